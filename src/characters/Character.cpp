@@ -104,11 +104,6 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
     return GameObject::GetConditionValue(state, id);
 }
 
-void Character::UpdateState(StateAutomat::State* state, std::int32_t dt)
-{
-    GameObject::UpdateState(state, dt);
-}
-
 void Character::GetOwnedObjects(GameObject** objects, std::int32_t& count)
 {
     count = 0;

@@ -67,6 +67,13 @@ public:
     static constexpr std::int32_t kMoveOrderParams = 9;
     // Pending reaction code of the wounded last stand.
     static constexpr std::int32_t kReactionLastStand = 12;
+    // The drones whose aim pivot is their gun: the ground drone ("Turret")
+    // and the hover drone ("Gun_Rotation").
+    static constexpr std::int32_t kMetatypeGroundDrone = 1324;
+    static constexpr std::int32_t kMetatypeHoverDrone = 1375;
+    // The automaton state type whose clip follows the move direction.
+    static constexpr std::int32_t kStateDirectionalBlend = 14;
+    static bool IsDirectionalBlendState(const StateAutomat::State* state);
     // Collision layers (GetCollisionLayer).
     static constexpr std::int32_t kLayerHumanoid = 6;
     static constexpr std::int32_t kLayerVehicle = 5;
@@ -121,6 +128,8 @@ public:
     // flag, and for all but the turret metatypes the script aim), then
     // GameObject's.
     void OnEnterState(StateAutomat::State* state) override;
+    // A directional-blend state (type 14) runs its character frame first;
+    // then GameObject's.
     void UpdateState(StateAutomat::State* state, std::int32_t dt) override;
     // GameObject's; a character without arms leaving a weapon state in
     // mid-shot has its weapon play idle; the target-lock bit of
@@ -154,7 +163,9 @@ public:
     // The spawning spawn point's profile when it names one.
     const char* GetAIProfile() override;
     void Update(std::int32_t dt) override { GameObject::Update(dt); }
-    void FindBones() override { GameObject::FindBones(); }
+    // GameObject's, then the body bones and the aim pivot by name, and the
+    // limb table's end bones when the character has one.
+    void FindBones() override;
     // The model made whole again after dismemberment.
     virtual void RestoreLimbs() {}
     void ExecuteScriptAction(std::int32_t action, std::int32_t argument) override
@@ -196,7 +207,9 @@ public:
     // 6 for humanoids; 5 for vehicle-like records and vehicles; else 0.
     std::int32_t GetCollisionLayer() override;
     virtual void UpdateHealthRegeneration(std::int32_t dt) {}
-    virtual void UpdateMoveOrder(std::int32_t dt) {}
+    // True when the move order is finished (check: a finished order of a
+    // state of type 19 asks for a restart instead).
+    virtual bool UpdateMoveOrder(bool check) { return false; }
     // The transform written to the model: with kCharacterSmoothTurn the body
     // yaw eases toward the yaw, and the model is placed with the body yaw.
     void PrepareRender() override;
@@ -309,6 +322,10 @@ public:
     // The bones and aim node of the model, by name (Load's step, and again
     // once a model is replaced).
     void FindCharacterBones();
+    // The nine body bones (head to spine) by their names.
+    void FindBodyBones();
+    // The aim pivot's node name of a humanoid or a drone; null for others.
+    const char* GetAimPivotName();
     void BuildLimbTable() {}
     const LimbRecord* ResolveLimbRecord(std::int32_t limb) const { return nullptr; }
     // The match flag this character holds; null when none.
@@ -480,8 +497,13 @@ public:
     static constexpr std::int32_t kActionEnterTurret = 23;
     void SnapToMountedTurret();
     // The move request in the local frame turned into the world move
-    // vector; 0 when the request is empty, else 1.
+    // vector; 0 when the request is empty, else 1 (always 1 for the
+    // player's walk to the objective).
     std::int32_t SetMoveInput(const vector3df& input);
+    // With aim assist the player's move request is the walk to the current
+    // objective's target: along a path to it (or to a point near it),
+    // facing it; nothing within 75 units of it, or without a path.
+    void WalkToObjective();
     // aiMoveDirection = v normalised; the zero vector leaves it unchanged.
     void SetAiMoveDirection(const vector3df& v);
     void SetSteeringVelocity(const vector3df& velocity, float maxSpeed) {}
@@ -496,21 +518,34 @@ public:
     // upgrades; updates sprintRatio.
     float GetMoveDistance(std::int32_t dt);
     float GetMoveDistanceScaled(float n) { return GetMoveDistance(1000) * n; }
-    bool IsMovingSlowly() const { return m_movingSlowly; }
+    // Not while sprinting; the player while its move vector is not zero
+    // (and the HUD shows), others at half speed or less in a directional
+    // state.
+    bool IsMovingSlowly();
     bool IsMovingFast() const { return m_movingFast; }
     bool IsWalkingPace();
     bool IsRunningPace();
     bool IsApproachingPathCorner(float distance) { return false; }
-    bool IsStepAheadSafe(float distance) { return false; }
+    // Whether the floor distance ahead along the velocity is within the
+    // World's step height and slope; when not, the character crouches and
+    // its slide ends.
+    bool IsStepAheadSafe(float distance);
     bool HasPassedNear(const vector3df& point, float distance) { return false; }
     bool IsWithinHorizontalDistance(const vector3df& point, float distance) { return false; }
-    bool IsInsideZoneOfMetatype(std::int32_t metatype) { return false; }
+    // The position lies inside an active trigger zone of the metatype.
+    bool IsInsideZoneOfMetatype(std::int32_t metatype);
     // The yaw is exactly the direction to the linked object; false without one.
     bool IsFacingLinkedObjectExactly();
-    bool TestPhysicsContactYaw(float yaw) { return false; }
+    // For a network-driven humanoid with a body: whether its physics
+    // contact holds it, and within a quarter turn of yaw from contactYaw.
+    bool TestPhysicsContactYaw(float yaw);
     bool ProbeDropPoint(vector3df& point) { return false; }
-    bool FindLedgeFall(vector3df& point) { return false; }
-    void PlaceAtSpawnPoint(std::int32_t kind) {}
+    // Single player: a free floor more than 200 units down, 100 units to a
+    // side (x first, then z); point is where the fall starts.
+    bool FindLedgeFall(vector3df& point);
+    // Kind 1 the team point of the match slot, 2 the level's start point,
+    // others the World's choice; without one nothing changes.
+    void PlaceAtSpawnPoint(std::int32_t kind);
     // ---- Presentation, body points and combat-state reset.
     vector3df GetEyePosition() const { return m_eyePosition; }
     vector3df GetAimPoint() { return {}; }
@@ -526,19 +561,39 @@ public:
     static constexpr float kAimSweepRate = 0.0045f;
     static constexpr float kAimEaseRate = 0.006f;
     void UpdateAim(std::int32_t dt);
-    void UpdateLookAt(std::int32_t dt) {}
+    // A network-driven humanoid's pivot: its animated absolute orientation
+    // bent by half the pitch about the lateral axis of the yaw.
+    void ApplyNetworkSpinePitch();
+    // The head's look direction turned toward lookAtTarget by at most the
+    // record's turn rate over dt ms, handed to the model's look-at; without
+    // a target the look-at is switched off.
+    void UpdateLookAt(std::int32_t dt);
     void ApplySpineRotation() {}
     bool IsInAimCone(GameObject* object) { return false; }
     void TurnTurretAround() {}
     // ---- Locomotion animation, facing and steering.
-    void UpdateLocomotionAnimation(std::int32_t dt) {}
+    // A network-driven humanoid's model driven by its observed motion: the
+    // directional clip chosen and advanced by the distance travelled while
+    // the network record says it moves, the state's own clip otherwise.
+    void UpdateLocomotionAnimation();
+    // Whether the network record, health, fall state and ground contact let
+    // the character move by locomotion this frame.
+    bool MovesByLocomotion() const;
     // The clip for the local direction (weights A and B written out) and,
     // when it is the current clip, the whole milliseconds that carry the
     // clip over distance along its frame-distance curve; -1 for an
     // undefined direction.
     std::int32_t SelectLocomotionAnimation(const vector3df& direction, float& weightA, float& weightB, float distance,
                                            float currentFrame, std::int32_t& advanceMs, std::int32_t currentClip);
-    void UpdateDirectionalBlendState(StateAutomat::State* state, std::int32_t dt) {}
+    // A directional-blend state's frame: the move order and path follower
+    // stepped, the facing chosen (not for the player), the AI firing while
+    // moving, and the state's clip for the move direction played with its
+    // blend weights.
+    void UpdateDirectionalBlendState(StateAutomat::State* state, std::int32_t dt);
+    // The point the body of a directional-blend state faces: the next path
+    // point, a known target, the AI path's first point well ahead, or the
+    // linked object (a cover zone's facing point); false to keep the yaw.
+    bool ChooseFacingPoint(vector3df& point);
     // The set's clips by the six names (front, back, right, left,
     // right-back, left-back), its four diagonal blends, and the horizontal
     // root-motion length of every frame of its six clips; false without a
@@ -557,6 +612,14 @@ public:
     static constexpr float kSeparationIgnoredHeight = 150.0f;
     vector3df ComputeSeparation();
     vector3df ComputeSeparationFrom(GameObject* other);
+    // In single player a non-player within kStepAsideReach of the main
+    // character that came closer this frame steps aside from its path (the
+    // player's velocity turned kStepAsideDegrees to the side, the other
+    // way with stepAsideLeft); an enemy that is not yet alert is alerted
+    // by it.
+    static constexpr float kStepAsideReach = 150.0f;
+    static constexpr double kStepAsideDegrees = 60.0;
+    vector3df StepAsideFromPlayer();
     bool PrefersCrouchedMove() { return false; }
     // ---- Weapon readiness, sprint, crouch and action starts.
     void SetSprinting(bool on) { sprinting = on ? 1 : 0; }
@@ -772,6 +835,8 @@ public:
     std::int32_t staminaCooldown = 0;
     float bodyYaw = 0.0f;
     float aimPitch = 0.0f;
+    // The yaw the physics update measured the body's contact at.
+    float contactYaw = 0.0f;
     float aimYaw = 0.0f;
     std::uint8_t sweepReverse = 1;
     std::uint8_t aimEnabled = 0;
@@ -1088,7 +1153,6 @@ public:
     std::int32_t m_reconTimers[2] = {};
     bool m_inputMarks[2] = {};
     bool m_deathWait = false;
-    bool m_movingSlowly = false;
     bool m_movingFast = false;
     float m_crouchHeightOffset = 0.0f;
     bool m_animationAtEnd = false;

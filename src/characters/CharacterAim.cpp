@@ -1,12 +1,15 @@
 // The character's aim: the pivot bone (upper spine, or a drone's gun
 // mount) turned toward what the character aims at, on top of the animated
-// pose, eased a little every frame.
+// pose, eased a little every frame; the bones it turns, found by name; and
+// the head turned toward an object of interest at a limited rate.
 
 #include <cmath>
+#include <cstring>
 
 #include "characters/Character.h"
 #include "level/SceneObject.h"
 #include "shell/Application.h"
+#include "zanith/core/CMatrix4.h"
 #include "zanith/scene/ISceneNode.h"
 
 namespace {
@@ -27,7 +30,11 @@ constexpr std::int32_t kAimFreeClip = 2;
 constexpr std::int32_t kStateBytePitch = 7;
 constexpr std::int32_t kStateByteYaw = 8;
 
-constexpr std::int32_t kMetatypeHoverDrone = 1375;
+constexpr float kDegreesPerRadian = 57.29578f;
+// The record's head turn rate, in hundredths of a degree per millisecond.
+constexpr std::int32_t kRecordLookAtTurnRate = 51;
+// Only the third-person models' skeletons carry the head animator.
+constexpr const char* kLookAtPrefix = "TP_";
 
 bool IsThrownTurret(std::int32_t metatype)
 {
@@ -100,8 +107,10 @@ void Character::UpdateAim(std::int32_t dt)
     aimYaw = WrapAngle(aimYaw + rate * Application::GetAngleDelta(aimYaw, yaw));
 
     spineRotation = upperSpineBone->getRotation();
-    if (networkDriven && humanoid)
+    if (networkDriven && humanoid) {
+        ApplyNetworkSpinePitch();
         return;
+    }
     zanith::core::quaternion rotation = spineRotation;
     if (std::fabs(aimPitch) > kAimApplyThreshold) {
         const zanith::core::quaternion turn = humanoid ? zanith::core::quaternion(0.0f, -aimPitch / 2, -aimPitch / 2)
@@ -115,4 +124,104 @@ void Character::UpdateAim(std::int32_t dt)
         rotation = turn * rotation;
         upperSpineBone->setRotation(rotation);
     }
+}
+
+void Character::ApplyNetworkSpinePitch()
+{
+    // The pose of a remote humanoid comes whole from its animation; its
+    // pitch bends the spine about the body's lateral axis in world space.
+    SceneObject::RefreshAbsolutePositions(upperSpineBone);
+    const zanith::core::CMatrix4& absolute = upperSpineBone->getAbsoluteTransformation();
+    const vector3df scale = absolute.getScale();
+    const auto scaleColumns = [](zanith::core::CMatrix4& m, const vector3df& by) {
+        for (std::int32_t row = 0; row < 3; ++row) {
+            m.M[row] *= by.X;
+            m.M[4 + row] *= by.Y;
+            m.M[8 + row] *= by.Z;
+        }
+    };
+    // The Euler decomposition reads an unscaled rotation.
+    zanith::core::CMatrix4 rotation = absolute;
+    const auto inverse = [](float s) { return s > 0.0f ? 1.0f / s : 1.0f; };
+    scaleColumns(rotation, vector3df(inverse(scale.X), inverse(scale.Y), inverse(scale.Z)));
+    const zanith::core::quaternion animated(rotation.getRotationDegrees() / kDegreesPerRadian);
+    zanith::core::quaternion bend;
+    bend.fromAngleAxis(-aimPitch / 2, vector3df(std::cos(m_rotation.Y), 0.0f, std::sin(m_rotation.Y)));
+    zanith::core::CMatrix4 turned = (bend * animated).getMatrix();
+    scaleColumns(turned, scale);
+    turned.setTranslation(absolute.getTranslation());
+    upperSpineBone->setAbsoluteTransformation(turned);
+}
+
+void Character::FindBodyBones()
+{
+    headBone = FindSceneNode("Bip01_Head");
+    neckBone = FindSceneNode("Bip01_Neck");
+    rightUpperArmBone = FindSceneNode("Bip01_R_UpperArm");
+    leftUpperArmBone = FindSceneNode("Bip01_L_UpperArm");
+    rightCalfBone = FindSceneNode("Bip01_R_Calf");
+    leftCalfBone = FindSceneNode("Bip01_L_Calf");
+    rightFootBone = FindSceneNode("Bip01_R_Foot");
+    leftFootBone = FindSceneNode("Bip01_L_Foot");
+    spineBone = FindSceneNode("Bip01_Spine");
+}
+
+const char* Character::GetAimPivotName()
+{
+    if (IsHumanoid())
+        return "Bip01_Spine1";
+    if (m_metatype == kMetatypeGroundDrone)
+        return "Turret";
+    if (m_metatype == kMetatypeHoverDrone)
+        return "Gun_Rotation";
+    return nullptr;
+}
+
+void Character::FindBones()
+{
+    GameObject::FindBones();
+    FindBodyBones();
+    // Other machines keep the pivot their load found.
+    if (const char* pivot = GetAimPivotName())
+        upperSpineBone = FindSceneNode(pivot);
+    if (limbTable)
+        for (std::int32_t i = 0; i < kLimbCount; ++i)
+            limbTable[i].node = FindSceneNode(kLimbRecords[i].endBone);
+}
+
+void Character::UpdateLookAt(std::int32_t dt)
+{
+    SceneObject* model = m_sceneObject;
+    if (!lookAtTarget) {
+        if (model)
+            model->DisableLookAt();
+        return;
+    }
+    const char* prefix = model ? GetAnimationPrefix() : nullptr;
+    if (!prefix || std::strcmp(prefix, kLookAtPrefix) != 0)
+        return;
+
+    // The wanted direction in the model's frame: the offset is a direction,
+    // so only the rotation (and scale) of the inverse applies.
+    vector3df desired = lookAtTarget->m_position - GetEyePosition();
+    if (zanith::scene::ISceneNode* node = model->GetRootNode()) {
+        zanith::core::CMatrix4 inverse;
+        if (node->getAbsoluteTransformation().getInverse(inverse))
+            desired = inverse.rotateVect(desired);
+    }
+    if (desired.getLengthSQ() > 0.0f) {
+        desired.normalize();
+        const float cosine = std::fmax(-1.0f, std::fmin(1.0f, lookDirection.dotProduct(desired)));
+        const float angle = std::acos(cosine) * kDegreesPerRadian;
+        const Structs::Character* record = GetCharacterRecord();
+        const float allowed =
+            static_cast<float>(record ? record->Word(kRecordLookAtTurnRate) : 0) * 0.01f * static_cast<float>(dt);
+        const float t = angle > 0.0f ? std::fmax(0.0f, std::fmin(1.0f, std::fmin(angle, allowed) / angle)) : 0.0f;
+        if (t > 0.0f) {
+            const zanith::core::quaternion full = zanith::core::quaternion::makeShortestArc(lookDirection, desired);
+            lookDirection = zanith::core::slerp(zanith::core::quaternion(), full, t) * lookDirection;
+        }
+    }
+    model->EnableLookAt();
+    model->SetAnimatorParameter(g_slotLookAt, &lookDirection);
 }

@@ -44,8 +44,6 @@ namespace {
 using CharacterRecord = Structs::Character;
 
 // Metatypes of the life cycle.
-constexpr std::int32_t kMetatypeTurretGun = 1324;
-constexpr std::int32_t kMetatypeGunRotation = 1375;
 constexpr std::int32_t kMetatypeHomeTurret = 1658;
 constexpr std::int32_t kMetatypePlayerLeftProp = 1490;
 constexpr std::int32_t kMetatypePlayerRightProp = 1491;
@@ -264,23 +262,9 @@ void Character::FindCharacterBones()
     if (!m_sceneObject)
         return;
     const CharacterRecord* record = GetCharacterRecord();
-    headBone = FindSceneNode("Bip01_Head");
-    neckBone = FindSceneNode("Bip01_Neck");
-    rightUpperArmBone = FindSceneNode("Bip01_R_UpperArm");
-    leftUpperArmBone = FindSceneNode("Bip01_L_UpperArm");
-    rightCalfBone = FindSceneNode("Bip01_R_Calf");
-    leftCalfBone = FindSceneNode("Bip01_L_Calf");
-    rightFootBone = FindSceneNode("Bip01_R_Foot");
-    leftFootBone = FindSceneNode("Bip01_L_Foot");
-    spineBone = FindSceneNode("Bip01_Spine");
-    const char* upperSpine = nullptr;
-    if (IsHumanoid())
-        upperSpine = "Bip01_Spine1";
-    else if (m_metatype == kMetatypeTurretGun)
-        upperSpine = "Turret";
-    else if (m_metatype == kMetatypeGunRotation)
-        upperSpine = "Gun_Rotation";
-    else if (m_metatype == 470 || m_metatype == 471 || m_metatype == 474)
+    FindBodyBones();
+    const char* upperSpine = GetAimPivotName();
+    if (!upperSpine && (m_metatype == 470 || m_metatype == 471 || m_metatype == 474))
         upperSpine = "SentryPivot";
     upperSpineBone = upperSpine ? FindSceneNode(upperSpine) : nullptr;
     const char* aimName = record ? record->referenceNodeName : nullptr;
@@ -404,7 +388,7 @@ void Character::OnEnterState(StateAutomat::State* state)
 {
     fireWithoutTarget = 0;
     lineFollowingAlt = 0;
-    if (m_metatype != kMetatypeTurretGun && m_metatype != kMetatypeGunRotation) {
+    if (m_metatype != kMetatypeGroundDrone && m_metatype != kMetatypeHoverDrone) {
         scriptAimFlag = 0;
         aimEnabled = 0;
     }
@@ -489,10 +473,10 @@ void Character::Deactivate(std::int32_t mode)
     const bool match = IsInMultiplayerGame();
     WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
     if (match) {
-        if (m_metatype == kMetatypeTurretGun) {
+        if (m_metatype == kMetatypeGroundDrone) {
             StopSound(664, 100);
             StopSound(998, 100);
-        } else if (m_metatype == kMetatypeGunRotation) {
+        } else if (m_metatype == kMetatypeHoverDrone) {
             StopSound(664, 100);
             StopSound(56, 100);
         }

@@ -1,14 +1,17 @@
 // The character's directional locomotion: the clip sets sampled from the
-// model's clips, and the choice of clip and time advance from the motion
-// observed, so that the feet travel as far as the body.
+// model's clips, the choice of clip and time advance from the motion
+// observed, so that the feet travel as far as the body, and the per-frame
+// step that drives a network-driven humanoid's model by them.
 
 #include <cmath>
 #include <new>
 #include <vector>
 
+#include "characters/AnimScript.h"
 #include "characters/Character.h"
 #include "characters/LocomotionBlendSet.h"
 #include "level/SceneObject.h"
+#include "records/StructsGameObjectState.h"
 #include "records/Weapon.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
@@ -24,6 +27,17 @@ constexpr std::int32_t kStateByteStance = 8;
 constexpr std::uint8_t kStanceCrouched = 0x40;
 constexpr std::uint8_t kStanceAiming = 0x80;
 constexpr std::int32_t kActionSprintOrFall = 6;
+constexpr std::int32_t kActionStill = 7;
+constexpr std::uint8_t kStanceMoving = 0x20;
+// A state whose entry action is this lets locomotion stop its direct clip.
+constexpr std::int32_t kActionLocomotionTakesOver = 392;
+// Steps shorter than this (squared: 1.5 units) are summed with the last
+// ones for a steady heading.
+constexpr float kSmallStepSquared = 2.25f;
+// Within this of a quarter turn the forward or backward half chosen last
+// stays.
+constexpr float kHalfHysteresis = 0.1f;
+constexpr std::int32_t kLocomotionBlendMs = 132;
 constexpr std::int32_t kOneHandedSets = 4;
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kPi = 3.14159265f;
@@ -180,6 +194,90 @@ std::int32_t Character::SelectLocomotionAnimation(const vector3df& direction, fl
     return clip;
 }
 
+bool Character::MovesByLocomotion() const
+{
+    if (!m_networkState || !(health > 0.0f) || m_stance != 0 || !(m_flags & kFlagKeepOnGround))
+        return false;
+    const std::uint8_t stance = m_networkState[kStateByteStance];
+    const std::int32_t action = (stance >> 2) & 7;
+    return (stance & kStanceMoving) ? action != kActionStill : action == kActionSprintOrFall;
+}
+
+void Character::UpdateLocomotionAnimation()
+{
+    SceneObject* model = m_sceneObject;
+    const vector3df step = m_position - previousPosition;
+    if (model)
+        model->motionDelta = step;
+    previousPosition = m_position;
+
+    if (!model || !MovesByLocomotion()) {
+        // Standing: the state's own clip plays again on the free clock.
+        if (!model)
+            return;
+        model->SetManualClock(false);
+        if (model->GetBlendedAnimation() >= 0) {
+            model->SetBlendedAnimation(-1, 0);
+            if (StateAutomat::State* state = GetCurrentState()) {
+                float weightA = 1.0f;
+                float weightB = 0.0f;
+                const std::int32_t animation = ChooseStateAnimation(state, GetCurrentWeapon(), &weightA, &weightB);
+                if (animation >= 0) {
+                    SetAnimation(animation, false, kLocomotionBlendMs);
+                    model->SetLoop(true);
+                }
+            }
+            recentStepCount = 0;
+        }
+        return;
+    }
+
+    if (StateAutomat::State* state = GetCurrentState()) {
+        const auto* record = dynamic_cast<const Structs::GameObjectState*>(state->m_record);
+        if (record && record->action == kActionLocomotionTakesOver && model->GetCurrentAnimation() >= 0)
+            model->PlayAnimation(-1, 0, 0, 0);
+    }
+
+    // The heading of this step, or of the last few small ones together.
+    const vector3df flat(step.X, 0.0f, step.Z);
+    vector3df heading = flat;
+    if (flat.getLengthSQ() < kSmallStepSquared) {
+        for (std::int32_t i = 0; i < recentStepCount; ++i)
+            heading += recentSteps[i];
+        for (std::int32_t i = kRecentSteps - 1; i > 0; --i)
+            recentSteps[i] = recentSteps[i - 1];
+        recentSteps[0] = flat;
+        if (recentStepCount < kRecentSteps)
+            ++recentStepCount;
+    } else {
+        recentStepCount = 0;
+    }
+    const float delta = Application::GetAngleDelta(m_rotation.Y, std::atan2(heading.Z, heading.X) - kPi / 2);
+    vector3df local(std::sin(delta), 0.0f, std::cos(delta));
+    if ((locomotionForward == 1 && local.Z >= -kHalfHysteresis && local.Z <= 0.0f) ||
+        (locomotionForward == 0 && local.Z >= 0.0f && local.Z <= kHalfHysteresis))
+        local.Z = -local.Z;
+    locomotionForward = local.Z > 0.0f ? 1 : 0;
+
+    float weightA = 0.0f;
+    float weightB = 0.0f;
+    std::int32_t advance = 0;
+    const std::int32_t current = model->GetBlendedAnimation();
+    const std::int32_t clip = SelectLocomotionAnimation(local, weightA, weightB, flat.getLength(),
+                                                        model->GetBlendedFrame(), advance, current);
+    if (clip != -1 && clip != current)
+        model->SetBlendedAnimation(clip, kLocomotionBlendMs);
+    if (model->HasBlendTree())
+        model->SetBlendPairWeights(weightA, weightB);
+    model->SetManualClock(true);
+    const bool wrapped = model->AdvanceAnimation(advance);
+    // The events of the blended clip up to its frame, from its start again
+    // after a wrap.
+    if (m_animScript)
+        m_animScript->Update(model->GetBlendedAnimation(), static_cast<std::int32_t>(model->GetBlendedFrame()),
+                             wrapped);
+}
+
 GameObject::vector3df Character::ComputeSeparationFrom(GameObject* other)
 {
     if (!other || other == this)
@@ -256,6 +354,31 @@ GameObject::vector3df Character::ComputeSeparation()
         if (pushes)
             sum += ComputeSeparationFrom(other);
     }
+    if (!match && m_type != kTypeVehicle && !IsPlayer())
+        sum += StepAsideFromPlayer();
     sum.Y = 0.0f;
     return sum;
+}
+
+GameObject::vector3df Character::StepAsideFromPlayer()
+{
+    GameObject* main = m_world ? m_world->m_mainCharacter : nullptr;
+    Character* player = main && main != this ? main->AsCharacter() : nullptr;
+    if (!player)
+        return {};
+    const vector3df moved = player->m_position - player->m_previousPosition;
+    const float now = m_position.getDistanceFromSQ(player->m_position);
+    const float before = m_position.getDistanceFromSQ(player->m_previousPosition);
+    if (moved.getLengthSQ() == 0.0f || !(now < before) || !(now < kStepAsideReach * kStepAsideReach))
+        return {};
+    // Out of the player's way, to the side the character last managed.
+    float aside[3] = {player->GameObject::m_velocity.X, 0.0f, player->GameObject::m_velocity.Z};
+    const float pivot[3] = {};
+    RotateAboutVerticalAxis(aside, stepAsideLeft ? -kStepAsideDegrees : kStepAsideDegrees, pivot);
+    if (IsLivingEnemyCharacter() && alertLevel <= 2 && player->threatWeight > 0) {
+        SetAlertLevel(3, false);
+        if (!detectedObject)
+            detectedObject = player;
+    }
+    return {aside[0], 0.0f, aside[2]};
 }

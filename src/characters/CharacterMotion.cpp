@@ -1,21 +1,30 @@
 // The character's motion and placement: the distance it may move in a
-// frame, the pace tests, the orientation axes, pose moves, the hit
-// direction, the move request and the start of an airborne phase.
+// frame, the pace tests, the orientation axes, pose moves, the placement at
+// a spawn point, the probes for a safe step and a ledge, the hit direction,
+// the move request and the start of an airborne phase.
 
 #include <cmath>
 
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
 #include "automat/SA_State.h"
 #include "characters/Character.h"
+#include "objects/GameObjectManager.h"
 #include "physics/PhysicsManager.h"
+#include "physics/PhysicsObject.h"
 #include "level/CustomSceneManager.h"
 #include "shell/Application.h"
+#include "standin/AIController.h"
+#include "standin/AIManager.h"
 #include "standin/AwarenessManager.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/FPArms.h"
 #include "standin/Hud.h"
+#include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
+#include "standin/TriggerZone.h"
 #include "standin/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
 #include "world/GameModes.h"
@@ -32,9 +41,35 @@ constexpr std::int32_t kUpgradeAimSpeed = 4;
 // The game mode with one neutral flag, whose holder the synchroniser keeps
 // under team -1.
 constexpr std::int32_t kModeNeutralFlag = 3;
-constexpr std::int32_t kStateDirectionalBlend = 14;
 // The stick magnitude above which the player runs.
 constexpr float kRunStickThreshold = 0.5001f;
+constexpr float kHalfPi = 1.5707964f;
+const zanith::core::vector3df kDown(0.0f, -1.0f, 0.0f);
+
+// Placement kinds: a match's player slot, the level's start point.
+constexpr std::int32_t kPlacementMatchSlot = 1;
+constexpr std::int32_t kPlacementStartPoint = 2;
+// The match's player slots come in two rows of six, one per side; the
+// spawn points of a team are numbered by the place in its row.
+constexpr std::int32_t kSpawnSlotsPerRow = 6;
+
+// The walk to the objective stops within 75 units (squared) of its target;
+// a path is looked for to the target, then to points on rings of 100, 200
+// ... units around it, four to a ring.
+constexpr float kObjectiveReachedSquared = 5625.0f;
+constexpr std::int32_t kObjectiveProbes = 50;
+constexpr float kObjectiveRingStep = 100.0f;
+
+// The ledge probes: a step of 100 units to each side, and a fall counts
+// when the floor there lies more than 200 units down.
+constexpr float kLedgeProbe = 100.0f;
+constexpr float kLedgeDrop = 200.0f;
+
+// Physics contact bits: all of kContactRequired set, kContactRefused clear;
+// kContactSupported answers the contact-yaw test.
+constexpr std::uint32_t kContactRefused = 0x4;
+constexpr std::uint32_t kContactRequired = 0x8 | 0x10 | 0x40;
+constexpr std::uint32_t kContactSupported = 0x20;
 
 float Percent(std::int32_t value)
 {
@@ -75,7 +110,7 @@ bool Character::IsRunningPace()
         return hud->moveInput > kRunStickThreshold;
     }
     StateAutomat::State* state = GetCurrentState();
-    return state && state->m_record && state->m_record->type == kStateDirectionalBlend && speedFactorCopy > 0.5f;
+    return IsDirectionalBlendState(state) && speedFactorCopy > 0.5f;
 }
 
 float Character::GetMoveDistance(std::int32_t dt)
@@ -155,6 +190,20 @@ float Character::GetMoveDistance(std::int32_t dt)
     return runSpeed * t;
 }
 
+bool Character::IsMovingSlowly()
+{
+    if (IsSprinting(true))
+        return false;
+    if (!IsPlayer()) {
+        StateAutomat::State* state = GetCurrentState();
+        return IsDirectionalBlendState(state) && speedFactorCopy <= 0.5f;
+    }
+    const Hud* hud = Gameplay::CurrentHud();
+    if (hud && hud->IsHidden())
+        return false;
+    return moveVelocity.X != 0.0f || moveVelocity.Y != 0.0f || moveVelocity.Z != 0.0f;
+}
+
 GameObject::vector3df Character::GetForwardAxis()
 {
     return GetOrientation(vector3df(m_rotation.X, bodyYaw, m_rotation.Z)) * vector3df(0, 0, 1);
@@ -219,6 +268,122 @@ bool Character::IsFacingLinkedObjectExactly()
     return m_rotation.Y == std::atan2(d.Z, d.X) - 1.5707964f;
 }
 
+void Character::PlaceAtSpawnPoint(std::int32_t kind)
+{
+    if (!m_world)
+        return;
+    GameObject* point = nullptr;
+    if (kind == kPlacementMatchSlot) {
+        const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
+        std::int32_t slot = -1;
+        for (std::int32_t i = 0; synchronizer && i < WorldSynchronizer::kPlayerSlots && slot < 0; ++i)
+            if (synchronizer->GetPlayer(i) == this)
+                slot = i;
+        if (slot >= 0)
+            point = m_world->TakeTeamSpawnPoint(slot % kSpawnSlotsPerRow, GetTeam());
+    } else if (kind == kPlacementStartPoint) {
+        point = m_world->GetSpawnAnchor();
+    } else {
+        point = m_world->ChooseSpawnPoint(this, false);
+    }
+    if (!point)
+        return;
+    SetPosition(point->m_position);
+    SetRotation(point->GetRotation());
+    UpdateNavNode();
+    UpdateRoom(0);
+    if (IsPlayer() && CustomSceneManager::s_instance)
+        CustomSceneManager::s_instance->SetCurrentRoom(nullptr);
+}
+
+bool Character::IsStepAheadSafe(float distance)
+{
+    // The game object's velocity (the character's own m_velocity is the
+    // animation's).
+    vector3df d = GameObject::m_velocity;
+    if (d.getLengthSQ() > 0.0f)
+        d.normalize();
+    const vector3df ahead = m_position + d * distance;
+    const NavMeshPathFinding* search = m_world ? m_world->m_pathFinding : nullptr;
+    vector3df here;
+    if (!m_navNode || !search || !m_navNode->IntersectRay(m_position, kDown, here))
+        return false;
+    NavMeshPathFindingNode* below = search->FindNodeBelow(ahead);
+    if (!below)
+        return false;
+    const auto stepHeight = static_cast<float>(m_world->m_stepHeight);
+    const auto divisor = static_cast<float>(m_world->m_stepDivisor);
+    vector3df there;
+    // Without a divisor the slope cannot be measured: the step is not taken.
+    if (divisor > 0.0f && below->IntersectRay(ahead + vector3df(0.0f, stepHeight, 0.0f), kDown, there) &&
+        there.Y - here.Y <= stepHeight && 1000.0f * d.Y * distance / divisor <= 5.0f * stepHeight)
+        return true;
+    crouched = 1;
+    StopSlide();
+    return false;
+}
+
+bool Character::FindLedgeFall(vector3df& point)
+{
+    if (IsInMultiplayerGame() || !m_world || !m_world->m_pathFinding)
+        return false;
+    const vector3df probes[] = {
+        {-kLedgeProbe, 0.0f, 0.0f},
+        {kLedgeProbe, 0.0f, 0.0f},
+        {0.0f, 0.0f, kLedgeProbe},
+        {0.0f, 0.0f, -kLedgeProbe},
+    };
+    for (const vector3df& offset : probes) {
+        const vector3df probe = m_position + offset;
+        const NavMeshPathFindingNode* node = m_world->m_pathFinding->FindNodeBelow(probe);
+        if (!node || node->IsOccupied() || !(m_position.Y - kLedgeDrop > node->GetPosition().Y))
+            continue;
+        if (offset.X == 0.0f) {
+            point = probe;
+            return true;
+        }
+        // Toward the sides the body goes as far as the floor lets it; the
+        // probe leaves the character where it stood.
+        const vector3df position = m_position;
+        NavMeshPathFindingNode* navNode = m_navNode;
+        const std::uint32_t stance = m_stance;
+        MoveBy(offset);
+        point = m_position;
+        m_position = position;
+        m_navNode = navNode;
+        m_stance = stance;
+        return true;
+    }
+    return false;
+}
+
+bool Character::IsInsideZoneOfMetatype(std::int32_t metatype)
+{
+    const GameObjectManager* objects = m_world ? m_world->m_objectManager : nullptr;
+    for (GameObject* object = objects ? objects->GetHead() : nullptr; object; object = object->m_next) {
+        if (object->m_type != kTypeTriggerZone || object->m_metatype != metatype || object->IsInactive())
+            continue;
+        const auto* zone = dynamic_cast<const TriggerZone*>(object);
+        if (zone && zone->IsInside(m_position))
+            return true;
+    }
+    return false;
+}
+
+bool Character::TestPhysicsContactYaw(float yaw)
+{
+    if (!m_physicsObject || !IsNetworkDriven(this) || !IsHumanoid())
+        return false;
+    const std::uint32_t contact = m_physicsObject->GetContactFlags();
+    if ((contact & kContactRequired) != kContactRequired || (contact & kContactRefused))
+        return false;
+    if (m_stance & 1)
+        return !(contact & kContactSupported);
+    if (!(contact & kContactSupported))
+        return false;
+    return Application::GetAngleDelta(contactYaw, yaw) < kHalfPi;
+}
+
 void Character::SetAiMoveDirection(const vector3df& v)
 {
     if (v.X == 0.0f && v.Y == 0.0f && v.Z == 0.0f)
@@ -241,6 +406,11 @@ void Character::SetHitDirection(GameObject* attacker)
 
 std::int32_t Character::SetMoveInput(const vector3df& input)
 {
+    const GameSettings* settings = GameSettings::GetInstance();
+    if (settings && settings->IsAimAssistEnabled() && IsPlayer()) {
+        WalkToObjective();
+        return 1;
+    }
     desiredMove = input;
     vector3df request = input;
     if (stunTime > 0)
@@ -262,6 +432,42 @@ std::int32_t Character::SetMoveInput(const vector3df& input)
         moveVelocity *= length;
     }
     return 1;
+}
+
+void Character::WalkToObjective()
+{
+    if (!aiController && m_world && m_world->m_aiManager)
+        aiController = m_world->m_aiManager->AcquireAIController(this, 0);
+    const ObjectiveEngine* objectives = Gameplay::s_instance ? Gameplay::s_instance->m_objectiveEngine : nullptr;
+    GameObject* goal = objectives ? objectives->GetTargetObject(objectives->GetObjective(-1)) : nullptr;
+    if (!goal)
+        return;
+    const vector3df toGoal = goal->m_position - m_position;
+    bool found = false;
+    if (toGoal.X * toGoal.X + toGoal.Z * toGoal.Z > kObjectiveReachedSquared && aiController) {
+        for (std::int32_t probe = 0; probe < kObjectiveProbes && !found; ++probe) {
+            vector3df point = goal->m_position;
+            if (probe > 0) {
+                const std::int32_t k = probe - 1;
+                const float radius = kObjectiveRingStep * static_cast<float>(k / 4 + 1);
+                const float angle = static_cast<float>(k % 4) * kHalfPi;
+                point += vector3df(-std::sin(angle), 0.0f, std::cos(angle)) * radius;
+            }
+            found = aiController->FindPath(point);
+        }
+    }
+    if (!found) {
+        moveVelocity = vector3df();
+        playerMoveDirection = vector3df();
+        return;
+    }
+    vector3df toNext = aiController->GetNextPathPoint() - m_position;
+    toNext.Y = 0.0f;
+    if (toNext.getLengthSQ() > 0.0f)
+        toNext.normalize();
+    moveVelocity = toNext;
+    SetRotation(vector3df(m_rotation.X, std::atan2(toGoal.Z, toGoal.X) - kHalfPi, m_rotation.Z));
+    playerMoveDirection = moveVelocity;
 }
 
 void Character::StartAirborne(const vector3df& velocity)

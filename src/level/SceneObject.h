@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +43,8 @@ class IVideoDriver;
 
 // The animation channel that mixes the model's animations.
 inline constexpr std::int32_t g_slotMixed = 1;
+// The animator parameter the head look-at reads its direction from.
+inline constexpr std::int32_t g_slotLookAt = 2;
 
 // The game's wrapper of one loaded model: a numbered scene database turned
 // into a tree of engine nodes, with what the game keeps beside it (the main
@@ -549,6 +552,66 @@ public:
     float channelTime = 0.0f;
     float channelWeight = 1.0f;
     bool usesAnimationPackage = false;
+    // The blend tree's mixed clip (-1 none) and its time: set with a blend
+    // time in ms (a new clip starts at time 0); with the manual clock on,
+    // the time moves only through AdvanceAnimation, which wraps it at the
+    // clip's length and answers whether it did. The blended frame is the
+    // time modulo the length at 0.03 frames per ms (-1 without a clip).
+    void SetBlendedAnimation(std::int32_t index, std::int32_t blendMs)
+    {
+        CallLog::Record("SceneObject::SetBlendedAnimation " + std::to_string(index) + " " + std::to_string(blendMs));
+        if (index != blendedAnimation)
+            blendedTime = 0.0f;
+        blendedAnimation = index;
+    }
+    std::int32_t GetBlendedAnimation() const { return blendedAnimation; }
+    float GetBlendedFrame() const
+    {
+        if (blendedAnimation < 0)
+            return -1.0f;
+        const float length = GetAnimationLength(blendedAnimation);
+        return (length > 0.0f ? std::fmod(blendedTime, length) : 0.0f) * 0.03f;
+    }
+    bool HasBlendTree() const { return blendTree; }
+    void SetBlendPairWeights(float weightA, float weightB)
+    {
+        CallLog::Record("SceneObject::SetBlendPairWeights " + std::to_string(weightA) + " " + std::to_string(weightB));
+    }
+    void SetManualClock(bool on)
+    {
+        CallLog::Record(std::string("SceneObject::SetManualClock ") + (on ? "on" : "off"));
+        manualClock = on;
+    }
+    bool AdvanceAnimation(std::int32_t ms)
+    {
+        CallLog::Record("SceneObject::AdvanceAnimation " + std::to_string(ms));
+        blendedTime += static_cast<float>(ms);
+        const float length = GetAnimationLength(blendedAnimation);
+        if (length > 0.0f && blendedTime >= length) {
+            blendedTime = std::fmod(blendedTime, length);
+            return true;
+        }
+        return false;
+    }
+    std::int32_t blendedAnimation = -1;
+    float blendedTime = 0.0f;
+    bool blendTree = false;
+    bool manualClock = false;
+    // The model's movement of the last frame, as the ragdoll reads it.
+    zanith::core::vector3df motionDelta;
+    // The animator's head look-at: its input weight (1 on, 0 off) and the
+    // values its parameter slots point at (null for a slot never set).
+    void EnableLookAt() { lookAtWeight = 1.0f; }
+    void DisableLookAt() { lookAtWeight = 0.0f; }
+    float GetLookAtWeight() const { return lookAtWeight; }
+    void SetAnimatorParameter(std::int32_t slot, const void* value) { animatorParameters[slot] = value; }
+    const void* GetAnimatorParameter(std::int32_t slot) const
+    {
+        auto found = animatorParameters.find(slot);
+        return found == animatorParameters.end() ? nullptr : found->second;
+    }
+    float lookAtWeight = 0.0f;
+    std::map<std::int32_t, const void*> animatorParameters;
     // A node's colour, as the flares write it without a scene object: kept
     // for every node alike.
     static void SetVertexColor(zanith::scene::ISceneNode* node, std::uint32_t colour) { vertexColours[node] = colour; }

@@ -86,6 +86,10 @@ public:
     // Hands over the last contact; the next call answers kind -1 and a
     // fourth value of -1.0 until a new contact comes.
     void TakeContact(Contact& out);
+    // The contact state bits the physics step keeps for the body; 0 until
+    // it sets them.
+    std::uint32_t GetContactFlags() const { return m_contactFlags; }
+    void SetContactFlags(std::uint32_t flags) { m_contactFlags = flags; }
 
     // True when one of the bodies belongs to an object that ignores the
     // other's object.
@@ -107,4 +111,5 @@ private:
     Contact m_contact;
     PhysicsObject* m_ignoredObject = nullptr;
     std::int32_t m_worldState = kOutOfWorld;
+    std::uint32_t m_contactFlags = 0;
 };

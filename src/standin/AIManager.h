@@ -1,9 +1,12 @@
 #pragma once
 
+#include "standin/AIController.h"
 #include "standin/CallLog.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class GameObject;
 
@@ -25,4 +28,13 @@ public:
     {
         CallLog::Record(std::string("AIManager::RegisterPlayer ") + (player ? "player" : "none"));
     }
+    // A path follower made for a character (recorded); the manager keeps
+    // it. Tests reach the last one made.
+    AIController* AcquireAIController(GameObject* character, std::int32_t kind)
+    {
+        CallLog::Record("AIManager::AcquireAIController " + std::to_string(kind));
+        controllers.push_back(std::make_unique<AIController>());
+        return controllers.back().get();
+    }
+    std::vector<std::unique_ptr<AIController>> controllers;
 };

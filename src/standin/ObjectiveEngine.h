@@ -5,6 +5,7 @@
 
 #include "standin/CallLog.h"
 
+class GameObject;
 class World;
 
 // Stand-in for the mission objectives engine as the checkpoint file uses it:
@@ -49,7 +50,14 @@ public:
         CallLog::Record("ObjectiveEngine::Update " + std::to_string(dt));
         changed = false;
     }
+    // The object an objective leads to (the current one's set by tests);
+    // null for none.
+    GameObject* GetTargetObject(std::int32_t objective) const
+    {
+        return objective >= 0 && objective == currentObjective ? currentTarget : nullptr;
+    }
     bool hasObjectives = false;
     std::int32_t currentObjective = -1;
+    GameObject* currentTarget = nullptr;
     bool changed = false;
 };

@@ -644,6 +644,10 @@ public:
     std::int32_t m_recordValue7 = 0;
     std::int32_t m_recordValue8 = 0;
     std::int32_t m_navHeightTolerance = 0;
+    // The safe-step probe's settings: the highest step a character takes
+    // and the divisor of its slope test (no step is safe without one).
+    std::int32_t m_stepHeight = 0;
+    std::int32_t m_stepDivisor = 0;
     Structs::RoomDescriptor* m_levelRoomSettings = nullptr;
     Structs::RoomDescriptor* m_blendRoomSettings = nullptr;
     Structs::RoomDescriptor* m_currentRoomSettings = nullptr;

@@ -9,13 +9,16 @@
 #include "level/SceneObject.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
+#include "support/LevelKitLifecycle.h"
 #include "support/LogFilterScope.h"
+#include "zanith/core/CMatrix4.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
 
 using vector3df = zanith::core::vector3df;
 using quaternion = zanith::core::quaternion;
+using zanith::core::CMatrix4;
 using gametest::kPi;
 
 class CharacterAim : public ::testing::Test
@@ -66,8 +69,6 @@ TEST_F(CharacterAim, NetworkPitchNibbleAndVehicleYawByte)
         remote->UpdateAim(200);
         EXPECT_NEAR(remote->aimPitch, c.pitch, 1e-6f);
         EXPECT_EQ(remote->aimYaw, 0.0f);
-        // A network-driven humanoid's pivot is not turned locally.
-        EXPECT_EQ(remote->upperSpineBone->getRotation(), quaternion());
     }
     Character* falling = Soldier();
     falling->m_flags |= GameObject::kFlagHumanControlled;
@@ -198,6 +199,200 @@ TEST_F(CharacterAim, ThePivotTurnsEulerFirstAboveTheThreshold)
     none->target = target;
     none->UpdateAim(200);
     EXPECT_EQ(none->aimPitch, 0.0f);
+}
+
+TEST_F(CharacterAim, ANetworkHumanoidsSpineBendsAboutItsLateralAxis)
+{
+    // The animated pivot: turned and placed; the pitch nibble 0 gives -80
+    // degrees at once (dt 200), half of it bends the spine.
+    const quaternion animated(0.3f, -0.4f, 0.2f);
+    const vector3df place(10.0f, 20.0f, 30.0f);
+    const float pitch = -1.3962634f;
+    for (const float yaw : {0.0f, kPi / 2, -2.0f}) {
+        SCOPED_TRACE(yaw);
+        Character* remote = Soldier();
+        remote->m_flags |= GameObject::kFlagHumanControlled;
+        remote->CreateNetworkState();
+        remote->m_networkState[7] = 0;
+        remote->m_rotation.Y = yaw;
+        // The facing, not the body yaw, gives the axis.
+        remote->bodyYaw = yaw + 1.0f;
+        remote->upperSpineBone->setRotation(animated);
+        remote->upperSpineBone->setPosition(place);
+        remote->UpdateAim(200);
+        ASSERT_NEAR(remote->aimPitch, pitch, 1e-6f);
+
+        quaternion bend;
+        bend.fromAngleAxis(-pitch / 2, vector3df(std::cos(yaw), 0.0f, std::sin(yaw)));
+        const CMatrix4& absolute = remote->upperSpineBone->getAbsoluteTransformation();
+        EXPECT_TRUE(absolute.getTranslation().equals(place, 1e-4f));
+        for (const vector3df& v : {vector3df(1, 0, 0), vector3df(0, 1, 0), vector3df(0, 0, 1)})
+            EXPECT_TRUE(absolute.rotateVect(v).equals((bend * animated) * v, 1e-5f));
+        // The lateral axis itself is not moved by the bend.
+        const vector3df lateral(std::cos(yaw), 0.0f, std::sin(yaw));
+        EXPECT_TRUE((bend * lateral).equals(lateral, 1e-6f));
+    }
+}
+
+TEST_F(CharacterAim, BonesAreFoundByNameAndTheLimbTableFollows)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t metatype;
+        bool humanoid;
+        const char* pivot;
+    };
+    const Case cases[] = {
+        {"humanoid", 0, true, "Bip01_Spine1"},
+        {"ground drone", 1324, false, "Turret"},
+        {"hover drone", 1375, false, "Gun_Rotation"},
+        {"thrown turret keeps its pivot", 470, false, nullptr},
+    };
+    const char* const bones[] = {"Bip01_Head",   "Bip01_Neck",   "Bip01_R_UpperArm", "Bip01_L_UpperArm",
+                                 "Bip01_R_Calf", "Bip01_L_Calf", "Bip01_R_Foot",     "Bip01_L_Foot",
+                                 "Bip01_Spine",  "Bip01_Spine1", "Turret",           "Gun_Rotation",
+                                 "Bip01_L_Forearm", "Bip01_R_Forearm"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character* character = c.humanoid ? Soldier() : Machine(c.metatype);
+        zanith::scene::ISceneNode* loaded = character->upperSpineBone;
+        character->m_sceneObject = new SceneObject();
+        character->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
+        std::map<std::string, zanith::scene::ISceneNode*> nodes;
+        for (const char* bone : bones)
+            if (c.humanoid || std::string(bone) != "Bip01_Head")
+                nodes[bone] = gametest::LifecycleLevel::AddNode(character, bone);
+        Character::Limb limbs[Character::kLimbCount];
+        character->limbTable = limbs;
+        character->FindBones();
+        EXPECT_EQ(character->headBone, c.humanoid ? nodes["Bip01_Head"] : nullptr);
+        EXPECT_EQ(character->neckBone, nodes["Bip01_Neck"]);
+        EXPECT_EQ(character->rightUpperArmBone, nodes["Bip01_R_UpperArm"]);
+        EXPECT_EQ(character->leftUpperArmBone, nodes["Bip01_L_UpperArm"]);
+        EXPECT_EQ(character->rightCalfBone, nodes["Bip01_R_Calf"]);
+        EXPECT_EQ(character->leftCalfBone, nodes["Bip01_L_Calf"]);
+        EXPECT_EQ(character->rightFootBone, nodes["Bip01_R_Foot"]);
+        EXPECT_EQ(character->leftFootBone, nodes["Bip01_L_Foot"]);
+        EXPECT_EQ(character->spineBone, nodes["Bip01_Spine"]);
+        EXPECT_EQ(character->upperSpineBone, c.pivot ? nodes[c.pivot] : loaded);
+        for (std::int32_t i = 0; i < Character::kLimbCount; ++i)
+            EXPECT_EQ(limbs[i].node, character->FindSceneNode(Character::kLimbRecords[i].endBone));
+        EXPECT_NE(limbs[1].node, nullptr);
+        character->limbTable = nullptr;
+    }
+}
+
+// ---- Head look-at.
+
+class CharacterLookAt : public CharacterAim
+{
+protected:
+    // A third-person soldier (animation prefix "TP_", unless another is
+    // given) turning its head 1 degree per ms, eyes at the origin.
+    Character* Looker(const std::string& prefix = "TP_")
+    {
+        gametest::CharacterFields fields;
+        fields.words[51] = 100;
+        Character* c = level.Join(gametest::ConstructCharacter("Looker", fields, 0, GameObject::kTypeCharacter,
+                                                               nullptr, &level.world, "", prefix));
+        gametest::PrepareCharacter(c);
+        c->m_sceneObject = new SceneObject();
+        c->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
+        c->SetLookAtTarget(target);
+        return c;
+    }
+    // The angle in degrees between two unit vectors.
+    static float Degrees(const vector3df& a, const vector3df& b)
+    {
+        return std::acos(std::fmax(-1.0f, std::fmin(1.0f, a.dotProduct(b)))) * 57.29578f;
+    }
+    Character* target = Soldier();
+};
+
+TEST_F(CharacterLookAt, TheHeadTurnsAtTheRecordsRateTowardTheTarget)
+{
+    struct Case
+    {
+        const char* name;
+        vector3df at;
+        std::int32_t dt;
+        float turned;
+        vector3df reached;
+    };
+    // lookDirection starts at (1, 0, 0); a target at +z lies 90 degrees off.
+    const Case cases[] = {
+        {"30 ms: 30 degrees", {0, 0, 100}, 30, 30.0f, {}},
+        {"200 ms: all the way", {0, 0, 100}, 200, 90.0f, {0, 0, 1}},
+        {"along the direction: unchanged", {250, 0, 0}, 200, 0.0f, {1, 0, 0}},
+        {"no time: unchanged", {0, 0, 100}, 0, 0.0f, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character* looker = Looker();
+        target->m_position = c.at;
+        looker->UpdateLookAt(c.dt);
+        EXPECT_NEAR(Degrees(looker->lookDirection, vector3df(1, 0, 0)), c.turned, 1e-3f);
+        EXPECT_NEAR(looker->lookDirection.getLength(), 1.0f, 1e-6f);
+        if (c.reached != vector3df())
+            EXPECT_TRUE(looker->lookDirection.equals(c.reached, 1e-5f));
+        if (c.turned == 0.0f)
+            EXPECT_EQ(looker->lookDirection, vector3df(1, 0, 0));
+        EXPECT_EQ(looker->m_sceneObject->GetLookAtWeight(), 1.0f);
+        EXPECT_EQ(looker->m_sceneObject->GetAnimatorParameter(g_slotLookAt), &looker->lookDirection);
+    }
+}
+
+TEST_F(CharacterLookAt, TheTargetIsSeenFromTheModelsFrame)
+{
+    // The model turned a quarter about y: a target at +z lies along the
+    // model's +x, where the head already looks.
+    Character* turned = Looker();
+    turned->m_sceneObject->GetRootNode()->setRotation(quaternion(0.0f, kPi / 2, 0.0f));
+    turned->m_sceneObject->GetRootNode()->setPosition(vector3df(500, 0, 0));
+    turned->m_sceneObject->GetRootNode()->refreshAbsolutePosition(true);
+    const vector3df local = turned->m_sceneObject->GetRootNode()->getAbsoluteTransformation().rotateVect({1, 0, 0});
+    target->m_position = local * 100.0f;
+    turned->UpdateLookAt(200);
+    EXPECT_TRUE(turned->lookDirection.equals(vector3df(1, 0, 0), 1e-5f));
+
+    // A model that cannot be inverted: the offset is taken as it is.
+    Character* flat = Looker();
+    flat->m_sceneObject->GetRootNode()->setScale(vector3df(0, 0, 0));
+    flat->m_sceneObject->GetRootNode()->refreshAbsolutePosition(true);
+    target->m_position = vector3df(0, 0, 100);
+    flat->UpdateLookAt(200);
+    EXPECT_TRUE(flat->lookDirection.equals(vector3df(0, 0, 1), 1e-5f));
+}
+
+TEST_F(CharacterLookAt, NoTargetSwitchesItOffAndOnlyThirdPersonModelsLook)
+{
+    Character* looker = Looker();
+    target->m_position = vector3df(0, 0, 100);
+    looker->UpdateLookAt(30);
+    const vector3df kept = looker->lookDirection;
+    looker->SetLookAtTarget(nullptr);
+    looker->UpdateLookAt(30);
+    EXPECT_EQ(looker->m_sceneObject->GetLookAtWeight(), 0.0f);
+    EXPECT_EQ(looker->lookDirection, kept);
+
+    // "TP_" exactly: other prefixes, or none, leave the look-at untouched.
+    for (const char* prefix : {"FP_", "TP_Soldier", "tp_", ""}) {
+        SCOPED_TRACE(prefix);
+        Character* other = Looker(prefix);
+        other->m_sceneObject->EnableLookAt();
+        other->UpdateLookAt(30);
+        EXPECT_EQ(other->lookDirection, vector3df(1, 0, 0));
+        EXPECT_EQ(other->m_sceneObject->GetLookAtWeight(), 1.0f);
+        EXPECT_EQ(other->m_sceneObject->GetAnimatorParameter(g_slotLookAt), nullptr);
+    }
+    // Without a model nothing happens either way.
+    Character* bare = Soldier();
+    bare->SetLookAtTarget(target);
+    bare->UpdateLookAt(30);
+    bare->SetLookAtTarget(nullptr);
+    bare->UpdateLookAt(30);
+    EXPECT_EQ(bare->lookDirection, vector3df(1, 0, 0));
 }
 
 } // namespace

@@ -249,6 +249,160 @@ TEST_F(CharacterLocomotion, TheSetFollowsTheStanceByteAndTheWeaponsHands)
     }
 }
 
+// ---- The per-frame locomotion of a network-driven humanoid.
+
+class CharacterLocomotionUpdate : public CharacterLocomotion
+{
+protected:
+    CharacterLocomotionUpdate()
+    {
+        CallLog::Clear();
+        character->CreateNetworkState();
+        // Moving (0x20), action 0.
+        character->m_networkState[8] = 0x20;
+        character->m_flags |= GameObject::kFlagKeepOnGround;
+        character->m_sceneObject = &model;
+        // Every clip of set 0 lasts three frames (100 ms).
+        for (std::int32_t band = 0; band < Band::kClipCount; ++band)
+            model.animationLengths[band] = 100.0f;
+    }
+    ~CharacterLocomotionUpdate() override { character->m_sceneObject = nullptr; }
+    // The character moves by (dx, dz) and updates its locomotion.
+    void Step(float dx, float dz)
+    {
+        character->m_position += vector3df(dx, 0.0f, dz);
+        character->UpdateLocomotionAnimation();
+    }
+    static std::vector<std::string> ModelCalls()
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : CallLog::Calls())
+            if (call.rfind("SceneObject::", 0) == 0)
+                calls.push_back(call);
+        return calls;
+    }
+
+    SceneObject model;
+};
+
+TEST_F(CharacterLocomotionUpdate, TheClipIsChosenThenAdvancedByTheDistanceTravelled)
+{
+    // Yaw 0 faces +z: 20 units ahead choose the forward clip with a 132 ms
+    // blend; the next 20 units carry it two frames (66 ms).
+    Step(0.0f, 20.0f);
+    EXPECT_EQ(model.motionDelta, vector3df(0.0f, 0.0f, 20.0f));
+    EXPECT_EQ(character->previousPosition, character->m_position);
+    Step(0.0f, 20.0f);
+    EXPECT_EQ(ModelCalls(), (std::vector<std::string>{
+                                "SceneObject::SetBlendedAnimation 4 132", "SceneObject::SetManualClock on",
+                                "SceneObject::AdvanceAnimation 0", "SceneObject::SetManualClock on",
+                                "SceneObject::AdvanceAnimation 66"}));
+    EXPECT_EQ(model.GetBlendedAnimation(), Band::kForward);
+    EXPECT_NEAR(model.GetBlendedFrame(), 1.98f, 1e-4f);
+    EXPECT_EQ(character->locomotionForward, 1);
+
+    // With a blend tree the pair's weights follow; a sideways step to +x
+    // (the positive, left side of the angle) changes the clip.
+    model.blendTree = true;
+    CallLog::Clear();
+    Step(20.0f, 0.0f);
+    EXPECT_EQ(ModelCalls(), (std::vector<std::string>{
+                                "SceneObject::SetBlendedAnimation 6 132", "SceneObject::SetBlendPairWeights " +
+                                std::to_string(0.0f) + " " + std::to_string(1.0f),
+                                "SceneObject::SetManualClock on", "SceneObject::AdvanceAnimation 0"}));
+}
+
+TEST_F(CharacterLocomotionUpdate, SmallStepsShareAHeadingAndSidewaysJitterKeepsTheHalf)
+{
+    // Steps under 1.5 units are kept (newest first, five at most) and their
+    // sum gives the heading; a long step forgets them.
+    for (std::int32_t i = 1; i <= 7; ++i) {
+        Step(0.0f, 1.0f);
+        EXPECT_EQ(character->recentStepCount, std::min(i, Character::kRecentSteps));
+    }
+    EXPECT_EQ(character->recentSteps[0], vector3df(0.0f, 0.0f, 1.0f));
+    // A tiny step backward is outweighed by the forward ones kept.
+    Step(0.0f, -0.5f);
+    EXPECT_EQ(model.GetBlendedAnimation(), Band::kForward);
+    EXPECT_EQ(character->recentSteps[0], vector3df(0.0f, 0.0f, -0.5f));
+    Step(0.0f, 10.0f);
+    EXPECT_EQ(character->recentStepCount, 0);
+
+    // Sideways with a little backward drift (cos delta -0.05) after moving
+    // forward: the forward half stays (the side clip, not the side-back
+    // one); a forward drift after moving backward keeps the backward half;
+    // a larger drift leaves the band.
+    struct Case
+    {
+        std::int32_t forwardBefore;
+        float dz;
+        std::int32_t forwardAfter;
+        std::int32_t clip;
+    };
+    const float along = 20.0f;
+    const float drift = along * 0.05f / std::sqrt(1.0f - 0.05f * 0.05f);
+    const Case cases[] = {
+        {1, -drift, 1, Band::kLeft},
+        {0, drift, 0, Band::kLeftBack},
+        {1, -20.0f * 0.2f, 0, Band::kBackLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dz);
+        character->locomotionForward = c.forwardBefore;
+        model.SetBlendedAnimation(-1, 0);
+        Step(along, c.dz);
+        EXPECT_EQ(character->locomotionForward, c.forwardAfter);
+        EXPECT_EQ(model.GetBlendedAnimation(), c.clip);
+    }
+}
+
+TEST_F(CharacterLocomotionUpdate, OnlyTheMovesTheRecordAllowsAreAnimatedSoOnStandingStill)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint8_t stance;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"moving", 0x20, true},
+        {"moving, still action", 0x20 | (7 << 2), false},
+        {"not moving, sprint or fall action", 6 << 2, true},
+        {"not moving", 0x00, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        character->m_networkState[8] = c.stance;
+        EXPECT_EQ(character->MovesByLocomotion(), c.moves);
+    }
+    character->m_networkState[8] = 0x20;
+    character->m_stance = 1;
+    EXPECT_FALSE(character->MovesByLocomotion());
+    character->m_stance = 0;
+    character->m_flags &= ~GameObject::kFlagKeepOnGround;
+    EXPECT_FALSE(character->MovesByLocomotion());
+    character->m_flags |= GameObject::kFlagKeepOnGround;
+    character->health = 0.0f;
+    EXPECT_FALSE(character->MovesByLocomotion());
+    character->health = 100.0f;
+
+    // Walking, then the record says standing: the free clock is back, the
+    // blended clip goes and the small steps are forgotten.
+    Step(0.0f, 1.0f);
+    Step(0.0f, 1.0f);
+    ASSERT_EQ(model.GetBlendedAnimation(), Band::kForward);
+    character->m_networkState[8] = 0x00;
+    CallLog::Clear();
+    Step(0.0f, 1.0f);
+    EXPECT_EQ(ModelCalls(),
+              (std::vector<std::string>{"SceneObject::SetManualClock off", "SceneObject::SetBlendedAnimation -1 0"}));
+    EXPECT_EQ(character->recentStepCount, 0);
+    EXPECT_EQ(model.motionDelta, vector3df(0.0f, 0.0f, 1.0f));
+    CallLog::Clear();
+    Step(0.0f, 1.0f);
+    EXPECT_EQ(ModelCalls(), (std::vector<std::string>{"SceneObject::SetManualClock off"}));
+}
+
 // ---- Sampling the clips.
 
 TEST(LocomotionSampling, ClipsAreSampledOneExportStepAFrame)
@@ -410,6 +564,61 @@ TEST_F(CharacterSeparation, VehiclesPushOutOfTheirBoxAndNeighboursAddUp)
     EXPECT_GT(sum.Z, 0.0f);
     left->health = right->health = 0.0f;
     EXPECT_EQ(self->ComputeSeparation(), vector3df());
+}
+
+TEST_F(CharacterSeparation, OthersStepAsideFromTheApproachingPlayer)
+{
+    // The player comes from 140 to 120 units at 10 units per ms along -x:
+    // too far to push, near enough to step aside from (its velocity turned
+    // 60 degrees, the other way with stepAsideLeft).
+    Character* player = level.AddPlayer(vector3df(120, 0, 0));
+    player->m_previousPosition = vector3df(140, 0, 0);
+    player->GameObject::m_velocity = vector3df(-10, 0, 0);
+    const float s = std::sin(kPi / 3) * 10.0f;
+    struct Case
+    {
+        const char* name;
+        std::int32_t faction;
+        bool left;
+        vector3df previous;
+        vector3df push;
+        bool alerted;
+    };
+    const Case cases[] = {
+        {"an enemy steps aside and is alerted", 2, false, {140, 0, 0}, {-5.0f, 0, -s}, true},
+        {"to the other side", 2, true, {140, 0, 0}, {-5.0f, 0, s}, true},
+        {"an ally is not alerted", 1, false, {140, 0, 0}, {-5.0f, 0, -s}, false},
+        {"the player moving away", 2, false, {100, 0, 0}, {}, false},
+        {"the player still", 2, false, {120, 0, 0}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->m_previousPosition = c.previous;
+        Character* self = level.AddCharacter("Self", c.faction, vector3df());
+        self->stepAsideLeft = c.left ? 1 : 0;
+        const vector3df push = self->ComputeSeparation();
+        EXPECT_NEAR(push.X, c.push.X, 1e-4f);
+        EXPECT_EQ(push.Y, 0.0f);
+        EXPECT_NEAR(push.Z, c.push.Z, 1e-4f);
+        EXPECT_EQ(self->alertLevel, c.alerted ? 3 : 0);
+        EXPECT_EQ(self->detectedObject, c.alerted ? player : nullptr);
+        self->m_flags &= ~GameObject::kFlagEnabled;
+    }
+    // Beyond 150 units nothing; a player that threatens nobody alerts
+    // nobody; a match has only the pushes (the player's radius is 150
+    // there).
+    player->m_previousPosition = vector3df(140, 0, 0);
+    Character* far = level.AddCharacter("Far", 2, vector3df(-40, 0, 0));
+    EXPECT_EQ(far->ComputeSeparation(), vector3df());
+    far->m_position = vector3df();
+    player->threatWeight = 0;
+    EXPECT_NE(far->ComputeSeparation(), vector3df());
+    EXPECT_EQ(far->alertLevel, 0);
+    level.world.m_isMultiplayer = true;
+    EXPECT_EQ(far->ComputeSeparation(), far->ComputeSeparationFrom(player));
+    // The player does not step aside from itself.
+    level.world.m_isMultiplayer = false;
+    EXPECT_EQ(player->ComputeSeparation(), vector3df());
 }
 
 } // namespace

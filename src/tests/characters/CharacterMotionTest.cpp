@@ -5,16 +5,28 @@
 #include <memory>
 #include <string>
 
+#include "Memory/CustomAlloc.h"
+#include "ai/NavMesh.h"
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
+#include "automat/SA_State.h"
 #include "characters/Character.h"
+#include "physics/PhysicsObject.h"
+#include "standin/AIController.h"
+#include "standin/AIManager.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
+#include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
+#include "standin/TriggerZone.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
+#include "support/LevelKitMatch.h"
 #include "support/LogFilterScope.h"
+#include "support/NavMeshSoup.h"
 
 namespace {
 
@@ -403,6 +415,7 @@ TEST_F(CharacterMotionTest, HitAndAiMoveDirections)
 
 TEST_F(CharacterMotionTest, MoveRequestsMapToTheWorldAndSlowDown)
 {
+    level.settings.aimAssist = false;
     AimingCharacter* player = Add(true);
     player->m_rotation.Y = 0.5f;
     const float c = std::cos(0.5f);
@@ -434,6 +447,95 @@ TEST_F(CharacterMotionTest, MoveRequestsMapToTheWorldAndSlowDown)
     soldier->SetMoveInput(vector3df(0.3f, 0.0f, 0.4f));
     EXPECT_EQ(soldier->moveVelocity, unit);
     EXPECT_EQ(soldier->playerMoveDirection, vector3df());
+}
+
+// With aim assist the player walks to the current objective's target.
+class CharacterWalkToObjective : public CharacterMotionTest
+{
+protected:
+    CharacterWalkToObjective()
+    {
+        level.settings.aimAssist = true;
+        level.world.m_aiManager = &ai;
+        level.gameplay.m_objectiveEngine = &objectives;
+        objectives.currentObjective = 2;
+        goal = Add();
+        goal->m_position = vector3df(0.0f, 0.0f, 1000.0f);
+        objectives.currentTarget = goal;
+        player = Add(true);
+        player->m_rotation.Y = 1.0f;
+    }
+    ~CharacterWalkToObjective() override
+    {
+        level.world.m_aiManager = nullptr;
+        level.gameplay.m_objectiveEngine = nullptr;
+    }
+    std::vector<std::string> Searches() const
+    {
+        std::vector<std::string> searches;
+        for (const std::string& call : CallLog::Calls())
+            if (call.rfind("AIController::FindPath", 0) == 0)
+                searches.push_back(call.substr(std::string("AIController::FindPath ").size()));
+        return searches;
+    }
+
+    AIManager ai;
+    ObjectiveEngine objectives;
+    AimingCharacter* goal = nullptr;
+    AimingCharacter* player = nullptr;
+};
+
+TEST_F(CharacterWalkToObjective, ThePathLeadsToTheTargetOrARingPointNearIt)
+{
+    CallLog::Clear();
+    // The stick is ignored; a controller is made for the walk.
+    EXPECT_EQ(player->SetMoveInput(vector3df(1.0f, 0.0f, 0.0f)), 1);
+    ASSERT_EQ(ai.controllers.size(), 1u);
+    AIController* controller = player->aiController;
+    ASSERT_EQ(controller, ai.controllers[0].get());
+    // No path anywhere: all 50 points tried, target first, then rings of
+    // 100, 200 ... units at 0, 90, 180 and 270 degrees; the move stops.
+    const std::vector<std::string> searches = Searches();
+    ASSERT_EQ(searches.size(), 50u);
+    EXPECT_EQ(std::vector<std::string>(searches.begin(), searches.begin() + 6),
+              (std::vector<std::string>{"0 1000", "0 1100", "-100 1000", "0 900", "100 1000", "0 1200"}));
+    EXPECT_EQ(searches.back(), "0 2300");
+    EXPECT_EQ(player->moveVelocity, vector3df());
+    EXPECT_EQ(player->desiredMove, vector3df());
+
+    // The third point has a path: the move heads for its next point, and
+    // the player faces the target.
+    controller->reachable = [](const vector3df& p) { return p.X < -50.0f; };
+    controller->pathPoints = {vector3df(), vector3df(-30.0f, 5.0f, 40.0f)};
+    controller->currentIndex = 0;
+    CallLog::Clear();
+    EXPECT_EQ(player->SetMoveInput(vector3df()), 1);
+    EXPECT_EQ(Searches().size(), 3u);
+    EXPECT_TRUE(player->moveVelocity.equals(vector3df(-0.6f, 0.0f, 0.8f), 1e-6f));
+    EXPECT_EQ(player->playerMoveDirection, player->moveVelocity);
+    EXPECT_NEAR(player->m_rotation.Y, 0.0f, 1e-6f);
+    EXPECT_EQ(ai.controllers.size(), 1u);
+}
+
+TEST_F(CharacterWalkToObjective, ItStopsNearTheTargetAndWaitsWithoutOne)
+{
+    player->moveVelocity = player->playerMoveDirection = vector3df(1.0f, 0.0f, 0.0f);
+    player->m_position = vector3df(60.0f, 0.0f, 955.0f);
+    EXPECT_EQ(player->SetMoveInput(vector3df(1.0f, 0.0f, 0.0f)), 1);
+    // 60 x 60 + 45 x 45 = 5625: arrived.
+    EXPECT_EQ(player->moveVelocity, vector3df());
+    EXPECT_EQ(player->playerMoveDirection, vector3df());
+
+    objectives.currentTarget = nullptr;
+    player->moveVelocity = vector3df(1.0f, 0.0f, 0.0f);
+    player->SetMoveInput(vector3df());
+    EXPECT_EQ(player->moveVelocity, vector3df(1.0f, 0.0f, 0.0f));
+
+    // Others move by their request whatever the setting.
+    objectives.currentTarget = goal;
+    AimingCharacter* soldier = Add();
+    EXPECT_EQ(soldier->SetMoveInput(vector3df(0.0f, 0.0f, 1.0f)), 1);
+    EXPECT_EQ(soldier->moveVelocity, vector3df(-0.0f, -0.0f, 1.0f));
 }
 
 TEST_F(CharacterMotionTest, AirborneHorizontalSpeedIsHeldBetweenItsLimits)
@@ -637,6 +739,252 @@ TEST_F(CharacterMotionTest, DeathBacksOntoAWallAwayFromTheKiller)
     victim->m_position = vector3df();
     EXPECT_FALSE(victim->FaceWallForDeath(&plain));
     EXPECT_FALSE(victim->FaceWallForDeath(nullptr));
+}
+
+TEST_F(CharacterMotionTest, MovingSlowlyByPlayerMoveOrDirectionalSpeed)
+{
+    AimingCharacter* player = Add(true);
+    EXPECT_FALSE(player->IsMovingSlowly());
+    player->moveVelocity = vector3df(0.0f, 0.0f, 0.1f);
+    EXPECT_TRUE(player->IsMovingSlowly());
+    player->sprinting = 1;
+    EXPECT_FALSE(player->IsMovingSlowly());
+    player->sprinting = 0;
+    level.hud.SetHidden(true);
+    EXPECT_FALSE(player->IsMovingSlowly());
+    level.hud.SetHidden(false);
+
+    // Others: at half speed or less, only in a directional state.
+    AimingCharacter* soldier = Add();
+    soldier->moveVelocity = vector3df(1.0f, 0.0f, 0.0f);
+    soldier->speedFactorCopy = 0.5f;
+    EXPECT_FALSE(soldier->IsMovingSlowly());
+}
+
+// A level whose characters stand on a raised square (y 300, x and z in
+// [0, 1000]) with lower floors (y 0) beyond its -x side and its +z side,
+// not linked to it: the edges between them are walls and ledges.
+class CharacterProbes : public CharacterMotionTest
+{
+protected:
+    CharacterProbes()
+    {
+        soup.matchHeights = true;
+        soup.AddSquare(0.0f, 0.0f, 1000.0f, 1000.0f, kHigh);
+        soup.AddSquare(-1000.0f, 0.0f, 0.0f, 1000.0f, 0.0f);
+        soup.AddSquare(0.0f, 1000.0f, 1000.0f, 2000.0f, 0.0f);
+        const std::vector<std::uint8_t> bytes = soup.Build().Build();
+        mesh.Load(bytes.data(), bytes.size(), "ledges");
+        search.BuildGraph(&mesh);
+        level.world.m_pathFinding = &search;
+        level.world.m_stepHeight = 50;
+        level.world.m_stepDivisor = 1000;
+    }
+    ~CharacterProbes() override { level.world.m_pathFinding = nullptr; }
+    AimingCharacter* At(const vector3df& position, const vector3df& velocity = {1.0f, 0.0f, 0.0f})
+    {
+        AimingCharacter* c = Add();
+        c->m_position = position;
+        c->GameObject::m_velocity = velocity;
+        c->UpdateNavNode();
+        return c;
+    }
+
+    static constexpr float kHigh = 300.0f;
+    gametest::NavMeshSoup soup;
+    NavMesh mesh;
+    NavMeshPathFinding search;
+};
+
+TEST_F(CharacterProbes, AStepAheadIsSafeWithinTheStepHeightAndSlope)
+{
+    struct Case
+    {
+        const char* name;
+        vector3df from;
+        vector3df velocity;
+        float distance;
+        std::int32_t divisor;
+        bool safe;
+        bool crouches;
+    };
+    const float up = std::sqrt(0.5f);
+    // Where there is no floor ahead the answer is no, without a crouch;
+    // a floor too high or too steep makes the character crouch.
+    const Case cases[] = {
+        {"on the floor", {500, kHigh, 500}, {1, 0, 0}, 100.0f, 1000, true, false},
+        {"standing still probes where it stands", {500, kHigh, 500}, {0, 0, 0}, 100.0f, 1000, true, false},
+        {"off the floor's end", {950, kHigh, 500}, {1, 0, 0}, 100.0f, 1000, false, false},
+        {"up onto a step too high", {-50, 0, 500}, {1, 0, 0}, 100.0f, 1000, false, true},
+        {"a gentle slope", {500, kHigh, 500}, {up, up, 0}, 100.0f, 1000, true, false},
+        {"a steep slope", {500, kHigh, 500}, {up, up, 0}, 100.0f, 100, false, true},
+        {"no divisor", {500, kHigh, 500}, {1, 0, 0}, 100.0f, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        level.world.m_stepDivisor = c.divisor;
+        AimingCharacter* walker = At(c.from, c.velocity);
+        ASSERT_NE(walker->m_navNode, nullptr);
+        walker->sliding = 1;
+        EXPECT_EQ(walker->IsStepAheadSafe(c.distance), c.safe);
+        EXPECT_EQ(walker->crouched, c.crouches ? 1 : 0);
+        EXPECT_EQ(walker->sliding, c.crouches ? 0 : 1);
+    }
+    AimingCharacter* lost = At({5000, 0, 5000});
+    EXPECT_EQ(lost->m_navNode, nullptr);
+    EXPECT_FALSE(lost->IsStepAheadSafe(10.0f));
+}
+
+TEST_F(CharacterProbes, ALedgeFallIsFoundToTheSidesInSinglePlayer)
+{
+    // Near the -x edge: the collision move goes toward the wall there and
+    // stops on the floor.
+    AimingCharacter* west = At({50, kHigh, 500});
+    vector3df point(-1, -1, -1);
+    ASSERT_TRUE(west->FindLedgeFall(point));
+    EXPECT_GE(point.X, 0.0f);
+    EXPECT_LT(point.X, 50.0f);
+    EXPECT_EQ(point.Z, 500.0f);
+    EXPECT_EQ(west->m_position, vector3df(50, kHigh, 500));
+    EXPECT_EQ(west->m_navNode, search.FindNodeBelow(west->m_position));
+
+    // Near the +z edge: the probe point itself.
+    AimingCharacter* north = At({500, kHigh, 950});
+    ASSERT_TRUE(north->FindLedgeFall(point));
+    EXPECT_EQ(point, vector3df(500, kHigh, 1050));
+
+    // In the middle, on the low floor, over a blocked floor, in a match:
+    // none.
+    EXPECT_FALSE(At({500, kHigh, 500})->FindLedgeFall(point));
+    EXPECT_FALSE(At({-500, 0, 500})->FindLedgeFall(point));
+    NavMeshPathFindingNode* below = search.FindNodeBelow({500, 0, 1050});
+    ASSERT_NE(below, nullptr);
+    below->ChangeOccupancy(true);
+    EXPECT_FALSE(north->FindLedgeFall(point));
+    below->ChangeOccupancy(false);
+    level.world.m_isMultiplayer = true;
+    EXPECT_FALSE(west->FindLedgeFall(point));
+    level.world.m_isMultiplayer = false;
+}
+
+TEST_F(CharacterMotionTest, InsideAnActiveZoneOfTheMetatype)
+{
+    AimingCharacter* soldier = Add();
+    soldier->m_position = vector3df(5, 0, 5);
+    auto* zone = level.AddKind<TriggerZone>("Zone", GameObject::kTypeTriggerZone, 77, {});
+    zone->zone = zanith::core::aabbox3df(0, -10, 0, 10, 10, 10);
+    EXPECT_TRUE(soldier->IsInsideZoneOfMetatype(77));
+    EXPECT_FALSE(soldier->IsInsideZoneOfMetatype(78));
+    soldier->m_position = vector3df(50, 0, 5);
+    EXPECT_FALSE(soldier->IsInsideZoneOfMetatype(77));
+    soldier->m_position = vector3df(5, 0, 5);
+    zone->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    EXPECT_FALSE(soldier->IsInsideZoneOfMetatype(77));
+    // A box of another kind with the metatype does not count.
+    auto* other = level.AddKind<TriggerZone>("Box", GameObject::kTypePlain, 77, {});
+    other->zone = zone->zone;
+    EXPECT_FALSE(soldier->IsInsideZoneOfMetatype(77));
+}
+
+TEST_F(CharacterMotionTest, PhysicsContactYawOfAHumanPlayer)
+{
+    AimingCharacter* player = Add();
+    player->m_flags |= GameObject::kFlagHumanControlled;
+    player->m_localBox = zanith::core::aabbox3df(-10, -10, -10, 10, 10, 10);
+    EXPECT_FALSE(player->TestPhysicsContactYaw(0.0f));
+    player->m_physicsObject = PhysicsObject::Create(-1, player, level.physics.get(), -1).release();
+    ASSERT_NE(player->m_physicsObject, nullptr);
+    player->contactYaw = 1.0f;
+    constexpr std::uint32_t kHeld = 0x8 | 0x10 | 0x40;
+    struct Case
+    {
+        const char* name;
+        std::uint32_t flags;
+        std::uint32_t fall;
+        float yaw;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"held and within a quarter turn", kHeld | 0x20, 0, 1.0f + 1.5f, true},
+        {"a quarter turn away", kHeld | 0x20, 0, 1.0f + kPi / 2 + 1e-3f, false},
+        {"behind, the other way", kHeld | 0x20, 0, 1.0f - 3.0f, true},
+        {"not supported", kHeld, 0, 1.0f, false},
+        {"a required bit missing", 0x8 | 0x10 | 0x20, 0, 1.0f, false},
+        {"refused", kHeld | 0x20 | 0x4, 0, 1.0f, false},
+        {"falling and unsupported", kHeld, 1, 3.0f, true},
+        {"falling and supported", kHeld | 0x20, 1, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->m_physicsObject->SetContactFlags(c.flags);
+        player->m_stance = c.fall;
+        EXPECT_EQ(player->TestPhysicsContactYaw(c.yaw), c.answer);
+    }
+    // Only humanoids driven by a human or the network.
+    player->m_physicsObject->SetContactFlags(kHeld | 0x20);
+    player->m_stance = 0;
+    player->m_flags &= ~GameObject::kFlagHumanControlled;
+    EXPECT_FALSE(player->TestPhysicsContactYaw(1.0f));
+    player->m_flags |= GameObject::kFlagHumanControlled;
+    player->headBone = nullptr;
+    EXPECT_FALSE(player->TestPhysicsContactYaw(1.0f));
+}
+
+// ---- Spawn placement.
+
+TEST(CharacterSpawnPlacement, BySlotStartPointOrTheWorldsChoice)
+{
+    gametest::LogFilterScope filters(false);
+    gametest::MatchLevel level(1);
+    std::vector<GameObject*> points;
+    for (std::int32_t i = 0; i < 6; ++i) {
+        points.push_back(level.AddSpawnPoint("P" + std::to_string(i), {100.0f * i, 0.0f, 7.0f}, 0x3ff, 1));
+        points.back()->m_rotation = vector3df(0.0f, 0.1f * i, 0.0f);
+    }
+    // Team 1's points; with none left to draw, the slot's place in its row.
+    auto** teamPoints = static_cast<GameObject**>(CustomAlloc(6 * sizeof(GameObject*)));
+    for (std::int32_t i = 0; i < 6; ++i)
+        teamPoints[i] = points[static_cast<std::size_t>(i)];
+    level.world.m_teamSpawns[1] = teamPoints;
+    level.world.m_teamSpawnCount[1] = 6;
+    level.world.m_teamSpawnMask[1] = 0;
+
+    struct Case
+    {
+        std::int32_t slot;
+        std::int32_t point;
+    };
+    // Slots above 5 are lowered by 6.
+    for (const Case& c : {Case{4, 4}, Case{8, 2}, Case{11, 5}}) {
+        SCOPED_TRACE(c.slot);
+        Character* player = level.players[1][0];
+        level.sync.m_playerSlots[3] = {};
+        level.sync.m_playerSlots[c.slot] = {player, 1};
+        player->PlaceAtSpawnPoint(1);
+        EXPECT_EQ(player->m_position, points[static_cast<std::size_t>(c.point)]->m_position);
+        EXPECT_EQ(player->m_rotation, points[static_cast<std::size_t>(c.point)]->m_rotation);
+        level.sync.m_playerSlots[c.slot] = {};
+    }
+    // No slot: nothing happens.
+    Character* stranger = level.players[1][1];
+    level.sync.m_playerSlots[4] = {};
+    stranger->m_position = vector3df(-5, -5, -5);
+    stranger->PlaceAtSpawnPoint(1);
+    EXPECT_EQ(stranger->m_position, vector3df(-5, -5, -5));
+
+    // Kind 2: the level's start point (the first spawn point).
+    stranger->PlaceAtSpawnPoint(2);
+    EXPECT_EQ(stranger->m_position, points[0]->m_position);
+
+    // Other kinds: the World's choice; without spawn points, nothing.
+    stranger->m_position = vector3df(-5, -5, -5);
+    stranger->PlaceAtSpawnPoint(3);
+    EXPECT_NE(stranger->m_position, vector3df(-5, -5, -5));
+    level.world.m_spawnPointCount = 0;
+    stranger->m_position = vector3df(-5, -5, -5);
+    stranger->PlaceAtSpawnPoint(3);
+    stranger->PlaceAtSpawnPoint(2);
+    EXPECT_EQ(stranger->m_position, vector3df(-5, -5, -5));
 }
 
 } // namespace

@@ -650,7 +650,12 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         {"a client does not decide", 75, 1, 0, [](S& s) { s.level.Network(false); }},
         {"the server decides", 75, 1, 1, [](S& s) { s.level.Network(true); }},
         {"arms pending count", 77, 0, 1, [](S& s) { s.Player()->fpArms->m_pendingCount = 1; }},
-        {"moving slowly", 132, 0, 1, [](S& s) { s.Linked()->m_movingSlowly = true; }},
+        {"moving slowly", 132, 0, 1,
+         [](S& s) {
+             Character* linked = s.Linked();
+             linked->characterFlags |= Character::kCharacterPlayer;
+             linked->moveVelocity = vector3df(1.0f, 0.0f, 0.0f);
+         }},
         {"moving fast", 133, 0, 1, [](S& s) { s.Linked()->m_movingFast = true; }},
         {"sprinting", 134, 0, 1, [](S& s) { s.Linked()->sprinting = true; }},
         {"switching weapon", 135, 0, 1, [](S& s) { s.Linked()->pendingAction = 1; }},

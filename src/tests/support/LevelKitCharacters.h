@@ -114,14 +114,17 @@ public:
 // A character (type 8) or vehicle (9) of the faction and metatype, seated at
 // the mount's node whose name begins with seat.
 // The character record (with a vehicle's words for type 9) of the name,
-// metatype and seat over the character fields given.
+// metatype, seat and automaton name (its animation prefix) over the
+// character fields given.
 inline std::unique_ptr<Structs::GameObjectBasic> ReadCharacterRecord(const std::string& name,
                                                                      const CharacterFields& fields,
                                                                      std::int32_t metatype, std::int32_t type,
-                                                                     const std::string& seat = "")
+                                                                     const std::string& seat = "",
+                                                                     const std::string& automaton = "")
 {
     BasicFields basic;
     basic.seatNodeName = seat;
+    basic.automatonName = automaton;
     basic.type = type;
     basic.metatype = metatype;
     basic.name = name;
@@ -138,9 +141,10 @@ template <typename T = Character>
 std::unique_ptr<T> ConstructCharacter(const std::string& name, const CharacterFields& fields,
                                       std::int32_t metatype = 0, std::int32_t type = GameObject::kTypeCharacter,
                                       GameObject* owner = nullptr, World* world = nullptr,
-                                      const std::string& seat = "")
+                                      const std::string& seat = "", const std::string& automaton = "")
 {
-    std::unique_ptr<Structs::GameObjectBasic> record = ReadCharacterRecord(name, fields, metatype, type, seat);
+    std::unique_ptr<Structs::GameObjectBasic> record =
+        ReadCharacterRecord(name, fields, metatype, type, seat, automaton);
     if (!record)
         return nullptr;
     auto character = std::make_unique<T>(type, record.release(), owner, world);

@@ -76,6 +76,11 @@ TEST(Quaternion, HamiltonProductComposesRotations)
     quaternion inv = a;
     inv.makeInverse();
     EXPECT_TRUE((a * inv).equals(quaternion(), 1e-6f));
+    // The copy undoes the rotation of a vector and leaves its source alone.
+    const quaternion before = a;
+    EXPECT_EQ(a.getInverse(), inv);
+    EXPECT_TRUE((a.getInverse() * (a * v)).equals(v, 1e-5f));
+    EXPECT_EQ(a, before);
 }
 
 TEST(Quaternion, Slerp)

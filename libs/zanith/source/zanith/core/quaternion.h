@@ -47,6 +47,8 @@ public:
     quaternion& normalize();
     // The inverse rotation of a unit quaternion (the conjugate).
     quaternion& makeInverse() { X = -X; Y = -Y; Z = -Z; return *this; }
+    // The same, as a new quaternion; this one is left as it is.
+    quaternion getInverse() const { return quaternion(-X, -Y, -Z, W); }
     quaternion& makeIdentity() { return set(0, 0, 0, 1); }
     bool isIdentity() const { return X == 0 && Y == 0 && Z == 0 && W == 1; }
 

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "characters/Character.h"
+#include "level/SceneObject.h"
+#include "objects/CoverZone.h"
+#include "objects/DirectionalBlendState.h"
+#include "records/StructsDirectionalBlendState.h"
+#include "records/RecordReader.h"
+#include "standin/AIController.h"
+#include "standin/CallLog.h"
+#include "standin/StandInAnimationSet.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitCombat.h"
+#include "support/LevelKitStates.h"
+#include "support/LogFilterScope.h"
+
+namespace {
+
+using vector3df = zanith::core::vector3df;
+using gametest::kPi;
+
+// A soldier whose move order reports itself finished when the test says.
+class SteeredCharacter : public Character
+{
+public:
+    using Character::Character;
+    bool UpdateMoveOrder(bool check) override { return orderFinished; }
+    bool orderFinished = false;
+};
+
+// A soldier at the origin (yaw 0 faces +z) in a directional-blend state
+// (type 14) whose forward slot plays "d0" and backward slot "d5", with a
+// blend of 50 % of 200 ms.
+class CharacterSteering : public ::testing::Test
+{
+protected:
+    CharacterSteering()
+    {
+        StandInAnimationSet::ClearShared();
+        StandInAnimationSet::GetShared("moves")->animations = names;
+        model.SetAnimationSet("moves");
+        soldier = level.Join(gametest::ConstructCharacter<SteeredCharacter>("Soldier", {}, 0,
+                                                                            GameObject::kTypeCharacter, nullptr,
+                                                                            &level.world));
+        gametest::PrepareCharacter(soldier);
+        soldier->m_sceneObject = &model;
+        gametest::ObjectStateFields fields = gametest::DirectionFields({0, 5});
+        fields.animationSpeed = 50;
+        const gametest::Bytes bytes = gametest::BuildStateRecord(gametest::ObjectState(14, fields));
+        RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        record = std::make_unique<Structs::DirectionalBlendState>();
+        EXPECT_TRUE(record->Read(in));
+        state = std::make_unique<DirectionalBlendState>(nullptr, record.get(), nullptr);
+        state->BindToModel(soldier);
+        CallLog::Clear();
+    }
+    ~CharacterSteering() override
+    {
+        soldier->m_sceneObject = nullptr;
+        StandInAnimationSet::ClearShared();
+    }
+    Character* Other(const vector3df& at)
+    {
+        Character* other = level.AddCharacter("Other", 2, at);
+        return other;
+    }
+    static std::int32_t Clip(const char* name)
+    {
+        return gametest::AnimationIndexIn({"d0_bsdb", "d5_bsdb"}, name);
+    }
+
+    gametest::LogFilterScope filters{false};
+    gametest::CombatLevel level;
+    const std::vector<std::string> names = {"d0_bsdb", "d5_bsdb"};
+    SceneObject model;
+    SteeredCharacter* soldier = nullptr;
+    std::unique_ptr<Structs::DirectionalBlendState> record;
+    std::unique_ptr<DirectionalBlendState> state;
+};
+
+TEST_F(CharacterSteering, TheStateRunsOnlyForItsKindAndPlaysTheDirectionsClip)
+{
+    // Ahead: the forward clip starts looping with the state's blend; again:
+    // only its weights.
+    soldier->desiredMove = vector3df(0.0f, 0.0f, 1.0f);
+    soldier->UpdateState(state.get(), 16);
+    EXPECT_EQ(model.GetCurrentAnimation(), Clip("d0"));
+    soldier->UpdateState(state.get(), 16);
+    std::vector<std::string> calls;
+    for (const std::string& call : CallLog::Calls())
+        if (call.rfind("SceneObject::SetLoop", 0) == 0 || call.rfind("SceneObject::SetBlendWeights", 0) == 0 ||
+            call.rfind("SceneObject::PlayAnimation", 0) == 0)
+            calls.push_back(call);
+    const std::string weights = " " + std::to_string(1.0f) + " " + std::to_string(0.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "SceneObject::PlayAnimation " + std::to_string(Clip("d0")) + " 100 0 1",
+                         "SceneObject::SetLoop on",
+                         "SceneObject::SetBlendWeights " + std::to_string(Clip("d0")) + weights,
+                         "SceneObject::SetBlendWeights " + std::to_string(Clip("d0")) + weights}));
+
+    // Backward; seated on a mount the forward part goes and nothing changes;
+    // a forced animation keeps its clip.
+    soldier->desiredMove = vector3df(0.0f, 0.0f, -1.0f);
+    soldier->UpdateState(state.get(), 16);
+    EXPECT_EQ(model.GetCurrentAnimation(), Clip("d5"));
+    soldier->m_scriptAnimation = 4;
+    soldier->desiredMove = vector3df(0.0f, 0.0f, 1.0f);
+    soldier->UpdateState(state.get(), 16);
+    EXPECT_EQ(model.GetCurrentAnimation(), Clip("d5"));
+    soldier->m_scriptAnimation = -1;
+
+    // A state of another kind is not the directional one's.
+    record->type = 10;
+    soldier->UpdateState(state.get(), 16);
+    EXPECT_EQ(model.GetCurrentAnimation(), Clip("d5"));
+}
+
+TEST_F(CharacterSteering, TheBodyFacesByCoverPathTargetOrLink)
+{
+    Character* enemy = Other({-100, 0, 0});
+    auto* zone = level.AddKind<CoverZone>("Cover", GameObject::kTypeCoverZone, 0, {0, 0, 500});
+    zone->m_rotation.Y = 0.5f;
+    AIController controller;
+    controller.pathPoints = {{0, 0, 0}, {0, 0, 30}, {100, 0, 0}, {0, 0, -100}};
+    struct Case
+    {
+        const char* name;
+        std::function<void()> set;
+        float yaw;
+    };
+    // atan2(dz, dx) - pi/2 toward the point chosen.
+    const Case cases[] = {
+        {"the linked object", [&] { soldier->SetLinkedObject(enemy); }, 0.0f + kPi / 2},
+        {"a cover zone's facing point", [&] { soldier->SetLinkedObject(zone); },
+         std::atan2(500.0f + 1000.0f * std::cos(0.5f), -1000.0f * std::sin(0.5f)) - kPi / 2},
+        {"seated in cover", [&] { soldier->coverZone = zone; soldier->seatedOnMount = 1; }, 0.5f},
+        {"seated backwards", [&] { soldier->coverZone = zone; soldier->seatedOnMount = 1; soldier->coverSlot = 1; },
+         0.5f - kPi},
+        {"a target it knows of", [&] { soldier->target = enemy; soldier->m_awareOf = {enemy}; }, kPi / 2},
+        {"any target from its own cover when enemies are near",
+         [&] { soldier->target = enemy; soldier->coverZone = zone; soldier->SetLinkedObject(zone);
+               soldier->enemiesNear = 1; }, kPi / 2},
+        {"a target unknown: the link", [&] { soldier->target = enemy; soldier->SetLinkedObject(enemy); }, kPi / 2},
+        {"the last stand keeps the yaw", [&] { soldier->target = enemy; soldier->m_awareOf = {enemy};
+                                               soldier->pendingReaction = Character::kReactionLastStand; }, 0.25f},
+        {"the path's next point", [&] { soldier->aiController = &controller; controller.currentIndex = 1;
+                                        soldier->m_posture = Character::kPostureFollowingPath; },
+         std::atan2(0.0f, 100.0f) - kPi / 2},
+        // From the current point on: the first beyond 40 units that lies
+        // ahead of the previous point.
+        {"the controller's path", [&] { soldier->aiController = &controller; controller.currentIndex = 1;
+                                        controller.destination = {0, 0, -100}; controller.previousPoint = {150, 0, 0}; },
+         std::atan2(-100.0f, 0.0f) - kPi / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        soldier->m_rotation.Y = 0.25f;
+        soldier->SetLinkedObject(nullptr);
+        soldier->target = nullptr;
+        soldier->m_awareOf.clear();
+        soldier->coverZone = nullptr;
+        soldier->seatedOnMount = 0;
+        soldier->coverSlot = -1;
+        soldier->enemiesNear = 0;
+        soldier->pendingReaction = 0;
+        soldier->aiController = nullptr;
+        soldier->m_posture = 0;
+        controller.destination = vector3df(AIController::k_invalidPosition, AIController::k_invalidPosition,
+                                           AIController::k_invalidPosition);
+        c.set();
+        soldier->UpdateState(state.get(), 16);
+        EXPECT_NEAR(Application::GetAngleDelta(soldier->m_rotation.Y, c.yaw), 0.0f, 1e-5f);
+    }
+    soldier->aiController = nullptr;
+
+    // The player and the ground drone turn themselves.
+    soldier->SetLinkedObject(enemy);
+    soldier->m_rotation.Y = 0.25f;
+    soldier->characterFlags |= Character::kCharacterPlayer;
+    soldier->UpdateState(state.get(), 16);
+    EXPECT_EQ(soldier->m_rotation.Y, 0.25f);
+    soldier->characterFlags &= ~Character::kCharacterPlayer;
+    soldier->m_metatype = 1324;
+    soldier->UpdateState(state.get(), 16);
+    EXPECT_EQ(soldier->m_rotation.Y, 0.25f);
+}
+
+TEST_F(CharacterSteering, TheMoveOrderAndTheLastStandsDirection)
+{
+    AIController controller;
+    soldier->aiController = &controller;
+    soldier->moveOrderState = 0;
+    soldier->UpdateState(state.get(), 40);
+    EXPECT_EQ(CallLog::Calls().front(), "AIController::Update 40");
+    EXPECT_EQ(soldier->moveOrderState, 0);
+    soldier->orderFinished = true;
+    soldier->UpdateState(state.get(), 40);
+    EXPECT_EQ(soldier->moveOrderState, -1);
+    EXPECT_EQ(soldier->moveOrderDone, 1);
+    soldier->aiController = nullptr;
+
+    // In the last stand the move order faces the move target, and the
+    // clip follows the target's side of the body: a target behind (body
+    // yaw 0, target at -z) plays the backward clip.
+    Character* enemy = Other({0, 0, -300});
+    soldier->target = enemy;
+    soldier->pendingReaction = Character::kReactionLastStand;
+    soldier->moveTarget = vector3df(100, 0, 0);
+    soldier->desiredMove = vector3df(0.0f, 0.0f, 1.0f);
+    soldier->UpdateState(state.get(), 16);
+    EXPECT_NEAR(soldier->moveOrderRotation.Y, -kPi / 2, 1e-6f);
+    EXPECT_EQ(model.GetCurrentAnimation(), Clip("d5"));
+}
+
+} // namespace
