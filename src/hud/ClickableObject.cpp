@@ -3,23 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "records/GrenadeRackZone.h"
 #include "shell/StringTable.h"
 #include "standin/HUDControlServices.h"
 #include "standin/WeaponRack.h"
-#include "zanith/scene/ISceneNode.h"
 
 namespace {
-
-// The node's screen position through the level's camera; (-1, -1) behind
-// it or without a level.
-HUDControl::Vector ProjectNode(const zanith::scene::ISceneNode* node)
-{
-    const CustomSceneManager* scene = CustomSceneManager::s_instance;
-    return scene ? scene->ProjectToScreenF(node->getAbsolutePosition(), true) : HUDControl::Vector(-1.0f, -1.0f);
-}
 
 // The frame that shows the object's kind; -1 for a kind without one.
 std::int32_t ObjectFrame(GameObject* object)

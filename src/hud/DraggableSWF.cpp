@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "level/CustomSceneManager.h"
 #include "standin/HUDControlServices.h"
-#include "zanith/scene/ISceneNode.h"
 
 void DraggableSWF::Init()
 {
@@ -32,9 +30,8 @@ void DraggableSWF::ExecuteAction(std::int32_t id, std::int32_t argument, const c
 
 void DraggableSWF::Update(std::int32_t ms)
 {
-    if (m_followNode && CustomSceneManager::s_instance) {
-        const Vector screen =
-            CustomSceneManager::s_instance->ProjectToScreenF(m_followNode->getAbsolutePosition(), true);
+    if (m_followNode) {
+        const Vector screen = ProjectNode(m_followNode);
         const Vector scale = HUDControlServices::GetHudScale();
         MoveClipTo(screen.X * scale.X, screen.Y * scale.Y);
     }

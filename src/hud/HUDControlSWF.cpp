@@ -5,10 +5,12 @@
 #include "automat/StateAutomat.h"
 #include "hud/HUDControlPureSWF.h"
 #include "hud/StructsHUDControlState.h"
+#include "level/CustomSceneManager.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "standin/HUDControlServices.h"
 #include "vantle/render/RenderFX.h"
+#include "zanith/scene/ISceneNode.h"
 
 namespace {
 
@@ -81,9 +83,11 @@ void HUDControlSWF::BindClip()
     const char* path = GetRecord()->clipPath;
     if (!path)
         return;
-    if (!m_parent)
+    if (!m_parent && !m_rootClipLogged) {
         AKLogger::Log(AKLP_HUD, 2, "WARNING: the HUD layout's root names clip %s: it is moved at screen scale 1\n",
                       path);
+        m_rootClipLogged = true;
+    }
     vantle::RenderFX* fx = HUDControlServices::GetHudMovie();
     if (fx) {
         m_clip = fx->find(path);
@@ -361,4 +365,13 @@ HUDControl::Vector HUDControlSWF::MovieToHud(const Vector& point)
     const Vector k = MovieFactors();
     const Vector relative = point - HUDControlServices::GetHudMovieOrigin();
     return Vector(relative.X / k.X, relative.Y / k.Y);
+}
+
+HUDControl::Vector HUDControlSWF::ProjectNode(const zanith::scene::ISceneNode* node)
+{
+    const CustomSceneManager* scene = CustomSceneManager::s_instance;
+    float out[2] = {-1.0f, -1.0f};
+    if (!node || !scene || !scene->ProjectToScreen(node->getAbsolutePosition(), out, true))
+        return Vector(-1.0f, -1.0f);
+    return Vector(out[0], out[1]);
 }

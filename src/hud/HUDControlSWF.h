@@ -8,6 +8,9 @@
 namespace Structs {
 class HUDControlPureSWF;
 }
+namespace zanith::scene {
+class ISceneNode;
+}
 
 // The HUD control whose look is a movie clip of the HUD movie, and the base
 // of every control kind. It binds its clip by path, shows and hides it,
@@ -54,6 +57,9 @@ public:
     // HUD design pixels to the HUD movie's coordinates, and back.
     static Vector HudToMovie(const Vector& point);
     static Vector MovieToHud(const Vector& point);
+    // A scene node's screen position through the level's camera; (-1, -1)
+    // behind it or without a level.
+    static Vector ProjectNode(const zanith::scene::ISceneNode* node);
 
     const vantle::CharacterHandle& GetClip() const { return m_clip; }
     bool IsClipBound() const { return m_clipBound; }
@@ -67,4 +73,8 @@ protected:
     vantle::CharacterHandle m_clip;
     bool m_clipBound = false;
     Vector m_clipPosition;
+
+private:
+    // A root that names a clip is said once.
+    bool m_rootClipLogged = false;
 };

@@ -5,6 +5,7 @@
 
 #include "hud/HudMovieFixture.h"
 #include "settings/GameSettings.h"
+#include "support/LevelKitMatch.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ TEST_F(HudClipControlTest, AControlWithoutItsClipKeepsItsTouchAndAutomaton)
     EXPECT_FALSE(control->IsClipBound());
     EXPECT_EQ(control->GetRect(), HUDControl::Rect(0, 0, 0, 0));
     EXPECT_EQ(control->GetClipState(), 0);
+    // Condition 22 (the clip's animation is over) holds without a clip.
+    EXPECT_EQ(control->GetConditionValue(nullptr, 22), 1);
     control->SetClipState(2, 0);
     control->SetFrame(4);
     EXPECT_EQ(control->GetFrame(), 0);
@@ -240,6 +243,49 @@ TEST_F(HudClipControlTest, ClipsMoveInMovieCoordinatesAndAnswerTheirRectAtTheirO
     // Sizes missing from the record come from the clip.
     EXPECT_EQ(Find("group")->m_size, Vector(rect.getWidth(), rect.getHeight()));
     EXPECT_EQ(Find("group")->m_hitSize, Find("group")->m_size);
+}
+
+TEST_F(HudClipControlTest, AContainerWithoutClipTakesTheBoxOfItsChildren)
+{
+    HudControlSpec a = Named("a");
+    a.x = 10;
+    a.width = 40;
+    a.height = 20;
+    HudControlSpec b = Named("b");
+    b.x = -20;
+    b.y = 30;
+    b.width = 10;
+    b.height = 10;
+    HudControlSpec group = Named("group");
+    group.width = group.height = -1;
+    group.children = {a, b};
+    HudControlSpec layout = Named("root");
+    layout.children = {group};
+    LoadKinds(layout);
+    // x from -20 to 50, y from 0 to 40; the hit size follows.
+    EXPECT_EQ(Find("group")->m_size, Vector(70, 40));
+    EXPECT_EQ(Find("group")->m_hitSize, Vector(70, 40));
+    // Its alpha goes to every child.
+    Find("group")->SetAlpha(100);
+    EXPECT_EQ(Find("a")->GetAlpha(), 100);
+}
+
+TEST_F(HudClipControlTest, ARootThatNamesAClipMovesItAtScreenScaleOneAndSaysSoOnce)
+{
+    HudControlSpec layout = Clip("fire");
+    layout.x = 40;
+    layout.y = 30;
+    std::string log = CaptureLog(AKLP_HUD, 2, [&] {
+        LoadKinds(layout);
+        root->Reset();
+        engine->UpdateVisual();
+    });
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(log.find("root names clip"), log.rfind("root names clip")) << log;
+    EXPECT_NE(log.find("root names clip menu_newHUD.fire"), std::string::npos) << log;
+    const vantle::Point at = fx.find("fire").getPosition();
+    EXPECT_FLOAT_EQ(at.x, 40.0f);
+    EXPECT_FLOAT_EQ(at.y, 30.0f);
 }
 
 } // namespace

@@ -196,6 +196,22 @@ TEST_F(HudEngineTest, OwnedFingersDisableTheirMovieControllersUntilTheyLift)
     }
 }
 
+TEST_F(HudEngineTest, TouchesFollowTheScreenToDesignFactorsOfEachFrame)
+{
+    LoadButtons({"fire", "slider"});
+    // At screen (600, 200): the slider at design 300 while the screen is
+    // twice the design, nothing after the window shrinks to the design size.
+    services.screenToDesignX = services.screenToDesignY = 0.5f;
+    Down(1, 600, 200);
+    engine->Update(16);
+    EXPECT_EQ(engine->GetTouchOwner(1), Find("slider"));
+    services.screenToDesignX = services.screenToDesignY = 1.0f;
+    Down(2, 600, 200);
+    engine->Update(16);
+    EXPECT_FALSE(engine->IsTouchTracked(2));
+    EXPECT_TRUE(engine->HasTouchScreen());
+}
+
 TEST_F(HudEngineTest, AFifthFingerOwnsNothingButCountsAsTheHuds)
 {
     LoadButtons({"fire", "slider", "stick", "pad", "drag"});

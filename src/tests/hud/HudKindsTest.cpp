@@ -11,6 +11,7 @@
 #include "shell/StringTable.h"
 #include "standin/WeaponRack.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LevelSceneFixture.h"
 
 namespace {
 
@@ -203,6 +204,44 @@ TEST_F(HudKindsTest, ClickableObjectsAreEasyToTapAndNameTheirObject)
     EXPECT_TRUE(control->IsPulsing());
     Frame();
     EXPECT_EQ(control->GetAbsolutePosition(), Vector(300, 200));
+}
+
+TEST_F(HudKindsTest, AClickableFollowsItsNodeOnTheScreenAndFreezesWhereItWas)
+{
+    ProjectingSceneManager scene;
+    CustomSceneManager::s_instance = &scene;
+    scene.m_projectedPoint[0] = 200;
+    scene.m_projectedPoint[1] = 100;
+    services.displayFactor = Vector(1.5f, 1.5f);
+    services.hudScale = Vector(2.0f, 2.0f);
+    HudControlSpec click = Clip("click", 9);
+    HudControlSpec layout = Named("root");
+    layout.children = {click};
+    LoadKinds(layout);
+    auto* control = Find<ClickableObject>("click");
+    ASSERT_NE(control, nullptr);
+    zanith::scene::ISceneNode* node = scene.getRootSceneNode();
+    control->SetTargetNode(node);
+    EXPECT_TRUE(control->m_visible);
+    EXPECT_TRUE(control->IsPulsing());
+    // Set, the clip goes to the projected point; each frame to that point
+    // times the display factor and the HUD scale.
+    EXPECT_EQ(control->m_position, Vector(200, 100));
+    Frame();
+    EXPECT_EQ(control->GetAbsolutePosition(), Vector(600, 300));
+    // 376 freezes it at the node's point and drops the node.
+    control->ExecuteAction(376, 0, nullptr);
+    EXPECT_EQ(control->m_targetNode, nullptr);
+    EXPECT_TRUE(control->m_frozen);
+    EXPECT_EQ(control->m_frozenPosition, Vector(200, 100));
+    // Behind the camera a node projects to (-1, -1).
+    scene.m_projectable = false;
+    control->SetTargetNode(node);
+    EXPECT_EQ(control->m_position, Vector(-1, -1));
+    control->SetTargetNode(nullptr);
+    EXPECT_FALSE(control->m_active);
+    EXPECT_FALSE(control->IsPulsing());
+    CustomSceneManager::s_instance = nullptr;
 }
 
 TEST_F(HudKindsTest, RandomIconsPlayNumberedStages)

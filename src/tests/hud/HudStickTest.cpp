@@ -167,6 +167,18 @@ TEST_F(HudStickTest, APressBegunAloneCountsAQuarterOfItsFirstMove)
     }
 }
 
+TEST_F(HudStickTest, ANegativeHistoryLengthKeepsOneEntry)
+{
+    ASSERT_NE(LoadUnderRoot({Pad(-5)}), nullptr);
+    auto* pad = Find<TouchPad>("pad");
+    EXPECT_EQ(pad->GetHistorySize(), 1);
+    Press(pad, 1, 0, 0);
+    Move(1, 8, 0);
+    Frame();
+    // The one entry is also the end mark: a ring of one reads nothing.
+    EXPECT_EQ(pad->GetOutput(), Vector(0.0f, 0.0f));
+}
+
 TEST_F(HudStickTest, APressOnTheInnerControlIsReportedOnlyInItsFirstFrame)
 {
     ASSERT_NE(LoadUnderRoot({Pad(0)}), nullptr);
