@@ -50,7 +50,7 @@ HUDControl::Vector ThumbstickBase::GetTipOutput() const
     if (tip->GetDescriptor()->followFinger && !tip->m_pressed)
         return Vector(0.0f, 0.0f);
     // A stick whose radius is its dead zone has no range.
-    const float range = static_cast<float>(m_radius - m_deadZone);
+    const float range = static_cast<float>(static_cast<std::int64_t>(m_radius) - m_deadZone);
     if (range <= 0.0f)
         return Vector(0.0f, 0.0f);
     const Vector v = tip->m_position;

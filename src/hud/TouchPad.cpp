@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hud/HUDEngine.h"
+#include "resources/AKLogger.h"
 
 TouchPad::~TouchPad()
 {
@@ -14,7 +15,10 @@ void TouchPad::Init()
 {
     InitFromDescriptor();
     // A negative length counts as 0: a ring of one entry.
-    m_historySize = std::max(GetRecord()->historyLength, 0) + 1;
+    const std::int32_t length = GetRecord()->historyLength;
+    if (length > kMaxHistoryLength)
+        AKLogger::Log(AKLP_HUD, 2, "WARNING: touch pad history of %d frames cut to %d\n", length, kMaxHistoryLength);
+    m_historySize = std::clamp(length, 0, kMaxHistoryLength) + 1;
     m_historyX = new float[static_cast<std::size_t>(m_historySize)]();
     m_historyY = new float[static_cast<std::size_t>(m_historySize)]();
 }

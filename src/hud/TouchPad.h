@@ -30,7 +30,10 @@ public:
     Vector GetOutput() const;
     // sx and sy from 0 (the record's minimum) to 1 (its maximum).
     void SetSensitivity(float sx, float sy);
-    // Entries past the newest one in the ring: historyLength + 1, at least 1.
+    // A longer history than this is cut to it (the record is outside data).
+    static constexpr std::int32_t kMaxHistoryLength = 1023;
+
+    // The entries of the ring: historyLength + 1, at least 1.
     std::int32_t GetHistorySize() const { return m_historySize; }
 
     Vector m_sensitivity{1.0f, 1.0f};

@@ -167,8 +167,12 @@ TEST_F(HudStickTest, APressBegunAloneCountsAQuarterOfItsFirstMove)
     }
 }
 
-TEST_F(HudStickTest, ANegativeHistoryLengthKeepsOneEntry)
+TEST_F(HudStickTest, HistoryLengthsFromTheRecordAreBounded)
 {
+    // A layout's length past the bound is cut to it.
+    ASSERT_NE(LoadUnderRoot({Pad(1 << 30)}), nullptr);
+    EXPECT_EQ(Find<TouchPad>("pad")->GetHistorySize(), TouchPad::kMaxHistoryLength + 1);
+    // A negative length keeps one entry.
     ASSERT_NE(LoadUnderRoot({Pad(-5)}), nullptr);
     auto* pad = Find<TouchPad>("pad");
     EXPECT_EQ(pad->GetHistorySize(), 1);
