@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "hud/HUDEngine.h"
 #include "hud/HUDLayoutReader.h"
 #include "hud/StructsHUDControlState.h"
-#include "hud/HUDEngine.h"
 #include "hud/ThumbstickBase.h"
 #include "records/RecordReader.h"
 #include "shell/TouchScreenAndroid.h"

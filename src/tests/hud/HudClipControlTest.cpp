@@ -58,8 +58,13 @@ TEST_F(HudClipControlTest, BindingShowsTheClipAndWritesItsScaleStateAndLook)
 
 TEST_F(HudClipControlTest, AControlWithoutItsClipKeepsItsTouchAndAutomaton)
 {
+    // Pressed, the automaton raises input flag 0.
+    using namespace gametest::cond;
+    constexpr std::int32_t kAutomaton = 2;
+    Serve(kAutomaton, BuildHudAutomaton({{"idle", {to(var(405), 1)}}, {"held", {}, 0, -1, 0, 0, 238, 0}}));
     HudControlSpec missing = Clip("nowhere");
     missing.width = missing.height = 100;
+    missing.automatonResource = kAutomaton;
     HudControlSpec layout = Named("root");
     layout.children = {missing};
     LoadKinds(layout);
@@ -78,6 +83,8 @@ TEST_F(HudClipControlTest, AControlWithoutItsClipKeepsItsTouchAndAutomaton)
     Press(control, 1, 10, 10);
     Frame();
     EXPECT_TRUE(control->m_pressed);
+    Frame();
+    EXPECT_TRUE(services.inputFlags[0]);
     EXPECT_EQ(TakeClipCalls(), Calls{});
 }
 
