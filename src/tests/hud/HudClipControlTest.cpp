@@ -185,11 +185,16 @@ TEST_F(HudClipControlTest, FadingToZeroHidesTheClipAndBackShowsIt)
     Frame();
     EXPECT_GT(fire->GetAlpha(), 0);
     EXPECT_TRUE(fx.find("fire").isVisible());
-    // Hidden controls keep their clip hidden, except in the layout editor.
+    // Hidden controls keep their clip hidden, except in the layout editor,
+    // which shows a disappearing one in its "Up" look.
+    fire->SetClipState(5, 0);
     fire->SetVisible(false);
     EXPECT_FALSE(fx.find("fire").isVisible());
     root->SetEditMode(true);
     EXPECT_TRUE(fx.find("fire").isVisible());
+    TakeClipCalls();
+    engine->UpdateVisual();
+    EXPECT_EQ(TakeClipCalls().front(), "fire setAnim Up");
 }
 
 TEST_F(HudClipControlTest, ScreenScaleReachesTopLevelClipsOnly)

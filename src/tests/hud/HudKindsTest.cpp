@@ -244,6 +244,21 @@ TEST_F(HudKindsTest, AClickableFollowsItsNodeOnTheScreenAndFreezesWhereItWas)
     CustomSceneManager::s_instance = nullptr;
 }
 
+TEST_F(HudKindsTest, ADraggableFollowsItsNodeAtTheHudScale)
+{
+    ProjectingSceneManager scene;
+    CustomSceneManager::s_instance = &scene;
+    scene.m_projectedPoint[0] = 100;
+    scene.m_projectedPoint[1] = 50;
+    services.hudScale = Vector(2.0f, 3.0f);
+    DraggableSWF* drag = LoadDraggable(100, DraggableSWF::kRight);
+    ASSERT_NE(drag, nullptr);
+    drag->m_followNode = scene.getRootSceneNode();
+    Frame();
+    EXPECT_EQ(drag->GetAbsolutePosition(), Vector(200, 150));
+    CustomSceneManager::s_instance = nullptr;
+}
+
 TEST_F(HudKindsTest, RandomIconsPlayNumberedStages)
 {
     HudControlSpec icons = Clip("icons", 2);

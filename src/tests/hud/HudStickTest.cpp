@@ -112,12 +112,15 @@ TEST_F(HudStickTest, AStickWithoutRadiusTakesHalfItsHitWidth)
     HudControlSpec base = StickBase("stick", -1, -1, 0, 100, "tipA");
     base.hitWidth = 180;
     base.hitHeight = 180;
+    base.children.push_back(Pad(3));
     ASSERT_NE(LoadUnderRoot({base}), nullptr);
     auto* stick = Find<ThumbstickBase>("stick");
     EXPECT_EQ(stick->m_radius, 90);
     EXPECT_EQ(stick->m_deadZone, 0);
+    // The settings' pair reaches the bases and, as a range share, the pads below.
     ThumbstickBase::SetSensitivity(root, 0.5f, 1.0f);
     EXPECT_EQ(stick->m_sensitivityInput, Vector(0.5f, 1.0f));
+    EXPECT_EQ(Find<TouchPad>("pad")->m_sensitivity, Vector(1.0f, 2.0f));
 }
 
 TEST_F(HudStickTest, PadOutputIsTheMeanRecentFingerSpeed)
