@@ -1,18 +1,20 @@
 // Reads arbitrary bytes as HUD data: the first byte chooses the reader (a
-// layout resource read into a control tree, which is then reset, updated
-// with a finger on it, drawn, hit-tested and made to run its action list;
+// layout resource read into a control tree of the real control kinds, which
+// the engine then pushes, updates with a finger on it, draws and hit-tests,
+// whose sticks are read and whose action lists run;
 // or a control's automaton state record). A damaged layout gives no tree at
 // all, and no reader reads outside the input.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
+#include "hud/HUDEngine.h"
 #include "hud/HUDLayoutReader.h"
 #include "hud/StructsHUDControlState.h"
-#include "hud/TestControl.h"
+#include "hud/ThumbstickBase.h"
 #include "records/RecordReader.h"
+#include "shell/TouchScreenAndroid.h"
 #include "standin/HUDControlServices.h"
-#include "standin/HUDEngine.h"
 
 namespace {
 
@@ -28,38 +30,41 @@ void Walk(HUDControl* control, HUDEngine& engine, std::int32_t depth)
 
 void ReadLayout(const std::uint8_t* data, std::int32_t size)
 {
-    HUDEngine engine;
+    TouchScreenAndroid tracker;
     HUDControlServices services;
+    services.touchScreen = &tracker;
     HUDControlServices::s_instance = &services;
-    RecordReader in(data, size);
-    std::unique_ptr<HUDControl> root(HUDLayoutReader::ReadTree(in, &engine, &gametest::TestControl::Make));
-    if (!root) {
-        if (!in.IsBad())
-            std::abort();
-        HUDControlServices::s_instance = nullptr;
-        return;
+    {
+        HUDEngine engine;
+        RecordReader in(data, size);
+        HUDControl* root = HUDLayoutReader::ReadTree(in, &engine, &HUDEngine::CreateControl);
+        if (!root) {
+            if (!in.IsBad())
+                std::abort();
+            HUDControlServices::s_instance = nullptr;
+            return;
+        }
+        engine.PushLayout(root);
+        tracker.OnTouchBegan(root->GetAbsolutePosition(), 1);
+        tracker.Update(16);
+        engine.AddTouch(1, root);
+        for (std::int32_t frame = 0; frame < 3; ++frame) {
+            TouchScreenBase::Touch& touch = *tracker.GetTouch(1);
+            touch.previous = touch.position;
+            touch.position += HUDControl::Vector(7.0f, 3.0f);
+            engine.Update(16);
+            root->ApplySwayOffset(16, HUDControl::Vector(20.0f, -10.0f));
+            engine.UpdateVisual();
+        }
+        root->HitTest(tracker.GetTouch(1)->position, false, -1);
+        Walk(root, engine, 1);
+        ThumbstickBase::GetOutput(root);
+        HUDControl::GetStickContainerOutput(root);
+        tracker.GetTouch(1)->down = false;
+        engine.Update(16);
+        root->SetEditMode(true);
+        engine.Update(16);
     }
-    engine.root = root.get();
-    root->Reset();
-    TouchScreenBase::Touch& touch = engine.touches[1];
-    touch.id = 1;
-    touch.down = true;
-    touch.position = touch.previous = root->GetAbsolutePosition();
-    engine.AddTouch(1, root.get());
-    for (std::int32_t frame = 0; frame < 3; ++frame) {
-        touch.previous = touch.position;
-        touch.position += HUDControl::Vector(7.0f, 3.0f);
-        root->UpdateTree(16);
-        root->ApplySwayOffset(16, HUDControl::Vector(20.0f, -10.0f));
-        root->UpdateVisual();
-    }
-    root->HitTest(touch.position, false, -1);
-    Walk(root.get(), engine, 1);
-    touch.down = false;
-    root->UpdateTree(16);
-    root->SetEditMode(true);
-    root->UpdateTree(16);
-    engine.root = nullptr;
     HUDControlServices::s_instance = nullptr;
 }
 

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "hud/HUDControlBase.h"
+#include "hud/HUDEngine.h"
+#include "hud/ThumbstickBase.h"
+#include "hud/TouchPad.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "standin/HUDControlServices.h"
-#include "standin/HUDEngine.h"
 
 namespace {
 
@@ -434,4 +436,19 @@ void HUDControl::SetScreenScale(Vector& scale, bool apply)
 {
     for (std::int32_t i = 0; i < m_childCount; ++i)
         m_children[i]->SetScreenScale(scale, apply);
+}
+
+HUDControl::Vector HUDControl::GetStickContainerOutput(HUDControl* control)
+{
+    Vector out(0.0f, 0.0f);
+    if (!control || !control->m_active)
+        return out;
+    for (std::int32_t i = 0; i < control->m_childCount; ++i) {
+        HUDControl* child = control->m_children[i];
+        if (auto* pad = dynamic_cast<TouchPad*>(child))
+            out += pad->GetOutput();
+        else if (dynamic_cast<ThumbstickBase*>(child))
+            out += ThumbstickBase::GetOutput(child);
+    }
+    return out;
 }

@@ -147,6 +147,9 @@ public:
     bool IsOpaque() const { return m_alpha == 255; }
     bool IsTransparent() const { return m_alpha == 0; }
     void UpdateFade(std::int32_t ms);
+    // The summed output of the stick bases and touch pads directly below a
+    // container, each base's tip included; (0, 0) for an inactive control.
+    static Vector GetStickContainerOutput(HUDControl* control);
     static void ApplyDistanceLink(HUDControl* x, HUDControl* y, float distance, float speed, bool pull);
     static void ApplyShapeLink(HUDControl* x, HUDControl* y, bool inside);
 

@@ -6,12 +6,12 @@
 #include "hud/HUDControl.h"
 #include "hud/HUDControlBase.h"
 #include "hud/HUDControlState.h"
+#include "hud/HUDEngine.h"
 #include "hud/StructsHUDControlState.h"
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "standin/HUDControlServices.h"
-#include "standin/HUDEngine.h"
 #include "world/World.h"
 
 namespace {

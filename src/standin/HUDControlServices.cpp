@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "shell/Application.h"
+#include "shell/TouchScreenAndroid.h"
 #include "standin/CallLog.h"
 
 HUDControlServices* HUDControlServices::s_instance = nullptr;
@@ -24,29 +26,81 @@ bool HUDControlServices::TestInputFlag(std::int32_t flag, bool consume)
 
 bool HUDControlServices::HasThrowbackGrenades() { return s_instance && s_instance->throwbackCount > 0; }
 
-bool HUDControlServices::IsPlacementFree(const zanith::core::rect<float>&, const zanith::core::vector2df& point,
-                                         const char* clipName)
+bool HUDControlServices::IsPlacementFree(const zanith::core::rect<float>&, const Vector& point, const char* clipName)
 {
     CallLog::Record("Hud::IsPlacementFree " + std::to_string(point.X) + " " + std::to_string(point.Y) + " " +
                     (clipName ? clipName : ""));
     return !s_instance || s_instance->placementFree;
 }
 
-zanith::core::vector2df HUDControlServices::GetDesignSize()
+bool HUDControlServices::IsCustomizeMode() { return s_instance && s_instance->customizeMode; }
+
+HUDControlServices::Vector HUDControlServices::GetDesignSize()
 {
-    return s_instance ? zanith::core::vector2df(s_instance->designWidth, s_instance->designHeight)
-                      : zanith::core::vector2df(960.0f, 640.0f);
+    return s_instance ? Vector(s_instance->designWidth, s_instance->designHeight) : Vector(960.0f, 640.0f);
 }
 
-zanith::core::vector2df HUDControlServices::GetScreenToDesign()
+HUDControlServices::Vector HUDControlServices::GetScreenToDesign()
 {
-    return s_instance ? zanith::core::vector2df(s_instance->screenToDesignX, s_instance->screenToDesignY)
-                      : zanith::core::vector2df(1.0f, 1.0f);
+    return s_instance ? Vector(s_instance->screenToDesignX, s_instance->screenToDesignY) : Vector(1.0f, 1.0f);
 }
+
+HUDControlServices::Vector HUDControlServices::GetHudScale()
+{
+    return s_instance ? s_instance->hudScale : Vector(1.0f, 1.0f);
+}
+
+HUDControlServices::Vector HUDControlServices::GetHudMovieOrigin()
+{
+    return s_instance ? s_instance->hudMovieOrigin : Vector(0.0f, 0.0f);
+}
+
+std::int32_t HUDControlServices::GetLayoutIndex() { return s_instance ? s_instance->layoutIndex : 0; }
 
 bool HUDControlServices::IsDualScreen() { return s_instance && s_instance->dualScreen; }
+
+bool HUDControlServices::IsSecondControllerOn() { return s_instance && s_instance->secondController; }
 
 bool HUDControlServices::HasSecondOutput()
 {
     return s_instance && (s_instance->secondOutput[0] || s_instance->secondOutput[1]);
+}
+
+vantle::RenderFX* HUDControlServices::GetHudMovie() { return s_instance ? s_instance->hudMovie : nullptr; }
+
+bool HUDControlServices::IsTopLevelClip(const vantle::CharacterHandle& clip)
+{
+    if (!s_instance || !clip.isValid())
+        return false;
+    return clip == s_instance->topLevelClips[0] || clip == s_instance->topLevelClips[1];
+}
+
+void HUDControlServices::SetCurrentMovie(bool hudMovie)
+{
+    const std::int32_t index =
+        s_instance ? (hudMovie ? s_instance->hudMovieIndex : s_instance->inGameMenuMovieIndex) : -1;
+    CallLog::Record("MenuManager::SetCurrentMovie " + std::to_string(index));
+}
+
+HUDControlServices::Vector HUDControlServices::GetDisplayFactor()
+{
+    return s_instance ? s_instance->displayFactor : Vector(1.0f, 1.0f);
+}
+
+HUDControlServices::Vector HUDControlServices::GetHudScaleFactors()
+{
+    return s_instance ? s_instance->hudScaleFactors : Vector(1.0f, 1.0f);
+}
+
+void HUDControlServices::SetPendingRescale(std::int32_t count)
+{
+    if (s_instance)
+        s_instance->pendingRescale = count;
+}
+
+TouchScreenBase* HUDControlServices::GetTouchScreen()
+{
+    if (s_instance && s_instance->touchScreen)
+        return s_instance->touchScreen;
+    return Application::s_instance ? Application::s_instance->m_touchScreen : nullptr;
 }

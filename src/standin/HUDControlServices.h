@@ -1,21 +1,35 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "vantle/render/CharacterHandle.h"
 #include "zanith/core/rect.h"
 #include "zanith/core/vector2d.h"
 
-// Stand-in for what HUD controls ask of the Hud, the menu manager and the
-// application's device, none of them built yet: the HUD input flags (0 to
-// 44) that scripts raise and test, the grenade throwback list, the layout
-// editor's placement check (recorded), the HUD design size and
-// screen-to-design factors, the dual-screen mode and the device's two
-// second-output flags. Tests make one current (s_instance); without one the
-// answers are neutral (no flag, no grenade, placement free, 960 x 640,
-// factors 1, no dual screen, no second output).
+class TouchScreenBase;
+namespace vantle {
+class RenderFX;
+}
+
+// Stand-in for what HUD controls and the HUD engine ask of the Hud, the
+// menu manager and the application, none of them built yet: the HUD input
+// flags (0 to 44) that scripts raise and test, the grenade throwback list,
+// the layout editor's placement check (recorded) and its open flag, the HUD
+// design size, screen-to-design factors, HUD scales and movie rectangle, the
+// HUD movie (its RenderFX and the clips of its "menu_newHUD" and
+// "menu_always_visible" states), the layout index, the menu manager's
+// current movie (recorded), dual-screen mode and second-controller switch,
+// and the application's display factors, HUD scale factors, pending-rescale
+// counter, touch tracker and the device's two second-output flags. Tests
+// make one current (s_instance); without one the answers are neutral (no
+// flag, no grenade, placement free, 960 x 640, factors 1, no movie, no dual
+// screen, no second output) and the tracker is the application's.
 class HUDControlServices
 {
 public:
+    using Vector = zanith::core::vector2df;
+
     static constexpr std::int32_t kInputFlagCount = 45;
 
     static HUDControlServices* s_instance;
@@ -24,20 +38,56 @@ public:
     static void SetInputFlag(std::int32_t flag);
     static bool TestInputFlag(std::int32_t flag, bool consume);
     static bool HasThrowbackGrenades();
-    static bool IsPlacementFree(const zanith::core::rect<float>& rect, const zanith::core::vector2df& point,
-                                const char* clipName);
-    static zanith::core::vector2df GetDesignSize();
-    static zanith::core::vector2df GetScreenToDesign();
+    static bool IsPlacementFree(const zanith::core::rect<float>& rect, const Vector& point, const char* clipName);
+    static bool IsCustomizeMode();
+    static Vector GetDesignSize();
+    static Vector GetScreenToDesign();
+    // The HUD's own scales (m_hudScaleX, m_hudScaleY) and the HUD movie's
+    // stage rectangle in screen units (left, top).
+    static Vector GetHudScale();
+    static Vector GetHudMovieOrigin();
+    static std::int32_t GetLayoutIndex();
     static bool IsDualScreen();
+    static bool IsSecondControllerOn();
     static bool HasSecondOutput();
+
+    // The HUD movie, null while it is not loaded; whether a clip is the clip
+    // of one of the HUD's two top-level states.
+    static vantle::RenderFX* GetHudMovie();
+    static bool IsTopLevelClip(const vantle::CharacterHandle& clip);
+    // Makes the HUD movie (true) or the in-game menu movie current in the
+    // menu manager (recorded).
+    static void SetCurrentMovie(bool hudMovie);
+
+    // The application's display factors and HUD scale factors, and its
+    // pending-rescale counter.
+    static Vector GetDisplayFactor();
+    static Vector GetHudScaleFactors();
+    static void SetPendingRescale(std::int32_t count);
+    // The touch tracker: the one a test set, else the application's; null
+    // without either.
+    static TouchScreenBase* GetTouchScreen();
 
     bool inputFlags[kInputFlagCount] = {};
     std::int32_t throwbackCount = 0;
     bool placementFree = true;
+    bool customizeMode = false;
     float designWidth = 960.0f;
     float designHeight = 640.0f;
     float screenToDesignX = 1.0f;
     float screenToDesignY = 1.0f;
+    Vector hudScale{1.0f, 1.0f};
+    Vector hudMovieOrigin{0.0f, 0.0f};
+    std::int32_t layoutIndex = 0;
     bool dualScreen = false;
+    bool secondController = false;
     bool secondOutput[2] = {};
+    vantle::RenderFX* hudMovie = nullptr;
+    vantle::CharacterHandle topLevelClips[2];
+    std::int32_t hudMovieIndex = 2;
+    std::int32_t inGameMenuMovieIndex = 1;
+    Vector displayFactor{1.0f, 1.0f};
+    Vector hudScaleFactors{1.0f, 1.0f};
+    std::int32_t pendingRescale = 0;
+    TouchScreenBase* touchScreen = nullptr;
 };

@@ -368,7 +368,7 @@ TEST_F(HudControlTest, HitTestPriorityAndSlideIn)
     off.touchEnabled = 0;
     layout.children = {off};
     Load(layout);
-    EXPECT_EQ(root->HitTest(HUDControl::Vector(0, 0), false, -1), root.get());
+    EXPECT_EQ(root->HitTest(HUDControl::Vector(0, 0), false, -1), root);
     EXPECT_EQ(root->HitTest(HUDControl::Vector(0, 0), true, -1), nullptr);
     root->Release();
     EXPECT_EQ(root->HitTest(HUDControl::Vector(0, 0), false, -1), nullptr);
@@ -412,15 +412,15 @@ TEST_F(HudControlTest, TreeQueries)
     Load(layout);
     EXPECT_EQ(root->FindByType(8), Control("a1"));
     EXPECT_EQ(root->FindByName(nullptr), nullptr);
-    EXPECT_EQ(Control("a1")->GetRoot(), root.get());
+    EXPECT_EQ(Control("a1")->GetRoot(), root);
     EXPECT_TRUE(Control("a1")->IsSelfOrAncestor(Control("a")));
     EXPECT_TRUE(Control("a1")->IsSelfOrAncestor(Control("a1")));
     // The topmost control never matches.
-    EXPECT_FALSE(Control("a1")->IsSelfOrAncestor(root.get()));
+    EXPECT_FALSE(Control("a1")->IsSelfOrAncestor(root));
     EXPECT_FALSE(Control("b")->IsSelfOrAncestor(Control("a")));
     while (root->GetChildCount() < HUDControl::kMaxChildren)
-        EXPECT_TRUE(root->AddChild(new TestControl(3, new Structs::HUDButtonPureSWF, &engine, root.get())));
-    auto* extra = new TestControl(3, new Structs::HUDButtonPureSWF, &engine, root.get());
+        EXPECT_TRUE(root->AddChild(new TestControl(3, new Structs::HUDButtonPureSWF, engine.get(), root)));
+    auto* extra = new TestControl(3, new Structs::HUDButtonPureSWF, engine.get(), root);
     EXPECT_FALSE(root->AddChild(extra));
     delete extra;
 }

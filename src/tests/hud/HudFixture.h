@@ -1,8 +1,9 @@
 #pragma once
 
 // The HUD tests' fixture: layouts and control automata from the layout
-// builder served as numbered resources, the engine and HUD-services
-// stand-ins, touches placed by id, and frames run on the root.
+// builder served as numbered resources, the HUD engine with the HUD-services
+// stand-in, a scripted touch tracker whose fingers tests place by id, and
+// frames run on the root.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@
 #include "hud/HUDLayoutReader.h"
 #include "hud/TestControl.h"
 #include "standin/HUDControlServices.h"
-#include "standin/HUDEngine.h"
+#include "hud/HUDEngine.h"
+#include "shell/TouchScreenAndroid.h"
 #include "support/HudLayoutBuilder.h"
 #include "support/LogFilterScope.h"
 
@@ -28,73 +30,90 @@ protected:
     void SetUp() override
     {
         StateAutomat::s_frameId = ~0u;
+        services.touchScreen = &tracker;
         HUDControlServices::s_instance = &services;
     }
     void TearDown() override
     {
-        engine.root = nullptr;
-        root.reset();
+        engine.reset();
+        root = nullptr;
         resources.reset();
         HUDControlServices::s_instance = nullptr;
     }
 
     // A numbered resource for the next Mount (automata of controls).
     void Serve(std::int32_t id, const Bytes& bytes) { m_content[id] = bytes; }
+    // A named resource for the next Mount (the string table's language file).
+    void ServeNamed(std::int32_t id, const std::string& name, const Bytes& bytes) { m_named[id] = {name, bytes}; }
     // Drops the tree, then serves the resources from a new data folder (an
     // archive is not rewritten under a file system that has it open).
     void Mount()
     {
-        engine = HUDEngine();
-        root.reset();
+        engine = std::make_unique<HUDEngine>();
+        root = nullptr;
         resources.reset();
         resources = std::make_unique<LevelResources>();
         for (const auto& [id, bytes] : m_content)
             resources->Set(id, bytes);
+        for (const auto& [id, named] : m_named)
+            resources->SetNamed(id, named.first, named.second);
         resources->Mount();
     }
-    // Serves the layout (and the resources given before) and loads it; the
-    // root is reset as the engine does when it pushes a layout.
-    TestControl* Load(const HudControlSpec& layout, bool reset = true)
+    // Serves the layout (and the resources given before), loads it with the
+    // kind factory given (the recording test kind by default) and pushes it
+    // on the engine, which resets it.
+    HUDControl* LoadWith(const HudControlSpec& layout, HUDLayoutReader::Factory factory)
     {
         SCOPED_TRACE(DescribeHudLayout(layout));
         Serve(kLayout, BuildHudLayout(layout));
         Mount();
-        root.reset(HUDLayoutReader::Load(kLayout, &engine, &TestControl::Make));
-        engine.root = root.get();
-        if (root && reset)
-            root->Reset();
-        return static_cast<TestControl*>(root.get());
+        root = HUDLayoutReader::Load(kLayout, engine.get(), factory);
+        if (root)
+            engine->PushLayout(root);
+        return root;
     }
-    TestControl* Control(const char* name) { return static_cast<TestControl*>(engine.FindControl(name)); }
+    // The reset flag only says whether the test resets the root itself
+    // again; a pushed layout has been reset once.
+    TestControl* Load(const HudControlSpec& layout, bool /*reset*/ = true)
+    {
+        return static_cast<TestControl*>(LoadWith(layout, &TestControl::Make));
+    }
+    TestControl* Control(const char* name) { return static_cast<TestControl*>(engine->FindControl(name)); }
 
-    // A finger down at (x, y) owned by the control (its slot taken on the
-    // first press), moved, and lifted.
+    // A finger down at (x, y) in the tracker, owned by the control when one
+    // is given (its slot taken on the first press); moved, and lifted.
     void Press(HUDControl* control, std::int32_t id, float x, float y)
     {
-        TouchScreenBase::Touch& touch = engine.touches[id];
-        touch.id = id;
+        if (!tracker.GetTouch(id) || !tracker.GetTouch(id)->down) {
+            tracker.OnTouchBegan(HUDControl::Vector(x, y), id);
+            tracker.Update(m_time += 16);
+        }
+        TouchScreenBase::Touch& touch = *tracker.GetTouch(id);
         touch.position = touch.previous = HUDControl::Vector(x, y);
-        touch.down = true;
-        if (!engine.IsTouchTracked(id))
-            engine.AddTouch(id, control);
+        if (control && !engine->IsTouchTracked(id))
+            engine->AddTouch(id, control);
     }
     void Move(std::int32_t id, float x, float y)
     {
-        TouchScreenBase::Touch& touch = engine.touches[id];
+        TouchScreenBase::Touch& touch = *tracker.GetTouch(id);
         touch.previous = touch.position;
         touch.position = HUDControl::Vector(x, y);
     }
-    void Lift(std::int32_t id) { engine.touches[id].down = false; }
+    void Lift(std::int32_t id) { tracker.GetTouch(id)->down = false; }
     void Frame(std::int32_t ms = 16) { root->UpdateTree(ms); }
 
     LogFilterScope filters;
-    HUDEngine engine;
+    TouchScreenAndroid tracker;
     HUDControlServices services;
     std::unique_ptr<LevelResources> resources;
-    std::unique_ptr<HUDControl> root;
+    std::unique_ptr<HUDEngine> engine = std::make_unique<HUDEngine>();
+    // The top layout, owned by the engine.
+    HUDControl* root = nullptr;
 
 private:
     std::map<std::int32_t, Bytes> m_content;
+    std::map<std::int32_t, std::pair<std::string, Bytes>> m_named;
+    std::uint64_t m_time = 0;
 };
 
 // A named child of the given spec.

@@ -146,8 +146,8 @@ TEST_F(HudLayoutReaderTest, EmptyStringsAndListsReadAsAbsent)
     EXPECT_EQ(record->actionIds.data, nullptr);
     EXPECT_EQ(record->linkKinds.data, nullptr);
     EXPECT_EQ(control->m_partner, nullptr);
-    EXPECT_EQ(engine.FindControl(""), nullptr);
-    EXPECT_EQ(engine.FindControl("named"), root->GetChild(1));
+    EXPECT_EQ(engine->FindControl(""), nullptr);
+    EXPECT_EQ(engine->FindControl("named"), root->GetChild(1));
 
     // Negative counts: no list and the record still reads whole.
     Bytes bytes = BuildHudRecord(HudControlSpec{});
@@ -170,7 +170,7 @@ TEST_F(HudLayoutReaderTest, ChildCountsOfZeroOrLessReadNoChildren)
         // Bytes after the count would be a child's if the count were read as one.
         const Bytes bytes = RecordBytes().Raw(record).Word(count).Raw(BuildHudLayout(Named("stray"))).Get();
         RecordReader in = Over(bytes);
-        std::unique_ptr<HUDControl> tree(HUDLayoutReader::ReadTree(in, &engine, &TestControl::Make));
+        std::unique_ptr<HUDControl> tree(HUDLayoutReader::ReadTree(in, engine.get(), &TestControl::Make));
         ASSERT_NE(tree, nullptr) << count;
         EXPECT_EQ(tree->GetChildCount(), 0);
         EXPECT_EQ(tree->m_children, nullptr);
@@ -210,7 +210,7 @@ TEST_F(HudLayoutReaderTest, LinkCountFollowsTheFirstNamesAndKinds)
     for (const RecordBytes* links : {&noFirst, &noKinds}) {
         const Bytes bytes = WithLinks(*links);
         RecordReader in = Over(bytes);
-        std::unique_ptr<HUDControl> control(HUDLayoutReader::ReadTree(in, &engine, &TestControl::Make));
+        std::unique_ptr<HUDControl> control(HUDLayoutReader::ReadTree(in, engine.get(), &TestControl::Make));
         ASSERT_NE(control, nullptr) << in.GetError();
         EXPECT_EQ(control->m_linkCount, 0);
     }
@@ -268,7 +268,7 @@ TEST_F(HudLayoutReaderTest, DamagedLayoutsGiveNoTreeAndOneLine)
         Serve(kLayout, damage.bytes);
         Mount();
         ConsoleCapture console;
-        std::unique_ptr<HUDControl> tree(HUDLayoutReader::Load(kLayout, &engine, &TestControl::Make));
+        std::unique_ptr<HUDControl> tree(HUDLayoutReader::Load(kLayout, engine.get(), &TestControl::Make));
         const std::string out = console.Take();
         EXPECT_EQ(tree, nullptr) << damage.what;
         EXPECT_NE(out.find("ERROR: HUD layout 1 refused: "), std::string::npos) << damage.what << ": " << out;
@@ -278,7 +278,7 @@ TEST_F(HudLayoutReaderTest, DamagedLayoutsGiveNoTreeAndOneLine)
     // 32 levels are a layout.
     Serve(kLayout, BuildHudLayout(fine));
     Mount();
-    std::unique_ptr<HUDControl> tree(HUDLayoutReader::Load(kLayout, &engine, &TestControl::Make));
+    std::unique_ptr<HUDControl> tree(HUDLayoutReader::Load(kLayout, engine.get(), &TestControl::Make));
     EXPECT_NE(tree, nullptr);
 }
 

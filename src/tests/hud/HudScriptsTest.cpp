@@ -126,11 +126,11 @@ TEST_F(HudScriptsTest, RecordsOfAnotherOwnerAreNotTakenForTheControls)
     layout.automatonResource = kAutomaton;
     const Bytes bytes = BuildHudLayout(layout);
     RecordReader in = Over(bytes);
-    root.reset(HUDLayoutReader::ReadTree(in, &engine, &TestControl::Make));
+    engine->PopAllLayouts();
+    root = HUDLayoutReader::ReadTree(in, engine.get(), &TestControl::Make);
     ASSERT_NE(root, nullptr);
-    engine.root = root.get();
-    root->Reset();
-    TestControl* control = static_cast<TestControl*>(root.get());
+    engine->PushLayout(root);
+    TestControl* control = static_cast<TestControl*>(root);
     ASSERT_TRUE(control->m_automat->IsRunning());
     EXPECT_FALSE(control->Saw("SetClipState 6 0"));
     EXPECT_TRUE(control->m_visible);
@@ -308,9 +308,9 @@ TEST_F(HudScriptsTest, TouchHandOverToAChild)
     EXPECT_TRUE(child->m_pressed);
     EXPECT_TRUE(child->m_justPressed);
     EXPECT_EQ(child->m_touchStart, Vector(105, 95));
-    EXPECT_EQ(engine.GetTouchOwner(1), child);
+    EXPECT_EQ(engine->GetTouchOwner(1), child);
     child->ExecuteAction(242, 0, nullptr);
-    EXPECT_FALSE(engine.IsTouchTracked(1));
+    EXPECT_FALSE(engine->IsTouchTracked(1));
     EXPECT_FALSE(child->m_pressed);
 }
 
@@ -328,18 +328,13 @@ TEST_F(HudScriptsTest, TouchHandOverToThePartnerAndToTheControlUnderTheFinger)
     Load(layout);
     TestControl* f = Control("from");
     // 240 hands the slot to the partner; the control keeps its own state.
-    engine.touches[1] = {};
-    engine.touches[1].id = 1;
-    engine.touches[1].down = true;
-    engine.AddTouch(1, f);
+    Press(f, 1, 0, 0);
     f->ExecuteAction(240, 0, nullptr);
-    EXPECT_EQ(engine.GetTouchOwner(1), Control("partner"));
+    EXPECT_EQ(engine->GetTouchOwner(1), Control("partner"));
     EXPECT_TRUE(Control("partner")->m_pressed);
 
     // 241: to whatever control is under the finger, itself left out.
-    engine.ReleaseControlTouches(nullptr);
-    engine.slotIds[0] = -1;
-    engine.slotControls[0] = nullptr;
+    engine->ClearTouchSlots();
     f->m_partner = nullptr;
     Press(f, 2, 10, 0);
     Frame();
@@ -347,14 +342,14 @@ TEST_F(HudScriptsTest, TouchHandOverToThePartnerAndToTheControlUnderTheFinger)
     Move(2, 610, 0);
     f->UpdateTouch();
     f->ExecuteAction(241, 0, nullptr);
-    EXPECT_EQ(engine.GetTouchOwner(2), Control("under"));
+    EXPECT_EQ(engine->GetTouchOwner(2), Control("under"));
     EXPECT_TRUE(Control("under")->m_pressed);
     EXPECT_EQ(Control("under")->m_touchStart, Vector(610, 0));
     EXPECT_TRUE(f->m_touchable);
     EXPECT_FALSE(f->m_pressed);
     // Without a touch it does nothing.
     f->ExecuteAction(241, 0, nullptr);
-    EXPECT_EQ(engine.GetTouchOwner(2), Control("under"));
+    EXPECT_EQ(engine->GetTouchOwner(2), Control("under"));
 }
 
 TEST_F(HudScriptsTest, ChildActionsAndOutOfRangeIndexes)

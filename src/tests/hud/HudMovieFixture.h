@@ -1,0 +1,198 @@
+#pragma once
+
+// The HUD tests' movie: a 960 x 640 HUD movie built with the movie player's
+// test builder, whose root holds the HUD's two state clips "menu_newHUD" and
+// "menu_always_visible"; below "menu_newHUD" the named clips the tests bind
+// (each a sprite over a filled rectangle of its size), one of them holding a
+// clip of its own. The clips' script methods "setAnim", "setFrame",
+// "setImageForm" and "setTargetName" are recording natives installed as
+// members. The fixture loads it into a RenderFX that the HUD services hand
+// to the controls, and loads layouts with the game's own control kinds.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hud/HUDControlSWF.h"
+#include "hud/HUDEngine.h"
+#include "hud/HudFixture.h"
+#include "support/MovieBuilder.h"
+#include "support/MovieSession.h"
+#include "vantle/display/Character.h"
+#include "vantle/render/RenderFX.h"
+#include "vantle/script/FunctionCall.h"
+
+namespace gametest {
+
+// One clip of the HUD movie: its instance name, its parent clip's name
+// ("" for "menu_newHUD") and its rectangle's size and place in pixels.
+struct HudClip
+{
+    std::string name;
+    std::string parent;
+    std::int32_t width = 40;
+    std::int32_t height = 20;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+// The clips every HUD movie test finds.
+inline std::vector<HudClip> HudTestClips()
+{
+    return {{"fire", "", 80, 40, 0, 0},  {"slider", "", 60, 60, 0, 0}, {"stick", "", 100, 100, 0, 0},
+            {"tip", "", 30, 30, 0, 0},   {"pad", "", 200, 200, 0, 0},  {"inner", "", 20, 20, 0, 0},
+            {"icons", "", 40, 40, 0, 0}, {"reticle", "", 50, 50, 0, 0}, {"click", "", 80, 40, 0, 0},
+            {"drag", "", 100, 20, 0, 0}, {"group", "", 50, 50, 100, 60}, {"badge", "group", 10, 10, 5, 5}};
+}
+
+inline vantle_test::Bytes BuildHudMovie(const std::vector<HudClip>& clips)
+{
+    using namespace vantle_test;
+    BitWriter out;
+    writeMovieHeader(out, 960 * 20, 640 * 20, 30 << 8, 1);
+    const auto place = [](BitWriter& to, std::uint16_t id, std::uint16_t depth, const std::string& name,
+                          std::int32_t x, std::int32_t y) {
+        MatrixRecord matrix;
+        matrix.translateX = x * 20;
+        matrix.translateY = y * 20;
+        PlaceRecord record;
+        record.depth = depth;
+        record.characterId = id;
+        record.name = name.c_str();
+        record.matrix = &matrix;
+        writePlaceObject2(to, record);
+    };
+    // Ids: shape 2k + 1 and sprite 2k + 2 for clip k; children before parents.
+    const auto spriteOf = [](std::size_t k) { return static_cast<std::uint16_t>(2 * k + 2); };
+    for (std::size_t pass = 0; pass < 2; ++pass) {
+        for (std::size_t k = 0; k < clips.size(); ++k) {
+            const HudClip& clip = clips[k];
+            if ((pass == 0) != !clip.parent.empty())
+                continue;
+            const auto shape = static_cast<std::uint16_t>(2 * k + 1);
+            FillStyleRecord fill;
+            fill.r = 255;
+            const std::int32_t w = clip.width * 20, h = clip.height * 20;
+            writeTag(out, 2, shapeBody(shape, 2, ShapeBounds{0, w, 0, h}, {fill}, {}, 1, 0, [&](ShapeRecordWriter& r) {
+                         r.change(true, 0, 0, -1, 1, -1);
+                         r.line(w, 0);
+                         r.line(0, h);
+                         r.line(-w, 0);
+                         r.line(0, -h);
+                         r.end();
+                     }));
+            BitWriter nested;
+            place(nested, shape, 1, "", 0, 0);
+            std::uint16_t depth = 2;
+            for (std::size_t c = 0; c < clips.size(); ++c)
+                if (clips[c].parent == clip.name)
+                    place(nested, spriteOf(c), depth++, clips[c].name, clips[c].x, clips[c].y);
+            writeShowFrame(nested);
+            writeTag(nested, 0, {});
+            writeDefineSprite(out, spriteOf(k), 1, nested.bytes());
+        }
+    }
+    const auto hud = static_cast<std::uint16_t>(2 * clips.size() + 2);
+    BitWriter nested;
+    std::uint16_t depth = 1;
+    for (std::size_t k = 0; k < clips.size(); ++k)
+        if (clips[k].parent.empty())
+            place(nested, spriteOf(k), depth++, clips[k].name, clips[k].x, clips[k].y);
+    writeShowFrame(nested);
+    writeTag(nested, 0, {});
+    writeDefineSprite(out, hud, 1, nested.bytes());
+    BitWriter empty;
+    writeShowFrame(empty);
+    writeTag(empty, 0, {});
+    writeDefineSprite(out, static_cast<std::uint16_t>(hud + 1), 1, empty.bytes());
+    place(out, hud, 1, "menu_newHUD", 0, 0);
+    place(out, static_cast<std::uint16_t>(hud + 1), 2, "menu_always_visible", 0, 0);
+    writeShowFrame(out);
+    writeTag(out, 0, {});
+    return movieFile(out.bytes(), false, 8);
+}
+
+class HudMovieFixture : public HudFixture
+{
+protected:
+    void SetUp() override
+    {
+        HudFixture::SetUp();
+        session.host.files["hud.swf"] = BuildHudMovie(HudTestClips());
+        fx.load("hud.swf", nullptr);
+        services.hudMovie = &fx;
+        services.topLevelClips[0] = fx.find("menu_newHUD");
+        services.topLevelClips[1] = fx.find("menu_always_visible");
+        for (const HudClip& clip : HudTestClips())
+            InstallRecorders(fx.find(clip.name.c_str()));
+        s_clipCalls.clear();
+    }
+    void TearDown() override
+    {
+        HudFixture::TearDown();
+        // The services outlive the movie: they let go of its clips first.
+        services.hudMovie = nullptr;
+        services.topLevelClips[0] = services.topLevelClips[1] = vantle::CharacterHandle();
+        s_clipCalls.clear();
+    }
+
+    // The control of a layout loaded with the game's own kinds.
+    template <typename T = HUDControlSWF>
+    T* Find(const char* name)
+    {
+        return dynamic_cast<T*>(engine->FindControl(name));
+    }
+    HUDControl* LoadKinds(const HudControlSpec& layout) { return LoadWith(layout, &HUDEngine::CreateControl); }
+    // The clip calls since the last take, as "<clip> <method> <argument>".
+    static std::vector<std::string> TakeClipCalls()
+    {
+        std::vector<std::string> calls;
+        calls.swap(s_clipCalls);
+        return calls;
+    }
+    double Member(const char* clip, const char* member)
+    {
+        return fx.find(clip).getMember(vantle::String(member)).toNumber();
+    }
+
+    static inline std::vector<std::string> s_clipCalls;
+
+    vantle_test::MovieSession session;
+    vantle::RenderFX fx;
+
+private:
+    static void Record(const vantle::FunctionCall& fn, const char* method)
+    {
+        const auto* self = static_cast<vantle::Character*>(fn.thisPtr);
+        std::string line = std::string(self ? self->getName().c_str() : "?") + " " + method;
+        if (fn.nargs > 0) {
+            const vantle::ASValue& argument = fn.arg(0);
+            line += " " + (argument.isNumber() ? std::to_string(static_cast<int>(argument.toNumber()))
+                                               : std::string(argument.toString().c_str()));
+        }
+        s_clipCalls.push_back(line);
+    }
+    static void InstallRecorders(vantle::CharacterHandle clip)
+    {
+        const auto install = [&clip](const char* name, vantle::NativeFunction function) {
+            vantle::ASValue value;
+            value.setCppFunction(function);
+            clip.setMember(vantle::String(name), value);
+        };
+        install("setAnim", [](const vantle::FunctionCall& fn) { Record(fn, "setAnim"); });
+        install("setFrame", [](const vantle::FunctionCall& fn) { Record(fn, "setFrame"); });
+        install("setImageForm", [](const vantle::FunctionCall& fn) { Record(fn, "setImageForm"); });
+        install("setTargetName", [](const vantle::FunctionCall& fn) { Record(fn, "setTargetName"); });
+    }
+};
+
+// A control bound to a clip of the HUD movie, under the layout's root.
+inline HudControlSpec Clip(const std::string& name, std::int32_t type = 3, HudControlSpec spec = {})
+{
+    spec.type = type;
+    spec.name = name;
+    spec.clipPath = "menu_newHUD." + name;
+    return spec;
+}
+
+} // namespace gametest
