@@ -6,25 +6,19 @@
 
 #include <cstring>
 
-#include "TempFolder.h"
-#include "brum/Fs.h"
+#include "DatabaseFuzzEnvironment.h"
 #include "render/CustomColladaFactory.h"
 #include "zanith/collada/CColladaDatabase.h"
-#include "zanith/collada/CResFileManager.h"
-#include "zanith/io/CBrumFileSystem.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/video/material/CMaterial.h"
 
 namespace {
 
+// The engine's database fuzz set-up (data folder, resource-file manager)
+// with the game's factory.
 struct Environment
 {
-    Environment() { frameworkFs.SetDataPath(folder.path("").c_str()); }
-    zanith::test::TempFolder folder;
-    brum::Fs frameworkFs;
-    boost::intrusive_ptr<zanith::io::CBrumFileSystem> fileSystem{new zanith::io::CBrumFileSystem(&frameworkFs)};
-    boost::intrusive_ptr<zanith::collada::CResFileManager> manager{
-        new zanith::collada::CResFileManager(fileSystem.get())};
+    zanith::test::DatabaseFuzzEnvironment engine;
     CustomColladaFactory factory;
 };
 
@@ -61,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             factory.createMaterial(database, nullptr, zanith::res::SRecord(), nullptr);
         }
     }
-    environment.manager->unloadAll();
+    environment.engine.manager->unloadAll();
     return 0;
 }

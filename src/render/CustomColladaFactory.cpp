@@ -99,8 +99,8 @@ bool CustomColladaFactory::IsMatchHost()
 }
 
 boost::intrusive_ptr<zanith::video::ITexture>
-CustomColladaFactory::loadTexture(const zanith::collada::CColladaDatabase& database, zanith::video::IVideoDriver* driver,
-                                  const zanith::res::SRecord& image)
+CustomColladaFactory::loadTexture(const zanith::collada::CColladaDatabase& database,
+                                  zanith::video::IVideoDriver* driver, const zanith::res::SRecord& image)
 {
     Application::PumpWhileLoading();
     LowerCaseRecordString(image, 8);
@@ -182,7 +182,8 @@ CustomColladaFactory::createMaterial(const zanith::collada::CColladaDatabase& da
                                      zanith::video::IVideoDriver* driver, const zanith::res::SRecord& material,
                                      zanith::collada::CRootSceneNode* root)
 {
-    boost::intrusive_ptr<zanith::video::CMaterial> result = CColladaFactory::createMaterial(database, driver, material, root);
+    boost::intrusive_ptr<zanith::video::CMaterial> result =
+        CColladaFactory::createMaterial(database, driver, material, root);
     m_softMaterial = m_facingMaterial = m_alphaTest = m_adjust = false;
     return result;
 }

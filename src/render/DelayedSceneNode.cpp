@@ -5,6 +5,7 @@
 
 #include "level/SceneObject.h"
 #include "render/CustomColladaFactory.h"
+#include "render/OwnSceneWalk.h"
 #include "render/SetupSceneNode.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
@@ -43,18 +44,16 @@ zanith::collada::CRootSceneNode* ColladaRootAbove(zanith::scene::ISceneNode* nod
     return nullptr;
 }
 
-template <class Visit>
-void WalkDelayed(zanith::scene::ISceneNode* node, Visit visit)
+// Delayed nodes are linked or unlinked and not looked into.
+template <class Act>
+void ForEachDelayedNode(zanith::scene::ISceneNode* root, Act act)
 {
-    if (!node)
-        return;
-    if (DelayedSceneNode::IsDelayedSceneNode(node)) {
-        visit(static_cast<DelayedSceneNode*>(node));
-        return;
-    }
-    for (zanith::scene::ISceneNode& child : node->getChildren())
-        if (child.getType() != zanith::scene::ESNT_DATABASE_ROOT)
-            WalkDelayed(&child, visit);
+    WalkOwnScene(root, [&act](zanith::scene::ISceneNode* node) {
+        if (!DelayedSceneNode::IsDelayedSceneNode(node))
+            return true;
+        act(static_cast<DelayedSceneNode*>(node));
+        return false;
+    });
 }
 
 } // namespace
@@ -115,10 +114,10 @@ void DelayedSceneNode::Unload()
 
 void DelayedSceneNode::LoadAll(zanith::scene::ISceneNode* root, std::int32_t resourceIndex)
 {
-    WalkDelayed(root, [resourceIndex](DelayedSceneNode* node) { node->Load(resourceIndex); });
+    ForEachDelayedNode(root, [resourceIndex](DelayedSceneNode* node) { node->Load(resourceIndex); });
 }
 
 void DelayedSceneNode::UnloadAll(zanith::scene::ISceneNode* root)
 {
-    WalkDelayed(root, [](DelayedSceneNode* node) { node->Unload(); });
+    ForEachDelayedNode(root, [](DelayedSceneNode* node) { node->Unload(); });
 }

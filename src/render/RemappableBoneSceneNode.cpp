@@ -2,6 +2,7 @@
 
 #include "level/SceneObject.h"
 #include "render/CustomColladaFactory.h"
+#include "render/OwnSceneWalk.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFile.h"
 
@@ -13,16 +14,15 @@ const char* RecordScope(const zanith::res::SRecord& record)
     return scope ? scope : "";
 }
 
-template <class Visit>
-void WalkRemappable(zanith::scene::ISceneNode* node, Visit visit)
+// Every remappable node, and the children of every node.
+template <class Act>
+void ForEachRemappableNode(zanith::scene::ISceneNode* root, Act act)
 {
-    if (!node)
-        return;
-    if (RemappableBoneSceneNode::IsRemappable(node))
-        visit(static_cast<RemappableBoneSceneNode*>(node));
-    for (zanith::scene::ISceneNode& child : node->getChildren())
-        if (child.getType() != zanith::scene::ESNT_DATABASE_ROOT)
-            WalkRemappable(&child, visit);
+    WalkOwnScene(root, [&act](zanith::scene::ISceneNode* node) {
+        if (RemappableBoneSceneNode::IsRemappable(node))
+            act(static_cast<RemappableBoneSceneNode*>(node));
+        return true;
+    });
 }
 
 } // namespace
@@ -46,7 +46,7 @@ bool RemappableBoneSceneNode::IsRemappable(const zanith::scene::ISceneNode* node
 void RemappableBoneSceneNode::RemapAll(zanith::scene::ISceneNode* root,
                                        const zanith::collada::CColladaDatabase& database)
 {
-    WalkRemappable(root, [&database](RemappableBoneSceneNode* bone) {
+    ForEachRemappableNode(root, [&database](RemappableBoneSceneNode* bone) {
         if (const zanith::res::SRecord other = database.findNode(bone->getUID()))
             bone->SetScopeID(RecordScope(other));
     });
@@ -61,5 +61,5 @@ void RemappableBoneSceneNode::RemapFromResource(zanith::scene::ISceneNode* root,
 
 void RemappableBoneSceneNode::ResetAll(zanith::scene::ISceneNode* root)
 {
-    WalkRemappable(root, [](RemappableBoneSceneNode* bone) { bone->ResetScopeID(); });
+    ForEachRemappableNode(root, [](RemappableBoneSceneNode* bone) { bone->ResetScopeID(); });
 }

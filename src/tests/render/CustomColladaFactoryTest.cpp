@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DatabaseMeshFiles.h"
 #include "EGLTestContext.h"
 #include "render/CustomColladaFactory.h"
 #include "render/DelayedSceneNode.h"
@@ -15,6 +16,8 @@
 #include "zanith/collada/CBillboardSceneNode.h"
 #include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/SEffectSource.h"
+#include "zanith/scene/CMeshBuffer.h"
+#include "zanith/video/CNullDriver.h"
 #include "zanith/video/texture/ITexture.h"
 
 namespace customcolladafactory_test {
@@ -272,7 +275,8 @@ TEST_F(CustomColladaFactoryTest, BillboardsByName)
         SetFlag(CustomColladaFactory::kFullDetailFlag, c.fullDetail);
         factory.ApplyEmitterRecord(emitter);
         ASSERT_TRUE(factory.IsFacingMaterialRequested());
-        const zanith::collada::CColladaFactory::NodePtr node = factory.createBillboardSceneNode(database, nodes[c.node]);
+        const zanith::collada::CColladaFactory::NodePtr node =
+            factory.createBillboardSceneNode(database, nodes[c.node]);
         const auto* flare = dynamic_cast<FlareBillboardSceneNode*>(node.get());
         EXPECT_EQ(node != nullptr, c.made);
         EXPECT_EQ(flare != nullptr, c.flare);
@@ -323,6 +327,45 @@ TEST_F(CustomColladaFactoryTest, EmitterRecordsSetTheirRequestsAndCapTheirValue)
                      factory.IsAlphaTestRequested() || factory.IsAdjustRequested());
     }
     EXPECT_FALSE(factory.IsBuildingParticleMesh());
+}
+
+// The game's meshes carry the flag word 0x20000 (a colour stream slot in
+// their vertex streams), except the meshes of particle emitters, made while
+// the particle-mesh flag is set.
+TEST_F(CustomColladaFactoryTest, MeshesCarryTheGamesFlagWordButParticleMeshes)
+{
+    struct Watch : CustomColladaFactory
+    {
+        std::vector<std::pair<bool, std::uint32_t>> meshes; // particle-mesh flag, stream mask
+        MeshPtr createMesh(const CColladaDatabase& database, zanith::video::IVideoDriver* driver,
+                           const SRecord& geometry) override
+        {
+            MeshPtr mesh = CustomColladaFactory::createMesh(database, driver, geometry);
+            const auto buffer = mesh && mesh->getMeshBufferCount() ? mesh->getMeshBuffer(0) : nullptr;
+            meshes.emplace_back(IsBuildingParticleMesh(),
+                                buffer && buffer->VertexStreams ? buffer->VertexStreams->attributeMask : 0u);
+            return mesh;
+        }
+    } watch;
+    zanith::test::SceneDatabaseBuilder b = meshtest::buildMemoryDatabase();
+    rendertest::WriteEmitters(b, {{1, "#geo", 0}});
+    // Two files: the meshes of one file share their buffers.
+    Add(1, "mesh_bsdb", b.build());
+    Add(2, "particles_bsdb", b.build());
+    Mount();
+    const boost::intrusive_ptr<zanith::video::IVideoDriver> driver = zanith::video::createNullDriver(nullptr);
+    const CColladaDatabase meshes(SceneObject::LoadModel(1), &watch);
+    ASSERT_TRUE(watch.createMesh(meshes, driver.get(), meshes.getGeometry(0)));
+    const CColladaDatabase particles(SceneObject::LoadModel(2), &watch);
+    const boost::intrusive_ptr<zanith::collada::CRootSceneNode> root(new zanith::collada::CRootSceneNode(particles));
+    EXPECT_TRUE(watch.createParticleSystemEmitterSceneNode(particles, driver.get(), particles.getParticleSystem(0),
+                                                           SRecord(), root.get()));
+    ASSERT_EQ(watch.meshes.size(), 2u);
+    EXPECT_FALSE(watch.meshes[0].first);
+    EXPECT_TRUE(watch.meshes[0].second & CustomColladaFactory::kMeshFlags);
+    EXPECT_TRUE(watch.meshes[1].first);
+    EXPECT_FALSE(watch.meshes[1].second & CustomColladaFactory::kMeshFlags);
+    EXPECT_FALSE(watch.IsBuildingParticleMesh());
 }
 
 // Renderer names of common-profile effects; every other name stays.
@@ -631,9 +674,8 @@ TEST_F(ShaderHeaderTest, TheLowEndHeaderCompilesOnMesa)
     };
     const std::string body = "\n#ifdef NORMALMAP\n#error normal maps stay off\n#endif\n";
     std::string log;
-    EXPECT_TRUE(compiles(GL_VERTEX_SHADER,
-                         materialDefines + vertex + body + "attribute vec4 p;\nvoid main() { gl_Position = p; }\n", log))
-        << log;
+    const std::string vertexBody = "attribute vec4 p;\nvoid main() { gl_Position = p; }\n";
+    EXPECT_TRUE(compiles(GL_VERTEX_SHADER, materialDefines + vertex + body + vertexBody, log)) << log;
     EXPECT_TRUE(compiles(GL_FRAGMENT_SHADER,
                          materialDefines + fragment + body +
                              "precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0); }\n",
