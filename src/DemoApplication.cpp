@@ -3,6 +3,7 @@
 #include "brum/CoreEvent.h"
 #include "brum/VirtualKeyboard.h"
 #include "platform/AppImpl.h"
+#include "render/CustomZanithFactory.h"
 #include "shell/Application.h"
 #include "zanith/CBrumDevice.h"
 #include "zanith/scene/CSceneManager.h"
@@ -46,8 +47,12 @@ bool DemoApplication::Init(CreationSettings& settings)
 void DemoApplication::Update()
 {
     MakeContextCurrent();
-    if (!device)
+    if (!device) {
+        // The demo scene is the engine's own loose files, which only the
+        // engine's file system opens.
+        CustomZanithFactory::factory.SetGameContent(false);
         device = zanith::createDevice(this);
+    }
     if (device)
         device->run();
     brum::App::Update();

@@ -8,7 +8,7 @@
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
 #include "resources/AKLogger.h"
-#include "standin/CustomColladaFactory.h"
+#include "render/CustomColladaFactory.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/CSceneNode.h"

@@ -9,7 +9,7 @@
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
-#include "standin/CustomColladaFactory.h"
+#include "render/CustomColladaFactory.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFile.h"
 #include "zanith/collada/animation/CAnimationStreamingManager.h"

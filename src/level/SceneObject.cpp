@@ -7,9 +7,10 @@
 #include "resources/FileManager.h"
 #include "shell/Application.h"
 #include "standin/BatchSegmentGroup.h"
-#include "standin/CustomColladaFactory.h"
+#include "render/CustomColladaFactory.h"
 #include "characters/CustomTimelineController.h"
-#include "standin/DelayedSceneNode.h"
+#include "render/DelayedSceneNode.h"
+#include "render/RemappableBoneSceneNode.h"
 #include "render/LODSelector.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "standin/PerformanceProfileFlags.h"
@@ -69,8 +70,8 @@ SceneObject::ColladaModeScope::ColladaModeScope(bool keepFullDetail, bool hasLev
 
 SceneObject::ColladaModeScope::~ColladaModeScope()
 {
-    if (m_pushed && CustomColladaFactory::GetLoadModeDepth() > 0)
-        CustomColladaFactory::PopLoadOption();
+    if (m_pushed && CustomColladaFactory::factory->GetLoadingModeDepth() > 0)
+        CustomColladaFactory::factory->PopLoadingMode();
 }
 
 std::int32_t SceneObject::ChooseModelToLoad(std::int32_t modelId)
@@ -117,7 +118,7 @@ SceneObject::SceneObject(std::int32_t modelId, std::uint32_t flags) : m_modelId(
     boost::intrusive_ptr<zanith::collada::CResFile> file = LoadModel(loadId);
     if (file) {
         zanith::collada::CColladaDatabase database(file, CustomColladaFactory::factory);
-        const std::int32_t mode = CustomColladaFactory::GetLoadMode();
+        const std::int32_t mode = CustomColladaFactory::factory->GetLoadingMode();
         m_keepFullDetail = mode == 0 && ((flags & kKeepFullDetail) || !DatabaseHasNodePrefix("l1_", database));
         m_hasLevelPrefixes = PerformanceProfileFlags::modelLevelsOfDetail && mode != 1 &&
                              (DatabaseHasNodePrefix("l0_", database) || DatabaseHasNodePrefix("l1_", database) ||
@@ -146,17 +147,18 @@ SceneObject::SceneObject(std::int32_t modelId, std::uint32_t flags) : m_modelId(
 void SceneObject::BuildTree(const zanith::collada::CColladaDatabase& database, std::uint32_t flags)
 {
     ColladaModeScope modeScope(m_keepFullDetail, m_hasLevelPrefixes);
+    CustomColladaFactory& factory = *CustomColladaFactory::factory;
     if (flags & kLevel2Option)
-        CustomColladaFactory::s_l2Option = true;
+        factory.EnableHostDetailFilter();
     if (flags & kDelayedNodes) {
         m_variantState = 1;
-        CustomColladaFactory::s_delayedNodes = true;
+        factory.EnableDelayedNodes();
     }
     m_rootNode = database.constructScene(SceneVideoDriver(), 0);
     if (flags & kDelayedNodes)
-        CustomColladaFactory::s_delayedNodes = false;
+        factory.DisableDelayedNodes();
     if (flags & kLevel2Option)
-        CustomColladaFactory::s_l2Option = false;
+        factory.DisableHostDetailFilter();
 }
 
 void SceneObject::SetupOwnAnimation(const zanith::collada::CColladaDatabase& database, std::int32_t loadId)
@@ -212,11 +214,9 @@ bool SceneObject::ApplyModelVariant(std::int32_t modelId)
     m_variantModelId = modelId;
     {
         ColladaModeScope modeScope(m_keepFullDetail, m_hasLevelPrefixes);
-        DelayedSceneNode::LinkAll(m_rootNode.get(), modelId);
+        DelayedSceneNode::LoadAll(m_rootNode.get(), modelId);
         if (m_variantModelId != -1)
-            DelayedSceneNode::ApplyVariantDatabase(m_rootNode.get(), m_variantModelId);
-        DelayedSceneNode::RefreshRoot(m_rootNode.get());
-        DelayedSceneNode::RefreshRoot(m_rootNode.get());
+            RemappableBoneSceneNode::RemapFromResource(m_rootNode.get(), m_variantModelId);
         SetupNodes(0);
         if (m_lodSelector)
             m_lodSelector->RefreshLevels();
@@ -234,12 +234,12 @@ bool SceneObject::RevertModelVariant()
 {
     if (m_variantState != 2)
         return false;
-    DelayedSceneNode::UnlinkAll(m_rootNode.get());
+    DelayedSceneNode::UnloadAll(m_rootNode.get());
     SetupNodes(0);
     if (m_lodSelector)
         m_lodSelector->RefreshLevels();
     if (m_variantModelId != -1) {
-        DelayedSceneNode::RemoveVariantLink(m_rootNode.get(), m_variantModelId);
+        RemappableBoneSceneNode::ResetAll(m_rootNode.get());
         m_variantModelId = -1;
     }
     m_variantState = 1;
@@ -281,7 +281,7 @@ void SceneObject::SetBatchSegment()
 
 void SceneObject::PushColladaMode(std::int32_t mode)
 {
-    CustomColladaFactory::PushLoadOption(mode);
+    CustomColladaFactory::factory->PushLoadingMode(mode);
 }
 
 void SceneObject::TrackPivot(bool) {}

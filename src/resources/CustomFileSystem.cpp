@@ -5,7 +5,6 @@
 #include <string>
 
 #include "brum/ReadWriteMutexLock.h"
-#include "zanith/CZanithFactory.h"
 #include "resources/AKLogger.h"
 #include "resources/CustomReadFile.h"
 #include "resources/FileManager.h"
@@ -63,13 +62,6 @@ void PrintError(const char* format, const char* name)
 } // namespace
 
 CustomFileSystem::CustomFileSystem(brum::Fs* frameworkFs) : CBrumFileSystem(frameworkFs) {}
-
-void CustomFileSystem::InstallInEngineFactory()
-{
-    zanith::CZanithFactory::fileSystemCreator = [](brum::Fs* fs) -> boost::intrusive_ptr<zanith::io::IFileSystem> {
-        return new CustomFileSystem(fs);
-    };
-}
 
 CustomFileSystem::~CustomFileSystem()
 {

@@ -30,9 +30,6 @@ public:
     explicit CustomFileSystem(brum::Fs* frameworkFs);
     ~CustomFileSystem() override;
 
-    // Makes the engine's factory create this file system for the device.
-    static void InstallInEngineFactory();
-
     // A path containing "file.map" or "glsl.config" opens nothing, silently;
     // a name found nowhere logs "ERROR: Missing file: %s" with its lookup name.
     zanith::io::IReadFilePtr createAndOpenFile(const char* fileName) override;

@@ -17,7 +17,6 @@
 #include "brum/TlsNode.h"
 #include "platform/AppImpl.h"
 #include "random/GameRandom.h"
-#include "resources/CustomFileSystem.h"
 #include "resources/FileManager.h"
 #include "resources/FileStream.h"
 #include "resources/FileSystemBrum.h"
@@ -27,7 +26,7 @@
 #include "multiplayer/CWlanIPhone.h"
 #include "standin/CallLog.h"
 #include "render/CustomTexturePolicySelector.h"
-#include "standin/CustomZanithFactory.h"
+#include "render/CustomZanithFactory.h"
 #include "standin/GUIStaticText.h"
 #include "shell/Gameplay.h"
 #include "standin/WorldSynchronizer.h"
@@ -210,19 +209,12 @@ bool Application::Init(CreationSettings& settings)
 
 boost::intrusive_ptr<zanith::IDevice> Application::CreateDevice()
 {
-    // The game's factory, in use from its construction on, makes the
-    // device's scene manager the level scene manager.
-    static CustomZanithFactory s_factory;
+    // The game's factory, in use since static initialisation, makes the
+    // device's file system and its scene manager, the level scene manager.
     // The game's content lies in numbered archives, which only the game's
     // file system opens; without them the engine's own serves the loose
     // files of the demo scene.
-    static bool s_gameFileSystem = false;
-    const bool gameContent = HasGameArchives(BlackberryOS_GetDataFolder());
-    if (gameContent)
-        CustomFileSystem::InstallInEngineFactory();
-    else if (s_gameFileSystem)
-        zanith::CZanithFactory::fileSystemCreator = nullptr;
-    s_gameFileSystem = gameContent;
+    CustomZanithFactory::factory.SetGameContent(HasGameArchives(BlackberryOS_GetDataFolder()));
     return zanith::createDevice(this);
 }
 

@@ -21,7 +21,7 @@
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "shell/Application.h"
-#include "standin/CustomColladaFactory.h"
+#include "render/CustomColladaFactory.h"
 #include "shell/Gameplay.h"
 #include "standin/MovieGlyphCaches.h"
 #include "level/SceneObject.h"
@@ -63,10 +63,10 @@ void FillGraphicalPool(World& world, const Structs::PoolEntryR_* entries, std::i
         }
         for (std::int32_t n = 0; n < count; ++n) {
             if (entry.option)
-                CustomColladaFactory::PushLoadOption(1);
+                CustomColladaFactory::factory->PushLoadingMode(1);
             world.AddToGraphicalPool(entry.modelId, count, entry.flags, 2, entry.option ? 1 : 0, nullptr);
             if (entry.option)
-                CustomColladaFactory::PopLoadOption();
+                CustomColladaFactory::factory->PopLoadingMode();
         }
     }
 }
@@ -149,14 +149,14 @@ bool World::Load(const Structs::WorldDescriptor& record, bool fromCheckpoint)
     AKLogger::LogGeneral("World loading: graphical maps\n");
     // Node ids count from 0 per level.
     ResetSceneNodeIds();
-    CustomColladaFactory::ResetLoadCounter();
     Pump();
-    CustomColladaFactory::SetWorldGeometryMode(true);
-    CustomColladaFactory::PushLoadOption(1);
+    CustomColladaFactory& factory = *CustomColladaFactory::factory;
+    factory.EnableHighDetailFilter();
+    factory.PushLoadingMode(1);
     m_levelModel = CreateSceneObject(mainMap, 2);
     PrepareUnbatchedModel(m_levelModel);
-    CustomColladaFactory::PopLoadOption();
-    CustomColladaFactory::SetWorldGeometryMode(false);
+    factory.PopLoadingMode();
+    factory.DisableHighDetailFilter();
     Pump();
 
     m_sceneManager->SetupScene(this);
@@ -170,9 +170,9 @@ bool World::Load(const Structs::WorldDescriptor& record, bool fromCheckpoint)
 
     const std::int32_t dynamicMap = FindNamed(m_levelBaseName + "_dynamic_bsdb");
     if (dynamicMap != -1) {
-        CustomColladaFactory::SetWorldGeometryMode(true);
+        factory.EnableHighDetailFilter();
         m_dynamicModel = CreateSceneObject(dynamicMap, 1);
-        CustomColladaFactory::SetWorldGeometryMode(false);
+        factory.DisableHighDetailFilter();
         PrepareUnbatchedModel(m_dynamicModel);
         m_sceneManager->AddDynamicObjects(m_dynamicModel);
     }

@@ -8,7 +8,7 @@
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/CustomColladaFactory.h"
+#include "render/CustomColladaFactory.h"
 #include "render/LODSelector.h"
 #include "characters/CustomTimelineController.h"
 #include "standin/PerformanceProfileFlags.h"
@@ -22,17 +22,6 @@ namespace sceneobject_test {
 
 using gametest::ModelFile;
 using gametest::ModelNode;
-using Calls = std::vector<std::string>;
-
-// The calls of the stand-ins whose names begin with the prefix, in order.
-Calls CallsOf(const std::string& prefix)
-{
-    Calls out;
-    for (const std::string& call : CallLog::Calls())
-        if (call.compare(0, prefix.size(), prefix) == 0)
-            out.push_back(call);
-    return out;
-}
 
 class SceneObjectTest : public ::testing::Test
 {
@@ -112,38 +101,35 @@ TEST_F(SceneObjectTest, LoadingModesArePushedForTheTreeAndPoppedAfterIt)
         std::int32_t outerMode;
         bool keepFullDetail;
         bool hasLevelPrefixes;
-        Calls pushes;
+        // The top mode while the tree is built.
+        std::int32_t treeMode;
     };
     const Case cases[] = {
-        {"no l1_ node", 1, 0, false, 0, true, false, {"CustomColladaFactory::PushLoadOption 2"}},
-        {"no l1_ node, levels on but none", 1, 0, true, 0, true, false, {"CustomColladaFactory::PushLoadOption 2"}},
-        {"l1_ node, levels on", 2, 0, true, 0, false, true, {"CustomColladaFactory::PushLoadOption 3"}},
-        {"l1_ node, flag 8, levels on", 2, 8, true, 0, true, true, {"CustomColladaFactory::PushLoadOption 4"}},
-        {"l1_ node, levels off", 2, 0, false, 0, false, false, {}},
-        {"l0_ only, levels on", 3, 0, true, 0, true, true, {"CustomColladaFactory::PushLoadOption 4"}},
-        {"inside the level's mode", 2, 8, true, 1, false, false, {}},
+        {"no l1_ node", 1, 0, false, 0, true, false, 2},
+        {"no l1_ node, levels on but none", 1, 0, true, 0, true, false, 2},
+        {"l1_ node, levels on", 2, 0, true, 0, false, true, 3},
+        {"l1_ node, flag 8, levels on", 2, 8, true, 0, true, true, 4},
+        {"l1_ node, levels off", 2, 0, false, 0, false, false, 0},
+        {"l0_ only, levels on", 3, 0, true, 0, true, true, 4},
+        {"inside the level's mode", 2, 8, true, 1, false, false, 1},
     };
+    CustomColladaFactory& factory = models.factory;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PerformanceProfileFlags::modelLevelsOfDetail = c.levelsOfDetail;
         if (c.outerMode)
-            CustomColladaFactory::PushLoadOption(c.outerMode);
-        const std::size_t depth = CustomColladaFactory::GetLoadModeDepth();
-        CallLog::Clear();
+            factory.PushLoadingMode(c.outerMode);
+        const std::size_t depth = factory.GetLoadingModeDepth();
+        models.factory.modesSeen.clear();
         SceneObject object(c.id, c.flags);
         EXPECT_EQ(object.m_keepFullDetail, c.keepFullDetail);
         EXPECT_EQ(object.m_hasLevelPrefixes, c.hasLevelPrefixes);
-        EXPECT_EQ(CallsOf("CustomColladaFactory::PushLoadOption"), c.pushes);
-        EXPECT_EQ(CallsOf("CustomColladaFactory::PopLoadOption").size(), c.pushes.size());
-        EXPECT_EQ(CustomColladaFactory::GetLoadModeDepth(), depth);
+        ASSERT_FALSE(models.factory.modesSeen.empty());
+        EXPECT_EQ(models.factory.modesSeen.back(), c.treeMode);
+        EXPECT_EQ(factory.GetLoadingModeDepth(), depth);
         if (c.outerMode)
-            CustomColladaFactory::PopLoadOption();
+            factory.PopLoadingMode();
     }
-    // A pop that empties the stack starts it again at index 0.
-    CustomColladaFactory::s_modeStart = 5;
-    CustomColladaFactory::PopLoadOption();
-    EXPECT_EQ(CustomColladaFactory::GetLoadModeDepth(), 0u);
-    EXPECT_EQ(CustomColladaFactory::s_modeStart, 0);
 }
 
 // Flags 16 and 4 switch the factory's "l2_" and delayed-node options on for
@@ -160,8 +146,8 @@ TEST_F(SceneObjectTest, ConstructionOptionsAreOnWhileTheTreeIsBuilt)
         boost::intrusive_ptr<zanith::collada::CSceneNode> createSceneNode(
             const zanith::collada::CColladaDatabase& database, const zanith::res::SRecord& node, bool* skip) override
         {
-            delayed = CustomColladaFactory::s_delayedNodes;
-            l2 = CustomColladaFactory::s_l2Option;
+            delayed = AreDelayedNodesEnabled();
+            l2 = IsHostDetailFilterEnabled();
             return gametest::ModelFactory::createSceneNode(database, node, skip);
         }
     } watch;
@@ -178,8 +164,8 @@ TEST_F(SceneObjectTest, ConstructionOptionsAreOnWhileTheTreeIsBuilt)
         SceneObject object(1, c.flags);
         EXPECT_EQ(watch.delayed, c.delayed);
         EXPECT_EQ(watch.l2, c.l2);
-        EXPECT_FALSE(CustomColladaFactory::s_delayedNodes);
-        EXPECT_FALSE(CustomColladaFactory::s_l2Option);
+        EXPECT_FALSE(watch.AreDelayedNodesEnabled());
+        EXPECT_FALSE(watch.IsHostDetailFilterEnabled());
         EXPECT_EQ(object.m_variantState, c.variantState);
     }
     CustomColladaFactory::factory = &models.factory;
@@ -282,11 +268,16 @@ TEST_F(SceneObjectTest, AModelThatDoesNotLoadIsAnEmptyRootAndSaysSo)
     }
 }
 
-// A variant re-links the delayed nodes of an object built with flag 4.
+// A variant re-links the delayed nodes of an object built with flag 4 and
+// gives its bones the other model's scope ids; reverting puts them back.
 TEST_F(SceneObjectTest, ModelVariantsApplyRevertAndSwitch)
 {
-    models.Add(1, "soldier_bsdb", ModelFile({{"mesh_body", {{"Bip01"}}}}));
-    models.Add(2, "soldier_b_bsdb", ModelFile({{"mesh_body_b"}}));
+    ModelNode bip("Bip01");
+    bip.scope = "Bip01";
+    ModelNode bipB("Bip01");
+    bipB.scope = "Bip01_b";
+    models.Add(1, "soldier_bsdb", ModelFile({{"mesh_body", {bip}}}));
+    models.Add(2, "soldier_b_bsdb", ModelFile({{"mesh_body_b", {bipB}}}));
     models.Mount();
     PerformanceProfileFlags::modelLevelsOfDetail = false;
 
@@ -299,35 +290,29 @@ TEST_F(SceneObjectTest, ModelVariantsApplyRevertAndSwitch)
     ASSERT_EQ(soldier.m_variantState, 1);
     EXPECT_FALSE(soldier.RevertModelVariant());
     EXPECT_EQ(soldier.m_variantState, 1);
+    zanith::scene::ISceneNode* bone = soldier.FindNode("Bip01");
+    ASSERT_NE(bone, nullptr);
 
-    // Its own id is its own model (-1), under the same loading mode as the tree.
-    CallLog::Clear();
+    // Its own id is its own model (-1): the bones keep their own scope ids.
+    const std::size_t depth = models.factory.GetLoadingModeDepth();
     EXPECT_TRUE(soldier.ApplyModelVariant(1));
     EXPECT_EQ(soldier.m_variantModelId, -1);
     EXPECT_EQ(soldier.m_variantState, 2);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"CustomColladaFactory::PushLoadOption 2", "DelayedSceneNode::LinkAll -1",
-                                       "DelayedSceneNode::RefreshRoot", "DelayedSceneNode::RefreshRoot",
-                                       "CustomColladaFactory::PopLoadOption"}));
+    EXPECT_STREQ(bone->getScopeID(), "Bip01");
+    EXPECT_EQ(models.factory.GetLoadingModeDepth(), depth);
     EXPECT_FALSE(soldier.ApplyModelVariant(1));
 
     // Another variant reverts first; the first-person overlay bit of the root
     // goes to every node.
     soldier.SetGameData(soldier.GetGameData() | SceneObject::kGameDataFirstPersonOverlay);
-    CallLog::Clear();
     EXPECT_TRUE(soldier.ApplyModelVariant(2));
     EXPECT_EQ(soldier.m_variantModelId, 2);
     EXPECT_EQ(soldier.m_variantState, 2);
-    EXPECT_EQ(CallsOf("DelayedSceneNode"),
-              (Calls{"DelayedSceneNode::UnlinkAll", "DelayedSceneNode::LinkAll 2",
-                     "DelayedSceneNode::ApplyVariantDatabase 2 loaded", "DelayedSceneNode::RefreshRoot",
-                     "DelayedSceneNode::RefreshRoot"}));
-    zanith::scene::ISceneNode* bip = soldier.FindNode("Bip01");
-    ASSERT_NE(bip, nullptr);
-    EXPECT_TRUE(SceneObject::UserData::Of(bip)->m_flags & SceneObject::kGameDataFirstPersonOverlay);
+    EXPECT_STREQ(bone->getScopeID(), "Bip01_b");
+    EXPECT_TRUE(SceneObject::UserData::Of(bone)->m_flags & SceneObject::kGameDataFirstPersonOverlay);
 
-    CallLog::Clear();
     EXPECT_TRUE(soldier.RevertModelVariant());
-    EXPECT_EQ(CallLog::Calls(), (Calls{"DelayedSceneNode::UnlinkAll", "DelayedSceneNode::RemoveVariantLink 2"}));
+    EXPECT_STREQ(bone->getScopeID(), "Bip01");
     EXPECT_EQ(soldier.m_variantModelId, -1);
     EXPECT_EQ(soldier.m_variantState, 1);
     EXPECT_FALSE(soldier.RevertModelVariant());

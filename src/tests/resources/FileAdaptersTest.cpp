@@ -14,7 +14,6 @@
 #include "support/LogFilterScope.h"
 #include "support/ResourceFixtures.h"
 #include "tymp_file_system_interface.h"
-#include "zanith/CZanithFactory.h"
 
 namespace {
 
@@ -244,18 +243,6 @@ TEST(FileSystemBrum, FoldersFromTheProgramPathAndTheHomeFolder)
     }
     fs.SetHomePath("");
     EXPECT_STREQ(FileSystemBrum("/a/b").GetSaveFolder(), "");
-}
-
-TEST(CustomFileSystem, EngineFactoryCreatesItOnceInstalled)
-{
-    brum::Fs fs;
-    CustomFileSystem::InstallInEngineFactory();
-    const boost::intrusive_ptr<zanith::io::IFileSystem> created =
-        zanith::CZanithFactory::getInstance()->createFileSystem(&fs);
-    zanith::CZanithFactory::fileSystemCreator = nullptr;
-    EXPECT_NE(dynamic_cast<CustomFileSystem*>(created.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<CustomFileSystem*>(zanith::CZanithFactory::getInstance()->createFileSystem(&fs).get()),
-              nullptr);
 }
 
 } // namespace

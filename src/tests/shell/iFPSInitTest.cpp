@@ -152,7 +152,9 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     EXPECT_EQ((std::vector<std::string>{"PostEffects::Destroy", "MenuManager::UnloadAllMovies", "SoundManager::Destroy",
                                         "AchievementsManager::Destroy",
                                         "SaveGameManager::Destroy",
-                                        "FrameDevice::~FrameDevice"}),
+                                        "FrameDevice::~FrameDevice",
+                                        // The device's scene manager is the level scene manager.
+                                        "IrradianceSimulator::Reset"}),
               Services());
     EXPECT_EQ(nullptr, MultiplayerManager::s_instance);
     EXPECT_EQ(nullptr, FileManager::s_mgr);

@@ -1,11 +1,12 @@
 #pragma once
 
 // Scene-object models for tests: model files written with the engine's
-// scene-database builder (one visual scene of named node trees), a collada
-// factory that builds typed nodes by name and the model's own animation with
-// a chosen length, and a scope that serves them as numbered resources
-// through the resource index and the engine's resource-file manager. Part of
-// the level kit (LevelKit.h).
+// scene-database builder (one visual scene of named node trees), the game's
+// collada factory with its loading modes and switches, building typed nodes
+// by name (bones for scope ids while delayed nodes are on) and the model's
+// own animation with a chosen length, and a scope that serves them as
+// numbered resources through the resource index and the engine's
+// resource-file manager. Part of the level kit (LevelKit.h).
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,8 @@
 
 #include "SceneConstructionBuilders.h"
 #include "level/SceneObject.h"
-#include "standin/CustomColladaFactory.h"
+#include "render/CustomColladaFactory.h"
+#include "render/RemappableBoneSceneNode.h"
 #include "standin/PerformanceProfileFlags.h"
 #include "support/LevelKit.h"
 #include "zanith/collada/CResFileManager.h"
@@ -40,6 +42,8 @@ struct ModelNode
     std::string name;
     std::vector<ModelNode> children;
     float position[3] = {0, 0, 0};
+    // The node's scope id; "" for none.
+    std::string scope;
 };
 
 inline void WriteModelNodes(zanith::test::SceneDatabaseBuilder& b, zanith::test::SceneDatabaseBuilder::Record first,
@@ -53,6 +57,8 @@ inline void WriteModelNodes(zanith::test::SceneDatabaseBuilder& b, zanith::test:
         for (int k = 0; k < 3; ++k)
             spec.position[k] = nodes[i].position[k];
         zanith::test::writeNode(b, record, spec);
+        if (!nodes[i].scope.empty())
+            b.string(record, 8, nodes[i].scope);
         if (!nodes[i].children.empty())
             WriteModelNodes(b,
                             b.table(record, 56, static_cast<std::uint32_t>(nodes[i].children.size()),
@@ -102,17 +108,25 @@ private:
     float m_length;
 };
 
-class ModelFactory : public zanith::test::RecordingFactory
+class ModelFactory : public CustomColladaFactory
 {
 public:
     // The length of the animators it makes.
     float animationLength = 1000.0f;
     boost::intrusive_ptr<LengthAnimator> lastAnimator;
+    // The top loading mode at each node made, in order.
+    std::vector<std::int32_t> modesSeen;
 
     boost::intrusive_ptr<zanith::collada::CSceneNode> createSceneNode(const zanith::collada::CColladaDatabase& database,
                                                                       const zanith::res::SRecord& node,
                                                                       bool* skipInstances) override
     {
+        modesSeen.push_back(GetLoadingMode());
+        // Delayed mode makes bones of the nodes with a scope id (the models
+        // have no mesh instances); the name rules are the factory's tests'.
+        const char* scope = node.string(8);
+        if (AreDelayedNodesEnabled() && scope && *scope)
+            return new RemappableBoneSceneNode(database, node);
         const std::string name = node.string(4) ? node.string(4) : "";
         std::uint32_t type = zanith::collada::ESNT_DAE_NODE;
         if (name.rfind("mesh", 0) == 0)
@@ -144,14 +158,12 @@ public:
         PerformanceProfileFlags::fullResolutionModels = true;
         PerformanceProfileFlags::highEndShaders = true;
         PerformanceProfileFlags::modelLevelsOfDetail = false;
-        CustomColladaFactory::ResetLoadModes();
         CustomColladaFactory::factory = &factory;
     }
     ~ModelScope()
     {
         SceneObject::ReleaseHighlightMaterial();
-        CustomColladaFactory::factory = nullptr;
-        CustomColladaFactory::ResetLoadModes();
+        CustomColladaFactory::factory = m_gameFactory;
         PerformanceProfileFlags::fullResolutionModels = true;
         PerformanceProfileFlags::highEndShaders = true;
         PerformanceProfileFlags::modelLevelsOfDetail = false;
@@ -174,6 +186,7 @@ public:
     ModelFactory factory;
 
 private:
+    CustomColladaFactory* m_gameFactory = CustomColladaFactory::factory;
     boost::intrusive_ptr<zanith::collada::CResFileManager> m_manager;
 };
 

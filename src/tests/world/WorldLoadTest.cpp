@@ -15,6 +15,7 @@
 #include "standin/CallLog.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
+#include "render/CustomColladaFactory.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitMatch.h"
@@ -306,7 +307,17 @@ TEST_F(WorldLoadTest, GraphicalPoolMakesEachEntrysCountWithItsOption)
 {
     level.spec.graphicalPools[93] = {{false, 3, 0, 400}, {true, 2, 8, 401}, {false, 5, 0, 401}};
     level.spec.graphicalPools[94] = {{false, 4, 0, 402}};
-    ASSERT_TRUE(level.Load());
+    // The loading mode each scene object is made under.
+    std::vector<std::int32_t> modes;
+    const auto previous = SceneObject::s_onCreate;
+    SceneObject::s_onCreate = [&](SceneObject& model) {
+        modes.push_back(CustomColladaFactory::factory->GetLoadingMode());
+        if (previous)
+            previous(model);
+    };
+    const bool loaded = level.Load();
+    SceneObject::s_onCreate = previous;
+    ASSERT_TRUE(loaded);
     auto& pool = level.world->m_graphicalPool;
     EXPECT_EQ(pool[400].size(), 3u);
     // Two entries of one model give the larger count, not the sum.
@@ -317,8 +328,8 @@ TEST_F(WorldLoadTest, GraphicalPoolMakesEachEntrysCountWithItsOption)
     EXPECT_EQ(pool[401][2].option, 0);
     // The optional list needs the option.
     EXPECT_EQ(pool.count(402), 0u);
-    EXPECT_EQ(std::count(CallLog::Calls().begin(), CallLog::Calls().end(), "CustomColladaFactory::PushLoadOption 1"),
-              3); // the main map's and the two optional copies'
+    EXPECT_EQ(std::count(modes.begin(), modes.end(), 1), 3); // the main map's and the two optional copies'
+    EXPECT_EQ(CustomColladaFactory::factory->GetLoadingModeDepth(), 1u);
 }
 
 TEST_F(WorldLoadTest, CountsFromTheRecordAreCapped)

@@ -13,7 +13,6 @@
 namespace zanith {
 
 CZanithFactory* CZanithFactory::Instance = nullptr;
-CZanithFactory::FileSystemCreator CZanithFactory::fileSystemCreator = nullptr;
 
 CZanithFactory::CZanithFactory() { Instance = this; }
 
@@ -37,8 +36,6 @@ bool CZanithFactory::setInstance(CZanithFactory* factory)
 
 boost::intrusive_ptr<io::IFileSystem> CZanithFactory::createFileSystem(brum::Fs* fs)
 {
-    if (fileSystemCreator)
-        return fileSystemCreator(fs);
     return new io::CBrumFileSystem(fs);
 }
 

@@ -70,12 +70,6 @@ public:
     static bool setInstance(CZanithFactory* factory);
 
     static CZanithFactory* Instance;
-
-    // When set, createFileSystem of every factory answers what this creates:
-    // lets the game put its file system in place before it has a factory of
-    // its own.
-    using FileSystemCreator = boost::intrusive_ptr<io::IFileSystem> (*)(brum::Fs* fs);
-    static FileSystemCreator fileSystemCreator;
 };
 
 } // namespace zanith

@@ -450,6 +450,11 @@ NodePtr CColladaDatabase::constructNode(video::IVideoDriver* driver, const res::
     }
     if (!node)
         return nullptr;
+    // A database node the factory made holds its own name and transformation:
+    // its record's, or what a node of the program's that stands for the
+    // record chose.
+    const bool ownState = dynamic_cast<CSceneNode*>(node.get()) != nullptr;
+    const scene::ISceneNode* made = node.get();
 
     if (!skipInstances) {
         for (std::uint32_t i = 0; i < instances.size(); ++i) {
@@ -467,8 +472,12 @@ NodePtr CColladaDatabase::constructNode(video::IVideoDriver* driver, const res::
         }
     }
 
-    applyNodeRecord(*node, record);
+    if (!ownState || node.get() != made)
+        applyNodeRecord(*node, record);
 
+    // A node kept without its content has no child nodes either.
+    if (skipInstances)
+        return node;
     const res::SRecordTable children = record.table(56, CSceneNode::RecordSize);
     for (std::uint32_t i = 0; i < children.size(); ++i)
         if (NodePtr child = constructNode(driver, children[i], root))

@@ -154,8 +154,8 @@ public:
                                const res::SRecord& geometry);
     virtual MeshPtr createMorphingMesh(const CColladaDatabase& database, video::IVideoDriver* driver,
                                        const res::SRecord& controller, CRootSceneNode* root);
-    // An override that sets *skipInstances makes the construction skip the
-    // record's instances.
+    // An override that sets *skipInstances makes the construction keep the
+    // node without the record's instances and child nodes.
     virtual boost::intrusive_ptr<CSceneNode> createSceneNode(const CColladaDatabase& database,
                                                              const res::SRecord& node, bool* skipInstances);
     virtual NodePtr createBillboardSceneNode(const CColladaDatabase& database, const res::SRecord& node);

@@ -1,8 +1,18 @@
-#include "standin/CustomZanithFactory.h"
+#include "render/CustomZanithFactory.h"
 
 #include "level/CustomSceneManager.h"
+#include "resources/CustomFileSystem.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/video/IVideoDriver.h"
+
+CustomZanithFactory CustomZanithFactory::factory;
+
+boost::intrusive_ptr<zanith::io::IFileSystem> CustomZanithFactory::createFileSystem(brum::Fs* fs)
+{
+    if (!m_gameContent)
+        return zanith::CZanithFactory::createFileSystem(fs);
+    return new CustomFileSystem(fs);
+}
 
 boost::intrusive_ptr<zanith::scene::CSceneManager>
 CustomZanithFactory::createSceneManager(const boost::intrusive_ptr<zanith::video::IVideoDriver>& driver,

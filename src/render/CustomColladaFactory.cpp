@@ -1,0 +1,374 @@
+#include "render/CustomColladaFactory.h"
+
+#include <cstring>
+
+#include "multiplayer/CWlanIPhone.h"
+#include "records/PerformanceProfile.h"
+#include "render/DelayedSceneNode.h"
+#include "render/FlareBillboardSceneNode.h"
+#include "render/LoadedRecordWrites.h"
+#include "render/RemappableBoneSceneNode.h"
+#include "shell/Application.h"
+#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CMesh.h"
+#include "zanith/collada/CSceneNode.h"
+#include "zanith/collada/SEffectSource.h"
+#include "zanith/collada/addEffects.h"
+#include "zanith/video/gl/CCommonGLDriverBase.h"
+#include "zanith/video/material/CMaterial.h"
+#include "zanith/video/texture/ITexture.h"
+
+namespace {
+
+CustomColladaFactory s_gameFactory;
+
+bool Contains(const char* text, const char* part) { return text && std::strstr(text, part) != nullptr; }
+
+bool StartsWith(const char* text, const char* prefix)
+{
+    return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool Flag(int flag) { return CustomColladaFactory::ActiveProfile().Flag(flag); }
+
+// A common-profile effect's first pass: the first pass record of its first
+// technique (the effect's block at 56 holds the technique table, each entry
+// leading to its pass records of 116 bytes).
+zanith::res::SRecord FirstPass(const zanith::res::SRecord& effect)
+{
+    const zanith::res::SRecordTable techniques = effect.advance(56).table(0, 12);
+    const zanith::res::SRecord technique = techniques[0];
+    if (!technique || technique.u32(4) == 0)
+        return zanith::res::SRecord();
+    return technique.relative(8, 116);
+}
+
+// Blending is on (bit 19 of the render-state word at block offset 12) with
+// factors other than source ONE and destination ZERO for colour and alpha.
+bool BlendsTransparently(const zanith::res::SRecord& pass)
+{
+    const zanith::res::SRecord states = pass.advance(28, 16);
+    if (!states || !(states.u32(12) & (1u << 19)))
+        return false;
+    const std::uint32_t factors = states.u32(0) & 0xFFFFu;
+    // Source colour ONE, destination colour ZERO, source alpha ONE, destination alpha ZERO.
+    return factors != 0x0101u;
+}
+
+void AppendToBoth(std::string& vertexHeader, std::string& fragmentHeader, const char* line)
+{
+    vertexHeader += line;
+    fragmentHeader += line;
+}
+
+bool DriverHasShadowSamplers()
+{
+    zanith::video::IVideoDriver* driver = Application::s_instance ? Application::s_instance->GetVideoDriver() : nullptr;
+    if (!driver || driver->getDriverTypeCode() == 0)
+        return false;
+    const auto* gl = dynamic_cast<const zanith::video::CCommonGLDriverBase*>(driver);
+    return gl && gl->hasExtension("GL_EXT_shadow_samplers");
+}
+
+} // namespace
+
+CustomColladaFactory* CustomColladaFactory::factory = &s_gameFactory;
+
+CustomColladaFactory::CustomColladaFactory() { m_modes.push_back(0); }
+
+CustomColladaFactory::~CustomColladaFactory() = default;
+
+void CustomColladaFactory::PopLoadingMode()
+{
+    if (!m_modes.empty())
+        m_modes.pop_back();
+    if (m_modes.empty())
+        m_modes = std::deque<std::int32_t>();
+}
+
+const Structs::PerformanceProfile& CustomColladaFactory::ActiveProfile()
+{
+    static const Structs::PerformanceProfile s_none;
+    return Application::s_instance ? Application::s_instance->m_activeProfile : s_none;
+}
+
+bool CustomColladaFactory::IsMatchHost()
+{
+    const CWlanIPhone* transport = Application::s_instance ? Application::s_instance->m_transport : nullptr;
+    return transport && transport->IsServer();
+}
+
+boost::intrusive_ptr<zanith::video::ITexture>
+CustomColladaFactory::loadTexture(const zanith::collada::CColladaDatabase& database,
+                                  zanith::video::IVideoDriver* driver, const zanith::res::SRecord& image)
+{
+    Application::PumpWhileLoading();
+    LowerCaseRecordString(image, 8);
+    boost::intrusive_ptr<zanith::video::ITexture> texture = CColladaFactory::loadTexture(database, driver, image);
+    SetupLoadedTexture(texture.get());
+    return texture;
+}
+
+void CustomColladaFactory::SetupLoadedTexture(zanith::video::ITexture* texture)
+{
+    if (!texture)
+        return;
+    texture->setMagFilter(zanith::video::ETF_LINEAR);
+    const bool cube = texture->getType() == zanith::video::ETT_CUBE_MAP;
+    if (cube)
+        for (std::uint32_t axis = 0; axis < 3; ++axis)
+            texture->setWrap(axis, zanith::video::ETC_CLAMP_TO_EDGE);
+    if (texture->getLevelCount() > 1) {
+        texture->setMinFilter(zanith::video::ETF_LINEAR_MIPMAP_LINEAR);
+        if (!cube && Flag(kAnisotropyOffFlag))
+            texture->setAnisotropy(1.0f);
+    } else {
+        texture->setMinFilter(zanith::video::ETF_LINEAR);
+    }
+}
+
+void CustomColladaFactory::getEffectLibraries(const zanith::collada::CColladaDatabase&,
+                                              const zanith::res::SRecord& effect,
+                                              zanith::collada::SEffectSourceList& sources)
+{
+    zanith::collada::addEffects(sources, "ShadowMap.bsdb");
+    if (Contains(effect.string(4), "ProfileCOMMON"))
+        zanith::collada::addEffects(sources, "ProfileCommonAdditionals.bsdb");
+}
+
+std::string CustomColladaFactory::getMaterialRendererName(const zanith::collada::CColladaDatabase& database,
+                                                          const char* effectName, const char*)
+{
+    std::string name = effectName ? effectName : "";
+    if (!Contains(effectName, "ProfileCOMMON"))
+        return name;
+    if (GetLoadingMode() == 1)
+        name += "_Static_";
+    // An effect without passes has no shader text and no blending: opaque.
+    const zanith::res::SRecord pass = FirstPass(database.findEffect(effectName));
+    if (Contains(pass.string(12), "#define LIGHTMAP"))
+        name += "_Lightmap_";
+    name += BlendsTransparently(pass) ? "_Transparent_" : "_Opaque_";
+    return name;
+}
+
+void CustomColladaFactory::overrideSamplerState(const zanith::collada::CColladaDatabase&,
+                                                zanith::video::ITexture* texture, SSamplerOverride& sampler)
+{
+    if (!texture)
+        return;
+    sampler.Values[0] = texture->getWrap(0);
+    sampler.Values[1] = texture->getWrap(1);
+    sampler.Values[2] = texture->getWrap(2);
+    sampler.Values[3] = texture->getMinFilter();
+    sampler.Values[4] = texture->getMagFilter();
+}
+
+std::uint32_t CustomColladaFactory::selectTechnique(const zanith::collada::CColladaDatabase&,
+                                                    const zanith::res::SRecord&, const zanith::res::SRecord& selection)
+{
+    const char* wanted = Flag(kHighEndFlag) ? "HighEnd" : "LowEnd";
+    const zanith::res::SRecordTable rows = selection.table(0x18, 4);
+    for (std::uint32_t i = 0; i < rows.size(); ++i) {
+        const char* name = rows[i].string(0);
+        if (name && std::strcmp(name, wanted) == 0)
+            return i;
+    }
+    return 0;
+}
+
+boost::intrusive_ptr<zanith::video::CMaterial>
+CustomColladaFactory::createMaterial(const zanith::collada::CColladaDatabase& database,
+                                     zanith::video::IVideoDriver* driver, const zanith::res::SRecord& material,
+                                     zanith::collada::CRootSceneNode* root)
+{
+    boost::intrusive_ptr<zanith::video::CMaterial> result =
+        CColladaFactory::createMaterial(database, driver, material, root);
+    m_softMaterial = m_facingMaterial = m_alphaTest = m_adjust = false;
+    return result;
+}
+
+CustomColladaFactory::SSkinnedBufferConfig
+CustomColladaFactory::getControllerBufferConfig(const zanith::collada::CColladaDatabase&, const zanith::res::SRecord&)
+{
+    return SSkinnedBufferConfig{4, 1, true};
+}
+
+CustomColladaFactory::SSkinnedBufferConfig
+CustomColladaFactory::getModularSkinBufferConfig(const zanith::collada::CColladaDatabase&, const zanith::res::SRecord&)
+{
+    return SSkinnedBufferConfig{4, 1, true};
+}
+
+CustomColladaFactory::SSkinnedBufferConfig
+CustomColladaFactory::getExtraBufferConfig(const zanith::collada::CColladaDatabase&, const zanith::res::SRecord&)
+{
+    return SSkinnedBufferConfig{4, 1, true};
+}
+
+bool CustomColladaFactory::getControllerBufferSwitch(const zanith::collada::CColladaDatabase&,
+                                                     const zanith::res::SRecord&)
+{
+    return GetLoadingMode() == 1 || !Flag(kStaticBufferFlag);
+}
+
+bool CustomColladaFactory::getModularSkinBufferSwitch(const zanith::collada::CColladaDatabase&,
+                                                      const zanith::res::SRecord&)
+{
+    return GetLoadingMode() == 1 || !Flag(kStaticBufferFlag);
+}
+
+bool CustomColladaFactory::getEmitterBufferSwitch(const zanith::collada::CColladaDatabase&, const zanith::res::SRecord&)
+{
+    return true;
+}
+
+bool CustomColladaFactory::mergeSingleInstanceNodes(const zanith::collada::CColladaDatabase&,
+                                                    const zanith::res::SRecord&)
+{
+    return false;
+}
+
+CustomColladaFactory::MeshPtr CustomColladaFactory::createMesh(const zanith::collada::CColladaDatabase& database,
+                                                               zanith::video::IVideoDriver* driver,
+                                                               const zanith::res::SRecord& geometry)
+{
+    if (!geometry)
+        return nullptr;
+    return new zanith::collada::CMesh(database, driver, geometry, getMeshVertexBufferConfig(database, geometry),
+                                      getMeshIndexBufferConfig(database, geometry),
+                                      useSharedMeshBuffers(database, geometry), m_particleMesh ? 0u : kMeshFlags);
+}
+
+boost::intrusive_ptr<zanith::collada::CSceneNode>
+CustomColladaFactory::createSceneNode(const zanith::collada::CColladaDatabase& database,
+                                      const zanith::res::SRecord& node, bool* skipContent)
+{
+    Application::PumpWhileLoading();
+    const char* name = node.string(4);
+    const char* id = node.string(0);
+    const std::int32_t mode = GetLoadingMode();
+    const bool fullDetail = Flag(kFullDetailFlag);
+    auto skipped = [&]() {
+        if (skipContent)
+            *skipContent = true;
+        return CColladaFactory::createSceneNode(database, node, skipContent);
+    };
+
+    if (mode != 2 && mode != 4 && !fullDetail) {
+        if (StartsWith(name, "l0_") && !Contains(name, "l0_skiff") && !Contains(name, "l0_civ_truck"))
+            return nullptr;
+        const bool host = IsMatchHost();
+        if (host && StartsWith(name, "l1_"))
+            return nullptr;
+        if (host && m_hostDetailFilter && StartsWith(name, "l2_"))
+            return skipped();
+    }
+    if (m_highDetailFilter && !fullDetail && Contains(name, "HD"))
+        return mode == 1 ? skipped() : nullptr;
+    if (StartsWith(name, "Bone_"))
+        return nullptr;
+    const std::uint32_t children = node.u32(56);
+    const std::uint32_t instances = node.u32(64);
+    if (children == 0 && instances == 0 && (Contains(name, "_PIVOT") || Contains(name, "Nub")))
+        return nullptr;
+    if (children == 0 && StartsWith(id, "Box"))
+        return skipped();
+    if (!m_delayedNodes)
+        return CColladaFactory::createSceneNode(database, node, skipContent);
+
+    const zanith::res::SRecordTable entries = node.table(64, 8);
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        const std::uint32_t kind = entries[i].u32(0);
+        if (kind == 2 || kind == 3) {
+            if (skipContent)
+                *skipContent = true;
+            return new DelayedSceneNode(database, node);
+        }
+    }
+    const char* scope = node.string(8);
+    if (scope && *scope)
+        return new RemappableBoneSceneNode(database, node);
+    return CColladaFactory::createSceneNode(database, node, skipContent);
+}
+
+CustomColladaFactory::NodePtr CustomColladaFactory::createBillboardSceneNode(
+    const zanith::collada::CColladaDatabase& database, const zanith::res::SRecord& node)
+{
+    const char* name = node.string(4);
+    NodePtr result;
+    if (Contains(name, "_flare_")) {
+        if (!Flag(kFullDetailFlag))
+            return nullptr;
+        result = new FlareBillboardSceneNode(database, node, false);
+    } else if (name && std::strcmp(name, "sunGlow_PIVOT") == 0) {
+        result = new FlareBillboardSceneNode(database, node, true);
+    } else {
+        result = CColladaFactory::createBillboardSceneNode(database, node);
+    }
+    m_facingMaterial = false;
+    return result;
+}
+
+void CustomColladaFactory::ApplyEmitterRecord(const zanith::res::SRecord& emitter)
+{
+    if (!emitter)
+        return;
+    if (!(emitter.u8(92) & 1)) {
+        m_softMaterial = true;
+        const char* text = emitter.relative(96).string(0);
+        if (emitter.u32(96) == 0 || !text || !*text)
+            m_facingMaterial = true;
+    }
+    if (emitter.u32(48) > 18)
+        WriteRecordU32(emitter, 48, 9);
+}
+
+CustomColladaFactory::NodePtr CustomColladaFactory::createParticleSystemEmitterSceneNode(
+    const zanith::collada::CColladaDatabase& database, zanith::video::IVideoDriver* driver,
+    const zanith::res::SRecord& emitter, const zanith::res::SRecord& instance, zanith::collada::CRootSceneNode* root)
+{
+    ApplyEmitterRecord(emitter);
+    m_particleMesh = true;
+    NodePtr node = CColladaFactory::createParticleSystemEmitterSceneNode(database, driver, emitter, instance, root);
+    m_particleMesh = false;
+    return node;
+}
+
+void CustomColladaFactory::getShaderHeader(const zanith::collada::CColladaDatabase& database,
+                                           const zanith::res::SRecord& effect, const zanith::res::SRecord& technique,
+                                           const zanith::res::SRecord& pass, std::string& vertexHeader,
+                                           std::string& fragmentHeader)
+{
+    CColladaFactory::getShaderHeader(database, effect, technique, pass, vertexHeader, fragmentHeader);
+    if (m_alphaTest)
+        AppendToBoth(vertexHeader, fragmentHeader, "\n#define ALPHATEST");
+    if (m_adjust)
+        AppendToBoth(vertexHeader, fragmentHeader, "\n#define ADJUST");
+    AppendToBoth(vertexHeader, fragmentHeader, "\n#define SCREEN_LANDSCAPE");
+    AppendToBoth(vertexHeader, fragmentHeader, "\n#define GLOBAL_TONED");
+    AppendToBoth(vertexHeader, fragmentHeader, "\n#define GLOBAL_FOG");
+    if (DriverHasShadowSamplers())
+        AppendToBoth(vertexHeader, fragmentHeader, "\n#define EXT_shadow_samplers");
+    if (Flag(kShadowMapFlag)) {
+        AppendToBoth(vertexHeader, fragmentHeader, "\n#define SHADOWMAP");
+        if (Flag(kLispShadowFlag))
+            AppendToBoth(vertexHeader, fragmentHeader, "\n#define SHADOWMAP_LISP");
+        if (Flag(kShadowCullFadeFlag))
+            AppendToBoth(vertexHeader, fragmentHeader, "\n#define SHADOWMAP_CULLFADE");
+        if (Flag(kShadowBackClipFlag))
+            AppendToBoth(vertexHeader, fragmentHeader, "\n#define SHADOWMAP_BACKCLIP");
+    }
+    if (Flag(kNormalMapDiffuseFlag))
+        AppendToBoth(vertexHeader, fragmentHeader, "\n#define GLOBAL_NORMALMAPDIFFUSE");
+    if (!Flag(kHighEndFlag)) {
+        // The low-end shaders switch off what a material's own defines may have switched on.
+        static const char* const s_lowEndOff[] = {"NORMALMAP", "REFLECTIONMAP", "SELFILLUMMAP", "SPECULARMAP",
+                                                  "DIRTY",     "CUBE",          "BLENDMAP"};
+        AppendToBoth(vertexHeader, fragmentHeader, "\n#define LOWEND");
+        for (const char* feature : s_lowEndOff) {
+            const std::string block = std::string("\n#ifdef ") + feature + "\n\t#undef " + feature + "\n#endif";
+            AppendToBoth(vertexHeader, fragmentHeader, block.c_str());
+        }
+    }
+}
