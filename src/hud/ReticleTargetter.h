@@ -21,6 +21,9 @@ public:
     }
     // Every index plays its label, and is stored as it is.
     void SetClipState(std::int32_t index, std::int32_t flag) override;
+    // Shows the attached weapon's lock value as the clip's frame, then
+    // updates as any control.
+    void Update(std::int32_t ms) override;
 
     Weapon* m_target = nullptr;
 };

@@ -159,6 +159,15 @@ const char* Weapon::GetCategoryName() const
     }
 }
 
+std::int32_t Weapon::GetLockValue() const
+{
+    // Converting a float outside the int32 range is undefined; such values
+    // come from no real lock-on and read as no lock.
+    if (!(m_lockValue > -2147483648.0f && m_lockValue < 2147483648.0f))
+        return 0;
+    return static_cast<std::int32_t>(m_lockValue);
+}
+
 float Weapon::GetAimFov() const
 {
     return static_cast<float>(m_descriptor.aimFov) * kDegree;

@@ -110,6 +110,9 @@ public:
     void SetSpread(float spread) { m_spread = spread; }
     std::int32_t GetShotCounter() const { return m_shotCounter; }
     std::int32_t GetStillTime() const { return m_stillTime; }
+    // The lock-on value the reticle shows as a clip frame, truncated; a value
+    // that is not a number or lies outside 32 bits reads 0.
+    std::int32_t GetLockValue() const;
     zanith::scene::ICameraSceneNode* GetAimCamera() const { return m_aimCamera; }
     void ResetShotCounter() { m_shotCounter = -1; }
     WeaponAttachment* GetAttachment(std::int32_t slot) const;
@@ -244,6 +247,7 @@ public:
     zanith::scene::ISceneNode* m_aimUpVectorNode = nullptr;
     zanith::scene::ISceneNode* m_attachmentCamera = nullptr;
     float m_spread = 0.0f;
+    float m_lockValue = 0.0f;
     AnimationList* m_idleAnimations = nullptr;
     AnimationList* m_shootAnimations = nullptr;
     GameObject* m_attachTarget = nullptr;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,9 @@
 #include "hud/ThumbstickBase.h"
 #include "hud/ThumbstickTip.h"
 #include "hud/TouchPad.h"
+#include "support/LevelKitObjects.h"
+#include "weapons/Weapon.h"
+#include "world/World.h"
 
 namespace {
 
@@ -219,6 +225,50 @@ TEST_F(HudStickTest, ReticleStatesPlayTheLockLabels)
         EXPECT_EQ(TakeClipCalls(), std::vector<std::string>{"reticle setAnim " + label}) << index;
         EXPECT_EQ(control->m_clipState, index);
     }
+}
+
+TEST_F(HudStickTest, ReticleShowsItsWeaponsLockValueAsTheClipFrame)
+{
+    HudControlSpec reticle = Clip("reticle", 10);
+    ASSERT_NE(LoadUnderRoot({reticle}), nullptr);
+    auto* control = Find<ReticleTargetter>("reticle");
+    ASSERT_NE(control, nullptr);
+
+    World world;
+    gametest::BasicFields basic;
+    basic.type = GameObject::kTypeWeapon;
+    basic.name = "Launcher";
+    gametest::RecordBytes bytes;
+    bytes.Raw(gametest::BuildBasicRecord(basic)).Raw(gametest::BuildWeaponFields({}));
+    std::unique_ptr<Structs::GameObjectBasic> record = gametest::ReadObjectRecord(bytes.Get());
+    ASSERT_TRUE(record);
+    Weapon launcher(GameObject::kTypeWeapon, record.release(), nullptr, &world);
+
+    // Without a weapon the frame is left as it is.
+    control->SetFrame(7);
+    control->Update(16);
+    EXPECT_EQ(control->m_frame, 7);
+
+    control->m_target = &launcher;
+    struct Case
+    {
+        float lock;
+        std::int32_t frame;
+    };
+    const Case cases[] = {{3.9f, 3}, {0.0f, 0}, {-2.5f, -2}, {12.0f, 12},
+                          {std::numeric_limits<float>::quiet_NaN(), 0}, {1e10f, 0}, {-1e10f, 0}};
+    for (const Case& c : cases) {
+        launcher.m_lockValue = c.lock;
+        TakeClipCalls();
+        control->Update(16);
+        EXPECT_EQ(control->m_frame, c.frame) << c.lock;
+    }
+    launcher.m_lockValue = 5.0f;
+    TakeClipCalls();
+    control->Update(16);
+    const std::vector<std::string> calls = TakeClipCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "reticle setFrame 5"), calls.end());
+    control->m_target = nullptr;
 }
 
 } // namespace
