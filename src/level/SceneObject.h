@@ -10,7 +10,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "standin/AnimatorTreeSelector.h"
+#include "characters/AnimatorTreeSelector.h"
 #include "standin/CallLog.h"
 #include "level/SceneAnimationSet.h"
 #include "render/CustomUserData.h"
@@ -39,9 +39,6 @@ namespace video {
 class IVideoDriver;
 }
 } // namespace zanith
-
-// The animation channel that mixes the model's animations.
-inline constexpr std::int32_t g_slotMixed = 1;
 
 // The game's wrapper of one loaded model: a numbered scene database turned
 // into a tree of engine nodes, with what the game keeps beside it (the main
@@ -511,6 +508,10 @@ public:
     {
         CallLog::Record(std::string("SceneObject::SetupAnimator ") + (events ? "1" : "0") + (option1 ? "1" : "0") +
                         (option2 ? "1" : "0") + (special ? "1" : "0"));
+        // With a set, the tree: the mixed, transition and additive layers,
+        // and the clips' events for the one metatype that takes them.
+        if (m_animationSet)
+            m_animatorTreeSelector.Build(this, events, option1, option2, special);
     }
     void SetEventDistance(float distance)
     {

@@ -1,0 +1,3 @@
+#include "characters/TypedAnimatorTreeNode.h"
+
+TypedAnimatorTreeNode::~TypedAnimatorTreeNode() = default;
