@@ -15,6 +15,7 @@
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
 #include "support/LevelKit.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitMatch.h"
 #include "support/SceneObjectModels.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorBlender.h"
@@ -436,6 +437,67 @@ TEST_F(AnimatorTrees, SelectedSlotsAreInstalledAndTheBoneFilterSuspendsThem)
     EXPECT_EQ(targets->Filter, nullptr);
     EXPECT_EQ(selector->GetFilterSlot(0), nullptr);
     EXPECT_EQ(selector->GetCurrentFilterSlot(), -1);
+}
+
+// A packed folder whose package holds the graph "AnimationGraph": two clip
+// players whose names hash alike ("Aa", "BB") under the blender
+// "LookAtController", and the output node.
+TEST(AnimatorTreeGraph, GraphNodesBecomeChannelsAndBlenders)
+{
+    auto node = [](const char* name, std::uint32_t type, std::vector<float> weights, std::int16_t rootMark) {
+        zanith::test::SGraphNode n;
+        n.name = name;
+        n.type = type;
+        n.weights = std::move(weights);
+        n.rootMark = rootMark;
+        return n;
+    };
+    zanith::test::SGraphDesc graph;
+    graph.name = "AnimationGraph";
+    graph.nodes = {node("Aa", 0, {}, 0), node("BB", 0, {}, 0), node("LookAtController", 2, {1.0f, 0.0f}, 1),
+                   node("out", 7, {}, 1)};
+    graph.edges = {{0, 2, 0}, {1, 2, 1}, {2, 3, 0}};
+    gametest::ModelScope scope;
+    scope.Add(0, "soldier_bsdb", gametest::ModelFile({gametest::ModelNode("Bip01")}));
+    gametest::AddPackedAnimationFolder(scope.resources, 1, "data/animations/tp", "TP_AnimationGraph.bsdb",
+                                       {{"tp_run", 0, 100}}, "", {graph});
+    scope.Mount();
+    SceneObject object(0, 0);
+    object.m_animationSet = SceneAnimationSet::GetOrCreate("tp_animationgraph_bsdb");
+    ASSERT_NE(object.m_animationSet, nullptr);
+    ASSERT_TRUE(object.m_animationSet->IsPacked());
+    {
+        AnimatorTreeSelector selector;
+        selector.Build(&object, false, false, false, false);
+        ASSERT_TRUE(selector.HasGraphLayer());
+        ASSERT_NE(selector.GetGraph(), nullptr);
+        // The graph blender over the set and the graph, a layer from the start.
+        EXPECT_EQ(selector.GetRootAnimator(), selector.m_graphBlender);
+        auto* blender = dynamic_cast<zanith::collada::CSceneNodeAnimatorBlenderBase*>(selector.m_graphBlender);
+        ASSERT_NE(blender, nullptr);
+        EXPECT_TRUE(blender->isAdditive());
+        EXPECT_EQ(blender->getWeight(0), 1.0f);
+        EXPECT_EQ(blender->getWeight(1), 0.0f);
+        EXPECT_TRUE(selector.HasBlender(g_slotGraph));
+
+        ASSERT_EQ(Hash("Aa"), Hash("BB"));
+        EXPECT_EQ(selector.GetKind(Hash("Aa")), 4);
+        EXPECT_EQ(selector.GetGraphNodeIndex(Hash("BB")), 1);
+        EXPECT_TRUE(selector.IsLooping(Hash("Aa")));
+        EXPECT_EQ(selector.GetChannel(Hash("Aa")).animator, selector.GetGraph()->getNodeAnimator(1).get());
+        // A graph channel plays only what the graph plays.
+        selector.PlayAnimation(Hash("Aa"), 0, 0);
+        EXPECT_EQ(selector.GetChannel(Hash("Aa")).animationIndex, 1);
+        EXPECT_EQ(selector.GetBlender(g_slotLookAt).weightCount, 2);
+        EXPECT_EQ(selector.FindBlenderOfChannel(Hash("BB")), g_slotLookAt);
+        for (std::uint32_t n : {0u, 1u})
+            EXPECT_EQ(boost::dynamic_pointer_cast<zanith::collada::CSceneNodeAnimatorSet>(
+                          selector.GetGraph()->getNodeAnimator(n))
+                          ->getBlendingMode(),
+                      zanith::collada::EBM_ADDITIVE);
+    }
+    object.m_animationSet = nullptr;
+    SceneAnimationSet::DestroyAll();
 }
 
 } // namespace

@@ -81,11 +81,13 @@ struct PackedClip
 // its clips are the set's entries at 3, 4, ..., named after the clips (lower
 // case), and its key data is two resident segments, 0-500 and 500-1000 ms.
 // A marker resource named marker comes first when given, so that a prefix
-// finds the folder. The sets open their databases through the collada
-// resource files (a ModelScope). Answers the next free id.
+// finds the folder; the package carries the graph descriptions given. The
+// sets open their databases through the collada resource files (a
+// ModelScope). Answers the next free id.
 inline std::int32_t AddPackedAnimationFolder(LevelResources& resources, std::int32_t firstId, const std::string& folder,
                                              const std::string& graphFile, const std::vector<PackedClip>& clips,
-                                             const std::string& marker = "")
+                                             const std::string& marker = "",
+                                             const std::vector<zanith::test::SGraphDesc>& graphs = {})
 {
     const auto lookupName = [](std::string file) {
         for (char& c : file)
@@ -99,6 +101,7 @@ inline std::int32_t AddPackedAnimationFolder(LevelResources& resources, std::int
     zanith::test::SPackageDesc package;
     package.name = "AnimationPackage";
     package.files = {{"clips", clipFile}};
+    package.graphs = graphs;
     zanith::test::writePackages(graph, {package});
     zanith::test::SceneDatabaseBuilder library;
     const std::vector<zanith::test::AnimationSegment> segments = {{0, 500, true, Bytes(16, 1), {}},
