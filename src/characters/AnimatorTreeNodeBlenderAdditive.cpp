@@ -7,14 +7,8 @@ AnimatorTreeNodeBlenderAdditive::AnimatorTreeNodeBlenderAdditive(std::unique_ptr
                                                                  std::unique_ptr<TypedAnimatorTreeNode> second)
     : m_children{std::move(base), std::move(first), std::move(second)}
 {
-    boost::intrusive_ptr<CustomSceneNodeAnimatorBlenderAdditive> blender(new CustomSceneNodeAnimatorBlenderAdditive());
-    for (const auto& child : m_children)
-        blender->addAnimator(boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator>(
-            dynamic_cast<zanith::collada::ISceneNodeAnimator*>(child ? child->GetAnimator() : nullptr)));
-    blender->setWeight(0, 1.0f);
-    blender->setWeight(1, 0.0f);
-    blender->setWeight(2, 0.0f);
-    m_animator = blender;
+    AdoptBlender(new CustomSceneNodeAnimatorBlenderAdditive(),
+                 {m_children[0].get(), m_children[1].get(), m_children[2].get()});
 }
 
 AnimatorTreeNodeBlenderAdditive::~AnimatorTreeNodeBlenderAdditive() = default;

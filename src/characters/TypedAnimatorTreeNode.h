@@ -1,10 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include <boost/intrusive_ptr.hpp>
 
 #include "zanith/scene/ISceneNodeAnimator.h"
+
+namespace zanith {
+namespace collada {
+class CSceneNodeAnimatorBlender;
+} // namespace collada
+} // namespace zanith
 
 // A node of an animator tree: one engine animator, held by reference, and
 // the child nodes the kind owns. Destroying a node destroys its children
@@ -24,5 +31,10 @@ public:
     virtual std::int32_t GetType() const { return -1; }
 
 protected:
+    // Makes the blender this node's animator over the children's animators,
+    // in order, the first at weight 1 and the others at 0.
+    void AdoptBlender(zanith::collada::CSceneNodeAnimatorBlender* blender,
+                      std::initializer_list<const TypedAnimatorTreeNode*> children);
+
     AnimatorPtr m_animator;
 };
