@@ -21,8 +21,8 @@
 #include "random/GameRandom.h"
 #include "records/RecordReader.h"
 #include "records/StructsDirectionalBlendState.h"
-#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitStates.h"
 
@@ -43,7 +43,8 @@ struct Frame
             names.push_back("d" + std::to_string(slot) + "_bsdb");
         names.insert(names.end(), {"walk_bsdb", "walk_1h_bsdb", "walk_grip_bsdb", "idle_a_bsdb", "idle_b_bsdb",
                                    "idle_c_bsdb"});
-        StandInAnimationSet::GetShared("bench")->animations = names;
+        folders.Add("bench", names);
+        folders.Mount();
         model.SetAnimationSet("bench");
         owner = gametest::MakeObject(gametest::BuildKindRecord(GameObject::kTypeCharacter));
         owner->m_sceneObject = &model;
@@ -70,6 +71,7 @@ struct Frame
             byDegree.push_back(degree / 36);
     }
 
+    gametest::AnimationFolders folders;
     SceneObject model;
     std::unique_ptr<GameObject> owner;
     Structs::DirectionalBlendState record;

@@ -7,6 +7,7 @@
 
 #include "characters/Character.h"
 #include "level/SceneObject.h"
+#include "weapons/Weapon.h"
 #include "objects/GameObject.h"
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
@@ -26,6 +27,8 @@ constexpr std::int32_t kMinEventBytes = 8;
 constexpr std::int32_t kPerkSilentSteps = 36;
 constexpr float kStopAllFade = 0.2f;
 constexpr std::int32_t kActionByTargetName = 419;
+// The pending action of a reload the character's reload action started.
+constexpr std::int32_t kPendingReload = 4;
 
 // The sets are shared without a lock: only the main thread may reach them.
 [[maybe_unused]] bool OnMainThread()
@@ -52,6 +55,20 @@ Character* EventCharacter(GameObject* owner)
     return nullptr;
 }
 
+// The character a reload event completes: a weapon's holder, or the
+// holder's owner when the holder is no character.
+Character* ReloadCharacter(GameObject* owner)
+{
+    if (owner->m_type != GameObject::kTypeWeapon)
+        return EventCharacter(owner);
+    GameObject* holder = owner->m_owner;
+    if (!holder)
+        return nullptr;
+    if (holder->IsCharacterOrVehicle())
+        return holder->AsCharacter();
+    return holder->m_owner ? holder->m_owner->AsCharacter() : nullptr;
+}
+
 std::string ResourceNameOf(std::string name)
 {
     for (char& c : name)
@@ -66,11 +83,18 @@ std::int32_t AnimationIndexOf(const GameObject* owner, const std::string& resour
     if (!model || !FileManager::s_mgr)
         return -1;
     const std::int32_t resource = FileManager::s_mgr->FindFile(resourceName.c_str());
-    if (resource == -1)
-        return -1;
-    if (resource == model->GetModelId())
+    if (resource != -1 && resource == model->GetModelId())
         return 0;
-    return model->GetAnimationIndex(resource, -1);
+    std::int32_t index = resource == -1 ? -1 : model->GetAnimationIndex(resource, -1);
+    // A packed set's clips are no resources of their own: by the clip's name.
+    const SceneAnimationSet* set = model->GetAnimationSet();
+    if (index == -1 && set && set->IsPacked()) {
+        std::int32_t id = -1;
+        std::int32_t clip = -1;
+        set->FindAnimation(resourceName.c_str(), id, clip);
+        index = id == -1 ? -1 : set->FindAnimationIndex(id, clip);
+    }
+    return index;
 }
 
 } // namespace
@@ -303,17 +327,45 @@ void AnimScript::Fire(const Structs::AnimDopeFire& fire)
     }
     if (target->IsCharacterOrVehicle()) {
         Character* character = target->AsCharacter();
-        if (character && !character->IsHumanoid())
+        if (character && !character->IsHumanoid()) {
             character->FireWeapon(fire.soundId, fire.loopSound);
+            return;
+        }
+        if (character)
+            StartShootAnimation(character);
         return;
     }
-    // A weapon's or turret's holder and the arms' owner shoot through the
-    // weapon code (its shot and its shoot animation); any other target only
-    // flashes.
-    const bool weaponCode = target->m_type == GameObject::kTypeWeapon || target->m_type == GameObject::kTypeTurret ||
-                            target->m_type == GameObject::kTypeFPArms;
-    if (!weaponCode)
-        target->ShowMuzzleFlash();
+    if (target->m_type == GameObject::kTypeWeapon || target->m_type == GameObject::kTypeTurret) {
+        // The weapon's own script: its holder fires the shot.
+        Character* holder = target->m_owner ? target->m_owner->AsCharacter() : nullptr;
+        const Weapon* weapon = holder ? holder->GetCurrentWeapon() : nullptr;
+        if (weapon && weapon->GetClipAmmo() > 0)
+            holder->FireWeapon(weapon->IsSilenced() ? fire.silencedSoundId : fire.soundId, fire.loopSound);
+        return;
+    }
+    if (target->m_type == GameObject::kTypeFPArms) {
+        if (Character* owner = target->m_owner ? target->m_owner->AsCharacter() : nullptr)
+            StartShootAnimation(owner);
+        return;
+    }
+    target->ShowMuzzleFlash();
+}
+
+void AnimScript::StartShootAnimation(Character* character)
+{
+    if (character->health <= 0.0f && !character->fireWhileDying)
+        return;
+    Weapon* weapon = character->GetCurrentWeapon();
+    if (!weapon || weapon->GetClipAmmo() <= 0)
+        return;
+    // The shot comes from the Fire event of the weapon's own script on its
+    // shoot animation; one playing to its end is started again.
+    SceneObject* model = weapon->m_sceneObject;
+    if (weapon->IsPlayingShootAnimation() && model && !model->IsAnimationAtEnd(g_slotMixed))
+        return;
+    weapon->PlayShootAnimation();
+    if (model)
+        model->SetLoop(false);
 }
 
 void AnimScript::OnDopeEvent(const Structs::AnimDope* event)
@@ -361,6 +413,16 @@ void AnimScript::OnDopeEvent(const Structs::AnimDope* event)
         return;
     case Structs::AnimDope::kFire:
         Fire(static_cast<const Structs::AnimDopeFire&>(*event));
+        return;
+    case Structs::AnimDope::kReload:
+        // Completes the reload the character's reload action started.
+        if (Character* character = ReloadCharacter(m_owner))
+            if (character->IsPendingAction(kPendingReload))
+                character->RefillClip(0);
+        return;
+    case Structs::AnimDope::kGrabGrenade:
+        if (Character* character = EventCharacter(m_owner))
+            character->TakeGrenadeInHand();
         return;
     case Structs::AnimDope::kMelee:
         if (Character* character = EventCharacter(m_owner))
@@ -412,8 +474,7 @@ void AnimScript::OnDopeEvent(const Structs::AnimDope* event)
         m_owner->RequestMotionRotation();
         return;
     default:
-        // Particles are only read; the reload and the grenade grab are the
-        // weapon code's.
+        // Particles are only read.
         return;
     }
 }

@@ -8,6 +8,7 @@
 #include "characters/AnimDope.h"
 #include "tymp_emitter_handle.h"
 
+class Character;
 class GameObject;
 class RecordReader;
 
@@ -73,6 +74,8 @@ private:
     // Kind 0's and kind 1's looping play: into a free slot, once per sound.
     tymp::EmitterHandle* TakeLoopSlot(std::int32_t soundId);
     void Fire(const Structs::AnimDopeFire& fire);
+    // A humanoid's fire event: its weapon's shoot animation, whose own script fires.
+    void StartShootAnimation(Character* character);
 
     GameObject* m_owner;
     std::int32_t m_dopeResourceId;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "characters/Character.h"
 #include "automat/SA_State.h"
@@ -30,7 +31,6 @@
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
-#include "standin/StandInAnimationSet.h"
 #include "standin/MenuManager.h"
 #include "level/SceneObject.h"
 #include "standin/SpawnPoint.h"
@@ -301,8 +301,14 @@ void Character::Init()
         rightHandProp->SetVisible(false);
     RefreshWeaponAttachment();
     if (IsPlayer() && fpArms && fpArms->m_sceneObject)
-        if (StandInAnimationSet* armsAnimations = fpArms->m_sceneObject->GetAnimationSet())
-            armsAnimations->PrepareWeaponAnimations(weapons, weaponCount);
+        if (SceneAnimationSet* armsAnimations = fpArms->m_sceneObject->GetAnimationSet()) {
+            // Each weapon's animations carry its name.
+            std::vector<const char*> fragments;
+            for (std::int32_t w = 0; w < weaponCount; ++w)
+                if (weapons[w])
+                    fragments.push_back(weapons[w]->GetName());
+            armsAnimations->PinWeaponAnimations(fragments.data(), static_cast<std::int32_t>(fragments.size()));
+        }
 
     if (IsPlayer() && !(m_world && m_world->IsMultiplayer()) && CurrentDifficulty() == 0)
         health *= 1.25f;
@@ -321,11 +327,9 @@ void Character::PrepareLocomotionBlends()
 {
     delete[] locomotionBlends;
     locomotionBlends = new LocomotionBlendSet[kLocomotionBlendSets];
-    const StandInAnimationSet* animations = m_sceneObject ? m_sceneObject->GetAnimationSet() : nullptr;
+    const SceneAnimationSet* animations = m_sceneObject ? m_sceneObject->GetAnimationSet() : nullptr;
     const auto find = [animations](const char* name) {
-        std::int32_t id = -1;
-        std::int32_t variant = 0;
-        return animations && animations->FindAnimation(name, id, variant) ? id : -1;
+        return animations ? animations->FindAnimationIndexByName(name, false) : -1;
     };
     for (std::int32_t set = 0; set < kLocomotionBlendSets; ++set)
         FillLocomotionBlendSet(&locomotionBlends[set], m_sceneObject, kLocomotionClipNames[set]);

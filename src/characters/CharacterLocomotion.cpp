@@ -15,7 +15,6 @@
 #include "records/Weapon.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/StandInAnimationSet.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -79,13 +78,10 @@ bool Character::FillLocomotionBlendSet(LocomotionBlendSet* set, SceneObject* sce
 {
     if (!set || !names || !sceneObject)
         return false;
-    const StandInAnimationSet* animations = sceneObject->GetAnimationSet();
-    for (std::int32_t d = 0; d < kLocomotionDirections; ++d) {
-        std::int32_t id = -1;
-        std::int32_t variant = 0;
+    const SceneAnimationSet* animations = sceneObject->GetAnimationSet();
+    for (std::int32_t d = 0; d < kLocomotionDirections; ++d)
         set->clips[kLocomotionClipBands[d]] =
-            animations && names[d] && animations->FindAnimation(names[d], id, variant) ? id : -1;
-    }
+            animations && names[d] ? animations->FindAnimationIndexByName(names[d], false) : -1;
     const auto blend = [sceneObject](std::int32_t first, std::int32_t second) {
         return first >= 0 && second >= 0 ? sceneObject->AddBlend(first, second) : -1;
     };

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "records/RecordReader.h"
-#include "standin/StandInAnimationSet.h"
+#include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "world/AnimationTransitions.h"
 
@@ -17,12 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Exactly the input, so that the sanitizer sees any byte read past it.
     std::vector<std::uint8_t> bytes(data, data + size);
     static SceneObject* model = [] {
+        // A set of its own (no folder), its entries added by name.
         auto* made = new SceneObject;
-        made->SetAnimationSet("fuzz");
-        made->GetAnimationSet()->animations = {"a", "a_1h", "b", "b_1h", "t_bsdb", "t_1h_bsdb", "c"};
+        made->m_animationSet = new SceneAnimationSet("fuzz");
+        std::int32_t id = 0;
+        for (const char* name : {"a", "a_1h", "b", "b_1h", "t", "t_1h", "c"}) {
+            SceneAnimationSet::Animation entry;
+            entry.resourceId = id++;
+            made->m_animationSet->AddAnimation(entry, name, -1);
+        }
         return made;
     }();
-    const std::int32_t count = model->GetAnimationSet()->GetAnimationCount();
+    const std::int32_t count = model->GetAnimationSet()->GetAnimationCount() - 3;
     RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     AnimationTransitions table("fuzz");
     const bool read = table.Read(in, "", model);

@@ -38,9 +38,10 @@
 #include "records/Story.h"
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
-#include "standin/StandInAnimationSet.h"
+#include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "resources/BufferStream.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitObjects.h"
 #include "world/World.h"
@@ -111,9 +112,9 @@ void RunObjectAutomaton(const gametest::Bytes& bytes)
     gametest::LevelResources resources;
     resources.Set(3, bytes);
     resources.Set(4, bytes);
+    gametest::AddAnimationFolder(resources, 10, "fuzz_",
+                                 {"fuzz_a_bsdb", "fuzz_a_1h_bsdb", "fuzz_b_grip_bsdb", "fuzz_b_bsdb", "fuzz_walk_bsdb"});
     resources.Mount();
-    StandInAnimationSet::GetShared("fuzz_")->animations = {"fuzz_a_bsdb", "fuzz_a_1h_bsdb", "fuzz_b_grip_bsdb",
-                                                        "fuzz_b_bsdb", "fuzz_walk_bsdb"};
     gametest::BasicFields basic;
     basic.automatonName = "Fuzz_";
     std::unique_ptr<GameObject> owner = gametest::MakeObject(gametest::BuildKindRecord(GameObject::kTypeFPArms, basic));
@@ -149,7 +150,7 @@ void RunObjectAutomaton(const gametest::Bytes& bytes)
         machine.Stop();
     }
     owner->m_sceneObject = nullptr;
-    StandInAnimationSet::ClearShared();
+    SceneAnimationSet::DestroyAll();
 }
 
 void RunAutomaton(const std::uint8_t* data, std::int32_t size)

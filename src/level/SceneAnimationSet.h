@@ -94,6 +94,8 @@ public:
     bool IsPacked() const { return m_packed; }
     bool IsFinalized() const { return m_finalized; }
     std::int32_t GetGraphResourceId() const { return m_graphResourceId; }
+    // The packed folder's "AnimationPackage"; null for a loose folder.
+    const boost::intrusive_ptr<zanith::collada::CAnimationPackage>& GetPackage() const { return m_package; }
     const boost::intrusive_ptr<zanith::collada::CAnimationSet>& GetEngineSet() const { return m_engineSet; }
     using BlockList = std::vector<boost::intrusive_ptr<zanith::collada::CAnimationBlock>>;
     const BlockList& GetPinnedBlocks() const { return m_pinnedBlocks; }

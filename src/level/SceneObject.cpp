@@ -170,9 +170,9 @@ void SceneObject::SetupOwnAnimation(const zanith::collada::CColladaDatabase& dat
     }
     m_directAnimator->setTimelineController(new CustomTimelineController());
     m_directAnimator->onAttach(m_rootNode.get());
-    m_animatorTreeSelector.SetSlotAnimator(g_slotDefault, 5, m_directAnimator, nullptr);
-    m_animatorTreeSelector.SetSlotLength(g_slotDefault, m_directAnimator->getDuration());
-    m_animatorTreeSelector.SetSlotLoop(g_slotDefault, true);
+    m_animatorTreeSelector.AddChannel(g_slotDefault, 5, m_directAnimator.get(), nullptr);
+    m_animatorTreeSelector.SetLength(g_slotDefault, m_directAnimator->getDuration());
+    m_animatorTreeSelector.SetLoop(g_slotDefault, true);
     if (std::string(ResourceName(loadId)).find("cin_") != std::string::npos)
         m_isCinematic = true;
 }

@@ -11,10 +11,10 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "standin/AnimatorTreeSelector.h"
+#include "characters/AnimatorTreeSelector.h"
 #include "standin/CallLog.h"
+#include "level/SceneAnimationSet.h"
 #include "render/CustomUserData.h"
-#include "standin/StandInAnimationSet.h"
 #include "zanith/core/CMatrix4.h"
 #include "zanith/core/aabbox3d.h"
 #include "zanith/core/quaternion.h"
@@ -40,11 +40,6 @@ namespace video {
 class IVideoDriver;
 }
 } // namespace zanith
-
-// The animation channel that mixes the model's animations.
-inline constexpr std::int32_t g_slotMixed = 1;
-// The animator parameter the head look-at reads its direction from.
-inline constexpr std::int32_t g_slotLookAt = 2;
 
 // The game's wrapper of one loaded model: a numbered scene database turned
 // into a tree of engine nodes, with what the game keeps beside it (the main
@@ -286,7 +281,7 @@ public:
     zanith::core::quaternion m_pivotLastRotation;
     zanith::core::vector3df m_pivotDelta;
     float m_pivotYawDelta = 0.0f;
-    StandInAnimationSet* m_animationSet = nullptr;
+    SceneAnimationSet* m_animationSet = nullptr;
     boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> m_directAnimator;
     AnimatorTreeSelector m_animatorTreeSelector;
     AnimatorTreeSelector* m_animationTree = nullptr;
@@ -398,9 +393,10 @@ public:
     void SetAnimationSet(const char* name)
     {
         CallLog::Record(std::string("SceneObject::SetAnimationSet ") + name);
-        animations = StandInAnimationSet::GetShared(name);
+        if (!m_animationSet)
+            m_animationSet = SceneAnimationSet::GetOrCreateByPrefix(name);
     }
-    StandInAnimationSet* GetAnimationSet() const { return animations; }
+    SceneAnimationSet* GetAnimationSet() const { return m_animationSet; }
     std::int32_t PrepareAnimation(std::int32_t id, std::int32_t variant) { return GetAnimationIndex(id, variant); }
     std::int32_t AddBlend(std::int32_t first, std::int32_t second)
     {
@@ -437,7 +433,6 @@ public:
     std::uint8_t updateBytes[2] = {};
     void UpdateWithoutAnimation() { CallLog::Record("SceneObject::UpdateWithoutAnimation"); }
 
-    StandInAnimationSet* animations = nullptr;
     std::set<std::int32_t> missingAnimations;
     std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> blends;
     std::map<std::int32_t, float> animationLengths;
@@ -496,9 +491,12 @@ public:
     // blend unless tests set fewer.
     std::int32_t GetAnimationCount() const { return animationCount; }
     std::int32_t animationCount = kFirstBlend;
-    std::int32_t GetAnimationIndex(std::int32_t id, std::int32_t) const
+    // With an animation set, the set's entry of (resource id, clip).
+    std::int32_t GetAnimationIndex(std::int32_t id, std::int32_t variant) const
     {
-        return id < 0 || missingAnimations.count(id) ? -1 : id + 3;
+        if (id < 0 || missingAnimations.count(id))
+            return -1;
+        return m_animationSet ? m_animationSet->FindAnimationIndex(id, variant) : id + 3;
     }
     void SetupLevelsOfDetail(const std::vector<float>& distances)
     {
@@ -511,6 +509,10 @@ public:
     {
         CallLog::Record(std::string("SceneObject::SetupAnimator ") + (events ? "1" : "0") + (option1 ? "1" : "0") +
                         (option2 ? "1" : "0") + (special ? "1" : "0"));
+        // With a set, the tree: the mixed, transition and additive layers,
+        // and the clips' events for the one metatype that takes them.
+        if (m_animationSet)
+            m_animatorTreeSelector.Build(this, events, option1, option2, special);
     }
     void SetEventDistance(float distance)
     {

@@ -11,7 +11,7 @@
 #include "records/GameObjectBasic.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
-#include "standin/StandInAnimationSet.h"
+#include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 
 namespace {
@@ -39,13 +39,12 @@ const char* OwnerName(GameObject* owner)
 
 // The id of a full animation name: from the set when the model has one,
 // else the resource index.
-void FindAnimation(StandInAnimationSet* set, const std::string& name, std::int32_t& id, std::int32_t& variant)
+void FindAnimation(SceneAnimationSet* set, const std::string& name, std::int32_t& id, std::int32_t& variant)
 {
     id = -1;
     variant = -1;
     if (set) {
-        if (!set->FindAnimation(name.c_str(), id, variant))
-            id = -1;
+        set->FindAnimation(name.c_str(), id, variant);
     } else if (FileManager::s_mgr) {
         id = FileManager::s_mgr->FindFile(name.c_str());
     }
@@ -91,7 +90,7 @@ bool AnimationList::ResolveName(const char* name, GameObject* owner, Resolution&
         table.count = 1;
         return true;
     }
-    StandInAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
+    SceneAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
     std::string fullName = Lower(std::string(prefix ? prefix : "") + name);
     const std::size_t star = fullName.find('*');
     if (star == std::string::npos) {
@@ -127,12 +126,14 @@ bool AnimationList::ResolveName(const char* name, GameObject* owner, Resolution&
     // Every animation that begins with the name before the '*'.
     fullName.resize(star);
     if (set) {
-        for (std::int32_t id = 0; id < set->GetAnimationCount() && table.count < kMaxResolved; ++id)
-            if (std::strncmp(set->GetAnimationName(id), fullName.c_str(), fullName.size()) == 0) {
-                table.ids[table.count][0] = id;
-                table.ids[table.count][1] = 0;
-                ++table.count;
-            }
+        // The set's (resource id, clip) pairs of the prefix, blends left out.
+        SceneAnimationSet::IdPair pairs[kMaxResolved];
+        const std::int32_t found = set->FindAnimationsByPrefix(fullName.c_str(), pairs, kMaxResolved, true);
+        for (std::int32_t i = 0; i < found; ++i) {
+            table.ids[table.count][0] = pairs[i].first;
+            table.ids[table.count][1] = pairs[i].second;
+            ++table.count;
+        }
     } else if (FileManager::s_mgr) {
         const FileManager& files = *FileManager::s_mgr;
         const std::int32_t first = files.FindFileByPrefix(fullName.c_str());

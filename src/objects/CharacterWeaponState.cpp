@@ -32,7 +32,7 @@ std::int32_t CheckedIndex(Weapon* weapon)
 
 // The model whose animation set names the resolved animations: the owner's,
 // else the character's arms'.
-StandInAnimationSet* NamingSet(GameObject* owner, Character* character)
+SceneAnimationSet* NamingSet(GameObject* owner, Character* character)
 {
     if (owner->m_sceneObject && owner->m_sceneObject->GetAnimationSet())
         return owner->m_sceneObject->GetAnimationSet();
@@ -132,12 +132,13 @@ void CharacterWeaponState::MatchWeapon(const char* weaponName, std::int32_t inde
                                        Character* character, const AnimationList::Resolution& resolved,
                                        AnimationList::Resolution& table) const
 {
-    const StandInAnimationSet* set = NamingSet(owner, character);
+    const SceneAnimationSet* set = NamingSet(owner, character);
     if (!set || !*weaponName)
         return;
     std::size_t best[2] = {0, 0};
     for (std::int32_t i = 0; i < resolved.count && i < AnimationList::kMaxResolved; ++i) {
-        const char* name = set->GetAnimationName(resolved.ids[i][0]);
+        const std::int32_t entry = set->FindAnimationIndex(resolved.ids[i][0], resolved.ids[i][1]);
+        const char* name = entry >= 0 ? set->GetAnimationName(entry) : nullptr;
         if (!name || !std::strstr(name, weaponName))
             continue;
         const bool grip = std::strstr(name, "grip") != nullptr;

@@ -24,7 +24,6 @@
 #include "characters/AnimScript.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "shell/Gameplay.h"
-#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "standin/ShadowManager.h"
 #include "world/AnimationTransitions.h"
@@ -327,10 +326,14 @@ void GameObject::BindAutomatonStates()
 std::int32_t GameObject::FindDopeFile()
 {
     const SceneObject* model = m_sceneObject;
-    const StandInAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
+    const SceneAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
     if (!set || !FileManager::s_mgr)
         return -1;
-    if (set->GetAnimationCount() == 1) {
+    // The set's own animations follow its three reserved entries.
+    const std::int32_t animations = set->GetAnimationCount() - 3;
+    if (animations <= 0)
+        return -1;
+    if (animations == 1) {
         const char* modelName = FileManager::s_mgr->GetName(model->m_modelId);
         const std::string name = modelName ? modelName : "";
         if (name.size() < 4 || name.compare(name.size() - 4, 4, "bsdb") != 0)
@@ -338,7 +341,7 @@ std::int32_t GameObject::FindDopeFile()
         return FileManager::s_mgr->FindFile((name.substr(0, name.size() - 4) + "dope").c_str());
     }
     const char* source = model->usesAnimationPackage ? (m_record ? m_record->automatonName : nullptr)
-                                                     : FileManager::s_mgr->GetPath(set->resourceId);
+                                                     : FileManager::s_mgr->GetPath(set->GetAnimation(3).resourceId);
     std::string path = source ? source : "";
     std::size_t folder = path.find("/animations/");
     if (folder == std::string::npos)

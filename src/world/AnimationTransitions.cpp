@@ -30,10 +30,9 @@ bool ReadName(RecordReader& in, std::string& out)
 std::int32_t PrepareNamed(SceneObject* model, const std::string& name)
 {
     std::int32_t id = -1;
-    std::int32_t variant = 0;
-    if (!model->GetAnimationSet()->FindAnimation(name.c_str(), id, variant))
-        return -1;
-    return model->PrepareAnimation(id, variant);
+    std::int32_t variant = -1;
+    model->GetAnimationSet()->FindAnimation(name.c_str(), id, variant);
+    return id == -1 ? -1 : model->PrepareAnimation(id, variant);
 }
 
 } // namespace
@@ -74,27 +73,31 @@ std::int32_t AnimationTransitions::GetPairCount() const
 std::int32_t AnimationTransitions::FindAnimations(const char* name, std::int32_t* out, std::int32_t max,
                                                   SceneObject* model, bool* variants)
 {
-    StandInAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
+    const SceneAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
     if (!name || !out || max < 1 || !set)
         return 0;
     const char* star = std::strchr(name, '*');
     if (star) {
         const std::size_t length = static_cast<std::size_t>(star - name);
         std::int32_t count = 0;
-        for (std::int32_t id = 0; id < set->GetAnimationCount() && count < max; ++id) {
-            const char* candidate = set->GetAnimationName(id);
-            if (candidate && std::strncmp(candidate, name, length) == 0)
-                out[count++] = model->GetAnimationIndex(id, 0);
+        for (std::int32_t index = 0; index < set->GetAnimationCount() && count < max; ++index) {
+            const SceneAnimationSet::Animation& entry = set->GetAnimation(index);
+            if (entry.resourceId >= 0 && std::strncmp(entry.name, name, length) == 0)
+                out[count++] = model->GetAnimationIndex(entry.resourceId, entry.clip);
         }
         return count;
     }
     std::int32_t id = -1;
-    std::int32_t variant = 0;
-    out[0] = set->FindAnimation(name, id, variant) ? model->GetAnimationIndex(id, variant) : -1;
+    std::int32_t variant = -1;
+    set->FindAnimation(name, id, variant);
+    out[0] = model->GetAnimationIndex(id, variant);
     if (!variants || !*variants)
         return 1;
     const std::string oneHanded = std::string(name) + "_1h";
-    if (!set->FindAnimation(oneHanded.c_str(), id, variant)) {
+    id = -1;
+    variant = -1;
+    set->FindAnimation(oneHanded.c_str(), id, variant);
+    if (id == -1) {
         *variants = false;
         return 1;
     }

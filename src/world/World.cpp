@@ -16,7 +16,7 @@
 #include "shell/Gameplay.h"
 #include "standin/LightSwitch.h"
 #include "standin/PostEffects.h"
-#include "standin/StandInAnimationSet.h"
+#include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "standin/SoundManager.h"
 #include "standin/SurfaceMap.h"
@@ -102,7 +102,7 @@ World::~World()
     delete m_lightModel;
     CustomFree(m_recordList);
 
-    StandInAnimationSet::ReleaseSharedSets();
+    SceneAnimationSet::DestroyAll();
     if (m_sceneManager) {
         m_sceneManager->DestroyWaterManager();
         m_sceneManager->clear();

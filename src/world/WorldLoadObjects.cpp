@@ -29,7 +29,7 @@
 #include "standin/LightSwitch.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/PostEffects.h"
-#include "standin/StandInAnimationSet.h"
+#include "level/SceneAnimationSet.h"
 #include "standin/SoundManager.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -386,7 +386,7 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
     CreatePools(record);
     ResolveObjects();
     Pump();
-    StandInAnimationSet::FinishSharedSets();
+    SceneAnimationSet::FinalizeAll();
 
     AKLogger::LogGeneral("World loading: initializing objects\n");
     ShareGraphicalPoolAnimations(0);

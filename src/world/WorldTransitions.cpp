@@ -22,14 +22,16 @@ constexpr std::size_t kFolderLength = 12;
 AnimationTransitions* World::LoadAnimationTransitions(GameObject* object)
 {
     SceneObject* model = object ? object->m_sceneObject : nullptr;
-    StandInAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
+    const SceneAnimationSet* set = model ? model->GetAnimationSet() : nullptr;
     if (!set || !FileManager::s_mgr)
         return nullptr;
     const std::string prefix = AnimationTransitions::LowerCase(object->GetAnimationPrefix());
     if (FileManager::s_mgr->FindFile((prefix + "transitions_trans").c_str()) == -1)
         return nullptr;
 
-    const char* setPath = FileManager::s_mgr->GetPath(set->resourceId);
+    // The set's folder, through the path of its first animation.
+    const char* setPath = set->GetAnimationCount() > 3 ? FileManager::s_mgr->GetPath(set->GetAnimation(3).resourceId)
+                                                         : nullptr;
     std::string path = setPath ? setPath : "";
     std::size_t folder = std::string::npos;
     for (const char* name : kFolders)

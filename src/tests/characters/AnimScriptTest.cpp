@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "characters/AnimScript.h"
+#include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "resources/HashString.h"
+#include "zanith/collada/CResFileManager.h"
 #include "standin/CallLog.h"
 #include "standin/Hud.h"
 #include "standin/SoundManager.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitDopes.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitSound.h"
@@ -164,6 +167,41 @@ TEST_F(AnimScripts, UnknownNamesAreLoggedAndLaterEntriesWin)
     EXPECT_EQ(console.Take(), "ERROR: Invalid animation name in .dope file: run_bsdb\n");
     EXPECT_EQ(Sheet(script, kWalk).frames, std::vector<std::int32_t>{4});
     EXPECT_EQ(Sheet(script, kOwn).eventCount, 0);
+}
+
+// A packed set's sheets are found by their clip's name through the range
+// suffixes; the sheet count is the model's animation count.
+TEST_F(AnimScripts, PackedSetsFindTheirSheetsByClipName)
+{
+    level = std::make_unique<LifecycleLevel>([](gametest::LevelResources& resources) {
+        resources.Set(kDope, gametest::BuildDopeFile({{"tp_run", {{0, Mark(1)}}},
+                                                       {"TP_Idle", {{2, Mark(2)}}},
+                                                       {"tp_swim", {{0, Mark(3)}}}}));
+        gametest::AddPackedAnimationFolder(resources, 200, "data/animations/tp", "TP_AnimationGraph.bsdb",
+                                           {{"tp_run-auto_current_range", 0, 100}, {"tp_idle-auto_sceneanims_range", 0, 100}});
+    });
+    // The package's databases open through the collada resource files.
+    boost::intrusive_ptr<zanith::collada::CResFileManager> files(
+        new zanith::collada::CResFileManager(&level->resources.FileSystem()));
+    zanith::collada::CResFileManager::Inst = files.get();
+    soldier = level->Load(LifecycleLevel::Fields("Soldier", LifecycleLevel::kModelSoldier));
+    soldier->m_sceneObject->m_animationSet = SceneAnimationSet::GetOrCreate("tp_animationgraph_bsdb");
+    ASSERT_NE(soldier->m_sceneObject->m_animationSet, nullptr);
+    ASSERT_TRUE(soldier->m_sceneObject->m_animationSet->IsPacked());
+    soldier->m_sceneObject->animationCount = 5;
+    gametest::LogFilterScope general(false, 0);
+    AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);
+    gametest::ConsoleCapture console;
+    {
+        AnimScript script(kDope, soldier);
+        EXPECT_EQ(console.Take(), "ERROR: Invalid animation name in .dope file: tp_swim_bsdb\n");
+        EXPECT_EQ(Sheet(script, 3).frames, std::vector<std::int32_t>{0});
+        EXPECT_EQ(Sheet(script, 4).frames, std::vector<std::int32_t>{2});
+        SoundManager::GetInstance()->plays.clear();
+        script.Update(4, 3, false);
+        EXPECT_EQ(Played(), std::vector<std::int32_t>{2});
+    }
+    zanith::collada::CResFileManager::Inst = nullptr;
 }
 
 // A file that cannot be read on ends the read with one error line; sheets

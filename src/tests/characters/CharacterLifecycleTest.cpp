@@ -21,11 +21,11 @@
 #include "standin/FPArms.h"
 #include "standin/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"
-#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "standin/SpawnPoint.h"
 #include "standin/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
+#include "support/LevelKitAnimations.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCover.h"
@@ -110,6 +110,12 @@ protected:
         resources.Set(kWeaponStateAutomaton, gametest::BuildAutomaton({gametest::ObjectState(14)}));
         resources.SetNamed(kLanguageResource, "text_en_lang",
                            gametest::BuildLanguageFile({{"Names", {{"GUARD", "Sergeant Vale"}}}}));
+        // The soldier's folder: every clip of the run set but its left-back
+        // one, the sprint set's and the idle clip (indices 3 to 12).
+        gametest::AddAnimationFolder(resources, 800, "soldier",
+                                     {"tp_runfront_bsdb", "tp_runback_bsdb", "tp_runright_bsdb", "tp_runleft_bsdb",
+                                      "tp_runright_b_bsdb", "tp_runsprint_front_bsdb", "tp_runsprint_back_bsdb",
+                                      "tp_runsprint_right_bsdb", "tp_runsprint_left_bsdb", "tp_idle_bsdb"});
     }
     ~CharacterLifecycleTest() override
     {
@@ -487,13 +493,8 @@ TEST_F(CharacterLifecycleTest, InitGivesTheSinglePlayerPlayerMoreHealthOnDifficu
 
 TEST_F(CharacterLifecycleTest, InitLinksTheSpawnerTargetsAndLocomotionClips)
 {
-    StandInAnimationSet* set = StandInAnimationSet::GetShared("soldier");
-    // Every clip of the run set but its left-back one, the sprint set's and
-    // the idle clip.
-    set->animations = {"tp_runfront_bsdb",        "tp_runback_bsdb",         "tp_runright_bsdb",
-                       "tp_runleft_bsdb",         "tp_runright_b_bsdb",      "tp_runsprint_front_bsdb",
-                       "tp_runsprint_back_bsdb",  "tp_runsprint_right_bsdb", "tp_runsprint_left_bsdb",
-                       "tp_idle_bsdb"};
+    SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("tp_idle_bsdb");
+    ASSERT_NE(set, nullptr);
     CharacterFields fields = Soldier();
     fields.preferredTargetName = "Goal";
     fields.objectName = "Partner";
@@ -514,18 +515,18 @@ TEST_F(CharacterLifecycleTest, InitLinksTheSpawnerTargetsAndLocomotionClips)
     EXPECT_EQ(player->homeTurret, turret);
     ASSERT_NE(player->locomotionBlends, nullptr);
     const LocomotionBlendSet& run = player->locomotionBlends[0];
-    EXPECT_EQ(run.clips[LocomotionBlendSet::kForward], 0);
-    EXPECT_EQ(run.clips[LocomotionBlendSet::kBackward], 1);
-    EXPECT_EQ(run.clips[LocomotionBlendSet::kRight], 2);
-    EXPECT_EQ(run.clips[LocomotionBlendSet::kLeft], 3);
-    EXPECT_EQ(run.clips[LocomotionBlendSet::kRightBack], 4);
+    EXPECT_EQ(run.clips[LocomotionBlendSet::kForward], 3);
+    EXPECT_EQ(run.clips[LocomotionBlendSet::kBackward], 4);
+    EXPECT_EQ(run.clips[LocomotionBlendSet::kRight], 5);
+    EXPECT_EQ(run.clips[LocomotionBlendSet::kLeft], 6);
+    EXPECT_EQ(run.clips[LocomotionBlendSet::kRightBack], 7);
     EXPECT_EQ(run.clips[LocomotionBlendSet::kLeftBack], -1);
     const LocomotionBlendSet& sprint = player->locomotionBlends[3];
     EXPECT_EQ(sprint.clips[LocomotionBlendSet::kRightBack], sprint.clips[LocomotionBlendSet::kRight]);
     EXPECT_EQ(sprint.clips[LocomotionBlendSet::kLeftBack], sprint.clips[LocomotionBlendSet::kLeft]);
-    EXPECT_EQ(sprint.clips[LocomotionBlendSet::kLeftBack], 8);
+    EXPECT_EQ(sprint.clips[LocomotionBlendSet::kLeftBack], 11);
     EXPECT_EQ(player->locomotionBlends[7].clips[LocomotionBlendSet::kForward], -1);
-    EXPECT_EQ(player->idleAnimation, 9);
+    EXPECT_EQ(player->idleAnimation, 12);
 }
 
 TEST_F(CharacterLifecycleTest, TheLocomotionNameTableStandsAsGiven)

@@ -13,8 +13,8 @@
 #include "records/Weapon.h"
 #include "standin/CallLog.h"
 #include "resources/AKLogger.h"
-#include "standin/StandInAnimationSet.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
@@ -408,13 +408,14 @@ TEST_F(CharacterLocomotionUpdate, OnlyTheMovesTheRecordAllowsAreAnimatedSoOnStan
 TEST(LocomotionSampling, ClipsAreSampledOneExportStepAFrame)
 {
     gametest::LogFilterScope filters(false);
-    CallLog::Clear();
-    StandInAnimationSet* animations = StandInAnimationSet::GetShared("sampled");
-    animations->animations = {"front", "back", "right", "left", "rightback", "leftback"};
+    gametest::AnimationFolders folders;
+    folders.Add("sampled", {"front_bsdb", "back_bsdb", "right_bsdb", "left_bsdb", "rightback_bsdb", "leftback_bsdb"});
+    folders.Mount();
     SceneObject model;
-    model.animations = animations;
+    model.SetAnimationSet("sampled");
+    CallLog::Clear();
     // 7 frames: 233.3 ms / 33.333332 + 0.5.
-    model.animationLengths[0] = 220.0f;
+    model.animationLengths[3] = 220.0f;
     // The root offset grows by 3, 4 (a length of 5) per advance of the
     // clip playing, from its start.
     std::int32_t advances = 0;
@@ -424,17 +425,17 @@ TEST(LocomotionSampling, ClipsAreSampledOneExportStepAFrame)
     };
     auto character = gametest::ConstructCharacter("Remote", {});
     LocomotionBlendSet set;
-    const char* names[] = {"front", "back", "right", "left", "rightback", "missing"};
+    const char* names[] = {"front_bsdb", "back_bsdb", "right_bsdb", "left_bsdb", "rightback_bsdb", "missing_bsdb"};
     ASSERT_TRUE(character->FillLocomotionBlendSet(&set, &model, names));
-    EXPECT_EQ(set.clips[Band::kForward], 0);
-    EXPECT_EQ(set.clips[Band::kBackward], 1);
-    EXPECT_EQ(set.clips[Band::kRight], 2);
-    EXPECT_EQ(set.clips[Band::kLeft], 3);
-    EXPECT_EQ(set.clips[Band::kRightBack], 4);
+    EXPECT_EQ(set.clips[Band::kForward], 3);
+    EXPECT_EQ(set.clips[Band::kBackward], 4);
+    EXPECT_EQ(set.clips[Band::kRight], 5);
+    EXPECT_EQ(set.clips[Band::kLeft], 6);
+    EXPECT_EQ(set.clips[Band::kRightBack], 7);
     EXPECT_EQ(set.clips[Band::kLeftBack], -1);
-    EXPECT_EQ(set.clips[Band::kFrontRight], model.AddBlend(0, 2));
-    EXPECT_EQ(set.clips[Band::kFrontLeft], model.AddBlend(0, 3));
-    EXPECT_EQ(set.clips[Band::kBackRight], model.AddBlend(1, 4));
+    EXPECT_EQ(set.clips[Band::kFrontRight], model.AddBlend(3, 5));
+    EXPECT_EQ(set.clips[Band::kFrontLeft], model.AddBlend(3, 6));
+    EXPECT_EQ(set.clips[Band::kBackRight], model.AddBlend(4, 7));
     EXPECT_EQ(set.clips[Band::kBackLeft], -1);
     ASSERT_EQ(set.frameCount, 7);
 
@@ -444,7 +445,7 @@ TEST(LocomotionSampling, ClipsAreSampledOneExportStepAFrame)
         if (call.rfind("SceneObject::", 0) == 0)
             calls.push_back(call);
     const std::vector<std::string> forward = {
-        "SceneObject::PlayAnimation 0 0 3 0", "SceneObject::Update 0",  "SceneObject::Update 33",
+        "SceneObject::PlayAnimation 3 0 3 0", "SceneObject::Update 0",  "SceneObject::Update 33",
         "SceneObject::Update 33",            "SceneObject::Update 34", "SceneObject::Update 33",
         "SceneObject::Update 33",            "SceneObject::Update 34", "SceneObject::Update 33",
     };
@@ -457,7 +458,6 @@ TEST(LocomotionSampling, ClipsAreSampledOneExportStepAFrame)
     EXPECT_EQ(set.GetFrameDistance(0, 0), 5.0f);
     EXPECT_EQ(set.GetFrameDistance(0, 6), 35.0f);
     EXPECT_EQ(set.GetFrameDistance(3, 2), 0.0f);
-    StandInAnimationSet::ClearShared();
 }
 
 TEST(LocomotionSampling, FrameCountsAreHeldBetweenOneAndTheLimit)
@@ -473,21 +473,21 @@ TEST(LocomotionSampling, FrameCountsAreHeldBetweenOneAndTheLimit)
         SCOPED_TRACE(c.length);
         gametest::LogFilterScope only(false, 2);
         AKLogger::SetCategoryEnabled(AKLP_CHARACTER, true);
+        gametest::AnimationFolders folders;
+        folders.Add("held", {"front_bsdb"});
+        folders.Mount();
         gametest::ConsoleCapture console;
         SceneObject model;
-        model.animationLengths[0] = c.length;
-        StandInAnimationSet* animations = StandInAnimationSet::GetShared("held");
-        animations->animations = {"front"};
-        model.animations = animations;
+        model.animationLengths[3] = c.length;
+        model.SetAnimationSet("held");
         auto character = gametest::ConstructCharacter("Remote", {});
         LocomotionBlendSet set;
-        const char* names[] = {"front", "", "", "", "", ""};
+        const char* names[] = {"front_bsdb", "", "", "", "", ""};
         ASSERT_TRUE(character->FillLocomotionBlendSet(&set, &model, names));
         EXPECT_EQ(set.frameCount, c.frames);
         EXPECT_EQ(console.Take(), c.frames == Character::kMaxLocomotionFrames
-                                      ? "Character::FillLocomotionBlendSet - front: 12000 frames held to 10000"
+                                      ? "Character::FillLocomotionBlendSet - front_bsdb: 12000 frames held to 10000"
                                       : "");
-        StandInAnimationSet::ClearShared();
     }
     LocomotionBlendSet set;
     auto character = gametest::ConstructCharacter("Remote", {});

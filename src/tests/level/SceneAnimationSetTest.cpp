@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "support/LevelKit.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitMatch.h"
 #include "support/SceneObjectModels.h"
 
@@ -337,55 +339,32 @@ TEST_F(PackedFolder, LoadingTakesTheLengthFromTheClipLibrary)
     EXPECT_FLOAT_EQ(set->GetAnimationLength(set->GetMixedAnimation(6, 5)), 1000.0f);
 }
 
-// A packed folder whose graph database holds the clips itself (their names
-// are the entries'), over two resident key segments 0-500 and 500-1000, and a
-// streaming manager that loads blocks at once.
+// A packed folder whose graph's clip database holds the clips itself (their
+// names are the entries'), over two resident key segments 0-500 and
+// 500-1000, and a streaming manager that loads blocks at once.
 class PinnedFolder : public ::testing::Test
 {
 protected:
-    struct Clip
-    {
-        std::string name;
-        std::int32_t start;
-    };
-
     void TearDown() override
     {
         SceneAnimationSet::DestroyAll();
         zanith::collada::CAnimationBlock::CreateTaskThatWillStreamAnimationBlock = true;
     }
 
-    SceneAnimationSet* Mount(const std::string& graphFile, const std::vector<Clip>& clips)
+    // Every entry loaded.
+    SceneAnimationSet* Mount(const std::string& graphFile, const std::vector<std::pair<std::string, std::int32_t>>& clips)
     {
         zanith::collada::CAnimationBlock::CreateTaskThatWillStreamAnimationBlock = false;
-        const std::string clipFile = graphFile.substr(0, graphFile.find('.')) + "Clips.bsdb";
-        zanith::test::SceneDatabaseBuilder graph;
-        zanith::test::SPackageDesc package;
-        package.name = "AnimationPackage";
-        package.files = {{"clips", clipFile}};
-        zanith::test::writePackages(graph, {package});
-
-        zanith::test::SceneDatabaseBuilder library;
-        const std::vector<zanith::test::AnimationSegment> segments = {{0, 500, true, gametest::Bytes(16, 1), {}},
-                                                                      {500, 1000, true, gametest::Bytes(32, 2), {}}};
-        library.animationSegments(segments, zanith::test::AnimationStream(segments), "");
-        std::vector<zanith::test::SClip> table;
-        for (const Clip& clip : clips)
-            table.emplace_back(clip.name, clip.start, clip.start + 50);
-        zanith::test::writeClipTable(library, table);
-
-        const auto bytes = [](const std::string& text) { return gametest::Bytes(text.begin(), text.end()); };
-        std::string lower = graphFile;
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        lower[lower.rfind('.')] = '_';
-        std::string lowerClips = lower.substr(0, lower.rfind('_')) + "clips_bsdb";
-        m_scope.resources.SetPath(0, "data/animations/arms/" + graphFile);
-        m_scope.Add(0, lower, bytes(graph.buildText()));
-        m_scope.resources.SetPath(1, "data/animations/arms/" + clipFile);
-        m_scope.Add(1, lowerClips, bytes(library.buildText()));
+        std::vector<gametest::PackedClip> table;
+        for (const auto& [name, start] : clips)
+            table.push_back({name, start, start + 50});
+        gametest::AddPackedAnimationFolder(m_scope.resources, 0, "data/animations/arms", graphFile, table);
         m_scope.Mount();
-        SceneAnimationSet* set = SceneAnimationSet::GetOrCreate(lower.c_str());
+        std::string graphName = graphFile;
+        for (char& c : graphName)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        graphName[graphName.rfind('.')] = '_';
+        SceneAnimationSet* set = SceneAnimationSet::GetOrCreate(graphName.c_str());
         if (set)
             for (std::int32_t i = 3; i < set->GetAnimationCount(); ++i)
                 set->LoadAnimation(i);

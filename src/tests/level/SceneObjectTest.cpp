@@ -187,9 +187,9 @@ TEST_F(SceneObjectTest, TheDirectAnimatorNeedsALengthAboveZero)
     auto* timeline = dynamic_cast<CustomTimelineController*>(door.m_directAnimator->getTimelineController().get());
     ASSERT_NE(timeline, nullptr);
     EXPECT_TRUE(timeline->isLooping());
-    const AnimatorTreeSelector::Slot slot = door.m_animatorTreeSelector.GetSlot(g_slotDefault);
+    const AnimatorTreeChannel slot = door.m_animatorTreeSelector.GetChannel(g_slotDefault);
     EXPECT_EQ(slot.kind, 5);
-    EXPECT_EQ(slot.animator, door.m_directAnimator);
+    EXPECT_EQ(slot.animator, door.m_directAnimator.get());
     EXPECT_EQ(slot.secondAnimator, nullptr);
     EXPECT_EQ(slot.length, 1500.0f);
     EXPECT_TRUE(slot.loop);
@@ -213,7 +213,7 @@ TEST_F(SceneObjectTest, TheDirectAnimatorNeedsALengthAboveZero)
         models.factory.lastAnimator = nullptr;
         SceneObject object(c.id, c.flags);
         EXPECT_EQ(object.m_directAnimator, nullptr);
-        EXPECT_FALSE(object.m_animatorTreeSelector.HasSlot(g_slotDefault));
+        EXPECT_FALSE(object.m_animatorTreeSelector.HasChannel(g_slotDefault));
         if (c.flags & SceneObject::kNoOwnAnimation || c.id == 3) {
             EXPECT_EQ(models.factory.lastAnimator, nullptr);
         }

@@ -11,9 +11,9 @@
 #include "records/StructsIdleState.h"
 #include "records/RecordReader.h"
 #include "standin/CallLog.h"
-#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitStates.h"
 #include "support/LogFilterScope.h"
@@ -31,25 +31,33 @@ std::vector<std::int32_t> Elements(const AnimationList& list)
     return out;
 }
 
-// The soldier's animation set: an animation's index on the model is its
-// position here plus 3.
-const std::vector<std::string> kSoldierSet = {
-    "soldier_walk_bsdb",      "soldier_walk_1h_bsdb", "soldier_walk_grip_bsdb", "soldier_run_bsdb",
-    "soldier_idle_a_bsdb",    "soldier_idle_b_bsdb",  "soldier_idle_c_bsdb",    "soldier_aim_gripoffset_bsdb",
-    "soldier_aim_bsdb",
-};
+// The soldier's animation folder (resource ids 0 to 63): an animation's
+// index on the model is its position here plus 3; fillers up to 64.
+std::vector<std::string> SoldierSet()
+{
+    std::vector<std::string> names = {
+        "soldier_walk_bsdb",   "soldier_walk_1h_bsdb", "soldier_walk_grip_bsdb",      "soldier_run_bsdb",
+        "soldier_idle_a_bsdb", "soldier_idle_b_bsdb",  "soldier_idle_c_bsdb",         "soldier_aim_gripoffset_bsdb",
+        "soldier_aim_bsdb",
+    };
+    while (names.size() < 64)
+        names.push_back("soldier_filler" + std::to_string(names.size()) + "_bsdb");
+    return names;
+}
 
 class AnimationListTest : public ::testing::Test
 {
 protected:
-    AnimationListTest()
+    AnimationListTest() { CallLog::Clear(); }
+
+    // Mounts the folders once, before the first owner that needs them.
+    void MountFolders(const std::string& prefix, const std::vector<std::string>& names)
     {
-        CallLog::Clear();
-        StandInAnimationSet::ClearShared();
-    }
-    ~AnimationListTest() override
-    {
-        StandInAnimationSet::ClearShared();
+        if (m_mounted)
+            return;
+        folders.Add(prefix, names);
+        folders.Mount();
+        m_mounted = true;
     }
 
     // An object of the kind whose automaton name is prefix, over model.
@@ -64,9 +72,12 @@ protected:
     }
     GameObject* Soldier(std::int32_t type = GameObject::kTypeCharacter)
     {
-        StandInAnimationSet::GetShared("soldier_")->animations = kSoldierSet;
+        MountFolders("soldier_", SoldierSet());
         return Owner(type, "Soldier_", &model);
     }
+
+    gametest::AnimationFolders folders;
+    bool m_mounted = false;
 
     SceneObject model;
     gametest::ScriptedDraws draws;
@@ -103,7 +114,7 @@ TEST_F(AnimationListTest, NamesResolveInTheModelsSetWithTheKindsVariants)
     }
     // The model took the set its owner's automaton name names, in lower case.
     ASSERT_NE(model.GetAnimationSet(), nullptr);
-    EXPECT_EQ(model.GetAnimationSet()->name, "soldier_");
+    EXPECT_EQ(model.GetAnimationSet(), SceneAnimationSet::GetOrCreate("soldier_walk_bsdb"));
     EXPECT_EQ(CallLog::Calls().front(), "SceneObject::SetAnimationSet soldier_");
 }
 
@@ -196,7 +207,7 @@ AnimationList::Resolution TableWithAGap()
     table.count = 64;
     for (std::int32_t i = 0; i < 64; ++i)
         if (i != 3)
-            table.ids[i][0] = i, table.ids[i][1] = 0;
+            table.ids[i][0] = i, table.ids[i][1] = -1;
     return table;
 }
 
@@ -279,7 +290,7 @@ protected:
             if (i == 11)
                 names.push_back("i11_1h_bsdb");
         }
-        StandInAnimationSet::GetShared("idle")->animations = names;
+        MountFolders("idle", names);
         model.SetAnimationSet("idle");
         bytes = gametest::BuildStateRecord(gametest::ObjectState(21, fields));
         RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));

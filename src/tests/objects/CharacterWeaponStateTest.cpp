@@ -12,11 +12,11 @@
 #include "records/StructsCharacterWeaponState.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "records/AssignOwnedString.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitCampaign.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
@@ -36,12 +36,14 @@ const std::vector<std::string> kAimSet = {
 class CharacterWeapons : public ::testing::Test
 {
 protected:
+    // First, so that the sets outlive the models.
+    gametest::AnimationFolders folders;
     CharacterWeapons()
     {
-        StandInAnimationSet::ClearShared();
-        StandInAnimationSet::GetShared("aims")->animations = kAimSet;
-        StandInAnimationSet::GetShared("rifle_")->animations = {"rifle_fire_bsdb", "rifle_fire_alt_bsdb"};
-        StandInAnimationSet::GetShared("pistol_")->animations = {"pistol_fire_bsdb"};
+        folders.Add("aims", kAimSet);
+        folders.Add("rifle_", {"rifle_fire_bsdb", "rifle_fire_alt_bsdb"});
+        folders.Add("pistol_", {"pistol_fire_bsdb"});
+        folders.Mount();
         model.SetAnimationSet("aims");
         GameRandom::Seed(1);
         character = gametest::MakeCharacter("Soldier", 2, 0, GameObject::kTypeCharacter, nullptr, &world);
@@ -52,7 +54,6 @@ protected:
         character->m_sceneObject = nullptr;
         for (auto& weapon : weapons)
             weapon->m_sceneObject = nullptr;
-        StandInAnimationSet::ClearShared();
     }
 
     // A weapon of the record name, category and animation index; its

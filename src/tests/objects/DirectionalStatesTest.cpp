@@ -14,9 +14,9 @@
 #include "records/RecordReader.h"
 #include "records/StructsDirectionalBlendState.h"
 #include "records/StructsRotateState.h"
-#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitObjects.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitStates.h"
 
 namespace {
@@ -44,14 +44,15 @@ std::int32_t MoveIndex(const std::string& name) { return gametest::AnimationInde
 class DirectionalStates : public ::testing::Test
 {
 protected:
+    // First, so that the sets outlive the model.
+    gametest::AnimationFolders folders;
     DirectionalStates()
     {
-        StandInAnimationSet::ClearShared();
-        StandInAnimationSet::GetShared("moves")->animations = MoveSetNames();
+        folders.Add("moves", MoveSetNames());
+        folders.Mount();
         model.SetAnimationSet("moves");
         GameRandom::Seed(1);
     }
-    ~DirectionalStates() override { StandInAnimationSet::ClearShared(); }
 
     GameObject* Owner(std::int32_t type)
     {

@@ -390,8 +390,13 @@ TEST_F(ObjectLifecycle, HumanPlayerGetsTheUpperBodyLayer)
     // A humanoid's model has its head bone.
     LifecycleLevel::AddNode(player, "Bip01_Head");
     player->FindCharacterBones();
-    player->m_sceneObject->SetAnimationSet("soldier");
-    player->m_sceneObject->GetAnimationSet()->animations = {"soldier_bsdb"};
+    // A set of one animation: the dope file is named after the model.
+    auto* set = new SceneAnimationSet("soldier");
+    SceneAnimationSet::s_animationSets["soldier"] = set;
+    SceneAnimationSet::Animation entry;
+    entry.resourceId = LifecycleLevel::kModelSoldier;
+    set->AddAnimation(entry, "soldier_bsdb", -1);
+    player->m_sceneObject->m_animationSet = set;
     CallLog::Clear();
     player->Init();
     const std::vector<std::string> bones(GameObject::s_upperBodyBones, GameObject::s_upperBodyBones + 14);
@@ -434,7 +439,10 @@ TEST_F(ObjectLifecycle, ObjectsWithoutAutomatonPlayTheirAnimation)
     fields.modelResourceId = LifecycleLevel::kModelLamp;
     fields.flags |= GameObject::kFlagNotPooledModel;
     GameObject* flag = level.Load(fields);
-    flag->m_sceneObject->SetAnimationSet("flag");
+    // A set without animations of its own.
+    auto* set = new SceneAnimationSet("flag");
+    SceneAnimationSet::s_animationSets["flag"] = set;
+    flag->m_sceneObject->m_animationSet = set;
     flag->Init();
     EXPECT_EQ(flag->m_sceneObject->GetCurrentAnimation(), 0);
 }

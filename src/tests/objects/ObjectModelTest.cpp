@@ -11,9 +11,9 @@
 #include "records/GameObjectBasic.h"
 #include "characters/AnimScript.h"
 #include "standin/CallLog.h"
-#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "standin/ShadowManager.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LogFilterScope.h"
 #include "zanith/core/quaternion.h"
@@ -50,7 +50,15 @@ protected:
     }
 
     gametest::LogFilterScope filters{false, 0};
-    LifecycleLevel level;
+    // Animation folders of one animation, of two, of none, and a second
+    // animation beside the soldier's walk.
+    LifecycleLevel level{[](gametest::LevelResources& resources) {
+        std::int32_t id = gametest::AddAnimationFolder(resources, 100, "one_", {"one_a_bsdb"});
+        id = gametest::AddAnimationFolder(resources, id, "two_", {"two_a_bsdb", "two_b_bsdb"});
+        id = gametest::AddAnimationFolder(resources, id, "none_", {});
+        resources.SetNamed(id, "run_bsdb", {1});
+        resources.SetPath(id, "data/3d/characters/TP/Soldier/animations/run.bsdb");
+    }};
 };
 
 // How many pooled copies the world keeps of a model by who shows it: a
@@ -299,46 +307,43 @@ TEST_F(ObjectModel, ResolveModelNameFindsTheDefaultAnimation)
 }
 
 // The dope file: "bsdb" -> "dope" for a model of a single animation; else
-// from the set's animations folder (or the automaton name of a model using
-// an animation package) the folder and its parent joined by "_", lower
-// case, then "_animations_dope"; -1 for names that do not fit.
+// from the set's animations folder (the path of its first animation, or the
+// automaton name of a model using an animation package) the folder and its
+// parent joined by "_", lower case, then "_animations_dope"; -1 for names
+// that do not fit and for a set without animations.
 TEST_F(ObjectModel, DopeFileByNameSurgery)
 {
     struct Case
     {
         const char* name;
         std::int32_t model;
-        std::vector<std::string> animations;
-        std::int32_t setResource;
+        // An animation of the set's folder; none for no set.
+        const char* animation;
         bool package;
         const char* automaton;
         std::int32_t dope;
     };
-    const std::int32_t walk = LifecycleLevel::kAnimationSoldierWalk;
     const Case cases[] = {
-        {"one animation", LifecycleLevel::kModelSoldier, {"a"}, -1, false, "", LifecycleLevel::kDopeSoldier},
-        {"one animation, no dope", LifecycleLevel::kModelCrate, {"a"}, -1, false, "", -1},
-        {"one animation, name not ending in bsdb", LifecycleLevel::kPhysicsCrate, {"a"}, -1, false, "", -1},
-        {"the set's folder", LifecycleLevel::kModelLamp, {"a", "b"}, walk, false, "", LifecycleLevel::kDopeSoldierSet},
-        {"an animation package", LifecycleLevel::kModelLamp, {"a", "b"}, -1, true,
+        {"one animation", LifecycleLevel::kModelSoldier, "one_a_bsdb", false, "", LifecycleLevel::kDopeSoldier},
+        {"one animation, no dope", LifecycleLevel::kModelCrate, "one_a_bsdb", false, "", -1},
+        {"one animation, name not ending in bsdb", LifecycleLevel::kPhysicsCrate, "one_a_bsdb", false, "", -1},
+        {"the set's folder", LifecycleLevel::kModelLamp, "walk_bsdb", false, "", LifecycleLevel::kDopeSoldierSet},
+        {"an animation package", LifecycleLevel::kModelLamp, "two_a_bsdb", true,
          "data/3d/characters/TP/SOLDIER/Animations/x", LifecycleLevel::kDopeSoldierSet},
-        {"no animations folder", LifecycleLevel::kModelLamp, {"a", "b"}, -1, true, "data/3d/soldier/x", -1},
-        {"no folder above it", LifecycleLevel::kModelLamp, {"a", "b"}, -1, true, "Soldier/animations/x", -1},
-        {"nothing at all", LifecycleLevel::kModelLamp, {"a", "b"}, -1, true, "/animations/", -1},
-        {"no animation set", LifecycleLevel::kModelLamp, {}, -1, false, "", -1},
+        {"no animations folder", LifecycleLevel::kModelLamp, "two_a_bsdb", true, "data/3d/soldier/x", -1},
+        {"no folder above it", LifecycleLevel::kModelLamp, "two_a_bsdb", true, "Soldier/animations/x", -1},
+        {"nothing at all", LifecycleLevel::kModelLamp, "two_a_bsdb", true, "/animations/", -1},
+        {"a set without animations", LifecycleLevel::kModelSoldier, "none_folder_txt", false, "", -1},
+        {"no animation set", LifecycleLevel::kModelLamp, nullptr, false, "", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StandInAnimationSet::ClearShared();
         BasicFields fields = LifecycleLevel::Fields("Soldier", c.model);
         fields.automatonName = c.automaton;
         GameObject* soldier = level.Load(fields);
         SceneObject* model = soldier->m_sceneObject;
-        if (!c.animations.empty()) {
-            model->SetAnimationSet(c.name);
-            model->GetAnimationSet()->animations = c.animations;
-            model->GetAnimationSet()->resourceId = c.setResource;
-        }
+        model->m_animationSet = c.animation ? SceneAnimationSet::GetOrCreate(c.animation) : nullptr;
+        ASSERT_EQ(model->m_animationSet != nullptr, c.animation != nullptr);
         model->usesAnimationPackage = c.package;
         EXPECT_EQ(soldier->FindDopeFile(), c.dope);
         soldier->CreateAnimScript();

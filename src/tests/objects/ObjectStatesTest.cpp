@@ -28,9 +28,10 @@
 #include "records/StructsRotateState.h"
 #include "standin/CallLog.h"
 #include "standin/MenuManager.h"
-#include "standin/StandInAnimationSet.h"
+#include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "standin/SoundManager.h"
+#include "support/LevelKitAnimations.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCover.h"
@@ -94,11 +95,10 @@ protected:
     ObjectStates()
     {
         CallLog::Clear();
-        StandInAnimationSet::ClearShared();
         GameRandom::Seed(1);
         StateAutomat::s_frameId = ~0u;
     }
-    ~ObjectStates() override { StandInAnimationSet::ClearShared(); }
+    ~ObjectStates() override { SceneAnimationSet::DestroyAll(); }
 
     // A plain object whose record has value 12 and the initial target.
     StateObject* Object(const std::string& name = "Crate", const std::string& initialTarget = "",
@@ -459,8 +459,10 @@ TEST_F(StateCover, ACharacterSentToACoverZoneTakesASlotThere)
 
 TEST_F(ObjectStates, UpdatesAdvanceTheModelAndStartTheQueuedAnimation)
 {
+    gametest::AnimationFolders folders;
+    folders.Add("crate_", {"crate_open_bsdb"});
+    folders.Mount();
     StateObject* object = Object("Crate", "", "Crate_");
-    StandInAnimationSet::GetShared("crate_")->animations = {"crate_open_bsdb"};
     ObjectStateFields fields;
     fields.animation = "open";
     auto* animated = static_cast<GameObjectState*>(Make(object, StateBytes(10, fields)));
@@ -546,9 +548,10 @@ TEST_F(ObjectStates, ObjectsOfOneNameShareTheirStatesAndTheFirstSetsIndices)
     ObjectStateFields fields;
     fields.animation = "run";
     resources.Set(1, gametest::BuildAutomaton({gametest::ObjectState(10, fields)}));
+    gametest::AddAnimationFolder(resources, gametest::AddAnimationFolder(resources, 10, "guard_",
+                                                                         {"guard_walk_bsdb", "guard_run_bsdb"}),
+                                 "sniper_", {"sniper_run_bsdb"});
     resources.Mount();
-    StandInAnimationSet::GetShared("guard_")->animations = {"guard_walk_bsdb", "guard_run_bsdb"};
-    StandInAnimationSet::GetShared("sniper_")->animations = {"sniper_run_bsdb"};
     StateObject* first = Object("Guard1", "", "Guard_");
     StateObject* second = Object("Guard2", "", "Guard_");
     StateObject* other = Object("Sniper", "", "Sniper_");
@@ -576,7 +579,7 @@ TEST_F(ObjectStates, ObjectsOfOneNameShareTheirStatesAndTheFirstSetsIndices)
     // A model of another set under the same automaton name keeps the
     // filled list: it would play the first set's index, not its own run (3).
     shared->BindToModel(other);
-    EXPECT_EQ(models[2].GetAnimationSet()->name, "sniper_");
+    EXPECT_EQ(models[2].GetAnimationSet(), SceneAnimationSet::GetOrCreate("sniper_run_bsdb"));
     EXPECT_EQ(shared->PickAnimation(false, false, false, -1), 4);
     for (GameObject* object : {static_cast<GameObject*>(first), static_cast<GameObject*>(second),
                                static_cast<GameObject*>(other)})

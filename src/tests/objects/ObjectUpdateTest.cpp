@@ -16,10 +16,10 @@
 #include "characters/AnimScript.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
-#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
 #include "weapons/Weapon.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LogFilterScope.h"
@@ -37,7 +37,10 @@ protected:
     ObjectUpdate() { CallLog::Clear(); }
 
     gametest::LogFilterScope filters{false, 0};
-    LifecycleLevel level;
+    // A walker's animation folder beside the level's content.
+    LifecycleLevel level{[](gametest::LevelResources& resources) {
+        gametest::AddAnimationFolder(resources, 100, "walker", {"walkerfwd_bsdb", "walkerback_bsdb"});
+    }};
 };
 
 // A frame of 0 ms recomputes no velocity and keeps the sprint blend; the
@@ -454,7 +457,6 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
 // state's blend), whichever way it faces.
 TEST_F(ObjectUpdate, DirectionalStateFollowsTheTarget)
 {
-    StandInAnimationSet::GetShared("walker")->animations = {"walkerfwd_bsdb", "walkerback_bsdb"};
     const std::int32_t ahead = 3;
     const std::int32_t behind = 4;
     BasicFields fields = LifecycleLevel::Fields("Walker", LifecycleLevel::kModelLamp);

@@ -15,12 +15,12 @@
 #include "records/StructsMoveState.h"
 #include "characters/AnimScript.h"
 #include "standin/CallLog.h"
-#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitNetwork.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitStates.h"
 #include "support/ScriptedDraws.h"
 
@@ -48,16 +48,17 @@ std::int32_t Index(const std::string& name) { return gametest::AnimationIndexIn(
 class StateAnimationChoice : public ::testing::Test
 {
 protected:
+    // First, so that the sets outlive the model.
+    gametest::AnimationFolders folders;
     StateAnimationChoice()
     {
-        StandInAnimationSet::ClearShared();
-        StandInAnimationSet::GetShared("people")->animations = SetNames();
+        folders.Add("people", SetNames());
+        folders.Mount();
         model.SetAnimationSet("people");
         character = gametest::MakeCharacter("Hero", 1);
         character->m_sceneObject = &model;
         CallLog::Clear();
     }
-    ~StateAnimationChoice() override { StandInAnimationSet::ClearShared(); }
 
     template <typename Record>
     Record* Read(std::int32_t type, const gametest::ObjectStateFields& fields)

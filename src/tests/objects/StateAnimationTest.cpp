@@ -23,11 +23,11 @@
 #include "standin/CallLog.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
 #include "support/LogFilterScope.h"
@@ -46,6 +46,8 @@ std::string Play(std::int32_t index, std::int32_t blend)
 class StateAnimation : public ::testing::Test
 {
 protected:
+    // First, so that the sets outlive the model.
+    gametest::AnimationFolders folders;
     StateAnimation()
     {
         character = gametest::MakeCharacter("Hero", 1);
@@ -206,8 +208,8 @@ TEST_F(StateAnimation, TheAttachAnimationPlaysOnlyWhileHungOnTheLinkedObject)
 // repeats the animation playing when it has another.
 TEST_F(StateAnimation, ChoosesByPostureAndAvoidsRepeatingAVariant)
 {
-    StandInAnimationSet::ClearShared();
-    StandInAnimationSet::GetShared("poses")->animations = {"stand_bsdb", "crouch_bsdb", "wave_a_bsdb", "wave_b_bsdb"};
+    folders.Add("poses", {"stand_bsdb", "crouch_bsdb", "wave_a_bsdb", "wave_b_bsdb"});
+    folders.Mount();
     model.SetAnimationSet("poses");
     const std::int32_t stand = 3, crouch = 4, waveA = 5, waveB = 6;
     auto state = std::make_unique<GameObjectState>(nullptr, &record, character.get());
@@ -238,7 +240,6 @@ TEST_F(StateAnimation, ChoosesByPostureAndAvoidsRepeatingAVariant)
         float a = 0, b = 0;
         EXPECT_EQ(character->ChooseStateAnimation(variants.get(), nullptr, &a, &b), playing == waveA ? waveB : waveA);
     }
-    StandInAnimationSet::ClearShared();
 }
 
 // Turning towards the linked object: the 90-degree turn, stretched to 100 by

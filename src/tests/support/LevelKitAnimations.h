@@ -3,10 +3,13 @@
 // The level kit's animation transitions: "transitions.trans" files. Part of
 // the level kit (LevelKit.h).
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "AnimationPackageBuilders.h"
+#include "level/SceneAnimationSet.h"
 #include "support/LevelKit.h"
 
 namespace gametest {
@@ -37,5 +40,112 @@ inline Bytes BuildTransitionsFile(const std::vector<TransitionEntry>& entries, s
     }
     return out.Get();
 }
+
+// A loose animation folder "data/animations/<prefix>/" in the resources: one
+// resource per lookup name ("walk_bsdb" is the file "walk.bsdb"), ids from
+// firstId on in order, so that the folder's animation set lists them at
+// indices 3, 4, ... When the first name does not begin with the prefix, a
+// resource "<prefix>folder_txt" (no animation) comes first, so that the
+// prefix still finds the folder. Answers the next free id.
+inline std::int32_t AddAnimationFolder(LevelResources& resources, std::int32_t firstId, const std::string& prefix,
+                                       const std::vector<std::string>& names)
+{
+    const std::string folder = "data/animations/" + prefix + "/";
+    std::int32_t id = firstId;
+    if (names.empty() || names.front().compare(0, prefix.size(), prefix) != 0) {
+        resources.SetNamed(id, prefix + "folder_txt", {0});
+        resources.SetPath(id++, folder + prefix + "folder.txt");
+    }
+    for (const std::string& name : names) {
+        std::string file = name;
+        const std::size_t cut = file.rfind("_bsdb");
+        if (cut != std::string::npos)
+            file.replace(cut, 5, ".bsdb");
+        resources.SetNamed(id, name, {0});
+        resources.SetPath(id++, folder + file);
+    }
+    return id;
+}
+
+// One clip of a packed folder's clip database, in milliseconds.
+struct PackedClip
+{
+    std::string name;
+    std::int32_t start = 0;
+    std::int32_t end = 0;
+};
+
+// A packed animation folder (its path holds "/animations/"): the graph file
+// graphFile ("TP_AnimationGraph.bsdb" or "FP_AnimationGraph.bsdb") whose
+// "AnimationPackage" lists one database of the folder, "<graph>Clips.bsdb";
+// its clips are the set's entries at 3, 4, ..., named after the clips (lower
+// case), and its key data is two resident segments, 0-500 and 500-1000 ms.
+// A marker resource named marker comes first when given, so that a prefix
+// finds the folder; the package carries the graph descriptions given. The
+// sets open their databases through the collada resource files (a
+// ModelScope). Answers the next free id.
+inline std::int32_t AddPackedAnimationFolder(LevelResources& resources, std::int32_t firstId, const std::string& folder,
+                                             const std::string& graphFile, const std::vector<PackedClip>& clips,
+                                             const std::string& marker = "",
+                                             const std::vector<zanith::test::SGraphDesc>& graphs = {})
+{
+    const auto lookupName = [](std::string file) {
+        for (char& c : file)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        file[file.rfind('.')] = '_';
+        return file;
+    };
+    const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    const std::string clipFile = graphFile.substr(0, graphFile.rfind('.')) + "Clips.bsdb";
+    zanith::test::SceneDatabaseBuilder graph;
+    zanith::test::SPackageDesc package;
+    package.name = "AnimationPackage";
+    package.files = {{"clips", clipFile}};
+    package.graphs = graphs;
+    zanith::test::writePackages(graph, {package});
+    zanith::test::SceneDatabaseBuilder library;
+    const std::vector<zanith::test::AnimationSegment> segments = {{0, 500, true, Bytes(16, 1), {}},
+                                                                  {500, 1000, true, Bytes(32, 2), {}}};
+    library.animationSegments(segments, zanith::test::AnimationStream(segments), "");
+    std::vector<zanith::test::SClip> table;
+    for (const PackedClip& clip : clips)
+        table.emplace_back(clip.name, clip.start, clip.end);
+    zanith::test::writeClipTable(library, table);
+
+    std::int32_t id = firstId;
+    if (!marker.empty()) {
+        resources.SetNamed(id, marker, {0});
+        resources.SetPath(id++, folder + "/" + marker + ".txt");
+    }
+    resources.SetNamed(id, lookupName(graphFile), bytes(graph.buildText()));
+    resources.SetPath(id++, folder + "/" + graphFile);
+    resources.SetNamed(id, lookupName(clipFile), bytes(library.buildText()));
+    resources.SetPath(id++, folder + "/" + clipFile);
+    return id;
+}
+
+// Animation folders over resources of their own, for tests that mount no
+// others; the sets go with the scope.
+class AnimationFolders
+{
+public:
+    AnimationFolders() = default;
+    ~AnimationFolders() { SceneAnimationSet::DestroyAll(); }
+    AnimationFolders(const AnimationFolders&) = delete;
+    AnimationFolders& operator=(const AnimationFolders&) = delete;
+
+    // Answers the id of the folder's first animation.
+    std::int32_t Add(const std::string& prefix, const std::vector<std::string>& names)
+    {
+        m_next = AddAnimationFolder(resources, m_next, prefix, names);
+        return m_next - static_cast<std::int32_t>(names.size());
+    }
+    void Mount() { resources.Mount(); }
+
+    LevelResources resources;
+
+private:
+    std::int32_t m_next = 0;
+};
 
 } // namespace gametest

@@ -20,7 +20,7 @@
 #include "records/GameObjectBasic.h"
 #include "shell/Application.h"
 #include "standin/FPArms.h"
-#include "standin/StandInAnimationSet.h"
+#include "level/SceneAnimationSet.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitPhysics.h"
@@ -113,7 +113,7 @@ public:
     {
         // The objects' bodies go before the physics world does.
         combat.world.m_objectManager->Clear();
-        StandInAnimationSet::ClearShared();
+        SceneAnimationSet::DestroyAll();
     }
     LifecycleLevel(const LifecycleLevel&) = delete;
     LifecycleLevel& operator=(const LifecycleLevel&) = delete;

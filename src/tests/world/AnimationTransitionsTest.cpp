@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -8,12 +9,13 @@
 #include "objects/GameObject.h"
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
-#include "standin/StandInAnimationSet.h"
+#include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitObjects.h"
 #include "support/LogFilterScope.h"
+#include "support/SceneObjectModels.h"
 #include "world/AnimationTransitions.h"
 #include "world/World.h"
 
@@ -24,13 +26,36 @@ using gametest::TransitionEntry;
 // (from, to, transition) as model indices.
 using Pair = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
 
-// The soldier's set; a model's index of an animation is its position + 3.
+// The soldier's packed set: its clips, named with the range suffix that
+// plain names resolve through; a model's index of an animation is its
+// position + 3.
 const std::vector<std::string> kSoldierSet = {
-    "soldier_walk",   "soldier_walk_1h",          "soldier_run",
-    "soldier_run_1h", "soldier_walk_to_run_bsdb", "soldier_walk_to_run_1h_bsdb",
-    "soldier_crouch", "soldier_turn_bsdb",        "soldier_idle_a",
+    "soldier_walk",   "soldier_walk_1h",     "soldier_run",
+    "soldier_run_1h", "soldier_walk_to_run", "soldier_walk_to_run_1h",
+    "soldier_crouch", "soldier_turn",        "soldier_idle_a",
     "soldier_idle_b",
 };
+
+// Packed clips of the names, each taking one of the two range suffixes.
+std::vector<gametest::PackedClip> Clips(const std::vector<std::string>& names)
+{
+    std::vector<gametest::PackedClip> clips;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        clips.push_back({names[i] + (i % 2 ? "-auto_sceneanims_range" : "-auto_current_range"), 0, 100});
+    return clips;
+}
+
+// The folders of the soldier's set ("data/chars/Animations") and the
+// medic's ("data/chars/animations"), from id 20 on.
+void AddSetFolders(gametest::LevelResources& resources)
+{
+    const std::int32_t next = gametest::AddPackedAnimationFolder(resources, 20, "data/chars/Animations",
+                                                                 "TP_AnimationGraph.bsdb", Clips(kSoldierSet),
+                                                                 "soldier_folder_txt");
+    // The other graph file, so that the two folders' resource names differ.
+    gametest::AddPackedAnimationFolder(resources, next, "data/chars/animations", "FP_AnimationGraph.bsdb",
+                                       Clips({"medic_a", "medic_b", "medic_t"}), "medic_folder_txt");
+}
 enum : std::int32_t
 {
     kWalk = 3,
@@ -59,13 +84,18 @@ std::vector<Pair> PairsOf(const AnimationTransitions& table)
 class AnimationTransitionsTest : public ::testing::Test
 {
 protected:
-    AnimationTransitionsTest()
+    // addContent adds a test's own resources beside the sets' folders.
+    explicit AnimationTransitionsTest(const std::function<void(gametest::LevelResources&)>& addContent = {})
     {
-        StandInAnimationSet::ClearShared();
-        model.SetAnimationSet("soldier_");
-        model.GetAnimationSet()->animations = kSoldierSet;
+        AddSetFolders(scope.resources);
+        if (addContent)
+            addContent(scope.resources);
+        scope.Mount();
+        // "Animations" is no animation folder to a prefix search: the set is
+        // found through a resource of its folder.
+        model.m_animationSet = SceneAnimationSet::GetOrCreate("soldier_folder_txt");
     }
-    ~AnimationTransitionsTest() override { StandInAnimationSet::ClearShared(); }
+    ~AnimationTransitionsTest() override { SceneAnimationSet::DestroyAll(); }
 
     // Reads the file's bytes with the soldier's prefix; the log lines written.
     bool Read(AnimationTransitions& table, const Bytes& bytes, std::string* log = nullptr)
@@ -80,6 +110,7 @@ protected:
         return read;
     }
 
+    gametest::ModelScope scope;
     SceneObject model;
 };
 
@@ -194,22 +225,28 @@ TEST_F(AnimationTransitionsTest, FindAnimationsListsVariantsAndWildcards)
     EXPECT_EQ(AnimationTransitions::FindAnimations("soldier_*", out, 100, &model, &variants), 10);
     EXPECT_EQ(AnimationTransitions::FindAnimations("soldier_idle*", out, 100, &model, &variants), 2);
     EXPECT_EQ(std::vector<std::int32_t>(out, out + 2), (std::vector<std::int32_t>{kIdleA, kIdleB}));
-    model.GetAnimationSet()->animations.assign(150, "soldier_idle_x");
+    SceneAnimationSet* set = model.GetAnimationSet();
+    ASSERT_NE(set, nullptr);
+    for (std::int32_t i = 0; i < 150; ++i) {
+        SceneAnimationSet::Animation extra;
+        extra.resourceId = 500;
+        extra.clip = i;
+        set->AddAnimation(extra, "soldier_idle_x" + std::to_string(i), -1);
+    }
     EXPECT_EQ(AnimationTransitions::FindAnimations("soldier_*", out, 100, &model, &variants), 100);
 }
 
-constexpr std::int32_t kSoldierSetResource = 1;
-constexpr std::int32_t kMedicSetResource = 2;
-
 // A level whose soldiers and medics have sets with transitions files of
-// their own, and whose pilots' prefix has none.
+// their own, and whose pilots' prefix has none; a loose set elsewhere.
 class WorldTransitionsTest : public AnimationTransitionsTest
 {
 protected:
-    WorldTransitionsTest()
+    WorldTransitionsTest() : AnimationTransitionsTest(AddFiles) { medicModel.SetAnimationSet("medic_"); }
+
+    static void AddFiles(gametest::LevelResources& resources)
     {
-        resources.SetPath(kSoldierSetResource, "data/chars/Animations/soldier.anims");
-        resources.SetPath(kMedicSetResource, "data/chars/animations/medic.anims");
+        resources.SetNamed(2, "other_a_bsdb", {1});
+        resources.SetPath(2, "data/other/other_a.bsdb");
         resources.SetPath(3, "data/chars/Animations/soldier_transitions.trans");
         resources.SetNamed(3, "soldier_transitions_trans",
                            gametest::BuildTransitionsFile({{"walk", "run", "walk_to_run"}}));
@@ -220,11 +257,6 @@ protected:
         // A third-person prefix's file that lies only under its whole path.
         resources.SetPath(6, "data/chars/animations/tp_medic_transitions.trans");
         resources.SetNamed(6, "tp_medic_transitions_trans", gametest::BuildTransitionsFile({{"b", "a", "t"}}));
-        resources.Mount();
-        model.GetAnimationSet()->resourceId = kSoldierSetResource;
-        medicModel.SetAnimationSet("medic_");
-        medicModel.GetAnimationSet()->animations = {"medic_a", "medic_b", "medic_t_bsdb"};
-        medicModel.GetAnimationSet()->resourceId = kMedicSetResource;
     }
 
     GameObject* Object(const std::string& prefix, SceneObject* over)
@@ -237,7 +269,6 @@ protected:
         return objects.back().get();
     }
 
-    gametest::LevelResources resources;
     World world;
     SceneObject medicModel;
     std::vector<std::unique_ptr<GameObject>> objects;
@@ -269,9 +300,8 @@ TEST_F(WorldTransitionsTest, ObjectsWithoutAFileGetNoTable)
 {
     SceneObject bare;
     SceneObject elsewhere;
-    elsewhere.SetAnimationSet("other_");
-    // Resource 0 lies at "data/kit/r0.bin".
-    elsewhere.GetAnimationSet()->resourceId = 0;
+    elsewhere.m_animationSet = SceneAnimationSet::GetOrCreate("other_a_bsdb");
+    ASSERT_NE(elsewhere.m_animationSet, nullptr);
 
     EXPECT_EQ(world.LoadAnimationTransitions(nullptr), nullptr);
     EXPECT_EQ(world.LoadAnimationTransitions(Object("Soldier_", nullptr)), nullptr);

@@ -13,6 +13,7 @@
 #include "physics/PhysicsManager.h"
 #include "records/RoomDescriptor.h"
 #include "standin/CallLog.h"
+#include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
 #include "render/CustomColladaFactory.h"
@@ -466,6 +467,8 @@ TEST_F(WorldLoadTest, ObjectsAreInitialisedOnceWithTheMainCharacterAndTheHiddenO
 {
     level.gmaps[LoadedLevel::kGmapA] = {LoadedLevel::Plain("A1"), LoadedLevel::CharacterRecord("Guard"),
                                         LoadedLevel::CharacterRecord("Player")};
+    auto* set = new SceneAnimationSet("probe");
+    SceneAnimationSet::s_animationSets["probe"] = set;
     ASSERT_TRUE(level.Load());
     World& world = *level.world;
     ASSERT_NE(world.m_mainCharacter, nullptr);
@@ -477,11 +480,11 @@ TEST_F(WorldLoadTest, ObjectsAreInitialisedOnceWithTheMainCharacterAndTheHiddenO
     ASSERT_NE(a1, nullptr);
     EXPECT_EQ(a1->inits, 1);
     // Characters prepare their animations once their models are resolved;
-    // the shared animation sets finish loading before the objects start.
+    // the shared animation sets are finalized by the load.
     EXPECT_LT(CallIndex("Character::PrepareAnimations Guard"), CallIndex("Character::PrepareAnimations Player"));
-    EXPECT_LT(CallIndex("Character::PrepareAnimations Player"), CallIndex("StandInAnimationSet::FinishSharedSets"));
     EXPECT_EQ(CallIndex("Character::PrepareAnimations A1"), CallLog::Calls().size());
-    EXPECT_LT(CallIndex("StandInAnimationSet::FinishSharedSets"), CallIndex("Hud::ResetForLevelStart"));
+    EXPECT_TRUE(set->IsFinalized());
+    SceneAnimationSet::DestroyAll();
     std::int32_t count = 0;
     world.GetCharacters(&count);
     EXPECT_EQ(count, 2);

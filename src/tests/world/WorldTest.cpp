@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "level/CustomSceneManager.h"
+#include "level/SceneAnimationSet.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatype.h"
 #include "physics/PhysicsManager.h"
@@ -136,9 +137,12 @@ protected:
 
 TEST_F(WorldDestructionTest, BareWorldStopsEverySoundAndClearsNothingElse)
 {
+    // The shared animation sets go with the world.
+    SceneAnimationSet::s_animationSets["probe"] = new SceneAnimationSet("probe");
     delete new World;
     EXPECT_EQ(CallLog::Calls(), (Calls{"SoundManager::StopGroups 0xffffffff 1 0.50", "SoundManager::UnloadLevelSounds",
-                                       "SoundManager::SetTimeScale 1.00", "StandInAnimationSet::ReleaseSharedSets"}));
+                                       "SoundManager::SetTimeScale 1.00"}));
+    EXPECT_TRUE(SceneAnimationSet::s_animationSets.empty());
 }
 
 // Found from outside: nothing released the surface maps at a level's end, so
@@ -195,7 +199,6 @@ TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)
               (Calls{"SoundManager::StopGroups 0xffffffce 1 0.50", "SoundManager::UnloadLevelSounds",
                      "SoundManager::SetTimeScale 1.00", "PostEffects::SetInfrared 0", "SceneObject::~SceneObject",
                      "SceneObject::~SceneObject", "CharacterManager::~CharacterManager", "SceneObject::~SceneObject",
-                     "StandInAnimationSet::ReleaseSharedSets",
                      "PhysicsManager::~PhysicsManager", "CustomSceneManager::DeleteLevelSupport"}));
     SoundManager::GetInstance()->musicGroupsMask = 0;
 }

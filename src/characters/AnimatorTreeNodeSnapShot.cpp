@@ -1,0 +1,10 @@
+#include "characters/AnimatorTreeNodeSnapShot.h"
+
+#include "level/SceneAnimationSet.h"
+
+AnimatorTreeNodeSnapShot::AnimatorTreeNodeSnapShot(const SceneAnimationSet& set)
+{
+    m_animator = set.CreateSnapShotAnimator();
+}
+
+AnimatorTreeNodeSnapShot::~AnimatorTreeNodeSnapShot() = default;
