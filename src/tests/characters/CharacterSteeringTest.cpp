@@ -14,7 +14,7 @@
 #include "records/RecordReader.h"
 #include "standin/AIController.h"
 #include "standin/CallLog.h"
-#include "standin/StandInAnimationSet.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitStates.h"
@@ -42,8 +42,8 @@ class CharacterSteering : public ::testing::Test
 protected:
     CharacterSteering()
     {
-        StandInAnimationSet::ClearShared();
-        StandInAnimationSet::GetShared("moves")->animations = names;
+        folders.Add("moves", names);
+        folders.Mount();
         model.SetAnimationSet("moves");
         soldier = level.Join(gametest::ConstructCharacter<SteeredCharacter>("Soldier", {}, 0,
                                                                             GameObject::kTypeCharacter, nullptr,
@@ -63,7 +63,6 @@ protected:
     ~CharacterSteering() override
     {
         soldier->m_sceneObject = nullptr;
-        StandInAnimationSet::ClearShared();
     }
     Character* Other(const vector3df& at)
     {
@@ -78,6 +77,7 @@ protected:
     gametest::LogFilterScope filters{false};
     gametest::CombatLevel level;
     const std::vector<std::string> names = {"d0_bsdb", "d5_bsdb"};
+    gametest::AnimationFolders folders;
     SceneObject model;
     SteeredCharacter* soldier = nullptr;
     std::unique_ptr<Structs::DirectionalBlendState> record;
