@@ -460,9 +460,9 @@ std::uint8_t effectByte(float size)
     return size >= 255.0f ? 255 : std::uint8_t(size);
 }
 
-// The glyph variant a field's filter preloads: a glow's larger blur size,
-// a drop shadow's or a blur's two sizes; none for other kinds.
-GlyphEffect filterEffect(const FilterRecord& filter)
+} // namespace
+
+GlyphEffect filterGlyphEffect(const FilterRecord& filter)
 {
     GlyphEffect effect;
     const float blurX = filter.getFloat(FilterRecord::BLUR_X);
@@ -481,8 +481,6 @@ GlyphEffect filterEffect(const FilterRecord& filter)
     }
     return effect;
 }
-
-} // namespace
 
 void preloadGlyphs(Character* field, array<TextRecord>& records)
 {
@@ -516,7 +514,7 @@ void preloadGlyphs(Character* field, array<TextRecord>& records)
     };
     if (!g_disableEffectsOnText)
         for (const FilterRecord& filter : field->getEffect().filters)
-            place(filterEffect(filter));
+            place(filterGlyphEffect(filter));
     place(GlyphEffect());
 }
 

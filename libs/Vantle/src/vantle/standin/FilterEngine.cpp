@@ -1,0 +1,7 @@
+#include "vantle/standin/FilterEngine.h"
+
+namespace vantle {
+
+FilterEngine* FilterEngine::s_instance = nullptr;
+
+} // namespace vantle
