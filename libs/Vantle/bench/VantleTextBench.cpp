@@ -15,12 +15,16 @@
 // one bold word and one coloured word, relaid out beside the plain
 // paragraph: what the markup parse, the class styling and the derived
 // fonts add.
+// The display of a read-only 40-line field in Sans at 16 pixels replaying
+// its cached glyph quads (the renderer copying the batch's vertices), beside the same field drawn with the player's
+// text-mesh caching off: what the quad cache saves per frame.
 #include "support/BdfFont.h"
 #include "support/MemoryFileHost.h"
 #include "support/RecordingRenderHandler.h"
 
 #include "vantle/display/Character.h"
 #include "vantle/player/Player.h"
+#include "vantle/render/GlyphBatch.h"
 #include "vantle/render/PlayerContext.h"
 #include "vantle/render/TextureCache.h"
 #include "vantle/script/ASStyleSheet.h"
@@ -162,6 +166,12 @@ public:
     {
         quads.push_back({m, bitmap, coords, uv, c});
     }
+    // A batch's vertices are copied as a renderer writes its own.
+    void drawGlyphBatch(vantle::GlyphBatch* batch, vantle::Character*) override
+    {
+        const vantle::array<float>& positions = batch->getPositions();
+        batchVertices.assign(positions.data(), positions.data() + positions.size());
+    }
     void flush() override {}
     void beginSubmitMask() override {}
     void endSubmitMask() override {}
@@ -171,6 +181,7 @@ public:
         return new vantle_test::CountingBitmapInfo(params);
     }
     std::vector<Quad> quads;
+    std::vector<float> batchVertices;
 
 private:
     vantle::RenderHandler* m_previous;
@@ -393,5 +404,56 @@ void BM_FreeTypeWrap(benchmark::State& state)
 BENCHMARK(BM_FreeTypeWrap);
 
 } // namespace
+
+// A read-only, multiline field of 40 lines of 50 characters, displayed
+// inside the render handler's replay (as the handler draws queued
+// characters) every iteration, with the player's text-mesh caching on or off.
+void displayField(benchmark::State& state, bool caching, const char* label)
+{
+    QuadKeepingHandler handler;
+    handler.replaying = 1;
+    started();
+    vantle::PlayerInitParams params;
+    params.alphaCacheWidth = 1024;
+    params.alphaCacheHeight = 512;
+    vantle::SmartPtr<vantle::PlayerContext> context(new vantle::PlayerContext(&params));
+    vantle::SmartPtr<vantle::Player> player(new vantle::Player(context.get()));
+    player->setTextMeshCaching(caching);
+    vantle::SmartPtr<vantle::EditTextCharacterDef> definition(
+        new vantle::EditTextCharacterDef(player.get(), 600, 1000));
+    definition->getFont()->setName("Sans");
+    definition->m_textHeight = float(kTextSize);
+    definition->m_multiline = 1;
+    vantle::SmartPtr<vantle::Character> made(definition->createCharacterInstance(nullptr, 0));
+    auto* field = static_cast<vantle::EditTextCharacter*>(made.get());
+    const std::string text = paragraph();
+    std::string lines;
+    for (int line = 0; line < 40; ++line)
+        lines += text.substr(std::size_t(line) * 50 % 1900, 50) + (line < 39 ? "\n" : "");
+    field->setText(vantle::String(lines.c_str()), false);
+    // Built, then checked once against the glyph caches.
+    field->display();
+    field->display();
+    for (auto _ : state) {
+        handler.quads.clear();
+        field->display();
+        benchmark::DoNotOptimize(handler.quads.data());
+    }
+    state.counters["lines"] = double(field->m_lines.size());
+    state.SetItemsProcessed(state.iterations() * 2000);
+    state.SetLabel(label);
+}
+
+void BM_DisplayCachedField(benchmark::State& state)
+{
+    displayField(state, true, "peer=BM_DisplayUncachedField");
+}
+BENCHMARK(BM_DisplayCachedField);
+
+void BM_DisplayUncachedField(benchmark::State& state)
+{
+    displayField(state, false, "");
+}
+BENCHMARK(BM_DisplayUncachedField);
 
 BENCHMARK_MAIN();
