@@ -318,26 +318,45 @@ std::string sentenceSheet()
     return css;
 }
 
+// A player on a fresh context with a 1024 x 512 alpha glyph cache, and a
+// run-time field of that width, 1000 pixels high, in Sans at the
+// paragraph's size.
+struct FieldScene
+{
+    vantle::SmartPtr<vantle::PlayerContext> context;
+    vantle::SmartPtr<vantle::Player> player;
+    vantle::SmartPtr<vantle::Character> made;
+    vantle::EditTextCharacter* field = nullptr;
+
+    FieldScene(int width, bool multiline, bool caching)
+    {
+        started();
+        vantle::PlayerInitParams params;
+        params.alphaCacheWidth = 1024;
+        params.alphaCacheHeight = 512;
+        context = new vantle::PlayerContext(&params);
+        player = new vantle::Player(context.get());
+        player->setTextMeshCaching(caching);
+        vantle::SmartPtr<vantle::EditTextCharacterDef> definition(
+            new vantle::EditTextCharacterDef(player.get(), width, 1000));
+        definition->getFont()->setName("Sans");
+        definition->m_textHeight = float(kTextSize);
+        definition->m_multiline = multiline ? 1 : 0;
+        made = definition->createCharacterInstance(nullptr, 0);
+        field = static_cast<vantle::EditTextCharacter*>(made.get());
+    }
+};
+
 // A field of the paragraph's width in Sans at its size, relaid out from text
 // (markup when html is set) for every iteration.
 void relayoutField(benchmark::State& state, const std::string& text, bool html,
     vantle::ASObject* (*sheet)(vantle::Player*), const char* label)
 {
     QuadKeepingHandler handler;
-    started();
-    vantle::PlayerInitParams params;
-    params.alphaCacheWidth = 1024;
-    params.alphaCacheHeight = 512;
-    vantle::SmartPtr<vantle::PlayerContext> context(new vantle::PlayerContext(&params));
-    vantle::SmartPtr<vantle::Player> player(new vantle::Player(context.get()));
-    vantle::SmartPtr<vantle::EditTextCharacterDef> definition(
-        new vantle::EditTextCharacterDef(player.get(), kFieldWidth, 1000));
-    definition->getFont()->setName("Sans");
-    definition->m_textHeight = float(kTextSize);
-    vantle::SmartPtr<vantle::Character> made(definition->createCharacterInstance(nullptr, 0));
-    auto* field = static_cast<vantle::EditTextCharacter*>(made.get());
+    FieldScene scene(kFieldWidth, false, true);
+    vantle::EditTextCharacter* field = scene.field;
     if (sheet)
-        field->m_styleSheet = sheet(player.get());
+        field->m_styleSheet = sheet(scene.player.get());
     field->setText(vantle::String(text.c_str()), html);
     for (auto _ : state) {
         field->relayout();
@@ -412,20 +431,8 @@ void displayField(benchmark::State& state, bool caching, const char* label)
 {
     QuadKeepingHandler handler;
     handler.replaying = 1;
-    started();
-    vantle::PlayerInitParams params;
-    params.alphaCacheWidth = 1024;
-    params.alphaCacheHeight = 512;
-    vantle::SmartPtr<vantle::PlayerContext> context(new vantle::PlayerContext(&params));
-    vantle::SmartPtr<vantle::Player> player(new vantle::Player(context.get()));
-    player->setTextMeshCaching(caching);
-    vantle::SmartPtr<vantle::EditTextCharacterDef> definition(
-        new vantle::EditTextCharacterDef(player.get(), 600, 1000));
-    definition->getFont()->setName("Sans");
-    definition->m_textHeight = float(kTextSize);
-    definition->m_multiline = 1;
-    vantle::SmartPtr<vantle::Character> made(definition->createCharacterInstance(nullptr, 0));
-    auto* field = static_cast<vantle::EditTextCharacter*>(made.get());
+    FieldScene scene(600, true, caching);
+    vantle::EditTextCharacter* field = scene.field;
     const std::string text = paragraph();
     std::string lines;
     for (int line = 0; line < 40; ++line)

@@ -6,6 +6,7 @@
 
 #include "vantle/display/DrawRecord.h"
 #include "vantle/display/Effect.h"
+#include "vantle/geometry/Mesh.h"
 #include "vantle/player/Player.h"
 #include "vantle/render/RenderHandler.h"
 #include "vantle/standin/FilterEngine.h"
@@ -42,14 +43,7 @@ DrawRecord lineRecord(const float* points, std::uint16_t count)
     record.kind = DrawRecord::LINE_STRIP;
     record.vertices = points;
     record.vertexCount = count;
-    Rect bounds{points[0], points[0], points[1], points[1]};
-    for (std::uint16_t i = 1; i < count; ++i) {
-        bounds.xMin = std::min(bounds.xMin, points[2 * i]);
-        bounds.xMax = std::max(bounds.xMax, points[2 * i]);
-        bounds.yMin = std::min(bounds.yMin, points[2 * i + 1]);
-        bounds.yMax = std::max(bounds.yMax, points[2 * i + 1]);
-    }
-    record.bounds = bounds;
+    record.bounds = pointBounds(points, count);
     return record;
 }
 
