@@ -219,7 +219,8 @@ TEST_F(TextFieldTest, GetTextFormatAnswersTheFieldsFormat)
     f->m_alignment = 3;
     f->m_color = vantle::RGBA{255, 0, 0, 255};
     // Arguments go through the constructor first.
-    ASValue made = call(ASTextField::getTextFormat, f.get(), {ASValue("ignored"), ASValue(99), ASValue(1)});
+    ASValue made = call(ASTextField::getTextFormat, f.get(),
+        {ASValue("replaced"), ASValue(99), ASValue(1), ASValue(), ASValue(), ASValue("kept")});
     ASSERT_TRUE(made.toObject() && made.toObject()->is(vantle::CLASS_TEXT_FORMAT));
     ASObject& fmt = *made.toObject();
     EXPECT_EQ(read(fmt, "leftMargin").toNumber(), 1.5);
@@ -234,7 +235,8 @@ TEST_F(TextFieldTest, GetTextFormatAnswersTheFieldsFormat)
     EXPECT_TRUE(read(fmt, "bold").isBool());
     EXPECT_FALSE(read(fmt, "bold").toBool());
     EXPECT_FALSE(read(fmt, "italic").toBool());
-    EXPECT_TRUE(read(fmt, "underline").isUndefined());
+    EXPECT_STREQ(read(fmt, "underline").toString().c_str(), "kept");
+    EXPECT_TRUE(read(fmt, "url").isUndefined());
     // The texts are the player's interned strings.
     ASValue align;
     ASSERT_TRUE(fmt.getOwnMember(String("align"), &align));

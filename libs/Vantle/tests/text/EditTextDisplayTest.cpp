@@ -286,8 +286,29 @@ TEST_F(EditTextDisplayTest, OnlyABorderedFieldDrawsItsBackgroundAndABlackOutline
     EXPECT_EQ(handler.draws.front().kind, DrawRecord::TRIANGLE_STRIP);
 }
 
-TEST_F(EditTextDisplayTest, PixelSnappingNeedsGridFitOrPrettyFontsAndNoRotation)
+// The handler's snapping flag while the field draws, and after it.
+class SnapRecorder : public FieldCompositor
 {
+public:
+    using FieldCompositor::FieldCompositor;
+    void drawBitmap(const Matrix& m, vantle::BitmapInfo* bitmap, const Rect& coords, const Rect& uv,
+        const RGBA& c) override
+    {
+        FieldCompositor::drawBitmap(m, bitmap, coords, uv, c);
+        snapWhileDrawing = pixelSnap;
+    }
+    int snapWhileDrawing = -1;
+};
+
+struct SnapTest : vantle_test::TextFixture<SnapRecorder>
+{
+};
+
+TEST_F(SnapTest, PixelSnappingNeedsGridFitOrPrettyFontsAndNoRotation)
+{
+    host.fonts["Times New Roman"] = {"fonts/DejaVuSans.ttf"};
+    handler.replaying = 1;
+    SmartPtr<vantle::Character> parent(new vantle::Character(player.get()));
     struct Case
     {
         int gridFit;
@@ -299,16 +320,22 @@ TEST_F(EditTextDisplayTest, PixelSnappingNeedsGridFitOrPrettyFontsAndNoRotation)
         {0, false, 0.0f, 0}, {1, false, 0.0f, 1}, {0, true, 0.0f, 1}, {2, false, 0.0009f, 1}, {1, true, 0.001f, 0},
     };
     for (const Case& c : cases) {
-        SmartPtr<EditTextCharacter> f = field("A");
-        f->m_def->m_gridFit = c.gridFit;
+        SmartPtr<EditTextCharacterDef> def(new EditTextCharacterDef(player.get(), 100, 40));
+        def->m_gridFit = c.gridFit;
+        def->m_initialText = "A";
+        SmartPtr<EditTextCharacter> f(new EditTextCharacter(player.get(), parent.get(), def.get(), 1));
         vantle::s_forcePrettyFonts = c.pretty;
         Matrix m;
         m.m[0][1] = c.skew;
         f->setMatrix(m);
-        handler.pixelSnap = std::uint8_t(1 - c.snap);
+        const std::uint8_t outer = std::uint8_t(1 - c.snap);
+        handler.pixelSnap = outer;
+        handler.snapWhileDrawing = -1;
         f->display();
-        EXPECT_EQ(handler.pixelSnap, c.snap) << c.gridFit << c.pretty << c.skew;
+        EXPECT_EQ(handler.snapWhileDrawing, c.snap) << c.gridFit << c.pretty << c.skew;
+        EXPECT_EQ(handler.pixelSnap, outer);
     }
+    vantle::s_forcePrettyFonts = false;
 }
 
 TEST_F(EditTextDisplayTest, TextDrawsTwoPixelsInsideTheBox)
@@ -335,13 +362,18 @@ TEST_F(EditTextDisplayTest, OnlyACleanReadOnlyFieldReplaysItsQuadCache)
     EXPECT_EQ(f->m_glyphMesh.getPositions().size(), 3 * 4 * 3);
     f->display();
     reset();
+    vantle::TextureCache* bitmaps = context->getBitmapGlyphCache();
+    ASSERT_NE(bitmaps, nullptr);
     const std::uint64_t stamp = alpha->invalidationStamp;
+    const std::uint64_t bitmapStamp = bitmaps->invalidationStamp;
     f->display();
     f->display();
     EXPECT_TRUE(handler.quads.empty());
     EXPECT_EQ(logged("glyphBatch"), 2);
     EXPECT_EQ(alpha->invalidationStamp, stamp);
+    EXPECT_EQ(bitmaps->invalidationStamp, bitmapStamp);
     EXPECT_EQ(f->m_glyphMeshStamps.alphaCacheStamp, stamp);
+    EXPECT_EQ(f->m_glyphMeshStamps.bitmapCacheStamp, bitmapStamp);
 
     // A relayout makes it dirty: drawn again, and the cache refilled.
     f->relayout();

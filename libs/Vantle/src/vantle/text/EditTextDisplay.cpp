@@ -68,6 +68,8 @@ void EditTextCharacter::display()
     const Matrix& world = getWorldMatrix();
     if (m_def->m_border)
         drawBackground();
+    // Snapping is this field's own: what the handler had goes back after it.
+    const std::uint8_t outerSnap = handler->pixelSnap;
     const bool snapWanted = m_def->m_gridFit != 0 || s_forcePrettyFonts;
     handler->pixelSnap = snapWanted && std::fabs(world.m[0][1]) < kSnapSkew && std::fabs(world.m[1][0]) < kSnapSkew;
 
@@ -89,6 +91,7 @@ void EditTextCharacter::display()
             m_cxformChanged = 0;
             handler->drawGlyphBatch(&m_glyphMesh, this);
             drawCaret();
+            handler->pixelSnap = outerSnap;
             runRenderCallback();
             return;
         }
@@ -104,6 +107,7 @@ void EditTextCharacter::display()
     if (fillCache)
         m_glyphMeshDirty = false;
     drawCaret();
+    handler->pixelSnap = outerSnap;
     runRenderCallback();
 }
 
