@@ -375,6 +375,21 @@ TEST_F(EditTextDisplayTest, OnlyACleanReadOnlyFieldReplaysItsQuadCache)
     EXPECT_EQ(f->m_glyphMeshStamps.alphaCacheStamp, stamp);
     EXPECT_EQ(f->m_glyphMeshStamps.bitmapCacheStamp, bitmapStamp);
 
+    // The cache keeps the text's own colours: the renderer applies the
+    // field's colour transform when it draws the batch.
+    ASSERT_GT(f->m_glyphMesh.getRuns().size(), 0);
+    EXPECT_EQ(f->m_glyphMesh.getRuns()[0].color.a, f->m_color.a);
+    vantle::CxForm half;
+    half.m[3][0] = 0.5f;
+    f->setCxForm(half);
+    f->relayout();
+    reset();
+    f->display();
+    ASSERT_EQ(handler.quads.size(), 3u);
+    EXPECT_EQ(handler.quads[0].color.a, half.transform(0xFF000000u) >> 24);
+    EXPECT_EQ(f->m_glyphMesh.getRuns()[0].color.a, f->m_color.a);
+    f->setCxForm(vantle::CxForm::identity);
+
     // A relayout makes it dirty: drawn again, and the cache refilled.
     f->relayout();
     reset();

@@ -331,8 +331,8 @@ void drawTextRecords(Character* ch, array<TextRecord>& records, MovieDefinitionS
             penX = record.m_xOffset;
         if (record.m_hasYOffset)
             penY = record.m_yOffset;
-        const RGBA runColor =
-            unpack(worldCxForm.transform(pack(colorOverride ? *colorOverride : record.m_color)));
+        const RGBA& ownColor = colorOverride ? *colorOverride : record.m_color;
+        const RGBA runColor = unpack(worldCxForm.transform(pack(ownColor)));
 
         for (const TextGlyph& glyph : record.m_glyphs) {
             const int number = glyphNumber++;
@@ -436,8 +436,14 @@ void drawTextRecords(Character* ch, array<TextRecord>& records, MovieDefinitionS
                         handed.yMin *= quadScale;
                         handed.yMax *= quadScale;
                         handler->drawBitmap(quadMatrix, bitmap, handed, uv, color);
-                        if (mesh)
-                            appendToMesh(mesh, state, penX, penY, s, quad, uv, bitmap, color);
+                        if (mesh) {
+                            // The renderer puts the character's colour
+                            // transform on a cached quad when it draws it.
+                            RGBA meshColor = ownColor;
+                            if (transformed)
+                                meshColor.a = std::uint8_t(float(meshColor.a) * transform.alpha);
+                            appendToMesh(mesh, state, penX, penY, s, quad, uv, bitmap, meshColor);
+                        }
                     }
                 }
             }
