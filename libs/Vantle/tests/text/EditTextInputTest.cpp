@@ -255,6 +255,10 @@ TEST_F(EditTextInputTest, EnterInASingleLineFieldGivesUpTheFocus)
     release.type = brum::IET_KEY_RELEASED;
     fx.handleInputEvent(release);
     EXPECT_STREQ(f->m_text.c_str(), "abc");
+    // A read-only field that holds the focus gets no keys.
+    f->m_readOnly = 1;
+    fx.handleInputEvent(press);
+    EXPECT_STREQ(f->m_text.c_str(), "abc");
     player->setRenderFX(nullptr);
     fx.setPlayer(nullptr);
 }
