@@ -142,6 +142,17 @@ void BM_FreeTypeRender(benchmark::State& state)
 }
 BENCHMARK(BM_FreeTypeRender)->Arg(12)->Arg(24)->Arg(48);
 
+// A player on a fresh context with a 1024 x 512 alpha glyph cache.
+void startPlayer(vantle::SmartPtr<vantle::PlayerContext>& context, vantle::SmartPtr<vantle::Player>& player)
+{
+    started();
+    vantle::PlayerInitParams params;
+    params.alphaCacheWidth = 1024;
+    params.alphaCacheHeight = 512;
+    context = new vantle::PlayerContext(&params);
+    player = new vantle::Player(context.get());
+}
+
 // A renderer that keeps the glyph quads it is handed, and nothing else.
 class QuadKeepingHandler : public vantle::RenderHandler
 {
@@ -199,12 +210,7 @@ struct TextScene
 
     TextScene()
     {
-        started();
-        vantle::PlayerInitParams params;
-        params.alphaCacheWidth = 1024;
-        params.alphaCacheHeight = 512;
-        context = new vantle::PlayerContext(&params);
-        player = new vantle::Player(context.get());
+        startPlayer(context, player);
         character = new vantle::Character(player.get());
         vantle::SmartPtr<vantle::Font> font(new vantle::Font(player.get()));
         font->setName("Sans");
@@ -318,9 +324,8 @@ std::string sentenceSheet()
     return css;
 }
 
-// A player on a fresh context with a 1024 x 512 alpha glyph cache, and a
-// run-time field of that width, 1000 pixels high, in Sans at the
-// paragraph's size.
+// A started player and a run-time field of that width, 1000 pixels high,
+// in Sans at the paragraph's size.
 struct FieldScene
 {
     vantle::SmartPtr<vantle::PlayerContext> context;
@@ -330,12 +335,7 @@ struct FieldScene
 
     FieldScene(int width, bool multiline, bool caching)
     {
-        started();
-        vantle::PlayerInitParams params;
-        params.alphaCacheWidth = 1024;
-        params.alphaCacheHeight = 512;
-        context = new vantle::PlayerContext(&params);
-        player = new vantle::Player(context.get());
+        startPlayer(context, player);
         player->setTextMeshCaching(caching);
         vantle::SmartPtr<vantle::EditTextCharacterDef> definition(
             new vantle::EditTextCharacterDef(player.get(), width, 1000));
