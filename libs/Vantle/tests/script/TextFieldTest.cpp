@@ -133,10 +133,11 @@ TEST_F(TextFieldTest, TextFormatArgumentsBecomeMembersUnchangedInOrder)
     EXPECT_EQ(keys(*full).size(), 13u);
     for (int i = 0; i < 13; ++i) {
         const ASValue value = read(*full, names[i]);
-        if (i == 1)
+        if (i == 1) {
             EXPECT_TRUE(value.isString());
-        else
+        } else {
             EXPECT_EQ(value.toNumber(), double(i)) << names[i];
+        }
     }
 }
 
@@ -257,10 +258,11 @@ TEST_F(TextFieldTest, GetTextFormatAnswersTheFieldsFormat)
         f->m_alignment = c.alignment;
         made = call(ASTextField::getTextFormat, f.get());
         EXPECT_EQ(read(*made.toObject(), "color").toNumber(), c.color) << int(c.alpha);
-        if (c.align)
+        if (c.align) {
             EXPECT_STREQ(read(*made.toObject(), "align").toString().c_str(), c.align);
-        else
+        } else {
             EXPECT_TRUE(read(*made.toObject(), "align").isUndefined());
+        }
     }
 
     // A field without a font answers no font members.

@@ -476,8 +476,9 @@ TEST_F(EditTextDisplayTest, FiltersAreEmulatedFromTheLastToTheFirst)
         reset();
         f->display();
         ASSERT_EQ(int(handler.quads.size()), c.quads) << c.filter.type;
-        if (c.alpha >= 0)
+        if (c.alpha >= 0) {
             EXPECT_EQ(int(handler.quads[0].color.a), c.alpha) << c.filter.type;
+        }
     }
 
     // With a filter engine, or with effects on text off, only the text.
