@@ -15,12 +15,16 @@
 // one bold word and one coloured word, relaid out beside the plain
 // paragraph: what the markup parse, the class styling and the derived
 // fonts add.
+// The display of a read-only 40-line field in Sans at 16 pixels replaying
+// its cached glyph quads (the renderer copying the batch's vertices), beside the same field drawn with the player's
+// text-mesh caching off: what the quad cache saves per frame.
 #include "support/BdfFont.h"
 #include "support/MemoryFileHost.h"
 #include "support/RecordingRenderHandler.h"
 
 #include "vantle/display/Character.h"
 #include "vantle/player/Player.h"
+#include "vantle/render/GlyphBatch.h"
 #include "vantle/render/PlayerContext.h"
 #include "vantle/render/TextureCache.h"
 #include "vantle/script/ASStyleSheet.h"
@@ -138,6 +142,17 @@ void BM_FreeTypeRender(benchmark::State& state)
 }
 BENCHMARK(BM_FreeTypeRender)->Arg(12)->Arg(24)->Arg(48);
 
+// A player on a fresh context with a 1024 x 512 alpha glyph cache.
+void startPlayer(vantle::SmartPtr<vantle::PlayerContext>& context, vantle::SmartPtr<vantle::Player>& player)
+{
+    started();
+    vantle::PlayerInitParams params;
+    params.alphaCacheWidth = 1024;
+    params.alphaCacheHeight = 512;
+    context = new vantle::PlayerContext(&params);
+    player = new vantle::Player(context.get());
+}
+
 // A renderer that keeps the glyph quads it is handed, and nothing else.
 class QuadKeepingHandler : public vantle::RenderHandler
 {
@@ -162,6 +177,12 @@ public:
     {
         quads.push_back({m, bitmap, coords, uv, c});
     }
+    // A batch's vertices are copied as a renderer writes its own.
+    void drawGlyphBatch(vantle::GlyphBatch* batch, vantle::Character*) override
+    {
+        const vantle::array<float>& positions = batch->getPositions();
+        batchVertices.assign(positions.data(), positions.data() + positions.size());
+    }
     void flush() override {}
     void beginSubmitMask() override {}
     void endSubmitMask() override {}
@@ -171,6 +192,7 @@ public:
         return new vantle_test::CountingBitmapInfo(params);
     }
     std::vector<Quad> quads;
+    std::vector<float> batchVertices;
 
 private:
     vantle::RenderHandler* m_previous;
@@ -188,12 +210,7 @@ struct TextScene
 
     TextScene()
     {
-        started();
-        vantle::PlayerInitParams params;
-        params.alphaCacheWidth = 1024;
-        params.alphaCacheHeight = 512;
-        context = new vantle::PlayerContext(&params);
-        player = new vantle::Player(context.get());
+        startPlayer(context, player);
         character = new vantle::Character(player.get());
         vantle::SmartPtr<vantle::Font> font(new vantle::Font(player.get()));
         font->setName("Sans");
@@ -307,26 +324,39 @@ std::string sentenceSheet()
     return css;
 }
 
+// A started player and a run-time field of that width, 1000 pixels high,
+// in Sans at the paragraph's size.
+struct FieldScene
+{
+    vantle::SmartPtr<vantle::PlayerContext> context;
+    vantle::SmartPtr<vantle::Player> player;
+    vantle::SmartPtr<vantle::Character> made;
+    vantle::EditTextCharacter* field = nullptr;
+
+    FieldScene(int width, bool multiline, bool caching)
+    {
+        startPlayer(context, player);
+        player->setTextMeshCaching(caching);
+        vantle::SmartPtr<vantle::EditTextCharacterDef> definition(
+            new vantle::EditTextCharacterDef(player.get(), width, 1000));
+        definition->getFont()->setName("Sans");
+        definition->m_textHeight = float(kTextSize);
+        definition->m_multiline = multiline ? 1 : 0;
+        made = definition->createCharacterInstance(nullptr, 0);
+        field = static_cast<vantle::EditTextCharacter*>(made.get());
+    }
+};
+
 // A field of the paragraph's width in Sans at its size, relaid out from text
 // (markup when html is set) for every iteration.
 void relayoutField(benchmark::State& state, const std::string& text, bool html,
     vantle::ASObject* (*sheet)(vantle::Player*), const char* label)
 {
     QuadKeepingHandler handler;
-    started();
-    vantle::PlayerInitParams params;
-    params.alphaCacheWidth = 1024;
-    params.alphaCacheHeight = 512;
-    vantle::SmartPtr<vantle::PlayerContext> context(new vantle::PlayerContext(&params));
-    vantle::SmartPtr<vantle::Player> player(new vantle::Player(context.get()));
-    vantle::SmartPtr<vantle::EditTextCharacterDef> definition(
-        new vantle::EditTextCharacterDef(player.get(), kFieldWidth, 1000));
-    definition->getFont()->setName("Sans");
-    definition->m_textHeight = float(kTextSize);
-    vantle::SmartPtr<vantle::Character> made(definition->createCharacterInstance(nullptr, 0));
-    auto* field = static_cast<vantle::EditTextCharacter*>(made.get());
+    FieldScene scene(kFieldWidth, false, true);
+    vantle::EditTextCharacter* field = scene.field;
     if (sheet)
-        field->m_styleSheet = sheet(player.get());
+        field->m_styleSheet = sheet(scene.player.get());
     field->setText(vantle::String(text.c_str()), html);
     for (auto _ : state) {
         field->relayout();
@@ -393,5 +423,44 @@ void BM_FreeTypeWrap(benchmark::State& state)
 BENCHMARK(BM_FreeTypeWrap);
 
 } // namespace
+
+// A read-only, multiline field of 40 lines of 50 characters, displayed
+// inside the render handler's replay (as the handler draws queued
+// characters) every iteration, with the player's text-mesh caching on or off.
+void displayField(benchmark::State& state, bool caching, const char* label)
+{
+    QuadKeepingHandler handler;
+    handler.replaying = 1;
+    FieldScene scene(600, true, caching);
+    vantle::EditTextCharacter* field = scene.field;
+    const std::string text = paragraph();
+    std::string lines;
+    for (int line = 0; line < 40; ++line)
+        lines += text.substr(std::size_t(line) * 50 % 1900, 50) + (line < 39 ? "\n" : "");
+    field->setText(vantle::String(lines.c_str()), false);
+    // Built, then checked once against the glyph caches.
+    field->display();
+    field->display();
+    for (auto _ : state) {
+        handler.quads.clear();
+        field->display();
+        benchmark::DoNotOptimize(handler.quads.data());
+    }
+    state.counters["lines"] = double(field->m_lines.size());
+    state.SetItemsProcessed(state.iterations() * 2000);
+    state.SetLabel(label);
+}
+
+void BM_DisplayCachedField(benchmark::State& state)
+{
+    displayField(state, true, "peer=BM_DisplayUncachedField");
+}
+BENCHMARK(BM_DisplayCachedField);
+
+void BM_DisplayUncachedField(benchmark::State& state)
+{
+    displayField(state, false, "");
+}
+BENCHMARK(BM_DisplayUncachedField);
 
 BENCHMARK_MAIN();

@@ -24,6 +24,8 @@
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASSprite.h"
 #include "vantle/script/ASString.h"
+#include "vantle/script/ASTextField.h"
+#include "vantle/script/ASTextFormat.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/mathObject.h"
 #include "vantle/script/ASLocalConnection.h"
@@ -31,7 +33,6 @@
 #include "vantle/script/ASNetConnection.h"
 #include "vantle/script/ASNetStream.h"
 #include "vantle/standin/ASSound.h"
-#include "vantle/standin/ASTextFormat.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/standin/globalObjects.h"
 #include "vantle/script/ASBroadcaster.h"
@@ -126,7 +127,7 @@ void Player::registerGlobals()
     native("Sound", ASSound::ctor);
     object("Array", ASArray::createConstructor(this));
     native("MovieClip", ASSprite::ctor);
-    object("TextField", createTextFieldConstructor(this));
+    object("TextField", createTextFieldClass(this));
     native("TextFormat", ASTextFormat::ctor);
     native("MovieClipLoader", ASMovieClipLoader::ctor);
     native("String", ASString::ctor);

@@ -133,6 +133,9 @@ public:
     // Whether the movie runs version-3 scripts.
     bool isAS3() const { return m_isAS3; }
     void setAS3(bool as3) { m_isAS3 = as3; }
+    // Text fields keep and replay the quads of their text while it is on.
+    bool getTextMeshCaching() const { return m_textMeshCaching; }
+    void setTextMeshCaching(bool on) { m_textMeshCaching = on; }
     AS3Engine& getAS3Engine() { return m_classManager; }
     PlayerContext* getContext() const { return m_context; }
     // The host-side owner of the player (may be null).
@@ -176,6 +179,7 @@ private:
     array<void*> m_plainPointers;
     array<Character*> m_maskStack;
     bool m_isAS3 = false;
+    bool m_textMeshCaching = true;
     AS3Engine m_classManager;
     Clock m_clock;
 };

@@ -13,6 +13,7 @@
 #include "vantle/script/ASKeyboardEvent.h"
 #include "vantle/script/ASMouseEvent.h"
 #include "vantle/script/ClassId.h"
+#include "vantle/text/EditTextCharacter.h"
 
 #include <brum/CoreEvent.h>
 
@@ -470,11 +471,17 @@ void RenderFX::handleInputEvent(const brum::CoreEvent& event)
         keyboard->m_ctrlKey = (key.modifiers & kCtrlBit) != 0;
         keyboard->m_shiftKey = shift;
         SmartPtr<Character> focus(m_controllers[0].focus);
-        if (focus)
-            dispatchScriptEvent(keyboard, focus.get());
+        if (!focus)
+            return;
+        SmartPtr<ASKeyboardEvent> held(keyboard);
+        dispatchScriptEvent(keyboard, focus.get());
         // An editable focused text applies the key unless a listener
-        // prevented it; the edit-text character's key entry point is not in
-        // the runtime yet, so the key stops at the script listeners.
+        // stopped the event at once.
+        if (focus->is(CLASS_EDIT_TEXT_CHARACTER) && !keyboard->m_stopImmediate) {
+            auto* field = static_cast<EditTextCharacter*>(focus.get());
+            if (field->isEditable())
+                field->onKeyDown(keyboard);
+        }
         return;
     }
     case brum::IET_TOUCHPAD_BEGAN:

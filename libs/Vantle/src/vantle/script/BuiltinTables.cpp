@@ -11,7 +11,7 @@
 #include "vantle/script/ASNumber.h"
 #include "vantle/script/ASSprite.h"
 #include "vantle/script/ASString.h"
-#include "vantle/standin/ASTextField.h"
+#include "vantle/script/ASTextField.h"
 #include "vantle/script/as3FunctionCall.h"
 
 namespace vantle {

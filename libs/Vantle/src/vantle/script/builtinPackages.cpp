@@ -33,6 +33,7 @@
 #include "vantle/script/ASPoint.h"
 #include "vantle/script/ASRectangle.h"
 #include "vantle/script/ASStyleSheet.h"
+#include "vantle/script/ASTextField.h"
 #include "vantle/script/ASTransform.h"
 #include "vantle/script/ASTimer.h"
 #include "vantle/script/ASURLRequest.h"
@@ -264,7 +265,7 @@ ASPackage* createFlashTextPackage(Player* player)
 {
     static const BuiltinClass kClasses[] = {
         {"StyleSheet", nullptr, nullptr, ASStyleSheet::newOp, ASStyleSheet::init, false},
-        {"TextField", "flash.display", "DisplayObject", nullptr, nullptr, false},
+        {"TextField", "flash.display", "DisplayObject", ASTextField::newOp, ASTextField::init, false},
     };
     return buildPackage(player, "flash.text", kClasses, countOf(kClasses));
 }

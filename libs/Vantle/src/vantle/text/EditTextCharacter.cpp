@@ -27,9 +27,6 @@ float EditTextCharacter::s_forceLetterSpacing = 0.0f;
 
 namespace {
 
-// Text drawn inside the box keeps this gutter from its edges.
-constexpr float kGutter = 2.0f;
-
 double rgbNumber(const RGBA& color)
 {
     return double(color.r) * 65536.0 + double(color.g) * 256.0 + double(color.b);
@@ -60,6 +57,9 @@ EditTextCharacter::EditTextCharacter(Player* player, Character* parent, EditText
     m_rightMargin = def.m_rightMargin;
     m_indent = def.m_indent;
     m_leading = def.m_leading;
+    // Stamps no glyph cache has: the first check records the real ones.
+    m_glyphMeshStamps.alphaCacheStamp = ~std::uint64_t(0);
+    m_glyphMeshStamps.bitmapCacheStamp = ~std::uint64_t(0);
     // The initial text, then what the bound variable holds (which writes
     // the variable when it has none yet).
     setTextValue(m_def->m_initialText, false);
@@ -204,16 +204,6 @@ void EditTextCharacter::updateWorldCxForm()
 {
     Character::updateWorldCxForm();
     m_cxformChanged = 1;
-}
-
-void EditTextCharacter::display()
-{
-    if (!isVisible())
-        return;
-    refreshWorldTransforms();
-    drawTextRecords(this, m_textRecords, m_def->getOwningMovie(), m_bounds.xMin + kGutter, m_bounds.yMin + kGutter,
-        nullptr, 0, 0, 0, nullptr, m_glyphTransforms.get());
-    runRenderCallback();
 }
 
 bool EditTextCharacter::isCharAllowed(std::uint16_t code) const

@@ -7,6 +7,7 @@
 #include "vantle/display/Character.h"
 #include "vantle/geometry/RGBA.h"
 #include "vantle/geometry/Rect.h"
+#include "vantle/render/GlyphBatch.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/script/PropertyTable.h"
 #include "vantle/text/EditTextCharacterDef.h"
@@ -18,6 +19,7 @@
 
 namespace vantle {
 
+class ASKeyboardEvent;
 class Font;
 
 // Set: odd text sizes are laid out one pixel larger.
@@ -55,6 +57,9 @@ public:
     // The text, refreshed from the bound variable first.
     const char* toString() override;
     bool getStandardMember(int member, ASValue* out) override;
+    // The write side of the field's members; most of them lay the text out
+    // again. Other members go to the character.
+    bool setStandardMember(int member, const ASValue& value) override;
     // The text-field methods first, then the members of the object.
     bool getMember(const String& name, ASValue* out) override;
     using ASObject::getMember;
@@ -65,8 +70,15 @@ public:
     Character* findShapeHit(float x, float y) override;
     bool hitTestPoint(float x, float y, bool testShape) override;
     bool canReceiveFocus() override;
+    // An editable field that gains the focus puts the caret at the end and
+    // turns the keyboard's text entry on; losing it turns text entry off.
+    void onFocus() override;
+    void onKillFocus() override;
     void updateWorldMatrix() override;
     void updateWorldCxForm() override;
+    // Outside the render handler's replay of queued characters, queues this
+    // field; in the replay, draws background, border, filter emulation, the
+    // text (or its cached quads) and the caret.
     void display() override;
     CharacterDef* getCharacterDef() override { return m_def.get(); }
 
@@ -74,6 +86,13 @@ public:
     const String& getVariableName() const { return m_def->m_variableName; }
     // Whether key input may insert the code, under the restrict string.
     bool isCharAllowed(std::uint16_t code) const;
+
+    // Edits the plain text from a "keyDown" event: caret keys, erasing,
+    // enter and typing under the character limit and the restrict string.
+    void onKeyDown(ASKeyboardEvent* event);
+    // Copies the paragraph and character members of a TextFormat-like
+    // object into the whole field and lays it out again.
+    void setTextFormat(ASObject* format);
 
     // Content. The markup of the font rescale is put around every text that
     // does not carry its own size; setting what is there already ends
@@ -128,6 +147,10 @@ public:
     array<TextRecord> m_wordRecords;
     array<FloatRegion> m_floatRegions;
     array<LineEntry> m_lines;
+    // The quads of the last main pass, replayed while the layout and the
+    // glyph caches stay as they were.
+    GlyphBatch m_glyphMesh;
+    GlyphBatch::Validity m_glyphMeshStamps;
     bool m_glyphMeshDirty = true;
     std::uint8_t m_matrixChanged = 1;
     std::uint8_t m_cxformChanged = 1;
@@ -192,6 +215,18 @@ private:
     void positionLine(array<TextRecord>& runs, float x, float top, float ascent, float height);
     void alignLine(std::int32_t alignment, array<TextRecord>& runs, float freeWidth);
     float boxWidth() const { return m_bounds.xMax - m_bounds.xMin; }
+    // Display steps: the queued item's bounds, the box and its outline, and
+    // the text drawn once per filter of the effect.
+    void queueForDisplay();
+    void drawBackground();
+    void drawFilterPasses(float offsetX, float offsetY);
+    void drawCaret();
+    // The text-entry flag of the framework's keyboard, when there is one.
+    static void setKeyboardTextEntry(bool on);
+    // The field's font after a format asks for another name or style: an
+    // exported font that already matches, else one derived from it (the
+    // exported one stays as loaded), else a new font.
+    SmartPtr<Font> findFormatFont(const String& name, bool bold, bool italic);
 
     // Set while setText writes the bound variable.
     bool m_writingVariable = false;

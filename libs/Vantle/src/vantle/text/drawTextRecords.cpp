@@ -331,8 +331,8 @@ void drawTextRecords(Character* ch, array<TextRecord>& records, MovieDefinitionS
             penX = record.m_xOffset;
         if (record.m_hasYOffset)
             penY = record.m_yOffset;
-        const RGBA runColor =
-            unpack(worldCxForm.transform(pack(colorOverride ? *colorOverride : record.m_color)));
+        const RGBA& ownColor = colorOverride ? *colorOverride : record.m_color;
+        const RGBA runColor = unpack(worldCxForm.transform(pack(ownColor)));
 
         for (const TextGlyph& glyph : record.m_glyphs) {
             const int number = glyphNumber++;
@@ -436,8 +436,14 @@ void drawTextRecords(Character* ch, array<TextRecord>& records, MovieDefinitionS
                         handed.yMin *= quadScale;
                         handed.yMax *= quadScale;
                         handler->drawBitmap(quadMatrix, bitmap, handed, uv, color);
-                        if (mesh)
-                            appendToMesh(mesh, state, penX, penY, s, quad, uv, bitmap, color);
+                        if (mesh) {
+                            // The renderer puts the character's colour
+                            // transform on a cached quad when it draws it.
+                            RGBA meshColor = ownColor;
+                            if (transformed)
+                                meshColor.a = std::uint8_t(float(meshColor.a) * transform.alpha);
+                            appendToMesh(mesh, state, penX, penY, s, quad, uv, bitmap, meshColor);
+                        }
                     }
                 }
             }
@@ -460,9 +466,9 @@ std::uint8_t effectByte(float size)
     return size >= 255.0f ? 255 : std::uint8_t(size);
 }
 
-// The glyph variant a field's filter preloads: a glow's larger blur size,
-// a drop shadow's or a blur's two sizes; none for other kinds.
-GlyphEffect filterEffect(const FilterRecord& filter)
+} // namespace
+
+GlyphEffect filterGlyphEffect(const FilterRecord& filter)
 {
     GlyphEffect effect;
     const float blurX = filter.getFloat(FilterRecord::BLUR_X);
@@ -481,8 +487,6 @@ GlyphEffect filterEffect(const FilterRecord& filter)
     }
     return effect;
 }
-
-} // namespace
 
 void preloadGlyphs(Character* field, array<TextRecord>& records)
 {
@@ -516,7 +520,7 @@ void preloadGlyphs(Character* field, array<TextRecord>& records)
     };
     if (!g_disableEffectsOnText)
         for (const FilterRecord& filter : field->getEffect().filters)
-            place(filterEffect(filter));
+            place(filterGlyphEffect(filter));
     place(GlyphEffect());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vantle/core/array.h"
+#include "vantle/text/GlyphEffect.h"
 #include "vantle/text/TextRecord.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@ namespace vantle {
 class ASObject;
 class Character;
 class GlyphBatch;
+struct FilterRecord;
 class MovieDefinitionSub;
 struct Matrix;
 struct RGBA;
@@ -35,6 +37,11 @@ void drawTextRecords(Character* ch, array<TextRecord>& records, MovieDefinitionS
 // of drawing: once per filter of the field's effect (unless effects on text
 // are off) and once plain.
 void preloadGlyphs(Character* field, array<TextRecord>& records);
+
+// The glyph variant that a filter draws text with: a glow's larger blur
+// size, a drop shadow's or a blur's two sizes (each as a byte); none for
+// other kinds.
+GlyphEffect filterGlyphEffect(const FilterRecord& filter);
 
 // Set: text draws no filter emulation and preloads no filtered glyphs.
 extern bool g_disableEffectsOnText;
