@@ -14,6 +14,7 @@
 #include "shell/Application.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CMesh.h"
+#include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/collada/SEffectSource.h"
 #include "zanith/collada/addEffects.h"
@@ -247,6 +248,14 @@ CustomColladaFactory::createMaterial(const zanith::collada::CColladaDatabase& da
                                      zanith::video::IVideoDriver* driver, const zanith::res::SRecord& material,
                                      zanith::collada::CRootSceneNode* root)
 {
+    // A material the scene already made had its rules and user data then:
+    // running them again would re-choose its technique from the one they
+    // chose and drop what its user data has gathered since.
+    if (root && material)
+        if (boost::intrusive_ptr<zanith::video::CMaterial> made = root->findMaterial(material.string(0))) {
+            m_softMaterial = m_facingMaterial = m_alphaTest = m_adjust = false;
+            return made;
+        }
     const bool oneBit = ApplyOneBitAlphaTest(database, material);
     if (oneBit)
         m_alphaTest = true;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CountedUserData.h"
 #include "MaterialBuilders.h"
 #include "render/CollisionMaterialTexture.h"
 #include "render/CustomMaterialUserData.h"
@@ -269,16 +270,7 @@ TEST_F(MaterialUserDataTest, GeneratedWaterNormalsFromEitherIdOrTexture)
     }
 }
 
-// Counts its own deletion.
-class CountedData : public CustomUserData
-{
-public:
-    explicit CountedData(int& deleted) : m_deleted(deleted) {}
-    ~CountedData() override { ++m_deleted; }
-
-private:
-    int& m_deleted;
-};
+using rendertest::CountedData;
 
 TEST_F(MaterialUserDataTest, AttachingReplacesAndReleasesThePreviousUserData)
 {

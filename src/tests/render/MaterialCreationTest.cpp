@@ -13,6 +13,7 @@
 #include "render/CustomMaterialUserData.h"
 #include "render/RenderFactoryFixture.h"
 #include "standin/CallLog.h"
+#include "zanith/collada/CRootSceneNode.h"
 
 namespace {
 
@@ -28,16 +29,20 @@ using rendertest::MaterialSpec;
 class RuleFactory : public CustomColladaFactory
 {
 public:
-    boost::intrusive_ptr<CMaterialRenderer> createMaterialRenderer(const zanith::collada::CColladaDatabase&,
-                                                                   zanith::video::IVideoDriver*, const SRecord&,
+    boost::intrusive_ptr<CMaterialRenderer> createMaterialRenderer(const zanith::collada::CColladaDatabase& database,
+                                                                   zanith::video::IVideoDriver*, const SRecord& effect,
                                                                    const char*, const char*,
                                                                    zanith::collada::CRootSceneNode*) override
     {
         alphaTestWhileBuilt = IsAlphaTestRequested();
+        std::string fragment;
+        getShaderHeader(database, effect, SRecord(), SRecord(), vertexHeader, fragment);
         return renderer;
     }
     boost::intrusive_ptr<CMaterialRenderer> renderer;
     bool alphaTestWhileBuilt = false;
+    // The vertex header of a pass of the renderer being built.
+    std::string vertexHeader;
 };
 
 class MaterialCreationTest : public rendertest::RenderFactoryTest
@@ -137,6 +142,7 @@ TEST_F(MaterialCreationTest, OneBitSamplersMakeTheEffectAlphaTestedOpaque)
     const boost::intrusive_ptr<CMaterial> leaves = Create(materials, "leaves", 3, kTransparentWord, 0xABCDEF05u);
     ASSERT_TRUE(leaves);
     EXPECT_TRUE(rules.alphaTestWhileBuilt);
+    EXPECT_NE(rules.vertexHeader.find("\n#define ALPHATEST"), std::string::npos) << rules.vertexHeader;
     EXPECT_FALSE(rules.IsAlphaTestRequested());
     const PassWords words = ReadPassWords(*database);
     EXPECT_EQ(words.firstProfileFields, std::vector<std::uint32_t>(3, 0xABCDEF09u));
@@ -156,6 +162,7 @@ TEST_F(MaterialCreationTest, OneBitSamplersMakeTheEffectAlphaTestedOpaque)
         rules.createMaterial(*database, nullptr, database->findMaterial("bark"), nullptr);
     ASSERT_TRUE(bark);
     EXPECT_FALSE(rules.alphaTestWhileBuilt);
+    EXPECT_EQ(rules.vertexHeader.find("ALPHATEST"), std::string::npos) << rules.vertexHeader;
     ASSERT_TRUE(bark->getParameter(rules.renderer->getParameterID("alphaRef"), 0u, reference));
     EXPECT_EQ(reference, 0.0f);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), database->getResFile()->getContainer().getImage()));
@@ -331,6 +338,35 @@ TEST_F(MaterialCreationTest, CreatedMaterialsGetUserDataAndArePrepared)
     EXPECT_NE(scene->GetWaterManager(), nullptr);
     EXPECT_EQ(CallLog::Calls().back(), "CustomSceneManager::PrepareMaterial lake (null)");
     scene->DestroyWaterManager();
+}
+
+// A material its scene already holds comes back as it is: its technique is
+// not chosen again from the one the rules chose, and its user data stays.
+TEST_F(MaterialCreationTest, AMaterialTheSceneHoldsIsNotMadeAgain)
+{
+    Renderer({"PointLight", "Default", "lighting"});
+    const std::vector<MaterialSpec> materials = {{"lamp", {}}};
+    Add(1, "materials_bsdb", rendertest::MaterialSceneFile(materials, 1, 0, 0));
+    Mount();
+    const zanith::collada::CColladaDatabase lamps(SceneObject::LoadModel(1), &rules);
+    boost::intrusive_ptr<zanith::collada::CRootSceneNode> root(new zanith::collada::CRootSceneNode(lamps));
+    const SRecord record = lamps.findMaterial("lamp");
+    const boost::intrusive_ptr<CMaterial> lamp = rules.createMaterial(lamps, nullptr, record, root.get());
+    ASSERT_TRUE(lamp);
+    EXPECT_EQ(TechniqueOf(*lamp), "Default");
+    root->addMaterial(record, lamp);
+    auto* data = dynamic_cast<CustomMaterialUserData*>(lamp->getUserData());
+    ASSERT_NE(data, nullptr);
+    data->SetCollisionMaterialId(4);
+    CallLog::Clear();
+    rules.SetFacingMaterialRequest(true);
+    EXPECT_EQ(rules.createMaterial(lamps, nullptr, record, root.get()), lamp);
+    EXPECT_EQ(TechniqueOf(*lamp), "Default");
+    EXPECT_EQ(lamp->getUserData(), data);
+    EXPECT_EQ(data->GetCollisionMaterialId(), 4);
+    EXPECT_FALSE(rules.IsFacingMaterialRequested());
+    EXPECT_TRUE(CallLog::Calls().empty());
+    root->removeMaterial(lamp.get());
 }
 
 } // namespace
