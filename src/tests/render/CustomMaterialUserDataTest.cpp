@@ -85,6 +85,13 @@ protected:
         return textures.back().get();
     }
     Data* Attach() { return AttachCustomMaterialUserData(*material); }
+    // A driver of its own, whose texture manager holds none of the textures
+    // registered before.
+    void Restart()
+    {
+        TearDown();
+        SetUp();
+    }
 
     boost::intrusive_ptr<materialtest::MaterialDriver> driver;
     boost::intrusive_ptr<zanith::video::IShader> shader;
@@ -199,6 +206,7 @@ TEST_F(MaterialUserDataTest, LightMapSetsFromTheLightMapsName)
         {"a_setX_b_set1", {"a_set1_b_set1", "a_set2_b_set1"}, "a_set1_b_set1", "a_set2_b_set1"},
     };
     for (const Case& c : cases) {
+        Restart();
         Make({"LightMapSampler"});
         for (const char* name : c.registered)
             Register(name);
@@ -217,10 +225,6 @@ TEST_F(MaterialUserDataTest, LightMapSetsFromTheLightMapsName)
                                          .get()
                                    : lightMap)
             << c.lightMap;
-        // The user data holds its own references.
-        material.reset();
-        TearDown();
-        SetUp();
     }
 }
 
