@@ -19,8 +19,8 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
-#include "standin/SurfaceMap.h"
-#include "standin/SurfaceRecord.h"
+#include "render/CollisionMaterialTexture.h"
+#include "render/CustomMaterialUserData.h"
 #include "support/LevelKitPhysics.h"
 
 namespace {
@@ -37,9 +37,9 @@ struct ManagerScene
 {
     ManagerScene()
     {
-        resources.Set(kMapResource, gametest::BuildSurfaceMap(8, 8, std::vector<std::int8_t>(64, 3)));
+        resources.Set(kMapResource, gametest::BuildCollisionMaterialTexture(8, 8, std::vector<std::int8_t>(64, 3)));
         resources.Mount();
-        record.LoadMap(kMapResource);
+        record.LoadCollisionMaterialTexture(kMapResource);
         manager = std::make_unique<PhysicsManager>(kBounds);
         gametest::AddGridMesh(manager->GetEnvironmentMesh(), &record);
     }
@@ -65,12 +65,12 @@ struct ManagerScene
     {
         boxes.clear();
         manager.reset();
-        SurfaceMap::ReleaseAll();
+        CollisionMaterialTexture::ClearAll();
     }
 
     static constexpr std::int32_t kMapResource = 1;
     gametest::LevelResources resources;
-    SurfaceRecord record;
+    CustomMaterialUserData record{nullptr};
     std::unique_ptr<PhysicsManager> manager;
     std::vector<boost::intrusive_ptr<PhysicsSystem>> boxes;
 };

@@ -2,7 +2,7 @@
 // factory edits or reads by name: each effect's renderer name in the plain
 // and the level's loading mode, each particle emitter's requests and count
 // cap (written into the loaded image), each image's name lower-cased in
-// place.
+// place, and each material's one-bit alpha test on its effect's passes.
 
 #include <cstring>
 
@@ -52,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const zanith::res::SRecordTable images = root.table(104, 12);
             for (std::uint32_t i = 0; i < images.size() && i < 64; ++i)
                 (void)factory.loadTexture(database, nullptr, images[i]);
+            const zanith::res::SRecordTable materials = root.table(120, 36);
+            for (std::uint32_t i = 0; i < materials.size() && i < 64; ++i)
+                (void)CustomColladaFactory::ApplyOneBitAlphaTest(database, materials[i]);
             factory.createMaterial(database, nullptr, zanith::res::SRecord(), nullptr);
         }
     }

@@ -1,6 +1,6 @@
-// Reads arbitrary bytes as a physics file, a level mesh file and a surface
-// map. What the physics file holds is put in a world and stepped; the mesh
-// is compiled and cast at. Nothing may read outside the input, hang, or put
+// Reads arbitrary bytes as a physics file and a level mesh file. What the
+// physics file holds is put in a world and stepped; the mesh is compiled and
+// cast at. Nothing may read outside the input, hang, or put
 // a position that is not a number into the world.
 #include <cmath>
 #include <cstdint>
@@ -12,7 +12,6 @@
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsFile.h"
 #include "physics/PhysicsManager.h"
-#include "standin/SurfaceMap.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -23,10 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Exactly the input, so that the sanitizer sees any byte read past it.
     std::vector<std::uint8_t> bytes(data, data + size);
     const auto length = static_cast<std::int32_t>(bytes.size());
-
-    if (std::unique_ptr<SurfaceMap> map = SurfaceMap::FromBytes(bytes.data(), length, "fuzz"))
-        if (std::uint64_t(map->GetWidth()) * map->GetHeight() + 8 != size)
-            std::abort();
 
     // One world for the whole run (making one is costly); what an input adds
     // leaves it when the input is done.

@@ -1,6 +1,7 @@
 // Writes scene databases with common-profile effects (light-mapped, blended,
 // opaque, without passes), particle-emitter records of every request and
-// count, and images with mixed-case names, as the starting corpus of the
+// count, images with mixed-case names, and materials with one-bit sampler
+// images over an effect of both profiles, as the starting corpus of the
 // effect-records fuzz target.
 
 #include <string>
@@ -38,6 +39,14 @@ int main(int argc, char** argv)
         b.string(b.table(b.root(), 104, 2, 12), 8, "Tex/Rock.PNG");
         const std::vector<std::uint8_t> bytes = b.build();
         ok &= gametest::WriteSeedFile(folder, "emitters", bytes);
+    }
+    {
+        const std::vector<rendertest::MaterialSpec> materials = {
+            {"leaves", {{4, "a_1bit_tga"}, {13, "bark_tga"}, {13, "leaves_1bit_tga"}, {13, ""}}},
+            {"bark", {{13, "bark_tga"}}},
+        };
+        ok &= gametest::WriteSeedFile(folder, "one_bit_materials",
+                                      rendertest::MaterialSceneFile(materials, 2, 0x40086003u, 0x12345675u));
     }
     return ok ? 0 : 1;
 }

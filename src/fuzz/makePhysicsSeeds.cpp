@@ -1,5 +1,5 @@
 // Writes physics files (bodies of every shape, joined by every kind of
-// constraint), level mesh files and surface maps, whole and cut, as the
+// constraint) and level mesh files, whole and cut, as the
 // starting corpus of the physics files' fuzz target.
 
 #include <cstdio>
@@ -53,12 +53,10 @@ int main(int argc, char** argv)
     const gametest::Bytes props = Props();
     const gametest::Bytes mesh = gametest::BuildLevelMesh(
         {gametest::FloorPart(-5, 5, -5, 5, 0, -64, 192, 0, 256), gametest::FloorPart(-2, 2, -2, 2, 1)});
-    const gametest::Bytes map = gametest::BuildSurfaceMap(4, 2, {0, 1, 2, 3, 4, 5, 6, 7});
     bool ok = gametest::WriteSeedFile(folder, "physics_props", props);
     ok &= gametest::WriteSeedFile(folder, "physics_cut", gametest::Bytes(props.begin(), props.begin() + 100));
     ok &= gametest::WriteSeedFile(folder, "physics_empty", gametest::BuildPhysicsFile({}));
     ok &= gametest::WriteSeedFile(folder, "mesh_two_parts", mesh);
     ok &= gametest::WriteSeedFile(folder, "mesh_cut", gametest::Bytes(mesh.begin(), mesh.end() - 7));
-    ok &= gametest::WriteSeedFile(folder, "surface_map", map);
     return ok ? 0 : 1;
 }

@@ -35,6 +35,9 @@ class World;
 namespace Structs {
 class RoomDescriptor;
 }
+namespace zanith::video {
+class CMaterial;
+}
 
 // The game's scene manager: the engine's scene graph plus the level's rooms,
 // the camera of the frame with its transitions, blends and weapon anchor, the
@@ -244,6 +247,10 @@ public:
     // ---- Level steps built with the batching and lighting (their calls are
     // recorded until then).
     void SetIrradianceData(std::int32_t resource);
+    // The material's level lighting for the node (none: a material being
+    // created); recorded with the material's name and the node's.
+    void PrepareMaterial(const boost::intrusive_ptr<zanith::video::CMaterial>& material,
+                         zanith::scene::ISceneNode* owner);
     void CompileBatches(PhysicsEnvironmentMesh* collisionMesh, std::int32_t flags);
     void ReleaseRooms();
     void ClearLevelFlags();

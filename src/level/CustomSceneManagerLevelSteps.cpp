@@ -9,6 +9,7 @@
 #include "standin/CallLog.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/scene/sceneNodeWalks.h"
+#include "zanith/video/material/CMaterial.h"
 
 namespace {
 
@@ -28,6 +29,14 @@ std::string LightText(const char* call, zanith::scene::ISceneNode* node, const z
 void CustomSceneManager::SetIrradianceData(std::int32_t resource)
 {
     Record("SetIrradianceData " + std::to_string(resource));
+}
+
+void CustomSceneManager::PrepareMaterial(const boost::intrusive_ptr<zanith::video::CMaterial>& material,
+                                         zanith::scene::ISceneNode* owner)
+{
+    const char* name = material ? material->getName().c_str() : nullptr;
+    Record(std::string("PrepareMaterial ") + (name ? name : "(null)") + " " +
+           (owner && owner->getName() ? owner->getName() : "(null)"));
 }
 
 void CustomSceneManager::CompileBatches(PhysicsEnvironmentMesh* /*collisionMesh*/, std::int32_t flags)

@@ -1,6 +1,6 @@
 #include "objects/MaterialUserDataCallback.h"
 
-#include "standin/CustomMaterialUserData.h"
+#include "render/CustomMaterialUserData.h"
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/scene/ISceneNode.h"
 #include "zanith/video/material/CMaterial.h"
@@ -20,22 +20,12 @@ void ForEachMaterialData(zanith::scene::ISceneNode* node, const Write& write)
     const std::uint32_t count = node->getMaterialCount();
     for (std::uint32_t i = 0; i < count; ++i) {
         const boost::intrusive_ptr<zanith::video::CMaterial> material = node->getMaterial(i);
-        // Only the game's own user data is a block of words.
         if (auto* data = material ? dynamic_cast<CustomMaterialUserData*>(material->getUserData()) : nullptr)
             write(*data);
     }
 }
 
 } // namespace
-
-bool _CallSetMaterialUserData(zanith::scene::ISceneNode* node, void* pair)
-{
-    if (!pair)
-        return true;
-    const auto& value = *static_cast<const MaterialValuePair*>(pair);
-    ForEachMaterialData(node, [&value](CustomMaterialUserData& data) { data.SetWordAt(value.offset, value.value); });
-    return true;
-}
 
 bool _CallSetMaterialUserDataNode(zanith::scene::ISceneNode* node, void* pair)
 {

@@ -14,8 +14,7 @@
 #include "resources/FileManager.h"
 #include "resources/ResStream.h"
 #include "shell/Application.h"
-#include "standin/MaterialUserData.h"
-#include "standin/SurfaceRecord.h"
+#include "render/CustomMaterialUserData.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/scene/IMesh.h"
 #include "zanith/video/material/CMaterial.h"
@@ -68,7 +67,7 @@ PhysicsEnvironmentMesh::~PhysicsEnvironmentMesh()
 
 bool PhysicsEnvironmentMesh::AddPart(std::int32_t vertexCount, std::unique_ptr<Vertex[]> vertices,
                                      std::int32_t indexCount, std::unique_ptr<std::uint16_t[]> indices,
-                                     SurfaceRecord* surface)
+                                     CustomMaterialUserData* surface)
 {
     const char* refused = nullptr;
     if (m_compiled)
@@ -191,14 +190,14 @@ bool PhysicsEnvironmentMesh::AddMeshBuffer(zanith::scene::IMesh* mesh, const Bat
     }
 
     // The part's surface: the material's record, or a record of the given value.
-    SurfaceRecord* record = nullptr;
+    CustomMaterialUserData* record = nullptr;
     if (surface == -1) {
         const boost::intrusive_ptr<CMaterial> material = mesh->getMaterial(segment.buffer);
-        record = material ? MaterialUserData::GetSurfaceRecord(*material) : nullptr;
+        record = material ? CustomMaterialUserData::Of(*material) : nullptr;
     } else {
-        m_fixedSurfaces.push_back(std::make_unique<SurfaceRecord>());
+        m_fixedSurfaces.push_back(std::make_unique<CustomMaterialUserData>(nullptr));
         record = m_fixedSurfaces.back().get();
-        record->SetType(surface);
+        record->SetCollisionMaterialId(surface);
     }
 
     MeshBufferReader positions;
@@ -209,7 +208,7 @@ bool PhysicsEnvironmentMesh::AddMeshBuffer(zanith::scene::IMesh* mesh, const Bat
     }
     MeshBufferReader coordinates;
     bool withCoordinates = false;
-    if (surface == -1 && record && record->GetMap()) {
+    if (surface == -1 && record && record->GetCollisionMaterialTexture()) {
         const std::uint32_t index = streams->findStream(EVA_TEXCOORD0);
         const float* decode = (streams->flags & (0x8u << (EVA_TEXCOORD0 - 1))) ? streams->getScaleOffset(EVA_TEXCOORD0) : nullptr;
         withCoordinates = index < streams->streams.size() && coordinates.Open(streams->streams[index], first, last, decode);
@@ -334,7 +333,7 @@ bool PhysicsEnvironmentMesh::GetTriangleUV(std::int32_t part, std::int32_t trian
     return true;
 }
 
-SurfaceRecord* PhysicsEnvironmentMesh::GetPartSurface(std::int32_t part) const
+CustomMaterialUserData* PhysicsEnvironmentMesh::GetPartSurface(std::int32_t part) const
 {
     return part >= 0 && part < GetPartCount() ? m_parts[static_cast<std::size_t>(part)].surface : nullptr;
 }
@@ -343,11 +342,11 @@ void PhysicsEnvironmentMesh::ResolveSurface(zanith::video::CMaterial* material)
 {
     if (!material)
         return;
-    SurfaceRecord* record = MaterialUserData::GetSurfaceRecord(*material);
-    if (!record || record->IsDecided())
+    CustomMaterialUserData* record = CustomMaterialUserData::Of(*material);
+    if (!record || record->HasCollisionMaterial())
         return;
     if (!Application::s_instance || !Application::s_instance->GetSurfaceSwitch()) {
-        record->SetType(0);
+        record->SetCollisionMaterialId(0);
         return;
     }
     const zanith::video::CMaterialRenderer* renderer = material->getMaterialRenderer().get();
@@ -359,7 +358,7 @@ void PhysicsEnvironmentMesh::ResolveSurface(zanith::video::CMaterial* material)
     zanith::video::ITexture* texture = nullptr;
     if (id == zanith::video::CMaterialRenderer::InvalidParameter || !material->getParameter(id, 0, texture)
         || !texture) {
-        record->SetType(0);
+        record->SetCollisionMaterialId(0);
         return;
     }
 
@@ -373,16 +372,16 @@ void PhysicsEnvironmentMesh::ResolveSurface(zanith::video::CMaterial* material)
         const std::string mapName = name.substr(0, last) + "_col";
         const std::int32_t map = FileManager::s_mgr ? FileManager::s_mgr->FindFile(mapName.c_str()) : -1;
         if (map >= 0)
-            record->LoadMap(map);
-        if (!record->IsDecided()) {
+            record->LoadCollisionMaterialTexture(map);
+        if (!record->HasCollisionMaterial()) {
             const std::string base = name.substr(0, last);
             const std::size_t tagStart = base.rfind('_');
             if (tagStart != std::string::npos && base.size() - tagStart == 4)
                 for (const SurfaceTag& tag : kSurfaceTags)
                     if (base.compare(tagStart, 4, tag.tag) == 0)
-                        record->SetType(tag.type);
+                        record->SetCollisionMaterialId(tag.type);
         }
     }
-    if (!record->IsDecided())
-        record->SetType(0);
+    if (!record->HasCollisionMaterial())
+        record->SetCollisionMaterialId(0);
 }

@@ -15,7 +15,7 @@ class btTriangleIndexVertexArray;
 class PhysicsManager;
 class PhysicsBody;
 class RecordReader;
-class SurfaceRecord;
+class CustomMaterialUserData;
 
 namespace zanith {
 namespace scene {
@@ -70,7 +70,7 @@ public:
     // positions. False, with a log line, for a part that breaks these (or
     // comes after Compile).
     bool AddPart(std::int32_t vertexCount, std::unique_ptr<Vertex[]> vertices, std::int32_t indexCount,
-                 std::unique_ptr<std::uint16_t[]> indices, SurfaceRecord* surface);
+                 std::unique_ptr<std::uint16_t[]> indices, CustomMaterialUserData* surface);
     // Adds the level geometry of one room's segment tree over the batch
     // mesh: every segment of the group, then the groups below it, depth
     // first. Surface -1 lets each material decide (and resolves every
@@ -104,7 +104,7 @@ public:
     // Its three vertices' texture coordinates (u, v pairs, 1/256 applied).
     bool GetTriangleUV(std::int32_t part, std::int32_t triangle, float out[6]) const;
     // Null for parts without a record and outside the mesh.
-    SurfaceRecord* GetPartSurface(std::int32_t part) const;
+    CustomMaterialUserData* GetPartSurface(std::int32_t part) const;
 
 private:
     struct Part
@@ -113,7 +113,7 @@ private:
         std::int32_t indexCount;
         std::unique_ptr<Vertex[]> vertices;
         std::unique_ptr<std::uint16_t[]> indices;
-        SurfaceRecord* surface;
+        CustomMaterialUserData* surface;
     };
     bool ReadMeshes(RecordReader& in, const char* what);
     const std::uint16_t* TriangleIndices(std::int32_t part, std::int32_t triangle) const;
@@ -122,7 +122,7 @@ private:
     std::vector<Part> m_parts;
     std::int64_t m_indexTotal = 0;
     // Records of the fixed surface values given to AddSegmentTree.
-    std::vector<std::unique_ptr<SurfaceRecord>> m_fixedSurfaces;
+    std::vector<std::unique_ptr<CustomMaterialUserData>> m_fixedSurfaces;
     bool m_compiled = false;
     PhysicsUserData m_userData;
     std::unique_ptr<btTriangleIndexVertexArray> m_meshInterface;

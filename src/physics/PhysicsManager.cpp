@@ -25,8 +25,8 @@
 #include "objects/GameObject.h"
 #include "level/SceneObject.h"
 #include "zanith/scene/sceneNodeWalks.h"
-#include "standin/SurfaceMap.h"
-#include "standin/SurfaceRecord.h"
+#include "render/CollisionMaterialTexture.h"
+#include "render/CustomMaterialUserData.h"
 
 namespace {
 
@@ -449,11 +449,11 @@ bool PhysicsManager::CastRayClosest(const float from[3], const float vector[3], 
 std::int32_t PhysicsManager::SurfaceAt(const PhysicsEnvironmentMesh& mesh, std::int32_t part, std::int32_t triangle,
                                        const float point[3])
 {
-    const SurfaceRecord* record = mesh.GetPartSurface(part);
+    const CustomMaterialUserData* record = mesh.GetPartSurface(part);
     if (!record)
         return 0;
-    const std::int32_t fallback = record->GetType() == -1 ? 0 : record->GetType();
-    const SurfaceMap* map = record->GetMap();
+    const std::int32_t fallback = record->GetCollisionMaterialId() == -1 ? 0 : record->GetCollisionMaterialId();
+    const CollisionMaterialTexture* map = record->GetCollisionMaterialTexture();
     float corners[9];
     float uv[6];
     float at[2];
@@ -462,8 +462,8 @@ std::int32_t PhysicsManager::SurfaceAt(const PhysicsEnvironmentMesh& mesh, std::
         return fallback;
     const double u = FoldCoordinate(at[0]);
     const double v = FoldCoordinate(at[1]);
-    const std::uint32_t column = std::min(static_cast<std::uint32_t>(u * map->GetWidth()), map->GetWidth() - 1);
-    const std::uint32_t row = std::min(static_cast<std::uint32_t>(v * map->GetHeight()), map->GetHeight() - 1);
+    const std::int32_t column = std::min(static_cast<std::int32_t>(u * map->GetWidth()), map->GetWidth() - 1);
+    const std::int32_t row = std::min(static_cast<std::int32_t>(v * map->GetHeight()), map->GetHeight() - 1);
     return map->GetValue(column, row);
 }
 

@@ -1,9 +1,12 @@
 #include "render/CustomColladaFactory.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "level/CustomSceneManager.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "records/PerformanceProfile.h"
+#include "render/CustomMaterialUserData.h"
 #include "render/DelayedSceneNode.h"
 #include "render/FlareBillboardSceneNode.h"
 #include "render/LoadedRecordWrites.h"
@@ -11,11 +14,15 @@
 #include "shell/Application.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CMesh.h"
+#include "zanith/collada/CRootSceneNode.h"
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/collada/SEffectSource.h"
 #include "zanith/collada/addEffects.h"
 #include "zanith/video/gl/CCommonGLDriverBase.h"
+#include "zanith/IDevice.h"
 #include "zanith/video/material/CMaterial.h"
+#include "zanith/video/material/CMaterialRenderer.h"
+#include "zanith/video/material/SRenderPass.h"
 #include "zanith/video/texture/ITexture.h"
 
 namespace {
@@ -53,6 +60,65 @@ bool BlendsTransparently(const zanith::res::SRecord& pass)
     const std::uint32_t factors = states.u32(0) & 0xFFFFu;
     // Source colour ONE, destination colour ZERO, source alpha ONE, destination alpha ZERO.
     return factors != 0x0101u;
+}
+
+// Database value type of a 2D sampler parameter.
+constexpr std::uint32_t kSamplerValueType = 13;
+// A first-profile technique record embeds its first pass this far in; a
+// pass's render states start at 28 (the word before them opens with a 4-bit
+// field), their blend and depth word 12 further.
+constexpr std::uint32_t kEmbeddedPass = 112;
+constexpr std::uint32_t kPassStates = 28;
+constexpr std::uint32_t kPassStatesWord = kPassStates + 12;
+// Parameter semantic of the alpha reference.
+constexpr std::uint8_t kAlphaReferenceSemantic = 12;
+
+// The render-state word of an alpha-tested opaque pass: blending (bit 19)
+// off, depth function (bits 12 to 14) 3, depth writes (bit 23) on; the other
+// bits stay.
+void MakeOpaqueAlphaTested(const zanith::res::SRecord& pass, std::uint32_t word)
+{
+    std::uint32_t value = pass.u32(word);
+    value &= ~(1u << 19);
+    value = (value & ~(7u << 12)) | (3u << 12);
+    value |= 1u << 23;
+    WriteRecordU32(pass, word, value);
+}
+
+std::string TechniqueName(const zanith::video::CMaterialRenderer& renderer, std::uint8_t technique)
+{
+    const zanith::video::STechnique* entry = renderer.getTechnique(technique);
+    const char* name = entry ? entry->Name.c_str() : nullptr;
+    return name ? name : "";
+}
+
+std::uint8_t TechniqueId(const zanith::video::CMaterialRenderer& renderer, const char* name)
+{
+    return renderer.getTechniqueID(zanith::core::SSharedString::acquire(name, false));
+}
+
+bool HasTechnique(const zanith::video::CMaterialRenderer& renderer, const char* name)
+{
+    return TechniqueId(renderer, name) != zanith::video::CMaterialRenderer::InvalidTechnique;
+}
+
+// The float parameter of the first name (else the second) times scale.
+void ScaleDistance(zanith::video::CMaterial& material, const char* name, const char* fallback, float scale)
+{
+    const zanith::video::CMaterialRenderer& renderer = *material.getMaterialRenderer();
+    std::uint16_t id = renderer.getParameterID(name);
+    if (id == zanith::video::CMaterialRenderer::InvalidParameter)
+        id = renderer.getParameterID(fallback);
+    float value = 0.0f;
+    if (id != zanith::video::CMaterialRenderer::InvalidParameter && material.getParameterCvt(id, 0u, value))
+        material.setParameterCvt(id, 0u, value * scale);
+}
+
+// The level scene manager of the application's engine device; null without one.
+CustomSceneManager* DeviceSceneManager()
+{
+    zanith::IDevice* device = Application::s_instance ? Application::s_instance->GetDevice() : nullptr;
+    return device ? dynamic_cast<CustomSceneManager*>(device->getSceneManager()) : nullptr;
 }
 
 void AppendToBoth(std::string& vertexHeader, std::string& fragmentHeader, const char* line)
@@ -182,10 +248,144 @@ CustomColladaFactory::createMaterial(const zanith::collada::CColladaDatabase& da
                                      zanith::video::IVideoDriver* driver, const zanith::res::SRecord& material,
                                      zanith::collada::CRootSceneNode* root)
 {
+    // A material the scene already made had its rules and user data then:
+    // running them again would re-choose its technique from the one they
+    // chose and drop what its user data has gathered since.
+    if (root && material)
+        if (boost::intrusive_ptr<zanith::video::CMaterial> made = root->findMaterial(material.string(0))) {
+            m_softMaterial = m_facingMaterial = m_alphaTest = m_adjust = false;
+            return made;
+        }
+    const bool oneBit = ApplyOneBitAlphaTest(database, material);
+    if (oneBit)
+        m_alphaTest = true;
+    if (!Flag(kSoftParticlesFlag))
+        m_softMaterial = false;
     boost::intrusive_ptr<zanith::video::CMaterial> result =
         CColladaFactory::createMaterial(database, driver, material, root);
+    if (result)
+        ApplyMaterialRules(*result, oneBit);
     m_softMaterial = m_facingMaterial = m_alphaTest = m_adjust = false;
+    if (!result)
+        return result;
+    const CustomMaterialUserData* data = AttachCustomMaterialUserData(*result);
+    if (CustomSceneManager* scene = DeviceSceneManager()) {
+        if (data->UsesGeneratedWaterNormals())
+            scene->EnsureWaterManager();
+        scene->PrepareMaterial(result, nullptr);
+    }
     return result;
+}
+
+bool CustomColladaFactory::ApplyOneBitAlphaTest(const zanith::collada::CColladaDatabase& database,
+                                                const zanith::res::SRecord& material)
+{
+    if (!material)
+        return false;
+    const zanith::res::SRecordTable parameters = material.table(16, 24);
+    bool found = false;
+    for (std::uint32_t i = 0; i < parameters.size() && !found; ++i) {
+        const zanith::res::SRecord parameter = parameters[i];
+        if (parameter.u32(8) != kSamplerValueType)
+            continue;
+        const zanith::res::SRecord image = database.getSamplerImage(parameter.relative(20, 4));
+        found = Contains(image.string(8), "1bit");
+    }
+    if (!found)
+        return false;
+    const zanith::res::SRecord effect = database.getMaterialEffect(material);
+    // The first profile: the pass embedded in each technique record.
+    const zanith::res::SRecordTable techniques = effect.table(8, 12);
+    for (std::uint32_t i = 0; i < techniques.size(); ++i) {
+        const zanith::res::SRecord pass = techniques[i].relative(8, kEmbeddedPass + kPassStatesWord + 4);
+        if (!pass)
+            continue;
+        const std::uint32_t field = kEmbeddedPass + kPassStates - 4;
+        WriteRecordU32(pass, field, (pass.u32(field) & ~0xFu) | 9u);
+        MakeOpaqueAlphaTested(pass, kEmbeddedPass + kPassStatesWord);
+    }
+    // The programmable profile: each technique's first pass.
+    const zanith::res::SRecordTable passes = effect.table(56, 12);
+    for (std::uint32_t i = 0; i < passes.size(); ++i)
+        if (const zanith::res::SRecord pass = passes[i].relative(8, kPassStatesWord + 4))
+            MakeOpaqueAlphaTested(pass, kPassStatesWord);
+    return true;
+}
+
+void CustomColladaFactory::ApplyMaterialRules(zanith::video::CMaterial& material, bool oneBit) const
+{
+    zanith::video::CMaterialRenderer* renderer = material.getMaterialRenderer().get();
+    if (!renderer)
+        return;
+    const char* materialName = material.getName().c_str();
+    const std::string current = TechniqueName(*renderer, material.getBaseTechnique());
+    const char* candidate = nullptr;
+    std::string facing;
+    auto facingRule = [&]() -> const char* {
+        facing = current + "_Facing";
+        if (HasTechnique(*renderer, facing.c_str()))
+            return facing.c_str();
+        facing = "_" + current + "_Facing";
+        return HasTechnique(*renderer, facing.c_str()) ? facing.c_str() : "lighting";
+    };
+    if (Contains(current.c_str(), "PointLight") || Contains(current.c_str(), "HardwareSkin"))
+        candidate = "Default";
+    else if (m_softMaterial && m_facingMaterial)
+        candidate = !Contains(materialName, "_Soft")           ? facingRule()
+                    : HasTechnique(*renderer, "SoftFacing") ? "SoftFacing"
+                                                            : "Soft";
+    else if (m_softMaterial)
+        candidate = Contains(materialName, "_Soft") ? "Soft" : "lighting";
+    else if (m_facingMaterial)
+        candidate = facingRule();
+    else
+        candidate = "lighting";
+    const std::uint8_t technique = TechniqueId(*renderer, candidate);
+    if (technique != zanith::video::CMaterialRenderer::InvalidTechnique)
+        material.setTechnique(technique);
+
+    // A profile without a usable scale leaves the distances as they are:
+    // neither a zero nor its inverse may reach the shaders.
+    float scale = ActiveProfile().Value(kFadeScaleValue);
+    if (Contains(TechniqueName(*renderer, material.getBaseTechnique()).c_str(), "InvertFade"))
+        scale = 1.0f / scale;
+    if (std::isfinite(scale) && scale > 0.0f) {
+        ScaleDistance(material, "minDetailDistance", "minFadeDistance", scale);
+        ScaleDistance(material, "maxDetailDistance", "maxFadeDistance", scale);
+    }
+
+    float factor = 0.0f;
+    float units = 0.0f;
+    if (Contains(materialName, "_LowOffset")) {
+        factor = -0.5f;
+        units = -1.0f;
+    } else if (Contains(materialName, "_MediumOffset")) {
+        factor = -1.0f;
+        units = -2.0f;
+    } else if (Contains(materialName, "_HighOffset")) {
+        factor = -2.0f;
+        units = -4.0f;
+    }
+    if (factor != 0.0f) {
+        // The renderer is shared: the offsets hold for every material of it.
+        for (std::uint8_t t = 0; t < renderer->getTechniqueCount(); ++t) {
+            const zanith::video::STechnique* entry = renderer->getTechnique(t);
+            if (!entry || entry->PassCount == 0 || !entry->Passes)
+                continue;
+            zanith::video::detail::renderpass::SRenderState states = entry->Passes[0].RenderStates;
+            states.set(zanith::video::detail::renderpass::SRenderState::PolygonOffsetFillEnable, 1);
+            states.PolygonOffsetFactor = factor;
+            states.PolygonOffsetUnits = units;
+            // Marks the pass changed only when something differs.
+            renderer->setRenderState(t, 0, states);
+        }
+    }
+
+    if (oneBit) {
+        const std::uint16_t reference = renderer->getParameterIDBySemantic(kAlphaReferenceSemantic);
+        if (reference != zanith::video::CMaterialRenderer::InvalidParameter)
+            material.setParameterCvt(reference, 0u, 0.5f);
+    }
 }
 
 CustomColladaFactory::SSkinnedBufferConfig

@@ -48,6 +48,10 @@ public:
     static constexpr int kShadowBackClipFlag = 31;
     static constexpr int kShadowCullFadeFlag = 32;
     static constexpr int kStaticBufferFlag = 40;
+    // Field 47: soft particle techniques.
+    static constexpr int kSoftParticlesFlag = 33;
+    // Field 19 (16.16): the scale of materials' fade distances.
+    static constexpr int kFadeScaleValue = 6;
     // The mesh flag word of the meshes the game builds.
     static constexpr std::uint32_t kMeshFlags = 0x20000;
 
@@ -79,6 +83,8 @@ public:
     bool IsAdjustRequested() const { return m_adjust; }
     void SetAlphaTestRequest(bool on) { m_alphaTest = on; }
     void SetAdjustRequest(bool on) { m_adjust = on; }
+    void SetSoftMaterialRequest(bool on) { m_softMaterial = on; }
+    void SetFacingMaterialRequest(bool on) { m_facingMaterial = on; }
     // True only while the engine builds a particle emitter for the game.
     bool IsBuildingParticleMesh() const { return m_particleMesh; }
 
@@ -104,7 +110,14 @@ public:
     std::uint32_t selectTechnique(const zanith::collada::CColladaDatabase& database,
                                   const zanith::res::SRecord& effect,
                                   const zanith::res::SRecord& selection) override;
-    // The engine's material; then the per-material requests are cleared.
+    // The engine's material adjusted by the art's naming: a one-bit alpha map
+    // makes the material alpha-tested (ApplyOneBitAlphaTest, then the
+    // "ALPHATEST" header line and an alpha reference of 0.5), soft requests
+    // need the profile's soft particles, the technique, fade distances and
+    // depth offsets follow ApplyMaterialRules; the per-material requests are
+    // cleared, the material gets a fresh CustomMaterialUserData, and the
+    // device's level scene makes its water normal maps when the material uses
+    // them and prepares the material.
     boost::intrusive_ptr<zanith::video::CMaterial> createMaterial(const zanith::collada::CColladaDatabase& database,
                                                                   zanith::video::IVideoDriver* driver,
                                                                   const zanith::res::SRecord& material,
@@ -149,6 +162,27 @@ public:
     void getShaderHeader(const zanith::collada::CColladaDatabase& database, const zanith::res::SRecord& effect,
                          const zanith::res::SRecord& technique, const zanith::res::SRecord& pass,
                          std::string& vertexHeader, std::string& fragmentHeader) override;
+
+    // The material record's first sampler parameter whose image name contains
+    // "1bit" turns its effect's passes into alpha-tested opaque ones, in the
+    // loaded records, before the renderer is built from them: in the first
+    // pass of every technique of the first profile the 4-bit field before the
+    // render states becomes 9, and there and in every technique's first pass
+    // of the programmable profile blending goes off, the depth function
+    // becomes 3 (less or equal) and depth writes on. False, changing nothing,
+    // without such a sampler.
+    static bool ApplyOneBitAlphaTest(const zanith::collada::CColladaDatabase& database,
+                                     const zanith::res::SRecord& material);
+    // What the naming rules do to a material the engine made, by the current
+    // requests and the active profile: the technique (current techniques
+    // "PointLight"/"HardwareSkin" go "Default"; soft particle materials named
+    // "_Soft" go "SoftFacing" or "Soft"; facing materials T + "_Facing", then
+    // "_" + T + "_Facing"; the rest "lighting"; a technique the renderer lacks
+    // changes nothing), the fade distances scaled (divided under an
+    // "InvertFade" technique), the depth offsets of "_LowOffset",
+    // "_MediumOffset" and "_HighOffset" on every technique's first pass of the
+    // shared renderer, and with oneBit an alpha reference of 0.5.
+    void ApplyMaterialRules(zanith::video::CMaterial& material, bool oneBit) const;
 
     // Magnification linear; cube maps clamp to the edge on all three axes;
     // with mip levels minification linear-mipmap-linear (and maximum

@@ -1,6 +1,6 @@
 #include "render/IrradianceSample.h"
 
-#include "standin/CustomMaterialUserData.h"
+#include "render/CustomMaterialUserData.h"
 #include "zanith/scene/IMesh.h"
 #include "zanith/scene/IMeshSceneNode.h"
 #include "zanith/video/material/CMaterial.h"

@@ -19,7 +19,7 @@
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "standin/SoundManager.h"
-#include "standin/SurfaceMap.h"
+#include "render/CollisionMaterialTexture.h"
 #include "world/AnimationTransitions.h"
 #include "zanith/scene/ISceneNode.h"
 
@@ -118,9 +118,9 @@ World::~World()
     delete m_blendRoomSettings;
     if (m_sceneManager)
         m_sceneManager->DeleteLevelSupport();
-    // The surface maps are the level's: its materials and collision meshes,
-    // which held them, are gone.
-    SurfaceMap::ReleaseAll();
+    // The collision material textures are the level's: its materials and
+    // collision meshes, which held them, are gone.
+    CollisionMaterialTexture::ClearAll();
 
     m_poolConditions.clear();
     m_poolGroupCounts.clear();

@@ -12,7 +12,7 @@
 #include "level/SceneRoomMap.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
-#include "standin/SurfaceMap.h"
+#include "render/CollisionMaterialTexture.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LevelKitRoomMap.h"
 #include "support/LevelKitRooms.h"
@@ -404,7 +404,7 @@ TEST(ScenePortalTest, OcclusionCastsThroughTheWorldAndKeepsTheTriangleHit)
         above.UpdateOcclusion(eye, &world);
     EXPECT_FLOAT_EQ(above.m_occlusionTarget, 1.0f);
     world.m_physicsManager = nullptr;
-    SurfaceMap::ReleaseAll();
+    CollisionMaterialTexture::ClearAll();
 }
 
 } // namespace portaltest

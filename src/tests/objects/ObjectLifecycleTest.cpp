@@ -17,7 +17,7 @@
 #include "standin/AIManager.h"
 #include "characters/AnimScript.h"
 #include "standin/CallLog.h"
-#include "standin/CustomMaterialUserData.h"
+#include "render/CustomMaterialUserData.h"
 #include "level/SceneObject.h"
 #include "shell/Gameplay.h"
 #include "level/SceneRoom.h"
@@ -351,8 +351,8 @@ TEST_F(ObjectLifecycle, InitCorrectsThePlaceOnTheMeshUnderBit25)
     level.world.m_pathFinding = nullptr;
 }
 
-// An "irradiance_center" node becomes the user data 100 of every material
-// of the model's meshes (a node reference beside the data's words).
+// An "irradiance_center" node becomes the irradiance centre (user data 100)
+// of every material of the model's meshes.
 TEST_F(ObjectLifecycle, IrradianceCentreReachesEveryMeshMaterial)
 {
     gametest::MaterialKit kit;
@@ -363,7 +363,7 @@ TEST_F(ObjectLifecycle, IrradianceCentreReachesEveryMeshMaterial)
     for (std::uint32_t type : {zanith::collada::ESNT_DAE_MESH, zanith::collada::ESNT_DAE_SKINNED_MESH}) {
         boost::intrusive_ptr<gametest::MaterialNode> mesh(new gametest::MaterialNode("mesh", type));
         mesh->materials = {kit.Make("stone")};
-        data.push_back(new CustomMaterialUserData);
+        data.push_back(new CustomMaterialUserData(nullptr));
         mesh->materials[0]->setUserData(data.back());
         // One mesh deeper down the tree.
         (data.size() == 1 ? statue->m_sceneObject->GetRootNode() : centre)->addChild(mesh);
@@ -371,8 +371,7 @@ TEST_F(ObjectLifecycle, IrradianceCentreReachesEveryMeshMaterial)
     }
     statue->Init();
     for (const CustomMaterialUserData* material : data) {
-        EXPECT_EQ(material->GetNodeAt(100), centre);
-        EXPECT_EQ(material->GetWordAt(100), 0u);
+        EXPECT_EQ(material->GetIrradianceCentre(), centre);
     }
     // The materials go with their kit, before the model does.
     for (const auto& mesh : meshes)

@@ -6,7 +6,7 @@
 #include "objects/Geometry.h"
 #include "objects/MaterialUserDataCallback.h"
 #include "records/AssignOwnedString.h"
-#include "standin/CustomMaterialUserData.h"
+#include "render/CustomMaterialUserData.h"
 #include "support/CountingAllocator.h"
 #include "support/LevelKitScene.h"
 #include "zanith/collada/CSceneNode.h"
@@ -121,13 +121,14 @@ TEST(Geometry, AngleBetweenSegments)
 }
 
 // Only "daem" and "daes" nodes are visited, and only materials with the
-// game's user data get the word; the answer is always true.
-TEST(MaterialUserDataCallback, WritesIntoMeshMaterialsWithUserData)
+// game's user data get the node, at the irradiance centre's offset alone;
+// the answer is always true.
+TEST(MaterialUserDataCallback, StoresTheNodeInMeshMaterialsWithUserData)
 {
     gametest::MaterialKit kit;
-    auto* data = new CustomMaterialUserData;
-    auto* skinnedData = new CustomMaterialUserData;
-    auto* otherData = new CustomMaterialUserData;
+    auto* data = new CustomMaterialUserData(nullptr);
+    auto* skinnedData = new CustomMaterialUserData(nullptr);
+    auto* otherData = new CustomMaterialUserData(nullptr);
     boost::intrusive_ptr<gametest::MaterialNode> mesh(new gametest::MaterialNode("mesh", zanith::collada::ESNT_DAE_MESH));
     boost::intrusive_ptr<gametest::MaterialNode> skinned(
         new gametest::MaterialNode("skinned", zanith::collada::ESNT_DAE_SKINNED_MESH));
@@ -140,22 +141,22 @@ TEST(MaterialUserDataCallback, WritesIntoMeshMaterialsWithUserData)
     other->materials = {kit.Make("other")};
     other->materials[0]->setUserData(otherData);
 
-    MaterialValuePair pair{100, 0xCAFE};
-    EXPECT_TRUE(_CallSetMaterialUserData(mesh.get(), &pair));
-    EXPECT_TRUE(_CallSetMaterialUserData(skinned.get(), &pair));
-    EXPECT_TRUE(_CallSetMaterialUserData(other.get(), &pair));
-    EXPECT_EQ(data->GetWordAt(100), 0xCAFEu);
-    EXPECT_EQ(skinnedData->GetWordAt(100), 0xCAFEu);
-    EXPECT_EQ(otherData->GetWordAt(100), 0u);
-
-    // Offsets outside the block or off a word boundary write nothing.
-    for (std::uint32_t offset : {CustomMaterialUserData::kBlockBytes, 0xFFFFFFFCu, 102u}) {
-        MaterialValuePair bad{offset, 7};
-        EXPECT_TRUE(_CallSetMaterialUserData(mesh.get(), &bad));
+    // Offsets that hold no node store nothing.
+    for (std::uint32_t offset : {0u, 96u, 104u, 0xFFFFFFFCu}) {
+        MaterialNodePair bad{offset, other.get()};
+        EXPECT_TRUE(_CallSetMaterialUserDataNode(mesh.get(), &bad));
     }
-    for (std::uint32_t offset = 0; offset < CustomMaterialUserData::kBlockBytes; offset += 4)
-        EXPECT_EQ(data->GetWordAt(offset), offset == 100 ? 0xCAFEu : 0u) << offset;
-    EXPECT_TRUE(_CallSetMaterialUserData(nullptr, &pair));
+    EXPECT_EQ(data->GetIrradianceCentre(), nullptr);
+
+    MaterialNodePair pair{CustomMaterialUserData::kIrradianceCentreOffset, other.get()};
+    EXPECT_TRUE(_CallSetMaterialUserDataNode(mesh.get(), &pair));
+    EXPECT_TRUE(_CallSetMaterialUserDataNode(skinned.get(), &pair));
+    EXPECT_TRUE(_CallSetMaterialUserDataNode(other.get(), &pair));
+    EXPECT_EQ(data->GetIrradianceCentre(), other.get());
+    EXPECT_EQ(skinnedData->GetIrradianceCentre(), other.get());
+    EXPECT_EQ(otherData->GetIrradianceCentre(), nullptr);
+    EXPECT_EQ(mesh->materials[1]->getUserData(), nullptr);
+    EXPECT_TRUE(_CallSetMaterialUserDataNode(nullptr, &pair));
 }
 
 } // namespace

@@ -16,9 +16,8 @@
 #include "standin/BatchSegmentGroup.h"
 #include "zanith/scene/CMesh.h"
 #include "zanith/scene/CMeshBuffer.h"
-#include "standin/MaterialUserData.h"
-#include "standin/SurfaceMap.h"
-#include "standin/SurfaceRecord.h"
+#include "render/CustomMaterialUserData.h"
+#include "render/CollisionMaterialTexture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LogFilterScope.h"
@@ -45,7 +44,7 @@ gametest::MeshPartSpec Triangles(int count, float y, float x0 = -8.0f)
 class EnvironmentMeshTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { SurfaceMap::ReleaseAll(); }
+    void TearDown() override { CollisionMaterialTexture::ClearAll(); }
 
     gametest::LogFilterScope filters;
     gametest::LevelResources resources;
@@ -114,15 +113,16 @@ TEST_F(EnvironmentMeshTest, PartsBeyondThousandsKeepTheirOwnSurfaces)
     constexpr int kParts = 1100;
     PhysicsManager manager(gametest::kPhysicsBounds);
     PhysicsEnvironmentMesh* mesh = manager.GetEnvironmentMesh();
-    std::vector<SurfaceRecord> records(kParts);
+    std::vector<std::unique_ptr<CustomMaterialUserData>> records;
     for (int i = 0; i < kParts; ++i) {
-        records[static_cast<std::size_t>(i)].SetType(i % 7);
+        records.push_back(std::make_unique<CustomMaterialUserData>(nullptr));
+        records.back()->SetCollisionMaterialId(i % 7);
         // 1 cm wide, 1.5 cm apart.
         const float x = -9.0f + i * 0.015f;
         std::unique_ptr<PhysicsEnvironmentMesh::Vertex[]> vertices(
             new PhysicsEnvironmentMesh::Vertex[3]{{x, 0, -1, 0, 0}, {x + 0.01f, 0, -1, 0, 0}, {x, 0, 1, 0, 0}});
         std::unique_ptr<std::uint16_t[]> indices(new std::uint16_t[3]{0, 1, 2});
-        ASSERT_TRUE(mesh->AddPart(3, std::move(vertices), 3, std::move(indices), &records[static_cast<std::size_t>(i)]));
+        ASSERT_TRUE(mesh->AddPart(3, std::move(vertices), 3, std::move(indices), records.back().get()));
     }
     mesh->Compile(-1, false);
     const float from[3] = {-900.0f + 1050 * 1.5f + 0.2f, 100.0f, -90.0f};
@@ -211,7 +211,7 @@ public:
         boost::intrusive_ptr<zanith::video::ITexture> texture(new materialtest::CountedTexture(textureName));
         ASSERT_TRUE(material->setParameter(renderer->getParameterID(parameter), 0u, texture));
     }
-    SurfaceRecord& Record() { return *MaterialUserData::GetSurfaceRecord(*material); }
+    CustomMaterialUserData& Record() { return *CustomMaterialUserData::Of(*material); }
 
     boost::intrusive_ptr<materialtest::MaterialDriver> driver;
     boost::intrusive_ptr<zanith::video::IShader> shader;
@@ -221,7 +221,7 @@ public:
 
 TEST_F(EnvironmentMeshTest, MaterialsGetTheirSurfaceFromTheDiffuseTexture)
 {
-    resources.Set(5, gametest::BuildSurfaceMap(2, 1, {3, 4}));
+    resources.Set(5, gametest::BuildCollisionMaterialTexture(2, 1, {3, 4}));
     resources.SetName(5, "crate_woo_col");
     resources.Mount();
     // Its map wins over its tag.
@@ -257,8 +257,8 @@ TEST_F(EnvironmentMeshTest, MaterialsGetTheirSurfaceFromTheDiffuseTexture)
         if (c.bound)
             level.Bind(c.bound, c.texture);
         PhysicsEnvironmentMesh::ResolveSurface(level.material.get());
-        EXPECT_EQ(level.Record().GetType(), c.type) << (c.texture ? c.texture : "none");
-        EXPECT_EQ(level.Record().GetMap() != nullptr, c.mapped) << (c.texture ? c.texture : "none");
+        EXPECT_EQ(level.Record().GetCollisionMaterialId(), c.type) << (c.texture ? c.texture : "none");
+        EXPECT_EQ(level.Record().GetCollisionMaterialTexture() != nullptr, c.mapped) << (c.texture ? c.texture : "none");
     }
 
     // Maps are shared by resource; a decided record is left alone.
@@ -268,14 +268,14 @@ TEST_F(EnvironmentMeshTest, MaterialsGetTheirSurfaceFromTheDiffuseTexture)
     second.Bind("Diffuse", mapTexture.c_str());
     PhysicsEnvironmentMesh::ResolveSurface(first.material.get());
     PhysicsEnvironmentMesh::ResolveSurface(second.material.get());
-    ASSERT_NE(first.Record().GetMap(), nullptr);
-    EXPECT_EQ(first.Record().GetMap(), second.Record().GetMap());
-    EXPECT_EQ(first.Record().GetMap()->GetValue(1, 0), 4);
+    ASSERT_NE(first.Record().GetCollisionMaterialTexture(), nullptr);
+    EXPECT_EQ(first.Record().GetCollisionMaterialTexture(), second.Record().GetCollisionMaterialTexture());
+    EXPECT_EQ(first.Record().GetCollisionMaterialTexture()->GetValue(1, 0), 4);
     LevelMaterial decided({"Diffuse"});
     decided.Bind("Diffuse", "wall_met.tga");
-    decided.Record().SetType(5);
+    decided.Record().SetCollisionMaterialId(5);
     PhysicsEnvironmentMesh::ResolveSurface(decided.material.get());
-    EXPECT_EQ(decided.Record().GetType(), 5);
+    EXPECT_EQ(decided.Record().GetCollisionMaterialId(), 5);
 
     // With the surface switch off every material is type 0.
     Application::s_instance->SetSurfaceSwitch(false);
@@ -283,35 +283,7 @@ TEST_F(EnvironmentMeshTest, MaterialsGetTheirSurfaceFromTheDiffuseTexture)
     off.Bind("Diffuse", "wall_met.tga");
     PhysicsEnvironmentMesh::ResolveSurface(off.material.get());
     Application::s_instance->SetSurfaceSwitch(true);
-    EXPECT_EQ(off.Record().GetType(), 0);
-}
-
-TEST_F(EnvironmentMeshTest, SurfaceMapsAreCheckedAndSharedUntilReleased)
-{
-    resources.Set(1, gametest::BuildSurfaceMap(3, 2, {1, 2, 3, 4, 5, -6}));
-    resources.Set(2, gametest::BuildSurfaceMap(3, 2, {1, 2, 3, 4, 5}));
-    resources.Mount();
-    SurfaceMap* map = SurfaceMap::Load(1);
-    ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->GetWidth(), 3u);
-    EXPECT_EQ(map->GetHeight(), 2u);
-    EXPECT_EQ(map->GetValue(2, 1), -6);
-    EXPECT_EQ(map->GetValue(3, 0), 0);
-    EXPECT_EQ(SurfaceMap::Load(1), map);
-    SurfaceMap::ReleaseAll();
-    EXPECT_NE(SurfaceMap::Load(1), nullptr);
-
-    gametest::ConsoleCapture console;
-    EXPECT_EQ(SurfaceMap::Load(2), nullptr);
-    EXPECT_EQ(SurfaceMap::Load(7), nullptr);
-    // Sizes whose product wraps in 32 bits, and sizes of 0.
-    for (const gametest::Bytes& bytes :
-         {gametest::BuildSurfaceMap(0x10000, 0x10000, {}), gametest::BuildSurfaceMap(0, 5, {}),
-          gametest::BuildSurfaceMap(1, 0, {}), gametest::Bytes{1, 0, 0}})
-        EXPECT_EQ(SurfaceMap::FromBytes(bytes.data(), static_cast<std::int64_t>(bytes.size()), "test"), nullptr);
-    const std::string out = console.Take();
-    EXPECT_NE(out.find("ERROR: surface map 2 has 3x2 ids in 13 bytes\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("ERROR: cannot read surface map 7\n"), std::string::npos) << out;
+    EXPECT_EQ(off.Record().GetCollisionMaterialId(), 0);
 }
 
 // A batch mesh buffer: positions (game units) and texture coordinates as
@@ -365,7 +337,7 @@ void Quad(std::vector<float>& vertices, float x0, float x1, float y)
 TEST_F(EnvironmentMeshTest, RoomSegmentsBecomePartsWithTheirMaterialsSurfaces)
 {
     // Four columns and two rows of ids: the mapped quad's v = 0.75 reads row 1.
-    resources.Set(5, gametest::BuildSurfaceMap(4, 2, {10, 11, 12, 13, 20, 21, 22, 23}));
+    resources.Set(5, gametest::BuildCollisionMaterialTexture(4, 2, {10, 11, 12, 13, 20, 21, 22, 23}));
     resources.SetName(5, "crate_woo_col");
     resources.Mount();
     PhysicsManager manager(gametest::kPhysicsBounds);
@@ -405,9 +377,9 @@ TEST_F(EnvironmentMeshTest, RoomSegmentsBecomePartsWithTheirMaterialsSurfaces)
     EXPECT_NE(out.find("refused: bad index range"), std::string::npos) << out;
     EXPECT_NE(out.find("refused: no vertex streams"), std::string::npos) << out;
     ASSERT_EQ(mesh->GetPartCount(), 3);
-    EXPECT_EQ(mapped.Record().GetType(), -1);
-    ASSERT_NE(mapped.Record().GetMap(), nullptr);
-    EXPECT_EQ(metal.Record().GetType(), 3);
+    EXPECT_EQ(mapped.Record().GetCollisionMaterialId(), -1);
+    ASSERT_NE(mapped.Record().GetCollisionMaterialTexture(), nullptr);
+    EXPECT_EQ(metal.Record().GetCollisionMaterialId(), 3);
     EXPECT_EQ(mesh->GetPartSurface(0), &mapped.Record());
     EXPECT_EQ(mesh->GetPartSurface(2), &metal.Record());
 
@@ -416,7 +388,7 @@ TEST_F(EnvironmentMeshTest, RoomSegmentsBecomePartsWithTheirMaterialsSurfaces)
     fixed.GetSegments().push_back({0, 0, 4, 0, 6});
     mesh->AddSegmentTree(batch.get(), &fixed, 5);
     ASSERT_EQ(mesh->GetPartCount(), 4);
-    EXPECT_EQ(mesh->GetPartSurface(3)->GetType(), 5);
+    EXPECT_EQ(mesh->GetPartSurface(3)->GetCollisionMaterialId(), 5);
     mesh->Compile(-1, false);
 
     auto surfaceAt = [&manager](float x, float* height) {

@@ -18,8 +18,8 @@
 #include "objects/GameObject.h"
 #include "physics/PhysicsObject.h"
 #include "standin/CallLog.h"
-#include "standin/SurfaceMap.h"
-#include "standin/SurfaceRecord.h"
+#include "render/CollisionMaterialTexture.h"
+#include "render/CustomMaterialUserData.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitPhysics.h"
@@ -73,7 +73,7 @@ protected:
         held.clear();
         manager.reset();
         GameRandom::Replace(nullptr);
-        SurfaceMap::ReleaseAll();
+        CollisionMaterialTexture::ClearAll();
     }
 
     // A body of its own system, added to the world; positions in metres.
@@ -277,11 +277,11 @@ protected:
     {
         PhysicsManagerTest::SetUp();
         // Four columns and two rows: row 0 is 10 to 13, row 1 is 20 to 23.
-        resources.Set(kMap, gametest::BuildSurfaceMap(4, 2, {10, 11, 12, 13, 20, 21, 22, 23}));
+        resources.Set(kMap, gametest::BuildCollisionMaterialTexture(4, 2, {10, 11, 12, 13, 20, 21, 22, 23}));
         resources.Mount();
-        typed.SetType(4);
-        mapped.LoadMap(kMap);
-        ASSERT_NE(mapped.GetMap(), nullptr);
+        typed.SetCollisionMaterialId(4);
+        mapped.LoadCollisionMaterialTexture(kMap);
+        ASSERT_NE(mapped.GetCollisionMaterialTexture(), nullptr);
         PhysicsEnvironmentMesh* mesh = manager->GetEnvironmentMesh();
         // Three floors at y = 0 side by side: no record, a typed record, and
         // a mapped record whose u is -0.25 everywhere and whose v runs from
@@ -293,7 +293,7 @@ protected:
         ASSERT_TRUE(mesh->IsCompiled());
     }
 
-    static void AddFloor(PhysicsEnvironmentMesh* mesh, const gametest::MeshPartSpec& part, SurfaceRecord* record)
+    static void AddFloor(PhysicsEnvironmentMesh* mesh, const gametest::MeshPartSpec& part, CustomMaterialUserData* record)
     {
         ASSERT_TRUE(gametest::AddMeshPart(mesh, part, record));
     }
@@ -312,8 +312,8 @@ protected:
     }
 
     gametest::LevelResources resources;
-    SurfaceRecord typed;
-    SurfaceRecord mapped;
+    CustomMaterialUserData typed{nullptr};
+    CustomMaterialUserData mapped{nullptr};
 };
 
 TEST_F(LevelSurfaceTest, LevelHitsReportTheTriangleAndItsSurface)
@@ -579,7 +579,7 @@ TEST(PhysicsManagerDrop, SmallBoxesDroppedFromHighStayAboveTheLevelMesh)
     gametest::LogFilterScope quiet(false, 4);
     const float bounds[6] = {-6000.0f, -2000.0f, -6000.0f, 6000.0f, 6000.0f, 6000.0f};
     PhysicsManager manager(bounds);
-    SurfaceRecord record;
+    CustomMaterialUserData record{nullptr};
     gametest::AddGridMesh(manager.GetEnvironmentMesh(), &record);
     constexpr int kBoxes = 1000;
     constexpr float kHalf = 0.15f;

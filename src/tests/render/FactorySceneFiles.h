@@ -3,7 +3,8 @@
 // Scene-database files as the game's engine factories read them, written
 // with the engine's builders: nodes by name, id, scope id, children,
 // instance kind and billboard mark; effects with one technique whose first
-// pass has the defines and blending given; particle-emitter records. The
+// pass has the defines and blending given; particle-emitter records;
+// materials with sampler parameters over an effect of both profiles. The
 // factories' tests and the effect-records fuzz seeds write them alike.
 
 #include <cstdint>
@@ -112,6 +113,89 @@ inline void WriteEmitters(SceneDatabaseBuilder& b, const std::vector<EmitterSpec
             b.relative(record, 96, block);
         }
     }
+}
+
+// One parameter of a material record: its database value type (13 a 2D
+// sampler) and, for a sampler, the image file name its value leads to ("" for
+// a value without image).
+struct MaterialParameterSpec
+{
+    std::uint32_t valueType = 13;
+    std::string image;
+};
+
+struct MaterialSpec
+{
+    std::string id;
+    std::vector<MaterialParameterSpec> parameters;
+};
+
+// Bytes of a pass whose first profile's technique records embed their first
+// pass, and the programmable profile's passes, as both the material rules and
+// the fuzz seeds write them.
+constexpr std::uint32_t kEmbeddedPass = 112;
+constexpr std::uint32_t kStatesWord = 28 + 12;
+
+// A scene file of one effect "fx" with techniques techniques in both
+// profiles (the first profile's embedded passes holding fieldWord before
+// their render states, every pass stateWord as its blend and depth word) and
+// the materials over it.
+inline std::vector<std::uint8_t> MaterialSceneFile(const std::vector<MaterialSpec>& materials, std::uint32_t techniques,
+                                                   std::uint32_t stateWord, std::uint32_t fieldWord)
+{
+    SceneDatabaseBuilder b;
+    zanith::test::EffectDatabaseBuilder fx;
+    zanith::test::EffectDatabaseBuilder::Effect effect;
+    effect.id = effect.name = "fx";
+    for (std::uint32_t t = 0; t < techniques; ++t) {
+        zanith::test::EffectDatabaseBuilder::Pass pass;
+        for (std::uint32_t k = 0; k < 4; ++k)
+            pass.states[12 + k] = static_cast<std::uint8_t>(stateWord >> (8 * k));
+        effect.techniques.push_back({"t" + std::to_string(t), {pass}});
+    }
+    fx.effects.push_back(effect);
+    // Without images the effect table is the first record the writer adds.
+    const SceneDatabaseBuilder::Record effectRecord = b.add(0);
+    fx.write(b);
+    const auto first = b.table(effectRecord, 8, techniques, 12);
+    for (std::uint32_t t = 0; t < techniques; ++t) {
+        const auto technique = b.add(224);
+        b.relative(first + 12 * t, 8, technique);
+        b.u32(technique, kEmbeddedPass + 24, fieldWord);
+        b.u32(technique, kEmbeddedPass + kStatesWord, stateWord);
+    }
+
+    std::vector<std::string> images;
+    for (const MaterialSpec& material : materials)
+        for (const MaterialParameterSpec& parameter : material.parameters)
+            if (!parameter.image.empty())
+                images.push_back(parameter.image);
+    const auto imageTable = b.table(b.root(), 104, static_cast<std::uint32_t>(images.size()), 12);
+    for (std::size_t i = 0; i < images.size(); ++i)
+        b.string(imageTable + 12 * static_cast<std::uint32_t>(i), 8, images[i]);
+
+    std::uint32_t nextImage = 0;
+    const auto materialTable = b.table(b.root(), 120, static_cast<std::uint32_t>(materials.size()), 36);
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+        const auto record = materialTable + 36 * static_cast<std::uint32_t>(m);
+        b.string(record, 0, materials[m].id);
+        b.i32(record, 24, 0);
+        const std::vector<MaterialParameterSpec>& parameters = materials[m].parameters;
+        const auto entries = b.table(record, 16, static_cast<std::uint32_t>(parameters.size()), 24);
+        for (std::size_t p = 0; p < parameters.size(); ++p) {
+            const auto entry = entries + 24 * static_cast<std::uint32_t>(p);
+            b.string(entry, 0, "texture" + std::to_string(p));
+            b.u32(entry, 8, parameters[p].valueType);
+            const auto value = b.add(24);
+            if (!parameters[p].image.empty()) {
+                const auto link = b.add(4);
+                b.u32(link, 0, nextImage++);
+                b.relative(value, 0, link);
+            }
+            b.relative(entry, 20, value);
+        }
+    }
+    return b.build();
 }
 
 } // namespace rendertest

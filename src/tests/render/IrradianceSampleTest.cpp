@@ -10,7 +10,7 @@
 
 #include "MaterialBuilders.h"
 #include "render/IrradianceField.h"
-#include "standin/CustomMaterialUserData.h"
+#include "render/CustomMaterialUserData.h"
 #include "zanith/video/material/CMaterial.h"
 
 namespace {
@@ -153,8 +153,8 @@ protected:
         shader = new materialtest::FakeShader(1, driver.get(), {}, 0);
         renderer = materialtest::buildRenderer(driver.get(), "lit", std::move(params), {{"t", {{shader, {}, false}}}});
         material = CMaterial::allocate(renderer, "m", 0);
-        data = new CustomMaterialUserData;
-        material->setUserData(data);
+        // User data that resolved nothing: every id absent.
+        material->setUserData(new CustomMaterialUserData(nullptr));
     }
     void TearDown() override
     {
@@ -164,18 +164,13 @@ protected:
         driver.reset();
         zanith::core::SSharedString::poolHook(false);
     }
-    void GiveIds()
-    {
-        data->SetParameterId(CustomMaterialUserData::kIrradianceArray, renderer->getParameterID("irradianceArray"));
-        data->SetParameterId(CustomMaterialUserData::kSpecDirection, renderer->getParameterID("specDirection"));
-        data->SetParameterId(CustomMaterialUserData::kSpecIntensity, renderer->getParameterID("specIntensity"));
-    }
+    // The user data the factory attaches resolves the ids by name.
+    void GiveIds() { AttachCustomMaterialUserData(*material); }
 
     boost::intrusive_ptr<materialtest::MaterialDriver> driver;
     boost::intrusive_ptr<zanith::video::IShader> shader;
     boost::intrusive_ptr<zanith::video::CMaterialRenderer> renderer;
     boost::intrusive_ptr<zanith::video::CMaterial> material;
-    CustomMaterialUserData* data = nullptr;
 };
 
 TEST_F(LitMaterial, ASampleReachesTheParametersWhoseIdsTheUserDataHolds)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CountedUserData.h"
 #include "level/SceneObject.h"
 #include "render/CustomUserData.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -28,16 +29,7 @@ public:
     std::uint32_t lastMode = 99;
 };
 
-// Counts its own destruction.
-class CountedData : public CustomUserData
-{
-public:
-    explicit CountedData(int& deleted) : m_deleted(deleted) {}
-    ~CountedData() override { ++m_deleted; }
-
-private:
-    int& m_deleted;
-};
+using rendertest::CountedData;
 
 TEST(CustomUserData, StartsAtZeroAndTheLastDropDeletes)
 {

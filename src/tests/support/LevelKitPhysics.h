@@ -202,7 +202,7 @@ inline void PutVertices(RecordBytes& out, const std::vector<MeshPartSpec::Vertex
 }
 
 // Adds the part to a mesh being built, with its surface record (or none).
-inline bool AddMeshPart(PhysicsEnvironmentMesh* mesh, const MeshPartSpec& part, SurfaceRecord* record)
+inline bool AddMeshPart(PhysicsEnvironmentMesh* mesh, const MeshPartSpec& part, CustomMaterialUserData* record)
 {
     std::unique_ptr<PhysicsEnvironmentMesh::Vertex[]> vertices(new PhysicsEnvironmentMesh::Vertex[part.vertices.size()]);
     for (std::size_t i = 0; i < part.vertices.size(); ++i)
@@ -279,7 +279,7 @@ inline bool OverGrid(float x, float z)
 }
 
 // The grid as the mesh's parts, each on the record, compiled.
-inline void AddGridMesh(PhysicsEnvironmentMesh* mesh, SurfaceRecord* record)
+inline void AddGridMesh(PhysicsEnvironmentMesh* mesh, CustomMaterialUserData* record)
 {
     for (const GridPart& part : BuildGridParts()) {
         std::unique_ptr<PhysicsEnvironmentMesh::Vertex[]> vertices(new PhysicsEnvironmentMesh::Vertex[part.vertices.size()]);
@@ -292,8 +292,8 @@ inline void AddGridMesh(PhysicsEnvironmentMesh* mesh, SurfaceRecord* record)
     mesh->Compile(-1, false);
 }
 
-// A surface map: width, height, then the ids row by row.
-inline Bytes BuildSurfaceMap(std::uint32_t width, std::uint32_t height, const std::vector<std::int8_t>& ids)
+// A collision material texture: width, height, then the materials row by row.
+inline Bytes BuildCollisionMaterialTexture(std::uint32_t width, std::uint32_t height, const std::vector<std::int8_t>& ids)
 {
     RecordBytes out;
     out.Word(static_cast<std::int32_t>(width)).Word(static_cast<std::int32_t>(height));

@@ -8,7 +8,7 @@
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
-#include "standin/SurfaceMap.h"
+#include "render/CollisionMaterialTexture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LevelKitRooms.h"
@@ -50,7 +50,7 @@ protected:
         crateSystem.reset();
         crateObject.reset();
         physics.reset();
-        SurfaceMap::ReleaseAll();
+        CollisionMaterialTexture::ClearAll();
     }
 
     RayCastResult Cast(float x, float y, RayCastCache* cache = nullptr)

@@ -15,7 +15,7 @@
 #include "standin/PostEffects.h"
 #include "level/SceneObject.h"
 #include "standin/SoundManager.h"
-#include "standin/SurfaceMap.h"
+#include "render/CollisionMaterialTexture.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LevelKitRooms.h"
 #include "support/LogFilterScope.h"
@@ -151,10 +151,10 @@ TEST_F(WorldDestructionTest, ALevelsSurfaceMapsGoWithIt)
 {
     const auto level = [](std::int8_t surface) {
         gametest::LevelResources resources;
-        resources.Set(1, gametest::BuildSurfaceMap(1, 1, {surface}));
+        resources.Set(1, gametest::BuildCollisionMaterialTexture(1, 1, {surface}));
         resources.Mount();
         World world;
-        const SurfaceMap* map = SurfaceMap::Load(1);
+        const CollisionMaterialTexture* map = CollisionMaterialTexture::Get(1);
         return map ? map->GetValue(0, 0) : -1;
     };
     EXPECT_EQ(level(5), 5);
