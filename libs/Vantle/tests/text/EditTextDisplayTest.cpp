@@ -483,12 +483,12 @@ TEST_F(EditTextDisplayTest, FiltersAreEmulatedFromTheLastToTheFirst)
 
     // With a filter engine, or with effects on text off, only the text.
     f->setEffect(effect);
-    vantle::FilterEngine engine;
-    vantle::FilterEngine::s_instance = &engine;
+    vantle::FilterEngine::createInstance();
+    ASSERT_NE(vantle::FilterEngine::s_instance, nullptr);
     reset();
     f->display();
     EXPECT_EQ(handler.quads.size(), 1u);
-    vantle::FilterEngine::s_instance = nullptr;
+    vantle::FilterEngine::destroyInstance();
     vantle::g_disableEffectsOnText = true;
     reset();
     f->display();
