@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -78,50 +77,6 @@ private:
     video::IBuffer* m_buffer;
     const std::uint8_t* m_data;
 };
-
-// The segment–triangle test: the point where segment crosses triangle, the
-// distance from the segment's start squared, or false.
-bool crossTriangle(const core::line3df& segment, const core::triangle3df& triangle, core::vector3df* hit,
-    float* distanceSquared)
-{
-    const core::vector3df& a = triangle.pointA;
-    const core::vector3df& b = triangle.pointB;
-    const core::vector3df& c = triangle.pointC;
-    core::aabbox3df box(segment.start);
-    box.addInternalPoint(segment.end);
-    const float* lo = &box.MinEdge.X;
-    const float* hi = &box.MaxEdge.X;
-    for (int i = 0; i < 3; ++i) {
-        const float pa = (&a.X)[i], pb = (&b.X)[i], pc = (&c.X)[i];
-        if ((pa < lo[i] && pb < lo[i] && pc < lo[i]) || (pa > hi[i] && pb > hi[i] && pc > hi[i]))
-            return false;
-    }
-    const core::vector3df along = segment.end - segment.start;
-    const float lengthSquared = along.dotProduct(along);
-    if (!(lengthSquared > 0.0f))
-        return false;
-    const core::vector3df direction = along * (1.0f / std::sqrt(lengthSquared));
-    core::vector3df normal = (b - a).crossProduct(c - a);
-    const float normalLength = std::sqrt(normal.dotProduct(normal));
-    if (!(normalLength > 0.0f))
-        return false;
-    normal = normal * (1.0f / normalLength);
-    const float facing = normal.dotProduct(direction);
-    if (std::fabs(facing) <= 1e-06f)
-        return false;
-    const float distance = (normal.dotProduct(a) - normal.dotProduct(segment.start)) / facing;
-    const core::vector3df point = segment.start + direction * distance;
-    if (!core::pointsOnSameSide(point, a, b, c) || !core::pointsOnSameSide(point, b, a, c)
-        || !core::pointsOnSameSide(point, c, a, b))
-        return false;
-    const core::vector3df fromStart = point - segment.start;
-    const core::vector3df fromEnd = point - segment.end;
-    if (!(fromStart.dotProduct(fromStart) < lengthSquared) || !(fromEnd.dotProduct(fromEnd) < lengthSquared))
-        return false;
-    *hit = point;
-    *distanceSquared = fromStart.dotProduct(fromStart);
-    return true;
-}
 
 } // namespace
 
@@ -293,10 +248,15 @@ void SceneNode::initSurface()
     const boost::intrusive_ptr<scene::IMesh> mesh = m_target ? m_target->getMesh() : nullptr;
     if (!mesh)
         return;
+    // Two copies of the first two triangles: kept in the mesh's own
+    // coordinates for the texture positions, and in a selector that places
+    // them where the target is at each hit test.
     boost::intrusive_ptr<scene::CTriangleSelector> selector(new scene::CTriangleSelector(mesh, nullptr, false));
     std::int32_t count = 0;
     selector->getTriangles(m_triangles, 2, count, nullptr);
     m_triangleCount = std::clamp(count, 0, 2);
+    if (m_triangleCount > 0)
+        m_hitSelector = new scene::CTriangleSelector(mesh->getMeshBuffer(0), m_target.get(), false, 0, 6);
 
     float uv[6][2];
     const std::int32_t read = readTexCoords(uv, 3 * m_triangleCount);
@@ -484,33 +444,25 @@ void SceneNode::updateMouse()
 
 bool SceneNode::intersect(const core::line3df& segment, float* s, float* t) const
 {
-    if (!m_target || m_triangleCount == 0)
+    if (!m_target || !m_hitSelector || m_triangleCount == 0)
+        return false;
+    scene::CSceneManager* scene = m_target->getSceneManager();
+    scene::CSceneCollisionManager* collisions = scene ? scene->getSceneCollisionManager() : nullptr;
+    core::vector3df hit;
+    core::triangle3df triangle;
+    // The engine's segment test over the surface as the target is placed
+    // now; the nearer hit counts.
+    if (!collisions || !collisions->findRayCollision(segment, m_hitSelector, hit, triangle))
         return false;
     const core::CMatrix4& placement = m_target->getAbsoluteTransformation();
-    bool found = false;
-    core::vector3df nearest;
-    float nearestDistance = 0.0f;
-    for (std::int32_t i = 0; i < m_triangleCount; ++i) {
-        const core::triangle3df placed(placement.transformVect(m_triangles[i].pointA),
-            placement.transformVect(m_triangles[i].pointB), placement.transformVect(m_triangles[i].pointC));
-        core::vector3df hit;
-        float distance = 0.0f;
-        if (crossTriangle(segment, placed, &hit, &distance) && (!found || distance < nearestDistance)) {
-            found = true;
-            nearest = hit;
-            nearestDistance = distance;
-        }
-    }
-    if (!found)
-        return false;
     core::CMatrix4 inverse;
     if (!placement.getInverse(inverse))
         inverse = placement;
-    const core::vector3df p = inverse.transformVect(nearest);
+    const core::vector3df p = inverse.transformVect(hit);
     // The corners' untransformed positions, by vertex number 0 to 5.
     auto corner = [this](std::uint16_t k) -> const core::vector3df& {
-        const core::triangle3df& triangle = m_triangles[std::min<std::int32_t>(k / 3, m_triangleCount - 1)];
-        return k % 3 == 0 ? triangle.pointA : k % 3 == 1 ? triangle.pointB : triangle.pointC;
+        const core::triangle3df& surface = m_triangles[std::min<std::int32_t>(k / 3, m_triangleCount - 1)];
+        return k % 3 == 0 ? surface.pointA : k % 3 == 1 ? surface.pointB : surface.pointC;
     };
     const core::vector3df& p00 = corner(m_corners[1]);
     const core::vector3df& p10 = corner(m_corners[3]);

@@ -8,6 +8,7 @@
 #include "zanith/core/triangle3d.h"
 #include "zanith/scene/IMeshSceneNode.h"
 #include "zanith/scene/ISceneNode.h"
+#include "zanith/scene/ITriangleSelector.h"
 #include "zanith/video/IRenderBuffer.h"
 #include "zanith/video/IRenderTarget.h"
 #include "zanith/video/texture/ITexture.h"
@@ -113,8 +114,10 @@ private:
     boost::intrusive_ptr<zanith::video::IRenderTarget> m_renderTarget;
     boost::intrusive_ptr<zanith::video::IRenderBuffer> m_depthBuffer;
     std::uint16_t m_textureParameter = 0xFFFF;
-    // The target's surface in its own coordinates.
+    // The target's surface in its own coordinates, and the same triangles
+    // for hit tests, placed where the target is when they are asked for.
     zanith::core::triangle3df m_triangles[2];
+    boost::intrusive_ptr<zanith::scene::ITriangleSelector> m_hitSelector;
     std::int32_t m_triangleCount = 0;
     // Vertices (0 to 5, the triangles' corners in order) at texture
     // positions (0,1), (0,0), (1,1), (1,0).

@@ -12,6 +12,8 @@
 #include "vantle/player/Root.h"
 #include "vantle/render/PlayerContext.h"
 #include "vantle/render/SceneNode.h"
+#include "vantle/script/ASValue.h"
+#include "vantle/script/StandardMembers.h"
 #include "vantle/vantle.h"
 
 #include "zanith/scene/CCameraSceneNode.h"
@@ -313,6 +315,11 @@ TEST_F(EngineSceneNodeTest, ThePointerIsTheHitPointsTexturePositionOnTheSurface)
         EXPECT_NEAR(y, c.y, 1) << c.screenY << " " << c.moveX;
     }
 
+    // The character's pointer members read the node's pointer.
+    vantle::ASValue member;
+    ASSERT_TRUE(a->getStandardMember(vantle::M_XMOUSE, &member));
+    EXPECT_NEAR(member.toNumber(), 32.0, 1.0);
+
     // In the parent's coordinates: through the inverse of its world matrix.
     movie->setMatrix(translation(10, 4));
     std::int32_t x = 0;
@@ -320,6 +327,8 @@ TEST_F(EngineSceneNodeTest, ThePointerIsTheHitPointsTexturePositionOnTheSurface)
     node->getMouseInParent(a.get(), &x, &y);
     EXPECT_NEAR(x, 22, 1);
     EXPECT_NEAR(y, 28, 1);
+    ASSERT_TRUE(a->getStandardMember(vantle::M_YMOUSE, &member));
+    EXPECT_NEAR(member.toNumber(), 28.0, 1.0);
 }
 
 TEST_F(EngineSceneNodeTest, SurfacesWithoutExtentOrOutsideTheMeshGiveNoHit)
