@@ -33,6 +33,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,6 +196,21 @@ GLuint compile(GLenum type, const char* source)
     return shader;
 }
 
+// A program of the two shaders with the attributes bound to 0, 1, ... in
+// order, linked and in use.
+GLuint useProgram(const char* vertexShader, const char* fragmentShader, std::initializer_list<const char*> attributes)
+{
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, compile(GL_VERTEX_SHADER, vertexShader));
+    glAttachShader(program, compile(GL_FRAGMENT_SHADER, fragmentShader));
+    GLuint location = 0;
+    for (const char* attribute : attributes)
+        glBindAttribLocation(program, location++, attribute);
+    glLinkProgram(program);
+    glUseProgram(program);
+    return program;
+}
+
 // The vertices of quads first to first + count, as the handler lays them out.
 void appendQuads(std::vector<vantle::MovieVertex>& out, std::vector<std::uint16_t>& indices, int first, int count,
     const std::uint8_t* color)
@@ -227,14 +243,7 @@ void BM_RawGLFrame(benchmark::State& state)
         state.SkipWithError(why);
         return;
     }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, kVertexShader));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, kFragmentShader));
-    glBindAttribLocation(program, 0, "Vertex");
-    glBindAttribLocation(program, 1, "Color");
-    glBindAttribLocation(program, 2, "TexCoord0");
-    glLinkProgram(program);
-    glUseProgram(program);
+    const GLuint program = useProgram(kVertexShader, kFragmentShader, {"Vertex", "Color", "TexCoord0"});
     // Movie pixels to clip space, y down.
     const GLfloat projection[16] = {2.0f / kSide, 0, 0, 0, 0, -2.0f / kSide, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
     glUniformMatrix4fv(glGetUniformLocation(program, "Projection"), 1, GL_FALSE, projection);
@@ -430,13 +439,7 @@ void BM_RawGLVideoFrame640(benchmark::State& state)
         state.SkipWithError(why);
         return;
     }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, kVideoVertexShader));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, kVideoFragmentShader));
-    glBindAttribLocation(program, 0, "Vertex");
-    glBindAttribLocation(program, 1, "TexCoord0");
-    glLinkProgram(program);
-    glUseProgram(program);
+    const GLuint program = useProgram(kVideoVertexShader, kVideoFragmentShader, {"Vertex", "TexCoord0"});
     const char* const samplers[3] = {"PlaneY", "PlaneCb", "PlaneCr"};
     GLuint textures[3];
     glGenTextures(3, textures);

@@ -1,4 +1,5 @@
 #include "support/RecordingRenderHandler.h"
+#include "support/VideoFrames.h"
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/geometry/Matrix.h"
@@ -16,30 +17,7 @@
 
 namespace {
 
-using vantle::VideoFrame;
 using vantle::VideoHandler;
-
-// A 4:2:0 frame over planes of its own, every byte of plane p the value
-// given for it; rows wider than the planes.
-struct SolidFrame
-{
-    SolidFrame(int width, int height, const std::uint8_t values[3])
-    {
-        frame.format = VideoFrame::FORMAT_420;
-        frame.width = width;
-        frame.height = height;
-        for (int p = 0; p < 3; ++p) {
-            const int w = p ? width / 2 : width;
-            const int h = p ? height / 2 : height;
-            bytes[p].assign(std::size_t(w + 8) * std::size_t(h), values[p]);
-            frame.planes[p] = {w + 8, w, h, bytes[p].data()};
-        }
-        frame.xMax = float(width);
-        frame.yMax = float(height);
-    }
-    VideoFrame frame;
-    std::vector<std::uint8_t> bytes[3];
-};
 
 // A decode thread handing over frames (two sizes in turn, so that bitmaps
 // are remade while it runs) while the drawing thread displays: every
@@ -49,9 +27,9 @@ TEST(VantleVideoHandlerThreads, FramesHandedOverWhileDisplayingStayWhole)
     vantle_test::CallLog log;
     vantle_test::RecordingRenderHandler renderer(log);
     vantle::SmartPtr<VideoHandler> handler(new VideoHandler());
-    const std::uint8_t dark[3] = {20, 100, 110};
-    const std::uint8_t light[3] = {220, 140, 150};
-    SolidFrame frames[] = {SolidFrame(64, 32, dark), SolidFrame(64, 32, light), SolidFrame(48, 48, dark)};
+    using Frame = vantle_test::TestVideoFrame;
+    const Frame frames[] = {Frame::solid(64, 32, 8, 20, 100, 110), Frame::solid(64, 32, 8, 220, 140, 150),
+        Frame::solid(48, 48, 8, 20, 100, 110)};
 
     std::atomic<bool> stop{false};
     std::atomic<int> handed{0};

@@ -1,5 +1,6 @@
 #include "support/CapturingHost.h"
 #include "support/RecordingRenderHandler.h"
+#include "support/VideoFrames.h"
 
 #include "vantle/core/Mutex.h"
 #include "vantle/core/SmartPtr.h"
@@ -22,37 +23,7 @@ using vantle::VideoFrame;
 using vantle::VideoHandler;
 using vantle_test::CountingBitmapInfo;
 
-// A frame over planes of its own, each byte (row * 7 + column) & 0xFF plus
-// 50 per plane; rows are padding bytes wider than the plane when asked.
-struct OwnedFrame
-{
-    OwnedFrame(int format, int width, int height, int padding = 0)
-    {
-        frame.format = format;
-        frame.width = width;
-        frame.height = height;
-        const int xShift = format == VideoFrame::FORMAT_444 ? 0 : 1;
-        const int yShift = format == VideoFrame::FORMAT_420 ? 1 : 0;
-        for (int p = 0; p < 3; ++p) {
-            const int w = p ? width >> xShift : width;
-            const int h = p ? height >> yShift : height;
-            const int stride = w + padding;
-            bytes[p].assign(std::size_t(stride) * std::size_t(h), 0xEE);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    bytes[p][std::size_t(y * stride + x)] = std::uint8_t(((y * 7 + x) & 0xFF) + 50 * p);
-            frame.planes[p] = {stride, w, h, bytes[p].data()};
-        }
-        frame.xMax = float(width);
-        frame.yMax = float(height);
-    }
-    std::uint8_t at(int plane, int x, int y) const
-    {
-        return bytes[plane][std::size_t(y * frame.planes[plane].stride + x)];
-    }
-    VideoFrame frame;
-    std::vector<std::uint8_t> bytes[3];
-};
+using OwnedFrame = vantle_test::TestVideoFrame;
 
 class VantleVideoHandler : public ::testing::Test
 {

@@ -6,7 +6,6 @@
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/CharacterExtras.h"
-#include "vantle/display/DrawRecord.h"
 #include "vantle/geometry/CxForm.h"
 #include "vantle/player/Player.h"
 #include "vantle/player/Root.h"
@@ -51,15 +50,8 @@ public:
     void display() override
     {
         m_log->push_back(m_label);
-        const float points[8] = {0, 0, m_x1, 0, 0, 64, m_x1, 64};
-        static const std::uint16_t indices[6] = {0, 1, 2, 1, 2, 3};
-        vantle::DrawRecord record;
-        record.vertices = points;
-        record.vertexCount = 4;
-        record.indices = indices;
-        record.indexCount = 6;
         vantle::s_render_handler->fillStyleColor(0, m_color);
-        vantle::s_render_handler->drawMesh(record);
+        drawFilledRect(*vantle::s_render_handler, 0, 0, m_x1, 64);
     }
 
 private:
@@ -69,16 +61,14 @@ private:
     float m_x1;
 };
 
-class EngineSceneNodeTest : public EngineHandlerTest
+class EngineSceneNodeTest : public InstalledHandlerTest
 {
 protected:
     void SetUp() override
     {
-        EngineHandlerTest::SetUp();
+        InstalledHandlerTest::SetUp();
         if (HasFatalFailure())
             return;
-        makeHandler();
-        vantle::s_render_handler = handler.get();
         vantle::getDefaultPlayerContext()->setVideoDriver(driver.get());
         player = new vantle::Player(vantle::getDefaultPlayerContext());
         root = new vantle::Root(player.get(), nullptr);
@@ -120,8 +110,7 @@ protected:
         movie = nullptr;
         previous = nullptr;
         vantle::getDefaultPlayerContext()->setVideoDriver(nullptr);
-        vantle::s_render_handler = nullptr;
-        EngineHandlerTest::TearDown();
+        InstalledHandlerTest::TearDown();
     }
 
     // Corners at (-1,-1), (1,-1), (-1,1), (1,1) of the z = 0 plane with
