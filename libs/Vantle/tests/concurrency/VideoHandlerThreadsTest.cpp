@@ -53,7 +53,11 @@ TEST(VantleVideoHandlerThreads, FramesHandedOverWhileDisplayingStayWhole)
     stop = true;
     decoder.join();
     EXPECT_EQ(mixed, 0);
-    handler->display(vantle::Matrix(), vantle::Rect{0, 64, 0, 32}, vantle::RGBA());
+    // Whatever the race left, the next frame of one size is shown.
+    for (int i = 0; i < 2; ++i) {
+        handler->setFrame(frames[0].frame);
+        handler->display(vantle::Matrix(), vantle::Rect{0, 64, 0, 32}, vantle::RGBA());
+    }
     bool drew = false;
     for (const std::string& call : log)
         drew = drew || call.rfind("video ", 0) == 0;

@@ -156,11 +156,7 @@ bool Character::getStandardMember(int member, ASValue* out)
         std::int32_t buttons = 0;
         // On a 3D surface the pointer is the one the nearest scene node up
         // the chain maps onto it.
-        SceneNode* node = nullptr;
-        for (Character* c = this; c && !node; c = c->getParent())
-            if (const CharacterExtras* extras = c->findExtras())
-                node = extras->sceneNode;
-        if (node)
+        if (SceneNode* node = SceneNode::nearest(this))
             node->getMouse(&x, &y);
         else
             getMouseState(&x, &y, &buttons);
@@ -919,7 +915,9 @@ void Character::updateDrag()
     std::int32_t buttons = 0;
     Character* root = getMovieRoot();
     (root ? root : this)->getMouseState(&mouseX, &mouseY, &buttons);
-    // Projection onto a 3D scene node's plane comes with the scene nodes.
+    // On a 3D surface the pointer is the one its scene node maps onto it.
+    if (SceneNode* node = SceneNode::nearest(this))
+        node->getMouse(&mouseX, &mouseY);
     Point point;
     point.x = float(mouseX);
     point.y = float(mouseY);

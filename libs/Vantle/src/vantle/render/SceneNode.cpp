@@ -92,15 +92,10 @@ SceneNode::SceneNode(Player* player, scene::IMeshSceneNode* target, const SceneN
     setAutomaticCulling(0, scene::EAC_OFF);
     initSurface();
 
-    video::IVideoDriver* videoDriver = driver();
-    video::CTextureManager* manager = videoDriver ? videoDriver->getTextureManager() : nullptr;
-    if (!manager || params.textureWidth <= 0 || params.textureHeight <= 0) {
-        logError("error: scene node texture of %d x %d could not be made\n", params.textureWidth,
-            params.textureHeight);
-        return;
-    }
-    {
-        video::SScopedDriverFeature noMipmaps(videoDriver, video::IVideoDriver::EVDF_AUTOMATIC_MIPMAPS, false);
+    m_driver = driver();
+    video::CTextureManager* manager = m_driver ? m_driver->getTextureManager() : nullptr;
+    if (manager && params.textureWidth > 0 && params.textureHeight > 0) {
+        video::SScopedDriverFeature noMipmaps(m_driver.get(), video::IVideoDriver::EVDF_AUTOMATIC_MIPMAPS, false);
         // The full address: the name stays unique on 64-bit (no fixed buffer).
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, "_0x%" PRIxPTR, std::uintptr_t(this));
@@ -118,11 +113,11 @@ SceneNode::SceneNode(Player* player, scene::IMeshSceneNode* target, const SceneN
             params.textureHeight);
         return;
     }
-    m_renderTarget = videoDriver->createRenderTarget(video::EAAS_INHERITED);
+    m_renderTarget = m_driver->createRenderTarget(video::EAAS_INHERITED);
     if (auto* target3 = dynamic_cast<video::IMultipleRenderTarget*>(m_renderTarget.get())) {
         target3->setTarget(video::EAT_COLOR, m_texture);
         if (params.depth) {
-            m_depthBuffer = videoDriver->createRenderBuffer(
+            m_depthBuffer = m_driver->createRenderBuffer(
                 core::dimension2di(params.textureWidth, params.textureHeight), video::EPF_DEPTH16);
             if (m_depthBuffer)
                 target3->setTarget(video::EAT_DEPTH, m_depthBuffer);
@@ -153,6 +148,9 @@ SceneNode::~SceneNode()
     m_drawList.clear();
     m_renderTarget.reset();
     m_depthBuffer.reset();
+    // The texture leaves the manager with the node that made it.
+    if (m_texture && m_driver && m_driver->getTextureManager())
+        m_driver->getTextureManager()->releaseTexture(m_texture);
     m_texture.reset();
     m_savedTexture.reset();
     m_target.reset();
@@ -189,6 +187,15 @@ SceneNode* SceneNode::attach(Character* character, scene::ISceneNode* target, co
     node->addCharacter(character);
     extras->sceneNode = node;
     return node;
+}
+
+SceneNode* SceneNode::nearest(Character* character)
+{
+    for (Character* c = character; c; c = c->getParent())
+        if (const CharacterExtras* extras = c->findExtras())
+            if (extras->sceneNode)
+                return extras->sceneNode;
+    return nullptr;
 }
 
 void SceneNode::detach(Character* character)
@@ -352,10 +359,9 @@ bool SceneNode::onRegisterSceneNode(std::uint32_t)
     else if (Character* movie = root->getRootMovie())
         collectCharacters(movie);
 
-    video::IVideoDriver* videoDriver = driver();
-    if (!videoDriver || !videoDriver->pushRenderTarget(m_renderTarget))
+    if (!m_driver->pushRenderTarget(m_renderTarget))
         return false;
-    videoDriver->clearBuffers(video::ECF_COLOR);
+    m_driver->clearBuffers(video::ECF_COLOR);
     for (Character* character : m_drawList) {
         SmartPtr<Character> hold(character);
         CharacterExtras* extras = character->getExtras();
@@ -368,7 +374,7 @@ bool SceneNode::onRegisterSceneNode(std::uint32_t)
         extras = character->getExtras();
         extras->sceneNode = this;
     }
-    videoDriver->popRenderTarget();
+    m_driver->popRenderTarget();
     return true;
 }
 

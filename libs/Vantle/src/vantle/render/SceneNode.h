@@ -11,6 +11,7 @@
 #include "zanith/scene/ITriangleSelector.h"
 #include "zanith/video/IRenderBuffer.h"
 #include "zanith/video/IRenderTarget.h"
+#include "zanith/video/IVideoDriver.h"
 #include "zanith/video/texture/ITexture.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -64,6 +65,8 @@ public:
     // records the node in the character's transform record. Null, with a log
     // line, when the target is no mesh node or the character has no player.
     static SceneNode* attach(Character* character, zanith::scene::ISceneNode* target, const SceneNodeParams& params);
+    // The node of the character or of its nearest ancestor that has one.
+    static SceneNode* nearest(Character* character);
     // Takes the character off its node's list and clears its entry; the
     // node leaves its target once no character is attached.
     static void detach(Character* character);
@@ -108,6 +111,9 @@ private:
     void updateMouse();
     zanith::video::IVideoDriver* driver() const;
 
+    // The player's driver when the node was made: its texture manager
+    // holds the render texture until the node goes.
+    boost::intrusive_ptr<zanith::video::IVideoDriver> m_driver;
     boost::intrusive_ptr<zanith::scene::IMeshSceneNode> m_target;
     boost::intrusive_ptr<zanith::video::ITexture> m_texture;
     boost::intrusive_ptr<zanith::video::ITexture> m_savedTexture;

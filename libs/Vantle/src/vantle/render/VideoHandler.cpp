@@ -166,26 +166,20 @@ void VideoHandler::remakePlane(int plane)
     m_buffers[plane].assign(bytes, 0x80);
     m_bufferSizes[plane][0] = size[0];
     m_bufferSizes[plane][1] = size[1];
-    BitmapInfo* bitmap = m_planeBitmaps[plane].get();
-    if (!bitmap)
-        return;
-    if (std::uint8_t* texels = bitmap->lock()) {
-        std::memset(texels, 0x80, bytes);
-        bitmap->unlock();
-    }
+    uploadPlane(plane);
 }
 
-void VideoHandler::uploadPlanes()
+void VideoHandler::uploadPlane(int plane)
 {
-    for (int p = 0; p < kPlaneCount; ++p) {
-        BitmapInfo* bitmap = m_planeBitmaps[p].get();
-        if (!bitmap)
-            continue;
-        // Unlocking uploads what was written between the two.
-        if (std::uint8_t* texels = bitmap->lock()) {
-            std::memcpy(texels, m_buffers[p].data(), m_buffers[p].size());
-            bitmap->unlock();
-        }
+    BitmapInfo* bitmap = m_planeBitmaps[plane].get();
+    // Only into texels of the staged size: a bitmap the renderer made
+    // otherwise would be written past its end.
+    if (!bitmap || bitmap->getWidth() != m_bufferSizes[plane][0] || bitmap->getHeight() != m_bufferSizes[plane][1])
+        return;
+    // Unlocking uploads what was written between the two.
+    if (std::uint8_t* texels = bitmap->lock()) {
+        std::memcpy(texels, m_buffers[plane].data(), m_buffers[plane].size());
+        bitmap->unlock();
     }
 }
 
@@ -206,7 +200,8 @@ void VideoHandler::display(const Matrix& matrix, const Rect& rect, const RGBA& c
                 remakePlane(p);
         }
         if (m_state == STATE_NEW_FRAME) {
-            uploadPlanes();
+            for (int p = 0; p < kPlaneCount; ++p)
+                uploadPlane(p);
             m_state = STATE_SHOWN;
         }
         if (m_state != STATE_SHOWN)

@@ -122,8 +122,8 @@ private:
     // Under the lock: a plane bitmap and staging buffer of the plane's
     // current size, both grey.
     void remakePlane(int plane);
-    // Under the lock: the staged planes into the bitmaps' texel memory.
-    void uploadPlanes();
+    // Under the lock: a staged plane into its bitmap's texel memory.
+    void uploadPlane(int plane);
 
     std::int32_t m_state = STATE_EMPTY;
     std::int32_t m_frameWidth = 0;

@@ -318,6 +318,13 @@ TEST_F(EngineSceneNodeTest, ThePointerIsTheHitPointsTexturePositionOnTheSurface)
     EXPECT_NEAR(y, 28, 1);
     ASSERT_TRUE(a->getStandardMember(vantle::M_YMOUSE, &member));
     EXPECT_NEAR(member.toNumber(), 28.0, 1.0);
+
+    // A drag with a locked centre puts the character under that pointer.
+    movie->drag.character = a.get();
+    movie->drag.lockCenter = true;
+    a->updateDrag();
+    EXPECT_NEAR(a->getMatrix().m[0][2], 22.0f, 1.0f);
+    EXPECT_NEAR(a->getMatrix().m[1][2], 28.0f, 1.0f);
 }
 
 TEST_F(EngineSceneNodeTest, SurfacesWithoutExtentOrOutsideTheMeshGiveNoHit)
