@@ -355,15 +355,22 @@ bool SceneNode::onRegisterSceneNode(std::uint32_t)
 
     m_drawList.clear();
     if (attached.size() == 1)
-        m_drawList.push_back(attached[0]);
+        m_drawList.emplace_back(attached[0]);
     else if (Character* movie = root->getRootMovie())
         collectCharacters(movie);
 
-    if (!m_driver->pushRenderTarget(m_renderTarget))
+    // A drawing may take the node off its target: it stays until it is done.
+    const boost::intrusive_ptr<SceneNode> self(this);
+    if (!m_driver->pushRenderTarget(m_renderTarget)) {
+        m_drawList.clear();
         return false;
+    }
     m_driver->clearBuffers(video::ECF_COLOR);
-    for (Character* character : m_drawList) {
-        SmartPtr<Character> hold(character);
+    // Taken out of the field: a drawing that registers the scene again
+    // builds a list of its own.
+    std::vector<SmartPtr<Character>> drawing;
+    drawing.swap(m_drawList);
+    for (const SmartPtr<Character>& character : drawing) {
         CharacterExtras* extras = character->getExtras();
         // Cleared while it draws: the display pass skips characters whose
         // record names a node.
@@ -371,8 +378,12 @@ bool SceneNode::onRegisterSceneNode(std::uint32_t)
         root->beginDisplay();
         character->display();
         root->endDisplay();
-        extras = character->getExtras();
-        extras->sceneNode = this;
+        // Put back unless the drawing took the character off this node.
+        for (const weak_ptr<Character>& c : m_attached)
+            if (c.get() == character.get()) {
+                character->getExtras()->sceneNode = this;
+                break;
+            }
     }
     m_driver->popRenderTarget();
     return true;
@@ -384,7 +395,7 @@ void SceneNode::collectCharacters(Character* character)
         return;
     const CharacterExtras* extras = character->findExtras();
     if (extras && extras->sceneNode == this)
-        m_drawList.push_back(character);
+        m_drawList.emplace_back(character);
     // Sprites, and every other container, are walked in display-list order.
     if (!character->is(CLASS_DISPLAY_OBJECT_CONTAINER))
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vantle/core/SmartPtr.h"
 #include "vantle/core/weak_ptr.h"
 
 #include "zanith/core/CMatrix4.h"
@@ -132,7 +133,8 @@ private:
     zanith::core::aabbox3df m_box;
     weak_ptr<Player> m_player;
     std::vector<weak_ptr<Character>> m_attached;
-    std::vector<Character*> m_drawList;
+    // Held while they draw: a drawing may take another off the stage.
+    std::vector<SmartPtr<Character>> m_drawList;
     float m_lastPointer[2] = {-1.0f, -1.0f};
     float m_pointer[2] = {kNoPointer, kNoPointer};
     bool m_pointerKnown = false;
