@@ -4,7 +4,10 @@
 // triangles drawn by a minimal OpenGL ES 2.0 loop (one program, one vertex
 // buffer a texture run, filled every frame) on the same kind of pbuffer.
 // Each iteration is one frame, finished with glFinish. A 512 x 512 layer with a
-// blur filter is timed beside the same quad drawn without one.
+// blur filter is timed beside the same quad drawn without one. A 640 x 360
+// 4:2:0 video frame handed to a video handler and displayed is timed beside
+// uploading the same three planes with glTexSubImage2D and drawing one quad
+// that converts them.
 #include "vantle/core/ImageRGBA.h"
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/DrawRecord.h"
@@ -12,6 +15,7 @@
 #include "vantle/geometry/Rect.h"
 #include "vantle/render/BitmapInfoImpl.h"
 #include "vantle/render/PlayerInitParams.h"
+#include "vantle/render/VideoHandler.h"
 #include "vantle/render/render_handler_zanith.h"
 #include "vantle/vantle.h"
 
@@ -29,6 +33,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,6 +196,21 @@ GLuint compile(GLenum type, const char* source)
     return shader;
 }
 
+// A program of the two shaders with the attributes bound to 0, 1, ... in
+// order, linked and in use.
+GLuint useProgram(const char* vertexShader, const char* fragmentShader, std::initializer_list<const char*> attributes)
+{
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, compile(GL_VERTEX_SHADER, vertexShader));
+    glAttachShader(program, compile(GL_FRAGMENT_SHADER, fragmentShader));
+    GLuint location = 0;
+    for (const char* attribute : attributes)
+        glBindAttribLocation(program, location++, attribute);
+    glLinkProgram(program);
+    glUseProgram(program);
+    return program;
+}
+
 // The vertices of quads first to first + count, as the handler lays them out.
 void appendQuads(std::vector<vantle::MovieVertex>& out, std::vector<std::uint16_t>& indices, int first, int count,
     const std::uint8_t* color)
@@ -223,14 +243,7 @@ void BM_RawGLFrame(benchmark::State& state)
         state.SkipWithError(why);
         return;
     }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, kVertexShader));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, kFragmentShader));
-    glBindAttribLocation(program, 0, "Vertex");
-    glBindAttribLocation(program, 1, "Color");
-    glBindAttribLocation(program, 2, "TexCoord0");
-    glLinkProgram(program);
-    glUseProgram(program);
+    const GLuint program = useProgram(kVertexShader, kFragmentShader, {"Vertex", "Color", "TexCoord0"});
     // Movie pixels to clip space, y down.
     const GLfloat projection[16] = {2.0f / kSide, 0, 0, 0, 0, -2.0f / kSide, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
     glUniformMatrix4fv(glGetUniformLocation(program, "Projection"), 1, GL_FALSE, projection);
@@ -343,5 +356,128 @@ void BM_UnfilteredQuad512(benchmark::State& state)
         drawLayerFrame(*rig.handler, nullptr);
 }
 BENCHMARK(BM_UnfilteredQuad512)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+constexpr int kVideoWidth = 640;
+constexpr int kVideoHeight = 360;
+
+// The three planes of a 4:2:0 frame, rows as wide as the planes.
+struct VideoPlanes
+{
+    VideoPlanes()
+    {
+        for (int p = 0; p < 3; ++p) {
+            const int w = p ? kVideoWidth / 2 : kVideoWidth;
+            const int h = p ? kVideoHeight / 2 : kVideoHeight;
+            bytes[p].assign(std::size_t(w) * std::size_t(h), std::uint8_t(60 + 40 * p));
+            frame.planes[p] = {w, w, h, bytes[p].data()};
+        }
+        frame.width = kVideoWidth;
+        frame.height = kVideoHeight;
+        frame.xMax = float(kVideoWidth);
+        frame.yMax = float(kVideoHeight);
+    }
+    vantle::VideoFrame frame;
+    std::vector<std::uint8_t> bytes[3];
+};
+
+void BM_VideoHandlerFrame640(benchmark::State& state)
+{
+    EngineRig rig(kSide);
+    if (!rig.handler) {
+        state.SkipWithError(rig.error.c_str());
+        return;
+    }
+    vantle::RenderHandler* installed = vantle::s_render_handler;
+    vantle::s_render_handler = rig.handler.get();
+    {
+        VideoPlanes planes;
+        vantle::SmartPtr<vantle::VideoHandler> video(new vantle::VideoHandler());
+        const vantle::Rect area{0, float(kSide), 0, float(kSide)};
+        // The first frame makes the planes.
+        video->setFrame(planes.frame);
+        video->display(vantle::Matrix(), area, vantle::RGBA{});
+        for (auto _ : state) {
+            rig.handler->beginDisplay(vantle::RGBA{}, 0, 0, kSide, kSide, 0, kSide, 0, kSide);
+            video->setFrame(planes.frame);
+            video->display(vantle::Matrix(), area, vantle::RGBA{});
+            rig.handler->endDisplay();
+            glFinish();
+        }
+    }
+    vantle::s_render_handler = installed;
+    state.SetLabel("peer=BM_RawGLVideoFrame640");
+}
+BENCHMARK(BM_VideoHandlerFrame640)->Unit(benchmark::kMicrosecond);
+
+const char* const kVideoVertexShader = "attribute vec2 Vertex;\n"
+                                       "attribute vec2 TexCoord0;\n"
+                                       "varying vec2 vUV;\n"
+                                       "void main() {\n"
+                                       "  vUV = TexCoord0;\n"
+                                       "  gl_Position = vec4(Vertex, 0.0, 1.0);\n"
+                                       "}\n";
+const char* const kVideoFragmentShader =
+    "precision mediump float;\n"
+    "uniform sampler2D PlaneY;\n"
+    "uniform sampler2D PlaneCb;\n"
+    "uniform sampler2D PlaneCr;\n"
+    "varying vec2 vUV;\n"
+    "void main() {\n"
+    "  float y = 1.164 * (texture2D(PlaneY, vUV).r - 0.0625);\n"
+    "  float cb = texture2D(PlaneCb, vUV).r - 0.5;\n"
+    "  float cr = texture2D(PlaneCr, vUV).r - 0.5;\n"
+    "  gl_FragColor = vec4(y + 1.596 * cr, y - 0.813 * cr - 0.391 * cb, y + 2.018 * cb, 1.0);\n"
+    "}\n";
+
+void BM_RawGLVideoFrame640(benchmark::State& state)
+{
+    platform::test::EGLTestContext egl;
+    const char* why = nullptr;
+    if (!egl.make(why, kSide, kSide, true)) {
+        state.SkipWithError(why);
+        return;
+    }
+    const GLuint program = useProgram(kVideoVertexShader, kVideoFragmentShader, {"Vertex", "TexCoord0"});
+    const char* const samplers[3] = {"PlaneY", "PlaneCb", "PlaneCr"};
+    GLuint textures[3];
+    glGenTextures(3, textures);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Textures of the powers of two the handler uses too.
+    const int sides[3][2] = {{1024, 512}, {512, 256}, {512, 256}};
+    for (int p = 0; p < 3; ++p) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + p));
+        glBindTexture(GL_TEXTURE_2D, textures[p]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, sides[p][0], sides[p][1], 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+            nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glUniform1i(glGetUniformLocation(program, samplers[p]), p);
+    }
+    const float u = float(kVideoWidth - 1) / 1024.0f;
+    const float v = float(kVideoHeight - 1) / 512.0f;
+    const GLfloat quad[16] = {-1, 1, 0, 0, 1, 1, u, 0, -1, -1, 0, v, 1, -1, u, v};
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, quad);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, quad + 2);
+    glViewport(0, 0, kSide, kSide);
+    VideoPlanes planes;
+    for (auto _ : state) {
+        for (int p = 0; p < 3; ++p) {
+            const vantle::VideoFrame::Plane& plane = planes.frame.planes[p];
+            glActiveTexture(GLenum(GL_TEXTURE0 + p));
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, plane.width, plane.height, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                plane.data);
+        }
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glFinish();
+    }
+    glDeleteTextures(3, textures);
+    glDeleteProgram(program);
+}
+BENCHMARK(BM_RawGLVideoFrame640)->Unit(benchmark::kMicrosecond);
+
+} // namespace
 
 BENCHMARK_MAIN();

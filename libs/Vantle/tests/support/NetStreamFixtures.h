@@ -4,7 +4,9 @@
 #include "support/NativeCall.h"
 
 #include "vantle/core/Mutex.h"
-#include "vantle/render/DummyBitmapInfo.h"
+#include "vantle/geometry/Matrix.h"
+#include "vantle/geometry/RGBA.h"
+#include "vantle/geometry/Rect.h"
 #include "vantle/render/VideoHandler.h"
 #include "vantle/script/ASNetStream.h"
 
@@ -119,33 +121,20 @@ private:
     int m_sleepers = 0;
 };
 
-// What the display side does before a frame can be copied: plane bitmaps of
-// the sizes the last frame asked for, their texel memory filled with 0x80.
+// What the display side does before a frame can be copied: one display of
+// the handler (no renderer installed) makes plane bitmaps and staging
+// buffers of the sizes the last frame asked for, grey.
 class PlaneBuffers
 {
 public:
-    void provide(vantle::VideoHandler& handler)
-    {
-        std::lock_guard<vantle::Mutex> lock(handler.getLock());
-        for (int p = 0; p < vantle::VideoHandler::kPlaneCount; ++p) {
-            const int width = handler.getPlaneWidth(p);
-            const int height = handler.getPlaneHeight(p);
-            const vantle::BitmapInfo* bitmap = handler.getPlaneBitmap(p);
-            if (bitmap && bitmap->getWidth() == width && bitmap->getHeight() == height)
-                continue;
-            bytes[p].assign(std::size_t(width) * std::size_t(height), 0x80);
-            handler.setPlaneBitmap(p, new vantle::render::DummyBitmapInfo(width, height), bytes[p].data());
-        }
-    }
-    // A texel of a plane, read under the handler's lock.
+    void provide(vantle::VideoHandler& handler) { handler.display(vantle::Matrix(), vantle::Rect(), vantle::RGBA()); }
+    // A staged texel of a plane, read under the handler's lock.
     int at(vantle::VideoHandler& handler, int plane, int x, int y)
     {
         std::lock_guard<vantle::Mutex> lock(handler.getLock());
         const int width = handler.getPlaneWidth(plane);
-        return bytes[plane][std::size_t(y) * std::size_t(width) + std::size_t(x)];
+        return handler.getPlaneBuffer(plane)[std::size_t(y) * std::size_t(width) + std::size_t(x)];
     }
-
-    std::vector<std::uint8_t> bytes[vantle::VideoHandler::kPlaneCount];
 };
 
 // A decode clock that never moves and never sleeps: every frame is on time,

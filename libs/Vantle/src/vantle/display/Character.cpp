@@ -8,6 +8,7 @@
 #include "vantle/display/DragState.h"
 #include "vantle/render/RenderHandler.h"
 #include "vantle/render/RenderState.h"
+#include "vantle/render/SceneNode.h"
 #include "vantle/display/display3D.h"
 #include "vantle/geometry/Matrix4.h"
 #include "vantle/geometry/Point.h"
@@ -153,7 +154,12 @@ bool Character::getStandardMember(int member, ASValue* out)
         std::int32_t x = 0;
         std::int32_t y = 0;
         std::int32_t buttons = 0;
-        getMouseState(&x, &y, &buttons);
+        // On a 3D surface the pointer is the one the nearest scene node up
+        // the chain maps onto it.
+        if (SceneNode* node = SceneNode::nearest(this))
+            node->getMouse(&x, &y);
+        else
+            getMouseState(&x, &y, &buttons);
         Point point;
         point.x = float(x);
         point.y = float(y);
@@ -909,7 +915,9 @@ void Character::updateDrag()
     std::int32_t buttons = 0;
     Character* root = getMovieRoot();
     (root ? root : this)->getMouseState(&mouseX, &mouseY, &buttons);
-    // Projection onto a 3D scene node's plane comes with the scene nodes.
+    // On a 3D surface the pointer is the one its scene node maps onto it.
+    if (SceneNode* node = SceneNode::nearest(this))
+        node->getMouse(&mouseX, &mouseY);
     Point point;
     point.x = float(mouseX);
     point.y = float(mouseY);
@@ -945,12 +953,14 @@ void Character::updateDrag()
 
 // ------------------------------------------------- scene nodes and caching
 
-void Character::attachToSceneNode(void*, std::int32_t)
+bool Character::attachToSceneNode(zanith::scene::ISceneNode* target, const SceneNodeParams& params)
 {
+    return SceneNode::attach(this, target, params) != nullptr;
 }
 
 void Character::detachFromSceneNode()
 {
+    SceneNode::detach(this);
 }
 
 void Character::runRenderCallback()

@@ -12,9 +12,14 @@
 
 #include <cstdint>
 
+namespace zanith::scene {
+class ISceneNode;
+}
+
 namespace vantle {
 
 class ActionBuffer;
+struct SceneNodeParams;
 class CharacterDef;
 class DisplayList;
 class Effect;
@@ -161,8 +166,9 @@ public:
     bool hitTestCharacter(Character* other);
     ASValue callMethod(const ASValue& function, std::int32_t nargs, std::int32_t firstArg);
     void updateDrag();
-    // Showing the character on a 3D scene node.
-    void attachToSceneNode(void* engineNode, std::int32_t settings);
+    // Showing the character on the surface of a mesh node of the 3D scene
+    // (SceneNode::attach); false when it cannot be shown there.
+    bool attachToSceneNode(zanith::scene::ISceneNode* target, const SceneNodeParams& params);
     void detachFromSceneNode();
     // The bitmap cache: the character and its contents rendered once into a
     // bitmap with power-of-two sides, drawn as one quad (through a cached

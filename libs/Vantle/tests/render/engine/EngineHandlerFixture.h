@@ -53,6 +53,19 @@ private:
     zanith::io::IFileSystem* m_files;
 };
 
+// A solid rectangle of handler's current fill style as two triangles.
+inline void drawFilledRect(vantle::RenderHandler& handler, float x0, float y0, float x1, float y1)
+{
+    const float points[8] = {x0, y0, x1, y0, x0, y1, x1, y1};
+    static const std::uint16_t indices[6] = {0, 1, 2, 1, 2, 3};
+    vantle::DrawRecord record;
+    record.vertices = points;
+    record.vertexCount = 4;
+    record.indices = indices;
+    record.indexCount = 6;
+    handler.drawMesh(record);
+}
+
 // Colours as the read-back holds them.
 struct Pixel
 {
@@ -175,17 +188,7 @@ protected:
     std::uint32_t draws() const { return drawCount(); }
 
     // A solid rectangle of the current fill style as two triangles.
-    void fillRect(float x0, float y0, float x1, float y1)
-    {
-        const float points[8] = {x0, y0, x1, y0, x0, y1, x1, y1};
-        static const std::uint16_t indices[6] = {0, 1, 2, 1, 2, 3};
-        vantle::DrawRecord record;
-        record.vertices = points;
-        record.vertexCount = 4;
-        record.indices = indices;
-        record.indexCount = 6;
-        handler->drawMesh(record);
-    }
+    void fillRect(float x0, float y0, float x1, float y1) { drawFilledRect(*handler, x0, y0, x1, y1); }
 
     // A regular 32-gon around (cx, cy) as a triangle list.
     void fillCircle(float cx, float cy, float radius)
@@ -223,6 +226,30 @@ protected:
     boost::intrusive_ptr<EngineDataDriver> driver;
     std::unique_ptr<vantle::render_handler_zanith> handler;
     void (*savedDrawElements)(GLenum, GLsizei, GLenum, const void*) = nullptr;
+};
+
+// The handler made and installed as the player's renderer for the test, so
+// that what the player makes and draws on its own reaches it.
+class InstalledHandlerTest : public EngineHandlerTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineHandlerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        makeHandler();
+        m_previous = vantle::s_render_handler;
+        vantle::s_render_handler = handler.get();
+    }
+    void TearDown() override
+    {
+        vantle::s_render_handler = m_previous;
+        EngineHandlerTest::TearDown();
+    }
+
+private:
+    vantle::RenderHandler* m_previous = nullptr;
 };
 
 } // namespace vantle_test
