@@ -18,6 +18,7 @@
 #include "standin/Hud.h"
 #include "standin/SoundManager.h"
 #include "tymp_engine.h"
+#include "world/World.h"
 
 namespace {
 
@@ -439,10 +440,14 @@ void AnimScript::OnDopeEvent(const Structs::AnimDope* event)
         const bool named = !call.targetName.empty();
         if (named)
             m_owner->SetLinkedObjectByName(call.targetName.c_str());
-        // Action 419 takes the target's name as the game's hash of it.
-        const std::int32_t parameter = call.actionId == kActionByTargetName
-                                           ? static_cast<std::int32_t>(HashString(call.targetName.c_str()))
-                                           : call.actionParam;
+        // Action 419 takes the target's name as the game's hash of it, the
+        // name kept in the world's table so that the hash can be read back.
+        std::int32_t parameter = call.actionParam;
+        if (call.actionId == kActionByTargetName) {
+            const char* name = named ? call.targetName.c_str() : nullptr;
+            World* world = m_owner->GetWorld();
+            parameter = static_cast<std::int32_t>(world ? world->RegisterName(name) : HashString(name));
+        }
         m_owner->ExecuteScriptAction(call.actionId, parameter);
         if (named)
             m_owner->SetLinkedObject(linked);

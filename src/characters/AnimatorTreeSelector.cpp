@@ -13,11 +13,16 @@
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
 #include "resources/HashString.h"
+#include "shell/Gameplay.h"
+#include "world/World.h"
 #include "zanith/collada/animation/CAnimationFilter.h"
 #include "zanith/collada/animation/CAnimationPackage.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSet.h"
 
 namespace {
+
+// What a "cameraCut" event raises the world's camera-cut value to.
+constexpr std::int32_t kCameraCut = 50;
 
 std::int32_t Key(const char* name) { return static_cast<std::int32_t>(HashString(name)); }
 
@@ -77,6 +82,15 @@ bool BeginsWith(const char* text, const char* prefix) { return std::strncmp(text
 
 } // namespace
 
+void receivedEvent(const zanith::scene::SAnimationEvent* event, void* /*userData*/)
+{
+    World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
+    if (!world || !event || !event->name || std::strcmp(event->name, "cameraCut") != 0)
+        return;
+    if (world->m_cameraCut < kCameraCut)
+        world->m_cameraCut = kCameraCut;
+}
+
 const std::int32_t g_slotMixed = Key("Mixed");
 const std::int32_t g_slotTransition = Key("Transition");
 const std::int32_t g_slotAdditive = Key("Additive");
@@ -135,9 +149,13 @@ void AnimatorTreeSelector::Build(SceneObject* sceneObject, bool mixed, bool tran
         auto second = std::make_unique<AnimatorTreeNodeSet>(*set);
         m_mixedSetAnimator = first->GetAnimator();
         m_mixedSecondAnimator = second->GetAnimator();
-        // The receiver of the clips' events belongs to the scene object's
-        // animation, which does not take events yet: registerEvents waits.
-        (void)registerEvents;
+        // The clips' events reach the callback through the animator, which
+        // hands it to every events manager it makes as it selects an
+        // animation; the timeline's own callback (its clip ends) is another
+        // kind of function and stays free.
+        if (registerEvents)
+            if (zanith::collada::ISceneNodeAnimator* engine = Engine(m_mixedSetAnimator))
+                engine->setEventsCallback(receivedEvent, nullptr);
         current = std::make_unique<AnimatorTreeNodeBlender>(std::move(first), std::move(second));
         m_mixedBlender = current->GetAnimator();
     } else {

@@ -11,6 +11,7 @@
 #include "zanith/collada/animation/CAnimationFilterBase.h"
 #include "zanith/collada/animation/CAnimationGraph.h"
 #include "zanith/core/vector3d.h"
+#include "zanith/scene/IEventsManager.h"
 #include "zanith/scene/ISceneNodeAnimator.h"
 
 class SceneObject;
@@ -31,6 +32,11 @@ extern const std::int32_t g_slotAdditiveTrans;
 extern const std::int32_t g_slotGraph;
 extern const std::int32_t g_slotDefault;
 extern const std::int32_t g_slotLookAt;
+
+// The events callback of a model's clips: a "cameraCut" event raises the
+// played world's camera-cut value to 50 when it is below; other events are
+// ignored. Takes no user data.
+void receivedEvent(const zanith::scene::SAnimationEvent* event, void* userData);
 
 // One channel of an animator tree: what plays on one animator (and the
 // second animator moved with it), its clip range and time in milliseconds.

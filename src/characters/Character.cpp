@@ -696,6 +696,15 @@ void Character::MakeCameraActive()
     CallLog::Record("Character::MakeCameraActive " + std::string(GetName()));
 }
 
+void Character::FireWeapon(std::int32_t soundId, bool loopSound)
+{
+    Record("FireWeapon", std::to_string(soundId) + (loopSound ? " loop" : ""));
+}
+
+void Character::RefillClip(std::int32_t n) { Record("RefillClip", std::to_string(n)); }
+
+void Character::TakeGrenadeInHand() { Record("TakeGrenadeInHand"); }
+
 void Character::StartJump(const vector3df& velocity)
 {
     CallLog::Record("Character::StartJump " + std::to_string(velocity.X) + " " + std::to_string(velocity.Y) + " " +

@@ -430,7 +430,7 @@ public:
     bool IsReserveAmmoFull(std::int32_t type) { return false; }
     bool NeedsAmmo() { return false; }
     void RefillAllReserveAmmo() {}
-    void RefillClip(std::int32_t n) {}
+    void RefillClip(std::int32_t n);
     void RefillClipsOfClass(std::int32_t weaponClass) {}
     std::int32_t GetCurrentClipAmmo() { return 0; }
     // The reserve limit of a match (team -1: the character's own team);
@@ -440,7 +440,7 @@ public:
     void SelectGrenadeType(std::int32_t type);
     void SelectNextStockedGrenadeType() {}
     void SwapGrenadeType() {}
-    void TakeGrenadeInHand() {}
+    void TakeGrenadeInHand();
     void TakeGrenadeObjectInHand(GameObject* grenade) {}
     void TakeObjectInHand(GameObject* object) {}
     void DropHeldObject() {}
@@ -726,7 +726,7 @@ public:
     static constexpr float kDeathWallReach = 300.0f;
     bool FaceWallForDeath(GameObject* killer);
     // ---- Firing, shot set-up, hits and damage; rays, impacts and tracers.
-    void FireWeapon(std::int32_t soundId, bool loopSound) {}
+    void FireWeapon(std::int32_t soundId, bool loopSound);
     void SpawnImpactEffect() {}
     void ApplyWeaponView(std::int32_t transitionMs, std::int32_t holdMs) {}
     void PlayPhoneme() {}

@@ -11,6 +11,7 @@
 #include "objects/IterationConditionMetatype.h"
 #include "physics/PhysicsManager.h"
 #include "records/RoomDescriptor.h"
+#include "resources/HashString.h"
 #include "standin/AIManager.h"
 #include "standin/CharacterManager.h"
 #include "shell/Gameplay.h"
@@ -128,4 +129,13 @@ World::~World()
     m_shadowManager.reset();
     m_bulletTraces.reset();
     m_musicStateNames.clear();
+}
+
+std::uint32_t World::RegisterName(const char* text)
+{
+    if (!text || !*text)
+        return 0;
+    const std::uint32_t hash = HashString(text);
+    m_registeredNames.emplace(hash, text);
+    return hash;
 }

@@ -139,6 +139,14 @@ public:
     // state's ShouldRender asks).
     bool HoldsFrames() const { return m_holdCounters[0] > 0 || m_holdCounters[1] > 0; }
     std::int32_t m_holdCounters[2] = {};
+    // Raised to 50 by a "cameraCut" event of a model's animation.
+    std::int32_t GetCameraCut() const { return m_cameraCut; }
+    std::int32_t m_cameraCut = 0;
+    // Keeps the text under the game's hash of it (the first text stored
+    // under a hash stays) and answers the hash; 0, with nothing stored, for
+    // no text.
+    std::uint32_t RegisterName(const char* text);
+    std::map<std::uint32_t, std::string> m_registeredNames;
     // The frame's graphics state: room settings in force (blended near a
     // portal into a room with other settings), the level decoration, the
     // sun glow, tone and fog, and the highlight colour.

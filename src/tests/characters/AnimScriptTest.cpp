@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "characters/AnimScript.h"
+#include "characters/Character.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
+#include "objects/AnimationList.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "resources/HashString.h"
 #include "zanith/collada/CResFileManager.h"
+#include "zanith/scene/CEmptySceneNode.h"
 #include "standin/CallLog.h"
 #include "standin/Hud.h"
 #include "standin/SoundManager.h"
@@ -21,6 +25,8 @@
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
+#include "weapons/Weapon.h"
+#include "world/World.h"
 
 namespace {
 
@@ -459,7 +465,8 @@ public:
 };
 
 // A script call links its target for the action only; action 419 gets the
-// target's name hash instead of the stored parameter.
+// target's name hash instead of the stored parameter, the name registered
+// in the world (no name: 0, nothing registered).
 TEST_F(AnimScripts, ScriptCallsLinkTheirTargetForTheActionOnly)
 {
     Mount({});
@@ -478,10 +485,190 @@ TEST_F(AnimScripts, ScriptCallsLinkTheirTargetForTheActionOnly)
     script.OnDopeEvent(&call);
     call.targetName.clear();
     script.OnDopeEvent(&call);
+    call.actionId = 419;
+    script.OnDopeEvent(&call);
     const std::vector<ActionRecorder::Action> expected = {
-        {419, static_cast<std::int32_t>(HashString("Door")), door}, {12, 3, door}, {12, 3, before}};
+        {419, static_cast<std::int32_t>(HashString("Door")), door}, {12, 3, door}, {12, 3, before}, {419, 0, before}};
     EXPECT_EQ(caller->actions, expected);
     EXPECT_EQ(caller->GetLinkedObject(), before);
+    EXPECT_EQ(level->world.m_registeredNames, (std::map<std::uint32_t, std::string>{{HashString("Door"), "Door"}}));
+}
+
+// Who fires, reloads and takes a grenade: a humanoid holding a gun (five
+// rounds; its shoot animation is index 1) with its arms, the gun's turret
+// twin, a gun in the arms' hands, a sentry that is no humanoid and a crate.
+// Each can show a muzzle flash.
+class ArmedScripts : public AnimScripts
+{
+protected:
+    void SetUp() override
+    {
+        Mount({});
+        holder = level->Make<Character>(LifecycleLevel::Fields("Holder"), GameObject::kTypeCharacter);
+        gun = level->Load<Weapon>(LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp), GameObject::kTypeWeapon,
+                                  holder);
+        gun->m_shootAnimations->Load("&", gun);
+        turret = level->Load<Weapon>(LifecycleLevel::Fields("Turret"), GameObject::kTypeTurret, holder);
+        arms = level->Make<FPArms>(LifecycleLevel::Fields("Arms"), GameObject::kTypeFPArms, holder);
+        armsGun = level->Load<Weapon>(LifecycleLevel::Fields("ArmsGun"), GameObject::kTypeWeapon, arms);
+        sentry = level->Make<Character>(LifecycleLevel::Fields("Sentry"), GameObject::kTypeCharacter);
+        sentry->headBone = nullptr;
+        crate = level->Load(LifecycleLevel::Fields("Crate", LifecycleLevel::kModelCrate));
+        for (GameObject* object : Everyone()) {
+            flashes.emplace_back(new zanith::scene::CEmptySceneNode(-1));
+            object->SetMuzzleFlash(flashes.back().get());
+        }
+        Rearm();
+    }
+    std::vector<GameObject*> Everyone() const { return {holder, gun, turret, arms, armsGun, sentry, crate}; }
+    // Alive, the gun in hand with five rounds and no animation on it, no
+    // pending action, no flash shown.
+    void Rearm()
+    {
+        holder->health = 100.0f;
+        holder->fireWhileDying = 0;
+        holder->pendingAction = 0;
+        gametest::HandWeapon(holder, gun);
+        gun->SetClipAmmo(5);
+        gun->m_sceneObject->currentAnimation = -1;
+        gun->m_sceneObject->animationAtEnd = false;
+        for (GameObject* object : Everyone())
+            object->m_muzzleFlashTime = 0;
+        CallLog::Clear();
+    }
+    // The event run by a script of the owner; the characters' operations and
+    // the gun model's animation calls it made, in order.
+    std::vector<std::string> Run(GameObject* owner, const Structs::AnimDope& event)
+    {
+        AnimScript script(kOtherDope, owner);
+        CallLog::Clear();
+        script.OnDopeEvent(&event);
+        std::vector<std::string> calls;
+        for (const std::string& call : CallLog::Calls())
+            if (call.rfind("Character::", 0) == 0 || call.rfind("SceneObject::PlayAnimation", 0) == 0 ||
+                call.rfind("SceneObject::SetLoop", 0) == 0)
+                calls.push_back(call);
+        return calls;
+    }
+    // Who shows a muzzle flash.
+    std::vector<std::string> Flashed() const
+    {
+        std::vector<std::string> names;
+        for (GameObject* object : Everyone())
+            if (object->m_muzzleFlashTime > 0)
+                names.push_back(object->GetName());
+        return names;
+    }
+
+    Character* holder = nullptr;
+    Weapon* gun = nullptr;
+    Weapon* turret = nullptr;
+    FPArms* arms = nullptr;
+    Weapon* armsGun = nullptr;
+    Character* sentry = nullptr;
+    GameObject* crate = nullptr;
+    std::vector<zanith::scene::ISceneNode::Ptr> flashes;
+};
+
+// A fire event acts on its owner or on the object it names: a machine fires
+// itself; a weapon or turret has its holder fire while the held clip has
+// rounds; a humanoid (also through its arms) starts its gun's shoot
+// animation, whose own event fires; anything else, or a flash-only event,
+// shows a muzzle flash.
+TEST_F(ArmedScripts, FireEventsShootThroughTheirTarget)
+{
+    const std::vector<std::string> fires = {"Character::FireWeapon Holder 21 loop"};
+    const std::vector<std::string> shootAnimation = {"SceneObject::PlayAnimation 1 0 1 0", "SceneObject::SetLoop off"};
+    struct Case
+    {
+        const char* name;
+        GameObject* owner;
+        std::string targetName;
+        bool flashOnly;
+        std::function<void()> setup;
+        std::vector<std::string> calls;
+        std::vector<std::string> flashed;
+    };
+    const Case cases[] = {
+        {"a machine", sentry, "", false, [] {}, {"Character::FireWeapon Sentry 21 loop"}, {}},
+        {"a machine, flash only", sentry, "", true, [] {}, {}, {"Sentry"}},
+        {"a named machine", crate, "Sentry", false, [] {}, {"Character::FireWeapon Sentry 21 loop"}, {}},
+        {"a name that finds nothing", sentry, "Nobody", false, [] {}, {}, {}},
+        {"a weapon", gun, "", false, [] {}, fires, {}},
+        {"a turret", turret, "", false, [] {}, fires, {}},
+        {"a weapon with an empty clip", gun, "", false, [this] { gun->SetClipAmmo(0); }, {}, {}},
+        {"a turret whose holder has no weapon", turret, "", false, [this] { gametest::HandWeapon(holder, nullptr); },
+         {}, {}},
+        {"a humanoid", holder, "", false, [] {}, shootAnimation, {}},
+        {"a humanoid's arms", arms, "", false, [] {}, shootAnimation, {}},
+        {"a humanoid, flash only", holder, "", true, [] {}, {}, {"Holder"}},
+        {"a dead humanoid", holder, "", false, [this] { holder->health = 0.0f; }, {}, {}},
+        {"a dead humanoid firing while dying", holder, "", false,
+         [this] {
+             holder->health = 0.0f;
+             holder->fireWhileDying = 1;
+         },
+         shootAnimation, {}},
+        {"a humanoid without a weapon", holder, "", false, [this] { gametest::HandWeapon(holder, nullptr); }, {}, {}},
+        {"a humanoid with an empty clip", holder, "", false, [this] { gun->SetClipAmmo(0); }, {}, {}},
+        {"a humanoid whose shoot animation still plays", holder, "", false,
+         [this] { gun->m_sceneObject->currentAnimation = 1; }, {}, {}},
+        {"a humanoid whose shoot animation ended", holder, "", false,
+         [this] {
+             gun->m_sceneObject->currentAnimation = 1;
+             gun->m_sceneObject->animationAtEnd = true;
+         },
+         shootAnimation, {}},
+        {"a crate", crate, "", false, [] {}, {}, {"Crate"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rearm();
+        c.setup();
+        Structs::AnimDopeFire fire;
+        fire.kind = Structs::AnimDope::kFire;
+        fire.soundId = 21;
+        fire.silencedSoundId = 22;
+        fire.loopSound = true;
+        fire.muzzleFlashOnly = c.flashOnly;
+        fire.targetName = c.targetName;
+        EXPECT_EQ(Run(c.owner, fire), c.calls);
+        EXPECT_EQ(Flashed(), c.flashed);
+    }
+}
+
+// A reload event completes the reload its character's reload action
+// started; a grab event puts the character's grenade in hand. The character
+// is the owner, the arms' owner or, for reloads, a weapon's holder (the
+// holder's owner when the holder is no character).
+TEST_F(ArmedScripts, ReloadAndGrabEventsActOnTheirCharacter)
+{
+    Structs::AnimDopeReload reload;
+    reload.kind = Structs::AnimDope::kReload;
+    Structs::AnimDopeGrabGrenade grab;
+    grab.kind = Structs::AnimDope::kGrabGrenade;
+    struct Case
+    {
+        const Structs::AnimDope* event;
+        GameObject* owner;
+        std::int32_t pendingAction;
+        std::vector<std::string> calls;
+    };
+    const std::vector<std::string> refilled = {"Character::RefillClip Holder 0"};
+    const std::vector<std::string> grabbed = {"Character::TakeGrenadeInHand Holder"};
+    const Case cases[] = {
+        {&reload, holder, 4, refilled}, {&reload, holder, 3, {}},   {&reload, arms, 4, refilled},
+        {&reload, gun, 4, refilled},    {&reload, armsGun, 4, refilled}, {&reload, crate, 4, {}},
+        {&grab, holder, 0, grabbed},    {&grab, arms, 0, grabbed},  {&grab, gun, 0, {}},
+        {&grab, crate, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.event->kind) + " by " + c.owner->GetName() + " pending " +
+                     std::to_string(c.pendingAction));
+        Rearm();
+        holder->pendingAction = c.pendingAction;
+        EXPECT_EQ(Run(c.owner, *c.event), c.calls);
+    }
 }
 
 // Plain sounds: play false stops the sound with its fade; a sound that

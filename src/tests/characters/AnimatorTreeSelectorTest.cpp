@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimationTimelineFixtures.h"
 #include "KeyedAnimationBuilders.h"
 #include "characters/AnimatorTreeNodeBlender.h"
 #include "characters/AnimatorTreeNodeBlenderAdditive.h"
@@ -14,10 +15,12 @@
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
+#include "shell/Gameplay.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitMatch.h"
 #include "support/SceneObjectModels.h"
+#include "world/World.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorBlender.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSet.h"
 
@@ -68,6 +71,9 @@ protected:
         }
         zanith::test::SceneDatabaseBuilder animation;
         zanith::test::writeKeyedAnimation(animation, spec, "");
+        // Timed events inside the first clip.
+        animation.relative(animation.root(), zanith::collada::CSceneNodeAnimatorSet::EventsBlockOffset,
+                           zanith::test::writeEventsBlock(animation, 4, {{1200, {"step"}}, {1500, {"cameraCut"}}}));
         const std::string text = animation.buildText();
         m_scope.Add(0, "soldier_bsdb", gametest::ModelFile({gametest::ModelNode("Bip01")}));
         m_scope.resources.SetPath(1, "data/animations/soldier/walk.bsdb");
@@ -243,6 +249,83 @@ TEST_F(AnimatorTrees, OnlyOtherLayersRebuildTheTree)
     EXPECT_EQ(selector->GetRoot(), nullptr);
     EXPECT_EQ(selector->GetChannelCount(), 0);
     EXPECT_EQ(selector->m_mixedSetAnimator, nullptr);
+}
+
+// The played world, as the events callback finds it.
+class PlayedWorld
+{
+public:
+    PlayedWorld() { gameplay.m_world = &world; }
+    ~PlayedWorld()
+    {
+        gameplay.m_world = nullptr;
+        Gameplay::s_instance = nullptr;
+    }
+    PlayedWorld(const PlayedWorld&) = delete;
+    PlayedWorld& operator=(const PlayedWorld&) = delete;
+
+    World world;
+    Gameplay gameplay;
+};
+
+TEST(AnimatorTreeEvents, OnlyACameraCutRaisesTheWorldsValueToFifty)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t before, after;
+    };
+    const Case cases[] = {
+        {"cameraCut", 0, 50}, {"cameraCut", 49, 50}, {"cameraCut", 80, 80}, {"cameraCut", -3, 50},
+        {"CameraCut", 0, 0},  {"step", 10, 10},      {nullptr, 0, 0},
+    };
+    PlayedWorld played;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name ? c.name : "(no name)") + " at " + std::to_string(c.before));
+        played.world.m_cameraCut = c.before;
+        const zanith::scene::SAnimationEvent event{0.0f, c.name};
+        receivedEvent(&event, nullptr);
+        EXPECT_EQ(played.world.GetCameraCut(), c.after);
+    }
+    receivedEvent(nullptr, nullptr);
+    // Without a world being played the event goes nowhere.
+    played.gameplay.m_world = nullptr;
+    const zanith::scene::SAnimationEvent cut{0.0f, "cameraCut"};
+    receivedEvent(&cut, nullptr);
+    EXPECT_EQ(played.world.GetCameraCut(), 0);
+}
+
+// Only a tree with the Mixed layer asked to take events registers the
+// callback, on the Mixed channel's first animator; its clip's events then
+// reach the world as the channel's time passes them.
+TEST_F(AnimatorTrees, RegisteredEventsOfTheMixedClipReachTheWorld)
+{
+    auto callback = [](Animator* animator) {
+        return dynamic_cast<zanith::collada::ISceneNodeAnimator*>(animator)->getEventsCallback();
+    };
+    struct Case
+    {
+        bool mixed, registerEvents;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        AnimatorTreeSelector tree;
+        tree.Build(object.get(), c.mixed, false, false, c.registerEvents);
+        EXPECT_EQ(callback(tree.m_mixedSetAnimator), nullptr) << c.mixed << c.registerEvents;
+    }
+
+    PlayedWorld played;
+    selector->Build(object.get(), true, true, false, true);
+    EXPECT_EQ(callback(selector->m_mixedSetAnimator), &receivedEvent);
+    EXPECT_EQ(dynamic_cast<zanith::collada::ISceneNodeAnimator*>(selector->m_mixedSetAnimator)
+                  ->getEventsCallbackUserData(),
+              nullptr);
+    EXPECT_EQ(callback(selector->m_mixedSecondAnimator), nullptr);
+    selector->PlayAnimation(g_slotMixed, 0, 0);
+    zanith::scene::ITimelineController* timeline = Timeline(selector->m_mixedSetAnimator);
+    timeline->update(400.0f);
+    EXPECT_EQ(played.world.GetCameraCut(), 0) << "only the step passed";
+    timeline->update(200.0f);
+    EXPECT_EQ(played.world.GetCameraCut(), 50);
 }
 
 TEST_F(AnimatorTrees, MissingKeysAnswerTheDefaultsAndChangeNothing)

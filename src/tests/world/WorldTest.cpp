@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatype.h"
 #include "physics/PhysicsManager.h"
+#include "resources/HashString.h"
 #include "standin/CallLog.h"
 #include "standin/CharacterManager.h"
 #include "shell/Gameplay.h"
@@ -82,6 +84,24 @@ TEST(WorldTest, ConstructorValues)
     EXPECT_TRUE(world.m_graphicalPool.empty());
     EXPECT_TRUE(world.m_poolConditions.empty());
     EXPECT_EQ(world.m_missionStats.m_killChain, -1);
+}
+
+// A name is kept, copied, under the game's hash of it; a later text of the
+// same hash leaves the first in place; no text stores nothing.
+TEST(WorldTest, RegisteredNamesKeepTheFirstTextOfAHash)
+{
+    World world;
+    char door[] = "Door";
+    EXPECT_EQ(world.RegisterName(door), HashString("Door"));
+    door[0] = 'M';
+    EXPECT_EQ(world.RegisterName("Aa"), HashString("Aa"));
+    // "BB" hashes as "Aa" does.
+    ASSERT_EQ(HashString("BB"), HashString("Aa"));
+    EXPECT_EQ(world.RegisterName("BB"), HashString("Aa"));
+    EXPECT_EQ(world.RegisterName(nullptr), 0u);
+    EXPECT_EQ(world.RegisterName(""), 0u);
+    const std::map<std::uint32_t, std::string> expected = {{HashString("Door"), "Door"}, {HashString("Aa"), "Aa"}};
+    EXPECT_EQ(world.m_registeredNames, expected);
 }
 
 TEST(WorldTest, MissionStatsDefaultsAndCounters)
