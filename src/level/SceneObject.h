@@ -577,6 +577,13 @@ public:
     {
         CallLog::Record("SceneObject::SetBlendPairWeights " + std::to_string(weightA) + " " + std::to_string(weightB));
     }
+    // Whether the model's animators run (recorded).
+    void SetAnimated(bool on)
+    {
+        CallLog::Record(std::string("SceneObject::SetAnimated ") + (on ? "on" : "off"));
+        animated = on;
+    }
+    bool animated = true;
     void SetManualClock(bool on)
     {
         CallLog::Record(std::string("SceneObject::SetManualClock ") + (on ? "on" : "off"));
