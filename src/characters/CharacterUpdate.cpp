@@ -36,7 +36,6 @@ const Hud* PlayerHud()
     return Gameplay::CurrentHud();
 }
 
-constexpr float kPi = 3.14159265f;
 constexpr float kHalfPi = 1.5707963f;
 
 // Sprint stamina: full, the refill and drain per ms, the cooldown after
@@ -86,15 +85,6 @@ constexpr float kKillerTurnStepMoving = 0.0698132f;
 constexpr float kKillerMatchOffset = 0.3f;
 // Characters of other players keep the first two emitters.
 constexpr std::int32_t kPlayerEmitters = 3;
-
-float WrapAngle(float a)
-{
-    while (a > kPi)
-        a -= 2.0f * kPi;
-    while (a < -kPi)
-        a += 2.0f * kPi;
-    return a;
-}
 
 bool HasInterpolatedMove(const GameObject* object)
 {
@@ -538,7 +528,7 @@ void Character::FaceKiller(bool match)
     // Without the arms' value that exempts one case, a match always adds it.
     if (match)
         d += kKillerMatchOffset;
-    d = WrapAngle(d);
+    d = Application::GetAngleDelta(0.0f, d);
     const float step = HasInterpolatedMove(this) ? kKillerTurnStepMoving : kKillerTurnStep;
     d = std::clamp(d, -step, step);
     m_rotation.Y += d;
@@ -548,9 +538,12 @@ void Character::FaceKiller(bool match)
 
 void Character::ReleaseFinishedEmitters()
 {
-    tymp::TympEngine* engine = tymp::TympEngine::GetTympEngine();
     const std::int32_t count = IsPlayer() ? kPlayerEmitters : kPlayerEmitters - 1;
-    for (std::int32_t i = 0; i < count; ++i)
-        if (sounds[i].IsValid() && (!engine || !engine->IsPlaying(sounds[i])))
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!sounds[i].IsValid())
+            continue;
+        tymp::TympEngine* engine = tymp::TympEngine::GetTympEngine();
+        if (!engine || !engine->IsPlaying(sounds[i]))
             sounds[i] = tymp::EmitterHandle();
+    }
 }

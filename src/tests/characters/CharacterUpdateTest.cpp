@@ -11,6 +11,7 @@
 #include "standin/SoundManager.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitNavigation.h"
+#include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
 
@@ -579,6 +580,118 @@ TEST_F(CharacterUpdate, MovementQueries)
     EXPECT_TRUE(soldier->PrefersCrouchedMove());
     soldier->randomFlagA = 0;
     EXPECT_FALSE(soldier->PrefersCrouchedMove());
+}
+
+// Emitters whose sound has ended are let go: the first three of the
+// player, the first two of others.
+TEST_F(CharacterUpdate, FinishedEmittersAreLetGo)
+{
+    gametest::AudioEngineScope audio;
+    Character* soldier = level.AddCharacter("Soldier", 2, {100, 0, 100});
+    for (Character* c : {player, soldier})
+        for (tymp::EmitterHandle& handle : c->sounds)
+            audio.MakePlaying(handle);
+    audio.End(player->sounds[1]);
+    audio.End(soldier->sounds[0]);
+    audio.End(soldier->sounds[2]);
+    const tymp::EmitterHandle kept = player->sounds[2];
+    player->Update(10);
+    soldier->Update(10);
+    EXPECT_TRUE(player->sounds[0].IsValid());
+    EXPECT_FALSE(player->sounds[1].IsValid());
+    EXPECT_EQ(player->sounds[2], kept);
+    EXPECT_FALSE(soldier->sounds[0].IsValid());
+    EXPECT_TRUE(soldier->sounds[1].IsValid());
+    EXPECT_TRUE(soldier->sounds[2].IsValid());
+    for (Character* c : {player, soldier})
+        for (tymp::EmitterHandle& handle : c->sounds)
+            handle = tymp::EmitterHandle();
+}
+
+// The steps run in their order: the model's clock, the slow-motion sound,
+// the idle report, then the object's own update.
+TEST_F(CharacterUpdate, StepsRunInTheirOrder)
+{
+    SceneObject model;
+    player->m_sceneObject = &model;
+    player->slowMotionTime = 2100;
+    player->idleTime = 9999;
+    CallLog::Clear();
+    player->Update(10);
+    std::vector<std::string> steps;
+    for (const std::string& call : CallLog::Calls())
+        for (const char* step : {"SceneObject::SetManualClock", "SoundManager::SetEffectLevel",
+                                 "AIManager::ReportIdlePlayer", "SceneObject::UpdateEachFrame"})
+            if (call.rfind(step, 0) == 0)
+                steps.push_back(call);
+    EXPECT_EQ(steps, (std::vector<std::string>{"SceneObject::SetManualClock on", "SoundManager::SetEffectLevel 0.84",
+                                               "AIManager::ReportIdlePlayer player",
+                                               "SceneObject::UpdateEachFrame"}));
+    // The object's update wrote the model's transform: the next frame's
+    // model runs on its own clock.
+    EXPECT_EQ(player->transformUpdated, 1);
+    CallLog::Clear();
+    player->Update(10);
+    EXPECT_EQ(gametest::LoggedCalls("SceneObject::SetManualClock"),
+              std::vector<std::string>{"SceneObject::SetManualClock off"});
+    player->m_sceneObject = nullptr;
+}
+
+// A human-controlled character with a network record that is not shown
+// stops after the timers; shown, its model animates with the transform.
+TEST_F(CharacterUpdate, NetworkDrivenCharactersStopUnlessShown)
+{
+    Character* peer = level.AddCharacter("Peer", 2, {100, 0, 100});
+    SceneObject model;
+    peer->m_sceneObject = &model;
+    peer->m_flags |= GameObject::kFlagHumanControlled;
+    peer->m_flags &= ~GameObject::kFlagVisible;
+    peer->CreateNetworkState();
+    peer->flashTime = 50;
+    peer->flagTimerC = 0;
+    CallLog::Clear();
+    peer->Update(10);
+    EXPECT_EQ(peer->flagTimerC, -10);
+    EXPECT_EQ(peer->flashTime, 50);
+    EXPECT_TRUE(gametest::LoggedCalls("SceneObject::SetAnimated").empty());
+
+    peer->m_flags |= GameObject::kFlagVisible;
+    peer->transformUpdated = 1;
+    peer->Update(10);
+    EXPECT_EQ(peer->flashTime, 40);
+    EXPECT_EQ(gametest::LoggedCalls("SceneObject::SetAnimated"),
+              std::vector<std::string>{"SceneObject::SetAnimated on"});
+
+    // The scene-node refresh of a script action: animated, no pending
+    // animation, shown as the transform says.
+    CallLog::Clear();
+    peer->m_pendingAnimation = 7;
+    peer->transformUpdated = 0;
+    peer->RefreshSceneNode();
+    EXPECT_EQ(gametest::LoggedCalls("SceneObject::SetAnimated"),
+              std::vector<std::string>{"SceneObject::SetAnimated on"});
+    EXPECT_EQ(peer->m_pendingAnimation, -1);
+    EXPECT_EQ(peer->m_flags & GameObject::kFlagVisible, 0u);
+    peer->m_sceneObject = nullptr;
+}
+
+// Characters that steer themselves step off a neighbour that stands too
+// close; the player in a match among human players does not.
+TEST_F(CharacterUpdate, SeparationSteersOffNeighbours)
+{
+    Character* a = level.AddCharacter("A", 2, {100, 0, 100});
+    Character* b = level.AddCharacter("B", 2, {130, 0, 100});
+    for (Character* c : {a, b}) {
+        c->characterFlags |= Character::kCharacterOwnSteering;
+        Stand(c);
+    }
+    const vector3df before = a->m_position;
+    a->Update(16);
+    EXPECT_EQ(a->movedThisFrame, 1);
+    EXPECT_LT(a->m_position.X, before.X);
+    a->characterFlags &= ~Character::kCharacterOwnSteering;
+    a->Update(16);
+    EXPECT_EQ(a->movedThisFrame, 0);
 }
 
 } // namespace
