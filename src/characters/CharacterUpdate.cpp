@@ -352,6 +352,14 @@ void Character::Update(std::int32_t dt)
     // 50. Emitters whose sound has ended are let go.
     ReleaseFinishedEmitters();
 
+    // 51. A driven human player's transform and head are current for the
+    // eyes and the hit tests of this frame.
+    if (health > 0.0f && (IsLivingHumanPlayer() || IsRemotePlayerOnClient()) && m_sceneObject && headBone &&
+        m_networkState) {
+        PrepareRender();
+        SceneObject::RefreshNodeChain(headBone);
+    }
+
     // 53.
     UpdateLookAt(dt);
 

@@ -201,6 +201,18 @@ TEST_F(CharacterBody, PhonemesByNameAndLooping)
                               "Character::PlayPhoneme: phoneme -1 out of range\n");
     EXPECT_TRUE(gametest::LoggedCalls("SceneObject::").empty());
     soldier->m_sceneObject = nullptr;
+
+    // The record's animation prefix comes first, lower-cased with the rest.
+    Character* prefixed = level.Join(gametest::ConstructCharacter("Prefixed", {}, 0, GameObject::kTypeCharacter,
+                                                                  nullptr, &level.world, "", "TP_"));
+    set->animations.push_back("tp_additive_phoneme-tp_additive_phoneme_a_bsdb");
+    prefixed->m_sceneObject = &model;
+    prefixed->LoadPhonemeAnimations();
+    std::int32_t a = -1;
+    ASSERT_TRUE(set->FindAnimation(set->animations[2].c_str(), a, variant));
+    EXPECT_EQ(prefixed->phonemeAnimations[1], model.GetAnimationIndex(a, 0));
+    EXPECT_EQ(prefixed->phonemeAnimations[0], -1);
+    prefixed->m_sceneObject = nullptr;
     StandInAnimationSet::ClearShared();
 }
 

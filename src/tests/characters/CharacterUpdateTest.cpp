@@ -14,6 +14,7 @@
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
+#include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
 
@@ -395,11 +396,10 @@ TEST_F(CharacterUpdate, DeadBodiesOffTheNavigationFloor)
     ASSERT_NE(node, nullptr);
     soldier->health = 0.0f;
     soldier->m_position = vector3df(100000, 0, 100000);
+    ASSERT_EQ(level.world.m_pathFinding->FindNodeNear(nullptr, soldier->m_position), nullptr);
     soldier->Update(10);
-    if (level.world.m_pathFinding->FindNodeNear(nullptr, soldier->m_position) == nullptr) {
-        EXPECT_EQ(soldier->m_navNode, node);
-        EXPECT_EQ(soldier->offNavFloor, 1);
-    }
+    EXPECT_EQ(soldier->m_navNode, node);
+    EXPECT_EQ(soldier->offNavFloor, 1);
 }
 
 // The dead player turns toward its killer by at most 8 degrees an update (4
@@ -443,8 +443,9 @@ TEST_F(CharacterUpdate, DeadPlayerFacesTheKiller)
         player->Update(10);
         EXPECT_NEAR(player->m_rotation.Y, c.after, 1e-5f);
         EXPECT_EQ(player->fpArms->GetRotation().Y, player->m_rotation.Y);
-        if (c.match)
+        if (c.match) {
             EXPECT_EQ(player->killerPosition, killer->GetEyePosition());
+        }
         player->m_moveElapsed = -1;
         level.Offline();
     }
@@ -655,12 +656,22 @@ TEST_F(CharacterUpdate, NetworkDrivenCharactersStopUnlessShown)
     EXPECT_EQ(peer->flashTime, 50);
     EXPECT_TRUE(gametest::LoggedCalls("SceneObject::SetAnimated").empty());
 
+    // Shown: the head's chain is made current at the end (its parent moved
+    // since the head's transform was last computed).
+    zanith::scene::ISceneNode::Ptr neck(new zanith::scene::CEmptySceneNode(-1));
+    zanith::scene::ISceneNode::Ptr head(new zanith::scene::CEmptySceneNode(-1));
+    neck->addChild(head);
+    head->setPosition(vector3df(0, 20, 0));
+    head->updateAbsolutePosition();
+    neck->setPosition(vector3df(5, 150, 7));
+    peer->headBone = head.get();
     peer->m_flags |= GameObject::kFlagVisible;
     peer->transformUpdated = 1;
     peer->Update(10);
     EXPECT_EQ(peer->flashTime, 40);
     EXPECT_EQ(gametest::LoggedCalls("SceneObject::SetAnimated"),
               std::vector<std::string>{"SceneObject::SetAnimated on"});
+    EXPECT_EQ(head->getAbsolutePosition(), vector3df(5, 170, 7));
 
     // The scene-node refresh of a script action: animated, no pending
     // animation, shown as the transform says.
