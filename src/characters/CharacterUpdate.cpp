@@ -25,7 +25,10 @@
 
 namespace {
 
-// The sprint stance of a peer's network state record (3 bits of byte 0).
+// A peer's sprint: the action code (bits 2 to 4 of byte 8 of its network
+// state record) of a sprint.
+constexpr std::int32_t kStateByteStance = 8;
+constexpr std::int32_t kStanceShift = 2;
 constexpr std::uint8_t kNetworkStanceSprint = 6;
 constexpr std::uint32_t kCharacterMoveLocks = 0x4 | 0x8 | 0x10;
 constexpr std::int32_t kAiModeFree = 0;
@@ -105,7 +108,7 @@ bool Character::IsSprinting(bool includeHeld) const
     }
     // A peer's character: what its network state record says.
     if (IsHumanoid() && !IsRemotePlayer() && (m_flags & kFlagHumanControlled))
-        return m_networkState && (m_networkState[0] & 0x7) == kNetworkStanceSprint;
+        return m_networkState && ((m_networkState[kStateByteStance] >> kStanceShift) & 0x7) == kNetworkStanceSprint;
     return false;
 }
 

@@ -529,9 +529,10 @@ TEST_F(CharacterUpdate, MovementQueries)
     EXPECT_FALSE(soldier->IsSprinting(true));
     soldier->m_flags |= GameObject::kFlagHumanControlled;
     soldier->CreateNetworkState();
-    soldier->m_networkState[0] = 6;
+    // The action code of byte 8 (bits 2 to 4), 6 for a sprint.
+    soldier->m_networkState[8] = 6 << 2 | 0x43;
     EXPECT_TRUE(soldier->IsSprinting(false));
-    soldier->m_networkState[0] = 5;
+    soldier->m_networkState[8] = 5 << 2;
     EXPECT_FALSE(soldier->IsSprinting(false));
     soldier->m_flags &= ~GameObject::kFlagHumanControlled;
 
