@@ -473,14 +473,6 @@ void Character::SetWeaponAvailable(std::int32_t i, std::int32_t value)
     weaponAvailable[i] = value;
 }
 
-bool Character::HasSeveredLimb() const
-{
-    for (std::int32_t i = 0; limbTable && i < kLimbCount; ++i)
-        if (limbTable[i].severed)
-            return true;
-    return false;
-}
-
 std::int32_t Character::GetReserveAmmo(std::int32_t type) const
 {
     return reserveAmmo && type >= 0 && type < kAmmoTypes ? reserveAmmo[type] : 0;
@@ -860,4 +852,5 @@ void Character::SetSlotPresence(std::int32_t slot, std::int32_t value)
 void Character::PrepareAnimations()
 {
     CallLog::Record(std::string("Character::PrepareAnimations ") + GetName());
+    LoadPhonemeAnimations();
 }

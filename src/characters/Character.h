@@ -9,6 +9,7 @@
 #include "objects/GameObject.h"
 #include "records/Character.h"
 #include "standin/PerkSet.h"
+#include "world/RayCast.h"
 #include "tymp_emitter_handle.h"
 
 class AIController;
@@ -162,7 +163,10 @@ public:
     void SetRotation(const vector3df& rotation) override;
     // The spawning spawn point's profile when it names one.
     const char* GetAIProfile() override;
-    void Update(std::int32_t dt) override { GameObject::Update(dt); }
+    // The per-frame update: the character's timers, stamina, heal over
+    // time, the airborne phase and landing, idle report, separation, dead
+    // body rules and killer facing around the object's own update.
+    void Update(std::int32_t dt) override;
     // GameObject's, then the body bones and the aim pivot by name, and the
     // limb table's end bones when the character has one.
     void FindBones() override;
@@ -318,7 +322,9 @@ public:
     // health = GetMaxHealth (false); the last attacker and the last hit's
     // bookkeeping cleared.
     void ResetHealth();
-    void ResetCombatState() {}
+    // A life starts again: actions, targets, fall, cover, stamina and the
+    // rocket in flight cleared; the caller sets the new health.
+    void ResetCombatState();
     // The bones and aim node of the model, by name (Load's step, and again
     // once a model is replaced).
     void FindCharacterBones();
@@ -327,18 +333,48 @@ public:
     // The aim pivot's node name of a humanoid or a drone; null for others.
     const char* GetAimPivotName();
     void BuildLimbTable() {}
-    const LimbRecord* ResolveLimbRecord(std::int32_t limb) const { return nullptr; }
+    // A limb record with its four bone-name lists resolved to the model's
+    // nodes of those names (null where the model has none).
+    struct ResolvedLimbRecord
+    {
+        LimbRecord record{};
+        zanith::scene::ISceneNode* cutBones[kLimbListSize] = {};
+        zanith::scene::ISceneNode* cutParents[kLimbListSize] = {};
+        zanith::scene::ISceneNode* keptBones[kLimbListSize] = {};
+        zanith::scene::ISceneNode* keptParents[kLimbListSize] = {};
+    };
+    static void ResolveLimbRecord(ResolvedLimbRecord& out, const LimbRecord& limb, zanith::scene::ISceneNode* model);
     // The match flag this character holds; null when none.
     GameObject* GetCarriedFlag();
-    void LoadPhonemeAnimations() {}
+    // The lip-sync animations, one per phoneme, by the record's animation
+    // prefix + name + "_bsdb" in lower case (-1 when the model has none).
+    static constexpr std::int32_t kPhonemeCount = 10;
+    static constexpr std::int32_t kPhonemeTrack = 132;
+    static const char* const kPhonemeNames[kPhonemeCount];
+    void LoadPhonemeAnimations();
+    std::int32_t phonemeAnimations[kPhonemeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     void StockInventoryFromRecord() {}
     // ---- Per-frame update.
-    bool CanMoveNow() { return false; }
-    bool IsRunning() { return false; }
-    bool IsStill() { return false; }
-    bool IsSprinting(bool includeHeld) const { return sprinting != 0; }
-    bool IsPlayingMovingAnimation() { return false; }
+    // Movement queries of the update; "input magnitude" is the HUD's move
+    // stick for the player and speedFactor for others.
+    static constexpr float kRunThreshold = 0.5001f;
+    bool CanMoveNow();
+    bool IsRunning();
+    bool IsStill();
+    bool IsSprinting(bool includeHeld) const;
+    bool IsPlayingMovingAnimation() const { return IsHumanoid() && movingAnimation != 0; }
     bool IsInMoveState() { return false; }
+    // Parts of Update: the player's sprint stamina, the pull onto the
+    // line segment, the ground step (separation steering), the airborne
+    // step with the landing, the player's sprint and hint bookkeeping, the
+    // dead player's turn toward the killer, and emitters let go.
+    void UpdateStamina(std::int32_t dt, bool match);
+    void FollowLine(std::int32_t dt);
+    void UpdateGroundStep(std::int32_t dt, bool match, bool alive);
+    void UpdateAirborneStep(std::int32_t dt, bool player, bool match);
+    void UpdateSprintBookkeeping(std::int32_t dt);
+    void FaceKiller(bool match);
+    void ReleaseFinishedEmitters();
     // ---- Hearing and attack alerts.
     void HearNoise(const vector3df& position, float distanceSquared, std::int32_t kind) {}
     void AlertAlliesOfAttack(GameObject* attacker, std::int32_t damageType) {}
@@ -374,13 +410,20 @@ public:
     bool IsAwareOf(const GameObject* object) const;
     std::int32_t GetAwarenessOf(GameObject* object) { return 0; }
     bool HasLineOfSight(GameObject* object) { return false; }
+    // The ray from origin along vector: clear when it hits nothing; a hit
+    // object (kind 3) is clear only when it is the target.
+    bool HasLineOfSight(GameObject* target, const vector3df& vector, const vector3df& origin, RayCastCache* cache);
     bool IsEnemyWithinAttackRange() { return false; }
     bool IsAnyCharacterWithin(float distance) { return false; }
     // Only in game mode 7 with a synchroniser: on the server the team's VIP
     // slot, on a client the VIP bit of the network state.
     bool IsVIP();
     void TagPlayer(std::int32_t ms) {}
-    std::int32_t GetVisibilityLevel() { return 0; }
+    // 2 - i for the first clear ray i of the n sample vectors (its cache
+    // record copied to the later ones); 0 when none is clear, n < 1, or the
+    // target is not visible-flagged (0x1000).
+    std::int32_t GetVisibilityLevel(GameObject* target, const vector3df* vectors, std::int32_t n,
+                                    const vector3df& origin, RayCastCache* caches);
     // ---- Killstreak calls and radar satellites.
     bool PerformAction_CallAirstrike() { return Launch("PerformAction_CallAirstrike"); }
     bool PerformAction_CallArtillery() { return Launch("PerformAction_CallArtillery"); }
@@ -547,14 +590,24 @@ public:
     // others the World's choice; without one nothing changes.
     void PlaceAtSpawnPoint(std::int32_t kind);
     // ---- Presentation, body points and combat-state reset.
-    vector3df GetEyePosition() const { return m_eyePosition; }
+    // With first-person arms the active camera's place; otherwise the head
+    // bone's, 10 units along its first axis (the position without a head).
+    static constexpr float kEyeForward = 10.0f;
+    vector3df GetEyePosition() const;
     vector3df GetAimPoint() { return {}; }
-    vector3df GetSightPoint() { return {}; }
-    void GetCalfPositions(vector3df& left, vector3df& right) {}
-    void GetFootPositions(vector3df& left, vector3df& right) {}
-    void RefreshSceneNode() {}
-    void EnterLastStand() {}
-    void StandUp() {}
+    // Where c is looked at: its position, or its box centre (the box top in
+    // a match) without a head bone; 50 lower for the crouching player.
+    static constexpr float kCrouchedSightDrop = 50.0f;
+    vector3df GetSightPoint(Character* c);
+    // The absolute places of the two bones; false when either is missing.
+    bool GetCalfPositions(vector3df& right, vector3df& left) const;
+    bool GetFootPositions(vector3df& right, vector3df& left) const;
+    void RefreshSceneNode();
+    // Only with more than one weapon, the last one one-handed.
+    void EnterLastStand();
+    // Sound of the player standing up.
+    static constexpr std::int32_t kSoundStandUp = 828;
+    void StandUp();
     // ---- Aim bones and head look-at.
     // The aim pivot turned toward the target (or the network's aim, or a
     // drone's idle sweep), eased by dt ms.
@@ -568,7 +621,8 @@ public:
     // record's turn rate over dt ms, handed to the model's look-at; without
     // a target the look-at is switched off.
     void UpdateLookAt(std::int32_t dt);
-    void ApplySpineRotation() {}
+    static constexpr float kSpineAimThreshold = 0.01f;
+    void ApplySpineRotation();
     bool IsInAimCone(GameObject* object) { return false; }
     void TurnTurretAround() {}
     // ---- Locomotion animation, facing and steering.
@@ -620,7 +674,7 @@ public:
     static constexpr float kStepAsideReach = 150.0f;
     static constexpr double kStepAsideDegrees = 60.0;
     vector3df StepAsideFromPlayer();
-    bool PrefersCrouchedMove() { return false; }
+    bool PrefersCrouchedMove() const { return (coverZone && crouched) || randomFlagA; }
     // ---- Weapon readiness, sprint, crouch and action starts.
     void SetSprinting(bool on) { sprinting = on ? 1 : 0; }
     // The sprint switch off, both sprint marks cleared and, with reset, the
@@ -659,8 +713,14 @@ public:
     bool TryDismember() { return false; }
     void SeverLimbs(std::uint32_t mask, std::int32_t chance, std::int32_t limit, const vector3df& direction) {}
     bool HasSeveredLimb() const;
-    bool CanShowGore() { return false; }
-    void SpawnBloodSpray() {}
+    bool CanShowGore() const;
+    // A pooled spray (876 head shot, 874 body) at the eyes or about the aim
+    // point, shown only inside the camera's first three frustum planes.
+    static constexpr std::int32_t kMetatypeBloodHead = 876;
+    static constexpr std::int32_t kMetatypeBloodBody = 874;
+    static constexpr std::uint32_t kCharacterBleeds = 0x1000;
+    static constexpr float kFrustumTolerance = 1e-6f;
+    void SpawnBloodSpray(bool headShot);
     // ---- Match entry, network state lifetime and display name.
     // The character is prepared for a match: placed, reset, hidden, and for
     // the local player the armoury (or, after the match, the lobby) shown.
@@ -669,7 +729,17 @@ public:
     void Spawn(const vector3df& position, float yaw);
     // ---- Screen hit zones and kill-camera placement.
     bool GetBodyScreenRect(zanith::core::rect<std::int32_t>& rect) { return false; }
-    bool GetLegsScreenRect(zanith::core::rect<std::int32_t>& rect) { return false; }
+    // The screen box of the spine, feet and calves; valid 0 for a
+    // non-humanoid, a missing bone or a point the camera cannot project.
+    struct ScreenRect
+    {
+        float minX = 0.0f;
+        float minY = 0.0f;
+        float maxX = 0.0f;
+        float maxY = 0.0f;
+        std::uint8_t valid = 0;
+    };
+    bool GetLegsScreenRect(ScreenRect& rect);
     bool IsScreenPointOnHead(Character* target, const zanith::core::vector2di& point) { return false; }
     bool FindCameraSpotNear(GameObject* killer, vector3df& spot, GameObject* victim) { return false; }
     zanith::scene::ISceneNode* GetArmsCamera() { return nullptr; }
@@ -727,9 +797,12 @@ public:
     bool FaceWallForDeath(GameObject* killer);
     // ---- Firing, shot set-up, hits and damage; rays, impacts and tracers.
     void FireWeapon(std::int32_t soundId, bool loopSound);
-    void SpawnImpactEffect() {}
+    // A pooled effect (the oldest recycled when none is free) 1 unit off
+    // the hit along the struck triangle's normal, in the room.
+    void SpawnImpactEffect(std::int32_t metatype, SceneRoom* room, const RayCastResult& hit);
     void ApplyWeaponView(std::int32_t transitionMs, std::int32_t holdMs) {}
-    void PlayPhoneme() {}
+    // Index 0 to 9 (outside: refused with a log line).
+    void PlayPhoneme(std::int32_t index);
     // The weapon back to its ready pose (recorded): blend time in ms
     // (negative: the weapon's switch time), and whether the action resumes.
     void ResetWeaponAnimation();
@@ -1108,10 +1181,8 @@ public:
     bool m_launchResult = true;
     bool m_targetable = true;
 
-    // Blasts and sounds: the eye position, the perks' rows of values, the
-    // current enemy and the two values of a victim that the match statistics
-    // record.
-    vector3df m_eyePosition;
+    // Blasts and sounds: the perks' rows of values, the current enemy and
+    // the two values of a victim that the match statistics record.
     std::map<std::int32_t, std::array<std::int32_t, 2>> m_perkValues;
     GameObject* m_enemy = nullptr;
     std::int32_t m_statValues[2] = {};

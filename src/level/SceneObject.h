@@ -181,6 +181,10 @@ public:
     static zanith::scene::ISceneNode* FindChildByName(zanith::scene::ISceneNode* node, const char* name);
     zanith::scene::ISceneNode* FindNode(const char* name) const { return FindChildByName(m_rootNode.get(), name); }
     static zanith::scene::ISceneNode* GetNamedAncestor(zanith::scene::ISceneNode* node);
+    // The absolute transforms of node's ancestors and then of node itself
+    // made current, top first (at most kMaxNodeChain nodes).
+    static constexpr std::int32_t kMaxNodeChain = 256;
+    static void RefreshNodeChain(zanith::scene::ISceneNode* node);
     static bool _CallSetupSceneNode(zanith::scene::ISceneNode* node, void*);
     static bool _CollectMeshNodes(zanith::scene::ISceneNode* node, void* nodes);
     static void CollectNodesNamedOld(std::vector<NodePtr>& out, zanith::scene::ISceneNode* node);
@@ -579,6 +583,13 @@ public:
     {
         CallLog::Record("SceneObject::SetBlendPairWeights " + std::to_string(weightA) + " " + std::to_string(weightB));
     }
+    // Whether the model's animators run (recorded).
+    void SetAnimated(bool on)
+    {
+        CallLog::Record(std::string("SceneObject::SetAnimated ") + (on ? "on" : "off"));
+        animated = on;
+    }
+    bool animated = true;
     void SetManualClock(bool on)
     {
         CallLog::Record(std::string("SceneObject::SetManualClock ") + (on ? "on" : "off"));

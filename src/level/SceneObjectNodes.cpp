@@ -372,6 +372,16 @@ ISceneNode* SceneObject::GetNamedAncestor(ISceneNode* node)
     return node;
 }
 
+void SceneObject::RefreshNodeChain(ISceneNode* node)
+{
+    ISceneNode* chain[kMaxNodeChain];
+    std::int32_t count = 0;
+    for (; node && count < kMaxNodeChain; node = node->getParent())
+        chain[count++] = node;
+    while (count > 0)
+        chain[--count]->updateAbsolutePosition();
+}
+
 bool SceneObject::_CallSetupSceneNode(ISceneNode* node, void*)
 {
     SetupSceneNode(node);

@@ -84,6 +84,8 @@ public:
     const char* GetPlayerName() const;
     void SyncLanguage();
     bool IsBloodEnabled() const { return blood; }
+    // Dismemberment allowed.
+    bool IsGoreEnabled() const { return gore; }
 
     // Login.
     void SetLoginType(const char* text);
@@ -154,6 +156,7 @@ public:
     bool showFps = false;
     bool autoAimGrenade = true;
     bool blood = true;
+    bool gore = true;
     bool muteKillSignAudio = false;
     bool radar = true;
     bool aimAssist = true;

@@ -36,5 +36,10 @@ public:
         controllers.push_back(std::make_unique<AIController>());
         return controllers.back().get();
     }
+    // The player stood near one spot for a while (recorded).
+    void ReportIdlePlayer(GameObject* player)
+    {
+        CallLog::Record(std::string("AIManager::ReportIdlePlayer ") + (player ? "player" : "none"));
+    }
     std::vector<std::unique_ptr<AIController>> controllers;
 };

@@ -61,6 +61,12 @@ public:
     // A life of the player in a match: the achievements' timer set, and the
     // four per-life counters cleared (both recorded).
     void SetTimer(std::int32_t ms) { CallLog::Record("AchievementsManager::SetTimer " + std::to_string(ms)); }
+    // A hard landing in a match, and the stun's count-down (recorded).
+    void AddLandingPoints(std::int32_t points)
+    {
+        CallLog::Record("AchievementsManager::AddLandingPoints " + std::to_string(points));
+    }
+    void CountDownTimer(std::int32_t dt) { CallLog::Record("AchievementsManager::CountDownTimer " + std::to_string(dt)); }
     void ClearLifeCounters() { CallLog::Record("AchievementsManager::ClearLifeCounters"); }
 
     // The campaign's and the matches' reports (recorded).

@@ -29,6 +29,8 @@ public:
     float moveInput = 0.0f;
 
     bool IsHidden() const { return hidden; }
+    // The grenade readied on the HUD is let go of (recorded).
+    void ReleaseGrenade() { CallLog::Record("Hud::ReleaseGrenade"); }
     void SetButtonsVisible(bool visible)
     {
         CallLog::Record(std::string("Hud::SetButtonsVisible ") + (visible ? "true" : "false"));

@@ -178,6 +178,15 @@ public:
     {
         CallLog::Record("SoundManager::SetCurrentMusic " + std::to_string(music));
     }
+    // The slow-motion sound effect's level, 0 to 1 (recorded, kept).
+    void SetEffectLevel(float level)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "SoundManager::SetEffectLevel %.2f", static_cast<double>(level));
+        CallLog::Record(line);
+        effectLevel = level;
+    }
+    float effectLevel = 0.0f;
     void StopSound(std::int32_t soundId, std::int32_t fadeMs)
     {
         CallLog::Record("SoundManager::StopSound " + std::to_string(soundId) + " " + std::to_string(fadeMs));

@@ -297,6 +297,11 @@ protected:
         Character* c = level.Join(gametest::ConstructCharacter("Looker", fields, 0, GameObject::kTypeCharacter,
                                                                nullptr, &level.world, "", prefix));
         gametest::PrepareCharacter(c);
+        // A head whose eyes (10 units along its first axis) are at the origin.
+        heads.push_back(zanith::scene::ISceneNode::Ptr(new zanith::scene::CEmptySceneNode(-1)));
+        heads.back()->setPosition(vector3df(-Character::kEyeForward, 0, 0));
+        heads.back()->updateAbsolutePosition();
+        c->headBone = heads.back().get();
         c->m_sceneObject = new SceneObject();
         c->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
         c->SetLookAtTarget(target);
@@ -307,6 +312,7 @@ protected:
     {
         return std::acos(std::fmax(-1.0f, std::fmin(1.0f, a.dotProduct(b)))) * 57.29578f;
     }
+    std::vector<zanith::scene::ISceneNode::Ptr> heads;
     Character* target = Soldier();
 };
 

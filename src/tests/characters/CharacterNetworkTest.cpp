@@ -335,7 +335,12 @@ TEST_F(CharacterNetworkTest, ActionCodesFirstThatAppliesAndTheFallOverride)
         SCOPED_TRACE(c.name);
         soldier->pendingAction = c.pending;
         soldier->m_specialAction = c.special;
+        // Only the player's own sprint is known here (its stamina allows it).
         soldier->sprinting = c.sprinting ? 1 : 0;
+        if (c.sprinting)
+            soldier->characterFlags |= Character::kCharacterPlayer;
+        else
+            soldier->characterFlags &= ~Character::kCharacterPlayer;
         soldier->m_stance = c.fall;
         const StateBytes record = Written(soldier, 0xFF);
         EXPECT_EQ((record[8] >> 2) & 7, c.code);

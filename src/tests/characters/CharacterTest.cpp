@@ -737,7 +737,6 @@ TEST(CharacterAccessors, OperationsNotBuiltYetAnswerNeutralValues)
     EXPECT_FALSE(c->TryDismember());
     EXPECT_FALSE(c->HasSeveredLimb());
     EXPECT_EQ(c->GetProfile(), nullptr);
-    EXPECT_EQ(c->ResolveLimbRecord(0), nullptr);
     c->OnDeath(other.get(), 10.0f, 0, false);
     c->UpdateHealthRegeneration(16);
     c->UpdateMoveOrder(16);

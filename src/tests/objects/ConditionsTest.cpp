@@ -657,7 +657,13 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
              linked->moveVelocity = vector3df(1.0f, 0.0f, 0.0f);
          }},
         {"moving fast", 133, 0, 1, [](S& s) { s.Linked()->m_movingFast = true; }},
-        {"sprinting", 134, 0, 1, [](S& s) { s.Linked()->sprinting = true; }},
+        {"sprinting", 134, 0, 1,
+         [](S& s) {
+             // The player's own sprint, with stamina left.
+             Character* linked = s.Linked();
+             linked->characterFlags |= Character::kCharacterPlayer;
+             linked->sprinting = true;
+         }},
         {"switching weapon", 135, 0, 1, [](S& s) { s.Linked()->pendingAction = 1; }},
         {"a linked object", 152, 0, 1, [](S& s) { s.LinkedKind(0); }},
         {"linked cover zone", 153, 0, 1, [](S& s) { s.LinkedKind(GameObject::kTypeCoverZone); }},

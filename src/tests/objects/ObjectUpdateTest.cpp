@@ -63,6 +63,8 @@ TEST_F(ObjectUpdate, ZeroFrameKeepsVelocityAndSprintBlend)
     BasicFields fields = LifecycleLevel::Fields("Player");
     fields.flags |= GameObject::kFlagHumanControlled;
     auto* player = level.Load<Character>(fields, GameObject::kTypeCharacter);
+    // The local player's own sprint, with stamina left.
+    player->characterFlags |= Character::kCharacterPlayer;
     player->sprinting = true;
     player->Update(100);
     EXPECT_FLOAT_EQ(player->m_aimBlend, 0.5f);

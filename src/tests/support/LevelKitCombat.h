@@ -99,7 +99,13 @@ public:
                             std::int32_t type = GameObject::kTypeCharacter)
     {
         Character* character = Join(MakeCharacter(name, faction, 0, type, nullptr, &world));
-        character->m_position = character->m_eyePosition = eyes;
+        character->m_position = eyes;
+        // A head of its own, placed so that the eyes (10 units along the
+        // head's first axis) are at the position.
+        heads.push_back(zanith::scene::ISceneNode::Ptr(new zanith::scene::CEmptySceneNode(-1)));
+        heads.back()->setPosition(eyes - vector3df(Character::kEyeForward, 0, 0));
+        heads.back()->updateAbsolutePosition();
+        character->headBone = heads.back().get();
         character->m_flags |= GameObject::kFlagFlashBlindable;
         character->characterFlags |= Character::kCharacterFlashBlasts | Character::kCharacterConcussionBlasts;
         character->m_localBox = aabbox3df(-50, -50, -50, 50, 50, 50);
@@ -208,6 +214,7 @@ public:
     std::vector<std::unique_ptr<PhysicsObject>> physicsObjects;
     std::vector<std::unique_ptr<PhysicsUserData>> userData;
     std::vector<std::unique_ptr<FPArms>> arms;
+    std::vector<zanith::scene::ISceneNode::Ptr> heads;
     World world;
 };
 
