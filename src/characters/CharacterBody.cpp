@@ -11,6 +11,7 @@
 #include <string>
 
 #include "level/CustomSceneManager.h"
+#include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
 #include "random/GameRandom.h"
@@ -159,15 +160,16 @@ void Character::LoadPhonemeAnimations()
     if (!m_sceneObject)
         return;
     const char* prefix = GetAnimationPrefix();
-    StandInAnimationSet* set = m_sceneObject->GetAnimationSet();
+    SceneAnimationSet* set = m_sceneObject->GetAnimationSet();
     for (std::int32_t i = 0; i < kPhonemeCount; ++i) {
         std::string name = std::string(prefix ? prefix : "") + kPhonemeNames[i] + "_bsdb";
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         std::int32_t id = -1;
         std::int32_t variant = 0;
-        phonemeAnimations[i] =
-            set && set->FindAnimation(name.c_str(), id, variant) ? m_sceneObject->GetAnimationIndex(id, variant) : -1;
+        if (set)
+            set->FindAnimation(name.c_str(), id, variant);
+        phonemeAnimations[i] = id != -1 ? m_sceneObject->GetAnimationIndex(id, variant) : -1;
     }
 }
 

@@ -11,7 +11,7 @@
 #include "level/SceneRoom.h"
 #include "records/Weapon.h"
 #include "settings/GameSettings.h"
-#include "standin/StandInAnimationSet.h"
+#include "support/LevelKitAnimations.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelSceneFixture.h"
@@ -164,20 +164,29 @@ TEST_F(CharacterBody, LastStandHealthAndTimer)
 TEST_F(CharacterBody, PhonemesByNameAndLooping)
 {
     Character* soldier = level.AddCharacter("Soldier", 2, {0, 0, 0});
+    const std::vector<std::string> names = {"additive_phoneme-tp_additive_phoneme_neutral_bsdb",
+                                            "additive_phoneme-tp_additive_phoneme_l_bsdb",
+                                            "tp_additive_phoneme-tp_additive_phoneme_a_bsdb"};
+    gametest::AnimationFolders folders;
+    folders.Add("phonemes", names);
+    folders.Mount();
     SceneObject model;
-    StandInAnimationSet* set = StandInAnimationSet::GetShared("phonemes");
-    set->animations = {"additive_phoneme-tp_additive_phoneme_neutral_bsdb",
-                       "additive_phoneme-tp_additive_phoneme_l_bsdb"};
-    model.animations = set;
+    model.SetAnimationSet("phonemes");
+    SceneAnimationSet* set = model.GetAnimationSet();
+    ASSERT_NE(set, nullptr);
     soldier->m_sceneObject = &model;
     soldier->LoadPhonemeAnimations();
     std::int32_t neutral = -1;
     std::int32_t l = -1;
-    std::int32_t variant = 0;
-    ASSERT_TRUE(set->FindAnimation(set->animations[0].c_str(), neutral, variant));
-    ASSERT_TRUE(set->FindAnimation(set->animations[1].c_str(), l, variant));
-    EXPECT_EQ(soldier->phonemeAnimations[0], model.GetAnimationIndex(neutral, 0));
-    EXPECT_EQ(soldier->phonemeAnimations[9], model.GetAnimationIndex(l, 0));
+    std::int32_t neutralClip = 0;
+    std::int32_t lClip = 0;
+    set->FindAnimation(names[0].c_str(), neutral, neutralClip);
+    set->FindAnimation(names[1].c_str(), l, lClip);
+    ASSERT_NE(neutral, -1);
+    ASSERT_NE(l, -1);
+    EXPECT_EQ(soldier->phonemeAnimations[0], model.GetAnimationIndex(neutral, neutralClip));
+    EXPECT_EQ(soldier->phonemeAnimations[9], model.GetAnimationIndex(l, lClip));
+    EXPECT_NE(soldier->phonemeAnimations[0], soldier->phonemeAnimations[9]);
     for (std::int32_t i = 1; i < 9; ++i)
         EXPECT_EQ(soldier->phonemeAnimations[i], -1) << i;
 
@@ -205,15 +214,15 @@ TEST_F(CharacterBody, PhonemesByNameAndLooping)
     // The record's animation prefix comes first, lower-cased with the rest.
     Character* prefixed = level.Join(gametest::ConstructCharacter("Prefixed", {}, 0, GameObject::kTypeCharacter,
                                                                   nullptr, &level.world, "", "TP_"));
-    set->animations.push_back("tp_additive_phoneme-tp_additive_phoneme_a_bsdb");
     prefixed->m_sceneObject = &model;
     prefixed->LoadPhonemeAnimations();
     std::int32_t a = -1;
-    ASSERT_TRUE(set->FindAnimation(set->animations[2].c_str(), a, variant));
-    EXPECT_EQ(prefixed->phonemeAnimations[1], model.GetAnimationIndex(a, 0));
+    std::int32_t aClip = 0;
+    set->FindAnimation(names[2].c_str(), a, aClip);
+    ASSERT_NE(a, -1);
+    EXPECT_EQ(prefixed->phonemeAnimations[1], model.GetAnimationIndex(a, aClip));
     EXPECT_EQ(prefixed->phonemeAnimations[0], -1);
     prefixed->m_sceneObject = nullptr;
-    StandInAnimationSet::ClearShared();
 }
 
 // Standing up needs crouching allowed and a crouch; only the player's makes
