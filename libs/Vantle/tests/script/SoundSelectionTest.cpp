@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace sound_selection_test {
 
 using vantle::ASObject;
 using vantle::ASSound;
@@ -350,4 +350,4 @@ TEST_F(SoundStage, SelectionSendsTheSetFocusEventToDisplayObjectsOnly)
     session.player->setAS3(false);
 }
 
-} // namespace
+} // namespace sound_selection_test
