@@ -32,7 +32,8 @@ using vantle_test::objectValue;
 using vantle_test::stringValue;
 using Lines = std::vector<std::string>;
 
-vantle_test::Bytes movie(std::uint16_t frames, std::uint8_t red)
+// A movie whose header claims lengthDelta bytes more than it holds.
+vantle_test::Bytes movie(std::uint16_t frames, std::uint8_t red, std::int32_t lengthDelta = 0)
 {
     vantle_test::BitWriter out;
     vantle_test::writeMovieHeader(out, 200 * 20, 100 * 20, 0x1800, frames);
@@ -40,7 +41,7 @@ vantle_test::Bytes movie(std::uint16_t frames, std::uint8_t red)
     for (std::uint16_t i = 0; i < frames; ++i)
         vantle_test::writeShowFrame(out);
     vantle_test::writeTag(out, 0, {});
-    return vantle_test::movieFile(out.bytes(), false, 8);
+    return vantle_test::movieFile(out.bytes(), false, 8, lengthDelta);
 }
 
 // A root playing "data/stage.swf" in a player whose folder is "data/"; the
@@ -310,6 +311,37 @@ TEST_F(LoaderStage, TargetsThatAreDeadOrNoCharacterGiveANullClip)
     EXPECT_EQ(vantle_test::takeLines(heard), expected);
     EXPECT_EQ(top->getDisplayList().size(), 1);
     EXPECT_EQ(atDepth(1), slotA.get());
+}
+
+TEST_F(LoaderStage, AnUnfinishedLoadKeepsItsClipOnlyWhileTheClipLives)
+{
+    // The header claims more bytes than the file holds: the clip is made
+    // once, and the record then reports progress at every step.
+    const vantle_test::Bytes longer = movie(1, 30, 10);
+    session.host.files["data/long.swf"] = longer;
+    SmartPtr<ASMovieClipLoader> loader = newLoader();
+    SmartPtr<ASObject> a = listener("a");
+    call(ASMovieClipLoader::addListener, loader.get(), {objectValue(a.get())});
+    EXPECT_TRUE(loadClip(loader.get(), "long.swf", objectValue(slotA.get())));
+    vantle_test::takeLines(heard);
+    const std::string bytes = size(longer) + " " + std::to_string(longer.size() + 10);
+
+    advance();
+    SmartPtr<vantle::Character> clip(atDepth(1));
+    ASSERT_NE(clip.get(), slotA.get());
+    const std::string name = vantle_test::text(objectValue(clip.get()));
+    EXPECT_EQ(vantle_test::takeLines(heard), (Lines{"a onLoadInit " + name, "a onLoadProgress " + name + " " + bytes}));
+    advance();
+    EXPECT_EQ(vantle_test::takeLines(heard), Lines{"a onLoadProgress " + name + " " + bytes});
+
+    // Once the clip is gone the record names no clip.
+    session.player->unregisterObject(clip.get());
+    top->removeDisplayObjectAt(clip.get());
+    clip = nullptr;
+    advance();
+    EXPECT_EQ(vantle_test::takeLines(heard), Lines{"a onLoadProgress null " + bytes});
+    EXPECT_EQ(loader->getRecords().size(), 1);
+    EXPECT_EQ(top->getDisplayList().size(), 1);
 }
 
 TEST_F(LoaderStage, ALoadStartedByAListenerWaitsForTheNextStep)
