@@ -2,6 +2,7 @@
 
 #include "vantle/core/number.h"
 #include "vantle/script/AS3Engine.h"
+#include "vantle/script/ASClass.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/ASRectangle.h"

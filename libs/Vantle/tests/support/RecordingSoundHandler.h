@@ -3,6 +3,7 @@
 #include "vantle/sound/SoundHandler.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,28 @@ public:
     }
     void deleteSound(int handle) override { calls.push_back("delete " + std::to_string(handle)); }
     bool isUsable() const override { return usable; }
+    // Files named in loadable answer their handle; any other name fails.
+    int loadSound(const char* fileName) override
+    {
+        calls.push_back(std::string("load ") + fileName);
+        auto it = loadable.find(fileName);
+        return it == loadable.end() ? -1 : it->second;
+    }
+    void setVolume(int handle, int volume) override
+    {
+        calls.push_back("volume " + std::to_string(handle) + " " + std::to_string(volume));
+    }
+    int getPosition(int handle) override
+    {
+        calls.push_back("position " + std::to_string(handle));
+        return position;
+    }
 
     std::vector<Sound> sounds;
     std::vector<std::uint8_t> appended;
     std::vector<std::string> calls;
+    std::map<std::string, int> loadable;
+    int position = 0;
     bool usable = true;
 };
 

@@ -34,6 +34,13 @@ public:
     virtual void pauseSound(int /*handle*/, bool /*pause*/) {}
     virtual void deleteSound(int /*handle*/) {}
     virtual bool isUsable() const { return true; }
+    // A sound read from the file of that full name; its handle, negative
+    // when the file gives no sound.
+    virtual int loadSound(const char* /*fileName*/) { return -1; }
+    // The volume of a sound, 0 to 100.
+    virtual void setVolume(int /*handle*/, int /*volume*/) {}
+    // How far a sound has played, in the handler's own unit.
+    virtual int getPosition(int /*handle*/) { return 0; }
 };
 
 // The installed handler when it reports itself usable, else null.

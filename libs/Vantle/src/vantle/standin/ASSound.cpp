@@ -1,9 +1,0 @@
-#include "vantle/standin/ASSound.h"
-
-namespace vantle {
-
-void ASSound::ctor(const FunctionCall&)
-{
-}
-
-} // namespace vantle
