@@ -16,7 +16,7 @@
 #include "standin/FPArms.h"
 #include "standin/Hud.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
 #include "world/GameModes.h"
 #include "world/World.h"

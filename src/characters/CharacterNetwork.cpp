@@ -16,7 +16,7 @@
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MenuManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "shell/Gameplay.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitRooms.h"
 #include "world/World.h"

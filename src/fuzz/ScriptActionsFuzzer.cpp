@@ -23,7 +23,7 @@
 #include "standin/SpawnPoint.h"
 #include "standin/TriggerZone.h"
 #include "standin/WeaponRack.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitScripts.h"
 #include "support/NavMeshSoup.h"

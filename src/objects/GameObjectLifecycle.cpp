@@ -29,7 +29,7 @@
 #include "level/ScenePortal.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 #include "zanith/core/CMatrix4.h"
 

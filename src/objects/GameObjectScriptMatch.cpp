@@ -12,7 +12,7 @@
 #include "records/Weapon.h"
 #include "standin/StructsWeaponAttachment.h"
 #include "standin/TriggerZone.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "standin/CustomZanithFactory.h"
 #include "standin/GUIStaticText.h"
 #include "shell/Gameplay.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "standin/GyroscopeAndroid.h"
 #include "shell/StringTable.h"
 #include "shell/TouchScreenAndroid.h"

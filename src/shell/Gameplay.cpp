@@ -24,7 +24,7 @@
 #include "standin/PostEffects.h"
 #include "standin/SoundManager.h"
 #include "standin/UIEventHandlers.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/texture/CTextureManager.h"

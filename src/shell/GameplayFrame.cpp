@@ -12,7 +12,7 @@
 #include "standin/MenuManager.h"
 #include "standin/PostEffects.h"
 #include "level/SceneObject.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
 #include <cstring>

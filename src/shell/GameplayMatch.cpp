@@ -21,7 +21,7 @@
 #include "standin/PlayerProfileBase.h"
 #include "standin/PostEffects.h"
 #include "standin/SoundManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
 #include <cstdio>

@@ -25,7 +25,7 @@
 #include "standin/SaveGameManager.h"
 #include "standin/SoundManager.h"
 #include "shell/VantorelLogoState.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 
 #include <chrono>
 #include <thread>

@@ -13,7 +13,7 @@
 #include "standin/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/TriggerZone.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
 using namespace gamemodes;

@@ -17,7 +17,7 @@
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
 using namespace gamemodes;

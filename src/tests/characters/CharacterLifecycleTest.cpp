@@ -24,7 +24,7 @@
 #include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
 #include "standin/SpawnPoint.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"

@@ -11,7 +11,7 @@
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"

@@ -14,7 +14,7 @@
 #include "standin/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"
 #include "standin/SoundManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"

@@ -12,7 +12,7 @@
 #include "level/SceneRoom.h"
 #include "records/RoomDescriptor.h"
 #include "standin/SpawnPoint.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"

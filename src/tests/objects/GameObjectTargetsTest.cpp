@@ -11,7 +11,7 @@
 #include "level/SceneRoom.h"
 #include "standin/SpawnPoint.h"
 #include "records/SpawnPoint.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LogFilterScope.h"

@@ -19,7 +19,7 @@
 #include "records/Weapon.h"
 #include "standin/StructsWeaponAttachment.h"
 #include "standin/TriggerZone.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitMatch.h"

@@ -8,7 +8,7 @@
 #include "shell/Application.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/PostEffects.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"

@@ -14,7 +14,7 @@
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
 #include "standin/SoundManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"

@@ -8,7 +8,7 @@
 #include "random/GameRandom.h"
 #include "records/MPGamePreset.h"
 #include "standin/ObjectiveEngine.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitObjects.h"

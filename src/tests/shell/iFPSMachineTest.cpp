@@ -13,7 +13,7 @@
 #include "shell/FlashMenu.h"
 #include "settings/GameSettings.h"
 #include "shell/VantorelLogoState.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCampaign.h"
 #include "support/ApplicationMachine.h"
 #include "support/ConsoleCapture.h"

@@ -28,7 +28,7 @@
 #include "standin/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/Rocket.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitPhysics.h"

@@ -36,7 +36,7 @@
 #include "standin/PickableObject.h"
 #include "standin/SoundManager.h"
 #include "standin/TriggerZone.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LogFilterScope.h"

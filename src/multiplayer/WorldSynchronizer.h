@@ -12,7 +12,7 @@ class GameObject;
 class MultiplayerStatsManager;
 class World;
 
-// Stand-in for the multiplayer synchroniser as room membership uses it:
+// The multiplayer synchroniser. What follows first is what room membership uses:
 // whether the match is capture the flag and which flag a character carries
 // and whether this device is the server (set by tests; a flag may carry a
 // flag of its own); the multiplayer maps' world ids, the match rank and the

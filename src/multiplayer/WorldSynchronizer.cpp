@@ -1,4 +1,4 @@
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 
 #include <string>
 
