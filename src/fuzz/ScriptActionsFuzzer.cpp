@@ -28,6 +28,7 @@
 #include "support/LevelKitScripts.h"
 #include "support/NavMeshSoup.h"
 #include "world/World.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ struct Level
         world.m_objectManager = new GameObjectManager(&world);
         world.CollectCharacters();
         gameplay.m_hud = &hud;
-        synchronizer.m_server = true;
+        gametest::SetSyncRole(true);
         gameplay.m_synchronizer = &synchronizer;
         Gameplay::s_instance = &gameplay;
 

@@ -2,24 +2,116 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "zanith/core/vector3d.h"
+#include "multiplayer/MatchState.h"
+#include "multiplayer/PlayerInfo.h"
 #include "standin/CallLog.h"
 
+class Comms;
+class DataStream;
 class GameObject;
+class MultiplayerMatchSettings;
 class MultiplayerStatsManager;
+class SyncContext;
 class World;
 
-// The multiplayer synchroniser. What follows first is what room membership uses:
-// whether the match is capture the flag and which flag a character carries
-// and whether this device is the server (set by tests; a flag may carry a
-// flag of its own); the multiplayer maps' world ids, the match rank and the
-// connected players, as the match settings read them (set by tests).
+// The synchroniser of one multiplayer match: the twelve player slots (each
+// a participant's character and public record), the level's other network
+// objects, the match state the server distributes and the next-map vote.
+// It turns game events into small messages (a one-byte id, then the body,
+// little-endian) and applies the messages that arrive; the server is
+// authoritative, clients report what their player does and apply what the
+// server says. Everything outside it (transport, settings, in-game state,
+// world characters, HUD, menus, sounds) is reached through SyncContext.
+//
+// Every message from a peer is outside input: a decoder checks the length
+// of its fixed part before applying anything, reads variable parts only up
+// to the end of the message, and checks that the sender may send it (the
+// server derives the sender's slot from its device, slot = device + 1).
+// Main thread only.
 class WorldSynchronizer
 {
 public:
+    static constexpr std::int32_t kPlayerSlots = 12;
+    static constexpr std::int32_t kFirstObjectId = 12;
+    static constexpr std::int32_t kMessageBufferSize = 1010;
+    static constexpr std::uint8_t kMessageCount = 72;
+    static constexpr std::int32_t kOutfitCount = 12;
+    static constexpr std::int32_t kTeamSize = 6;
+    // Initial-flag bit of the level's other network objects.
+    static constexpr std::uint32_t kNetworkObjectFlag = 0x400000;
+    // The dedicated server quits after this long without a client.
+    static constexpr std::int32_t kNoClientTimeoutMs = 120000;
+    static constexpr std::int32_t kWorldStateIntervalMs = 50;
+    static constexpr std::int32_t kVoteClockMs = 5000;
+    static constexpr std::int32_t kRoomMaxAvatarRequests = 20;
+
+    enum MessageId : std::uint8_t
+    {
+        kRequestSettings = 0,
+        kSyncSettings = 1,
+        kSyncPlayerInfo = 2,
+        kSyncMatchState = 3,
+        kSyncWorldStates = 4,
+        kHit = 5,
+        kRespawnRequest = 6,
+        kRespawn = 7,
+        kConfirmRespawn = 8,
+        kThrowGrenade = 9,
+        kThrowRocket = 10,
+        kThrowRocketAtTarget = 11,
+        kDisconnect = 12,
+        kSyncWeaponSettings = 13,
+        kNextMatch = 14,
+        kStopMatchRequest = 15,
+        kRequestMatchState = 16,
+        kAntiCheatReport = 17,
+        kAttachStickyGrenade = 18,
+        kTag = 19,
+        kAddKillStreak = 20,
+        kRequestChangeTeam = 21,
+        kStartMatch = 22,
+        kUpdatePlayerRank = 23,
+        kKickOutPlayer = 24,
+        kSyncPlayerXp = 25,
+        kCorruptedProfile = 26,
+        kTagPlayer = 27,
+        kCaptureZone = 28,
+        kIncConquestScore = 29,
+        kIncKotHScore = 30,
+        kNextMatchVote = 68,
+        kSetMatchHost = 69,
+        kReportPlayer = 70,
+        kVoiceChatRoom = 71,
+    };
+
+    // One participant: its character (null: empty slot; the world owns it),
+    // its public record and whether its avatar may be requested.
+    struct PlayerSlot
+    {
+        GameObject* player = nullptr;
+        PlayerInfo info;
+        bool avatar = false;
+    };
+
+    // The vote for the next map: 2 bits per slot (0 none, 1 another map, 2
+    // the proposed one) and the proposed map index.
+    struct NextMapVote
+    {
+        std::uint32_t votes = 0;
+        std::int32_t m_worldId = 0;
+        std::int32_t Get(std::int32_t slot) const { return static_cast<std::int32_t>(votes >> (2 * slot) & 3); }
+        void Set(std::int32_t slot, std::int32_t vote)
+        {
+            votes = (votes & ~(3u << (2 * slot))) | (static_cast<std::uint32_t>(vote & 3) << (2 * slot));
+        }
+    };
+
     // The multiplayer chapter's maps, by index.
     static inline std::vector<std::int32_t> s_mapWorldIds;
     static std::int32_t GetMapCount() { return static_cast<std::int32_t>(s_mapWorldIds.size()); }
@@ -36,34 +128,222 @@ public:
                 return static_cast<std::int32_t>(i);
         return -1;
     }
-    WorldSynchronizer() = default;
-    // Over the loaded world (recorded), as the in-game state makes it.
-    explicit WorldSynchronizer(World* world) : m_world(world)
-    {
-        CallLog::Record("WorldSynchronizer::WorldSynchronizer");
-    }
-    // The in-game state's calls: the match start, the per-frame update with
-    // the frame time and the periodic state sent (recorded); whether the match
-    // has started (its state is not 0).
-    void InitMatch() { CallLog::Record("WorldSynchronizer::InitMatch"); }
-    void Update(std::int32_t dt) { CallLog::Record("WorldSynchronizer::Update " + std::to_string(dt)); }
-    void SendPeriodicState(std::int32_t dt)
-    {
-        CallLog::Record("WorldSynchronizer::SendPeriodicState " + std::to_string(dt));
-    }
-    bool HasMatchStarted() const { return m_matchState != 0; }
-    World* m_world = nullptr;
 
+    // Asks the transport for this device's slot (-1 without one).
+    WorldSynchronizer() : WorldSynchronizer(nullptr) {}
+    explicit WorldSynchronizer(World* world);
+    ~WorldSynchronizer();
+    WorldSynchronizer(const WorldSynchronizer&) = delete;
+    WorldSynchronizer& operator=(const WorldSynchronizer&) = delete;
+
+    // ---- Roles.
+    static bool IsServer();
+    static bool IsClient();
+    static bool IsMatchHost();
+    static bool IsOnline();
+    bool IsWaitingForPlayers() const;
+    // A server without a local player.
+    bool IsDedicatedServer() const { return IsServer() && m_localSlot == -1; }
+
+    // ---- Network ids.
+    std::int32_t GetNetworkId(const GameObject* object) const;
+    GameObject* GetNetworkObject(std::int32_t id) const;
+    GameObject* LookUpNetworkObject(std::int32_t id) const;
+    void EncodeNetworkObject(DataStream& stream, const GameObject* object) const;
+    GameObject* DecodeNetworkObject(DataStream& stream) const;
+    static void EncodePosition(DataStream& stream, const zanith::core::vector3df& position);
+    static void DecodePosition(zanith::core::vector3df& position, DataStream& stream);
+    GameObject* GetPlayer(std::int32_t slot) const
+    {
+        return slot >= 0 && slot < kPlayerSlots ? m_playerSlots[slot].player : nullptr;
+    }
+
+    // ---- Dispatch and update.
+    void ProcessMessages(std::int32_t dt);
+    static bool ProcessPreMatchMessages();
+    void Update(std::int32_t dt);
+    void UpdateWorldStateSync(std::int32_t dt);
+
+    // ---- Accessors.
+    std::int16_t GetTeamScore(std::int32_t team) const
+    {
+        return team == 0 || team == 1 ? m_matchState.teamScores[team] : 0;
+    }
+    std::int32_t GetLocalTeam() const;
+    std::uint32_t GetPlayerCount() const;
+    static bool IsPlayerConnected(std::int32_t slot);
+    static bool IsTeamFull(std::int32_t side, std::int32_t count) { return count > kTeamSize - 1; }
+    void TakeOutfit(std::int32_t outfit);
+    void ReleaseOutfit(std::int32_t outfit);
+    void ResetNetworkObjects();
+    std::uint32_t GetPlayerRelationTextId(const GameObject* character) const;
+    static std::int32_t GetTeamNameText(std::int32_t side);
+    std::int32_t GetLocalTeamNameText() const { return GetTeamNameText(GetLocalTeam()); }
+    MatchPlayerStats* GetStats(std::int32_t slot)
+    {
+        return slot >= 0 && slot < kPlayerSlots ? &m_matchState.players[slot] : nullptr;
+    }
+
+    // ---- Match flow.
+    bool IsMatchOver();
+    bool IsMatchDecided() const { return m_matchState.state == MatchState::kDecided; }
+    bool IsMatchEnded() const { return m_matchState.state == MatchState::kBetweenMatches; }
+    std::int64_t GetMatchTime() const;
+    bool IsClientPhaseDecidedOnJoin() const { return m_clientPhase == 1; }
+    bool IsClientPhaseBetweenMatches() const { return m_clientPhase == 2; }
+    std::int32_t GetMatchState() const { return m_matchState.state; }
+    bool IsMatchActive() const { return m_matchState.state == 1 || m_matchState.state == 3; }
+    bool HasMatchStarted() const { return m_matchState.state != 0; }
+
+    void SetUpMatch();
+    void StartNewMatch();
+    void BeginMatch();
+    void StopMatch();
+    void RegisterKill(GameObject* killer, GameObject* victim, bool headshot);
+    void AddSecondTeamPoint();
+    void AddPlayerScore(GameObject* player, std::int32_t points);
+    bool IsLeadTied() const;
+    bool IsTiedAtTimeLimit() const;
+    std::int32_t GetLeaderScore() const;
+    void EvaluateNextMatchVotes();
+    void ResetNextMatchVote();
+    std::int32_t GetNextMatchMapIdFromVote();
+    void RecordMatchResult();
+    void UpdateScoreDisplay();
+    void RequestNextMatch();
+    void SendStartMatch();
+    void SendStopMatchRequest();
+    void SendMyNextMatchVote(std::int32_t vote);
+
+    // ---- Player records and membership.
+    PlayerInfo* GetPlayerInfo(const GameObject* character);
+    std::int32_t GetPlayerRank(GameObject* character);
+    std::int32_t GetPlayerVeteranRank(GameObject* character);
+    std::int32_t GetPlayerDisplayRank(GameObject* character);
+    static std::int32_t ComputeDisplayRank(std::int32_t rank, std::int32_t veteranRank, std::int32_t rankCount);
+    std::int32_t GetPlayerTeam(const GameObject* character) const;
+    void UpdateTeamRelations();
+    void PlayTeamTheme();
+    void SpawnPlayer(std::int32_t slot, bool local, std::int32_t team);
+    void UnspawnPlayer(std::int32_t slot, bool withNotice);
+    void ChangePlayerOutfit(std::int32_t slot);
+    std::int32_t PickFreeOutfit(std::int32_t team);
+    std::int32_t ChooseTeamForNewPlayer(std::int32_t slot) const;
+    void RequestChangeTeam(GameObject* character, std::int32_t team);
+    void KickOutPlayer(GameObject* character);
+    void SendUpdatePlayerRank(std::int32_t slot, std::int32_t rank);
+    static void DisconnectDevice(std::int32_t device);
+    void FillLocalPlayerInfo();
+    std::int32_t GetRoomRankValue() const;
+
+    // ---- Senders (the server's player records, match state and next
+    // match go to every client unless a device is given).
+    static void SendRequestSettings();
+    static void SendSyncSettings(std::int32_t device);
+    void SendSyncPlayerInfo();
+    void SendSyncMatchState(std::int32_t device = 255);
+    void SendNextMatch();
+    void SendDisconnect(bool reliable);
+    void SendSetMatchHost(GameObject* character);
+    void SendReportPlayer(GameObject* character);
+    static void SendVoiceChatRoom(const char* name, std::int32_t length);
+    void SendSyncPlayerXp(GameObject* character);
+    void SendKickOutPlayer(std::int32_t device);
+    // Combat's weapon settings to a client (its own Part; nothing here).
+    void SendWeaponSettings(std::int32_t device);
+
+    // ---- Fields.
+    World* m_world = nullptr;
+    std::int32_t m_localSlot = -1;
+    std::int32_t m_worldStateTimer = 0;
+    PlayerSlot m_playerSlots[kPlayerSlots] = {};
+    std::vector<GameObject*> m_networkObjects;
+    std::uint32_t m_playerSlotCount = 0;
+    MatchState m_matchState;
+    std::int32_t m_playerKillCounts[kPlayerSlots] = {};
+    std::int32_t m_teamKillCounts[2] = {};
+    bool m_scoreSnapshotValid = false;
+    std::int32_t m_clientPhase = 0;
+    bool m_processingMessages = false;
+    std::int32_t m_noClientTimer = 0;
+    bool m_matchResultDirty = true;
+    // The match statistics; owned unless a test lends its own.
+    MultiplayerStatsManager* m_stats = nullptr;
+    std::uint32_t m_freeOutfitMask = 0xFFF;
+    bool m_waitingForPlayers = false;
+    bool m_spawnConfirmed[kPlayerSlots] = {};
+    std::int32_t m_lastNextMatchRequest = -1;
+    NextMapVote m_nextMatchVote;
+    // Whether the local team leads, for the lead-change sounds (-1 unknown).
+    std::int32_t m_localTeamLeads = -1;
+    bool m_tieShown = false;
+
+    static std::uint8_t s_messageBuffer[kMessageBufferSize];
+    static bool s_requestedMatchSettings;
+
+private:
+    // The one way out: logs the send and hands the bytes to the transport
+    // (device 255 every client, 0 the server).
+    static void Send(std::int32_t size, const char* name, std::int32_t device, bool reliable);
+    static void SendLogged(std::int32_t size, const char* line, std::int32_t device, bool reliable);
+    static MultiplayerMatchSettings& Settings();
+    static SyncContext& Context();
+
+    // Decoders; each answers false for a message it dropped.
+    bool DecodeRequestSettings(DataStream& stream, std::int32_t device);
+    bool DecodeSyncSettings(DataStream& stream, std::int32_t device);
+    bool DecodeSyncPlayerInfo(DataStream& stream, std::int32_t device, const MatchState* previous);
+    bool DecodePlayerInfo(DataStream& stream, std::int32_t device, const MatchState* previous, bool& seen,
+                          std::int32_t& slot);
+    bool DecodeSyncMatchState(DataStream& stream, std::int32_t device);
+    bool DecodeNextMatch(DataStream& stream, std::int32_t device);
+    bool DecodeStopMatchRequest(DataStream& stream, std::int32_t device);
+    bool DecodeRequestMatchState(DataStream& stream, std::int32_t device);
+    bool DecodeStartMatchRequest(DataStream& stream, std::int32_t device);
+    bool DecodeNextMatchVote(DataStream& stream, std::int32_t device);
+    bool DecodeDisconnect(DataStream& stream, std::int32_t device);
+    bool DecodeRequestChangeTeam(DataStream& stream, std::int32_t device);
+    bool DecodeUpdatePlayerRank(DataStream& stream, std::int32_t device);
+    bool DecodeKickOutPlayer(DataStream& stream, std::int32_t device);
+    bool DecodeSyncPlayerXp(DataStream& stream, std::int32_t device);
+    bool DecodeCorruptedProfile(DataStream& stream, std::int32_t device);
+    bool DecodeSetMatchHost(DataStream& stream, std::int32_t device);
+    bool DecodeReportPlayer(DataStream& stream, std::int32_t device);
+    static bool DecodeVoiceChatRoom(DataStream& stream, std::int32_t device);
+    // A respawn waits (false) while it names a later match or an object
+    // not there yet; its placement is combat's.
+    bool DecodeRespawn(DataStream& stream);
+    // Combat, the game modes and the events decode the other ids.
+    bool DecodeOther(std::uint8_t id, DataStream& stream, std::int32_t device);
+
+    void EncodeSyncMatchStateBody(DataStream& stream);
+    void EncodeSyncPlayerInfoBody(DataStream& stream, bool allSlots);
+    void EncodeNextMatchVoteBody(DataStream& stream) const;
+    void ReadServerVote(DataStream& stream);
+    // The sender's player slot on the server, -1 when the device has none.
+    std::int32_t SenderSlot(std::int32_t device) const;
+    // Whether the device may send what only the match host sends.
+    bool IsHostDevice(std::int32_t device) const;
+    bool EvaluateEndConditions();
+    void Decide(std::uint8_t state);
+    void RecomputeFreeOutfits(bool skipLocal);
+    void RefreshSlotCount();
+    void LogPlayerStats() const;
+    void RestartOrLoad();
+    void ApplyClockToHud();
+    bool IsTeamMode() const;
+    std::int32_t CountTeam(std::int32_t team) const;
+    std::unique_ptr<MultiplayerStatsManager> m_ownedStats;
+
+public:
+    // ---- What the settings read of the room (set by tests until the
+    // room's rank and player count are built), and capture-the-flag
+    // carriers as room membership reads them.
     std::int32_t GetMatchRank() const { return m_matchRank; }
     std::int32_t GetConnectedPlayerCount() const { return m_connectedPlayers; }
     std::int32_t m_matchRank = 0;
     std::int32_t m_connectedPlayers = 0;
-
-    // Whether the pre-match messages have been passed (the match's world is known).
-    bool ProcessPreMatchMessages() const { return m_preMatchPassed; }
-    bool m_preMatchPassed = false;
     bool IsCaptureTheFlag() const { return m_captureTheFlag; }
-    bool IsServer() const { return m_server; }
     GameObject* GetCarriedFlag(GameObject* character) const
     {
         for (const Carry& carry : m_carries)
@@ -71,14 +351,12 @@ public:
                 return carry.flag;
         return nullptr;
     }
-
     struct Carry
     {
         GameObject* carrier;
         GameObject* flag;
     };
     bool m_captureTheFlag = false;
-    bool m_server = false;
     Carry m_carries[4] = {};
 
     // ---- Game modes: a functional fake of the match as the game-mode
@@ -100,12 +378,6 @@ public:
     static constexpr std::int32_t kPlayerPlaying = 1;
     static constexpr std::int32_t kZoneCount = 3;
     static constexpr std::int32_t kNoTimer = -1;
-    bool IsMatchHost() const { return m_matchHost; }
-    bool IsWaitingForPlayers() const { return m_waitingForPlayers; }
-    bool IsMatchEnded() const { return m_matchEnded; }
-    bool IsMatchActive() const { return m_matchState == 1 || m_matchState == 3; }
-    std::int32_t GetMatchState() const { return m_matchState; }
-    std::int64_t GetMatchTime() const { return m_matchTime; }
     bool IsPlaying(const GameObject* character) const;
     std::int32_t GetLocalPlayerIndex() const { return m_localPlayerIndex; }
 
@@ -182,17 +454,9 @@ public:
     GameObject* ChooseNextVIP(std::int32_t team);
 
     void AddTeamScore(std::int32_t team, std::int32_t points);
-    void AddPlayerScore(GameObject* player, std::int32_t points);
-    std::int32_t GetTeamScore(std::int32_t team) const { return team == 0 || team == 1 ? m_teamScores[team] : 0; }
-    void UpdateScoreDisplay();
     bool RequestGameplayMessage(GameObject* character, std::int32_t event, std::int32_t value);
     bool RequestGameplayMessage(GameObject* character, std::int32_t event, GameObject* target);
 
-    bool m_matchHost = false;
-    bool m_waitingForPlayers = false;
-    bool m_matchEnded = false;
-    std::int32_t m_matchState = 1;
-    std::int64_t m_matchTime = -1;
     std::int32_t m_playerStates[12] = {};
     std::int32_t m_localPlayerIndex = -1;
     GameObject* m_modeFlags[3] = {};
@@ -212,7 +476,6 @@ public:
     GameObject* m_vips[2] = {};
     std::int32_t m_vipTimers[2] = {kNoTimer, kNoTimer};
     std::vector<GameObject*> m_vipCandidates[2];
-    std::int32_t m_teamScores[2] = {};
     std::vector<std::pair<GameObject*, std::int32_t>> m_playerScores;
     std::int32_t m_scoreDisplayUpdates = 0;
     bool m_declineMessages = false;
@@ -251,12 +514,8 @@ public:
     void SendScoreChanges() { CallLog::Record("WorldSynchronizer::SendScoreChanges"); }
     void SendKill(GameObject* killer, GameObject* victim, bool typeFlag);
     // The match-over test and the top entry of the score table (set by tests).
-    bool IsMatchOver() const { return m_matchOver; }
     std::int32_t GetLeadingScore() const { return m_leadingScore; }
-    bool m_matchOver = false;
     std::int32_t m_leadingScore = 0;
-    // The match statistics, null when the synchroniser keeps none.
-    MultiplayerStatsManager* m_stats = nullptr;
 
     // Network ids, as conditions and network snapshots read them (set by
     // tests): ids 0 to 11 are the player slots (each with its team), ids
@@ -265,33 +524,15 @@ public:
     // not know has no id (-1) and no player team (-1). Conquest zones by
     // object (-1 for none) with the team that captured each (-1 for none),
     // and the bomb.
-    static constexpr std::int32_t kPlayerSlots = 12;
-    struct PlayerSlot
-    {
-        GameObject* player = nullptr;
-        std::int32_t team = -1;
-    };
-    PlayerSlot m_playerSlots[kPlayerSlots] = {};
-    std::vector<GameObject*> m_networkObjects;
     std::vector<std::pair<GameObject*, std::int32_t>> m_zoneObjects;
     std::vector<std::int32_t> m_zoneOwnerTeams;
     GameObject* m_bomb = nullptr;
-    std::int32_t GetNetworkId(const GameObject* object) const;
-    GameObject* GetNetworkObject(std::int32_t id) const;
-    GameObject* GetPlayer(std::int32_t slot) const
-    {
-        return slot >= 0 && slot < kPlayerSlots ? m_playerSlots[slot].player : nullptr;
-    }
-    std::int32_t GetPlayerTeam(const GameObject* character) const;
     std::int32_t GetZoneIndex(const GameObject* object) const;
     std::int32_t GetZoneOwnerTeam(std::int32_t zone) const;
     GameObject* GetBomb() const { return m_bomb; }
     // The bomb-site objects set back when the World stops the bomb sounds
     // (recorded).
     void ResetBombSites() { CallLog::Record("WorldSynchronizer::ResetBombSites"); }
-    // The synchroniser's connection id: -1 until it has a connection (a
-    // server still at -1 is a dedicated server).
-    std::int32_t m_connectionId = -1;
 
     // A character's life in the match: the respawn request (answering
     // m_respawnAllowed), the respawn announced, the spawn sound and the end
@@ -326,7 +567,6 @@ public:
     };
     bool IsResultSilent() const { return m_resultSilent; }
     bool IsWinner() const { return m_winner; }
-    std::int32_t GetNextMatchMapIdFromVote() const { return m_votedMap; }
     void StartNextMatch() { CallLog::Record("WorldSynchronizer::StartNextMatch"); }
     void SendMatchState(std::int32_t peer)
     {
@@ -348,7 +588,6 @@ public:
     }
     bool m_resultSilent = false;
     bool m_winner = false;
-    std::int32_t m_votedMap = 0;
     MatchResult m_matchResult;
     std::map<const GameObject*, std::string> m_playerNames;
 };

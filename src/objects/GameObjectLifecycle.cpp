@@ -70,7 +70,7 @@ const char* NameOf(GameObject* object)
 bool IsDedicatedServer()
 {
     const WorldSynchronizer* synchronizer = Gameplay::s_instance ? Gameplay::s_instance->m_synchronizer : nullptr;
-    return synchronizer && synchronizer->IsServer() && synchronizer->m_connectionId == -1;
+    return synchronizer && synchronizer->IsServer() && synchronizer->m_localSlot == -1;
 }
 
 // The physics file beside the model: its lookup name up to its last "_",

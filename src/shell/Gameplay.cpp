@@ -375,7 +375,7 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
         FlashMenu::InstallInGameNatives();
     } else {
         m_synchronizer = m_made.synchronizer = new WorldSynchronizer(m_world);
-        m_synchronizer->InitMatch();
+        m_synchronizer->SetUpMatch();
         FlashMenu::InstallMultiplayerNatives();
         for (const std::int32_t sound : {59, 6805, 6804})
             SoundManager::GetInstance()->LoadSound(sound, 0);

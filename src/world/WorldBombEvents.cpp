@@ -21,7 +21,7 @@ using namespace gamemodes;
 namespace {
 
 // Whether the bomb and sabotage events may run now.
-bool Running(const WorldSynchronizer& synchronizer)
+bool Running(WorldSynchronizer& synchronizer)
 {
     return !synchronizer.IsMatchOver() && !synchronizer.IsWaitingForPlayers();
 }

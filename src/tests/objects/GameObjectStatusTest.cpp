@@ -18,6 +18,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
     {
         testTransport.m_isServer = server;
         app.m_transport = transport ? &testTransport : nullptr;
-        synchronizer.m_server = server;
+        gametest::SetSyncRole(server);
         gameplay.m_synchronizer = transport ? &synchronizer : nullptr;
     }
 

@@ -34,6 +34,7 @@
 #include "support/LevelKitPhysics.h"
 #include "support/LevelKitRooms.h"
 #include "support/ScriptedDraws.h"
+#include "support/SyncRole.h"
 
 namespace gametest {
 
@@ -182,7 +183,7 @@ public:
     {
         transport.m_isServer = server;
         app.m_transport = &transport;
-        synchronizer.m_server = server;
+        gametest::SetSyncRole(server);
         gameplay.m_synchronizer = &synchronizer;
     }
     // Single player again.

@@ -1,0 +1,265 @@
+#include "multiplayer/WorldSynchronizer.h"
+
+#include <string>
+
+#include "characters/Character.h"
+#include "objects/GameObject.h"
+#include "resources/AKLogger.h"
+#include "world/World.h"
+
+std::int32_t WorldSynchronizer::GetZoneIndex(const GameObject* object) const
+{
+    for (const auto& [zoneObject, zone] : m_zoneObjects)
+        if (zoneObject == object)
+            return zone;
+    return -1;
+}
+
+std::int32_t WorldSynchronizer::GetZoneOwnerTeam(std::int32_t zone) const
+{
+    return zone >= 0 && static_cast<std::size_t>(zone) < m_zoneOwnerTeams.size()
+               ? m_zoneOwnerTeams[static_cast<std::size_t>(zone)]
+               : -1;
+}
+
+void WorldSynchronizer::SendKill(GameObject* killer, GameObject* victim, bool typeFlag)
+{
+    CallLog::Record(std::string("WorldSynchronizer::SendKill ") + (killer ? killer->GetName() : "(null)") + " " +
+                    (victim ? victim->GetName() : "(null)") + (typeFlag ? " type" : ""));
+}
+
+// ---- Game modes, combat and killstreaks: what their callers reach until
+// those operations are built, answering values that tests set.
+
+namespace {
+
+std::string NameOf(GameObject* object) { return object ? object->GetName() : "(null)"; }
+
+void Erase(std::vector<GameObject*>& list, const GameObject* object)
+{
+    for (auto it = list.begin(); it != list.end();)
+        it = *it == object ? list.erase(it) : it + 1;
+}
+
+bool Contains(const std::vector<GameObject*>& list, const GameObject* object)
+{
+    for (const GameObject* entry : list)
+        if (entry == object)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool WorldSynchronizer::IsPlaying(const GameObject* character) const
+{
+    if (!character)
+        return false;
+    for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot)
+        if (m_playerSlots[slot].player == character)
+            return m_playerStates[slot] == kPlayerPlaying;
+    return false;
+}
+
+void WorldSynchronizer::RefreshFlagPlacement(std::int32_t team)
+{
+    CallLog::Record("WorldSynchronizer::RefreshFlagPlacement " + std::to_string(team));
+}
+
+bool WorldSynchronizer::IsDefuser(const GameObject* character) const
+{
+    return character && Contains(m_defusers, character);
+}
+
+void WorldSynchronizer::AddDefuser(GameObject* character)
+{
+    if (character && !IsDefuser(character))
+        m_defusers.push_back(character);
+}
+
+void WorldSynchronizer::RemoveDefuser(const GameObject* character) { Erase(m_defusers, character); }
+
+void WorldSynchronizer::AddZoneMember(std::int32_t zone, GameObject* character)
+{
+    if (ValidZone(zone) && character && !IsZoneMember(zone, character))
+        m_zoneMembers[zone].push_back(character);
+}
+
+void WorldSynchronizer::RemoveZoneMember(std::int32_t zone, const GameObject* character)
+{
+    if (ValidZone(zone))
+        Erase(m_zoneMembers[zone], character);
+}
+
+std::int32_t WorldSynchronizer::CountZoneMembers(std::int32_t zone, std::int32_t team) const
+{
+    if (!ValidZone(zone))
+        return 0;
+    std::int32_t count = 0;
+    for (const GameObject* member : m_zoneMembers[zone])
+        for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot)
+            if (m_playerSlots[slot].player == member && m_matchState.players[slot].GetTeam() == team)
+                ++count;
+    return count;
+}
+
+bool WorldSynchronizer::IsZoneMember(std::int32_t zone, const GameObject* character) const
+{
+    if (!ValidZone(zone) || !character)
+        return false;
+    return Contains(m_zoneMembers[zone], character);
+}
+
+const std::vector<GameObject*>& WorldSynchronizer::GetZoneMembers(std::int32_t zone) const
+{
+    static const std::vector<GameObject*> none;
+    return ValidZone(zone) ? m_zoneMembers[zone] : none;
+}
+
+void WorldSynchronizer::SetZoneOwnerTeam(std::int32_t zone, std::int32_t team)
+{
+    if (!ValidZone(zone))
+        return;
+    if (m_zoneOwnerTeams.size() < static_cast<std::size_t>(kZoneCount))
+        m_zoneOwnerTeams.resize(static_cast<std::size_t>(kZoneCount), -1);
+    m_zoneOwnerTeams[static_cast<std::size_t>(zone)] = team;
+}
+
+void WorldSynchronizer::QueueConquestPoint(std::int32_t team)
+{
+    if (team == 0 || team == 1)
+        ++m_queuedConquestPoints[team];
+}
+
+void WorldSynchronizer::SendIncConquestScore()
+{
+    CallLog::Record("WorldSynchronizer::SendIncConquestScore kIncConquestScore " +
+                    std::to_string(m_queuedConquestPoints[0]) + " " + std::to_string(m_queuedConquestPoints[1]));
+    m_queuedConquestPoints[0] = m_queuedConquestPoints[1] = 0;
+}
+
+void WorldSynchronizer::SendZoneCapture(std::int32_t zone, std::int32_t team)
+{
+    CallLog::Record("WorldSynchronizer::SendZoneCapture " + std::to_string(zone) + " " + std::to_string(team));
+}
+
+bool WorldSynchronizer::CompleteSabotageDevice(GameObject* device)
+{
+    const bool done = Contains(m_doneSabotageDevices, device);
+    if (!done)
+        m_doneSabotageDevices.push_back(device);
+    return done;
+}
+
+GameObject* WorldSynchronizer::ChooseNextVIP(std::int32_t team)
+{
+    if (team != 0 && team != 1)
+        return nullptr;
+    for (GameObject* candidate : m_vipCandidates[team])
+        if (candidate && candidate != m_vips[team] && candidate->IsAlive())
+            return candidate;
+    return nullptr;
+}
+
+void WorldSynchronizer::AddTeamScore(std::int32_t team, std::int32_t points)
+{
+    CallLog::Record("WorldSynchronizer::AddTeamScore " + std::to_string(team) + " " + std::to_string(points));
+    if (team == 0 || team == 1)
+        m_matchState.teamScores[team] = static_cast<std::int16_t>(m_matchState.teamScores[team] + points);
+}
+
+bool WorldSynchronizer::RequestGameplayMessage(GameObject* character, std::int32_t event, std::int32_t value)
+{
+    CallLog::Record("WorldSynchronizer::RequestGameplayMessage " + NameOf(character) + " " + std::to_string(event) +
+                    " " + std::to_string(value) + (m_declineMessages ? " declined" : ""));
+    return !m_declineMessages;
+}
+
+bool WorldSynchronizer::RequestGameplayMessage(GameObject* character, std::int32_t event, GameObject* target)
+{
+    CallLog::Record("WorldSynchronizer::RequestGameplayMessage " + NameOf(character) + " " + std::to_string(event) +
+                    " target " + NameOf(target) + (m_declineMessages ? " declined" : ""));
+    return !m_declineMessages;
+}
+
+bool WorldSynchronizer::CanPlayerUseKillStreak(GameObject* player, std::int32_t index)
+{
+    const std::int32_t id = GetNetworkId(player);
+    if (!IsServer() || id < 0 || GetPlayerTeam(player) < 0 || index < 0 || index >= 9)
+        return false;
+    const char* const kFormat =
+        "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId %i can't use killStreak %i because of %s %i";
+    if (m_playerCooldown > 0)
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, kFormat, id, index, "player cooldown", m_playerCooldown);
+    else if (m_teamCooldown > 0)
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, kFormat, id, index, "team cooldown", m_teamCooldown);
+    else if (m_killStreakMatchLimit > 0)
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, kFormat, id, index, "killstreak match limit", m_killStreakMatchLimit);
+    else
+        return true;
+    return false;
+}
+
+bool WorldSynchronizer::IsKillStreakTimingAllowed(std::int32_t timeAliveMs) const
+{
+    if (timeAliveMs < 2000)
+        return false;
+    const std::int64_t left = GetMatchTime();
+    return left < 0 || m_timeLimitMs - left > 5000;
+}
+
+void WorldSynchronizer::UseKillStreak(GameObject* player, std::int32_t index)
+{
+    CallLog::Record("WorldSynchronizer::UseKillStreak " + NameOf(player) + " " + std::to_string(index));
+}
+
+void WorldSynchronizer::SendKillStreakEvent(GameObject* player, std::int32_t eventType, std::int32_t param)
+{
+    CallLog::Record("WorldSynchronizer::SendKillStreakEvent " + NameOf(player) + " " + std::to_string(eventType) + " " +
+                    std::to_string(param));
+}
+
+void WorldSynchronizer::SendAddKillStreak(GameObject* player, std::int32_t index, bool bought)
+{
+    CallLog::Record("WorldSynchronizer::SendAddKillStreak kAddKillStreak " + NameOf(player) + " " +
+                    std::to_string(index) + (bought ? " bought" : " won"));
+}
+
+bool WorldSynchronizer::ReceiveLotteryMessage(World* world, std::int32_t message, GameObject* player,
+                                              std::int32_t value)
+{
+    CallLog::Record("WorldSynchronizer::ReceiveLotteryMessage " + std::to_string(message) + " " + NameOf(player) +
+                    " " + std::to_string(value));
+    if (message != kLotteryResult || !world)
+        return false;
+    return world->ReceiveLotteryResult(player ? player->AsCharacter() : nullptr, value);
+}
+
+bool WorldSynchronizer::RequestRespawn(GameObject* character)
+{
+    CallLog::Record("WorldSynchronizer::RequestRespawn " + NameOf(character) + (m_respawnAllowed ? "" : " refused"));
+    return m_respawnAllowed;
+}
+
+void WorldSynchronizer::ConfirmRespawn(GameObject* character)
+{
+    CallLog::Record("WorldSynchronizer::ConfirmRespawn " + NameOf(character));
+}
+
+void WorldSynchronizer::PlaySpawnSound(GameObject* character)
+{
+    CallLog::Record("WorldSynchronizer::PlaySpawnSound " + NameOf(character));
+}
+
+void WorldSynchronizer::RemoveTaggedPlayer(GameObject* character)
+{
+    CallLog::Record("WorldSynchronizer::RemoveTaggedPlayer " + NameOf(character));
+}
+
+bool WorldSynchronizer::IsModeTeam(std::int32_t team) const
+{
+    for (const std::int32_t listed : m_modeTeams)
+        if (listed == team)
+            return true;
+    return false;
+}
