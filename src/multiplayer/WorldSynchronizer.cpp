@@ -6,7 +6,9 @@
 #include "multiplayer/Comms.h"
 #include "multiplayer/MatchSettingsRecord.h"
 #include "multiplayer/SyncContext.h"
+#include "characters/Character.h"
 #include "objects/GameObject.h"
+#include "weapons/Weapon.h"
 #include "resources/AKLogger.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
@@ -331,7 +333,24 @@ void WorldSynchronizer::SendNextMatch()
     Send(out.Size(), "kNextMatch", -1, true);
 }
 
-void WorldSynchronizer::SendWeaponSettings(std::int32_t) {}
+void WorldSynchronizer::SendWeaponSettings(std::int32_t device)
+{
+    if (Transport() == nullptr || m_world == nullptr || m_world->m_mainCharacter == nullptr)
+        return;
+    Character* main = m_world->m_mainCharacter->AsCharacter();
+    if (main == nullptr || main->weapons == nullptr)
+        return;
+    for (std::int32_t i = 0; i < main->weaponCount; ++i) {
+        Weapon* weapon = main->weapons[i];
+        if (weapon == nullptr)
+            continue;
+        AKLogger::Log(AKLP_MULTIPLAYER, 1, "Sending weapons settings to client id %i", device);
+        Outgoing out;
+        out.data.WriteU8(kSyncWeaponSettings);
+        weapon->EncodeSettings(out.data);
+        Send(out.Size(), "kSyncWeaponSettings", device, true);
+    }
+}
 
 // ---- The dispatcher.
 
