@@ -306,7 +306,9 @@ void WorldSynchronizer::EncodeSyncMatchStateBody(DataStream& stream)
     stream.Write(state, MatchState::kSize);
     EncodeNextMatchVoteBody(stream);
     stream.WriteU8(static_cast<std::uint8_t>(settings.gameMode));
-    // The zone and bomb blocks of modes 4, 6 and 9 are the game modes' own.
+    // The bomb block of mode 6 is the bomb's own, written by its mode.
+    if (settings.gameMode == 4 || settings.gameMode == 9)
+        EncodeZoneBlock(stream);
     EncodeSyncPlayerInfoBody(stream, true);
 }
 

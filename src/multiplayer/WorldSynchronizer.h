@@ -277,6 +277,11 @@ public:
     // Whether the local team leads, for the lead-change sounds (-1 unknown).
     std::int32_t m_localTeamLeads = -1;
     bool m_tieShown = false;
+    // The conquest zones as the match state carries them: capture values
+    // by team and zone, and each zone's time value and time stamp.
+    std::int16_t m_zoneCapture[2][3] = {};
+    std::int32_t m_zoneTimeValues[3] = {};
+    std::int64_t m_zoneTimeStamps[3] = {};
 
     static std::uint8_t s_messageBuffer[kMessageBufferSize];
     static bool s_requestedMatchSettings;
@@ -317,6 +322,9 @@ private:
     bool DecodeOther(std::uint8_t id, DataStream& stream, std::int32_t device);
 
     void EncodeSyncMatchStateBody(DataStream& stream);
+    // The conquest zones' block of modes 4 and 9 (39 bytes).
+    void EncodeZoneBlock(DataStream& stream) const;
+    void DecodeZoneBlock(DataStream& stream);
     void EncodeSyncPlayerInfoBody(DataStream& stream, bool allSlots);
     void EncodeNextMatchVoteBody(DataStream& stream) const;
     void ReadServerVote(DataStream& stream);

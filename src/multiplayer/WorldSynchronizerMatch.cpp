@@ -47,6 +47,7 @@ constexpr std::int32_t kCountdownMs = 10000;
 constexpr std::int32_t kCountdownCustomMs = 90000;
 constexpr std::int32_t kPlayExtraMs = 10000;
 constexpr std::int32_t kMinuteMs = 60000;
+constexpr std::int64_t kZoneBlockSize = 6 * 2 + 3 + 6 * 4;
 
 } // namespace
 
@@ -609,6 +610,41 @@ void WorldSynchronizer::SendStopMatchRequest()
     Send(buffer.Tell(), "EncodeStopMatchRequest", 0, true);
 }
 
+// ---- The zone block.
+
+void WorldSynchronizer::EncodeZoneBlock(DataStream& stream) const
+{
+    for (const auto& team : m_zoneCapture)
+        for (std::int16_t value : team)
+            stream.WriteU16(static_cast<std::uint16_t>(value));
+    for (std::int32_t zone = 0; zone < 3; ++zone)
+        stream.WriteU8(static_cast<std::uint8_t>(GetZoneOwnerTeam(zone)));
+    for (std::int32_t zone = 0; zone < 3; ++zone) {
+        stream.WriteInt(m_zoneTimeValues[zone]);
+        stream.WriteInt(static_cast<std::int32_t>(m_zoneTimeStamps[zone]));
+    }
+}
+
+void WorldSynchronizer::DecodeZoneBlock(DataStream& stream)
+{
+    for (auto& team : m_zoneCapture)
+        for (std::int16_t& value : team)
+            value = stream.ReadS16();
+    for (std::int32_t zone = 0; zone < 3; ++zone) {
+        const std::int32_t owner = static_cast<std::int8_t>(stream.ReadU8());
+        SetZoneOwnerTeam(zone, owner == 0 || owner == 1 ? owner : -1);
+    }
+    // A zone's clock is taken only while it has none of its own.
+    for (std::int32_t zone = 0; zone < 3; ++zone) {
+        const std::int32_t value = stream.ReadInt();
+        const std::int32_t stamp = stream.ReadInt();
+        if (m_zoneTimeValues[zone] == 0)
+            m_zoneTimeValues[zone] = value;
+        if (m_zoneTimeStamps[zone] == 0)
+            m_zoneTimeStamps[zone] = stamp;
+    }
+}
+
 // ---- Decoders of the match flow.
 
 bool WorldSynchronizer::DecodeRequestSettings(DataStream&, std::int32_t device)
@@ -673,10 +709,24 @@ bool WorldSynchronizer::DecodeSyncMatchState(DataStream& stream, std::int32_t de
     ReadServerVote(stream);
     PlayTeamTheme();
     const std::uint8_t mode = stream.ReadU8();
-    // Modes 4, 6 and 9 carry a block of their own (the game modes' to read);
-    // without their reader the player records that follow cannot be found.
-    if (mode != 4 && mode != 6 && mode != 9 && Left(stream) > 0)
+    const bool zones = mode == 4 || mode == 9;
+    const std::int32_t block = stream.Tell();
+    // The bomb block of mode 6 is read by the bomb's mode; without it the
+    // records behind it cannot be found.
+    bool readable = mode != 6;
+    if (zones) {
+        readable = HasBytes(stream, kZoneBlockSize, "DecodeZoneBlock");
+        if (readable)
+            DecodeZoneBlock(stream);
+    }
+    if (readable && Left(stream) > 0) {
         DecodeSyncPlayerInfo(stream, device, &previous);
+        // Again, for the characters as the records left them.
+        if (zones) {
+            stream.Seek(block, 0);
+            DecodeZoneBlock(stream);
+        }
+    }
     LogPlayerStats();
     ApplyClockToHud();
 

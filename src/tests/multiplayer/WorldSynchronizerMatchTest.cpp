@@ -145,6 +145,35 @@ TEST(WorldSynchronizerMatchState, AnOlderStateIsIgnoredAndTheSameSequenceIsTaken
     EXPECT_TRUE(Contains(deliver(state), "DecodeSyncMatchState: short message dropped"));
 }
 
+TEST(WorldSynchronizerMatchState, TheZoneModesCarryTheirBlockBeforeTheRecords)
+{
+    SyncMatch match(1);
+    SyncPeer& host = *match.server;
+    SyncPeer& guest = *match.clients[0];
+    host.settings.gameMode = guest.settings.gameMode = 4;
+    host.Make();
+    guest.settings.leadingValue = 0;
+    guest.Make();
+    match.Exchange();
+    SyncContext::SetCurrent(&host);
+    host.sync->m_zoneCapture[1][2] = 77;
+    host.sync->SetZoneOwnerTeam(1, 1);
+    host.sync->m_zoneTimeValues[0] = 5000;
+    host.sync->SendSyncMatchState(255);
+    match.network.Settle();
+    const auto sent = SyncMatch::Drain(*guest.comms);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(140u + 39 + 1 + 2 * 22, sent[0].size());
+    EXPECT_EQ(WorldSynchronizer::kSyncPlayerInfo, sent[0][140 + 39]);
+    gametest::Queue(*guest.comms, sent[0]);
+    guest.Pump();
+    EXPECT_EQ(77, guest.sync->m_zoneCapture[1][2]);
+    EXPECT_EQ(1, guest.sync->GetZoneOwnerTeam(1));
+    EXPECT_EQ(-1, guest.sync->GetZoneOwnerTeam(0));
+    EXPECT_EQ(5000, guest.sync->m_zoneTimeValues[0]);
+    EXPECT_NE(nullptr, guest.sync->GetPlayer(0)) << "the records behind the block";
+}
+
 TEST(WorldSynchronizerMatchFlow, NewMatchesCountDownByMatchIdAndPlayRunsTheLimitPlusTenSeconds)
 {
     struct Case
