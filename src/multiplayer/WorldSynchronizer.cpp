@@ -22,14 +22,6 @@ bool WorldSynchronizer::s_requestedMatchSettings = false;
 
 namespace {
 
-Comms* Transport() { return SyncContext::Current().GetComms(); }
-
-std::int64_t Left(DataStream& stream)
-{
-    const std::int64_t left = static_cast<std::int64_t>(stream.GetSize()) - stream.Tell();
-    return left > 0 ? left : 0;
-}
-
 // The receipt line of an id, null for the ids that have none.
 const char* ReceiptText(std::uint8_t id)
 {
@@ -58,16 +50,6 @@ const char* ReceiptText(std::uint8_t id)
     }
 }
 
-// A message whose fixed part is not all there is dropped with one line.
-bool HasBytes(DataStream& stream, std::int64_t bytes, const char* message)
-{
-    if (Left(stream) >= bytes)
-        return true;
-    AKLogger::Log(AKLP_MULTIPLAYER, 2, "%s: short message dropped (%lld bytes of %lld)", message,
-                  static_cast<long long>(Left(stream)), static_cast<long long>(bytes));
-    return false;
-}
-
 } // namespace
 
 // ---- Construction.
@@ -85,6 +67,36 @@ WorldSynchronizer::WorldSynchronizer(World* world) : m_world(world)
 WorldSynchronizer::~WorldSynchronizer() = default;
 
 SyncContext& WorldSynchronizer::Context() { return SyncContext::Current(); }
+
+Comms* WorldSynchronizer::Transport() { return SyncContext::Current().GetComms(); }
+
+std::int64_t WorldSynchronizer::BytesLeft(DataStream& stream)
+{
+    const std::int64_t left = static_cast<std::int64_t>(stream.GetSize()) - stream.Tell();
+    return left > 0 ? left : 0;
+}
+
+bool WorldSynchronizer::HasBytes(DataStream& stream, std::int64_t bytes, const char* message)
+{
+    if (BytesLeft(stream) >= bytes)
+        return true;
+    AKLogger::Log(AKLP_MULTIPLAYER, 2, "%s: short message dropped (%lld bytes of %lld)", message,
+                  static_cast<long long>(BytesLeft(stream)), static_cast<long long>(bytes));
+    return false;
+}
+
+bool WorldSynchronizer::TakeMessage(Comms& comms, std::uint32_t end, std::uint8_t*& payload, std::uint32_t& length,
+                                    std::uint8_t& device)
+{
+    while (comms.GetQueueReadPosition() != end) {
+        payload = comms.GetCustomMessageInQueue(&length, &device);
+        if (payload == nullptr)
+            return false;
+        if (length > 0)
+            return true;
+    }
+    return false;
+}
 
 MultiplayerMatchSettings& WorldSynchronizer::Settings() { return Context().GetMatchSettings(); }
 
@@ -367,14 +379,10 @@ void WorldSynchronizer::ProcessMessages(std::int32_t dt)
     const bool server = comms->IsServer();
     bool broadcast = false;
     const std::uint32_t end = comms->GetQueueWritePosition();
-    while (comms->GetQueueReadPosition() != end) {
-        std::uint32_t length = 0;
-        std::uint8_t device = 0;
-        std::uint8_t* payload = comms->GetCustomMessageInQueue(&length, &device);
-        if (payload == nullptr)
-            break;
-        if (length == 0)
-            continue;
+    std::uint8_t* payload = nullptr;
+    std::uint32_t length = 0;
+    std::uint8_t device = 0;
+    while (TakeMessage(*comms, end, payload, length, device)) {
         BufferStream buffer(BufferStream::kRead, static_cast<std::int32_t>(length), payload);
         DataStream stream(&buffer, 0);
         const std::uint8_t id = payload[0];
@@ -522,14 +530,10 @@ bool WorldSynchronizer::ProcessPreMatchMessages()
     }
 
     const std::uint32_t end = comms->GetQueueWritePosition();
-    while (comms->GetQueueReadPosition() != end) {
-        std::uint32_t length = 0;
-        std::uint8_t device = 0;
-        std::uint8_t* payload = comms->GetCustomMessageInQueue(&length, &device);
-        if (payload == nullptr)
-            break;
-        if (length == 0)
-            continue;
+    std::uint8_t* payload = nullptr;
+    std::uint32_t length = 0;
+    std::uint8_t device = 0;
+    while (TakeMessage(*comms, end, payload, length, device)) {
         const std::uint8_t id = payload[0];
         const bool present = settings.leadingValue >= 0;
         BufferStream buffer(BufferStream::kRead, static_cast<std::int32_t>(length), payload);
@@ -594,7 +598,7 @@ bool WorldSynchronizer::ProcessPreMatchMessages()
                 MatchSettingsRecord::Read(record, settings);
             }
             // The match state that follows waits as a message of its own.
-            if (Left(stream) > 0) {
+            if (BytesLeft(stream) > 0) {
                 const std::int32_t at = stream.Tell();
                 comms->PutCustomMessageInQueue(payload + at, length - static_cast<std::uint32_t>(at), device);
             }

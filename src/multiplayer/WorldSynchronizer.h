@@ -293,6 +293,15 @@ private:
     static void SendLogged(std::int32_t size, const char* line, std::int32_t device, bool reliable);
     static MultiplayerMatchSettings& Settings();
     static SyncContext& Context();
+    static Comms* Transport();
+    // The bytes of a received message after the read position; whether at
+    // least that many are left (else one log line for the dropped message).
+    static std::int64_t BytesLeft(DataStream& stream);
+    static bool HasBytes(DataStream& stream, std::int64_t bytes, const char* message);
+    // The next message queued before the pass began (end: the write
+    // position noted then); false when there is none.
+    static bool TakeMessage(Comms& comms, std::uint32_t end, std::uint8_t*& payload, std::uint32_t& length,
+                            std::uint8_t& device);
 
     // Decoders; each answers false for a message it dropped.
     bool DecodeRequestSettings(DataStream& stream, std::int32_t device);

@@ -25,23 +25,6 @@
 
 namespace {
 
-Comms* Transport() { return SyncContext::Current().GetComms(); }
-
-std::int64_t Left(DataStream& stream)
-{
-    const std::int64_t left = static_cast<std::int64_t>(stream.GetSize()) - stream.Tell();
-    return left > 0 ? left : 0;
-}
-
-bool HasBytes(DataStream& stream, std::int64_t bytes, const char* message)
-{
-    if (Left(stream) >= bytes)
-        return true;
-    AKLogger::Log(AKLP_MULTIPLAYER, 2, "%s: short message dropped (%lld bytes of %lld)", message,
-                  static_cast<long long>(Left(stream)), static_cast<long long>(bytes));
-    return false;
-}
-
 constexpr std::int32_t kCountdownFirstMs = 60000;
 constexpr std::int32_t kCountdownMs = 10000;
 constexpr std::int32_t kCountdownCustomMs = 90000;
@@ -719,7 +702,7 @@ bool WorldSynchronizer::DecodeSyncMatchState(DataStream& stream, std::int32_t de
         if (readable)
             DecodeZoneBlock(stream);
     }
-    if (readable && Left(stream) > 0) {
+    if (readable && BytesLeft(stream) > 0) {
         DecodeSyncPlayerInfo(stream, device, &previous);
         // Again, for the characters as the records left them.
         if (zones) {

@@ -20,23 +20,6 @@
 
 namespace {
 
-Comms* Transport() { return SyncContext::Current().GetComms(); }
-
-std::int64_t Left(DataStream& stream)
-{
-    const std::int64_t left = static_cast<std::int64_t>(stream.GetSize()) - stream.Tell();
-    return left > 0 ? left : 0;
-}
-
-bool HasBytes(DataStream& stream, std::int64_t bytes, const char* message)
-{
-    if (Left(stream) >= bytes)
-        return true;
-    AKLogger::Log(AKLP_MULTIPLAYER, 2, "%s: short message dropped (%lld bytes of %lld)", message,
-                  static_cast<long long>(Left(stream)), static_cast<long long>(bytes));
-    return false;
-}
-
 constexpr std::int32_t kJoinNoTeamText = 132265;
 constexpr std::int32_t kLeaveText = 132266;
 constexpr std::int32_t kJoinTeamText = 132267;
@@ -337,9 +320,9 @@ bool WorldSynchronizer::DecodePlayerInfo(DataStream& stream, std::int32_t device
     seen = false;
     if (slot >= kPlayerSlots)
         return false;
-    if (Left(stream) < PlayerInfo::kSize) {
+    if (BytesLeft(stream) < PlayerInfo::kSize) {
         AKLogger::Log(AKLP_MULTIPLAYER, 2, "DecodePlayerInfo: record of slot %d cut short", slot);
-        stream.Skip(static_cast<std::int32_t>(Left(stream)));
+        stream.Skip(static_cast<std::int32_t>(BytesLeft(stream)));
         return false;
     }
     const bool server = IsServer();
@@ -424,7 +407,7 @@ bool WorldSynchronizer::DecodeSyncPlayerInfo(DataStream& stream, std::int32_t de
         return false;
     stream.ReadU8();
     bool seenSlots[kPlayerSlots] = {};
-    while (Left(stream) > 0) {
+    while (BytesLeft(stream) > 0) {
         bool seen = false;
         std::int32_t slot = -1;
         const bool changed = DecodePlayerInfo(stream, device, previous, seen, slot);
@@ -571,7 +554,7 @@ bool WorldSynchronizer::DecodeSyncPlayerXp(DataStream& stream, std::int32_t devi
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "DecodeSyncPlayerXp");
     stream.ReadU8();
     const std::int32_t count = static_cast<std::int8_t>(stream.ReadU8());
-    for (std::int32_t i = 0; i < count && Left(stream) >= 8; ++i) {
+    for (std::int32_t i = 0; i < count && BytesLeft(stream) >= 8; ++i) {
         std::uint8_t entry[8];
         stream.Read(entry, 8);
         CallLog::Record("MultiplayerStatsManager::RecordXpEvent " + std::to_string(entry[0]) + " " +
@@ -757,7 +740,7 @@ bool WorldSynchronizer::DecodeVoiceChatRoom(DataStream& stream, std::int32_t)
         return false;
     stream.ReadU8();
     const std::int32_t length = static_cast<std::int8_t>(stream.ReadU8());
-    if (length <= 0 || Left(stream) < length)
+    if (length <= 0 || BytesLeft(stream) < length)
         return false;
     char name[128];
     stream.Read(name, length);

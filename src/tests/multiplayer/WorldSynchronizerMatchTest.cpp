@@ -115,9 +115,7 @@ TEST(WorldSynchronizerMatchState, AnOlderStateIsIgnoredAndTheSameSequenceIsTaken
     SyncMatch match(1);
     SyncPeer& host = *match.server;
     SyncPeer& guest = *match.clients[0];
-    host.Make();
-    guest.settings.leadingValue = 0;
-    guest.Make();
+    match.MakeAll();
     host.settings.secondValue = 4;
     SyncContext::SetCurrent(&host);
     host.sync->m_matchState.teamScores[0] = 3;
@@ -151,9 +149,7 @@ TEST(WorldSynchronizerMatchState, TheZoneModesCarryTheirBlockBeforeTheRecords)
     SyncPeer& host = *match.server;
     SyncPeer& guest = *match.clients[0];
     host.settings.gameMode = guest.settings.gameMode = 4;
-    host.Make();
-    guest.settings.leadingValue = 0;
-    guest.Make();
+    match.MakeAll();
     match.Exchange();
     SyncContext::SetCurrent(&host);
     host.sync->m_zoneCapture[1][2] = 77;
@@ -336,9 +332,7 @@ TEST(WorldSynchronizerVote, AClientsVoteCountsForItsOwnSlotOnly)
     SyncMatch match(1);
     SyncPeer& host = *match.server;
     SyncPeer& guest = *match.clients[0];
-    host.Make();
-    guest.settings.leadingValue = 0;
-    guest.Make();
+    match.MakeAll();
     SyncContext::SetCurrent(&guest);
     guest.sync->SendMyNextMatchVote(2);
     match.Exchange();
@@ -357,9 +351,7 @@ TEST(WorldSynchronizerHost, RequestsComeOnlyFromTheMatchHostAndOnlyOnce)
     SyncMatch match(1);
     SyncPeer& host = *match.server;
     SyncPeer& guest = *match.clients[0];
-    host.Make();
-    guest.settings.leadingValue = 0;
-    guest.Make();
+    match.MakeAll();
     // The guest's arrival ends the wait for players: a new match.
     match.Exchange();
     EXPECT_EQ(1, host.settings.leadingValue);

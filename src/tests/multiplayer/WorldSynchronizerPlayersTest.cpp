@@ -43,9 +43,7 @@ TEST(WorldSynchronizerJoin, AClientsOwnRecordSpawnsItOnTheServerWithWeaponsAndAM
     auto record = gametest::ReadObjectRecord(gametest::BuildKindRecord(GameObject::kTypeWeapon));
     Weapon rifle(GameObject::kTypeWeapon, record.release(), host.main, &host.world);
     gametest::GiveWeapons(host.main, {&rifle});
-    host.Make();
-    guest.settings.leadingValue = 0;
-    guest.Make();
+    match.MakeAll();
     match.network.Settle();
     const std::string log = gametest::SyncLog([&] { host.Pump(); });
     GameObject* joined = host.sync->GetPlayer(1);

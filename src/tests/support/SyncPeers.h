@@ -180,6 +180,16 @@ public:
         for (int i = 0; i < clients; ++i)
             this->clients.push_back(std::make_unique<SyncPeer>(&network.Client(i), "Guest" + std::to_string(i)));
     }
+    // Every peer's synchroniser, the server's first; the clients hold the
+    // settings of match 0 already.
+    void MakeAll()
+    {
+        server->Make();
+        for (auto& client : clients) {
+            client->settings.leadingValue = 0;
+            client->Make();
+        }
+    }
     // Carries what is in flight, then lets every peer process it, the
     // server first.
     void Exchange(std::int32_t dt = 16)
