@@ -584,10 +584,17 @@ public:
     };
     bool IsResultSilent() const { return m_resultSilent; }
     bool IsWinner() const { return m_winner; }
-    void StartNextMatch() { CallLog::Record("WorldSynchronizer::StartNextMatch"); }
+    // The in-game state's names for beginning play once the between-matches
+    // clock has run out and for telling the match state (recorded).
+    void StartNextMatch()
+    {
+        CallLog::Record("WorldSynchronizer::StartNextMatch");
+        BeginMatch();
+    }
     void SendMatchState(std::int32_t peer)
     {
         CallLog::Record("WorldSynchronizer::SendMatchState " + std::to_string(peer));
+        SendSyncMatchState(peer);
     }
     void RefreshMatchResult() { CallLog::Record("WorldSynchronizer::RefreshMatchResult"); }
     const MatchResult& GetMatchResult() const { return m_matchResult; }

@@ -225,6 +225,8 @@ TEST(GameplayMatch, TheEndPhaseOpensTheLobbyThenTheServerStartsTheVotedMap)
     };
     m.game().m_menuOpen[1] = true;
     for (const Case& c : cases) {
+        // A start begins play: every case starts from the end phase again.
+        m.sync->m_matchState.state = static_cast<std::uint8_t>(4);
         m.match->worldId = 0x7F000000 | 901;
         m.match->customGame = c.custom;
         m.match->leadingValue = c.leading;
