@@ -220,6 +220,11 @@ public:
     std::int32_t GetPlayerRank(GameObject* character);
     std::int32_t GetPlayerVeteranRank(GameObject* character);
     std::int32_t GetPlayerDisplayRank(GameObject* character);
+    // The record's kill signature; 0 for a character without a slot.
+    std::int32_t GetPlayerKillSignatureText(const GameObject* character);
+    std::int32_t GetPlayerKillSignaturePicture(const GameObject* character);
+    std::int32_t GetPlayerKillSignatureSound(const GameObject* character);
+    std::int32_t GetPlayerKillSignatureBackground(const GameObject* character);
     static std::int32_t ComputeDisplayRank(std::int32_t rank, std::int32_t veteranRank, std::int32_t rankCount);
     std::int32_t GetPlayerTeam(const GameObject* character) const;
     void UpdateTeamRelations();

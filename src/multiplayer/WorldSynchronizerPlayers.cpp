@@ -63,6 +63,30 @@ std::int32_t WorldSynchronizer::GetPlayerDisplayRank(GameObject* character)
     return ComputeDisplayRank(GetPlayerRank(character), GetPlayerVeteranRank(character), Context().GetRankCount());
 }
 
+std::int32_t WorldSynchronizer::GetPlayerKillSignatureText(const GameObject* character)
+{
+    const PlayerInfo* info = GetPlayerInfo(character);
+    return info != nullptr ? info->GetSignatureText() : 0;
+}
+
+std::int32_t WorldSynchronizer::GetPlayerKillSignaturePicture(const GameObject* character)
+{
+    const PlayerInfo* info = GetPlayerInfo(character);
+    return info != nullptr ? info->GetSignaturePicture() : 0;
+}
+
+std::int32_t WorldSynchronizer::GetPlayerKillSignatureSound(const GameObject* character)
+{
+    const PlayerInfo* info = GetPlayerInfo(character);
+    return info != nullptr ? info->GetSignatureSound() : 0;
+}
+
+std::int32_t WorldSynchronizer::GetPlayerKillSignatureBackground(const GameObject* character)
+{
+    const PlayerInfo* info = GetPlayerInfo(character);
+    return info != nullptr ? info->GetSignatureBackground() : 0;
+}
+
 std::int32_t WorldSynchronizer::GetPlayerTeam(const GameObject* character) const
 {
     if (character == nullptr) {
