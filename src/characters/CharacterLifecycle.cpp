@@ -34,7 +34,7 @@
 #include "standin/MenuManager.h"
 #include "level/SceneObject.h"
 #include "standin/SpawnPoint.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
 #include "world/GameModes.h"
 #include "world/World.h"

@@ -25,7 +25,7 @@
 #include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/TriggerZone.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
 #include "world/GameModes.h"
 #include "world/World.h"

@@ -16,7 +16,7 @@
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MenuManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
 namespace {
@@ -335,7 +335,7 @@ void Character::EnterMatch()
         return;
     // The profile's current life starts afresh; a host without its own
     // connection has no profile to give.
-    const bool unplacedHost = synchronizer && synchronizer->IsServer() && synchronizer->m_connectionId == -1;
+    const bool unplacedHost = synchronizer && synchronizer->IsServer() && synchronizer->m_localSlot == -1;
     if (player == unplacedHost)
         return;
     if (PlayerProfileBase* profile = GetProfile())

@@ -14,6 +14,7 @@
 
 #include "standin/PlayerProfileBase.h"
 #include "support/LevelKitMatch.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -27,12 +28,12 @@ struct Level : gametest::MatchLevel
 {
     explicit Level(std::uint8_t header) : MatchLevel(header % 10)
     {
-        sync.m_server = (header & 0x10) != 0;
+        gametest::SetSyncRole((header & 0x10) != 0);
         sync.m_waitingForPlayers = (header & 0x20) != 0;
         if (header & 0x40)
-            sync.m_matchTime = -1;
-        sync.m_timeLimitMs = sync.m_matchTime < 0 ? -1 : kMatchTime + 10000;
-        sync.m_matchOver = (header & 0x80) != 0;
+            sync.m_matchState.clock = -1;
+        sync.m_timeLimitMs = sync.m_matchState.clock < 0 ? -1 : kMatchTime + 10000;
+        sync.m_matchState.state = static_cast<std::uint8_t>(((header & 0x80) != 0) ? 1 : 0);
         for (auto& team : players)
             for (Character* character : team) {
                 MultiplayerPlayerStats& won = stats.AddPlayerStats(character);

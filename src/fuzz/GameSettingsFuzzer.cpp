@@ -18,7 +18,7 @@
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
 #include "standin/MultiplayerManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/SettingsFixtures.h"
 #include "world/World.h"
 

@@ -14,10 +14,11 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "shell/Gameplay.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitRooms.h"
 #include "world/World.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ struct Level
         player->m_flags |= GameObject::kFlagHumanControlled;
         player->characterFlags |= Character::kCharacterPlayer;
         player->m_networkBlend = 0.5f;
-        synchronizer.m_playerSlots[2].player = player;
+        gametest::PutInSlot(synchronizer, 2, player, -1);
         synchronizer.m_networkObjects = {plain};
     }
 

@@ -23,11 +23,12 @@
 #include "standin/SpawnPoint.h"
 #include "standin/TriggerZone.h"
 #include "standin/WeaponRack.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitScripts.h"
 #include "support/NavMeshSoup.h"
 #include "world/World.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ struct Level
         world.m_objectManager = new GameObjectManager(&world);
         world.CollectCharacters();
         gameplay.m_hud = &hud;
-        synchronizer.m_server = true;
+        gametest::SetSyncRole(true);
         gameplay.m_synchronizer = &synchronizer;
         Gameplay::s_instance = &gameplay;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "settings/MultiplayerMatchSettings.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/PipeDevice.h"
 #include "support/SeedFile.h"
 

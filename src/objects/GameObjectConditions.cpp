@@ -26,7 +26,7 @@
 #include "records/Weapon.h"
 #include "standin/TriggerZone.h"
 #include "weapons/Weapon.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
 namespace {

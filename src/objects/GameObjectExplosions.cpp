@@ -17,7 +17,7 @@
 #include "standin/Grenade.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/Rocket.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 #include "zanith/scene/ISceneNode.h"
 

@@ -29,7 +29,7 @@
 #include "level/ScenePortal.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 #include "zanith/core/CMatrix4.h"
 
@@ -70,7 +70,7 @@ const char* NameOf(GameObject* object)
 bool IsDedicatedServer()
 {
     const WorldSynchronizer* synchronizer = Gameplay::s_instance ? Gameplay::s_instance->m_synchronizer : nullptr;
-    return synchronizer && synchronizer->IsServer() && synchronizer->m_connectionId == -1;
+    return synchronizer && synchronizer->IsServer() && synchronizer->m_localSlot == -1;
 }
 
 // The physics file beside the model: its lookup name up to its last "_",

@@ -7,7 +7,7 @@
 #include "shell/Gameplay.h"
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "records/Weapon.h"
 #include "standin/StructsWeaponAttachment.h"
 #include "standin/TriggerZone.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
 namespace {
@@ -253,7 +253,7 @@ bool GameObject::IsInMultiplayerGame() const
 bool GameObject::IsDedicatedServerDevice()
 {
     const WorldSynchronizer* synchronizer = Synchronizer();
-    return synchronizer && synchronizer->IsServer() && synchronizer->m_connectionId == -1;
+    return synchronizer && synchronizer->IsServer() && synchronizer->m_localSlot == -1;
 }
 
 bool GameObject::ExecuteMatchAction(std::int32_t action, std::int32_t argument)

@@ -18,7 +18,7 @@
 #include "level/SceneObject.h"
 #include "shell/Gameplay.h"
 #include "weapons/Weapon.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "standin/MultiplayerManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 
 std::vector<std::int32_t> NextMapVote::s_order;
 std::int32_t NextMapVote::s_cursor = -1;

@@ -29,7 +29,7 @@
 #include "render/CustomZanithFactory.h"
 #include "standin/GUIStaticText.h"
 #include "shell/Gameplay.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "standin/GyroscopeAndroid.h"
 #include "shell/StringTable.h"
 #include "shell/TouchScreenAndroid.h"

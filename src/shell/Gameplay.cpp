@@ -24,7 +24,7 @@
 #include "standin/PostEffects.h"
 #include "standin/SoundManager.h"
 #include "standin/UIEventHandlers.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/texture/CTextureManager.h"
@@ -375,7 +375,7 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
         FlashMenu::InstallInGameNatives();
     } else {
         m_synchronizer = m_made.synchronizer = new WorldSynchronizer(m_world);
-        m_synchronizer->InitMatch();
+        m_synchronizer->SetUpMatch();
         FlashMenu::InstallMultiplayerNatives();
         for (const std::int32_t sound : {59, 6805, 6804})
             SoundManager::GetInstance()->LoadSound(sound, 0);

@@ -12,7 +12,7 @@
 #include "standin/MenuManager.h"
 #include "standin/PostEffects.h"
 #include "level/SceneObject.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
 #include <cstring>
@@ -133,7 +133,7 @@ void Gameplay::RunWorldSteps(std::int32_t dt)
 void Gameplay::UpdateMultiplayer(std::int32_t dt)
 {
     if (m_synchronizer != nullptr)
-        m_synchronizer->SendPeriodicState(dt);
+        m_synchronizer->UpdateWorldStateSync(dt);
     UpdateEndOfMatchMP(dt);
 }
 

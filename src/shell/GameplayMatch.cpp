@@ -21,7 +21,7 @@
 #include "standin/PlayerProfileBase.h"
 #include "standin/PostEffects.h"
 #include "standin/SoundManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
 #include <cstdio>
@@ -150,7 +150,7 @@ void Gameplay::UpdateReportCountdown(std::int32_t dt)
         m_reportCountdown -= dt;
         if (m_reportCountdown < 0) {
             const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
-            const bool hosting = m_synchronizer == nullptr || m_synchronizer->m_connectionId == -1 ||
+            const bool hosting = m_synchronizer == nullptr || m_synchronizer->m_localSlot == -1 ||
                                  m_synchronizer->IsMatchHost();
             if (hosting && match != nullptr && match->customGame) {
                 if (IsMultiplayer())

@@ -6,6 +6,7 @@
 
 #include "shell/Gameplay.h"
 
+#include "multiplayer/WorldSynchronizer.h"
 #include "standin/CallLog.h"
 
 #include <algorithm>
@@ -17,9 +18,19 @@ void Record(const char* call, std::int32_t value) { CallLog::Record(std::string(
 
 } // namespace
 
-void Gameplay::SendDisconnect() { CallLog::Record("Gameplay::SendDisconnect"); }
+// Off-line a leaving device says so, unreliably, before its link goes.
+void Gameplay::SendDisconnect()
+{
+    CallLog::Record("Gameplay::SendDisconnect");
+    if (m_synchronizer != nullptr && !WorldSynchronizer::IsOnline())
+        m_synchronizer->SendDisconnect(false);
+}
 
-void Gameplay::ProcessPreMatchMessages() { CallLog::Record("Gameplay::ProcessPreMatchMessages"); }
+void Gameplay::ProcessPreMatchMessages()
+{
+    CallLog::Record("Gameplay::ProcessPreMatchMessages");
+    WorldSynchronizer::ProcessPreMatchMessages();
+}
 
 void Gameplay::RefreshArms() { CallLog::Record("Gameplay::RefreshArms"); }
 

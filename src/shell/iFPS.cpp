@@ -25,7 +25,7 @@
 #include "standin/SaveGameManager.h"
 #include "standin/SoundManager.h"
 #include "shell/VantorelLogoState.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 
 #include <chrono>
 #include <thread>
@@ -203,11 +203,7 @@ StateAutomat::State* iFPS::CreateState(StateAutomat*, Structs::SA_State* record)
 
 bool iFPS::CurrentStateDone(StateAutomat::State* state)
 {
-    const Gameplay* gameplay = Gameplay::s_instance;
-    const auto preMatchPassed = [gameplay] {
-        return gameplay != nullptr && gameplay->m_synchronizer != nullptr &&
-               gameplay->m_synchronizer->ProcessPreMatchMessages();
-    };
+    const auto preMatchPassed = [] { return WorldSynchronizer::ProcessPreMatchMessages(); };
     switch (GetCurrentStateType()) {
     case 4: {
         const auto* loading = dynamic_cast<const LoadingState*>(state);

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "standin/CallLog.h"
 #include "standin/MultiplayerPlayerStats.h"
 
 class GameObject;
@@ -48,6 +49,14 @@ public:
     // of a player on the server (recorded).
     void AwardBombEvents();
     void AwardWin(GameObject* player);
+
+    // The synchroniser's calls: the per-frame update, the reset of a new
+    // match, a participant registered and let go, a win recorded (recorded).
+    void Update(std::int32_t dt) { CallLog::Record("MultiplayerStatsManager::Update " + std::to_string(dt)); }
+    void Reset() { CallLog::Record("MultiplayerStatsManager::Reset"); }
+    void RegisterPlayer(GameObject* player) { Count("RegisterPlayer", player); }
+    void UnregisterPlayer(GameObject* player) { Count("UnregisterPlayer", player); }
+    void RecordWin(GameObject* player) { Count("RecordWin", player); }
 
     // How often the operation counted for the player.
     std::int32_t GetCount(const std::string& operation, const GameObject* player) const;

@@ -25,7 +25,7 @@
 #include "render/LODSelector.h"
 #include "standin/PlayerProfileLocal.h"
 #include "level/SceneObject.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 #include "zanith/scene/ICameraSceneNode.h"
 #include "zanith/scene/ISceneNode.h"

@@ -13,7 +13,7 @@
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 #include "zanith/core/vector2d.h"
 

@@ -13,7 +13,7 @@
 #include "standin/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/TriggerZone.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
 using namespace gamemodes;
@@ -21,7 +21,7 @@ using namespace gamemodes;
 namespace {
 
 // Whether the bomb and sabotage events may run now.
-bool Running(const WorldSynchronizer& synchronizer)
+bool Running(WorldSynchronizer& synchronizer)
 {
     return !synchronizer.IsMatchOver() && !synchronizer.IsWaitingForPlayers();
 }

@@ -17,7 +17,7 @@
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
 using namespace gamemodes;
@@ -458,7 +458,7 @@ void World::CaptureZone(std::int32_t team, std::int32_t zone)
     ShowZoneMessage(team == TeamOf(m_mainCharacter) ? kZoneCapturedByUs : kZoneCapturedByThem, mode, zone);
     for (std::int32_t slot = 0; slot < WorldSynchronizer::kPlayerSlots; ++slot) {
         GameObject* player = synchronizer->GetPlayer(slot);
-        if (!player || synchronizer->m_playerSlots[slot].team != team)
+        if (!player || synchronizer->m_matchState.players[slot].GetTeam() != team)
             continue;
         Character* character = player->AsCharacter();
         if (mode == kModeConquestAmmo && zone == 2 && character && character->IsAlive() && !character->IsInactive())

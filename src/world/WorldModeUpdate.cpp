@@ -24,7 +24,7 @@
 #include "standin/PickableObject.h"
 #include "standin/PostEffects.h"
 #include "standin/SoundManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
 using namespace gamemodes;

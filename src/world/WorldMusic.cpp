@@ -8,7 +8,7 @@
 #include "standin/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "standin/SoundManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "tymp_engine.h"
 
 namespace {

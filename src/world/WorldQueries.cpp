@@ -14,7 +14,7 @@
 #include "characters/Character.h"
 #include "level/SceneObject.h"
 #include "shell/Gameplay.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 #include "zanith/video/SColor.h"
 

@@ -14,7 +14,7 @@
 #include "random/GameRandom.h"
 #include "records/SpawnPointMP.h"
 #include "resources/AKLogger.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
 using namespace gamemodes;

@@ -18,7 +18,7 @@
 #include "standin/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "standin/LightSwitch.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PostEffects.h"

@@ -23,7 +23,7 @@
 #include "shell/Gameplay.h"
 #include "level/SceneObject.h"
 #include "standin/SpawnPoint.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitAnimations.h"
 #include "support/ConsoleCapture.h"
@@ -838,7 +838,7 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
               std::vector<std::string>{"WorldSynchronizer::RequestRespawn Player refused"});
 
     level.combat.synchronizer.m_respawnAllowed = true;
-    level.combat.synchronizer.m_matchState = 0;
+    level.combat.synchronizer.m_matchState.state = static_cast<std::uint8_t>(0);
     CallLog::Clear();
     player->Reset();
     EXPECT_EQ(player->respawned, 0);
@@ -857,7 +857,7 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
     // the match runs, none.
     for (const std::int32_t matchState : {0, 1}) {
         SCOPED_TRACE(matchState);
-        level.combat.synchronizer.m_matchState = matchState;
+        level.combat.synchronizer.m_matchState.state = static_cast<std::uint8_t>(matchState);
         CallLog::Clear();
         player->Reset();
         EXPECT_EQ(CallsStarting("Hud::Close"), matchState == 0 ? std::vector<std::string>{"Hud::CloseRespawnMenu"}
@@ -865,7 +865,7 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
         EXPECT_TRUE(CallsStarting("Hud::EndRespawnPresentation").empty());
         EXPECT_TRUE(CallsStarting("PlayerProfileBase::ClearLastDeath").empty());
     }
-    level.combat.synchronizer.m_matchState = 1;
+    level.combat.synchronizer.m_matchState.state = static_cast<std::uint8_t>(1);
     level.combat.Offline();
 }
 

@@ -14,12 +14,13 @@
 #include "standin/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"
 #include "standin/SoundManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -218,8 +219,8 @@ TEST_F(CharacterNetworkTest, LastAttackerIdIsItsLaunchersAndZeroOutsideFourBits)
     Character* b = level.AddCharacter("B", 1, {});
     GameObject* rocket = level.AddKind<gametest::PooledObject>("Rocket", 0, 0, {});
     GameObject* far = level.AddKind<gametest::PooledObject>("Far", 0, 0, {});
-    level.synchronizer.m_playerSlots[3].player = a;
-    level.synchronizer.m_playerSlots[11].player = b;
+    gametest::PutInSlot(level.synchronizer, 3, a, -1);
+    gametest::PutInSlot(level.synchronizer, 11, b, -1);
     level.synchronizer.m_networkObjects = {rocket, rocket, rocket, far};
     rocket->m_launcher = b;
     struct Case
@@ -395,7 +396,7 @@ TEST_F(CharacterNetworkTest, HumanoidFlagsOfBytesSixAndEight)
 TEST_F(CharacterNetworkTest, AWholeHumanoidRecord)
 {
     Character* attacker = level.AddCharacter("Attacker", 1, {});
-    level.synchronizer.m_playerSlots[5].player = attacker;
+    gametest::PutInSlot(level.synchronizer, 5, attacker, -1);
     GiveArms(soldier)->m_viewPitch = 0.0f;
     soldier->m_position = {-1234.7f, 10.0f, 300.2f};
     soldier->m_previousPosition = soldier->m_position;
@@ -467,7 +468,7 @@ TEST_F(CharacterNetworkTest, VehicleLayerBytesSevenToNine)
 TEST_F(CharacterNetworkTest, LaunchedObjectsSendTheirLauncherAndActivity)
 {
     Character* owner = level.AddCharacter("Owner", 1, {});
-    level.synchronizer.m_playerSlots[9].player = owner;
+    gametest::PutInSlot(level.synchronizer, 9, owner, -1);
     Character* drone = AddMachine("Drone", Character::kCharacterMarker7);
     drone->m_launcher = owner;
     drone->m_lifeTime = 0;
@@ -493,6 +494,7 @@ protected:
             static_cast<std::int32_t>(Character::kCharacterPlayer);
         player->characterFlags |= Character::kCharacterPlayer;
         player->SetMaxHealthBase(100);
+        level.synchronizer.m_matchState.state = MatchState::kPlaying;
         SoundManager::GetInstance()->plays.clear();
         CallLog::Clear();
     }
@@ -540,13 +542,13 @@ TEST_F(CharacterMatchEntryTest, DuringTheMatchTheArmouryAndTheMatchMusic)
 
 TEST_F(CharacterMatchEntryTest, AfterTheMatchTheLobbyAndTheEndMusic)
 {
-    level.synchronizer.m_matchEnded = true;
+    level.synchronizer.m_matchState.state = static_cast<std::uint8_t>((true) ? 4 : 0);
     level.gameplay.postEffect = 16;
     player->EnterMatch();
     EXPECT_EQ(Calls("MenuManager::PushMenu"), std::vector<std::string>{"MenuManager::PushMenu menu_matchLobby"});
     EXPECT_EQ(PlayedSounds(), std::vector<std::int32_t>{8620});
     EXPECT_EQ(level.gameplay.postEffect, -1);
-    level.synchronizer.m_matchEnded = false;
+    level.synchronizer.m_matchState.state = static_cast<std::uint8_t>((false) ? 4 : 0);
 }
 
 TEST_F(CharacterMatchEntryTest, EndingTheGameShowsNoMenuAndOthersOnlyGetReady)
@@ -581,12 +583,12 @@ TEST_F(CharacterMatchEntryTest, ThePlayersCurrentLifeStartsAfreshUnlessOnAnUnpla
         {false, -1, false, true},
         {true, 2, false, true},
         {true, -1, false, false},
-        {false, -1, true, false},
+        {true, 2, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.server << " " << c.connectionId << " " << c.waiting);
-        level.synchronizer.m_server = c.server;
-        level.synchronizer.m_connectionId = c.connectionId;
+        gametest::SetSyncRole(c.server);
+        level.synchronizer.m_localSlot = c.connectionId;
         level.synchronizer.m_waitingForPlayers = c.waiting;
         profile->currentLife[0] = 5;
         profile->currentLife[1] = 7;
@@ -594,7 +596,7 @@ TEST_F(CharacterMatchEntryTest, ThePlayersCurrentLifeStartsAfreshUnlessOnAnUnpla
         EXPECT_EQ(profile->currentLife[0], c.reset ? -1 : 5);
         EXPECT_EQ(profile->currentLife[1], c.reset ? 0 : 7);
     }
-    level.synchronizer.m_server = false;
+    gametest::SetSyncRole(false);
     level.synchronizer.m_waitingForPlayers = false;
 }
 
@@ -602,15 +604,15 @@ TEST_F(CharacterMatchEntryTest, OnAnUnplacedHostOthersFindNoProfile)
 {
     PlayerProfileLocal* profile = level.settings.GetLocalProfile();
     profile->currentLife[0] = 5;
-    level.synchronizer.m_server = true;
-    level.synchronizer.m_connectionId = -1;
+    gametest::SetSyncRole(true);
+    level.synchronizer.m_localSlot = -1;
     gametest::LogFilterScope only(false, 3);
     AKLogger::SetCategoryEnabled(AKLP_ONLINE_PROFILE, true);
     gametest::ConsoleCapture console;
     soldier->EnterMatch();
     EXPECT_EQ(console.Take(), "ERROR in Character::GetProfile(). No credential for player. Return null profile.");
     EXPECT_EQ(profile->currentLife[0], 5);
-    level.synchronizer.m_server = false;
+    gametest::SetSyncRole(false);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ TEST_F(Conditions, TeamsCompareUnsignedAndConquestZonesTakeTheirCaptor)
         std::int32_t ids[5]; // 428 to 432, asked of the runner (430-432) and the box (428, 429)
     };
     for (const Case& c : {Case{-1, {0, 0, 1, 0, 0}}, Case{0, {1, 0, 0, 1, 0}}, Case{1, {0, 1, 0, 0, 1}}}) {
-        level.synchronizer.m_playerSlots[0] = {runner, c.team};
+        gametest::PutInSlot(level.synchronizer, 0, runner, c.team);
         EXPECT_EQ(Ask(428), c.ids[0]) << c.team;
         EXPECT_EQ(Ask(429), c.ids[1]) << c.team;
         for (std::int32_t id = 430; id <= 432; ++id)
@@ -473,7 +474,7 @@ struct ConditionScene
     Character* Teammate(std::int32_t slot, std::int32_t team)
     {
         Character* character = level.AddCharacter("Mate" + std::to_string(slot), 1, {});
-        level.synchronizer.m_playerSlots[slot] = {character, team};
+        gametest::PutInSlot(level.synchronizer, slot, character, team);
         return character;
     }
     void Move(GameObject* object) { object->m_moveElapsed = 0; }

@@ -329,7 +329,7 @@ TEST_F(KillCredit, MatchReportAndStatistics)
     for (const Case& c : cases) {
         level.settings.matchSettings.gameMode = c.mode;
         level.synchronizer.m_leadingScore = c.leading;
-        level.synchronizer.m_matchOver = c.over;
+        level.synchronizer.m_matchState.state = static_cast<std::uint8_t>((c.over) ? 1 : 0);
         enemy->m_flags = c.remoteVictim ? enemy->m_flags | GameObject::kFlagRemotePlayer
                                         : enemy->m_flags & ~GameObject::kFlagRemotePlayer;
         CallLog::Clear();

@@ -12,12 +12,13 @@
 #include "level/SceneRoom.h"
 #include "records/RoomDescriptor.h"
 #include "standin/SpawnPoint.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
     {
         testTransport.m_isServer = server;
         app.m_transport = transport ? &testTransport : nullptr;
-        synchronizer.m_server = server;
+        gametest::SetSyncRole(server);
         gameplay.m_synchronizer = transport ? &synchronizer : nullptr;
     }
 

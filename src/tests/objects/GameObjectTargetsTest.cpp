@@ -11,11 +11,12 @@
 #include "level/SceneRoom.h"
 #include "standin/SpawnPoint.h"
 #include "records/SpawnPoint.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -277,7 +278,7 @@ TEST_F(Targets, AliveFollowsTheNetworkStateOrTheLifeTime)
 
     Gameplay gameplay;
     WorldSynchronizer synchronizer;
-    synchronizer.m_server = true;
+    gametest::SetSyncRole(true);
     gameplay.m_synchronizer = &synchronizer;
     Gameplay* previous = Gameplay::s_instance;
     Gameplay::s_instance = &gameplay;

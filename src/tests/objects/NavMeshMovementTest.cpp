@@ -12,7 +12,7 @@
 #include "standin/FPArms.h"
 #include "level/SceneObject.h"
 #include "standin/TriggerZone.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "shell/Gameplay.h"
 #include "support/LevelKitCover.h"
 #include "support/LevelKitNavigation.h"

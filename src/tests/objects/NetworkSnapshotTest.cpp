@@ -14,6 +14,7 @@
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitNetwork.h"
 #include "support/LogFilterScope.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(NetworkSnapshot, WritesPositionYawHeightAndOwner)
 {
     Character* owner = level.AddCharacter("Owner", 1, {});
     level.Network(true);
-    level.synchronizer.m_playerSlots[3].player = owner;
+    gametest::PutInSlot(level.synchronizer, 3, owner, -1);
     mine->m_ownerMP = owner;
     mine->m_position = {-1.7f, 50, 300.9f};
     Block block = Written(mine);
@@ -211,7 +212,7 @@ TEST_F(NetworkSnapshot, TheOwnerIdIsLookedUpAndUnknownIdsLeaveNone)
     Character* player = level.AddCharacter("Player3", 1, {});
     GameObject* turret = level.AddKind<PooledObject>("Turret", 0, 0, {});
     level.Network(false);
-    level.synchronizer.m_playerSlots[3].player = player;
+    gametest::PutInSlot(level.synchronizer, 3, player, -1);
     level.synchronizer.m_networkObjects = {turret};
     struct Case
     {
@@ -347,7 +348,7 @@ TEST_F(NetworkSnapshot, PerkRevealsToNearEnemyPlayers)
     mine->m_ownerMP = owner;
     EXPECT_FALSE(mine->IsRevealedByPerk());
     level.Network(true);
-    level.synchronizer.m_playerSlots[11].player = enemy;
+    gametest::PutInSlot(level.synchronizer, 11, enemy, -1);
     EXPECT_FALSE(mine->IsRevealedByPerk());
     enemy->perks.Add(GameObject::kPerkReveal);
     EXPECT_TRUE(mine->IsRevealedByPerk());

@@ -11,7 +11,7 @@
 #include "standin/FPArms.h"
 #include "level/SceneObject.h"
 #include "shell/Gameplay.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitPlacement.h"
 #include "world/World.h"

@@ -7,7 +7,7 @@
 #include "objects/GameObjectManager.h"
 #include "level/SceneObject.h"
 #include "shell/Gameplay.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitRooms.h"
 #include "support/LogFilterScope.h"

@@ -19,12 +19,13 @@
 #include "records/Weapon.h"
 #include "standin/StructsWeaponAttachment.h"
 #include "standin/TriggerZone.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitObjects.h"
 #include "world/World.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST_F(ScriptExplosions, EachKindWithARadiusReadsItFromItsOwnField)
 TEST(ScriptMatchActions, AClientExplodesOnlyObjectsWithoutDamageOfTheirOwn)
 {
     MatchLevel level(2);
-    level.sync.m_server = false;
+    gametest::SetSyncRole(false);
     level.world.CollectCharacters();
     GameObject* charge = level.Add("Charge", 0);
     charge->m_position = level.players[1][0]->GetPosition();
@@ -292,9 +293,9 @@ TEST_F(ScriptZones, AZoneOfTheZoneModesLetsCharactersInAndOutAfterTheirFirstMome
     level.settings.matchSettings.gameMode = 2;
     Run(400, 0);
     level.settings.matchSettings.gameMode = 9;
-    level.sync.m_matchTime = -1;
+    level.sync.m_matchState.clock = -1;
     Run(400, 0);
-    level.sync.m_matchTime = MatchLevel::kMatchTime;
+    level.sync.m_matchState.clock = MatchLevel::kMatchTime;
     zone->m_triggerer = level.device;
     Run(400, 0);
     EXPECT_FALSE(level.sync.IsZoneMember(0, b0));
@@ -307,7 +308,7 @@ TEST_F(ScriptZones, AZoneOfTheZoneModesLetsCharactersInAndOutAfterTheirFirstMome
     Enter(level.main, true);
     Run(400, 0);
     EXPECT_FALSE(level.sync.IsZoneMember(0, level.main));
-    level.sync.m_connectionId = 0;
+    level.sync.m_localSlot = 0;
     Run(400, 0);
     EXPECT_TRUE(level.sync.IsZoneMember(0, level.main));
 }
@@ -363,7 +364,7 @@ TEST_F(ScriptFlagZones, TheOtherTeamTakesAFlagThatNoCharacterHolds)
     level.settings.matchSettings.gameMode = 3;
     EXPECT_EQ(Run(401, 0), "CTFFlagTriggered - Param : 0");
     level.settings.matchSettings.gameMode = 2;
-    level.sync.m_matchTime = -1;
+    level.sync.m_matchState.clock = -1;
     EXPECT_EQ(Run(401, 1), "CTFFlagTriggered - Param : 1");
 }
 

@@ -12,7 +12,7 @@
 #include "render/CustomTexturePolicySelector.h"
 #include "standin/GUIStaticText.h"
 #include "shell/StringTable.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ApplicationFixture.h"
 #include "support/TempHome.h"
 #include "zanith/CLogger.h"

@@ -8,7 +8,7 @@
 #include "shell/Application.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/PostEffects.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
@@ -118,11 +118,12 @@ TEST(GameplayFrame, PauseHoldsTheWorldInSinglePlayerOnly)
     }
     {
         Playing p(901);
+        p.game().m_synchronizer->m_matchState.state = MatchState::kDecided;
         p.game().m_paused = true;
         p.game().Update(16);
-        EXPECT_TRUE(Logged("WorldSynchronizer::Update 16"));
+        EXPECT_TRUE(Logged("MultiplayerStatsManager::Update 16")) << "the synchroniser's update";
         EXPECT_TRUE(Logged("World::Update 16")) << "a multiplayer match never stops";
-        EXPECT_TRUE(Logged("WorldSynchronizer::SendPeriodicState 16"));
+        EXPECT_EQ(16, p.game().m_synchronizer->m_worldStateTimer) << "the world-state clock";
         // The end of match ran: the decided match's result was handled.
         EXPECT_EQ(1 + 16, p.game().m_endOfMatchTimer);
     }

@@ -14,7 +14,7 @@
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
 #include "standin/SoundManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -38,12 +39,12 @@ struct Match
     Match() : p(901)
     {
         sync = p.game().m_synchronizer;
-        sync->m_matchState = 0;
+        sync->m_matchState.state = static_cast<std::uint8_t>(0);
         player = gametest::MakeCharacter("Player", 1);
         player->health = 50.0f;
         player->m_team = 0;
         p.world().m_mainCharacter = player.get();
-        sync->m_playerSlots[0] = {player.get(), 0};
+        gametest::PutInSlot(*sync, 0, player.get(), 0);
         match = &GameSettings::GetInstance()->matchSettings;
         CallLog::Clear();
     }
@@ -153,7 +154,7 @@ TEST(GameplayMatch, TheReportFollowsTheResultAfterItsDelay)
     };
     for (const Case& c : cases) {
         Match m;
-        m.sync->m_matchState = c.state;
+        m.sync->m_matchState.state = static_cast<std::uint8_t>(c.state);
         m.sync->m_resultSilent = c.silent;
         m.sync->m_winner = c.won;
         m.game().UpdateEndOfMatchMP(0);
@@ -175,7 +176,7 @@ TEST(GameplayMatch, TheReportOpensOnTheFrameTheDelayIsReached)
 {
     for (const auto& [state, frames] : {std::pair{1, 5}, std::pair{3, 10}}) {
         Match m;
-        m.sync->m_matchState = state;
+        m.sync->m_matchState.state = static_cast<std::uint8_t>(state);
         m.game().UpdateEndOfMatchMP(0);
         CallLog::Clear();
         EXPECT_EQ(frames, m.FramesUntilReport(1000, 12)) << state;
@@ -183,14 +184,14 @@ TEST(GameplayMatch, TheReportOpensOnTheFrameTheDelayIsReached)
     // Silent: the timer starts at the delay, the report opens at once.
     Match m;
     m.sync->m_resultSilent = true;
-    m.sync->m_matchState = 1;
+    m.sync->m_matchState.state = static_cast<std::uint8_t>(1);
     EXPECT_EQ(1, m.FramesUntilReport(1000, 12));
 }
 
 TEST(GameplayMatch, WithTheLobbyOpenNoReportOpensAndTheTimerGrows)
 {
     Match m;
-    m.sync->m_matchState = 1;
+    m.sync->m_matchState.state = static_cast<std::uint8_t>(1);
     m.game().m_menuOpen[1] = true;
     EXPECT_EQ(-1, m.FramesUntilReport(1000, 8));
     EXPECT_EQ(1 + 8000, m.game().m_endOfMatchTimer);
@@ -199,7 +200,7 @@ TEST(GameplayMatch, WithTheLobbyOpenNoReportOpensAndTheTimerGrows)
 TEST(GameplayMatch, TheEndPhaseOpensTheLobbyThenTheServerStartsTheVotedMap)
 {
     Match m;
-    m.sync->m_matchState = 4;
+    m.sync->m_matchState.state = static_cast<std::uint8_t>(4);
     m.game().UpdateEndOfMatchMP(16);
     EXPECT_TRUE(Logged("MenuManager::PushMenu menu_matchLobby"));
     EXPECT_FALSE(Logged("WorldSynchronizer::StartNextMatch"));
@@ -215,21 +216,24 @@ TEST(GameplayMatch, TheEndPhaseOpensTheLobbyThenTheServerStartsTheVotedMap)
         bool starts;
         std::int32_t world;
     };
+    // A proposed map that the chapter does not hold becomes map 0.
     const Case cases[] = {
-        {true, false, 0, false, 2, 2, true, 902},  {true, false, 0, false, 2, 7, true, 901},
-        {true, false, 0, false, 2, -1, true, 901}, {true, false, 0, true, 2, 2, true, 901},
+        {true, false, 0, false, 2, 2, true, 902},  {true, false, 0, false, 2, 7, true, 900},
+        {true, false, 0, false, 2, -1, true, 900}, {true, false, 0, true, 2, 2, true, 901},
         {true, false, 0, false, 1, 2, true, 901},  {false, false, 0, false, 2, 2, false, 901},
         {true, true, 0, false, 2, 2, false, 901},  {true, false, 1, false, 2, 2, false, 901},
     };
     m.game().m_menuOpen[1] = true;
     for (const Case& c : cases) {
+        // A start begins play: every case starts from the end phase again.
+        m.sync->m_matchState.state = static_cast<std::uint8_t>(4);
         m.match->worldId = 0x7F000000 | 901;
         m.match->customGame = c.custom;
         m.match->leadingValue = c.leading;
-        m.sync->m_server = c.server;
+        gametest::SetSyncRole(c.server);
         m.sync->m_waitingForPlayers = c.waiting;
-        m.sync->m_matchTime = c.time;
-        m.sync->m_votedMap = c.vote;
+        m.sync->m_matchState.clock = c.time;
+        m.sync->m_nextMatchVote.m_worldId = c.vote;
         gametest::LogFilterScope filters(true, 1);
         gametest::ConsoleCapture console;
         CallLog::Clear();
@@ -264,9 +268,10 @@ TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
 {
     Match m;
     WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
-    m.sync->m_matchState = 1;
+    m.sync->m_stats = nullptr;
+    m.sync->m_matchState.state = static_cast<std::uint8_t>(1);
     m.sync->m_winner = true;
-    m.sync->m_matchTime = 120000;
+    m.sync->m_matchState.clock = 120000;
     m.match->gameMode = 0;
     m.match->timeLimit = 5;
     m.game().UpdateEndOfMatchMP(16);
@@ -278,8 +283,9 @@ TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
 
     Match lost;
     WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
-    lost.sync->m_matchState = 3;
-    lost.sync->m_server = true;
+    lost.sync->m_stats = nullptr;
+    lost.sync->m_matchState.state = static_cast<std::uint8_t>(3);
+    gametest::SetSyncRole(true);
     lost.match->gameMode = 7;
     lost.game().UpdateEndOfMatchMP(16);
     const Calls lostCalls = {"AchievementsManager::ReportMatchResult false", "PlayerProfileBase::AddModeLoss 7",
@@ -294,9 +300,9 @@ TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreL
     WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
     MultiplayerStatsManager stats;
     m.sync->m_stats = &stats;
-    m.sync->m_matchState = 1;
+    m.sync->m_matchState.state = static_cast<std::uint8_t>(1);
     m.sync->m_winner = true;
-    m.sync->m_server = true;
+    gametest::SetSyncRole(true);
     m.match->gameMode = 2;
     Application::s_instance->m_onlineServices.online = true;
     // Slot 1: a team mate with an online profile but no entry in the result;
@@ -305,9 +311,9 @@ TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreL
     auto mate = gametest::MakeCharacter("Mate", 1);
     auto rival = gametest::MakeCharacter("Rival", 2);
     auto other = gametest::MakeCharacter("Other", 2);
-    m.sync->m_playerSlots[1] = {mate.get(), 0};
-    m.sync->m_playerSlots[2] = {rival.get(), 1};
-    m.sync->m_playerSlots[3] = {other.get(), 1};
+    gametest::PutInSlot(*m.sync, 1, mate.get(), 0);
+    gametest::PutInSlot(*m.sync, 2, rival.get(), 1);
+    gametest::PutInSlot(*m.sync, 3, other.get(), 1);
     PlayerProfileBase ownProfile;
     OnlineProfileHolder::s_profile = &ownProfile;
     PlayerProfileBase mateProfile;
@@ -348,7 +354,7 @@ TEST(GameplayMatch, TheBombModeEndsWithItsSoundsAndTheLosersObjectAtTheBomb)
     Match m;
     MultiplayerStatsManager stats;
     m.sync->m_stats = &stats;
-    m.sync->m_matchState = 1;
+    m.sync->m_matchState.state = static_cast<std::uint8_t>(1);
     m.match->gameMode = 6;
     auto bomb = gametest::MakeCharacter("Bomb", 2);
     bomb->SetPosition({10.0f, 20.0f, 30.0f});
@@ -367,7 +373,7 @@ TEST(GameplayMatch, TheBombModeEndsWithItsSoundsAndTheLosersObjectAtTheBomb)
     // Team 0 won on a client: the bomb events are awarded.
     Match won;
     won.sync->m_stats = &stats;
-    won.sync->m_matchState = 1;
+    won.sync->m_matchState.state = static_cast<std::uint8_t>(1);
     won.sync->m_winner = true;
     won.match->gameMode = 6;
     won.game().UpdateEndOfMatchMP(16);
@@ -408,7 +414,7 @@ TEST(GameplayMatch, TheReportCountdownSendsWholeSecondsThenStartsTheNextMatch)
     m.game().UpdateReportCountdown(500);
     EXPECT_EQ(0, m.game().m_endOfMatchTimer) << "the match restarted";
     // A client of a match it does not host only resets the timer.
-    m.sync->m_connectionId = 3;
+    m.sync->m_localSlot = 3;
     m.game().m_endOfMatchTimer = 77;
     m.game().m_reportCountdown = 100;
     CallLog::Clear();
@@ -424,12 +430,12 @@ TEST(GameplayMatch, TheArmoryTimerIsSentOnlyWhileThePlayerIsDead)
     m.game().m_hud->menuMovieLoaded = true;
     MenuManager::GetInstance()->visibleClips.insert("menu_armory");
     m.match->timeLimit = 5;
-    m.sync->m_matchTime = 312500;
+    m.sync->m_matchState.clock = 312500;
     m.game().UpdateMenuTimers(16);
     EXPECT_TRUE(GameplayKit::Calls({"MenuManager::DispatchStageEvent"}).empty());
     m.player->health = 0.0f;
     m.game().UpdateMenuTimers(16);
-    m.sync->m_matchTime = 100000;
+    m.sync->m_matchState.clock = 100000;
     m.game().UpdateMenuTimers(16);
     EXPECT_EQ((Calls{"MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data=12 success=true",
                      "MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data=0 success=true"}),
@@ -451,7 +457,7 @@ TEST(GameplayMatch, TheLobbyTimerIsSentWhenItsSecondChanges)
     m.game().m_hud->menuMovieLoaded = true;
     m.game().m_menuOpen[1] = true;
     for (const std::int64_t time : {61500, 61900, 62000, -1})
-        m.sync->m_matchTime = time, m.game().SendLobbyTimer();
+        m.sync->m_matchState.clock = time, m.game().SendLobbyTimer();
     EXPECT_EQ((Calls{"MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data.nbTime=61 data.strTime=1:01 "
                      "success=true",
                      "MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data.nbTime=62 data.strTime=1:02 "
@@ -503,8 +509,13 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
         {m.player.get(), 99, false, false, 0, {}},
     };
     for (const Case& c : cases) {
+        // Waiting for players is the server's or the match host's.
+        if (c.waiting)
+            gametest::SetSyncRole(true);
+        else
+            gametest::ClearSyncRole();
         m.sync->m_waitingForPlayers = c.waiting;
-        m.sync->m_matchState = c.state;
+        m.sync->m_matchState.state = static_cast<std::uint8_t>(c.state);
         CallLog::Clear();
         m.game().ShowGameEventMessage(c.character, c.event, c.alternative);
         EXPECT_EQ(c.calls, CallLog::Calls()) << c.event << " " << c.alternative;
@@ -523,6 +534,7 @@ TEST(GameplayMatch, TheModeIntroPlaysTheTeamsSoundUnlessWaitingForPlayers)
     m.game().PlayGameModeIntro();
     m.player->m_team = 1;
     m.game().PlayGameModeIntro();
+    gametest::SetSyncRole(true);
     m.sync->m_waitingForPlayers = true;
     m.game().PlayGameModeIntro();
     EXPECT_EQ((Calls{"SoundManager::PlaySound 9100 1.0 1.0 -1", "SoundManager::PlaySound 9101 1.0 1.0 -1"}),

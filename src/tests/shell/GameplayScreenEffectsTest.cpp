@@ -9,7 +9,7 @@
 #include "level/CustomSceneManager.h"
 #include "shell/Application.h"
 #include "standin/PostEffects.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
 

@@ -8,7 +8,7 @@
 #include "random/GameRandom.h"
 #include "records/MPGamePreset.h"
 #include "standin/ObjectiveEngine.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitObjects.h"
@@ -302,8 +302,7 @@ TEST(Gameplay, LoadingAMultiplayerLevel)
         const std::string what = host ? "host" : "client";
         EXPECT_TRUE(gameplay.IsMultiplayer()) << what;
         EXPECT_EQ((std::vector<std::string>{"Hud::LoadLevelMenus true", "MenuManager::ShowOnlyRootChild 1 menu_LOADING",
-                                            "Hud::PrepareForLevel true", "WorldSynchronizer::WorldSynchronizer",
-                                            "WorldSynchronizer::InitMatch", "SoundManager::LoadSound 59 0", "SoundManager::LoadSound 6805 0",
+                                            "Hud::PrepareForLevel true", "SoundManager::LoadSound 59 0", "SoundManager::LoadSound 6805 0",
                                             "SoundManager::LoadSound 6804 0", "Hud::Pause true 0 false"}),
                   GameplayKit::Calls({"Hud::LoadLevelMenus", "MenuManager::ShowOnlyRootChild", "Hud::PrepareForLevel",
                                       "WorldSynchronizer::", "SoundManager::LoadSound", "Hud::Pause",
@@ -313,6 +312,7 @@ TEST(Gameplay, LoadingAMultiplayerLevel)
             << "the multiplayer natives";
         vantle::clearBuiltinTables();
         EXPECT_NE(nullptr, gameplay.m_synchronizer);
+        EXPECT_NE(nullptr, gameplay.m_synchronizer->m_stats) << "the match is set up";
         EXPECT_EQ(nullptr, gameplay.m_missionStartCard) << "no card in multiplayer";
         std::int32_t left = 0;
         for (GameObject* object = gameplay.m_world->m_objectManager->GetHead(); object; object = object->m_next)

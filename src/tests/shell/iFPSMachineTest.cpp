@@ -13,7 +13,9 @@
 #include "shell/FlashMenu.h"
 #include "settings/GameSettings.h"
 #include "shell/VantorelLogoState.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "settings/MultiplayerMatchSettings.h"
+#include "support/SyncRole.h"
 #include "support/LevelKitCampaign.h"
 #include "support/ApplicationMachine.h"
 #include "support/ConsoleCapture.h"
@@ -151,7 +153,6 @@ TEST(iFPSMachine, ConditionVariables)
     app.m_gameSettings = new GameSettings();
     Gameplay& gameplay = *Gameplay::s_instance;
     gameplay.SetCampaign(gametest::MakeStory({{{30, 31}, 5, 6}, {{40}, -1, 7}}));
-    WorldSynchronizer synchroniser;
 
     struct Case
     {
@@ -222,16 +223,26 @@ TEST(iFPSMachine, ConditionVariables)
     app.UpdateStates(0);
     ASSERT_EQ(3, app.GetCurrentStateType());
     EXPECT_EQ(0, app.GetConditionValue(machine.GetState(2), -1)) << "no start, no synchroniser";
-    gameplay.m_synchronizer = &synchroniser;
-    synchroniser.m_preMatchPassed = true;
+    // The pre-match pass: a session on the server's side whose settings
+    // are present.
+    struct Session : gametest::SyncRoleContext
+    {
+        bool IsInNetworkSession() override { return true; }
+        MultiplayerMatchSettings& GetMatchSettings() override { return settings; }
+        MultiplayerMatchSettings settings;
+    } session;
+    session.comms = std::make_unique<Comms>();
+    session.comms->m_isServer = true;
+    session.settings.leadingValue = 0;
+    SyncContext::SetCurrent(&session);
     EXPECT_EQ(1, app.GetConditionValue(machine.GetState(2), -1)) << "the pre-match pass";
     machine.SetNextState(5);
     app.UpdateStates(0);
     ASSERT_EQ(6, app.GetCurrentStateType());
     EXPECT_EQ(1, app.GetConditionValue(machine.GetState(5), -1));
-    synchroniser.m_preMatchPassed = false;
+    session.settings.leadingValue = -1;
     EXPECT_EQ(0, app.GetConditionValue(machine.GetState(5), -1));
-    gameplay.m_synchronizer = nullptr;
+    SyncContext::SetCurrent(nullptr);
     machine.SetNextState(8);
     app.UpdateStates(0);
     ASSERT_EQ(1, app.GetCurrentStateType());

@@ -28,12 +28,13 @@
 #include "standin/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/Rocket.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LevelKitRooms.h"
 #include "support/ScriptedDraws.h"
+#include "support/SyncRole.h"
 
 namespace gametest {
 
@@ -188,7 +189,7 @@ public:
     {
         transport.m_isServer = server;
         app.m_transport = &transport;
-        synchronizer.m_server = server;
+        gametest::SetSyncRole(server);
         gameplay.m_synchronizer = &synchronizer;
     }
     // Single player again.

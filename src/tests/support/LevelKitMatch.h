@@ -36,11 +36,12 @@
 #include "standin/PickableObject.h"
 #include "standin/SoundManager.h"
 #include "standin/TriggerZone.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
+#include "support/SyncRole.h"
 
 namespace gametest {
 
@@ -84,9 +85,11 @@ public:
         Gameplay::s_instance = &gameplay;
         gameplay.m_hud = &hud;
         gameplay.m_synchronizer = &sync;
+        sync.m_world = &world;
         sync.m_stats = &stats;
-        sync.m_server = true;
-        sync.m_matchTime = kMatchTime;
+        gametest::SetSyncRole(true);
+        sync.m_matchState.clock = kMatchTime;
+        sync.m_matchState.state = MatchState::kPlaying;
         settings.matchSettings.gameMode = mode;
         for (std::int32_t team = 0; team < 2; ++team)
             for (std::int32_t i = 0; i < kTeamSize; ++i) {
@@ -96,7 +99,7 @@ public:
                                          team + 1, 0, GameObject::kTypeCharacter, nullptr, &world));
                 character->m_team = team;
                 character->m_lifeTime = 1;
-                sync.m_playerSlots[slot] = {character, team};
+                gametest::PutInSlot(sync, slot, character, team);
                 sync.m_playerStates[slot] = WorldSynchronizer::kPlayerPlaying;
                 players[team][i] = character;
             }

@@ -14,7 +14,7 @@
 #include "shell/Gameplay.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/SaveGameManager.h"
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "support/LogFilterScope.h"
 #include "support/TempHome.h"
 

@@ -18,6 +18,7 @@
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
 #include "world/World.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ public:
     explicit KillStreakLevel(std::int32_t mode = 1) : MatchLevel(mode)
     {
         sync.m_timeLimitMs = 5 * 60000;
-        sync.m_matchTime = 5 * 60000 + 10000 - 60000;
+        sync.m_matchState.clock = 5 * 60000 + 10000 - 60000;
         world.m_time = world.m_previousTime = 5000;
         for (auto& team : players)
             for (Character* character : team)
@@ -81,6 +82,7 @@ TEST(WorldKillStreaks, RequestsThatCannotBeCheckedAreRefusedWithTheirLog)
         level.world, gametest::MakeCharacter("Stranger", 1, 0, GameObject::kTypeCharacter, nullptr, &level.world));
     EXPECT_EQ(Logged(3, [&] { EXPECT_EQ(level.world.KillStreak(stranger, 15, 0), 0); }),
               "World::KillStreak - Problem with player networkId -1");
+    stranger->m_flags |= WorldSynchronizer::kNetworkObjectFlag;
     level.sync.m_networkObjects.push_back(stranger);
     EXPECT_EQ(Logged(3, [&] { EXPECT_EQ(level.world.KillStreak(stranger, 15, 0), 0); }),
               "World::KillStreak - Player stats not found for player with networkId 12 (who tries to launch "
@@ -94,7 +96,7 @@ TEST(WorldKillStreaks, RequestsThatCannotBeCheckedAreRefusedWithTheirLog)
 TEST(WorldKillStreaks, AClientShowsWhatTheServerLaunched)
 {
     KillStreakLevel level;
-    level.sync.m_server = false;
+    gametest::SetSyncRole(false);
     EXPECT_EQ(Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(level.players[1][0], 19, 0), 1); }),
               "World::KillStreak - eventType 19 - param 0"
               "World::KillStreak - Killstreak 2 launched with success by server and received by client");
@@ -163,12 +165,12 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
     const char* const kRestore = "tries to launch killstreak 0 but it is not actually possible (because of cooldowns, "
                                  "respawn time, ...). We restore it";
     for (const Case& c : {
-             Case{"no time limit", [](KillStreakLevel& l, Character*) { l.sync.m_matchTime = -1; }, kRestore},
-             Case{"match over", [](KillStreakLevel& l, Character*) { l.sync.m_matchOver = true; }, kRestore},
+             Case{"no time limit", [](KillStreakLevel& l, Character*) { l.sync.m_matchState.clock = -1; }, kRestore},
+             Case{"match over", [](KillStreakLevel& l, Character*) { l.sync.m_matchState.state = static_cast<std::uint8_t>((true) ? 1 : 0); }, kRestore},
              Case{"dead", [](KillStreakLevel& l, Character* a) { l.Kill(a); }, kRestore},
              Case{"just spawned", [](KillStreakLevel& l, Character* a) { a->m_activationTime = l.world.m_time - 1999; },
                   kRestore},
-             Case{"early in the match", [](KillStreakLevel& l, Character*) { l.sync.m_matchTime = 5 * 60000 + 5000; },
+             Case{"early in the match", [](KillStreakLevel& l, Character*) { l.sync.m_matchState.clock = 5 * 60000 + 5000; },
                   kRestore},
              Case{"player cooldown", [](KillStreakLevel& l, Character*) { l.sync.m_playerCooldown = 7; },
                   "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "

@@ -13,6 +13,7 @@
 #include "support/LevelKitMatch.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -49,21 +50,21 @@ TEST(WorldModeEvents, GatesRefuseUntimedMatchesDeadCharactersAndPlayersWithoutRe
     Character* a1 = level.players[0][1];
     EXPECT_EQ(level.world.HandleMultiplayerEvent(nullptr, 3, nullptr), 0);
 
-    level.sync.m_matchTime = -1;
+    level.sync.m_matchState.clock = -1;
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 3), 0);
-    level.sync.m_matchTime = MatchLevel::kMatchTime;
+    level.sync.m_matchState.clock = MatchLevel::kMatchTime;
 
     level.sync.m_playerStates[1] = 0;
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 3), 0);
     level.sync.m_playerStates[1] = WorldSynchronizer::kPlayerPlaying;
 
-    level.sync.m_playerSlots[1].team = -1;
+    level.sync.m_matchState.players[1].SetTeam(-1);
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 3), 0);
     // Without teams (mode 0) the same character may use a perk.
     level.settings.matchSettings.gameMode = 0;
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 35), 1);
     level.settings.matchSettings.gameMode = 2;
-    level.sync.m_playerSlots[1].team = 0;
+    level.sync.m_matchState.players[1].SetTeam(0);
     EXPECT_EQ(level.sync.GetFlagHolder(1), level.sync.m_flagBases[1]);
     EXPECT_EQ(level.sync.m_scoreDisplayUpdates, 1);
 
@@ -96,13 +97,13 @@ TEST(WorldModeEvents, ADeadPlayerDropsTheFlagButCannotCaptureIt)
 
     // On a client a dead character that is not the player is not stopped
     // by the gate: the capture message shows.
-    level.sync.m_server = false;
+    gametest::SetSyncRole(false);
     Character* b1 = level.players[1][1];
     level.Kill(b1);
     CallLog::Clear();
     EXPECT_EQ(level.world.OnMultiplayerEvent(b1, 3), 1);
     EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage B1 3 enemy"));
-    level.sync.m_server = true;
+    gametest::SetSyncRole(true);
     EXPECT_EQ(level.world.OnMultiplayerEvent(b1, 3), 0);
 }
 
@@ -149,7 +150,7 @@ TEST(WorldModeEvents, OnceTheMatchIsOverObjectiveEventsAreIgnored)
         const std::vector<GameObject*> flagHolders = {level.sync.GetFlagHolder(0), level.sync.GetFlagHolder(1)};
         const bool barRunning = level.hud.actionBar.IsRunning();
         const std::int32_t members = level.sync.CountZoneMembers(1, 1);
-        level.sync.m_matchOver = true;
+        level.sync.m_matchState.state = static_cast<std::uint8_t>((true) ? 1 : 0);
         CallLog::Clear();
         EXPECT_EQ(level.world.HandleMultiplayerEvent(actor, c.event, other), 0) << c.what;
         EXPECT_EQ(level.sync.m_scoreDisplayUpdates, displays) << c.what;
@@ -230,7 +231,7 @@ TEST(WorldModeEvents, CapturingTheEnemyFlagOnTheServerAndOnAClient)
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][0], 3), 0);
 
     // A client only shows the message and starts the carrier timer.
-    level.sync.m_server = false;
+    gametest::SetSyncRole(false);
     CallLog::Clear();
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][1], 3), 1);
     EXPECT_EQ(level.sync.GetFlagHolder(0), level.sync.m_flagBases[0]);
@@ -408,7 +409,7 @@ TEST(WorldModeEvents, SabotageCompletesOnceAndScriptEventsRefreshTheDisplay)
     EXPECT_EQ(level.sync.m_scoreDisplayUpdates, updates + 1);
     EXPECT_EQ(level.hud.playerMessages.back().textId, 131207);
     EXPECT_EQ(level.hud.playerMessages.back().soundId, 222);
-    level.sync.m_playerSlots[0].team = 1;
+    level.sync.m_matchState.players[0].SetTeam(1);
     EXPECT_EQ(level.world.OnScriptEvent(6), 1);
     EXPECT_EQ(level.hud.playerMessages.back().soundId, 111);
     level.sync.m_waitingForPlayers = true;

@@ -15,6 +15,7 @@
 #include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -38,10 +39,10 @@ std::int32_t CountSounds(std::int32_t id)
 TEST(WorldModeUpdate, TheLastMinuteIsAnnouncedOncePerMatch)
 {
     MatchLevel level(1);
-    level.sync.m_matchTime = 60000;
+    level.sync.m_matchState.clock = 60000;
     level.Step(16);
     EXPECT_FALSE(level.world.m_matchFlag);
-    level.sync.m_matchTime = 59999;
+    level.sync.m_matchState.clock = 59999;
     level.Step(16);
     level.Step(16);
     EXPECT_EQ(CountSounds(7516), 1);
@@ -59,11 +60,11 @@ TEST(WorldModeUpdate, TheLastMinuteIsAnnouncedOncePerMatch)
     // Not in the end phase, and never without a time limit.
     SoundManager::GetInstance()->plays.clear();
     MatchLevel ended(1);
-    ended.sync.m_matchEnded = true;
-    ended.sync.m_matchTime = 1000;
+    ended.sync.m_matchState.state = static_cast<std::uint8_t>((true) ? 4 : 0);
+    ended.sync.m_matchState.clock = 1000;
     ended.Step(16);
-    ended.sync.m_matchEnded = false;
-    ended.sync.m_matchTime = -1;
+    ended.sync.m_matchState.state = static_cast<std::uint8_t>((false) ? 4 : 0);
+    ended.sync.m_matchState.clock = -1;
     ended.Step(16);
     EXPECT_FALSE(ended.world.m_matchFlag);
     EXPECT_EQ(CountSounds(7516), 0);
@@ -84,9 +85,9 @@ TEST(WorldModeUpdate, TheLastMinutePublishesTheRoomWhenOnlineAndHosting)
                           Case{false, true, 0, false}}) {
         MatchLevel level(1);
         app.m_onlineServices.online = c.online;
-        level.sync.m_matchHost = c.host;
+        level.sync.m_playerSlots[0].info.SetMatchHost(c.host);
         level.sync.m_localPlayerIndex = c.localIndex;
-        level.sync.m_matchTime = 30000;
+        level.sync.m_matchState.clock = 30000;
         level.Step(16);
         level.Step(16);
         EXPECT_EQ(CountCalls("OnlineServicesManager::UpdateRoomSettings"), c.published ? 1 : 0)
@@ -136,7 +137,7 @@ TEST(WorldModeUpdate, HoldingTheHillTwelveSecondsGivesTwoPoints)
     level.gameplay.m_paused = true;
     level.Run(6000, 100);
     level.gameplay.m_paused = false;
-    level.sync.m_matchOver = true;
+    level.sync.m_matchState.state = static_cast<std::uint8_t>((true) ? 1 : 0);
     level.Run(6000, 100);
     EXPECT_EQ(level.sync.GetTeamScore(1), 2);
 }
@@ -219,7 +220,7 @@ TEST(WorldModeUpdate, ContestedZonesStandStillAndHeldZonesScore)
 
     // A client shows the capture but leaves scores and owners to the server.
     MatchLevel client(4);
-    client.sync.m_server = false;
+    gametest::SetSyncRole(false);
     client.sync.AddZoneMember(0, client.main);
     client.sync.SetZoneOwnerTeam(1, 0);
     client.Run(10000, 100);
@@ -233,6 +234,9 @@ TEST(WorldModeUpdate, ContestedZonesStandStillAndHeldZonesScore)
 TEST(WorldModeUpdate, TheBombIsPlantedDefusedOrExplodesWhenItsBarsFill)
 {
     MatchLevel level(6);
+    // The first point decides a bomb match; while a score snapshot is held
+    // the end conditions wait, so that the bars can be followed past it.
+    level.sync.m_scoreSnapshotValid = true;
     Character* b0 = level.players[1][0];
     Character* a1 = level.players[0][1];
     ASSERT_EQ(level.world.OnMultiplayerEvent(b0, 27), 1);
@@ -258,7 +262,7 @@ TEST(WorldModeUpdate, TheBombIsPlantedDefusedOrExplodesWhenItsBarsFill)
 
     // Time is up: team 0 scores and both bars stop.
     level.hud.StartCountdownBar(120000, 131274);
-    level.sync.m_matchTime = 0;
+    level.sync.m_matchState.clock = 0;
     level.Step(100);
     EXPECT_EQ(level.sync.GetTeamScore(0), 2);
     EXPECT_FALSE(level.hud.countdownBar.IsRunning());
@@ -373,7 +377,7 @@ TEST(WorldModeUpdate, StartingAMatchResetsTheWorld)
     for (const Case& c : {Case{true, true, 5, false, 90000}, Case{true, false, 1, false, 60000},
                           Case{true, false, 2, false, 10000}, Case{false, false, 0, true, -1}}) {
         MatchLevel match(1);
-        match.sync.m_matchEnded = c.ended;
+        match.sync.m_matchState.state = static_cast<std::uint8_t>((c.ended) ? 4 : 0);
         match.sync.m_waitingForPlayers = c.waiting;
         match.settings.matchSettings.customGame = c.custom;
         match.settings.matchSettings.leadingValue = c.leading;
@@ -404,8 +408,8 @@ TEST(WorldModeUpdate, TheRespawnStepRunsWhileTheDeadPlayerMayRespawn)
                           Case{0, true, 1, 5000, false}, Case{0, true, 3, 9999, true},
                           Case{0, true, 3, 10000, false}}) {
         level.main->health = c.health;
-        level.sync.m_matchOver = c.over;
-        level.sync.m_matchState = c.state;
+        level.sync.m_matchState.state = static_cast<std::uint8_t>((c.over) ? 1 : 0);
+        level.sync.m_matchState.state = static_cast<std::uint8_t>(c.state);
         level.gameplay.endOfMatchCount = c.count;
         CallLog::Clear();
         level.world.UpdatePlayerDeath(16);

@@ -14,6 +14,7 @@
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
 #include "world/World.h"
+#include "support/SyncRole.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ TEST(WorldSpawnChoice, NoPointIsChosenTwiceInARowAndWeightsStayFinite)
     level.Place(level.players[1][0], {7500, 0, 5000});
     // A networked character that is no player stands exactly on S5.
     Character* bot = level.players[1][2];
-    level.sync.m_playerSlots[5] = {};
+    gametest::PutInSlot(level.sync, 5, nullptr, -1);
     level.sync.m_networkObjects.push_back(bot);
     level.Place(bot, level.world.m_spawnPoints[5]->GetPosition());
     GameRandom::Seed(1234);

@@ -22,25 +22,20 @@
 #include <vector>
 
 #include "multiplayer/CWlanIPhone.h"
+#include "support/PeerProcesses.h"
 #include "support/UdpLink.h"
 
 namespace {
 
+using gametest::ReadPort;
+using gametest::Sleep;
+using gametest::Start;
+using gametest::SteadyTimer;
+using gametest::Succeeded;
+
 constexpr std::uint32_t kMessages = 50;
 constexpr std::uint32_t kMessageSize = 200;
 constexpr int kGiveUpMs = 30000;
-
-// The test timer on the wall clock: these peers run in real time.
-struct SteadyTimer : gametest::FakeTimer
-{
-    std::uint64_t getRealTime() const override
-    {
-        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now().time_since_epoch())
-                                              .count());
-    }
-    std::uint32_t getTime() const override { return static_cast<std::uint32_t>(getRealTime()); }
-};
 
 std::vector<std::uint8_t> Message(std::uint32_t client, std::uint32_t number)
 {
@@ -51,8 +46,6 @@ std::vector<std::uint8_t> Message(std::uint32_t client, std::uint32_t number)
     message[1] = static_cast<std::uint8_t>(number);
     return message;
 }
-
-void Sleep() { ::usleep(2000); }
 
 int Server(std::uint32_t clients)
 {
@@ -141,43 +134,6 @@ int Client(std::uint16_t port, std::uint32_t index)
     return 2;
 }
 
-pid_t Start(const std::vector<std::string>& arguments, int* output)
-{
-    int pipeEnds[2] = {-1, -1};
-    if (output && ::pipe(pipeEnds) != 0)
-        return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (output) {
-            ::dup2(pipeEnds[1], STDOUT_FILENO);
-            ::close(pipeEnds[0]);
-            ::close(pipeEnds[1]);
-        }
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv("/proc/self/exe", argv.data());
-        ::_exit(127);
-    }
-    if (output) {
-        ::close(pipeEnds[1]);
-        *output = pipeEnds[0];
-    }
-    return pid;
-}
-
-bool Succeeded(pid_t pid, const char* what)
-{
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return false;
-    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!ok)
-        std::fprintf(stderr, "%s ended with status %d\n", what, status);
-    return ok;
-}
-
 int Run(const char* self, std::uint32_t clients)
 {
     ::setenv(Comms::kSecretVariable, "separate processes secret", 1);
@@ -185,16 +141,7 @@ int Run(const char* self, std::uint32_t clients)
     const pid_t server = Start({self, "server", std::to_string(clients)}, &output);
     if (server < 0)
         return 3;
-    char line[32] = {};
-    std::size_t used = 0;
-    while (used + 1 < sizeof(line)) {
-        const ssize_t got = ::read(output, line + used, 1);
-        if (got <= 0 || line[used] == '\n')
-            break;
-        ++used;
-    }
-    ::close(output);
-    const long port = std::strtol(line, nullptr, 10);
+    const long port = ReadPort(output);
     bool ok = port > 0 && port < 65536;
     std::vector<pid_t> peers;
     for (std::uint32_t i = 0; ok && i < clients; ++i)

@@ -1,4 +1,4 @@
-#include "standin/WorldSynchronizer.h"
+#include "multiplayer/WorldSynchronizer.h"
 
 #include <string>
 
@@ -6,38 +6,6 @@
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "world/World.h"
-
-std::int32_t WorldSynchronizer::GetNetworkId(const GameObject* object) const
-{
-    if (!object)
-        return -1;
-    for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot)
-        if (m_playerSlots[slot].player == object)
-            return slot;
-    for (std::size_t i = 0; i < m_networkObjects.size(); ++i)
-        if (m_networkObjects[i] == object)
-            return kPlayerSlots + static_cast<std::int32_t>(i);
-    return -1;
-}
-
-GameObject* WorldSynchronizer::GetNetworkObject(std::int32_t id) const
-{
-    if (id < 0)
-        return nullptr;
-    if (id < kPlayerSlots)
-        return m_playerSlots[id].player;
-    const auto index = static_cast<std::size_t>(id - kPlayerSlots);
-    return index < m_networkObjects.size() ? m_networkObjects[index] : nullptr;
-}
-
-std::int32_t WorldSynchronizer::GetPlayerTeam(const GameObject* character) const
-{
-    for (const PlayerSlot& slot : m_playerSlots)
-        if (character && slot.player == character)
-            return slot.team;
-    CallLog::Record("WorldSynchronizer::GetPlayerTeam no player record");
-    return -1;
-}
 
 std::int32_t WorldSynchronizer::GetZoneIndex(const GameObject* object) const
 {
@@ -60,7 +28,8 @@ void WorldSynchronizer::SendKill(GameObject* killer, GameObject* victim, bool ty
                     (victim ? victim->GetName() : "(null)") + (typeFlag ? " type" : ""));
 }
 
-// ---- Game modes: the functional fake.
+// ---- Game modes, combat and killstreaks: what their callers reach until
+// those operations are built, answering values that tests set.
 
 namespace {
 
@@ -128,8 +97,8 @@ std::int32_t WorldSynchronizer::CountZoneMembers(std::int32_t zone, std::int32_t
         return 0;
     std::int32_t count = 0;
     for (const GameObject* member : m_zoneMembers[zone])
-        for (const PlayerSlot& slot : m_playerSlots)
-            if (slot.player == member && slot.team == team)
+        for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot)
+            if (m_playerSlots[slot].player == member && m_matchState.players[slot].GetTeam() == team)
                 ++count;
     return count;
 }
@@ -196,21 +165,8 @@ void WorldSynchronizer::AddTeamScore(std::int32_t team, std::int32_t points)
 {
     CallLog::Record("WorldSynchronizer::AddTeamScore " + std::to_string(team) + " " + std::to_string(points));
     if (team == 0 || team == 1)
-        m_teamScores[team] += points;
+        m_matchState.teamScores[team] = static_cast<std::int16_t>(m_matchState.teamScores[team] + points);
 }
-
-void WorldSynchronizer::AddPlayerScore(GameObject* player, std::int32_t points)
-{
-    CallLog::Record("WorldSynchronizer::AddPlayerScore " + NameOf(player) + " " + std::to_string(points));
-    for (auto& [scored, score] : m_playerScores)
-        if (scored == player) {
-            score += points;
-            return;
-        }
-    m_playerScores.emplace_back(player, points);
-}
-
-void WorldSynchronizer::UpdateScoreDisplay() { ++m_scoreDisplayUpdates; }
 
 bool WorldSynchronizer::RequestGameplayMessage(GameObject* character, std::int32_t event, std::int32_t value)
 {
@@ -248,7 +204,8 @@ bool WorldSynchronizer::IsKillStreakTimingAllowed(std::int32_t timeAliveMs) cons
 {
     if (timeAliveMs < 2000)
         return false;
-    return m_matchTime < 0 || m_timeLimitMs - m_matchTime > 5000;
+    const std::int64_t left = GetMatchTime();
+    return left < 0 || m_timeLimitMs - left > 5000;
 }
 
 void WorldSynchronizer::UseKillStreak(GameObject* player, std::int32_t index)

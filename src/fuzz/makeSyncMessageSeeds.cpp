@@ -1,0 +1,183 @@
+// Writes the starting corpus of the synchroniser's message fuzz target: for
+// each role, well-formed messages of the match flow and the player records
+// (settings, records, match states, the next match, requests, votes,
+// leaving, team changes, ranks, the host, voice chat), cut ones and ones
+// naming other participants.
+
+#include <string>
+#include <vector>
+
+#include "multiplayer/MatchSettingsRecord.h"
+#include "multiplayer/MatchState.h"
+#include "multiplayer/PlayerInfo.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "settings/MultiplayerMatchSettings.h"
+#include "support/SeedFile.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using W = WorldSynchronizer;
+
+struct From
+{
+    std::uint8_t device;
+    Bytes bytes;
+};
+
+bool Write(const std::string& folder, const std::string& name, std::uint8_t role, const std::vector<From>& messages)
+{
+    Bytes input = {role};
+    for (const From& message : messages) {
+        input.push_back(message.device);
+        input.push_back(static_cast<std::uint8_t>(message.bytes.size()));
+        input.push_back(static_cast<std::uint8_t>(message.bytes.size() >> 8));
+        input.insert(input.end(), message.bytes.begin(), message.bytes.end());
+    }
+    return gametest::WriteSeedFile(folder, name, input);
+}
+
+void S32(Bytes& bytes, std::int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+}
+
+Bytes Settings(std::uint8_t id, std::int16_t match, std::int32_t mode)
+{
+    MultiplayerMatchSettings settings;
+    settings.leadingValue = match;
+    settings.gameMode = mode;
+    Bytes bytes = {id};
+    bytes.resize(1 + MatchSettingsRecord::kSize);
+    MatchSettingsRecord::Write(settings, bytes.data() + 1);
+    return bytes;
+}
+
+Bytes Records(std::initializer_list<std::uint8_t> slots)
+{
+    Bytes bytes = {W::kSyncPlayerInfo};
+    for (std::uint8_t slot : slots) {
+        PlayerInfo info;
+        info.SetName(slot == 0 ? "Host" : "Guest");
+        bytes.push_back(slot);
+        bytes.insert(bytes.end(), info.bytes, info.bytes + PlayerInfo::kSize);
+    }
+    return bytes;
+}
+
+Bytes State(std::int32_t match, std::int32_t sequence, std::uint8_t stateByte, std::uint8_t mode)
+{
+    Bytes bytes = {W::kSyncMatchState};
+    S32(bytes, match);
+    S32(bytes, sequence);
+    MatchState state;
+    state.state = stateByte;
+    state.clock = 60000;
+    for (std::int32_t slot : {0, 1}) {
+        state.players[slot].SetTeam(slot);
+        state.players[slot].SetConnection(1);
+        state.players[slot].SetOutfit(slot * 6);
+    }
+    std::uint8_t raw[MatchState::kSize];
+    state.Write(raw);
+    bytes.insert(bytes.end(), raw, raw + MatchState::kSize);
+    bytes.push_back(W::kNextMatchVote);
+    S32(bytes, 0x0A);
+    S32(bytes, 1);
+    bytes.push_back(mode);
+    const Bytes records = Records({0, 1});
+    bytes.insert(bytes.end(), records.begin(), records.end());
+    return bytes;
+}
+
+Bytes Next(std::int16_t match)
+{
+    Bytes bytes = {W::kNextMatch};
+    const Bytes settings = Settings(W::kSyncSettings, match, 1);
+    bytes.insert(bytes.end(), settings.begin(), settings.end());
+    const Bytes state = State(match, 1, MatchState::kBetweenMatches, 1);
+    bytes.insert(bytes.end(), state.begin(), state.end());
+    return bytes;
+}
+
+Bytes Cut(Bytes bytes, std::size_t length)
+{
+    bytes.resize(length);
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder;
+    if (!gametest::SeedFolder(argc, argv, &folder))
+        return 2;
+    Bytes start = Settings(W::kStartMatch, 0, 2);
+    start.insert(start.begin() + 1, W::kSyncSettings);
+    start.pop_back();
+    S32(start, 0);
+    Bytes stop = {W::kStopMatchRequest};
+    S32(stop, 0);
+    Bytes vote = {W::kNextMatchVote};
+    S32(vote, 2);
+    Bytes report = {W::kReportPlayer};
+    S32(report, 0);
+    Bytes respawn = {W::kRespawn};
+    S32(respawn, 1);
+    respawn.insert(respawn.end(), 17, 0);
+    const Bytes voice = {W::kVoiceChatRoom, 4, 'r', 'o', 'o', 'm'};
+    bool ok = Write(folder, "server_join_and_requests", 1,
+                    {{0, Records({1})},
+                     {1, Records({2, 0})},
+                     {0, {W::kRequestSettings, 1}},
+                     {0, Settings(W::kSyncSettings, 0, 1)},
+                     {0, vote},
+                     {1, vote},
+                     {0, {W::kRequestChangeTeam, 1, 1}},
+                     {0, {W::kUpdatePlayerRank, 1, 20}},
+                     {0, stop},
+                     {0, start},
+                     {0, {W::kRequestMatchState}},
+                     {1, {W::kDisconnect, 1}},
+                     {0, {W::kSetMatchHost, 1}},
+                     {0, report},
+                     {2, voice}});
+    ok &= Write(folder, "server_online_dedicated", 1 | 2 | 4,
+                {{0, Records({1})}, {0, Settings(W::kSyncSettings, 0, 4)}, {0, {W::kSetMatchHost, 1}}, {0, start},
+                 {0, stop}, {0, voice}, {0, {W::kDisconnect, 1}}});
+    ok &= Write(folder, "client_match", 0,
+                {{0, State(0, 1, MatchState::kBetweenMatches, 1)},
+                 {0, State(0, 2, MatchState::kPlaying, 0)},
+                 {0, Next(1)},
+                 {0, State(1, 2, MatchState::kDecided, 1)},
+                 {0, Records({0})},
+                 {0, {W::kUpdatePlayerRank, 0, 12}},
+                 {0, {W::kSyncPlayerXp, 1, 3, 0, 10, 0, 5, 0, 1, 0}},
+                 {0, {W::kCorruptedProfile, 1}},
+                 {0, {W::kSetMatchHost, 0}},
+                 {0, respawn},
+                 {0, {W::kKickOutPlayer}},
+                 {0, {W::kDisconnect, 0}}});
+    ok &= Write(folder, "client_before_settings", 8,
+                {{0, {W::kSyncMatchState, 0}}, {0, Next(2)}, {0, Settings(W::kSyncSettings, 3, 1)}, {0, respawn},
+                 {0, voice}, {0, State(3, 1, MatchState::kPlaying, 1)}});
+    ok &= Write(folder, "cut_and_unknown", 1,
+                {{0, Cut(Records({1}), 9)},
+                 {0, Cut(Settings(W::kSyncSettings, 0, 1), 20)},
+                 {0, Cut(start, 30)},
+                 {0, {W::kStopMatchRequest, 1}},
+                 {0, {W::kVoiceChatRoom, 0x7F, 'x'}},
+                 {0, {W::kVoiceChatRoom, 0x80}},
+                 {0, {72, 0}},
+                 {0, {255}},
+                 {0, {W::kSyncPlayerXp, 0x7F}}});
+    ok &= Write(folder, "client_cut_states", 0,
+                {{0, Cut(State(0, 1, MatchState::kPlaying, 1), 100)},
+                 {0, Cut(State(0, 1, MatchState::kPlaying, 1), 160)},
+                 {0, Cut(Next(1), 70)},
+                 {0, State(0, 3, MatchState::kPlaying, 9)},
+                 {0, {W::kUpdatePlayerRank, 40, 1}}});
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,162 @@
+#include "multiplayer/SyncContext.h"
+
+#include <string>
+
+#include "multiplayer/CWlanIPhone.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "settings/GameSettings.h"
+#include "settings/MultiplayerMatchSettings.h"
+#include "shell/Application.h"
+#include "records/Story.h"
+#include "shell/Gameplay.h"
+#include "standin/CallLog.h"
+#include "standin/Hud.h"
+#include "standin/MultiplayerStatsManager.h"
+#include "standin/PlayerProfileBase.h"
+
+SyncContext* SyncContext::s_current = nullptr;
+
+SyncContext& SyncContext::Current()
+{
+    static SyncContext application;
+    return s_current != nullptr ? *s_current : application;
+}
+
+void SyncContext::SetCurrent(SyncContext* context) { s_current = context; }
+
+Comms* SyncContext::GetComms() { return Application::s_instance ? Application::s_instance->m_transport : nullptr; }
+
+bool SyncContext::IsOnline() { return Application::s_instance != nullptr && Application::s_instance->IsOnlineMode(); }
+
+bool SyncContext::IsInNetworkSession()
+{
+    return Application::s_instance != nullptr && Application::s_instance->IsInNetworkSession();
+}
+
+// The online lobby's room is not reachable from here yet: no device is its
+// owner.
+bool SyncContext::IsLocalUserRoomOwner() { return false; }
+
+bool SyncContext::IsRoomOwner(const char*) { return false; }
+
+MultiplayerMatchSettings& SyncContext::GetMatchSettings()
+{
+    static MultiplayerMatchSettings none;
+    GameSettings* settings = GameSettings::GetInstance();
+    return settings != nullptr ? settings->matchSettings : none;
+}
+
+WorldSynchronizer* SyncContext::GetSynchronizer() { return Gameplay::CurrentSynchronizer(); }
+
+void SyncContext::Quit()
+{
+    if (Application::s_instance != nullptr)
+        Application::s_instance->Shutdown(true);
+}
+
+void SyncContext::SaveSettings()
+{
+    if (GameSettings* settings = GameSettings::GetInstance())
+        settings->Save();
+}
+
+void SyncContext::ShowErrorMP(std::int32_t code)
+{
+    if (Application::s_instance != nullptr)
+        Application::s_instance->ShowErrorMP(code, true);
+}
+
+bool SyncContext::HasGameplay() { return Gameplay::s_instance != nullptr; }
+
+bool SyncContext::IsMapIndex(std::int32_t index)
+{
+    if (index < 0)
+        return false;
+    if (index < WorldSynchronizer::GetMapCount())
+        return true;
+    const Gameplay* gameplay = Gameplay::s_instance;
+    return gameplay != nullptr && gameplay->GetCampaign() != nullptr &&
+           gameplay->GetCampaign()->GetMultiplayerMap(index) != nullptr;
+}
+
+bool SyncContext::IsHeld() { return false; }
+
+bool SyncContext::IsGameOver() { return Gameplay::s_instance != nullptr && Gameplay::s_instance->IsGameOver(); }
+
+std::int32_t SyncContext::GetLoadedWorldId()
+{
+    return Gameplay::s_instance != nullptr ? Gameplay::s_instance->m_currentWorldId : -1;
+}
+
+void SyncContext::LoadWorld(std::int32_t worldId)
+{
+    if (Gameplay::s_instance != nullptr)
+        Gameplay::s_instance->GoToNextMission(worldId, false);
+}
+
+void SyncContext::RestartInPlace()
+{
+    if (Gameplay::s_instance != nullptr)
+        Gameplay::s_instance->RestartMission();
+}
+
+void SyncContext::OnMatchEnded() {}
+
+void SyncContext::OpenMatchLobby() {}
+
+// The world hands out no outfit characters until its multiplayer roster is
+// built.
+GameObject* SyncContext::GetOutfitCharacter(World*, std::int32_t) { return nullptr; }
+
+MultiplayerStatsManager* SyncContext::CreateStatsManager() { return new MultiplayerStatsManager(); }
+
+std::int32_t SyncContext::GetRankCount() { return 50; }
+
+std::int32_t SyncContext::GetProfileRank()
+{
+    GameSettings* settings = GameSettings::GetInstance();
+    const PlayerProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
+    return profile != nullptr ? profile->GetRank() : 0;
+}
+
+std::int32_t SyncContext::GetProfileVeteranRank() { return 0; }
+
+const char* SyncContext::GetPlayerName()
+{
+    GameSettings* settings = GameSettings::GetInstance();
+    return settings != nullptr ? settings->GetPlayerName() : nullptr;
+}
+
+void SyncContext::ShowPlayerMessage(std::int32_t, std::int32_t, GameObject*) {}
+
+void SyncContext::ShowHudMessage(std::int32_t) {}
+
+void SyncContext::SetMatchTimer(std::int64_t ms)
+{
+    if (Hud* hud = Gameplay::CurrentHud())
+        hud->SetMatchTimer(ms);
+}
+
+void SyncContext::ClearMatchTimer()
+{
+    if (Hud* hud = Gameplay::CurrentHud())
+        hud->ClearMatchTimer();
+}
+
+std::int64_t SyncContext::GetMatchTimer()
+{
+    WorldSynchronizer* synchronizer = GetSynchronizer();
+    return synchronizer != nullptr ? synchronizer->m_matchState.clock : -1;
+}
+
+void SyncContext::SetScoreBar(std::int32_t, std::int32_t, const char*) {}
+
+void SyncContext::PlaySound(std::int32_t) {}
+
+void SyncContext::PlayTeamTheme(std::int32_t) {}
+
+void SyncContext::RefreshLobbyMenus() {}
+
+void SyncContext::RefreshVoteMenus() {}
+
+void SyncContext::RecordMatchHistory(std::int32_t, std::int32_t) {}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+
+class Comms;
+class GameObject;
+class MultiplayerMatchSettings;
+class MultiplayerStatsManager;
+class World;
+class WorldSynchronizer;
+
+// Everything the synchroniser reaches outside itself: the transport, the
+// application's session and online state, the match settings, the in-game
+// state, the world's player characters, the HUD, menus and sounds, the
+// profile's ranks and the settings' save. The default context reads the
+// running application; a test installs one of its own per peer and makes
+// it current before pumping that peer, so that several peers live in one
+// process. Main thread only.
+class SyncContext
+{
+public:
+    virtual ~SyncContext() = default;
+
+    // The installed context, else the application's.
+    static SyncContext& Current();
+    // Null goes back to the application's context.
+    static void SetCurrent(SyncContext* context);
+
+    // ---- Session.
+    virtual Comms* GetComms();
+    virtual bool IsOnline();
+    virtual bool IsInNetworkSession();
+    // The online room's owner is the local user (names compared without case).
+    virtual bool IsLocalUserRoomOwner();
+    // The online room's owner is the participant of that name.
+    virtual bool IsRoomOwner(const char* playerName);
+    virtual MultiplayerMatchSettings& GetMatchSettings();
+    // The synchroniser of the loaded level; null without one.
+    virtual WorldSynchronizer* GetSynchronizer();
+    // Stops the application (the dedicated server without clients).
+    virtual void Quit();
+    // Off-line, after a decided match: the settings' save.
+    virtual void SaveSettings();
+    virtual void ShowErrorMP(std::int32_t code);
+
+    // ---- The in-game state.
+    virtual bool HasGameplay();
+    // The multiplayer chapter holds a map of that index.
+    virtual bool IsMapIndex(std::int32_t index);
+    // While set, message processing waits.
+    virtual bool IsHeld();
+    virtual bool IsGameOver();
+    // The match moves to another world (a new level, a new synchroniser)
+    // or restarts in place.
+    virtual std::int32_t GetLoadedWorldId();
+    virtual void LoadWorld(std::int32_t worldId);
+    virtual void RestartInPlace();
+    // The end-of-match update after a decided or stopped state (clients).
+    virtual void OnMatchEnded();
+    virtual void OpenMatchLobby();
+
+    // ---- The world.
+    // The player character of an outfit (0 to 11); null when the world has
+    // none to give.
+    virtual GameObject* GetOutfitCharacter(World* world, std::int32_t outfit);
+    virtual MultiplayerStatsManager* CreateStatsManager();
+
+    // ---- The profile.
+    virtual std::int32_t GetRankCount();
+    virtual std::int32_t GetProfileRank();
+    virtual std::int32_t GetProfileVeteranRank();
+    virtual const char* GetPlayerName();
+
+    // ---- HUD, menus and sounds.
+    virtual void ShowPlayerMessage(std::int32_t textId, std::int32_t detailTextId, GameObject* character);
+    virtual void ShowHudMessage(std::int32_t textId);
+    virtual void SetMatchTimer(std::int64_t ms);
+    virtual void ClearMatchTimer();
+    // The HUD's running match clock (milliseconds left, -1 none).
+    virtual std::int64_t GetMatchTimer();
+    virtual void SetScoreBar(std::int32_t bar, std::int32_t value, const char* name);
+    virtual void PlaySound(std::int32_t soundId);
+    // The world's theme of a side.
+    virtual void PlayTeamTheme(std::int32_t team);
+    virtual void RefreshLobbyMenus();
+    virtual void RefreshVoteMenus();
+    // The profile's match history takes a decided match.
+    virtual void RecordMatchHistory(std::int32_t mapIndex, std::int32_t gameMode);
+
+private:
+    static SyncContext* s_current;
+};

@@ -1,0 +1,622 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zanith/core/vector3d.h"
+#include "multiplayer/MatchState.h"
+#include "multiplayer/PlayerInfo.h"
+#include "standin/CallLog.h"
+
+class Comms;
+class DataStream;
+class GameObject;
+class MultiplayerMatchSettings;
+class MultiplayerStatsManager;
+class SyncContext;
+class World;
+
+// The synchroniser of one multiplayer match: the twelve player slots (each
+// a participant's character and public record), the level's other network
+// objects, the match state the server distributes and the next-map vote.
+// It turns game events into small messages (a one-byte id, then the body,
+// little-endian) and applies the messages that arrive; the server is
+// authoritative, clients report what their player does and apply what the
+// server says. Everything outside it (transport, settings, in-game state,
+// world characters, HUD, menus, sounds) is reached through SyncContext.
+//
+// Every message from a peer is outside input: a decoder checks the length
+// of its fixed part before applying anything, reads variable parts only up
+// to the end of the message, and checks that the sender may send it (the
+// server derives the sender's slot from its device, slot = device + 1).
+// Main thread only.
+class WorldSynchronizer
+{
+public:
+    static constexpr std::int32_t kPlayerSlots = 12;
+    static constexpr std::int32_t kFirstObjectId = 12;
+    static constexpr std::int32_t kMessageBufferSize = 1010;
+    static constexpr std::uint8_t kMessageCount = 72;
+    static constexpr std::int32_t kOutfitCount = 12;
+    static constexpr std::int32_t kTeamSize = 6;
+    // Initial-flag bit of the level's other network objects.
+    static constexpr std::uint32_t kNetworkObjectFlag = 0x400000;
+    // The dedicated server quits after this long without a client.
+    static constexpr std::int32_t kNoClientTimeoutMs = 120000;
+    static constexpr std::int32_t kWorldStateIntervalMs = 50;
+    static constexpr std::int32_t kVoteClockMs = 5000;
+    static constexpr std::int32_t kRoomMaxAvatarRequests = 20;
+
+    enum MessageId : std::uint8_t
+    {
+        kRequestSettings = 0,
+        kSyncSettings = 1,
+        kSyncPlayerInfo = 2,
+        kSyncMatchState = 3,
+        kSyncWorldStates = 4,
+        kHit = 5,
+        kRespawnRequest = 6,
+        kRespawn = 7,
+        kConfirmRespawn = 8,
+        kThrowGrenade = 9,
+        kThrowRocket = 10,
+        kThrowRocketAtTarget = 11,
+        kDisconnect = 12,
+        kSyncWeaponSettings = 13,
+        kNextMatch = 14,
+        kStopMatchRequest = 15,
+        kRequestMatchState = 16,
+        kAntiCheatReport = 17,
+        kAttachStickyGrenade = 18,
+        kTag = 19,
+        kAddKillStreak = 20,
+        kRequestChangeTeam = 21,
+        kStartMatch = 22,
+        kUpdatePlayerRank = 23,
+        kKickOutPlayer = 24,
+        kSyncPlayerXp = 25,
+        kCorruptedProfile = 26,
+        kTagPlayer = 27,
+        kCaptureZone = 28,
+        kIncConquestScore = 29,
+        kIncKotHScore = 30,
+        kNextMatchVote = 68,
+        kSetMatchHost = 69,
+        kReportPlayer = 70,
+        kVoiceChatRoom = 71,
+    };
+
+    // One participant: its character (null: empty slot; the world owns it),
+    // its public record and whether its avatar may be requested.
+    struct PlayerSlot
+    {
+        GameObject* player = nullptr;
+        PlayerInfo info;
+        bool avatar = false;
+    };
+
+    // The vote for the next map: 2 bits per slot (0 none, 1 another map, 2
+    // the proposed one) and the proposed map index.
+    struct NextMapVote
+    {
+        std::uint32_t votes = 0;
+        std::int32_t m_worldId = 0;
+        std::int32_t Get(std::int32_t slot) const { return static_cast<std::int32_t>(votes >> (2 * slot) & 3); }
+        void Set(std::int32_t slot, std::int32_t vote)
+        {
+            votes = (votes & ~(3u << (2 * slot))) | (static_cast<std::uint32_t>(vote & 3) << (2 * slot));
+        }
+    };
+
+    // The multiplayer chapter's maps, by index.
+    static inline std::vector<std::int32_t> s_mapWorldIds;
+    static std::int32_t GetMapCount() { return static_cast<std::int32_t>(s_mapWorldIds.size()); }
+    // World id of map i; -1 for an index the chapter does not hold.
+    static std::int32_t GetMapWorldId(std::int32_t index)
+    {
+        return index >= 0 && index < GetMapCount() ? s_mapWorldIds[static_cast<std::size_t>(index)] : -1;
+    }
+    // Index of the map with that world id, -1 when none.
+    static std::int32_t GetMapIndexFromWorldId(std::int32_t worldId)
+    {
+        for (std::size_t i = 0; i < s_mapWorldIds.size(); ++i)
+            if (s_mapWorldIds[i] == worldId)
+                return static_cast<std::int32_t>(i);
+        return -1;
+    }
+
+    // Asks the transport for this device's slot (-1 without one).
+    WorldSynchronizer() : WorldSynchronizer(nullptr) {}
+    explicit WorldSynchronizer(World* world);
+    ~WorldSynchronizer();
+    WorldSynchronizer(const WorldSynchronizer&) = delete;
+    WorldSynchronizer& operator=(const WorldSynchronizer&) = delete;
+
+    // ---- Roles.
+    static bool IsServer();
+    static bool IsClient();
+    static bool IsMatchHost();
+    static bool IsOnline();
+    bool IsWaitingForPlayers() const;
+    // A server without a local player.
+    bool IsDedicatedServer() const { return IsServer() && m_localSlot == -1; }
+
+    // ---- Network ids.
+    std::int32_t GetNetworkId(const GameObject* object) const;
+    GameObject* GetNetworkObject(std::int32_t id) const;
+    GameObject* LookUpNetworkObject(std::int32_t id) const;
+    void EncodeNetworkObject(DataStream& stream, const GameObject* object) const;
+    GameObject* DecodeNetworkObject(DataStream& stream) const;
+    static void EncodePosition(DataStream& stream, const zanith::core::vector3df& position);
+    static void DecodePosition(zanith::core::vector3df& position, DataStream& stream);
+    GameObject* GetPlayer(std::int32_t slot) const
+    {
+        return slot >= 0 && slot < kPlayerSlots ? m_playerSlots[slot].player : nullptr;
+    }
+
+    // ---- Dispatch and update.
+    void ProcessMessages(std::int32_t dt);
+    static bool ProcessPreMatchMessages();
+    void Update(std::int32_t dt);
+    void UpdateWorldStateSync(std::int32_t dt);
+
+    // ---- Accessors.
+    std::int16_t GetTeamScore(std::int32_t team) const
+    {
+        return team == 0 || team == 1 ? m_matchState.teamScores[team] : 0;
+    }
+    std::int32_t GetLocalTeam() const;
+    std::uint32_t GetPlayerCount() const;
+    static bool IsPlayerConnected(std::int32_t slot);
+    static bool IsTeamFull(std::int32_t side, std::int32_t count) { return count > kTeamSize - 1; }
+    void TakeOutfit(std::int32_t outfit);
+    void ReleaseOutfit(std::int32_t outfit);
+    void ResetNetworkObjects();
+    std::uint32_t GetPlayerRelationTextId(const GameObject* character) const;
+    static std::int32_t GetTeamNameText(std::int32_t side);
+    std::int32_t GetLocalTeamNameText() const { return GetTeamNameText(GetLocalTeam()); }
+    MatchPlayerStats* GetStats(std::int32_t slot)
+    {
+        return slot >= 0 && slot < kPlayerSlots ? &m_matchState.players[slot] : nullptr;
+    }
+
+    // ---- Match flow.
+    bool IsMatchOver();
+    bool IsMatchDecided() const { return m_matchState.state == MatchState::kDecided; }
+    bool IsMatchEnded() const { return m_matchState.state == MatchState::kBetweenMatches; }
+    std::int64_t GetMatchTime() const;
+    bool IsClientPhaseDecidedOnJoin() const { return m_clientPhase == 1; }
+    bool IsClientPhaseBetweenMatches() const { return m_clientPhase == 2; }
+    std::int32_t GetMatchState() const { return m_matchState.state; }
+    bool IsMatchActive() const { return m_matchState.state == 1 || m_matchState.state == 3; }
+    bool HasMatchStarted() const { return m_matchState.state != 0; }
+
+    void SetUpMatch();
+    void StartNewMatch();
+    void BeginMatch();
+    void StopMatch();
+    void RegisterKill(GameObject* killer, GameObject* victim, bool headshot);
+    void AddSecondTeamPoint();
+    void AddPlayerScore(GameObject* player, std::int32_t points);
+    bool IsLeadTied() const;
+    bool IsTiedAtTimeLimit() const;
+    std::int32_t GetLeaderScore() const;
+    void EvaluateNextMatchVotes();
+    void ResetNextMatchVote();
+    std::int32_t GetNextMatchMapIdFromVote();
+    void RecordMatchResult();
+    void UpdateScoreDisplay();
+    void RequestNextMatch();
+    void SendStartMatch();
+    void SendStopMatchRequest();
+    void SendMyNextMatchVote(std::int32_t vote);
+
+    // ---- Player records and membership.
+    PlayerInfo* GetPlayerInfo(const GameObject* character);
+    std::int32_t GetPlayerRank(GameObject* character);
+    std::int32_t GetPlayerVeteranRank(GameObject* character);
+    std::int32_t GetPlayerDisplayRank(GameObject* character);
+    // The record's kill signature; 0 for a character without a slot.
+    std::int32_t GetPlayerKillSignatureText(const GameObject* character);
+    std::int32_t GetPlayerKillSignaturePicture(const GameObject* character);
+    std::int32_t GetPlayerKillSignatureSound(const GameObject* character);
+    std::int32_t GetPlayerKillSignatureBackground(const GameObject* character);
+    static std::int32_t ComputeDisplayRank(std::int32_t rank, std::int32_t veteranRank, std::int32_t rankCount);
+    std::int32_t GetPlayerTeam(const GameObject* character) const;
+    void UpdateTeamRelations();
+    void PlayTeamTheme();
+    void SpawnPlayer(std::int32_t slot, bool local, std::int32_t team);
+    void UnspawnPlayer(std::int32_t slot, bool withNotice);
+    void ChangePlayerOutfit(std::int32_t slot);
+    std::int32_t PickFreeOutfit(std::int32_t team);
+    std::int32_t ChooseTeamForNewPlayer(std::int32_t slot) const;
+    void RequestChangeTeam(GameObject* character, std::int32_t team);
+    void KickOutPlayer(GameObject* character);
+    void SendUpdatePlayerRank(std::int32_t slot, std::int32_t rank);
+    static void DisconnectDevice(std::int32_t device);
+    void FillLocalPlayerInfo();
+    std::int32_t GetRoomRankValue() const;
+
+    // ---- Senders (the server's player records, match state and next
+    // match go to every client unless a device is given).
+    static void SendRequestSettings();
+    static void SendSyncSettings(std::int32_t device);
+    void SendSyncPlayerInfo();
+    void SendSyncMatchState(std::int32_t device = 255);
+    void SendNextMatch();
+    void SendDisconnect(bool reliable);
+    void SendSetMatchHost(GameObject* character);
+    void SendReportPlayer(GameObject* character);
+    static void SendVoiceChatRoom(const char* name, std::int32_t length);
+    void SendSyncPlayerXp(GameObject* character);
+    void SendKickOutPlayer(std::int32_t device);
+    // Combat's weapon settings to a client (its own Part; nothing here).
+    void SendWeaponSettings(std::int32_t device);
+
+    // ---- Fields.
+    World* m_world = nullptr;
+    std::int32_t m_localSlot = -1;
+    std::int32_t m_worldStateTimer = 0;
+    PlayerSlot m_playerSlots[kPlayerSlots] = {};
+    std::vector<GameObject*> m_networkObjects;
+    std::uint32_t m_playerSlotCount = 0;
+    MatchState m_matchState;
+    std::int32_t m_playerKillCounts[kPlayerSlots] = {};
+    std::int32_t m_teamKillCounts[2] = {};
+    bool m_scoreSnapshotValid = false;
+    std::int32_t m_clientPhase = 0;
+    bool m_processingMessages = false;
+    std::int32_t m_noClientTimer = 0;
+    bool m_matchResultDirty = true;
+    // The match statistics; owned unless a test lends its own.
+    MultiplayerStatsManager* m_stats = nullptr;
+    std::uint32_t m_freeOutfitMask = 0xFFF;
+    bool m_waitingForPlayers = false;
+    bool m_spawnConfirmed[kPlayerSlots] = {};
+    std::int32_t m_lastNextMatchRequest = -1;
+    NextMapVote m_nextMatchVote;
+    // Whether the local team leads, for the lead-change sounds (-1 unknown).
+    std::int32_t m_localTeamLeads = -1;
+    bool m_tieShown = false;
+    // The conquest zones as the match state carries them: capture values
+    // by team and zone, and each zone's time value and time stamp.
+    std::int16_t m_zoneCapture[2][3] = {};
+    std::int32_t m_zoneTimeValues[3] = {};
+    std::int64_t m_zoneTimeStamps[3] = {};
+
+    static std::uint8_t s_messageBuffer[kMessageBufferSize];
+    static bool s_requestedMatchSettings;
+
+private:
+    // The one way out: logs the send and hands the bytes to the transport
+    // (device 255 every client, 0 the server).
+    static void Send(std::int32_t size, const char* name, std::int32_t device, bool reliable);
+    static void SendLogged(std::int32_t size, const char* line, std::int32_t device, bool reliable);
+    static MultiplayerMatchSettings& Settings();
+    static SyncContext& Context();
+    static Comms* Transport();
+    // The bytes of a received message after the read position; whether at
+    // least that many are left (else one log line for the dropped message).
+    static std::int64_t BytesLeft(DataStream& stream);
+    static bool HasBytes(DataStream& stream, std::int64_t bytes, const char* message);
+    // The next message queued before the pass began (end: the write
+    // position noted then); false when there is none.
+    static bool TakeMessage(Comms& comms, std::uint32_t end, std::uint8_t*& payload, std::uint32_t& length,
+                            std::uint8_t& device);
+
+    // Decoders; each answers false for a message it dropped.
+    bool DecodeRequestSettings(DataStream& stream, std::int32_t device);
+    bool DecodeSyncSettings(DataStream& stream, std::int32_t device);
+    bool DecodeSyncPlayerInfo(DataStream& stream, std::int32_t device, const MatchState* previous);
+    bool DecodePlayerInfo(DataStream& stream, std::int32_t device, const MatchState* previous, bool& seen,
+                          std::int32_t& slot);
+    bool DecodeSyncMatchState(DataStream& stream, std::int32_t device);
+    bool DecodeNextMatch(DataStream& stream, std::int32_t device);
+    bool DecodeStopMatchRequest(DataStream& stream, std::int32_t device);
+    bool DecodeRequestMatchState(DataStream& stream, std::int32_t device);
+    bool DecodeStartMatchRequest(DataStream& stream, std::int32_t device);
+    bool DecodeNextMatchVote(DataStream& stream, std::int32_t device);
+    bool DecodeDisconnect(DataStream& stream, std::int32_t device);
+    bool DecodeRequestChangeTeam(DataStream& stream, std::int32_t device);
+    bool DecodeUpdatePlayerRank(DataStream& stream, std::int32_t device);
+    bool DecodeKickOutPlayer(DataStream& stream, std::int32_t device);
+    bool DecodeSyncPlayerXp(DataStream& stream, std::int32_t device);
+    bool DecodeCorruptedProfile(DataStream& stream, std::int32_t device);
+    bool DecodeSetMatchHost(DataStream& stream, std::int32_t device);
+    bool DecodeReportPlayer(DataStream& stream, std::int32_t device);
+    static bool DecodeVoiceChatRoom(DataStream& stream, std::int32_t device);
+    // A respawn waits (false) while it names a later match or an object
+    // not there yet; its placement is combat's.
+    bool DecodeRespawn(DataStream& stream);
+    // Combat, the game modes and the events decode the other ids.
+    bool DecodeOther(std::uint8_t id, DataStream& stream, std::int32_t device);
+
+    void EncodeSyncMatchStateBody(DataStream& stream);
+    // The conquest zones' block of modes 4 and 9 (39 bytes).
+    void EncodeZoneBlock(DataStream& stream) const;
+    void DecodeZoneBlock(DataStream& stream);
+    void EncodeSyncPlayerInfoBody(DataStream& stream, bool allSlots);
+    void EncodeNextMatchVoteBody(DataStream& stream) const;
+    void ReadServerVote(DataStream& stream);
+    // The sender's player slot on the server, -1 when the device has none.
+    std::int32_t SenderSlot(std::int32_t device) const;
+    // Whether the device may send what only the match host sends.
+    bool IsHostDevice(std::int32_t device) const;
+    bool EvaluateEndConditions();
+    void Decide(std::uint8_t state);
+    void RecomputeFreeOutfits(bool skipLocal);
+    void RefreshSlotCount();
+    void LogPlayerStats() const;
+    void RestartOrLoad();
+    void ApplyClockToHud();
+    bool IsTeamMode() const;
+    std::int32_t CountTeam(std::int32_t team) const;
+    std::unique_ptr<MultiplayerStatsManager> m_ownedStats;
+
+public:
+    // ---- What the settings read of the room (set by tests until the
+    // room's rank and player count are built), and capture-the-flag
+    // carriers as room membership reads them.
+    std::int32_t GetMatchRank() const { return m_matchRank; }
+    std::int32_t GetConnectedPlayerCount() const { return m_connectedPlayers; }
+    std::int32_t m_matchRank = 0;
+    std::int32_t m_connectedPlayers = 0;
+    bool IsCaptureTheFlag() const { return m_captureTheFlag; }
+    GameObject* GetCarriedFlag(GameObject* character) const
+    {
+        for (const Carry& carry : m_carries)
+            if (carry.carrier == character)
+                return carry.flag;
+        return nullptr;
+    }
+    struct Carry
+    {
+        GameObject* carrier;
+        GameObject* flag;
+    };
+    bool m_captureTheFlag = false;
+    Carry m_carries[4] = {};
+
+    // ---- Game modes: a functional fake of the match as the game-mode
+    // events, the timed mode step and the match start use it (set by tests
+    // unless said otherwise). Roles and match state: the match host, waiting
+    // for players, the end phase, the match state number and the remaining
+    // match time (-1 without a time limit). Player records: the state of
+    // each player slot's record (kPlayerPlaying while playing) and the local
+    // player's index (-1 none). Flags of teams 0 and 1 and the neutral hill
+    // flag (team -1), each with its holder, the two flag bases and the hill
+    // point. The bomb's owner and reference point, the defusers. Conquest
+    // zones with their members, owners and progress timers advanced by ms x
+    // a rate, and the points queued for the conquest broadcast. Sabotage
+    // devices and the current one's health. VIPs with their replacement
+    // timers (-1 stopped) and the candidates the next VIP is chosen from.
+    // Team and player scores. Messages to the peers and score-display
+    // refreshes are recorded; RequestGameplayMessage declines while
+    // m_declineMessages is set.
+    static constexpr std::int32_t kPlayerPlaying = 1;
+    static constexpr std::int32_t kZoneCount = 3;
+    static constexpr std::int32_t kNoTimer = -1;
+    bool IsPlaying(const GameObject* character) const;
+    std::int32_t GetLocalPlayerIndex() const { return m_localPlayerIndex; }
+
+    GameObject* GetFlag(std::int32_t team) const { return FlagSlot(team) >= 0 ? m_modeFlags[FlagSlot(team)] : nullptr; }
+    GameObject* GetFlagHolder(std::int32_t team) const
+    {
+        return FlagSlot(team) >= 0 ? m_flagHolders[FlagSlot(team)] : nullptr;
+    }
+    void SetFlagHolder(std::int32_t team, GameObject* holder)
+    {
+        if (FlagSlot(team) >= 0)
+            m_flagHolders[FlagSlot(team)] = holder;
+    }
+    GameObject* GetFlagBase(std::int32_t team) const { return team == 0 || team == 1 ? m_flagBases[team] : nullptr; }
+    GameObject* GetHillPoint() const { return m_hillPoint; }
+    void RefreshFlagPlacement(std::int32_t team);
+
+    GameObject* GetBombOwner() const { return m_bombOwner; }
+    void SetBombOwner(GameObject* owner) { m_bombOwner = owner; }
+    GameObject* GetBombReference() const { return m_bombReference; }
+    bool IsDefuser(const GameObject* character) const;
+    void AddDefuser(GameObject* character);
+    void RemoveDefuser(const GameObject* character);
+    std::int32_t GetDefuserCount() const { return static_cast<std::int32_t>(m_defusers.size()); }
+
+    // Zone members; the count of members in a team; whether the character
+    // is a member (zone -1: of any zone, answering the zone index).
+    void AddZoneMember(std::int32_t zone, GameObject* character);
+    void RemoveZoneMember(std::int32_t zone, const GameObject* character);
+    std::int32_t CountZoneMembers(std::int32_t zone, std::int32_t team) const;
+    bool IsZoneMember(std::int32_t zone, const GameObject* character) const;
+    const std::vector<GameObject*>& GetZoneMembers(std::int32_t zone) const;
+    void SetZoneOwnerTeam(std::int32_t zone, std::int32_t team);
+    float GetZoneTimer(std::int32_t zone) const { return ValidZone(zone) ? m_zoneTimers[zone] : 0.0f; }
+    void SetZoneTimer(std::int32_t zone, float ms)
+    {
+        if (ValidZone(zone))
+            m_zoneTimers[zone] = ms;
+    }
+    float GetZoneRate(std::int32_t zone) const { return ValidZone(zone) ? m_zoneRates[zone] : 0.0f; }
+    void SetZoneRate(std::int32_t zone, float rate)
+    {
+        if (ValidZone(zone))
+            m_zoneRates[zone] = rate;
+    }
+    void AdvanceZoneTimer(std::int32_t zone, std::int32_t ms)
+    {
+        if (ValidZone(zone))
+            m_zoneTimers[zone] += static_cast<float>(ms) * m_zoneRates[zone];
+    }
+    void QueueConquestPoint(std::int32_t team);
+    bool HasQueuedConquestPoints() const { return m_queuedConquestPoints[0] + m_queuedConquestPoints[1] > 0; }
+    // Sends the queued points ("kIncConquestScore") and clears the queue.
+    void SendIncConquestScore();
+    void SendZoneCapture(std::int32_t zone, std::int32_t team);
+
+    GameObject* GetSabotageDevice() const { return m_sabotageDevice; }
+    std::int32_t GetSabotageDeviceHealth() const { return m_sabotageDeviceHealth; }
+    // Records the device as done; whether it was done before.
+    bool CompleteSabotageDevice(GameObject* device);
+
+    GameObject* GetVIP(std::int32_t team) const { return team == 0 || team == 1 ? m_vips[team] : nullptr; }
+    void SetVIP(std::int32_t team, GameObject* character)
+    {
+        if (team == 0 || team == 1)
+            m_vips[team] = character;
+    }
+    void StartVIPTimer(std::int32_t team)
+    {
+        if (team == 0 || team == 1)
+            m_vipTimers[team] = 0;
+    }
+    // The first living candidate of the team that is not its VIP; null when none.
+    GameObject* ChooseNextVIP(std::int32_t team);
+
+    void AddTeamScore(std::int32_t team, std::int32_t points);
+    bool RequestGameplayMessage(GameObject* character, std::int32_t event, std::int32_t value);
+    bool RequestGameplayMessage(GameObject* character, std::int32_t event, GameObject* target);
+
+    std::int32_t m_playerStates[12] = {};
+    std::int32_t m_localPlayerIndex = -1;
+    GameObject* m_modeFlags[3] = {};
+    GameObject* m_flagHolders[3] = {};
+    GameObject* m_flagBases[2] = {};
+    GameObject* m_hillPoint = nullptr;
+    GameObject* m_bombOwner = nullptr;
+    GameObject* m_bombReference = nullptr;
+    std::vector<GameObject*> m_defusers;
+    std::vector<GameObject*> m_zoneMembers[kZoneCount];
+    float m_zoneTimers[kZoneCount] = {};
+    float m_zoneRates[kZoneCount] = {1.0f, 1.0f, 1.0f};
+    std::int32_t m_queuedConquestPoints[2] = {};
+    GameObject* m_sabotageDevice = nullptr;
+    std::int32_t m_sabotageDeviceHealth = 0;
+    std::vector<GameObject*> m_doneSabotageDevices;
+    GameObject* m_vips[2] = {};
+    std::int32_t m_vipTimers[2] = {kNoTimer, kNoTimer};
+    std::vector<GameObject*> m_vipCandidates[2];
+    std::vector<std::pair<GameObject*, std::int32_t>> m_playerScores;
+    std::int32_t m_scoreDisplayUpdates = 0;
+    bool m_declineMessages = false;
+
+private:
+    // 0 and 1 for the teams, 2 for the hill flag (-1), -1 for anything else.
+    static std::int32_t FlagSlot(std::int32_t team) { return team == -1 ? 2 : (team == 0 || team == 1 ? team : -1); }
+    static bool ValidZone(std::int32_t zone) { return zone >= 0 && zone < kZoneCount; }
+
+public:
+    // Killstreaks on the server: the permission with its player cooldown,
+    // team cooldown and match limit (each forbids while above 0, logged),
+    // the timing test (the match's time limit in ms, -1 none), the launch
+    // record, the launch sent to the peers and a killstreak given back
+    // ("kAddKillStreak"), all recorded.
+    bool CanPlayerUseKillStreak(GameObject* player, std::int32_t index);
+    bool IsKillStreakTimingAllowed(std::int32_t timeAliveMs) const;
+    void UseKillStreak(GameObject* player, std::int32_t index);
+    void SendKillStreakEvent(GameObject* player, std::int32_t eventType, std::int32_t param);
+    void SendAddKillStreak(GameObject* player, std::int32_t index, bool bought);
+    std::int32_t m_playerCooldown = 0;
+    std::int32_t m_teamCooldown = 0;
+    std::int32_t m_killStreakMatchLimit = 0;
+    std::int64_t m_timeLimitMs = -1;
+    // The lottery messages from a peer: the request (66) changes nothing,
+    // the result (67) goes to the world's lottery; both recorded. Answers
+    // what the world answered (false for any other message).
+    static constexpr std::int32_t kLotteryRequest = 66;
+    static constexpr std::int32_t kLotteryResult = 67;
+    bool ReceiveLotteryMessage(World* world, std::int32_t message, GameObject* player, std::int32_t value);
+    // ---- End of the game-mode fake.
+
+    // The score copy an explosion takes and the changes it sends after its
+    // damage, and kills reported to the peers (recorded).
+    void SnapshotScores() { CallLog::Record("WorldSynchronizer::SnapshotScores"); }
+    void SendScoreChanges() { CallLog::Record("WorldSynchronizer::SendScoreChanges"); }
+    void SendKill(GameObject* killer, GameObject* victim, bool typeFlag);
+    // The match-over test and the top entry of the score table (set by tests).
+    std::int32_t GetLeadingScore() const { return m_leadingScore; }
+    std::int32_t m_leadingScore = 0;
+
+    // Network ids, as conditions and network snapshots read them (set by
+    // tests): ids 0 to 11 are the player slots (each with its team), ids
+    // from 12 on index the other networked objects. A lookup beyond both,
+    // or of an empty slot, answers null; an object the synchroniser does
+    // not know has no id (-1) and no player team (-1). Conquest zones by
+    // object (-1 for none) with the team that captured each (-1 for none),
+    // and the bomb.
+    std::vector<std::pair<GameObject*, std::int32_t>> m_zoneObjects;
+    std::vector<std::int32_t> m_zoneOwnerTeams;
+    GameObject* m_bomb = nullptr;
+    std::int32_t GetZoneIndex(const GameObject* object) const;
+    std::int32_t GetZoneOwnerTeam(std::int32_t zone) const;
+    GameObject* GetBomb() const { return m_bomb; }
+    // The bomb-site objects set back when the World stops the bomb sounds
+    // (recorded).
+    void ResetBombSites() { CallLog::Record("WorldSynchronizer::ResetBombSites"); }
+
+    // A character's life in the match: the respawn request (answering
+    // m_respawnAllowed), the respawn announced, the spawn sound and the end
+    // of a tag (recorded); the per-team test of the game mode (teams listed
+    // in m_modeTeams pass).
+    bool RequestRespawn(GameObject* character);
+    void ConfirmRespawn(GameObject* character);
+    void PlaySpawnSound(GameObject* character);
+    void RemoveTaggedPlayer(GameObject* character);
+    bool IsModeTeam(std::int32_t team) const;
+    bool m_respawnAllowed = true;
+    std::vector<std::int32_t> m_modeTeams;
+
+    // ---- The end of a match: whether the result is announced silently and
+    // the local player won, the map the vote chose, the match result (the
+    // winner's network id, the winning record's value, the two team scores
+    // and each player's entry by network id, with or without a score) and
+    // the players' names (all set by tests); refreshing the result, starting
+    // the next match and sending the match state to a peer (255: every
+    // one) are recorded.
+    struct PlayerResult
+    {
+        bool hasScore = true;
+        std::int32_t score = 0;
+    };
+    struct MatchResult
+    {
+        std::int32_t winnerNetworkId = -1;
+        std::int32_t winningValue = 0;
+        std::int32_t teamScores[2] = {};
+        std::map<std::int32_t, PlayerResult> players;
+    };
+    bool IsResultSilent() const { return m_resultSilent; }
+    bool IsWinner() const { return m_winner; }
+    // The in-game state's names for beginning play once the between-matches
+    // clock has run out and for telling the match state (recorded).
+    void StartNextMatch()
+    {
+        CallLog::Record("WorldSynchronizer::StartNextMatch");
+        BeginMatch();
+    }
+    void SendMatchState(std::int32_t peer)
+    {
+        CallLog::Record("WorldSynchronizer::SendMatchState " + std::to_string(peer));
+        SendSyncMatchState(peer);
+    }
+    void RefreshMatchResult() { CallLog::Record("WorldSynchronizer::RefreshMatchResult"); }
+    const MatchResult& GetMatchResult() const { return m_matchResult; }
+    // Null for a network id the result does not hold.
+    const PlayerResult* GetPlayerResult(std::int32_t networkId) const
+    {
+        auto found = m_matchResult.players.find(networkId);
+        return found == m_matchResult.players.end() ? nullptr : &found->second;
+    }
+    // Null for an object without a name.
+    const char* GetPlayerName(const GameObject* player) const
+    {
+        auto found = m_playerNames.find(player);
+        return found == m_playerNames.end() ? nullptr : found->second.c_str();
+    }
+    bool m_resultSilent = false;
+    bool m_winner = false;
+    MatchResult m_matchResult;
+    std::map<const GameObject*, std::string> m_playerNames;
+};

@@ -1,0 +1,390 @@
+// The match flow: the match-state record and message, stale states, the
+// clocks of new matches, kill accounting, ties, the next-map vote and the
+// match host's requests.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "multiplayer/MatchPlayerStats.h"
+#include "multiplayer/MatchState.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "support/SyncPeers.h"
+
+namespace {
+
+using gametest::SyncMatch;
+using gametest::SyncPeer;
+using gametest::Contains;
+using gametest::Occurrences;
+using gametest::Queue;
+using Bytes = std::vector<std::uint8_t>;
+
+std::int32_t ReadS32(const Bytes& bytes, std::size_t at)
+{
+    return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                     static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+TEST(MatchPlayerStats, FieldsKeepTheirBitsAndBit71)
+{
+    struct Field
+    {
+        const char* name;
+        void (MatchPlayerStats::*set)(std::int32_t);
+        std::int32_t (MatchPlayerStats::*get)() const;
+        std::int32_t bit;
+        std::int32_t width;
+        std::int32_t value;
+    };
+    const Field fields[] = {
+        {"kills", &MatchPlayerStats::SetKills, &MatchPlayerStats::GetKills, 0, 12, -3},
+        {"team", &MatchPlayerStats::SetTeam, &MatchPlayerStats::GetTeam, 12, 2, -1},
+        {"score", &MatchPlayerStats::SetScore, &MatchPlayerStats::GetScore, 14, 18, -70000},
+        {"objective", &MatchPlayerStats::SetObjectivePoints, &MatchPlayerStats::GetObjectivePoints, 32, 10, 1023},
+        {"deaths", &MatchPlayerStats::SetDeaths, &MatchPlayerStats::GetDeaths, 42, 11, 2047},
+        {"headshots", &MatchPlayerStats::SetHeadshots, &MatchPlayerStats::GetHeadshots, 53, 11, 1500},
+        {"connection", &MatchPlayerStats::SetConnection, &MatchPlayerStats::GetConnection, 64, 2, 1},
+        {"outfit", &MatchPlayerStats::SetOutfit, &MatchPlayerStats::GetOutfit, 66, 5, -1},
+    };
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.name);
+        MatchPlayerStats line;
+        line.bytes[8] = 0x80;
+        (line.*field.set)(field.value);
+        EXPECT_EQ(field.value, (line.*field.get)());
+        // Only the field's own bits (and the kept bit 71) are set.
+        for (std::int32_t bit = 0; bit < 72; ++bit) {
+            const bool set = (line.bytes[bit / 8] >> (bit % 8) & 1) != 0;
+            const bool inside = bit >= field.bit && bit < field.bit + field.width;
+            if (!inside && bit != 71)
+                EXPECT_FALSE(set) << bit;
+        }
+        EXPECT_EQ(0x80, line.bytes[8] & 0x80);
+        line.Clear();
+        EXPECT_EQ(-1, line.GetTeam());
+        EXPECT_EQ(0, line.GetKills());
+        EXPECT_EQ(0x80, line.bytes[8] & 0x80) << "kept by every writer";
+    }
+    MatchPlayerStats wide;
+    wide.SetKills(2048);
+    EXPECT_EQ(-2048, wide.GetKills()) << "twelve signed bits";
+}
+
+TEST(WorldSynchronizerMatchState, TheMessageCarriesIdsStateVoteModeAndRecords)
+{
+    SyncMatch match(1);
+    SyncPeer& host = *match.server;
+    WorldSynchronizer& sync = host.Make();
+    host.settings.leadingValue = 3;
+    host.settings.secondValue = 6;
+    host.settings.gameMode = 1;
+    sync.m_matchState.teamScores[1] = -2;
+    sync.m_matchState.clock = 12345;
+    sync.m_nextMatchVote.Set(0, 2);
+    sync.m_nextMatchVote.m_worldId = 1;
+    sync.SpawnPlayer(1, false, 1);
+    sync.SendSyncMatchState(255);
+    match.network.Settle();
+    const auto messages = SyncMatch::Drain(*match.clients[0]->comms);
+    ASSERT_EQ(1u, messages.size());
+    const Bytes& m = messages[0];
+    ASSERT_EQ(141u + 2 * 22, m.size()) << "two occupied slots";
+    EXPECT_EQ(3, m[0]);
+    EXPECT_EQ(3, ReadS32(m, 1));
+    EXPECT_EQ(7, ReadS32(m, 5)) << "the sequence grows before every message";
+    MatchState state;
+    state.Read(m.data() + 9);
+    EXPECT_EQ(-2, state.teamScores[1]);
+    EXPECT_EQ(12345, state.clock);
+    EXPECT_EQ(1, state.players[1].GetTeam());
+    EXPECT_EQ(68, m[130]);
+    EXPECT_EQ(2u, m[131] & 3u);
+    EXPECT_EQ(1, ReadS32(m, 135));
+    EXPECT_EQ(1, m[139]);
+    EXPECT_EQ(2, m[140]);
+    EXPECT_EQ(0, m[141]);
+    EXPECT_EQ(1, m[141 + 22]);
+}
+
+TEST(WorldSynchronizerMatchState, AnOlderStateIsIgnoredAndTheSameSequenceIsTakenTwice)
+{
+    SyncMatch match(1);
+    SyncPeer& host = *match.server;
+    SyncPeer& guest = *match.clients[0];
+    match.MakeAll();
+    host.settings.secondValue = 4;
+    SyncContext::SetCurrent(&host);
+    host.sync->m_matchState.teamScores[0] = 3;
+    host.sync->SendSyncMatchState(255);
+    match.network.Settle();
+    auto sent = SyncMatch::Drain(*guest.comms);
+    ASSERT_EQ(1u, sent.size());
+    Bytes state = sent[0];
+    auto deliver = [&](const Bytes& bytes) {
+        guest.comms->PutCustomMessageInQueue(const_cast<std::uint8_t*>(bytes.data()),
+                                             static_cast<std::uint32_t>(bytes.size()), 0);
+        return gametest::SyncLog([&] { guest.Pump(); });
+    };
+    const std::string ignore = "IGNORE PACKET !+!+!+!+!+!+!+!+!+!+!+!+!+!+!+!+!=============================";
+    EXPECT_FALSE(Contains(deliver(state), ignore));
+    EXPECT_EQ(3, guest.sync->GetTeamScore(0));
+    EXPECT_EQ(5, guest.settings.secondValue);
+    EXPECT_FALSE(Contains(deliver(state), ignore)) << "the same sequence again";
+    Bytes older = state;
+    older[5] = 4;
+    EXPECT_TRUE(Contains(deliver(older), ignore));
+    guest.settings.leadingValue = 1;
+    EXPECT_TRUE(Contains(deliver(state), ignore)) << "an earlier match";
+    state.resize(40);
+    EXPECT_TRUE(Contains(deliver(state), "DecodeSyncMatchState: short message dropped"));
+}
+
+TEST(WorldSynchronizerMatchState, TheZoneModesCarryTheirBlockBeforeTheRecords)
+{
+    SyncMatch match(1);
+    SyncPeer& host = *match.server;
+    SyncPeer& guest = *match.clients[0];
+    host.settings.gameMode = guest.settings.gameMode = 4;
+    match.MakeAll();
+    match.Exchange();
+    SyncContext::SetCurrent(&host);
+    host.sync->m_zoneCapture[1][2] = 77;
+    host.sync->SetZoneOwnerTeam(1, 1);
+    host.sync->m_zoneTimeValues[0] = 5000;
+    host.sync->SendSyncMatchState(255);
+    match.network.Settle();
+    const auto sent = SyncMatch::Drain(*guest.comms);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(140u + 39 + 1 + 2 * 22, sent[0].size());
+    EXPECT_EQ(WorldSynchronizer::kSyncPlayerInfo, sent[0][140 + 39]);
+    gametest::Queue(*guest.comms, sent[0]);
+    guest.Pump();
+    EXPECT_EQ(77, guest.sync->m_zoneCapture[1][2]);
+    EXPECT_EQ(1, guest.sync->GetZoneOwnerTeam(1));
+    EXPECT_EQ(-1, guest.sync->GetZoneOwnerTeam(0));
+    EXPECT_EQ(5000, guest.sync->m_zoneTimeValues[0]);
+    EXPECT_NE(nullptr, guest.sync->GetPlayer(0)) << "the records behind the block";
+}
+
+TEST(WorldSynchronizerMatchFlow, NewMatchesCountDownByMatchIdAndPlayRunsTheLimitPlusTenSeconds)
+{
+    struct Case
+    {
+        std::int16_t from;
+        bool custom;
+        std::uint8_t state;
+        std::int64_t clock;
+    };
+    const Case cases[] = {
+        {0, false, MatchState::kBetweenMatches, 60000},
+        {1, false, MatchState::kBetweenMatches, 10000},
+        {2, false, MatchState::kPlaying, 5 * 60000 + 10000},
+        {2, true, MatchState::kBetweenMatches, 90000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " " << c.custom);
+        SyncMatch match(0);
+        SyncPeer& host = *match.server;
+        WorldSynchronizer& sync = host.Make();
+        host.settings.leadingValue = c.from;
+        host.settings.customGame = c.custom;
+        sync.StartNewMatch();
+        EXPECT_EQ(c.from + 1, host.settings.leadingValue);
+        EXPECT_EQ(1, host.settings.secondValue) << "restarted, then the next match told";
+        EXPECT_EQ(c.state, sync.m_matchState.state);
+        EXPECT_EQ(c.clock, sync.m_matchState.clock);
+        EXPECT_TRUE(host.Called("RestartInPlace"));
+    }
+    SyncMatch match(0);
+    SyncPeer& host = *match.server;
+    WorldSynchronizer& sync = host.Make();
+    host.settings.timeLimit = 3;
+    sync.BeginMatch();
+    EXPECT_EQ(MatchState::kPlaying, sync.m_matchState.state);
+    EXPECT_EQ(3 * 60000 + 10000, sync.m_matchState.clock);
+    EXPECT_EQ(3 * 60000 + 10000, sync.GetMatchTime());
+    host.settings.timeLimit = 0;
+    EXPECT_EQ(-1, sync.GetMatchTime()) << "no time limit";
+}
+
+// A server in team mode 1 with the host in slot 0 and a guest in slot 1.
+struct KillMatch
+{
+    explicit KillMatch(std::int32_t mode) : match(0), host(*match.server)
+    {
+        host.settings.gameMode = mode;
+        host.settings.scoreLimit = 0;
+        sync = &host.Make();
+        sync->SpawnPlayer(0, true, 0);
+        sync->SpawnPlayer(1, false, 0);
+        sync->SpawnPlayer(2, false, 1);
+        sync->m_matchState.state = MatchState::kPlaying;
+    }
+    SyncMatch match;
+    SyncPeer& host;
+    WorldSynchronizer* sync = nullptr;
+};
+
+TEST(WorldSynchronizerKills, SuicidesAndTeamKillsTakeAKillNeverBelowZero)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t mode;
+        std::int32_t victim;
+        std::int32_t kills;
+        std::int32_t killsAfter;
+        std::int16_t teamAfter;
+    };
+    const Case cases[] = {
+        {"suicide at 0", 1, 0, 0, 0, 5},   {"team kill at 0", 1, 1, 0, 0, 5}, {"suicide at 3", 1, 0, 3, 2, 4},
+        {"team kill at 3", 8, 1, 3, 2, 4}, {"team kill, mode 2", 2, 1, 3, 2, 5}, {"enemy kill", 1, 2, 3, 4, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KillMatch k(c.mode);
+        k.sync->m_matchState.players[0].SetKills(c.kills);
+        k.sync->m_matchState.teamScores[0] = 5;
+        k.sync->RegisterKill(k.sync->GetPlayer(0), k.sync->GetPlayer(c.victim), false);
+        EXPECT_EQ(c.killsAfter, k.sync->m_matchState.players[0].GetKills());
+        EXPECT_EQ(c.teamAfter, k.sync->m_matchState.teamScores[0]);
+        EXPECT_EQ(1, k.sync->m_matchState.players[c.victim].GetDeaths());
+    }
+    KillMatch over(1);
+    over.sync->m_matchState.state = MatchState::kDecided;
+    over.sync->RegisterKill(over.sync->GetPlayer(0), over.sync->GetPlayer(2), true);
+    EXPECT_EQ(0, over.sync->m_matchState.players[0].GetKills()) << "no kill outside play";
+    EXPECT_EQ(0, over.sync->m_matchState.players[2].GetDeaths());
+    EXPECT_EQ(0, over.sync->m_matchState.players[0].GetHeadshots());
+}
+
+TEST(WorldSynchronizerKills, ATieAtTheTimeLimitIsNoticedOnceAndTheNextScoreDecides)
+{
+    KillMatch k(1);
+    WorldSynchronizer& sync = *k.sync;
+    sync.m_matchState.teamScores[0] = 2;
+    sync.m_matchState.teamScores[1] = 2;
+    k.host.hudClock = 0;
+    sync.UpdateWorldStateSync(50);
+    sync.UpdateWorldStateSync(50);
+    EXPECT_EQ(1, k.host.Count("ShowHudMessage 16"));
+    EXPECT_TRUE(sync.IsTiedAtTimeLimit());
+    EXPECT_FALSE(sync.IsMatchOver()) << "a tied lead plays on";
+    sync.RegisterKill(sync.GetPlayer(2), sync.GetPlayer(0), false);
+    EXPECT_TRUE(sync.IsMatchDecided());
+    EXPECT_TRUE(sync.IsMatchOver());
+}
+
+TEST(WorldSynchronizerKills, ScoreLimitsAndTheBombModeDecide)
+{
+    KillMatch limited(1);
+    limited.host.settings.scoreLimit = 3;
+    limited.sync->m_matchState.teamScores[1] = 2;
+    limited.sync->RegisterKill(limited.sync->GetPlayer(2), limited.sync->GetPlayer(0), false);
+    EXPECT_TRUE(limited.sync->IsMatchDecided());
+
+    KillMatch unlimited(1);
+    unlimited.sync->m_matchState.teamScores[1] = 200;
+    EXPECT_FALSE(unlimited.sync->IsMatchOver()) << "a score limit of 0 never ends the match";
+
+    KillMatch bomb(6);
+    bomb.sync->AddSecondTeamPoint();
+    EXPECT_EQ(1, bomb.sync->GetTeamScore(1));
+    EXPECT_TRUE(bomb.sync->IsMatchDecided()) << "the first point decides";
+    bomb.sync->AddSecondTeamPoint();
+    EXPECT_EQ(1, bomb.sync->GetTeamScore(1)) << "no point once play has ended";
+}
+
+TEST(WorldSynchronizerVote, SixVotesSwitchTheWorldOrBringANewProposal)
+{
+    WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
+    struct Case
+    {
+        std::int32_t vote;
+        std::int32_t voters;
+        std::int32_t world;
+        bool clock;
+    };
+    const Case cases[] = {{2, 6, 902, true}, {2, 5, 901, false}, {1, 6, 901, true}, {1, 5, 901, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.vote << " x" << c.voters);
+        SyncMatch match(0);
+        SyncPeer& host = *match.server;
+        WorldSynchronizer& sync = host.Make();
+        sync.m_nextMatchVote.m_worldId = 2;
+        for (std::int32_t slot = 0; slot < c.voters; ++slot)
+            sync.m_nextMatchVote.Set(slot, c.vote);
+        sync.m_matchState.clock = 40000;
+        sync.EvaluateNextMatchVotes();
+        EXPECT_EQ(c.world, host.settings.worldId);
+        EXPECT_EQ(c.clock ? 5000 : 40000, sync.m_matchState.clock);
+        EXPECT_EQ(c.clock, host.Called("SetMatchTimer 5000"));
+    }
+    WorldSynchronizer::s_mapWorldIds.clear();
+}
+
+TEST(WorldSynchronizerVote, AClientsVoteCountsForItsOwnSlotOnly)
+{
+    SyncMatch match(1);
+    SyncPeer& host = *match.server;
+    SyncPeer& guest = *match.clients[0];
+    match.MakeAll();
+    SyncContext::SetCurrent(&guest);
+    guest.sync->SendMyNextMatchVote(2);
+    match.Exchange();
+    EXPECT_EQ(2, host.sync->m_nextMatchVote.Get(1));
+    EXPECT_EQ(0, host.sync->m_nextMatchVote.Get(0));
+    EXPECT_EQ(2, guest.sync->m_nextMatchVote.Get(1)) << "the server's whole vote comes back";
+    SyncContext::SetCurrent(&host);
+    const std::uint8_t bad[] = {WorldSynchronizer::kNextMatchVote, 3, 0, 0, 0};
+    host.comms->PutCustomMessageInQueue(const_cast<std::uint8_t*>(bad), sizeof(bad), 0);
+    host.Pump();
+    EXPECT_EQ(2, host.sync->m_nextMatchVote.Get(1)) << "a vote outside 1 and 2 is refused";
+}
+
+TEST(WorldSynchronizerHost, RequestsComeOnlyFromTheMatchHostAndOnlyOnce)
+{
+    SyncMatch match(1);
+    SyncPeer& host = *match.server;
+    SyncPeer& guest = *match.clients[0];
+    match.MakeAll();
+    // The guest's arrival ends the wait for players: a new match.
+    match.Exchange();
+    EXPECT_EQ(1, host.settings.leadingValue);
+    host.sync->m_matchState.state = MatchState::kPlaying;
+    SyncContext::SetCurrent(&guest);
+    guest.sync->m_matchState.state = MatchState::kPlaying;
+    guest.sync->RequestNextMatch();
+    EXPECT_TRUE(Contains(gametest::SyncLog([&] { guest.sync->RequestNextMatch(); }),
+                         "Skipping RequestNextMatch because it was already done"));
+    guest.sync->SendStopMatchRequest();
+    guest.settings.gameMode = 7;
+    guest.sync->SendStartMatch();
+    match.Exchange();
+    EXPECT_EQ(MatchState::kPlaying, host.sync->m_matchState.state) << "off-line a client is never the host";
+    EXPECT_EQ(1, host.settings.leadingValue);
+    EXPECT_NE(7, host.settings.gameMode);
+
+    // Online, the client whose record carries the host mark may.
+    SyncMatch online(1);
+    online.server->online = online.clients[0]->online = true;
+    SyncPeer& server = *online.server;
+    WorldSynchronizer& sync = server.Make();
+    sync.SpawnPlayer(1, false, 0);
+    sync.m_playerSlots[1].info.SetMatchHost(true);
+    sync.m_matchState.state = MatchState::kPlaying;
+    SyncPeer& owner = *online.clients[0];
+    owner.settings.leadingValue = 0;
+    owner.Make();
+    SyncContext::SetCurrent(&owner);
+    owner.sync->SendStopMatchRequest();
+    online.network.Settle();
+    server.Pump();
+    EXPECT_EQ(MatchState::kStopped, sync.m_matchState.state);
+}
+
+} // namespace

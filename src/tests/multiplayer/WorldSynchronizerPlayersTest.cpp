@@ -1,0 +1,258 @@
+// Player records and membership: joining through the records, leaving,
+// outfits and teams, ranks, names, and the checks on what a client may say
+// about other participants.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "multiplayer/PlayerInfo.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "support/SyncPeers.h"
+#include "weapons/Weapon.h"
+
+namespace {
+
+using gametest::SyncMatch;
+using gametest::SyncPeer;
+using gametest::Contains;
+using gametest::Occurrences;
+using gametest::Queue;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Record(std::uint8_t slot, const char* name, bool host = false)
+{
+    PlayerInfo info;
+    info.SetName(name);
+    info.SetRank(9);
+    info.SetMatchHost(host);
+    Bytes bytes = {slot};
+    bytes.insert(bytes.end(), info.bytes, info.bytes + PlayerInfo::kSize);
+    return bytes;
+}
+
+TEST(WorldSynchronizerJoin, AClientsOwnRecordSpawnsItOnTheServerWithWeaponsAndAMatchState)
+{
+    SyncMatch match(1);
+    SyncPeer& host = *match.server;
+    SyncPeer& guest = *match.clients[0];
+    auto record = gametest::ReadObjectRecord(gametest::BuildKindRecord(GameObject::kTypeWeapon));
+    Weapon rifle(GameObject::kTypeWeapon, record.release(), host.main, &host.world);
+    gametest::GiveWeapons(host.main, {&rifle});
+    match.MakeAll();
+    match.network.Settle();
+    const std::string log = gametest::SyncLog([&] { host.Pump(); });
+    GameObject* joined = host.sync->GetPlayer(1);
+    ASSERT_NE(nullptr, joined);
+    EXPECT_STREQ("Guest0", host.sync->m_playerSlots[1].info.GetName());
+    EXPECT_EQ(1, host.sync->m_matchState.players[1].GetConnection());
+    EXPECT_TRUE(Contains(log, "Sending weapons settings to client id 0")) << "a local-network server";
+    EXPECT_TRUE(Contains(log, "message: kSyncMatchState")) << "in the same frame";
+    // The join notice (the new match that follows may dress it anew).
+    std::int32_t notices = 0;
+    for (const std::string& call : host.calls)
+        notices += call.rfind("ShowPlayerMessage 132265 132269 ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(1, notices);
+
+    // The guest takes the server's records: the host's character appears.
+    match.network.Settle();
+    guest.Pump();
+    EXPECT_NE(nullptr, guest.sync->GetPlayer(0));
+    EXPECT_STREQ("Host", guest.sync->m_playerSlots[0].info.GetName());
+    EXPECT_EQ(guest.main, guest.sync->GetPlayer(1));
+    gametest::GiveWeapons(host.main, {});
+}
+
+TEST(WorldSynchronizerJoin, AServerTakesFromAClientOnlyTheClientsOwnRecord)
+{
+    SyncMatch match(2);
+    SyncPeer& host = *match.server;
+    WorldSynchronizer& sync = host.Make();
+    sync.SpawnPlayer(2, false, 1);
+    sync.m_playerSlots[2].info.SetName("Second");
+    Bytes message = {WorldSynchronizer::kSyncPlayerInfo};
+    for (const Bytes& entry : {Record(0, "Forged", true), Record(2, "Renamed"), Record(1, "First", true)})
+        message.insert(message.end(), entry.begin(), entry.end());
+    Queue(*host.comms, message, 0);
+    const std::string log = gametest::SyncLog([&] { host.Pump(); });
+    EXPECT_STREQ("Host", sync.m_playerSlots[0].info.GetName());
+    EXPECT_STREQ("Second", sync.m_playerSlots[2].info.GetName());
+    EXPECT_STREQ("First", sync.m_playerSlots[1].info.GetName());
+    EXPECT_FALSE(sync.m_playerSlots[1].info.IsMatchHost()) << "the host mark is not a client's to set";
+    EXPECT_TRUE(Contains(log, "may not write slot 0"));
+
+    // A record cut short changes nothing and the rest of the message ends.
+    Bytes cut = {WorldSynchronizer::kSyncPlayerInfo, 1, 'X'};
+    Queue(*host.comms, cut, 0);
+    EXPECT_TRUE(Contains(gametest::SyncLog([&] { host.Pump(); }), "cut short"));
+    EXPECT_STREQ("First", sync.m_playerSlots[1].info.GetName());
+}
+
+TEST(WorldSynchronizerJoin, AClientUnspawnsAParticipantMissingFromTheServersRecords)
+{
+    SyncMatch match(1);
+    SyncPeer& guest = *match.clients[0];
+    guest.settings.leadingValue = 0;
+    WorldSynchronizer& sync = guest.Make();
+    for (std::uint8_t slot : {0, 5}) {
+        sync.m_matchState.players[slot].SetConnection(1);
+        sync.m_matchState.players[slot].SetOutfit(slot);
+        sync.SpawnPlayer(slot, false, -1);
+    }
+    GameObject* five = sync.GetPlayer(5);
+    ASSERT_NE(nullptr, five);
+    Bytes message = {WorldSynchronizer::kSyncPlayerInfo};
+    for (const Bytes& entry : {Record(0, "Host"), Record(1, "Guest0")})
+        message.insert(message.end(), entry.begin(), entry.end());
+    Queue(*guest.comms, message, 0);
+    guest.Pump();
+    EXPECT_EQ(nullptr, sync.GetPlayer(5));
+    EXPECT_NE(nullptr, sync.GetPlayer(0));
+    EXPECT_TRUE(guest.Called(std::string("ShowPlayerMessage 132266 132269 ") + five->GetName()));
+    EXPECT_EQ(guest.main, sync.GetPlayer(1)) << "its own slot stays";
+}
+
+TEST(WorldSynchronizerTeams, FullTeamsAndTakenOutfits)
+{
+    SyncMatch match(7);
+    SyncPeer& host = *match.server;
+    host.settings.gameMode = 1;
+    WorldSynchronizer& sync = host.Make();
+    sync.UnspawnPlayer(0, false);
+    for (std::int32_t slot = 0; slot < 6; ++slot)
+        sync.SpawnPlayer(slot, false, 0);
+    for (std::int32_t slot = 0; slot < 6; ++slot)
+        ASSERT_NE(nullptr, sync.GetPlayer(slot)) << slot;
+    EXPECT_EQ(0u, sync.m_freeOutfitMask & 0x3F) << "every outfit of team 0 taken";
+    EXPECT_EQ(-1, sync.PickFreeOutfit(0));
+    sync.SpawnPlayer(6, false, 0);
+    EXPECT_EQ(nullptr, sync.GetPlayer(6)) << "no outfit: no character";
+    EXPECT_EQ(-1, sync.m_matchState.players[6].GetTeam());
+
+    // Slot 1 asks for team 0 while dead: refused, the team is full.
+    sync.SpawnPlayer(7, false, 1);
+    GameObject* seventh = sync.GetPlayer(7);
+    ASSERT_NE(nullptr, seventh);
+    seventh->AsCharacter()->health = 0.0f;
+    Queue(*host.comms, {WorldSynchronizer::kRequestChangeTeam, 7, 0}, 6);
+    host.Pump();
+    EXPECT_EQ(1, sync.m_matchState.players[7].GetTeam());
+    // Another participant's character cannot be moved by a client.
+    Queue(*host.comms, {WorldSynchronizer::kRequestChangeTeam, 7, 0}, 0);
+    EXPECT_TRUE(Contains(gametest::SyncLog([&] { host.Pump(); }), "may not move object 7"));
+}
+
+TEST(WorldSynchronizerTeams, TheTeamChoiceBalancesSidesAndNeverDividesByZero)
+{
+    SyncMatch match(0);
+    SyncPeer& host = *match.server;
+    host.settings.gameMode = 1;
+    WorldSynchronizer& sync = host.Make();
+    sync.m_matchState.players[0].SetTeam(0);
+    EXPECT_EQ(1, sync.ChooseTeamForNewPlayer(1)) << "team 0 has more players";
+    host.settings.gameMode = 0;
+    EXPECT_EQ(-1, sync.ChooseTeamForNewPlayer(1)) << "outside team modes";
+    // Both sides above the maximum player count: the smaller side.
+    host.settings.gameMode = 1;
+    host.settings.maxPlayers = 1;
+    for (std::int32_t slot = 0; slot < 5; ++slot) {
+        sync.m_playerSlots[slot].player = host.outfits[slot];
+        sync.m_matchState.players[slot].SetTeam(slot < 3 ? 0 : 1);
+    }
+    sync.m_playerSlotCount = 5;
+    EXPECT_EQ(1, sync.ChooseTeamForNewPlayer(5));
+    sync.m_matchState.players[2].SetTeam(1);
+    EXPECT_EQ(0, sync.ChooseTeamForNewPlayer(5));
+}
+
+TEST(WorldSynchronizerRecords, RanksNamesAndTheHostMark)
+{
+    EXPECT_EQ(52, WorldSynchronizer::ComputeDisplayRank(30, 2, 50));
+    EXPECT_EQ(30, WorldSynchronizer::ComputeDisplayRank(30, 0, 50));
+    PlayerInfo info;
+    info.SetName("TwentyCharactersLong");
+    EXPECT_STREQ("TwentyCharacter", info.GetName());
+    info.SetMatchHost(true);
+    info.SetRank(200);
+    EXPECT_EQ(200 & 0x7F, info.GetRank());
+    EXPECT_TRUE(info.IsMatchHost()) << "setting the rank keeps the mark";
+    info.SetSignatureBackground(0x2D);
+    info.SetVeteranRank(9);
+    EXPECT_EQ(0x2D, info.GetSignatureBackground());
+    EXPECT_EQ(9, info.GetVeteranRank());
+
+    SyncMatch match(1);
+    SyncPeer& host = *match.server;
+    host.veteranRank = 2;
+    host.playerName = "TwentyCharactersLong";
+    WorldSynchronizer& sync = host.Make();
+    EXPECT_STREQ("TwentyCharacter", sync.m_playerSlots[0].info.GetName());
+    sync.SpawnPlayer(1, false, 0);
+    GameObject* other = sync.GetPlayer(1);
+    sync.m_playerSlots[1].info.SetVeteranRank(2);
+    EXPECT_EQ(52, sync.GetPlayerDisplayRank(other));
+
+    // The server takes no rank from its clients.
+    Queue(*host.comms, {WorldSynchronizer::kUpdatePlayerRank, 1, 40}, 0);
+    host.Pump();
+    EXPECT_EQ(0, sync.m_playerSlots[1].info.GetRank());
+}
+
+TEST(WorldSynchronizerRecords, AClientNamesOnlyItselfAsLeavingOrAsTheNewHost)
+{
+    SyncMatch match(2);
+    SyncPeer& host = *match.server;
+    host.online = true;
+    WorldSynchronizer& sync = host.Make();
+    sync.SpawnPlayer(1, false, 0);
+    sync.SpawnPlayer(2, false, 1);
+    sync.m_playerSlots[2].info.SetName("Owner");
+    host.roomOwnerName = "Owner";
+    // Device 1 (slot 2) names slot 1 as leaving: its own device goes.
+    Queue(*host.comms, {WorldSynchronizer::kDisconnect, 1}, 1);
+    const std::string log = gametest::SyncLog([&] { host.Pump(); });
+    EXPECT_TRUE(Contains(log, "named slot 1, its own is used"));
+    EXPECT_NE(nullptr, sync.GetPlayer(1));
+    EXPECT_EQ(nullptr, sync.GetPlayer(2));
+
+    host.comms->AddDevice(new CommsDevice(), 1, false, false);
+    host.comms->Connected(1);
+    sync.SpawnPlayer(2, false, 1);
+    sync.m_playerSlots[2].info.SetName("Owner");
+    // Slot 1 is not the room's owner; slot 2 names slot 1; slot 2 names itself.
+    Queue(*host.comms, {WorldSynchronizer::kSetMatchHost, 1}, 0);
+    Queue(*host.comms, {WorldSynchronizer::kSetMatchHost, 1}, 1);
+    host.Pump();
+    EXPECT_FALSE(sync.m_playerSlots[1].info.IsMatchHost());
+    Queue(*host.comms, {WorldSynchronizer::kSetMatchHost, 2}, 1);
+    EXPECT_TRUE(Contains(gametest::SyncLog([&] { host.Pump(); }), "New host found"));
+    EXPECT_TRUE(sync.m_playerSlots[2].info.IsMatchHost());
+
+    host.online = false;
+    Queue(*host.comms, {WorldSynchronizer::kSetMatchHost, 2}, 1);
+    EXPECT_TRUE(Contains(gametest::SyncLog([&] { host.Pump(); }), "DecodeSetMatchHost: ignored")) << "off-line the server hosts";
+}
+
+TEST(WorldSynchronizerRecords, TheVoiceChatRoomIsPassedOnOnlyByADedicatedServer)
+{
+    SyncMatch match(1);
+    SyncPeer& host = *match.server;
+    WorldSynchronizer& sync = host.Make();
+    const Bytes room = {WorldSynchronizer::kVoiceChatRoom, 4, 'r', 'o', 'o', 'm'};
+    Queue(*host.comms, room, 0);
+    EXPECT_FALSE(Contains(gametest::SyncLog([&] { host.Pump(); }), "Sending Voice chat room info"));
+    sync.m_localSlot = -1;
+    Queue(*host.comms, room, 0);
+    EXPECT_TRUE(Contains(gametest::SyncLog([&] { host.Pump(); }), "Sending Voice chat room info"));
+    // A length past the message, or negative, carries no name.
+    for (const Bytes& bad : {Bytes{WorldSynchronizer::kVoiceChatRoom, 9, 'x'}, Bytes{WorldSynchronizer::kVoiceChatRoom, 0x80}}) {
+        Queue(*host.comms, bad, 0);
+        EXPECT_FALSE(Contains(gametest::SyncLog([&] { host.Pump(); }), "Sending Voice chat room info"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// A multiplayer match between separate processes on loopback, over the UDP
+// transport and the synchroniser with the world kit of the tests.
+//
+//   mp_peer run                    starts a host and two clients as
+//                                  processes of this program; 0 when all of
+//                                  them end with 0
+//   mp_peer host                   hosts: takes both players, starts a
+//                                  match and its play, counts a kill, starts
+//                                  the next match and sees a client leave;
+//                                  prints its port first
+//   mp_peer client <port> <index>  asks for the settings, joins, follows the
+//                                  match; client 1 then leaves, client 0
+//                                  waits to see it gone (whichever slot the
+//                                  link gave it)
+//
+// The match secret travels in the environment, never on a command line.
+// Every peer gives up after 30 s of wall time.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "multiplayer/CWlanIPhone.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "support/PeerProcesses.h"
+#include "support/SyncPeers.h"
+#include "support/UdpLink.h"
+
+namespace {
+
+using gametest::SteadyTimer;
+
+constexpr int kGiveUpMs = 30000;
+
+std::string Secret()
+{
+    const char* secret = std::getenv(Comms::kSecretVariable);
+    return secret != nullptr ? secret : "";
+}
+
+int Host()
+{
+    SteadyTimer timer;
+    gametest::UdpTransport transport(Secret());
+    transport.SetClock(&timer);
+    transport.m_port = 0;
+    if (!transport.StartServer(true))
+        return 3;
+    std::printf("%u\n", static_cast<unsigned>(transport.GetBoundPort()));
+    std::fflush(stdout);
+    gametest::SyncPeer peer(&transport, "Host");
+    peer.settings.leadingValue = 0;
+    peer.settings.gameMode = 1;
+    WorldSynchronizer& sync = peer.Make();
+    enum Step { kJoin, kPlay, kKill, kNext, kLeave, kDone } step = kJoin;
+    std::uint64_t doneAt = 0;
+    const std::uint64_t start = timer.getRealTime();
+    while (timer.getRealTime() - start < kGiveUpMs) {
+        transport.update();
+        peer.Pump(16);
+        switch (step) {
+        case kJoin:
+            if (sync.GetPlayerCount() == 3 && sync.IsMatchEnded()) {
+                sync.BeginMatch();
+                step = kPlay;
+            }
+            break;
+        case kPlay:
+            if (sync.GetMatchState() == MatchState::kPlaying) {
+                sync.RegisterKill(sync.GetPlayer(1), sync.GetPlayer(2), true);
+                sync.SendSyncMatchState(255);
+                step = kKill;
+            }
+            break;
+        case kKill:
+            // The next match after the clients have had time to see the kill.
+            if (doneAt == 0)
+                doneAt = timer.getRealTime();
+            if (timer.getRealTime() - doneAt > 500) {
+                sync.StartNewMatch();
+                step = kNext;
+            }
+            break;
+        case kNext:
+            if (sync.GetPlayerCount() == 2)
+                step = kLeave;
+            break;
+        case kLeave:
+            doneAt = timer.getRealTime();
+            step = kDone;
+            break;
+        case kDone:
+            // Stays a little, so that its last match state arrives.
+            if (timer.getRealTime() - doneAt > 1000)
+                return 0;
+            break;
+        }
+        gametest::Sleep();
+    }
+    std::fprintf(stderr, "host: gave up at step %d\n", static_cast<int>(step));
+    return 2;
+}
+
+int Client(std::uint16_t port, std::uint32_t index)
+{
+    SteadyTimer timer;
+    gametest::UdpTransport transport(Secret());
+    transport.SetClock(&timer);
+    transport.m_port = port;
+    transport.SetServerAddress("127.0.0.1");
+    transport.StartClient();
+    transport.DiscoverServers();
+    gametest::SyncPeer peer(&transport, "Guest" + std::to_string(index));
+    peer.settings.leadingValue = -1;
+    SyncContext::SetCurrent(&peer);
+    WorldSynchronizer::s_requestedMatchSettings = false;
+    bool sawPlay = false;
+    bool sawKill = false;
+    std::int32_t playMatch = -1;
+    std::uint64_t leftAt = 0;
+    const std::uint64_t start = timer.getRealTime();
+    while (timer.getRealTime() - start < kGiveUpMs) {
+        transport.update();
+        if (transport.m_error != Comms::COMMS_ERROR_NONE) {
+            std::fprintf(stderr, "client %u: link error %d\n", index, transport.m_error);
+            return 1;
+        }
+        if (!peer.sync) {
+            SyncContext::SetCurrent(&peer);
+            if (transport.RequestConnectionId() != -1 && WorldSynchronizer::ProcessPreMatchMessages())
+                peer.Make();
+            gametest::Sleep();
+            continue;
+        }
+        peer.Pump(16);
+        WorldSynchronizer& sync = *peer.sync;
+        if (sync.GetMatchState() == MatchState::kPlaying && !sawPlay) {
+            sawPlay = true;
+            playMatch = peer.settings.leadingValue;
+        }
+        if (sawPlay && sync.m_matchState.players[2].GetDeaths() == 1)
+            sawKill = true;
+        const bool sawNext = sawKill && peer.settings.leadingValue > playMatch;
+        if (index == 1 && sawNext && leftAt == 0) {
+            sync.SendDisconnect(true);
+            leftAt = timer.getRealTime();
+        }
+        // Leaves once its goodbye has had time to be acknowledged.
+        if (leftAt != 0 && timer.getRealTime() - leftAt > 500)
+            return 0;
+        if (index == 0 && sawNext && sync.GetPlayerCount() == 2)
+            return 0;
+        gametest::Sleep();
+    }
+    std::fprintf(stderr, "client %u: gave up (play %d kill %d match %d)\n", index, sawPlay, sawKill,
+                 peer.settings.leadingValue);
+    return 2;
+}
+
+int Run(const char* self)
+{
+    ::setenv(Comms::kSecretVariable, "separate processes secret", 1);
+    int output = -1;
+    const pid_t host = gametest::Start({self, "host"}, &output);
+    if (host < 0)
+        return 3;
+    const long port = gametest::ReadPort(output);
+    bool ok = port > 0 && port < 65536;
+    std::vector<pid_t> clients;
+    for (std::uint32_t i = 0; ok && i < 2; ++i)
+        clients.push_back(gametest::Start({self, "client", std::to_string(port), std::to_string(i)}, nullptr));
+    for (const pid_t client : clients)
+        ok &= gametest::Succeeded(client, "a client");
+    ok &= gametest::Succeeded(host, "the host");
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "run" && argc == 2)
+        return Run(argv[0]);
+    if (mode == "host" && argc == 2)
+        return Host();
+    if (mode == "client" && argc == 4)
+        return Client(static_cast<std::uint16_t>(std::strtoul(argv[2], nullptr, 10)),
+                      static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)));
+    std::fprintf(stderr, "usage: mp_peer run | host | client <port> <index>\n");
+    return 2;
+}
