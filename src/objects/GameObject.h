@@ -363,9 +363,9 @@ public:
     // root lifted by the object's height above the node).
     void SetModelGroundOffset();
     // The fall handling of a player standing on the ground, run by the
-    // character's update while no interpolated move carries it. Nothing of
-    // the object's own fall state changes here: the automaton's fall actions
-    // and conditions and the airborne phase of the character set and clear it.
+    // character's update while no interpolated move carries it. It has
+    // nothing to do yet: the fall state is set and cleared by the
+    // automaton's fall actions and by the character's airborne phase.
     void UpdateFall(std::int32_t dt);
     // The navigation floor straight under (or over) the point; distance -1
     // when there is none.
@@ -809,8 +809,8 @@ public:
     // shadow manager when it casts a shadow.
     void OnSeen();
     StateAutomat::State* GetCurrentState();
-    // Runs the entry of the automaton's current state again (its animation
-    // choice); nothing without a current state.
+    // Runs the object's entry of the automaton's current state again;
+    // nothing without a current state.
     void RestartState();
     // With an automaton, whether its current state names an animation;
     // without one, whether the model runs a controller, a script animation
