@@ -369,8 +369,9 @@ public:
     // step with the landing, the player's sprint and hint bookkeeping, the
     // dead player's turn toward the killer, and emitters let go.
     void UpdateStamina(std::int32_t dt, bool match);
+    void UpdateIdleStateAnimation();
     void FollowLine(std::int32_t dt);
-    void UpdateGroundStep(std::int32_t dt, bool match, bool alive);
+    void UpdateGroundStep(std::int32_t dt, bool player, bool match, bool alive);
     void UpdateAirborneStep(std::int32_t dt, bool player, bool match);
     void UpdateSprintBookkeeping(std::int32_t dt);
     void FaceKiller(bool match);

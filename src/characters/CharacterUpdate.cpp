@@ -9,9 +9,11 @@
 
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
+#include "characters/AnimatorTreeSelector.h"
 #include "level/SceneObject.h"
 #include "random/GameRandom.h"
 #include "objects/CoverZone.h"
+#include "objects/IdleState.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
@@ -21,6 +23,7 @@
 #include "standin/Hud.h"
 #include "standin/SoundManager.h"
 #include "tymp_engine.h"
+#include "weapons/Weapon.h"
 #include "world/World.h"
 
 namespace {
@@ -33,6 +36,10 @@ constexpr std::uint8_t kNetworkStanceSprint = 6;
 constexpr std::uint32_t kCharacterMoveLocks = 0x4 | 0x8 | 0x10;
 constexpr std::int32_t kAiModeFree = 0;
 constexpr std::int32_t kAiModeMoving = 5;
+// The idle state's record type, and the two posture bits its choice reads.
+constexpr std::int32_t kStateTypeIdle = 21;
+constexpr std::uint32_t kCharacterPostureA = 0x100000;
+constexpr std::uint32_t kCharacterPostureB = 0x200000;
 
 const Hud* PlayerHud()
 {
@@ -166,6 +173,10 @@ void Character::Update(std::int32_t dt)
     // 5. The spine takes the aim.
     ApplySpineRotation();
 
+    // 6. A computer-controlled humanoid standing in an idle state.
+    if (!player && IsHumanoid())
+        UpdateIdleStateAnimation();
+
     // 7. Heal over time, after its delay.
     if (healOverTimeRate > 0 && (healOverTimeDelay < 1 || (healOverTimeDelay -= dt) < 1)) {
         healOverTimeDelay = 0;
@@ -286,7 +297,7 @@ void Character::Update(std::int32_t dt)
     // 27 to 29.
     movedThisFrame = 0;
     if (!airborne)
-        UpdateGroundStep(dt, match, alive);
+        UpdateGroundStep(dt, player, match, alive);
     else
         UpdateAirborneStep(dt, player, match);
 
@@ -373,6 +384,34 @@ void Character::Update(std::int32_t dt)
     }
 }
 
+void Character::UpdateIdleStateAnimation()
+{
+    SceneObject* model = m_sceneObject;
+    if (!model || !m_automaton || m_automaton->GetCurrentStateType() != kStateTypeIdle)
+        return;
+    auto* idle = dynamic_cast<IdleState*>(GetCurrentState());
+    if (!idle)
+        return;
+    const Weapon* weapon = GetCurrentWeapon();
+    const Structs::Weapon* record = weapon ? weapon->GetBaseDescriptor() : nullptr;
+    const bool oneHanded = record && record->oneHanded != 0;
+    const bool playingMove = IsPlayingMovingAnimation();
+    const std::int32_t chosen =
+        idle->PickAnimation(alertLevel, crouched != 0, !oneHanded && PrefersCrouchedMove(), randomFlagB == 0,
+                            playingMove, (characterFlags & kCharacterPostureA) != 0,
+                            (characterFlags & kCharacterPostureB) != 0, oneHanded);
+    // The idle pick still playing: nothing to hand back yet.
+    if (!playingMove && chosen == model->GetCurrentAnimation() && !model->IsAnimationAtEnd(g_slotMixed))
+        return;
+    // Otherwise the animation plays out once, and its end returns the
+    // character to the state's own choice.
+    model->SetLoop(false);
+    if (model->IsAnimationAtEnd(g_slotMixed)) {
+        movingAnimation = 0;
+        RestartState();
+    }
+}
+
 void Character::UpdateStamina(std::int32_t dt, bool match)
 {
     const std::int32_t side = match ? 1 : 0;
@@ -425,10 +464,14 @@ void Character::FollowLine(std::int32_t dt)
     m_position.Z += toZ / distance * step;
 }
 
-void Character::UpdateGroundStep(std::int32_t dt, bool match, bool alive)
+void Character::UpdateGroundStep(std::int32_t dt, bool player, bool match, bool alive)
 {
-    // The player's own fall handling belongs to the object framework, which
-    // does not have it yet; the separation steering follows.
+    // The player's fall handling, unless an interpolated move carries it or
+    // its arms.
+    if (player && !HasInterpolatedMove(this) && !HasInterpolatedMove(fpArms))
+        UpdateFall(dt);
+    // Separation steering: the push goes over the navigation floor, as any
+    // steered move does.
     if (stealthKillActive || inCutscene || m_attachParent || !(characterFlags & kCharacterOwnSteering) || !alive ||
         (m_stance & kFallBits) != 0 || (match && IsLivingHumanPlayer()))
         return;
@@ -488,6 +531,7 @@ void Character::UpdateAirborneStep(std::int32_t dt, bool player, bool match)
     m_stance = 0;
     m_flags |= kFlagKeepOnGround;
     if (fpArms) {
+        SetModelGroundOffset();
         fpArms->m_flags |= kFlagKeepOnGround;
         SnapToGround(false);
     }

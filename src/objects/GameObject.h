@@ -359,7 +359,14 @@ public:
     // others at the model's vertical offset. Without force only objects
     // kept on the ground (flag bit 18) that are not mounted.
     bool SnapToGround(bool force);
+    // Sets the model onto the floor of the navigation node (the model's inner
+    // root lifted by the object's height above the node).
     void SetModelGroundOffset();
+    // The fall handling of a player standing on the ground, run by the
+    // character's update while no interpolated move carries it. It has
+    // nothing to do yet: the fall state is set and cleared by the
+    // automaton's fall actions and by the character's airborne phase.
+    void UpdateFall(std::int32_t dt);
     // The navigation floor straight under (or over) the point; distance -1
     // when there is none.
     RayCastResult ProbeFloor(const vector3df& point, NavMeshPathFindingNode* hint);
@@ -802,6 +809,9 @@ public:
     // shadow manager when it casts a shadow.
     void OnSeen();
     StateAutomat::State* GetCurrentState();
+    // Runs the object's entry of the automaton's current state again;
+    // nothing without a current state.
+    void RestartState();
     // With an automaton, whether its current state names an animation;
     // without one, whether the model runs a controller, a script animation
     // is chosen or the model's own timeline animation plays.

@@ -307,6 +307,12 @@ void GameObject::OnSeen()
 
 StateAutomat::State* GameObject::GetCurrentState() { return m_automaton ? m_automaton->GetCurrentState() : nullptr; }
 
+void GameObject::RestartState()
+{
+    if (StateAutomat::State* state = GetCurrentState())
+        OnEnterState(state);
+}
+
 bool GameObject::IsAnimated()
 {
     if (m_automaton) {

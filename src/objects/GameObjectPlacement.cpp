@@ -313,6 +313,8 @@ void GameObject::SetModelGroundOffset()
         m_sceneObject->SetInnerRootOffset({0.0f, m_position.Y - m_navNode->GetPosition().Y, 0.0f});
 }
 
+void GameObject::UpdateFall(std::int32_t) {}
+
 RayCastResult GameObject::ProbeFloor(const vector3df& point, NavMeshPathFindingNode* hint)
 {
     RayCastResult result;

@@ -1,19 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "characters/Character.h"
+#include "level/SceneObject.h"
+#include "objects/IdleState.h"
+#include "records/Weapon.h"
 #include "standin/AIManager.h"
 #include "standin/AchievementsManager.h"
 #include "standin/SoundManager.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LevelKitSound.h"
+#include "support/LevelKitStates.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
+#include "weapons/Weapon.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
@@ -333,12 +341,17 @@ TEST_F(CharacterUpdate, LandingAndFallDamage)
         player->m_position = vector3df(200, GameObject::kEyeHeight + 1.5f, 200);
         player->fallStartHeight = GameObject::kEyeHeight + c.fall;
         player->airVelocity = vector3df(0, -1000, 0);
+        SceneObject model;
+        player->m_sceneObject = &model;
         player->Update(100);
+        player->m_sceneObject = nullptr;
         EXPECT_EQ(player->airborne, 0);
         EXPECT_EQ(player->landed, 0);
         EXPECT_NEAR(player->m_position.Y, GameObject::kEyeHeight, 1e-3f);
         EXPECT_EQ(player->health, c.after);
         EXPECT_EQ(SoundsPlayed(), std::vector<std::int32_t>{820});
+        // The model is set onto the floor it landed on.
+        EXPECT_NEAR(model.innerRootOffset.Y, GameObject::kEyeHeight, 1e-3f);
     }
     // Still 2 units above: in the air.
     player->airborne = 1;
@@ -704,6 +717,184 @@ TEST_F(CharacterUpdate, SeparationSteersOffNeighbours)
     a->characterFlags &= ~Character::kCharacterOwnSteering;
     a->Update(16);
     EXPECT_EQ(a->movedThisFrame, 0);
+}
+
+// Soldiers standing in an idle state (record type 21). The state's idle
+// lists hold the three reserved names, which resolve to fixed indices
+// without an animation set: "self" 0 and "&" 1 mark the list a case must
+// reach, every other list holds "cutscene" (2).
+class IdleStateAnimation : public CharacterUpdate
+{
+protected:
+    static constexpr std::int32_t kEntrySound = 4321;
+    static constexpr std::int32_t kActionPlaySound = 426;
+
+    // Automata of one state each: an idle state whose marker "&" sits at
+    // record field f (kMarkedIdle + f, none at kMarkedIdle + kCount), the
+    // idle state with "self" at field 10, and a move state (type 14).
+    static constexpr std::int32_t kMarkedIdle = 300;
+    static constexpr std::int32_t kSelfAtTen = kMarkedIdle + IdleState::kCount + 1;
+    static constexpr std::int32_t kMoveState = kSelfAtTen + 1;
+
+    IdleStateAnimation()
+    {
+        for (std::int32_t f = 0; f < IdleState::kCount; ++f)
+            resources.Set(kMarkedIdle + f, gametest::BuildAutomaton({Idle({{f, "&"}})}));
+        resources.Set(kMarkedIdle + IdleState::kCount, gametest::BuildAutomaton({Idle({})}));
+        resources.Set(kSelfAtTen, gametest::BuildAutomaton({Idle({{10, "self"}})}));
+        resources.Set(kMoveState, gametest::BuildAutomaton({gametest::ObjectState(14)}));
+        resources.Mount();
+    }
+    ~IdleStateAnimation() override
+    {
+        for (Character* c : modelled)
+            c->m_sceneObject = nullptr;
+    }
+    // The character runs the automaton and shows the test's model.
+    void RunState(Character* c, std::int32_t automaton)
+    {
+        c->m_automaton = new StateAutomat(c, nullptr);
+        c->m_automaton->InitFromResource(automaton);
+        c->m_automaton->Restart();
+        if (auto* idle = dynamic_cast<IdleState*>(c->m_automaton->GetState(0)))
+            idle->BindToModel(c);
+        c->m_sceneObject = &model;
+        modelled.push_back(c);
+    }
+    // An idle state whose lists hold the names at their record fields
+    // (0-based) and "cutscene" elsewhere; entering it plays kEntrySound.
+    static gametest::StateSpec Idle(const std::vector<std::pair<std::int32_t, std::string>>& names)
+    {
+        gametest::ObjectStateFields fields;
+        fields.names.assign(IdleState::kCount, "cutscene");
+        for (const auto& [field, name] : names)
+            fields.names[static_cast<std::size_t>(field)] = name;
+        fields.action = kActionPlaySound;
+        fields.actionParam = kEntrySound;
+        return gametest::ObjectState(21, fields);
+    }
+    Character* Soldier(std::int32_t automaton)
+    {
+        Character* soldier = level.AddCharacter("Soldier" + std::to_string(modelled.size()), 2, {100, 0, 100});
+        Stand(soldier);
+        RunState(soldier, automaton);
+        soldier->randomFlagB = 1;
+        SoundManager::GetInstance()->plays.clear();
+        CallLog::Clear();
+        return soldier;
+    }
+    static bool LoopSwitchedOff() { return !gametest::LoggedCalls("SceneObject::SetLoop off").empty(); }
+    bool StateEnteredAgain() const
+    {
+        const auto played = SoundsPlayed();
+        return std::find(played.begin(), played.end(), kEntrySound) != played.end();
+    }
+
+    gametest::LevelResources resources;
+    SceneObject model;
+    std::vector<Character*> modelled;
+    std::vector<std::unique_ptr<Weapon>> weapons;
+};
+
+// The choice takes the alert level, the crouch, the crouched-move
+// preference (not with a one-handed weapon), the negated second variety
+// flag and the two posture bits: each case reaches the one list that holds
+// the model's current animation, so the character leaves it playing.
+TEST_F(IdleStateAnimation, ChoiceReadsTheCharactersPosture)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t field;
+        std::int32_t alertLevel;
+        bool crouched;
+        bool preferCrouchedMove;
+        bool flagB;
+        std::uint32_t flags;
+        bool oneHanded;
+    };
+    const Case cases[] = {
+        {"alert 1", 5, 1, false, false, true, 0, false},
+        {"alert 3, second flag clear", 6, 3, false, false, false, 0, false},
+        {"crouched, crouched move preferred", 8, 0, true, true, true, 0, false},
+        {"crouched, second flag clear", 7, 0, true, false, false, 0, false},
+        {"posture bit 20", 1, 0, false, false, true, 0x100000, false},
+        {"posture bit 21", 3, 0, false, false, true, 0x200000, false},
+        {"crouched with a one-handed weapon: the secondary", -1, 0, true, true, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character* soldier = Soldier(kMarkedIdle + (c.field >= 0 ? c.field : IdleState::kCount));
+        soldier->alertLevel = c.alertLevel;
+        soldier->crouched = c.crouched ? 1 : 0;
+        soldier->randomFlagA = c.preferCrouchedMove ? 1 : 0;
+        soldier->randomFlagB = c.flagB ? 1 : 0;
+        soldier->characterFlags |= c.flags;
+        if (c.oneHanded) {
+            auto* record = new Structs::Weapon;
+            record->oneHanded = 1;
+            weapons.push_back(std::make_unique<Weapon>(GameObject::kTypeWeapon, record, soldier, nullptr));
+            gametest::HandWeapon(soldier, weapons.back().get());
+            soldier->availableWeaponCount = 1;
+        }
+        // "&" resolves to index 1; the one-handed crouch has no secondary (-1).
+        model.currentAnimation = c.field >= 0 ? 1 : -1;
+        model.animationAtEnd = false;
+        soldier->Update(10);
+        EXPECT_FALSE(LoopSwitchedOff());
+        soldier->m_sceneObject = nullptr;
+    }
+}
+
+// Another animation on the model, or a moving animation under way, plays
+// out once; its end clears the moving animation and enters the state
+// again. The player and a soldier in another state are left alone.
+TEST_F(IdleStateAnimation, AFinishedAnimationReturnsToTheState)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t current;
+        bool moving;
+        bool atEnd;
+        bool loopOff;
+        bool reentered;
+    };
+    // Alert level 0 reaches the list of field 10.
+    const Case cases[] = {
+        {"the choice still running", 0, false, false, false, false},
+        {"another animation running", 2, false, false, true, false},
+        {"another animation ended", 2, false, true, true, true},
+        {"the choice ended", 0, false, true, true, true},
+        {"a moving animation running", 0, true, false, true, false},
+        {"a moving animation ended", 0, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character* soldier = Soldier(kSelfAtTen);
+        soldier->movingAnimation = c.moving ? 1 : 0;
+        model.currentAnimation = c.current;
+        model.animationAtEnd = c.atEnd;
+        soldier->Update(10);
+        EXPECT_EQ(LoopSwitchedOff(), c.loopOff);
+        EXPECT_EQ(StateEnteredAgain(), c.reentered);
+        EXPECT_EQ(soldier->movingAnimation, c.moving && !c.atEnd ? 1 : 0);
+        soldier->m_sceneObject = nullptr;
+    }
+
+    // The player and a soldier in a move state (type 14) keep their loops.
+    model.currentAnimation = 2;
+    model.animationAtEnd = true;
+    RunState(player, kSelfAtTen);
+    Character* walker = level.AddCharacter("Walker", 2, {300, 0, 300});
+    Stand(walker);
+    RunState(walker, kMoveState);
+    for (Character* c : {player, walker}) {
+        SCOPED_TRACE(c == player ? "player" : "walker");
+        CallLog::Clear();
+        c->Update(10);
+        EXPECT_FALSE(LoopSwitchedOff());
+    }
 }
 
 } // namespace
