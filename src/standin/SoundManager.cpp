@@ -2,6 +2,8 @@
 
 #include "objects/GameObject.h"
 
+namespace standin {
+
 void SoundManager::AddAmbientSound(GameObject* object)
 {
     CallLog::Record(std::string("SoundManager::AddAmbientSound ") + (object ? object->GetName() : "(null)"));
@@ -65,3 +67,5 @@ std::int32_t SoundManager::PlaySoundAt(std::int32_t soundId, const zanith::core:
     plays.push_back(play);
     return playResult;
 }
+
+} // namespace standin

@@ -20,11 +20,18 @@ namespace zanith::scene {
 class ISceneNode;
 }
 
-// Stand-in for the game's sound manager: its incremental start-up answers
+// Stand-in for the game's sound manager, kept for the callers that still
+// reach it by the stand-in's names while they move to the real interface
+// (sound/SoundManager.h); it lives in its own namespace so that both can be
+// linked into the game at once.
+//
+// Its incremental start-up answers
 // complete after the number of steps tests set (1 by default); its update,
 // group stops, level-sound unloading and time scale are recorded, as are
 // sound loads and the ambient sounds it is given and told to stop; the music
 // groups' mask and the audio engine's three statistics counts are set.
+namespace standin {
+
 class SoundManager
 {
 public:
@@ -226,3 +233,7 @@ public:
     void (*emitterMaker)(std::int32_t soundId, tymp::EmitterHandle* handle, void* data) = nullptr;
     void* emitterMakerData = nullptr;
 };
+
+} // namespace standin
+
+using standin::SoundManager;
