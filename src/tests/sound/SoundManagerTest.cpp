@@ -17,6 +17,7 @@
 #include "sound/SoundManager.h"
 #include "sound/SoundManagerTymp.h"
 #include "sound/SoundScript.h"
+#include "sound/SoundScriptInstance.h"
 #include "sound/dsp/ReverbHQ.h"
 #include "support/LogFilterScope.h"
 #include "support/ResourceFixtures.h"
@@ -289,6 +290,25 @@ TEST_F(SoundStartUp, StepsFillTheTablesInBatchesAndMountTheSoundArchive)
     EXPECT_TRUE(Step(sound));
     EXPECT_EQ(sound.GetGroupCount(), 10);
     EXPECT_FLOAT_EQ(sound.GetGroupVolumeFactor(9), 1.0f);
+
+    // The voice's script runs on an emitter until the sound stops; a sound
+    // without a script starts no run.
+    tymp::EmitterHandle emitter = engine->CreateEmitter(sound.GetSound(0)->data, EmitterParams());
+    engine->Play(emitter);
+    sound.StartScript(kVoice, emitter, nullptr);
+    sound.StartScript(0, emitter, nullptr);
+    ASSERT_EQ(sound.GetScriptInstances().size(), 1u);
+    engine->Seek(emitter, 0.1f);
+    sound.Update(16);
+    ASSERT_EQ(sound.GetScriptInstances().size(), 1u);
+    EXPECT_EQ(sound.GetScriptInstances().front()->GetNextEntry(), 1);
+    engine->Stop(emitter, 0.0f);
+    sound.Update(16);
+    EXPECT_TRUE(sound.GetScriptInstances().empty());
+    // A run still going when the manager goes is forgotten with it.
+    engine->Play(emitter);
+    sound.StartScript(kVoice, emitter, nullptr);
+    emitter = tymp::EmitterHandle();
 }
 
 TEST_F(SoundStartUp, RecordsTakeThePacksFields)
