@@ -217,30 +217,34 @@ void SoundManagerTymp::MountSoundArchive()
         AKLogger::Log(AKLP_GENERAL, 3, "ERROR: sound archive %s failed to mount\n", kSoundArchiveName);
 }
 
+void SoundManagerTymp::ReadSoundRecord(const tymp::TympSoundPackXML& pack, std::int32_t index, SoundRecord& sound)
+{
+    DataSourceInfo info;
+    EmitterParams params;
+    const bool haveInfo = pack.GetDataSourceInfo(index, &info);
+    pack.GetEmitterParams(index, &params);
+    sound.group = ToS8(info.group);
+    sound.kind = ParseInt(SoundParam(pack, index, 0), 0);
+    sound.sendToReverb = SoundParam(pack, index, 1)[0] == '1';
+    if (haveInfo && info.streamParams)
+        sound.resourceId = ParseInt(static_cast<const char*>(info.streamParams), -1);
+    sound.streamed = (info.loadingFlags & 2u) == 0;
+    sound.format = ToS8(info.decoderType);
+    sound.baseGain = params.gain;
+    sound.priority = ToS8(params.priority);
+    sound.bank = ToS8(params.priorityBank);
+    sound.killOnResume = params.killOnResume != 0;
+    sound.maxDistance =
+        static_cast<std::uint16_t>(std::clamp(tymp::fixed::ToInt(params.params3D.maxDistance), 0, 65535));
+    sound.script = nullptr;
+}
+
 void SoundManagerTymp::StepFillRecords()
 {
     for (std::int32_t i = m_batchStart; i < m_batchEnd; ++i) {
-        SoundRecord& sound = m_sounds[static_cast<std::size_t>(i)];
-        DataSourceInfo info;
-        EmitterParams params;
-        const bool haveInfo = m_pack->GetDataSourceInfo(i, &info);
-        m_pack->GetEmitterParams(i, &params);
-        sound.group = ToS8(info.group);
-        sound.kind = ParseInt(SoundParam(*m_pack, i, 0), 0);
-        sound.sendToReverb = SoundParam(*m_pack, i, 1)[0] == '1';
-        if (haveInfo && info.streamParams)
-            sound.resourceId = ParseInt(static_cast<const char*>(info.streamParams), -1);
-        sound.streamed = (info.loadingFlags & 2u) == 0;
-        sound.format = ToS8(info.decoderType);
-        sound.baseGain = params.gain;
-        sound.priority = ToS8(params.priority);
-        sound.bank = ToS8(params.priorityBank);
-        sound.killOnResume = params.killOnResume != 0;
-        sound.maxDistance =
-            static_cast<std::uint16_t>(std::clamp(tymp::fixed::ToInt(params.params3D.maxDistance), 0, 65535));
-        if (sound.kind == 0)
+        ReadSoundRecord(*m_pack, i, m_sounds[static_cast<std::size_t>(i)]);
+        if (m_sounds[static_cast<std::size_t>(i)].kind == 0)
             LoadSound(i, false);
-        sound.script = nullptr;
     }
     if (m_batchEnd >= m_soundCount) {
         m_step = 2;
@@ -296,12 +300,12 @@ void SoundManagerTymp::ParseDelay(const char* text, std::int32_t& delay, std::in
     spreadEnd = ParseInt(dash + 1, 0);
 }
 
-void SoundManagerTymp::FillEvent(std::int32_t index)
+bool SoundManagerTymp::ReadEventRecord(const tymp::TympSoundPackXML& pack, std::int32_t index,
+                                       const std::vector<SoundRecord>& sounds, bool fullVariety, EventRecord& event)
 {
-    EventRecord& event = m_events[static_cast<std::size_t>(index)];
     EventInfo info;
-    if (!m_pack->GetEventInfo(index, &info) || info.soundCount <= 0 || !info.sounds)
-        return;
+    if (!pack.GetEventInfo(index, &info) || info.soundCount <= 0 || !info.sounds)
+        return false;
     event.type = ToS8(info.type);
     event.param2 = static_cast<std::uint8_t>(std::clamp<std::int32_t>(info.chance, 0, 255));
     event.count = info.soundCount;
@@ -309,22 +313,22 @@ void SoundManagerTymp::FillEvent(std::int32_t index)
     event.cooldownValue = tymp::fixed::ToInt(info.coolDownValue);
     const std::int32_t first = info.sounds[0];
     const std::int32_t firstKind =
-        first >= 0 && first < m_soundCount ? m_sounds[static_cast<std::size_t>(first)].kind : -1;
-    if ((firstKind == 1 || firstKind == 3 || firstKind == 5) && !m_profile.fullSoundVariety)
+        first >= 0 && static_cast<std::size_t>(first) < sounds.size() ? sounds[static_cast<std::size_t>(first)].kind : -1;
+    if ((firstKind == 1 || firstKind == 3 || firstKind == 5) && !fullVariety)
         event.count = std::max(1, event.count * kTrimmedPercent / 100);
     event.position = 0;
     event.lastPlay = 0;
-    ParseDelay(EventParam(*m_pack, index, 0), event.delay, event.delaySpreadEnd);
-    event.cooldownMs = ParseInt(EventParam(*m_pack, index, 1), 0);
-    event.chance = static_cast<std::int8_t>(std::clamp(ParseInt(EventParam(*m_pack, index, 2), 0), 0, 100));
-    event.history = static_cast<std::int8_t>(std::clamp<std::int32_t>(info.historyDepth, 0, std::min(127, event.count - 1)));
+    ParseDelay(EventParam(pack, index, 0), event.delay, event.delaySpreadEnd);
+    event.cooldownMs = ParseInt(EventParam(pack, index, 1), 0);
+    event.chance = static_cast<std::int8_t>(std::clamp(ParseInt(EventParam(pack, index, 2), 0), 0, 100));
+    event.history =
+        static_cast<std::int8_t>(std::clamp<std::int32_t>(info.historyDepth, 0, std::min(127, event.count - 1)));
+    delete[] event.members;
     event.members = new std::int32_t[static_cast<std::size_t>(event.count)];
     std::copy(info.sounds, info.sounds + event.count, event.members);
-    if (firstKind == 1)
-        for (std::int32_t i = 0; i < event.count; ++i)
-            LoadSound(event.members[i], false);
     if (event.type == 0)
         ShuffleMembers(event.members, event.count);
+    return firstKind == 1;
 }
 
 void SoundManagerTymp::StepEvents()
@@ -332,8 +336,13 @@ void SoundManagerTymp::StepEvents()
     m_groupCount = std::max(0, m_pack->GetGroupCount());
     m_groupFactors.assign(static_cast<std::size_t>(m_groupCount), 1.0f);
     m_events.assign(static_cast<std::size_t>(m_eventCount), EventRecord());
-    for (std::int32_t e = 0; e < m_eventCount; ++e)
-        FillEvent(e);
+    for (std::int32_t e = 0; e < m_eventCount; ++e) {
+        EventRecord& event = m_events[static_cast<std::size_t>(e)];
+        // Events whose first member has kind 1 have their members loaded now.
+        if (ReadEventRecord(*m_pack, e, m_sounds, m_profile.fullSoundVariety, event))
+            for (std::int32_t i = 0; i < event.count; ++i)
+                LoadSound(event.members[i], false);
+    }
     const GameSettings* settings = GameSettings::GetInstance();
     const float sounds = settings ? static_cast<float>(settings->soundsVolume) * 0.01f : 1.0f;
     const float music = settings ? static_cast<float>(settings->musicVolume) * 0.01f : 1.0f;

@@ -119,6 +119,15 @@ public:
     // "_soundscript". Empty for a path shorter than 5 characters.
     static std::string ScriptResourceName(const char* path);
 
+    // One sound's record from the pack (its data and script untouched).
+    static void ReadSoundRecord(const tymp::TympSoundPackXML& pack, std::int32_t index, SoundRecord& sound);
+    // One event's record from the pack, its members trimmed (without full
+    // sound variety), parsed, clamped and, for a "random" event, shuffled once;
+    // an event without members is left as it is. True when the event's first
+    // member has kind 1 (its members are to be loaded at once).
+    static bool ReadEventRecord(const tymp::TympSoundPackXML& pack, std::int32_t index,
+                                const std::vector<SoundRecord>& sounds, bool fullVariety, EventRecord& event);
+
     std::int32_t GetStep() const { return m_step; }
     std::int32_t GetSoundCount() const { return m_soundCount; }
     std::int32_t GetEventCount() const { return m_eventCount; }
@@ -146,7 +155,6 @@ private:
     void StepEvents();
     void CreateBusPlugins();
     void MountSoundArchive();
-    void FillEvent(std::int32_t index);
 
     ProfileSwitches m_profile;
     // The play, pause, clock, voice-set and reverb-room state of the playing
