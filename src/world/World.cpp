@@ -18,7 +18,7 @@
 #include "standin/PostEffects.h"
 #include "standin/StandInAnimationSet.h"
 #include "level/SceneObject.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "standin/SurfaceMap.h"
 #include "world/AnimationTransitions.h"
 #include "zanith/scene/ISceneNode.h"
@@ -47,12 +47,13 @@ World::~World()
         name.second = nullptr;
     }
 
-    SoundManager* sound = SoundManager::GetInstance();
-    const bool resuming = Gameplay::s_instance && Gameplay::s_instance->m_resumeAtCheckpoint;
-    const std::uint32_t mask = resuming ? ~(sound->GetMusicGroupsMask() | 1u) : kAllSoundGroups;
-    sound->StopGroups(mask, 1, kSoundFadeSeconds);
-    sound->UnloadLevelSounds();
-    sound->SetTimeScale(1.0f);
+    if (SoundManager* sound = SoundManager::s_instance) {
+        const bool resuming = Gameplay::s_instance && Gameplay::s_instance->m_resumeAtCheckpoint;
+        const std::uint32_t mask = resuming ? ~(sound->GetMusicGroupsMask() | 1u) : kAllSoundGroups;
+        sound->StopGroups(mask, 1, kSoundFadeSeconds);
+        sound->UnloadLevelSounds();
+        sound->SetTimeScale(1.0f);
+    }
 
     if (PostEffects::s_exists)
         PostEffects::SetInfrared(false);

@@ -23,7 +23,7 @@
 #include "standin/PerkSet.h"
 #include "standin/PickableObject.h"
 #include "standin/PostEffects.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "standin/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
@@ -300,7 +300,8 @@ void World::StartMP()
                 object->Reset();
         }
     }
-    SoundManager::GetInstance()->LoadSound(kSoundBombBeep, 1);
+    if (SoundManager* sound = SoundManager::s_instance)
+        sound->LoadSound(kSoundBombBeep, true);
     m_countdownBeepTimer = -1;
     WorldSynchronizer* synchronizer = Synchronizer();
     if (Hud* hud = CurrentHud()) {

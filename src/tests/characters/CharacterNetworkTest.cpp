@@ -13,7 +13,7 @@
 #include "standin/FPArms.h"
 #include "standin/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "standin/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
@@ -488,7 +488,7 @@ protected:
             static_cast<std::int32_t>(Character::kCharacterPlayer);
         player->characterFlags |= Character::kCharacterPlayer;
         player->SetMaxHealthBase(100);
-        SoundManager::GetInstance()->plays.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         CallLog::Clear();
     }
     ~CharacterMatchEntryTest() override
@@ -499,7 +499,7 @@ protected:
     std::vector<std::int32_t> PlayedSounds() const
     {
         std::vector<std::int32_t> ids;
-        for (const SoundManager::Play& play : SoundManager::GetInstance()->plays)
+        for (const gametest::RecordedSounds::Play& play : gametest::RecordingSoundManager::Get().plays)
             ids.push_back(play.soundId);
         return ids;
     }

@@ -14,7 +14,7 @@
 
 #include "objects/AmbientSound.h"
 #include "records/AmbientSound.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "support/LevelKitObjects.h"
 #include "tymp_engine.h"
 
@@ -100,13 +100,13 @@ public:
         params.data = m_samples.data();
         params.size = static_cast<std::int32_t>(m_samples.size());
         m_data = m_engine->LoadDataSource(0, &params, 0, &m_format, 0);
-        SoundManager* sound = SoundManager::GetInstance();
+        gametest::RecordingSoundManager* sound = &gametest::RecordingSoundManager::Get();
         sound->emitterMaker = &MakeFor;
         sound->emitterMakerData = this;
     }
     ~AudioEngineScope()
     {
-        SoundManager* sound = SoundManager::GetInstance();
+        gametest::RecordingSoundManager* sound = &gametest::RecordingSoundManager::Get();
         sound->emitterMaker = nullptr;
         sound->emitterMakerData = nullptr;
         sound->plays.clear();

@@ -57,7 +57,7 @@ TEST(WorldModeUpdate, TheLastMinuteIsAnnouncedOncePerMatch)
     EXPECT_EQ(CountSounds(7516), 2);
 
     // Not in the end phase, and never without a time limit.
-    SoundManager::GetInstance()->plays.clear();
+    gametest::RecordingSoundManager::Get().plays.clear();
     MatchLevel ended(1);
     ended.sync.m_matchEnded = true;
     ended.sync.m_matchTime = 1000;

@@ -13,7 +13,7 @@
 #include "shell/Gameplay.h"
 #include "standin/PostEffects.h"
 #include "level/SceneObject.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "standin/SurfaceMap.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LevelKitRooms.h"
@@ -159,7 +159,7 @@ TEST_F(WorldDestructionTest, ALevelsSurfaceMapsGoWithIt)
 
 TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)
 {
-    SoundManager::GetInstance()->musicGroupsMask = 0x30;
+    gametest::RecordingSoundManager::Get().musicGroupsMask = 0x30;
     Gameplay gameplay;
     gameplay.m_resumeAtCheckpoint = true;
     Gameplay::s_instance = &gameplay;
@@ -197,7 +197,7 @@ TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)
                      "SceneObject::~SceneObject", "CharacterManager::~CharacterManager", "SceneObject::~SceneObject",
                      "StandInAnimationSet::ReleaseSharedSets",
                      "PhysicsManager::~PhysicsManager", "CustomSceneManager::DeleteLevelSupport"}));
-    SoundManager::GetInstance()->musicGroupsMask = 0;
+    gametest::RecordingSoundManager::Get().musicGroupsMask = 66;
 }
 
 } // namespace
