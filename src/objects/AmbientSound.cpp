@@ -76,13 +76,13 @@ void AmbientSound::Update(std::int32_t /*dt*/)
     const float distanceSq = std::trunc(dx * dx + dy * dy + dz * dz);
     const bool inRing = IsInRing(distanceSq);
     SoundManager* sound = SoundManager::s_instance;
-    if (!sound)
-        return;
     if (m_playing && !inRing) {
-        sound->RemoveAmbientSound(this);
+        if (sound)
+            sound->RemoveAmbientSound(this);
         m_playing = false;
     } else if (!m_playing && inRing) {
-        sound->AddAmbientSound(this);
+        if (sound)
+            sound->AddAmbientSound(this);
         m_playing = true;
     }
 

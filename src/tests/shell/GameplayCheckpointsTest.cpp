@@ -84,7 +84,8 @@ struct Completing
     static Calls Steps()
     {
         return GameplayKit::Calls({"AchievementsManager::Report", "PlayerProfileBase::AddCredits", "Hud::Pause",
-                                   "World::", "SoundManager::Stop", "SoundManager::RemoveAll", "SoundManager::PlayEvent", "MenuManager::PushMenu"});
+                                   "World::", "SoundManager::Stop", "SoundManager::RemoveAll", "SoundManager::PlayEvent",
+                                   "MenuManager::PushMenu"});
     }
 
     // The debriefing's steps, rewarded or not.

@@ -21,7 +21,7 @@
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
-#include "tymp_engine.h"
+#include "support/SilentAudioOutput.h"
 
 #include <algorithm>
 #include <chrono>
@@ -81,18 +81,9 @@ std::vector<std::string> Services()
 // installed again afterwards.
 struct NoSoundManager
 {
-    NoSoundManager()
-    {
-        ::setenv("ARKWARDEN_AUDIO", "null", 1);
-        tymp::TympEngine::SetThreadsForInitialize(false);
-        SoundManager::s_instance = nullptr;
-    }
-    ~NoSoundManager()
-    {
-        SoundManager::s_instance = &gametest::RecordingSoundManager::Get();
-        tymp::TympEngine::SetThreadsForInitialize(true);
-        ::unsetenv("ARKWARDEN_AUDIO");
-    }
+    NoSoundManager() { SoundManager::s_instance = nullptr; }
+    ~NoSoundManager() { SoundManager::s_instance = &gametest::RecordingSoundManager::Get(); }
+    gametest::SilentAudioOutput output;
 };
 
 std::uint32_t CpuWorkers()

@@ -21,6 +21,7 @@
 #include "sound/dsp/ReverbHQ.h"
 #include "support/LogFilterScope.h"
 #include "support/ResourceFixtures.h"
+#include "support/SilentAudioOutput.h"
 #include "support/ReverbBankWriter.h"
 #include "support/SoundScriptWriter.h"
 #include "tymp_engine.h"
@@ -54,17 +55,8 @@ TEST(SoundManagerBase, TheBareManagerIsSilentAndStartedAtOnce)
 class SilentAudio
 {
 public:
-    SilentAudio()
-    {
-        ::setenv("ARKWARDEN_AUDIO", "null", 1);
-        tymp::TympEngine::SetThreadsForInitialize(false);
-    }
-    ~SilentAudio()
-    {
-        tymp::TympEngine::DestroyTympEngine();
-        tymp::TympEngine::SetThreadsForInitialize(true);
-        ::unsetenv("ARKWARDEN_AUDIO");
-    }
+    ~SilentAudio() { tymp::TympEngine::DestroyTympEngine(); }
+    gametest::SilentAudioOutput output;
 };
 
 // Resource ids of the pack's sounds: sound i is resource kFirstSound + i,

@@ -499,7 +499,8 @@ TEST_F(WorldLoadTest, SoundEffectsAndMusicAreSetUp)
             preloads.push_back(call.substr(24));
     EXPECT_EQ(preloads, (std::vector<std::string>{"8609 0", "8610 0", "8612 0", "8613 0", "8615 0", "8611 0",
                                                   "8569 0", "8570 0", "8571 0", "8572 0", "8573 0"}));
-    EXPECT_LT(CallIndex("SoundManager::LoadVoiceSets 50 voices"), CallIndex("SoundManager::SetAmbientSoundsPaused off"));
+    EXPECT_LT(CallIndex("SoundManager::LoadVoiceSets 50 voices"),
+              CallIndex("SoundManager::SetAmbientSoundsPaused off"));
     EXPECT_EQ(world.m_levelMusicId, 4321);
     EXPECT_EQ(world.m_currentMusicId, 4321);
     EXPECT_EQ(world.m_pendingMusicState, 2);
