@@ -223,7 +223,6 @@ public:
 
 private:
     static std::string NameOf(GameObject* object) { return object ? object->GetName() : "(null)"; }
-
 };
 
 // Installed before any test runs and for as long as the program lives.
