@@ -16,7 +16,7 @@
 #include "resources/ResStream.h"
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "tymp_engine.h"
 #include "world/World.h"
 
@@ -225,16 +225,18 @@ std::unique_ptr<Structs::AnimDope> AnimScript::CreateDope(RecordReader& in)
     event->PostRead();
     if (in.IsBad())
         return nullptr;
-    SoundManager* sounds = SoundManager::GetInstance();
+    SoundManager* sounds = SoundManager::s_instance;
+    if (!sounds)
+        return event;
     if (const auto* sfx = dynamic_cast<const Structs::AnimDopeSfx*>(event.get()))
-        sounds->LoadSound(sfx->soundId, 1);
+        sounds->LoadSound(sfx->soundId, true);
     else if (const auto* onNode = dynamic_cast<const Structs::AnimDopeSfxOnNode*>(event.get()))
-        sounds->LoadSound(onNode->soundId, 1);
+        sounds->LoadSound(onNode->soundId, true);
     else if (const auto* fire = dynamic_cast<const Structs::AnimDopeFire*>(event.get())) {
         if (fire->soundId >= 0)
-            sounds->LoadSound(fire->soundId, 1);
+            sounds->LoadSound(fire->soundId, true);
         if (fire->silencedSoundId >= 0)
-            sounds->LoadSound(fire->silencedSoundId, 1);
+            sounds->LoadSound(fire->silencedSoundId, true);
     }
     return event;
 }
@@ -380,15 +382,16 @@ void AnimScript::OnDopeEvent(const Structs::AnimDope* event)
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "Skipping AnimScript %d on networkObjectSlave\n", kind);
         return;
     }
-    SoundManager* sounds = SoundManager::GetInstance();
+    SoundManager* sounds = SoundManager::s_instance;
     switch (kind) {
     case Structs::AnimDope::kSfx: {
         const auto& sfx = static_cast<const Structs::AnimDopeSfx&>(*event);
         if (!sfx.play) {
-            sounds->StopSound(sfx.soundId, sfx.fadeMs);
+            if (sounds)
+                sounds->StopSound(sfx.soundId, sfx.fadeMs);
             return;
         }
-        if (sfx.skipIfPlaying && sounds->IsPlaying(sfx.soundId))
+        if (sfx.skipIfPlaying && sounds && sounds->IsPlaying(sfx.soundId, 0))
             return;
         if (sfx.skipIfSilentFootsteps && HasSilentFootsteps(m_owner))
             return;
@@ -472,7 +475,7 @@ void AnimScript::OnDopeEvent(const Structs::AnimDope* event)
             voice.nodeName.empty() ? nullptr : m_owner->FindSceneNode(voice.nodeName.c_str());
         m_owner->PlaySound(voice.soundId, 0, 0, 0, 1.0f, nullptr, node, nullptr);
         if (Hud* hud = Gameplay::CurrentHud())
-            hud->ShowSubtitle(voice.subtitleId, sounds->GetDuration(voice.soundId));
+            hud->ShowSubtitle(voice.subtitleId, sounds ? static_cast<float>(sounds->GetDuration(voice.soundId)) : 0.0f);
         return;
     }
     case Structs::AnimDope::kIncludeMotionRotation:

@@ -394,6 +394,16 @@ public:
     std::int32_t FindWeaponIndexById(std::int32_t weaponId) { return -1; }
     Weapon* FindWeaponById(std::int32_t weaponId) { return nullptr; }
     bool IsWeaponIdAvailable(std::int32_t weaponId) { return false; }
+    // ---- Lip sync: the animation id of each lip-sync state, switched by
+    // sound scripts; false for a state outside the table.
+    bool GetLipSyncAnimation(std::int32_t state, std::int32_t& animation) const
+    {
+        if (state < 0 || static_cast<std::size_t>(state) >= m_lipSyncAnimations.size())
+            return false;
+        animation = m_lipSyncAnimations[static_cast<std::size_t>(state)];
+        return true;
+    }
+    std::vector<std::int32_t> m_lipSyncAnimations;
     void CycleWeapon(std::int32_t index) {}
     void CycleWeaponSlot() {}
     void SelectWeapon(std::int32_t index) {}

@@ -20,7 +20,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 #include "zanith/scene/ICameraSceneNode.h"
@@ -120,9 +120,10 @@ void Character::ResetCombatState()
     }
 
     if (IsPlayer()) {
-        SoundManager* sounds = SoundManager::GetInstance();
-        sounds->StopSound(kSoundStateLoopA, kStateSoundFadeMs);
-        sounds->StopSound(kSoundStateLoopB, kStateSoundFadeMs);
+        if (SoundManager* sounds = SoundManager::s_instance) {
+            sounds->StopSound(kSoundStateLoopA, kStateSoundFadeMs);
+            sounds->StopSound(kSoundStateLoopB, kStateSoundFadeMs);
+        }
         if (m_world && !m_world->IsMainCharacterItemInUse())
             if (CustomSceneManager* scene = SceneManagerOf(m_world))
                 if (auto* camera = dynamic_cast<zanith::scene::ICameraSceneNode*>(GetArmsCamera()))

@@ -21,7 +21,7 @@
 #include "standin/AchievementsManager.h"
 #include "standin/FPArms.h"
 #include "standin/Hud.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "tymp_engine.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -207,7 +207,9 @@ void Character::Update(std::int32_t dt)
             m_world->SetTargetTimeScale(1.0f);
         if (player) {
             const float level = static_cast<float>(slowMotionTime) * kSlowMotionLevelPerMs;
-            SoundManager::GetInstance()->SetEffectLevel(slowMotionTime > 0 && level <= 1.0f ? level : 0.0f);
+            // The slow-motion sound effect is the buses' low-pass amount.
+            if (SoundManager* sounds = SoundManager::s_instance)
+                sounds->SetLowPassAmount(slowMotionTime > 0 && level <= 1.0f ? level : 0.0f);
         }
     }
 
@@ -439,7 +441,7 @@ void Character::UpdateStamina(std::int32_t dt, bool match)
         return;
     }
     if ((sprinting || sprintRequested) && sprintTime > kBreathingAfter[side] &&
-        !SoundManager::GetInstance()->IsPlaying(kSoundBreathing))
+        !(SoundManager::s_instance && SoundManager::s_instance->IsPlaying(kSoundBreathing, 0)))
         PlaySound(kSoundBreathing, 0, 0, 0, 1.0f, nullptr, m_sceneObject ? m_sceneObject->GetRootNode() : nullptr,
                   nullptr);
 }

@@ -459,6 +459,33 @@ public:
                         std::to_string(weightB));
         currentAnimation = index;
     }
+    // The additive slot, where sound scripts play the lip-sync animation:
+    // ids 2 and below clear it (-1). Recorded: the animation layer does not
+    // drive the slot yet.
+    void SetAdditiveAnimation(std::int32_t id, std::int32_t transition, bool loop)
+    {
+        CallLog::Record("SceneObject::SetAdditiveAnimation " + std::to_string(id) + " " + std::to_string(transition) +
+                        (loop ? " loop" : ""));
+        additiveAnimation = id > 2 ? id : -1;
+        additiveLoop = id > 2 && loop;
+    }
+    std::int32_t additiveAnimation = -1;
+    bool additiveLoop = false;
+    // The first weights of the animation blender, with the count of those
+    // that are not zero kept in step; setting them marks the object changed.
+    static constexpr std::int32_t kBlenderWeights = 3;
+    void SetBlenderWeights(const float* weights, std::int32_t count)
+    {
+        for (std::int32_t i = 0; i < count && i < kBlenderWeights; ++i)
+            blenderWeights[i] = weights[i];
+        blenderNonZero = 0;
+        for (float weight : blenderWeights)
+            blenderNonZero += weight != 0.0f ? 1 : 0;
+        blenderChanged = true;
+    }
+    float blenderWeights[kBlenderWeights] = {};
+    std::int32_t blenderNonZero = 0;
+    bool blenderChanged = false;
     bool HasBlender() const { return blender; }
     void SetBlendWeights(std::int32_t index, float weightA, float weightB)
     {

@@ -7,7 +7,7 @@
 #include "records/AmbientSound.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "tymp_engine.h"
 #include "world/World.h"
 
@@ -36,7 +36,11 @@ AmbientSound::AmbientSound(std::int32_t type, Structs::GameObjectBasic* record, 
 {
 }
 
-AmbientSound::~AmbientSound() { SoundManager::GetInstance()->StopTrackedSound(this); }
+AmbientSound::~AmbientSound()
+{
+    if (SoundManager* sound = SoundManager::s_instance)
+        sound->RemoveAmbientSound(this);
+}
 
 const Structs::AmbientSound& AmbientSound::GetRecord() const
 {
@@ -46,7 +50,8 @@ const Structs::AmbientSound& AmbientSound::GetRecord() const
 void AmbientSound::Load(DataStream* stream)
 {
     GameObject::Load(stream);
-    SoundManager::GetInstance()->LoadSound(GetRecord().soundId, 0);
+    if (SoundManager* sound = SoundManager::s_instance)
+        sound->LoadSound(GetRecord().soundId, false);
 }
 
 bool AmbientSound::IsInRing(float distanceSq) const
@@ -70,11 +75,14 @@ void AmbientSound::Update(std::int32_t /*dt*/)
     const float dz = listener[2] - m_position.Z * kToSound;
     const float distanceSq = std::trunc(dx * dx + dy * dy + dz * dz);
     const bool inRing = IsInRing(distanceSq);
+    SoundManager* sound = SoundManager::s_instance;
     if (m_playing && !inRing) {
-        SoundManager::GetInstance()->StopTrackedSound(this);
+        if (sound)
+            sound->RemoveAmbientSound(this);
         m_playing = false;
     } else if (!m_playing && inRing) {
-        SoundManager::GetInstance()->AddAmbientSound(this);
+        if (sound)
+            sound->AddAmbientSound(this);
         m_playing = true;
     }
 

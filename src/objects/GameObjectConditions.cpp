@@ -21,7 +21,7 @@
 #include "standin/PerkMP.h"
 #include "standin/Rocket.h"
 #include "level/SceneObject.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "standin/SpawnGroup.h"
 #include "records/Weapon.h"
 #include "standin/TriggerZone.h"
@@ -191,7 +191,8 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         return 1;
     }
     case 11: return m_scriptValue;
-    case 20: return Truth(m_loopSound < 0 || !SoundManager::GetInstance()->IsPlaying(m_loopSound));
+    case 20: return Truth(m_loopSound < 0 || !SoundManager::s_instance ||
+                                !SoundManager::s_instance->IsPlaying(m_loopSound, 0));
     case 22: return Truth(IsStateAnimationFinished(state));
     case 23: {
         auto* objectState = dynamic_cast<GameObjectState*>(state);

@@ -7,7 +7,7 @@
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "standin/MenuManager.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "world/World.h"
 
 namespace {
@@ -296,9 +296,10 @@ bool GameObject::ExecuteHudAction(std::int32_t action, std::int32_t argument)
         }
         MenuManager::GetInstance()->PushMenu("menu_death", hud ? hud->deathMenuParameter : 0);
         m_world->StopMusic();
-        SoundManager* sounds = SoundManager::GetInstance();
-        sounds->StopGroups(0xffffffffu, 1, kDeathFade);
-        sounds->StopAllTrackedSounds();
+        if (SoundManager* sounds = SoundManager::s_instance) {
+            sounds->StopGroups(0xffffffffu, 1, kDeathFade);
+            sounds->RemoveAllAmbientSounds();
+        }
         PlayUISound(kDeathSound);
         return true;
     }

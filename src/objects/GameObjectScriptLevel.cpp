@@ -14,7 +14,8 @@
 #include "standin/LightSwitch.h"
 #include "standin/PlayerProfileLocal.h"
 #include "level/SceneObject.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundManagerTymp.h"
 #include "world/World.h"
 
 namespace {
@@ -73,7 +74,7 @@ bool PlaySoundAction(GameObject& object, std::int32_t action, std::int32_t sound
         GameObject* target = object.m_linkedObject;
         if ((sound.byTarget || sound.atTarget) && !target)
             return true;
-        if (sound.onlyIfSilent && SoundManager::GetInstance()->IsPlaying(soundId))
+        if (sound.onlyIfSilent && SoundManager::s_instance && SoundManager::s_instance->IsPlaying(soundId, 0))
             return true;
         GameObject& player = sound.byTarget ? *target : object;
         const GameObject::vector3df* position = sound.atTarget ? &target->GetPosition() : nullptr;
@@ -281,7 +282,7 @@ bool GameObject::ExecuteLevelAction(std::int32_t action, std::int32_t argument)
 {
     if (PlaySoundAction(*this, action, argument))
         return true;
-    SoundManager* sounds = SoundManager::GetInstance();
+    SoundManager* sounds = SoundManager::s_instance;
     switch (action) {
     case 426:
     case 428:
@@ -296,13 +297,17 @@ bool GameObject::ExecuteLevelAction(std::int32_t action, std::int32_t argument)
     case 450:
     case 451:
     case 452: {
-        const std::uint32_t masks[] = {kGroup5Mask, kGroup12Mask, kGroup2Mask, SoundManager::GetThirdGroupsMask()};
+        if (!sounds)
+            return true;
+        const std::uint32_t masks[] = {kGroup5Mask, kGroup12Mask, kGroup2Mask, sounds->GetThirdGroupsMask()};
         sounds->SetGroupsVolume(masks[action - 449], static_cast<float>(argument) * kPercent);
         return true;
     }
     case 453:
     case 454:
-        sounds->scriptMark = action == 454 ? 1 : 0;
+        // The script mark is the audio engine manager's voices-muted flag.
+        if (auto* tymp = dynamic_cast<SoundManagerTymp*>(sounds))
+            tymp->m_voicesMuted = action == 454;
         return true;
     case 414:
         if (Gameplay::s_instance)

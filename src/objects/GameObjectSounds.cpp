@@ -11,7 +11,7 @@
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
 #include "level/SceneObject.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "world/World.h"
 #include "zanith/scene/ISceneNode.h"
 
@@ -50,21 +50,26 @@ std::int32_t GameObject::PlaySound(std::int32_t soundId, std::int32_t loop, std:
         character && (character->characterFlags & Character::kCharacterPositionalSounds) != 0;
     const bool flat = (!followNode && !position && (m_flags & kFlagNonPositionalSounds)) ||
                       (!alwaysPositional && IsPlayerOrOwnedByPlayer());
+    SoundManager* sound = SoundManager::s_instance;
+    if (!sound)
+        return -1;
     const vector3df at = position ? *position : m_position;
-    return SoundManager::GetInstance()->PlaySoundEx(soundId, flat ? nullptr : &at, loop, 1.0f, pitch, time, option,
-                                                    handleOut, -1, -1.0f, -1.0f, flat ? nullptr : followNode, -1,
-                                                    this);
+    const float point[3] = {at.X, at.Y, at.Z};
+    return sound->PlaySoundEx(soundId, flat ? nullptr : point, loop != 0, 1.0f, pitch, time, option != 0, handleOut,
+                              -1, -1.0f, -1.0f, flat ? nullptr : followNode, -1, this);
 }
 
 void GameObject::StopSound(std::int32_t soundId, std::int32_t fadeMs)
 {
-    SoundManager::GetInstance()->StopSound(soundId, fadeMs);
+    if (SoundManager* sound = SoundManager::s_instance)
+        sound->StopSound(soundId, fadeMs);
 }
 
 void GameObject::PlayUISound(std::int32_t soundId)
 {
-    SoundManager::GetInstance()->PlaySoundEx(soundId, nullptr, 0, 1.0f, 1.0f, 0, 0, nullptr, -1, -1.0f, -1.0f,
-                                             nullptr, -1, nullptr);
+    if (SoundManager* sound = SoundManager::s_instance)
+        sound->PlaySoundEx(soundId, nullptr, false, 1.0f, 1.0f, 0, false, nullptr, -1, -1.0f, -1.0f, nullptr, -1,
+                           nullptr);
 }
 
 void GameObject::PlayFootstep()
@@ -90,7 +95,12 @@ std::int32_t GameObject::PlaySoundAtOffset(std::int32_t soundId, const vector3df
     const float s = std::sin(m_rotation.Y);
     const vector3df point(m_position.X + c * scaled.X - s * scaled.Z, scaled.Y + m_position.Y,
                           m_position.Z + s * scaled.X + c * scaled.Z);
-    return SoundManager::GetInstance()->PlaySoundAt(soundId, point, 1.0f, loop, pitch, -1, -1.0f, -1.0f);
+    SoundManager* sound = SoundManager::s_instance;
+    if (!sound)
+        return -1;
+    const float at[3] = {point.X, point.Y, point.Z};
+    return sound->PlaySoundEx(soundId, at, loop != 0, 1.0f, pitch, 0, false, nullptr, -1, -1.0f, -1.0f, nullptr, -1,
+                              nullptr);
 }
 
 void GameObject::ShowMuzzleFlash()

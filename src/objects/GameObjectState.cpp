@@ -3,7 +3,7 @@
 #include "objects/GameObject.h"
 #include "records/GameObjectBasic.h"
 #include "records/StructsGameObjectState.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ void GameObjectState::OnCreated(GameObject* owner)
     std::int32_t sound = record->actionParam;
     if (sound == 0 && owner->m_record)
         sound = owner->m_record->value12;
-    SoundManager::GetInstance()->LoadSound(sound, 0);
+    if (SoundManager* sounds = SoundManager::s_instance)
+        sounds->LoadSound(sound, false);
 }
 
 void GameObjectState::BindToModel(GameObject* owner)

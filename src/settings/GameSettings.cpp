@@ -11,7 +11,7 @@
 #include "standin/MultiplayerManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 
 GameSettings* GameSettings::s_gameSettings = nullptr;
 std::int32_t GameSettings::m_mainCharacterWeaponAttachmentLevel = -1;
@@ -86,13 +86,15 @@ void GameSettings::SetControlScheme(std::int32_t scheme)
 void GameSettings::SetMusicVolume(float volume)
 {
     musicVolume = Percent(volume);
-    SoundManager::GetInstance()->SetMusicVolume(volume);
+    if (SoundManager* sound = SoundManager::s_instance)
+        sound->SetGroupsVolumeRaw(sound->GetMusicGroupsMask(), volume, true);
 }
 
 void GameSettings::SetSoundsVolume(float volume)
 {
     soundsVolume = Percent(volume);
-    SoundManager::GetInstance()->SetSoundsVolume(volume);
+    if (SoundManager* sound = SoundManager::s_instance)
+        sound->SetGroupsVolumeRaw(sound->GetSoundGroupsMask(), volume, true);
 }
 
 void GameSettings::SetControlsSensitivity(float value)

@@ -22,7 +22,7 @@
 #include "standin/PlayerProfileLocal.h"
 #include "standin/SaveGame.h"
 #include "standin/SaveGameManager.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "webmoor/Codecs.h"
 #include "webmoor/Json.h"
 #include "webmoor/Utilities.h"
@@ -293,9 +293,10 @@ bool GameSettings::ReadRecord(DataStream& stream)
         *flag = stream.ReadU8() != 0;
     if (version == kOldRecordVersion)
         ratePrompt = true;
-    SoundManager* sound = SoundManager::GetInstance();
-    sound->SetSoundsVolume(static_cast<float>(soundsVolume) * 0.01f);
-    sound->SetMusicVolume(static_cast<float>(musicVolume) * 0.01f);
+    if (SoundManager* sound = SoundManager::s_instance) {
+        sound->SetGroupsVolumeRaw(sound->GetSoundGroupsMask(), static_cast<float>(soundsVolume) * 0.01f, true);
+        sound->SetGroupsVolumeRaw(sound->GetMusicGroupsMask(), static_cast<float>(musicVolume) * 0.01f, true);
+    }
     controlScheme = static_cast<std::uint32_t>(stream.ReadInt());
 
     // Where the campaign goes on comes from its checkpoint file, read by the

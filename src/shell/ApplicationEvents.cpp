@@ -20,7 +20,7 @@
 #include "standin/KeyNavigation.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/texture/CTextureManager.h"
 
@@ -188,7 +188,7 @@ void Application::Pause()
         return;
     if (m_transport != nullptr)
         m_transport->update();
-    SoundManager* sound = SoundManager::GetInstance();
+    SoundManager* sound = SoundManager::s_instance;
     if (sound != nullptr && !sound->IsSuspended())
         sound->Suspend();
     m_paused = true;
@@ -221,7 +221,7 @@ void Application::Resume()
         m_transport->update();
     if (m_touchScreen != nullptr)
         m_touchScreen->ClearTouches();
-    SoundManager* sound = SoundManager::GetInstance();
+    SoundManager* sound = SoundManager::s_instance;
     if (sound != nullptr && sound->IsSuspended())
         sound->Resume();
     m_paused = false;

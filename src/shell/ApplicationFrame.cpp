@@ -23,7 +23,8 @@
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/PostEffects.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
+#include "tymp_engine.h"
 #include "zanith/IDevice.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/video/IVideoDriver.h"
@@ -93,7 +94,8 @@ void Application::Frame()
             m_startupProgress += 3;
             OnProgressStep(static_cast<std::uint32_t>(m_startupProgress));
         }
-        if (SoundManager::GetInstance()->InitStep())
+        SoundManager* sound = SoundManager::s_instance;
+        if (sound == nullptr || sound->InitStep())
             m_startupStep = 3;
         return;
     }
@@ -147,7 +149,8 @@ void Application::Frame()
         UpdateStates(dt);
     if (!IsNullVideoDriver())
         UpdateAndDraw(dt);
-    SoundManager::GetInstance()->Update(dt);
+    if (SoundManager* sound = SoundManager::s_instance)
+        sound->Update(dt);
     if (m_avatars != nullptr)
         m_avatars->Update(dt);
     if (m_gyroscope != nullptr && m_gyroscopeAiming)
@@ -361,7 +364,6 @@ std::string Application::ComposeDebugLine(const DebugFigures& f) const
 {
     const Gameplay* gameplay = Gameplay::s_instance;
     const bool level = gameplay != nullptr && gameplay->IsLevelLoaded();
-    const SoundManager* sound = SoundManager::GetInstance();
     std::string line;
     Append(line, "FPS:%i", f.fps);
     Append(line, " Cost: %i", f.drawCalls * 200 + f.primitives);
@@ -380,7 +382,11 @@ std::string Application::ComposeDebugLine(const DebugFigures& f) const
     line += "])";
     Append(line, " Objects: %i/%i", level ? gameplay->objects[0] : 0, level ? gameplay->objects[1] : 0);
     line += " PF: 0/0";
-    Append(line, " SOUND: %i/%i/%i", sound->statistics[0], sound->statistics[1], sound->statistics[2]);
+    // The audio engine's counts: data sources, emitters, emitters playing.
+    std::int32_t sound[4] = {};
+    if (tymp::TympEngine* engine = tymp::TympEngine::GetTympEngine())
+        engine->GetDebugInfo(sound);
+    Append(line, " SOUND: %i/%i/%i", sound[0], sound[1], sound[2]);
     if (level)
         Append(line, " Stop:%+.2f", static_cast<double>(gameplay->stopValue));
     return line;

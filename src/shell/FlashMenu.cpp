@@ -19,7 +19,7 @@
 #include "standin/OnlineProfileHolder.h"
 #include "standin/OnlineServicesManager.h"
 #include "standin/PlayerProfileBase.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "standin/UIEventHandlers.h"
 #include "standin/VersionUpdater.h"
 #include "vantle/text/drawTextRecords.h"
@@ -284,16 +284,18 @@ void FlashMenu::UpdateMusic()
 {
     if (m_wantedMusic == -1)
         return;
-    SoundManager* sound = SoundManager::GetInstance();
+    SoundManager* sound = SoundManager::s_instance;
+    if (sound == nullptr)
+        return;
     bool stopped = false;
-    if (m_playingMusic != -1 && m_playingMusic != m_wantedMusic && sound->IsPlaying(m_playingMusic)) {
+    if (m_playingMusic != -1 && m_playingMusic != m_wantedMusic && sound->IsPlaying(m_playingMusic, 0)) {
         sound->StopSound(m_playingMusic, kMusicFadeMs);
         m_playingMusic = -1;
         stopped = true;
     }
-    if (!sound->IsPlaying(m_wantedMusic)) {
-        sound->PlaySoundEx(m_wantedMusic, nullptr, 1, 1.0f, 1.0f, stopped ? kMusicFadeMs : 0, 0, nullptr, 0, -1.0f,
-                           -1.0f, nullptr, 0, nullptr);
+    if (!sound->IsPlaying(m_wantedMusic, 0)) {
+        sound->PlaySoundEx(m_wantedMusic, nullptr, true, 1.0f, 1.0f, stopped ? kMusicFadeMs : 0, false, nullptr, 0,
+                           -1.0f, -1.0f, nullptr, 0, nullptr);
         m_playingMusic = m_wantedMusic;
     }
 }
@@ -388,8 +390,8 @@ void FlashMenu::OnExit()
     m_shownMode = 0;
     m_requestedMode = 0;
     m_armory->ClearScene();
-    SoundManager* sound = SoundManager::GetInstance();
-    if (m_playingMusic != -1 && sound->IsPlaying(m_playingMusic))
+    SoundManager* sound = SoundManager::s_instance;
+    if (m_playingMusic != -1 && sound != nullptr && sound->IsPlaying(m_playingMusic, 0))
         sound->StopSound(m_playingMusic, kMusicFadeMs);
     GameState::OnExit();
 }

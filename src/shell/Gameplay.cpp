@@ -22,7 +22,7 @@
 #include "standin/MovieGlyphCaches.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PostEffects.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "standin/UIEventHandlers.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
@@ -251,7 +251,6 @@ bool Gameplay::LoadLevel()
     m_levelDescriptor = nullptr;
     m_loadingLoopStarted = false;
     m_noReward = false;
-    SoundManager::GetInstance()->SetCurrentMusic(-1);
 
     MultiplayerMatchSettings* match = MatchSettings();
     if (app != nullptr && app->IsInNetworkSession() && match != nullptr && match->leadingValue >= 0) {
@@ -377,8 +376,9 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
         m_synchronizer = m_made.synchronizer = new WorldSynchronizer(m_world);
         m_synchronizer->SetUpMatch();
         FlashMenu::InstallMultiplayerNatives();
-        for (const std::int32_t sound : {59, 6805, 6804})
-            SoundManager::GetInstance()->LoadSound(sound, 0);
+        if (SoundManager* sounds = SoundManager::s_instance)
+            for (const std::int32_t sound : {59, 6805, 6804})
+                sounds->LoadSound(sound, false);
         m_hud->Pause(true, 0, false);
     }
     menus->LayoutMovies();
@@ -428,9 +428,10 @@ void Gameplay::StartLoadingMusic()
 {
     if (m_levelDescriptor == nullptr || !m_loadingMusicPending)
         return;
-    SoundManager* sound = SoundManager::GetInstance();
-    sound->LoadSound(m_loadingMusicCue, 0);
-    sound->PlaySound(m_loadingMusicCue, false, 1.0f, 1.0f, 8);
+    if (SoundManager* sound = SoundManager::s_instance) {
+        sound->LoadSound(m_loadingMusicCue, false);
+        sound->PlayEvent(m_loadingMusicCue, nullptr, false);
+    }
     m_loadingMusicPending = false;
 }
 
@@ -439,7 +440,10 @@ void Gameplay::StartLoadingLoop()
     if (m_loadingLoopStarted || s_isSectionLoading || IsMultiplayer() || m_levelAction == 2)
         return;
     m_loadingLoopStarted = true;
-    SoundManager::GetInstance()->PlaySound(kLoadingLoopSound, true, 1.0f, 1.0f, 8);
+    // A loop: played as a sound, the one form that loops.
+    if (SoundManager* sound = SoundManager::s_instance)
+        sound->PlaySoundEx(kLoadingLoopSound, nullptr, true, 1.0f, 1.0f, 0, false, nullptr, -1, -1.0f, -1.0f, nullptr,
+                           -1, nullptr);
 }
 
 void Gameplay::DeleteLevel(bool keepHud)
@@ -475,10 +479,11 @@ void Gameplay::OnEnter()
     m_paused = false;
     if (m_world == nullptr)
         LoadLevel();
-    SoundManager* sound = SoundManager::GetInstance();
-    if (m_loadingMusicCue != -1)
-        sound->StopSound(m_loadingMusicCue, 0);
-    sound->StopSound(kLoadingLoopSound, 500);
+    if (SoundManager* sound = SoundManager::s_instance) {
+        if (m_loadingMusicCue != -1)
+            sound->StopSound(m_loadingMusicCue, 0);
+        sound->StopSound(kLoadingLoopSound, 500);
+    }
     if (m_world != nullptr)
         m_world->BeginPlay();
 

@@ -18,7 +18,7 @@
 #include "standin/MenuManager.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -42,7 +42,8 @@ void Gameplay::LoadLastCheckpoint()
     Application::PumpWhileLoading();
     if (m_hud != nullptr)
         m_hud->ResetForCheckpoint();
-    SoundManager::GetInstance()->ResetTrackedSlots(-1);
+    if (SoundManager* sound = SoundManager::s_instance)
+        sound->RemoveAllAmbientSounds();
     if (m_world != nullptr)
         m_world->ReloadCheckpoint();
     if (m_objectiveEngine != nullptr)
@@ -94,14 +95,16 @@ void Gameplay::CompleteMission(std::int32_t nextWorldId)
     }
     m_nextWorldAfterDebrief = nextWorldId;
 
-    SoundManager* sound = SoundManager::GetInstance();
+    SoundManager* sound = SoundManager::s_instance;
     if (m_hud != nullptr)
         m_hud->Pause(false, 1, true);
     if (m_world != nullptr)
         m_world->StopLevelSounds();
-    sound->StopGroups(0xFFFFFFFFu, 1, 0.5f);
-    sound->StopAllTrackedSounds();
-    sound->PlaySound(kDebriefSound, false, 1.0f, 1.0f, -1);
+    if (sound) {
+        sound->StopGroups(0xFFFFFFFFu, 1, 0.5f);
+        sound->RemoveAllAmbientSounds();
+        sound->PlayEvent(kDebriefSound, nullptr, false);
+    }
     MenuManager::GetInstance()->PushMenu("menu_debrief");
 
     if (!m_noReward) {

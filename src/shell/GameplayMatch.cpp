@@ -20,8 +20,8 @@
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PlayerProfileBase.h"
 #include "standin/PostEffects.h"
-#include "standin/SoundManager.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "sound/SoundManager.h"
 #include "world/World.h"
 
 #include <cstdio>
@@ -55,7 +55,11 @@ std::int32_t GameMode()
     return match != nullptr ? match->gameMode : -1;
 }
 
-void PlayFlat(std::int32_t sound) { SoundManager::GetInstance()->PlaySound(sound, false, 1.0f, 1.0f, -1); }
+void PlayFlat(std::int32_t sound)
+{
+    if (SoundManager* sounds = SoundManager::s_instance)
+        sounds->PlayEvent(sound, nullptr, false);
+}
 
 std::int32_t TeamOf(GameObject* object)
 {
@@ -124,7 +128,8 @@ void Gameplay::ShowMatchReport()
             m_hud->ResumeGame(true);
         m_hud->Pause(false, 1, true);
     }
-    SoundManager::GetInstance()->SetGameSoundsEnabled(true);
+    if (SoundManager* sound = SoundManager::s_instance)
+        sound->SetAmbientSoundsPaused(false);
     if (GameObject* player = GetPlayer())
         player->Reset();
     if (m_hud != nullptr)
@@ -282,7 +287,8 @@ void Gameplay::UpdateEndOfMatchMP(std::int32_t dt)
             m_hud->SetMatchOverMode(true);
         if (m_world != nullptr)
             m_world->StopBombSounds();
-        SoundManager::GetInstance()->StopAllTrackedSounds();
+        if (SoundManager* sound = SoundManager::s_instance)
+            sound->RemoveAllAmbientSounds();
         ShowMatchReport();
         m_endOfMatchTimer = -1;
     }

@@ -23,7 +23,7 @@
 #include "standin/MultiplayerManager.h"
 #include "standin/PostEffects.h"
 #include "standin/SaveGameManager.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManagerTymp.h"
 #include "shell/VantorelLogoState.h"
 #include "multiplayer/WorldSynchronizer.h"
 
@@ -61,7 +61,10 @@ iFPS::~iFPS()
     // What Init brought up, in this order; nothing for an application that
     // never started.
     if (m_servicesStarted) {
-        SoundManager::Destroy();
+        if (SoundManager::s_instance == m_soundManager)
+            SoundManager::s_instance = nullptr;
+        delete m_soundManager;
+        m_soundManager = nullptr;
         FileManager::Destroy();
         if (MultiplayerManager::s_instance == m_multiplayerManager)
             MultiplayerManager::s_instance = nullptr;

@@ -11,6 +11,7 @@ class GameSettings;
 class GameState;
 class MenuManager;
 class MultiplayerManager;
+class SoundManagerTymp;
 
 // The game's one application object: the frame loop of Application, and the
 // owner of the application state machine (resource 13546) whose states are
@@ -80,6 +81,9 @@ public:
     webmoor::Webmoor m_webmoor;
     MenuManager* m_menuManager = nullptr;
     MultiplayerManager* m_multiplayerManager = nullptr;
+    // The sound manager the start-up made (none when one was already
+    // installed), the one Destroy releases.
+    SoundManagerTymp* m_soundManager = nullptr;
 
 private:
     // The state the frame talks to: the shown one, else the machine's.

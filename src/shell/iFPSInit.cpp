@@ -20,7 +20,7 @@
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/SaveGameManager.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManagerTymp.h"
 #include "zanith/IDevice.h"
 #include "zanith/TaskKinds.h"
 #include "zanith/collada/animation/CAnimationStreamingManager.h"
@@ -110,7 +110,10 @@ bool iFPS::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
     Application::Init(device);
     FileManager::Create();
     GameObjectManager::RegisterBuiltKinds();
-    SoundManager::Create();
+    if (SoundManager::s_instance == nullptr) {
+        m_soundManager = new SoundManagerTymp();
+        SoundManager::s_instance = m_soundManager;
+    }
     // The web library's answer does not stop the start-up. Its creation
     // settings fill the device fields ("linux") themselves.
     const webmoor::Result web = m_webmoor.Initialize(webmoor::Webmoor::CreationSettings());

@@ -8,7 +8,7 @@
 #include "shell/Gameplay.h"
 #include "records/Chapter.h"
 #include "standin/PostEffects.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManagerTymp.h"
 
 #include <cctype>
 #include <cstdio>
@@ -42,9 +42,10 @@ void iFPS::TestLoadLevel()
         gameplay->LoadLevel();
         gameplay->OnExit();
     }
-    SoundManager* sound = SoundManager::GetInstance();
-    sound->StopGroups(AllSoundGroups, 0, TestStopFade);
-    sound->Update(1000);
+    if (SoundManager* sound = SoundManager::s_instance) {
+        sound->StopGroups(AllSoundGroups, 0, TestStopFade);
+        sound->Update(1000);
+    }
 }
 
 bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
@@ -76,8 +77,10 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
             }
         }
     }
+    // The automated launches play nothing.
     if (m_testRun)
-        SoundManager::GetInstance()->SetSilent(true);
+        if (auto* sound = dynamic_cast<SoundManagerTymp*>(SoundManager::s_instance))
+            sound->m_soundDisabled = true;
     if (argv[argc - 1] != nullptr) {
         LowerCase(argv[argc - 1]);
         if (std::strcmp(argv[argc - 1], "bot") == 0 && m_gameSettings != nullptr)

@@ -19,8 +19,8 @@
 #include "standin/PostEffects.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
-#include "standin/SoundManager.h"
 #include "render/CollisionMaterialTexture.h"
+#include "sound/SoundManager.h"
 #include "world/AnimationTransitions.h"
 #include "zanith/scene/ISceneNode.h"
 
@@ -48,12 +48,13 @@ World::~World()
         name.second = nullptr;
     }
 
-    SoundManager* sound = SoundManager::GetInstance();
-    const bool resuming = Gameplay::s_instance && Gameplay::s_instance->m_resumeAtCheckpoint;
-    const std::uint32_t mask = resuming ? ~(sound->GetMusicGroupsMask() | 1u) : kAllSoundGroups;
-    sound->StopGroups(mask, 1, kSoundFadeSeconds);
-    sound->UnloadLevelSounds();
-    sound->SetTimeScale(1.0f);
+    if (SoundManager* sound = SoundManager::s_instance) {
+        const bool resuming = Gameplay::s_instance && Gameplay::s_instance->m_resumeAtCheckpoint;
+        const std::uint32_t mask = resuming ? ~(sound->GetMusicGroupsMask() | 1u) : kAllSoundGroups;
+        sound->StopGroups(mask, 1, kSoundFadeSeconds);
+        sound->UnloadLevelSounds();
+        sound->SetTimeScale(1.0f);
+    }
 
     if (PostEffects::s_exists)
         PostEffects::SetInfrared(false);

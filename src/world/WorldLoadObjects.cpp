@@ -30,7 +30,7 @@
 #include "standin/PlayerProfileLocal.h"
 #include "standin/PostEffects.h"
 #include "level/SceneAnimationSet.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -419,16 +419,21 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
     m_recordValue7 = record.GetWord(50);
     m_recordValue8 = record.GetWord(55);
     m_navHeightTolerance = record.GetWord(64);
-    SoundManager* sound = SoundManager::GetInstance();
-    sound->LoadGroups(static_cast<std::uint32_t>(record.GetWord(5)), record.GetWord(96) == 1, 0);
-    sound->SetMuteFlag(false);
-    if (m_isMultiplayer)
-        sound->LoadSoundsOfKind4();
+    // The level's voice sets (field 96 selects its bark sets), the ambient
+    // sounds switched on, and in a match every preloaded sound.
+    SoundManager* sound = SoundManager::s_instance;
+    if (sound) {
+        sound->LoadVoiceSets(static_cast<std::uint32_t>(record.GetWord(5)), record.GetWord(96) == 1, false);
+        sound->SetAmbientSoundsPaused(false);
+        if (m_isMultiplayer)
+            sound->LoadPreloadSounds();
+    }
     m_recordValue1 = record.GetWord(6);
     m_recordValue2 = record.GetWord(7);
     m_defaultSurfaceSound = record.GetWord(28);
-    for (std::int32_t id : kPreloadedSounds)
-        sound->LoadSound(id, 0);
+    if (sound)
+        for (std::int32_t id : kPreloadedSounds)
+            sound->LoadSound(id, false);
     m_levelNameId = record.GetWord(38);
 
     zanith::scene::ISceneNode* always = m_sceneManager->GetAlwaysRenderNode();

@@ -23,8 +23,8 @@
 #include "standin/PerkSet.h"
 #include "standin/PickableObject.h"
 #include "standin/PostEffects.h"
-#include "standin/SoundManager.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "sound/SoundManager.h"
 #include "world/GameModes.h"
 
 using namespace gamemodes;
@@ -300,7 +300,8 @@ void World::StartMP()
                 object->Reset();
         }
     }
-    SoundManager::GetInstance()->LoadSound(kSoundBombBeep, 1);
+    if (SoundManager* sound = SoundManager::s_instance)
+        sound->LoadSound(kSoundBombBeep, true);
     m_countdownBeepTimer = -1;
     WorldSynchronizer* synchronizer = Synchronizer();
     if (Hud* hud = CurrentHud()) {

@@ -7,8 +7,8 @@
 #include "records/RoomDescriptor.h"
 #include "standin/CharacterManager.h"
 #include "shell/Gameplay.h"
-#include "standin/SoundManager.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "sound/SoundManager.h"
 #include "tymp_engine.h"
 
 namespace {
@@ -28,8 +28,9 @@ tymp::TympEngine* Engine() { return tymp::TympEngine::GetTympEngine(); }
 // A 2D sound on the emitter at full volume and pitch.
 void PlayOn(tymp::EmitterHandle* emitter, std::int32_t soundId, std::int32_t fade)
 {
-    SoundManager::GetInstance()->PlaySoundEx(soundId, nullptr, 0, 1.0f, 1.0f, fade, 0, emitter, -1, -1.0f, -1.0f,
-                                             nullptr, -1, nullptr);
+    if (SoundManager* sound = SoundManager::s_instance)
+        sound->PlaySoundEx(soundId, nullptr, false, 1.0f, 1.0f, fade, false, emitter, -1, -1.0f, -1.0f, nullptr, -1,
+                           nullptr);
 }
 
 } // namespace
@@ -171,8 +172,9 @@ void World::PlayResultSound()
 
 void World::StopBombSounds()
 {
-    for (std::int32_t sound : kBombSounds)
-        SoundManager::GetInstance()->StopSound(sound, 0);
+    if (SoundManager* sounds = SoundManager::s_instance)
+        for (std::int32_t sound : kBombSounds)
+            sounds->StopSound(sound, 0);
     if (Gameplay::s_instance && Gameplay::s_instance->m_synchronizer)
         Gameplay::s_instance->m_synchronizer->ResetBombSites();
 }

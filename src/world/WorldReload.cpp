@@ -22,7 +22,7 @@
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -129,8 +129,9 @@ void World::ReloadCheckpoint()
         return;
     }
     m_musicStarted = false;
-    SoundManager* sound = SoundManager::GetInstance();
-    sound->StopGroups(kAllSoundGroups, 1, 0.5f);
+    SoundManager* sound = SoundManager::s_instance;
+    if (sound)
+        sound->StopGroups(kAllSoundGroups, 1, 0.5f);
     LoadCheckPointFile(true);
     AKLogger::Log(AKLP_CHECKPOINT, 2, "Reloading checkpoint %d\n", m_checkpoint);
     if (!m_objectManager)
@@ -187,9 +188,11 @@ void World::ReloadCheckpoint()
     if (m_sceneManager && view)
         m_sceneManager->SetActiveCamera(view);
 
-    sound->StopGroups(kReloadStoppedGroups, 0, 0.5f);
-    sound->StopSound(kReloadStoppedSound, 0);
-    sound->SetTimeScale(1.0f);
+    if (sound) {
+        sound->StopGroups(kReloadStoppedGroups, 0, 0.5f);
+        sound->StopSound(kReloadStoppedSound, 0);
+        sound->SetTimeScale(1.0f);
+    }
     m_missionFailed = false;
     if (hud)
         hud->ResetWeaponArea();

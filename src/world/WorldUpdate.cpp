@@ -24,7 +24,7 @@
 #include "standin/PostEffects.h"
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "weapons/Weapon.h"
 #include "tymp_engine.h"
 
@@ -121,7 +121,8 @@ void World::UpdateTimeScale(std::int32_t dtMs)
         if (rising ? m_timeScale > target : m_timeScale < target)
             m_timeScale = target;
     }
-    SoundManager::GetInstance()->SetTimeScale(m_timeScale);
+    if (SoundManager* sound = SoundManager::s_instance)
+        sound->SetTimeScale(m_timeScale);
 }
 
 void World::UpdateTickTime(std::int32_t dtMs)
@@ -200,11 +201,16 @@ void World::Update(std::int32_t dtMs)
     m_timerA -= dtMs;
     m_timerB -= dtMs;
 
-    if (HasCamera()) {
+    SoundManager* sound = SoundManager::s_instance;
+    if (HasCamera() && sound) {
         const zanith::core::CMatrix4& camera = m_sceneManager->GetActiveCameraTransform();
+        const zanith::core::vector3df position = m_sceneManager->GetActiveCameraPosition();
         const zanith::core::vector3df forward = Normalised({-camera[4], -camera[5], -camera[6]});
-        SoundManager::GetInstance()->SetListener(m_sceneManager->GetActiveCameraPosition(), forward,
-                                                 Normalised(m_sceneManager->GetActiveCameraUp()));
+        const zanith::core::vector3df up = Normalised(m_sceneManager->GetActiveCameraUp());
+        const float at[3] = {position.X, position.Y, position.Z};
+        const float ahead[3] = {forward.X, forward.Y, forward.Z};
+        const float above[3] = {up.X, up.Y, up.Z};
+        sound->SetListener(at, ahead, above);
     }
 
     if (m_emitter.IsValid()) {

@@ -195,6 +195,11 @@ public:
     void* GetExtensionPointer(std::int32_t first, std::int32_t second);
     std::int32_t GetExtensionState(std::int32_t value);
     void Extension3();
+    // Output-driver parameters 0 to 7 that the game sets for the device (the
+    // drivers here take none of them; they are kept for the driver to read).
+    // Other numbers are ignored (0).
+    void SetDriverParameter(std::int32_t parameter, std::int32_t value);
+    std::int32_t GetDriverParameter(std::int32_t parameter) const;
 
     TympEngineInternal* GetInternal() const { return m_internal; }
     bool HasThreads() const { return m_emitterThread != nullptr; }
@@ -216,6 +221,7 @@ private:
     TympThread* m_sourceThread = nullptr;
     double m_lastPassTime = 0.0;
     bool m_initialized = false;
+    std::int32_t m_driverParameters[8] = {};
 
     static TympEngine* s_tympEngine;
     static TympEngineInternal* m_internal;

@@ -791,6 +791,17 @@ std::int32_t TympEngine::GetExtensionState(std::int32_t value)
     return driver ? driver->GetExtensionState(value) : 0;
 }
 
+void TympEngine::SetDriverParameter(std::int32_t parameter, std::int32_t value)
+{
+    if (parameter >= 0 && parameter < 8)
+        m_driverParameters[parameter] = value;
+}
+
+std::int32_t TympEngine::GetDriverParameter(std::int32_t parameter) const
+{
+    return parameter >= 0 && parameter < 8 ? m_driverParameters[parameter] : 0;
+}
+
 void TympEngine::Extension3()
 {
     if (!m_internal)

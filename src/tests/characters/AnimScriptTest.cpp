@@ -18,7 +18,7 @@
 #include "zanith/scene/CEmptySceneNode.h"
 #include "standin/CallLog.h"
 #include "standin/Hud.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitDopes.h"
@@ -62,7 +62,7 @@ protected:
         });
         soldier = level->Load(LifecycleLevel::Fields("Soldier", LifecycleLevel::kModelSoldier));
         soldier->m_sceneObject->animationCount = animationCount;
-        SoundManager::GetInstance()->plays.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         CallLog::Clear();
     }
     void TearDown() override
@@ -74,9 +74,9 @@ protected:
     static std::vector<std::int32_t> Played()
     {
         std::vector<std::int32_t> ids;
-        for (const SoundManager::Play& play : SoundManager::GetInstance()->plays)
+        for (const gametest::RecordedSounds::Play& play : gametest::RecordingSoundManager::Get().plays)
             ids.push_back(play.soundId);
-        SoundManager::GetInstance()->plays.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         return ids;
     }
     static const AnimScript::AnimDopeSheet& Sheet(const AnimScript& script, std::int32_t index)
@@ -203,7 +203,7 @@ TEST_F(AnimScripts, PackedSetsFindTheirSheetsByClipName)
         EXPECT_EQ(console.Take(), "ERROR: Invalid animation name in .dope file: tp_swim_bsdb\n");
         EXPECT_EQ(Sheet(script, 3).frames, std::vector<std::int32_t>{0});
         EXPECT_EQ(Sheet(script, 4).frames, std::vector<std::int32_t>{2});
-        SoundManager::GetInstance()->plays.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         script.Update(4, 3, false);
         EXPECT_EQ(Played(), std::vector<std::int32_t>{2});
     }
@@ -434,9 +434,9 @@ TEST_F(AnimScripts, ScriptCallsPromptsAndVoices)
     voice.kind = 12;
     voice.subtitleId = 31;
     voice.soundId = 13;
-    SoundManager::GetInstance()->durations[13] = 2500.0f;
+    gametest::RecordingSoundManager::Get().durations[13] = 2500;
     script.OnDopeEvent(&voice);
-    SoundManager::GetInstance()->durations.clear();
+    gametest::RecordingSoundManager::Get().durations.clear();
     const std::vector<std::string> calls = CallLog::Calls();
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls.front(), "Hud::ShowPromptAt 330 300 icon 6");
@@ -679,7 +679,7 @@ TEST_F(AnimScripts, PlainSoundsStopSkipAndFollowTheAnimationSpeed)
     Mount({});
     AnimScript script(kOtherDope, soldier);
     soldier->m_animSpeed = 0.5f;
-    SoundManager* sounds = SoundManager::GetInstance();
+    gametest::RecordingSoundManager* sounds = &gametest::RecordingSoundManager::Get();
     Structs::AnimDopeSfx sfx;
     sfx.kind = 0;
     sfx.soundId = 9;

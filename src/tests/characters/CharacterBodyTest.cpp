@@ -11,6 +11,7 @@
 #include "level/SceneRoom.h"
 #include "records/Weapon.h"
 #include "settings/GameSettings.h"
+#include "support/RecordingSoundManager.h"
 #include "support/LevelKitAnimations.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
@@ -231,7 +232,7 @@ TEST_F(CharacterBody, StandUpSoundForThePlayerOnly)
 {
     Character* player = level.AddPlayer({0, 0, 0});
     Character* soldier = level.AddCharacter("Soldier", 2, {100, 0, 0});
-    SoundManager* sounds = SoundManager::GetInstance();
+    gametest::RecordingSoundManager* sounds = &gametest::RecordingSoundManager::Get();
     sounds->plays.clear();
     for (Character* c : {player, soldier}) {
         c->crouched = 1;

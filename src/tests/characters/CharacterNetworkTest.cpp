@@ -13,8 +13,8 @@
 #include "standin/FPArms.h"
 #include "standin/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"
-#include "standin/SoundManager.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "support/RecordingSoundManager.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
@@ -495,7 +495,7 @@ protected:
         player->characterFlags |= Character::kCharacterPlayer;
         player->SetMaxHealthBase(100);
         level.synchronizer.m_matchState.state = MatchState::kPlaying;
-        SoundManager::GetInstance()->plays.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         CallLog::Clear();
     }
     ~CharacterMatchEntryTest() override
@@ -506,7 +506,7 @@ protected:
     std::vector<std::int32_t> PlayedSounds() const
     {
         std::vector<std::int32_t> ids;
-        for (const SoundManager::Play& play : SoundManager::GetInstance()->plays)
+        for (const gametest::RecordedSounds::Play& play : gametest::RecordingSoundManager::Get().plays)
             ids.push_back(play.soundId);
         return ids;
     }

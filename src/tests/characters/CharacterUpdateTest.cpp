@@ -14,7 +14,7 @@
 #include "records/Weapon.h"
 #include "standin/AIManager.h"
 #include "standin/AchievementsManager.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LevelKitSound.h"
@@ -41,7 +41,7 @@ protected:
         level.world.m_aiManager = &ai;
         player = level.AddPlayer({200, GameObject::kEyeHeight, 200});
         Stand(player);
-        SoundManager::GetInstance()->plays.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         CallLog::Clear();
     }
     ~CharacterUpdate() override
@@ -49,8 +49,8 @@ protected:
         level.Offline();
         level.world.m_pathFinding = nullptr;
         level.world.m_aiManager = nullptr;
-        SoundManager::GetInstance()->plays.clear();
-        SoundManager::GetInstance()->playing.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
+        gametest::RecordingSoundManager::Get().playing.clear();
     }
     void Stand(Character* c)
     {
@@ -60,7 +60,7 @@ protected:
     std::vector<std::int32_t> SoundsPlayed() const
     {
         std::vector<std::int32_t> ids;
-        for (const SoundManager::Play& play : SoundManager::GetInstance()->plays)
+        for (const gametest::RecordedSounds::Play& play : gametest::RecordingSoundManager::Get().plays)
             ids.push_back(play.soundId);
         return ids;
     }
@@ -142,7 +142,7 @@ TEST_F(CharacterUpdate, BreathingAfterALongSprint)
         SCOPED_TRACE(std::to_string(c.sprintTime) + (c.match ? " match" : "") + (c.playing ? " playing" : ""));
         if (c.match)
             level.Network(true);
-        SoundManager* sounds = SoundManager::GetInstance();
+        gametest::RecordingSoundManager* sounds = &gametest::RecordingSoundManager::Get();
         sounds->plays.clear();
         sounds->playing.clear();
         if (c.playing)
@@ -191,11 +191,11 @@ TEST_F(CharacterUpdate, SlowMotionSoundLevelAndTimeScale)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
         level.world.m_targetTimeScale = 0.25f;
-        SoundManager::GetInstance()->effectLevel = -1.0f;
+        gametest::RecordingSoundManager::Get().lowPassAmount = -1.0f;
         player->slowMotionTime = c.left;
         player->Update(100);
         EXPECT_EQ(player->slowMotionTime, c.left - 100);
-        EXPECT_FLOAT_EQ(SoundManager::GetInstance()->effectLevel, c.level);
+        EXPECT_FLOAT_EQ(gametest::RecordingSoundManager::Get().lowPassAmount, c.level);
         EXPECT_EQ(level.world.m_targetTimeScale, c.timeScale);
     }
 }
@@ -334,7 +334,7 @@ TEST_F(CharacterUpdate, LandingAndFallDamage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SoundManager::GetInstance()->plays.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         player->health = c.health;
         player->airborne = 1;
         player->landed = 0;
@@ -635,11 +635,11 @@ TEST_F(CharacterUpdate, StepsRunInTheirOrder)
     player->Update(10);
     std::vector<std::string> steps;
     for (const std::string& call : CallLog::Calls())
-        for (const char* step : {"SceneObject::SetManualClock", "SoundManager::SetEffectLevel",
+        for (const char* step : {"SceneObject::SetManualClock", "SoundManager::SetLowPassAmount",
                                  "AIManager::ReportIdlePlayer", "SceneObject::UpdateEachFrame"})
             if (call.rfind(step, 0) == 0)
                 steps.push_back(call);
-    EXPECT_EQ(steps, (std::vector<std::string>{"SceneObject::SetManualClock on", "SoundManager::SetEffectLevel 0.84",
+    EXPECT_EQ(steps, (std::vector<std::string>{"SceneObject::SetManualClock on", "SoundManager::SetLowPassAmount 0.84",
                                                "AIManager::ReportIdlePlayer player",
                                                "SceneObject::UpdateEachFrame"}));
     // The object's update wrote the model's transform: the next frame's
@@ -779,7 +779,7 @@ protected:
         Stand(soldier);
         RunState(soldier, automaton);
         soldier->randomFlagB = 1;
-        SoundManager::GetInstance()->plays.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         CallLog::Clear();
         return soldier;
     }

@@ -125,16 +125,16 @@ TEST_F(AmbientSoundTest, RegistersWhileTheListenerIsInTheRing)
     sound->ExecuteScriptAction(1, 0);
     EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{
                                     "SoundManager::AddAmbientSound Wind",
-                                    "SoundManager::StopTrackedSound Wind",
+                                    "SoundManager::RemoveAmbientSound Wind",
                                     "SoundManager::AddAmbientSound Wind",
-                                    "SoundManager::StopTrackedSound Wind",
+                                    "SoundManager::RemoveAmbientSound Wind",
                                     "SoundManager::AddAmbientSound Wind",
                                 }));
 
     // Destroying it stops its sound.
     CallLog::Clear();
     sound.reset();
-    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"SoundManager::StopTrackedSound Wind"}));
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"SoundManager::RemoveAmbientSound Wind"}));
 }
 
 TEST_F(AmbientSoundTest, DebugLineAndCircles)

@@ -28,7 +28,7 @@ protected:
     static std::vector<std::int32_t> Played()
     {
         std::vector<std::int32_t> ids;
-        for (const SoundManager::Play& play : SoundManager::GetInstance()->plays)
+        for (const gametest::RecordedSounds::Play& play : gametest::RecordingSoundManager::Get().plays)
             ids.push_back(play.soundId);
         return ids;
     }
@@ -100,7 +100,7 @@ TEST_F(Blasts, WallsStopFlashesNotConcussions)
     EXPECT_FALSE(hidden->m_flags & GameObject::kFlagRoomActivator);
 
     CallLog::Clear();
-    SoundManager::GetInstance()->plays.clear();
+    gametest::RecordingSoundManager::Get().plays.clear();
     EXPECT_TRUE(player->m_flags & GameObject::kFlagRoomActivator);
     player->m_flags &= ~GameObject::kFlagRoomActivator;
     open->m_flags &= ~GameObject::kFlagRoomActivator;

@@ -18,7 +18,7 @@
 #include "standin/FPArms.h"
 #include "standin/PerkMP.h"
 #include "level/SceneObject.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "standin/SpawnGroup.h"
 #include "records/Weapon.h"
 #include "standin/TriggerZone.h"
@@ -539,7 +539,7 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         {"script sound still playing", 20, 1, 0,
          [](S& s) {
              s.box->m_loopSound = 5;
-             SoundManager::GetInstance()->playing.insert(5);
+             gametest::RecordingSoundManager::Get().playing.insert(5);
          }},
         {"script sound ended", 20, 1, 1, [](S& s) { s.box->m_loopSound = 5; }},
         {"main character still", 25, 0, 1, [](S& s) { s.Player(); }},

@@ -30,8 +30,8 @@
 #include "standin/MenuManager.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
-#include "standin/SoundManager.h"
 #include "support/LevelKitAnimations.h"
+#include "support/RecordingSoundManager.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCover.h"
@@ -378,14 +378,14 @@ TEST_F(ObjectStates, SoundActionsPlayAtTheLinkedObjectsNode)
     const Case cases[] = {{426, "speaker", 0, speaker.get()}, {428, "speaker", 1, speaker.get()}, {426, "horn", 0, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.action) + " " + c.target);
-        SoundManager::GetInstance()->plays.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         object->SetLinkedObject(radio);
         ObjectStateFields fields;
         fields.action = c.action;
         fields.actionParam = 31;
         fields.actionTarget = c.target;
         object->OnEnterState(Make(object, StateBytes(10, fields)));
-        const std::vector<SoundManager::Play>& plays = SoundManager::GetInstance()->plays;
+        const std::vector<gametest::RecordedSounds::Play>& plays = gametest::RecordingSoundManager::Get().plays;
         ASSERT_EQ(plays.size(), 1u);
         EXPECT_EQ(plays[0].soundId, 31);
         EXPECT_EQ(plays[0].loop, c.loop);
@@ -394,7 +394,7 @@ TEST_F(ObjectStates, SoundActionsPlayAtTheLinkedObjectsNode)
         EXPECT_EQ(plays[0].owner, object);
     }
     radio->m_sceneObject = nullptr;
-    SoundManager::GetInstance()->plays.clear();
+    gametest::RecordingSoundManager::Get().plays.clear();
 }
 
 class StateCover : public ObjectStates

@@ -8,7 +8,7 @@
 #include "records/GameObjectBasic.h"
 #include "records/GrenadeRackZone.h"
 #include "standin/CallLog.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "standin/SpawnPoint.h"
 #include "records/Weapon.h"
 #include "standin/TriggerZone.h"
@@ -246,11 +246,11 @@ TEST_F(PlayerActions, Flashes)
     EXPECT_EQ(count, 1);
     EXPECT_EQ(Journal("Character::"), Calls{"Character::FlashBlind Guard 6500 strong by Self"});
 
-    SoundManager::GetInstance()->plays.clear();
+    gametest::RecordingSoundManager::Get().plays.clear();
     Run(266, 1200);
     EXPECT_EQ(Journal("Character::"), Calls{"Character::FlashBlind Player 1200 strong by Self"});
-    ASSERT_EQ(SoundManager::GetInstance()->plays.size(), 1u);
-    EXPECT_EQ(SoundManager::GetInstance()->plays[0].soundId, GameObject::kSoundBlastRinging);
+    ASSERT_EQ(gametest::RecordingSoundManager::Get().plays.size(), 1u);
+    EXPECT_EQ(gametest::RecordingSoundManager::Get().plays[0].soundId, GameObject::kSoundBlastRinging);
 }
 
 // Argument 0 takes the damage from this object: a character's weapon, any

@@ -12,7 +12,7 @@
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
 #include "standin/Hud.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCheckPoint.h"
@@ -283,20 +283,20 @@ TEST_F(ScriptHudActions, TheDeathMenuOpensOnceAndSilencesTheLevel)
     level.world.m_currentMusicId = 31;
     level.world.StartMusic(false, 0);
     ASSERT_TRUE(audio.IsPlaying(level.gameplay.m_levelMusicEmitter));
-    SoundManager::GetInstance()->plays.clear();
+    gametest::RecordingSoundManager::Get().plays.clear();
     CallLog::Clear();
     Run(315, 12);
     EXPECT_FALSE(audio.IsPlaying(level.gameplay.m_levelMusicEmitter)) << "the music stops";
     EXPECT_TRUE(level.world.m_missionFailed);
     EXPECT_EQ(level.world.m_scriptObjectValue, 12);
     EXPECT_EQ(CallsStartingWith({"Character::ResetWeaponAnimation", "Hud::", "MenuManager::PushMenu",
-                                 "SoundManager::StopGroups", "SoundManager::StopAllTrackedSounds"}),
+                                 "SoundManager::StopGroups", "SoundManager::RemoveAllAmbientSounds"}),
               (std::vector<std::string>{"Character::ResetWeaponAnimation Player", "Hud::Pause true 0 true",
                                         "Hud::HideGameplayControls", "Hud::Reset",
                                         "MenuManager::PushMenu menu_death 3",
                                         "SoundManager::StopGroups 0xffffffff 1 0.50",
-                                        "SoundManager::StopAllTrackedSounds"}));
-    const std::vector<SoundManager::Play>& plays = SoundManager::GetInstance()->plays;
+                                        "SoundManager::RemoveAllAmbientSounds"}));
+    const std::vector<gametest::RecordedSounds::Play>& plays = gametest::RecordingSoundManager::Get().plays;
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].soundId, 6799);
     EXPECT_FALSE(plays[0].hasPosition);
@@ -306,7 +306,7 @@ TEST_F(ScriptHudActions, TheDeathMenuOpensOnceAndSilencesTheLevel)
     Run(315, 20);
     EXPECT_TRUE(CallLog::Calls().empty());
     EXPECT_EQ(level.world.m_scriptObjectValue, 12);
-    EXPECT_EQ(SoundManager::GetInstance()->plays.size(), 1u);
+    EXPECT_EQ(gametest::RecordingSoundManager::Get().plays.size(), 1u);
 }
 
 TEST_F(ScriptHudActions, WithoutAHudTheFamilyIsKnownAndDoesNothingAndOtherIdsAreNotItsOwn)

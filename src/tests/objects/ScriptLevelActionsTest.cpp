@@ -18,7 +18,8 @@
 #include "standin/Hud.h"
 #include "standin/LightSwitch.h"
 #include "level/SceneObject.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
+#include "support/TympSoundManagerScope.h"
 #include "standin/TriggerZone.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCharacters.h"
@@ -182,14 +183,14 @@ TEST_F(ScriptLevelActions, SoundActionsPlayWithTheirOptionsAndStoreTheLoopSoundW
         {434, false, 1, 0, 0, false, false},  {435, false, 1, 0, 1000, false, false},
         {436, false, 0, 1, 0, false, true},   {437, false, 1, 1, 1000, false, false},
     };
-    SoundManager& sounds = *SoundManager::GetInstance();
+    gametest::RecordingSoundManager& sounds = gametest::RecordingSoundManager::Get();
     for (const SoundCase& c : cases) {
         SCOPED_TRACE(c.action);
         sounds.plays.clear();
         object->m_loopSound = -1;
         Run(c.action, 70 + c.action);
         ASSERT_EQ(sounds.plays.size(), 1u);
-        const SoundManager::Play& play = sounds.plays[0];
+        const gametest::RecordedSounds::Play& play = sounds.plays[0];
         EXPECT_EQ(play.soundId, 70 + c.action);
         EXPECT_EQ(play.loop, c.loop);
         EXPECT_EQ(play.option, c.option);
@@ -230,7 +231,7 @@ TEST_F(ScriptLevelActions, StoredStoppedAndGroupSounds)
     EXPECT_EQ(CallLog::Calls(),
               (std::vector<std::string>{"SoundManager::StopSound 12 0", "SoundManager::StopSound 13 1500"}));
 
-    SoundManager& sounds = *SoundManager::GetInstance();
+    gametest::RecordingSoundManager& sounds = gametest::RecordingSoundManager::Get();
     Run(449, 50);
     Run(450, 20);
     Run(451, 70);
@@ -241,10 +242,12 @@ TEST_F(ScriptLevelActions, StoredStoppedAndGroupSounds)
     for (std::int32_t group : {4, 8, 9})
         EXPECT_FLOAT_EQ(sounds.groupVolumes[group], 0.1f) << group;
     EXPECT_FLOAT_EQ(sounds.groupVolumes[3], 0.0f);
+    // The script mark is the engine manager's voices-muted flag.
+    gametest::TympSoundManagerScope tymp;
     Run(454, 0);
-    EXPECT_EQ(sounds.scriptMark, 1);
+    EXPECT_TRUE(tymp.Sound().m_voicesMuted);
     Run(453, 0);
-    EXPECT_EQ(sounds.scriptMark, 0);
+    EXPECT_FALSE(tymp.Sound().m_voicesMuted);
 }
 
 TEST_F(ScriptLevelActions, MusicStatesAndTracks)
@@ -261,7 +264,7 @@ TEST_F(ScriptLevelActions, MusicStatesAndTracks)
     gametest::AudioEngineScope audio;
     const tymp::EmitterHandle& music = level.gameplay.m_levelMusicEmitter;
     world.m_currentMusicId = 31;
-    SoundManager& sounds = *SoundManager::GetInstance();
+    gametest::RecordingSoundManager& sounds = gametest::RecordingSoundManager::Get();
     sounds.plays.clear();
     Run(440, 0);
     ASSERT_EQ(sounds.plays.size(), 1u);

@@ -9,7 +9,7 @@
 #include "standin/CallLog.h"
 #include "standin/PerkMP.h"
 #include "level/SceneObject.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -24,7 +24,7 @@ using Calls = std::vector<std::string>;
 class Sounds : public ::testing::Test
 {
 protected:
-    const std::vector<SoundManager::Play>& Plays() { return SoundManager::GetInstance()->plays; }
+    const std::vector<gametest::RecordedSounds::Play>& Plays() { return gametest::RecordingSoundManager::Get().plays; }
 
     gametest::LogFilterScope filters{false, 0};
     CombatLevel level;
@@ -64,7 +64,7 @@ TEST_F(Sounds, PlayersOwnSoundsAreFlatOthersPositional)
         {"an enemy", guard, false, false, nullptr, false, false, {7, 8, 9}},
     };
     for (const Case& c : cases) {
-        SoundManager::GetInstance()->plays.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         c.object->m_flags = c.nonPositional ? c.object->m_flags | GameObject::kFlagNonPositionalSounds
                                             : c.object->m_flags & ~GameObject::kFlagNonPositionalSounds;
         player->characterFlags = c.alwaysPositional
@@ -73,7 +73,7 @@ TEST_F(Sounds, PlayersOwnSoundsAreFlatOthersPositional)
         EXPECT_EQ(c.object->PlaySound(44, 0, 0, 0, 1.0f, nullptr, c.follow ? node.get() : nullptr, c.position), 1)
             << c.name;
         ASSERT_EQ(Plays().size(), 1u) << c.name;
-        const SoundManager::Play& play = Plays()[0];
+        const gametest::RecordedSounds::Play& play = Plays()[0];
         EXPECT_EQ(play.hasPosition, !c.flat) << c.name;
         EXPECT_EQ(play.followNode, !c.flat && c.follow ? node.get() : nullptr) << c.name;
         if (!c.flat) {
@@ -90,26 +90,26 @@ TEST_F(Sounds, ArgumentsReachTheSoundManagerInOrder)
     GameObject* crate = level.AddKind<GameObject>("Crate", 0, 0, {10, 20, 30});
     zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
     auto* handle = reinterpret_cast<tymp::EmitterHandle*>(&level);
-    SoundManager* sounds = SoundManager::GetInstance();
+    gametest::RecordingSoundManager* sounds = &gametest::RecordingSoundManager::Get();
     sounds->playResult = 17;
     EXPECT_EQ(crate->PlaySound(12, 1, 2, 3, 0.5f, handle, node.get(), nullptr), 17);
     GameObject::PlayUISound(905);
     ASSERT_EQ(Plays().size(), 2u);
-    const SoundManager::Play& p = Plays()[0];
+    const gametest::RecordedSounds::Play& p = Plays()[0];
     EXPECT_EQ(p.soundId, 12);
     EXPECT_EQ(p.position, vector3df(10, 20, 30));
     EXPECT_EQ(p.loop, 1);
     EXPECT_EQ(p.volume, 1.0f);
     EXPECT_EQ(p.pitch, 0.5f);
     EXPECT_EQ(p.time, 3);
-    EXPECT_EQ(p.option, 2);
+    EXPECT_EQ(p.option, 1) << "any option asks for high priority";
     EXPECT_EQ(p.handle, handle);
     EXPECT_EQ(p.fixed1, -1);
     EXPECT_EQ(p.minDistance, -1.0f);
     EXPECT_EQ(p.maxDistance, -1.0f);
     EXPECT_EQ(p.followNode, node.get());
     EXPECT_EQ(p.fixed2, -1);
-    const SoundManager::Play& ui = Plays()[1];
+    const gametest::RecordedSounds::Play& ui = Plays()[1];
     EXPECT_EQ(ui.soundId, 905);
     EXPECT_FALSE(ui.hasPosition);
     EXPECT_EQ(ui.loop, 0);
@@ -125,16 +125,17 @@ TEST_F(Sounds, ArgumentsReachTheSoundManagerInOrder)
     EXPECT_EQ(ui.fixed2, -1);
     EXPECT_EQ(ui.owner, nullptr);
 
-    sounds->SetSilent(true);
+    // A manager that plays nothing answers -1, and so does the object.
+    sounds->playResult = -1;
     EXPECT_EQ(crate->PlaySound(12, 0, 0, 0, 1.0f, nullptr, nullptr, nullptr), -1);
-    sounds->SetSilent(false);
+    sounds->playResult = 1;
 
     level.world.m_fastForward = true;
     CallLog::Clear();
     EXPECT_EQ(crate->PlaySound(12, 0, 0, 0, 1.0f, nullptr, nullptr, nullptr), -1);
     EXPECT_EQ(crate->PlaySoundAtOffset(12, {1, 0, 0}, 0, 1.0f), -1);
     EXPECT_TRUE(CallLog::Calls().empty());
-    EXPECT_EQ(Plays().size(), 2u);
+    EXPECT_EQ(Plays().size(), 3u) << "nothing more asked of the manager";
 
     level.world.m_fastForward = false;
     crate->StopSound(12, 250);
@@ -149,8 +150,8 @@ TEST_F(Sounds, SoundAtAnOffsetFollowsTheObjectsFrame)
     tank->m_rotation.Y = 1.5707964f;
     EXPECT_EQ(tank->PlaySoundAtOffset(31, {10, 5, 0}, 1, 0.8f), 1);
     ASSERT_EQ(Plays().size(), 1u);
-    const SoundManager::Play& p = Plays()[0];
-    EXPECT_EQ(p.kind, SoundManager::Play::Positional);
+    const gametest::RecordedSounds::Play& p = Plays()[0];
+    EXPECT_TRUE(p.hasPosition);
     // x' = cos × 20 − sin × 0, z' = sin × 20 + cos × 0, y' = 15 + 10.
     EXPECT_NEAR(p.position.X, 100.0f, 1e-4f);
     EXPECT_NEAR(p.position.Y, 25.0f, 1e-4f);
@@ -186,7 +187,7 @@ TEST_F(Sounds, Footsteps)
     };
     Character* player = level.AddPlayer({500, 0, 0});
     for (const Case& c : cases) {
-        SoundManager::GetInstance()->plays.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         level.world.m_mainCharacter = c.mainCharacter ? player : nullptr;
         level.world.m_isMultiplayer = c.multiplayer;
         walker->m_flags = c.human ? walker->m_flags | GameObject::kFlagHumanControlled

@@ -11,7 +11,7 @@
 #include "world/World.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
 #include "support/SettingsFixtures.h"
@@ -90,7 +90,7 @@ TEST(GameSettings, TogglesSaveAndSlidersDoNot)
     EXPECT_EQ(30u, settings.soundsVolume);
     EXPECT_EQ(42u, settings.controlsSensitivity);
     EXPECT_EQ(55u, settings.controlOpacity);
-    EXPECT_FLOAT_EQ(0.555f, SoundManager::GetInstance()->musicVolume);
+    EXPECT_FLOAT_EQ(0.555f, gametest::RecordingSoundManager::Get().rawVolumes[66]);
     EXPECT_TRUE(gametest::Logged("Hud::SetControlOpacity 0.500000"));
     EXPECT_EQ(saves, manager->savesWritten);
 

@@ -9,7 +9,7 @@
 #include "brum/Fs.h"
 #include "settings/GameSettings.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/SettingsFixtures.h"
@@ -196,7 +196,7 @@ TEST(SettingsRecord, SaveAndLoadKeepEverythingButThePassword)
     EXPECT_EQ(3u, loaded.language);
     EXPECT_FALSE(loaded.blood);
     EXPECT_EQ(64u, loaded.soundsVolume);
-    EXPECT_FLOAT_EQ(0.32f, SoundManager::GetInstance()->musicVolume);
+    EXPECT_FLOAT_EQ(0.32f, gametest::RecordingSoundManager::Get().rawVolumes[66]);
     EXPECT_EQ(2, loaded.highestDifficulty[5]);
     EXPECT_EQ(77, loaded.bestResult[127]);
     EXPECT_EQ(12, loaded.carriedValueA);

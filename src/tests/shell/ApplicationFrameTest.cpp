@@ -13,6 +13,7 @@
 #include "support/LevelKitCampaign.h"
 #include "world/World.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 
 namespace {
@@ -381,11 +382,10 @@ TEST(ApplicationFrame, DebugLineIsBuiltFromTheFrameAndLevelFigures)
     World world;
     level.m_world = &world;
     Gameplay::s_instance = &level;
-    SoundManager::GetInstance()->statistics[0] = 7;
-    SoundManager::GetInstance()->statistics[1] = 8;
-    SoundManager::GetInstance()->statistics[2] = 9;
+    // The audio engine's counts: the one sound the scope holds in memory.
+    gametest::AudioEngineScope audio;
     EXPECT_EQ("FPS:30 Cost: 2450 Draw:12 (3D:5,SWF:4) Tris: 50 Posts: 1 Rooms: 3/4(hall[1, -2, 3]) Objects: 5/6 PF: "
-              "0/0 SOUND: 7/8/9 Stop:+0.25",
+              "0/0 SOUND: 1/0/0 Stop:+0.25",
               s.app.ComposeDebugLine(figures));
     level.m_world = nullptr;
     Gameplay::s_instance = nullptr;
@@ -451,8 +451,8 @@ TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundr
         "Gameplay::ProcessPreMatchMessages",
         "MenuManager::Update 100",
         "SoundManager::LoadSound 55 0",
-        "SoundManager::PlaySound 55 1.0 1.0 8",
-        "SoundManager::PlaySound 6806 loop 1.0 1.0 8",
+        "SoundManager::PlayEvent 55",
+        "SoundManager::PlaySoundEx 6806 2D",
         "driver beginScene 0",
         "state GetClearColor",
         "MenuManager::Render 0,0,1280,720 0",
@@ -469,7 +469,7 @@ TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundr
     Application::PumpWhileLoading();
     const std::vector<std::string> again = Calls();
     EXPECT_TRUE(std::none_of(again.begin(), again.end(),
-                             [](const std::string& c) { return c.rfind("SoundManager::PlaySound", 0) == 0; }));
+                             [](const std::string& c) { return c.rfind("SoundManager::Play", 0) == 0; }));
 
     // Before 1500 ms of the top movie: the loop without the music.
     CallLog::Clear();
@@ -478,8 +478,8 @@ TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundr
     MenuManager::GetInstance()->topMovieTime = 1500;
     StandinScope::SetTime(1500);
     Application::PumpWhileLoading();
-    EXPECT_FALSE(Logged("SoundManager::PlaySound 55 1.0 1.0 8"));
-    EXPECT_TRUE(Logged("SoundManager::PlaySound 6806 loop 1.0 1.0 8"));
+    EXPECT_FALSE(Logged("SoundManager::PlayEvent 55"));
+    EXPECT_TRUE(Logged("SoundManager::PlaySoundEx 6806 2D"));
     level.m_levelDescriptor = nullptr;
     Gameplay::s_instance = nullptr;
 }

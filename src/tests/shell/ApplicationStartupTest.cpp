@@ -105,7 +105,7 @@ TEST(ApplicationStartup, CreationSettingsAreTheGamesAndTheFrameworksAnswerIsRetu
 TEST(ApplicationStartup, FirstFramesRunStepZeroThenInitThenSoundUntilDoneThenRender)
 {
     StandinScope standins;
-    SoundManager::GetInstance()->stepsToComplete = 2;
+    gametest::RecordingSoundManager::Get().stepsToComplete = 2;
     TestApplication app;
 
     testing::internal::CaptureStdout();

@@ -325,7 +325,7 @@ TEST(FlashMenu, LotteryCountdownPushesOnSecondBoundaries)
 TEST(FlashMenu, MenuMusicFadesAndIsNotRestartedWhilePlaying)
 {
     MenuFixture m;
-    SoundManager* sound = SoundManager::GetInstance();
+    gametest::RecordingSoundManager* sound = &gametest::RecordingSoundManager::Get();
     FlashMenu& menu = m.Entered();
     menu.Update(16);
     ASSERT_EQ(1u, sound->plays.size());

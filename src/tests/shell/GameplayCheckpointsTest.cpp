@@ -32,7 +32,7 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
     const Calls expected = {
         "MenuManager::PopAllMenus all",
         "Hud::ResetForCheckpoint",
-        "SoundManager::ResetTrackedSlots -1",
+        "SoundManager::RemoveAllAmbientSounds",
         "World::ReloadCheckpoint",
         "ObjectiveEngine::Reload",
         "Hud::BindWorld",
@@ -41,7 +41,7 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
         "Hud::ShowObjectiveHint",
         "MenuManager::DispatchStageEvent 2 LOAD_LAST_CHECKPOINT_FINISH data=true success=true",
     };
-    EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::PopAllMenus", "Hud::", "SoundManager::ResetTrackedSlots",
+    EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::PopAllMenus", "Hud::", "SoundManager::RemoveAllAmbientSounds",
                                             "World::ReloadCheckpoint", "ObjectiveEngine::", "MenuManager::Dispatch"}));
     EXPECT_FALSE(p.game().m_reloadCheckpoint);
     EXPECT_EQ(-1, p.game().m_screenEffect);
@@ -84,15 +84,16 @@ struct Completing
     static Calls Steps()
     {
         return GameplayKit::Calls({"AchievementsManager::Report", "PlayerProfileBase::AddCredits", "Hud::Pause",
-                                   "World::", "SoundManager::Stop", "SoundManager::PlaySound", "MenuManager::PushMenu"});
+                                   "World::", "SoundManager::Stop", "SoundManager::RemoveAll", "SoundManager::PlayEvent",
+                                   "MenuManager::PushMenu"});
     }
 
     // The debriefing's steps, rewarded or not.
     static inline const Calls kDebrief = {"Hud::Pause false 1 true",
                                           "World::StopLevelSounds",
                                           "SoundManager::StopGroups 0xffffffff 1 0.50",
-                                          "SoundManager::StopAllTrackedSounds",
-                                          "SoundManager::PlaySound 8623 1.0 1.0 -1",
+                                          "SoundManager::RemoveAllAmbientSounds",
+                                          "SoundManager::PlayEvent 8623",
                                           "MenuManager::PushMenu menu_debrief"};
 
     PlayingLevel p;

@@ -13,8 +13,8 @@
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
-#include "standin/SoundManager.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "support/RecordingSoundManager.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
@@ -122,11 +122,11 @@ TEST(GameplayMatch, TheReportResumesPausesAndIdlesTheCountdown)
     m.game().ShowMatchReport();
     const Calls expected = {"Hud::ResumeGame true",
                             "Hud::Pause false 1 true",
-                            "SoundManager::SetGameSoundsEnabled true",
+                            "SoundManager::SetAmbientSoundsPaused off",
                             "Hud::ClearMatchTimer",
                             "MenuManager::PopAllMenus all",
                             "MenuManager::PushMenu menu_report"};
-    EXPECT_EQ(expected, GameplayKit::Calls({"Hud::", "SoundManager::SetGameSounds", "MenuManager::"}));
+    EXPECT_EQ(expected, GameplayKit::Calls({"Hud::", "SoundManager::SetAmbientSounds", "MenuManager::"}));
     EXPECT_EQ(-1, m.game().m_reportCountdown);
     EXPECT_EQ(-1, m.game().m_menuOpenTimer);
 }
@@ -146,8 +146,8 @@ TEST(GameplayMatch, TheReportFollowsTheResultAfterItsDelay)
     // An announced result waits from 1 ms, a silent or inactive one from
     // 5000; either way the report opens once the delay is reached.
     const Case cases[] = {
-        {1, false, true, 1, "SoundManager::PlaySound 7543 1.0 1.0 -1"},
-        {3, false, false, 1, "SoundManager::PlaySound 7507 1.0 1.0 -1"},
+        {1, false, true, 1, "SoundManager::PlayEvent 7543"},
+        {3, false, false, 1, "SoundManager::PlayEvent 7507"},
         {1, true, true, -1, nullptr},
         {3, true, true, 5000, nullptr},
         {2, false, true, -1, nullptr},
@@ -166,7 +166,7 @@ TEST(GameplayMatch, TheReportFollowsTheResultAfterItsDelay)
             EXPECT_NE(-1, m.FramesUntilReport(1000, 12)) << c.state << c.silent;
         EXPECT_EQ(-1, m.game().m_endOfMatchTimer);
         EXPECT_TRUE(Logged("Hud::SetMatchOverMode true"));
-        EXPECT_TRUE(Logged("SoundManager::StopAllTrackedSounds"));
+        EXPECT_TRUE(Logged("SoundManager::RemoveAllAmbientSounds"));
         if (c.state == 1 || c.state == 3)
             EXPECT_TRUE(Logged(c.won ? "World::PlayEndMusic 8623" : "World::PlayEndMusic 8624"));
     }
@@ -367,7 +367,7 @@ TEST(GameplayMatch, TheBombModeEndsWithItsSoundsAndTheLosersObjectAtTheBomb)
     EXPECT_EQ(bomb->GetPosition(), object->GetPosition());
     EXPECT_TRUE(Logged("World::GetFreeObjectOfMetatype 996"));
     m.FramesUntilReport(1000, 6);
-    EXPECT_TRUE(Logged("SoundManager::PlaySound 6804 1.0 1.0 -1"));
+    EXPECT_TRUE(Logged("SoundManager::PlayEvent 6804"));
     m.game().m_endOfMatchObject = nullptr;
 
     // Team 0 won on a client: the bomb events are awarded.
@@ -380,7 +380,7 @@ TEST(GameplayMatch, TheBombModeEndsWithItsSoundsAndTheLosersObjectAtTheBomb)
     EXPECT_TRUE(Logged("MultiplayerStatsManager::AwardBombEvents"));
     EXPECT_EQ(nullptr, won.game().m_endOfMatchObject);
     won.FramesUntilReport(1000, 6);
-    EXPECT_TRUE(Logged("SoundManager::PlaySound 6805 1.0 1.0 -1"));
+    EXPECT_TRUE(Logged("SoundManager::PlayEvent 6805"));
     m.sync->m_stats = nullptr;
     won.sync->m_stats = nullptr;
 }
@@ -493,7 +493,7 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
          true,
          false,
          0,
-         {"Hud::ShowPlayerMessage -1 131227 -1", "SoundManager::PlaySound 8047 1.0 1.0 -1",
+         {"Hud::ShowPlayerMessage -1 131227 -1", "SoundManager::PlayEvent 8047",
           "Hud::ShowGameEventMessage Player 703 40"}},
         {bot.get(), 26, true, false, 0, {"Hud::ShowGameEventMessage Bot 703 40"}},
         {m.player.get(), 29, false, false, 0, {"Hud::ShowGameEventMessage Player 704 50"}},
@@ -505,7 +505,7 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
          false,
          false,
          0,
-         {"SoundManager::PlaySound 59 1.0 1.0 -1", "Hud::ShowGameEventMessage Player 707 3"}},
+         {"SoundManager::PlayEvent 59", "Hud::ShowGameEventMessage Player 707 3"}},
         {m.player.get(), 99, false, false, 0, {}},
     };
     for (const Case& c : cases) {
@@ -537,8 +537,8 @@ TEST(GameplayMatch, TheModeIntroPlaysTheTeamsSoundUnlessWaitingForPlayers)
     gametest::SetSyncRole(true);
     m.sync->m_waitingForPlayers = true;
     m.game().PlayGameModeIntro();
-    EXPECT_EQ((Calls{"SoundManager::PlaySound 9100 1.0 1.0 -1", "SoundManager::PlaySound 9101 1.0 1.0 -1"}),
-              GameplayKit::Calls({"SoundManager::PlaySound"}));
+    EXPECT_EQ((Calls{"SoundManager::PlayEvent 9100", "SoundManager::PlayEvent 9101"}),
+              GameplayKit::Calls({"SoundManager::PlayEvent"}));
     MultiplayerManager::s_gameModes = kept;
 }
 

@@ -187,7 +187,6 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     vantle::clearBuiltinTables();
     EXPECT_TRUE(gameplay.LoadLevel());
     const std::vector<std::string> expected = {
-        "SoundManager::SetCurrentMusic -1",
         "MenuManager::OpenLoadingMovie new",
         "MenuManager::Update 0",
         "Hud::LoadLevelMenus false",
@@ -204,7 +203,7 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     };
     EXPECT_EQ(
         expected,
-        GameplayKit::Calls({"SoundManager::SetCurrentMusic", "MenuManager::OpenLoadingMovie", "MenuManager::Update",
+        GameplayKit::Calls({"MenuManager::OpenLoadingMovie", "MenuManager::Update",
                             "Hud::", "AchievementsManager::", "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle",
                             "ObjectiveEngine::", "MenuManager::LayoutMovies", "MenuManager::PushMenu"}));
     // The in-game natives, and not the multiplayer ones.

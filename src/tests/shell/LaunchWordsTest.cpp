@@ -9,6 +9,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
 #include "support/LogFilterScope.h"
+#include "support/TympSoundManagerScope.h"
 
 #include <algorithm>
 #include <string>
@@ -78,7 +79,6 @@ TEST(LaunchWords, WithoutAWordNothingChanges)
     EXPECT_TRUE(l.Run({}));
     EXPECT_TRUE(CallLog::Calls().empty());
     EXPECT_FALSE(l.app->m_testRun);
-    EXPECT_FALSE(SoundManager::GetInstance()->silent);
 }
 
 // Each test pass loads and leaves its levels through TestLoadLevel.
@@ -111,7 +111,6 @@ TEST(LaunchWords, TestWordsRunTheirPassesSilently)
         l.app->m_postEffectsLevel = 1;
         EXPECT_TRUE(l.Run(c.words)) << c.words[0];
         EXPECT_TRUE(l.app->m_testRun) << c.words[0];
-        EXPECT_TRUE(SoundManager::GetInstance()->silent) << c.words[0];
         EXPECT_EQ(c.loads, l.Starting("Gameplay::LoadLevel")) << c.words[0];
         const std::size_t loads = c.loads.size();
         EXPECT_EQ(loads, l.Starting("Gameplay::UnloadLevel").size()) << "each load is left again";
@@ -119,6 +118,22 @@ TEST(LaunchWords, TestWordsRunTheirPassesSilently)
         EXPECT_EQ(loads, l.Starting("SoundManager::Update 1000").size());
         EXPECT_EQ(loads > 0 ? 1u : 0u, l.Starting("PostEffects::Create").size()) << "made once, no effect";
         EXPECT_TRUE(l.Starting("PostEffects::AddEffect").empty());
+    }
+}
+
+// A test word switches the audio engine's manager to playing nothing.
+TEST(LaunchWords, TestWordsSilenceTheSoundManager)
+{
+    const struct
+    {
+        std::vector<std::string> words;
+        bool silenced;
+    } cases[] = {{{}, false}, {{"sh"}, true}};
+    for (const auto& c : cases) {
+        Launch l;
+        gametest::TympSoundManagerScope tymp;
+        EXPECT_TRUE(l.Run(c.words));
+        EXPECT_EQ(c.silenced, tymp.Sound().m_soundDisabled) << c.words.size();
     }
 }
 

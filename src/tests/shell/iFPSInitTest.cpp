@@ -13,12 +13,15 @@
 #include "objects/GameObjectManager.h"
 #include "resources/BufferStream.h"
 #include "resources/FileManager.h"
+#include "sound/SoundManagerTymp.h"
 #include "standin/SaveGameManager.h"
 #include "support/ApplicationMachine.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCover.h"
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
+#include "support/RecordingSoundManager.h"
+#include "support/SilentAudioOutput.h"
 
 #include <algorithm>
 #include <chrono>
@@ -73,6 +76,16 @@ std::vector<std::string> Services()
     return services;
 }
 
+// No sound manager installed, so that the start-up makes its own, on the
+// audio engine's silent output without threads; the recording one is
+// installed again afterwards.
+struct NoSoundManager
+{
+    NoSoundManager() { SoundManager::s_instance = nullptr; }
+    ~NoSoundManager() { SoundManager::s_instance = &gametest::RecordingSoundManager::Get(); }
+    gametest::SilentAudioOutput output;
+};
+
 std::uint32_t CpuWorkers()
 {
     return brum::TaskDirector::Holder<brum::CPU_TASK, brum::null_t>::s_ThreadListInstance.m_Count;
@@ -86,6 +99,7 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     CommandLine line({});
     brum::fs::SetAlternateDataDir(0, "/previous/");
     brum::fs::SetUsingAlternateDataDirs(false);
+    NoSoundManager sound;
 
     gametest::LogFilterScope filters(true, 0);
     gametest::ConsoleCapture console;
@@ -110,7 +124,6 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
         "SaveGameManager::Init " + std::string(Application::GetClientId()),
         // Application::Init's.
         "AvatarsManager::AvatarsManager",
-        "SoundManager::Create",
         "MultiplayerManager::LoadTables",
         "OnlineServicesManager::Init",
         // The settings created and loaded: no record yet, so a first run's
@@ -139,6 +152,7 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     EXPECT_NE(nullptr, app.m_gameSettings);
     EXPECT_NE(nullptr, app.m_menuManager);
     EXPECT_EQ(app.m_multiplayerManager, MultiplayerManager::s_instance);
+    EXPECT_NE(nullptr, dynamic_cast<SoundManagerTymp*>(SoundManager::s_instance)) << "the audio engine's manager";
     EXPECT_EQ(1u, CpuWorkers());
 
     // Destruction: the machine (the logo state, current, leaves and unloads
@@ -149,7 +163,7 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     CallLog::Clear();
     delete kit.app;
     kit.app = nullptr;
-    EXPECT_EQ((std::vector<std::string>{"PostEffects::Destroy", "MenuManager::UnloadAllMovies", "SoundManager::Destroy",
+    EXPECT_EQ((std::vector<std::string>{"PostEffects::Destroy", "MenuManager::UnloadAllMovies",
                                         "AchievementsManager::Destroy",
                                         "SaveGameManager::Destroy",
                                         "FrameDevice::~FrameDevice",
@@ -157,6 +171,7 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
                                         "IrradianceSimulator::Reset"}),
               Services());
     EXPECT_EQ(nullptr, MultiplayerManager::s_instance);
+    EXPECT_EQ(nullptr, SoundManager::s_instance);
     EXPECT_EQ(nullptr, FileManager::s_mgr);
     EXPECT_EQ(nullptr, Gameplay::s_instance) << "deleted with the machine";
     EXPECT_EQ(0u, CpuWorkers());

@@ -16,7 +16,7 @@
 #include "standin/MultiplayerManager.h"
 #include "standin/PostEffects.h"
 #include "standin/SaveGameManager.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "shell/iFPS.h"
 #include "zanith/CZanithFactory.h"
 #include "zanith/IDevice.h"
@@ -149,7 +149,7 @@ private:
     static void Reset()
     {
         CallLog::Clear();
-        *SoundManager::GetInstance() = SoundManager();
+        gametest::RecordingSoundManager::Get().Reset();
         MenuManager* menus = MenuManager::GetInstance();
         menus->menuRequest = false;
         menus->topMovieTime = 0;

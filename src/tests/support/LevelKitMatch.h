@@ -34,7 +34,7 @@
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PickableObject.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "standin/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
@@ -145,7 +145,7 @@ public:
         LotteryMP::s_lots.clear();
         LocalStoreMP::s_pricePercent = 100;
         OnlineProfileHolder::s_profile = nullptr;
-        SoundManager::GetInstance()->plays.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         *AchievementsManager::GetInstance() = AchievementsManager();
         Gameplay::s_instance = nullptr;
         CallLog::Clear();
@@ -200,7 +200,7 @@ public:
     static std::vector<std::int32_t> SoundsPlayed()
     {
         std::vector<std::int32_t> ids;
-        for (const SoundManager::Play& play : SoundManager::GetInstance()->plays)
+        for (const gametest::RecordedSounds::Play& play : gametest::RecordingSoundManager::Get().plays)
             ids.push_back(play.soundId);
         return ids;
     }

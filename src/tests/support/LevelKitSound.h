@@ -14,8 +14,9 @@
 
 #include "objects/AmbientSound.h"
 #include "records/AmbientSound.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "support/LevelKitObjects.h"
+#include "support/SilentAudioOutput.h"
 #include "tymp_engine.h"
 
 namespace gametest {
@@ -87,11 +88,6 @@ class AudioEngineScope
 public:
     AudioEngineScope()
     {
-        const char* previous = std::getenv("ARKWARDEN_AUDIO");
-        m_previousChoice = previous ? previous : "";
-        m_hadChoice = previous != nullptr;
-        ::setenv("ARKWARDEN_AUDIO", "null", 1);
-        tymp::TympEngine::SetThreadsForInitialize(false);
         m_engine = tymp::TympEngine::GetTympEngine();
         m_engine->Initialize();
         m_format = TrackParams{1, 8000, 16, 8000};
@@ -100,24 +96,19 @@ public:
         params.data = m_samples.data();
         params.size = static_cast<std::int32_t>(m_samples.size());
         m_data = m_engine->LoadDataSource(0, &params, 0, &m_format, 0);
-        SoundManager* sound = SoundManager::GetInstance();
+        gametest::RecordingSoundManager* sound = &gametest::RecordingSoundManager::Get();
         sound->emitterMaker = &MakeFor;
         sound->emitterMakerData = this;
     }
     ~AudioEngineScope()
     {
-        SoundManager* sound = SoundManager::GetInstance();
+        gametest::RecordingSoundManager* sound = &gametest::RecordingSoundManager::Get();
         sound->emitterMaker = nullptr;
         sound->emitterMakerData = nullptr;
         sound->plays.clear();
         m_made.clear();
         m_data = tymp::DataHandle();
         tymp::TympEngine::DestroyTympEngine();
-        tymp::TympEngine::SetThreadsForInitialize(true);
-        if (m_hadChoice)
-            ::setenv("ARKWARDEN_AUDIO", m_previousChoice.c_str(), 1);
-        else
-            ::unsetenv("ARKWARDEN_AUDIO");
     }
     AudioEngineScope(const AudioEngineScope&) = delete;
     AudioEngineScope& operator=(const AudioEngineScope&) = delete;
@@ -149,13 +140,12 @@ private:
         self->m_made.emplace_back(*handle, soundId);
     }
 
+    SilentAudioOutput m_output;
     tymp::TympEngine* m_engine = nullptr;
     TrackParams m_format;
     std::vector<std::uint8_t> m_samples;
     tymp::DataHandle m_data;
     std::vector<std::pair<tymp::EmitterHandle, std::int32_t>> m_made;
-    std::string m_previousChoice;
-    bool m_hadChoice = false;
 };
 
 } // namespace gametest

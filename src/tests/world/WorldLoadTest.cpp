@@ -278,8 +278,8 @@ TEST_F(WorldLoadTest, MultiplayerLevelsCollectTheirListsAndSlaves)
     ASSERT_EQ(count, 1);
     EXPECT_STREQ(beacons[0]->GetName(), "Beacon");
     EXPECT_EQ(world.m_slaveMetatype, 40);
-    EXPECT_NE(CallIndex("SoundManager::LoadGroups 50 mp 0"), CallLog::Calls().size());
-    EXPECT_NE(CallIndex("SoundManager::LoadSoundsOfKind4"), CallLog::Calls().size());
+    EXPECT_NE(CallIndex("SoundManager::LoadVoiceSets 50 barks"), CallLog::Calls().size());
+    EXPECT_NE(CallIndex("SoundManager::LoadPreloadSounds"), CallLog::Calls().size());
 }
 
 TEST(WorldLoadListsTest, TeamSpawnPointsAreTheTeamsPointsOfTheTeamMetatype)
@@ -513,7 +513,8 @@ TEST_F(WorldLoadTest, SoundEffectsAndMusicAreSetUp)
             preloads.push_back(call.substr(24));
     EXPECT_EQ(preloads, (std::vector<std::string>{"8609 0", "8610 0", "8612 0", "8613 0", "8615 0", "8611 0",
                                                   "8569 0", "8570 0", "8571 0", "8572 0", "8573 0"}));
-    EXPECT_LT(CallIndex("SoundManager::LoadGroups 50 sp 0"), CallIndex("SoundManager::SetMuteFlag off"));
+    EXPECT_LT(CallIndex("SoundManager::LoadVoiceSets 50 voices"),
+              CallIndex("SoundManager::SetAmbientSoundsPaused off"));
     EXPECT_EQ(world.m_levelMusicId, 4321);
     EXPECT_EQ(world.m_currentMusicId, 4321);
     EXPECT_EQ(world.m_pendingMusicState, 2);

@@ -58,7 +58,7 @@ TEST(WorldModeUpdate, TheLastMinuteIsAnnouncedOncePerMatch)
     EXPECT_EQ(CountSounds(7516), 2);
 
     // Not in the end phase, and never without a time limit.
-    SoundManager::GetInstance()->plays.clear();
+    gametest::RecordingSoundManager::Get().plays.clear();
     MatchLevel ended(1);
     ended.sync.m_matchState.state = static_cast<std::uint8_t>((true) ? 4 : 0);
     ended.sync.m_matchState.clock = 1000;

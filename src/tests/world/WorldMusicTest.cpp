@@ -7,8 +7,8 @@
 #include "standin/CallLog.h"
 #include "standin/CharacterManager.h"
 #include "shell/Gameplay.h"
-#include "standin/SoundManager.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "support/RecordingSoundManager.h"
 #include "support/LevelKitSound.h"
 #include "world/World.h"
 
@@ -25,7 +25,7 @@ protected:
         world.m_characterManager = new CharacterManager();
         world.m_currentMusicId = 500;
         world.m_levelMusicId = 500;
-        SoundManager::GetInstance()->plays.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         CallLog::Clear();
     }
     ~WorldMusic() override
@@ -41,7 +41,7 @@ protected:
     std::vector<std::int32_t> PlayedSounds() const
     {
         std::vector<std::int32_t> ids;
-        for (const SoundManager::Play& play : SoundManager::GetInstance()->plays)
+        for (const gametest::RecordedSounds::Play& play : gametest::RecordingSoundManager::Get().plays)
             ids.push_back(play.soundId);
         return ids;
     }
@@ -58,7 +58,7 @@ TEST_F(WorldMusic, StartingPlaysTheLevelMusicInThePendingState)
 {
     world.StartMusic(false, 250);
     ASSERT_EQ(PlayedSounds(), std::vector<std::int32_t>{500});
-    const SoundManager::Play& play = SoundManager::GetInstance()->plays[0];
+    const gametest::RecordedSounds::Play& play = gametest::RecordingSoundManager::Get().plays[0];
     EXPECT_EQ(play.handle, &Level());
     EXPECT_FALSE(play.hasPosition);
     EXPECT_EQ(play.time, 250) << "the fade";
@@ -92,7 +92,7 @@ TEST_F(WorldMusic, APlayingMusicIsKeptInMultiplayerAndStartedAgainInSinglePlayer
     EXPECT_TRUE(audio.IsPlaying(Level()));
     EXPECT_NE(Level(), first);
     EXPECT_EQ(PlayedSounds().size(), 2u);
-    EXPECT_EQ(SoundManager::GetInstance()->plays.back().time, 0) << "started again without fade";
+    EXPECT_EQ(gametest::RecordingSoundManager::Get().plays.back().time, 0) << "started again without fade";
     EXPECT_EQ(world.m_currentMusicState, 2);
 }
 
@@ -202,7 +202,7 @@ TEST_F(WorldMusic, WorldSoundsResultSoundsAndBombSounds)
         std::int32_t after;
     };
     for (const Case& c : {Case{1, 13, 1}, Case{0, 12, 0}, Case{-1, 12, 0}}) {
-        SoundManager::GetInstance()->plays.clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         world.m_promptActive = true;
         world.m_promptResult = c.result;
         world.PlayResultSound();

@@ -16,8 +16,8 @@
 #include "shell/Gameplay.h"
 #include "standin/PostEffects.h"
 #include "level/SceneObject.h"
-#include "standin/SoundManager.h"
 #include "render/CollisionMaterialTexture.h"
+#include "support/RecordingSoundManager.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LevelKitRooms.h"
 #include "support/LogFilterScope.h"
@@ -183,7 +183,7 @@ TEST_F(WorldDestructionTest, ALevelsSurfaceMapsGoWithIt)
 
 TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)
 {
-    SoundManager::GetInstance()->musicGroupsMask = 0x30;
+    gametest::RecordingSoundManager::Get().musicGroupsMask = 0x30;
     Gameplay gameplay;
     gameplay.m_resumeAtCheckpoint = true;
     Gameplay::s_instance = &gameplay;
@@ -220,7 +220,7 @@ TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)
                      "SoundManager::SetTimeScale 1.00", "PostEffects::SetInfrared 0", "SceneObject::~SceneObject",
                      "SceneObject::~SceneObject", "CharacterManager::~CharacterManager", "SceneObject::~SceneObject",
                      "PhysicsManager::~PhysicsManager", "CustomSceneManager::DeleteLevelSupport"}));
-    SoundManager::GetInstance()->musicGroupsMask = 0;
+    gametest::RecordingSoundManager::Get().musicGroupsMask = 66;
 }
 
 } // namespace

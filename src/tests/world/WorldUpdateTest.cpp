@@ -18,7 +18,7 @@
 #include "standin/LightSwitch.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PostEffects.h"
-#include "standin/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCampaign.h"
 #include "support/ApplicationFixture.h"
@@ -79,7 +79,7 @@ TEST(WorldUpdate, TheTimeScaleEasesToItsTargetWithoutOvershootAndSnapsWhenClose)
     world.SetTargetTimeScale(0.5f);
     world.Update(16);
     EXPECT_FLOAT_EQ(world.m_timeScale, 0.88f);
-    EXPECT_FLOAT_EQ(SoundManager::GetInstance()->timeScale, 0.88f);
+    EXPECT_FLOAT_EQ(gametest::RecordingSoundManager::Get().timeScale, 0.88f);
 
     float previous = world.m_timeScale;
     for (int tick = 0; tick < 200 && world.m_timeScale != 0.5f; ++tick) {
@@ -349,7 +349,7 @@ TEST(WorldUpdate, TheListenerFollowsTheCamera)
     camera->setAbsoluteTransformation(transform);
     camera->setUpVector({0, 3, 0});
     level.world.Update(16);
-    const SoundManager& sound = *SoundManager::GetInstance();
+    const gametest::RecordingSoundManager& sound = gametest::RecordingSoundManager::Get();
     EXPECT_EQ(sound.listener[0], vector3df(10, 20, 30));
     EXPECT_EQ(sound.listener[1], vector3df(0, 0, -1));
     EXPECT_EQ(sound.listener[2], vector3df(0, 1, 0));
