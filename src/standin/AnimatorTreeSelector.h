@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "standin/CallLog.h"
 
 #include "zanith/scene/ISceneNodeAnimator.h"
 
@@ -13,8 +16,9 @@
 inline constexpr std::int32_t g_slotDefault = 0;
 
 // Stand-in for the characters' animator-tree selector as scene objects set
-// it up: slots by id (kind, animators, length, loop) and the node names it
-// is told.
+// it up: slots by id (kind, animators, length, loop), the node names it is
+// told, and the per-level animation filters (recorded in the call log, with
+// the animator's presence a test sets).
 class AnimatorTreeSelector
 {
 public:
@@ -53,6 +57,25 @@ public:
     bool HasSlot(std::int32_t slot) const { return m_slots.count(slot) != 0; }
     void SetNodeNames(const char* const* names, std::int32_t count) { m_nodeNames.assign(names, names + count); }
     const std::vector<std::string>& GetNodeNames() const { return m_nodeNames; }
+
+    // An animation filter: the bone names it keeps and its two name prefixes
+    // (null for none).
+    void SetFilter(std::int32_t index, const std::set<std::string>& names, const char* prefix,
+                   const char* secondPrefix, bool flag)
+    {
+        std::string call = "AnimatorTreeSelector::SetFilter " + std::to_string(index);
+        for (const std::string& name : names)
+            call += " " + name;
+        call += std::string(" | ") + (prefix ? prefix : "null") + " " + (secondPrefix ? secondPrefix : "null") +
+                (flag ? " true" : " false");
+        CallLog::Record(call);
+    }
+    void SelectFilter(std::int32_t index)
+    {
+        CallLog::Record("AnimatorTreeSelector::SelectFilter " + std::to_string(index));
+    }
+    bool HasAnimator() const { return hasAnimator; }
+    bool hasAnimator = false;
 
 private:
     std::map<std::int32_t, Slot> m_slots;
