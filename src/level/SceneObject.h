@@ -582,9 +582,6 @@ public:
         CallLog::Record(std::string("SceneObject::CreateUpperBodyLayer ") + (a ? "1" : "0") + (b ? "1" : "0") +
                         (c ? "1" : "0"));
     }
-    void PrepareLevels() { CallLog::Record("SceneObject::PrepareLevels"); }
-    void PrepareLevelsSecondPass() { CallLog::Record("SceneObject::PrepareLevelsSecondPass"); }
-    void PrepareFirstPerson() { CallLog::Record("SceneObject::PrepareFirstPerson"); }
     void ResetAnimator() { CallLog::Record("SceneObject::ResetAnimator"); }
     void UpdateEachFrame() { CallLog::Record("SceneObject::UpdateEachFrame"); }
     void PlayLayerAnimation(std::int32_t index, std::int32_t blend)

@@ -301,10 +301,10 @@ void GameObject::Init()
             }
         }
         CreateAnimScript();
-        model->PrepareLevels();
-        model->PrepareLevelsSecondPass();
+        model->BuildLevelAnimationFilters();
+        model->BuildLevelNodeLists();
         if (m_type == kTypeFPArms)
-            model->PrepareFirstPerson();
+            model->SetupFirstPersonBoneFilter();
     }
 
     if (!IsInactive()) {
