@@ -1,5 +1,6 @@
 #include "level/CanBatchDraw.h"
 
+#include "level/SceneNodeKinds.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/scene/CMeshBuffer.h"
@@ -19,8 +20,7 @@ bool CanBatchDraw(zanith::scene::ISceneNode* node, std::uint32_t part)
         return false;
     const std::uint32_t type = node->getType();
     if (type == zanith::collada::ESNT_DAE_MESH || type == zanith::collada::ESNT_DAE_SKINNED_MESH) {
-        auto* meshNode = dynamic_cast<zanith::scene::IMeshSceneNode*>(node);
-        const auto mesh = meshNode ? meshNode->getMesh() : nullptr;
+        const auto mesh = scenenodekinds::MeshOf(node);
         const auto buffer = mesh && part > 0 ? mesh->getMeshBuffer(part - 1) : nullptr;
         return buffer && buffer->PrimitiveStream.IndexBuffer && buffer->VertexStreams &&
                !buffer->VertexStreams->streams.empty() && buffer->VertexStreams->streams.front().buffer;

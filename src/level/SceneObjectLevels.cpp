@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "level/SceneNodeKinds.h"
 #include "render/LODSelector.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
@@ -30,19 +31,15 @@ using zanith::scene::ISceneNode;
 
 namespace {
 
-constexpr std::uint32_t kTypeModular = zanith::collada::ESNT_DAE_MODULAR_SKINNED_MESH;
+using scenenodekinds::kTypeModular;
+using scenenodekinds::MeshOf;
+
 // Every vertex attribute but the position and the normal.
 constexpr std::uint32_t kSegmentAttributeMask = 0xFFFEFFFEu;
 // The batch node's change bit: the geometry changed.
 constexpr std::uint32_t kBatchGeometryChanged = 8;
 
 bool IsModular(const ISceneNode* node) { return node && node->getType() == kTypeModular; }
-
-boost::intrusive_ptr<zanith::scene::IMesh> MeshOf(ISceneNode* node)
-{
-    auto* meshNode = dynamic_cast<zanith::scene::IMeshSceneNode*>(node);
-    return meshNode ? meshNode->getMesh() : nullptr;
-}
 
 const char* NameOf(const ISceneNode* node)
 {

@@ -12,6 +12,7 @@
 
 #include "Memory/CustomAlloc.h"
 #include "level/CanBatchDraw.h"
+#include "level/SceneNodeKinds.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/PerformanceProfileFlags.h"
@@ -32,12 +33,7 @@ using AttributeMapPtr = boost::intrusive_ptr<zanith::video::CMaterialVertexAttri
 
 namespace {
 
-constexpr std::uint32_t kTypeRoot = zanith::scene::ESNT_DATABASE_ROOT;
-constexpr std::uint32_t kTypeNode = zanith::collada::ESNT_DAE_NODE;
-constexpr std::uint32_t kTypeMesh = zanith::collada::ESNT_DAE_MESH;
-constexpr std::uint32_t kTypeSkinned = zanith::collada::ESNT_DAE_SKINNED_MESH;
-constexpr std::uint32_t kTypeModular = zanith::collada::ESNT_DAE_MODULAR_SKINNED_MESH;
-constexpr std::uint32_t kTypeBillboard = zanith::collada::ESNT_DAE_BILLBOARD;
+using namespace scenenodekinds;
 
 constexpr std::uint16_t kNoParameter = 0xFFFF;
 // The buffer map access for writing.
@@ -85,12 +81,6 @@ bool IsDistortion(const zanith::video::CMaterial& material)
 }
 
 bool IsMeshKind(std::uint32_t type) { return type == kTypeMesh || type == kTypeSkinned || type == kTypeModular; }
-
-boost::intrusive_ptr<zanith::scene::IMesh> MeshOf(ISceneNode* node)
-{
-    auto* meshNode = dynamic_cast<zanith::scene::IMeshSceneNode*>(node);
-    return meshNode ? meshNode->getMesh() : nullptr;
-}
 
 bool HasAttribute(const zanith::scene::CMeshBuffer* buffer, std::uint32_t attribute)
 {

@@ -11,9 +11,12 @@
 #include "standin/CallLog.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "standin/ModularMeshModules.h"
+#include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LogFilterScope.h"
+#include "zanith/scene/CCameraSceneNode.h"
+#include "zanith/scene/CSceneManager.h"
 #include "zanith/video/CDriverBinding.h"
 
 namespace sceneobject_levels_test {
@@ -276,6 +279,51 @@ TEST_F(SceneObjectDetailLevels, TheCameraDistanceSwitchesTheLevelOfAShownObject)
                   step.changed ? Calls{"AnimatorTreeSelector::SelectFilter " + std::to_string(step.level)} : Calls{})
             << step.distanceSq;
     }
+}
+
+// Without a distance given, the squared distance runs from the application's
+// active camera to the centre node, else to the centre of the current level's
+// box.
+TEST_F(SceneObjectDetailLevels, TheDistanceIsTheActiveCamerasToTheCentreNode)
+{
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    app.m_device = app.device;
+    Application::s_instance = &app;
+    zanith::scene::CSceneManager* scene = app.device->getSceneManager();
+    boost::intrusive_ptr<zanith::scene::ICameraSceneNode> camera(new zanith::scene::CCameraSceneNode(
+        -1, zanith::core::vector3df(0, 0, 0), zanith::core::vector3df(0, 0, 100), false));
+    scene->getRootSceneNode()->addChild(camera);
+    camera->updateAbsolutePosition();
+    scene->setActiveCamera(camera);
+
+    Level(0, kMesh);
+    Level(1, kMesh);
+    Level(2, kMesh);
+    for (KitMeshNode* level : levels)
+        level->box = zanith::core::aabbox3df(14, -1, -1, 16, 1, 1);
+    BuildLevels();
+    object.m_rootNode->setVisible(true);
+    object.m_rootNode->updateAbsolutePosition();
+    object.UpdateLevelOfDetail();
+    EXPECT_EQ(object.GetCurrentLevelOfDetail(), 0) << "before a level shows, the root's box at the origin";
+    object.UpdateLevelOfDetail();
+    EXPECT_FLOAT_EQ(object.GetCameraDistanceSq(), 225.0f);
+    EXPECT_EQ(object.GetCurrentLevelOfDetail(), 1);
+
+    zanith::scene::ISceneNode::Ptr centre(new TestNode("lod_center"));
+    centre->setPosition(zanith::core::vector3df(0, 25, 0));
+    Root()->addChild(centre);
+    centre->updateAbsolutePosition();
+    object.m_lodCenterNode = centre;
+    object.UpdateLevelOfDetail();
+    EXPECT_EQ(object.GetCurrentLevelOfDetail(), 2);
+
+    object.m_rootNode->setVisible(false);
+    EXPECT_EQ(object.GetCameraDistanceSq(), -1.0f);
+    Application::s_instance = nullptr;
+    app.m_device = nullptr;
+    camera->remove();
 }
 
 // A batched object feeds each new level's buffer 0 into its segment: the
