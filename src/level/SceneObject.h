@@ -411,8 +411,8 @@ private:
     bool m_segmentRefusalLogged = false;
 
 public:
-    // ---- The animation, level-of-detail and material operations, which are
-    // not built yet: until they are, they keep the stand-in behaviour their
+    // ---- The animation operations and the material switches, which are not
+    // built yet: until they are, they keep the stand-in behaviour their
     // callers rely on (answers that tests set, and calls recorded in the
     // CallLog). ----
     bool HasSeatAnimator() const { return seatAnimator; }

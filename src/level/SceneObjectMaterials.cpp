@@ -166,8 +166,8 @@ void SceneObject::SetupNodes(std::uint32_t flags)
 {
     ForEachNode(&_CallSetupSceneNode, nullptr, m_rootNode.get());
     ClearNodeContentTypes(m_rootNode.get());
+    // The boxes with the root at identity; the root's becomes the object's.
     RecomputeBoundingBox();
-    m_boundingBox = m_rootNode->getBoundingBox(0);
 
     std::vector<NodePtr> meshes;
     ForEachNodeInModel(&_CollectMeshNodes, &meshes, m_rootNode.get());
