@@ -455,6 +455,18 @@ TEST_F(SceneObjectMaterials, VertexColoursAreWrittenIntoTheColourStreamsOwnBuffe
     SceneObject::SetVertexColor(shared, 0x01020304u);
     EXPECT_EQ(driver.created.size(), 1u) << "the second colour only rewrites";
     EXPECT_EQ(gametest::VertexColour(*shared->mesh->getMeshBuffer(0), 0), 0x01020304u);
+
+    // A colour buffer that cannot be mapped (no client copy, never bound) is
+    // left alone, and the failure is logged.
+    auto& own = mesh->mesh->getMeshBuffer(0)->VertexStreams->streams[1];
+    zanith::video::IBuffer::SCreationParameters unmappable;
+    unmappable.Size = 16;
+    boost::intrusive_ptr<KitBuffer> bare(new KitBuffer(&driver, unmappable));
+    own.buffer = bare;
+    gametest::ConsoleCapture console;
+    SceneObject::SetVertexColorOfBuffer(mesh->mesh, 0, 0x11111111u);
+    EXPECT_NE(console.Take().find("ERROR: the colour buffer could not be mapped"), std::string::npos);
+    EXPECT_TRUE(bare->host.empty());
 }
 
 TEST_F(SceneObjectMaterials, OnTheLgpDeviceTheColourBufferIsClientMemory)
