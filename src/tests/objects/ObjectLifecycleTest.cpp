@@ -300,8 +300,6 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
                                            "SceneObject::SetupAnimator 1011",
                                            "SceneObject::SetEventDistance 10000.000000",
                                            "SceneObject::SetAnimatorOption on",
-                                           "SceneObject::PrepareLevels",
-                                           "SceneObject::PrepareLevelsSecondPass",
                                        }));
     // The pivot node is asked for by name; its option and value are kept.
     EXPECT_EQ(lamp->m_sceneObject->m_pivotFlag, 1);
@@ -319,6 +317,7 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
     // reference node a quarter unless flags bit 29 is set.
     GameObject* arms = level.Load<FPArms>(fields, GameObject::kTypeFPArms);
     arms->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    arms->m_sceneObject->m_animatorTreeSelector.hasAnimator = true;
     CallLog::Clear();
     arms->Init();
     EXPECT_EQ(arms->m_activationTime, 1);
@@ -326,7 +325,9 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
                                                                    "SceneObject::SetAnimatorOption on"}));
     EXPECT_EQ(arms->m_sceneObject->m_pivotFlag, 0);
     EXPECT_FLOAT_EQ(arms->m_sceneObject->m_pivotValue, 1.5707964f);
-    EXPECT_EQ(gametest::LoggedCalls("SceneObject::PrepareFirstPerson").size(), 1u);
+    // The arms' first-person bone filter.
+    EXPECT_EQ(gametest::LoggedCalls("AnimatorTreeSelector::SelectFilter"),
+              (std::vector<std::string>{"AnimatorTreeSelector::SelectFilter 0"}));
 }
 
 // With a navigation node, flags bit 25 lets the mesh correct the place
