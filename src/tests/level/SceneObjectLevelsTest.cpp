@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "SceneTestNodes.h"
+#include "characters/AnimatorTreeSelector.h"
+#include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "render/LODSelector.h"
 #include "standin/BatchSegmentGroup.h"
@@ -13,8 +15,11 @@
 #include "standin/ModularMeshModules.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LogFilterScope.h"
+#include "support/SceneObjectModels.h"
+#include "zanith/collada/animation/CSceneNodeAnimatorSet.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/video/CDriverBinding.h"
@@ -42,10 +47,50 @@ Calls CallsOf(const std::string& prefix)
     return calls;
 }
 
+// The tracks of the model's animation (target names and kinds), in the
+// order the helpers below report them.
+const std::vector<gametest::KeyedTrack> kTracks = {
+    {"Bip01-node", 1},       {"Bip01_Spine-node", 1}, {"Bip01_Head-node", 1},   {"Bip01_Head-morph", 5},
+    {"Prop-node", 1},        {"Prop_Handle-node", 1}, {"Bip01_Pelvis-node", 1}, {"Lamp-node", 10},
+};
+
+// The targets of the tracks that a filter lets through, in kTracks' order
+// (the set numbers its tracks its own way); none for no filter.
+std::vector<std::string> Enabled(const AnimatorTreeSelector& tree, const AnimatorTreeSelector::Filter& filter)
+{
+    const auto* root = dynamic_cast<zanith::collada::ISceneNodeAnimator*>(tree.GetRootAnimator());
+    const zanith::collada::CAnimationSet* set = root ? root->getAnimationSet().get() : nullptr;
+    std::vector<std::string> out;
+    for (const gametest::KeyedTrack& track : kTracks)
+        for (std::uint32_t t = 0; set && filter && t < filter->getTrackCount(); ++t) {
+            const char* name = set->getTrackTarget(t).string(0);
+            if (name && track.target == name && ((filter->getMask()[t / 32] >> (t % 32)) & 1u))
+                out.push_back(track.target);
+        }
+    return out;
+}
+
+// The filter the tree's root animator applies.
+AnimatorTreeSelector::Filter Installed(const AnimatorTreeSelector& tree)
+{
+    const auto* root = dynamic_cast<zanith::collada::ISceneNodeAnimator*>(tree.GetRootAnimator());
+    return root && root->getTargets() ? root->getTargets()->Filter : nullptr;
+}
+
+// The animation sets go after the scene objects that use them.
+struct AnimationSetsScope
+{
+    AnimationSetsScope() = default;
+    ~AnimationSetsScope() { SceneAnimationSet::DestroyAll(); }
+    AnimationSetsScope(const AnimationSetsScope&) = delete;
+    AnimationSetsScope& operator=(const AnimationSetsScope&) = delete;
+};
+
 // A model of three detail levels "l0_body", "l1_body", "l2_body" (mesh nodes
 // of the kinds asked) beside a skeleton whose bones carry scope ids:
-// root - Bip01 (b0) - Spine (b1) - Head (b2), root - Prop - Handle (b3) and
-// Prop - gold.
+// root - Bip01 (b0) - Bip01_Spine (b1) - Bip01_Head (b2), root - Prop -
+// Prop_Handle (b3) and Prop - gold. The model plays the animation of the
+// "body" folder (kTracks) through a tree without layers.
 class SceneObjectDetailLevels : public ::testing::Test
 {
 protected:
@@ -54,12 +99,26 @@ protected:
         CallLog::Clear();
         ModularMeshModules::table.clear();
         ISceneNode* bip = Bone("Bip01", "b0", Root());
-        Bone("Head", "b2", Bone("Spine", "b1", bip));
+        Bone("Bip01_Head", "b2", Bone("Bip01_Spine", "b1", bip));
         ISceneNode* prop = Bone("Prop", "", Root());
-        Bone("Handle", "b3", prop);
+        Bone("Prop_Handle", "b3", prop);
         Bone("gold", "", prop);
+        const std::int32_t next = gametest::AddAnimationFolder(scope.resources, 1, "body", {"body_walk_bsdb"});
+        scope.resources.SetNamed(next - 1, "body_walk_bsdb", gametest::KeyedAnimationFile(kTracks));
+        scope.Mount();
     }
     ~SceneObjectDetailLevels() override { ModularMeshModules::table.clear(); }
+    void SetUp() override
+    {
+        SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("body_walk_bsdb");
+        ASSERT_NE(set, nullptr);
+        set->LoadAnimation(3);
+        set->Finalize();
+        object.m_animationSet = set;
+        tree.Build(&object, false, false, false, false);
+        ASSERT_NE(tree.GetRootAnimator(), nullptr);
+    }
+    std::vector<std::string> Slot(std::int32_t slot) { return Enabled(tree, tree.GetFilterSlot(slot)); }
 
     ISceneNode* Root() { return object.m_rootNode.get(); }
     TestNode* Bone(const char* name, const char* scope, ISceneNode* parent)
@@ -99,12 +158,15 @@ protected:
     // Switch distances of levels 0, 1 and 2 (squared: 0, 100 and 400).
     static constexpr float kDistances[3] = {0.0f, 10.0f, 20.0f};
 
+    gametest::ModelScope scope;
+    AnimationSetsScope sets;
     gametest::LogFilterScope filters;
     boost::intrusive_ptr<gametest::KitDriver> driverHolder{new gametest::KitDriver()};
     gametest::KitMaterials materials{driverHolder.get()};
     ManualBatchSceneNode batchNode;
     BatchSegmentGroup segment;
     SceneObject object;
+    AnimatorTreeSelector& tree = object.m_animatorTreeSelector;
     std::vector<KitMeshNode*> levels;
 };
 
@@ -117,6 +179,9 @@ TEST_F(SceneObjectDetailLevels, OnlyATreeWithLevelNodesGetsASelector)
     object.UpdateLevelOfDetail(10.0f);
     object.SelectMostDetailedLevel();
     EXPECT_TRUE(CallLog::Calls().empty()) << "without a selector nothing happens";
+    for (std::int32_t slot = 0; slot < AnimatorTreeSelector::k_filterSlots; ++slot)
+        EXPECT_EQ(tree.GetFilterSlot(slot), nullptr) << slot;
+    EXPECT_EQ(tree.GetCurrentFilterSlot(), -1);
 
     Level(0, kMesh);
     Level(1, kMesh);
@@ -170,8 +235,9 @@ TEST_F(SceneObjectDetailLevels, BatchedModularLevelsLearnLevelZerosMaterialPerMo
     EXPECT_TRUE(CallsOf("BatchMesh::BindSegment").empty());
 }
 
-// Each modular level's filter holds its bones and their ancestors below the
-// root; the top node reached last is the first prefix.
+// Each modular level's filter slot lets through the tracks of its bones and
+// their ancestors below the root; skeleton tracks (kinds 1 to 4) only under
+// the top node reached last, other kinds by name alone, never kinds 10 to 13.
 TEST_F(SceneObjectDetailLevels, ModularLevelsGetAFilterOfTheirBones)
 {
     Level(0, kModular);
@@ -182,16 +248,23 @@ TEST_F(SceneObjectDetailLevels, ModularLevelsGetAFilterOfTheirBones)
     BuildLevels();
     gametest::ConsoleCapture console;
     object.BuildLevelAnimationFilters();
-    EXPECT_EQ(CallsOf("AnimatorTreeSelector::SetFilter"),
-              (Calls{"AnimatorTreeSelector::SetFilter 0 Bip01 Head Spine | Bip01 null false",
-                     "AnimatorTreeSelector::SetFilter 1 Bip01 Handle Prop Spine | Prop null false"}));
+    EXPECT_EQ(Slot(0), (std::vector<std::string>{"Bip01-node", "Bip01_Spine-node", "Bip01_Head-node",
+                                                 "Bip01_Head-morph"}));
+    // Bip01 and Bip01_Spine are named too, but the top node of the last bone
+    // (b3) is Prop: their skeleton tracks stay off.
+    EXPECT_EQ(Slot(1), (std::vector<std::string>{"Prop-node", "Prop_Handle-node"}));
+    EXPECT_EQ(tree.GetFilterSlot(2), nullptr) << "a plain mesh level";
     EXPECT_NE(console.Take().find("WARNING: model -1 has no node for bone nowhere"), std::string::npos);
+    EXPECT_EQ(tree.GetCurrentFilterSlot(), -1) << "building selects nothing";
+    EXPECT_EQ(Installed(tree), nullptr);
 
-    // A modular level without bones has no prefix.
-    CallLog::Clear();
+    // A modular level without bones has no prefix and lets nothing through.
     ModularMeshModules::table[levels[0]].boneIds.clear();
+    const AnimatorTreeSelector::Filter before = tree.GetFilterSlot(0);
     object.BuildLevelAnimationFilters();
-    EXPECT_EQ(CallsOf("AnimatorTreeSelector::SetFilter 0"), (Calls{"AnimatorTreeSelector::SetFilter 0 | null null false"}));
+    ASSERT_NE(tree.GetFilterSlot(0), nullptr);
+    EXPECT_NE(tree.GetFilterSlot(0), before) << "a new filter";
+    EXPECT_TRUE(Slot(0).empty());
 }
 
 TEST_F(SceneObjectDetailLevels, NodeListsGrowTowardsTheFinestLevel)
@@ -211,15 +284,18 @@ TEST_F(SceneObjectDetailLevels, NodeListsGrowTowardsTheFinestLevel)
         names.push_back(node == Root() ? "root" : node->getName());
     // The root, the "old" node and its parents, then each level's bones from
     // the coarsest on, each node once.
-    EXPECT_EQ(names, (std::vector<std::string>{"root", "gold", "Prop", "Spine", "Bip01", "Head", "Handle"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"root", "gold", "Prop", "Bip01_Spine", "Bip01", "Bip01_Head",
+                                               "Prop_Handle"}));
     EXPECT_EQ(lists->countPerLevel, (std::vector<std::int32_t>{7, 6, 5}));
 
     // Shown at level 1, the nodes past its count are marked hidden.
     object.m_rootNode->setVisible(true);
     object.UpdateLevelOfDetail(150.0f);
     ASSERT_EQ(object.GetCurrentLevelOfDetail(), 1);
-    EXPECT_FALSE(SceneObject::UserData::Of(object.FindNode("Head"))->m_flags & SceneObject::kGameDataHiddenLevel);
-    EXPECT_TRUE(SceneObject::UserData::Of(object.FindNode("Handle"))->m_flags & SceneObject::kGameDataHiddenLevel);
+    EXPECT_FALSE(SceneObject::UserData::Of(object.FindNode("Bip01_Head"))->m_flags &
+                 SceneObject::kGameDataHiddenLevel);
+    EXPECT_TRUE(SceneObject::UserData::Of(object.FindNode("Prop_Handle"))->m_flags &
+                SceneObject::kGameDataHiddenLevel);
 }
 
 // A level without a mesh node takes the count of the coarser levels; a level
@@ -235,20 +311,29 @@ TEST_F(SceneObjectDetailLevels, LevelsWithoutModularNodesKeepTheirCount)
     ASSERT_EQ(object.GetLevelNode(1), nullptr);
     object.BuildLevelNodeLists();
     ASSERT_NE(object.m_levelNodeLists, nullptr);
-    // root, gold, Prop, Head, Spine, Bip01.
+    // root, gold, Prop, Bip01_Head, Bip01_Spine, Bip01.
     EXPECT_EQ(object.m_levelNodeLists->countPerLevel, (std::vector<std::int32_t>{0, 6, 6}));
     object.BuildLevelAnimationFilters();
-    EXPECT_EQ(CallsOf("AnimatorTreeSelector::SetFilter").size(), 1u) << "level 2 only";
+    EXPECT_EQ(tree.GetFilterSlot(0), nullptr);
+    EXPECT_EQ(tree.GetFilterSlot(1), nullptr);
+    EXPECT_NE(tree.GetFilterSlot(2), nullptr) << "level 2 only";
 }
 
+// Slot 0 of the arms applies every track but kinds 10 to 13 and the
+// skeleton's own under "Bip01" (those under "Bip01-node" stay), and is
+// installed at once.
 TEST_F(SceneObjectDetailLevels, TheFirstPersonFilterWaitsForTheAnimator)
 {
+    SceneObject bare;
+    bare.SetupFirstPersonBoneFilter();
+    EXPECT_EQ(bare.m_animatorTreeSelector.GetFilterSlot(0), nullptr) << "no tree yet";
+    EXPECT_EQ(bare.m_animatorTreeSelector.GetCurrentFilterSlot(), -1);
+
     object.SetupFirstPersonBoneFilter();
-    EXPECT_TRUE(CallLog::Calls().empty());
-    object.m_animatorTreeSelector.hasAnimator = true;
-    object.SetupFirstPersonBoneFilter();
-    EXPECT_EQ(CallLog::Calls(), (Calls{"AnimatorTreeSelector::SetFilter 0 | Bip01-node Bip01 true",
-                                       "AnimatorTreeSelector::SelectFilter 0"}));
+    EXPECT_EQ(Slot(0), (std::vector<std::string>{"Bip01-node", "Bip01_Head-morph", "Prop-node", "Prop_Handle-node"}));
+    EXPECT_EQ(tree.GetCurrentFilterSlot(), 0);
+    ASSERT_NE(Installed(tree), nullptr);
+    EXPECT_EQ(Installed(tree), tree.GetFilterSlot(0));
 }
 
 TEST_F(SceneObjectDetailLevels, TheCameraDistanceSwitchesTheLevelOfAShownObject)
@@ -271,13 +356,17 @@ TEST_F(SceneObjectDetailLevels, TheCameraDistanceSwitchesTheLevelOfAShownObject)
     };
     const Step steps[] = {{-1.0f, 0, true}, {150.0f, 1, true}, {399.0f, 1, false}, {400.0f, 2, true},
                           {-1.0f, 0, true}, {50.0f, 0, false}};
+    // Every slot holds a filter, so that each selection shows; slot 3 is
+    // selected before each step to see whether the step selects another.
+    for (std::int32_t slot = 0; slot < 4; ++slot)
+        tree.SetFilterSlot(slot, nullptr, 0, nullptr, nullptr, true);
     for (const Step& step : steps) {
-        CallLog::Clear();
+        tree.SelectFilterSlot(3);
         object.UpdateLevelOfDetail(step.distanceSq);
         EXPECT_EQ(selector->GetLevel(), step.level) << step.distanceSq;
-        EXPECT_EQ(CallsOf("AnimatorTreeSelector::SelectFilter"),
-                  step.changed ? Calls{"AnimatorTreeSelector::SelectFilter " + std::to_string(step.level)} : Calls{})
-            << step.distanceSq;
+        const std::int32_t selected = step.changed ? step.level : 3;
+        EXPECT_EQ(tree.GetCurrentFilterSlot(), selected) << step.distanceSq;
+        EXPECT_EQ(Installed(tree), tree.GetFilterSlot(selected)) << step.distanceSq;
     }
 }
 

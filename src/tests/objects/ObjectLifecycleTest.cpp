@@ -317,7 +317,6 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
     // reference node a quarter unless flags bit 29 is set.
     GameObject* arms = level.Load<FPArms>(fields, GameObject::kTypeFPArms);
     arms->m_runtimeFlags |= GameObject::kRuntimeInactive;
-    arms->m_sceneObject->m_animatorTreeSelector.hasAnimator = true;
     CallLog::Clear();
     arms->Init();
     EXPECT_EQ(arms->m_activationTime, 1);
@@ -325,9 +324,10 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
                                                                    "SceneObject::SetAnimatorOption on"}));
     EXPECT_EQ(arms->m_sceneObject->m_pivotFlag, 0);
     EXPECT_FLOAT_EQ(arms->m_sceneObject->m_pivotValue, 1.5707964f);
-    // The arms' first-person bone filter.
-    EXPECT_EQ(gametest::LoggedCalls("AnimatorTreeSelector::SelectFilter"),
-              (std::vector<std::string>{"AnimatorTreeSelector::SelectFilter 0"}));
+    // The arms' model has no animation set, so no tree: the first-person
+    // bone filter waits for one.
+    EXPECT_EQ(arms->m_sceneObject->m_animatorTreeSelector.GetFilterSlot(0), nullptr);
+    EXPECT_EQ(arms->m_sceneObject->m_animatorTreeSelector.GetCurrentFilterSlot(), -1);
 }
 
 // With a navigation node, flags bit 25 lets the mesh correct the place
