@@ -195,11 +195,6 @@ SceneObject::~SceneObject()
     m_rootNode = nullptr;
 }
 
-void SceneObject::ReleaseHighlightMaterial()
-{
-    s_highlightMaterial = nullptr;
-}
-
 bool SceneObject::ApplyModelVariant(std::int32_t modelId)
 {
     if (modelId == m_modelId)
@@ -256,16 +251,6 @@ void SceneObject::SetGameData(std::uint32_t word)
 {
     if (UserData* data = UserData::Of(m_rootNode.get()))
         data->m_flags = word;
-}
-
-void SceneObject::SetupNodes(std::uint32_t)
-{
-    ForEachNode(&_CallSetupSceneNode, nullptr, m_rootNode.get());
-    ClearNodeContentTypes(m_rootNode.get());
-    m_boundingBox = m_rootNode->getBoundingBox(0);
-    std::vector<NodePtr> meshes;
-    ForEachNode(&_CollectMeshNodes, &meshes, m_rootNode.get());
-    m_mainNode = meshes.size() == 1 ? meshes.front().get() : nullptr;
 }
 
 void SceneObject::SetBatchNode(ManualBatchSceneNode* batchNode, zanith::scene::CSceneManager* sceneManager)

@@ -34,11 +34,13 @@ class ISceneNodeAnimator;
 } // namespace collada
 namespace scene {
 class CSceneManager;
+class IMesh;
 class ISceneNodeAnimator;
 } // namespace scene
 namespace video {
+class CMaterial;
 class IVideoDriver;
-}
+} // namespace video
 } // namespace zanith
 
 // The game's wrapper of one loaded model: a numbered scene database turned
@@ -90,6 +92,9 @@ public:
     // Game-data bits of the node set-up and the node operations.
     static constexpr std::uint32_t kContentTypeMask = 0xF;
     static constexpr std::uint32_t kGameDataFirstPersonOverlay = 0x10;
+    static constexpr std::uint32_t kGameDataDistortion = 0x20;
+    static constexpr std::uint32_t kGameDataPostDistortion = 0x4000;
+    static constexpr std::uint32_t kGameDataReflection = 0x8000;
     static constexpr std::uint32_t kGameDataHighlighted = 0x100;
     static constexpr std::uint32_t kGameDataWind = 0x200;
     static constexpr std::uint32_t kGameDataHighlightOnly = 0x1000;
@@ -137,9 +142,31 @@ public:
     std::uint32_t GetGameData() const;
     void SetGameData(std::uint32_t word);
 
-    // Node set-up, steps 1 to 3: user data, cleared content types, the
-    // root's box and the main node.
+    // Node set-up after the tree is built or re-linked: user data on every
+    // node, cleared content types, the root's box, the main node, layer bits
+    // from the material names, dirt-only flares removed on low-end devices,
+    // and (unless kNoBufferPreparation) static buffers handed to the GPU.
     void SetupNodes(std::uint32_t flags);
+
+    // The highlight: buffer i of the mesh gets the shared highlight material
+    // (built on first use from "Highlight.bsdb"), and what it had is kept per
+    // mesh buffer until the restore puts it back. A restore of a buffer that
+    // is not highlighted does nothing but log.
+    static void HighlightMeshBuffer(const boost::intrusive_ptr<zanith::scene::IMesh>& mesh, std::uint32_t i);
+    static void RestoreHighlightedMaterial(const boost::intrusive_ptr<zanith::scene::IMesh>& mesh, std::uint32_t i);
+    // The same on buffer 0 of a mesh node's mesh.
+    static void HighlightNode(zanith::scene::ISceneNode* node);
+    static void UnhighlightNode(zanith::scene::ISceneNode* node);
+    // Visitor: every buffer of a mesh node gets a new material of the built-in
+    // type *type (an i32), without attribute map. Always goes on.
+    static bool _ForceMaterialType(zanith::scene::ISceneNode* node, void* type);
+    // One colour (RGBA, red lowest) into the vertices: group nodes pass it to
+    // the plain mesh nodes below them, mesh nodes write every buffer.
+    static void SetVertexColor(zanith::scene::ISceneNode* node, std::uint32_t colour);
+    // Buffer i's colour stream, given a buffer of its own when it shares the
+    // first stream's; a buffer without colour stream is left alone.
+    static void SetVertexColorOfBuffer(const boost::intrusive_ptr<zanith::scene::IMesh>& mesh, std::uint32_t i,
+                                       std::uint32_t colour);
 
     // Visitors and walks. A walk visits a node, then its descendants depth
     // first in child order, and stops (false) at the first false visit.
@@ -216,6 +243,29 @@ public:
     std::int32_t GetModuleCode() const { return m_moduleCode; }
     std::int32_t GetModuleCount(std::int32_t category) const;
 
+    // Levels of detail. The selector exists only for trees with level nodes;
+    // the distance table (count entries, null for the default) goes to it
+    // unchanged. A batched object also binds its levels to its batch segment.
+    void SetupLevelsOfDetail(const float* distances, std::int32_t count);
+    // Per modular level, the animation filter of the bones it uses.
+    void BuildLevelAnimationFilters();
+    // The nodes that stay animated, and per level how many of them it needs.
+    void BuildLevelNodeLists();
+    // The first-person arms' filter, once the animator is set up.
+    void SetupFirstPersonBoneFilter();
+    // The per-frame switch by the camera's squared distance (nothing for a
+    // hidden root); the second form takes a known squared distance, where a
+    // negative one means level 0.
+    void UpdateLevelOfDetail();
+    void UpdateLevelOfDetail(float distanceSq);
+    // The squared distance from the active camera to the centre node (else
+    // the centre of the transformed box); -1 when the root is hidden or no
+    // camera is active.
+    float GetCameraDistanceSq() const;
+    // Shows the level with the most vertices (the earlier one on a tie; none
+    // when every level is empty).
+    void SelectMostDetailedLevel();
+
     // Level-of-detail helpers.
     zanith::scene::ISceneNode* GetLevelNode(std::int32_t level) const;
     // Marks every node of the model hidden (0x40000) but the nodes the
@@ -246,7 +296,9 @@ public:
 
     // The shared highlight material is rebuilt on demand after this.
     static void ReleaseHighlightMaterial();
-    static bool HasHighlightMaterial() { return s_highlightMaterial != nullptr; }
+    static bool HasHighlightMaterial();
+    // The shared highlight material; null until a highlight builds it.
+    static boost::intrusive_ptr<zanith::video::CMaterial> GetHighlightMaterial();
 
     // Fields.
     std::int32_t m_moduleCode = -1;
@@ -346,12 +398,20 @@ private:
     static std::int32_t ChooseModelToLoad(std::int32_t modelId);
     // The mesh node the module operations examine.
     zanith::scene::ISceneNode* ModularNode() const;
+    // The batch set-up of the levels: module materials or segment bindings.
+    void BindLevelsToBatch();
+    // The current level's geometry into the batch segment.
+    void FeedLevelToBatch();
+    // The nodes of the bones a modular level uses; ids without a node are
+    // logged and left out.
+    std::vector<zanith::scene::ISceneNode*> BoneNodes(zanith::scene::ISceneNode* level) const;
 
-    static inline boost::intrusive_ptr<zanith::IReferenceCounted> s_highlightMaterial;
+    // A level that did not fit the batch segment has been logged.
+    bool m_segmentRefusalLogged = false;
 
 public:
-    // ---- The animation, level-of-detail and material operations, which are
-    // not built yet: until they are, they keep the stand-in behaviour their
+    // ---- The animation operations and the material switches, which are not
+    // built yet: until they are, they keep the stand-in behaviour their
     // callers rely on (answers that tests set, and calls recorded in the
     // CallLog). ----
     bool HasSeatAnimator() const { return seatAnimator; }
@@ -529,13 +589,6 @@ public:
             return -1;
         return m_animationSet ? m_animationSet->FindAnimationIndex(id, variant) : id + 3;
     }
-    void SetupLevelsOfDetail(const std::vector<float>& distances)
-    {
-        std::string call = "SceneObject::SetupLevelsOfDetail";
-        for (float d : distances)
-            call += " " + std::to_string(d);
-        CallLog::Record(call);
-    }
     void SetupAnimator(bool events, bool option1, bool option2, bool special)
     {
         CallLog::Record(std::string("SceneObject::SetupAnimator ") + (events ? "1" : "0") + (option1 ? "1" : "0") +
@@ -562,9 +615,6 @@ public:
         CallLog::Record(std::string("SceneObject::CreateUpperBodyLayer ") + (a ? "1" : "0") + (b ? "1" : "0") +
                         (c ? "1" : "0"));
     }
-    void PrepareLevels() { CallLog::Record("SceneObject::PrepareLevels"); }
-    void PrepareLevelsSecondPass() { CallLog::Record("SceneObject::PrepareLevelsSecondPass"); }
-    void PrepareFirstPerson() { CallLog::Record("SceneObject::PrepareFirstPerson"); }
     void ResetAnimator() { CallLog::Record("SceneObject::ResetAnimator"); }
     void UpdateEachFrame() { CallLog::Record("SceneObject::UpdateEachFrame"); }
     void PlayLayerAnimation(std::int32_t index, std::int32_t blend)
@@ -652,10 +702,6 @@ public:
     }
     float lookAtWeight = 0.0f;
     std::map<std::int32_t, const void*> animatorParameters;
-    // A node's colour, as the flares write it without a scene object: kept
-    // for every node alike.
-    static void SetVertexColor(zanith::scene::ISceneNode* node, std::uint32_t colour) { vertexColours[node] = colour; }
-    static inline std::map<const zanith::scene::ISceneNode*, std::uint32_t> vertexColours;
     // Hangs the whole model on a node of another model with the option and a
     // second model whose root goes along (null for none); recorded.
     void AttachToNode(zanith::scene::ISceneNode* node, bool option, SceneObject* second);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "level/CustomSceneManager.h"
+#include "level/SceneNodeKinds.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
@@ -43,12 +44,8 @@ using zanith::scene::ISceneNode;
 
 namespace {
 
-constexpr std::uint32_t kTypeRoot = zanith::scene::ESNT_DATABASE_ROOT;
-constexpr std::uint32_t kTypeNode = zanith::collada::ESNT_DAE_NODE;
-constexpr std::uint32_t kTypeMesh = zanith::collada::ESNT_DAE_MESH;
-constexpr std::uint32_t kTypeSkinned = zanith::collada::ESNT_DAE_SKINNED_MESH;
-constexpr std::uint32_t kTypeModular = zanith::collada::ESNT_DAE_MODULAR_SKINNED_MESH;
-constexpr std::uint32_t kTypeBillboard = zanith::collada::ESNT_DAE_BILLBOARD;
+using namespace scenenodekinds;
+
 constexpr std::uint32_t kTypeForce = zanith::collada::ESNT_DAE_FORCE;
 constexpr std::uint32_t kTypeLight = zanith::scene::ESNT_LIGHT;
 constexpr std::uint32_t kTypeCameraTarget = zanith::scene::ESNT_CAMERA_TARGET_TRACKER;

@@ -139,8 +139,7 @@ void GameObject::Load(DataStream* /*stream*/)
         if (SceneObject* model = CreateModel(record->modelResourceId, creation)) {
             if (m_type == kTypeFPArms)
                 model->ApplyModelVariant(-1);
-            model->SetupLevelsOfDetail(std::vector<float>(
-                record->lodDistances, record->lodDistances + std::max(record->lodDistanceCount, 0)));
+            model->SetupLevelsOfDetail(record->lodDistances, std::max(record->lodDistanceCount, 0));
             if ((m_flags & kFlagUnlit) && !model->IsRoomBatched())
                 model->DisableLighting(model->GetRootNode());
             if (m_type == kTypeFPArms)
@@ -302,10 +301,10 @@ void GameObject::Init()
             }
         }
         CreateAnimScript();
-        model->PrepareLevels();
-        model->PrepareLevelsSecondPass();
+        model->BuildLevelAnimationFilters();
+        model->BuildLevelNodeLists();
         if (m_type == kTypeFPArms)
-            model->PrepareFirstPerson();
+            model->SetupFirstPersonBoneFilter();
     }
 
     if (!IsInactive()) {

@@ -82,8 +82,11 @@ void GameObject::Update(std::int32_t dt)
     }
     // 4.
     if (m_sceneObject && m_type != kTypeWeaponAttachment &&
-        !(m_type == kTypeWeapon && m_owner && m_owner->IsPlayer()))
+        !(m_type == kTypeWeapon && m_owner && m_owner->IsPlayer())) {
         m_sceneObject->UpdateEachFrame();
+        // The level of detail follows the camera every frame.
+        m_sceneObject->UpdateLevelOfDetail();
+    }
     // 5, 6, 7.
     if (m_moveElapsed >= 0)
         UpdateInterpolatedMove(dt);

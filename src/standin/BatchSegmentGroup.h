@@ -34,6 +34,9 @@ public:
         m_children.push_back(std::make_unique<BatchSegmentGroup>());
         return m_children.back().get();
     }
+    // The segment number the group reports to its object.
+    std::int32_t GetSegmentNumber() const { return segmentNumber; }
+    std::int32_t segmentNumber = 0;
     std::size_t GetChildCount() const { return m_children.size(); }
     BatchSegmentGroup* GetChild(std::size_t index) const { return m_children[index].get(); }
 

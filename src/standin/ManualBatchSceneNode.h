@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "standin/BatchMesh.h"
 #include "standin/CallLog.h"
 
 class BatchSegmentGroup;
@@ -13,7 +14,8 @@ class ISceneNode;
 
 // Stand-in for the level's batch node as scene objects reach it: the
 // segment group kept for a node (tests fill the map) and the per-segment
-// highlight and mark tables, whose writes are recorded.
+// highlight and mark tables, whose writes are recorded, its batch mesh and
+// its change flags (bit 8: geometry changed).
 class ManualBatchSceneNode
 {
 public:
@@ -32,5 +34,10 @@ public:
         CallLog::Record(std::string("ManualBatchSceneNode::SetSegmentMarked ") + (on ? "on" : "off"));
     }
 
+    BatchMesh* GetBatchMesh() { return &mesh; }
+    void MarkChanged(std::uint32_t bits) { changeFlags |= bits; }
+
     std::map<const zanith::scene::ISceneNode*, BatchSegmentGroup*> groups;
+    BatchMesh mesh;
+    std::uint32_t changeFlags = 0;
 };

@@ -23,10 +23,12 @@
 #include "level/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/CountingAllocator.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LevelKitScene.h"
 #include "support/LogFilterScope.h"
+#include "zanith/collada/CResFileManager.h"
 #include "zanith/collada/CSceneNode.h"
 #include "zanith/core/CMatrix4.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -300,8 +302,6 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
                                            "SceneObject::SetupAnimator 1011",
                                            "SceneObject::SetEventDistance 10000.000000",
                                            "SceneObject::SetAnimatorOption on",
-                                           "SceneObject::PrepareLevels",
-                                           "SceneObject::PrepareLevelsSecondPass",
                                        }));
     // The pivot node is asked for by name; its option and value are kept.
     EXPECT_EQ(lamp->m_sceneObject->m_pivotFlag, 1);
@@ -326,7 +326,43 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
                                                                    "SceneObject::SetAnimatorOption on"}));
     EXPECT_EQ(arms->m_sceneObject->m_pivotFlag, 0);
     EXPECT_FLOAT_EQ(arms->m_sceneObject->m_pivotValue, 1.5707964f);
-    EXPECT_EQ(gametest::LoggedCalls("SceneObject::PrepareFirstPerson").size(), 1u);
+    // The arms' model has no animation set, so no tree: the first-person
+    // bone filter waits for one.
+    EXPECT_EQ(arms->m_sceneObject->m_animatorTreeSelector.GetFilterSlot(0), nullptr);
+    EXPECT_EQ(arms->m_sceneObject->m_animatorTreeSelector.GetCurrentFilterSlot(), -1);
+}
+
+// With an animation set, the arms' initialisation builds their tree (no
+// layers) and then installs the first-person filter in slot 0; other
+// objects get none.
+TEST(ObjectLifecycleArms, InitInstallsTheFirstPersonFilter)
+{
+    gametest::LogFilterScope filters{false, 0};
+    LifecycleLevel level([](gametest::LevelResources& resources) {
+        resources.SetNamed(LifecycleLevel::kAnimationSoldierWalk, "walk_bsdb",
+                           gametest::KeyedAnimationFile({{"Bip01-node", 1}, {"Bip01_Spine", 1}}));
+    });
+    boost::intrusive_ptr<zanith::collada::CResFileManager> databases(
+        new zanith::collada::CResFileManager(&level.resources.FileSystem()));
+    zanith::collada::CResFileManager::Inst = databases.get();
+    SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("walk_bsdb");
+    ASSERT_NE(set, nullptr);
+    set->LoadAnimation(3);
+    set->Finalize();
+    for (const std::int32_t type : {static_cast<std::int32_t>(GameObject::kTypeFPArms), 0}) {
+        SCOPED_TRACE(type);
+        BasicFields fields = LifecycleLevel::Fields(type ? "Arms" : "Lamp");
+        fields.modelResourceId = LifecycleLevel::kModelLamp;
+        fields.flags |= GameObject::kFlagNotPooledModel;
+        GameObject* object = type ? level.Load<FPArms>(fields, GameObject::kTypeFPArms) : level.Load(fields);
+        object->m_sceneObject->m_animationSet = set;
+        object->Init();
+        const AnimatorTreeSelector& tree = object->m_sceneObject->m_animatorTreeSelector;
+        ASSERT_NE(tree.GetRootAnimator(), nullptr);
+        EXPECT_EQ(tree.GetCurrentFilterSlot(), type ? 0 : -1);
+        EXPECT_EQ(tree.GetFilterSlot(0) != nullptr, type != 0);
+    }
+    zanith::collada::CResFileManager::Inst = nullptr;
 }
 
 // With a navigation node, flags bit 25 lets the mesh correct the place

@@ -14,6 +14,7 @@
 #include "level/SceneObject.h"
 #include "render/SegmentIntersectsTriangle.h"
 #include "shell/Gameplay.h"
+#include "support/LevelKitMeshes.h"
 #include "support/LevelSceneFixture.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFile.h"
@@ -72,6 +73,14 @@ protected:
     {
         FlareBillboardSceneNode::s_rayCaster = nullptr;
         gametest::RemoveCamera(*scene);
+    }
+
+    // A glow mesh buffer of four vertices with a colour buffer of its own.
+    static boost::intrusive_ptr<zanith::scene::CMeshBuffer> GlowBuffer()
+    {
+        gametest::MeshBufferSpec spec;
+        spec.colour = gametest::Colour::OwnBuffer;
+        return gametest::KitMeshBuffer(nullptr, spec);
     }
 
     // A flare on a pivot node at the point, as the scene files place them
@@ -247,7 +256,8 @@ TEST_F(FlareTest, TheSizeFollowsTheDistance)
 TEST_F(FlareTest, AHiddenFlareFadesAtItsRatesAndItsChildrenGoWhenItIsDark)
 {
     FlareBillboardSceneNode* flare = Flare({0, 0, 100});
-    ISceneNode::Ptr child(new zanith::scene::CEmptySceneNode(-1));
+    const auto glow = GlowBuffer();
+    ISceneNode::Ptr child((new gametest::KitMeshNode("glow"))->Add(glow));
     flare->addChild(child);
     answer = Blocker(50);
 
@@ -263,13 +273,14 @@ TEST_F(FlareTest, AHiddenFlareFadesAtItsRatesAndItsChildrenGoWhenItIsDark)
     EXPECT_EQ(flare->GetBrightness(), 0.0f) << "never past the target";
     EXPECT_EQ(flare->GetSize(), 0.5f);
     EXPECT_FALSE(child->isTrulyVisible());
-    EXPECT_EQ(SceneObject::vertexColours[flare], zanith::video::SColor(0, 0, 0, 255).color);
+    EXPECT_EQ(gametest::VertexColour(*glow, 3), zanith::video::SColor(0, 0, 0, 255).color);
 }
 
 TEST_F(FlareTest, TheBrightnessBecomesTheGreyOfEveryVertex)
 {
     FlareBillboardSceneNode* flare = Flare({0, 0, 100});
-    ISceneNode::Ptr child(new zanith::scene::CEmptySceneNode(-1));
+    const auto glow = GlowBuffer();
+    ISceneNode::Ptr child((new gametest::KitMeshNode("glow"))->Add(glow));
     flare->addChild(child);
     flare->m_brightnessRate = 0.0f;
     flare->m_sizeRate = 0.0f;
@@ -283,7 +294,7 @@ TEST_F(FlareTest, TheBrightnessBecomesTheGreyOfEveryVertex)
         flare->m_brightness = c.brightness;
         flare->m_size = c.size;
         flare->onAnimate(16.0f);
-        EXPECT_EQ(SceneObject::vertexColours[flare], zanith::video::SColor(c.grey, c.grey, c.grey, 255).color)
+        EXPECT_EQ(gametest::VertexColour(*glow, 3), zanith::video::SColor(c.grey, c.grey, c.grey, 255).color)
             << c.brightness;
         EXPECT_EQ(child->isTrulyVisible(), c.shown) << c.brightness << " " << c.size;
     }

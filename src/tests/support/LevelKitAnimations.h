@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AnimationPackageBuilders.h"
+#include "KeyedAnimationBuilders.h"
 #include "level/SceneAnimationSet.h"
 #include "support/LevelKit.h"
 
@@ -65,6 +66,36 @@ inline std::int32_t AddAnimationFolder(LevelResources& resources, std::int32_t f
         resources.SetPath(id++, folder + file);
     }
     return id;
+}
+
+// A track of a keyed animation: the name of its target and the target's kind.
+struct KeyedTrack
+{
+    std::string target;
+    std::uint32_t kind = 1;
+};
+
+// A resident keyed animation file over 0-3000 ms with one clip of the whole
+// range and the tracks given, every value 0: enough for the animation set
+// to report each track's target name and kind.
+inline Bytes KeyedAnimationFile(const std::vector<KeyedTrack>& tracks)
+{
+    zanith::test::SKeyedAnimationSpec spec;
+    spec.times = {0, 3000};
+    spec.resident = true;
+    spec.clips = {{0, 3000}};
+    for (const KeyedTrack& t : tracks) {
+        zanith::test::SKeyedTrackSpec track;
+        track.target = t.target;
+        track.kind = t.kind;
+        track.elements = zanith::test::keyedElements(t.kind);
+        track.values.assign(2 * track.elements, 0.0f);
+        spec.tracks.push_back(track);
+    }
+    zanith::test::SceneDatabaseBuilder animation;
+    zanith::test::writeKeyedAnimation(animation, spec, "");
+    const std::string text = animation.buildText();
+    return Bytes(text.begin(), text.end());
 }
 
 // One clip of a packed folder's clip database, in milliseconds.

@@ -12,6 +12,7 @@
 #include "records/RoomDescriptor.h"
 #include "render/FlareBillboardSceneNode.h"
 #include "level/SceneObject.h"
+#include "support/LevelKitMeshes.h"
 #include "support/LevelKitRooms.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFile.h"
@@ -72,8 +73,12 @@ struct LitLevel : RoomsWorld
             pivot->m_brightness = fade;
             pivot->m_brightnessRate = 0.0f;
             pivot->m_sizeRate = 0.0f;
-            zanith::scene::ISceneNode::Ptr glow(new zanith::scene::CEmptySceneNode(-1));
-            glow->setName("sunGlow");
+            // The glow is a skinned mesh kind, so that only the world's own
+            // colour reaches it (the flare colours plain meshes below it).
+            MeshBufferSpec coloured;
+            coloured.colour = Colour::OwnBuffer;
+            zanith::scene::ISceneNode::Ptr glow(
+                (new KitMeshNode("sunGlow", zanith::collada::ESNT_DAE_SKINNED_MESH))->Add(KitMeshBuffer(nullptr, coloured)));
             zanith::scene::ISceneNode::Ptr flare(new zanith::scene::CEmptySceneNode(-1));
             flare->setName("lensFlare");
             model.m_rootNode->addChild(zanith::scene::ISceneNode::Ptr(pivot));

@@ -12,6 +12,7 @@
 #include "render/LODSelector.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitLifecycle.h"
+#include "support/LevelKitMeshes.h"
 #include "support/LevelKitScene.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -32,15 +33,24 @@ protected:
         AssignOwnedString(player->fpArms->m_record->automatonName, "FP_Arms_");
         SceneObject::s_onCreate = [this](SceneObject& model) {
             model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
-            // Each node shows one lit, switchable material.
+            // Each node shows one lit, switchable material on a buffer with
+            // colours of its own.
+            gametest::MeshBufferSpec coloured;
+            coloured.colour = gametest::Colour::OwnBuffer;
             for (const char* name : nodeNames) {
-                auto* node = new gametest::MaterialNode(name, zanith::collada::ESNT_DAE_MESH);
-                node->materials.push_back(materials.MakeSwitchable(name, 2));
+                auto* node = new gametest::KitMeshNode(name);
+                node->Add(gametest::KitMeshBuffer(nullptr, coloured), materials.MakeSwitchable(name, 2));
                 model.m_rootNode->addChild(zanith::scene::ISceneNode::Ptr(node));
             }
         };
     }
     ~WeaponSetUp() override { SceneObject::s_onCreate = nullptr; }
+
+    // The colour of a node's first vertex.
+    static std::uint32_t Colour(zanith::scene::ISceneNode* node)
+    {
+        return gametest::VertexColour(*static_cast<gametest::KitMeshNode*>(node)->mesh->getMeshBuffer(0), 0);
+    }
 
     // A weapon of the class held by the holder (the player by default),
     // made and, with load, loaded.
@@ -134,6 +144,8 @@ TEST_F(WeaponSetUp, TheDetailLevelSwitchesTheModelsSelectorOnlyForThePlayer)
     }
     LODSelector selector(model.get(), nullptr, 0);
     ASSERT_EQ(selector.GetLevelCount(), 2);
+    // The selector the model made for its own "l0_" node makes way.
+    delete gun->m_sceneObject->m_lodSelector;
     gun->m_sceneObject->m_lodSelector = &selector;
     CallLog::Clear();
     gun->SetLod(1, true, false);
@@ -150,6 +162,7 @@ TEST_F(WeaponSetUp, TheDetailLevelSwitchesTheModelsSelectorOnlyForThePlayer)
     Character* soldier = level.combat.AddCharacter("Soldier", 2, {100, 0, 0});
     Weapon* theirs = Gun(2, 30, true, soldier);
     LODSelector other(model.get(), nullptr, 0);
+    delete theirs->m_sceneObject->m_lodSelector;
     theirs->m_sceneObject->m_lodSelector = &other;
     theirs->SetLod(1, true, false);
     EXPECT_EQ(other.GetLevel(), -1) << "untouched";
@@ -219,19 +232,19 @@ TEST_F(WeaponSetUp, TheSightFadesInAndOut)
                        {100, 0x00FFFFFFu, false, -1, 0xE5FFFFFFu, -1}};
     for (const Step& step : in) {
         gun->Update(step.dt);
-        EXPECT_EQ(model->vertexColours[occlusion], step.occlusionColour) << step.occlusionClock;
+        EXPECT_EQ(Colour(occlusion), step.occlusionColour) << step.occlusionClock;
         EXPECT_EQ(occlusion->isTrulyVisible(), step.shown);
         EXPECT_EQ(gun->m_occlusionFadeTime, step.occlusionClock);
-        EXPECT_EQ(model->vertexColours[dot], step.dotColour) << step.dotClock;
+        EXPECT_EQ(Colour(dot), step.dotColour) << step.dotClock;
         EXPECT_EQ(gun->m_redDotFadeTime, step.dotClock);
     }
     // Back in 0.1 s.
     gun->StartScopeTransition(false);
     gun->Update(50);
-    EXPECT_EQ(model->vertexColours[occlusion], 0x7FFFFFFFu);
+    EXPECT_EQ(Colour(occlusion), 0x7FFFFFFFu);
     EXPECT_TRUE(occlusion->isTrulyVisible());
     gun->Update(60);
-    EXPECT_EQ(model->vertexColours[occlusion], 0xFFFFFFFFu);
+    EXPECT_EQ(Colour(occlusion), 0xFFFFFFFFu);
     EXPECT_EQ(gun->m_occlusionFadeTime, -1);
 }
 

@@ -370,14 +370,10 @@ TEST(WorldRendering, TheSunGlowFollowsItsFadeLevel)
         EXPECT_EQ(root->isTrulyVisible(), c.shown) << "fade " << c.fade;
         EXPECT_EQ(root->getPosition(), vector3df(500, 0, 0));
         EXPECT_EQ(world.m_sunGlowNode->getScale().X, c.scale) << "fade " << c.fade;
-        const auto& colours = world.m_sunGlow->vertexColours;
-        const auto colour = colours.find(world.m_sunGlowNode);
-        if (c.shown) {
-            ASSERT_NE(colour, colours.end());
-            EXPECT_EQ(colour->second, zanith::video::SColor(c.grey, c.grey, c.grey, 255).color);
-        } else {
-            EXPECT_EQ(colour, colours.end());
-        }
+        const std::uint32_t colour =
+            gametest::VertexColour(*static_cast<gametest::KitMeshNode*>(world.m_sunGlowNode)->mesh->getMeshBuffer(0), 0);
+        // Hidden, the glow keeps the colour it was built with.
+        EXPECT_EQ(colour, c.shown ? zanith::video::SColor(c.grey, c.grey, c.grey, 255).color : 0u) << "fade " << c.fade;
         EXPECT_FLOAT_EQ(world.m_sunFactor, c.fade);
         EXPECT_FLOAT_EQ(SceneObject::c_sunFactor[1], 0.5f * c.fade);
 
