@@ -370,11 +370,14 @@ void DecimatedEffect::SetTexture(CMaterial& material, const char* name, const bo
 
 void DecimatedEffect::BindParameters(CMaterial& material, std::uint32_t stage)
 {
-    const float w = static_cast<float>(m_width);
-    const float h = static_cast<float>(m_height);
     SetFloat(material, "bloomFactor", 1.0f);
-    SetFloat2(material, "texelSize", 1.0f / w, 1.0f / h);
-    SetFloat2(material, "decimatedTexelSize", 4.0f / w, 4.0f / h);
+    // A screen without size has no texel size (and draws nothing).
+    if (m_width > 0 && m_height > 0) {
+        const float w = static_cast<float>(m_width);
+        const float h = static_cast<float>(m_height);
+        SetFloat2(material, "texelSize", 1.0f / w, 1.0f / h);
+        SetFloat2(material, "decimatedTexelSize", 4.0f / w, 4.0f / h);
+    }
     SetTexture(material, "texture0", m_sceneColour);
     const bool shared = UsesSharedTargets() && s_resizedColorTexture[0];
     if (stage >= 1)

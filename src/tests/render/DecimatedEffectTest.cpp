@@ -215,6 +215,10 @@ TEST_F(DecimatedEffectTest, AScreenWithoutSizeGetsNoTargetsAndRenderOnlyPops)
     EXPECT_EQ(DecimatedEffect::GetColorRefCount(), 1);
     for (std::uint32_t s = 0; s < 3; ++s)
         EXPECT_EQ(empty->GetStageQuad(s), nullptr) << s;
+    // No texel size is written from a size of 0.
+    ASSERT_NE(empty->GetStageMaterial(0), nullptr);
+    empty->SetupStage(0);
+    EXPECT_EQ(Float2(*empty->GetStageMaterial(0), "texelSize"), zanith::core::vector2df(0.0f, 0.0f));
 
     const Target capture = MakeTarget(kSize, kSize);
     empty->m_enabled = true;

@@ -7,8 +7,9 @@
 // The game application in use holds the performance profile the effects read.
 
 #include <cstdint>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,6 @@ private:
     zanith::io::IFileSystem* m_files;
 };
 
-// The test effects: every stage name of the family, each drawing its quad's
-// first or second texture coordinates from "texture0" or "texture1"; the
-// names of the third stages carry the techniques the quality and the
-// inverted view look for, and every parameter the effects write.
 // Every parameter the effects write is bound and read by the shader, so
 // that the renderers keep it.
 constexpr const char* kBinds = R"("texture0": "texture0", "texture1": "texture1", "depth0": "depth0",
@@ -54,6 +51,10 @@ constexpr const char* kBinds = R"("texture0": "texture0", "texture1": "texture1"
     "texelSize": "texelSize", "decimatedTexelSize": "decimatedTexelSize", "effectFactor": "effectFactor",
     "random": "random", "infraLinesFactor": "infraLinesFactor", "depthInfo": "depthInfo")";
 
+// The test effects: every stage name of the family, each drawing its quad's
+// first or second texture coordinates from "texture0" or "texture1"; the
+// third stages carry the techniques the quality and the inverted view look
+// for.
 inline std::string PostEffectDescription()
 {
     // "first" copies "texture0" along the first coordinates, else "texture1"
@@ -157,7 +158,8 @@ protected:
         zanith::core::SSharedString::poolHook(true);
         brum::CrcChecker::Clear();
         sources.write("PostEffect.json", PostEffectDescription());
-        ASSERT_EQ(std::system(("mkdir -p " + sources.path("post")).c_str()), 0);
+        std::error_code made;
+        ASSERT_TRUE(std::filesystem::create_directories(sources.path("post"), made)) << made.message();
         sources.write("post/Stage.vsh", kStageVertexShader);
         sources.write("post/Stage.fsh", kStageFragmentShader);
         zanith::makedata::DataGenerator engine;
