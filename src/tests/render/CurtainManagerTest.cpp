@@ -210,6 +210,10 @@ TEST_F(CurtainManagerTest, AdditiveAndBlendedQuadsDrawWhicheverWayTheyFace)
     ASSERT_TRUE(driver->beginScene(0));
     driver->setClearColor(0xFF808080u);
     driver->clearBuffers(zanith::video::ECF_COLOR | zanith::video::ECF_DEPTH);
+    // The corners are in world space whatever world transformation was set.
+    zanith::core::CMatrix4 moved;
+    moved.setTranslation(vector3df(1.0f, 0.0f, 0.0f));
+    driver->setTransform(zanith::video::ETS_WORLD, moved);
     Add(1, -1.0f, -1.0f, 0.0f, 1.0f, 0xFF404040u, true);
     Add(0, 0.0f, -1.0f, 1.0f, 1.0f, 0x80FFFFFFu, false);
     curtains->render(0);

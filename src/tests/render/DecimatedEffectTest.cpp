@@ -144,12 +144,12 @@ TEST_F(DecimatedEffectTest, SharedTargetsFollowTheScreenSize)
             EXPECT_TRUE(t->getFlags() & ITexture::ETF_RESIDENT);
             EXPECT_EQ(t->getState().ResidentTime, 77u);
             EXPECT_EQ(t->getState().Anisotropy, level == 0 ? 4.0f : 1.0f);
-            if (const auto* texels = static_cast<const std::uint8_t*>(t->getLevelData(0))) {
-                bool zero = true;
-                for (std::uint32_t i = 0; i < t->getLevelSize(0); ++i)
-                    zero = zero && texels[i] == 0;
-                EXPECT_TRUE(zero);
-            }
+            const auto* texels = static_cast<const std::uint8_t*>(t->getLevelData(0));
+            ASSERT_NE(texels, nullptr) << "written by the clear";
+            bool zero = true;
+            for (std::uint32_t i = 0; i < t->getLevelSize(0); ++i)
+                zero = zero && texels[i] == 0;
+            EXPECT_TRUE(zero);
         }
         for (std::uint32_t s = 0; s < 3; ++s)
             EXPECT_EQ(effect->GetStageViewport(s), c.viewports[s]) << s;
@@ -420,6 +420,16 @@ TEST_F(DecimatedEffectTest, TheCapturedSceneComesOutAtTheOuterTarget)
         EXPECT_EQ(outer->getViewPort(), recti(0, 0, kSize, kSize));
         EXPECT_EQ(capture.colour->getState().Anisotropy, 1.0f);
         EXPECT_EQ(capture.colour->getMinFilter(), std::uint32_t(zanith::video::ETF_LINEAR));
+        EXPECT_EQ(Probe(12, 32), kRed);
+        EXPECT_EQ(Probe(52, 32), kGreen);
+
+        // The next capture clears only the depth: with nothing drawn the
+        // same bars come out again over a cleared screen.
+        ASSERT_TRUE(driver->beginScene(0));
+        driver->clearBuffers(zanith::video::ECF_COLOR | zanith::video::ECF_DEPTH);
+        effect->BeginCapture(capture.target, capture.colour, nullptr);
+        effect->Render();
+        ASSERT_TRUE(driver->endScene());
         EXPECT_EQ(Probe(12, 32), kRed);
         EXPECT_EQ(Probe(52, 32), kGreen);
         if (shared) {
