@@ -47,23 +47,6 @@ constexpr std::uint32_t kClearDepth = 2;
 constexpr std::uint32_t kMapWrite = 1;
 constexpr std::uint32_t kBindUpload = 3;
 
-// Fills level 0 with zero texels. A pitch too small for a row's texels would
-// write past the rows, so such a texture keeps what it was created with
-// (textures are created cleared).
-void ClearTexture(ITexture& texture)
-{
-    auto* texels = static_cast<std::uint8_t*>(texture.map(kMapWrite, 0, 0));
-    if (!texels)
-        return;
-    const std::uint32_t width = texture.getWidth();
-    const std::uint32_t height = texture.getHeight();
-    const std::uint32_t pitch = texture.getPitch() & ~3u;
-    if (pitch >= width * 4 && texture.getLevelSize(0) >= pitch * (height - 1) + width * 4)
-        for (std::uint32_t y = 0; y < height; ++y)
-            std::memset(texels + static_cast<std::size_t>(y) * pitch, 0, static_cast<std::size_t>(width) * 4);
-    texture.unmap();
-}
-
 // One shared level: a texture registered under the name, marked as freshly
 // made, with linear filters, attached to a new render target.
 bool CreateLevel(IVideoDriver& driver, const char* format, std::uint32_t stamp, std::uint32_t level,
@@ -94,7 +77,7 @@ bool CreateLevel(IVideoDriver& driver, const char* format, std::uint32_t stamp, 
     texture->setMinFilter(zanith::video::ETF_LINEAR);
     texture->setMagFilter(zanith::video::ETF_LINEAR);
     if (clear)
-        ClearTexture(*texture);
+        DecimatedEffect::ClearTexture(*texture);
     target = driver.createRenderTarget(zanith::video::EAAS_NONE);
     auto* attachable = dynamic_cast<zanith::video::IMultipleRenderTarget*>(target.get());
     if (!attachable || !attachable->setTarget(zanith::video::EAT_COLOR, texture, 0, 0)) {
@@ -118,6 +101,22 @@ void ReleaseLevel(IVideoDriver* driver, boost::intrusive_ptr<ITexture>& texture,
 }
 
 } // namespace
+
+void DecimatedEffect::ClearTexture(ITexture& texture)
+{
+    auto* texels = static_cast<std::uint8_t*>(texture.map(kMapWrite, 0, 0));
+    if (!texels)
+        return;
+    const std::uint32_t width = texture.getWidth();
+    const std::uint32_t height = texture.getHeight();
+    const std::uint32_t pitch = texture.getPitch() & ~3u;
+    // A pitch too small for a row of 32-bit texels would write past the
+    // rows; such a texture keeps what it was created with.
+    if (height > 0 && pitch >= width * 4 && texture.getLevelSize(0) >= pitch * (height - 1) + width * 4)
+        for (std::uint32_t y = 0; y < height; ++y)
+            std::memset(texels + static_cast<std::size_t>(y) * pitch, 0, static_cast<std::size_t>(width) * 4);
+    texture.unmap();
+}
 
 DecimatedEffect::DecimatedEffect(PostEffects* manager, bool usesDepth, bool usesDepthChain)
     : m_manager(manager), m_usesDepth(usesDepth), m_usesDepthChain(usesDepthChain)

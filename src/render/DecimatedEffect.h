@@ -68,6 +68,9 @@ public:
     virtual void BindParameters(zanith::video::CMaterial& material, std::uint32_t stage);
     virtual void LoadMaterials();
 
+    // Writes zero into every texel of level 0 (32-bit texels).
+    static void ClearTexture(zanith::video::ITexture& texture);
+
     // The shared targets: the profile's switch, and the targets themselves.
     static bool UsesSharedTargets();
     static zanith::video::IRenderTarget* GetResizedTarget(std::uint32_t level);

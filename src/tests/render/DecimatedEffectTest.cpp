@@ -231,6 +231,36 @@ TEST_F(DecimatedEffectTest, AScreenWithoutSizeGetsNoTargetsAndRenderOnlyPops)
     EXPECT_EQ(DecimatedEffect::GetColorRefCount(), 1) << "the empty effect held nothing to give back";
 }
 
+// The clear writes rows of 32-bit zeros; a texture whose rows are narrower
+// than that keeps its texels rather than being written past its rows.
+TEST_F(DecimatedEffectTest, TheClearWritesOnlyRowsThatHoldThirtyTwoBitTexels)
+{
+    const struct {
+        std::uint32_t format;
+        bool cleared;
+    } cases[] = {{zanith::video::EPF_R8G8B8A8, true}, {zanith::video::EPF_R5G6B5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        zanith::video::STextureDesc desc;
+        desc.PixelFormat = c.format;
+        desc.Width = 6;
+        desc.Height = 3;
+        boost::intrusive_ptr<ITexture> t =
+            driver->getTextureManager()->addTexture(("clear" + std::to_string(c.format)).c_str(), desc, false).first;
+        ASSERT_NE(t, nullptr);
+        auto* texels = static_cast<std::uint8_t*>(t->map(1, 0, 0));
+        ASSERT_NE(texels, nullptr);
+        const std::uint32_t size = t->getLevelSize(0);
+        std::memset(texels, 0xAB, size);
+        t->unmap();
+        DecimatedEffect::ClearTexture(*t);
+        const auto* after = static_cast<const std::uint8_t*>(t->getLevelData(0));
+        ASSERT_NE(after, nullptr);
+        for (std::uint32_t i = 0; i < size; ++i)
+            ASSERT_EQ(after[i], c.cleared ? 0 : 0xAB) << i;
+    }
+}
+
 TEST_F(DecimatedEffectTest, StageQuadsAreStripsWithShiftedSecondCoordinates)
 {
     const auto effect = Made<BloomEffect>();
