@@ -11,6 +11,10 @@
 
 #include "zanith/video/texture/ITexture.h"
 
+namespace zanith::video {
+class IVideoDriver;
+}
+
 // Stand-in for the post-effect chain: begin, end-and-apply, the draw counter
 // reset and the infrared switch are recorded; the draw count and whether the
 // manager exists are what tests set.
@@ -114,4 +118,10 @@ public:
     boost::intrusive_ptr<zanith::video::ITexture> m_shadowTexture;
     boost::intrusive_ptr<zanith::video::ITexture> m_planeReflectionTexture;
     bool m_active = false;
+    // What the decimated effects read: the video driver they draw with, the
+    // lens-dirt texture of the selective blur and the two depth values of the
+    // depth effect.
+    zanith::video::IVideoDriver* m_driver = nullptr;
+    boost::intrusive_ptr<zanith::video::ITexture> m_lensDirtTexture;
+    float m_depthValues[2] = {};
 };

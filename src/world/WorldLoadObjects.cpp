@@ -17,6 +17,7 @@
 #include "records/CheckpointGmaps_.h"
 #include "records/PoolEntryM_.h"
 #include "records/WorldDescriptor.h"
+#include "render/CurtainManager.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "settings/GameSettings.h"
@@ -446,8 +447,12 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
     addEffect(m_bulletTraces, "BulletTraceManager");
     if (AppFlag(&Application::m_shadows))
         addEffect(m_shadowManager, "ShadowManager");
-    if (AppFlag(&Application::m_glowCurtain))
-        addEffect(m_curtainManager, "CurtainManager");
+    if (AppFlag(&Application::m_glowCurtain)) {
+        if (m_curtainManager)
+            m_curtainManager->remove();
+        m_curtainManager = new CurtainManager(m_sceneManager);
+        always->addChild(m_curtainManager);
+    }
 
     m_levelMusicId = m_currentMusicId = record.GetWord(51);
     m_levelMusicState = m_currentMusicState = m_pendingMusicState = record.GetWord(52);

@@ -22,6 +22,7 @@
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitWorldLoad.h"
 #include "support/LogFilterScope.h"
+#include "render/CurtainManager.h"
 #include "world/World.h"
 #include "zanith/core/aabbox3d.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -527,6 +528,16 @@ TEST_F(WorldLoadTest, SoundEffectsAndMusicAreSetUp)
     EXPECT_NE(CallIndex("Hud::ResetForLevelStart"), CallLog::Calls().size());
     EXPECT_NE(world.m_levelDecoration, nullptr);
     EXPECT_FALSE(level.hud.shopButtonShown);
+}
+
+TEST_F(WorldLoadTest, TheGlowCurtainSwitchGivesTheLevelItsCurtainNode)
+{
+    level.app.m_glowCurtain = true;
+    ASSERT_TRUE(level.Load());
+    const auto* curtains = dynamic_cast<CurtainManager*>(level.world->m_curtainManager.get());
+    ASSERT_NE(curtains, nullptr);
+    EXPECT_STREQ(curtains->getName(), "CurtainManager");
+    EXPECT_STREQ(curtains->getParent()->getName(), "AlwaysRenderNode");
 }
 
 } // namespace
