@@ -15,7 +15,7 @@
 #include "resources/HashString.h"
 #include "resources/ResStream.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/SoundManager.h"
 #include "tymp_engine.h"
 

@@ -17,7 +17,7 @@
 #include "shell/GameplayFields.h"
 #include "standin/AchievementsManager.h"
 #include "shell/FlashMenu.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieGlyphCaches.h"
 #include "standin/ObjectiveEngine.h"

@@ -12,7 +12,7 @@
 #include "shell/Application.h"
 #include "standin/AchievementsManager.h"
 #include "standin/BoostSP.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/LocalStoreMP.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"

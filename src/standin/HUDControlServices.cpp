@@ -98,6 +98,20 @@ void HUDControlServices::SetPendingRescale(std::int32_t count)
         s_instance->pendingRescale = count;
 }
 
+std::int32_t HUDControlServices::GetPendingRescale() { return s_instance ? s_instance->pendingRescale : 0; }
+
+bool HUDControlServices::IsHighDefinition() { return s_instance && s_instance->highDefinition; }
+
+HUDControlServices::Vector HUDControlServices::GetScreenSize()
+{
+    if (s_instance && s_instance->screenSize.X > 0.0f && s_instance->screenSize.Y > 0.0f)
+        return s_instance->screenSize;
+    if (Application::s_instance)
+        return Vector(static_cast<float>(Application::s_instance->GetScreenWidth()),
+                      static_cast<float>(Application::s_instance->GetScreenHeight()));
+    return Vector(0.0f, 0.0f);
+}
+
 TouchScreenBase* HUDControlServices::GetTouchScreen()
 {
     if (s_instance && s_instance->touchScreen)

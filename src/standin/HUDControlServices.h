@@ -64,6 +64,11 @@ public:
     static Vector GetDisplayFactor();
     static Vector GetHudScaleFactors();
     static void SetPendingRescale(std::int32_t count);
+    static std::int32_t GetPendingRescale();
+    // The device's high-definition flag and the screen size in pixels (the
+    // size a test set, else the application's; 0 x 0 without either).
+    static bool IsHighDefinition();
+    static Vector GetScreenSize();
     // The touch tracker: the one a test set, else the application's; null
     // without either.
     static TouchScreenBase* GetTouchScreen();
@@ -89,5 +94,7 @@ public:
     Vector displayFactor{1.0f, 1.0f};
     Vector hudScaleFactors{1.0f, 1.0f};
     std::int32_t pendingRescale = 0;
+    bool highDefinition = false;
+    Vector screenSize{0.0f, 0.0f};
     TouchScreenBase* touchScreen = nullptr;
 };

@@ -21,7 +21,7 @@
 #include "standin/CharacterManager.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/SoundManager.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"

@@ -17,7 +17,7 @@
 #include "standin/AIManager.h"
 #include "standin/CharacterManager.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/WorldSynchronizer.h"
 #include "standin/LightSwitch.h"
 #include "standin/ObjectiveEngine.h"

@@ -13,7 +13,7 @@
 #include "resources/HashString.h"
 #include "zanith/collada/CResFileManager.h"
 #include "standin/CallLog.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/SoundManager.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitAnimations.h"

@@ -11,7 +11,7 @@
 #include "shell/StringTable.h"
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/SoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"

@@ -12,7 +12,7 @@
 #include "shell/Gameplay.h"
 #include "standin/BoostSP.h"
 #include "standin/CallLog.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MenuBase.h"
 #include "standin/LocalStoreMP.h"
 #include "standin/MenuManager.h"
