@@ -365,9 +365,20 @@ TEST(Gameplay, UnloadKeepsTheHudOnlyForAPendingReload)
         gameplay.StartMission(0, 0, false);
         gameplay.LoadLevel();
         gameplay.m_levelAction = action;
+        gameplay.m_hud->SetInputFlag(7);
+        gameplay.m_hud->m_layoutIndex = 4;
+        CallLog::Clear();
         gameplay.UnloadLevel();
         EXPECT_FALSE(gameplay.IsLevelLoaded());
-        EXPECT_EQ(action >= 1 && action <= 3, gameplay.m_hud != nullptr) << action;
+        const bool kept = action >= 1 && action <= 3;
+        EXPECT_EQ(kept, gameplay.m_hud != nullptr) << action;
+        // A kept HUD keeps its flags and layout; a destroyed one hands the
+        // movies back.
+        if (kept) {
+            EXPECT_TRUE(gameplay.m_hud->TestInputFlag(7, false)) << action;
+            EXPECT_EQ(gameplay.m_hud->GetLayoutIndex(), 4) << action;
+        }
+        EXPECT_EQ(!kept, Logged("MenuManager::UnloadAllMovies")) << action;
     }
 }
 
