@@ -11,6 +11,7 @@
 #include "shell/Application.h"
 #include "shell/TouchScreenBase.h"
 #include "standin/HUDControlServices.h"
+#include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
 
 namespace {
@@ -176,7 +177,11 @@ void Hud::Reset()
 
 void Hud::ResetForReload()
 {
+    if (m_menuDialog)
+        CallLog::Record("MenuDialog::MarkForClosing");
     ClearObjectMarkers();
+    if (m_menuHud)
+        CallLog::Record("MenuHUD::HideHint");
     ClearTrackerTouches();
     ClearInputFlags();
     m_launcherTarget = nullptr;
@@ -195,8 +200,12 @@ void Hud::ResetProgressBar()
 
 void Hud::HideDialogMenus()
 {
-    // The hint and dialog states exist once the HUD movie is set up; until
-    // then there is nothing to hide.
+    if (m_menuHud)
+        m_menuHud->m_visible = false;
+    if (m_menuDialog) {
+        CallLog::Record("MenuDialog::Close");
+        m_menuDialog->m_visible = false;
+    }
 }
 
 void Hud::ResetHudMovieInput()

@@ -13,6 +13,8 @@ class Character;
 class GameObject;
 class HUDControl;
 class HUDEngine;
+class MenuBase;
+class MenuManager;
 class World;
 
 namespace Structs {
@@ -121,6 +123,16 @@ public:
     bool TestInputFlag(std::int32_t id, bool consume);
     void ClearInputFlags();
 
+    // Level load: the in-game menu movie and the HUD movie loaded (a
+    // single-player reload keeps them), the HUD's menu states found or made,
+    // the top health bar or the multiplayer bars built; the HUD ends hidden.
+    void LoadMovies(bool multiplayer);
+    // Whether a screen has the 4:3 shape the HUD movies were drawn for.
+    static bool IsStandardRatio(std::int32_t width, std::int32_t height);
+    // After the movie set-up: the message state of a multiplayer match and
+    // the radar markers emptied.
+    void SetMultiplayerMessages(bool multiplayer);
+
     void ResetForReload();
     void ResetProgressBar();
     void HideDialogMenus();
@@ -207,8 +219,24 @@ public:
     float m_hudScaleX = 1.0f, m_hudScaleY = 1.0f;
     float m_screenToDesignX = 1.0f, m_screenToDesignY = 1.0f;
     std::int32_t m_hudMovieIndex = -1;
-    std::int32_t m_inGameMenuMovieIndex = 1;
+    std::int32_t m_inGameMenuMovieIndex = -1;
     std::unique_ptr<ProgressBar> m_progressBar;
+    std::unique_ptr<ProgressBar> m_progressBar2;
+    std::unique_ptr<ProgressBar> m_progressBar3;
+    // The movie host and the menu states the HUD shows and hides; the
+    // states belong to the movie host.
+    MenuManager* m_menuManager = nullptr;
+    MenuBase* m_menuNewHud = nullptr;
+    MenuBase* m_menuAlwaysVisible = nullptr;
+    MenuBase* m_menuSkipAnim = nullptr;
+    MenuBase* m_menuCheckpoint = nullptr;
+    MenuBase* m_menuMissionStart = nullptr;
+    MenuBase* m_menuDisplayName = nullptr;
+    MenuBase* m_menuTrophy = nullptr;
+    MenuBase* m_menuDialog = nullptr;
+    MenuBase* m_menuHud = nullptr;
+    MenuBase* m_menuDeathInterface = nullptr;
+    MenuBase* m_menuMultiMessage = nullptr;
     vantle::CharacterHandle m_radarStrokeClip;
     HUDControl* m_ctlHud = nullptr;
     HUDControl* m_ctlPause = nullptr;

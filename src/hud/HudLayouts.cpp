@@ -6,7 +6,11 @@
 #include "hud/HUDEngine.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
+#include "standin/ArmorUpgradeSP.h"
 #include "standin/HUDControlServices.h"
+#include "standin/MenuManager.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/PlayerProfileBase.h"
 
 namespace {
 
@@ -271,12 +275,25 @@ void Hud::InitForLevel(World* /*world*/)
     std::fill(std::begin(m_inputFlags), std::end(m_inputFlags), std::uint8_t{0});
     std::fill(std::begin(m_throwbackGrenades), std::end(m_throwbackGrenades), nullptr);
     m_throwbackCount = 0;
+    // The enhanced visor is ready in the campaign once the profile owns the
+    // first armour upgrade.
+    m_visorState = 0;
+    const PlayerProfileBase* profile = OnlineProfileHolder::GetProfile();
+    if (!m_isMultiplayer && profile && profile->HasItem(ArmorUpgradeSP::GetArmorUpgrade(0))) {
+        m_visorState = 1;
+        if (m_ctlEnhancedVisor) {
+            m_ctlEnhancedVisor->Activate();
+            m_ctlEnhancedVisor->SetAlpha(255);
+            m_ctlEnhancedVisor->SetVisible(true);
+        }
+    }
     m_aimHeldObject = nullptr;
     m_aimHeldFlag = false;
     HideHudControl(m_ctlExitTurret);
     HideHudControl(m_ctlGrenadeThrowback);
     HideHudControl(m_ctlParkour);
-    HUDControlServices::SetCurrentMovie(false);
+    if (MenuManager* menus = MenuManager::GetInstance())
+        menus->SetCurrentMovie(m_inGameMenuMovieIndex);
     std::fill(std::begin(m_hudMovieRect), std::end(m_hudMovieRect), 0.0f);
     ApplyHudScale();
 }

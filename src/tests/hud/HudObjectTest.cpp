@@ -11,6 +11,9 @@
 #include "records/RecordReader.h"
 #include "settings/GameSettings.h"
 #include "standin/CallLog.h"
+#include "standin/MenuBase.h"
+#include "standin/MenuManager.h"
+#include "standin/MovieClipHandle.h"
 
 namespace {
 
@@ -355,6 +358,146 @@ TEST_F(HudLevelTest, DestroyingTheHudHandsTheMoviesBack)
     hud.reset();
     const std::vector<std::string> calls = CallLog::Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "MenuManager::UnloadAllMovies"), calls.end());
+}
+
+TEST(HudScreenRatio, OnlyFourByThreeScreensAreStandard)
+{
+    struct Case
+    {
+        std::int32_t width, height;
+        bool standard;
+    };
+    for (const Case& c : {Case{1024, 768, true}, Case{1280, 768, false}, Case{1365, 1024, true},
+                          Case{720, 720, false}, Case{0, 0, false}})
+        EXPECT_EQ(Hud::IsStandardRatio(c.width, c.height), c.standard) << c.width << " x " << c.height;
+}
+
+class HudMoviesTest : public HudObjectTest
+{
+protected:
+    static constexpr std::int32_t kHudMovie = 14212;
+
+    void SetUp() override
+    {
+        HudObjectTest::SetUp();
+        CallLog::Clear();
+        MovieClipHandle::RemoveClips();
+        for (MenuBase* state : {&newHud, &alwaysVisible, &skipAnim, &checkpoint, &missionStart, &progressBar,
+                                &deathInterface}) {
+            state->m_visible = true;
+            menus.states[state->GetName()] = state;
+        }
+        for (const char* clip : {"topHealthBar", "topHealthBar.Bar", "topHealthBar.Text", "topHealthBar.Text.lbl",
+                                 "topHealthBar.lbl_shadow", "topProgressBar", "RankPop"})
+            MovieClipHandle::AddClip(kHudMovie, std::string("menu_ProgressBar.") + clip).visible =
+                std::string(clip).find("Text") == std::string::npos && std::string(clip) != "topHealthBar.lbl_shadow";
+    }
+    void TearDown() override
+    {
+        HudObjectTest::TearDown();
+        MovieClipHandle::RemoveClips();
+    }
+    static bool Visible(const std::string& clip)
+    {
+        return MovieClipHandle(kHudMovie, ("menu_ProgressBar." + clip).c_str()).isVisible();
+    }
+    static std::vector<std::string> Calls(const std::string& prefix)
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : CallLog::Calls())
+            if (call.rfind(prefix, 0) == 0)
+                calls.push_back(call);
+        return calls;
+    }
+
+    MenuManager menus;
+    MenuBase newHud{"menu_newHUD"}, alwaysVisible{"menu_always_visible"}, skipAnim{"menu_SkipAnim"},
+        checkpoint{"menu_checkpoint"}, missionStart{"menu_MissionStart"}, progressBar{"menu_ProgressBar"},
+        deathInterface{"menu_deathInterface"};
+};
+
+TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
+{
+    services.screenSize = {1024.0f, 768.0f};
+    Hud& h = Make();
+    CallLog::Clear();
+    h.LoadMovies(false);
+    EXPECT_EQ(Calls("MenuManager::"),
+              (std::vector<std::string>{"MenuManager::LoadMovie 14218 0111", "MenuManager::LoadMovie 14212 0100",
+                                        "MenuManager::SetMovieInputEnabled 14212 false active",
+                                        "MenuManager::SetMovieVariable isStandardRatio=true -2",
+                                        "MenuManager::AddState ALLIESNAME -2", "MenuManager::Update 0",
+                                        "MenuManager::AddState ACHIEVEMENTS -2", "MenuManager::AddState DIALOG -2",
+                                        "MenuManager::AddState HUD -2", "MenuManager::SetCurrentMovie 14218",
+                                        "MenuManager::NotifyStatesLoaded"}));
+    EXPECT_EQ(Calls("RenderFX::precacheBitmaps"), (std::vector<std::string>{"RenderFX::precacheBitmaps 0"}));
+    EXPECT_EQ(h.m_hudMovieIndex, kHudMovie);
+    EXPECT_EQ(h.m_inGameMenuMovieIndex, 14218);
+    for (const MenuBase* state : {&newHud, &alwaysVisible, &skipAnim, &checkpoint, &missionStart, &progressBar})
+        EXPECT_FALSE(state->IsVisible()) << state->GetName();
+    EXPECT_EQ(h.m_menuNewHud, &newHud);
+    ASSERT_NE(h.m_menuHud, nullptr);
+    EXPECT_EQ(h.m_menuHud->GetName(), "HUD");
+    ASSERT_NE(h.m_menuDialog, nullptr);
+    EXPECT_FALSE(h.m_menuDisplayName->IsVisible());
+    // The top health bar: its text and shadow shown, the other bars hidden.
+    ASSERT_NE(h.m_progressBar, nullptr);
+    EXPECT_TRUE(Visible("topHealthBar.Text"));
+    EXPECT_TRUE(Visible("topHealthBar.lbl_shadow"));
+    EXPECT_FALSE(Visible("topProgressBar"));
+    EXPECT_FALSE(Visible("RankPop"));
+    EXPECT_EQ(h.m_progressBar2, nullptr);
+    EXPECT_TRUE(h.IsHidden());
+
+    // A campaign reload only closes the hint, makes the menus current and
+    // hides the progress bar state.
+    h.InitForLevel(nullptr);
+    progressBar.m_visible = true;
+    CallLog::Clear();
+    h.LoadMovies(false);
+    EXPECT_EQ(Calls("M"), (std::vector<std::string>{"MenuHUD::CloseHint", "MenuManager::SetCurrentMovie 14218"}));
+    EXPECT_FALSE(progressBar.IsVisible());
+}
+
+TEST_F(HudMoviesTest, AMatchGetsTheDeathMenuAndTwoPlainBarsButNoDialog)
+{
+    services.screenSize = {1280.0f, 768.0f};
+    for (bool withDeathMenu : {true, false}) {
+        SCOPED_TRACE(withDeathMenu);
+        if (!withDeathMenu)
+            menus.states.erase("menu_deathInterface");
+        Hud& h = Make();
+        CallLog::Clear();
+        h.LoadMovies(true);
+        EXPECT_EQ(Calls("MenuManager::LoadMovie"), (std::vector<std::string>{"MenuManager::LoadMovie 14217 0111",
+                                                                             "MenuManager::LoadMovie 14212 0100"}));
+        EXPECT_EQ(Calls("MenuManager::SetMovieVariable"),
+                  (std::vector<std::string>{"MenuManager::SetMovieVariable isStandardRatio=false -2"}));
+        EXPECT_TRUE(h.m_isMultiplayer);
+        EXPECT_EQ(h.m_menuDeathInterface, withDeathMenu ? &deathInterface : nullptr);
+        EXPECT_NE(h.m_progressBar2, nullptr);
+        EXPECT_NE(h.m_progressBar3, nullptr);
+        EXPECT_EQ(h.m_menuDialog, nullptr);
+        EXPECT_EQ(h.m_progressBar, nullptr);
+        // A match reload sets everything up again.
+        h.InitForLevel(nullptr);
+        CallLog::Clear();
+        h.LoadMovies(true);
+        EXPECT_EQ(Calls("MenuManager::LoadMovie").size(), 2u);
+    }
+}
+
+TEST_F(HudMoviesTest, TheCampaignProgressBarIsResetAndHiddenButNotAMatchs)
+{
+    Hud& h = Make();
+    h.LoadMovies(false);
+    h.m_progressBar->SetValue(500);
+    h.ResetProgressBar();
+    EXPECT_EQ(h.m_progressBar->GetValue(), 0);
+    h.m_isMultiplayer = true;
+    h.m_progressBar->SetValue(500);
+    h.ResetProgressBar();
+    EXPECT_EQ(h.m_progressBar->GetValue(), 500);
 }
 
 } // namespace
