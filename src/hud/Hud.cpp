@@ -192,6 +192,7 @@ void Hud::ResetForReload()
 
 void Hud::ResetProgressBar()
 {
+    CallLog::Record("Hud::ResetProgressBar");
     if (m_isMultiplayer || !m_progressBar)
         return;
     m_progressBar->Hide(3);
@@ -200,6 +201,7 @@ void Hud::ResetProgressBar()
 
 void Hud::HideDialogMenus()
 {
+    CallLog::Record("Hud::HideDialogMenus");
     if (m_menuHud)
         m_menuHud->m_visible = false;
     if (m_menuDialog) {

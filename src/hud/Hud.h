@@ -618,15 +618,10 @@ public:
     // mission's end and restart and the match display (recorded); whether it
     // forces itself visible, its fade-in counter, whether its menu movie is
     // loaded and its display movie's index are what tests set.
-    void PrepareReload() { CallLog::Record("Hud::PrepareReload"); }
-    void HideLevelMenus() { CallLog::Record("Hud::HideLevelMenus"); }
-    void LoadLevelMenus(bool multiplayer) { RecordFlagValue("Hud::LoadLevelMenus", multiplayer); }
     void SetupObjectiveLabels(std::int32_t first, std::int32_t second)
     {
         CallLog::Record("Hud::SetupObjectiveLabels " + std::to_string(first) + " " + std::to_string(second));
     }
-    void PrepareForLevel(bool multiplayer) { RecordFlagValue("Hud::PrepareForLevel", multiplayer); }
-    void BindWorld(World* world) { CallLog::Record(world ? "Hud::BindWorld" : "Hud::BindWorld (null)"); }
     void RefreshObjectives() { CallLog::Record("Hud::RefreshObjectives"); }
     void SetCurrentObjective(std::int32_t index)
     {

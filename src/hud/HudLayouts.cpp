@@ -243,8 +243,9 @@ void Hud::BindControls()
     HideHudControl(m_ctlAc130Reloading);
 }
 
-void Hud::InitForLevel(World* /*world*/)
+void Hud::InitForLevel(World* world)
 {
+    CallLog::Record(world ? "Hud::InitForLevel" : "Hud::InitForLevel (null)");
     m_lookSpeed = 0.13f;
     const GameSettings* settings = GameSettings::GetInstance();
     if (m_layoutCount > 0) {

@@ -45,6 +45,7 @@ bool Hud::IsStandardRatio(std::int32_t width, std::int32_t height)
 
 void Hud::LoadMovies(bool multiplayer)
 {
+    CallLog::Record(std::string("Hud::LoadMovies ") + (multiplayer ? "true" : "false"));
     m_actionButtons[0] = m_actionButtons[1] = -1;
     for (std::int32_t i = 0; i < kHideableCount; ++i) {
         m_hideable[i] = HideableControl();
@@ -124,6 +125,7 @@ void Hud::LoadMovies(bool multiplayer)
 
 void Hud::SetMultiplayerMessages(bool multiplayer)
 {
+    CallLog::Record(std::string("Hud::SetMultiplayerMessages ") + (multiplayer ? "true" : "false"));
     m_militaryShopShown = !multiplayer;
     m_menuManager = MenuManager::GetInstance();
     if (!m_menuManager)

@@ -289,8 +289,8 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
 
     const bool newHud = m_hud == nullptr;
     if (!newHud) {
-        m_hud->PrepareReload();
-        m_hud->HideLevelMenus();
+        m_hud->ResetProgressBar();
+        m_hud->HideDialogMenus();
         menus->PopAllMenus(false);
     }
     menus->OpenLoadingMovie(newHud);
@@ -314,11 +314,11 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
     if (newHud) {
         m_hud = m_made.hud = new Hud();
     } else {
-        m_hud->PrepareReload();
-        m_hud->HideLevelMenus();
+        m_hud->ResetProgressBar();
+        m_hud->HideDialogMenus();
         menus->PopAllMenus(false);
     }
-    m_hud->LoadLevelMenus(multiplayer);
+    m_hud->LoadMovies(multiplayer);
     m_hud->SetupObjectiveLabels(descriptor.GetWord(kObjectiveLabelA), descriptor.GetWord(kObjectiveLabelB));
 
     if (multiplayer) {
@@ -344,7 +344,7 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
     if (app != nullptr)
         app->ResetFrameClock();
     Application::PumpWhileLoading();
-    m_hud->PrepareForLevel(multiplayer);
+    m_hud->SetMultiplayerMessages(multiplayer);
     m_overlayMode = 0;
 
     // A level still loaded (a load without the unload between) goes first,
@@ -353,7 +353,7 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
         DeleteLevel(true);
     m_world = m_made.world = s_worldFactory != nullptr ? s_worldFactory() : new World();
     m_world->Load(descriptor, m_resumeAtCheckpoint);
-    m_hud->BindWorld(m_world);
+    m_hud->InitForLevel(m_world);
     m_resumeAtCheckpoint = false;
 
     m_objectiveEngine = m_made.objectives = new ObjectiveEngine(m_world);

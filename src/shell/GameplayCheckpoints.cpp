@@ -49,7 +49,7 @@ void Gameplay::LoadLastCheckpoint()
         m_objectiveEngine->Reload();
     StopPostEffect();
     if (m_hud != nullptr) {
-        m_hud->BindWorld(m_world);
+        m_hud->InitForLevel(m_world);
         m_hud->ResumeGame(true);
         m_hud->RestoreAfterCheckpoint();
         m_hud->ShowObjectiveHint();

@@ -190,13 +190,16 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
         "SoundManager::SetCurrentMusic -1",
         "MenuManager::OpenLoadingMovie new",
         "MenuManager::Update 0",
-        "Hud::LoadLevelMenus false",
+        "Hud::LoadMovies false",
+        "MenuManager::Update 0",
+        "Hud::SetHidden true",
         "Hud::SetupObjectiveLabels 21 22",
         "AchievementsManager::ResetFirstMissionFlag true",
         "AchievementsManager::ResetSecondMissionFlag true",
         "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle.lbl \"\"",
-        "Hud::PrepareForLevel false",
-        "Hud::BindWorld",
+        "Hud::SetMultiplayerMessages false",
+        "MenuManager::Update 0",
+        "Hud::InitForLevel",
         "ObjectiveEngine::ObjectiveEngine",
         "Hud::RefreshObjectives",
         "ObjectiveEngine::LoadObjectives 4400",
@@ -232,7 +235,7 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
         CallLog::Clear();
         gameplay.LoadLevel();
         EXPECT_FALSE(Logged("AchievementsManager::ResetFirstMissionFlag true")) << map;
-        EXPECT_TRUE(Logged("Hud::PrepareReload")) << "the HUD is kept for a restart";
+        EXPECT_TRUE(Logged("Hud::ResetProgressBar")) << "the HUD is kept for a restart";
         EXPECT_EQ(map, kit.app->m_gameSettings->continueMap);
         EXPECT_FALSE(gameplay.m_resumeAtCheckpoint) << "handed to the world and cleared";
     }
@@ -301,11 +304,11 @@ TEST(Gameplay, LoadingAMultiplayerLevel)
         gameplay.LoadLevel();
         const std::string what = host ? "host" : "client";
         EXPECT_TRUE(gameplay.IsMultiplayer()) << what;
-        EXPECT_EQ((std::vector<std::string>{"Hud::LoadLevelMenus true", "MenuManager::ShowOnlyRootChild 1 menu_LOADING",
-                                            "Hud::PrepareForLevel true", "WorldSynchronizer::WorldSynchronizer",
+        EXPECT_EQ((std::vector<std::string>{"Hud::LoadMovies true", "MenuManager::ShowOnlyRootChild 1 menu_LOADING",
+                                            "Hud::SetMultiplayerMessages true", "WorldSynchronizer::WorldSynchronizer",
                                             "WorldSynchronizer::InitMatch", "SoundManager::LoadSound 59 0", "SoundManager::LoadSound 6805 0",
                                             "SoundManager::LoadSound 6804 0", "Hud::Pause true 0 false"}),
-                  GameplayKit::Calls({"Hud::LoadLevelMenus", "MenuManager::ShowOnlyRootChild", "Hud::PrepareForLevel",
+                  GameplayKit::Calls({"Hud::LoadMovies", "MenuManager::ShowOnlyRootChild", "Hud::SetMultiplayerMessages",
                                       "WorldSynchronizer::", "SoundManager::LoadSound", "Hud::Pause",
                                       "AchievementsManager::"}))
             << what;

@@ -169,6 +169,9 @@ struct PlayingLevel
         g.SetCurrentWorld(world, false);
         g.LoadLevel();
         g.OnEnter();
+        // Play has begun: the HUD that its movie set-up left hidden shows.
+        if (g.m_hud)
+            g.m_hud->hidden = false;
         CallLog::Clear();
     }
     Gameplay& game() const { return *kit.gameplay; }
