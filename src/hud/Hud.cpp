@@ -132,6 +132,13 @@ void Hud::ClearInputFlags()
     std::fill(std::begin(m_inputFlags), std::end(m_inputFlags), std::uint8_t{0});
 }
 
+bool Hud::IsClickableButtonShown() const { return m_ctlClickableObject && m_ctlClickableObject->m_active; }
+
+std::int32_t Hud::GetProgressBarPercent() const
+{
+    return m_progressBar ? static_cast<std::int32_t>(m_progressBar->GetPercent()) : 0;
+}
+
 void Hud::ClearObjectMarkers()
 {
     if (!m_objectMarkers)
@@ -197,6 +204,13 @@ void Hud::ResetProgressBar()
         return;
     m_progressBar->Hide(3);
     m_progressBar->Reset();
+}
+
+void Hud::PauseProgressBar(bool paused)
+{
+    RecordFlagValue("Hud::PauseProgressBar", paused);
+    if (m_progressBar && m_progressBar->IsVisible(3))
+        m_progressBar->SetPaused(paused);
 }
 
 void Hud::HideDialogMenus()

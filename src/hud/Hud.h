@@ -92,10 +92,11 @@ public:
         std::int32_t yawReturnTime = 500;
         GameObject* lookTarget = nullptr;
     };
+    // A control that level scripts and control sets hide and show; the
+    // states of entries 0 to 14 are the button states below.
     struct HideableControl
     {
         HUDControl* control = nullptr;
-        std::int32_t state = 0;
     };
 
     // Reads the layout list of the device's kind and takes the screen
@@ -163,6 +164,24 @@ public:
     void ShowActionButton(std::int32_t actionId, std::int32_t i);
     std::int32_t GetActionButton(std::int32_t i) const { return i >= 0 && i < 2 ? m_actionButtons[i] : -1; }
     HUDControl* GetFireButton() const { return m_ctlFire; }
+    bool IsClickableButtonShown() const;
+    bool HasThrowbackGrenades() const { return m_throwbackCount > 0; }
+    bool HasLockTarget() const { return m_lockTarget != nullptr; }
+    bool HasForcedTarget() const { return m_forcedTarget != nullptr; }
+    void ClearForcedTarget() { m_forcedTarget = nullptr; }
+    void ClearLock()
+    {
+        m_lockTarget = nullptr;
+        m_lockAimPointCount = 0;
+        m_forcedTarget = nullptr;
+    }
+    // A level script's reticle mode: 0 gives 5, 1 gives 6, anything else none.
+    void SetReticleMode(std::int32_t mode) { m_reticleMode = mode == 0 ? 5 : mode == 1 ? 6 : -1; }
+    void SetMatchTimerFlag(bool held) { m_matchTimerFlag = held; }
+    void SetFlashAlpha() { m_flashAlpha = 255.0f; }
+    void ToggleScore() { m_scoreToggle = !m_scoreToggle; }
+    // The top bar's fill in percent, truncated; 0 without the bar.
+    std::int32_t GetProgressBarPercent() const;
     HUDEngine* GetEngine() const { return m_hudEngine.get(); }
     void ClearObjectMarkers();
 
@@ -196,13 +215,17 @@ public:
     std::int32_t m_creditsFadeTimer = 0;
     std::int32_t m_visorState = 0;
     bool m_armourPopFlag = false;
-    bool m_gunshipLayoutShown = false;
     bool m_isMultiplayer = false;
     bool m_militaryShopShown = true;
-    bool m_hidden = false;
     bool m_radarBound = false;
     std::int32_t m_alertState = 0;
     std::int32_t m_reticleMode = -1;
+    GameObject* m_lockTarget = nullptr;
+    std::int32_t m_lockAimPointCount = 0;
+    GameObject* m_forcedTarget = nullptr;
+    float m_flashAlpha = 0.0f;
+    bool m_matchTimerFlag = false;
+    bool m_scoreToggle = false;
     GameObject* m_launcherTarget = nullptr;
     std::int32_t m_launcherLockTime = 0;
     GameObject* m_aimHeldObject = nullptr;
@@ -650,7 +673,8 @@ public:
     // respawn counter and the speed-blur mode are what tests set.
     void ResetForCheckpoint() { CallLog::Record("Hud::ResetForCheckpoint"); }
     void RestoreAfterCheckpoint() { CallLog::Record("Hud::RestoreAfterCheckpoint"); }
-    void PauseProgressBar(bool on) { RecordFlagValue("Hud::PauseProgressBar", on); }
+    // A shown top bar stops (or runs again).
+    void PauseProgressBar(bool paused);
     void SetControlsEnabled(bool on) { RecordFlagValue("Hud::SetControlsEnabled", on); }
     void RefreshHint(bool hintFlag) { RecordFlagValue("Hud::RefreshHint", hintFlag); }
     void SetHidden(bool on)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "characters/Character.h"
 #include "hud/HUDControl.h"
 #include "hud/HUDEngine.h"
 #include "settings/GameSettings.h"
@@ -11,6 +12,7 @@
 #include "standin/MenuManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
+#include "world/World.h"
 
 namespace {
 
@@ -290,6 +292,8 @@ void Hud::InitForLevel(World* world)
     }
     m_aimHeldObject = nullptr;
     m_aimHeldFlag = false;
+    SetPlayer(world ? dynamic_cast<Character*>(world->m_mainCharacter) : nullptr);
+    ClearLock();
     HideHudControl(m_ctlExitTurret);
     HideHudControl(m_ctlGrenadeThrowback);
     HideHudControl(m_ctlParkour);

@@ -10,6 +10,10 @@
 #include "hud/StructsHUDList.h"
 #include "records/RecordReader.h"
 #include "settings/GameSettings.h"
+#include "standin/ArmorUpgradeSP.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/PlayerProfileBase.h"
+#include "support/LevelKitCombat.h"
 #include "standin/CallLog.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
@@ -43,6 +47,8 @@ protected:
             HudControlSpec child = Named(name);
             child.x = 100;
             child.y = 50;
+            // The visor button shows only when the visor is ready.
+            child.startVisible = std::string(name) != "EnhancedVisor";
             root.children.push_back(child);
         }
         root.children.push_back(Named("layout" + std::to_string(id)));
@@ -312,6 +318,31 @@ TEST_F(HudLevelTest, ActionButtonsAndTheVisorAreReappliedAfterASwitch)
     EXPECT_EQ(h.m_ctlEnhancedVisor->GetAlpha(), 128);
 }
 
+TEST_F(HudLevelTest, TheVisorIsReadyInTheCampaignOnlyWithTheFirstArmourUpgrade)
+{
+    struct Case
+    {
+        bool owned;
+        bool multiplayer;
+        std::int32_t state;
+    };
+    PlayerProfileBase profile;
+    OnlineProfileHolder::s_profile = &profile;
+    for (const Case& c : {Case{true, false, 1}, Case{false, false, 0}, Case{true, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.owned << c.multiplayer);
+        profile.items.clear();
+        if (c.owned)
+            profile.items.insert(ArmorUpgradeSP::GetArmorUpgrade(0));
+        Hud& h = Make();
+        h.m_isMultiplayer = c.multiplayer;
+        h.m_visorState = 3;
+        h.InitForLevel(nullptr);
+        EXPECT_EQ(h.m_visorState, c.state);
+        EXPECT_EQ(h.m_ctlEnhancedVisor->m_visible, c.state == 1);
+    }
+    OnlineProfileHolder::s_profile = nullptr;
+}
+
 TEST_F(HudLevelTest, TheHudScaleStretchesTheNarrowAxisOnlyWhenAskedOrUnset)
 {
     services.screenSize = {1280.0f, 720.0f};
@@ -401,14 +432,6 @@ protected:
     {
         return MovieClipHandle(kHudMovie, ("menu_ProgressBar." + clip).c_str()).isVisible();
     }
-    static std::vector<std::string> Calls(const std::string& prefix)
-    {
-        std::vector<std::string> calls;
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind(prefix, 0) == 0)
-                calls.push_back(call);
-        return calls;
-    }
 
     MenuManager menus;
     MenuBase newHud{"menu_newHUD"}, alwaysVisible{"menu_always_visible"}, skipAnim{"menu_SkipAnim"},
@@ -422,7 +445,7 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     Hud& h = Make();
     CallLog::Clear();
     h.LoadMovies(false);
-    EXPECT_EQ(Calls("MenuManager::"),
+    EXPECT_EQ(LoggedCalls("MenuManager::"),
               (std::vector<std::string>{"MenuManager::LoadMovie 14218 0111", "MenuManager::LoadMovie 14212 0100",
                                         "MenuManager::SetMovieInputEnabled 14212 false active",
                                         "MenuManager::SetMovieVariable isStandardRatio=true -2",
@@ -430,7 +453,7 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
                                         "MenuManager::AddState ACHIEVEMENTS -2", "MenuManager::AddState DIALOG -2",
                                         "MenuManager::AddState HUD -2", "MenuManager::SetCurrentMovie 14218",
                                         "MenuManager::NotifyStatesLoaded"}));
-    EXPECT_EQ(Calls("RenderFX::precacheBitmaps"), (std::vector<std::string>{"RenderFX::precacheBitmaps 0"}));
+    EXPECT_EQ(LoggedCalls("RenderFX::precacheBitmaps"), (std::vector<std::string>{"RenderFX::precacheBitmaps 0"}));
     EXPECT_EQ(h.m_hudMovieIndex, kHudMovie);
     EXPECT_EQ(h.m_inGameMenuMovieIndex, 14218);
     for (const MenuBase* state : {&newHud, &alwaysVisible, &skipAnim, &checkpoint, &missionStart, &progressBar})
@@ -455,7 +478,7 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     progressBar.m_visible = true;
     CallLog::Clear();
     h.LoadMovies(false);
-    EXPECT_EQ(Calls("M"), (std::vector<std::string>{"MenuHUD::CloseHint", "MenuManager::SetCurrentMovie 14218"}));
+    EXPECT_EQ(LoggedCalls("M"), (std::vector<std::string>{"MenuHUD::CloseHint", "MenuManager::SetCurrentMovie 14218"}));
     EXPECT_FALSE(progressBar.IsVisible());
 }
 
@@ -469,9 +492,9 @@ TEST_F(HudMoviesTest, AMatchGetsTheDeathMenuAndTwoPlainBarsButNoDialog)
         Hud& h = Make();
         CallLog::Clear();
         h.LoadMovies(true);
-        EXPECT_EQ(Calls("MenuManager::LoadMovie"), (std::vector<std::string>{"MenuManager::LoadMovie 14217 0111",
+        EXPECT_EQ(LoggedCalls("MenuManager::LoadMovie"), (std::vector<std::string>{"MenuManager::LoadMovie 14217 0111",
                                                                              "MenuManager::LoadMovie 14212 0100"}));
-        EXPECT_EQ(Calls("MenuManager::SetMovieVariable"),
+        EXPECT_EQ(LoggedCalls("MenuManager::SetMovieVariable"),
                   (std::vector<std::string>{"MenuManager::SetMovieVariable isStandardRatio=false -2"}));
         EXPECT_TRUE(h.m_isMultiplayer);
         EXPECT_EQ(h.m_menuDeathInterface, withDeathMenu ? &deathInterface : nullptr);
@@ -483,7 +506,7 @@ TEST_F(HudMoviesTest, AMatchGetsTheDeathMenuAndTwoPlainBarsButNoDialog)
         h.InitForLevel(nullptr);
         CallLog::Clear();
         h.LoadMovies(true);
-        EXPECT_EQ(Calls("MenuManager::LoadMovie").size(), 2u);
+        EXPECT_EQ(LoggedCalls("MenuManager::LoadMovie").size(), 2u);
     }
 }
 
