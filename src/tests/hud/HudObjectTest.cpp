@@ -13,8 +13,10 @@
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
+#include "support/GameplayFixture.h"
 #include "support/LevelKitCombat.h"
 #include "standin/CallLog.h"
+#include "standin/HUDControlServices.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"
@@ -521,6 +523,26 @@ TEST_F(HudMoviesTest, TheCampaignProgressBarIsResetAndHiddenButNotAMatchs)
     h.m_progressBar->SetValue(500);
     h.ResetProgressBar();
     EXPECT_EQ(h.m_progressBar->GetValue(), 500);
+}
+
+TEST(HudServices, WithoutTestServicesTheControlsReachTheLevelsHud)
+{
+    PlayingLevel p;
+    Hud& hud = *p.game().m_hud;
+    HUDControlServices::SetInputFlag(7);
+    EXPECT_TRUE(hud.TestInputFlag(7, false));
+    EXPECT_TRUE(HUDControlServices::TestInputFlag(7, true));
+    EXPECT_FALSE(hud.TestInputFlag(7, false));
+    hud.m_throwbackCount = 1;
+    EXPECT_TRUE(HUDControlServices::HasThrowbackGrenades());
+    EXPECT_EQ(HUDControlServices::GetDesignSize(),
+              HUDControlServices::Vector(static_cast<float>(hud.m_designWidth), static_cast<float>(hud.m_designHeight)));
+    hud.m_layoutIndex = 4;
+    EXPECT_EQ(HUDControlServices::GetLayoutIndex(), 4);
+    CallLog::Clear();
+    HUDControlServices::SetCurrentMovie(true);
+    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"MenuManager::SetCurrentMovie " +
+                                                         std::to_string(hud.m_hudMovieIndex)});
 }
 
 } // namespace
