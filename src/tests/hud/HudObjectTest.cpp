@@ -539,6 +539,10 @@ TEST(HudServices, WithoutTestServicesTheControlsReachTheLevelsHud)
               HUDControlServices::Vector(static_cast<float>(hud.m_designWidth), static_cast<float>(hud.m_designHeight)));
     hud.m_layoutIndex = 4;
     EXPECT_EQ(HUDControlServices::GetLayoutIndex(), 4);
+    // A new HUD starts the application's copy of its layout index at 0.
+    p.kit.app->m_savedHudMode = 5;
+    Hud fresh;
+    EXPECT_EQ(p.kit.app->m_savedHudMode, 0);
     CallLog::Clear();
     HUDControlServices::SetCurrentMovie(true);
     EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"MenuManager::SetCurrentMovie " +
