@@ -129,6 +129,8 @@ std::int32_t Hud::GetCurrentScheme() const
 void Hud::SetButtonState(std::int32_t entry, std::int32_t state)
 {
     static const char* const kNames[] = {"ShowControl", "HideControl", "HighlightControl"};
+    if (state < kButtonShown || state > kButtonHighlighted)
+        return;
     CallLog::Record(std::string("Hud::") + kNames[state] + " " + std::to_string(entry));
     if (entry < 0 || entry >= kButtonEntries)
         return;
