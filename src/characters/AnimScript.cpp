@@ -15,8 +15,8 @@
 #include "resources/HashString.h"
 #include "resources/ResStream.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
 #include "sound/SoundManager.h"
+#include "hud/Hud.h"
 #include "tymp_engine.h"
 #include "world/World.h"
 

@@ -14,7 +14,7 @@
 #include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/PerkMP.h"
 #include "standin/SpawnPoint.h"
 #include "records/Weapon.h"

@@ -30,7 +30,7 @@
 #include "standin/AwarenessManager.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "level/SceneObject.h"
 #include "standin/SpawnPoint.h"

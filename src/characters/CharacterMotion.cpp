@@ -21,7 +21,7 @@
 #include "shell/Gameplay.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/FPArms.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/TriggerZone.h"

@@ -14,7 +14,7 @@
 #include "standin/AchievementsManager.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"

@@ -19,7 +19,7 @@
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
 #include "standin/Grenade.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/SpawnPoint.h"
 #include "standin/TriggerZone.h"
 #include "standin/WeaponRack.h"

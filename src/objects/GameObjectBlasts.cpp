@@ -12,7 +12,7 @@
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
 #include "standin/Grenade.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/Rocket.h"
 #include "world/World.h"
 

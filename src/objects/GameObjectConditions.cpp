@@ -17,7 +17,7 @@
 #include "standin/CharacterManager.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/PerkMP.h"
 #include "standin/Rocket.h"
 #include "level/SceneObject.h"

@@ -15,7 +15,7 @@
 #include "shell/Application.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "level/SceneObject.h"
 #include "world/World.h"
 #include "zanith/core/CMatrix4.h"

@@ -5,7 +5,7 @@
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "sound/SoundManager.h"
 #include "world/World.h"

@@ -10,7 +10,7 @@
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
 #include "records/Chapter.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/LightSwitch.h"
 #include "standin/PlayerProfileLocal.h"
 #include "level/SceneObject.h"

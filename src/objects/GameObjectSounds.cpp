@@ -9,7 +9,7 @@
 #include "records/GameObjectBasic.h"
 #include "resources/AKLogger.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "level/SceneObject.h"
 #include "sound/SoundManager.h"
 #include "world/World.h"

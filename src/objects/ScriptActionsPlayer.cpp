@@ -14,7 +14,7 @@
 #include "resources/AKLogger.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/SpawnPoint.h"
 #include "standin/TriggerZone.h"
 #include "weapons/Weapon.h"

@@ -7,7 +7,7 @@
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileLocal.h"

@@ -14,7 +14,7 @@
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
 #include "standin/ErrorkMP.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "standin/UIEventHandlers.h"

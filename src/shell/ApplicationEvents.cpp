@@ -16,7 +16,7 @@
 #include "multiplayer/CWlanIPhone.h"
 #include "shell/Gameplay.h"
 #include "standin/GyroscopeAndroid.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/KeyNavigation.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"

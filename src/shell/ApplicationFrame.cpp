@@ -16,7 +16,7 @@
 #include "multiplayer/CWlanIPhone.h"
 #include "standin/GUIStaticText.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "world/World.h"
 #include "standin/GyroscopeAndroid.h"
 #include "standin/KeyNavigation.h"

@@ -18,7 +18,7 @@
 #include "multiplayer/CWlanIPhone.h"
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "shell/iFPS.h"
 #include "vantle/text/EditTextCharacter.h"

@@ -17,7 +17,7 @@
 #include "shell/GameplayFields.h"
 #include "standin/AchievementsManager.h"
 #include "shell/FlashMenu.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieGlyphCaches.h"
 #include "standin/ObjectiveEngine.h"
@@ -288,8 +288,8 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
 
     const bool newHud = m_hud == nullptr;
     if (!newHud) {
-        m_hud->PrepareReload();
-        m_hud->HideLevelMenus();
+        m_hud->ResetProgressBar();
+        m_hud->HideDialogMenus();
         menus->PopAllMenus(false);
     }
     menus->OpenLoadingMovie(newHud);
@@ -313,11 +313,11 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
     if (newHud) {
         m_hud = m_made.hud = new Hud();
     } else {
-        m_hud->PrepareReload();
-        m_hud->HideLevelMenus();
+        m_hud->ResetProgressBar();
+        m_hud->HideDialogMenus();
         menus->PopAllMenus(false);
     }
-    m_hud->LoadLevelMenus(multiplayer);
+    m_hud->LoadMovies(multiplayer);
     m_hud->SetupObjectiveLabels(descriptor.GetWord(kObjectiveLabelA), descriptor.GetWord(kObjectiveLabelB));
 
     if (multiplayer) {
@@ -343,7 +343,7 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
     if (app != nullptr)
         app->ResetFrameClock();
     Application::PumpWhileLoading();
-    m_hud->PrepareForLevel(multiplayer);
+    m_hud->SetMultiplayerMessages(multiplayer);
     m_overlayMode = 0;
 
     // A level still loaded (a load without the unload between) goes first,
@@ -352,7 +352,7 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
         DeleteLevel(true);
     m_world = m_made.world = s_worldFactory != nullptr ? s_worldFactory() : new World();
     m_world->Load(descriptor, m_resumeAtCheckpoint);
-    m_hud->BindWorld(m_world);
+    m_hud->InitForLevel(m_world);
     m_resumeAtCheckpoint = false;
 
     m_objectiveEngine = m_made.objectives = new ObjectiveEngine(m_world);

@@ -12,7 +12,7 @@
 #include "shell/Application.h"
 #include "standin/AchievementsManager.h"
 #include "standin/BoostSP.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/LocalStoreMP.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
@@ -50,7 +50,7 @@ void Gameplay::LoadLastCheckpoint()
         m_objectiveEngine->Reload();
     StopPostEffect();
     if (m_hud != nullptr) {
-        m_hud->BindWorld(m_world);
+        m_hud->InitForLevel(m_world);
         m_hud->ResumeGame(true);
         m_hud->RestoreAfterCheckpoint();
         m_hud->ShowObjectiveHint();

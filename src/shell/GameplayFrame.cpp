@@ -7,7 +7,7 @@
 #include "shell/Application.h"
 #include "shell/GameplayFields.h"
 #include "shell/StringTable.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
 #include "standin/PostEffects.h"

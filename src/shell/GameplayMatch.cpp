@@ -12,7 +12,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Application.h"
 #include "standin/AchievementsManager.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieGlyphCaches.h"
 #include "standin/MultiplayerManager.h"

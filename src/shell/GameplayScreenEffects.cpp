@@ -7,7 +7,7 @@
 #include "characters/Character.h"
 #include "level/CustomSceneManager.h"
 #include "shell/Application.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/PostEffects.h"
 #include "world/World.h"
 

@@ -3,7 +3,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "world/World.h"
 #include "zanith/video/IVideoDriver.h"

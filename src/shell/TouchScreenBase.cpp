@@ -2,7 +2,7 @@
 
 #include "brum/CoreEvent.h"
 #include "shell/Application.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MenuManager.h"
 
 using zanith::core::vector2df;

@@ -2,21 +2,40 @@
 
 #include <string>
 
+#include "hud/Hud.h"
 #include "shell/Application.h"
+#include "shell/Gameplay.h"
+#include "standin/MenuManager.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/CallLog.h"
 
 HUDControlServices* HUDControlServices::s_instance = nullptr;
 
+namespace {
+
+// Without a test's services, the level's Hud answers what is its own.
+Hud* LevelHud() { return Gameplay::CurrentHud(); }
+
+} // namespace
+
 void HUDControlServices::SetInputFlag(std::int32_t flag)
 {
-    if (s_instance && flag >= 0 && flag < kInputFlagCount)
+    if (!s_instance) {
+        if (Hud* hud = LevelHud())
+            hud->SetInputFlag(flag);
+        return;
+    }
+    if (flag >= 0 && flag < kInputFlagCount)
         s_instance->inputFlags[flag] = true;
 }
 
 bool HUDControlServices::TestInputFlag(std::int32_t flag, bool consume)
 {
-    if (!s_instance || flag < 0 || flag >= kInputFlagCount)
+    if (!s_instance) {
+        Hud* hud = LevelHud();
+        return hud && hud->TestInputFlag(flag, consume);
+    }
+    if (flag < 0 || flag >= kInputFlagCount)
         return false;
     const bool raised = s_instance->inputFlags[flag];
     if (consume)
@@ -24,7 +43,14 @@ bool HUDControlServices::TestInputFlag(std::int32_t flag, bool consume)
     return raised;
 }
 
-bool HUDControlServices::HasThrowbackGrenades() { return s_instance && s_instance->throwbackCount > 0; }
+bool HUDControlServices::HasThrowbackGrenades()
+{
+    if (!s_instance) {
+        const Hud* hud = LevelHud();
+        return hud && hud->HasThrowbackGrenades();
+    }
+    return s_instance->throwbackCount > 0;
+}
 
 bool HUDControlServices::IsPlacementFree(const zanith::core::rect<float>&, const Vector& point, const char* clipName)
 {
@@ -37,17 +63,29 @@ bool HUDControlServices::IsCustomizeMode() { return s_instance && s_instance->cu
 
 HUDControlServices::Vector HUDControlServices::GetDesignSize()
 {
-    return s_instance ? Vector(s_instance->designWidth, s_instance->designHeight) : Vector(960.0f, 640.0f);
+    if (s_instance)
+        return Vector(s_instance->designWidth, s_instance->designHeight);
+    if (const Hud* hud = LevelHud())
+        return Vector(static_cast<float>(hud->m_designWidth), static_cast<float>(hud->m_designHeight));
+    return Vector(960.0f, 640.0f);
 }
 
 HUDControlServices::Vector HUDControlServices::GetScreenToDesign()
 {
-    return s_instance ? Vector(s_instance->screenToDesignX, s_instance->screenToDesignY) : Vector(1.0f, 1.0f);
+    if (s_instance)
+        return Vector(s_instance->screenToDesignX, s_instance->screenToDesignY);
+    if (const Hud* hud = LevelHud())
+        return Vector(hud->m_screenToDesignX, hud->m_screenToDesignY);
+    return Vector(1.0f, 1.0f);
 }
 
 HUDControlServices::Vector HUDControlServices::GetHudScale()
 {
-    return s_instance ? s_instance->hudScale : Vector(1.0f, 1.0f);
+    if (s_instance)
+        return s_instance->hudScale;
+    if (const Hud* hud = LevelHud())
+        return Vector(hud->m_hudScaleX, hud->m_hudScaleY);
+    return Vector(1.0f, 1.0f);
 }
 
 HUDControlServices::Vector HUDControlServices::GetHudMovieOrigin()
@@ -55,7 +93,13 @@ HUDControlServices::Vector HUDControlServices::GetHudMovieOrigin()
     return s_instance ? s_instance->hudMovieOrigin : Vector(0.0f, 0.0f);
 }
 
-std::int32_t HUDControlServices::GetLayoutIndex() { return s_instance ? s_instance->layoutIndex : 0; }
+std::int32_t HUDControlServices::GetLayoutIndex()
+{
+    if (s_instance)
+        return s_instance->layoutIndex;
+    const Hud* hud = LevelHud();
+    return hud ? hud->GetLayoutIndex() : 0;
+}
 
 bool HUDControlServices::IsDualScreen() { return s_instance && s_instance->dualScreen; }
 
@@ -77,8 +121,16 @@ bool HUDControlServices::IsTopLevelClip(const vantle::CharacterHandle& clip)
 
 void HUDControlServices::SetCurrentMovie(bool hudMovie)
 {
-    const std::int32_t index =
-        s_instance ? (hudMovie ? s_instance->hudMovieIndex : s_instance->inGameMenuMovieIndex) : -1;
+    if (!s_instance) {
+        const Hud* hud = LevelHud();
+        MenuManager* menus = MenuManager::GetInstance();
+        if (hud && menus)
+            menus->SetCurrentMovie(hudMovie ? hud->m_hudMovieIndex : hud->m_inGameMenuMovieIndex);
+        else
+            CallLog::Record("MenuManager::SetCurrentMovie -1");
+        return;
+    }
+    const std::int32_t index = hudMovie ? s_instance->hudMovieIndex : s_instance->inGameMenuMovieIndex;
     CallLog::Record("MenuManager::SetCurrentMovie " + std::to_string(index));
 }
 
@@ -96,6 +148,20 @@ void HUDControlServices::SetPendingRescale(std::int32_t count)
 {
     if (s_instance)
         s_instance->pendingRescale = count;
+}
+
+std::int32_t HUDControlServices::GetPendingRescale() { return s_instance ? s_instance->pendingRescale : 0; }
+
+bool HUDControlServices::IsHighDefinition() { return s_instance && s_instance->highDefinition; }
+
+HUDControlServices::Vector HUDControlServices::GetScreenSize()
+{
+    if (s_instance && s_instance->screenSize.X > 0.0f && s_instance->screenSize.Y > 0.0f)
+        return s_instance->screenSize;
+    if (Application::s_instance)
+        return Vector(static_cast<float>(Application::s_instance->GetScreenWidth()),
+                      static_cast<float>(Application::s_instance->GetScreenHeight()));
+    return Vector(0.0f, 0.0f);
 }
 
 TouchScreenBase* HUDControlServices::GetTouchScreen()

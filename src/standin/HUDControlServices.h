@@ -22,9 +22,12 @@ class RenderFX;
 // current movie (recorded), dual-screen mode and second-controller switch,
 // and the application's display factors, HUD scale factors, pending-rescale
 // counter, touch tracker and the device's two second-output flags. Tests
-// make one current (s_instance); without one the answers are neutral (no
-// flag, no grenade, placement free, 960 x 640, factors 1, no movie, no dual
-// screen, no second output) and the tracker is the application's.
+// make one current (s_instance); without one the level's Hud answers what is
+// its own (input flags, throwback list, design size, screen-to-design
+// factors, HUD scales, layout index, current movie), the other answers are
+// neutral (placement free, factors 1, no movie, no dual screen, no second
+// output; 960 x 640 and no flag without a Hud either) and the tracker is the
+// application's.
 class HUDControlServices
 {
 public:
@@ -64,6 +67,11 @@ public:
     static Vector GetDisplayFactor();
     static Vector GetHudScaleFactors();
     static void SetPendingRescale(std::int32_t count);
+    static std::int32_t GetPendingRescale();
+    // The device's high-definition flag and the screen size in pixels (the
+    // size a test set, else the application's; 0 x 0 without either).
+    static bool IsHighDefinition();
+    static Vector GetScreenSize();
     // The touch tracker: the one a test set, else the application's; null
     // without either.
     static TouchScreenBase* GetTouchScreen();
@@ -89,5 +97,7 @@ public:
     Vector displayFactor{1.0f, 1.0f};
     Vector hudScaleFactors{1.0f, 1.0f};
     std::int32_t pendingRescale = 0;
+    bool highDefinition = false;
+    Vector screenSize{0.0f, 0.0f};
     TouchScreenBase* touchScreen = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -239,6 +240,27 @@ public:
     void RefreshTexts() { CallLog::Record("MenuManager::RefreshTexts"); }
     bool TopMovieHasMenu() const { return topMovieHasMenu; }
     std::map<std::string, MenuBase*> states;
+    // What the HUD's movie set-up calls: a movie made current, a state added
+    // to the movies (owned from then on and found by its name), a movie's
+    // input switched on or off and every state's post-load hook (recorded).
+    void SetCurrentMovie(std::int32_t index)
+    {
+        CallLog::Record("MenuManager::SetCurrentMovie " + std::to_string(index));
+        m_currentMovie = index;
+    }
+    void AddState(MenuBase* state, std::int32_t movie)
+    {
+        CallLog::Record("MenuManager::AddState " + state->GetName() + " " + std::to_string(movie));
+        states[state->GetName()] = state;
+        m_addedStates.emplace_back(state);
+    }
+    void SetMovieInputEnabled(std::int32_t movie, bool on, bool activeOnly)
+    {
+        CallLog::Record("MenuManager::SetMovieInputEnabled " + std::to_string(movie) + (on ? " true" : " false") +
+                        (activeOnly ? " active" : " all"));
+    }
+    void NotifyStatesLoaded() { CallLog::Record("MenuManager::NotifyStatesLoaded"); }
+    std::vector<std::unique_ptr<MenuBase>> m_addedStates;
     bool topMovieHasMenu = false;
     std::uint8_t m_briefing = 0;
 

@@ -21,7 +21,7 @@
 #include "standin/BulletTraceManager.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "render/LODSelector.h"
 #include "standin/PlayerProfileLocal.h"
 #include "level/SceneObject.h"

@@ -9,7 +9,7 @@
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/TriggerZone.h"

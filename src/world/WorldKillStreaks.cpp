@@ -12,7 +12,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/KillStreakMP.h"
 #include "standin/LocalStoreMP.h"
 #include "standin/LotteryMP.h"

@@ -26,7 +26,7 @@
 #include "characters/Character.h"
 #include "standin/CharacterManager.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/LightSwitch.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/PostEffects.h"

@@ -15,7 +15,7 @@
 #include "standin/AchievementsManager.h"
 #include "standin/MovieClipHandle.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"

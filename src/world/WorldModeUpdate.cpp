@@ -18,7 +18,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PerkSet.h"
 #include "standin/PickableObject.h"

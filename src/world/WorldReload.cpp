@@ -21,8 +21,8 @@
 #include "standin/CharacterManager.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
 #include "sound/SoundManager.h"
+#include "hud/Hud.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 

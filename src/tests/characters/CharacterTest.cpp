@@ -16,7 +16,7 @@
 #include "settings/GameSettings.h"
 #include "standin/AwarenessManager.h"
 #include "standin/FPArms.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/PerkMP.h"
 #include "standin/SpawnPoint.h"
 #include "records/Weapon.h"

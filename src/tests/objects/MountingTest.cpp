@@ -11,7 +11,7 @@
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
 #include "support/ConsoleCapture.h"

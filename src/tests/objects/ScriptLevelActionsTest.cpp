@@ -15,7 +15,7 @@
 #include "standin/CharacterManager.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/LightSwitch.h"
 #include "level/SceneObject.h"
 #include "support/RecordingSoundManager.h"

@@ -9,7 +9,7 @@
 #include "settings/GameSettings.h"
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LevelKitPlacement.h"
 

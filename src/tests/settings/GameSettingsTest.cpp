@@ -7,7 +7,7 @@
 #include "shell/StringTable.h"
 #include "support/LevelKitCampaign.h"
 #include "support/RecordingTransport.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "world/World.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileLocal.h"

@@ -7,7 +7,7 @@
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "standin/ErrorkMP.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "support/ApplicationFixture.h"

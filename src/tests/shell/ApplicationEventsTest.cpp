@@ -12,7 +12,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/RecordingTransport.h"
 #include "standin/GyroscopeAndroid.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "world/World.h"
 #include "support/ApplicationFixture.h"
 

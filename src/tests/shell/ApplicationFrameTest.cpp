@@ -8,7 +8,7 @@
 #include "support/RecordingTransport.h"
 #include "standin/ErrorkMP.h"
 #include "standin/GUIStaticText.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCampaign.h"
 #include "world/World.h"

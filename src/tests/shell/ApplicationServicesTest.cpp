@@ -10,7 +10,7 @@
 #include "shell/StringTable.h"
 #include "support/RecordingTransport.h"
 #include "settings/GameSettings.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "vantle/text/EditTextCharacter.h"
 #include "support/ApplicationFixture.h"
 

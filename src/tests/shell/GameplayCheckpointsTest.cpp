@@ -35,7 +35,7 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
         "SoundManager::RemoveAllAmbientSounds",
         "World::ReloadCheckpoint",
         "ObjectiveEngine::Reload",
-        "Hud::BindWorld",
+        "Hud::InitForLevel",
         "Hud::ResumeGame true",
         "Hud::RestoreAfterCheckpoint",
         "Hud::ShowObjectiveHint",

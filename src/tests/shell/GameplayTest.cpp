@@ -189,13 +189,16 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     const std::vector<std::string> expected = {
         "MenuManager::OpenLoadingMovie new",
         "MenuManager::Update 0",
-        "Hud::LoadLevelMenus false",
+        "Hud::LoadMovies false",
+        "MenuManager::Update 0",
+        "Hud::SetHidden true",
         "Hud::SetupObjectiveLabels 21 22",
         "AchievementsManager::ResetFirstMissionFlag true",
         "AchievementsManager::ResetSecondMissionFlag true",
         "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle.lbl \"\"",
-        "Hud::PrepareForLevel false",
-        "Hud::BindWorld",
+        "Hud::SetMultiplayerMessages false",
+        "MenuManager::Update 0",
+        "Hud::InitForLevel",
         "ObjectiveEngine::ObjectiveEngine",
         "Hud::RefreshObjectives",
         "ObjectiveEngine::LoadObjectives 4400",
@@ -231,7 +234,7 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
         CallLog::Clear();
         gameplay.LoadLevel();
         EXPECT_FALSE(Logged("AchievementsManager::ResetFirstMissionFlag true")) << map;
-        EXPECT_TRUE(Logged("Hud::PrepareReload")) << "the HUD is kept for a restart";
+        EXPECT_TRUE(Logged("Hud::ResetProgressBar")) << "the HUD is kept for a restart";
         EXPECT_EQ(map, kit.app->m_gameSettings->continueMap);
         EXPECT_FALSE(gameplay.m_resumeAtCheckpoint) << "handed to the world and cleared";
     }
@@ -300,10 +303,10 @@ TEST(Gameplay, LoadingAMultiplayerLevel)
         gameplay.LoadLevel();
         const std::string what = host ? "host" : "client";
         EXPECT_TRUE(gameplay.IsMultiplayer()) << what;
-        EXPECT_EQ((std::vector<std::string>{"Hud::LoadLevelMenus true", "MenuManager::ShowOnlyRootChild 1 menu_LOADING",
-                                            "Hud::PrepareForLevel true", "SoundManager::LoadSound 59 0", "SoundManager::LoadSound 6805 0",
+        EXPECT_EQ((std::vector<std::string>{"Hud::LoadMovies true", "MenuManager::ShowOnlyRootChild 1 menu_LOADING",
+                                            "Hud::SetMultiplayerMessages true", "SoundManager::LoadSound 59 0", "SoundManager::LoadSound 6805 0",
                                             "SoundManager::LoadSound 6804 0", "Hud::Pause true 0 false"}),
-                  GameplayKit::Calls({"Hud::LoadLevelMenus", "MenuManager::ShowOnlyRootChild", "Hud::PrepareForLevel",
+                  GameplayKit::Calls({"Hud::LoadMovies", "MenuManager::ShowOnlyRootChild", "Hud::SetMultiplayerMessages",
                                       "WorldSynchronizer::", "SoundManager::LoadSound", "Hud::Pause",
                                       "AchievementsManager::"}))
             << what;
@@ -364,9 +367,20 @@ TEST(Gameplay, UnloadKeepsTheHudOnlyForAPendingReload)
         gameplay.StartMission(0, 0, false);
         gameplay.LoadLevel();
         gameplay.m_levelAction = action;
+        gameplay.m_hud->SetInputFlag(7);
+        gameplay.m_hud->m_layoutIndex = 4;
+        CallLog::Clear();
         gameplay.UnloadLevel();
         EXPECT_FALSE(gameplay.IsLevelLoaded());
-        EXPECT_EQ(action >= 1 && action <= 3, gameplay.m_hud != nullptr) << action;
+        const bool kept = action >= 1 && action <= 3;
+        EXPECT_EQ(kept, gameplay.m_hud != nullptr) << action;
+        // A kept HUD keeps its flags and layout; a destroyed one hands the
+        // movies back.
+        if (kept) {
+            EXPECT_TRUE(gameplay.m_hud->TestInputFlag(7, false)) << action;
+            EXPECT_EQ(gameplay.m_hud->GetLayoutIndex(), 4) << action;
+        }
+        EXPECT_EQ(!kept, Logged("MenuManager::UnloadAllMovies")) << action;
     }
 }
 

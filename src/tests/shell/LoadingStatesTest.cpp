@@ -10,7 +10,7 @@
 #include "shell/WaitConnection.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "settings/GameSettings.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "support/LevelKitCampaign.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"

@@ -7,7 +7,7 @@
 #include "shell/Application.h"
 #include "shell/TouchScreenAndroid.h"
 #include "shell/TouchScreenBase.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "shell/iFPS.h"
 #include "standin/MenuManager.h"
 

@@ -12,7 +12,7 @@
 #include "shell/Gameplay.h"
 #include "standin/BoostSP.h"
 #include "standin/CallLog.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MenuBase.h"
 #include "standin/LocalStoreMP.h"
 #include "standin/MenuManager.h"
@@ -169,6 +169,9 @@ struct PlayingLevel
         g.SetCurrentWorld(world, false);
         g.LoadLevel();
         g.OnEnter();
+        // Play has begun: the HUD that its movie set-up left hidden shows.
+        if (g.m_hud)
+            g.m_hud->hidden = false;
         CallLog::Clear();
     }
     Gameplay& game() const { return *kit.gameplay; }

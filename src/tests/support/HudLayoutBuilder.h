@@ -176,6 +176,15 @@ inline Bytes BuildHudLayout(const HudControlSpec& root)
     return out.Get();
 }
 
+// A HUD list: the right-handed layout ids, then the left-handed ones, each
+// with its count.
+inline Bytes BuildHudList(const std::vector<std::int32_t>& rightHanded, const std::vector<std::int32_t>& leftHanded)
+{
+    RecordBytes out;
+    out.Words(rightHanded).Words(leftHanded);
+    return out.Get();
+}
+
 // One state of a control's automaton (state type 11), its fields in the
 // record's order.
 struct HudStateSpec

@@ -16,7 +16,7 @@
 #include "characters/Character.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
 #include "records/Weapon.h"

@@ -25,7 +25,7 @@
 #include "standin/CallLog.h"
 #include "world/World.h"
 #include "standin/Grenade.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/Rocket.h"
 #include "multiplayer/WorldSynchronizer.h"

@@ -26,7 +26,7 @@
 #include "standin/CallLog.h"
 #include "standin/MovieClipHandle.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/KillStreakMP.h"
 #include "standin/LocalStoreMP.h"
 #include "standin/LotteryMP.h"

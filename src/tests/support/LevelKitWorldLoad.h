@@ -22,7 +22,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"

@@ -8,7 +8,7 @@
 #include "level/CustomSceneManager.h"
 #include "records/AssignOwnedString.h"
 #include "standin/FPArms.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "render/LODSelector.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitLifecycle.h"

@@ -14,7 +14,7 @@
 #include "standin/AIManager.h"
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/LightSwitch.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PostEffects.h"

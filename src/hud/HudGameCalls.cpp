@@ -1,4 +1,4 @@
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 
 #include "settings/GameSettings.h"
 #include "objects/GameObject.h"
@@ -263,7 +263,6 @@ void Hud::Pause(bool pause, std::int32_t value, bool showMenu)
 }
 
 void Hud::HideGameplayControls() { CallLog::Record("Hud::HideGameplayControls"); }
-void Hud::Reset() { CallLog::Record("Hud::Reset"); }
 void Hud::SettleMenus() { CallLog::Record("Hud::SettleMenus"); }
 void Hud::Update(std::int32_t dt) { RecordValue("Hud::Update", dt); }
 void Hud::RefreshDisplayNames() { CallLog::Record("Hud::RefreshDisplayNames"); }

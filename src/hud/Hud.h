@@ -2,24 +2,331 @@
 
 #include "shell/ProgressBar.h"
 #include "standin/CallLog.h"
+#include "vantle/render/CharacterHandle.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class Character;
 class GameObject;
+class HUDControl;
+class HUDEngine;
+class MenuBase;
+class MenuManager;
 class World;
+
+namespace Structs {
+class HUDList;
+}
 
 namespace zanith::scene {
 class ISceneNode;
 }
 
-// Stand-in for a level's HUD: button visibility, control-scheme changes, the
-// vehicle layout and the mounted mark are recorded; whether it is hidden and can pause, and whether the player
-// is in a cutscene, are what tests set.
+// The in-game heads-up display, alive while a level is loaded: it owns the
+// control tree of the current layout (HUDEngine), knows the layout resources
+// of the control schemes (right-handed, then left-handed), finds the named
+// controls of each loaded layout and keeps the HUD input flags the controls
+// and menu commands raise. The operations below the "game calls" mark are
+// what the rest of the game calls today: they keep what they are given and
+// record into the call log, which the game's tests read.
 class Hud
 {
 public:
+    static constexpr std::int32_t kInputFlagCount = 45;
+    static constexpr std::int32_t kScreenTargetCount = 26;
+    static constexpr std::int32_t kObjectMarkerCount = 26;
+    static constexpr std::int32_t kReticleHitCount = 5;
+    static constexpr std::int32_t kNamedControlCount = 64;
+    static constexpr std::int32_t kHideableCount = 15;
+    static constexpr std::int32_t kDamageSplatterCount = 8;
+    static constexpr std::int32_t kVignetCount = 4;
+    // The HUD list resources of high-definition and other devices.
+    static constexpr std::int32_t kHudListHD = 14183;
+    static constexpr std::int32_t kHudListSD = 14182;
+
+    // A target projected on screen this frame: up to two aim points, its
+    // screen rectangle, its aim-zone size in percent.
+    struct ScreenTarget
+    {
+        GameObject* object = nullptr;
+        float aimX0 = 0.0f, aimY0 = 0.0f, aimX1 = 0.0f, aimY1 = 0.0f;
+        float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+        std::int32_t aimSize = 100;
+        std::int32_t aimPointCount = 0;
+        std::int32_t extra = 0;
+    };
+    // A recent attacker or threat shown by its direction.
+    struct DamageEvent
+    {
+        std::int32_t timeLeft = 0;
+        GameObject* source = nullptr;
+    };
+    // A radar marker and its clip.
+    struct ObjectMarker
+    {
+        GameObject* object = nullptr;
+        float alpha = 0.0f;
+        float heading = 0.0f;
+        float lastPosition[3] = {};
+        std::int32_t pulseCountdown = 0;
+        bool active = false;
+        bool shown = false;
+        bool pulsing = false;
+        float timeTotal = 100.0f;
+        float timeLeft = 100.0f;
+        vantle::CharacterHandle clip;
+    };
+    // The camera-look windows a level script sets (ranges below 0: no window).
+    struct ScriptLook
+    {
+        float pitchRange = -1.0f;
+        float pitchBase = 0.0f;
+        bool pitchReturning = false;
+        float yawRange = -1.0f;
+        float yawBase = 0.0f;
+        bool yawReturning = false;
+        std::int32_t pitchReturnTime = 500;
+        std::int32_t yawReturnTime = 500;
+        GameObject* lookTarget = nullptr;
+    };
+    // A control that level scripts and control sets hide and show; the
+    // states of entries 0 to 14 are the button states below.
+    struct HideableControl
+    {
+        HUDControl* control = nullptr;
+    };
+
+    // Reads the layout list of the device's kind and takes the screen
+    // factors; the application's pending rescale is lowered and its copy of
+    // the layout index set.
+    Hud();
+    // Re-enables the current movie's first controller and unloads every
+    // movie.
+    ~Hud();
+    Hud(const Hud&) = delete;
+    Hud& operator=(const Hud&) = delete;
+
+    // The layout table of a HUD list: the right-handed ids, then as many
+    // left-handed ids. Two lists of different lengths give the shorter
+    // length (one log line), so no id is read past a list's end. Answers the
+    // layout count.
+    static std::int32_t BuildLayoutTable(const Structs::HUDList& list, std::vector<std::int32_t>& resources);
+
+    void SetPlayer(Character* player) { m_player = player; }
+    Character* GetPlayer() const { return m_player; }
+
+    // The HUD input flags 0 to 44; any other id (layout data can name one) is
+    // ignored with one log line.
+    void SetInputFlag(std::int32_t id);
+    bool TestInputFlag(std::int32_t id, bool consume);
+    void ClearInputFlags();
+
+    // Level load: the in-game menu movie and the HUD movie loaded (a
+    // single-player reload keeps them), the HUD's menu states found or made,
+    // the top health bar or the multiplayer bars built; the HUD ends hidden.
+    void LoadMovies(bool multiplayer);
+    // Whether a screen has the 4:3 shape the HUD movies were drawn for.
+    static bool IsStandardRatio(std::int32_t width, std::int32_t height);
+    // After the movie set-up: the message state of a multiplayer match and
+    // the radar markers emptied.
+    void SetMultiplayerMessages(bool multiplayer);
+
+    void ResetForReload();
+    void ResetProgressBar();
+    void HideDialogMenus();
+    void ResetHudMovieInput();
+    void ApplyHudScale();
+
+    // Level start: the layout of the settings' scheme and hand, a new engine
+    // with it (or the kept engine's roots reset), the controls bound, the
+    // flags cleared.
+    void InitForLevel(World* world);
+    // Finds the named controls of the current layout and re-applies the
+    // HUD's state to them.
+    void BindControls();
+    // Loads another scheme's layout in place of the current one, keeping
+    // what the player sees.
+    void SwitchLayout(std::int32_t scheme);
+    void ReloadLayout() { SwitchLayout(m_layoutIndex); }
+    std::int32_t GetLayoutIndex() const { return m_layoutIndex; }
+    std::int32_t GetLayoutCount() const { return m_layoutCount; }
+    // The control scheme: the layout index modulo the layout count (0
+    // without layouts).
+    std::int32_t GetCurrentScheme() const;
+    // The hideable entries 0 to 14: hidden (1), shown (0), pulsing (2).
+    void PulseControl(std::int32_t entry, bool onlyWithOption);
+    void SetHideableState(std::int32_t entry, std::int32_t state);
+    std::int32_t GetHideableState(std::int32_t entry) const { return GetButtonState(entry); }
+    // Action button i shows action actionId (its clip frame).
+    void ShowActionButton(std::int32_t actionId, std::int32_t i);
+    std::int32_t GetActionButton(std::int32_t i) const { return i >= 0 && i < 2 ? m_actionButtons[i] : -1; }
+    HUDControl* GetFireButton() const { return m_ctlFire; }
+    bool IsClickableButtonShown() const;
+    bool HasThrowbackGrenades() const { return m_throwbackCount > 0; }
+    bool HasLockTarget() const { return m_lockTarget != nullptr; }
+    bool HasForcedTarget() const { return m_forcedTarget != nullptr; }
+    void ClearForcedTarget() { m_forcedTarget = nullptr; }
+    void ClearLock()
+    {
+        m_lockTarget = nullptr;
+        m_lockAimPointCount = 0;
+        m_forcedTarget = nullptr;
+    }
+    // A level script's reticle mode: 0 gives 5, 1 gives 6, anything else none.
+    void SetReticleMode(std::int32_t mode) { m_reticleMode = mode == 0 ? 5 : mode == 1 ? 6 : -1; }
+    void SetMatchTimerFlag(bool held) { m_matchTimerFlag = held; }
+    void SetFlashAlpha() { m_flashAlpha = 255.0f; }
+    void ToggleScore() { m_scoreToggle = !m_scoreToggle; }
+    // The top bar's fill in percent, truncated; 0 without the bar.
+    std::int32_t GetProgressBarPercent() const;
+    HUDEngine* GetEngine() const { return m_hudEngine.get(); }
+    void ClearObjectMarkers();
+
+    // ---- The HUD's state.
+    std::unique_ptr<HUDEngine> m_hudEngine;
+    Character* m_player = nullptr;
+    std::int32_t m_designWidth = 960;
+    std::int32_t m_designHeight = 640;
+    std::int32_t m_layoutCount = 0;
+    std::int32_t m_layoutIndex = 0;
+    std::vector<std::int32_t> m_layoutResources;
+    std::uint8_t m_inputFlags[kInputFlagCount] = {};
+    ScreenTarget m_screenTargets[kScreenTargetCount];
+    std::int32_t m_screenTargetCount = 0;
+    ScreenTarget* m_reticleHits[kReticleHitCount] = {};
+    std::int32_t m_reticleHitCount = 0;
+    std::unique_ptr<ObjectMarker[]> m_objectMarkers;
+    DamageEvent m_damageEvents[4];
+    DamageEvent m_threatEvents[4];
+    std::int32_t m_damageEventCount = 0;
+    std::int32_t m_damageEventNext = 0;
+    GameObject* m_throwbackGrenades[5] = {};
+    std::int32_t m_throwbackCount = 0;
+    HideableControl m_hideable[2 * kHideableCount];
+    HUDControl* m_ctlAction[2] = {};
+    HUDControl* m_ctlDamageSplatter[kDamageSplatterCount] = {};
+    HUDControl* m_ctlVignet[kVignetCount] = {};
+    std::int32_t m_actionButtons[2] = {-1, -1};
+    std::int32_t m_shownGrenadeValues[3] = {-1, -1, -1};
+    std::int32_t m_creditsShown = -1;
+    std::int32_t m_creditsFadeTimer = 0;
+    std::int32_t m_visorState = 0;
+    bool m_armourPopFlag = false;
+    bool m_isMultiplayer = false;
+    bool m_militaryShopShown = true;
+    bool m_radarBound = false;
+    std::int32_t m_alertState = 0;
+    std::int32_t m_reticleMode = -1;
+    GameObject* m_lockTarget = nullptr;
+    std::int32_t m_lockAimPointCount = 0;
+    GameObject* m_forcedTarget = nullptr;
+    float m_flashAlpha = 0.0f;
+    bool m_matchTimerFlag = false;
+    bool m_scoreToggle = false;
+    GameObject* m_launcherTarget = nullptr;
+    std::int32_t m_launcherLockTime = 0;
+    GameObject* m_aimHeldObject = nullptr;
+    bool m_aimHeldFlag = false;
+    ScriptLook m_scriptLook;
+    bool m_targetNameShown = false;
+    bool m_invertLookX = false;
+    bool m_invertLookY = false;
+    bool m_moving = false;
+    std::int64_t m_matchTimer = -1;
+    float m_lookSpeed = 0.0f;
+    float m_hudMovieRect[4] = {};
+    float m_uiScaleX = 1.0f, m_uiScaleY = 1.0f;
+    float m_hudScaleX = 1.0f, m_hudScaleY = 1.0f;
+    float m_screenToDesignX = 1.0f, m_screenToDesignY = 1.0f;
+    std::int32_t m_hudMovieIndex = -1;
+    std::int32_t m_inGameMenuMovieIndex = -1;
+    std::unique_ptr<ProgressBar> m_progressBar;
+    std::unique_ptr<ProgressBar> m_progressBar2;
+    std::unique_ptr<ProgressBar> m_progressBar3;
+    // The movie host and the menu states the HUD shows and hides; the
+    // states belong to the movie host.
+    MenuManager* m_menuManager = nullptr;
+    MenuBase* m_menuNewHud = nullptr;
+    MenuBase* m_menuAlwaysVisible = nullptr;
+    MenuBase* m_menuSkipAnim = nullptr;
+    MenuBase* m_menuCheckpoint = nullptr;
+    MenuBase* m_menuMissionStart = nullptr;
+    MenuBase* m_menuDisplayName = nullptr;
+    MenuBase* m_menuTrophy = nullptr;
+    MenuBase* m_menuDialog = nullptr;
+    MenuBase* m_menuHud = nullptr;
+    MenuBase* m_menuDeathInterface = nullptr;
+    MenuBase* m_menuMultiMessage = nullptr;
+    vantle::CharacterHandle m_radarStrokeClip;
+    HUDControl* m_ctlHud = nullptr;
+    HUDControl* m_ctlPause = nullptr;
+    HUDControl* m_ctlRadar = nullptr;
+    HUDControl* m_ctlTimer = nullptr;
+    HUDControl* m_ctlDebug = nullptr;
+    HUDControl* m_ctlWeaponSelector = nullptr;
+    HUDControl* m_ctlWeapons = nullptr;
+    HUDControl* m_ctlActiveGunAmmo = nullptr;
+    HUDControl* m_ctlTurretHeat = nullptr;
+    HUDControl* m_ctlGrenadeSelector = nullptr;
+    HUDControl* m_ctlNumGrenades = nullptr;
+    HUDControl* m_ctlArmor = nullptr;
+    HUDControl* m_ctlHitMarker = nullptr;
+    HUDControl* m_ctlReticle = nullptr;
+    HUDControl* m_ctlReticleBase = nullptr;
+    HUDControl* m_ctlReticleIronSight = nullptr;
+    HUDControl* m_ctlReticleMelee = nullptr;
+    HUDControl* m_ctlReticleTarget = nullptr;
+    HUDControl* m_ctlReticleReturn = nullptr;
+    HUDControl* m_ctlReticleTargetter = nullptr;
+    HUDControl* m_ctlWeaponLockOn = nullptr;
+    HUDControl* m_ctlClickableObject = nullptr;
+    HUDControl* m_ctlClickableQte = nullptr;
+    HUDControl* m_ctlDraggableQte = nullptr;
+    HUDControl* m_ctlDamageOverlay1 = nullptr;
+    HUDControl* m_ctlDamageOverlay2 = nullptr;
+    HUDControl* m_ctlFlashOverlay = nullptr;
+    HUDControl* m_ctlDamageDirection = nullptr;
+    HUDControl* m_ctlAimDirection = nullptr;
+    HUDControl* m_ctlGrenadeDirection = nullptr;
+    HUDControl* m_ctlFlashGrenadeDirection = nullptr;
+    HUDControl* m_ctlMoveStick = nullptr;
+    HUDControl* m_ctlFire = nullptr;
+    HUDControl* m_ctlCameraStick = nullptr;
+    HUDControl* m_ctlCameraStick2 = nullptr;
+    HUDControl* m_ctlCameraStick3 = nullptr;
+    HUDControl* m_ctlMoveStickContainer = nullptr;
+    HUDControl* m_ctlCrouch = nullptr;
+    HUDControl* m_ctlSprint = nullptr;
+    HUDControl* m_ctlGrenadeThrowback = nullptr;
+    HUDControl* m_ctlParkour = nullptr;
+    HUDControl* m_ctlExitTurret = nullptr;
+    HUDControl* m_ctlAirstrikeSelector = nullptr;
+    HUDControl* m_ctlGrenadeThrow = nullptr;
+    HUDControl* m_ctlIronSight = nullptr;
+    HUDControl* m_ctlShowMpStats = nullptr;
+    HUDControl* m_ctlKillchainSelector = nullptr;
+    HUDControl* m_ctlKillchain1 = nullptr;
+    HUDControl* m_ctlKillchain2 = nullptr;
+    HUDControl* m_ctlKillchain3 = nullptr;
+    HUDControl* m_ctlPerk = nullptr;
+    HUDControl* m_ctlAlertMessage = nullptr;
+    HUDControl* m_ctlHealthBarIndicator = nullptr;
+    HUDControl* m_ctlAc130Text = nullptr;
+    HUDControl* m_ctlAc130Zoom = nullptr;
+    HUDControl* m_ctlAc130Reloading = nullptr;
+    HUDControl* m_ctlMilitaryShop = nullptr;
+    HUDControl* m_ctlRecordingHud = nullptr;
+    HUDControl* m_ctlMaskVignet = nullptr;
+    HUDControl* m_ctlSkipCutscene = nullptr;
+    HUDControl* m_ctlEnhancedVisor = nullptr;
+    HUDControl* m_ctlLottery = nullptr;
+    HUDControl* m_ctlCreditsCounter = nullptr;
+    HUDControl* m_ctlMpVignets = nullptr;
+
+    // ---- Game calls.
     static bool IsPlayerInCutscene() { return s_playerInCutscene; }
     // The character the HUD follows and its two aiming flags (set by tests).
     static GameObject* GetMainCharacter() { return s_mainCharacter; }
@@ -38,7 +345,8 @@ public:
     }
     bool IsFireButtonVisible() const { return fireButtonVisible; }
     bool CanPause() const { return canPause; }
-    std::int32_t GetControlScheme() const { return controlScheme; }
+    // The scheme of the current layout; without layouts the one last set.
+    std::int32_t GetControlScheme() const { return m_layoutCount > 0 ? GetCurrentScheme() : controlScheme; }
     // HUD commands (32: the navigation key's action) while the element for
     // them is active.
     bool IsCommandElementActive(std::int32_t) const { return commandElementActive; }
@@ -60,6 +368,7 @@ public:
     {
         CallLog::Record("Hud::SetControlScheme " + std::to_string(scheme));
         controlScheme = scheme;
+        SwitchLayout(scheme);
     }
 
     // The look and move controls' sensitivity factor and the current screen's
@@ -237,7 +546,6 @@ public:
     void ResetWeaponArea() { CallLog::Record("Hud::ResetWeaponArea"); }
     // A respawn: the held inputs let go and the weapon display redrawn
     // (recorded).
-    void ClearInputFlags() { CallLog::Record("Hud::ClearInputFlags"); }
     void RefreshWeaponDisplay() { CallLog::Record("Hud::RefreshWeaponDisplay"); }
     // A respawn also ends the respawn presentation, clears the pause state
     // and shows a held perk's indicator (recorded).
@@ -335,15 +643,10 @@ public:
     // mission's end and restart and the match display (recorded); whether it
     // forces itself visible, its fade-in counter, whether its menu movie is
     // loaded and its display movie's index are what tests set.
-    void PrepareReload() { CallLog::Record("Hud::PrepareReload"); }
-    void HideLevelMenus() { CallLog::Record("Hud::HideLevelMenus"); }
-    void LoadLevelMenus(bool multiplayer) { RecordFlagValue("Hud::LoadLevelMenus", multiplayer); }
     void SetupObjectiveLabels(std::int32_t first, std::int32_t second)
     {
         CallLog::Record("Hud::SetupObjectiveLabels " + std::to_string(first) + " " + std::to_string(second));
     }
-    void PrepareForLevel(bool multiplayer) { RecordFlagValue("Hud::PrepareForLevel", multiplayer); }
-    void BindWorld(World* world) { CallLog::Record(world ? "Hud::BindWorld" : "Hud::BindWorld (null)"); }
     void RefreshObjectives() { CallLog::Record("Hud::RefreshObjectives"); }
     void SetCurrentObjective(std::int32_t index)
     {
@@ -372,7 +675,8 @@ public:
     // respawn counter and the speed-blur mode are what tests set.
     void ResetForCheckpoint() { CallLog::Record("Hud::ResetForCheckpoint"); }
     void RestoreAfterCheckpoint() { CallLog::Record("Hud::RestoreAfterCheckpoint"); }
-    void PauseProgressBar(bool on) { RecordFlagValue("Hud::PauseProgressBar", on); }
+    // A shown top bar stops (or runs again).
+    void PauseProgressBar(bool paused);
     void SetControlsEnabled(bool on) { RecordFlagValue("Hud::SetControlsEnabled", on); }
     void RefreshHint(bool hintFlag) { RecordFlagValue("Hud::RefreshHint", hintFlag); }
     void SetHidden(bool on)
@@ -406,14 +710,9 @@ public:
     // The index of the HUD's display movie.
     std::int32_t displayMovieIndex = 1;
 
-    // Sets an entry's state (recorded as the call that set it).
-    void SetButtonState(std::int32_t entry, std::int32_t state)
-    {
-        static const char* const kNames[] = {"ShowControl", "HideControl", "HighlightControl"};
-        CallLog::Record(std::string("Hud::") + kNames[state] + " " + std::to_string(entry));
-        if (entry >= 0 && entry < kButtonEntries)
-            buttonStates[entry] = state;
-    }
+    // Sets an entry's state (recorded as the call that set it) and hides,
+    // shows or pulses its control when the layout has it.
+    void SetButtonState(std::int32_t entry, std::int32_t state);
 
 private:
     static void RecordFlagValue(const char* call, bool on)
@@ -421,3 +720,7 @@ private:
         CallLog::Record(std::string(call) + (on ? " true" : " false"));
     }
 };
+
+// Whether the movie host has a current menu movie; answers false until the
+// in-game menus are set up by the HUD.
+bool HasCurrentMenuMovie();

@@ -1,0 +1,266 @@
+#include "hud/Hud.h"
+
+#include <algorithm>
+
+#include "hud/HUDControl.h"
+#include "hud/HUDEngine.h"
+#include "hud/StructsHUDList.h"
+#include "records/RecordReader.h"
+#include "resources/AKLogger.h"
+#include "resources/ResStream.h"
+#include "shell/Application.h"
+#include "shell/TouchScreenBase.h"
+#include "standin/HUDControlServices.h"
+#include "standin/MenuBase.h"
+#include "standin/MenuManager.h"
+
+namespace {
+
+void ClearTrackerTouches()
+{
+    if (TouchScreenBase* tracker = HUDControlServices::GetTouchScreen())
+        tracker->ClearTouches();
+}
+
+void LowerPendingRescale()
+{
+    const std::int32_t pending = HUDControlServices::GetPendingRescale();
+    if (pending > 0)
+        HUDControlServices::SetPendingRescale(pending - 1);
+}
+
+// Released, not touchable and invisible.
+void HideQteControl(HUDControl* control)
+{
+    if (!control)
+        return;
+    control->Release();
+    control->SetTouchable(false);
+    control->SetVisible(false);
+}
+
+} // namespace
+
+Hud::Hud()
+{
+    const bool highDefinition = HUDControlServices::IsHighDefinition();
+    m_designWidth = highDefinition ? 1024 : 960;
+    m_designHeight = highDefinition ? 768 : 640;
+    m_objectMarkers = std::make_unique<ObjectMarker[]>(kObjectMarkerCount);
+
+    const std::int32_t listId = highDefinition ? kHudListHD : kHudListSD;
+    ResStream stream(listId);
+    if (stream.IsOpen()) {
+        RecordReader in(&stream);
+        Structs::HUDList list;
+        if (list.Read(in))
+            m_layoutCount = BuildLayoutTable(list, m_layoutResources);
+        else
+            AKLogger::Log(AKLP_HUD, 3, "Hud, SA_HUD_Event: HUD list %d refused: %s\n", listId, in.GetError());
+    } else {
+        AKLogger::Log(AKLP_HUD, 3, "Hud, SA_HUD_Event: HUD list %d is missing, no layouts\n", listId);
+    }
+
+    // Design units to screen: the larger axis factor serves both axes.
+    const HUDControlServices::Vector screen = HUDControlServices::GetScreenSize();
+    const float width = screen.X > 0.0f ? screen.X : static_cast<float>(m_designWidth);
+    const float height = screen.Y > 0.0f ? screen.Y : static_cast<float>(m_designHeight);
+    const HUDControlServices::Vector factors = HUDControlServices::GetHudScaleFactors();
+    const float sx = static_cast<float>(m_designWidth) / width * factors.X;
+    const float sy = static_cast<float>(m_designHeight) / height * factors.Y;
+    m_uiScaleX = m_uiScaleY = std::max(sx, sy);
+    m_hudScaleX = m_uiScaleX * factors.X;
+    m_hudScaleY = m_uiScaleY * factors.Y;
+    m_screenToDesignX = static_cast<float>(m_designWidth) / width;
+    m_screenToDesignY = static_cast<float>(m_designHeight) / height;
+
+    LowerPendingRescale();
+    if (Application::s_instance)
+        Application::s_instance->m_savedHudMode = m_layoutIndex;
+}
+
+Hud::~Hud()
+{
+    m_hudEngine.reset();
+    m_radarStrokeClip = vantle::CharacterHandle();
+    m_objectMarkers.reset();
+    if (MenuManager* menus = MenuManager::GetInstance()) {
+        if (menus->GetMovie(-1))
+            menus->SetControllerEnabled(-1, 0, true);
+        menus->UnloadAllMovies();
+    }
+}
+
+std::int32_t Hud::BuildLayoutTable(const Structs::HUDList& list, std::vector<std::int32_t>& resources)
+{
+    const std::int32_t first = list.first ? list.firstCount : 0;
+    const std::int32_t second = list.second ? list.secondCount : 0;
+    const std::int32_t count = std::min(first, second);
+    if (first != second)
+        AKLogger::Log(AKLP_HUD, 3,
+                      "Hud, SA_HUD_Event: the HUD list has %d right-handed and %d left-handed layouts, %d kept\n",
+                      first, second, count);
+    resources.assign(list.first, list.first + count);
+    resources.insert(resources.end(), list.second, list.second + count);
+    return count;
+}
+
+void Hud::SetInputFlag(std::int32_t id)
+{
+    if (id < 0 || id >= kInputFlagCount) {
+        AKLogger::Log(AKLP_HUD, 3, "Hud, SA_HUD_Event: input flag %d outside 0 to 44 ignored\n", id);
+        return;
+    }
+    m_inputFlags[id] = 1;
+}
+
+bool Hud::TestInputFlag(std::int32_t id, bool consume)
+{
+    if (id < 0 || id >= kInputFlagCount) {
+        AKLogger::Log(AKLP_HUD, 3, "Hud, SA_HUD_Event: input flag %d outside 0 to 44 ignored\n", id);
+        return false;
+    }
+    const bool set = m_inputFlags[id] != 0;
+    if (consume)
+        m_inputFlags[id] = 0;
+    return set;
+}
+
+void Hud::ClearInputFlags()
+{
+    CallLog::Record("Hud::ClearInputFlags");
+    std::fill(std::begin(m_inputFlags), std::end(m_inputFlags), std::uint8_t{0});
+}
+
+bool Hud::IsClickableButtonShown() const { return m_ctlClickableObject && m_ctlClickableObject->m_active; }
+
+std::int32_t Hud::GetProgressBarPercent() const
+{
+    return m_progressBar ? static_cast<std::int32_t>(m_progressBar->GetPercent()) : 0;
+}
+
+void Hud::ClearObjectMarkers()
+{
+    if (!m_objectMarkers)
+        return;
+    for (std::int32_t i = 0; i < kObjectMarkerCount; ++i) {
+        ObjectMarker& marker = m_objectMarkers[i];
+        marker.object = nullptr;
+        marker.active = marker.shown = false;
+        marker.timeTotal = marker.timeLeft = 0.0f;
+        marker.alpha = 0.0f;
+    }
+}
+
+void Hud::Reset()
+{
+    CallLog::Record("Hud::Reset");
+    for (std::int32_t i = 0; i < kHideableCount; ++i) {
+        buttonStates[i] = kButtonShown;
+        if (HUDControl* control = m_hideable[i].control) {
+            control->ClearTouch();
+            control->RestartAutomat();
+        }
+    }
+    m_alertState = 0;
+    if (m_ctlAlertMessage)
+        m_ctlAlertMessage->SetVisible(false);
+    HideQteControl(m_ctlDraggableQte);
+    HideQteControl(m_ctlClickableQte);
+    // A multiplayer match keeps its timer.
+    if (!m_isMultiplayer) {
+        m_matchTimer = -1;
+        if (m_ctlTimer)
+            m_ctlTimer->SetVisible(false);
+    }
+    ClearObjectMarkers();
+    if (m_ctlPerk)
+        m_ctlPerk->SetVisible(false);
+    m_scriptLook = ScriptLook();
+    m_targetNameShown = false;
+    m_invertLookX = m_invertLookY = false;
+    m_moving = false;
+}
+
+void Hud::ResetForReload()
+{
+    if (m_menuDialog)
+        CallLog::Record("MenuDialog::MarkForClosing");
+    ClearObjectMarkers();
+    if (m_menuHud)
+        CallLog::Record("MenuHUD::HideHint");
+    ClearTrackerTouches();
+    ClearInputFlags();
+    m_launcherTarget = nullptr;
+    m_launcherLockTime = 0;
+    m_reticleMode = -1;
+    ResetProgressBar();
+}
+
+void Hud::ResetProgressBar()
+{
+    CallLog::Record("Hud::ResetProgressBar");
+    if (m_isMultiplayer || !m_progressBar)
+        return;
+    m_progressBar->Hide(3);
+    m_progressBar->Reset();
+}
+
+void Hud::PauseProgressBar(bool paused)
+{
+    RecordFlagValue("Hud::PauseProgressBar", paused);
+    if (m_progressBar && m_progressBar->IsVisible(3))
+        m_progressBar->SetPaused(paused);
+}
+
+void Hud::HideDialogMenus()
+{
+    CallLog::Record("Hud::HideDialogMenus");
+    if (m_menuHud)
+        m_menuHud->m_visible = false;
+    if (m_menuDialog) {
+        CallLog::Record("MenuDialog::Close");
+        m_menuDialog->m_visible = false;
+    }
+}
+
+void Hud::ResetHudMovieInput()
+{
+    if (MenuManager* menus = MenuManager::GetInstance())
+        menus->PopState(m_hudMovieIndex, true);
+    ClearTrackerTouches();
+    ClearInputFlags();
+    std::fill(std::begin(m_hudMovieRect), std::end(m_hudMovieRect), 0.0f);
+    ApplyHudScale();
+}
+
+void Hud::ApplyHudScale()
+{
+    if (HUDControlServices::GetPendingRescale() <= 0 && m_hudMovieRect[2] - m_hudMovieRect[0] != 0.0f)
+        return;
+    const HUDControlServices::Vector screen = HUDControlServices::GetScreenSize();
+    const float width = screen.X > 0.0f ? screen.X : static_cast<float>(m_designWidth);
+    const float height = screen.Y > 0.0f ? screen.Y : static_cast<float>(m_designHeight);
+    // The HUD movie's stage spans the screen.
+    m_hudMovieRect[0] = 0.0f;
+    m_hudMovieRect[1] = 0.0f;
+    m_hudMovieRect[2] = width;
+    m_hudMovieRect[3] = height;
+    HUDControlServices::Vector factors = HUDControlServices::GetHudScaleFactors();
+    m_hudScaleX = m_uiScaleX * factors.X;
+    m_hudScaleY = m_uiScaleY * factors.Y;
+    // The axis with the smaller screen factor is stretched so that the
+    // layout keeps its proportions.
+    const float rx = static_cast<float>(m_designWidth) / width;
+    const float ry = static_cast<float>(m_designHeight) / height;
+    if (rx > ry)
+        factors.Y *= rx / ry;
+    else if (rx < ry)
+        factors.X *= ry / rx;
+    if (m_hudEngine)
+        if (HUDControl* root = m_hudEngine->GetTop())
+            root->SetScreenScale(factors, true);
+    LowerPendingRescale();
+}
+
+bool HasCurrentMenuMovie() { return false; }

@@ -1,0 +1,340 @@
+#include "hud/Hud.h"
+
+#include <cstdio>
+
+#include "characters/Character.h"
+#include "hud/HUDControl.h"
+#include "hud/HUDEngine.h"
+#include "settings/GameSettings.h"
+#include "shell/Application.h"
+#include "standin/ArmorUpgradeSP.h"
+#include "standin/HUDControlServices.h"
+#include "standin/MenuManager.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/PlayerProfileBase.h"
+#include "world/World.h"
+
+namespace {
+
+// The named controls and the element names they are found by.
+struct NamedControl
+{
+    HUDControl* Hud::*field;
+    const char* name;
+};
+
+const NamedControl kNamedControls[Hud::kNamedControlCount] = {
+    {&Hud::m_ctlHud, "HUD"},
+    {&Hud::m_ctlPause, "PauseButton"},
+    {&Hud::m_ctlRadar, "radar_control"},
+    {&Hud::m_ctlTimer, "Timer"},
+    {&Hud::m_ctlDebug, "Debug"},
+    {&Hud::m_ctlWeaponSelector, "weapon_selector"},
+    {&Hud::m_ctlWeapons, "mc_weapons"},
+    {&Hud::m_ctlActiveGunAmmo, "active_gun_ammo"},
+    {&Hud::m_ctlTurretHeat, "turret_heat"},
+    {&Hud::m_ctlGrenadeSelector, "grenade_sel"},
+    {&Hud::m_ctlNumGrenades, "num_grenades"},
+    {&Hud::m_ctlArmor, "armor"},
+    {&Hud::m_ctlHitMarker, "hit_success_x"},
+    {&Hud::m_ctlReticle, "Reticle"},
+    {&Hud::m_ctlReticleBase, "ReticleBase"},
+    {&Hud::m_ctlReticleIronSight, "ReticleBaseIronSightTransition"},
+    {&Hud::m_ctlReticleMelee, "ReticleBaseMeleeTransition"},
+    {&Hud::m_ctlReticleTarget, "ReticleTarget"},
+    {&Hud::m_ctlReticleReturn, "ReticleReturn"},
+    {&Hud::m_ctlReticleTargetter, "ReticleTargetter"},
+    {&Hud::m_ctlWeaponLockOn, "weapon_lock_on"},
+    {&Hud::m_ctlClickableObject, "ClickableObject"},
+    {&Hud::m_ctlClickableQte, "ClickableQTE"},
+    {&Hud::m_ctlDraggableQte, "DraggableQTE"},
+    {&Hud::m_ctlDamageOverlay1, "damage_overlay1"},
+    {&Hud::m_ctlDamageOverlay2, "damage_overlay2"},
+    {&Hud::m_ctlFlashOverlay, "flash_overlay"},
+    {&Hud::m_ctlDamageDirection, "damage_direction"},
+    {&Hud::m_ctlAimDirection, "aim_direction"},
+    {&Hud::m_ctlGrenadeDirection, "grenade_direction"},
+    {&Hud::m_ctlFlashGrenadeDirection, "flash_grenade_direction"},
+    {&Hud::m_ctlMoveStick, "Thumbstick_move"},
+    {&Hud::m_ctlFire, "Fire"},
+    {&Hud::m_ctlCameraStick, "Thumbstick_camera"},
+    {&Hud::m_ctlCameraStick2, "Thumbstick_camera2"},
+    {&Hud::m_ctlCameraStick3, "Thumbstick_camera3"},
+    {&Hud::m_ctlMoveStickContainer, "MoveThumbstickContainer"},
+    {&Hud::m_ctlCrouch, "crouch"},
+    {&Hud::m_ctlSprint, "sprint"},
+    {&Hud::m_ctlGrenadeThrowback, "GrenadeThrowback"},
+    {&Hud::m_ctlParkour, "Parkour"},
+    {&Hud::m_ctlExitTurret, "ExitTurret"},
+    {&Hud::m_ctlAirstrikeSelector, "airstrike_selector"},
+    {&Hud::m_ctlGrenadeThrow, "grenadeThrow"},
+    {&Hud::m_ctlIronSight, "iron_sight"},
+    {&Hud::m_ctlShowMpStats, "show_mp_stats"},
+    {&Hud::m_ctlKillchainSelector, "killchainSelector"},
+    {&Hud::m_ctlKillchain1, "killchain1"},
+    {&Hud::m_ctlKillchain2, "killchain2"},
+    {&Hud::m_ctlKillchain3, "killchain3"},
+    {&Hud::m_ctlPerk, "perk"},
+    {&Hud::m_ctlAlertMessage, "alertMessage"},
+    {&Hud::m_ctlHealthBarIndicator, "health_bar_indicator"},
+    {&Hud::m_ctlAc130Text, "AC130_text"},
+    {&Hud::m_ctlAc130Zoom, "AC130_zoom"},
+    {&Hud::m_ctlAc130Reloading, "AC130_reloadingProgress"},
+    {&Hud::m_ctlMilitaryShop, "military_shop"},
+    {&Hud::m_ctlRecordingHud, "recording_hud"},
+    {&Hud::m_ctlMaskVignet, "mask_vignet"},
+    {&Hud::m_ctlSkipCutscene, "skip_cutscene_screen"},
+    {&Hud::m_ctlEnhancedVisor, "EnhancedVisor"},
+    {&Hud::m_ctlLottery, "lottery"},
+    {&Hud::m_ctlCreditsCounter, "credits_counter"},
+    {&Hud::m_ctlMpVignets, "MPvignets"},
+};
+
+const char* const kSplatterNames[Hud::kDamageSplatterCount] = {
+    "damage_splatter_UpLeft",    "damage_splatter_Up",   "damage_splatter_UpRight",  "damage_splatter_Right",
+    "damage_splatter_DownRight", "damage_splatter_Down", "damage_splatter_DownLeft", "damage_splatter_Left"};
+
+const char* const kVignetNames[Hud::kVignetCount] = {"vignet_TopLeft", "vignet_TopRight", "vignet_BottomLeft",
+                                                     "vignet_BottomRight"};
+
+// A remainder in 0 .. count - 1 for any value (the scheme comes from the
+// settings file and from menu commands); count must be above 0.
+std::int32_t Wrap(std::int32_t value, std::int32_t count)
+{
+    const std::int32_t rest = value % count;
+    return rest < 0 ? rest + count : rest;
+}
+
+bool LeftHanded()
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    return settings && settings->leftHanded;
+}
+
+void HideHudControl(HUDControl* control)
+{
+    if (!control)
+        return;
+    control->Release();
+    control->SetVisible(false);
+}
+
+} // namespace
+
+std::int32_t Hud::GetCurrentScheme() const
+{
+    return m_layoutCount > 0 && m_layoutIndex >= 0 ? m_layoutIndex % m_layoutCount : 0;
+}
+
+void Hud::SetButtonState(std::int32_t entry, std::int32_t state)
+{
+    static const char* const kNames[] = {"ShowControl", "HideControl", "HighlightControl"};
+    if (state < kButtonShown || state > kButtonHighlighted)
+        return;
+    CallLog::Record(std::string("Hud::") + kNames[state] + " " + std::to_string(entry));
+    if (entry < 0 || entry >= kButtonEntries)
+        return;
+    buttonStates[entry] = state;
+    HUDControl* control = m_hideable[entry].control;
+    if (!control)
+        return;
+    if (state == kButtonHidden) {
+        control->Release();
+        control->SetVisible(false);
+    } else if (state == kButtonShown) {
+        control->Activate();
+        control->SetVisible(true);
+    }
+}
+
+void Hud::PulseControl(std::int32_t entry, bool onlyWithOption)
+{
+    HighlightControl(entry, onlyWithOption);
+    if (entry >= 0 && entry < kButtonEntries && highlightEffects[entry])
+        if (HUDControl* control = m_hideable[entry].control)
+            control->StartPulse(0, false);
+}
+
+void Hud::ShowActionButton(std::int32_t actionId, std::int32_t i)
+{
+    if (i < 0 || i >= 2)
+        return;
+    m_actionButtons[i] = actionId;
+    if (HUDControl* control = m_ctlAction[i]) {
+        control->Activate();
+        control->SetVisible(true);
+        control->ReturnHome();
+        control->SetFrame(actionId);
+    }
+}
+
+void Hud::SetHideableState(std::int32_t entry, std::int32_t state)
+{
+    switch (state) {
+    case kButtonShown: ShowControl(entry); break;
+    case kButtonHidden: HideControl(entry); break;
+    case kButtonHighlighted: PulseControl(entry, false); break;
+    default: break;
+    }
+}
+
+void Hud::BindControls()
+{
+    for (const NamedControl& named : kNamedControls)
+        this->*named.field = m_hudEngine ? m_hudEngine->FindControl(named.name) : nullptr;
+    for (std::int32_t i = 0; i < 2; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "Action%i", static_cast<int>(i));
+        m_ctlAction[i] = m_hudEngine ? m_hudEngine->FindControl(name) : nullptr;
+    }
+    for (std::int32_t i = 0; i < kDamageSplatterCount; ++i)
+        m_ctlDamageSplatter[i] = m_hudEngine ? m_hudEngine->FindControl(kSplatterNames[i]) : nullptr;
+    for (std::int32_t i = 0; i < kVignetCount; ++i)
+        m_ctlVignet[i] = m_hudEngine ? m_hudEngine->FindControl(kVignetNames[i]) : nullptr;
+    m_radarBound = false;
+
+    if (m_ctlHealthBarIndicator)
+        m_ctlHealthBarIndicator->SetVisible(false);
+    std::fill(std::begin(m_shownGrenadeValues), std::end(m_shownGrenadeValues), -1);
+
+    // The hideable table keeps its states across layouts; the new controls
+    // are brought into them.
+    HUDControl* const hideable[kHideableCount] = {
+        GetCurrentScheme() == 1 ? m_ctlMoveStickContainer : m_ctlMoveStick,
+        m_ctlCameraStick,
+        m_ctlPause,
+        m_ctlCrouch,
+        m_ctlWeaponSelector,
+        m_ctlIronSight,
+        m_ctlFire,
+        m_ctlGrenadeSelector,
+        m_ctlArmor,
+        m_ctlSprint,
+        m_ctlRadar,
+        m_ctlPerk,
+        m_ctlMilitaryShop,
+        m_ctlRecordingHud,
+        m_ctlMaskVignet};
+    for (std::int32_t i = 0; i < kHideableCount; ++i)
+        m_hideable[i].control = m_hideable[kHideableCount + i].control = hideable[i];
+    for (std::int32_t i = 0; i < kHideableCount; ++i) {
+        if (buttonStates[i] == kButtonHidden)
+            HideControl(i);
+        else if (buttonStates[i] == kButtonHighlighted)
+            PulseControl(i, false);
+    }
+
+    for (HUDControl* control : {m_ctlKillchain1, m_ctlKillchain2, m_ctlKillchain3, m_ctlPerk, m_ctlMilitaryShop})
+        HideHudControl(control);
+    if (!m_isMultiplayer) {
+        HideHudControl(m_ctlShowMpStats);
+        if (m_ctlCreditsCounter)
+            m_ctlCreditsCounter->SetVisible(true);
+        m_creditsFadeTimer = 0;
+        m_creditsShown = -1;
+    } else {
+        if (m_ctlShowMpStats) {
+            m_ctlShowMpStats->Activate();
+            m_ctlShowMpStats->SetVisible(true);
+        }
+        // The match timer sits a little left of and above its layout place.
+        if (m_ctlTimer)
+            m_ctlTimer->SetPosition(m_ctlTimer->m_position + HUDControl::Vector(-5.0f, -1.0f));
+        for (HUDControl* control : {m_ctlDamageOverlay1, m_ctlDamageOverlay2, m_ctlCreditsCounter})
+            HideHudControl(control);
+    }
+    HideHudControl(m_ctlAc130Text);
+    HideHudControl(m_ctlAc130Reloading);
+}
+
+void Hud::InitForLevel(World* world)
+{
+    CallLog::Record(world ? "Hud::InitForLevel" : "Hud::InitForLevel (null)");
+    m_lookSpeed = 0.13f;
+    const GameSettings* settings = GameSettings::GetInstance();
+    if (m_layoutCount > 0) {
+        // The stored scheme is reduced to the schemes there are.
+        const std::int32_t scheme =
+            settings ? static_cast<std::int32_t>(settings->controlScheme % static_cast<std::uint32_t>(m_layoutCount))
+                     : 0;
+        m_layoutIndex = scheme + (LeftHanded() ? m_layoutCount : 0);
+    } else {
+        m_layoutIndex = 0;
+    }
+    if (Application::s_instance)
+        Application::s_instance->m_savedHudMode = m_layoutIndex;
+
+    if (!m_hudEngine) {
+        m_hudEngine = std::make_unique<HUDEngine>();
+        if (m_layoutCount > 0)
+            m_hudEngine->PushLayoutFromResource(m_layoutResources[static_cast<std::size_t>(m_layoutIndex)]);
+    } else {
+        m_hudEngine->ResetAll();
+    }
+    for (DamageEvent& event : m_damageEvents)
+        event = DamageEvent();
+    for (DamageEvent& event : m_threatEvents)
+        event = DamageEvent();
+    m_damageEventCount = m_damageEventNext = 0;
+    BindControls();
+    std::fill(std::begin(m_inputFlags), std::end(m_inputFlags), std::uint8_t{0});
+    std::fill(std::begin(m_throwbackGrenades), std::end(m_throwbackGrenades), nullptr);
+    m_throwbackCount = 0;
+    // The enhanced visor is ready in the campaign once the profile owns the
+    // first armour upgrade.
+    m_visorState = 0;
+    const PlayerProfileBase* profile = OnlineProfileHolder::GetProfile();
+    if (!m_isMultiplayer && profile && profile->HasItem(ArmorUpgradeSP::GetArmorUpgrade(0))) {
+        m_visorState = 1;
+        if (m_ctlEnhancedVisor) {
+            m_ctlEnhancedVisor->Activate();
+            m_ctlEnhancedVisor->SetAlpha(255);
+            m_ctlEnhancedVisor->SetVisible(true);
+        }
+    }
+    m_aimHeldObject = nullptr;
+    m_aimHeldFlag = false;
+    SetPlayer(world ? dynamic_cast<Character*>(world->m_mainCharacter) : nullptr);
+    ClearLock();
+    HideHudControl(m_ctlExitTurret);
+    HideHudControl(m_ctlGrenadeThrowback);
+    HideHudControl(m_ctlParkour);
+    if (MenuManager* menus = MenuManager::GetInstance())
+        menus->SetCurrentMovie(m_inGameMenuMovieIndex);
+    std::fill(std::begin(m_hudMovieRect), std::end(m_hudMovieRect), 0.0f);
+    ApplyHudScale();
+}
+
+void Hud::SwitchLayout(std::int32_t scheme)
+{
+    // Without layouts there is nothing to switch to.
+    if (m_layoutCount <= 0 || !m_hudEngine)
+        return;
+    m_layoutIndex = Wrap(scheme, m_layoutCount);
+    if (LeftHanded())
+        m_layoutIndex += m_layoutCount;
+    // A damage flash in progress goes on in the new layout.
+    std::int32_t alphas[kDamageSplatterCount] = {};
+    for (std::int32_t i = 0; i < kDamageSplatterCount; ++i)
+        alphas[i] = m_ctlDamageSplatter[i] ? m_ctlDamageSplatter[i]->GetAlpha() : 0;
+    m_hudEngine->ReplaceLayouts(m_layoutResources[static_cast<std::size_t>(m_layoutIndex)]);
+    BindControls();
+    for (std::int32_t i = 0; i < kDamageSplatterCount; ++i)
+        if (m_ctlDamageSplatter[i])
+            m_ctlDamageSplatter[i]->SetAlpha(alphas[i]);
+    for (std::int32_t i = 0; i < 2; ++i)
+        if (m_actionButtons[i] >= 0)
+            ShowActionButton(m_actionButtons[i], i);
+    if (m_armourPopFlag && m_ctlArmor)
+        m_ctlArmor->SetClipState(4, 0);
+    std::fill(std::begin(m_hudMovieRect), std::end(m_hudMovieRect), 0.0f);
+    ApplyHudScale();
+    if (m_ctlEnhancedVisor && m_visorState != 0) {
+        if (m_visorState == 1)
+            m_ctlEnhancedVisor->Activate();
+        else
+            m_ctlEnhancedVisor->Release();
+        m_ctlEnhancedVisor->SetVisible(true);
+        m_ctlEnhancedVisor->SetAlpha(m_visorState == 1 ? 255 : 128);
+    }
+}

@@ -1,0 +1,137 @@
+#include "hud/Hud.h"
+
+#include <cmath>
+#include <string>
+
+#include "hud/HUDControlBase.h"
+#include "resources/AKLogger.h"
+#include "shell/ProgressBarSWF.h"
+#include "standin/HUDControlServices.h"
+#include "standin/MenuBase.h"
+#include "standin/MenuManager.h"
+#include "standin/MovieClipHandle.h"
+
+namespace {
+
+// The HUD movie and the in-game menu movies of a match and of the campaign.
+constexpr std::int32_t kHudMovie = 14212;
+constexpr std::int32_t kInGameMenusMultiplayer = 14217;
+constexpr std::int32_t kInGameMenusSinglePlayer = 14218;
+// Every movie of the movie host.
+constexpr std::int32_t kEveryMovie = -2;
+
+void HideState(MenuBase* state)
+{
+    if (state)
+        state->m_visible = false;
+}
+
+// A state of the game's own, added to every movie and hidden.
+MenuBase* AddHudState(MenuManager& menus, const char* name)
+{
+    auto* state = new MenuBase(name);
+    menus.AddState(state, kEveryMovie);
+    return state;
+}
+
+} // namespace
+
+bool Hud::IsStandardRatio(std::int32_t width, std::int32_t height)
+{
+    if (height == 0)
+        return false;
+    return std::fabs(static_cast<float>(width) / static_cast<float>(height) - 1.3333334f) <= 0.005f;
+}
+
+void Hud::LoadMovies(bool multiplayer)
+{
+    CallLog::Record(std::string("Hud::LoadMovies ") + (multiplayer ? "true" : "false"));
+    m_actionButtons[0] = m_actionButtons[1] = -1;
+    for (std::int32_t i = 0; i < kHideableCount; ++i) {
+        m_hideable[i] = HideableControl();
+        buttonStates[i] = kButtonShown;
+    }
+    m_screenTargetCount = 0;
+    for (ScreenTarget& target : m_screenTargets)
+        target.object = nullptr;
+
+    MenuManager* menus = MenuManager::GetInstance();
+    if (!menus)
+        return;
+    if (m_hudEngine && !multiplayer) {
+        // A single-player reload keeps every movie, state and bar.
+        if (m_menuHud)
+            CallLog::Record("MenuHUD::CloseHint");
+        menus->SetCurrentMovie(m_inGameMenuMovieIndex);
+        HideState(menus->FindState("menu_ProgressBar", kEveryMovie));
+        return;
+    }
+    m_isMultiplayer = multiplayer;
+    m_menuManager = menus;
+    m_inGameMenuMovieIndex =
+        menus->LoadMovie(multiplayer ? kInGameMenusMultiplayer : kInGameMenusSinglePlayer, false, true, true, true);
+
+    const HUDControlServices::Vector screen = HUDControlServices::GetScreenSize();
+    const bool standardRatio = IsStandardRatio(static_cast<std::int32_t>(screen.X), static_cast<std::int32_t>(screen.Y));
+    m_hudMovieIndex = menus->LoadMovie(kHudMovie, false, true, false, false);
+    menus->PrecacheBitmaps(false);
+    // HUD touches go to the control tree, not to the movie.
+    menus->SetMovieInputEnabled(m_hudMovieIndex, false, true);
+    menus->SetMovieVariable("isStandardRatio", standardRatio ? "true" : "false", kEveryMovie);
+
+    MenuBase** const named[] = {&m_menuNewHud, &m_menuAlwaysVisible, &m_menuSkipAnim, &m_menuCheckpoint,
+                                &m_menuMissionStart};
+    const char* const names[] = {"menu_newHUD", "menu_always_visible", "menu_SkipAnim", "menu_checkpoint",
+                                 "menu_MissionStart"};
+    for (std::size_t i = 0; i < std::size(named); ++i) {
+        *named[i] = menus->FindState(names[i], kEveryMovie);
+        HideState(*named[i]);
+    }
+
+    m_menuDisplayName = AddHudState(*menus, "ALLIESNAME");
+    HideState(m_menuDisplayName);
+    CallLog::Record("MenuDisplayName::ResetMarkers");
+    menus->Update(0);
+    m_menuTrophy = AddHudState(*menus, "ACHIEVEMENTS");
+
+    if (!multiplayer) {
+        m_menuDialog = AddHudState(*menus, "DIALOG");
+        MenuBase* bar = menus->FindState("menu_ProgressBar", kEveryMovie);
+        if (bar) {
+            // The top health bar: "Bar" and the label "lbl" below "Text".
+            const std::string top = bar->GetClip() + ".topHealthBar";
+            m_progressBar = std::make_unique<ProgressBarSWF>(m_hudMovieIndex, (top + ".Bar").c_str(),
+                                                             (top + ".Text.lbl").c_str());
+            HideState(bar);
+            MovieClipHandle(m_hudMovieIndex, (top + ".Text").c_str()).setVisible(true);
+            MovieClipHandle(m_hudMovieIndex, (top + ".lbl_shadow").c_str()).setVisible(true);
+            MovieClipHandle(m_hudMovieIndex, (bar->GetClip() + ".topProgressBar").c_str()).setVisible(false);
+            MovieClipHandle(m_hudMovieIndex, (bar->GetClip() + ".RankPop").c_str()).setVisible(false);
+        } else {
+            AKLogger::Log(AKLP_HUD, 3, "Hud, SA_HUD_Event: the HUD movie has no \"menu_ProgressBar\"\n");
+        }
+    } else {
+        m_menuDeathInterface = menus->FindState("menu_deathInterface", kEveryMovie);
+        m_progressBar2 = std::make_unique<ProgressBar>();
+        m_progressBar3 = std::make_unique<ProgressBar>();
+    }
+
+    m_menuHud = nullptr;
+    m_menuHud = AddHudState(*menus, "HUD");
+    SetHidden(true);
+    menus->SetCurrentMovie(m_inGameMenuMovieIndex);
+    menus->NotifyStatesLoaded();
+}
+
+void Hud::SetMultiplayerMessages(bool multiplayer)
+{
+    CallLog::Record(std::string("Hud::SetMultiplayerMessages ") + (multiplayer ? "true" : "false"));
+    m_militaryShopShown = !multiplayer;
+    m_menuManager = MenuManager::GetInstance();
+    if (!m_menuManager)
+        return;
+    if (multiplayer)
+        m_menuMultiMessage = AddHudState(*m_menuManager, "MenuMultiMessage");
+    m_menuManager->Update(0);
+    ClearObjectMarkers();
+}

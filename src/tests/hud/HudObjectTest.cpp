@@ -1,0 +1,552 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hud/Hud.h"
+#include "hud/HudMovieFixture.h"
+#include "hud/StructsHUDList.h"
+#include "records/RecordReader.h"
+#include "settings/GameSettings.h"
+#include "standin/ArmorUpgradeSP.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/PlayerProfileBase.h"
+#include "support/GameplayFixture.h"
+#include "support/LevelKitCombat.h"
+#include "standin/CallLog.h"
+#include "standin/HUDControlServices.h"
+#include "standin/MenuBase.h"
+#include "standin/MenuManager.h"
+#include "standin/MovieClipHandle.h"
+
+namespace {
+
+using namespace gametest;
+
+// Layout ids: right-handed schemes 101, 102, 103, left-handed 201, 202, 203.
+const std::vector<std::int32_t> kRight = {101, 102, 103};
+const std::vector<std::int32_t> kLeft = {201, 202, 203};
+
+class HudObjectTest : public HudMovieFixture
+{
+protected:
+    void TearDown() override
+    {
+        hud.reset();
+        HudMovieFixture::TearDown();
+    }
+
+    // A layout whose root "HUD" holds the named buttons the binding finds
+    // and one child named after the layout id, so a test sees which layout
+    // is loaded.
+    static Bytes Layout(std::int32_t id)
+    {
+        HudControlSpec root = Named("HUD");
+        for (const char* name : {"Timer", "crouch", "perk", "Fire", "Action0", "EnhancedVisor",
+                                 "health_bar_indicator", "damage_splatter_Up", "armor"}) {
+            HudControlSpec child = Named(name);
+            child.x = 100;
+            child.y = 50;
+            // The visor button shows only when the visor is ready.
+            child.startVisible = std::string(name) != "EnhancedVisor";
+            root.children.push_back(child);
+        }
+        root.children.push_back(Named("layout" + std::to_string(id)));
+        // A control on a top-level clip of the HUD movie takes the screen scale.
+        root.children.push_back(Clip("fire"));
+        return BuildHudLayout(root);
+    }
+    // Serves the HUD list of the device kind and every layout it names.
+    void ServeList(const std::vector<std::int32_t>& right, const std::vector<std::int32_t>& left,
+                   bool highDefinition = false)
+    {
+        services.highDefinition = highDefinition;
+        Serve(highDefinition ? Hud::kHudListHD : Hud::kHudListSD, BuildHudList(right, left));
+        for (const auto* list : {&right, &left})
+            for (std::int32_t id : *list)
+                Serve(id, Layout(id));
+    }
+    Hud& Make()
+    {
+        hud.reset();
+        Mount();
+        hud = std::make_unique<Hud>();
+        return *hud;
+    }
+    // The layout id the engine shows, -1 for none.
+    std::int32_t Shown() const
+    {
+        for (std::int32_t id : {101, 102, 103, 201, 202, 203})
+            if (hud->GetEngine() && hud->GetEngine()->FindControl(("layout" + std::to_string(id)).c_str()))
+                return id;
+        return -1;
+    }
+
+    std::unique_ptr<Hud> hud;
+};
+
+TEST_F(HudObjectTest, ConstructionPicksTheDesignAndListOfTheDeviceKind)
+{
+    struct Case
+    {
+        bool highDefinition;
+        std::int32_t width, height;
+    };
+    for (const Case& c : {Case{true, 1024, 768}, Case{false, 960, 640}}) {
+        SCOPED_TRACE(c.highDefinition);
+        ServeList(kRight, kLeft, c.highDefinition);
+        // The other device kind's list is never read.
+        Serve(c.highDefinition ? Hud::kHudListSD : Hud::kHudListHD, BuildHudList({7}, {8}));
+        Hud& h = Make();
+        EXPECT_EQ(h.m_designWidth, c.width);
+        EXPECT_EQ(h.m_designHeight, c.height);
+        EXPECT_EQ(h.m_layoutResources, (std::vector<std::int32_t>{101, 102, 103, 201, 202, 203}));
+        EXPECT_EQ(h.GetLayoutCount(), 3);
+        EXPECT_EQ(h.GetLayoutIndex(), 0);
+    }
+}
+
+TEST_F(HudObjectTest, ConstructionTakesTheLargerScaleAndLowersThePendingRescale)
+{
+    ServeList(kRight, kLeft, true);
+    services.screenSize = {1280.0f, 720.0f};
+    services.pendingRescale = 2;
+    Hud& h = Make();
+    EXPECT_FLOAT_EQ(h.m_screenToDesignX, 0.8f);
+    EXPECT_NEAR(h.m_screenToDesignY, 1.0667f, 1e-4);
+    EXPECT_NEAR(h.m_uiScaleX, 1.0667f, 1e-4);
+    EXPECT_NEAR(h.m_uiScaleY, 1.0667f, 1e-4);
+    EXPECT_NEAR(h.m_hudScaleX, 1.0667f, 1e-4);
+    EXPECT_EQ(services.pendingRescale, 1);
+    // HUD scale factors count twice in the HUD scale.
+    services.hudScaleFactors = {1.5f, 1.0f};
+    Hud& scaled = Make();
+    EXPECT_FLOAT_EQ(scaled.m_uiScaleX, 1.2f);
+    EXPECT_FLOAT_EQ(scaled.m_hudScaleX, 1.8f);
+    EXPECT_FLOAT_EQ(scaled.m_hudScaleY, 1.2f);
+
+    // Every marker and screen target starts empty.
+    for (std::int32_t i = 0; i < Hud::kObjectMarkerCount; ++i) {
+        EXPECT_EQ(scaled.m_objectMarkers[i].object, nullptr);
+        EXPECT_FLOAT_EQ(scaled.m_objectMarkers[i].timeLeft, 100.0f);
+        EXPECT_FALSE(scaled.m_objectMarkers[i].clip.isValid());
+    }
+    for (const Hud::ScreenTarget& target : scaled.m_screenTargets)
+        EXPECT_EQ(target.right + target.bottom + target.aimX0 + target.aimY1, 0.0f);
+}
+
+TEST_F(HudObjectTest, TheLayoutTableTakesTheShorterListAndRefusesCountsPastTheEnd)
+{
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        std::vector<std::int32_t> table;
+    };
+    Bytes truncated = BuildHudList({1, 2, 3}, {4, 5, 6});
+    truncated.resize(truncated.size() - 4);
+    const std::vector<Case> cases = {
+        {"three and three", BuildHudList(kRight, kLeft), {101, 102, 103, 201, 202, 203}},
+        {"none then two", BuildHudList({}, {5, 6}), {}},
+        {"a short second list", BuildHudList({1, 2, 3}, {4}), {1, 4}},
+        {"a negative count", RecordBytes().Word(-4).Words({9}).Get(), {}},
+        {"a second list cut short", truncated, {}},
+        {"a hostile count", RecordBytes().Word(0x40000000).Word(1).Get(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordReader in(c.bytes.data(), static_cast<std::int32_t>(c.bytes.size()));
+        Structs::HUDList list;
+        std::vector<std::int32_t> table;
+        if (list.Read(in))
+            Hud::BuildLayoutTable(list, table);
+        EXPECT_EQ(table, c.table);
+    }
+    // The Hud keeps no layouts from a list it refuses, and switching then
+    // divides by nothing.
+    Serve(Hud::kHudListSD, truncated);
+    Hud& h = Make();
+    EXPECT_EQ(h.GetLayoutCount(), 0);
+    h.InitForLevel(nullptr);
+    h.SwitchLayout(2);
+    EXPECT_EQ(h.GetLayoutIndex(), 0);
+    EXPECT_EQ(h.GetCurrentScheme(), 0);
+}
+
+TEST_F(HudObjectTest, InputFlagsAreTestedConsumedAndClearedAndForeignIdsIgnored)
+{
+    Hud& h = Make();
+    h.SetInputFlag(7);
+    EXPECT_TRUE(h.TestInputFlag(7, false));
+    EXPECT_TRUE(h.TestInputFlag(7, true));
+    EXPECT_FALSE(h.TestInputFlag(7, true));
+    h.SetInputFlag(0);
+    h.SetInputFlag(44);
+    h.ClearInputFlags();
+    EXPECT_FALSE(h.TestInputFlag(0, false));
+    EXPECT_FALSE(h.TestInputFlag(44, false));
+    for (std::int32_t id : {-1, 45, 1 << 30}) {
+        h.SetInputFlag(id);
+        EXPECT_FALSE(h.TestInputFlag(id, true)) << id;
+    }
+}
+
+class HudLevelTest : public HudObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        HudObjectTest::SetUp();
+        ServeList(kRight, kLeft);
+    }
+    // A level start with the given scheme and hand.
+    Hud& Start(std::uint32_t scheme, bool leftHanded)
+    {
+        settings.controlScheme = scheme;
+        settings.leftHanded = leftHanded;
+        Hud& h = Make();
+        h.InitForLevel(nullptr);
+        return h;
+    }
+
+    GameSettings settings;
+};
+
+TEST_F(HudLevelTest, LevelStartLoadsTheLayoutOfTheSchemeAndHand)
+{
+    struct Case
+    {
+        std::uint32_t scheme;
+        bool leftHanded;
+        std::int32_t index;
+        std::int32_t shown;
+    };
+    // A stored scheme beyond the layouts wraps round them.
+    for (const Case& c : {Case{0, false, 0, 101}, Case{2, true, 5, 203}, Case{1, true, 4, 202},
+                          Case{7, false, 1, 102}, Case{0xffffffffu, false, 0, 101}}) {
+        SCOPED_TRACE(c.scheme);
+        Hud& h = Start(c.scheme, c.leftHanded);
+        EXPECT_EQ(h.GetLayoutIndex(), c.index);
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_FLOAT_EQ(h.m_lookSpeed, 0.13f);
+        EXPECT_NE(h.GetFireButton(), nullptr);
+        EXPECT_FALSE(h.m_ctlHealthBarIndicator->m_visible);
+    }
+}
+
+TEST_F(HudLevelTest, SwitchingFollowsTheHandAndKeepsWhatThePlayerSees)
+{
+    Hud& h = Start(0, true);
+    // A script hid the crouch button and a damage flash runs.
+    h.HideControl(3);
+    h.m_ctlDamageSplatter[1]->SetAlpha(200);
+    h.SetInputFlag(4);
+
+    h.SwitchLayout(2);
+    EXPECT_EQ(h.GetLayoutIndex(), 5);
+    EXPECT_EQ(Shown(), 203);
+    EXPECT_FALSE(h.m_ctlCrouch->m_visible);
+    EXPECT_EQ(h.GetHideableState(3), Hud::kButtonHidden);
+    EXPECT_EQ(h.m_ctlDamageSplatter[1]->GetAlpha(), 200);
+
+    settings.leftHanded = false;
+    h.ReloadLayout();
+    EXPECT_EQ(h.GetLayoutIndex(), 2);
+    EXPECT_EQ(Shown(), 103);
+    EXPECT_FALSE(h.m_ctlCrouch->m_visible);
+    // A negative scheme (a menu number of 0) wraps to the last scheme.
+    h.SwitchLayout(-1);
+    EXPECT_EQ(h.GetLayoutIndex(), 2);
+    // Flags live in the Hud, not in the layout.
+    EXPECT_TRUE(h.TestInputFlag(4, false));
+}
+
+TEST_F(HudLevelTest, AReloadedCheckpointKeepsTheEngineAndItsLayout)
+{
+    Hud& h = Start(1, false);
+    HUDEngine* engine = h.GetEngine();
+    HUDControl* fire = h.GetFireButton();
+    h.SetInputFlag(3);
+    settings.controlScheme = 1;
+    h.InitForLevel(nullptr);
+    EXPECT_EQ(h.GetEngine(), engine);
+    EXPECT_EQ(h.GetFireButton(), fire);
+    EXPECT_EQ(Shown(), 102);
+    EXPECT_FALSE(h.TestInputFlag(3, false));
+}
+
+TEST_F(HudLevelTest, MultiplayerMovesTheTimerAndItsResetKeepsTheMatchTimer)
+{
+    struct Case
+    {
+        bool multiplayer;
+        float x, y;
+    };
+    for (const Case& c : {Case{false, 100.0f, 50.0f}, Case{true, 95.0f, 49.0f}}) {
+        SCOPED_TRACE(c.multiplayer);
+        settings.controlScheme = 0;
+        Hud& h = Make();
+        h.m_isMultiplayer = c.multiplayer;
+        h.InitForLevel(nullptr);
+        EXPECT_FLOAT_EQ(h.m_ctlTimer->m_position.X, c.x);
+        EXPECT_FLOAT_EQ(h.m_ctlTimer->m_position.Y, c.y);
+
+        h.m_matchTimer = 60000;
+        h.m_ctlTimer->SetVisible(true);
+        h.HideControl(3);
+        h.m_scriptLook.yawRange = 1.0f;
+        h.Reset();
+        EXPECT_EQ(h.m_matchTimer, c.multiplayer ? 60000 : -1);
+        EXPECT_EQ(h.m_ctlTimer->m_visible, c.multiplayer);
+        EXPECT_EQ(h.GetHideableState(3), Hud::kButtonShown);
+        EXPECT_FLOAT_EQ(h.m_scriptLook.yawRange, -1.0f);
+        EXPECT_EQ(h.m_scriptLook.yawReturnTime, 500);
+    }
+}
+
+TEST_F(HudLevelTest, ActionButtonsAndTheVisorAreReappliedAfterASwitch)
+{
+    Hud& h = Start(0, false);
+    h.ShowActionButton(6, 0);
+    h.m_visorState = 2;
+    h.m_ctlAction[0]->SetVisible(false);
+    h.SwitchLayout(1);
+    EXPECT_EQ(Shown(), 102);
+    EXPECT_EQ(h.GetActionButton(0), 6);
+    EXPECT_TRUE(h.m_ctlAction[0]->m_visible);
+    EXPECT_TRUE(h.m_ctlEnhancedVisor->m_visible);
+    EXPECT_EQ(h.m_ctlEnhancedVisor->GetAlpha(), 128);
+}
+
+TEST_F(HudLevelTest, TheVisorIsReadyInTheCampaignOnlyWithTheFirstArmourUpgrade)
+{
+    struct Case
+    {
+        bool owned;
+        bool multiplayer;
+        std::int32_t state;
+    };
+    PlayerProfileBase profile;
+    OnlineProfileHolder::s_profile = &profile;
+    for (const Case& c : {Case{true, false, 1}, Case{false, false, 0}, Case{true, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.owned << c.multiplayer);
+        profile.items.clear();
+        if (c.owned)
+            profile.items.insert(ArmorUpgradeSP::GetArmorUpgrade(0));
+        Hud& h = Make();
+        h.m_isMultiplayer = c.multiplayer;
+        h.m_visorState = 3;
+        h.InitForLevel(nullptr);
+        EXPECT_EQ(h.m_visorState, c.state);
+        EXPECT_EQ(h.m_ctlEnhancedVisor->m_visible, c.state == 1);
+    }
+    OnlineProfileHolder::s_profile = nullptr;
+}
+
+TEST_F(HudLevelTest, TheHudScaleStretchesTheNarrowAxisOnlyWhenAskedOrUnset)
+{
+    services.screenSize = {1280.0f, 720.0f};
+    Hud& h = Start(0, false);
+    // 960 / 1280 < 640 / 720: the x factor is stretched by ry / rx.
+    const HUDControl* root = h.GetEngine()->FindControl("fire");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NEAR(root->m_screenScale.X, (640.0f / 720.0f) / (960.0f / 1280.0f), 1e-5);
+    EXPECT_FLOAT_EQ(root->m_screenScale.Y, 1.0f);
+    EXPECT_FLOAT_EQ(h.m_hudMovieRect[2], 1280.0f);
+
+    // With the rectangle set and nothing pending the scale stays.
+    services.hudScaleFactors = {2.0f, 2.0f};
+    services.pendingRescale = 0;
+    h.ApplyHudScale();
+    EXPECT_NEAR(root->m_screenScale.X, 1.1852f, 1e-4);
+    services.pendingRescale = 1;
+    h.ApplyHudScale();
+    EXPECT_FLOAT_EQ(root->m_screenScale.Y, 2.0f);
+    EXPECT_EQ(services.pendingRescale, 0);
+}
+
+TEST_F(HudLevelTest, ResetForReloadClearsFlagsTouchesAndTheReticleMode)
+{
+    Hud& h = Start(0, false);
+    h.SetInputFlag(9);
+    h.m_reticleMode = 5;
+    h.m_launcherLockTime = 300;
+    h.m_objectMarkers[4].active = true;
+    tracker.OnTouchBegan(HUDControl::Vector(10.0f, 10.0f), 1000);
+    tracker.Update(16);
+    h.ResetForReload();
+    EXPECT_FALSE(h.TestInputFlag(9, false));
+    EXPECT_EQ(h.m_reticleMode, -1);
+    EXPECT_EQ(h.m_launcherLockTime, 0);
+    EXPECT_FALSE(h.m_objectMarkers[4].active);
+    EXPECT_EQ(tracker.GetTouch(1000), nullptr);
+}
+
+TEST_F(HudLevelTest, DestroyingTheHudHandsTheMoviesBack)
+{
+    Start(0, false);
+    CallLog::Clear();
+    hud.reset();
+    const std::vector<std::string> calls = CallLog::Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "MenuManager::UnloadAllMovies"), calls.end());
+}
+
+TEST(HudScreenRatio, OnlyFourByThreeScreensAreStandard)
+{
+    struct Case
+    {
+        std::int32_t width, height;
+        bool standard;
+    };
+    for (const Case& c : {Case{1024, 768, true}, Case{1280, 768, false}, Case{1365, 1024, true},
+                          Case{720, 720, false}, Case{0, 0, false}})
+        EXPECT_EQ(Hud::IsStandardRatio(c.width, c.height), c.standard) << c.width << " x " << c.height;
+}
+
+class HudMoviesTest : public HudObjectTest
+{
+protected:
+    static constexpr std::int32_t kHudMovie = 14212;
+
+    void SetUp() override
+    {
+        HudObjectTest::SetUp();
+        CallLog::Clear();
+        MovieClipHandle::RemoveClips();
+        for (MenuBase* state : {&newHud, &alwaysVisible, &skipAnim, &checkpoint, &missionStart, &progressBar,
+                                &deathInterface}) {
+            state->m_visible = true;
+            menus.states[state->GetName()] = state;
+        }
+        for (const char* clip : {"topHealthBar", "topHealthBar.Bar", "topHealthBar.Text", "topHealthBar.Text.lbl",
+                                 "topHealthBar.lbl_shadow", "topProgressBar", "RankPop"})
+            MovieClipHandle::AddClip(kHudMovie, std::string("menu_ProgressBar.") + clip).visible =
+                std::string(clip).find("Text") == std::string::npos && std::string(clip) != "topHealthBar.lbl_shadow";
+    }
+    void TearDown() override
+    {
+        HudObjectTest::TearDown();
+        MovieClipHandle::RemoveClips();
+    }
+    static bool Visible(const std::string& clip)
+    {
+        return MovieClipHandle(kHudMovie, ("menu_ProgressBar." + clip).c_str()).isVisible();
+    }
+
+    MenuManager menus;
+    MenuBase newHud{"menu_newHUD"}, alwaysVisible{"menu_always_visible"}, skipAnim{"menu_SkipAnim"},
+        checkpoint{"menu_checkpoint"}, missionStart{"menu_MissionStart"}, progressBar{"menu_ProgressBar"},
+        deathInterface{"menu_deathInterface"};
+};
+
+TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
+{
+    services.screenSize = {1024.0f, 768.0f};
+    Hud& h = Make();
+    CallLog::Clear();
+    h.LoadMovies(false);
+    EXPECT_EQ(LoggedCalls("MenuManager::"),
+              (std::vector<std::string>{"MenuManager::LoadMovie 14218 0111", "MenuManager::LoadMovie 14212 0100",
+                                        "MenuManager::SetMovieInputEnabled 14212 false active",
+                                        "MenuManager::SetMovieVariable isStandardRatio=true -2",
+                                        "MenuManager::AddState ALLIESNAME -2", "MenuManager::Update 0",
+                                        "MenuManager::AddState ACHIEVEMENTS -2", "MenuManager::AddState DIALOG -2",
+                                        "MenuManager::AddState HUD -2", "MenuManager::SetCurrentMovie 14218",
+                                        "MenuManager::NotifyStatesLoaded"}));
+    EXPECT_EQ(LoggedCalls("RenderFX::precacheBitmaps"), (std::vector<std::string>{"RenderFX::precacheBitmaps 0"}));
+    EXPECT_EQ(h.m_hudMovieIndex, kHudMovie);
+    EXPECT_EQ(h.m_inGameMenuMovieIndex, 14218);
+    for (const MenuBase* state : {&newHud, &alwaysVisible, &skipAnim, &checkpoint, &missionStart, &progressBar})
+        EXPECT_FALSE(state->IsVisible()) << state->GetName();
+    EXPECT_EQ(h.m_menuNewHud, &newHud);
+    ASSERT_NE(h.m_menuHud, nullptr);
+    EXPECT_EQ(h.m_menuHud->GetName(), "HUD");
+    ASSERT_NE(h.m_menuDialog, nullptr);
+    EXPECT_FALSE(h.m_menuDisplayName->IsVisible());
+    // The top health bar: its text and shadow shown, the other bars hidden.
+    ASSERT_NE(h.m_progressBar, nullptr);
+    EXPECT_TRUE(Visible("topHealthBar.Text"));
+    EXPECT_TRUE(Visible("topHealthBar.lbl_shadow"));
+    EXPECT_FALSE(Visible("topProgressBar"));
+    EXPECT_FALSE(Visible("RankPop"));
+    EXPECT_EQ(h.m_progressBar2, nullptr);
+    EXPECT_TRUE(h.IsHidden());
+
+    // A campaign reload only closes the hint, makes the menus current and
+    // hides the progress bar state.
+    h.InitForLevel(nullptr);
+    progressBar.m_visible = true;
+    CallLog::Clear();
+    h.LoadMovies(false);
+    EXPECT_EQ(LoggedCalls("M"), (std::vector<std::string>{"MenuHUD::CloseHint", "MenuManager::SetCurrentMovie 14218"}));
+    EXPECT_FALSE(progressBar.IsVisible());
+}
+
+TEST_F(HudMoviesTest, AMatchGetsTheDeathMenuAndTwoPlainBarsButNoDialog)
+{
+    services.screenSize = {1280.0f, 768.0f};
+    for (bool withDeathMenu : {true, false}) {
+        SCOPED_TRACE(withDeathMenu);
+        if (!withDeathMenu)
+            menus.states.erase("menu_deathInterface");
+        Hud& h = Make();
+        CallLog::Clear();
+        h.LoadMovies(true);
+        EXPECT_EQ(LoggedCalls("MenuManager::LoadMovie"), (std::vector<std::string>{"MenuManager::LoadMovie 14217 0111",
+                                                                             "MenuManager::LoadMovie 14212 0100"}));
+        EXPECT_EQ(LoggedCalls("MenuManager::SetMovieVariable"),
+                  (std::vector<std::string>{"MenuManager::SetMovieVariable isStandardRatio=false -2"}));
+        EXPECT_TRUE(h.m_isMultiplayer);
+        EXPECT_EQ(h.m_menuDeathInterface, withDeathMenu ? &deathInterface : nullptr);
+        EXPECT_NE(h.m_progressBar2, nullptr);
+        EXPECT_NE(h.m_progressBar3, nullptr);
+        EXPECT_EQ(h.m_menuDialog, nullptr);
+        EXPECT_EQ(h.m_progressBar, nullptr);
+        // A match reload sets everything up again.
+        h.InitForLevel(nullptr);
+        CallLog::Clear();
+        h.LoadMovies(true);
+        EXPECT_EQ(LoggedCalls("MenuManager::LoadMovie").size(), 2u);
+    }
+}
+
+TEST_F(HudMoviesTest, TheCampaignProgressBarIsResetAndHiddenButNotAMatchs)
+{
+    Hud& h = Make();
+    h.LoadMovies(false);
+    h.m_progressBar->SetValue(500);
+    h.ResetProgressBar();
+    EXPECT_EQ(h.m_progressBar->GetValue(), 0);
+    h.m_isMultiplayer = true;
+    h.m_progressBar->SetValue(500);
+    h.ResetProgressBar();
+    EXPECT_EQ(h.m_progressBar->GetValue(), 500);
+}
+
+TEST(HudServices, WithoutTestServicesTheControlsReachTheLevelsHud)
+{
+    PlayingLevel p;
+    Hud& hud = *p.game().m_hud;
+    HUDControlServices::SetInputFlag(7);
+    EXPECT_TRUE(hud.TestInputFlag(7, false));
+    EXPECT_TRUE(HUDControlServices::TestInputFlag(7, true));
+    EXPECT_FALSE(hud.TestInputFlag(7, false));
+    hud.m_throwbackCount = 1;
+    EXPECT_TRUE(HUDControlServices::HasThrowbackGrenades());
+    EXPECT_EQ(HUDControlServices::GetDesignSize(),
+              HUDControlServices::Vector(static_cast<float>(hud.m_designWidth), static_cast<float>(hud.m_designHeight)));
+    hud.m_layoutIndex = 4;
+    EXPECT_EQ(HUDControlServices::GetLayoutIndex(), 4);
+    // A new HUD starts the application's copy of its layout index at 0.
+    p.kit.app->m_savedHudMode = 5;
+    Hud fresh;
+    EXPECT_EQ(p.kit.app->m_savedHudMode, 0);
+    CallLog::Clear();
+    HUDControlServices::SetCurrentMovie(true);
+    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"MenuManager::SetCurrentMovie " +
+                                                         std::to_string(hud.m_hudMovieIndex)});
+}
+
+} // namespace
