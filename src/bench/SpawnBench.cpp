@@ -30,7 +30,7 @@ struct Level : gametest::MatchLevel
                                                nullptr, &world));
             character->m_team = team;
             character->m_lifeTime = 1;
-            sync.m_playerSlots[slot] = {character, team};
+            gametest::PutInSlot(sync, slot, character, team);
             sync.m_playerStates[slot] = WorldSynchronizer::kPlayerPlaying;
         }
         for (std::int32_t slot = 0; slot < kPlayers; ++slot)

@@ -19,7 +19,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "sound/SoundManager.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"

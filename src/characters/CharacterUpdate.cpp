@@ -20,7 +20,7 @@
 #include "standin/AIManager.h"
 #include "standin/AchievementsManager.h"
 #include "standin/FPArms.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "sound/SoundManager.h"
 #include "tymp_engine.h"
 #include "weapons/Weapon.h"

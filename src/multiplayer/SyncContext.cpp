@@ -10,7 +10,7 @@
 #include "records/Story.h"
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PlayerProfileBase.h"
 

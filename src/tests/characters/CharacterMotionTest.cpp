@@ -959,7 +959,7 @@ TEST(CharacterSpawnPlacement, BySlotStartPointOrTheWorldsChoice)
         SCOPED_TRACE(c.slot);
         Character* player = level.players[1][0];
         level.sync.m_playerSlots[3] = {};
-        level.sync.m_playerSlots[c.slot] = {player, 1};
+        gametest::PutInSlot(level.sync, c.slot, player, 1);
         player->PlaceAtSpawnPoint(1);
         EXPECT_EQ(player->m_position, points[static_cast<std::size_t>(c.point)]->m_position);
         EXPECT_EQ(player->m_rotation, points[static_cast<std::size_t>(c.point)]->m_rotation);
