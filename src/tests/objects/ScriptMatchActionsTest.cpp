@@ -19,6 +19,7 @@
 #include "records/Weapon.h"
 #include "standin/StructsWeaponAttachment.h"
 #include "standin/TriggerZone.h"
+#include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCharacters.h"
@@ -253,6 +254,10 @@ protected:
         zone = gametest::AddToLevel(level.world, gametest::MakePlainKind<TriggerZone>(
                                                      "Zone", 0, level.zones[0], &level.world,
                                                      GameObject::kTypeTriggerZone));
+        // Without a settings object the synchroniser reads a default block
+        // made on first use, whose construction logs; made here, it stays out
+        // of the logs the tests read, whichever test runs first.
+        SyncContext::Current().GetMatchSettings();
     }
     void Enter(Character* character, bool inside)
     {
