@@ -12,6 +12,8 @@
 #include "shell/Application.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
+#include "zanith/collada/CColladaFactory.h"
+#include "zanith/video/material/CGlobalMaterialParameterManager.h"
 
 namespace {
 
@@ -73,6 +75,8 @@ protected:
     ~ColorCorrectionTest() override
     {
         blackberryForceColorCorrection = false;
+        g_useColorCorrection = false;
+        zanith::collada::CColladaFactory::g_useColorCorrection = false;
         std::snprintf(ColorCorrection::colorCorrectionBuffer, sizeof ColorCorrection::colorCorrectionBuffer, "%s",
                       "disabled");
     }
@@ -138,6 +142,32 @@ TEST_F(ColorCorrectionTest, TheLinuxLayerMatchesNoModel)
     EXPECT_FALSE(blackberryForceColorCorrection);
     EXPECT_FALSE(ColorCorrection::SelectPreset());
     EXPECT_STREQ(ColorCorrection::colorCorrectionBuffer, "disabled");
+}
+
+TEST_F(ColorCorrectionTest, StartUpSwitchesShadersAndTheGlobalMatrixByThePreset)
+{
+    for (const char* name : {"SM-I337M", "UnimplementedName"}) {
+        SCOPED_TRACE(name);
+        gametest::StandinScope standins;
+        gametest::TestApplication app(new NamedDeviceLayer(name));
+        ASSERT_TRUE(app.Init(boost::intrusive_ptr<zanith::IDevice>(app.device)));
+        const bool on = std::string(name) == "SM-I337M";
+        EXPECT_EQ(g_useColorCorrection, on);
+        EXPECT_EQ(zanith::collada::CColladaFactory::g_useColorCorrection, on);
+        zanith::video::IVideoDriver& driver = *app.GetVideoDriver();
+        CMatrix4 stored(CMatrix4::EM4CONST_ZERO);
+        ASSERT_TRUE(driver.getGlobalMaterialParameterManager()->getParameter(driver.getColorMatrixId(), 0, stored));
+        if (on) {
+            EXPECT_EQ(stored, ColorCorrection::ComputeMatrix());
+            EXPECT_FALSE(stored.isIdentity());
+        } else {
+            EXPECT_NE(stored, ColorCorrection::BuildMatrix({8.0880f, 0.6f, 1.06f, 0.1990f, -0.2600f, -0.1880f,
+                                                            -0.0200f, -0.0200f, -0.0180f, 0.0490f, -0.0500f,
+                                                            0.0590f, 1.1200f}));
+        }
+        g_useColorCorrection = false;
+        zanith::collada::CColladaFactory::g_useColorCorrection = false;
+    }
 }
 
 TEST_F(ColorCorrectionTest, TheMatrixIsBuiltFromFieldsFourToSixteen)
