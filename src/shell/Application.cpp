@@ -25,6 +25,7 @@
 #include "standin/AvatarsManager.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "standin/CallLog.h"
+#include "render/ColorCorrection.h"
 #include "render/CustomTexturePolicySelector.h"
 #include "render/CustomZanithFactory.h"
 #include "standin/GUIStaticText.h"
@@ -38,11 +39,13 @@
 #include "zanith/CLogger.h"
 #include "zanith/IDevice.h"
 #include "zanith/ITimer.h"
+#include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/animation/CAnimationBlock.h"
 #include "zanith/collada/particlesystem/CParticleSystemManager.h"
 #include "zanith/core/ProcessBuffer.h"
 #include "zanith/os/Printer.h"
 #include "zanith/video/IVideoDriver.h"
+#include "zanith/video/material/CGlobalMaterialParameterManager.h"
 #include "zanith/video/texture/CTextureManager.h"
 
 Application* Application::s_instance = nullptr;
@@ -301,8 +304,13 @@ bool Application::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
     m_logger = new zanith::CLogger();
     zanith::os::Printer::Logger = m_logger.get();
     m_logger->setLogLevel(1);
-    // No colour-correction set-up is in use on this platform.
-    g_useColorCorrection = false;
+    // Shaders built from here on carry the colour-correction define when the
+    // device model has a preset.
+    g_useColorCorrection = ColorCorrection::SelectPreset();
+    zanith::collada::CColladaFactory::g_useColorCorrection = g_useColorCorrection;
+    if (g_useColorCorrection && m_driver != nullptr && m_driver->getGlobalMaterialParameterManager() != nullptr)
+        m_driver->getGlobalMaterialParameterManager()->setParameter(m_driver->getColorMatrixId(), 0,
+                                                                    ColorCorrection::ComputeMatrix());
     return true;
 }
 

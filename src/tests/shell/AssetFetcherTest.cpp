@@ -57,6 +57,7 @@ TEST(AssetFetcher, NothingIsReadableUntilTheDownloadHasSucceeded)
         brum::Thread::Sleep(1);
     ASSERT_EQ(AssetFetcher::STATE_FETCHING, fetcher.GetState());
     EXPECT_FALSE(fetcher.IsSucceeded());
+    EXPECT_FALSE(AssetFetcher::IsSucceeded(&fetcher));
     EXPECT_EQ(nullptr, fetcher.GetData());
     EXPECT_EQ(-1, fetcher.GetSize());
     EXPECT_FALSE(fetcher.IsFinished());
@@ -64,6 +65,7 @@ TEST(AssetFetcher, NothingIsReadableUntilTheDownloadHasSucceeded)
     AssetFacade::quelm().hold = false;
     WaitForFetcher(fetcher);
     ASSERT_TRUE(fetcher.IsSucceeded());
+    EXPECT_TRUE(AssetFetcher::IsSucceeded(&fetcher));
     ASSERT_EQ(23, fetcher.GetSize());
     EXPECT_EQ(0, std::memcmp(fetcher.GetData(), "[\"https://example.com\"]", 23));
     EXPECT_EQ("links_AKW", AssetFacade::quelm().lastName);
@@ -97,6 +99,7 @@ TEST(AssetFetcher, FailuresLeaveNoData)
         WaitForFetcher(fetcher);
         brum::Thread::Sleep(20);
         EXPECT_EQ(AssetFetcher::STATE_LAYER_NOT_READY, fetcher.GetState());
+        EXPECT_FALSE(AssetFetcher::IsSucceeded(&fetcher));
         EXPECT_EQ(0, AssetFacade::quelm().requests.load());
         EXPECT_EQ(nullptr, fetcher.GetData());
         EXPECT_EQ(-1, fetcher.GetSize());
@@ -126,6 +129,7 @@ TEST(AssetFetcher, FailuresLeaveNoData)
         AssetFetcher fetcher("links_AKW");
         WaitForFetcher(fetcher);
         EXPECT_EQ(AssetFetcher::STATE_FAILED, fetcher.GetState()) << c.what;
+        EXPECT_FALSE(AssetFetcher::IsSucceeded(&fetcher)) << c.what;
         EXPECT_EQ(nullptr, fetcher.GetData()) << c.what;
         EXPECT_EQ(-1, fetcher.GetSize()) << c.what;
     }
