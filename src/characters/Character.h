@@ -459,13 +459,20 @@ public:
     void Concuss(GameObject* attacker, std::int32_t ms, std::int32_t postEffect);
     // ---- Trigger, weapon selection and attachment.
     void PullTrigger();
-    void ReleaseTrigger() {}
-    void PlayTriggerReleaseSound() {}
+    void ReleaseTrigger();
+    void PlayTriggerReleaseSound();
     void StopFireLoopSound() {}
-    void EndFiringLoopSound() {}
+    // The burst's tail sound by the World's tail kind, and the sounds of the
+    // trigger's release.
+    static std::int32_t GetFiringTailSound(std::int32_t kind);
+    static constexpr std::int32_t kSoundReleaseShotgun = 8579;
+    static constexpr std::int32_t kSoundReleaseOther = 8578;
+    // Ends the World's firing loop with its tail sound; with the empty-clip
+    // guard nothing happens while the clip holds no round.
+    void EndFiringLoopSound(bool emptyClipGuard = false, std::int32_t soundParameter = 0);
     virtual bool IsAimingDownSights() { return false; }
-    void StartWeaponSwitch(std::int32_t index) {}
-    bool StartWeaponCycle(bool next) { return false; }
+    bool StartWeaponSwitch(std::int32_t index);
+    bool StartWeaponCycle(bool next);
     // The slots of the weapon exchange: the availability moves from the
     // outgoing slot to the incoming one, which becomes current with a full
     // clip. Refused unless both lie in the inventory.
@@ -480,7 +487,7 @@ public:
     void TakeWeaponFromRack();
     void ShowLeftHandProp(bool show) {}
     void ShowRightHandProp(bool show) {}
-    void SetWeaponHand(std::int32_t hand) {}
+    void SetWeaponHand(std::int32_t hand);
     void UpdateWeaponModelResidency() {}
     void UpdateAttachmentModels() {}
     // ---- Ammunition and grenade inventory.
@@ -509,11 +516,20 @@ public:
     void SelectGrenadeType(std::int32_t type);
     void SelectNextStockedGrenadeType();
     void SwapGrenadeType() {}
+    // The grenade object of a grenade type (-1 for none): type 0 differs
+    // between the player and the others.
+    static std::int32_t GetGrenadeMetatype(std::int32_t type, bool player);
+    // Still recorded in the call log: the animation scripts' tests observe
+    // the grab event's call.
     void TakeGrenadeInHand();
-    void TakeGrenadeObjectInHand(GameObject* grenade) {}
-    void TakeObjectInHand(GameObject* object) {}
-    void DropHeldObject() {}
-    void DropHeldObjectAndEndAction() {}
+    void TakeGrenadeObjectInHand(std::int32_t metatype);
+    // The object is owned, held at the arms' or the character's hand node and
+    // disabled while held; for the player it is drawn with the first-person
+    // view (game-data flag kGameDataFirstPerson).
+    static constexpr std::uint32_t kGameDataFirstPerson = 16;
+    void TakeObjectInHand(GameObject* object);
+    void DropHeldObject();
+    void DropHeldObjectAndEndAction();
     void DropLiveGrenade(std::int32_t metatype) {}
     void ConsumeHeldGrenade();
     static constexpr std::int32_t kAiGrenadeTimerMs = 5000;
@@ -703,19 +719,24 @@ public:
     vector3df StepAsideFromPlayer();
     bool PrefersCrouchedMove() const { return (coverZone && crouched) || randomFlagA; }
     // ---- Weapon readiness, sprint, crouch and action starts.
-    void SetSprinting(bool on) { sprinting = on ? 1 : 0; }
+    // Sprint start and end: the recovery carried into the next sprint, the
+    // breathing loop and the exhausted breath after a long sprint.
+    static constexpr std::int32_t kSoundSprintBreathing = 6810;
+    static constexpr std::int32_t kSoundExhausted = 6811;
+    static constexpr std::int32_t kExhaustedSprintMs[2] = {5000, 7000};
+    void SetSprinting(bool on);
     // The sprint switch off, both sprint marks cleared and, with reset, the
     // sprint timer back to 0.
     void StopSprint(bool reset);
     void Crouch(bool silent) {}
     void StartSlide();
     void StopSlide();
-    bool StartMelee() { return false; }
+    bool StartMelee();
     bool StartReload() { return false; }
     bool StartGrenadeReady(std::int32_t type) { return false; }
     void StartGrenadeRelease() {}
     bool StartGrenadeThrow(GameObject* object, std::int32_t type) { return false; }
-    void EndSpecialActions() {}
+    void EndSpecialActions();
     void SetInCutscene(bool on) {}
     bool IsLowObstacleAhead() { return false; }
     // Hand action codes: the weapon switch, the grenade throw, the switch to

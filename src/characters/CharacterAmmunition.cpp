@@ -4,7 +4,9 @@
 // grenade type.
 
 #include "characters/Character.h"
+#include "level/SceneObject.h"
 #include "records/Weapon.h"
+#include "standin/FPArms.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/AIManager.h"
@@ -26,6 +28,12 @@ std::int32_t ShopGrenades(std::int32_t type)
     const PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr;
     return profile ? profile->GetShopItemCount(type) : 0;
 }
+
+// The grenade object of each grenade type (type 0: the others' frag; the
+// player's is kPlayerFrag); -1 for none.
+constexpr std::int32_t kGrenadeMetatypes[Structs::Character::kGrenadeTypes] = {1310, 1306, -1,   1303, 1312,
+                                                                               1319, 1321, 1316, 1317, 1301};
+constexpr std::int32_t kPlayerFrag = 1309;
 
 std::int32_t Upgraded(std::int32_t value, bool upgrade)
 {
@@ -197,24 +205,13 @@ void Character::ConsumeHeldGrenade()
 {
     if (!heldObject)
         return;
+    const std::int32_t metatype = heldObject->m_metatype;
     std::int32_t type = -1;
-    switch (heldObject->m_metatype) {
-    case 1309:
-    case 1310:
-        // A frag grenade picked up in the world was never part of the stock.
-        type = heldObjectFromWorld ? -1 : 0;
-        break;
-    case 1306: type = 1; break;
-    case 1303: type = 3; break;
-    case 1312: type = 4; break;
-    case 1319: type = 5; break;
-    case 1321: type = 6; break;
-    case 1316: type = 7; break;
-    case 1317: type = 8; break;
-    case 1301: type = 9; break;
-    default: break;
-    }
-    if (type < 0)
+    for (std::int32_t g = 0; g < kGrenadeTypes && type < 0; ++g)
+        if (kGrenadeMetatypes[g] == metatype || (g == 0 && metatype == kPlayerFrag))
+            type = g;
+    // A frag grenade picked up in the world was never part of the stock.
+    if (type < 0 || (type == 0 && heldObjectFromWorld))
         return;
     if (grenadeCounts && grenadeCounts[type] > 0) {
         --grenadeCounts[type];
@@ -226,4 +223,76 @@ void Character::ConsumeHeldGrenade()
     if (PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr)
         if (profile->GetShopItemCount(type) >= 1)
             profile->ConsumeShopItem(type);
+}
+
+// ---- The object in hand.
+
+std::int32_t Character::GetGrenadeMetatype(std::int32_t type, bool player)
+{
+    if (type < 0 || type >= kGrenadeTypes)
+        return -1;
+    return type == 0 && player ? kPlayerFrag : kGrenadeMetatypes[type];
+}
+
+void Character::TakeGrenadeInHand()
+{
+    Record("TakeGrenadeInHand");
+    const std::int32_t metatype = GetGrenadeMetatype(grenadeToThrowType, IsPlayer());
+    if (metatype >= 0)
+        TakeGrenadeObjectInHand(metatype);
+}
+
+void Character::TakeGrenadeObjectInHand(std::int32_t metatype)
+{
+    if (heldObject || !m_world)
+        return;
+    if (GameObject* object = m_world->GetFreeObjectOfMetatype(metatype))
+        TakeObjectInHand(object);
+}
+
+void Character::TakeObjectInHand(GameObject* object)
+{
+    if (!object)
+        return;
+    heldObject = object;
+    object->m_owner = this;
+    m_runtimeFlags |= kRuntimeIsOwner;
+    object->SetPosition(m_position);
+    // Re-activation restores the object's initial flags, so the first-person
+    // mark is set after it.
+    if (object->IsInactive())
+        object->Reset();
+    if (IsPlayer()) {
+        object->m_flags |= kGameDataFirstPerson;
+        if (object->m_sceneObject)
+            object->m_sceneObject->SetGameData(object->m_sceneObject->GetGameData() | kGameDataFirstPerson);
+    }
+    object->UpdateRoom(0);
+    if (fpArms && fpArms->IsFirstPersonViewActive())
+        object->AttachToObject(fpArms, "HandGunHoldLeft");
+    else
+        object->AttachToObject(this, "HandGunHold");
+    object->SetEnabled(this, false);
+}
+
+void Character::DropHeldObject()
+{
+    GameObject* object = heldObject;
+    if (!object)
+        return;
+    if (IsPlayer()) {
+        object->m_flags &= ~kGameDataFirstPerson;
+        if (object->m_sceneObject)
+            object->m_sceneObject->SetGameData(object->m_sceneObject->GetGameData() & ~kGameDataFirstPerson);
+    }
+    object->Detach();
+    object->Deactivate(0);
+    heldObject = nullptr;
+    grenadeToThrowType = -1;
+}
+
+void Character::DropHeldObjectAndEndAction()
+{
+    DropHeldObject();
+    pendingAction = 0;
 }

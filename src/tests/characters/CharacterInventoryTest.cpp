@@ -675,3 +675,52 @@ TEST_F(Inventory, HeldGrenadesComeOffTheStockOrTheShop)
 }
 
 } // namespace
+
+namespace {
+
+// ---- The object in hand.
+
+TEST_F(Inventory, GrenadesInHandComeFromThePoolByType)
+{
+    Character* player = Arm({}, {}, true);
+    Character* soldier = Arm({});
+    GameObject* frags[2] = {};
+    const std::int32_t metatypes[2] = {1309, 1310};
+    for (std::int32_t i = 0; i < 2; ++i) {
+        frags[i] = level.Join(gametest::MakePooledObject("Frag" + std::to_string(i), metatypes[i], nullptr,
+                                                         &level.world));
+        frags[i]->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    }
+    player->grenadeToThrowType = 0;
+    player->TakeGrenadeInHand();
+    EXPECT_EQ(player->heldObject, frags[0]);
+    soldier->grenadeToThrowType = 0;
+    soldier->TakeGrenadeInHand();
+    EXPECT_EQ(soldier->heldObject, frags[1]);
+    EXPECT_EQ(frags[1]->m_owner, soldier);
+    EXPECT_TRUE(soldier->m_runtimeFlags & GameObject::kRuntimeIsOwner);
+    // The player's is drawn with the first-person view, the soldier's not.
+    EXPECT_TRUE(frags[0]->m_flags & Character::kGameDataFirstPerson);
+    EXPECT_FALSE(frags[1]->m_flags & Character::kGameDataFirstPerson);
+
+    // Type 2 has no object; nothing is taken while a hand is full, nor when
+    // the pool has none.
+    Character* other = Arm({});
+    for (std::int32_t type : {2, 10, -1, 3}) {
+        other->grenadeToThrowType = type;
+        other->TakeGrenadeInHand();
+        EXPECT_EQ(other->heldObject, nullptr) << type;
+    }
+
+    player->pendingAction = 15;
+    player->DropHeldObjectAndEndAction();
+    EXPECT_EQ(player->heldObject, nullptr);
+    EXPECT_EQ(player->grenadeToThrowType, -1);
+    EXPECT_EQ(player->pendingAction, 0);
+    EXPECT_FALSE(frags[0]->m_flags & Character::kGameDataFirstPerson);
+    EXPECT_TRUE(frags[0]->IsInactive());
+    EXPECT_EQ(Character::GetGrenadeMetatype(0, true), 1309);
+    EXPECT_EQ(Character::GetGrenadeMetatype(9, false), 1301);
+}
+
+} // namespace
