@@ -485,8 +485,11 @@ public:
     bool PickUpWeapon(std::int32_t weaponId) { return false; }
     void FinishWeaponPickup() {}
     void TakeWeaponFromRack();
-    void ShowLeftHandProp(bool show) {}
-    void ShowRightHandProp(bool show) {}
+    // The left prop hangs at the arms' "HandGunHoldLeft" (the character's own
+    // "HandLeftGunHold" without arms); the right one only with arms, at
+    // their "HandGunHold".
+    void ShowLeftHandProp(bool show);
+    void ShowRightHandProp(bool show);
     void SetWeaponHand(std::int32_t hand);
     void UpdateWeaponModelResidency() {}
     void UpdateAttachmentModels() {}
@@ -755,7 +758,7 @@ public:
     void EnterTurret(GameObject* turret);
     void ExitTurret(GameObject* turret, bool immediate, bool keepSpawner);
     void MountTurretWeapon() {}
-    void LeaveMountedWeapon(std::int32_t time) {}
+    void LeaveMountedWeapon(std::int32_t time);
     // ---- Throws and launches.
     void ReleaseThrow(float speed) {}
     GameObject* LaunchGrenade(std::int32_t metatype) { return nullptr; }

@@ -175,3 +175,38 @@ void Character::SetWeaponHand(std::int32_t hand)
     weapon->AttachToHolderNode(hand == 1 ? "HandGunHold" : "HandLeftGunHold");
     weaponHand = hand;
 }
+
+void Character::ShowLeftHandProp(bool show)
+{
+    if (!leftHandProp)
+        return;
+    leftHandProp->SetVisible(show);
+    if (!show)
+        leftHandProp->Detach();
+    else if (fpArms)
+        leftHandProp->AttachToObject(fpArms, "HandGunHoldLeft");
+    else
+        leftHandProp->AttachToObject(this, "HandLeftGunHold");
+}
+
+void Character::ShowRightHandProp(bool show)
+{
+    if (!rightHandProp)
+        return;
+    rightHandProp->SetVisible(show);
+    if (!show)
+        rightHandProp->Detach();
+    else if (fpArms)
+        rightHandProp->AttachToObject(fpArms, "HandGunHold");
+}
+
+// ---- Turrets.
+
+void Character::LeaveMountedWeapon(std::int32_t time)
+{
+    if (IsPlayer())
+        ResetWeaponAnimation(time, true);
+    mountedOnTurret = 0;
+    RefreshWeaponAttachment();
+    pendingAction = 0;
+}

@@ -265,3 +265,47 @@ TEST_F(Readiness, SpecialActionsEndTheSwitchAndTheRecoil)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Readiness, HandPropsShowAndHide)
+{
+    auto left = gametest::MakePooledObject("Left", 1490, nullptr, &level.world);
+    auto right = gametest::MakePooledObject("Right", 1491, nullptr, &level.world);
+    for (Character* c : {player, soldier}) {
+        SCOPED_TRACE(c->GetName());
+        c->leftHandProp = left.get();
+        c->rightHandProp = right.get();
+        c->ShowLeftHandProp(true);
+        c->ShowRightHandProp(true);
+        EXPECT_TRUE(left->m_flags & GameObject::kFlagVisible);
+        EXPECT_TRUE(right->m_flags & GameObject::kFlagVisible);
+        c->ShowLeftHandProp(false);
+        c->ShowRightHandProp(false);
+        EXPECT_FALSE(left->m_flags & GameObject::kFlagVisible);
+        EXPECT_FALSE(right->m_flags & GameObject::kFlagVisible);
+        EXPECT_FALSE(left->IsAttachedToNode());
+        c->leftHandProp = c->rightHandProp = nullptr;
+        c->ShowLeftHandProp(true);
+    }
+}
+
+TEST_F(Readiness, LeavingTheMountedWeaponEndsTheActionAndRefreshes)
+{
+    for (Character* c : {player, soldier}) {
+        SCOPED_TRACE(c->GetName());
+        c->mountedOnTurret = 1;
+        c->pendingAction = 24;
+        CallLog::Clear();
+        c->LeaveMountedWeapon(300);
+        EXPECT_EQ(c->mountedOnTurret, 0);
+        EXPECT_EQ(c->pendingAction, 0);
+        Calls expected;
+        if (c == player)
+            expected.push_back("Character::ResetWeaponAnimation Player 300 force");
+        expected.push_back(std::string("Character::RefreshWeaponAttachment ") + c->GetName());
+        EXPECT_EQ(LoggedCalls("Character::"), expected);
+    }
+}
+
+} // namespace
