@@ -490,6 +490,9 @@ public:
     // their "HandGunHold".
     void ShowLeftHandProp(bool show);
     void ShowRightHandProp(bool show);
+    // A prop shown at the arms' node (at the character's own node without
+    // arms, when it has one) or hidden and detached.
+    void ShowHandProp(GameObject* prop, bool show, const char* armsNode, const char* ownNode);
     void SetWeaponHand(std::int32_t hand);
     void UpdateWeaponModelResidency() {}
     void UpdateAttachmentModels() {}
@@ -533,7 +536,10 @@ public:
     void TakeObjectInHand(GameObject* object);
     void DropHeldObject();
     void DropHeldObjectAndEndAction();
-    void DropLiveGrenade(std::int32_t metatype) {}
+    // A pooled grenade of the metatype left live at the character's place,
+    // on its own fuse (marked kFlagLiveGrenade).
+    static constexpr std::uint32_t kFlagLiveGrenade = 0x800000;
+    void DropLiveGrenade(std::int32_t metatype);
     void ConsumeHeldGrenade();
     static constexpr std::int32_t kAiGrenadeTimerMs = 5000;
     void EndGrenadeAction();

@@ -11,6 +11,7 @@
 #include "shell/Gameplay.h"
 #include "standin/AIManager.h"
 #include "standin/ArmorUpgradeSP.h"
+#include "standin/Grenade.h"
 #include "standin/PlayerProfileBase.h"
 #include "standin/PlayerProfileLocal.h"
 #include "weapons/Weapon.h"
@@ -295,4 +296,20 @@ void Character::DropHeldObjectAndEndAction()
 {
     DropHeldObject();
     pendingAction = 0;
+}
+
+void Character::DropLiveGrenade(std::int32_t metatype)
+{
+    GameObject* object = m_world ? m_world->GetFreeObjectOfMetatype(metatype) : nullptr;
+    if (!object)
+        return;
+    object->m_owner = this;
+    m_runtimeFlags |= kRuntimeIsOwner;
+    object->SetPosition(m_position);
+    object->Reset();
+    object->m_flags |= kFlagLiveGrenade;
+    object->UpdateRoom(0);
+    if (auto* grenade = dynamic_cast<Grenade*>(object))
+        grenade->Throw(vector3df(0.0f, 0.0f, 0.0f), grenade->GetDefaultFuse());
+    object->SetEnabled(this, true);
 }

@@ -178,26 +178,25 @@ void Character::SetWeaponHand(std::int32_t hand)
 
 void Character::ShowLeftHandProp(bool show)
 {
-    if (!leftHandProp)
-        return;
-    leftHandProp->SetVisible(show);
-    if (!show)
-        leftHandProp->Detach();
-    else if (fpArms)
-        leftHandProp->AttachToObject(fpArms, "HandGunHoldLeft");
-    else
-        leftHandProp->AttachToObject(this, "HandLeftGunHold");
+    ShowHandProp(leftHandProp, show, "HandGunHoldLeft", "HandLeftGunHold");
 }
 
 void Character::ShowRightHandProp(bool show)
 {
-    if (!rightHandProp)
+    ShowHandProp(rightHandProp, show, "HandGunHold", nullptr);
+}
+
+void Character::ShowHandProp(GameObject* prop, bool show, const char* armsNode, const char* ownNode)
+{
+    if (!prop)
         return;
-    rightHandProp->SetVisible(show);
+    prop->SetVisible(show);
     if (!show)
-        rightHandProp->Detach();
+        prop->Detach();
     else if (fpArms)
-        rightHandProp->AttachToObject(fpArms, "HandGunHold");
+        prop->AttachToObject(fpArms, armsNode);
+    else if (ownNode)
+        prop->AttachToObject(this, ownNode);
 }
 
 // ---- Turrets.

@@ -11,6 +11,7 @@
 #include "standin/AIManager.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/CallLog.h"
+#include "standin/Grenade.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/WeaponRack.h"
 #include "weapons/Weapon.h"
@@ -721,6 +722,27 @@ TEST_F(Inventory, GrenadesInHandComeFromThePoolByType)
     EXPECT_TRUE(frags[0]->IsInactive());
     EXPECT_EQ(Character::GetGrenadeMetatype(0, true), 1309);
     EXPECT_EQ(Character::GetGrenadeMetatype(9, false), 1301);
+}
+
+TEST_F(Inventory, ALiveGrenadeIsLeftWhereTheCharacterFalls)
+{
+    Character* c = Arm({});
+    c->m_position = {10, 20, 30};
+    c->DropLiveGrenade(1310);
+    EXPECT_TRUE(CallLog::Calls().empty()) << "no grenade in the pool";
+
+    Grenade* grenade = level.AddKind<Grenade>("Frag", GameObject::kTypeGrenade, 1310, {});
+    grenade->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    grenade->m_defaultFuse = 2500;
+    CallLog::Clear();
+    c->DropLiveGrenade(1310);
+    EXPECT_EQ(gametest::LoggedCalls("Grenade::"), std::vector<std::string>{"Grenade::Throw 2500"});
+    EXPECT_EQ(grenade->m_owner, c);
+    EXPECT_TRUE(c->m_runtimeFlags & GameObject::kRuntimeIsOwner);
+    EXPECT_EQ(grenade->GetPosition(), c->m_position);
+    EXPECT_FALSE(grenade->IsInactive());
+    EXPECT_TRUE(grenade->m_flags & Character::kFlagLiveGrenade);
+    EXPECT_TRUE(grenade->m_flags & GameObject::kFlagEnabled);
 }
 
 } // namespace
