@@ -484,11 +484,6 @@ void Character::SetReserveAmmo(std::int32_t type, std::int32_t count)
         reserveAmmo[type] = count;
 }
 
-std::int32_t Character::GetMaxReserveAmmo(std::int32_t type) const
-{
-    return maxReserveAmmo && type >= 0 && type < kAmmoTypes ? maxReserveAmmo[type] : 0;
-}
-
 bool Character::IsEnemyOf(GameObject* other)
 {
     Character* character = other ? other->AsCharacter() : nullptr;
@@ -693,10 +688,6 @@ void Character::FireWeapon(std::int32_t soundId, bool loopSound)
     Record("FireWeapon", std::to_string(soundId) + (loopSound ? " loop" : ""));
 }
 
-void Character::RefillClip(std::int32_t n) { Record("RefillClip", std::to_string(n)); }
-
-void Character::TakeGrenadeInHand() { Record("TakeGrenadeInHand"); }
-
 void Character::StartJump(const vector3df& velocity)
 {
     CallLog::Record("Character::StartJump " + std::to_string(velocity.X) + " " + std::to_string(velocity.Y) + " " +
@@ -778,11 +769,6 @@ void Character::RequestPickup(std::int32_t value)
     Record("RequestPickup", std::to_string(value));
     pendingAction = kActionPickup;
     queuedGrenadeType = value;
-}
-
-void Character::RemoveAllWeapons()
-{
-    Record("RemoveAllWeapons");
 }
 
 void Character::SelectWeaponSlot(std::int32_t slot)

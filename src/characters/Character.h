@@ -353,7 +353,7 @@ public:
     static const char* const kPhonemeNames[kPhonemeCount];
     void LoadPhonemeAnimations();
     std::int32_t phonemeAnimations[kPhonemeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    void StockInventoryFromRecord() {}
+    void StockInventoryFromRecord();
     // ---- Per-frame update.
     // Movement queries of the update; "input magnitude" is the HUD's move
     // stick for the player and speedFactor for others.
@@ -381,19 +381,29 @@ public:
     void AlertAlliesOfAttack(GameObject* attacker, std::int32_t damageType) {}
     void SetDetectedObject(GameObject* object) { detectedObject = object; }
     // ---- Weapon inventory and selection.
-    GameObject* GetNextAvailableWeapon() { return nullptr; }
+    // The first usable weapon after the one in hand, wrapping; null when
+    // nothing is usable.
+    GameObject* GetNextAvailableWeapon();
     bool IsWeaponAvailable(std::int32_t i) const;
     // Keeps availableWeaponCount in step; ignored for an index outside the
     // inventory.
     void SetWeaponAvailable(std::int32_t i, std::int32_t value);
-    void MakeOnlyMetatypeAvailable(std::int32_t metatype) {}
-    void SetOtherWeaponsAvailable(std::int32_t value) {}
-    void RecoverRecoil(std::int32_t dt) {}
-    void RemoveTemporaryWeapons() {}
+    // These two leave availableWeaponCount at 1, whatever the flags say.
+    void MakeOnlyMetatypeAvailable(std::int32_t metatype);
+    void SetOtherWeaponsAvailable(std::int32_t value);
+    // What the view turns back by this frame as the recoil wears off.
+    struct RecoilStep
+    {
+        float yaw = 0.0f;
+        float pitch = 0.0f;
+    };
+    static constexpr float kRecoilRecoveryUnarmed = 43.0f;
+    RecoilStep RecoverRecoil(std::int32_t dt);
+    void RemoveTemporaryWeapons();
     void RemoveAllWeapons();
-    std::int32_t FindWeaponIndexById(std::int32_t weaponId) { return -1; }
-    Weapon* FindWeaponById(std::int32_t weaponId) { return nullptr; }
-    bool IsWeaponIdAvailable(std::int32_t weaponId) { return false; }
+    std::int32_t FindWeaponIndexById(std::int32_t weaponId);
+    Weapon* FindWeaponById(std::int32_t weaponId);
+    bool IsWeaponIdAvailable(std::int32_t weaponId);
     // ---- Lip sync: the animation id of each lip-sync state, switched by
     // sound scripts; false for a state outside the table.
     bool GetLipSyncAnimation(std::int32_t state, std::int32_t& animation) const
@@ -404,10 +414,15 @@ public:
         return true;
     }
     std::vector<std::int32_t> m_lipSyncAnimations;
-    void CycleWeapon(std::int32_t index) {}
-    void CycleWeaponSlot() {}
-    void SelectWeapon(std::int32_t index) {}
-    void HolsterWeapon() {}
+    // index >= 0 selects it (or the next usable one after it); a negative
+    // index cycles from the weapon in hand, backward while the pending
+    // action is kActionPreviousWeapon. True when a weapon is in hand.
+    bool CycleWeapon(std::int32_t index);
+    void CycleWeaponSlot();
+    // A negative index is the last slot; an index outside the inventory is
+    // refused.
+    void SelectWeapon(std::int32_t index);
+    void HolsterWeapon();
     // ---- Teams, enmity and target choice.
     std::int32_t GetTeam() const { return m_team; }
     std::int32_t GetOpponentTeam() const { return -1; }
@@ -454,24 +469,42 @@ public:
     void FlashBlind(GameObject* attacker, std::int32_t ms, bool strong);
     void Concuss(GameObject* attacker, std::int32_t ms, std::int32_t postEffect);
     // ---- Trigger, weapon selection and attachment.
-    void PullTrigger() {}
-    void ReleaseTrigger() {}
-    void PlayTriggerReleaseSound() {}
+    void PullTrigger();
+    void ReleaseTrigger();
+    void PlayTriggerReleaseSound();
     void StopFireLoopSound() {}
-    void EndFiringLoopSound() {}
+    // The burst's tail sound by the World's tail kind, and the sounds of the
+    // trigger's release.
+    static std::int32_t GetFiringTailSound(std::int32_t kind);
+    static constexpr std::int32_t kSoundReleaseShotgun = 8579;
+    static constexpr std::int32_t kSoundReleaseOther = 8578;
+    // Ends the World's firing loop with its tail sound; with the empty-clip
+    // guard nothing happens while the clip holds no round.
+    void EndFiringLoopSound(bool emptyClipGuard = false, std::int32_t soundParameter = 0);
     virtual bool IsAimingDownSights() { return false; }
-    void StartWeaponSwitch(std::int32_t index) {}
-    bool StartWeaponCycle(bool next) { return false; }
-    void SelectQueuedWeapon() {}
+    bool StartWeaponSwitch(std::int32_t index);
+    bool StartWeaponCycle(bool next);
+    // The slots of the weapon exchange: the availability moves from the
+    // outgoing slot to the incoming one, which becomes current with a full
+    // clip. Refused unless both lie in the inventory.
+    std::int32_t exchangeIncomingSlot = -1;
+    std::int32_t exchangeOutgoingSlot = -1;
+    void SelectQueuedWeapon();
     void RefreshWeaponAttachment();
     void SaveWeaponAttachments() {}
     void DropWeaponPickup() {}
     bool PickUpWeapon(std::int32_t weaponId) { return false; }
     void FinishWeaponPickup() {}
-    void TakeWeaponFromRack() {}
-    void ShowLeftHandProp(bool show) {}
-    void ShowRightHandProp(bool show) {}
-    void SetWeaponHand(std::int32_t hand) {}
+    void TakeWeaponFromRack();
+    // The left prop hangs at the arms' "HandGunHoldLeft" (the character's own
+    // "HandLeftGunHold" without arms); the right one only with arms, at
+    // their "HandGunHold".
+    void ShowLeftHandProp(bool show);
+    void ShowRightHandProp(bool show);
+    // A prop shown at the arms' node (at the character's own node without
+    // arms, when it has one) or hidden and detached.
+    void ShowHandProp(GameObject* prop, bool show, const char* armsNode, const char* ownNode);
+    void SetWeaponHand(std::int32_t hand);
     void UpdateWeaponModelResidency() {}
     void UpdateAttachmentModels() {}
     // ---- Ammunition and grenade inventory.
@@ -479,29 +512,48 @@ public:
     std::int32_t GetReserveAmmo(std::int32_t type) const;
     void SetReserveAmmo(std::int32_t type, std::int32_t count);
     std::int32_t GetMaxReserveAmmo(std::int32_t type) const;
-    void AddReserveAmmo(std::int32_t type, std::int32_t amount) {}
-    virtual std::int32_t TakeReserveAmmo(std::int32_t ammoType, std::int32_t n) { return 0; }
-    bool IsReserveAmmoFull(std::int32_t type) { return false; }
-    bool NeedsAmmo() { return false; }
-    void RefillAllReserveAmmo() {}
+    void AddReserveAmmo(std::int32_t type, std::int32_t amount);
+    virtual std::int32_t TakeReserveAmmo(std::int32_t ammoType, std::int32_t n);
+    bool IsReserveAmmoFull(std::int32_t type) { return GetReserveAmmo(type) >= GetMaxReserveAmmo(type); }
+    bool NeedsAmmo();
+    void RefillAllReserveAmmo();
+    // Still recorded in the call log: the animation scripts' tests observe
+    // the reload event's call.
     void RefillClip(std::int32_t n);
-    void RefillClipsOfClass(std::int32_t weaponClass) {}
-    std::int32_t GetCurrentClipAmmo() { return 0; }
+    void RefillClipsOfClass(std::int32_t weaponClass);
+    std::int32_t GetCurrentClipAmmo();
+    // The single-player ammunition upgrade owned: maxima and initial
+    // reserves count half as much again.
+    static constexpr std::int32_t kAmmoUpgrade = 3;
+    bool HasAmmoUpgrade() const;
     // The reserve limit of a match (team -1: the character's own team);
     // a quarter in game mode 9 for a team outside the mode's test; 0, with
     // a log line, without a synchroniser.
     std::int32_t GetMaxAmmoMulti(std::int32_t ammoType, std::int32_t team);
     void SelectGrenadeType(std::int32_t type);
-    void SelectNextStockedGrenadeType() {}
+    void SelectNextStockedGrenadeType();
     void SwapGrenadeType() {}
+    // The grenade object of a grenade type (-1 for none): type 0 differs
+    // between the player and the others.
+    static std::int32_t GetGrenadeMetatype(std::int32_t type, bool player);
+    // Still recorded in the call log: the animation scripts' tests observe
+    // the grab event's call.
     void TakeGrenadeInHand();
-    void TakeGrenadeObjectInHand(GameObject* grenade) {}
-    void TakeObjectInHand(GameObject* object) {}
-    void DropHeldObject() {}
-    void DropHeldObjectAndEndAction() {}
-    void DropLiveGrenade(std::int32_t metatype) {}
-    void ConsumeHeldGrenade() {}
-    void EndGrenadeAction() {}
+    void TakeGrenadeObjectInHand(std::int32_t metatype);
+    // The object is owned, held at the arms' or the character's hand node and
+    // disabled while held; for the player it is drawn with the first-person
+    // view (game-data flag kGameDataFirstPerson).
+    static constexpr std::uint32_t kGameDataFirstPerson = 16;
+    void TakeObjectInHand(GameObject* object);
+    void DropHeldObject();
+    void DropHeldObjectAndEndAction();
+    // A pooled grenade of the metatype left live at the character's place,
+    // on its own fuse (marked kFlagLiveGrenade).
+    static constexpr std::uint32_t kFlagLiveGrenade = 0x800000;
+    void DropLiveGrenade(std::int32_t metatype);
+    void ConsumeHeldGrenade();
+    static constexpr std::int32_t kAiGrenadeTimerMs = 5000;
+    void EndGrenadeAction();
     // Its spawn point's mark, or kCharacterExtraProjectiles: the weapons'
     // pools are made three deep.
     bool UsesExtraProjectiles();
@@ -687,21 +739,32 @@ public:
     vector3df StepAsideFromPlayer();
     bool PrefersCrouchedMove() const { return (coverZone && crouched) || randomFlagA; }
     // ---- Weapon readiness, sprint, crouch and action starts.
-    void SetSprinting(bool on) { sprinting = on ? 1 : 0; }
+    // Sprint start and end: the recovery carried into the next sprint, the
+    // breathing loop and the exhausted breath after a long sprint.
+    static constexpr std::int32_t kSoundSprintBreathing = 6810;
+    static constexpr std::int32_t kSoundExhausted = 6811;
+    static constexpr std::int32_t kExhaustedSprintMs[2] = {5000, 7000};
+    void SetSprinting(bool on);
     // The sprint switch off, both sprint marks cleared and, with reset, the
     // sprint timer back to 0.
     void StopSprint(bool reset);
     void Crouch(bool silent) {}
     void StartSlide();
     void StopSlide();
-    bool StartMelee() { return false; }
+    bool StartMelee();
     bool StartReload() { return false; }
     bool StartGrenadeReady(std::int32_t type) { return false; }
     void StartGrenadeRelease() {}
     bool StartGrenadeThrow(GameObject* object, std::int32_t type) { return false; }
-    void EndSpecialActions() {}
+    void EndSpecialActions();
     void SetInCutscene(bool on) {}
     bool IsLowObstacleAhead() { return false; }
+    // Hand action codes: the weapon switch, the grenade throw, the switch to
+    // the next and to the previous weapon.
+    static constexpr std::int32_t kActionWeaponSwitch = 1;
+    static constexpr std::int32_t kActionGrenadeThrow = 15;
+    static constexpr std::int32_t kActionNextWeapon = 16;
+    static constexpr std::int32_t kActionPreviousWeapon = 17;
     // The hand action in progress (0 none).
     std::int32_t GetPendingAction() const { return pendingAction; }
     bool HasPendingAction() const { return pendingAction != 0; }
@@ -712,7 +775,7 @@ public:
     void EnterTurret(GameObject* turret);
     void ExitTurret(GameObject* turret, bool immediate, bool keepSpawner);
     void MountTurretWeapon() {}
-    void LeaveMountedWeapon(std::int32_t time) {}
+    void LeaveMountedWeapon(std::int32_t time);
     // ---- Throws and launches.
     void ReleaseThrow(float speed) {}
     GameObject* LaunchGrenade(std::int32_t metatype) { return nullptr; }

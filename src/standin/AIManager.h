@@ -41,5 +41,8 @@ public:
     {
         CallLog::Record(std::string("AIManager::ReportIdlePlayer ") + (player ? "player" : "none"));
     }
+    // The pause before the next AI grenade may be thrown (ms).
+    void SetGrenadeTimer(std::int32_t ms) { grenadeTimer = ms; }
+    std::int32_t grenadeTimer = 0;
     std::vector<std::unique_ptr<AIController>> controllers;
 };

@@ -40,6 +40,11 @@ public:
     bool IsFirstPersonViewActive() const { return m_firstPersonViewActive; }
     bool m_firstPersonViewActive = false;
     void LetOwnerViewFollow() { CallLog::Record("FPArms::LetOwnerViewFollow"); }
+    // The sprint pose of the arms starts and ends (recorded); the weapon
+    // switch animation toward an inventory slot (recorded).
+    void StartSprintPose() { CallLog::Record("FPArms::StartSprintPose"); }
+    void EndSprintPose() { CallLog::Record("FPArms::EndSprintPose"); }
+    void StartWeaponSwitch(std::int32_t slot) { CallLog::Record("FPArms::StartWeaponSwitch " + std::to_string(slot)); }
 
     float m_viewPitch = 0.0f;
     // Level scripts hide the arms and lock the view: the lock stores the

@@ -726,7 +726,6 @@ TEST(CharacterAccessors, OperationsNotBuiltYetAnswerNeutralValues)
     EXPECT_EQ(c->GetNextAvailableWeapon(), nullptr);
     EXPECT_EQ(c->FindWeaponIndexById(3), -1);
     EXPECT_EQ(c->FindNearestEnemy(true), nullptr);
-    EXPECT_FALSE(c->StartMelee());
     EXPECT_FALSE(c->StartReload());
     EXPECT_FALSE(c->StartGrenadeThrow(nullptr, -1));
     EXPECT_FALSE(c->StartWeaponCycle(true));

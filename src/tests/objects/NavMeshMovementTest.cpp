@@ -407,7 +407,8 @@ TEST_F(RootMotion, PlayerCasesAndSkips)
     player->ApplyRootMotion(24);
     EXPECT_EQ(player->m_moveBlocked, 1u);
     EXPECT_EQ(CallLog::Calls(),
-              (std::vector<std::string>{"Character::ReactToRefusedMove Walker", "Character::StopSprint Walker"}));
+              (std::vector<std::string>{"Character::ReactToRefusedMove Walker", "Character::StopSprint Walker",
+                                        "FPArms::EndSprintPose"}));
     player->fpArms = nullptr;
 }
 

@@ -71,7 +71,7 @@ TEST_F(PlayerActions, PlayerOperationsJournal)
         {110, 0, {"Character::ClearTurret Player"}},
         {263, 0, {"Character::ResetWeaponAnimation Player 0 force"}},
         {296, 42, {"Character::TakeWeapon Player 42 from (null)"}},
-        {297, 0, {"Character::RemoveAllWeapons Player"}},
+        {297, 0, {"Character::RefreshWeaponAttachment Player"}},
         {275, 1, {"Character::SelectWeaponSlot Player 1"}},
         {277, 2, {"Character::SetOtherWeaponSlots Player 1"}},
         {277, -1, {"Character::SetOtherWeaponSlots Player 0"}},
