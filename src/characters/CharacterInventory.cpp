@@ -8,7 +8,7 @@
 #include "characters/Character.h"
 #include "records/Weapon.h"
 #include "shell/Gameplay.h"
-#include "standin/Hud.h"
+#include "hud/Hud.h"
 #include "standin/WeaponRack.h"
 #include "weapons/Weapon.h"
 

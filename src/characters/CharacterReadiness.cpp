@@ -8,7 +8,7 @@
 #include "random/GameRandom.h"
 #include "records/Weapon.h"
 #include "standin/FPArms.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -104,8 +104,8 @@ void Character::SetSprinting(bool on)
     }
     sprintRecovery = sprintRampMs > 0 && sprintTime <= sprintRampMs ? kRecoveryFull * sprintTime / sprintRampMs
                                                                      : kRecoveryFull;
-    SoundManager* sounds = SoundManager::GetInstance();
-    if (sounds && sounds->IsPlaying(kSoundSprintBreathing))
+    SoundManager* sounds = SoundManager::s_instance;
+    if (sounds && sounds->IsPlaying(kSoundSprintBreathing, 0))
         StopSound(kSoundSprintBreathing, kBreathingFadeMs);
     if (sprintTime >= kExhaustedSprintMs[IsInMultiplayerGame() ? 1 : 0])
         PlayUISound(kSoundExhausted);

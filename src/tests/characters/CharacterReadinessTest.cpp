@@ -9,7 +9,8 @@
 #include "records/Weapon.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
-#include "standin/SoundManager.h"
+#include "sound/SoundManager.h"
+#include "support/RecordingSoundManager.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
@@ -117,7 +118,7 @@ TEST_F(Readiness, ReleaseSoundsByWeaponClassOnceAtTheCharacter)
         CallLog::Clear();
         soldier->ReleaseTrigger();
         soldier->ReleaseTrigger();
-        EXPECT_EQ(LoggedCalls("SoundManager::"), Calls{"SoundManager::PlaySoundAt " + std::to_string(k.sound)});
+        EXPECT_EQ(LoggedCalls("SoundManager::"), Calls{"SoundManager::PlaySoundEx " + std::to_string(k.sound) + " positional"});
         EXPECT_FALSE(level.world.m_fireTailPending);
     }
     // Without a weapon nothing plays and the flag stays.
@@ -188,7 +189,7 @@ TEST_F(Readiness, ALongSprintEndsWithTheExhaustedBreath)
         level.world.m_isMultiplayer = k.match;
         player->sprinting = 1;
         player->sprintTime = k.time;
-        SoundManager::GetInstance()->playing = {Character::kSoundSprintBreathing};
+        gametest::RecordingSoundManager::Get().playing = {Character::kSoundSprintBreathing};
         CallLog::Clear();
         player->SetSprinting(false);
         Calls expected = {"SoundManager::StopSound 6810 500"};
@@ -196,7 +197,7 @@ TEST_F(Readiness, ALongSprintEndsWithTheExhaustedBreath)
             expected.push_back("SoundManager::PlaySoundEx 6811 2D");
         EXPECT_EQ(LoggedCalls("SoundManager::"), expected);
     }
-    SoundManager::GetInstance()->playing.clear();
+    gametest::RecordingSoundManager::Get().playing.clear();
     level.world.m_isMultiplayer = false;
 }
 
