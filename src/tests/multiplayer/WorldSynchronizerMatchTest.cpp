@@ -25,8 +25,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::int32_t ReadS32(const Bytes& bytes, std::size_t at)
 {
-    return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-                                     static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    return static_cast<std::int32_t>(gametest::ReadLE32(bytes, at));
 }
 
 TEST(MatchPlayerStats, FieldsKeepTheirBitsAndBit71)

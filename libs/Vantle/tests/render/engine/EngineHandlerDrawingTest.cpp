@@ -23,17 +23,9 @@ using vantle::render_handler_zanith;
 namespace vantle_test {
 namespace {
 
-class EngineDrawingTest : public EngineHandlerTest
+class EngineDrawingTest : public MadeHandlerTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineHandlerTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        makeHandler();
-    }
-
     // A bitmap of size x size texels of one colour, or a checker of the two.
     vantle::SmartPtr<vantle::BitmapInfo> bitmap(int size, vantle::RGBA first, vantle::RGBA second)
     {

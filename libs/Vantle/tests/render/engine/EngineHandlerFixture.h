@@ -228,9 +228,8 @@ protected:
     void (*savedDrawElements)(GLenum, GLsizei, GLenum, const void*) = nullptr;
 };
 
-// The handler made and installed as the player's renderer for the test, so
-// that what the player makes and draws on its own reaches it.
-class InstalledHandlerTest : public EngineHandlerTest
+// The handler made for every test of the class.
+class MadeHandlerTest : public EngineHandlerTest
 {
 protected:
     void SetUp() override
@@ -239,6 +238,19 @@ protected:
         if (HasFatalFailure())
             return;
         makeHandler();
+    }
+};
+
+// The handler made and installed as the player's renderer for the test, so
+// that what the player makes and draws on its own reaches it.
+class InstalledHandlerTest : public MadeHandlerTest
+{
+protected:
+    void SetUp() override
+    {
+        MadeHandlerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_previous = vantle::s_render_handler;
         vantle::s_render_handler = handler.get();
     }

@@ -40,17 +40,9 @@ vantle::Effect effectOf(std::vector<FilterRecord> filters)
     return effect;
 }
 
-class EngineLayerTest : public EngineHandlerTest
+class EngineLayerTest : public MadeHandlerTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineHandlerTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        makeHandler();
-    }
-
     // A red square of 16 pixels at (24, 24), drawn inside a layer with the
     // given filters over a black frame; the draws it took.
     std::uint32_t redSquareInLayer(const vantle::Effect& effect, int nested = 1)
