@@ -63,7 +63,9 @@ bool Application::s_LaunchAutoLogin = false;
 
 bool gyroscopeSensorSupported = false;
 bool g_mustClearScreen = false;
-bool g_useColorCorrection = false;
+// The engine's own switch, which puts the colour-correction line into the
+// shader headers: one flag, under the game's name too.
+bool& g_useColorCorrection = zanith::collada::CColladaFactory::g_useColorCorrection;
 bool blackberryForceColorCorrection = false;
 bool enable_Stencil_On_Flash = false;
 
@@ -307,7 +309,6 @@ bool Application::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
     // Shaders built from here on carry the colour-correction define when the
     // device model has a preset.
     g_useColorCorrection = ColorCorrection::SelectPreset();
-    zanith::collada::CColladaFactory::g_useColorCorrection = g_useColorCorrection;
     if (g_useColorCorrection && m_driver != nullptr && m_driver->getGlobalMaterialParameterManager() != nullptr)
         m_driver->getGlobalMaterialParameterManager()->setParameter(m_driver->getColorMatrixId(), 0,
                                                                     ColorCorrection::ComputeMatrix());

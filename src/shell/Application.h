@@ -529,7 +529,8 @@ private:
 extern bool gyroscopeSensorSupported;
 // Every frame renders and clears to colour 0, whatever the state asks.
 extern bool g_mustClearScreen;
-extern bool g_useColorCorrection;
+// Colour correction is on (the engine's shader-header switch).
+extern bool& g_useColorCorrection;
 extern bool blackberryForceColorCorrection;
 // Draws clear the stencil buffer too.
 extern bool enable_Stencil_On_Flash;
