@@ -482,6 +482,31 @@ TEST_F(FreeTypeTest, AGlowOfOneRaisesThePixelsBesideEachCoveredOne)
     EXPECT_EQ(covered, 5);
 }
 
+TEST_F(FreeTypeTest, GlyphsWithoutPixelsLeaveTheCacheClearUnderEveryEffect)
+{
+    // A bitmap font whose 'A' is eight rows of no columns and whose 'B' is
+    // eight by eight with no bitmap lines: FreeType gives neither a buffer.
+    std::string bdf = vantle_test::bdfFont();
+    const std::string a = "BBX 8 8 0 0\nBITMAP\n18\n24\n42\n7E\n42\n42\n42\n00\n";
+    const std::string b = "BBX 8 8 0 0\nBITMAP\n7C\n42\n7C\n42\n42\n42\n7C\n00\n";
+    ASSERT_NE(bdf.find(a), std::string::npos);
+    bdf.replace(bdf.find(a), a.size(), "BBX 0 8 0 0\nBITMAP\n");
+    ASSERT_NE(bdf.find(b), std::string::npos);
+    bdf.replace(bdf.find(b), b.size(), "BBX 8 8 0 0\nBITMAP\n");
+    host.files["fonts/empty.bdf"] = Bytes(bdf.begin(), bdf.end());
+    host.fonts["Empty"] = {"fonts/empty.bdf"};
+    vantle::FreeTypeGlyphProvider provider(64, 64, 1.0f);
+    vantle::face_entity* face = provider.getFaceEntity("Empty", false, false);
+    ASSERT_NE(face, nullptr);
+    for (std::uint32_t code : {std::uint32_t('A'), std::uint32_t('B')})
+        for (const GlyphEffect& effect : {GlyphEffect(), GlyphEffect{2, 0, 0}, GlyphEffect{0, 3, 1}}) {
+            float rect[4] = {};
+            provider.getGlyphRegion(provider.getGlyphCache(), code, face, 8, effect, rect);
+        }
+    for (std::uint8_t v : cachePixels(*provider.getGlyphCache(), 0, 0, 64, 64))
+        ASSERT_EQ(v, 0);
+}
+
 TEST(FreeTypeStartTest, AFreeTypeThatCannotStartEndsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

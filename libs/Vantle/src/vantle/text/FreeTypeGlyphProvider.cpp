@@ -84,6 +84,14 @@ public:
         : m_library(library)
     {
         FT_Bitmap_Init(&m_converted);
+        if (!rendered.buffer) {
+            // A glyph without pixels (a space, or a bitmap-font glyph with no
+            // rows or columns) has no buffer; one that claims pixels without
+            // a buffer is broken and is refused rather than read.
+            if (rendered.rows == 0 || rendered.width == 0)
+                m_bitmap = &m_converted;
+            return;
+        }
         if (rendered.pixel_mode == FT_PIXEL_MODE_GRAY && rendered.num_grays == 256) {
             m_bitmap = &rendered;
             return;
