@@ -40,16 +40,27 @@ bool sidesWithinLimit(const jpeg_decompress_struct& info, io::IReadFile* file)
 }
 
 // The bytes from the current position to the end of the file, or as many of
-// them as limit allows; empty when the read comes up short.
+// them as limit allows; as many as were read when the read comes up short.
+// The size may be what a container claims rather than what it holds, so the
+// buffer grows with the bytes that reads give, never far ahead of them.
 std::vector<std::uint8_t> readRest(io::IReadFile* file, std::uint32_t limit = 0xFFFFFFFFu)
 {
     const std::int32_t size = file->getSize();
     const std::int32_t position = file->getPos();
     if (size <= 0 || position < 0 || position > size)
         return {};
-    std::vector<std::uint8_t> bytes(std::min<std::uint32_t>(std::uint32_t(size - position), limit));
-    const std::int32_t read = file->read(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    bytes.resize(read > 0 ? std::size_t(read) : 0);
+    const std::size_t wanted = std::min<std::uint32_t>(std::uint32_t(size - position), limit);
+    constexpr std::size_t FirstStep = std::size_t(1) << 20;
+    std::vector<std::uint8_t> bytes;
+    while (bytes.size() < wanted) {
+        const std::size_t at = bytes.size();
+        const std::size_t step = std::min(wanted - at, std::max(FirstStep, at));
+        bytes.resize(at + step);
+        const std::int32_t read = file->read(bytes.data() + at, static_cast<std::uint32_t>(step));
+        bytes.resize(at + (read > 0 ? std::size_t(read) : 0));
+        if (read <= 0 || std::size_t(read) < step)
+            break;
+    }
     return bytes;
 }
 
