@@ -44,8 +44,8 @@ protected:
     static Bytes Layout(std::int32_t id)
     {
         HudControlSpec root = Named("HUD");
-        for (const char* name : {"Timer", "crouch", "perk", "Fire", "Action0", "EnhancedVisor",
-                                 "health_bar_indicator", "damage_splatter_Up", "armor"}) {
+        for (const char* name : {"Timer", "crouch", "perk", "Fire", "Action0", "EnhancedVisor", "health_bar_indicator",
+                                 "damage_splatter_Up", "grenadeThrow", "ExitTurret", "skip_cutscene_screen"}) {
             HudControlSpec child = Named(name);
             child.x = 100;
             child.y = 50;
@@ -54,6 +54,10 @@ protected:
             root.children.push_back(child);
         }
         root.children.push_back(Named("layout" + std::to_string(id)));
+        // The armour gauge plays its clip states on a clip of the movie.
+        HudControlSpec armour = Clip("group");
+        armour.name = "armor";
+        root.children.push_back(armour);
         // A control on a top-level clip of the HUD movie takes the screen scale.
         root.children.push_back(Clip("fire"));
         return BuildHudLayout(root);
@@ -345,6 +349,76 @@ TEST_F(HudLevelTest, TheVisorIsReadyInTheCampaignOnlyWithTheFirstArmourUpgrade)
     OnlineProfileHolder::s_profile = nullptr;
 }
 
+TEST_F(HudLevelTest, BindingFindsTheRadarStrokeOnlyBelowTheRadarClip)
+{
+    HudControlSpec root = Named("HUD");
+    root.children.push_back(Clip("radar"));
+    root.children.back().name = "radar_control";
+    Serve(101, BuildHudLayout(root));
+    Hud& h = Start(0, false);
+    ASSERT_TRUE(h.m_radarStrokeClip.isValid());
+    EXPECT_EQ(h.m_radarStrokeClip, fx.find("menu_newHUD.radar.stroke"));
+    // A layout without the radar leaves no stroke behind.
+    h.SwitchLayout(1);
+    EXPECT_FALSE(h.m_radarStrokeClip.isValid());
+}
+
+TEST_F(HudLevelTest, TheLevelStartAndASwitchPutAwayTurretAndGrenadeButtonsAndKeepTheArmourPop)
+{
+    Hud& h = Start(0, false);
+    ASSERT_NE(h.m_ctlExitTurret, nullptr);
+    EXPECT_FALSE(h.m_ctlExitTurret->m_visible);
+    EXPECT_FALSE(h.m_ctlExitTurret->m_touchable);
+    ASSERT_TRUE(h.m_ctlGrenadeThrow->m_visible);
+    // Without a player aiming a grenade the new layout's throw button stays
+    // away; the armour gauge goes back into the clip state it popped in.
+    h.m_armourPopFlag = true;
+    h.SwitchLayout(1);
+    EXPECT_EQ(Shown(), 102);
+    EXPECT_FALSE(h.m_ctlGrenadeThrow->m_visible);
+    EXPECT_FALSE(h.m_ctlGrenadeThrow->m_touchable);
+    EXPECT_EQ(h.m_ctlArmor->GetClipState(), 4);
+    h.m_armourPopFlag = false;
+    h.SwitchLayout(2);
+    EXPECT_NE(h.m_ctlArmor->GetClipState(), 4);
+}
+
+TEST_F(HudLevelTest, AnInterruptionSkipsOnlyASkippableCutscene)
+{
+    Hud& h = Start(0, false);
+    h.RequestCutsceneSkip();
+    EXPECT_TRUE(h.TestInputFlag(Hud::kSkipCutsceneFlag, true));
+    h.m_ctlSkipCutscene->Release();
+    h.RequestCutsceneSkip();
+    EXPECT_FALSE(h.TestInputFlag(Hud::kSkipCutsceneFlag, true));
+    h.m_ctlSkipCutscene = nullptr;
+    h.RequestCutsceneSkip();
+    EXPECT_FALSE(h.TestInputFlag(Hud::kSkipCutsceneFlag, true));
+}
+
+TEST_F(HudLevelTest, TheMovieRectangleIsTheScreenAsTheHudMoviesRootPlacesIt)
+{
+    services.screenSize = {1280.0f, 720.0f};
+    Hud& h = Start(0, false);
+    vantle::Matrix root;
+    root.m[0][0] = 0.5f;
+    root.m[1][1] = 0.5f;
+    root.m[0][2] = 10.0f;
+    root.m[1][2] = 20.0f;
+    fx.getRootMovieHandle().setMatrix(root);
+    h.SetInputFlag(12);
+    CallLog::Clear();
+    // Resetting the movie's input clears the flags and places the rectangle
+    // anew.
+    h.ResetHudMovieInput();
+    EXPECT_EQ(LoggedCalls("MenuManager::PopState"), (std::vector<std::string>{"MenuManager::PopState -1 active"}));
+    EXPECT_FALSE(h.TestInputFlag(12, false));
+    EXPECT_FLOAT_EQ(h.m_hudMovieRect[0], 10.0f);
+    EXPECT_FLOAT_EQ(h.m_hudMovieRect[1], 20.0f);
+    EXPECT_FLOAT_EQ(h.m_hudMovieRect[2], 650.0f);
+    EXPECT_FLOAT_EQ(h.m_hudMovieRect[3], 380.0f);
+}
+
 TEST_F(HudLevelTest, TheHudScaleStretchesTheNarrowAxisOnlyWhenAskedOrUnset)
 {
     services.screenSize = {1280.0f, 720.0f};
@@ -510,6 +584,18 @@ TEST_F(HudMoviesTest, AMatchGetsTheDeathMenuAndTwoPlainBarsButNoDialog)
         h.LoadMovies(true);
         EXPECT_EQ(LoggedCalls("MenuManager::LoadMovie").size(), 2u);
     }
+}
+
+TEST_F(HudMoviesTest, HidingTheDialogMenusHidesTheHintAndClosesTheDialog)
+{
+    Hud& h = Make();
+    h.LoadMovies(false);
+    h.m_menuHud->m_visible = h.m_menuDialog->m_visible = true;
+    CallLog::Clear();
+    h.HideDialogMenus();
+    EXPECT_FALSE(h.m_menuHud->IsVisible());
+    EXPECT_FALSE(h.m_menuDialog->IsVisible());
+    EXPECT_EQ(LoggedCalls("MenuDialog::"), (std::vector<std::string>{"MenuDialog::Close"}));
 }
 
 TEST_F(HudMoviesTest, TheCampaignProgressBarIsResetAndHiddenButNotAMatchs)
