@@ -626,6 +626,7 @@ public:
     void SetControlsSensitivity(float factor)
     {
         CallLog::Record("Hud::SetControlsSensitivity " + std::to_string(factor));
+        SetLookSensitivity(factor);
     }
     void SetControlOpacity(float opacity) { CallLog::Record("Hud::SetControlOpacity " + std::to_string(opacity)); }
 
@@ -643,8 +644,12 @@ public:
 
     // The loading screen: told that loading is done (the movies hear
     // "ON_LOADING_DONE"), and closed.
-    void OnLoadingDone() { CallLog::Record("Hud::OnLoadingDone ON_LOADING_DONE"); }
-    void CloseLoadingMovie();
+    void OnLoadingDone()
+    {
+        CallLog::Record("Hud::OnLoadingDone ON_LOADING_DONE");
+        NotifyLoadingDone();
+    }
+    void CloseLoadingMovie() { CloseLoadingScreen(); }
     // The index of the HUD's menu movie.
     std::int32_t menuIndex = 2;
 
@@ -738,6 +743,7 @@ public:
     {
         CallLog::Record("Hud::LightFlashOverlay 255");
         flashOverlayAlpha = 255;
+        SetFlashAlpha();
     }
     std::int32_t flashOverlayAlpha = 0;
     // The prompt icon at a node's screen position or at a screen point
@@ -838,7 +844,8 @@ public:
     void SetTargetName(GameObject* target);
     void ClearTargetName();
     void SetTargetNameText(const char* text);
-    // The layout value: 5 for script layout 0, 6 for 1, -1 for any other.
+    // The level script's reticle mode (SetReticleMode), kept in the layout
+    // value too: 5 for script layout 0, 6 for 1, -1 for any other.
     void SetScriptLayout(std::int32_t layout);
     void SetInputBlocked(bool blocked);
     void SetMatchTimer(std::int64_t ms);

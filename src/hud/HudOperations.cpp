@@ -148,7 +148,6 @@ void Hud::HideHudForCutscene(bool) {}
 void Hud::ShowHudAfterCutscene() {}
 void Hud::RebuildGlyphCaches() {}
 void Hud::NotifyLoadingDone() {}
-void Hud::CloseLoadingScreen() {}
 void Hud::StartQte(std::int32_t) {}
 void Hud::StartQteOnObject(zanith::scene::ISceneNode*, std::int32_t) {}
 void Hud::StartQteAt(const Vector2&, std::int32_t) {}

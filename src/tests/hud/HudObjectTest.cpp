@@ -8,6 +8,7 @@
 #include "hud/Hud.h"
 #include "hud/HudMovieFixture.h"
 #include "hud/StructsHUDList.h"
+#include "objects/GameObject.h"
 #include "records/RecordReader.h"
 #include "settings/GameSettings.h"
 #include "standin/ArmorUpgradeSP.h"
@@ -45,7 +46,8 @@ protected:
     {
         HudControlSpec root = Named("HUD");
         for (const char* name : {"Timer", "crouch", "perk", "Fire", "Action0", "EnhancedVisor", "health_bar_indicator",
-                                 "damage_splatter_Up", "grenadeThrow", "ExitTurret", "skip_cutscene_screen"}) {
+                                 "damage_splatter_Up", "grenadeThrow", "ExitTurret", "skip_cutscene_screen",
+                                 "show_mp_stats", "credits_counter", "damage_overlay1"}) {
             HudControlSpec child = Named(name);
             child.x = 100;
             child.y = 50;
@@ -273,15 +275,22 @@ TEST_F(HudLevelTest, AReloadedCheckpointKeepsTheEngineAndItsLayout)
     HUDEngine* engine = h.GetEngine();
     HUDControl* fire = h.GetFireButton();
     h.SetInputFlag(3);
+    GameObject grenade(0, nullptr, nullptr, nullptr);
+    h.m_throwbackGrenades[2] = &grenade;
     settings.controlScheme = 1;
+    h.m_inGameMenuMovieIndex = 14218;
+    CallLog::Clear();
     h.InitForLevel(nullptr);
     EXPECT_EQ(h.GetEngine(), engine);
     EXPECT_EQ(h.GetFireButton(), fire);
     EXPECT_EQ(Shown(), 102);
     EXPECT_FALSE(h.TestInputFlag(3, false));
+    EXPECT_EQ(h.m_throwbackGrenades[2], nullptr);
+    EXPECT_EQ(LoggedCalls("MenuManager::SetCurrentMovie"),
+              (std::vector<std::string>{"MenuManager::SetCurrentMovie 14218"}));
 }
 
-TEST_F(HudLevelTest, MultiplayerMovesTheTimerAndItsResetKeepsTheMatchTimer)
+TEST_F(HudLevelTest, TheGameKindPicksItsWidgetsAndAMatchsResetKeepsItsTimer)
 {
     struct Case
     {
@@ -293,9 +302,19 @@ TEST_F(HudLevelTest, MultiplayerMovesTheTimerAndItsResetKeepsTheMatchTimer)
         settings.controlScheme = 0;
         Hud& h = Make();
         h.m_isMultiplayer = c.multiplayer;
+        MenuBase messages("MenuMultiMessage");
+        h.m_menuMultiMessage = &messages;
         h.InitForLevel(nullptr);
         EXPECT_FLOAT_EQ(h.m_ctlTimer->m_position.X, c.x);
         EXPECT_FLOAT_EQ(h.m_ctlTimer->m_position.Y, c.y);
+        EXPECT_EQ(h.m_ctlShowMpStats->m_visible, c.multiplayer);
+        EXPECT_EQ(h.m_ctlCreditsCounter->m_visible, !c.multiplayer);
+        EXPECT_EQ(h.m_ctlDamageOverlay1->m_visible, !c.multiplayer);
+        EXPECT_EQ(messages.IsShown(), c.multiplayer);
+        // The perk button waits until a perk is offered, in either kind.
+        EXPECT_FALSE(h.m_ctlPerk->m_visible);
+        EXPECT_FALSE(h.m_ctlPerk->m_touchable);
+        h.m_menuMultiMessage = nullptr;
 
         h.m_matchTimer = 60000;
         h.m_ctlTimer->SetVisible(true);
