@@ -15,6 +15,7 @@
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
 #include "support/GameplayFixture.h"
+#include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "standin/CallLog.h"
 #include "standin/HUDControlServices.h"
@@ -51,8 +52,9 @@ protected:
             HudControlSpec child = Named(name);
             child.x = 100;
             child.y = 50;
-            // The visor button shows only when the visor is ready.
-            child.startVisible = std::string(name) != "EnhancedVisor";
+            // The visor button shows only when the visor is ready, the
+            // throw button only while a grenade is aimed.
+            child.startVisible = std::string(name) != "EnhancedVisor" && std::string(name) != "grenadeThrow";
             root.children.push_back(child);
         }
         root.children.push_back(Named("layout" + std::to_string(id)));
@@ -382,24 +384,36 @@ TEST_F(HudLevelTest, BindingFindsTheRadarStrokeOnlyBelowTheRadarClip)
     EXPECT_FALSE(h.m_radarStrokeClip.isValid());
 }
 
-TEST_F(HudLevelTest, TheLevelStartAndASwitchPutAwayTurretAndGrenadeButtonsAndKeepTheArmourPop)
+TEST_F(HudLevelTest, TheLevelStartPutsAwayTheTurretExitAndASwitchKeepsTheArmourPop)
 {
     Hud& h = Start(0, false);
     ASSERT_NE(h.m_ctlExitTurret, nullptr);
     EXPECT_FALSE(h.m_ctlExitTurret->m_visible);
     EXPECT_FALSE(h.m_ctlExitTurret->m_touchable);
-    ASSERT_TRUE(h.m_ctlGrenadeThrow->m_visible);
-    // Without a player aiming a grenade the new layout's throw button stays
-    // away; the armour gauge goes back into the clip state it popped in.
+    // The new layout's armour gauge goes back into the clip state it popped
+    // in.
     h.m_armourPopFlag = true;
     h.SwitchLayout(1);
     EXPECT_EQ(Shown(), 102);
-    EXPECT_FALSE(h.m_ctlGrenadeThrow->m_visible);
-    EXPECT_FALSE(h.m_ctlGrenadeThrow->m_touchable);
     EXPECT_EQ(h.m_ctlArmor->GetClipState(), 4);
     h.m_armourPopFlag = false;
     h.SwitchLayout(2);
     EXPECT_NE(h.m_ctlArmor->GetClipState(), 4);
+}
+
+TEST_F(HudLevelTest, ASwitchKeepsTheThrowButtonOnlyWhileThePlayerAimsAGrenade)
+{
+    std::unique_ptr<Character> player = MakeCharacter("Player", 1);
+    Hud& h = Start(0, false);
+    h.SetPlayer(player.get());
+    player->SetPendingAction(13);
+    h.SwitchLayout(1);
+    EXPECT_TRUE(h.m_ctlGrenadeThrow->m_visible);
+    EXPECT_TRUE(h.m_ctlGrenadeThrow->m_touchable);
+    player->ClearPendingAction();
+    h.SwitchLayout(2);
+    EXPECT_FALSE(h.m_ctlGrenadeThrow->m_visible);
+    EXPECT_FALSE(h.m_ctlGrenadeThrow->m_touchable);
 }
 
 TEST_F(HudLevelTest, AnInterruptionSkipsOnlyASkippableCutscene)
