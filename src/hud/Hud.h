@@ -190,10 +190,10 @@ public:
     HUDEngine* GetEngine() const { return m_hudEngine.get(); }
     void ClearObjectMarkers();
 
-    // ---- The rest of the HUD's operations. Each has its final name and
-    // signature; until its step is built it does nothing and answers the
-    // neutral value (false, 0, null, an empty vector), so callers can be
-    // written against it now.
+    // ---- The rest of the HUD's operations, each with its final name and
+    // signature, so callers can be written against them now. Those whose
+    // step is not built yet (HudOperations.cpp) do nothing and answer the
+    // neutral value (false, 0, null, a zero vector, a free placement).
     using Vector2 = zanith::core::vector2df;
     using Vector3 = zanith::core::vector3df;
     using ScreenRect = zanith::core::rect<float>;
