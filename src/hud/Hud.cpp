@@ -13,6 +13,8 @@
 #include "standin/HUDControlServices.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
+#include "vantle/geometry/Point.h"
+#include "vantle/render/RenderFX.h"
 
 namespace {
 
@@ -27,16 +29,6 @@ void LowerPendingRescale()
     const std::int32_t pending = HUDControlServices::GetPendingRescale();
     if (pending > 0)
         HUDControlServices::SetPendingRescale(pending - 1);
-}
-
-// Released, not touchable and invisible.
-void HideQteControl(HUDControl* control)
-{
-    if (!control)
-        return;
-    control->Release();
-    control->SetTouchable(false);
-    control->SetVisible(false);
 }
 
 } // namespace
@@ -155,18 +147,13 @@ void Hud::ClearObjectMarkers()
 void Hud::Reset()
 {
     CallLog::Record("Hud::Reset");
-    for (std::int32_t i = 0; i < kHideableCount; ++i) {
-        buttonStates[i] = kButtonShown;
-        if (HUDControl* control = m_hideable[i].control) {
-            control->ClearTouch();
-            control->RestartAutomat();
-        }
-    }
+    for (std::int32_t i = 0; i < kHideableCount; ++i)
+        RestoreHideable(i);
     m_alertState = 0;
     if (m_ctlAlertMessage)
         m_ctlAlertMessage->SetVisible(false);
-    HideQteControl(m_ctlDraggableQte);
-    HideQteControl(m_ctlClickableQte);
+    HideHudControl(m_ctlDraggableQte, false);
+    HideHudControl(m_ctlClickableQte, false);
     // A multiplayer match keeps its timer.
     if (!m_isMultiplayer) {
         m_matchTimer = -1;
@@ -241,11 +228,18 @@ void Hud::ApplyHudScale()
     const HUDControlServices::Vector screen = HUDControlServices::GetScreenSize();
     const float width = screen.X > 0.0f ? screen.X : static_cast<float>(m_designWidth);
     const float height = screen.Y > 0.0f ? screen.Y : static_cast<float>(m_designHeight);
-    // The HUD movie's stage spans the screen.
-    m_hudMovieRect[0] = 0.0f;
-    m_hudMovieRect[1] = 0.0f;
-    m_hudMovieRect[2] = width;
-    m_hudMovieRect[3] = height;
+    // The screen's corners as the HUD movie's root places them; without the
+    // movie the stage spans the screen.
+    vantle::Point corners[2] = {{0.0f, 0.0f}, {width, height}};
+    if (vantle::RenderFX* movie = HUDControlServices::GetHudMovie()) {
+        const vantle::Matrix root = movie->getRootMovieHandle().getMatrix();
+        for (vantle::Point& corner : corners)
+            root.transform(&corner);
+    }
+    m_hudMovieRect[0] = corners[0].x;
+    m_hudMovieRect[1] = corners[0].y;
+    m_hudMovieRect[2] = corners[1].x;
+    m_hudMovieRect[3] = corners[1].y;
     HUDControlServices::Vector factors = HUDControlServices::GetHudScaleFactors();
     m_hudScaleX = m_uiScaleX * factors.X;
     m_hudScaleY = m_uiScaleY * factors.Y;
@@ -261,6 +255,47 @@ void Hud::ApplyHudScale()
         if (HUDControl* root = m_hudEngine->GetTop())
             root->SetScreenScale(factors, true);
     LowerPendingRescale();
+}
+
+void Hud::RestoreHideable(std::int32_t entry)
+{
+    if (entry < 0 || entry >= kHideableCount)
+        return;
+    buttonStates[entry] = kButtonShown;
+    if (HUDControl* control = m_hideable[entry].control) {
+        control->ClearTouch();
+        control->RestartAutomat();
+    }
+}
+
+Hud::DamageEvent Hud::GetDamageEvent(std::int32_t i) const
+{
+    return i >= 0 && i < 4 ? m_damageEvents[i] : DamageEvent();
+}
+
+Hud::DamageEvent Hud::GetThreatEvent(std::int32_t i) const
+{
+    return i >= 0 && i < 4 ? m_threatEvents[i] : DamageEvent();
+}
+
+void Hud::ClearDamageEvents()
+{
+    for (DamageEvent& event : m_damageEvents)
+        event.timeLeft = 0;
+    m_damageEventCount = 0;
+    m_damageEventNext = 0;
+}
+
+void Hud::RequestCutsceneSkip()
+{
+    if (m_ctlSkipCutscene && m_ctlSkipCutscene->m_active)
+        SetInputFlag(kSkipCutsceneFlag);
+}
+
+void Hud::ResetReticleTargetter()
+{
+    if (m_reticleMode == -1)
+        SetReticleTargetterState(0);
 }
 
 bool HasCurrentMenuMovie() { return false; }

@@ -3,6 +3,9 @@
 #include "shell/ProgressBar.h"
 #include "standin/CallLog.h"
 #include "vantle/render/CharacterHandle.h"
+#include "zanith/core/rect.h"
+#include "zanith/core/vector2d.h"
+#include "zanith/core/vector3d.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +46,8 @@ public:
     static constexpr std::int32_t kHideableCount = 15;
     static constexpr std::int32_t kDamageSplatterCount = 8;
     static constexpr std::int32_t kVignetCount = 4;
+    // The input flag of a skip request.
+    static constexpr std::int32_t kSkipCutsceneFlag = 32;
     // The HUD list resources of high-definition and other devices.
     static constexpr std::int32_t kHudListHD = 14183;
     static constexpr std::int32_t kHudListSD = 14182;
@@ -185,6 +190,249 @@ public:
     HUDEngine* GetEngine() const { return m_hudEngine.get(); }
     void ClearObjectMarkers();
 
+    // ---- The rest of the HUD's operations, each with its final name and
+    // signature, so callers can be written against them now. Those whose
+    // step is not built yet (HudOperations.cpp) do nothing and answer the
+    // neutral value (false, 0, null, a zero vector, a free placement).
+    using Vector2 = zanith::core::vector2df;
+    using Vector3 = zanith::core::vector3df;
+    using ScreenRect = zanith::core::rect<float>;
+
+    // Trivial accessors of the lock, the sticks and the display names.
+    bool IsMoveStickPressed() const;
+    std::int32_t GetCameraStickValue() const;
+    void SetForcedTarget(GameObject* target);
+    void SetReticleTargetterState(std::int32_t state);
+    // State 0 unless a level script forces the reticle mode.
+    void ResetReticleTargetter();
+    void ClearReticleTargetterFlag();
+    void SetDisplayNameFlag(std::int32_t flag);
+    void SetMoveStickEnabled(bool enabled);
+
+    // Custom layouts and the layout editor.
+    const char* GetCustomLayoutFileName() const;
+    void SaveCustomLayout();
+    void LoadCustomLayout();
+    void SetCustomizeMode(bool on);
+    void SetControlsEditable(bool on);
+    void ResetCustomLayout();
+    bool IsPlacementFree(const ScreenRect& rect, const Vector2& position, const char* name) const;
+    void UnloadLayout();
+
+    // Buttons, control sets and hiding. HideHudControl and ShowHudControl do
+    // nothing for a null control.
+    void HideHudControl(HUDControl* control, bool visible);
+    void ShowHudControl(HUDControl* control, bool visible);
+    void DisappearHudControl(HUDControl* control);
+    void DisappearControlByName(const char* name);
+    void PulseControlByName(const char* name, bool onlyWithOption);
+    void StopPulseByName(const char* name);
+    HUDControl* GetActionControl(std::int32_t i) const;
+    void StopPulse(std::int32_t entry);
+    void RestoreHideable(std::int32_t entry);
+    void HideAllHideable();
+    void ShowAllHideable();
+    void IgnoreCurrentTouches();
+    void SetCrouchButtonFrame(std::int32_t frame);
+    void LatchSprint();
+    bool IsSprintLatched() const;
+    void ClearWeaponSlots();
+    void SetWeaponSlot(std::int32_t weaponIcon, std::int32_t slot, std::int32_t x);
+    void ShowWeaponSlot(std::int32_t weaponIcon, std::int32_t slot, std::int32_t x);
+    void ClearActionButtons();
+    bool OfferAction(std::int32_t actionId, std::int32_t i);
+    void WithdrawAction(std::int32_t i);
+    void ShowPerkButton(std::int32_t perkId);
+    void ShowPerkPending();
+    void HidePerkButton();
+    void ShowAirstrikeSelector();
+    void ShowTurretHeat();
+    void HideTurretHeat();
+    void ShowGrenadeThrow(std::int32_t arg);
+    void HideGrenadeThrow();
+    void SetCreditsValue(std::int32_t value, std::int32_t elapsedMs);
+    void SetMilitaryShopShown(bool shown);
+    void ResetMatchWidgets();
+    void InitTeamBars();
+    void RefreshKillchainButtons();
+    void RefreshLotteryButton();
+    void FlipWeaponCarousel();
+    void SetAc130Mode(bool on);
+    void ShowGunshipLayout();
+    void HideGunshipText();
+    void ShowVehicleLayout();
+    void ShowTurretLayout();
+    void ShowOnFootLayout();
+    void ResetVehicleLayout();
+
+    // Messages, hints, names, the hit marker and the damage direction.
+    void ShowStringMessage(std::int32_t stringId);
+    void ShowStringMessageWithArg(std::int32_t stringId, std::int32_t arg);
+    void ShowStringMessagePlain(std::int32_t stringId);
+    void ShowSyncNotice();
+    void ShowSyncNoticeAlt();
+    void ShowRankMessage(std::int32_t value, std::int32_t icon);
+    void ShowChallengeCompleted(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d);
+    void ShowXpMessage(std::int32_t a, std::int32_t b, std::int32_t kind, std::int32_t d);
+    void ShowKillstreakMessage(std::int32_t a, std::int32_t b, std::int32_t c);
+    void ShowPlayerMessage(GameObject* player, std::int32_t stringId, std::int32_t colour, bool atFront,
+                           std::int32_t sound);
+    void ShowSpawnMessage(GameObject* object);
+    void StartGameEventMessage(GameObject* player, std::int32_t stringId, std::int32_t sound);
+    void ShowKillMessage(Character* killer, Character* victim);
+    void SetMessageAvailable(std::int32_t value);
+    void SetMessageReadyState(std::int32_t value);
+    void ClearMessages();
+    void CloseHints();
+    void ResetHintState();
+    void HideHintImmediately();
+    void SetHintText(const char* text);
+    void ShowPurchaseRefusal(std::int32_t code);
+    void CloseDialog();
+    void ShowDialog(std::int32_t id);
+    void UpdateDialog(std::int32_t a, std::int32_t b);
+    void RefreshDisplayNamesFor(GameObject* object);
+    void UpdateDisplayNameHealth(Character* character);
+    void HideDisplayNames();
+    void RefreshObjectiveMarker();
+    void SetObjectiveMarkerWanted(bool wanted);
+    void ShowTrophy(std::int32_t a, std::int32_t b, std::int32_t c);
+    void SetKillSignVisible(bool visible);
+    void SetTargetNameString(std::int32_t stringId);
+    void ClearTargetNameFlag();
+    void ShowHitMarker();
+    void HideHitMarker();
+    void ClearDamageEffects();
+    float GetDirectionAngle(const Vector3& point) const;
+    float GetElevationAngle(const Vector3& point) const;
+    void AddDamageEvent(GameObject* source);
+    void ShowDamageSplatter(GameObject* source);
+    void RefreshDamageDirection(std::int32_t elapsedMs);
+    // Entries 0 to 3; any other index answers an empty event.
+    DamageEvent GetDamageEvent(std::int32_t i) const;
+    DamageEvent GetThreatEvent(std::int32_t i) const;
+    // The damage events' times and queue; their sources stay.
+    void ClearDamageEvents();
+    bool PopDamageEvent();
+    bool PopThreatEvent();
+    void ClearThreatEvents();
+    void HideDamageOverlays();
+
+    // Screen targets, lock-on, shots, threats and grenade throwback.
+    void CollectScreenTargets();
+    bool ProjectScreenTarget(GameObject* object, ScreenTarget* out);
+    void AddScreenTarget(const ScreenTarget& record);
+    void ClearScreenTargets();
+    void AddReticleHit(ScreenTarget* record);
+    void ClearReticleHits();
+    void UpdateReticleTargets();
+    bool IsCloserToPlayer(const ScreenTarget* a, const ScreenTarget* b) const;
+    void SetLockTarget(const ScreenTarget& record);
+    void MaintainLock(bool keep);
+    bool CanLockTarget(const ScreenTarget& record) const;
+    bool IsInAimZone(const ScreenRect& rect, const Vector2& point, std::int32_t mode, std::int32_t aimSize) const;
+    bool IsInWeaponRange(GameObject* object, std::int32_t mode) const;
+    bool IsInLockRange(GameObject* object) const;
+    GameObject* GetLauncherLockTarget() const;
+    bool IsLauncherLockComplete() const;
+    bool IsCharacterOrVehicle(GameObject* object) const;
+    // The hits found and the point the shot ends at; answers the hit count.
+    std::int32_t ResolveShot(GameObject** hits, Vector3* point);
+    void AddThreatEvent(Character* character);
+    void RefreshThreats(std::int32_t elapsedMs);
+    bool IsRecentAttacker(Character* character) const;
+    bool IsRadarJammed() const;
+    bool AddThrowbackGrenade(GameObject* grenade);
+    void RemoveThrowbackGrenade(GameObject* grenade);
+    void RefreshThrowbackGrenades();
+    bool IsObjectVisible(GameObject* object, bool force);
+    bool IsTargetAssistAllowed() const;
+    void UpdateTimers(std::int32_t dt);
+    void PlaySound(std::int32_t soundId, bool flag);
+    Vector2 GetReticleScreenPosition() const;
+    Vector2 GetTargetterPosition() const;
+    Vector2 GetTargetterOffset() const;
+    bool IsPointInControl(HUDControl* control, const Vector2& point) const;
+
+    // Visibility, cutscenes and the in-game menus.
+    bool IsHudOnTop() const;
+    bool CanShowInGameScore() const;
+    bool IsInGameScoreShown() const;
+    void RefreshScoreboard();
+    void PopDeathInterface();
+    bool IsPauseMenuFocused() const;
+    bool IsDeathMenuFocused() const;
+    void HideHudForCutscene(bool showSkip);
+    void ShowHudAfterCutscene();
+    // A skippable cutscene is skipped (input flag 32) when the platform
+    // interrupts the game.
+    void RequestCutsceneSkip();
+    void RebuildGlyphCaches();
+    void NotifyLoadingDone();
+    void CloseLoadingScreen();
+
+    // Quick-time events.
+    void StartQte(std::int32_t kind);
+    void StartQteOnObject(zanith::scene::ISceneNode* node, std::int32_t kind);
+    void StartQteAt(const Vector2& point, std::int32_t kind);
+    void UpdateGyroQte();
+    void SucceedQte();
+    void FinishQte();
+    void CancelQte();
+
+    // Movement, iron sight, parkour button, camera look and aim.
+    Vector2 GetMoveInput() const;
+    void UpdateMovement(std::int32_t elapsedMs);
+    void ToggleIronSight(std::int32_t arg);
+    void StartAimTimer();
+    void StartAimTimer(std::int32_t extra);
+    void StartAimStep();
+    void UpdateParkourButton();
+    std::int32_t FindNavKindAhead(std::int32_t cell, std::int32_t previousCell, std::int32_t segment);
+    void RecentrePitch(std::int32_t elapsedMs, bool force);
+    void SetLookSensitivity(float value);
+    void UpdateLook(std::int32_t elapsedMs, bool inCutscene);
+    void UpdateAim(std::int32_t dt);
+    void ProcessInput(std::int32_t dt);
+    void UpdateControls(std::int32_t dt, bool inCutscene);
+    void UpdateReticleTargeting(std::int32_t dt);
+
+    // Pause, score, notifications and the match timer.
+    void SyncInGameScore();
+    void CloseInGameScore();
+    void SetNukeIconVisible(bool visible);
+
+    // Health and flash effects, objective labels, top health bar, match intro.
+    void UpdateHealthEffects(std::int32_t dt);
+    void UpdateFlashEffect(std::int32_t dt);
+    void ResetObjectiveLabels();
+    void RestoreObjectiveLabels(std::int32_t n);
+    void StartTopHealthBar(std::int32_t total);
+    void SetTopHealthBarText(std::int32_t stringId);
+    void StartMatchIntro();
+    void ShowMatchIntro(std::int32_t stringId);
+
+    // Radar and game-mode widgets.
+    bool ProjectToRadar(GameObject* object, float* x, float* y, float* heading, bool clampAtEdge, float rangeSq);
+    void AddRadarMarker(GameObject* object, bool isDevice, float x, float y, float heading, float time,
+                        bool isPlayer);
+    void ReprojectRadarMarker(ObjectMarker& marker, bool clampAtEdge);
+    bool IsPerkEnemyNear() const;
+    bool IsThreat(Character* character) const;
+    void UpdateGameModeScores();
+    void UpdateFlagIndicators();
+    void UpdateVipIndicators(bool visible);
+
+    // Objectives, kill signature, death menu and resuming play.
+    void InitObjectives(const std::int32_t* stringIds, std::int32_t count);
+    void UpdateObjectives(GameObject* objective);
+    void ShowPerkPrivilege(bool on);
+    void StartKillSignature(std::int32_t textIndex, std::int32_t backgroundIndex, std::int32_t soundIndex,
+                            std::int32_t pictureIndex, Character* killer, bool playSound);
+    void ShowDeathMenu(std::int32_t dt);
+    void ClosePauseMenu();
+    void ShowTopHealthBar(bool show);
+
     // ---- The HUD's state.
     std::unique_ptr<HUDEngine> m_hudEngine;
     Character* m_player = nullptr;
@@ -215,6 +463,8 @@ public:
     std::int32_t m_creditsFadeTimer = 0;
     std::int32_t m_visorState = 0;
     bool m_armourPopFlag = false;
+    bool m_gunshipLayoutShown = false;
+    std::int32_t m_perkShown = 0;
     bool m_isMultiplayer = false;
     bool m_militaryShopShown = true;
     bool m_radarBound = false;
@@ -376,6 +626,7 @@ public:
     void SetControlsSensitivity(float factor)
     {
         CallLog::Record("Hud::SetControlsSensitivity " + std::to_string(factor));
+        SetLookSensitivity(factor);
     }
     void SetControlOpacity(float opacity) { CallLog::Record("Hud::SetControlOpacity " + std::to_string(opacity)); }
 
@@ -393,8 +644,12 @@ public:
 
     // The loading screen: told that loading is done (the movies hear
     // "ON_LOADING_DONE"), and closed.
-    void OnLoadingDone() { CallLog::Record("Hud::OnLoadingDone ON_LOADING_DONE"); }
-    void CloseLoadingMovie();
+    void OnLoadingDone()
+    {
+        CallLog::Record("Hud::OnLoadingDone ON_LOADING_DONE");
+        NotifyLoadingDone();
+    }
+    void CloseLoadingMovie() { CloseLoadingScreen(); }
     // The index of the HUD's menu movie.
     std::int32_t menuIndex = 2;
 
@@ -488,6 +743,7 @@ public:
     {
         CallLog::Record("Hud::LightFlashOverlay 255");
         flashOverlayAlpha = 255;
+        SetFlashAlpha();
     }
     std::int32_t flashOverlayAlpha = 0;
     // The prompt icon at a node's screen position or at a screen point
@@ -588,7 +844,8 @@ public:
     void SetTargetName(GameObject* target);
     void ClearTargetName();
     void SetTargetNameText(const char* text);
-    // The layout value: 5 for script layout 0, 6 for 1, -1 for any other.
+    // The level script's reticle mode (SetReticleMode), kept in the layout
+    // value too: 5 for script layout 0, 6 for 1, -1 for any other.
     void SetScriptLayout(std::int32_t layout);
     void SetInputBlocked(bool blocked);
     void SetMatchTimer(std::int64_t ms);

@@ -8,7 +8,7 @@
 
 bool Hud::s_playerInCutscene = false;
 
-void Hud::CloseLoadingMovie() { MenuManager::GetInstance()->CloseLoadingMovie(); }
+void Hud::CloseLoadingScreen() { MenuManager::GetInstance()->CloseLoadingMovie(); }
 
 namespace {
 
@@ -198,7 +198,8 @@ void Hud::SetTargetNameText(const char* text)
 
 void Hud::SetScriptLayout(std::int32_t value)
 {
-    layout = value == 0 ? 5 : value == 1 ? 6 : -1;
+    SetReticleMode(value);
+    layout = m_reticleMode;
     RecordValue("Hud::SetScriptLayout", value);
 }
 

@@ -4,14 +4,19 @@
 
 #include "characters/Character.h"
 #include "hud/HUDControl.h"
+#include "hud/HUDControlSWF.h"
 #include "hud/HUDEngine.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
+#include "shell/Gameplay.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/HUDControlServices.h"
+#include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
+#include "vantle/render/RenderFX.h"
+#include "weapons/Weapon.h"
 #include "world/World.h"
 
 namespace {
@@ -111,15 +116,46 @@ bool LeftHanded()
     return settings && settings->leftHanded;
 }
 
-void HideHudControl(HUDControl* control)
+// Turret weapons get the turret control set.
+constexpr std::int32_t kTurretWeaponClass = 12;
+// The player's pending action while a grenade is being aimed.
+constexpr std::int32_t kAimingGrenade = 13;
+
+bool HoldsTurretWeapon(const Character* player)
+{
+    const Weapon* weapon = player ? player->GetCurrentWeapon() : nullptr;
+    return weapon && weapon->GetWeaponDescriptor().weaponClass == kTurretWeaponClass;
+}
+
+} // namespace
+
+void Hud::HideHudControl(HUDControl* control, bool visible)
 {
     if (!control)
         return;
     control->Release();
-    control->SetVisible(false);
+    control->SetVisible(visible);
+    control->SetTouchable(false);
 }
 
-} // namespace
+void Hud::ShowHudControl(HUDControl* control, bool visible)
+{
+    if (!control)
+        return;
+    control->Activate();
+    control->SetTouchable(true);
+    control->SetVisible(visible);
+    control->SetClipStateFromDescriptor(0);
+}
+
+HUDControl* Hud::GetActionControl(std::int32_t i) const
+{
+    if (!m_hudEngine)
+        return nullptr;
+    char name[24];
+    std::snprintf(name, sizeof(name), "Action%i", static_cast<int>(i));
+    return m_hudEngine->FindControl(name);
+}
 
 std::int32_t Hud::GetCurrentScheme() const
 {
@@ -182,19 +218,24 @@ void Hud::BindControls()
 {
     for (const NamedControl& named : kNamedControls)
         this->*named.field = m_hudEngine ? m_hudEngine->FindControl(named.name) : nullptr;
-    for (std::int32_t i = 0; i < 2; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof(name), "Action%i", static_cast<int>(i));
-        m_ctlAction[i] = m_hudEngine ? m_hudEngine->FindControl(name) : nullptr;
-    }
+    for (std::int32_t i = 0; i < 2; ++i)
+        m_ctlAction[i] = GetActionControl(i);
     for (std::int32_t i = 0; i < kDamageSplatterCount; ++i)
         m_ctlDamageSplatter[i] = m_hudEngine ? m_hudEngine->FindControl(kSplatterNames[i]) : nullptr;
     for (std::int32_t i = 0; i < kVignetCount; ++i)
         m_ctlVignet[i] = m_hudEngine ? m_hudEngine->FindControl(kVignetNames[i]) : nullptr;
     m_radarBound = false;
 
+    // The radar's exposure stroke lives below the radar's clip.
+    m_radarStrokeClip = vantle::CharacterHandle();
+    if (const auto* radar = dynamic_cast<const HUDControlSWF*>(m_ctlRadar))
+        if (vantle::RenderFX* movie = radar->GetClip().getOwner())
+            m_radarStrokeClip = movie->find("stroke", radar->GetClip());
+
     if (m_ctlHealthBarIndicator)
         m_ctlHealthBarIndicator->SetVisible(false);
+    if (const GameSettings* settings = GameSettings::GetInstance())
+        SetLookSensitivity(static_cast<float>(settings->controlsSensitivity) * 0.01f);
     std::fill(std::begin(m_shownGrenadeValues), std::end(m_shownGrenadeValues), -1);
 
     // The hideable table keeps its states across layouts; the new controls
@@ -225,13 +266,18 @@ void Hud::BindControls()
     }
 
     for (HUDControl* control : {m_ctlKillchain1, m_ctlKillchain2, m_ctlKillchain3, m_ctlPerk, m_ctlMilitaryShop})
-        HideHudControl(control);
+        HideHudControl(control, false);
     if (!m_isMultiplayer) {
-        HideHudControl(m_ctlShowMpStats);
+        if (m_ctlShowMpStats) {
+            m_ctlShowMpStats->Release();
+            m_ctlShowMpStats->SetVisible(false);
+        }
         if (m_ctlCreditsCounter)
             m_ctlCreditsCounter->SetVisible(true);
         m_creditsFadeTimer = 0;
         m_creditsShown = -1;
+        const PlayerProfileBase* profile = OnlineProfileHolder::GetProfile();
+        SetCreditsValue(profile ? profile->GetCredits() : 0, 0);
     } else {
         if (m_ctlShowMpStats) {
             m_ctlShowMpStats->Activate();
@@ -241,10 +287,15 @@ void Hud::BindControls()
         if (m_ctlTimer)
             m_ctlTimer->SetPosition(m_ctlTimer->m_position + HUDControl::Vector(-5.0f, -1.0f));
         for (HUDControl* control : {m_ctlDamageOverlay1, m_ctlDamageOverlay2, m_ctlCreditsCounter})
-            HideHudControl(control);
+            if (control)
+                control->SetVisible(false);
     }
-    HideHudControl(m_ctlAc130Text);
-    HideHudControl(m_ctlAc130Reloading);
+    SetControlsEditable(true);
+    LoadCustomLayout();
+    HideHudControl(m_ctlAc130Text, false);
+    HideHudControl(m_ctlAc130Reloading, false);
+    RefreshLotteryButton();
+    SetMilitaryShopShown(m_militaryShopShown);
 }
 
 void Hud::InitForLevel(World* world)
@@ -275,11 +326,16 @@ void Hud::InitForLevel(World* world)
         event = DamageEvent();
     for (DamageEvent& event : m_threatEvents)
         event = DamageEvent();
-    m_damageEventCount = m_damageEventNext = 0;
     BindControls();
+    WithdrawAction(0);
+    HideTurretHeat();
+    HideGunshipText();
     std::fill(std::begin(m_inputFlags), std::end(m_inputFlags), std::uint8_t{0});
     std::fill(std::begin(m_throwbackGrenades), std::end(m_throwbackGrenades), nullptr);
     m_throwbackCount = 0;
+    // A match shows the messages of its players.
+    if (m_isMultiplayer && m_menuMultiMessage)
+        m_menuMultiMessage->OnShow();
     // The enhanced visor is ready in the campaign once the profile owns the
     // first armour upgrade.
     m_visorState = 0;
@@ -296,9 +352,14 @@ void Hud::InitForLevel(World* world)
     m_aimHeldFlag = false;
     SetPlayer(world ? dynamic_cast<Character*>(world->m_mainCharacter) : nullptr);
     ClearLock();
-    HideHudControl(m_ctlExitTurret);
-    HideHudControl(m_ctlGrenadeThrowback);
-    HideHudControl(m_ctlParkour);
+    ClearForcedTarget();
+    SetMoveStickEnabled(true);
+    RefreshDisplayNames();
+    ClearDamageEvents();
+    HideHudControl(m_ctlExitTurret, false);
+    HideHudControl(m_ctlGrenadeThrowback, false);
+    HideHudControl(m_ctlParkour, false);
+    ClearDamageEffects();
     if (MenuManager* menus = MenuManager::GetInstance())
         menus->SetCurrentMovie(m_inGameMenuMovieIndex);
     std::fill(std::begin(m_hudMovieRect), std::end(m_hudMovieRect), 0.0f);
@@ -311,6 +372,8 @@ void Hud::SwitchLayout(std::int32_t scheme)
     if (m_layoutCount <= 0 || !m_hudEngine)
         return;
     m_layoutIndex = Wrap(scheme, m_layoutCount);
+    // A layout without the perk button counts as one that is not shown.
+    const bool perkShown = m_ctlPerk && m_ctlPerk->m_active && m_ctlPerk->GetFrame() == -1;
     if (LeftHanded())
         m_layoutIndex += m_layoutCount;
     // A damage flash in progress goes on in the new layout.
@@ -325,8 +388,30 @@ void Hud::SwitchLayout(std::int32_t scheme)
     for (std::int32_t i = 0; i < 2; ++i)
         if (m_actionButtons[i] >= 0)
             ShowActionButton(m_actionButtons[i], i);
+
+    // The control set of what the player holds or sits in (a player in a
+    // vehicle is not known to the character yet, so that set is not
+    // re-applied here).
+    const bool turretWeapon = HoldsTurretWeapon(m_player);
+    if (!m_player || !m_player->mountedOnTurret || !turretWeapon)
+        HideTurretHeat();
+    if (m_gunshipLayoutShown) {
+        ShowGunshipLayout();
+    } else if (turretWeapon) {
+        ShowTurretLayout();
+        const World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
+        if (world && !world->IsMainCharacterItemInUse())
+            ShowHudControl(m_ctlExitTurret, true);
+    }
+    if (m_player && m_player->GetPendingAction() == kAimingGrenade)
+        ShowHudControl(m_ctlGrenadeThrow, true);
+    else
+        HideHudControl(m_ctlGrenadeThrow, false);
+
     if (m_armourPopFlag && m_ctlArmor)
         m_ctlArmor->SetClipState(4, 0);
+    if (perkShown)
+        ShowPerkButton(m_perkShown);
     std::fill(std::begin(m_hudMovieRect), std::end(m_hudMovieRect), 0.0f);
     ApplyHudScale();
     if (m_ctlEnhancedVisor && m_visorState != 0) {

@@ -3,8 +3,8 @@
 // The HUD tests' movie: a 960 x 640 HUD movie built with the movie player's
 // test builder, whose root holds the HUD's two state clips "menu_newHUD" and
 // "menu_always_visible"; below "menu_newHUD" the named clips the tests bind
-// (each a sprite over a filled rectangle of its size), one of them holding a
-// clip of its own. The clips' script methods "setAnim", "setFrame",
+// (each a sprite over a filled rectangle of its size), two of them holding a
+// clip of their own. The clips' script methods "setAnim", "setFrame",
 // "setImageForm" and "setTargetName" are recording natives installed as
 // members. The fixture loads it into a RenderFX that the HUD services hand
 // to the controls, and loads layouts with the game's own control kinds.
@@ -42,7 +42,8 @@ inline std::vector<HudClip> HudTestClips()
     return {{"fire", "", 80, 40, 0, 0},  {"slider", "", 60, 60, 0, 0}, {"stick", "", 100, 100, 0, 0},
             {"tip", "", 30, 30, 0, 0},   {"pad", "", 200, 200, 0, 0},  {"inner", "", 20, 20, 0, 0},
             {"icons", "", 40, 40, 0, 0}, {"reticle", "", 50, 50, 0, 0}, {"click", "", 80, 40, 0, 0},
-            {"drag", "", 100, 20, 0, 0}, {"group", "", 50, 50, 100, 60}, {"badge", "group", 10, 10, 5, 5}};
+            {"drag", "", 100, 20, 0, 0}, {"group", "", 50, 50, 100, 60}, {"badge", "group", 10, 10, 5, 5},
+            {"radar", "", 60, 60, 0, 0}, {"stroke", "radar", 60, 60, 0, 0}};
 }
 
 inline vantle_test::Bytes BuildHudMovie(const std::vector<HudClip>& clips)

@@ -8,12 +8,14 @@
 #include "hud/Hud.h"
 #include "hud/HudMovieFixture.h"
 #include "hud/StructsHUDList.h"
+#include "objects/GameObject.h"
 #include "records/RecordReader.h"
 #include "settings/GameSettings.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
 #include "support/GameplayFixture.h"
+#include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "standin/CallLog.h"
 #include "standin/HUDControlServices.h"
@@ -44,16 +46,22 @@ protected:
     static Bytes Layout(std::int32_t id)
     {
         HudControlSpec root = Named("HUD");
-        for (const char* name : {"Timer", "crouch", "perk", "Fire", "Action0", "EnhancedVisor",
-                                 "health_bar_indicator", "damage_splatter_Up", "armor"}) {
+        for (const char* name : {"Timer", "crouch", "perk", "Fire", "Action0", "EnhancedVisor", "health_bar_indicator",
+                                 "damage_splatter_Up", "grenadeThrow", "ExitTurret", "skip_cutscene_screen",
+                                 "show_mp_stats", "credits_counter", "damage_overlay1"}) {
             HudControlSpec child = Named(name);
             child.x = 100;
             child.y = 50;
-            // The visor button shows only when the visor is ready.
-            child.startVisible = std::string(name) != "EnhancedVisor";
+            // The visor button shows only when the visor is ready, the
+            // throw button only while a grenade is aimed.
+            child.startVisible = std::string(name) != "EnhancedVisor" && std::string(name) != "grenadeThrow";
             root.children.push_back(child);
         }
         root.children.push_back(Named("layout" + std::to_string(id)));
+        // The armour gauge plays its clip states on a clip of the movie.
+        HudControlSpec armour = Clip("group");
+        armour.name = "armor";
+        root.children.push_back(armour);
         // A control on a top-level clip of the HUD movie takes the screen scale.
         root.children.push_back(Clip("fire"));
         return BuildHudLayout(root);
@@ -269,15 +277,22 @@ TEST_F(HudLevelTest, AReloadedCheckpointKeepsTheEngineAndItsLayout)
     HUDEngine* engine = h.GetEngine();
     HUDControl* fire = h.GetFireButton();
     h.SetInputFlag(3);
+    GameObject grenade(0, nullptr, nullptr, nullptr);
+    h.m_throwbackGrenades[2] = &grenade;
     settings.controlScheme = 1;
+    h.m_inGameMenuMovieIndex = 14218;
+    CallLog::Clear();
     h.InitForLevel(nullptr);
     EXPECT_EQ(h.GetEngine(), engine);
     EXPECT_EQ(h.GetFireButton(), fire);
     EXPECT_EQ(Shown(), 102);
     EXPECT_FALSE(h.TestInputFlag(3, false));
+    EXPECT_EQ(h.m_throwbackGrenades[2], nullptr);
+    EXPECT_EQ(LoggedCalls("MenuManager::SetCurrentMovie"),
+              (std::vector<std::string>{"MenuManager::SetCurrentMovie 14218"}));
 }
 
-TEST_F(HudLevelTest, MultiplayerMovesTheTimerAndItsResetKeepsTheMatchTimer)
+TEST_F(HudLevelTest, TheGameKindPicksItsWidgetsAndAMatchsResetKeepsItsTimer)
 {
     struct Case
     {
@@ -289,9 +304,19 @@ TEST_F(HudLevelTest, MultiplayerMovesTheTimerAndItsResetKeepsTheMatchTimer)
         settings.controlScheme = 0;
         Hud& h = Make();
         h.m_isMultiplayer = c.multiplayer;
+        MenuBase messages("MenuMultiMessage");
+        h.m_menuMultiMessage = &messages;
         h.InitForLevel(nullptr);
         EXPECT_FLOAT_EQ(h.m_ctlTimer->m_position.X, c.x);
         EXPECT_FLOAT_EQ(h.m_ctlTimer->m_position.Y, c.y);
+        EXPECT_EQ(h.m_ctlShowMpStats->m_visible, c.multiplayer);
+        EXPECT_EQ(h.m_ctlCreditsCounter->m_visible, !c.multiplayer);
+        EXPECT_EQ(h.m_ctlDamageOverlay1->m_visible, !c.multiplayer);
+        EXPECT_EQ(messages.IsShown(), c.multiplayer);
+        // The perk button waits until a perk is offered, in either kind.
+        EXPECT_FALSE(h.m_ctlPerk->m_visible);
+        EXPECT_FALSE(h.m_ctlPerk->m_touchable);
+        h.m_menuMultiMessage = nullptr;
 
         h.m_matchTimer = 60000;
         h.m_ctlTimer->SetVisible(true);
@@ -343,6 +368,88 @@ TEST_F(HudLevelTest, TheVisorIsReadyInTheCampaignOnlyWithTheFirstArmourUpgrade)
         EXPECT_EQ(h.m_ctlEnhancedVisor->m_visible, c.state == 1);
     }
     OnlineProfileHolder::s_profile = nullptr;
+}
+
+TEST_F(HudLevelTest, BindingFindsTheRadarStrokeOnlyBelowTheRadarClip)
+{
+    HudControlSpec root = Named("HUD");
+    root.children.push_back(Clip("radar"));
+    root.children.back().name = "radar_control";
+    Serve(101, BuildHudLayout(root));
+    Hud& h = Start(0, false);
+    ASSERT_TRUE(h.m_radarStrokeClip.isValid());
+    EXPECT_EQ(h.m_radarStrokeClip, fx.find("menu_newHUD.radar.stroke"));
+    // A layout without the radar leaves no stroke behind.
+    h.SwitchLayout(1);
+    EXPECT_FALSE(h.m_radarStrokeClip.isValid());
+}
+
+TEST_F(HudLevelTest, TheLevelStartPutsAwayTheTurretExitAndASwitchKeepsTheArmourPop)
+{
+    Hud& h = Start(0, false);
+    ASSERT_NE(h.m_ctlExitTurret, nullptr);
+    EXPECT_FALSE(h.m_ctlExitTurret->m_visible);
+    EXPECT_FALSE(h.m_ctlExitTurret->m_touchable);
+    // The new layout's armour gauge goes back into the clip state it popped
+    // in.
+    h.m_armourPopFlag = true;
+    h.SwitchLayout(1);
+    EXPECT_EQ(Shown(), 102);
+    EXPECT_EQ(h.m_ctlArmor->GetClipState(), 4);
+    h.m_armourPopFlag = false;
+    h.SwitchLayout(2);
+    EXPECT_NE(h.m_ctlArmor->GetClipState(), 4);
+}
+
+TEST_F(HudLevelTest, ASwitchKeepsTheThrowButtonOnlyWhileThePlayerAimsAGrenade)
+{
+    std::unique_ptr<Character> player = MakeCharacter("Player", 1);
+    Hud& h = Start(0, false);
+    h.SetPlayer(player.get());
+    player->SetPendingAction(13);
+    h.SwitchLayout(1);
+    EXPECT_TRUE(h.m_ctlGrenadeThrow->m_visible);
+    EXPECT_TRUE(h.m_ctlGrenadeThrow->m_touchable);
+    player->ClearPendingAction();
+    h.SwitchLayout(2);
+    EXPECT_FALSE(h.m_ctlGrenadeThrow->m_visible);
+    EXPECT_FALSE(h.m_ctlGrenadeThrow->m_touchable);
+}
+
+TEST_F(HudLevelTest, AnInterruptionSkipsOnlyASkippableCutscene)
+{
+    Hud& h = Start(0, false);
+    h.RequestCutsceneSkip();
+    EXPECT_TRUE(h.TestInputFlag(Hud::kSkipCutsceneFlag, true));
+    h.m_ctlSkipCutscene->Release();
+    h.RequestCutsceneSkip();
+    EXPECT_FALSE(h.TestInputFlag(Hud::kSkipCutsceneFlag, true));
+    h.m_ctlSkipCutscene = nullptr;
+    h.RequestCutsceneSkip();
+    EXPECT_FALSE(h.TestInputFlag(Hud::kSkipCutsceneFlag, true));
+}
+
+TEST_F(HudLevelTest, TheMovieRectangleIsTheScreenAsTheHudMoviesRootPlacesIt)
+{
+    services.screenSize = {1280.0f, 720.0f};
+    Hud& h = Start(0, false);
+    vantle::Matrix root;
+    root.m[0][0] = 0.5f;
+    root.m[1][1] = 0.5f;
+    root.m[0][2] = 10.0f;
+    root.m[1][2] = 20.0f;
+    fx.getRootMovieHandle().setMatrix(root);
+    h.SetInputFlag(12);
+    CallLog::Clear();
+    // Resetting the movie's input clears the flags and places the rectangle
+    // anew.
+    h.ResetHudMovieInput();
+    EXPECT_EQ(LoggedCalls("MenuManager::PopState"), (std::vector<std::string>{"MenuManager::PopState -1 active"}));
+    EXPECT_FALSE(h.TestInputFlag(12, false));
+    EXPECT_FLOAT_EQ(h.m_hudMovieRect[0], 10.0f);
+    EXPECT_FLOAT_EQ(h.m_hudMovieRect[1], 20.0f);
+    EXPECT_FLOAT_EQ(h.m_hudMovieRect[2], 650.0f);
+    EXPECT_FLOAT_EQ(h.m_hudMovieRect[3], 380.0f);
 }
 
 TEST_F(HudLevelTest, TheHudScaleStretchesTheNarrowAxisOnlyWhenAskedOrUnset)
@@ -510,6 +617,18 @@ TEST_F(HudMoviesTest, AMatchGetsTheDeathMenuAndTwoPlainBarsButNoDialog)
         h.LoadMovies(true);
         EXPECT_EQ(LoggedCalls("MenuManager::LoadMovie").size(), 2u);
     }
+}
+
+TEST_F(HudMoviesTest, HidingTheDialogMenusHidesTheHintAndClosesTheDialog)
+{
+    Hud& h = Make();
+    h.LoadMovies(false);
+    h.m_menuHud->m_visible = h.m_menuDialog->m_visible = true;
+    CallLog::Clear();
+    h.HideDialogMenus();
+    EXPECT_FALSE(h.m_menuHud->IsVisible());
+    EXPECT_FALSE(h.m_menuDialog->IsVisible());
+    EXPECT_EQ(LoggedCalls("MenuDialog::"), (std::vector<std::string>{"MenuDialog::Close"}));
 }
 
 TEST_F(HudMoviesTest, TheCampaignProgressBarIsResetAndHiddenButNotAMatchs)

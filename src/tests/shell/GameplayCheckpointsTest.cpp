@@ -36,6 +36,7 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
         "World::ReloadCheckpoint",
         "ObjectiveEngine::Reload",
         "Hud::InitForLevel",
+        "Hud::RefreshDisplayNames",
         "Hud::ResumeGame true",
         "Hud::RestoreAfterCheckpoint",
         "Hud::ShowObjectiveHint",

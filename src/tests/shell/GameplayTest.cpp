@@ -199,6 +199,7 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
         "Hud::SetMultiplayerMessages false",
         "MenuManager::Update 0",
         "Hud::InitForLevel",
+        "Hud::RefreshDisplayNames",
         "ObjectiveEngine::ObjectiveEngine",
         "Hud::RefreshObjectives",
         "ObjectiveEngine::LoadObjectives 4400",
