@@ -23,6 +23,7 @@
 #include "hud/Hud.h"
 #include "sound/SoundManager.h"
 #include "tymp_engine.h"
+#include "standin/Turret.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -183,6 +184,21 @@ void Character::Update(std::int32_t dt)
         health = std::min(health + static_cast<float>(healOverTimeRate) * 0.001f * static_cast<float>(dt),
                           static_cast<float>(maxHealthBase));
     }
+
+    // 8. While this character switches weapons its target knows it is aimed
+    // at by it.
+    aimedAtBy = nullptr;
+    if (IsSwitchingWeapon() && target && !target->aimedAtBy)
+        target->aimedAtBy = this;
+
+    // 9.
+    if (fireLoopSoundActive && !IsSwitchingWeapon())
+        StopFireLoopSound();
+
+    // 10. Reloads run on every carried weapon.
+    for (std::int32_t i = 0; i < weaponCount && weapons; ++i)
+        if (weapons[i])
+            weapons[i]->ReloadStep(dt);
 
     // 12. The crouch edge restarts the variety flags.
     crouchChanged = 0;
@@ -350,6 +366,10 @@ void Character::Update(std::int32_t dt)
     if (detectedObject && detectedObject->IsInactive())
         detectedObject = nullptr;
 
+    // 41.
+    if (player)
+        UpdatePlayerWeapon();
+
     // 42 to 44.
     if (player)
         UpdateSprintBookkeeping(dt);
@@ -360,6 +380,10 @@ void Character::Update(std::int32_t dt)
     // 46. The dead player turns toward its killer.
     if (player && !alive && killerKnown)
         FaceKiller(match);
+
+    // 47. The prop in the left hand belongs to the melee action only.
+    if (player && leftHandProp && (leftHandProp->m_flags & kFlagVisible) && pendingAction != kActionMelee)
+        ShowLeftHandProp(false);
 
     // 48.
     if (player && !triggerHeld)
@@ -384,6 +408,35 @@ void Character::Update(std::int32_t dt)
         moveRestartPending = moveOrderDone = 0;
         moveRestartTarget = vector3df();
     }
+}
+
+void Character::UpdatePlayerWeapon()
+{
+    Weapon* weapon = GetCurrentWeapon();
+    if (!weapon) {
+        // Nothing to carry but a turret weapon: the player mans it where it
+        // stands (once: a seated player is not seated again).
+        if (availableWeaponCount == 0 && turretWeapon && mountedTurret != turretWeapon) {
+            turretWeapon->SetPosition(m_position);
+            turretWeapon->SetRotation(m_rotation);
+            EnterTurret(turretWeapon);
+        }
+        return;
+    }
+    if (!IsSwitchingWeapon())
+        weapon->ResetShotCounter();
+    // Leaving the sights gives the weapon back to the right hand.
+    if (weaponHand == 0 && Hud::s_aimFlags[kHudAimPrevious] && !Hud::s_aimFlags[kHudAimNow]) {
+        weapon->AttachToHolderNode("HandGunHold");
+        weaponHand = 1;
+    }
+    if (!mountedOnTurret || !turretWeapon)
+        return;
+    if (m_attachParent && turretWeapon->m_attachParent != m_attachParent)
+        turretWeapon->AttachToObject(m_attachParent, m_record ? m_record->seatNodeName : nullptr);
+    if (pendingAction != kActionEnterTurret)
+        if (auto* turret = dynamic_cast<Turret*>(turretWeapon))
+            m_rotation.Y = turret->GetWorldYaw();
 }
 
 void Character::UpdateIdleStateAnimation()
