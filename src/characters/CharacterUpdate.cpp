@@ -9,6 +9,7 @@
 
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
+#include "automat/SA_State.h"
 #include "characters/AnimatorTreeSelector.h"
 #include "level/SceneObject.h"
 #include "random/GameRandom.h"
@@ -37,6 +38,9 @@ constexpr std::uint8_t kNetworkStanceSprint = 6;
 constexpr std::uint32_t kCharacterMoveLocks = 0x4 | 0x8 | 0x10;
 constexpr std::int32_t kAiModeFree = 0;
 constexpr std::int32_t kAiModeMoving = 5;
+// The automaton state type that waits for the weapon's own animation.
+constexpr std::int32_t kStateWeaponAnimation = 26;
+
 // The idle state's record type, and the two posture bits its choice reads.
 constexpr std::int32_t kStateTypeIdle = 21;
 constexpr std::uint32_t kCharacterPostureA = 0x100000;
@@ -377,6 +381,18 @@ void Character::Update(std::int32_t dt)
         meleeCooldown -= dt;
     hitThisFrame = 0;
 
+    // 45. Firing control: soldiers fire by their AI; otherwise a shot
+    // animation left playing outside a weapon-animation state returns to idle.
+    if (!(engaging && !m_automaton)) {
+        StateAutomat::State* state = GetCurrentState();
+        Weapon* weapon = GetCurrentWeapon();
+        if (!player && (fireWithoutTarget || (engaging && IsDirectionalBlendState(state))))
+            UpdateAiFiring(dt);
+        else if (state && state->m_record && state->m_record->type != kStateWeaponAnimation && weapon &&
+                 weapon->IsPlayingShootAnimation())
+            weapon->PlayIdleAnimation();
+    }
+
     // 46. The dead player turns toward its killer.
     if (player && !alive && killerKnown)
         FaceKiller(match);
@@ -388,6 +404,11 @@ void Character::Update(std::int32_t dt)
     // 48.
     if (player && !triggerHeld)
         fireReadyFlag = 1;
+
+    // 49. The hip view of a weapon that asks for it.
+    if (player && alive && !IsAimingDownSights())
+        if (const Weapon* weapon = GetCurrentWeapon(); weapon && weapon->GetWeaponDescriptor().field46 != 0)
+            ApplyWeaponView(0, 0);
 
     // 50. Emitters whose sound has ended are let go.
     ReleaseFinishedEmitters();
