@@ -46,7 +46,7 @@ public:
     static constexpr std::uint32_t kCharacterOwnSteering = 0x20;
     static constexpr std::uint32_t kCharacterSmoothTurn = 0x100;
     static constexpr std::uint32_t kCharacterExtraProjectiles = 0x200;
-    // Its weapon's pick-up is left where it dies.
+    // The same bit lets its weapon's pick-up be left where it dies.
     static constexpr std::uint32_t kCharacterDropsWeapon = 0x200;
     static constexpr std::uint32_t kCharacterFlashBlasts = 0x400;
     static constexpr std::uint32_t kCharacterConcussionBlasts = 0x800;
@@ -834,7 +834,8 @@ public:
     bool IsSwitchingWeapon() const { return pendingAction == 1; }
     // Seats the character at the turret (the player keeps the exit place:
     // kTurretExitRise above, on the grid of kTurretExitGrid; others stand
-    // kTurretStandBack behind it). Answers 1.
+    // kTurretStandBack behind it). Refused while aiming, or while an action
+    // other than the seating ones (5 to 8) runs.
     static constexpr float kTurretExitRise = 100.0f;
     static constexpr std::int32_t kTurretExitGrid = 100;
     static constexpr float kTurretStandBack = 105.0f;

@@ -1,7 +1,7 @@
 // The weapon inventory of a character: which weapons are usable, which one
-// is in hand, selection by index, by cycling and by weapon id, the temporary
-// weapons, the swap with a weapon rack, clip refills, the trigger and the
-// recovery of the recoil pitch.
+// is in hand and shown, selection by index, by cycling and by weapon id, the
+// temporary weapons, the swap with a weapon rack, clip refills, the pick-up a
+// dying soldier leaves, the trigger and the recovery of the recoil pitch.
 
 #include <cmath>
 

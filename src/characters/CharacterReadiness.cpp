@@ -1,9 +1,8 @@
-// The hands of a character between actions: the sprint switch, the starts of
-// the melee and the weapon switch or cycle, the end of special actions, the
-// hand the weapon sits in, and the sounds that end a burst when the trigger
-// is let go.
-
-#include <cmath>
+// The hands of a character between actions: the sprint switch, crouch and
+// slide, the cutscene mode, the starts of the melee, reload, grenade, weapon
+// switch or cycle, weapon pick-up and turret, leaving a turret, the end of
+// special actions, the hand the weapon sits in, and the sounds that end a
+// burst when the trigger is let go.
 
 #include "characters/Character.h"
 #include "hud/Hud.h"

@@ -618,6 +618,23 @@ TEST_F(HandActions, TheUpdateRunsReloadsStopsTheLoopAndKeepsTheHandsInOrder)
     player->mountedOnTurret = 1;
     player->Update(16);
     EXPECT_FLOAT_EQ(player->m_rotation.Y, 0.875f);
+
+    // With nothing else to carry the player mans its turret weapon where it
+    // stands, once.
+    player->mountedOnTurret = 0;
+    gametest::GiveWeapons(player, {});
+    player->m_position = {300, 93.5f, 40};
+    player->m_navNode = floor.At(300, 40);
+    player->Update(16);
+    EXPECT_EQ(player->mountedTurret, seat);
+    EXPECT_EQ(player->pendingAction, Character::kActionEnterTurret);
+    EXPECT_EQ(seat->m_position.X, 300.0f);
+    EXPECT_EQ(seat->m_position.Z, 40.0f);
+    player->pendingAction = 0;
+    CallLog::Clear();
+    player->Update(16);
+    EXPECT_EQ(player->pendingAction, 0);
+    EXPECT_TRUE(LoggedCalls("Character::EnterTurret").empty());
 }
 
 } // namespace
