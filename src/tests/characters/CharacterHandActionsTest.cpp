@@ -20,6 +20,7 @@
 #include "zanith/scene/ICameraSceneNode.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
+#include "support/LevelKitLifecycle.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
@@ -313,6 +314,30 @@ TEST_F(HandActions, ADyingSoldierLeavesItsWeaponPickupOnTheFloorBelow)
     level.world.m_isMultiplayer = false;
     soldier->rightFootBone = soldier->leftFootBone = nullptr;
     soldier->m_spawner = nullptr;
+}
+
+TEST_F(HandActions, TheWeaponChangesHandsOnlyWhenTheHandChanges)
+{
+    auto model = std::make_unique<SceneObject>();
+    soldier->m_sceneObject = model.get();
+    zanith::scene::ISceneNode* right = gametest::LifecycleLevel::AddNode(soldier, "HandGunHold");
+    zanith::scene::ISceneNode* left = gametest::LifecycleLevel::AddNode(soldier, "HandLeftGunHold");
+    soldier->SetWeaponHand(0);
+    EXPECT_EQ(soldier->weaponHand, -1);
+    Weapon* gun = Gun();
+    gametest::HandWeapon(soldier, gun);
+    gun->SetHolder(soldier);
+    soldier->SetWeaponHand(0);
+    EXPECT_EQ(soldier->weaponHand, 0);
+    EXPECT_EQ(gun->m_attachNode, left);
+    soldier->SetWeaponHand(1);
+    EXPECT_EQ(soldier->weaponHand, 1);
+    EXPECT_EQ(gun->m_attachNode, right);
+    // The same hand again does not attach anew.
+    gun->Detach();
+    soldier->SetWeaponHand(1);
+    EXPECT_EQ(gun->m_attachNode, nullptr);
+    soldier->m_sceneObject = nullptr;
 }
 
 TEST_F(HandActions, ReloadStartsUnlessBusyOrTheWeaponCannotReload)
