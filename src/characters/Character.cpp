@@ -733,24 +733,9 @@ void Character::SelectGrenadeType(std::int32_t type)
     CallLog::Record("Character::SelectGrenadeType " + std::to_string(type));
 }
 
-void Character::RefreshWeaponAttachment()
-{
-    CallLog::Record("Character::RefreshWeaponAttachment " + std::string(GetName()));
-}
-
 void Character::Land()
 {
     CallLog::Record("Character::Land " + std::string(GetName()));
-}
-
-void Character::EnterTurret(GameObject* turret)
-{
-    Record("EnterTurret", ObjectName(turret));
-}
-
-void Character::ExitTurret(GameObject* turret, bool immediate, bool keepSpawner)
-{
-    Record("ExitTurret", ObjectName(turret) + (immediate ? " hud" : "") + (keepSpawner ? " skip" : ""));
 }
 
 void Character::ClearTurret()

@@ -46,6 +46,8 @@ public:
     static constexpr std::uint32_t kCharacterOwnSteering = 0x20;
     static constexpr std::uint32_t kCharacterSmoothTurn = 0x100;
     static constexpr std::uint32_t kCharacterExtraProjectiles = 0x200;
+    // The same bit lets its weapon's pick-up be left where it dies.
+    static constexpr std::uint32_t kCharacterDropsWeapon = 0x200;
     static constexpr std::uint32_t kCharacterFlashBlasts = 0x400;
     static constexpr std::uint32_t kCharacterConcussionBlasts = 0x800;
     static constexpr std::uint32_t kCharacterVehicleLayer = 0x8000;
@@ -375,6 +377,13 @@ public:
     void UpdateAirborneStep(std::int32_t dt, bool player, bool match);
     void UpdateSprintBookkeeping(std::int32_t dt);
     void FaceKiller(bool match);
+    // The player's weapon each frame: the turret weapon manned when nothing
+    // else is carried, the shot counter, the right hand back after aiming
+    // (the HUD's aiming flags of this frame and the last), and the seat's
+    // yaw on a turret.
+    static constexpr std::int32_t kHudAimNow = 0;
+    static constexpr std::int32_t kHudAimPrevious = 1;
+    void UpdatePlayerWeapon();
     void ReleaseFinishedEmitters();
     // ---- Hearing and attack alerts.
     void HearNoise(const vector3df& position, float distanceSquared, std::int32_t kind) {}
@@ -472,7 +481,10 @@ public:
     void PullTrigger();
     void ReleaseTrigger();
     void PlayTriggerReleaseSound();
-    void StopFireLoopSound() {}
+    // Every emitter of the character that still plays is stopped with a
+    // short fade (seconds).
+    static constexpr float kFireLoopFadeSeconds = 0.2f;
+    void StopFireLoopSound();
     // The burst's tail sound by the World's tail kind, and the sounds of the
     // trigger's release.
     static std::int32_t GetFiringTailSound(std::int32_t kind);
@@ -481,7 +493,8 @@ public:
     // Ends the World's firing loop with its tail sound; with the empty-clip
     // guard nothing happens while the clip holds no round.
     void EndFiringLoopSound(bool emptyClipGuard = false, std::int32_t soundParameter = 0);
-    virtual bool IsAimingDownSights() { return false; }
+    // The view is through the current weapon's sight camera.
+    virtual bool IsAimingDownSights();
     bool StartWeaponSwitch(std::int32_t index);
     bool StartWeaponCycle(bool next);
     // The slots of the weapon exchange: the availability moves from the
@@ -490,10 +503,23 @@ public:
     std::int32_t exchangeIncomingSlot = -1;
     std::int32_t exchangeOutgoingSlot = -1;
     void SelectQueuedWeapon();
+    // The weapon in hand shown (kWeaponDrawDrop below the character, for
+    // the attachment to move into the hand), every other weapon hidden; on
+    // a turret only the turret weapon is shown.
+    static constexpr float kWeaponDrawDrop = 50.0f;
     void RefreshWeaponAttachment();
     void SaveWeaponAttachments() {}
-    void DropWeaponPickup() {}
-    bool PickUpWeapon(std::int32_t weaponId) { return false; }
+    // The weapon's pick-up left at the feet when the floor lies less than
+    // kPickupFloorReach below them.
+    static constexpr float kPickupFloorReach = 100.0f;
+    void DropWeaponPickup();
+    // Refused while an action runs or on a turret. A weapon not yet usable
+    // starts the pick-up (sound kSoundPickUpWeapon, code kActionPickUpWeapon);
+    // a usable one takes the rounds the user object hands over into the
+    // reserve. 0 as well when no inventory weapon has the id.
+    static constexpr std::int32_t kSoundPickUpWeapon = 902;
+    static constexpr std::int32_t kActionPickUpWeapon = 19;
+    bool PickUpWeapon(std::int32_t weaponId);
     void FinishWeaponPickup() {}
     void TakeWeaponFromRack();
     // The left prop hangs at the arms' "HandGunHoldLeft" (the character's own
@@ -532,7 +558,10 @@ public:
     std::int32_t GetMaxAmmoMulti(std::int32_t ammoType, std::int32_t team);
     void SelectGrenadeType(std::int32_t type);
     void SelectNextStockedGrenadeType();
-    void SwapGrenadeType() {}
+    // The grenade type offered by the rack in use becomes the selected one;
+    // the rack takes the old type's grenades and hands over the new type's.
+    // Refused for a queued type outside 0 to 9.
+    void SwapGrenadeType();
     // The grenade object of a grenade type (-1 for none): type 0 differs
     // between the player and the others.
     static std::int32_t GetGrenadeMetatype(std::int32_t type, bool player);
@@ -687,7 +716,7 @@ public:
     static constexpr float kSpineAimThreshold = 0.01f;
     void ApplySpineRotation();
     bool IsInAimCone(GameObject* object) { return false; }
-    void TurnTurretAround() {}
+    void TurnTurretAround();
     // ---- Locomotion animation, facing and steering.
     // A network-driven humanoid's model driven by its observed motion: the
     // directional clip chosen and advanced by the distance travelled while
@@ -748,17 +777,48 @@ public:
     // The sprint switch off, both sprint marks cleared and, with reset, the
     // sprint timer back to 0.
     void StopSprint(bool reset);
-    void Crouch(bool silent) {}
+    // Refused without crouchAllowed, when crouched or when the record lacks
+    // kCharacterCrouches; a crouch from a sprint with kSlideRoom of room
+    // ahead slides. Sounds: kSoundCrouch at the main character's eyes
+    // (unless silent or an ally), kSoundCrouchPlayer for the player.
+    static constexpr std::uint32_t kCharacterCrouches = 0x4;
+    static constexpr float kSlideRoom = 50.0f;
+    static constexpr std::int32_t kSoundCrouch = 7282;
+    static constexpr std::int32_t kSoundCrouchPlayer = 827;
+    void Crouch(bool silent);
     void StartSlide();
     void StopSlide();
     bool StartMelee();
-    bool StartReload() { return false; }
-    bool StartGrenadeReady(std::int32_t type) { return false; }
-    void StartGrenadeRelease() {}
-    bool StartGrenadeThrow(GameObject* object, std::int32_t type) { return false; }
+    // The action starters answer whether the action started; a refused one
+    // changes nothing.
+    static constexpr std::int32_t kActionMelee = 2;
+    static constexpr std::int32_t kActionReload = 4;
+    static constexpr std::int32_t kActionGrenadeReady = 13;
+    static constexpr std::int32_t kActionGrenadeRelease = 14;
+    static constexpr std::int32_t kReloadModeStep = 2;
+    static constexpr std::int32_t kReloadModeNone = 3;
+    static constexpr std::int32_t kSoundReloadBark = 7471;
+    static constexpr std::int32_t kSoundFragBark = 7444;
+    static constexpr std::int32_t kSoundFlashBark = 7435;
+    // The grenade type readied in hand at once (and thrown straight away).
+    static constexpr std::int32_t kGrenadeTypeInstant = 4;
+    bool StartReload();
+    bool StartGrenadeReady(std::int32_t type);
+    bool StartGrenadeRelease();
+    bool StartGrenadeThrow(GameObject* object, std::int32_t type);
     void EndSpecialActions();
-    void SetInCutscene(bool on) {}
-    bool IsLowObstacleAhead() { return false; }
+    // Near and far clip distances of the player's camera in and out of a
+    // cutscene, and the fade of the breathing loop it cuts.
+    static constexpr float kCutsceneNear = 10.0f;
+    static constexpr float kCutsceneFar = 250000.0f;
+    static constexpr float kPlayFar = 100000.0f;
+    static constexpr std::int32_t kCutsceneBreathingFadeMs = 1000;
+    void SetInCutscene(bool on);
+    // Something that is not a game object lies within kObstacleReach along
+    // the yaw, kObstacleDrop below the position; always with a carrier.
+    static constexpr float kObstacleReach = 125.0f;
+    static constexpr float kObstacleDrop = 25.0f;
+    bool IsLowObstacleAhead();
     // Hand action codes: the weapon switch, the grenade throw, the switch to
     // the next and to the previous weapon.
     static constexpr std::int32_t kActionWeaponSwitch = 1;
@@ -772,8 +832,18 @@ public:
     void SetPendingAction(std::int32_t code) { pendingAction = code; }
     void ClearPendingAction() { pendingAction = 0; }
     bool IsSwitchingWeapon() const { return pendingAction == 1; }
-    void EnterTurret(GameObject* turret);
-    void ExitTurret(GameObject* turret, bool immediate, bool keepSpawner);
+    // Seats the character at the turret (the player keeps the exit place:
+    // kTurretExitRise above, on the grid of kTurretExitGrid; others stand
+    // kTurretStandBack behind it). Refused while aiming, or while an action
+    // other than the seating ones (5 to 8) runs.
+    static constexpr float kTurretExitRise = 100.0f;
+    static constexpr std::int32_t kTurretExitGrid = 100;
+    static constexpr float kTurretStandBack = 105.0f;
+    static constexpr std::int32_t kActionExitTurret = 24;
+    bool EnterTurret(GameObject* turret);
+    // The position is not used; restore puts the player back at its exit
+    // place, keepUser keeps the turret's user. Always true.
+    bool ExitTurret(GameObject* turret, bool restore, bool keepUser);
     void MountTurretWeapon() {}
     void LeaveMountedWeapon(std::int32_t time);
     // ---- Throws and launches.
@@ -816,7 +886,7 @@ public:
     bool GetLegsScreenRect(ScreenRect& rect);
     bool IsScreenPointOnHead(Character* target, const zanith::core::vector2di& point) { return false; }
     bool FindCameraSpotNear(GameObject* killer, vector3df& spot, GameObject* victim) { return false; }
-    zanith::scene::ISceneNode* GetArmsCamera() { return nullptr; }
+    zanith::scene::ISceneNode* GetArmsCamera();
     // At the arms' place less offset, on their navigation node and floor,
     // with their yaw.
     void PlaceBehindArms(const vector3df& offset);

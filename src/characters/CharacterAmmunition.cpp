@@ -12,6 +12,7 @@
 #include "standin/AIManager.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/Grenade.h"
+#include "standin/GrenadeRack.h"
 #include "standin/PlayerProfileBase.h"
 #include "standin/PlayerProfileLocal.h"
 #include "weapons/Weapon.h"
@@ -200,6 +201,17 @@ void Character::EndGrenadeAction()
     if (IsPlayer() && !IsInMultiplayerGame() && ShopGrenades(selectedGrenadeType) > 0)
         return;
     SelectNextStockedGrenadeType();
+}
+
+void Character::SwapGrenadeType()
+{
+    // The type comes from the rack's record.
+    if (queuedGrenadeType < 0 || queuedGrenadeType >= kGrenadeTypes)
+        return;
+    const std::int32_t old = selectedGrenadeType;
+    selectedGrenadeType = queuedGrenadeType;
+    if (auto* rack = dynamic_cast<GrenadeRack*>(m_triggerer))
+        SetGrenadeCount(rack->ExchangeGrenades(old, selectedGrenadeType, GetGrenadeCount(old)), selectedGrenadeType);
 }
 
 void Character::ConsumeHeldGrenade()

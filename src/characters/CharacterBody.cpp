@@ -32,8 +32,6 @@ constexpr float kHalfPi = 1.5707963f;
 constexpr std::int32_t kSoundStateLoopA = 903;
 constexpr std::int32_t kSoundStateLoopB = 904;
 constexpr std::int32_t kStateSoundFadeMs = 1000;
-// A pending action: a readied grenade.
-constexpr std::int32_t kActionGrenadeReady = 13;
 
 CustomSceneManager* SceneManagerOf(const World* world)
 {

@@ -1,7 +1,7 @@
 // The weapon inventory of a character: which weapons are usable, which one
-// is in hand, selection by index, by cycling and by weapon id, the temporary
-// weapons, the swap with a weapon rack, clip refills, the trigger and the
-// recovery of the recoil pitch.
+// is in hand and shown, selection by index, by cycling and by weapon id, the
+// temporary weapons, the swap with a weapon rack, clip refills, the pick-up a
+// dying soldier leaves, the trigger and the recovery of the recoil pitch.
 
 #include <cmath>
 
@@ -9,8 +9,11 @@
 #include "records/Weapon.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
+#include "standin/FPArms.h"
+#include "standin/SpawnPoint.h"
 #include "standin/WeaponRack.h"
 #include "weapons/Weapon.h"
+#include "world/World.h"
 
 namespace {
 
@@ -248,6 +251,90 @@ void Character::RemoveAllWeapons()
     availableWeaponCount = 0;
     currentWeaponIndex = -1;
     RefreshWeaponAttachment();
+}
+
+// Shows the weapon in hand and hides the others; the weapon it shows waits
+// below the character until the attachment moves it into the hand.
+void Character::RefreshWeaponAttachment()
+{
+    Record("RefreshWeaponAttachment");
+    std::int32_t shown = currentWeaponIndex;
+    if (turretWeapon) {
+        const bool visible = (turretWeapon->m_flags & kFlagVisible) != 0;
+        if (!mountedOnTurret) {
+            if (visible)
+                turretWeapon->SetVisible(false);
+        } else {
+            shown = -1;
+            if (!visible) {
+                turretWeapon->SetHolder(this);
+                turretWeapon->SetVisible(true);
+            }
+        }
+    }
+    const bool player = IsPlayer();
+    for (std::int32_t k = 0; k < weaponCount && weapons; ++k) {
+        Weapon* weapon = weapons[k];
+        if (!weapon)
+            continue;
+        const bool visible = (weapon->m_flags & kFlagVisible) != 0;
+        if (k != shown && visible) {
+            weapon->SetVisible(false);
+        } else if (k == shown && !visible) {
+            weapon->SetHolder(this);
+            weapon->SetPosition(m_position - vector3df(0.0f, kWeaponDrawDrop, 0.0f));
+            weapon->SetVisible(true);
+        }
+        // Soldiers never run dry.
+        if (!player)
+            weapon->SetClipAmmo(weapon->GetClipCapacity());
+    }
+    if (fpArms)
+        fpArms->RefreshHeldWeapon();
+    if (player)
+        UpdateWeaponModelResidency();
+}
+
+void Character::DropWeaponPickup()
+{
+    // In a match only the local player's kills leave pick-ups.
+    if (IsInMultiplayerGame() && (!m_world || !lastAttacker || lastAttacker != m_world->m_mainCharacter))
+        return;
+    Weapon* weapon = GetCurrentWeapon();
+    if (weapon && !IsInMultiplayerGame() && weapon->GetWeaponDescriptor().oneHanded && weaponCount > 0 && weapons)
+        weapon = weapons[0];
+    const bool allowed = (m_spawner && m_spawner->m_allowsWeaponDrop) || (characterFlags & kCharacterDropsWeapon);
+    if (!allowed || !weapon)
+        return;
+    GameObject* pickup = Weapon::GetDropObject(weapon, GetTeam() != 0);
+    if (!pickup)
+        return;
+    vector3df right;
+    vector3df left;
+    const vector3df at = GetFootPositions(right, left) ? (right + left) * 0.5f : m_position;
+    pickup->SetPosition(at);
+    const RayCastResult floor = pickup->ProbeFloor(at, m_navNode);
+    const float below = at.Y - floor.hitPoint[1];
+    if (floor.distance < 0.0f || below <= 0.0f || below >= kPickupFloorReach)
+        return;
+    // The pick-up settles where it was placed: no snap to the ground while it
+    // comes to life.
+    const std::uint32_t keep = pickup->m_flags & kFlagKeepOnGround;
+    pickup->m_flags &= ~kFlagKeepOnGround;
+    pickup->Reset();
+    pickup->Update(0);
+    pickup->m_flags = (pickup->m_flags & ~kFlagKeepOnGround) | keep;
+}
+
+bool Character::IsAimingDownSights()
+{
+    const Weapon* weapon = GetCurrentWeapon();
+    return weapon && weapon->IsSightCameraActive();
+}
+
+zanith::scene::ISceneNode* Character::GetArmsCamera()
+{
+    return fpArms ? fpArms->GetCameraNode() : nullptr;
 }
 
 // ---- The trigger.

@@ -1,21 +1,29 @@
-// The hands of a character between actions: the sprint switch, the starts of
-// the melee and the weapon switch or cycle, the end of special actions, the
-// hand the weapon sits in, and the sounds that end a burst when the trigger
-// is let go.
+// The hands of a character between actions: the sprint switch, crouch and
+// slide, the cutscene mode, the starts of the melee, reload, grenade, weapon
+// switch or cycle, weapon pick-up and turret, leaving a turret, the end of
+// special actions, the hand the weapon sits in, and the sounds that end a
+// burst when the trigger is let go.
 
 #include "characters/Character.h"
+#include "hud/Hud.h"
 #include "level/CustomSceneManager.h"
+#include "level/SceneObject.h"
 #include "random/GameRandom.h"
 #include "records/Weapon.h"
+#include "shell/Application.h"
+#include "shell/Gameplay.h"
+#include "shell/TouchScreenAndroid.h"
 #include "standin/FPArms.h"
+#include "standin/MenuManager.h"
+#include "standin/Turret.h"
+#include "standin/WeaponRack.h"
 #include "sound/SoundManager.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
+#include "tymp_engine.h"
 
 namespace {
 
-constexpr std::int32_t kActionReload = 4;
-constexpr std::int32_t kActionMelee = 2;
 constexpr std::int32_t kSprintRampMs = 500;
 constexpr std::int32_t kRecoveryFull = 500;
 constexpr std::int32_t kBreathingFadeMs = 500;
@@ -23,6 +31,17 @@ constexpr std::int32_t kBreathingFadeMs = 500;
 bool IsLauncherWeapon(Weapon* weapon)
 {
     return weapon->IsLauncher() || weapon->IsLauncherAlt();
+}
+
+// A coordinate of the turret exit: toward zero onto the grid, then half a
+// cell away from the line through 0 (every value between -100 and 100 gives
+// -50).
+float TurretExitCoordinate(float value)
+{
+    const std::int32_t whole = static_cast<std::int32_t>(value);
+    const std::int32_t cell = whole / Character::kTurretExitGrid * Character::kTurretExitGrid;
+    const std::int32_t half = Character::kTurretExitGrid / 2;
+    return static_cast<float>(cell > 0 ? cell + half : cell - half);
 }
 
 } // namespace
@@ -59,6 +78,16 @@ void Character::EndFiringLoopSound(bool emptyClipGuard, std::int32_t soundParame
     m_world->PlayWorldSound(GetFiringTailSound(m_world->m_fireLoopKind), soundParameter);
     m_world->m_fireLoopKind = -1;
     m_world->m_fireLoopActive = false;
+}
+
+void Character::StopFireLoopSound()
+{
+    tymp::TympEngine* engine = tymp::TympEngine::GetTympEngine();
+    const std::int32_t count = GetSoundEmitterCount();
+    for (std::int32_t i = 0; i < count && engine; ++i)
+        if (sounds[i].IsValid() && engine->IsPlaying(sounds[i]))
+            engine->Stop(sounds[i], kFireLoopFadeSeconds);
+    fireLoopSoundActive = 0;
 }
 
 void Character::PlayTriggerReleaseSound()
@@ -208,4 +237,243 @@ void Character::LeaveMountedWeapon(std::int32_t time)
     mountedOnTurret = 0;
     RefreshWeaponAttachment();
     pendingAction = 0;
+}
+
+void Character::TurnTurretAround()
+{
+    if (auto* turret = dynamic_cast<Turret*>(turretWeapon))
+        turret->FlipBaseYaw();
+}
+
+bool Character::EnterTurret(GameObject* turret)
+{
+    Record("EnterTurret", ObjectName(turret));
+    const bool seatingAction = pendingAction >= 5 && pendingAction <= 8;
+    if (!turret || IsAimingDownSights() || (HasPendingAction() && !seatingAction))
+        return false;
+    mountedTurret = turret;
+    turret->SetUser(this);
+    turret->SetEnabled(this, false);
+    if (turretWeapon) {
+        turretWeapon->SetPosition(turret->m_position);
+        turretWeapon->SetRotation(turret->m_rotation);
+        // A turret other than the last one starts cold.
+        if (mountedTurret != previousMountedTurret) {
+            if (auto* gun = dynamic_cast<Turret*>(turretWeapon))
+                gun->m_heat = 0.0f;
+            previousMountedTurret = nullptr;
+        }
+        turretWeapon->FindRoom();
+        turretWeapon->PrepareRender();
+    }
+    if (IsPlayer()) {
+        ResetWeaponAnimation(-1, true);
+        if (Hud* hud = Gameplay::CurrentHud())
+            hud->EnterTurretMode();
+        turretExitPosition = vector3df(TurretExitCoordinate(m_position.X), m_position.Y + kTurretExitRise,
+                                       TurretExitCoordinate(m_position.Z));
+    } else {
+        SetPosition(turret->m_position - turret->GetForwardVector() * kTurretStandBack);
+        SetRotation(turret->m_rotation);
+        SnapToGround(false);
+    }
+    pendingAction = kActionEnterTurret;
+    return true;
+}
+
+bool Character::ExitTurret(GameObject* turret, bool restore, bool keepUser)
+{
+    Record("ExitTurret", ObjectName(turret) + (restore ? " hud" : "") + (keepUser ? " skip" : ""));
+    if (!mountedTurret)
+        return true;
+    if (IsPlayer()) {
+        if (restore) {
+            SetPosition(turretExitPosition);
+            RefreshNavNode(true);
+            SnapToGround(false);
+            if (fpArms)
+                fpArms->FollowOwner();
+        }
+        if (Hud* hud = Gameplay::CurrentHud())
+            hud->ExitTurretMode();
+        if (auto* gun = dynamic_cast<Turret*>(turretWeapon))
+            gun->ResetAim();
+    }
+    if (!keepUser) {
+        mountedTurret->SetUser(nullptr);
+        if (IsPlayer())
+            previousMountedTurret = mountedTurret;
+        mountedTurret = nullptr;
+    }
+    // The exit animation ends the seat (LeaveMountedWeapon).
+    pendingAction = kActionExitTurret;
+    return true;
+}
+
+// ---- Crouch, low obstacles and cutscenes.
+
+void Character::Crouch(bool silent)
+{
+    const Structs::Character* record = GetCharacterRecord();
+    if (!crouchAllowed || crouched || !record || !(record->GetCharacterFlags() & kCharacterCrouches))
+        return;
+    const bool aiming = IsAimingDownSights();
+    const bool wasSliding = sprintSlide != 0;
+    const bool slide = sprintInput > 0.0f && !m_moveBlocked && !aiming && IsStepAheadSafe(kSlideRoom);
+    if (slide)
+        sprintSlide = 1;
+    SetSprinting(false);
+    sprintRequested = sprintHeld = 0;
+    if (!slide && !wasSliding)
+        sprintRecovery = 0;
+    crouchChanged = 1;
+    crouched = 1;
+    if (!silent && !IsLivingAllyCharacter()) {
+        // Heard where the main character's ears are.
+        auto* main = m_world ? dynamic_cast<Character*>(m_world->m_mainCharacter) : nullptr;
+        if (main) {
+            const vector3df ears = main->GetEyePosition();
+            PlaySound(kSoundCrouch, 0, 0, 0, 1.0f, nullptr, nullptr, &ears);
+        } else {
+            PlayUISound(kSoundCrouch);
+        }
+    }
+    if (!IsPlayer())
+        return;
+    if (!slide)
+        PlaySound(kSoundCrouchPlayer, 0, 0, 0, 1.0f, nullptr, nullptr, nullptr);
+    if (aiming && IsLowObstacleAhead())
+        ResetWeaponAnimation(-1, true);
+}
+
+bool Character::IsLowObstacleAhead()
+{
+    if (m_attachParent)
+        return true;
+    if (!m_world)
+        return false;
+    const vector3df ahead = GetForwardVector() * kObstacleReach;
+    const float from[3] = {m_position.X, m_position.Y - kObstacleDrop, m_position.Z};
+    const float along[3] = {ahead.X, ahead.Y, ahead.Z};
+    const RayCastResult hit = m_world->CastRay(from, along, nullptr, -1, nullptr);
+    return hit.distance >= 0.0f && hit.kind != RayCastResult::kKindObject;
+}
+
+void Character::SetInCutscene(bool on)
+{
+    inCutscene = on ? 1 : 0;
+    if (!IsPlayer() || !fpArms)
+        return;
+    // The cutscene's far views need a longer camera range.
+    CustomSceneManager* scene = m_world ? m_world->m_sceneManager : nullptr;
+    if (zanith::scene::ICameraSceneNode* camera = scene ? scene->getActiveCamera() : nullptr) {
+        camera->setNearValue(kCutsceneNear);
+        camera->setFarValue(on ? kCutsceneFar : kPlayFar);
+    }
+    Application* app = Application::s_instance;
+    if (app && app->m_touchScreen)
+        app->m_touchScreen->ClearTouches();
+    MenuManager* menus = MenuManager::GetInstance();
+    if (Hud* hud = Gameplay::CurrentHud(); hud && menus)
+        menus->SetControllerEnabled(hud->menuIndex, 0, true);
+    // The arms are drawn with the first-person view only outside cutscenes.
+    if (SceneObject* arms = fpArms->m_sceneObject) {
+        const std::uint32_t data = arms->GetGameData();
+        arms->SetGameData(on ? data & ~kGameDataFirstPerson : data | kGameDataFirstPerson);
+    }
+    sprintTime = 0;
+    SoundManager* sounds = SoundManager::s_instance;
+    if (sounds && sounds->IsPlaying(kSoundSprintBreathing, 0)) {
+        StopSound(kSoundSprintBreathing, kCutsceneBreathingFadeMs);
+        SetSprinting(false);
+    }
+}
+
+// ---- Reload, grenades and weapon pick-ups.
+
+bool Character::StartReload()
+{
+    Weapon* weapon = GetCurrentWeapon();
+    if (HasPendingAction() || (weapon && weapon->GetWeaponDescriptor().reloadMode == kReloadModeNone))
+        return false;
+    if (weapon) {
+        SetWeaponHand(1);
+        const Structs::Weapon& record = weapon->GetWeaponDescriptor();
+        if (record.field46 == 0)
+            ResetWeaponAnimation(-1, true);
+        if (record.reloadMode == kReloadModeStep && weapon->GetReloadTimer() < 1)
+            weapon->SetReloadTimer(record.reloadStepTime);
+    }
+    if (!IsPlayer() && IsLivingAllyCharacter()) {
+        const vector3df eyes = GetEyePosition();
+        PlaySound(kSoundReloadBark, 0, 0, 0, 1.0f, nullptr, nullptr, &eyes);
+    }
+    pendingAction = kActionReload;
+    return true;
+}
+
+bool Character::StartGrenadeReady(std::int32_t type)
+{
+    ResetWeaponAnimation(-1, false);
+    pendingAction = kActionGrenadeReady;
+    grenadeToThrowType = type == -1 ? selectedGrenadeType : type;
+    if (grenadeToThrowType == kGrenadeTypeInstant) {
+        TakeGrenadeInHand();
+        StartGrenadeThrow(nullptr, -1);
+    }
+    return true;
+}
+
+bool Character::StartGrenadeRelease()
+{
+    pendingAction = kActionGrenadeRelease;
+    return true;
+}
+
+bool Character::StartGrenadeThrow(GameObject* object, std::int32_t type)
+{
+    if (pendingAction == kActionGrenadeThrow && heldObject)
+        return true;
+    ResetWeaponAnimation(-1, false);
+    bool frag = false;
+    bool flash = false;
+    if (object) {
+        TakeObjectInHand(object);
+        frag = object->m_metatype == GetGrenadeMetatype(0, true) || object->m_metatype == GetGrenadeMetatype(0, false);
+        flash = object->m_metatype == GetGrenadeMetatype(1, false);
+    } else {
+        grenadeToThrowType = type == -1 ? selectedGrenadeType : type;
+        TakeGrenadeInHand();
+        frag = grenadeToThrowType == 0;
+        flash = grenadeToThrowType == 1;
+    }
+    pendingAction = kActionGrenadeThrow;
+    heldObjectFromWorld = object ? 1 : 0;
+    if ((frag || flash) && IsLivingAllyCharacter()) {
+        const vector3df eyes = GetEyePosition();
+        PlaySound(frag ? kSoundFragBark : kSoundFlashBark, 0, 0, 0, 1.0f, nullptr, nullptr, &eyes);
+    }
+    return true;
+}
+
+bool Character::PickUpWeapon(std::int32_t weaponId)
+{
+    if (HasPendingAction() || mountedOnTurret)
+        return false;
+    requestedWeaponIndex = FindWeaponIndexById(weaponId);
+    // No weapon of that id in the inventory: nothing to pick up.
+    if (requestedWeaponIndex < 0)
+        return false;
+    if (requestedWeaponIndex != currentWeaponIndex && !IsWeaponUsable(requestedWeaponIndex)) {
+        PlaySound(kSoundPickUpWeapon, 0, 0, 0, 1.0f, nullptr, nullptr, nullptr);
+        ResetWeaponAnimation(-1, true);
+        pendingAction = kActionPickUpWeapon;
+        return true;
+    }
+    // A weapon already carried: only its rounds are taken.
+    Weapon* weapon = weapons[requestedWeaponIndex];
+    if (auto* rack = dynamic_cast<WeaponRack*>(m_user); rack && weapon)
+        AddReserveAmmo(weapon->GetAmmoType(), rack->ExchangeWeapon(weapon, weapon, 0, false));
+    requestedWeaponIndex = -1;
+    return false;
 }

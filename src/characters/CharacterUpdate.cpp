@@ -9,6 +9,7 @@
 
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
+#include "automat/SA_State.h"
 #include "characters/AnimatorTreeSelector.h"
 #include "level/SceneObject.h"
 #include "random/GameRandom.h"
@@ -23,6 +24,7 @@
 #include "hud/Hud.h"
 #include "sound/SoundManager.h"
 #include "tymp_engine.h"
+#include "standin/Turret.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -36,6 +38,9 @@ constexpr std::uint8_t kNetworkStanceSprint = 6;
 constexpr std::uint32_t kCharacterMoveLocks = 0x4 | 0x8 | 0x10;
 constexpr std::int32_t kAiModeFree = 0;
 constexpr std::int32_t kAiModeMoving = 5;
+// The automaton state type that waits for the weapon's own animation.
+constexpr std::int32_t kStateWeaponAnimation = 26;
+
 // The idle state's record type, and the two posture bits its choice reads.
 constexpr std::int32_t kStateTypeIdle = 21;
 constexpr std::uint32_t kCharacterPostureA = 0x100000;
@@ -183,6 +188,21 @@ void Character::Update(std::int32_t dt)
         health = std::min(health + static_cast<float>(healOverTimeRate) * 0.001f * static_cast<float>(dt),
                           static_cast<float>(maxHealthBase));
     }
+
+    // 8. While this character switches weapons its target knows it is aimed
+    // at by it.
+    aimedAtBy = nullptr;
+    if (IsSwitchingWeapon() && target && !target->aimedAtBy)
+        target->aimedAtBy = this;
+
+    // 9.
+    if (fireLoopSoundActive && !IsSwitchingWeapon())
+        StopFireLoopSound();
+
+    // 10. Reloads run on every carried weapon.
+    for (std::int32_t i = 0; i < weaponCount && weapons; ++i)
+        if (weapons[i])
+            weapons[i]->ReloadStep(dt);
 
     // 12. The crouch edge restarts the variety flags.
     crouchChanged = 0;
@@ -350,6 +370,10 @@ void Character::Update(std::int32_t dt)
     if (detectedObject && detectedObject->IsInactive())
         detectedObject = nullptr;
 
+    // 41.
+    if (player)
+        UpdatePlayerWeapon();
+
     // 42 to 44.
     if (player)
         UpdateSprintBookkeeping(dt);
@@ -357,13 +381,34 @@ void Character::Update(std::int32_t dt)
         meleeCooldown -= dt;
     hitThisFrame = 0;
 
+    // 45. Firing control: soldiers fire by their AI; otherwise a shot
+    // animation left playing outside a weapon-animation state returns to idle.
+    if (!(engaging && !m_automaton)) {
+        StateAutomat::State* state = GetCurrentState();
+        Weapon* weapon = GetCurrentWeapon();
+        if (!player && (fireWithoutTarget || (engaging && IsDirectionalBlendState(state))))
+            UpdateAiFiring(dt);
+        else if (state && state->m_record && state->m_record->type != kStateWeaponAnimation && weapon &&
+                 weapon->IsPlayingShootAnimation())
+            weapon->PlayIdleAnimation();
+    }
+
     // 46. The dead player turns toward its killer.
     if (player && !alive && killerKnown)
         FaceKiller(match);
 
+    // 47. The prop in the left hand belongs to the melee action only.
+    if (player && leftHandProp && (leftHandProp->m_flags & kFlagVisible) && pendingAction != kActionMelee)
+        ShowLeftHandProp(false);
+
     // 48.
     if (player && !triggerHeld)
         fireReadyFlag = 1;
+
+    // 49. The hip view of a weapon that asks for it.
+    if (player && alive && !IsAimingDownSights())
+        if (const Weapon* weapon = GetCurrentWeapon(); weapon && weapon->GetWeaponDescriptor().field46 != 0)
+            ApplyWeaponView(0, 0);
 
     // 50. Emitters whose sound has ended are let go.
     ReleaseFinishedEmitters();
@@ -384,6 +429,35 @@ void Character::Update(std::int32_t dt)
         moveRestartPending = moveOrderDone = 0;
         moveRestartTarget = vector3df();
     }
+}
+
+void Character::UpdatePlayerWeapon()
+{
+    Weapon* weapon = GetCurrentWeapon();
+    if (!weapon) {
+        // Nothing to carry but a turret weapon: the player mans it where it
+        // stands (once: a seated player is not seated again).
+        if (availableWeaponCount == 0 && turretWeapon && mountedTurret != turretWeapon) {
+            turretWeapon->SetPosition(m_position);
+            turretWeapon->SetRotation(m_rotation);
+            EnterTurret(turretWeapon);
+        }
+        return;
+    }
+    if (!IsSwitchingWeapon())
+        weapon->ResetShotCounter();
+    // Leaving the sights gives the weapon back to the right hand.
+    if (weaponHand == 0 && Hud::s_aimFlags[kHudAimPrevious] && !Hud::s_aimFlags[kHudAimNow]) {
+        weapon->AttachToHolderNode("HandGunHold");
+        weaponHand = 1;
+    }
+    if (!mountedOnTurret || !turretWeapon)
+        return;
+    if (m_attachParent && turretWeapon->m_attachParent != m_attachParent)
+        turretWeapon->AttachToObject(m_attachParent, m_record ? m_record->seatNodeName : nullptr);
+    if (pendingAction != kActionEnterTurret)
+        if (auto* turret = dynamic_cast<Turret*>(turretWeapon))
+            m_rotation.Y = turret->GetWorldYaw();
 }
 
 void Character::UpdateIdleStateAnimation()

@@ -45,6 +45,9 @@ public:
     void StartSprintPose() { CallLog::Record("FPArms::StartSprintPose"); }
     void EndSprintPose() { CallLog::Record("FPArms::EndSprintPose"); }
     void StartWeaponSwitch(std::int32_t slot) { CallLog::Record("FPArms::StartWeaponSwitch " + std::to_string(slot)); }
+    // The weapon they hold taken again after the owner's weapon changed
+    // (recorded).
+    void RefreshHeldWeapon() { CallLog::Record("FPArms::RefreshHeldWeapon"); }
 
     float m_viewPitch = 0.0f;
     // Level scripts hide the arms and lock the view: the lock stores the

@@ -44,4 +44,6 @@ public:
     std::int32_t m_conditionValueB = -1;
     // Its characters' weapons get deeper pools.
     bool m_extraProjectiles = false;
+    // Its record lets its soldiers drop their weapon's pick-up.
+    bool m_allowsWeaponDrop = false;
 };

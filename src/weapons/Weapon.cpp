@@ -889,3 +889,22 @@ void Weapon::UpdateAttachmentRooms() {}
 void Weapon::FindAttachmentRooms() {}
 
 void Weapon::UpdateAttachmentTransforms(std::int32_t dtMs) {}
+
+// ---- Racks and pick-ups.
+
+GameObject* Weapon::GetDropObject(Weapon* weapon, bool second)
+{
+    if (!weapon || !weapon->m_world)
+        return nullptr;
+    const std::int32_t metatype =
+        second ? weapon->m_descriptor.pooledMetatypeB : weapon->m_descriptor.pooledMetatypeA;
+    if (metatype == -1)
+        return nullptr;
+    World* world = weapon->m_world;
+    if (world->CountFreeObjects(metatype) > 0)
+        return world->GetFreeObjectOfMetatype(metatype);
+    GameObject* oldest = world->GetOldestObjectOfMetatype(metatype, false);
+    if (oldest)
+        oldest->Deactivate(0);
+    return oldest;
+}

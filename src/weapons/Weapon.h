@@ -171,7 +171,10 @@ public:
     void SetAttachmentLod(WeaponAttachment* attachment, std::int32_t level) {}
 
     // ---- Racks and pick-ups.
-    static GameObject* GetDropObject(Weapon* weapon, bool second) { return nullptr; }
+    // The pooled pick-up object of the weapon (its record's second pick-up
+    // with second): a free one, else the one activated longest ago, which
+    // is deactivated first; null for none. The caller places and resets it.
+    static GameObject* GetDropObject(Weapon* weapon, bool second);
 
     // ---- Multiplayer settings and synchronised features. The grip and
     // the hidden flash answer from the private copy until the synchronised

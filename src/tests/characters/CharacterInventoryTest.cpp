@@ -262,7 +262,8 @@ TEST_F(Inventory, RackWeaponIsAddedOrReplacesTheOneInHand)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Character* c = Arm(k.guns);
+        // The player's: a soldier's clips are refilled by every refresh.
+        Character* c = Arm(k.guns, {}, true);
         for (std::size_t i = 0; i < k.available.size(); ++i)
             c->SetWeaponAvailable(static_cast<std::int32_t>(i), k.available[i]);
         c->maxReserveAmmo[0] = c->maxReserveAmmo[4] = 100;

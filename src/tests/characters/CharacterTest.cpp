@@ -726,10 +726,7 @@ TEST(CharacterAccessors, OperationsNotBuiltYetAnswerNeutralValues)
     EXPECT_EQ(c->GetNextAvailableWeapon(), nullptr);
     EXPECT_EQ(c->FindWeaponIndexById(3), -1);
     EXPECT_EQ(c->FindNearestEnemy(true), nullptr);
-    EXPECT_FALSE(c->StartReload());
-    EXPECT_FALSE(c->StartGrenadeThrow(nullptr, -1));
     EXPECT_FALSE(c->StartWeaponCycle(true));
-    EXPECT_FALSE(c->PickUpWeapon(7));
     EXPECT_FALSE(c->WillShotHit(other.get()));
     EXPECT_EQ(c->GetShotDamage(other.get()), 0.0f);
     EXPECT_EQ(c->LaunchGrenade(1303), nullptr);

@@ -66,8 +66,6 @@ TEST_F(PlayerActions, PlayerOperationsJournal)
         Calls expected;
     };
     const std::vector<Case> cases = {
-        {261, 0, {"Character::EnterTurret Player Self"}},
-        {262, 0, {"Character::ExitTurret Player Self hud", "Hud::FadeOutControlByName ExitTurret"}},
         {110, 0, {"Character::ClearTurret Player"}},
         {263, 0, {"Character::ResetWeaponAnimation Player 0 force"}},
         {296, 42, {"Character::TakeWeapon Player 42 from (null)"}},
@@ -90,6 +88,23 @@ TEST_F(PlayerActions, PlayerOperationsJournal)
         calls.insert(calls.end(), hud.begin(), hud.end());
         EXPECT_EQ(calls, c.expected) << c.action;
     }
+}
+
+// The object seats the player on it, and the exit leaves it with the HUD's
+// exit control faded out.
+TEST_F(PlayerActions, TheTurretActionsSeatAndUnseatThePlayer)
+{
+    Run(261);
+    EXPECT_EQ(player->mountedTurret, self);
+    EXPECT_EQ(self->m_user, player);
+    EXPECT_EQ(player->pendingAction, Character::kActionEnterTurret);
+    player->pendingAction = 0;
+    CallLog::Clear();
+    Run(262);
+    EXPECT_EQ(player->mountedTurret, nullptr);
+    EXPECT_EQ(self->m_user, nullptr);
+    EXPECT_EQ(player->pendingAction, Character::kActionExitTurret);
+    EXPECT_EQ(LoggedCalls("Hud::FadeOutControlByName"), Calls{"Hud::FadeOutControlByName ExitTurret"});
 }
 
 // Without a player nothing happens; the smooth follow logs that.
