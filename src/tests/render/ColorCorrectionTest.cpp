@@ -12,6 +12,7 @@
 #include "shell/Application.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
+#include "support/LogFilterScope.h"
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/video/material/CGlobalMaterialParameterManager.h"
 
@@ -85,6 +86,9 @@ protected:
         std::snprintf(ColorCorrection::colorCorrectionBuffer, sizeof ColorCorrection::colorCorrectionBuffer, "%s",
                       text.c_str());
     }
+    // The application's start-up loads the log filters: they are put back
+    // as they were when the test ends.
+    gametest::LogFilterScope m_filters{false};
 };
 
 TEST_F(ColorCorrectionTest, ThePresetFollowsTheModelTableInOrder)
