@@ -284,6 +284,11 @@ public:
     // the list is left empty (capacity kept) and the batch flushed once.
     template <class Entry>
     void DrawRenderList(std::uint32_t pass, std::vector<Entry>& list);
+    // The engine's frame (the game's own order of passes is not built yet):
+    // after the engine's lists, the opaque then the transparent queues of
+    // the layers registration fills are drawn, and the shadow, outline and
+    // spare queues emptied, so that no queue outlives its frame.
+    void drawRegisteredListsA(zanith::video::IVideoDriver* driver, bool clear) override;
     // The engine lists the game frame never draws (passes 5 to 8: the
     // engine's automatic registration sends some opaque materials to pass
     // 5): emptied at the end of each frame so that they cannot grow.

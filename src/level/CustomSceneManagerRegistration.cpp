@@ -112,6 +112,9 @@ bool CustomSceneManager::registerNodeForRendering(ISceneNode* node, std::uint32_
 {
     if (!node)
         return false;
+    // A batch compilation draws what registers through the engine's lists.
+    if (isCompiling())
+        return CSceneManager::registerNodeForRendering(node, context, material, renderData, pass, position, layer);
     const std::uint32_t flags = GameDataFlags(node);
     const std::int32_t gameLayer = GameLayerOf(flags);
     if (flags & kFlagSky)
@@ -198,6 +201,21 @@ void CustomSceneManager::DrawPass9Queue(std::uint32_t layer)
     PassQueue<TransparentRenderEntry>& queue = layer < k_gameLayerCount ? m_pass9Queues[layer] : none;
     std::sort(queue.begin(), queue.end(), LessTransparentRenderEntry);
     DrawRenderList(zanith::scene::ERP_TRANSPARENT, queue);
+}
+
+void CustomSceneManager::drawRegisteredListsA(zanith::video::IVideoDriver* driver, bool clear)
+{
+    CSceneManager::drawRegisteredListsA(driver, clear);
+    for (std::uint32_t layer = 0; layer < k_gameLayerCount; ++layer) {
+        if (layer == k_shadowLayer || layer == k_outlineLayer)
+            ClearPass4Queue(layer);
+        else if (HasPass4Entries(layer))
+            DrawPass4Queue(layer);
+    }
+    for (std::uint32_t layer = 0; layer < k_gameLayerCount; ++layer)
+        if (HasPass9Entries(layer))
+            DrawPass9Queue(layer);
+    setCurrentRenderPass(zanith::scene::ERP_NONE);
 }
 
 void CustomSceneManager::ClearUndrawnEngineLists()

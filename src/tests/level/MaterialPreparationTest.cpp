@@ -273,6 +273,37 @@ TEST_F(MaterialPreparationTest, OutlineArmoryAndWaterParameters)
     EXPECT_EQ(untouched, vector4df(0, 0, 0, 0));
 }
 
+// Reserved samplers get the water's high normal map and the level's
+// environment texture; texture sequences play at the world's game time.
+TEST_F(MaterialPreparationTest, ReservedSamplersAndTextureSequences)
+{
+    MaterialPtr material = materials.Make("m", 1, false, 1, {"waterSampler", "cubeSampler", "rainSampler"});
+    const char* textures[] = {"reserved_generatedWaterNormals_tga", "reserved_level_cube_tga", "rain_sequence_01"};
+    for (std::uint16_t id = 0; id < 3; ++id)
+        material->setParameter(id, 0, boost::intrusive_ptr<zanith::video::ITexture>(
+                                          new materialtest::CountedTexture(textures[id])));
+    AttachCustomMaterialUserData(*material);
+    ASSERT_TRUE(Data(material).HasReservedTextures());
+    World world;
+    world.m_time = 1234;
+    scene.m_world = &world;
+    scene.m_environmentTexture = new materialtest::CountedTexture("level cube");
+    scene.EnsureWaterManager();
+    ASSERT_NE(scene.GetWaterManager(), nullptr);
+    CallLog::Clear();
+
+    scene.PrepareMaterial(material, nullptr);
+    zanith::video::ITexture* water = nullptr;
+    zanith::video::ITexture* cube = nullptr;
+    ASSERT_TRUE(material->getParameter(0, 0, water));
+    ASSERT_TRUE(material->getParameter(1, 0, cube));
+    EXPECT_EQ(water, scene.GetWaterManager()->GetHighNormalMap().get());
+    EXPECT_EQ(cube, scene.m_environmentTexture.get());
+    EXPECT_EQ(CallLog::Calls().back(), "TextureSequence::Apply 2 1234");
+    scene.DestroyWaterManager();
+    scene.m_environmentTexture = nullptr;
+}
+
 // The shadow parameters outside the shadow pass: the texture matrix, the
 // normalised negated shadow direction, shade, depth range and eye; during
 // the shadow pass they stay as they are.

@@ -13,9 +13,11 @@
 #include "level/RenderMaterials.h"
 #include "level/RenderQueues.h"
 #include "level/SceneObject.h"
+#include "render/CustomMaterialUserData.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/CallLog.h"
+#include "standin/IrradianceSimulator.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitMeshes.h"
@@ -557,6 +559,59 @@ TEST_F(RenderQueuesTest, DrawRenderListHighlightsAndSkips)
             << "pass " << pass;
     }
     scene.m_batchNode = nullptr;
+}
+
+// Before each draw the materials are prepared: the batch node's buffer
+// material without owner (in the transparent pass the part is a segment,
+// drawn by its buffer), a mesh node's buffer materials with the node.
+TEST_F(RenderQueuesTest, DrawRenderListPreparesMaterialsBeforeEachDraw)
+{
+    level.driver->programmable = true;
+    scene.m_irradianceSimulator = new IrradianceSimulator(&scene);
+    boost::intrusive_ptr<ManualBatchSceneNode> batch(new ManualBatchSceneNode());
+    boost::intrusive_ptr<zanith::scene::CMesh> buffers(new zanith::scene::CMesh());
+    for (const char* name : {"b0", "b1", "b2"}) {
+        const MaterialPtr material = Material(name);
+        AttachCustomMaterialUserData(*material);
+        buffers->addMeshBuffer(gametest::KitMeshBuffer(level.driver.get(), {}), material, nullptr);
+    }
+    batch->GetBatchMesh()->buffers = buffers;
+    batch->GetBatchMesh()->segmentBuffers[7] = 2;
+    scene.m_batchNode = batch;
+    const auto mesh = Node("mesh");
+    const MaterialPtr own = Material("own");
+    AttachCustomMaterialUserData(*own);
+    mesh->mesh->setMaterial(0, own, nullptr);
+
+    std::vector<SMaterialEntry> opaque = {Entry(batch.get(), nullptr, 1, 0, 1), Entry(mesh.get(), own.get(), 1)};
+    scene.DrawRenderList(zanith::scene::ERP_SOLID, opaque);
+    std::vector<SMaterialEntry> transparent = {Entry(batch.get(), nullptr, 1, 0, 7)};
+    scene.DrawRenderList(zanith::scene::ERP_TRANSPARENT, transparent);
+    EXPECT_EQ(CallLog::Calls(), (Names{"IrradianceSimulator::ApplyToMaterial b1 0 0 0 heat 0 mode 1",
+                                       "ManualBatchSceneNode::render 1",
+                                       "IrradianceSimulator::ApplyToMaterial own 0 0 0 heat 0 mode 0", "draw mesh 1",
+                                       "IrradianceSimulator::ApplyToMaterial b2 0 0 0 heat 0 mode 1",
+                                       "ManualBatchSceneNode::render 7"}));
+    scene.m_batchNode = nullptr;
+}
+
+// The engine's frame draws the queues after its own lists (opaque, then
+// transparent) and empties the shadow and outline queues without drawing.
+TEST_F(RenderQueuesTest, TheEngineFrameDrawsAndEmptiesTheQueues)
+{
+    const MaterialPtr blending = Material("blending", 1, true);
+    const auto overlay = Node("overlay", 0x10 | 0x20000);
+    const auto distortion = Node("distortion", 0x20);
+    const auto plain = Node("plain");
+    ASSERT_TRUE(Register(distortion.get(), blending.get(), 9));
+    ASSERT_TRUE(Register(overlay.get(), nullptr, 4));
+    ASSERT_TRUE(Register(plain.get(), nullptr, 4));
+    scene.m_pass4Queues[CustomSceneManager::k_shadowLayer].push_back(scene.m_pass4Queues[0].front());
+
+    scene.drawRegisteredListsA(level.driver.get(), true);
+    EXPECT_EQ(CallLog::Calls(), (Names{"draw plain 1", "draw overlay 1", "draw distortion 1"}));
+    EXPECT_EQ(Where(), "");
+    EXPECT_EQ(scene.getCurrentRenderPass(), static_cast<std::uint32_t>(zanith::scene::ERP_NONE));
 }
 
 TEST_F(RenderQueuesTest, QueueOperations)

@@ -8,6 +8,7 @@
 #include "level/RenderMaterials.h"
 #include "level/RenderSortContext.h"
 #include "shell/Application.h"
+#include "standin/ManualBatchSceneNode.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LevelSceneFixture.h"
 #include "zanith/scene/CCameraSceneNode.h"
@@ -123,6 +124,40 @@ TEST_F(RenderSortContextTest, SameStatesAreDrawnTogetherWhereNothingBetweenOverl
         RenderSortContext context(&scene);
         EXPECT_EQ(Names(context.Build(c.list)), c.expected);
     }
+}
+
+// Entries of the level batch node are placed by their segment's box, not
+// by the node's own.
+TEST_F(RenderSortContextTest, BatchSegmentsArePlacedByTheirBoxes)
+{
+    boost::intrusive_ptr<ManualBatchSceneNode> batch(new ManualBatchSceneNode());
+    scene.m_batchNode = batch;
+    const zanith::core::aabbox3df atX(70, -10, 390, 90, 10, 410);
+    const zanith::core::aabbox3df apart(-110, -10, 390, -90, 10, 410);
+    batch->GetBatchMesh()->segments[1].box = &atX;
+    batch->GetBatchMesh()->segments[2].box = &apart;
+    TransparentRenderEntry overX;
+    overX.node = batch.get();
+    overX.renderData = 1;
+    overX.material = m1.get();
+    overX.distance = 400.0f * 400.0f;
+    TransparentRenderEntry away = overX;
+    away.renderData = 2;
+    const std::vector<TransparentRenderEntry> list = {At("a", {-100, 0, 500}, 10, m1.get()),
+                                                      At("x", {100, 0, 500}, 10, m2.get()), overX, away};
+    RenderSortContext context(&scene);
+    std::vector<std::uint32_t> parts;
+    for (const TransparentRenderEntry& entry : context.Build(list))
+        parts.push_back(entry.node == batch.get() ? entry.renderData : 0);
+    // a, then x (segment 1 overlaps it and stops the sweep), then both segments.
+    EXPECT_EQ(parts, (std::vector<std::uint32_t>{0, 0, 1, 2}));
+    const std::vector<TransparentRenderEntry> apartFirst = {list[0], list[1], away, overX};
+    parts.clear();
+    for (const TransparentRenderEntry& entry : context.Build(apartFirst))
+        parts.push_back(entry.node == batch.get() ? entry.renderData : 0);
+    // Segment 2 does not overlap x and is pulled before it; segment 1 waits.
+    EXPECT_EQ(parts, (std::vector<std::uint32_t>{0, 2, 0, 1}));
+    scene.m_batchNode = nullptr;
 }
 
 // Small far entries are left out; an entry at or in front of the near
