@@ -248,6 +248,26 @@ public:
     // ---- Level steps built with the batching and lighting (their calls are
     // recorded until then).
     void SetIrradianceData(std::int32_t resource);
+    void CompileBatches(PhysicsEnvironmentMesh* collisionMesh, std::int32_t flags);
+    void ReleaseRooms();
+    void ClearLevelFlags();
+    void DeleteLevelSupport();
+    NodePtr CreateEffectNode(const char* kind);
+    zanith::scene::ISceneNode* getSceneNodeFromName(const char* name, zanith::scene::ISceneNode* start);
+    using CSceneManager::getSceneNodeFromName;
+    // The light simulation: a light at the node for this frame (kind 1
+    // another character's, 2 an ally's, 3 the player's), its colour, the
+    // light switch's values, the frame start and the light-probe samples.
+    void AddLight(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour, std::int32_t kind);
+    void SetLightColour(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour);
+    void SetLightSimulation(std::int32_t first, std::int32_t second, float level);
+    void StartIrradianceFrame();
+    void SampleLightProbe(const zanith::core::vector3df& point, const zanith::core::vector3df& direction,
+                          float out[3]) const;
+    void SampleAmbientLightProbe(const zanith::core::vector3df& point, float out[3]) const;
+    // The active camera's ray through a screen point; false without one.
+    virtual bool GetRayFromScreen(float x, float y, zanith::core::vector3df& start, zanith::core::vector3df& end);
+
     // ---- Draw-time material preparation: the per-draw shader parameters of
     // a material just before it draws (light-probe lighting or the infra
     // heat, texture sequences, water normals, outline colour, the armory's
@@ -289,34 +309,16 @@ public:
     // the layers registration fills are drawn, and the shadow, outline and
     // spare queues emptied, so that no queue outlives its frame.
     void drawRegisteredListsA(zanith::video::IVideoDriver* driver, bool clear) override;
-    // The engine lists the game frame never draws (passes 5 to 8: the
-    // engine's automatic registration sends some opaque materials to pass
-    // 5): emptied at the end of each frame so that they cannot grow.
+    // Empties the engine lists of passes 5 to 8, which the game's own order
+    // of passes never draws (the engine's automatic registration sends some
+    // opaque materials to pass 5): that frame calls it at its end so that
+    // they cannot grow. The engine's frame draws and empties them itself.
     void ClearUndrawnEngineLists();
     // The game-data flag word of a node; 0 for a node the game did not set up.
     static std::uint32_t GameDataFlags(const zanith::scene::ISceneNode* node);
 
     std::array<PassQueue<SolidRenderEntry>, k_gameLayerCount> m_pass4Queues;
     std::array<PassQueue<TransparentRenderEntry>, k_gameLayerCount> m_pass9Queues;
-    void CompileBatches(PhysicsEnvironmentMesh* collisionMesh, std::int32_t flags);
-    void ReleaseRooms();
-    void ClearLevelFlags();
-    void DeleteLevelSupport();
-    NodePtr CreateEffectNode(const char* kind);
-    zanith::scene::ISceneNode* getSceneNodeFromName(const char* name, zanith::scene::ISceneNode* start);
-    using CSceneManager::getSceneNodeFromName;
-    // The light simulation: a light at the node for this frame (kind 1
-    // another character's, 2 an ally's, 3 the player's), its colour, the
-    // light switch's values, the frame start and the light-probe samples.
-    void AddLight(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour, std::int32_t kind);
-    void SetLightColour(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour);
-    void SetLightSimulation(std::int32_t first, std::int32_t second, float level);
-    void StartIrradianceFrame();
-    void SampleLightProbe(const zanith::core::vector3df& point, const zanith::core::vector3df& direction,
-                          float out[3]) const;
-    void SampleAmbientLightProbe(const zanith::core::vector3df& point, float out[3]) const;
-    // The active camera's ray through a screen point; false without one.
-    virtual bool GetRayFromScreen(float x, float y, zanith::core::vector3df& start, zanith::core::vector3df& end);
 
     // ---- Fields (the character writes the camera anchor ones directly).
     World* m_world = nullptr;
