@@ -20,6 +20,7 @@
 #include "standin/FPArms.h"
 #include "standin/IrradianceSimulator.h"
 #include "standin/PostEffects.h"
+#include "support/LevelKitCombat.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LevelSceneFixture.h"
 #include "weapons/Weapon.h"
@@ -38,14 +39,8 @@ using zanith::video::CMaterial;
 using MaterialPtr = boost::intrusive_ptr<CMaterial>;
 using Names = std::vector<std::string>;
 
-std::vector<std::string> Applied()
-{
-    std::vector<std::string> calls;
-    for (const std::string& call : CallLog::Calls())
-        if (call.rfind("IrradianceSimulator::", 0) == 0)
-            calls.push_back(call);
-    return calls;
-}
+// What the light-probe simulator was asked, in order.
+std::vector<std::string> Applied() { return gametest::LoggedCalls("IrradianceSimulator::"); }
 
 class MaterialPreparationTest : public ::testing::Test
 {

@@ -113,7 +113,8 @@ protected:
 
     // Where registrations went: each non-empty game queue and engine list
     // with its entry count.
-    std::string Where()
+    std::string Where() { return Where(scene); }
+    static std::string Where(const CustomSceneManager& s)
     {
         std::string out;
         const auto add = [&out](const std::string& name, std::size_t n) {
@@ -121,12 +122,12 @@ protected:
                 out += (out.empty() ? "" : " ") + name + "x" + std::to_string(n);
         };
         for (std::uint32_t l = 0; l < CustomSceneManager::k_gameLayerCount; ++l) {
-            add("p4[" + std::to_string(l) + "]", scene.m_pass4Queues[l].size());
-            add("p9[" + std::to_string(l) + "]", scene.m_pass9Queues[l].size());
+            add("p4[" + std::to_string(l) + "]", s.m_pass4Queues[l].size());
+            add("p9[" + std::to_string(l) + "]", s.m_pass9Queues[l].size());
         }
-        add("solid", scene.getMaterialList(zanith::scene::ERP_SOLID).size());
-        add("transparent", scene.getMaterialList(zanith::scene::ERP_TRANSPARENT).size());
-        add("sky", scene.getNodeList(zanith::scene::ERP_SKY_BOX).size());
+        add("solid", s.getMaterialList(zanith::scene::ERP_SOLID).size());
+        add("transparent", s.getMaterialList(zanith::scene::ERP_TRANSPARENT).size());
+        add("sky", s.getNodeList(zanith::scene::ERP_SKY_BOX).size());
         return out;
     }
 
@@ -156,8 +157,8 @@ TEST_F(RenderQueuesTest, RegistrationRoutesByGameDataFlags)
         {0x10, 3, 2, "p9[0]x1"},
         {0x10, 3, 1, "p4[0]x1"},
         {0x10, 3, 0, "p4[0]x1"},
-        {0x800, 4, 1, "sky"},
-        {0x810, 4, 1, "sky"},
+        {0x800, 4, 1, "skyx1"},
+        {0x810, 4, 1, "skyx1"},
         {0, 4, 1, "solidx1"},
         {0, 3, 2, "transparentx1"},
         {0x10, 7, 1, ""},
@@ -172,22 +173,9 @@ TEST_F(RenderQueuesTest, RegistrationRoutesByGameDataFlags)
         CMaterial* material = c.material == 0 ? nullptr : c.material == 1 ? opaque.get() : blending.get();
         EXPECT_TRUE(s.registerNodeForRendering(node.get(), 0, material, 1, c.pass, nullptr,
                                                zanith::scene::INodeRegisterer::NodeRenderingLayer));
-        std::string where;
-        for (std::uint32_t l = 0; l < CustomSceneManager::k_gameLayerCount; ++l) {
-            if (!s.m_pass4Queues[l].empty())
-                where += "p4[" + std::to_string(l) + "]x" + std::to_string(s.m_pass4Queues[l].size());
-            if (!s.m_pass9Queues[l].empty())
-                where += "p9[" + std::to_string(l) + "]x" + std::to_string(s.m_pass9Queues[l].size());
-        }
-        if (!s.getMaterialList(zanith::scene::ERP_SOLID).empty())
-            where += "solidx" + std::to_string(s.getMaterialList(zanith::scene::ERP_SOLID).size());
-        if (!s.getMaterialList(zanith::scene::ERP_TRANSPARENT).empty())
-            where += "transparentx" + std::to_string(s.getMaterialList(zanith::scene::ERP_TRANSPARENT).size());
-        if (!s.getNodeList(zanith::scene::ERP_SKY_BOX).empty())
-            where += "sky";
         if (c.pass == 7)
             EXPECT_EQ(s.getNodeList(zanith::scene::ERP_ORDERED).size(), 1u);
-        EXPECT_EQ(where, c.where);
+        EXPECT_EQ(Where(s), c.where);
     }
 
     // Engine nodes and nodes of other subsystems carry no game user data.
