@@ -9,6 +9,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "level/GlobalParameterHandle.h"
+#include "level/RenderQueues.h"
 #include "standin/IrradianceSimulator.h"
 #include "zanith/collada/animation/ISceneNodeAnimator.h"
 #include "zanith/core/CMatrix4.h"
@@ -247,10 +248,6 @@ public:
     // ---- Level steps built with the batching and lighting (their calls are
     // recorded until then).
     void SetIrradianceData(std::int32_t resource);
-    // The material's level lighting for the node (none: a material being
-    // created); recorded with the material's name and the node's.
-    void PrepareMaterial(const boost::intrusive_ptr<zanith::video::CMaterial>& material,
-                         zanith::scene::ISceneNode* owner);
     void CompileBatches(PhysicsEnvironmentMesh* collisionMesh, std::int32_t flags);
     void ReleaseRooms();
     void ClearLevelFlags();
@@ -270,6 +267,58 @@ public:
     void SampleAmbientLightProbe(const zanith::core::vector3df& point, float out[3]) const;
     // The active camera's ray through a screen point; false without one.
     virtual bool GetRayFromScreen(float x, float y, zanith::core::vector3df& start, zanith::core::vector3df& end);
+
+    // ---- Draw-time material preparation: the per-draw shader parameters of
+    // a material just before it draws (light-probe lighting or the infra
+    // heat, texture sequences, water normals, outline colour, the armory's
+    // light, reserved textures, shadow-map parameters), for the node that
+    // owns it (null for the batch node's buffers); only with a programmable
+    // pipeline and the material's game user data.
+    void PrepareMaterial(const boost::intrusive_ptr<zanith::video::CMaterial>& material,
+                         zanith::scene::ISceneNode* owner);
+    // Every material the node draws with: a mesh kind's buffer materials
+    // (owner the node), an emitter's materials (no owner).
+    void PrepareNodeMaterials(zanith::scene::ISceneNode* node);
+
+    // ---- Render queues: nine game layers of pass 4 (opaque) and nine of
+    // pass 9 (transparent), filled by the registration override from the
+    // node's game-data flags; everything else goes to the engine's lists.
+    static constexpr std::uint32_t k_gameLayerCount = 9;
+    static constexpr std::uint32_t k_shadowLayer = 6;
+    static constexpr std::uint32_t k_outlineLayer = 7;
+    bool registerNodeForRendering(zanith::scene::ISceneNode* node, std::uint32_t context,
+                                  zanith::video::CMaterial* material, std::uint32_t renderData, std::uint32_t pass,
+                                  const zanith::core::vector3df* position, std::int32_t layer) override;
+    // Layers at or past k_gameLayerCount have no queue: no entries, nothing
+    // drawn (the driver batch is still flushed).
+    bool HasPass4Entries(std::uint32_t layer) const;
+    bool HasPass9Entries(std::uint32_t layer) const;
+    void ClearPass4Queue(std::uint32_t layer);
+    void ClearPass9Queue(std::uint32_t layer);
+    void DrawPass4Queue(std::uint32_t layer);
+    void DrawPass9Queue(std::uint32_t layer);
+    // Draws the list in its order for the pass (node, solid or transparent
+    // entries; engine lists and game queues alike): the drawing cursor, the
+    // driver's batching switched on for runs of entries of one render state,
+    // each node's materials prepared before it draws, the highlight re-draws;
+    // the list is left empty (capacity kept) and the batch flushed once.
+    template <class Entry>
+    void DrawRenderList(std::uint32_t pass, std::vector<Entry>& list);
+    // The engine's frame (the game's own order of passes is not built yet):
+    // after the engine's lists, the opaque then the transparent queues of
+    // the layers registration fills are drawn, and the shadow, outline and
+    // spare queues emptied, so that no queue outlives its frame.
+    void drawRegisteredListsA(zanith::video::IVideoDriver* driver, bool clear) override;
+    // Empties the engine lists of passes 5 to 8, which the game's own order
+    // of passes never draws (the engine's automatic registration sends some
+    // opaque materials to pass 5): that frame calls it at its end so that
+    // they cannot grow. The engine's frame draws and empties them itself.
+    void ClearUndrawnEngineLists();
+    // The game-data flag word of a node; 0 for a node the game did not set up.
+    static std::uint32_t GameDataFlags(const zanith::scene::ISceneNode* node);
+
+    std::array<PassQueue<SolidRenderEntry>, k_gameLayerCount> m_pass4Queues;
+    std::array<PassQueue<TransparentRenderEntry>, k_gameLayerCount> m_pass9Queues;
 
     // ---- Fields (the character writes the camera anchor ones directly).
     World* m_world = nullptr;

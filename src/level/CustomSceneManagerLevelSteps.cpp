@@ -31,14 +31,6 @@ void CustomSceneManager::SetIrradianceData(std::int32_t resource)
     Record("SetIrradianceData " + std::to_string(resource));
 }
 
-void CustomSceneManager::PrepareMaterial(const boost::intrusive_ptr<zanith::video::CMaterial>& material,
-                                         zanith::scene::ISceneNode* owner)
-{
-    const char* name = material ? material->getName().c_str() : nullptr;
-    Record(std::string("PrepareMaterial ") + (name ? name : "(null)") + " " +
-           (owner && owner->getName() ? owner->getName() : "(null)"));
-}
-
 void CustomSceneManager::CompileBatches(PhysicsEnvironmentMesh* /*collisionMesh*/, std::int32_t flags)
 {
     Record("CompileBatches " + std::to_string(flags));

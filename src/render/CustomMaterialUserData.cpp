@@ -79,6 +79,7 @@ CustomMaterialUserData::CustomMaterialUserData(const CMaterial* material)
     if (!material)
         return;
     m_initialTechnique = material->getBaseTechnique();
+    m_writtenProbeIndex = m_initialTechnique;
     if (!material->getMaterialRenderer())
         return;
     ResolveIds(*material);

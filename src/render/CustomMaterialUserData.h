@@ -110,6 +110,21 @@ public:
     // nothing, for any other offset.
     bool SetNodeAt(std::uint32_t byteOffset, zanith::scene::ISceneNode* node);
 
+    // The material's light probe (kNoProbe: none) and its second probe byte.
+    static constexpr std::uint8_t kNoProbe = 0xFF;
+    std::uint8_t GetProbeIndex() const { return m_probeIndex; }
+    std::uint8_t GetSecondProbeByte() const { return m_secondProbeByte; }
+    void SetProbeBytes(std::uint8_t index, std::uint8_t second)
+    {
+        m_probeIndex = index;
+        m_secondProbeByte = second;
+    }
+    // The probe index whose lighting was last written into the material, so
+    // that a batched static mesh is lit once and not every frame; it starts
+    // as the material's technique when the user data was built.
+    std::uint8_t GetWrittenProbeIndex() const { return m_writtenProbeIndex; }
+    void SetWrittenProbeIndex(std::uint8_t index) { m_writtenProbeIndex = index; }
+
     // -1 when none.
     std::int32_t GetCollisionMaterialId() const { return m_collisionMaterialId; }
     void SetCollisionMaterialId(std::int32_t id) { m_collisionMaterialId = id; }
@@ -141,6 +156,9 @@ private:
     std::vector<TextureSequence> m_sequences;
     bool m_commonProfile = false;
     std::uint8_t m_initialTechnique = 0;
+    std::uint8_t m_probeIndex = kNoProbe;
+    std::uint8_t m_secondProbeByte = 0;
+    std::uint8_t m_writtenProbeIndex = 0;
 };
 
 // Gives the material a fresh user data (one reference, the material's) and

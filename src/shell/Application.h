@@ -71,6 +71,13 @@ public:
     static inline bool s_sunOff = false;
     static inline bool s_screenOverride = false;
     static inline std::int32_t s_screenOverrideSize[2] = {0, 0};
+    // The frame's shadow maps (casters register for the shadow pass and
+    // materials take the shadow parameters), and the screen size and the
+    // distance past which a small transparent object is left out of the
+    // transparent pass.
+    static inline bool s_shadowMaps = false;
+    static inline float s_minimumScreenSize = 0.0f;
+    static inline float s_sortDistance = 0.0f;
     // The water the level scene makes: the graphics level (0 precomputed
     // normal-map images, 1 generated maps, 2 generated with each refresh
     // split over two frames) and the high-quality water switch (a second,

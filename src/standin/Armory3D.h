@@ -21,4 +21,7 @@ public:
     bool HasScene() const { return hasScene; }
 
     bool hasScene = false;
+    // The weapon's rotation about the vertical axis in radians (may be
+    // negative), as the armory's rotate native sets it.
+    float weaponRotation = 0.0f;
 };

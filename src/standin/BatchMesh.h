@@ -4,8 +4,12 @@
 #include <map>
 #include <string>
 
+#include <boost/intrusive_ptr.hpp>
+
 #include "standin/CallLog.h"
 #include "zanith/core/aabbox3d.h"
+#include "zanith/scene/IMesh.h"
+#include "zanith/video/material/CMaterial.h"
 
 namespace zanith {
 namespace scene {
@@ -56,7 +60,26 @@ public:
         bindings[binding] = segment;
     }
 
+    // The box of a segment; null for a segment without one.
+    const zanith::core::aabbox3df* GetSegmentBox(std::int32_t segment) const
+    {
+        const auto found = segments.find(segment);
+        return found == segments.end() ? nullptr : found->second.box;
+    }
+    // The buffer that draws a segment (0 for a segment tests did not map).
+    std::uint32_t GetSegmentBuffer(std::uint32_t segment) const
+    {
+        const auto found = segmentBuffers.find(segment);
+        return found == segmentBuffers.end() ? 0 : found->second;
+    }
+    boost::intrusive_ptr<zanith::video::CMaterial> GetBufferMaterial(std::uint32_t buffer) const
+    {
+        return buffers && buffer < buffers->getMeshBufferCount() ? buffers->getMaterial(buffer) : nullptr;
+    }
+
     bool refuseUpdates = false;
+    boost::intrusive_ptr<zanith::scene::IMesh> buffers;
+    std::map<std::uint32_t, std::uint32_t> segmentBuffers;
     std::map<std::int32_t, Segment> segments;
     std::map<const zanith::video::CDriverBinding*, std::int32_t> bindings;
 };

@@ -10,6 +10,10 @@
 #include "standin/CallLog.h"
 #include "zanith/video/texture/ITexture.h"
 
+namespace zanith::video {
+class CMaterial;
+}
+
 // Stand-in for the graphics layer's texture sequences until they exist: a
 // sequence of one frame, the texture that names it, for the parameter it
 // drives. Its making is recorded.
@@ -34,6 +38,13 @@ public:
         m_frames.push_back(frame);
         CallLog::Record("TextureSequence " + std::to_string(parameterId) + " " +
                         (texture && texture->getName() ? texture->getName() : ""));
+    }
+
+    // The frame of the game time into the material's parameter (recorded).
+    void Apply(zanith::video::CMaterial* material, std::int32_t timeMs) const
+    {
+        CallLog::Record("TextureSequence::Apply " + std::to_string(m_parameterId) + " " + std::to_string(timeMs) +
+                        (material ? "" : " (null)"));
     }
 
     std::uint16_t GetParameterId() const { return m_parameterId; }

@@ -3,7 +3,11 @@
 // The level scene manager over the engine's recording driver: a driver with
 // a 640 x 480 screen, the scratch resources of its immediate draws, every
 // texture kind admitted (textures keep their texels in client memory, so
-// tests read them back) and a settable programmable-pipeline answer.
+// tests read them back), a settable programmable-pipeline answer and the
+// feature switches it was asked for.
+
+#include <cstdint>
+#include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -23,7 +27,18 @@ public:
             enableCapability(bit);
     }
     bool hasProgrammablePipeline() const override { return programmable; }
+    void setFeatureEnabled(std::uint32_t mask, bool enable) override
+    {
+        featureSwitches.push_back({mask, enable});
+        RecordingDriver::setFeatureEnabled(mask, enable);
+    }
     bool programmable = false;
+    struct FeatureSwitch
+    {
+        std::uint32_t mask;
+        bool on;
+    };
+    std::vector<FeatureSwitch> featureSwitches;
 };
 
 struct LevelScene

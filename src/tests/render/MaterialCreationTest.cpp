@@ -314,8 +314,8 @@ TEST_F(MaterialCreationTest, DepthOffsetsGoOnEveryTechniquesFirstPass)
 }
 
 // Every created material gets fresh user data; one that reads generated
-// water normals has the level scene make its water maps; every one is
-// prepared without a node.
+// water normals has the level scene make its water maps (the preparation
+// without a node that follows is the level scene's, tested with it).
 TEST_F(MaterialCreationTest, CreatedMaterialsGetUserDataAndArePrepared)
 {
     auto* scene = dynamic_cast<CustomSceneManager*>(app.device->getSceneManager());
@@ -329,14 +329,12 @@ TEST_F(MaterialCreationTest, CreatedMaterialsGetUserDataAndArePrepared)
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->GetReferenceCount(), 1);
     EXPECT_EQ(scene->GetWaterManager(), nullptr);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"CustomSceneManager::PrepareMaterial stone (null)"});
 
     Renderer({"main"}, {materialtest::param("GeneratedWaterNormalsLow", 2, zanith::video::ESPVT_SAMPLER2D)});
     const boost::intrusive_ptr<CMaterial> lake =
         rules.createMaterial(*database, nullptr, database->findMaterial("lake"), nullptr);
     ASSERT_TRUE(lake && lake->getUserData());
     EXPECT_NE(scene->GetWaterManager(), nullptr);
-    EXPECT_EQ(CallLog::Calls().back(), "CustomSceneManager::PrepareMaterial lake (null)");
     scene->DestroyWaterManager();
 }
 

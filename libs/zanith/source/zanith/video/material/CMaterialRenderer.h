@@ -114,6 +114,10 @@ public:
     // Pass-0 program id << 16 | the hash of pass 0's block; cached for
     // single-pass techniques until their block changes.
     std::uint32_t getTechniqueKey(std::uint8_t technique);
+    // The name the game's render-queue sort reads the same word by: the
+    // cached key word of the technique, rebuilt first when it is stale or
+    // the technique has several passes.
+    std::uint32_t getTechniqueHashWord(std::uint8_t technique) { return getTechniqueKey(technique); }
 
     const char* getName() const { return m_name; }
     std::uint16_t getID() const { return m_id; }
