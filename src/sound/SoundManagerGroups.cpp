@@ -189,8 +189,12 @@ void SoundManagerTymp::SetTimeScale(float scale)
     const std::int32_t count = std::min(engine->GetAllEmitters(emitters, kRescaledEmitters), kRescaledEmitters);
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t group = GroupOf(EmitterSoundId(engine, emitters[i]));
-        if (group == 2 || group == 5)
-            engine->SetPitch(emitters[i], engine->GetPitch(emitters[i]) * scale / m_timeScale);
+        if (group != 2 && group != 5)
+            continue;
+        // A pitch stopped by a scale of 0 keeps no trace of what it was: it
+        // comes back as the new scale itself rather than staying silent.
+        const float pitch = m_timeScale > 0.0f ? engine->GetPitch(emitters[i]) * scale / m_timeScale : scale;
+        engine->SetPitch(emitters[i], pitch);
     }
     m_timeScale = scale;
 }

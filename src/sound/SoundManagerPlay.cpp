@@ -243,7 +243,7 @@ std::int32_t SoundManagerTymp::PlaySoundEx(std::int32_t id, const float* positio
     if (emitter)
         *emitter = played;
     if (follow)
-        m_followed.push_back(FollowedEmitter{follow, played});
+        m_followed.push_back(FollowedEmitter{zanith::scene::ISceneNode::Ptr(follow), played});
     StartScript(id, played, lipSyncTarget);
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "sound/SoundManager.h"
 #include "tymp_data_handle.h"
 #include "tymp_emitter_handle.h"
+#include "zanith/scene/ISceneNode.h"
 
 class SoundScript;
 class SoundScriptInstance;
@@ -107,10 +108,12 @@ public:
         std::uint32_t due = 0;
     };
 
-    // An emitter that moves with a scene node (not owned) while it plays.
+    // An emitter that moves with a scene node while it plays. The node is
+    // held by reference until then: the object that showed it may be gone
+    // before its sound ends.
     struct FollowedEmitter
     {
-        zanith::scene::ISceneNode* node = nullptr;
+        zanith::scene::ISceneNode::Ptr node;
         tymp::EmitterHandle emitter;
     };
 

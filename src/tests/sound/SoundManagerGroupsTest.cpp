@@ -265,6 +265,15 @@ TEST_F(SoundGroups, TheTimeScaleMovesPitchesOfScaledGroupsAndTheClock)
     sound().SetTimeScale(1.0f);
     for (const tymp::EmitterHandle& emitter : emitters)
         EXPECT_FLOAT_EQ(kit.Engine()->GetPitch(emitter), 1.0f);
+    // A scale of 0 freezes the clock and stops the scaled pitches; they come
+    // back with the scale.
+    sound().SetTimeScale(0.0f);
+    EXPECT_FLOAT_EQ(kit.Engine()->GetPitch(emitters[0]), 0.0f);
+    sound().Update(100);
+    EXPECT_EQ(sound().GetClock(), SoundManagerTymp::kClockStart + 15);
+    sound().SetTimeScale(1.0f);
+    EXPECT_FLOAT_EQ(kit.Engine()->GetPitch(emitters[0]), 1.0f);
+    EXPECT_FLOAT_EQ(kit.Engine()->GetPitch(emitters[1]), 1.0f);
 
     const float position[3] = {100.0f, 200.0f, -300.0f};
     const float forward[3] = {0.0f, 0.0f, 1.0f};

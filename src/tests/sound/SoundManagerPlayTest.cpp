@@ -274,7 +274,7 @@ TEST_F(SoundPlay, FollowedEmittersAndScriptRunsJoinTheirLists)
                                   -1, nullptr),
               1);
     ASSERT_EQ(sound().GetFollowedEmitters().size(), 1u);
-    EXPECT_EQ(sound().GetFollowedEmitters().front().node, node.get());
+    EXPECT_EQ(sound().GetFollowedEmitters().front().node.get(), node.get());
     EXPECT_EQ(sound().GetFollowedEmitters().front().emitter, emitter);
     ASSERT_EQ(sound().GetScriptInstances().size(), 1u);
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -290,6 +290,11 @@ TEST_F(SoundPlay, FollowedEmittersAndScriptRunsJoinTheirLists)
     EXPECT_FLOAT_EQ(x, 5.0f);
     EXPECT_FLOAT_EQ(y, 1.0f);
     EXPECT_TRUE(sound().GetScriptInstances().empty());
+    // The node outlives its owner's reference while the sound plays.
+    node.reset();
+    sound().Update(16);
+    kit.Engine()->GetPosition(emitter, &x, &y, &z);
+    EXPECT_FLOAT_EQ(x, 5.0f);
     kit.Engine()->Stop(emitter, 0.0f);
     sound().Update(16);
     EXPECT_TRUE(sound().GetFollowedEmitters().empty());
