@@ -373,7 +373,7 @@ void SoundManagerTymp::LoadSound(std::int32_t id, bool force)
     }
     const char* path = Application::GetResourcePath(sound.resourceId);
     sound.data = streamed ? tymp::LoadDataSourceFromFile(path, sound.format, sound.group)
-                                : tymp::LoadDataSourceFromFileAndDecode(path, sound.format, sound.group);
+                          : tymp::LoadDataSourceFromFileAndDecode(path, sound.format, sound.group);
     if (!sound.data.IsValid()) {
         AKLogger::Log(AKLP_GENERAL, 3, "ERROR: sound %d failed to load (%s)", id, path);
         return;
