@@ -50,6 +50,14 @@ bool SoundManagerTymp::MaskHoldsGroup(std::uint32_t mask, std::int32_t group)
     return group >= 0 && group < 32 && static_cast<std::int32_t>(mask & (1u << group)) > 0;
 }
 
+bool SoundManagerTymp::IsPausedSound(std::int32_t soundId) const
+{
+    for (const PausedSoundSlot& slot : m_pausedSlots)
+        if (slot.soundId == soundId)
+            return true;
+    return false;
+}
+
 void SoundManagerTymp::RecordPlayingSounds()
 {
     tymp::TympEngine* engine = Engine();
@@ -60,8 +68,9 @@ void SoundManagerTymp::RecordPlayingSounds()
             continue;
         const std::int32_t id = EmitterSoundId(engine, emitters[i]);
         // Emitters made outside the manager carry no sound id and have no
-        // bookkeeping to keep.
-        if (!GetSound(id))
+        // bookkeeping to keep. A sound is held once, however many emitters
+        // play it or pauses reach it: its start time moves once on resume.
+        if (!GetSound(id) || IsPausedSound(id))
             continue;
         std::int32_t slot = -1;
         for (std::int32_t n = 0; n < kPausedSlots && slot < 0; ++n) {

@@ -292,7 +292,9 @@ private:
     static void LogBadId(const char* operation, std::int32_t id);
 
     // Groups and pause.
+    // Records the playing sounds with the clock in free slots.
     void RecordPlayingSounds();
+    bool IsPausedSound(std::int32_t soundId) const;
     void ForgetPausedSounds(std::uint32_t mask);
     void ResumePausedSounds(std::uint32_t mask);
     void SetLowPassControls(float amount, float sweep, bool hold);

@@ -95,6 +95,28 @@ TEST_F(SoundGroups, APauseDoesNotCountAsPlayingTime)
         EXPECT_EQ(sound().GetPausedSlot(slot).soundId, -1) << slot;
 }
 
+TEST_F(SoundGroups, ASoundIsShiftedOnceHoweverOftenItWasPaused)
+{
+    std::vector<TableSound> sounds(1);
+    sounds[0].duration = 5000;
+    kit.Start(sounds);
+    // Two emitters of one sound, paused with their group and then by the
+    // pause menu: 1 s played, 2 s paused.
+    kit.Play(0);
+    kit.Play(0);
+    sound().Update(1000);
+    sound().PauseGroups(1u << 3, 0.0f);
+    sound().Update(1000);
+    sound().PauseAll();
+    sound().Update(1000);
+    sound().ResumeAll(0);
+    std::int32_t slots = 0;
+    for (std::int32_t slot = 0; slot < SoundManagerTymp::kPausedSlots; ++slot)
+        slots += sound().GetPausedSlot(slot).soundId == 0 ? 1 : 0;
+    EXPECT_EQ(slots, 0);
+    EXPECT_EQ(sound().GetSound(0)->startTime, SoundManagerTymp::kClockStart + 2000);
+}
+
 TEST_F(SoundGroups, FiftySlotsHoldThePausedSounds)
 {
     std::vector<TableSound> sounds(51);
