@@ -254,7 +254,11 @@ public:
     const std::list<DelayedEvent>& GetDelayedEvents() const { return m_delayed; }
     const std::list<FollowedEmitter>& GetFollowedEmitters() const { return m_followed; }
     const std::list<AmbientSoundRecord*>& GetAmbientSounds() const { return m_ambientSounds; }
-    const PausedSoundSlot& GetPausedSlot(std::int32_t slot) const { return m_pausedSlots[slot]; }
+    // A free slot for a number outside 0 to 49.
+    PausedSoundSlot GetPausedSlot(std::int32_t slot) const
+    {
+        return slot >= 0 && slot < kPausedSlots ? m_pausedSlots[slot] : PausedSoundSlot();
+    }
     std::int32_t GetStep() const { return m_step; }
     std::int32_t GetSoundCount() const { return m_soundCount; }
     std::int32_t GetEventCount() const { return m_eventCount; }
