@@ -33,11 +33,7 @@ bool IsIntervalSound(const Structs::AmbientSound& record)
     return record.repeatDelayMin != -1 && record.repeatDelayMax != -1;
 }
 
-std::int32_t PriorityKey(const SoundManagerTymp::AmbientSoundRecord* record)
-{
-    const Structs::AmbientSound* fields = AmbientRecordOf(record->object);
-    return fields ? fields->priority : 0;
-}
+std::int32_t PriorityKey(const SoundManagerTymp::AmbientSoundRecord* record) { return record->fields->priority; }
 
 } // namespace
 
@@ -50,6 +46,7 @@ void SoundManagerTymp::AddAmbientSound(GameObject* ambientSound)
     }
     auto* record = new AmbientSoundRecord();
     record->object = ambientSound;
+    record->fields = fields;
     // An interval sound first waits one interval.
     record->state = IsIntervalSound(*fields) ? AmbientSoundRecord::kPlaying : AmbientSoundRecord::kStart;
     const auto at = std::find_if(m_ambientSounds.begin(), m_ambientSounds.end(), [&](AmbientSoundRecord* other) {
@@ -124,9 +121,7 @@ void SoundManagerTymp::SelectAmbientByDistance(const std::vector<AmbientSoundRec
 
 void SoundManagerTymp::RunAmbientState(AmbientSoundRecord& record, std::int32_t dtMs)
 {
-    const Structs::AmbientSound* fields = AmbientRecordOf(record.object);
-    if (!fields)
-        return;
+    const Structs::AmbientSound* fields = record.fields;
     tymp::TympEngine* engine = tymp::TympEngine::GetTympEngine();
     switch (record.state) {
     case AmbientSoundRecord::kStart: {

@@ -13,6 +13,10 @@
 class SoundScript;
 class SoundScriptInstance;
 
+namespace Structs {
+class AmbientSound;
+}
+
 namespace tymp {
 class ReverbHQ;
 class TympSoundPackXML;
@@ -129,6 +133,9 @@ public:
     {
         enum State : std::int32_t { kStart = 0, kPlaying = 1, kStop = 2, kStopped = 3, kRestart = 4, kWaiting = 5 };
         GameObject* object = nullptr;
+        // The object's ambient-sound descriptor (not owned), found once at
+        // registration.
+        const Structs::AmbientSound* fields = nullptr;
         // Time left before an interval sound plays again.
         std::int32_t countdown = 0;
         std::int32_t state = kStart;
