@@ -165,6 +165,9 @@ TEST_F(AmbientRegistry, FivePlayChosenByDistanceWithinKeyRuns)
     std::unique_ptr<AmbientSound> stranger = gametest::MakeAmbientSound(fields, &world, vector3df());
     sound().RemoveAmbientSound(stranger.get());
     EXPECT_EQ(sound().GetAmbientSounds().size(), 6u);
+    // Only objects with an ambient-sound record register.
+    sound().AddAmbientSound(nullptr);
+    EXPECT_EQ(sound().GetAmbientSounds().size(), 6u);
     std::vector<tymp::EmitterHandle> emitters;
     for (const Record* record : sound().GetAmbientSounds())
         emitters.push_back(record->emitter);
