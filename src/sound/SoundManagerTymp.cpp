@@ -14,6 +14,9 @@
 #include "resources/FileManager.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
+#include "shell/Gameplay.h"
+#include "shell/GameplayFields.h"
+#include "records/WorldDescriptor.h"
 #include "sound/SoundScript.h"
 #include "sound/SoundScriptInstance.h"
 #include "sound/dsp/ReverbHQ.h"
@@ -21,6 +24,7 @@
 #include "tymp_file_system_interface.h"
 #include "tymp_fixed_point.h"
 #include "tymp_soundpack_xml.h"
+#include "world/World.h"
 
 namespace {
 
@@ -57,17 +61,6 @@ std::int32_t ParseInt(const char* text, std::int32_t fallback)
 }
 
 std::int8_t ToS8(std::int32_t value) { return static_cast<std::int8_t>(std::clamp(value, -128, 127)); }
-
-// Swaps every member with one drawn from those after it (the game's random
-// source), once.
-void ShuffleMembers(std::int32_t* members, std::int32_t count)
-{
-    for (std::int32_t i = 0; i + 1 < count; ++i) {
-        const std::int32_t j = i + GameRandom::Next() % (count - i);
-        if (j != i)
-            std::swap(members[i], members[j]);
-    }
-}
 
 } // namespace
 
@@ -123,6 +116,10 @@ SoundManagerTymp::~SoundManagerTymp()
     for (SoundScriptInstance* instance : m_scripts)
         delete instance;
     m_scripts.clear();
+    m_delayed.clear();
+    m_followed.clear();
+    for (AmbientSoundRecord* record : m_ambientSounds)
+        delete record;
     m_ambientSounds.clear();
     tymp::TympEngine::DestroyTympEngine();
 }
@@ -327,7 +324,7 @@ bool SoundManagerTymp::ReadEventRecord(const tymp::TympSoundPackXML& pack, std::
     event.members = new std::int32_t[static_cast<std::size_t>(event.count)];
     std::copy(info.sounds, info.sounds + event.count, event.members);
     if (event.type == 0)
-        ShuffleMembers(event.members, event.count);
+        ShuffleMembers(event.members, event.count, false);
     return firstKind == 1;
 }
 
@@ -365,9 +362,18 @@ void SoundManagerTymp::LoadSound(std::int32_t id, bool force)
     SoundRecord& sound = m_sounds[static_cast<std::size_t>(id)];
     if (sound.data.IsValid() || (sound.kind == 6 && !force))
         return;
+    // A multiplayer level streams every sound from its file: its level
+    // descriptor says so, or without one a synchroniser or the world's flag.
+    bool streamed = sound.streamed != 0;
+    if (const Gameplay* game = Gameplay::s_instance) {
+        if (game->m_levelDescriptor)
+            streamed = streamed || game->m_levelDescriptor->GetWord(GameplayFields::kMultiplayer) == 1;
+        else
+            streamed = streamed || game->m_synchronizer || (game->m_world && game->m_world->m_isMultiplayer);
+    }
     const char* path = Application::GetResourcePath(sound.resourceId);
-    sound.data = sound.streamed ? tymp::LoadDataSourceFromFile(path, sound.format, sound.group)
-                                : tymp::LoadDataSourceFromFileAndDecode(path, sound.format, sound.group);
+    sound.data = streamed ? tymp::LoadDataSourceFromFile(path, sound.format, sound.group)
+                          : tymp::LoadDataSourceFromFileAndDecode(path, sound.format, sound.group);
     if (!sound.data.IsValid()) {
         AKLogger::Log(AKLP_GENERAL, 3, "ERROR: sound %d failed to load (%s)", id, path);
         return;
@@ -386,16 +392,17 @@ void SoundManagerTymp::SetGroupsVolumeRaw(std::uint32_t mask, float volume, bool
                                    immediate ? 0.0f : kGroupFadeSeconds);
 }
 
-void SoundManagerTymp::Update(std::int32_t)
+void SoundManagerTymp::StartWithTables(std::vector<SoundRecord> sounds, std::vector<EventRecord> events,
+                                       std::int32_t groupCount)
 {
-    for (auto it = m_scripts.begin(); it != m_scripts.end();) {
-        if ((*it)->Update()) {
-            ++it;
-            continue;
-        }
-        delete *it;
-        it = m_scripts.erase(it);
-    }
+    CreateBusPlugins();
+    m_sounds = std::move(sounds);
+    m_events = std::move(events);
+    m_soundCount = static_cast<std::int32_t>(m_sounds.size());
+    m_eventCount = static_cast<std::int32_t>(m_events.size());
+    m_groupCount = std::max(0, groupCount);
+    m_groupFactors.assign(static_cast<std::size_t>(m_groupCount), 1.0f);
+    m_step = 4;
 }
 
 void SoundManagerTymp::StartScript(std::int32_t soundId, const tymp::EmitterHandle& emitter, GameObject* target)

@@ -32,6 +32,9 @@ public:
     void SetLowPassAmount(float amount) { m_amount.store(amount, std::memory_order_relaxed); }
     void SetLowPassSweep(float sweep) { m_sweep.store(sweep, std::memory_order_relaxed); }
     void SetLowPassHold(bool hold) { m_hold.store(hold, std::memory_order_relaxed); }
+    float GetLowPassAmount() const { return m_amount.load(std::memory_order_relaxed); }
+    float GetLowPassSweep() const { return m_sweep.load(std::memory_order_relaxed); }
+    bool GetLowPassHold() const { return m_hold.load(std::memory_order_relaxed); }
 
     // Forwarded to the inner reverb; without one they do nothing (false).
     bool LoadPresets(const char* path);

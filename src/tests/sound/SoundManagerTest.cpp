@@ -24,8 +24,12 @@
 #include "support/SilentAudioOutput.h"
 #include "support/ReverbBankWriter.h"
 #include "support/SoundScriptWriter.h"
+#include "shell/Gameplay.h"
+#include "tymp_data_obj.h"
 #include "tymp_engine.h"
+#include "tymp_engine_internal.h"
 #include "tymp_file_system_interface.h"
+#include "world/World.h"
 
 namespace {
 
@@ -404,6 +408,37 @@ TEST_F(SoundStartUp, EventsAreTrimmedParsedAndClamped)
         }
         EXPECT_FALSE(sound.GetSound(9)->data.IsValid());
         EXPECT_EQ(sound.GetEvent(static_cast<std::int32_t>(Events().size())), nullptr);
+    }
+}
+
+// The decoder kind behind a sound's data: 0 once decoded into memory, 1 for
+// a WAV file read as it plays.
+std::int32_t DecoderKindOf(const SoundManagerTymp& sound, std::int32_t id)
+{
+    tymp::DataObj* data =
+        tymp::TympEngineInternal::GetTympEngineInternal()->FindDataSource(sound.GetSound(id)->data);
+    return data && data->m_decoder ? data->m_decoder->GetDecoderType() : -1;
+}
+
+TEST_F(SoundStartUp, AMultiplayerLevelStreamsEverySound)
+{
+    Build(true);
+    for (bool multiplayer : {false, true}) {
+        World world;
+        world.m_isMultiplayer = multiplayer;
+        Gameplay gameplay;
+        gameplay.m_world = &world;
+        Gameplay::s_instance = &gameplay;
+        {
+            SoundManagerTymp sound(SoundManagerTymp::ProfileSwitches{});
+            for (int i = 0; i < 4; ++i)
+                Step(sound);
+            // Sound 1 asks to be decoded, sound 2 only to be read into memory.
+            EXPECT_EQ(DecoderKindOf(sound, 1), multiplayer ? 1 : 0) << multiplayer;
+            EXPECT_EQ(DecoderKindOf(sound, 2), 1) << multiplayer;
+        }
+        Gameplay::s_instance = nullptr;
+        gameplay.m_world = nullptr;
     }
 }
 
