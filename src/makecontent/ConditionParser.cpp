@@ -11,6 +11,9 @@ namespace {
 const std::map<std::string, std::int32_t> kComparisons = {{"<", 4}, {"<=", 5}, {">", 6}, {">=", 7}, {"==", 8}, {"!=", 9}};
 // The largest constant: the word (constant + 441) stays a 32-bit value.
 constexpr long long kLargestConstant = 2147483647LL - cond::kConstantBase;
+// The deepest nesting of parentheses and "not" a condition may have: far more
+// than a reader writes, and little enough stack for the parser's recursion.
+constexpr int kDeepestNesting = 64;
 
 } // namespace
 
@@ -19,6 +22,7 @@ bool ConditionParser::Parse(const std::string& text, cond::Expr& words, std::str
     m_text = text;
     m_at = 0;
     m_hasPeeked = false;
+    m_depth = 0;
     m_error.clear();
     words.clear();
     const bool parsed = Or(words) && (Peek().kind == Kind::End || Fail("\"" + Peek().text + "\" after the condition"));
@@ -94,12 +98,22 @@ bool ConditionParser::Xor(cond::Expr& out) { return Joined("xor", 3, &ConditionP
 
 bool ConditionParser::And(cond::Expr& out) { return Joined("and", 1, &ConditionParser::Not, out); }
 
+bool ConditionParser::Nested(bool (ConditionParser::*inner)(cond::Expr&), cond::Expr& out)
+{
+    if (m_depth >= kDeepestNesting)
+        return Fail("the condition nests deeper than " + std::to_string(kDeepestNesting) + " levels");
+    ++m_depth;
+    const bool parsed = (this->*inner)(out);
+    --m_depth;
+    return parsed;
+}
+
 bool ConditionParser::Not(cond::Expr& out)
 {
     if (Peek().kind == Kind::Name && Peek().text == "not") {
         Next();
         cond::Expr operand;
-        if (!Not(operand))
+        if (!Nested(&ConditionParser::Not, operand))
             return false;
         out = cond::not_(operand);
         return true;
@@ -144,7 +158,7 @@ bool ConditionParser::Operand(cond::Expr& out)
     }
     case Kind::Symbol:
         if (token.text == "(") {
-            if (!Or(out))
+            if (!Nested(&ConditionParser::Or, out))
                 return false;
             if (Next().text != ")")
                 return Fail("a \"(\" is not closed");

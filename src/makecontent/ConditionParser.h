@@ -45,11 +45,14 @@ private:
     bool Comparison(contentkit::cond::Expr& out);
     bool Operand(contentkit::cond::Expr& out);
     bool Fail(const std::string& what);
+    // The inner rule one level deeper, refused past the deepest nesting.
+    bool Nested(bool (ConditionParser::*inner)(contentkit::cond::Expr&), contentkit::cond::Expr& out);
 
     const std::map<std::string, std::int32_t>& m_variables;
     std::string m_text;
     std::size_t m_at = 0;
     Token m_peeked;
     bool m_hasPeeked = false;
+    int m_depth = 0;
     std::string m_error;
 };

@@ -88,6 +88,9 @@ struct Refusal
     const char* what;
 };
 
+// A condition nested a hundred parentheses deep.
+const std::string kDeepCondition = "go = stop when " + std::string(100, '(') + "done" + std::string(100, ')') + "\n";
+
 const Refusal kRefusals[] = {
     {"states.txt", "", "colour = 3\n", "colour = 3", "unknown key \"colour\" in a state"},
     {"states.txt", "type = maker_logo", "type = 9", "type = 9", "\"type\" must be a name, not 9"},
@@ -98,6 +101,7 @@ const Refusal kRefusals[] = {
     {"states.txt", "", "go = stop when done and\n", "go = stop", "the condition ends too early"},
     {"states.txt", "", "go = stop when finished\n", "go = stop", "\"finished\" is no condition variable"},
     {"states.txt", "", "go = stop when (done\n", "go = stop", "a \"(\" is not closed"},
+    {"states.txt", "", kDeepCondition.c_str(), "go = stop", "the condition nests deeper than 64 levels"},
     {"states.txt", "movies = -1 -1 -1", "movies = -1 -1", "movies = -1 -1", "a main menu names its three movies"},
     {"states.txt", "", "[scene intro]\n", "[scene intro]", "unknown kind \"scene\" of the states"},
     {"states.txt", "", "just words\n", "just words", "expected \"[kind name]\" or \"key = value\""},
