@@ -594,15 +594,16 @@ public:
                         std::to_string(weightB));
         m_currentAnimation = index;
     }
-    // The additive slot, where sound scripts play the lip-sync animation:
-    // ids 2 and below clear it (-1). Recorded: the animation layer does not
-    // drive the slot yet.
+    // The sound scripts' name for the additive slot, where they play the
+    // lip-sync animation: ids 2 and below clear it (-1). It plays through
+    // PlayAdditive; the call and what it asked for stay recorded.
     void SetAdditiveAnimation(std::int32_t id, std::int32_t transition, bool loop)
     {
         CallLog::Record("SceneObject::SetAdditiveAnimation " + std::to_string(id) + " " + std::to_string(transition) +
                         (loop ? " loop" : ""));
         additiveAnimation = id > 2 ? id : -1;
         additiveLoop = id > 2 && loop;
+        PlayAdditive(additiveAnimation, transition, loop);
     }
     std::int32_t additiveAnimation = -1;
     bool additiveLoop = false;

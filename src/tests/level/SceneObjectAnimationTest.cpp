@@ -45,6 +45,17 @@ float Heading(const quaternion& q)
     return std::atan2(2.0f * (q.X * q.Z - q.W * q.Y), 1.0f - 2.0f * (q.Y * q.Y + q.Z * q.Z));
 }
 
+// An animator that notes whether the streaming cache was on while it ran.
+class CacheProbe : public zanith::collada::ISceneNodeAnimator
+{
+public:
+    void computeAnimation(float, const boost::intrusive_ptr<zanith::collada::CAnimationTreeCookie>&) override
+    {
+        seen.push_back(zanith::collada::CAnimationStreamingManager::isCachingEnabled());
+    }
+    std::vector<bool> seen;
+};
+
 // The hero (model 0, animated: its own animation lasts 1000 ms): "Hips"
 // with the pivot node "Pivot" and the named motion node "Arm" below it.
 // Its loose animation folder (tracks of the pivot, uid "node1"): "walk"
@@ -731,6 +742,24 @@ TEST_F(SceneObjectAnimation, BlendersResetOrSelectOneSlot)
     EXPECT_EQ(Weight(additive, 0), 0.0f);
     EXPECT_EQ(Weight(additive, 1), 1.0f);
     EXPECT_EQ(Weight(additive, 2), 0.0f);
+}
+
+// A cinematic object animates with the streaming cache of its thread off,
+// and leaves it on; others keep it on.
+TEST_F(SceneObjectAnimation, CinematicsAnimateWithoutTheStreamingCache)
+{
+    for (bool cinematic : {true, false}) {
+        boost::intrusive_ptr<CacheProbe> probe(new CacheProbe());
+        hero->m_directAnimator = probe;
+        hero->m_isCinematic = cinematic;
+        hero->PlayAnimation(0, 0, 0, true);
+        hero->Update(16);
+        EXPECT_EQ(probe->seen, std::vector<bool>{!cinematic}) << cinematic;
+        EXPECT_TRUE(zanith::collada::CAnimationStreamingManager::isCachingEnabled());
+    }
+    // Switched off, nothing is applied.
+    hero->SetAnimationEnabled(false);
+    EXPECT_FALSE(hero->ApplyAnimation(16));
 }
 
 } // namespace sceneobject_animation_test
