@@ -12,11 +12,13 @@
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
+#include "shell/Gameplay.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LogFilterScope.h"
 #include "support/SceneObjectModels.h"
+#include "world/World.h"
 #include "zanith/collada/animation/CAnimationStreamingManager.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorBlenderBase.h"
 #include "zanith/collada/animation/ISceneNodeAnimator.h"
@@ -465,6 +467,19 @@ TEST_F(SceneObjectAnimation, FullDetailForShortFramesOrWhenForced)
         const auto* leaf = dynamic_cast<zanith::collada::ISceneNodeAnimator*>(Selector().m_mixedSetAnimator);
         EXPECT_EQ(leaf->getModeWord() == zanith::collada::EIM_DEFAULT, c.full) << c.forced << " " << c.t;
     }
+    // So is every frame of a multiplayer game.
+    World world;
+    world.m_isMultiplayer = true;
+    {
+        Gameplay gameplay;
+        gameplay.m_world = &world;
+        hero->SetForceFullUpdate(false);
+        hero->Update(100);
+        gameplay.m_world = nullptr;
+    }
+    Gameplay::s_instance = nullptr;
+    const auto* leaf = dynamic_cast<zanith::collada::ISceneNodeAnimator*>(Selector().m_mixedSetAnimator);
+    EXPECT_EQ(leaf->getModeWord(), zanith::collada::EIM_DEFAULT);
 }
 
 // The second selector: its own transition counts down with the signed
