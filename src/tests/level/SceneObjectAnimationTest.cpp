@@ -759,6 +759,33 @@ TEST_F(SceneObjectAnimation, BlendersResetOrSelectOneSlot)
     EXPECT_EQ(Weight(additive, 2), 0.0f);
 }
 
+// Slot queries read the slot's refreshed time; the model's own animation
+// is at its end when its timeline stands there.
+TEST_F(SceneObjectAnimation, SlotQueriesAndTheOwnAnimationsEnd)
+{
+    Build(false, false, false);
+    hero->PlayAnimation(run, 0, 0, true);
+    hero->Update(20);
+    hero->Update(480);
+    EXPECT_FLOAT_EQ(hero->GetSlotElapsed(g_slotMixed), 500.0f);
+    EXPECT_FLOAT_EQ(hero->GetSlotCurrentTime(g_slotMixed), Selector().GetStart(g_slotMixed) + 500.0f);
+    EXPECT_EQ(hero->GetSlotLength(g_slotMixed), 3000.0f);
+    EXPECT_FALSE(hero->IsAnimationAtEnd(g_slotMixed));
+    hero->SetLoop(false);
+    hero->Update(3000);
+    EXPECT_TRUE(hero->IsAnimationAtEnd(g_slotMixed));
+    // A slot the selector does not have answers the empty record.
+    EXPECT_EQ(hero->GetSlotLength(g_slotGraph), 0.0f);
+
+    zanith::scene::ITimelineController* own = Timeline(hero->m_directAnimator.get());
+    own->setRange(0.0f, 1000.0f, true);
+    EXPECT_FALSE(hero->IsOwnAnimationAtEnd());
+    own->setCurrentTime(1000.0f);
+    EXPECT_TRUE(hero->IsOwnAnimationAtEnd());
+    SceneObject still(5, 0);
+    EXPECT_FALSE(still.IsOwnAnimationAtEnd());
+}
+
 // A cinematic object animates with the streaming cache of its thread off,
 // and leaves it on; others keep it on.
 TEST_F(SceneObjectAnimation, CinematicsAnimateWithoutTheStreamingCache)
