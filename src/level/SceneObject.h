@@ -502,10 +502,11 @@ private:
     bool m_segmentRefusalLogged = false;
 
 public:
-    // ---- The animation operations and the material switches, which are not
-    // built yet: until they are, they keep the stand-in behaviour their
-    // callers rely on (answers that tests set, and calls recorded in the
-    // CallLog). ----
+    // ---- What other pieces ask of the scene object under names of their
+    // own (seats, root motion, pair blends, layers, the material switches),
+    // not joined to the operations above yet: until they are, they keep the
+    // stand-in behaviour their callers rely on (answers that tests set, and
+    // calls recorded in the CallLog). ----
     // Overrides of the animation answers for the callers' tests whose
     // models hold no clips: each, when a test sets it, replaces what the
     // animation state would answer (a length by index, the entry count, a

@@ -191,7 +191,8 @@ TEST_F(AnimationListTest, WithoutASetNamesAreResources)
     GameObject* character = Owner(GameObject::kTypeCharacter, "", &model);
     AnimationList walk;
     walk.Load("walk", character);
-    EXPECT_EQ(Elements(walk), (std::vector<std::int32_t>{model.GetAnimationIndex(1, -1), model.GetAnimationIndex(2, -1)}));
+    EXPECT_EQ(Elements(walk),
+              (std::vector<std::int32_t>{model.GetAnimationIndex(1, -1), model.GetAnimationIndex(2, -1)}));
     EXPECT_GE(model.GetAnimationIndex(1, -1), 3);
     EXPECT_EQ(walk.GetFlags(), AnimationList::kOneHanded);
     // A prefix lists the folder of the first resource it finds.
@@ -199,7 +200,8 @@ TEST_F(AnimationListTest, WithoutASetNamesAreResources)
     GameObject* second = Owner(GameObject::kTypeCharacter, "", &other);
     AnimationList idle;
     idle.Load("idle_*", second);
-    EXPECT_EQ(Elements(idle), (std::vector<std::int32_t>{other.GetAnimationIndex(3, -1), other.GetAnimationIndex(4, -1)}));
+    EXPECT_EQ(Elements(idle),
+              (std::vector<std::int32_t>{other.GetAnimationIndex(3, -1), other.GetAnimationIndex(4, -1)}));
     EXPECT_GE(other.GetAnimationIndex(3, -1), 3);
 }
 
