@@ -62,7 +62,7 @@ void ThroughTable(benchmark::State& state)
     for (auto _ : state)
         for (std::int32_t i = 0; i < kObjects; ++i) {
             GameObject* object = level.objects[static_cast<std::size_t>(i)].get();
-            object->m_sceneObject->currentAnimation = kFirst + i % kFrom;
+            object->m_sceneObject->m_currentAnimation = kFirst + i % kFrom;
             object->SetAnimation(Target(i), true, 200);
             benchmark::DoNotOptimize(object->m_pendingAnimation);
         }
@@ -74,9 +74,9 @@ void Direct(benchmark::State& state)
     for (auto _ : state)
         for (std::int32_t i = 0; i < kObjects; ++i) {
             SceneObject* model = level.models[static_cast<std::size_t>(i)].get();
-            model->currentAnimation = kFirst + i % kFrom;
+            model->m_currentAnimation = kFirst + i % kFrom;
             model->PlayAnimation(Target(i), 200, 0, 1);
-            benchmark::DoNotOptimize(model->currentAnimation);
+            benchmark::DoNotOptimize(model->m_currentAnimation);
         }
 }
 

@@ -80,7 +80,7 @@ std::string ResourceNameOf(std::string name)
 // The owner's animation index of a resource name; -1 when it has none.
 std::int32_t AnimationIndexOf(const GameObject* owner, const std::string& resourceName)
 {
-    const SceneObject* model = owner ? owner->m_sceneObject : nullptr;
+    SceneObject* model = owner ? owner->m_sceneObject : nullptr;
     if (!model || !FileManager::s_mgr)
         return -1;
     const std::int32_t resource = FileManager::s_mgr->FindFile(resourceName.c_str());

@@ -269,8 +269,6 @@ void SceneObject::PushColladaMode(std::int32_t mode)
     CustomColladaFactory::factory->PushLoadingMode(mode);
 }
 
-void SceneObject::TrackPivot(bool) {}
-
 void SceneObject::ShareAnimationSet(const SceneObject& other)
 {
     CallLog::Record("SceneObject::ShareAnimationSet " + std::to_string(m_modelId));

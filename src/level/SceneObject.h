@@ -233,8 +233,93 @@ public:
 
     // The node that carries the animated motion, once per object.
     void SetPivotNode(const char* name, std::uint8_t flag, float value);
-    // The pivot's tracking step; empty until the animation code tracks it.
+
+    // ---- Animation (SceneObjectAnimation.cpp, SceneObjectCutscene.cpp,
+    // SceneObjectPivot.cpp). Indices: -1 none, 0 the model's own animation,
+    // 1 "&" (the tree keeps running), 2 the cut-scene, 3 and up the set's
+    // entries. Times in milliseconds. ----
+    static constexpr float k_frameRate = 0.030000001f;
+    static constexpr std::int32_t k_referenceBlend = 1000;
+
+    const char* GetAnimationName(std::int32_t index) const;
+    std::int32_t GetAnimationIndex(std::int32_t resourceId, std::int32_t variant);
+    std::int32_t PrepareAnimation(std::int32_t resourceId, std::int32_t variant);
+    std::int32_t FindAnimationIndexByName(const char* name, bool exact) const;
+    std::int32_t PrepareAnimationByName(const char* name, bool exact);
+    void UseAnimationSetByPrefix(const char* prefix);
+    std::int32_t GetMixedAnimation(std::int32_t first, std::int32_t second);
+    std::int32_t GetAnimationCount() const;
+    float GetAnimationLength(std::int32_t index) const;
+    bool IsAnimationSetPacked() const;
+    SceneAnimationSet* GetAnimationSet() const { return m_animationSet; }
+
+    void PlayAnimation(std::int32_t index, std::int32_t transition, std::int32_t mode, bool captureRotation);
+    void StartTransition(std::int32_t transition);
+    void SetLoop(bool on);
+    void SetBlendWeights(std::int32_t ignored, float w0, float w1, bool synchronise = false);
+    void GetMixedWeights(float& w0, float& w1) const;
+    void SetMixedSpeeds(float a, float b);
+    void PlayAdditive(std::int32_t index, std::int32_t fade, bool loop);
+    void SetAdditiveBlendWeights(float w0, float w1);
+    void SetAdditiveSpeed(float speed);
+    bool IsAnimationAtEnd(std::int32_t slot) const;
+    float GetSlotCurrentTime(std::int32_t slot);
+    float GetSlotElapsed(std::int32_t slot);
+    float GetSlotLength(std::int32_t slot);
+    bool IsOwnAnimationAtEnd() const;
+    zanith::collada::ISceneNodeAnimator* GetCurrentAnimator() const;
+    float GetCurrentAnimatorDuration() const;
+    std::int32_t GetCurrentAnimation() const { return m_currentAnimation; }
+    std::int32_t GetCurrentBaseAnimation() const;
+    std::int32_t GetTreeBaseAnimation() const;
+    bool HasBlender() const;
+    std::uint32_t GetAnimationFeatures() const;
+    bool CheckSharedSetup(const SceneObject& other) const;
+
+    void BuildAnimatorTree(bool mix, bool transition, bool additive, bool events);
+    void CopyAnimatorTreeSetup(const SceneObject& other);
+    void CreateAnimationTree(bool mix, bool transition, bool additive);
+    void PlayTreeAnimation(std::int32_t index, std::int32_t transition);
+    void SetTreeBlendWeights(float w0, float w1);
+    bool HasTreeBlender() const;
+    float GetTreeFrame() const;
+    std::int32_t GetTreeFrameOf(zanith::scene::ISceneNodeAnimator* child) const;
+    bool UpdateTree(std::int32_t t);
+
+    void SetTransitionDistance(float d) { m_animationDistanceSq = d * d; }
+    void SetForceFullUpdate(bool on);
+    void SetHoldSelector(bool on) { m_holdSelector = on; }
+    void SetAnimationEnabled(bool on) { m_animationEnabled = on; }
+    void SetSelectorNodeNames(const char* const* names, std::int32_t count);
+    void SetGraphParameter(std::int32_t slot, const zanith::core::vector3df& value);
+    bool HasAnimationGraph() const;
+    boost::intrusive_ptr<zanith::collada::CAnimationGraph> GetAnimationGraph() const;
+    void EnableOverlayBlend();
+    void DisableOverlayBlend();
+    void ResetBlends();
+    void SelectSlotChild(std::int32_t slot);
+    void MarkAnimationDirty() { m_animationDirty = true; }
+
+    bool Update(std::int32_t t);
+    void AdvanceUnlooped(std::int32_t t);
+    bool ApplyAnimation(std::int32_t t);
+    void Rewind();
+    void Reset();
+    void SyncAnimationWith(const SceneObject& other);
+
+    void PrepareCutscene(zanith::scene::ISceneNode* cutsceneNode, bool takeReference, SceneObject* partner);
+    bool IsReferenceBlending() const;
+
+    // The pivot's tracking step: its motion since the last step into
+    // m_pivotDelta and m_pivotYawDelta (with apply), the node back to the
+    // origin.
     void TrackPivot(bool apply);
+    void ResetPivotOnChange();
+    void CapturePose(bool withRotation);
+    const zanith::core::vector3df& GetPivotPosition() const { return m_pivotLastPosition; }
+    void GetPivotOrientation(float& yaw, zanith::core::quaternion& rotation) const;
+    void SetPivotPosition(const zanith::core::vector3df& position);
+    void SetPivotYaw(float yaw);
 
     // Modules of the modular mesh: one nibble per category.
     std::int32_t ChooseModules(std::uint32_t mask);
@@ -406,14 +491,34 @@ private:
     // logged and left out.
     std::vector<zanith::scene::ISceneNode*> BoneNodes(zanith::scene::ISceneNode* level) const;
 
+    // Cut-scene steps: the child of the root that cut-scenes move (null when
+    // none qualifies), leaving the cut-scene model, and one application of
+    // its pose.
+    zanith::scene::ISceneNode* ChooseAnimationRoot() const;
+    void LeaveCutscene();
+    bool ApplyCutscene(std::int32_t t);
+
     // A level that did not fit the batch segment has been logged.
     bool m_segmentRefusalLogged = false;
 
 public:
-    // ---- The animation operations and the material switches, which are not
-    // built yet: until they are, they keep the stand-in behaviour their
-    // callers rely on (answers that tests set, and calls recorded in the
-    // CallLog). ----
+    // ---- What other pieces ask of the scene object under names of their
+    // own (seats, root motion, pair blends, layers, the material switches),
+    // not joined to the operations above yet: until they are, they keep the
+    // stand-in behaviour their callers rely on (answers that tests set, and
+    // calls recorded in the CallLog). ----
+    // Overrides of the animation answers for the callers' tests whose
+    // models hold no clips: each, when a test sets it, replaces what the
+    // animation state would answer (a length by index, the entry count, a
+    // resource without animation, a hook run at the start of every update,
+    // an update that reports a wrap, a present mix blender).
+    std::map<std::int32_t, float> animationLengths;
+    std::int32_t animationCount = -1;
+    std::set<std::int32_t> missingAnimations;
+    std::function<void()> onUpdate;
+    bool wrapped = false;
+    bool blender = false;
+
     bool HasSeatAnimator() const { return seatAnimator; }
     float GetSeatPitch() const { return seatPitch; }
     void SetInnerRootOffset(const zanith::core::vector3df& offset) { innerRootOffset = offset; }
@@ -460,8 +565,6 @@ public:
         if (!m_animationSet)
             m_animationSet = SceneAnimationSet::GetOrCreateByPrefix(name);
     }
-    SceneAnimationSet* GetAnimationSet() const { return m_animationSet; }
-    std::int32_t PrepareAnimation(std::int32_t id, std::int32_t variant) { return GetAnimationIndex(id, variant); }
     std::int32_t AddBlend(std::int32_t first, std::int32_t second)
     {
         auto found = blends.find({first, second});
@@ -471,25 +574,7 @@ public:
         blends[{first, second}] = index;
         return index;
     }
-    float GetAnimationLength(std::int32_t index) const
-    {
-        auto found = animationLengths.find(index);
-        return found == animationLengths.end() ? 0.0f : found->second;
-    }
-    std::int32_t GetCurrentAnimation() const { return currentAnimation; }
     bool IsChannelActive() const { return channelActive; }
-    bool Update(std::int32_t dt)
-    {
-        CallLog::Record("SceneObject::Update " + std::to_string(dt));
-        if (onUpdate)
-            onUpdate();
-        return wrapped;
-    }
-    bool wrapped = false;
-    std::function<void()> onUpdate;
-    void SetLoop(bool loop) { CallLog::Record(std::string("SceneObject::SetLoop ") + (loop ? "on" : "off")); }
-    bool IsAnimationAtEnd(std::int32_t) const { return animationAtEnd; }
-    bool animationAtEnd = false;
     bool HasAnimationController() const { return controllerKind >= 0; }
     std::int32_t GetControllerKind() const { return controllerKind; }
     std::int32_t controllerKind = -1;
@@ -497,19 +582,10 @@ public:
     std::uint8_t updateBytes[2] = {};
     void UpdateWithoutAnimation() { CallLog::Record("SceneObject::UpdateWithoutAnimation"); }
 
-    std::set<std::int32_t> missingAnimations;
     std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> blends;
-    std::map<std::int32_t, float> animationLengths;
-    std::int32_t currentAnimation = -1;
     bool channelActive = false;
 
     bool IsLocked() const { return locked; }
-    void PlayAnimation(std::int32_t index, std::int32_t blend, std::int32_t startMode, std::int32_t channel)
-    {
-        CallLog::Record("SceneObject::PlayAnimation " + std::to_string(index) + " " + std::to_string(blend) + " " +
-                        std::to_string(startMode) + " " + std::to_string(channel));
-        currentAnimation = index;
-    }
     void EvaluatePose() { CallLog::Record("SceneObject::EvaluatePose"); }
     void SetIncludeMotionRotation(bool on) { includeMotionRotation = on; }
     bool locked = false;
@@ -517,17 +593,18 @@ public:
     {
         CallLog::Record("SceneObject::SetPose " + std::to_string(index) + " " + std::to_string(weightA) + " " +
                         std::to_string(weightB));
-        currentAnimation = index;
+        m_currentAnimation = index;
     }
-    // The additive slot, where sound scripts play the lip-sync animation:
-    // ids 2 and below clear it (-1). Recorded: the animation layer does not
-    // drive the slot yet.
+    // The sound scripts' name for the additive slot, where they play the
+    // lip-sync animation: ids 2 and below clear it (-1). It plays through
+    // PlayAdditive; the call and what it asked for stay recorded.
     void SetAdditiveAnimation(std::int32_t id, std::int32_t transition, bool loop)
     {
         CallLog::Record("SceneObject::SetAdditiveAnimation " + std::to_string(id) + " " + std::to_string(transition) +
                         (loop ? " loop" : ""));
         additiveAnimation = id > 2 ? id : -1;
         additiveLoop = id > 2 && loop;
+        PlayAdditive(additiveAnimation, transition, loop);
     }
     std::int32_t additiveAnimation = -1;
     bool additiveLoop = false;
@@ -546,14 +623,6 @@ public:
     float blenderWeights[kBlenderWeights] = {};
     std::int32_t blenderNonZero = 0;
     bool blenderChanged = false;
-    bool HasBlender() const { return blender; }
-    void SetBlendWeights(std::int32_t index, float weightA, float weightB)
-    {
-        CallLog::Record("SceneObject::SetBlendWeights " + std::to_string(index) + " " + std::to_string(weightA) + " " +
-                        std::to_string(weightB));
-        blendWeights[index] = {weightA, weightB};
-    }
-    bool blender = false;
     std::map<std::int32_t, std::pair<float, float>> blendWeights;
     bool GetBlendHalves(std::int32_t index, std::int32_t& first, std::int32_t& second) const
     {
@@ -578,17 +647,6 @@ public:
     zanith::core::CMatrix4 overrideTransform;
     std::int32_t overrideValue = 0;
 
-    // How many animation indexes the model has: every index below the first
-    // blend unless tests set fewer.
-    std::int32_t GetAnimationCount() const { return animationCount; }
-    std::int32_t animationCount = kFirstBlend;
-    // With an animation set, the set's entry of (resource id, clip).
-    std::int32_t GetAnimationIndex(std::int32_t id, std::int32_t variant) const
-    {
-        if (id < 0 || missingAnimations.count(id))
-            return -1;
-        return m_animationSet ? m_animationSet->FindAnimationIndex(id, variant) : id + 3;
-    }
     void SetupAnimator(bool events, bool option1, bool option2, bool special)
     {
         CallLog::Record(std::string("SceneObject::SetupAnimator ") + (events ? "1" : "0") + (option1 ? "1" : "0") +

@@ -61,7 +61,8 @@ protected:
                 resources.Set(id, bytes);
         });
         soldier = level->Load(LifecycleLevel::Fields("Soldier", LifecycleLevel::kModelSoldier));
-        soldier->m_sceneObject->animationCount = animationCount;
+        table = std::make_unique<gametest::AnimationTable>(animationCount);
+        table->Attach(*soldier->m_sceneObject);
         gametest::RecordingSoundManager::Get().plays.clear();
         CallLog::Clear();
     }
@@ -86,6 +87,7 @@ protected:
 
     std::unique_ptr<LifecycleLevel> level;
     GameObject* soldier = nullptr;
+    std::unique_ptr<gametest::AnimationTable> table;
 };
 
 TEST_F(AnimScripts, ReadsEverySheetAndEveryKindWithItsFields)
@@ -530,8 +532,8 @@ protected:
         holder->pendingAction = 0;
         gametest::HandWeapon(holder, gun);
         gun->SetClipAmmo(5);
-        gun->m_sceneObject->currentAnimation = -1;
-        gun->m_sceneObject->animationAtEnd = false;
+        gun->m_sceneObject->m_currentAnimation = -1;
+        gametest::SetMainSlotAtEnd(*gun->m_sceneObject, false);
         for (GameObject* object : Everyone())
             object->m_muzzleFlashTime = 0;
         CallLog::Clear();
@@ -612,11 +614,11 @@ TEST_F(ArmedScripts, FireEventsShootThroughTheirTarget)
         {"a humanoid without a weapon", holder, "", false, [this] { gametest::HandWeapon(holder, nullptr); }, {}, {}},
         {"a humanoid with an empty clip", holder, "", false, [this] { gun->SetClipAmmo(0); }, {}, {}},
         {"a humanoid whose shoot animation still plays", holder, "", false,
-         [this] { gun->m_sceneObject->currentAnimation = 1; }, {}, {}},
+         [this] { gun->m_sceneObject->m_currentAnimation = 1; }, {}, {}},
         {"a humanoid whose shoot animation ended", holder, "", false,
          [this] {
-             gun->m_sceneObject->currentAnimation = 1;
-             gun->m_sceneObject->animationAtEnd = true;
+             gun->m_sceneObject->m_currentAnimation = 1;
+             gametest::SetMainSlotAtEnd(*gun->m_sceneObject, true);
          },
          shootAnimation, {}},
         {"a crate", crate, "", false, [] {}, {}, {"Crate"}},

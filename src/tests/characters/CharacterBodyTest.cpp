@@ -197,9 +197,9 @@ TEST_F(CharacterBody, PhonemesByNameAndLooping)
     const std::string zero = std::to_string(soldier->phonemeAnimations[0]);
     const std::string nine = std::to_string(soldier->phonemeAnimations[9]);
     EXPECT_EQ(gametest::LoggedCalls("SceneObject::"),
-              (std::vector<std::string>{"SceneObject::SetLoop off", "SceneObject::PlayAnimation " + zero + " 0 0 132",
+              (std::vector<std::string>{"SceneObject::SetLoop off", "SceneObject::PlayAnimation " + zero + " 0 0 1",
                                         "SceneObject::SetBlendPairWeights 1.000000 1.000000",
-                                        "SceneObject::SetLoop on", "SceneObject::PlayAnimation " + nine + " 0 0 132",
+                                        "SceneObject::SetLoop on", "SceneObject::PlayAnimation " + nine + " 0 0 1",
                                         "SceneObject::SetBlendPairWeights 1.000000 1.000000"}));
 
     AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);

@@ -14,6 +14,7 @@
 #include "records/Weapon.h"
 #include "standin/AIManager.h"
 #include "standin/AchievementsManager.h"
+#include "support/LevelKitAnimations.h"
 #include "support/RecordingSoundManager.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitNavigation.h"
@@ -838,8 +839,8 @@ TEST_F(IdleStateAnimation, ChoiceReadsTheCharactersPosture)
             soldier->availableWeaponCount = 1;
         }
         // "&" resolves to index 1; the one-handed crouch has no secondary (-1).
-        model.currentAnimation = c.field >= 0 ? 1 : -1;
-        model.animationAtEnd = false;
+        model.m_currentAnimation = c.field >= 0 ? 1 : -1;
+        gametest::SetMainSlotAtEnd(model, false);
         soldier->Update(10);
         EXPECT_FALSE(LoopSwitchedOff());
         soldier->m_sceneObject = nullptr;
@@ -873,8 +874,8 @@ TEST_F(IdleStateAnimation, AFinishedAnimationReturnsToTheState)
         SCOPED_TRACE(c.name);
         Character* soldier = Soldier(kSelfAtTen);
         soldier->movingAnimation = c.moving ? 1 : 0;
-        model.currentAnimation = c.current;
-        model.animationAtEnd = c.atEnd;
+        model.m_currentAnimation = c.current;
+        gametest::SetMainSlotAtEnd(model, c.atEnd);
         soldier->Update(10);
         EXPECT_EQ(LoopSwitchedOff(), c.loopOff);
         EXPECT_EQ(StateEnteredAgain(), c.reentered);
@@ -883,8 +884,8 @@ TEST_F(IdleStateAnimation, AFinishedAnimationReturnsToTheState)
     }
 
     // The player and a soldier in a move state (type 14) keep their loops.
-    model.currentAnimation = 2;
-    model.animationAtEnd = true;
+    model.m_currentAnimation = 2;
+    gametest::SetMainSlotAtEnd(model, true);
     RunState(player, kSelfAtTen);
     Character* walker = level.AddCharacter("Walker", 2, {300, 0, 300});
     Stand(walker);

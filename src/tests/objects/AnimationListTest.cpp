@@ -187,16 +187,22 @@ TEST_F(AnimationListTest, WithoutASetNamesAreResources)
     resources.SetPath(5, "data/other/idle_x.bsdb");
     resources.Mount();
 
+    // The model's first lookup gives it the set of that resource's folder.
     GameObject* character = Owner(GameObject::kTypeCharacter, "", &model);
     AnimationList walk;
     walk.Load("walk", character);
-    EXPECT_EQ(Elements(walk), (std::vector<std::int32_t>{4, 5}));
+    EXPECT_EQ(Elements(walk),
+              (std::vector<std::int32_t>{model.GetAnimationIndex(1, -1), model.GetAnimationIndex(2, -1)}));
+    EXPECT_GE(model.GetAnimationIndex(1, -1), 3);
     EXPECT_EQ(walk.GetFlags(), AnimationList::kOneHanded);
     // A prefix lists the folder of the first resource it finds.
+    SceneObject other;
+    GameObject* second = Owner(GameObject::kTypeCharacter, "", &other);
     AnimationList idle;
-    idle.Load("idle_*", character);
-    EXPECT_EQ(Elements(idle), (std::vector<std::int32_t>{6, 7}));
-    EXPECT_EQ(model.GetAnimationSet(), nullptr);
+    idle.Load("idle_*", second);
+    EXPECT_EQ(Elements(idle),
+              (std::vector<std::int32_t>{other.GetAnimationIndex(3, -1), other.GetAnimationIndex(4, -1)}));
+    EXPECT_GE(other.GetAnimationIndex(3, -1), 3);
 }
 
 // A table of 64 animations of the set, entry 3 left empty.

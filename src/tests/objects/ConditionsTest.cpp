@@ -18,6 +18,7 @@
 #include "standin/FPArms.h"
 #include "standin/PerkMP.h"
 #include "level/SceneObject.h"
+#include "support/LevelKitAnimations.h"
 #include "support/RecordingSoundManager.h"
 #include "standin/SpawnGroup.h"
 #include "records/Weapon.h"
@@ -380,14 +381,14 @@ TEST_F(Conditions, StateAnimationFinishes)
     hero->m_pendingAnimation = -1;
 
     model.controllerKind = 0;
-    model.animationAtEnd = false;
+    gametest::SetMainSlotAtEnd(model, false);
     EXPECT_EQ(Ask(22, hero, &state), 0);
-    model.animationAtEnd = true;
+    gametest::SetMainSlotAtEnd(model, true);
     EXPECT_EQ(Ask(22, hero, &state), 1);
 
     // Id 23: the mixed channel at its end, or its time at or past the
     // model's event time.
-    model.animationAtEnd = false;
+    gametest::SetMainSlotAtEnd(model, false);
     model.eventTime = 200;
     model.channelTime = 199.5f;
     EXPECT_EQ(Ask(23, hero, &state), 0);
@@ -395,7 +396,7 @@ TEST_F(Conditions, StateAnimationFinishes)
     EXPECT_EQ(Ask(23, hero, &state), 1);
     model.eventTime = -1;
     EXPECT_EQ(Ask(23, hero, &state), 0);
-    model.animationAtEnd = true;
+    gametest::SetMainSlotAtEnd(model, true);
     EXPECT_EQ(Ask(23, hero, &state), 1);
 
     // A controller of kind 2 on an attached object follows its parent: the
@@ -405,14 +406,14 @@ TEST_F(Conditions, StateAnimationFinishes)
     parent->m_sceneObject = &parentModel;
     hero->m_attachParent = parent;
     model.controllerKind = 2;
-    model.animationAtEnd = false;
+    gametest::SetMainSlotAtEnd(model, false);
     EXPECT_EQ(Ask(22, hero, &state), 1);
     parentModel.timelineAnimation = true;
     EXPECT_EQ(Ask(22, hero, &state), 0);
     hero->m_attachParent = nullptr;
     parent->m_sceneObject = nullptr;
     model.controllerKind = 0;
-    model.animationAtEnd = true;
+    gametest::SetMainSlotAtEnd(model, true);
 
     // The character's own test once any bodies are bound to nodes, in
     // character weapon states (type 23) of humanoids.
@@ -547,9 +548,13 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         {"linked channel at its end", 26, 0, 1,
          [](S& s) {
              s.LinkedKind(0)->m_sceneObject = &s.model;
-             s.model.animationAtEnd = true;
+             gametest::SetMainSlotAtEnd(s.model, true);
          }},
-        {"linked channel running", 26, 0, 0, [](S& s) { s.LinkedKind(0)->m_sceneObject = &s.model; }},
+        {"linked channel running", 26, 0, 0,
+         [](S& s) {
+             s.LinkedKind(0)->m_sceneObject = &s.model;
+             gametest::SetMainSlotAtEnd(s.model, false);
+         }},
         {"linked object animated", 28, 0, 1,
          [](S& s) {
              s.LinkedKind(0)->m_sceneObject = &s.model;

@@ -45,7 +45,7 @@ protected:
     {
         over->m_sceneObject = &model;
         over->m_animTransitions = &transitions;
-        model.currentAnimation = kWalk;
+        model.m_currentAnimation = kWalk;
         CallLog::Clear();
     }
     static std::string Play(std::int32_t index, std::int32_t blend, std::int32_t mode = 0)
@@ -83,7 +83,7 @@ TEST_F(ObjectAnimationTest, ATransitionPlaysFirstAndLeavesTheAnimationPending)
     };
     for (const Case& c : {Case{kWalk, kIdle, true}, Case{kWalk, kRun, false}, Case{kRun, kRun, true}}) {
         CallLog::Clear();
-        model.currentAnimation = c.current;
+        model.m_currentAnimation = c.current;
         object->m_updateLink2 = -1;
         object->SetAnimation(c.index, c.transition, 400);
         EXPECT_EQ(CallLog::Calls(), (Calls{Play(c.index, 400)}));
@@ -103,7 +103,7 @@ TEST_F(ObjectAnimationTest, LeavingTheAttachAnimationDetachesAndHandsTheRootTurn
 {
     GameObject parent(0, nullptr, nullptr, nullptr);
     zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
-    model.currentAnimation = 2;
+    model.m_currentAnimation = 2;
     object->m_attachParent = &parent;
     object->m_attachNode = node.get();
     object->m_rotation.Y = 1.0f;
@@ -299,7 +299,7 @@ TEST_F(ObjectAnimationTest, BlendsLookUpTheTableThroughTheirDominantHalf)
     for (const Case& c : {Case{walkBlend, 0.3f, runBlend, kWalkToRun}, Case{walkBlend, 0.7f, runBlend, runBlend},
                           Case{kWalk, 1.0f, walkFirst, walkFirst}, Case{walkBlend, 0.5f, kRun, kRun}}) {
         SCOPED_TRACE(std::to_string(c.current) + " " + std::to_string(c.weightA) + " " + std::to_string(c.index));
-        model.currentAnimation = c.current;
+        model.m_currentAnimation = c.current;
         model.blendWeights[walkBlend] = {c.weightA, 1.0f - c.weightA};
         object->m_updateLink2 = -1;
         CallLog::Clear();

@@ -462,8 +462,10 @@ TEST_F(ObjectLifecycle, ObjectsWithoutAutomatonPlayTheirAnimation)
     fields.flags |= GameObject::kFlagNotPooledModel;
     fields.automatonProfileName = "Idle";
     GameObject* fan = level.Load(fields);
-    EXPECT_EQ(fan->m_scriptAnimation, LifecycleLevel::kAnimationIdle + 3);
-    EXPECT_EQ(fan->m_sceneObject->GetCurrentAnimation(), LifecycleLevel::kAnimationIdle + 3);
+    const std::int32_t idle = fan->m_sceneObject->GetAnimationIndex(LifecycleLevel::kAnimationIdle, -1);
+    EXPECT_GE(idle, 3);
+    EXPECT_EQ(fan->m_scriptAnimation, idle);
+    EXPECT_EQ(fan->m_sceneObject->GetCurrentAnimation(), idle);
 
     fields.automatonIds = {LifecycleLevel::kAutomatonRing};
     GameObject* driven = level.Load(fields);

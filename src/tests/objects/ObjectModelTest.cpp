@@ -301,8 +301,11 @@ TEST_F(ObjectModel, ResolveModelNameFindsTheDefaultAnimation)
         guard->m_sceneObject = new SceneObject(LifecycleLevel::kModelLamp, 0);
         guard->m_baseAnimation = guard->m_defaultBaseAnimation = -7;
         guard->ResolveModelName();
-        EXPECT_EQ(guard->m_defaultBaseAnimation, c.index);
-        EXPECT_EQ(guard->m_baseAnimation, c.index);
+        // A resource (index + 3 above) is the index the model's set gives it.
+        const std::int32_t expected =
+            c.index >= 3 ? guard->m_sceneObject->GetAnimationIndex(c.index - 3, -1) : c.index;
+        EXPECT_EQ(guard->m_defaultBaseAnimation, expected);
+        EXPECT_EQ(guard->m_baseAnimation, expected);
     }
 }
 
@@ -357,8 +360,10 @@ TEST_F(ObjectModel, AnimationScriptFrames)
 {
     GameObject* soldier = level.Load(LifecycleLevel::Fields("Soldier", LifecycleLevel::kModelLamp));
     SceneObject* model = soldier->m_sceneObject;
+    // The script follows as many animations as the model has.
+    model->animationCount = 10;
     soldier->m_animScript = new AnimScript(1, soldier);
-    model->currentAnimation = 4;
+    model->m_currentAnimation = 4;
     model->animationLengths[4] = 1000.0f;
     struct Case
     {

@@ -485,13 +485,14 @@ TEST_F(ObjectStates, UpdatesAdvanceTheModelAndStartTheQueuedAnimation)
     EXPECT_TRUE(object->m_runtimeFlags & GameObject::kRuntimeToBeDrawn);
 
     // The queued animation waits for the mixed channel's end.
-    model.currentAnimation = 3;
+    model.m_currentAnimation = 3;
     object->m_animSpeed = 0.5f;
     object->m_pendingAnimation = 7;
     object->m_pendingAnimationBlend = 150;
+    gametest::SetMainSlotAtEnd(model, false);
     object->UpdateState(animated, 33);
     EXPECT_EQ(Take(), (Calls{"SceneObject::SetLoop off", "SceneObject::Update 16"}));
-    model.animationAtEnd = true;
+    gametest::SetMainSlotAtEnd(model, true);
     object->UpdateState(animated, 33);
     EXPECT_EQ(Take(), (Calls{"SceneObject::SetLoop off", "SetAnimation 7 cut 150", "SceneObject::Update 16"}));
     EXPECT_EQ(object->m_pendingAnimation, -1);
@@ -515,7 +516,7 @@ TEST_F(ObjectStates, AHumanPlayersModelUpdatesWithoutAnimationOnlyWhenItsBytesSa
     player->m_flags |= GameObject::kFlagHumanControlled;
     StateAutomat::State* still = Make(player.get(), StateBytes(10, {}));
     SceneObject model;
-    model.currentAnimation = 3;
+    model.m_currentAnimation = 3;
     model.updateBytes[1] = 1;
     player->m_sceneObject = &model;
     Take();
@@ -533,7 +534,7 @@ TEST_F(ObjectStates, AHumanPlayersModelUpdatesWithoutAnimationOnlyWhenItsBytesSa
         player->m_metatype = c.metatype;
         model.updateBytes[0] = c.bytes[0];
         model.updateBytes[1] = c.bytes[1];
-        model.currentAnimation = c.current;
+        model.m_currentAnimation = c.current;
         player->m_flags = c.human ? player->m_flags | GameObject::kFlagHumanControlled
                                   : player->m_flags & ~GameObject::kFlagHumanControlled;
         player->UpdateState(still, 16);

@@ -423,10 +423,12 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
     lamp->m_pendingAnimation = 7;
     lamp->m_pendingAnimationBlend = 120;
     lamp->m_animSpeed = 0.5f;
-    model->animationAtEnd = true;
+    gametest::SetMainSlotAtEnd(*model, true);
     model->controllerKind = 0;
     model->channelTime = 100.0f;
     model->wrapped = true;
+    // The script follows as many animations as the model has.
+    model->animationCount = 10;
     lamp->m_animScript = new AnimScript(3, lamp);
     CallLog::Clear();
     lamp->Update(40);

@@ -301,7 +301,7 @@ TEST_F(ScriptLevelActions, ScriptAnimationsAreSkippedToTheirEndOrStopped)
     auto* model = new SceneObject(900, 0);
     object->m_sceneObject = model;
     object->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
-    model->currentAnimation = 3;
+    model->m_currentAnimation = 3;
     model->animationLengths[3] = 1000.0f;
     model->channelTime = 250.0f;
     CallLog::Clear();

@@ -255,7 +255,7 @@ TEST_F(StateAnimationChoice, NetworkDirectionStatesStartFromTheNetworkPosition)
 
     // An AI character starts nothing here.
     character->m_flags &= ~GameObject::kFlagHumanControlled;
-    model.currentAnimation = -1;
+    model.m_currentAnimation = -1;
     CallLog::Clear();
     character->PlayStateAnimation(state.get());
     EXPECT_TRUE(CallLog::Calls().empty());

@@ -96,9 +96,10 @@ TEST_F(StateAnimation, StartsWithTheRecordsSpeedAndBlendUnlessAlreadyPlaying)
     // Playing already: nothing starts; an animation at its end counts as
     // none and starts again.
     CallLog::Clear();
+    gametest::SetMainSlotAtEnd(model, false);
     character->PlayStateAnimation(state.get());
     EXPECT_TRUE(CallLog::Calls().empty());
-    model.animationAtEnd = true;
+    gametest::SetMainSlotAtEnd(model, true);
     character->PlayStateAnimation(state.get());
     EXPECT_EQ(CallLog::Calls(), (Calls{Play(0, 300)}));
 }
@@ -119,7 +120,7 @@ TEST_F(StateAnimation, NonHumanoidThirdPersonModelsTakeVariantsAsAPose)
                           Case{"dog", false, "SceneObject::PlayAnimation 0 300 0 1"}}) {
         character->m_modelName = c.model;
         character->headBone = c.humanoid ? gametest::KitHeadBone() : nullptr;
-        model.currentAnimation = -1;
+        model.m_currentAnimation = -1;
         CallLog::Clear();
         auto state = State();
         character->PlayStateAnimation(state.get());
@@ -146,7 +147,7 @@ TEST_F(StateAnimation, DirectionalStatesStopAHumanPlayersStateAnimation)
                                      : (character->m_flags & ~GameObject::kFlagHumanControlled);
         character->m_metatype = c.metatype;
         character->m_scriptAnimation = 5;
-        model.currentAnimation = 5;
+        model.m_currentAnimation = 5;
         CallLog::Clear();
         auto state = State();
         character->PlayStateAnimation(state.get());
@@ -191,7 +192,7 @@ TEST_F(StateAnimation, TheAttachAnimationPlaysOnlyWhileHungOnTheLinkedObject)
     state->m_mainList.Load("cutscene", character.get());
     auto seat = gametest::MakeObject(0, 0, "Seat");
     character->m_linkedObject = seat.get();
-    model.currentAnimation = 2;
+    model.m_currentAnimation = 2;
 
     character->m_attachParent = seat.get();
     character->PlayStateAnimation(state.get());
@@ -236,7 +237,7 @@ TEST_F(StateAnimation, ChoosesByPostureAndAvoidsRepeatingAVariant)
     auto variants = std::make_unique<GameObjectState>(nullptr, &record, character.get());
     variants->m_mainList.Load("wave_*", character.get());
     for (std::int32_t playing : {waveA, waveB, waveA, waveB, waveA, waveB}) {
-        model.currentAnimation = playing;
+        model.m_currentAnimation = playing;
         float a = 0, b = 0;
         EXPECT_EQ(character->ChooseStateAnimation(variants.get(), nullptr, &a, &b), playing == waveA ? waveB : waveA);
     }
@@ -254,7 +255,7 @@ TEST_F(StateAnimation, TurnsTowardsTheLinkedObjectOnItsSide)
     for (float side : {1.0f, -1.0f}) {
         SCOPED_TRACE(side);
         target->m_position = character->m_position + character->GetSideAxis() * (50.0f * side);
-        model.currentAnimation = -1;
+        model.m_currentAnimation = -1;
         CallLog::Clear();
         character->PlayStateAnimation(turn.get());
         const std::int32_t blend = side > 0 ? 106 : 102;
@@ -280,7 +281,7 @@ TEST_F(StateAnimation, ACharacterInItsOwnCoverZoneTurnsFromBesideIt)
         character->m_position = at;
         character->m_currentCoverZone = current;
         character->m_coverSide = coverSide;
-        model.currentAnimation = -1;
+        model.m_currentAnimation = -1;
         character->PlayStateAnimation(turn.get());
         return character->m_scriptAnimation;
     };
@@ -382,8 +383,8 @@ TEST_F(WeaponStateAnimation, LocalPlayersWeaponSpeed)
         if (c.upgrade)
             profile->items.insert(ArmorUpgradeSP::GetArmorUpgrade(6));
         profile->boostActive = c.boost;
-        model.currentAnimation = -1;
-        weaponModel.currentAnimation = -1;
+        model.m_currentAnimation = -1;
+        weaponModel.m_currentAnimation = -1;
         CallLog::Clear();
 
         auto state = State();
@@ -398,7 +399,7 @@ TEST_F(WeaponStateAnimation, LocalPlayersWeaponSpeed)
 
     // Not the local player: the record's speed as it stands.
     character->m_controlMode = 0;
-    model.currentAnimation = -1;
+    model.m_currentAnimation = -1;
     auto state = State();
     character->PlayStateAnimation(state.get());
     EXPECT_FLOAT_EQ(character->m_animSpeed, 1.0f);
@@ -422,7 +423,7 @@ TEST_F(WeaponStateAnimation, WithoutAWeaponTheWeaponAnimationIsReportedMissing)
 TEST_F(WeaponStateAnimation, OtherStatesReturnTheWeaponToIdle)
 {
     static_cast<Structs::Weapon*>(weapon->GetDescriptor())->weaponClass = 8;
-    weaponModel.currentAnimation = 4;
+    weaponModel.m_currentAnimation = 4;
     record.type = 14;
     GameObjectState empty(nullptr, &record, character.get());
     character->PlayStateAnimation(&empty);

@@ -3,14 +3,18 @@
 // The level kit's animation transitions: "transitions.trans" files. Part of
 // the level kit (LevelKit.h).
 
+#include <algorithm>
 #include <cctype>
+#include <map>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "AnimationPackageBuilders.h"
 #include "KeyedAnimationBuilders.h"
+#include "characters/AnimatorTreeSelector.h"
 #include "level/SceneAnimationSet.h"
+#include "level/SceneObject.h"
 #include "support/LevelKit.h"
 
 namespace gametest {
@@ -98,6 +102,27 @@ inline Bytes KeyedAnimationFile(const std::vector<KeyedTrack>& tracks)
     return Bytes(text.begin(), text.end());
 }
 
+// A resident keyed animation of one clip over 0 to length ms whose one
+// track moves the node of uid target from the origin to (travel, 0, 0).
+inline Bytes KeyedClipFile(std::int32_t length, const std::string& target, float travel)
+{
+    zanith::test::SKeyedAnimationSpec spec;
+    spec.times = {0, length};
+    spec.resident = true;
+    spec.clips = {{0, length}};
+    zanith::test::SKeyedTrackSpec track;
+    track.target = target;
+    track.kind = 1;
+    track.elements = zanith::test::keyedElements(1);
+    track.values = {0.0f, 0.0f, 0.0f, travel, 0.0f, 0.0f};
+    track.times = spec.times;
+    spec.tracks.push_back(track);
+    zanith::test::SceneDatabaseBuilder animation;
+    zanith::test::writeKeyedAnimation(animation, spec, "");
+    const std::string text = animation.buildText();
+    return Bytes(text.begin(), text.end());
+}
+
 // One clip of a packed folder's clip database, in milliseconds.
 struct PackedClip
 {
@@ -177,6 +202,47 @@ public:
 
 private:
     std::int32_t m_next = 0;
+};
+
+// Puts the object's main slot at its end, or a millisecond before it, for
+// the callers that ask whether the animation has finished; the selector need
+// not be built (a slot without animator is made for it).
+inline void SetMainSlotAtEnd(SceneObject& object, bool atEnd)
+{
+    AnimatorTreeSelector& selector = object.m_animatorTreeSelector;
+    selector.AddChannel(g_slotMixed, 0, nullptr, nullptr);
+    const float length = selector.GetEnd(g_slotMixed) - selector.GetStart(g_slotMixed);
+    selector.SetTime(g_slotMixed, atEnd ? length : length - 1.0f);
+}
+
+// An animation table of the test's own: the reserved entries, then entries
+// 3, 4, ... up to count (at least up to the last length given), each of its
+// length in lengths (ms; otherwise the common length); entry i plays
+// resource i - 3, so that resource r is the object's animation r + 3.
+// Objects that take it play its indices.
+class AnimationTable
+{
+public:
+    explicit AnimationTable(std::int32_t count, const std::map<std::int32_t, float>& lengths = {},
+                            float common = 0.0f)
+        : m_set("data/animations/table/")
+    {
+        if (!lengths.empty())
+            count = std::max(count, lengths.rbegin()->first + 1);
+        while (m_set.GetAnimationCount() < count) {
+            const std::int32_t index = m_set.GetAnimationCount();
+            const auto found = lengths.find(index);
+            SceneAnimationSet::Animation entry;
+            entry.resourceId = index - 3;
+            entry.state = 1;
+            entry.length = found == lengths.end() ? common : found->second;
+            m_set.AddAnimation(entry, "table" + std::to_string(index), -1);
+        }
+    }
+    void Attach(SceneObject& object) { object.m_animationSet = &m_set; }
+
+private:
+    SceneAnimationSet m_set;
 };
 
 } // namespace gametest
