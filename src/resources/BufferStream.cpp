@@ -109,7 +109,16 @@ std::int32_t BufferStream::Read(void* buffer, std::int32_t count)
         return 0;
     const std::int32_t left = m_size - m_position;
     const std::int32_t n = count < left ? count : left;
-    std::memcpy(buffer, m_buffer + m_position, static_cast<std::size_t>(n));
+    // The typed readers take 4, 2 or 1 bytes at a time: copies of a known
+    // size cost no call.
+    if (n == 4)
+        std::memcpy(buffer, m_buffer + m_position, 4);
+    else if (n == 2)
+        std::memcpy(buffer, m_buffer + m_position, 2);
+    else if (n == 1)
+        std::memcpy(buffer, m_buffer + m_position, 1);
+    else
+        std::memcpy(buffer, m_buffer + m_position, static_cast<std::size_t>(n));
     m_position += n;
     return n;
 }

@@ -47,6 +47,7 @@ public:
     // Reads count bytes of source straight into the block at the position.
     std::int32_t CopyFrom(Stream& source, std::int32_t count) override;
     std::int32_t GetSize() override { return m_size; }
+    bool IsEOF() override { return m_position >= m_size; }
 
     // A signed 8-bit length n and n bytes at the position, into a new
     // CustomAlloc block with a NUL (out); answers n + 1 and moves past them.

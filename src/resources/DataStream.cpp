@@ -10,11 +10,6 @@ DataStream::DataStream(Stream* stream, int byteOrder) : m_stream(stream), m_swap
 
 DataStream::~DataStream() = default;
 
-std::int32_t DataStream::Read(void* buffer, std::int32_t count)
-{
-    return m_stream ? m_stream->Read(buffer, count) : 0;
-}
-
 std::int32_t DataStream::Write(const void* buffer, std::int32_t count)
 {
     return m_stream ? m_stream->Write(buffer, count) : 0;
@@ -41,24 +36,6 @@ bool DataStream::IsOpen()
     return m_stream && m_stream->IsOpen();
 }
 
-std::uint32_t DataStream::ReadRaw(std::int32_t width, bool peek)
-{
-    std::uint8_t bytes[4] = {0, 0, 0, 0};
-    if (m_stream) {
-        if (peek)
-            m_stream->Peek(bytes, width);
-        else
-            m_stream->Read(bytes, width);
-    }
-    // Little-endian first, then reversed as a whole: bytes that did not arrive
-    // are the zeros above the ones that did, before the swap.
-    const std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-                                static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-    if (!m_swap)
-        return value;
-    return width == 2 ? __builtin_bswap16(static_cast<std::uint16_t>(value)) : width == 4 ? __builtin_bswap32(value) : value;
-}
-
 std::int32_t DataStream::WriteRaw(std::uint32_t value, std::int32_t width)
 {
     if (m_swap)
@@ -81,29 +58,6 @@ std::int8_t DataStream::ReadS8()
 bool DataStream::ReadBool()
 {
     return m_stream && m_stream->ReadByte() != 0;
-}
-
-std::uint16_t DataStream::ReadU16()
-{
-    return static_cast<std::uint16_t>(ReadRaw(2, false));
-}
-
-std::int16_t DataStream::ReadS16()
-{
-    return static_cast<std::int16_t>(ReadU16());
-}
-
-std::int32_t DataStream::ReadInt()
-{
-    return static_cast<std::int32_t>(ReadRaw(4, false));
-}
-
-float DataStream::ReadFloat()
-{
-    const std::uint32_t bits = ReadRaw(4, false);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 std::uint8_t DataStream::PeekU8()
@@ -135,38 +89,19 @@ std::int64_t DataStream::BytesLeft()
     return left > 0 ? left : 0;
 }
 
-char* DataStream::ReadStringInto(std::int32_t length, char* buffer, std::int32_t capacity, const char* reader)
+char* DataStream::RefuseString(std::int32_t length, char* buffer, std::int32_t capacity, const char* reader)
 {
+    if (length > 0)
+        Skip(length);
     if (!buffer || capacity <= 0) {
-        if (length > 0)
-            Skip(length);
         AKLogger::Log(AKLP_GENERAL, 3, "ERROR: DataStream::%s: no buffer for a string of %d bytes\n", reader,
                       length);
         return buffer;
     }
     buffer[0] = 0;
-    if (length < 0 || length > capacity - 1) {
-        if (length > 0)
-            Skip(length);
-        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: DataStream::%s: stored length %d does not fit a buffer of %d bytes\n",
-                      reader, length, capacity);
-        return buffer;
-    }
-    std::int32_t got = length > 0 ? Read(buffer, length) : 0;
-    if (got < 0)
-        got = 0;
-    buffer[got] = 0;
+    AKLogger::Log(AKLP_GENERAL, 3, "ERROR: DataStream::%s: stored length %d does not fit a buffer of %d bytes\n",
+                  reader, length, capacity);
     return buffer;
-}
-
-char* DataStream::ReadString16(char* buffer, std::int32_t capacity)
-{
-    return ReadStringInto(ReadS16(), buffer, capacity, "ReadString16");
-}
-
-char* DataStream::ReadString32(char* buffer, std::int32_t capacity)
-{
-    return ReadStringInto(ReadInt(), buffer, capacity, "ReadString32");
 }
 
 char* DataStream::ReadStringAlloc()

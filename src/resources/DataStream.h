@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "resources/Stream.h"
 
@@ -23,28 +24,47 @@ public:
     DataStream(Stream* stream, int byteOrder);
     ~DataStream() override;
 
-    std::int32_t Read(void* buffer, std::int32_t count) override;
+    std::int32_t Read(void* buffer, std::int32_t count) override
+    {
+        return m_stream ? m_stream->Read(buffer, count) : 0;
+    }
     std::int32_t Write(const void* buffer, std::int32_t count) override;
     void Seek(std::int32_t offset, std::int32_t origin) override;
     std::int32_t Tell() override;
     std::int32_t GetSize() override;
     // The wrapped stream's open flag.
     bool IsOpen() override;
+    // The wrapped stream's end test (true without one).
+    bool IsEOF() override { return !m_stream || m_stream->IsEOF(); }
 
     std::uint8_t ReadU8();
     std::int8_t ReadS8();
     bool ReadBool();
-    std::uint16_t ReadU16();
-    std::int16_t ReadS16();
-    std::int32_t ReadInt();
-    float ReadFloat();
+    // Inline, as ReadRaw: a loader reads field after field, and the calls
+    // cost more than the reads.
+    std::uint16_t ReadU16() { return static_cast<std::uint16_t>(ReadRaw(2, false)); }
+    std::int16_t ReadS16() { return static_cast<std::int16_t>(ReadU16()); }
+    std::int32_t ReadInt() { return static_cast<std::int32_t>(ReadRaw(4, false)); }
+    float ReadFloat()
+    {
+        const std::uint32_t bits = ReadRaw(4, false);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
     // A signed 16-bit (ReadString16) or 32-bit (ReadString32) length, then
     // that many bytes, into buffer with a NUL after the bytes that arrived.
     // A length that is negative or does not fit capacity - 1 reads as the
     // empty string: the stored bytes are skipped and a line is logged.
     // Answers buffer.
-    char* ReadString16(char* buffer, std::int32_t capacity);
-    char* ReadString32(char* buffer, std::int32_t capacity);
+    char* ReadString16(char* buffer, std::int32_t capacity)
+    {
+        return ReadStringInto(ReadS16(), buffer, capacity, "ReadString16");
+    }
+    char* ReadString32(char* buffer, std::int32_t capacity)
+    {
+        return ReadStringInto(ReadInt(), buffer, capacity, "ReadString32");
+    }
     // A 32-bit length, then the text, in a new CustomAlloc block with a NUL
     // (the caller releases it with CustomFree). Null for a length of 0, and
     // with a log line for one that is negative, larger than the bytes left or
@@ -73,9 +93,40 @@ public:
     std::int32_t WriteString32(const char* text);
 
 private:
-    std::uint32_t ReadRaw(std::int32_t width, bool peek);
+    std::uint32_t ReadRaw(std::int32_t width, bool peek)
+    {
+        std::uint8_t bytes[4] = {0, 0, 0, 0};
+        if (m_stream) {
+            if (peek)
+                m_stream->Peek(bytes, width);
+            else
+                m_stream->Read(bytes, width);
+        }
+        // Little-endian first, then reversed as a whole: bytes that did not
+        // arrive are the zeros above the ones that did, before the swap.
+        const std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+                                    static_cast<std::uint32_t>(bytes[2]) << 16 |
+                                    static_cast<std::uint32_t>(bytes[3]) << 24;
+        if (!m_swap)
+            return value;
+        return width == 2   ? __builtin_bswap16(static_cast<std::uint16_t>(value))
+               : width == 4 ? __builtin_bswap32(value)
+                            : value;
+    }
     std::int32_t WriteRaw(std::uint32_t value, std::int32_t width);
-    char* ReadStringInto(std::int32_t length, char* buffer, std::int32_t capacity, const char* reader);
+    char* ReadStringInto(std::int32_t length, char* buffer, std::int32_t capacity, const char* reader)
+    {
+        if (!buffer || capacity <= 0 || length < 0 || length > capacity - 1)
+            return RefuseString(length, buffer, capacity, reader);
+        std::int32_t got = length > 0 ? Read(buffer, length) : 0;
+        if (got < 0)
+            got = 0;
+        buffer[got] = 0;
+        return buffer;
+    }
+    // A length that does not fit: the stored bytes skipped, buffer "" (when
+    // there is one) and a line logged.
+    char* RefuseString(std::int32_t length, char* buffer, std::int32_t capacity, const char* reader);
     // The bytes left after the position, or -1 when the stream does not know
     // its size.
     std::int64_t BytesLeft();

@@ -14,6 +14,15 @@ FileManager* FileManager::s_mgr = nullptr;
 
 namespace {
 
+// FNV-1a over the bytes up to the NUL: one pass, no length needed first.
+std::uint32_t HashName(const char* name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (; *name; ++name)
+        hash = (hash ^ static_cast<std::uint8_t>(*name)) * 16777619u;
+    return hash;
+}
+
 // Folder names: bytes over the shorter length, then the shorter first.
 int CompareNames(const char* a, std::uint32_t aLength, const char* b, std::uint32_t bLength)
 {
@@ -53,6 +62,7 @@ FileManager::~FileManager() = default;
 void FileManager::Clear()
 {
     m_sortedNames.clear();
+    m_nameSlots.clear();
     m_animationFolders.clear();
     m_root.files.clear();
     m_root.children.clear();
@@ -113,6 +123,19 @@ void FileManager::Build()
     }
     std::sort(m_sortedNames.begin(), m_sortedNames.end(),
               [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) < 0; });
+
+    std::size_t slots = 16;
+    while (slots < m_sortedNames.size() * 2)
+        slots *= 2;
+    m_nameSlots.assign(slots, NameSlot{});
+    for (const auto& [name, id] : m_sortedNames) {
+        const std::uint32_t hash = HashName(name);
+        std::size_t at = hash & (slots - 1);
+        while (m_nameSlots[at].name && std::strcmp(m_nameSlots[at].name, name) != 0)
+            at = (at + 1) & (slots - 1);
+        if (!m_nameSlots[at].name)
+            m_nameSlots[at] = {name, hash, id};
+    }
 
     // The folder search is a binary search over each node's children.
     std::vector<FolderNode*> pending{&m_root};
@@ -225,11 +248,17 @@ void FileManager::NormalizeName(char* name)
 
 std::int32_t FileManager::FindFile(const char* name) const
 {
-    if (!name)
+    if (!name || m_nameSlots.empty())
         return -1;
-    auto it = std::lower_bound(m_sortedNames.begin(), m_sortedNames.end(), name,
-                               [](const auto& pair, const char* key) { return std::strcmp(pair.first, key) < 0; });
-    return it != m_sortedNames.end() && std::strcmp(it->first, name) == 0 ? it->second : -1;
+    const std::uint32_t hash = HashName(name);
+    const std::size_t mask = m_nameSlots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const NameSlot& slot = m_nameSlots[at];
+        if (!slot.name)
+            return -1;
+        if (slot.hash == hash && std::strcmp(slot.name, name) == 0)
+            return slot.id;
+    }
 }
 
 std::int32_t FileManager::FindFileByPrefix(const char* prefix) const

@@ -136,6 +136,16 @@ private:
     FolderNode m_root;
     // (name, id), ascending by strcmp; entries without a name are left out.
     std::vector<std::pair<const char*, std::int32_t>> m_sortedNames;
+    // FindFile's index: open addressing over the names (a power-of-two
+    // count of slots, at most half used), the first of equal names in sorted
+    // order kept, so it answers what a search of the sorted names would.
+    struct NameSlot
+    {
+        const char* name = nullptr;
+        std::uint32_t hash = 0;
+        std::int32_t id = -1;
+    };
+    std::vector<NameSlot> m_nameSlots;
     std::vector<const FolderNode*> m_animationFolders;
     std::unique_ptr<Usage[]> m_usage;
 };

@@ -5,55 +5,42 @@
 namespace tymp {
 void RWLock::ReadLock()
 {
-    m_guard.Lock();
-    while (m_writer != 0) {
-        m_guard.Unlock();
-        SleepMs(1);
-        m_guard.Lock();
+    // Enter, and step back out to wait while a writer is inside: a writer
+    // only enters from a word with no reader, so it never sees this one.
+    while (static_cast<std::uint32_t>(m_state.fetch_add(kReader, std::memory_order_acquire)) != 0) {
+        m_state.fetch_sub(kReader, std::memory_order_relaxed);
+        do {
+            SleepMs(1);
+        } while (static_cast<std::uint32_t>(m_state.load(std::memory_order_relaxed)) != 0);
     }
-    ++m_readers;
-    m_guard.Unlock();
 }
 
 void RWLock::ReadUnlock()
 {
-    m_guard.Lock();
-    --m_readers;
-    m_guard.Unlock();
+    m_state.fetch_sub(kReader, std::memory_order_release);
 }
 
 void RWLock::WriteLock()
 {
-    m_guard.Lock();
-    while (m_writer != 0 || m_readers != 0) {
-        m_guard.Unlock();
+    std::uint64_t expected = 0;
+    while (!m_state.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
         SleepMs(1);
-        m_guard.Lock();
+        expected = 0;
     }
-    m_writer = 1;
-    m_guard.Unlock();
 }
 
 void RWLock::WriteUnlock()
 {
-    m_guard.Lock();
-    --m_writer;
-    m_guard.Unlock();
+    m_state.fetch_sub(1, std::memory_order_release);
 }
 
 std::int32_t RWLock::GetReaders()
 {
-    m_guard.Lock();
-    std::int32_t readers = m_readers;
-    m_guard.Unlock();
-    return readers;
+    return static_cast<std::int32_t>(m_state.load(std::memory_order_acquire) >> 32);
 }
 
 std::int32_t RWLock::GetWriter()
 {
-    m_guard.Lock();
-    std::int32_t writer = m_writer;
-    m_guard.Unlock();
-    return writer;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(m_state.load(std::memory_order_acquire)));
 }
 }

@@ -2,6 +2,7 @@
 
 #include "tymp_mutex.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace tymp {
@@ -9,6 +10,10 @@ namespace tymp {
 // only while a writer is inside, so a reader already inside may enter again even
 // while a writer waits; a writer waits until no reader and no writer is inside.
 // Writers must not re-enter.
+//
+// Every call into the engine takes a read lock, so the two counters share one
+// atomic word rather than sit behind a mutex: entering and leaving as a reader
+// is one atomic add each, and a writer enters only from a word that is all 0.
 class RWLock {
 public:
     void ReadLock();
@@ -16,13 +21,14 @@ public:
     void WriteLock();
     void WriteUnlock();
 
-    // The counters, read under the guard.
+    // The counters, as one reading of the word. A reader that finds a writer
+    // inside counts for the moment it takes to step back out.
     std::int32_t GetReaders();
     std::int32_t GetWriter();
 
 private:
-    std::int32_t m_readers = 0;
-    std::int32_t m_writer = 0;
-    Mutex m_guard;
+    // Readers in the high 32 bits, the writer in the low 32.
+    static constexpr std::uint64_t kReader = std::uint64_t(1) << 32;
+    std::atomic<std::uint64_t> m_state{0};
 };
 }

@@ -80,7 +80,48 @@ public:
     std::function<void()> hook;
 };
 
+// A child that runs a hook when it is unloaded.
+class UnloadHookCharacter : public LoggingCharacter
+{
+public:
+    using LoggingCharacter::LoggingCharacter;
+    bool onEvent(const vantle::EventId& id) override
+    {
+        bool result = LoggingCharacter::onEvent(id);
+        if (id.id == vantle::EventId::UNLOAD && hook)
+            hook();
+        return result;
+    }
+    std::function<void()> hook;
+};
+
 } // namespace
+
+// A handler that removes or adds children while a child is being removed
+// moves the child's entry: the removal still takes that child's entry and no
+// other.
+TEST(VantleDisplayList, RemovalFindsTheEntryAHandlerMoved)
+{
+    ScriptSession session;
+    for (bool removeBefore : {true, false}) {
+        ListFixture f(session);
+        f.child("a", 1);
+        SmartPtr<UnloadHookCharacter> c(new UnloadHookCharacter(session.player, f.clip, &f.log, "c"));
+        c->setName(String("c"));
+        f.list.addDisplayObject(c, 5, false, nullptr, nullptr, nullptr, 0, 0);
+        f.child("z", 9);
+        c->hook = [&f, removeBefore] {
+            if (removeBefore)
+                f.list.removeDisplayObject(1, -1);
+            else
+                f.child("b", 2);
+        };
+        f.list.removeCharacter(c);
+        EXPECT_EQ(f.order(), removeBefore ? (std::vector<std::string>{"z"}) : (std::vector<std::string>{"a", "b", "z"}));
+        EXPECT_EQ(c->getParent(), nullptr);
+        c->hook = nullptr;
+    }
+}
 
 TEST(VantleDisplayList, DepthQueries)
 {

@@ -508,8 +508,92 @@ TEST(VantleFile, TheInflaterStopsForGoodAtDamagedData)
     EXPECT_EQ(file->seek_to_end(), 2000);
     EXPECT_FALSE(file->get_eof());
 
+    // Read a byte at a time, the damage stops the reader at the same byte,
+    // and only there: before it a backward seek still rewinds.
+    File again(data.data(), int(data.size()));
+    std::unique_ptr<File> small(zlib_adapter::make_inflater(&again));
+    std::uint8_t byte;
+    for (int i = 0; i < 1999; ++i)
+        ASSERT_EQ(small->read(&byte, 1), 1) << i;
+    EXPECT_EQ(small->seek(10), 10);
+    for (int i = 10; i < 2000; ++i) {
+        ASSERT_EQ(small->read(&byte, 1), 1) << i;
+        ASSERT_EQ(byte, plain[std::size_t(i)]) << i;
+    }
+    EXPECT_EQ(small->read(&byte, 1), 0);
+    EXPECT_EQ(small->seek(0), 2000);
+
     // Data that is not zlib at all delivers nothing.
     File garbage("\x12\x34\x56\x78", 4);
     std::unique_ptr<File> nothing(zlib_adapter::make_inflater(&garbage));
     EXPECT_EQ(nothing->read(out.data(), 10), 0);
+}
+
+// Small reads are served from inflated bytes read ahead: whatever the mix of
+// read sizes and seeks, the reader sees what unbuffered inflating gives, and
+// the end, a failure or a cut only once the bytes before them are handed out.
+TEST(VantleFile, TheInflaterHandsOutReadAheadBytesAsIfItReadNone)
+{
+    PlayerSession session;
+    Bytes plain = patterned(20000);
+    Bytes data = vantle_test::compress(plain);
+    CountingFile under(data);
+    std::unique_ptr<File> file(zlib_adapter::make_inflater(under.file()));
+
+    // Sizes that end inside the buffer, on its end and across it, and reads
+    // longer than it, after some buffered bytes.
+    const int sizes[] = {1, 2, 3, 4090, 2, 4096, 1, 5000, 2, 4095};
+    Bytes out;
+    std::uint8_t chunk[5000];
+    for (int i = 0; int(out.size()) < 20000; ++i) {
+        int got = file->read(chunk, sizes[i % 10]);
+        ASSERT_GT(got, 0) << out.size();
+        out.insert(out.end(), chunk, chunk + got);
+        EXPECT_EQ(file->tell(), int(out.size()));
+        EXPECT_EQ(file->get_eof(), out.size() == plain.size()) << out.size();
+    }
+    EXPECT_EQ(out, plain);
+
+    // Seeks forward within and past what is buffered, and back.
+    file->seek(0);
+    std::uint8_t byte;
+    ASSERT_EQ(file->read(&byte, 1), 1);
+    EXPECT_EQ(file->seek(100), 100);
+    ASSERT_EQ(file->read(&byte, 1), 1);
+    EXPECT_EQ(byte, plain[100]);
+    EXPECT_EQ(file->seek(9000), 9000);
+    ASSERT_EQ(file->read(chunk, 2), 2);
+    EXPECT_EQ(chunk[1], plain[9001]);
+    int seeks = under.seeks();
+    EXPECT_EQ(file->seek(50), 50);
+    EXPECT_EQ(under.seeks(), seeks + 1);
+    ASSERT_EQ(file->read(&byte, 1), 1);
+    EXPECT_EQ(byte, plain[50]);
+
+    // Closing halfway gives back what unbuffered inflating to there leaves.
+    file->close();
+    z_stream z{};
+    ASSERT_EQ(inflateInit(&z), Z_OK);
+    z.next_in = data.data();
+    z.avail_in = uInt(std::min<std::size_t>(data.size(), 4096));
+    std::uint8_t reference[51];
+    z.next_out = reference;
+    z.avail_out = 51;
+    ASSERT_EQ(inflate(&z, Z_SYNC_FLUSH), Z_OK);
+    EXPECT_EQ(under.position(), int(z.total_in));
+    inflateEnd(&z);
+
+    // Compressed data cut short, read a byte at a time: every byte that
+    // could be inflated, then nothing, and no end seen.
+    Bytes cut(data.begin(), data.begin() + std::ptrdiff_t(data.size() / 2));
+    File cutFile(cut.data(), int(cut.size()));
+    std::unique_ptr<File> partial(zlib_adapter::make_inflater(&cutFile));
+    Bytes some;
+    while (partial->read(&byte, 1) == 1)
+        some.push_back(byte);
+    EXPECT_GT(some.size(), 0u);
+    EXPECT_LT(some.size(), plain.size());
+    EXPECT_TRUE(std::equal(some.begin(), some.end(), plain.begin()));
+    EXPECT_FALSE(partial->get_eof());
+    EXPECT_EQ(partial->tell(), int(some.size()));
 }

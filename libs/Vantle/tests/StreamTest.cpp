@@ -58,6 +58,56 @@ TEST(VantleStream, BitFieldsReadMostSignificantBitFirstAndBytesAlign)
     }
 }
 
+// Fields of every width from every bit offset, beside a reader that takes
+// one bit at a time; and fields that run past the bound, which take the
+// bytes before it, give 0 and raise the overrun.
+TEST(VantleStream, BitFieldsOfAnyWidthAndOffsetMatchABitAtATime)
+{
+    PlayerSession session;
+    Bytes bytes(600);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i * 37 + (i >> 3));
+    BytesStream s(bytes);
+    std::size_t bit = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int width = 1; width <= 40; ++width) {
+            std::uint32_t expected = 0;
+            for (int i = 0; i < width; ++i, ++bit)
+                expected = (expected << 1) | ((bytes[bit / 8] >> (7 - bit % 8)) & 1u);
+            ASSERT_EQ(s.stream.readUInt(width), expected) << width << " at bit " << bit - std::size_t(width);
+        }
+    }
+    EXPECT_EQ(s.stream.getPosition(), int((bit + 7) / 8));
+    EXPECT_FALSE(s.stream.isOverrun());
+
+    struct Case
+    {
+        int skip; // bits read first
+        int bits;
+        int position; // after the failed read
+    } cases[] = {
+        {0, 33, 4},  // five bytes needed, four there
+        {3, 30, 4},  // the unread bits, then three bytes of the four needed
+        {8, 64, 4},
+        {12, 29, 4}, // ends two bits past the bound
+        {0, 90, 4},  // wider than any field read whole
+    };
+    for (const Case& c : cases) {
+        BitWriter out;
+        vantle_test::writeTag(out, 9, {0xFF, 0xFF, 0xFF, 0xFF});
+        out.writeU8(0x55);
+        BytesStream t(out.bytes());
+        ASSERT_EQ(t.stream.openTag(), 9);
+        t.stream.readUInt(c.skip);
+        EXPECT_EQ(t.stream.readUInt(c.bits), 0u) << c.skip << "+" << c.bits;
+        EXPECT_TRUE(t.stream.isOverrun());
+        EXPECT_EQ(t.stream.getPosition(), 2 + c.position) << c.skip << "+" << c.bits;
+        EXPECT_EQ(t.stream.readUInt(1), 0u); // nothing left over
+        t.stream.closeTag();
+        EXPECT_EQ(t.stream.readU8(), 0x55);
+    }
+}
+
 TEST(VantleStream, NumbersReadLittleEndian)
 {
     PlayerSession session;

@@ -205,8 +205,8 @@ void PreadMany(benchmark::State& state)
     }
 }
 
-// The event queue: 4096 small events posted, then one dispatch to one receiver.
-constexpr int kEvents = 4096;
+// The event queue: 4096 (or a million) small events posted, then one
+// dispatch to one receiver.
 
 struct CountingReceiver : brum::EventReceiver
 {
@@ -218,6 +218,7 @@ struct CountingReceiver : brum::EventReceiver
     std::uint64_t sum = 0;
 };
 
+template <int kEvents>
 void EventQueue(benchmark::State& state)
 {
     brum::EventManager manager;
@@ -237,6 +238,7 @@ void EventQueue(benchmark::State& state)
     state.counters["goal"] = 1.5;
 }
 
+template <int kEvents>
 void EventVector(benchmark::State& state)
 {
     // Records of the queue's fixed slot size, since a queue carries every kind.
@@ -258,6 +260,7 @@ void EventVector(benchmark::State& state)
 // The least a queue that any thread may post to must add to the vector: one
 // uncontended lock and unlock per post. Our queue is compared with this too,
 // to tell what the locking costs from what the rest of the queue costs.
+template <int kEvents>
 void EventLockedVector(benchmark::State& state)
 {
     std::unique_ptr<brum::EventReceiver> receiver(new CountingReceiver);
@@ -315,11 +318,19 @@ int main(int argc, char** argv)
              benchmark::kMicrosecond);
     Register("AsyncRead/256x4KiB_one_by_one/peer_thread_handoff", ThreadHandoffOneByOne, "", WithData,
              benchmark::kMicrosecond);
-    Register("EventQueue/post4096_dispatch/ours", EventQueue,
+    Register("EventQueue/post4096_dispatch/ours", EventQueue<4096>,
              "EventQueue/post4096_dispatch/peer_vector_virtual,EventQueue/post4096_dispatch/limit_locked_vector",
              nullptr, benchmark::kMicrosecond);
-    Register("EventQueue/post4096_dispatch/peer_vector_virtual", EventVector, "", nullptr, benchmark::kMicrosecond);
-    Register("EventQueue/post4096_dispatch/limit_locked_vector", EventLockedVector, "", nullptr, benchmark::kMicrosecond);
+    Register("EventQueue/post4096_dispatch/peer_vector_virtual", EventVector<4096>, "", nullptr, benchmark::kMicrosecond);
+    Register("EventQueue/post4096_dispatch/limit_locked_vector", EventLockedVector<4096>, "", nullptr,
+             benchmark::kMicrosecond);
+    Register("EventQueue/post1M_dispatch/ours", EventQueue<1 << 20>,
+             "EventQueue/post1M_dispatch/peer_vector_virtual,EventQueue/post1M_dispatch/limit_locked_vector", nullptr,
+             benchmark::kMillisecond);
+    Register("EventQueue/post1M_dispatch/peer_vector_virtual", EventVector<1 << 20>, "", nullptr,
+             benchmark::kMillisecond);
+    Register("EventQueue/post1M_dispatch/limit_locked_vector", EventLockedVector<1 << 20>, "", nullptr,
+             benchmark::kMillisecond);
     Register("Formatter/mixed/ours", Format, "Formatter/mixed/peer_snprintf", nullptr, benchmark::kMicrosecond);
     Register("Formatter/mixed/peer_snprintf", FormatC, "", nullptr, benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);

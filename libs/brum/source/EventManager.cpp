@@ -676,16 +676,21 @@ bool EventManager::TakeQueued(Batch& batch, bool onOwner)
     }
     batch.next = batch.records.slots.data();
     batch.end = batch.next + count;
+    batch.largest = std::max(batch.largest, count);
     return count != 0;
 }
 
 void EventManager::TrimQueues(bool onOwner)
 {
-    // A burst does not keep its memory: the usual records fit in what is kept.
+    // A burst does not keep its memory past a dispatch that needs less: the
+    // usual records fit in what is kept. Storage as large as this dispatch's
+    // records stays, so that a load as heavy at every dispatch does not free
+    // and grow (and fault in) its storage again each time.
     for (std::unique_ptr<Batch>& batch : mBatches)
     {
         batch->next = batch->end = nullptr;
-        batch->records.ShrinkTo(kKeptQueueSlots);
+        batch->records.ShrinkTo(std::max(kKeptQueueSlots, batch->largest));
+        batch->largest = 0;
     }
     if (onOwner && mOwnerQueued.load(std::memory_order_relaxed) == 0)
     {

@@ -227,6 +227,30 @@ TEST_F(FileManagerTest, DamagedOrMissingIndexLoadsEmpty)
     EXPECT_EQ(manager.GetCount(), 1);
 }
 
+// Over an index of thousands of names, some stored twice, every name is
+// found, and as the first of its equals in sorted order (what the prefix
+// search, whose shortest match is the name itself, answers); names one byte
+// longer or shorter than a stored one are not.
+TEST_F(FileManagerTest, FindFileAnswersForEveryNameOfALargeIndex)
+{
+    std::vector<IndexEntry> entries;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "obj_" + std::to_string(i % 2600);
+        entries.push_back({"data/m/" + std::to_string(i) + ".bsdb", name});
+    }
+    Load(entries);
+    for (int i = 0; i < 2600; ++i) {
+        const std::string name = "obj_" + std::to_string(i);
+        const std::int32_t id = manager.FindFile(name.c_str());
+        ASSERT_GE(id, 0) << name;
+        EXPECT_STREQ(manager.GetName(id), name.c_str());
+        EXPECT_EQ(id, manager.FindFileByPrefix(name.c_str())) << name;
+        EXPECT_EQ(manager.FindFile((name + "x").c_str()), -1) << name;
+    }
+    EXPECT_EQ(manager.FindFile("obj_"), -1);
+    EXPECT_EQ(manager.FindFile("zz"), 3000);
+}
+
 // An empty path or name keeps its id but is matched by no lookup.
 TEST_F(FileManagerTest, EmptyStringsKeepTheirIdsAndMatchNothing)
 {

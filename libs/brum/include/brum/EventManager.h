@@ -256,6 +256,9 @@ private:
         SlotStorage records;
         EventSlot* next = nullptr; // the records of it not yet delivered
         EventSlot* end = nullptr;
+        // The most records it took at once since the queues were last
+        // trimmed: the storage the next dispatch will likely need too.
+        std::size_t largest = 0;
     };
     // Takes both queues into this depth's batch; false when both are empty.
     bool TakeQueued(Batch& batch, bool onOwner);

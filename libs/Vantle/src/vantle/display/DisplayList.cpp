@@ -280,8 +280,12 @@ void DisplayList::removeAt(std::int32_t index)
     character->m_depth = 0;
     setParentSlot(character.get(), ASValue());
 
-    // The handlers above may have changed the list.
-    std::int32_t i = getIndexOf(character.get());
+    // The handlers above may have changed the list: the entry is searched for
+    // again only when it no longer stands at its index, so that a removal
+    // from a long list costs no walk over it.
+    std::int32_t i = index < m_characters.size() && m_characters[index].get() == character.get()
+                         ? index
+                         : getIndexOf(character.get());
     if (i >= 0)
         eraseAt(i);
     character->m_parent = nullptr;

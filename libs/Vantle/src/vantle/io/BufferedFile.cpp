@@ -1,6 +1,7 @@
 #include "vantle/io/BufferedFile.h"
 
 #include "vantle/io/File.h"
+#include "vantle/io/copyBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,6 +36,13 @@ int buffered_read(void* dst, int bytes, void* data)
 {
     BufferedFile* b = state(data);
     auto* out = static_cast<std::uint8_t*>(dst);
+    // The bit stream's small reads, served whole from the buffer.
+    if (bytes > 0 && bytes <= b->unread) {
+        copyBytes(out, b->buffer + b->bufferPosition, bytes);
+        b->bufferPosition += bytes;
+        b->unread -= bytes;
+        return bytes;
+    }
     int total = 0;
     while (bytes > 0) {
         if (b->unread == 0) {

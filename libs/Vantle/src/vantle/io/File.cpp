@@ -2,6 +2,7 @@
 
 #include "vantle/HostInterface.h"
 #include "vantle/core/MemBuf.h"
+#include "vantle/io/copyBytes.h"
 #include "vantle/vantle.h"
 
 #include "brum/Stream.h"
@@ -132,7 +133,7 @@ int memory_read(void* dst, int bytes, void* data)
     int count = std::min(m->buffer.size() - m->position, bytes);
     if (count < 1)
         return 0;
-    std::memcpy(dst, m->buffer.data() + m->position, std::size_t(count));
+    copyBytes(dst, m->buffer.data() + m->position, count);
     m->position += count;
     return count;
 }
@@ -262,11 +263,6 @@ void File::install(void* data, ReadFunc read, WriteFunc write, SeekFunc seek, Se
     m_getEof = getEof;
     m_close = close;
     m_error = kNoError;
-}
-
-int File::read(void* dst, int bytes)
-{
-    return m_read ? m_read(dst, bytes, m_data) : 0;
 }
 
 int File::write(const void* src, int bytes)

@@ -58,7 +58,8 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    int read(void* dst, int bytes);
+    // Inline: the bit stream reads a byte at a time through here.
+    int read(void* dst, int bytes) { return m_read ? m_read(dst, bytes, m_data) : 0; }
     int write(const void* src, int bytes);
     int seek(int position);
     int seek_to_end();

@@ -12,11 +12,6 @@ namespace {
 
 constexpr int kStringReserve = 256;
 
-std::uint32_t shiftLeft(std::uint32_t value, int bits)
-{
-    return bits >= 32 ? 0 : value << bits;
-}
-
 } // namespace
 
 Stream::Stream(File* input, bool compressed)
@@ -64,27 +59,56 @@ bool Stream::nextByte()
 
 std::uint32_t Stream::readUInt(int bits)
 {
-    std::uint32_t value = 0;
-    int needed = bits;
-    while (needed > 0) {
-        if (m_unreadBits > needed) {
-            int left = m_unreadBits - needed;
-            value |= std::uint32_t(m_currentByte >> left);
-            m_unreadBits = std::uint8_t(left);
-            m_currentByte &= std::uint8_t((1u << left) - 1);
-            return value;
-        }
-        if (m_unreadBits > 0) {
-            needed -= m_unreadBits;
-            value |= shiftLeft(m_currentByte, needed);
-            m_currentByte = 0;
-            m_unreadBits = 0;
-            continue;
-        }
-        if (!nextByte())
+    if (bits <= m_unreadBits) {
+        if (bits < 1)
             return 0;
+        int left = m_unreadBits - bits;
+        std::uint32_t value = std::uint32_t(m_currentByte >> left);
+        m_unreadBits = std::uint8_t(left);
+        m_currentByte &= std::uint8_t((1u << left) - 1);
+        return value;
     }
-    return value;
+    // The unread bits, then whole bytes, then the high bits of one more.
+    // Bits shifted past the top fall away, so of wider fields the low 32
+    // bits survive.
+    int needed = bits - m_unreadBits;
+    std::uint32_t value = m_currentByte;
+    m_currentByte = 0;
+    m_unreadBits = 0;
+    int count = (needed + 7) / 8;
+    std::uint8_t bytes[8];
+    const std::uint8_t* next = bytes;
+    // All the bytes in one read when they lie inside the bounds; a field
+    // that runs past them takes what there is byte by byte, as far as it
+    // gets.
+    bool whole = count <= int(sizeof bytes) && room() >= count;
+    if (whole && !readBytes(bytes, count))
+        return 0;
+    for (; needed >= 8; needed -= 8) {
+        if (!whole) {
+            if (!nextByte())
+                return 0;
+            m_unreadBits = 0;
+            next = &m_currentByte;
+        }
+        value = (value << 8) | *next++;
+    }
+    if (needed == 0) {
+        m_currentByte = 0;
+        return value;
+    }
+    std::uint8_t last = 0;
+    if (whole) {
+        last = *next;
+    } else if (nextByte()) {
+        last = m_currentByte;
+    } else {
+        return 0;
+    }
+    int left = 8 - needed;
+    m_currentByte = std::uint8_t(last & ((1u << left) - 1));
+    m_unreadBits = std::uint8_t(left);
+    return (value << needed) | std::uint32_t(last >> left);
 }
 
 std::int32_t Stream::readSInt(int bits)

@@ -3,6 +3,7 @@
 #include "vantle/core/HeapAllocated.h"
 #include "vantle/core/unit_heap/heap.h"
 #include "vantle/io/File.h"
+#include "vantle/io/copyBytes.h"
 
 #include <zlib.h>
 
@@ -17,15 +18,24 @@ struct InflaterState : HeapAllocated
 {
     File* in = nullptr; // not owned
     z_stream zstream{};
-    // Where the compressed data starts in in, and how many inflated bytes
-    // were handed out.
+    // Where the compressed data starts in in, and how many bytes zlib has
+    // inflated since (handed out, plus those still buffered below).
     std::int32_t initialPosition = 0;
-    std::int32_t logicalPosition = 0;
+    std::int32_t inflated = 0;
     // zlib reported the end of the compressed stream.
     std::uint8_t atEnd = 0;
     std::uint8_t input[kChunkSize];
     // Any zlib failure: nothing more is delivered.
     std::int32_t error = 0;
+    // Inflated bytes not yet handed out, [next, end) in output. The bit
+    // stream reads one or two bytes at a time, and a zlib call per byte
+    // costs far more than the inflating; so reads shorter than the buffer
+    // inflate a whole buffer ahead and are served from it. A read that the
+    // buffer serves moves next alone. The reader sees the end and a failure
+    // only once these bytes are gone.
+    const std::uint8_t* next = nullptr;
+    const std::uint8_t* end = nullptr;
+    std::uint8_t output[kChunkSize];
 };
 
 namespace {
@@ -33,6 +43,17 @@ namespace {
 InflaterState* state(const void* data)
 {
     return static_cast<InflaterState*>(const_cast<void*>(data));
+}
+
+int buffered(const InflaterState* s)
+{
+    return int(s->end - s->next);
+}
+
+// The position in the inflated stream: the bytes handed out.
+std::int32_t position(const InflaterState* s)
+{
+    return s->inflated - buffered(s);
 }
 
 voidpf zlibAlloc(voidpf, uInt items, uInt size)
@@ -46,8 +67,7 @@ void zlibFree(voidpf, voidpf block)
     heapFree(block, 0);
 }
 
-// Inflates up to bytes into dst; answers the count delivered. The logical
-// position is the caller's to move.
+// Inflates up to bytes into dst; answers the count delivered.
 int inflateInto(InflaterState* s, void* dst, int bytes)
 {
     if (s->error || s->atEnd || bytes < 1)
@@ -76,20 +96,68 @@ int inflateInto(InflaterState* s, void* dst, int bytes)
     int delivered = bytes - int(z.avail_out);
     z.next_out = Z_NULL;
     z.avail_out = 0;
+    s->inflated += delivered;
     return delivered;
 }
 
-// Inflates and drops bytes until the logical position reaches target (or the
-// data ends, or fails).
+// Hands out up to bytes of what is buffered (into dst unless null); answers
+// the count.
+int takeBuffered(InflaterState* s, std::uint8_t* dst, int bytes)
+{
+    int count = std::min(buffered(s), bytes);
+    if (dst)
+        copyBytes(dst, s->next, count);
+    s->next += count;
+    return count;
+}
+
+// Inflates and drops bytes until the position reaches target (or the data
+// ends, or fails). Buffered bytes go first; the rest is inflated straight
+// into scratch space, never read ahead.
 void skipTo(InflaterState* s, std::int64_t target)
 {
+    if (position(s) < target)
+        takeBuffered(s, nullptr, int(std::min<std::int64_t>(target - position(s), buffered(s))));
     std::uint8_t scratch[kChunkSize];
-    while (!s->error && s->logicalPosition < target) {
-        int got = inflateInto(s, scratch, int(std::min<std::int64_t>(target - s->logicalPosition, kChunkSize)));
-        if (got == 0)
+    while (!s->error && position(s) < target) {
+        if (inflateInto(s, scratch, int(std::min<std::int64_t>(target - position(s), kChunkSize))) == 0)
             break;
-        s->logicalPosition += got;
     }
+}
+
+// Starts the inflated stream again from the first compressed byte; answers
+// false (and sets the error flag) when zlib cannot reset.
+bool rewind(InflaterState* s)
+{
+    s->atEnd = 0;
+    s->error = 0;
+    s->next = s->end = nullptr;
+    if (inflateReset(&s->zstream) != Z_OK) {
+        s->error = 1;
+        return false;
+    }
+    s->zstream.next_in = Z_NULL;
+    s->zstream.avail_in = 0;
+    s->zstream.next_out = Z_NULL;
+    s->zstream.avail_out = 0;
+    s->in->seek(s->initialPosition);
+    s->inflated = 0;
+    return true;
+}
+
+// A read that the buffer cannot serve whole: what is buffered, then either
+// zlib straight into the caller's space (a read as long as the buffer gains
+// nothing from it) or a new buffer.
+[[gnu::noinline]] int readPastBuffer(InflaterState* s, std::uint8_t* out, int bytes)
+{
+    int total = takeBuffered(s, out, bytes);
+    bytes -= total;
+    if (bytes >= kChunkSize)
+        return total + inflateInto(s, out + total, bytes);
+    int got = inflateInto(s, s->output, kChunkSize);
+    s->next = s->output;
+    s->end = s->output + got;
+    return total + takeBuffered(s, out + total, bytes);
 }
 
 } // namespace
@@ -111,9 +179,15 @@ File* make_inflater(File* in)
 int inflate_read(void* dst, int bytes, void* data)
 {
     InflaterState* s = state(data);
-    int got = inflateInto(s, dst, bytes);
-    s->logicalPosition += got;
-    return got;
+    auto* out = static_cast<std::uint8_t*>(dst);
+    if (bytes < 1)
+        return 0;
+    if (bytes > buffered(s))
+        return readPastBuffer(s, out, bytes);
+    const std::uint8_t* from = s->next;
+    s->next = from + bytes;
+    copyBytes(out, from, bytes);
+    return bytes;
 }
 
 int inflate_write(const void*, int, void*)
@@ -121,48 +195,47 @@ int inflate_write(const void*, int, void*)
     return 0;
 }
 
-int inflate_seek(int position, void* data)
+int inflate_seek(int target, void* data)
 {
     InflaterState* s = state(data);
-    if (s->error)
-        return s->logicalPosition;
-    if (position < s->logicalPosition) {
-        s->atEnd = 0;
-        if (inflateReset(&s->zstream) != Z_OK) {
-            s->error = 1;
-            return s->logicalPosition;
-        }
-        s->zstream.next_in = Z_NULL;
-        s->zstream.avail_in = 0;
-        s->zstream.next_out = Z_NULL;
-        s->zstream.avail_out = 0;
-        s->in->seek(s->initialPosition);
-        s->logicalPosition = 0;
-    }
-    skipTo(s, position);
-    return s->logicalPosition;
+    // A failure behind buffered bytes is not reached yet.
+    if (s->error && buffered(s) == 0)
+        return position(s);
+    if (target < position(s) && !rewind(s))
+        return position(s);
+    skipTo(s, target);
+    return position(s);
 }
 
 int inflate_seek_to_end(void* data)
 {
     InflaterState* s = state(data);
     skipTo(s, INT32_MAX);
-    return s->logicalPosition;
+    return position(s);
 }
 
 int inflate_tell(const void* data)
 {
-    return state(data)->logicalPosition;
+    return position(state(data));
 }
 
 bool inflate_get_eof(void* data)
 {
-    return state(data)->atEnd != 0;
+    const InflaterState* s = state(data);
+    return s->atEnd != 0 && buffered(s) == 0;
 }
 
 int inflate_close(void* data)
 {
     InflaterState* s = state(data);
+    // Bytes inflated ahead took input that the handed-out ones did not
+    // need: inflate again, without reading ahead, to where the reader
+    // stopped, so that the input zlib holds is that of the handed-out bytes.
+    if (buffered(s) > 0) {
+        std::int32_t handedOut = position(s);
+        if (rewind(s))
+            skipTo(s, handedOut);
+    }
     // Give back the input zlib has not taken, so in stands just after the
     // compressed bytes that were used.
     if (s->zstream.avail_in > 0)
