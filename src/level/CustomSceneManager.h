@@ -9,7 +9,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "level/GlobalParameterHandle.h"
-#include "standin/IrradianceSimulator.h"
+#include "render/IrradianceSimulator.h"
 #include "zanith/collada/animation/ISceneNodeAnimator.h"
 #include "zanith/core/CMatrix4.h"
 #include "zanith/core/aabbox3d.h"
@@ -142,6 +142,7 @@ public:
     void SetUseSegmentGroups(bool use) { m_useSegmentGroups = use; }
     bool GetUseSegmentGroups() const { return m_useSegmentGroups; }
     zanith::scene::ISceneNode* GetAlwaysRenderNode() const { return m_alwaysRenderNode.get(); }
+    IrradianceSimulator* GetIrradianceSimulator() const { return m_irradianceSimulator; }
 
     // ---- Level view.
     void SetInfraMode(bool on);

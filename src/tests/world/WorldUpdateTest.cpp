@@ -15,7 +15,7 @@
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/LightSwitch.h"
+#include "render/LightSwitch.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PostEffects.h"
 #include "support/RecordingSoundManager.h"
@@ -187,17 +187,16 @@ TEST(WorldUpdate, SystemsStepInOrderWithRawOrTickTime)
     world.m_timeScale = world.m_targetTimeScale = 0.5f;
     world.m_timerA = 100;
     world.m_timerB = 5;
-    level.world.m_lightSimulator->m_progress = 0.0f;
-    level.world.m_lightSimulator->m_running = false;
+    level.world.m_lightSimulator->SwitchForward();
 
     level.world.Update(40);
     EXPECT_EQ(TickedLevel::CallsOf({"CustomSceneManager::StartIrradianceFrame", "AIManager::",
-                                    "CharacterManager::Update",
-                                    "CustomSceneManager::SetLightSimulation"}),
+                                    "CharacterManager::Update"}),
               (std::vector<std::string>{"CustomSceneManager::StartIrradianceFrame",
                                         "AIManager::PreUpdate", "AIManager::Update 20",
-                                        "CharacterManager::Update 20",
-                                        "CustomSceneManager::SetLightSimulation 0 1 0.040"}));
+                                        "CharacterManager::Update 20"}));
+    // The light switch runs on the raw frame time.
+    EXPECT_FLOAT_EQ(level.world.m_lightSimulator->GetProgress(), 0.04f);
     EXPECT_EQ(level.order, (std::vector<std::string>{"update Crate"}));
     // The timers run on the raw time and may go below 0.
     EXPECT_EQ(world.m_timerA, 60);
