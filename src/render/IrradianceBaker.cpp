@@ -51,7 +51,8 @@ std::uint64_t StreamExtent(std::uint32_t offset, std::uint32_t stride, std::uint
 bool GiveColourItsOwnBuffer(zanith::video::CVertexStreams& streams, SVertexStream& colour,
                             zanith::video::IVideoDriver* driver)
 {
-    if (!driver)
+    // One 32-bit word a vertex must fit the buffer's 32-bit size.
+    if (!driver || streams.vertexCount > 0xFFFFFFFFu / 4)
         return false;
     IBuffer::SCreationParameters parameters;
     parameters.Type = zanith::video::EBT_VERTEX;
@@ -101,8 +102,8 @@ void IrradianceBaker::Bake(ISceneNode* node)
                           (box.MinEdge.Z + box.MaxEdge.Z) * 0.5f);
     const CMatrix4 transformation = node->getAbsoluteTransformation();
     for (ISceneNode* meshNode : meshes) {
-        const boost::intrusive_ptr<zanith::scene::IMesh> mesh =
-            static_cast<zanith::scene::IMeshSceneNode*>(meshNode)->getMesh();
+        const auto* owner = dynamic_cast<zanith::scene::IMeshSceneNode*>(meshNode);
+        const boost::intrusive_ptr<zanith::scene::IMesh> mesh = owner ? owner->getMesh() : nullptr;
         if (mesh)
             BakeMesh(*mesh, point, transformation);
     }

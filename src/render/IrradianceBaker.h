@@ -33,8 +33,9 @@ public:
     static bool FindMeshes(zanith::scene::ISceneNode* node, void* list);
     void BakeMesh(zanith::scene::IMesh& mesh, const zanith::core::vector3df& point,
                   const zanith::core::CMatrix4& transformation);
-    // False when the buffer was left alone (no normal or colour stream, or
-    // streams whose buffers cannot hold every vertex).
+    // False when the buffer was left alone: no normal or colour stream,
+    // normals that are not three floats, or streams whose buffers cannot
+    // hold every vertex.
     bool BakeMeshBuffer(zanith::scene::IMesh& mesh, std::uint32_t index, const zanith::core::vector3df& point,
                         const zanith::core::CMatrix4& transformation);
     // Writes count colour words (alpha bytes kept) from count normals of

@@ -59,6 +59,20 @@ std::unique_ptr<SceneObject> MakeDebugSphere()
     return sphere;
 }
 
+// A square RGBA texture without mipmaps.
+zanith::video::STextureDesc RgbaTexture(std::uint32_t size, bool renderTarget)
+{
+    zanith::video::STextureDesc desc;
+    desc.Type = zanith::video::ETT_2D;
+    desc.PixelFormat = zanith::video::EPF_R8G8B8A8;
+    desc.Width = size;
+    desc.Height = size;
+    desc.Depth = 1;
+    desc.HasMipmaps = false;
+    desc.IsRenderTarget = renderTarget;
+    return desc;
+}
+
 } // namespace
 
 IrradianceSimulator::IrradianceSimulator(CustomSceneManager* owner) : m_owner(owner)
@@ -266,9 +280,9 @@ void IrradianceSimulator::SetLightSets(std::int32_t setA, std::int32_t setB)
 
 void IrradianceSimulator::SetLightSetBlend(float t)
 {
-    // A blend from a script or an animated node never carries NaN into the
+    // A blend from an animated node never carries NaN or infinity into the
     // shaders.
-    if (std::isnan(t))
+    if (!std::isfinite(t))
         t = 0.0f;
     m_blend = t;
     m_field.SetLightSetBlend(t);
@@ -292,14 +306,7 @@ void IrradianceSimulator::CreateFlatLightmap()
         return;
     if (m_flatLightmap)
         textures->releaseTexture(m_flatLightmap);
-    zanith::video::STextureDesc desc;
-    desc.Type = zanith::video::ETT_2D;
-    desc.PixelFormat = zanith::video::EPF_R8G8B8A8;
-    desc.Width = 1;
-    desc.Height = 1;
-    desc.Depth = 1;
-    desc.HasMipmaps = false;
-    m_flatLightmap = textures->addTexture("flatlightmap", desc, false).first;
+    m_flatLightmap = textures->addTexture("flatlightmap", RgbaTexture(1, false), false).first;
     if (!m_flatLightmap) {
         AKLogger::Log(AKLP_3D, 3, "ERROR: cannot create the texture flatlightmap\n");
         return;
@@ -379,17 +386,10 @@ bool IrradianceSimulator::CreateCaptureTarget()
     if (!textures)
         return false;
     driver->setFeatureEnabled(1u, false);
-    zanith::video::STextureDesc desc;
-    desc.Type = zanith::video::ETT_2D;
-    desc.PixelFormat = zanith::video::EPF_R8G8B8A8;
-    desc.Width = kCaptureSize;
-    desc.Height = kCaptureSize;
-    desc.Depth = 1;
-    desc.HasMipmaps = false;
-    desc.IsRenderTarget = true;
     if (m_captureTexture)
         textures->releaseTexture(m_captureTexture);
-    m_captureTexture = textures->addTexture("IrradianceSimulatorRenderTarget", desc, false).first;
+    m_captureTexture =
+        textures->addTexture("IrradianceSimulatorRenderTarget", RgbaTexture(kCaptureSize, true), false).first;
     m_captureDepth = driver->createRenderBuffer(zanith::core::dimension2di(kCaptureSize, kCaptureSize),
                                                 zanith::video::EPF_DEPTH16);
     m_captureTarget = driver->createRenderTarget(zanith::video::EAAS_INHERITED);

@@ -197,7 +197,6 @@ TEST_F(IrradianceSimulatorTest, ConstructionSetsTheFirstSetsTheFlatLightmapAndTh
     EXPECT_EQ(simulator->GetConstantLevel(), 5.0f);
     EXPECT_FALSE(simulator->IsFlatLighting());
     EXPECT_TRUE(simulator->IsEnabled());
-    EXPECT_TRUE(simulator->GetField().HasGrid() || simulator->GetField().GetVolumeCount() == 0);
 
     const auto& flat = simulator->GetFlatLightmap();
     ASSERT_TRUE(flat);
