@@ -139,7 +139,8 @@ TEST_F(IrradiancePixelTest, ABakedQuadShowsTheFieldsIrradiance)
     ASSERT_TRUE(built && built->getMaterialRenderer());
     const auto& renderer = built->getMaterialRenderer();
     const boost::intrusive_ptr<CMaterial> material = CMaterial::allocate(renderer, "quad", 0);
-    const std::uint8_t baked = renderer->getTechniqueID(zanith::core::SSharedString::acquire("_BakedIrradiance", false));
+    const std::uint8_t baked =
+        renderer->getTechniqueID(zanith::core::SSharedString::acquire("_BakedIrradiance", false));
     ASSERT_NE(baked, CMaterialRenderer::InvalidTechnique);
     material->setTechnique(baked);
     const auto map = CMaterialVertexAttributeMap::allocate(renderer, quad->VertexStreams.get());

@@ -407,6 +407,28 @@ TEST_F(IrradianceSimulatorTest, IrradianceQueriesEvaluateTheFieldsSample)
     EXPECT_NEAR(simulator->GetAmbient(p).Y, 0.5f, 1e-6f);
 }
 
+TEST_F(IrradianceSimulatorTest, TheLevelsIrradianceResourceReplacesTheFieldThroughTheSceneManager)
+{
+    LoadField();
+    ASSERT_EQ(simulator->GetField().GetVolumeCount(), 1);
+    const float a[6] = {0, 0, 0, 10, 10, 10}, b[6] = {50, 0, 0, 60, 10, 10};
+    const auto bytes = gametest::IrradianceFileBytes(
+        5, FlatSample(0.1f),
+        {gametest::UniformVolume(7, a, 0.0f, {0.3f}, 1), gametest::UniformVolume(8, b, 0.0f, {0.4f}, 1)});
+    gametest::LevelResources resources;
+    resources.SetNamed(12, "level_sh", bytes);
+    resources.Mount();
+    // The scene manager the world loads through hands the resource on.
+    level.scene->m_irradianceSimulator = simulator.release();
+    level.scene->SetIrradianceData(12);
+    IrradianceSimulator& loaded = *level.scene->m_irradianceSimulator;
+    EXPECT_EQ(loaded.GetField().GetVolumeCount(), 2);
+    EXPECT_NE(loaded.GetField().FindVolume(7), nullptr);
+    EXPECT_EQ(loaded.GetField().FindVolume(1), nullptr) << "the old level's volumes are gone";
+    EXPECT_FALSE(loaded.LoadIrradiance(13));
+    EXPECT_EQ(loaded.GetField().GetVolumeCount(), 0);
+}
+
 TEST_F(IrradianceSimulatorTest, ResetClearsTheLevelButKeepsTheLightSets)
 {
     LoadField();
