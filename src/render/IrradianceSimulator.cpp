@@ -5,6 +5,7 @@
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
 #include "render/CustomMaterialUserData.h"
+#include "render/RgbaTextureDesc.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "tymp_fixed_point.h"
@@ -57,20 +58,6 @@ std::unique_ptr<SceneObject> MakeDebugSphere()
     if (!sphere->GetRootNode())
         return nullptr;
     return sphere;
-}
-
-// A square RGBA texture without mipmaps.
-zanith::video::STextureDesc RgbaTexture(std::uint32_t size, bool renderTarget)
-{
-    zanith::video::STextureDesc desc;
-    desc.Type = zanith::video::ETT_2D;
-    desc.PixelFormat = zanith::video::EPF_R8G8B8A8;
-    desc.Width = size;
-    desc.Height = size;
-    desc.Depth = 1;
-    desc.HasMipmaps = false;
-    desc.IsRenderTarget = renderTarget;
-    return desc;
 }
 
 } // namespace
@@ -306,7 +293,7 @@ void IrradianceSimulator::CreateFlatLightmap()
         return;
     if (m_flatLightmap)
         textures->releaseTexture(m_flatLightmap);
-    m_flatLightmap = textures->addTexture("flatlightmap", RgbaTexture(1, false), false).first;
+    m_flatLightmap = textures->addTexture("flatlightmap", RgbaTextureDesc(1, 1, false), false).first;
     if (!m_flatLightmap) {
         AKLogger::Log(AKLP_3D, 3, "ERROR: cannot create the texture flatlightmap\n");
         return;
@@ -388,8 +375,8 @@ bool IrradianceSimulator::CreateCaptureTarget()
     driver->setFeatureEnabled(1u, false);
     if (m_captureTexture)
         textures->releaseTexture(m_captureTexture);
-    m_captureTexture =
-        textures->addTexture("IrradianceSimulatorRenderTarget", RgbaTexture(kCaptureSize, true), false).first;
+    const zanith::video::STextureDesc desc = RgbaTextureDesc(kCaptureSize, kCaptureSize, true);
+    m_captureTexture = textures->addTexture("IrradianceSimulatorRenderTarget", desc, false).first;
     m_captureDepth = driver->createRenderBuffer(zanith::core::dimension2di(kCaptureSize, kCaptureSize),
                                                 zanith::video::EPF_DEPTH16);
     m_captureTarget = driver->createRenderTarget(zanith::video::EAAS_INHERITED);
