@@ -10,7 +10,7 @@
 
 #include "level/GlobalParameterHandle.h"
 #include "level/RenderQueues.h"
-#include "standin/IrradianceSimulator.h"
+#include "render/IrradianceSimulator.h"
 #include "zanith/collada/animation/ISceneNodeAnimator.h"
 #include "zanith/core/CMatrix4.h"
 #include "zanith/core/aabbox3d.h"
@@ -143,6 +143,7 @@ public:
     void SetUseSegmentGroups(bool use) { m_useSegmentGroups = use; }
     bool GetUseSegmentGroups() const { return m_useSegmentGroups; }
     zanith::scene::ISceneNode* GetAlwaysRenderNode() const { return m_alwaysRenderNode.get(); }
+    IrradianceSimulator* GetIrradianceSimulator() const { return m_irradianceSimulator; }
 
     // ---- Level view.
     void SetInfraMode(bool on);
@@ -279,6 +280,12 @@ public:
     // Every material the node draws with: a mesh kind's buffer materials
     // (owner the node), an emitter's materials (no owner).
     void PrepareNodeMaterials(zanith::scene::ISceneNode* node);
+    // The light-probe lighting of one material through the simulator: a hot
+    // (marked, infra view) owner is lit at the simulator's constant level, a
+    // material without an owner (the batch node's) by the field's default
+    // sample, any other at the sampling position.
+    void ApplyProbeLighting(zanith::video::CMaterial* material, const zanith::core::vector3df& position, float heat,
+                            const zanith::scene::ISceneNode* owner);
 
     // ---- Render queues: nine game layers of pass 4 (opaque) and nine of
     // pass 9 (transparent), filled by the registration override from the

@@ -38,6 +38,12 @@ ISceneNode* RootOf(const GameObject* object)
 
 } // namespace
 
+void CustomSceneManager::ApplyProbeLighting(zanith::video::CMaterial* material, const vector3df& position, float heat,
+                                            const ISceneNode* owner)
+{
+    m_irradianceSimulator->ApplyLighting(material, position, heat > 0.0f, owner == nullptr);
+}
+
 void CustomSceneManager::PrepareMaterial(const boost::intrusive_ptr<zanith::video::CMaterial>& material,
                                          ISceneNode* owner)
 {
@@ -52,7 +58,7 @@ void CustomSceneManager::PrepareMaterial(const boost::intrusive_ptr<zanith::vide
     SceneObject::UserData* ownerData = SceneObject::UserData::Of(owner);
     const std::uint32_t ownerFlags = GameDataFlags(owner);
 
-    if (m_irradianceSimulator && m_irradianceSimulator->IsActive()) {
+    if (m_irradianceSimulator && m_irradianceSimulator->IsEnabled()) {
         vector3df position(0.0f, 0.0f, 0.0f);
         float heat = 0.0f;
         if (owner) {
@@ -81,18 +87,18 @@ void CustomSceneManager::PrepareMaterial(const boost::intrusive_ptr<zanith::vide
             // only when the material last took another probe's.
             if (data->GetWrittenProbeIndex() != probe) {
                 data->SetWrittenProbeIndex(probe);
-                m_irradianceSimulator->ApplyToMaterial(material.get(), position, heat, 1);
+                ApplyProbeLighting(material.get(), position, heat, owner);
             }
-            if (ownerData && !ownerData->m_probeCommitted) {
-                m_irradianceSimulator->Commit(owner);
+            // The simulator keeps no per-node probe state, so committing is
+            // the node's mark alone.
+            if (ownerData)
                 ownerData->m_probeCommitted = true;
-            }
         } else {
             if (data->GetWrittenProbeIndex() == probe)
                 data->SetWrittenProbeIndex(data->GetSecondProbeByte() == probe ? 1 : 0);
             if (ownerData)
                 ownerData->m_probeCommitted = false;
-            m_irradianceSimulator->ApplyToMaterial(material.get(), position, heat, owner ? 0 : 1);
+            ApplyProbeLighting(material.get(), position, heat, owner);
         }
     }
 
