@@ -280,12 +280,6 @@ public:
     // Every material the node draws with: a mesh kind's buffer materials
     // (owner the node), an emitter's materials (no owner).
     void PrepareNodeMaterials(zanith::scene::ISceneNode* node);
-    // The light-probe lighting of one material through the simulator: a hot
-    // (marked, infra view) owner is lit at the simulator's constant level, a
-    // material without an owner (the batch node's) by the field's default
-    // sample, any other at the sampling position.
-    void ApplyProbeLighting(zanith::video::CMaterial* material, const zanith::core::vector3df& position, float heat,
-                            const zanith::scene::ISceneNode* owner);
 
     // ---- Render queues: nine game layers of pass 4 (opaque) and nine of
     // pass 9 (transparent), filled by the registration override from the
