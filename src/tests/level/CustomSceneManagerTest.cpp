@@ -52,16 +52,6 @@ CameraPtr MakeCamera(CustomSceneManager& scene, const vector3df& at, const vecto
     return camera;
 }
 
-// The calls of the shared call log that begin with the prefix.
-std::vector<std::string> Logged(const std::string& prefix)
-{
-    std::vector<std::string> calls;
-    for (const std::string& call : CallLog::Calls())
-        if (call.rfind(prefix, 0) == 0)
-            calls.push_back(call);
-    return calls;
-}
-
 std::uint32_t Bits(float value)
 {
     std::uint32_t bits;

@@ -15,6 +15,7 @@
 #include "records/RecordReader.h"
 #include "render/CustomMaterialUserData.h"
 #include "render/IrradianceSimulator.h"
+#include "render/IrradianceTestConstants.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "standin/Armory3D.h"
@@ -48,13 +49,7 @@ const vector3df kUntouched(-9, -9, -9);
 // How far each test light stands from the place it stands for.
 const vector3df kBeside(0.25f, 0, 0);
 
-// The first twelve irradiance constants a sample gives.
-std::vector<float> ConstantsOf(const IrradianceSample& sample)
-{
-    IrradianceConstants k;
-    IrradianceSample::ToConstants(sample, k, nullptr);
-    return std::vector<float>(k.values, k.values + 12);
-}
+using gametest::IrradianceConstantsOf;
 
 class MaterialPreparationTest : public ::testing::Test
 {
@@ -107,13 +102,6 @@ protected:
         material.getParameter(Id(material, "pointLightPosition"), 0u, v);
         return v;
     }
-    static std::vector<float> Constants(const CMaterial& material)
-    {
-        std::vector<float> out(12, -9.0f);
-        for (std::uint32_t i = 0; i < 12; ++i)
-            material.getParameter(Id(material, "irradianceArray"), i, out[i]);
-        return out;
-    }
     IrradianceSimulator& Simulator() { return *scene.m_irradianceSimulator; }
     // Lights beside each of these places, so that the strongest light at a
     // sampling position names the place.
@@ -153,8 +141,8 @@ protected:
     // The constant sample of a hot owner; the field's own at 0.2 and its
     // default at 0.6.
     IrradianceSample hot;
-    const std::vector<float> field = ConstantsOf(gametest::FlatSample(0.2f));
-    const std::vector<float> fallback = ConstantsOf(gametest::FlatSample(0.6f));
+    const std::vector<float> field = IrradianceConstantsOf(gametest::FlatSample(0.2f));
+    const std::vector<float> fallback = IrradianceConstantsOf(gametest::FlatSample(0.6f));
 };
 
 TEST_F(MaterialPreparationTest, OnlyWithAProgrammablePipelineAndGameUserData)
@@ -173,7 +161,7 @@ TEST_F(MaterialPreparationTest, OnlyWithAProgrammablePipelineAndGameUserData)
     // Without an owner: lit at the origin by the field's default sample.
     scene.PrepareMaterial(prepared, nullptr);
     EXPECT_EQ(LightPosition(*prepared), kBeside);
-    EXPECT_EQ(Constants(*prepared), fallback);
+    EXPECT_EQ(IrradianceConstantsOf(*prepared), fallback);
 }
 
 // Where the light probes are sampled: the material's anchor node; the
@@ -231,7 +219,7 @@ TEST_F(MaterialPreparationTest, ProbePositionAndHeat)
         scene.m_infraMode = c.infra;
         scene.PrepareMaterial(material, c.owner);
         EXPECT_EQ(LightPosition(*material), c.sampledAt + kBeside);
-        EXPECT_EQ(Constants(*material), c.hot ? ConstantsOf(hot) : field);
+        EXPECT_EQ(IrradianceConstantsOf(*material), c.hot ? IrradianceConstantsOf(hot) : field);
     }
     scene.m_infraMode = false;
     // Neither weapon nor arms: the camera.
@@ -264,7 +252,7 @@ TEST_F(MaterialPreparationTest, FixedProbesAreWrittenOnce)
     LightsBeside({first});
     scene.PrepareMaterial(material, mesh.get());
     EXPECT_EQ(LightPosition(*material), first + kBeside);
-    EXPECT_EQ(Constants(*material), fallback);
+    EXPECT_EQ(IrradianceConstantsOf(*material), fallback);
     EXPECT_EQ(data.GetWrittenProbeIndex(), 5);
     EXPECT_TRUE(committed());
     // The next frame's lights do not reach it.
@@ -278,7 +266,7 @@ TEST_F(MaterialPreparationTest, FixedProbesAreWrittenOnce)
     scene.PrepareMaterial(material, skinned.get());
     EXPECT_EQ(data.GetWrittenProbeIndex(), 0);
     EXPECT_EQ(LightPosition(*material), second + kBeside);
-    EXPECT_EQ(Constants(*material), field);
+    EXPECT_EQ(IrradianceConstantsOf(*material), field);
     // Outside batching the owner's commit mark goes and every draw writes.
     Batching(false);
     LightsBeside({first});
@@ -298,7 +286,7 @@ TEST_F(MaterialPreparationTest, FixedProbesAreWrittenOnce)
     LightsBeside({second});
     scene.PrepareMaterial(material, mesh.get());
     EXPECT_EQ(LightPosition(*material), second + kBeside);
-    EXPECT_EQ(Constants(*material), field);
+    EXPECT_EQ(IrradianceConstantsOf(*material), field);
 }
 
 // The outline colour from the parent's bytes over 255, the armory light's

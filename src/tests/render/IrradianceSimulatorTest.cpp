@@ -16,6 +16,7 @@
 #include "level/LevelSceneDriver.h"
 #include "records/RecordReader.h"
 #include "render/CustomMaterialUserData.h"
+#include "render/IrradianceTestConstants.h"
 #include "standin/CallLog.h"
 #include "support/IrradianceFileWriter.h"
 #include "support/LogFilterScope.h"
@@ -32,6 +33,7 @@
 namespace irradiancesimulator_test {
 
 using gametest::FlatSample;
+using gametest::IrradianceConstantsOf;
 using zanith::core::vector3df;
 using zanith::core::vector4df;
 using zanith::video::CMaterial;
@@ -150,20 +152,6 @@ protected:
         material.getParameter(Id(material, name), 0u, texture);
         return texture;
     }
-    // The first twelve irradiance constants the material holds.
-    static std::vector<float> Constants(const CMaterial& material)
-    {
-        std::vector<float> out(12, -9.0f);
-        for (std::uint32_t i = 0; i < 12; ++i)
-            material.getParameter(Id(material, "irradianceArray"), i, out[i]);
-        return out;
-    }
-    static std::vector<float> ConstantsOf(const IrradianceSample& sample)
-    {
-        IrradianceConstants k;
-        IrradianceSample::ToConstants(sample, k, nullptr);
-        return std::vector<float>(k.values, k.values + 12);
-    }
     // The field: one single-point volume around the origin at level 0.2 with
     // a dominant direction (3, 8, 0); the default sample level 0.6.
     void LoadField()
@@ -239,7 +227,7 @@ TEST_F(IrradianceSimulatorTest, TheIrradianceSampleFollowsTheConstantFlatAndDefa
         SCOPED_TRACE(std::to_string(c.constant) + std::to_string(c.flatLighting) + std::to_string(c.useDefault));
         simulator->SetFlatLighting(c.flatLighting);
         simulator->ApplyLighting(&material, vector3df(1, 2, 3), c.constant, c.useDefault);
-        const std::vector<float> got = Constants(material), want = ConstantsOf(c.expected);
+        const std::vector<float> got = IrradianceConstantsOf(material), want = IrradianceConstantsOf(c.expected);
         for (std::size_t i = 0; i < want.size(); ++i)
             EXPECT_NEAR(got[i], want[i], 1e-5f) << i;
         const vector3df d = Vector(material, "specDirection");
