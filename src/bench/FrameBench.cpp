@@ -15,7 +15,7 @@
 
 #include "RegisterCase.h"
 #include "standin/CallLog.h"
-#include "standin/LightSwitch.h"
+#include "render/LightSwitch.h"
 #include "support/LevelKitRendering.h"
 
 namespace {

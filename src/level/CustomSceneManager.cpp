@@ -671,7 +671,7 @@ void CustomSceneManager::SetInfraMode(bool on)
 {
     m_infraMode = on;
     if (m_irradianceSimulator)
-        m_irradianceSimulator->m_infra = on;
+        m_irradianceSimulator->SetFlatLighting(on);
     if (PostEffects::s_instance)
         PostEffects::s_instance->SetInfraEnabled(on);
     if (!m_world)

@@ -10,7 +10,7 @@
 
 #include "level/GlobalParameterHandle.h"
 #include "level/RenderQueues.h"
-#include "standin/IrradianceSimulator.h"
+#include "render/IrradianceSimulator.h"
 #include "zanith/collada/animation/ISceneNodeAnimator.h"
 #include "zanith/core/CMatrix4.h"
 #include "zanith/core/aabbox3d.h"
@@ -143,6 +143,7 @@ public:
     void SetUseSegmentGroups(bool use) { m_useSegmentGroups = use; }
     bool GetUseSegmentGroups() const { return m_useSegmentGroups; }
     zanith::scene::ISceneNode* GetAlwaysRenderNode() const { return m_alwaysRenderNode.get(); }
+    IrradianceSimulator* GetIrradianceSimulator() const { return m_irradianceSimulator; }
 
     // ---- Level view.
     void SetInfraMode(bool on);

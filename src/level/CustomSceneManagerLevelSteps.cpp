@@ -29,6 +29,8 @@ std::string LightText(const char* call, zanith::scene::ISceneNode* node, const z
 void CustomSceneManager::SetIrradianceData(std::int32_t resource)
 {
     Record("SetIrradianceData " + std::to_string(resource));
+    if (m_irradianceSimulator)
+        m_irradianceSimulator->LoadIrradiance(resource);
 }
 
 void CustomSceneManager::CompileBatches(PhysicsEnvironmentMesh* /*collisionMesh*/, std::int32_t flags)
@@ -78,7 +80,13 @@ void CustomSceneManager::SetLightSimulation(std::int32_t first, std::int32_t sec
     m_lightSimulationLevel = level;
 }
 
-void CustomSceneManager::StartIrradianceFrame() { Record("StartIrradianceFrame"); }
+void CustomSceneManager::StartIrradianceFrame()
+{
+    Record("StartIrradianceFrame");
+    // Game objects report their lights anew each frame.
+    if (m_irradianceSimulator)
+        m_irradianceSimulator->ClearLights();
+}
 
 void CustomSceneManager::SampleLightProbe(const zanith::core::vector3df& point,
                                           const zanith::core::vector3df& direction, float out[3]) const

@@ -52,9 +52,11 @@ void CustomSceneManager::PrepareMaterial(const boost::intrusive_ptr<zanith::vide
     SceneObject::UserData* ownerData = SceneObject::UserData::Of(owner);
     const std::uint32_t ownerFlags = GameDataFlags(owner);
 
-    if (m_irradianceSimulator && m_irradianceSimulator->IsActive()) {
+    if (m_irradianceSimulator && m_irradianceSimulator->IsEnabled()) {
+        // A hot owner (marked, in the infra view) is lit at the simulator's
+        // constant level; no owner takes the field's default sample.
         vector3df position(0.0f, 0.0f, 0.0f);
-        float heat = 0.0f;
+        bool hot = false;
         if (owner) {
             const auto* player = m_world ? dynamic_cast<const Character*>(m_world->m_mainCharacter) : nullptr;
             const GameObject* arms = player ? player->fpArms : nullptr;
@@ -70,29 +72,30 @@ void CustomSceneManager::PrepareMaterial(const boost::intrusive_ptr<zanith::vide
             } else if (zanith::scene::ICameraSceneNode* camera = getActiveCamera()) {
                 position = camera->getAbsolutePosition();
             }
-            if (m_infraMode && (ownerFlags & kFlagMarked))
-                heat = 1.0f;
+            hot = m_infraMode && (ownerFlags & kFlagMarked);
         }
 
         const std::uint8_t probe = data->GetProbeIndex();
         const bool batching = driver->isFeatureEnabled(zanith::video::IVideoDriver::EVDF_BATCHING);
         if (owner && owner->getType() == scenenodekinds::kTypeMesh && batching && probe != Ids::kNoProbe) {
             // A static batched mesh keeps its probe lighting: written again
-            // only when the material last took another probe's.
+            // only when the material last took another probe's. The mark is
+            // the material's, shared by every node drawing it, so what is
+            // written is the field's default sample rather than one node's.
             if (data->GetWrittenProbeIndex() != probe) {
                 data->SetWrittenProbeIndex(probe);
-                m_irradianceSimulator->ApplyToMaterial(material.get(), position, heat, 1);
+                m_irradianceSimulator->ApplyLighting(material.get(), position, hot, true);
             }
-            if (ownerData && !ownerData->m_probeCommitted) {
-                m_irradianceSimulator->Commit(owner);
+            // The simulator keeps no per-node probe state, so committing is
+            // the node's mark alone.
+            if (ownerData)
                 ownerData->m_probeCommitted = true;
-            }
         } else {
             if (data->GetWrittenProbeIndex() == probe)
                 data->SetWrittenProbeIndex(data->GetSecondProbeByte() == probe ? 1 : 0);
             if (ownerData)
                 ownerData->m_probeCommitted = false;
-            m_irradianceSimulator->ApplyToMaterial(material.get(), position, heat, owner ? 0 : 1);
+            m_irradianceSimulator->ApplyLighting(material.get(), position, hot, owner == nullptr);
         }
     }
 

@@ -11,7 +11,7 @@
 #include "shell/Gameplay.h"
 #include "records/Chapter.h"
 #include "hud/Hud.h"
-#include "standin/LightSwitch.h"
+#include "render/LightSwitch.h"
 #include "standin/PlayerProfileLocal.h"
 #include "level/SceneObject.h"
 #include "sound/SoundManager.h"
@@ -232,18 +232,18 @@ bool RunWorldAction(GameObject& object, World& world, std::int32_t action, std::
         return true;
     case 461:
         if (world.m_lightSimulator)
-            world.m_lightSimulator->m_curve = argument;
+            world.m_lightSimulator->SetCurveKind(argument);
         return true;
     case 462:
     case 463:
         if (LightSwitch* light = world.m_lightSimulator) {
-            light->m_duration = static_cast<float>(argument) * kSecondsPerMs;
-            action == 462 ? light->Start() : light->Stop();
+            light->SetDuration(static_cast<float>(argument) * kSecondsPerMs);
+            action == 462 ? light->SwitchBack() : light->SwitchForward();
         }
         return true;
     case 464:
         if (world.m_lightSimulator)
-            world.m_lightSimulator->SetTarget(object.m_linkedObject);
+            world.m_lightSimulator->SetCurveSource(object.m_linkedObject);
         return true;
     case 386:
         RaiseWorldEvent(object, argument);

@@ -5,6 +5,7 @@
 
 #include "Memory/CustomAlloc.h"
 #include "render/CustomColladaFactory.h"
+#include "render/RgbaTextureDesc.h"
 #include "records/PerformanceProfile.h"
 #include "standin/PostEffects.h"
 #include "zanith/collada/CColladaDatabase.h"
@@ -58,16 +59,8 @@ bool CreateLevel(IVideoDriver& driver, const char* format, std::uint32_t stamp, 
         return false;
     char name[96];
     std::snprintf(name, sizeof name, format, stamp, level);
-    zanith::video::STextureDesc desc;
-    desc.Type = zanith::video::ETT_2D;
-    desc.PixelFormat = zanith::video::EPF_R8G8B8A8;
-    desc.Width = width;
-    desc.Height = height;
-    desc.Depth = 1;
-    desc.HasMipmaps = false;
     // Drawn into through the render target.
-    desc.IsRenderTarget = true;
-    texture = textures->addTexture(name, desc, false).first;
+    texture = textures->addTexture(name, RgbaTextureDesc(width, height, true), false).first;
     if (!texture) {
         zanith::os::Printer::logf(3, "Cannot create the post-effect target %s", name);
         return false;

@@ -15,7 +15,7 @@
 #include "standin/AIManager.h"
 #include "standin/CharacterManager.h"
 #include "shell/Gameplay.h"
-#include "standin/LightSwitch.h"
+#include "render/LightSwitch.h"
 #include "standin/PostEffects.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"

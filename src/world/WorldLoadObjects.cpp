@@ -27,7 +27,7 @@
 #include "standin/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/LightSwitch.h"
+#include "render/LightSwitch.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/PostEffects.h"
 #include "level/SceneAnimationSet.h"

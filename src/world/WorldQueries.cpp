@@ -10,6 +10,7 @@
 #include "objects/IterationConditionFaction.h"
 #include "objects/IterationConditionIsCharacter.h"
 #include "physics/PhysicsObject.h"
+#include "render/LightSwitch.h"
 #include "resources/AKLogger.h"
 #include "characters/Character.h"
 #include "level/SceneObject.h"
@@ -39,6 +40,8 @@ void World::OnObjectAdded(GameObject* object)
 void World::OnObjectRemoved(GameObject* object)
 {
     OnObjectAdded(object);
+    if (m_lightSimulator)
+        m_lightSimulator->OnObjectRemoved(object);
 }
 
 void World::CollectCharacters()

@@ -19,7 +19,7 @@
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "hud/Hud.h"
-#include "standin/LightSwitch.h"
+#include "render/LightSwitch.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PostEffects.h"
 #include "level/ScenePortal.h"

@@ -52,16 +52,6 @@ CameraPtr MakeCamera(CustomSceneManager& scene, const vector3df& at, const vecto
     return camera;
 }
 
-// The calls of the shared call log that begin with the prefix.
-std::vector<std::string> Logged(const std::string& prefix)
-{
-    std::vector<std::string> calls;
-    for (const std::string& call : CallLog::Calls())
-        if (call.rfind(prefix, 0) == 0)
-            calls.push_back(call);
-    return calls;
-}
-
 std::uint32_t Bits(float value)
 {
     std::uint32_t bits;
@@ -626,7 +616,7 @@ TEST_F(LevelSceneTest, InfraModeSwitchesTheWorldsViews)
     scene.SetInfraMode(true);
     EXPECT_EQ(lit->materials[0]->getTechnique(), 2);
     EXPECT_TRUE(scene.m_infraMode);
-    EXPECT_TRUE(scene.m_irradianceSimulator->m_infra);
+    EXPECT_TRUE(scene.m_irradianceSimulator->IsFlatLighting());
     EXPECT_FALSE(world.m_sunGlowEnabled);
     scene.SetInfraMode(false);
     EXPECT_TRUE(world.m_sunGlowEnabled);
@@ -708,6 +698,8 @@ TEST_F(LevelSceneTest, ClearKeepsWhatOutlivesTheLevel)
     World world;
     scene.InitRendering();
     scene.SetupScene(&world);
+    scene.m_irradianceSimulator->AddLight(zanith::core::vector3df(1, 2, 3), zanith::core::vector3df(1, 1, 1));
+    scene.m_irradianceSimulator->SetFlatLighting(true);
     scene.m_rooms.push_back(new SceneRoom(nullptr, nullptr));
     scene.SetCurrentRoom(scene.m_rooms[0]);
     scene.PreloadTexture(3);
@@ -734,7 +726,9 @@ TEST_F(LevelSceneTest, ClearKeepsWhatOutlivesTheLevel)
     EXPECT_NE(scene.m_normalCubeTexture, nullptr);
     EXPECT_NE(scene.m_irradianceSimulator, nullptr);
     EXPECT_NE(scene.m_globalParameters[0].GetManager(), nullptr);
-    EXPECT_EQ(Logged("IrradianceSimulator::").size(), 2u);
+    // The simulator outlives the level; its lights and flat lighting do not.
+    EXPECT_EQ(scene.m_irradianceSimulator->GetLightCount(), 0u);
+    EXPECT_FALSE(scene.m_irradianceSimulator->IsFlatLighting());
 }
 
 TEST(LevelDriver, ProgrammablePipelineAnswer)

@@ -12,14 +12,17 @@
 #include "level/LevelSceneDriver.h"
 #include "level/RenderMaterials.h"
 #include "level/SceneObject.h"
+#include "records/RecordReader.h"
 #include "render/CustomMaterialUserData.h"
+#include "render/IrradianceSimulator.h"
+#include "render/IrradianceTestConstants.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "standin/Armory3D.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
-#include "standin/IrradianceSimulator.h"
 #include "standin/PostEffects.h"
+#include "support/IrradianceFileWriter.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LevelSceneFixture.h"
@@ -37,10 +40,16 @@ using zanith::core::vector4df;
 using zanith::scene::ISceneNode;
 using zanith::video::CMaterial;
 using MaterialPtr = boost::intrusive_ptr<CMaterial>;
-using Names = std::vector<std::string>;
 
-// What the light-probe simulator was asked, in order.
-std::vector<std::string> Applied() { return gametest::LoggedCalls("IrradianceSimulator::"); }
+// The parameters through which the probe lighting shows: the irradiance
+// constants the sample leaves, and the strongest point light at the
+// sampling position.
+const std::vector<const char*> kLit = {"irradianceArray", "pointLightPosition", "pointLightIntensity"};
+const vector3df kUntouched(-9, -9, -9);
+// How far each test light stands from the place it stands for.
+const vector3df kBeside(0.25f, 0, 0);
+
+using gametest::IrradianceConstantsOf;
 
 class MaterialPreparationTest : public ::testing::Test
 {
@@ -50,6 +59,14 @@ protected:
         level.driver->programmable = true;
         scene.m_irradianceSimulator = new IrradianceSimulator(&scene);
         CallLog::Clear();
+        // One volume over the whole test space at level 0.2; far from it,
+        // the default sample at 0.6.
+        const float box[6] = {-50, -50, -50, 50, 50, 50};
+        const auto bytes = gametest::IrradianceFileBytes(5, gametest::FlatSample(0.6f),
+                                                         {gametest::UniformVolume(1, box, 0.0f, {0.2f}, 1)});
+        RecordReader in(bytes.data(), std::int32_t(bytes.size()));
+        ASSERT_TRUE(Simulator().GetField().Read(in, "test"));
+        IrradianceSample::MakeConstant(hot, vector3df(5.0f, 5.0f, 5.0f));
     }
     void TearDown() override
     {
@@ -65,6 +82,34 @@ protected:
         MaterialPtr material = materials.Make(name, 1, false, 1, parameters);
         AttachCustomMaterialUserData(*material);
         return material;
+    }
+    // A material lit by the probes, its point light marked as never written.
+    MaterialPtr Lit(const char* name)
+    {
+        MaterialPtr material = Material(name, kLit);
+        material->setParameter(Id(*material, "pointLightPosition"), 0u, kUntouched);
+        return material;
+    }
+    static std::uint16_t Id(const CMaterial& material, const char* name)
+    {
+        return material.getMaterialRenderer()->getParameterID(name);
+    }
+    // Where the material was last lit from: the light nearest its sampling
+    // position (one light is placed beside each place a probe may be read).
+    static vector3df LightPosition(const CMaterial& material)
+    {
+        vector3df v;
+        material.getParameter(Id(material, "pointLightPosition"), 0u, v);
+        return v;
+    }
+    IrradianceSimulator& Simulator() { return *scene.m_irradianceSimulator; }
+    // Lights beside each of these places, so that the strongest light at a
+    // sampling position names the place.
+    void LightsBeside(const std::vector<vector3df>& places)
+    {
+        Simulator().ClearLights();
+        for (const vector3df& place : places)
+            Simulator().AddLight(place + kBeside, vector3df(1, 1, 1));
     }
     static CustomMaterialUserData& Data(const MaterialPtr& material)
     {
@@ -93,27 +138,36 @@ protected:
     gametest::LevelScene level;
     CustomSceneManager& scene = *level.scene;
     gametest::RenderMaterials materials{level.driver.get()};
+    // The constant sample of a hot owner; the field's own at 0.2 and its
+    // default at 0.6.
+    IrradianceSample hot;
+    const std::vector<float> field = IrradianceConstantsOf(gametest::FlatSample(0.2f));
+    const std::vector<float> fallback = IrradianceConstantsOf(gametest::FlatSample(0.6f));
 };
 
 TEST_F(MaterialPreparationTest, OnlyWithAProgrammablePipelineAndGameUserData)
 {
-    const MaterialPtr prepared = Material("prepared");
-    const MaterialPtr bare = materials.Make("bare");
+    LightsBeside({{0, 0, 0}});
+    const MaterialPtr prepared = Lit("prepared");
+    MaterialPtr bare = materials.Make("bare", 1, false, 1, kLit);
+    bare->setParameter(Id(*bare, "pointLightPosition"), 0u, kUntouched);
     level.driver->programmable = false;
     scene.PrepareMaterial(prepared, nullptr);
     level.driver->programmable = true;
     scene.PrepareMaterial(bare, nullptr);
     scene.PrepareMaterial(nullptr, nullptr);
-    EXPECT_TRUE(Applied().empty());
-    // Without an owner: the origin, no heat, mode 1.
+    EXPECT_EQ(LightPosition(*prepared), kUntouched);
+    EXPECT_EQ(LightPosition(*bare), kUntouched);
+    // Without an owner: lit at the origin by the field's default sample.
     scene.PrepareMaterial(prepared, nullptr);
-    EXPECT_EQ(Applied(), (Names{"IrradianceSimulator::ApplyToMaterial prepared 0 0 0 heat 0 mode 1"}));
+    EXPECT_EQ(LightPosition(*prepared), kBeside);
+    EXPECT_EQ(IrradianceConstantsOf(*prepared), fallback);
 }
 
 // Where the light probes are sampled: the material's anchor node; the
 // centre of the owner's box; for first-person nodes and the arms' root the
-// weapon's root, else the arms' root, else the camera. Heat only in the
-// infra view, from the marked bit.
+// weapon's root, else the arms' root, else the camera. Only a marked owner
+// in the infra view is hot, lit at the constant level.
 TEST_F(MaterialPreparationTest, ProbePositionAndHeat)
 {
     World world;
@@ -124,14 +178,16 @@ TEST_F(MaterialPreparationTest, ProbePositionAndHeat)
     FPArms arms(nullptr, nullptr, nullptr);
     auto weaponModel = std::make_unique<SceneObject>();
     auto armsModel = std::make_unique<SceneObject>();
-    Place(weaponModel->GetRootNode(), {1, 2, 3});
-    Place(armsModel->GetRootNode(), {4, 5, 6});
+    const vector3df boxCentre(11, 1, 1), anchorAt(-1, -2, -3), weaponAt(1, 2, 3), armsAt(4, 5, 6), cameraAt(7, 8, 9);
+    Place(weaponModel->GetRootNode(), weaponAt);
+    Place(armsModel->GetRootNode(), armsAt);
     weapon.m_sceneObject = weaponModel.get();
     arms.m_sceneObject = armsModel.get();
     player.fpArms = &arms;
-    gametest::PlaceCamera(scene, {7, 8, 9});
+    gametest::PlaceCamera(scene, cameraAt);
+    LightsBeside({boxCentre, anchorAt, weaponAt, armsAt, cameraAt});
 
-    const MaterialPtr material = Material("m");
+    const MaterialPtr material = Lit("m");
     const auto plain = Node("plain", 0x2000);
     plain->box = zanith::core::aabbox3df(0, 0, 0, 2, 2, 2);
     Place(plain.get(), {10, 0, 0});
@@ -142,72 +198,81 @@ TEST_F(MaterialPreparationTest, ProbePositionAndHeat)
         const char* what;
         ISceneNode* owner;
         bool weaponInHand, anchored, infra;
-        const char* expected;
+        vector3df sampledAt;
+        bool hot;
     };
     const auto anchor = Node("anchor");
-    Place(anchor.get(), {-1, -2, -3});
+    Place(anchor.get(), anchorAt);
     const Case cases[] = {
-        {"box centre", plain.get(), true, false, false, "11 1 1 heat 0"},
-        {"marked in infra view", plain.get(), true, false, true, "11 1 1 heat 1"},
-        {"anchor", plain.get(), true, true, false, "-1 -2 -3 heat 0"},
-        {"first person with weapon", firstPerson.get(), true, false, true, "1 2 3 heat 0"},
-        {"arms root with weapon", armsModel->GetRootNode(), true, false, false, "1 2 3 heat 0"},
-        {"first person, arms only", firstPerson.get(), false, false, false, "4 5 6 heat 0"},
+        {"box centre", plain.get(), true, false, false, boxCentre, false},
+        {"marked in infra view", plain.get(), true, false, true, boxCentre, true},
+        {"anchor", plain.get(), true, true, false, anchorAt, false},
+        {"first person with weapon", firstPerson.get(), true, false, true, weaponAt, false},
+        {"arms root with weapon", armsModel->GetRootNode(), true, false, false, weaponAt, false},
+        {"first person, arms only", firstPerson.get(), false, false, false, armsAt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CallLog::Clear();
         player.turretWeapon = c.weaponInHand ? &weapon : nullptr;
         player.mountedOnTurret = c.weaponInHand;
         Data(material).SetIrradianceCentre(c.anchored ? anchor.get() : nullptr);
         scene.m_infraMode = c.infra;
         scene.PrepareMaterial(material, c.owner);
-        EXPECT_EQ(Applied(), (Names{std::string("IrradianceSimulator::ApplyToMaterial m ") + c.expected + " mode 0"}));
+        EXPECT_EQ(LightPosition(*material), c.sampledAt + kBeside);
+        EXPECT_EQ(IrradianceConstantsOf(*material), c.hot ? IrradianceConstantsOf(hot) : field);
     }
     scene.m_infraMode = false;
     // Neither weapon nor arms: the camera.
     player.fpArms = nullptr;
     player.mountedOnTurret = false;
-    CallLog::Clear();
     scene.PrepareMaterial(material, firstPerson.get());
-    EXPECT_EQ(Applied(), (Names{"IrradianceSimulator::ApplyToMaterial m 7 8 9 heat 0 mode 0"}));
+    EXPECT_EQ(LightPosition(*material), cameraAt + kBeside);
 
     world.m_mainCharacter = nullptr;
     weapon.m_sceneObject = nullptr;
     arms.m_sceneObject = nullptr;
 }
 
-// A batched static mesh with a probe writes its lighting only when the
-// material's remembered probe changes, and commits once per node; a draw
+// A batched static mesh with a probe writes its lighting (the field's
+// default sample: the mark is the material's, not the node's) only when the
+// material's remembered probe changes, and marks the node committed; a draw
 // outside batching writes every time and forgets both.
 TEST_F(MaterialPreparationTest, FixedProbesAreWrittenOnce)
 {
-    const MaterialPtr material = Material("m");
+    const MaterialPtr material = Lit("m");
     CustomMaterialUserData& data = Data(material);
     data.SetProbeBytes(5, 9);
     const auto mesh = Node("mesh");
     const auto skinned = Node("skinned", 0, zanith::collada::ESNT_DAE_SKINNED_MESH);
+    const vector3df first(0, 0, 0), second(0, 0, 20);
+    const auto committed = [&mesh] { return SceneObject::UserData::Of(mesh.get())->m_probeCommitted; };
     Batching(true);
     ASSERT_TRUE(level.driver->isFeatureEnabled(zanith::video::IVideoDriver::EVDF_BATCHING));
 
+    LightsBeside({first});
     scene.PrepareMaterial(material, mesh.get());
-    scene.PrepareMaterial(material, mesh.get());
-    EXPECT_EQ(Applied(), (Names{"IrradianceSimulator::ApplyToMaterial m 0 0 0 heat 0 mode 1",
-                                "IrradianceSimulator::Commit mesh"}));
+    EXPECT_EQ(LightPosition(*material), first + kBeside);
+    EXPECT_EQ(IrradianceConstantsOf(*material), fallback);
     EXPECT_EQ(data.GetWrittenProbeIndex(), 5);
-    EXPECT_TRUE(SceneObject::UserData::Of(mesh.get())->m_probeCommitted);
+    EXPECT_TRUE(committed());
+    // The next frame's lights do not reach it.
+    LightsBeside({second});
+    scene.PrepareMaterial(material, mesh.get());
+    EXPECT_EQ(LightPosition(*material), first + kBeside);
+    EXPECT_TRUE(committed());
 
     // Not a plain mesh: the general path resets the remembered index (to 0:
-    // the second probe byte is not the probe) and the owner's commit mark.
-    CallLog::Clear();
+    // the second probe byte is not the probe) and lights from the field.
     scene.PrepareMaterial(material, skinned.get());
     EXPECT_EQ(data.GetWrittenProbeIndex(), 0);
-    SceneObject::UserData::Of(mesh.get())->m_probeCommitted = true;
+    EXPECT_EQ(LightPosition(*material), second + kBeside);
+    EXPECT_EQ(IrradianceConstantsOf(*material), field);
+    // Outside batching the owner's commit mark goes and every draw writes.
     Batching(false);
+    LightsBeside({first});
     scene.PrepareMaterial(material, mesh.get());
-    EXPECT_FALSE(SceneObject::UserData::Of(mesh.get())->m_probeCommitted);
-    EXPECT_EQ(Applied(), (Names{"IrradianceSimulator::ApplyToMaterial m 0 0 0 heat 0 mode 0",
-                                "IrradianceSimulator::ApplyToMaterial m 0 0 0 heat 0 mode 0"}));
+    EXPECT_FALSE(committed());
+    EXPECT_EQ(LightPosition(*material), first + kBeside);
 
     // The remembered index set back to 1 when the second byte is the probe.
     data.SetProbeBytes(5, 5);
@@ -217,10 +282,11 @@ TEST_F(MaterialPreparationTest, FixedProbesAreWrittenOnce)
     // Without a probe the fixed path is never taken.
     data.SetProbeBytes(CustomMaterialUserData::kNoProbe, 0);
     Batching(true);
-    CallLog::Clear();
     scene.PrepareMaterial(material, mesh.get());
+    LightsBeside({second});
     scene.PrepareMaterial(material, mesh.get());
-    EXPECT_EQ(Applied().size(), 2u);
+    EXPECT_EQ(LightPosition(*material), second + kBeside);
+    EXPECT_EQ(IrradianceConstantsOf(*material), field);
 }
 
 // The outline colour from the parent's bytes over 255, the armory light's
@@ -348,27 +414,28 @@ TEST_F(MaterialPreparationTest, ShadowParametersOutsideTheShadowPass)
     scene.m_shadowCamera = nullptr;
 }
 
-// Mesh kinds prepare their buffer materials with the node as owner,
-// emitters their materials without owner, other kinds nothing.
+// Mesh kinds prepare their buffer materials with the node as owner (lit at
+// its box centre), emitters their materials without owner (at the origin),
+// other kinds nothing.
 TEST_F(MaterialPreparationTest, NodeMaterialsByKind)
 {
+    const vector3df origin(0, 0, 0), boxCentre(1, 1, 1);
+    LightsBeside({origin, boxCentre});
     for (const std::uint32_t type : {zanith::collada::ESNT_DAE_MESH, zanith::collada::ESNT_DAE_SKINNED_MESH,
                                      zanith::collada::ESNT_DAE_MODULAR_SKINNED_MESH,
                                      zanith::collada::ESNT_DAE_PARTICLE_EMITTER, zanith::collada::ESNT_DAE_NODE}) {
-        CallLog::Clear();
+        SCOPED_TRACE(type);
         const auto node = Node("n", 0, type);
         node->box = zanith::core::aabbox3df(0, 0, 0, 2, 2, 2);
-        node->Add(gametest::KitMeshBuffer(level.driver.get(), {}), Material("first"));
-        node->Add(gametest::KitMeshBuffer(level.driver.get(), {}), Material("second"));
+        const MaterialPtr lit[] = {Lit("first"), Lit("second")};
+        for (const MaterialPtr& material : lit)
+            node->Add(gametest::KitMeshBuffer(level.driver.get(), {}), material);
         scene.PrepareNodeMaterials(node.get());
-        const Names expected =
-            type == zanith::collada::ESNT_DAE_NODE ? Names{}
-            : type == zanith::collada::ESNT_DAE_PARTICLE_EMITTER
-                ? Names{"IrradianceSimulator::ApplyToMaterial first 0 0 0 heat 0 mode 1",
-                        "IrradianceSimulator::ApplyToMaterial second 0 0 0 heat 0 mode 1"}
-                : Names{"IrradianceSimulator::ApplyToMaterial first 1 1 1 heat 0 mode 0",
-                        "IrradianceSimulator::ApplyToMaterial second 1 1 1 heat 0 mode 0"};
-        EXPECT_EQ(Applied(), expected) << std::hex << type;
+        const vector3df expected = type == zanith::collada::ESNT_DAE_NODE ? kUntouched
+                                   : type == zanith::collada::ESNT_DAE_PARTICLE_EMITTER ? origin + kBeside
+                                                                                        : boxCentre + kBeside;
+        for (const MaterialPtr& material : lit)
+            EXPECT_EQ(LightPosition(*material), expected);
     }
 }
 

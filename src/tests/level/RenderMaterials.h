@@ -6,7 +6,9 @@
 // named parameters (a texture sampler for names that end in "Sampler" or
 // begin with "GeneratedWater", a 4x4 matrix for names that end in "Matrix"
 // or "ViewProj", three floats for "ShadowMapDir", "ShadowColor" and
-// "ShadowPosition", one float for "ShadowDepthFactor").
+// "ShadowPosition" and the point-light and specular parameters of the
+// irradiance lighting, one float for "ShadowDepthFactor", 33 floats for
+// "irradianceArray").
 
 #include <cstdint>
 #include <cstring>
@@ -40,7 +42,8 @@ public:
         std::vector<materialtest::SPassSpec> list(passes, materialtest::SPassSpec(shader, {}, false, states));
         std::vector<SShaderParameterDef> defs;
         for (const char* parameter : parameters)
-            defs.push_back(materialtest::param(parameter, ESPT_CONSTANT, ValueTypeOf(parameter)));
+            defs.push_back(materialtest::param(parameter, ESPT_CONSTANT, ValueTypeOf(parameter),
+                                               std::strcmp(parameter, "irradianceArray") == 0 ? 33 : 1));
         const auto renderer = materialtest::buildRenderer(m_driver, name, std::move(defs), {{"t", list}});
         return renderer ? CMaterial::allocate(renderer, name, 0) : nullptr;
     }
@@ -57,9 +60,10 @@ private:
             return ESPVT_SAMPLER2D;
         if (endsWith("Matrix") || endsWith("ViewProj"))
             return ESPVT_FLOAT4X4;
-        if (name == "ShadowMapDir" || name == "ShadowColor" || name == "ShadowPosition")
+        if (name == "ShadowMapDir" || name == "ShadowColor" || name == "ShadowPosition" ||
+            name.rfind("pointLight", 0) == 0 || name.rfind("spec", 0) == 0)
             return ESPVT_FLOAT3;
-        if (name == "ShadowDepthFactor")
+        if (name == "ShadowDepthFactor" || name == "irradianceArray")
             return ESPVT_FLOAT;
         return ESPVT_FLOAT4;
     }

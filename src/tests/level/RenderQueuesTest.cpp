@@ -14,10 +14,10 @@
 #include "level/RenderQueues.h"
 #include "level/SceneObject.h"
 #include "render/CustomMaterialUserData.h"
+#include "render/IrradianceSimulator.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/CallLog.h"
-#include "standin/IrradianceSimulator.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitMeshes.h"
@@ -551,35 +551,54 @@ TEST_F(RenderQueuesTest, DrawRenderListHighlightsAndSkips)
 
 // Before each draw the materials are prepared: the batch node's buffer
 // material without owner (in the transparent pass the part is a segment,
-// drawn by its buffer), a mesh node's buffer materials with the node.
+// drawn by its buffer), a mesh node's buffer materials with the node. Which
+// were lit, and from where, shows in their point light: one light beside
+// the origin (no owner), one beside the mesh.
 TEST_F(RenderQueuesTest, DrawRenderListPreparesMaterialsBeforeEachDraw)
 {
     level.driver->programmable = true;
     scene.m_irradianceSimulator = new IrradianceSimulator(&scene);
+    const vector3df untouched(-9, -9, -9), nearOrigin(0.25f, 0, 0), nearMesh(0, 0, 20.25f);
+    scene.m_irradianceSimulator->AddLight(nearOrigin, vector3df(1, 1, 1));
+    scene.m_irradianceSimulator->AddLight(nearMesh, vector3df(1, 1, 1));
+    const auto lit = [this, &untouched](const char* name) {
+        const MaterialPtr material = m_materials.Make(name, 1, false, 1, {"pointLightPosition", "pointLightIntensity"});
+        material->setParameter(0, 0u, untouched);
+        AttachCustomMaterialUserData(*material);
+        return material;
+    };
+    const auto litFrom = [](const MaterialPtr& material) {
+        vector3df at;
+        material->getParameter(0, 0u, at);
+        return at;
+    };
     boost::intrusive_ptr<ManualBatchSceneNode> batch(new ManualBatchSceneNode());
     boost::intrusive_ptr<zanith::scene::CMesh> buffers(new zanith::scene::CMesh());
+    std::vector<MaterialPtr> batchMaterials;
     for (const char* name : {"b0", "b1", "b2"}) {
-        const MaterialPtr material = Material(name);
-        AttachCustomMaterialUserData(*material);
-        buffers->addMeshBuffer(gametest::KitMeshBuffer(level.driver.get(), {}), material, nullptr);
+        batchMaterials.push_back(lit(name));
+        buffers->addMeshBuffer(gametest::KitMeshBuffer(level.driver.get(), {}), batchMaterials.back(), nullptr);
     }
     batch->GetBatchMesh()->buffers = buffers;
     batch->GetBatchMesh()->segmentBuffers[7] = 2;
     scene.m_batchNode = batch;
     const auto mesh = Node("mesh");
-    const MaterialPtr own = Material("own");
-    AttachCustomMaterialUserData(*own);
+    mesh->box = zanith::core::aabbox3df(-1, -1, -1, 1, 1, 1);
+    mesh->setPosition(vector3df(0, 0, 20));
+    mesh->updateAbsolutePosition();
+    const MaterialPtr own = lit("own");
     mesh->mesh->setMaterial(0, own, nullptr);
 
     std::vector<SMaterialEntry> opaque = {Entry(batch.get(), nullptr, 1, 0, 1), Entry(mesh.get(), own.get(), 1)};
     scene.DrawRenderList(zanith::scene::ERP_SOLID, opaque);
     std::vector<SMaterialEntry> transparent = {Entry(batch.get(), nullptr, 1, 0, 7)};
     scene.DrawRenderList(zanith::scene::ERP_TRANSPARENT, transparent);
-    EXPECT_EQ(CallLog::Calls(), (Names{"IrradianceSimulator::ApplyToMaterial b1 0 0 0 heat 0 mode 1",
-                                       "ManualBatchSceneNode::render 1",
-                                       "IrradianceSimulator::ApplyToMaterial own 0 0 0 heat 0 mode 0", "draw mesh 1",
-                                       "IrradianceSimulator::ApplyToMaterial b2 0 0 0 heat 0 mode 1",
-                                       "ManualBatchSceneNode::render 7"}));
+    EXPECT_EQ(CallLog::Calls(),
+              (Names{"ManualBatchSceneNode::render 1", "draw mesh 1", "ManualBatchSceneNode::render 7"}));
+    EXPECT_EQ(litFrom(batchMaterials[0]), untouched);
+    EXPECT_EQ(litFrom(batchMaterials[1]), nearOrigin);
+    EXPECT_EQ(litFrom(batchMaterials[2]), nearOrigin);
+    EXPECT_EQ(litFrom(own), nearMesh);
     scene.m_batchNode = nullptr;
 }
 

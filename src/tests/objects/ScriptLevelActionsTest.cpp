@@ -16,7 +16,7 @@
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/LightSwitch.h"
+#include "render/LightSwitch.h"
 #include "level/SceneObject.h"
 #include "support/RecordingSoundManager.h"
 #include "support/TympSoundManagerScope.h"
@@ -144,19 +144,19 @@ TEST_F(ScriptLevelActions, TheLightSwitchTakesCurveDurationAndTarget)
     LightSwitch light(&level.world);
     level.world.m_lightSimulator = &light;
     Run(461, 13);
-    EXPECT_EQ(light.m_curve, 13);
+    EXPECT_EQ(light.GetCurveKind(), 13);
     Run(463, 2500);
-    EXPECT_FLOAT_EQ(light.m_duration, 2.5f);
-    EXPECT_FALSE(light.m_running);
-    EXPECT_FLOAT_EQ(light.m_progress, 0.0f);
-    light.m_progress = 0.6f;
+    EXPECT_FLOAT_EQ(light.GetDuration(), 2.5f);
+    EXPECT_FALSE(light.IsReversed());
+    EXPECT_FLOAT_EQ(light.GetProgress(), 0.0f);
+    light.Update(1500);
     Run(462, 500);
-    EXPECT_FLOAT_EQ(light.m_duration, 0.5f);
-    EXPECT_TRUE(light.m_running);
-    EXPECT_FLOAT_EQ(light.m_progress, 0.0f);
+    EXPECT_FLOAT_EQ(light.GetDuration(), 0.5f);
+    EXPECT_TRUE(light.IsReversed());
+    EXPECT_FLOAT_EQ(light.GetProgress(), 0.0f);
     object->SetLinkedObject(level.player.get());
     Run(464, 0);
-    EXPECT_EQ(light.m_target, level.player.get());
+    EXPECT_EQ(light.GetCurveSource(), level.player.get());
     level.world.m_lightSimulator = nullptr;
 }
 

@@ -166,9 +166,7 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     EXPECT_EQ((std::vector<std::string>{"PostEffects::Destroy", "MenuManager::UnloadAllMovies",
                                         "AchievementsManager::Destroy",
                                         "SaveGameManager::Destroy",
-                                        "FrameDevice::~FrameDevice",
-                                        // The device's scene manager is the level scene manager.
-                                        "IrradianceSimulator::Reset"}),
+                                        "FrameDevice::~FrameDevice"}),
               Services());
     EXPECT_EQ(nullptr, MultiplayerManager::s_instance);
     EXPECT_EQ(nullptr, SoundManager::s_instance);

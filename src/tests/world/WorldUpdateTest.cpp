@@ -15,7 +15,8 @@
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/LightSwitch.h"
+#include "render/IrradianceSimulator.h"
+#include "render/LightSwitch.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PostEffects.h"
 #include "support/RecordingSoundManager.h"
@@ -187,17 +188,22 @@ TEST(WorldUpdate, SystemsStepInOrderWithRawOrTickTime)
     world.m_timeScale = world.m_targetTimeScale = 0.5f;
     world.m_timerA = 100;
     world.m_timerB = 5;
-    level.world.m_lightSimulator->m_progress = 0.0f;
-    level.world.m_lightSimulator->m_running = false;
+    level.world.m_lightSimulator->SwitchForward();
+    level.rooms.scene.m_irradianceSimulator = new IrradianceSimulator(&level.rooms.scene);
+    IrradianceSimulator& lighting = *level.rooms.scene.m_irradianceSimulator;
+    lighting.AddLight(zanith::core::vector3df(0, 0, 0), zanith::core::vector3df(1, 1, 1));
 
     level.world.Update(40);
     EXPECT_EQ(TickedLevel::CallsOf({"CustomSceneManager::StartIrradianceFrame", "AIManager::",
-                                    "CharacterManager::Update",
-                                    "CustomSceneManager::SetLightSimulation"}),
+                                    "CharacterManager::Update"}),
               (std::vector<std::string>{"CustomSceneManager::StartIrradianceFrame",
                                         "AIManager::PreUpdate", "AIManager::Update 20",
-                                        "CharacterManager::Update 20",
-                                        "CustomSceneManager::SetLightSimulation 0 1 0.040"}));
+                                        "CharacterManager::Update 20"}));
+    // Lights are reported anew each frame; the light switch runs on the raw
+    // frame time and hands its blend to the level's lighting.
+    EXPECT_EQ(lighting.GetLightCount(), 0u);
+    EXPECT_FLOAT_EQ(level.world.m_lightSimulator->GetProgress(), 0.04f);
+    EXPECT_FLOAT_EQ(lighting.GetLightSetBlend(), 0.04f);
     EXPECT_EQ(level.order, (std::vector<std::string>{"update Crate"}));
     // The timers run on the raw time and may go below 0.
     EXPECT_EQ(world.m_timerA, 60);

@@ -99,6 +99,9 @@ public:
     void setSwitchableTechniques(bool on) { m_switchableTechniques = on ? 1 : 0; }
     bool getSwitchableTechniques() const { return m_switchableTechniques != 0; }
     std::uint8_t getTechniqueMapGroup() const { return m_group; }
+    // The row of the technique maps the material draws with; the level's
+    // lighting picks it by the lights that reach the material.
+    void setTechniqueMapGroup(std::uint8_t group) { m_group = group; }
 
     const boost::intrusive_ptr<CMaterialRenderer>& getMaterialRenderer() const { return m_renderer; }
     const core::SSharedString& getName() const { return m_name; }
