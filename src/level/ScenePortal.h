@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "level/BoxedNode.h"
+#include "level/SPortalViewFrustum.h"
 #include "zanith/core/vector3d.h"
 #include "zanith/scene/SViewFrustum.h"
 
@@ -33,6 +34,14 @@ public:
     // portal answers a copy of the frustum, or null when m_visible is clear.
     virtual const zanith::scene::SViewFrustum* ClipFrustum(const zanith::scene::SViewFrustum* frustum,
                                                            std::int32_t stamp);
+    // The portal walk's clip, seen from the owner's active camera: null when
+    // nothing of the far room can be seen through the portal, the frustum
+    // itself when the portal does not narrow it, else the shared result
+    // buffer holding the narrowed frustum (each clip overwrites it). Only
+    // the left and right planes are ever narrowed.
+    virtual const SPortalViewFrustum* ClipFrustum(const SPortalViewFrustum* frustum);
+    // The result buffer of every clip; reset with the scene.
+    static inline SPortalViewFrustum s_intersectedViewFrustum;
 
     // Orients the pair (each normal into its portal's far room), gives both
     // the box of the doorway on both sides and links them as twins; a pair
