@@ -254,6 +254,8 @@ void CustomSceneManager::clear()
     // The last pass's records point into the rooms and the shared pool.
     std::vector<VisibleRoom>().swap(m_visibleRooms);
     SPortalViewFrustumList::Reset();
+    ScenePortal::s_intersectedViewFrustum = SPortalViewFrustum();
+    SPortalViewFrustum::s_farCulling = -1.0f;
     m_traversalBudgetLogged = false;
     for (SceneRoom* room : m_rooms)
         delete room;

@@ -60,10 +60,6 @@ struct ManyFrustums
     bool IsBeyondFar(const aabbox3df& box) const { return list->IsBeyondFar(box); }
 };
 
-} // namespace
-
-namespace {
-
 // The box of a shadow caster with its shadow: extended by the box moved
 // along the world's shadow direction.
 aabbox3df WithShadow(const aabbox3df& box, const World* world)
@@ -165,7 +161,15 @@ bool CustomSceneManager::RegisterGroupChildrenAlways(ISceneNode* node)
     return Children(*this, node, [this](ISceneNode* leaf) { return RegisterNodeAlways(leaf); });
 }
 
-bool CustomSceneManager::RegisterNodeInFrustum(ISceneNode* node, const SPortalViewFrustum* frustum, std::int32_t mode)
+namespace {
+
+// The node step shared by the single and list forms: visibility and content
+// first, lights only where the mode admits them, the subtree's transforms,
+// then a whole registration for nodes flagged never far-culled, else the
+// group or leaf step given.
+template <class Group, class Leaf>
+bool RegisterNodeWith(CustomSceneManager& scene, ISceneNode* node, bool admitLights, const Group& group,
+                      const Leaf& leaf)
 {
     if (!node->isTrulyVisible())
         return false;
@@ -173,28 +177,30 @@ bool CustomSceneManager::RegisterNodeInFrustum(ISceneNode* node, const SPortalVi
     if (content == SceneObject::kContentEmpty)
         return false;
     if (content == SceneObject::kContentLight)
-        return (mode & k_modeLights) ? RegisterGroupChildrenAlways(node) : false;
-    if (node != m_cameraRootNode)
-        UpdateSubtreeTransforms(node);
-    const bool whole = (GameDataFlags(node) & k_flagNeverFarCulled) != 0;
+        return admitLights && scene.RegisterGroupChildrenAlways(node);
+    if (node != scene.m_cameraRootNode)
+        CustomSceneManager::UpdateSubtreeTransforms(node);
+    const bool whole = (CustomSceneManager::GameDataFlags(node) & k_flagNeverFarCulled) != 0;
     if (IsGroup(node->getType()))
-        return whole ? RegisterGroupChildrenAlways(node) : RegisterGroupChildren(node, frustum);
-    return whole ? RegisterNodeAlways(node) : RegisterIfNear(node, frustum);
+        return whole ? scene.RegisterGroupChildrenAlways(node) : group(node);
+    return whole ? scene.RegisterNodeAlways(node) : leaf(node);
+}
+
+} // namespace
+
+bool CustomSceneManager::RegisterNodeInFrustum(ISceneNode* node, const SPortalViewFrustum* frustum, std::int32_t mode)
+{
+    return RegisterNodeWith(
+        *this, node, (mode & k_modeLights) != 0,
+        [this, frustum](ISceneNode* group) { return RegisterGroupChildren(group, frustum); },
+        [this, frustum](ISceneNode* leaf) { return RegisterIfNear(leaf, frustum); });
 }
 
 bool CustomSceneManager::RegisterNodeInFrustums(ISceneNode* node, const FrustumList& list)
 {
-    if (!node->isTrulyVisible())
-        return false;
-    const std::int32_t content = SceneObject::GetNodeContentType(node);
-    if (content == SceneObject::kContentEmpty || content == SceneObject::kContentLight)
-        return false;
-    if (node != m_cameraRootNode)
-        UpdateSubtreeTransforms(node);
-    const bool whole = (GameDataFlags(node) & k_flagNeverFarCulled) != 0;
-    if (IsGroup(node->getType()))
-        return whole ? RegisterGroupChildrenAlways(node) : RegisterGroupChildrenInFrustums(node, list);
-    return whole ? RegisterNodeAlways(node) : RegisterIfNearInFrustums(node, list);
+    return RegisterNodeWith(
+        *this, node, false, [this, &list](ISceneNode* group) { return RegisterGroupChildrenInFrustums(group, list); },
+        [this, &list](ISceneNode* leaf) { return RegisterIfNearInFrustums(leaf, list); });
 }
 
 namespace {

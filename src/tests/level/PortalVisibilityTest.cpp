@@ -131,6 +131,23 @@ TEST_F(PortalVisibilityTest, DoorwaysNarrowTheViewRoomByRoom)
     }
 }
 
+TEST_F(PortalVisibilityTest, LeavingTheLevelResetsThePassState)
+{
+    SceneRoom* a = Room(0);
+    Door(a, Room(1), 100, -20, 20);
+    Camera({0, 0, 50}, a);
+    SPortalViewFrustum::s_farCulling = 900;
+    scene.UpdatePortalVisibility(nullptr);
+    ASSERT_EQ(SPortalViewFrustumList::s_frustumPool.size(), 1u);
+    scene.clear();
+    EXPECT_TRUE(scene.m_visibleRooms.empty());
+    EXPECT_TRUE(SPortalViewFrustumList::s_frustumPool.empty());
+    EXPECT_EQ(SPortalViewFrustumList::s_cameraFrustum, nullptr);
+    EXPECT_EQ(SPortalViewFrustum::s_farCulling, -1.0f);
+    for (const plane3df& plane : ScenePortal::s_intersectedViewFrustum.planes)
+        EXPECT_EQ(plane, plane3df());
+}
+
 TEST_F(PortalVisibilityTest, PortalRangeFollowsTheCurrentFarDistance)
 {
     // A short-range level after a long-range one, and back: rooms beyond
