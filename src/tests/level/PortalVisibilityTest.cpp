@@ -7,9 +7,14 @@
 
 #include "characters/Character.h"
 #include "level/CustomSceneManager.h"
+#include "level/RegistrationProbe.h"
+#include "level/SceneNodeKinds.h"
+#include "level/SceneObject.h"
 #include "level/SPortalViewFrustumList.h"
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
+#include "records/RoomDescriptor.h"
+#include "render/CurtainManager.h"
 #include "shell/Application.h"
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
@@ -17,12 +22,14 @@
 #include "support/LevelKitRooms.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
+#include "zanith/scene/CLightSceneNode.h"
 
 namespace portalvisibilitytest {
 
 using zanith::core::aabbox3df;
 using zanith::core::plane3df;
 using zanith::core::vector3df;
+using zanith::scene::ISceneNode;
 
 // Rooms along +z, each 100 deep and 100 wide about x = 0, with doorways in
 // the planes z = 100 i between them; the camera stands in room 0 at z = 50
@@ -387,6 +394,95 @@ TEST_F(PortalVisibilityTest, ArmsTakeTheCameraPoseAroundTheCameraUpdate)
     scene.m_world = nullptr;
     world.m_mainCharacter = nullptr;
     player.fpArms = nullptr;
+}
+
+TEST_F(PortalVisibilityTest, PassRegistersRoomsAlwaysRenderChildrenAndFreeObjects)
+{
+    gametest::RoomsWorld fixture;
+    CustomSceneManager& level = fixture.rooms.scene;
+    std::vector<std::string> order;
+    ISceneNode* root = level.getRootSceneNode();
+    auto probe = [&](const char* name, ISceneNode* parent, std::uint32_t type = scenenodekinds::kTypeMesh) {
+        ISceneNode::Ptr node(
+            new gametest::RegistrationProbe(&order, &level, name, type, aabbox3df(-5, -5, 95, 5, 5, 105)));
+        parent->addChild(node);
+        return node.get();
+    };
+    SceneRoom* room = fixture.rooms.AddRoom({-50, -50, 0}, {50, 50, 100});
+    room->m_node = probe("room", root);
+    level.m_alwaysRenderNode = new zanith::scene::CEmptySceneNode(-1);
+    probe("sky", level.m_alwaysRenderNode.get());
+    probe("glow", probe("sun", level.m_alwaysRenderNode.get(), zanith::scene::ESNT_LIGHT));
+    GameObject* free = fixture.Add("free", nullptr, 0, GameObject::kFlagEnabled | GameObject::kFlagAlwaysUpdated);
+    free->m_runtimeFlags = 0;
+    SceneObject model;
+    model.m_rootNode = probe("free", root);
+    free->m_sceneObject = &model;
+    fixture.manager().RebuildUpdateList();
+    auto registered = [&order] {
+        std::vector<std::string> out;
+        for (const std::string& entry : order)
+            if (entry.rfind("animate ", 0) != 0)
+                out.push_back(entry);
+        order.clear();
+        return out;
+    };
+
+    level.m_world = &fixture.world;
+    gametest::PlaceCamera(level, {0, 0, 50});
+    level.m_previousCameraPosition = {0, 0, 50};
+    level.SetCurrentRoom(room);
+    level.UpdatePortalVisibility(nullptr);
+    // The room's geometry, the always-render node's children (lights with
+    // theirs), then the free objects.
+    EXPECT_EQ(registered(), (std::vector<std::string>{"room", "sky", "glow", "free"}));
+    EXPECT_TRUE(free->m_runtimeFlags & GameObject::kRuntimeSeen);
+
+    // Outside every room: with a world nothing registers; without one, the
+    // root's children do, with the whole view.
+    gametest::RemoveCamera(level);
+    gametest::PlaceCamera(level, {0, 0, 500});
+    level.m_previousCameraPosition = {0, 0, 500};
+    level.m_currentRoom = level.m_lastRoom = nullptr;
+    level.UpdatePortalVisibility(nullptr);
+    EXPECT_TRUE(scene.m_visibleRooms.empty());
+    EXPECT_TRUE(registered().empty());
+    level.m_world = nullptr;
+    level.UpdatePortalVisibility(nullptr);
+    EXPECT_EQ(registered(), (std::vector<std::string>{"room", "free"}));
+    free->m_sceneObject = nullptr;
+}
+
+TEST_F(PortalVisibilityTest, CurtainsAreQueuedForOrdinaryPortalsPassed)
+{
+    SceneRoom* a = Room(0);
+    SceneRoom* b = Room(1);
+    SceneRoom* c = Room(2);
+    ScenePortal* door = Door(a, b, 100, -20, 20);
+    kit.Connect(a, c, aabbox3df(), true)->m_position = {0, 0, 20000};
+    door->m_position = {0, 0, 20000};
+    Structs::RoomDescriptor dark;
+    Structs::RoomDescriptor lit;
+    lit.fields[Structs::RoomDescriptor::kSunLevel - 1] = 100;
+    a->SetUserProperties(&dark);
+    b->SetUserProperties(&lit);
+    c->SetUserProperties(&lit);
+    World world;
+    auto* curtains = new CurtainManager(nullptr);
+    world.m_curtainManager = curtains;
+    scene.m_world = &world;
+    Camera({0, 0, 50}, a);
+    ScenePortal::ResetOcclusionCounter();
+    for (bool on : {false, true}) {
+        Application::s_portalCurtains = on;
+        scene.UpdatePortalVisibility(nullptr);
+        ASSERT_EQ(scene.m_visibleRooms.size(), 3u);
+        EXPECT_EQ(curtains->GetPendingCount(), on ? 1u : 0u);
+    }
+    EXPECT_EQ(curtains->GetCurtain(0).kind, 1);
+    scene.m_world = nullptr;
+    for (SceneRoom* r : {a, b, c})
+        r->SetUserProperties(nullptr);
 }
 
 } // namespace portalvisibilitytest

@@ -7,6 +7,7 @@
 
 #include "level/BatchSegmentCache.h"
 #include "level/CustomSceneManager.h"
+#include "level/RegistrationProbe.h"
 #include "level/SPortalViewFrustumList.h"
 #include "level/SceneNodeKinds.h"
 #include "level/SceneObject.h"
@@ -34,32 +35,7 @@ using zanith::core::vector3df;
 using zanith::scene::ISceneNode;
 using Order = std::vector<std::string>;
 
-// A node of a given type and box that writes "<name>" into the order when it
-// registers ("<name> shadow" for the shadow pass) and "animate <name>" when
-// it is animated.
-class Probe : public zanith::scene::CEmptySceneNode
-{
-public:
-    Probe(Order* order, const CustomSceneManager* scene, const char* name, std::uint32_t type,
-          const aabbox3df& box)
-        : CEmptySceneNode(-1), m_order(order), m_scene(scene), m_type(type)
-    {
-        setName(name);
-        setBoundingBox(box);
-    }
-    std::uint32_t getType() const override { return m_type; }
-    bool onRegisterSceneNode(std::uint32_t) override
-    {
-        m_order->push_back(std::string(getName()) + (m_scene->m_shadowRegistration ? " shadow" : ""));
-        return true;
-    }
-    void onAnimate(std::uint32_t) override { m_order->push_back(std::string("animate ") + getName()); }
-
-private:
-    Order* m_order;
-    const CustomSceneManager* m_scene;
-    std::uint32_t m_type;
-};
+using Probe = gametest::RegistrationProbe;
 
 // A box about (0, 0, z) with extents 10: its far-test depth from a camera
 // at the origin looking along +z is z - 12.
