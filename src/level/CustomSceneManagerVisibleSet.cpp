@@ -37,6 +37,15 @@ constexpr std::int32_t k_modeLights = 1;
 constexpr float k_minShadowLength = 200.0f;
 constexpr float k_shadowLengthFactor = 1.2f;
 
+// A time in milliseconds as the engine's animation takes it, held to the
+// range of its unsigned argument.
+std::uint32_t Milliseconds(float ms)
+{
+    if (!(ms > 0.0f))
+        return 0u;
+    return ms < 4294967040.0f ? static_cast<std::uint32_t>(ms) : 0xFFFFFF00u;
+}
+
 bool IsGroup(std::uint32_t type)
 {
     return type == scenenodekinds::kTypeNode || type == scenenodekinds::kTypeRoot;
@@ -78,7 +87,7 @@ aabbox3df WithShadow(const aabbox3df& box, const World* world)
 template <class Test>
 bool LeafIfNear(CustomSceneManager& scene, ISceneNode* node, const Test& test)
 {
-    node->onAnimate(static_cast<std::uint32_t>(scene.m_frameDeltaMs));
+    node->onAnimate(Milliseconds(scene.m_frameDeltaMs));
     const aabbox3df box = node->getTransformedBoundingBox(0);
     const bool farCulling = SPortalViewFrustum::IsFarCullingOn();
     if (Application::s_shadowMaps && (CustomSceneManager::GameDataFlags(node) & k_flagShadowCaster)) {
@@ -111,7 +120,7 @@ bool Children(CustomSceneManager& scene, ISceneNode* node, const Leaf& leaf)
             continue;
         const std::uint32_t type = child.getType();
         if (type == scenenodekinds::kTypeBillboard) {
-            child.onAnimate(static_cast<std::uint32_t>(scene.m_frameDeltaMs));
+            child.onAnimate(Milliseconds(scene.m_frameDeltaMs));
             any |= Children(scene, &child, leaf);
         } else if (IsGroup(type)) {
             any |= Children(scene, &child, leaf);
@@ -136,7 +145,7 @@ bool CustomSceneManager::RegisterIfNearInFrustums(ISceneNode* node, const Frustu
 
 bool CustomSceneManager::RegisterNodeAlways(ISceneNode* node)
 {
-    node->onAnimate(static_cast<std::uint32_t>(m_frameDeltaMs));
+    node->onAnimate(Milliseconds(m_frameDeltaMs));
     if (Application::s_shadowMaps && (GameDataFlags(node) & k_flagShadowCaster)) {
         m_shadowRegistration = true;
         Register(node);
@@ -339,7 +348,7 @@ void CustomSceneManager::RegisterVisibleRoom(const VisibleRoom& record)
             RegisterObjectInFrustums(object, list);
     }
     // 2. The room's part of the dynamic map's animation.
-    room->Animate(m_dynamicMapRoot.get(), static_cast<std::uint32_t>(getTotalTime()));
+    room->Animate(m_dynamicMapRoot.get(), Milliseconds(getTotalTime()));
     // 3. Its dynamic nodes.
     auto registerNode = [this, single, frustum, &list](ISceneNode* node) {
         if (single)

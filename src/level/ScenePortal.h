@@ -29,9 +29,9 @@ public:
     ScenePortal(const zanith::scene::ISceneNode::Ptr& node, SceneRoom* farRoom, CustomSceneManager* owner);
 
     virtual bool IsBypass() const { return false; }
-    // The frustum narrowed to the portal for the visibility walk, null when
-    // the portal cannot be seen. Until the portal clip is built an ordinary
-    // portal answers a copy of the frustum, or null when m_visible is clear.
+    // What the game-object manager's drawing walk asks of a portal over the
+    // engine's view frustum: a copy of the frustum, or null when m_visible is
+    // clear. The level scene's portal walk uses the clip below.
     virtual const zanith::scene::SViewFrustum* ClipFrustum(const zanith::scene::SViewFrustum* frustum,
                                                            std::int32_t stamp);
     // The portal walk's clip, seen from the owner's active camera: null when
