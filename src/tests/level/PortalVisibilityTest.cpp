@@ -210,6 +210,30 @@ TEST_F(PortalVisibilityTest, ClipCases)
     EXPECT_EQ(clipFrom({0, 0, 50}, ahead, wide), whole);
     // Looking almost straight up: unchanged.
     EXPECT_EQ(clipFrom({0, 0, 50}, {0, 1000, 150}, door), whole);
+    // A doorway wrapping round the eye from the front of one side to behind
+    // the other passes unchanged; one wholly to one side in front does not.
+    // (The view along +z has its left at +x.)
+    ScenePortal* wrap = Door(a, b, 100, -20, 20);
+    wrap->m_normal = {0, 0, 1}; // the eye on its own side
+    const struct
+    {
+        vector3df first;
+        vector3df second;
+        bool passes;
+    } sides[] = {
+        {{50, 0, 10}, {-50, 0, -10}, true},
+        {{-50, 0, 10}, {50, 0, -10}, true},
+        {{50, 0, 10}, {60, 0, 20}, false},
+        {{-50, 0, 10}, {-60, 0, 20}, false},
+    };
+    for (const auto& c : sides) {
+        wrap->m_corners[0] = c.first - vector3df(0, 50, 0);
+        wrap->m_corners[1] = c.first + vector3df(0, 50, 0);
+        wrap->m_corners[2] = c.second + vector3df(0, 50, 0);
+        wrap->m_corners[3] = c.second - vector3df(0, 50, 0);
+        EXPECT_EQ(clipFrom({0, 0, 0}, ahead, wrap), c.passes ? whole : nullptr) << c.first.X << " " << c.second.X;
+    }
+
     // Partly behind the near plane: two corners just behind the camera on
     // one side and two in view; only the other side moves to the doorway's
     // edge.
