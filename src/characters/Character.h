@@ -988,6 +988,9 @@ public:
 
     // ---- Inventory. The arrays are owned (new[]), made at Load.
     FPArms* fpArms = nullptr;
+    // Set while the arms must not take the camera's pose for the frame's
+    // visibility pass.
+    bool m_noArmsPose = false;
     Weapon** weapons = nullptr;
     std::int32_t weaponCount = 0;
     std::int32_t* weaponAvailable = nullptr;

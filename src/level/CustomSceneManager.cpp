@@ -16,7 +16,7 @@
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
 #include "standin/PostEffects.h"
-#include "standin/SPortalViewFrustum.h"
+#include "level/SPortalViewFrustumList.h"
 #include "level/SceneObject.h"
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
@@ -251,6 +251,12 @@ void CustomSceneManager::clear()
     m_frameCounter = 0;
 
     m_shadowDepthRange = 1.0f;
+    // The last pass's records point into the rooms and the shared pool.
+    std::vector<VisibleRoom>().swap(m_visibleRooms);
+    SPortalViewFrustumList::Reset();
+    ScenePortal::s_intersectedViewFrustum = SPortalViewFrustum();
+    SPortalViewFrustum::s_farCulling = -1.0f;
+    m_traversalBudgetLogged = false;
     for (SceneRoom* room : m_rooms)
         delete room;
     std::vector<SceneRoom*>().swap(m_rooms);
@@ -426,9 +432,10 @@ CMatrix4 CustomSceneManager::UpdateCamera()
     active->onRegisterSceneNode(0);
     m_cameraPosition = active->getAbsolutePosition();
     const zanith::scene::SViewFrustum& frustum = active->getViewFrustum();
-    m_cameraPortalFrustum[0] = frustum.planes[zanith::scene::SViewFrustum::VF_NEAR_PLANE];
-    m_cameraPortalFrustum[1] = frustum.planes[zanith::scene::SViewFrustum::VF_LEFT_PLANE];
-    m_cameraPortalFrustum[2] = frustum.planes[zanith::scene::SViewFrustum::VF_RIGHT_PLANE];
+    m_cameraPortalFrustum.planes[SPortalViewFrustum::k_near] = frustum.planes[zanith::scene::SViewFrustum::VF_NEAR_PLANE];
+    m_cameraPortalFrustum.planes[SPortalViewFrustum::k_left] = frustum.planes[zanith::scene::SViewFrustum::VF_LEFT_PLANE];
+    m_cameraPortalFrustum.planes[SPortalViewFrustum::k_right] =
+        frustum.planes[zanith::scene::SViewFrustum::VF_RIGHT_PLANE];
 
     // 7. The room of the camera; outside every room the last one stays.
     SceneRoom* found = FindCameraRoom(m_previousCameraPosition, m_cameraPosition, m_currentRoom);

@@ -10,6 +10,7 @@
 
 #include "level/GlobalParameterHandle.h"
 #include "level/RenderQueues.h"
+#include "level/SPortalViewFrustumList.h"
 #include "render/IrradianceSimulator.h"
 #include "zanith/collada/animation/ISceneNodeAnimator.h"
 #include "zanith/core/CMatrix4.h"
@@ -24,10 +25,14 @@
 #include "zanith/video/SColor.h"
 #include "zanith/video/texture/ITexture.h"
 
+class BatchSegmentCache;
+class BatchSegmentGroup;
 class DataStream;
+class GameObject;
 class PhysicsEnvironmentMesh;
 class RecordReader;
 class SceneObject;
+class ScenePortal;
 class SceneRoom;
 class SceneRoomMap;
 class WaterManager;
@@ -281,6 +286,58 @@ public:
     // (owner the node), an emitter's materials (no owner).
     void PrepareNodeMaterials(zanith::scene::ISceneNode* node);
 
+    // ---- Portal visibility: once per rendered frame, the rooms the camera
+    // sees through portals from its own room, each with the frustums it was
+    // seen through, then their contents registered for rendering. The start
+    // node is the frame's and plays no part.
+    virtual void UpdatePortalVisibility(zanith::scene::ISceneNode* start);
+    // Records the room (one record per room per pass), adds the frustum and
+    // follows its portals when asked: bypass portals only from the camera's
+    // room, ordinary portal i when bit i of the mask is set (bit 31 for the
+    // portals past 31).
+    void VisitRoom(SceneRoom* room, const SPortalViewFrustum* frustum, std::uint32_t mask, bool followPortals);
+    // Passes through one open portal that is not on the current path,
+    // narrowing the frustum to what it leaves open.
+    void TraversePortal(ScenePortal* portal, const SPortalViewFrustum* frustum, bool followPortals);
+    // A level whose masks do not limit the walk (a missing room file leaves
+    // them all ones) would make the walk grow exponentially with the number
+    // of paths: per pass it follows at most this many portals per portal of
+    // the level, then stops following (logged once per level).
+    static constexpr std::uint32_t k_traversalsPerPortal = 16;
+
+    // ---- Visible-set registration (the second half of the pass).
+    bool RegisterNodeInFrustum(zanith::scene::ISceneNode* node, const SPortalViewFrustum* frustum, std::int32_t mode);
+    bool RegisterNodeInFrustums(zanith::scene::ISceneNode* node, const FrustumList& list);
+    bool RegisterIfNear(zanith::scene::ISceneNode* node, const SPortalViewFrustum* frustum);
+    bool RegisterIfNearInFrustums(zanith::scene::ISceneNode* node, const FrustumList& list);
+    bool RegisterNodeAlways(zanith::scene::ISceneNode* node);
+    bool RegisterGroupChildren(zanith::scene::ISceneNode* node, const SPortalViewFrustum* frustum);
+    bool RegisterGroupChildrenInFrustums(zanith::scene::ISceneNode* node, const FrustumList& list);
+    bool RegisterGroupChildrenAlways(zanith::scene::ISceneNode* node);
+    void RegisterEmitterNodes(const SPortalViewFrustum* cameraFrustum);
+    void RegisterObjectInFrustum(GameObject* object, const SPortalViewFrustum* frustum);
+    void RegisterObjectInFrustums(GameObject* object, const FrustumList& list);
+    // The game-object manager's objects kept outside the room lists.
+    void RegisterFreeObjects(const SPortalViewFrustum* cameraFrustum);
+    // A room's batch group registered segment by segment, or collected into
+    // its segment cache, with the far tests, fade and level of detail of
+    // each group.
+    void RegisterGroupSegments(BatchSegmentGroup* group, const SPortalViewFrustum* frustum,
+                               zanith::scene::ISceneNode* batchNode);
+    void RegisterGroupSegmentsInFrustums(BatchSegmentGroup* group, const FrustumList& list,
+                                         zanith::scene::ISceneNode* batchNode);
+    void CollectVisibleSegments(BatchSegmentGroup* group, const SPortalViewFrustum* frustum, BatchSegmentCache* cache);
+    void CollectVisibleSegmentsInFrustums(BatchSegmentGroup* group, const FrustumList& list, BatchSegmentCache* cache);
+    // Queues the glow curtains of an ordinary portal between rooms of
+    // different light levels with the world's curtain manager.
+    void AddPortalCurtains(ScenePortal* portal);
+    // The contents of one visible room: dynamic nodes, then its geometry.
+    void RegisterVisibleRoom(const VisibleRoom& record);
+
+    // The rooms of the last pass in order of first visit.
+    std::vector<VisibleRoom> m_visibleRooms;
+    SPortalViewFrustum m_cameraPortalFrustum;
+
     // ---- Render queues: nine game layers of pass 4 (opaque) and nine of
     // pass 9 (transparent), filled by the registration override from the
     // node's game-data flags; everything else goes to the engine's lists.
@@ -347,7 +404,6 @@ public:
     float m_shadowShade[3] = {0, 0, 0};
     float m_shadowDepthRange = 1.0f;
     zanith::core::vector3df m_shadowEyePosition{0, 0, 0};
-    zanith::core::plane3df m_cameraPortalFrustum[3];
     zanith::core::vector3df m_viewDirection{0, 0, -1};
     zanith::core::vector3df m_previousViewDirection{0, 0, -1};
     float m_transitionProgress = 1.0f;
@@ -415,6 +471,11 @@ private:
     void PlaceAnchoredCamera(zanith::core::CMatrix4& m);
     // Set once a full debug list has dropped a shape.
     bool m_debugOverflowLogged = false;
+    // The portal walk's count of this pass and its limit; set once the limit
+    // was logged for the level.
+    std::uint32_t m_portalTraversals = 0;
+    std::uint32_t m_traversalBudget = 0;
+    bool m_traversalBudgetLogged = false;
 };
 
 // Level model naming: a room node's name begins with "room_" or "multi_", a

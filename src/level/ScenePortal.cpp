@@ -8,6 +8,8 @@
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "world/World.h"
+#include "zanith/core/CMatrix4.h"
+#include "zanith/scene/ICameraSceneNode.h"
 
 using zanith::core::vector3df;
 
@@ -62,6 +64,131 @@ const zanith::scene::SViewFrustum* ScenePortal::ClipFrustum(const zanith::scene:
         return nullptr;
     m_clipped = *frustum;
     return &m_clipped;
+}
+
+namespace {
+
+// Corner codes of the clip: behind the near plane (with the side planes it
+// is also out of), else out of the left or the right plane, else inside.
+constexpr std::uint32_t k_outLeft = 1;
+constexpr std::uint32_t k_inside = 2;
+constexpr std::uint32_t k_outRight = 4;
+constexpr std::uint32_t k_behind = 8;
+constexpr std::uint32_t k_behindLeft = 16;
+constexpr std::uint32_t k_behindRight = 32;
+constexpr std::uint32_t k_behindAny = k_behind | k_behindLeft | k_behindRight;
+// The view looks almost straight up or down: the portal's sides say nothing.
+constexpr float k_steepNearNormal = 0.95f;
+// The second point of a new side plane: the corner moved this far in y.
+constexpr float k_sidePlaneRise = 10.0f;
+
+bool IsOut(const zanith::core::plane3df& plane, const vector3df& p)
+{
+    return plane.Normal.dotProduct(p) + plane.D > SPortalViewFrustum::k_epsilon;
+}
+
+bool IsInsideInclusive(const zanith::core::aabbox3df& box, const vector3df& p)
+{
+    return p.X >= box.MinEdge.X && p.X <= box.MaxEdge.X && p.Y >= box.MinEdge.Y && p.Y <= box.MaxEdge.Y &&
+           p.Z >= box.MinEdge.Z && p.Z <= box.MaxEdge.Z;
+}
+
+} // namespace
+
+const SPortalViewFrustum* ScenePortal::ClipFrustum(const SPortalViewFrustum* frustum)
+{
+    zanith::scene::ICameraSceneNode* camera = m_owner ? m_owner->getActiveCamera() : nullptr;
+    if (!frustum || !camera)
+        return frustum;
+    const vector3df eye = camera->getAbsolutePosition();
+    if (IsInsideInclusive(m_box, eye))
+        return frustum;
+
+    // The range follows the level's current far distance, so that one level
+    // never keeps another's.
+    const vector3df c = GetCenter();
+    const float range = m_owner->GetFarDistance();
+    const float dx = eye.X - c.X;
+    const float dz = eye.Z - c.Z;
+    if (dx * dx + dz * dz > range * range)
+        return nullptr;
+
+    const zanith::core::plane3df& nearPlane = frustum->planes[SPortalViewFrustum::k_near];
+    const zanith::core::plane3df& leftPlane = frustum->planes[SPortalViewFrustum::k_left];
+    const zanith::core::plane3df& rightPlane = frustum->planes[SPortalViewFrustum::k_right];
+    zanith::core::CMatrix4 viewProjection = camera->getProjectionMatrix() * camera->getViewMatrix();
+    std::uint32_t codes[4];
+    float screenX[4] = {};
+    std::int32_t firstInside = -1;
+    for (std::int32_t k = 0; k < 4; ++k) {
+        const vector3df& p = m_corners[k];
+        std::uint32_t code;
+        if (IsOut(nearPlane, p)) {
+            code = k_behind;
+            if (IsOut(leftPlane, p))
+                code |= k_behindLeft;
+            if (IsOut(rightPlane, p))
+                code |= k_behindRight;
+        } else if (IsOut(leftPlane, p)) {
+            code = k_outLeft;
+        } else if (IsOut(rightPlane, p)) {
+            code = k_outRight;
+        } else {
+            code = k_inside;
+            const float* m = viewProjection.pointer();
+            const float x = p.X * m[0] + p.Y * m[4] + p.Z * m[8] + m[12];
+            const float w = p.X * m[3] + p.Y * m[7] + p.Z * m[11] + m[15];
+            screenX[k] = x / w;
+            if (firstInside < 0)
+                firstInside = k;
+        }
+        codes[k] = code;
+    }
+    const std::uint32_t all = codes[0] | codes[1] | codes[2] | codes[3];
+    const std::uint32_t side = all & ~k_behindAny;
+    if (side == 0)
+        return nullptr;
+    // The normal points into the far room: a portal is seen only from its
+    // own room's side.
+    if (!(all & k_behindAny) && dx * m_normal.X + dz * m_normal.Z > 0.0f)
+        return nullptr;
+    if (side == k_outLeft)
+        return (all & k_behindRight) ? frustum : nullptr;
+    if (side == k_outRight)
+        return (all & k_behindLeft) ? frustum : nullptr;
+
+    std::uint32_t sides = side & (k_outLeft | k_outRight);
+    if (all & k_behindLeft)
+        sides |= k_outLeft;
+    if (all & k_behindRight)
+        sides |= k_outRight;
+    if (sides == (k_outLeft | k_outRight))
+        return frustum;
+    if (std::fabs(nearPlane.Normal.Y) > k_steepNearNormal)
+        return frustum;
+
+    s_intersectedViewFrustum = *frustum;
+    if (firstInside < 0)
+        return &s_intersectedViewFrustum;
+    if (!(sides & k_outLeft)) {
+        std::int32_t pick = firstInside;
+        for (std::int32_t k = firstInside + 1; k < 4; ++k)
+            if (codes[k] == k_inside && screenX[k] < screenX[pick])
+                pick = k;
+        const vector3df& corner = m_corners[pick];
+        MakePlaneFromPoints(s_intersectedViewFrustum.planes[SPortalViewFrustum::k_left], eye,
+                            corner + vector3df(0, k_sidePlaneRise, 0), corner);
+    }
+    if (!(sides & k_outRight)) {
+        std::int32_t pick = firstInside;
+        for (std::int32_t k = firstInside + 1; k < 4; ++k)
+            if (codes[k] == k_inside && screenX[k] > screenX[pick])
+                pick = k;
+        const vector3df& corner = m_corners[pick];
+        MakePlaneFromPoints(s_intersectedViewFrustum.planes[SPortalViewFrustum::k_right], eye,
+                            corner - vector3df(0, k_sidePlaneRise, 0), corner);
+    }
+    return &s_intersectedViewFrustum;
 }
 
 std::int32_t ScenePortal::ComputeVisibleMask() { return 0; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "level/BoxedNode.h"
+#include "level/SPortalViewFrustum.h"
 #include "zanith/core/vector3d.h"
 #include "zanith/scene/SViewFrustum.h"
 
@@ -28,11 +29,19 @@ public:
     ScenePortal(const zanith::scene::ISceneNode::Ptr& node, SceneRoom* farRoom, CustomSceneManager* owner);
 
     virtual bool IsBypass() const { return false; }
-    // The frustum narrowed to the portal for the visibility walk, null when
-    // the portal cannot be seen. Until the portal clip is built an ordinary
-    // portal answers a copy of the frustum, or null when m_visible is clear.
+    // What the game-object manager's drawing walk asks of a portal over the
+    // engine's view frustum: a copy of the frustum, or null when m_visible is
+    // clear. The level scene's portal walk uses the clip below.
     virtual const zanith::scene::SViewFrustum* ClipFrustum(const zanith::scene::SViewFrustum* frustum,
                                                            std::int32_t stamp);
+    // The portal walk's clip, seen from the owner's active camera: null when
+    // nothing of the far room can be seen through the portal, the frustum
+    // itself when the portal does not narrow it, else the shared result
+    // buffer holding the narrowed frustum (each clip overwrites it). Only
+    // the left and right planes are ever narrowed.
+    virtual const SPortalViewFrustum* ClipFrustum(const SPortalViewFrustum* frustum);
+    // The result buffer of every clip; reset with the scene.
+    static inline SPortalViewFrustum s_intersectedViewFrustum;
 
     // Orients the pair (each normal into its portal's far room), gives both
     // the box of the doorway on both sides and links them as twins; a pair

@@ -16,4 +16,5 @@ public:
     {
         return frustum;
     }
+    const SPortalViewFrustum* ClipFrustum(const SPortalViewFrustum* frustum) override { return frustum; }
 };

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "level/BatchSegmentCache.h"
 #include "level/CustomSceneManager.h"
 #include "level/ScenePortal.h"
 #include "objects/GameObject.h"
@@ -11,6 +12,7 @@
 #include "records/RoomDescriptor.h"
 #include "resources/AKLogger.h"
 #include "resources/DataStream.h"
+#include "shell/Application.h"
 #include "zanith/collada/animation/CAnimationFilter.h"
 #include "zanith/collada/animation/CAnimationSet.h"
 
@@ -47,6 +49,8 @@ SceneRoom::~SceneRoom()
     for (std::int32_t i = 0; i < m_portalCount; ++i)
         delete m_portals[i];
     m_portalCount = 0;
+    delete m_segmentCache;
+    m_segmentCache = nullptr;
     m_animationFilter.reset();
     m_animator.reset();
 }
@@ -54,6 +58,10 @@ SceneRoom::~SceneRoom()
 void SceneRoom::Init(ManualBatchSceneNode* registry, PhysicsEnvironmentMesh* /*physics*/, std::int32_t /*roomIndex*/)
 {
     BoxedNode::Init(registry);
+    // The visibility pass keeps the room's visible batch segments between
+    // refills only when the cache interval asks for it.
+    if (Application::s_segmentCacheInterval != 0 && !m_segmentCache)
+        m_segmentCache = new BatchSegmentCache();
 }
 
 void SceneRoom::Release()

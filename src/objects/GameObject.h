@@ -468,6 +468,8 @@ public:
     void ClearFrozen() { m_frozen = 0; }
     bool IsFrozen() const { return m_frozen != 0; }
     bool IsAttachedToNode() const { return m_attachNode != nullptr; }
+    // The visibility pass registered the object for this frame.
+    void MarkDrawn() { m_runtimeFlags |= kRuntimeSeen; }
     bool IsInactive() const { return (m_runtimeFlags & kRuntimeInactive) != 0; }
     bool IsCharacterOrVehicle() const { return m_type == kTypeCharacter || m_type == kTypeVehicle; }
     // The character behind a character or vehicle; null for other kinds.

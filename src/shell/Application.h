@@ -76,6 +76,14 @@ public:
     // distance past which a small transparent object is left out of the
     // transparent pass.
     static inline bool s_shadowMaps = false;
+    // The level scene's visibility options: glow curtains in portals between
+    // differently lit rooms, the portals drawn as debug shapes, game objects
+    // left out of the frame, and the number of passes between refills of
+    // the rooms' batch-segment caches (0: no cache).
+    static inline bool s_portalCurtains = false;
+    static inline bool s_portalDebug = false;
+    static inline bool s_hideGameObjects = false;
+    static inline std::int32_t s_segmentCacheInterval = 0;
     static inline float s_minimumScreenSize = 0.0f;
     static inline float s_sortDistance = 0.0f;
     // The water the level scene makes: the graphics level (0 precomputed

@@ -2,7 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "standin/CallLog.h"
+#include "zanith/core/aabbox3d.h"
+#include "zanith/core/vector3d.h"
+
+struct SPortalViewFrustum;
 
 // Stand-in for a group of the room batch's segment tree until the level
 // scene builds it: the segments of one room's collision meshes, each a
@@ -38,6 +45,26 @@ public:
     std::int32_t GetSegmentNumber() const { return segmentNumber; }
     std::int32_t segmentNumber = 0;
     std::size_t GetChildCount() const { return m_children.size(); }
+
+    // What the visibility pass reads: the group's box, its batch segment
+    // ids, whether it is faded out for a camera position (never with a
+    // negative squared fade distance; beyond it, or within it when
+    // inverted) and its level-of-detail choice (recorded).
+    zanith::core::aabbox3df box;
+    std::vector<std::uint32_t> segmentIds;
+    float fadeDistanceSq = -1.0f;
+    bool invertFade = false;
+    bool IsFadedOut(const zanith::core::vector3df& point) const
+    {
+        if (fadeDistanceSq < 0.0f)
+            return false;
+        const float d = point.getDistanceFromSQ(box.getCenter());
+        return invertFade ? d < fadeDistanceSq : d > fadeDistanceSq;
+    }
+    void UpdateLod(const zanith::core::vector3df& /*camera*/, const SPortalViewFrustum* /*frustum*/)
+    {
+        CallLog::Record("BatchSegmentGroup::UpdateLod " + std::to_string(segmentNumber));
+    }
     BatchSegmentGroup* GetChild(std::size_t index) const { return m_children[index].get(); }
 
 private:

@@ -16,6 +16,10 @@ public:
     {
     }
 
+    // The arms put into the camera's pose around the frame's camera update,
+    // and back (recorded).
+    void EnterCameraPose() { CallLog::Record("FPArms::EnterCameraPose"); }
+    void LeaveCameraPose() { CallLog::Record("FPArms::LeaveCameraPose"); }
     void FollowSeat() { CallLog::Record("FPArms::FollowSeat"); }
     // The arms' own automaton start (recorded).
     void StartAutomaton() { CallLog::Record("FPArms::StartAutomaton"); }

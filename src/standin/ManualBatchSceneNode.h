@@ -48,6 +48,17 @@ public:
     }
 
     BatchMesh* GetBatchMesh() { return &mesh; }
+    // The box of a batch segment (null for a segment without one), and the
+    // registration of one segment for drawing this frame (recorded).
+    const zanith::core::aabbox3df* GetSegmentBox(std::uint32_t segment) const
+    {
+        return mesh.GetSegmentBox(static_cast<std::int32_t>(segment));
+    }
+    bool RegisterSegment(std::uint32_t segment)
+    {
+        CallLog::Record("ManualBatchSceneNode::RegisterSegment " + std::to_string(segment));
+        return true;
+    }
     void MarkChanged(std::uint32_t bits) { changeFlags |= bits; }
 
     std::map<const zanith::scene::ISceneNode*, BatchSegmentGroup*> groups;

@@ -177,6 +177,10 @@ public:
     void StartBlend(float target, std::int32_t durationMs);
     // The sun light's direction for the shadow and lighting passes.
     zanith::core::vector3df GetSunLightDirection() const;
+    // The direction in which the level casts shadows: from the sun node
+    // towards the camera, normalised (zero without a sun node or a camera,
+    // or when they coincide).
+    zanith::core::vector3df GetShadowDirection() const;
     void CreateLevelDecoration(std::int32_t resourceId, std::int32_t angleDegrees);
     void CreateSunGlow(std::int32_t resourceId, std::int32_t angleDegrees);
     // The level music, played on the in-game state's level-music emitter

@@ -423,6 +423,16 @@ void World::StartBlend(float target, std::int32_t durationMs)
     UpdateToneAndFog(0);
 }
 
+vector3df World::GetShadowDirection() const
+{
+    if (!m_sunGlowNode || !HasCamera())
+        return vector3df(0, 0, 0);
+    vector3df d = m_sceneManager->GetActiveCameraPosition() - m_sunGlowNode->getAbsolutePosition();
+    if (d.getLengthSQ() != 0.0f)
+        d.normalize();
+    return d;
+}
+
 vector3df World::GetSunLightDirection() const
 {
     const vector3df straightDown(0.0f, -1.0f, 0.0f);

@@ -14,7 +14,7 @@
 #include "standin/CallLog.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/SPortalViewFrustum.h"
+#include "level/SPortalViewFrustum.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
 #include "render/SetupSceneNode.h"
@@ -84,7 +84,7 @@ TEST_F(LevelSceneTest, ConstructionDefaults)
     EXPECT_EQ(scene.m_overlayFovFactor, 1.0f);
     EXPECT_EQ(scene.m_transitionProgress, 1.0f);
     EXPECT_EQ(scene.m_fovBlendProgress, 1.0f);
-    for (const zanith::core::plane3df& plane : scene.m_cameraPortalFrustum) {
+    for (const zanith::core::plane3df& plane : scene.m_cameraPortalFrustum.planes) {
         EXPECT_EQ(plane.Normal, vector3df(0, 1, 0));
         EXPECT_EQ(plane.D, 0.0f);
     }
@@ -243,10 +243,10 @@ TEST_F(LevelSceneTest, UpdateCameraWithoutCameraChangesNothing)
 {
     SceneRoom room{nullptr, nullptr};
     scene.SetCurrentRoom(&room);
-    scene.m_cameraPortalFrustum[0].D = 7.0f;
+    scene.m_cameraPortalFrustum.planes[0].D = 7.0f;
     EXPECT_TRUE(scene.UpdateCamera().isIdentity());
     EXPECT_EQ(scene.GetCurrentRoom(), &room);
-    EXPECT_EQ(scene.m_cameraPortalFrustum[0].D, 7.0f);
+    EXPECT_EQ(scene.m_cameraPortalFrustum.planes[0].D, 7.0f);
     scene.SetCurrentRoom(nullptr);
 }
 
@@ -265,9 +265,9 @@ TEST_F(LevelSceneTest, UpdateCameraKeepsTheFramesCameraState)
     EXPECT_EQ(m.getTranslation(), vector3df(10, 20, 30));
     EXPECT_EQ(scene.getCameraPosition(), vector3df(10, 20, 30));
     const zanith::scene::SViewFrustum& frustum = camera->getViewFrustum();
-    EXPECT_EQ(scene.m_cameraPortalFrustum[0], frustum.planes[zanith::scene::SViewFrustum::VF_NEAR_PLANE]);
-    EXPECT_EQ(scene.m_cameraPortalFrustum[1], frustum.planes[zanith::scene::SViewFrustum::VF_LEFT_PLANE]);
-    EXPECT_EQ(scene.m_cameraPortalFrustum[2], frustum.planes[zanith::scene::SViewFrustum::VF_RIGHT_PLANE]);
+    EXPECT_EQ(scene.m_cameraPortalFrustum.planes[0], frustum.planes[zanith::scene::SViewFrustum::VF_NEAR_PLANE]);
+    EXPECT_EQ(scene.m_cameraPortalFrustum.planes[1], frustum.planes[zanith::scene::SViewFrustum::VF_LEFT_PLANE]);
+    EXPECT_EQ(scene.m_cameraPortalFrustum.planes[2], frustum.planes[zanith::scene::SViewFrustum::VF_RIGHT_PLANE]);
     EXPECT_NEAR(scene.GetViewDirection().Z, 1.0f, 1e-5f);
     EXPECT_NEAR(scene.GetViewDirection().X, 0.0f, 1e-5f);
     EXPECT_EQ(scene.m_previousViewDirection, vector3df(0, 0, -1));
