@@ -66,9 +66,10 @@ public:
     void ExecuteScriptAction(std::int32_t action, std::int32_t argument) override;
     void Reset() override;
     void StartMoveTo(GameObject* object, std::int32_t duration, bool turn) override;
-    // The model's root takes -roll about z, then -pitch about x, then -yaw
-    // about y when the update has written the view angles.
-    void UpdateViewTransform();
+    // The model's transform; then, when the update has written the view
+    // angles, the root takes -roll about z, then -pitch about x, then -yaw
+    // about y.
+    void PrepareRender() override;
     virtual void SetupCameras();
     virtual FPArms* AsFPArms() { return this; }
 

@@ -429,6 +429,21 @@ void FPArms::UpdateInterpolatedMove(std::int32_t dt)
         PlaceOwner();
 }
 
+void FPArms::PrepareRender()
+{
+    GameObject::PrepareRender();
+    zanith::scene::ISceneNode* root = m_sceneObject ? m_sceneObject->GetRootNode() : nullptr;
+    if (!viewRotationSet || !root)
+        return;
+    quaternion roll;
+    quaternion pitch;
+    quaternion yaw;
+    roll.fromAngleAxis(-m_rotation.Z, vector3df(0.0f, 0.0f, 1.0f));
+    pitch.fromAngleAxis(-m_rotation.X, vector3df(1.0f, 0.0f, 0.0f));
+    yaw.fromAngleAxis(-m_rotation.Y, vector3df(0.0f, 1.0f, 0.0f));
+    root->setRotation(yaw * pitch * roll);
+}
+
 // ---- Walk blend and look tracking.
 
 void FPArms::UpdateState(StateAutomat::State* state, std::int32_t dt)

@@ -647,6 +647,30 @@ TEST_F(LoadedArms, CrouchAndSlideOffsetsMoveTheViewAndASlideHandsOverToTheCrouch
     EXPECT_TRUE(arms->viewRotationSet);
 }
 
+// Once the update has placed the view, the model turns by the view angles:
+// the roll first, then the pitch, then the yaw, each undone.
+TEST_F(LoadedArms, TheModelTurnsByTheViewAnglesOnceTheyAreSet)
+{
+    auto about = [](float angle, const vector3df& axis) {
+        quaternion q;
+        q.fromAngleAxis(angle, axis);
+        return q;
+    };
+    const vector3df v(0.2f, 0.4f, 1.0f);
+    const vector3df expected =
+        about(-1.2f, {0, 1, 0}) * (about(-0.3f, {1, 0, 0}) * (about(-0.5f, {0, 0, 1}) * v));
+    arms->m_rotation = {0.3f, 1.2f, 0.5f};
+    arms->PrepareRender();
+    zanith::scene::ISceneNode* root = arms->m_sceneObject->GetRootNode();
+    EXPECT_GT((root->getRotation() * v - expected).getLength(), 1e-3f) << "not before the update";
+    arms->viewRotationSet = true;
+    arms->PrepareRender();
+    const vector3df turned = root->getRotation() * v;
+    EXPECT_NEAR(turned.X, expected.X, 1e-5f);
+    EXPECT_NEAR(turned.Y, expected.Y, 1e-5f);
+    EXPECT_NEAR(turned.Z, expected.Z, 1e-5f);
+}
+
 TEST_F(LoadedArms, TheLagCatchesUpAtOnceAfterALongFrame)
 {
     MakeFirstPersonViewActive();
