@@ -388,6 +388,14 @@ void FPArms::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
         if (owner)
             owner->SelectWeapon(savedWeaponIndex);
         return;
+    case 301:
+        if (owner)
+            owner->ShowLeftHandItem(argument != 0);
+        return;
+    case 302:
+        if (owner)
+            owner->ShowHandItem(argument != 0);
+        return;
     case 305: SetAlternativeModel(argument != 0); return;
     case 413: AchievementsManager::GetInstance(); return;
     case 454: {

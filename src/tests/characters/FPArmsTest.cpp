@@ -309,6 +309,15 @@ TEST_F(LoadedArms, TheCutscenePoseComesAndGoesByScript)
     EXPECT_FALSE(player->inCutscene);
 }
 
+TEST_F(LoadedArms, ActionsOfTheOwnersHandsAndWeaponsGoToTheOwner)
+{
+    CallLog::Clear();
+    arms->ExecuteScriptAction(301, 1);
+    arms->ExecuteScriptAction(302, 0);
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Character::ShowLeftHandItem Player 1",
+                                                          "Character::ShowHandItem Player 0"}));
+}
+
 TEST_F(LoadedArms, ScriptedSlowMotionRunsForAQuarterSecond)
 {
     Character* attacker = Victim({0, 0, 1000});
@@ -669,6 +678,42 @@ TEST_F(LoadedArms, TheModelTurnsByTheViewAnglesOnceTheyAreSet)
     EXPECT_NEAR(turned.X, expected.X, 1e-5f);
     EXPECT_NEAR(turned.Y, expected.Y, 1e-5f);
     EXPECT_NEAR(turned.Z, expected.Z, 1e-5f);
+}
+
+// The hands show while the owner has a weapon to hold, the second hand only
+// with the aim flags (the grip is off screen without a render target), the
+// body while sliding; off the first-person view the arms hide.
+TEST_F(LoadedArms, TheHandsAndBodyShowByWhatTheOwnerDoes)
+{
+    auto Shown = [](const zanith::scene::ISceneNode* node) {
+        return (node->getFlags() & zanith::scene::ESNF_VISIBLE) != 0;
+    };
+    arms->SetVisible(true);
+    arms->Update(16);
+    EXPECT_FALSE(arms->m_flags & GameObject::kFlagVisible) << "not the view on screen";
+    MakeFirstPersonViewActive();
+    player->availableWeaponCount = 0;
+    arms->Update(16);
+    EXPECT_FALSE(arms->handsShown);
+    EXPECT_FALSE(Shown(arms->handsNode));
+    EXPECT_FALSE(Shown(arms->hands2Node));
+    player->availableWeaponCount = 1;
+    arms->Update(16);
+    EXPECT_TRUE(arms->handsShown);
+    EXPECT_TRUE(Shown(arms->handsNode));
+    EXPECT_FALSE(Shown(arms->hands2Node));
+    EXPECT_TRUE(arms->m_flags & GameObject::kFlagVisible);
+    Hud::s_aimFlags[Character::kHudAimPrevious] = true;
+    arms->Update(16);
+    EXPECT_TRUE(Shown(arms->hands2Node));
+    EXPECT_FALSE(Shown(arms->bodyNode));
+    player->sliding = 1;
+    arms->Update(16);
+    EXPECT_TRUE(Shown(arms->bodyNode));
+    // On a turret the arms go.
+    player->mountedOnTurret = 1;
+    arms->Update(16);
+    EXPECT_FALSE(arms->m_flags & GameObject::kFlagVisible);
 }
 
 TEST_F(LoadedArms, TheLagCatchesUpAtOnceAfterALongFrame)
