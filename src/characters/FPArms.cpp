@@ -411,6 +411,14 @@ void FPArms::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
         StartKillSlowMotion(victim);
         return;
     }
+    case 455:
+        // The kill camera's turn toward the attacker needs the owner's
+        // look-at turn, which is not built; the sprint ends in every case.
+        if (owner && owner->IsSprinting(true)) {
+            owner->StopSprint(false);
+            owner->sprintRequested = owner->sprinting = owner->sprintHeld = 0;
+        }
+        return;
     case 470:
     case 471:
         if (GameObject* target = GetFirstTarget())

@@ -316,6 +316,19 @@ TEST_F(LoadedArms, ActionsOfTheOwnersHandsAndWeaponsGoToTheOwner)
     arms->ExecuteScriptAction(302, 0);
     EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Character::ShowLeftHandItem Player 1",
                                                           "Character::ShowHandItem Player 0"}));
+    // The kill camera ends a sprint, held or not.
+    player->sprinting = player->sprintRequested = 1;
+    arms->ExecuteScriptAction(455, 0);
+    EXPECT_EQ(player->sprinting, 0);
+    EXPECT_EQ(player->sprintRequested, 0);
+    // 274 takes up the weapon saved when the cut-scene pose began.
+    Weapon* first = level.Make<Weapon>(LifecycleLevel::Fields("Gun"), GameObject::kTypeWeapon, player);
+    Weapon* second = level.Make<Weapon>(LifecycleLevel::Fields("Gun"), GameObject::kTypeWeapon, player);
+    gametest::GiveWeapons(player, {first, second});
+    player->currentWeaponIndex = 0;
+    arms->savedWeaponIndex = 1;
+    arms->ExecuteScriptAction(274, 0);
+    EXPECT_EQ(player->currentWeaponIndex, 1);
 }
 
 TEST_F(LoadedArms, ScriptedSlowMotionRunsForAQuarterSecond)
