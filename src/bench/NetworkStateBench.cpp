@@ -14,7 +14,7 @@
 #include "RegisterCase.h"
 #include "characters/Character.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 

@@ -13,7 +13,7 @@
 #include "settings/GameSettings.h"
 #include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "hud/Hud.h"
 #include "standin/PerkMP.h"
 #include "standin/SpawnPoint.h"

@@ -6,7 +6,7 @@
 #include "characters/Character.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/AIManager.h"

@@ -9,7 +9,7 @@
 #include "records/Weapon.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "standin/SpawnPoint.h"
 #include "standin/WeaponRack.h"
 #include "weapons/Weapon.h"
@@ -290,7 +290,7 @@ void Character::RefreshWeaponAttachment()
             weapon->SetClipAmmo(weapon->GetClipCapacity());
     }
     if (fpArms)
-        fpArms->RefreshHeldWeapon();
+        fpArms->SetupCameras();
     if (player)
         UpdateWeaponModelResidency();
 }
@@ -334,7 +334,7 @@ bool Character::IsAimingDownSights()
 
 zanith::scene::ISceneNode* Character::GetArmsCamera()
 {
-    return fpArms ? fpArms->GetCameraNode() : nullptr;
+    return fpArms ? fpArms->GetCamera() : nullptr;
 }
 
 // ---- The trigger.

@@ -28,7 +28,7 @@
 #include "standin/AchievementsManager.h"
 #include "standin/PlayerProfileBase.h"
 #include "standin/AwarenessManager.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "standin/MenuManager.h"

@@ -20,7 +20,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/ArmorUpgradeSP.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "hud/Hud.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"

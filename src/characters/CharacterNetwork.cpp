@@ -12,7 +12,7 @@
 #include "standin/PlayerProfileBase.h"
 #include "shell/Application.h"
 #include "standin/AchievementsManager.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "standin/MenuManager.h"
@@ -234,7 +234,7 @@ void Character::WriteNetworkSnapshot(std::uint8_t* buffer)
     // 6. Angles.
     const float yaw = (m_metatype == kMetatypeSentryA || m_metatype == kMetatypeSentryB) ? bodyYaw : m_rotation.Y;
     if (humanoid && fpArms) {
-        float pitch = WrapAngle(fpArms->m_viewPitch);
+        float pitch = WrapAngle(fpArms->viewPitch);
         pitch = pitch < kPitchMin ? kPitchMin : (pitch > kPitchMax ? kPitchMax : pitch);
         PutBits(buffer[7], 0x0F, 0, Code((pitch - kPitchMin) * kPitchCodesPerRadian, 15));
         buffer[9] = YawByte(yaw);

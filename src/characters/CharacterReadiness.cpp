@@ -13,7 +13,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/TouchScreenAndroid.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "standin/MenuManager.h"
 #include "standin/Turret.h"
 #include "standin/WeaponRack.h"
@@ -127,7 +127,7 @@ void Character::SetSprinting(bool on)
         if (pendingAction == kActionReload)
             pendingAction = 0;
         if (fpArms)
-            fpArms->StartSprintPose();
+            fpArms->BeginSprintFov();
         sprinting = 1;
         return;
     }
@@ -139,7 +139,7 @@ void Character::SetSprinting(bool on)
     if (sprintTime >= kExhaustedSprintMs[IsInMultiplayerGame() ? 1 : 0])
         PlayUISound(kSoundExhausted);
     if (fpArms)
-        fpArms->EndSprintPose();
+        fpArms->EndSprintFov();
     sprinting = 0;
 }
 

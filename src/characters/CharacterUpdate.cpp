@@ -20,7 +20,7 @@
 #include "shell/Gameplay.h"
 #include "standin/AIManager.h"
 #include "standin/AchievementsManager.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "hud/Hud.h"
 #include "sound/SoundManager.h"
 #include "tymp_engine.h"
@@ -85,6 +85,7 @@ constexpr float kFreeFall = 90.0f;
 constexpr float kLandingGap = -2.0f;
 constexpr float kHurtingFall = 400.0f;
 constexpr float kFallDamage = 60.0f;
+constexpr std::int32_t kFallShakeKind = 13;
 constexpr std::int32_t kFallStunMs = 800;
 constexpr std::int32_t kFallStunEffect = 3;
 constexpr std::int32_t kLandingPoints = 60;
@@ -609,6 +610,7 @@ void Character::UpdateAirborneStep(std::int32_t dt, bool player, bool match)
     if (fpArms) {
         SetModelGroundOffset();
         fpArms->m_flags |= kFlagKeepOnGround;
+        fpArms->StartLandingRecovery(true);
         SnapToGround(false);
     }
     if (fallStartHeight - m_position.Y >= kHurtingFall) {
@@ -619,6 +621,8 @@ void Character::UpdateAirborneStep(std::int32_t dt, bool player, bool match)
         // A fall never takes the last point of health.
         const float damage = health <= kFallDamage ? health - 1.0f : kFallDamage;
         DamageHealth(this, damage, 0, false);
+        if (fpArms)
+            fpArms->StartCameraShake(kFallShakeKind, 1.0f);
         StartStun(this, kFallStunMs, kFallStunEffect);
     }
     PlaySound(kSoundLanding, 0, 0, 0, 1.0f, nullptr, nullptr, nullptr);

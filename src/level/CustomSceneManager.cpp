@@ -13,7 +13,7 @@
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "shell/Application.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "standin/PostEffects.h"
 #include "level/SPortalViewFrustumList.h"
@@ -555,7 +555,7 @@ void CustomSceneManager::SetClipDistances(std::int32_t nearDistance, std::int32_
     apply(getActiveCamera());
     if (Character* player = PlayerOf(m_world))
         if (player->fpArms)
-            apply(dynamic_cast<ICameraSceneNode*>(player->fpArms->GetCameraNode()));
+            apply(dynamic_cast<ICameraSceneNode*>(player->fpArms->GetCamera()));
 }
 
 float CustomSceneManager::GetLodDistanceSq(const vector3df& point) const

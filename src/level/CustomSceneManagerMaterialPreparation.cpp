@@ -11,7 +11,7 @@
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
 #include "standin/Armory3D.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "standin/PostEffects.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"

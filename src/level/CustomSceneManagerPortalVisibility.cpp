@@ -4,11 +4,11 @@
 #include "level/CustomSceneManager.h"
 
 #include "characters/Character.h"
+#include "characters/FPArms.h"
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/FPArms.h"
 #include "world/World.h"
 
 namespace {
@@ -41,10 +41,10 @@ void CustomSceneManager::UpdatePortalVisibility(zanith::scene::ISceneNode* /*sta
 
     Character* posed = ArmsPosePlayer(m_world);
     if (posed)
-        posed->fpArms->EnterCameraPose();
+        posed->fpArms->SaveSpinePose();
     const zanith::core::CMatrix4 cameraMatrix = UpdateCamera();
     if (posed)
-        posed->fpArms->LeaveCameraPose();
+        posed->fpArms->RestoreSpinePose();
 
     std::vector<VisibleRoom>().swap(m_visibleRooms);
     SPortalViewFrustumList::Reset();

@@ -7,7 +7,7 @@
 #include "objects/GameObject.h"
 #include "records/StructsCharacterWeaponState.h"
 #include "resources/AKLogger.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "level/SceneObject.h"
 #include "shell/Gameplay.h"
 #include "records/Weapon.h"

@@ -9,7 +9,7 @@
 #include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "shell/Application.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "standin/Grenade.h"
 #include "hud/Hud.h"
@@ -255,7 +255,7 @@ std::int32_t GameObject::DamageByExplosion(std::int32_t& hitCount, std::int32_t 
     if (IsGrenade() && victim->IsPlayer() &&
         (reached || distance < size + 400.0f * static_cast<float>(radius) * 0.01f)) {
         if (FPArms* arms = victim->GetArms())
-            arms->StartShake(kShakeKind, 1.0f);
+            arms->StartCameraShake(kShakeKind, 1.0f);
         result = 1;
     }
     return result;

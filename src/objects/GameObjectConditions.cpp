@@ -15,7 +15,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "standin/CharacterManager.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "standin/PerkMP.h"
@@ -40,7 +40,6 @@ constexpr std::int32_t kActionMoveB = 471;
 constexpr std::int32_t kMetatypeConquestZone = 925;
 constexpr std::int32_t kMetatypeConquestZoneAlt = 2549;
 constexpr std::int32_t kHighestCondition = 440;
-constexpr float kDegreesPerRadian = 57.29578f;
 
 Character* CharacterOf(GameObject* object) { return object ? object->AsCharacter() : nullptr; }
 
@@ -439,7 +438,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 374: {
         if (!MainArms())
             return 0;
-        const auto degrees = static_cast<std::int32_t>(MainArms()->m_angles[(id - 371) & 1] * kDegreesPerRadian);
+        const std::int32_t degrees = (id - 371) & 1 ? MainArms()->GetLookYawTotal() : MainArms()->GetLookPitchTotal();
         return id >= 373 ? std::abs(degrees) : degrees;
     }
     case 378: {

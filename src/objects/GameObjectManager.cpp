@@ -5,6 +5,7 @@
 #include <map>
 
 #include "characters/Character.h"
+#include "characters/FPArms.h"
 #include "weapons/Weapon.h"
 #include "level/CustomSceneManager.h"
 #include "objects/AmbientSound.h"
@@ -164,6 +165,7 @@ void GameObjectManager::RegisterBuiltKinds()
 {
     AmbientSound::Register();
     Character::RegisterKind();
+    FPArms::RegisterKind();
     Weapon::RegisterKind();
     CoverZone::Register();
 }

@@ -13,7 +13,7 @@
 #include "physics/PhysicsManager.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "level/SceneObject.h"
@@ -230,7 +230,7 @@ void GameObject::SetMount(GameObject* mount, std::int32_t percent)
     TransformToSeat(mount, m_mountPosition, m_mountSeat, m_mountOffset);
     if (player) {
         if (FPArms* arms = GetArms())
-            arms->FollowSeat();
+            arms->FollowOwner();
         if (m_world && m_world->m_sceneManager)
             m_world->m_sceneManager->m_currentRoom = nullptr;
         if (hud)
@@ -270,11 +270,11 @@ void GameObject::UpdateMount()
             step = m_mountSmoothFollow ? SmoothStep(change * m_mountPitchFollow, m_mountPitchInertia, m_mountPitchLag)
                                        : change * m_mountPitchFollow;
         if (arms)
-            arms->m_viewPitch -= step;
+            arms->viewPitch -= step;
         m_mountSeatPitch = pitch;
     }
     if (arms) {
-        arms->FollowSeat();
+        arms->FollowOwner();
         arms->PrepareRender();
     }
     PrepareRender();

@@ -12,7 +12,7 @@
 #include "objects/GameObject.h"
 #include "objects/Geometry.h"
 #include "records/CoverZone.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "level/SceneObject.h"
 #include "standin/TriggerZone.h"
 #include "world/World.h"

@@ -9,7 +9,7 @@
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "shell/Application.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "level/SceneObject.h"
 #include "world/World.h"
 
@@ -158,7 +158,7 @@ void GameObject::TurnTowards(GameObject* target, float degreesPerSecond)
     }
     m_rotation.Y = YawTowards(m_position, target->m_position);
     if (FPArms* arms = GetArms())
-        arms->m_viewPitch = PitchTowards(m_position, target->m_position);
+        arms->viewPitch = PitchTowards(m_position, target->m_position);
 }
 
 void GameObject::UpdateTurn(const vector3df& point, std::int32_t dt, float* maxStep, float* yawDifference)
@@ -222,8 +222,6 @@ void GameObject::StartMoveTo(GameObject* object, std::int32_t duration, bool tur
                 rotation.X = rotation.Z = 0.0f;
             SetRotation(rotation);
         }
-        if (auto* arms = dynamic_cast<FPArms*>(this))
-            arms->LetOwnerViewFollow();
     }
     RefreshNavNode(false);
     UpdateRoom(0);
@@ -238,8 +236,6 @@ void GameObject::UpdateInterpolatedMove(std::int32_t dt)
         SetPosition(m_moveTo);
         if (m_moveRotates)
             SetRotation(m_moveToRotation);
-        if (auto* arms = dynamic_cast<FPArms*>(this))
-            arms->LetOwnerViewFollow();
         m_moveElapsed = -1;
         return;
     }

@@ -7,7 +7,7 @@
 #include "objects/ScriptActionsLevel.h"
 #include "settings/GameSettings.h"
 #include "standin/CharacterManager.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "records/Chapter.h"
 #include "hud/Hud.h"
@@ -107,7 +107,7 @@ void ShakePlayerView(GameObject& object, std::int32_t kind)
         if (distance > kFullShakeDistance)
             intensity = (kNoShakeDistance - distance) * kShakeFalloff;
     }
-    arms->StartShake(kind, intensity);
+    arms->StartCameraShake(kind, intensity);
 }
 
 void RaiseWorldEvent(GameObject& object, std::int32_t event)

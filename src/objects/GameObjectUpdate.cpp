@@ -17,7 +17,7 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
 #include "weapons/Weapon.h"
@@ -174,7 +174,7 @@ void GameObject::Update(std::int32_t dt)
             if (m_type == kTypeFPArms) {
                 auto* arms = dynamic_cast<FPArms*>(this);
                 if (arms && arms->FollowsPitch())
-                    arms->m_viewPitch = pitch;
+                    arms->viewPitch = pitch;
             } else {
                 m_rotation.X = std::cos(m_rotation.Y) * pitch;
                 m_rotation.Z = std::sin(m_rotation.Y) * pitch;

@@ -12,7 +12,7 @@
 #include "records/GameObjectBasic.h"
 #include "records/GrenadeRackZone.h"
 #include "resources/AKLogger.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "standin/SpawnPoint.h"

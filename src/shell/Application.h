@@ -430,6 +430,11 @@ public:
     // primitives of each.
     std::int32_t m_drawStatistics[8] = {};
     bool m_gyroscopeAiming = false;
+    // The first-person field of view is scaled by the factor unless the
+    // factor is switched off; footsteps may sound by the surface under them.
+    float m_fieldOfViewFactor = 1.0f;
+    bool m_fieldOfViewFactorOff = false;
+    bool m_surfaceFootsteps = false;
     bool m_loadingMode = true;
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;

@@ -19,7 +19,7 @@
 #include "standin/AchievementsManager.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/BulletTraceManager.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "render/LODSelector.h"
@@ -264,7 +264,7 @@ bool Weapon::IsArmsCameraAim() const
 {
     Character* holder = HolderCharacter();
     return holder && holder->fpArms && m_aimCamera &&
-           holder->fpArms->weaponCameraNode == static_cast<zanith::scene::ISceneNode*>(m_aimCamera);
+           holder->fpArms->GetWeaponCamera() == m_aimCamera;
 }
 
 void Weapon::GetMuzzlePosition(vector3df& out)
@@ -467,8 +467,8 @@ void Weapon::Init()
             }
             m_aimUpVectorNode = root->getSceneNodeFromName("UpVector").get();
         } else if (Character* holder = HolderCharacter(); holder && holder->fpArms) {
-            m_aimCamera = static_cast<zanith::scene::ICameraSceneNode*>(holder->fpArms->weaponCameraNode);
-            m_aimUpVectorNode = holder->fpArms->weaponUpVectorNode;
+            m_aimCamera = holder->fpArms->GetWeaponCamera();
+            m_aimUpVectorNode = holder->fpArms->upVectorNode;
         }
         SetLod(1, true, false);
     }
@@ -846,7 +846,7 @@ void Weapon::AimLaser()
     if (!m_aimUpVectorNode || !m_aimCamera || !IsArmsCameraAim())
         return;
     Character* holder = HolderCharacter();
-    zanith::scene::ISceneNode* view = holder->fpArms->GetCameraNode();
+    zanith::scene::ISceneNode* view = holder->fpArms->GetCamera();
     if (!view)
         return;
     m_aimCamera->setUpVector(m_aimUpVectorNode->getAbsolutePosition() - m_aimCamera->getAbsolutePosition());

@@ -678,6 +678,10 @@ public:
     GameObject* m_mountedObjects[kMaxMountedObjects] = {};
     bool m_matchFlag = false;
     bool m_isMultiplayer = false;
+    // The player's footsteps: the sound without a surface under them, and
+    // the switch that silences them.
+    std::int32_t m_defaultFootstepSound = -1;
+    bool m_footstepSoundsOff = false;
     tymp::EmitterHandle m_emitter;
     bool m_fireLoopActive = false;
     bool m_fireTailPending = false;

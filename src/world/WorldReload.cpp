@@ -19,7 +19,7 @@
 #include "shell/TouchScreenAndroid.h"
 #include "standin/AIManager.h"
 #include "standin/CharacterManager.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
 #include "hud/Hud.h"
@@ -183,7 +183,7 @@ void World::ReloadCheckpoint()
     // The player's view becomes the active camera; without one (no player
     // or no first-person arms) the camera in use stays, so the level is
     // still drawn and heard.
-    auto* view = dynamic_cast<zanith::scene::ICameraSceneNode*>(player && player->fpArms ? player->fpArms->GetCameraNode()
+    auto* view = dynamic_cast<zanith::scene::ICameraSceneNode*>(player && player->fpArms ? player->fpArms->GetCamera()
                                                                                           : nullptr);
     if (m_sceneManager && view)
         m_sceneManager->SetActiveCamera(view);

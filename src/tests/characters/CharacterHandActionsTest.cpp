@@ -10,7 +10,7 @@
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "standin/GrenadeRack.h"
 #include "standin/SpawnPoint.h"
 #include "standin/Turret.h"
@@ -129,14 +129,19 @@ TEST_F(HandActions, RefreshShowsOnlyTheWeaponInHandAndOnATurretOnlyTheTurret)
         // On the turret every inventory weapon goes, even the one in hand.
         c->currentWeaponIndex = 0;
         c->mountedOnTurret = 1;
+        zanith::scene::ISceneNode::Ptr stale(new zanith::scene::CEmptySceneNode(-1));
+        if (c->fpArms)
+            c->fpArms->upVectorNode = stale.get();
         CallLog::Clear();
         c->RefreshWeaponAttachment();
         EXPECT_FALSE(Shown(a));
         EXPECT_FALSE(Shown(b));
         EXPECT_TRUE(Shown(turret));
         EXPECT_EQ(turret->GetHolder(), c);
-        // The arms take their weapon again (only the player has arms).
-        EXPECT_EQ(LoggedCalls("FPArms::").size(), c == player ? 1u : 0u);
+        // The player's arms look their cameras and up-vector node up again
+        // (the kit's arms have no model, so none is found).
+        if (c->fpArms)
+            EXPECT_EQ(c->fpArms->GetUpVectorNode(), nullptr);
 
         // Off it the weapon in hand comes back, below the character.
         c->mountedOnTurret = 0;

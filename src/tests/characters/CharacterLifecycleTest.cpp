@@ -18,7 +18,7 @@
 #include "standin/AIManager.h"
 #include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "standin/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"
 #include "level/SceneObject.h"
@@ -384,16 +384,14 @@ TEST_F(CharacterLifecycleTest, OtherHumanoidsCarryTheirPropOnlyWhenTheApplicatio
     level.combat.app.m_humanoidHandProps = false;
 }
 
-TEST_F(CharacterLifecycleTest, LoadStartsTheArmsAutomatonOnlyForArmsWithoutOne)
+TEST_F(CharacterLifecycleTest, LoadMakesTheArmsOnlyForARecordThatNamesThem)
 {
     CharacterFields fields = Soldier({kMetatypeRifle});
     fields.words[CharacterRecord::kFPArmsMetatype] = kMetatypeArms;
     Character* player = Add("Player", fields, true);
     ASSERT_NE(player->fpArms, nullptr);
-    EXPECT_EQ(CallsStarting("FPArms::StartAutomaton").size(), 1u);
-    CallLog::Clear();
-    Add("Soldier", Soldier({kMetatypeRifle}));
-    EXPECT_TRUE(CallsStarting("FPArms::StartAutomaton").empty());
+    EXPECT_EQ(player->fpArms->GetCharacter(), player);
+    EXPECT_EQ(Add("Soldier", Soldier({kMetatypeRifle}))->fpArms, nullptr);
 }
 
 TEST_F(CharacterLifecycleTest, BonesAreFoundByNameAndTheUpperSpineByKind)
@@ -926,7 +924,7 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     fields.words[CharacterRecord::kFPArmsMetatype] = kMetatypeArms;
     Character* player = Add("Player", fields, true);
     ASSERT_NE(player->fpArms, nullptr);
-    player->fpArms->m_viewPitch = 0.7f;
+    player->fpArms->viewPitch = 0.7f;
     level.combat.hud.HideControl(2);
     player->weapons[0]->m_flags |= GameObject::kFlagEnabled;
     player->SetVisible(false);
@@ -951,7 +949,11 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     EXPECT_TRUE(player->perks.HasPerk(Character::kPerkTimedHealth));
     EXPECT_FALSE(player->perks.HasPerk(kPerkHudControl));
     EXPECT_EQ(level.combat.hud.GetButtonState(14), Hud::kButtonHidden);
-    EXPECT_EQ(player->fpArms->m_viewPitch, 0.0f);
+    EXPECT_EQ(player->fpArms->viewPitch, FPArms::kDefaultViewPitch);
+    // The arms are back at the owner's eye.
+    const vector3df eye = gametest::ArmsAtEye(*player, FPArms::kDefaultViewPitch);
+    EXPECT_NEAR(player->fpArms->m_position.X, eye.X, 1e-3f);
+    EXPECT_NEAR(player->fpArms->m_position.Z, eye.Z, 1e-3f);
     EXPECT_FALSE(player->weapons[0]->m_flags & GameObject::kFlagEnabled) << "a match's weapons start put away";
     const std::vector<std::string> expected = {"AchievementsManager::SetTimer 0", "Hud::ClearInputFlags",
                                                "Hud::Reset",
@@ -960,8 +962,6 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
                                                "AIManager::ResetSlot 0",
                                                "Hud::ClearPauseState",
                                                "Hud::ShowPerkIndicator 33",
-                                               "FPArms::ResetViewPitch",
-                                               "FPArms::FollowOwner",
                                                "Hud::RefreshWeaponDisplay"};
     std::vector<std::string> seen;
     for (const std::string& call : CallLog::Calls())

@@ -17,7 +17,7 @@
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/TriggerZone.h"
@@ -685,14 +685,13 @@ TEST_F(CharacterMotionTest, ThePlayerAndArmsTakeTheTurretsPlaceAndTheArmsLead)
     EXPECT_EQ(player->m_rotation.Y, 0.25f);
     EXPECT_EQ(player->m_navNode, player->fpArms->m_navNode);
 
-    // A pose jump brings the arms along.
-    CallLog::Clear();
+    // A pose jump brings the arms along, their view level again.
+    player->fpArms->viewPitch = 0.5f;
     player->MoveToPose(vector3df(5000.0f, 0.0f, 0.0f), vector3df(), 0, false, false);
-    std::vector<std::string> arms;
-    for (const std::string& call : CallLog::Calls())
-        if (call.rfind("FPArms::", 0) == 0)
-            arms.push_back(call);
-    EXPECT_EQ(arms, (std::vector<std::string>{"FPArms::ResetViewPitch", "FPArms::FollowOwner"}));
+    EXPECT_EQ(player->fpArms->viewPitch, FPArms::kDefaultViewPitch);
+    const vector3df eye = gametest::ArmsAtEye(*player, FPArms::kDefaultViewPitch);
+    EXPECT_NEAR(player->fpArms->m_position.X, eye.X, 1e-3f);
+    EXPECT_NEAR(player->fpArms->m_position.Z, eye.Z, 1e-3f);
 }
 
 TEST_F(CharacterMotionTest, DeathBacksOntoAWallAwayFromTheKiller)

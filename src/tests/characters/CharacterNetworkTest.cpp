@@ -10,7 +10,7 @@
 #include "characters/Character.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "standin/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -293,7 +293,7 @@ TEST_F(CharacterNetworkTest, ViewPitchNibbleAndYawByte)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        arms->m_viewPitch = c.pitch;
+        arms->viewPitch = c.pitch;
         soldier->m_rotation.Y = c.yaw;
         const StateBytes record = Written(soldier, 0xFF);
         EXPECT_EQ(record[7] & 0x0F, c.nibble);
@@ -397,7 +397,7 @@ TEST_F(CharacterNetworkTest, AWholeHumanoidRecord)
 {
     Character* attacker = level.AddCharacter("Attacker", 1, {});
     gametest::PutInSlot(level.synchronizer, 5, attacker, -1);
-    GiveArms(soldier)->m_viewPitch = 0.0f;
+    GiveArms(soldier)->viewPitch = 0.0f;
     soldier->m_position = {-1234.7f, 10.0f, 300.2f};
     soldier->m_previousPosition = soldier->m_position;
     soldier->m_rotation.Y = -kHalfTurn;

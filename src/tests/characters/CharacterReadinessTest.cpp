@@ -8,7 +8,7 @@
 #include "characters/Character.h"
 #include "records/Weapon.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "sound/SoundManager.h"
 #include "support/RecordingSoundManager.h"
 #include "weapons/Weapon.h"
@@ -135,8 +135,11 @@ TEST_F(Readiness, SprintRecoveryCarriesIntoTheNextSprint)
     player->SetSprinting(true);
     EXPECT_EQ(player->sprinting, 1);
     EXPECT_EQ(player->sprintTime, 0);
+    // The arms' view starts its sprint blend and drops it at the end.
+    EXPECT_TRUE(player->fpArms->sprintFovActive);
     player->sprintTime = 250;
     player->SetSprinting(false);
+    EXPECT_FALSE(player->fpArms->sprintFovActive);
     EXPECT_EQ(player->sprintRecovery, 250);
     player->sprintHeld = 1;
     player->SetSprinting(true);
@@ -146,8 +149,7 @@ TEST_F(Readiness, SprintRecoveryCarriesIntoTheNextSprint)
     player->sprintTime = 900;
     player->SetSprinting(false);
     EXPECT_EQ(player->sprintRecovery, 500);
-    EXPECT_EQ(LoggedCalls("FPArms::"), (Calls{"FPArms::StartSprintPose", "FPArms::EndSprintPose",
-                                               "FPArms::StartSprintPose", "FPArms::EndSprintPose"}));
+    EXPECT_FALSE(player->fpArms->sprintFovActive);
 }
 
 TEST_F(Readiness, SprintStartClearsTheStanceAndCancelsAReload)
@@ -227,14 +229,13 @@ TEST_F(Readiness, ActionStartsAndTheirRefusals)
     EXPECT_TRUE(player->StartMelee());
     EXPECT_EQ(player->pendingAction, 2);
 
-    // A switch is refused while busy; the player's arms animate it, a
-    // soldier re-arms its pause between bursts.
+    // A switch is refused while busy; a soldier re-arms its pause between
+    // bursts.
     EXPECT_FALSE(player->StartWeaponSwitch(1));
     player->pendingAction = 0;
     CallLog::Clear();
     EXPECT_TRUE(player->StartWeaponSwitch(1));
     EXPECT_EQ(player->pendingAction, Character::kActionWeaponSwitch);
-    EXPECT_EQ(LoggedCalls("FPArms::"), Calls{"FPArms::StartWeaponSwitch 1"});
     gametest::ScriptedDraws draws({1234});
     soldier->pendingAction = 0;
     soldier->pauseActive = 1;

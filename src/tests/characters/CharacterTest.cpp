@@ -15,7 +15,7 @@
 #include "records/RecordReader.h"
 #include "settings/GameSettings.h"
 #include "standin/AwarenessManager.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "hud/Hud.h"
 #include "standin/PerkMP.h"
 #include "standin/SpawnPoint.h"

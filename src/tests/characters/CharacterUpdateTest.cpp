@@ -350,7 +350,12 @@ TEST_F(CharacterUpdate, LandingAndFallDamage)
         EXPECT_EQ(player->landed, 0);
         EXPECT_NEAR(player->m_position.Y, GameObject::kEyeHeight, 1e-3f);
         EXPECT_EQ(player->health, c.after);
-        EXPECT_EQ(SoundsPlayed(), std::vector<std::int32_t>{820});
+        // The arms spring back from the dip with their sound, and a hard
+        // fall shakes the view (kind 13).
+        EXPECT_EQ(SoundsPlayed(), (std::vector<std::int32_t>{822, 820}));
+        EXPECT_EQ(player->fpArms->dipTimer, 1000);
+        EXPECT_EQ(player->fpArms->shakeKind, c.fall >= 400.0f ? 13 : -1);
+        player->fpArms->shakeKind = -1;
         // The model is set onto the floor it landed on.
         EXPECT_NEAR(model.innerRootOffset.Y, GameObject::kEyeHeight, 1e-3f);
     }

@@ -12,7 +12,7 @@
 #include "resources/FileManager.h"
 #include "shell/Application.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "level/SPortalViewFrustum.h"
 #include "level/SceneObject.h"
@@ -450,7 +450,7 @@ TEST_F(LevelSceneTest, CullingAndClipDistances)
     scene.SetActiveCamera(active);
     Character player(GameObject::kTypeCharacter, nullptr, nullptr, &world);
     FPArms arms(nullptr, nullptr, &world);
-    arms.cameraNode = firstPerson.get();
+    arms.camera = firstPerson.get();
     player.fpArms = &arms;
     world.m_mainCharacter = &player;
     scene.SetClipDistances(3, 4000);

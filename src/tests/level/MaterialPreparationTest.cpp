@@ -20,7 +20,7 @@
 #include "shell/FlashMenu.h"
 #include "standin/Armory3D.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "standin/PostEffects.h"
 #include "support/IrradianceFileWriter.h"
 #include "support/LevelKitCombat.h"

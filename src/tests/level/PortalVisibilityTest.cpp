@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "characters/FPArms.h"
 #include "level/CustomSceneManager.h"
 #include "level/RegistrationProbe.h"
 #include "level/SceneNodeKinds.h"
@@ -17,11 +18,11 @@
 #include "render/CurtainManager.h"
 #include "shell/Application.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitRooms.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
+#include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/scene/CLightSceneNode.h"
 
 namespace portalvisibilitytest {
@@ -393,7 +394,7 @@ TEST_F(PortalVisibilityTest, AllOnesMasksOnAConnectedLevelStopAtTheBudget)
     EXPECT_EQ(printed.find(line), printed.rfind(line)); // once per level
 }
 
-TEST_F(PortalVisibilityTest, ArmsTakeTheCameraPoseAroundTheCameraUpdate)
+TEST_F(PortalVisibilityTest, TheArmsSpineTakesItsBasePoseAroundTheCameraUpdate)
 {
     SceneRoom* room = Room(0);
     Camera({0, 0, 50}, room);
@@ -403,18 +404,23 @@ TEST_F(PortalVisibilityTest, ArmsTakeTheCameraPoseAroundTheCameraUpdate)
     player.fpArms = &arms;
     world.m_mainCharacter = &player;
     scene.m_world = &world;
+    // The spine is put at its base pose for the camera update and back: the
+    // pose it had is what the arms saved, and it has it again afterwards.
+    zanith::scene::ISceneNode::Ptr spine(new zanith::scene::CEmptySceneNode(-1));
+    arms.spineNode = spine.get();
+    arms.spineBasePosition = vector3df(0, 0, 0);
+    const vector3df swaying(3, -2, 1);
+    const vector3df untouched(-99, -99, -99);
     for (bool noArms : {false, true}) {
-        CallLog::Clear();
         player.m_noArmsPose = noArms;
+        spine->setPosition(swaying);
+        arms.savedSpinePosition = untouched;
         scene.UpdatePortalVisibility(nullptr);
-        std::vector<std::string> poses;
-        for (const std::string& call : CallLog::Calls())
-            if (call.find("CameraPose") != std::string::npos)
-                poses.push_back(call);
-        const std::vector<std::string> posed{"FPArms::EnterCameraPose", "FPArms::LeaveCameraPose"};
-        EXPECT_EQ(poses, noArms ? std::vector<std::string>() : posed);
+        EXPECT_EQ(arms.savedSpinePosition, noArms ? untouched : swaying) << noArms;
+        EXPECT_EQ(spine->getPosition(), swaying) << noArms;
         EXPECT_EQ(Visible(), std::vector<SceneRoom*>{room});
     }
+    arms.spineNode = nullptr;
     scene.m_world = nullptr;
     world.m_mainCharacter = nullptr;
     player.fpArms = nullptr;

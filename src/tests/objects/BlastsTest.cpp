@@ -290,11 +290,15 @@ TEST_F(Blasts, HitCountsAndGrenadeShake)
     const Case cases[] = {{grenade, 100, 1, true}, {grenade, 400, 1, true}, {grenade, 460, 0, false},
                           {bomb, 400, 0, false}};
     for (const Case& c : cases) {
-        CallLog::Clear();
+        player->fpArms->StopCameraShake();
+        player->fpArms->shakeKind = -1;
         player->m_position = {c.distance, 0, 0};
         EXPECT_EQ(c.exploding->DamageByExplosion(hits, 10, 0, 100, player, c.exploding, true), c.result)
             << c.distance;
-        EXPECT_EQ(LoggedCalls("FPArms::"), c.shaken ? Calls{"FPArms::StartShake 4 1.000000"} : Calls{}) << c.distance;
+        // Kind 4 at strength 1.0: 600 ms at 0.85.
+        EXPECT_EQ(player->fpArms->shakeKind, c.shaken ? 4 : -1) << c.distance;
+        EXPECT_EQ(player->fpArms->shakeTimerA, c.shaken ? 600 : 0) << c.distance;
+        EXPECT_EQ(player->fpArms->shakeChannelWeights[1], c.shaken ? 0.85f : 0.0f) << c.distance;
     }
 }
 

@@ -10,7 +10,7 @@
 #include "random/GameRandom.h"
 #include "records/RecordReader.h"
 #include "records/StructsCharacterWeaponState.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "level/SceneObject.h"
 #include "records/AssignOwnedString.h"

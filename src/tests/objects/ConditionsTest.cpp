@@ -15,7 +15,7 @@
 #include "settings/GameSettings.h"
 #include "standin/CallLog.h"
 #include "standin/CharacterManager.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "standin/PerkMP.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitAnimations.h"
@@ -727,10 +727,10 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
          },
          0},
         {"player stop mark", 370, 0, 1, [](S& s) { s.level.world.m_playerStopMark = true; }},
-        {"arms first angle", 371, 0, -28, [](S& s) { s.Player()->fpArms->m_angles[0] = -0.5f; }},
-        {"arms second angle", 372, 0, 57, [](S& s) { s.Player()->fpArms->m_angles[1] = 1.0f; }},
-        {"arms first angle, absolute", 373, 0, 28, [](S& s) { s.Player()->fpArms->m_angles[0] = -0.5f; }},
-        {"arms second angle, absolute", 374, 0, 57, [](S& s) { s.Player()->fpArms->m_angles[1] = -1.0f; }},
+        {"arms first angle", 371, 0, -28, [](S& s) { s.Player()->fpArms->lookPitchTotal = -0.5f; }},
+        {"arms second angle", 372, 0, 57, [](S& s) { s.Player()->fpArms->lookYawTotal = 1.0f; }},
+        {"arms first angle, absolute", 373, 0, 28, [](S& s) { s.Player()->fpArms->lookPitchTotal = -0.5f; }},
+        {"arms second angle, absolute", 374, 0, 57, [](S& s) { s.Player()->fpArms->lookYawTotal = -1.0f; }},
         {"shots left in the clip", 378, 0, 7, [](S& s) { s.MakeWeapon(s.Linked(), 2, 0, 7); }},
         {"a negative clip", 378, 0, 0, [](S& s) { s.MakeWeapon(s.Linked(), 2, 0, -3); }},
         {"HUD script value", 380, 0, 9, [](S& s) { s.level.hud.scriptValue = 9; }},

@@ -74,8 +74,8 @@ TEST_F(Explosions, GrenadesSpareTeamMatesInAMatch)
     grenade->ApplyAreaDamage(100, 500, 0, false);
     EXPECT_EQ(CallLog::Calls(),
               (Calls{Damage("Thrower", "100", "Grenade"), Damage("Mate", "100", "Grenade"),
-                     Damage("Enemy", "100", "Grenade"), Damage("Player", "100", "Grenade", 1),
-                     "FPArms::StartShake 4 1.000000"}));
+                     Damage("Enemy", "100", "Grenade"), Damage("Player", "100", "Grenade", 1)}));
+    EXPECT_EQ(player->fpArms->shakeKind, 4);
 }
 
 // A charge of metatype 987 explodes for the thrower of its linked grenade,

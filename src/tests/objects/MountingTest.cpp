@@ -9,7 +9,7 @@
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "level/SceneObject.h"
@@ -167,7 +167,11 @@ TEST_F(Mounting, MountAndDismount)
     EXPECT_EQ(world.m_mountedObjects[0], player);
     EXPECT_TRUE(player->m_flags & GameObject::kFlagNoPortalTracking);
     EXPECT_EQ(scene.m_currentRoom, nullptr);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"FPArms::FollowSeat", "Hud::SetMountedMark true"}));
+    EXPECT_EQ(CallLog::Calls(), (Calls{"Hud::SetMountedMark true"}));
+    // The arms follow their owner's eye on the seat.
+    const V eye = gametest::ArmsAtEye(*player, player->fpArms->viewPitch);
+    EXPECT_NEAR(player->fpArms->m_position.X, eye.X, 1e-3f);
+    EXPECT_NEAR(player->fpArms->m_position.Z, eye.Z, 1e-3f);
 
     // The same mount: only the factors and the smooth-follow values.
     player->m_mountSmoothFollow = 1;
@@ -194,7 +198,7 @@ TEST_F(Mounting, MountAndDismount)
     rider->SetMount(jeep.get(), 0);
     EXPECT_EQ(rider->m_mountSeat, jeep->m_sceneObject->GetRootNode());
     rider->SetMount(nullptr, 0);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"Hud::SetVehicleLayout true", "FPArms::FollowSeat", "Hud::SetMountedMark true",
+    EXPECT_EQ(CallLog::Calls(), (Calls{"Hud::SetVehicleLayout true", "Hud::SetMountedMark true",
                                        "Hud::SetMountedMark false", "Hud::SetVehicleLayout false"}));
 }
 
@@ -210,7 +214,7 @@ TEST_F(Mounting, FollowingTheSeat)
     world.UpdateMountedObjects();
     EXPECT_NEAR(player->m_rotation.Y, 0.3f, 1e-5f);
     ExpectNear(player->m_position, {1000 + 100 * std::cos(0.3f), 50, 100 * std::sin(0.3f)});
-    EXPECT_NEAR(arms->m_viewPitch, -2.0f * kDegree, 1e-4f);
+    EXPECT_NEAR(arms->viewPitch, FPArms::kDefaultViewPitch - 2.0f * kDegree, 1e-4f);
     EXPECT_NEAR(player->m_mountSeatPitch, -179.0f * kDegree, 1e-5f);
 
     player->SetMount(turret.get(), 25);

@@ -9,7 +9,7 @@
 #include "objects/CoverZone.h"
 #include "standin/CallLog.h"
 #include "characters/Character.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "level/SceneObject.h"
 #include "standin/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -407,8 +407,7 @@ TEST_F(RootMotion, PlayerCasesAndSkips)
     player->ApplyRootMotion(24);
     EXPECT_EQ(player->m_moveBlocked, 1u);
     EXPECT_EQ(CallLog::Calls(),
-              (std::vector<std::string>{"Character::ReactToRefusedMove Walker", "Character::StopSprint Walker",
-                                        "FPArms::EndSprintPose"}));
+              (std::vector<std::string>{"Character::ReactToRefusedMove Walker", "Character::StopSprint Walker"}));
     player->fpArms = nullptr;
 }
 

@@ -15,7 +15,7 @@
 #include "records/GameObjectBasic.h"
 #include "characters/AnimScript.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
 #include "weapons/Weapon.h"

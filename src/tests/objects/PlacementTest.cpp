@@ -8,7 +8,7 @@
 #include "objects/GameObjectManager.h"
 #include "shell/Application.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "level/SceneObject.h"
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -67,7 +67,7 @@ TEST_F(Placement, FacingAndImmediateTurns)
     player->TurnTowards(target.get(), 0.0f);
     EXPECT_FLOAT_EQ(player->m_rotation.Y, -kHalfPi);
     ExpectNear(player->GetForwardVector(), {1, 0, 0});
-    EXPECT_FLOAT_EQ(arms->m_viewPitch, gametest::kPi / 4);
+    EXPECT_FLOAT_EQ(arms->viewPitch, gametest::kPi / 4);
     player->TurnTowards(nullptr, 0.0f);
     EXPECT_FLOAT_EQ(player->m_rotation.Y, -kHalfPi);
 }
@@ -239,6 +239,7 @@ TEST_F(Placement, InterpolatedMovesAndJumps)
     // A duration of 0 jumps; turning onto arms keeps only their yaw.
     auto owner = Player();
     auto arms = gametest::MakeArms(owner.get(), &world);
+    owner->fpArms = arms.get();
     arms->m_position = {1500, 300, 100};
     arms->m_rotation = {0.3f, 1.0f, 0.2f};
     mover->StartMoveTo(arms.get(), 0, true);
@@ -246,10 +247,17 @@ TEST_F(Placement, InterpolatedMovesAndJumps)
     EXPECT_EQ(mover->m_rotation, (V{0, 1.0f, 0}));
     EXPECT_EQ(mover->m_navNode, nav.step[0]);
     EXPECT_TRUE(CallLog::Calls().empty());
+    // Arms near their goal glide there (500 ms without a duration), and
+    // their owner stands behind their eye all the way.
     arms->StartMoveTo(goal.get(), 0, false);
+    EXPECT_EQ(arms->m_moveDuration, 500);
     arms->StartMoveTo(goal.get(), 100, false);
     arms->UpdateInterpolatedMove(100);
-    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"FPArms::LetOwnerViewFollow", "FPArms::LetOwnerViewFollow"}));
+    EXPECT_EQ(arms->m_position, goal->m_position);
+    const float y = arms->m_rotation.Y;
+    const float f = 61.8f * std::sin(arms->viewPitch) - 23.9f * std::cos(arms->viewPitch);
+    EXPECT_NEAR(owner->m_position.X, goal->m_position.X - (4.7f * std::cos(y) - f * std::sin(y)), 1e-3f);
+    EXPECT_NEAR(owner->m_position.Z, goal->m_position.Z - (4.7f * std::sin(y) + f * std::cos(y)), 1e-3f);
 }
 
 TEST_F(Placement, NavigationNodesWithHints)

@@ -10,7 +10,7 @@
 #include "objects/ScriptActionTable.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "level/SceneObject.h"
 #include "level/ScenePortal.h"
 #include "support/LevelKitCombat.h"

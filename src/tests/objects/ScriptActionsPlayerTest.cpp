@@ -218,7 +218,7 @@ TEST_F(PlayerActions, ViewFollowAndArms)
     FPArms* arms = player->fpArms;
     Run(279, 1);
     EXPECT_EQ(arms->m_scriptHidden, 1);
-    arms->m_viewPitch = 0.3f;
+    arms->viewPitch = 0.3f;
     arms->m_rotation.Y = 1.2f;
     arms->m_viewLockOffsets[0] = 5.0f;
     Run(281, 1);

@@ -13,7 +13,7 @@
 #include "objects/ScriptActionsLevel.h"
 #include "standin/CallLog.h"
 #include "standin/CharacterManager.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "render/LightSwitch.h"
@@ -322,20 +322,28 @@ TEST_F(ScriptLevelActions, AShakeFadesWithDistanceOnlyInAMatch)
     level.player->fpArms = arms.get();
     level.player->m_position = {};
     object->m_position = {2750.0f, 0.0f, 0.0f};
-    CallLog::Clear();
+    // The arms' shake kind and the strength it reached (the kind's factor
+    // times the intensity).
+    auto shake = [&arms](std::int32_t kind, float strength) {
+        EXPECT_EQ(arms->shakeKind, kind);
+        EXPECT_FLOAT_EQ(arms->shakeChannelWeights[1], strength) << kind;
+        arms->StopCameraShake();
+        arms->shakeKind = -1;
+    };
     Run(379, 2);
+    shake(2, 1.5f);
     auto* model = new SceneObject(900, 0);
     object->m_sceneObject = model;
     object->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
     level.world.m_isMultiplayer = true;
     Run(379, 3);
+    shake(3, 0.5f);
     object->m_position = {0.0f, 0.0f, 6000.0f};
     Run(379, 4);
+    shake(-1, 0.0f);
     object->m_position = {0.0f, 300.0f, 0.0f};
     Run(379, 5);
-    EXPECT_EQ(CallsStartingWith("FPArms::StartShake"),
-              (std::vector<std::string>{"FPArms::StartShake 2 1.000000", "FPArms::StartShake 3 0.500000",
-                                        "FPArms::StartShake 5 1.000000"}));
+    shake(5, 0.7f);
     level.player->fpArms = nullptr;
 }
 

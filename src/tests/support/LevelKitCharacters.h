@@ -6,6 +6,7 @@
 // pooled kinds whose deactivation is recorded in the call log. Part of the
 // level kit (LevelKit.h).
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -16,7 +17,7 @@
 #include "objects/GameObjectManager.h"
 #include "records/Character.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitObjects.h"
 #include "world/World.h"
@@ -234,13 +235,33 @@ T* AddToLevel(World& world, std::unique_ptr<T> object)
     return raw;
 }
 
-// First-person arms of the owner (their kind, 10, over a plain record).
-inline std::unique_ptr<FPArms> MakeArms(GameObject* owner, World* world = nullptr)
+// First-person arms of the owner over their own record (kind 10; its eight
+// words 1 to 8 unless words are given).
+inline std::unique_ptr<FPArms> MakeArms(GameObject* owner, World* world = nullptr,
+                                        std::initializer_list<std::int32_t> words = {})
 {
     BasicFields basic;
     basic.name = "Arms";
-    std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(BuildKindRecord(0, basic));
+    basic.type = GameObject::kTypeFPArms;
+    RecordBytes bytes;
+    bytes.Raw(BuildBasicRecord(basic));
+    if (words.size() == 8)
+        for (std::int32_t word : words)
+            bytes.Word(word);
+    else
+        bytes.Raw(BuildWordRun(8));
+    std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(bytes.Get());
     return record ? std::make_unique<FPArms>(record.release(), owner, world) : nullptr;
+}
+
+// Where the arms stand when they follow the owner's eye: 5 units aside and
+// the pitch's forward offset ahead, at the owner's height.
+inline zanith::core::vector3df ArmsAtEye(const GameObject& owner, float viewPitch)
+{
+    const float f = 61.8f * std::sin(viewPitch) - 23.9f * std::cos(viewPitch);
+    const float y = owner.m_rotation.Y;
+    const zanith::core::vector3df p = owner.GetPosition();
+    return {p.X - 5.0f * std::cos(y) - f * std::sin(y), p.Y, p.Z - 5.0f * std::sin(y) + f * std::cos(y)};
 }
 
 } // namespace gametest

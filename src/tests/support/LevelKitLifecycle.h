@@ -19,7 +19,7 @@
 #include "physics/PhysicsManager.h"
 #include "records/GameObjectBasic.h"
 #include "shell/Application.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "level/SceneAnimationSet.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitObjects.h"

@@ -7,7 +7,7 @@
 #include "characters/Character.h"
 #include "level/CustomSceneManager.h"
 #include "records/AssignOwnedString.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "hud/Hud.h"
 #include "render/LODSelector.h"
 #include "level/SceneObject.h"
@@ -216,10 +216,10 @@ TEST_F(WeaponAim, TheModelsCameraIsTheSightAndTheLaserAimsAheadOfTheView)
     ASSERT_TRUE(gun->m_aimUpVectorNode);
     EXPECT_STREQ(gun->m_aimUpVectorNode->getName(), "UpVector");
 
-    zanith::scene::ISceneNode::Ptr view(new zanith::scene::CEmptySceneNode(-1));
+    boost::intrusive_ptr<ModelCamera> view(new ModelCamera);
     view->setPosition({10, 20, 30});
     view->updateAbsolutePosition();
-    arms->cameraNode = view.get();
+    arms->camera = view.get();
     gun->m_sceneObject->GetRootNode()->setPosition({0, 0, 100});
     gun->m_sceneObject->GetRootNode()->updateAbsolutePosition();
     camera->updateAbsolutePosition();
@@ -232,11 +232,11 @@ TEST_F(WeaponAim, TheModelsCameraIsTheSightAndTheLaserAimsAheadOfTheView)
     EXPECT_EQ(camera->getUpVector(), up);
     EXPECT_EQ(camera->getTarget(), target);
 
-    arms->weaponCameraNode = camera;
+    arms->weaponCamera = camera;
     gun->AimLaser();
     EXPECT_EQ(camera->getUpVector(), vector3df(0, 1, 1));
     EXPECT_EQ(camera->getTarget(), vector3df(10, -80, 30));
-    arms->cameraNode = nullptr;
+    arms->camera = nullptr;
 }
 
 // A timed refill fills the clip from the holder's reserve once its
@@ -288,7 +288,11 @@ TEST_F(WeaponAim, TheWeaponHangsOnItsTargetTheArmsOrTheHolder)
     gun->AttachToHolderNode("hand");
     EXPECT_EQ(gun->m_attachParent, player);
     EXPECT_EQ(gun->m_attachNode, holderHand);
-    arms->m_firstPersonViewActive = true;
+    boost::intrusive_ptr<ModelCamera> view(new ModelCamera);
+    CustomSceneManager& scene = *level.world.m_sceneManager;
+    const CustomSceneManager::CameraPtr previous(scene.getActiveCamera());
+    arms->camera = view.get();
+    scene.SetActiveCamera(view);
     gun->AttachToHolderNode("hand");
     EXPECT_EQ(gun->m_attachParent, arms);
     EXPECT_EQ(gun->m_attachNode, armsHand);
@@ -310,7 +314,8 @@ TEST_F(WeaponAim, TheWeaponHangsOnItsTargetTheArmsOrTheHolder)
     EXPECT_TRUE(other->IsAttachedToNode());
     EXPECT_EQ(other->m_attachParent, arms);
     EXPECT_EQ(player->weaponAttached, 1);
-    arms->m_firstPersonViewActive = false;
+    scene.SetActiveCamera(previous);
+    arms->camera = nullptr;
 }
 
 } // namespace

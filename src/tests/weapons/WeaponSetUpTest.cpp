@@ -8,7 +8,7 @@
 #include "characters/Character.h"
 #include "records/AssignOwnedString.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "render/LODSelector.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitLifecycle.h"
@@ -109,7 +109,7 @@ TEST_F(WeaponSetUp, InitFindsTheNodesAndTheArmsCameraAndSpecialWeaponsKeepTheirS
 {
     zanith::scene::ICameraSceneNode* camera = nullptr;
     zanith::scene::ISceneNode::Ptr up(new zanith::scene::CEmptySceneNode(-1));
-    player->fpArms->weaponUpVectorNode = up.get();
+    player->fpArms->upVectorNode = up.get();
     GameObject* mount = level.Load(LifecycleLevel::Fields("MountGun_01"));
     Weapon* gun = Gun(8, 5, false);
     AssignOwnedString(gun->m_descriptor.attachTargetName, "MountGun");

@@ -8,7 +8,7 @@
 #include "objects/CoverZone.h"
 #include "objects/GameObjectManager.h"
 #include "standin/CallLog.h"
-#include "standin/FPArms.h"
+#include "characters/FPArms.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCampaign.h"
 #include "support/ConsoleCapture.h"
@@ -247,7 +247,7 @@ TEST_F(WorldReloadTest, ThePlayerLetsGoOfTheLevelAndTakesUpItsWeaponAgain)
     ASSERT_NE(player, nullptr);
     FPArms arms(nullptr, nullptr, level.world.get());
     zanith::scene::ISceneNode::Ptr view(new zanith::scene::CCameraSceneNode(-1, {0, 0, 0}, {0, 0, 100}, false));
-    arms.cameraNode = view.get();
+    arms.camera = dynamic_cast<zanith::scene::ICameraSceneNode*>(view.get());
     Weapon weapon(GameObject::kTypeWeapon, nullptr, nullptr, level.world.get());
     player->fpArms = &arms;
     gametest::HandWeapon(player, &weapon);
@@ -263,8 +263,7 @@ TEST_F(WorldReloadTest, ThePlayerLetsGoOfTheLevelAndTakesUpItsWeaponAgain)
         if (call.rfind("FPArms::", 0) == 0 || call.rfind("Character::PrepareAnimations", 0) == 0)
             steps.push_back(call);
     // The player's first-person view becomes the active camera.
-    EXPECT_EQ(steps, (std::vector<std::string>{"FPArms::ReleaseLevelState", "Character::PrepareAnimations Player",
-                                               "FPArms::RunCheckpointStep"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"Character::PrepareAnimations Player"}));
     EXPECT_EQ(level.rooms.scene.getActiveCamera(), view.get());
     player->fpArms = nullptr;
     gametest::HandWeapon(player, nullptr);
