@@ -18,7 +18,7 @@
 #include "shell/Application.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/AIManager.h"
-#include "standin/CharacterManager.h"
+#include "characters/CharacterManager.h"
 #include "standin/FPArms.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
