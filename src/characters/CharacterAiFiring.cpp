@@ -26,10 +26,8 @@ constexpr float kBoostFactor = 1.5f;
 // The tracked character taken as target lies within pi/6 of the front.
 constexpr float kFrontalCosine = 0.8660254f;
 
-float Percent(std::int32_t value)
-{
-    return static_cast<float>(value) * 0.01f;
-}
+// Record percentages apply as value x 0.01.
+constexpr float kPercent = 0.01f;
 
 bool IsSprintingPlayer(Character* c)
 {
@@ -76,7 +74,7 @@ float Character::GetHitChance()
             chance *= kDifficultyFactors[difficulty];
     }
     if (pendingReaction == kReactionLying && !IsPlayer())
-        chance *= Percent(Field(CharacterRecord::kLyingAccuracy));
+        chance *= static_cast<float>(Field(CharacterRecord::kLyingAccuracy)) * kPercent;
     const GameSettings* settings = GameSettings::GetInstance();
     const PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr;
     if (profile && profile->IsBoostActive())
@@ -98,9 +96,9 @@ bool Character::WillShotHit()
         const float d = (target->m_position - m_position).getLengthSQ();
         if (d > kNearShotRange * kNearShotRange) {
             if (target->aimedAtBy && target->aimedAtBy != this)
-                chance *= Percent(Field(CharacterRecord::kAimedAtBonus));
+                chance *= static_cast<float>(Field(CharacterRecord::kAimedAtBonus)) * kPercent;
             if (target->IsPlayer() && target->lastDamageSprintFlag)
-                chance *= Percent(Field(CharacterRecord::kSprintTargetBonus));
+                chance *= static_cast<float>(Field(CharacterRecord::kSprintTargetBonus)) * kPercent;
         } else if (IsSprintingPlayer(target)) {
             chance *= 2.0f;
         }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "level/SceneRoom.h"
+#include "shell/Application.h"
 #include "standin/AIManager.h"
 #include "standin/AwarenessManager.h"
 #include "weapons/Weapon.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kHalfPi = 1.5707963f;
 // Hearing range factors by noise kind: 0.05, 0.2 and 3 times the range.
 constexpr float kQuietNoise = 0.0025f;
 constexpr float kMuffledNoise = 0.04f;
@@ -31,14 +32,6 @@ constexpr float kConePitch = 0.7f;
 constexpr float kConePitchNarrowing = 0.6f;
 // The search depth of room reachability for nearby characters.
 constexpr std::int32_t kReachDepth = 1;
-
-float WrapAngle(float angle)
-{
-    angle = std::fmod(angle + kPi, 2.0f * kPi);
-    if (angle < 0.0f)
-        angle += 2.0f * kPi;
-    return angle - kPi;
-}
 
 // The awareness record about object with a value above 0; null when none.
 const AwarenessManager::Record* FindRecord(const AwarenessManager* table, const GameObject* object)
@@ -229,9 +222,9 @@ bool Character::IsInAimCone(GameObject* object) const
     const vector3df d = object->m_position - m_position;
     const float distance = d.getLength();
     const float t = std::fmin(distance * kConeRangeScale, 1.0f);
-    const float yaw = std::atan2(d.Z, d.X) - kPi * 0.5f;
-    if (std::fabs(WrapAngle(yaw - (m_rotation.Y + kConeYawOffset))) > kConeYaw - kConeYawNarrowing * t)
+    const float yaw = std::atan2(d.Z, d.X) - kHalfPi;
+    if (std::fabs(Application::GetAngleDelta(m_rotation.Y + kConeYawOffset, yaw)) > kConeYaw - kConeYawNarrowing * t)
         return false;
     const float pitch = std::atan2(d.Y, std::sqrt(d.X * d.X + d.Z * d.Z));
-    return std::fabs(WrapAngle(pitch - aimPitch)) <= kConePitch - kConePitchNarrowing * t;
+    return std::fabs(Application::GetAngleDelta(aimPitch, pitch)) <= kConePitch - kConePitchNarrowing * t;
 }
