@@ -68,7 +68,7 @@ public:
     // Milliseconds between low-health hints, by difficulty 0 to 3.
     static constexpr std::int32_t kLowHealthHintTimes[4] = {5000, 7500, 10000, 15000};
     static constexpr std::int32_t kMoveOrderParams = 9;
-    // Pending reaction code of the wounded last stand.
+    // Pending reaction code of the wounded last stand (the soldier lies).
     static constexpr std::int32_t kReactionLastStand = 12;
     // The drones whose aim pivot is their gun: the ground drone ("Turret")
     // and the hover drone ("Gun_Rotation").
@@ -620,7 +620,6 @@ public:
     // its record, then the weapon's shooting animation (whose event fires).
     static constexpr std::int32_t kLyingBurstMs = 50;
     static constexpr std::int32_t kLyingPauseMs = 450;
-    static constexpr std::int32_t kReactionLying = 12;
     void UpdateAiFiring(std::int32_t dt);
     // The update's awareness look-up: in single player, for the player and a
     // remote player on the host, and for humanoids on a server not yet

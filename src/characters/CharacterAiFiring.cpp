@@ -73,7 +73,7 @@ float Character::GetHitChance()
         if (difficulty >= 0 && difficulty < 4)
             chance *= kDifficultyFactors[difficulty];
     }
-    if (pendingReaction == kReactionLying && !IsPlayer())
+    if (pendingReaction == kReactionLastStand && !IsPlayer())
         chance *= static_cast<float>(Field(CharacterRecord::kLyingAccuracy)) * kPercent;
     const GameSettings* settings = GameSettings::GetInstance();
     const PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr;
@@ -128,7 +128,7 @@ void Character::UpdateAiFiring(std::int32_t /*dt*/)
     Weapon* weapon = GetCurrentWeapon();
     if (!weapon || suppressFire)
         return;
-    const bool lying = pendingReaction == kReactionLying;
+    const bool lying = pendingReaction == kReactionLastStand;
     if (!fpArms) {
         if (weapon->IsPlayingShootAnimation()) {
             const SceneObject* model = weapon->m_sceneObject;

@@ -206,7 +206,7 @@ void Character::GetAimPoint(vector3df& out, GameObject* object)
     Character* character = object->AsCharacter();
     if (character && character->headBone) {
         out = object->m_position;
-        if (character->pendingReaction != kReactionLying)
+        if (character->pendingReaction != kReactionLastStand)
             out.Y += kAimPointLift;
         return;
     }

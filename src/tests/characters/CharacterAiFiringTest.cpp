@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "level/SceneObject.h"
+#include "objects/AnimationList.h"
 #include "objects/CoverZone.h"
 #include "standin/AwarenessManager.h"
 #include "standin/PlayerProfileLocal.h"
@@ -81,7 +83,7 @@ TEST_F(CharacterAiFiring, TheChanceFollowsTheTableAndTheSituation)
     level.settings.currentDifficulty = 1;
 
     soldier->GetCharacterRecord()->words[Record::kLyingAccuracy] = 50;
-    soldier->pendingReaction = Character::kReactionLying;
+    soldier->pendingReaction = Character::kReactionLastStand;
     EXPECT_FLOAT_EQ(soldier->GetHitChance(), 30);
     soldier->pendingReaction = 0;
     level.settings.GetLocalProfile()->boostActive = true;
@@ -277,7 +279,7 @@ TEST_F(AiFiringControl, LyingWithoutATargetFiresShortBursts)
 {
     soldier->fireWithoutTarget = 1;
     soldier->movedThisFrame = 0;
-    soldier->pendingReaction = Character::kReactionLying;
+    soldier->pendingReaction = Character::kReactionLastStand;
     Frame(10);
     EXPECT_EQ(soldier->burstTimer, Character::kLyingBurstMs);
     EXPECT_EQ(soldier->pauseActive, 0);
@@ -326,6 +328,39 @@ TEST_F(AiFiringControl, WithoutATargetTheMostFrontalTrackedCharacterIsTaken)
     table.Track(front, 1);
     Frame(10);
     EXPECT_EQ(soldier->target, front);
+}
+
+} // namespace
+
+namespace {
+
+// A gun with a model whose shooting animation is index 1: the control
+// starts it for a known target and sets the gun back to its idle pose once
+// the shot's animation has ended.
+TEST_F(AiFiringControl, TheShotAnimationStartsForAKnownTargetAndEndsInIdle)
+{
+    SceneObject model;
+    gun.m_sceneObject = &model;
+    gun.m_shootAnimations = new AnimationList();
+    gun.m_shootAnimations->Load("&", &gun);
+    soldier->burstTimer = 200;
+    soldier->engaging = 1;
+    soldier->awarenessManager = nullptr;
+    Frame(10);
+    EXPECT_FALSE(gun.IsPlayingShootAnimation());
+    soldier->awarenessManager = &tables.back();
+    Frame(10);
+    EXPECT_TRUE(gun.IsPlayingShootAnimation());
+
+    // While the shot plays nothing new starts; at its end the idle pose.
+    CallLog::Clear();
+    Frame(10);
+    EXPECT_TRUE(gun.IsPlayingShootAnimation());
+    EXPECT_TRUE(gametest::LoggedCalls("SceneObject::PlayAnimation").empty());
+    model.animationAtEnd = true;
+    Frame(10);
+    EXPECT_FALSE(gun.IsPlayingShootAnimation());
+    gun.m_sceneObject = nullptr;
 }
 
 } // namespace

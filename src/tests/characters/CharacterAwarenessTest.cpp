@@ -191,7 +191,7 @@ TEST_F(CharacterAwareness, AimPointAndAimCone)
     vector3df point;
     Character::GetAimPoint(point, soldier);
     EXPECT_EQ(point, vector3df(10, Character::kAimPointLift, 20));
-    soldier->pendingReaction = Character::kReactionLying;
+    soldier->pendingReaction = Character::kReactionLastStand;
     Character::GetAimPoint(point, soldier);
     EXPECT_EQ(point, vector3df(10, 0, 20));
     Character* drone = level.Join(gametest::MakeMachine("Drone", 0, 0, &level.world));
