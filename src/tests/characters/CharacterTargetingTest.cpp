@@ -222,3 +222,24 @@ TEST_F(CharacterTargeting, AMatchSearchesEverybodyKnownAndThenTheThirdFaction)
 }
 
 } // namespace
+
+namespace {
+
+// In cover, a sector search turns with the cover zone: a zone facing -z
+// puts an enemy behind the soldier into its left-hand sector.
+TEST_F(CharacterTargeting, InCoverTheSectorsFollowTheZone)
+{
+    Character* enemy = level.AddCharacter("Enemy", 1, {100, 0, -500});
+    auto* zone = level.AddKind<CoverZone>("Cover", GameObject::kTypeCoverZone, 0, {});
+    zone->m_rotation.Y = 3.14159265f;
+    soldier->ChooseTarget(3);
+    EXPECT_EQ(soldier->target, nullptr);
+    soldier->coverZone = zone;
+    soldier->ChooseTarget(3);
+    EXPECT_EQ(soldier->target, enemy);
+    soldier->ChooseTarget(1);
+    EXPECT_EQ(soldier->target, nullptr);
+    soldier->coverZone = nullptr;
+}
+
+} // namespace
