@@ -29,8 +29,13 @@ public:
         return recordCount < 0 ? 0 : recordCount > kMaxRecords ? kMaxRecords : recordCount;
     }
 
-    // A character leaving play gives its record back (recorded).
-    void Release() { CallLog::Record("AwarenessManager::Release"); }
+    // A character leaving play gives its table back (recorded): another
+    // character may take it then.
+    void Release()
+    {
+        CallLog::Record("AwarenessManager::Release");
+        owner = nullptr;
+    }
 
     // The record about character: one live with a value above 0 means the
     // character is known (tests fill it).
