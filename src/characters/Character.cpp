@@ -484,26 +484,6 @@ void Character::SetReserveAmmo(std::int32_t type, std::int32_t count)
         reserveAmmo[type] = count;
 }
 
-bool Character::IsEnemyOf(GameObject* other)
-{
-    Character* character = other ? other->AsCharacter() : nullptr;
-    if (!character || character == this)
-        return false;
-    if (m_team >= 0 && character->m_team >= 0)
-        return m_team != character->m_team;
-    const std::int32_t a = GetRecordFaction();
-    const std::int32_t b = character->GetRecordFaction();
-    return (a == 1 && b == 2) || (a == 2 && b == 1);
-}
-
-bool Character::IsAwareOf(const GameObject* object) const
-{
-    for (const GameObject* known : m_awareOf)
-        if (known == object)
-            return true;
-    return false;
-}
-
 std::int32_t Character::GetPerkValue(std::int32_t perk, std::int32_t column) const
 {
     auto row = m_perkValues.find(perk);

@@ -68,7 +68,7 @@ public:
     // Milliseconds between low-health hints, by difficulty 0 to 3.
     static constexpr std::int32_t kLowHealthHintTimes[4] = {5000, 7500, 10000, 15000};
     static constexpr std::int32_t kMoveOrderParams = 9;
-    // Pending reaction code of the wounded last stand.
+    // Pending reaction code of the wounded last stand (the soldier lies).
     static constexpr std::int32_t kReactionLastStand = 12;
     // The drones whose aim pivot is their gun: the ground drone ("Turret")
     // and the hover drone ("Gun_Rotation").
@@ -257,7 +257,8 @@ public:
     std::int32_t GetRecentAttackerCount() const { return recentAttackerCount; }
     // Null outside the entries in use.
     GameObject* GetRecentAttacker(std::int32_t i) const;
-    void ClearRecentAttackers() { recentAttackerCount = 0; }
+    // Empties the table of this World update's attackers.
+    void ClearRecentAttackers();
     void ClearMountedTurret() { mountedTurret = nullptr; }
     // Record i (0 to 47) of the awareness table: its value when live, else 0.
     std::int32_t GetAwarenessRecordValue(std::int32_t i) const;
@@ -386,9 +387,16 @@ public:
     void UpdatePlayerWeapon();
     void ReleaseFinishedEmitters();
     // ---- Hearing and attack alerts.
-    void HearNoise(const vector3df& position, float distanceSquared, std::int32_t kind) {}
-    void AlertAlliesOfAttack(GameObject* attacker, std::int32_t damageType) {}
-    void SetDetectedObject(GameObject* object) { detectedObject = object; }
+    // A noise at position, distanceSquared away from this listener, of kind
+    // 0 (ordinary), 1 (quiet), 2 (muffled) or 3 (loud). Only a character
+    // that tracks nobody hears it; a living ally soldier needs a clear ray.
+    void HearNoise(const vector3df& position, float distanceSquared, std::int32_t kind);
+    // This character was attacked: it and the AI characters near it or
+    // seeing it detect the attacker. Melee (damage type 4) is never heard.
+    static constexpr std::int32_t kDamageMelee = 4;
+    void AlertAlliesOfAttack(GameObject* attacker, std::int32_t damageType);
+    // Raises the alert to 2 and keeps the nearest object detected.
+    void SetDetectedObject(GameObject* object);
     // ---- Weapon inventory and selection.
     // The first usable weapon after the one in hand, wrapping; null when
     // nothing is usable.
@@ -433,27 +441,48 @@ public:
     void SelectWeapon(std::int32_t index);
     void HolsterWeapon();
     // ---- Teams, enmity and target choice.
+    // The match team the synchroniser gave this character (-1 none).
     std::int32_t GetTeam() const { return m_team; }
-    std::int32_t GetOpponentTeam() const { return -1; }
-    // Never itself; by teams when both have one, else factions 1 and 2 are
-    // each other's enemies.
+    // -1 without a synchroniser; the other of teams 0 and 1, else 0.
+    std::int32_t GetOpponentTeam() const;
+    // Never itself. In a multiplayer game a drone or vehicle is judged as
+    // the character that launched it, and teams decide (team -1: everybody
+    // is an enemy); in the campaign the record sides decide.
     bool IsEnemyOf(GameObject* other);
-    void ChooseTarget(std::int32_t sector) {}
+    // Launcher substitutions followed at most: two objects naming each
+    // other as launcher would otherwise swap for ever.
+    static constexpr std::int32_t kMaxLauncherSteps = 8;
+    // One target search in the sector (0 to 4, above 4 as 0): the enemy in
+    // the sector with the highest threat score becomes the target.
+    static constexpr std::int32_t kTargetSectors = 5;
+    void ChooseTarget(std::int32_t sector);
     Character* FindNearestEnemy(bool includeSide3) { return nullptr; }
-    Character* FindNearestTrackedCharacter() { return nullptr; }
-    std::int32_t GetThreatScore(Character* other) { return 0; }
+    // The nearest character that the awareness table tracks with a non-zero
+    // awareness, within radius (-1 no limit); side-3 characters only with
+    // the flag. Null when none.
+    Character* FindNearestTrackedCharacter(float radius, bool includeSide3);
+    // The threat that candidate poses to this character; 0 for none.
+    static constexpr std::int32_t kThreatInCoverBonus = 9999;
+    std::int32_t GetThreatScore(Character* candidate);
+    // Whether (and how strongly) this character's awareness table tracks the
+    // object; false and 0 without a table.
     bool IsAwareOf(const GameObject* object) const;
-    std::int32_t GetAwarenessOf(GameObject* object) { return 0; }
+    std::int32_t GetAwarenessOf(const GameObject* object) const;
     bool HasLineOfSight(GameObject* object) { return false; }
     // The ray from origin along vector: clear when it hits nothing; a hit
     // object (kind 3) is clear only when it is the target.
     bool HasLineOfSight(GameObject* target, const vector3df& vector, const vector3df& origin, RayCastCache* cache);
     bool IsEnemyWithinAttackRange() { return false; }
-    bool IsAnyCharacterWithin(float distance) { return false; }
+    // Another active character within radius (whole units); in single
+    // player only in this room or a room reachable from it.
+    bool IsAnyCharacterWithin(std::int32_t radius);
     // Only in game mode 7 with a synchroniser: on the server the team's VIP
     // slot, on a client the VIP bit of the network state.
     bool IsVIP();
-    void TagPlayer(std::int32_t ms) {}
+    // Called on the main character: an ally's tag of an enemy enters the
+    // synchroniser's tag list and marks the tagged character for 5000 ms.
+    static constexpr std::int32_t kTagTime = 5000;
+    void TagPlayer(Character* tagged, Character* tagger);
     // 2 - i for the first clear ray i of the n sample vectors (its cache
     // record copied to the later ones); 0 when none is clear, n < 1, or the
     // target is not visible-flagged (0x1000).
@@ -587,9 +616,26 @@ public:
     // pools are made three deep.
     bool UsesExtraProjectiles();
     // ---- AI firing and hit chance.
-    void UpdateAiFiring(std::int32_t dt) {}
-    bool WillShotHit(Character* target) { return false; }
-    float GetShotDamage(Character* target) { return 0.0f; }
+    // The soldier's firing control, once per frame: bursts and pauses from
+    // its record, then the weapon's shooting animation (whose event fires).
+    static constexpr std::int32_t kLyingBurstMs = 50;
+    static constexpr std::int32_t kLyingPauseMs = 450;
+    void UpdateAiFiring(std::int32_t dt);
+    // The update's awareness look-up: in single player, for the player and a
+    // remote player on the host, and for humanoids on a server not yet
+    // connected, a table and a path follower from the AI manager.
+    void AcquireAwareness(bool player, bool match);
+    // Whether an enabled living ally with the regeneration perk stands
+    // within the perk's reach (its value x 100 units).
+    void UpdateRegenBoost();
+    // The chance (percent) that a shot at target hits; 0 without a target.
+    float GetHitChance();
+    // Whether the next shot at target hits (one draw per shot).
+    static constexpr std::int32_t kSoundAllyMiss = 7264;
+    static constexpr float kNearShotRange = 500.0f;
+    bool WillShotHit();
+    // The damage of one shot of this character at its target.
+    float GetShotDamage();
     // ---- AI cover and movement goals.
     void ChooseCoverZone() {}
     void ChooseCoverExit() {}
@@ -686,7 +732,10 @@ public:
     // bone's, 10 units along its first axis (the position without a head).
     static constexpr float kEyeForward = 10.0f;
     vector3df GetEyePosition() const;
-    vector3df GetAimPoint() { return {}; }
+    // Where to aim at object: a humanoid's position 40 units up (not while
+    // it lies), else its bounding box's centre.
+    static constexpr float kAimPointLift = 40.0f;
+    static void GetAimPoint(vector3df& out, GameObject* object);
     // Where c is looked at: its position, or its box centre (the box top in
     // a match) without a head bone; 50 lower for the crouching player.
     static constexpr float kCrouchedSightDrop = 50.0f;
@@ -715,7 +764,9 @@ public:
     void UpdateLookAt(std::int32_t dt);
     static constexpr float kSpineAimThreshold = 0.01f;
     void ApplySpineRotation();
-    bool IsInAimCone(GameObject* object) { return false; }
+    // The player's aim-assistance cone: narrower in yaw and pitch the
+    // farther the object is.
+    bool IsInAimCone(GameObject* object) const;
     void TurnTurretAround();
     // ---- Locomotion animation, facing and steering.
     // A network-driven humanoid's model driven by its observed motion: the
@@ -1171,6 +1222,8 @@ public:
     std::uint8_t enemiesNear = 0;
     std::uint8_t fireWithoutTarget = 0;
     std::uint8_t suppressFire = 0;
+    // A player hit while sprinting (set by the damage code).
+    std::uint8_t lastDamageSprintFlag = 0;
     std::int32_t coverSearchCooldown = 0;
     std::int32_t coverScanIndex = 0;
     std::int32_t coverChangeTimer = 0;
@@ -1365,7 +1418,7 @@ public:
     // with the last hitting object, the recon-plane timers, the two input
     // marks, the death-wait mark, slow and fast movement, the crouch height
     // offset, its own animation-end test, the engagement index, the
-    // awareness counter with the objects it is aware of, the teleport mark.
+    // awareness counter, the teleport mark.
     bool m_hitMark = false;
     GameObject* m_lastHitBy = nullptr;
     std::int32_t m_reconTimers[2] = {};
@@ -1376,7 +1429,6 @@ public:
     bool m_animationAtEnd = false;
     std::int32_t m_engagementIndex = -1;
     std::int32_t m_awareness = 0;
-    std::vector<GameObject*> m_awareOf;
     bool m_teleport = false;
 
     // The loadout as the checkpoint file saves and restores it: inventory

@@ -317,7 +317,8 @@ void Character::SpawnBloodSpray(bool headShot)
     } else {
         const float r = static_cast<float>(GameRandom::Next() % 40 - 20);
         const float up = static_cast<float>(GameRandom::Next() % 40 - 20);
-        point = GetAimPoint() + vector3df(r * std::sin(side), up, r * std::cos(side));
+        GetAimPoint(point, this);
+        point += vector3df(r * std::sin(side), up, r * std::cos(side));
     }
     spray->SetPosition(point);
     // Sprays outside the view are not shown.

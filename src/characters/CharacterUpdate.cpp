@@ -22,6 +22,9 @@
 #include "standin/AchievementsManager.h"
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
+#include "multiplayer/Comms.h"
+#include "multiplayer/SyncContext.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "sound/SoundManager.h"
 #include "tymp_engine.h"
 #include "standin/Turret.h"
@@ -37,6 +40,8 @@ constexpr std::int32_t kStanceShift = 2;
 constexpr std::uint8_t kNetworkStanceSprint = 6;
 constexpr std::uint32_t kCharacterMoveLocks = 0x4 | 0x8 | 0x10;
 constexpr std::int32_t kAiModeFree = 0;
+// The character flag of those that keep an awareness table.
+constexpr std::uint32_t kCharacterKeepsAwareness = 0x8000;
 constexpr std::int32_t kAiModeMoving = 5;
 // The automaton state type that waits for the weapon's own animation.
 constexpr std::int32_t kStateWeaponAnimation = 26;
@@ -176,6 +181,11 @@ void Character::Update(std::int32_t dt)
         stopSprintRequest = sprintHeld = sprintRequested = 0;
     }
 
+    // 4. A character that needs to know its surroundings takes an awareness
+    // table and a path follower once it lives.
+    if (!awarenessManager && alive && (m_flags & kFlagEnabled) && (characterFlags & kCharacterKeepsAwareness))
+        AcquireAwareness(player, match);
+
     // 5. The spine takes the aim.
     ApplySpineRotation();
 
@@ -272,6 +282,13 @@ void Character::Update(std::int32_t dt)
             aiTimerC = 0;
             aiTimerCActive = 0;
         }
+    }
+
+    // 20. Target search, while alert.
+    if (alive && IsHumanoid() && !player) {
+        targetSearchTimer -= dt;
+        if (targetSearchTimer < 0 && alertLevel > 0 && !inCutscene)
+            ChooseTarget(targetSearchSector);
     }
 
     // 21.
@@ -421,6 +438,10 @@ void Character::Update(std::int32_t dt)
         PrepareRender();
         SceneObject::RefreshNodeChain(headBone);
     }
+
+    // 52. An ally with the regeneration perk close by speeds up healing.
+    if (match && IsHumanoid())
+        UpdateRegenBoost();
 
     // 53.
     UpdateLookAt(dt);
@@ -680,5 +701,45 @@ void Character::ReleaseFinishedEmitters()
         tymp::TympEngine* engine = tymp::TympEngine::GetTympEngine();
         if (!engine || !engine->IsPlaying(sounds[i]))
             sounds[i] = tymp::EmitterHandle();
+    }
+}
+
+void Character::AcquireAwareness(bool player, bool match)
+{
+    AIManager* ai = m_world ? m_world->m_aiManager : nullptr;
+    if (!ai)
+        return;
+    bool wanted = !match || player || IsRemotePlayerOnHost();
+    if (!wanted && IsHumanoid() && WorldSynchronizer::IsServer()) {
+        const Comms* comms = SyncContext::Current().GetComms();
+        wanted = comms && comms->m_connectionId == -1;
+    }
+    if (!wanted)
+        return;
+    awarenessManager = ai->AcquireAwarenessManager(this);
+    aiController = ai->AcquireAIController(this, 0);
+}
+
+void Character::UpdateRegenBoost()
+{
+    regenBoost = 0;
+    if (!m_world)
+        return;
+    const std::int64_t reach = std::int64_t{GetPerkValue(kPerkRegenBoost, 0)} * 100;
+    std::int32_t count = 0;
+    GameObject** allies = m_world->GetAlliesOf(this, &count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        Character* ally = allies[i] ? allies[i]->AsCharacter() : nullptr;
+        if (!ally || ally == this || !(ally->m_flags & kFlagEnabled) || ally->health <= 0.0f ||
+            !ally->perks.HasPerk(kPerkRegenBoost))
+            continue;
+        const vector3df d = ally->m_position - m_position;
+        const auto dx = static_cast<std::int64_t>(d.X);
+        const auto dy = static_cast<std::int64_t>(d.Y);
+        const auto dz = static_cast<std::int64_t>(d.Z);
+        if (dx * dx + dy * dy + dz * dz <= reach * reach) {
+            regenBoost = 1;
+            return;
+        }
     }
 }

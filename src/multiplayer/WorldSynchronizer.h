@@ -564,6 +564,12 @@ public:
     void ConfirmRespawn(GameObject* character);
     void PlaySpawnSound(GameObject* character);
     void RemoveTaggedPlayer(GameObject* character);
+    // The tag list: the first slot that is empty or already holds the
+    // character takes it (the peers are told, recorded); false when all
+    // slots hold others.
+    static constexpr std::int32_t kTagSlots = 11;
+    bool AddTaggedPlayer(GameObject* character);
+    GameObject* m_taggedPlayers[kTagSlots] = {};
     bool IsModeTeam(std::int32_t team) const;
     bool m_respawnAllowed = true;
     std::vector<std::int32_t> m_modeTeams;

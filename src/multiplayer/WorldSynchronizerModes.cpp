@@ -256,6 +256,18 @@ void WorldSynchronizer::RemoveTaggedPlayer(GameObject* character)
     CallLog::Record("WorldSynchronizer::RemoveTaggedPlayer " + NameOf(character));
 }
 
+bool WorldSynchronizer::AddTaggedPlayer(GameObject* character)
+{
+    for (GameObject*& slot : m_taggedPlayers) {
+        if (slot != nullptr && slot != character)
+            continue;
+        slot = character;
+        CallLog::Record("WorldSynchronizer::AddTaggedPlayer " + NameOf(character));
+        return true;
+    }
+    return false;
+}
+
 bool WorldSynchronizer::IsModeTeam(std::int32_t team) const
 {
     for (const std::int32_t listed : m_modeTeams)

@@ -14,8 +14,8 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "standin/CharacterManager.h"
 #include "characters/FPArms.h"
+#include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "standin/PerkMP.h"
@@ -248,13 +248,9 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         CharacterManager* manager = world ? world->m_characterManager : nullptr;
         if (!manager)
             return 0;
-        std::int32_t count = 0;
-        for (GameObject* enemy : manager->m_enemyHumanoids) {
-            const Character* character = CharacterOf(enemy);
-            if (character && character->m_engagementIndex < 0)
-                ++count;
-        }
-        return count;
+        // The census counted them at its last update, the removal order
+        // being the engagement index.
+        return manager->m_unorderedEnemyCount;
     }
     case 48: {
         std::int32_t count = 0;
@@ -319,8 +315,9 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
         CharacterManager* manager = world ? world->m_characterManager : nullptr;
         if (!manager || !main)
             return 0;
-        for (GameObject* entry : manager->m_enemies) {
-            const Character* enemy = CharacterOf(entry);
+        Character* const* listeners = manager->GetListeners();
+        for (std::int32_t i = 0; i < CharacterManager::kMaxListeners; ++i) {
+            const Character* enemy = listeners[i];
             if (enemy && enemy->m_awareness >= 1 && enemy->health > 0.0f &&
                 (enemy->IsAwareOf(main) || enemy->detectedObject == main))
                 return 1;

@@ -20,7 +20,7 @@
 #include "resources/AKLogger.h"
 #include "resources/ResStream.h"
 #include "shell/Application.h"
-#include "standin/CharacterManager.h"
+#include "characters/CharacterManager.h"
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
 #include "world/World.h"
@@ -385,7 +385,7 @@ void GameObjectManager::StepObject(GameObject* object, std::int32_t dt)
     object->m_stateTime = GetWorldTime();
     object->Update(dt);
     if (object->IsCharacterOrVehicle() && m_world && m_world->m_characterManager)
-        m_world->m_characterManager->AddUpdatedCharacter(object);
+        m_world->m_characterManager->RegisterCharacter(object->AsCharacter());
 }
 
 void GameObjectManager::Update(std::int32_t dt)

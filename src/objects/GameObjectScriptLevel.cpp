@@ -6,8 +6,8 @@
 #include "objects/GameObject.h"
 #include "objects/ScriptActionsLevel.h"
 #include "settings/GameSettings.h"
-#include "standin/CharacterManager.h"
 #include "characters/FPArms.h"
+#include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "records/Chapter.h"
 #include "hud/Hud.h"
@@ -219,7 +219,7 @@ bool RunWorldAction(GameObject& object, World& world, std::int32_t action, std::
         return true;
     case 179:
         if (world.m_characterManager)
-            world.m_characterManager->m_limitValue = argument;
+            world.m_characterManager->m_maxAlive = argument;
         return true;
     case 303:
         if (world.m_sceneManager)

@@ -23,11 +23,15 @@ public:
 
     enum Field : std::int32_t
     {
+        // Target choice: the bonus against a character targeting this one.
         kAttackerBonus = 4,
         kFPArmsMetatype = 6,
         kUnarmedRange = 9,
         kHudRangeMax = 10,
         kHudRangeMin = 11,
+        // Target choice: the range (whole units) within which distance adds
+        // to the threat score, with kRangeScore its weight.
+        kThreatRange = 12,
         kCharacterFlags = 14,
         kScriptTimerMax = 16,
         kScriptTimerMin = 17,
@@ -45,6 +49,12 @@ public:
         kValue37 = 37,
         kHealth = 39,
         kDamageFlinchChance = 41,
+        // Target searches: the interval range (ms) between two.
+        kTargetSearchMax = 42,
+        kTargetSearchMin = 43,
+        // Hit chance: the bonus percentage against a target another
+        // character already aims at.
+        kAimedAtBonus = 44,
         kSlowMotionKill = 45,
         kLastStandChance = 47,
         kRandomRangeMax = 48,
@@ -62,6 +72,12 @@ public:
         kValue72 = 72,
         kTurretWeaponMetatype = 73,
         kPreferredTargetBonus = 75,
+        // Hit chance: the bonus percentage against a player hit while
+        // sprinting, and the accuracy percentage while lying.
+        kSprintTargetBonus = 67,
+        kLyingAccuracy = 68,
+        // Shot damage without a weapon (kWeaponDamage with one).
+        kUnarmedDamage = 70,
     };
 
     ~Character() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standin/AIController.h"
+#include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
 
 #include <cstdint>
@@ -41,6 +42,25 @@ public:
     {
         CallLog::Record(std::string("AIManager::ReportIdlePlayer ") + (player ? "player" : "none"));
     }
+    // The awareness tables, one per served character: i outside the table
+    // gives null; acquiring takes the first free one (recorded), null when
+    // all serve others.
+    static constexpr std::int32_t kAwarenessManagers = 16;
+    AwarenessManager* GetAwarenessManager(std::int32_t i)
+    {
+        return i >= 0 && i < kAwarenessManagers ? &awareness[i] : nullptr;
+    }
+    AwarenessManager* AcquireAwarenessManager(Character* character)
+    {
+        CallLog::Record("AIManager::AcquireAwarenessManager");
+        for (AwarenessManager& table : awareness)
+            if (!table.owner || table.owner == character) {
+                table.owner = character;
+                return &table;
+            }
+        return nullptr;
+    }
+    AwarenessManager awareness[kAwarenessManagers];
     // The pause before the next AI grenade may be thrown (ms).
     void SetGrenadeTimer(std::int32_t ms) { grenadeTimer = ms; }
     std::int32_t grenadeTimer = 0;

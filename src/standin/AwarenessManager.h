@@ -29,10 +29,34 @@ public:
         return recordCount < 0 ? 0 : recordCount > kMaxRecords ? kMaxRecords : recordCount;
     }
 
-    // A character leaving play gives its record back (recorded).
-    void Release() { CallLog::Record("AwarenessManager::Release"); }
+    // A character leaving play gives its table back (recorded): another
+    // character may take it then.
+    void Release()
+    {
+        CallLog::Record("AwarenessManager::Release");
+        owner = nullptr;
+    }
+
+    // The record about character: one live with a value above 0 means the
+    // character is known (tests fill it).
+    void Track(Character* character, std::int32_t value)
+    {
+        for (Record& record : records)
+            if (record.live && record.character == character) {
+                record.value = value;
+                return;
+            }
+        for (Record& record : records)
+            if (!record.live) {
+                record = Record{true, value, character, 0.0f};
+                ++recordCount;
+                return;
+            }
+    }
 
     Record records[kMaxRecords];
     std::int32_t recordCount = 0;
     std::int32_t alertTimer = 0;
+    // The character the table serves (null while free).
+    Character* owner = nullptr;
 };

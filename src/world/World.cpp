@@ -13,7 +13,7 @@
 #include "records/RoomDescriptor.h"
 #include "resources/HashString.h"
 #include "standin/AIManager.h"
-#include "standin/CharacterManager.h"
+#include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "render/LightSwitch.h"
 #include "standin/PostEffects.h"

@@ -24,7 +24,7 @@
 #include "shell/Application.h"
 #include "standin/AIManager.h"
 #include "characters/Character.h"
-#include "standin/CharacterManager.h"
+#include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "render/LightSwitch.h"
@@ -376,7 +376,7 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
             start->SetPosition(anchor->GetPosition());
     }
     delete m_characterManager;
-    m_characterManager = new CharacterManager();
+    m_characterManager = new CharacterManager(this, m_isMultiplayer);
     GameSettings* settings = GameSettings::GetInstance();
     const std::int32_t chapter = settings ? settings->continueChapter : -1;
     m_mainCharacter = FindMainCharacter();

@@ -5,7 +5,7 @@
 
 #include "Memory/CustomAlloc.h"
 #include "records/RoomDescriptor.h"
-#include "standin/CharacterManager.h"
+#include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "sound/SoundManager.h"
@@ -141,7 +141,7 @@ void World::UpdateMusic()
         if ((game && game->m_paused) || m_missionFailed)
             return;
         if (!m_musicStarted) {
-            const std::int32_t inCombat = m_characterManager ? m_characterManager->GetCombatCharacterCount() : 0;
+            const std::int32_t inCombat = m_characterManager ? m_characterManager->GetAlertedCount() : 0;
             if (m_currentMusicState == kStateHighAction && inCombat < 1)
                 m_pendingMusicState = kStateLowAction;
             else if (m_currentMusicState != kStateHighAction && inCombat > kCombatForHighAction)

@@ -15,7 +15,7 @@
 #include "physics/PhysicsManager.h"
 #include "shell/Application.h"
 #include "standin/AIManager.h"
-#include "standin/CharacterManager.h"
+#include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "hud/Hud.h"

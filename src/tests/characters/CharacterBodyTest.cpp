@@ -428,7 +428,9 @@ TEST_F(CharacterBody, BloodSprayPlacementAndView)
         GameObject* spray = level.world.GetFreeObjectOfMetatype(Character::kMetatypeBloodBody);
         ASSERT_NE(spray, nullptr);
         soldier->SpawnBloodSpray(false);
-        const vector3df at = spray->GetPosition() - soldier->GetAimPoint();
+        vector3df aim;
+        Character::GetAimPoint(aim, soldier);
+        const vector3df at = spray->GetPosition() - aim;
         EXPECT_NEAR(at.X, c.x, 1e-4f);
         EXPECT_NEAR(at.Y, c.y, 1e-4f);
         EXPECT_NEAR(at.Z, 0.0f, 1e-4f);

@@ -24,6 +24,7 @@ namespace {
 
 using vector3df = zanith::core::vector3df;
 using Band = LocomotionBlendSet;
+using gametest::kPi;
 
 // ---- Sector choice.
 

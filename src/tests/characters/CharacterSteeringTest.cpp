@@ -13,6 +13,7 @@
 #include "records/StructsDirectionalBlendState.h"
 #include "records/RecordReader.h"
 #include "standin/AIController.h"
+#include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
@@ -128,6 +129,8 @@ TEST_F(CharacterSteering, TheBodyFacesByCoverPathTargetOrLink)
     zone->m_rotation.Y = 0.5f;
     AIController controller;
     controller.pathPoints = {{0, 0, 0}, {0, 0, 30}, {100, 0, 0}, {0, 0, -100}};
+    AwarenessManager knowsEnemy;
+    knowsEnemy.Track(enemy, 1);
     struct Case
     {
         const char* name;
@@ -142,12 +145,12 @@ TEST_F(CharacterSteering, TheBodyFacesByCoverPathTargetOrLink)
         {"seated in cover", [&] { soldier->coverZone = zone; soldier->seatedOnMount = 1; }, 0.5f},
         {"seated backwards", [&] { soldier->coverZone = zone; soldier->seatedOnMount = 1; soldier->coverSlot = 1; },
          0.5f - kPi},
-        {"a target it knows of", [&] { soldier->target = enemy; soldier->m_awareOf = {enemy}; }, kPi / 2},
+        {"a target it knows of", [&] { soldier->target = enemy; soldier->awarenessManager = &knowsEnemy; }, kPi / 2},
         {"any target from its own cover when enemies are near",
          [&] { soldier->target = enemy; soldier->coverZone = zone; soldier->SetLinkedObject(zone);
                soldier->enemiesNear = 1; }, kPi / 2},
         {"a target unknown: the link", [&] { soldier->target = enemy; soldier->SetLinkedObject(enemy); }, kPi / 2},
-        {"the last stand keeps the yaw", [&] { soldier->target = enemy; soldier->m_awareOf = {enemy};
+        {"the last stand keeps the yaw", [&] { soldier->target = enemy; soldier->awarenessManager = &knowsEnemy;
                                                soldier->pendingReaction = Character::kReactionLastStand; }, 0.25f},
         {"the path's next point", [&] { soldier->aiController = &controller; controller.currentIndex = 1;
                                         soldier->m_posture = Character::kPostureFollowingPath; },
@@ -163,7 +166,7 @@ TEST_F(CharacterSteering, TheBodyFacesByCoverPathTargetOrLink)
         soldier->m_rotation.Y = 0.25f;
         soldier->SetLinkedObject(nullptr);
         soldier->target = nullptr;
-        soldier->m_awareOf.clear();
+        soldier->awarenessManager = nullptr;
         soldier->coverZone = nullptr;
         soldier->seatedOnMount = 0;
         soldier->coverSlot = -1;
@@ -178,6 +181,7 @@ TEST_F(CharacterSteering, TheBodyFacesByCoverPathTargetOrLink)
         EXPECT_NEAR(Application::GetAngleDelta(soldier->m_rotation.Y, c.yaw), 0.0f, 1e-5f);
     }
     soldier->aiController = nullptr;
+    soldier->awarenessManager = nullptr;
 
     // The player and the ground drone turn themselves.
     soldier->SetLinkedObject(enemy);

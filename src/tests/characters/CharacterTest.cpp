@@ -727,8 +727,6 @@ TEST(CharacterAccessors, OperationsNotBuiltYetAnswerNeutralValues)
     EXPECT_EQ(c->FindWeaponIndexById(3), -1);
     EXPECT_EQ(c->FindNearestEnemy(true), nullptr);
     EXPECT_FALSE(c->StartWeaponCycle(true));
-    EXPECT_FALSE(c->WillShotHit(other.get()));
-    EXPECT_EQ(c->GetShotDamage(other.get()), 0.0f);
     EXPECT_EQ(c->LaunchGrenade(1303), nullptr);
     EXPECT_FALSE(c->TryDismember());
     EXPECT_FALSE(c->HasSeveredLimb());
@@ -736,13 +734,11 @@ TEST(CharacterAccessors, OperationsNotBuiltYetAnswerNeutralValues)
     c->OnDeath(other.get(), 10.0f, 0, false);
     c->UpdateHealthRegeneration(16);
     c->UpdateMoveOrder(16);
-    c->HearNoise({1, 2, 3}, 4.0f, 1);
     c->StartStun(nullptr, 800, 3);
     EXPECT_EQ(c->health, 0.0f);
     EXPECT_EQ(c->alertLevel, 0);
     EXPECT_EQ(c->pendingAction, 0);
     EXPECT_EQ(c->stunTime, 0);
-    EXPECT_FALSE(c->heardNoise);
     // The pending-action family reads and writes the one code.
     c->SetPendingAction(23);
     EXPECT_TRUE(c->IsPendingAction(23));

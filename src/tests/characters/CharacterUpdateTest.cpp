@@ -904,3 +904,56 @@ TEST_F(IdleStateAnimation, AFinishedAnimationReturnsToTheState)
 }
 
 } // namespace
+
+namespace {
+
+// The AI steps of the update: a soldier that keeps an awareness table
+// takes one (and a path follower) once it lives, searches for a target when
+// its timer runs out while alert, and in a match learns whether an ally
+// with the regeneration perk is near.
+TEST_F(CharacterUpdate, AwarenessTargetSearchAndRegenerationBoost)
+{
+    Character* soldier = level.AddCharacter("Soldier", 2, {200, GameObject::kEyeHeight, 100});
+    Stand(soldier);
+    soldier->m_flags |= GameObject::kFlagEnabled;
+    soldier->Update(10);
+    EXPECT_EQ(soldier->awarenessManager, nullptr);
+    soldier->characterFlags |= 0x8000;
+    soldier->Update(10);
+    ASSERT_NE(soldier->awarenessManager, nullptr);
+    EXPECT_EQ(soldier->awarenessManager->owner, soldier);
+    EXPECT_NE(soldier->aiController, nullptr);
+
+    Structs::Character* record = soldier->GetCharacterRecord();
+    record->words[Structs::Character::kThreatRange] = 1000;
+    record->words[Structs::Character::kRangeScore] = 100;
+    record->words[Structs::Character::kTargetSearchMin] = 400;
+    record->words[Structs::Character::kTargetSearchMax] = 400;
+    soldier->targetSearchTimer = 5;
+    soldier->Update(10);
+    EXPECT_EQ(soldier->target, nullptr);
+    EXPECT_EQ(soldier->targetSearchTimer, -5);
+    soldier->alertLevel = 1;
+    soldier->Update(10);
+    EXPECT_EQ(soldier->target, player);
+    EXPECT_EQ(soldier->targetSearchTimer, 400);
+
+    level.Network(true);
+    Character* medic = level.AddCharacter("Medic", 1, {200, GameObject::kEyeHeight, 260});
+    medic->m_flags |= GameObject::kFlagEnabled;
+    player->m_perkValues[Character::kPerkRegenBoost] = {1, 0};
+    player->m_team = medic->m_team = 0;
+    player->regenBoost = 1;
+    player->Update(10);
+    EXPECT_EQ(player->regenBoost, 0);
+    medic->perks = PerkSet(Character::kPerkRegenBoost + 1);
+    medic->perks.Add(Character::kPerkRegenBoost);
+    player->Update(10);
+    EXPECT_EQ(player->regenBoost, 1);
+    medic->m_position.Z = 301;
+    player->Update(10);
+    EXPECT_EQ(player->regenBoost, 0);
+    soldier->awarenessManager = nullptr;
+}
+
+} // namespace

@@ -14,8 +14,9 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "standin/CallLog.h"
-#include "standin/CharacterManager.h"
 #include "characters/FPArms.h"
+#include "characters/CharacterManager.h"
+#include "standin/AwarenessManager.h"
 #include "standin/PerkMP.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitAnimations.h"
@@ -330,17 +331,18 @@ TEST_F(Conditions, RespawnWaitCountsTheArmsTimeInState)
     EXPECT_EQ(level.gameplay.GetRemainingRespawnTime(30000), 1800);
 }
 
-// Id 192: any of the 16 enemy entries of the last frame that is aware
-// (counter at least 1), alive and aware of the main character or detected
-// it.
+// Id 192: any of the 16 listener entries of the census (kept from the last
+// frame) that is aware (counter at least 1), alive and aware of the main
+// character or detected it.
 TEST_F(Conditions, EnemiesSeeingTheMainCharacter)
 {
     Character* player = level.AddPlayer({});
-    auto* manager = new CharacterManager;
+    auto* manager = new CharacterManager(&level.world, false);
     level.world.m_characterManager = manager;
     EXPECT_EQ(Ask(192), 0);
     Character* watcher = level.AddCharacter("Watcher", 2, {});
-    manager->m_enemies[15] = watcher;
+    manager->RegisterCharacter(watcher);
+    manager->Update(16);
     watcher->detectedObject = player;
     EXPECT_EQ(Ask(192), 0);
     watcher->m_awareness = 1;
@@ -349,8 +351,11 @@ TEST_F(Conditions, EnemiesSeeingTheMainCharacter)
     EXPECT_EQ(Ask(192), 0);
     watcher->health = 10;
     watcher->detectedObject = nullptr;
-    watcher->m_awareOf = {player};
+    AwarenessManager table;
+    table.Track(player, 1);
+    watcher->awarenessManager = &table;
     EXPECT_EQ(Ask(192), 1);
+    watcher->awarenessManager = nullptr;
 }
 
 // Id 22 (and -1 for a state with an animation): without a model or an
@@ -625,11 +630,13 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
          [](S& s) { s.LinkedKind<TriggerZone>(GameObject::kTypeTriggerZone)->m_objectCount = 2; }},
         {"unengaged enemy humanoids", 47, 0, 1,
          [](S& s) {
-             auto* manager = new CharacterManager;
+             auto* manager = new CharacterManager(&s.level.world, false);
              s.level.world.m_characterManager = manager;
              Character* engaged = s.level.AddCharacter("Engaged", 2, {});
-             engaged->m_engagementIndex = 0;
-             manager->m_enemyHumanoids = {s.level.AddCharacter("Free", 2, {}), engaged};
+             engaged->removalOrder = 0;
+             manager->RegisterCharacter(s.level.AddCharacter("Free", 2, {}));
+             manager->RegisterCharacter(engaged);
+             manager->Update(16);
          }},
         {"living faction-1 humanoids", 48, 0, 1,
          [](S& s) {

@@ -46,8 +46,9 @@ TEST_F(Explosions, GrenadesSpareTeamMatesInAMatch)
 {
     Character* player = level.AddPlayer({0, 0, 100});
     Character* thrower = level.AddCharacter("Thrower", 1, {0, 0, -100});
-    level.AddCharacter("Mate", 1, {100, 0, 0});
-    level.AddCharacter("Enemy", 2, {-100, 0, 0});
+    Character* mate = level.AddCharacter("Mate", 1, {100, 0, 0});
+    level.AddCharacter("Enemy", 2, {-100, 0, 0})->m_team = 1;
+    player->m_team = thrower->m_team = mate->m_team = 0;
     Grenade* grenade = level.AddGrenade({}, thrower);
 
     level.Network(false);
@@ -85,8 +86,9 @@ TEST_F(Explosions, LinkedChargesExplodeForTheirThrower)
 {
     Character* remote = level.AddCharacter("Remote", 2, {0, 5000, 0});
     remote->m_flags |= GameObject::kFlagRemotePlayer;
-    level.AddCharacter("Mate", 2, {100, 0, 0});
-    level.AddCharacter("Enemy", 1, {-100, 0, 0});
+    remote->m_team = 0;
+    level.AddCharacter("Mate", 2, {100, 0, 0})->m_team = 0;
+    level.AddCharacter("Enemy", 1, {-100, 0, 0})->m_team = 1;
     Grenade* grenade = level.AddGrenade({0, 5000, 0}, remote, "Sticky");
     GameObject* charge = level.AddKind<GameObject>("Charge", 0, 987, {});
     charge->m_linkedObject = grenade;

@@ -75,8 +75,6 @@ TEST_F(RoomWalksTest, UpdateWalkRoomsActivatorsAndAlwaysUpdated)
                                     "update Activator", "update Always"}));
     EXPECT_EQ(fixture.manager().GetRoomsVisited(), 3); // rooms 0 and 1 by the portal, 3 by its activator
     EXPECT_EQ(fixture.manager().GetObjectsStepped(), 7); // five in rooms, two always-updated counted
-    EXPECT_EQ(fixture.world.m_characterManager->m_updated,
-              (std::vector<GameObject*>{player, always, always}));
     EXPECT_EQ(far->m_stateTime, fixture.world.m_time);
     // The walk cleared the marks: room 1 is no longer walked through.
     EXPECT_FALSE(room[0]->IsActive());

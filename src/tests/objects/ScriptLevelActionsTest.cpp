@@ -12,8 +12,8 @@
 #include "objects/GameObject.h"
 #include "objects/ScriptActionsLevel.h"
 #include "standin/CallLog.h"
-#include "standin/CharacterManager.h"
 #include "characters/FPArms.h"
+#include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "render/LightSwitch.h"
@@ -96,14 +96,14 @@ TEST_F(ScriptLevelActions, CutsceneAndWorldValues)
     Run(179, 9);
     Run(303, 0);
     Run(457, 0);
-    world.m_characterManager = new CharacterManager;
+    world.m_characterManager = new CharacterManager(&world, false);
     const boost::intrusive_ptr<CustomSceneManager> sceneHolder = gametest::MakeSceneManager();
     CustomSceneManager& scene = *sceneHolder;
     SceneRoom* room = reinterpret_cast<SceneRoom*>(&scene);
     scene.SetCurrentRoom(room);
     world.m_sceneManager = &scene;
     Run(179, -1);
-    EXPECT_EQ(world.m_characterManager->m_limitValue, -1);
+    EXPECT_EQ(world.m_characterManager->m_maxAlive, -1);
     Run(303, 0);
     EXPECT_EQ(scene.GetCurrentRoom(), nullptr);
     EXPECT_EQ(scene.m_lastRoom, room);

@@ -5,7 +5,7 @@
 
 #include "records/RoomDescriptor.h"
 #include "standin/CallLog.h"
-#include "standin/CharacterManager.h"
+#include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/RecordingSoundManager.h"
@@ -22,7 +22,7 @@ protected:
     WorldMusic()
     {
         Gameplay::s_instance = &gameplay;
-        world.m_characterManager = new CharacterManager();
+        world.m_characterManager = new CharacterManager(&world, false);
         world.m_currentMusicId = 500;
         world.m_levelMusicId = 500;
         gametest::RecordingSoundManager::Get().plays.clear();
@@ -45,7 +45,7 @@ protected:
             ids.push_back(play.soundId);
         return ids;
     }
-    void SetInCombat(std::int32_t count) { world.m_characterManager->m_combatCount = count; }
+    void SetInCombat(std::int32_t count) { world.m_characterManager->m_alertedCount = count; }
 
     gametest::AudioEngineScope audio;
     Gameplay gameplay;

@@ -12,7 +12,7 @@
 #include "physics/PhysicsManager.h"
 #include "resources/HashString.h"
 #include "standin/CallLog.h"
-#include "standin/CharacterManager.h"
+#include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "standin/PostEffects.h"
 #include "level/SceneObject.h"
@@ -194,7 +194,7 @@ TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)
     auto* world = new World;
     world->m_sceneManager = &rooms.scene;
     world->m_objectManager = new GameObjectManager(world);
-    world->m_characterManager = new CharacterManager;
+    world->m_characterManager = new gametest::RecordedCensus(world);
     world->m_physicsManager = new RecordedPhysicsManager;
     world->m_levelModel = new SceneObject;
     world->m_graphicalPool[12].resize(2);
