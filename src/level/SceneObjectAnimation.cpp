@@ -120,7 +120,7 @@ const char* SceneObject::GetAnimationName(std::int32_t index) const
 
 std::int32_t SceneObject::GetAnimationIndex(std::int32_t resourceId, std::int32_t variant)
 {
-    if (resourceId == -1 || missingAnimations.count(resourceId))
+    if (resourceId == -1)
         return -1;
     if (resourceId == m_modelId)
         return 0;
@@ -163,8 +163,6 @@ std::int32_t SceneObject::GetMixedAnimation(std::int32_t first, std::int32_t sec
 
 std::int32_t SceneObject::GetAnimationCount() const
 {
-    if (animationCount >= 0)
-        return animationCount;
     if (m_animationSet)
         return m_animationSet->GetAnimationCount();
     return m_directAnimator ? 1 : 0;
@@ -397,7 +395,7 @@ std::int32_t SceneObject::GetTreeBaseAnimation() const
     return m_treeAnimation;
 }
 
-bool SceneObject::HasBlender() const { return blender || m_animatorTreeSelector.m_mixedBlender != nullptr; }
+bool SceneObject::HasBlender() const { return m_animatorTreeSelector.m_mixedBlender != nullptr; }
 
 std::uint32_t SceneObject::GetAnimationFeatures() const
 {
@@ -693,7 +691,7 @@ bool SceneObject::Update(std::int32_t t)
     if (m_pivotNode)
         TrackPivot(true);
 
-    bool wrap = wrapped;
+    bool wrap = false;
     for (const auto& [key, before] : recorded) {
         const float start = selector.GetStart(key);
         if (!(start < selector.GetEnd(key)))

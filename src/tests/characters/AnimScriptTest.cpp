@@ -196,7 +196,7 @@ TEST_F(AnimScripts, PackedSetsFindTheirSheetsByClipName)
     soldier->m_sceneObject->m_animationSet = SceneAnimationSet::GetOrCreate("tp_animationgraph_bsdb");
     ASSERT_NE(soldier->m_sceneObject->m_animationSet, nullptr);
     ASSERT_TRUE(soldier->m_sceneObject->m_animationSet->IsPacked());
-    soldier->m_sceneObject->animationCount = 5;
+    ASSERT_EQ(soldier->m_sceneObject->GetAnimationCount(), 5);
     gametest::LogFilterScope general(false, 0);
     AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);
     gametest::ConsoleCapture console;
@@ -292,7 +292,8 @@ TEST_F(AnimScripts, SetsAreSharedByResourceAndFreedWithTheLastScript)
 {
     Mount({{kDope, gametest::BuildDopeFile({{"walk", {{0, Mark(1)}}}})}}, 30);
     GameObject* other = level->Load(LifecycleLevel::Fields("Other", LifecycleLevel::kModelSoldier));
-    other->m_sceneObject->animationCount = 50;
+    gametest::AnimationTable otherAnimations(50);
+    otherAnimations.Attach(*other->m_sceneObject);
     auto first = std::make_unique<AnimScript>(kDope, soldier);
     auto second = std::make_unique<AnimScript>(kDope, other);
     EXPECT_EQ(first->GetSet(), second->GetSet());

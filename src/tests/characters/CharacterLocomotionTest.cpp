@@ -408,14 +408,16 @@ TEST_F(CharacterLocomotionUpdate, OnlyTheMovesTheRecordAllowsAreAnimatedSoOnStan
 TEST(LocomotionSampling, ClipsAreSampledOneExportStepAFrame)
 {
     gametest::LogFilterScope filters(false);
-    gametest::AnimationFolders folders;
-    folders.Add("sampled", {"front_bsdb", "back_bsdb", "right_bsdb", "left_bsdb", "rightback_bsdb", "leftback_bsdb"});
-    folders.Mount();
+    // The forward clip lasts 7 frames: 233.3 ms / 33.333332 + 0.5.
+    gametest::AnimationTable sampled({{"front_bsdb", 220.0f},
+                                      {"back_bsdb", 0.0f},
+                                      {"right_bsdb", 0.0f},
+                                      {"left_bsdb", 0.0f},
+                                      {"rightback_bsdb", 0.0f},
+                                      {"leftback_bsdb", 0.0f}});
     SceneObject model;
-    model.SetAnimationSet("sampled");
+    sampled.Attach(model);
     CallLog::Clear();
-    // 7 frames: 233.3 ms / 33.333332 + 0.5.
-    model.animationLengths[3] = 220.0f;
     // The root offset grows by 3, 4 (a length of 5) per advance of the
     // clip playing, from its start.
     std::int32_t advances = 0;
@@ -473,13 +475,10 @@ TEST(LocomotionSampling, FrameCountsAreHeldBetweenOneAndTheLimit)
         SCOPED_TRACE(c.length);
         gametest::LogFilterScope only(false, 2);
         AKLogger::SetCategoryEnabled(AKLP_CHARACTER, true);
-        gametest::AnimationFolders folders;
-        folders.Add("held", {"front_bsdb"});
-        folders.Mount();
+        gametest::AnimationTable held({{"front_bsdb", c.length}});
         gametest::ConsoleCapture console;
         SceneObject model;
-        model.animationLengths[3] = c.length;
-        model.SetAnimationSet("held");
+        held.Attach(model);
         auto character = gametest::ConstructCharacter("Remote", {});
         LocomotionBlendSet set;
         const char* names[] = {"front_bsdb", "", "", "", "", ""};

@@ -426,9 +426,9 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
     gametest::SetMainSlotAtEnd(*model, true);
     model->controllerKind = 0;
     model->channelTime = 100.0f;
-    model->wrapped = true;
     // The script follows as many animations as the model has.
-    model->animationCount = 10;
+    gametest::AnimationTable animations(10);
+    animations.Attach(*model);
     lamp->m_animScript = new AnimScript(3, lamp);
     CallLog::Clear();
     lamp->Update(40);

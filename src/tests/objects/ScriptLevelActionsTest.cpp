@@ -22,6 +22,7 @@
 #include "support/TympSoundManagerScope.h"
 #include "standin/TriggerZone.h"
 #include "support/ApplicationFixture.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitMatch.h"
@@ -301,8 +302,9 @@ TEST_F(ScriptLevelActions, ScriptAnimationsAreSkippedToTheirEndOrStopped)
     auto* model = new SceneObject(900, 0);
     object->m_sceneObject = model;
     object->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
+    gametest::AnimationTable animations(4, {{3, 1000.0f}});
+    animations.Attach(*model);
     model->m_currentAnimation = 3;
-    model->animationLengths[3] = 1000.0f;
     model->channelTime = 250.0f;
     CallLog::Clear();
     Run(148, 0);

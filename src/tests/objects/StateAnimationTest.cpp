@@ -48,6 +48,8 @@ class StateAnimation : public ::testing::Test
 protected:
     // First, so that the sets outlive the model.
     gametest::AnimationFolders folders;
+    // The turn's band blends (100 + band) as entries of the model's set.
+    gametest::AnimationTable turns{100 + RotateState::kBlends};
     StateAnimation()
     {
         character = gametest::MakeCharacter("Hero", 1);
@@ -249,7 +251,7 @@ TEST_F(StateAnimation, ChoosesByPostureAndAvoidsRepeatingAVariant)
 TEST_F(StateAnimation, TurnsTowardsTheLinkedObjectOnItsSide)
 {
     auto turn = Turn();
-    model.blender = true;
+    turns.AttachWithBlender(model);
     auto target = gametest::MakeObject(0, 0, "Target");
     character->m_linkedObject = target.get();
     for (float side : {1.0f, -1.0f}) {

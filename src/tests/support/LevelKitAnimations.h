@@ -8,6 +8,7 @@
 #include <map>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AnimationPackageBuilders.h"
@@ -232,16 +233,38 @@ public:
         while (m_set.GetAnimationCount() < count) {
             const std::int32_t index = m_set.GetAnimationCount();
             const auto found = lengths.find(index);
-            SceneAnimationSet::Animation entry;
-            entry.resourceId = index - 3;
-            entry.state = 1;
-            entry.length = found == lengths.end() ? common : found->second;
-            m_set.AddAnimation(entry, "table" + std::to_string(index), -1);
+            Add("table" + std::to_string(index), found == lengths.end() ? common : found->second);
         }
     }
+    // Named entries from 3 on, in order, each of its length (ms): the
+    // callers that look clips up by name.
+    explicit AnimationTable(const std::vector<std::pair<std::string, float>>& named)
+        : m_set("data/animations/table/")
+    {
+        while (m_set.GetAnimationCount() < 3)
+            Add("table" + std::to_string(m_set.GetAnimationCount()), 0.0f);
+        for (const auto& [name, length] : named)
+            Add(name, length);
+    }
     void Attach(SceneObject& object) { object.m_animationSet = &m_set; }
+    // Attached, with the object's tree built over the set with a mixed
+    // blender (the callers that ask HasBlender).
+    void AttachWithBlender(SceneObject& object)
+    {
+        Attach(object);
+        object.BuildAnimatorTree(true, false, false, false);
+    }
 
 private:
+    void Add(const std::string& name, float length)
+    {
+        SceneAnimationSet::Animation entry;
+        entry.resourceId = m_set.GetAnimationCount() - 3;
+        entry.state = 1;
+        entry.length = length;
+        m_set.AddAnimation(entry, name, -1);
+    }
+
     SceneAnimationSet m_set;
 };
 
