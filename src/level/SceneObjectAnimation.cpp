@@ -189,8 +189,6 @@ void SceneObject::StartTransition(std::int32_t transition)
 
 void SceneObject::PlayAnimation(std::int32_t index, std::int32_t transition, std::int32_t mode, bool captureRotation)
 {
-    CallLog::Record("SceneObject::PlayAnimation " + std::to_string(index) + " " + std::to_string(transition) + " " +
-                    std::to_string(mode) + " " + (captureRotation ? "1" : "0"));
     // An index the object cannot play changes nothing at all.
     if (index < -1 || (m_animationSet && index >= m_animationSet->GetAnimationCount()))
         return;
@@ -245,7 +243,6 @@ void SceneObject::PlayAnimation(std::int32_t index, std::int32_t transition, std
 
 void SceneObject::SetLoop(bool on)
 {
-    CallLog::Record(std::string("SceneObject::SetLoop ") + (on ? "on" : "off"));
     if (m_loop && !on) {
         const float duration = GetCurrentAnimatorDuration();
         if (duration != 0.0f)
@@ -260,10 +257,8 @@ void SceneObject::SetLoop(bool on)
     }
 }
 
-void SceneObject::SetBlendWeights(std::int32_t index, float w0, float w1, bool synchronise)
+void SceneObject::SetBlendWeights(std::int32_t, float w0, float w1, bool synchronise)
 {
-    CallLog::Record("SceneObject::SetBlendWeights " + std::to_string(index) + " " + std::to_string(w0) + " " +
-                    std::to_string(w1));
     AnimatorTreeSelector& selector = m_animatorTreeSelector;
     if (!selector.HasMixedLayer() || !selector.m_mixedBlender)
         return;

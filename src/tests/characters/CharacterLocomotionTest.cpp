@@ -441,20 +441,17 @@ TEST(LocomotionSampling, ClipsAreSampledOneExportStepAFrame)
     EXPECT_EQ(set.clips[Band::kBackLeft], -1);
     ASSERT_EQ(set.frameCount, 7);
 
-    // The forward clip: started at 0, advanced by 0, then 33, 33, 34 ... ms.
-    std::vector<std::string> calls;
-    for (const std::string& call : CallLog::Calls())
-        if (call.rfind("SceneObject::", 0) == 0)
-            calls.push_back(call);
+    // The forward clip: advanced by 0, then 33, 33, 34 ... ms.
+    const std::vector<std::string> calls = gametest::LoggedCalls("SceneObject::Update");
     const std::vector<std::string> forward = {
-        "SceneObject::PlayAnimation 3 0 3 0", "SceneObject::Update 0",  "SceneObject::Update 33",
-        "SceneObject::Update 33",            "SceneObject::Update 34", "SceneObject::Update 33",
-        "SceneObject::Update 33",            "SceneObject::Update 34", "SceneObject::Update 33",
+        "SceneObject::Update 0",  "SceneObject::Update 33", "SceneObject::Update 33", "SceneObject::Update 34",
+        "SceneObject::Update 33", "SceneObject::Update 33", "SceneObject::Update 34", "SceneObject::Update 33",
     };
     ASSERT_GE(calls.size(), forward.size());
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 9), forward);
-    // Five clips sampled, none for the missing one.
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 8), forward);
+    // Five clips sampled, none for the missing one; the right-back clip last.
     EXPECT_EQ(calls.size(), 5 * forward.size());
+    EXPECT_EQ(model.GetCurrentAnimation(), set.clips[Band::kRightBack]);
     // Entry i is the horizontal length after its advance (the first after
     // the advance by 0 and one step); the left-back array (no clip) stays 0.
     EXPECT_EQ(set.GetFrameDistance(0, 0), 5.0f);

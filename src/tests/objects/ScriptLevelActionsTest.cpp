@@ -315,7 +315,8 @@ TEST_F(ScriptLevelActions, ScriptAnimationsAreSkippedToTheirEndOrStopped)
     EXPECT_TRUE(object->m_runtimeFlags & GameObject::kRuntimeToBeDrawn);
     CallLog::Clear();
     Run(149, 0);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"SceneObject::PlayAnimation -1 0 0 1"});
+    EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_EQ(model->GetCurrentAnimation(), -1);
 }
 
 TEST_F(ScriptLevelActions, AShakeFadesWithDistanceOnlyInAMatch)
