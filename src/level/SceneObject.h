@@ -645,10 +645,10 @@ public:
     {
         CallLog::Record(std::string("SceneObject::SetupAnimator ") + (events ? "1" : "0") + (option1 ? "1" : "0") +
                         (option2 ? "1" : "0") + (special ? "1" : "0"));
-        // With a set, the tree: the mixed, transition and additive layers,
-        // and the clips' events for the one metatype that takes them.
-        if (m_animationSet)
-            m_animatorTreeSelector.Build(this, events, option1, option2, special);
+        // The game object's name for the tree's set-up: its events flag and
+        // two options are the mixed, transition and additive layers, its
+        // special mode the clips' events (the one metatype that takes them).
+        BuildAnimatorTree(events, option1, option2, special);
     }
     void SetEventDistance(float distance)
     {
