@@ -244,13 +244,11 @@ public:
                 firstMixed >= 3 && index >= firstMixed);
         }
     }
-    // Named entries from 3 on, in order, each of its length (ms): the
-    // callers that look clips up by name.
+    // Named entries after the reserved ones, in order, each of its length
+    // (ms): the callers that look clips up by name.
     explicit AnimationTable(const std::vector<std::pair<std::string, float>>& named)
         : m_set("data/animations/table/")
     {
-        while (m_set.GetAnimationCount() < 3)
-            Add("table" + std::to_string(m_set.GetAnimationCount()), 0.0f);
         for (const auto& [name, length] : named)
             Add(name, length);
     }
