@@ -10,6 +10,7 @@
 #include "records/RecordReader.h"
 #include "sound/SoundScript.h"
 #include "standin/CallLog.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
 
 namespace {
@@ -23,8 +24,10 @@ struct Speaker
             std::abort();
         character->m_sceneObject = &model;
         character->m_lipSyncAnimations = {2, 40, 41, 42};
-        model.blender = true;
+        animations.AttachWithBlender(model);
     }
+    // Before the model, which plays over its set.
+    gametest::AnimationTable animations{43};
     SceneObject model;
     std::unique_ptr<Character> character;
 };

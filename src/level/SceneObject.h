@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -507,17 +506,12 @@ public:
     // not joined to the operations above yet: until they are, they keep the
     // stand-in behaviour their callers rely on (answers that tests set, and
     // calls recorded in the CallLog). ----
-    // Overrides of the animation answers for the callers' tests whose
-    // models hold no clips: each, when a test sets it, replaces what the
-    // animation state would answer (a length by index, the entry count, a
-    // resource without animation, a hook run at the start of every update,
-    // an update that reports a wrap, a present mix blender).
+    // Overrides of the animation answers for the callers' tests that still
+    // drive the pair-blend and root-motion forms below: when a test sets
+    // them, a length by index replaces the set's, and a hook runs at the
+    // start of every update.
     std::map<std::int32_t, float> animationLengths;
-    std::int32_t animationCount = -1;
-    std::set<std::int32_t> missingAnimations;
     std::function<void()> onUpdate;
-    bool wrapped = false;
-    bool blender = false;
 
     bool HasSeatAnimator() const { return seatAnimator; }
     float GetSeatPitch() const { return seatPitch; }
@@ -651,10 +645,10 @@ public:
     {
         CallLog::Record(std::string("SceneObject::SetupAnimator ") + (events ? "1" : "0") + (option1 ? "1" : "0") +
                         (option2 ? "1" : "0") + (special ? "1" : "0"));
-        // With a set, the tree: the mixed, transition and additive layers,
-        // and the clips' events for the one metatype that takes them.
-        if (m_animationSet)
-            m_animatorTreeSelector.Build(this, events, option1, option2, special);
+        // The game object's name for the tree's set-up: its events flag and
+        // two options are the mixed, transition and additive layers, its
+        // special mode the clips' events (the one metatype that takes them).
+        BuildAnimatorTree(events, option1, option2, special);
     }
     void SetEventDistance(float distance)
     {

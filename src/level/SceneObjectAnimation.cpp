@@ -120,7 +120,7 @@ const char* SceneObject::GetAnimationName(std::int32_t index) const
 
 std::int32_t SceneObject::GetAnimationIndex(std::int32_t resourceId, std::int32_t variant)
 {
-    if (resourceId == -1 || missingAnimations.count(resourceId))
+    if (resourceId == -1)
         return -1;
     if (resourceId == m_modelId)
         return 0;
@@ -163,8 +163,6 @@ std::int32_t SceneObject::GetMixedAnimation(std::int32_t first, std::int32_t sec
 
 std::int32_t SceneObject::GetAnimationCount() const
 {
-    if (animationCount >= 0)
-        return animationCount;
     if (m_animationSet)
         return m_animationSet->GetAnimationCount();
     return m_directAnimator ? 1 : 0;
@@ -191,8 +189,6 @@ void SceneObject::StartTransition(std::int32_t transition)
 
 void SceneObject::PlayAnimation(std::int32_t index, std::int32_t transition, std::int32_t mode, bool captureRotation)
 {
-    CallLog::Record("SceneObject::PlayAnimation " + std::to_string(index) + " " + std::to_string(transition) + " " +
-                    std::to_string(mode) + " " + (captureRotation ? "1" : "0"));
     // An index the object cannot play changes nothing at all.
     if (index < -1 || (m_animationSet && index >= m_animationSet->GetAnimationCount()))
         return;
@@ -247,7 +243,6 @@ void SceneObject::PlayAnimation(std::int32_t index, std::int32_t transition, std
 
 void SceneObject::SetLoop(bool on)
 {
-    CallLog::Record(std::string("SceneObject::SetLoop ") + (on ? "on" : "off"));
     if (m_loop && !on) {
         const float duration = GetCurrentAnimatorDuration();
         if (duration != 0.0f)
@@ -262,10 +257,8 @@ void SceneObject::SetLoop(bool on)
     }
 }
 
-void SceneObject::SetBlendWeights(std::int32_t index, float w0, float w1, bool synchronise)
+void SceneObject::SetBlendWeights(std::int32_t, float w0, float w1, bool synchronise)
 {
-    CallLog::Record("SceneObject::SetBlendWeights " + std::to_string(index) + " " + std::to_string(w0) + " " +
-                    std::to_string(w1));
     AnimatorTreeSelector& selector = m_animatorTreeSelector;
     if (!selector.HasMixedLayer() || !selector.m_mixedBlender)
         return;
@@ -397,7 +390,7 @@ std::int32_t SceneObject::GetTreeBaseAnimation() const
     return m_treeAnimation;
 }
 
-bool SceneObject::HasBlender() const { return blender || m_animatorTreeSelector.m_mixedBlender != nullptr; }
+bool SceneObject::HasBlender() const { return m_animatorTreeSelector.m_mixedBlender != nullptr; }
 
 std::uint32_t SceneObject::GetAnimationFeatures() const
 {
@@ -693,7 +686,7 @@ bool SceneObject::Update(std::int32_t t)
     if (m_pivotNode)
         TrackPivot(true);
 
-    bool wrap = wrapped;
+    bool wrap = false;
     for (const auto& [key, before] : recorded) {
         const float start = selector.GetStart(key);
         if (!(start < selector.GetEnd(key)))

@@ -196,7 +196,7 @@ TEST_F(AnimScripts, PackedSetsFindTheirSheetsByClipName)
     soldier->m_sceneObject->m_animationSet = SceneAnimationSet::GetOrCreate("tp_animationgraph_bsdb");
     ASSERT_NE(soldier->m_sceneObject->m_animationSet, nullptr);
     ASSERT_TRUE(soldier->m_sceneObject->m_animationSet->IsPacked());
-    soldier->m_sceneObject->animationCount = 5;
+    ASSERT_EQ(soldier->m_sceneObject->GetAnimationCount(), 5);
     gametest::LogFilterScope general(false, 0);
     AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);
     gametest::ConsoleCapture console;
@@ -292,7 +292,8 @@ TEST_F(AnimScripts, SetsAreSharedByResourceAndFreedWithTheLastScript)
 {
     Mount({{kDope, gametest::BuildDopeFile({{"walk", {{0, Mark(1)}}}})}}, 30);
     GameObject* other = level->Load(LifecycleLevel::Fields("Other", LifecycleLevel::kModelSoldier));
-    other->m_sceneObject->animationCount = 50;
+    gametest::AnimationTable otherAnimations(50);
+    otherAnimations.Attach(*other->m_sceneObject);
     auto first = std::make_unique<AnimScript>(kDope, soldier);
     auto second = std::make_unique<AnimScript>(kDope, other);
     EXPECT_EQ(first->GetSet(), second->GetSet());
@@ -533,13 +534,15 @@ protected:
         gametest::HandWeapon(holder, gun);
         gun->SetClipAmmo(5);
         gun->m_sceneObject->m_currentAnimation = -1;
+        gun->m_sceneObject->m_loop = true;
         gametest::SetMainSlotAtEnd(*gun->m_sceneObject, false);
         for (GameObject* object : Everyone())
             object->m_muzzleFlashTime = 0;
         CallLog::Clear();
     }
-    // The event run by a script of the owner; the characters' operations and
-    // the gun model's animation calls it made, in order.
+    // The event run by a script of the owner; the characters' operations it
+    // made, in order, then whether the gun's model started its shoot
+    // animation (index 1) to play once.
     std::vector<std::string> Run(GameObject* owner, const Structs::AnimDope& event)
     {
         AnimScript script(kOtherDope, owner);
@@ -547,11 +550,14 @@ protected:
         script.OnDopeEvent(&event);
         std::vector<std::string> calls;
         for (const std::string& call : CallLog::Calls())
-            if (call.rfind("Character::", 0) == 0 || call.rfind("SceneObject::PlayAnimation", 0) == 0 ||
-                call.rfind("SceneObject::SetLoop", 0) == 0)
+            if (call.rfind("Character::", 0) == 0)
                 calls.push_back(call);
+        const SceneObject* model = gun->m_sceneObject;
+        if (model->GetCurrentAnimation() == 1 && !model->m_loop)
+            calls.push_back(kShootOnce);
         return calls;
     }
+    static constexpr const char* kShootOnce = "the gun shoots once";
     // Who shows a muzzle flash.
     std::vector<std::string> Flashed() const
     {
@@ -580,7 +586,7 @@ protected:
 TEST_F(ArmedScripts, FireEventsShootThroughTheirTarget)
 {
     const std::vector<std::string> fires = {"Character::FireWeapon Holder 21 loop"};
-    const std::vector<std::string> shootAnimation = {"SceneObject::PlayAnimation 1 0 1 0", "SceneObject::SetLoop off"};
+    const std::vector<std::string> shootAnimation = {kShootOnce};
     struct Case
     {
         const char* name;

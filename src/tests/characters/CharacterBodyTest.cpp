@@ -193,13 +193,11 @@ TEST_F(CharacterBody, PhonemesByNameAndLooping)
 
     CallLog::Clear();
     soldier->PlayPhoneme(0);
+    EXPECT_EQ(model.GetCurrentAnimation(), soldier->phonemeAnimations[0]);
     soldier->PlayPhoneme(9);
-    const std::string zero = std::to_string(soldier->phonemeAnimations[0]);
-    const std::string nine = std::to_string(soldier->phonemeAnimations[9]);
+    EXPECT_EQ(model.GetCurrentAnimation(), soldier->phonemeAnimations[9]);
     EXPECT_EQ(gametest::LoggedCalls("SceneObject::"),
-              (std::vector<std::string>{"SceneObject::SetLoop off", "SceneObject::PlayAnimation " + zero + " 0 0 1",
-                                        "SceneObject::SetBlendPairWeights 1.000000 1.000000",
-                                        "SceneObject::SetLoop on", "SceneObject::PlayAnimation " + nine + " 0 0 1",
+              (std::vector<std::string>{"SceneObject::SetBlendPairWeights 1.000000 1.000000",
                                         "SceneObject::SetBlendPairWeights 1.000000 1.000000"}));
 
     AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);

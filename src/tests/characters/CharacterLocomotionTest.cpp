@@ -409,14 +409,16 @@ TEST_F(CharacterLocomotionUpdate, OnlyTheMovesTheRecordAllowsAreAnimatedSoOnStan
 TEST(LocomotionSampling, ClipsAreSampledOneExportStepAFrame)
 {
     gametest::LogFilterScope filters(false);
-    gametest::AnimationFolders folders;
-    folders.Add("sampled", {"front_bsdb", "back_bsdb", "right_bsdb", "left_bsdb", "rightback_bsdb", "leftback_bsdb"});
-    folders.Mount();
+    // The forward clip lasts 7 frames: 233.3 ms / 33.333332 + 0.5.
+    gametest::AnimationTable sampled({{"front_bsdb", 220.0f},
+                                      {"back_bsdb", 0.0f},
+                                      {"right_bsdb", 0.0f},
+                                      {"left_bsdb", 0.0f},
+                                      {"rightback_bsdb", 0.0f},
+                                      {"leftback_bsdb", 0.0f}});
     SceneObject model;
-    model.SetAnimationSet("sampled");
+    sampled.Attach(model);
     CallLog::Clear();
-    // 7 frames: 233.3 ms / 33.333332 + 0.5.
-    model.animationLengths[3] = 220.0f;
     // The root offset grows by 3, 4 (a length of 5) per advance of the
     // clip playing, from its start.
     std::int32_t advances = 0;
@@ -440,20 +442,17 @@ TEST(LocomotionSampling, ClipsAreSampledOneExportStepAFrame)
     EXPECT_EQ(set.clips[Band::kBackLeft], -1);
     ASSERT_EQ(set.frameCount, 7);
 
-    // The forward clip: started at 0, advanced by 0, then 33, 33, 34 ... ms.
-    std::vector<std::string> calls;
-    for (const std::string& call : CallLog::Calls())
-        if (call.rfind("SceneObject::", 0) == 0)
-            calls.push_back(call);
+    // The forward clip: advanced by 0, then 33, 33, 34 ... ms.
+    const std::vector<std::string> calls = gametest::LoggedCalls("SceneObject::Update");
     const std::vector<std::string> forward = {
-        "SceneObject::PlayAnimation 3 0 3 0", "SceneObject::Update 0",  "SceneObject::Update 33",
-        "SceneObject::Update 33",            "SceneObject::Update 34", "SceneObject::Update 33",
-        "SceneObject::Update 33",            "SceneObject::Update 34", "SceneObject::Update 33",
+        "SceneObject::Update 0",  "SceneObject::Update 33", "SceneObject::Update 33", "SceneObject::Update 34",
+        "SceneObject::Update 33", "SceneObject::Update 33", "SceneObject::Update 34", "SceneObject::Update 33",
     };
     ASSERT_GE(calls.size(), forward.size());
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 9), forward);
-    // Five clips sampled, none for the missing one.
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 8), forward);
+    // Five clips sampled, none for the missing one; the right-back clip last.
     EXPECT_EQ(calls.size(), 5 * forward.size());
+    EXPECT_EQ(model.GetCurrentAnimation(), set.clips[Band::kRightBack]);
     // Entry i is the horizontal length after its advance (the first after
     // the advance by 0 and one step); the left-back array (no clip) stays 0.
     EXPECT_EQ(set.GetFrameDistance(0, 0), 5.0f);
@@ -474,13 +473,10 @@ TEST(LocomotionSampling, FrameCountsAreHeldBetweenOneAndTheLimit)
         SCOPED_TRACE(c.length);
         gametest::LogFilterScope only(false, 2);
         AKLogger::SetCategoryEnabled(AKLP_CHARACTER, true);
-        gametest::AnimationFolders folders;
-        folders.Add("held", {"front_bsdb"});
-        folders.Mount();
+        gametest::AnimationTable held({{"front_bsdb", c.length}});
         gametest::ConsoleCapture console;
         SceneObject model;
-        model.animationLengths[3] = c.length;
-        model.SetAnimationSet("held");
+        held.Attach(model);
         auto character = gametest::ConstructCharacter("Remote", {});
         LocomotionBlendSet set;
         const char* names[] = {"front_bsdb", "", "", "", "", ""};

@@ -87,23 +87,20 @@ protected:
 
 TEST_F(CharacterSteering, TheStateRunsOnlyForItsKindAndPlaysTheDirectionsClip)
 {
-    // Ahead: the forward clip starts looping with the state's blend; again:
-    // only its weights.
+    // Ahead: the forward clip starts looping with the state's blend (the
+    // model's transition layer shows it); again: it does not start anew (a
+    // start would rewind the animation time).
+    model.BuildAnimatorTree(false, true, false, false);
+    model.m_loop = false;
     soldier->desiredMove = vector3df(0.0f, 0.0f, 1.0f);
     soldier->UpdateState(state.get(), 16);
     EXPECT_EQ(model.GetCurrentAnimation(), Clip("d0"));
+    EXPECT_EQ(model.m_transitionDuration, 100);
+    EXPECT_TRUE(model.m_loop);
+    gametest::MarkAnimationTime(model);
     soldier->UpdateState(state.get(), 16);
-    std::vector<std::string> calls;
-    for (const std::string& call : CallLog::Calls())
-        if (call.rfind("SceneObject::SetLoop", 0) == 0 || call.rfind("SceneObject::SetBlendWeights", 0) == 0 ||
-            call.rfind("SceneObject::PlayAnimation", 0) == 0)
-            calls.push_back(call);
-    const std::string weights = " " + std::to_string(1.0f) + " " + std::to_string(0.0f);
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "SceneObject::PlayAnimation " + std::to_string(Clip("d0")) + " 100 0 1",
-                         "SceneObject::SetLoop on",
-                         "SceneObject::SetBlendWeights " + std::to_string(Clip("d0")) + weights,
-                         "SceneObject::SetBlendWeights " + std::to_string(Clip("d0")) + weights}));
+    EXPECT_EQ(model.GetCurrentAnimation(), Clip("d0"));
+    EXPECT_FALSE(gametest::StartedSinceMark(model));
 
     // Backward; seated on a mount the forward part goes and nothing changes;
     // a forced animation keeps its clip.

@@ -787,9 +787,10 @@ protected:
         soldier->randomFlagB = 1;
         gametest::RecordingSoundManager::Get().plays.clear();
         CallLog::Clear();
+        model.m_loop = true;
         return soldier;
     }
-    static bool LoopSwitchedOff() { return !gametest::LoggedCalls("SceneObject::SetLoop off").empty(); }
+    bool LoopSwitchedOff() const { return !model.m_loop; }
     bool StateEnteredAgain() const
     {
         const auto played = SoundsPlayed();
@@ -897,7 +898,7 @@ TEST_F(IdleStateAnimation, AFinishedAnimationReturnsToTheState)
     RunState(walker, kMoveState);
     for (Character* c : {player, walker}) {
         SCOPED_TRACE(c == player ? "player" : "walker");
-        CallLog::Clear();
+        model.m_loop = true;
         c->Update(10);
         EXPECT_FALSE(LoopSwitchedOff());
     }

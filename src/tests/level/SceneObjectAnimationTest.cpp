@@ -11,6 +11,7 @@
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
+#include "resources/HashString.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "support/ConsoleCapture.h"
@@ -802,6 +803,80 @@ TEST_F(SceneObjectAnimation, CinematicsAnimateWithoutTheStreamingCache)
     // Switched off, nothing is applied.
     hero->SetAnimationEnabled(false);
     EXPECT_FALSE(hero->ApplyAnimation(16));
+}
+
+// A packed set whose package holds the graph "AnimationGraph" (a clip player
+// "walk" and the two-child blender "LookAtController" feeding the output)
+// gives the tree its graph layer: the overlay switch moves the graph
+// blender's second weight, the blend reset puts it back, and graph values go
+// to graph nodes only, never to the look-at blender's weights.
+TEST(SceneObjectGraph, OverlayBlendAndGraphValuesOnAPackedSet)
+{
+    const auto node = [](const char* name, std::uint32_t type, std::vector<float> weights) {
+        zanith::test::SGraphNode n;
+        n.name = name;
+        n.type = type;
+        n.weights = std::move(weights);
+        n.rootMark = type == 7 ? 1 : 0;
+        return n;
+    };
+    zanith::test::SGraphDesc graph;
+    graph.name = "AnimationGraph";
+    graph.nodes = {node("walk", 0, {}), node("LookAtController", 2, {1.0f, 0.0f}), node("out", 7, {})};
+    graph.edges = {{0, 1, 0}, {1, 2, 0}};
+    gametest::ModelScope scope;
+    scope.Add(0, "soldier_bsdb", gametest::ModelFile({gametest::ModelNode("Bip01")}));
+    gametest::AddPackedAnimationFolder(scope.resources, 1, "data/animations/tp", "TP_AnimationGraph.bsdb",
+                                       {{"tp_walk", 0, 100}}, "", {graph});
+    scope.Mount();
+    {
+        SceneObject soldier(0, 0);
+        soldier.m_animationSet = SceneAnimationSet::GetOrCreate("tp_animationgraph_bsdb");
+        ASSERT_NE(soldier.m_animationSet, nullptr);
+        EXPECT_FALSE(soldier.HasAnimationGraph());
+        soldier.BuildAnimatorTree(false, false, false, false);
+        ASSERT_TRUE(soldier.HasAnimationGraph());
+        EXPECT_EQ(soldier.GetAnimationGraph(), soldier.m_animatorTreeSelector.GetGraph());
+        Animator* overlay = soldier.m_animatorTreeSelector.m_graphBlender;
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(Weight(overlay, 0), 1.0f);
+        EXPECT_EQ(Weight(overlay, 1), 0.0f);
+        soldier.EnableOverlayBlend();
+        EXPECT_EQ(Weight(overlay, 0), 1.0f);
+        EXPECT_EQ(Weight(overlay, 1), 1.0f);
+        soldier.DisableOverlayBlend();
+        EXPECT_EQ(Weight(overlay, 1), 0.0f);
+        soldier.EnableOverlayBlend();
+        soldier.ResetBlends();
+        EXPECT_EQ(Weight(overlay, 0), 1.0f);
+        EXPECT_EQ(Weight(overlay, 1), 0.0f);
+
+        const std::int32_t lookAt = soldier.GetAnimationGraph()->findNode("LookAtController");
+        ASSERT_GE(lookAt, 0);
+        Animator* lookAtBlender = soldier.GetAnimationGraph()->getNodeAnimator(static_cast<std::uint32_t>(lookAt)).get();
+        for (const char* key : {"walk", "LookAtController", "nothing"})
+            soldier.SetGraphParameter(static_cast<std::int32_t>(HashString(key)), vector3df(0.5f, 0.25f, 0.0f));
+        EXPECT_EQ(Weight(lookAtBlender, 0), 1.0f);
+        EXPECT_EQ(Weight(lookAtBlender, 1), 0.0f);
+    }
+    SceneAnimationSet::DestroyAll();
+}
+
+// Without a graph in its set the tree has no overlay: the switches and the
+// graph values change nothing.
+TEST_F(SceneObjectAnimation, WithoutAGraphTheOverlayAndGraphValuesDoNothing)
+{
+    Build(true, true, true);
+    EXPECT_FALSE(hero->HasAnimationGraph());
+    EXPECT_EQ(hero->GetAnimationGraph(), nullptr);
+    EXPECT_EQ(Selector().m_graphBlender, nullptr);
+    hero->EnableOverlayBlend();
+    hero->SetGraphParameter(g_slotMixed, vector3df(1.0f, 0.0f, 0.0f));
+    float w0 = -1.0f;
+    float w1 = -1.0f;
+    hero->GetMixedWeights(w0, w1);
+    EXPECT_EQ(w0, 1.0f);
+    EXPECT_EQ(w1, 0.0f);
 }
 
 } // namespace sceneobject_animation_test

@@ -235,10 +235,12 @@ TEST_F(AnimationListTest, FillingKeepsOrDropsEmptyEntries)
     EXPECT_EQ(dropped.GetAt(3), 7);
     EXPECT_EQ(dropped.GetAt(62), 66);
 
-    // An animation the model cannot prepare counts as an empty entry.
-    model.missingAnimations = {10};
+    // An animation the model cannot prepare (a resource its set does not
+    // hold) counts as an empty entry.
+    AnimationList::Resolution unknown = TableWithAGap();
+    unknown.ids[10][0] = 500;
     AnimationList unprepared;
-    unprepared.Fill(owner, TableWithAGap(), false);
+    unprepared.Fill(owner, unknown, false);
     ASSERT_EQ(unprepared.GetCount(), 62);
     EXPECT_EQ(unprepared.GetAt(8), 12);
     EXPECT_EQ(unprepared.GetAt(9), 14);

@@ -292,7 +292,13 @@ protected:
 
 TEST_F(RotationStates, BlendsJoinNeighboursOrEverySecondListInPairMode)
 {
-    model.animationLengths[R(0)] = 1.5f;
+    // The same moves, the first turn lasting 1.5 ms.
+    std::vector<std::pair<std::string, float>> moves;
+    for (const std::string& name : MoveSetNames())
+        moves.emplace_back(name, 0.0f);
+    moves[static_cast<std::size_t>(R(0) - 3)].second = 1.5f;
+    gametest::AnimationTable timed(moves);
+    timed.Attach(model);
     auto normal = Rotate(false);
     for (std::int32_t b = 0; b < 8; ++b) {
         const std::int32_t first = b < 4 ? b : b + 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "characters/Character.h"
@@ -10,6 +11,7 @@
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
 #include "level/SceneObject.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitObjects.h"
@@ -31,12 +33,17 @@ constexpr std::int32_t kWalkToRun = 5;
 constexpr std::int32_t kIdle = 6;
 
 // An object over a model that plays walk, with the table walk -> run through
-// walk_to_run.
+// walk_to_run; the model's tree has a transition blender, so that a start
+// shows its blend.
 class ObjectAnimationTest : public ::testing::Test
 {
 protected:
+    using Started = std::pair<std::int32_t, std::int32_t>;
+
     ObjectAnimationTest() : transitions("t")
     {
+        animations.Attach(model);
+        model.BuildAnimatorTree(false, true, false, false);
         transitions.Add(kWalk, kWalkToRun, kRun);
         object = gametest::MakeObject(0, 0, "Prop");
         Use(object.get());
@@ -48,12 +55,11 @@ protected:
         model.m_currentAnimation = kWalk;
         CallLog::Clear();
     }
-    static std::string Play(std::int32_t index, std::int32_t blend, std::int32_t mode = 0)
-    {
-        return "SceneObject::PlayAnimation " + std::to_string(index) + " " + std::to_string(blend) + " " +
-               std::to_string(mode) + " 1";
-    }
+    // The animation the model plays and the blend it started with.
+    Started Playing() const { return {model.GetCurrentAnimation(), model.m_transitionDuration}; }
 
+    // Before the model, which plays over its set.
+    gametest::AnimationTable animations{kIdle + 1};
     SceneObject model;
     AnimationTransitions transitions;
     std::unique_ptr<GameObject> object;
@@ -62,7 +68,7 @@ protected:
 TEST_F(ObjectAnimationTest, ATransitionPlaysFirstAndLeavesTheAnimationPending)
 {
     object->SetAnimation(kRun, true, 400, 1);
-    EXPECT_EQ(CallLog::Calls(), (Calls{Play(kWalkToRun, 132, 1)}));
+    EXPECT_EQ(Playing(), Started(kWalkToRun, 132));
     EXPECT_EQ(object->m_pendingAnimation, kRun);
     EXPECT_EQ(object->m_pendingAnimationBlend, 132);
 
@@ -70,7 +76,7 @@ TEST_F(ObjectAnimationTest, ATransitionPlaysFirstAndLeavesTheAnimationPending)
     CallLog::Clear();
     object->m_updateLink2 = kWalk;
     object->SetAnimation(kRun, true, 400);
-    EXPECT_EQ(CallLog::Calls(), (Calls{Play(kRun, 132)}));
+    EXPECT_EQ(Playing(), Started(kRun, 132));
     EXPECT_EQ(object->m_pendingAnimation, -1);
 
     // No pair, no transition asked for, or the animation already playing:
@@ -86,7 +92,7 @@ TEST_F(ObjectAnimationTest, ATransitionPlaysFirstAndLeavesTheAnimationPending)
         model.m_currentAnimation = c.current;
         object->m_updateLink2 = -1;
         object->SetAnimation(c.index, c.transition, 400);
-        EXPECT_EQ(CallLog::Calls(), (Calls{Play(c.index, 400)}));
+        EXPECT_EQ(Playing(), Started(c.index, 400));
     }
 }
 
@@ -96,7 +102,7 @@ TEST_F(ObjectAnimationTest, ALockedModelIgnoresOnlyStopping)
     object->SetAnimation(-1, false, 0);
     EXPECT_EQ(model.GetCurrentAnimation(), kWalk);
     object->SetAnimation(kIdle, false, 0);
-    EXPECT_EQ(CallLog::Calls(), (Calls{Play(kIdle, 0)}));
+    EXPECT_EQ(Playing(), Started(kIdle, 0));
 }
 
 TEST_F(ObjectAnimationTest, LeavingTheAttachAnimationDetachesAndHandsTheRootTurnOver)
@@ -112,8 +118,8 @@ TEST_F(ObjectAnimationTest, LeavingTheAttachAnimationDetachesAndHandsTheRootTurn
     EXPECT_EQ(object->m_attachParent, nullptr);
     EXPECT_EQ(object->m_attachNode, nullptr);
     EXPECT_FLOAT_EQ(object->m_rotation.Y, 0.75f);
-    EXPECT_EQ(CallLog::Calls(),
-              (Calls{Play(kIdle, 100), "SceneObject::Update 0", Play(-1, 0), Play(kIdle, 100)}));
+    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::Update 0"}));
+    EXPECT_EQ(Playing(), Started(kIdle, 100));
 }
 
 TEST_F(ObjectAnimationTest, AMotionRotationRequestIsConsumedOnce)
@@ -131,8 +137,8 @@ TEST_F(ObjectAnimationTest, AMotionRotationRequestIsConsumedOnce)
         EXPECT_EQ(over->m_motionRotationRequest, 0);
         EXPECT_FLOAT_EQ(over->m_motionRotationFrames, 1.0f);
         EXPECT_FLOAT_EQ(over->m_rotation.Y, 0.5f);
-        EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::EvaluatePose", Play(kIdle, 50), "SceneObject::Update 0",
-                                           Play(-1, 0), Play(kIdle, 50)}));
+        EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::EvaluatePose", "SceneObject::Update 0"}));
+        EXPECT_EQ(Playing(), Started(kIdle, 50));
         // Characters keep taking the motion's turns; their view turns along.
         const bool isCharacter = over == character.get();
         EXPECT_EQ(model.IncludesMotionRotation(), isCharacter);
@@ -141,7 +147,8 @@ TEST_F(ObjectAnimationTest, AMotionRotationRequestIsConsumedOnce)
         // Without a request nothing is handed over.
         CallLog::Clear();
         over->SetAnimation(kWalk, false, 50);
-        EXPECT_EQ(CallLog::Calls(), (Calls{Play(kWalk, 50)}));
+        EXPECT_TRUE(CallLog::Calls().empty());
+        EXPECT_EQ(Playing(), Started(kWalk, 50));
         EXPECT_FLOAT_EQ(over->m_rotation.Y, 0.5f);
     }
 }
@@ -286,6 +293,9 @@ TEST_F(ObjectAnimationTest, SkeletonNodesForCharactersAndArms)
 // the one playing, the first half of the one asked for.
 TEST_F(ObjectAnimationTest, BlendsLookUpTheTableThroughTheirDominantHalf)
 {
+    // The blends' numbers lie past the set's entries: the model plays them
+    // without one.
+    model.m_animationSet = nullptr;
     const std::int32_t walkBlend = model.AddBlend(kIdle, kWalk);
     const std::int32_t runBlend = model.AddBlend(kRun, kIdle);
     const std::int32_t walkFirst = model.AddBlend(kWalk, kRun);
@@ -304,8 +314,8 @@ TEST_F(ObjectAnimationTest, BlendsLookUpTheTableThroughTheirDominantHalf)
         object->m_updateLink2 = -1;
         CallLog::Clear();
         object->SetAnimation(c.index, true, 400);
-        ASSERT_EQ(CallLog::Calls().size(), 1u);
         EXPECT_EQ(model.GetCurrentAnimation(), c.started);
+        EXPECT_EQ(object->m_pendingAnimation, c.started == kWalkToRun ? c.index : -1);
     }
 }
 
@@ -330,8 +340,8 @@ TEST_F(ObjectAnimationTest, ARequestDuringTheStartTurnsTheYawAgain)
     EXPECT_FLOAT_EQ(object->m_rotation.Y, -0.25f);
     EXPECT_EQ(object->m_motionRotationRequest, 0);
     EXPECT_TRUE(model.IncludesMotionRotation());
-    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::EvaluatePose", Play(kIdle, 50), "SceneObject::Update 0",
-                                       Play(-1, 0), Play(kIdle, 50), Play(-1, 0), Play(kIdle, 50)}));
+    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::EvaluatePose", "SceneObject::Update 0"}));
+    EXPECT_EQ(Playing(), Started(kIdle, 50));
 }
 
 // In a level: the seat is found on the parent's model (the scene manager is

@@ -360,11 +360,12 @@ TEST_F(ObjectModel, AnimationScriptFrames)
 {
     GameObject* soldier = level.Load(LifecycleLevel::Fields("Soldier", LifecycleLevel::kModelLamp));
     SceneObject* model = soldier->m_sceneObject;
-    // The script follows as many animations as the model has.
-    model->animationCount = 10;
+    // The script follows as many animations as the model has: ten, of which
+    // the one playing lasts 1000 ms.
+    gametest::AnimationTable animations(10, {{4, 1000.0f}});
+    animations.Attach(*model);
     soldier->m_animScript = new AnimScript(1, soldier);
     model->m_currentAnimation = 4;
-    model->animationLengths[4] = 1000.0f;
     struct Case
     {
         bool controller;

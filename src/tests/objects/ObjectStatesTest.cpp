@@ -491,10 +491,13 @@ TEST_F(ObjectStates, UpdatesAdvanceTheModelAndStartTheQueuedAnimation)
     object->m_pendingAnimationBlend = 150;
     gametest::SetMainSlotAtEnd(model, false);
     object->UpdateState(animated, 33);
-    EXPECT_EQ(Take(), (Calls{"SceneObject::SetLoop off", "SceneObject::Update 16"}));
+    EXPECT_EQ(Take(), (Calls{"SceneObject::Update 16"}));
+    EXPECT_FALSE(model.m_loop);
     gametest::SetMainSlotAtEnd(model, true);
+    model.m_loop = true;
     object->UpdateState(animated, 33);
-    EXPECT_EQ(Take(), (Calls{"SceneObject::SetLoop off", "SetAnimation 7 cut 150", "SceneObject::Update 16"}));
+    EXPECT_EQ(Take(), (Calls{"SetAnimation 7 cut 150", "SceneObject::Update 16"}));
+    EXPECT_FALSE(model.m_loop);
     EXPECT_EQ(object->m_pendingAnimation, -1);
 
     // Root motion reaches the object only from a model whose animation

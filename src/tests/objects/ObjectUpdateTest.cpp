@@ -426,17 +426,18 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
     gametest::SetMainSlotAtEnd(*model, true);
     model->controllerKind = 0;
     model->channelTime = 100.0f;
-    model->wrapped = true;
     // The script follows as many animations as the model has.
-    model->animationCount = 10;
+    gametest::AnimationTable animations(10);
+    animations.Attach(*model);
     lamp->m_animScript = new AnimScript(3, lamp);
     CallLog::Clear();
     lamp->Update(40);
     EXPECT_EQ(lamp->m_pendingAnimation, -1);
+    // The pending animation took over, looping.
     EXPECT_EQ(model->GetCurrentAnimation(), 7);
+    EXPECT_TRUE(model->m_loop);
     const std::vector<std::string> calls = CallLog::Calls();
-    const std::vector<std::string> expected = {"SceneObject::UpdateEachFrame", "SceneObject::SetLoop off",
-                                               "SceneObject::Update 20"};
+    const std::vector<std::string> expected = {"SceneObject::UpdateEachFrame", "SceneObject::Update 20"};
     std::vector<std::string> seen;
     for (const std::string& call : calls)
         for (const std::string& wanted : expected)
@@ -492,11 +493,14 @@ TEST_F(ObjectUpdate, DirectionalStateFollowsTheTarget)
     walker->m_rotation.Y = 0.0f;
     walker->m_updateLink = -1;
     target->m_position = {0, 0, -500};
-    CallLog::Clear();
+    SceneObject* model = walker->m_sceneObject;
+    // A transition layer, so that the start shows its blend.
+    model->BuildAnimatorTree(false, true, false, false);
+    model->m_loop = false;
     walker->Update(16);
-    EXPECT_EQ(gametest::LoggedCalls("SceneObject::PlayAnimation"),
-              std::vector<std::string>{"SceneObject::PlayAnimation 4 200 0 1"});
-    EXPECT_EQ(gametest::LoggedCalls("SceneObject::SetLoop"), std::vector<std::string>{"SceneObject::SetLoop on"});
+    EXPECT_EQ(model->GetCurrentAnimation(), behind);
+    EXPECT_EQ(model->m_transitionDuration, 200);
+    EXPECT_TRUE(model->m_loop);
     EXPECT_EQ(walker->m_updateLink, 17);
 }
 

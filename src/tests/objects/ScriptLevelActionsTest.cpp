@@ -22,6 +22,7 @@
 #include "support/TympSoundManagerScope.h"
 #include "standin/TriggerZone.h"
 #include "support/ApplicationFixture.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitMatch.h"
@@ -301,8 +302,9 @@ TEST_F(ScriptLevelActions, ScriptAnimationsAreSkippedToTheirEndOrStopped)
     auto* model = new SceneObject(900, 0);
     object->m_sceneObject = model;
     object->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
+    gametest::AnimationTable animations(4, {{3, 1000.0f}});
+    animations.Attach(*model);
     model->m_currentAnimation = 3;
-    model->animationLengths[3] = 1000.0f;
     model->channelTime = 250.0f;
     CallLog::Clear();
     Run(148, 0);
@@ -313,7 +315,8 @@ TEST_F(ScriptLevelActions, ScriptAnimationsAreSkippedToTheirEndOrStopped)
     EXPECT_TRUE(object->m_runtimeFlags & GameObject::kRuntimeToBeDrawn);
     CallLog::Clear();
     Run(149, 0);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"SceneObject::PlayAnimation -1 0 0 1"});
+    EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_EQ(model->GetCurrentAnimation(), -1);
 }
 
 TEST_F(ScriptLevelActions, AShakeFadesWithDistanceOnlyInAMatch)

@@ -231,6 +231,8 @@ TEST_F(StateAnimationChoice, NetworkDirectionStatesStartFromTheNetworkPosition)
 {
     auto state = Move(23);
     state->m_record->type = 18;
+    // A transition layer, so that the start shows its blend.
+    model.BuildAnimatorTree(false, true, false, false);
     character->m_flags |= GameObject::kFlagHumanControlled;
     character->CreateNetworkState();
     const gametest::SnapshotBlock ahead = gametest::BuildSnapshot(0, 300, 0, 0);
@@ -238,16 +240,20 @@ TEST_F(StateAnimationChoice, NetworkDirectionStatesStartFromTheNetworkPosition)
     character->m_scriptAnimation = 7;
     character->PlayStateAnimation(state.get());
     EXPECT_EQ(character->m_scriptAnimation, -1);
-    const std::string start = "SceneObject::PlayAnimation " + std::to_string(Index("d0"));
-    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::PlayAnimation -1 0 0 1", start + " 200 0 1", "SceneObject::Update 0",
-                                       "SceneObject::SetLoop on"}));
+    EXPECT_EQ(model.GetCurrentAnimation(), Index("d0"));
+    EXPECT_EQ(model.m_transitionDuration, 200);
+    EXPECT_TRUE(model.m_loop);
+    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::Update 0"}));
     EXPECT_EQ(character->m_updateLink, 18);
 
-    // Playing already: nothing starts again. A position at -x is measured
-    // as the update measures (x negated in the frame): the slot at +x.
+    // Playing already: nothing starts again (a start would rewind the
+    // animation time). A position at -x is measured as the update measures (x
+    // negated in the frame): the slot at +x.
     CallLog::Clear();
+    gametest::MarkAnimationTime(model);
     character->PlayStateAnimation(state.get());
     EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_FALSE(gametest::StartedSinceMark(model));
     const gametest::SnapshotBlock left = gametest::BuildSnapshot(-300, 0, 0, 0);
     std::copy(left.begin(), left.begin() + 4, character->m_networkState);
     character->PlayStateAnimation(state.get());
@@ -256,9 +262,12 @@ TEST_F(StateAnimationChoice, NetworkDirectionStatesStartFromTheNetworkPosition)
     // An AI character starts nothing here.
     character->m_flags &= ~GameObject::kFlagHumanControlled;
     model.m_currentAnimation = -1;
+    gametest::MarkAnimationTime(model);
     CallLog::Clear();
     character->PlayStateAnimation(state.get());
     EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_FALSE(gametest::StartedSinceMark(model));
+    EXPECT_EQ(model.GetCurrentAnimation(), -1);
 }
 
 // Starting an animation restarts the animation script at frame -1 of the
@@ -270,7 +279,7 @@ TEST_F(StateAnimationChoice, StartingAnAnimationRestartsTheAnimationScript)
     script.Update(2, 7, false);
     CallLog::Clear();
     character->SetAnimation(Index("main"), false, 100);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::PlayAnimation " + std::to_string(Index("main")) + " 100 0 1"}));
+    EXPECT_EQ(model.GetCurrentAnimation(), Index("main"));
     EXPECT_EQ(script.m_currentAnimation, Index("main"));
     EXPECT_EQ(script.m_lastFrame, -1);
     character->m_animScript = nullptr;

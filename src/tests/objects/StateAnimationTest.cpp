@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Memory/CustomAlloc.h"
@@ -35,11 +36,10 @@
 namespace {
 
 using Calls = std::vector<std::string>;
+// An animation a model plays and the blend it started with.
+using Started = std::pair<std::int32_t, std::int32_t>;
 
-std::string Play(std::int32_t index, std::int32_t blend)
-{
-    return "SceneObject::PlayAnimation " + std::to_string(index) + " " + std::to_string(blend) + " 0 1";
-}
+Started Playing(const SceneObject& model) { return {model.GetCurrentAnimation(), model.m_transitionDuration}; }
 
 // A character over a model, with a state whose only animation is the
 // model's own (index 0), 150% speed and a 200 ms blend.
@@ -48,9 +48,14 @@ class StateAnimation : public ::testing::Test
 protected:
     // First, so that the sets outlive the model.
     gametest::AnimationFolders folders;
+    // The model's set: the turn's band blends (100 + band) are its mixed
+    // entries; its tree has a mixed and a transition blender, so that a
+    // start shows its blend.
+    gametest::AnimationTable turns{100 + RotateState::kBlends, {}, 0.0f, 100};
     StateAnimation()
     {
         character = gametest::MakeCharacter("Hero", 1);
+        turns.AttachWithBlender(model, true);
         character->m_sceneObject = &model;
         record.type = 10;
         record.animationSpeed = 150;
@@ -88,20 +93,21 @@ TEST_F(StateAnimation, StartsWithTheRecordsSpeedAndBlendUnlessAlreadyPlaying)
 {
     auto state = State();
     character->PlayStateAnimation(state.get());
-    EXPECT_EQ(CallLog::Calls(), (Calls{Play(0, 300)}));
+    EXPECT_EQ(Playing(model), Started(0, 300));
     EXPECT_FLOAT_EQ(character->m_animSpeed, 1.5f);
     EXPECT_EQ(character->m_scriptAnimation, 0);
     EXPECT_EQ(character->m_updateLink, 10);
 
     // Playing already: nothing starts; an animation at its end counts as
     // none and starts again.
-    CallLog::Clear();
     gametest::SetMainSlotAtEnd(model, false);
+    gametest::MarkAnimationTime(model);
     character->PlayStateAnimation(state.get());
-    EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_FALSE(gametest::StartedSinceMark(model));
     gametest::SetMainSlotAtEnd(model, true);
     character->PlayStateAnimation(state.get());
-    EXPECT_EQ(CallLog::Calls(), (Calls{Play(0, 300)}));
+    EXPECT_TRUE(gametest::StartedSinceMark(model));
+    EXPECT_EQ(Playing(model), Started(0, 300));
 }
 
 // A non-humanoid's third-person model takes a variant state's animation as
@@ -113,18 +119,21 @@ TEST_F(StateAnimation, NonHumanoidThirdPersonModelsTakeVariantsAsAPose)
     {
         const char* model;
         bool humanoid;
-        const char* call;
+        bool pose;
     };
-    for (const Case& c : {Case{"TP_dog", false, "SceneObject::SetPose 0 1.000000 1.000000"},
-                          Case{"TP_man", true, "SceneObject::PlayAnimation 0 300 0 1"},
-                          Case{"dog", false, "SceneObject::PlayAnimation 0 300 0 1"}}) {
+    for (const Case& c : {Case{"TP_dog", false, true}, Case{"TP_man", true, false}, Case{"dog", false, false}}) {
+        SCOPED_TRACE(c.model);
         character->m_modelName = c.model;
         character->headBone = c.humanoid ? gametest::KitHeadBone() : nullptr;
         model.m_currentAnimation = -1;
+        gametest::MarkAnimationTime(model);
         CallLog::Clear();
         auto state = State();
         character->PlayStateAnimation(state.get());
-        EXPECT_EQ(CallLog::Calls(), (Calls{c.call})) << c.model;
+        EXPECT_EQ(CallLog::Calls(), c.pose ? Calls{"SceneObject::SetPose 0 1.000000 1.000000"} : Calls{});
+        EXPECT_EQ(gametest::StartedSinceMark(model), !c.pose);
+        if (!c.pose)
+            EXPECT_EQ(Playing(model), Started(0, 300));
     }
 }
 
@@ -148,10 +157,11 @@ TEST_F(StateAnimation, DirectionalStatesStopAHumanPlayersStateAnimation)
         character->m_metatype = c.metatype;
         character->m_scriptAnimation = 5;
         model.m_currentAnimation = 5;
-        CallLog::Clear();
+        gametest::MarkAnimationTime(model);
         auto state = State();
         character->PlayStateAnimation(state.get());
-        EXPECT_EQ(CallLog::Calls(), c.stops ? Calls{Play(-1, 0)} : Calls{});
+        EXPECT_EQ(gametest::StartedSinceMark(model), c.stops);
+        EXPECT_EQ(model.GetCurrentAnimation(), c.stops ? -1 : 5);
         EXPECT_EQ(character->m_scriptAnimation, c.stops ? -1 : 5);
     }
 }
@@ -163,7 +173,7 @@ TEST_F(StateAnimation, TheBaseIndexPlaysTheObjectsBaseAnimation)
     state->m_mainList.Load("&", character.get());
     character->m_baseAnimation = 7;
     character->PlayStateAnimation(state.get());
-    EXPECT_EQ(CallLog::Calls(), (Calls{Play(7, 300)}));
+    EXPECT_EQ(Playing(model), Started(7, 300));
     EXPECT_EQ(character->m_scriptAnimation, 7);
 }
 
@@ -195,8 +205,10 @@ TEST_F(StateAnimation, TheAttachAnimationPlaysOnlyWhileHungOnTheLinkedObject)
     model.m_currentAnimation = 2;
 
     character->m_attachParent = seat.get();
+    gametest::MarkAnimationTime(model);
     character->PlayStateAnimation(state.get());
     EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_FALSE(gametest::StartedSinceMark(model));
 
     // Hung elsewhere (or nowhere): attach again.
     character->m_attachParent = nullptr;
@@ -211,6 +223,8 @@ TEST_F(StateAnimation, ChoosesByPostureAndAvoidsRepeatingAVariant)
 {
     folders.Add("poses", {"stand_bsdb", "crouch_bsdb", "wave_a_bsdb", "wave_b_bsdb"});
     folders.Mount();
+    // The posture clips' folder in place of the fixture's table.
+    model.m_animationSet = nullptr;
     model.SetAnimationSet("poses");
     const std::int32_t stand = 3, crouch = 4, waveA = 5, waveB = 6;
     auto state = std::make_unique<GameObjectState>(nullptr, &record, character.get());
@@ -249,21 +263,22 @@ TEST_F(StateAnimation, ChoosesByPostureAndAvoidsRepeatingAVariant)
 TEST_F(StateAnimation, TurnsTowardsTheLinkedObjectOnItsSide)
 {
     auto turn = Turn();
-    model.blender = true;
     auto target = gametest::MakeObject(0, 0, "Target");
     character->m_linkedObject = target.get();
     for (float side : {1.0f, -1.0f}) {
         SCOPED_TRACE(side);
         target->m_position = character->m_position + character->GetSideAxis() * (50.0f * side);
         model.m_currentAnimation = -1;
-        CallLog::Clear();
         character->PlayStateAnimation(turn.get());
         const std::int32_t blend = side > 0 ? 106 : 102;
         EXPECT_EQ(character->m_scriptAnimation, blend);
+        EXPECT_EQ(Playing(model), Started(blend, 200));
         const float weightB = 10.0f / 45.0f;
-        EXPECT_EQ(CallLog::Calls(),
-                  (Calls{Play(blend, 200), "SceneObject::SetBlendWeights " + std::to_string(blend) + " " +
-                                               std::to_string(1.0f - weightB) + " " + std::to_string(weightB)}));
+        float w0 = -1.0f;
+        float w1 = -1.0f;
+        model.GetMixedWeights(w0, w1);
+        EXPECT_FLOAT_EQ(w0, 1.0f - weightB);
+        EXPECT_FLOAT_EQ(w1, weightB);
     }
 }
 
@@ -331,6 +346,7 @@ protected:
         Structs::Weapon* raw = new Structs::Weapon;
         raw->field77 = 50;
         weapon = std::make_unique<Weapon>(GameObject::kTypeWeapon, raw, nullptr, nullptr);
+        weaponAnimations.AttachWithBlender(weaponModel, true);
         weapon->m_sceneObject = &weaponModel;
         gametest::HandWeapon(character, weapon.get());
         character->m_controlMode = Character::kControlLocalPlayer;
@@ -351,6 +367,8 @@ protected:
     }
 
     Structs::CharacterWeaponState weaponRecord;
+    // Before the weapon's model, which plays over its set.
+    gametest::AnimationTable weaponAnimations{5};
     SceneObject weaponModel;
     std::unique_ptr<Weapon> weapon;
     GameSettings settings;
@@ -390,7 +408,8 @@ TEST_F(WeaponStateAnimation, LocalPlayersWeaponSpeed)
         auto state = State();
         character->PlayStateAnimation(state.get());
         const auto blend = static_cast<std::int32_t>(200 * c.speed);
-        EXPECT_EQ(CallLog::Calls(), (Calls{Play(0, blend), Play(1, blend)}));
+        EXPECT_EQ(Playing(model), Started(0, blend));
+        EXPECT_EQ(Playing(weaponModel), Started(1, blend));
         EXPECT_FLOAT_EQ(character->m_animSpeed, c.speed);
         EXPECT_FLOAT_EQ(weapon->m_animSpeed, c.speed);
         EXPECT_EQ(weapon->m_scriptAnimation, 1);
@@ -427,7 +446,7 @@ TEST_F(WeaponStateAnimation, OtherStatesReturnTheWeaponToIdle)
     record.type = 14;
     GameObjectState empty(nullptr, &record, character.get());
     character->PlayStateAnimation(&empty);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::PlayAnimation -1 0 0 1"}));
+    EXPECT_EQ(weaponModel.GetCurrentAnimation(), -1);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "sound/SoundScriptSwitchLipSyncAnim.h"
 #include "standin/CallLog.h"
 #include "support/LevelKit.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitSound.h"
 #include "support/SoundScriptWriter.h"
@@ -130,12 +131,14 @@ protected:
         character = gametest::MakeCharacter("Speaker", 1);
         character->m_sceneObject = &model;
         character->m_lipSyncAnimations = {2, 40, 41};
-        model.blender = true;
+        animations.AttachWithBlender(model);
         model.blenderWeights[2] = 0.5f;
         CallLog::Clear();
     }
     ~LipSync() override { character->m_sceneObject = nullptr; }
 
+    // Before the model, which plays over its set.
+    gametest::AnimationTable animations{42};
     SceneObject model;
     std::unique_ptr<Character> character;
 };
@@ -162,7 +165,7 @@ TEST_F(LipSync, ASwitchPlaysTheStatesAnimationAndSetsTheBlender)
                                                           "SceneObject::SetAdditiveAnimation 2 132"}));
 
     // Without a blender only the slot changes.
-    model.blender = false;
+    model.m_animatorTreeSelector.Clear();
     model.blenderChanged = false;
     script.Apply(2, character.get());
     EXPECT_EQ(model.additiveAnimation, 41);

@@ -8,6 +8,7 @@
 #include <map>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AnimationPackageBuilders.h"
@@ -215,16 +216,23 @@ inline void SetMainSlotAtEnd(SceneObject& object, bool atEnd)
     selector.SetTime(g_slotMixed, atEnd ? length : length - 1.0f);
 }
 
+// A mark on the object's animation time, which a start in modes 0 and 2
+// rewinds and nothing else moves: whether the object started an animation
+// since the mark.
+inline void MarkAnimationTime(SceneObject& object) { object.m_animationTime = 1.0f; }
+inline bool StartedSinceMark(const SceneObject& object) { return object.m_animationTime != 1.0f; }
+
 // An animation table of the test's own: the reserved entries, then entries
 // 3, 4, ... up to count (at least up to the last length given), each of its
 // length in lengths (ms; otherwise the common length); entry i plays
 // resource i - 3, so that resource r is the object's animation r + 3.
-// Objects that take it play its indices.
+// Entries from firstMixed on (when given) are mixes of two clips, which
+// the mixed blender's weights blend. Objects that take it play its indices.
 class AnimationTable
 {
 public:
     explicit AnimationTable(std::int32_t count, const std::map<std::int32_t, float>& lengths = {},
-                            float common = 0.0f)
+                            float common = 0.0f, std::int32_t firstMixed = -1)
         : m_set("data/animations/table/")
     {
         if (!lengths.empty())
@@ -232,16 +240,38 @@ public:
         while (m_set.GetAnimationCount() < count) {
             const std::int32_t index = m_set.GetAnimationCount();
             const auto found = lengths.find(index);
-            SceneAnimationSet::Animation entry;
-            entry.resourceId = index - 3;
-            entry.state = 1;
-            entry.length = found == lengths.end() ? common : found->second;
-            m_set.AddAnimation(entry, "table" + std::to_string(index), -1);
+            Add("table" + std::to_string(index), found == lengths.end() ? common : found->second,
+                firstMixed >= 3 && index >= firstMixed);
         }
     }
+    // Named entries after the reserved ones, in order, each of its length
+    // (ms): the callers that look clips up by name.
+    explicit AnimationTable(const std::vector<std::pair<std::string, float>>& named)
+        : m_set("data/animations/table/")
+    {
+        for (const auto& [name, length] : named)
+            Add(name, length);
+    }
     void Attach(SceneObject& object) { object.m_animationSet = &m_set; }
+    // Attached, with the object's tree built over the set with a mixed
+    // blender (the callers that ask HasBlender) and, when asked, a
+    // transition blender (so that a start shows its blend).
+    void AttachWithBlender(SceneObject& object, bool transition = false)
+    {
+        Attach(object);
+        object.BuildAnimatorTree(true, transition, false, false);
+    }
 
 private:
+    void Add(const std::string& name, float length, bool mixed = false)
+    {
+        SceneAnimationSet::Animation entry;
+        entry.resourceId = m_set.GetAnimationCount() - 3;
+        entry.state = mixed ? 2 : 1;
+        entry.length = length;
+        m_set.AddAnimation(entry, name, -1);
+    }
+
     SceneAnimationSet m_set;
 };
 

@@ -8,7 +8,6 @@
 
 #include "records/RoomDescriptor.h"
 #include "resources/AKLogger.h"
-#include "standin/CallLog.h"
 #include "render/FlareBillboardSceneNode.h"
 #include "level/SceneObject.h"
 #include "weapons/Weapon.h"
@@ -427,11 +426,13 @@ TEST(WorldRendering, SceneryModelsAreMarkedTurnedAndHungUnderTheSceneRoot)
     zanith::scene::ISceneNode* sceneRoot = level.rooms.scene.GetRootSceneNode();
     EXPECT_EQ(world.m_sunGlow->GetRootNode()->getParent(), sceneRoot);
     EXPECT_EQ(world.m_levelDecoration->GetRootNode()->getParent(), sceneRoot);
-    const std::vector<std::string>& calls = CallLog::Calls();
     // The sun glow carries mark 64 and the decoration mark 2048 on their trees.
     EXPECT_TRUE(world.m_sunGlow->GetGameData() & 64u);
     EXPECT_TRUE(world.m_levelDecoration->GetGameData() & 2048u);
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "SceneObject::PlayAnimation 0 0 0 0"), calls.end());
+    // The decoration plays its own animation, looping; the glow stands still.
+    EXPECT_EQ(world.m_levelDecoration->GetCurrentAnimation(), 0);
+    EXPECT_TRUE(world.m_levelDecoration->m_loop);
+    EXPECT_EQ(world.m_sunGlow->GetCurrentAnimation(), -1);
     // The decal meshes draw on their own layer.
     zanith::scene::ISceneNode* decal = &*world.m_lensFlare->getChildren().begin();
     EXPECT_EQ(decal->getRenderingLayer(), -256);
