@@ -11,6 +11,7 @@
 #include "objects/CoverZone.h"
 #include "standin/AwarenessManager.h"
 #include "standin/PlayerProfileLocal.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
@@ -353,11 +354,12 @@ TEST_F(AiFiringControl, TheShotAnimationStartsForAKnownTargetAndEndsInIdle)
     EXPECT_TRUE(gun.IsPlayingShootAnimation());
 
     // While the shot plays nothing new starts; at its end the idle pose.
-    CallLog::Clear();
+    gametest::SetMainSlotAtEnd(model, false);
+    gametest::MarkAnimationTime(model);
     Frame(10);
     EXPECT_TRUE(gun.IsPlayingShootAnimation());
-    EXPECT_TRUE(gametest::LoggedCalls("SceneObject::PlayAnimation").empty());
-    model.animationAtEnd = true;
+    EXPECT_FALSE(gametest::StartedSinceMark(model));
+    gametest::SetMainSlotAtEnd(model, true);
     Frame(10);
     EXPECT_FALSE(gun.IsPlayingShootAnimation());
     gun.m_sceneObject = nullptr;
