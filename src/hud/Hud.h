@@ -102,6 +102,9 @@ public:
     struct HideableControl
     {
         HUDControl* control = nullptr;
+        // Entries 15 to 29: whether the control was active when the gunship
+        // set took over (restored when it ends).
+        bool wasActive = false;
     };
 
     // Reads the layout list of the device's kind and takes the screen
@@ -461,6 +464,15 @@ public:
     std::int32_t m_shownGrenadeValues[3] = {-1, -1, -1};
     std::int32_t m_creditsShown = -1;
     std::int32_t m_creditsFadeTimer = 0;
+    // The weapon ids and x positions the rack put on "Weapon0" to "Weapon2".
+    std::int32_t m_weaponSlotIds[3] = {-1, -1, -1};
+    std::int32_t m_weaponSlotX[3] = {};
+    bool m_hideableShown = true;
+    bool m_sprintLatched = false;
+    std::int32_t m_airstrikeTimer = 0;
+    bool m_ac130Mode = false;
+    bool m_vehicleLayoutShown = false;
+    bool m_weaponDisplayGate = true;
     std::int32_t m_visorState = 0;
     bool m_armourPopFlag = false;
     bool m_gunshipLayoutShown = false;

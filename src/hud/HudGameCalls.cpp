@@ -1,6 +1,7 @@
 #include "hud/Hud.h"
 
 #include "settings/GameSettings.h"
+#include "hud/HUDEngine.h"
 #include "objects/GameObject.h"
 #include "standin/MenuManager.h"
 #include "world/World.h"
@@ -134,14 +135,19 @@ void Hud::UnhighlightControl(std::int32_t entry)
     }
 }
 
+// The value is the visibility the control is left with.
 void Hud::ShowControlByName(const char* name, std::int32_t value)
 {
     CallLog::Record(std::string("Hud::ShowControlByName ") + (name ? name : "(null)") + " " + std::to_string(value));
+    if (m_hudEngine && name)
+        ShowHudControl(m_hudEngine->FindControl(name), value != 0);
 }
 
 void Hud::HideControlByName(const char* name, std::int32_t value)
 {
     CallLog::Record(std::string("Hud::HideControlByName ") + (name ? name : "(null)") + " " + std::to_string(value));
+    if (m_hudEngine && name)
+        HideHudControl(m_hudEngine->FindControl(name), value != 0);
 }
 
 void Hud::EnterTurretMode()

@@ -20,45 +20,13 @@ void Hud::SetControlsEditable(bool) {}
 void Hud::ResetCustomLayout() {}
 bool Hud::IsPlacementFree(const ScreenRect&, const Vector2&, const char*) const { return true; }
 void Hud::UnloadLayout() {}
-void Hud::DisappearHudControl(HUDControl*) {}
-void Hud::DisappearControlByName(const char*) {}
-void Hud::PulseControlByName(const char*, bool) {}
-void Hud::StopPulseByName(const char*) {}
-void Hud::StopPulse(std::int32_t) {}
-void Hud::HideAllHideable() {}
-void Hud::ShowAllHideable() {}
-void Hud::IgnoreCurrentTouches() {}
-void Hud::SetCrouchButtonFrame(std::int32_t) {}
-void Hud::LatchSprint() {}
-bool Hud::IsSprintLatched() const { return false; }
-void Hud::ClearWeaponSlots() {}
-void Hud::SetWeaponSlot(std::int32_t, std::int32_t, std::int32_t) {}
-void Hud::ShowWeaponSlot(std::int32_t, std::int32_t, std::int32_t) {}
-void Hud::ClearActionButtons() {}
-bool Hud::OfferAction(std::int32_t, std::int32_t) { return false; }
-void Hud::WithdrawAction(std::int32_t) {}
 void Hud::ShowPerkButton(std::int32_t) {}
-void Hud::ShowPerkPending() {}
-void Hud::HidePerkButton() {}
-void Hud::ShowAirstrikeSelector() {}
-void Hud::ShowTurretHeat() {}
-void Hud::HideTurretHeat() {}
 void Hud::ShowGrenadeThrow(std::int32_t) {}
 void Hud::HideGrenadeThrow() {}
-void Hud::SetCreditsValue(std::int32_t, std::int32_t) {}
-void Hud::SetMilitaryShopShown(bool) {}
 void Hud::ResetMatchWidgets() {}
 void Hud::InitTeamBars() {}
 void Hud::RefreshKillchainButtons() {}
 void Hud::RefreshLotteryButton() {}
-void Hud::FlipWeaponCarousel() {}
-void Hud::SetAc130Mode(bool) {}
-void Hud::ShowGunshipLayout() {}
-void Hud::HideGunshipText() {}
-void Hud::ShowVehicleLayout() {}
-void Hud::ShowTurretLayout() {}
-void Hud::ShowOnFootLayout() {}
-void Hud::ResetVehicleLayout() {}
 void Hud::ShowStringMessage(std::int32_t) {}
 void Hud::ShowStringMessageWithArg(std::int32_t, std::int32_t) {}
 void Hud::ShowStringMessagePlain(std::int32_t) {}
