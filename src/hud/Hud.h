@@ -28,6 +28,10 @@ namespace zanith::scene {
 class ISceneNode;
 }
 
+namespace vantle {
+class ASValue;
+}
+
 // The in-game heads-up display, alive while a level is loaded: it owns the
 // control tree of the current layout (HUDEngine), knows the layout resources
 // of the control schemes (right-handed, then left-handed), finds the named
@@ -213,9 +217,18 @@ public:
     void SetMoveStickEnabled(bool enabled);
 
     // Custom layouts and the layout editor.
-    const char* GetCustomLayoutFileName() const;
+    // The save-folder file of the current layout; "" while no layout is
+    // bound (after UnloadLayout).
+    std::string GetCustomLayoutFileName() const;
     void SaveCustomLayout();
+    // A file is applied only when it has exactly the length the present
+    // controls need and every value is finite with each scale within 0.5 to
+    // 2; any other file is replaced by the designed positions.
     void LoadCustomLayout();
+    // The customisable controls of the current layout, in file order (null
+    // for those it lacks).
+    static constexpr std::int32_t kCustomControlCount = 18;
+    void GetCustomControls(HUDControl* out[kCustomControlCount]) const;
     void SetCustomizeMode(bool on);
     void SetControlsEditable(bool on);
     void ResetCustomLayout();
@@ -473,6 +486,18 @@ public:
     bool m_ac130Mode = false;
     bool m_vehicleLayoutShown = false;
     bool m_weaponDisplayGate = true;
+    bool m_customizeMode = false;
+    float m_radarDotsWidth = 0.0f;
+    float m_radarDotsHeight = 0.0f;
+    // What a cutscene hid, shown again when it ends.
+    bool m_grenadeSelectorWasShown = false;
+    bool m_ironSightWasShown = false;
+    bool m_militaryShopShownBeforeCutscene = false;
+    // The centre notification's time left (ms, -1 none); the match timer's
+    // duration and its start on the engine clock (ms).
+    std::int32_t m_notificationTimeLeft = -1;
+    std::int64_t m_matchTimerDuration = -1;
+    std::int64_t m_matchTimerStart = 0;
     std::int32_t m_visorState = 0;
     bool m_armourPopFlag = false;
     bool m_gunshipLayoutShown = false;
@@ -896,7 +921,6 @@ public:
     bool moveForwardInverted = false;
     bool matchTimerShown = false;
     bool matchTimerPaused = false;
-    std::int64_t scriptMatchTimer = -1;
     bool inputBlocked = false;
     std::int32_t layout = -1;
     std::int32_t specialButtonValue = 0;
@@ -948,11 +972,8 @@ public:
     void PauseProgressBar(bool paused);
     void SetControlsEnabled(bool on) { RecordFlagValue("Hud::SetControlsEnabled", on); }
     void RefreshHint(bool hintFlag) { RecordFlagValue("Hud::RefreshHint", hintFlag); }
-    void SetHidden(bool on)
-    {
-        RecordFlagValue("Hud::SetHidden", on);
-        hidden = on;
-    }
+    // A change makes the HUD movie inactive (hidden) or active again.
+    void SetHidden(bool on);
     void HideInGameMenuView() { CallLog::Record("Hud::HideInGameMenuView"); }
     void SetMatchOverMode(bool on) { RecordFlagValue("Hud::SetMatchOverMode", on); }
     void ShowGameEventMessage(GameObject* character, std::int32_t messageId, std::int32_t points);
@@ -984,6 +1005,9 @@ public:
     void SetButtonState(std::int32_t entry, std::int32_t state);
 
 private:
+    // A method of a control's clip with one argument; nothing for a control
+    // without a clip.
+    static void CallControlClip(HUDControl* control, const char* method, const vantle::ASValue& argument);
     static void RecordFlagValue(const char* call, bool on)
     {
         CallLog::Record(std::string(call) + (on ? " true" : " false"));

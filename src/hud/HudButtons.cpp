@@ -30,16 +30,6 @@ constexpr std::int32_t kAirstrikeSelectorState = 6;
 
 bool IsEntry(std::int32_t entry) { return entry >= 0 && entry < Hud::kHideableCount; }
 
-// A method of a control's clip with one argument; nothing for a control
-// without a clip.
-void InvokeClip(HUDControl* control, const char* method, const vantle::ASValue& argument)
-{
-    if (const auto* swf = dynamic_cast<const HUDControlSWF*>(control)) {
-        vantle::CharacterHandle clip = swf->GetClip();
-        clip.invokeMethod(vantle::String(method), &argument, 1);
-    }
-}
-
 vantle::ASValue Flag(bool on)
 {
     vantle::ASValue value;
@@ -48,6 +38,14 @@ vantle::ASValue Flag(bool on)
 }
 
 } // namespace
+
+void Hud::CallControlClip(HUDControl* control, const char* method, const vantle::ASValue& argument)
+{
+    if (const auto* swf = dynamic_cast<const HUDControlSWF*>(control)) {
+        vantle::CharacterHandle clip = swf->GetClip();
+        clip.invokeMethod(vantle::String(method), &argument, 1);
+    }
+}
 
 // ---- Generic control operations.
 
@@ -261,7 +259,7 @@ void Hud::SetCreditsValue(std::int32_t value, std::int32_t elapsedMs)
 {
     if (value != m_creditsShown) {
         if (m_ctlCreditsCounter) {
-            InvokeClip(m_ctlCreditsCounter, "setValue", vantle::ASValue(static_cast<double>(value)));
+            CallControlClip(m_ctlCreditsCounter, "setValue", vantle::ASValue(static_cast<double>(value)));
             m_ctlCreditsCounter->SetVisible(true);
             m_ctlCreditsCounter->SetAlpha(255);
             m_ctlCreditsCounter->FadeIn(0);
@@ -376,7 +374,7 @@ void Hud::ShowTurretLayout()
     for (std::int32_t entry : {0, 7, 3, 5, 9})
         HideControl(entry);
     HideHudControl(m_ctlActiveGunAmmo, false);
-    InvokeClip(m_ctlWeaponSelector, "turretMode", Flag(true));
+    CallControlClip(m_ctlWeaponSelector, "turretMode", Flag(true));
     ShowTurretHeat();
     HideGunshipText();
     m_vehicleLayoutShown = false;
@@ -393,7 +391,7 @@ void Hud::ShowOnFootLayout()
     }
     if (m_ctlWeaponSelector)
         m_ctlWeaponSelector->SetTouchable(true);
-    InvokeClip(m_ctlWeaponSelector, "turretMode", Flag(false));
+    CallControlClip(m_ctlWeaponSelector, "turretMode", Flag(false));
     HideTurretHeat();
     HideGunshipText();
     m_vehicleLayoutShown = false;

@@ -215,17 +215,11 @@ void Hud::SetInputBlocked(bool blocked)
     inputBlocked = blocked;
 }
 
-void Hud::SetMatchTimer(std::int64_t ms)
-{
-    RecordValue("Hud::SetMatchTimer", ms);
-    scriptMatchTimer = ms;
-    matchTimerShown = true;
-}
 
 void Hud::ClearMatchTimer()
 {
     CallLog::Record("Hud::ClearMatchTimer");
-    scriptMatchTimer = -1;
+    m_matchTimer = -1;
 }
 
 void Hud::PauseMatchTimer(bool paused)
@@ -239,11 +233,6 @@ void Hud::HideProgressBar() { CallLog::Record("Hud::HideProgressBar"); }
 void Hud::SetProgressBarMark(bool on) { RecordFlag("Hud::SetProgressBarMark", on); }
 void Hud::ShowLabelledProgressBar(std::int32_t value) { RecordValue("Hud::ShowLabelledProgressBar", value); }
 
-void Hud::ShowNotification(std::int32_t good, std::int32_t stringId, std::int32_t ms)
-{
-    CallLog::Record("Hud::ShowNotification " + std::to_string(good) + " " + std::to_string(stringId) + " " +
-                    std::to_string(ms));
-}
 
 void Hud::ShowHint(std::int32_t stringId) { RecordValue("Hud::ShowHint", stringId); }
 void Hud::HideHint() { CallLog::Record("Hud::HideHint"); }

@@ -12,14 +12,6 @@ void Hud::SetReticleTargetterState(std::int32_t) {}
 void Hud::ClearReticleTargetterFlag() {}
 void Hud::SetDisplayNameFlag(std::int32_t) {}
 void Hud::SetMoveStickEnabled(bool) {}
-const char* Hud::GetCustomLayoutFileName() const { return ""; }
-void Hud::SaveCustomLayout() {}
-void Hud::LoadCustomLayout() {}
-void Hud::SetCustomizeMode(bool) {}
-void Hud::SetControlsEditable(bool) {}
-void Hud::ResetCustomLayout() {}
-bool Hud::IsPlacementFree(const ScreenRect&, const Vector2&, const char*) const { return true; }
-void Hud::UnloadLayout() {}
 void Hud::ShowPerkButton(std::int32_t) {}
 void Hud::ShowGrenadeThrow(std::int32_t) {}
 void Hud::HideGrenadeThrow() {}
@@ -107,13 +99,9 @@ Hud::Vector2 Hud::GetTargetterOffset() const { return Vector2(0.0f, 0.0f); }
 bool Hud::IsPointInControl(HUDControl*, const Vector2&) const { return false; }
 bool Hud::IsHudOnTop() const { return false; }
 bool Hud::CanShowInGameScore() const { return false; }
-bool Hud::IsInGameScoreShown() const { return false; }
 void Hud::RefreshScoreboard() {}
 void Hud::PopDeathInterface() {}
-bool Hud::IsPauseMenuFocused() const { return false; }
 bool Hud::IsDeathMenuFocused() const { return false; }
-void Hud::HideHudForCutscene(bool) {}
-void Hud::ShowHudAfterCutscene() {}
 void Hud::RebuildGlyphCaches() {}
 void Hud::NotifyLoadingDone() {}
 void Hud::StartQte(std::int32_t) {}
@@ -138,9 +126,6 @@ void Hud::UpdateAim(std::int32_t) {}
 void Hud::ProcessInput(std::int32_t) {}
 void Hud::UpdateControls(std::int32_t, bool) {}
 void Hud::UpdateReticleTargeting(std::int32_t) {}
-void Hud::SyncInGameScore() {}
-void Hud::CloseInGameScore() {}
-void Hud::SetNukeIconVisible(bool) {}
 void Hud::UpdateHealthEffects(std::int32_t) {}
 void Hud::UpdateFlashEffect(std::int32_t) {}
 void Hud::ResetObjectiveLabels() {}
