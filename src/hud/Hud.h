@@ -625,11 +625,9 @@ public:
     bool IsHidden() const { return hidden; }
     // The grenade readied on the HUD is let go of (recorded).
     void ReleaseGrenade() { CallLog::Record("Hud::ReleaseGrenade"); }
-    void SetButtonsVisible(bool visible)
-    {
-        CallLog::Record(std::string("Hud::SetButtonsVisible ") + (visible ? "true" : "false"));
-        fireButtonVisible = visible;
-    }
+    // The fire, iron-sight, sprint and crouch buttons that are active are
+    // shown or hidden (the application frame's call each frame).
+    void SetButtonsVisible(bool visible);
     bool IsFireButtonVisible() const { return fireButtonVisible; }
     bool CanPause() const { return canPause; }
     // The scheme of the current layout; without layouts the one last set.
@@ -639,12 +637,20 @@ public:
     bool IsCommandElementActive(std::int32_t) const { return commandElementActive; }
     void SendCommand(std::int32_t command) { CallLog::Record("Hud::SendCommand " + std::to_string(command)); }
     // The vehicle layout and the mounted mark of a mounted player.
-    void SetVehicleLayout(bool on) { CallLog::Record(std::string("Hud::SetVehicleLayout ") + (on ? "true" : "false")); }
+    void SetVehicleLayout(bool on)
+    {
+        CallLog::Record(std::string("Hud::SetVehicleLayout ") + (on ? "true" : "false"));
+        on ? ShowVehicleLayout() : ShowOnFootLayout();
+    }
     void SetMountedMark(bool on) { CallLog::Record(std::string("Hud::SetMountedMark ") + (on ? "true" : "false")); }
     // A control hidden by name (with its hide animation when it has one);
     // the sprint button held by the player (the mark is set by tests) and
     // its release (recorded).
-    void FadeOutControlByName(const char* name) { CallLog::Record(std::string("Hud::FadeOutControlByName ") + name); }
+    void FadeOutControlByName(const char* name)
+    {
+        CallLog::Record(std::string("Hud::FadeOutControlByName ") + name);
+        DisappearControlByName(name);
+    }
     bool sprintButtonHeld = false;
     void ReleaseSprintButton(bool option)
     {
@@ -830,6 +836,7 @@ public:
     {
         CallLog::Record(std::string("Hud::SetShopButtonShown ") + (shown ? "true" : "false"));
         shopButtonShown = shown;
+        SetMilitaryShopShown(shown);
     }
     void ShowCheckpointNotice() { CallLog::Record("Hud::ShowCheckpointNotice"); }
     // The level-start reset (its float field 0, overlay widgets hidden, its
@@ -885,6 +892,7 @@ public:
     // value too: 5 for script layout 0, 6 for 1, -1 for any other.
     void SetScriptLayout(std::int32_t layout);
     void SetInputBlocked(bool blocked);
+    // Starts the match timer from the engine clock, shown, nuke icon hidden.
     void SetMatchTimer(std::int64_t ms);
     void ClearMatchTimer();
     void PauseMatchTimer(bool paused);
@@ -892,7 +900,9 @@ public:
     void HideProgressBar();
     void SetProgressBarMark(bool on);
     void ShowLabelledProgressBar(std::int32_t value);
-    void ShowNotification(std::int32_t good, std::int32_t stringId, std::int32_t ms);
+    // The centre notification: shown (a string for a time in ms) or hidden
+    // when it is the alert that shows.
+    void ShowNotification(std::int32_t show, std::int32_t stringId, std::int32_t ms);
     void ShowHint(std::int32_t stringId);
     void HideHint();
     void SetObjectiveText(std::int32_t stringId);
@@ -1014,6 +1024,5 @@ private:
     }
 };
 
-// Whether the movie host has a current menu movie; answers false until the
-// in-game menus are set up by the HUD.
+// Whether the movie host has a current menu movie (the loading pump asks).
 bool HasCurrentMenuMovie();

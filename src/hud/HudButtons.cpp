@@ -2,11 +2,16 @@
 
 #include <cstdio>
 
+#include "characters/Character.h"
 #include "hud/DraggableSWF.h"
 #include "hud/HUDControl.h"
 #include "hud/HUDControlBase.h"
 #include "hud/HUDControlSWF.h"
 #include "hud/HUDEngine.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "settings/MultiplayerMatchSettings.h"
+#include "shell/Gameplay.h"
+#include "shell/StringTable.h"
 #include "vantle/script/ASValue.h"
 
 // The HUD's buttons and control sets: the hideable table, the weapon and
@@ -117,6 +122,20 @@ void Hud::IgnoreCurrentTouches()
           m_ctlKillchain2, m_ctlKillchain3, m_ctlPerk})
         if (control)
             control->m_ignoreTouch = true;
+}
+
+void Hud::SetButtonsVisible(bool visible)
+{
+    CallLog::Record(std::string("Hud::SetButtonsVisible ") + (visible ? "true" : "false"));
+    fireButtonVisible = visible;
+    // The fire button's clip is set directly, leaving the control's own flag.
+    if (const auto* fire = dynamic_cast<const HUDControlSWF*>(m_ctlFire); fire && fire->m_active) {
+        vantle::CharacterHandle clip = fire->GetClip();
+        clip.setVisible(visible);
+    }
+    for (HUDControl* control : {m_ctlIronSight, m_ctlSprint, m_ctlCrouch})
+        if (control && control->m_active)
+            control->SetVisible(visible);
 }
 
 void Hud::SetCrouchButtonFrame(std::int32_t frame)
@@ -291,6 +310,76 @@ void Hud::SetMilitaryShopShown(bool shown)
         ShowHudControl(m_ctlMilitaryShop, true);
     else
         HideHudControl(m_ctlMilitaryShop, false);
+}
+
+namespace {
+
+// The team bars' labels: strings 8 and 9 in a team mode; in the free-for-all
+// mode the player's name, cut to fit the bar.
+constexpr std::int32_t kTeam0Label = 8;
+constexpr std::int32_t kTeam1Label = 9;
+constexpr std::int32_t kFreeForAll = 0;
+constexpr std::int32_t kDeviceMode = 5;
+constexpr std::int32_t kNameLength = 10;
+constexpr std::int32_t kWideGlyphNameLength = 7;
+
+bool HasWideGlyphs(std::int32_t language) { return language == 5 || language == 6 || language == 7 || language == 9; }
+
+} // namespace
+
+void Hud::ResetMatchWidgets()
+{
+    ClearMessages();
+    for (ProgressBar* bar : {m_progressBar2.get(), m_progressBar3.get()}) {
+        if (!bar)
+            continue;
+        bar->Hide(ProgressBar::kBar | ProgressBar::kText);
+        bar->Reset();
+    }
+    for (HUDControl* control : {m_ctlKillchain1, m_ctlKillchain2, m_ctlKillchain3})
+        HideHudControl(control, false);
+}
+
+void Hud::InitTeamBars()
+{
+    ProgressBar* bars[2] = {m_progressBar2.get(), m_progressBar3.get()};
+    for (ProgressBar* bar : bars)
+        if (bar)
+            bar->Show(ProgressBar::kBar | ProgressBar::kText);
+    const WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
+    if (sync && sync->IsWaitingForPlayers()) {
+        for (ProgressBar* bar : bars)
+            if (bar)
+                bar->Hide(ProgressBar::kBar | ProgressBar::kText);
+        return;
+    }
+    const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
+    const std::int32_t mode = match ? match->gameMode : kFreeForAll;
+    if (mode == kDeviceMode) {
+        for (ProgressBar* bar : bars)
+            if (bar)
+                bar->Reset();
+        return;
+    }
+    StringTable* strings = StringTable::GetInstance();
+    for (std::int32_t team = 0; team < 2; ++team) {
+        ProgressBar* bar = bars[team];
+        if (!bar)
+            continue;
+        bar->Reset();
+        bar->SetTotal(match ? match->scoreLimit : 0);
+        if (mode != kFreeForAll) {
+            bar->SetText("%s", strings ? strings->GetString(team == 0 ? kTeam0Label : kTeam1Label) : "");
+        } else if (team == 0) {
+            const char* name = sync && m_player ? sync->GetPlayerName(m_player) : nullptr;
+            char cut[kNameLength + 1];
+            const bool wide = strings && HasWideGlyphs(strings->GetLanguage());
+            StringTable::TruncateText(cut, name ? name : "", wide ? kWideGlyphNameLength : kNameLength);
+            bar->SetText("%s", cut);
+        } else {
+            bar->SetText("%s", "");
+        }
+    }
 }
 
 void Hud::FlipWeaponCarousel()

@@ -1,8 +1,8 @@
 #include "hud/Hud.h"
 
-#include "settings/GameSettings.h"
 #include "hud/HUDEngine.h"
 #include "objects/GameObject.h"
+#include "settings/GameSettings.h"
 #include "standin/MenuManager.h"
 #include "world/World.h"
 #include "zanith/scene/ISceneNode.h"
@@ -215,7 +215,6 @@ void Hud::SetInputBlocked(bool blocked)
     inputBlocked = blocked;
 }
 
-
 void Hud::ClearMatchTimer()
 {
     CallLog::Record("Hud::ClearMatchTimer");
@@ -232,7 +231,6 @@ void Hud::ShowProgressBar(std::int32_t value) { RecordValue("Hud::ShowProgressBa
 void Hud::HideProgressBar() { CallLog::Record("Hud::HideProgressBar"); }
 void Hud::SetProgressBarMark(bool on) { RecordFlag("Hud::SetProgressBarMark", on); }
 void Hud::ShowLabelledProgressBar(std::int32_t value) { RecordValue("Hud::ShowLabelledProgressBar", value); }
-
 
 void Hud::ShowHint(std::int32_t stringId) { RecordValue("Hud::ShowHint", stringId); }
 void Hud::HideHint() { CallLog::Record("Hud::HideHint"); }

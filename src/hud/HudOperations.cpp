@@ -15,8 +15,6 @@ void Hud::SetMoveStickEnabled(bool) {}
 void Hud::ShowPerkButton(std::int32_t) {}
 void Hud::ShowGrenadeThrow(std::int32_t) {}
 void Hud::HideGrenadeThrow() {}
-void Hud::ResetMatchWidgets() {}
-void Hud::InitTeamBars() {}
 void Hud::RefreshKillchainButtons() {}
 void Hud::RefreshLotteryButton() {}
 void Hud::ShowStringMessage(std::int32_t) {}

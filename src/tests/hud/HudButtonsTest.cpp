@@ -6,6 +6,14 @@
 
 #include "hud/Hud.h"
 #include "hud/HudLayoutFixture.h"
+#include "characters/Character.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "settings/MultiplayerMatchSettings.h"
+#include "shell/Gameplay.h"
+#include "shell/ProgressBar.h"
+#include "shell/StringTable.h"
+#include "support/GameplayFixture.h"
+#include "support/LevelKitCharacters.h"
 
 namespace {
 
@@ -259,6 +267,69 @@ TEST_F(HudButtonsTest, ADisappearPlaysTheAnimatedLookOrHidesAtOnce)
     for (const char* name : {"Fire", "Thumbstick_move", "crouch", "iron_sight", "perk", "killchain2"})
         EXPECT_TRUE(Control(name)->m_ignoreTouch) << name;
     EXPECT_FALSE(Control("radar_control")->m_ignoreTouch);
+
+    // The frame's button visibility touches only active buttons.
+    Control("sprint")->Release();
+    Control("sprint")->SetVisible(true);
+    hud->SetButtonsVisible(false);
+    EXPECT_FALSE(Control("iron_sight")->m_visible);
+    EXPECT_FALSE(Control("crouch")->m_visible);
+    EXPECT_TRUE(Control("sprint")->m_visible);
+    hud->SetButtonsVisible(true);
+    EXPECT_TRUE(Control("crouch")->m_visible);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HudTeamBars, TheMatchLabelsTheBarsByTeamOrByTheCutPlayerName)
+{
+    struct Case
+    {
+        std::int32_t mode;
+        std::int32_t language;
+        const char* team0;
+    };
+    gametest::PlayingLevel p;
+    Hud& hud = *p.game().m_hud;
+    hud.m_progressBar2 = std::make_unique<ProgressBar>();
+    hud.m_progressBar3 = std::make_unique<ProgressBar>();
+    std::unique_ptr<Character> owned = gametest::MakeCharacter("player", 0);
+    ASSERT_NE(owned, nullptr);
+    Character* player = owned.get();
+    hud.SetPlayer(player);
+    WorldSynchronizer sync;
+    sync.m_playerNames[player] = "ABCDEFGHIJKL";
+    p.game().m_synchronizer = &sync;
+    MultiplayerMatchSettings& match = *Gameplay::MatchSettings();
+    match.scoreLimit = 75;
+    StringTable& strings = *StringTable::GetInstance();
+    for (const Case& c : {Case{0, 0, "ABCDEFGHIJ"}, Case{0, 5, "ABCDEFG"}, Case{0, 9, "ABCDEFG"},
+                          Case{3, 0, strings.GetString(8)}}) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.language));
+        match.gameMode = c.mode;
+        strings.LoadLanguage(c.language);
+        hud.m_progressBar2->SetValue(40);
+        hud.InitTeamBars();
+        EXPECT_STREQ(hud.m_progressBar2->GetText(), c.team0);
+        EXPECT_STREQ(hud.m_progressBar3->GetText(), c.mode == 0 ? "" : strings.GetString(9));
+        EXPECT_EQ(hud.m_progressBar2->GetTotal(), 75);
+        EXPECT_EQ(hud.m_progressBar2->GetValue(), 0);
+        EXPECT_TRUE(hud.m_progressBar3->IsVisible(ProgressBar::kBar | ProgressBar::kText));
+    }
+    // A new match hides and empties both bars.
+    hud.m_progressBar3->SetValue(20);
+    hud.ResetMatchWidgets();
+    EXPECT_FALSE(hud.m_progressBar2->IsVisible(ProgressBar::kBar));
+    EXPECT_EQ(hud.m_progressBar3->GetValue(), 0);
+    // A player without a name gets an empty label.
+    sync.m_playerNames.clear();
+    match.gameMode = 0;
+    hud.InitTeamBars();
+    EXPECT_STREQ(hud.m_progressBar2->GetText(), "");
+    hud.SetPlayer(nullptr);
+    p.game().m_synchronizer = nullptr;
 }
 
 } // namespace

@@ -34,19 +34,17 @@ protected:
               "killchain2", "killchain3", "airstrike_selector", "skip_cutscene_screen", "hit_success_x",
               "flash_overlay", "ClickableObject", "killchainSelector", "show_mp_stats", "lottery", "EnhancedVisor"})
             root.children.push_back(Named(name));
-        // The alert and the timer are bound to clips with a child each.
-        HudControlSpec alert = Clip("alert");
-        alert.name = "alertMessage";
-        root.children.push_back(alert);
-        HudControlSpec timer = Clip("timer");
-        timer.name = "Timer";
-        root.children.push_back(timer);
-        HudControlSpec selector = Clip("icons");
-        selector.name = "weapon_selector";
-        root.children.push_back(selector);
-        HudControlSpec credits = Clip("click");
-        credits.name = "credits_counter";
-        root.children.push_back(credits);
+        // Controls bound to clips of the HUD movie: the alert and the timer
+        // with a child each, the selector and the counter recording calls.
+        const auto bound = [&root](const char* clip, const char* name) {
+            HudControlSpec spec = Clip(clip);
+            spec.name = name;
+            root.children.push_back(spec);
+        };
+        bound("alert", "alertMessage");
+        bound("timer", "Timer");
+        bound("icons", "weapon_selector");
+        bound("click", "credits_counter");
         HudControlSpec fading = Named("fading");
         fading.animatedShowHide = 1;
         root.children.push_back(fading);

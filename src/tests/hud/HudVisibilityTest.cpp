@@ -45,7 +45,7 @@ protected:
     MenuBase hint{"HUD"}, names{"ALLIESNAME"};
 };
 
-TEST_F(HudVisibilityTest, HidingTwiceChangesTheMovieHostOnce)
+TEST_F(HudVisibilityTest, HidingTwiceChangesTheMovieHostOnceAndTheHostSaysIfAMenuMovieIsCurrent)
 {
     hud->SetHidden(true);
     hud->SetHidden(true);
@@ -54,6 +54,11 @@ TEST_F(HudVisibilityTest, HidingTwiceChangesTheMovieHostOnce)
               (std::vector<std::string>{"MenuManager::SetMovieActive 14212 false",
                                         "MenuManager::SetMovieActive 14212 true"}));
     EXPECT_FALSE(hud->IsHidden());
+
+    menus.m_currentMovie = -1;
+    EXPECT_FALSE(HasCurrentMenuMovie());
+    menus.m_currentMovie = kMenuMovie;
+    EXPECT_TRUE(HasCurrentMenuMovie());
 }
 
 TEST_F(HudVisibilityTest, ACutsceneHidesThePlayControlsAndBringsBackOnlyWhatWasActive)
