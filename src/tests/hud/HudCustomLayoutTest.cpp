@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hud/CustomLayoutFile.h"
 #include "hud/HudLayoutFixture.h"
 
 namespace {
@@ -28,34 +28,6 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
-}
-
-void PutWord(std::vector<std::uint8_t>& out, std::uint32_t word)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
-}
-
-void PutFloat(std::vector<std::uint8_t>& out, float value)
-{
-    std::uint32_t word;
-    std::memcpy(&word, &value, sizeof word);
-    PutWord(out, word);
-}
-
-// A file of the given version with every one of the 18 controls at (x, y)
-// with one scale.
-std::vector<std::uint8_t> LayoutFile(std::uint32_t version, float x, float y, float scale)
-{
-    std::vector<std::uint8_t> bytes;
-    PutWord(bytes, version);
-    PutWord(bytes, 101);
-    for (int k = 0; k < Hud::kCustomControlCount; ++k) {
-        PutFloat(bytes, x);
-        PutFloat(bytes, y);
-        PutFloat(bytes, scale);
-    }
-    return bytes;
 }
 
 TEST_F(HudCustomLayoutTest, EachLayoutIndexAndScreenModeHasItsOwnFileInTheSaveFolder)
@@ -119,22 +91,22 @@ TEST_F(HudCustomLayoutTest, AFileThatDoesNotFitIsReplacedByTheDesignedPlaces)
         const char* what;
         std::vector<std::uint8_t> bytes;
     };
-    std::vector<std::uint8_t> shortFile = LayoutFile(6, 5.0f, 5.0f, 1.0f);
+    std::vector<std::uint8_t> shortFile = CustomLayoutFile(6, 5.0f, 5.0f, 1.0f);
     shortFile.resize(shortFile.size() - 4);
-    std::vector<std::uint8_t> longFile = LayoutFile(6, 5.0f, 5.0f, 1.0f);
+    std::vector<std::uint8_t> longFile = CustomLayoutFile(6, 5.0f, 5.0f, 1.0f);
     longFile.push_back(0);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<Case> cases = {
-        {"version 5", LayoutFile(5, 5.0f, 5.0f, 1.0f)},
+        {"version 5", CustomLayoutFile(5, 5.0f, 5.0f, 1.0f)},
         {"short", shortFile},
         {"long", longFile},
         {"empty", {}},
-        {"NaN position", LayoutFile(6, nan, 5.0f, 1.0f)},
-        {"infinite position", LayoutFile(6, 5.0f, -inf, 1.0f)},
-        {"NaN scale", LayoutFile(6, 5.0f, 5.0f, nan)},
-        {"scale above 2", LayoutFile(6, 5.0f, 5.0f, 2.5f)},
-        {"scale below a half", LayoutFile(6, 5.0f, 5.0f, 0.25f)},
+        {"NaN position", CustomLayoutFile(6, nan, 5.0f, 1.0f)},
+        {"infinite position", CustomLayoutFile(6, 5.0f, -inf, 1.0f)},
+        {"NaN scale", CustomLayoutFile(6, 5.0f, 5.0f, nan)},
+        {"scale above 2", CustomLayoutFile(6, 5.0f, 5.0f, 2.5f)},
+        {"scale below a half", CustomLayoutFile(6, 5.0f, 5.0f, 0.25f)},
     };
     const std::string path = hud->GetCustomLayoutFileName();
     const HUDControl::Vector designed = hud->m_ctlFire->m_position;
@@ -149,7 +121,7 @@ TEST_F(HudCustomLayoutTest, AFileThatDoesNotFitIsReplacedByTheDesignedPlaces)
         EXPECT_EQ(rewritten[0], 6);
     }
     // The good file of the same shape is applied on the next bind.
-    WriteFile(path, LayoutFile(6, 5.0f, 7.0f, 1.0f));
+    WriteFile(path, CustomLayoutFile(6, 5.0f, 7.0f, 1.0f));
     hud->ReloadLayout();
     EXPECT_EQ(hud->m_ctlFire->m_position, HUDControl::Vector(5.0f, 7.0f));
 }
