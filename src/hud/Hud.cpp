@@ -298,4 +298,8 @@ void Hud::ResetReticleTargetter()
         SetReticleTargetterState(0);
 }
 
-bool HasCurrentMenuMovie() { return false; }
+bool HasCurrentMenuMovie()
+{
+    const MenuManager* menus = MenuManager::GetInstance();
+    return menus && menus->m_currentMovie != -1;
+}

@@ -28,6 +28,10 @@ namespace zanith::scene {
 class ISceneNode;
 }
 
+namespace vantle {
+class ASValue;
+}
+
 // The in-game heads-up display, alive while a level is loaded: it owns the
 // control tree of the current layout (HUDEngine), knows the layout resources
 // of the control schemes (right-handed, then left-handed), finds the named
@@ -102,6 +106,9 @@ public:
     struct HideableControl
     {
         HUDControl* control = nullptr;
+        // Entries 15 to 29: whether the control was active when the gunship
+        // set took over (restored when it ends).
+        bool wasActive = false;
     };
 
     // Reads the layout list of the device's kind and takes the screen
@@ -210,9 +217,18 @@ public:
     void SetMoveStickEnabled(bool enabled);
 
     // Custom layouts and the layout editor.
-    const char* GetCustomLayoutFileName() const;
+    // The save-folder file of the current layout; "" while no layout is
+    // bound (after UnloadLayout).
+    std::string GetCustomLayoutFileName() const;
     void SaveCustomLayout();
+    // A file is applied only when it has exactly the length the present
+    // controls need and every value is finite with each scale within 0.5 to
+    // 2; any other file is replaced by the designed positions.
     void LoadCustomLayout();
+    // The customisable controls of the current layout, in file order (null
+    // for those it lacks).
+    static constexpr std::int32_t kCustomControlCount = 18;
+    void GetCustomControls(HUDControl* out[kCustomControlCount]) const;
     void SetCustomizeMode(bool on);
     void SetControlsEditable(bool on);
     void ResetCustomLayout();
@@ -461,6 +477,27 @@ public:
     std::int32_t m_shownGrenadeValues[3] = {-1, -1, -1};
     std::int32_t m_creditsShown = -1;
     std::int32_t m_creditsFadeTimer = 0;
+    // The weapon ids and x positions the rack put on "Weapon0" to "Weapon2".
+    std::int32_t m_weaponSlotIds[3] = {-1, -1, -1};
+    std::int32_t m_weaponSlotX[3] = {};
+    bool m_hideableShown = true;
+    bool m_sprintLatched = false;
+    std::int32_t m_airstrikeTimer = 0;
+    bool m_ac130Mode = false;
+    bool m_vehicleLayoutShown = false;
+    bool m_weaponDisplayGate = true;
+    bool m_customizeMode = false;
+    float m_radarDotsWidth = 0.0f;
+    float m_radarDotsHeight = 0.0f;
+    // What a cutscene hid, shown again when it ends.
+    bool m_grenadeSelectorWasShown = false;
+    bool m_ironSightWasShown = false;
+    bool m_militaryShopShownBeforeCutscene = false;
+    // The centre notification's time left (ms, -1 none); the match timer's
+    // duration and its start on the engine clock (ms).
+    std::int32_t m_notificationTimeLeft = -1;
+    std::int64_t m_matchTimerDuration = -1;
+    std::int64_t m_matchTimerStart = 0;
     std::int32_t m_visorState = 0;
     bool m_armourPopFlag = false;
     bool m_gunshipLayoutShown = false;
@@ -588,11 +625,9 @@ public:
     bool IsHidden() const { return hidden; }
     // The grenade readied on the HUD is let go of (recorded).
     void ReleaseGrenade() { CallLog::Record("Hud::ReleaseGrenade"); }
-    void SetButtonsVisible(bool visible)
-    {
-        CallLog::Record(std::string("Hud::SetButtonsVisible ") + (visible ? "true" : "false"));
-        fireButtonVisible = visible;
-    }
+    // The fire, iron-sight, sprint and crouch buttons that are active are
+    // shown or hidden (the application frame's call each frame).
+    void SetButtonsVisible(bool visible);
     bool IsFireButtonVisible() const { return fireButtonVisible; }
     bool CanPause() const { return canPause; }
     // The scheme of the current layout; without layouts the one last set.
@@ -602,12 +637,20 @@ public:
     bool IsCommandElementActive(std::int32_t) const { return commandElementActive; }
     void SendCommand(std::int32_t command) { CallLog::Record("Hud::SendCommand " + std::to_string(command)); }
     // The vehicle layout and the mounted mark of a mounted player.
-    void SetVehicleLayout(bool on) { CallLog::Record(std::string("Hud::SetVehicleLayout ") + (on ? "true" : "false")); }
+    void SetVehicleLayout(bool on)
+    {
+        CallLog::Record(std::string("Hud::SetVehicleLayout ") + (on ? "true" : "false"));
+        on ? ShowVehicleLayout() : ShowOnFootLayout();
+    }
     void SetMountedMark(bool on) { CallLog::Record(std::string("Hud::SetMountedMark ") + (on ? "true" : "false")); }
     // A control hidden by name (with its hide animation when it has one);
     // the sprint button held by the player (the mark is set by tests) and
     // its release (recorded).
-    void FadeOutControlByName(const char* name) { CallLog::Record(std::string("Hud::FadeOutControlByName ") + name); }
+    void FadeOutControlByName(const char* name)
+    {
+        CallLog::Record(std::string("Hud::FadeOutControlByName ") + name);
+        DisappearControlByName(name);
+    }
     bool sprintButtonHeld = false;
     void ReleaseSprintButton(bool option)
     {
@@ -793,6 +836,7 @@ public:
     {
         CallLog::Record(std::string("Hud::SetShopButtonShown ") + (shown ? "true" : "false"));
         shopButtonShown = shown;
+        SetMilitaryShopShown(shown);
     }
     void ShowCheckpointNotice() { CallLog::Record("Hud::ShowCheckpointNotice"); }
     // The level-start reset (its float field 0, overlay widgets hidden, its
@@ -848,6 +892,7 @@ public:
     // value too: 5 for script layout 0, 6 for 1, -1 for any other.
     void SetScriptLayout(std::int32_t layout);
     void SetInputBlocked(bool blocked);
+    // Starts the match timer from the engine clock, shown, nuke icon hidden.
     void SetMatchTimer(std::int64_t ms);
     void ClearMatchTimer();
     void PauseMatchTimer(bool paused);
@@ -855,7 +900,9 @@ public:
     void HideProgressBar();
     void SetProgressBarMark(bool on);
     void ShowLabelledProgressBar(std::int32_t value);
-    void ShowNotification(std::int32_t good, std::int32_t stringId, std::int32_t ms);
+    // The centre notification: shown (a string for a time in ms) or hidden
+    // when it is the alert that shows.
+    void ShowNotification(std::int32_t show, std::int32_t stringId, std::int32_t ms);
     void ShowHint(std::int32_t stringId);
     void HideHint();
     void SetObjectiveText(std::int32_t stringId);
@@ -884,7 +931,6 @@ public:
     bool moveForwardInverted = false;
     bool matchTimerShown = false;
     bool matchTimerPaused = false;
-    std::int64_t scriptMatchTimer = -1;
     bool inputBlocked = false;
     std::int32_t layout = -1;
     std::int32_t specialButtonValue = 0;
@@ -936,11 +982,8 @@ public:
     void PauseProgressBar(bool paused);
     void SetControlsEnabled(bool on) { RecordFlagValue("Hud::SetControlsEnabled", on); }
     void RefreshHint(bool hintFlag) { RecordFlagValue("Hud::RefreshHint", hintFlag); }
-    void SetHidden(bool on)
-    {
-        RecordFlagValue("Hud::SetHidden", on);
-        hidden = on;
-    }
+    // A change makes the HUD movie inactive (hidden) or active again.
+    void SetHidden(bool on);
     void HideInGameMenuView() { CallLog::Record("Hud::HideInGameMenuView"); }
     void SetMatchOverMode(bool on) { RecordFlagValue("Hud::SetMatchOverMode", on); }
     void ShowGameEventMessage(GameObject* character, std::int32_t messageId, std::int32_t points);
@@ -972,12 +1015,14 @@ public:
     void SetButtonState(std::int32_t entry, std::int32_t state);
 
 private:
+    // A method of a control's clip with one argument; nothing for a control
+    // without a clip.
+    static void CallControlClip(HUDControl* control, const char* method, const vantle::ASValue& argument);
     static void RecordFlagValue(const char* call, bool on)
     {
         CallLog::Record(std::string(call) + (on ? " true" : " false"));
     }
 };
 
-// Whether the movie host has a current menu movie; answers false until the
-// in-game menus are set up by the HUD.
+// Whether the movie host has a current menu movie (the loading pump asks).
 bool HasCurrentMenuMovie();

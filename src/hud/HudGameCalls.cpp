@@ -1,7 +1,8 @@
 #include "hud/Hud.h"
 
-#include "settings/GameSettings.h"
+#include "hud/HUDEngine.h"
 #include "objects/GameObject.h"
+#include "settings/GameSettings.h"
 #include "standin/MenuManager.h"
 #include "world/World.h"
 #include "zanith/scene/ISceneNode.h"
@@ -134,14 +135,19 @@ void Hud::UnhighlightControl(std::int32_t entry)
     }
 }
 
+// The value is the visibility the control is left with.
 void Hud::ShowControlByName(const char* name, std::int32_t value)
 {
     CallLog::Record(std::string("Hud::ShowControlByName ") + (name ? name : "(null)") + " " + std::to_string(value));
+    if (m_hudEngine && name)
+        ShowHudControl(m_hudEngine->FindControl(name), value != 0);
 }
 
 void Hud::HideControlByName(const char* name, std::int32_t value)
 {
     CallLog::Record(std::string("Hud::HideControlByName ") + (name ? name : "(null)") + " " + std::to_string(value));
+    if (m_hudEngine && name)
+        HideHudControl(m_hudEngine->FindControl(name), value != 0);
 }
 
 void Hud::EnterTurretMode()
@@ -209,17 +215,10 @@ void Hud::SetInputBlocked(bool blocked)
     inputBlocked = blocked;
 }
 
-void Hud::SetMatchTimer(std::int64_t ms)
-{
-    RecordValue("Hud::SetMatchTimer", ms);
-    scriptMatchTimer = ms;
-    matchTimerShown = true;
-}
-
 void Hud::ClearMatchTimer()
 {
     CallLog::Record("Hud::ClearMatchTimer");
-    scriptMatchTimer = -1;
+    m_matchTimer = -1;
 }
 
 void Hud::PauseMatchTimer(bool paused)
@@ -232,12 +231,6 @@ void Hud::ShowProgressBar(std::int32_t value) { RecordValue("Hud::ShowProgressBa
 void Hud::HideProgressBar() { CallLog::Record("Hud::HideProgressBar"); }
 void Hud::SetProgressBarMark(bool on) { RecordFlag("Hud::SetProgressBarMark", on); }
 void Hud::ShowLabelledProgressBar(std::int32_t value) { RecordValue("Hud::ShowLabelledProgressBar", value); }
-
-void Hud::ShowNotification(std::int32_t good, std::int32_t stringId, std::int32_t ms)
-{
-    CallLog::Record("Hud::ShowNotification " + std::to_string(good) + " " + std::to_string(stringId) + " " +
-                    std::to_string(ms));
-}
 
 void Hud::ShowHint(std::int32_t stringId) { RecordValue("Hud::ShowHint", stringId); }
 void Hud::HideHint() { CallLog::Record("Hud::HideHint"); }

@@ -197,8 +197,7 @@ void Hud::ShowActionButton(std::int32_t actionId, std::int32_t i)
         return;
     m_actionButtons[i] = actionId;
     if (HUDControl* control = m_ctlAction[i]) {
-        control->Activate();
-        control->SetVisible(true);
+        ShowHudControl(control, true);
         control->ReturnHome();
         control->SetFrame(actionId);
     }

@@ -12,53 +12,11 @@ void Hud::SetReticleTargetterState(std::int32_t) {}
 void Hud::ClearReticleTargetterFlag() {}
 void Hud::SetDisplayNameFlag(std::int32_t) {}
 void Hud::SetMoveStickEnabled(bool) {}
-const char* Hud::GetCustomLayoutFileName() const { return ""; }
-void Hud::SaveCustomLayout() {}
-void Hud::LoadCustomLayout() {}
-void Hud::SetCustomizeMode(bool) {}
-void Hud::SetControlsEditable(bool) {}
-void Hud::ResetCustomLayout() {}
-bool Hud::IsPlacementFree(const ScreenRect&, const Vector2&, const char*) const { return true; }
-void Hud::UnloadLayout() {}
-void Hud::DisappearHudControl(HUDControl*) {}
-void Hud::DisappearControlByName(const char*) {}
-void Hud::PulseControlByName(const char*, bool) {}
-void Hud::StopPulseByName(const char*) {}
-void Hud::StopPulse(std::int32_t) {}
-void Hud::HideAllHideable() {}
-void Hud::ShowAllHideable() {}
-void Hud::IgnoreCurrentTouches() {}
-void Hud::SetCrouchButtonFrame(std::int32_t) {}
-void Hud::LatchSprint() {}
-bool Hud::IsSprintLatched() const { return false; }
-void Hud::ClearWeaponSlots() {}
-void Hud::SetWeaponSlot(std::int32_t, std::int32_t, std::int32_t) {}
-void Hud::ShowWeaponSlot(std::int32_t, std::int32_t, std::int32_t) {}
-void Hud::ClearActionButtons() {}
-bool Hud::OfferAction(std::int32_t, std::int32_t) { return false; }
-void Hud::WithdrawAction(std::int32_t) {}
 void Hud::ShowPerkButton(std::int32_t) {}
-void Hud::ShowPerkPending() {}
-void Hud::HidePerkButton() {}
-void Hud::ShowAirstrikeSelector() {}
-void Hud::ShowTurretHeat() {}
-void Hud::HideTurretHeat() {}
 void Hud::ShowGrenadeThrow(std::int32_t) {}
 void Hud::HideGrenadeThrow() {}
-void Hud::SetCreditsValue(std::int32_t, std::int32_t) {}
-void Hud::SetMilitaryShopShown(bool) {}
-void Hud::ResetMatchWidgets() {}
-void Hud::InitTeamBars() {}
 void Hud::RefreshKillchainButtons() {}
 void Hud::RefreshLotteryButton() {}
-void Hud::FlipWeaponCarousel() {}
-void Hud::SetAc130Mode(bool) {}
-void Hud::ShowGunshipLayout() {}
-void Hud::HideGunshipText() {}
-void Hud::ShowVehicleLayout() {}
-void Hud::ShowTurretLayout() {}
-void Hud::ShowOnFootLayout() {}
-void Hud::ResetVehicleLayout() {}
 void Hud::ShowStringMessage(std::int32_t) {}
 void Hud::ShowStringMessageWithArg(std::int32_t, std::int32_t) {}
 void Hud::ShowStringMessagePlain(std::int32_t) {}
@@ -139,13 +97,9 @@ Hud::Vector2 Hud::GetTargetterOffset() const { return Vector2(0.0f, 0.0f); }
 bool Hud::IsPointInControl(HUDControl*, const Vector2&) const { return false; }
 bool Hud::IsHudOnTop() const { return false; }
 bool Hud::CanShowInGameScore() const { return false; }
-bool Hud::IsInGameScoreShown() const { return false; }
 void Hud::RefreshScoreboard() {}
 void Hud::PopDeathInterface() {}
-bool Hud::IsPauseMenuFocused() const { return false; }
 bool Hud::IsDeathMenuFocused() const { return false; }
-void Hud::HideHudForCutscene(bool) {}
-void Hud::ShowHudAfterCutscene() {}
 void Hud::RebuildGlyphCaches() {}
 void Hud::NotifyLoadingDone() {}
 void Hud::StartQte(std::int32_t) {}
@@ -170,9 +124,6 @@ void Hud::UpdateAim(std::int32_t) {}
 void Hud::ProcessInput(std::int32_t) {}
 void Hud::UpdateControls(std::int32_t, bool) {}
 void Hud::UpdateReticleTargeting(std::int32_t) {}
-void Hud::SyncInGameScore() {}
-void Hud::CloseInGameScore() {}
-void Hud::SetNukeIconVisible(bool) {}
 void Hud::UpdateHealthEffects(std::int32_t) {}
 void Hud::UpdateFlashEffect(std::int32_t) {}
 void Hud::ResetObjectiveLabels() {}

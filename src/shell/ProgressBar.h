@@ -36,6 +36,8 @@ public:
     // value + dt.
     void Update(std::int32_t dt, bool useClock);
     void SetValue(std::int32_t value);
+    // The value that fills the bar, the timer left as it is.
+    void SetTotal(std::int32_t total) { m_total = total; }
     // value × 100 / total, within 0 to 100; values are taken as unsigned,
     // so a value above the total shows 100. With a total of 0 or less the
     // percentage is 100 while the timer runs and 0 otherwise.

@@ -52,14 +52,24 @@ bool HUDControlServices::HasThrowbackGrenades()
     return s_instance->throwbackCount > 0;
 }
 
-bool HUDControlServices::IsPlacementFree(const zanith::core::rect<float>&, const Vector& point, const char* clipName)
+bool HUDControlServices::IsPlacementFree(const zanith::core::rect<float>& rect, const Vector& point,
+                                         const char* clipName)
 {
     CallLog::Record("Hud::IsPlacementFree " + std::to_string(point.X) + " " + std::to_string(point.Y) + " " +
                     (clipName ? clipName : ""));
-    return !s_instance || s_instance->placementFree;
+    if (s_instance)
+        return s_instance->placementFree;
+    const Hud* hud = LevelHud();
+    return !hud || hud->IsPlacementFree(rect, point, clipName);
 }
 
-bool HUDControlServices::IsCustomizeMode() { return s_instance && s_instance->customizeMode; }
+bool HUDControlServices::IsCustomizeMode()
+{
+    if (s_instance)
+        return s_instance->customizeMode;
+    const Hud* hud = LevelHud();
+    return hud && hud->m_customizeMode;
+}
 
 HUDControlServices::Vector HUDControlServices::GetDesignSize()
 {

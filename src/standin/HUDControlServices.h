@@ -24,10 +24,10 @@ class RenderFX;
 // counter, touch tracker and the device's two second-output flags. Tests
 // make one current (s_instance); without one the level's Hud answers what is
 // its own (input flags, throwback list, design size, screen-to-design
-// factors, HUD scales, layout index, current movie), the other answers are
-// neutral (placement free, factors 1, no movie, no dual screen, no second
-// output; 960 x 640 and no flag without a Hud either) and the tracker is the
-// application's.
+// factors, HUD scales, layout index, current movie, placement test, editor
+// mode), the other answers are neutral (placement free, factors 1, no movie,
+// no dual screen, no second output; 960 x 640 and no flag without a Hud
+// either) and the tracker is the application's.
 class HUDControlServices
 {
 public:

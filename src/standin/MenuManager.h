@@ -260,6 +260,18 @@ public:
                         (activeOnly ? " active" : " all"));
     }
     void NotifyStatesLoaded() { CallLog::Record("MenuManager::NotifyStatesLoaded"); }
+    // What the HUD's visibility and notifications call: a movie made active
+    // or inactive (hidden, fading out), and a text clip's text (as HTML or
+    // plain) written by its path in a movie (recorded).
+    void SetMovieActive(std::int32_t movie, bool active)
+    {
+        CallLog::Record("MenuManager::SetMovieActive " + std::to_string(movie) + (active ? " true" : " false"));
+    }
+    void SetClipText(std::int32_t movie, const std::string& path, const std::string& text, bool html)
+    {
+        CallLog::Record("MenuManager::SetClipText " + std::to_string(movie) + " " + path + " \"" + text + "\"" +
+                        (html ? " html" : ""));
+    }
     std::vector<std::unique_ptr<MenuBase>> m_addedStates;
     bool topMovieHasMenu = false;
     std::uint8_t m_briefing = 0;

@@ -43,7 +43,8 @@ inline std::vector<HudClip> HudTestClips()
             {"tip", "", 30, 30, 0, 0},   {"pad", "", 200, 200, 0, 0},  {"inner", "", 20, 20, 0, 0},
             {"icons", "", 40, 40, 0, 0}, {"reticle", "", 50, 50, 0, 0}, {"click", "", 80, 40, 0, 0},
             {"drag", "", 100, 20, 0, 0}, {"group", "", 50, 50, 100, 60}, {"badge", "group", 10, 10, 5, 5},
-            {"radar", "", 60, 60, 0, 0}, {"stroke", "radar", 60, 60, 0, 0}};
+            {"radar", "", 60, 60, 0, 0}, {"stroke", "radar", 60, 60, 0, 0}, {"alert", "", 80, 20, 0, 0},
+            {"text", "alert", 80, 20, 0, 0}, {"timer", "", 60, 20, 0, 0},  {"nukeIcon", "timer", 10, 10, 0, 0}};
 }
 
 inline vantle_test::Bytes BuildHudMovie(const std::vector<HudClip>& clips)

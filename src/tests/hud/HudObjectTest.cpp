@@ -560,7 +560,8 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
                                         "MenuManager::SetMovieVariable isStandardRatio=true -2",
                                         "MenuManager::AddState ALLIESNAME -2", "MenuManager::Update 0",
                                         "MenuManager::AddState ACHIEVEMENTS -2", "MenuManager::AddState DIALOG -2",
-                                        "MenuManager::AddState HUD -2", "MenuManager::SetCurrentMovie 14218",
+                                        "MenuManager::AddState HUD -2", "MenuManager::SetMovieActive 14212 false",
+                                        "MenuManager::SetCurrentMovie 14218",
                                         "MenuManager::NotifyStatesLoaded"}));
     EXPECT_EQ(LoggedCalls("RenderFX::precacheBitmaps"), (std::vector<std::string>{"RenderFX::precacheBitmaps 0"}));
     EXPECT_EQ(h.m_hudMovieIndex, kHudMovie);

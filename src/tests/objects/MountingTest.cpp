@@ -198,8 +198,12 @@ TEST_F(Mounting, MountAndDismount)
     rider->SetMount(jeep.get(), 0);
     EXPECT_EQ(rider->m_mountSeat, jeep->m_sceneObject->GetRootNode());
     rider->SetMount(nullptr, 0);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"Hud::SetVehicleLayout true", "Hud::SetMountedMark true",
-                                       "Hud::SetMountedMark false", "Hud::SetVehicleLayout false"}));
+    // The vehicle's control set, then the on-foot set.
+    EXPECT_EQ(CallLog::Calls(),
+              (Calls{"Hud::SetVehicleLayout true", "Hud::HideControl 0", "Hud::ShowControl 3", "Hud::HideControl 7",
+                     "Hud::HideControl 9", "Hud::SetMountedMark true", "Hud::SetMountedMark false",
+                     "Hud::SetVehicleLayout false", "Hud::ShowControl 0", "Hud::ShowControl 7", "Hud::ShowControl 3",
+                     "Hud::ShowControl 5", "Hud::ShowControl 4", "Hud::ShowControl 9"}));
 }
 
 // The seat carries the object: a factor of 1 follows the turn exactly, 0.75

@@ -78,8 +78,9 @@ TEST(GameplayMatch, TheArmoryOpensUnlessBlockedOrOpenAndAlwaysResetsTheTimeScale
     Match m;
     m.game().m_menuOpenTimer = 300;
     m.game().OpenArmory();
-    const Calls opened = {"MovieGlyphCaches::Clear", "Hud::SetHidden true", "MenuManager::PushMenu menu_armory",
-                          "Hud::HideInGameMenuView", "World::SetTargetTimeScale 1.000000"};
+    const Calls opened = {"MovieGlyphCaches::Clear", "Hud::SetHidden true", "MenuManager::SetMovieActive 14212 false",
+                          "MenuManager::PushMenu menu_armory", "Hud::HideInGameMenuView",
+                          "World::SetTargetTimeScale 1.000000"};
     EXPECT_EQ(opened, CallLog::Calls());
     EXPECT_EQ(-1, m.game().m_menuOpenTimer);
     for (const bool blocked : {true, false}) {
@@ -259,7 +260,8 @@ TEST(GameplayMatch, AnUndecidedMatchLeavesTheLobbyForTheArmory)
     m.game().m_menuOpen[1] = true;
     m.game().UpdateEndOfMatchMP(16);
     EXPECT_EQ((Calls{"MenuManager::PopAllMenus all", "MovieGlyphCaches::Clear", "Hud::SetHidden true",
-                     "MenuManager::PushMenu menu_armory", "Hud::HideInGameMenuView",
+                     "MenuManager::SetMovieActive 14212 false", "MenuManager::PushMenu menu_armory",
+                     "Hud::HideInGameMenuView",
                      "World::SetTargetTimeScale 1.000000"}),
               CallLog::Calls());
 }

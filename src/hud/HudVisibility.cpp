@@ -1,0 +1,112 @@
+#include "hud/Hud.h"
+
+#include "characters/Character.h"
+#include "hud/HUDControl.h"
+#include "standin/MenuBase.h"
+#include "standin/MenuManager.h"
+
+// Hiding and showing the HUD movie, the controls a cutscene hides and brings
+// back, and which in-game menu has the focus.
+
+namespace {
+
+// The movie host's update while a second cutscene takes over from a first.
+constexpr std::int32_t kCutsceneHandoverMs = 33;
+
+constexpr std::int32_t kEntryCrouch = 3;
+constexpr std::int32_t kEntryIronSight = 5;
+constexpr std::int32_t kEntryFire = 6;
+constexpr std::int32_t kEntryGrenades = 7;
+constexpr std::int32_t kEntrySprint = 9;
+
+void Show(MenuBase* state)
+{
+    if (state)
+        state->OnShow();
+}
+
+} // namespace
+
+void Hud::SetHidden(bool on)
+{
+    RecordFlagValue("Hud::SetHidden", on);
+    if (hidden == on)
+        return;
+    hidden = on;
+    if (MenuManager* menus = MenuManager::GetInstance())
+        menus->SetMovieActive(m_hudMovieIndex, !on);
+}
+
+bool Hud::IsPauseMenuFocused() const
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    if (!menus)
+        return false;
+    const std::int32_t movie = menus->m_currentMovie;
+    return menus->CallStaticMethod(movie, "scriptsAKW.ingamemenu.singleplayer", "MenuPause", "hasFocus") != 0.0 ||
+           menus->CallStaticMethod(movie, "scriptsAKW.ingamemenu.multiplayer", "MenuPauseMP", "hasFocus") != 0.0;
+}
+
+void Hud::HideHudForCutscene(bool showSkip)
+{
+    // A cutscene that follows another starts from the normal HUD, so the
+    // flags kept below are the player's and not the first cutscene's.
+    if (IsPlayerInCutscene()) {
+        ShowHudAfterCutscene();
+        if (MenuManager* menus = MenuManager::GetInstance())
+            menus->Update(kCutsceneHandoverMs);
+    }
+    if (m_menuHud)
+        m_menuHud->OnHide();
+    if (showSkip)
+        ShowHudControl(m_ctlSkipCutscene, true);
+
+    m_grenadeSelectorWasShown = m_ctlGrenadeSelector && m_ctlGrenadeSelector->m_visible;
+    HideControl(kEntryGrenades);
+    if (m_ctlWeaponSelector)
+        m_ctlWeaponSelector->SetTouchable(false);
+    HideControl(kEntryFire);
+    HideControl(kEntryCrouch);
+    m_ironSightWasShown = m_ctlIronSight && m_ctlIronSight->m_active;
+    HideControl(kEntryIronSight);
+    HideControl(kEntrySprint);
+
+    m_militaryShopShownBeforeCutscene = m_ctlMilitaryShop && m_ctlMilitaryShop->m_active;
+    if (m_ctlMilitaryShop)
+        m_ctlMilitaryShop->Release();
+    HideHudControl(m_ctlPause, false);
+    HideHudControl(m_ctlRadar, false);
+    if (m_ctlHitMarker)
+        m_ctlHitMarker->SetVisible(false);
+}
+
+void Hud::ShowHudAfterCutscene()
+{
+    if (m_ctlSkipCutscene) {
+        if (m_ctlSkipCutscene->m_active) {
+            m_ctlSkipCutscene->Release();
+            m_ctlSkipCutscene->ReleaseChildren(true);
+        }
+        m_ctlSkipCutscene->SetVisible(false);
+    }
+    if (m_ctlFlashOverlay)
+        m_ctlFlashOverlay->SetAlpha(static_cast<std::int32_t>(m_flashAlpha));
+    Show(m_menuDisplayName);
+    Show(m_menuHud);
+    Show(m_menuDialog);
+
+    if (m_grenadeSelectorWasShown)
+        ShowControl(kEntryGrenades);
+    if (m_militaryShopShownBeforeCutscene && m_ctlMilitaryShop)
+        m_ctlMilitaryShop->Activate();
+
+    if (m_ctlWeaponSelector && !(m_player && m_player->mountedOnTurret))
+        m_ctlWeaponSelector->SetTouchable(true);
+    ShowControl(kEntryFire);
+    ShowControl(kEntryCrouch);
+    if (m_ironSightWasShown)
+        ShowControl(kEntryIronSight);
+    ShowControl(kEntrySprint);
+    ShowHudControl(m_ctlPause, true);
+    ShowHudControl(m_ctlRadar, true);
+}

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hud/HudLayoutFixture.h"
+#include "standin/CallLog.h"
+#include "standin/MenuBase.h"
+#include "standin/MenuManager.h"
+#include "standin/MovieClipHandle.h"
+#include "support/LevelKitCombat.h"
+
+namespace {
+
+using namespace gametest;
+
+// The level's HUD with a movie host: the HUD movie 14212 and the in-game
+// menu movie 14217 loaded.
+class HudVisibilityTest : public HudLayoutFixture
+{
+protected:
+    static constexpr std::int32_t kHudMovie = 14212;
+    static constexpr std::int32_t kMenuMovie = 14217;
+
+    void SetUp() override
+    {
+        HudLayoutFixture::SetUp();
+        MovieClipHandle::RemoveClips();
+        menus.m_movies[kHudMovie];
+        menus.m_movies[kMenuMovie];
+        hud->m_hudMovieIndex = kHudMovie;
+        hud->m_inGameMenuMovieIndex = kMenuMovie;
+        hud->m_menuHud = &hint;
+        hud->m_menuDisplayName = &names;
+        CallLog::Clear();
+    }
+    void TearDown() override
+    {
+        Hud::s_playerInCutscene = false;
+        MovieClipHandle::RemoveClips();
+        HudLayoutFixture::TearDown();
+    }
+
+    MenuManager menus;
+    MenuBase hint{"HUD"}, names{"ALLIESNAME"};
+};
+
+TEST_F(HudVisibilityTest, HidingTwiceChangesTheMovieHostOnceAndTheHostSaysIfAMenuMovieIsCurrent)
+{
+    hud->SetHidden(true);
+    hud->SetHidden(true);
+    hud->SetHidden(false);
+    EXPECT_EQ(LoggedCalls("MenuManager::SetMovieActive"),
+              (std::vector<std::string>{"MenuManager::SetMovieActive 14212 false",
+                                        "MenuManager::SetMovieActive 14212 true"}));
+    EXPECT_FALSE(hud->IsHidden());
+
+    menus.m_currentMovie = -1;
+    EXPECT_FALSE(HasCurrentMenuMovie());
+    menus.m_currentMovie = kMenuMovie;
+    EXPECT_TRUE(HasCurrentMenuMovie());
+}
+
+TEST_F(HudVisibilityTest, ACutsceneHidesThePlayControlsAndBringsBackOnlyWhatWasActive)
+{
+    Control("iron_sight")->Release();
+    hud->HideHudForCutscene(true);
+    EXPECT_TRUE(Control("skip_cutscene_screen")->m_visible);
+    EXPECT_TRUE(Control("skip_cutscene_screen")->m_active);
+    for (const char* name : {"Fire", "crouch", "sprint", "grenade_sel", "PauseButton", "radar_control", "hit_success_x"})
+        EXPECT_FALSE(Control(name)->m_visible) << name;
+    EXPECT_FALSE(Control("weapon_selector")->m_touchable);
+    EXPECT_FALSE(Control("military_shop")->m_active);
+    EXPECT_FALSE(hint.IsVisible());
+
+    hud->ShowHudAfterCutscene();
+    for (const char* name : {"Fire", "crouch", "sprint", "grenade_sel", "PauseButton", "radar_control"})
+        EXPECT_TRUE(Control(name)->m_visible) << name;
+    EXPECT_TRUE(Control("weapon_selector")->m_touchable);
+    EXPECT_TRUE(Control("military_shop")->m_active);
+    EXPECT_FALSE(Control("skip_cutscene_screen")->m_visible);
+    EXPECT_FALSE(Control("skip_cutscene_screen")->m_active);
+    EXPECT_TRUE(hint.IsVisible());
+    EXPECT_TRUE(names.IsVisible());
+    // The iron sight was not active before: it stays away.
+    EXPECT_FALSE(Control("iron_sight")->m_visible);
+    EXPECT_EQ(hud->GetHideableState(5), Hud::kButtonHidden);
+}
+
+TEST_F(HudVisibilityTest, ASecondCutsceneRestoresTheHudBeforeKeepingWhatWasShown)
+{
+    hud->HideHudForCutscene(false);
+    Hud::s_playerInCutscene = true;
+    CallLog::Clear();
+    hud->HideHudForCutscene(false);
+    EXPECT_EQ(LoggedCalls("MenuManager::Update"), (std::vector<std::string>{"MenuManager::Update 33"}));
+    Hud::s_playerInCutscene = false;
+    hud->ShowHudAfterCutscene();
+    // Kept from the normal HUD, not from the first cutscene's.
+    EXPECT_TRUE(Control("grenade_sel")->m_visible);
+    EXPECT_TRUE(Control("iron_sight")->m_visible);
+    EXPECT_TRUE(Control("military_shop")->m_active);
+}
+
+TEST_F(HudVisibilityTest, ThePauseMenuHasTheFocusWhenEitherPauseClassSaysSo)
+{
+    struct Case
+    {
+        double single, multi;
+        bool focused;
+    };
+    menus.m_currentMovie = kMenuMovie;
+    for (const Case& c : {Case{0, 0, false}, Case{1, 0, true}, Case{0, 1, true}}) {
+        menus.staticAnswers["scriptsAKW.ingamemenu.singleplayer.MenuPause.hasFocus"] = c.single;
+        menus.staticAnswers["scriptsAKW.ingamemenu.multiplayer.MenuPauseMP.hasFocus"] = c.multi;
+        EXPECT_EQ(hud->IsPauseMenuFocused(), c.focused) << c.single << " " << c.multi;
+    }
+}
+
+TEST_F(HudVisibilityTest, TheScoreBoardEventIsSentOnlyWhenBoardAndToggleDiffer)
+{
+    struct Case
+    {
+        bool toggle, shown;
+        std::vector<std::string> sent;
+    };
+    const std::string event = "MenuManager::DispatchStageEvent 14217 ON_TOGGLE_INGAMESCORE ";
+    for (const Case& c : {Case{true, false, {event + "data=true success=true"}}, Case{true, true, {}},
+                          Case{false, true, {event + "data=false success=true"}}, Case{false, false, {}}}) {
+        SCOPED_TRACE(std::to_string(c.toggle) + std::to_string(c.shown));
+        MovieClipHandle::AddClip(kMenuMovie, "menu_InGameScore").visible = c.shown;
+        hud->m_scoreToggle = c.toggle;
+        CallLog::Clear();
+        hud->SyncInGameScore();
+        EXPECT_EQ(LoggedCalls("MenuManager::DispatchStageEvent"), c.sent);
+    }
+    // Closing clears the toggle and closes a shown board.
+    hud->m_scoreToggle = true;
+    MovieClipHandle::AddClip(kMenuMovie, "menu_InGameScore").visible = true;
+    CallLog::Clear();
+    hud->CloseInGameScore();
+    EXPECT_FALSE(hud->m_scoreToggle);
+    EXPECT_EQ(LoggedCalls("MenuManager::DispatchStageEvent"),
+              (std::vector<std::string>{event + "data=false success=true"}));
+    // Without the menu movie no board is shown.
+    menus.m_movies.erase(kMenuMovie);
+    EXPECT_FALSE(hud->IsInGameScoreShown());
+}
+
+TEST_F(HudVisibilityTest, ANotificationReplacesTheAlertAndHidesOnlyItself)
+{
+    HUDControl* alert = Control("alertMessage");
+    // A purchase-refusal alert is up: the notification takes its place.
+    hud->m_alertState = 1;
+    TakeClipCalls();
+    hud->ShowNotification(1, 153, 5000);
+    EXPECT_EQ(hud->m_alertState, 3);
+    EXPECT_EQ(hud->m_notificationTimeLeft, 5000);
+    EXPECT_TRUE(alert->m_visible);
+    EXPECT_EQ(LoggedCalls("MenuManager::SetClipText"),
+              (std::vector<std::string>{"MenuManager::SetClipText 14212 menu_newHUD.alert.text \"\" html"}));
+    EXPECT_EQ(TakeClipCalls(), (std::vector<std::string>{"alert setAnim show"}));
+
+    hud->ShowNotification(0, -1, -1);
+    EXPECT_EQ(hud->m_alertState, 0);
+    EXPECT_FALSE(alert->m_visible);
+    EXPECT_EQ(TakeClipCalls(), (std::vector<std::string>{"alert setAnim hide"}));
+
+    // Another operation's alert is left alone.
+    hud->m_alertState = 2;
+    alert->SetVisible(true);
+    hud->ShowNotification(0, -1, -1);
+    EXPECT_EQ(hud->m_alertState, 2);
+    EXPECT_TRUE(alert->m_visible);
+}
+
+TEST_F(HudVisibilityTest, TheMatchTimerStartsShownAndHidesTheNukeIcon)
+{
+    vantle::CharacterHandle icon = fx.find("nukeIcon");
+    ASSERT_TRUE(icon.isValid());
+    hud->SetNukeIconVisible(true);
+    EXPECT_TRUE(icon.isVisible());
+    hud->m_matchTimerFlag = true;
+    hud->SetMatchTimer(90000);
+    EXPECT_EQ(hud->m_matchTimer, 90000);
+    EXPECT_EQ(hud->m_matchTimerDuration, 90000);
+    EXPECT_FALSE(hud->m_matchTimerFlag);
+    EXPECT_TRUE(hud->matchTimerShown);
+    EXPECT_FALSE(icon.isVisible());
+    hud->ClearMatchTimer();
+    EXPECT_EQ(hud->m_matchTimer, -1);
+}
+
+} // namespace
