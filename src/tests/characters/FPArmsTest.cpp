@@ -172,10 +172,10 @@ TEST_F(LoadedArms, LoadFindsTheModelsNodesAndSetsUpTheCameras)
     EXPECT_STREQ(arms->hands2Node->getName(), "fp_hands_02");
     EXPECT_STREQ(arms->gunHoldNode->getName(), "HandGunHold");
     EXPECT_STREQ(arms->bodyNode->getName(), "fp_body");
-    // The shake animations 431 to 436 (the kit's models index a resource
-    // id as id + 3).
+    // The shake animations 431 to 436, as the model's animation set knows
+    // them (the kit's folder holds none of them).
     for (std::int32_t i = 0; i < FPArms::kShakeAnimationCount; ++i)
-        EXPECT_EQ(arms->shakeAnimations[i], 434 + i);
+        EXPECT_EQ(arms->shakeAnimations[i], arms->m_sceneObject->GetAnimationIndex(431 + i, 0));
 }
 
 TEST_F(LoadedArms, TheFieldOfViewFollowsTheApplicationsFactorUnlessItIsOff)

@@ -326,10 +326,12 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
                                                                    "SceneObject::SetAnimatorOption on"}));
     EXPECT_EQ(arms->m_sceneObject->m_pivotFlag, 0);
     EXPECT_FLOAT_EQ(arms->m_sceneObject->m_pivotValue, 1.5707964f);
-    // The arms' model has no animation set, so no tree: the first-person
-    // bone filter waits for one.
-    EXPECT_EQ(arms->m_sceneObject->m_animatorTreeSelector.GetFilterSlot(0), nullptr);
-    EXPECT_EQ(arms->m_sceneObject->m_animatorTreeSelector.GetCurrentFilterSlot(), -1);
+    // Preparing the arms' shake animations gave their model the animation
+    // set of those animations' folder, so the tree is built and the
+    // first-person bone filter is installed in slot 0.
+    ASSERT_NE(arms->m_sceneObject->GetAnimationSet(), nullptr);
+    EXPECT_NE(arms->m_sceneObject->m_animatorTreeSelector.GetFilterSlot(0), nullptr);
+    EXPECT_EQ(arms->m_sceneObject->m_animatorTreeSelector.GetCurrentFilterSlot(), 0);
 }
 
 // With an animation set, the arms' initialisation builds their tree (no
