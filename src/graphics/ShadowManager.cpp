@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstddef>
-#include <cstring>
 
-#include "Memory/CustomAlloc.h"
 #include "ai/NavMeshPathFindingNode.h"
+#include "graphics/ColouredQuadStreams.h"
 #include "automat/StateAutomat.h"
 #include "characters/Character.h"
 #include "level/SceneObject.h"
@@ -30,14 +28,8 @@ namespace {
 
 using zanith::core::vector3df;
 
-struct Vertex
-{
-    float position[3];
-    float uv[2];
-    std::uint8_t colour[4];
-};
+using Vertex = ColouredQuadVertex;
 static_assert(sizeof(Vertex) == ShadowManager::k_vertexSize);
-static_assert(offsetof(Vertex, uv) == 12 && offsetof(Vertex, colour) == 20);
 
 // The state type of a character or vehicle going down; its blob fades out
 // over about 1333 ms in it.
@@ -99,38 +91,9 @@ void ShadowManager::CreateBlobStreams()
     zanith::video::IVideoDriver* driver = DriverOf(m_device);
     if (!driver)
         return;
-    zanith::video::IBuffer::SCreationParameters parameters;
-    parameters.Type = zanith::video::EBT_VERTEX;
-    // Rewritten every frame that has blobs.
-    parameters.Usage = zanith::video::EBU_DYNAMIC;
-    parameters.HostBufferCount = 1;
-    const boost::intrusive_ptr<zanith::video::IBuffer> buffer = driver->createBuffer(parameters);
-    m_streams = zanith::video::CVertexStreams::allocate((1u << zanith::video::EVA_POSITION) |
-                                                        (1u << zanith::video::EVA_TEXCOORD0) |
-                                                        (1u << zanith::video::EVA_COLOR0));
-    if (!buffer || !m_streams) {
+    m_streams = CreateColouredQuadStreams(driver, k_maxBlobs * k_verticesPerBlob);
+    if (!m_streams)
         AKLogger::LogGeneral("ERROR: ShadowManager: the driver made no vertex buffer: blob shadows are not drawn\n");
-        m_streams.reset();
-        return;
-    }
-    zanith::video::SVertexStreamDesc d[3];
-    d[0].buffer = buffer;
-    d[0].offset = offsetof(Vertex, position);
-    d[0].valueType = zanith::video::EVAVT_FLOAT;
-    d[0].componentCount = 3;
-    d[0].stride = k_vertexSize;
-    d[1] = d[0];
-    d[1].offset = offsetof(Vertex, uv);
-    d[1].componentCount = 2;
-    d[2] = d[0];
-    d[2].offset = offsetof(Vertex, colour);
-    d[2].valueType = zanith::video::EVAVT_UBYTE;
-    d[2].componentCount = 4;
-    m_streams->setStreams(d, m_streams->attributeMask, false);
-    m_streams->vertexCount = k_maxBlobs * k_verticesPerBlob;
-    void* data = ZanithAlloc(k_bufferSize, 0);
-    std::memset(data, 0, k_bufferSize);
-    buffer->reset(k_bufferSize, data, true);
 }
 
 void ShadowManager::AddBlob(float x, float y, float z, float size, float alpha)

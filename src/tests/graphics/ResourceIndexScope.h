@@ -1,9 +1,8 @@
 #pragma once
 
 // The game's resource index built in memory from (path, lookup name) pairs
-// and installed as FileManager::s_mgr while the scope lives.
-
-#include <gtest/gtest.h>
+// and installed as FileManager::s_mgr while the scope lives (the tests and
+// the benchmarks share it).
 
 #include <string>
 #include <vector>
@@ -20,13 +19,18 @@ public:
     {
         const auto bytes = contentkit::BuildResArray(entries);
         auto* manager = new FileManager;
-        EXPECT_TRUE(manager->Load(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+        m_loaded = manager->Load(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         delete FileManager::s_mgr;
         FileManager::s_mgr = manager;
     }
     ~ResourceIndexScope() { FileManager::Destroy(); }
     ResourceIndexScope(const ResourceIndexScope&) = delete;
     ResourceIndexScope& operator=(const ResourceIndexScope&) = delete;
+
+    bool Loaded() const { return m_loaded; }
+
+private:
+    bool m_loaded = false;
 };
 
 } // namespace gametest

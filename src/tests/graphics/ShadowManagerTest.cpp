@@ -1,7 +1,7 @@
 // The blob-shadow node: its set-up, the queue and the blobs objects derive,
 // its registration for the transparent pass and its one draw, on the engine's
-// recording driver; and two blobs drawn over a grey floor on the OpenGL ES
-// driver over Mesa.
+// recording driver; and its material made from a "ShadowBlob.bsdb" on the
+// OpenGL ES driver over Mesa.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "RecordingRegisterer.h"
 #include "brum/TaskManager.h"
 #include "characters/Character.h"
+#include "graphics/ColouredQuadStreams.h"
 #include "graphics/ShadowManager.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
@@ -40,12 +41,7 @@ namespace {
 
 using zanith::core::vector3df;
 
-struct BlobVertex
-{
-    float position[3];
-    float uv[2];
-    std::uint8_t colour[4];
-};
+using BlobVertex = ColouredQuadVertex;
 
 // An engine device holding nothing but the driver the node draws with.
 struct DriverDevice : zanith::IDevice
@@ -331,8 +327,8 @@ TEST_F(Shadows, OneDrawForTheFramesBlobs)
     ASSERT_TRUE(driver->endScene());
 }
 
-// The blob effect of the test: "DiffuseSampler" times the vertex colour,
-// blended over what is below by its alpha, both faces drawn.
+// The blob effect of the test: "DiffuseSampler" blended over what is below
+// by its alpha, both faces drawn.
 constexpr const char* kBlobEffect = R"({"effects": [{"id": "ShadowBlob-fx", "techniques": [{"name": "main",
     "passes": [{"vertexShader": "blob/Blob.vsh", "fragmentShader": "blob/Blob.fsh",
       "renderStates": {"CullFaceEnable": false, "DepthTestEnable": false, "DepthMask": false, "BlendEnable": true,
@@ -340,35 +336,21 @@ constexpr const char* kBlobEffect = R"({"effects": [{"id": "ShadowBlob-fx", "tec
       "binds": {"DiffuseSampler": "DiffuseSampler"}}]}],
     "parameters": [{"name": "DiffuseSampler", "type": "sampler2D"}]}]})";
 
-constexpr const char* kBlobVertexShader = R"(attribute highp vec4 Vertex;
-attribute mediump vec2 TexCoord0;
-attribute lowp vec4 Color;
-uniform mediump mat4 WorldViewProjectionMatrix;
-varying mediump vec2 vTexCoord0;
-varying lowp vec4 vColor;
-
-void main(void)
-{
-    vTexCoord0 = TexCoord0;
-    vColor = Color;
-    gl_Position = WorldViewProjectionMatrix * Vertex;
-}
-)";
-
+// Over the fixture's stage vertex shader.
 constexpr const char* kBlobFragmentShader = R"(precision mediump float;
 uniform sampler2D DiffuseSampler;
 varying mediump vec2 vTexCoord0;
-varying lowp vec4 vColor;
+varying mediump vec2 vTexCoord1;
 
 void main(void)
 {
-    gl_FragColor = texture2D(DiffuseSampler, vTexCoord0) * vColor;
+    gl_FragColor = texture2D(DiffuseSampler, vTexCoord0);
 }
 )";
 
 // On the GL driver, with "ShadowBlob.bsdb" made from the effect above and a
 // 2 × 2 opaque black "shadow_tga".
-class ShadowPixels : public rendertest::EffectPixelTest
+class ShadowBlobMaterial : public rendertest::EffectPixelTest
 {
 protected:
     void SetUp() override
@@ -378,7 +360,7 @@ protected:
         sources.write("ShadowBlob.json", kBlobEffect);
         std::error_code made;
         ASSERT_TRUE(std::filesystem::create_directories(sources.path("blob"), made)) << made.message();
-        sources.write("blob/Blob.vsh", kBlobVertexShader);
+        sources.write("blob/Blob.vsh", rendertest::kStageVertexShader);
         sources.write("blob/Blob.fsh", kBlobFragmentShader);
         zanith::makedata::DataGenerator blob;
         ASSERT_TRUE(blob.run(sources.path(""), data.path(""), {"ShadowBlob.json"})) << blob.error();
@@ -422,7 +404,7 @@ protected:
     boost::intrusive_ptr<ShadowManager> shadows;
 };
 
-TEST_F(ShadowPixels, TheBlobMaterialIsTheEffectWithTheShadowTexture)
+TEST_F(ShadowBlobMaterial, TheBlobMaterialIsTheEffectWithTheShadowTexture)
 {
     zanith::video::CMaterial* material = shadows->GetMaterial();
     ASSERT_NE(material, nullptr);
