@@ -298,6 +298,11 @@ public:
     bool TakeMoveStartedFlag();
     bool IsLocalMainCharacter();
     void SetHealth(float value) { health = value; }
+    // Whether an optional model part (its blob shadow is capped then) is
+    // shown; the optional parts themselves are not built yet, and the flag
+    // stands in for them.
+    bool HasOptionalPartShown() const { return m_optionalPartShown; }
+    bool m_optionalPartShown = false;
     void SetCrouchAllowed(std::int32_t value);
     // Emitters in use: three for the player, two for others.
     std::int32_t GetSoundEmitterCount();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "automat/SA_State.h"
+#include "graphics/ShadowManager.h"
 #include "level/CustomSceneManager.h"
 #include "objects/AnimationList.h"
 #include "objects/BaseAnimState.h"
@@ -25,7 +26,6 @@
 #include "multiplayer/CWlanIPhone.h"
 #include "shell/Gameplay.h"
 #include "level/SceneObject.h"
-#include "standin/ShadowManager.h"
 #include "world/AnimationTransitions.h"
 #include "world/World.h"
 #include "zanith/core/CMatrix4.h"
@@ -302,7 +302,7 @@ void GameObject::OnSeen()
     m_runtimeFlags |= kRuntimeSeen;
     auto* shadows = m_world ? dynamic_cast<ShadowManager*>(m_world->m_shadowManager.get()) : nullptr;
     if (shadows && m_record && m_record->noShadow == 0 && (m_flags & kFlagCastsShadow))
-        shadows->AddObject(this, 1.0f);
+        shadows->AddObjectShadow(this, 1.0f);
 }
 
 StateAutomat::State* GameObject::GetCurrentState() { return m_automaton ? m_automaton->GetCurrentState() : nullptr; }

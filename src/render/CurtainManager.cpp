@@ -1,8 +1,6 @@
 #include "render/CurtainManager.h"
 
-#include <cstring>
-
-#include "Memory/CustomAlloc.h"
+#include "graphics/ColouredQuadStreams.h"
 #include "level/SceneObject.h"
 #include "render/SetupSceneNode.h"
 #include "zanith/os/Printer.h"
@@ -29,8 +27,6 @@ constexpr std::uint32_t kBlendMaterialKind = 1;
 constexpr std::uint32_t kGlowMaterialKind = 8;
 constexpr std::uint8_t kTextureSemantic = 2;
 constexpr std::uint32_t kBlendOne = 1;
-constexpr std::uint32_t kBufferSize = CurtainManager::kMaxCurtains * CurtainManager::kVerticesPerCurtain *
-                                      CurtainManager::kVertexSize;
 
 struct Vertex
 {
@@ -83,37 +79,9 @@ void CurtainManager::CreateMaterials(zanith::video::IVideoDriver* driver)
 
 void CurtainManager::CreateStreams(zanith::video::IVideoDriver* driver)
 {
-    zanith::video::IBuffer::SCreationParameters parameters;
-    parameters.Type = zanith::video::EBT_VERTEX;
-    parameters.Usage = zanith::video::EBU_DYNAMIC;
-    parameters.HostBufferCount = 1;
-    const boost::intrusive_ptr<zanith::video::IBuffer> buffer = driver->createBuffer(parameters);
-    m_streams = zanith::video::CVertexStreams::allocate((1u << zanith::video::EVA_POSITION) |
-                                                        (1u << zanith::video::EVA_TEXCOORD0) |
-                                                        (1u << zanith::video::EVA_COLOR0));
-    if (!buffer || !m_streams) {
+    m_streams = CreateColouredQuadStreams(driver, kMaxCurtains * kVerticesPerCurtain);
+    if (!m_streams)
         zanith::os::Printer::log("CurtainManager: the driver made no vertex buffer", 3);
-        m_streams.reset();
-        return;
-    }
-    zanith::video::SVertexStreamDesc d[3];
-    d[0].buffer = buffer;
-    d[0].offset = offsetof(Vertex, position);
-    d[0].valueType = zanith::video::EVAVT_FLOAT;
-    d[0].componentCount = 3;
-    d[0].stride = kVertexSize;
-    d[1] = d[0];
-    d[1].offset = offsetof(Vertex, uv);
-    d[1].componentCount = 2;
-    d[2] = d[0];
-    d[2].offset = offsetof(Vertex, colour);
-    d[2].valueType = zanith::video::EVAVT_UBYTE;
-    d[2].componentCount = 4;
-    m_streams->setStreams(d, m_streams->attributeMask, false);
-    m_streams->vertexCount = kMaxCurtains * kVerticesPerCurtain;
-    void* data = ZanithAlloc(kBufferSize, 0);
-    std::memset(data, 0, kBufferSize);
-    buffer->reset(kBufferSize, data, true);
 }
 
 void CurtainManager::AddCurtain(std::int32_t kind, const vector3df corners[4], std::uint32_t colour)

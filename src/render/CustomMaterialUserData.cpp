@@ -136,7 +136,7 @@ void CustomMaterialUserData::CollectTextureParameters(const CMaterial& material)
         const char* name = texture ? texture->getName() : nullptr;
         if (!name || !*name)
             continue;
-        if (TextureSequence::IsTextureSequenceName(name)) {
+        if (IsTextureSequenceName(name)) {
             m_sequences.emplace_back(id, texture);
         } else if (strcasecmp(name, s_waterNormalsTexture) == 0) {
             m_waterNormalParameters.push_back(id);

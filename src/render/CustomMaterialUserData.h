@@ -6,7 +6,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "render/CustomUserData.h"
-#include "standin/TextureSequence.h"
+#include "graphics/TextureSequence.h"
 
 class CollisionMaterialTexture;
 

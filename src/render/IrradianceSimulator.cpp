@@ -141,8 +141,8 @@ void IrradianceSimulator::ApplyLighting(CMaterial* material, const vector3df& p,
     const std::uint16_t position = data->GetParameterId(Data::kPointLightPosition);
     const std::uint16_t intensity = data->GetParameterId(Data::kPointLightIntensity);
     if (!data->IsCommonProfile() && Valid(position) && Valid(intensity)) {
-        const DynamicPointLight light = GetStrongestLight(p);
-        if (light.IsEmpty()) {
+        const PointLight light = GetStrongestLight(p);
+        if (light.IsNull()) {
             SetTechniqueKey(*material, m_defaultKey);
         } else {
             material->setParameter(position, 0u, light.GetPosition());
@@ -156,7 +156,7 @@ void IrradianceSimulator::ApplyLighting(CMaterial* material, const vector3df& p,
     if (m_importantLightsEnabled && data->IsCommonProfile() &&
         data->GetTechniqueIndex(Data::kImportantPointLightTechnique) != Data::kNoTechnique &&
         Valid(importantPosition) && Valid(importantIntensity)) {
-        if (m_importantLight.IsEmpty()) {
+        if (m_importantLight.IsNull()) {
             SetTechniqueKey(*material, m_defaultKey);
             material->setParameter(importantIntensity, 0u, vector3df(0.0f, 0.0f, 0.0f));
         } else {
@@ -227,29 +227,29 @@ void IrradianceSimulator::AddLight(zanith::scene::ISceneNode* node, const vector
 void IrradianceSimulator::SetImportantLight(const vector3df& position, const vector3df& colour,
                                             std::int32_t priority)
 {
-    if (priority > m_importantLight.GetPriority())
-        m_importantLight = DynamicPointLight(position, colour, priority);
+    if (priority > static_cast<std::int32_t>(m_importantLight.GetPriority()))
+        m_importantLight = PointLight(position, colour, static_cast<std::uint32_t>(priority));
 }
 
 void IrradianceSimulator::SetImportantLight(zanith::scene::ISceneNode* node, const vector3df& colour,
                                             std::int32_t priority)
 {
-    if (priority > m_importantLight.GetPriority())
-        m_importantLight = DynamicPointLight(node, colour, priority);
+    if (priority > static_cast<std::int32_t>(m_importantLight.GetPriority()))
+        m_importantLight = PointLight(node, colour, static_cast<std::uint32_t>(priority));
 }
 
 void IrradianceSimulator::ClearLights()
 {
     m_lights.clear();
-    m_importantLight = DynamicPointLight();
+    m_importantLight = PointLight();
 }
 
-DynamicPointLight IrradianceSimulator::GetStrongestLight(const vector3df& position) const
+PointLight IrradianceSimulator::GetStrongestLight(const vector3df& position) const
 {
-    DynamicPointLight best;
+    PointLight best;
     float bestWeight = 0.0f;
-    for (const DynamicPointLight& light : m_lights) {
-        const float weight = light.GetWeight(position);
+    for (const PointLight& light : m_lights) {
+        const float weight = light.GetContribution(position);
         if (weight > bestWeight) {
             bestWeight = weight;
             best = light;

@@ -7,10 +7,10 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "graphics/PointLight.h"
 #include "render/IrradianceBaker.h"
 #include "render/IrradianceField.h"
 #include "render/IrradianceSample.h"
-#include "standin/DynamicPointLight.h"
 #include "zanith/core/vector3d.h"
 
 class CustomMaterialUserData;
@@ -76,8 +76,8 @@ public:
     void ClearLights();
     // The light of greatest positive weight at position (the earlier of
     // equals), or an empty record.
-    DynamicPointLight GetStrongestLight(const zanith::core::vector3df& position) const;
-    DynamicPointLight GetImportantLight() const { return m_importantLight; }
+    PointLight GetStrongestLight(const zanith::core::vector3df& position) const;
+    PointLight GetImportantLight() const { return m_importantLight; }
     std::size_t GetLightCount() const { return m_lights.size(); }
 
     void SetLightSets(std::int32_t setA, std::int32_t setB);
@@ -146,8 +146,8 @@ private:
     std::int32_t m_setA = 0;
     std::int32_t m_setB = 1;
     float m_blend = 0.0f;
-    std::vector<DynamicPointLight> m_lights;
-    DynamicPointLight m_importantLight;
+    std::vector<PointLight> m_lights;
+    PointLight m_importantLight;
     IrradianceField m_field{true};
     IrradianceBaker m_baker{m_field};
     std::unique_ptr<SceneObject> m_debugSphere;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Memory/CustomAlloc.h"
+#include "graphics/ShadowManager.h"
 #include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatype.h"
@@ -445,8 +446,12 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
         always->addChild(held);
     };
     addEffect(m_bulletTraces, "BulletTraceManager");
-    if (AppFlag(&Application::m_shadows))
-        addEffect(m_shadowManager, "ShadowManager");
+    if (AppFlag(&Application::m_shadows)) {
+        if (m_shadowManager)
+            m_shadowManager->remove();
+        m_shadowManager = new ShadowManager(Application::s_instance->GetDevice());
+        always->addChild(m_shadowManager);
+    }
     if (AppFlag(&Application::m_glowCurtain)) {
         if (m_curtainManager)
             m_curtainManager->remove();

@@ -7,6 +7,7 @@
 
 #include "MaterialBuilders.h"
 #include "characters/Character.h"
+#include "graphics/ResourceIndexScope.h"
 #include "graphics/WaterManager.h"
 #include "level/CustomSceneManager.h"
 #include "level/LevelSceneDriver.h"
@@ -31,6 +32,8 @@
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/core/vector4d.h"
 #include "zanith/scene/CEmptySceneNode.h"
+#include "zanith/video/image/pixelFormat.h"
+#include "zanith/video/texture/CTextureManager.h"
 
 namespace materialpreparationtest {
 
@@ -339,10 +342,21 @@ TEST_F(MaterialPreparationTest, OutlineArmoryAndWaterParameters)
 TEST_F(MaterialPreparationTest, ReservedSamplersAndTextureSequences)
 {
     MaterialPtr material = materials.Make("m", 1, false, 1, {"waterSampler", "cubeSampler", "rainSampler"});
-    const char* textures[] = {"reserved_generatedWaterNormals_tga", "reserved_level_cube_tga", "rain_sequence_01"};
-    for (std::uint16_t id = 0; id < 3; ++id)
+    const char* textures[] = {"reserved_generatedWaterNormals_tga", "reserved_level_cube_tga"};
+    for (std::uint16_t id = 0; id < 2; ++id)
         material->setParameter(id, 0, boost::intrusive_ptr<zanith::video::ITexture>(
                                           new materialtest::CountedTexture(textures[id])));
+    // A two-frame sequence of 100 and 500 ms whose frames the driver holds.
+    gametest::ResourceIndexScope index({{"data/fx/rain_sequence_01.tga", "rain_sequence_01"},
+                                        {"data/fx/rain_sequence_02_time500.tga", "rain_sequence_02_time500"}});
+    std::vector<boost::intrusive_ptr<zanith::video::ITexture>> rain;
+    for (const char* name : {"rain_sequence_01", "rain_sequence_02_time500"}) {
+        zanith::video::STextureDesc desc;
+        desc.PixelFormat = zanith::video::EPF_R8G8B8A8;
+        desc.Width = desc.Height = 2;
+        rain.push_back(level.driver->getTextureManager()->addTexture(name, desc, false).first);
+    }
+    material->setParameter(2, 0, rain[0].get());
     AttachCustomMaterialUserData(*material);
     ASSERT_TRUE(Data(material).HasReservedTextures());
     World world;
@@ -360,7 +374,14 @@ TEST_F(MaterialPreparationTest, ReservedSamplersAndTextureSequences)
     ASSERT_TRUE(material->getParameter(1, 0, cube));
     EXPECT_EQ(water, scene.GetWaterManager()->GetHighNormalMap().get());
     EXPECT_EQ(cube, scene.m_environmentTexture.get());
-    EXPECT_EQ(CallLog::Calls().back(), "TextureSequence::Apply 2 1234");
+    // 1234 ms is 34 ms into the second loop of 600 ms: the first frame.
+    zanith::video::ITexture* frame = nullptr;
+    ASSERT_TRUE(material->getParameter(2, 0, frame));
+    EXPECT_EQ(frame, rain[0].get());
+    world.m_time = 1350;
+    scene.PrepareMaterial(material, nullptr);
+    ASSERT_TRUE(material->getParameter(2, 0, frame));
+    EXPECT_EQ(frame, rain[1].get());
     scene.DestroyWaterManager();
     scene.m_environmentTexture = nullptr;
 }

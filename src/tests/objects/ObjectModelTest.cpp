@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "graphics/ShadowManager.h"
 #include "level/CustomSceneManager.h"
 #include "objects/GameObject.h"
 #include "records/GameObjectBasic.h"
 #include "characters/AnimScript.h"
 #include "standin/CallLog.h"
 #include "level/SceneObject.h"
-#include "standin/ShadowManager.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitLifecycle.h"
+#include "support/LevelKitNavigation.h"
 #include "support/LogFilterScope.h"
 #include "zanith/core/quaternion.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -421,12 +422,14 @@ TEST_F(ObjectModel, ScreenRectOfTheProjectedBox)
     scene.m_projection = nullptr;
 }
 
-// A seen object is marked, and handed to the shadow manager (weight 1.0)
-// when it casts a shadow and its record does not forbid it.
+// A seen object is marked, and queues its blob shadow (alpha 1.0) when it
+// casts a shadow and its record does not forbid it.
 TEST_F(ObjectModel, SeenShadowCastersGoToTheShadowManager)
 {
-    boost::intrusive_ptr<ShadowManager> shadows(new ShadowManager);
-    level.world.m_shadowManager = shadows;
+    gametest::LogFilterScope quiet(false);
+    gametest::NavMeshKit floor;
+    floor.AddSquare(-1000.0f, -1000.0f, 1000.0f, 1000.0f, 0.0f);
+    floor.Finish();
     struct Case
     {
         std::uint32_t flags;
@@ -435,15 +438,20 @@ TEST_F(ObjectModel, SeenShadowCastersGoToTheShadowManager)
     };
     for (const Case& c : {Case{GameObject::kFlagCastsShadow, 0, true}, Case{GameObject::kFlagCastsShadow, 1, false},
                           Case{0, 0, false}}) {
+        boost::intrusive_ptr<ShadowManager> shadows(new ShadowManager(nullptr));
+        level.world.m_shadowManager = shadows;
         BasicFields fields = LifecycleLevel::Fields();
         fields.flags |= c.flags;
         fields.noShadow = c.noShadow;
         GameObject* crate = level.Load(fields);
-        CallLog::Clear();
+        crate->m_navNode = floor.At(crate->GetPosition().X, crate->GetPosition().Z);
+        ASSERT_NE(crate->m_navNode, nullptr);
         crate->OnSeen();
         EXPECT_TRUE(crate->m_runtimeFlags & GameObject::kRuntimeSeen);
-        EXPECT_EQ(CallLog::Calls(), c.handed ? std::vector<std::string>{"ShadowManager::AddObject Crate 1.000000"}
-                                             : std::vector<std::string>{});
+        ASSERT_EQ(shadows->GetBlobCount(), c.handed ? 1 : 0);
+        if (c.handed)
+            EXPECT_EQ(shadows->GetBlob(0).alpha, 1.0f);
+        crate->m_navNode = nullptr;
     }
     level.world.m_shadowManager = nullptr;
 }

@@ -239,9 +239,6 @@ TEST_F(MaterialUserDataTest, TextureParametersGiveSequencesAndReservedTextures)
     const Data* data = Attach();
     ASSERT_EQ(data->GetSequences().size(), 1u);
     EXPECT_EQ(data->GetSequences()[0].GetParameterId(), renderer->getParameterID("screen"));
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"TextureSequence " +
-                                                         std::to_string(renderer->getParameterID("screen")) +
-                                                         " tv_sequence_01_tga"});
     EXPECT_EQ(data->GetWaterNormalParameters(),
               (std::vector<std::uint16_t>{renderer->getParameterID("water"), renderer->getParameterID("waterToo")}));
     EXPECT_EQ(data->GetLevelCubeParameters(), std::vector<std::uint16_t>{renderer->getParameterID("cube")});

@@ -259,7 +259,7 @@ TEST_F(IrradianceSimulatorTest, TheStrongestPointLightLightsAMaterialAndPicksIts
     simulator->AddLight(vector3df(100, 0, 0), white);  // q = 1: a tie, the first stays
     simulator->AddLight(vector3df(0, 0, 1001), vector3df(0.01f, 0.01f, 0.01f)); // q ≥ its range key 1
     ASSERT_EQ(simulator->GetStrongestLight(p).GetPosition(), vector3df(0, 0, 100));
-    EXPECT_TRUE(simulator->GetStrongestLight(vector3df(0, 0, 2000)).IsEmpty())
+    EXPECT_TRUE(simulator->GetStrongestLight(vector3df(0, 0, 2000)).IsNull())
         << "every light is out of range there";
     simulator->ApplyLighting(&material, p, false, false);
     EXPECT_EQ(Vector(material, "pointLightPosition"), vector3df(0, 0, 100));
@@ -291,7 +291,7 @@ TEST_F(IrradianceSimulatorTest, TheImportantLightGoesToCommonMaterialsScaledBySe
     // Strictly greater priorities only; 0 after a clear is not greater.
     simulator->ClearLights();
     simulator->SetImportantLight(vector3df(1, 2, 3), vector3df(1, 1, 1), 0);
-    EXPECT_TRUE(simulator->GetImportantLight().IsEmpty());
+    EXPECT_TRUE(simulator->GetImportantLight().IsNull());
     simulator->SetImportantLight(vector3df(1, 2, 3), vector3df(0.5f, 0.25f, 1), 1);
     simulator->SetImportantLight(vector3df(9, 9, 9), vector3df(1, 1, 1), 1);
     EXPECT_EQ(simulator->GetImportantLight().GetPosition(), vector3df(1, 2, 3));
@@ -427,7 +427,7 @@ TEST_F(IrradianceSimulatorTest, ResetClearsTheLevelButKeepsTheLightSets)
     simulator->SetImportantLight(vector3df(1, 0, 0), vector3df(1, 1, 1), 4);
     simulator->Reset();
     EXPECT_EQ(simulator->GetLightCount(), 0u);
-    EXPECT_TRUE(simulator->GetImportantLight().IsEmpty());
+    EXPECT_TRUE(simulator->GetImportantLight().IsNull());
     EXPECT_EQ(simulator->GetImportantLight().GetPriority(), 0);
     EXPECT_FALSE(simulator->IsFlatLighting());
     EXPECT_EQ(simulator->GetField().GetVolumeCount(), 0);

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "brum/TaskManager.h"
+#include "graphics/ShadowManager.h"
 #include "objects/GameObjectManager.h"
+#include "zanith/TaskKinds.h"
 #include "objects/IterationConditionMetatype.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
@@ -506,7 +509,12 @@ TEST_F(WorldLoadTest, SoundEffectsAndMusicAreSetUp)
     level.spec.words[52] = 2;
     level.spec.words[97] = 0;
     level.app.m_shadows = true;
-    ASSERT_TRUE(level.Load());
+    // The blob material is prepared at once, as on the main thread.
+    brum::TaskManager& graphics = brum::TaskManager::Holder<zanith::CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
+    graphics.m_RunInPlace = 1;
+    const bool loaded = level.Load();
+    graphics.m_RunInPlace = 0;
+    ASSERT_TRUE(loaded);
     World& world = *level.world;
     std::vector<std::string> preloads;
     for (const std::string& call : CallLog::Calls())
@@ -521,7 +529,7 @@ TEST_F(WorldLoadTest, SoundEffectsAndMusicAreSetUp)
     EXPECT_EQ(world.m_pendingMusicState, 2);
     EXPECT_EQ(world.m_currentMusicState, -1);
     ASSERT_TRUE(world.m_bulletTraces);
-    ASSERT_TRUE(world.m_shadowManager);
+    ASSERT_TRUE(dynamic_cast<ShadowManager*>(world.m_shadowManager.get()));
     EXPECT_FALSE(world.m_curtainManager);
     EXPECT_STREQ(world.m_shadowManager->getParent()->getName(), "AlwaysRenderNode");
     EXPECT_EQ(world.m_blackoutTicks, 5);
