@@ -322,8 +322,5 @@ int main(int argc, char** argv)
     Register("EventQueue/post4096_dispatch/limit_locked_vector", EventLockedVector, "", nullptr, benchmark::kMicrosecond);
     Register("Formatter/mixed/ours", Format, "Formatter/mixed/peer_snprintf", nullptr, benchmark::kMicrosecond);
     Register("Formatter/mixed/peer_snprintf", FormatC, "", nullptr, benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,8 @@
 // One frame of 1,000 nodes, each driven by a position track and a rotation track
 // with 16-bit keys through the shared appliers, beside a plain loop doing the
-// same decode, lerp and slerp on arrays.
+// same decode, lerp and slerp on arrays. The plain loop finds its key by
+// dividing by the known key spacing where the appliers search the key times,
+// so the two are a self-check (both times, no ratio).
 
 #include "AnimationTrackBuilders.h"
 #include "zanith/collada/animation/IAnimationTrackEx.h"
@@ -82,7 +84,7 @@ STracks& tracks()
 
 void BM_TrackAppliersFrame(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_PlainArraysFrame");
+    state.SetLabel("check=BM_PlainArraysFrame");
     STracks& s = tracks();
     const collada::IAnimationTrackEx* position = collada::getAnimationTrackEx(s.positionAccessor.animation);
     const collada::IAnimationTrackEx* rotation = collada::getAnimationTrackEx(s.rotationAccessor.animation);

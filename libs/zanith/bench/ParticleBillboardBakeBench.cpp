@@ -1,6 +1,8 @@
 // The billboard bake of 1,000 particles into a mapped client buffer, facing
 // the screen (mode 0) and following each particle's motion (mode 4), beside a
-// plain loop writing the same four interleaved vertices per particle.
+// plain loop writing four interleaved vertices per particle: its quads are
+// never rotated by the particles' spin nor turned along their motion, so the
+// two are a self-check (both times, no ratio).
 
 #include "CpuBuffer.h"
 
@@ -72,13 +74,13 @@ void BM_BillboardBake(benchmark::State& state)
             state.SkipWithError("the bake wrote too few vertices");
     }
     perParticle(state);
-    state.SetLabel("peer=BM_PlainQuadLoop");
+    state.SetLabel("check=BM_PlainQuadLoop");
     manager.releaseParticleSystem(system);
     delete system;
 }
 BENCHMARK(BM_BillboardBake)->Arg(0)->Arg(4);
 
-// The same four vertices per particle, screen-facing, written by hand.
+// Four vertices per particle, screen-facing and unrotated, written by hand.
 void BM_PlainQuadLoop(benchmark::State& state)
 {
     const std::vector<SParticle> particles = makeParticles();

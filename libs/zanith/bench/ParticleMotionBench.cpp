@@ -1,7 +1,9 @@
 // One step of a steady 1,000-particle system (box domain, 500 births a
 // second, speed and direction variation, wandering motion, size, spin and
 // colour variation, no curves), beside a plain loop over a struct-of-arrays
-// doing the same integration, ageing and dead-particle removal.
+// doing only the integration, ageing and dead-particle removal: it draws no
+// random variation, wanders nothing and keeps no size, spin or colour, so the
+// two are a self-check (both times, no ratio).
 
 #include "zanith/collada/particlesystem/CParticleSystemManager.h"
 
@@ -54,7 +56,7 @@ void BM_ParticleMotionStep(benchmark::State& state)
         benchmark::DoNotOptimize(system->m_Particles.data());
     }
     perParticle(state);
-    state.SetLabel("peer=BM_PlainMotionStep");
+    state.SetLabel("check=BM_PlainMotionStep");
     manager.freeParticles(system);
     manager.releaseParticleSystem(system);
     delete system;
