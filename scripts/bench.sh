@@ -51,13 +51,17 @@ for target in $targets; do
   python3 - "$json" <<'PY' || status=$?
 import json, re, sys
 benchmarks = json.load(open(sys.argv[1]))["benchmarks"]
-# A case that skipped itself (no GL context, no OpenAL device, a result that did
-# not check out) has no time: it is listed with its reason.
-skipped = {b["name"]: b.get("error_message", "") for b in benchmarks if b.get("error_occurred")}
-benchmarks = [b for b in benchmarks if not b.get("error_occurred")]
-runs = {b["name"]: b for b in benchmarks if b.get("run_type", "iteration") == "iteration"}
-# A case run with repetitions is represented by its median.
-runs.update({re.sub(r"/repeats:\d+$", "", b["run_name"]): b for b in benchmarks if b.get("aggregate_name") == "median"})
+def case(b):
+    return re.sub(r"/repeats:\d+$", "", b.get("run_name", b["name"]))
+# A case run with repetitions is represented by its median, one run once by
+# that run.
+medians = {case(b): b for b in benchmarks if b.get("aggregate_name") == "median"}
+iterations = [b for b in benchmarks if b.get("run_type", "iteration") == "iteration"]
+runs = {case(b): b for b in iterations if not b.get("error_occurred") and case(b) not in medians}
+runs.update(medians)
+# A case that skipped itself in every run (no GL context, no OpenAL device, a
+# result that did not check out) has no time: it is listed with its reason.
+skipped = {case(b): b.get("error_message", "") for b in iterations if b.get("error_occurred") and case(b) not in runs}
 # A peer is named without the "/iterations:N" or "/repeats:N" that a fixed count
 # adds to a case's name.
 by_name = dict(runs)

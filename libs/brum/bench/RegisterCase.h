@@ -18,14 +18,15 @@ inline constexpr int kRepetitions = 9;
 
 // Every benchmark program's entry (BenchMain.cpp, or a program's own main after
 // it registers its cases): runs each case kRepetitions times (a case that sets
-// its own count keeps it) in random order among all cases, reporting only the
-// aggregates. Options given on the command line come after these defaults and
+// its own count keeps it) in random order among all cases, showing only the
+// aggregates on the console (the output file keeps every run, so a run that
+// skipped itself is seen there). Options given on the command line come after these defaults and
 // so override them.
 inline int RunBenchmarks(int argc, char** argv)
 {
     std::string repetitions = "--benchmark_repetitions=" + std::to_string(kRepetitions);
     std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    std::string aggregates = "--benchmark_display_aggregates_only=true";
     std::vector<char*> args{argv[0], repetitions.data(), interleaving.data(), aggregates.data()};
     args.insert(args.end(), argv + 1, argv + argc);
     int count = static_cast<int>(args.size());
@@ -47,7 +48,7 @@ inline void RegisterLabelled(const char* name, void (*run)(benchmark::State&), c
         if (!label.empty())
             state.SetLabel(label);
     });
-    bench->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(unit);
+    bench->Repetitions(kRepetitions)->DisplayAggregatesOnly(true)->Unit(unit);
     if (setup)
         bench->Setup(setup);
 }
