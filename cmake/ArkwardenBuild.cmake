@@ -366,21 +366,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   endforeach()
 endfunction()
 
-# ark_add_bench(<name>_bench SOURCES ... LIBS ... [INCLUDES ...])
+# ark_add_bench(<name>_bench SOURCES ... LIBS ... [INCLUDES ...] [OWN_MAIN])
 # A Google Benchmark program, built with the tests and run only by
 # scripts/bench.sh (which runs every target named *_bench). A case labelled
-# "peer=<other case>[,...]" is printed with its ratio to each.
+# "peer=<other case>[,...]" is printed with its ratio to each. Every program
+# runs its cases through benchsupport::RunBenchmarks (libs/brum/bench/RegisterCase.h:
+# nine repetitions each, in random order): the shared BenchMain.cpp calls it, or,
+# with OWN_MAIN, the program's own main does after registering its cases.
 function(ark_add_bench name)
   if(NOT ARKWARDEN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(B "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(B "OWN_MAIN" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
   find_package(benchmark REQUIRED)
+  set(support ${PROJECT_SOURCE_DIR}/libs/brum/bench)
+  if(NOT TARGET ark_bench_main)
+    add_library(ark_bench_main STATIC ${support}/BenchMain.cpp)
+    ark_warnings(ark_bench_main)
+    ark_no_fuzz_coverage(ark_bench_main)
+    target_link_libraries(ark_bench_main PRIVATE benchmark::benchmark)
+  endif()
   add_executable(${name} ${B_SOURCES})
   ark_warnings(${name})
   ark_no_fuzz_coverage(${name})
+  if(NOT B_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE ark_bench_main)
+  endif()
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
-  target_include_directories(${name} PRIVATE ${B_INCLUDES})
+  target_include_directories(${name} PRIVATE ${B_INCLUDES} ${support})
 endfunction()
 
 # Peer libraries that benchmarks compare against; never linked by the program

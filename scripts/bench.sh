@@ -6,8 +6,12 @@
 # self-check: its reference does less or other work (a memcpy, a lookup without
 # the dispatch), so the two times are printed apart, without a ratio. A label may
 # hold both, "peer=<name>;check=<name>". Cases
-# run with repetitions are compared by their medians; a "peak_rss_MiB" counter (the
-# resident memory a case added at its peak) is printed beside its time.
+# run with repetitions (every case, nine times, in random order among the
+# program's cases: benchsupport::RunBenchmarks) are compared by their medians; a
+# "peak_rss_MiB" counter (the resident memory a case added at its peak) is printed
+# beside its time. Every program runs even when one before it fails; the programs
+# that failed (a crash, a non-zero status, output that does not read) are listed at
+# the end and the script then exits with status 1.
 #
 #   scripts/bench.sh            every benchmark program
 #   scripts/bench.sh webmoor    only the programs whose name contains the word
@@ -26,20 +30,38 @@ targets=$(cmake --build "$build" --target help | sed -n 's/^\([A-Za-z0-9_]*_benc
 # shellcheck disable=SC2086
 cmake --build "$build" -j "$jobs" --target $targets
 
+failed=()
 for target in $targets; do
-  program=$(find "$build" -type f -name "$target" -perm -u+x | head -n1)
   echo "== $target"
-  # Repetitions of all cases run in random order, so that a case and its peer
-  # share whatever the machine does meanwhile rather than each getting its own
-  # stretch of it.
-  "$program" --benchmark_enable_random_interleaving=true --benchmark_format=json \
-    --benchmark_out="$build/$target.json" --benchmark_out_format=json >/dev/null
-  python3 - "$build/$target.json" <<'PY'
+  program=$(find "$build" -type f -name "$target" -perm -u+x | head -n1)
+  json="$build/$target.json"
+  rm -f "$json"
+  status=0
+  if [ -z "$program" ]; then
+    echo "$target: no program built"
+    status=127
+  else
+    "$program" --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json >/dev/null || status=$?
+  fi
+  if [ "$status" -ne 0 ]; then
+    echo "$target: exited with status $status"
+    failed+=("$target")
+    continue
+  fi
+  python3 - "$json" <<'PY' || status=$?
 import json, re, sys
 benchmarks = json.load(open(sys.argv[1]))["benchmarks"]
-runs = {b["name"]: b for b in benchmarks if b.get("run_type", "iteration") == "iteration"}
-# A case run with repetitions is represented by its median.
-runs.update({re.sub(r"/repeats:\d+$", "", b["run_name"]): b for b in benchmarks if b.get("aggregate_name") == "median"})
+def case(b):
+    return re.sub(r"/repeats:\d+$", "", b.get("run_name", b["name"]))
+# A case run with repetitions is represented by its median, one run once by
+# that run.
+medians = {case(b): b for b in benchmarks if b.get("aggregate_name") == "median"}
+iterations = [b for b in benchmarks if b.get("run_type", "iteration") == "iteration"]
+runs = {case(b): b for b in iterations if not b.get("error_occurred") and case(b) not in medians}
+runs.update(medians)
+# A case that skipped itself in every run (no GL context, no OpenAL device, a
+# result that did not check out) has no time: it is listed with its reason.
+skipped = {case(b): b.get("error_message", "") for b in iterations if b.get("error_occurred") and case(b) not in runs}
 # A peer is named without the "/iterations:N" or "/repeats:N" that a fixed count
 # adds to a case's name.
 by_name = dict(runs)
@@ -73,5 +95,17 @@ if checks:
     print("  self-checks: each beside a reference that does less or other work (no ratio)")
     for line in checks:
         print("  " + line)
+for name, why in skipped.items():
+    print(f"  skipped: {name}: {why}")
 PY
+
+  if [ "$status" -ne 0 ]; then
+    echo "$target: its results did not read"
+    failed+=("$target")
+  fi
 done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "== failed: ${failed[*]}"
+  exit 1
+fi

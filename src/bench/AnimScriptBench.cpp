@@ -177,5 +177,3 @@ const bool kRegistered = [] {
 }();
 
 } // namespace
-
-BENCHMARK_MAIN();

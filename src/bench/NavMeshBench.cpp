@@ -394,5 +394,3 @@ BENCHMARK(BM_FindPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetourFindPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PushOutOfWalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetourFindDistanceToWall)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

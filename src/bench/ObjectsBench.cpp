@@ -3,7 +3,9 @@
 // beside std::copy_if over a vector of the same objects with the same test;
 // and FindRandomObjectByPrefix beside the same scan by prefix and a draw.
 // The peers find the same objects with the same tests and their results are
-// used, so each figure is a ratio.
+// used, so each figure is a ratio, except the cached search: it answers from
+// the list its cache built, not by testing the objects, so beside the scan it
+// is a self-check (both times, no ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -119,8 +121,8 @@ void CopyIfAndDraw(benchmark::State& state)
 const bool kRegistered = [] {
     benchsupport::Register("Objects/FindObjects_and_uncached_5000", FindObjectsUncached, "Objects/copy_if_5000", nullptr,
                            benchmark::kMicrosecond);
-    benchsupport::Register("Objects/FindObjects_and_cached_5000", FindObjectsCached, "Objects/copy_if_5000", nullptr,
-                           benchmark::kMicrosecond);
+    benchsupport::RegisterCheck("Objects/FindObjects_and_cached_5000", FindObjectsCached, "Objects/copy_if_5000",
+                                nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Objects/copy_if_5000", CopyIf, "", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Objects/FindRandomObjectByPrefix_5000", FindRandomByPrefix, "Objects/scan_and_draw_5000",
                            nullptr, benchmark::kMicrosecond);
@@ -129,5 +131,3 @@ const bool kRegistered = [] {
 }();
 
 } // namespace
-
-BENCHMARK_MAIN();

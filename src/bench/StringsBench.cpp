@@ -120,5 +120,3 @@ const bool kRegistered = [] {
 }();
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -79,5 +79,3 @@ void BM_FftwWaterStep(benchmark::State& state)
 
 BENCHMARK(BM_WaterNormalMapStep)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FftwWaterStep)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

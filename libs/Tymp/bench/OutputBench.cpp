@@ -1,8 +1,9 @@
 // The 32000 -> 48000 Hz output resampler on one second of stereo mix beside
 // SDL2's SDL_AudioStream doing the same conversion (our figure includes an empty
 // mix pass per block); and the per-ear simulation of 8 and 32 mono voices beside
-// OpenAL Soft's loopback device with HRTF on. ns_per_voice_s is nanoseconds per
-// voice per output second.
+// OpenAL Soft's loopback device with HRTF on, another algorithm for the same
+// question (a self-check: both times, no ratio). ns_per_voice_s is nanoseconds
+// per voice per output second.
 #include "tymp_driver_callback_source.h"
 #include "tymp_driver_recording.h"
 #include "tymp_minibus_system.h"
@@ -84,7 +85,7 @@ void SetCounter(benchmark::State& state, int voices)
 void BM_Tymp3DSimulation(benchmark::State& state)
 {
     const int voices = static_cast<int>(state.range(0));
-    state.SetLabel("peer=BM_OpenALHrtf/" + std::to_string(voices));
+    state.SetLabel("check=BM_OpenALHrtf/" + std::to_string(voices));
     tymp::DriverRecording driver(320);
     driver.Init(0);
     const std::int32_t on = 1;

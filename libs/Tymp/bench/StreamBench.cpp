@@ -17,6 +17,9 @@ namespace {
 constexpr std::size_t kFileSize = 16u << 20;
 constexpr std::int32_t kChunk = 4096;
 
+// The file under a data folder of its own. Each run makes one: other cases end
+// the engine's file system and point it at their own folders, so a folder set
+// up once for the whole program would be gone by the time a later run reads.
 struct BigFile {
     BigFile()
     {
@@ -27,18 +30,18 @@ struct BigFile {
     std::string path;
 };
 
-BigFile& File()
-{
-    static BigFile file;
-    return file;
-}
-
 void BM_StreamCFileCursorRead(benchmark::State& state)
 {
     state.SetLabel("peer=BM_FreadRead");
-    BigFile& big = File();
+    BigFile big;
     tymp::StreamInterface* stream = tymp::StreamCFileFactory(const_cast<char*>("big.bin"));
-    tymp::StreamCursorInterface* cursor = stream->CreateNewCursor();
+    tymp::StreamCursorInterface* cursor = stream ? stream->CreateNewCursor() : nullptr;
+    if (!cursor) {
+        state.SkipWithError("the file stream did not open big.bin");
+        if (stream)
+            tymp::TympDelete(stream);
+        return;
+    }
     std::unique_ptr<char[]> buffer(new char[kChunk]);
     for (auto _ : state) {
         cursor->Seek(0, 0);
@@ -48,12 +51,16 @@ void BM_StreamCFileCursorRead(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kFileSize));
     stream->DestroyCursor(cursor);
     tymp::TympDelete(stream);
-    (void)big;
 }
 
 void BM_FreadRead(benchmark::State& state)
 {
-    std::FILE* f = std::fopen(File().path.c_str(), "rb");
+    BigFile big;
+    std::FILE* f = std::fopen(big.path.c_str(), "rb");
+    if (!f) {
+        state.SkipWithError("big.bin did not open");
+        return;
+    }
     std::unique_ptr<char[]> buffer(new char[kChunk]);
     for (auto _ : state) {
         std::fseek(f, 0, SEEK_SET);

@@ -145,5 +145,3 @@ void BM_DecodeIntegers(benchmark::State& state)
 BENCHMARK(BM_DecodeIntegers)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

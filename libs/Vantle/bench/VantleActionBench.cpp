@@ -115,5 +115,3 @@ void BM_DuktapeLoop(benchmark::State& state)
 BENCHMARK(BM_DuktapeLoop)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -157,5 +157,3 @@ void BM_DuktapeFib(benchmark::State& state)
 BENCHMARK(BM_DuktapeFib)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // The player's base types beside what the C and C++ libraries offer for the
 // same work: the pools beside glibc malloc, the case-insensitive member table
-// beside std::unordered_map, String copies beside std::string.
+// beside std::unordered_map (a self-check: the table's keys keep their hash,
+// the map hashes every lookup), String copies beside std::string.
 #include "vantle/core/String.h"
 #include "vantle/core/StringI.h"
 #include "vantle/core/string_hash.h"
@@ -125,7 +126,7 @@ void BM_StringiHashLookup(benchmark::State& state)
             sum += table.find(key).value();
         benchmark::DoNotOptimize(sum);
     }
-    state.SetLabel("peer=BM_UnorderedMapFoldedLookup");
+    state.SetLabel("check=BM_UnorderedMapFoldedLookup");
 }
 BENCHMARK(BM_StringiHashLookup)->Repetitions(9);
 
@@ -198,5 +199,3 @@ void BM_StdStringCopy40(benchmark::State& state)
 BENCHMARK(BM_StdStringCopy40)->Repetitions(9);
 
 } // namespace
-
-BENCHMARK_MAIN();

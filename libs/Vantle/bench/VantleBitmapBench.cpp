@@ -109,5 +109,3 @@ void BM_LosslessTagLoad(benchmark::State& state)
 BENCHMARK(BM_LosslessTagLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

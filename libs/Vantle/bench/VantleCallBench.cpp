@@ -196,5 +196,3 @@ void BM_DuktapeMethodThreeUp(benchmark::State& state)
 BENCHMARK(BM_DuktapeMethodThreeUp)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -110,5 +110,3 @@ void BM_NewDeleteObject(benchmark::State& state)
 BENCHMARK(BM_NewDeleteObject);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -217,5 +217,3 @@ void BM_StdSortDoubles(benchmark::State& state)
 BENCHMARK(BM_StdSortDoubles)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

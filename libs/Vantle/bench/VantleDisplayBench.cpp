@@ -1,10 +1,11 @@
 // The display tree beside plain standard-library structures: 10,000 adds and
 // removals at random depths beside a sorted std::vector with std::upper_bound
 // insert and erase; name lookups on a 1,000-child list with unnamed children
-// beside a std::unordered_map<std::string, Character*>; and the world matrix
-// of a leaf after its root moved, in a 1,000-node tree, beside a recursive
-// walk over plain structs doing the same 2x3 products for every node (the
-// eager answer to the same question); these are ratios. And one advance and
+// beside a std::unordered_map<std::string, Character*>; these are ratios. The
+// world matrix of a leaf after its root moved, in a 1,000-node tree, beside a
+// recursive walk over plain structs doing the same 2x3 products for every node
+// (the eager answer to the same question, which computes every node where the
+// lazy path computes the leaf's chain): a self-check. And one advance and
 // draw of a 1,000-container tree with half its matrices changed, beside the
 // same plain walk, which advances and draws nothing: a self-check (both
 // times, no ratio).
@@ -153,7 +154,7 @@ void BM_WorldMatrixAfterRootMoves(benchmark::State& state)
         root->setMatrix(moved);
         benchmark::DoNotOptimize(leaf->getWorldMatrix().m[0][2]);
     }
-    state.SetLabel("peer=BM_PlainRecursiveWorldMatrices");
+    state.SetLabel("check=BM_PlainRecursiveWorldMatrices");
 }
 BENCHMARK(BM_WorldMatrixAfterRootMoves);
 
@@ -247,5 +248,3 @@ void BM_PlainRecursiveWorldMatrices(benchmark::State& state)
 BENCHMARK(BM_PlainRecursiveWorldMatrices);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -479,5 +479,3 @@ void BM_RawGLVideoFrame640(benchmark::State& state)
 BENCHMARK(BM_RawGLVideoFrame640)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -131,5 +131,3 @@ BENCHMARK_CAPTURE(walkWeakPointers, 64, 64)->Name("BM_WeakPtrWalk/64");
 BENCHMARK_CAPTURE(walkWeakPointers, 1000, 1000)->Name("BM_WeakPtrWalk/1000");
 
 } // namespace
-
-BENCHMARK_MAIN();

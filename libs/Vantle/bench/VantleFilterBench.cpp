@@ -77,5 +77,3 @@ void BM_NaiveConvolution9x9(benchmark::State& state)
 BENCHMARK(BM_NaiveConvolution9x9);
 
 } // namespace
-
-BENCHMARK_MAIN();

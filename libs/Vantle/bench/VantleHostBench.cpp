@@ -107,5 +107,3 @@ void BM_ResolveLiveHandle(benchmark::State& state)
 BENCHMARK(BM_ResolveLiveHandle);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -139,5 +139,3 @@ void BM_StreamBitFields(benchmark::State& state)
 BENCHMARK(BM_StreamBitFields)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

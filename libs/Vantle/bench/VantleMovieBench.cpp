@@ -139,5 +139,3 @@ void BM_LoadCompressedMovie(benchmark::State& state)
 BENCHMARK(BM_LoadCompressedMovie)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -87,5 +87,3 @@ void BM_TextureCacheAllocate(benchmark::State& state)
 BENCHMARK(BM_TextureCacheAllocate);
 
 } // namespace
-
-BENCHMARK_MAIN();

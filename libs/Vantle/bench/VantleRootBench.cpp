@@ -153,5 +153,3 @@ void BM_StructTreeWalk(benchmark::State& state)
 BENCHMARK(BM_StructTreeWalk)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

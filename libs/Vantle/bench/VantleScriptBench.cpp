@@ -162,5 +162,3 @@ void BM_FunctionPointerCall(benchmark::State& state)
 BENCHMARK(BM_FunctionPointerCall);
 
 } // namespace
-
-BENCHMARK_MAIN();

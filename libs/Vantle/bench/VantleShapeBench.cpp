@@ -200,5 +200,3 @@ void BM_RecordsCopiedInALoop(benchmark::State& state)
 BENCHMARK(BM_RecordsCopiedInALoop)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

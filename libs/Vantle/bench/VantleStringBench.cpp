@@ -198,5 +198,3 @@ void BM_PlainSplit(benchmark::State& state)
 BENCHMARK(BM_PlainSplit)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -5,7 +5,10 @@
 // 10,000 requests for permanent copies of names already interned, beside a
 // std::unordered_set<std::string>; and 10,000 member names (90 % repeats)
 // interned into a fresh permanent-string cache, beside a fresh
-// std::unordered_map<std::string, std::string*> interning the same names.
+// std::unordered_map<std::string, std::string*> interning the same names. Our
+// names are strings that keep their case-insensitive hash once computed, while
+// the standard containers hash every name on every request: self-checks (both
+// times, no ratio).
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/String.h"
 #include "vantle/player/PermanentStringCache.h"
@@ -52,7 +55,7 @@ void BM_StandardMembers(benchmark::State& state)
             sum += vantle::getStandardMember(name);
     }
     benchmark::DoNotOptimize(sum);
-    state.SetLabel("peer=BM_StandardMembersMap");
+    state.SetLabel("check=BM_StandardMembersMap");
 }
 BENCHMARK(BM_StandardMembers);
 
@@ -115,7 +118,7 @@ void BM_BuiltinMembers(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(found);
-    state.SetLabel("peer=BM_BuiltinMembersLowerMap");
+    state.SetLabel("check=BM_BuiltinMembersLowerMap");
 }
 BENCHMARK(BM_BuiltinMembers);
 
@@ -166,7 +169,7 @@ void BM_PermanentStrings(benchmark::State& state)
             last = player->getPermanentString(name);
     }
     benchmark::DoNotOptimize(last);
-    state.SetLabel("peer=BM_PermanentStringsSet");
+    state.SetLabel("check=BM_PermanentStringsSet");
 }
 BENCHMARK(BM_PermanentStrings);
 
@@ -204,7 +207,7 @@ void BM_PermanentStringsFresh(benchmark::State& state)
             last = cache.get(name);
         benchmark::DoNotOptimize(last);
     }
-    state.SetLabel("peer=BM_PermanentStringsFreshMap");
+    state.SetLabel("check=BM_PermanentStringsFreshMap");
 }
 BENCHMARK(BM_PermanentStringsFresh);
 
@@ -228,5 +231,3 @@ void BM_PermanentStringsFreshMap(benchmark::State& state)
 BENCHMARK(BM_PermanentStringsFreshMap);
 
 } // namespace
-
-BENCHMARK_MAIN();

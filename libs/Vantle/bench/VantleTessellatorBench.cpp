@@ -199,5 +199,3 @@ void BM_DrawMeshDirectly(benchmark::State& state)
 BENCHMARK(BM_DrawMeshDirectly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -462,5 +462,3 @@ void BM_DisplayUncachedField(benchmark::State& state)
     displayField(state, false, "");
 }
 BENCHMARK(BM_DisplayUncachedField);
-
-BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // Sprite timelines: 1,000 sprites of 60 frames that place, move and remove a
 // child every frame, advanced 600 frames; and going back 50 frames by
 // undoing them beside rebuilding the target frame from frame 0 with the
-// state part of each frame.
+// state part of each frame (a self-check: the two reach the same frame by
+// other work).
 #include "support/MemoryFileHost.h"
 #include "support/MovieBuilder.h"
 
@@ -113,7 +114,7 @@ void BM_GotoBackFiftyFrames(benchmark::State& state)
         state.ResumeTiming();
     }
     top->clearDisplayList();
-    state.SetLabel("peer=BM_RebuildFromFrameZero");
+    state.SetLabel("check=BM_RebuildFromFrameZero");
 }
 BENCHMARK(BM_GotoBackFiftyFrames)->Unit(benchmark::kMicrosecond);
 
@@ -133,5 +134,3 @@ void BM_RebuildFromFrameZero(benchmark::State& state)
 BENCHMARK(BM_RebuildFromFrameZero)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -111,5 +111,3 @@ void BM_TheoraDecodeAlone(benchmark::State& state)
 BENCHMARK(BM_TheoraDecodeAlone)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -333,8 +333,5 @@ int main(int argc, char** argv)
              benchmark::kMillisecond);
     Register("Formatter/mixed/ours", Format, "Formatter/mixed/peer_snprintf", nullptr, benchmark::kMicrosecond);
     Register("Formatter/mixed/peer_snprintf", FormatC, "", nullptr, benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv);
 }

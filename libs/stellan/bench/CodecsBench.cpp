@@ -41,8 +41,11 @@ const std::string& Encoded()
 void BM_Base64Encode(benchmark::State& state)
 {
     state.SetLabel("peer=BM_EVP_EncodeBlock");
+    // One output string for every pass, emptied but keeping its capacity, as
+    // OpenSSL's case writes into one buffer: both then time the encoding alone.
+    std::string out;
     for (auto _ : state) {
-        std::string out;
+        out.clear();
         webmoor::Base64Encode(Input().data(), Input().size(), out);
         benchmark::DoNotOptimize(out.data());
     }

@@ -21,6 +21,7 @@
 #include "kolvane/Client.h"
 #include "kolvane/ServiceCore.h"
 #include "kolvane/ServiceCores.h"
+#include "RegisterCase.h"
 #include "support/FakeBackend.h"
 #include "webmoor/Thread.h"
 
@@ -207,15 +208,11 @@ BENCHMARK(BM_BareServiceCoreUpdates);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = benchsupport::RunBenchmarks(argc, argv);
     // The client and its library go before the backend they talk to.
     if (g_client) {
         g_client->TearDown();
         g_client.reset();
     }
-    return 0;
+    return status;
 }

@@ -2,7 +2,8 @@
 // beside a plain array lookup for scale; across segment boundaries (through the
 // successor links), beside a plain loop doing the same work per crossing (a
 // lock, a link walk, a reference swap); 100 streamed segments loaded through the
-// task path, beside plain reads of the same bytes.
+// task path, beside plain reads of the same bytes (a self-check: the plain
+// reads open the file once, the streaming manager once per segment).
 
 #include "SceneDatabaseBuilder.h"
 #include "TempFolder.h"
@@ -236,7 +237,7 @@ void BM_StreamSegmentsThroughTasks(benchmark::State& state)
     }
     cpuTasks().m_RunInPlace = 0;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * Segments * SegmentBytes);
-    state.SetLabel("peer=BM_PlainSegmentReads");
+    state.SetLabel("check=BM_PlainSegmentReads");
 }
 BENCHMARK(BM_StreamSegmentsThroughTasks);
 

@@ -1,6 +1,7 @@
 // One frame of 1,000 nodes, each driven by a position track and a rotation track
 // with 16-bit keys through the shared appliers, beside a plain loop doing the
-// same decode, lerp and slerp on arrays.
+// same key search (a binary search of each track's key times), decode, lerp
+// and slerp on arrays (a ratio).
 
 #include "AnimationTrackBuilders.h"
 #include "zanith/collada/animation/IAnimationTrackEx.h"
@@ -61,6 +62,8 @@ struct STracks
             positionKeys.push_back(static_cast<std::int16_t>(position.values[i]));
         for (std::size_t i = 0; i < rotation.values.size(); ++i)
             rotationKeys.push_back(static_cast<std::int16_t>(rotation.values[i]));
+        positionTimes.assign(position.times.begin(), position.times.end());
+        rotationTimes.assign(rotation.times.begin(), rotation.times.end());
         positionScale = position.scale;
         positionBias = position.bias;
         rotationScale = rotation.scale;
@@ -71,6 +74,7 @@ struct STracks
     collada::SAnimationAccessor positionAccessor, rotationAccessor;
     std::vector<boost::intrusive_ptr<scene::CEmptySceneNode>> nodes;
     std::vector<std::int16_t> positionKeys, rotationKeys;
+    std::vector<float> positionTimes, rotationTimes;
     std::vector<float> positionScale, positionBias, rotationScale;
 };
 
@@ -97,30 +101,58 @@ void BM_TrackAppliersFrame(benchmark::State& state)
 }
 BENCHMARK(BM_TrackAppliersFrame);
 
+// The last key at or before time among keys 1 .. count - 1, or 0: the binary
+// search each track makes of its key times.
+int keyAt(const std::vector<float>& times, float time)
+{
+    int lo = 1;
+    int hi = static_cast<int>(times.size()) - 1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        if (time < times[static_cast<std::size_t>(mid)])
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+    }
+    return hi;
+}
+
+// The key after key, or key itself when it is the last.
+int nextKey(int key) { return key + 1 < Keys ? key + 1 : key; }
+
+// The fraction of the way from key to next (0 when they are one key).
+float between(const std::vector<float>& times, int key, int next, float time)
+{
+    const float span = times[static_cast<std::size_t>(next)] - times[static_cast<std::size_t>(key)];
+    return span > 0.f ? (time - times[static_cast<std::size_t>(key)]) / span : 0.f;
+}
+
 void BM_PlainArraysFrame(benchmark::State& state)
 {
     STracks& s = tracks();
     for (auto _ : state) {
         for (int n = 0; n < Nodes; ++n) {
             const float time = static_cast<float>((n * 7) % 3000) + 0.5f;
-            int key = static_cast<int>(time / 100.f);
-            if (key >= Keys - 1)
-                key = Keys - 2;
-            const float t = (time - static_cast<float>(key * 100)) / 100.f;
+            const int key = keyAt(s.positionTimes, time);
+            const int next = nextKey(key);
+            const float t = between(s.positionTimes, key, next, time);
             float v[3];
             for (int c = 0; c < 3; ++c) {
                 const float a = s.positionBias[c] + static_cast<float>(s.positionKeys[3 * key + c]) * s.positionScale[c];
-                const float b = s.positionBias[c] + static_cast<float>(s.positionKeys[3 * key + 3 + c]) * s.positionScale[c];
+                const float b = s.positionBias[c] + static_cast<float>(s.positionKeys[3 * next + c]) * s.positionScale[c];
                 v[c] = (1.f - t) * a + t * b;
             }
+            const int turn = keyAt(s.rotationTimes, time);
+            const int after = nextKey(turn);
+            const float u = between(s.rotationTimes, turn, after, time);
             core::quaternion q[2];
             for (int k = 0; k < 2; ++k) {
-                const std::int16_t* stored = &s.rotationKeys[4 * (key + k)];
+                const std::int16_t* stored = &s.rotationKeys[4 * (k ? after : turn)];
                 q[k] = core::quaternion(stored[0] * s.rotationScale[0], stored[1] * s.rotationScale[1],
                                         stored[2] * s.rotationScale[2], stored[3] * s.rotationScale[3]);
             }
             core::quaternion r;
-            r.slerp(q[0], q[1], t);
+            r.slerp(q[0], q[1], u);
             s.nodes[n]->setPosition(core::vector3df(v[0], v[1], v[2]));
             s.nodes[n]->setRotation(r);
         }

@@ -1,7 +1,8 @@
 // Frame time of N textured, lit draws through the GL driver (transform,
 // material parameters, attributes, draw call, all through its caches) against
 // the same draws issued by a minimal OpenGL ES 2.0 loop on the same kind of
-// pbuffer. Each iteration is one frame of N quads, finished with glFinish.
+// pbuffer, which sets only the uniforms that change between draws (the two
+// matrices). Each iteration is one frame of N quads, finished with glFinish.
 
 #include "EGLTestContext.h"
 
@@ -118,17 +119,19 @@ void BM_RawGLDraws(benchmark::State& state)
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(SVertex), reinterpret_cast<const void*>(12));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SVertex), reinterpret_cast<const void*>(24));
     glViewport(0, 0, 256, 256);
+    // The material's uniforms are set once, as the driver's material is; only
+    // the two matrices change from one draw to the next.
     const float lightDirection[3] = {0, 0, 1};
     const float diffuse[4] = {1, 0.5f, 0.25f, 1};
+    glUniform3fv(light, 1, lightDirection);
+    glUniform4fv(color, 1, diffuse);
+    glUniform1i(sampler, 0);
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (std::int64_t i = 0; i < state.range(0); ++i) {
             const core::CMatrix4 m = placeOf(i);
             glUniformMatrix4fv(mvp, 1, GL_FALSE, m.pointer());
             glUniformMatrix4fv(world, 1, GL_FALSE, m.pointer());
-            glUniform3fv(light, 1, lightDirection);
-            glUniform4fv(color, 1, diffuse);
-            glUniform1i(sampler, 0);
             glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         }
         glFinish();

@@ -1,7 +1,9 @@
 // 1,000 two-dimensional lookups (findTriangle then evaluateTriangle) on a 16 x 16
 // grid, beside a brute-force loop that tests every triangle of the grid; and
 // 1,000 three-dimensional lookups (findTetrahedron then fillWeights) on a
-// 16 x 16 x 16 grid, beside a loop that tests every tetrahedron.
+// 16 x 16 x 16 grid, beside a loop that tests every tetrahedron. The grids test
+// only the cell a point falls in, the loops every element: self-checks (both
+// times, no ratio).
 
 #include "ParametricBuilders.h"
 #include "zanith/collada/animation/CParametricController2DBase.h"
@@ -74,7 +76,7 @@ void BM_GridLookup(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 1000);
-    state.SetLabel("peer=BM_BruteForceTriangles");
+    state.SetLabel("check=BM_BruteForceTriangles");
 }
 BENCHMARK(BM_GridLookup);
 
@@ -144,7 +146,7 @@ void BM_VolumeLookup(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 1000);
-    state.SetLabel("peer=BM_BruteForceTetrahedra");
+    state.SetLabel("check=BM_BruteForceTetrahedra");
 }
 BENCHMARK(BM_VolumeLookup);
 

@@ -1,13 +1,15 @@
 // One step of a particle system holding 10,000 particles of which 10 % die and
-// as many are born per step (generation, life model and compaction), beside a
-// plain loop over a struct-of-arrays doing the same ageing, compaction and births.
+// as many are born per step (generation, every model's births and per-step
+// pass, compaction and the back-to-front sort), beside a plain loop over an
+// array of particle records doing the same models' arithmetic (a ratio).
+
+#include "PlainParticleStep.h"
 
 #include "zanith/collada/particlesystem/CParticleSystemManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <vector>
 
 using namespace zanith;
 using namespace zanith::collada::ps;
@@ -41,6 +43,8 @@ void BM_ParticleSystemStep(benchmark::State& state)
         benchmark::DoNotOptimize(system->m_Particles.data());
     }
     perParticle(state);
+    // Both sides hold as many live particles, so both step the same number.
+    state.counters["live"] = static_cast<double>(system->m_Particles.size());
     state.SetLabel("peer=BM_PlainArraysStep");
     manager.freeParticles(system);
     manager.releaseParticleSystem(system);
@@ -48,55 +52,22 @@ void BM_ParticleSystemStep(benchmark::State& state)
 }
 BENCHMARK(BM_ParticleSystemStep);
 
-// The same work on separate arrays of ages, life spans and positions.
-struct SArrays
-{
-    std::vector<float> age, life, x, y, z;
-    void push(float a, float l)
-    {
-        age.push_back(a);
-        life.push_back(l);
-        x.push_back(0.f);
-        y.push_back(0.f);
-        z.push_back(0.f);
-    }
-    void resize(std::size_t n)
-    {
-        for (std::vector<float>* v : {&age, &life, &x, &y, &z})
-            v->resize(n);
-    }
-};
-
+// The same models' arithmetic with the system's parameters on plain arrays.
 void BM_PlainArraysStep(benchmark::State& state)
 {
-    SArrays a;
-    for (std::vector<float>* v : {&a.age, &a.life, &a.x, &a.y, &a.z})
-        v->reserve(Particles + Particles / 10);
-    for (int i = 0; i < Particles; ++i)
-        a.push(static_cast<float>(i % 10) * 0.1f + 0.05f, 1.f);
+    particlebench::SPlainParameters parameters;
+    parameters.maxParticles = Particles + Particles / 10;
+    parameters.birthRate = Particles / 1.f;
+    parameters.lifeTime = 1.f;
+    particlebench::PlainParticleStep plain(parameters);
+    for (int i = 0; i < 30; ++i)
+        plain.step(Step);
     for (auto _ : state) {
-        const int born = Particles / 10;
-        for (int k = 0; k < born; ++k)
-            a.push(static_cast<float>(k + 1) * Step / (born * 1.f) - Step, 1.f);
-        std::size_t n = a.age.size();
-        for (std::size_t i = 0; i < n; ++i)
-            a.age[i] += Step / a.life[i];
-        for (std::size_t i = 0; i < n;) {
-            if (a.age[i] < 1.f) {
-                ++i;
-                continue;
-            }
-            --n;
-            a.age[i] = a.age[n];
-            a.life[i] = a.life[n];
-            a.x[i] = a.x[n];
-            a.y[i] = a.y[n];
-            a.z[i] = a.z[n];
-        }
-        a.resize(n);
-        benchmark::DoNotOptimize(a.age.data());
+        plain.step(Step);
+        benchmark::DoNotOptimize(plain.particles.data());
     }
     perParticle(state);
+    state.counters["live"] = static_cast<double>(plain.particles.size());
 }
 BENCHMARK(BM_PlainArraysStep);
 

@@ -1,13 +1,13 @@
 // One step of a steady 1,000-particle system (box domain, 500 births a
 // second, speed and direction variation, wandering motion, size, spin and
-// colour variation, no curves), beside a plain loop over a struct-of-arrays
-// doing the same integration, ageing and dead-particle removal.
+// colour variation, no curves), beside a plain loop over an array of particle
+// records doing the same models' arithmetic (a ratio).
+
+#include "PlainParticleStep.h"
 
 #include "zanith/collada/particlesystem/CParticleSystemManager.h"
 
 #include <benchmark/benchmark.h>
-
-#include <vector>
 
 using namespace zanith;
 using namespace zanith::collada::ps;
@@ -54,6 +54,8 @@ void BM_ParticleMotionStep(benchmark::State& state)
         benchmark::DoNotOptimize(system->m_Particles.data());
     }
     perParticle(state);
+    // Both sides hold as many live particles, so both step the same number.
+    state.counters["live"] = static_cast<double>(system->m_Particles.size());
     state.SetLabel("peer=BM_PlainMotionStep");
     manager.freeParticles(system);
     manager.releaseParticleSystem(system);
@@ -61,49 +63,37 @@ void BM_ParticleMotionStep(benchmark::State& state)
 }
 BENCHMARK(BM_ParticleMotionStep);
 
-struct SArrays
-{
-    std::vector<float> age, life, x, y, z, vx, vy, vz;
-    std::vector<float*> all() { return {&age[0], &life[0], &x[0], &y[0], &z[0], &vx[0], &vy[0], &vz[0]}; }
-};
-
+// The same models' arithmetic with the system's parameters on plain arrays.
 void BM_PlainMotionStep(benchmark::State& state)
 {
-    SArrays a;
-    for (std::vector<float>* v : {&a.age, &a.life, &a.x, &a.y, &a.z, &a.vx, &a.vy, &a.vz})
-        v->assign(Particles + 100, 0.f);
-    std::size_t n = Particles;
-    for (std::size_t i = 0; i < n; ++i) {
-        a.age[i] = static_cast<float>(i) / Particles;
-        a.life[i] = 2.f;
-        a.vy[i] = 3.f;
-    }
-    const int born = 17; // about 500 a second at 30 steps a second
+    const core::CMatrix4 world;
+    particlebench::SPlainParameters p;
+    p.maxParticles = Particles + 100;
+    p.birthRate = 500.f;
+    p.lifeTime = 2.f;
+    p.speed = 3.f;
+    p.speedVariation = 1.f;
+    p.direction = core::vector3df(0.f, 1.f, 0.f);
+    p.directionVariation = core::vector3df(0.3f, 0.f, 0.3f);
+    p.randomFactor = 1.f;
+    p.randomChangeTime = 0.25f;
+    p.randomness = 0.5f;
+    p.sizeVariation = core::vector3df(0.2f, 0.2f, 0.2f);
+    p.spinSpeed = 90.f;
+    p.spinSpeedVariation = 30.f;
+    p.spinScale = 1.f;
+    p.colorVariation[0] = 20.f;
+    p.colorVariation[3] = 0.2f;
+    p.world = &world;
+    particlebench::PlainParticleStep plain(p);
+    for (int i = 0; i < 90; ++i)
+        plain.step(Step);
     for (auto _ : state) {
-        for (int k = 0; k < born; ++k, ++n) {
-            a.age[n] = 0.f;
-            a.life[n] = 2.f;
-            a.x[n] = a.y[n] = a.z[n] = 0.f;
-            a.vx[n] = 0.1f, a.vy[n] = 3.f, a.vz[n] = 0.1f;
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            a.age[i] += Step / a.life[i];
-            a.x[i] += a.vx[i] * Step;
-            a.y[i] += a.vy[i] * Step;
-            a.z[i] += a.vz[i] * Step;
-        }
-        for (std::size_t i = 0; i < n;) {
-            if (a.age[i] < 1.f) {
-                ++i;
-                continue;
-            }
-            --n;
-            for (float* column : a.all())
-                column[i] = column[n];
-        }
-        benchmark::DoNotOptimize(a.x.data());
+        plain.step(Step);
+        benchmark::DoNotOptimize(plain.particles.data());
     }
     perParticle(state);
+    state.counters["live"] = static_cast<double>(plain.particles.size());
 }
 BENCHMARK(BM_PlainMotionStep);
 

@@ -1,6 +1,9 @@
 // The collision manager's segment and sliding queries against a selector of
 // 10,000 floor triangles, beside plain loops that test the same segment or
-// sphere against every triangle.
+// sphere against every triangle. The manager first gathers the triangles whose
+// bounds meet the query's box through the selector and answers from those (the
+// sliding query with its response steps), the loops test every triangle
+// directly: other work, so the two are self-checks (both times, no ratio).
 
 #include "zanith/scene/CSceneCollisionManager.h"
 #include "zanith/scene/ITriangleSelector.h"
@@ -95,7 +98,7 @@ void BM_FindRayCollision(benchmark::State& state)
     triangle3df triangle;
     for (auto _ : state)
         benchmark::DoNotOptimize(f.manager->findRayCollision(kRay, f.selector, point, triangle));
-    state.SetLabel("peer=BM_RayAgainstEveryTriangle");
+    state.SetLabel("check=BM_RayAgainstEveryTriangle");
 }
 BENCHMARK(BM_FindRayCollision);
 
@@ -126,7 +129,7 @@ void BM_ComputeSlidingPosition(benchmark::State& state)
         benchmark::DoNotOptimize(f.manager->computeSlidingPosition(f.selector, vector3df(40.2f, 1.5f, 20.7f),
                                                                    vector3df(1, 1, 1), vector3df(0.8f, 0, 0.3f),
                                                                    triangle, falling, 0.01f, vector3df(0, -1, 0)));
-    state.SetLabel("peer=BM_SphereAgainstEveryTriangle");
+    state.SetLabel("check=BM_SphereAgainstEveryTriangle");
 }
 BENCHMARK(BM_ComputeSlidingPosition);
 

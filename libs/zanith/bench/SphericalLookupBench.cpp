@@ -1,6 +1,7 @@
 // 1,000 spherical lookups (the faces a direction points into, each searched
 // through its grid) on an eight-face block of 16 x 16 cells per face, beside a
-// brute-force loop that tests every lookup triangle of those faces.
+// brute-force loop that tests every lookup triangle of those faces (a
+// self-check: the grid tests one cell's triangles, the loop all of them).
 
 #include "ParametricBuilders.h"
 #include "zanith/collada/animation/CSphericalParametricController2d.h"
@@ -54,7 +55,7 @@ void BM_SphericalGridLookup(benchmark::State& state)
         benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(state.iterations() * 1000);
-    state.SetLabel("peer=BM_SphericalBruteForce");
+    state.SetLabel("check=BM_SphericalBruteForce");
 }
 BENCHMARK(BM_SphericalGridLookup);
 

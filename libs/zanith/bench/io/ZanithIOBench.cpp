@@ -635,7 +635,12 @@ int main(int argc, char** argv)
     Register("Zip/stored_member_unpooled_x2000/limit_pread", StoredPread, "", WithData, benchmark::kMicrosecond);
     Register("Zip/zip_stored_member_unpooled_x1000/ours_io2", StoredZipIo2, "Zip/zip_stored_member_unpooled_x1000/limit_pread", WithData, benchmark::kMicrosecond);
     Register("Zip/zip_stored_member_unpooled_x1000/limit_pread", StoredZipPread, "", WithData, benchmark::kMicrosecond);
-    Register("Zip/deflated_16MiB/ours", DeflatedOurs, "Zip/deflated_16MiB/limit_zlib_inflate,Zip/deflated_16MiB/peer_libzip,Zip/deflated_16MiB/peer_minizip", WithData, benchmark::kMillisecond);
+    // libzip and minizip compute the member's CRC-32 while they read it and the
+    // archive does not: beside them the member is a self-check.
+    benchsupport::RegisterLabelled("Zip/deflated_16MiB/ours", DeflatedOurs,
+                                   "peer=Zip/deflated_16MiB/limit_zlib_inflate;"
+                                   "check=Zip/deflated_16MiB/peer_libzip,Zip/deflated_16MiB/peer_minizip",
+                                   WithData, benchmark::kMillisecond);
     Register("Zip/deflated_16MiB/limit_zlib_inflate", DeflatedZlib, "", WithData, benchmark::kMillisecond);
     Register("Zip/deflated_16MiB/peer_libzip", DeflatedLibzip, "", WithData, benchmark::kMillisecond);
     Register("Zip/deflated_16MiB/peer_minizip", DeflatedMinizip, "", WithData, benchmark::kMillisecond);
@@ -654,8 +659,5 @@ int main(int argc, char** argv)
     Register("Attributes/write_10000_to_file/ours", AttributesFileOurs, "Attributes/write_10000_to_file/peer_pugixml_durable,Attributes/write_10000_to_file/peer_pugixml", nullptr, benchmark::kMillisecond);
     Register("Attributes/write_10000_to_file/peer_pugixml_durable", AttributesFilePugiDurable, "", nullptr, benchmark::kMillisecond);
     Register("Attributes/write_10000_to_file/peer_pugixml", AttributesFilePugi, "", nullptr, benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv);
 }
