@@ -151,5 +151,3 @@ BENCHMARK(BM_TextureSequenceGetFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpperBoundFrameEnds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointLightContribution)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLightLoop)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

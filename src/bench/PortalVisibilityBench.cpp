@@ -160,5 +160,3 @@ void BM_BruteForceRoomBoxes(benchmark::State& state)
 BENCHMARK(BM_BruteForceRoomBoxes);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -161,5 +161,3 @@ BENCHMARK(BM_RenderSortContextBuild)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortTransparentByKey)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
