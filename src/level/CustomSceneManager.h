@@ -263,10 +263,9 @@ public:
     using CSceneManager::getSceneNodeFromName;
     // The light simulation: a light at the node for this frame (kind 1
     // another character's, 2 an ally's, 3 the player's), its colour, the
-    // light switch's values, the frame start and the light-probe samples.
+    // frame start and the light-probe samples.
     void AddLight(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour, std::int32_t kind);
     void SetLightColour(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour);
-    void SetLightSimulation(std::int32_t first, std::int32_t second, float level);
     void StartIrradianceFrame();
     void SampleLightProbe(const zanith::core::vector3df& point, const zanith::core::vector3df& direction,
                           float out[3]) const;
@@ -455,8 +454,6 @@ public:
     float m_probeAmbient[3] = {0.5f, 0.5f, 0.5f};
     mutable zanith::core::vector3df m_probePoint;
     mutable zanith::core::vector3df m_probeDirection;
-    std::int32_t m_lightSimulation[2] = {};
-    float m_lightSimulationLevel = 0.0f;
     bool m_hasScreenRay = false;
     zanith::core::vector3df m_screenRay[2];
     // The level's global shader colour.

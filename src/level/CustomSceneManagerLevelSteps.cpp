@@ -70,16 +70,6 @@ void CustomSceneManager::SetLightColour(zanith::scene::ISceneNode* node, const z
     Record(LightText("SetLightColour", node, colour));
 }
 
-void CustomSceneManager::SetLightSimulation(std::int32_t first, std::int32_t second, float level)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "SetLightSimulation %d %d %.3f", first, second, static_cast<double>(level));
-    Record(text);
-    m_lightSimulation[0] = first;
-    m_lightSimulation[1] = second;
-    m_lightSimulationLevel = level;
-}
-
 void CustomSceneManager::StartIrradianceFrame()
 {
     Record("StartIrradianceFrame");

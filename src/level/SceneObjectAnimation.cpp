@@ -604,7 +604,8 @@ void SceneObject::SelectSlotChild(std::int32_t slot)
 
 bool SceneObject::Update(std::int32_t t)
 {
-    CallLog::Record("SceneObject::Update " + std::to_string(t));
+    if (CallLog::IsRecording())
+        CallLog::Record("SceneObject::Update " + std::to_string(t));
     if (onUpdate)
         onUpdate();
     AnimatorTreeSelector& selector = m_animatorTreeSelector;

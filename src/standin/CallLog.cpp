@@ -14,6 +14,8 @@ bool g_recording = true;
 
 void CallLog::SetRecording(bool on) { g_recording = on; }
 
+bool CallLog::IsRecording() { return g_recording; }
+
 void CallLog::Record(const std::string& call)
 {
     if (g_recording)

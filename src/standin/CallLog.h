@@ -12,6 +12,9 @@ class CallLog
 {
 public:
     static void SetRecording(bool on);
+    // Whether calls are kept: callers on a per-frame path ask before they
+    // build the text of a call.
+    static bool IsRecording();
     static void Record(const std::string& call);
     static const std::vector<std::string>& Calls();
     static void Clear();

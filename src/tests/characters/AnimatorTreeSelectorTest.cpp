@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "AnimationTimelineFixtures.h"
-#include "KeyedAnimationBuilders.h"
 #include "characters/AnimatorTreeNodeBlender.h"
 #include "characters/AnimatorTreeNodeBlenderAdditive.h"
 #include "characters/AnimatorTreeSelector.h"
@@ -57,27 +55,15 @@ class AnimatorTrees : public ::testing::Test
 protected:
     void SetUp() override
     {
-        zanith::test::SKeyedAnimationSpec spec;
-        spec.times = {0, 3000};
-        spec.resident = true;
-        spec.clips = {{1000, 2000}, {400, 900}};
-        for (const Tracks& t : kTracks) {
-            zanith::test::SKeyedTrackSpec track;
-            track.target = t.name;
-            track.kind = t.kind;
-            track.elements = zanith::test::keyedElements(t.kind);
-            track.values.assign(2 * track.elements, 0.0f);
-            spec.tracks.push_back(track);
-        }
-        zanith::test::SceneDatabaseBuilder animation;
-        zanith::test::writeKeyedAnimation(animation, spec, "");
+        std::vector<gametest::KeyedTrack> tracks;
+        for (const Tracks& t : kTracks)
+            tracks.push_back({t.name, t.kind});
         // Timed events inside the first clip.
-        animation.relative(animation.root(), zanith::collada::CSceneNodeAnimatorSet::EventsBlockOffset,
-                           zanith::test::writeEventsBlock(animation, 4, {{1200, {"step"}}, {1500, {"cameraCut"}}}));
-        const std::string text = animation.buildText();
+        const gametest::Bytes walk = gametest::KeyedAnimationFile(tracks, {{1000, 2000}, {400, 900}},
+                                                                  {{1200, {"step"}}, {1500, {"cameraCut"}}});
         m_scope.Add(0, "soldier_bsdb", gametest::ModelFile({gametest::ModelNode("Bip01")}));
         m_scope.resources.SetPath(1, "data/animations/soldier/walk.bsdb");
-        m_scope.Add(1, "walk_bsdb", gametest::Bytes(text.begin(), text.end()));
+        m_scope.Add(1, "walk_bsdb", walk);
         m_scope.Mount();
         object = std::make_unique<SceneObject>(0, 0);
         SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("walk_bsdb");

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "AnimationPackageBuilders.h"
+#include "AnimationTimelineFixtures.h"
 #include "KeyedAnimationBuilders.h"
 #include "characters/AnimatorTreeSelector.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "support/LevelKit.h"
+#include "zanith/collada/animation/CSceneNodeAnimatorSet.h"
 
 namespace gametest {
 
@@ -80,15 +82,18 @@ struct KeyedTrack
     std::uint32_t kind = 1;
 };
 
-// A resident keyed animation file over 0-3000 ms with one clip of the whole
-// range and the tracks given, every value 0: enough for the animation set
-// to report each track's target name and kind.
-inline Bytes KeyedAnimationFile(const std::vector<KeyedTrack>& tracks)
+// A resident keyed animation file over 0-3000 ms with the tracks given,
+// every value 0 (enough for the animation set to report each track's target
+// name and kind), its clips (by default one of the whole range) and, when
+// given, a block of timed events of kind 4.
+inline Bytes KeyedAnimationFile(const std::vector<KeyedTrack>& tracks,
+                                const std::vector<std::pair<std::int32_t, std::int32_t>>& clips = {{0, 3000}},
+                                const std::vector<zanith::test::SEventKey>& events = {})
 {
     zanith::test::SKeyedAnimationSpec spec;
     spec.times = {0, 3000};
     spec.resident = true;
-    spec.clips = {{0, 3000}};
+    spec.clips = clips;
     for (const KeyedTrack& t : tracks) {
         zanith::test::SKeyedTrackSpec track;
         track.target = t.target;
@@ -99,6 +104,9 @@ inline Bytes KeyedAnimationFile(const std::vector<KeyedTrack>& tracks)
     }
     zanith::test::SceneDatabaseBuilder animation;
     zanith::test::writeKeyedAnimation(animation, spec, "");
+    if (!events.empty())
+        animation.relative(animation.root(), zanith::collada::CSceneNodeAnimatorSet::EventsBlockOffset,
+                           zanith::test::writeEventsBlock(animation, 4, events));
     const std::string text = animation.buildText();
     return Bytes(text.begin(), text.end());
 }

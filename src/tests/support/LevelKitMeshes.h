@@ -183,7 +183,7 @@ public:
     explicit KitMeshNode(const char* name, std::uint32_t type = zanith::collada::ESNT_DAE_MESH)
         : IMeshSceneNode(-1, zanith::core::vector3df(0, 0, 0), zanith::core::quaternion(0, 0, 0, 1),
                          zanith::core::vector3df(1, 1, 1)),
-          m_type(type), mesh(new zanith::scene::CMesh())
+          mesh(new zanith::scene::CMesh()), m_type(type)
     {
         setName(name);
     }

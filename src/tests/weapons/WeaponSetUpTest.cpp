@@ -209,7 +209,6 @@ TEST_F(WeaponSetUp, TheSightFadesInAndOut)
     Weapon* gun = Gun(6, 4);
     gun->Init();
     gun->m_descriptor.stillTimeLimit = 0;
-    SceneObject* model = gun->m_sceneObject;
     zanith::scene::ISceneNode* occlusion = gun->m_occlusionNode;
     zanith::scene::ISceneNode* dot = gun->m_launcherRedDotNode;
     ASSERT_TRUE(occlusion && dot);

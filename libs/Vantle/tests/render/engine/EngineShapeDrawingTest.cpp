@@ -15,15 +15,14 @@ namespace {
 
 using vantle_test::Pixel;
 
-class EngineShapeDrawingTest : public vantle_test::EngineHandlerTest
+class EngineShapeDrawingTest : public vantle_test::MadeHandlerTest
 {
 protected:
     void SetUp() override
     {
-        EngineHandlerTest::SetUp();
+        MadeHandlerTest::SetUp();
         if (HasFatalFailure())
             return;
-        makeHandler();
         vantle::s_render_handler = handler.get();
     }
     void TearDown() override
