@@ -327,8 +327,8 @@ TEST_F(Shadows, OneDrawForTheFramesBlobs)
     ASSERT_TRUE(driver->endScene());
 }
 
-// The blob effect of the test: "DiffuseSampler" blended over what is below
-// by its alpha, both faces drawn.
+// The blob effect of the test: "DiffuseSampler" times the vertex colour,
+// blended over what is below by its alpha, both faces drawn.
 constexpr const char* kBlobEffect = R"({"effects": [{"id": "ShadowBlob-fx", "techniques": [{"name": "main",
     "passes": [{"vertexShader": "blob/Blob.vsh", "fragmentShader": "blob/Blob.fsh",
       "renderStates": {"CullFaceEnable": false, "DepthTestEnable": false, "DepthMask": false, "BlendEnable": true,
@@ -336,15 +336,29 @@ constexpr const char* kBlobEffect = R"({"effects": [{"id": "ShadowBlob-fx", "tec
       "binds": {"DiffuseSampler": "DiffuseSampler"}}]}],
     "parameters": [{"name": "DiffuseSampler", "type": "sampler2D"}]}]})";
 
-// Over the fixture's stage vertex shader.
-constexpr const char* kBlobFragmentShader = R"(precision mediump float;
-uniform sampler2D DiffuseSampler;
+constexpr const char* kBlobVertexShader = R"(attribute highp vec4 Vertex;
+attribute mediump vec2 TexCoord0;
+attribute lowp vec4 Color0;
+uniform mediump mat4 WorldViewProjectionMatrix;
 varying mediump vec2 vTexCoord0;
-varying mediump vec2 vTexCoord1;
+varying lowp vec4 vColor;
 
 void main(void)
 {
-    gl_FragColor = texture2D(DiffuseSampler, vTexCoord0);
+    vTexCoord0 = TexCoord0;
+    vColor = Color0;
+    gl_Position = WorldViewProjectionMatrix * Vertex;
+}
+)";
+
+constexpr const char* kBlobFragmentShader = R"(precision mediump float;
+uniform sampler2D DiffuseSampler;
+varying mediump vec2 vTexCoord0;
+varying lowp vec4 vColor;
+
+void main(void)
+{
+    gl_FragColor = texture2D(DiffuseSampler, vTexCoord0) * vColor;
 }
 )";
 
@@ -360,7 +374,7 @@ protected:
         sources.write("ShadowBlob.json", kBlobEffect);
         std::error_code made;
         ASSERT_TRUE(std::filesystem::create_directories(sources.path("blob"), made)) << made.message();
-        sources.write("blob/Blob.vsh", rendertest::kStageVertexShader);
+        sources.write("blob/Blob.vsh", kBlobVertexShader);
         sources.write("blob/Blob.fsh", kBlobFragmentShader);
         zanith::makedata::DataGenerator blob;
         ASSERT_TRUE(blob.run(sources.path(""), data.path(""), {"ShadowBlob.json"})) << blob.error();
@@ -376,7 +390,7 @@ protected:
         auto* texels = static_cast<std::uint8_t*>(texture->map(1, 0, 0));
         ASSERT_NE(texels, nullptr);
         for (int i = 0; i < 4; ++i) {
-            const std::uint8_t black[4] = {255, 0, 0, 0};
+            const std::uint8_t black[4] = {0, 0, 0, 255};
             std::memcpy(texels + 4 * i, black, 4);
         }
         texture->unmap();
@@ -414,6 +428,47 @@ TEST_F(ShadowBlobMaterial, TheBlobMaterialIsTheEffectWithTheShadowTexture)
     zanith::video::ITexture* bound = nullptr;
     ASSERT_TRUE(material->getParameter(sampler, 0, bound));
     EXPECT_EQ(bound, texture.get());
+}
+
+// Seen from above (the view turns world x and z into the target's x and y,
+// 100 units to its half width), over a grey floor: an opaque blob and a
+// half-transparent one darken the floor under them and nowhere else.
+TEST_F(ShadowBlobMaterial, TwoBlobsDarkenTheFloorUnderThemOnly)
+{
+    zanith::core::CMatrix4 top;
+    top[0] = 0.01f;
+    top[5] = 0.0f;
+    top[6] = 0.0f;
+    top[9] = 0.01f;
+    top[10] = 0.0f;
+    driver->setTransform(zanith::video::ETS_VIEW, top);
+    driver->setTransform(zanith::video::ETS_PROJECTION, zanith::core::CMatrix4());
+    ASSERT_TRUE(driver->beginScene(0));
+    driver->setClearColor(0xFF808080u);
+    driver->clearBuffers(zanith::video::ECF_COLOR | zanith::video::ECF_DEPTH);
+    // Centres at pixels (16, 48) and (48, 16), 40 units (13 pixels) wide.
+    shadows->AddBlob(-50.0f, 3.0f, -50.0f, 40.0f, 1.0f);
+    shadows->AddBlob(50.0f, 3.0f, 50.0f, 40.0f, 0.5f);
+    shadows->render(0);
+    ASSERT_TRUE(driver->endScene());
+
+    struct Pixel
+    {
+        int x, y;
+        int grey;
+    };
+    const Pixel probes[] = {
+        {16, 48, 0x00}, {48, 16, 0x40},               // the centres
+        {26, 48, 0x80}, {16, 38, 0x80}, {38, 16, 0x80}, // beyond half the size
+        {16, 16, 0x80}, {48, 48, 0x80}, {32, 32, 0x80}, // away from both
+    };
+    for (const Pixel& p : probes) {
+        const std::uint32_t pixel = Probe(p.x, p.y);
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y << ": " << std::hex << pixel);
+        EXPECT_NEAR(int(pixel & 0xFF), p.grey, 2);
+        EXPECT_NEAR(int((pixel >> 8) & 0xFF), p.grey, 2);
+        EXPECT_NEAR(int((pixel >> 16) & 0xFF), p.grey, 2);
+    }
 }
 
 } // namespace

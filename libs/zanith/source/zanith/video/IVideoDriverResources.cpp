@@ -276,21 +276,39 @@ void IVideoDriver::commitTextureNow(ITexture* texture)
     CMaterialRendererManager* manager = m_materialRendererManager;
     if (!manager)
         return;
+    // The caller's request is remembered before the commit material is made:
+    // making it the first time prepares its techniques through setMaterial,
+    // which ends with no material requested. A texture first bound while a
+    // material is applied (its sampler's texture) would otherwise leave that
+    // material unrequested, and the draw after it would draw nothing.
+    const boost::intrusive_ptr<CMaterial> requested = m_requestedMaterial;
+    const std::uint8_t technique = m_requestedTechnique;
+    const boost::intrusive_ptr<CMaterialVertexAttributeMap> map = m_requestedAttributeMap;
+    const auto restore = [&] {
+        if (requested)
+            applyMaterial(requested, technique, map);
+        else
+            setRequestedMaterial(nullptr, technique, map);
+    };
+    const auto giveUp = [&] {
+        if (m_requestedMaterial != requested)
+            restore();
+    };
     std::uint16_t id = manager->getCachedDefaultRendererID(ForceCommitMaterialKind);
     if (id == 0xFFFF)
         id = manager->getDefaultRendererID(this, ForceCommitMaterialKind, nullptr);
     const boost::intrusive_ptr<CMaterialRenderer> renderer = id != 0xFFFF ? manager->get(id) : nullptr;
     if (!renderer)
-        return;
+        return giveUp();
     boost::intrusive_ptr<CMaterial> material = manager->createMaterial(this, ForceCommitMaterialKind, nullptr, nullptr);
     if (!material)
-        return;
+        return giveUp();
 
     if (!m_commitStreams) {
         // The buffer owns its client copy (state flag 1).
         void* zeros = ZanithAlloc(12, 0);
         if (!zeros)
-            return;
+            return giveUp();
         std::memset(zeros, 0, 12);
         IBuffer::SCreationParameters parameters;
         parameters.Type = EBT_VERTEX;
@@ -315,9 +333,6 @@ void IVideoDriver::commitTextureNow(ITexture* texture)
     if (sampler != 0xFFFF)
         material->setParameter(sampler, 0, boost::intrusive_ptr<ITexture>(texture));
 
-    const boost::intrusive_ptr<CMaterial> requested = m_requestedMaterial;
-    const std::uint8_t technique = m_requestedTechnique;
-    const boost::intrusive_ptr<CMaterialVertexAttributeMap> map = m_requestedAttributeMap;
     applyMaterial(material, static_cast<std::uint8_t>(type), m_commitAttributeMap);
     CPrimitiveStream point;
     point.IndexType = EIT_NONE;
@@ -328,10 +343,7 @@ void IVideoDriver::commitTextureNow(ITexture* texture)
     drawImmediate(*m_commitStreams, point);
     if (sampler != 0xFFFF)
         material->setParameter(sampler, 0, boost::intrusive_ptr<ITexture>());
-    if (requested)
-        applyMaterial(requested, technique, map);
-    else
-        setRequestedMaterial(nullptr, technique, map);
+    restore();
 }
 
 } // namespace video
