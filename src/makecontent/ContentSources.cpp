@@ -2,6 +2,7 @@
 
 #include "makecontent/ConditionParser.h"
 #include "makecontent/SourceText.h"
+#include "DataGenerator.h"
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
 
@@ -328,6 +329,7 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
         ReadPresets(*source, errors);
     if (const SourceText* source = load("desktop.txt", true))
         ReadDesktop(*source, errors);
+    MakeEffects(root, errors);
 
     for (const LevelRef& ref : m_levelRefs) {
         const auto level = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return l.name == ref.name; });
@@ -636,4 +638,36 @@ bool ContentSources::ResolveStrings(std::vector<std::string>& errors)
                 errors.push_back(language.origin + "the packs and entries differ from the English ones");
         }
     return errors.size() == before;
+}
+
+bool ContentSources::MakeEffects(const std::string& root, std::vector<std::string>& errors)
+{
+    std::vector<std::string> descriptions;
+    std::error_code failed;
+    for (fs::directory_iterator it(fs::path(root) / "effects", failed), end; !failed && it != end; it.increment(failed))
+        if (it->path().extension() == ".json")
+            descriptions.push_back("effects/" + it->path().filename().string());
+    std::sort(descriptions.begin(), descriptions.end());
+    // Each description alone, so that its files carry its name and a file
+    // made twice is seen.
+    for (const std::string& description : descriptions) {
+        zanith::makedata::DataGenerator generator;
+        if (!generator.make(root, {description})) {
+            // "file:line: what" of the description, or the shader it names.
+            errors.push_back(generator.error());
+            return false;
+        }
+        const std::string origin = (fs::path(root) / description).string() + ":1: ";
+        for (const auto& [name, bytes] : generator.files()) {
+            // The engine's data holds the shader header and pak index; the
+            // game's file system opens neither.
+            if (name == "glsl.config" || name == "GLSL/file.map")
+                continue;
+            if (!effectFiles.emplace(name, Made{bytes, origin}).second) {
+                errors.push_back(origin + "\"" + name + "\" is made by another effect description too");
+                return false;
+            }
+        }
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,6 +26,9 @@
 //   levels/<name>.txt  one level (its world record) each
 //   strings/<lang>.txt the string packs of a language (en is required)
 //   desktop.txt        the desktop entry and the icon
+//   effects/<name>.json the game's own effect databases (the engine's
+//                      description form), with the shaders and pictures
+//                      they name, made by the engine's data generator
 class ContentSources
 {
 public:
@@ -67,6 +71,15 @@ public:
     std::vector<Level> levels;
     std::vector<Language> languages;
     Desktop desktop;
+    // The files the effect descriptions make, by the name the engine opens
+    // them with ("effects/ShadowBlob.bsdb", "effects/ShadowBlob.vsh",
+    // "shadow_tga"), with the "file:line: " of their description.
+    struct Made
+    {
+        std::string bytes;
+        std::string origin;
+    };
+    std::map<std::string, Made> effectFiles;
 
 private:
     struct StringRef
@@ -82,6 +95,7 @@ private:
     bool ReadLevel(const SourceText& source, std::vector<std::string>& errors);
     bool ReadLanguage(const SourceText& source, const std::string& language, std::vector<std::string>& errors);
     bool ReadDesktop(const SourceText& source, std::vector<std::string>& errors);
+    bool MakeEffects(const std::string& root, std::vector<std::string>& errors);
     bool ResolveStrings(std::vector<std::string>& errors);
 
     // String references ("pack.entry") wait until every language is read.

@@ -12,6 +12,7 @@
 #include "objects/GameObjectManager.h"
 #include "records/MPGamePreset.h"
 #include "records/Story.h"
+#include "resources/FileManager.h"
 #include "resources/FileStream.h"
 #include "shell/Application.h"
 #include "shell/iFPS.h"
@@ -35,6 +36,26 @@ const char* const kArchives[] = {"data_2", "data_3", "data_4", "data_5", "data_6
 
 contentkit::Bytes ToBytes(const std::string& text) { return contentkit::Bytes(text.begin(), text.end()); }
 
+// A file of an effect description as a resource. The engine opens it by its
+// base name (the game's file system looks that up in the index), so the
+// folders of the description are dropped: databases under "data/3d/effects",
+// shaders under "data/3d/shaders", pictures under "data/3d/textures".
+DataFolderWriter::Resource EffectResource(const std::string& file, const ContentSources::Made& made)
+{
+    const std::size_t slash = file.rfind('/');
+    const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    const auto endsWith = [&](const char* suffix) {
+        const std::size_t n = std::strlen(suffix);
+        return base.size() >= n && base.compare(base.size() - n, n, suffix) == 0;
+    };
+    const char* folder = endsWith(".bsdb")                        ? "data/3d/effects/"
+                         : endsWith(".vsh") || endsWith(".fsh") ? "data/3d/shaders/"
+                                                                : "data/3d/textures/";
+    std::string name = base;
+    FileManager::NormalizeName(&name[0]);
+    return {folder + base, name, -1, ToBytes(made.bytes), made.origin};
+}
+
 } // namespace
 
 bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::string>& errors)
@@ -55,6 +76,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     for (const ContentSources::Language& language : sources.languages)
         resources.push_back({"data/text/text_" + language.name + ".lang", "text_" + language.name + "_lang", -1,
                              contentkit::BuildLanguageFile(language.packs), language.origin});
+    for (const auto& [name, made] : sources.effectFiles)
+        resources.push_back(EffectResource(name, made));
     if (!Number(std::move(resources), errors) || !CheckFolders(errors))
         return false;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordingLogger.h"
 #include "automat/SA_State.h"
 #include "automat/StateAutomat.h"
 #include "makecontent/MakeContent.h"
@@ -22,6 +23,8 @@
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
 #include "support/ResourceFixtures.h"
+#include "zanith/collada/CColladaDatabase.h"
+#include "zanith/collada/CResFileManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -121,6 +124,8 @@ const Refusal kRefusals[] = {
     {"strings/en.txt", "title = \"Arkwarden\"", "title = Arkwarden", "title =", "\"title\" must be a quoted text"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = \"Ark\\warden\"", "title =", "\"title\" must be a quoted text"},
     {"desktop.txt", "size = 64", "size = 8", "[icon arkwarden]", "an icon is 16 to 512 pixels a side"},
+    {"effects/ShadowBlob.json", "\"BlendEnable\": true", "\"BlendEnable\": \"yes\"", "\"BlendEnable\"",
+     "render state \"BlendEnable\" must be"},
 };
 
 class ContentToolRefusal : public ContentTool, public ::testing::WithParamInterface<Refusal>
@@ -372,6 +377,29 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_EQ("Training ground", got.cardTitleText);
     EXPECT_EQ("Training camp", got.cardPositionText);
     EXPECT_EQ("Firing range", got.rangeName);
+}
+
+// The blob shadows' database, shaders and texture are the game's own: the
+// engine opens the database by its name through the game's file system, and
+// it holds "ShadowBlob-fx" (the material is then that effect, not the
+// database's fallback).
+TEST_F(ContentReadBack, TheBlobShadowEffectIsTheGamesOwn)
+{
+    for (const char* name : {"shadowblob_bsdb", "shadowblob_vsh", "shadowblob_fsh", "shadow_tga"})
+        EXPECT_GE(Id(name), 0) << name;
+    zanith::test::RecordingLogger log;
+    boost::intrusive_ptr<zanith::collada::CResFileManager> resources(
+        new zanith::collada::CResFileManager(&m_files.FileSystem()));
+    zanith::collada::CResFileManager* const previous = zanith::collada::CResFileManager::Inst;
+    zanith::collada::CResFileManager::Inst = resources.get();
+    {
+        zanith::collada::CColladaDatabase database("ShadowBlob.bsdb");
+        ASSERT_NE(database.getResFile(), nullptr);
+        EXPECT_TRUE(database.findEffect("ShadowBlob-fx"));
+    }
+    zanith::collada::CResFileManager::Inst = previous;
+    for (const auto& line : log.lines)
+        EXPECT_LT(line.second, 3) << line.first;
 }
 
 TEST_F(ContentReadBack, TheDesktopEntryStartsTheProgramWithTheIconTheToolMade)

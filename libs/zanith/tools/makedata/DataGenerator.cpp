@@ -77,6 +77,11 @@ bool endsWith(const std::string& text, const char* suffix)
 bool DataGenerator::run(const std::string& sourceRoot, const std::string& outputRoot,
                         const std::vector<std::string>& descriptions)
 {
+    return make(sourceRoot, descriptions) && write(outputRoot);
+}
+
+bool DataGenerator::make(const std::string& sourceRoot, const std::vector<std::string>& descriptions)
+{
     m_error.clear();
     std::map<std::string, std::string> previous;
     previous.swap(m_files);
@@ -84,7 +89,7 @@ bool DataGenerator::run(const std::string& sourceRoot, const std::string& output
         m_files.swap(previous);
         return false;
     }
-    return write(outputRoot);
+    return true;
 }
 
 bool DataGenerator::build(const std::string& sourceRoot, const std::vector<std::string>& descriptions)

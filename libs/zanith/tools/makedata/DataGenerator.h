@@ -20,6 +20,9 @@ public:
     // Descriptions are names under sourceRoot ending in ".json". False, with
     // error(), when a source is missing or refused or a file cannot be written.
     bool run(const std::string& sourceRoot, const std::string& outputRoot, const std::vector<std::string>& descriptions);
+    // The same files made in memory only (files()), for a tool that lays
+    // them out in a data folder of its own; false, with error(), as run.
+    bool make(const std::string& sourceRoot, const std::vector<std::string>& descriptions);
     const std::string& error() const { return m_error; }
 
     // The files of the last successful build: data-folder name to contents.
