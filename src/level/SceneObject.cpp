@@ -269,25 +269,6 @@ void SceneObject::PushColladaMode(std::int32_t mode)
     CustomColladaFactory::factory->PushLoadingMode(mode);
 }
 
-void SceneObject::ShareAnimationSet(const SceneObject& other)
-{
-    CallLog::Record("SceneObject::ShareAnimationSet " + std::to_string(m_modelId));
-    animationSet = other.animationSet;
-}
-
-void SceneObject::ShareBlending(const SceneObject& other)
-{
-    CallLog::Record("SceneObject::ShareBlending " + std::to_string(m_modelId));
-    mixBlending = other.mixBlending;
-    transitionBlending = other.transitionBlending;
-}
-
-bool SceneObject::CanShareWith(const SceneObject& other) const
-{
-    return animationSet == other.animationSet && motionNode == other.motionNode &&
-           mixBlending == other.mixBlending && transitionBlending == other.transitionBlending;
-}
-
 void SceneObject::AttachToNode(ISceneNode* node, bool option, SceneObject* second)
 {
     CallLog::Record(std::string("SceneObject::AttachToNode ") + (node && node->getName() ? node->getName() : "") +

@@ -319,6 +319,14 @@ public:
     void GetPivotOrientation(float& yaw, zanith::core::quaternion& rotation) const;
     void SetPivotPosition(const zanith::core::vector3df& position);
     void SetPivotYaw(float yaw);
+    // The game objects' names for the pivot's tracking: the travel and the
+    // turn of the last update (what the owner moves and turns by), whether
+    // the turn is taken out of the pose, and whether there is a pivot at all.
+    const zanith::core::vector3df& GetRootDisplacement() const { return m_pivotDelta; }
+    float GetRootRotation() const { return m_pivotYawDelta; }
+    bool IncludesMotionRotation() const { return m_pivotFlag != 0; }
+    void SetIncludeMotionRotation(bool on) { m_pivotFlag = on ? 1 : 0; }
+    bool ProducesRootMotion() const { return m_pivotNode != nullptr; }
 
     // Modules of the modular mesh: one nibble per category.
     std::int32_t ChooseModules(std::uint32_t mask);
@@ -502,16 +510,10 @@ private:
 
 public:
     // ---- What other pieces ask of the scene object under names of their
-    // own (seats, root motion, pair blends, layers, the material switches),
-    // not joined to the operations above yet: until they are, they keep the
-    // stand-in behaviour their callers rely on (answers that tests set, and
-    // calls recorded in the CallLog). ----
-    // Overrides of the animation answers for the callers' tests that still
-    // drive the pair-blend and root-motion forms below: when a test sets
-    // them, a length by index replaces the set's, and a hook runs at the
-    // start of every update.
-    std::map<std::int32_t, float> animationLengths;
-    std::function<void()> onUpdate;
+    // own (seats, pair blends, layers, the material switches), not joined to
+    // the operations above yet: until they are, they keep the stand-in
+    // behaviour their callers rely on (answers that tests set, and calls
+    // recorded in the CallLog). ----
 
     bool HasSeatAnimator() const { return seatAnimator; }
     float GetSeatPitch() const { return seatPitch; }
@@ -524,32 +526,17 @@ public:
     void SetFog(bool on) { fog = on; }
     void SetLighting(bool on) { lighting = on; }
     bool HasLightData() const { return lightData; }
-    void ShareAnimationSet(const SceneObject& other);
-    void ShareBlending(const SceneObject& other);
-    bool CanShareWith(const SceneObject& other) const;
 
     bool fog = false;
     bool lighting = true;
     bool lightData = false;
-    bool animationSet = false;
-    bool motionNode = false;
-    bool transitionBlending = false;
-    bool mixBlending = false;
     bool rootAttached = false;
     bool seatAnimator = false;
     float seatPitch = 0.0f;
     float verticalOffset = 0.0f;
     zanith::core::vector3df innerRootOffset;
 
-    zanith::core::vector3df GetRootDisplacement() const { return rootDisplacement; }
-    float GetRootRotation() const { return rootRotation; }
-    bool IncludesMotionRotation() const { return includeMotionRotation; }
     bool IsAnimationEnded() const { return animationEnded; }
-    bool ProducesRootMotion() const { return rootMotion; }
-    bool rootMotion = false;
-    zanith::core::vector3df rootDisplacement;
-    float rootRotation = 0.0f;
-    bool includeMotionRotation = false;
     bool animationEnded = true;
 
     static constexpr std::int32_t kFirstBlend = 1000;
@@ -581,7 +568,6 @@ public:
 
     bool IsLocked() const { return locked; }
     void EvaluatePose() { CallLog::Record("SceneObject::EvaluatePose"); }
-    void SetIncludeMotionRotation(bool on) { includeMotionRotation = on; }
     bool locked = false;
     void SetPose(std::int32_t index, float weightA, float weightB)
     {

@@ -17,7 +17,6 @@
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "shell/Gameplay.h"
-#include "standin/CallLog.h"
 #include "zanith/collada/animation/CAnimationStreamingManager.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorBlender.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorBlenderBase.h"
@@ -170,8 +169,6 @@ std::int32_t SceneObject::GetAnimationCount() const
 
 float SceneObject::GetAnimationLength(std::int32_t index) const
 {
-    if (const auto found = animationLengths.find(index); found != animationLengths.end())
-        return found->second;
     return m_animationSet ? m_animationSet->GetAnimationLength(index) : 0.0f;
 }
 
@@ -604,10 +601,6 @@ void SceneObject::SelectSlotChild(std::int32_t slot)
 
 bool SceneObject::Update(std::int32_t t)
 {
-    if (CallLog::IsRecording())
-        CallLog::Record("SceneObject::Update " + std::to_string(t));
-    if (onUpdate)
-        onUpdate();
     AnimatorTreeSelector& selector = m_animatorTreeSelector;
     const std::int32_t step = Magnitude(t);
     if (selector.GetRootAnimator()) {

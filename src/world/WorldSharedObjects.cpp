@@ -27,15 +27,6 @@ const char* NameOf(GameObject* object)
     return name ? name : "";
 }
 
-// 0 without set-up, 1 a motion node only; with an animation set 2, plus 1
-// for a motion node, 4 for transition and 8 for mix blending.
-std::int32_t SetUpScore(const SceneObject& model)
-{
-    if (!model.animationSet)
-        return model.motionNode ? 1 : 0;
-    return 2 + (model.motionNode ? 1 : 0) + (model.transitionBlending ? 4 : 0) + (model.mixBlending ? 8 : 0);
-}
-
 } // namespace
 
 void World::AddToGraphicalPool(std::int32_t resourceId, std::int32_t count, std::int32_t flags,
@@ -163,11 +154,13 @@ void World::ShareGraphicalPoolAnimations(std::int32_t /*phase*/)
         if (slots.size() < 2)
             continue;
         SceneObject* best = nullptr;
-        std::int32_t bestScore = 0;
+        // The copy with the richest set-up (pivot 1, set 2, transition 4,
+        // mix 8) is the one the others follow.
+        std::uint32_t bestScore = 0;
         for (const PoolSlot& slot : slots)
-            if (slot.object && SetUpScore(*slot.object) > bestScore) {
+            if (slot.object && slot.object->GetAnimationFeatures() > bestScore) {
                 best = slot.object;
-                bestScore = SetUpScore(*slot.object);
+                bestScore = slot.object->GetAnimationFeatures();
             }
         if (!best)
             continue;
@@ -175,10 +168,7 @@ void World::ShareGraphicalPoolAnimations(std::int32_t /*phase*/)
             SceneObject* copy = slot.object;
             if (!copy || copy == best)
                 continue;
-            if (!copy->animationSet)
-                copy->ShareAnimationSet(*best);
-            if ((best->mixBlending && !copy->mixBlending) || (best->transitionBlending && !copy->transitionBlending))
-                copy->ShareBlending(*best);
+            copy->CopyAnimatorTreeSetup(*best);
         }
     }
 }
@@ -198,7 +188,7 @@ bool World::ReportSharedSceneObjects()
                 AKLogger::LogGeneral("ERROR: unused shared object: %s\n", ModelName(resourceId));
                 continue;
             }
-            const bool shares = !slot.object || !first.object || slot.object->CanShareWith(*first.object);
+            const bool shares = !slot.object || !first.object || slot.object->CheckSharedSetup(*first.object);
             if (!shares && first.user)
                 AKLogger::LogGeneral("Sharing incompatibility found between %s and %s\n", NameOf(slot.user),
                                      NameOf(first.user));

@@ -9,6 +9,7 @@
 
 #include "characters/Character.h"
 #include "characters/LocomotionBlendSet.h"
+#include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "standin/CallLog.h"
@@ -18,6 +19,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
+#include "support/SceneObjectModels.h"
 #include "weapons/Weapon.h"
 
 namespace {
@@ -263,9 +265,7 @@ protected:
         character->m_networkState[8] = 0x20;
         character->m_flags |= GameObject::kFlagKeepOnGround;
         character->m_sceneObject = &model;
-        // Every clip of set 0 lasts three frames (100 ms).
-        for (std::int32_t band = 0; band < Band::kClipCount; ++band)
-            model.animationLengths[band] = 100.0f;
+        animations.Attach(model);
     }
     ~CharacterLocomotionUpdate() override { character->m_sceneObject = nullptr; }
     // The character moves by (dx, dz) and updates its locomotion.
@@ -283,6 +283,8 @@ protected:
         return calls;
     }
 
+    // Every clip of set 0 (the entries from 3 on) lasts three frames (100 ms).
+    gametest::AnimationTable animations{Band::kClipCount, {}, 100.0f};
     SceneObject model;
 };
 
@@ -409,24 +411,34 @@ TEST_F(CharacterLocomotionUpdate, OnlyTheMovesTheRecordAllowsAreAnimatedSoOnStan
 TEST(LocomotionSampling, ClipsAreSampledOneExportStepAFrame)
 {
     gametest::LogFilterScope filters(false);
-    // The forward clip lasts 7 frames: 233.3 ms / 33.333332 + 0.5.
-    gametest::AnimationTable sampled({{"front_bsdb", 220.0f},
-                                      {"back_bsdb", 0.0f},
-                                      {"right_bsdb", 0.0f},
-                                      {"left_bsdb", 0.0f},
-                                      {"rightback_bsdb", 0.0f},
-                                      {"leftback_bsdb", 0.0f}});
-    SceneObject model;
-    sampled.Attach(model);
-    CallLog::Clear();
-    // The root offset grows by 3, 4 (a length of 5) per advance of the
-    // clip playing, from its start.
-    std::int32_t advances = 0;
-    model.onUpdate = [&] {
-        model.rootDisplacement = vector3df(3.0f * advances, 7.0f, 4.0f * advances);
-        ++advances;
-    };
     auto character = gametest::ConstructCharacter("Remote", {});
+    // A model whose pivot (uid "node1") every clip moves along x from its
+    // start: the forward clip 220 units in 220 ms (7 frames: 220 /
+    // 33.333332 + 0.5), the others 110.
+    gametest::ModelScope scope;
+    scope.Add(0, "runner_bsdb", gametest::ModelFile({gametest::ModelNode("Hips", {gametest::ModelNode("Pivot")})}));
+    const std::vector<std::string> files = {"front_bsdb", "back_bsdb", "right_bsdb", "left_bsdb", "rightback_bsdb"};
+    const std::int32_t first = gametest::AddAnimationFolder(scope.resources, 1, "loco", files) -
+                               static_cast<std::int32_t>(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        scope.Add(first + static_cast<std::int32_t>(i), files[i],
+                  gametest::KeyedClipFile(220, "node1", i == 0 ? 220.0f : 110.0f));
+    scope.Mount();
+    // The folder's set goes with the test, after the model.
+    struct SetsGone
+    {
+        ~SetsGone() { SceneAnimationSet::DestroyAll(); }
+    } setsGone;
+    SceneObject model(0, 0);
+    model.SetPivotNode("Pivot", 0, 0.0f);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        model.PrepareAnimation(first + static_cast<std::int32_t>(i), -1);
+    model.GetAnimationSet()->Finalize();
+    model.BuildAnimatorTree(false, false, false, false);
+    // The clips hold keys at their ends only: every step interpolates, the
+    // 34 ms ones too.
+    model.SetForceFullUpdate(true);
+
     LocomotionBlendSet set;
     const char* names[] = {"front_bsdb", "back_bsdb", "right_bsdb", "left_bsdb", "rightback_bsdb", "missing_bsdb"};
     ASSERT_TRUE(character->FillLocomotionBlendSet(&set, &model, names));
@@ -442,22 +454,16 @@ TEST(LocomotionSampling, ClipsAreSampledOneExportStepAFrame)
     EXPECT_EQ(set.clips[Band::kBackLeft], -1);
     ASSERT_EQ(set.frameCount, 7);
 
-    // The forward clip: advanced by 0, then 33, 33, 34 ... ms.
-    const std::vector<std::string> calls = gametest::LoggedCalls("SceneObject::Update");
-    const std::vector<std::string> forward = {
-        "SceneObject::Update 0",  "SceneObject::Update 33", "SceneObject::Update 33", "SceneObject::Update 34",
-        "SceneObject::Update 33", "SceneObject::Update 33", "SceneObject::Update 34", "SceneObject::Update 33",
-    };
-    ASSERT_GE(calls.size(), forward.size());
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 8), forward);
-    // Five clips sampled, none for the missing one; the right-back clip last.
-    EXPECT_EQ(calls.size(), 5 * forward.size());
-    EXPECT_EQ(model.GetCurrentAnimation(), set.clips[Band::kRightBack]);
-    // Entry i is the horizontal length after its advance (the first after
-    // the advance by 0 and one step); the left-back array (no clip) stays 0.
-    EXPECT_EQ(set.GetFrameDistance(0, 0), 5.0f);
-    EXPECT_EQ(set.GetFrameDistance(0, 6), 35.0f);
+    // Entry i is the pivot's travel in the i-th advance of the clip, played
+    // once from its start by 33, 33, 34 ... ms: the forward clip's last
+    // advance ends at its end (220 ms); the left-back array (no clip) stays 0.
+    const float forward[] = {33.0f, 33.0f, 34.0f, 33.0f, 33.0f, 34.0f, 20.0f};
+    for (std::int32_t i = 0; i < 7; ++i)
+        EXPECT_NEAR(set.GetFrameDistance(0, i), forward[i], 1e-3f) << i;
+    EXPECT_NEAR(set.GetFrameDistance(1, 2), 17.0f, 1e-3f);
     EXPECT_EQ(set.GetFrameDistance(3, 2), 0.0f);
+    // The right-back clip was sampled last.
+    EXPECT_EQ(model.GetCurrentAnimation(), set.clips[Band::kRightBack]);
 }
 
 TEST(LocomotionSampling, FrameCountsAreHeldBetweenOneAndTheLimit)

@@ -277,7 +277,7 @@ protected:
     RootMotion()
     {
         level.mesh.AddGrid(20, 20, 100.0f);
-        model.rootDisplacement = {0, 0, 10};
+        model.m_pivotDelta = {0, 0, 10};
     }
 
     Character* Walker(bool player = false)
@@ -319,16 +319,16 @@ TEST_F(RootMotion, DisplacementIsTurnedAndScaled)
     // The model's own turn: the yaw is the object's, and the turn is added.
     walker->m_position = start;
     walker->m_rotation.Y = -kHalfPi;
-    model.includeMotionRotation = true;
-    model.rootRotation = 0.25f;
+    model.SetIncludeMotionRotation(true);
+    model.m_pivotYawDelta = 0.25f;
     walker->ApplyRootMotion(16);
     ExpectNear(walker->m_position - start, {10, 0, 0});
     EXPECT_FLOAT_EQ(walker->m_rotation.Y, -kHalfPi + 0.25f);
-    model.includeMotionRotation = false;
+    model.SetIncludeMotionRotation(false);
 
     // In cover more than 0.2 from the zone: drift towards it, ahead or behind.
     gametest::CoverLevel cover;
-    model.rootDisplacement = {0, 0, 0};
+    model.m_pivotDelta = {0, 0, 0};
     walker->bodyYaw = 0.0f;
     walker->m_rotation.Y = 0.0f;
     walker->m_inCover = 1;
@@ -361,7 +361,7 @@ TEST_F(RootMotion, PlayerCasesAndSkips)
 
     auto arms = gametest::MakeArms(player, &level.world);
     SceneObject armsModel;
-    armsModel.rootDisplacement = {0, 0, 4};
+    armsModel.m_pivotDelta = {0, 0, 4};
     arms->m_sceneObject = &armsModel;
     arms->m_rootMotionScale = 2.0f;
     player->fpArms = arms.get();

@@ -113,12 +113,15 @@ TEST_F(ObjectAnimationTest, LeavingTheAttachAnimationDetachesAndHandsTheRootTurn
     object->m_attachParent = &parent;
     object->m_attachNode = node.get();
     object->m_rotation.Y = 1.0f;
-    model.rootRotation = 0.25f;
+    model.m_pivotYawDelta = 0.25f;
+    gametest::MarkApplication(model);
     object->SetAnimation(kIdle, true, 100);
     EXPECT_EQ(object->m_attachParent, nullptr);
     EXPECT_EQ(object->m_attachNode, nullptr);
     EXPECT_FLOAT_EQ(object->m_rotation.Y, 0.75f);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::Update 0"}));
+    // The new pose was applied (an update by 0) before its turn was read.
+    EXPECT_TRUE(gametest::AppliedSinceMark(model));
+    EXPECT_EQ(CallLog::Calls(), Calls{});
     EXPECT_EQ(Playing(), Started(kIdle, 100));
 }
 
@@ -128,16 +131,18 @@ TEST_F(ObjectAnimationTest, AMotionRotationRequestIsConsumedOnce)
     for (GameObject* over : {object.get(), static_cast<GameObject*>(character.get())}) {
         SCOPED_TRACE(over->GetName());
         Use(over);
-        model.includeMotionRotation = true;
-        model.rootRotation = 0.5f;
+        model.SetIncludeMotionRotation(true);
+        model.m_pivotYawDelta = 0.5f;
         character->m_viewYaw = 2.0f;
         over->m_rotation.Y = 1.0f;
         over->m_motionRotationRequest = 1;
+        gametest::MarkApplication(model);
         over->SetAnimation(kIdle, false, 50);
         EXPECT_EQ(over->m_motionRotationRequest, 0);
         EXPECT_FLOAT_EQ(over->m_motionRotationFrames, 1.0f);
         EXPECT_FLOAT_EQ(over->m_rotation.Y, 0.5f);
-        EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::EvaluatePose", "SceneObject::Update 0"}));
+        EXPECT_EQ(CallLog::Calls(), Calls{"SceneObject::EvaluatePose"});
+        EXPECT_TRUE(gametest::AppliedSinceMark(model));
         EXPECT_EQ(Playing(), Started(kIdle, 50));
         // Characters keep taking the motion's turns; their view turns along.
         const bool isCharacter = over == character.get();
@@ -146,8 +151,10 @@ TEST_F(ObjectAnimationTest, AMotionRotationRequestIsConsumedOnce)
 
         // Without a request nothing is handed over.
         CallLog::Clear();
+        gametest::MarkApplication(model);
         over->SetAnimation(kWalk, false, 50);
         EXPECT_TRUE(CallLog::Calls().empty());
+        EXPECT_FALSE(gametest::AppliedSinceMark(model));
         EXPECT_EQ(Playing(), Started(kWalk, 50));
         EXPECT_FLOAT_EQ(over->m_rotation.Y, 0.5f);
     }
@@ -324,24 +331,26 @@ TEST_F(ObjectAnimationTest, BlendsLookUpTheTableThroughTheirDominantHalf)
 // turn is taken along again.
 TEST_F(ObjectAnimationTest, ARequestDuringTheStartTurnsTheYawAgain)
 {
-    model.rootRotation = 0.25f;
+    // The model's own animation raises the new request the first time it
+    // is applied, and its turn is 0.75 from then on.
+    const boost::intrusive_ptr<gametest::StepProbe> own = gametest::PlayOwnProbe(model);
+    model.m_pivotYawDelta = 0.25f;
     object->m_rotation.Y = 1.0f;
     object->m_motionRotationRequest = 1;
-    bool raised = false;
-    model.onUpdate = [&] {
-        if (!raised) {
-            raised = true;
+    own->onApply = [&] {
+        if (own->steps.size() == 1) {
             object->m_motionRotationRequest = 1;
-            model.rootRotation = 0.75f;
+            model.m_pivotYawDelta = 0.75f;
         }
     };
-    object->SetAnimation(kIdle, false, 50);
+    object->SetAnimation(0, false, 50);
     // 1 - 0.75 for the hand-over, then + (0.25 - 0.75) for the start.
     EXPECT_FLOAT_EQ(object->m_rotation.Y, -0.25f);
     EXPECT_EQ(object->m_motionRotationRequest, 0);
     EXPECT_TRUE(model.IncludesMotionRotation());
-    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::EvaluatePose", "SceneObject::Update 0"}));
-    EXPECT_EQ(Playing(), Started(kIdle, 50));
+    EXPECT_EQ(CallLog::Calls(), Calls{"SceneObject::EvaluatePose"});
+    EXPECT_EQ(own->steps, std::vector<float>{0.0f});
+    EXPECT_EQ(Playing(), Started(0, 50));
 }
 
 // In a level: the seat is found on the parent's model (the scene manager is

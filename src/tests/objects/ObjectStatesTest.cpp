@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -477,37 +478,45 @@ TEST_F(ObjectStates, UpdatesAdvanceTheModelAndStartTheQueuedAnimation)
     Take();
 
     // No animation: an active channel is advanced by nothing.
+    const boost::intrusive_ptr<gametest::StepProbe> own = gametest::PlayOwnProbe(model);
     object->UpdateState(still, 16);
     EXPECT_EQ(Take(), Calls{});
+    EXPECT_TRUE(own->steps.empty());
     model.channelActive = true;
     object->UpdateState(still, 16);
-    EXPECT_EQ(Take(), Calls{"SceneObject::Update 0"});
+    EXPECT_EQ(own->steps, std::vector<float>{0.0f});
     EXPECT_TRUE(object->m_runtimeFlags & GameObject::kRuntimeToBeDrawn);
 
-    // The queued animation waits for the mixed channel's end.
-    model.m_currentAnimation = 3;
+    // The queued animation waits for the mixed channel's end; the model
+    // advances by the frame at the object's speed.
+    own->steps.clear();
     object->m_animSpeed = 0.5f;
     object->m_pendingAnimation = 7;
     object->m_pendingAnimationBlend = 150;
     gametest::SetMainSlotAtEnd(model, false);
     object->UpdateState(animated, 33);
-    EXPECT_EQ(Take(), (Calls{"SceneObject::Update 16"}));
+    EXPECT_EQ(Take(), Calls{});
+    EXPECT_EQ(own->steps, std::vector<float>{16.0f});
     EXPECT_FALSE(model.m_loop);
     gametest::SetMainSlotAtEnd(model, true);
     model.m_loop = true;
     object->UpdateState(animated, 33);
-    EXPECT_EQ(Take(), (Calls{"SetAnimation 7 cut 150", "SceneObject::Update 16"}));
+    EXPECT_EQ(Take(), Calls{"SetAnimation 7 cut 150"});
+    EXPECT_EQ(own->steps, (std::vector<float>{16.0f, 16.0f}));
     EXPECT_FALSE(model.m_loop);
     EXPECT_EQ(object->m_pendingAnimation, -1);
 
     // Root motion reaches the object only from a model whose animation
     // moves its root.
-    model.includeMotionRotation = true;
-    model.rootRotation = 0.5f;
+    model.SetIncludeMotionRotation(true);
+    model.m_pivotYawDelta = 0.5f;
     const float yaw = object->m_rotation.Y;
     object->UpdateState(animated, 33);
     EXPECT_FLOAT_EQ(object->m_rotation.Y, yaw);
-    model.rootMotion = true;
+    // A pivot whose animated pose turns by 0.5 from its tracked one.
+    zanith::scene::ISceneNode::Ptr pivot(new zanith::scene::CEmptySceneNode(-1));
+    model.m_pivotNode = pivot;
+    model.m_pivotRotation = zanith::core::quaternion(0.0f, -std::sin(0.25f), 0.0f, std::cos(0.25f));
     object->UpdateState(animated, 33);
     EXPECT_FLOAT_EQ(object->m_rotation.Y, yaw + 0.5f);
     object->m_sceneObject = nullptr;

@@ -423,27 +423,23 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
     lamp->m_pendingAnimation = 7;
     lamp->m_pendingAnimationBlend = 120;
     lamp->m_animSpeed = 0.5f;
+    // The script follows as many animations as the model has; a transition
+    // blender shows the start's blend.
+    gametest::AnimationTable animations(10);
+    animations.AttachWithBlender(*model, true);
     gametest::SetMainSlotAtEnd(*model, true);
     model->controllerKind = 0;
     model->channelTime = 100.0f;
-    // The script follows as many animations as the model has.
-    gametest::AnimationTable animations(10);
-    animations.Attach(*model);
     lamp->m_animScript = new AnimScript(3, lamp);
     CallLog::Clear();
     lamp->Update(40);
     EXPECT_EQ(lamp->m_pendingAnimation, -1);
-    // The pending animation took over, looping.
+    // The pending animation took over, looping, and the model advanced by
+    // the frame at the object's speed: 20 ms of its blend have run.
     EXPECT_EQ(model->GetCurrentAnimation(), 7);
     EXPECT_TRUE(model->m_loop);
-    const std::vector<std::string> calls = CallLog::Calls();
-    const std::vector<std::string> expected = {"SceneObject::UpdateEachFrame", "SceneObject::Update 20"};
-    std::vector<std::string> seen;
-    for (const std::string& call : calls)
-        for (const std::string& wanted : expected)
-            if (call == wanted)
-                seen.push_back(call);
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(model->m_transitionDuration - model->m_transitionTime, 20);
+    EXPECT_EQ(gametest::LoggedCalls("SceneObject::UpdateEachFrame").size(), 1u);
     // The script follows the new animation at the channel's frame.
     EXPECT_EQ(lamp->m_animScript->m_currentAnimation, 7);
     EXPECT_EQ(lamp->m_animScript->m_lastFrame, 3);

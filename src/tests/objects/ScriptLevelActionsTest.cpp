@@ -303,15 +303,19 @@ TEST_F(ScriptLevelActions, ScriptAnimationsAreSkippedToTheirEndOrStopped)
     object->m_sceneObject = model;
     object->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
     gametest::AnimationTable animations(4, {{3, 1000.0f}});
-    animations.Attach(*model);
-    model->m_currentAnimation = 3;
+    // A transition blender, so that a blend of the animation shows by how
+    // much an update advanced it.
+    animations.AttachWithBlender(*model, true);
+    model->PlayAnimation(3, 1000, 0, true);
     model->channelTime = 250.0f;
     CallLog::Clear();
     Run(148, 0);
     EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_EQ(model->m_transitionTime, 1000);
     object->m_scriptAnimation = 0;
     Run(148, 0);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"SceneObject::Update 749"});
+    EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_EQ(model->m_transitionTime, 1000 - 749);
     EXPECT_TRUE(object->m_runtimeFlags & GameObject::kRuntimeToBeDrawn);
     CallLog::Clear();
     Run(149, 0);

@@ -238,12 +238,16 @@ TEST_F(StateAnimationChoice, NetworkDirectionStatesStartFromTheNetworkPosition)
     const gametest::SnapshotBlock ahead = gametest::BuildSnapshot(0, 300, 0, 0);
     std::copy(ahead.begin(), ahead.begin() + 4, character->m_networkState);
     character->m_scriptAnimation = 7;
+    gametest::MarkApplication(model);
     character->PlayStateAnimation(state.get());
     EXPECT_EQ(character->m_scriptAnimation, -1);
     EXPECT_EQ(model.GetCurrentAnimation(), Index("d0"));
     EXPECT_EQ(model.m_transitionDuration, 200);
     EXPECT_TRUE(model.m_loop);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::Update 0"}));
+    // Started at once: the model is applied by an update of 0 ms.
+    EXPECT_TRUE(gametest::AppliedSinceMark(model));
+    EXPECT_EQ(model.m_transitionTime, 200);
+    EXPECT_EQ(CallLog::Calls(), Calls{});
     EXPECT_EQ(character->m_updateLink, 18);
 
     // Playing already: nothing starts again (a start would rewind the

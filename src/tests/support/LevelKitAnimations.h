@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,7 @@
 #include "level/SceneObject.h"
 #include "support/LevelKit.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSet.h"
+#include "zanith/collada/animation/ISceneNodeAnimator.h"
 
 namespace gametest {
 
@@ -223,6 +225,43 @@ inline void SetMainSlotAtEnd(SceneObject& object, bool atEnd)
     const float length = selector.GetEnd(g_slotMixed) - selector.GetStart(g_slotMixed);
     selector.SetTime(g_slotMixed, atEnd ? length : length - 1.0f);
 }
+
+// An engine animator that stands for a model's own animation in the tests
+// of the objects that drive models: it notes the step of every application
+// (what each update of the object advanced it by) and runs the test's
+// action while it applies, the way an animation event fires while the
+// model animates.
+class StepProbe : public zanith::collada::ISceneNodeAnimator
+{
+public:
+    void computeAnimation(float t, const boost::intrusive_ptr<zanith::collada::CAnimationTreeCookie>&) override
+    {
+        steps.push_back(t);
+        if (onApply)
+            onApply();
+    }
+    std::vector<float> steps;
+    std::function<void()> onApply;
+};
+
+// Makes a probe the object's own animation, which the object then plays
+// (index 0), and answers it.
+inline boost::intrusive_ptr<StepProbe> PlayOwnProbe(SceneObject& object)
+{
+    boost::intrusive_ptr<StepProbe> probe(new StepProbe());
+    object.m_directAnimator = probe;
+    object.m_currentAnimation = 0;
+    return probe;
+}
+
+// A mark on whether the object's animation has been applied since: an
+// object that holds its selector notes the hold at every application.
+inline void MarkApplication(SceneObject& object)
+{
+    object.SetHoldSelector(true);
+    object.m_holdApplied = false;
+}
+inline bool AppliedSinceMark(const SceneObject& object) { return object.m_holdApplied; }
 
 // A mark on the object's animation time, which a start in modes 0 and 2
 // rewinds and nothing else moves: whether the object started an animation

@@ -13,10 +13,12 @@
 #include "shell/Gameplay.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
+#include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
+#include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
 
@@ -84,6 +86,8 @@ protected:
 
     gametest::LogFilterScope filters{false, 0};
     gametest::LevelResources resources;
+    // The animation set the tests give some of the copies (it outlives them).
+    gametest::AnimationTable animations{4, {}, 1000.0f};
     const boost::intrusive_ptr<CustomSceneManager> sceneHolder = gametest::MakeSceneManager();
     CustomSceneManager& scene = *sceneHolder;
     Gameplay gameplay;
@@ -275,21 +279,27 @@ TEST_F(SharedObjects, FightsWithinOneTick)
 
 TEST_F(SharedObjects, CopiesShareTheBestAnimationSetUp)
 {
+    // Copy 0 has a pivot (1), copy 1 a set with mix blending (10), copy 2 a
+    // set with transition blending (6): the others follow copy 1.
     Pool(kCrate, {nullptr, nullptr, nullptr});
-    Copy(kCrate, 0)->motionNode = true;                                // 1
-    Copy(kCrate, 1)->animationSet = Copy(kCrate, 1)->mixBlending = true; // 10
-    Copy(kCrate, 2)->animationSet = Copy(kCrate, 2)->transitionBlending = true; // 6
+    zanith::scene::ISceneNode::Ptr pivot(new zanith::scene::CEmptySceneNode(-1));
+    Copy(kCrate, 0)->m_pivotNode = pivot;
+    animations.AttachWithBlender(*Copy(kCrate, 1));
+    animations.Attach(*Copy(kCrate, 2));
+    Copy(kCrate, 2)->BuildAnimatorTree(false, true, false, false);
     Pool(kSoldier, {nullptr, nullptr});
     Pool(kLevel, {nullptr});
-    Copy(kLevel, 0)->animationSet = true;
+    animations.Attach(*Copy(kLevel, 0));
+    ASSERT_EQ(Copy(kCrate, 1)->GetAnimationFeatures(), 10u);
+    ASSERT_EQ(Copy(kCrate, 2)->GetAnimationFeatures(), 6u);
     world.ShareGraphicalPoolAnimations(0);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::ShareAnimationSet 12", "SceneObject::ShareBlending 12",
-                                       "SceneObject::ShareBlending 12"}));
-    EXPECT_TRUE(Copy(kCrate, 0)->animationSet);
-    EXPECT_TRUE(Copy(kCrate, 2)->mixBlending);
-    CallLog::Clear();
-    world.ShareGraphicalPoolAnimations(1);
-    EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_EQ(Copy(kCrate, 0)->GetAnimationSet(), Copy(kCrate, 1)->GetAnimationSet());
+    EXPECT_EQ(Copy(kCrate, 0)->GetAnimationFeatures(), 1u | 2u | 8u);
+    EXPECT_TRUE(Copy(kCrate, 2)->HasBlender());
+    EXPECT_EQ(Copy(kCrate, 1)->GetAnimationFeatures(), 10u);
+    // The copies without set-up and the single copy stay as they are.
+    EXPECT_EQ(Copy(kSoldier, 0)->GetAnimationFeatures(), 0u);
+    EXPECT_EQ(Copy(kSoldier, 1)->GetAnimationFeatures(), 0u);
 }
 
 TEST_F(SharedObjects, ReportCountsUnusedCopiesAndMismatches)
@@ -298,13 +308,14 @@ TEST_F(SharedObjects, ReportCountsUnusedCopiesAndMismatches)
     GameObject* rack2 = AddObject("Rack2");
     GameObject* rack3 = AddObject("Rack3");
     Pool(kCrate, {rack, rack2, rack3});
-    Copy(kCrate, 2)->animationSet = true;
+    animations.Attach(*Copy(kCrate, 2));
     Pool(kSoldier, {AddObject("Soldier"), nullptr, nullptr});
 
     gametest::ConsoleCapture console;
     EXPECT_TRUE(world.ReportSharedSceneObjects());
     const std::string printed = console.Take();
     EXPECT_EQ(printed, "ADVICE for level_one:\n"
+                       "ERROR: crate_model is shared with and without animationSet\n"
                        "Sharing incompatibility found between Rack3 and Rack\n"
                        "    ADVICE: Add in graphicalPool: PoolEntryRSelfIllum(3,Res.crate_model),\n"
                        "ERROR: unused shared object: soldier_model\n"
@@ -318,7 +329,9 @@ TEST_F(SharedObjects, ReportCountsUnusedCopiesAndMismatches)
     Copy(kCrate, 0)->lightData = true;
     gametest::ConsoleCapture quiet;
     world.ReportSharedSceneObjects();
-    EXPECT_EQ(quiet.Take(), "ADVICE for level_one:\nSharing incompatibility found between Rack3 and Rack\n");
+    EXPECT_EQ(quiet.Take(), "ADVICE for level_one:\n"
+                            "ERROR: crate_model is shared with and without animationSet\n"
+                            "Sharing incompatibility found between Rack3 and Rack\n");
 }
 
 } // namespace
