@@ -10,6 +10,7 @@
 #include "zanith/core/MemoryPools.h"
 #include "zanith/scene/IRenderable.h"
 #include "zanith/video/CDriverBinding.h"
+#include "zanith/video/CMappedBuffer.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
 #include "zanith/video/IVideoDriver.h"
@@ -32,30 +33,6 @@ bool blends(const video::CMaterial* material)
            technique->Passes[0].RenderStates.get(video::detail::renderpass::SRenderState::BlendEnable) != 0;
 }
 
-// Maps a buffer for the life of the scope; null when it cannot be mapped.
-class CMappedBuffer
-{
-public:
-    CMappedBuffer(video::IBuffer* buffer, std::uint32_t access)
-        : m_buffer(buffer),
-          m_data(buffer && buffer->getSize() ? static_cast<std::uint8_t*>(buffer->map(access, 0, buffer->getSize()))
-                                             : nullptr)
-    {
-    }
-    ~CMappedBuffer()
-    {
-        if (m_data)
-            m_buffer->unmap();
-    }
-    CMappedBuffer(const CMappedBuffer&) = delete;
-    CMappedBuffer& operator=(const CMappedBuffer&) = delete;
-    std::uint8_t* get() const { return m_data; }
-
-private:
-    video::IBuffer* m_buffer;
-    std::uint8_t* m_data;
-};
-
 // Copies count vertices of every attribute the target streams hold from
 // vertex `from` of the source streams to vertex `to` of the target; false
 // when a range lies outside its buffer.
@@ -77,13 +54,13 @@ bool copyVertices(const video::CVertexStreams& source, std::uint32_t from, video
         if (in.offset + std::uint64_t(in.stride) * (from + count - 1) + bytes > in.buffer->getSize() ||
             out.offset + std::uint64_t(out.stride) * (to + count - 1) + bytes > out.buffer->getSize())
             return false;
-        const CMappedBuffer read(in.buffer.get(), 1);
-        const CMappedBuffer write(out.buffer.get(), 2);
-        if (!read.get() || !write.get())
+        const video::CMappedBuffer read(in.buffer.get(), 0);
+        const video::CMappedBuffer write(out.buffer.get(), 1);
+        if (!read.data() || !write.data())
             return false;
         for (std::uint32_t v = 0; v < count; ++v)
-            std::memcpy(write.get() + out.offset + std::uint64_t(out.stride) * (to + v),
-                        read.get() + in.offset + std::uint64_t(in.stride) * (from + v), bytes);
+            std::memcpy(write.data() + out.offset + std::uint64_t(out.stride) * (to + v),
+                        read.data() + in.offset + std::uint64_t(in.stride) * (from + v), bytes);
     }
     return true;
 }

@@ -221,7 +221,7 @@ inline std::vector<float> PositionsOf(const zanith::scene::CMeshBuffer& buffer, 
 {
     const zanith::video::SVertexStream& s = buffer.VertexStreams->streams[0];
     std::vector<float> out;
-    const auto* data = static_cast<const std::uint8_t*>(s.buffer->map(1, 0, s.buffer->getSize()));
+    const auto* data = static_cast<const std::uint8_t*>(s.buffer->map(0, 0, s.buffer->getSize()));
     for (std::uint32_t v = first; data && v < end; ++v)
         for (int c = 0; c < 3; ++c) {
             float f;
@@ -239,7 +239,7 @@ inline std::vector<std::uint16_t> IndicesOf(const zanith::scene::CMeshBuffer& bu
 {
     zanith::video::IBuffer* b = buffer.PrimitiveStream.IndexBuffer.get();
     std::vector<std::uint16_t> out(end - first);
-    const auto* data = static_cast<const std::uint8_t*>(b->map(1, 0, b->getSize()));
+    const auto* data = static_cast<const std::uint8_t*>(b->map(0, 0, b->getSize()));
     if (data) {
         std::memcpy(out.data(), data + buffer.PrimitiveStream.IndexOffset + 2 * first, out.size() * 2);
         b->unmap();
