@@ -271,11 +271,13 @@ void CustomSceneManager::DrawRenderList(std::uint32_t pass, std::vector<Entry>& 
         previousNotSame = !sameAsNext;
 
         const std::uint32_t type = node->getType();
-        BatchMesh* batchMesh = node == m_batchNode.get() && batchNode ? batchNode->GetBatchMesh() : nullptr;
+        const boost::intrusive_ptr<zanith::scene::IMesh> batchMesh =
+            node == m_batchNode.get() && batchNode ? batchNode->GetBatchMesh() : nullptr;
         if (batchMesh) {
+            // Transparent parts are segments; the others are buffers.
             const std::uint32_t buffer =
-                pass == zanith::scene::ERP_TRANSPARENT ? batchMesh->GetSegmentBuffer(part) : part;
-            PrepareMaterial(batchMesh->GetBufferMaterial(buffer), nullptr);
+                pass == zanith::scene::ERP_TRANSPARENT ? batchNode->GetBatchMesh()->getSegmentBufferIndex(part) : part;
+            PrepareMaterial(batchMesh->getMaterial(buffer), nullptr);
         } else if (IsMeshKind(type) || type == zanith::collada::ESNT_DAE_PARTICLE_EMITTER) {
             PrepareNodeMaterials(node);
         }
@@ -285,10 +287,10 @@ void CustomSceneManager::DrawRenderList(std::uint32_t pass, std::vector<Entry>& 
             Render(node, part);
 
         if (batchMesh) {
-            if (pass != zanith::scene::ERP_TRANSPARENT && batchNode->IsBufferHighlighted(part) && batchMesh->buffers) {
-                SceneObject::HighlightMeshBuffer(batchMesh->buffers, part);
+            if (pass != zanith::scene::ERP_TRANSPARENT && batchNode->IsBufferHighlighted(part)) {
+                SceneObject::HighlightMeshBuffer(batchMesh, part);
                 Render(node, part);
-                SceneObject::RestoreHighlightedMaterial(batchMesh->buffers, part);
+                SceneObject::RestoreHighlightedMaterial(batchMesh, part);
             }
         } else if ((flags & kFlagHighlighted) && IsMeshKind(type)) {
             SceneObject::HighlightNode(node);

@@ -60,7 +60,7 @@ std::vector<TransparentRenderEntry>& RenderSortContext::Build(const std::vector<
         zanith::core::aabbox3df box(0, 0, 0, 0, 0, 0);
         const zanith::core::aabbox3df* segmentBox =
             batchNode && entry.node == batchNode
-                ? batchNode->GetBatchMesh()->GetSegmentBox(static_cast<std::int32_t>(entry.renderData))
+                ? batchNode->GetSegmentBox(entry.renderData)
                 : nullptr;
         if (segmentBox)
             box = *segmentBox;

@@ -105,7 +105,7 @@ void SceneObject::BindLevelsToBatch()
         if (!buffer || buffer->DriverBinding)
             continue;
         zanith::video::CDriverBinding* binding = m_videoDriver->createDriverBinding();
-        m_batchNode->GetBatchMesh()->BindSegment(binding, segment);
+        m_batchNode->GetBatchMesh()->bindSegment(binding, static_cast<std::uint32_t>(segment));
         buffer->replaceDriverBinding(binding);
     }
 }
@@ -246,8 +246,8 @@ void SceneObject::FeedLevelToBatch()
     const auto map = mesh ? mesh->getMaterialVertexAttributeMap(0) : nullptr;
     const zanith::video::SAttributeStreamMap* table =
         map && material ? map->get(material->getTechnique(), 0) : nullptr;
-    BatchMesh* batch = m_batchNode->GetBatchMesh();
-    if (!batch->updateSegmentGeometry(segmentNumber, buffer.get(), kSegmentAttributeMask, true, material.get(), table,
+    ManualBatchSceneNode::Mesh* batch = m_batchNode->GetBatchMesh();
+    if (!batch->updateSegmentGeometry(static_cast<std::uint32_t>(segmentNumber), buffer.get(), kSegmentAttributeMask, true, material.get(), table,
                                       m_videoDriver)) {
         // The level does not fit the segment's reserves: the segment keeps
         // the geometry it has.
@@ -257,13 +257,12 @@ void SceneObject::FeedLevelToBatch()
         m_segmentRefusalLogged = true;
         return;
     }
-    BatchMesh::Segment* segment = batch->getSegment(segmentNumber);
-    if (segment && (segment->boxOwner || buffer)) {
-        if (!segment->boxOwner && segment->box)
-            batch->ReleaseBox(segment->box);
-        segment->box = buffer ? &mesh->getBoundingBox() : nullptr;
-        segment->boxOwner = buffer.get();
-    }
+    // The segment follows the new level's box; a box of its own goes back
+    // to the pool.
+    const ManualBatchSceneNode::Mesh::SSegment* segment = batch->getSegment(static_cast<std::uint32_t>(segmentNumber));
+    if (segment && (segment->BoxOwner || buffer))
+        batch->setSegmentBox(static_cast<std::uint32_t>(segmentNumber), buffer ? &mesh->getBoundingBox() : nullptr,
+                             buffer.get());
     m_batchNode->MarkChanged(kBatchGeometryChanged);
 }
 

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "standin/BatchMesh.h"
+#include <boost/intrusive_ptr.hpp>
+
+#include "level/CBatchMesh.h"
+#include "standin/BatchSegmentExtraData.h"
 #include "standin/CallLog.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
@@ -16,11 +19,16 @@ class BatchSegmentGroup;
 // and the per-segment highlight and mark tables, whose writes are recorded,
 // its batch mesh and its change flags (bit 8: geometry changed); a scene
 // node whose draws are recorded ("ManualBatchSceneNode::render part"), with
-// its prepared flag and the highlight flag of each mesh buffer.
+// its prepared flag and the highlight flag of each mesh buffer. As the owner
+// of instanced segments: the current instance slot the instancing proxies
+// fill, and the registration of a segment with its material (recorded,
+// answering true).
 class ManualBatchSceneNode : public zanith::scene::CEmptySceneNode
 {
 public:
-    ManualBatchSceneNode() : CEmptySceneNode(-1) {}
+    using Mesh = zanith::scene::CBatchMesh<BatchSegmentExtraData>;
+
+    ManualBatchSceneNode() : CEmptySceneNode(-1), mesh(new Mesh()) {}
 
     void render(std::uint32_t part) override
     {
@@ -47,12 +55,22 @@ public:
         CallLog::Record(std::string("ManualBatchSceneNode::SetSegmentMarked ") + (on ? "on" : "off"));
     }
 
-    BatchMesh* GetBatchMesh() { return &mesh; }
+    Mesh* GetBatchMesh() { return mesh.get(); }
+    const Mesh* GetBatchMesh() const { return mesh.get(); }
+    std::uint8_t GetCurrentInstanceSlot() const { return currentInstanceSlot; }
+    using CEmptySceneNode::onRegisterSceneNode;
+    bool onRegisterSceneNode(std::uint32_t segment, zanith::video::CMaterial* material)
+    {
+        CallLog::Record("ManualBatchSceneNode::onRegisterSceneNode " + std::to_string(segment) +
+                        (material ? " material" : ""));
+        return true;
+    }
     // The box of a batch segment (null for a segment without one), and the
     // registration of one segment for drawing this frame (recorded).
     const zanith::core::aabbox3df* GetSegmentBox(std::uint32_t segment) const
     {
-        return mesh.GetSegmentBox(static_cast<std::int32_t>(segment));
+        const Mesh::SSegment* found = mesh->getSegment(segment);
+        return found ? found->Box : nullptr;
     }
     bool RegisterSegment(std::uint32_t segment)
     {
@@ -62,7 +80,8 @@ public:
     void MarkChanged(std::uint32_t bits) { changeFlags |= bits; }
 
     std::map<const zanith::scene::ISceneNode*, BatchSegmentGroup*> groups;
-    BatchMesh mesh;
+    boost::intrusive_ptr<Mesh> mesh;
+    std::uint8_t currentInstanceSlot = 0;
     std::uint32_t changeFlags = 0;
     bool prepared = false;
     std::vector<std::uint8_t> bufferHighlights;

@@ -51,8 +51,8 @@ struct SPlainCompiler : scene::IBatchCompiler
     void runPasses() override {}
     video::IVideoDriver* getDriver() override { return driver; }
     void onSegmentCompiled(scene::SSegmentCompileInfo&) override {}
-    void onEndOfBatch() override {}
-    void onStartOfBatch() override {}
+    void onEndOfBatch(scene::CMeshBuffer*, video::CMaterial*) override {}
+    void onStartOfBatch(boost::intrusive_ptr<video::CMaterial>&) override {}
     video::IVideoDriver* driver = nullptr;
 };
 

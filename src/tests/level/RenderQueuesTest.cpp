@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "level/BatchMeshFill.h"
 #include "level/CanBatchDraw.h"
 #include "level/CustomSceneManager.h"
 #include "level/LevelSceneDriver.h"
@@ -532,10 +533,7 @@ TEST_F(RenderQueuesTest, DrawRenderListHighlightsAndSkips)
 
     boost::intrusive_ptr<ManualBatchSceneNode> batch(new ManualBatchSceneNode());
     batch->bufferHighlights = {0, 0, 1};
-    boost::intrusive_ptr<zanith::scene::CMesh> buffers(new zanith::scene::CMesh());
-    for (int i = 0; i < 3; ++i)
-        buffers->addMeshBuffer(gametest::KitMeshBuffer(level.driver.get(), {}), Material("buffer"), nullptr);
-    batch->GetBatchMesh()->buffers = buffers;
+    gametest::FillBatchMesh(*batch->GetBatchMesh(), {}, {Material("buffer"), Material("buffer"), Material("buffer")});
     scene.m_batchNode = batch;
     for (const std::uint32_t pass : {4u, 9u}) {
         CallLog::Clear();
@@ -573,14 +571,10 @@ TEST_F(RenderQueuesTest, DrawRenderListPreparesMaterialsBeforeEachDraw)
         return at;
     };
     boost::intrusive_ptr<ManualBatchSceneNode> batch(new ManualBatchSceneNode());
-    boost::intrusive_ptr<zanith::scene::CMesh> buffers(new zanith::scene::CMesh());
     std::vector<MaterialPtr> batchMaterials;
-    for (const char* name : {"b0", "b1", "b2"}) {
+    for (const char* name : {"b0", "b1", "b2"})
         batchMaterials.push_back(lit(name));
-        buffers->addMeshBuffer(gametest::KitMeshBuffer(level.driver.get(), {}), batchMaterials.back(), nullptr);
-    }
-    batch->GetBatchMesh()->buffers = buffers;
-    batch->GetBatchMesh()->segmentBuffers[7] = 2;
+    gametest::FillBatchMesh(*batch->GetBatchMesh(), {{7, 2}}, {batchMaterials.begin(), batchMaterials.end()});
     scene.m_batchNode = batch;
     const auto mesh = Node("mesh");
     mesh->box = zanith::core::aabbox3df(-1, -1, -1, 1, 1, 1);

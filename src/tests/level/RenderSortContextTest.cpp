@@ -8,6 +8,7 @@
 #include "level/RenderMaterials.h"
 #include "level/RenderSortContext.h"
 #include "shell/Application.h"
+#include "level/BatchMeshFill.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LevelSceneFixture.h"
@@ -134,8 +135,7 @@ TEST_F(RenderSortContextTest, BatchSegmentsArePlacedByTheirBoxes)
     scene.m_batchNode = batch;
     const zanith::core::aabbox3df atX(70, -10, 390, 90, 10, 410);
     const zanith::core::aabbox3df apart(-110, -10, 390, -90, 10, 410);
-    batch->GetBatchMesh()->segments[1].box = &atX;
-    batch->GetBatchMesh()->segments[2].box = &apart;
+    gametest::FillBatchMesh(*batch->GetBatchMesh(), {{1, 0, &atX}, {2, 0, &apart}});
     TransparentRenderEntry overX;
     overX.node = batch.get();
     overX.renderData = 1;

@@ -6,6 +6,7 @@
 
 #include "SceneTestNodes.h"
 #include "characters/AnimatorTreeSelector.h"
+#include "level/BatchMeshFill.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "render/LODSelector.h"
@@ -202,11 +203,10 @@ TEST_F(SceneObjectDetailLevels, BatchedLevelsAreBoundToTheSegment)
     levels[2]->mesh->getMeshBuffer(0)->replaceDriverBinding(own);
     Batch(7);
     BuildLevels();
-    EXPECT_EQ(CallsOf("BatchMesh::BindSegment"), (Calls{"BatchMesh::BindSegment 7", "BatchMesh::BindSegment 7"}));
     for (int i = 0; i < 2; ++i) {
         const zanith::video::CDriverBinding* binding = levels[i]->mesh->getMeshBuffer(0)->DriverBinding;
         ASSERT_NE(binding, nullptr) << i;
-        EXPECT_EQ(batchNode.mesh.bindings[binding], 7) << i;
+        EXPECT_EQ(batchNode.GetBatchMesh()->getBoundSegment(binding), 7) << i;
     }
     EXPECT_EQ(levels[1]->mesh->getMeshBuffer(1)->DriverBinding, nullptr) << "buffer 0 only";
     EXPECT_EQ(levels[2]->mesh->getMeshBuffer(0)->DriverBinding, own) << "left alone";
@@ -232,7 +232,8 @@ TEST_F(SceneObjectDetailLevels, BatchedModularLevelsLearnLevelZerosMaterialPerMo
     const auto registered = ModularMeshModules::AttributeMap(levels[1], 1, material.get());
     EXPECT_EQ(registered, ModularMeshModules::AttributeMap(first, 1, material.get()));
     EXPECT_NE(registered, nullptr);
-    EXPECT_TRUE(CallsOf("BatchMesh::BindSegment").empty());
+    for (const KitMeshNode* level : levels)
+        EXPECT_EQ(batchNode.GetBatchMesh()->getBoundSegment(level->mesh->getMeshBuffer(0)->DriverBinding), -1);
 }
 
 // Each modular level's filter slot lets through the tracks of its bones and
@@ -426,26 +427,27 @@ TEST_F(SceneObjectDetailLevels, ANewLevelGoesIntoTheBatchSegment)
     Batch(5);
     BuildLevels();
     object.m_rootNode->setVisible(true);
-    const zanith::core::aabbox3df pooled;
-    batchNode.mesh.segments[5].box = &pooled;
+    // Segment 5 reserves no room: level 1 has no vertices in its range,
+    // levels 0 and 2 have four.
+    gametest::FillBatchMesh(*batchNode.GetBatchMesh(), {{5, 0}});
+    ASSERT_NE(batchNode.GetBatchMesh()->getSegment(5)->Box, nullptr) << "a pooled box of its own";
+    levels[0]->mesh->getMeshBuffer(0)->PrimitiveStream.VertexEnd = 4;
+    levels[2]->mesh->getMeshBuffer(0)->PrimitiveStream.VertexEnd = 4;
     CallLog::Clear();
     object.UpdateLevelOfDetail(150.0f);
-    EXPECT_EQ(CallsOf("BatchMesh::"),
-              (Calls{"BatchMesh::updateSegmentGeometry 5 4294901758 indices material driver", "BatchMesh::ReleaseBox"}));
-    const BatchMesh::Segment& s = batchNode.mesh.segments[5];
-    EXPECT_EQ(s.box, &levels[1]->mesh->getBoundingBox());
-    EXPECT_EQ(s.boxOwner, levels[1]->mesh->getMeshBuffer(0).get());
+    const ManualBatchSceneNode::Mesh::SSegment& s = *batchNode.GetBatchMesh()->getSegment(5);
+    EXPECT_EQ(s.Box, &levels[1]->mesh->getBoundingBox());
+    EXPECT_EQ(s.BoxOwner, levels[1]->mesh->getMeshBuffer(0).get());
     EXPECT_EQ(batchNode.changeFlags, 8u);
 
     // A level that does not fit the segment's reserves leaves the segment as
     // it is, logged once.
     batchNode.changeFlags = 0;
-    batchNode.mesh.refuseUpdates = true;
     gametest::ConsoleCapture console;
     object.UpdateLevelOfDetail(500.0f);
     object.UpdateLevelOfDetail(-1.0f);
     const std::string printed = console.Take();
-    EXPECT_EQ(s.boxOwner, levels[1]->mesh->getMeshBuffer(0).get());
+    EXPECT_EQ(s.BoxOwner, levels[1]->mesh->getMeshBuffer(0).get());
     EXPECT_EQ(batchNode.changeFlags, 0u);
     const std::string line = "WARNING: level 2 of model -1 does not fit its batch segment 5";
     EXPECT_NE(printed.find(line), std::string::npos);
@@ -459,6 +461,8 @@ TEST_F(SceneObjectDetailLevels, ABatchedModularLevelRefreshesItsModuleMaps)
     ModularMeshModules::table[levels[1]].moduleCount = 2;
     Batch(2);
     BuildLevels();
+    gametest::FillBatchMesh(*batchNode.GetBatchMesh(), {{2, 0}});
+    const zanith::core::aabbox3df* own = batchNode.GetBatchMesh()->getSegment(2)->Box;
     object.m_rootNode->setVisible(true);
     CallLog::Clear();
     object.UpdateLevelOfDetail(-1.0f);
@@ -466,7 +470,7 @@ TEST_F(SceneObjectDetailLevels, ABatchedModularLevelRefreshesItsModuleMaps)
     EXPECT_EQ(batchNode.changeFlags, 0u) << "level 0 has no modules";
     object.UpdateLevelOfDetail(150.0f);
     EXPECT_EQ(batchNode.changeFlags, 8u);
-    EXPECT_TRUE(CallsOf("BatchMesh::").empty());
+    EXPECT_EQ(batchNode.GetBatchMesh()->getSegment(2)->Box, own) << "the segment keeps its geometry and box";
 }
 
 TEST_F(SceneObjectDetailLevels, TheMostDetailedLevelHasTheMostVertices)

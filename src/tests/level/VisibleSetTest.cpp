@@ -15,6 +15,7 @@
 #include "records/RoomDescriptor.h"
 #include "render/CurtainManager.h"
 #include "shell/Application.h"
+#include "level/BatchMeshFill.h"
 #include "standin/BatchSegmentGroup.h"
 #include "standin/CallLog.h"
 #include "standin/ManualBatchSceneNode.h"
@@ -234,9 +235,7 @@ protected:
         scene.m_batchNode = batch;
         boxes[0] = At(100);
         boxes[1] = At(5000);
-        batch->mesh.segments[1].box = &boxes[0];
-        batch->mesh.segments[2].box = &boxes[1];
-        batch->mesh.segments[3].box = &boxes[0];
+        gametest::FillBatchMesh(*batch->GetBatchMesh(), {{1, 0, &boxes[0]}, {2, 0, &boxes[1]}, {3, 0, &boxes[0]}});
         group.box = At(100);
         group.segmentNumber = 10;
         group.segmentIds = {1, 2};

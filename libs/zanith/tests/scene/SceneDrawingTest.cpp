@@ -270,8 +270,8 @@ TEST(SceneDrawing, CompilationDrawsThroughTheCompilingSlotsIntoTheCompilerDriver
         void runPasses() override { events->push_back("run passes"); }
         video::IVideoDriver* getDriver() override { return driver; }
         void onSegmentCompiled(scene::SSegmentCompileInfo&) override {}
-        void onEndOfBatch() override {}
-        void onStartOfBatch() override {}
+        void onEndOfBatch(scene::CMeshBuffer*, video::CMaterial*) override {}
+        void onStartOfBatch(boost::intrusive_ptr<video::CMaterial>&) override {}
         video::IVideoDriver* driver;
         EventLog* events;
     };

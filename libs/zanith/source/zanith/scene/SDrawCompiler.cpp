@@ -96,7 +96,20 @@ void SDrawCompiler::drawPrimitivesImpl(video::CVertexStreams& streams, const vid
     call.primitiveRange[3] = primitives.VertexEnd;
     call.indexType = primitives.IndexType;
     call.primitiveType = primitives.PrimitiveType;
+    if (m_drawnOwner && m_drawnPrimitives == &primitives)
+        call.sourceMeshBuffer = dynamic_cast<CMeshBuffer*>(m_drawnOwner);
+    m_drawnOwner = nullptr;
+    m_drawnPrimitives = nullptr;
     m_data.records.push_back(std::move(call));
+}
+
+video::CDriverBinding* SDrawCompiler::getDrawnGeometryBinding(video::CVertexStreams&,
+                                                              const video::CPrimitiveStream& primitives,
+                                                              video::CDriverBinding* cached, IReferenceCounted* owner)
+{
+    m_drawnOwner = owner;
+    m_drawnPrimitives = &primitives;
+    return cached;
 }
 
 } // namespace zanith::scene

@@ -2,6 +2,7 @@
 
 #include "zanith/core/CMatrix4.h"
 #include "zanith/core/aabbox3d.h"
+#include "zanith/scene/CMeshBuffer.h"
 #include "zanith/scene/IBatchCompiler.h"
 #include "zanith/scene/ISceneNode.h"
 #include "zanith/video/IBatchDriver.h"
@@ -53,6 +54,9 @@ public:
         boost::intrusive_ptr<IReferenceCounted> fourthArgument;
         boost::intrusive_ptr<video::CVertexStreams> streams;
         boost::intrusive_ptr<video::IBuffer> indexBuffer;
+        // The mesh buffer drawn, when the draw came from one (drawMeshBuffer);
+        // its flag byte tells whether the geometry changes after batching.
+        boost::intrusive_ptr<CMeshBuffer> sourceMeshBuffer;
         // Index offset, index count, first vertex, end vertex.
         std::uint32_t primitiveRange[4] = {0, 0, 0, 0};
         std::uint16_t indexType = 255;
@@ -90,8 +94,8 @@ public:
     void runPasses() override;
     video::IVideoDriver* getDriver() override { return this; }
     void onSegmentCompiled(SSegmentCompileInfo&) override {}
-    void onEndOfBatch() override {}
-    void onStartOfBatch() override {}
+    void onEndOfBatch(scene::CMeshBuffer*, video::CMaterial*) override {}
+    void onStartOfBatch(boost::intrusive_ptr<video::CMaterial>&) override {}
 
     const SCompileData& getCompileData() const { return m_data; }
     std::uint32_t getFlushCount() const { return m_flushCount; }
@@ -104,12 +108,21 @@ protected:
     // Records; draws nothing.
     void drawPrimitivesImpl(video::CVertexStreams& streams, const video::CPrimitiveStream& primitives,
                             std::uint32_t flag) override;
+    // Notes the owner of the geometry about to be drawn, so that its record
+    // names the mesh buffer.
+    video::CDriverBinding* getDrawnGeometryBinding(video::CVertexStreams& streams,
+                                                   const video::CPrimitiveStream& primitives,
+                                                   video::CDriverBinding* cached, IReferenceCounted* owner) override;
 
 private:
     CSceneManager* m_sceneManager;
     SCompileData m_data;
     std::uint32_t m_flushCount = 0;
     std::list<IDrawCompilationPass*> m_passes;
+    // The owner and primitives of the draw announced last; taken by the next
+    // record of the same primitives.
+    IReferenceCounted* m_drawnOwner = nullptr;
+    const video::CPrimitiveStream* m_drawnPrimitives = nullptr;
 };
 
 } // namespace scene

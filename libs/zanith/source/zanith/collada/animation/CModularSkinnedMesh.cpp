@@ -16,6 +16,7 @@
 #include "zanith/video/material/CMaterial.h"
 #include "zanith/video/material/CMaterialRenderer.h"
 #include "zanith/video/material/CMaterialVertexAttributeMap.h"
+#include "zanith/video/CMappedBuffer.h"
 #include "zanith/video/IBuffer.h"
 #include "zanith/video/IVideoDriver.h"
 
@@ -28,6 +29,7 @@ namespace collada {
 
 namespace {
 
+using video::CMappedBuffer;
 using video::CVertexStreams;
 using video::IBuffer;
 using video::SVertexStream;
@@ -90,30 +92,6 @@ void writeComponent(std::uint8_t* p, std::uint32_t type, double v)
     }
 }
 
-// A whole-buffer map, undone on scope exit.
-class CMappedBuffer
-{
-public:
-    CMappedBuffer(IBuffer* buffer, std::uint32_t access) : m_buffer(buffer)
-    {
-        if (m_buffer && m_buffer->getSize())
-            m_data = static_cast<std::uint8_t*>(m_buffer->map(access, 0, m_buffer->getSize()));
-    }
-    ~CMappedBuffer()
-    {
-        if (m_data)
-            m_buffer->unmap();
-    }
-    CMappedBuffer(const CMappedBuffer&) = delete;
-    CMappedBuffer& operator=(const CMappedBuffer&) = delete;
-
-    std::uint8_t* data() const { return m_data; }
-    std::uint32_t size() const { return m_data ? m_buffer->getSize() : 0; }
-
-private:
-    IBuffer* m_buffer;
-    std::uint8_t* m_data = nullptr;
-};
 
 // Whether vertices [0, count) of the record lie inside a mapped size.
 bool fits(const SVertexStream& s, std::uint32_t count, std::uint32_t size)
