@@ -422,8 +422,16 @@ void WorldSynchronizer::ProcessMessages(std::int32_t dt)
             break;
         case kDisconnect: DecodeDisconnect(stream, device); break;
         case kSyncWeaponSettings:
-            if (!IsDedicatedServer())
-                DecodeOther(id, stream, device);
+            // Only the host's values count: a client takes them from the
+            // server and nobody else.
+            if (IsServer() || !IsHostDevice(device)) {
+                AKLogger::Log(AKLP_MULTIPLAYER, 2, "kSyncWeaponSettings: client id %d is not the host", device);
+                break;
+            }
+            Weapon::ReceiveSettings(m_world != nullptr && m_world->m_mainCharacter != nullptr
+                                        ? m_world->m_mainCharacter->AsCharacter()
+                                        : nullptr,
+                                    stream);
             break;
         case kNextMatch: DecodeNextMatch(stream, device); break;
         case kStopMatchRequest: DecodeStopMatchRequest(stream, device); break;

@@ -187,15 +187,13 @@ bool HasSpeedUpgrade(const World* world)
     return profile && profile->HasItem(item);
 }
 
-// A dedicated multiplayer host: a synchroniser that is the server, with no
-// local player.
-bool IsDedicatedHost(const World* world)
+} // namespace
+
+bool Weapon::IsDedicatedHost(const World* world)
 {
     WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
     return synchronizer && synchronizer->IsServer() && !(world && world->m_mainCharacter);
 }
-
-} // namespace
 
 std::int32_t Weapon::HandlingTime(std::int32_t time) const
 {

@@ -176,21 +176,34 @@ public:
     // is deactivated first; null for none. The caller places and resets it.
     static GameObject* GetDropObject(Weapon* weapon, bool second);
 
-    // ---- Multiplayer settings and synchronised features. The grip and
-    // the hidden flash answer from the private copy until the synchronised
-    // values are built.
-    bool IsSilenced(bool fromDescriptor = false) const { return false; }
-    bool IsFlashHidden(bool fromDescriptor = false) const { return m_descriptor.flashHidden != 0; }
-    bool HasFeatureA(bool fromDescriptor = false) const { return false; }
-    bool HasFeatureB(bool fromDescriptor = false) const { return false; }
-    bool HasGrip(bool fromDescriptor = false) const { return m_descriptor.hasGrip != 0; }
-    std::int32_t GetValueA(bool fromDescriptor = false) const { return 0; }
-    std::int32_t GetValueB(bool fromDescriptor = false) const { return 0; }
+    // ---- Multiplayer settings and synchronised features. Remote players'
+    // weapons answer from the values their owners' respawns sent; with
+    // fromDescriptor set (or off-line) every query reads the private copy.
+    bool IsSilenced(bool fromDescriptor = false) const;
+    bool IsFlashHidden(bool fromDescriptor = false) const;
+    bool HasFeatureA(bool fromDescriptor = false) const;
+    bool HasFeatureB(bool fromDescriptor = false) const;
+    bool HasGrip(bool fromDescriptor = false) const;
+    // The received value only when above 0.
+    std::int32_t GetValueA(bool fromDescriptor = false) const;
+    std::int32_t GetValueB(bool fromDescriptor = false) const;
     void ClearSyncedFeatures();
-    void EncodeSettings(DataStream& out) {}
-    void DecodeSettings(DataStream& in) {}
-    static bool RemapVariantName(char* name) { return false; }
-    static std::int32_t RemapVariantResource(std::int32_t resourceId) { return -1; }
+    // The host's settings block of this weapon (after the message id).
+    void EncodeSettings(DataStream& out);
+    // The block after the weapon id into the private copy, bounded to what
+    // a shot can use; false, with nothing changed, for a short block.
+    bool DecodeSettings(DataStream& in);
+    // A whole settings message (id byte, weapon id, block) for the player's
+    // first weapon with that id; false when it carries none or is short.
+    static bool ReceiveSettings(Character* player, DataStream& in);
+    // The bytes of the block, weapon id included.
+    static const std::int32_t kSettingsBlockBytes;
+    // The first of "01" to "09" (in that order) becomes "01" in place; false
+    // when the name holds none.
+    static bool RemapVariantName(char* name);
+    // The resource of the remapped file name; -1 for -1, an unknown id or a
+    // name without variant digits.
+    static std::int32_t RemapVariantResource(std::int32_t resourceId);
     // The object update hides a weapon's muzzle flash for holders that are
     // not players.
     bool HidesMuzzleFlash() const { return IsFlashHidden(); }
@@ -205,6 +218,11 @@ public:
     static bool _DisableMuzzleLighting(zanith::scene::ISceneNode* node, void* data);
 
 protected:
+    // A dedicated multiplayer host: a synchroniser that is the server, with
+    // no local player.
+    static bool IsDedicatedHost(const World* world);
+    // Whether the synchronised features answer instead of the private copy.
+    bool UsesSyncedFeatures(bool fromDescriptor) const;
     // The holder as a character or vehicle; null for any other owner.
     Character* HolderCharacter() const;
     bool IsHolderLocalPlayer() const;
