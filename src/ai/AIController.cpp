@@ -136,10 +136,10 @@ void AIController::SetDesiredAngle(float yaw, float turnSpeed)
     if (!std::isfinite(yaw))
         return;
     // Adding or subtracting 2pi until the yaw lies within the limits; a yaw
-    // many turns away is first brought near by whole turns, so the loops stay
-    // short whatever the value.
+    // many turns away is first brought within one turn (the remainder is
+    // exact), so the loops stay short whatever the value.
     if (std::fabs(yaw) > kWholeTurnsFrom)
-        yaw -= std::floor((yaw + kPi) / kTwoPi) * kTwoPi;
+        yaw = static_cast<float>(std::fmod(static_cast<double>(yaw), static_cast<double>(kTwoPi)));
     while (yaw > kPi)
         yaw -= kTwoPi;
     while (yaw < -kPi)
