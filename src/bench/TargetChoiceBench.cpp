@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "RegisterCase.h"
-#include "standin/AwarenessManager.h"
+#include "ai/AIAwareness.h"
 #include "standin/CallLog.h"
+#include "support/LevelKitAwareness.h"
 #include "support/LevelKitCombat.h"
 
 namespace {
@@ -45,7 +46,7 @@ struct TargetLevel
             record->words[Structs::Character::kRangeScore] = 100;
             tables.emplace_back();
             for (std::int32_t k = 0; k < kTracked; ++k)
-                tables.back().Track(candidates[std::size_t((s * 3 + k * 2) % kCandidates)], 1 + k % 3);
+                gametest::Know(tables.back(), candidates[std::size_t((s * 3 + k * 2) % kCandidates)], 1 + k % 3);
             soldier->awarenessManager = &tables.back();
             soldiers.push_back(soldier);
         }
@@ -57,7 +58,7 @@ struct TargetLevel
         CallLog::SetRecording(true);
     }
 
-    std::deque<AwarenessManager> tables;
+    std::deque<AIAwareness> tables;
     gametest::CombatLevel level;
     std::vector<Character*> candidates;
     std::vector<Character*> soldiers;
@@ -93,7 +94,7 @@ void PlainTargetLoop(benchmark::State& state)
     for (auto _ : state) {
         std::int32_t total = 0;
         for (std::size_t s = 0; s < origins.size(); ++s) {
-            const AwarenessManager& table = level.tables[s];
+            const AIAwareness& table = level.tables[s];
             std::int32_t best = -1;
             std::int32_t bestScore = 0;
             for (std::size_t i = 0; i < level.positions.size(); ++i) {
@@ -108,8 +109,8 @@ void PlainTargetLoop(benchmark::State& state)
                 const float distance = (level.positions[i] - origins[s]).getLength();
                 const std::int32_t score = 100 * static_cast<std::int32_t>((2000.0f - distance) / 2000.0f * 100.0f) / 100;
                 bool aware = false;
-                for (const AwarenessManager::Record& record : table.records)
-                    if (record.live && record.character == level.candidates[i] && record.value > 0) {
+                for (std::int32_t r = 0; r < AIAwareness::k_records; ++r)
+                    if (table.GetRecord(r).character == level.candidates[i] && table.GetRecord(r).awareness > 0) {
                         aware = true;
                         break;
                     }

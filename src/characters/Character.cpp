@@ -4,6 +4,9 @@
 #include <cstring>
 #include <strings.h>
 
+#include "ai/AIAwareness.h"
+#include "ai/AIController.h"
+#include "ai/AIManager.h"
 #include "characters/LocomotionBlendSet.h"
 #include "objects/CoverZone.h"
 #include "objects/GameObjectManager.h"
@@ -11,7 +14,6 @@
 #include "records/CoverZone.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
@@ -19,6 +21,7 @@
 #include "standin/SpawnPoint.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
+#include "world/World.h"
 
 namespace {
 
@@ -66,6 +69,15 @@ Character::Character(std::int32_t type, Structs::GameObjectBasic* record, GameOb
 
 Character::~Character()
 {
+    // A character destroyed without deactivating first leaves no owner
+    // behind in the World's AI pool, which outlives it.
+    if (AIManager* ai = m_world ? m_world->m_aiManager : nullptr)
+        for (std::int32_t i = 0; i < AIManager::k_slots; ++i) {
+            if (ai->GetAwareness(i)->GetOwner() == this)
+                ai->GetAwareness(i)->Reset();
+            if (ai->GetController(i)->GetOwner() == this)
+                ai->GetController(i)->SetOwner(nullptr);
+        }
     delete[] displayName;
     delete[] weapons;
     delete[] reserveAmmo;
@@ -300,15 +312,15 @@ GameObject* Character::GetRecentAttacker(std::int32_t i) const
 
 std::int32_t Character::GetAwarenessRecordValue(std::int32_t i) const
 {
-    if (!awarenessManager || i < 0 || i >= AwarenessManager::kMaxRecords)
+    if (!awarenessManager || i < 0 || i >= AIAwareness::k_records)
         return 0;
-    const AwarenessManager::Record& record = awarenessManager->records[i];
-    return record.live ? record.value : 0;
+    const AIAwareness::Record& record = awarenessManager->GetRecord(i);
+    return record.character ? record.awareness : 0;
 }
 
 std::int32_t Character::GetTrackedCount() const
 {
-    return awarenessManager ? awarenessManager->GetRecordCount() : 0;
+    return awarenessManager ? awarenessManager->GetTrackedCount() : 0;
 }
 
 void Character::SetAlertLevel(std::int32_t level, bool force)
@@ -317,7 +329,7 @@ void Character::SetAlertLevel(std::int32_t level, bool force)
         return;
     alertLevel = level;
     if (awarenessManager)
-        awarenessManager->alertTimer = 1000;
+        awarenessManager->SetAlertTimer(AIAwareness::k_alertTime);
     if (level == 0) {
         heardNoise = 0;
         detectedObject = nullptr;

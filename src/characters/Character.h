@@ -12,8 +12,8 @@
 #include "world/RayCast.h"
 #include "tymp_emitter_handle.h"
 
+class AIAwareness;
 class AIController;
-class AwarenessManager;
 class CoverZone;
 class FPArms;
 class LocomotionBlendSet;
@@ -692,6 +692,20 @@ public:
     void WalkToObjective();
     // aiMoveDirection = v normalised; the zero vector leaves it unchanged.
     void SetAiMoveDirection(const vector3df& v);
+    // The AI controller's direction of travel for the movement animation:
+    // local to the yaw, in the world, and the speed.
+    void SetAiMoveAnimation(const vector3df& local, const vector3df& direction, float speed)
+    {
+        aiMoveLocal = local;
+        SetAiMoveDirection(direction);
+        aiMoveSpeed = speed;
+    }
+    // The character goes to look at what it noticed there.
+    void InvestigatePosition(const vector3df& position)
+    {
+        heardNoise = 1;
+        noisePosition = position;
+    }
     void SetSteeringVelocity(const vector3df& velocity, float maxSpeed) {}
     void ApplySteeringForce(const vector3df& force, std::int32_t dt, float maxSpeed) {}
     // Stance speeds in units per ms: multiplayer game, single player.
@@ -1148,8 +1162,25 @@ public:
     LocomotionBlendSet* locomotionBlends = nullptr;
     std::int32_t idleAnimation = -1;
     vector3df moveOrderRotation;
-    // The unit direction of travel the AI controller sets.
+    // The unit direction of travel the AI controller sets, with its local
+    // form and the move speed for the animation.
     vector3df aiMoveDirection;
+    vector3df aiMoveLocal;
+    float aiMoveSpeed = 0.0f;
+    // Where the AI controller last halted the character.
+    vector3df haltPosition;
+    // The AI manager's choices: the target this character is to throw a
+    // grenade at, whether to throw now, and how likely it takes a throw (%).
+    Character* grenadeTarget = nullptr;
+    std::uint8_t throwGrenadeNow = 0;
+    std::int32_t grenadeChance = 0;
+    // The squad this character belongs to (none: null); AIManager::AlertSquad
+    // raises its alert level.
+    struct Squad
+    {
+        std::int32_t alertLevel = 0;
+    };
+    Squad* squad = nullptr;
     // The direction from the attacker and a rotation, kept for the death pose.
     float hitDirection[6] = {};
     // How far the sprint speed is reached (0 to 1), and whether the ramp to
@@ -1164,7 +1195,7 @@ public:
     GameObject* aimedAtBy = nullptr;
     std::int32_t targetSearchTimer = 0;
     std::int32_t alertLevel = 0;
-    AwarenessManager* awarenessManager = nullptr;
+    AIAwareness* awarenessManager = nullptr;
     AIController* aiController = nullptr;
     GameObject* detectedObject = nullptr;
     std::int32_t aiMode = 0;

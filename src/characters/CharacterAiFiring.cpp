@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/AIAwareness.h"
 #include "characters/AnimatorTreeSelector.h"
 #include "level/SceneObject.h"
 #include "random/GameRandom.h"
 #include "settings/GameSettings.h"
-#include "standin/AwarenessManager.h"
 #include "standin/PlayerProfileLocal.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -184,9 +184,9 @@ void Character::UpdateAiFiring(std::int32_t /*dt*/)
         Character* front = nullptr;
         float best = kFrontalCosine;
         const vector3df forward = GetForwardVector();
-        for (std::int32_t i = 0; awarenessManager && i < AwarenessManager::kMaxRecords; ++i) {
-            const AwarenessManager::Record& record = awarenessManager->records[i];
-            if (!record.live || !record.character)
+        for (std::int32_t i = 0; awarenessManager && i < AIAwareness::k_records; ++i) {
+            const AIAwareness::Record& record = awarenessManager->GetRecord(i);
+            if (!record.character)
                 continue;
             vector3df direction = record.character->m_position - m_position;
             if (direction.getLengthSQ() > 0.0f)

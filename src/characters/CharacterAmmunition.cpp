@@ -3,13 +3,13 @@
 // clip refills, the stocking from the record at load and the choice of the
 // grenade type.
 
+#include "ai/AIManager.h"
 #include "characters/Character.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "characters/FPArms.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/AIManager.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/Grenade.h"
 #include "standin/GrenadeRack.h"
@@ -195,7 +195,7 @@ void Character::EndGrenadeAction()
     if (pendingAction == kActionGrenadeThrow)
         pendingAction = 0;
     if (m_world && m_world->m_aiManager)
-        m_world->m_aiManager->SetGrenadeTimer(kAiGrenadeTimerMs);
+        m_world->m_aiManager->SetGrenadeCooldown(kAiGrenadeTimerMs);
     if (GetGrenadeCount(selectedGrenadeType) >= 1)
         return;
     if (IsPlayer() && !IsInMultiplayerGame() && ShopGrenades(selectedGrenadeType) > 0)

@@ -6,10 +6,10 @@
 
 #include <cmath>
 
+#include "ai/AIAwareness.h"
+#include "ai/AIManager.h"
 #include "level/SceneRoom.h"
 #include "shell/Application.h"
-#include "standin/AIManager.h"
-#include "standin/AwarenessManager.h"
 #include "weapons/Weapon.h"
 #include "world/RayCast.h"
 #include "world/World.h"
@@ -33,17 +33,6 @@ constexpr float kConePitchNarrowing = 0.6f;
 // The search depth of room reachability for nearby characters.
 constexpr std::int32_t kReachDepth = 1;
 
-// The awareness record about object with a value above 0; null when none.
-const AwarenessManager::Record* FindRecord(const AwarenessManager* table, const GameObject* object)
-{
-    if (!table || !object)
-        return nullptr;
-    for (const AwarenessManager::Record& record : table->records)
-        if (record.live && record.character == object && record.value > 0)
-            return &record;
-    return nullptr;
-}
-
 // Whether the segment from origin to point hits anything short of point.
 bool IsRayBlocked(World* world, const zanith::core::vector3df& origin, const zanith::core::vector3df& point)
 {
@@ -60,35 +49,17 @@ bool IsRayBlocked(World* world, const zanith::core::vector3df& origin, const zan
 
 bool Character::IsAwareOf(const GameObject* object) const
 {
-    return FindRecord(awarenessManager, object) != nullptr;
+    return awarenessManager && awarenessManager->IsAware(object);
 }
 
 std::int32_t Character::GetAwarenessOf(const GameObject* object) const
 {
-    const AwarenessManager::Record* record = FindRecord(awarenessManager, object);
-    return record ? record->value : 0;
+    return awarenessManager ? awarenessManager->GetAwareness(object) : 0;
 }
 
 Character* Character::FindNearestTrackedCharacter(float radius, bool includeSide3)
 {
-    if (!awarenessManager)
-        return nullptr;
-    Character* nearest = nullptr;
-    float nearestSq = 0.0f;
-    for (const AwarenessManager::Record& record : awarenessManager->records) {
-        if (!record.live || !record.character || record.value == 0)
-            continue;
-        if (!includeSide3 && GetRecordSide(record.character) == 3)
-            continue;
-        const float d = (record.character->m_position - m_position).getLengthSQ();
-        if (radius != -1.0f && d > radius * radius)
-            continue;
-        if (!nearest || d < nearestSq) {
-            nearest = record.character;
-            nearestSq = d;
-        }
-    }
-    return nearest;
+    return awarenessManager ? awarenessManager->GetNearestAware(radius, !includeSide3) : nullptr;
 }
 
 void Character::SetDetectedObject(GameObject* object)
@@ -146,9 +117,9 @@ void Character::AlertAlliesOfAttack(GameObject* attacker, std::int32_t damageTyp
     AIManager* ai = m_world ? m_world->m_aiManager : nullptr;
     if (!ai)
         return;
-    for (std::int32_t i = 0; i < AIManager::kAwarenessManagers; ++i) {
-        AwarenessManager* table = ai->GetAwarenessManager(i);
-        Character* c = table ? table->owner : nullptr;
+    for (std::int32_t i = 0; i < AIManager::k_slots; ++i) {
+        AIAwareness* table = ai->GetAwareness(i);
+        Character* c = table ? table->GetOwner() : nullptr;
         if (!c || c == this || c->IsInactive() || c->health <= 0.0f || !c->IsEnemyOf(attacker) || c->alertLevel >= 2)
             continue;
         const float d = (c->m_position - m_position).getLengthSQ();

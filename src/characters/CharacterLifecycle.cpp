@@ -9,6 +9,9 @@
 #include <new>
 #include <vector>
 
+#include "ai/AIAwareness.h"
+#include "ai/AIController.h"
+#include "ai/AIManager.h"
 #include "characters/Character.h"
 #include "automat/SA_State.h"
 #include "characters/LocomotionBlendSet.h"
@@ -23,11 +26,8 @@
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
-#include "standin/AIController.h"
-#include "standin/AIManager.h"
 #include "standin/AchievementsManager.h"
 #include "standin/PlayerProfileBase.h"
-#include "standin/AwarenessManager.h"
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
@@ -514,11 +514,13 @@ void Character::Deactivate(std::int32_t mode)
 
 void Character::ReleaseAI()
 {
-    if (awarenessManager)
-        awarenessManager->Release();
+    // The pool takes the table and the controller back; the next character
+    // to ask gets them from a clean state.
+    if (awarenessManager && awarenessManager->GetOwner() == this)
+        awarenessManager->Reset();
     awarenessManager = nullptr;
-    if (aiController)
-        aiController->Stop();
+    if (aiController && aiController->GetOwner() == this)
+        aiController->SetOwner(nullptr);
     aiController = nullptr;
 }
 
@@ -648,7 +650,7 @@ void Character::Reset()
     }
     scriptEventFlag = Draw(25) ? 1 : 0;
     if (player && m_world && m_world->m_aiManager)
-        m_world->m_aiManager->ResetSlot(0);
+        m_world->m_aiManager->Release(0);
     ReleaseAI();
 
     crouchAllowed = 1;

@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "ai/AIAwareness.h"
+#include "ai/AIController.h"
+#include "ai/AIManager.h"
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
 #include "automat/SA_State.h"
@@ -14,9 +17,6 @@
 #include "physics/PhysicsObject.h"
 #include "level/CustomSceneManager.h"
 #include "shell/Application.h"
-#include "standin/AIController.h"
-#include "standin/AIManager.h"
-#include "standin/AwarenessManager.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/ArmorUpgradeSP.h"
@@ -436,8 +436,10 @@ std::int32_t Character::SetMoveInput(const vector3df& input)
 
 void Character::WalkToObjective()
 {
+    // The player's walk needs a controller, which the pool lends a player
+    // only when asked with force.
     if (!aiController && m_world && m_world->m_aiManager)
-        aiController = m_world->m_aiManager->AcquireAIController(this, 0);
+        aiController = m_world->m_aiManager->AssignController(this, true);
     const ObjectiveEngine* objectives = Gameplay::s_instance ? Gameplay::s_instance->m_objectiveEngine : nullptr;
     GameObject* goal = objectives ? objectives->GetTargetObject(objectives->GetObjective(-1)) : nullptr;
     if (!goal)
@@ -453,7 +455,7 @@ void Character::WalkToObjective()
                 const float angle = static_cast<float>(k % 4) * kHalfPi;
                 point += vector3df(-std::sin(angle), 0.0f, std::cos(angle)) * radius;
             }
-            found = aiController->FindPath(point);
+            found = aiController->ComputePath(point);
         }
     }
     if (!found) {
@@ -461,7 +463,8 @@ void Character::WalkToObjective()
         playerMoveDirection = vector3df();
         return;
     }
-    vector3df toNext = aiController->GetNextPathPoint() - m_position;
+    // Way point 0 is where the walk starts.
+    vector3df toNext = aiController->GetPathPoint(1) - m_position;
     toNext.Y = 0.0f;
     if (toNext.getLengthSQ() > 0.0f)
         toNext.normalize();
@@ -535,15 +538,16 @@ void Character::FindMeleeTarget(bool frontOnly, bool backOnly)
         return;
     const float limit = IsInMultiplayerGame() ? kMeleeAngleMatch : kMeleeAngleSinglePlayer;
     float nearest = 0.0f;
-    for (const AwarenessManager::Record& record : awarenessManager->records) {
-        Character* other = record.character;
+    const float unarmedReach = static_cast<float>(Field(Structs::Character::kUnarmedRange));
+    for (std::int32_t i = 0; i < AIAwareness::k_records; ++i) {
+        Character* other = awarenessManager->GetRecord(i).character;
         if (!other || other == this || !(other->m_flags & kFlagMeleeCandidate) || other->m_mount)
             continue;
         const vector3df d = other->m_position - m_position;
         const float angle = std::fabs(Application::GetAngleDelta(m_rotation.Y, std::atan2(d.Z, d.X) - 1.5707964f));
         if ((frontOnly && angle >= limit) || (backOnly && angle < limit))
             continue;
-        const float reach = pendingAction != 0 ? 1.5f * record.meleeRangeUnarmed : record.meleeRangeUnarmed;
+        const float reach = pendingAction != 0 ? 1.5f * unarmedReach : unarmedReach;
         const float distance = d.getLengthSQ();
         if (distance >= reach * reach || !(other->m_flags & kFlagMeleeTargetable))
             continue;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ai/AIController.h"
 #include "automat/SA_State.h"
 #include "characters/Character.h"
 #include "level/SceneObject.h"
@@ -13,7 +14,6 @@
 #include "records/StructsGameObjectState.h"
 #include "records/Weapon.h"
 #include "shell/Application.h"
-#include "standin/AIController.h"
 #include "weapons/Weapon.h"
 
 namespace {
@@ -43,8 +43,7 @@ float YawTo(const zanith::core::vector3df& from, const zanith::core::vector3df& 
 
 bool IsValidPoint(const zanith::core::vector3df& point)
 {
-    return point.X != AIController::k_invalidPosition || point.Y != AIController::k_invalidPosition ||
-           point.Z != AIController::k_invalidPosition;
+    return !AIController::IsInvalid(point);
 }
 
 } // namespace
@@ -66,7 +65,7 @@ bool Character::ChooseFacingPoint(vector3df& point)
     if ((target && pendingReaction == kReactionLastStand) || m_metatype == kMetatypeGroundDrone)
         return false;
     if (m_posture == kPostureFollowingPath && aiController && !IsTurretKind(m_metatype)) {
-        point = aiController->GetNextPathPoint();
+        point = aiController->GetCurrentPathPoint();
         if (IsValidPoint(point))
             return true;
     }
@@ -76,12 +75,12 @@ bool Character::ChooseFacingPoint(vector3df& point)
         point = target->m_position;
         return true;
     }
-    if (aiController && IsValidPoint(aiController->destination)) {
+    if (aiController && IsValidPoint(aiController->GetCurrentPathPoint())) {
         // The first point well ahead along the path, not yet passed.
-        for (std::int32_t i = aiController->currentIndex; i >= 0 && i < aiController->GetPathLength(); ++i) {
+        for (std::int32_t i = aiController->GetCurrentIndex(); i >= 0 && i < aiController->GetWayPointCount(); ++i) {
             const vector3df candidate = aiController->GetPathPoint(i);
             if (m_position.getDistanceFromSQ(candidate) > kPathLookAheadSquared &&
-                (candidate - m_position).dotProduct(candidate - aiController->previousPoint) > 0.0f) {
+                (candidate - m_position).dotProduct(candidate - aiController->GetSegmentStart()) > 0.0f) {
                 point = candidate;
                 return true;
             }

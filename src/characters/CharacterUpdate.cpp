@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ai/AIManager.h"
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
 #include "automat/SA_State.h"
@@ -18,7 +19,6 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "standin/AIManager.h"
 #include "standin/AchievementsManager.h"
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
@@ -716,8 +716,8 @@ void Character::AcquireAwareness(bool player, bool match)
     }
     if (!wanted)
         return;
-    awarenessManager = ai->AcquireAwarenessManager(this);
-    aiController = ai->AcquireAIController(this, 0);
+    awarenessManager = ai->AssignAwareness(this);
+    aiController = ai->AssignController(this, false);
 }
 
 void Character::UpdateRegenBoost()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Memory/CustomAlloc.h"
+#include "ai/AIManager.h"
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
 #include "automat/StateAutomat.h"
@@ -22,7 +23,6 @@
 #include "records/GameObjectBasic.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
-#include "standin/AIManager.h"
 #include "characters/AnimScript.h"
 #include "characters/Character.h"
 #include "shell/Gameplay.h"
@@ -505,5 +505,5 @@ void GameObject::UpdateNavigationBlocker()
     std::int32_t count = 0;
     MarkNavigationNodes(m_navNode, visited, count, e0, e1, e2, e3, base);
     if (m_world && m_world->m_aiManager)
-        m_world->m_aiManager->InvalidatePaths();
+        m_world->m_aiManager->ResetHaltPositions();
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Memory/CustomAlloc.h"
+#include "ai/AIManager.h"
 #include "ai/NavMesh.h"
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
@@ -12,7 +13,6 @@
 #include "physics/PhysicsManager.h"
 #include "records/RoomDescriptor.h"
 #include "resources/HashString.h"
-#include "standin/AIManager.h"
 #include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "render/LightSwitch.h"

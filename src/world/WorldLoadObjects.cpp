@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Memory/CustomAlloc.h"
+#include "ai/AIManager.h"
 #include "graphics/ShadowManager.h"
 #include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
@@ -23,7 +24,6 @@
 #include "resources/FileManager.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "standin/AIManager.h"
 #include "characters/Character.h"
 #include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
@@ -382,7 +382,7 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
     const std::int32_t chapter = settings ? settings->continueChapter : -1;
     m_mainCharacter = FindMainCharacter();
     delete m_aiManager;
-    m_aiManager = new AIManager();
+    m_aiManager = new AIManager(this);
     Pump();
 
     CreatePools(record);

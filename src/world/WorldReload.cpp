@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Memory/CustomAlloc.h"
+#include "ai/AIManager.h"
 #include "characters/Character.h"
 #include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
@@ -17,7 +18,6 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "shell/TouchScreenAndroid.h"
-#include "standin/AIManager.h"
 #include "characters/FPArms.h"
 #include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
@@ -118,7 +118,7 @@ void World::ReloadCheckpoint()
     if (m_characterManager)
         m_characterManager->Reset();
     if (m_aiManager)
-        m_aiManager->Reset();
+        m_aiManager->ReleaseAll();
     SetScriptValues(0, nullptr);
 
     const Structs::WorldDescriptor record(gameplay ? gameplay->m_currentWorldId : -1);
@@ -162,8 +162,8 @@ void World::ReloadCheckpoint()
 
     m_mainCharacter = FindMainCharacter();
     ResolveObjects();
-    if (m_aiManager)
-        m_aiManager->RegisterPlayer(m_mainCharacter);
+    if (m_aiManager && AsCharacter(m_mainCharacter))
+        m_aiManager->AssignAwareness(AsCharacter(m_mainCharacter));
 
     AKLogger::LogGeneral("World loading: initializing objects\n");
     m_objectManager->InitObjects(false);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ai/AIManager.h"
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
@@ -14,7 +15,6 @@
 #include "objects/GameObjectManager.h"
 #include "physics/PhysicsManager.h"
 #include "shell/Application.h"
-#include "standin/AIManager.h"
 #include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -187,7 +187,7 @@ void World::Update(std::int32_t dtMs)
         UpdatePlayerDeath(m_frameTime);
 
     if (m_aiManager)
-        m_aiManager->PreUpdate();
+        m_aiManager->ClearRequests();
     if (m_objectManager)
         m_objectManager->Update(m_frameTime);
     if (m_aiManager)

@@ -9,9 +9,10 @@
 #include "level/SceneObject.h"
 #include "objects/AnimationList.h"
 #include "objects/CoverZone.h"
-#include "standin/AwarenessManager.h"
+#include "ai/AIAwareness.h"
 #include "standin/PlayerProfileLocal.h"
 #include "support/LevelKitAnimations.h"
+#include "support/LevelKitAwareness.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
@@ -44,11 +45,11 @@ protected:
         player = level.AddPlayer({0, 0, 500});
         soldier->target = player;
         tables.emplace_back();
-        tables.back().Track(player, 1);
+        gametest::Know(tables.back(), player, 1);
         soldier->awarenessManager = &tables.back();
     }
 
-    std::deque<AwarenessManager> tables;
+    std::deque<AIAwareness> tables;
     gametest::LogFilterScope filters{false};
     gametest::CombatLevel level;
     Character* soldier = nullptr;
@@ -126,7 +127,7 @@ TEST_F(CharacterAiFiring, AShotHitsWhenTheChanceBeatsTheDraw)
     EXPECT_FALSE(soldier->WillShotHit());
     soldier->awarenessManager = &tables.back();
     Character* mate = level.AddCharacter("Mate", 2, {0, 0, 100});
-    tables.back().Track(mate, 1);
+    gametest::Know(tables.back(), mate, 1);
     soldier->target = mate;
     EXPECT_FALSE(soldier->WillShotHit());
 }
@@ -176,7 +177,7 @@ TEST_F(CharacterAiFiring, ArmedShotsTakeTheSituationBonuses)
 TEST_F(CharacterAiFiring, AllySoldiersInCoverAreSparedAndAllyMissesAreHeard)
 {
     Character* ally = level.AddCharacter("Ally", 1, {0, 0, 300});
-    tables.back().Track(ally, 1);
+    gametest::Know(tables.back(), ally, 1);
     soldier->target = ally;
     auto* zone = level.AddKind<CoverZone>("Cover", GameObject::kTypeCoverZone, 0, {});
     ally->coverZone = zone;
@@ -188,8 +189,8 @@ TEST_F(CharacterAiFiring, AllySoldiersInCoverAreSparedAndAllyMissesAreHeard)
 
     // An ally soldier's miss at an enemy soldier sounds at its eyes.
     Character* enemy = level.AddCharacter("Enemy", 2, {0, 0, 2500});
-    AwarenessManager& allyTable = tables.emplace_back();
-    allyTable.Track(enemy, 1);
+    AIAwareness& allyTable = tables.emplace_back();
+    gametest::Know(allyTable, enemy, 1);
     ally->awarenessManager = &allyTable;
     ally->target = enemy;
     gametest::RecordingSoundManager::Get().plays.clear();
@@ -319,14 +320,14 @@ TEST_F(AiFiringControl, WithoutATargetTheMostFrontalTrackedCharacterIsTaken)
     Character* side = level.AddCharacter("Side", 1, {400, 0, 400});
     Character* front = level.AddCharacter("Front", 1, {100, 0, 400});
     Character* wide = level.AddCharacter("Wide", 1, {300, 0, 400});
-    AwarenessManager& table = tables.back();
-    table = AwarenessManager();
-    table.Track(side, 1);
-    table.Track(wide, 1);
+    AIAwareness& table = tables.back();
+    table.Reset();
+    gametest::Know(table, side, 1);
+    gametest::Know(table, wide, 1);
     Frame(10);
     // Side lies 45 degrees off, Wide about 37: only within 30 degrees counts.
     EXPECT_EQ(soldier->target, nullptr);
-    table.Track(front, 1);
+    gametest::Know(table, front, 1);
     Frame(10);
     EXPECT_EQ(soldier->target, front);
 }

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "characters/Character.h"
-#include "standin/AIManager.h"
-#include "standin/AwarenessManager.h"
+#include "ai/AIAwareness.h"
+#include "ai/AIManager.h"
+#include "support/LevelKitAwareness.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
@@ -19,7 +20,7 @@ using Record = Structs::Character;
 class CharacterAwareness : public ::testing::Test
 {
 protected:
-    CharacterAwareness() { level.world.m_aiManager = new AIManager(); }
+    CharacterAwareness() { level.world.m_aiManager = new AIManager(&level.world); }
 
     // A soldier of the faction at the position whose record hears, sees and
     // looks as given (field of view in degrees; half of it while not in
@@ -34,11 +35,7 @@ protected:
         return c;
     }
     // The AI manager's next awareness table serves c.
-    AwarenessManager* Serve(Character* c)
-    {
-        c->awarenessManager = level.world.m_aiManager->AcquireAwarenessManager(c);
-        return c->awarenessManager;
-    }
+    AIAwareness* Serve(Character* c) { return level.world.m_aiManager->AssignAwareness(c); }
 
     gametest::LogFilterScope filters{false};
     gametest::CombatLevel level;
@@ -55,11 +52,12 @@ TEST_F(CharacterAwareness, TheTableAnswersAwarenessAndTheNearestTracked)
     EXPECT_EQ(c->GetAwarenessOf(near), 0);
     EXPECT_EQ(c->FindNearestTrackedCharacter(-1.0f, true), nullptr);
 
-    AwarenessManager table;
-    table.Track(far, 3);
-    table.Track(near, 7);
-    table.Track(both, 2);
-    table.Track(faded, 0);
+    AIAwareness table;
+    gametest::Know(table, far, 3);
+    gametest::Know(table, near, 7);
+    gametest::Know(table, both, 2);
+    gametest::Know(table, faded, 0);
+    table.SetOwner(c);
     c->awarenessManager = &table;
     EXPECT_TRUE(c->IsAwareOf(near));
     EXPECT_EQ(c->GetAwarenessOf(near), 7);
@@ -135,8 +133,8 @@ TEST_F(CharacterAwareness, AlliesNeedAClearRayAndTheFirstNoiseHolds)
     EXPECT_EQ(enemy->noisePosition, behind);
     // A character that already tracks somebody does not listen.
     Character* busy = Soldier("Busy", 2, {});
-    AwarenessManager table;
-    table.Track(ally, 1);
+    AIAwareness table;
+    gametest::Know(table, ally, 1);
     busy->awarenessManager = &table;
     busy->HearNoise({0, 0, 10}, 100, 0);
     EXPECT_FALSE(busy->heardNoise);

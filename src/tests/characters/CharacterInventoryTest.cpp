@@ -8,7 +8,7 @@
 #include "characters/Character.h"
 #include "records/Weapon.h"
 #include "settings/GameSettings.h"
-#include "standin/AIManager.h"
+#include "ai/AIManager.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/CallLog.h"
 #include "standin/Grenade.h"
@@ -126,7 +126,7 @@ protected:
 
     gametest::LogFilterScope filters;
     gametest::CombatLevel level;
-    AIManager ai;
+    AIManager ai{&level.world};
     std::vector<std::unique_ptr<Weapon>> guns;
 };
 
@@ -631,7 +631,7 @@ TEST_F(Inventory, EndingAGrenadeActionRearmsTheAiTimerAndMovesOnWhenEmpty)
     c->pendingAction = Character::kActionGrenadeThrow;
     c->EndGrenadeAction();
     EXPECT_EQ(c->pendingAction, 0);
-    EXPECT_EQ(ai.grenadeTimer, Character::kAiGrenadeTimerMs);
+    EXPECT_EQ(ai.GetGrenadeCooldown(), Character::kAiGrenadeTimerMs);
     EXPECT_EQ(c->GetSelectedGrenadeType(), 1);
 
     c->grenadeCounts[1] = 0;

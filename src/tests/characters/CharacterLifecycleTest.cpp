@@ -14,9 +14,9 @@
 #include "objects/GameObjectManager.h"
 #include "settings/GameSettings.h"
 #include "shell/StringTable.h"
-#include "standin/AIController.h"
-#include "standin/AIManager.h"
-#include "standin/AwarenessManager.h"
+#include "ai/AIAwareness.h"
+#include "ai/AIController.h"
+#include "ai/AIManager.h"
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
 #include "standin/PlayerProfileLocal.h"
@@ -733,15 +733,19 @@ TEST_F(CharacterLifecycleTest, ReleasingTheAIStopsThePathFollower)
 {
     Character* soldier = Add("Soldier", Soldier({kMetatypeRifle}));
     AIController controller;
+    controller.SetOwner(soldier);
     soldier->aiController = &controller;
-    CallLog::Clear();
+    const vector3df unset(-1, -1, -1);
+    soldier->haltPosition = unset;
     soldier->Deactivate(0);
-    EXPECT_EQ(CallsStarting("AIController::Stop").size(), 1u);
+    // Halted where it stood, and the controller is free for another.
+    EXPECT_EQ(soldier->haltPosition, soldier->m_position);
+    EXPECT_EQ(controller.GetOwner(), nullptr);
     EXPECT_EQ(soldier->aiController, nullptr);
     // Without a controller there is nothing to stop.
-    CallLog::Clear();
+    soldier->haltPosition = unset;
     soldier->Reset();
-    EXPECT_TRUE(CallsStarting("AIController::Stop").empty());
+    EXPECT_EQ(soldier->haltPosition, unset);
 }
 
 TEST_F(CharacterLifecycleTest, DeactivateTellsTheSpawnPointUnlessItIsKept)
@@ -903,12 +907,13 @@ TEST_F(CharacterLifecycleTest, DeactivateLetsGoOfSoundsTurretAndCover)
     soldier->lineFollowing = 1;
     soldier->mountedOnTurret = 1;
     soldier->homeTurret = turret;
-    AwarenessManager awareness;
+    AIAwareness awareness;
+    awareness.SetOwner(soldier);
     soldier->awarenessManager = &awareness;
     CallLog::Clear();
     soldier->Deactivate(1);
     EXPECT_EQ(soldier->awarenessManager, nullptr);
-    EXPECT_EQ(CallsStarting("AwarenessManager::"), std::vector<std::string>{"AwarenessManager::Release"});
+    EXPECT_EQ(awareness.GetOwner(), nullptr);
     EXPECT_EQ(soldier->coverZone, nullptr);
     EXPECT_EQ(soldier->lineFollowing, 0);
     EXPECT_FALSE(zone.IsFirstSlot(soldier));
@@ -940,9 +945,12 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     loadouts->currentPreset = 1;
     level.combat.gameplay.m_spectatedIndex = 3;
     // The world owns its AI manager.
-    level.world.m_aiManager = new AIManager();
+    level.world.m_aiManager = new AIManager(&level.world);
+    ASSERT_EQ(level.world.m_aiManager->AssignAwareness(player), level.world.m_aiManager->GetAwareness(0));
     CallLog::Clear();
     player->Reset();
+    EXPECT_EQ(level.world.m_aiManager->GetAwareness(0)->GetOwner(), nullptr);
+    EXPECT_EQ(player->awarenessManager, nullptr);
     EXPECT_EQ(level.combat.hud.GetButtonState(2), Hud::kButtonShown);
     EXPECT_TRUE(player->m_flags & GameObject::kFlagVisible);
     EXPECT_EQ(level.combat.gameplay.m_spectatedIndex, -1);
@@ -959,7 +967,6 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
                                                "Hud::Reset",
                                                "Hud::RefreshWeaponDisplay",
                                                "MenuManager::PopState 2 active",
-                                               "AIManager::ResetSlot 0",
                                                "Hud::ClearPauseState",
                                                "Hud::ShowPerkIndicator 33",
                                                "Hud::RefreshWeaponDisplay"};

@@ -8,7 +8,7 @@
 #include "characters/Character.h"
 #include "characters/CharacterManager.h"
 #include "objects/GameObjectManager.h"
-#include "standin/AIManager.h"
+#include "ai/AIManager.h"
 #include "standin/SpawnPoint.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"

@@ -12,10 +12,10 @@
 #include "automat/SA_State.h"
 #include "characters/Character.h"
 #include "physics/PhysicsObject.h"
-#include "standin/AIController.h"
-#include "standin/AIManager.h"
+#include "ai/AIAwareness.h"
+#include "ai/AIController.h"
+#include "ai/AIManager.h"
 #include "standin/ArmorUpgradeSP.h"
-#include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
 #include "standin/ObjectiveEngine.h"
@@ -25,6 +25,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitMatch.h"
+#include "support/LevelKitNavigation.h"
 #include "support/LogFilterScope.h"
 #include "support/NavMeshSoup.h"
 
@@ -458,6 +459,11 @@ protected:
         level.settings.aimAssist = true;
         level.world.m_aiManager = &ai;
         level.gameplay.m_objectiveEngine = &objectives;
+        // Walkable only west of x -50: the target (0, 1000) and the first
+        // ring point east and north of it lie off the floor.
+        floor.AddSquare(-400, -100, -50, 1100, 0);
+        floor.Finish();
+        level.world.m_pathFinding = &floor.search;
         objectives.currentObjective = 2;
         goal = Add();
         goal->m_position = vector3df(0.0f, 0.0f, 1000.0f);
@@ -467,19 +473,14 @@ protected:
     }
     ~CharacterWalkToObjective() override
     {
+        level.world.m_pathFinding = nullptr;
         level.world.m_aiManager = nullptr;
         level.gameplay.m_objectiveEngine = nullptr;
     }
-    std::vector<std::string> Searches() const
-    {
-        std::vector<std::string> searches;
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind("AIController::FindPath", 0) == 0)
-                searches.push_back(call.substr(std::string("AIController::FindPath ").size()));
-        return searches;
-    }
+    std::int32_t Searches() const { return floor.search.GetSearchCount(); }
 
-    AIManager ai;
+    gametest::NavMeshKit floor;
+    AIManager ai{&level.world};
     ObjectiveEngine objectives;
     AimingCharacter* goal = nullptr;
     AimingCharacter* player = nullptr;
@@ -487,34 +488,29 @@ protected:
 
 TEST_F(CharacterWalkToObjective, ThePathLeadsToTheTargetOrARingPointNearIt)
 {
-    CallLog::Clear();
-    // The stick is ignored; a controller is made for the walk.
+    // The stick is ignored; a controller is lent for the walk (a player's
+    // needs force).
+    player->m_position = vector3df(500.0f, 0.0f, 0.0f);
     EXPECT_EQ(player->SetMoveInput(vector3df(1.0f, 0.0f, 0.0f)), 1);
-    ASSERT_EQ(ai.controllers.size(), 1u);
     AIController* controller = player->aiController;
-    ASSERT_EQ(controller, ai.controllers[0].get());
-    // No path anywhere: all 50 points tried, target first, then rings of
-    // 100, 200 ... units at 0, 90, 180 and 270 degrees; the move stops.
-    const std::vector<std::string> searches = Searches();
-    ASSERT_EQ(searches.size(), 50u);
-    EXPECT_EQ(std::vector<std::string>(searches.begin(), searches.begin() + 6),
-              (std::vector<std::string>{"0 1000", "0 1100", "-100 1000", "0 900", "100 1000", "0 1200"}));
-    EXPECT_EQ(searches.back(), "0 2300");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller, ai.GetController(1));
+    EXPECT_EQ(controller->GetOwner(), player);
+    // No path from off the floor: all 50 points tried; the move stops.
+    EXPECT_EQ(Searches(), 50);
     EXPECT_EQ(player->moveVelocity, vector3df());
     EXPECT_EQ(player->desiredMove, vector3df());
 
-    // The third point has a path: the move heads for its next point, and
-    // the player faces the target.
-    controller->reachable = [](const vector3df& p) { return p.X < -50.0f; };
-    controller->pathPoints = {vector3df(), vector3df(-30.0f, 5.0f, 40.0f)};
-    controller->currentIndex = 0;
-    CallLog::Clear();
+    // On the floor the third point (-100, 1000) has a path: the move heads
+    // for its next way point, and the player faces the target.
+    player->m_position = vector3df(-200.0f, 0.0f, 0.0f);
     EXPECT_EQ(player->SetMoveInput(vector3df()), 1);
-    EXPECT_EQ(Searches().size(), 3u);
-    EXPECT_TRUE(player->moveVelocity.equals(vector3df(-0.6f, 0.0f, 0.8f), 1e-6f));
+    EXPECT_EQ(Searches(), 53);
+    const vector3df toPoint = vector3df(100.0f, 0.0f, 1000.0f).normalize();
+    EXPECT_TRUE(player->moveVelocity.equals(toPoint, 1e-5f));
     EXPECT_EQ(player->playerMoveDirection, player->moveVelocity);
-    EXPECT_NEAR(player->m_rotation.Y, 0.0f, 1e-6f);
-    EXPECT_EQ(ai.controllers.size(), 1u);
+    EXPECT_NEAR(player->m_rotation.Y, std::atan2(1000.0f, 200.0f) - kPi / 2, 1e-6f);
+    EXPECT_EQ(player->aiController, controller);
 }
 
 TEST_F(CharacterWalkToObjective, ItStopsNearTheTargetAndWaitsWithoutOne)
@@ -573,9 +569,10 @@ TEST_F(CharacterMotionTest, AirborneHorizontalSpeedIsHeldBetweenItsLimits)
 
 TEST_F(CharacterMotionTest, MeleeTargetsByAngleReachAndFlags)
 {
-    AwarenessManager awareness;
+    AIAwareness awareness;
     AimingCharacter* attacker = Add();
     attacker->awarenessManager = &awareness;
+    attacker->GetCharacterRecord()->words[Structs::Character::kUnarmedRange] = 100;
     // Yaw 0 faces +z; a direction at yaw t is (-sin t, cos t).
     const auto at = [](float yaw, float distance) {
         return vector3df(-std::sin(yaw) * distance, 0.0f, std::cos(yaw) * distance);
@@ -612,8 +609,8 @@ TEST_F(CharacterMotionTest, MeleeTargetsByAngleReachAndFlags)
         AimingCharacter* victim = Add();
         victim->m_position = at(c.yaw, c.distance);
         victim->m_flags = c.flags;
-        awareness.records[3].character = victim;
-        awareness.records[3].meleeRangeUnarmed = 100.0f;
+        awareness.Reset();
+        awareness.Track(victim);
         attacker->pendingAction = c.pendingAction;
         attacker->lastMeleeTarget = nullptr;
         attacker->FindMeleeTarget(c.frontOnly, c.backOnly);
@@ -628,8 +625,9 @@ TEST_F(CharacterMotionTest, MeleeTargetsByAngleReachAndFlags)
     far->m_position = at(0.0f, 80.0f);
     near->m_position = at(0.1f, 40.0f);
     far->m_flags = near->m_flags = kBoth;
-    awareness.records[3] = {true, 0, far, 100.0f};
-    awareness.records[47] = {true, 0, near, 100.0f};
+    awareness.Reset();
+    awareness.Track(far);
+    awareness.Track(near);
     attacker->pendingAction = 0;
     attacker->FindMeleeTarget(false, false);
     EXPECT_EQ(attacker->meleeTarget, near);
@@ -642,6 +640,7 @@ TEST_F(CharacterMotionTest, MeleeTargetsByAngleReachAndFlags)
     attacker->FindMeleeTarget(false, false);
     EXPECT_EQ(attacker->meleeTarget, nullptr);
     attacker->m_mount = nullptr;
+    attacker->awarenessManager = nullptr;
 }
 
 TEST_F(CharacterMotionTest, UnlinkingLetsGoOfTheTargets)

@@ -12,12 +12,13 @@
 #include "objects/DirectionalBlendState.h"
 #include "records/StructsDirectionalBlendState.h"
 #include "records/RecordReader.h"
-#include "standin/AIController.h"
-#include "standin/AwarenessManager.h"
+#include "ai/AIAwareness.h"
+#include "ai/AIController.h"
 #include "standin/CallLog.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
+#include "support/LevelKitNavigation.h"
 #include "support/LevelKitStates.h"
 #include "support/LogFilterScope.h"
 
@@ -124,10 +125,24 @@ TEST_F(CharacterSteering, TheBodyFacesByCoverPathTargetOrLink)
     Character* enemy = Other({-100, 0, 0});
     auto* zone = level.AddKind<CoverZone>("Cover", GameObject::kTypeCoverZone, 0, {0, 0, 500});
     zone->m_rotation.Y = 0.5f;
-    AIController controller;
-    controller.pathPoints = {{0, 0, 0}, {0, 0, 30}, {100, 0, 0}, {0, 0, -100}};
-    AwarenessManager knowsEnemy;
-    knowsEnemy.Track(enemy, 1);
+    // A path around a corner of an L-shaped floor: its way point after the
+    // start is the corner, more than 40 units away and ahead.
+    gametest::NavMeshKit floor;
+    floor.AddSquare(-100, -100, 100, 100, 0);
+    floor.AddSquare(-100, 100, 100, 300, 0);
+    floor.AddSquare(100, 100, 300, 300, 0);
+    floor.Finish();
+    level.world.m_pathFinding = &floor.search;
+    soldier->m_navNode = floor.At(0, 0);
+    AIController controller(soldier);
+    const vector3df goal(250, 0, 200);
+    ASSERT_TRUE(controller.ComputePath(goal));
+    controller.FollowPath(goal, 1.0f);
+    const vector3df corner = controller.GetCurrentPathPoint();
+    ASSERT_GT(corner.X * corner.X + corner.Z * corner.Z, 1600.0f);
+    AIAwareness knowsEnemy;
+    knowsEnemy.Track(enemy);
+    knowsEnemy.SetAwareness(enemy, 1);
     struct Case
     {
         const char* name;
@@ -149,14 +164,13 @@ TEST_F(CharacterSteering, TheBodyFacesByCoverPathTargetOrLink)
         {"a target unknown: the link", [&] { soldier->target = enemy; soldier->SetLinkedObject(enemy); }, kPi / 2},
         {"the last stand keeps the yaw", [&] { soldier->target = enemy; soldier->awarenessManager = &knowsEnemy;
                                                soldier->pendingReaction = Character::kReactionLastStand; }, 0.25f},
-        {"the path's next point", [&] { soldier->aiController = &controller; controller.currentIndex = 1;
+        {"the path's next point", [&] { soldier->aiController = &controller;
                                         soldier->m_posture = Character::kPostureFollowingPath; },
-         std::atan2(0.0f, 100.0f) - kPi / 2},
+         std::atan2(corner.Z, corner.X) - kPi / 2},
         // From the current point on: the first beyond 40 units that lies
-        // ahead of the previous point.
-        {"the controller's path", [&] { soldier->aiController = &controller; controller.currentIndex = 1;
-                                        controller.destination = {0, 0, -100}; controller.previousPoint = {150, 0, 0}; },
-         std::atan2(-100.0f, 0.0f) - kPi / 2},
+        // ahead of the segment's start.
+        {"the controller's path", [&] { soldier->aiController = &controller; },
+         std::atan2(corner.Z, corner.X) - kPi / 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,14 +185,13 @@ TEST_F(CharacterSteering, TheBodyFacesByCoverPathTargetOrLink)
         soldier->pendingReaction = 0;
         soldier->aiController = nullptr;
         soldier->m_posture = 0;
-        controller.destination = vector3df(AIController::k_invalidPosition, AIController::k_invalidPosition,
-                                           AIController::k_invalidPosition);
         c.set();
         soldier->UpdateState(state.get(), 16);
         EXPECT_NEAR(Application::GetAngleDelta(soldier->m_rotation.Y, c.yaw), 0.0f, 1e-5f);
     }
     soldier->aiController = nullptr;
     soldier->awarenessManager = nullptr;
+    level.world.m_pathFinding = nullptr;
 
     // The player and the ground drone turn themselves.
     soldier->SetLinkedObject(enemy);
@@ -194,11 +207,12 @@ TEST_F(CharacterSteering, TheBodyFacesByCoverPathTargetOrLink)
 
 TEST_F(CharacterSteering, TheMoveOrderAndTheLastStandsDirection)
 {
-    AIController controller;
+    AIController controller(soldier);
     soldier->aiController = &controller;
     soldier->moveOrderState = 0;
     soldier->UpdateState(state.get(), 40);
-    EXPECT_EQ(CallLog::Calls().front(), "AIController::Update 40");
+    // The controller's update ran: its re-path timer went down by the frame.
+    EXPECT_EQ(controller.GetRePathTimer(), -41);
     EXPECT_EQ(soldier->moveOrderState, 0);
     soldier->orderFinished = true;
     soldier->UpdateState(state.get(), 40);

@@ -7,7 +7,8 @@
 
 #include "characters/Character.h"
 #include "objects/CoverZone.h"
-#include "standin/AwarenessManager.h"
+#include "ai/AIAwareness.h"
+#include "support/LevelKitAwareness.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
@@ -42,12 +43,12 @@ protected:
     {
         tables.emplace_back();
         for (Character* other : others)
-            tables.back().Track(other, 1);
+            gametest::Know(tables.back(), other, 1);
         c->awarenessManager = &tables.back();
     }
 
     // The tables outlive the level's characters.
-    std::deque<AwarenessManager> tables;
+    std::deque<AIAwareness> tables;
     gametest::LogFilterScope filters{false};
     gametest::CombatLevel level;
     Character* soldier = nullptr;

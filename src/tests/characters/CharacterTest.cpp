@@ -14,7 +14,7 @@
 #include "records/CoverZone.h"
 #include "records/RecordReader.h"
 #include "settings/GameSettings.h"
-#include "standin/AwarenessManager.h"
+#include "ai/AIAwareness.h"
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
 #include "standin/PerkMP.h"
@@ -468,7 +468,7 @@ TEST(CharacterAccessors, ReactionsAreRefusedByTheRules)
 TEST(CharacterAccessors, AlertLevelsAndNoticedObjects)
 {
     gametest::LogFilterScope filters(false);
-    AwarenessManager awareness;
+    AIAwareness awareness;
     auto c = Construct();
     c->awarenessManager = &awareness;
     GameObject noise(0, nullptr, nullptr, nullptr);
@@ -477,10 +477,10 @@ TEST(CharacterAccessors, AlertLevelsAndNoticedObjects)
     c->alertLevel = 2;
     c->SetAlertLevel(1, false);
     EXPECT_EQ(c->alertLevel, 2);
-    EXPECT_EQ(awareness.alertTimer, 0);
+    EXPECT_EQ(awareness.GetAlertTimer(), 0);
     c->SetAlertLevel(1, true);
     EXPECT_EQ(c->alertLevel, 1);
-    EXPECT_EQ(awareness.alertTimer, 1000);
+    EXPECT_EQ(awareness.GetAlertTimer(), 1000);
 
     // Level 0 forgets the noise and the detected object.
     c->heardNoise = 1;
@@ -493,7 +493,8 @@ TEST(CharacterAccessors, AlertLevelsAndNoticedObjects)
     c->heardNoise = 1;
     c->SetAlertLevel(3, false);
     EXPECT_EQ(c->heardNoise, 1);
-    awareness.recordCount = 1;
+    auto tracked = Construct();
+    awareness.Track(tracked.get());
     c->SetAlertLevel(3, true);
     EXPECT_EQ(c->heardNoise, 0);
 
@@ -523,18 +524,27 @@ TEST(CharacterAccessors, AwarenessRecordsAreReadWithinTheTable)
     auto c = Construct();
     EXPECT_EQ(c->GetAwarenessRecordValue(0), 0);
     EXPECT_EQ(c->GetTrackedCount(), 0);
-    AwarenessManager awareness;
+    AIAwareness awareness;
     c->awarenessManager = &awareness;
-    awareness.records[0] = {true, 5};
-    awareness.records[1] = {false, 6};
-    awareness.records[47] = {true, 9};
-    awareness.recordCount = 80;
+    // One more character than the table holds: the last is not tracked.
+    std::vector<std::unique_ptr<Character>> others;
+    for (std::int32_t i = 0; i <= AIAwareness::k_records; ++i) {
+        others.push_back(Construct());
+        awareness.Track(others.back().get());
+    }
+    awareness.SetAwareness(0, 5);
+    awareness.SetAwareness(47, 9);
+    // A freed record reads 0 whatever it held.
+    awareness.SetAwareness(2, 6);
+    awareness.Forget(2);
     EXPECT_EQ(c->GetAwarenessRecordValue(0), 5);
     EXPECT_EQ(c->GetAwarenessRecordValue(1), 0);
+    EXPECT_EQ(c->GetAwarenessRecordValue(2), 0);
     EXPECT_EQ(c->GetAwarenessRecordValue(47), 9);
     EXPECT_EQ(c->GetAwarenessRecordValue(48), 0);
     EXPECT_EQ(c->GetAwarenessRecordValue(-1), 0);
-    EXPECT_EQ(c->GetTrackedCount(), AwarenessManager::kMaxRecords);
+    EXPECT_EQ(c->GetTrackedCount(), AIAwareness::k_records - 1);
+    c->awarenessManager = nullptr;
 }
 
 TEST(CharacterAccessors, SmallSettersAndTests)

@@ -12,7 +12,8 @@
 #include "level/SceneObject.h"
 #include "objects/IdleState.h"
 #include "records/Weapon.h"
-#include "standin/AIManager.h"
+#include "ai/AIAwareness.h"
+#include "ai/AIManager.h"
 #include "standin/AchievementsManager.h"
 #include "support/LevelKitAnimations.h"
 #include "support/RecordingSoundManager.h"
@@ -69,7 +70,7 @@ protected:
     gametest::LogFilterScope filters{false};
     gametest::CombatLevel level;
     gametest::NavMeshKit floor;
-    AIManager ai;
+    AIManager ai{&level.world};
     Character* player = nullptr;
 };
 
@@ -247,13 +248,15 @@ TEST_F(CharacterUpdate, IdlePlayerIsReportedOnceThenTheCountRestarts)
 {
     player->Update(5000);
     player->Update(4999);
-    EXPECT_TRUE(gametest::LoggedCalls("AIManager::ReportIdlePlayer").empty());
+    EXPECT_EQ(ai.GetIdlePlayer(), nullptr);
+    level.world.m_time = 777;
     player->Update(1);
-    EXPECT_EQ(gametest::LoggedCalls("AIManager::ReportIdlePlayer"),
-              std::vector<std::string>{"AIManager::ReportIdlePlayer player"});
+    EXPECT_EQ(ai.GetIdlePlayer(), player);
+    EXPECT_EQ(ai.GetIdlePlayerTime(), 777);
     EXPECT_EQ(player->idleTime, 0);
+    level.world.m_time = 778;
     player->Update(9999);
-    EXPECT_EQ(gametest::LoggedCalls("AIManager::ReportIdlePlayer").size(), 1u);
+    EXPECT_EQ(ai.GetIdlePlayerTime(), 777);
     player->idleAnchor = player->m_position + vector3df(100, 0, 0);
     player->Update(9999);
     EXPECT_EQ(player->idleTime, 0);
@@ -641,13 +644,13 @@ TEST_F(CharacterUpdate, StepsRunInTheirOrder)
     player->Update(10);
     std::vector<std::string> steps;
     for (const std::string& call : CallLog::Calls())
-        for (const char* step : {"SceneObject::SetManualClock", "SoundManager::SetLowPassAmount",
-                                 "AIManager::ReportIdlePlayer", "SceneObject::UpdateEachFrame"})
+        for (const char* step :
+             {"SceneObject::SetManualClock", "SoundManager::SetLowPassAmount", "SceneObject::UpdateEachFrame"})
             if (call.rfind(step, 0) == 0)
                 steps.push_back(call);
     EXPECT_EQ(steps, (std::vector<std::string>{"SceneObject::SetManualClock on", "SoundManager::SetLowPassAmount 0.84",
-                                               "AIManager::ReportIdlePlayer player",
                                                "SceneObject::UpdateEachFrame"}));
+    EXPECT_EQ(ai.GetIdlePlayer(), player);
     // The object's update wrote the model's transform: the next frame's
     // model runs on its own clock.
     EXPECT_EQ(player->transformUpdated, 1);
@@ -922,7 +925,7 @@ TEST_F(CharacterUpdate, AwarenessTargetSearchAndRegenerationBoost)
     soldier->characterFlags |= 0x8000;
     soldier->Update(10);
     ASSERT_NE(soldier->awarenessManager, nullptr);
-    EXPECT_EQ(soldier->awarenessManager->owner, soldier);
+    EXPECT_EQ(soldier->awarenessManager->GetOwner(), soldier);
     EXPECT_NE(soldier->aiController, nullptr);
 
     Structs::Character* record = soldier->GetCharacterRecord();

@@ -16,7 +16,7 @@
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
 #include "characters/CharacterManager.h"
-#include "standin/AwarenessManager.h"
+#include "ai/AIAwareness.h"
 #include "standin/PerkMP.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitAnimations.h"
@@ -351,8 +351,9 @@ TEST_F(Conditions, EnemiesSeeingTheMainCharacter)
     EXPECT_EQ(Ask(192), 0);
     watcher->health = 10;
     watcher->detectedObject = nullptr;
-    AwarenessManager table;
-    table.Track(player, 1);
+    AIAwareness table;
+    table.Track(player);
+    table.SetAwareness(player, 1);
     watcher->awarenessManager = &table;
     EXPECT_EQ(Ask(192), 1);
     watcher->awarenessManager = nullptr;

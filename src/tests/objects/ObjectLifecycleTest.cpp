@@ -14,7 +14,7 @@
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
-#include "standin/AIManager.h"
+#include "ai/AIManager.h"
 #include "characters/AnimScript.h"
 #include "standin/CallLog.h"
 #include "render/CustomMaterialUserData.h"
@@ -738,23 +738,31 @@ TEST_F(ObjectLifecycle, NavigationBlockerIsUndoneExactly)
 {
     gametest::NavMeshKit mesh;
     mesh.AddGrid(4, 4, 100.0f);
-    AIManager ai;
+    AIManager ai(&level.world);
     level.world.m_aiManager = &ai;
+    // A walker whose halt position the changed mesh makes stale.
+    std::unique_ptr<Character> walker =
+        gametest::MakeCharacter("Walker", 2, 0, GameObject::kTypeCharacter, nullptr, &level.world);
+    ai.AssignController(walker.get(), false);
+    const zanith::core::vector3df stale(1, 2, 3);
+    const zanith::core::vector3df farAway(-1e7f, -1e7f, -1e7f);
     GameObject* wall = level.Load(LifecycleLevel::Fields("Wall"));
     wall->m_position = {200, 0, 200};
     wall->m_localBox = zanith::core::aabbox3df(-60, 0, -60, 60, 100, 60);
     wall->m_navNode = mesh.At(190, 190);
     wall->m_flags |= GameObject::kFlagBlocksNavigation;
-    CallLog::Clear();
+    walker->haltPosition = stale;
     wall->UpdateNavigationBlocker();
+    EXPECT_EQ(walker->haltPosition, farAway);
     std::int32_t blocked = 0;
     for (const auto& square : mesh.squares)
         blocked += square.first->IsOccupied() + square.second->IsOccupied();
     EXPECT_GT(blocked, 2);
     EXPECT_TRUE(wall->m_navNode->IsOccupied());
     // Nothing changed: nothing marked again.
+    walker->haltPosition = stale;
     wall->UpdateNavigationBlocker();
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"AIManager::InvalidatePaths"});
+    EXPECT_EQ(walker->haltPosition, stale);
 
     wall->m_position = {50, 0, 50};
     wall->m_navNode = mesh.At(50, 50);
@@ -764,7 +772,8 @@ TEST_F(ObjectLifecycle, NavigationBlockerIsUndoneExactly)
         EXPECT_FALSE(square.first->IsOccupied());
         EXPECT_FALSE(square.second->IsOccupied());
     }
-    EXPECT_EQ(CallLog::Calls().size(), 2u);
+    EXPECT_EQ(walker->haltPosition, farAway);
+    walker.reset();
     level.world.m_aiManager = nullptr;
 }
 

@@ -27,7 +27,8 @@
 // in LevelKitRendering.h, room-map sections of room files in
 // LevelKitRoomMap.h, scene-object models written with the scene-database
 // builder and served through the resource index in SceneObjectModels.h,
-// campaigns as the in-game state holds them in LevelKitCampaign.h.
+// campaigns as the in-game state holds them in LevelKitCampaign.h, awareness
+// tables filled by hand in LevelKitAwareness.h.
 
 #include <algorithm>
 #include <cstdint>

@@ -47,6 +47,14 @@ struct RecordedSounds
     };
 
     std::vector<Play> plays;
+    // The PlayEvent calls in order: the id, and the position when given.
+    struct Event
+    {
+        std::int32_t eventId = -1;
+        bool hasPosition = false;
+        zanith::core::vector3df position;
+    };
+    std::vector<Event> events;
     std::int32_t playResult = 1;
     // The bus low-pass amount last set (slow motion drives it).
     float lowPassAmount = 0.0f;
@@ -122,6 +130,12 @@ public:
     {
         CallLog::Record("SoundManager::PlayEvent " + std::to_string(eventId) + (position ? " positional" : "") +
                         (immediate ? " immediate" : ""));
+        Event event;
+        event.eventId = eventId;
+        event.hasPosition = position != nullptr;
+        if (position)
+            event.position = zanith::core::vector3df(position[0], position[1], position[2]);
+        events.push_back(event);
         return 1;
     }
     void StopSound(std::int32_t id, std::int32_t fadeMs) override

@@ -11,7 +11,7 @@
 #include "characters/Character.h"
 #include "physics/PhysicsManager.h"
 #include "shell/Application.h"
-#include "standin/AIManager.h"
+#include "ai/AIManager.h"
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
@@ -66,7 +66,7 @@ struct TickedLevel : RoomsWorld
         return out;
     }
 
-    AIManager ai;
+    AIManager ai{&world};
     NavMeshPathFinding paths;
 };
 
@@ -193,12 +193,17 @@ TEST(WorldUpdate, SystemsStepInOrderWithRawOrTickTime)
     IrradianceSimulator& lighting = *level.rooms.scene.m_irradianceSimulator;
     lighting.AddLight(zanith::core::vector3df(0, 0, 0), zanith::core::vector3df(1, 1, 1));
 
+    // The AI manager clears the attackers met in the last update and counts
+    // its grenade cooldown down by the tick time.
+    level.ai.AssignAwareness(player.get());
+    player->AddRecentAttacker(&weapon);
+    level.ai.SetGrenadeCooldown(100);
+
     level.world.Update(40);
-    EXPECT_EQ(TickedLevel::CallsOf({"CustomSceneManager::StartIrradianceFrame", "AIManager::",
-                                    "CharacterManager::Update"}),
-              (std::vector<std::string>{"CustomSceneManager::StartIrradianceFrame",
-                                        "AIManager::PreUpdate", "AIManager::Update 20",
-                                        "CharacterManager::Update 20"}));
+    EXPECT_EQ(TickedLevel::CallsOf({"CustomSceneManager::StartIrradianceFrame", "CharacterManager::Update"}),
+              (std::vector<std::string>{"CustomSceneManager::StartIrradianceFrame", "CharacterManager::Update 20"}));
+    EXPECT_EQ(player->GetRecentAttackerCount(), 0);
+    EXPECT_EQ(level.ai.GetGrenadeCooldown(), 80);
     // Lights are reported anew each frame; the light switch runs on the raw
     // frame time and hands its blend to the level's lighting.
     EXPECT_EQ(lighting.GetLightCount(), 0u);
@@ -209,6 +214,7 @@ TEST(WorldUpdate, SystemsStepInOrderWithRawOrTickTime)
     EXPECT_EQ(world.m_timerA, 60);
     EXPECT_EQ(world.m_timerB, -35);
     world.m_mainCharacter = nullptr;
+    level.ai.ReleaseAll();
 }
 
 TEST(WorldUpdate, TheGameModeRunsOnTheRawTimeInSlowMotion)

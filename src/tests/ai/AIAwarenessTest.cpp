@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/AIAwareness.h"
+#include "ai/AIManager.h"
+#include "characters/Character.h"
+#include "support/LevelKitAwareness.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitCombat.h"
+#include "support/LogFilterScope.h"
+#include "support/RecordingSoundManager.h"
+#include "weapons/Weapon.h"
+#include "world/World.h"
+
+namespace {
+
+using vector3df = zanith::core::vector3df;
+using Record = Structs::Character;
+
+using gametest::kPi;
+
+// A level of the kit (no walls unless a test adds them) whose World owns the
+// AI manager. Soldiers see 180 degrees in combat, 90 while calm; yaw 0 faces
+// +z.
+class AIAwarenessTest : public ::testing::Test
+{
+protected:
+    AIAwarenessTest() { ai = level.world.m_aiManager = new AIManager(&level.world); }
+    ~AIAwarenessTest() override
+    {
+        level.Offline();
+        level.world.m_isMultiplayer = false;
+    }
+
+    Character* Soldier(std::int32_t faction, const vector3df& at, float yaw = 0.0f)
+    {
+        Character* c = level.AddCharacter("Soldier" + std::to_string(++made), faction, at);
+        c->GetCharacterRecord()->words[Record::kFieldOfView] = 180;
+        c->m_rotation.Y = yaw;
+        return c;
+    }
+    AIAwareness* Serve(Character* c) { return ai->AssignAwareness(c); }
+    std::vector<gametest::RecordedSounds::Event>& Events() { return gametest::RecordingSoundManager::Get().events; }
+
+    gametest::LogFilterScope filters{false};
+    gametest::CombatLevel level;
+    AIManager* ai = nullptr;
+    std::int32_t made = 0;
+};
+
+TEST_F(AIAwarenessTest, FortyEightRecordsTakenInOrderAndNeutralAnswersOutsideThem)
+{
+    Character* owner = Soldier(1, {});
+    AIAwareness* table = Serve(owner);
+    EXPECT_EQ(table->GetQueryRecord(owner, 0), nullptr);
+    EXPECT_EQ(table->GetOwnQueryRecord().recastPeriod, AIAwareness::k_ownRecastPeriod);
+    EXPECT_EQ(table->GetOwnQueryRecord().tolerance, AIAwareness::k_ownTolerance);
+
+    std::vector<Character*> hostiles;
+    for (std::int32_t i = 0; i <= AIAwareness::k_records; ++i) {
+        hostiles.push_back(Soldier(2, {0, 0, 100.0f + static_cast<float>(i)}));
+        table->Track(hostiles.back());
+    }
+    EXPECT_EQ(table->GetTrackedCount(), AIAwareness::k_records);
+    EXPECT_EQ(table->GetRecord(0).character, hostiles[0]);
+    EXPECT_EQ(table->GetRecord(47).character, hostiles[47]);
+    const RayCastCache* query = table->GetQueryRecord(hostiles[3], 1);
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->recastPeriod, AIAwareness::k_recastPeriod);
+    EXPECT_EQ(query->tolerance, AIAwareness::k_tolerance);
+
+    // The 49th is not tracked: every lookup gives the neutral answer.
+    Character* untracked = hostiles.back();
+    table->SetAwareness(untracked, 2);
+    EXPECT_EQ(table->GetAwareness(untracked), 0);
+    EXPECT_FALSE(table->IsAware(untracked));
+    EXPECT_EQ(table->WasSeen(untracked), 0);
+    EXPECT_EQ(table->GetLastSeenPosition(untracked), vector3df());
+    EXPECT_EQ(table->GetQueryRecord(untracked, 0), nullptr);
+
+    // A freed record is the first taken again, with the server's settings on
+    // a match server.
+    table->Forget(hostiles[5]);
+    level.Network(true);
+    table->Track(untracked);
+    EXPECT_EQ(table->GetRecord(5).character, untracked);
+    EXPECT_EQ(table->GetQueryRecord(untracked, 0)->recastPeriod, AIAwareness::k_serverRecastPeriod);
+    EXPECT_EQ(table->GetQueryRecord(untracked, 0)->tolerance, AIAwareness::k_serverTolerance);
+}
+
+// A hostile soldier newly seen by a friendly soldier is called out from the
+// friendly soldier's eyes, by where it stands from the player's view.
+TEST_F(AIAwarenessTest, NewlySeenHostileSoldiersAreCalledOutByDirection)
+{
+    level.AddPlayer({0, 0, 0});
+    Character* friendly = Soldier(1, {50, 0, -200});
+    AIAwareness* table = Serve(friendly);
+    Weapon launcher(GameObject::kTypeWeapon, nullptr, nullptr, nullptr);
+    launcher.GetWeaponDescriptor().weaponClass = Weapon::kClassLauncher;
+    struct Case
+    {
+        const char* name;
+        vector3df at;
+        bool launcher;
+        std::int32_t sound;
+    };
+    const Case cases[] = {
+        {"in front of the player", {0, 0, 1000}, false, AIAwareness::k_soundFront},
+        {"to its right", {1000, 0, 0}, false, AIAwareness::k_soundRight},
+        {"to its left", {-1000, 0, 0}, false, AIAwareness::k_soundLeft},
+        {"behind it", {0, 0, -1000}, false, AIAwareness::k_soundBehind},
+        {"with a launcher, in front", {0, 0, 1000}, true, AIAwareness::k_soundLauncher},
+    };
+    Character* armed = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character* hostile = Soldier(2, c.at);
+        if (c.launcher)
+            gametest::HandWeapon(armed = hostile, &launcher);
+        table->Track(hostile);
+        Events().clear();
+        table->SetAwareness(hostile, 2);
+        ASSERT_EQ(Events().size(), 1u);
+        EXPECT_EQ(Events()[0].eventId, c.sound);
+        EXPECT_TRUE(Events()[0].hasPosition);
+        EXPECT_EQ(Events()[0].position, friendly->GetEyePosition());
+        // Seen already: no second call-out.
+        table->SetAwareness(hostile, 1);
+        EXPECT_EQ(Events().size(), 1u);
+        table->Forget(hostile);
+    }
+
+    // Nothing for a friendly, dead or machine character, nor for a player's
+    // table.
+    Character* mate = Soldier(1, {0, 0, 1000});
+    Character* dead = Soldier(2, {0, 0, 1000});
+    dead->health = 0.0f;
+    Character* machine = level.Join(gametest::MakeMachine("Drone", 0, 0, &level.world));
+    machine->GetCharacterRecord()->words[Record::kFaction] = 2;
+    Events().clear();
+    for (Character* seen : {mate, dead, machine}) {
+        table->Track(seen);
+        table->SetAwareness(seen, 2);
+    }
+    Character* hostile = Soldier(2, {0, 0, 1000});
+    AIAwareness* players = Serve(level.AddPlayer({}, "Second"));
+    players->Track(hostile);
+    players->SetAwareness(hostile, 2);
+    EXPECT_TRUE(Events().empty());
+    gametest::HandWeapon(armed, nullptr);
+}
+
+TEST_F(AIAwarenessTest, ForgettingDropsTheOwnersReferencesButKeepsALivingEnemy)
+{
+    Character* owner = Soldier(1, {});
+    Character* enemy = Soldier(2, {0, 0, 300});
+    AIAwareness* table = Serve(owner);
+    gametest::Know(*table, enemy, 2);
+    owner->SetLookAtTarget(enemy);
+    owner->SetLinkedObject(enemy);
+    owner->detectedObject = enemy;
+    table->Forget(enemy);
+    EXPECT_EQ(table->GetTrackedCount(), 0);
+    EXPECT_EQ(table->GetAwareness(enemy), 0);
+    EXPECT_EQ(owner->GetLookAtTarget(), nullptr);
+    EXPECT_EQ(owner->GetLinkedObject(), nullptr);
+    EXPECT_EQ(owner->detectedObject, nullptr);
+
+    for (const bool alive : {true, false}) {
+        SCOPED_TRACE(alive ? "a living enemy" : "a dead enemy");
+        enemy->health = alive ? 100.0f : 0.0f;
+        gametest::Know(*table, enemy, 2);
+        owner->target = enemy;
+        table->Forget(enemy);
+        EXPECT_EQ(owner->target, alive ? enemy : nullptr);
+    }
+}
+
+// One refresh: the hostile in view is tracked and seen, the owner goes to
+// alert 3 with its timer at 1000, and a hostile soldier with a table that
+// sees the owner becomes aware of it in turn; out of view or behind a wall
+// the awareness goes, and a character that leaves the candidates is
+// forgotten.
+TEST_F(AIAwarenessTest, ARefreshSeesTracksAndForgets)
+{
+    Character* owner = Soldier(1, {});
+    Character* hostile = Soldier(2, {0, 0, 500}, kPi);
+    AIAwareness* table = Serve(owner);
+    AIAwareness* theirs = Serve(hostile);
+    table->Refresh(16);
+    EXPECT_EQ(table->GetAwareness(hostile), 2);
+    EXPECT_EQ(table->WasSeen(hostile), 1);
+    EXPECT_EQ(table->GetLastSeenPosition(hostile), hostile->m_position);
+    EXPECT_EQ(table->GetVisibleCount(), 1);
+    EXPECT_EQ(owner->alertLevel, 3);
+    EXPECT_EQ(table->GetAlertTimer(), AIAwareness::k_alertTime);
+    EXPECT_EQ(theirs->GetAwareness(owner), 2);
+
+    // Calm and turned away: still tracked, no longer seen.
+    owner->alertLevel = 2;
+    owner->m_rotation.Y = kPi;
+    table->Refresh(16);
+    EXPECT_EQ(table->GetAwareness(hostile), 0);
+    EXPECT_EQ(table->GetTrackedCount(), 1);
+    EXPECT_EQ(table->GetVisibleCount(), 0);
+
+    // Behind a wall: once the rays are cast again (within the records'
+    // recast period) the awareness goes on both sides.
+    owner->m_rotation.Y = 0.0f;
+    table->Refresh(16);
+    ASSERT_EQ(table->GetAwareness(hostile), 2);
+    level.AddWall({-200, -200, 240}, {200, 300, 260});
+    for (std::int32_t i = 0; i < AIAwareness::k_recastPeriod && table->GetAwareness(hostile) != 0; ++i)
+        table->Refresh(16);
+    EXPECT_EQ(table->GetAwareness(hostile), 0);
+    EXPECT_EQ(theirs->GetAwareness(owner), 0);
+
+    // Dead, it is no candidate any more: forgotten.
+    hostile->health = 0.0f;
+    table->Refresh(16);
+    EXPECT_EQ(table->GetTrackedCount(), 0);
+}
+
+TEST_F(AIAwarenessTest, MutualAwarenessOnlyOutsideTheSpecialModes)
+{
+    Character* owner = Soldier(1, {});
+    Character* hostile = Soldier(2, {0, 0, 500}, kPi);
+    AIAwareness* table = Serve(owner);
+    AIAwareness* theirs = Serve(hostile);
+    level.world.m_isMultiplayer = true;
+    table->Refresh(16);
+    EXPECT_EQ(table->GetAwareness(hostile), 2);
+    EXPECT_EQ(theirs->GetTrackedCount(), 0);
+}
+
+TEST_F(AIAwarenessTest, AFriendlySoldierCalmsDownStepByStepAHostileOneDoesNot)
+{
+    Character* friendly = Soldier(1, {});
+    Character* hostile = Soldier(2, {0, 0, 50000});
+    AIAwareness* friendlyTable = Serve(friendly);
+    AIAwareness* hostileTable = Serve(hostile);
+    for (Character* c : {friendly, hostile})
+        c->SetAlertLevel(2, true);
+    // Out of each other's sight range, nothing is seen.
+    for (Character* c : {friendly, hostile})
+        c->m_rotation.Y = kPi / 2;
+    const struct
+    {
+        std::int32_t dt;
+        std::int32_t level;
+    } steps[] = {{500, 2}, {500, 2}, {1, 1}, {999, 1}, {1, 1}, {1, 0}, {5000, 0}};
+    for (const auto& step : steps) {
+        friendlyTable->Refresh(step.dt);
+        hostileTable->Refresh(step.dt);
+        EXPECT_EQ(friendly->alertLevel, step.level);
+        EXPECT_EQ(hostile->alertLevel, 2);
+    }
+}
+
+TEST_F(AIAwarenessTest, ACalmHostileSoldierNoticesAFallenComradeAhead)
+{
+    struct Case
+    {
+        const char* name;
+        vector3df fallenAt;
+        float health;
+        std::int32_t alert;
+        bool match;
+        bool noticed;
+    };
+    const Case cases[] = {
+        {"1500 units ahead", {0, 0, 1500}, 0.0f, 1, false, true},
+        {"behind", {0, 0, -1500}, 0.0f, 1, false, false},
+        {"2000 units ahead", {0, 0, 2000}, 0.0f, 1, false, false},
+        {"still alive", {0, 0, 1500}, 10.0f, 1, false, false},
+        {"already alert", {0, 0, 1500}, 0.0f, 2, false, false},
+        {"in a special mode", {0, 0, 1500}, 0.0f, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character* owner = Soldier(2, {});
+        Character* fallen = Soldier(2, c.fallenAt);
+        fallen->health = c.health;
+        owner->alertLevel = c.alert;
+        AIAwareness* table = Serve(owner);
+        level.world.m_isMultiplayer = c.match;
+        table->Refresh(16);
+        level.world.m_isMultiplayer = false;
+        EXPECT_EQ(owner->alertLevel, c.noticed ? 3 : c.alert);
+        EXPECT_EQ(owner->heardNoise, c.noticed ? 1 : 0);
+        if (c.noticed)
+            EXPECT_EQ(owner->noisePosition, fallen->m_position);
+        // Out of the lists for the next case.
+        owner->m_runtimeFlags |= GameObject::kRuntimeInactive;
+        fallen->m_runtimeFlags |= GameObject::kRuntimeInactive;
+        fallen->m_position.X = 100000.0f;
+        owner->m_position.X = -100000.0f;
+        ai->Update(16);
+    }
+}
+
+} // namespace
