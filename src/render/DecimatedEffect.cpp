@@ -7,7 +7,7 @@
 #include "render/CustomColladaFactory.h"
 #include "render/RgbaTextureDesc.h"
 #include "records/PerformanceProfile.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/os/Printer.h"
