@@ -65,6 +65,8 @@ PostEffects::~PostEffects()
 {
     if (s_instance == this)
         s_instance = nullptr;
+    // The next manager of this run builds for the screen it finds.
+    ResetScreenSize();
     FreeParams();
     ReleaseTargets();
     m_decimatedEffects.clear();
@@ -305,39 +307,51 @@ recti PostEffects::GetFullViewport() const
 
 void PostEffects::PushTarget(bool push)
 {
-    if (push && m_driver && m_targetCount > 0) {
-        zanith::video::IRenderTarget* current = m_driver->getCurrentRenderTarget();
-        const boost::intrusive_ptr<zanith::video::IRenderTarget>& target =
-            m_renderTargets[TargetSlot()];
-        if (current && target && m_driver->pushRenderTarget(target)) {
+    if (push) {
+        zanith::video::IRenderTarget* current = m_driver ? m_driver->getCurrentRenderTarget() : nullptr;
+        const boost::intrusive_ptr<zanith::video::IRenderTarget>& target = m_renderTargets[TargetSlot()];
+        // A target the driver could not make is not pushed; its pop then
+        // leaves the stack alone too.
+        const bool pushed = current && target && m_driver->pushRenderTarget(target);
+        if (pushed) {
             m_savedViewports.push_back(current->getViewPort());
             target->setViewPort(GetFullViewport());
         }
+        m_chainPushes.push_back(pushed);
     }
     ++m_targetIndex;
 }
 
 void PostEffects::PopTarget(bool pop)
 {
-    if (pop && m_driver) {
+    if (pop) {
         // A pop without its push would take the screen off the stack.
-        if (m_savedViewports.empty()) {
+        if (m_chainPushes.empty()) {
             if (!m_unmatchedPopLogged)
                 AKLogger::LogGeneral("ERROR: PostEffects: a target pop without its push is ignored\n");
             m_unmatchedPopLogged = true;
         } else {
-            zanith::video::IRenderTarget* popped = m_driver->getCurrentRenderTarget();
-            const recti from = popped ? popped->getViewPort() : recti(0, 0, 0, 0);
-            m_driver->popRenderTarget();
-            const recti to = m_savedViewports.back();
-            m_savedViewports.pop_back();
-            if (zanith::video::IRenderTarget* restored = m_driver->getCurrentRenderTarget())
-                restored->setViewPort(to);
-            if (RenderScale() < 1.0f)
-                SetCentres(UpdateQuad(from, to));
+            const bool pushed = m_chainPushes.back();
+            m_chainPushes.pop_back();
+            if (pushed)
+                PopChainTarget();
         }
     }
     --m_targetIndex;
+}
+
+void PostEffects::PopChainTarget()
+{
+    zanith::video::IRenderTarget* popped = m_driver->getCurrentRenderTarget();
+    const recti from = popped ? popped->getViewPort() : recti(0, 0, 0, 0);
+    m_driver->popRenderTarget();
+    const recti to = m_savedViewports.back();
+    m_savedViewports.pop_back();
+    if (zanith::video::IRenderTarget* restored = m_driver->getCurrentRenderTarget())
+        restored->setViewPort(to);
+    // A scaled render is brought to the size of the target below.
+    if (RenderScale() < 1.0f)
+        SetCentres(UpdateQuad(from, to));
 }
 
 void PostEffects::SetCentres(const vector2df& centre)

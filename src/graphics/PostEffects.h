@@ -193,6 +193,7 @@ private:
     void FreeParams();
     void PushTarget(bool push);
     void PopTarget(bool pop);
+    void PopChainTarget();
     void RenderEffect(EffectParam* p);
     bool ValidId(std::uint32_t id, const char* operation) const;
     // The ping-pong slot of the target index.
@@ -200,7 +201,7 @@ private:
     DecimatedEffect* EnabledDecimatedEffect() const;
     bool ScreenSizeChanged() const;
     void PushNamedTarget(const boost::intrusive_ptr<zanith::video::IRenderTarget>& target);
-    void PopNamedTarget();
+    void PopNamedTarget(const boost::intrusive_ptr<zanith::video::IRenderTarget>& target);
     void CreateQuad();
     void SetCentres(const zanith::core::vector2df& centre);
 
@@ -229,6 +230,8 @@ private:
     SelectiveBlurEffect* m_selectiveBlurEffect = nullptr;
     std::vector<DecimatedEffect*> m_decimatedEffects;
     std::deque<zanith::core::recti> m_savedViewports;
+    // Whether each open chain push reached the driver, innermost last.
+    std::vector<bool> m_chainPushes;
     bool m_unmatchedPopLogged = false;
 };
 

@@ -400,9 +400,11 @@ void PostEffects::PushNamedTarget(const boost::intrusive_ptr<IRenderTarget>& tar
     m_savedViewports.push_back(current->getViewPort());
 }
 
-void PostEffects::PopNamedTarget()
+void PostEffects::PopNamedTarget(const boost::intrusive_ptr<IRenderTarget>& target)
 {
-    if (!m_driver || m_savedViewports.empty())
+    // Only the target its begin pushed: a begin that pushed nothing (no such
+    // target) must not take the chain's target off.
+    if (!m_driver || !target || m_driver->getCurrentRenderTarget() != target.get() || m_savedViewports.empty())
         return;
     m_driver->popRenderTarget();
     if (IRenderTarget* restored = m_driver->getCurrentRenderTarget())
@@ -425,7 +427,7 @@ void PostEffects::BeginShadowMap()
 
 void PostEffects::EndShadowMap()
 {
-    PopNamedTarget();
+    PopNamedTarget(m_shadowTarget);
 }
 
 void PostEffects::BeginPlaneReflection()
@@ -441,9 +443,9 @@ void PostEffects::BeginPlaneReflection()
 
 void PostEffects::EndPlaneReflection()
 {
-    if (m_driver)
+    if (m_driver && m_reflectionTarget && m_driver->getCurrentRenderTarget() == m_reflectionTarget.get())
         m_driver->clearBuffers(kClearDepth);
-    PopNamedTarget();
+    PopNamedTarget(m_reflectionTarget);
 }
 
 void PostEffects::BeginDistortionMap()
@@ -460,7 +462,7 @@ void PostEffects::BeginDistortionMap()
 
 void PostEffects::EndDistortionMap()
 {
-    PopNamedTarget();
+    PopNamedTarget(m_distortionTarget);
 }
 
 bool PostEffects::BeginInGameMenu()

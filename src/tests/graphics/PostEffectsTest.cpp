@@ -258,9 +258,12 @@ TEST_F(PostEffectsTest, ARebuildMakesNewNamesAndLeavesNoTextureBehind)
     EXPECT_EQ(640, PostEffects::k_screenSize[0]);
     EXPECT_EQ(1.0f, effects.GetParam<PostEffects::EffectParamBlur>(PostEffects::k_blur)->scale);
 
-    gametest::PostEffectsRig own;
-    PostEffects other(own.device.get());
-    EXPECT_NE(Name(effects.GetTargetTexture(0)), Name(other.GetTargetTexture(0)));
+    {
+        gametest::PostEffectsRig own;
+        PostEffects other(own.device.get());
+        EXPECT_NE(Name(effects.GetTargetTexture(0)), Name(other.GetTargetTexture(0)));
+    }
+    EXPECT_EQ(0, PostEffects::k_screenSize[0]) << "forgotten with the manager";
 }
 
 // The construction's decimated effects, in order and disabled, and the
@@ -396,6 +399,8 @@ TEST_F(PostEffectsTest, AFrameNestsTheChainAroundTheScene)
     EXPECT_EQ(0, effects.GetTargetIndex());
     EXPECT_EQ(0u, effects.GetSavedViewportCount());
     EXPECT_EQ(3, effects.m_passCount);
+    EXPECT_EQ(1, std::count(rig.driver->calls.begin(), rig.driver->calls.end(), "clear 6"))
+        << "depth and stencil of the scene's target";
     // Each pass: 2D state, batching off, and back.
     std::vector<std::string> passes;
     for (const std::string& call : rig.driver->calls)
@@ -514,6 +519,12 @@ TEST_F(PostEffectsTest, APopWithoutAPushIsIgnored)
     const std::string line = "ERROR: PostEffects: a target pop without its push is ignored";
     ASSERT_NE(std::string::npos, out.find(line)) << out;
     EXPECT_EQ(std::string::npos, out.find(line, out.find(line) + 1)) << "once";
+    // The next screen phase starts the index again from 0.
+    EXPECT_EQ(-2, effects.GetTargetIndex());
+    effects.PreRender(false);
+    EXPECT_EQ(1, effects.GetTargetIndex());
+    effects.PostRender(false);
+    EXPECT_EQ(0, effects.GetTargetIndex());
 }
 
 // The shadow map leaves a border of one texel low and two high at clear
@@ -537,6 +548,20 @@ TEST_F(PostEffectsTest, TheNamedTargets)
     EXPECT_EQ("clear 2", rig.driver->calls.back());
     EXPECT_EQ(recti(0, 0, 320, 200), rig.driver->getCurrentRenderTarget()->getViewPort()) << "restored";
     EXPECT_EQ(0u, effects.GetSavedViewportCount());
+
+    // Without a shadow map its begin and end inside the chain leave the
+    // chain's target where it is.
+    Application::s_shadowMaps = false;
+    gametest::PostEffectsRig own;
+    PostEffects without(own.device.get());
+    without.SetCurrentEffect(PostEffects::k_photo);
+    without.PreRender(false);
+    zanith::video::IRenderTarget* chain = own.driver->getCurrentRenderTarget();
+    without.BeginShadowMap();
+    without.EndShadowMap();
+    EXPECT_EQ(chain, own.driver->getCurrentRenderTarget());
+    without.PostRender(false);
+    EXPECT_EQ(own.driver->getBaseRenderTarget(), own.driver->getCurrentRenderTarget());
 }
 
 // The quad's four vertices over the destination, the half-texel shifted
