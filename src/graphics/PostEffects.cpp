@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "render/InfraEffect.h"
+#include "render/QuadStrip.h"
 #include "render/NukeEffect.h"
 #include "render/SelectiveBlurEffect.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "zanith/IDevice.h"
-#include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/material/CMaterialRenderer.h"
 #include "zanith/video/material/CMaterialVertexAttributeMap.h"
@@ -21,9 +21,9 @@ PostEffects* PostEffects::s_instance = nullptr;
 std::int32_t PostEffects::k_screenSize[2] = {0, 0};
 
 const char* const PostEffects::k_effectNames[k_effectCount] = {
-    "Null",  "Freeze",     "Photo",        "Bloom",      "Blur",           "DOFBlur",
-    "Filter", "Flash",     "Lens",         "Distortion", "DepthOfField",   "RadialBlur",
-    "RadialCircleBlur",    "MenuBackground", "MotionBlur", "Desaturate",   "IGM"};
+    "Null",         "Freeze",     "Photo",      "Bloom",            "Blur",           "DOFBlur",
+    "Filter",       "Flash",      "Lens",       "Distortion",       "DepthOfField",   "RadialBlur",
+    "RadialCircleBlur", "MenuBackground", "MotionBlur", "Desaturate", "IGM"};
 
 namespace {
 
@@ -383,13 +383,7 @@ void PostEffects::RenderEffect(EffectParam* p)
         if (texture0 != EffectParam::k_noParameter)
             material->setParameter(texture0, 0, tex);
         m_driver->setMaterial(material, nullptr);
-        zanith::video::CPrimitiveStream strip;
-        strip.IndexType = zanith::video::EIT_NONE;
-        strip.PrimitiveType = zanith::video::EPT_TRIANGLE_STRIP;
-        strip.IndexCount = 4;
-        strip.VertexStart = 0;
-        strip.VertexEnd = 4;
-        m_driver->drawPrimitives(*m_quad, strip);
+        m_driver->drawPrimitives(*m_quad, QuadStrip());
     }
     m_driver->end2D();
     if (tex) {

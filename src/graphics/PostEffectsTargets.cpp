@@ -5,11 +5,10 @@
 #include "graphics/PostEffects.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "render/InfraEffect.h"
+#include "render/DecimatedEffect.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/GraphicsSettings.h"
@@ -43,9 +42,8 @@ constexpr std::uint32_t kClearColour = 1;
 constexpr std::uint32_t kClearDepth = 2;
 constexpr std::uint32_t kClearAll = 7;
 constexpr std::int32_t kShadowMapSize = 1024;
-// Profile integer and flags of the application's post-effect technique level
-// and its two gameplay blur options (motion blur, speed blur).
-constexpr int kTechniqueLevelInteger = 7;
+// Profile flags of the application's two gameplay blur options (motion
+// blur, speed blur).
 constexpr int kMotionBlurFlag = 24;
 constexpr int kSpeedBlurFlag = 38;
 // The quad: 4 vertices of position (3 floats) and texture coordinate (2).
@@ -208,7 +206,7 @@ void PostEffects::CreateEffectParams()
     }
     const DepthFormats formats = ChooseDepthFormats();
     if (g_nvidiaGPU && app) {
-        app->m_activeProfile.SetInteger(kTechniqueLevelInteger, 1);
+        app->m_activeProfile.SetInteger(DecimatedEffect::kPostEffectQualityInteger, 1);
         app->m_activeProfile.SetFlag(kMotionBlurFlag, false);
         app->m_activeProfile.SetFlag(kSpeedBlurFlag, false);
     }

@@ -238,7 +238,7 @@ TEST_F(PostEffectsGL, TheKindsTakeTheirMaterialsTechniquesIdsAndDefaults)
         for (std::uint32_t id = 0; id < PostEffects::k_effectCount; ++id) {
             PostEffects::EffectParam& p = *effects->GetParam(id);
             ASSERT_NE(p.GetMaterial(), nullptr) << id;
-            EXPECT_STREQ(PostEffects::k_effectNames[id], Effects()[id].name);
+            EXPECT_STREQ(Effects()[id].name, p.GetMaterial()->getName().c_str());
             EXPECT_EQ(effects->GetTargetTexture(0), Written<ITexture*>(p, "texture0")) << id;
             EXPECT_TRUE(p.NeedsSceneCapture()) << "fresh";
         }
