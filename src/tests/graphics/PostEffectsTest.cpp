@@ -38,6 +38,7 @@ class PostEffectsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        generation = iDeviceGeneration;
         g_nvidiaGPU = g_adrenoGPU = g_powerVR540GPU = false;
         Application::s_shadowMaps = false;
         app.m_postEffectsLevel = 2;
@@ -46,7 +47,7 @@ protected:
     void TearDown() override
     {
         g_nvidiaGPU = g_adrenoGPU = g_powerVR540GPU = false;
-        iDeviceGeneration = 0.0f;
+        iDeviceGeneration = generation;
         Application::s_shadowMaps = false;
     }
     PostEffects Make() { return PostEffects(rig.device.get()); }
@@ -60,6 +61,7 @@ protected:
     }
     static std::string Name(const ITexture* texture) { return texture ? texture->getName() : "(none)"; }
 
+    float generation = 0.0f;
     gametest::StandinScope standins;
     gametest::TestApplication app;
     gametest::LogFilterScope filters{true, 0};
