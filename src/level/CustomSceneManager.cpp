@@ -15,7 +15,7 @@
 #include "shell/Application.h"
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "level/SPortalViewFrustumList.h"
 #include "level/SceneObject.h"
 #include "level/ScenePortal.h"
@@ -979,7 +979,7 @@ void CustomSceneManager::UpdateGlobalShaderParameters()
 void CustomSceneManager::GetScreenMatrixColumns(vector2df& col0, vector2df& col1)
 {
     col0 = vector2df(1.0f, 0.0f);
-    const bool active = PostEffects::s_instance && PostEffects::s_instance->IsActive();
+    const bool active = PostEffects::s_instance && PostEffects::s_instance->HasEffects();
     col1 = active ? vector2df(0.0f, 1.0f) : vector2df(0.0f, -1.0f);
 }
 

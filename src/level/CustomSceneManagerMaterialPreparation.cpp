@@ -12,7 +12,7 @@
 #include "shell/FlashMenu.h"
 #include "standin/Armory3D.h"
 #include "characters/FPArms.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"

@@ -5,9 +5,10 @@
 
 #include "Memory/CustomAlloc.h"
 #include "render/CustomColladaFactory.h"
+#include "render/QuadStrip.h"
 #include "render/RgbaTextureDesc.h"
 #include "records/PerformanceProfile.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/os/Printer.h"
@@ -425,13 +426,7 @@ void DecimatedEffect::DrawStage(std::uint32_t quad, CMaterial* material)
     driver->begin2D();
     driver->setFeatureEnabled(kBatchingFeature, false);
     driver->setMaterial(material, nullptr);
-    zanith::video::CPrimitiveStream strip;
-    strip.IndexType = zanith::video::EIT_NONE;
-    strip.PrimitiveType = zanith::video::EPT_TRIANGLE_STRIP;
-    strip.IndexCount = 4;
-    strip.VertexStart = 0;
-    strip.VertexEnd = 4;
-    driver->drawPrimitives(*m_stageQuads[quad], strip);
+    driver->drawPrimitives(*m_stageQuads[quad], QuadStrip());
     driver->end2D();
 }
 

@@ -1,6 +1,6 @@
 #include "render/DepthEffect.h"
 
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 
 const char* const* DepthEffect::GetStageNames() const
 {

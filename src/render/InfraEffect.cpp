@@ -1,7 +1,7 @@
 #include "render/InfraEffect.h"
 
 #include "random/GameRandom.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "zanith/core/SSharedString.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/material/CMaterial.h"

@@ -1,6 +1,6 @@
 #include "render/SelectiveBlurEffect.h"
 
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 
 const char* const* SelectiveBlurEffect::GetStageNames() const
 {

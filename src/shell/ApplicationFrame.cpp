@@ -22,7 +22,7 @@
 #include "standin/KeyNavigation.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "sound/SoundManager.h"
 #include "tymp_engine.h"
 #include "zanith/IDevice.h"
@@ -302,7 +302,7 @@ void Application::UpdateAndDraw(std::int32_t dt)
         figures.primitives = m_drawStatistics[1];
         figures.menuCalls = m_drawStatistics[2];
         figures.sceneCalls = m_drawStatistics[4];
-        figures.postDraws = PostEffects::s_drawCount;
+        figures.postDraws = PostEffects::s_instance ? PostEffects::s_instance->m_passCount : 0;
         GUIStaticText& line = *m_debugTexts[kStatisticsLine];
         line.text = ComposeDebugLine(figures);
         line.backgroundColor = DebugLineColour(figures.drawCalls * 200 + figures.primitives, (m_overlayBlink++ & 1) != 0);
@@ -418,7 +418,9 @@ void Application::RenderScreen(std::int32_t screen)
         driver->setClearColor(colour);
         driver->clearBuffers(3);
     }
-    PostEffects::ResetDrawCounter();
+    PostEffects* effects = PostEffects::s_instance;
+    if (effects)
+        effects->m_passCount = 0;
 
     const std::int32_t width = m_screenWidth;
     const std::int32_t height = m_screenHeight;
@@ -428,7 +430,8 @@ void Application::RenderScreen(std::int32_t screen)
     DrawCounts menuPass;
     if (sceneLayer)
     {
-        PostEffects::Begin();
+        if (effects)
+            effects->PreRender(false);
         if (menusOver)
         {
             const float scaleX = driver->Scale2D[0];
@@ -446,10 +449,10 @@ void Application::RenderScreen(std::int32_t screen)
     {
         const DrawCounts before = Counts(driver);
         DrawScene(screen);
-        scenePass = Since(before, Counts(driver), PostEffects::s_drawCount);
+        scenePass = Since(before, Counts(driver), effects ? effects->m_passCount : 0);
     }
-    if (sceneLayer)
-        PostEffects::EndAndApply();
+    if (sceneLayer && effects)
+        effects->PostRender(false);
     // The level scene's debug shapes of the frame, 3D after the scene, 2D
     // after the overlay.
     auto* levelScene = dynamic_cast<CustomSceneManager*>(m_device ? m_device->getSceneManager() : nullptr);
@@ -465,7 +468,7 @@ void Application::RenderScreen(std::int32_t screen)
     }
     menus->ClearRedrawFlag();
 
-    const DrawCounts whole = Since(start, Counts(driver), PostEffects::s_drawCount);
+    const DrawCounts whole = Since(start, Counts(driver), effects ? effects->m_passCount : 0);
     m_drawStatistics[0] = whole.calls;
     m_drawStatistics[1] = whole.primitives;
     m_drawStatistics[2] = menuPass.calls;

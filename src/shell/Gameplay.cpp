@@ -21,7 +21,7 @@
 #include "standin/MenuManager.h"
 #include "standin/MovieGlyphCaches.h"
 #include "standin/ObjectiveEngine.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "sound/SoundManager.h"
 #include "standin/UIEventHandlers.h"
 #include "multiplayer/WorldSynchronizer.h"

@@ -10,7 +10,7 @@
 #include "hud/Hud.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "level/SceneObject.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
@@ -210,20 +210,20 @@ bool Gameplay::DrawScene(std::int32_t)
         const Application* app = Application::s_instance;
         const bool scaled = app != nullptr && app->IsRenderScaled();
         const bool nullEffect =
-            !effects->AnyEffectWithoutDistortion() && (effects->AnyEffectUsesDistortion() || scaled);
+            !effects->HasSelfSufficientEffect() && (effects->HasEffectNeedingBasePass() || scaled);
         if (nullEffect)
-            effects->AddEffect(0);
-        PostEffects::Begin();
+            effects->AddEffect(PostEffects::k_null, 0);
+        effects->PreRender(false);
         drawScene();
-        PostEffects::End();
+        effects->PostRender(false);
         if (nullEffect)
-            effects->RemoveEffect(0);
+            effects->RemoveEffect(PostEffects::k_null);
         return true;
     }
     if (effects == nullptr)
         return false;
-    if (!effects->PrepareMenuBackground(kMenuBackgroundEffect)) {
-        effects->DrawMenuBackground();
+    if (!effects->BeginInGameMenu()) {
+        effects->EndInGameMenu();
         return false;
     }
     const auto* player = dynamic_cast<Character*>(GetPlayer());
@@ -233,10 +233,11 @@ bool Gameplay::DrawScene(std::int32_t)
         Application::s_drawMask &= ~0x30;
     drawScene();
     Application::s_drawMask = mask;
-    effects->DrawMenuBackground();
+    effects->EndInGameMenu();
     if (!playerBit && m_postEffectWarmUp < 2) {
         ++m_postEffectWarmUp;
-        effects->MarkMenuBackgroundInactive();
+        if (PostEffects::EffectParam* igm = effects->GetParam(PostEffects::k_igm))
+            igm->Reset();
     }
     return false;
 }

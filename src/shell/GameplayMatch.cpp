@@ -19,7 +19,7 @@
 #include "standin/MultiplayerProfileManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PlayerProfileBase.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "sound/SoundManager.h"
 #include "world/World.h"
@@ -115,8 +115,9 @@ void Gameplay::OpenMatchLobby()
     if (m_world != nullptr)
         m_world->SetTargetTimeScale(1.0f);
     if (PostEffects* effects = PostEffects::s_instance)
-        if (effects->IsRunning(kMenuBackgroundEffect))
-            effects->MarkMenuBackgroundInactive();
+        if (effects->IsEffectRunning(PostEffects::k_igm))
+            if (PostEffects::EffectParam* igm = effects->GetParam(PostEffects::k_igm))
+                igm->Reset();
     if (Application* app = Application::s_instance)
         app->SetLoadingMode(true);
 }

@@ -8,7 +8,7 @@
 #include "level/CustomSceneManager.h"
 #include "shell/Application.h"
 #include "hud/Hud.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -16,15 +16,9 @@
 
 namespace {
 
-// Post-effect ids.
-constexpr std::int32_t kFreeze = 1;
-constexpr std::int32_t kPhoto = 2;
-constexpr std::int32_t kBlur = 4;
-constexpr std::int32_t kFlash = 7;
-constexpr std::int32_t kRadialBlur = 11;
-constexpr std::int32_t kRadialCircleBlur = 12;
-constexpr std::int32_t kMotionBlur = 14;
-constexpr std::int32_t kDesaturate = 15;
+constexpr std::uint32_t kRadialCircleBlur = PostEffects::k_radialCircleBlur;
+constexpr std::uint32_t kMotionBlur = PostEffects::k_motionBlur;
+constexpr std::uint32_t kDesaturate = PostEffects::k_desaturate;
 // Screen effect ids.
 constexpr std::int32_t kNoScreenEffect = -1;
 constexpr std::int32_t kRadialBlurEffect = 5;
@@ -89,52 +83,61 @@ void Gameplay::UpdateScreenEffects(std::int32_t step)
 void Gameplay::RunScreenEffect(float t)
 {
     PostEffects& effects = *PostEffects::s_instance;
-    const auto makeCurrent = [&effects, t](std::int32_t effect) {
+    // The effect becomes current when the screen effect starts; its values
+    // are then written every step (no parameter object without resources).
+    const auto makeCurrent = [&effects, t](std::uint32_t effect) {
         if (t == 0.0f)
             effects.SetCurrentEffect(effect);
-        return effects.GetParameter(effect).values;
     };
     auto* player = dynamic_cast<Character*>(GetPlayer());
     switch (m_screenEffect) {
     case 0: {
-        float* values = makeCurrent(kBlur);
-        values[2] = 4.0f - 3.0f * (0.2f * t);
-        values[1] = values[0] = ((1.0f - 0.2f * t) + std::sin(kPi * t)) * 0.004f;
+        makeCurrent(PostEffects::k_blur);
+        if (auto* blur = effects.GetParam<PostEffects::EffectParamBlur>(PostEffects::k_blur)) {
+            blur->scale = 4.0f - 3.0f * (0.2f * t);
+            blur->blurOffsetY = blur->blurOffsetX = ((1.0f - 0.2f * t) + std::sin(kPi * t)) * 0.004f;
+        }
         if (t >= 5.0f)
             StopPostEffect();
         break;
     }
     case 1: {
-        float* values = makeCurrent(kFlash);
+        makeCurrent(PostEffects::k_flash);
         // A flash without a duration ends at once, at full strength.
         const float duration = static_cast<float>(m_flashDuration);
-        values[0] = duration > 0.0f ? 2.0f * t / duration - 1.0f : 1.0f;
+        if (auto* flash = effects.GetParam<PostEffects::EffectParamFlash>(PostEffects::k_flash))
+            flash->threshold = duration > 0.0f ? 2.0f * t / duration - 1.0f : 1.0f;
         if (t >= duration)
             StopPostEffect();
         break;
     }
     case 2:
     case 3: {
-        float* values = makeCurrent(kPhoto);
+        makeCurrent(PostEffects::k_photo);
         // A character without a maximum health counts as unhurt.
         const float half = player != nullptr ? 0.5f * player->GetMaxHealth(false) : 0.0f;
         const float ratio = half > 0.0f ? player->health / half : 0.0f;
         const float amplitude =
             m_screenEffect == 2 ? (1.0f - ratio) * 0.006f + 0.002f : (1.0f - ratio) * 0.0050000027f + 0.04f;
-        values[1] = values[0] = std::sin(2.0f * kPi * t) * amplitude;
+        if (auto* photo = effects.GetParam<PostEffects::EffectParamPhoto>(PostEffects::k_photo))
+            photo->offsetY = photo->offsetX = std::sin(2.0f * kPi * t) * amplitude;
         if (t >= 0.5f)
             StopPostEffect();
         break;
     }
     case 4:
-        makeCurrent(kDesaturate)[0] = 0.75f;
+        makeCurrent(kDesaturate);
+        if (auto* desaturate = effects.GetParam<PostEffects::EffectParamDesaturate>(kDesaturate))
+            desaturate->scale = 0.75f;
         break;
     case kRadialBlurEffect: {
-        float* values = makeCurrent(kRadialBlur);
-        if (t < 0.2f)
-            values[2] = t * -0.074999996f;
-        else if (t < 0.25f)
-            values[2] = -0.015f;
+        makeCurrent(PostEffects::k_radialBlur);
+        if (auto* radial = effects.GetParam<PostEffects::EffectParamRadialBlur>(PostEffects::k_radialBlur)) {
+            if (t < 0.2f)
+                radial->scale = t * -0.074999996f;
+            else if (t < 0.25f)
+                radial->scale = -0.015f;
+        }
         if (t >= 0.25f)
             StopPostEffect();
         break;
@@ -143,7 +146,7 @@ void Gameplay::RunScreenEffect(float t)
         UpdateMotionBlur(t);
         break;
     case 7:
-        makeCurrent(kFreeze);
+        makeCurrent(PostEffects::k_freeze);
         break;
     default:
         break;
@@ -156,7 +159,7 @@ void Gameplay::UpdateMotionBlur(float t)
     const Application* app = Application::s_instance;
     if (app != nullptr && app->m_countdown != 0)
         return;
-    if (effects.IsRunning(kRadialCircleBlur)) {
+    if (effects.IsEffectRunning(kRadialCircleBlur)) {
         effects.RemoveEffect(kMotionBlur);
         return;
     }
@@ -176,9 +179,10 @@ void Gameplay::UpdateMotionBlur(float t)
             StartScreenEffect(kMotionBlurEffect);
             effects.SetCurrentEffect(kMotionBlur);
         }
-        float* values = effects.GetParameter(kMotionBlur).values;
-        values[1] = a * 0.03f;
-        values[0] = b * 0.03f;
+        if (auto* motion = effects.GetParam<PostEffects::EffectParamMotionBlur>(kMotionBlur)) {
+            motion->blurOffsetY = a * 0.03f;
+            motion->blurOffsetX = b * 0.03f;
+        }
     } else if (m_screenEffect == kMotionBlurEffect) {
         StopPostEffect();
     }
@@ -231,18 +235,20 @@ void Gameplay::UpdateSpeedAndBoostBlur(std::int32_t step)
 void Gameplay::ApplyBoostBlur(float v)
 {
     PostEffects& effects = *PostEffects::s_instance;
-    const bool running = effects.IsRunning(kRadialCircleBlur);
+    const bool running = effects.IsEffectRunning(kRadialCircleBlur);
+    auto* circle = effects.GetParam<PostEffects::EffectParamRadialCircleBlur>(kRadialCircleBlur);
     if (v > 0.0f) {
         if (!running) {
-            if (effects.IsRunning(kMotionBlur))
+            if (effects.IsEffectRunning(kMotionBlur))
                 effects.RemoveEffect(kMotionBlur);
-            effects.AddEffect(kRadialCircleBlur);
+            effects.AddEffect(kRadialCircleBlur, 0);
         }
-        effects.GetParameter(kRadialCircleBlur).values[2] = std::min(v, 1.0f) * -0.005f;
+        if (circle)
+            circle->scale = std::min(v, 1.0f) * -0.005f;
     } else if (running && v == 0.0f) {
         effects.RemoveEffect(kRadialCircleBlur);
-    } else if (running) {
-        effects.GetParameter(kRadialCircleBlur).values[2] = v * 0.005f;
+    } else if (running && circle) {
+        circle->scale = v * 0.005f;
     }
 }
 
@@ -250,10 +256,11 @@ void Gameplay::ApplySpeedBlur(float v)
 {
     PostEffects& effects = *PostEffects::s_instance;
     if (v > 0.0f) {
-        if (!effects.IsRunning(kRadialCircleBlur))
-            effects.AddEffect(kRadialCircleBlur);
-        effects.GetParameter(kRadialCircleBlur).values[2] = v * -0.008f;
-    } else if (effects.IsRunning(kRadialCircleBlur)) {
+        if (!effects.IsEffectRunning(kRadialCircleBlur))
+            effects.AddEffect(kRadialCircleBlur, 0);
+        if (auto* circle = effects.GetParam<PostEffects::EffectParamRadialCircleBlur>(kRadialCircleBlur))
+            circle->scale = v * -0.008f;
+    } else if (effects.IsEffectRunning(kRadialCircleBlur)) {
         effects.RemoveEffect(kRadialCircleBlur);
     }
 }
@@ -274,8 +281,9 @@ void Gameplay::UpdateLowHealthDesaturation()
         float strength = std::min(1.0f, (r - 0.099999994f) * -1.4285716f + 1.0f);
         if (std::isnan(strength))
             strength = 0.0f;
-        effects->GetParameter(kDesaturate).values[0] = strength;
-    } else if (effects->IsRunning(kDesaturate)) {
+        if (auto* desaturate = effects->GetParam<PostEffects::EffectParamDesaturate>(kDesaturate))
+            desaturate->scale = strength;
+    } else if (effects->IsEffectRunning(kDesaturate)) {
         effects->RemoveEffect(kDesaturate);
     }
 }

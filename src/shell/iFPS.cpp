@@ -21,7 +21,7 @@
 #include "records/Chapter.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "standin/SaveGameManager.h"
 #include "sound/SoundManagerTymp.h"
 #include "shell/VantorelLogoState.h"
@@ -47,8 +47,7 @@ iFPS::~iFPS()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     SetCurrentState(nullptr);
-    if (PostEffects::s_exists)
-        PostEffects::Destroy();
+    delete PostEffects::s_instance;
     if (m_automat != nullptr) {
         m_automat->Stop();
         delete m_automat;
@@ -119,10 +118,10 @@ void iFPS::UpdateStates(std::int32_t dt)
     if (m_automat == nullptr)
         return;
     if (!m_automat->IsRunning()) {
-        if (m_postEffectsLevel >= 1 && !PostEffects::s_exists) {
-            PostEffects::Create();
+        if (m_postEffectsLevel >= 1 && !PostEffects::s_instance) {
+            auto* effects = new PostEffects(GetDevice());
             if (m_startPostEffect)
-                PostEffects::AddEffect(3, 2);
+                effects->AddEffect(PostEffects::k_bloom, 2);
         }
         m_automat->Restart();
     }

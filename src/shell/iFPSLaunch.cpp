@@ -7,7 +7,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "records/Chapter.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "sound/SoundManagerTymp.h"
 
 #include <cctype>
@@ -35,8 +35,8 @@ constexpr std::int32_t MaxFolderFiles = 256;
 
 void iFPS::TestLoadLevel()
 {
-    if (m_postEffectsLevel >= 1 && !PostEffects::s_exists)
-        PostEffects::Create();
+    if (m_postEffectsLevel >= 1 && !PostEffects::s_instance)
+        new PostEffects(GetDevice());
     Gameplay* gameplay = Gameplay::s_instance;
     if (gameplay != nullptr) {
         gameplay->LoadLevel();

@@ -16,7 +16,7 @@
 #include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "render/LightSwitch.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "render/CollisionMaterialTexture.h"
@@ -56,8 +56,8 @@ World::~World()
         sound->SetTimeScale(1.0f);
     }
 
-    if (PostEffects::s_exists)
-        PostEffects::SetInfrared(false);
+    if (PostEffects* effects = PostEffects::s_instance)
+        effects->SetInfraEnabled(false);
 
     for (auto& entry : m_graphicalPool)
         for (PoolSlot& slot : entry.second) {

@@ -30,7 +30,7 @@
 #include "hud/Hud.h"
 #include "render/LightSwitch.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "level/SceneAnimationSet.h"
 #include "sound/SoundManager.h"
 #include "weapons/Weapon.h"
@@ -498,9 +498,9 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
     const bool nullDriver = !Application::s_instance || Application::s_instance->IsNullVideoDriver();
     if (!nullDriver && !Gameplay::IsMultiplayerGame(this))
         ReportSharedSceneObjects();
-    if (PostEffects::s_exists) {
+    if (PostEffects* effects = PostEffects::s_instance) {
         m_infraAvailable = record.GetWord(19) != 0;
-        PostEffects::SetInfraAvailable(m_infraAvailable);
+        effects->SetInfraEnabled(m_infraAvailable);
     }
     m_blackoutTicks = std::max(m_blackoutTicks, chapter == kLastChapter && fromCheckpoint ? 100 : 5);
     AttachWeaponAttachments(m_mainCharacter, true);

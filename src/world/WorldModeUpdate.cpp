@@ -22,7 +22,7 @@
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PerkSet.h"
 #include "standin/PickableObject.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "sound/SoundManager.h"
 #include "world/GameModes.h"
@@ -344,8 +344,8 @@ void World::EnterMultiplayer()
 {
     if (Character* main = m_mainCharacter ? m_mainCharacter->AsCharacter() : nullptr)
         main->MakeCameraActive();
-    if (!m_infraAvailable)
-        PostEffects::SetInfrared(false);
+    if (!m_infraAvailable && PostEffects::s_instance)
+        PostEffects::s_instance->SetInfraEnabled(false);
     Hud* hud = CurrentHud();
     if (IsMultiplayer()) {
         StartMP();

@@ -21,7 +21,7 @@
 #include "hud/Hud.h"
 #include "render/LightSwitch.h"
 #include "standin/ObjectiveEngine.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
 #include "sound/SoundManager.h"
@@ -98,8 +98,8 @@ void World::UpdateFlash(std::int32_t dtMs)
         StopFlash();
         shown = 0.0f;
     }
-    if (PostEffects::s_exists)
-        PostEffects::SetFlashLevel(shown);
+    if (PostEffects* effects = PostEffects::s_instance)
+        effects->SetNukeIntensity(shown);
 }
 
 void World::UpdateTimeScale(std::int32_t dtMs)

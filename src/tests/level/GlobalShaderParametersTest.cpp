@@ -4,9 +4,10 @@
 
 #include "level/CustomSceneManager.h"
 #include "RecordingLogger.h"
+#include "graphics/PostEffectsFixture.h"
 #include "level/LevelSceneDriver.h"
 #include "shell/Application.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "world/World.h"
 #include "zanith/core/vector2d.h"
 #include "zanith/core/vector4d.h"
@@ -142,10 +143,11 @@ TEST_F(GlobalShaderParameters, FrameValues)
     zanith::video::ITexture* reflection = nullptr;
     EXPECT_TRUE(Parameters().getParameter(Id(13), 0, reflection));
     EXPECT_EQ(reflection, nullptr);
-    PostEffects effects;
-    effects.m_active = true;
-    effects.m_planeReflectionTexture = new zanith::video::ITexture("reflection");
-    PostEffects::s_instance = &effects;
+    const boost::intrusive_ptr<gametest::DriverDevice> device(new gametest::DriverDevice(level.driver.get()));
+    PostEffects effects(device.get());
+    ASSERT_NE(effects.GetPlaneReflectionTexture(), nullptr);
+    // A current effect turns the screen matrix over.
+    effects.SetCurrentEffect(PostEffects::k_null);
     Application::s_sunOff = true;
     Parameters().setParameter(Id(9), 0, vector2df(7, 7));
     scene.UpdateGlobalShaderParameters();
@@ -153,7 +155,7 @@ TEST_F(GlobalShaderParameters, FrameValues)
     EXPECT_EQ(Value<vector4df>(10), vector4df(5, 500, 0.1f, 0.8f));
     EXPECT_EQ(Value<vector2df>(9), vector2df(7, 7)); // sun off: left alone
     EXPECT_TRUE(Parameters().getParameter(Id(13), 0, reflection));
-    EXPECT_EQ(reflection, effects.m_planeReflectionTexture.get());
+    EXPECT_EQ(reflection, effects.GetPlaneReflectionTexture());
     Application::s_sunOff = false;
     scene.UpdateGlobalShaderParameters();
     EXPECT_EQ(Value<vector2df>(9), vector2df(0, 1));

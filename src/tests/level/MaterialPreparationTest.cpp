@@ -10,6 +10,7 @@
 #include "graphics/ResourceIndexScope.h"
 #include "graphics/WaterManager.h"
 #include "level/CustomSceneManager.h"
+#include "graphics/PostEffectsFixture.h"
 #include "level/LevelSceneDriver.h"
 #include "level/RenderMaterials.h"
 #include "level/SceneObject.h"
@@ -22,7 +23,7 @@
 #include "standin/Armory3D.h"
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "support/IrradianceFileWriter.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitMeshes.h"
@@ -398,9 +399,9 @@ TEST_F(MaterialPreparationTest, ShadowParametersOutsideTheShadowPass)
     World world;
     scene.m_world = &world;
     Application::s_shadowMaps = true;
-    PostEffects effects;
-    effects.m_shadowTexture = new materialtest::CountedTexture("shadow");
-    PostEffects::s_instance = &effects;
+    const boost::intrusive_ptr<gametest::DriverDevice> device(new gametest::DriverDevice(level.driver.get()));
+    PostEffects effects(device.get());
+    ASSERT_NE(effects.GetShadowTexture(), nullptr);
     scene.m_shadowCamera = new zanith::scene::CCameraSceneNode(-1, {0, 0, 0}, {0, 0, 1}, false);
     gametest::PlaceCamera(scene, {0, 0, 0});
     scene.m_shadowTextureMatrix.setTranslation(vector3df(1, 2, 3));

@@ -23,7 +23,7 @@
 #include "brum/Fs.h"
 #include "brum/ThreadRegistry.h"
 #include "render/DecimatedEffect.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "support/ApplicationFixture.h"
 #include "support/LogFilterScope.h"
 #include "zanith/collada/CResFileManager.h"
@@ -215,7 +215,9 @@ protected:
         new zanith::collada::CResFileManager(fileSystem.get())};
     zanith::test::RecordingLogger log;
     boost::intrusive_ptr<EffectDataDriver> driver;
-    PostEffects manager;
+    // Only what the decimated effects read of their manager: its driver, set
+    // in SetUp.
+    PostEffects manager{nullptr};
 };
 
 } // namespace rendertest

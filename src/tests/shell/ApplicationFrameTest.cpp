@@ -74,6 +74,11 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     MenuManager::GetInstance()->m_movies[5];
     MenuManager::GetInstance()->m_currentMovie = 5;
     ErrorkMP::s_records.assign(4, ErrorkMP::Record{});
+    // The Null effect current: its pass follows the scene layer.
+    PostEffects effects(s.app.GetDevice());
+    effects.SetCurrentEffect(PostEffects::k_null);
+    effects.m_passCount = 5;
+    CallLog::Clear();
 
     s.FrameAt(1020);
     ErrorkMP::s_records.clear();
@@ -91,17 +96,19 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
         "state ShouldRender",
         "state GetClearColor",
         "driver beginScene 0",
-        "PostEffects::ResetDrawCounter",
         "state UsesPostEffects",
-        "PostEffects::Begin",
         "MenuManager::Render 0,0,1280,720 1",
         "state DrawScene 0",
-        "PostEffects::EndAndApply",
+        "driver begin2D",
+        "driver end2D",
         "state DrawOverlay 0",
         "MenuManager::Render 0,0,1280,720 0",
         "MenuManager::ClearRedrawFlag",
         "driver endScene",
         "driver clear 3 colour FF203040 stencil mask 255",
+        // The chain's depth and stencil clear (the null driver makes no
+        // targets, so it falls on the screen).
+        "driver clear 6 colour FF203040 stencil mask 255",
         "driver swapBuffers",
         "SoundManager::Update 20",
         "AvatarsManager::Update 20",
@@ -111,6 +118,7 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
         "DispatchKeyNavigation 666",
     };
     EXPECT_EQ(expected, Calls());
+    EXPECT_EQ(1, effects.m_passCount) << "counted from 0 for the screen";
     EXPECT_EQ(1, s.app.m_countdown);
     EXPECT_EQ(-1, s.app.m_deferredOverlayKey);
     EXPECT_EQ(-1, s.app.m_pendingMPError);
@@ -331,13 +339,16 @@ TEST(ApplicationFrame, RenderScreenPassesFollowTheDrawMaskAndRestoreTheScale)
 
     // Without the menus' bit and the scene bits: neither pass; without a
     // scene layer no post effects and no first menu pass.
+    PostEffects effects(s.app.GetDevice());
+    effects.SetCurrentEffect(PostEffects::k_null);
     CallLog::Clear();
     Application::s_drawMask = 0x1000;
     s.state->postEffects = false;
     s.app.RenderScreen(0);
     Application::s_drawMask = 0x3037;
     EXPECT_FALSE(Logged("state DrawScene 0"));
-    EXPECT_FALSE(Logged("PostEffects::Begin"));
+    EXPECT_FALSE(Logged("driver begin2D")) << "no post-effect pass";
+    EXPECT_EQ(0, effects.m_passCount);
     EXPECT_FALSE(Logged("MenuManager::Render 0,0,1280,720 1"));
     EXPECT_FALSE(Logged("MenuManager::Render 0,0,1280,720 0"));
     EXPECT_TRUE(Logged("state DrawOverlay 0"));

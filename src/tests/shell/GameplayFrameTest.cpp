@@ -7,7 +7,7 @@
 #include "level/CustomSceneManager.h"
 #include "shell/Application.h"
 #include "shell/TouchScreenAndroid.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffectsFixture.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
@@ -78,11 +78,10 @@ TEST(GameplayFrame, FastForwardStepsUntilTheWorldClearsItsSkipFlag)
     p.world().m_fastForward = true;
     p.world().clearSkipAt = 3;
     // The screen effects run once per step: a running one ages by each.
-    PostEffects effects;
-    PostEffects::s_instance = &effects;
+    gametest::PostEffectsRig rig;
+    PostEffects effects(rig.device.get());
     p.game().StartScreenEffect(7);
     p.game().Update(16);
-    PostEffects::s_instance = nullptr;
     std::vector<std::string> expected;
     for (int i = 0; i < 3; ++i)
         for (const char* step : {"World::Update 533", "Hud::Update 533"})
@@ -200,51 +199,56 @@ TEST(GameplayFrame, ClearColourAndHeldFrames)
 TEST(GameplayFrame, DrawingTheSceneThroughThePostEffects)
 {
     Playing p;
-    PostEffects effects;
-    PostEffects::s_instance = &effects;
+    gametest::PostEffectsRig rig;
+    PostEffects effects(rig.device.get());
     boost::intrusive_ptr<DrawingScene> scene(new DrawingScene());
     p.world().m_sceneManager = scene.get();
     Application::s_drawMask = 0x3F;
-    // The null effect runs when no effect lacks distortion and one uses it,
-    // or the application renders at a reduced scale.
+    // The null effect runs when no effect is self-sufficient and one needs
+    // the base pass (Distortion), or the application renders at a reduced
+    // scale; it is gone again after the draw.
     struct Case
     {
-        bool withoutDistortion;
-        bool distortion;
+        bool selfSufficient;
+        bool needsBasePass;
         float renderScale;
         bool nullEffect;
     };
     for (const Case c : {Case{false, true, 1.0f, true}, Case{true, true, 1.0f, false}, Case{false, false, 1.0f, false},
                          Case{false, false, 0.5f, true}, Case{true, false, 0.5f, false}}) {
-        effects.anyWithoutDistortion = c.withoutDistortion;
-        effects.anyDistortion = c.distortion;
+        effects.ClearEffects();
+        if (c.selfSufficient)
+            effects.AddEffect(PostEffects::k_blur, 1);
+        if (c.needsBasePass)
+            effects.AddEffect(PostEffects::k_distortion, -1);
         p.kit.app->m_activeProfile.SetValue(Structs::PerformanceProfile::kRenderScaleValue, c.renderScale);
+        effects.m_passCount = 0;
         CallLog::Clear();
         EXPECT_TRUE(p.game().DrawScene(0));
-        std::vector<std::string> expected = {"PostEffects::Begin", "scene draw mask 0x3F", "PostEffects::End"};
-        if (c.nullEffect) {
-            expected.insert(expected.begin(), "PostEffects::AddEffect 0");
-            expected.push_back("PostEffects::RemoveEffect 0");
-        }
-        EXPECT_EQ(expected, CallLog::Calls()) << c.withoutDistortion << c.distortion << c.renderScale;
+        EXPECT_EQ((std::vector<std::string>{"scene draw mask 0x3F"}), CallLog::Calls());
+        // Screen-phase passes: the blur and the null effect (Distortion
+        // belongs to the scene phase).
+        const int passes = (c.selfSufficient ? 1 : 0) + (c.nullEffect ? 1 : 0);
+        EXPECT_EQ(passes, effects.m_passCount) << c.selfSufficient << c.needsBasePass << c.renderScale;
+        EXPECT_FALSE(effects.IsEffectRunning(PostEffects::k_null));
+        EXPECT_EQ(0, effects.GetTargetIndex()) << "pushes and pops balance";
     }
+    effects.ClearEffects();
+    p.kit.app->m_activeProfile.SetValue(Structs::PerformanceProfile::kRenderScaleValue, 1.0f);
 
-    // Paused: the menu background, the scene drawn without the draw-mask bits
-    // 4 and 5 and the effect's capture renewed on the first two frames.
+    // Paused: the menu background. The scene is drawn without the draw-mask
+    // bits 4 and 5 while the background captures; the game renews the
+    // capture on the first two frames, so the third captures once more and
+    // later frames draw the background alone.
     p.game().m_paused = true;
-    effects.menuBackgroundDone = false;
-    CallLog::Clear();
-    EXPECT_FALSE(p.game().DrawScene(0));
-    EXPECT_EQ((std::vector<std::string>{"PostEffects::PrepareMenuBackground 16", "PostEffects::DrawMenuBackground"}),
-              CallLog::Calls())
-        << "the background alone until the effect is done";
-    effects.menuBackgroundDone = true;
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 4; ++frame) {
         CallLog::Clear();
+        effects.m_passCount = 0;
         EXPECT_FALSE(p.game().DrawScene(0));
-        EXPECT_TRUE(Logged("scene draw mask 0x0F")) << frame;
-        EXPECT_EQ(frame < 2, Logged("PostEffects::MarkMenuBackgroundInactive")) << frame;
+        EXPECT_EQ(frame < 3, Logged("scene draw mask 0x0F")) << frame;
+        EXPECT_EQ(1, effects.m_passCount) << "the background is drawn every frame";
     }
+    EXPECT_TRUE(effects.IsEffectRunning(PostEffects::k_igm));
     EXPECT_EQ(0x3F, Application::s_drawMask) << "given back after the draw";
 
     // A player with bit 1 of its flags keeps the mask and renews nothing.
@@ -252,14 +256,14 @@ TEST(GameplayFrame, DrawingTheSceneThroughThePostEffects)
     player->m_flags |= 0x2;
     p.world().m_mainCharacter = player.get();
     p.game().m_postEffectWarmUp = 0;
-    CallLog::Clear();
-    p.game().DrawScene(0);
-    EXPECT_EQ((std::vector<std::string>{"PostEffects::PrepareMenuBackground 16", "scene draw mask 0x3F",
-                                        "PostEffects::DrawMenuBackground"}),
-              CallLog::Calls());
+    effects.GetParam(PostEffects::k_igm)->Reset();
+    for (int frame = 0; frame < 2; ++frame) {
+        CallLog::Clear();
+        p.game().DrawScene(0);
+        EXPECT_EQ(frame == 0, Logged("scene draw mask 0x3F")) << frame;
+    }
     p.world().m_mainCharacter = nullptr;
     p.world().m_sceneManager = nullptr;
-    PostEffects::s_instance = nullptr;
 }
 
 // Mode 2 the whole HUD, 1 only the always-visible menu, 0 none; the menus

@@ -1,4 +1,4 @@
-// The in-game state's screen effects over the post-effect stand-in: the timed
+// The in-game state's screen effects over the post-effect manager: the timed
 // effects' rows, stopping, the camera's motion blur, the boost and speed
 // blurs and the low-health desaturation, with the performance-profile flags
 // that switch them.
@@ -8,7 +8,7 @@
 #include "characters/Character.h"
 #include "level/CustomSceneManager.h"
 #include "shell/Application.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffectsFixture.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr std::int32_t kPhoto = 2;
-constexpr std::int32_t kBlur = 4;
-constexpr std::int32_t kFlash = 7;
-constexpr std::int32_t kDepthOfField = 10;
-constexpr std::int32_t kRadialBlur = 11;
-constexpr std::int32_t kRadialCircleBlur = 12;
-constexpr std::int32_t kMotionBlur = 14;
-constexpr std::int32_t kDesaturate = 15;
+constexpr std::int32_t kPhoto = PostEffects::k_photo;
+constexpr std::int32_t kBlur = PostEffects::k_blur;
+constexpr std::int32_t kFlash = PostEffects::k_flash;
+constexpr std::int32_t kDepthOfField = PostEffects::k_depthOfField;
+constexpr std::int32_t kRadialBlur = PostEffects::k_radialBlur;
+constexpr std::int32_t kRadialCircleBlur = PostEffects::k_radialCircleBlur;
+constexpr std::int32_t kMotionBlur = PostEffects::k_motionBlur;
+constexpr std::int32_t kDesaturate = PostEffects::k_desaturate;
 
 // A single-player level with the post effects, a player of 100 health at
 // most, and profile flags of the test's choice.
@@ -35,7 +35,6 @@ struct Effects
 {
     explicit Effects(std::vector<int> flags = {})
     {
-        PostEffects::s_instance = &effects;
         for (int flag : flags)
             Application::s_instance->m_activeProfile.SetFlag(flag, true);
         player = gametest::MakeCharacter("Player", 1);
@@ -45,12 +44,24 @@ struct Effects
     }
     ~Effects() { p.world().m_mainCharacter = nullptr; }
     Gameplay& game() const { return p.game(); }
-    float Value(std::int32_t effect, int index) { return effects.GetParameter(effect).values[index]; }
+    template <class Kind>
+    Kind& Param(std::uint32_t effect)
+    {
+        return *effects.GetParam<Kind>(effect);
+    }
+    // Starts exactly these effects (priority 0).
+    void Run(std::initializer_list<std::uint32_t> ids)
+    {
+        effects.ClearEffects();
+        for (std::uint32_t id : ids)
+            effects.AddEffect(id, 0);
+    }
     // The player's velocity as the game object's speed reads it.
     void Move(const zanith::core::vector3df& velocity) { static_cast<GameObject&>(*player).m_velocity = velocity; }
 
     gametest::PlayingLevel p;
-    PostEffects effects;
+    gametest::PostEffectsRig rig;
+    PostEffects effects{rig.device.get()};
     std::unique_ptr<Character> player;
 };
 
@@ -72,7 +83,7 @@ TEST(GameplayScreenEffects, AnEffectStartsOnlyWithThePostEffectsAndStopsToNoneOr
     e.game().StartScreenEffect(7);
     e.game().UpdateScreenEffects(16);
     e.game().StopPostEffect();
-    EXPECT_EQ(PostEffects::kNull, e.effects.GetCurrentEffect());
+    EXPECT_EQ(PostEffects::k_null, e.effects.GetCurrentEffect());
 }
 
 TEST(GameplayScreenEffects, TheBlurWobblesForFiveSeconds)
@@ -81,12 +92,12 @@ TEST(GameplayScreenEffects, TheBlurWobblesForFiveSeconds)
     e.game().StartScreenEffect(0);
     e.game().UpdateScreenEffects(2500);
     EXPECT_EQ(kBlur, e.effects.GetCurrentEffect());
-    EXPECT_FLOAT_EQ(4.0f, e.Value(kBlur, 2));
-    EXPECT_FLOAT_EQ(0.004f, e.Value(kBlur, 0));
+    EXPECT_FLOAT_EQ(4.0f, e.Param<PostEffects::EffectParamBlur>(kBlur).scale);
+    EXPECT_FLOAT_EQ(0.004f, e.Param<PostEffects::EffectParamBlur>(kBlur).blurOffsetX);
     // t = 2.5: (1 - 0.5 + sin 2.5 pi) x 0.004.
     e.game().UpdateScreenEffects(2500);
-    EXPECT_FLOAT_EQ(2.5f, e.Value(kBlur, 2));
-    EXPECT_NEAR(0.006f, e.Value(kBlur, 1), 1e-6f);
+    EXPECT_FLOAT_EQ(2.5f, e.Param<PostEffects::EffectParamBlur>(kBlur).scale);
+    EXPECT_NEAR(0.006f, e.Param<PostEffects::EffectParamBlur>(kBlur).blurOffsetY, 1e-6f);
     e.game().UpdateScreenEffects(16);
     EXPECT_EQ(-1, e.game().m_screenEffect);
     EXPECT_EQ(-1, e.effects.GetCurrentEffect());
@@ -100,7 +111,7 @@ TEST(GameplayScreenEffects, AFlashRunsFromMinusOneToOneOverItsDuration)
     std::vector<float> values;
     for (int i = 0; i < 4; ++i) {
         e.game().UpdateScreenEffects(1000);
-        values.push_back(e.Value(kFlash, 0));
+        values.push_back(e.Param<PostEffects::EffectParamFlash>(kFlash).threshold);
     }
     EXPECT_FLOAT_EQ(-1.0f, values[0]);
     EXPECT_FLOAT_EQ(-1.0f / 3.0f, values[1]);
@@ -111,7 +122,7 @@ TEST(GameplayScreenEffects, AFlashRunsFromMinusOneToOneOverItsDuration)
     e.game().StartScreenEffect(1);
     e.game().UpdateScreenEffects(16);
     EXPECT_EQ(-1, e.game().m_screenEffect);
-    EXPECT_FLOAT_EQ(1.0f, e.Value(kFlash, 0));
+    EXPECT_FLOAT_EQ(1.0f, e.Param<PostEffects::EffectParamFlash>(kFlash).threshold);
 }
 
 TEST(GameplayScreenEffects, ThePhotoWobbleGrowsWithTheLostHealth)
@@ -136,8 +147,8 @@ TEST(GameplayScreenEffects, ThePhotoWobbleGrowsWithTheLostHealth)
         e.game().StartScreenEffect(c.id);
         e.game().UpdateScreenEffects(250);
         e.game().UpdateScreenEffects(250);
-        EXPECT_NEAR(c.amplitude, e.Value(kPhoto, 0), 1e-6f) << c.id << " " << c.maxHealth << " " << c.health;
-        EXPECT_EQ(e.Value(kPhoto, 0), e.Value(kPhoto, 1));
+        EXPECT_NEAR(c.amplitude, e.Param<PostEffects::EffectParamPhoto>(kPhoto).offsetX, 1e-6f) << c.id << " " << c.maxHealth << " " << c.health;
+        EXPECT_EQ(e.Param<PostEffects::EffectParamPhoto>(kPhoto).offsetX, e.Param<PostEffects::EffectParamPhoto>(kPhoto).offsetY);
         e.game().UpdateScreenEffects(16);
         EXPECT_EQ(-1, e.game().m_screenEffect);
     }
@@ -152,9 +163,9 @@ TEST(GameplayScreenEffects, TheRadialBlurAgesWithTheWorldsTimeScale)
     EXPECT_EQ(kRadialBlur, e.effects.GetCurrentEffect());
     EXPECT_EQ(100, e.game().m_screenEffectElapsed);
     e.game().UpdateScreenEffects(200);
-    EXPECT_FLOAT_EQ(0.1f * -0.074999996f, e.Value(kRadialBlur, 2));
+    EXPECT_FLOAT_EQ(0.1f * -0.074999996f, e.Param<PostEffects::EffectParamRadialBlur>(kRadialBlur).scale);
     e.game().UpdateScreenEffects(200);
-    EXPECT_FLOAT_EQ(-0.015f, e.Value(kRadialBlur, 2));
+    EXPECT_FLOAT_EQ(-0.015f, e.Param<PostEffects::EffectParamRadialBlur>(kRadialBlur).scale);
     EXPECT_EQ(5, e.game().m_screenEffect);
     e.game().UpdateScreenEffects(200);
     EXPECT_EQ(-1, e.game().m_screenEffect);
@@ -191,8 +202,8 @@ TEST(GameplayScreenEffects, ASuddenTurnStartsTheMotionBlurAndASmallOneStopsIt)
     e.game().UpdateScreenEffects(16);
     EXPECT_EQ(6, e.game().m_screenEffect);
     EXPECT_EQ(kMotionBlur, e.effects.GetCurrentEffect());
-    EXPECT_NEAR(0.04f * 0.03f, std::fabs(e.Value(kMotionBlur, 1)), 1e-5f);
-    EXPECT_NEAR(0.0f, e.Value(kMotionBlur, 0), 1e-6f);
+    EXPECT_NEAR(0.04f * 0.03f, std::fabs(e.Param<PostEffects::EffectParamMotionBlur>(kMotionBlur).blurOffsetY), 1e-5f);
+    EXPECT_NEAR(0.0f, e.Param<PostEffects::EffectParamMotionBlur>(kMotionBlur).blurOffsetX, 1e-6f);
     e.game().UpdateScreenEffects(16);
     EXPECT_EQ(6, e.game().m_screenEffect);
     Turn(scene, 0.03f);
@@ -200,32 +211,32 @@ TEST(GameplayScreenEffects, ASuddenTurnStartsTheMotionBlurAndASmallOneStopsIt)
     EXPECT_EQ(-1, e.game().m_screenEffect);
     EXPECT_EQ(-1, e.effects.GetCurrentEffect());
     // The boost's circle blur takes the place of the motion blur.
-    e.effects.running = {kRadialCircleBlur, kMotionBlur};
+    e.Run({kRadialCircleBlur, kMotionBlur});
     Turn(scene, 0.5f);
     e.game().UpdateScreenEffects(16);
     EXPECT_EQ(-1, e.game().m_screenEffect);
-    EXPECT_FALSE(e.effects.IsRunning(kMotionBlur));
+    EXPECT_FALSE(e.effects.IsEffectRunning(kMotionBlur));
     e.p.world().m_sceneManager = nullptr;
 }
 
 TEST(GameplayScreenEffects, ABoostBlursThenFadesBackToNothing)
 {
     Effects e({38});
-    e.effects.running = {kMotionBlur};
+    e.Run({kMotionBlur});
     e.game().ApplyBoostBlur(2.0f);
-    EXPECT_TRUE(e.effects.IsRunning(kRadialCircleBlur));
-    EXPECT_FALSE(e.effects.IsRunning(kMotionBlur));
-    EXPECT_FLOAT_EQ(-0.005f, e.Value(kRadialCircleBlur, 2));
+    EXPECT_TRUE(e.effects.IsEffectRunning(kRadialCircleBlur));
+    EXPECT_FALSE(e.effects.IsEffectRunning(kMotionBlur));
+    EXPECT_FLOAT_EQ(-0.005f, e.Param<PostEffects::EffectParamRadialCircleBlur>(kRadialCircleBlur).scale);
     // The boost has ended: -0.5 x min(v, 1), then back up by 0.001 per ms.
     e.game().m_blurIntensity = 2.0f;
     e.game().UpdateScreenEffects(100);
     EXPECT_FLOAT_EQ(-0.5f, e.game().m_blurIntensity);
-    EXPECT_FLOAT_EQ(-0.0025f, e.Value(kRadialCircleBlur, 2));
+    EXPECT_FLOAT_EQ(-0.0025f, e.Param<PostEffects::EffectParamRadialCircleBlur>(kRadialCircleBlur).scale);
     e.game().UpdateScreenEffects(300);
     EXPECT_FLOAT_EQ(-0.2f, e.game().m_blurIntensity);
     e.game().UpdateScreenEffects(300);
     EXPECT_EQ(0.0f, e.game().m_blurIntensity);
-    EXPECT_FALSE(e.effects.IsRunning(kRadialCircleBlur));
+    EXPECT_FALSE(e.effects.IsEffectRunning(kRadialCircleBlur));
     e.game().UpdateScreenEffects(300);
     EXPECT_EQ(0.0f, e.game().m_blurIntensity);
 }
@@ -236,11 +247,11 @@ TEST(GameplayScreenEffects, TheSpeedBlurFollowsTheWeightedMeanOfTheLastTenSteps)
     e.game().m_hud->speedBlurMode = true;
     e.Move({1000.0f, 0.0f, 0.0f});
     e.game().UpdateScreenEffects(10);
-    EXPECT_FLOAT_EQ(1000 * -0.008f * 0.00018f, e.Value(kRadialCircleBlur, 2));
+    EXPECT_FLOAT_EQ(1000 * -0.008f * 0.00018f, e.Param<PostEffects::EffectParamRadialCircleBlur>(kRadialCircleBlur).scale);
     e.Move({4000.0f, 0.0f, 0.0f});
     e.game().UpdateScreenEffects(30);
     // (1000 x 10 + 4000 x 30) / 40 = 3250.
-    EXPECT_FLOAT_EQ(3250 * 0.00018f * -0.008f, e.Value(kRadialCircleBlur, 2));
+    EXPECT_FLOAT_EQ(3250 * 0.00018f * -0.008f, e.Param<PostEffects::EffectParamRadialCircleBlur>(kRadialCircleBlur).scale);
     EXPECT_EQ(2, e.game().m_speedIndex);
     // A sample beyond a running speed is left out, the index stays.
     e.Move({20000.0f, 0.0f, 0.0f});
@@ -250,17 +261,17 @@ TEST(GameplayScreenEffects, TheSpeedBlurFollowsTheWeightedMeanOfTheLastTenSteps)
     e.Move({9000.0f, 0.0f, 0.0f});
     for (int i = 0; i < 10; ++i)
         e.game().UpdateScreenEffects(30);
-    EXPECT_FLOAT_EQ(-0.008f, e.Value(kRadialCircleBlur, 2));
+    EXPECT_FLOAT_EQ(-0.008f, e.Param<PostEffects::EffectParamRadialCircleBlur>(kRadialCircleBlur).scale);
     // Standing still removes it; steps without time show nothing.
     e.Move({0.0f, 0.0f, 0.0f});
     for (int i = 0; i < 10; ++i)
         e.game().UpdateScreenEffects(30);
-    EXPECT_FALSE(e.effects.IsRunning(kRadialCircleBlur));
+    EXPECT_FALSE(e.effects.IsEffectRunning(kRadialCircleBlur));
     for (auto& sample : e.game().m_speedSamples)
         sample = {};
     e.Move({5000.0f, 0.0f, 0.0f});
     e.game().UpdateScreenEffects(0);
-    EXPECT_FALSE(e.effects.IsRunning(kRadialCircleBlur));
+    EXPECT_FALSE(e.effects.IsEffectRunning(kRadialCircleBlur));
 }
 
 TEST(GameplayScreenEffects, TheBlursActOnlyInSinglePlayer)
@@ -271,7 +282,7 @@ TEST(GameplayScreenEffects, TheBlursActOnlyInSinglePlayer)
     e.game().m_hud->speedBlurMode = true;
     e.Move({1000.0f, 0.0f, 0.0f});
     e.game().UpdateScreenEffects(10);
-    EXPECT_FALSE(e.effects.IsRunning(kRadialCircleBlur));
+    EXPECT_FALSE(e.effects.IsEffectRunning(kRadialCircleBlur));
     e.game().m_synchronizer = nullptr;
 }
 
@@ -286,12 +297,12 @@ TEST(GameplayScreenEffects, LowHealthDesaturatesInProportion)
     const Case cases[] = {{1.0f, false, 0}, {0.8f, false, 0}, {0.45f, true, 0.5f}, {0.05f, true, 1.0f}};
     for (const Case& c : cases) {
         Effects e({10});
-        e.effects.running.insert(kDesaturate);
+        e.effects.AddEffect(kDesaturate, -2);
         e.player->health = 100.0f * c.ratio;
         e.game().UpdateScreenEffects(16);
-        EXPECT_EQ(c.running, e.effects.IsRunning(kDesaturate)) << c.ratio;
+        EXPECT_EQ(c.running, e.effects.IsEffectRunning(kDesaturate)) << c.ratio;
         if (c.running)
-            EXPECT_NEAR(c.strength, e.Value(kDesaturate, 0), 1e-6f) << c.ratio;
+            EXPECT_NEAR(c.strength, e.Param<PostEffects::EffectParamDesaturate>(kDesaturate).scale, 1e-6f) << c.ratio;
     }
     // A dead player of a match shows the respawn counter's share.
     Effects e({10});
@@ -300,7 +311,7 @@ TEST(GameplayScreenEffects, LowHealthDesaturatesInProportion)
     e.player->health = 0.0f;
     e.game().m_hud->respawnCounter = 75;
     e.game().UpdateScreenEffects(16);
-    EXPECT_NEAR(1.0f - 0.4f * 1.4285716f, e.Value(kDesaturate, 0), 1e-5f);
+    EXPECT_NEAR(1.0f - 0.4f * 1.4285716f, e.Param<PostEffects::EffectParamDesaturate>(kDesaturate).scale, 1e-5f);
     e.game().m_synchronizer = nullptr;
 }
 
@@ -313,8 +324,8 @@ TEST(GameplayScreenEffects, NoDepthOfFieldEverStarts)
         e.game().UpdateScreenEffects(100);
         e.game().UpdateArmoryDepthOfField(100);
     }
-    EXPECT_FALSE(e.effects.IsRunning(kDepthOfField));
-    EXPECT_EQ(0u, e.effects.parameters.count(kDepthOfField));
+    EXPECT_FALSE(e.effects.IsEffectRunning(kDepthOfField));
+    EXPECT_EQ(7.0f, e.Param<PostEffects::EffectParamDepthOfField>(kDepthOfField).focus) << "left at its default";
 }
 
 } // namespace

@@ -116,8 +116,10 @@ TEST(LaunchWords, TestWordsRunTheirPassesSilently)
         EXPECT_EQ(loads, l.Starting("Gameplay::UnloadLevel").size()) << "each load is left again";
         EXPECT_EQ(loads, l.Starting("SoundManager::StopGroups 0xffffffff 0 0.50").size());
         EXPECT_EQ(loads, l.Starting("SoundManager::Update 1000").size());
-        EXPECT_EQ(loads > 0 ? 1u : 0u, l.Starting("PostEffects::Create").size()) << "made once, no effect";
-        EXPECT_TRUE(l.Starting("PostEffects::AddEffect").empty());
+        // Made for a test load, without an effect.
+        EXPECT_EQ(loads > 0, PostEffects::s_instance != nullptr) << c.words[0];
+        if (PostEffects::s_instance)
+            EXPECT_FALSE(PostEffects::s_instance->HasEffects());
     }
 }
 

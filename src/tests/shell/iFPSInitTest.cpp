@@ -159,11 +159,12 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     // its movies), the settings and menus, then the services.
     app.UpdateStates(16);
     app.m_postEffectsLevel = 1;
-    PostEffects::s_exists = true;
+    new PostEffects(app.GetDevice());
     CallLog::Clear();
     delete kit.app;
     kit.app = nullptr;
-    EXPECT_EQ((std::vector<std::string>{"PostEffects::Destroy", "MenuManager::UnloadAllMovies",
+    EXPECT_EQ(nullptr, PostEffects::s_instance) << "the post effects go with the application";
+    EXPECT_EQ((std::vector<std::string>{"MenuManager::UnloadAllMovies",
                                         "AchievementsManager::Destroy",
                                         "SaveGameManager::Destroy",
                                         "FrameDevice::~FrameDevice"}),

@@ -17,7 +17,9 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "support/SyncRole.h"
 #include "support/LevelKitCampaign.h"
+#include "brum/TaskManager.h"
 #include "support/ApplicationMachine.h"
+#include "zanith/TaskKinds.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
 
@@ -96,6 +98,9 @@ TEST(iFPSMachine, UpdateStatesStartsTheMachineAndIsLoadingFollowsTheLoadingState
     app.m_postEffectsLevel = 1;
     app.m_startPostEffect = true;
     EXPECT_FALSE(app.IsLoading()) << "not started";
+    // The post effects' materials are prepared at once, as on the main thread.
+    brum::TaskManager& graphics = brum::TaskManager::Holder<zanith::CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
+    graphics.m_RunInPlace = 1;
 
     gametest::LogFilterScope filters(true, 0);
     {
@@ -103,8 +108,9 @@ TEST(iFPSMachine, UpdateStatesStartsTheMachineAndIsLoadingFollowsTheLoadingState
         app.UpdateStates(16);
         EXPECT_NE(std::string::npos, console.Take().find("iFPS->")) << "entries logged with the dropped name";
     }
-    const std::vector<std::string> first(CallLog::Calls().begin(), CallLog::Calls().begin() + 2);
-    EXPECT_EQ((std::vector<std::string>{"PostEffects::Create", "PostEffects::AddEffect 3 2"}), first);
+    PostEffects* const effects = PostEffects::s_instance;
+    ASSERT_NE(effects, nullptr);
+    EXPECT_EQ((std::vector<PostEffects::Entry>{{2, PostEffects::k_bloom}}), effects->GetRunningEffects());
     EXPECT_EQ(9, app.GetCurrentStateType());
     // A transition found in an update is taken by the next one, which runs
     // the chain of states entered: the preloading state is done after its
@@ -141,7 +147,8 @@ TEST(iFPSMachine, UpdateStatesStartsTheMachineAndIsLoadingFollowsTheLoadingState
     CallLog::Clear();
     app.UpdateStates(16);
     EXPECT_EQ(9, app.GetCurrentStateType());
-    EXPECT_FALSE(Logged("PostEffects::Create"));
+    EXPECT_EQ(effects, PostEffects::s_instance);
+    graphics.m_RunInPlace = 0;
 }
 
 TEST(iFPSMachine, ConditionVariables)

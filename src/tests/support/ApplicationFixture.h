@@ -14,7 +14,8 @@
 #include "shell/LoadingState.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
+#include "standin/GraphicsSettings.h"
 #include "standin/SaveGameManager.h"
 #include "support/RecordingSoundManager.h"
 #include "shell/iFPS.h"
@@ -161,12 +162,11 @@ private:
         menus->states.clear();
         menus->topMovieHasMenu = false;
         menus->m_briefing = 0;
-        PostEffects::s_exists = false;
+        GraphicsSettings::Reset();
         Gameplay::s_instance = nullptr;
         Gameplay::s_isSectionLoading = false;
         Gameplay::s_worldFactory = nullptr;
         MultiplayerManager::s_instance = nullptr;
-        PostEffects::s_drawCount = 0;
         Application::s_LaunchAutoLogin = false;
         g_mustClearScreen = false;
         enable_Stencil_On_Flash = false;

@@ -17,7 +17,7 @@
 #include "standin/LocalStoreMP.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerProfileManager.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffects.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCampaign.h"
 #include "world/World.h"
@@ -104,7 +104,6 @@ public:
         LocalStoreMP::s_itemPrices.clear();
         MultiplayerProfileManager::GetInstance()->profiles.clear();
         MenuManager::GetInstance()->staticAnswers.clear();
-        PostEffects::s_instance = nullptr;
         if (gameplay != nullptr) {
             gameplay->m_levelAction = -1;
             gameplay->UnloadLevel();

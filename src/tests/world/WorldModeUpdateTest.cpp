@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/PostEffectsFixture.h"
 #include "level/CustomSceneManager.h"
+#include "render/InfraEffect.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
 #include "support/ApplicationFixture.h"
@@ -426,11 +428,14 @@ TEST(WorldModeUpdate, TheRespawnStepRunsWhileTheDeadPlayerMayRespawn)
 TEST(WorldModeUpdate, EnteringTheLevelSetsUpCameraAndHud)
 {
     MatchLevel level(1);
+    gametest::PostEffectsRig rig;
+    PostEffects effects(rig.device.get());
+    effects.SetInfraEnabled(true);
     level.world.m_blackoutTicks = 1;
     level.world.EnterMultiplayer();
     const Calls& calls = CallLog::Calls();
     EXPECT_EQ(calls.front(), "Character::MakeCameraActive A0");
-    EXPECT_EQ(CountCalls("PostEffects::SetInfrared 0"), 1);
+    EXPECT_FALSE(effects.GetInfraEffect()->m_enabled) << "the level offers no infrared view";
     EXPECT_EQ(CountCalls("Hud::HideHud"), 1);
     EXPECT_EQ(CountCalls("SoundManager::LoadSound 194 1"), 1);
     EXPECT_EQ(level.world.m_blackoutTicks, 3);

@@ -14,7 +14,8 @@
 #include "standin/CallLog.h"
 #include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffectsFixture.h"
+#include "render/InfraEffect.h"
 #include "level/SceneObject.h"
 #include "render/CollisionMaterialTexture.h"
 #include "support/RecordingSoundManager.h"
@@ -149,7 +150,6 @@ protected:
     void TearDown() override
     {
         Gameplay::s_instance = nullptr;
-        PostEffects::s_exists = false;
         CallLog::Clear();
     }
     gametest::LogFilterScope filters{false};
@@ -187,7 +187,9 @@ TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)
     Gameplay gameplay;
     gameplay.m_resumeAtCheckpoint = true;
     Gameplay::s_instance = &gameplay;
-    PostEffects::s_exists = true;
+    gametest::PostEffectsRig rig;
+    PostEffects effects(rig.device.get());
+    effects.SetInfraEnabled(true);
 
     gametest::LevelRooms rooms;
     SceneRoom* room = rooms.AddRowRoom(0);
@@ -217,9 +219,11 @@ TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)
     EXPECT_TRUE(rooms.scene.GetRooms().empty());
     EXPECT_EQ(CallLog::Calls(),
               (Calls{"SoundManager::StopGroups 0xffffffce 1 0.50", "SoundManager::UnloadLevelSounds",
-                     "SoundManager::SetTimeScale 1.00", "PostEffects::SetInfrared 0", "SceneObject::~SceneObject",
+                     "SoundManager::SetTimeScale 1.00", "SceneObject::~SceneObject",
                      "SceneObject::~SceneObject", "CharacterManager::~CharacterManager", "SceneObject::~SceneObject",
                      "PhysicsManager::~PhysicsManager", "CustomSceneManager::DeleteLevelSupport"}));
+    // The infrared view goes off with the world.
+    EXPECT_FALSE(effects.GetInfraEffect()->m_enabled);
     gametest::RecordingSoundManager::Get().musicGroupsMask = 66;
 }
 

@@ -18,7 +18,8 @@
 #include "render/IrradianceSimulator.h"
 #include "render/LightSwitch.h"
 #include "standin/ObjectiveEngine.h"
-#include "standin/PostEffects.h"
+#include "graphics/PostEffectsFixture.h"
+#include "render/NukeEffect.h"
 #include "support/RecordingSoundManager.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCampaign.h"
@@ -324,7 +325,8 @@ TEST(WorldUpdate, TheHideCountdownShowsTheSceneWhenItEnds)
 TEST(WorldUpdate, AFlashRisesTurnsAndFadesOnTheRawTime)
 {
     gametest::StandinScope standins;
-    PostEffects::s_exists = true;
+    gametest::PostEffectsRig rig;
+    PostEffects effects(rig.device.get());
     TickedLevel level;
     World& world = level.world;
     world.m_timeScale = world.m_targetTimeScale = 0.25f;
@@ -332,7 +334,7 @@ TEST(WorldUpdate, AFlashRisesTurnsAndFadesOnTheRawTime)
     std::vector<float> shown;
     for (int tick = 0; tick < 24; ++tick) {
         world.Update(250);
-        shown.push_back(PostEffects::s_flashLevel);
+        shown.push_back(effects.GetNukeEffect()->m_effectFactor);
     }
     // Rising at 0.8/s: capped at 1.0 from 1.25 s, turning at 1.5 s, then
     // falling from 1.0 at 0.25/s and ending 4 s later.
@@ -344,6 +346,7 @@ TEST(WorldUpdate, AFlashRisesTurnsAndFadesOnTheRawTime)
         EXPECT_NEAR(shown[i], expected[i], 1e-4f) << "tick " << i;
     EXPECT_EQ(world.m_flashRate, 0.0f);
     EXPECT_EQ(world.m_flashLevel, 0.0f);
+    EXPECT_FALSE(effects.GetNukeEffect()->m_enabled);
 }
 
 // ---- Listener, debug boxes and fast-forward.
