@@ -8,11 +8,18 @@
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"
+#include "characters/Character.h"
+#include "shell/Gameplay.h"
+#include "support/GameplayFixture.h"
+#include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
+#include "support/RecordingSoundManager.h"
+#include "world/World.h"
 
 namespace {
 
 using namespace gametest;
+using zanith::core::vector3df;
 
 // The level's HUD with a movie host: the HUD movie 14212 and the in-game
 // menu movie 14217 loaded.
@@ -191,4 +198,90 @@ TEST_F(HudVisibilityTest, TheMatchTimerStartsShownAndHidesTheNukeIcon)
     EXPECT_EQ(hud->m_matchTimer, -1);
 }
 
+// Pauses in the campaign and in a match, after a mission's end and while the
+// mission's intro card is up: what stops, and whether the pause menu comes.
+class HudPauseTest : public HudVisibilityTest
+{
+protected:
+    void SetUp() override
+    {
+        HudVisibilityTest::SetUp();
+        RecordingSoundManager::Get().Reset();
+        gameplay.m_world = &world;
+        Gameplay::s_instance = &gameplay;
+        player = MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter, nullptr, &world);
+        hud->SetPlayer(player.get());
+    }
+    void TearDown() override
+    {
+        hud->SetPlayer(nullptr);
+        Gameplay::s_instance = nullptr;
+        gameplay.m_world = nullptr;
+        HudVisibilityTest::TearDown();
+    }
+
+    World world;
+    Gameplay gameplay;
+    std::unique_ptr<Character> player;
+};
+
+TEST_F(HudPauseTest, AFullPauseStopsTheCampaignsSoundsAndPutsUpThePauseMenu)
+{
+    struct Case
+    {
+        const char* label;
+        bool match, missionOver, full, stopSounds, pushMenu;
+        std::vector<std::string> calls;
+    };
+    const std::string push = "MenuManager::PushMenu menu_pause " + std::to_string(kMenuMovie);
+    const std::vector<Case> cases = {
+        {"the pause button", false, false, true, true, true,
+         {"SoundManager::SetTimeScale 1.00", "SoundManager::PauseAll", "Hud::SetHidden true", "MovieGlyphCaches::Clear",
+          push}},
+        {"sounds kept, no menu", false, false, true, false, false,
+         {"SoundManager::SetTimeScale 1.00", "Hud::SetHidden true"}},
+        {"in a match the sounds go on", true, false, true, true, true,
+         {"Hud::SetHidden true", "MovieGlyphCaches::Clear", push}},
+        {"the mission is over: its own menu", false, true, true, false, true, {"SoundManager::SetTimeScale 1.00"}},
+        {"not full", false, false, false, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        world.m_isMultiplayer = c.match;
+        world.m_missionFailed = c.missionOver;
+        gameplay.m_paused = false;
+        hud->SetHidden(false);
+        hud->m_pauseSoundCountdown = -1;
+        hud->m_scoreToggle = true;
+        player->desiredMove = vector3df(1.0f, 0.0f, 1.0f);
+        CallLog::Clear();
+        hud->Pause(c.full, c.stopSounds, c.pushMenu);
+        EXPECT_EQ(GameplayKit::Calls({"SoundManager::SetTimeScale", "SoundManager::PauseAll", "Hud::SetHidden",
+                                     "MovieGlyphCaches::", "MenuManager::PushMenu"}),
+                  c.calls);
+        EXPECT_TRUE(gameplay.m_paused);
+        EXPECT_FALSE(hud->m_scoreToggle);
+        EXPECT_EQ(hud->m_pauseSoundCountdown, c.full && !c.match ? 0 : -1);
+        EXPECT_EQ(player->desiredMove, c.match ? vector3df(0.0f, 0.0f, 0.0f) : vector3df(1.0f, 0.0f, 1.0f));
+        EXPECT_EQ(LoggedCalls("RenderFX::setControllerEnabled"),
+                  (std::vector<std::string>{"RenderFX::setControllerEnabled " + std::to_string(kHudMovie) +
+                                            " 0 true"}));
+    }
+}
+
+TEST_F(HudPauseTest, APauseUnderTheIntroCardOnlyReleasesTheTriggerAndPausesTheBar)
+{
+    MenuBase card{"menu_MissionStart"};
+    card.m_visible = true;
+    gameplay.m_cardShown = true;
+    gameplay.m_missionStartCard = &card;
+    CallLog::Clear();
+    hud->Pause(true, true, true);
+    EXPECT_EQ(GameplayKit::Calls({"Hud::", "SoundManager::", "MenuManager::", "MovieGlyphCaches::", "RenderFX::"}),
+              (std::vector<std::string>{"Hud::Pause true true true", "Hud::PauseProgressBar true"}));
+    EXPECT_FALSE(gameplay.m_paused);
+    gameplay.m_missionStartCard = nullptr;
+}
+
 } // namespace
+
