@@ -9,6 +9,7 @@
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "characters/Character.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "shell/Gameplay.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
@@ -281,6 +282,71 @@ TEST_F(HudPauseTest, APauseUnderTheIntroCardOnlyReleasesTheTriggerAndPausesTheBa
               (std::vector<std::string>{"Hud::Pause true true true", "Hud::PauseProgressBar true"}));
     EXPECT_FALSE(gameplay.m_paused);
     gameplay.m_missionStartCard = nullptr;
+}
+
+// The score board may show in a running match while the death interface is
+// there and hidden, the game neither paused nor over.
+TEST_F(HudPauseTest, TheScoreBoardShowsOnlyInARunningMatchOverAHiddenDeathInterface)
+{
+    MenuBase death{"menu_DeathInterface"};
+    WorldSynchronizer sync(&world);
+    struct Case
+    {
+        const char* label;
+        bool synchroniser, deathInterface, deathShown, paused, gameOver;
+        std::uint8_t matchState;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"a running match", true, true, false, false, false, MatchState::kPlaying, true},
+        {"the match is over", true, true, false, false, false, MatchState::kDecided, false},
+        {"no match", false, true, false, false, false, MatchState::kPlaying, false},
+        {"no death interface", true, false, false, false, false, MatchState::kPlaying, false},
+        {"the death interface is up", true, true, true, false, false, MatchState::kPlaying, false},
+        {"paused", true, true, false, true, false, MatchState::kPlaying, false},
+        {"the game is over", true, true, false, false, true, MatchState::kPlaying, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        gameplay.m_synchronizer = c.synchroniser ? &sync : nullptr;
+        hud->m_menuDeathInterface = c.deathInterface ? &death : nullptr;
+        death.m_visible = c.deathShown;
+        gameplay.m_paused = c.paused;
+        gameplay.gameOver = c.gameOver;
+        sync.m_matchState.state = c.matchState;
+        EXPECT_EQ(hud->CanShowInGameScore(), c.allowed);
+    }
+    gameplay.m_synchronizer = nullptr;
+    hud->m_menuDeathInterface = nullptr;
+}
+
+// The death interface comes down only from the top of the HUD movie's stack;
+// its focus counts only while the menu stack can be used; the end of loading
+// reaches the movies.
+TEST_F(HudVisibilityTest, TheDeathInterfaceComesDownFromTheTopAndHasTheFocusWhenItSaysSo)
+{
+    MenuBase death{"menu_DeathInterface"}, other{"menu_Other"};
+    hud->m_menuDeathInterface = &death;
+    menus.topStates[kHudMovie] = &other;
+    hud->PopDeathInterface();
+    EXPECT_TRUE(LoggedCalls("MenuManager::PopState").empty());
+    menus.topStates[kHudMovie] = &death;
+    hud->PopDeathInterface();
+    const std::string movie = std::to_string(kHudMovie);
+    EXPECT_EQ(LoggedCalls("MenuManager::"),
+              (std::vector<std::string>{"MenuManager::PopState " + movie + " active",
+                                        "MenuManager::RefreshStack " + movie}));
+
+    menus.m_currentMovie = kMenuMovie;
+    menus.staticAnswers["scriptsAKW.ingamemenu.singleplayer.MenuDeath.hasFocus"] = 1.0;
+    EXPECT_TRUE(hud->IsDeathMenuFocused());
+    menus.menuStackUsable = false;
+    EXPECT_FALSE(hud->IsDeathMenuFocused());
+
+    CallLog::Clear();
+    hud->NotifyLoadingDone();
+    EXPECT_EQ(LoggedCalls("MenuManager::"), (std::vector<std::string>{"MenuManager::OnLoadingDone"}));
+    hud->m_menuDeathInterface = nullptr;
 }
 
 } // namespace
