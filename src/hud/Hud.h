@@ -505,6 +505,8 @@ public:
     bool m_armourPopFlag = false;
     bool m_gunshipLayoutShown = false;
     std::int32_t m_perkShown = 0;
+    // A lottery purchase is pending: the lottery button is only released.
+    bool m_killstreakFlag = false;
     bool m_isMultiplayer = false;
     bool m_militaryShopShown = true;
     bool m_radarBound = false;
