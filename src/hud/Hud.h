@@ -496,12 +496,17 @@ public:
     // The centre notification's time left (ms, -1 none); the match timer's
     // duration and its start on the engine clock (ms).
     std::int32_t m_notificationTimeLeft = -1;
+    // Set to 0 by a full pause: the update plays the pause sound after a short wait
+    // (-1: none pending).
+    std::int32_t m_pauseSoundCountdown = -1;
     std::int64_t m_matchTimerDuration = -1;
     std::int64_t m_matchTimerStart = 0;
     std::int32_t m_visorState = 0;
     bool m_armourPopFlag = false;
     bool m_gunshipLayoutShown = false;
     std::int32_t m_perkShown = 0;
+    // A lottery purchase is pending: the lottery button is only released.
+    bool m_killstreakFlag = false;
     bool m_isMultiplayer = false;
     bool m_militaryShopShown = true;
     bool m_radarBound = false;
@@ -911,7 +916,10 @@ public:
     void CloseDialogue();
     void QueueDialogue(std::int32_t stringId);
     void ApplyViewLimits(std::int32_t yawBlendMs, std::int32_t pitchBlendMs);
-    void Pause(bool pause, std::int32_t value, bool showMenu);
+    // Pauses play: full pauses the level (sounds stopped too when asked,
+    // outside a match), pushMenu puts the pause menu up; a pause while the
+    // mission's intro card is up only releases the trigger and the bar.
+    void Pause(bool full, bool stopSounds, bool pushMenu);
     // Pauses or resumes the level, the pause menu shown or not (recorded).
     void SetPaused(bool pause, bool showMenu, bool flag)
     {

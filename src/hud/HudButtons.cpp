@@ -9,14 +9,22 @@
 #include "hud/HUDControlSWF.h"
 #include "hud/HUDEngine.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "settings/GameSettings.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
+#include "standin/KillStreakMP.h"
+#include "standin/MultiplayerGameSettings.h"
+#include "standin/MultiplayerPlayerStats.h"
+#include "standin/MultiplayerStatsManager.h"
+#include "standin/PerkMP.h"
+#include "standin/PlayerProfileBase.h"
 #include "vantle/script/ASValue.h"
 
 // The HUD's buttons and control sets: the hideable table, the weapon and
-// action buttons, the small widgets (turret heat, airstrike selector,
-// credits counter, military shop) and the control sets of the gunship,
+// action buttons, the small widgets (perk, killchain and lottery buttons,
+// turret heat, airstrike selector, credits counter, military shop) and the
+// control sets of the gunship,
 // vehicles, turrets and walking. Indices from level data outside their
 // tables are ignored.
 
@@ -32,8 +40,34 @@ constexpr std::int32_t kCreditsFadeStartMs = 1000;
 constexpr std::int32_t kCreditsFadeSpeed = 255;
 constexpr std::int32_t kAirstrikeSelectorMs = 10000;
 constexpr std::int32_t kAirstrikeSelectorState = 6;
+// The perk button shows the icon of this perk of the multiplayer table.
+constexpr std::int32_t kPerkButtonIconPerk = 19;
+// While the player lives in a match the perk button is dimmed and cannot be
+// touched.
+constexpr std::int32_t kPerkLivingAlpha = 128;
+// The mode without military support: its killchain and lottery buttons go.
+constexpr std::int32_t kNoMilitarySupportMode = 8;
+constexpr std::int32_t kKillchainUnavailableAlpha = 78;
+// The lottery button's frame when the profile owns no lottery killchain, and
+// its alpha while it cannot be used.
+constexpr std::int32_t kNoLotteryKillchainFrame = 100;
+constexpr std::int32_t kLotteryUnavailableAlpha = 63;
 
 bool IsEntry(std::int32_t entry) { return entry >= 0 && entry < Hud::kHideableCount; }
+
+bool InMatch() { return Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer(); }
+
+std::int32_t MatchGameMode()
+{
+    const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
+    return match ? match->gameMode : 0;
+}
+
+PlayerProfileBase* CurrentProfile()
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    return settings ? settings->GetProfile() : nullptr;
+}
 
 vantle::ASValue Flag(bool on)
 {
@@ -249,6 +283,104 @@ void Hud::WithdrawAction(std::int32_t i)
 }
 
 // ---- Widgets.
+
+void Hud::ShowPerkButton(std::int32_t perkId)
+{
+    if (m_ctlPerk) {
+        ShowHudControl(m_ctlPerk, true);
+        if (const PerkMP::Record* perk = PerkMP::GetPerk(kPerkButtonIconPerk))
+            m_ctlPerk->SetFrame(perk->icon);
+        if (InMatch()) {
+            const bool alive = m_player && m_player->health > 0.0f;
+            m_ctlPerk->SetAlpha(alive ? kPerkLivingAlpha : 255);
+            m_ctlPerk->SetTouchable(!alive);
+        }
+    }
+    m_perkShown = perkId;
+}
+
+void Hud::RefreshKillchainButtons()
+{
+    // The armoury's current preset is only fetched (which settles its index).
+    if (PlayerProfileBase* profile = CurrentProfile())
+        profile->GetMultiplayerGameSettings()->GetPreset(-1);
+
+    std::int32_t frames[3] = {-1, -1, -1};
+    bool available[3] = {};
+    WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
+    const MultiplayerPlayerStats* stats =
+        sync && sync->m_stats && m_player ? sync->m_stats->GetPlayerStats(m_player) : nullptr;
+    const std::uint8_t* owned = m_player ? m_player->killStreaksEnabled : nullptr;
+    for (std::int32_t k = 0; owned && k < KillStreakMP::GetKillStreakCount(); ++k) {
+        const Structs::MPKillStreak* record = owned[k] ? KillStreakMP::GetKillStreak(k) : nullptr;
+        // The slot comes from the multiplayer data: one outside the three
+        // buttons shows nowhere.
+        if (!record || record->hudSlot < 0 || record->hudSlot > 2)
+            continue;
+        const auto slot = static_cast<std::size_t>(record->hudSlot);
+        frames[slot] = record->id;
+        if (stats && stats->GetCurrentMilitarySupportCount(k) > 0)
+            available[slot] = true;
+    }
+    if (m_ac130Mode)
+        return;
+    const bool noSupport = MatchGameMode() == kNoMilitarySupportMode;
+    HUDControl* buttons[3] = {m_ctlKillchain1, m_ctlKillchain2, m_ctlKillchain3};
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        HUDControl* button = buttons[slot];
+        if (!button)
+            continue;
+        if (noSupport) {
+            if (button->m_active)
+                button->RequestDisappear(true);
+            continue;
+        }
+        if (!button->m_active) {
+            ShowHudControl(button, true);
+            button->RequestAppear(true);
+        }
+        button->SetVisible(true);
+        button->SetAlpha(available[slot] ? 255 : kKillchainUnavailableAlpha);
+        button->SetTouchable(available[slot]);
+        button->SetFrame(frames[slot]);
+    }
+}
+
+void Hud::RefreshLotteryButton()
+{
+    HUDControl* button = m_ctlLottery;
+    if (!button)
+        return;
+    PlayerProfileBase* profile = CurrentProfile();
+    const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
+    if (!profile || !profile->IsOnline() || MatchGameMode() == kNoMilitarySupportMode || (match && match->customGame)) {
+        button->Release();
+        button->SetVisible(false);
+        return;
+    }
+    if (m_killstreakFlag) {
+        button->Release();
+        return;
+    }
+    std::int32_t frame = kNoLotteryKillchainFrame;
+    for (std::int32_t k = 0; k < KillStreakMP::GetKillStreakCount(); ++k) {
+        const Structs::MPKillStreak* record = KillStreakMP::GetKillStreak(k);
+        if (record && profile->OwnsLotteryKillchain(k)) {
+            frame = record->id;
+            break;
+        }
+    }
+    button->SetFrame(frame);
+    if (!button->m_active) {
+        button->Activate();
+        button->SetVisible(true);
+    }
+    WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
+    const bool usable = sync && !sync->IsMatchOver() &&
+                        (frame != kNoLotteryKillchainFrame ||
+                         profile->lotteryCounter >= static_cast<double>(profile->lotteryThreshold));
+    button->SetAlpha(usable ? 255 : kLotteryUnavailableAlpha);
+}
 
 void Hud::ShowPerkPending()
 {

@@ -250,12 +250,6 @@ void Hud::ApplyViewLimits(std::int32_t yawBlendMs, std::int32_t pitchBlendMs)
     CallLog::Record("Hud::ApplyViewLimits " + std::to_string(yawBlendMs) + " " + std::to_string(pitchBlendMs));
 }
 
-void Hud::Pause(bool pause, std::int32_t value, bool showMenu)
-{
-    CallLog::Record(std::string("Hud::Pause ") + (pause ? "true " : "false ") + std::to_string(value) +
-                    (showMenu ? " true" : " false"));
-}
-
 void Hud::HideGameplayControls() { CallLog::Record("Hud::HideGameplayControls"); }
 void Hud::SettleMenus() { CallLog::Record("Hud::SettleMenus"); }
 void Hud::Update(std::int32_t dt) { RecordValue("Hud::Update", dt); }

@@ -12,11 +12,8 @@ void Hud::SetReticleTargetterState(std::int32_t) {}
 void Hud::ClearReticleTargetterFlag() {}
 void Hud::SetDisplayNameFlag(std::int32_t) {}
 void Hud::SetMoveStickEnabled(bool) {}
-void Hud::ShowPerkButton(std::int32_t) {}
 void Hud::ShowGrenadeThrow(std::int32_t) {}
 void Hud::HideGrenadeThrow() {}
-void Hud::RefreshKillchainButtons() {}
-void Hud::RefreshLotteryButton() {}
 void Hud::ShowStringMessage(std::int32_t) {}
 void Hud::ShowStringMessageWithArg(std::int32_t, std::int32_t) {}
 void Hud::ShowStringMessagePlain(std::int32_t) {}
@@ -96,12 +93,8 @@ Hud::Vector2 Hud::GetTargetterPosition() const { return Vector2(0.0f, 0.0f); }
 Hud::Vector2 Hud::GetTargetterOffset() const { return Vector2(0.0f, 0.0f); }
 bool Hud::IsPointInControl(HUDControl*, const Vector2&) const { return false; }
 bool Hud::IsHudOnTop() const { return false; }
-bool Hud::CanShowInGameScore() const { return false; }
 void Hud::RefreshScoreboard() {}
-void Hud::PopDeathInterface() {}
-bool Hud::IsDeathMenuFocused() const { return false; }
 void Hud::RebuildGlyphCaches() {}
-void Hud::NotifyLoadingDone() {}
 void Hud::StartQte(std::int32_t) {}
 void Hud::StartQteOnObject(zanith::scene::ISceneNode*, std::int32_t) {}
 void Hud::StartQteAt(const Vector2&, std::int32_t) {}

@@ -2,19 +2,26 @@
 
 #include <string>
 
+#include "characters/Character.h"
 #include "hud/HUDControlPureSWF.h"
 #include "hud/HUDControlSWF.h"
 #include "shell/Application.h"
+#include "shell/Gameplay.h"
+#include "shell/ProgressBar.h"
 #include "shell/StringTable.h"
+#include "sound/SoundManager.h"
+#include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"
+#include "standin/MovieGlyphCaches.h"
+#include "world/World.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"
 #include "zanith/IDevice.h"
 #include "zanith/ITimer.h"
 
-// The in-game score board's toggle, the centre notification and the match
-// timer with its nuke icon.
+// Pausing play, the in-game score board's toggle, the centre notification
+// and the match timer with its nuke icon.
 
 namespace {
 
@@ -30,7 +37,76 @@ std::int64_t EngineClock()
     return timer ? static_cast<std::int64_t>(timer->getTime()) : 0;
 }
 
+// Stops a menu state's clip (a state that is not there is skipped).
+void Freeze(MenuBase* state)
+{
+    if (state)
+        state->Freeze();
+}
+
 } // namespace
+
+void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
+{
+    CallLog::Record(std::string("Hud::Pause ") + (full ? "true " : "false ") + (stopSounds ? "true " : "false ") +
+                    (pushMenu ? "true" : "false"));
+    Gameplay* gameplay = Gameplay::s_instance;
+    const bool match = gameplay && gameplay->IsMultiplayer();
+    // In a match play goes on around a paused player, who stops walking.
+    if (match && m_player)
+        m_player->SetMoveInput(zanith::core::vector3df(0.0f, 0.0f, 0.0f));
+    PauseProgressBar(true);
+    if (m_player)
+        m_player->ReleaseTrigger();
+
+    if (full) {
+        // The mission's intro card keeps the game running under it.
+        if (gameplay && gameplay->IsMissionStartCardShowing(false))
+            return;
+        if (!match) {
+            if (SoundManager* sounds = SoundManager::s_instance) {
+                sounds->SetTimeScale(1.0f);
+                if (stopSounds)
+                    sounds->PauseAll();
+            }
+            // Starts the short wait after which the update plays the pause sound.
+            m_pauseSoundCountdown = 0;
+        }
+        if (Application* application = Application::s_instance)
+            application->SetLoadingMode(true);
+    }
+    if (gameplay)
+        gameplay->m_paused = true;
+    SetCustomizeMode(false);
+
+    Freeze(m_menuHud);
+    if (m_progressBar && m_progressBar->IsVisible(ProgressBar::kBar | ProgressBar::kText))
+        if (MenuManager* menus = MenuManager::GetInstance())
+            if (MenuBase* bar = menus->FindState("menu_ProgressBar", -2))
+                bar->m_visible = false;
+    if (!match)
+        Freeze(m_menuDialog);
+    Freeze(m_menuDisplayName);
+    if (m_menuMultiMessage)
+        m_menuMultiMessage->m_visible = false;
+    MovieClipHandle(m_hudMovieIndex, "HUD.mc_hint").setVisible(false);
+    CloseInGameScore();
+
+    // A mission that has just ended puts up its own menu.
+    const World* world = gameplay ? gameplay->m_world : nullptr;
+    if (full && !(world && world->m_missionFailed)) {
+        SetHidden(true);
+        if (pushMenu) {
+            MovieGlyphCaches::Clear(nullptr);
+            if (MenuManager* menus = MenuManager::GetInstance())
+                menus->PushMenu("menu_pause", m_inGameMenuMovieIndex);
+            HideInGameMenuView();
+        }
+    }
+    // The HUD movie's own buttons answer while the game is paused.
+    if (MenuManager* menus = MenuManager::GetInstance())
+        menus->SetControllerEnabled(m_hudMovieIndex, 0, true);
+}
 
 bool Hud::IsInGameScoreShown() const
 {

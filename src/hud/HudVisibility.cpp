@@ -2,11 +2,15 @@
 
 #include "characters/Character.h"
 #include "hud/HUDControl.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "shell/Gameplay.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
 
 // Hiding and showing the HUD movie, the controls a cutscene hides and brings
-// back, and which in-game menu has the focus.
+// back, which in-game menu has the focus, when the score board may show, the
+// death interface taken down, and the loading screen told that loading is
+// done.
 
 namespace {
 
@@ -45,6 +49,45 @@ bool Hud::IsPauseMenuFocused() const
     const std::int32_t movie = menus->m_currentMovie;
     return menus->CallStaticMethod(movie, "scriptsAKW.ingamemenu.singleplayer", "MenuPause", "hasFocus") != 0.0 ||
            menus->CallStaticMethod(movie, "scriptsAKW.ingamemenu.multiplayer", "MenuPauseMP", "hasFocus") != 0.0;
+}
+
+bool Hud::IsDeathMenuFocused() const
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    if (!menus || !menus->IsMenuStackUsable())
+        return false;
+    return menus->CallStaticMethod(menus->m_currentMovie, "scriptsAKW.ingamemenu.singleplayer", "MenuDeath",
+                                   "hasFocus") != 0.0;
+}
+
+bool Hud::CanShowInGameScore() const
+{
+    const Gameplay* gameplay = Gameplay::s_instance;
+    // A paused game would also need the gameplay state's second pause
+    // condition, which it does not keep: no score board over a pause.
+    if (!gameplay || gameplay->m_paused)
+        return false;
+    if (!m_menuDeathInterface || m_menuDeathInterface->IsVisible() || gameplay->IsGameOver())
+        return false;
+    WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
+    return sync && !sync->IsMatchOver();
+}
+
+void Hud::PopDeathInterface()
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    if (!menus || !m_menuDeathInterface || !menus->GetMovie(m_hudMovieIndex))
+        return;
+    if (menus->GetTopState(m_hudMovieIndex) != m_menuDeathInterface)
+        return;
+    menus->PopState(m_hudMovieIndex, true);
+    menus->RefreshStack(m_hudMovieIndex);
+}
+
+void Hud::NotifyLoadingDone()
+{
+    if (MenuManager* menus = MenuManager::GetInstance())
+        menus->OnLoadingDone();
 }
 
 void Hud::HideHudForCutscene(bool showSkip)

@@ -290,7 +290,7 @@ bool GameObject::ExecuteHudAction(std::int32_t action, std::int32_t argument)
             return true;
         m_world->SetGameOver(true, argument);
         if (hud) {
-            hud->Pause(true, 0, true);
+            hud->Pause(true, false, true);
             hud->HideGameplayControls();
             hud->Reset();
         }

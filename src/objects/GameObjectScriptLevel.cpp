@@ -174,7 +174,7 @@ void EndMission(GameObject& object, std::int32_t argument)
     }
     if (chapter < 0) {
         if (hud)
-            hud->Pause(false, 1, true);
+            hud->Pause(false, true, true);
     } else if (world->m_hasNextMap) {
         gameplay->GoToNextMission(0, true);
     } else {

@@ -379,7 +379,7 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
         if (SoundManager* sounds = SoundManager::s_instance)
             for (const std::int32_t sound : {59, 6805, 6804})
                 sounds->LoadSound(sound, false);
-        m_hud->Pause(true, 0, false);
+        m_hud->Pause(true, false, false);
     }
     menus->LayoutMovies();
     if (multiplayer && app != nullptr && app->m_transport != nullptr && !app->m_transport->IsServer())

@@ -97,7 +97,7 @@ void Gameplay::CompleteMission(std::int32_t nextWorldId)
 
     SoundManager* sound = SoundManager::s_instance;
     if (m_hud != nullptr)
-        m_hud->Pause(false, 1, true);
+        m_hud->Pause(false, true, true);
     if (m_world != nullptr)
         m_world->StopLevelSounds();
     if (sound) {

@@ -127,7 +127,7 @@ void Gameplay::ShowMatchReport()
     if (m_hud != nullptr) {
         if (m_paused)
             m_hud->ResumeGame(true);
-        m_hud->Pause(false, 1, true);
+        m_hud->Pause(false, true, true);
     }
     if (SoundManager* sound = SoundManager::s_instance)
         sound->SetAmbientSoundsPaused(false);

@@ -6,10 +6,14 @@
 #include "resources/AKLogger.h"
 
 namespace Structs {
-// A killstreak record of the multiplayer data: the value its displays show.
+// A killstreak record of the multiplayer data: the value its displays show,
+// its id and its HUD slot.
 struct MPKillStreak
 {
     std::int32_t displayValue = -1;
+    // Its id (the HUD buttons' frame) and the HUD slot (0 to 2) it shows on.
+    std::int32_t id = -1;
+    std::int32_t hudSlot = 0;
 };
 } // namespace Structs
 

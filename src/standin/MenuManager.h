@@ -132,6 +132,20 @@ public:
     {
         CallLog::Record("MenuManager::PopState " + std::to_string(index) + (activeOnly ? " active" : " all"));
     }
+    // The state on top of a movie's menu stack (what tests set; null for an
+    // empty stack), the stack brought up to date after a pop, the movies told
+    // that loading is done (recorded), and whether the menu stack can be used
+    // at all (what tests set).
+    MenuBase* GetTopState(std::int32_t movie) const
+    {
+        auto found = topStates.find(movie);
+        return found == topStates.end() ? nullptr : found->second;
+    }
+    std::map<std::int32_t, MenuBase*> topStates;
+    void RefreshStack(std::int32_t movie) { CallLog::Record("MenuManager::RefreshStack " + std::to_string(movie)); }
+    void OnLoadingDone() { CallLog::Record("MenuManager::OnLoadingDone"); }
+    bool IsMenuStackUsable() const { return menuStackUsable; }
+    bool menuStackUsable = true;
     std::int32_t m_loadingMovie = -1;
 
     // ---- What the game states call: menu states by name in a movie (-2

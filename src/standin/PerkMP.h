@@ -16,6 +16,18 @@ public:
         return row != s_values.end() && column >= 0 && column < 2 ? row->second[std::size_t(column)] : 0;
     }
     static std::int32_t GetPerkCount() { return s_perkCount; }
+    // A perk's record as the HUD's perk button reads it: its icon (the
+    // records tests set; null for a perk without one).
+    struct Record
+    {
+        std::int32_t icon = 0;
+    };
+    static const Record* GetPerk(std::int32_t perk)
+    {
+        auto found = s_records.find(perk);
+        return found != s_records.end() ? &found->second : nullptr;
+    }
+    static inline std::map<std::int32_t, Record> s_records;
     static inline std::int32_t s_perkCount = 64;
     static inline std::map<std::int32_t, std::array<std::int32_t, 2>> s_values;
 };

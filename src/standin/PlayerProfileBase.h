@@ -70,6 +70,15 @@ public:
     }
     std::int32_t credits = 0;
     std::set<std::int32_t> boughtKillStreaks;
+    // What the HUD's lottery button reads (set by tests): whether the profile
+    // is online, the killstreaks it owns from the lottery by index, and its
+    // lottery counter against its threshold.
+    bool IsOnline() const { return online; }
+    bool OwnsLotteryKillchain(std::int32_t index) const { return lotteryKillchains.count(index) != 0; }
+    bool online = false;
+    std::set<std::int32_t> lotteryKillchains;
+    double lotteryCounter = 0.0;
+    std::uint32_t lotteryThreshold = 0;
     // Whether the lottery runs, and its seconds left (set by tests).
     bool IsLotteryRunning() const { return lotteryRunning; }
     std::int32_t GetLotterySecondsLeft() const { return lotterySecondsLeft; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@
 #include "shell/StringTable.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
+#include "standin/KillStreakMP.h"
+#include "standin/MultiplayerStatsManager.h"
+#include "standin/PerkMP.h"
+#include "standin/PlayerProfileBase.h"
+#include "standin/PlayerProfileLocal.h"
 
 namespace {
 
@@ -277,6 +283,149 @@ TEST_F(HudButtonsTest, ADisappearPlaysTheAnimatedLookOrHidesAtOnce)
     EXPECT_TRUE(Control("sprint")->m_visible);
     hud->SetButtonsVisible(true);
     EXPECT_TRUE(Control("crouch")->m_visible);
+}
+
+// The killchain, lottery and perk buttons of a running match: the player's
+// owned killstreaks ids 11 (slot 0, none left), 12 (slot 1, two left) and the
+// unowned 13 (slot 0).
+class HudMatchButtonsTest : public HudLayoutFixture
+{
+protected:
+    void SetUp() override
+    {
+        HudLayoutFixture::SetUp();
+        gameplay.m_synchronizer = &sync;
+        Gameplay::s_instance = &gameplay;
+        sync.m_stats = &stats;
+        // The match runs: no end-of-match evaluation on the way.
+        sync.m_scoreSnapshotValid = true;
+        sync.m_matchState.state = MatchState::kPlaying;
+        player = MakeCharacter("Player", 1, 0);
+        player->killStreaksEnabled = new std::uint8_t[3]{1, 1, 0};
+        hud->SetPlayer(player.get());
+        stats.AddPlayerStats(player.get()).won[1] = 2;
+        records[0].id = 11;
+        records[1].id = 12;
+        records[1].hudSlot = 1;
+        records[2].id = 13;
+        KillStreakMP::s_records = {&records[0], &records[1], &records[2]};
+        match().gameMode = 1;
+        match().customGame = false;
+    }
+    void TearDown() override
+    {
+        KillStreakMP::s_records.clear();
+        PerkMP::s_records.clear();
+        hud->SetPlayer(nullptr);
+        Gameplay::s_instance = nullptr;
+        gameplay.m_synchronizer = nullptr;
+        HudLayoutFixture::TearDown();
+    }
+    static MultiplayerMatchSettings& match() { return *Gameplay::MatchSettings(); }
+    PlayerProfileBase& profile() { return *settings.GetProfile(); }
+
+    Gameplay gameplay;
+    WorldSynchronizer sync;
+    MultiplayerStatsManager stats;
+    std::unique_ptr<Character> player;
+    Structs::MPKillStreak records[3];
+};
+
+TEST_F(HudMatchButtonsTest, EachKillchainButtonShowsItsSlotsLastOwnedRecordUsableWhileAnyIsLeft)
+{
+    hud->RefreshKillchainButtons();
+    struct Expected
+    {
+        const char* name;
+        std::int32_t frame, alpha;
+        bool touchable;
+    };
+    const Expected shown[] = {{"killchain1", 11, 78, false}, {"killchain2", 12, 255, true}, {"killchain3", -1, 78, false}};
+    for (const Expected& e : shown) {
+        SCOPED_TRACE(e.name);
+        HUDControl* button = Control(e.name);
+        EXPECT_TRUE(button->m_active);
+        EXPECT_TRUE(button->m_visible);
+        EXPECT_EQ(button->m_frame, e.frame);
+        EXPECT_EQ(button->GetAlpha(), e.alpha);
+        EXPECT_EQ(button->m_touchable, e.touchable);
+    }
+    // The unowned record of slot 0 is owned now, with a call left: the slot
+    // shows it and can be used.
+    player->killStreaksEnabled[2] = 1;
+    stats.AddPlayerStats(player.get()).won[2] = 1;
+    hud->RefreshKillchainButtons();
+    EXPECT_EQ(Control("killchain1")->m_frame, 13);
+    EXPECT_TRUE(Control("killchain1")->m_touchable);
+
+    // Without military support the buttons only go (a disappearing button
+    // cannot be touched): the frame and alpha they showed stay.
+    match().gameMode = 8;
+    stats.AddPlayerStats(player.get()).won[1] = 0;
+    hud->RefreshKillchainButtons();
+    EXPECT_EQ(Control("killchain2")->m_frame, 12);
+    EXPECT_EQ(Control("killchain2")->GetAlpha(), 255);
+    EXPECT_FALSE(Control("killchain2")->m_touchable);
+}
+
+TEST_F(HudMatchButtonsTest, TheLotteryButtonShowsTheFirstOwnedLotteryKillchainOrWaitsForTheCounter)
+{
+    HUDControl* button = Control("lottery");
+    profile().online = true;
+    profile().lotteryThreshold = 500;
+    profile().lotteryCounter = 499.0;
+    hud->RefreshLotteryButton();
+    EXPECT_TRUE(button->m_active);
+    EXPECT_TRUE(button->m_visible);
+    EXPECT_EQ(button->m_frame, 100);
+    EXPECT_EQ(button->GetAlpha(), 63);
+    profile().lotteryCounter = 500.0;
+    hud->RefreshLotteryButton();
+    EXPECT_EQ(button->GetAlpha(), 255);
+    // An owned lottery killchain shows its id; the match's end dims it.
+    profile().lotteryCounter = 0.0;
+    profile().lotteryKillchains = {1, 2};
+    hud->RefreshLotteryButton();
+    EXPECT_EQ(button->m_frame, 12);
+    EXPECT_EQ(button->GetAlpha(), 255);
+    sync.m_matchState.state = MatchState::kDecided;
+    hud->RefreshLotteryButton();
+    EXPECT_EQ(button->GetAlpha(), 63);
+
+    // A pending purchase only releases it.
+    hud->m_killstreakFlag = true;
+    profile().lotteryKillchains.clear();
+    hud->RefreshLotteryButton();
+    EXPECT_EQ(button->m_frame, 12);
+    EXPECT_TRUE(button->m_visible);
+    hud->m_killstreakFlag = false;
+    // Offline, a custom match or the mode without military support: hidden.
+    for (const auto& change : std::vector<std::function<void(bool)>>{
+             [&](bool on) { profile().online = !on; }, [&](bool on) { match().customGame = on; },
+             [&](bool on) { match().gameMode = on ? 8 : 1; }}) {
+        change(true);
+        hud->RefreshLotteryButton();
+        EXPECT_FALSE(button->m_visible);
+        change(false);
+        hud->RefreshLotteryButton();
+        EXPECT_TRUE(button->m_visible);
+    }
+}
+
+TEST_F(HudMatchButtonsTest, ThePerkButtonIsDimmedAndUntouchableWhileThePlayerLives)
+{
+    PerkMP::s_records[19].icon = 42;
+    for (const float health : {100.0f, 0.0f}) {
+        SCOPED_TRACE(health);
+        player->health = health;
+        hud->ShowPerkButton(5);
+        HUDControl* perk = Control("perk");
+        EXPECT_TRUE(perk->m_visible);
+        EXPECT_EQ(perk->m_frame, 42);
+        EXPECT_EQ(perk->GetAlpha(), health > 0.0f ? 128 : 255);
+        EXPECT_EQ(perk->m_touchable, health <= 0.0f);
+        EXPECT_EQ(hud->m_perkShown, 5);
+    }
 }
 
 } // namespace

@@ -8,11 +8,19 @@
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"
+#include "characters/Character.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "shell/Gameplay.h"
+#include "support/GameplayFixture.h"
+#include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
+#include "support/RecordingSoundManager.h"
+#include "world/World.h"
 
 namespace {
 
 using namespace gametest;
+using zanith::core::vector3df;
 
 // The level's HUD with a movie host: the HUD movie 14212 and the in-game
 // menu movie 14217 loaded.
@@ -191,4 +199,155 @@ TEST_F(HudVisibilityTest, TheMatchTimerStartsShownAndHidesTheNukeIcon)
     EXPECT_EQ(hud->m_matchTimer, -1);
 }
 
+// Pauses in the campaign and in a match, after a mission's end and while the
+// mission's intro card is up: what stops, and whether the pause menu comes.
+class HudPauseTest : public HudVisibilityTest
+{
+protected:
+    void SetUp() override
+    {
+        HudVisibilityTest::SetUp();
+        RecordingSoundManager::Get().Reset();
+        gameplay.m_world = &world;
+        Gameplay::s_instance = &gameplay;
+        player = MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter, nullptr, &world);
+        hud->SetPlayer(player.get());
+    }
+    void TearDown() override
+    {
+        hud->SetPlayer(nullptr);
+        Gameplay::s_instance = nullptr;
+        gameplay.m_world = nullptr;
+        HudVisibilityTest::TearDown();
+    }
+
+    World world;
+    Gameplay gameplay;
+    std::unique_ptr<Character> player;
+};
+
+TEST_F(HudPauseTest, AFullPauseStopsTheCampaignsSoundsAndPutsUpThePauseMenu)
+{
+    struct Case
+    {
+        const char* label;
+        bool match, missionOver, full, stopSounds, pushMenu;
+        std::vector<std::string> calls;
+    };
+    const std::string push = "MenuManager::PushMenu menu_pause " + std::to_string(kMenuMovie);
+    const std::vector<Case> cases = {
+        {"the pause button", false, false, true, true, true,
+         {"SoundManager::SetTimeScale 1.00", "SoundManager::PauseAll", "Hud::SetHidden true", "MovieGlyphCaches::Clear",
+          push}},
+        {"sounds kept, no menu", false, false, true, false, false,
+         {"SoundManager::SetTimeScale 1.00", "Hud::SetHidden true"}},
+        {"in a match the sounds go on", true, false, true, true, true,
+         {"Hud::SetHidden true", "MovieGlyphCaches::Clear", push}},
+        {"the mission is over: its own menu", false, true, true, false, true, {"SoundManager::SetTimeScale 1.00"}},
+        {"not full", false, false, false, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        world.m_isMultiplayer = c.match;
+        world.m_missionFailed = c.missionOver;
+        gameplay.m_paused = false;
+        hud->SetHidden(false);
+        hud->m_pauseSoundCountdown = -1;
+        hud->m_scoreToggle = true;
+        player->desiredMove = vector3df(1.0f, 0.0f, 1.0f);
+        CallLog::Clear();
+        hud->Pause(c.full, c.stopSounds, c.pushMenu);
+        EXPECT_EQ(GameplayKit::Calls({"SoundManager::SetTimeScale", "SoundManager::PauseAll", "Hud::SetHidden",
+                                     "MovieGlyphCaches::", "MenuManager::PushMenu"}),
+                  c.calls);
+        EXPECT_TRUE(gameplay.m_paused);
+        EXPECT_FALSE(hud->m_scoreToggle);
+        EXPECT_EQ(hud->m_pauseSoundCountdown, c.full && !c.match ? 0 : -1);
+        EXPECT_EQ(player->desiredMove, c.match ? vector3df(0.0f, 0.0f, 0.0f) : vector3df(1.0f, 0.0f, 1.0f));
+        EXPECT_EQ(LoggedCalls("RenderFX::setControllerEnabled"),
+                  (std::vector<std::string>{"RenderFX::setControllerEnabled " + std::to_string(kHudMovie) +
+                                            " 0 true"}));
+    }
+}
+
+TEST_F(HudPauseTest, APauseUnderTheIntroCardOnlyReleasesTheTriggerAndPausesTheBar)
+{
+    MenuBase card{"menu_MissionStart"};
+    card.m_visible = true;
+    gameplay.m_cardShown = true;
+    gameplay.m_missionStartCard = &card;
+    CallLog::Clear();
+    hud->Pause(true, true, true);
+    EXPECT_EQ(GameplayKit::Calls({"Hud::", "SoundManager::", "MenuManager::", "MovieGlyphCaches::", "RenderFX::"}),
+              (std::vector<std::string>{"Hud::Pause true true true", "Hud::PauseProgressBar true"}));
+    EXPECT_FALSE(gameplay.m_paused);
+    gameplay.m_missionStartCard = nullptr;
+}
+
+// The score board may show in a running match while the death interface is
+// there and hidden, the game neither paused nor over.
+TEST_F(HudPauseTest, TheScoreBoardShowsOnlyInARunningMatchOverAHiddenDeathInterface)
+{
+    MenuBase death{"menu_DeathInterface"};
+    WorldSynchronizer sync(&world);
+    struct Case
+    {
+        const char* label;
+        bool synchroniser, deathInterface, deathShown, paused, gameOver;
+        std::uint8_t matchState;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"a running match", true, true, false, false, false, MatchState::kPlaying, true},
+        {"the match is over", true, true, false, false, false, MatchState::kDecided, false},
+        {"no match", false, true, false, false, false, MatchState::kPlaying, false},
+        {"no death interface", true, false, false, false, false, MatchState::kPlaying, false},
+        {"the death interface is up", true, true, true, false, false, MatchState::kPlaying, false},
+        {"paused", true, true, false, true, false, MatchState::kPlaying, false},
+        {"the game is over", true, true, false, false, true, MatchState::kPlaying, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        gameplay.m_synchronizer = c.synchroniser ? &sync : nullptr;
+        hud->m_menuDeathInterface = c.deathInterface ? &death : nullptr;
+        death.m_visible = c.deathShown;
+        gameplay.m_paused = c.paused;
+        gameplay.gameOver = c.gameOver;
+        sync.m_matchState.state = c.matchState;
+        EXPECT_EQ(hud->CanShowInGameScore(), c.allowed);
+    }
+    gameplay.m_synchronizer = nullptr;
+    hud->m_menuDeathInterface = nullptr;
+}
+
+// The death interface comes down only from the top of the HUD movie's stack;
+// its focus counts only while the menu stack can be used; the end of loading
+// reaches the movies.
+TEST_F(HudVisibilityTest, TheDeathInterfaceComesDownFromTheTopAndHasTheFocusWhenItSaysSo)
+{
+    MenuBase death{"menu_DeathInterface"}, other{"menu_Other"};
+    hud->m_menuDeathInterface = &death;
+    menus.topStates[kHudMovie] = &other;
+    hud->PopDeathInterface();
+    EXPECT_TRUE(LoggedCalls("MenuManager::PopState").empty());
+    menus.topStates[kHudMovie] = &death;
+    hud->PopDeathInterface();
+    const std::string movie = std::to_string(kHudMovie);
+    EXPECT_EQ(LoggedCalls("MenuManager::"),
+              (std::vector<std::string>{"MenuManager::PopState " + movie + " active",
+                                        "MenuManager::RefreshStack " + movie}));
+
+    menus.m_currentMovie = kMenuMovie;
+    menus.staticAnswers["scriptsAKW.ingamemenu.singleplayer.MenuDeath.hasFocus"] = 1.0;
+    EXPECT_TRUE(hud->IsDeathMenuFocused());
+    menus.menuStackUsable = false;
+    EXPECT_FALSE(hud->IsDeathMenuFocused());
+
+    CallLog::Clear();
+    hud->NotifyLoadingDone();
+    EXPECT_EQ(LoggedCalls("MenuManager::"), (std::vector<std::string>{"MenuManager::OnLoadingDone"}));
+    hud->m_menuDeathInterface = nullptr;
+}
+
 } // namespace
+

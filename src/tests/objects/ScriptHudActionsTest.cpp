@@ -284,15 +284,18 @@ TEST_F(ScriptHudActions, TheDeathMenuOpensOnceAndSilencesTheLevel)
     level.world.StartMusic(false, 0);
     ASSERT_TRUE(audio.IsPlaying(level.gameplay.m_levelMusicEmitter));
     gametest::RecordingSoundManager::Get().plays.clear();
+    // The pause that comes with the menu sees the mission over.
+    level.gameplay.m_world = &level.world;
     CallLog::Clear();
     Run(315, 12);
+    level.gameplay.m_world = nullptr;
     EXPECT_FALSE(audio.IsPlaying(level.gameplay.m_levelMusicEmitter)) << "the music stops";
     EXPECT_TRUE(level.world.m_missionFailed);
     EXPECT_EQ(level.world.m_scriptObjectValue, 12);
     EXPECT_EQ(CallsStartingWith({"Character::ResetWeaponAnimation", "Hud::", "MenuManager::PushMenu",
                                  "SoundManager::StopGroups", "SoundManager::RemoveAllAmbientSounds"}),
-              (std::vector<std::string>{"Character::ResetWeaponAnimation Player", "Hud::Pause true 0 true",
-                                        "Hud::HideGameplayControls", "Hud::Reset",
+              (std::vector<std::string>{"Character::ResetWeaponAnimation Player", "Hud::Pause true false true",
+                                        "Hud::PauseProgressBar true", "Hud::HideGameplayControls", "Hud::Reset",
                                         "MenuManager::PushMenu menu_death 3",
                                         "SoundManager::StopGroups 0xffffffff 1 0.50",
                                         "SoundManager::RemoveAllAmbientSounds"}));

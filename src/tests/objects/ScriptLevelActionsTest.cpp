@@ -395,11 +395,12 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
         // The next section of the mission (its settings saved on the way).
         {200, false, true, {"MovieGlyphCaches::Clear", "Hud::ResetMessageFade", "Hud::ResetWidgetState",
                             "Hud::RefreshDisplayNames"}},
-        {999, false, false, {"Hud::Pause false 1 true", "Hud::RefreshDisplayNames"}},
+        {999, false, false, {"Hud::Pause false true true", "Hud::PauseProgressBar true", "RenderFX::setControllerEnabled -1 0 true", "Hud::RefreshDisplayNames"}},
         {999,
          true,
          false,
-         {"Hud::SettleMenus", "Hud::Update 100", "Hud::Pause false 1 true", "Hud::RefreshDisplayNames"}},
+         {"Hud::SettleMenus", "Hud::Update 100", "Hud::Pause false true true", "Hud::PauseProgressBar true",
+          "RenderFX::setControllerEnabled -1 0 true", "Hud::RefreshDisplayNames"}},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.world);

@@ -90,7 +90,8 @@ struct Completing
     }
 
     // The debriefing's steps, rewarded or not.
-    static inline const Calls kDebrief = {"Hud::Pause false 1 true",
+    static inline const Calls kDebrief = {"Hud::Pause false true true",
+                                          "Hud::PauseProgressBar true",
                                           "World::StopLevelSounds",
                                           "SoundManager::StopGroups 0xffffffff 1 0.50",
                                           "SoundManager::RemoveAllAmbientSounds",

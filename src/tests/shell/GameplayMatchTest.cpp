@@ -122,7 +122,8 @@ TEST(GameplayMatch, TheReportResumesPausesAndIdlesTheCountdown)
     m.game().m_reportCountdown = 500;
     m.game().ShowMatchReport();
     const Calls expected = {"Hud::ResumeGame true",
-                            "Hud::Pause false 1 true",
+                            "Hud::Pause false true true",
+                            "Hud::PauseProgressBar true",
                             "SoundManager::SetAmbientSoundsPaused off",
                             "Hud::ClearMatchTimer",
                             "MenuManager::PopAllMenus all",

@@ -306,7 +306,8 @@ TEST(Gameplay, LoadingAMultiplayerLevel)
         EXPECT_TRUE(gameplay.IsMultiplayer()) << what;
         EXPECT_EQ((std::vector<std::string>{"Hud::LoadMovies true", "MenuManager::ShowOnlyRootChild 1 menu_LOADING",
                                             "Hud::SetMultiplayerMessages true", "SoundManager::LoadSound 59 0", "SoundManager::LoadSound 6805 0",
-                                            "SoundManager::LoadSound 6804 0", "Hud::Pause true 0 false"}),
+                                            "SoundManager::LoadSound 6804 0", "Hud::Pause true false false",
+                                            "Hud::PauseProgressBar true"}),
                   GameplayKit::Calls({"Hud::LoadMovies", "MenuManager::ShowOnlyRootChild", "Hud::SetMultiplayerMessages",
                                       "WorldSynchronizer::", "SoundManager::LoadSound", "Hud::Pause",
                                       "AchievementsManager::"}))

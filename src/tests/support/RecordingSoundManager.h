@@ -179,6 +179,7 @@ public:
         for (int i = 0; i < 3; ++i)
             listener[i] = zanith::core::vector3df(parts[i][0], parts[i][1], parts[i][2]);
     }
+    void PauseAll() override { CallLog::Record("SoundManager::PauseAll"); }
     void SetTimeScale(float scale) override
     {
         timeScale = scale;
