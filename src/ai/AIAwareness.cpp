@@ -170,9 +170,9 @@ void AIAwareness::SetAwareness(std::int32_t i, std::int32_t value)
     if (i < 0 || i >= k_records)
         return;
     Record& record = m_records[i];
-    // Never below nothing seen: a record that leaves view in the same
-    // refresh as others are counted must not cancel them.
-    if (record.awareness >= 1 && value < 1 && m_visibleCount > 0)
+    // The refresh counts from zero: a record that leaves view during it was
+    // never counted, and must not cancel one that was.
+    if (record.awareness >= 1 && value < 1 && !m_counting && m_visibleCount > 0)
         --m_visibleCount;
     if (record.awareness < 1 && value >= 1)
         CallOut(record.character);
@@ -329,6 +329,7 @@ void AIAwareness::Refresh(std::int32_t dt)
         if (c && c != m_owner && c->health > 0.0f && m_owner->IsEnemyOf(c) && (player || c->threatWeight >= 1))
             Track(c);
     }
+    m_counting = true;
     for (std::int32_t i = 0; i < k_records; ++i) {
         Record& record = m_records[i];
         if (record.touched) {
@@ -338,6 +339,7 @@ void AIAwareness::Refresh(std::int32_t dt)
             Forget(i);
         }
     }
+    m_counting = false;
     if (!player)
         m_owner->ChooseTarget(m_owner->targetSearchSector);
     UpdateAlertLevel(dt);

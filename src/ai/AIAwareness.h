@@ -108,4 +108,6 @@ private:
     Record m_records[k_records];
     std::int32_t m_visibleCount = 0;
     std::int32_t m_alertTimer = 0;
+    // Set while the refresh counts what it sees.
+    bool m_counting = false;
 };

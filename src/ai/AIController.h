@@ -61,6 +61,8 @@ public:
     // The way point or node i; the invalid position (null) outside the path.
     vector3df GetPathPoint(std::int32_t i) const;
     vector3df GetCurrentPathPoint() const { return GetPathPoint(m_index); }
+    // The characters' name for the same point: the next one the owner heads for.
+    vector3df GetNextPathPoint() const { return GetCurrentPathPoint(); }
     NavMeshPathFindingNode* GetPathNode(std::int32_t i) const;
     // The 3D length along the way points; 0 with fewer than two.
     float GetPathLength() const;

@@ -225,6 +225,69 @@ TEST_F(AIAwarenessTest, ARefreshSeesTracksAndForgets)
     EXPECT_EQ(table->GetTrackedCount(), 0);
 }
 
+// A hostile that leaves view in the refresh that sees another does not
+// cancel it, even when its record comes after the other's.
+TEST_F(AIAwarenessTest, OneLeavingViewDoesNotCancelOneSeen)
+{
+    Character* owner = Soldier(1, {});
+    Character* staying = Soldier(2, {0, 0, 800});
+    Character* leaving = Soldier(2, {0, 0, 500});
+    AIAwareness* table = Serve(owner);
+    table->Refresh(16);
+    ASSERT_EQ(table->GetVisibleCount(), 2);
+    ASSERT_EQ(table->GetRecord(1).character, leaving);
+    owner->alertLevel = 2;
+    leaving->m_position = {0, 0, -500};
+    table->Refresh(16);
+    EXPECT_EQ(table->GetAwareness(leaving), 0);
+    EXPECT_EQ(table->GetVisibleCount(), 1);
+    EXPECT_EQ(owner->alertLevel, 3);
+    // Outside a refresh, losing sight of one lowers the count.
+    table->SetAwareness(staying, 0);
+    EXPECT_EQ(table->GetVisibleCount(), 0);
+}
+
+// Where an owner looks from and how wide: machines of types 470, 471 and
+// 474 see from 100 units up (over a low wall), others from their position;
+// an owner on a mounted gun sees all around. The records' rays are cast
+// again on every 15th refresh.
+TEST_F(AIAwarenessTest, EyeHeightAndTheMountedGunsFullCircle)
+{
+    level.AddWall({-200, -200, 240}, {4000, 100, 260});
+    struct Case
+    {
+        std::int32_t metatype;
+        bool seen;
+    };
+    const Case cases[] = {{470, true}, {471, true}, {474, true}, {0, false}};
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.metatype);
+        Character* machine = level.Join(gametest::MakeMachine("Gun", 0, c.metatype, &level.world));
+        machine->GetCharacterRecord()->words[Record::kFaction] = 1;
+        machine->GetCharacterRecord()->words[Record::kFieldOfView] = 180;
+        machine->m_position = {x, 0, 0};
+        Character* hostile = Soldier(2, {x, 100, 500});
+        AIAwareness* table = Serve(machine);
+        for (std::int32_t i = 0; i < AIAwareness::k_recastPeriod; ++i)
+            table->Refresh(16);
+        EXPECT_EQ(table->IsAware(hostile), c.seen);
+        // Out of each other's way for the next case.
+        x += 1000.0f;
+        machine->health = hostile->health = 0.0f;
+    }
+
+    Character* gunner = Soldier(1, {5000, 0, 0});
+    Character* behind = Soldier(2, {5000, 0, -500});
+    AIAwareness* table = Serve(gunner);
+    table->Refresh(16);
+    EXPECT_FALSE(table->IsAware(behind));
+    gunner->mountedTurret = behind;
+    table->Refresh(16);
+    EXPECT_TRUE(table->IsAware(behind));
+    gunner->mountedTurret = nullptr;
+}
+
 TEST_F(AIAwarenessTest, MutualAwarenessOnlyOutsideTheSpecialModes)
 {
     Character* owner = Soldier(1, {});
