@@ -142,8 +142,8 @@ TEST_F(BatchMeshPassTest, CompatibleDrawsAreBakedIntoOneBatchAndVetoedOnesLeftOu
         EXPECT_EQ(gametest::PositionsOf(baked, first, end), (std::vector<float>{x, 0, 0, x + 1, 0, 0, x, 1, 0}));
         std::uint32_t firstIndex = 0, endIndex = 0;
         ASSERT_TRUE(mesh.getSegmentIndexRange(n, firstIndex, endIndex));
-        const std::vector<std::uint16_t> own = node == a ? std::vector<std::uint16_t>{0, 1, 2}
-                                                         : std::vector<std::uint16_t>{2, 1, 0};
+        const std::vector<std::uint16_t> own =
+            node == a ? std::vector<std::uint16_t>{0, 1, 2} : std::vector<std::uint16_t>{2, 1, 0};
         std::vector<std::uint16_t> expected;
         for (std::uint16_t i : own)
             expected.push_back(static_cast<std::uint16_t>(i + first));
@@ -275,10 +275,11 @@ TEST_F(BatchMeshPassTest, InstancedDrawsShareTheirNodesProxyWhichFillsTheSlot)
     EXPECT_EQ(mesh.getInstancingCapacity(0), 8u);
 
     EXPECT_TRUE(proxy->onRegisterSceneNode(0));
-    EXPECT_EQ(CallLog::Calls(),
-              (std::vector<std::string>{
-                  "ManualBatchSceneNode::onRegisterSceneNode " + std::to_string(s.SegmentOf(node.get(), 1)) + " material",
-                  "ManualBatchSceneNode::onRegisterSceneNode " + std::to_string(s.SegmentOf(node.get(), 2)) + " material"}));
+    EXPECT_EQ(
+        CallLog::Calls(),
+        (std::vector<std::string>{
+            "ManualBatchSceneNode::onRegisterSceneNode " + std::to_string(s.SegmentOf(node.get(), 1)) + " material",
+            "ManualBatchSceneNode::onRegisterSceneNode " + std::to_string(s.SegmentOf(node.get(), 2)) + " material"}));
 
     owner->currentInstanceSlot = 3;
     s.driver->worlds.clear();
