@@ -6,10 +6,10 @@
 
 #include "Memory/CustomAlloc.h"
 #include "level/CGpuInstancingRenderableProxy.h"
+#include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/ManualBatchSceneNode.h"
-#include "zanith/core/randomString.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/batchMaterial.h"
 #include "zanith/video/CPrimitiveStream.h"
@@ -33,6 +33,7 @@ using SDrawCall = SDrawCompiler::SDrawCall;
 
 // Attempts at a material name this pass has not given yet.
 constexpr int kNameAttempts = 8;
+constexpr char kNameCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 // The built-in kind of the parameter that maps instances to slots.
 constexpr std::uint8_t kInstanceTableType = 26;
 
@@ -168,7 +169,9 @@ std::string CCreateBatchMeshPass<TOwner>::makeMaterialName(const video::CMateria
     const std::string prefix = base && *base ? std::string(base) + "_" : std::string();
     std::string name;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        name = prefix + core::randomString(10);
+        name = prefix;
+        for (int c = 0; c < 10; ++c)
+            name += kNameCharacters[GameRandom::Next() % 62];
         if (m_materialNames.insert(name).second)
             return name;
     }
