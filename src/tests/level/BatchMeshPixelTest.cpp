@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "EGLTestContext.h"
 #include "GLTestDriver.h"
 #include "PixelProbe.h"
-#include "brum/ThreadRegistry.h"
 #include "level/BatchMeshFixture.h"
 #include "level/CCreateBatchMeshPass.h"
 #include "level/CGpuInstancingRenderableProxy.h"
@@ -42,17 +40,14 @@ const char* const kFragment = "precision mediump float;\n"
                               "varying vec4 vColor;\n"
                               "void main() { gl_FragColor = vColor; }\n";
 
-class BatchMeshPixelTest : public ::testing::Test
+class BatchMeshPixelTest : public test::GLDriverFixture
 {
 protected:
     void SetUp() override
     {
-        core::SSharedString::poolHook(true);
-        const char* why = nullptr;
-        ASSERT_TRUE(egl.make(why, 64, 64, true)) << why;
-        registry.StartThread();
-        driver = test::startGLDriver(egl);
-        ASSERT_NE(driver, nullptr);
+        GLDriverFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         const char* const vs[] = {kVertex, nullptr};
         const char* const fs[] = {kFragment, nullptr};
         boost::intrusive_ptr<video::CGLSLShader> program(
@@ -70,9 +65,8 @@ protected:
         nodes.clear();
         scene.reset();
         renderer.reset();
-        test::drainGraphicsQueue();
         shader.reset();
-        driver.reset();
+        GLDriverFixture::TearDown();
     }
 
     // A material of the instanced program; the one renderer binds the
@@ -99,9 +93,6 @@ protected:
         return materialtest::buildRenderer(driver.get(), "instanced", defs, {{"main", {{shader, map}}}});
     }
 
-    platform::test::EGLTestContext egl;
-    brum::ThreadRegistry registry;
-    boost::intrusive_ptr<video::COpenGLES2Driver> driver;
     boost::intrusive_ptr<video::IShader> shader;
     boost::intrusive_ptr<video::CMaterialRenderer> renderer;
     boost::intrusive_ptr<test::TestSceneManager> scene;
