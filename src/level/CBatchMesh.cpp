@@ -47,8 +47,8 @@ bool copyVertices(const video::CVertexStreams& source, std::uint32_t from, video
         if (in.valueType >= video::EVAVT_COUNT || in.valueType != out.valueType ||
             in.componentCount != out.componentCount)
             return false;
-        const std::uint64_t bytes =
-            std::uint64_t(in.componentCount) * video::detail::SVertexAttributeTypeInspection::ValueTypeSize[in.valueType];
+        const std::uint64_t bytes = std::uint64_t(in.componentCount) *
+                                    video::detail::SVertexAttributeTypeInspection::ValueTypeSize[in.valueType];
         if (!count)
             continue;
         if (in.offset + std::uint64_t(in.stride) * (from + count - 1) + bytes > in.buffer->getSize() ||
@@ -233,7 +233,7 @@ template <class E, class P>
 typename CBatchMesh<E, P>::SSegment* CBatchMesh<E, P>::getSegment(std::uint32_t buffer, std::uint32_t i)
 {
     return buffer < m_buffers.size() && i < m_buffers[buffer].Segments.size() ? &m_buffers[buffer].Segments[i]
-                                                                               : nullptr;
+                                                                              : nullptr;
 }
 
 template <class E, class P>
@@ -245,8 +245,7 @@ typename CBatchMesh<E, P>::SSegment* CBatchMesh<E, P>::segmentsBegin(std::uint32
 template <class E, class P>
 typename CBatchMesh<E, P>::SSegment* CBatchMesh<E, P>::segmentsEnd(std::uint32_t buffer)
 {
-    return buffer < m_buffers.size() ? m_buffers[buffer].Segments.data() + m_buffers[buffer].Segments.size()
-                                     : nullptr;
+    return buffer < m_buffers.size() ? m_buffers[buffer].Segments.data() + m_buffers[buffer].Segments.size() : nullptr;
 }
 
 template <class E, class P>
@@ -306,8 +305,9 @@ bool CBatchMesh<E, P>::updateSegmentGeometry(std::uint32_t segment, CMeshBuffer*
         video::makeAttributeStreamMap(ownMap, source->VertexStreams.get());
         table = &ownMap;
     }
-    const SBatchVertexSource in{table->Map, source->VertexStreams.get(), from.VertexStart, from.VertexEnd, material,
-                                material->getTechnique(), 0};
+    const SBatchVertexSource in{
+        table->Map, source->VertexStreams.get(), from.VertexStart, from.VertexEnd, material, material->getTechnique(),
+        0};
     const SBatchVertexTarget out{targetMap.Map, buffer.MeshBuffer->VertexStreams.get(), s->FirstVertex, 0,
                                  attributeMask};
     const core::CMatrix4* world = driver ? &driver->getTransform(video::ETS_WORLD) : nullptr;
@@ -315,9 +315,8 @@ bool CBatchMesh<E, P>::updateSegmentGeometry(std::uint32_t segment, CMeshBuffer*
         return false;
     s->EndVertex = (s->FirstVertex + vertexCount) & 0xFFFFu;
     if (indices) {
-        if (primitives &&
-            !batchIndices(from, 0, primitives, buffer.MeshBuffer->PrimitiveStream, s->FirstIndex / 3,
-                          s->FirstVertex - from.VertexStart))
+        if (primitives && !batchIndices(from, 0, primitives, buffer.MeshBuffer->PrimitiveStream, s->FirstIndex / 3,
+                                        s->FirstVertex - from.VertexStart))
             return false;
         s->EndIndex = s->FirstIndex + 3 * primitives;
         buffer.IndexDataChanged = 1;
@@ -326,8 +325,8 @@ bool CBatchMesh<E, P>::updateSegmentGeometry(std::uint32_t segment, CMeshBuffer*
 }
 
 template <class E, class P>
-boost::intrusive_ptr<CMeshBuffer>
-CBatchMesh<E, P>::regroup(const SBatchMeshBatch& batch, video::IVideoDriver* driver, const SBatchBufferLayout& layout)
+boost::intrusive_ptr<CMeshBuffer> CBatchMesh<E, P>::regroup(const SBatchMeshBatch& batch, video::IVideoDriver* driver,
+                                                            const SBatchBufferLayout& layout)
 {
     const CMeshBuffer* old = batch.MeshBuffer.get();
     if (!driver || !old || !old->VertexStreams || !old->PrimitiveStream.IndexBuffer)
@@ -369,9 +368,8 @@ CBatchMesh<E, P>::regroup(const SBatchMeshBatch& batch, video::IVideoDriver* dri
             return nullptr;
         // The triangles move to the segment's new place, their indices
         // following its vertices.
-        if (d.IndexCount &&
-            !batchIndices(old->PrimitiveStream, d.FirstIndex / 3, (d.FirstIndex + d.IndexCount) / 3,
-                          regrouped->PrimitiveStream, index / 3, vertex - d.FirstVertex))
+        if (d.IndexCount && !batchIndices(old->PrimitiveStream, d.FirstIndex / 3, (d.FirstIndex + d.IndexCount) / 3,
+                                          regrouped->PrimitiveStream, index / 3, vertex - d.FirstVertex))
             return nullptr;
         vertex += d.VertexCount;
         index += d.IndexCount;
@@ -383,8 +381,8 @@ template <class E, class P>
 void CBatchMesh<E, P>::build(std::vector<SBatchMeshBatch>& batches, std::uint32_t segmentCount,
                              video::IVideoDriver* driver, const SBatchBufferLayout& layout)
 {
-    const auto ordinaryEnd =
-        std::partition(batches.begin(), batches.end(), [](const SBatchMeshBatch& b) { return !blends(b.Material.get()); });
+    const auto ordinaryEnd = std::partition(batches.begin(), batches.end(),
+                                            [](const SBatchMeshBatch& b) { return !blends(b.Material.get()); });
     m_ordinaryBufferCount = static_cast<std::uint32_t>(ordinaryEnd - batches.begin());
     for (SBuffer& buffer : m_buffers)
         for (SSegment& segment : buffer.Segments)
@@ -415,8 +413,7 @@ void CBatchMesh<E, P>::build(std::vector<SBatchMeshBatch>& batches, std::uint32_
             if (boost::intrusive_ptr<CMeshBuffer> regrouped = regroup(batch, driver, layout)) {
                 buffer.MeshBuffer = regrouped;
             } else {
-                AKLogger::LogGeneral("WARNING: batch %u could not be regrouped; its segments keep their order\n",
-                                     b);
+                AKLogger::LogGeneral("WARNING: batch %u could not be regrouped; its segments keep their order\n", b);
                 batch.Segments = original;
             }
         }

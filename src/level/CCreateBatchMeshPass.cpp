@@ -6,10 +6,10 @@
 
 #include "Memory/CustomAlloc.h"
 #include "level/CGpuInstancingRenderableProxy.h"
+#include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/ManualBatchSceneNode.h"
-#include "zanith/core/randomString.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/batchMaterial.h"
 #include "zanith/video/CPrimitiveStream.h"
@@ -33,13 +33,14 @@ using SDrawCall = SDrawCompiler::SDrawCall;
 
 // Attempts at a material name this pass has not given yet.
 constexpr int kNameAttempts = 8;
+constexpr char kNameCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 // The built-in kind of the parameter that maps instances to slots.
 constexpr std::uint8_t kInstanceTableType = 26;
 
 std::uint32_t vertexCountOf(const SDrawCall& record)
 {
     return record.primitiveRange[3] >= record.primitiveRange[2] ? record.primitiveRange[3] - record.primitiveRange[2]
-                                                                  : 0;
+                                                                : 0;
 }
 
 video::CPrimitiveStream primitivesOf(const SDrawCall& record)
@@ -57,8 +58,9 @@ video::CPrimitiveStream primitivesOf(const SDrawCall& record)
 
 video::IShader* firstShaderOf(const video::CMaterial* material, std::uint8_t technique)
 {
-    const video::STechnique* t =
-        material && material->getMaterialRenderer() ? material->getMaterialRenderer()->getTechnique(technique) : nullptr;
+    const video::STechnique* t = material && material->getMaterialRenderer()
+                                     ? material->getMaterialRenderer()->getTechnique(technique)
+                                     : nullptr;
     return t && t->PassCount && t->Passes ? t->Passes[0].Shader.get() : nullptr;
 }
 
@@ -105,8 +107,8 @@ bool sameBatch(const SDrawCall& previous, const SDrawCall& next, std::uint32_t c
     if (table != 0xFFFF && counter >= shader->getParameters(0)[table].ArraySize)
         return false;
     const boost::intrusive_ptr<video::IBatchBaker> baker = shader->getBatchBaker();
-    return baker && baker->areCompatible(previous.material.get(), previous.driverFlag, next.material.get(),
-                                         next.driverFlag);
+    return baker &&
+           baker->areCompatible(previous.material.get(), previous.driverFlag, next.material.get(), next.driverFlag);
 }
 
 // Orders the records with the engine's batch ordering; ties by position.
@@ -167,7 +169,9 @@ std::string CCreateBatchMeshPass<TOwner>::makeMaterialName(const video::CMateria
     const std::string prefix = base && *base ? std::string(base) + "_" : std::string();
     std::string name;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        name = prefix + core::randomString(10);
+        name = prefix;
+        for (int c = 0; c < 10; ++c)
+            name += kNameCharacters[GameRandom::Next() % 62];
         if (m_materialNames.insert(name).second)
             return name;
     }
@@ -263,8 +267,8 @@ void CCreateBatchMeshPass<TOwner>::compile(CSceneManager* sceneManager, SDrawCom
         if (manager && batchMaterial->getMaterialRenderer()) {
             const video::CMaterialRenderer& from = *batchMaterial->getMaterialRenderer();
             const std::uint16_t id = manager->createRendererFromTechnique(
-                from, batchMaterial->getTechnique(), manager->generateUniqueName(from.getName() ? from.getName() : "")
-                                                         .c_str());
+                from, batchMaterial->getTechnique(),
+                manager->generateUniqueName(from.getName() ? from.getName() : "").c_str());
             const boost::intrusive_ptr<video::CMaterialRenderer> renderer = manager->get(id);
             if (renderer)
                 material = video::CMaterial::allocate(renderer, makeMaterialName(*batchMaterial).c_str(), 0);

@@ -11,10 +11,9 @@ namespace zanith::scene {
 
 template <class TOwner>
 CGpuInstancingRenderableProxy<TOwner>::CGpuInstancingRenderableProxy(video::IVideoDriver* driver, TOwner* owner,
-                                                                      ISceneNode* source)
+                                                                     ISceneNode* source)
     : m_driver(driver), m_owner(owner), m_source(source)
-{
-}
+{}
 
 template <class TOwner>
 CGpuInstancingRenderableProxy<TOwner>::~CGpuInstancingRenderableProxy()
@@ -24,8 +23,8 @@ CGpuInstancingRenderableProxy<TOwner>::~CGpuInstancingRenderableProxy()
 }
 
 template <class TOwner>
-typename CGpuInstancingRenderableProxy<TOwner>::SEntry* CGpuInstancingRenderableProxy<TOwner>::getEntry(
-    std::uint32_t renderId)
+typename CGpuInstancingRenderableProxy<TOwner>::SEntry*
+CGpuInstancingRenderableProxy<TOwner>::getEntry(std::uint32_t renderId)
 {
     if (!renderId)
         return nullptr;

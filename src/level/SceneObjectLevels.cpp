@@ -247,7 +247,8 @@ void SceneObject::FeedLevelToBatch()
     const zanith::video::SAttributeStreamMap* table =
         map && material ? map->get(material->getTechnique(), 0) : nullptr;
     ManualBatchSceneNode::Mesh* batch = m_batchNode->GetBatchMesh();
-    if (!batch->updateSegmentGeometry(static_cast<std::uint32_t>(segmentNumber), buffer.get(), kSegmentAttributeMask, true, material.get(), table,
+    const auto number = static_cast<std::uint32_t>(segmentNumber);
+    if (!batch->updateSegmentGeometry(number, buffer.get(), kSegmentAttributeMask, true, material.get(), table,
                                       m_videoDriver)) {
         // The level does not fit the segment's reserves: the segment keeps
         // the geometry it has.
@@ -259,10 +260,9 @@ void SceneObject::FeedLevelToBatch()
     }
     // The segment follows the new level's box; a box of its own goes back
     // to the pool.
-    const ManualBatchSceneNode::Mesh::SSegment* segment = batch->getSegment(static_cast<std::uint32_t>(segmentNumber));
+    const ManualBatchSceneNode::Mesh::SSegment* segment = batch->getSegment(number);
     if (segment && (segment->BoxOwner || buffer))
-        batch->setSegmentBox(static_cast<std::uint32_t>(segmentNumber), buffer ? &mesh->getBoundingBox() : nullptr,
-                             buffer.get());
+        batch->setSegmentBox(number, buffer ? &mesh->getBoundingBox() : nullptr, buffer.get());
     m_batchNode->MarkChanged(kBatchGeometryChanged);
 }
 

@@ -37,7 +37,8 @@ inline void FillBatchMesh(ManualBatchSceneNode::Mesh& mesh, const std::vector<Ba
     for (std::size_t b = 0; b < bufferCount; ++b) {
         batches[b].MeshBuffer = new zanith::scene::CMeshBuffer();
         batches[b].MeshBuffer->Flag = 1;
-        batches[b].MeshBuffer->VertexStreams = zanith::video::CVertexStreams::allocate(1u << zanith::video::EVA_POSITION);
+        batches[b].MeshBuffer->VertexStreams =
+            zanith::video::CVertexStreams::allocate(1u << zanith::video::EVA_POSITION);
         if (b < materials.size())
             batches[b].Material = materials[b];
     }

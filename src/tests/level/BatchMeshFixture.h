@@ -76,8 +76,8 @@ private:
 
 // Float positions of a CPU buffer, and 16-bit indices.
 inline boost::intrusive_ptr<zanith::video::IBuffer> BatchCpuBuffer(zanith::video::IVideoDriver* driver,
-                                                              zanith::video::E_BUFFER_TYPE type, const void* data,
-                                                              std::size_t bytes)
+                                                                   zanith::video::E_BUFFER_TYPE type, const void* data,
+                                                                   std::size_t bytes)
 {
     zanith::video::IBuffer::SCreationParameters p;
     p.Type = type;
@@ -172,8 +172,8 @@ struct BatchScene
             map.push_back(i);
         detail::renderpass::SRenderState states;
         states.set(detail::renderpass::SRenderState::BlendEnable, blend ? 1 : 0);
-        const auto renderer = materialtest::buildRenderer(driver.get(), name, defs,
-                                                          {{"main", {materialtest::SPassSpec(program, map, true, states)}}});
+        const auto renderer = materialtest::buildRenderer(
+            driver.get(), name, defs, {{"main", {materialtest::SPassSpec(program, map, true, states)}}});
         return renderer ? CMaterial::allocate(renderer, name, 0) : nullptr;
     }
 

@@ -9,6 +9,7 @@
 #include "level/BatchMeshFixture.h"
 #include "level/CCreateBatchMeshPass.h"
 #include "level/CGpuInstancingRenderableProxy.h"
+#include "random/GameRandom.h"
 #include "shell/Application.h"
 #include "standin/CallLog.h"
 #include "support/ConsoleCapture.h"
@@ -117,7 +118,7 @@ TEST_F(BatchMeshPassTest, CompatibleDrawsAreBakedIntoOneBatchAndVetoedOnesLeftOu
     pass.setSegmentCompileCallback(&segments);
     pass.setStartOfBatchCallback(&ends);
     pass.setEndOfBatchCallback(&ends);
-    std::srand(7);
+    GameRandom::Seed(7);
     s.Compile(pass);
 
     EXPECT_EQ(segments.seenFlags, std::vector<std::uint16_t>(4, 0x61));
@@ -142,8 +143,8 @@ TEST_F(BatchMeshPassTest, CompatibleDrawsAreBakedIntoOneBatchAndVetoedOnesLeftOu
         EXPECT_EQ(gametest::PositionsOf(baked, first, end), (std::vector<float>{x, 0, 0, x + 1, 0, 0, x, 1, 0}));
         std::uint32_t firstIndex = 0, endIndex = 0;
         ASSERT_TRUE(mesh.getSegmentIndexRange(n, firstIndex, endIndex));
-        const std::vector<std::uint16_t> own = node == a ? std::vector<std::uint16_t>{0, 1, 2}
-                                                         : std::vector<std::uint16_t>{2, 1, 0};
+        const std::vector<std::uint16_t> own =
+            node == a ? std::vector<std::uint16_t>{0, 1, 2} : std::vector<std::uint16_t>{2, 1, 0};
         std::vector<std::uint16_t> expected;
         for (std::uint16_t i : own)
             expected.push_back(static_cast<std::uint16_t>(i + first));
@@ -168,6 +169,32 @@ TEST_F(BatchMeshPassTest, CompatibleDrawsAreBakedIntoOneBatchAndVetoedOnesLeftOu
               std::string::npos);
     EXPECT_NE(own->getMaterialRenderer(), plain->getMaterialRenderer());
     EXPECT_NE(mesh.getMaterial(0)->getName().c_str(), std::string(mesh.getMaterial(1)->getName().c_str()));
+}
+
+// Batch materials named alike draw their suffix again.
+TEST_F(BatchMeshPassTest, ACollidingMaterialNameIsDrawnAgain)
+{
+    const auto plain = s.Material("plain", "s");
+    const auto other = s.Material("other", "s");
+    ASSERT_TRUE(other->setParameter(0, 0u, zanith::core::vector4df(1, 0, 0, 1)));
+    s.Add("a", TriangleBuffer(s.driver.get(), kTriangle, {0, 1, 2}), plain, {0, 0, 0});
+    s.Add("b", TriangleBuffer(s.driver.get(), kTriangle, {0, 1, 2}), other, {0, 0, 0});
+    // The first two names drawn are the same; the third is another.
+    static int draws;
+    draws = 0;
+    GameRandom::Replace([]() -> std::int32_t { return draws++ < 20 ? 0 : 1; });
+    Mesh& mesh = *owner->GetBatchMesh();
+    Pass pass(&mesh, nullptr);
+    s.Compile(pass);
+    GameRandom::Replace(nullptr);
+    ASSERT_EQ(mesh.getMeshBufferCount(), 2u);
+    std::vector<std::string> suffixes;
+    for (std::uint32_t b = 0; b < 2; ++b) {
+        const std::string name = mesh.getMaterial(b)->getName().c_str();
+        suffixes.push_back(name.substr(name.size() - 10));
+    }
+    std::sort(suffixes.begin(), suffixes.end());
+    EXPECT_EQ(suffixes, (std::vector<std::string>{"0000000000", "1111111111"}));
 }
 
 // The vertex limit of a batch: 65536 with 16-bit indices, 16384 on Mali,
@@ -275,10 +302,11 @@ TEST_F(BatchMeshPassTest, InstancedDrawsShareTheirNodesProxyWhichFillsTheSlot)
     EXPECT_EQ(mesh.getInstancingCapacity(0), 8u);
 
     EXPECT_TRUE(proxy->onRegisterSceneNode(0));
-    EXPECT_EQ(CallLog::Calls(),
-              (std::vector<std::string>{
-                  "ManualBatchSceneNode::onRegisterSceneNode " + std::to_string(s.SegmentOf(node.get(), 1)) + " material",
-                  "ManualBatchSceneNode::onRegisterSceneNode " + std::to_string(s.SegmentOf(node.get(), 2)) + " material"}));
+    EXPECT_EQ(
+        CallLog::Calls(),
+        (std::vector<std::string>{
+            "ManualBatchSceneNode::onRegisterSceneNode " + std::to_string(s.SegmentOf(node.get(), 1)) + " material",
+            "ManualBatchSceneNode::onRegisterSceneNode " + std::to_string(s.SegmentOf(node.get(), 2)) + " material"}));
 
     owner->currentInstanceSlot = 3;
     s.driver->worlds.clear();

@@ -92,7 +92,6 @@ void writeComponent(std::uint8_t* p, std::uint32_t type, double v)
     }
 }
 
-
 // Whether vertices [0, count) of the record lie inside a mapped size.
 bool fits(const SVertexStream& s, std::uint32_t count, std::uint32_t size)
 {
