@@ -150,13 +150,17 @@ struct PackedClip
 // its clips are the set's entries at 3, 4, ..., named after the clips (lower
 // case), and its key data is two resident segments, 0-500 and 500-1000 ms.
 // A marker resource named marker comes first when given, so that a prefix
-// finds the folder; the package carries the graph descriptions given. The
+// finds the folder; the package carries the graph descriptions and the
+// parametric controllers (each writing its description) given, the
+// controllers sampling the clips through the dictionary "main" (global clip
+// k: the folder's clip k). The
 // sets open their databases through the collada resource files (a
 // ModelScope). Answers the next free id.
 inline std::int32_t AddPackedAnimationFolder(LevelResources& resources, std::int32_t firstId, const std::string& folder,
                                              const std::string& graphFile, const std::vector<PackedClip>& clips,
                                              const std::string& marker = "",
-                                             const std::vector<zanith::test::SGraphDesc>& graphs = {})
+                                             const std::vector<zanith::test::SGraphDesc>& graphs = {},
+                                             const decltype(zanith::test::SPackageDesc::controllers)& controllers = {})
 {
     const auto lookupName = [](std::string file) {
         for (char& c : file)
@@ -171,6 +175,13 @@ inline std::int32_t AddPackedAnimationFolder(LevelResources& resources, std::int
     package.name = "AnimationPackage";
     package.files = {{"clips", clipFile}};
     package.graphs = graphs;
+    package.controllers = controllers;
+    if (!controllers.empty()) {
+        zanith::test::SPackageDictionary dictionary{"main", "", {}};
+        for (std::size_t k = 0; k < clips.size(); ++k)
+            dictionary.entries.push_back({"c" + std::to_string(k), "clips", clips[k].name});
+        package.dictionaries = {dictionary};
+    }
     zanith::test::writePackages(graph, {package});
     zanith::test::SceneDatabaseBuilder library;
     const std::vector<zanith::test::AnimationSegment> segments = {{0, 500, true, Bytes(16, 1), {}},
