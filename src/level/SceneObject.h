@@ -510,7 +510,7 @@ private:
 
 public:
     // ---- What other pieces ask of the scene object under names of their
-    // own (seats, pair blends, layers, the material switches), not joined to
+    // own (seats, poses, the clocks, the material switches), not joined to
     // the operations above yet: until they are, they keep the stand-in
     // behaviour their callers rely on (answers that tests set, and calls
     // recorded in the CallLog). ----

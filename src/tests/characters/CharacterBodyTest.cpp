@@ -19,8 +19,8 @@
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
 #include "weapons/Weapon.h"
-#include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorBlenderBase.h"
+#include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
 

@@ -153,9 +153,8 @@ struct PackedClip
 // finds the folder; the package carries the graph descriptions and the
 // parametric controllers (each writing its description) given, the
 // controllers sampling the clips through the dictionary "main" (global clip
-// k: the folder's clip k). The
-// sets open their databases through the collada resource files (a
-// ModelScope). Answers the next free id.
+// k: the folder's clip k). The sets open their databases through the
+// collada resource files (a ModelScope). Answers the next free id.
 inline std::int32_t AddPackedAnimationFolder(LevelResources& resources, std::int32_t firstId, const std::string& folder,
                                              const std::string& graphFile, const std::vector<PackedClip>& clips,
                                              const std::string& marker = "",
