@@ -247,6 +247,7 @@ void AnimatorTreeSelector::AddGraphEntries()
         } else if (dynamic_cast<zanith::collada::CSceneNodeAnimatorBlenderBase*>(animator)) {
             m_channels.erase(key);
             AddBlenderEntry(key, animator);
+            m_blenders[key].graphNode = static_cast<std::int32_t>(i);
         }
     }
 }
@@ -510,8 +511,10 @@ std::int32_t AnimatorTreeSelector::FindBlenderOfChannel(std::int32_t channelKey)
 
 std::int32_t AnimatorTreeSelector::GetGraphNodeIndex(std::int32_t key) const
 {
-    const AnimatorTreeChannel* channel = FindChannel(key);
-    return channel && channel->kind == 4 ? channel->animationIndex : -1;
+    if (const AnimatorTreeChannel* channel = FindChannel(key))
+        return channel->kind == 4 ? channel->animationIndex : -1;
+    const auto found = m_blenders.find(key);
+    return found == m_blenders.end() ? -1 : found->second.graphNode;
 }
 
 void AnimatorTreeSelector::SetGraphNodeValue(std::int32_t key, const zanith::core::vector3df& value)

@@ -63,6 +63,8 @@ struct AnimatorTreeBlenderEntry
     std::int32_t weightCount = 0;
     zanith::collada::CSceneNodeAnimatorBlenderBase* blender = nullptr;
     zanith::scene::ISceneNodeAnimator* animator = nullptr;
+    // The node of the animation graph the blender is; -1 for the tree's own.
+    std::int32_t graphNode = -1;
 };
 
 // The stack of engine animators that animates one model: a main animation
@@ -118,6 +120,9 @@ public:
     // The first blender (ascending key) with the channel's animator among its
     // children; -1 for none.
     std::int32_t FindBlenderOfChannel(std::int32_t channelKey) const;
+    // The graph node a key names: a clip player's channel or a blender of
+    // the graph (where the graph's controllers sit, the look-at's among
+    // them); -1 for any other key.
     std::int32_t GetGraphNodeIndex(std::int32_t key) const;
     void SetGraphNodeValue(std::int32_t key, const zanith::core::vector3df& value);
 

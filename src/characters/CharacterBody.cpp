@@ -184,7 +184,7 @@ void Character::PlayPhoneme(std::int32_t index)
     // The neutral mouth holds once; the others repeat while the line lasts.
     m_sceneObject->SetLoop(index != 0);
     m_sceneObject->PlayAnimation(phonemeAnimations[index], 0, 0, kPhonemeTrack);
-    m_sceneObject->SetBlendPairWeights(1.0f, 1.0f);
+    m_sceneObject->SetTreeBlendWeights(1.0f, 1.0f);
 }
 
 void Character::StandUp()

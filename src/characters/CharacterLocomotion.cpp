@@ -212,8 +212,8 @@ void Character::UpdateLocomotionAnimation()
         if (!model)
             return;
         model->SetManualClock(false);
-        if (model->GetBlendedAnimation() >= 0) {
-            model->SetBlendedAnimation(-1, 0);
+        if (model->m_treeAnimation >= 0) {
+            model->PlayTreeAnimation(-1, 0);
             if (StateAutomat::State* state = GetCurrentState()) {
                 float weightA = 1.0f;
                 float weightB = 0.0f;
@@ -258,19 +258,19 @@ void Character::UpdateLocomotionAnimation()
     float weightA = 0.0f;
     float weightB = 0.0f;
     std::int32_t advance = 0;
-    const std::int32_t current = model->GetBlendedAnimation();
+    const std::int32_t current = model->m_treeAnimation;
     const std::int32_t clip = SelectLocomotionAnimation(local, weightA, weightB, flat.getLength(),
-                                                        model->GetBlendedFrame(), advance, current);
+                                                        model->GetTreeFrame(), advance, current);
     if (clip != -1 && clip != current)
-        model->SetBlendedAnimation(clip, kLocomotionBlendMs);
-    if (model->HasBlendTree())
-        model->SetBlendPairWeights(weightA, weightB);
+        model->PlayTreeAnimation(clip, kLocomotionBlendMs);
+    if (model->HasTreeBlender())
+        model->SetTreeBlendWeights(weightA, weightB);
     model->SetManualClock(true);
-    const bool wrapped = model->AdvanceAnimation(advance);
+    const bool wrapped = model->UpdateTree(advance);
     // The events of the blended clip up to its frame, from its start again
     // after a wrap.
     if (m_animScript)
-        m_animScript->Update(model->GetBlendedAnimation(), static_cast<std::int32_t>(model->GetBlendedFrame()),
+        m_animScript->Update(model->m_treeAnimation, static_cast<std::int32_t>(model->GetTreeFrame()),
                              wrapped);
 }
 

@@ -510,7 +510,7 @@ private:
 
 public:
     // ---- What other pieces ask of the scene object under names of their
-    // own (seats, pair blends, layers, the material switches), not joined to
+    // own (seats, poses, the clocks, the material switches), not joined to
     // the operations above yet: until they are, they keep the stand-in
     // behaviour their callers rely on (answers that tests set, and calls
     // recorded in the CallLog). ----
@@ -648,17 +648,11 @@ public:
     {
         upperBodyBones.assign(names, names + count);
     }
-    void CreateUpperBodyLayer(bool a, bool b, bool c)
-    {
-        CallLog::Record(std::string("SceneObject::CreateUpperBodyLayer ") + (a ? "1" : "0") + (b ? "1" : "0") +
-                        (c ? "1" : "0"));
-    }
+    // The second tree as a humanoid player's upper-body layer: built with
+    // the three layers given and filtered to the upper-body bones.
+    void CreateUpperBodyLayer(bool mix, bool transition, bool additive);
     void ResetAnimator() { CallLog::Record("SceneObject::ResetAnimator"); }
     void UpdateEachFrame() { CallLog::Record("SceneObject::UpdateEachFrame"); }
-    void PlayLayerAnimation(std::int32_t index, std::int32_t blend)
-    {
-        CallLog::Record("SceneObject::PlayLayerAnimation " + std::to_string(index) + " " + std::to_string(blend));
-    }
     bool IsInAttachAnimation() const { return inAttachAnimation; }
     bool hasRenderOptions = false;
     std::uint32_t renderOptions = 0;
@@ -673,31 +667,6 @@ public:
     float channelTime = 0.0f;
     float channelWeight = 1.0f;
     bool usesAnimationPackage = false;
-    // The blend tree's mixed clip (-1 none) and its time: set with a blend
-    // time in ms (a new clip starts at time 0); with the manual clock on,
-    // the time moves only through AdvanceAnimation, which wraps it at the
-    // clip's length and answers whether it did. The blended frame is the
-    // time modulo the length at 0.03 frames per ms (-1 without a clip).
-    void SetBlendedAnimation(std::int32_t index, std::int32_t blendMs)
-    {
-        CallLog::Record("SceneObject::SetBlendedAnimation " + std::to_string(index) + " " + std::to_string(blendMs));
-        if (index != blendedAnimation)
-            blendedTime = 0.0f;
-        blendedAnimation = index;
-    }
-    std::int32_t GetBlendedAnimation() const { return blendedAnimation; }
-    float GetBlendedFrame() const
-    {
-        if (blendedAnimation < 0)
-            return -1.0f;
-        const float length = GetAnimationLength(blendedAnimation);
-        return (length > 0.0f ? std::fmod(blendedTime, length) : 0.0f) * 0.03f;
-    }
-    bool HasBlendTree() const { return blendTree; }
-    void SetBlendPairWeights(float weightA, float weightB)
-    {
-        CallLog::Record("SceneObject::SetBlendPairWeights " + std::to_string(weightA) + " " + std::to_string(weightB));
-    }
     // Whether the model's animators run (recorded).
     void SetAnimated(bool on)
     {
@@ -710,20 +679,6 @@ public:
         CallLog::Record(std::string("SceneObject::SetManualClock ") + (on ? "on" : "off"));
         manualClock = on;
     }
-    bool AdvanceAnimation(std::int32_t ms)
-    {
-        CallLog::Record("SceneObject::AdvanceAnimation " + std::to_string(ms));
-        blendedTime += static_cast<float>(ms);
-        const float length = GetAnimationLength(blendedAnimation);
-        if (length > 0.0f && blendedTime >= length) {
-            blendedTime = std::fmod(blendedTime, length);
-            return true;
-        }
-        return false;
-    }
-    std::int32_t blendedAnimation = -1;
-    float blendedTime = 0.0f;
-    bool blendTree = false;
     bool manualClock = false;
     // The model's movement of the last frame, as the ragdoll reads it.
     zanith::core::vector3df motionDelta;

@@ -458,6 +458,17 @@ void SceneObject::CreateAnimationTree(bool mix, bool transition, bool additive)
     m_animationTree->Build(this, mix, transition, additive, false);
 }
 
+void SceneObject::CreateUpperBodyLayer(bool mix, bool transition, bool additive)
+{
+    CreateAnimationTree(mix, transition, additive);
+    if (!m_animationTree || upperBodyBones.empty())
+        return;
+    std::vector<const char*> names;
+    for (const std::string& bone : upperBodyBones)
+        names.push_back(bone.c_str());
+    m_animationTree->SetBoneFilter(names.data(), static_cast<std::int32_t>(names.size()));
+}
+
 void SceneObject::PlayTreeAnimation(std::int32_t index, std::int32_t transition)
 {
     AnimatorTreeSelector* tree = m_animationTree;

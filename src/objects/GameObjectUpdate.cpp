@@ -288,7 +288,7 @@ void GameObject::UpdateNetworkCorrection()
                 // The traversal takes the character over the special edge.
                 blend = false;
                 if (SceneObject* model = m_sceneObject) {
-                    model->PlayLayerAnimation(-1, 0);
+                    model->PlayTreeAnimation(-1, 0);
                     model->PlayAnimation(m_scriptAnimation, 0, 1, 1);
                 }
                 m_flags &= ~kFlagKeepOnGround;

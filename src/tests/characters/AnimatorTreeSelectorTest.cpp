@@ -558,6 +558,11 @@ TEST(AnimatorTreeGraph, GraphNodesBecomeChannelsAndBlenders)
         selector.PlayAnimation(Hash("Aa"), 0, 0);
         EXPECT_EQ(selector.GetChannel(Hash("Aa")).animationIndex, 1);
         EXPECT_EQ(selector.GetBlender(g_slotLookAt).weightCount, 2);
+        // The graph's blenders are graph nodes too (their controllers take
+        // graph values); the tree's own blenders are not.
+        EXPECT_EQ(selector.GetGraphNodeIndex(g_slotLookAt), 2);
+        EXPECT_EQ(selector.GetGraphNodeIndex(g_slotGraph), -1);
+        EXPECT_EQ(selector.GetGraphNodeIndex(g_slotMixed), -1);
         EXPECT_EQ(selector.FindBlenderOfChannel(Hash("BB")), g_slotLookAt);
         for (std::uint32_t n : {0u, 1u})
             EXPECT_EQ(boost::dynamic_pointer_cast<zanith::collada::CSceneNodeAnimatorSet>(

@@ -19,6 +19,7 @@
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
 #include "weapons/Weapon.h"
+#include "zanith/collada/animation/CSceneNodeAnimatorBlenderBase.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
@@ -191,14 +192,21 @@ TEST_F(CharacterBody, PhonemesByNameAndLooping)
     for (std::int32_t i = 1; i < 9; ++i)
         EXPECT_EQ(soldier->phonemeAnimations[i], -1) << i;
 
+    // The phoneme plays in full over the blend tree's pair as well.
+    model.CreateAnimationTree(true, false, false);
+    ASSERT_TRUE(model.HasTreeBlender());
+    auto* pair = dynamic_cast<zanith::collada::CSceneNodeAnimatorBlenderBase*>(model.m_animationTree->m_mixedBlender);
+    ASSERT_NE(pair, nullptr);
+    pair->setWeight(0, 0.25f);
+    pair->setWeight(1, 0.5f);
     CallLog::Clear();
     soldier->PlayPhoneme(0);
     EXPECT_EQ(model.GetCurrentAnimation(), soldier->phonemeAnimations[0]);
     soldier->PlayPhoneme(9);
     EXPECT_EQ(model.GetCurrentAnimation(), soldier->phonemeAnimations[9]);
-    EXPECT_EQ(gametest::LoggedCalls("SceneObject::"),
-              (std::vector<std::string>{"SceneObject::SetBlendPairWeights 1.000000 1.000000",
-                                        "SceneObject::SetBlendPairWeights 1.000000 1.000000"}));
+    EXPECT_EQ(pair->getWeight(0), 1.0f);
+    EXPECT_EQ(pair->getWeight(1), 1.0f);
+    EXPECT_TRUE(gametest::LoggedCalls("SceneObject::").empty());
 
     AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);
     CallLog::Clear();

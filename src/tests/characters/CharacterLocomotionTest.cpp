@@ -5,11 +5,11 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "characters/Character.h"
 #include "characters/LocomotionBlendSet.h"
-#include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "standin/CallLog.h"
@@ -19,8 +19,8 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
-#include "support/SceneObjectModels.h"
 #include "weapons/Weapon.h"
+#include "zanith/collada/animation/CSceneNodeAnimatorBlenderBase.h"
 
 namespace {
 
@@ -265,7 +265,8 @@ protected:
         character->m_networkState[8] = 0x20;
         character->m_flags |= GameObject::kFlagKeepOnGround;
         character->m_sceneObject = &model;
-        animations.Attach(model);
+        // The locomotion blend tree, with its mix and transition layers.
+        model.CreateAnimationTree(true, true, false);
     }
     ~CharacterLocomotionUpdate() override { character->m_sceneObject = nullptr; }
     // The character moves by (dx, dz) and updates its locomotion.
@@ -283,9 +284,24 @@ protected:
         return calls;
     }
 
+    // The blend weights of the tree's mix blender.
+    std::pair<float, float> PairWeights() const
+    {
+        auto* blender = dynamic_cast<zanith::collada::CSceneNodeAnimatorBlenderBase*>(
+            model.m_animationTree->m_mixedBlender);
+        return blender ? std::pair<float, float>{blender->getWeight(0), blender->getWeight(1)}
+                       : std::pair<float, float>{-1.0f, -1.0f};
+    }
+
     // Every clip of set 0 (the entries from 3 on) lasts three frames (100 ms).
-    gametest::AnimationTable animations{Band::kClipCount, {}, 100.0f};
-    SceneObject model;
+    gametest::ClipModel clips{{{"c3_bsdb", 100, 0.0f},
+                               {"c4_bsdb", 100, 0.0f},
+                               {"c5_bsdb", 100, 0.0f},
+                               {"c6_bsdb", 100, 0.0f},
+                               {"c7_bsdb", 100, 0.0f},
+                               {"c8_bsdb", 100, 0.0f},
+                               {"c9_bsdb", 100, 0.0f}}};
+    SceneObject& model = *clips.object;
 };
 
 TEST_F(CharacterLocomotionUpdate, TheClipIsChosenThenAdvancedByTheDistanceTravelled)
@@ -296,23 +312,28 @@ TEST_F(CharacterLocomotionUpdate, TheClipIsChosenThenAdvancedByTheDistanceTravel
     EXPECT_EQ(model.motionDelta, vector3df(0.0f, 0.0f, 20.0f));
     EXPECT_EQ(character->previousPosition, character->m_position);
     Step(0.0f, 20.0f);
-    EXPECT_EQ(ModelCalls(), (std::vector<std::string>{
-                                "SceneObject::SetBlendedAnimation 4 132", "SceneObject::SetManualClock on",
-                                "SceneObject::AdvanceAnimation 0", "SceneObject::SetManualClock on",
-                                "SceneObject::AdvanceAnimation 66"}));
-    EXPECT_EQ(model.GetBlendedAnimation(), Band::kForward);
-    EXPECT_NEAR(model.GetBlendedFrame(), 1.98f, 1e-4f);
+    EXPECT_EQ(ModelCalls(),
+              (std::vector<std::string>{"SceneObject::SetManualClock on", "SceneObject::SetManualClock on"}));
+    EXPECT_EQ(model.m_treeAnimation, Band::kForward);
+    EXPECT_EQ(model.m_treeTransitionDuration, 132);
+    EXPECT_EQ(model.m_treeAnimationTime, 66.0f);
+    EXPECT_NEAR(model.GetTreeFrame(), 1.98f, 1e-4f);
+    EXPECT_EQ(PairWeights(), (std::pair<float, float>{1.0f, 0.0f}));
     EXPECT_EQ(character->locomotionForward, 1);
 
-    // With a blend tree the pair's weights follow; a sideways step to +x
-    // (the positive, left side of the angle) changes the clip.
-    model.blendTree = true;
-    CallLog::Clear();
+    // The pair's weights follow; a sideways step to +x (the positive, left
+    // side of the angle) changes the clip, which goes on from the time
+    // reached.
     Step(20.0f, 0.0f);
-    EXPECT_EQ(ModelCalls(), (std::vector<std::string>{
-                                "SceneObject::SetBlendedAnimation 6 132", "SceneObject::SetBlendPairWeights " +
-                                std::to_string(0.0f) + " " + std::to_string(1.0f),
-                                "SceneObject::SetManualClock on", "SceneObject::AdvanceAnimation 0"}));
+    EXPECT_EQ(model.m_treeAnimation, Band::kLeft);
+    EXPECT_EQ(model.m_treeAnimationTime, 66.0f);
+    EXPECT_NEAR(PairWeights().first, 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(PairWeights().second, 1.0f);
+
+    // Two more frames (67 ms from frame 1.98) carry the clip past its end:
+    // the time wraps at its 100 ms.
+    Step(20.0f, 0.0f);
+    EXPECT_FLOAT_EQ(model.m_treeAnimationTime, 33.0f);
 }
 
 TEST_F(CharacterLocomotionUpdate, SmallStepsShareAHeadingAndSidewaysJitterKeepsTheHalf)
@@ -326,7 +347,7 @@ TEST_F(CharacterLocomotionUpdate, SmallStepsShareAHeadingAndSidewaysJitterKeepsT
     EXPECT_EQ(character->recentSteps[0], vector3df(0.0f, 0.0f, 1.0f));
     // A tiny step backward is outweighed by the forward ones kept.
     Step(0.0f, -0.5f);
-    EXPECT_EQ(model.GetBlendedAnimation(), Band::kForward);
+    EXPECT_EQ(model.m_treeAnimation, Band::kForward);
     EXPECT_EQ(character->recentSteps[0], vector3df(0.0f, 0.0f, -0.5f));
     Step(0.0f, 10.0f);
     EXPECT_EQ(character->recentStepCount, 0);
@@ -352,10 +373,10 @@ TEST_F(CharacterLocomotionUpdate, SmallStepsShareAHeadingAndSidewaysJitterKeepsT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dz);
         character->locomotionForward = c.forwardBefore;
-        model.SetBlendedAnimation(-1, 0);
+        model.PlayTreeAnimation(-1, 0);
         Step(along, c.dz);
         EXPECT_EQ(character->locomotionForward, c.forwardAfter);
-        EXPECT_EQ(model.GetBlendedAnimation(), c.clip);
+        EXPECT_EQ(model.m_treeAnimation, c.clip);
     }
 }
 
@@ -393,12 +414,12 @@ TEST_F(CharacterLocomotionUpdate, OnlyTheMovesTheRecordAllowsAreAnimatedSoOnStan
     // blended clip goes and the small steps are forgotten.
     Step(0.0f, 1.0f);
     Step(0.0f, 1.0f);
-    ASSERT_EQ(model.GetBlendedAnimation(), Band::kForward);
+    ASSERT_EQ(model.m_treeAnimation, Band::kForward);
     character->m_networkState[8] = 0x00;
     CallLog::Clear();
     Step(0.0f, 1.0f);
-    EXPECT_EQ(ModelCalls(),
-              (std::vector<std::string>{"SceneObject::SetManualClock off", "SceneObject::SetBlendedAnimation -1 0"}));
+    EXPECT_EQ(ModelCalls(), (std::vector<std::string>{"SceneObject::SetManualClock off"}));
+    EXPECT_EQ(model.m_treeAnimation, -1);
     EXPECT_EQ(character->recentStepCount, 0);
     EXPECT_EQ(model.motionDelta, vector3df(0.0f, 0.0f, 1.0f));
     CallLog::Clear();
@@ -412,28 +433,15 @@ TEST(LocomotionSampling, ClipsAreSampledOneExportStepAFrame)
 {
     gametest::LogFilterScope filters(false);
     auto character = gametest::ConstructCharacter("Remote", {});
-    // A model whose pivot (uid "node1") every clip moves along x from its
-    // start: the forward clip 220 units in 220 ms (7 frames: 220 /
-    // 33.333332 + 0.5), the others 110.
-    gametest::ModelScope scope;
-    scope.Add(0, "runner_bsdb", gametest::ModelFile({gametest::ModelNode("Hips", {gametest::ModelNode("Pivot")})}));
-    const std::vector<std::string> files = {"front_bsdb", "back_bsdb", "right_bsdb", "left_bsdb", "rightback_bsdb"};
-    const std::int32_t first = gametest::AddAnimationFolder(scope.resources, 1, "loco", files) -
-                               static_cast<std::int32_t>(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i)
-        scope.Add(first + static_cast<std::int32_t>(i), files[i],
-                  gametest::KeyedClipFile(220, "node1", i == 0 ? 220.0f : 110.0f));
-    scope.Mount();
-    // The folder's set goes with the test, after the model.
-    struct SetsGone
-    {
-        ~SetsGone() { SceneAnimationSet::DestroyAll(); }
-    } setsGone;
-    SceneObject model(0, 0);
-    model.SetPivotNode("Pivot", 0, 0.0f);
-    for (std::size_t i = 0; i < files.size(); ++i)
-        model.PrepareAnimation(first + static_cast<std::int32_t>(i), -1);
-    model.GetAnimationSet()->Finalize();
+    // Every clip moves the model's pivot along x from its start: the
+    // forward clip 220 units in 220 ms (7 frames: 220 / 33.333332 + 0.5),
+    // the others 110.
+    gametest::ClipModel clips({{"front_bsdb", 220, 220.0f},
+                               {"back_bsdb", 220, 110.0f},
+                               {"right_bsdb", 220, 110.0f},
+                               {"left_bsdb", 220, 110.0f},
+                               {"rightback_bsdb", 220, 110.0f}});
+    SceneObject& model = *clips.object;
     model.BuildAnimatorTree(false, false, false, false);
     // The clips hold keys at their ends only: every step interpolates, the
     // 34 ms ones too.

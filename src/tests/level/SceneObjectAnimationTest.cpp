@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KeyedAnimationBuilders.h"
+#include "ParametricBuilders.h"
 #include "characters/AnimatorTreeSelector.h"
 #include "characters/CustomTimelineController.h"
 #include "level/SceneAnimationSet.h"
@@ -806,10 +807,12 @@ TEST_F(SceneObjectAnimation, CinematicsAnimateWithoutTheStreamingCache)
 }
 
 // A packed set whose package holds the graph "AnimationGraph" (a clip player
-// "walk" and the two-child blender "LookAtController" feeding the output)
-// gives the tree its graph layer: the overlay switch moves the graph
-// blender's second weight, the blend reset puts it back, and graph values go
-// to graph nodes only, never to the look-at blender's weights.
+// "walk", and "LookAtController", a blender driven by the package's
+// three-dimensional controller over the folder's four clips, feeding the
+// output) gives the tree its graph layer: the overlay switch moves the graph
+// blender's second weight, the blend reset puts it back, and a graph value
+// given under the look-at's key reaches the look-at blender's controller,
+// which weighs its four clips.
 TEST(SceneObjectGraph, OverlayBlendAndGraphValuesOnAPackedSet)
 {
     const auto node = [](const char* name, std::uint32_t type, std::vector<float> weights) {
@@ -822,12 +825,20 @@ TEST(SceneObjectGraph, OverlayBlendAndGraphValuesOnAPackedSet)
     };
     zanith::test::SGraphDesc graph;
     graph.name = "AnimationGraph";
-    graph.nodes = {node("walk", 0, {}), node("LookAtController", 2, {1.0f, 0.0f}), node("out", 7, {})};
-    graph.edges = {{0, 1, 0}, {1, 2, 0}};
+    zanith::test::SGraphNode lookAtNode = node("LookAtController", 5, {});
+    lookAtNode.listName = "volume";
+    graph.nodes = {node("walk", 0, {}), lookAtNode, node("out", 7, {})};
+    graph.edges = {{1, 2, 0}};
+    const std::uint32_t clips[4] = {0, 1, 2, 3};
+    const float box[3] = {1.0f, 1.0f, 1.0f};
     gametest::ModelScope scope;
     scope.Add(0, "soldier_bsdb", gametest::ModelFile({gametest::ModelNode("Bip01")}));
-    gametest::AddPackedAnimationFolder(scope.resources, 1, "data/animations/tp", "TP_AnimationGraph.bsdb",
-                                       {{"tp_walk", 0, 100}}, "", {graph});
+    gametest::AddPackedAnimationFolder(
+        scope.resources, 1, "data/animations/tp", "TP_AnimationGraph.bsdb",
+        {{"tp_walk", 0, 100}, {"tp_aim_up", 0, 100}, {"tp_aim_left", 0, 100}, {"tp_aim_right", 0, 100}}, "", {graph},
+        {[&](zanith::test::SceneDatabaseBuilder& b, zanith::test::SceneDatabaseBuilder::Record at) {
+            zanith::test::write3dController(b, 3, box, clips, at);
+        }});
     scope.Mount();
     {
         SceneObject soldier(0, 0);
@@ -853,11 +864,24 @@ TEST(SceneObjectGraph, OverlayBlendAndGraphValuesOnAPackedSet)
 
         const std::int32_t lookAt = soldier.GetAnimationGraph()->findNode("LookAtController");
         ASSERT_GE(lookAt, 0);
+        EXPECT_EQ(soldier.m_animatorTreeSelector.GetGraphNodeIndex(g_slotLookAt), lookAt);
         Animator* lookAtBlender = soldier.GetAnimationGraph()->getNodeAnimator(static_cast<std::uint32_t>(lookAt)).get();
-        for (const char* key : {"walk", "LookAtController", "nothing"})
-            soldier.SetGraphParameter(static_cast<std::int32_t>(HashString(key)), vector3df(0.5f, 0.25f, 0.0f));
-        EXPECT_EQ(Weight(lookAtBlender, 0), 1.0f);
-        EXPECT_EQ(Weight(lookAtBlender, 1), 0.0f);
+        const auto weights = [&] {
+            std::vector<float> w;
+            for (std::uint32_t c = 0; c < 4; ++c)
+                w.push_back(Weight(lookAtBlender, c));
+            return w;
+        };
+        // The clip player and an unknown key have no controller to reach.
+        const std::vector<float> before = weights();
+        for (const char* key : {"walk", "nothing"})
+            soldier.SetGraphParameter(static_cast<std::int32_t>(HashString(key)), vector3df(0.1f, 0.2f, 0.3f));
+        EXPECT_EQ(weights(), before);
+        // The controller's corner weights (1 - u - v - w, u, v, w).
+        soldier.SetGraphParameter(g_slotLookAt, vector3df(0.1f, 0.2f, 0.3f));
+        const float weighed[4] = {0.4f, 0.1f, 0.2f, 0.3f};
+        for (std::uint32_t c = 0; c < 4; ++c)
+            EXPECT_NEAR(Weight(lookAtBlender, c), weighed[c], 1e-5f) << c;
     }
     SceneAnimationSet::DestroyAll();
 }

@@ -440,8 +440,10 @@ TEST_F(ObjectLifecycle, HumanPlayerGetsTheUpperBodyLayer)
     EXPECT_EQ(player->m_sceneObject->upperBodyBones, bones);
     EXPECT_EQ(bones.front(), "Bip01_Spine1");
     EXPECT_EQ(bones.back(), "HandGunHold");
-    EXPECT_EQ(gametest::LoggedCalls("SceneObject::CreateUpperBodyLayer"),
-              std::vector<std::string>{"SceneObject::CreateUpperBodyLayer 111"});
+    // The upper-body layer is the model's second tree, with its three layers.
+    ASSERT_NE(player->m_sceneObject->m_animationTree, nullptr);
+    EXPECT_TRUE(player->m_sceneObject->HasTreeBlender());
+    EXPECT_NE(player->m_sceneObject->m_animationTree->m_transitionBlender, nullptr);
     ASSERT_NE(player->m_headAnimScript, nullptr);
     ASSERT_NE(player->m_animScript, nullptr);
     EXPECT_EQ(player->m_headAnimScript->GetDopeResourceId(), LifecycleLevel::kDopeSoldier);
@@ -451,6 +453,7 @@ TEST_F(ObjectLifecycle, HumanPlayerGetsTheUpperBodyLayer)
     auto* soldier = level.Load<Character>(fields, GameObject::kTypeCharacter);
     soldier->Init();
     EXPECT_TRUE(soldier->m_sceneObject->upperBodyBones.empty());
+    EXPECT_EQ(soldier->m_sceneObject->m_animationTree, nullptr);
     EXPECT_EQ(soldier->m_headAnimScript, nullptr);
 }
 

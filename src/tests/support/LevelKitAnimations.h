@@ -7,6 +7,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "support/LevelKit.h"
+#include "support/SceneObjectModels.h"
 #include "zanith/collada/animation/CSceneNodeAnimatorSet.h"
 #include "zanith/collada/animation/ISceneNodeAnimator.h"
 
@@ -148,13 +150,16 @@ struct PackedClip
 // its clips are the set's entries at 3, 4, ..., named after the clips (lower
 // case), and its key data is two resident segments, 0-500 and 500-1000 ms.
 // A marker resource named marker comes first when given, so that a prefix
-// finds the folder; the package carries the graph descriptions given. The
-// sets open their databases through the collada resource files (a
-// ModelScope). Answers the next free id.
+// finds the folder; the package carries the graph descriptions and the
+// parametric controllers (each writing its description) given, the
+// controllers sampling the clips through the dictionary "main" (global clip
+// k: the folder's clip k). The sets open their databases through the
+// collada resource files (a ModelScope). Answers the next free id.
 inline std::int32_t AddPackedAnimationFolder(LevelResources& resources, std::int32_t firstId, const std::string& folder,
                                              const std::string& graphFile, const std::vector<PackedClip>& clips,
                                              const std::string& marker = "",
-                                             const std::vector<zanith::test::SGraphDesc>& graphs = {})
+                                             const std::vector<zanith::test::SGraphDesc>& graphs = {},
+                                             const decltype(zanith::test::SPackageDesc::controllers)& controllers = {})
 {
     const auto lookupName = [](std::string file) {
         for (char& c : file)
@@ -169,6 +174,13 @@ inline std::int32_t AddPackedAnimationFolder(LevelResources& resources, std::int
     package.name = "AnimationPackage";
     package.files = {{"clips", clipFile}};
     package.graphs = graphs;
+    package.controllers = controllers;
+    if (!controllers.empty()) {
+        zanith::test::SPackageDictionary dictionary{"main", "", {}};
+        for (std::size_t k = 0; k < clips.size(); ++k)
+            dictionary.entries.push_back({"c" + std::to_string(k), "clips", clips[k].name});
+        package.dictionaries = {dictionary};
+    }
     zanith::test::writePackages(graph, {package});
     zanith::test::SceneDatabaseBuilder library;
     const std::vector<zanith::test::AnimationSegment> segments = {{0, 500, true, Bytes(16, 1), {}},
@@ -190,6 +202,51 @@ inline std::int32_t AddPackedAnimationFolder(LevelResources& resources, std::int
     resources.SetPath(id++, folder + "/" + clipFile);
     return id;
 }
+
+// A model ("Hips" over the pivot "Pivot", uid "node1", made its pivot) with
+// a loose animation folder of clips, each moving the pivot from the origin
+// to (travel, 0, 0) over its length: the object plays them at 3, 4, ... in
+// order, loaded; the callers build its trees. The sets go with it.
+class ClipModel
+{
+public:
+    struct Clip
+    {
+        std::string name;
+        std::int32_t length = 0;
+        float travel = 0.0f;
+    };
+
+    explicit ClipModel(const std::vector<Clip>& clips)
+    {
+        scope.Add(0, "clipmodel_bsdb", ModelFile({ModelNode("Hips", {ModelNode("Pivot")})}));
+        std::vector<std::string> names;
+        for (const Clip& clip : clips)
+            names.push_back(clip.name);
+        const std::int32_t first =
+            AddAnimationFolder(scope.resources, 1, "clips", names) - static_cast<std::int32_t>(clips.size());
+        for (std::size_t i = 0; i < clips.size(); ++i)
+            scope.Add(first + static_cast<std::int32_t>(i), clips[i].name,
+                      KeyedClipFile(clips[i].length, "node1", clips[i].travel));
+        scope.Mount();
+        object = std::make_unique<SceneObject>(0, 0);
+        object->SetPivotNode("Pivot", 0, 0.0f);
+        for (std::size_t i = 0; i < clips.size(); ++i)
+            object->PrepareAnimation(first + static_cast<std::int32_t>(i), -1);
+        if (SceneAnimationSet* set = object->GetAnimationSet())
+            set->Finalize();
+    }
+    ~ClipModel()
+    {
+        object.reset();
+        SceneAnimationSet::DestroyAll();
+    }
+    ClipModel(const ClipModel&) = delete;
+    ClipModel& operator=(const ClipModel&) = delete;
+
+    ModelScope scope;
+    std::unique_ptr<SceneObject> object;
+};
 
 // Animation folders over resources of their own, for tests that mount no
 // others; the sets go with the scope.

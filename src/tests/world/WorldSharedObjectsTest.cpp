@@ -300,6 +300,13 @@ TEST_F(SharedObjects, CopiesShareTheBestAnimationSetUp)
     // The copies without set-up and the single copy stay as they are.
     EXPECT_EQ(Copy(kSoldier, 0)->GetAnimationFeatures(), 0u);
     EXPECT_EQ(Copy(kSoldier, 1)->GetAnimationFeatures(), 0u);
+    EXPECT_EQ(Copy(kLevel, 0)->GetAnimationFeatures(), 2u);
+    // A second pass finds them all alike.
+    const AnimatorTreeSelector* const tree = &Copy(kCrate, 2)->m_animatorTreeSelector;
+    const zanith::scene::ISceneNodeAnimator* const mixed = tree->m_mixedBlender;
+    world.ShareGraphicalPoolAnimations(1);
+    EXPECT_EQ(tree->m_mixedBlender, mixed);
+    EXPECT_EQ(Copy(kCrate, 0)->GetAnimationFeatures(), 1u | 2u | 8u);
 }
 
 TEST_F(SharedObjects, ReportCountsUnusedCopiesAndMismatches)
