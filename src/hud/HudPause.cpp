@@ -25,6 +25,12 @@
 
 namespace {
 
+// The pause menu's options page in the campaign and in a match, and the key
+// that opens the page asked for.
+constexpr std::int32_t kCampaignOptionsPage = 4;
+constexpr std::int32_t kMatchOptionsPage = 3;
+constexpr std::int32_t kOpenOptionsKey = 23;
+
 // The alert control shows a notification while its state is this.
 constexpr std::int32_t kAlertNotification = 3;
 
@@ -101,6 +107,13 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
             if (MenuManager* menus = MenuManager::GetInstance())
                 menus->PushMenu("menu_pause", m_inGameMenuMovieIndex);
             HideInGameMenuView();
+        }
+        // The options page of the pause menu, asked for before the pause.
+        Application* application = Application::s_instance;
+        if (application && application->m_openIGMOptions) {
+            application->m_menuPage = match ? kMatchOptionsPage : kCampaignOptionsPage;
+            application->OnHudNavigationKey(kOpenOptionsKey);
+            application->m_openIGMOptions = false;
         }
     }
     // The HUD movie's own buttons answer while the game is paused.

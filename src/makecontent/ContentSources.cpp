@@ -648,8 +648,8 @@ bool ContentSources::MakeEffects(const std::string& root, std::vector<std::strin
         if (it->path().extension() == ".json")
             descriptions.push_back("effects/" + it->path().filename().string());
     std::sort(descriptions.begin(), descriptions.end());
-    // Each description alone, so that its files carry its name and a file
-    // made twice is seen.
+    // Each description alone, so that its files carry its name; two that
+    // make one file (a shared shader) must make it alike.
     for (const std::string& description : descriptions) {
         zanith::makedata::DataGenerator generator;
         if (!generator.make(root, {description})) {
@@ -663,8 +663,10 @@ bool ContentSources::MakeEffects(const std::string& root, std::vector<std::strin
             // game's file system opens neither.
             if (name == "glsl.config" || name == "GLSL/file.map")
                 continue;
-            if (!effectFiles.emplace(name, Made{bytes, origin}).second) {
-                errors.push_back(origin + "\"" + name + "\" is made by another effect description too");
+            const auto [made, added] = effectFiles.emplace(name, Made{bytes, origin});
+            if (!added && made->second.bytes != bytes) {
+                const std::string& other = made->second.origin;
+                errors.push_back(origin + "\"" + name + "\" is made otherwise by " + other.substr(0, other.size() - 2));
                 return false;
             }
         }

@@ -465,6 +465,10 @@ public:
     std::int32_t m_gameKeyMode = 0;
     std::int32_t m_externalController = 0;
     std::int32_t m_savedHudMode = -1;
+    // A request to open the pause menu on its options page, which the next
+    // full pause carries out: the page to open and the request itself.
+    bool m_openIGMOptions = false;
+    std::int32_t m_menuPage = 0;
     bool m_hudButtonsShown = false;
     bool m_hudButtonsHidden = false;
     std::int32_t m_hudCounters[2] = {};

@@ -11,6 +11,7 @@
 #include "characters/Character.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "shell/Gameplay.h"
+#include "support/ApplicationFixture.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
@@ -267,6 +268,28 @@ TEST_F(HudPauseTest, AFullPauseStopsTheCampaignsSoundsAndPutsUpThePauseMenu)
         EXPECT_EQ(LoggedCalls("RenderFX::setControllerEnabled"),
                   (std::vector<std::string>{"RenderFX::setControllerEnabled " + std::to_string(kHudMovie) +
                                             " 0 true"}));
+    }
+}
+
+// A request for the options page opens page 4 of the pause menu in the
+// campaign and 3 in a match, once.
+TEST_F(HudPauseTest, AFullPauseOpensTheOptionsPageAskedFor)
+{
+    StandinScope standins;
+    TestApplication app;
+    Gameplay::s_instance = &gameplay;
+    for (const bool match : {false, true}) {
+        SCOPED_TRACE(match);
+        world.m_isMultiplayer = match;
+        app.m_openIGMOptions = true;
+        app.m_menuPage = 0;
+        hud->Pause(true, true, true);
+        EXPECT_EQ(app.m_menuPage, match ? 3 : 4);
+        EXPECT_FALSE(app.m_openIGMOptions);
+        // Without a request the page stays.
+        hud->SetHidden(false);
+        hud->Pause(true, true, true);
+        EXPECT_EQ(app.m_menuPage, match ? 3 : 4);
     }
 }
 
