@@ -16,6 +16,14 @@ public:
         return row != s_values.end() && column >= 0 && column < 2 ? row->second[std::size_t(column)] : 0;
     }
     static std::int32_t GetPerkCount() { return s_perkCount; }
+    // The synchronisation id of the perk whose device has the metatype; -1
+    // for none.
+    static std::int32_t FindSyncIdByMetatype(std::int32_t metatype)
+    {
+        auto found = s_syncIds.find(metatype);
+        return found != s_syncIds.end() ? found->second : -1;
+    }
+    static inline std::map<std::int32_t, std::int32_t> s_syncIds;
     static inline std::int32_t s_perkCount = 64;
     static inline std::map<std::int32_t, std::array<std::int32_t, 2>> s_values;
 };
