@@ -472,6 +472,66 @@ TEST_F(CharacterDamage, ServerArmourPerksByTheSource)
     enemy->DestroyNetworkState();
 }
 
+// A soldier that always takes its last stand survives a lethal hit by a
+// character with its health back; one without a one-handed last weapon
+// dies.
+TEST_F(CharacterDamage, LastStandSavesASoldier)
+{
+    std::vector<std::unique_ptr<Weapon>> arms;
+    for (bool oneHanded : {false, true}) {
+        auto* record = new Structs::Weapon;
+        record->oneHanded = oneHanded ? 1 : 0;
+        arms.push_back(std::make_unique<Weapon>(GameObject::kTypeWeapon, record, enemy, nullptr));
+    }
+    gametest::GiveWeapons(enemy, {arms[0].get(), arms[1].get()});
+    enemy->lastStandChance = -1;
+    EXPECT_FALSE(enemy->DamageHealth(player, 150.0f, 0, false));
+    EXPECT_EQ(enemy->health, 100.0f);
+    EXPECT_TRUE(enemy->HasLastStandReaction());
+
+    Character* guard = level.AddCharacter("Guard", 2, {0, 0, -300});
+    guard->maxHealthBase = 100;
+    guard->health = 100.0f;
+    guard->lastStandChance = -1;
+    EXPECT_TRUE(guard->DamageHealth(player, 150.0f, 0, false));
+    EXPECT_EQ(guard->health, 0.0f);
+}
+
+// A hurt player in single player: the screen's low-health effect below half,
+// the hint once the hint time ran out below 45 %, and a broken sprint.
+TEST_F(CharacterDamage, HurtPlayerGetsTheHintAndLosesItsSprint)
+{
+    player->sprintTime = 900;
+    player->lowHealthHintTime = 5001;
+    player->DamageHealth(enemy, 20.0f, 0, false);
+    EXPECT_EQ(player->lowHealthHint, 0);
+    EXPECT_EQ(level.gameplay.postEffect, -1);
+    EXPECT_EQ(player->sprintTime, 0);
+    EXPECT_EQ(player->sprintMarker, 1);
+    EXPECT_EQ(player->sprintRampMs, 1500);
+    player->DamageHealth(enemy, 40.0f, 0, false);
+    EXPECT_EQ(player->lowHealthHint, 1);
+    EXPECT_EQ(player->lowHealthHintTime, 0);
+    EXPECT_EQ(gametest::LoggedCalls("Gameplay::StartPostEffect"), std::vector<std::string>{"Gameplay::StartPostEffect 2"});
+}
+
+// In a match health comes back after 5000 ms on the server only, for every
+// character below its maximum.
+TEST_F(CharacterDamage, MatchRegenerationRunsOnTheServer)
+{
+    for (bool server : {true, false}) {
+        Match(server);
+        enemy->health = 50.0f;
+        enemy->healthRegenDelay = 0.0f;
+        enemy->UpdateHealthRegeneration(1000);
+        EXPECT_EQ(enemy->health, server ? 70.0f : 50.0f) << server;
+    }
+    level.Network(true);
+    enemy->health = 100.0f;
+    enemy->DamageHealth(player, 10.0f, 0, false);
+    EXPECT_EQ(enemy->healthRegenDelay, 5000.0f);
+}
+
 // A remote player's record on a client: the server's health (the drop
 // replayed as damage by the last attacker), a fresh character ignoring a
 // dead record, the weapon index only within the inventory, the effects;

@@ -203,6 +203,21 @@ TEST_F(CharacterDeath, SoldierDropsItsWeaponOnALowDraw)
     level.world.m_isMultiplayer = false;
 }
 
+// In a match a victim with perk 25 leaves a live grenade (1680) at its feet.
+TEST_F(CharacterDeath, DeathGrenadePerkInAMatch)
+{
+    auto* grenade = level.AddKind<PooledDrop>("Live", GameObject::kTypeGrenade, 1680, {});
+    grenade->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    level.world.m_isMultiplayer = true;
+    enemy->perks.Add(25);
+    CallLog::Clear();
+    enemy->OnDeath(player, 10.0f, 0, false);
+    EXPECT_EQ(grenade->m_owner, enemy);
+    EXPECT_EQ(grenade->m_position, enemy->m_position);
+    EXPECT_EQ(gametest::LoggedCalls("Grenade::Throw"), Calls{"Grenade::Throw 3000"});
+    level.world.m_isMultiplayer = false;
+}
+
 // A held throwing knife is put away; any other held object is dropped.
 TEST_F(CharacterDeath, HeldKnifeIsDeactivated)
 {
