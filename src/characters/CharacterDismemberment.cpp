@@ -167,18 +167,19 @@ bool Character::SeverLimbs(std::uint32_t mask, std::int32_t chance, std::int32_t
         bone->updateAbsolutePosition();
         const vector3df cut = bone->getAbsolutePosition();
 
-        GameObject* piece = m_world->GetFreeObjectOfMetatype(kMetatypeGorePiece);
-        if (!piece)
-            break;
-        piece->SetPosition(cut);
-        piece->Reset();
+        // The first piece closes the stump, the second goes with the limb.
         GameObject* stump = m_world->GetFreeObjectOfMetatype(kMetatypeGorePiece);
-        if (!stump) {
-            piece->Deactivate(0);
+        if (!stump)
             break;
-        }
         stump->SetPosition(cut);
         stump->Reset();
+        GameObject* piece = m_world->GetFreeObjectOfMetatype(kMetatypeGorePiece);
+        if (!piece) {
+            stump->Deactivate(0);
+            break;
+        }
+        piece->SetPosition(cut);
+        piece->Reset();
         limbTable[i].severed = true;
 
         ResolvedLimbRecord resolved;

@@ -246,6 +246,20 @@ TEST_F(CharacterRagdoll, SeveringRemapsPushesAndRestores)
     EXPECT_TRUE(victim->FindOwnedObjects(false, -1).empty());
 }
 
+// A single gore piece left is not enough: it goes back, the limb stays and
+// the severing ends.
+TEST_F(CharacterRagdoll, GorePiecesRunningOutEndTheSevering)
+{
+    Character* victim = victims[0];
+    victim->BuildLimbTable();
+    AddGorePieces(1);
+    draws.Set({0, 0, 0, 0, 0});
+    EXPECT_FALSE(victim->SeverLimbs(0x1F, 100, -1, vector3df(10, 0, 0)));
+    EXPECT_FALSE(victim->HasSeveredLimb());
+    for (GameObject* object : victim->FindOwnedObjects(true, -1))
+        EXPECT_NE(object->m_metatype, 950);
+}
+
 // With gore off no limb goes, yet the ragdoll still starts.
 TEST_F(CharacterRagdoll, GoreOffSeversNothingButTheBodyStillFalls)
 {
