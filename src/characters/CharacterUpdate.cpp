@@ -69,10 +69,10 @@ constexpr std::int32_t kSoundBreathing = 6810;
 constexpr std::int32_t kPerkEndlessSprint = 6;
 // The slow-motion sound level per ms left.
 constexpr float kSlowMotionLevelPerMs = 0.0004f;
-// Behaviour variety: the redraw periods, and the first draw after a crouch change.
 // Automatic play: an enemy active this long falls to this much damage.
 constexpr std::int32_t kAutomaticPlayAfterMs = 800;
 constexpr float kAutomaticPlayDamage = 9999.0f;
+// Behaviour variety: the redraw periods, and the first draw after a crouch change.
 constexpr std::int32_t kFlagPeriod = 5000;
 constexpr std::int32_t kFlagAfterCrouch = 2500;
 constexpr std::int32_t kCoverKindAlwaysFlagB = 1;

@@ -6,7 +6,6 @@
 
 #include "characters/Character.h"
 #include "objects/GameObject.h"
-#include "resources/AKLogger.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "weapons/Weapon.h"

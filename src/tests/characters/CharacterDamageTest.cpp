@@ -532,6 +532,23 @@ TEST_F(CharacterDamage, MatchRegenerationRunsOnTheServer)
     EXPECT_EQ(enemy->healthRegenDelay, 5000.0f);
 }
 
+// Automatic play: the player's enabled, living enemies active for more than
+// 800 ms fall; a newcomer stays.
+TEST_F(CharacterDamage, AutomaticPlayDefeatsSettledEnemies)
+{
+    Character* newcomer = level.AddCharacter("Newcomer", 2, {0, 0, -300});
+    newcomer->maxHealthBase = 100;
+    newcomer->health = 100.0f;
+    level.world.m_time = 1000;
+    enemy->m_activationTime = 100;
+    newcomer->m_activationTime = 200;
+    for (Character* c : {enemy, newcomer})
+        c->m_flags |= GameObject::kFlagEnabled;
+    player->DefeatEnemiesAutomatically();
+    EXPECT_EQ(enemy->health, 0.0f);
+    EXPECT_EQ(newcomer->health, 100.0f);
+}
+
 // A remote player's record on a client: the server's health (the drop
 // replayed as damage by the last attacker), a fresh character ignoring a
 // dead record, the weapon index only within the inventory, the effects;

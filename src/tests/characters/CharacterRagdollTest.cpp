@@ -183,6 +183,21 @@ TEST_F(CharacterRagdoll, ImpulseAwayFromTheAttackerByDeathKind)
         EXPECT_EQ(binding.body->GetRigidBody()->getLinearVelocity(), btVector3(0, 0, 0));
 }
 
+// A throwing knife pushes the body along its own flight, not away from
+// where it is.
+TEST_F(CharacterRagdoll, ThrowingKnifePushesAlongItsFlight)
+{
+    auto* knife = level.AddKind<GameObject>("Knife", 0, 1312, {-300, 0, 0});
+    knife->m_velocity = vector3df(0, 0, 50);
+    victims[0]->lastAttacker = knife;
+    InState(victims[0], 0);
+    victims[0]->UpdateRagdoll();
+    ASSERT_TRUE(level.physics->HasRagdollBindings(victims[0]));
+    const btVector3 velocity = RootVelocity(0);
+    EXPECT_GT(velocity.z(), 0.0f);
+    EXPECT_NEAR(velocity.x(), 0.0f, std::fabs(velocity.z()) * 1e-3f);
+}
+
 // The limb table is made only for a model of skinned meshes alone.
 TEST_F(CharacterRagdoll, LimbTableOnlyForSkinnedModels)
 {
