@@ -969,6 +969,19 @@ public:
     bool DamageHealth(GameObject* attacker, float damage, std::int32_t type, bool directional);
     // The hit reaction a damaging hit raises.
     void ChooseHitReaction(GameObject* attacker, float damage, bool directional);
+    // Damage types that the damage and death rules test by name.
+    static constexpr std::int32_t kDamageScriptedDeath = 2;
+    static constexpr std::int32_t kDamageHeadshot = 3;
+    static constexpr std::int32_t kDamageScriptedTarget = 5;
+    // The throwing knife, which hurts and falls as no other object does.
+    static constexpr std::int32_t kMetatypeThrowingKnife = 1312;
+    // The slow motion of a blast on the player and of the player's death.
+    static constexpr std::int32_t kHitSlowMotionMs = 2500;
+    static constexpr float kHitSlowMotionScale = 0.5f;
+    // The thrower of a grenade (type 13) and the shooter of a rocket (type
+    // 14); null for any other object.
+    static GameObject* GetGrenadeThrower(GameObject* object);
+    static GameObject* GetRocketShooter(GameObject* object);
     // The World being played lies in the campaign's last chapter.
     bool IsInChapterWithHintFlag() const;
     // maxHealthBase, 105 for a match's VIP, raised on the server by perks

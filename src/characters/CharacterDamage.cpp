@@ -35,8 +35,6 @@ namespace {
 // Damage types.
 constexpr std::int32_t kDamageOrdinary = 0;
 constexpr std::int32_t kDamageSplash = 1;
-constexpr std::int32_t kDamageHeadshot = 3;
-constexpr std::int32_t kDamageScriptedTarget = 5;
 // Sources of a match's damage (lastDamageKind).
 constexpr std::int32_t kSourceWeapon = 0;
 constexpr std::int32_t kSourceGrenade = 1;
@@ -62,8 +60,6 @@ constexpr float kStrongRegenFactor = 1.5f;
 constexpr std::int32_t kRegenDelayByDifficulty[4] = {3000, 4000, 5000, 6000};
 constexpr std::int32_t kRegenDelayMatch = 5000;
 constexpr std::int32_t kMetatypeSlowMotionBlast = 1309;
-constexpr std::int32_t kSlowMotionMs = 2500;
-constexpr float kSlowMotionScale = 0.5f;
 constexpr std::int32_t kKillStreakSentry = 8;
 constexpr std::int32_t kGrenadeClassArmourPiercing = 4;
 constexpr std::int32_t kLowHealthPostEffect = 2;
@@ -129,24 +125,24 @@ Weapon* CurrentWeaponOf(GameObject* object)
     return character ? character->GetCurrentWeapon() : nullptr;
 }
 
-GameObject* ThrowerOf(GameObject* object)
-{
-    auto* grenade = object && object->m_type == GameObject::kTypeGrenade ? dynamic_cast<Grenade*>(object) : nullptr;
-    return grenade ? grenade->m_thrower : nullptr;
-}
-
-GameObject* ShooterOf(GameObject* object)
-{
-    auto* rocket = object && object->m_type == Rocket::kTypeRocket ? dynamic_cast<Rocket*>(object) : nullptr;
-    return rocket ? rocket->m_shooter : nullptr;
-}
-
 bool IsGrenadeObject(GameObject* object)
 {
     return object && object->m_type == GameObject::kTypeGrenade;
 }
 
 } // namespace
+
+GameObject* Character::GetGrenadeThrower(GameObject* object)
+{
+    auto* grenade = object && object->m_type == kTypeGrenade ? dynamic_cast<Grenade*>(object) : nullptr;
+    return grenade ? grenade->m_thrower : nullptr;
+}
+
+GameObject* Character::GetRocketShooter(GameObject* object)
+{
+    auto* rocket = object && object->m_type == Rocket::kTypeRocket ? dynamic_cast<Rocket*>(object) : nullptr;
+    return rocket ? rocket->m_shooter : nullptr;
+}
 
 bool Character::IsInChapterWithHintFlag() const
 {
@@ -199,12 +195,12 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
         } else if (IsGrenadeObject(attacker)) {
             sourceKind = kSourceGrenade;
             sourceId = GrenadeMP::GetGrenadeIndex(attacker->m_metatype);
-            source = ThrowerOf(attacker);
+            source = GetGrenadeThrower(attacker);
             selfHit = true;
         } else if (dispatching && lastDamageKind == kSourceGrenade) {
             selfHit = true;
         } else if (attacker->m_type == Rocket::kTypeRocket) {
-            source = ShooterOf(attacker);
+            source = GetRocketShooter(attacker);
             selfHit = true;
         } else if (character && dispatching && character->GetCurrentWeapon() &&
                    character->GetCurrentWeapon()->IsLauncher()) {
@@ -249,7 +245,7 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
     // 5. The player cannot be hurt in a cutscene, nor by its own grenade
     // while it rides something.
     if (!match && player && type != kDamageScriptedTarget &&
-        (inCutscene || (IsGrenadeObject(attacker) && ThrowerOf(attacker) == this && m_attachParent))) {
+        (inCutscene || (IsGrenadeObject(attacker) && GetGrenadeThrower(attacker) == this && m_attachParent))) {
         hitThisFrame = 1;
         if (healOverTimeRate > 0)
             healOverTimeDelay = kHealOverTimeHitDelay;
@@ -308,9 +304,9 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
             if (attackerCharacter && attackerCharacter->perks.HasPerk(kPerkSlowdown) && lastDamageKind == kSourceWeapon)
                 StartSlowdown(attackerCharacter->GetPerkValue(kPerkSlowdown, 0));
         } else if (player && attacker->m_metatype == kMetatypeSlowMotionBlast) {
-            slowMotionTime = kSlowMotionMs;
+            slowMotionTime = kHitSlowMotionMs;
             if (m_world)
-                m_world->SetTargetTimeScale(kSlowMotionScale);
+                m_world->SetTargetTimeScale(kHitSlowMotionScale);
         }
     }
 
@@ -403,10 +399,10 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
 
     // 15. The victim and its allies learn who attacked.
     GameObject* owner = nullptr;
-    if (AsCharacterAttacker(ThrowerOf(attacker)))
-        owner = ThrowerOf(attacker);
-    else if (AsCharacterAttacker(ShooterOf(attacker)))
-        owner = ShooterOf(attacker);
+    if (AsCharacterAttacker(GetGrenadeThrower(attacker)))
+        owner = GetGrenadeThrower(attacker);
+    else if (AsCharacterAttacker(GetRocketShooter(attacker)))
+        owner = GetRocketShooter(attacker);
     else if (IsHumanoid() && IsLivingEnemyCharacter() && m_world)
         owner = m_world->m_mainCharacter;
     if (IsHumanoid() && owner)

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr std::int32_t kDamageScriptedDeath = 2;
-constexpr std::int32_t kDamageHeadshot = 3;
 constexpr std::int32_t kSourceGrenade = 1;
 
 constexpr std::int32_t kCreditsKill = 50;
@@ -46,7 +44,6 @@ constexpr std::int32_t kDeathScripted = 7;
 constexpr float kStrongDeathDamage = 80.0f;
 constexpr float kMediumDeathDamage = 30.0f;
 
-constexpr std::int32_t kMetatypeThrowingKnife = 1312;
 constexpr std::int32_t kMetatypeWeaponDrop = 2631;
 constexpr std::int32_t kMetatypeDeathGrenade = 1680;
 constexpr std::int32_t kPerkDeathGrenade = 25;
@@ -54,8 +51,6 @@ constexpr std::int32_t kWeaponDropChance = 49;
 constexpr float kWeaponDropSpeed = 300.0f;
 constexpr std::int32_t kDropFuseMs = 0;
 
-constexpr std::int32_t kSlowMotionMs = 2500;
-constexpr float kSlowMotionScale = 0.5f;
 constexpr std::int32_t kSoundPlayerDeath = 6807;
 constexpr std::int32_t kSoundAllyDeath = 7255;
 constexpr std::int32_t kSoundPlayerKill = 7390;
@@ -68,25 +63,13 @@ constexpr std::int32_t kEventVIPKill = 14;
 
 constexpr std::uint32_t kFlagBusy = GameObject::kFlagRoomActivator;
 
-GameObject* ThrowerOf(GameObject* object)
-{
-    auto* grenade = object && object->m_type == GameObject::kTypeGrenade ? dynamic_cast<Grenade*>(object) : nullptr;
-    return grenade ? grenade->m_thrower : nullptr;
-}
-
-GameObject* ShooterOf(GameObject* object)
-{
-    auto* rocket = object && object->m_type == Rocket::kTypeRocket ? dynamic_cast<Rocket*>(object) : nullptr;
-    return rocket ? rocket->m_shooter : nullptr;
-}
-
 // The character a killer stands for: a grenade's thrower, a rocket's
 // shooter, else the killer itself.
 GameObject* CreditedKiller(GameObject* killer)
 {
-    if (GameObject* thrower = ThrowerOf(killer))
+    if (GameObject* thrower = Character::GetGrenadeThrower(killer))
         return thrower;
-    if (GameObject* shooter = ShooterOf(killer))
+    if (GameObject* shooter = Character::GetRocketShooter(killer))
         return shooter;
     return killer;
 }
@@ -233,10 +216,10 @@ void Character::OnDeath(GameObject* killer, float damage, std::int32_t type, boo
 
     // 12. The player's death in slow motion, and who killed it.
     if (player) {
-        slowMotionTime = kSlowMotionMs;
+        slowMotionTime = kHitSlowMotionMs;
         crouched = 0;
         if (m_world)
-            m_world->SetTargetTimeScale(kSlowMotionScale);
+            m_world->SetTargetTimeScale(kHitSlowMotionScale);
         PlaySound(kSoundPlayerDeath, 0, 0, 0, 1.0f, nullptr, nullptr, nullptr);
         if (killer && killer != this) {
             GameObject* seen = killer->IsCharacterOrVehicle()                              ? killer

@@ -16,7 +16,6 @@
 #include "random/GameRandom.h"
 #include "records/Weapon.h"
 #include "settings/GameSettings.h"
-#include "standin/Rocket.h"
 #include "standin/SkinnedMeshRemap.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -118,10 +117,8 @@ bool Character::TryDismember()
         if (lastAttacker->IsCharacterOrVehicle()) {
             weapon = lastAttacker->AsCharacter() ? lastAttacker->AsCharacter()->GetCurrentWeapon() : nullptr;
             direct = true;
-        } else if (auto* rocket = dynamic_cast<Rocket*>(lastAttacker);
-                   rocket && rocket->m_shooter && rocket->m_shooter->IsCharacterOrVehicle()) {
-            Character* shooter = rocket->m_shooter->AsCharacter();
-            weapon = shooter ? shooter->GetCurrentWeapon() : nullptr;
+        } else if (GameObject* shooter = GetRocketShooter(lastAttacker); shooter && shooter->IsCharacterOrVehicle()) {
+            weapon = shooter->AsCharacter() ? shooter->AsCharacter()->GetCurrentWeapon() : nullptr;
         }
         const Structs::Weapon* record = weapon ? weapon->GetBaseDescriptor() : nullptr;
         if (record) {

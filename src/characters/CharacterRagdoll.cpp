@@ -23,7 +23,6 @@ constexpr float kDeathImpulse = 1500.0f;
 constexpr float kStrongDeathFactor = 3.0f;
 constexpr std::int32_t kDeathStrong = 3;
 constexpr std::int32_t kDeathScripted = 7;
-constexpr std::int32_t kMetatypeThrowingKnife = 1312;
 constexpr std::int32_t kZoneHead = 0;
 constexpr std::int32_t kZoneLegs = 2;
 
