@@ -469,7 +469,23 @@ TEST_F(CharacterDamage, ServerArmourPerksByTheSource)
     enemy->DamageHealth(grenade, 20.0f, 0, false);
     EXPECT_TRUE(gametest::Contains(console.Take(), "Character::DamageHealth - GrenadeMP not found for type 4"));
     EXPECT_EQ(enemy->health, 85.0f);
+
+    // A flashed or stunned victim takes the attacker's perk-26 bonus; one
+    // without a network state is logged and takes none.
+    player->perks.Add(26);
+    player->m_perkValues[26] = {50, 0, 0};
+    enemy->perks = PerkSet(PerkMP::GetPerkCount());
+    enemy->GetNetworkState()[Character::kStateByteWeapon] = 0x20;
+    enemy->health = 100.0f;
+    enemy->DamageHealth(player, 20.0f, 0, false);
+    EXPECT_EQ(enemy->health, 70.0f);
     enemy->DestroyNetworkState();
+    gametest::ConsoleCapture missing;
+    enemy->health = 100.0f;
+    enemy->DamageHealth(player, 20.0f, 0, false);
+    EXPECT_TRUE(gametest::Contains(
+        missing.Take(), "Character::DamageHealth - Sync state character human doesn't exist for a character"));
+    EXPECT_EQ(enemy->health, 80.0f);
 }
 
 // A soldier that always takes its last stand survives a lethal hit by a
