@@ -74,6 +74,20 @@ GameObject* CreditedKiller(GameObject* killer)
     return killer;
 }
 
+// The kill signature of the character's player record on the HUD, unless
+// one of its text, picture and sound is not known yet (-1).
+void ShowKillSignature(WorldSynchronizer* synchronizer, Hud* hud, Character* owner)
+{
+    if (!synchronizer || !hud || !owner)
+        return;
+    const std::int32_t text = synchronizer->GetPlayerKillSignatureText(owner);
+    const std::int32_t picture = synchronizer->GetPlayerKillSignaturePicture(owner);
+    const std::int32_t sound = synchronizer->GetPlayerKillSignatureSound(owner);
+    if (text == -1 || picture == -1 || sound == -1)
+        return;
+    hud->StartKillSignature(text, synchronizer->GetPlayerKillSignatureBackground(owner), sound, picture, owner, true);
+}
+
 } // namespace
 
 void Character::OnDeath(GameObject* killer, float damage, std::int32_t type, bool scripted)
@@ -106,6 +120,8 @@ void Character::OnDeath(GameObject* killer, float damage, std::int32_t type, boo
         }
         if (!match && m_world && IsInChapterWithHintFlag())
             m_world->m_missionStats.m_outsideChapter8 = 0;
+        if (match && hud && perks.HasPerk(kPerkTimedHealth) && perkHealthTime > 0)
+            hud->ShowPerkPrivilege(false);
     }
 
     // 2, 3.
@@ -144,10 +160,15 @@ void Character::OnDeath(GameObject* killer, float damage, std::int32_t type, boo
                 PlaySound(kSoundPlayerKill, 0, 0, 0, 1.0f, nullptr, nullptr, where);
             PlaySound(kSoundEnemyDeath, 0, 0, 0, 1.0f, nullptr, nullptr, where);
         }
+        if (match && killer && killer->IsPlayer())
+            ShowKillSignature(synchronizer, hud, this);
     }
 
-    // 7. The player's own death stops its sprint and its blinding.
+    // 7. The player's own death shows who killed it, and stops its sprint
+    // and its blinding.
     if (player) {
+        if (match && killerCharacter && killerCharacter != this)
+            ShowKillSignature(synchronizer, hud, killerCharacter);
         SetSprinting(false);
         sprintRecovery = 0;
         sprintRequested = 0;
