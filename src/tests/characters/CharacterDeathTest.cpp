@@ -218,6 +218,20 @@ TEST_F(CharacterDeath, DeathGrenadePerkInAMatch)
     level.world.m_isMultiplayer = false;
 }
 
+// A gunner dying on its turret ends its action and leaves the turret and its
+// mounted weapon.
+TEST_F(CharacterDeath, GunnerLeavesItsTurret)
+{
+    auto* turret = level.AddKind<GameObject>("Gun", GameObject::kTypeTurret, 0, {0, 0, 0});
+    enemy->mountedOnTurret = 1;
+    enemy->homeTurret = turret;
+    enemy->pendingAction = 7;
+    CallLog::Clear();
+    enemy->OnDeath(player, 10.0f, 0, false);
+    EXPECT_EQ(gametest::LoggedCalls("Character::ExitTurret"), Calls{"Character::ExitTurret Enemy Gun hud"});
+    EXPECT_NE(enemy->pendingAction, 7);
+}
+
 // A held throwing knife is put away; any other held object is dropped.
 TEST_F(CharacterDeath, HeldKnifeIsDeactivated)
 {
