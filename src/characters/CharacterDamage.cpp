@@ -10,14 +10,12 @@
 #include <string>
 
 #include "characters/FPArms.h"
-#include "hud/Hud.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "random/GameRandom.h"
 #include "records/Weapon.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "sound/SoundManager.h"
 #include "standin/AchievementsManager.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/CallLog.h"
