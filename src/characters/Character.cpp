@@ -499,7 +499,7 @@ void Character::SetReserveAmmo(std::int32_t type, std::int32_t count)
 std::int32_t Character::GetPerkValue(std::int32_t perk, std::int32_t column) const
 {
     auto row = m_perkValues.find(perk);
-    return row != m_perkValues.end() && column >= 0 && column < 2 ? row->second[std::size_t(column)] : -1;
+    return row != m_perkValues.end() && column >= 0 && column < 3 ? row->second[std::size_t(column)] : -1;
 }
 
 void Character::StopSprint(bool reset)
@@ -642,15 +642,6 @@ void Character::ResetWeaponAnimation(std::int32_t blendMs, bool resume)
                     (resume ? " force" : ""));
 }
 
-bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t type, bool directional)
-{
-    CallLog::Record("Character::DamageHealth " + std::string(GetName()) + " " + std::to_string(damage) + " type " +
-                    std::to_string(type) + " from " + (attacker ? attacker->GetName() : "(null)"));
-    if (m_damageApplied)
-        health -= damage;
-    return m_damageApplied;
-}
-
 void Character::Spawn(const vector3df& position, float yaw)
 {
     CallLog::Record("Character::Spawn " + std::string(GetName()));
@@ -781,11 +772,6 @@ void Character::ShowHandItem(bool show)
 void Character::ApplyScriptToggle(bool on)
 {
     Record("ApplyScriptToggle", on ? "1" : "0");
-}
-
-void Character::Kill(GameObject* killer, bool friendlyFire)
-{
-    Record("Kill", "by " + ObjectName(killer) + (friendlyFire ? " friendly" : ""));
 }
 
 void Character::SpawnEffectObject(bool on)

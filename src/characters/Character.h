@@ -172,8 +172,9 @@ public:
     // GameObject's, then the body bones and the aim pivot by name, and the
     // limb table's end bones when the character has one.
     void FindBones() override;
-    // The model made whole again after dismemberment.
-    virtual void RestoreLimbs() {}
+    // The model made whole again after dismemberment: the severed limbs'
+    // bone remaps reset and the owned gore pieces deactivated.
+    virtual void RestoreLimbs();
     void ExecuteScriptAction(std::int32_t action, std::int32_t argument) override
     {
         GameObject::ExecuteScriptAction(action, argument);
@@ -203,16 +204,17 @@ public:
     // message into buffer (at least GetNetworkStateSize bytes) and read from
     // a peer's.
     void WriteNetworkSnapshot(std::uint8_t* buffer) override;
-    bool ReadNetworkSnapshot(const std::uint8_t* buffer, std::size_t length) override
-    {
-        return GameObject::ReadNetworkSnapshot(buffer, length);
-    }
+    // A record shorter than GetNetworkStateSize gives only the object's part
+    // (logged); indices from the peer outside their tables are ignored.
+    bool ReadNetworkSnapshot(const std::uint8_t* buffer, std::size_t length) override;
     // Bytes of the character's network state record: 10 for the humanoid and
     // vehicle layers, else 7 with the marker-7 flag, else 6.
     virtual std::int32_t GetNetworkStateSize();
     // 6 for humanoids; 5 for vehicle-like records and vehicles; else 0.
     std::int32_t GetCollisionLayer() override;
-    virtual void UpdateHealthRegeneration(std::int32_t dt) {}
+    // Perk bonus expiry, the delay after a hit, regeneration up to the
+    // maximum and the player's low-health sounds.
+    virtual void UpdateHealthRegeneration(std::int32_t dt);
     // True when the move order is finished (check: a finished order of a
     // state of type 19 asks for a restart instead).
     virtual bool UpdateMoveOrder(bool check) { return false; }
@@ -220,7 +222,9 @@ public:
     // yaw eases toward the yaw, and the model is placed with the body yaw.
     void PrepareRender() override;
     virtual void StartAutomaton();
-    virtual void DetachAll() {}
+    // Off its parent, its owned objects and its ragdoll let go, shown, and
+    // the body made whole.
+    virtual void DetachAll();
 
     // ---- Accessors and small operations.
     const char* GetDisplayName() const { return displayName; }
@@ -340,7 +344,9 @@ public:
     void FindBodyBones();
     // The aim pivot's node name of a humanoid or a drone; null for others.
     const char* GetAimPivotName();
-    void BuildLimbTable() {}
+    // The limb table, made only for a model of skinned meshes alone; its
+    // end bones looked up afresh.
+    void BuildLimbTable();
     // A limb record with its four bone-name lists resolved to the model's
     // nodes of those names (null where the model has none).
     struct ResolvedLimbRecord
@@ -382,6 +388,9 @@ public:
     void UpdateGroundStep(std::int32_t dt, bool player, bool match, bool alive);
     void UpdateAirborneStep(std::int32_t dt, bool player, bool match);
     void UpdateSprintBookkeeping(std::int32_t dt);
+    // The settings' automatic play: the player deals 9999 to every enabled,
+    // living enemy active for more than 800 ms.
+    void DefeatEnemiesAutomatically();
     void FaceKiller(bool match);
     // The player's weapon each frame: the turret weapon manned when nothing
     // else is carried, the shot counter, the right hand back after aiming
@@ -923,9 +932,16 @@ public:
     void SetUpInventory(std::int32_t refresh, std::int32_t preset) {}
     void SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_t preset) {}
     // ---- Ragdoll and dismemberment.
-    void UpdateRagdoll(std::int32_t dt) {}
-    bool TryDismember() { return false; }
-    void SeverLimbs(std::uint32_t mask, std::int32_t chance, std::int32_t limit, const vector3df& direction) {}
+    // Once per frame while dead: the ragdoll started (with the impulse away
+    // from the attacker and the dismemberment), followed and blended out;
+    // true once the death state ran more than 2500 ms.
+    bool UpdateRagdoll();
+    // The limbs this death may sever, by death kind, hit zone and weapon.
+    bool TryDismember();
+    // Limbs of the mask (bit per limb), each with the chance in percent, at
+    // most limit of them (-1 no limit), pushed along direction; true when
+    // one was severed. Nothing for a body already cut or without gore.
+    bool SeverLimbs(std::uint32_t mask, std::int32_t chance, std::int32_t limit, const vector3df& direction);
     bool HasSeveredLimb() const;
     bool CanShowGore() const;
     // A pooled spray (876 head shot, 874 body) at the eyes or about the aim
@@ -961,10 +977,27 @@ public:
     // with their yaw.
     void PlaceBehindArms(const vector3df& offset);
     // ---- Damage and health.
-    // The one entry of damage (recorded until built): applied damage
-    // (m_damageApplied) comes off the health, and the answer is whether it
-    // was applied, where the built operation answers whether it killed.
+    // The one entry of damage (bullets, explosions, melee, scripts and the
+    // network); true only when this call killed the character. The call is
+    // recorded in the call log; with m_damageApplied clear nothing happens.
     bool DamageHealth(GameObject* attacker, float damage, std::int32_t type, bool directional);
+    // The hit reaction a damaging hit raises.
+    void ChooseHitReaction(GameObject* attacker, float damage, bool directional);
+    // Damage types that the damage and death rules test by name.
+    static constexpr std::int32_t kDamageScriptedDeath = 2;
+    static constexpr std::int32_t kDamageHeadshot = 3;
+    static constexpr std::int32_t kDamageScriptedTarget = 5;
+    // The throwing knife, which hurts and falls as no other object does.
+    static constexpr std::int32_t kMetatypeThrowingKnife = 1312;
+    // The slow motion of a blast on the player and of the player's death.
+    static constexpr std::int32_t kHitSlowMotionMs = 2500;
+    static constexpr float kHitSlowMotionScale = 0.5f;
+    // The thrower of a grenade (type 13) and the shooter of a rocket (type
+    // 14); null for any other object.
+    static GameObject* GetGrenadeThrower(GameObject* object);
+    static GameObject* GetRocketShooter(GameObject* object);
+    // The World being played lies in the campaign's last chapter.
+    bool IsInChapterWithHintFlag() const;
     // maxHealthBase, 105 for a match's VIP, raised on the server by perks
     // kPerkHealthBoost and kPerkTimedHealth unless ignorePerks.
     static constexpr std::int32_t kPerkHealthBoost = 28;
@@ -982,7 +1015,8 @@ public:
     }
     void ClearDeathKind() { deathKind = 0; }
     void SetHitDirection(GameObject* attacker);
-    void ApplyMeleeHit() {}
+    // Strikes the melee target in front (within 85 degrees).
+    void ApplyMeleeHit();
     // meleeTarget = the nearest targetable character of the awareness table
     // within melee reach and the angle limit (in front, or behind, when
     // asked); null when none.
@@ -998,11 +1032,17 @@ public:
     static constexpr float kAirSpeedOther = 100.0f;
     static constexpr float kAirSpeedMax = 600.0f;
     void StartAirborne(const vector3df& velocity);
-    // Recorded with the killer and whether it counts as friendly fire.
-    void Kill(GameObject* killer, bool friendlyFire);
+    // The whole health dealt as type 0 (ordinary) or 2 (scripted death);
+    // recorded with the killer (" friendly" for an ordinary death).
+    void Kill(GameObject* killer, bool ordinary);
     PlayerProfileBase* GetProfile();
     // ---- Death.
-    void OnDeath(GameObject* killer, float damage, std::int32_t type, bool scripted) {}
+    // Runs once, when the health runs out (or a script kills): the death's
+    // bookkeeping, credits, death kind and what the body lets go of.
+    void OnDeath(GameObject* killer, float damage, std::int32_t type, bool scripted);
+    // A pooled drop (metatype 2631) takes the weapon in hand and is thrown
+    // away from the killer.
+    void DropWeaponOnDeath(GameObject* killer);
     // With its back to a wall within kDeathWallReach on the side away from
     // a character or vehicle killer (along the axis of the larger offset),
     // the character starts moving there facing the killer; false when no
@@ -1419,7 +1459,7 @@ public:
 
     // Blasts and sounds: the perks' rows of values, the current enemy and
     // the two values of a victim that the match statistics record.
-    std::map<std::int32_t, std::array<std::int32_t, 2>> m_perkValues;
+    std::map<std::int32_t, std::array<std::int32_t, 3>> m_perkValues;
     GameObject* m_enemy = nullptr;
     std::int32_t m_statValues[2] = {};
 

@@ -864,6 +864,6 @@ float Character::GetHealthRegenRate()
     const float move = hud ? std::fmin(std::fabs(hud->moveInput), 1.0f) : 0.0f;
     rate *= 1.0f - 0.65f * move;
     if (regenBoost)
-        rate *= static_cast<float>(100 + GetPerkValue(kPerkRegenBoost, 0)) * 0.01f;
+        rate *= static_cast<float>(100 + GetPerkValue(kPerkRegenBoost, 1)) * 0.01f;
     return rate;
 }

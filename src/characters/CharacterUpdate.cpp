@@ -69,6 +69,9 @@ constexpr std::int32_t kSoundBreathing = 6810;
 constexpr std::int32_t kPerkEndlessSprint = 6;
 // The slow-motion sound level per ms left.
 constexpr float kSlowMotionLevelPerMs = 0.0004f;
+// Automatic play: an enemy active this long falls to this much damage.
+constexpr std::int32_t kAutomaticPlayAfterMs = 800;
+constexpr float kAutomaticPlayDamage = 9999.0f;
 // Behaviour variety: the redraw periods, and the first draw after a crouch change.
 constexpr std::int32_t kFlagPeriod = 5000;
 constexpr std::int32_t kFlagAfterCrouch = 2500;
@@ -154,6 +157,18 @@ bool Character::IsRunning()
     return hud && hud->moveInput > kRunThreshold;
 }
 
+void Character::DefeatEnemiesAutomatically()
+{
+    std::int32_t count = 0;
+    GameObject** enemies = m_world ? m_world->GetEnemiesOf(this, &count) : nullptr;
+    for (std::int32_t i = 0; enemies && i < count; ++i) {
+        Character* enemy = enemies[i] ? enemies[i]->AsCharacter() : nullptr;
+        if (enemy && (enemy->m_flags & kFlagEnabled) && enemy->health > 0.0f &&
+            enemy->GetTimeSinceActivation() > kAutomaticPlayAfterMs)
+            enemy->DamageHealth(this, kAutomaticPlayDamage, 0, false);
+    }
+}
+
 bool Character::CanMoveNow()
 {
     if ((characterFlags & kCharacterMoveLocks) || m_animSpeed == 0.0f)
@@ -180,6 +195,12 @@ void Character::Update(std::int32_t dt)
         SetSprinting(false);
         stopSprintRequest = sprintHeld = sprintRequested = 0;
     }
+
+    // 2. Automatic play: the player's enemies that have been about for a
+    // while fall at once.
+    if (player && !match)
+        if (const GameSettings* settings = GameSettings::GetInstance(); settings && settings->IsAimAssistEnabled())
+            DefeatEnemiesAutomatically();
 
     // 4. A character that needs to know its surroundings takes an awareness
     // table and a path follower once it lives.

@@ -1,9 +1,11 @@
 // Applies arbitrary bytes from a peer as a network snapshot. The first byte
 // chooses the receiving object (a networked placed object, a plain object,
-// the local human player) and the rest is the block, with its real length.
-// Nothing may read outside the block; a short block is refused; positions
-// stay finite, yaws within [-pi, pi], heights within the rooms, and the
-// owner is a known object or none.
+// the local human player with two weapons, a soldier) and whether this
+// device is a match client (bit 2); the rest is the block, with its real
+// length. Nothing may read outside the block; a short block is refused;
+// positions stay finite, yaws within [-pi, pi], heights within the rooms,
+// the owner and the last attacker are known objects or none, the weapon in
+// hand is one of the inventory, and health stays finite.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,10 +15,12 @@
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
+#include "records/Weapon.h"
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitRooms.h"
+#include "weapons/Weapon.h"
 #include "world/World.h"
 #include "support/SyncRole.h"
 
@@ -42,6 +46,12 @@ struct Level
         player->m_networkBlend = 0.5f;
         gametest::PutInSlot(synchronizer, 2, player, -1);
         synchronizer.m_networkObjects = {plain};
+        for (auto& weapon : weapons)
+            weapon = std::make_unique<Weapon>(GameObject::kTypeWeapon, new Structs::Weapon, player, nullptr);
+        gametest::GiveWeapons(player, {weapons[0].get(), weapons[1].get()});
+        soldier = gametest::AddToLevel(world, gametest::MakeCharacter("Soldier", 2, 0, GameObject::kTypeCharacter,
+                                                                      nullptr, &world));
+        soldier->maxHealthBase = 100;
     }
 
     gametest::LevelRooms rooms;
@@ -51,6 +61,8 @@ struct Level
     GameObject* placed = nullptr;
     GameObject* plain = nullptr;
     Character* player = nullptr;
+    Character* soldier = nullptr;
+    std::unique_ptr<Weapon> weapons[2];
 };
 
 } // namespace
@@ -60,12 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1 || size > 64)
         return 0;
     static Level* level = new Level;
-    GameObject* receivers[] = {level->placed, level->plain, level->player};
-    GameObject* object = receivers[data[0] % 3];
+    GameObject* receivers[] = {level->placed, level->plain, level->player, level->soldier};
+    GameObject* object = receivers[data[0] % 4];
+    gametest::SetSyncRole((data[0] & 4) == 0);
     // Exactly the block, so that the sanitizer sees any byte read past it.
     const std::vector<std::uint8_t> block(data + 1, data + size);
     const bool applied = object->ReadNetworkSnapshot(block.data(), block.size());
-    if (applied != (block.size() >= object->GetNetworkSnapshotSize()))
+    // A soldier's object part takes no snapshot: it answers true whatever the length.
+    if (applied != (object == level->soldier || block.size() >= object->GetNetworkSnapshotSize()))
         std::abort();
     const auto& p = object->GetPosition();
     if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z))
@@ -77,6 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GameObject* owner = object->m_ownerMP;
     if (owner && owner != level->player && owner != level->plain)
         std::abort();
+    if (Character* character = object->AsCharacter()) {
+        if (character->currentWeaponIndex < -1 || character->currentWeaponIndex >= character->weaponCount)
+            std::abort();
+        if (!std::isfinite(character->health))
+            std::abort();
+        GameObject* attacker = character->lastAttacker;
+        if (attacker && attacker != level->player && attacker != level->plain)
+            std::abort();
+        character->health = 100.0f;
+        character->lastAttacker = nullptr;
+        character->currentWeaponIndex = -1;
+    }
     // Back where it came from, so that runs do not depend on each other.
     object->m_position = {};
     object->m_ownerMP = nullptr;

@@ -160,6 +160,15 @@ public:
 
     // ---- Dispatch and update.
     void ProcessMessages(std::int32_t dt);
+    // The gate of every hit in a match: the server lets through the hits of
+    // a running match on a living player in a slot (a dead attacker's only
+    // for sources 1 to 3 or a launcher); a client lets through the hits
+    // that arrive while it dispatches messages, and sends its own to the
+    // server as "kHit" (false).
+    bool ProcessHit(GameObject* victim, GameObject* attacker, float damage, std::int32_t id, std::int32_t kind);
+    bool IsInPlayerSlot(const GameObject* object) const;
+    // The match clock runs (the match is being played).
+    bool IsMatchRunning() const { return m_matchState.state == MatchState::kPlaying; }
     static bool ProcessPreMatchMessages();
     void Update(std::int32_t dt);
     void UpdateWorldStateSync(std::int32_t dt);

@@ -48,6 +48,12 @@ public:
 
     // Set when the main character kills the enemy team's VIP.
     std::uint8_t vipMark = 0;
+    // The player was hurt, died, fell below half its health; its stealth
+    // kills.
+    std::uint8_t hurtMark = 0;
+    std::uint8_t deathMark = 0;
+    std::uint8_t belowHalfMark = 0;
+    std::int32_t stealthKills = 0;
 
     // The two per-mission flags a fresh start of a mission clears (recorded).
     void ResetFirstMissionFlag(bool on)

@@ -14,6 +14,8 @@ struct MPKillStreak
     // Its id (the HUD buttons' frame) and the HUD slot (0 to 2) it shows on.
     std::int32_t id = -1;
     std::int32_t hudSlot = 0;
+    // The object kind the killstreak sends.
+    std::int32_t metatype = -1;
 };
 } // namespace Structs
 
@@ -31,6 +33,14 @@ public:
             return nullptr;
         }
         return s_records[static_cast<std::size_t>(index)];
+    }
+    // The index of the killstreak whose object has the metatype; -1 for none.
+    static std::int32_t FindByMetatype(std::int32_t metatype)
+    {
+        for (std::size_t i = 0; i < s_records.size(); ++i)
+            if (s_records[i] && s_records[i]->metatype == metatype)
+                return static_cast<std::int32_t>(i);
+        return -1;
     }
     static inline std::vector<const Structs::MPKillStreak*> s_records;
 };

@@ -28,6 +28,14 @@ public:
         return found != s_records.end() ? &found->second : nullptr;
     }
     static inline std::map<std::int32_t, Record> s_records;
+    // The synchronisation id of the perk whose device has the metatype; -1
+    // for none.
+    static std::int32_t FindSyncIdByMetatype(std::int32_t metatype)
+    {
+        auto found = s_syncIds.find(metatype);
+        return found != s_syncIds.end() ? found->second : -1;
+    }
+    static inline std::map<std::int32_t, std::int32_t> s_syncIds;
     static inline std::int32_t s_perkCount = 64;
     static inline std::map<std::int32_t, std::array<std::int32_t, 2>> s_values;
 };

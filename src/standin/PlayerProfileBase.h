@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -104,8 +105,13 @@ public:
     // Owned items and the boost flag (set by tests).
     bool HasItem(std::int32_t item) const { return items.count(item) != 0; }
     bool IsBoostActive() const { return boostActive; }
+    void ClearDamageBoost() { boostActive = false; }
     std::set<std::int32_t> items;
     bool boostActive = false;
+    // The armour points that absorb the player's damage (set by tests).
+    std::int32_t GetArmorPoints() const { return armorPoints; }
+    void UseArmorPoints(std::int32_t points) { armorPoints = std::max(0, armorPoints - points); }
+    std::int32_t armorPoints = 0;
 
     webmoor::Json::Value data{webmoor::Json::objectValue};
     bool valid = false;

@@ -640,6 +640,8 @@ public:
     std::int32_t m_blackoutTicks = 0;
     std::int32_t m_blackoutTime = 0;
     MissionStats m_missionStats;
+    // Set by the level while the player's health must not come back.
+    bool m_pauseHealthRegeneration = false;
     // The mission's result value and its two statistics, as the mission's end
     // reports them.
     float m_missionResult = 0.0f;

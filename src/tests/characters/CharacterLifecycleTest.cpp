@@ -1128,7 +1128,7 @@ TEST_F(CharacterLifecycleTest, HealthRegenRateByDifficultyMovementAndBoost)
         level.combat.hud.moveInput = c.move;
         Character* character = Add("Someone", Soldier(), c.player);
         character->regenBoost = c.boost ? 1 : 0;
-        character->m_perkValues[Character::kPerkRegenBoost] = {50, 0};
+        character->m_perkValues[Character::kPerkRegenBoost] = {0, 50};
         EXPECT_FLOAT_EQ(character->GetHealthRegenRate(), c.expected);
     }
     level.world.m_isMultiplayer = false;

@@ -330,11 +330,14 @@ TEST_F(CharacterUpdate, LandingAndFallDamage)
         float fall;
         float health;
         float after;
+        std::vector<std::int32_t> sounds;
     };
+    // A hurting fall sounds the player's hit and pain; the last point left
+    // starts the critical-health sound.
     const Case cases[] = {
-        {"399 units", 399.0f, 100.0f, 100.0f},
-        {"400 units", 400.0f, 100.0f, 40.0f},
-        {"400 units, 50 health", 400.0f, 50.0f, 1.0f},
+        {"399 units", 399.0f, 100.0f, 100.0f, {822, 820}},
+        {"400 units", 400.0f, 100.0f, 40.0f, {822, 6809, 8601, 820}},
+        {"400 units, 50 health", 400.0f, 50.0f, 1.0f, {822, 6809, 8601, 820, 904}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,7 +358,7 @@ TEST_F(CharacterUpdate, LandingAndFallDamage)
         EXPECT_EQ(player->health, c.after);
         // The arms spring back from the dip with their sound, and a hard
         // fall shakes the view (kind 13).
-        EXPECT_EQ(SoundsPlayed(), (std::vector<std::int32_t>{822, 820}));
+        EXPECT_EQ(SoundsPlayed(), c.sounds);
         EXPECT_EQ(player->fpArms->dipTimer, 1000);
         EXPECT_EQ(player->fpArms->shakeKind, c.fall >= 400.0f ? 13 : -1);
         player->fpArms->shakeKind = -1;

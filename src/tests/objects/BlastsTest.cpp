@@ -209,6 +209,7 @@ TEST_F(Blasts, SurfaceSquareNeedsAllFourRays)
 // radius), falling to nothing at the reach; large metatypes count 300
 // units and a rocket's own target is always hit; perk 4 takes its share
 // off; a positive damage adds the extra and never deals 0.
+// Hits count kills only: this victim survives every blast.
 TEST_F(Blasts, ExplosionDamageFallsOffWithDistance)
 {
     Character* victim = level.AddCharacter("Victim", 2, {});
@@ -245,6 +246,8 @@ TEST_F(Blasts, ExplosionDamageFallsOffWithDistance)
         CallLog::Clear();
         victim->m_position = {c.distance, 0, 0};
         victim->m_metatype = c.metatype;
+        victim->maxHealthBase = 100000;
+        victim->health = 100000.0f;
         rocket->m_target = c.target ? victim : nullptr;
         victim->perks = PerkSet(PerkMP::GetPerkCount());
         victim->m_perkValues.clear();
@@ -258,8 +261,14 @@ TEST_F(Blasts, ExplosionDamageFallsOffWithDistance)
         EXPECT_EQ(CallLog::Calls(),
                   c.dealt.empty() ? Calls{} : Calls{"Character::DamageHealth Victim " + c.dealt + " from Bomb"})
             << c.name;
-        EXPECT_EQ(hits, c.result) << c.name;
+        EXPECT_EQ(hits, 0) << c.name;
     }
+    // A blast that kills a humanoid counts it.
+    victim->m_position = {100, 0, 0};
+    victim->health = 10.0f;
+    std::int32_t hits = 0;
+    EXPECT_EQ(bomb->DamageByExplosion(hits, 100, 0, 450, victim, bomb, true), 1);
+    EXPECT_EQ(hits, 1);
 }
 
 // Hits count only for damage applied to humanoids; a grenade shakes a

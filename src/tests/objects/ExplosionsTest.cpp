@@ -73,7 +73,7 @@ TEST_F(Explosions, GrenadesSpareTeamMatesInAMatch)
     level.Offline();
     CallLog::Clear();
     grenade->ApplyAreaDamage(100, 500, 0, false);
-    EXPECT_EQ(CallLog::Calls(),
+    EXPECT_EQ(LoggedCalls("Character::DamageHealth"),
               (Calls{Damage("Thrower", "100", "Grenade"), Damage("Mate", "100", "Grenade"),
                      Damage("Enemy", "100", "Grenade"), Damage("Player", "100", "Grenade", 1)}));
     EXPECT_EQ(player->fpArms->shakeKind, 4);
@@ -158,8 +158,8 @@ TEST_F(Explosions, PerksRaiseDamageAndRadius)
         gunner->m_perkValues.clear();
         if (c.perk) {
             gunner->perks.Add(c.perk);
-            gunner->m_perkValues[c.perk] = c.perk == 12 ? std::array<std::int32_t, 2>{20, 10}
-                                                         : std::array<std::int32_t, 2>{10, 0};
+            gunner->m_perkValues[c.perk] = c.perk == 12 ? std::array<std::int32_t, 3>{20, 10}
+                                                         : std::array<std::int32_t, 3>{10, 0};
         }
         if (c.match)
             level.Network(true);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "multiplayer/MatchState.h"
+
 #include <string>
 #include <vector>
 
@@ -273,16 +275,23 @@ TEST_F(ObjectStatus, DamageTargetInSingleAndMultiplayer)
     trap->DamageTarget(10.0f);
     EXPECT_TRUE(CallLog::Calls().empty());
 
-    // Single player: type 5, the link cleared once the damage was applied.
-    soldier->m_damageApplied = false;
+    // Single player: type 5, the link cleared once the damage killed.
+    const auto damageCalls = [] {
+        std::vector<std::string> calls;
+        for (const std::string& call : CallLog::Calls())
+            if (call.rfind("Character::DamageHealth", 0) == 0)
+                calls.push_back(call);
+        return calls;
+    };
+    soldier->maxHealthBase = 100;
+    soldier->health = 15.0f;
     trap->SetLinkedObject(soldier);
     trap->DamageTarget(10.0f);
     EXPECT_EQ(trap->GetLinkedObject(), soldier);
-    soldier->m_damageApplied = true;
     trap->DamageTarget(10.0f);
     EXPECT_EQ(trap->GetLinkedObject(), nullptr);
     const std::string damage = "Character::DamageHealth Soldier 10.000000 type 5 from Trap";
-    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{damage, damage}));
+    EXPECT_EQ(damageCalls(), (std::vector<std::string>{damage, damage}));
 
     // Multiplayer: only a thrown knife on the server, with type 0.
     struct Case
@@ -291,8 +300,13 @@ TEST_F(ObjectStatus, DamageTargetInSingleAndMultiplayer)
         bool server;
         bool applied;
     };
+    // The match runs with the soldier in a player slot, so that the server
+    // lets the knife's hit through.
+    synchronizer.m_matchState.state = MatchState::kPlaying;
+    synchronizer.m_playerSlots[0].player = soldier;
     for (const Case& c : {Case{trap, true, false}, Case{knife, false, false}, Case{knife, true, true}}) {
         CallLog::Clear();
+        soldier->health = 4.0f;
         Network(true, c.server);
         c.source->SetLinkedObject(soldier);
         gametest::ConsoleCapture console;
@@ -303,10 +317,11 @@ TEST_F(ObjectStatus, DamageTargetInSingleAndMultiplayer)
                       std::string::npos,
                   !c.applied);
         if (c.applied) {
-            EXPECT_EQ(CallLog::Calls(),
+            EXPECT_EQ(damageCalls(),
                       (std::vector<std::string>{"Character::DamageHealth Soldier 4.000000 type 0 from Knife"}));
         }
     }
+    synchronizer.m_playerSlots[0].player = nullptr;
 }
 
 } // namespace

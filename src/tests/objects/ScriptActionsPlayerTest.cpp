@@ -282,6 +282,8 @@ TEST_F(PlayerActions, DamageAmountsAndValues)
               (Calls{"Character::DamageHealth Guard 30.000000 type 5 from Self",
                      "Character::DamageHealth Guard 12.000000 type 5 from Player",
                      "Character::DamageHealth Guard 7.000000 type 5 from Self"}));
+    // The target's damage clears the link once it kills.
+    guard->health = 30.0f;
     Run(101, 0);
     EXPECT_EQ(Journal("Character::DamageHealth"), Calls{"Character::DamageHealth Guard 30.000000 type 5 from Self"});
     EXPECT_EQ(self->GetLinkedObject(), nullptr);

@@ -1,0 +1,65 @@
+// The synchroniser's gate of damage: the server judges every hit of the
+// match; a client leaves its own hits to the server and applies only the
+// ones that arrive from it.
+
+#include "multiplayer/WorldSynchronizer.h"
+
+#include "characters/Character.h"
+#include "objects/GameObject.h"
+#include "resources/BufferStream.h"
+#include "resources/DataStream.h"
+#include "weapons/Weapon.h"
+
+namespace {
+
+// Sources whose hits still count after their character died: grenades,
+// killstreak objects and perk devices.
+constexpr std::int32_t kFirstLastingSource = 1;
+constexpr std::int32_t kLastLastingSource = 3;
+
+} // namespace
+
+bool WorldSynchronizer::IsInPlayerSlot(const GameObject* object) const
+{
+    if (!object)
+        return false;
+    for (const PlayerSlot& slot : m_playerSlots)
+        if (slot.player == object)
+            return true;
+    return false;
+}
+
+bool WorldSynchronizer::ProcessHit(GameObject* victim, GameObject* attacker, float damage, std::int32_t id,
+                                   std::int32_t kind)
+{
+    if (IsServer()) {
+        if (!victim || !IsMatchRunning() || !IsInPlayerSlot(victim))
+            return false;
+        Character* target = victim->AsCharacter();
+        if (!target || target->health <= 0.0f)
+            return false;
+        Character* shooter = attacker ? attacker->AsCharacter() : nullptr;
+        if (shooter && shooter->IsHumanoid() && !IsInPlayerSlot(shooter))
+            return false;
+        if (shooter && shooter->health <= 0.0f) {
+            Weapon* weapon = shooter->GetCurrentWeapon();
+            const bool lasting = kind >= kFirstLastingSource && kind <= kLastLastingSource;
+            if (!lasting && !(weapon && weapon->IsLauncher()))
+                return false;
+        }
+        return true;
+    }
+    if (m_processingMessages)
+        return true;
+    // The hit goes to the server, which answers with the victim's health.
+    BufferStream buffer(BufferStream::kWrite, kMessageBufferSize, s_messageBuffer);
+    DataStream out(&buffer, 0);
+    out.WriteU8(kHit);
+    EncodeNetworkObject(out, victim);
+    EncodeNetworkObject(out, attacker);
+    out.WriteFloat(damage);
+    out.WriteInt(id);
+    out.WriteU8(static_cast<std::uint8_t>(kind));
+    Send(buffer.Tell(), "kHit", 0, true);
+    return false;
+}
