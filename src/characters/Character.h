@@ -542,7 +542,9 @@ public:
     // a turret only the turret weapon is shown.
     static constexpr float kWeaponDrawDrop = 50.0f;
     void RefreshWeaponAttachment();
-    void SaveWeaponAttachments() {}
+    // The player's attachments by weapon metatype and the grenade type into
+    // the settings (campaign only).
+    void SaveWeaponAttachments();
     // The weapon's pick-up left at the feet when the floor lies less than
     // kPickupFloorReach below them.
     static constexpr float kPickupFloorReach = 100.0f;
@@ -906,8 +908,14 @@ public:
     void ReleaseThrow(float speed) {}
     GameObject* LaunchGrenade(std::int32_t metatype) { return nullptr; }
     // ---- Multiplayer loadout and inventory set-up.
-    void SetUpInventory(std::int32_t refresh, std::int32_t preset) {}
-    void SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_t preset) {}
+    // Grenade limits, then the campaign's stock from the record or, for the
+    // player in a match, the reserves and the armoury's loadout.
+    void SetUpInventory();
+    // The current (or, not -1, the given) preset of the profile: usable
+    // weapons, their attachments, perks and their uses, killstreaks and
+    // grenades; refresh re-attaches the current weapon at the end. Each stop
+    // is one log line and keeps what was done.
+    void SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_t presetIndex);
     // ---- Ragdoll and dismemberment.
     void UpdateRagdoll(std::int32_t dt) {}
     bool TryDismember() { return false; }

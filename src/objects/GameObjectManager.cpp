@@ -7,6 +7,7 @@
 #include "characters/Character.h"
 #include "characters/FPArms.h"
 #include "weapons/Weapon.h"
+#include "weapons/WeaponAttachment.h"
 #include "level/CustomSceneManager.h"
 #include "objects/AmbientSound.h"
 #include "objects/CoverZone.h"
@@ -167,6 +168,7 @@ void GameObjectManager::RegisterBuiltKinds()
     Character::RegisterKind();
     FPArms::RegisterKind();
     Weapon::RegisterKind();
+    WeaponAttachment::RegisterKind();
     CoverZone::Register();
 }
 

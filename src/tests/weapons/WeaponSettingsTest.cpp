@@ -15,6 +15,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
+#include "support/LevelKitWeapons.h"
 #include "support/ResourceFixtures.h"
 #include "support/LogFilterScope.h"
 #include "support/SyncRole.h"
@@ -26,14 +27,7 @@ namespace {
 
 std::unique_ptr<Weapon> MakeWeapon(World& world, GameObject* owner)
 {
-    gametest::BasicFields basic;
-    basic.type = GameObject::kTypeWeapon;
-    basic.name = "Rifle";
-    gametest::RecordBytes bytes;
-    bytes.Raw(gametest::BuildBasicRecord(basic)).Raw(gametest::BuildWeaponFields({}));
-    std::unique_ptr<Structs::GameObjectBasic> record = gametest::ReadObjectRecord(bytes.Get());
-    EXPECT_TRUE(record);
-    return std::make_unique<Weapon>(GameObject::kTypeWeapon, record.release(), owner, &world);
+    return gametest::MakeWeapon("Rifle", {}, owner, &world);
 }
 
 std::vector<std::uint8_t> Encode(Weapon& weapon)
