@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "multiplayer/WorldSynchronizer.h"
 #include "records/Character.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
@@ -133,7 +132,6 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
     for (const std::int32_t index : {primary, secondary})
         SetWeaponAvailable(index, 1);
 
-    const Structs::Character* record = GetCharacterRecord();
     for (std::int32_t i = 0; i < weaponCount && weapons; ++i) {
         Weapon* weapon = weapons[i];
         if (!weapon)
@@ -146,7 +144,7 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
                 if (id != -1)
                     weapon->AddAttachment(AttachmentsMP::GetMetatype(id), false);
             }
-        } else if (record) {
+        } else {
             const Structs::WordArray& defaults = weapon->GetWeaponDescriptor().defaultAttachments;
             for (std::int32_t a = 0; a < defaults.count; ++a)
                 weapon->AddAttachment(defaults.At(a, -1), false);

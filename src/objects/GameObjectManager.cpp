@@ -21,6 +21,7 @@
 #include "resources/AKLogger.h"
 #include "resources/ResStream.h"
 #include "shell/Application.h"
+#include "shell/Gameplay.h"
 #include "characters/CharacterManager.h"
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
@@ -186,6 +187,9 @@ GameObject* GameObjectManager::CreateFromStream(RecordReader& in, GameObject* ow
         delete record;
         return nullptr;
     }
+    // In a match, several weapon models share one variant.
+    if (Gameplay::IsMultiplayerGame(m_world))
+        Weapon::RemapRecordVariants(type, record);
     GameObject* object;
     auto kind = Kinds().find(type);
     if (kind != Kinds().end()) {

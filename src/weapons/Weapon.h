@@ -211,6 +211,11 @@ public:
     // The resource of the remapped file name; -1 for -1, an unknown id or a
     // name without variant digits.
     static std::int32_t RemapVariantResource(std::int32_t resourceId);
+    // The object loader's step for a multiplayer game, on a record just
+    // read: rifles and SMGs (classes 2 and 4) share variant 01 of their
+    // name suffix and model, weapon racks (types 2 and 4) of their model. A
+    // model without variant digits is kept.
+    static void RemapRecordVariants(std::int32_t type, Structs::GameObjectBasic* record);
     // The object update hides a weapon's muzzle flash for holders that are
     // not players.
     bool HidesMuzzleFlash() const { return IsFlashHidden(); }

@@ -232,6 +232,12 @@ TEST_F(CharacterLoadout, TheLoadoutLogsItsStepsAndStopsWhereItMust)
     EXPECT_EQ(Logged(1, [&] { player->SetMultiPlayerWeaponsAvailable(0, -1); }),
               "Character::SetMultiPlayerWeaponsAvailable - Credentials null for a character");
     EXPECT_EQ(player->weaponAvailable[0], 1);
+    // The player without a name goes on, printing none.
+    player->characterFlags |= Character::kCharacterPlayer;
+    EXPECT_NE(Logged(1, [&] { player->SetMultiPlayerWeaponsAvailable(0, -1); })
+                  .find("for player with credentials (null)num unlock weapon for player : (null) is 0"),
+              std::string::npos);
+    player->characterFlags &= ~Character::kCharacterPlayer;
     player->m_record->name = own;
     EXPECT_EQ(Logged(3, [&] { player->SetMultiPlayerWeaponsAvailable(0, -1); }),
               "PlayerProfile invalid for player ");
