@@ -14,12 +14,15 @@
 #include "objects/GameObjectManager.h"
 #include "records/Weapon.h"
 #include "records/WeaponAttachment.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "shell/Gameplay.h"
 #include "standin/CallLog.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitWeapons.h"
 #include "support/LogFilterScope.h"
+#include "support/SyncRole.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAttachment.h"
 #include "world/World.h"
@@ -379,6 +382,19 @@ TEST_F(WeaponAttachments, AddingCreatesInSinglePlayerAndTakesPooledOnesInMultipl
     other.RemoveAttachment(pooled);
     EXPECT_EQ(other.GetAttachment(1), nullptr);
     EXPECT_EQ(pooled->m_list, level.world.m_objectManager) << "pooled attachments stay in the pool";
+
+    // A dedicated host (a server without a local player) adds none.
+    Gameplay gameplay;
+    WorldSynchronizer synchronizer;
+    gameplay.m_synchronizer = &synchronizer;
+    gametest::SetSyncRole(true);
+    Gameplay* previous = Gameplay::s_instance;
+    Gameplay::s_instance = &gameplay;
+    level.world.m_mainCharacter = nullptr;
+    EXPECT_FALSE(other.AddAttachment(kGrip, false));
+    EXPECT_EQ(other.GetAttachment(1), nullptr);
+    Gameplay::s_instance = previous;
+    level.world.m_mainCharacter = player;
     level.world.m_isMultiplayer = false;
 }
 

@@ -355,16 +355,28 @@ TEST(WeaponVariants, NamesShareVariantOne)
     EXPECT_FALSE(Weapon::RemapVariantName(nullptr));
 }
 
-TEST(WeaponVariants, ResourcesMapToTheVariantOneFile)
+// The resource index of four models: rifle_01 (0), rifle_03 (1), knife (2)
+// and pistol_04 (3).
+class WeaponVariantFiles : public ::testing::Test
 {
-    gametest::LogFilterScope filters(false, 0);
+protected:
+    void SetUp() override
+    {
+        const gametest::Bytes index = gametest::BuildResArray({{"data/models/a.bdae", "rifle_01_bdae"},
+                                                               {"data/models/b.bdae", "rifle_03_bdae"},
+                                                               {"data/models/c.bdae", "knife_bdae"},
+                                                               {"data/models/d.bdae", "pistol_04_bdae"}});
+        ASSERT_TRUE(files.Load(index.data(), static_cast<std::int32_t>(index.size())));
+        FileManager::s_mgr = &files;
+    }
+    void TearDown() override { FileManager::s_mgr = nullptr; }
+
+    gametest::LogFilterScope filters{false, 0};
     FileManager files;
-    const gametest::Bytes index = gametest::BuildResArray({{"data/models/a.bdae", "rifle_01_bdae"},
-                                                           {"data/models/b.bdae", "rifle_03_bdae"},
-                                                           {"data/models/c.bdae", "knife_bdae"},
-                                                           {"data/models/d.bdae", "pistol_04_bdae"}});
-    ASSERT_TRUE(files.Load(index.data(), static_cast<std::int32_t>(index.size())));
-    FileManager::s_mgr = &files;
+};
+
+TEST_F(WeaponVariantFiles, ResourcesMapToTheVariantOneFile)
+{
     AKLogger::SetCategoryEnabled(AKLP_WEAPON, true);
     gametest::ConsoleCapture console;
     EXPECT_EQ(Weapon::RemapVariantResource(1), 0);
@@ -375,20 +387,13 @@ TEST(WeaponVariants, ResourcesMapToTheVariantOneFile)
     EXPECT_EQ(Weapon::RemapVariantResource(3), -1);
     EXPECT_EQ(console.Take(), "Remapping rifle_03_bdae to rifle_01_bdae"
                               "Remapping pistol_04_bdae to pistol_01_bdae");
-    FileManager::s_mgr = nullptr;
 }
 
 // In a match the loader gives rifles, SMGs and weapon racks variant 01 of
 // their models (and the weapons of their name suffix); other kinds and
 // classes, and models without variant digits, keep theirs.
-TEST(WeaponVariants, TheLoaderRemapsRiflesSmgsAndRacksInAMatch)
+TEST_F(WeaponVariantFiles, TheLoaderRemapsRiflesSmgsAndRacksInAMatch)
 {
-    gametest::LogFilterScope filters(false, 0);
-    FileManager files;
-    const gametest::Bytes index = gametest::BuildResArray(
-        {{"data/models/a.bdae", "rifle_01_bdae"}, {"data/models/b.bdae", "rifle_03_bdae"}, {"data/models/c.bdae", "knife_bdae"}});
-    ASSERT_TRUE(files.Load(index.data(), static_cast<std::int32_t>(index.size())));
-    FileManager::s_mgr = &files;
     struct Case
     {
         std::int32_t type, weaponClass, model;
@@ -422,7 +427,6 @@ TEST(WeaponVariants, TheLoaderRemapsRiflesSmgsAndRacksInAMatch)
         if (auto* weapon = dynamic_cast<Structs::Weapon*>(record.get()))
             EXPECT_STREQ(weapon->nameSuffix, c.expectedSuffix);
     }
-    FileManager::s_mgr = nullptr;
 }
 
 TEST(WeaponVariants, TheObjectFactoryAppliesTheRemappingOnlyInAMatch)
