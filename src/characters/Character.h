@@ -568,7 +568,9 @@ public:
     void ShowHandProp(GameObject* prop, bool show, const char* armsNode, const char* ownNode);
     void SetWeaponHand(std::int32_t hand);
     void UpdateWeaponModelResidency() {}
-    void UpdateAttachmentModels() {}
+    // The player's attachment models: loaded for the usable weapons,
+    // released for the others.
+    void UpdateAttachmentModels();
     // ---- Ammunition and grenade inventory.
     // Types outside 0 to 7, and a stock never made, give 0 or no change.
     std::int32_t GetReserveAmmo(std::int32_t type) const;

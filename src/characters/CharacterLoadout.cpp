@@ -1,10 +1,14 @@
 #include "characters/Character.h"
 
+#include <set>
 #include <vector>
 
+#include "level/SceneObject.h"
 #include "records/Character.h"
+#include "render/LODSelector.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
+#include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "standin/ArmoryPreset.h"
 #include "standin/AttachmentsMP.h"
@@ -16,6 +20,7 @@
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAttachment.h"
 #include "world/World.h"
+#include "zanith/video/IVideoDriver.h"
 
 // The character's inventory at load: grenade limits, then the campaign's
 // stock from the record or, for the player in a match, the loadout chosen in
@@ -207,4 +212,42 @@ void Character::SaveWeaponAttachments()
         GameSettings::SetMainCharacterWeaponAttachments(weapon->m_metatype, metatypes);
     }
     GameSettings::SetMainCharacterGrenadeId(selectedGrenadeType);
+}
+
+void Character::UpdateAttachmentModels()
+{
+    if (!IsPlayer() || !weapons)
+        return;
+    // The models of the usable weapons' attachments stay loaded (in the
+    // default variant); the others are released to save memory.
+    std::set<SceneObject*> used;
+    for (std::int32_t i = 0; i < weaponCount; ++i)
+        for (std::int32_t slot = 0; slot < Weapon::kAttachmentSlots && IsWeaponUsable(i); ++slot)
+            if (WeaponAttachment* attachment = weapons[i]->GetAttachment(slot))
+                if (attachment->m_sceneObject)
+                    used.insert(attachment->m_sceneObject);
+    bool released = false;
+    for (std::int32_t i = 0; i < weaponCount; ++i) {
+        Weapon* weapon = weapons[i];
+        if (!weapon)
+            continue;
+        bool changed = false;
+        for (std::int32_t slot = 0; slot < Weapon::kAttachmentSlots; ++slot) {
+            WeaponAttachment* attachment = weapon->GetAttachment(slot);
+            SceneObject* model = attachment ? attachment->m_sceneObject : nullptr;
+            if (!model)
+                continue;
+            if (used.count(model) != 0) {
+                changed |= model->ApplyModelVariant(-1);
+            } else if (model->RevertModelVariant()) {
+                changed = true;
+                released = true;
+            }
+        }
+        if (changed && weapon->m_sceneObject && weapon->m_sceneObject->GetLodSelector())
+            weapon->m_sceneObject->GetLodSelector()->RefreshLevels();
+    }
+    const Application* app = Application::s_instance;
+    if (released && app && app->GetVideoDriver())
+        app->GetVideoDriver()->releaseUnusedResources();
 }

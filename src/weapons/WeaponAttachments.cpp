@@ -89,6 +89,10 @@ bool Weapon::MountAttachment(WeaponAttachment* attachment, bool replace)
                       NameOf(attachment), NameOf(this), slot);
         return false;
     }
+    // Mounting what is mounted already changes nothing (replacing it with
+    // itself would delete it in single player).
+    if (m_attachments[slot] == attachment)
+        return true;
     if (WeaponAttachment* old = m_attachments[slot]) {
         if (!replace) {
             AKLogger::Log(AKLP_WEAPON, 3,

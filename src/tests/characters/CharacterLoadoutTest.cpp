@@ -9,6 +9,7 @@
 
 #include "characters/Character.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "level/SceneObject.h"
 #include "objects/GameObjectManager.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
@@ -301,6 +302,36 @@ TEST_F(CharacterLoadout, TheCampaignRemembersThePlayersAttachments)
     player->characterFlags &= ~Character::kCharacterPlayer;
     player->SaveWeaponAttachments();
     EXPECT_FALSE(GameSettings::HasMainCharacterWeaponAttachments());
+}
+
+// The player's attachment models stay loaded for usable weapons only.
+TEST_F(CharacterLoadout, OnlyTheUsableWeaponsKeepTheirAttachmentModelsLoaded)
+{
+    world.m_isMultiplayer = false;
+    gameplay.m_synchronizer = nullptr;
+    auto withModel = [&](const char* name, std::int32_t metatype, std::int32_t slot, std::int32_t state) {
+        WeaponAttachment* attachment = gametest::AddToLevel(
+            world, gametest::MakeWeaponAttachment(name, metatype, Slot(slot), "", &world));
+        attachment->m_sceneObject = new SceneObject;
+        attachment->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
+        // 1: built with its geometry left out; 2: loaded.
+        attachment->m_sceneObject->m_variantState = state;
+        return attachment;
+    };
+    WeaponAttachment* sight = withModel("Sight", kSightMetatype, 2, 1);
+    WeaponAttachment* grip = withModel("Grip", kGripMetatype, 1, 2);
+    ASSERT_TRUE(rifle->MountAttachment(sight, false));
+    ASSERT_TRUE(pistol->MountAttachment(grip, false));
+    player->SetWeaponAvailable(1, 0);
+    player->UpdateAttachmentModels();
+    EXPECT_EQ(sight->m_sceneObject->m_variantState, 2);
+    EXPECT_EQ(grip->m_sceneObject->m_variantState, 1);
+
+    // Only the player's are looked after.
+    player->characterFlags &= ~Character::kCharacterPlayer;
+    player->SetWeaponAvailable(0, 0);
+    player->UpdateAttachmentModels();
+    EXPECT_EQ(sight->m_sceneObject->m_variantState, 2);
 }
 
 } // namespace

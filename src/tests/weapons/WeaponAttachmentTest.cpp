@@ -255,6 +255,9 @@ TEST_F(WeaponAttachments, ReplacingAndRemovingRebuildTheCopyFromTheSharedRecord)
     EXPECT_EQ(gun.GetClipAmmo(), 40) << "the clip is refilled to the new capacity";
     EXPECT_EQ(gun.GetWeaponDescriptor().ammoType, 6);
 
+    // Mounting a mounted attachment again changes nothing.
+    ASSERT_TRUE(gun.MountAttachment(sight, true));
+    EXPECT_EQ(gun.GetWeaponDescriptor().cameraKickScaleA, 15);
     // With replace, the first sight goes (in single player it is deleted)
     // and its modifiers with it.
     ASSERT_TRUE(gun.MountAttachment(better, true));
