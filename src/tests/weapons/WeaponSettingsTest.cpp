@@ -424,8 +424,9 @@ TEST_F(WeaponVariantFiles, TheLoaderRemapsRiflesSmgsAndRacksInAMatch)
         ASSERT_TRUE(record);
         Weapon::RemapRecordVariants(c.type, record.get());
         EXPECT_EQ(record->modelResourceId, c.expectedModel);
-        if (auto* weapon = dynamic_cast<Structs::Weapon*>(record.get()))
+        if (auto* weapon = dynamic_cast<Structs::Weapon*>(record.get())) {
             EXPECT_STREQ(weapon->nameSuffix, c.expectedSuffix);
+        }
     }
 }
 
