@@ -551,7 +551,9 @@ public:
     // a turret only the turret weapon is shown.
     static constexpr float kWeaponDrawDrop = 50.0f;
     void RefreshWeaponAttachment();
-    void SaveWeaponAttachments() {}
+    // The player's attachments by weapon metatype and the grenade type into
+    // the settings (campaign only).
+    void SaveWeaponAttachments();
     // The weapon's pick-up left at the feet when the floor lies less than
     // kPickupFloorReach below them.
     static constexpr float kPickupFloorReach = 100.0f;
@@ -575,7 +577,9 @@ public:
     void ShowHandProp(GameObject* prop, bool show, const char* armsNode, const char* ownNode);
     void SetWeaponHand(std::int32_t hand);
     void UpdateWeaponModelResidency() {}
-    void UpdateAttachmentModels() {}
+    // The player's attachment models: loaded for the usable weapons,
+    // released for the others.
+    void UpdateAttachmentModels();
     // ---- Ammunition and grenade inventory.
     // Types outside 0 to 7, and a stock never made, give 0 or no change.
     std::int32_t GetReserveAmmo(std::int32_t type) const;
@@ -929,8 +933,14 @@ public:
     void ReleaseThrow(float speed) {}
     GameObject* LaunchGrenade(std::int32_t metatype) { return nullptr; }
     // ---- Multiplayer loadout and inventory set-up.
-    void SetUpInventory(std::int32_t refresh, std::int32_t preset) {}
-    void SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_t preset) {}
+    // Grenade limits, then the campaign's stock from the record or, for the
+    // player in a match, the reserves and the armoury's loadout.
+    void SetUpInventory();
+    // The current (or, not -1, the given) preset of the profile: usable
+    // weapons, their attachments, perks and their uses, killstreaks and
+    // grenades; refresh re-attaches the current weapon at the end. Each stop
+    // is one log line and keeps what was done.
+    void SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_t presetIndex);
     // ---- Ragdoll and dismemberment.
     // Once per frame while dead: the ragdoll started (with the impulse away
     // from the attacker and the dismemberment), followed and blended out;

@@ -206,7 +206,7 @@ void Character::Load(DataStream* stream)
     grenadeCounts = new std::int32_t[kGrenadeTypes]();
     grenadeMaxCounts = new std::int32_t[kGrenadeTypes]();
 
-    SetUpInventory(0, -1);
+    SetUpInventory();
     StartAutomaton();
 
     FindCharacterBones();

@@ -102,4 +102,27 @@ Bytes BuildWeaponFields(const WeaponRecordFields& fields)
     return out.Get();
 }
 
+Bytes BuildWeaponAttachmentFields(const WeaponAttachmentFields& fields)
+{
+    // Rows whose unset value is a "leave alone" sentinel rather than 0.
+    static const std::map<std::int32_t, std::int32_t> sentinels = {
+        {8, 8}, {9, -1}, {10, -1}, {24, 3}, {26, -1}, {28, -1}, {35, -1},
+        {40, -1}, {55, 4}, {58, -1}, {62, -1}};
+    RecordWriter out;
+    for (std::int32_t row = 1; row <= 62; ++row) {
+        if (row == 32) {
+            out.Words(fields.hitZoneFactors);
+            continue;
+        }
+        if (row == 41) {
+            out.Words(fields.spreadTable);
+            continue;
+        }
+        auto word = fields.words.find(row);
+        auto sentinel = sentinels.find(row);
+        out.Word(word != fields.words.end() ? word->second : sentinel != sentinels.end() ? sentinel->second : 0);
+    }
+    return out.Get();
+}
+
 } // namespace contentkit

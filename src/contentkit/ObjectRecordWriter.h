@@ -114,4 +114,18 @@ struct WeaponRecordFields
 
 Bytes BuildWeaponFields(const WeaponRecordFields& fields);
 
+// The weapon attachment's own fields in file order (after the basic fields):
+// words by row number (1 to 62, the two arrays at rows 32 and 41 excepted);
+// unset words hold the value that leaves the weapon alone (the "set" rows'
+// sentinels, 0 for additions) and the slot -1. The hit-zone additions are
+// stored 16.16 words.
+struct WeaponAttachmentFields
+{
+    std::map<std::int32_t, std::int32_t> words;
+    std::vector<std::int32_t> hitZoneFactors;
+    std::vector<std::int32_t> spreadTable;
+};
+
+Bytes BuildWeaponAttachmentFields(const WeaponAttachmentFields& fields);
+
 } // namespace contentkit

@@ -12,7 +12,7 @@
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "support/LevelKitCharacters.h"
-#include "support/LevelKitObjects.h"
+#include "support/LevelKitWeapons.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -25,14 +25,7 @@ struct Armed
         player->characterFlags |= Character::kCharacterPlayer;
         world.m_mainCharacter = player.get();
         for (std::int32_t i = 0; i < 2; ++i) {
-            gametest::BasicFields basic;
-            basic.type = GameObject::kTypeWeapon;
-            basic.name = "Rifle";
-            gametest::RecordBytes bytes;
-            bytes.Raw(gametest::BuildBasicRecord(basic)).Raw(gametest::BuildWeaponFields({}));
-            weapons[i] = std::make_unique<Weapon>(GameObject::kTypeWeapon,
-                                                  gametest::ReadObjectRecord(bytes.Get()).release(), player.get(),
-                                                  &world);
+            weapons[i] = gametest::MakeWeapon("Rifle", {}, player.get(), &world);
             weapons[i]->GetWeaponDescriptor().weaponId = 12 + i;
             inventory[i] = weapons[i].get();
         }

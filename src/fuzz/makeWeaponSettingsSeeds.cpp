@@ -8,7 +8,7 @@
 
 #include "multiplayer/WorldSynchronizer.h"
 #include "resources/DataStream.h"
-#include "support/LevelKitObjects.h"
+#include "support/LevelKitWeapons.h"
 #include "support/SeedFile.h"
 #include "support/TestStreams.h"
 #include "weapons/Weapon.h"
@@ -19,12 +19,8 @@ namespace {
 std::vector<std::uint8_t> Message(std::int32_t weaponId, std::int32_t value)
 {
     World world;
-    gametest::BasicFields basic;
-    basic.type = GameObject::kTypeWeapon;
-    basic.name = "Rifle";
-    gametest::RecordBytes bytes;
-    bytes.Raw(gametest::BuildBasicRecord(basic)).Raw(gametest::BuildWeaponFields({}));
-    Weapon weapon(GameObject::kTypeWeapon, gametest::ReadObjectRecord(bytes.Get()).release(), nullptr, &world);
+    std::unique_ptr<Weapon> made = gametest::MakeWeapon("Rifle", {}, nullptr, &world);
+    Weapon& weapon = *made;
     Structs::Weapon& d = weapon.GetWeaponDescriptor();
     d.weaponId = weaponId;
     d.clipCapacity = d.damage = d.farDamage = d.pelletCount = value;

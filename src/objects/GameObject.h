@@ -576,6 +576,8 @@ public:
     std::int32_t m_baseAnimation = -1;
     std::int32_t m_defaultBaseAnimation = -1;
     std::uint8_t m_useModelBounds = 1;
+    // Load builds no model for this object, whatever its shared record names.
+    bool m_withoutModel = false;
     zanith::scene::ISceneNode* m_attachNode = nullptr;
     GameObject* m_attachParent = nullptr;
     zanith::scene::ISceneNode* m_muzzleFlashNode = nullptr;

@@ -127,7 +127,8 @@ void GameObject::Load(DataStream* /*stream*/)
         ++s_loadedObjectsCount;
 
     // The model.
-    if (record->modelResourceId != -1) {
+    const std::int32_t modelId = m_withoutModel ? -1 : record->modelResourceId;
+    if (modelId != -1) {
         std::int32_t creation = 0;
         if (record->lodDistanceCount <= 0 || (m_flags & kFlagSceneObjectCreation))
             creation |= kCreateWithoutLevels;
@@ -136,7 +137,7 @@ void GameObject::Load(DataStream* /*stream*/)
         if ((IsHeldByFirstPersonCharacter() || m_type == kTypeWeaponAttachment || m_type == kTypeFPArms) &&
             !IsDedicatedServer())
             creation |= kCreateFirstPerson;
-        if (SceneObject* model = CreateModel(record->modelResourceId, creation)) {
+        if (SceneObject* model = CreateModel(modelId, creation)) {
             if (m_type == kTypeFPArms)
                 model->ApplyModelVariant(-1);
             model->SetupLevelsOfDetail(record->lodDistances, std::max(record->lodDistanceCount, 0));
@@ -190,8 +191,8 @@ void GameObject::Load(DataStream* /*stream*/)
 
     // The physics body.
     std::int32_t physics = record->physicsResourceId;
-    if (physics == -1 && record->modelResourceId != -1)
-        physics = FindModelPhysics(record->modelResourceId);
+    if (physics == -1 && modelId != -1)
+        physics = FindModelPhysics(modelId);
     const bool held = IsHeldByFirstPersonCharacter();
     const std::int32_t kind = (m_flags & kFlagPhysicsWithoutResource)         ? kBodyKindWithoutResource
                               : physics == kPhysicsResourceRagdollLike          ? kBodyKindResource633

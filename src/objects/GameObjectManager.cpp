@@ -7,6 +7,7 @@
 #include "characters/Character.h"
 #include "characters/FPArms.h"
 #include "weapons/Weapon.h"
+#include "weapons/WeaponAttachment.h"
 #include "level/CustomSceneManager.h"
 #include "objects/AmbientSound.h"
 #include "objects/CoverZone.h"
@@ -20,6 +21,7 @@
 #include "resources/AKLogger.h"
 #include "resources/ResStream.h"
 #include "shell/Application.h"
+#include "shell/Gameplay.h"
 #include "characters/CharacterManager.h"
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
@@ -167,6 +169,7 @@ void GameObjectManager::RegisterBuiltKinds()
     Character::RegisterKind();
     FPArms::RegisterKind();
     Weapon::RegisterKind();
+    WeaponAttachment::RegisterKind();
     CoverZone::Register();
 }
 
@@ -184,6 +187,9 @@ GameObject* GameObjectManager::CreateFromStream(RecordReader& in, GameObject* ow
         delete record;
         return nullptr;
     }
+    // In a match, several weapon models share one variant.
+    if (Gameplay::IsMultiplayerGame(m_world))
+        Weapon::RemapRecordVariants(type, record);
     GameObject* object;
     auto kind = Kinds().find(type);
     if (kind != Kinds().end()) {

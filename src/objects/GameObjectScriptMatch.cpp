@@ -10,7 +10,7 @@
 #include "shell/Gameplay.h"
 #include "standin/Rocket.h"
 #include "records/Weapon.h"
-#include "standin/StructsWeaponAttachment.h"
+#include "records/WeaponAttachment.h"
 #include "standin/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
@@ -71,7 +71,7 @@ std::int32_t RecordRadius(GameObject& object)
         if (const auto* weapon = dynamic_cast<const Structs::Weapon*>(record))
             return weapon->field13;
         if (const auto* attachment = dynamic_cast<const Structs::WeaponAttachment*>(record))
-            return attachment->radius;
+            return attachment->penetrationThresholdAdd;
         break;
     default:
         break;

@@ -17,7 +17,7 @@
 #include "records/WeaponRackZone.h"
 #include "standin/StructsGrenade.h"
 #include "records/Weapon.h"
-#include "standin/StructsWeaponAttachment.h"
+#include "records/WeaponAttachment.h"
 
 Structs::GameObjectBasic* ObjectRecords::Create(std::int32_t typeId)
 {

@@ -2,28 +2,40 @@
 
 #include <cstdint>
 #include <map>
-#include <vector>
 
-// Stand-in for the multiplayer grenade table: the index of a grenade object's
-// metatype (-1 for none) and the record at an index (its class), both set by
-// tests; null for an index without a record.
+namespace Structs {
+// A grenade record of the multiplayer data: the grenade type it stands for,
+// how many a loadout carries, and its class.
+struct MPGrenade
+{
+    std::int32_t typeIndex = 0;
+    std::int32_t count = 1;
+    std::int32_t grenadeClass = 0;
+};
+} // namespace Structs
+
+// Stand-in for the multiplayer grenade table (set by tests): the index of a
+// grenade object's metatype (-1 for none) and the record at an index (null,
+// and a count of 1, for an index without a record).
 class GrenadeMP
 {
 public:
-    struct Grenade
-    {
-        std::int32_t grenadeClass = 0;
-    };
+    using Grenade = Structs::MPGrenade;
     static std::int32_t GetGrenadeIndex(std::int32_t metatype)
     {
         auto found = s_indices.find(metatype);
         return found != s_indices.end() ? found->second : -1;
     }
-    static const Grenade* GetGrenade(std::int32_t index)
+    static const Structs::MPGrenade* GetGrenade(std::int32_t id)
     {
-        return index >= 0 && index < static_cast<std::int32_t>(s_records.size()) ? &s_records[std::size_t(index)]
-                                                                                 : nullptr;
+        auto row = s_records.find(id);
+        return row != s_records.end() ? &row->second : nullptr;
+    }
+    static std::int32_t GetGrenadeCount(std::int32_t id)
+    {
+        const Structs::MPGrenade* grenade = GetGrenade(id);
+        return grenade ? grenade->count : 1;
     }
     static inline std::map<std::int32_t, std::int32_t> s_indices;
-    static inline std::vector<Grenade> s_records;
+    static inline std::map<std::int32_t, Structs::MPGrenade> s_records;
 };

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <map>
 
-// Stand-in for the multiplayer perk table as level-script conditions read
-// it: two values per perk, set by tests; 0 for a perk or column without one;
-// the number of perks of the table.
+// Stand-in for the multiplayer perk table as level-script conditions and
+// loadouts read it: two values per perk and its use count, set by tests; 0
+// for a perk or column without one; the number of perks of the table.
 class PerkMP
 {
 public:
@@ -36,6 +36,12 @@ public:
         return found != s_syncIds.end() ? found->second : -1;
     }
     static inline std::map<std::int32_t, std::int32_t> s_syncIds;
+    static std::int32_t GetQuantity(std::int32_t perk)
+    {
+        auto row = s_quantities.find(perk);
+        return row != s_quantities.end() ? row->second : 0;
+    }
     static inline std::int32_t s_perkCount = 64;
     static inline std::map<std::int32_t, std::array<std::int32_t, 2>> s_values;
+    static inline std::map<std::int32_t, std::int32_t> s_quantities;
 };

@@ -20,6 +20,7 @@ public:
             m_perks[std::size_t(perk)] = true;
     }
 
+    void Clear() { m_perks.assign(m_perks.size(), false); }
     // Takes another set's perks (a loadout's).
     void Assign(const PerkSet& other) { m_perks = other.m_perks; }
 

@@ -26,6 +26,7 @@
 #include "standin/PlayerProfileLocal.h"
 #include "level/SceneObject.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "weapons/WeaponAttachment.h"
 #include "world/World.h"
 #include "zanith/scene/ICameraSceneNode.h"
 #include "zanith/scene/ISceneNode.h"
@@ -245,11 +246,6 @@ WeaponAttachment* Weapon::GetAttachment(std::int32_t slot) const
     return slot >= 0 && slot < kAttachmentSlots ? m_attachments[slot] : nullptr;
 }
 
-bool Weapon::HasAttachmentOfMetatype(std::int32_t metatypeId) const
-{
-    // Attachments are mounted by the attachment code; none is mounted yet.
-    return false;
-}
 
 bool Weapon::IsSightCameraActive() const
 {
@@ -335,6 +331,18 @@ LODSelector* SwitchableSelector(const SceneObject* model)
 }
 
 } // namespace
+
+std::int32_t Weapon::GetAttachmentLodLevel(WeaponAttachment* attachment) const
+{
+    LODSelector* selector = attachment ? SwitchableSelector(attachment->m_sceneObject) : nullptr;
+    return selector ? selector->GetLevel() : -1;
+}
+
+void Weapon::SetAttachmentLod(WeaponAttachment* attachment, std::int32_t level)
+{
+    if (LODSelector* selector = attachment ? SwitchableSelector(attachment->m_sceneObject) : nullptr)
+        selector->SetLevel(level);
+}
 
 std::int32_t Weapon::GetLodLevel() const
 {

@@ -5,7 +5,6 @@
 
 #include "objects/GameObject.h"
 #include "records/Weapon.h"
-#include "standin/CallLog.h"
 #include "world/World.h"
 
 class AnimationList;
@@ -24,9 +23,8 @@ class ICameraSceneNode;
 // descriptor query answers from the weapon's private copy of its record, so
 // that attachments and the multiplayer settings change one weapon only.
 //
-// Operations that the attachment, rack, multiplayer-settings and tracer code
-// own have the least body (nothing, null, 0 or false) until that code
-// replaces it. Main thread only.
+// Operations that the rack and tracer code own have the least body
+// (nothing, null, 0 or false) until that code replaces it. Main thread only.
 class Weapon : public GameObject
 {
 public:
@@ -154,21 +152,30 @@ public:
     void UpdateAttachmentRooms() override;
     void FindAttachmentRooms();
     void UpdateAttachmentTransforms(std::int32_t dtMs);
-    void AttachAttachments(bool attach) {}
+    // Hangs every mounted attachment's model on the weapon (or takes it off)
+    // without changing which are mounted; attaching takes ownership of
+    // inactive ones and picks the muzzle flash, light and sight camera.
+    void AttachAttachments(bool attach);
     void UpdateAttachmentBodies(std::int32_t dt) {}
-    std::int32_t GetAttachmentSlot(WeaponAttachment* attachment) const { return -1; }
-    bool MountAttachment(WeaponAttachment* attachment, bool replace) { return false; }
-    // Recorded until attachments are built.
-    bool AddAttachment(std::int32_t metatypeId, bool replace)
-    {
-        CallLog::Record("Weapon::AddAttachment " + std::to_string(metatypeId) + (replace ? " replace" : ""));
-        return false;
-    }
-    void RemoveAttachment(WeaponAttachment* attachment) {}
-    void DetachAllAttachments() {}
-    void ApplyAttachment(WeaponAttachment* attachment) {}
-    std::int32_t GetAttachmentLodLevel(WeaponAttachment* attachment) const { return -1; }
-    void SetAttachmentLod(WeaponAttachment* attachment, std::int32_t level) {}
+    // The attachment record's slot; -1 for none.
+    std::int32_t GetAttachmentSlot(WeaponAttachment* attachment) const;
+    // Puts the attachment in its slot and applies it; false, with a line
+    // logged, when the weapon does not permit it, the slot does not exist or
+    // is taken (without replace). A slot of -1 is ignored.
+    bool MountAttachment(WeaponAttachment* attachment, bool replace);
+    // An attachment of the metatype (pooled in multiplayer, created from the
+    // metatypes file in single player), mounted; nothing on a dedicated host.
+    bool AddAttachment(std::int32_t metatypeId, bool replace);
+    // Takes a mounted attachment off (deleting it in single player) and
+    // rebuilds the private copy from the shared record and the rest.
+    void RemoveAttachment(WeaponAttachment* attachment);
+    void DetachAllAttachments();
+    // Applies the attachment's modifiers to the private copy.
+    void ApplyAttachment(WeaponAttachment* attachment);
+    // The level of the attachment model's selector when it has more than
+    // one level, -1 otherwise; and the switch to a level.
+    std::int32_t GetAttachmentLodLevel(WeaponAttachment* attachment) const;
+    void SetAttachmentLod(WeaponAttachment* attachment, std::int32_t level);
 
     // ---- Racks and pick-ups.
     // The pooled pick-up object of the weapon (its record's second pick-up
@@ -204,6 +211,11 @@ public:
     // The resource of the remapped file name; -1 for -1, an unknown id or a
     // name without variant digits.
     static std::int32_t RemapVariantResource(std::int32_t resourceId);
+    // The object loader's step for a multiplayer game, on a record just
+    // read: rifles and SMGs (classes 2 and 4) share variant 01 of their
+    // name suffix and model, weapon racks (types 2 and 4) of their model. A
+    // model without variant digits is kept.
+    static void RemapRecordVariants(std::int32_t type, Structs::GameObjectBasic* record);
     // The object update hides a weapon's muzzle flash for holders that are
     // not players.
     bool HidesMuzzleFlash() const { return IsFlashHidden(); }

@@ -251,3 +251,20 @@ std::int32_t Weapon::RemapVariantResource(std::int32_t resourceId)
     AKLogger::Log(AKLP_WEAPON, 1, "Remapping %s to %s", old, name.c_str());
     return files->FindFile(name.c_str());
 }
+
+void Weapon::RemapRecordVariants(std::int32_t type, Structs::GameObjectBasic* record)
+{
+    if (!record)
+        return;
+    if (type == kTypeWeapon) {
+        auto* weapon = dynamic_cast<Structs::Weapon*>(record);
+        if (!weapon || (weapon->weaponClass != kClassAssaultRifle && weapon->weaponClass != kClassSmg))
+            return;
+        RemapVariantName(weapon->nameSuffix);
+    } else if (type != kTypeWeaponRack && type != kTypeWeaponRackAlt) {
+        return;
+    }
+    const std::int32_t model = RemapVariantResource(record->modelResourceId);
+    if (model != -1)
+        record->modelResourceId = model;
+}

@@ -298,6 +298,8 @@ bool World::SaveCheckPointFile(bool missionStart, GameObject* positionObject, bo
     const bool last = m_checkpoint == std::numeric_limits<std::int32_t>::max();
     record.checkpoint = missionStart ? CheckPointRecord::kMissionStart : m_checkpoint + (last ? 0 : 1);
     WriteLoadout(*character, record);
+    // The campaign keeps the player's attachments for the reload.
+    character->SaveWeaponAttachments();
     for (std::int32_t i = 0; i < CheckPointRecord::kStatistics; ++i)
         record.statistics[i] = *StatisticsWords(m_missionStats, i);
     record.totalTime = m_missionStats.m_totalTime;

@@ -25,6 +25,8 @@
 #include "standin/SpawnPoint.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
+#include "weapons/WeaponAttachment.h"
+#include "support/LevelKitWeapons.h"
 #include "support/LevelKitAnimations.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
@@ -72,6 +74,7 @@ Bytes WeaponRecord(const std::string& name, std::int32_t metatype, std::int32_t 
     gametest::WeaponRecordFields fields;
     fields.words[kWeaponFieldClipCapacity] = 30;
     fields.words[kWeaponFieldOneHanded] = oneHanded;
+    fields.permittedAttachments = {1200, 1201, 1300, 1301};
     return gametest::RecordBytes().Raw(gametest::BuildBasicRecord(basic)).Raw(gametest::BuildWeaponFields(fields)).Get();
 }
 
@@ -83,6 +86,7 @@ protected:
     {
         GameObjectManager::RegisterKind(GameObject::kTypeWeapon, MakeWeaponKind);
         GameObjectManager::RegisterKind(GameObject::kTypeFPArms, MakeArmsKind);
+        WeaponAttachment::RegisterKind();
         GameObjectManager::OpenMetatypesFile(kMetatypesResource);
         level.combat.settings.currentDifficulty = 1;
         CallLog::Clear();
@@ -106,6 +110,13 @@ protected:
         records[kMetatypePistol] = WeaponRecord("Pistol", kMetatypePistol, 1);
         records[kMetatypeShotgun] = WeaponRecord("Shotgun", kMetatypeShotgun, 1);
         records[kMetatypeTurretGun] = WeaponRecord("TurretGun", kMetatypeTurretGun);
+        // Attachments for slots 1 and 2.
+        for (std::int32_t m : {1200, 1201, 1300, 1301}) {
+            gametest::WeaponAttachmentFields attachment;
+            attachment.words = {{9, 1 + m % 2}};
+            records[static_cast<std::size_t>(m)] =
+                gametest::WeaponAttachmentRecord("Part" + std::to_string(m), m, attachment);
+        }
         resources.Set(kMetatypesResource, gametest::BuildFramedRecords(records));
         resources.Set(kWeaponStateAutomaton, gametest::BuildAutomaton({gametest::ObjectState(14)}));
         resources.SetNamed(kLanguageResource, "text_en_lang",
@@ -122,6 +133,7 @@ protected:
         GameObjectManager::CloseMetatypesFile(true);
         GameObjectManager::RegisterKind(GameObject::kTypeWeapon, nullptr);
         GameObjectManager::RegisterKind(GameObject::kTypeFPArms, nullptr);
+        GameObjectManager::RegisterKind(GameObject::kTypeWeaponAttachment, nullptr);
         GameSettings::ClearMainCharacterWeaponAttachments();
     }
 
@@ -137,6 +149,15 @@ protected:
         fields.words[CharacterRecord::kHealth] = 80;
         fields.weaponMetatypes = std::move(weapons);
         return fields;
+    }
+    // The metatypes of the weapon's attachments in slot order.
+    static std::vector<std::int32_t> Mounted(Weapon* weapon)
+    {
+        std::vector<std::int32_t> metatypes;
+        for (std::int32_t slot = 0; slot < Weapon::kAttachmentSlots; ++slot)
+            if (const WeaponAttachment* attachment = weapon ? weapon->GetAttachment(slot) : nullptr)
+                metatypes.push_back(attachment->m_metatype);
+        return metatypes;
     }
     // A character of the fields, joined to the level; loaded unless asked not to.
     Character* Add(const std::string& name, const CharacterFields& fields, bool player = false, bool load = true,
@@ -271,13 +292,13 @@ TEST_F(CharacterLifecycleTest, LoadCreatesWeaponsWithRecordAttachmentsAndFullCli
     for (std::int32_t i = 0; i < 2; ++i) {
         EXPECT_EQ(soldier->weapons[i]->m_owner, soldier);
         EXPECT_EQ(soldier->weapons[i]->GetClipAmmo(), 30);
-        EXPECT_EQ(soldier->weaponAvailable[i], 0);
+        EXPECT_EQ(soldier->weaponAvailable[i], 1) << "the record's limit of 5 makes both usable";
     }
-    EXPECT_EQ(CallsStarting("Weapon::AddAttachment"),
-              (std::vector<std::string>{"Weapon::AddAttachment 1200 replace", "Weapon::AddAttachment 1201 replace"}));
+    EXPECT_EQ(Mounted(soldier->weapons[0]), (std::vector<std::int32_t>{1200, 1201}));
+    EXPECT_EQ(Mounted(soldier->weapons[1]), std::vector<std::int32_t>{});
     ASSERT_NE(soldier->turretWeapon, nullptr);
     EXPECT_EQ(soldier->turretWeapon->m_owner, soldier);
-    EXPECT_EQ(soldier->availableWeaponCount, 5);
+    EXPECT_EQ(soldier->availableWeaponCount, 2) << "the count is that of the usable weapons";
 }
 
 // The player's attachments come from the settings' list for the level, by
@@ -288,16 +309,15 @@ TEST_F(CharacterLifecycleTest, ThePlayersSavedAttachmentsReplaceTheRecordsAndAre
     CharacterFields fields = Soldier({kMetatypeRifle, kMetatypePistol});
     fields.weaponAttachments = {{1200}, {1201}};
     Character* player = Add("Player", fields, true);
-    EXPECT_EQ(CallsStarting("Weapon::AddAttachment"),
-              (std::vector<std::string>{"Weapon::AddAttachment 1300 replace", "Weapon::AddAttachment 1301 replace"}));
+    EXPECT_EQ(Mounted(player->weapons[0]), std::vector<std::int32_t>{});
+    EXPECT_EQ(Mounted(player->weapons[1]), (std::vector<std::int32_t>{1300, 1301}));
     EXPECT_FALSE(GameSettings::HasMainCharacterWeaponAttachments());
     EXPECT_EQ(player->m_radius, 75.0f);
 
     // With nothing saved the record's lists count for the player too.
-    CallLog::Clear();
-    Add("Player2", fields, true);
-    EXPECT_EQ(CallsStarting("Weapon::AddAttachment"),
-              (std::vector<std::string>{"Weapon::AddAttachment 1200 replace", "Weapon::AddAttachment 1201 replace"}));
+    Character* second = Add("Player2", fields, true);
+    EXPECT_EQ(Mounted(second->weapons[0]), std::vector<std::int32_t>{1200});
+    EXPECT_EQ(Mounted(second->weapons[1]), std::vector<std::int32_t>{1201});
 }
 
 TEST_F(CharacterLifecycleTest, StartingWeaponIsNeverTheLastForSoldiers)

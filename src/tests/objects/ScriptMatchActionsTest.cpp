@@ -17,7 +17,7 @@
 #include "standin/Grenade.h"
 #include "standin/Rocket.h"
 #include "records/Weapon.h"
-#include "standin/StructsWeaponAttachment.h"
+#include "records/WeaponAttachment.h"
 #include "standin/TriggerZone.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -165,7 +165,7 @@ TEST_F(ScriptExplosions, EachKindWithARadiusReadsItFromItsOwnField)
     }
     sources.push_back(gametest::MakeRecordKind<gametest::PooledObject>("Scope", GameObject::kTypeWeaponAttachment,
                                                                       nullptr, &world));
-    static_cast<Structs::WeaponAttachment*>(sources.back()->m_record)->radius = 150;
+    static_cast<Structs::WeaponAttachment*>(sources.back()->m_record)->penetrationThresholdAdd = 150;
     for (const std::unique_ptr<GameObject>& source : sources) {
         SCOPED_TRACE(source->m_type);
         source->m_record->damage = 40;

@@ -21,7 +21,7 @@
 #include "records/WeaponRackZone.h"
 #include "standin/StructsGrenade.h"
 #include "records/Weapon.h"
-#include "standin/StructsWeaponAttachment.h"
+#include "records/WeaponAttachment.h"
 #include "support/CountingAllocator.h"
 #include "support/LevelKitObjects.h"
 

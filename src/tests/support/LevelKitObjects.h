@@ -31,6 +31,8 @@ using contentkit::BuildCharacterFields;
 using contentkit::BuildSpawnPointFields;
 using contentkit::BuildTriggerZoneFields;
 using contentkit::BuildWeaponFields;
+using contentkit::BuildWeaponAttachmentFields;
+using contentkit::WeaponAttachmentFields;
 using contentkit::CharacterFields;
 using contentkit::SpawnPointFields;
 using contentkit::TriggerZoneFields;
@@ -72,7 +74,8 @@ inline Bytes BuildKindRecord(std::int32_t type, BasicFields basic = {})
     case 15: out.Raw(BuildWordRun(3)); break;
     case 16: out.Raw(BuildTriggerZoneFields({})).Words({4}).Words({5, 6}).Word(7); break;
     case 20: out.Raw(BuildWordRun(7)); break;
-    default: break; // 0, and the weapon family's stand-in record (21)
+    case 21: out.Raw(BuildWeaponAttachmentFields({{{9, 2}}, {65536}, {1, 2, 3}})); break;
+    default: break; // 0
     }
     return out.Get();
 }

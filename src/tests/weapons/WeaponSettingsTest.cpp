@@ -8,6 +8,8 @@
 
 #include "characters/Character.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "objects/GameObjectManager.h"
+#include "records/RecordReader.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "resources/FileManager.h"
@@ -15,8 +17,10 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
+#include "support/LevelKitWeapons.h"
 #include "support/ResourceFixtures.h"
 #include "support/LogFilterScope.h"
+#include "support/SyncPeers.h"
 #include "support/SyncRole.h"
 #include "support/TestStreams.h"
 #include "weapons/Weapon.h"
@@ -26,14 +30,7 @@ namespace {
 
 std::unique_ptr<Weapon> MakeWeapon(World& world, GameObject* owner)
 {
-    gametest::BasicFields basic;
-    basic.type = GameObject::kTypeWeapon;
-    basic.name = "Rifle";
-    gametest::RecordBytes bytes;
-    bytes.Raw(gametest::BuildBasicRecord(basic)).Raw(gametest::BuildWeaponFields({}));
-    std::unique_ptr<Structs::GameObjectBasic> record = gametest::ReadObjectRecord(bytes.Get());
-    EXPECT_TRUE(record);
-    return std::make_unique<Weapon>(GameObject::kTypeWeapon, record.release(), owner, &world);
+    return gametest::MakeWeapon("Rifle", {}, owner, &world);
 }
 
 std::vector<std::uint8_t> Encode(Weapon& weapon)
@@ -295,6 +292,42 @@ TEST_F(WeaponSettings, TheMessageGoesToThePlayersFirstWeaponWithItsId)
     player->weaponCount = 0;
 }
 
+// Over the link: the host's settings reach the guest's weapon of the same
+// id; a server takes settings from nobody.
+TEST(WeaponSettingsLink, TheHostsSettingsReachTheGuestsWeaponAndNothingElseIsTaken)
+{
+    gametest::SyncMatch match(1);
+    gametest::SyncPeer& host = *match.server;
+    gametest::SyncPeer& guest = *match.clients[0];
+    match.MakeAll();
+    match.Exchange();
+    auto hostRifle = gametest::MakeWeapon("Rifle", {}, host.main, &host.world);
+    FillSettings(hostRifle->GetWeaponDescriptor());
+    auto guestRifle = gametest::MakeWeapon("Rifle", {}, guest.main, &guest.world);
+    guestRifle->GetWeaponDescriptor().weaponId = 12;
+    gametest::GiveWeapons(host.main, {hostRifle.get()});
+    gametest::GiveWeapons(guest.main, {guestRifle.get()});
+
+    SyncContext::SetCurrent(&host);
+    host.sync->SendWeaponSettings(Comms::kAllDevices);
+    match.network.Settle();
+    guest.Pump();
+    EXPECT_EQ(guestRifle->GetWeaponDescriptor().damage, 150);
+    EXPECT_EQ(guestRifle->GetWeaponDescriptor().clipCapacity, 200);
+
+    // The same message at the server, as from a client, changes nothing.
+    std::vector<std::uint8_t> message = {WorldSynchronizer::kSyncWeaponSettings};
+    const std::vector<std::uint8_t> block = Encode(*guestRifle);
+    message.insert(message.end(), block.begin(), block.end());
+    hostRifle->GetWeaponDescriptor().damage = 1;
+    gametest::Queue(*host.comms, message, 0);
+    EXPECT_TRUE(gametest::Contains(gametest::SyncLog([&] { host.Pump(); }),
+                                   "kSyncWeaponSettings: client id 0 is not the host"));
+    EXPECT_EQ(hostRifle->GetWeaponDescriptor().damage, 1);
+    host.main->weapons[0] = nullptr;
+    guest.main->weapons[0] = nullptr;
+}
+
 TEST(WeaponVariants, NamesShareVariantOne)
 {
     struct Case
@@ -322,26 +355,104 @@ TEST(WeaponVariants, NamesShareVariantOne)
     EXPECT_FALSE(Weapon::RemapVariantName(nullptr));
 }
 
-TEST(WeaponVariants, ResourcesMapToTheVariantOneFile)
+// The resource index of four models: rifle_01 (0), rifle_03 (1), knife (2)
+// and pistol_04 (3).
+class WeaponVariantFiles : public ::testing::Test
 {
-    gametest::LogFilterScope filters(false, 0);
+protected:
+    void SetUp() override
+    {
+        const gametest::Bytes index = gametest::BuildResArray({{"data/models/a.bdae", "rifle_01_bdae"},
+                                                               {"data/models/b.bdae", "rifle_03_bdae"},
+                                                               {"data/models/c.bdae", "knife_bdae"},
+                                                               {"data/models/d.bdae", "pistol_04_bdae"}});
+        ASSERT_TRUE(files.Load(index.data(), static_cast<std::int32_t>(index.size())));
+        FileManager::s_mgr = &files;
+    }
+    void TearDown() override { FileManager::s_mgr = nullptr; }
+
+    gametest::LogFilterScope filters{false, 0};
     FileManager files;
-    const gametest::Bytes index = gametest::BuildResArray({{"data/models/a.bdae", "rifle_01_bdae"},
-                                                           {"data/models/b.bdae", "rifle_03_bdae"},
-                                                           {"data/models/c.bdae", "knife_bdae"},
-                                                           {"data/models/d.bdae", "pistol_04_bdae"}});
-    ASSERT_TRUE(files.Load(index.data(), static_cast<std::int32_t>(index.size())));
-    FileManager::s_mgr = &files;
+};
+
+TEST_F(WeaponVariantFiles, ResourcesMapToTheVariantOneFile)
+{
     AKLogger::SetCategoryEnabled(AKLP_WEAPON, true);
     gametest::ConsoleCapture console;
     EXPECT_EQ(Weapon::RemapVariantResource(1), 0);
-    EXPECT_EQ(console.Take(), "Remapping rifle_03_bdae to rifle_01_bdae");
     EXPECT_EQ(Weapon::RemapVariantResource(2), -1);
     EXPECT_EQ(Weapon::RemapVariantResource(-1), -1);
     EXPECT_EQ(Weapon::RemapVariantResource(40), -1);
     // The remapped name need not exist.
     EXPECT_EQ(Weapon::RemapVariantResource(3), -1);
-    FileManager::s_mgr = nullptr;
+    EXPECT_EQ(console.Take(), "Remapping rifle_03_bdae to rifle_01_bdae"
+                              "Remapping pistol_04_bdae to pistol_01_bdae");
+}
+
+// In a match the loader gives rifles, SMGs and weapon racks variant 01 of
+// their models (and the weapons of their name suffix); other kinds and
+// classes, and models without variant digits, keep theirs.
+TEST_F(WeaponVariantFiles, TheLoaderRemapsRiflesSmgsAndRacksInAMatch)
+{
+    struct Case
+    {
+        std::int32_t type, weaponClass, model;
+        const char* suffix;
+        std::int32_t expectedModel;
+        const char* expectedSuffix;
+    };
+    const Case cases[] = {
+        {GameObject::kTypeWeapon, Weapon::kClassAssaultRifle, 1, "rifle_03", 0, "rifle_01"},
+        {GameObject::kTypeWeapon, Weapon::kClassSmg, 2, "smg_02", 2, "smg_01"},
+        {GameObject::kTypeWeapon, Weapon::kClassSniper, 1, "sniper_03", 1, "sniper_03"},
+        {GameObject::kTypeWeaponRack, 0, 1, "", 0, ""},
+        {GameObject::kTypeWeaponRackAlt, 0, 1, "", 0, ""},
+        {GameObject::kTypePlain, 0, 1, "", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " class " << c.weaponClass);
+        gametest::BasicFields basic;
+        basic.type = c.type;
+        basic.modelResourceId = c.model;
+        gametest::WeaponRecordFields fields;
+        fields.words[86] = c.weaponClass;
+        fields.nameSuffix = c.suffix;
+        std::unique_ptr<Structs::GameObjectBasic> record = gametest::ReadObjectRecord(
+            c.type == GameObject::kTypeWeapon
+                ? gametest::RecordBytes().Raw(gametest::BuildBasicRecord(basic)).Raw(gametest::BuildWeaponFields(fields)).Get()
+                : gametest::BuildKindRecord(c.type, basic));
+        ASSERT_TRUE(record);
+        Weapon::RemapRecordVariants(c.type, record.get());
+        EXPECT_EQ(record->modelResourceId, c.expectedModel);
+        if (auto* weapon = dynamic_cast<Structs::Weapon*>(record.get())) {
+            EXPECT_STREQ(weapon->nameSuffix, c.expectedSuffix);
+        }
+    }
+}
+
+TEST(WeaponVariants, TheObjectFactoryAppliesTheRemappingOnlyInAMatch)
+{
+    gametest::LogFilterScope filters(false, 0);
+    Weapon::RegisterKind();
+    for (bool match : {false, true}) {
+        SCOPED_TRACE(match);
+        World world;
+        world.m_isMultiplayer = match;
+        GameObjectManager manager(&world);
+        gametest::BasicFields basic;
+        basic.type = GameObject::kTypeWeapon;
+        gametest::WeaponRecordFields fields;
+        fields.words[86] = Weapon::kClassAssaultRifle;
+        fields.nameSuffix = "rifle_03";
+        const gametest::Bytes bytes =
+            gametest::RecordBytes().Raw(gametest::BuildBasicRecord(basic)).Raw(gametest::BuildWeaponFields(fields)).Get();
+        RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        std::unique_ptr<GameObject> made(manager.CreateFromStream(in, nullptr));
+        auto* weapon = dynamic_cast<Weapon*>(made.get());
+        ASSERT_NE(weapon, nullptr);
+        EXPECT_STREQ(weapon->GetWeaponDescriptor().nameSuffix, match ? "rifle_01" : "rifle_03");
+    }
+    GameObjectManager::RegisterKind(GameObject::kTypeWeapon, nullptr);
 }
 
 } // namespace

@@ -1,0 +1,337 @@
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "characters/Character.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "level/SceneObject.h"
+#include "objects/GameObjectManager.h"
+#include "settings/GameSettings.h"
+#include "shell/Gameplay.h"
+#include "standin/ArmoryPreset.h"
+#include "standin/AttachmentsMP.h"
+#include "standin/CallLog.h"
+#include "standin/GrenadeMP.h"
+#include "standin/KillStreakMP.h"
+#include "standin/PerkMP.h"
+#include "support/ConsoleCapture.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitWeapons.h"
+#include "support/LogFilterScope.h"
+#include "support/SyncRole.h"
+#include "weapons/Weapon.h"
+#include "weapons/WeaponAttachment.h"
+#include "world/World.h"
+
+namespace {
+
+// Weapon record fields by file position.
+constexpr std::int32_t kWeaponClipCapacity = 63;
+constexpr std::int32_t kWeaponClass = 86;
+constexpr std::int32_t kWeaponId = 87;
+
+// Inventory: a rifle (id 12), a pistol (id 4), a launcher (id 7) and a
+// knife (id 9) that carries a default attachment.
+constexpr std::int32_t kRifle = 12;
+constexpr std::int32_t kPistol = 4;
+// Attachment metatypes in the pool, and the multiplayer ids that name them.
+constexpr std::int32_t kSightMetatype = 500;
+constexpr std::int32_t kGripMetatype = 501;
+constexpr std::int32_t kKnifeTagMetatype = 502;
+constexpr std::int32_t kSightId = 40;
+constexpr std::int32_t kGripId = 41;
+
+// Attachment fields of a slot, changing nothing.
+gametest::WeaponAttachmentFields Slot(std::int32_t slot)
+{
+    gametest::WeaponAttachmentFields fields;
+    fields.words = {{9, slot}};
+    return fields;
+}
+
+class CharacterLoadout : public ::testing::Test
+{
+protected:
+    CharacterLoadout()
+    {
+        world.m_objectManager = new GameObjectManager(&world);
+        gameplay.m_synchronizer = &synchronizer;
+        gametest::SetSyncRole(true);
+        previous = Gameplay::s_instance;
+        Gameplay::s_instance = &gameplay;
+        world.m_isMultiplayer = true;
+        CallLog::Clear();
+
+        gametest::CharacterFields fields;
+        fields.initialAmmo = {10, 20, 30};
+        fields.maxAmmo = {50, 5, 60};
+        fields.maxGrenades = {2, 3};
+        player = gametest::AddToLevel(
+            world, gametest::ConstructCharacter("Player", fields, 0, GameObject::kTypeCharacter, nullptr, &world));
+        gametest::PrepareCharacter(player);
+        player->characterFlags |= Character::kCharacterPlayer;
+        world.m_mainCharacter = player;
+        const std::int32_t permitted[] = {kSightMetatype, kGripMetatype, kKnifeTagMetatype};
+        auto weapon = [&](const char* name, std::map<std::int32_t, std::int32_t> words,
+                          std::vector<std::int32_t> defaults = {}) {
+            gametest::WeaponRecordFields weaponFields;
+            weaponFields.words = std::move(words);
+            weaponFields.defaultAttachments = std::move(defaults);
+            weaponFields.permittedAttachments.assign(std::begin(permitted), std::end(permitted));
+            return gametest::AddToLevel(world, gametest::MakeWeapon(name, weaponFields, player, &world));
+        };
+        rifle = weapon("Rifle", {{kWeaponId, kRifle}, {kWeaponClipCapacity, 30}, {kWeaponClass, 2}});
+        pistol = weapon("Pistol", {{kWeaponId, kPistol}, {kWeaponClipCapacity, 12}, {kWeaponClass, 1}});
+        launcher = weapon("Launcher", {{kWeaponId, 7}, {kWeaponClipCapacity, 4}, {kWeaponClass, 6}});
+        knife = weapon("Knife", {{kWeaponId, 9}, {kWeaponClass, 8}}, {kKnifeTagMetatype});
+        gametest::GiveWeapons(player, {rifle, pistol, launcher, knife});
+        for (auto [metatype, slot] : {std::pair{kSightMetatype, 2}, {kGripMetatype, 1}, {kKnifeTagMetatype, 0}}) {
+            WeaponAttachment* pooled = gametest::AddToLevel(
+                world, gametest::MakeWeaponAttachment("Part" + std::to_string(metatype), metatype, Slot(slot), "", &world));
+            pooled->Deactivate(0);
+        }
+        AttachmentsMP::s_metatypes = {{kSightId, kSightMetatype}, {kGripId, kGripMetatype}};
+        GrenadeMP::s_records = {{3, {4, 2}}};
+        PerkMP::s_perkCount = 20;
+        PerkMP::s_quantities = {{5, 3}, {14, 1}};
+        streaks.resize(3);
+        for (auto& streak : streaks)
+            KillStreakMP::s_records.push_back(&streak);
+
+        ArmoryPreset preset;
+        preset.perks = PerkSet(20);
+        preset.primaryWeapon = kRifle;
+        preset.secondaryWeapon = kPistol;
+        preset.primaryAttachments[0] = kSightId;
+        preset.secondaryAttachments[3] = kGripId;
+        preset.grenade = 3;
+        preset.killStreakMask = 0x5;
+        for (std::int32_t perk : {5, 14, 15})
+            preset.perks.Add(perk);
+        settings.GetProfile()->GetMultiplayerGameSettings()->presets = {preset, ArmoryPreset()};
+        settings.GetProfile()->GetMultiplayerGameSettings()->currentPreset = 0;
+        player->m_perkValues[14] = {2, 0};
+        player->m_perkValues[15] = {5, 0};
+    }
+    ~CharacterLoadout() override
+    {
+        Gameplay::s_instance = previous;
+        AttachmentsMP::s_metatypes.clear();
+        GrenadeMP::s_records.clear();
+        PerkMP::s_perkCount = 64;
+        PerkMP::s_quantities.clear();
+        KillStreakMP::s_records.clear();
+        // The level's objects go before the world does.
+        world.m_mainCharacter = nullptr;
+        world.m_objectManager->Clear();
+    }
+
+    // Only multiplayer lines from the level given on.
+    std::string Logged(int minimumLevel, const std::function<void()>& action)
+    {
+        gametest::LogFilterScope only(false, minimumLevel);
+        AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
+        gametest::ConsoleCapture console;
+        action();
+        return console.Take();
+    }
+
+    gametest::LogFilterScope filters{false, 0};
+    GameSettings settings;
+    World world;
+    WorldSynchronizer synchronizer;
+    Gameplay gameplay;
+    Gameplay* previous = nullptr;
+    std::vector<Structs::MPKillStreak> streaks;
+    Character* player = nullptr;
+    Weapon* rifle = nullptr;
+    Weapon* pistol = nullptr;
+    Weapon* launcher = nullptr;
+    Weapon* knife = nullptr;
+};
+
+TEST_F(CharacterLoadout, TheMatchPlayerTakesRecordReservesAndTheArmourysLoadout)
+{
+    player->SetUpInventory();
+    // Grenade maxima from the record, 0 beyond it.
+    EXPECT_EQ(player->grenadeMaxCounts[1], 3);
+    EXPECT_EQ(player->grenadeMaxCounts[2], 0);
+    // Three record reserves; 100/100 for types 3 to 7. A maximum below its
+    // reserve is raised to it; the loadout then fills every reserve.
+    const std::int32_t maxima[] = {50, 20, 60, 100, 100, 100, 100, 100};
+    for (std::int32_t type = 0; type < Character::kAmmoTypes; ++type) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(player->maxReserveAmmo[type], maxima[type]);
+        EXPECT_EQ(player->reserveAmmo[type], maxima[type]);
+    }
+    EXPECT_EQ(player->weaponAvailable[0], 1);
+    EXPECT_EQ(player->weaponAvailable[1], 1);
+    EXPECT_EQ(player->weaponAvailable[2], 0);
+    EXPECT_EQ(player->weaponAvailable[3], 0);
+    EXPECT_EQ(player->availableWeaponCount, 2);
+    EXPECT_EQ(player->currentWeaponIndex, 0);
+    EXPECT_EQ(rifle->GetClipAmmo(), 30);
+    EXPECT_EQ(launcher->GetClipAmmo(), 1) << "launchers get one round";
+    // The preset's attachments on its two weapons, the record's elsewhere.
+    ASSERT_NE(rifle->GetAttachment(2), nullptr);
+    EXPECT_EQ(rifle->GetAttachment(2)->m_metatype, kSightMetatype);
+    ASSERT_NE(pistol->GetAttachment(1), nullptr);
+    EXPECT_EQ(pistol->GetAttachment(1)->m_metatype, kGripMetatype);
+    ASSERT_NE(knife->GetAttachment(0), nullptr);
+    EXPECT_EQ(knife->GetAttachment(0)->m_metatype, kKnifeTagMetatype);
+    // Perks, their uses and the killstreaks of the preset.
+    EXPECT_TRUE(player->perks.HasPerk(5));
+    EXPECT_EQ(player->m_perksQuantity[5], 3);
+    EXPECT_EQ(player->m_perksQuantity[6], 0);
+    EXPECT_EQ(player->m_perksQuantity[14], 1);
+    EXPECT_EQ(player->killStreaksEnabled[0], 1);
+    EXPECT_EQ(player->killStreaksEnabled[1], 0);
+    EXPECT_EQ(player->killStreaksEnabled[2], 1);
+    // Grenade record 3 is type 4, two of them, plus perk 14's bonus (the
+    // first of 13 to 16 owned; 15 is owned too).
+    EXPECT_EQ(player->selectedGrenadeType, 4);
+    EXPECT_EQ(player->grenadeCounts[4], 4);
+    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"ArmoryPreset::ValidateAgainstProfile profile"});
+}
+
+TEST_F(CharacterLoadout, OthersAreStockedFromTheirRecord)
+{
+    player->characterFlags &= ~Character::kCharacterPlayer;
+    player->SetUpInventory();
+    EXPECT_EQ(player->grenadeMaxCounts[0], 2);
+    EXPECT_EQ(player->maxReserveAmmo[3], 100);
+    EXPECT_EQ(player->availableWeaponCount, 0) << "the armoury's loadout is the player's only";
+    EXPECT_TRUE(CallLog::Calls().empty());
+}
+
+TEST_F(CharacterLoadout, TheLoadoutLogsItsStepsAndStopsWhereItMust)
+{
+    EXPECT_EQ(Logged(1, [&] { player->SetMultiPlayerWeaponsAvailable(0, -1); }),
+              "Character::SetMultiPlayerWeaponsAvailable - Unlock multiplayer weapon for player with credentials "
+              "Player"
+              "num unlock weapon for player : Player is 0"
+              "current weapon index for player : Player is 0");
+
+    // Without a synchroniser nothing happens.
+    gameplay.m_synchronizer = nullptr;
+    player->SetWeaponAvailable(0, 1);
+    EXPECT_EQ(Logged(2, [&] { player->SetMultiPlayerWeaponsAvailable(0, -1); }),
+              "Character::SetMultiPlayerWeaponsAvailable - Skip because worldSynchronizer is not created yet");
+    EXPECT_EQ(player->weaponAvailable[0], 1);
+    gameplay.m_synchronizer = &synchronizer;
+
+    // Another character: without a name it stops at once; with one it has
+    // no profile, and stops with every weapon made unusable.
+    player->characterFlags &= ~Character::kCharacterPlayer;
+    char* own = player->m_record->name;
+    player->m_record->name = nullptr;
+    EXPECT_EQ(Logged(1, [&] { player->SetMultiPlayerWeaponsAvailable(0, -1); }),
+              "Character::SetMultiPlayerWeaponsAvailable - Credentials null for a character");
+    EXPECT_EQ(player->weaponAvailable[0], 1);
+    // The player without a name goes on, printing none.
+    player->characterFlags |= Character::kCharacterPlayer;
+    EXPECT_NE(Logged(1, [&] { player->SetMultiPlayerWeaponsAvailable(0, -1); })
+                  .find("for player with credentials (null)num unlock weapon for player : (null) is 0"),
+              std::string::npos);
+    player->characterFlags &= ~Character::kCharacterPlayer;
+    player->m_record->name = own;
+    EXPECT_EQ(Logged(3, [&] { player->SetMultiPlayerWeaponsAvailable(0, -1); }),
+              "PlayerProfile invalid for player ");
+    EXPECT_EQ(player->weaponAvailable[0], 0);
+    EXPECT_EQ(player->availableWeaponCount, 0);
+}
+
+TEST_F(CharacterLoadout, APresetOfWeaponsNotCarriedLeavesNoneUsable)
+{
+    // The second preset names no weapons; refresh re-attaches at the end.
+    player->SetMultiPlayerWeaponsAvailable(1, 1);
+    EXPECT_EQ(settings.GetProfile()->GetMultiplayerGameSettings()->currentPreset, 1);
+    EXPECT_EQ(player->availableWeaponCount, 0);
+    EXPECT_EQ(player->currentWeaponIndex, -1);
+    EXPECT_EQ(rifle->GetAttachment(2), nullptr) << "the previous loadout's attachments are taken off";
+    EXPECT_EQ(player->selectedGrenadeType, 0);
+    EXPECT_EQ(player->grenadeCounts[0], 1) << "an unknown grenade id gives one grenade of the first type";
+}
+
+TEST_F(CharacterLoadout, GameModeEightHasNoPerksUsesOrKillstreaks)
+{
+    settings.matchSettings.gameMode = 8;
+    player->SetMultiPlayerWeaponsAvailable(0, -1);
+    EXPECT_FALSE(player->perks.HasPerk(5));
+    EXPECT_EQ(player->m_perksQuantity[5], 0);
+    for (std::int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(player->killStreaksEnabled[i], 0);
+    EXPECT_EQ(player->grenadeCounts[4], 2) << "no perk, no grenade bonus";
+    settings.matchSettings.gameMode = 0;
+}
+
+TEST_F(CharacterLoadout, TheCampaignRemembersThePlayersAttachments)
+{
+    world.m_isMultiplayer = false;
+    gameplay.m_synchronizer = nullptr;
+    WeaponAttachment* sight = gametest::AddToLevel(
+        world, gametest::MakeWeaponAttachment("Sight", kSightMetatype, Slot(2),
+                                              "", &world));
+    WeaponAttachment* grip = gametest::AddToLevel(
+        world, gametest::MakeWeaponAttachment("Grip", kGripMetatype, Slot(1),
+                                              "", &world));
+    rifle->m_metatype = 70;
+    pistol->m_metatype = 71;
+    ASSERT_TRUE(rifle->MountAttachment(sight, false));
+    ASSERT_TRUE(rifle->MountAttachment(grip, false));
+    player->selectedGrenadeType = 3;
+    player->SaveWeaponAttachments();
+    ASSERT_NE(GameSettings::GetMainCharacterWeaponAttachments(70), nullptr);
+    EXPECT_EQ(*GameSettings::GetMainCharacterWeaponAttachments(70),
+              (std::vector<std::int32_t>{kGripMetatype, kSightMetatype}));
+    ASSERT_NE(GameSettings::GetMainCharacterWeaponAttachments(71), nullptr);
+    EXPECT_TRUE(GameSettings::GetMainCharacterWeaponAttachments(71)->empty());
+    EXPECT_EQ(GameSettings::GetMainCharacterGrenadeId(), 3);
+    GameSettings::ClearMainCharacterWeaponAttachments();
+
+    // Not in a multiplayer World, not for anyone else.
+    world.m_isMultiplayer = true;
+    player->SaveWeaponAttachments();
+    EXPECT_FALSE(GameSettings::HasMainCharacterWeaponAttachments());
+    world.m_isMultiplayer = false;
+    player->characterFlags &= ~Character::kCharacterPlayer;
+    player->SaveWeaponAttachments();
+    EXPECT_FALSE(GameSettings::HasMainCharacterWeaponAttachments());
+}
+
+// The player's attachment models stay loaded for usable weapons only.
+TEST_F(CharacterLoadout, OnlyTheUsableWeaponsKeepTheirAttachmentModelsLoaded)
+{
+    world.m_isMultiplayer = false;
+    gameplay.m_synchronizer = nullptr;
+    auto withModel = [&](const char* name, std::int32_t metatype, std::int32_t slot, std::int32_t state) {
+        WeaponAttachment* attachment = gametest::AddToLevel(
+            world, gametest::MakeWeaponAttachment(name, metatype, Slot(slot), "", &world));
+        attachment->m_sceneObject = new SceneObject;
+        attachment->m_runtimeFlags |= GameObject::kRuntimeOwnSceneObject;
+        // 1: built with its geometry left out; 2: loaded.
+        attachment->m_sceneObject->m_variantState = state;
+        return attachment;
+    };
+    WeaponAttachment* sight = withModel("Sight", kSightMetatype, 2, 1);
+    WeaponAttachment* grip = withModel("Grip", kGripMetatype, 1, 2);
+    ASSERT_TRUE(rifle->MountAttachment(sight, false));
+    ASSERT_TRUE(pistol->MountAttachment(grip, false));
+    player->SetWeaponAvailable(1, 0);
+    player->UpdateAttachmentModels();
+    EXPECT_EQ(sight->m_sceneObject->m_variantState, 2);
+    EXPECT_EQ(grip->m_sceneObject->m_variantState, 1);
+
+    // Only the player's are looked after.
+    player->characterFlags &= ~Character::kCharacterPlayer;
+    player->SetWeaponAvailable(0, 0);
+    player->UpdateAttachmentModels();
+    EXPECT_EQ(sight->m_sceneObject->m_variantState, 2);
+}
+
+} // namespace
