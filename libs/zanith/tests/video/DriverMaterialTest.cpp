@@ -443,6 +443,29 @@ TEST_F(DriverMaterialTest, TheHandlerDecidesWhetherANewMaterialJoinsTheBatch)
     EXPECT_FALSE(driver->getBatchHandler());
 }
 
+// A material whose renderer the manager does not list is its own shared
+// copy; moving on to another material must not wipe its values.
+TEST_F(DriverMaterialTest, AnUnlistedMaterialKeepsItsValuesWhenTheDriverMovesOn)
+{
+    auto unlisted = materialtest::buildRenderer(driver.get(), "unlisted",
+                                                {param("color", ESPT_CONSTANT, ESPVT_FLOAT4)},
+                                                {{"main", {{program, {0}}}}});
+    ASSERT_TRUE(unlisted);
+    auto own = CMaterial::allocate(unlisted, "own", 0);
+    ASSERT_TRUE(own->setParameter(0, 0u, core::vector4df(1, 2, 3, 4)));
+    const std::vector<std::uint8_t> before(own->getParameterBlock(),
+                                           own->getParameterBlock() + unlisted->getDefaultsSize());
+
+    startBatching();
+    driver->setMaterial(own, map);
+    EXPECT_EQ(driver->getSharedMaterial(), own.get());
+    driver->setMaterial(other, map);
+    EXPECT_NE(driver->getSharedMaterial(), own.get());
+    const std::vector<std::uint8_t> after(own->getParameterBlock(),
+                                          own->getParameterBlock() + unlisted->getDefaultsSize());
+    EXPECT_EQ(after, before);
+}
+
 TEST(DriverGlobalLookup, ProgramParametersResolveToTheDriverGlobals)
 {
     auto driver = videotest::makeInitialisedDriver();

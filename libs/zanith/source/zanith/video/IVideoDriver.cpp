@@ -109,6 +109,7 @@ void IVideoDriver::releaseMaterialState()
     m_batchHandler.reset();
     m_batchMaterial.reset();
     m_sharedMaterial.reset();
+    m_sharedIsSnapshot = false;
     m_sharedTechnique = 0xFF;
     m_batchLastMaterial.reset();
     m_batchLastAttributeMap.reset();

@@ -762,6 +762,10 @@ protected:
     boost::intrusive_ptr<IBatchBaker> m_batchHandler;
     boost::intrusive_ptr<CMaterial> m_batchMaterial;
     boost::intrusive_ptr<CMaterial> m_sharedMaterial;
+    // Whether m_sharedMaterial is the manager's snapshot (the driver clears
+    // its values when it moves on) or the caller's own material, which is
+    // never cleared.
+    bool m_sharedIsSnapshot = false;
     std::uint8_t m_sharedTechnique = 0xFF;
     boost::intrusive_ptr<CMaterial> m_batchLastMaterial;
     boost::intrusive_ptr<CMaterialVertexAttributeMap> m_batchLastAttributeMap;

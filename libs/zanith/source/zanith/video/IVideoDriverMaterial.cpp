@@ -78,18 +78,21 @@ void IVideoDriver::setMaterial(const boost::intrusive_ptr<CMaterial>& material,
     }
 
     if (!same) {
-        if (m_sharedMaterial)
+        if (m_sharedMaterial && m_sharedIsSnapshot)
             m_sharedMaterial->clearParameters();
         if (held) {
             boost::intrusive_ptr<CMaterial> shared =
                 m_materialRendererManager ? m_materialRendererManager->getMaterialSnapshot(*held) : nullptr;
             // A renderer the manager does not list has no shared copy: draws
-            // that leave the batch use the material itself.
+            // that leave the batch use the material itself, whose values
+            // stay the caller's.
+            m_sharedIsSnapshot = shared != nullptr;
             m_sharedMaterial = shared ? shared : held;
             m_sharedTechnique = technique;
             refreshTechnique(held.get(), technique);
         } else {
             m_sharedMaterial.reset();
+            m_sharedIsSnapshot = false;
             m_sharedTechnique = 0xFF;
         }
         m_batchLastMaterial = held;
@@ -202,6 +205,7 @@ void IVideoDriver::clearBatchingState()
     m_batchHandler.reset();
     m_batchMaterial.reset();
     m_sharedMaterial.reset();
+    m_sharedIsSnapshot = false;
     m_sharedTechnique = 0xFF;
     m_batchLastMaterial.reset();
     m_batchLastAttributeMap.reset();
