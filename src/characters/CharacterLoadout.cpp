@@ -1,5 +1,6 @@
 #include "characters/Character.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -160,15 +161,17 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
     perks.Assign(preset->perks);
     if (noKillStreaks)
         perks.Clear();
-    const std::int32_t perkCount = PerkMP::GetPerkCount();
-    if (!m_perksQuantity && perkCount > 0)
-        m_perksQuantity = new std::int32_t[static_cast<std::size_t>(perkCount)]();
-    for (std::int32_t perk = 0; perk < perkCount && m_perksQuantity; ++perk)
+    // Every entry is written here, so the arrays are made afresh with the
+    // tables' present counts and can never be shorter than a table.
+    const std::int32_t perkCount = std::max(PerkMP::GetPerkCount(), 0);
+    delete[] m_perksQuantity;
+    m_perksQuantity = new std::int32_t[static_cast<std::size_t>(perkCount)]();
+    for (std::int32_t perk = 0; perk < perkCount; ++perk)
         m_perksQuantity[perk] = !noKillStreaks && preset->HasPerk(perk) ? PerkMP::GetQuantity(perk) : 0;
-    const std::int32_t streakCount = KillStreakMP::GetKillStreakCount();
-    if (!killStreaksEnabled && streakCount > 0)
-        killStreaksEnabled = new std::uint8_t[static_cast<std::size_t>(streakCount)]();
-    for (std::int32_t streak = 0; streak < streakCount && killStreaksEnabled; ++streak)
+    const std::int32_t streakCount = std::max(KillStreakMP::GetKillStreakCount(), 0);
+    delete[] killStreaksEnabled;
+    killStreaksEnabled = new std::uint8_t[static_cast<std::size_t>(streakCount)]();
+    for (std::int32_t streak = 0; streak < streakCount; ++streak)
         killStreaksEnabled[streak] = !noKillStreaks && preset->HasKillStreak(streak) ? 1 : 0;
 
     currentWeaponIndex = primary;

@@ -260,6 +260,10 @@ TEST_F(CharacterLoadout, APresetOfWeaponsNotCarriedLeavesNoneUsable)
 
 TEST_F(CharacterLoadout, GameModeEightHasNoPerksUsesOrKillstreaks)
 {
+    // A loadout before the tables grew: the arrays follow the tables.
+    KillStreakMP::s_records.pop_back();
+    player->SetMultiPlayerWeaponsAvailable(0, -1);
+    KillStreakMP::s_records.push_back(&streaks.back());
     settings.matchSettings.gameMode = 8;
     player->SetMultiPlayerWeaponsAvailable(0, -1);
     EXPECT_FALSE(player->perks.HasPerk(5));
