@@ -37,6 +37,16 @@ public:
     }
     std::int32_t GetPathLength() const { return static_cast<std::int32_t>(pathPoints.size()); }
 
+    // What the move orders use besides: following the path found (recorded
+    // with the point and factor), and the countdown until the path is
+    // planned again (tests set it; below 1 asks for a new plan).
+    void FollowPath(const vector3df& point, float factor)
+    {
+        CallLog::Record("AIController::FollowPath " + std::to_string(static_cast<std::int32_t>(point.X)) + " " +
+                        std::to_string(static_cast<std::int32_t>(point.Z)) + " " + std::to_string(factor));
+    }
+    std::int32_t replanCountdown = -1;
+
     std::function<bool(const vector3df&)> reachable;
     std::vector<vector3df> pathPoints;
     std::int32_t currentIndex = -1;
