@@ -15,8 +15,11 @@
 #include "standin/AIController.h"
 #include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
+#include "automat/StateAutomat.h"
+#include "support/LevelKit.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitCover.h"
+#include "support/LevelKitStates.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
 
@@ -817,6 +820,94 @@ TEST_F(CharacterCover, TheSmallCoverQueries)
     EXPECT_TRUE(soldier->IsHoldingPosition());
     soldier->GameObject::m_velocity = {};
     EXPECT_FALSE(soldier->IsHoldingPosition());
+}
+
+TEST_F(CharacterCover, LeavingAZoneAndItsSmallQueries)
+{
+    CoverZone* zone = AddZone({0, 0, 500}, 0.5f);
+    ASSERT_TRUE(zone->TryOccupy(soldier));
+    soldier->coverZone = zone;
+    soldier->moveTargetKind = 3;
+    soldier->moveTargetObject = zone;
+    // The exit chosen is the one the zone places the leaving soldier at;
+    // none when a script forbade it or without a controller.
+    soldier->coverExitCode = 2;
+    soldier->coverExitDisabled = 1;
+    soldier->ChooseCoverExit();
+    EXPECT_EQ(soldier->coverExitCode, -1);
+    EXPECT_EQ(soldier->m_preferredCoverPosition, -1);
+    soldier->coverExitDisabled = 0;
+    soldier->aiController = nullptr;
+    soldier->coverExitCode = 2;
+    soldier->ChooseCoverExit();
+    EXPECT_EQ(soldier->coverExitCode, -1);
+    soldier->aiController = &controller;
+
+    // Exiting: toward the zone with an exit, and out of it or by exit 5.
+    const struct
+    {
+        std::int32_t exit;
+        vector3df at;
+        bool exiting;
+    } table[] = {{-1, {0, 0, 0}, false}, {0, {0, 0, 500}, false}, {0, {0, 0, 0}, true}, {5, {0, 0, 500}, true}};
+    for (const auto& k : table) {
+        soldier->coverExitCode = k.exit;
+        soldier->m_position = k.at;
+        EXPECT_EQ(soldier->IsExitingCover(), k.exiting) << k.exit << " " << k.at.Z;
+    }
+    soldier->moveTargetObject = nullptr;
+    EXPECT_FALSE(soldier->IsExitingCover());
+
+    // Facing the zone: the body yaw within 45 degrees of the zone's.
+    soldier->bodyYaw = 0.5f + 0.78f;
+    EXPECT_TRUE(soldier->IsFacingCoverZone());
+    soldier->bodyYaw = 0.5f - 0.79f;
+    EXPECT_FALSE(soldier->IsFacingCoverZone());
+    EXPECT_TRUE(soldier->IsLastInCoverZone());
+
+    // The home turret: near it only while kept on a leash.
+    Character* turret = level.AddCharacter("Turret", 2, {0, 0, 299});
+    soldier->m_position = {0, 0, 0};
+    soldier->homeTurret = turret;
+    EXPECT_TRUE(soldier->IsHomeTurretInReach());
+    soldier->m_runtimeFlags |= 0x40000;
+    EXPECT_TRUE(soldier->IsHomeTurretInReach());
+    turret->m_position = {0, 0, 300};
+    EXPECT_FALSE(soldier->IsHomeTurretInReach());
+    soldier->m_runtimeFlags &= ~0x40000u;
+    soldier->homeTurret = nullptr;
+    EXPECT_FALSE(soldier->IsHomeTurretInReach());
+}
+
+// The update's AI steps: the moving animation of a soldier walking in a move
+// state (type 14) and the firing pause, which runs only in the move and
+// idle states.
+TEST_F(CharacterCover, TheUpdateRunsTheMovingAnimationAndThePause)
+{
+    constexpr std::int32_t kMoveStateAutomaton = 410;
+    gametest::LevelResources resources;
+    resources.Set(kMoveStateAutomaton, gametest::BuildAutomaton({gametest::ObjectState(14)}));
+    resources.Mount();
+    soldier->m_automaton = new StateAutomat(soldier, nullptr);
+    soldier->m_automaton->InitFromResource(kMoveStateAutomaton);
+    soldier->m_automaton->Restart();
+    ASSERT_EQ(soldier->m_automaton->GetCurrentStateType(), 14);
+
+    soldier->GameObject::m_velocity = {1, 0, 0};
+    soldier->pauseActive = 1;
+    soldier->pauseTimer = 100;
+    soldier->Update(16);
+    EXPECT_EQ(soldier->movingAnimation, 1);
+    EXPECT_EQ(soldier->pauseTimer, 84);
+    EXPECT_EQ(soldier->pauseActive, 1);
+
+    StateAutomat* automaton = soldier->m_automaton;
+    soldier->m_automaton = nullptr;
+    soldier->Update(16);
+    EXPECT_EQ(soldier->movingAnimation, 0);
+    EXPECT_EQ(soldier->pauseTimer, 0);
+    EXPECT_EQ(soldier->pauseActive, 0);
+    soldier->m_automaton = automaton;
 }
 
 } // namespace
