@@ -674,6 +674,8 @@ public:
     bool TurnToLastDamageSource();
     bool IsHoldingPosition();
     void SetAiMode(std::int32_t mode);
+    // The zone held is let go, and with it the seat at its mount.
+    void ReleaseCoverZone();
     // Move orders toward moveTarget along the AI controller's path. The
     // path request answers kPathFound or kPathNotFound (also without a
     // controller).

@@ -130,16 +130,6 @@ vector3df NearestOnSegment(const vector3df& a, const vector3df& b, const vector3
     return a + d * t;
 }
 
-// Letting go of the zone held; the zone takes the slot back.
-void LeaveZone(Character& self)
-{
-    if (self.coverZone)
-        self.coverZone->RemoveOccupant(&self);
-    self.seatedOnMount = 0;
-    self.coverZone = nullptr;
-    self.lineFollowing = 0;
-}
-
 bool IsStateType(GameObject& object, std::int32_t type)
 {
     return object.m_automaton && object.m_automaton->GetCurrentStateType() == type;
@@ -211,7 +201,7 @@ void Character::ChooseCoverZone()
         CoverZone* previous = previousCoverZone;
         if (previous && previous->ContainsObject(this) && previous->TryOccupy(this)) {
             if (coverZone && coverZone != previous)
-                LeaveZone(*this);
+                ReleaseCoverZone();
             coverZone = previous;
             previousCoverZone = nullptr;
             lineFollowing = 0;
@@ -302,7 +292,7 @@ void Character::ChooseCoverZone()
 
     if (coverZone) {
         CoverZone* old = coverZone;
-        LeaveZone(*this);
+        ReleaseCoverZone();
         previousCoverZone = old;
     }
     if (!chosen->TryOccupy(this))
@@ -351,7 +341,7 @@ bool Character::TryTakeCoverZone(CoverZone* zone)
     }
     if (zone->TryOccupy(this)) {
         if (zone != coverZone) {
-            LeaveZone(*this);
+            ReleaseCoverZone();
             coverZone = zone;
             lineFollowing = 0;
         }
@@ -631,10 +621,16 @@ Character* Character::FindNearestEnemy(bool includeSide3)
 
 // ---- Small cover queries.
 
+void Character::ReleaseCoverZone()
+{
+    LeaveCoverZone();
+    seatedOnMount = 0;
+}
+
 void Character::EnterCoverZone(CoverZone* zone)
 {
     CoverZone* old = coverZone;
-    LeaveZone(*this);
+    ReleaseCoverZone();
     previousCoverZone = old;
     coverZone = zone;
     previousCoverSide = 0;

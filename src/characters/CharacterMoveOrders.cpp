@@ -131,12 +131,8 @@ void Character::UpdateMoveTargetFromLink()
     if (coverMoveLockTimer > 0 && moveTargetKind == kTargetIsObject && object == moveTargetObject)
         return;
     coverMoveLockTimer = -1;
-    if (coverZone && coverZone != object) {
-        coverZone->RemoveOccupant(this);
-        seatedOnMount = 0;
-        lineFollowing = 0;
-        coverZone = nullptr;
-    }
+    if (coverZone && coverZone != object)
+        ReleaseCoverZone();
     const std::int32_t approach = object->m_recordValue31;
     if (approach != kApproachNone && !(approach == kApproachKeepWhileTargeting && target))
         SetAiMode(approach);
