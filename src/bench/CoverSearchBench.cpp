@@ -179,9 +179,10 @@ void PlainLoop(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("CoverSearch/search_200_zones_16_enemies", Search, "CoverSearch/plain_loop_200_zones_16_enemies",
-                           nullptr, benchmark::kMicrosecond);
-    benchsupport::Register("CoverSearch/plain_loop_200_zones_16_enemies", PlainLoop, "", nullptr, benchmark::kMicrosecond);
+    const char* plain = "CoverSearch/plain_loop_200_zones_16_enemies";
+    benchsupport::Register("CoverSearch/search_200_zones_16_enemies", Search, plain, nullptr,
+                           benchmark::kMicrosecond);
+    benchsupport::Register(plain, PlainLoop, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();
 

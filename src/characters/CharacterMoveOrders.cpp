@@ -24,7 +24,10 @@ constexpr std::int32_t kStateTypeRestartOnArrival = 19;
 constexpr std::int32_t kTargetIsObject = 3;
 constexpr std::int32_t kApproachNone = 1;
 constexpr std::int32_t kApproachKeepWhileTargeting = 3;
-// moveStatus of an object target tested by the pass-by test.
+// moveStatus: no path found; a path started or nothing to do; an object
+// target tested by the pass-by test.
+constexpr std::int32_t kMoveStatusNoPath = 1;
+constexpr std::int32_t kMoveStatusStarted = 2;
 constexpr std::int32_t kMoveStatusPassBy = 4;
 
 constexpr float kCoverArrivalRadius = 20.0f;
@@ -66,17 +69,17 @@ bool Character::StartMoveOrder()
 {
     moveSourceObject = GetLinkedObject();
     if (moveOrderState == 1 || m_position == moveTarget) {
-        moveStatus = kPathFound;
+        moveStatus = kMoveStatusStarted;
     } else if (!IsHumanoid() && m_metatype != kMetatypeGroundDrone && m_metatype != kMetatypeTall) {
-        moveStatus = kPathFound;
+        moveStatus = kMoveStatusStarted;
     } else if (IsPlayer()) {
-        moveStatus = kPathFound;
+        moveStatus = kMoveStatusStarted;
         movePathStarted = 1;
     } else if (RequestPathTo(moveTarget) != kPathFound) {
         movePathStarted = 0;
-        moveStatus = kPathNotFound;
+        moveStatus = kMoveStatusNoPath;
     } else {
-        moveStatus = kPathFound;
+        moveStatus = kMoveStatusStarted;
         movePathStarted = 1;
         aiController->FollowPath(moveTarget, 1.0f);
         aiController->Update(0);
@@ -193,8 +196,10 @@ bool Character::UpdateMoveOrder(bool check)
 
     GameObject* linked = GetLinkedObject();
     if (linked && linked->IsCharacterOrVehicle()) {
-        if (IsEnemyOf(linked))
-            return IsWithinHorizontalDistance(moveTarget, static_cast<float>(Field(Structs::Character::kUnarmedRange) - 1));
+        if (IsEnemyOf(linked)) {
+            const std::int32_t reach = Field(Structs::Character::kUnarmedRange) - 1;
+            return IsWithinHorizontalDistance(moveTarget, static_cast<float>(reach));
+        }
         if (moveStatus == kMoveStatusPassBy)
             return HasPassedNear(moveTarget, kFollowPassDistance);
         return IsWithinHorizontalDistance(moveTarget, static_cast<float>(Field(kFieldFollowDistance)));

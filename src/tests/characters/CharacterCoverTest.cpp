@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ai/NavMeshPathFinding.h"
+#include "automat/StateAutomat.h"
 #include "characters/Character.h"
 #include "characters/CharacterManager.h"
 #include "objects/CoverZone.h"
@@ -15,7 +15,6 @@
 #include "standin/AIController.h"
 #include "standin/AwarenessManager.h"
 #include "standin/CallLog.h"
-#include "automat/StateAutomat.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitCover.h"
@@ -80,10 +79,9 @@ protected:
     {
         gametest::BasicFields basic;
         basic.name = "Cover" + std::to_string(++zoneNumber);
-        auto zone = std::make_unique<CoverZone>(GameObject::kTypeCoverZone,
-                                                gametest::ReadObjectRecord(gametest::BuildCoverZoneRecord(fields, basic))
-                                                    .release(),
-                                                nullptr, &level.world);
+        std::unique_ptr<Structs::GameObjectBasic> record =
+            gametest::ReadObjectRecord(gametest::BuildCoverZoneRecord(fields, basic));
+        auto zone = std::make_unique<CoverZone>(GameObject::kTypeCoverZone, record.release(), nullptr, &level.world);
         zone->m_initialFlags = zone->m_flags = zone->m_record->flags;
         zone->Load(nullptr);
         zone->m_position = at;
@@ -716,7 +714,8 @@ TEST_F(CharacterCover, EngagingAndRunningFromCover)
         std::function<void()> change;
         std::function<void()> undo;
     } stoppers[] = {
-        {"standing", [&] { soldier->GameObject::m_velocity = {}; }, [&] { soldier->GameObject::m_velocity = {1, 0, 0}; }},
+        {"standing", [&] { soldier->GameObject::m_velocity = {}; },
+         [&] { soldier->GameObject::m_velocity = {1, 0, 0}; }},
         {"stationary", [&] { soldier->characterFlags = 0x8; }, [&] { soldier->characterFlags = 0; }},
         {"linked elsewhere", [&] { soldier->SetLinkedObject(enemy); }, [&] { soldier->SetLinkedObject(zone); }},
         {"no target", [&] { soldier->target = nullptr; }, [&] { soldier->target = enemy; }},

@@ -218,7 +218,8 @@ TEST_F(CharacterMoveOrders, AMoveToCoverIsNotReissuedWhileLocked)
     EXPECT_EQ(soldier->moveTargetKind, 3);
     EXPECT_EQ(soldier->moveOrderState, 0);
     EXPECT_EQ(soldier->coverMoveLockTimer, -1);
-    EXPECT_EQ(gametest::LoggedCalls("AIController::FindPath"), std::vector<std::string>{"AIController::FindPath 0 480"});
+    EXPECT_EQ(gametest::LoggedCalls("AIController::FindPath"),
+              std::vector<std::string>{"AIController::FindPath 0 480"});
 
     CallLog::Clear();
     soldier->coverMoveLockTimer = 200;
