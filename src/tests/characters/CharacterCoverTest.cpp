@@ -883,13 +883,8 @@ TEST_F(CharacterCover, LeavingAZoneAndItsSmallQueries)
 // idle states.
 TEST_F(CharacterCover, TheUpdateRunsTheMovingAnimationAndThePause)
 {
-    constexpr std::int32_t kMoveStateAutomaton = 410;
     gametest::LevelResources resources;
-    resources.Set(kMoveStateAutomaton, gametest::BuildAutomaton({gametest::ObjectState(14)}));
-    resources.Mount();
-    soldier->m_automaton = new StateAutomat(soldier, nullptr);
-    soldier->m_automaton->InitFromResource(kMoveStateAutomaton);
-    soldier->m_automaton->Restart();
+    gametest::RunOneStateAutomaton(soldier, resources, 410, 14);
     ASSERT_EQ(soldier->m_automaton->GetCurrentStateType(), 14);
 
     soldier->GameObject::m_velocity = {1, 0, 0};

@@ -322,13 +322,8 @@ TEST_F(CharacterMoveOrders, SeatedAtTheZoneOnlyTheLateralOffsetCounts)
 
 TEST_F(CharacterMoveOrders, InARestartingStateAFinishedOrderAsksForARestart)
 {
-    constexpr std::int32_t kRestartingState = 400;
     gametest::LevelResources resources;
-    resources.Set(kRestartingState, gametest::BuildAutomaton({gametest::ObjectState(19)}));
-    resources.Mount();
-    soldier->m_automaton = new StateAutomat(soldier, nullptr);
-    soldier->m_automaton->InitFromResource(kRestartingState);
-    soldier->m_automaton->Restart();
+    gametest::RunOneStateAutomaton(soldier, resources, 400, 19);
     ASSERT_EQ(soldier->m_automaton->GetCurrentStateType(), 19);
     soldier->moveOrderState = 0;
     soldier->moveStatus = 2;
