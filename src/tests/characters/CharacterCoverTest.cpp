@@ -886,6 +886,7 @@ TEST_F(CharacterCover, TheUpdateRunsTheMovingAnimationAndThePause)
     gametest::LevelResources resources;
     gametest::RunOneStateAutomaton(soldier, resources, 410, 14);
     ASSERT_EQ(soldier->m_automaton->GetCurrentStateType(), 14);
+    EXPECT_TRUE(soldier->IsInMoveState());
 
     soldier->GameObject::m_velocity = {1, 0, 0};
     soldier->pauseActive = 1;
@@ -897,6 +898,7 @@ TEST_F(CharacterCover, TheUpdateRunsTheMovingAnimationAndThePause)
 
     StateAutomat* automaton = soldier->m_automaton;
     soldier->m_automaton = nullptr;
+    EXPECT_FALSE(soldier->IsInMoveState());
     soldier->Update(16);
     EXPECT_EQ(soldier->movingAnimation, 0);
     EXPECT_EQ(soldier->pauseTimer, 0);

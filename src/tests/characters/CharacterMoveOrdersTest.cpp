@@ -153,6 +153,13 @@ TEST_F(CharacterMoveOrders, RefreshingRestartsOnlyWhenThePathOrTheTargetChanged)
     EXPECT_TRUE(soldier->MoveToObject(mate));
     EXPECT_EQ(soldier->moveTargetObject, mate);
     EXPECT_EQ(soldier->GetLinkedObject(), nullptr);
+
+    // A bare target point unlinks the soldier.
+    soldier->SetLinkedObject(mate);
+    EXPECT_TRUE(soldier->SetMoveTargetPosition({10, 0, 20}, 1.5f));
+    EXPECT_EQ(soldier->moveTarget, vector3df(10, 0, 20));
+    EXPECT_EQ(soldier->moveOrderSpeed, 1.5f);
+    EXPECT_EQ(soldier->GetLinkedObject(), nullptr);
 }
 
 TEST_F(CharacterMoveOrders, TheTargetComesFromTheLinkedObject)
