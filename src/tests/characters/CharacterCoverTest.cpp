@@ -62,8 +62,8 @@ protected:
         level.world.m_pathFinding = nullptr;
     }
 
-    // A new frame for the path finder, which has made count searches in it
-    // already.
+    // A new frame of the path finder, count of whose searches are spent
+    // already (on searches that find nothing).
     void StartFrame(std::int32_t count = 0)
     {
         floor.search.Update(0);
@@ -231,10 +231,13 @@ TEST_F(CoverSearch, WithoutCandidatesThePreviousZoneIsTakenBackOnlyFromInside)
 {
     CoverZone* previous = AddZone({0, 0, 0}, 0, marked, 300);
     AddZone({-1500, 0, 0}, 0, marked);
-    // The previous zone is no candidate (disabled), the other has no path.
+    // The previous zone is no candidate (disabled), the other has no path:
+    // its search is made and fails.
     previous->m_flags &= ~GameObject::kFlagEnabled;
     soldier->previousCoverZone = previous;
+    const std::int32_t before = Searches();
     soldier->ChooseCoverZone();
+    EXPECT_EQ(Searches() - before, 1);
     EXPECT_EQ(soldier->coverZone, previous);
     EXPECT_EQ(soldier->previousCoverZone, nullptr);
     EXPECT_EQ(soldier->coverChangeTimer, 0);
