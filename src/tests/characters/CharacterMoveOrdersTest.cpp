@@ -395,9 +395,9 @@ TEST_F(CharacterMoveOrders, ACornerIsApproachedInTheBandBeforeIt)
         std::uint8_t flag;
     } table[] = {
         {"a sharp turn, 100 from the corner", 100.0f, false, 100.0f, true, 1},
-        {"130: the band's far end", 100.0f, false, 130.0f, true, 1},
-        {"before the band", 100.0f, false, 131.0f, false, 0},
-        {"past the band", 100.0f, false, 99.0f, false, 0},
+        {"distance 130: 100 is the band's inner end", 100.0f, false, 130.0f, true, 1},
+        {"distance 131: 100 is nearer than the band", 100.0f, false, 131.0f, false, 0},
+        {"distance 99: 100 is farther than the band", 100.0f, false, 99.0f, false, 0},
         {"facing the way on: no turn", 100.0f, true, 100.0f, true, 0},
         {"a short leg for the distance", 1400.0f, false, 1400.0f, true, 0},
     };
