@@ -217,7 +217,7 @@ public:
     virtual void UpdateHealthRegeneration(std::int32_t dt);
     // True when the move order is finished (check: a finished order of a
     // state of type 19 asks for a restart instead).
-    virtual bool UpdateMoveOrder(bool check) { return false; }
+    virtual bool UpdateMoveOrder(bool check);
     // The transform written to the model: with kCharacterSmoothTurn the body
     // yaw eases toward the yaw, and the model is placed with the body yaw.
     void PrepareRender() override;
@@ -377,7 +377,8 @@ public:
     bool IsStill();
     bool IsSprinting(bool includeHeld) const;
     bool IsPlayingMovingAnimation() const { return IsHumanoid() && movingAnimation != 0; }
-    bool IsInMoveState() { return false; }
+    // The automaton's current state has type 14 (false without one).
+    bool IsInMoveState();
     // Parts of Update: the player's sprint stamina, the pull onto the
     // line segment, the ground step (separation steering), the airborne
     // step with the landing, the player's sprint and hint bookkeeping, the
@@ -470,7 +471,8 @@ public:
     // the sector with the highest threat score becomes the target.
     static constexpr std::int32_t kTargetSectors = 5;
     void ChooseTarget(std::int32_t sector);
-    Character* FindNearestEnemy(bool includeSide3) { return nullptr; }
+    // Side-3 characters only with the flag; the first of equals; null when none.
+    Character* FindNearestEnemy(bool includeSide3);
     // The nearest character that the awareness table tracks with a non-zero
     // awareness, within radius (-1 no limit); side-3 characters only with
     // the flag. Null when none.
@@ -486,7 +488,7 @@ public:
     // The ray from origin along vector: clear when it hits nothing; a hit
     // object (kind 3) is clear only when it is the target.
     bool HasLineOfSight(GameObject* target, const vector3df& vector, const vector3df& origin, RayCastCache* cache);
-    bool IsEnemyWithinAttackRange() { return false; }
+    bool IsEnemyWithinAttackRange();
     // Another active character within radius (whole units); in single
     // player only in this room or a room reachable from it.
     bool IsAnyCharacterWithin(std::int32_t radius);
@@ -655,34 +657,50 @@ public:
     // The damage of one shot of this character at its target.
     float GetShotDamage();
     // ---- AI cover and movement goals.
-    void ChooseCoverZone() {}
-    void ChooseCoverExit() {}
-    bool CanUseCoverZone(CoverZone* zone, bool inside, bool fullTest) { return false; }
-    bool IsCoverZoneEligible(CoverZone* zone) { return false; }
-    bool IsCoverZoneWellPlaced(CoverZone* zone, bool inside, bool needOneEnemy) { return false; }
-    bool IsCoverPositionUntenable(CoverZone* zone) { return false; }
-    bool IsPathToCoverSafe(CoverZone* zone) { return false; }
-    bool IsCoverSecure() { return false; }
-    bool IsEngagingFromCover() { return false; }
-    bool IsExitingCover() { return false; }
-    bool IsFacingCoverZone() { return false; }
-    bool IsLastInCoverZone() { return false; }
-    bool IsHoldingPosition() { return false; }
-    bool IsHomeTurretInReach() { return false; }
-    bool ShouldLeaveCover() { return false; }
-    bool ShouldRun() { return false; }
-    bool TryTakeCoverZone(CoverZone* zone) { return false; }
-    void EnterCoverZone(CoverZone* zone) {}
-    void TurnToLastDamageSource() {}
-    void MoveToCoverPosition(const vector3df& position, GameObject* goal) {}
-    void MoveToObject(GameObject* object) {}
-    void StartMoveOrder() {}
-    void RefreshMoveOrder() {}
-    void UpdateMoveTargetFromLink() {}
-    void SetMoveTargetPosition(const vector3df& point, float speed) {}
-    std::int32_t GetEngageRangeSquared() { return 0; }
-    bool GetCoverLookPoint(vector3df& point) { return false; }
-    void SetAiMode(std::int32_t mode) {}
+    // The cover search is spread over frames: it stops while the path finder
+    // has made kCoverSearchBudget searches this frame and resumes from
+    // coverScanIndex. Candidates live in fixed arrays of kMaxCoverCandidates.
+    static constexpr std::int32_t kCoverSearchBudget = 50;
+    static constexpr std::int32_t kMaxCoverCandidates = 64;
+    static constexpr std::int32_t kCoverRetryMs = 5000;
+    void ChooseCoverZone();
+    bool TryTakeCoverZone(CoverZone* zone);
+    bool IsCoverZoneEligible(CoverZone* zone);
+    bool CanUseCoverZone(CoverZone* zone, bool inside, bool fullTest);
+    bool IsCoverZoneWellPlaced(CoverZone* zone, bool inside, bool needOneEnemy);
+    bool IsPathToCoverSafe(CoverZone* zone);
+    bool ShouldLeaveCover();
+    bool IsCoverPositionUntenable(CoverZone* zone);
+    bool IsCoverSecure();
+    bool IsEngagingFromCover();
+    bool ShouldRun();
+    float GetEngageRangeSquared() const;
+    void EnterCoverZone(CoverZone* zone);
+    void ChooseCoverExit();
+    bool IsExitingCover();
+    // The head 10 units along its own x axis, moved 100 units by the zone's
+    // lean (left, right, else up); false without a head or a zone.
+    bool GetCoverLookPoint(vector3df& point);
+    bool IsFacingCoverZone();
+    bool IsLastInCoverZone();
+    bool IsHomeTurretInReach();
+    bool TurnToLastDamageSource();
+    bool IsHoldingPosition();
+    void SetAiMode(std::int32_t mode);
+    // The zone held is let go, and with it the seat at its mount.
+    void ReleaseCoverZone();
+    // Move orders toward moveTarget along the AI controller's path. The
+    // path request answers kPathFound or kPathNotFound (also without a
+    // controller).
+    static constexpr std::int32_t kPathNotFound = 1;
+    static constexpr std::int32_t kPathFound = 2;
+    std::int32_t RequestPathTo(const vector3df& point);
+    bool StartMoveOrder();
+    bool RefreshMoveOrder();
+    bool MoveToObject(GameObject* object);
+    void MoveToCoverPosition(const vector3df& position, GameObject* goal);
+    void UpdateMoveTargetFromLink();
+    bool SetMoveTargetPosition(const vector3df& point, float speed);
     // ---- Motion and placement.
     // Beyond kPoseJumpDistance (unless forced) the character jumps to the
     // pose; otherwise an interpolated move to (0, yaw, 0) over durationMs
@@ -719,8 +737,10 @@ public:
         heardNoise = 1;
         noisePosition = position;
     }
-    void SetSteeringVelocity(const vector3df& velocity, float maxSpeed) {}
-    void ApplySteeringForce(const vector3df& force, std::int32_t dt, float maxSpeed) {}
+    // The steering body the AI controller drives; SetSteeringVelocity
+    // answers the length of the velocity given.
+    float SetSteeringVelocity(const vector3df& velocity, float maxSpeed);
+    void ApplySteeringForce(const vector3df& force, std::int32_t dt, float maxSpeed);
     // Stance speeds in units per ms: multiplayer game, single player.
     static constexpr float kCrouchSpeed[2] = {0.25f, 0.30555555f};
     static constexpr float kWalkSpeed[2] = {0.20833333f, 0.30555555f};
@@ -738,13 +758,13 @@ public:
     bool IsMovingFast() const { return m_movingFast; }
     bool IsWalkingPace();
     bool IsRunningPace();
-    bool IsApproachingPathCorner(float distance) { return false; }
+    bool IsApproachingPathCorner(float distance);
     // Whether the floor distance ahead along the velocity is within the
     // World's step height and slope; when not, the character crouches and
     // its slide ends.
     bool IsStepAheadSafe(float distance);
-    bool HasPassedNear(const vector3df& point, float distance) { return false; }
-    bool IsWithinHorizontalDistance(const vector3df& point, float distance) { return false; }
+    bool HasPassedNear(const vector3df& point, float distance) const;
+    bool IsWithinHorizontalDistance(const vector3df& point, float distance) const;
     // The position lies inside an active trigger zone of the metatype.
     bool IsInsideZoneOfMetatype(std::int32_t metatype);
     // The yaw is exactly the direction to the linked object; false without one.
@@ -1319,6 +1339,24 @@ public:
     std::int32_t coverExitCode = -1;
     std::uint8_t coverFlag = 0;
     std::uint8_t coverRequestFlag = 0;
+    // The running cover search's candidates (no allocation), the direct
+    // request that skips the enemy tests, the search asked for, the exit a
+    // script forbade, and the path corner the character turns at.
+    CoverZone* coverCandidates[kMaxCoverCandidates] = {};
+    float coverCandidatePathLengths[kMaxCoverCandidates] = {};
+    std::int32_t coverCandidateCount = 0;
+    std::uint8_t directCoverRequest = 0;
+    std::uint8_t coverSearchRequested = 0;
+    std::uint8_t coverExitDisabled = 0;
+    std::uint8_t cornerTurnFlag = 0;
+    vector3df cornerTurnPoint;
+    // The steering body the AI controller drives.
+    float steeringMass = 1.0f;
+    vector3df steeringAcceleration;
+    vector3df steeringVelocity;
+    vector3df steeringHeading{1.0f, 0.0f, 0.0f};
+    vector3df steeringSide{-0.0f, 0.0f, 1.0f};
+    float steeringSpeed = 0.0f;
     std::uint8_t scriptEventFlag = 0;
     std::uint8_t aiFlagExit = 0;
     std::uint8_t stealthKillActive = 0;

@@ -41,11 +41,6 @@ float YawTo(const zanith::core::vector3df& from, const zanith::core::vector3df& 
     return std::atan2(to.Z - from.Z, to.X - from.X) - kHalfPi;
 }
 
-bool IsValidPoint(const zanith::core::vector3df& point)
-{
-    return !AIController::IsInvalid(point);
-}
-
 } // namespace
 
 bool Character::IsDirectionalBlendState(const StateAutomat::State* state)
@@ -66,7 +61,7 @@ bool Character::ChooseFacingPoint(vector3df& point)
         return false;
     if (m_posture == kPostureFollowingPath && aiController && !IsTurretKind(m_metatype)) {
         point = aiController->GetCurrentPathPoint();
-        if (IsValidPoint(point))
+        if (!AIController::IsInvalid(point))
             return true;
     }
     GameObject* linked = GetLinkedObject();
@@ -75,7 +70,7 @@ bool Character::ChooseFacingPoint(vector3df& point)
         point = target->m_position;
         return true;
     }
-    if (aiController && IsValidPoint(aiController->GetCurrentPathPoint())) {
+    if (aiController && !AIController::IsInvalid(aiController->GetCurrentPathPoint())) {
         // The first point well ahead along the path, not yet passed.
         for (std::int32_t i = aiController->GetCurrentIndex(); i >= 0 && i < aiController->GetWayPointCount(); ++i) {
             const vector3df candidate = aiController->GetPathPoint(i);

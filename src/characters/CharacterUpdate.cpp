@@ -48,6 +48,7 @@ constexpr std::int32_t kStateWeaponAnimation = 26;
 
 // The idle state's record type, and the two posture bits its choice reads.
 constexpr std::int32_t kStateTypeIdle = 21;
+constexpr std::int32_t kStateTypeMove = 14;
 constexpr std::uint32_t kCharacterPostureA = 0x100000;
 constexpr std::uint32_t kCharacterPostureB = 0x200000;
 
@@ -202,6 +203,17 @@ void Character::Update(std::int32_t dt)
         if (const GameSettings* settings = GameSettings::GetInstance(); settings && settings->IsAimAssistEnabled())
             DefeatEnemiesAutomatically();
 
+    // 3. A soldier walking to its goal plays its moving animation; it stops
+    // once the state no longer moves (an idle state ends it itself).
+    if (IsHumanoid()) {
+        const std::int32_t stateType = m_automaton ? m_automaton->GetCurrentStateType() : -1;
+        if (!player && stateType == kStateTypeMove && (!coverZone || !IsCoverKind3(coverZone)) &&
+            (ShouldRun() || IsEngagingFromCover() || CanMoveNow()))
+            movingAnimation = 1;
+        else if (movingAnimation && stateType != kStateTypeIdle)
+            movingAnimation = 0;
+    }
+
     // 4. A character that needs to know its surroundings takes an awareness
     // table and a path follower once it lives.
     if (!awarenessManager && alive && (m_flags & kFlagEnabled) && (characterFlags & kCharacterKeepsAwareness))
@@ -296,6 +308,17 @@ void Character::Update(std::int32_t dt)
     flagTimerC -= dt;
     burstTimer -= dt;
 
+    // 18. The firing pause runs only in the moving and idle states.
+    if (pauseActive) {
+        const std::int32_t stateType = m_automaton ? m_automaton->GetCurrentStateType() : -1;
+        if (stateType != kStateTypeIdle && stateType != kStateTypeMove) {
+            pauseTimer = 0;
+            pauseActive = 0;
+        } else {
+            pauseTimer -= dt;
+        }
+    }
+
     // 19. The third AI timer.
     if (aiTimerCActive) {
         aiTimerC -= dt;
@@ -379,6 +402,13 @@ void Character::Update(std::int32_t dt)
         tagTimer -= dt;
     if (slowdownTime > 0)
         slowdownTime = std::max(0, slowdownTime - dt);
+
+    // 32. A cover search under way goes on.
+    if (!player) {
+        if (coverScanIndex != 0)
+            ChooseCoverZone();
+        coverChangeTimer -= dt;
+    }
 
     // 36. The navigation node; a dead body may leave its floor.
     NavMeshPathFindingNode* nodeBefore = m_navNode;

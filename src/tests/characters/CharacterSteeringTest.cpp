@@ -152,7 +152,7 @@ TEST_F(CharacterSteering, TheBodyFacesByCoverPathTargetOrLink)
     // atan2(dz, dx) - pi/2 toward the point chosen.
     const Case cases[] = {
         {"the linked object", [&] { soldier->SetLinkedObject(enemy); }, 0.0f + kPi / 2},
-        {"a cover zone's facing point", [&] { soldier->SetLinkedObject(zone); },
+        {"a cover zone's facing point", [&] { soldier->coverZone = zone; soldier->SetLinkedObject(zone); },
          std::atan2(500.0f + 1000.0f * std::cos(0.5f), -1000.0f * std::sin(0.5f)) - kPi / 2},
         {"seated in cover", [&] { soldier->coverZone = zone; soldier->seatedOnMount = 1; }, 0.5f},
         {"seated backwards", [&] { soldier->coverZone = zone; soldier->seatedOnMount = 1; soldier->coverSlot = 1; },
@@ -185,6 +185,7 @@ TEST_F(CharacterSteering, TheBodyFacesByCoverPathTargetOrLink)
         soldier->pendingReaction = 0;
         soldier->aiController = nullptr;
         soldier->m_posture = 0;
+        soldier->moveTargetKind = -1;
         c.set();
         soldier->UpdateState(state.get(), 16);
         EXPECT_NEAR(Application::GetAngleDelta(soldier->m_rotation.Y, c.yaw), 0.0f, 1e-5f);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "automat/StateAutomat.h"
+#include "objects/GameObject.h"
 #include "support/LevelKit.h"
 
 namespace gametest {
@@ -107,6 +109,17 @@ inline std::int32_t AnimationIndexIn(const std::vector<std::string>& files, cons
         if (files[i] == name + "_bsdb")
             return static_cast<std::int32_t>(i) + 3;
     return -1;
+}
+
+// The object runs an automaton of one state of the type, from that state;
+// the automaton is kept in resources under id (mounted here).
+inline void RunOneStateAutomaton(GameObject* object, LevelResources& resources, std::int32_t id, std::int32_t type)
+{
+    resources.Set(id, BuildAutomaton({ObjectState(type)}));
+    resources.Mount();
+    object->m_automaton = new StateAutomat(object, nullptr);
+    object->m_automaton->InitFromResource(id);
+    object->m_automaton->Restart();
 }
 
 } // namespace gametest
