@@ -153,4 +153,7 @@ void Application::DetectDeviceAndLoadProfile()
 {
     LoadPerformanceProfile(DetectDeviceGeneration());
     AdjustPerformanceProfile(m_activeProfile, m_screenWidth);
+    // The post effects run with one ping-pong target, the least that makes
+    // their manager at the machine's first update; bloom is not started.
+    m_postEffectsLevel = 1;
 }

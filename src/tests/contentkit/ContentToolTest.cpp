@@ -7,6 +7,7 @@
 #include "RecordingLogger.h"
 #include "automat/SA_State.h"
 #include "automat/StateAutomat.h"
+#include "graphics/PostEffectsFixture.h"
 #include "makecontent/MakeContent.h"
 #include "objects/GameObjectManager.h"
 #include "records/Chapter.h"
@@ -400,6 +401,38 @@ TEST_F(ContentReadBack, TheBlobShadowEffectIsTheGamesOwn)
     zanith::collada::CResFileManager::Inst = previous;
     for (const auto& line : log.lines)
         EXPECT_LT(line.second, 3) << line.first;
+}
+
+// The post effects' database is the game's own: the manager made over it
+// (on the recording driver, whose materials have no shaders) finds the
+// material of each of its seventeen effects and each stage of its three
+// reduced-copy effects, where a missing one is logged as an error. The
+// shaders and parameters are checked on the GL driver with the graphics
+// tests.
+TEST_F(ContentReadBack, ThePostEffectManagerFindsEveryEffectInTheGamesDatabase)
+{
+    for (const char* name : {"posteffect_bsdb", "posteffect_vsh", "posteffect_fsh", "posteffectstage_vsh",
+                             "posteffectstage_fsh", "sphere_normal_tga"})
+        EXPECT_GE(Id(name), 0) << name;
+    zanith::test::RecordingLogger log;
+    // The engine device the rig makes brings a resource manager of its own;
+    // the game's file system replaces it while the manager is made.
+    gametest::PostEffectsRig rig;
+    boost::intrusive_ptr<zanith::collada::CResFileManager> resources(
+        new zanith::collada::CResFileManager(&m_files.FileSystem()));
+    zanith::collada::CResFileManager* const previous = zanith::collada::CResFileManager::Inst;
+    zanith::collada::CResFileManager::Inst = resources.get();
+    {
+        const PostEffects effects(rig.device.get());
+        for (std::uint32_t id = 0; id < PostEffects::k_effectCount; ++id)
+            EXPECT_NE(nullptr, effects.GetParam(id)->GetMaterial()) << PostEffects::k_effectNames[id];
+    }
+    zanith::collada::CResFileManager::Inst = previous;
+    // The rig's driver opens pictures through no file system, so the lens
+    // cannot load its sphere; that the tool made it is checked above.
+    for (const auto& line : log.lines)
+        if (line.first.find("sphere_normal_tga") == std::string::npos)
+            EXPECT_LT(line.second, 3) << line.first;
 }
 
 TEST_F(ContentReadBack, TheDesktopEntryStartsTheProgramWithTheIconTheToolMade)

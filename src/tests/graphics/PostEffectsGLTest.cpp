@@ -210,6 +210,20 @@ protected:
         effects.reset();
         effects.reset(new PostEffects(device.get()));
     }
+    // The screen's pixels along one row, each channel within tolerance of
+    // expected (0xAABBGGRR).
+    void ExpectScreen(std::uint32_t expected, int tolerance, const std::string& what)
+    {
+        for (const int x : {1, 32, 62}) {
+            const std::uint32_t pixel = Probe(x, 40);
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int got = static_cast<int>((pixel >> shift) & 0xFF);
+                const int want = static_cast<int>((expected >> shift) & 0xFF);
+                EXPECT_LE(std::abs(got - want), tolerance)
+                    << std::hex << pixel << " at " << std::dec << x << " " << what;
+            }
+        }
+    }
     template <class V>
     V Written(PostEffects::EffectParam& p, const char* name)
     {
@@ -358,15 +372,94 @@ TEST_F(PostEffectsGL, AChainOfTwoEffectsReachesTheScreen)
         effects->PostRender(false);
         EXPECT_EQ(2, effects->m_passCount);
         ASSERT_EQ(driver->getBaseRenderTarget(), driver->getCurrentRenderTarget());
-        for (const int x : {1, 32, 62}) {
-            const std::uint32_t pixel = Probe(x, 40);
-            for (int shift = 0; shift < 32; shift += 8) {
-                const int got = static_cast<int>((pixel >> shift) & 0xFF);
-                const int want = static_cast<int>((c.expected >> shift) & 0xFF);
-                EXPECT_LE(std::abs(got - want), c.tolerance)
-                    << std::hex << pixel << " at " << std::dec << x << " scale " << c.scale;
-            }
+        ExpectScreen(c.expected, c.tolerance, "scale " + std::to_string(c.scale));
+        driver->endScene();
+    }
+}
+
+// The game's own "PostEffect.bsdb", made from its sources by the same
+// writer, in place of the test's: every effect's shaders compile on Mesa
+// and its material has each parameter its kind writes or the manager sets.
+class PostEffectsGLGameData : public PostEffectsGL
+{
+protected:
+    void SetUp() override
+    {
+        PostEffectsGL::SetUp();
+        if (HasFatalFailure())
+            return;
+        zanith::makedata::DataGenerator generator;
+        ASSERT_TRUE(generator.make(ARKWARDEN_ASSETS_DIR "/game", {"effects/PostEffect.json"})) << generator.error();
+        std::error_code made;
+        std::filesystem::create_directories(data.path("effects"), made);
+        ASSERT_FALSE(made) << made.message();
+        for (const auto& [name, bytes] : generator.files()) {
+            if (name == "glsl.config" || name == "GLSL/file.map")
+                continue;
+            // The game finds the database and the picture beside it by their
+            // base names; the database names its shaders with their folder.
+            const bool shader = name.size() > 4 && name[name.size() - 4] == '.' && name.back() == 'h';
+            data.write(shader ? name : name.substr(name.rfind('/') + 1), bytes);
         }
+    }
+};
+
+TEST_F(PostEffectsGLGameData, EveryEffectCompilesWithTheParametersOfItsKind)
+{
+    Make();
+    for (std::uint32_t id = 0; id < PostEffects::k_effectCount; ++id) {
+        const char* const name = PostEffects::k_effectNames[id];
+        CMaterial* material = effects->GetParam(id)->GetMaterial();
+        ASSERT_NE(nullptr, material) << name;
+        const zanith::video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
+        EXPECT_STREQ(name, renderer.getName()) << "not the fallback";
+        // The test's table, where Bloom alone leaves out "bloomFactor".
+        std::vector<const char*> parameters = {"texture0"};
+        for (const Parameter& p : Effects()[id].parameters)
+            parameters.push_back(p.name);
+        if (id == PostEffects::k_bloom)
+            parameters.push_back("bloomFactor");
+        for (const char* parameter : parameters)
+            EXPECT_NE(zanith::video::CMaterialRenderer::InvalidParameter, renderer.getParameterID(parameter))
+                << name << " " << parameter;
+    }
+    // One pass of each over a red scene, in the phase it runs in, reaches
+    // the screen: its program linked and drew.
+    for (std::uint32_t id = 0; id < PostEffects::k_effectCount; ++id) {
+        effects->ClearEffects();
+        effects->SetCurrentEffect(id);
+        const bool scenePhase = effects->GetParam(id)->RunsInScenePhase();
+        ASSERT_TRUE(driver->beginScene(0));
+        effects->m_passCount = 0;
+        effects->PreRender(scenePhase);
+        driver->setClearColor(zanith::video::SColor(255, 0, 0, 255).color);
+        driver->clearBuffers(1);
+        effects->PostRender(scenePhase);
+        EXPECT_EQ(1, effects->m_passCount) << PostEffects::k_effectNames[id];
+        driver->endScene();
+    }
+    for (const auto& line : log.lines)
+        EXPECT_LT(line.second, 3) << line.first;
+}
+
+// The game's Desaturate turns the red scene grey; its Null copies it.
+TEST_F(PostEffectsGLGameData, TheGamesNullAndDesaturateDrawTheScene)
+{
+    Make();
+    struct Case
+    {
+        std::uint32_t id;
+        std::uint32_t expected; // 0xAABBGGRR
+    };
+    for (const Case c : {Case{PostEffects::k_null, 0xFF0000FFu}, Case{PostEffects::k_desaturate, 0xFF4C4C4Cu}}) {
+        effects->ClearEffects();
+        effects->SetCurrentEffect(c.id);
+        ASSERT_TRUE(driver->beginScene(0));
+        effects->PreRender(false);
+        driver->setClearColor(zanith::video::SColor(255, 0, 0, 255).color);
+        driver->clearBuffers(1);
+        effects->PostRender(false);
+        ExpectScreen(c.expected, 2, PostEffects::k_effectNames[c.id]);
         driver->endScene();
     }
 }

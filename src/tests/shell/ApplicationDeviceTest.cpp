@@ -230,6 +230,8 @@ TEST(PerformanceProfile, TheApplicationLoadsGenerationOneFromTheDataFolder)
     EXPECT_FLOAT_EQ(0.9f, app.m_activeProfile.Value(6));
     EXPECT_TRUE(app.IsRenderScaled());
     EXPECT_EQ(2.0f, iDeviceGeneration);
+    EXPECT_EQ(1, app.m_postEffectsLevel) << "one render target";
+    EXPECT_FALSE(app.m_startPostEffect);
     ClearFamilies();
 }
 

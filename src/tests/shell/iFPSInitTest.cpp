@@ -158,8 +158,8 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     // Destruction: the machine (the logo state, current, leaves and unloads
     // its movies), the settings and menus, then the services.
     app.UpdateStates(16);
-    app.m_postEffectsLevel = 1;
-    new PostEffects(app.GetDevice());
+    EXPECT_EQ(1, app.m_postEffectsLevel) << "set by the start-up";
+    ASSERT_NE(nullptr, PostEffects::s_instance) << "made at the machine's first update";
     CallLog::Clear();
     delete kit.app;
     kit.app = nullptr;

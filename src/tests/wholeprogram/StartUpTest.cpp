@@ -11,7 +11,9 @@
 #include "EGLTestContext.h"
 
 #include "automat/SA_State.h"
+#include "brum/Console.h"
 #include "brum/Globals.h"
+#include "graphics/PostEffects.h"
 #include "platform/AppImpl.h"
 #include "shell/Application.h"
 #include "shell/iFPS.h"
@@ -74,6 +76,8 @@ TEST(WholeProgram, StartsDrawsAndEndsWithEveryLibraryLinkedWhole)
 std::vector<std::int32_t> sEntered;
 std::int32_t sAwaited = -1;
 std::int32_t sFrames = 0;
+// Updates after which the post-effect manager existed.
+std::int32_t sFramesWithPostEffects = 0;
 
 struct RecordingGame : iFPS
 {
@@ -88,6 +92,8 @@ struct RecordingGame : iFPS
     void UpdateStates(std::int32_t dt) override
     {
         iFPS::UpdateStates(dt);
+        if (PostEffects::s_instance != nullptr)
+            ++sFramesWithPostEffects;
         if (++sFrames == 1800)
             Shutdown(true);
     }
@@ -129,6 +135,7 @@ int RunTheGame(std::vector<std::string> words, std::int32_t awaited, std::string
     sEntered.clear();
     sAwaited = awaited;
     sFrames = 0;
+    sFramesWithPostEffects = 0;
     testing::internal::CaptureStdout();
     const int status = brum::Main(static_cast<int>(words.size()), argv.data(), &RecordingGame::Create);
     out = testing::internal::GetCapturedStdout();
@@ -149,10 +156,23 @@ TEST(WholeProgram, OnTheGamesContentTheStatesRunFromTheLogoToTheMainMenu)
 TEST(WholeProgram, ALevelNamedOnTheCommandLineIsLoadedAndPlayed)
 {
     std::string out;
+    // The log lines go to the framework console, silent unless switched on.
+    setenv("ARKWARDEN_CONSOLE", "1", 1);
+    const bool console = brum::SetOutputDebugString(true);
     // Loading, then gameplay: the firing range is no campaign mission, so
     // the game starts without waiting for the loading screen's tap.
     EXPECT_EQ(0, RunTheGame({"Range.lvl"}, 2, out)) << out;
+    brum::SetOutputDebugString(console);
+    unsetenv("ARKWARDEN_CONSOLE");
     EXPECT_EQ((std::vector<std::int32_t>{9, 5, 4, 2}), sEntered) << out;
+    // The post-effect manager was made at the machine's first update from the
+    // game's own database, and the first frame was drawn with it.
+    EXPECT_EQ(sFrames, sFramesWithPostEffects) << out;
+    EXPECT_NE(std::string::npos, out.find("\nFirst frame drawn\n")) << out;
+    EXPECT_EQ(std::string::npos, out.find("ERROR: PostEffects")) << out;
+    for (const char* stage :
+         {"DecimatedStage1", "DecimatedStage2", "InfraStage3", "NukeStage3", "SelectiveBlurStage3"})
+        EXPECT_EQ(std::string::npos, out.find(std::string("Effect \"") + stage + "\" not found")) << out;
 }
 
 TEST(WholeProgram, ACampaignMissionEndedOnItsLoadingScreenLeavesNothingBehind)
