@@ -401,7 +401,11 @@ TEST_F(CharacterDamage, ServerResolvesTheSourceOfAHit)
 {
     Match(true);
     GrenadeMP::s_indices[1303] = 2;
-    static const Structs::MPKillStreak streak{-1, 1400};
+    static const Structs::MPKillStreak streak = [] {
+        Structs::MPKillStreak record;
+        record.metatype = 1400;
+        return record;
+    }();
     KillStreakMP::s_records = {nullptr, &streak};
     PerkMP::s_syncIds[1500] = 7;
     Grenade* grenade = level.AddGrenade({0, 0, 100}, player);
