@@ -388,6 +388,10 @@ public:
     void FollowLine(std::int32_t dt);
     void UpdateGroundStep(std::int32_t dt, bool player, bool match, bool alive);
     void UpdateAirborneStep(std::int32_t dt, bool player, bool match);
+    // One turn step toward the turn target, the next path point or a heard
+    // noise, the speed decaying while the turn flag is set; the arms' view
+    // pitch follows the point's pitch by the same share of the way.
+    void UpdateTurning(std::int32_t dt);
     void UpdateSprintBookkeeping(std::int32_t dt);
     // The settings' automatic play: the player deals 9999 to every enabled,
     // living enemy active for more than 800 ms.

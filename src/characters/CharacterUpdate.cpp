@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ai/AIController.h"
 #include "ai/AIManager.h"
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
@@ -114,6 +115,33 @@ constexpr std::int32_t kPlayerEmitters = 3;
 bool HasInterpolatedMove(const GameObject* object)
 {
     return object && object->m_moveElapsed >= 0;
+}
+
+// While turning, the speed decays per update to a floor that keeps a
+// path-following turn alive.
+constexpr float kTurnDecayPerMs = 0.35f;
+constexpr float kMinTurnSpeed = 0.001f;
+
+// What a turning character faces: its turn target; else, while the turn
+// flag is set, the next point of its path; else a noise it heard. False
+// when there is none.
+bool FindTurnPoint(const Character& self, zanith::core::vector3df& point)
+{
+    if (self.m_turnTarget) {
+        point = self.m_turnTarget->m_position;
+        return true;
+    }
+    const AIController* controller = self.aiController;
+    if (self.m_turnState != 0 && controller && controller->GetCurrentIndex() >= 0 &&
+        controller->GetCurrentIndex() < controller->GetWayPointCount()) {
+        point = controller->GetNextPathPoint();
+        return true;
+    }
+    if (self.heardNoise) {
+        point = self.noisePosition;
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -409,6 +437,10 @@ void Character::Update(std::int32_t dt)
             ChooseCoverZone();
         coverChangeTimer -= dt;
     }
+
+    // 33. Turning toward the turn point; the arms' view pitch follows it.
+    if (m_turnSpeed > 0.0f)
+        UpdateTurning(dt);
 
     // 36. The navigation node; a dead body may leave its floor.
     NavMeshPathFindingNode* nodeBefore = m_navNode;
@@ -793,4 +825,29 @@ void Character::UpdateRegenBoost()
             return;
         }
     }
+}
+
+void Character::UpdateTurning(std::int32_t dt)
+{
+    vector3df point;
+    if (!FindTurnPoint(*this, point)) {
+        // With the flag set a path may still bring points: keep turning then.
+        if (m_turnState == 0)
+            m_turnSpeed = 0.0f;
+        return;
+    }
+    float step = 0.0f;
+    float remaining = 0.0f;
+    UpdateTurn(point, dt, &step, &remaining);
+    if (m_turnState != 0)
+        m_turnSpeed = std::max(m_turnSpeed * 0.01f * (100.0f - kTurnDecayPerMs * static_cast<float>(dt)), kMinTurnSpeed);
+    if (!fpArms)
+        return;
+    const float pitch = Application::DirectionToAngles(point - m_position).X;
+    if (!std::isfinite(pitch))
+        return;
+    if (step >= remaining)
+        fpArms->viewPitch = pitch;
+    else
+        fpArms->viewPitch += Application::GetAngleDelta(fpArms->viewPitch, pitch) * step / remaining;
 }

@@ -10,6 +10,8 @@
 #include "hud/Hud.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
+#include "multiplayer/MatchPlayerStats.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObjectManager.h"
 #include "records/FPArms.h"
 #include "resources/AKLogger.h"
@@ -253,9 +255,15 @@ void FPArms::SetAlternativeModel(bool on)
 
 void FPArms::ApplyTeamModel()
 {
-    // The synchroniser's player record carries no character index yet: the
-    // default model, as for the first six characters.
-    ApplyTeamModel(-1);
+    // The owner's character is that of its outfit in the match: outfits 0 to
+    // 5 are the first team's, 6 to 11 the second's.
+    std::int32_t characterIndex = -1;
+    if (WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer()) {
+        const Character* owner = GetCharacter();
+        if (const MatchPlayerStats* line = owner ? synchronizer->GetStats(synchronizer->GetNetworkId(owner)) : nullptr)
+            characterIndex = line->GetOutfit();
+    }
+    ApplyTeamModel(characterIndex);
 }
 
 void FPArms::ApplyTeamModel(std::int32_t characterIndex)
@@ -373,6 +381,8 @@ void FPArms::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
     case 137:
         if (argument == 1) {
             // Only the HUD's cut-scene overlay goes off; the pose stays.
+            if (Hud* hud = Gameplay::CurrentHud())
+                hud->SetCutsceneOverlay(false);
             return;
         }
         [[fallthrough]];
@@ -412,8 +422,11 @@ void FPArms::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
         return;
     }
     case 455:
-        // The kill camera's turn toward the attacker needs the owner's
-        // look-at turn, which is not built; the sprint ends in every case.
+        if (owner && TurnOwnerToAttacker(*owner)) {
+            m_flags &= ~kFlagKeepOnGround;
+            if (Hud* hud = Gameplay::CurrentHud())
+                hud->fadeInCounter = 0;
+        }
         if (owner && owner->IsSprinting(true)) {
             owner->StopSprint(false);
             owner->sprintRequested = owner->sprinting = owner->sprintHeld = 0;
@@ -434,6 +447,30 @@ void FPArms::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
     GameObject::ExecuteScriptAction(action, argument);
 }
 
+bool FPArms::TurnOwnerToAttacker(Character& owner)
+{
+    GameObject* attacker = owner.lastAttacker;
+    Character* killer = attacker && attacker->IsCharacterOrVehicle() ? attacker->AsCharacter() : nullptr;
+    if (!killer || killer == &owner || !killer->IsHumanoid() || !killSlowMotionEnabled ||
+        (owner.lastDamageType != 3 && owner.lastDamageType != 0))
+        return false;
+    const vector3df eye = killer->GetEyePosition();
+    if (!killer->HasLineOfSight(&owner, owner.m_position - eye, eye, nullptr))
+        return false;
+    // The view turns at once, the body's yaw and the arms' pitch both, to
+    // face the killer's eye from the arms; a degenerate direction is refused.
+    const vector3df direction = eye - m_position;
+    if (direction.getLengthSQ() == 0.0f)
+        return false;
+    const zanith::core::vector2df angles = Application::DirectionToAngles(direction);
+    if (!std::isfinite(angles.X) || !std::isfinite(angles.Y))
+        return false;
+    owner.m_rotation.Y = angles.Y;
+    m_rotation.Y = angles.Y;
+    viewPitch = angles.X;
+    return true;
+}
+
 // ---- Cut-scene pose.
 
 void FPArms::EnterCutscenePose(bool hideHud, bool keepWeapon, bool resetRoll)
@@ -450,6 +487,8 @@ void FPArms::EnterCutscenePose(bool hideHud, bool keepWeapon, bool resetRoll)
         if (m_sceneObject)
             m_sceneObject->Update(0);
     }
+    if (owner->heldObject)
+        owner->DropHeldObject();
     if (owner->pendingAction == 4)
         owner->ClearPendingAction();
     if (owner->sliding)

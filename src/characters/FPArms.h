@@ -253,4 +253,7 @@ private:
     void PlaceView(std::int32_t dt);
     void UpdateFootsteps(std::int32_t dt);
     std::int32_t OwnerCondition(StateAutomat::State* state, std::int32_t id, bool putBack);
+    // The kill camera: the owner faces a humanoid killer who sees it after
+    // a plain or head shot; false when it does not turn.
+    bool TurnOwnerToAttacker(Character& owner);
 };

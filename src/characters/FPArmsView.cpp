@@ -337,7 +337,7 @@ void FPArms::PlayFootstep(std::int32_t volume)
         const float from[3] = {m_position.X, m_position.Y, m_position.Z};
         const float down[3] = {0.0f, -100.0f, 0.0f};
         std::int32_t surface = 0;
-        const RayCastResult hit = m_world->CastRay(from, down, nullptr, 0, &surface);
+        const RayCastResult hit = m_world->CastRay(from, down, nullptr, -1, &surface);
         if (hit.distance >= 0.0f) {
             footstepSurface = surface;
             switch (surface) {
@@ -449,10 +449,10 @@ void FPArms::PrepareRender()
 void FPArms::UpdateState(StateAutomat::State* state, std::int32_t dt)
 {
     if (state && state->m_record && state->m_record->type == kStateFirstPersonMove) {
-        // The HUD keeps neither the look input of the previous frame nor the
-        // move stick's x for the arms yet: both read as centred.
-        const float s = 0.0f;
-        const float t = 0.0f;
+        // The arms lean against the look turn and into the sideways move.
+        const Hud* hud = Gameplay::CurrentHud();
+        const float s = hud ? std::clamp(-hud->previousLookX, -1.0f, 1.0f) : 0.0f;
+        const float t = hud ? std::clamp(-hud->GetMoveInput().X, -1.0f, 1.0f) : 0.0f;
         walkBlend -= ((walkBlend - s) - t) * static_cast<float>(dt) * 0.004f;
     }
     GameObject::UpdateState(state, dt);

@@ -626,6 +626,12 @@ public:
     static inline bool s_aimFlags[2] = {};
     // The local player's movement input (its length, 0 to 1 and beyond).
     float moveInput = 0.0f;
+    // The horizontal look input of the previous frame, kept for the
+    // first-person arms' walk blend.
+    float previousLookX = 0.0f;
+    // The cut-scene overlay a level script switches.
+    bool cutsceneOverlay = false;
+    void SetCutsceneOverlay(bool on) { cutsceneOverlay = on; }
 
     bool IsHidden() const { return hidden; }
     // The grenade readied on the HUD is let go of (recorded).

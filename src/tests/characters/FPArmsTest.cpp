@@ -10,12 +10,18 @@
 #include "hud/Hud.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
+#include "objects/GameObjectState.h"
+#include "physics/PhysicsEnvironmentMesh.h"
 #include "records/FPArms.h"
+#include "records/StructsGameObjectState.h"
+#include "render/CustomMaterialUserData.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitLifecycle.h"
+#include "support/LevelKitPhysics.h"
+#include "level/LevelSceneDriver.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ScriptedDraws.h"
@@ -289,8 +295,10 @@ TEST_F(LoadedArms, TheCutscenePoseComesAndGoesByScript)
     arms->viewPitch = 0.5f;
     arms->m_rotation = {0.5f, 1.0f, 0.2f};
     arms->StartRecoilSway(1, 1, 1, 1, 100, 200);
+    player->heldObject = level.Make<GameObject>(LifecycleLevel::Fields("Crate"));
     arms->ExecuteScriptAction(133, 0);
     EXPECT_TRUE(player->inCutscene);
+    EXPECT_EQ(player->heldObject, nullptr) << "what the hands held is dropped";
     EXPECT_EQ(arms->savedWeaponIndex, 2);
     EXPECT_EQ(arms->viewPitch, FPArms::kDefaultViewPitch);
     EXPECT_EQ(arms->m_rotation.X, 0.0f);
@@ -299,8 +307,10 @@ TEST_F(LoadedArms, TheCutscenePoseComesAndGoesByScript)
     EXPECT_TRUE(arms->IsCutsceneControlled());
     // 137 with 1 only switches the overlay off; with another argument it
     // leaves the pose, as 135 does.
+    level.combat.hud.cutsceneOverlay = true;
     arms->ExecuteScriptAction(137, 1);
     EXPECT_TRUE(player->inCutscene);
+    EXPECT_FALSE(level.combat.hud.cutsceneOverlay);
     arms->ExecuteScriptAction(137, 0);
     EXPECT_FALSE(player->inCutscene);
     arms->ExecuteScriptAction(134, 1);
@@ -820,5 +830,251 @@ TEST_F(LoadedArms, AFarMoveJumpsAndTheOwnerFollowsBehind)
     EXPECT_EQ(arms->m_moveDuration, 500);
     EXPECT_EQ(arms->m_moveElapsed, 0);
 }
+
+// ---- Turning, the kill camera, the grip on screen, surfaces and the walk.
+
+TEST_F(LoadedArms, TheViewPitchFollowsATurnByTheSameShareOfTheWay)
+{
+    // The point a quarter turn to the side and 45 degrees up.
+    GameObject* spot = level.Make<GameObject>(LifecycleLevel::Fields("Spot"));
+    spot->m_position = {100, 100, 0};
+    player->m_position = {0, 0, 0};
+    player->m_rotation = {0, 0, 0};
+    player->m_turnTarget = spot;
+    const float up = std::atan2(100.0f, 100.0f);
+    // A tenth of the way this update: the pitch moves a tenth too.
+    player->m_turnSpeed = 0.0015707963f;
+    player->UpdateTurning(100);
+    EXPECT_NEAR(arms->viewPitch, FPArms::kDefaultViewPitch + (up - FPArms::kDefaultViewPitch) * 0.1f, 1e-5f);
+    EXPECT_NEAR(std::fabs(player->m_rotation.Y), 0.15707963f, 1e-5f);
+    // A step that reaches the point sets the pitch, and the turn ends.
+    player->m_turnSpeed = 1.0f;
+    player->UpdateTurning(100);
+    EXPECT_FLOAT_EQ(arms->viewPitch, up);
+    EXPECT_EQ(player->m_turnSpeed, 0.0f);
+}
+
+TEST_F(LoadedArms, TurningWithTheFlagDecaysToAFloorAndStopsWithNothingToFace)
+{
+    player->m_position = {0, 0, 0};
+    player->m_rotation = {0, 0, 0};
+    player->heardNoise = 1;
+    player->noisePosition = {100, 0, 0};
+    player->m_turnState = 1;
+    player->m_turnSpeed = 0.001f;
+    player->UpdateTurning(100);
+    EXPECT_NEAR(player->m_turnSpeed, 0.001f, 1e-9f) << "never below the floor";
+    player->m_turnSpeed = 0.01f;
+    player->UpdateTurning(100);
+    EXPECT_NEAR(player->m_turnSpeed, 0.01f * 0.01f * (100.0f - 35.0f), 1e-7f);
+    // Nothing heard and no target: with the flag the turn waits for a path,
+    // without it the turn ends.
+    player->heardNoise = 0;
+    player->UpdateTurning(100);
+    EXPECT_GT(player->m_turnSpeed, 0.0f);
+    player->m_turnState = 0;
+    player->UpdateTurning(100);
+    EXPECT_EQ(player->m_turnSpeed, 0.0f);
+}
+
+TEST_F(LoadedArms, TheKillCameraTurnsTheViewToAHumanoidKillerWhoSeesThePlayer)
+{
+    zanith::scene::ISceneNode::Ptr head(new zanith::scene::CEmptySceneNode(-1));
+    head->setPosition({0, 300, 500});
+    head->updateAbsolutePosition();
+    struct Case
+    {
+        const char* name;
+        std::int32_t damageType;
+        bool self;
+        bool slowMotion;
+        bool wall;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"a headshot", 3, false, true, false, true},
+        {"a plain hit", 0, false, true, false, true},
+        {"a melee blow", 4, false, true, false, false},
+        {"the player's own doing", 3, true, true, false, false},
+        {"slow motion off", 3, false, false, false, false},
+        {"behind a wall", 3, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character* killer = Victim({0, 0, 500});
+        killer->headBone = head.get();
+        if (c.wall)
+            level.combat.AddWall({-100, -100, 240}, {100, 400, 260});
+        player->lastAttacker = c.self ? static_cast<GameObject*>(player) : killer;
+        player->lastDamageType = c.damageType;
+        player->m_position = {0, 0, 0};
+        player->m_rotation = {0, 1.0f, 0};
+        player->sprinting = 1;
+        arms->killSlowMotionEnabled = c.slowMotion;
+        arms->m_position = {0, 0, 0};
+        arms->m_flags |= GameObject::kFlagKeepOnGround;
+        arms->viewPitch = FPArms::kDefaultViewPitch;
+        level.combat.hud.fadeInCounter = 6;
+        arms->ExecuteScriptAction(455, 0);
+        EXPECT_EQ(player->sprinting, 0) << "the sprint ends in every case";
+        EXPECT_EQ((arms->m_flags & GameObject::kFlagKeepOnGround) == 0, c.turns);
+        EXPECT_EQ(level.combat.hud.fadeInCounter == 0, c.turns);
+        if (c.turns) {
+            // Facing the killer's eye: 10 units ahead of the head, up and away.
+            const vector3df eye = killer->GetEyePosition();
+            EXPECT_NEAR(arms->viewPitch, std::atan2(eye.Y, std::hypot(eye.X, eye.Z)), 1e-5f);
+            vector3df forward = player->GetForwardVector();
+            forward.Y = 0;
+            const vector3df across = vector3df(eye.X, 0, eye.Z).normalize();
+            EXPECT_NEAR(forward.normalize().dotProduct(across), 1.0f, 1e-4f);
+        } else {
+            EXPECT_EQ(arms->viewPitch, FPArms::kDefaultViewPitch);
+            EXPECT_EQ(player->m_rotation.Y, 1.0f);
+        }
+        player->lastAttacker = nullptr;
+    }
+}
+
+TEST_F(LoadedArms, TheGripIsOnScreenWithinAMarginThatSomeWeaponsWiden)
+{
+    // A 640 x 480 screen seen by a camera at the origin looking along z; the
+    // grip 50 ahead.
+    gametest::LevelScene screen;
+    CustomSceneManager* levelScene = level.world.m_sceneManager;
+    level.world.m_sceneManager = screen.scene.get();
+    gametest::PlaceCamera(*screen.scene, {0, 0, 0});
+    Weapon* weapon = level.Make<Weapon>(LifecycleLevel::Fields("Gun"), GameObject::kTypeWeapon, player);
+    gametest::HandWeapon(player, weapon);
+    const auto screenX = [&screen](float x) {
+        float out[2] = {};
+        EXPECT_TRUE(screen.scene->ProjectToScreen({x, 0, 50}, out, false));
+        return out[0];
+    };
+    const auto placeAtScreenX = [&](float wanted) {
+        // The x whose projection lands at the wanted screen column, right
+        // of the centre (the screen's x grows toward -x).
+        float far = -1000.0f;
+        float near = 0.0f;
+        for (int i = 0; i < 40; ++i) {
+            const float mid = (far + near) * 0.5f;
+            (screenX(mid) > wanted ? far : near) = mid;
+        }
+        arms->gunHoldNode->setPosition({far, 0, 50});
+        arms->gunHoldNode->updateAbsolutePosition();
+    };
+    struct Case
+    {
+        float column;
+        std::int32_t metatype;
+        bool onScreen;
+    };
+    const Case cases[] = {
+        {0.6f, 0, true},     {1.05f, 0, true},     {1.15f, 0, false},    {1.15f, 2605, true},
+        {1.15f, 2608, true}, {1.25f, 2605, false}, {1.25f, 2608, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.column << " of the width, metatype " << c.metatype);
+        weapon->m_metatype = c.metatype;
+        placeAtScreenX(c.column * 640.0f);
+        EXPECT_EQ(arms->IsGunHoldOnScreen(), c.onScreen);
+    }
+    // Behind the camera the projection fails.
+    arms->gunHoldNode->setPosition({0, 0, -50});
+    arms->gunHoldNode->updateAbsolutePosition();
+    EXPECT_FALSE(arms->IsGunHoldOnScreen());
+    gametest::HandWeapon(player, nullptr);
+    gametest::RemoveCamera(*screen.scene);
+    level.world.m_sceneManager = levelScene;
+}
+
+TEST_F(LoadedArms, TheSecondTeamsOutfitsWearTheAlternativeArms)
+{
+    SceneObject* model = arms->m_sceneObject;
+    ASSERT_NE(model, nullptr);
+    model->m_variantState = 1;
+    level.combat.Network(true);
+    gametest::PutInSlot(level.combat.synchronizer, 2, player, 1);
+    // Outfits 6 to 11 are the second team's: the record's alternative model.
+    for (const auto& [outfit, variant] : std::vector<std::pair<std::int32_t, std::int32_t>>{
+             {6, 77}, {5, -1}, {11, 77}, {0, -1}}) {
+        SCOPED_TRACE(outfit);
+        level.combat.synchronizer.m_matchState.players[2].SetOutfit(outfit);
+        arms->ApplyTeamModel();
+        EXPECT_EQ(model->m_variantModelId, variant);
+    }
+    // Outside a match the default model, whatever the slot says.
+    level.combat.synchronizer.m_matchState.players[2].SetOutfit(7);
+    arms->ApplyTeamModel();
+    ASSERT_EQ(model->m_variantModelId, 77);
+    gametest::PutInSlot(level.combat.synchronizer, 2, nullptr, 0);
+    level.combat.Offline();
+    arms->ApplyTeamModel();
+    EXPECT_EQ(model->m_variantModelId, -1);
+}
+
+TEST_F(LoadedArms, FootstepsSoundTheSurfaceOneMetreBelow)
+{
+    // Six floor squares side by side, each of its own surface, at height 0.
+    PhysicsEnvironmentMesh* mesh = level.combat.physics->GetEnvironmentMesh();
+    std::vector<std::unique_ptr<CustomMaterialUserData>> surfaces;
+    for (std::int32_t surface = 1; surface <= 6; ++surface) {
+        surfaces.push_back(std::make_unique<CustomMaterialUserData>(nullptr));
+        surfaces.back()->SetCollisionMaterialId(surface);
+        const float x = static_cast<float>(surface) * 2.0f;
+        ASSERT_TRUE(gametest::AddMeshPart(mesh, gametest::FloorPart(x, x + 1.0f, -1.0f, 1.0f, 0.0f),
+                                          surfaces.back().get()));
+    }
+    mesh->Compile(-1, false);
+    level.world.m_defaultFootstepSound = 8600;
+    level.combat.app.m_surfaceFootsteps = true;
+    struct Case
+    {
+        float x;
+        float height;
+        std::int32_t sound;
+        std::int32_t surface;
+    };
+    const Case cases[] = {
+        {250, 50, 8609, 1}, {450, 50, 8612, 2}, {650, 50, 8610, 3}, {850, 50, 8600, 4},
+        {1050, 50, 8615, 5}, {1250, 50, 8613, 6},
+        // Out of the ray's reach, or over no floor: the default, no surface.
+        {250, 150, 8600, 0}, {-500, 50, 8600, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.height << " up");
+        gametest::RecordingSoundManager::Get().plays.clear();
+        arms->footstepSurface = -1;
+        arms->m_position = {c.x, c.height, 0};
+        arms->PlayFootstep(50);
+        EXPECT_EQ(SoundsPlayed(), std::vector<std::int32_t>{c.sound});
+        EXPECT_EQ(arms->footstepSurface, c.surface);
+    }
+    // The world's switch silences every step.
+    gametest::RecordingSoundManager::Get().plays.clear();
+    level.world.m_footstepSoundsOff = true;
+    arms->PlayFootstep(50);
+    EXPECT_TRUE(SoundsPlayed().empty());
+    level.world.m_footstepSoundsOff = false;
+    level.combat.app.m_surfaceFootsteps = false;
+}
+
+TEST_F(LoadedArms, TheWalkBlendLeansAgainstTheLookTurn)
+{
+    Structs::GameObjectState record;
+    record.type = 14;
+    GameObjectState state(nullptr, &record, arms);
+    Hud& hud = level.combat.hud;
+    // Each update closes 0.4 of the gap at 100 ms; the look input counts
+    // negated and at most 1.
+    for (const auto& [look, blend] : std::vector<std::pair<float, float>>{{0.5f, -0.2f}, {-3.0f, 0.4f}}) {
+        SCOPED_TRACE(look);
+        arms->walkBlend = 0.0f;
+        hud.previousLookX = look;
+        arms->UpdateState(&state, 100);
+        EXPECT_NEAR(arms->walkBlend, blend, 1e-6f);
+    }
+    hud.previousLookX = 0.0f;
+}
+
 
 } // namespace
