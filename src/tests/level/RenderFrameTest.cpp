@@ -20,6 +20,7 @@
 #include "support/LevelSceneFixture.h"
 #include "world/World.h"
 #include "zanith/io/CMemoryReadFile.h"
+#include "zanith/os/Timer.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/video/material/CMaterialRendererManager.h"
@@ -446,6 +447,25 @@ TEST_F(RenderFrameTest, ShadowStageFramesTheCasters)
     Application::s_shadowFitting = false;
     Application::s_shadowMaps = false;
     scene->m_world = nullptr;
+}
+
+// The scene's time step: the frame time adds to the scene time; the timer
+// request takes the engine timer's time and gives the nodes that register
+// this frame a step of 0.
+TEST_F(RenderFrameTest, AnimateStepsTheSceneTime)
+{
+    scene->animate(16.0f, false);
+    scene->animate(20.0f, false);
+    EXPECT_EQ(scene->getTotalTime(), 36.0f);
+    EXPECT_EQ(scene->getFrameDelta(), 20.0f);
+    EXPECT_EQ(scene->m_frameDeltaMs, 20.0f);
+
+    const float before = static_cast<float>(zanith::os::Timer::getTime());
+    scene->animate(-123456.0f, false);
+    const float after = static_cast<float>(zanith::os::Timer::getTime());
+    EXPECT_EQ(scene->m_frameDeltaMs, 0.0f);
+    EXPECT_GE(scene->getTotalTime(), before);
+    EXPECT_LE(scene->getTotalTime(), after);
 }
 
 TEST(ShadowProjectionTest, TransformedBoundsStartAtTheFirstPoint)
