@@ -277,8 +277,10 @@ void CustomSceneManager::clear()
 
 void CustomSceneManager::animate(float timeMs, bool animatorsOnly)
 {
-    m_frameDeltaMs = timeMs;
+    // The timer request is a step of 0 for the nodes that animate as they
+    // register this frame, never the request value itself.
     const float dt = timeMs == -123456.0f ? 0.0f : timeMs;
+    m_frameDeltaMs = dt;
     CSceneManager::animate(timeMs, animatorsOnly);
     AdvanceCameraBlends(dt);
     if (m_waterManager)

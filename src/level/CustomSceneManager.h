@@ -29,6 +29,7 @@ class BatchSegmentCache;
 class BatchSegmentGroup;
 class DataStream;
 class GameObject;
+class PostEffects;
 class PhysicsEnvironmentMesh;
 class RecordReader;
 class SceneObject;
@@ -37,6 +38,13 @@ class SceneRoom;
 class SceneRoomMap;
 class WaterManager;
 class World;
+
+// The four depth-range pairs of the frame (the globals of the application):
+// ordinary geometry, the first-person overlay, the sky and the flash menus.
+enum class DepthRangePair { Normal, Overlay, Sky, Flash };
+// Sets the driver's depth range from the pair's globals; the driver marks its
+// state changed only when a value differs.
+void SetDepthRange(zanith::video::IVideoDriver* driver, DepthRangePair pair);
 
 namespace Structs {
 class RoomDescriptor;
@@ -89,6 +97,21 @@ public:
     void InitRendering();
     void clear() override;
     void animate(float timeMs, bool animatorsOnly) override;
+
+    // ---- Frame: the 3D scene of one screen in the game's order of passes,
+    // visibility from the root (null: the scene's root). Nothing at all
+    // without a driver or an active camera; otherwise every queue and engine
+    // list is empty afterwards, the technique map is "Default" and the active
+    // camera is the one it was.
+    virtual void RenderFrame(zanith::scene::ISceneNode* root);
+    // The shadow map's projection fitted to the caster corners (at least two)
+    // as the light sees them from the camera: out, its near and far depths
+    // and the projection centre. Always finite, whatever the view and light.
+    static void ComputeShadowProjection(zanith::scene::ICameraSceneNode* camera,
+                                        const zanith::core::vector3df& lightDir,
+                                        const std::vector<zanith::core::vector3df>& points, float extra,
+                                        zanith::core::CMatrix4& out, float& nearOut, float& farOut,
+                                        zanith::core::vector3df& eye);
 
     // ---- Cameras.
     virtual void SetActiveCamera(const CameraPtr& camera);
@@ -460,6 +483,9 @@ public:
     float m_shaderColour[3] = {};
 
 private:
+    // The shadow stage of the frame: caster bounds, shadow camera (fitted
+    // when the setting asks), texture matrix and the casters' draw.
+    void RenderShadowMap(zanith::video::IVideoDriver* driver, PostEffects* effects);
     void AddDebugShape(std::vector<DebugShape>& list, const DebugShape& shape);
     // A square texture of one level made through the driver's texture
     // manager and stamped as used now; null when it cannot be made.

@@ -75,6 +75,8 @@ const char* DisplayName(const ISceneNode* node)
 CMaterial* MaterialOf(const SNodeEntry&) { return nullptr; }
 CMaterial* MaterialOf(const SMaterialEntry& entry) { return entry.material; }
 std::uint32_t LayerOf(const SNodeEntry&) { return 0; }
+CMaterial* MaterialOf(const zanith::scene::SLightEntry&) { return nullptr; }
+std::uint32_t LayerOf(const zanith::scene::SLightEntry&) { return 0; }
 std::uint32_t LayerOf(const SMaterialEntry& entry) { return static_cast<std::uint32_t>(entry.layer); }
 
 void Render(ISceneNode* node, std::uint32_t part)
@@ -307,6 +309,7 @@ void CustomSceneManager::DrawRenderList(std::uint32_t pass, std::vector<Entry>& 
 }
 
 template void CustomSceneManager::DrawRenderList(std::uint32_t, std::vector<NodeRenderEntry>&);
+template void CustomSceneManager::DrawRenderList(std::uint32_t, std::vector<LightRenderEntry>&);
 template void CustomSceneManager::DrawRenderList(std::uint32_t, std::vector<SMaterialEntry>&);
 template void CustomSceneManager::DrawRenderList(std::uint32_t, std::vector<SolidRenderEntry>&);
 template void CustomSceneManager::DrawRenderList(std::uint32_t, std::vector<TransparentRenderEntry>&);

@@ -76,6 +76,13 @@ public:
     // distance past which a small transparent object is left out of the
     // transparent pass.
     static inline bool s_shadowMaps = false;
+    // The frame's other render settings: the shadow projection fitted to the
+    // casters in view, the plane reflection, the distortion map and the
+    // outline pass.
+    static inline bool s_shadowFitting = false;
+    static inline bool s_planeReflection = false;
+    static inline bool s_distortionMap = false;
+    static inline bool s_outline = false;
     // The level scene's visibility options: glow curtains in portals between
     // differently lit rooms, the portals drawn as debug shapes, game objects
     // left out of the frame, and the number of passes between refills of
@@ -571,6 +578,16 @@ extern bool g_maliGPU;
 extern bool g_powerVR540GPU;
 extern bool g_useMediumpPrecision;
 extern bool g_disableGlyphTextureCache;
-// The depth range of ordinary geometry.
+// The depth ranges of the frame: ordinary geometry, the first-person
+// overlay, the sky and the flash menus. With the overlay range on (set with
+// its values at start-up) the overlay takes the front tenth and the world
+// lies behind it, so that the overlay needs no depth clear.
 inline float RANGE_NORMAL_NEAR = 0.0f;
 inline float RANGE_NORMAL_FAR = 0.97f;
+inline float RANGE_OVERLAY_NEAR = 0.0f;
+inline float RANGE_OVERLAY_FAR = 1.0f;
+inline float RANGE_SKYBOX_NEAR = 0.97f;
+inline float RANGE_SKYBOX_FAR = 0.99f;
+inline float RANGE_FLASH_NEAR = 0.99f;
+inline float RANGE_FLASH_FAR = 1.0f;
+inline bool RANGE_OVERLAY_ENABLED = false;

@@ -198,7 +198,7 @@ bool Gameplay::DrawScene(std::int32_t)
     CustomSceneManager* scene = m_world != nullptr ? m_world->m_sceneManager : nullptr;
     const auto drawScene = [scene] {
         if (scene != nullptr)
-            scene->renderFrame(nullptr, false, true);
+            scene->RenderFrame(nullptr);
     };
     const bool normal = m_hud != nullptr && m_world != nullptr && !m_world->m_fastForward && !m_paused &&
                         !(IsMultiplayer() && (IsArmoryOpen() || IsMatchLobbyOpen()));

@@ -27,7 +27,7 @@ class DrawingScene : public CustomSceneManager
 {
 public:
     DrawingScene() : CustomSceneManager(nullptr, nullptr) {}
-    void renderFrame(const boost::intrusive_ptr<zanith::scene::ICameraSceneNode>&, bool, bool) override
+    void RenderFrame(zanith::scene::ISceneNode*) override
     {
         char line[48];
         std::snprintf(line, sizeof line, "scene draw mask 0x%02X", static_cast<unsigned>(Application::s_drawMask));

@@ -1,0 +1,543 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "graphics/PostEffects.h"
+#include "graphics/PostEffectsFixture.h"
+#include "level/CameraRangeOverride.h"
+#include "level/CustomSceneManager.h"
+#include "level/LevelSceneDriver.h"
+#include "level/RenderMaterials.h"
+#include "level/SceneObject.h"
+#include "level/ShadowProjection.h"
+#include "shell/Application.h"
+#include "support/LevelKitMeshes.h"
+#include "support/LevelSceneFixture.h"
+#include "world/World.h"
+#include "zanith/io/CMemoryReadFile.h"
+#include "zanith/os/Timer.h"
+#include "zanith/scene/CEmptySceneNode.h"
+#include "zanith/scene/CCameraSceneNode.h"
+#include "zanith/video/material/CMaterialRendererManager.h"
+
+namespace renderframetest {
+
+using zanith::core::aabbox3df;
+using zanith::core::CMatrix4;
+using zanith::core::vector3df;
+using zanith::scene::ISceneNode;
+using MaterialPtr = boost::intrusive_ptr<zanith::video::CMaterial>;
+using Calls = std::vector<std::string>;
+
+// The technique maps the frame selects, as the renderer manager numbers them
+// (sorted by name).
+const char* const kMapNames[] = {"Default", "Outline", "ShadowMap"};
+
+// The level scene with the visibility pass replaced by a fill of the test's
+// choice, so that the frame draws exactly what a test registered.
+class FrameScene : public CustomSceneManager
+{
+public:
+    using CustomSceneManager::CustomSceneManager;
+    void UpdatePortalVisibility(ISceneNode*) override
+    {
+        ++visibilityPasses;
+        if (fill)
+            fill();
+    }
+    std::function<void()> fill;
+    int visibilityPasses = 0;
+};
+
+// A node that records each draw in the driver's call list as
+// "draw name range map" (range N, O, S or F by the pair the driver's depth
+// range equals; map by name), with " fp" while the active camera has the
+// overlay's range.
+class FrameNode : public gametest::KitMeshNode
+{
+public:
+    FrameNode(const char* name, FrameScene* scene, gametest::LevelSceneDriver* driver, bool light)
+        : KitMeshNode(name, light ? zanith::collada::ESNT_DAE_NODE : zanith::collada::ESNT_DAE_MESH), m_scene(scene),
+          m_driver(driver), m_light(light)
+    {
+    }
+    void render(std::uint32_t) override
+    {
+        // As a real draw does: bind the target and run its pending clears.
+        m_driver->applyRenderTarget(0);
+        if (m_light) {
+            m_driver->calls.push_back(std::string("light ") + getName());
+            return;
+        }
+        const auto& state = m_driver->getOutputState();
+        const auto is = [&](float n, float f) { return state.DepthRangeNear == n && state.DepthRangeFar == f; };
+        const char* range = is(RANGE_NORMAL_NEAR, RANGE_NORMAL_FAR)     ? "N"
+                            : is(RANGE_OVERLAY_NEAR, RANGE_OVERLAY_FAR) ? "O"
+                            : is(RANGE_SKYBOX_NEAR, RANGE_SKYBOX_FAR)   ? "S"
+                            : is(RANGE_FLASH_NEAR, RANGE_FLASH_FAR)     ? "F"
+                                                                        : "?";
+        const std::uint32_t map = m_driver->getCurrentTechniqueMap();
+        std::string line = std::string("draw ") + getName() + " " + range + " " + (map < 3 ? kMapNames[map] : "-");
+        const zanith::scene::ICameraSceneNode* camera = m_scene->getActiveCamera();
+        if (camera && camera->getNearValue() == 1.0f && camera->getFarValue() == 2000.0f)
+            line += " fp";
+        if (camera && camera == m_scene->m_shadowCamera.get())
+            line += " shadow";
+        m_driver->calls.push_back(line);
+    }
+
+private:
+    FrameScene* m_scene;
+    gametest::LevelSceneDriver* m_driver;
+    bool m_light;
+};
+
+class RenderFrameTest : public ::testing::Test
+{
+protected:
+    RenderFrameTest()
+    {
+        zanith::video::SDriverLimits limits;
+        zanith::video::IVideoDriver::resetLimits(limits);
+        limits.MaxDynamicLights = 2;
+        zanith::core::SSharedString::poolHook(true);
+        driver->initialize(new videotest::RecordingFramebuffer(driver.get(), 640, 480, "screen"), limits);
+        driver->createImmediateResources();
+        const std::string maps = "<ZANITHTECHNIQUEMAPS version=\"0.0.2\"><map id=\"ShadowMap\"/><map id=\"Default\"/>"
+                                 "<map id=\"Outline\"/><group id=\"G\"/>"
+                                 "<renderer ref=\"*\"><map ref=\"*\"><group ref=\"*\"/></map></renderer>"
+                                 "</ZANITHTECHNIQUEMAPS>";
+        driver->getMaterialRendererManager()->loadTechniqueMaps(new zanith::io::CMemoryReadFile(
+            maps.data(), static_cast<std::int32_t>(maps.size()), "maps.xml", false));
+        scene = new FrameScene(driver, nullptr);
+        camera = gametest::PlaceCamera(*scene, {0, 0, 0});
+        camera->setNearValue(10.0f);
+        camera->setFarValue(5000.0f);
+        driver->calls.clear();
+        Application::s_outline = true;
+    }
+    ~RenderFrameTest() override
+    {
+        Application::s_outline = false;
+        RANGE_OVERLAY_ENABLED = false;
+        RANGE_NORMAL_NEAR = 0.0f;
+        RANGE_NORMAL_FAR = 0.97f;
+        RANGE_OVERLAY_NEAR = 0.0f;
+        RANGE_OVERLAY_FAR = 1.0f;
+        Application::s_drawMask = 0x3037;
+    }
+
+    boost::intrusive_ptr<FrameNode> Node(const char* name, bool light = false)
+    {
+        boost::intrusive_ptr<FrameNode> node(new FrameNode(name, scene.get(), driver.get(), light));
+        node->setUserData(new SceneObject::UserData(0));
+        m_nodes.push_back(node);
+        return node;
+    }
+
+    template <class Entry>
+    void Queue(std::vector<Entry>& queue, const char* name, const MaterialPtr& material)
+    {
+        Entry entry{};
+        entry.node = Node(name).get();
+        entry.renderData = 1;
+        entry.material = material.get();
+        queue.push_back(entry);
+    }
+
+    // Every game layer of both passes, the engine's solid, sky and
+    // transparent lists, and three lights at growing distances.
+    void FillEverything()
+    {
+        scene->fill = [this] {
+            const MaterialPtr& o = m_opaque;
+            const MaterialPtr& t = m_blended;
+            for (std::uint32_t layer = 0; layer < CustomSceneManager::k_gameLayerCount; ++layer) {
+                const std::string n = std::to_string(layer);
+                Queue(scene->m_pass4Queues[layer], m_names.emplace_back("q4-" + n).c_str(), o);
+                Queue(scene->m_pass9Queues[layer], m_names.emplace_back("q9-" + n).c_str(), t);
+            }
+            scene->registerNodeForRendering(Node("solid").get(), 0, o.get(), 1, zanith::scene::ERP_SOLID, nullptr,
+                                            0);
+            scene->registerNodeForRendering(Node("glass").get(), 0, t.get(), 1, zanith::scene::ERP_TRANSPARENT,
+                                            nullptr, 0);
+            const auto sky = Node("sky");
+            SceneObject::UserData::Of(sky.get())->m_flags = 0x800;
+            scene->registerNodeForRendering(sky.get(), 0, o.get(), 1, zanith::scene::ERP_SOLID, nullptr, 0);
+            for (float z : {30.0f, 10.0f, 20.0f}) {
+                const auto light = Node(m_names.emplace_back("light" + std::to_string(int(z))).c_str(), true);
+                light->setPosition({0, 0, z});
+                light->updateAbsolutePosition();
+                scene->registerNodeForRendering(light.get(), 0, nullptr, 0, zanith::scene::ERP_LIGHT, nullptr, 0);
+            }
+        };
+    }
+
+    Calls Draws() const
+    {
+        driver->applyRenderTarget(0);
+        Calls out;
+        for (const std::string& call : driver->calls)
+            if (call.rfind("draw ", 0) == 0 || call.rfind("light ", 0) == 0 || call.rfind("clear", 0) == 0)
+                out.push_back(call);
+        return out;
+    }
+
+    void ExpectEverythingEmpty() const
+    {
+        for (std::uint32_t layer = 0; layer < CustomSceneManager::k_gameLayerCount; ++layer) {
+            EXPECT_TRUE(scene->m_pass4Queues[layer].empty()) << layer;
+            EXPECT_TRUE(scene->m_pass9Queues[layer].empty()) << layer;
+        }
+        for (auto pass : {zanith::scene::ERP_SOLID, zanith::scene::ERP_TRANSPARENT})
+            EXPECT_TRUE(scene->getMaterialList(pass).empty());
+        for (auto pass : {zanith::scene::ERP_CAMERA, zanith::scene::ERP_SKY_BOX})
+            EXPECT_TRUE(scene->getNodeList(pass).empty());
+        EXPECT_TRUE(scene->getLightList().empty());
+    }
+
+    boost::intrusive_ptr<gametest::LevelSceneDriver> driver{new gametest::LevelSceneDriver()};
+    boost::intrusive_ptr<FrameScene> scene;
+    zanith::scene::ICameraSceneNode* camera = nullptr;
+    gametest::RenderMaterials m_materials{driver.get()};
+    MaterialPtr m_opaque = m_materials.Make("opaque");
+    MaterialPtr m_blended = m_materials.Make("blended", 1, true);
+    std::vector<boost::intrusive_ptr<FrameNode>> m_nodes;
+    std::deque<std::string> m_names;
+};
+
+// The passes in the game's order without post effects: the two nearest
+// lights, the world in the normal range, the sky behind it, the
+// post-distortion and outline entries, then the first-person overlay in its
+// own range and camera scope. Without the overlay range it follows a depth
+// clear; with it, the opaque overlay comes first and nothing is cleared.
+TEST_F(RenderFrameTest, PassesFollowTheGameOrder)
+{
+    struct Case
+    {
+        bool overlayRange;
+        Calls draws;
+    };
+    const Case cases[] = {
+        {false,
+         {"light light10", "light light20", "draw solid N Default", "draw sky S Default", "draw glass N Default",
+          "draw q9-4 N Default", "draw q4-7 N Outline", "clear 2", "draw q4-0 O Default fp",
+          "draw q9-0 O Default fp"}},
+        {true,
+         {"light light10", "light light20", "draw q4-0 O Default fp", "draw solid N Default", "draw sky S Default",
+          "draw glass N Default", "draw q9-4 N Default", "draw q4-7 N Outline", "draw q9-0 O Default fp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overlayRange);
+        RANGE_OVERLAY_ENABLED = c.overlayRange;
+        RANGE_NORMAL_NEAR = c.overlayRange ? 0.1f : 0.0f;
+        RANGE_NORMAL_FAR = c.overlayRange ? 0.8f : 0.97f;
+        RANGE_OVERLAY_FAR = c.overlayRange ? 0.1f : 1.0f;
+        driver->calls.clear();
+        driver->clearStates.clear();
+        FillEverything();
+        const std::uint32_t frames = scene->m_frameCounter;
+        scene->RenderFrame(nullptr);
+
+        EXPECT_EQ(Draws(), c.draws);
+        if (!c.overlayRange) {
+            ASSERT_EQ(driver->clearStates.size(), 1u);
+            EXPECT_EQ(driver->clearStates[0].ClearDepth, 1.0f);
+        }
+        ExpectEverythingEmpty();
+        EXPECT_EQ(scene->m_frameCounter, frames + 1);
+        EXPECT_EQ(scene->getCurrentRenderPass(), static_cast<std::uint32_t>(zanith::scene::ERP_NONE));
+        EXPECT_EQ(driver->getOutputState().DepthRangeNear, RANGE_FLASH_NEAR);
+        EXPECT_EQ(driver->getOutputState().DepthRangeFar, RANGE_FLASH_FAR);
+        EXPECT_STREQ(kMapNames[driver->getCurrentTechniqueMap()], "Default");
+        // The overlay scope gave the camera its own range back.
+        EXPECT_EQ(scene->getActiveCamera(), camera);
+        EXPECT_EQ(camera->getNearValue(), 10.0f);
+        EXPECT_EQ(camera->getFarValue(), 5000.0f);
+        EXPECT_FLOAT_EQ(camera->getAspectRatio(), 640.0f / 480.0f);
+    }
+}
+
+// Each bit of the draw mask lets through exactly its draws; whatever the
+// mask, nothing registered survives the frame.
+TEST_F(RenderFrameTest, DrawMaskGatesDrawsButEveryQueueEmpties)
+{
+    struct Case
+    {
+        std::int32_t mask;
+        Calls draws;
+    };
+    const Case cases[] = {
+        {0, {"clear 2"}},
+        {0x1, {"draw sky S Default", "clear 2"}},
+        {0x2, {"draw solid N Default", "draw q4-7 N Outline", "clear 2"}},
+        {0x4, {"draw glass N Default", "draw q9-4 N Default", "clear 2"}},
+        {0x10, {"clear 2", "draw q4-0 O Default fp"}},
+        {0x20, {"clear 2", "draw q9-0 O Default fp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        Application::s_drawMask = c.mask;
+        FillEverything();
+        driver->calls.clear();
+        scene->RenderFrame(nullptr);
+        Calls draws;
+        for (const std::string& call : Draws())
+            if (call.rfind("light ", 0) != 0)
+                draws.push_back(call);
+        EXPECT_EQ(draws, c.draws);
+        ExpectEverythingEmpty();
+    }
+}
+
+// No driver or no camera: the frame does nothing, not even empty a queue.
+// In the infra view no light reaches the driver and the list still empties.
+TEST_F(RenderFrameTest, WithoutCameraNothingAndInfraDropsLights)
+{
+    FillEverything();
+    scene->fill();
+    scene->fill = nullptr;
+    scene->SetActiveCamera(nullptr);
+    driver->calls.clear();
+    scene->RenderFrame(nullptr);
+    EXPECT_EQ(scene->visibilityPasses, 0);
+    EXPECT_EQ(scene->m_frameCounter, 0u);
+    EXPECT_FALSE(scene->m_pass4Queues[0].empty());
+    EXPECT_EQ(scene->getLightList().size(), 3u);
+    EXPECT_TRUE(Draws().empty());
+
+    boost::intrusive_ptr<FrameScene> bare(new FrameScene(nullptr, nullptr));
+    bare->m_pass4Queues[0].push_back({});
+    bare->RenderFrame(nullptr);
+    EXPECT_EQ(bare->m_pass4Queues[0].size(), 1u);
+
+    scene->SetActiveCamera(camera);
+    scene->SetInfraMode(true);
+    scene->RenderFrame(nullptr);
+    for (const std::string& call : Draws())
+        EXPECT_NE(call.rfind("light ", 0), 0u) << call;
+    ExpectEverythingEmpty();
+}
+
+// The overlay scope: near 1, far 2000 and the scaled FOV applied to the
+// driver; its end puts the camera's values back and applies them again.
+TEST_F(RenderFrameTest, CameraRangeOverrideAppliesAndRestores)
+{
+    camera->setFOV(1.25f);
+    ApplyCamera(camera);
+    const CMatrix4 own = driver->getTransform(zanith::video::ETS_PROJECTION);
+    {
+        CameraRangeOverride scope(camera, 0.8f);
+        EXPECT_EQ(camera->getNearValue(), 1.0f);
+        EXPECT_EQ(camera->getFarValue(), 2000.0f);
+        EXPECT_FLOAT_EQ(camera->getFOV(), 1.0f);
+        EXPECT_NE(driver->getTransform(zanith::video::ETS_PROJECTION), own);
+    }
+    EXPECT_EQ(camera->getNearValue(), 10.0f);
+    EXPECT_EQ(camera->getFarValue(), 5000.0f);
+    EXPECT_EQ(camera->getFOV(), 1.25f);
+    EXPECT_EQ(driver->getTransform(zanith::video::ETS_PROJECTION), own);
+}
+
+// The shadow stage: with post effects, a world and the shadow setting on, the
+// shadow camera frames the casters' own boxes (corners put in order) from
+// the light, the casters draw with "ShadowMap" in the range (0, 1) through
+// the shadow camera, and the texture matrix maps the framed centre to the
+// middle of the map. Without casters the 2-unit box around the camera is
+// framed and nothing is drawn. With fitting, casters the aux camera sees give
+// the shadow camera a perspective projection; casters it cannot see leave
+// the projection as it was.
+TEST_F(RenderFrameTest, ShadowStageFramesTheCasters)
+{
+    Application::s_shadowMaps = true;
+    const boost::intrusive_ptr<gametest::DriverDevice> device(new gametest::DriverDevice(driver.get()));
+    PostEffects effects(device.get());
+    World world;
+    world.m_sceneManager = scene.get();
+    const zanith::scene::ISceneNode::Ptr sun(new zanith::scene::CEmptySceneNode(-1));
+    sun->setPosition({0, 1000, 0});
+    sun->updateAbsolutePosition();
+    world.m_sunGlowNode = sun.get();
+    scene->m_world = &world;
+    const auto makeCamera = [this] {
+        boost::intrusive_ptr<zanith::scene::CCameraSceneNode> c(
+            new zanith::scene::CCameraSceneNode(-1, {0, 0, 0}, {0, 0, 100}, false));
+        scene->getRootSceneNode()->addChild(c);
+        c->setProjectionMatrix(CMatrix4(), true);
+        return c;
+    };
+    const auto shadowCamera = makeCamera();
+    scene->m_shadowCamera = shadowCamera;
+    scene->m_auxCamera = makeCamera();
+
+    const auto caster = [this](const char* name, const aabbox3df& box, const vector3df& at) {
+        const auto node = Node(name);
+        node->box = box;
+        node->setPosition(at);
+        node->updateAbsolutePosition();
+        SolidRenderEntry entry{};
+        entry.node = node.get();
+        entry.renderData = 1;
+        entry.material = m_opaque.get();
+        scene->m_pass4Queues[CustomSceneManager::k_shadowLayer].push_back(entry);
+    };
+    const auto shadowDraws = [this] {
+        Calls out;
+        for (const std::string& call : Draws())
+            if (call.find("ShadowMap") != std::string::npos || call.find("shadow") != std::string::npos)
+                out.push_back(call);
+        return out;
+    };
+
+    scene->fill = [&] {
+        caster("a", aabbox3df(-1, -1, -1, 1, 1, 1), {0, 0, 200});
+        caster("b", aabbox3df(3, 0, 0, 1, 2, 2), {0, 0, 200});
+    };
+    scene->RenderFrame(nullptr);
+    EXPECT_EQ(shadowDraws(), (Calls{"draw a O ShadowMap shadow", "draw b O ShadowMap shadow"}));
+    const float r = 0.5f * std::sqrt(34.0f);
+    const vector3df centre(1, 0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(shadowCamera->getMagnification(), r);
+    EXPECT_TRUE(shadowCamera->getPosition().equals(centre + vector3df(0, r, 0), 1e-4f));
+    EXPECT_EQ(shadowCamera->getTarget(), centre);
+    const CMatrix4& t = scene->m_shadowTextureMatrix;
+    const vector3df mapped = t.transformVect(centre);
+    const float w = centre.X * t[3] + centre.Y * t[7] + centre.Z * t[11] + t[15];
+    EXPECT_NEAR(mapped.X / w, 0.5f, 1e-5f);
+    EXPECT_NEAR(mapped.Y / w, 0.5f, 1e-5f);
+    EXPECT_EQ(scene->getActiveCamera(), camera);
+    EXPECT_STREQ(kMapNames[driver->getCurrentTechniqueMap()], "Default");
+    ExpectEverythingEmpty();
+
+    // No caster: the box of two units around the camera.
+    scene->fill = nullptr;
+    driver->calls.clear();
+    scene->RenderFrame(nullptr);
+    EXPECT_TRUE(shadowDraws().empty());
+    EXPECT_FLOAT_EQ(shadowCamera->getMagnification(), std::sqrt(3.0f));
+    EXPECT_EQ(shadowCamera->getTarget(), vector3df(0, 0, 0));
+
+    // Fitting: casters in view give a perspective projection at the origin;
+    // casters behind the aux camera leave the projection alone.
+    Application::s_shadowFitting = true;
+    const float depthRange = scene->m_shadowDepthRange;
+    scene->fill = [&] { caster("far", aabbox3df(-5, -5, -5, 5, 5, 5), {0, 0, -3000}); };
+    scene->RenderFrame(nullptr);
+    EXPECT_TRUE(shadowCamera->isOrthogonal());
+    EXPECT_EQ(shadowCamera->getTarget(), vector3df(0, 0, 0)); // the own box, as the bounds take it
+    EXPECT_EQ(scene->m_shadowDepthRange, depthRange);
+    const CMatrix4 before = shadowCamera->getProjectionMatrix();
+
+    scene->fill = [&] { caster("seen", aabbox3df(-5, -5, -5, 5, 5, 5), {0, 0, 200}); };
+    scene->RenderFrame(nullptr);
+    EXPECT_NE(shadowCamera->getProjectionMatrix(), before);
+    EXPECT_FALSE(shadowCamera->isOrthogonal());
+    EXPECT_EQ(shadowCamera->getPosition(), vector3df(0, 0, 0));
+    EXPECT_EQ(shadowCamera->getTarget(), vector3df(0, 0, -1));
+    EXPECT_NE(scene->m_shadowDepthRange, depthRange);
+    EXPECT_EQ(camera->getFarValue(), 5000.0f);
+    for (float e : shadowCamera->getProjectionMatrix().M)
+        EXPECT_TRUE(std::isfinite(e));
+
+    Application::s_shadowFitting = false;
+    Application::s_shadowMaps = false;
+    scene->m_world = nullptr;
+}
+
+// The scene's time step: the frame time adds to the scene time; the timer
+// request takes the engine timer's time and gives the nodes that register
+// this frame a step of 0.
+TEST_F(RenderFrameTest, AnimateStepsTheSceneTime)
+{
+    scene->animate(16.0f, false);
+    scene->animate(20.0f, false);
+    EXPECT_EQ(scene->getTotalTime(), 36.0f);
+    EXPECT_EQ(scene->getFrameDelta(), 20.0f);
+    EXPECT_EQ(scene->m_frameDeltaMs, 20.0f);
+
+    const float before = static_cast<float>(zanith::os::Timer::getTime());
+    scene->animate(-123456.0f, false);
+    const float after = static_cast<float>(zanith::os::Timer::getTime());
+    EXPECT_EQ(scene->m_frameDeltaMs, 0.0f);
+    EXPECT_GE(scene->getTotalTime(), before);
+    EXPECT_LE(scene->getTotalTime(), after);
+}
+
+TEST(ShadowProjectionTest, TransformedBoundsStartAtTheFirstPoint)
+{
+    CMatrix4 m;
+    m.setTranslation({1, 2, 3});
+    aabbox3df box(-100, -100, -100, 100, 100, 100);
+    ComputeTransformedBounds(box, m, {{0, 0, 0}}, false);
+    EXPECT_EQ(box.MinEdge, vector3df(1, 2, 3));
+    EXPECT_EQ(box.MaxEdge, vector3df(1, 2, 3));
+    ComputeTransformedBounds(box, m, {{4, 0, 0}, {-2, 5, 1}}, false);
+    EXPECT_EQ(box.MinEdge, vector3df(-1, 2, 3));
+    EXPECT_EQ(box.MaxEdge, vector3df(5, 7, 4));
+    // With the divide: w = 2 everywhere halves the points.
+    m[15] = 2.0f;
+    ComputeTransformedBounds(box, m, {{4, 0, 0}, {-2, 6, 1}}, true);
+    EXPECT_EQ(box.MinEdge, vector3df(-0.5f, 1, 1.5f));
+    EXPECT_EQ(box.MaxEdge, vector3df(2.5f, 4, 2));
+}
+
+// Over random views, lights (the view's own direction among them) and
+// casters (some behind the camera), the fitted projection is finite and puts
+// every caster corner inside the clip volume, in front of the centre.
+TEST(ShadowProjectionTest, FitIsFiniteAndHoldsEveryCaster)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const auto direction = [&] {
+        vector3df v(unit(random), unit(random), unit(random));
+        if (v.getLengthSQ() < 1e-4f)
+            v = {0, -1, 0};
+        return v.normalize();
+    };
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        const vector3df position(unit(random) * 500, unit(random) * 100, unit(random) * 500);
+        const vector3df view = direction();
+        boost::intrusive_ptr<zanith::scene::CCameraSceneNode> camera(
+            new zanith::scene::CCameraSceneNode(-1, position, position + view * 100.0f, false));
+        camera->setNearValue(10.0f);
+        camera->setFarValue(2750.0f);
+        camera->updateAbsolutePosition();
+        camera->updateViewAndFrustum();
+        vector3df light = round % 10 == 0 ? view : round % 10 == 1 ? -view : direction();
+
+        std::vector<vector3df> points;
+        for (int caster = 0; caster < 1 + round % 4; ++caster) {
+            const vector3df c = position + direction() * (50.0f + 400.0f * (unit(random) + 1.0f));
+            const float s = 5.0f + 20.0f * (unit(random) + 1.0f);
+            for (int i = 0; i < 8; ++i)
+                points.push_back(c + vector3df((i & 1) ? s : -s, (i & 2) ? s : -s, (i & 4) ? s : -s));
+        }
+        CMatrix4 out;
+        float nearDepth = 0, farDepth = 0;
+        vector3df eye;
+        CustomSceneManager::ComputeShadowProjection(camera.get(), light, points, 0.0f, out, nearDepth, farDepth,
+                                                    eye);
+        for (float e : out.M)
+            ASSERT_TRUE(std::isfinite(e));
+        ASSERT_TRUE(std::isfinite(nearDepth) && std::isfinite(farDepth));
+        ASSERT_TRUE(std::isfinite(eye.X) && std::isfinite(eye.Y) && std::isfinite(eye.Z));
+        EXPECT_LT(nearDepth, farDepth);
+        // Every corner lies between the near and far depths, in front of
+        // the projection centre (the image axes keep a margin in projected
+        // units only, so they are not bounded here).
+        for (const vector3df& p : points) {
+            const float w = p.X * out[3] + p.Y * out[7] + p.Z * out[11] + out[15];
+            ASSERT_GT(w, 0.0f);
+            EXPECT_GE(w, nearDepth * (1.0f - 1e-4f)) << p.X << " " << p.Y << " " << p.Z;
+            EXPECT_LE(w, farDepth * (1.0f + 1e-4f));
+        }
+    }
+}
+
+} // namespace renderframetest
