@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "level/BatchMeshFill.h"
+#include "level/CustomSceneManager.h"
 #include "render/BatchSegmentGroup.h"
 #include "render/BatchSegmentGroupLOD.h"
 #include "render/CustomColladaFactory.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "support/ApplicationFixture.h"
+#include "support/LevelSceneFixture.h"
 
 using zanith::core::aabbox3df;
 using zanith::core::vector3df;
@@ -224,4 +226,35 @@ TEST(BatchSegmentGroupLOD, FixedLevelFollowsTheFullDetailFlag)
         lod.ChooseFixedLevel();
         EXPECT_EQ(lod.GetLevel(), c.level);
     }
+}
+
+// The level scene's view distance picks the level: behind the camera gives
+// the finest, a narrower view brings the group nearer.
+TEST(BatchSegmentGroupLOD, UpdateLevelFollowsTheViewDistance)
+{
+    boost::intrusive_ptr<CustomSceneManager> scene = gametest::MakeSceneManager();
+    CustomSceneManager::s_instance = scene.get();
+    zanith::scene::ICameraSceneNode* camera = gametest::PlaceCamera(*scene, vector3df(0, 0, 0));
+    BatchSegmentGroup g[2];
+    const struct
+    {
+        float z;
+        float fov;
+        std::uint32_t level;
+    } cases[] = {
+        {500.0f, 1.0f, 1},  // 250000 from level 1's 202500
+        {-500.0f, 1.0f, 0}, // behind the camera
+        {500.0f, 0.5f, 0},  // scaled by 0.4 to 100000
+    };
+    for (const auto& c : cases) {
+        camera->setFOV(c.fov);
+        BatchSegmentGroupLOD lod;
+        lod.SetChild(&g[0], 0);
+        lod.SetChild(&g[1], 1);
+        lod.SetBox(aabbox3df(-1, -1, c.z - 1, 1, 1, c.z + 1));
+        lod.SetLevel(c.level ? 0 : 1);
+        lod.UpdateLevel(vector3df(), nullptr);
+        EXPECT_EQ(lod.GetLevel(), c.level) << c.z << " " << c.fov;
+    }
+    CustomSceneManager::s_instance = nullptr;
 }
