@@ -6,7 +6,7 @@
 
 #include "Memory/CustomAlloc.h"
 #include "resources/AKLogger.h"
-#include "standin/BatchSegmentExtraData.h"
+#include "render/BatchSegmentExtraData.h"
 #include "zanith/core/MemoryPools.h"
 #include "zanith/scene/IRenderable.h"
 #include "zanith/video/CDriverBinding.h"

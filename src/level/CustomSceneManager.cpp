@@ -654,6 +654,19 @@ vector3df CustomSceneManager::GetActiveCameraPosition() const
     return camera ? camera->getAbsolutePosition() : vector3df(0, 0, 0);
 }
 
+float CustomSceneManager::GetViewDistanceSq(const vector3df& point) const
+{
+    const ICameraSceneNode* camera = getActiveCamera();
+    if (!camera)
+        return -1.0f;
+    const vector3df eye = camera->getAbsolutePosition();
+    const vector3df toPoint = point - eye;
+    if ((camera->getTarget() - eye).dotProduct(toPoint) < 0.0f)
+        return -1.0f;
+    const float scale = std::clamp(1.0f - (1.0f - camera->getFOV()) * 1.2f, 0.0f, 1.0f);
+    return toPoint.getLengthSQ() * scale;
+}
+
 const CMatrix4& CustomSceneManager::GetActiveCameraTransform() const
 {
     const ICameraSceneNode* camera = getActiveCamera();

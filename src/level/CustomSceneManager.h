@@ -150,6 +150,9 @@ public:
     // direction of the frame.
     const zanith::scene::SViewFrustum* GetActiveCameraFrustum() const;
     zanith::core::vector3df GetActiveCameraPosition() const;
+    // Squared camera distance of point, shrunk as the field of view narrows;
+    // -1 without an active camera or for a point behind it.
+    float GetViewDistanceSq(const zanith::core::vector3df& point) const;
     const zanith::core::CMatrix4& GetActiveCameraTransform() const;
     zanith::core::vector3df GetActiveCameraUp() const;
     zanith::core::vector3df GetViewDirection() const { return m_viewDirection; }

@@ -15,7 +15,7 @@
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
 #include "shell/Application.h"
-#include "standin/BatchSegmentGroup.h"
+#include "render/BatchSegmentGroup.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "world/World.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
@@ -237,19 +237,20 @@ void WalkSegments(BatchSegmentGroup* group, const Test& test, const SPortalViewF
                   const vector3df& camera, const ManualBatchSceneNode* batch, const Sink& sink)
 {
     const bool farCulling = SPortalViewFrustum::IsFarCullingOn();
-    if (farCulling && test.IsBeyondFar(group->box))
+    if (farCulling && test.IsBeyondFar(group->GetBox()))
         return;
-    if (group->IsFadedOut(camera))
+    if (group->IsCulledByDistance(camera))
         return;
-    group->UpdateLod(camera, lodFrustum);
-    for (std::uint32_t id : group->segmentIds) {
-        const aabbox3df* box = batch ? batch->GetSegmentBox(id) : nullptr;
+    group->UpdateLevel(camera, nullptr);
+    for (const std::uint32_t* id = group->SegmentsBegin(); id != group->SegmentsEnd(); ++id) {
+        const aabbox3df* box = batch ? batch->GetSegmentBox(*id) : nullptr;
         if (farCulling && box && test.IsBeyondFar(*box))
             continue;
-        sink(id);
+        sink(*id);
     }
-    for (std::size_t i = 0; i < group->GetChildCount(); ++i)
-        WalkSegments(group->GetChild(i), test, lodFrustum, camera, batch, sink);
+    for (BatchSegmentGroup* const* child = group->ChildrenBegin(); child != group->ChildrenEnd(); ++child)
+        if (*child)
+            WalkSegments(*child, test, lodFrustum, camera, batch, sink);
 }
 
 } // namespace
@@ -305,10 +306,10 @@ static void RegisterObjectWith(CustomSceneManager& scene, GameObject* object, co
         return;
     if (scene.m_useSegmentGroups && model->m_batchSegment) {
         BatchSegmentGroup* group = model->m_batchSegment;
-        group->UpdateLod(scene.getCameraPosition(), lodFrustum);
+        group->UpdateLevel(scene.getCameraPosition(), nullptr);
         if (auto* batch = dynamic_cast<ManualBatchSceneNode*>(scene.m_batchNode.get()))
-            for (std::uint32_t id : group->segmentIds)
-                batch->RegisterSegment(id);
+            for (const std::uint32_t* id = group->SegmentsBegin(); id != group->SegmentsEnd(); ++id)
+                batch->RegisterSegment(*id);
     }
     model->SetSkinUpdate(false);
     object->MarkDrawn();

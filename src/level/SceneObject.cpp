@@ -6,7 +6,7 @@
 #include "resources/CustomReadFile.h"
 #include "resources/FileManager.h"
 #include "shell/Application.h"
-#include "standin/BatchSegmentGroup.h"
+#include "render/BatchSegmentGroup.h"
 #include "render/CustomColladaFactory.h"
 #include "characters/CustomTimelineController.h"
 #include "render/DelayedSceneNode.h"

@@ -14,7 +14,7 @@
 #include "render/LODSelector.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/BatchSegmentGroup.h"
+#include "render/BatchSegmentGroup.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "standin/ModularMeshModules.h"
 #include "zanith/IDevice.h"
@@ -94,11 +94,12 @@ void SceneObject::BindLevelsToBatch()
         }
         return;
     }
-    if (!m_videoDriver || !m_batchSegment) {
+    if (!m_videoDriver || !m_batchSegment || m_batchSegment->GetSegments().empty()) {
         AKLogger::LogGeneral("WARNING: batched model %d has no driver or segment for its levels\n", m_modelId);
         return;
     }
-    const std::int32_t segment = m_batchSegment->GetSegmentNumber();
+    // A batched model's levels share the first segment of its group.
+    const std::int32_t segment = static_cast<std::int32_t>(m_batchSegment->GetSegments().front());
     for (std::int32_t i = 0; i < levels; ++i) {
         const auto mesh = MeshOf(m_lodSelector->GetLevelNode(i));
         const auto buffer = mesh ? mesh->getMeshBuffer(0) : nullptr;
@@ -237,9 +238,9 @@ void SceneObject::FeedLevelToBatch()
             m_batchNode->MarkChanged(kBatchGeometryChanged);
         return;
     }
-    if (!m_batchSegment)
+    if (!m_batchSegment || m_batchSegment->GetSegments().empty())
         return;
-    const std::int32_t segmentNumber = m_batchSegment->GetSegmentNumber();
+    const std::int32_t segmentNumber = static_cast<std::int32_t>(m_batchSegment->GetSegments().front());
     const auto mesh = MeshOf(level);
     const auto buffer = mesh ? mesh->getMeshBuffer(0) : nullptr;
     const auto material = mesh ? mesh->getMaterial(0) : nullptr;

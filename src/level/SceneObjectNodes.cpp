@@ -16,7 +16,7 @@
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
-#include "standin/BatchSegmentGroup.h"
+#include "render/BatchSegmentGroup.h"
 #include "render/LODSelector.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "standin/ParticleRestart.h"

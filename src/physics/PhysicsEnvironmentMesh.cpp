@@ -1,5 +1,7 @@
 #include "physics/PhysicsEnvironmentMesh.h"
 
+#include "render/BatchSegmentGroup.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -143,7 +145,7 @@ bool PhysicsEnvironmentMesh::ReadMeshes(RecordReader& in, const char* what)
     return complete;
 }
 
-void PhysicsEnvironmentMesh::AddSegmentTree(zanith::scene::IMesh* mesh, BatchSegmentGroup* group, std::int32_t surface)
+void PhysicsEnvironmentMesh::AddSegmentTree(BatchMesh* mesh, const BatchSegmentGroup* group, std::int32_t surface)
 {
     if (!mesh || !group)
         return;
@@ -151,19 +153,29 @@ void PhysicsEnvironmentMesh::AddSegmentTree(zanith::scene::IMesh* mesh, BatchSeg
         for (std::uint32_t i = 0; i < mesh->getMeshBufferCount(); ++i)
             ResolveSurface(mesh->getMaterial(i).get());
     // Depth first without recursion: a deep tree cannot exhaust the stack.
-    std::vector<BatchSegmentGroup*> pending{group};
+    std::vector<const BatchSegmentGroup*> pending{group};
     while (!pending.empty()) {
-        BatchSegmentGroup* node = pending.back();
+        const BatchSegmentGroup* node = pending.back();
         pending.pop_back();
-        node->PrepareSegments();
-        for (const BatchSegmentGroup::Segment& segment : node->GetSegments())
-            AddMeshBuffer(mesh, segment, surface);
-        for (std::size_t i = node->GetChildCount(); i-- > 0;)
-            pending.push_back(node->GetChild(i));
+        for (const std::uint32_t* id = node->SegmentsBegin(); id != node->SegmentsEnd(); ++id) {
+            SegmentRange range;
+            range.buffer = BatchMesh::InvalidBuffer;
+            if (const BatchMesh::SSegment* segment = mesh->getSegment(*id)) {
+                range.buffer = mesh->getSegmentBufferIndex(*id);
+                range.firstVertex = segment->FirstVertex;
+                range.endVertex = segment->EndVertex;
+                range.firstIndex = segment->FirstIndex;
+                range.indexCount = segment->EndIndex - segment->FirstIndex;
+            }
+            AddMeshBuffer(mesh, range, surface);
+        }
+        for (BatchSegmentGroup* const* child = node->ChildrenEnd(); child != node->ChildrenBegin();)
+            if (*--child)
+                pending.push_back(*child);
     }
 }
 
-bool PhysicsEnvironmentMesh::AddMeshBuffer(zanith::scene::IMesh* mesh, const BatchSegmentGroup::Segment& segment,
+bool PhysicsEnvironmentMesh::AddMeshBuffer(zanith::scene::IMesh* mesh, const SegmentRange& segment,
                                            std::int32_t surface)
 {
     using namespace zanith::video;

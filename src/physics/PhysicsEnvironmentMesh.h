@@ -8,7 +8,10 @@
 
 #include "physics/PhysicsSystem.h"
 #include "physics/PhysicsUserData.h"
-#include "standin/BatchSegmentGroup.h"
+#include "level/CBatchMesh.h"
+#include "render/BatchSegmentExtraData.h"
+
+class BatchSegmentGroup;
 
 class btBvhTriangleMeshShape;
 class btTriangleIndexVertexArray;
@@ -75,12 +78,25 @@ public:
     // mesh: every segment of the group, then the groups below it, depth
     // first. Surface -1 lets each material decide (and resolves every
     // material of the mesh first); another value is every part's type.
-    void AddSegmentTree(zanith::scene::IMesh* mesh, BatchSegmentGroup* group, std::int32_t surface);
+    // A segment the mesh does not have is refused like a missing buffer.
+    using BatchMesh = zanith::scene::CBatchMesh<BatchSegmentExtraData>;
+    void AddSegmentTree(BatchMesh* mesh, const BatchSegmentGroup* group, std::int32_t surface);
+    // Where one segment's geometry lies in its buffer of the batch mesh.
+    struct SegmentRange
+    {
+        std::uint32_t buffer = 0;
+        // Vertices [firstVertex, endVertex) of the buffer.
+        std::uint32_t firstVertex = 0;
+        std::uint32_t endVertex = 0;
+        // Indices of the buffer's primitive stream, a triangle list.
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+    };
     // One segment as a part: positions x 0.01, texture coordinates x 256
     // when the material has a surface map (and surface is -1), indices made
     // relative to the segment's first vertex. False, with a log line, when
     // the buffer's data cannot be read as a triangle list over the range.
-    bool AddMeshBuffer(zanith::scene::IMesh* mesh, const BatchSegmentGroup::Segment& segment, std::int32_t surface);
+    bool AddMeshBuffer(zanith::scene::IMesh* mesh, const SegmentRange& segment, std::int32_t surface);
     // Builds the tree and puts the body in the manager's world. The mesh's
     // tree is always built here, so the tree file is neither read nor
     // written. Once; nothing (with a log line) without triangles.

@@ -8,7 +8,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "level/CBatchMesh.h"
-#include "standin/BatchSegmentExtraData.h"
+#include "render/BatchSegmentExtraData.h"
 #include "standin/CallLog.h"
 #include "zanith/scene/CEmptySceneNode.h"
 

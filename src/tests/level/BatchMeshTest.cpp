@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "level/BatchMeshFixture.h"
-#include "standin/BatchSegmentExtraData.h"
+#include "render/BatchSegmentExtraData.h"
 #include "support/ConsoleCapture.h"
 
 using gametest::BatchScene;
@@ -101,7 +101,9 @@ TEST_F(BatchMeshTest, BuildOrdersBuffersAndLaysOutSegments)
     std::vector<SBatchMeshBatch> batches;
     batches.push_back(Batch({0, 0, 0, 1, 0, 0, 0, 1, 0}, blended, 0));
     batches.push_back(Batch({5, 5, 5, 6, 5, 5, 5, 6, 5, 7, 7, 7, 8, 7, 7, 7, 8, 7}, plain, 1));
-    const BatchSegmentExtraData extra{42, 7};
+    BatchSegmentExtraData extra;
+    extra.keyLow = 42;
+    extra.keyHigh = 7;
     batches[1].Segments[1].ExtraDataSource = &extra;
     batches[1].Segments[1].RenderingLayer = 9;
     batches[1].Segments[1].Flags = 0x60;
@@ -143,9 +145,9 @@ TEST_F(BatchMeshTest, BuildOrdersBuffersAndLaysOutSegments)
     EXPECT_EQ(info.RenderingLayer, 9u);
     EXPECT_EQ(info.Flags, 0x60u);
     EXPECT_EQ(info.BoxOwner, nullptr);
-    EXPECT_EQ(mesh->getSegment(2)->ExtraData.ownerId, 42);
-    EXPECT_EQ(mesh->getSegment(2)->ExtraData.renderId, 7u);
-    EXPECT_EQ(mesh->getSegment(1)->ExtraData.ownerId, 0);
+    EXPECT_EQ(mesh->getSegment(2)->ExtraData.keyLow, 42u);
+    EXPECT_EQ(mesh->getSegment(2)->ExtraData.keyHigh, 7u);
+    EXPECT_EQ(mesh->getSegment(1)->ExtraData.Key(), 0u);
     EXPECT_EQ(mesh->getSegment(1)->LastRegistration, 0u);
     EXPECT_EQ(mesh->getSegmentMeshBuffer(2), batches[0].MeshBuffer) << "a batch of one kind keeps its buffer";
     EXPECT_EQ(mesh->getFixedSegmentCount(0), 2u);

@@ -10,7 +10,7 @@
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "render/LODSelector.h"
-#include "standin/BatchSegmentGroup.h"
+#include "render/BatchSegmentGroup.h"
 #include "standin/CallLog.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "standin/ModularMeshModules.h"
@@ -150,7 +150,8 @@ protected:
     }
     void Batch(std::int32_t segmentNumber)
     {
-        segment.segmentNumber = segmentNumber;
+        // The group's first segment is the one its levels use.
+        segment.AddSegment(static_cast<std::uint32_t>(segmentNumber));
         object.m_batchNode = &batchNode;
         object.m_batchSegment = &segment;
         object.m_videoDriver = driverHolder.get();

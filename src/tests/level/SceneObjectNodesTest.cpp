@@ -7,7 +7,7 @@
 #include "SceneTestNodes.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
-#include "standin/BatchSegmentGroup.h"
+#include "render/BatchSegmentGroup.h"
 #include "standin/CallLog.h"
 #include "render/LODSelector.h"
 #include "standin/ManualBatchSceneNode.h"

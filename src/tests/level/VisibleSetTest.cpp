@@ -16,7 +16,7 @@
 #include "render/CurtainManager.h"
 #include "shell/Application.h"
 #include "level/BatchMeshFill.h"
-#include "standin/BatchSegmentGroup.h"
+#include "render/BatchSegmentGroup.h"
 #include "standin/CallLog.h"
 #include "standin/ManualBatchSceneNode.h"
 #include "support/LevelKitRooms.h"
@@ -222,6 +222,17 @@ TEST_F(VisibleSetTest, BatchSegmentCacheKeepsIdsInOrderUntilCleared)
     EXPECT_EQ(cache.GetCapacity(), 0u);
 }
 
+// A batch group whose level choice is recorded with its number.
+struct LevelLoggingGroup : BatchSegmentGroup
+{
+    explicit LevelLoggingGroup(int number) : number(number) {}
+    void UpdateLevel(const vector3df&, const zanith::core::plane3df*) override
+    {
+        CallLog::Record("BatchSegmentGroup::UpdateLevel " + std::to_string(number));
+    }
+    int number;
+};
+
 // A room with two objects, a dynamic node and a batch group tree: a group
 // near with segments 1 (near) and 2 (far), and a child group far away.
 class VisibleRoomTest : public VisibleSetTest
@@ -236,13 +247,12 @@ protected:
         boxes[0] = At(100);
         boxes[1] = At(5000);
         gametest::FillBatchMesh(*batch->GetBatchMesh(), {{1, 0, &boxes[0]}, {2, 0, &boxes[1]}, {3, 0, &boxes[0]}});
-        group.box = At(100);
-        group.segmentNumber = 10;
-        group.segmentIds = {1, 2};
-        BatchSegmentGroup* child = group.AddChild();
-        child->segmentNumber = 11;
-        child->box = At(100);
-        child->segmentIds = {3};
+        group.SetBox(At(100));
+        group.AddSegment(1);
+        group.AddSegment(2);
+        child.SetBox(At(100));
+        child.AddSegment(3);
+        group.AddChild(&child);
         room->m_group = &group;
         room->m_node = Node("roomnode");
         room->AddDynamicNode(Node("dynamic"));
@@ -264,7 +274,9 @@ protected:
     SceneRoom* room = nullptr;
     ManualBatchSceneNode* batch = nullptr;
     aabbox3df boxes[2];
-    BatchSegmentGroup group;
+    // The child is declared first so that it outlives its parent's unlinking.
+    LevelLoggingGroup child{11};
+    LevelLoggingGroup group{10};
     VisibleRoom record;
 };
 
@@ -281,8 +293,8 @@ TEST_F(VisibleRoomTest, GeometryByNodeOrSegmentsWithFarFadeAndLod)
     scene.RegisterVisibleRoom(record);
     EXPECT_EQ(Registered(), Order{"dynamic"});
     EXPECT_EQ(Segments(), (Order{"ManualBatchSceneNode::RegisterSegment 1", "ManualBatchSceneNode::RegisterSegment 3"}));
-    EXPECT_EQ(Logged("BatchSegmentGroup::UpdateLod"),
-              (Order{"BatchSegmentGroup::UpdateLod 10", "BatchSegmentGroup::UpdateLod 11"}));
+    EXPECT_EQ(Logged("BatchSegmentGroup::UpdateLevel"),
+              (Order{"BatchSegmentGroup::UpdateLevel 10", "BatchSegmentGroup::UpdateLevel 11"}));
 
     // A faded child group and a group beyond the far distance end their
     // branch before choosing a level of detail.
@@ -297,8 +309,8 @@ TEST_F(VisibleRoomTest, GeometryByNodeOrSegmentsWithFarFadeAndLod)
     };
     for (const auto& c : cases) {
         CallLog::Clear();
-        group.GetChild(0)->fadeDistanceSq = c.childFade;
-        group.box = c.groupBox;
+        group.GetChild(0)->SetCullDistanceSq(c.childFade);
+        group.SetBox(c.groupBox);
         scene.RegisterVisibleRoom(record);
         EXPECT_EQ(Segments(), c.segments);
     }
@@ -316,11 +328,11 @@ TEST_F(VisibleRoomTest, SegmentCacheRefillsEveryNthPass)
     ASSERT_NE(room->m_segmentCache, nullptr);
     // Everything beyond the far distance at the refill: nothing is
     // submitted until the next refill, even when it comes nearer.
-    group.box = At(5000);
+    group.SetBox(At(5000));
     std::vector<std::size_t> submitted;
     for (std::uint32_t frame = 0; frame < 7; ++frame) {
         if (frame == 1)
-            group.box = At(100);
+            group.SetBox(At(100));
         scene.m_frameCounter = frame;
         CallLog::Clear();
         scene.RegisterVisibleRoom(record);
@@ -351,9 +363,9 @@ TEST_F(VisibleRoomTest, ObjectsOfTheRoomAndFreeObjects)
     zanith::scene::CEmptySceneNode anchor(-1);
     objects[1]->m_attachNode = &anchor;
     objects[2]->m_attachNode = &anchor;
-    BatchSegmentGroup objectGroup;
-    objectGroup.segmentNumber = 20;
-    objectGroup.segmentIds = {5, 6};
+    LevelLoggingGroup objectGroup{20};
+    objectGroup.AddSegment(5);
+    objectGroup.AddSegment(6);
     models[2]->m_batchSegment = &objectGroup;
     objects[3]->m_runtimeFlags = GameObject::kRuntimeInactive;
     objects[4]->m_runtimeFlags = GameObject::kRuntimeToBeDrawn;
@@ -364,7 +376,7 @@ TEST_F(VisibleRoomTest, ObjectsOfTheRoomAndFreeObjects)
     scene.RegisterVisibleRoom(record);
     EXPECT_EQ(Registered(), (Order{"plain", "batched"}));
     EXPECT_EQ(Segments(), (Order{"ManualBatchSceneNode::RegisterSegment 5", "ManualBatchSceneNode::RegisterSegment 6"}));
-    EXPECT_EQ(Logged("BatchSegmentGroup::UpdateLod"), Order{"BatchSegmentGroup::UpdateLod 20"});
+    EXPECT_EQ(Logged("BatchSegmentGroup::UpdateLevel"), Order{"BatchSegmentGroup::UpdateLevel 20"});
     EXPECT_TRUE(objects[0]->m_runtimeFlags & GameObject::kRuntimeSeen);
     EXPECT_FALSE(objects[1]->m_runtimeFlags & GameObject::kRuntimeSeen);
 

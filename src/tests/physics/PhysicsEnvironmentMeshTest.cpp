@@ -13,7 +13,7 @@
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
 #include "shell/Application.h"
-#include "standin/BatchSegmentGroup.h"
+#include "render/BatchSegmentGroup.h"
 #include "zanith/scene/CMesh.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "render/CustomMaterialUserData.h"
@@ -355,19 +355,46 @@ TEST_F(EnvironmentMeshTest, RoomSegmentsBecomePartsWithTheirMaterialsSurfaces)
     Quad(second, 0.0f, 200.0f, 0.0f);
     Quad(second, 300.0f, 500.0f, 0.0f);
     const std::vector<std::uint16_t> quads = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 4, 5, 9};
-    boost::intrusive_ptr<zanith::scene::CMesh> batch(new zanith::scene::CMesh);
-    batch->addMeshBuffer(BatchBuffer(mapped.driver.get(), first, quads), mapped.material, nullptr);
-    batch->addMeshBuffer(BatchBuffer(metal.driver.get(), second, quads), metal.material, nullptr);
+    // Segments by id: {buffer, first vertex, end vertex, first index, index count}.
+    struct Range
+    {
+        std::uint32_t id, buffer, firstVertex, endVertex, firstIndex, indexCount;
+    };
+    const Range ranges[] = {
+        {0, 0, 4, 8, 6, 6}, {5, 0, 0, 4, 0, 6},
+        {1, 1, 0, 4, 0, 6}, {2, 1, 4, 8, 6, 6},
+        // Refused: an index past the range, an uneven count.
+        {3, 1, 4, 8, 12, 3}, {4, 1, 4, 8, 6, 5},
+    };
+    std::vector<zanith::scene::SBatchMeshBatch> batches(2);
+    batches[0].Material = mapped.material;
+    batches[0].MeshBuffer = BatchBuffer(mapped.driver.get(), first, quads);
+    batches[1].Material = metal.material;
+    batches[1].MeshBuffer = BatchBuffer(metal.driver.get(), second, quads);
+    for (const Range& r : ranges) {
+        zanith::scene::SBatchMeshSegmentDescriptor d;
+        d.SegmentIndex = r.id;
+        d.Flags = 1;
+        batches[r.buffer].Segments.push_back(d);
+    }
+    // Id 6 names no segment.
+    boost::intrusive_ptr<PhysicsEnvironmentMesh::BatchMesh> batch(new PhysicsEnvironmentMesh::BatchMesh());
+    batch->build(batches, 7, nullptr, zanith::scene::SBatchBufferLayout());
+    for (const Range& r : ranges) {
+        auto* segment = batch->getSegment(r.id);
+        ASSERT_NE(segment, nullptr);
+        segment->FirstVertex = r.firstVertex;
+        segment->EndVertex = r.endVertex;
+        segment->FirstIndex = r.firstIndex;
+        segment->EndIndex = r.firstIndex + r.indexCount;
+    }
 
     BatchSegmentGroup room;
-    room.GetSegments().push_back({0, 4, 8, 6, 6});
-    BatchSegmentGroup* child = room.AddChild();
-    child->GetSegments().push_back({1, 0, 4, 0, 6});
-    child->GetSegments().push_back({1, 4, 8, 6, 6});
-    // Refused: an index past the range, an uneven count, a missing buffer.
-    child->GetSegments().push_back({1, 4, 8, 12, 3});
-    child->GetSegments().push_back({1, 4, 8, 6, 5});
-    child->GetSegments().push_back({2, 0, 4, 0, 6});
+    room.AddSegment(0);
+    BatchSegmentGroup child;
+    for (std::uint32_t id : {1u, 2u, 3u, 4u, 6u})
+        child.AddSegment(id);
+    room.AddChild(&child);
 
     PhysicsEnvironmentMesh* mesh = manager.GetEnvironmentMesh();
     gametest::ConsoleCapture console;
@@ -385,7 +412,7 @@ TEST_F(EnvironmentMeshTest, RoomSegmentsBecomePartsWithTheirMaterialsSurfaces)
 
     // A fixed value stands for every part of the tree.
     BatchSegmentGroup fixed;
-    fixed.GetSegments().push_back({0, 0, 4, 0, 6});
+    fixed.AddSegment(5);
     mesh->AddSegmentTree(batch.get(), &fixed, 5);
     ASSERT_EQ(mesh->GetPartCount(), 4);
     EXPECT_EQ(mesh->GetPartSurface(3)->GetCollisionMaterialId(), 5);
