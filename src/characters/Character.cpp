@@ -666,11 +666,6 @@ void Character::MakeCameraActive()
     CallLog::Record("Character::MakeCameraActive " + std::string(GetName()));
 }
 
-void Character::FireWeapon(std::int32_t soundId, bool loopSound)
-{
-    Record("FireWeapon", std::to_string(soundId) + (loopSound ? " loop" : ""));
-}
-
 void Character::StartJump(const vector3df& velocity)
 {
     CallLog::Record("Character::StartJump " + std::to_string(velocity.X) + " " + std::to_string(velocity.Y) + " " +

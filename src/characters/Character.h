@@ -11,6 +11,7 @@
 #include "standin/PerkSet.h"
 #include "world/RayCast.h"
 #include "tymp_emitter_handle.h"
+#include "zanith/core/vector2d.h"
 
 class AIAwareness;
 class AIController;
@@ -1085,6 +1086,23 @@ public:
     bool FaceWallForDeath(GameObject* killer);
     // ---- Firing, shot set-up, hits and damage; rays, impacts and tracers.
     void FireWeapon(std::int32_t soundId, bool loopSound);
+    // What one shot leaves for its rays, impacts and tracers: the pellets,
+    // their screen points and hit kinds, the last character processed and
+    // whether the last hit was on the head.
+    static constexpr std::int32_t kPelletHitNone = 0;
+    static constexpr std::int32_t kPelletHitBody = 1;
+    static constexpr std::int32_t kPelletHitHead = 2;
+    static constexpr std::int32_t kPelletHitOther = 3;
+    struct ShotRecord
+    {
+        std::int32_t pellets = 1;
+        zanith::core::vector2df points[16] = {};
+        std::int32_t hitKinds[16] = {};
+        Character* lastTarget = nullptr;
+        bool headHit = false;
+    };
+    // The shot's alert to the character manager's listeners.
+    void AlertListenersToShot();
     // A pooled effect (the oldest recycled when none is free) 1 unit off
     // the hit along the struck triangle's normal, in the room.
     void SpawnImpactEffect(std::int32_t metatype, SceneRoom* room, const RayCastResult& hit);

@@ -18,7 +18,6 @@
 #include "shell/Application.h"
 #include "standin/AchievementsManager.h"
 #include "standin/ArmorUpgradeSP.h"
-#include "standin/BulletTraceManager.h"
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
@@ -27,6 +26,7 @@
 #include "level/SceneObject.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "weapons/WeaponAttachment.h"
+#include "weapons/BulletTraceManager.h"
 #include "world/World.h"
 #include "zanith/scene/ICameraSceneNode.h"
 #include "zanith/scene/ISceneNode.h"
@@ -788,10 +788,11 @@ void Weapon::AddShotTracers(const vector3df& muzzle, const vector3df& shot)
     zanith::scene::ISceneNode* start = m_muzzleFlashNode;
     if (!start && m_sceneObject)
         start = m_sceneObject->GetRootNode();
-    if (!start)
+    BulletTraceManager* traces = m_world ? m_world->m_bulletTraces.get() : nullptr;
+    if (!start || !traces)
         return;
     if (!IsShotgun()) {
-        BulletTraceManager::AddTrace(start, muzzle + shot, m_descriptor.tracerValue, m_descriptor.tracerLength);
+        traces->AddTrace(start, muzzle + shot, m_descriptor.tracerValue, m_descriptor.tracerLength);
         return;
     }
     vector3df d = shot;
@@ -803,7 +804,7 @@ void Weapon::AddShotTracers(const vector3df& muzzle, const vector3df& shot)
         const float v = -1.0f + static_cast<float>(GameRandom::Next() % 200) * 0.01f;
         const vector3df end = muzzle + d * kShotgunReach + side * (kShotgunScatter * u) +
                               vector3df(0.0f, kShotgunScatter * v, 0.0f);
-        BulletTraceManager::AddTrace(start, end, m_descriptor.tracerValue, m_descriptor.tracerLength);
+        traces->AddTrace(start, end, m_descriptor.tracerValue, m_descriptor.tracerLength);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "world/World.h"
 
+#include "weapons/BulletTraceManager.h"
+
 #include <cstring>
 
 #include "Memory/CustomAlloc.h"

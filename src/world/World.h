@@ -14,6 +14,7 @@
 
 class AIManager;
 class AnimationTransitions;
+class BulletTraceManager;
 class Character;
 class CharacterManager;
 class CoverZone;
@@ -563,7 +564,7 @@ public:
     // The application's scene manager; not owned.
     CustomSceneManager* m_sceneManager = nullptr;
     PhysicsManager* m_physicsManager = nullptr;
-    boost::intrusive_ptr<zanith::scene::ISceneNode> m_bulletTraces;
+    boost::intrusive_ptr<BulletTraceManager> m_bulletTraces;
     boost::intrusive_ptr<zanith::scene::ISceneNode> m_shadowManager;
     boost::intrusive_ptr<zanith::scene::ISceneNode> m_curtainManager;
     SceneObject* m_levelModel = nullptr;
@@ -689,6 +690,14 @@ public:
     bool m_fireTailPending = false;
     bool m_musicFading = false;
     std::int32_t m_fireLoopKind = -1;
+    // The player's shot statistics: shots fired and shots that hit, the
+    // weapon ids fired (one bit each), the weapon of the last hit and the
+    // run of hits with it.
+    std::int32_t m_shotsFired = 0;
+    std::int32_t m_shotsHit = 0;
+    std::uint32_t m_usedWeaponsMask = 0;
+    std::int32_t m_lastHitWeaponId = -1;
+    std::int32_t m_hitStreak = 0;
     float m_lightmapFactor[3] = {};
     float m_sunColour[3] = {0.1f, 0.0f, 0.0f};
     // Owned.

@@ -20,6 +20,7 @@
 #include "records/PoolEntryM_.h"
 #include "records/WorldDescriptor.h"
 #include "render/CurtainManager.h"
+#include "weapons/BulletTraceManager.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "settings/GameSettings.h"
@@ -439,13 +440,10 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
     m_levelNameId = record.GetWord(38);
 
     zanith::scene::ISceneNode* always = m_sceneManager->GetAlwaysRenderNode();
-    const auto addEffect = [&](boost::intrusive_ptr<zanith::scene::ISceneNode>& held, const char* kind) {
-        if (held)
-            held->remove();
-        held = m_sceneManager->CreateEffectNode(kind);
-        always->addChild(held);
-    };
-    addEffect(m_bulletTraces, "BulletTraceManager");
+    if (m_bulletTraces)
+        m_bulletTraces->remove();
+    m_bulletTraces = new BulletTraceManager(m_sceneManager);
+    always->addChild(m_bulletTraces);
     if (AppFlag(&Application::m_shadows)) {
         if (m_shadowManager)
             m_shadowManager->remove();

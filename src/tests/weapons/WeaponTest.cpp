@@ -11,7 +11,7 @@
 #include "settings/GameSettings.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/BulletTraceManager.h"
+#include "weapons/BulletTraceManager.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
@@ -303,20 +303,23 @@ TEST_F(WeaponTest, AShotgunDrawsSixTracersAroundThePointAhead)
     SceneObject model;
     gun.m_sceneObject = &model;
     model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
-    BulletTraceManager::s_traces.clear();
-    gametest::ScriptedDraws draws({0, 199, 100, 100, 0, 0, 199, 199, 50, 150, 100, 0});
+    world.m_bulletTraces = new BulletTraceManager(nullptr);
+    // Two scatter draws for each pellet, then the tracer's head start.
+    gametest::ScriptedDraws draws({0, 199, 0, 100, 100, 0, 0, 0, 0, 199, 199, 0, 50, 150, 0, 100, 0, 0});
     gun.AddShotTracers({0, 0, 0}, {0, 0, 1000});
-    ASSERT_EQ(BulletTraceManager::s_traces.size(), 6u);
-    EXPECT_EQ(BulletTraceManager::s_traces[0].end.X, -25.0f);
-    EXPECT_FLOAT_EQ(BulletTraceManager::s_traces[0].end.Y, 24.75f);
-    for (const BulletTraceManager::Trace& trace : BulletTraceManager::s_traces) {
+    const BulletTraceManager& traces = *world.m_bulletTraces;
+    ASSERT_EQ(traces.GetTraceCount(), 6);
+    EXPECT_EQ(traces.GetTrace(0).end.X, -25.0f);
+    EXPECT_FLOAT_EQ(traces.GetTrace(0).end.Y, 24.75f);
+    for (std::int32_t i = 0; i < traces.GetTraceCount(); ++i) {
+        const BulletTraceManager::Trace& trace = traces.GetTrace(i);
         EXPECT_EQ(trace.end.Z, 300.0f);
         EXPECT_LE(std::fabs(trace.end.X), 25.0f);
         EXPECT_LE(std::fabs(trace.end.Y), 25.0f);
-        EXPECT_EQ(trace.value, 4);
-        EXPECT_EQ(trace.length, 30);
+        EXPECT_EQ(trace.width, 4);
+        EXPECT_FLOAT_EQ(trace.length * trace.end.getDistanceFrom(trace.start), 30.0f);
     }
-    BulletTraceManager::s_traces.clear();
+    world.m_bulletTraces.reset();
     gun.m_sceneObject = nullptr;
 }
 

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "characters/CharacterManager.h"
+#include "characters/Character.h"
+#include "characters/FPArms.h"
+#include "ai/AIAwareness.h"
+#include "standin/CallLog.h"
+#include "standin/ReticlePick.h"
+#include "support/LevelKitAwareness.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitCombat.h"
+#include "support/LevelKitWeapons.h"
+#include "support/LogFilterScope.h"
+#include "support/ScriptedDraws.h"
+#include "weapons/Weapon.h"
+#include "world/World.h"
+
+namespace characterfiringtest {
+
+using vector3df = zanith::core::vector3df;
+using Record = Structs::Character;
+using Hit = ReticlePick::Hit;
+
+constexpr std::int32_t kFixedOne = 65536;
+
+// The player at the origin holding a 10-damage gun whose head zone doubles
+// the damage, and enemies ahead whose zones carry the armour asked for.
+class CharacterFiring : public ::testing::Test
+{
+protected:
+    CharacterFiring()
+    {
+        player = level.AddPlayer({0, 0, 0});
+        contentkit::WeaponRecordFields fields;
+        fields.hitZoneFactors = {2 * kFixedOne, kFixedOne};
+        gun = MakeGun(player, fields);
+        gametest::HandWeapon(player, gun.get());
+        ReticlePick::s_pellets.clear();
+        CallLog::Clear();
+    }
+    ~CharacterFiring() override { ReticlePick::s_pellets.clear(); }
+
+    std::unique_ptr<Weapon> MakeGun(Character* holder, const contentkit::WeaponRecordFields& fields)
+    {
+        std::unique_ptr<Weapon> weapon = gametest::MakeWeapon("Gun", fields, holder, &level.world);
+        Structs::Weapon& record = weapon->GetWeaponDescriptor();
+        record.damage = 10;
+        record.pelletCount = 1;
+        record.falloffStart = 100000;
+        record.weaponId = 3;
+        // The enemies ahead face away: body hits from behind keep their
+        // full damage.
+        record.rearHitPercent = 100;
+        return weapon;
+    }
+
+    // An enemy soldier with the per-zone armour percentages.
+    Character* AddEnemy(const std::string& name, float z, std::vector<std::int32_t> armourPercent = {})
+    {
+        gametest::CharacterFields fields;
+        fields.words[Record::kFaction] = 2;
+        fields.hitChanceDistances = {0};
+        fields.hitChances = {100};
+        for (std::int32_t& a : armourPercent)
+            a *= kFixedOne;
+        fields.list13 = armourPercent;
+        Character* enemy = level.Join(gametest::ConstructCharacter<Character>(name, fields, 0,
+                                                                              GameObject::kTypeCharacter, nullptr,
+                                                                              &level.world));
+        gametest::PrepareCharacter(enemy);
+        enemy->m_position = {0, 0, z};
+        enemy->health = 1000.0f;
+        return enemy;
+    }
+
+    static std::vector<std::string> Damage() { return gametest::LoggedCalls("Character::DamageHealth"); }
+
+    gametest::LogFilterScope filters{false};
+    gametest::CombatLevel level;
+    Character* player = nullptr;
+    std::unique_ptr<Weapon> gun;
+};
+
+TEST_F(CharacterFiring, PelletsOnOneEnemySumIntoOneDamageCall)
+{
+    Character* enemy = AddEnemy("Enemy", 500);
+    gun->GetWeaponDescriptor().pelletCount = 8;
+    for (std::int32_t k = 0; k < 8; ++k)
+        ReticlePick::s_pellets.push_back({{640.0f, 360.0f}, {{enemy, 1}}});
+    gametest::ScriptedDraws draws; // every roll 0
+
+    player->FireWeapon(-1, false);
+
+    EXPECT_EQ(Damage(), (std::vector<std::string>{"Character::DamageHealth Enemy 80.000000 type 0 from Player"}));
+    EXPECT_EQ(enemy->damagedZone, 1);
+    EXPECT_EQ(enemy->reticleHitZone, 1);
+    EXPECT_EQ(level.world.m_shotsFired, 1);
+    EXPECT_EQ(level.world.m_shotsHit, 1);
+    EXPECT_EQ(level.world.m_usedWeaponsMask, 1u << 3);
+    EXPECT_EQ(level.world.m_lastHitWeaponId, 3);
+}
+
+TEST_F(CharacterFiring, PenetrationStopsAtTheFirstArmourThatCosts)
+{
+    const struct
+    {
+        std::int32_t threshold;
+        std::int32_t firstArmour;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {100, 0,
+         {"Character::DamageHealth First 10.000000 type 0 from Player",
+          "Character::DamageHealth Second 10.000000 type 0 from Player"}},
+        {100, 25, {"Character::DamageHealth First 10.000000 type 0 from Player"}},
+        // Without a threshold every character is hit, each one's armour
+        // lowering what the next ones take.
+        {0, 50,
+         {"Character::DamageHealth First 10.000000 type 0 from Player",
+          "Character::DamageHealth Second 5.000000 type 0 from Player",
+          "Character::DamageHealth Third 2.500000 type 0 from Player"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.threshold * 1000 + c.firstArmour);
+        CallLog::Clear();
+        Character* first = AddEnemy("First", 500, {0, c.firstArmour});
+        Character* second = AddEnemy("Second", 600, {0, 50});
+        Character* third = AddEnemy("Third", 700);
+        gun->GetWeaponDescriptor().penetrationThreshold = c.threshold;
+        ReticlePick::s_pellets = {{{640.0f, 360.0f}, {{first, 1}, {second, 1}, {third, 1}}}};
+        gametest::ScriptedDraws draws({0, 0, 0});
+        player->FireWeapon(-1, false);
+        EXPECT_EQ(Damage(), c.calls);
+    }
+}
+
+TEST_F(CharacterFiring, HeadHitsCountAsHeadshotsOnlyWhereTheWeaponSaysSo)
+{
+    const struct
+    {
+        std::int32_t headshotKills;
+        const char* call;
+    } cases[] = {
+        {0, "Character::DamageHealth Enemy 20.000000 type 0 from Player"},
+        {1, "Character::DamageHealth Enemy 20.000000 type 3 from Player"},
+    };
+    for (const auto& c : cases) {
+        CallLog::Clear();
+        Character* enemy = AddEnemy("Enemy", 500);
+        enemy->health = 5.0f;
+        gun->GetWeaponDescriptor().headshotKills = c.headshotKills;
+        ReticlePick::s_pellets = {{{0.0f, 0.0f}, {{enemy, 0}}}};
+        gametest::ScriptedDraws draws({0});
+        player->FireWeapon(-1, false);
+        EXPECT_EQ(Damage(), std::vector<std::string>{c.call});
+    }
+}
+
+TEST_F(CharacterFiring, RecoilLiftsTheViewAtMostTwentyDegrees)
+{
+    // 10 degrees a shot, no yaw error: no draws.
+    gun->GetWeaponDescriptor().coneKickMax = 1000;
+    gun->GetWeaponDescriptor().coneKickMin = 1000;
+    player->FireWeapon(-1, false);
+    EXPECT_FLOAT_EQ(player->recoilKickPitch, -0.17453292f);
+    player->FireWeapon(-1, false);
+    player->FireWeapon(-1, false);
+    EXPECT_EQ(player->recoilPitchAccum, -0.34906587f);
+    EXPECT_EQ(player->recoilKickPitch, 0.0f);
+    EXPECT_EQ(level.world.m_shotsFired, 3);
+    EXPECT_EQ(level.world.m_shotsHit, 0);
+}
+
+TEST_F(CharacterFiring, AWeaponIdOutsideTheMaskMarksNothing)
+{
+    for (const std::int32_t id : {-1, 32, 1000}) {
+        gun->GetWeaponDescriptor().weaponId = id;
+        player->FireWeapon(-1, false);
+    }
+    EXPECT_EQ(level.world.m_usedWeaponsMask, 0u);
+}
+
+// An enemy soldier at the origin facing +z that sees the player 500 units
+// ahead.
+class SoldierFiring : public CharacterFiring
+{
+protected:
+    SoldierFiring()
+    {
+        player->m_position = {0, 0, 500};
+        soldier = AddEnemy("Soldier", 0);
+        soldierGun = MakeGun(soldier, {});
+        gametest::HandWeapon(soldier, soldierGun.get());
+        soldier->target = player;
+        tables.emplace_back();
+        gametest::Know(tables.back(), player, 2);
+        soldier->awarenessManager = &tables.back();
+        soldier->SetMaxHealthBase(100);
+        player->health = 100.0f;
+        CallLog::Clear();
+    }
+
+    std::deque<AIAwareness> tables;
+    Character* soldier = nullptr;
+    std::unique_ptr<Weapon> soldierGun;
+};
+
+TEST_F(SoldierFiring, ABodyTurnedFromTheAimShootsBlindAndKeepsItsTarget)
+{
+    soldier->m_rotation.Y = 0.0f;
+    soldier->bodyYaw = 0.1f;
+    soldier->FireWeapon(-1, false);
+    EXPECT_TRUE(Damage().empty());
+    EXPECT_EQ(soldier->target, player);
+}
+
+TEST_F(SoldierFiring, HitsOnTheLowHealthPlayerAreScaledButNeverBelowOne)
+{
+    const struct
+    {
+        std::int32_t weaponDamage;
+        std::int32_t percent;
+        bool hint;
+        const char* call;
+    } cases[] = {
+        {10, 50, false, "Character::DamageHealth Player 10.000000 type 0 from Soldier"},
+        {10, 50, true, "Character::DamageHealth Player 5.000000 type 0 from Soldier"},
+        {1, 50, true, "Character::DamageHealth Player 1.000000 type 0 from Soldier"},
+    };
+    for (const auto& c : cases) {
+        CallLog::Clear();
+        auto* record = static_cast<Record*>(soldier->GetDescriptor());
+        record->words[Record::kWeaponDamage] = c.weaponDamage;
+        record->words[19] = c.percent;
+        player->lowHealthHint = c.hint ? 1 : 0;
+        player->health = 100.0f;
+        // The shot's hit test, then the damage roll.
+        gametest::ScriptedDraws draws({0, 0});
+        soldier->FireWeapon(-1, false);
+        EXPECT_EQ(Damage(), std::vector<std::string>{c.call}) << c.weaponDamage << " " << c.hint;
+    }
+}
+
+} // namespace characterfiringtest
