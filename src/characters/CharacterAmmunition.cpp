@@ -11,8 +11,8 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/ArmorUpgradeSP.h"
-#include "standin/Grenade.h"
-#include "standin/GrenadeRack.h"
+#include "weapons/Grenade.h"
+#include "weapons/GrenadeRack.h"
 #include "standin/PlayerProfileBase.h"
 #include "standin/PlayerProfileLocal.h"
 #include "weapons/Weapon.h"
@@ -315,13 +315,15 @@ void Character::DropLiveGrenade(std::int32_t metatype)
     GameObject* object = m_world ? m_world->GetFreeObjectOfMetatype(metatype) : nullptr;
     if (!object)
         return;
-    object->m_owner = this;
-    m_runtimeFlags |= kRuntimeIsOwner;
     object->SetPosition(m_position);
     object->Reset();
     object->m_flags |= kFlagLiveGrenade;
     object->UpdateRoom(0);
     if (auto* grenade = dynamic_cast<Grenade*>(object))
-        grenade->Throw(vector3df(0.0f, 0.0f, 0.0f), grenade->GetDefaultFuse());
+        grenade->Throw(this, vector3df(0.0f, 0.0f, 0.0f), grenade->GetDefaultFuse());
+    // Set after the throw, which clears the owner: the grenade stays the
+    // fallen character's.
+    object->m_owner = this;
+    m_runtimeFlags |= kRuntimeIsOwner;
     object->SetEnabled(this, true);
 }

@@ -19,7 +19,7 @@
 #include "standin/AchievementsManager.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/CallLog.h"
-#include "standin/Grenade.h"
+#include "weapons/Grenade.h"
 #include "standin/GrenadeMP.h"
 #include "standin/KillStreakMP.h"
 #include "standin/PerkMP.h"

@@ -18,7 +18,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/AchievementsManager.h"
-#include "standin/Grenade.h"
+#include "weapons/Grenade.h"
 #include "standin/PlayerProfileBase.h"
 #include "standin/Rocket.h"
 #include "weapons/Weapon.h"
@@ -302,8 +302,8 @@ void Character::DropWeaponOnDeath(GameObject* killer)
     away.Y = 0.0f;
     if (away.getLengthSQ() > 0.0f)
         away.normalize();
-    drop->Throw(vector3df(away.X * kWeaponDropSpeed, away.Y * kWeaponDropSpeed + kWeaponDropSpeed,
-                          away.Z * kWeaponDropSpeed),
+    drop->Throw(this, vector3df(away.X * kWeaponDropSpeed, away.Y * kWeaponDropSpeed + kWeaponDropSpeed,
+                                away.Z * kWeaponDropSpeed),
                 kDropFuseMs);
     drop->m_owner = this;
     m_runtimeFlags |= kRuntimeIsOwner;

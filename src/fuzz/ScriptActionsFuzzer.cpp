@@ -18,7 +18,7 @@
 #include "objects/GameObjectManager.h"
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
-#include "standin/Grenade.h"
+#include "weapons/Grenade.h"
 #include "hud/Hud.h"
 #include "standin/SpawnPoint.h"
 #include "standin/TriggerZone.h"

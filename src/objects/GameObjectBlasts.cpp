@@ -11,7 +11,7 @@
 #include "shell/Application.h"
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
-#include "standin/Grenade.h"
+#include "weapons/Grenade.h"
 #include "hud/Hud.h"
 #include "standin/Rocket.h"
 #include "world/World.h"

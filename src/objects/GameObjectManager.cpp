@@ -6,6 +6,8 @@
 
 #include "characters/Character.h"
 #include "characters/FPArms.h"
+#include "weapons/Grenade.h"
+#include "weapons/GrenadeRack.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAttachment.h"
 #include "level/CustomSceneManager.h"
@@ -169,6 +171,8 @@ void GameObjectManager::RegisterBuiltKinds()
     Character::RegisterKind();
     FPArms::RegisterKind();
     Weapon::RegisterKind();
+    Grenade::RegisterKind();
+    GrenadeRack::RegisterKind();
     WeaponAttachment::RegisterKind();
     CoverZone::Register();
 }

@@ -14,7 +14,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "standin/Grenade.h"
+#include "weapons/Grenade.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/Rocket.h"
 #include "multiplayer/WorldSynchronizer.h"

@@ -194,8 +194,7 @@ TEST_F(CharacterDeath, SoldierDropsItsWeaponOnALowDraw)
         CallLog::Clear();
         draws.Set({c.draw});
         soldier->OnDeath(c.killer ? player : nullptr, 10.0f, 0, false);
-        EXPECT_EQ(gametest::LoggedCalls("Grenade::Throw"), c.dropped ? Calls{"Grenade::Throw 0"} : Calls{})
-            << c.draw;
+        EXPECT_EQ(drop->GetThrower(), c.dropped ? soldier : nullptr) << c.draw;
         EXPECT_EQ(drop->m_owner, c.dropped ? soldier : nullptr) << c.draw;
         // An unused drop leaves the pool for the next case.
         drop->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
@@ -208,13 +207,15 @@ TEST_F(CharacterDeath, DeathGrenadePerkInAMatch)
 {
     auto* grenade = level.AddKind<PooledDrop>("Live", GameObject::kTypeGrenade, 1680, {});
     grenade->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    grenade->m_defaultFuse = 3000;
     level.world.m_isMultiplayer = true;
     enemy->perks.Add(25);
     CallLog::Clear();
     enemy->OnDeath(player, 10.0f, 0, false);
     EXPECT_EQ(grenade->m_owner, enemy);
     EXPECT_EQ(grenade->m_position, enemy->m_position);
-    EXPECT_EQ(gametest::LoggedCalls("Grenade::Throw"), Calls{"Grenade::Throw 3000"});
+    EXPECT_EQ(grenade->GetThrower(), enemy);
+    EXPECT_EQ(grenade->GetFuseTime(), 3000);
     level.world.m_isMultiplayer = false;
 }
 

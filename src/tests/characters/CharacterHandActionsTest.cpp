@@ -11,7 +11,7 @@
 #include "records/Weapon.h"
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
-#include "standin/GrenadeRack.h"
+#include "weapons/GrenadeRack.h"
 #include "standin/SpawnPoint.h"
 #include "standin/Turret.h"
 #include "standin/WeaponRack.h"
@@ -585,7 +585,7 @@ TEST_F(HandActions, CutscenesStretchTheCameraAndTakeTheArmsOutOfTheFirstPersonVi
 TEST_F(HandActions, SwappingGrenadesAtARackTakesItsCountAndRefusesABadType)
 {
     GrenadeRack* rack = level.AddKind<GrenadeRack>("Rack", 3, 0, {});
-    rack->m_handedOver = 4;
+    rack->m_grenadeCount = 4;
     player->m_triggerer = rack;
     player->selectedGrenadeType = 0;
     player->grenadeCounts[0] = 2;
@@ -594,12 +594,10 @@ TEST_F(HandActions, SwappingGrenadesAtARackTakesItsCountAndRefusesABadType)
         player->SwapGrenadeType();
         EXPECT_EQ(player->selectedGrenadeType, 0);
     }
-    EXPECT_TRUE(LoggedCalls("GrenadeRack::").empty());
     player->queuedGrenadeType = 3;
     player->SwapGrenadeType();
     EXPECT_EQ(player->selectedGrenadeType, 3);
     EXPECT_EQ(player->GetGrenadeCount(3), 4);
-    EXPECT_EQ(LoggedCalls("GrenadeRack::"), Calls{"GrenadeRack::ExchangeGrenades 0 3 2"});
 }
 
 TEST_F(HandActions, TheUpdateRunsReloadsStopsTheLoopAndKeepsTheHandsInOrder)

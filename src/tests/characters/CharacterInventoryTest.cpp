@@ -11,7 +11,7 @@
 #include "ai/AIManager.h"
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/CallLog.h"
-#include "standin/Grenade.h"
+#include "weapons/Grenade.h"
 #include "standin/PlayerProfileLocal.h"
 #include "standin/WeaponRack.h"
 #include "weapons/Weapon.h"
@@ -737,7 +737,8 @@ TEST_F(Inventory, ALiveGrenadeIsLeftWhereTheCharacterFalls)
     grenade->m_defaultFuse = 2500;
     CallLog::Clear();
     c->DropLiveGrenade(1310);
-    EXPECT_EQ(gametest::LoggedCalls("Grenade::"), std::vector<std::string>{"Grenade::Throw 2500"});
+    EXPECT_EQ(grenade->GetThrower(), c);
+    EXPECT_EQ(grenade->GetFuseTime(), 2500);
     EXPECT_EQ(grenade->m_owner, c);
     EXPECT_TRUE(c->m_runtimeFlags & GameObject::kRuntimeIsOwner);
     EXPECT_EQ(grenade->GetPosition(), c->m_position);

@@ -14,7 +14,7 @@
 #include "records/SpawnPoint.h"
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
-#include "standin/Grenade.h"
+#include "weapons/Grenade.h"
 #include "standin/Rocket.h"
 #include "records/Weapon.h"
 #include "records/WeaponAttachment.h"

@@ -24,7 +24,7 @@
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
 #include "world/World.h"
-#include "standin/Grenade.h"
+#include "weapons/Grenade.h"
 #include "hud/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/Rocket.h"
