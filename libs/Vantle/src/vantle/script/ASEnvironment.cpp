@@ -57,42 +57,18 @@ void ASEnvironment::growStack(std::int32_t size)
     m_stackCapacity = capacity;
 }
 
-void ASEnvironment::push(const ASValue& value)
+void ASEnvironment::pushGrowing(const ASValue& value)
 {
-    if (m_stackSize + 1 > m_stackCapacity) {
-        // value may sit on this stack: copied before the stack moves.
-        ASValue copy(value);
-        growStack(m_stackSize + 1);
-        new (m_stack + m_stackSize) ASValue(std::move(copy));
-    } else {
-        new (m_stack + m_stackSize) ASValue(value);
-    }
+    // value may sit on this stack: copied before the stack moves.
+    ASValue copy(value);
+    growStack(m_stackSize + 1);
+    new (m_stack + m_stackSize) ASValue(std::move(copy));
     ++m_stackSize;
-}
-
-ASValue ASEnvironment::pop()
-{
-    if (m_stackSize == 0)
-        return ASValue();
-    --m_stackSize;
-    ASValue value(std::move(m_stack[m_stackSize]));
-    m_stack[m_stackSize].~ASValue();
-    return value;
-}
-
-ASValue& ASEnvironment::top(std::int32_t dist)
-{
-    return m_stack[m_stackSize - 1 - dist];
 }
 
 ASValue& ASEnvironment::bottom(std::int32_t index)
 {
     return m_stack[index];
-}
-
-void ASEnvironment::drop(std::int32_t count)
-{
-    setStackSize(count >= m_stackSize ? 0 : m_stackSize - count);
 }
 
 void ASEnvironment::setStackSize(std::int32_t size)

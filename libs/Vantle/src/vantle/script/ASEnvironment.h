@@ -7,6 +7,8 @@
 #include "vantle/script/ASValue.h"
 
 #include <cstdint>
+#include <new>
+#include <utility>
 
 namespace vantle {
 
@@ -43,12 +45,38 @@ public:
 
     // The value stack. A full stack grows to n + n/2 values, n being the new
     // size; the inline storage moves to the heap when it fills up.
-    void push(const ASValue& value);
-    ASValue pop();
+    void push(const ASValue& value)
+    {
+        if (m_stackSize + 1 > m_stackCapacity) {
+            pushGrowing(value);
+            return;
+        }
+        new (m_stack + m_stackSize) ASValue(value);
+        ++m_stackSize;
+    }
+    ASValue pop()
+    {
+        if (m_stackSize == 0)
+            return ASValue();
+        --m_stackSize;
+        ASValue value(std::move(m_stack[m_stackSize]));
+        m_stack[m_stackSize].~ASValue();
+        return value;
+    }
     // The value dist places below the top (0 is the top).
-    ASValue& top(std::int32_t dist);
+    ASValue& top(std::int32_t dist) { return m_stack[m_stackSize - 1 - dist]; }
     ASValue& bottom(std::int32_t index);
-    void drop(std::int32_t count);
+    void drop(std::int32_t count)
+    {
+        if (count < 0 || count > m_stackSize) {
+            setStackSize(count >= m_stackSize ? 0 : m_stackSize - count);
+            return;
+        }
+        for (; count > 0; --count) {
+            --m_stackSize;
+            m_stack[m_stackSize].~ASValue();
+        }
+    }
     std::int32_t getStackSize() const { return m_stackSize; }
     std::int32_t getStackCapacity() const { return m_stackCapacity; }
     // Whether the stack still sits in the inline storage.
@@ -129,6 +157,8 @@ private:
     ASValue* inlineStack() { return reinterpret_cast<ASValue*>(m_inlineStorage); }
     const ASValue* inlineStack() const { return reinterpret_cast<const ASValue*>(m_inlineStorage); }
     void growStack(std::int32_t size);
+    // push onto a full stack.
+    void pushGrowing(const ASValue& value);
 
     ASValue* m_stack = nullptr;
     std::int32_t m_stackSize = 0;

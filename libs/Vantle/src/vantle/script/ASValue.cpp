@@ -34,16 +34,6 @@ void freeOwnedString(String* text)
 
 } // namespace
 
-ASValue::ASValue(int number)
-{
-    setNumber(number);
-}
-
-ASValue::ASValue(double number)
-{
-    setNumber(number);
-}
-
 ASValue::ASValue(const char* text)
 {
     setString(text);
@@ -56,23 +46,7 @@ ASValue::ASValue(const std::uint16_t* text)
     setString(s);
 }
 
-ASValue::ASValue(const ASValue& other)
-{
-    m_object = nullptr;
-    *this = other;
-}
-
-ASValue::ASValue(ASValue&& other) noexcept
-    : m_type(other.m_type)
-    , m_flags(other.m_flags)
-{
-    m_property = other.m_property;
-    other.m_type = UNDEFINED;
-    other.m_property.target = nullptr;
-    other.m_property.property = nullptr;
-}
-
-void ASValue::dropRefs()
+void ASValue::releaseRefs()
 {
     // The payload is cleared before anything is released: a destructor run
     // by the release may look at this value again.
@@ -108,7 +82,7 @@ void ASValue::dropRefs()
     }
 }
 
-ASValue& ASValue::operator=(const ASValue& other)
+ASValue& ASValue::assign(const ASValue& other)
 {
     if (this == &other)
         return *this;
@@ -154,20 +128,6 @@ ASValue& ASValue::operator=(const ASValue& other)
 bool ASValue::isFunction() const
 {
     return m_type == OBJECT && m_object && m_object->is(CLASS_FUNCTION);
-}
-
-void ASValue::setBool(bool value)
-{
-    dropRefs();
-    m_type = BOOLEAN;
-    m_bool = value;
-}
-
-void ASValue::setNumber(double value)
-{
-    dropRefs();
-    m_type = NUMBER;
-    m_number = value;
 }
 
 void ASValue::setObject(ASObject* object)
@@ -265,7 +225,7 @@ ASFunction* ASValue::toFunction() const
     return isFunction() ? static_cast<ASFunction*>(m_object) : nullptr;
 }
 
-bool ASValue::toBool() const
+bool ASValue::convertToBool() const
 {
     switch (m_type) {
     case BOOLEAN:
@@ -298,7 +258,7 @@ double parseWholeNumber(const String& text)
 
 } // namespace
 
-double ASValue::toNumber() const
+double ASValue::convertToNumber() const
 {
     switch (m_type) {
     case BOOLEAN:

@@ -43,25 +43,52 @@ public:
     };
 
     ASValue() { m_object = nullptr; }
-    ASValue(int number);
-    ASValue(double number);
+    ASValue(int number) { setNumber(number); }
+    ASValue(double number) { setNumber(number); }
     // An owned copy of the text (null gives the empty text).
     ASValue(const char* text);
     // The UTF-8 form of a zero-terminated 16-bit text, owned.
     ASValue(const std::uint16_t* text);
-    ASValue(const ASValue& other);
+    ASValue(const ASValue& other)
+    {
+        m_object = nullptr;
+        *this = other;
+    }
     // Takes the payload as it is (a bound property stays bound); other is
     // left undefined. Containers relocate values with it.
-    ASValue(ASValue&& other) noexcept;
+    ASValue(ASValue&& other) noexcept
+        : m_type(other.m_type)
+        , m_flags(other.m_flags)
+    {
+        m_property = other.m_property;
+        other.m_type = UNDEFINED;
+        other.m_property.target = nullptr;
+        other.m_property.property = nullptr;
+    }
     ~ASValue() { dropRefs(); }
 
     // Copies the flags with the value; an undefined source clears them. A
     // bound property is read: this value receives its getter's result.
-    ASValue& operator=(const ASValue& other);
+    ASValue& operator=(const ASValue& other)
+    {
+        // Numbers are most of what scripts copy: no counts to take.
+        if (other.m_type == NUMBER) {
+            setNumber(other.m_number);
+            m_flags = other.m_flags;
+            return *this;
+        }
+        return assign(other);
+    }
 
     // Releases what the value holds; it is undefined afterwards and keeps
     // its flags.
-    void dropRefs();
+    void dropRefs()
+    {
+        if (m_type >= STRING && m_type <= PROPERTY)
+            releaseRefs();
+        else
+            m_type = UNDEFINED;
+    }
 
     Type getType() const { return Type(m_type); }
     std::uint8_t getFlags() const { return m_flags; }
@@ -78,8 +105,18 @@ public:
 
     // The single-kind setters keep the flags byte.
     void setUndefined() { dropRefs(); }
-    void setBool(bool value);
-    void setNumber(double value);
+    void setBool(bool value)
+    {
+        dropRefs();
+        m_type = BOOLEAN;
+        m_bool = value;
+    }
+    void setNumber(double value)
+    {
+        dropRefs();
+        m_type = NUMBER;
+        m_number = value;
+    }
     void setInt(int value) { setNumber(value); }
     void setObject(ASObject* object);
     // A new native function object, made without a player.
@@ -106,8 +143,15 @@ public:
     ASFunction* getGetter() const { return m_type == GETTER_SETTER ? m_pair.getter : nullptr; }
     ASFunction* getSetter() const { return m_type == GETTER_SETTER ? m_pair.setter : nullptr; }
 
-    bool toBool() const;
-    double toNumber() const;
+    bool toBool() const
+    {
+        if (m_type == BOOLEAN)
+            return m_bool;
+        if (m_type == NUMBER)
+            return !(m_number == 0.0);
+        return convertToBool();
+    }
+    double toNumber() const { return m_type == NUMBER ? m_number : convertToNumber(); }
     // NaN gives 0; truncated toward zero and held to the 32-bit range.
     std::int32_t toInt() const;
     // A string value answers its own String and leaves buffer alone; any
@@ -141,6 +185,12 @@ public:
     void callPairSetter(ASObject* self, const ASValue& value) const;
 
 private:
+    // The general cases of the conversions and of assignment, out of line.
+    bool convertToBool() const;
+    double convertToNumber() const;
+    ASValue& assign(const ASValue& other);
+    // Releases a counted payload (a string, an object, a property).
+    void releaseRefs();
     void setOwnedString(String* text);
     void setPair(ASFunction* getter, ASFunction* setter);
 
