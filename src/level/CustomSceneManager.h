@@ -387,10 +387,11 @@ public:
     // the list is left empty (capacity kept) and the batch flushed once.
     template <class Entry>
     void DrawRenderList(std::uint32_t pass, std::vector<Entry>& list);
-    // The engine's frame (the game's own order of passes is not built yet):
-    // after the engine's lists, the opaque then the transparent queues of
-    // the layers registration fills are drawn, and the shadow, outline and
-    // spare queues emptied, so that no queue outlives its frame.
+    // The engine's frame, for a caller that draws through the engine's
+    // renderFrame rather than RenderFrame: after the engine's lists, the
+    // opaque then the transparent queues of the layers registration fills
+    // are drawn, and the shadow, outline and spare queues emptied, so that no
+    // queue outlives its frame.
     void drawRegisteredListsA(zanith::video::IVideoDriver* driver, bool clear) override;
     // Empties the engine lists of passes 5 to 8, which the game's own order
     // of passes never draws (the engine's automatic registration sends some

@@ -22,6 +22,7 @@
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/os/Timer.h"
 #include "zanith/scene/CEmptySceneNode.h"
+#include "zanith/video/IRenderTarget.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/video/material/CMaterialRendererManager.h"
 
@@ -322,6 +323,21 @@ TEST_F(RenderFrameTest, WithoutCameraNothingAndInfraDropsLights)
     for (const std::string& call : Draws())
         EXPECT_NE(call.rfind("light ", 0), 0u) << call;
     ExpectEverythingEmpty();
+}
+
+// The aspect follows the current target's viewport; one without height
+// keeps the aspect the camera had.
+TEST_F(RenderFrameTest, AViewportWithoutHeightKeepsTheAspect)
+{
+    zanith::video::IRenderTarget* target = driver->getCurrentRenderTarget();
+    ASSERT_NE(target, nullptr);
+    target->setViewPort(zanith::core::recti(0, 0, 300, 200));
+    scene->RenderFrame(nullptr);
+    EXPECT_FLOAT_EQ(camera->getAspectRatio(), 1.5f);
+    target->setViewPort(zanith::core::recti(0, 0, 300, 0));
+    scene->RenderFrame(nullptr);
+    EXPECT_FLOAT_EQ(camera->getAspectRatio(), 1.5f);
+    EXPECT_TRUE(std::isfinite(camera->getProjectionMatrix()[0]));
 }
 
 // The overlay scope: near 1, far 2000 and the scaled FOV applied to the
