@@ -582,7 +582,8 @@ protected:
 // itself; a weapon or turret has its holder fire while the held clip has
 // rounds; a humanoid (also through its arms) starts its gun's shoot
 // animation, whose own event fires; anything else, or a flash-only event,
-// shows a muzzle flash.
+// shows a muzzle flash. The shot itself flashes the weapon's muzzle, or the
+// machine's own without a weapon.
 TEST_F(ArmedScripts, FireEventsShootThroughTheirTarget)
 {
     const std::vector<std::string> fires = {"Character::FireWeapon Holder 21 loop"};
@@ -598,12 +599,12 @@ TEST_F(ArmedScripts, FireEventsShootThroughTheirTarget)
         std::vector<std::string> flashed;
     };
     const Case cases[] = {
-        {"a machine", sentry, "", false, [] {}, {"Character::FireWeapon Sentry 21 loop"}, {}},
+        {"a machine", sentry, "", false, [] {}, {"Character::FireWeapon Sentry 21 loop"}, {"Sentry"}},
         {"a machine, flash only", sentry, "", true, [] {}, {}, {"Sentry"}},
-        {"a named machine", crate, "Sentry", false, [] {}, {"Character::FireWeapon Sentry 21 loop"}, {}},
+        {"a named machine", crate, "Sentry", false, [] {}, {"Character::FireWeapon Sentry 21 loop"}, {"Sentry"}},
         {"a name that finds nothing", sentry, "Nobody", false, [] {}, {}, {}},
-        {"a weapon", gun, "", false, [] {}, fires, {}},
-        {"a turret", turret, "", false, [] {}, fires, {}},
+        {"a weapon", gun, "", false, [] {}, fires, {"Gun"}},
+        {"a turret", turret, "", false, [] {}, fires, {"Gun"}},
         {"a weapon with an empty clip", gun, "", false, [this] { gun->SetClipAmmo(0); }, {}, {}},
         {"a turret whose holder has no weapon", turret, "", false, [this] { gametest::HandWeapon(holder, nullptr); },
          {}, {}},

@@ -246,4 +246,53 @@ TEST_F(SoldierFiring, HitsOnTheLowHealthPlayerAreScaledButNeverBelowOne)
     }
 }
 
+TEST_F(SoldierFiring, TheAwarenessOfTheTargetSetsTheChanceThatAHitCounts)
+{
+    const struct
+    {
+        std::int32_t awareness;
+        std::int32_t roll;
+        bool counts;
+    } cases[] = {{2, 99, true}, {1, 49, true}, {1, 50, false}};
+    for (const auto& c : cases) {
+        CallLog::Clear();
+        tables.back().SetAwareness(player, c.awareness);
+        player->health = 100.0f;
+        // The shot's hit test, then the roll.
+        gametest::ScriptedDraws draws({0, c.roll});
+        soldier->FireWeapon(-1, false);
+        EXPECT_EQ(Damage().size(), c.counts ? 1u : 0u) << c.awareness << " " << c.roll;
+    }
+}
+
+// The shot alerts the listeners of the character manager that can hear it:
+// not the dead, not the deaf, and nobody when the weapon is silenced.
+TEST_F(SoldierFiring, AnUnsilencedShotAlertsTheLivingListeners)
+{
+    soldier->m_flags |= GameObject::kFlagFlashBlindable;
+    Character* near = AddEnemy("Near", 300);
+    Character* dead = AddEnemy("Dead", 300);
+    Character* deaf = AddEnemy("Deaf", 300);
+    deaf->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    CharacterManager census(&level.world, false);
+    level.world.m_characterManager = &census;
+    for (Character* c : {near, dead, deaf}) {
+        c->m_flags |= GameObject::kFlagFlashBlindable;
+        static_cast<Record*>(c->GetDescriptor())->words[Record::kHearingRange] = 1000;
+        census.RegisterCharacter(c);
+    }
+    // Died after the census.
+    dead->health = 0.0f;
+    for (const bool silenced : {true, false}) {
+        soldierGun->GetWeaponDescriptor().silenced = silenced ? 1 : 0;
+        gametest::ScriptedDraws draws({0, 0});
+        soldier->FireWeapon(-1, false);
+        EXPECT_EQ(near->detectedObject, silenced ? nullptr : soldier);
+    }
+    EXPECT_TRUE(near->heardNoise);
+    EXPECT_EQ(dead->detectedObject, nullptr);
+    EXPECT_EQ(deaf->detectedObject, nullptr);
+    level.world.m_characterManager = nullptr;
+}
+
 } // namespace characterfiringtest
