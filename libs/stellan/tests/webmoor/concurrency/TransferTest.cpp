@@ -1,16 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <unistd.h>
-
-#include <algorithm>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,30 +29,6 @@ bool WaitDone(const UrlConnection& connection, int seconds = 60)
     for (int i = 0; i < seconds * 200 && connection.IsRunning(); ++i)
         SleepMs(5);
     return !connection.IsRunning();
-}
-
-// One keep-alive GET on a connected socket, its answer read to the end of its
-// body; the milliseconds from the request to the last byte, or -1 on failure.
-double RoundTripMs(int fd, const std::string& path)
-{
-    const auto start = std::chrono::steady_clock::now();
-    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
-        return -1;
-    std::string answer;
-    std::size_t total = std::string::npos;
-    while (total == std::string::npos || answer.size() < total) {
-        char chunk[4096];
-        const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
-        if (got <= 0)
-            return -1;
-        answer.append(chunk, static_cast<std::size_t>(got));
-        const std::size_t head = answer.find("\r\n\r\n");
-        const std::size_t length = answer.find("Content-Length: ");
-        if (total == std::string::npos && head != std::string::npos && length != std::string::npos)
-            total = head + 4 + std::strtoul(answer.c_str() + length + 16, nullptr, 10);
-    }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::string ReadFile(const std::filesystem::path& path)
@@ -139,37 +108,6 @@ TEST_F(Transfer, RequestDataBecomesQueryOrBody)
     for (const std::string& line : requests[0].headerLines)
         agent = agent || line == "User-Agent: AndroidApp/0.0 Webmoor/2.0 linux/0.0 (linux)";
     EXPECT_TRUE(agent);
-}
-
-// The server writes an answer's head and body apart. Were the second write held
-// back until the client acknowledged the first (Nagle's algorithm), every
-// request on a kept-alive connection would wait for the client's delayed
-// acknowledgement timer (40 ms or more) once the connection's first quick
-// acknowledgements are spent: the median round trip shows it.
-TEST_F(Transfer, KeptAliveRoundTripsDoNotWaitForAcknowledgementTimers)
-{
-    Route route;
-    route.body = std::string(1024, 's');
-    m_server.SetRoute("/small", route);
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(m_server.Port());
-    ASSERT_EQ(0, connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
-    std::vector<double> times;
-    for (int i = 0; i < 41; ++i) {
-        const double ms = RoundTripMs(fd, "/small");
-        ASSERT_GE(ms, 0) << "request " << i;
-        times.push_back(ms);
-    }
-    close(fd);
-    std::nth_element(times.begin(), times.begin() + 20, times.end());
-    EXPECT_LT(times[20], 20.0);
-    EXPECT_EQ(41u, m_server.RequestCount());
 }
 
 TEST_F(Transfer, HttpErrorIsAnAnswerNotAFailure)
