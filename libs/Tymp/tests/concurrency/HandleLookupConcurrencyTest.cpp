@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,10 @@ TEST(HandleLookupConcurrency, CopiesAndLookupsWhileTheSlotSeesDestructions)
                 if (engine.FindDataSource(copy) != kept)
                     ++wrong;
                 engine.m_dataLock.ReadUnlock();
+                // The lock lets readers in while readers are inside, so
+                // readers that never pause keep the writer out for good; the
+                // engine's own threads run at a pace, and so do these.
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
         });
     }
