@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -402,11 +403,14 @@ TEST_F(RenderFrameTest, ShadowStageFramesTheCasters)
         entry.material = m_opaque.get();
         scene->m_pass4Queues[CustomSceneManager::k_shadowLayer].push_back(entry);
     };
+    // The shadow pass draws its casters in the solid order, which ties these
+    // two equal casters by address: the test reads which casters are drawn.
     const auto shadowDraws = [this] {
         Calls out;
         for (const std::string& call : Draws())
             if (call.find("ShadowMap") != std::string::npos || call.find("shadow") != std::string::npos)
                 out.push_back(call);
+        std::sort(out.begin(), out.end());
         return out;
     };
 
