@@ -13,6 +13,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
@@ -270,6 +271,11 @@ private:
     void Serve(int client)
     {
         fcntl(client, F_SETFL, fcntl(client, F_GETFL) | O_NONBLOCK);
+        // An answer goes out in more than one write (the head, then the body or
+        // its drips): with Nagle's algorithm the second write would wait for the
+        // peer's delayed acknowledgement of the first, some 40 ms per request.
+        int on = 1;
+        setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         Channel channel{client};
         if (m_mode == Mode::kSilent) {
             std::string ignored;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -165,8 +166,15 @@ TEST_F(LobbyLinks, ALocatedLobbyAddressThatIsNotAHostAndPortFailsTheLobbyUntilRe
     const std::string backendAddress = m_backend.Address();
     // Shared with the backend's thread, which may outlive this test's body.
     const auto answer = std::make_shared<std::string>();
-    m_backend.AnswerLocateBy([answer, backendAddress](const std::string& service) {
-        return service == "lobby" ? *answer : backendAddress;
+    // Only the lobby's own locates are counted: each new lobby also locates
+    // its authentication and matchmaking hosts, and those answers may still be
+    // on their way when the lobby has already failed.
+    const auto lobbyLocates = std::make_shared<std::atomic<std::size_t>>(0);
+    m_backend.AnswerLocateBy([answer, lobbyLocates, backendAddress](const std::string& service) {
+        if (service != "lobby")
+            return backendAddress;
+        ++*lobbyLocates;
+        return *answer;
     });
     for (const char* refused : {"lobby.test", "127.0.0.1:0", "127.0.0.1:99999", "evil.test/x:1", "127.0.0.1:12ab"}) {
         SCOPED_TRACE(refused);
@@ -188,13 +196,13 @@ TEST_F(LobbyLinks, ALocatedLobbyAddressThatIsNotAHostAndPortFailsTheLobbyUntilRe
     Lobby lobby = m_client.CreateLobby(LobbySettings{"Pat", {}});
     ASSERT_EQ(kSuccess, lobby.CreateRoom(RoomCreateSettings()));
     ASSERT_TRUE(Run([&] { return lobby.GetCore()->HasError(); }));
-    const std::size_t locates = m_backend.Count("/locate");
+    const std::size_t locates = *lobbyLocates;
     *answer = "127.0.0.1:" + std::to_string(m_server.Port());
     m_server.Reply("create room", {R"({"action":"create room","success":true,"id":"r1"})"});
     ASSERT_EQ(kSuccess, lobby.ApplyUserSettings(UserSettings()));
     ASSERT_TRUE(Run([&] { return lobby.GetCore()->GetRequestCount() == 0 || lobby.GetCore()->HasError(); }));
     EXPECT_FALSE(lobby.GetCore()->HasError()) << std::hex << lobby.GetLastError();
-    EXPECT_EQ(locates + 1, m_backend.Count("/locate"));
+    EXPECT_EQ(locates + 1, lobbyLocates->load());
     EXPECT_EQ(1, m_server.Connections());
 }
 
