@@ -797,6 +797,87 @@ TEST_F(CharacterConditions, CoverZoneQueries)
     EXPECT_EQ(Ask(soldier, 221), 0);
 }
 
+TEST_F(CharacterConditions, TheTurnOnLeavingCoverIsAskedOnce)
+{
+    struct TurnInCover
+    {
+        const char* name;
+        std::int32_t kind;
+        std::int32_t previousSlot;
+        float goalAngle;
+        std::int32_t expected;
+    };
+    // The previous zone holds the soldier; the move goes to a cover zone
+    // (move target kind 3) at the angle from the facing.
+    const std::vector<TurnInCover> cases = {
+        {"slot 1, a wide turn", 1, 1, 1.2f, 1},
+        {"kind 3, a wide turn", 3, 0, -1.2f, 1},
+        {"slot 1, a small turn", 1, 1, 1.0f, 0},
+        {"another slot of kind 1", 1, 0, 1.2f, 0},
+    };
+    for (const TurnInCover& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character* soldier = Soldier();
+        soldier->previousCoverZone = Zone({0, 0, 0}, c.kind);
+        soldier->previousCoverSlot = c.previousSlot;
+        soldier->moveTargetKind = 3;
+        soldier->moveTargetObject = Marker(c.goalAngle, 1000.0f);
+        EXPECT_EQ(Ask(soldier, 94), c.expected);
+        EXPECT_EQ(soldier->previousCoverSlot, c.expected ? -1 : c.previousSlot);
+        // Consumed: the slot no longer says 1.
+        if (c.expected && c.kind != 3)
+            EXPECT_EQ(Ask(soldier, 94), 0);
+    }
+    // Outside the previous zone nothing is asked.
+    Character* soldier = Soldier();
+    soldier->previousCoverZone = Zone({3000, 0, 0}, 3);
+    soldier->moveTargetKind = 3;
+    soldier->moveTargetObject = Marker(1.5f);
+    EXPECT_EQ(Ask(soldier, 94), 0);
+}
+
+TEST_F(CharacterConditions, TakingThePreviousCoverBackRollsItsChance)
+{
+    struct Previous
+    {
+        const char* name;
+        vector3df previousAt;
+        vector3df currentAt;
+        std::int32_t draw;
+        std::int32_t expected;
+    };
+    const std::vector<Previous> cases = {
+        {"near, the roll below the chance", {0, 0, 400}, {0, 0, -450}, 49, 1},
+        {"the roll at the chance", {0, 0, 400}, {0, 0, -450}, 50, 0},
+        {"beyond 500", {0, 0, 501}, {0, 0, -600}, 0, 0},
+        {"farther than the current zone", {0, 0, 400}, {0, 0, -300}, 0, 0},
+    };
+    for (const Previous& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character* soldier = Soldier();
+        // A soldier that takes any cover without weighing enemies.
+        soldier->characterFlags |= 0x40000;
+        soldier->GetCharacterRecord()->words[35] = 50;
+        // Its cover search reaches 3000.
+        soldier->GetCharacterRecord()->words[54] = 3000;
+        CoverZone* previous = Zone(c.previousAt, 1);
+        CoverZone* current = Zone(c.currentAt, 1);
+        ASSERT_TRUE(current->TryOccupy(soldier));
+        soldier->coverZone = current;
+        soldier->previousCoverZone = previous;
+        soldier->lineFollowing = 1;
+        gametest::ScriptedDraws draws({c.draw});
+        EXPECT_EQ(Ask(soldier, 213), c.expected);
+        EXPECT_EQ(soldier->coverZone, c.expected ? previous : current);
+        EXPECT_EQ(soldier->GetLinkedObject(), c.expected ? previous : nullptr);
+        EXPECT_EQ(soldier->lineFollowing, c.expected ? 0 : 1);
+        EXPECT_EQ(current->FindSlot(soldier) >= 0, !c.expected);
+        EXPECT_EQ(previous->FindSlot(soldier) >= 0, c.expected == 1);
+        current->RemoveOccupant(soldier);
+        previous->RemoveOccupant(soldier);
+    }
+}
+
 // ---- Movement, reactions and the record's ranges.
 
 TEST_F(CharacterConditions, StateFieldsAndTheRecordsRanges)
