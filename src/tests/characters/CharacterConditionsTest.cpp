@@ -161,14 +161,19 @@ TEST_F(CharacterConditions, ConstantsAndTheIdsLeftToTheObjectEvaluator)
     soldier->hitThisFrame = 1;
     EXPECT_EQ(Ask(soldier, 11), 77);
     EXPECT_EQ(Ask(soldier, 69), 5);
-    std::vector<std::int32_t> ids = {-1, 0, 5, 11, 20, 21, 23, 24, 25, 26, 28, 34, 52, 69, 77, 132, 135, 152, 153,
-                                     172, 174, 177, 192, 253, 255, 257, 261, 271, 276, 277, 284, 286, 289, 291, 305,
-                                     312, 323, 331, 345, 348, 350, 355, 357, 361, 363, 365, 367, 374, 378, 380, 390,
-                                     421, 422, 437, 439, 440, 441, 100000};
-    for (const std::int32_t id : ids) {
-        SCOPED_TRACE(id);
-        EXPECT_EQ(Ask(soldier, id), soldier->GameObject::GetConditionValue(nullptr, id));
-    }
+    // Every id below 22, the character's gaps in 23 to 437, 439 and 440.
+    const std::vector<std::pair<std::int32_t, std::int32_t>> ranges = {
+        {-1, 21},   {23, 26},   {28, 77},   {132, 135}, {152, 153}, {172, 172}, {174, 177}, {192, 192},
+        {253, 255}, {257, 261}, {271, 271}, {276, 277}, {284, 286}, {289, 289}, {291, 291}, {305, 312},
+        {323, 331}, {345, 345}, {348, 350}, {355, 355}, {357, 357}, {361, 363}, {365, 365}, {367, 374},
+        {378, 378}, {380, 380}, {390, 437}, {439, 440}};
+    // Draws, should an object condition take one, are all 0.
+    gametest::ScriptedDraws draws;
+    for (const auto& [first, last] : ranges)
+        for (std::int32_t id = first; id <= last; ++id) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(Ask(soldier, id), soldier->GameObject::GetConditionValue(nullptr, id));
+        }
     // 438 is the claymore's alone.
     EXPECT_EQ(Ask(soldier, 438), soldier->GameObject::GetConditionValue(nullptr, 438));
 }
