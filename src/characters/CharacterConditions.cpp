@@ -16,7 +16,6 @@
 #include "ai/NavMeshPathFindingNode.h"
 #include "automat/StateAutomat.h"
 #include "characters/AnimatorTreeSelector.h"
-#include "characters/FPArms.h"
 #include "hud/Hud.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
@@ -409,9 +408,11 @@ std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32
         return Truth(!IsStraightStepBlocked(step));
     }
     case 151: return Truth(!TakeMoveStartedFlag());
-    case 154:
-        return Truth(linked && linked->m_type == kTypeCoverZone && linked == moveTargetObject &&
-                     moveTargetKind == kMoveTargetCover && static_cast<CoverZone*>(linked)->ContainsObject(this));
+    case 154: {
+        const auto* zone = linked && linked->m_type == kTypeCoverZone ? dynamic_cast<CoverZone*>(linked) : nullptr;
+        return Truth(zone && linked == moveTargetObject && moveTargetKind == kMoveTargetCover &&
+                     zone->ContainsObject(this));
+    }
     case 155: return Truth(alternateCoverZone);
     case 156: return Truth(target);
     case 157: return Truth(requestedCoverZone);
