@@ -989,6 +989,82 @@ TEST_F(CharacterConditions, ScriptEventsAndBurstsRollThroughTheGameSource)
     EXPECT_EQ(draws.Remaining(), 1u);
 }
 
+TEST_F(CharacterConditions, ThePlayerSneakingUpBehind)
+{
+    Character* player = level.AddPlayer({0, 0, -400});
+    Character* other = Soldier({2000, 0, 0}, 1);
+    struct Sneak
+    {
+        const char* name;
+        vector3df playerAt;
+        bool flag;
+        Character* tracked;
+        std::int32_t expected;
+    };
+    const std::vector<Sneak> cases = {
+        {"behind, within 500", {0, 0, -400}, true, nullptr, 1},
+        {"behind, beyond 500", {0, 0, -600}, true, nullptr, 0},
+        {"in front", {0, 0, 400}, true, nullptr, 0},
+        {"without the object's mark", {0, 0, -400}, false, nullptr, 0},
+        {"while it tracks the player alone", {0, 0, -400}, true, player, 1},
+        {"while it tracks someone else", {0, 0, -400}, true, other, 0},
+    };
+    for (const Sneak& c : cases) {
+        SCOPED_TRACE(c.name);
+        Character* soldier = Soldier();
+        if (c.flag)
+            soldier->m_flags |= 0x40000;
+        player->m_position = c.playerAt;
+        AIAwareness awareness;
+        awareness.SetOwner(soldier);
+        soldier->awarenessManager = &awareness;
+        if (c.tracked) {
+            awareness.Track(c.tracked);
+            awareness.SetAwareness(c.tracked, 2);
+        }
+        EXPECT_EQ(Ask(soldier, 264), c.expected);
+        soldier->awarenessManager = nullptr;
+    }
+}
+
+TEST_F(CharacterConditions, TheNetworkRecordsActionCodeWhileNotFalling)
+{
+    // A humanoid's action code is bits 2 to 4 of its record's byte 8; each
+    // of 381 to 388 asks one code, 384 the code 4.
+    const std::vector<std::pair<std::int32_t, std::int32_t>> codes = {{381, 1}, {382, 2}, {383, 3}, {384, 4},
+                                                                     {386, 5}, {387, 6}, {388, 7}};
+    Character* soldier = Soldier();
+    soldier->CreateNetworkState();
+    ASSERT_NE(soldier->m_networkState, nullptr);
+    for (const auto& [id, code] : codes) {
+        SCOPED_TRACE(id);
+        soldier->m_stance = 0;
+        soldier->m_networkState[8] = static_cast<std::uint8_t>(code << 2 | 0xE3);
+        EXPECT_EQ(Ask(soldier, id), 1);
+        soldier->m_networkState[8] = static_cast<std::uint8_t>((code % 7 + 1) << 2);
+        EXPECT_EQ(Ask(soldier, id), 0);
+        soldier->m_networkState[8] = static_cast<std::uint8_t>(code << 2);
+        soldier->m_stance = 1;
+        EXPECT_EQ(Ask(soldier, id), 0);
+    }
+    // Without a record there is no code.
+    soldier->DestroyNetworkState();
+    soldier->m_stance = 0;
+    EXPECT_EQ(Ask(soldier, 381), 0);
+
+    // A vehicle answers 384 with its switching bit (byte 9, bit 7), falling
+    // or not.
+    Character* vehicle = level.Join(gametest::MakeMachine("Jeep", 0, 0, &level.world));
+    vehicle->m_type = GameObject::kTypeVehicle;
+    vehicle->CreateNetworkState();
+    vehicle->m_stance = 1;
+    vehicle->m_networkState[9] = 0x80;
+    EXPECT_EQ(Ask(vehicle, 384), 1);
+    vehicle->m_networkState[9] = 0x7F;
+    EXPECT_EQ(Ask(vehicle, 384), 0);
+    vehicle->DestroyNetworkState();
+}
+
 TEST_F(CharacterConditions, TheWeaponStateWaitsOnlyForANamedWeaponAnimation)
 {
     Character* soldier = Soldier();
