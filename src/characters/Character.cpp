@@ -111,11 +111,6 @@ std::int32_t Character::Field(std::int32_t field) const
 
 // ---- Virtual operations whose bodies are not built yet.
 
-std::int32_t Character::GetConditionValue(StateAutomat::State* state, std::int32_t id)
-{
-    return GameObject::GetConditionValue(state, id);
-}
-
 void Character::GetOwnedObjects(GameObject** objects, std::int32_t& count)
 {
     count = 0;

@@ -1061,6 +1061,19 @@ public:
     static constexpr std::uint32_t kFlagMeleeTargetable = 0x2000;
     void FindMeleeTarget(bool frontOnly, bool backOnly);
     // ---- Script actions and conditions.
+    // The condition tests' shared parts: a grenade of the type can be thrown
+    // now (no hand action, nothing held, not hanging on a node, and at least
+    // freeObjects pooled objects of the metatype free); the straight step by
+    // the vector is blocked (no floor under its end on the navigation mesh);
+    // the action code of the network state record (0 without one).
+    bool CanThrowGrenadeNow(std::int32_t type, std::int32_t metatype, std::int32_t freeObjects);
+    bool IsStraightStepBlocked(const vector3df& step) const;
+    std::int32_t GetNetworkStateActionCode() const;
+    static constexpr std::int32_t kStateByteActions = 8;
+    static constexpr std::int32_t kStateByteVehicleFlags = 9;
+    static constexpr std::uint8_t kStateVehicleSwitchingBit = 0x80;
+    // Where the character steps next towards its path controller's goal.
+    vector3df stepGoal;
     // Airborne horizontal speeds: the least for the player and for others,
     // and the most.
     static constexpr float kAirSpeedPlayer = 300.0f;
