@@ -7,9 +7,15 @@
 
 #include "characters/Character.h"
 #include "characters/FPArms.h"
+#include "level/CustomSceneManager.h"
+#include "level/SceneObject.h"
 #include "physics/PhysicsObject.h"
 #include "support/LevelKitCombat.h"
+#include "support/SceneObjectModels.h"
 #include "weapons/Rocket.h"
+#include "zanith/collada/CParticleSystemEmitterSceneNode.h"
+#include "zanith/collada/CRootSceneNode.h"
+#include "zanith/collada/particlesystem/CParticleSystemManager.h"
 #include "zanith/scene/CCameraSceneNode.h"
 
 namespace {
@@ -259,6 +265,38 @@ TEST_F(RocketTest, DeactivatesPastItsRange)
     EXPECT_FALSE(rocket->IsInactive());
     rocket->Update(1000);
     EXPECT_TRUE(rocket->IsInactive());
+}
+
+// The trail's emitters go to the scene manager when the rocket is
+// deactivated (they fade out there) and come back with the next reset; a
+// rocket already inactive hands nothing on.
+TEST_F(RocketTest, TrailEmittersGoToTheSceneWhileTheRocketIsAway)
+{
+    gametest::ModelScope models;
+    models.Add(1, "rocket_bsdb", gametest::ModelFile({{"body"}}));
+    models.Mount();
+    SceneObject model(1, 0);
+    auto* root = dynamic_cast<zanith::collada::CRootSceneNode*>(model.GetRootNode());
+    ASSERT_NE(root, nullptr);
+    const zanith::collada::CColladaDatabase database{boost::intrusive_ptr<zanith::collada::CResFile>()};
+    boost::intrusive_ptr<zanith::collada::CParticleSystemEmitterSceneNode> trail(
+        new zanith::collada::CParticleSystemEmitterSceneNode(database, {}, {}, nullptr));
+    trail->setParticleSystem(zanith::collada::ps::CParticleSystemManager::getInstance().createParticleSystem());
+    root->addEmitter(trail);
+
+    Rocket* rocket = Fire(player, {0, 100, 0}, {0, 0, 1});
+    rocket->m_sceneObject = &model;
+    const std::vector<zanith::scene::ISceneNode*> handed{trail.get()};
+    rocket->Deactivate(0);
+    EXPECT_EQ(level.rooms.scene.m_emitterNodes, handed);
+    level.rooms.scene.UnregisterEmitterNode(trail.get());
+    rocket->Deactivate(0);
+    EXPECT_TRUE(level.rooms.scene.m_emitterNodes.empty());
+
+    level.rooms.scene.RegisterEmitterNode(trail.get());
+    rocket->Reset();
+    EXPECT_TRUE(level.rooms.scene.m_emitterNodes.empty());
+    rocket->m_sceneObject = nullptr;
 }
 
 // Action 417: in single player the living soldiers hostile to a noticeable

@@ -193,9 +193,28 @@ TEST_F(WeaponRackTest, PickupLeavesTheOldWeaponInItsPlace)
     }
 }
 
+// A weapon's drop is a pooled object of its record's second metatype (a
+// soldier of a team other than 0, or a single pick-up) or of its first; a
+// metatype of -1 or no weapon gives none.
+TEST_F(WeaponRackTest, DropObjectComesFromTheMetatypeOfTheSide)
+{
+    Weapon* weapon = MakeWeapon(1, 10);
+    weapon->GetWeaponDescriptor().pooledMetatypeA = kDropMetatype + 1;
+    GameObject* first = level->AddKind<gametest::PooledObject>("First", 0, kDropMetatype + 1, {});
+    GameObject* second = level->AddKind<gametest::PooledObject>("Second", 0, kDropMetatype, {});
+    first->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    second->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    EXPECT_EQ(Weapon::GetDropObject(weapon, false), first);
+    EXPECT_EQ(Weapon::GetDropObject(weapon, true), second);
+    EXPECT_EQ(Weapon::GetDropObject(nullptr, true), nullptr);
+    weapon->GetWeaponDescriptor().pooledMetatypeB = -1;
+    EXPECT_EQ(Weapon::GetDropObject(weapon, true), nullptr);
+}
+
 // Action 191 marks the rack and shows its slots centred on the 960-unit
-// layout (a 1280-pixel viewport); a rack of more slots than the HUD's three
-// shows the first three; a disabled rack or a zero viewport shows nothing;
+// layout whatever the viewport; a rack of more slots than the HUD's three
+// shows the first three; a disabled rack, a zero viewport or a zero layout
+// width shows nothing;
 // 192 clears the mark and the HUD's slots.
 TEST_F(WeaponRackTest, SlotsAreShownCentredOnTheHud)
 {
@@ -204,15 +223,18 @@ TEST_F(WeaponRackTest, SlotsAreShownCentredOnTheHud)
         const char* name;
         Slots icons;
         bool enabled;
-        std::int32_t viewport;
+        std::int32_t viewport, layout;
         Slots shownX;
-    } cases[] = {{"three slots", {4, 5, 6}, true, 1280, {400, 480, 560}},
-                 {"one slot", {4}, true, 1280, {480}},
-                 {"four slots", {4, 5, 6, 7}, true, 1280, {360, 440, 520}},
-                 {"disabled", {4, 5, 6}, false, 1280, {}},
-                 {"no viewport", {4, 5, 6}, true, 0, {}}};
+    } cases[] = {{"three slots", {4, 5, 6}, true, 1280, 960, {400, 480, 560}},
+                 {"one slot", {4}, true, 1280, 960, {480}},
+                 {"four slots", {4, 5, 6, 7}, true, 1280, 960, {360, 440, 520}},
+                 {"the high-definition layout", {4, 5}, true, 2048, 1024, {472, 552}},
+                 {"disabled", {4, 5, 6}, false, 1280, 960, {}},
+                 {"no viewport", {4, 5, 6}, true, 0, 960, {}},
+                 {"no layout width", {4, 5, 6}, true, 1280, 0, {}}};
     for (const Case& k : cases) {
         level->app.SetViewport(zanith::core::recti(0, 0, k.viewport, 720));
+        hud->m_designWidth = k.layout;
         const Slots ids(k.icons.size(), 1);
         WeaponRack* rack = AddRack(GameObject::kTypeWeaponRack, k.icons, ids, ids);
         rack->m_flags = k.enabled ? rack->m_flags | GameObject::kFlagEnabled : rack->m_flags & ~GameObject::kFlagEnabled;
