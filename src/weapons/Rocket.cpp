@@ -83,8 +83,13 @@ bool Rocket::IsMultiplayer() const { return Gameplay::IsMultiplayerGame(m_world)
 void Rocket::Launch(GameObject* shooter, const vector3df& direction)
 {
     m_owner = nullptr;
+    // A direction that is not a number leaves the rocket still rather than
+    // carrying the fault into its position.
     vector3df along = direction;
-    if (along.getLengthSQ() > 0.0f)
+    const float lengthSQ = along.getLengthSQ();
+    if (!std::isfinite(lengthSQ))
+        along = vector3df();
+    else if (lengthSQ > 0.0f)
         along.normalize();
     m_flightVelocity = along * static_cast<float>(RecordValue(kSpeed));
     if (shooter && RecordValue(kInheritShooterMotion) != 0) {

@@ -154,7 +154,8 @@ TEST_F(RocketTest, OnlyThePlayersRocketHitsWithinFiftyUnits)
 }
 
 // With the record's mark the shooter's last move per frame time is added
-// (units per second); a frame time of 0 counts as 1 ms.
+// (units per second); a frame time of 0 counts as 1 ms. A direction that is
+// no number gives no speed.
 TEST_F(RocketTest, LaunchInheritsTheShootersMotion)
 {
     player->m_lastMove = {10, 0, 0};
@@ -168,8 +169,9 @@ TEST_F(RocketTest, LaunchInheritsTheShootersMotion)
         Rocket* rocket = Fire(player, {}, {0, 0, 2}, Fields({{kInherit, c.inherit}}));
         EXPECT_EQ(rocket->m_flightVelocity, c.velocity) << c.inherit << " " << c.frameMs;
     }
-    // No direction: no speed.
-    EXPECT_EQ(Fire(player, {}, {0, 0, 0})->m_flightVelocity, vector3df(0, 0, 0));
+    // No direction, or one that is not a number: no speed.
+    for (const vector3df& along : {vector3df(0, 0, 0), vector3df(NAN, 0, 1), vector3df(INFINITY, 0, 0)})
+        EXPECT_EQ(Fire(player, {}, along)->m_flightVelocity, vector3df(0, 0, 0));
 }
 
 // A corkscrew rocket with amplitude 100 swings 10 units to each side of its
