@@ -24,7 +24,7 @@
 #include "standin/KillStreakMP.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileBase.h"
-#include "standin/Rocket.h"
+#include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 

@@ -20,7 +20,7 @@
 #include "standin/AchievementsManager.h"
 #include "weapons/Grenade.h"
 #include "standin/PlayerProfileBase.h"
-#include "standin/Rocket.h"
+#include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
 #include "world/GameModes.h"
 #include "world/World.h"

@@ -11,7 +11,7 @@
 #include "hud/Hud.h"
 #include "characters/FPArms.h"
 #include "standin/SpawnPoint.h"
-#include "standin/WeaponRack.h"
+#include "weapons/WeaponRack.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -118,7 +118,8 @@ void Character::TakeWeaponFromRack()
     for (std::int32_t i = 0; i < weaponCount && !temporary; ++i)
         temporary = weaponAvailable[i] && IsTemporary(weapons[i]);
     std::int32_t handedOver = 0;
-    if (availableWeaponCount < 2 || (availableWeaponCount == 2 && temporary)) {
+    const bool added = availableWeaponCount < 2 || (availableWeaponCount == 2 && temporary);
+    if (added) {
         ++availableWeaponCount;
         CycleWeaponSlot();
     } else {
@@ -134,7 +135,7 @@ void Character::TakeWeaponFromRack()
     Weapon* weapon = weapons[currentWeaponIndex];
     std::int32_t rounds = 0;
     if (auto* rack = dynamic_cast<WeaponRack*>(m_triggerer))
-        rounds = rack->ExchangeWeapon(old, weapon, handedOver, false);
+        rounds = rack->ExchangeWeapon(old, weapon, handedOver, added);
     if (weapon) {
         if (weapon->IsLauncher() || weapon->IsLauncherAlt()) {
             if (rounds >= 1) {

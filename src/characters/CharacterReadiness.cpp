@@ -16,7 +16,7 @@
 #include "characters/FPArms.h"
 #include "standin/MenuManager.h"
 #include "standin/Turret.h"
-#include "standin/WeaponRack.h"
+#include "weapons/WeaponRack.h"
 #include "sound/SoundManager.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"

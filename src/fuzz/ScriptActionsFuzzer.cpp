@@ -22,7 +22,7 @@
 #include "hud/Hud.h"
 #include "standin/SpawnPoint.h"
 #include "standin/TriggerZone.h"
-#include "standin/WeaponRack.h"
+#include "weapons/WeaponRack.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitScripts.h"
@@ -67,7 +67,10 @@ struct Level
                    Join(gametest::MakeRecordKind<WeaponRack>("Rack", GameObject::kTypeWeaponRack, nullptr, &world)),
                    Join(gametest::MakeRecordKind<SpawnPoint>("Spawn", GameObject::kTypeSpawnPoint, nullptr, &world)),
                    Join(gametest::MakeRecordKind<Grenade>("Grenade", GameObject::kTypeGrenade, nullptr, &world))};
-        static_cast<WeaponRack*>(runners[5])->m_slotWeapons = {3, 4};
+        auto* rack = static_cast<WeaponRack*>(runners[5]);
+        rack->m_slotWeaponIds = {3, 4};
+        rack->m_slotIcons = {0, 1};
+        rack->m_slotRounds = {10, 20};
         for (std::int32_t i = 0; i < 3; ++i)
             Join(gametest::MakePooledObject("Crate", 77, nullptr, &world))->m_runtimeFlags |= GameObject::kRuntimeInactive;
         Join(gametest::MakePooledObject("Drop", 297, nullptr, &world))->m_runtimeFlags |= GameObject::kRuntimeInactive;

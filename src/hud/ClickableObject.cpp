@@ -7,7 +7,7 @@
 #include "records/GrenadeRackZone.h"
 #include "shell/StringTable.h"
 #include "standin/HUDControlServices.h"
-#include "standin/WeaponRack.h"
+#include "weapons/WeaponRack.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "shell/Gameplay.h"
 #include "weapons/Grenade.h"
 #include "hud/Hud.h"
-#include "standin/Rocket.h"
+#include "weapons/Rocket.h"
 #include "world/World.h"
 
 namespace {
@@ -224,7 +224,7 @@ std::int32_t GameObject::DamageByExplosion(std::int32_t& hitCount, std::int32_t 
         std::end(kLargeVictimMetatypes)) {
         size = kLargeVictimSize;
         const auto* rocket = IsRocket() ? dynamic_cast<Rocket*>(this) : nullptr;
-        sureHit = rocket && rocket->m_target == victim;
+        sureHit = rocket && rocket->GetLinkedObject() == victim;
     }
     const float reach = size + static_cast<float>(radius);
     const float distanceSQ = m_position.getDistanceFromSQ(victim->m_position);

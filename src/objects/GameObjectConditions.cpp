@@ -19,7 +19,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "standin/PerkMP.h"
-#include "standin/Rocket.h"
+#include "weapons/Rocket.h"
 #include "level/SceneObject.h"
 #include "sound/SoundManager.h"
 #include "standin/SpawnGroup.h"

@@ -8,8 +8,10 @@
 #include "characters/FPArms.h"
 #include "weapons/Grenade.h"
 #include "weapons/GrenadeRack.h"
+#include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAttachment.h"
+#include "weapons/WeaponRack.h"
 #include "level/CustomSceneManager.h"
 #include "objects/AmbientSound.h"
 #include "objects/CoverZone.h"
@@ -173,6 +175,8 @@ void GameObjectManager::RegisterBuiltKinds()
     Weapon::RegisterKind();
     Grenade::RegisterKind();
     GrenadeRack::RegisterKind();
+    Rocket::RegisterKind();
+    WeaponRack::RegisterKind();
     WeaponAttachment::RegisterKind();
     CoverZone::Register();
 }

@@ -16,7 +16,7 @@
 #include "shell/Gameplay.h"
 #include "weapons/Grenade.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/Rocket.h"
+#include "weapons/Rocket.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 

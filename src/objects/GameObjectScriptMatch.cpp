@@ -8,7 +8,7 @@
 #include "records/TriggerZone.h"
 #include "resources/AKLogger.h"
 #include "shell/Gameplay.h"
-#include "standin/Rocket.h"
+#include "weapons/Rocket.h"
 #include "records/Weapon.h"
 #include "records/WeaponAttachment.h"
 #include "standin/TriggerZone.h"

@@ -2,7 +2,7 @@
 // launches a pooled projectile of its own, or places a pooled object.
 
 #include "objects/GameObject.h"
-#include "standin/Rocket.h"
+#include "weapons/Rocket.h"
 #include "world/World.h"
 
 GameObject* GameObject::SpawnOwnedObject(std::int32_t metatype)

@@ -18,7 +18,7 @@
 #include "standin/SpawnPoint.h"
 #include "standin/TriggerZone.h"
 #include "weapons/Weapon.h"
-#include "standin/WeaponRack.h"
+#include "weapons/WeaponRack.h"
 #include "world/World.h"
 
 namespace {

@@ -7,18 +7,18 @@ namespace Structs {
 
 WeaponRackZone::~WeaponRackZone()
 {
-    CustomFree(weaponIds.data);
-    CustomFree(shownEntries.data);
-    CustomFree(list4.data);
+    CustomFree(slotRounds.data);
+    CustomFree(slotIcons.data);
+    CustomFree(slotWeaponIds.data);
 }
 
 bool WeaponRackZone::Read(RecordReader& in)
 {
     GameObjectBasic::Read(in);
     spawnedMetatype = in.ReadInt();
-    in.ReadWordArray(weaponIds.data, weaponIds.count);
-    in.ReadWordArray(shownEntries.data, shownEntries.count);
-    in.ReadWordArray(list4.data, list4.count);
+    in.ReadWordArray(slotRounds.data, slotRounds.count);
+    in.ReadWordArray(slotIcons.data, slotIcons.count);
+    in.ReadWordArray(slotWeaponIds.data, slotWeaponIds.count);
     return !in.IsBad();
 }
 

@@ -907,11 +907,5 @@ GameObject* Weapon::GetDropObject(Weapon* weapon, bool second)
         second ? weapon->m_descriptor.pooledMetatypeB : weapon->m_descriptor.pooledMetatypeA;
     if (metatype == -1)
         return nullptr;
-    World* world = weapon->m_world;
-    if (world->CountFreeObjects(metatype) > 0)
-        return world->GetFreeObjectOfMetatype(metatype);
-    GameObject* oldest = world->GetOldestObjectOfMetatype(metatype, false);
-    if (oldest)
-        oldest->Deactivate(0);
-    return oldest;
+    return weapon->m_world->TakeFreeOrOldestObject(metatype);
 }

@@ -334,6 +334,10 @@ public:
     // all, with includeNeverActivated), the one activated longest ago.
     GameObject* FindOldestObject(IterationCondition* condition, bool includeNeverActivated);
     GameObject* GetOldestObjectOfMetatype(std::int32_t metatype, bool includeNeverActivated);
+    // A free object of the metatype (never one in use), else the one
+    // activated longest ago among those activated at least once, deactivated
+    // first; null for none.
+    GameObject* TakeFreeOrOldestObject(std::int32_t metatype);
     GameObject* FindOldestObjectOfMetatypes(std::int32_t metatypeA, std::int32_t metatypeB,
                                             bool includeNeverActivated);
     // A free object of metatype m_slaveMetatype + index.

@@ -128,6 +128,16 @@ GameObject* World::GetOldestObjectOfMetatype(std::int32_t metatype, bool include
     return FindOldestObject(&condition, includeNeverActivated);
 }
 
+GameObject* World::TakeFreeOrOldestObject(std::int32_t metatype)
+{
+    if (CountFreeObjects(metatype) > 0)
+        return GetFreeObjectOfMetatype(metatype);
+    GameObject* oldest = GetOldestObjectOfMetatype(metatype, false);
+    if (oldest)
+        oldest->Deactivate(0);
+    return oldest;
+}
+
 GameObject* World::FindOldestObjectOfMetatypes(std::int32_t metatypeA, std::int32_t metatypeB,
                                                bool includeNeverActivated)
 {

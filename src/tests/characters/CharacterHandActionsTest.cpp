@@ -14,7 +14,7 @@
 #include "weapons/GrenadeRack.h"
 #include "standin/SpawnPoint.h"
 #include "standin/Turret.h"
-#include "standin/WeaponRack.h"
+#include "weapons/WeaponRack.h"
 #include "weapons/Weapon.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/scene/ICameraSceneNode.h"
@@ -435,7 +435,9 @@ TEST_F(HandActions, PickingUpAWeaponStartsForANewOneAndTakesRoundsForACarriedOne
     player->maxReserveAmmo[2] = 100;
     player->reserveAmmo[2] = 10;
     WeaponRack* rack = level.AddKind<WeaponRack>("Rack", GameObject::kTypeWeaponRack, 0, {});
-    rack->m_exchangeRounds = 25;
+    rack->m_slotIcons = {carried->GetWeaponDescriptor().rackIconFrame};
+    rack->m_slotWeaponIds = {11};
+    rack->m_slotRounds = {25};
     player->m_user = rack;
 
     // An unknown id, a busy character and a seated one: nothing.
@@ -461,7 +463,7 @@ TEST_F(HandActions, PickingUpAWeaponStartsForANewOneAndTakesRoundsForACarriedOne
     EXPECT_FALSE(player->PickUpWeapon(11));
     EXPECT_EQ(player->reserveAmmo[2], 35);
     EXPECT_EQ(player->requestedWeaponIndex, -1);
-    EXPECT_EQ(LoggedCalls("WeaponRack::"), Calls{"WeaponRack::ExchangeWeapon 0"});
+    EXPECT_EQ(rack->m_slotRounds[0], 0);
 }
 
 TEST_F(HandActions, CrouchRefusalsSlideAndSounds)

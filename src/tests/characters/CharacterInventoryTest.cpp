@@ -13,7 +13,7 @@
 #include "standin/CallLog.h"
 #include "weapons/Grenade.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/WeaponRack.h"
+#include "weapons/WeaponRack.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
@@ -243,22 +243,20 @@ TEST_F(Inventory, RackWeaponIsAddedOrReplacesTheOneInHand)
         std::int32_t expectedOldClip;
         std::int32_t expectedNewClip;
         std::int32_t expectedReserve;
-        const char* handedOver;
+        // The rounds the rack's slot holds afterwards: those handed over.
+        std::int32_t handedOver;
     };
     const Gun rifle;
     const Gun temporary = Temporary();
     const Gun launcher = OfClass(Weapon::kClassLauncher, 1, 4);
     const Case cases[] = {
-        {"one usable: added", {rifle, rifle, rifle}, {1, 0, 0}, 2, 20, {1, 0, 1}, 2, 12, 20, 0,
-         "WeaponRack::ExchangeWeapon 0"},
+        {"one usable: added", {rifle, rifle, rifle}, {1, 0, 0}, 2, 20, {1, 0, 1}, 2, 12, 20, 0, 0},
         {"two usable: replaced, its clip handed over", {rifle, rifle, rifle}, {1, 1, 0}, 2, 20, {0, 1, 1}, 2, 0, 20, 0,
-         "WeaponRack::ExchangeWeapon 12"},
+         12},
         {"two usable with a temporary one: added", {rifle, temporary, rifle}, {1, 1, 0}, 2, 20, {1, 1, 1}, 3, 12, 20,
-         0, "WeaponRack::ExchangeWeapon 0"},
-        {"more than the clip holds: the rest to the reserve", {rifle, rifle}, {1, 0}, 1, 50, {1, 1}, 2, 12, 30, 20,
-         "WeaponRack::ExchangeWeapon 0"},
-        {"a launcher takes one round", {rifle, launcher}, {1, 0}, 1, 3, {1, 1}, 2, 12, 1, 2,
-         "WeaponRack::ExchangeWeapon 0"},
+         0, 0},
+        {"more than the clip holds: the rest to the reserve", {rifle, rifle}, {1, 0}, 1, 50, {1, 1}, 2, 12, 30, 20, 0},
+        {"a launcher takes one round", {rifle, launcher}, {1, 0}, 1, 3, {1, 1}, 2, 12, 1, 2, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -269,8 +267,13 @@ TEST_F(Inventory, RackWeaponIsAddedOrReplacesTheOneInHand)
         c->maxReserveAmmo[0] = c->maxReserveAmmo[4] = 100;
         c->currentWeaponIndex = 0;
         c->weapons[0]->SetClipAmmo(12);
+        // One slot of the weapon taken: every gun here has the same id, so
+        // the rack swaps it in place for the one handed over.
         WeaponRack* rack = level.AddKind<WeaponRack>("Rack", GameObject::kTypeWeaponRack, 0, {});
-        rack->m_exchangeRounds = k.rackRounds;
+        const Weapon* taken = c->weapons[k.requested];
+        rack->m_slotIcons = {taken->GetWeaponDescriptor().rackIconFrame};
+        rack->m_slotWeaponIds = {taken->GetWeaponDescriptor().weaponId};
+        rack->m_slotRounds = {k.rackRounds};
         c->m_triggerer = rack;
         c->requestedWeaponIndex = k.requested;
         CallLog::Clear();
@@ -281,7 +284,7 @@ TEST_F(Inventory, RackWeaponIsAddedOrReplacesTheOneInHand)
         EXPECT_EQ(c->weapons[0]->GetClipAmmo(), k.expectedOldClip);
         EXPECT_EQ(c->weapons[k.requested]->GetClipAmmo(), k.expectedNewClip);
         EXPECT_EQ(c->GetReserveAmmo(c->weapons[k.requested]->GetAmmoType()), k.expectedReserve);
-        EXPECT_EQ(gametest::LoggedCalls("WeaponRack::"), std::vector<std::string>{k.handedOver});
+        EXPECT_EQ(rack->m_slotRounds[0], k.handedOver);
     }
 }
 

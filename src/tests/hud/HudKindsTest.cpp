@@ -9,7 +9,7 @@
 #include "hud/HudRandomIconsSWF.h"
 #include "objects/GameObject.h"
 #include "shell/StringTable.h"
-#include "standin/WeaponRack.h"
+#include "weapons/WeaponRack.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelSceneFixture.h"
 
@@ -184,7 +184,7 @@ TEST_F(HudKindsTest, ClickableObjectsAreEasyToTapAndNameTheirObject)
         std::unique_ptr<GameObject> object;
         if (c.type == GameObject::kTypeWeaponRack) {
             auto rack = MakePlainKind<WeaponRack>("Rack", 0, nullptr, nullptr, c.type);
-            rack->m_slotWeapons = {5};
+            rack->m_slotWeaponIds = {5};
             object = std::move(rack);
         } else {
             object = MakePooledObject("Object", c.metatype);

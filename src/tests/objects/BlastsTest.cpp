@@ -248,7 +248,7 @@ TEST_F(Blasts, ExplosionDamageFallsOffWithDistance)
         victim->m_metatype = c.metatype;
         victim->maxHealthBase = 100000;
         victim->health = 100000.0f;
-        rocket->m_target = c.target ? victim : nullptr;
+        rocket->SetLinkedObject(c.target ? victim : nullptr);
         victim->perks = PerkSet(PerkMP::GetPerkCount());
         victim->m_perkValues.clear();
         if (c.armour) {

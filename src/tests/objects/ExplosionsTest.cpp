@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,29 @@ protected:
         level.AddPool(2494, 1, "Flash");
     }
     ~ScriptedFire() override { gunship->m_sceneObject = nullptr; }
+    // The rockets launched since the last call, in the object list's order:
+    // "<name> by <shooter> at (start) along (direction)". Reading one
+    // forgets its shooter.
+    Calls TakeLaunches()
+    {
+        Calls launches;
+        for (GameObject* object = level.world.m_objectManager->GetHead(); object; object = object->m_next) {
+            auto* rocket = dynamic_cast<Rocket*>(object);
+            if (!rocket || !rocket->m_shooter)
+                continue;
+            // The kit's rockets fly 1000 units a second; adding 0 writes a
+            // negative zero as 0.
+            const vector3df at = rocket->m_pathPosition;
+            const vector3df along = rocket->m_flightVelocity * 0.001f;
+            char line[160];
+            std::snprintf(line, sizeof line, "%s by %s at (%.1f %.1f %.1f) along (%.3f %.3f %.3f)",
+                          rocket->GetName(), rocket->m_shooter->GetName(), at.X + 0.0f, at.Y + 0.0f, at.Z + 0.0f,
+                          along.X + 0.0f, along.Y + 0.0f, along.Z + 0.0f);
+            launches.push_back(line);
+            rocket->m_shooter = nullptr;
+        }
+        return launches;
+    }
     // Every pooled projectile back in the pool.
     void Refill()
     {
@@ -379,26 +403,26 @@ protected:
 // turned 60 degrees to a random side with the option.
 TEST_F(ScriptedFire, PatternsPickTheNodes)
 {
-    const std::string ahead = "along (0.000 -0.500 1.000)";
-    const std::string turned = "along (-0.866 -0.500 0.500)";
+    const std::string ahead = "along (0.000 -0.447 0.894)";
+    const std::string turned = "along (-0.775 -0.447 0.447)";
     struct Case
     {
         std::int32_t pattern;
         Calls launches;
     };
     const Case cases[] = {
-        {6, {"Rocket::Launch Shot1 by Gunship at (50.0 0.0 0.0) " + ahead,
-             "Rocket::Launch Shot2 by Gunship at (-50.0 0.0 0.0) " + turned}},
-        {0, {"Rocket::Launch Flash1 by Gunship at (0.0 0.0 100.0) " + ahead}},
-        {8, {"Rocket::Launch Shot1 by Gunship at (50.0 0.0 0.0) " + turned}},
-        {1, {"Rocket::Launch Shot1 by Gunship at (-50.0 0.0 0.0) " + ahead}},
+        {6, {"Shot1 by Gunship at (50.0 0.0 0.0) " + ahead,
+             "Shot2 by Gunship at (-50.0 0.0 0.0) " + turned}},
+        {0, {"Flash1 by Gunship at (0.0 0.0 100.0) " + ahead}},
+        {8, {"Shot1 by Gunship at (50.0 0.0 0.0) " + turned}},
+        {1, {"Shot1 by Gunship at (-50.0 0.0 0.0) " + ahead}},
     };
     for (const Case& c : cases) {
         Refill();
         gametest::ScriptedDraws draws{1};
         CallLog::Clear();
         gunship->FireScripted(c.pattern, 0);
-        EXPECT_EQ(LoggedCalls("Rocket::Launch"), c.launches) << c.pattern;
+        EXPECT_EQ(TakeLaunches(), c.launches) << c.pattern;
     }
 }
 
@@ -418,8 +442,7 @@ TEST_F(ScriptedFire, TargetsAndRooms)
     CallLog::Clear();
     GameObject* shot = level.world.GetFreeObjectOfMetatype(1866);
     gunner->FireFromNode(1866, "GunRight", 1, true);
-    EXPECT_EQ(LoggedCalls("Rocket::Launch"),
-              Calls{"Rocket::Launch Shot1 by Gunner at (50.0 0.0 0.0) along (0.000 -250.000 1000.000)"});
+    EXPECT_EQ(TakeLaunches(), Calls{"Shot1 by Gunner at (50.0 0.0 0.0) along (0.000 -0.243 0.970)"});
     EXPECT_EQ(shot->GetLinkedObject(), target);
     EXPECT_EQ(level.world.GetFreeObjectOfMetatype(1866)->GetName(), std::string("Shot2"));
     Refill();
@@ -446,7 +469,7 @@ TEST_F(ScriptedFire, SkyDropAndNothingToFire)
     gametest::ScriptedDraws draws{90, 50};
     CallLog::Clear();
     dropper->FireScripted(200, 0);
-    const Calls launches = LoggedCalls("Rocket::Launch");
+    const Calls launches = TakeLaunches();
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_NE(launches[0].find("along (0.000 -1.000 0.000)"), std::string::npos);
     GameObject* bomb = nullptr;
@@ -460,7 +483,7 @@ TEST_F(ScriptedFire, SkyDropAndNothingToFire)
     // A metatype without a pool.
     CallLog::Clear();
     gunship->FireFromNode(4242, "GunLeft", 0, false);
-    EXPECT_TRUE(LoggedCalls("Rocket::Launch").empty());
+    EXPECT_TRUE(TakeLaunches().empty());
 
     model.m_rootNode->removeAll();
     {
@@ -469,7 +492,7 @@ TEST_F(ScriptedFire, SkyDropAndNothingToFire)
         EXPECT_EQ(console.Take(), "Gunship: no node GunLeft to fire from\n");
     }
     EXPECT_EQ(level.world.GetFreeObjectOfMetatype(1866)->GetName(), std::string("Shot1"));
-    EXPECT_TRUE(LoggedCalls("Rocket::Launch").empty());
+    EXPECT_TRUE(TakeLaunches().empty());
 }
 
 } // namespace

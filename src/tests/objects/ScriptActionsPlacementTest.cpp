@@ -402,7 +402,8 @@ TEST_F(SpawningActions, SpawnHere)
 }
 
 // 330 passes this object's turn; 334 spawns at the target's place and turn,
-// owned; 178 launches an owned object through the object's own spawn.
+// owned; 178 launches a rocket through the object's own spawn, and the
+// launch leaves the rocket without owner (so that it goes back to the pool).
 TEST_F(SpawningActions, SpawnAtTargetAndOwned)
 {
     GameObject* launcher = level.AddKind<PooledObject>("Launcher", 0, 0, {700, 0, 700});
@@ -416,7 +417,7 @@ TEST_F(SpawningActions, SpawnAtTargetAndOwned)
     };
     for (const Case& c : {Case{self, 330, self->m_position, 0.5f, nullptr},
                           Case{self, 334, target->m_position, 1.0f, self},
-                          Case{launcher, 178, launcher->m_position, 0.0f, launcher}}) {
+                          Case{launcher, 178, launcher->m_position, 0.0f, nullptr}}) {
         c.runner->ExecuteScriptAction(c.action, 77);
         GameObject* spawned = FindActive(77);
         ASSERT_NE(spawned, nullptr) << c.action;

@@ -13,7 +13,7 @@
 #include "records/Weapon.h"
 #include "standin/TriggerZone.h"
 #include "weapons/Weapon.h"
-#include "standin/WeaponRack.h"
+#include "weapons/WeaponRack.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitMatch.h"
 
@@ -125,7 +125,7 @@ TEST_F(PlayerActions, WithoutPlayerOnlyTheSmoothFollowLogs)
 TEST_F(PlayerActions, RacksSetTheTriggererFirst)
 {
     auto* rack = AddRecordKind<WeaponRack>("Rack", GameObject::kTypeWeaponRack);
-    rack->m_slotWeapons = {5, 6};
+    rack->m_slotWeaponIds = {5, 6};
     rack->ExecuteScriptAction(296, 1);
     EXPECT_EQ(Journal("Character::"), Calls{"Character::TakeWeapon Player 6 from Rack"});
     rack->ExecuteScriptAction(296, 9);

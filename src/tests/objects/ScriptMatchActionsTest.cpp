@@ -15,7 +15,7 @@
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
 #include "weapons/Grenade.h"
-#include "standin/Rocket.h"
+#include "weapons/Rocket.h"
 #include "records/Weapon.h"
 #include "records/WeaponAttachment.h"
 #include "standin/TriggerZone.h"

@@ -36,9 +36,10 @@ protected:
     GameObject* launcher = nullptr;
 };
 
-// Metatypes 0 and below ask for 1860. The free rocket is owned, reset,
-// placed and turned like the launcher, launched along its forward axis and
-// enabled with the launcher as user; the launcher is marked an owner.
+// Metatypes 0 and below ask for 1860. The free rocket is reset, placed and
+// turned like the launcher, launched along its forward axis (the launch
+// leaves it without owner, so that it goes back to the pool) and enabled
+// with the launcher as user; the launcher is marked an owner.
 TEST_F(Spawning, LaunchesAFreePooledRocketAlongTheForwardAxis)
 {
     level.AddPool(1860, 2, "Rocket");
@@ -47,15 +48,23 @@ TEST_F(Spawning, LaunchesAFreePooledRocketAlongTheForwardAxis)
         GameObject* rocket = launcher->SpawnOwnedObject(metatype);
         ASSERT_NE(rocket, nullptr) << metatype;
         EXPECT_EQ(rocket->m_metatype, 1860);
-        EXPECT_EQ(rocket->m_owner, launcher);
+        EXPECT_EQ(rocket->m_owner, nullptr);
         EXPECT_EQ(rocket->m_user, launcher);
         EXPECT_NE(rocket->m_flags & GameObject::kFlagEnabled, 0u);
         EXPECT_EQ(rocket->m_position, launcher->GetPosition());
         EXPECT_EQ(rocket->GetRoom(), room);
         EXPECT_EQ(rocket->m_rotation, launcher->GetRotation());
         const std::string name = rocket->GetName();
-        EXPECT_EQ(CallLog::Calls(), (Calls{"Reset " + name, "Rocket::Launch " + name +
-                                                                " by Launcher at (100.0 20.0 30.0) along (0.000 0.247 0.969)"}));
+        EXPECT_EQ(CallLog::Calls(), (Calls{"Reset " + name}));
+        const auto* launched = dynamic_cast<Rocket*>(rocket);
+        ASSERT_NE(launched, nullptr);
+        EXPECT_EQ(launched->m_shooter, launcher);
+        EXPECT_EQ(launched->m_pathPosition, launcher->GetPosition());
+        // The kit's rockets fly 1000 units a second.
+        const vector3df along = launched->m_flightVelocity * 0.001f;
+        EXPECT_NEAR(along.X, 0.0f, 1e-3f);
+        EXPECT_NEAR(along.Y, 0.247f, 1e-3f);
+        EXPECT_NEAR(along.Z, 0.969f, 1e-3f);
     }
     EXPECT_NE(launcher->m_runtimeFlags & GameObject::kRuntimeIsOwner, 0u);
     // Both rockets are in use now: no fallback to one of them.
@@ -68,9 +77,10 @@ TEST_F(Spawning, GuidedRocketsTakeTheLaunchersTarget)
 {
     GameObject* target = level.AddKind<PooledObject>("Target", 0, 0, {});
     launcher->m_linkedObject = target;
+    gametest::RocketFields guided;
+    guided.values[6] = 1; // a turn rate
     level.AddPool(33, 1, "Unguided");
-    level.AddPool(34, 1, "Guided");
-    dynamic_cast<Rocket*>(level.world.GetFreeObjectOfMetatype(34))->m_guidance = 1;
+    level.AddPool(34, 1, "Guided", guided);
     EXPECT_EQ(launcher->SpawnOwnedObject(33)->GetLinkedObject(), nullptr);
     EXPECT_EQ(launcher->SpawnOwnedObject(34)->GetLinkedObject(), target);
 }

@@ -295,7 +295,7 @@ TEST(ObjectRecords, KindFieldsLandInPlace)
     auto rack = gametest::ReadObjectRecord(gametest::BuildKindRecord(2));
     const auto& w = dynamic_cast<const Structs::WeaponRackZone&>(*rack);
     EXPECT_EQ(w.spawnedMetatype, 7);
-    EXPECT_EQ(w.shownEntries.At(0), 3);
+    EXPECT_EQ(w.slotIcons.At(0), 3);
     auto pickup = gametest::ReadObjectRecord(gametest::BuildKindRecord(16));
     const auto& k = dynamic_cast<const Structs::PickableObject&>(*pickup);
     EXPECT_EQ(k.pickupList2.At(1), 6);

@@ -27,7 +27,8 @@
 #include "weapons/Grenade.h"
 #include "hud/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/Rocket.h"
+#include "weapons/Rocket.h"
+#include "support/LevelKitObjects.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCharacters.h"
@@ -49,6 +50,14 @@ public:
         m_runtimeFlags &= ~kRuntimeInactive;
         CallLog::Record(std::string("Reset ") + GetName());
     }
+};
+
+// The nine fields of a rocket's record, in file order (inherit motion,
+// wobble periods, homing delay, wobble amplitudes, turn rate, speed,
+// corkscrew).
+struct RocketFields
+{
+    std::int32_t values[9] = {0, 0, 0, 0, 0, 0, 0, 1000, 0};
 };
 
 // The calls of the stand-ins' call log that begin with the prefix, in order.
@@ -136,17 +145,40 @@ public:
         grenade->m_thrower = thrower;
         return grenade;
     }
+    // A rocket over a record of its kind: the kit's rockets fly 1000 units a
+    // second straight ahead, unless the test gives other fields.
+    template <typename T = Rocket>
+    T* AddRocketKind(const std::string& name, std::int32_t metatype, const vector3df& position,
+                     const RocketFields& fields = {})
+    {
+        BasicFields basic;
+        basic.type = Rocket::kTypeRocket;
+        basic.metatype = metatype;
+        basic.name = name;
+        RecordBytes bytes;
+        bytes.Raw(BuildBasicRecord(basic));
+        for (std::int32_t value : fields.values)
+            bytes.Word(value);
+        std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(bytes.Get());
+        auto rocket = std::make_unique<T>(Rocket::kTypeRocket, record.release(), nullptr, &world);
+        rocket->m_metatype = metatype;
+        rocket->m_initialFlags = rocket->m_flags = rocket->m_record->flags;
+        T* joined = Join(std::move(rocket));
+        joined->m_position = position;
+        return joined;
+    }
     Rocket* AddRocket(const vector3df& position, GameObject* shooter, const std::string& name = "Rocket")
     {
-        Rocket* rocket = AddKind<Rocket>(name, Rocket::kTypeRocket, 0, position);
+        Rocket* rocket = AddRocketKind(name, 0, position);
         rocket->m_shooter = shooter;
         return rocket;
     }
     // count inactive pooled rockets of the metatype, named <name>1, <name>2, ...
-    void AddPool(std::int32_t metatype, std::int32_t count, const std::string& name)
+    void AddPool(std::int32_t metatype, std::int32_t count, const std::string& name,
+                 const RocketFields& fields = {})
     {
         for (std::int32_t i = 1; i <= count; ++i)
-            AddKind<PooledRocket>(name + std::to_string(i), Rocket::kTypeRocket, metatype, {})->m_runtimeFlags |=
+            AddRocketKind<PooledRocket>(name + std::to_string(i), metatype, {}, fields)->m_runtimeFlags |=
                 GameObject::kRuntimeInactive;
     }
 
