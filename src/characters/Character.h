@@ -16,6 +16,7 @@
 class AIAwareness;
 class AIController;
 class CoverZone;
+class CustomSceneManager;
 class FPArms;
 class LocomotionBlendSet;
 class PlayerProfileBase;
@@ -1010,6 +1011,9 @@ public:
     static constexpr float kShoulderExtension = 16.5f;
     static constexpr float kChestDepth = 27.5f;
     bool GetBodyScreenRect(ScreenRect& rect);
+    // The screen box of the points; invalid when one cannot be projected.
+    static bool ProjectScreenRect(const CustomSceneManager& scene, const vector3df* points, std::int32_t count,
+                                  ScreenRect& rect);
     // On the viewer: whether the screen point lies within the target's head
     // radius (kHeadRadius) of its projected eyes. A calm viewer's narrow miss
     // (within kHeadNearMissFactor radii) alerts the target.

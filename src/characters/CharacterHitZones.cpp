@@ -68,10 +68,17 @@ bool Character::GetBodyScreenRect(ScreenRect& rect)
                                  spine,
                                  spine + forward * kChestDepth,
                                  spine - forward * kChestDepth};
-    for (std::int32_t i = 0; i < 6; ++i) {
+    return ProjectScreenRect(*scene, points, 6, rect);
+}
+
+bool Character::ProjectScreenRect(const CustomSceneManager& scene, const vector3df* points, std::int32_t count,
+                                  ScreenRect& rect)
+{
+    rect = ScreenRect();
+    for (std::int32_t i = 0; i < count; ++i) {
         float screen[2] = {};
         // A point behind the camera has no place on the screen: no box.
-        if (!scene->ProjectToScreen(points[i], screen, true)) {
+        if (!scene.ProjectToScreen(points[i], screen, true)) {
             rect = ScreenRect();
             return false;
         }
@@ -85,8 +92,8 @@ bool Character::GetBodyScreenRect(ScreenRect& rect)
         rect.minY = std::min(rect.minY, screen[1]);
         rect.maxY = std::max(rect.maxY, screen[1]);
     }
-    rect.valid = 1;
-    return true;
+    rect.valid = count > 0 ? 1 : 0;
+    return rect.valid != 0;
 }
 
 bool Character::FindCameraSpotNear(GameObject* killer, vector3df& spot, GameObject* victim)

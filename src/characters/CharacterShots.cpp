@@ -257,8 +257,10 @@ void Character::FireShotRays(const ShotRecord& shot, Weapon* weapon)
                         EndFiringLoopSound(false, 0);
                 }
             }
-            if (k == 0 && physics)
-                physics->CastRay(this, 0, &muzzle.X, along, kShotNoticeFilter);
+            if (k == 0 && physics) {
+                const float start[3] = {muzzle.X, muzzle.Y, muzzle.Z};
+                physics->CastRay(this, 0, start, along, kShotNoticeFilter);
+            }
         }
         if (player) {
             if (!anyHit)

@@ -7,7 +7,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +95,14 @@ protected:
     }
 
     static Calls Resets() { return LoggedCalls("Reset "); }
+    // The shooter's aim for the shot, with a fresh aim error from the draws.
+    static void AimFresh(Character* shooter, Weapon* weapon, const Character::ShotRecord& shot,
+                         std::initializer_list<std::int32_t> errorDraws, vector3df& from, vector3df& aim)
+    {
+        shooter->aimJitter[0] = shooter->aimJitter[1] = 0.0f;
+        gametest::ScriptedDraws draws(errorDraws);
+        shooter->AimShot(shot, weapon, from, aim);
+    }
     // Every pooled effect back in its pool.
     void FreeEffects()
     {
@@ -329,11 +339,9 @@ TEST_F(CharacterShots, AimRulesChooseTheAimAndTheErrorRange)
     {
         Character::ShotRecord shot;
         shot.lastTarget = enemy;
-        soldier->aimJitter[0] = soldier->aimJitter[1] = 0.0f;
-        gametest::ScriptedDraws draws({39, 0});
         vector3df from;
         vector3df aim;
-        soldier->AimShot(shot, rifle.get(), from, aim);
+        AimFresh(soldier, rifle.get(), shot, {39, 0}, from, aim);
         EXPECT_FLOAT_EQ(soldier->aimJitter[0], 19.0f);
         EXPECT_FLOAT_EQ(soldier->aimJitter[1], -20.0f);
         vector3df aimPoint;
@@ -371,11 +379,9 @@ TEST_F(CharacterShots, AimRulesChooseTheAimAndTheErrorRange)
         node->setRotation({0, -90, 0});
         node->updateAbsolutePosition();
         rifle->m_muzzleFlashNode = node.get();
-        soldier->aimJitter[0] = soldier->aimJitter[1] = 0.0f;
-        gametest::ScriptedDraws draws({100, 100});
         vector3df from;
         vector3df aim;
-        soldier->AimShot(shot, rifle.get(), from, aim);
+        AimFresh(soldier, rifle.get(), shot, {100, 100}, from, aim);
         const float far = level.rooms.scene.getActiveCamera()->getFarValue();
         const zanith::core::CMatrix4& m = node->getAbsoluteTransformation();
         EXPECT_NEAR(aim.X, m[0] * far, 1e-2f);
@@ -389,14 +395,40 @@ TEST_F(CharacterShots, AimRulesChooseTheAimAndTheErrorRange)
         Character::ShotRecord shot;
         soldier->m_rotation.Y = 0.0f;
         soldier->aimPitch = 0.5f;
-        soldier->aimJitter[0] = soldier->aimJitter[1] = 0.0f;
-        gametest::ScriptedDraws draws({100, 100});
         vector3df from;
         vector3df aim;
-        soldier->AimShot(shot, rifle.get(), from, aim);
+        AimFresh(soldier, rifle.get(), shot, {100, 100}, from, aim);
         const float far = level.rooms.scene.getActiveCamera()->getFarValue();
         EXPECT_NEAR(aim.Y, std::sin(0.5f) * far, 1e-2f);
         EXPECT_NEAR(aim.Z, far, 1e-2f);
+    }
+}
+
+TEST_F(CharacterShots, ThroughTheSightsTheMuzzleRisesASniperHoldsStillAndOnlyClassEightTraces)
+{
+    muzzle->setPosition({0, 10, 0});
+    muzzle->updateAbsolutePosition();
+    gun->m_aimCamera = gametest::PlaceCamera(level.rooms.scene, {0, 0, 0});
+    ASSERT_TRUE(player->IsAimingDownSights());
+    gun->GetWeaponDescriptor().weaponClass = Weapon::kClassSniper;
+    {
+        Character::ShotRecord shot;
+        vector3df from;
+        vector3df aim;
+        AimFresh(player, gun.get(), shot, {150, 151}, from, aim);
+        EXPECT_EQ(from, vector3df(0, 16, 0));
+        // Range 1, half-range 1: every draw gives -1.
+        EXPECT_FLOAT_EQ(player->aimJitter[0], -1.0f);
+        EXPECT_FLOAT_EQ(player->aimJitter[1], -1.0f);
+    }
+    for (const std::int32_t weaponClass : {Weapon::kClassSniper, Weapon::kClassSpecial}) {
+        SCOPED_TRACE(weaponClass);
+        gun->GetWeaponDescriptor().weaponClass = weaponClass;
+        traces->Clear();
+        AimScreen({0, 0, 0}, {0, 0, 5000});
+        gametest::ScriptedDraws draws;
+        player->FireWeapon(-1, false);
+        EXPECT_EQ(traces->GetTraceCount(), weaponClass == Weapon::kClassSpecial ? 1 : 0);
     }
 }
 
