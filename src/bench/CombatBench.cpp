@@ -2,17 +2,24 @@
 // physics push and notification, every character's reach, fall-off and
 // damage). The reference is a plain loop of the same squared distances and
 // fall-off amounts over the same characters, with no push, notification or
-// damage applied: a self-check (both times, no ratio).
+// damage applied: a self-check (both times, no ratio). And one 8-pellet
+// shot of the player with 5 characters under every pellet's reticle point
+// (Character::FireWeapon with its rays, on the scripted reticle pick),
+// beside a plain loop of the same damage arithmetic.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "RegisterCase.h"
 #include "standin/CallLog.h"
+#include "standin/ReticlePick.h"
 #include "support/LevelKitCombat.h"
+#include "support/LevelKitWeapons.h"
+#include "weapons/Weapon.h"
 
 namespace {
 
@@ -80,7 +87,103 @@ void PlainFallOffLoop(benchmark::State& state)
     }
 }
 
+constexpr std::int32_t kPellets = 8;
+constexpr std::int32_t kTargets = ReticlePick::kMaxHits;
+constexpr std::int32_t kFixedOne = 65536;
+
+// The player with an 8-pellet gun (head zone x2, body x1, no penetration
+// threshold) and five enemies in a row ahead, each with 10% body armour;
+// every pellet lands on all five bodies.
+struct ShotLevel
+{
+    ShotLevel()
+    {
+        CallLog::SetRecording(false);
+        player = level.AddPlayer({0, 0, 0});
+        gametest::WeaponRecordFields fields;
+        fields.hitZoneFactors = {2 * kFixedOne, kFixedOne};
+        gun = gametest::MakeWeapon("Gun", fields, player, &level.world);
+        Structs::Weapon& record = gun->GetWeaponDescriptor();
+        record.damage = 10;
+        record.pelletCount = kPellets;
+        record.falloffStart = 100000;
+        record.rearHitPercent = 100;
+        record.effectInterval = 1;
+        gametest::HandWeapon(player, gun.get());
+        ReticlePick::Pellet pellet{{640.0f, 360.0f}, {}};
+        for (std::int32_t i = 0; i < kTargets; ++i) {
+            gametest::CharacterFields enemyFields;
+            enemyFields.words[Structs::Character::kFaction] = 2;
+            enemyFields.list13 = {0, 10 * kFixedOne};
+            Character* enemy = level.Join(gametest::ConstructCharacter<Character>(
+                "Enemy", enemyFields, 0, GameObject::kTypeCharacter, nullptr, &level.world));
+            gametest::PrepareCharacter(enemy);
+            enemy->m_position = {0, 0, 500.0f + 100.0f * static_cast<float>(i)};
+            enemies.push_back(enemy);
+            pellet.hits.push_back({enemy, 1});
+        }
+        ReticlePick::s_pellets.assign(kPellets, pellet);
+    }
+    ~ShotLevel()
+    {
+        ReticlePick::s_pellets.clear();
+        CallLog::SetRecording(true);
+    }
+
+    gametest::CombatLevel level;
+    Character* player = nullptr;
+    std::unique_ptr<Weapon> gun;
+    std::vector<Character*> enemies;
+};
+
+ShotLevel& Shot()
+{
+    static ShotLevel level;
+    return level;
+}
+
+void PelletShot(benchmark::State& state)
+{
+    ShotLevel& shot = Shot();
+    for (auto _ : state) {
+        for (Character* enemy : shot.enemies)
+            enemy->health = 1.0e9f;
+        shot.player->FireWeapon(-1, false);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The damage of the same shot: per pellet, every target's zone factor,
+// distance and rear factors and the pierce its armour leaves, summed into
+// one slot per target.
+void PlainPelletLoop(benchmark::State& state)
+{
+    std::vector<float> factor(kTargets, 1.0f), armour(kTargets, 10.0f), health(kTargets, 1.0e9f);
+    for (auto _ : state) {
+        float damage[kTargets] = {};
+        bool open[kTargets] = {};
+        for (std::int32_t k = 0; k < kPellets; ++k) {
+            float pierce = 1.0f;
+            for (std::int32_t i = 0; i < kTargets; ++i) {
+                const float dmg = 10.0f * factor[static_cast<std::size_t>(i)] * 1.0f * 1.0f * pierce;
+                if (!open[i]) {
+                    pierce *= 1.0f - 0.01f * armour[static_cast<std::size_t>(i)];
+                    open[i] = true;
+                }
+                damage[i] += dmg;
+            }
+        }
+        for (std::int32_t i = 0; i < kTargets; ++i)
+            health[static_cast<std::size_t>(i)] -= damage[i];
+        benchmark::DoNotOptimize(health.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 const bool kRegistered = [] {
+    benchsupport::Register("Combat/FireWeapon_8_pellets_5_targets", PelletShot, "Combat/pellet_damage_loop", nullptr,
+                           benchmark::kMicrosecond);
+    benchsupport::Register("Combat/pellet_damage_loop", PlainPelletLoop, "", nullptr, benchmark::kMicrosecond);
     benchsupport::RegisterCheck("Combat/ApplyAreaDamage_64", AreaDamage, "Combat/falloff_loop_64", nullptr,
                                 benchmark::kMicrosecond);
     benchsupport::Register("Combat/falloff_loop_64", PlainFallOffLoop, "", nullptr, benchmark::kMicrosecond);

@@ -1,7 +1,9 @@
 // One frame of 500 weapons held by the player: Weapon::Update (with the
 // object update, the sight fades idle or running, the red dots and the still
 // time) and Weapon::UpdateSpread, beside a plain loop doing the same fade,
-// spread and still-time arithmetic on arrays of floats.
+// spread and still-time arithmetic on arrays of floats. And one pass of 32
+// live bullet tracers (BulletTraceManager onAnimate and render on the
+// draw-recording driver) beside a plain loop writing the same 96 vertices.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +12,12 @@
 #include <memory>
 #include <vector>
 
+#include "DrawRecordingDriver.h"
 #include "RegisterCase.h"
+#include "graphics/ColouredQuadStreams.h"
+#include "level/CustomSceneManager.h"
+#include "weapons/BulletTraceManager.h"
+#include "zanith/scene/CCameraSceneNode.h"
 #include "characters/Character.h"
 #include "standin/CallLog.h"
 #include "level/SceneObject.h"
@@ -21,6 +28,8 @@
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
+
+using zanith::core::vector3df;
 
 constexpr std::int32_t kWeapons = 500;
 constexpr std::int32_t kFrameMs = 16;
@@ -137,7 +146,105 @@ void PlainLoop(benchmark::State& state)
     }
 }
 
+constexpr std::int32_t kTraces = BulletTraceManager::kMaxTraces;
+// Shots this long advance 400 units a pass: their tracers live for
+// thousands of passes, and the few that end are replaced.
+constexpr float kTraceReach = 1.0e6f;
+
+// The tracer node in a scene on the recording driver, a camera, and one
+// muzzle node that every tracer starts from.
+struct TracerScene
+{
+    TracerScene()
+    {
+        CallLog::SetRecording(false);
+        traces = new BulletTraceManager(scene.get());
+        scene->getRootSceneNode()->addChild(traces);
+        muzzle = new zanith::scene::CEmptySceneNode(-1);
+        scene->getRootSceneNode()->addChild(muzzle);
+        muzzle->updateAbsolutePosition();
+        camera = new zanith::scene::CCameraSceneNode(-1, vector3df(0, 100, -500), vector3df(0, 0, 0), false);
+        scene->getRootSceneNode()->addChild(camera);
+        camera->updateAbsolutePosition();
+        scene->setActiveCamera(camera);
+    }
+    ~TracerScene() { CallLog::SetRecording(true); }
+
+    void Fill()
+    {
+        for (std::int32_t i = traces->GetTraceCount(); i < kTraces; ++i)
+            traces->AddTrace(muzzle.get(), vector3df(static_cast<float>(i) * 10.0f, 0.0f, kTraceReach), 20, 600);
+    }
+
+    boost::intrusive_ptr<videotest::DrawRecordingDriver> driver = videotest::makeDrawRecordingDriver();
+    boost::intrusive_ptr<CustomSceneManager> scene{new CustomSceneManager(driver.get(), nullptr)};
+    boost::intrusive_ptr<BulletTraceManager> traces;
+    zanith::scene::ISceneNode::Ptr muzzle;
+    boost::intrusive_ptr<zanith::scene::ICameraSceneNode> camera;
+};
+
+TracerScene& Tracers()
+{
+    static TracerScene scene;
+    return scene;
+}
+
+void TracerPass(benchmark::State& state)
+{
+    TracerScene& tracers = Tracers();
+    for (auto _ : state) {
+        tracers.Fill();
+        tracers.traces->onAnimate(0);
+        tracers.traces->render(0);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same per-tracer work on plain arrays: the advance, the source node's
+// move, the head, the tail and the side normal towards the camera, and
+// three vertices written.
+void TracerPlainLoop(benchmark::State& state)
+{
+    std::vector<vector3df> start(kTraces), end(kTraces);
+    std::vector<float> progress(kTraces), step(kTraces, 400.0f / kTraceReach), length(kTraces, 600.0f / kTraceReach);
+    std::vector<ColouredQuadVertex> vertices(static_cast<std::size_t>(kTraces) * 3);
+    for (std::int32_t i = 0; i < kTraces; ++i) {
+        end[i] = vector3df(static_cast<float>(i) * 10.0f, 0.0f, kTraceReach);
+        progress[i] = length[i];
+    }
+    const vector3df eye(0, 100, -500);
+    const vector3df source(0, 0, 0);
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < kTraces; ++i) {
+            progress[i] += step[i];
+            if (progress[i] > 1.0f)
+                progress[i] = length[i];
+            end[i] += source - start[i];
+            start[i] = source;
+            const vector3df along = end[i] - start[i];
+            const vector3df head = start[i] + along * progress[i];
+            const vector3df tail = start[i] + along * (progress[i] - length[i]);
+            vector3df n = (tail - head).crossProduct(eye - head);
+            if (n.getLengthSQ() > 0.0f)
+                n.normalize();
+            const vector3df side = head + n * 20.0f;
+            const vector3df points[3] = {head, side, tail};
+            for (std::int32_t k = 0; k < 3; ++k) {
+                ColouredQuadVertex& v = vertices[static_cast<std::size_t>(3 * i + k)];
+                v.position[0] = points[k].X;
+                v.position[1] = points[k].Y;
+                v.position[2] = points[k].Z;
+            }
+        }
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 const bool kRegistered = [] {
+    benchsupport::Register("Weapons/BulletTraces_pass_32", TracerPass, "Weapons/tracer_plain_loop_32", nullptr,
+                           benchmark::kMicrosecond);
+    benchsupport::Register("Weapons/tracer_plain_loop_32", TracerPlainLoop, "", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Weapons/Update_idle_500", FrameIdle, "Weapons/plain_loop_500", nullptr,
                            benchmark::kMicrosecond);
     benchsupport::Register("Weapons/Update_fading_500", FrameFading, "Weapons/plain_loop_500", nullptr,

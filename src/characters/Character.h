@@ -16,6 +16,7 @@
 class AIAwareness;
 class AIController;
 class CoverZone;
+class CustomSceneManager;
 class FPArms;
 class LocomotionBlendSet;
 class PlayerProfileBase;
@@ -993,7 +994,6 @@ public:
     // Takes the place and yaw and comes to life.
     void Spawn(const vector3df& position, float yaw);
     // ---- Screen hit zones and kill-camera placement.
-    bool GetBodyScreenRect(zanith::core::rect<std::int32_t>& rect) { return false; }
     // The screen box of the spine, feet and calves; valid 0 for a
     // non-humanoid, a missing bone or a point the camera cannot project.
     struct ScreenRect
@@ -1005,8 +1005,27 @@ public:
         std::uint8_t valid = 0;
     };
     bool GetLegsScreenRect(ScreenRect& rect);
-    bool IsScreenPointOnHead(Character* target, const zanith::core::vector2di& point) { return false; }
-    bool FindCameraSpotNear(GameObject* killer, vector3df& spot, GameObject* victim) { return false; }
+    // The box of the head, both shoulders (kShoulderExtension beyond the
+    // upper arms) and the chest (kChestDepth before and behind the spine);
+    // valid 0 for a non-humanoid, a missing bone or an unprojectable point.
+    static constexpr float kShoulderExtension = 16.5f;
+    static constexpr float kChestDepth = 27.5f;
+    bool GetBodyScreenRect(ScreenRect& rect);
+    // The screen box of the points; invalid when one cannot be projected.
+    static bool ProjectScreenRect(const CustomSceneManager& scene, const vector3df* points, std::int32_t count,
+                                  ScreenRect& rect);
+    // On the viewer: whether the screen point lies within the target's head
+    // radius (kHeadRadius) of its projected eyes. A calm viewer's narrow miss
+    // (within kHeadNearMissFactor radii) alerts the target.
+    static constexpr float kHeadRadius = 15.0f;
+    static constexpr float kHeadNearMissFactor = 3.0f;
+    bool IsScreenPointOnHead(Character* target, const zanith::core::vector2df& point);
+    // A spot kCameraSpotDistance from the spot (the killer's eyes) turned
+    // off the line to the victim, from which the victim is seen past every
+    // game object; false (spot unchanged) when both tries are blocked.
+    static constexpr float kCameraSpotDistance = 300.0f;
+    static constexpr float kCameraSpotHeight = 75.0f;
+    bool FindCameraSpotNear(GameObject* killer, vector3df& spot, GameObject* victim);
     zanith::scene::ISceneNode* GetArmsCamera();
     // At the arms' place less offset, on their navigation node and floor,
     // with their yaw.
@@ -1116,6 +1135,22 @@ public:
     };
     // The shot's alert to the character manager's listeners.
     void AlertListenersToShot();
+    // The aim and ray stage of a shot, after its damage: rays, pushes,
+    // impacts, the firing loop's tail, the shot objects, the tracer, the
+    // near-miss sound and blood.
+    static constexpr std::int32_t kMaxShotPellets = 16;
+    void FireShotRays(const ShotRecord& shot, Weapon* weapon);
+    // The ray and tracer start and the aim vector with this shot's aim error
+    // (aimJitter drifts between shots).
+    void AimShot(const ShotRecord& shot, Weapon* weapon, vector3df& muzzle, vector3df& aimDir);
+    // The impact effect of a pellet by its hit kind and the struck material
+    // (1 to 7); the World's default effect otherwise.
+    std::int32_t ChooseImpactEffect(std::int32_t hitKind, std::int32_t material, bool beyondTarget,
+                                    bool decalRoom) const;
+    void PlaceImpact(const ShotRecord& shot, std::int32_t pellet, std::int32_t material, const RayCastResult& hit);
+    // The last struck body with mass is pushed along the ray by the shot's
+    // damage.
+    void PushStruckBody(const RayCastResult& hit, const vector3df& rayVec);
     // A pooled effect (the oldest recycled when none is free) 1 unit off
     // the hit along the struck triangle's normal, in the room.
     void SpawnImpactEffect(std::int32_t metatype, SceneRoom* room, const RayCastResult& hit);

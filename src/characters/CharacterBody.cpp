@@ -279,27 +279,10 @@ bool Character::GetLegsScreenRect(ScreenRect& rect)
     CustomSceneManager* scene = SceneManagerOf(m_world);
     if (!IsHumanoid() || !rightFootBone || !leftFootBone || !rightCalfBone || !leftCalfBone || !spineBone || !scene)
         return false;
-    const zanith::scene::ISceneNode* bones[5] = {spineBone, leftFootBone, rightFootBone, leftCalfBone,
-                                                 rightCalfBone};
-    for (std::int32_t i = 0; i < 5; ++i) {
-        float screen[2] = {};
-        // A point behind the camera has no place on the screen: no box.
-        if (!scene->ProjectToScreen(bones[i]->getAbsolutePosition(), screen, true)) {
-            rect = ScreenRect();
-            return false;
-        }
-        if (i == 0) {
-            rect.minX = rect.maxX = screen[0];
-            rect.minY = rect.maxY = screen[1];
-            continue;
-        }
-        rect.minX = std::min(rect.minX, screen[0]);
-        rect.maxX = std::max(rect.maxX, screen[0]);
-        rect.minY = std::min(rect.minY, screen[1]);
-        rect.maxY = std::max(rect.maxY, screen[1]);
-    }
-    rect.valid = 1;
-    return true;
+    const vector3df points[5] = {spineBone->getAbsolutePosition(), leftFootBone->getAbsolutePosition(),
+                                 rightFootBone->getAbsolutePosition(), leftCalfBone->getAbsolutePosition(),
+                                 rightCalfBone->getAbsolutePosition()};
+    return ProjectScreenRect(*scene, points, 5, rect);
 }
 
 void Character::SpawnBloodSpray(bool headShot)

@@ -19,6 +19,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
+#include "standin/AchievementsManager.h"
 #include "standin/ReticlePick.h"
 #include "tymp_engine.h"
 #include "weapons/Weapon.h"
@@ -30,7 +31,7 @@ using vector3df = zanith::core::vector3df;
 
 // The working tables of one shot hold this many pellets; a record asking
 // for more (an attachment can raise the count) fires this many.
-constexpr std::int32_t kMaxPellets = 16;
+constexpr std::int32_t kMaxPellets = Character::kMaxShotPellets;
 // One slot per tracked reticle target, and one to spare.
 constexpr std::int32_t kMaxDamagedTargets = 6;
 // The recoil never lifts the view above 20 degrees in all.
@@ -208,6 +209,7 @@ void Character::FireWeapon(std::int32_t soundId, bool loopSound)
                 anyReticleHit = true;
             if (!anyReticleHit && hud)
                 hud->HideHitMarker();
+            AchievementsManager::GetInstance()->OnMultiHit(hitCount);
             if (hitCount > 0) {
                 for (std::int32_t i = 0; i < hitCount; ++i)
                     if (Character* c = hits[i].object ? hits[i].object->AsCharacter() : nullptr; c && c->IsHumanoid())
@@ -338,7 +340,11 @@ void Character::FireWeapon(std::int32_t soundId, bool loopSound)
         lostTarget = nullptr;
         if (player && fpArms && weapon && !weapon->IsSpecialClass())
             fpArms->OnKill(c, false);
+        if (type == kDamageHeadshot)
+            AchievementsManager::GetInstance()->OnHeadshotKill(match);
     }
+
+    FireShotRays(shot, weapon);
 
     if (savedTarget)
         target = savedTarget;

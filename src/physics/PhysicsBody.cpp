@@ -79,6 +79,15 @@ void PhysicsBody::SweepFastSteps()
 
 bool PhysicsBody::IsInWorld() const { return m_body->getBroadphaseHandle() != nullptr; }
 
+void PhysicsBody::ApplyPointImpulse(const float impulse[3], const float point[3])
+{
+    if (!(m_mass > 0.0f))
+        return;
+    m_body->activate(true);
+    const btVector3 at(point[0], point[1], point[2]);
+    m_body->applyImpulse(btVector3(impulse[0], impulse[1], impulse[2]), at - m_body->getCenterOfMassPosition());
+}
+
 void PhysicsBody::AddContactListener(PhysicsContactListener* listener)
 {
     if (listener && std::find(m_contactListeners.begin(), m_contactListeners.end(), listener) == m_contactListeners.end())

@@ -63,6 +63,9 @@ public:
     void SetSystem(PhysicsSystem* system) { m_system = system; }
 
     btRigidBody* GetRigidBody() const { return m_body.get(); }
+    // Wakes the body and pushes it by impulse (physics units) at the world
+    // point (metres); a body without mass does not move.
+    void ApplyPointImpulse(const float impulse[3], const float point[3]);
     btCollisionShape* GetShape() const { return m_shape.get(); }
     bool IsInWorld() const;
 

@@ -111,6 +111,14 @@ public:
         CallLog::Record(std::string("AchievementsManager::ReportMatchResult ") + (won ? "true" : "false"));
     }
 
+    // The characters under one pellet of the player's shot, and a headshot
+    // kill with whether a match runs (recorded).
+    void OnMultiHit(std::int32_t count) { CallLog::Record("AchievementsManager::OnMultiHit " + std::to_string(count)); }
+    void OnHeadshotKill(bool match)
+    {
+        CallLog::Record(std::string("AchievementsManager::OnHeadshotKill ") + (match ? "true" : "false"));
+    }
+
     // Awards achievement 31 for a count of 2 or more (recorded).
     void OnMultiKill(std::int32_t count)
     {

@@ -145,9 +145,11 @@ TEST_F(CharacterFiring, HeadHitsCountAsHeadshotsOnlyWhereTheWeaponSaysSo)
     {
         std::int32_t headshotKills;
         const char* call;
+        std::vector<std::string> achievements;
     } cases[] = {
-        {0, "Character::DamageHealth Enemy 20.000000 type 0 from Player"},
-        {1, "Character::DamageHealth Enemy 20.000000 type 3 from Player"},
+        {0, "Character::DamageHealth Enemy 20.000000 type 0 from Player", {"AchievementsManager::OnMultiHit 1"}},
+        {1, "Character::DamageHealth Enemy 20.000000 type 3 from Player",
+         {"AchievementsManager::OnMultiHit 1", "AchievementsManager::OnHeadshotKill false"}},
     };
     for (const auto& c : cases) {
         CallLog::Clear();
@@ -158,6 +160,7 @@ TEST_F(CharacterFiring, HeadHitsCountAsHeadshotsOnlyWhereTheWeaponSaysSo)
         gametest::ScriptedDraws draws({0});
         player->FireWeapon(-1, false);
         EXPECT_EQ(Damage(), std::vector<std::string>{c.call});
+        EXPECT_EQ(gametest::LoggedCalls("AchievementsManager::"), c.achievements);
     }
 }
 
