@@ -326,7 +326,6 @@ void Character::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
     // same, and do nothing.
     case 78:
     case 119:
-    case 122:
     case 127:
     case 128: return;
     case 79: coverExitDisabled = argument > 0 ? 1 : 0; return;
@@ -423,6 +422,8 @@ void Character::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
     case 118: healOverTimeRate = healOverTimeDelay = 0; return;
     case 120: coverSearchCooldown = kCoverSearchCooldownMs; return;
     case 121: StartAirborne(GameObject::m_velocity * kPerFrameToPerSecond); return;
+    // The achievements manager takes the script event on its creation.
+    case 122: AchievementsManager::GetInstance(); return;
     case 123: {
         vector3df horizontal(GameObject::m_velocity.X, 0.0f, GameObject::m_velocity.Z);
         horizontal *= kPerFrameToPerSecond;

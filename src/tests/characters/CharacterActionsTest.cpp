@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "characters/Character.h"
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
+#include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
 #include "objects/CoverZone.h"
 #include "records/CoverZone.h"
@@ -778,6 +780,22 @@ TEST_F(WeaponView, BlendsToTheAimCameraOverTheAimTimeWithTheHoldTwice)
     EXPECT_EQ(level.rooms.scene.m_transitionRate, 1000.0f);
 }
 
+TEST_F(WeaponView, AnAimCameraThatIsTheArmsOwnTakesTheirViewAndSwitchesKeepingIt)
+{
+    player->fpArms->weaponCamera = aimCamera;
+    armsCamera->setFOV(1.1f);
+    armsCamera->setPosition(vector3df(3, 4, 5));
+    armsCamera->updateAbsolutePosition();
+    player->ApplyWeaponView(250, 0);
+    CustomSceneManager& scene = level.rooms.scene;
+    EXPECT_EQ(scene.getActiveCamera(), aimCamera.get());
+    EXPECT_EQ(scene.m_fovBlendRate, 1000.0f / 250.0f);
+    EXPECT_EQ(scene.m_fovBlendTo, 1.1f);
+    EXPECT_EQ(aimCamera->getPosition(), vector3df(3, 4, 5));
+    EXPECT_EQ(SoundsPlayed(), std::vector<std::int32_t>{859});
+    player->fpArms->weaponCamera = nullptr;
+}
+
 TEST_F(WeaponView, TheLeftHandTakesTheGripOrTheHold)
 {
     struct Case
@@ -856,6 +874,19 @@ TEST_F(WeaponView, WithoutTheFirstPersonViewOnlyTheStanceIsKept)
     player->crouchPending = 1;
     player->ApplyWeaponView(0, 0);
     EXPECT_EQ(player->crouchPending, 1);
+}
+
+TEST_F(WeaponView, TheLivingPlayersUpdateAppliesTheViewOfAWeaponThatAsksForIt)
+{
+    for (const std::int32_t field46 : {0, 1}) {
+        SCOPED_TRACE(field46);
+        level.rooms.scene.SetActiveCamera(armsCamera);
+        gametest::RecordingSoundManager::Get().plays.clear();
+        gun->GetWeaponDescriptor().field46 = field46;
+        player->Update(16);
+        const std::vector<std::int32_t> sounds = SoundsPlayed();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 859), field46);
+    }
 }
 
 TEST_F(WeaponView, PickupEndsOnlyItsOwnActionsAndTheTurretGunNeedsATurret)
