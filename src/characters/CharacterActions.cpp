@@ -50,8 +50,7 @@ constexpr std::uint32_t kFallJump = 0x80;
 // Action 52's argument counts hand actions from this code.
 constexpr std::int32_t kPendingActionOffset = 5;
 
-// The stealth-kill object is started with these two values after the
-// character (the object's own start operation).
+// The event that starts the stealth-kill object for the character.
 constexpr std::int32_t kStealthKillStart = 1;
 
 const char* const kAddMPActionNoSynchronizer = "ERROR in SA_Script.AddMPAction : worldsynchronizer is NULL";
@@ -619,9 +618,11 @@ void Character::StartStealthKill()
     object->Reset();
     object->SetRoom(victim->GetRoom());
     victim->health = 0.0f;
+    // The player takes the place the object's animation gives the killer.
+    object->PrepareRender();
     if (object->m_sceneObject)
         if (zanith::scene::ISceneNode* node = object->m_sceneObject->FindNode("Bip01")) {
-            node->updateAbsolutePosition();
+            SceneObject::RefreshNodeChain(node);
             SetPosition(node->getAbsolutePosition());
             FacePoint(object->m_position);
         }
