@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -451,6 +452,91 @@ TEST_F(CharacterActions, CoverActionsNeedAZoneAndLetItGo)
          37, 0, [](CharacterActions&, Character& c) { EXPECT_EQ(c.alternateCoverZone, nullptr); }},
     };
     RunCases(*this, *soldier, cases);
+}
+
+TEST_F(CharacterActions, InvestigationGoesToTheFirstKnownGoalOrTheNoise)
+{
+    Character* other = level.AddCharacter("Other", 2, {300, 0, 40});
+    const std::vector<ActionCase> cases = {
+        {"nothing known: no order", [](CharacterActions&, Character& c) { c.moveOrderState = -1; }, 111, 0,
+         [](CharacterActions&, Character& c) { EXPECT_EQ(c.moveOrderState, -1); }},
+        {"the noise",
+         [](CharacterActions&, Character& c) {
+             c.aiMode = 2;
+             c.InvestigatePosition(vector3df(70, 0, 80));
+         },
+         111, 0,
+         [](CharacterActions&, Character& c) {
+             EXPECT_EQ(c.moveTarget, vector3df(70, 0, 80));
+             EXPECT_EQ(c.moveTargetObject, nullptr);
+             EXPECT_EQ(c.GetLinkedObject(), nullptr);
+             EXPECT_EQ(c.aiMode, 0);
+         }},
+        {"the lost target before the noise", [&](CharacterActions&, Character& c) { c.lostTarget = other; }, 111, 0,
+         [&](CharacterActions&, Character& c) {
+             EXPECT_EQ(c.moveTarget, other->m_position);
+             EXPECT_EQ(c.moveTargetObject, other);
+             EXPECT_EQ(c.GetLinkedObject(), other);
+         }},
+    };
+    RunCases(*this, *soldier, cases);
+}
+
+TEST_F(CharacterActions, StealthKillLinksPlacesAndStartsTheLevelsObject)
+{
+    GameObject* knife = level.AddKind<GameObject>("Knife", GameObject::kTypePlain, 0, {500, 0, 500});
+    auto model = std::make_unique<SceneObject>();
+    knife->m_sceneObject = model.get();
+    knife->m_runtimeFlags &= ~GameObject::kRuntimeSceneObjectReturned;
+    zanith::scene::ISceneNode* bip = gametest::LifecycleLevel::AddNode(knife, "Bip01");
+    bip->setPosition(vector3df(0, 0, -60));
+
+    // Without the object, or without a melee target, nothing happens.
+    player->meleeTarget = soldier;
+    player->ExecuteScriptAction(47, 0);
+    EXPECT_EQ(player->stealthKillActive, 0);
+    level.world.m_stealthKillObject = knife;
+    player->meleeTarget = nullptr;
+    player->ExecuteScriptAction(47, 0);
+    EXPECT_EQ(player->stealthKillActive, 0);
+
+    soldier->m_position = vector3df(200, 0, 300);
+    soldier->m_rotation.Y = 0.5f;
+    player->meleeTarget = soldier;
+    player->ExecuteScriptAction(47, 0);
+    EXPECT_EQ(player->stealthKillActive, 1);
+    EXPECT_EQ(soldier->stealthKillActive, 1);
+    EXPECT_EQ(player->fpArms->GetLinkedObject(), knife);
+    EXPECT_EQ(soldier->GetLinkedObject(), knife);
+    EXPECT_EQ(knife->m_position, soldier->m_position);
+    EXPECT_EQ(knife->m_rotation.Y, 0.5f);
+    EXPECT_EQ(soldier->health, 0.0f);
+    // The player stands at the object's Bip01 node (here the level's model
+    // stays where it was: the test object has no pooled model to place).
+    EXPECT_EQ(player->m_position, bip->getAbsolutePosition());
+
+    // 48 links the arms (or the character without them); 49 starts the
+    // object for the character.
+    player->fpArms->m_linkedObject = nullptr;
+    player->ExecuteScriptAction(48, 0);
+    EXPECT_EQ(player->fpArms->GetLinkedObject(), knife);
+    soldier->m_linkedObject = nullptr;
+    soldier->ExecuteScriptAction(48, 0);
+    EXPECT_EQ(soldier->GetLinkedObject(), knife);
+    knife->m_eventBits = 0;
+    player->ExecuteScriptAction(49, 0);
+    EXPECT_NE(knife->m_eventBits, 0u);
+
+    // 2 counts the stealth kill.
+    const std::int32_t before = level.world.m_stealthKillCount;
+    soldier->health = 10.0f;
+    soldier->ExecuteScriptAction(2, 0);
+    EXPECT_EQ(level.world.m_stealthKillCount, before + 1);
+
+    player->fpArms->m_linkedObject = nullptr;
+    player->meleeTarget = nullptr;
+    level.world.m_stealthKillObject = nullptr;
+    knife->m_sceneObject = nullptr;
 }
 
 TEST_F(CharacterActions, RandomTimersDrawFromTheRecordRangeAndTakeTheMinimumOtherwise)
