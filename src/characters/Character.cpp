@@ -509,14 +509,17 @@ void Character::StopSprint(bool reset)
 
 void Character::StartSlide()
 {
-    sliding = 1;
     crouched = 1;
-    slideTime = 0;
+    sprintSlide = 0;
+    groundedFlag = 0;
+    sliding = 1;
+    slideTime = sprintTime = sprintRecovery = 0;
 }
 
 void Character::StopSlide()
 {
-    sliding = 0;
+    sliding = sprintSlide = 0;
+    StopSound(kSoundSlide, kSlideSoundFadeMs);
 }
 
 GameObject::vector3df Character::TakeInputMove(std::int32_t dt, bool refreshInput)

@@ -177,10 +177,9 @@ public:
     // The model made whole again after dismemberment: the severed limbs'
     // bone remaps reset and the owned gore pieces deactivated.
     virtual void RestoreLimbs();
-    void ExecuteScriptAction(std::int32_t action, std::int32_t argument) override
-    {
-        GameObject::ExecuteScriptAction(action, argument);
-    }
+    // The level scripts' actions on characters; every other id goes on,
+    // with its argument, to the game object's actions.
+    void ExecuteScriptAction(std::int32_t action, std::int32_t argument) override;
     // Out of play: the network state, sounds, match bookkeeping, spawner,
     // turret, cover and AI let go; a multiplayer character keeps its full
     // health (maxHealthBase), a single-player one is left at 0. mode is the
@@ -573,7 +572,10 @@ public:
     static constexpr std::int32_t kSoundPickUpWeapon = 902;
     static constexpr std::int32_t kActionPickUpWeapon = 19;
     bool PickUpWeapon(std::int32_t weaponId);
-    void FinishWeaponPickup() {}
+    // Ends the pick-up actions (16 to 18), then re-applies the weapon view
+    // when the weapon asks for it.
+    static constexpr std::int32_t kActionGrabWeapon = 18;
+    void FinishWeaponPickup();
     void TakeWeaponFromRack();
     // The left prop hangs at the arms' "HandGunHoldLeft" (the character's own
     // "HandLeftGunHold" without arms); the right one only with arms, at
@@ -895,6 +897,9 @@ public:
     static constexpr std::int32_t kSoundCrouch = 7282;
     static constexpr std::int32_t kSoundCrouchPlayer = 827;
     void Crouch(bool silent);
+    // The slide's sound, stopped with a fade when the slide ends.
+    static constexpr std::int32_t kSoundSlide = 823;
+    static constexpr std::int32_t kSlideSoundFadeMs = 400;
     void StartSlide();
     void StopSlide();
     bool StartMelee();
@@ -953,7 +958,8 @@ public:
     // The position is not used; restore puts the player back at its exit
     // place, keepUser keeps the turret's user. Always true.
     bool ExitTurret(GameObject* turret, bool restore, bool keepUser);
-    void MountTurretWeapon() {}
+    // The turret's gun becomes the weapon in hand (nothing without one).
+    void MountTurretWeapon(std::int32_t transitionMs);
     void LeaveMountedWeapon(std::int32_t time);
     // ---- Throws and launches.
     void ReleaseThrow(float speed) {}
@@ -1093,6 +1099,22 @@ public:
     static constexpr std::uint8_t kStateVehicleSwitchingBit = 0x80;
     // Where the character steps next towards its path controller's goal.
     vector3df stepGoal;
+    // Ends the hand action code when it is the one in progress.
+    void EndPendingAction(std::int32_t code);
+    // The steps of the larger script actions: the lean side and peek mode
+    // in cover, the end of a fall, the stealth kill, the walk along a cover
+    // line, the look-into of a target or noise, the cut-scene switch and the
+    // match statistics' event for the last attacker.
+    void ChooseCoverSideFromZone();
+    void ChooseCoverPeekMode();
+    void EndFall();
+    void StartStealthKill();
+    void FollowCoverLine();
+    void InvestigateTarget();
+    void SetInCutsceneByScript(bool on);
+    void AddMultiplayerEvent(std::int32_t event);
+    // Yaw and body yaw toward the point (unchanged straight above or below).
+    void FacePoint(const vector3df& point);
     // Airborne horizontal speeds: the least for the player and for others,
     // and the most.
     static constexpr float kAirSpeedPlayer = 300.0f;
@@ -1154,7 +1176,11 @@ public:
     // A pooled effect (the oldest recycled when none is free) 1 unit off
     // the hit along the struck triangle's normal, in the room.
     void SpawnImpactEffect(std::int32_t metatype, SceneRoom* room, const RayCastResult& hit);
-    void ApplyWeaponView(std::int32_t transitionMs, std::int32_t holdMs) {}
+    // The current weapon re-applied to the player's arms and camera: the
+    // blend to its aim camera over transitionMs (negative: the weapon's aim
+    // time, plus twice holdMs when above 1), the left-hand grip, the sight's
+    // fades, the detail level and the stance under a low obstacle.
+    void ApplyWeaponView(std::int32_t transitionMs, std::int32_t holdMs);
     // Index 0 to 9 (outside: refused with a log line).
     void PlayPhoneme(std::int32_t index);
     // The weapon back to its ready pose (recorded): blend time in ms

@@ -632,6 +632,11 @@ public:
     // The cut-scene overlay a level script switches.
     bool cutsceneOverlay = false;
     void SetCutsceneOverlay(bool on) { cutsceneOverlay = on; }
+    // The option that puts the player's left hand on the weapon's grip, and
+    // the overlay flag the level scripts read (cleared when a weapon view is
+    // applied).
+    bool leftHandGripOption = false;
+    std::uint8_t overlayFlag = 0;
 
     bool IsHidden() const { return hidden; }
     // The grenade readied on the HUD is let go of (recorded).

@@ -662,6 +662,9 @@ public:
     std::uint32_t m_turnProgress = 0;
     GameObject* m_turnTarget = nullptr;
     std::uint32_t m_turnState = 0;
+    // The fall state: 0 on the ground; bits 0x20 and 0x40 for a fall off a
+    // ledge, 0x80 for a jump off one.
+    std::uint32_t m_fallState = 0;
     std::int32_t m_loopSound = -1;
     std::int32_t m_checkpointSlot = -1;
     std::uint8_t m_frozen = 0;

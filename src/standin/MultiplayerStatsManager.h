@@ -36,6 +36,11 @@ public:
     void IncDefuseBomb(GameObject* player) { Count("IncDefuseBomb", player); }
     void IncSabotageCompleted(GameObject* player) { Count("IncSabotageCompleted", player); }
     void IncKillVIP(GameObject* player) { Count("IncKillVIP", player); }
+    // A level script's match event for the player (recorded with the event).
+    void AddEvent(GameObject* player, std::int32_t event)
+    {
+        Count(("AddEvent " + std::to_string(event)).c_str(), player);
+    }
 
     // A player's statistics (null for a player without; tests add them).
     MultiplayerPlayerStats* GetPlayerStats(const GameObject* player)

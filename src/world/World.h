@@ -607,6 +607,11 @@ public:
     float m_sunGlowLevel = 1.0f;
     bool m_sunGlowEnabled = true;
     std::int32_t m_scriptValueA = 0;
+    // The object that plays a stealth kill, the stealth kills of the level,
+    // and the timer (ms) that holds a second flash grenade back.
+    GameObject* m_stealthKillObject = nullptr;
+    std::int32_t m_stealthKillCount = 0;
+    std::int32_t m_secondGrenadeTimer = 0;
     float m_creditScale = 0.0f;
     std::int32_t m_currentMusicId = -1;
     std::int32_t m_levelMusicId = -1;

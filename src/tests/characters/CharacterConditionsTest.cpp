@@ -928,9 +928,9 @@ TEST_F(CharacterConditions, StateFieldsAndTheRecordsRanges)
           334, 1},
          {"the World's script result", [this](Character&) { level.world.m_scriptObjectValue = 9; }, 188, 9},
          {"no floor 150 ahead at the edge",
-          [this](Character& c) { c.m_position = {0, 0, 4900}; }, 223, 0},
+          [](Character& c) { c.m_position = {0, 0, 4900}; }, 223, 0},
          {"floor 150 behind at the edge",
-          [this](Character& c) { c.m_position = {0, 0, 4900}; }, 224, 1},
+          [](Character& c) { c.m_position = {0, 0, 4900}; }, 224, 1},
          {"weapon class", [this](Character& c) { Hand(&c, Weapon::kClassSniper); }, 356, Weapon::kClassSniper},
          {"half a clip",
           [this](Character& c) {
