@@ -19,7 +19,7 @@
 #include "Memory/CustomAlloc.h"
 #include "RecordingVideoDriver.h"
 #include "SceneManagerFixtures.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "support/LogFilterScope.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/scene/CSceneGraphCuller.h"

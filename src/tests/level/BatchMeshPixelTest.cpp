@@ -11,6 +11,7 @@
 
 #include "GLTestDriver.h"
 #include "PixelProbe.h"
+#include "level/BatchMeshFill.h"
 #include "level/BatchMeshFixture.h"
 #include "level/CCreateBatchMeshPass.h"
 #include "level/CGpuInstancingRenderableProxy.h"
@@ -97,7 +98,7 @@ protected:
     boost::intrusive_ptr<video::CMaterialRenderer> renderer;
     boost::intrusive_ptr<test::TestSceneManager> scene;
     std::vector<scene::ISceneNode::Ptr> nodes;
-    boost::intrusive_ptr<ManualBatchSceneNode> batchNode{new ManualBatchSceneNode()};
+    boost::intrusive_ptr<gametest::RecordingBatchNode> batchNode{new gametest::RecordingBatchNode()};
 };
 
 } // namespace
@@ -138,7 +139,7 @@ TEST_F(BatchMeshPixelTest, EachInstanceOfABatchDrawsWithItsOwnParameters)
         static_cast<gametest::BatchSourceNode*>(nodes[slot].get())->material->setParameter(1, 0u, sides[slot].tint);
         auto* proxy = dynamic_cast<Proxy*>(nodes[slot]->getRenderable());
         ASSERT_NE(proxy, nullptr);
-        batchNode->currentInstanceSlot = slot;
+        batchNode->SetInstanceSlot(slot);
         proxy->render(1);
     }
     driver->setClearColor(0xFF000000u);
