@@ -24,6 +24,7 @@ namespace {
 
 constexpr std::uint32_t kMapRead = 0;
 constexpr std::uint32_t kMapWrite = 1;
+constexpr std::uint32_t kMapDiscard = 1;
 // Bind flags of the batched index buffers: kept on the host, not released.
 constexpr std::uint32_t kIndexBindFlags = 6;
 
@@ -225,8 +226,10 @@ void CSegmentedMeshSceneNode<TTraits>::rebuildIndexBuffer()
         target->reset(m_registeredBytes, nullptr, false);
         target->bind(kIndexBindFlags);
     }
-    auto* start =
-        m_registeredBytes ? static_cast<std::uint8_t*>(target->map(kMapWrite, 0, m_registeredBytes)) : nullptr;
+    // The whole range is rewritten: its old content may be discarded.
+    auto* start = m_registeredBytes
+                      ? static_cast<std::uint8_t*>(target->map(kMapWrite, 0, m_registeredBytes, kMapDiscard))
+                      : nullptr;
     std::uint8_t* write = start;
     const core::vector3df eye = getSceneManager() && getSceneManager()->getActiveCamera()
                                     ? getSceneManager()->getActiveCamera()->getAbsolutePosition()

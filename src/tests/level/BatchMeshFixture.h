@@ -30,9 +30,50 @@
 
 namespace gametest {
 
+// A driver buffer whose host storage is plain memory, so that buffers
+// without a client copy can be mapped, with the flags of every bind.
+class HostMemoryBuffer : public zanith::video::CNullDriver::CBuffer
+{
+public:
+    using CBuffer::CBuffer;
+    std::vector<std::uint32_t> binds;
+
+protected:
+    void bindImpl(std::uint32_t flags, std::uint32_t) override
+    {
+        binds.push_back(flags);
+        m_host.resize(m_size);
+        if (m_clientData && m_size)
+            std::memcpy(m_host.data(), m_clientData, m_size);
+        m_state |= EBS_HOST;
+    }
+    void resetHostImpl(std::uint32_t, std::uint32_t) override { m_host.clear(); }
+    void* mapImpl(std::uint32_t, std::uint32_t offset, std::uint32_t size, std::uint32_t) override
+    {
+        m_host.resize(m_size);
+        return std::uint64_t(offset) + size <= m_host.size() ? m_host.data() + offset : nullptr;
+    }
+    void subDataImpl(std::uint32_t offset, std::uint32_t size, const void* data, std::uint32_t, std::uint32_t) override
+    {
+        if (std::uint64_t(offset) + size <= m_host.size())
+            std::memcpy(m_host.data() + offset, data, size);
+    }
+
+private:
+    std::vector<std::uint8_t> m_host;
+};
+
 class BatchRecordingDriver : public videotest::RecordingDriver
 {
 public:
+    // Buffers made from now on have host memory (HostMemoryBuffer).
+    bool hostBuffers = false;
+    boost::intrusive_ptr<zanith::video::IBuffer> createBuffer(const zanith::video::IBuffer::SCreationParameters& p) override
+    {
+        if (!hostBuffers)
+            return RecordingDriver::createBuffer(p);
+        return new HostMemoryBuffer(this, p);
+    }
     struct World
     {
         zanith::core::CMatrix4 matrix;
@@ -45,8 +86,35 @@ public:
     }
     std::vector<World> worlds;
     int bindingsMade = 0;
+    // Every indexed draw: its index buffer, its offset, the indices read at
+    // the draw, and whether primitive batching was on.
+    struct Draw
+    {
+        const zanith::video::IBuffer* indexBuffer;
+        std::uint32_t offset;
+        std::vector<std::uint16_t> indices;
+        bool batching;
+    };
+    std::vector<Draw> draws;
 
 protected:
+    void drawPrimitivesImpl(zanith::video::CVertexStreams& streams, const zanith::video::CPrimitiveStream& primitives,
+                            std::uint32_t flag) override
+    {
+        Draw draw{primitives.IndexBuffer.get(), primitives.IndexOffset, {},
+                  isFeatureEnabled(zanith::video::IVideoDriver::EVDF_BATCHING)};
+        zanith::video::IBuffer* b = primitives.IndexBuffer.get();
+        const std::uint64_t end = primitives.IndexOffset + std::uint64_t(primitives.IndexCount) * 2;
+        if (b && end <= b->getSize()) {
+            if (const auto* data = static_cast<const std::uint8_t*>(b->map(0, 0, b->getSize()))) {
+                draw.indices.resize(primitives.IndexCount);
+                std::memcpy(draw.indices.data(), data + primitives.IndexOffset, std::size_t(primitives.IndexCount) * 2);
+                b->unmap();
+            }
+        }
+        draws.push_back(std::move(draw));
+        RecordingDriver::drawPrimitivesImpl(streams, primitives, flag);
+    }
     void setTransformImpl(zanith::video::E_TRANSFORMATION_STATE state, const zanith::core::CMatrix4& matrix,
                           const zanith::core::aabbox3df& bounds, std::uint32_t slot) override
     {
