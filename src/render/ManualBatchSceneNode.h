@@ -60,11 +60,6 @@ public:
     // vertex buffers whose every segment is fixed static.
     void FinishCompile();
 
-    // Compiling: a segment of a source node (its group and every ancestor's
-    // list it, in compile order) with its key, and the material it had.
-    void AddCompiledSegment(const zanith::scene::ISceneNode* source, std::uint32_t segment, std::uint64_t key);
-    void SetSourceMaterial(std::int32_t segment, const boost::intrusive_ptr<zanith::video::CMaterial>& material);
-
     // A batched scene object's highlight and mark, kept for the buffer that
     // holds the first segment of its group (as the first and second marks).
     void SetSegmentHighlighted(const BatchSegmentGroup* group, bool on, bool extra);
@@ -85,6 +80,13 @@ public:
     }
 
 private:
+    friend class ManualBatchCompileCallback;
+
+    // Compiling: a segment of a source node (its group and every ancestor's
+    // list it, in compile order) with its key, and the material it had.
+    void AddCompiledSegment(const zanith::scene::ISceneNode* source, std::uint32_t segment, std::uint64_t key);
+    void SetSourceMaterial(std::int32_t segment, const boost::intrusive_ptr<zanith::video::CMaterial>& material);
+
     struct PendingKey
     {
         std::uint32_t segment;

@@ -7,6 +7,7 @@
 // array), and nodes that draw a known triangle list of CPU buffers through
 // drawMeshBuffer with their own world matrix.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -26,6 +27,9 @@
 #include "zanith/scene/SDrawCompiler.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
+#include "zanith/video/shader/CGLSLShader.h"
+#include "zanith/video/shader/CGLSLShaderCode.h"
 #include "zanith/video/material/SShaderVertexAttributeDef.h"
 
 namespace gametest {
@@ -283,6 +287,67 @@ struct BatchScene
     std::vector<zanith::scene::ISceneNode::Ptr> nodes;
     boost::intrusive_ptr<zanith::scene::SDrawCompiler> compiler;
 };
+
+// A GLSL program of the pixel tests from one vertex and one fragment
+// source, added to the driver's shaders under name; null when it does not
+// link.
+inline boost::intrusive_ptr<zanith::video::IShader> AddPixelTestProgram(zanith::video::IVideoDriver* driver,
+                                                                        const char* name, const char* vertex,
+                                                                        const char* fragment)
+{
+    using namespace zanith::video;
+    const char* const vs[] = {vertex, nullptr};
+    const char* const fs[] = {fragment, nullptr};
+    boost::intrusive_ptr<CGLSLShader> program(new CGLSLShader(driver->getShaderManager()->getNextId(), name,
+                                                              new CGLSLShaderCode("v", vs, 6, driver, false),
+                                                              new CGLSLShaderCode("f", fs, 19, driver, false), driver));
+    if (!program->isLinked() || !driver->getShaderManager()->addShader(name, program))
+        return nullptr;
+    return program;
+}
+
+// A renderer's parameter map over a program: each of the program's own
+// (not automatic) parameters of both stages maps to the index of its name
+// among `names`, others to 0xFFFF.
+inline std::vector<std::uint16_t> ParameterMapByName(zanith::video::IShader& shader,
+                                                     const std::vector<std::string>& names)
+{
+    std::vector<std::uint16_t> map;
+    for (std::uint32_t stage = 0; stage < 2; ++stage)
+        for (std::uint16_t i = shader.getAutomaticParameterCount(stage); i < shader.getParameterCount(stage); ++i) {
+            const auto found = std::find(names.begin(), names.end(), shader.getParameters(stage)[i].getName());
+            map.push_back(found == names.end() ? 0xFFFF : static_cast<std::uint16_t>(found - names.begin()));
+        }
+    return map;
+}
+
+// The draw compiler's records of `count` draws of one mesh buffer of
+// `vertices` vertices and `indices` 16-bit indices, as a compile captures
+// them: draw d with materials[d % size] under the world matrix world(d).
+template <class World>
+std::vector<zanith::scene::SDrawCompiler::SDrawCall>
+CapturedDraws(const boost::intrusive_ptr<zanith::scene::CMeshBuffer>& buffer,
+              const std::vector<boost::intrusive_ptr<zanith::video::CMaterial>>& materials, std::size_t count,
+              std::uint32_t vertices, std::uint32_t indices, World world)
+{
+    const boost::intrusive_ptr<zanith::video::SAttributeStreamMap> table(new zanith::video::SAttributeStreamMap());
+    zanith::video::makeAttributeStreamMap(*table, buffer->VertexStreams.get());
+    std::vector<zanith::scene::SDrawCompiler::SDrawCall> records(count);
+    for (std::size_t d = 0; d < count; ++d) {
+        zanith::scene::SDrawCompiler::SDrawCall& r = records[d];
+        r.renderData = 1;
+        r.material = materials[d % materials.size()];
+        r.attributeTable = table;
+        r.streams = buffer->VertexStreams;
+        r.indexBuffer = buffer->PrimitiveStream.IndexBuffer;
+        r.sourceMeshBuffer = buffer;
+        r.primitiveRange[1] = indices;
+        r.primitiveRange[3] = vertices;
+        r.indexType = zanith::video::EIT_16BIT;
+        r.world = world(d);
+    }
+    return records;
+}
 
 // Positions [first, end) of a mesh buffer's float position stream.
 inline std::vector<float> PositionsOf(const zanith::scene::CMeshBuffer& buffer, std::uint32_t first, std::uint32_t end)

@@ -19,8 +19,6 @@
 #include "zanith/scene/CSceneGraphCuller.h"
 #include "zanith/scene/INodeRegisterer.h"
 #include "zanith/scene/renderLists.h"
-#include "zanith/video/shader/CGLSLShader.h"
-#include "zanith/video/shader/CGLSLShaderCode.h"
 
 namespace {
 
@@ -55,15 +53,8 @@ protected:
         GLDriverFixture::SetUp();
         if (HasFatalFailure())
             return;
-        const char* const vs[] = {kVertex, nullptr};
-        const char* const fs[] = {kFragment, nullptr};
-        boost::intrusive_ptr<video::CGLSLShader> program(
-            new video::CGLSLShader(driver->getShaderManager()->getNextId(), "tinted",
-                                   new video::CGLSLShaderCode("v", vs, 6, driver.get(), false),
-                                   new video::CGLSLShaderCode("f", fs, 19, driver.get(), false), driver.get()));
-        ASSERT_TRUE(program->isLinked());
-        shader = program;
-        ASSERT_TRUE(driver->getShaderManager()->addShader("tinted", shader));
+        shader = gametest::AddPixelTestProgram(driver.get(), "tinted", kVertex, kFragment);
+        ASSERT_TRUE(shader);
         scene = new test::TestSceneManager(driver.get(), nullptr, new scene::CSceneGraphCuller);
     }
     void TearDown() override
@@ -86,11 +77,7 @@ protected:
         using namespace video;
         if (!renderer) {
             const std::vector<SShaderParameterDef> defs{materialtest::param("Tint", ESPT_CONSTANT, ESPVT_FLOAT4, 1)};
-            std::vector<std::uint16_t> map;
-            for (std::uint32_t stage = 0; stage < 2; ++stage)
-                for (std::uint16_t i = shader->getAutomaticParameterCount(stage); i < shader->getParameterCount(stage);
-                     ++i)
-                    map.push_back(std::string(shader->getParameters(stage)[i].getName()) == "Tint" ? 0 : 0xFFFF);
+            const std::vector<std::uint16_t> map = gametest::ParameterMapByName(*shader, {"Tint"});
             // Opaque: blended buffers would be drawn segment by segment.
             detail::renderpass::SRenderState states;
             states.set(detail::renderpass::SRenderState::BlendEnable, 0);
