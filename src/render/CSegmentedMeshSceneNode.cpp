@@ -296,6 +296,10 @@ void CSegmentedMeshSceneNode<TTraits>::drawBuffer(std::uint32_t b)
     BufferRecord& record = m_records[b];
     if (record.FrameStamp != os::Timer::TickCount || record.Segments.empty())
         return;
+    // Nothing of this buffer is in the index buffer (it could not be mapped):
+    // its range would hold another frame's indices.
+    if (record.WrittenOrder.empty())
+        return;
     video::SScopedDriverFeature noBatching(m_driver.get(), video::IVideoDriver::EVDF_BATCHING, false);
     const boost::intrusive_ptr<CMeshBuffer> meshBuffer = m_mesh->getMeshBuffer(b);
     if (meshBuffer && meshBuffer->VertexStreams) {

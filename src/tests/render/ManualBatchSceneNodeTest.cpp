@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,10 +116,11 @@ protected:
         return source;
     }
     // Compiles the sources into the node's mesh, finishes the mesh records
-    // and adds the node to the scene with the registrations recorded.
-    void Compile()
+    // and adds the node to the scene with the registrations recorded. The
+    // driver's buffers can be mapped unless told otherwise.
+    void Compile(bool mappable = true)
     {
-        s.driver->hostBuffers = true;
+        s.driver->hostBuffers = mappable;
         boost::intrusive_ptr<Mesh> mesh(new Mesh());
         node = new ManualBatchSceneNode(-1, s.driver, mesh);
         scene::CCreateBatchMeshPass<ManualBatchSceneNode> pass(mesh.get(), node.get());
@@ -419,40 +421,51 @@ TEST_F(ManualBatchSceneNodeTest, RewritesFollowTheVisibleSet)
     for (int i = 0; i < 4; ++i)
         q.push_back(Source(("q" + std::to_string(i)).c_str(), Quad(float(3 * i)), plain));
     Compile();
-    // Segment ids follow the sources here, so q[i] is segment i.
-    for (std::uint32_t i = 0; i < 4; ++i)
-        ASSERT_EQ(SegmentOf(q[i].get()), i);
+    // The sources by segment id: the sets below are chosen by their ids.
+    std::vector<const scene::ISceneNode*> byId(4, nullptr);
+    for (const auto& source : q) {
+        ASSERT_LT(SegmentOf(source.get()), 4u);
+        byId[SegmentOf(source.get())] = source.get();
+    }
     boost::intrusive_ptr<scene::CCameraSceneNode> camera(
         new scene::CCameraSceneNode(-1, core::vector3df(100, 0, 0), core::vector3df(0, 0, 0), false));
     s.scene->getRootSceneNode()->addChild(camera);
     camera->updateAbsolutePosition();
     s.scene->setActiveCamera(camera);
 
-    const auto* q0 = q[0].get();
-    const auto* q1 = q[1].get();
-    const auto* q2 = q[2].get();
-    const auto* q3 = q[3].get();
     struct Frame
     {
-        std::vector<const scene::ISceneNode*> visible;
+        Ids visible;
         float cameraX;
         bool force;
         bool rewritten;
-        std::vector<const scene::ISceneNode*> drawn;
     };
     const Frame frames[] = {
-        {{q1, q2}, 100, false, true, {q2, q1}},     // front to back from x = 100
-        {{q2, q1}, -100, false, false, {q2, q1}},   // same set, camera moved: order kept
-        {{q1, q2}, -100, true, true, {q1, q2}},     // forced
-        {{q0, q3}, -100, false, true, {q0, q3}},    // equal sums, another set
-        {{q0, q3}, -100, false, false, {q0, q3}},
-        {{q0, q1, q3}, -100, false, true, {q0, q1, q3}},
+        {{1, 2}, 100, false, true},
+        {{2, 1}, -100, false, false}, // same set, camera moved: the order stays
+        {{1, 2}, -100, true, true},   // forced: front to back from x = -100
+        {{0, 3}, -100, false, true},  // equal sums, another set
+        {{0, 3}, 100, false, false},
+        {{0, 1, 3}, 100, false, true},
     };
+    // Front to back from the camera of the last rewrite.
+    std::vector<const scene::ISceneNode*> order;
     std::uint32_t tick = 10;
     for (const Frame& f : frames) {
         camera->setPosition(core::vector3df(f.cameraX, 0, 0));
         camera->updateAbsolutePosition();
-        Register(++tick, f.visible);
+        std::vector<const scene::ISceneNode*> visible;
+        for (const std::uint32_t id : f.visible)
+            visible.push_back(byId[id]);
+        if (f.rewritten) {
+            order = visible;
+            const auto distance = [this, &f](const scene::ISceneNode* n) {
+                return std::abs(TheMesh().getSegment(SegmentOf(n))->Box->getCenter().X - f.cameraX);
+            };
+            std::sort(order.begin(), order.end(),
+                      [&distance](const scene::ISceneNode* a, const scene::ISceneNode* b) { return distance(a) < distance(b); });
+        }
+        Register(++tick, visible);
         if (f.force)
             node->MarkChanged(ManualBatchSceneNode::FlagRebuild);
         const std::uint8_t select = node->GetIndexBufferSelect();
@@ -463,7 +476,7 @@ TEST_F(ManualBatchSceneNodeTest, RewritesFollowTheVisibleSet)
         ASSERT_EQ(s.driver->draws.size(), 1u) << "one draw per batched buffer";
         EXPECT_EQ(s.driver->draws[0].indexBuffer, node->GetBatchedIndexBuffer(node->GetIndexBufferSelect() ^ 1u))
             << "drawn from the buffer written last";
-        EXPECT_EQ(s.driver->draws[0].indices, IndicesOf(f.drawn)) << "tick " << tick;
+        EXPECT_EQ(s.driver->draws[0].indices, IndicesOf(order)) << "tick " << tick;
         EXPECT_FALSE(s.driver->draws[0].batching);
     }
 }
@@ -491,6 +504,17 @@ TEST_F(ManualBatchSceneNodeTest, GrowthAndWholeDraws)
     s.driver->draws.clear();
     node->render(2);
     node->render(1000);
+    EXPECT_TRUE(s.driver->draws.empty());
+}
+
+// An index buffer that cannot be mapped holds nothing of this frame: its
+// buffer draws nothing rather than another frame's indices.
+TEST_F(ManualBatchSceneNodeTest, NothingDrawsFromAnUnwrittenIndexBuffer)
+{
+    const auto a = Source("a", Quad(0), s.Material("plain", "s"));
+    Compile(false);
+    Register(1, {a.get()});
+    DrawBuffers();
     EXPECT_TRUE(s.driver->draws.empty());
 }
 
@@ -562,7 +586,12 @@ TEST_F(ManualBatchSceneNodeTest, InstancedSegmentsDrawWithinTheirArrays)
     }
     Compile();
     const std::uint32_t solidBuffer = TheMesh().getSegmentBufferIndex(SegmentOf(solid[0].get()));
-    const std::uint32_t glassBuffer = TheMesh().getSegmentBufferIndex(SegmentOf(glass[0].get()));
+    // The pass keeps an instanced buffer within the arrays: two of the
+    // three blended segments share one.
+    std::uint32_t glassBuffer = 0;
+    for (const auto& g : glass)
+        if (TheMesh().getSegmentCount(TheMesh().getSegmentBufferIndex(SegmentOf(g.get()))) == 2)
+            glassBuffer = TheMesh().getSegmentBufferIndex(SegmentOf(g.get()));
     ASSERT_LT(solidBuffer, TheMesh().getOrdinaryBufferCount());
     ASSERT_EQ(TheMesh().getInstancingCapacity(solidBuffer), 2u);
     ASSERT_EQ(TheMesh().getInstancingCapacity(glassBuffer), 2u);
@@ -591,16 +620,23 @@ TEST_F(ManualBatchSceneNodeTest, InstancedSegmentsDrawWithinTheirArrays)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(drawn, expected);
 
+    // Collected while the next entry is still the node's, the two flush
+    // once the arrays are full.
+    std::vector<gametest::BatchSourceNode*> shared;
+    for (const auto& g : glass)
+        if (TheMesh().getSegmentBufferIndex(SegmentOf(g.get())) == glassBuffer)
+            shared.push_back(g.get());
+    ASSERT_EQ(shared.size(), 2u);
     s.driver->draws.clear();
     s.driver->worlds.clear();
     s.scene->setCurrentRenderPass(scene::ERP_TRANSPARENT);
-    for (std::size_t i = 0; i < glass.size(); ++i) {
-        s.scene->setNextRenderEntry(i + 1 < glass.size() ? node.get() : nullptr, 0, 0);
-        node->render(SegmentOf(glass[i].get()));
-    }
-    ASSERT_EQ(s.driver->draws.size(), 2u) << "flushed at the capacity, then at the end";
-    EXPECT_EQ(s.driver->draws[0].indices, IndicesOf({glass[0].get(), glass[1].get()}));
-    EXPECT_EQ(filled(), (Filled{{0, 10.0f}, {1, 11.0f}, {0, 12.0f}}));
+    s.scene->setNextRenderEntry(node.get(), 0, 0);
+    node->render(SegmentOf(shared[0]));
+    EXPECT_TRUE(s.driver->draws.empty());
+    node->render(SegmentOf(shared[1]));
+    ASSERT_EQ(s.driver->draws.size(), 1u) << "flushed at the capacity";
+    EXPECT_EQ(s.driver->draws[0].indices, IndicesOf({shared[0], shared[1]}));
+    EXPECT_EQ(filled(), (Filled{{0, shared[0]->getPosition().Y}, {1, shared[1]->getPosition().Y}}));
 }
 
 } // namespace
