@@ -227,6 +227,8 @@ TEST_F(ManualBatchSceneNodeTest, CompilingKeysGroupsAndSourceMaterials)
     EXPECT_EQ(sources.size(), 2u);
     const MaterialPtr winner = SegmentOf(meshA.get()) > SegmentOf(meshB.get()) ? sourceA : sourceB;
     EXPECT_EQ(TheMesh().getMaterial(TheMesh().getSegmentBufferIndex(SegmentOf(meshA.get()))), winner);
+    EXPECT_EQ(TheMesh().getMaterialVertexAttributeMap(TheMesh().getSegmentBufferIndex(SegmentOf(meshA.get()))),
+              nullptr);
     const MaterialPtr batchMaterial = TheMesh().getMaterial(TheMesh().getSegmentBufferIndex(deepId));
     ASSERT_TRUE(batchMaterial);
     EXPECT_NE(batchMaterial, plain) << "the batch keeps a material of its own";
@@ -265,6 +267,9 @@ TEST_F(ManualBatchSceneNodeTest, BuffersAndEnabledSegments)
         ASSERT_NE(node->GetBatchedIndexBuffer(i), nullptr);
         EXPECT_EQ(node->GetBatchedIndexBuffer(i)->getUsage(), video::EBU_DYNAMIC);
         EXPECT_EQ(node->GetBatchedIndexBuffer(i)->getSize(), 32768u);
+        EXPECT_EQ(node->GetBatchedIndexBuffer(i)->getType(), video::EBT_INDEX);
+        EXPECT_EQ(static_cast<gametest::HostMemoryBuffer*>(node->GetBatchedIndexBuffer(i))->binds,
+                  std::vector<std::uint32_t>{6});
     }
 
     struct Listed : scene::ICullingDataConsumer
@@ -497,6 +502,7 @@ TEST_F(ManualBatchSceneNodeTest, GrowthAndWholeDraws)
     s.scene->setCurrentRenderPass(scene::ERP_SOLID);
     node->render(ManualBatchSceneNode::AllBuffers);
     EXPECT_EQ(written->getSize(), 36012u);
+    EXPECT_EQ(static_cast<gametest::HostMemoryBuffer*>(written)->binds, (std::vector<std::uint32_t>{6, 6}));
     EXPECT_EQ(node->GetBatchedIndexBuffer(node->GetIndexBufferSelect())->getSize(), 32768u);
     ASSERT_EQ(s.driver->draws.size(), 2u);
     std::size_t drawn = s.driver->draws[0].indices.size() + s.driver->draws[1].indices.size();
