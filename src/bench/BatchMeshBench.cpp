@@ -36,22 +36,11 @@ struct Captured
         for (std::uint32_t i = 0; i < kIndices; ++i)
             indices[i] = static_cast<std::uint16_t>(i % kVertices);
         const auto buffer = gametest::TriangleBuffer(scene.driver.get(), positions, indices);
-        const boost::intrusive_ptr<zanith::video::SAttributeStreamMap> table(new zanith::video::SAttributeStreamMap());
-        zanith::video::makeAttributeStreamMap(*table, buffer->VertexStreams.get());
-        records.resize(kDraws);
-        for (int d = 0; d < kDraws; ++d) {
-            zanith::scene::SDrawCompiler::SDrawCall& r = records[d];
-            r.renderData = 1;
-            r.material = material;
-            r.attributeTable = table;
-            r.streams = buffer->VertexStreams;
-            r.indexBuffer = buffer->PrimitiveStream.IndexBuffer;
-            r.sourceMeshBuffer = buffer;
-            r.primitiveRange[1] = kIndices;
-            r.primitiveRange[3] = kVertices;
-            r.indexType = zanith::video::EIT_16BIT;
-            r.world.setTranslation(zanith::core::vector3df(float(d), 0, 0));
-        }
+        records = gametest::CapturedDraws(buffer, {material}, kDraws, kVertices, kIndices, [](std::size_t d) {
+            zanith::core::CMatrix4 world;
+            world.setTranslation(zanith::core::vector3df(float(d), 0, 0));
+            return world;
+        });
     }
 
     gametest::BatchScene scene;

@@ -9,7 +9,7 @@
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/scene/batchMaterial.h"
 #include "zanith/video/CPrimitiveStream.h"

@@ -2,7 +2,7 @@
 
 #include "level/CBatchMesh.h"
 #include "resources/AKLogger.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "zanith/scene/meshBatching.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/material/CMaterialRenderer.h"
@@ -66,7 +66,7 @@ bool CGpuInstancingRenderableProxy<TOwner>::onRegisterSceneNode(std::uint32_t)
 {
     bool all = true;
     for (const SEntry& entry : m_entries)
-        if (entry.Material && !(m_owner && m_owner->onRegisterSceneNode(entry.SegmentNumber, entry.Material.get())))
+        if (entry.Material && !(m_owner && m_owner->onRegisterSceneNode(entry.SegmentNumber)))
             all = false;
     return all;
 }

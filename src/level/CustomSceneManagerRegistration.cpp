@@ -10,7 +10,7 @@
 #include "level/SceneObject.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/scene/IMesh.h"
 #include "zanith/video/IVideoDriver.h"
@@ -147,7 +147,7 @@ bool CustomSceneManager::registerNodeForRendering(ISceneNode* node, std::uint32_
         return CSceneManager::registerNodeForRendering(node, context, material, renderData, pass, position, layer);
 
     const auto* batch = dynamic_cast<const ManualBatchSceneNode*>(m_batchNode.get());
-    if (m_batchNode && !(batch && batch->IsPrepared())) {
+    if (m_batchNode && !(batch && batch->IsCompiled())) {
         AKLogger::LogGeneral("ERROR: Special layer is not supported on batched meshes (\"%s\" is using layer %i)",
                              DisplayName(node), gameLayer);
         return false;
@@ -289,7 +289,8 @@ void CustomSceneManager::DrawRenderList(std::uint32_t pass, std::vector<Entry>& 
             Render(node, part);
 
         if (batchMesh) {
-            if (pass != zanith::scene::ERP_TRANSPARENT && batchNode->IsBufferHighlighted(part)) {
+            if (pass != zanith::scene::ERP_TRANSPARENT && part < batchNode->GetFirstBufferMarks().size() &&
+                batchNode->GetFirstBufferMarks()[part]) {
                 SceneObject::HighlightMeshBuffer(batchMesh, part);
                 Render(node, part);
                 SceneObject::RestoreHighlightedMaterial(batchMesh, part);

@@ -16,7 +16,7 @@
 #include "objects/GameObjectManager.h"
 #include "shell/Application.h"
 #include "render/BatchSegmentGroup.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "world/World.h"
 #include "zanith/collada/CParticleSystemEmitterSceneNode.h"
 #include "zanith/collada/particlesystem/CParticleSystem.h"
@@ -262,7 +262,7 @@ void CustomSceneManager::RegisterGroupSegments(BatchSegmentGroup* group, const S
     if (!group || !batch)
         return;
     WalkSegments(group, OneFrustum{frustum}, frustum, m_cameraPosition, batch,
-                 [batch](std::uint32_t id) { batch->RegisterSegment(id); });
+                 [batch](std::uint32_t id) { batch->onRegisterSceneNode(id); });
 }
 
 void CustomSceneManager::RegisterGroupSegmentsInFrustums(BatchSegmentGroup* group, const FrustumList& list,
@@ -272,7 +272,7 @@ void CustomSceneManager::RegisterGroupSegmentsInFrustums(BatchSegmentGroup* grou
     if (!group || !batch || list.count < 1)
         return;
     WalkSegments(group, ManyFrustums{&list}, list.frustums[0], m_cameraPosition, batch,
-                 [batch](std::uint32_t id) { batch->RegisterSegment(id); });
+                 [batch](std::uint32_t id) { batch->onRegisterSceneNode(id); });
 }
 
 void CustomSceneManager::CollectVisibleSegments(BatchSegmentGroup* group, const SPortalViewFrustum* frustum,
@@ -309,7 +309,7 @@ static void RegisterObjectWith(CustomSceneManager& scene, GameObject* object, co
         group->UpdateLevel(scene.getCameraPosition(), nullptr);
         if (auto* batch = dynamic_cast<ManualBatchSceneNode*>(scene.m_batchNode.get()))
             for (const std::uint32_t* id = group->SegmentsBegin(); id != group->SegmentsEnd(); ++id)
-                batch->RegisterSegment(*id);
+                batch->onRegisterSceneNode(*id);
     }
     model->SetSkinUpdate(false);
     object->MarkDrawn();
@@ -385,7 +385,7 @@ void CustomSceneManager::RegisterVisibleRoom(const VisibleRoom& record)
     }
     if (auto* batch = dynamic_cast<ManualBatchSceneNode*>(m_batchNode.get()))
         for (std::uint32_t id : *cache)
-            batch->RegisterSegment(id);
+            batch->onRegisterSceneNode(id);
 }
 
 void CustomSceneManager::RegisterFreeObjects(const SPortalViewFrustum* cameraFrustum)

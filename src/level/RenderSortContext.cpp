@@ -5,7 +5,7 @@
 
 #include "level/CustomSceneManager.h"
 #include "shell/Application.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "zanith/scene/ICameraSceneNode.h"
 
 RenderSortContext::RenderSortContext(CustomSceneManager* owner) : m_owner(owner), m_records(k_maxRecords)

@@ -12,7 +12,7 @@
 #include "render/DelayedSceneNode.h"
 #include "render/RemappableBoneSceneNode.h"
 #include "render/LODSelector.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "standin/PerformanceProfileFlags.h"
 #include "zanith/IDevice.h"
 #include "zanith/collada/CColladaDatabase.h"
@@ -261,7 +261,7 @@ void SceneObject::SetBatchNode(ManualBatchSceneNode* batchNode, zanith::scene::C
 
 void SceneObject::SetBatchSegment()
 {
-    m_batchSegment = m_batchNode ? m_batchNode->GetSegmentGroup(m_rootNode.get(), false) : nullptr;
+    m_batchSegment = m_batchNode ? m_batchNode->ClaimGroup(m_rootNode.get(), nullptr) : nullptr;
 }
 
 void SceneObject::PushColladaMode(std::int32_t mode)

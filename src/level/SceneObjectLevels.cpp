@@ -15,7 +15,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "render/BatchSegmentGroup.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "standin/ModularMeshModules.h"
 #include "zanith/IDevice.h"
 #include "zanith/collada/CSceneNode.h"

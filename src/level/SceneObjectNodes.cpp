@@ -18,7 +18,7 @@
 #include "resources/FileManager.h"
 #include "render/BatchSegmentGroup.h"
 #include "render/LODSelector.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "standin/ParticleRestart.h"
 #include "render/SetupSceneNode.h"
 #include "zanith/collada/CCameraFreeSceneNode.h"

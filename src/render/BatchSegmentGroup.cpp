@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 
 using zanith::core::aabbox3df;
 using zanith::core::vector3df;

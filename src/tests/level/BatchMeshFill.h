@@ -12,7 +12,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
+#include "standin/CallLog.h"
 #include "zanith/video/CVertexStreams.h"
 
 namespace gametest {
@@ -54,5 +55,26 @@ inline void FillBatchMesh(ManualBatchSceneNode::Mesh& mesh, const std::vector<Ba
     }
     mesh.build(batches, segmentCount, nullptr, zanith::scene::SBatchBufferLayout());
 }
+
+// A room batch without a driver for the tests of its callers: draws and
+// registrations go to the call log instead of the node ("ManualBatchSceneNode::
+// render part", "ManualBatchSceneNode::onRegisterSceneNode segment"); the
+// flags start clear; the instance slot and the flags can be set.
+class RecordingBatchNode : public ManualBatchSceneNode
+{
+public:
+    RecordingBatchNode() : ManualBatchSceneNode(-1, nullptr, nullptr) { m_flags = 0; }
+    void render(std::uint32_t part) override
+    {
+        CallLog::Record("ManualBatchSceneNode::render " + std::to_string(part));
+    }
+    bool onRegisterSceneNode(std::uint32_t segment) override
+    {
+        CallLog::Record("ManualBatchSceneNode::onRegisterSceneNode " + std::to_string(segment));
+        return true;
+    }
+    void SetInstanceSlot(std::uint32_t slot) { m_segmentPosition = slot; }
+    void SetFlags(std::uint8_t flags) { m_flags = flags; }
+};
 
 } // namespace gametest

@@ -7,6 +7,7 @@
 // array), and nodes that draw a known triangle list of CPU buffers through
 // drawMeshBuffer with their own world matrix.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -19,20 +20,64 @@
 #include "Memory/CustomAlloc.h"
 #include "RecordingVideoDriver.h"
 #include "SceneManagerFixtures.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "support/LogFilterScope.h"
 #include "zanith/scene/CMeshBuffer.h"
 #include "zanith/scene/CSceneGraphCuller.h"
 #include "zanith/scene/SDrawCompiler.h"
 #include "zanith/video/CPrimitiveStream.h"
 #include "zanith/video/CVertexStreams.h"
+#include "zanith/video/material/CMaterialVertexAttributeMap.h"
+#include "zanith/video/shader/CGLSLShader.h"
+#include "zanith/video/shader/CGLSLShaderCode.h"
 #include "zanith/video/material/SShaderVertexAttributeDef.h"
 
 namespace gametest {
 
+// A driver buffer whose host storage is plain memory, so that buffers
+// without a client copy can be mapped, with the flags of every bind.
+class HostMemoryBuffer : public zanith::video::CNullDriver::CBuffer
+{
+public:
+    using CBuffer::CBuffer;
+    std::vector<std::uint32_t> binds;
+
+protected:
+    void bindImpl(std::uint32_t flags, std::uint32_t) override
+    {
+        binds.push_back(flags);
+        m_host.resize(m_size);
+        if (m_clientData && m_size)
+            std::memcpy(m_host.data(), m_clientData, m_size);
+        m_state |= EBS_HOST;
+    }
+    void resetHostImpl(std::uint32_t, std::uint32_t) override { m_host.clear(); }
+    void* mapImpl(std::uint32_t, std::uint32_t offset, std::uint32_t size, std::uint32_t) override
+    {
+        m_host.resize(m_size);
+        return std::uint64_t(offset) + size <= m_host.size() ? m_host.data() + offset : nullptr;
+    }
+    void subDataImpl(std::uint32_t offset, std::uint32_t size, const void* data, std::uint32_t, std::uint32_t) override
+    {
+        if (std::uint64_t(offset) + size <= m_host.size())
+            std::memcpy(m_host.data() + offset, data, size);
+    }
+
+private:
+    std::vector<std::uint8_t> m_host;
+};
+
 class BatchRecordingDriver : public videotest::RecordingDriver
 {
 public:
+    // Buffers made from now on have host memory (HostMemoryBuffer).
+    bool hostBuffers = false;
+    boost::intrusive_ptr<zanith::video::IBuffer> createBuffer(const zanith::video::IBuffer::SCreationParameters& p) override
+    {
+        if (!hostBuffers)
+            return RecordingDriver::createBuffer(p);
+        return new HostMemoryBuffer(this, p);
+    }
     struct World
     {
         zanith::core::CMatrix4 matrix;
@@ -45,8 +90,35 @@ public:
     }
     std::vector<World> worlds;
     int bindingsMade = 0;
+    // Every indexed draw: its index buffer, its offset, the indices read at
+    // the draw, and whether primitive batching was on.
+    struct Draw
+    {
+        const zanith::video::IBuffer* indexBuffer;
+        std::uint32_t offset;
+        std::vector<std::uint16_t> indices;
+        bool batching;
+    };
+    std::vector<Draw> draws;
 
 protected:
+    void drawPrimitivesImpl(zanith::video::CVertexStreams& streams, const zanith::video::CPrimitiveStream& primitives,
+                            std::uint32_t flag) override
+    {
+        Draw draw{primitives.IndexBuffer.get(), primitives.IndexOffset, {},
+                  isFeatureEnabled(zanith::video::IVideoDriver::EVDF_BATCHING)};
+        zanith::video::IBuffer* b = primitives.IndexBuffer.get();
+        const std::uint64_t end = primitives.IndexOffset + std::uint64_t(primitives.IndexCount) * 2;
+        if (b && end <= b->getSize()) {
+            if (const auto* data = static_cast<const std::uint8_t*>(b->map(0, 0, b->getSize()))) {
+                draw.indices.resize(primitives.IndexCount);
+                std::memcpy(draw.indices.data(), data + primitives.IndexOffset, std::size_t(primitives.IndexCount) * 2);
+                b->unmap();
+            }
+        }
+        draws.push_back(std::move(draw));
+        RecordingDriver::drawPrimitivesImpl(streams, primitives, flag);
+    }
     void setTransformImpl(zanith::video::E_TRANSFORMATION_STATE state, const zanith::core::CMatrix4& matrix,
                           const zanith::core::aabbox3df& bounds, std::uint32_t slot) override
     {
@@ -215,6 +287,67 @@ struct BatchScene
     std::vector<zanith::scene::ISceneNode::Ptr> nodes;
     boost::intrusive_ptr<zanith::scene::SDrawCompiler> compiler;
 };
+
+// A GLSL program of the pixel tests from one vertex and one fragment
+// source, added to the driver's shaders under name; null when it does not
+// link.
+inline boost::intrusive_ptr<zanith::video::IShader> AddPixelTestProgram(zanith::video::IVideoDriver* driver,
+                                                                        const char* name, const char* vertex,
+                                                                        const char* fragment)
+{
+    using namespace zanith::video;
+    const char* const vs[] = {vertex, nullptr};
+    const char* const fs[] = {fragment, nullptr};
+    boost::intrusive_ptr<CGLSLShader> program(new CGLSLShader(driver->getShaderManager()->getNextId(), name,
+                                                              new CGLSLShaderCode("v", vs, 6, driver, false),
+                                                              new CGLSLShaderCode("f", fs, 19, driver, false), driver));
+    if (!program->isLinked() || !driver->getShaderManager()->addShader(name, program))
+        return nullptr;
+    return program;
+}
+
+// A renderer's parameter map over a program: each of the program's own
+// (not automatic) parameters of both stages maps to the index of its name
+// among `names`, others to 0xFFFF.
+inline std::vector<std::uint16_t> ParameterMapByName(zanith::video::IShader& shader,
+                                                     const std::vector<std::string>& names)
+{
+    std::vector<std::uint16_t> map;
+    for (std::uint32_t stage = 0; stage < 2; ++stage)
+        for (std::uint16_t i = shader.getAutomaticParameterCount(stage); i < shader.getParameterCount(stage); ++i) {
+            const auto found = std::find(names.begin(), names.end(), shader.getParameters(stage)[i].getName());
+            map.push_back(found == names.end() ? 0xFFFF : static_cast<std::uint16_t>(found - names.begin()));
+        }
+    return map;
+}
+
+// The draw compiler's records of `count` draws of one mesh buffer of
+// `vertices` vertices and `indices` 16-bit indices, as a compile captures
+// them: draw d with materials[d % size] under the world matrix world(d).
+template <class World>
+std::vector<zanith::scene::SDrawCompiler::SDrawCall>
+CapturedDraws(const boost::intrusive_ptr<zanith::scene::CMeshBuffer>& buffer,
+              const std::vector<boost::intrusive_ptr<zanith::video::CMaterial>>& materials, std::size_t count,
+              std::uint32_t vertices, std::uint32_t indices, World world)
+{
+    const boost::intrusive_ptr<zanith::video::SAttributeStreamMap> table(new zanith::video::SAttributeStreamMap());
+    zanith::video::makeAttributeStreamMap(*table, buffer->VertexStreams.get());
+    std::vector<zanith::scene::SDrawCompiler::SDrawCall> records(count);
+    for (std::size_t d = 0; d < count; ++d) {
+        zanith::scene::SDrawCompiler::SDrawCall& r = records[d];
+        r.renderData = 1;
+        r.material = materials[d % materials.size()];
+        r.attributeTable = table;
+        r.streams = buffer->VertexStreams;
+        r.indexBuffer = buffer->PrimitiveStream.IndexBuffer;
+        r.sourceMeshBuffer = buffer;
+        r.primitiveRange[1] = indices;
+        r.primitiveRange[3] = vertices;
+        r.indexType = zanith::video::EIT_16BIT;
+        r.world = world(d);
+    }
+    return records;
+}
 
 // Positions [first, end) of a mesh buffer's float position stream.
 inline std::vector<float> PositionsOf(const zanith::scene::CMeshBuffer& buffer, std::uint32_t first, std::uint32_t end)

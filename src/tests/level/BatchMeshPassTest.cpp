@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "level/BatchMeshFill.h"
 #include "level/BatchMeshFixture.h"
 #include "level/CCreateBatchMeshPass.h"
 #include "level/CGpuInstancingRenderableProxy.h"
@@ -87,7 +88,7 @@ protected:
     void TearDown() override { g_maliGPU = false; }
 
     BatchScene s;
-    boost::intrusive_ptr<ManualBatchSceneNode> owner{new ManualBatchSceneNode()};
+    boost::intrusive_ptr<gametest::RecordingBatchNode> owner{new gametest::RecordingBatchNode()};
 };
 
 std::uint32_t BufferOf(const Mesh& mesh, std::int64_t segment)
@@ -228,7 +229,7 @@ TEST_F(BatchMeshPassTest, TheVertexLimitCutsBatchesAndLeavesOutDrawsTooLargeAlon
             nodes.push_back(scene.Add(("n" + std::to_string(count)).c_str(),
                                       TriangleBuffer(scene.driver.get(), positions, {0, 1, 2}), material, {0, 0, 0}));
         }
-        boost::intrusive_ptr<ManualBatchSceneNode> batchNode(new ManualBatchSceneNode());
+        boost::intrusive_ptr<gametest::RecordingBatchNode> batchNode(new gametest::RecordingBatchNode());
         Pass pass(batchNode->GetBatchMesh(), nullptr);
         pass.setIndexType(c.indexType);
         g_maliGPU = c.mali;
@@ -305,10 +306,10 @@ TEST_F(BatchMeshPassTest, InstancedDrawsShareTheirNodesProxyWhichFillsTheSlot)
     EXPECT_EQ(
         CallLog::Calls(),
         (std::vector<std::string>{
-            "ManualBatchSceneNode::onRegisterSceneNode " + std::to_string(s.SegmentOf(node.get(), 1)) + " material",
-            "ManualBatchSceneNode::onRegisterSceneNode " + std::to_string(s.SegmentOf(node.get(), 2)) + " material"}));
+            "ManualBatchSceneNode::onRegisterSceneNode " + std::to_string(s.SegmentOf(node.get(), 1)),
+            "ManualBatchSceneNode::onRegisterSceneNode " + std::to_string(s.SegmentOf(node.get(), 2))}));
 
-    owner->currentInstanceSlot = 3;
+    owner->SetInstanceSlot(3);
     s.driver->worlds.clear();
     proxy->render(2);
     const Proxy::SEntry& entry = proxy->getEntries()[1];
@@ -335,8 +336,9 @@ TEST_F(BatchMeshPassTest, InstancedDrawsShareTheirNodesProxyWhichFillsTheSlot)
     EXPECT_NE(at, std::string::npos) << printed;
     EXPECT_EQ(printed.find("has no render id", at + 1), std::string::npos) << "once";
 
-    // The mesh owns the proxies: when it goes, the node draws itself again.
-    owner->mesh.reset();
+    // The mesh owns the proxies: when it goes with its batch node, the node
+    // draws itself again.
+    owner.reset();
     EXPECT_EQ(dynamic_cast<Proxy*>(node->getRenderable()), nullptr);
 }
 

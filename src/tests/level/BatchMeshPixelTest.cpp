@@ -11,6 +11,7 @@
 
 #include "GLTestDriver.h"
 #include "PixelProbe.h"
+#include "level/BatchMeshFill.h"
 #include "level/BatchMeshFixture.h"
 #include "level/CCreateBatchMeshPass.h"
 #include "level/CGpuInstancingRenderableProxy.h"
@@ -48,15 +49,8 @@ protected:
         GLDriverFixture::SetUp();
         if (HasFatalFailure())
             return;
-        const char* const vs[] = {kVertex, nullptr};
-        const char* const fs[] = {kFragment, nullptr};
-        boost::intrusive_ptr<video::CGLSLShader> program(
-            new video::CGLSLShader(driver->getShaderManager()->getNextId(), "instanced",
-                                   new video::CGLSLShaderCode("v", vs, 6, driver.get(), false),
-                                   new video::CGLSLShaderCode("f", fs, 19, driver.get(), false), driver.get()));
-        ASSERT_TRUE(program->isLinked());
-        shader = program;
-        ASSERT_TRUE(driver->getShaderManager()->addShader("instanced", shader));
+        shader = gametest::AddPixelTestProgram(driver.get(), "instanced", kVertex, kFragment);
+        ASSERT_TRUE(shader);
         scene = new test::TestSceneManager(driver.get(), nullptr, new scene::CSceneGraphCuller);
     }
     void TearDown() override
@@ -83,13 +77,7 @@ protected:
         const std::vector<SShaderParameterDef> defs{
             materialtest::param("InstanceTable", 26, ESPVT_FLOAT, 2),
             materialtest::param("Tint", ESPT_CONSTANT, ESPVT_FLOAT4, 2, 0xFF, 1)};
-        std::vector<std::uint16_t> map;
-        for (std::uint32_t stage = 0; stage < 2; ++stage)
-            for (std::uint16_t i = shader->getAutomaticParameterCount(stage); i < shader->getParameterCount(stage);
-                 ++i) {
-                const std::string name = shader->getParameters(stage)[i].getName();
-                map.push_back(name == "InstanceTable" ? 0 : name == "Tint" ? 1 : 0xFFFF);
-            }
+        const std::vector<std::uint16_t> map = gametest::ParameterMapByName(*shader, {"InstanceTable", "Tint"});
         return materialtest::buildRenderer(driver.get(), "instanced", defs, {{"main", {{shader, map}}}});
     }
 
@@ -97,7 +85,7 @@ protected:
     boost::intrusive_ptr<video::CMaterialRenderer> renderer;
     boost::intrusive_ptr<test::TestSceneManager> scene;
     std::vector<scene::ISceneNode::Ptr> nodes;
-    boost::intrusive_ptr<ManualBatchSceneNode> batchNode{new ManualBatchSceneNode()};
+    boost::intrusive_ptr<gametest::RecordingBatchNode> batchNode{new gametest::RecordingBatchNode()};
 };
 
 } // namespace
@@ -138,7 +126,7 @@ TEST_F(BatchMeshPixelTest, EachInstanceOfABatchDrawsWithItsOwnParameters)
         static_cast<gametest::BatchSourceNode*>(nodes[slot].get())->material->setParameter(1, 0u, sides[slot].tint);
         auto* proxy = dynamic_cast<Proxy*>(nodes[slot]->getRenderable());
         ASSERT_NE(proxy, nullptr);
-        batchNode->currentInstanceSlot = slot;
+        batchNode->SetInstanceSlot(slot);
         proxy->render(1);
     }
     driver->setClearColor(0xFF000000u);

@@ -19,7 +19,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "standin/CallLog.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LevelSceneFixture.h"
@@ -282,7 +282,7 @@ TEST_F(RenderQueuesTest, ShadowRegistrationQueuesSmallNearOpaqueCasters)
 // the name of its nearest named ancestor; sky nodes with a game layer too.
 TEST_F(RenderQueuesTest, SpecialLayersWaitForThePreparedBatchNode)
 {
-    boost::intrusive_ptr<ManualBatchSceneNode> batch(new ManualBatchSceneNode());
+    boost::intrusive_ptr<gametest::RecordingBatchNode> batch(new gametest::RecordingBatchNode());
     scene.m_batchNode = batch;
     boost::intrusive_ptr<ISceneNode> parent(new zanith::scene::CEmptySceneNode(-1));
     parent->setName("weapon");
@@ -301,7 +301,7 @@ TEST_F(RenderQueuesTest, SpecialLayersWaitForThePreparedBatchNode)
     EXPECT_TRUE(Register(Node("plain").get(), nullptr, 4));
     EXPECT_EQ(Where(), "solidx1");
 
-    batch->prepared = true;
+    batch->FinishCompile();
     EXPECT_TRUE(Register(node.get(), nullptr, 4));
     EXPECT_TRUE(Register(sky.get(), nullptr, 4));
     EXPECT_EQ(Where(), "p4[2]x1 solidx1 skyx1");
@@ -531,9 +531,10 @@ TEST_F(RenderQueuesTest, DrawRenderListHighlightsAndSkips)
     scene.DrawRenderList(zanith::scene::ERP_SKY_BOX, list);
     EXPECT_EQ(CallLog::Calls(), (Names{"draw highlighted 1", "draw highlighted 1", "draw only 1", "draw emitter 1"}));
 
-    boost::intrusive_ptr<ManualBatchSceneNode> batch(new ManualBatchSceneNode());
-    batch->bufferHighlights = {0, 0, 1};
+    boost::intrusive_ptr<gametest::RecordingBatchNode> batch(new gametest::RecordingBatchNode());
     gametest::FillBatchMesh(*batch->GetBatchMesh(), {}, {Material("buffer"), Material("buffer"), Material("buffer")});
+    batch->FinishCompile();
+    batch->GetFirstBufferMarks().at(2) = 1;
     scene.m_batchNode = batch;
     for (const std::uint32_t pass : {4u, 9u}) {
         CallLog::Clear();
@@ -570,7 +571,7 @@ TEST_F(RenderQueuesTest, DrawRenderListPreparesMaterialsBeforeEachDraw)
         material->getParameter(0, 0u, at);
         return at;
     };
-    boost::intrusive_ptr<ManualBatchSceneNode> batch(new ManualBatchSceneNode());
+    boost::intrusive_ptr<gametest::RecordingBatchNode> batch(new gametest::RecordingBatchNode());
     std::vector<MaterialPtr> batchMaterials;
     for (const char* name : {"b0", "b1", "b2"})
         batchMaterials.push_back(lit(name));

@@ -9,7 +9,7 @@
 #include "level/RenderSortContext.h"
 #include "shell/Application.h"
 #include "level/BatchMeshFill.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LevelSceneFixture.h"
 #include "zanith/scene/CCameraSceneNode.h"
@@ -131,7 +131,7 @@ TEST_F(RenderSortContextTest, SameStatesAreDrawnTogetherWhereNothingBetweenOverl
 // by the node's own.
 TEST_F(RenderSortContextTest, BatchSegmentsArePlacedByTheirBoxes)
 {
-    boost::intrusive_ptr<ManualBatchSceneNode> batch(new ManualBatchSceneNode());
+    boost::intrusive_ptr<ManualBatchSceneNode> batch(new ManualBatchSceneNode(-1, nullptr, nullptr));
     scene.m_batchNode = batch;
     const zanith::core::aabbox3df atX(70, -10, 390, 90, 10, 410);
     const zanith::core::aabbox3df apart(-110, -10, 390, -90, 10, 410);

@@ -12,7 +12,7 @@
 #include "render/LODSelector.h"
 #include "render/BatchSegmentGroup.h"
 #include "standin/CallLog.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "standin/ModularMeshModules.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
@@ -165,7 +165,7 @@ protected:
     gametest::LogFilterScope filters;
     boost::intrusive_ptr<gametest::KitDriver> driverHolder{new gametest::KitDriver()};
     gametest::KitMaterials materials{driverHolder.get()};
-    ManualBatchSceneNode batchNode;
+    gametest::RecordingBatchNode batchNode;
     BatchSegmentGroup segment;
     SceneObject object;
     AnimatorTreeSelector& tree = object.m_animatorTreeSelector;
@@ -439,17 +439,17 @@ TEST_F(SceneObjectDetailLevels, ANewLevelGoesIntoTheBatchSegment)
     const ManualBatchSceneNode::Mesh::SSegment& s = *batchNode.GetBatchMesh()->getSegment(5);
     EXPECT_EQ(s.Box, &levels[1]->mesh->getBoundingBox());
     EXPECT_EQ(s.BoxOwner, levels[1]->mesh->getMeshBuffer(0).get());
-    EXPECT_EQ(batchNode.changeFlags, 8u);
+    EXPECT_EQ(batchNode.GetFlags(), 8u);
 
     // A level that does not fit the segment's reserves leaves the segment as
     // it is, logged once.
-    batchNode.changeFlags = 0;
+    batchNode.SetFlags(0);
     gametest::ConsoleCapture console;
     object.UpdateLevelOfDetail(500.0f);
     object.UpdateLevelOfDetail(-1.0f);
     const std::string printed = console.Take();
     EXPECT_EQ(s.BoxOwner, levels[1]->mesh->getMeshBuffer(0).get());
-    EXPECT_EQ(batchNode.changeFlags, 0u);
+    EXPECT_EQ(batchNode.GetFlags(), 0u);
     const std::string line = "WARNING: level 2 of model -1 does not fit its batch segment 5";
     EXPECT_NE(printed.find(line), std::string::npos);
     EXPECT_EQ(printed.find("does not fit", printed.find(line) + line.size()), std::string::npos) << "once";
@@ -468,9 +468,9 @@ TEST_F(SceneObjectDetailLevels, ABatchedModularLevelRefreshesItsModuleMaps)
     CallLog::Clear();
     object.UpdateLevelOfDetail(-1.0f);
     EXPECT_EQ(CallsOf("ModularMeshModules::RefreshAttributeMaps").size(), 1u);
-    EXPECT_EQ(batchNode.changeFlags, 0u) << "level 0 has no modules";
+    EXPECT_EQ(batchNode.GetFlags(), 0u) << "level 0 has no modules";
     object.UpdateLevelOfDetail(150.0f);
-    EXPECT_EQ(batchNode.changeFlags, 8u);
+    EXPECT_EQ(batchNode.GetFlags(), 8u);
     EXPECT_EQ(batchNode.GetBatchMesh()->getSegment(2)->Box, own) << "the segment keeps its geometry and box";
 }
 

@@ -6,11 +6,13 @@
 #include "MaterialBuilders.h"
 #include "SceneTestNodes.h"
 #include "level/CustomSceneManager.h"
+#include "level/BatchMeshFill.h"
 #include "level/SceneObject.h"
 #include "render/BatchSegmentGroup.h"
 #include "standin/CallLog.h"
 #include "render/LODSelector.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchCompileCallback.h"
+#include "render/ManualBatchSceneNode.h"
 #include "render/SetupSceneNode.h"
 #include "support/LevelKitScene.h"
 #include "support/LevelSceneFixture.h"
@@ -293,22 +295,31 @@ TEST(SceneObjectMarks, HighlightAndMarkTheTreeOrTheBatchSegment)
     object.SetMarked(false);
     EXPECT_EQ(Flags(object.GetRootNode()), 0x100u);
 
-    // Batched, the batch node's segment tables are written instead.
-    ManualBatchSceneNode batch;
-    BatchSegmentGroup group;
-    batch.groups[object.GetRootNode()] = &group;
+    // Batched, the batch node's marks of the group's buffer are written
+    // instead: segment 1 of the root's group lies in buffer 1.
+    ManualBatchSceneNode batch(-1, nullptr, nullptr);
+    gametest::FillBatchMesh(*batch.GetBatchMesh(), {{0, 0}, {1, 1}});
+    ManualBatchCompileCallback compiled(nullptr, &batch);
+    zanith::scene::SSegmentCompileInfo info;
+    info.node = object.GetRootNode();
+    info.bufferIndex = 1;
+    info.segmentId = 1;
+    compiled.onSegmentCompiled(info);
+    batch.onMeshUpdated();
     boost::intrusive_ptr<CustomSceneManager> scene = gametest::MakeSceneManager();
     object.SetBatchNode(&batch, scene.get());
     EXPECT_EQ(object.m_videoDriver, scene->getVideoDriver());
     object.SetBatchSegment();
-    EXPECT_EQ(object.m_batchSegment, &group);
-    CallLog::Clear();
-    object.SetHighlighted(false, false);
+    ASSERT_NE(object.m_batchSegment, nullptr);
+    EXPECT_EQ(object.m_batchSegment, batch.FindGroup(object.GetRootNode()));
+    batch.FinishCompile();
+    using Marks = std::vector<std::uint8_t>;
     object.SetHighlighted(true, true);
     object.SetMarked(true);
-    EXPECT_EQ(CallLog::Calls(), (Names{"ManualBatchSceneNode::SetSegmentHighlighted off",
-                                       "ManualBatchSceneNode::SetSegmentHighlighted on extra",
-                                       "ManualBatchSceneNode::SetSegmentMarked on"}));
+    EXPECT_EQ(batch.GetFirstBufferMarks(), (Marks{0, 1}));
+    EXPECT_EQ(batch.GetSecondBufferMarks(), (Marks{0, 1}));
+    object.SetHighlighted(false, false);
+    EXPECT_EQ(batch.GetFirstBufferMarks(), (Marks{0, 0}));
     EXPECT_EQ(Flags(child), 0x100u);
 }
 

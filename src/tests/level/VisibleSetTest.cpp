@@ -18,7 +18,7 @@
 #include "level/BatchMeshFill.h"
 #include "render/BatchSegmentGroup.h"
 #include "standin/CallLog.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "support/LevelKitRooms.h"
 #include "world/World.h"
 #include "zanith/collada/CColladaDatabase.h"
@@ -242,7 +242,7 @@ protected:
     {
         VisibleSetTest::SetUp();
         room = kit.AddRoom({-50, -50, 0}, {50, 50, 100});
-        batch = new ManualBatchSceneNode();
+        batch = new gametest::RecordingBatchNode();
         scene.m_batchNode = batch;
         boxes[0] = At(100);
         boxes[1] = At(5000);
@@ -268,11 +268,11 @@ protected:
     }
     Order Segments() const
     {
-        return Logged("ManualBatchSceneNode::RegisterSegment");
+        return Logged("ManualBatchSceneNode::onRegisterSceneNode");
     }
 
     SceneRoom* room = nullptr;
-    ManualBatchSceneNode* batch = nullptr;
+    gametest::RecordingBatchNode* batch = nullptr;
     aabbox3df boxes[2];
     // The child is declared first so that it outlives its parent's unlinking.
     LevelLoggingGroup child{11};
@@ -292,7 +292,7 @@ TEST_F(VisibleRoomTest, GeometryByNodeOrSegmentsWithFarFadeAndLod)
     order.clear();
     scene.RegisterVisibleRoom(record);
     EXPECT_EQ(Registered(), Order{"dynamic"});
-    EXPECT_EQ(Segments(), (Order{"ManualBatchSceneNode::RegisterSegment 1", "ManualBatchSceneNode::RegisterSegment 3"}));
+    EXPECT_EQ(Segments(), (Order{"ManualBatchSceneNode::onRegisterSceneNode 1", "ManualBatchSceneNode::onRegisterSceneNode 3"}));
     EXPECT_EQ(Logged("BatchSegmentGroup::UpdateLevel"),
               (Order{"BatchSegmentGroup::UpdateLevel 10", "BatchSegmentGroup::UpdateLevel 11"}));
 
@@ -304,7 +304,7 @@ TEST_F(VisibleRoomTest, GeometryByNodeOrSegmentsWithFarFadeAndLod)
         aabbox3df groupBox;
         Order segments;
     } cases[] = {
-        {1.0f, At(100), {"ManualBatchSceneNode::RegisterSegment 1"}},
+        {1.0f, At(100), {"ManualBatchSceneNode::onRegisterSceneNode 1"}},
         {-1.0f, At(5000), {}},
     };
     for (const auto& c : cases) {
@@ -375,7 +375,7 @@ TEST_F(VisibleRoomTest, ObjectsOfTheRoomAndFreeObjects)
 
     scene.RegisterVisibleRoom(record);
     EXPECT_EQ(Registered(), (Order{"plain", "batched"}));
-    EXPECT_EQ(Segments(), (Order{"ManualBatchSceneNode::RegisterSegment 5", "ManualBatchSceneNode::RegisterSegment 6"}));
+    EXPECT_EQ(Segments(), (Order{"ManualBatchSceneNode::onRegisterSceneNode 5", "ManualBatchSceneNode::onRegisterSceneNode 6"}));
     EXPECT_EQ(Logged("BatchSegmentGroup::UpdateLevel"), Order{"BatchSegmentGroup::UpdateLevel 20"});
     EXPECT_TRUE(objects[0]->m_runtimeFlags & GameObject::kRuntimeSeen);
     EXPECT_FALSE(objects[1]->m_runtimeFlags & GameObject::kRuntimeSeen);

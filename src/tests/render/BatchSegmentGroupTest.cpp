@@ -9,7 +9,7 @@
 #include "render/BatchSegmentGroup.h"
 #include "render/BatchSegmentGroupLOD.h"
 #include "render/CustomColladaFactory.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelSceneFixture.h"
 
@@ -76,7 +76,7 @@ TEST(BatchSegmentGroup, UnlinkedAndDeletedGroupsLeaveNoStalePointers)
     linked.reset();
     EXPECT_EQ(parent.GetChild(1), nullptr);
     EXPECT_EQ(grandchild.GetParent(), nullptr);
-    parent.ComputeBounds(*std::make_unique<ManualBatchSceneNode>());
+    parent.ComputeBounds(*std::make_unique<ManualBatchSceneNode>(-1, nullptr, nullptr));
 }
 
 TEST(BatchSegmentGroup, DistanceCullingNormalInvertedAndOff)
@@ -108,7 +108,7 @@ TEST(BatchSegmentGroup, DistanceCullingNormalInvertedAndOff)
 // from its box, a level-of-detail group covering only its current level.
 TEST(BatchSegmentGroup, BoundsAndCornersFromSegmentBoxes)
 {
-    ManualBatchSceneNode batch;
+    ManualBatchSceneNode batch(-1, nullptr, nullptr);
     const aabbox3df boxes[] = {aabbox3df(0, 0, 0, 1, 2, 3), aabbox3df(-4, 1, 1, -2, 5, 2), aabbox3df(10, 10, 10, 11, 11, 11)};
     gametest::FillBatchMesh(*batch.GetBatchMesh(), {{0, 0, &boxes[0]}, {1, 0, &boxes[1]}, {2, 0, &boxes[2]}});
 
@@ -148,7 +148,7 @@ TEST(BatchSegmentGroup, BoundsAndCornersFromSegmentBoxes)
 
 TEST(BatchSegmentGroup, SortsByKeyHighWordFirstThroughLevels)
 {
-    ManualBatchSceneNode batch;
+    ManualBatchSceneNode batch(-1, nullptr, nullptr);
     gametest::FillBatchMesh(*batch.GetBatchMesh(), {{0, 0}, {1, 0}, {2, 0}, {3, 0}});
     const std::uint32_t keys[4][2] = {{5, 2}, {9, 1}, {1, 2}, {7, 0}}; // {low, high}
     for (std::uint32_t id = 0; id < 4; ++id) {

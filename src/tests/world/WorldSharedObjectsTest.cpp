@@ -8,7 +8,7 @@
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/ManualBatchSceneNode.h"
+#include "render/ManualBatchSceneNode.h"
 #include "level/SceneObject.h"
 #include "shell/Gameplay.h"
 #include "support/ConsoleCapture.h"
@@ -119,7 +119,7 @@ TEST_F(SharedObjects, PoolEntriesAddOneCopyPerCallUpToTheirCount)
     EXPECT_EQ(world.m_graphicalPool[kSoldier].size(), 2u);
 
     // A model batched into a room gets no more copies; the pool can be off.
-    ManualBatchSceneNode roomBatch;
+    ManualBatchSceneNode roomBatch(-1, nullptr, nullptr);
     Copy(kSoldier, 1)->SetBatchNode(&roomBatch, nullptr);
     world.AddToGraphicalPool(kSoldier, 9, 0, 0, 0, nullptr);
     EXPECT_EQ(world.m_graphicalPool[kSoldier].size(), 2u);
