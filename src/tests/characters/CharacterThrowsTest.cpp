@@ -194,6 +194,9 @@ TEST_F(CharacterThrows, ASoldierThrowsAtItsTargetShortAndScattered)
         // Draws 5 and 5: 250 units turned by half a turn from +x.
         {"scatter", {0, 100, 2000}, 5, 5, 3000, 3, {-250, 0, 1200}, 0, 0, 3000},
         {"the fuse bounds the flight", {0, 100, 2000}, 0, 0, 1000, 3, {0, 0, 1200}, 1200.0f, 1.0f, 1000},
+        // A fuse that waits for the grenade to settle bounds nothing (read
+        // as a bound it would send the grenade backwards).
+        {"a fuse that waits for rest", {0, 100, 2000}, 0, 0, -500, 3, {0, 0, 1200}, 1100.0f, 1200.0f / 1100.0f, -500},
         // 300 up and 2000 ahead, capped at 1500 and shortened: a target
         // only just noticed is thrown at 0.6 as fast.
         {"barely noticed above", {0, 400, 2000}, 0, 0, 3000, 1, Short(300, 2000), 0.6f * Speed(Short(300, 2000)),
@@ -326,17 +329,21 @@ TEST_F(CharacterThrows, ThePlayerThrowsAtTheShownMarkerOrAlongTheView)
 }
 
 // While the arms' view is on, the throw follows the camera and carries the
-// player's own motion (last step per frame time).
+// player's own motion (last step per frame time; none without a frame time).
 TEST_F(CharacterThrows, ThroughTheArmsTheThrowFollowsTheCameraAndTheRun)
 {
     Character* player = level.AddPlayer({0, 100, 0});
     LookThroughArms(player, {1, 0, 0});
     ASSERT_TRUE(player->fpArms->IsFirstPersonViewActive());
-    level.world.m_frameTime = 20;
     player->m_lastMove = {0, 0, 4};
-    Grenade* grenade = InHand(player, kPlayerFrag);
-    player->ReleaseThrow(-1.0f);
-    ExpectNear(Velocity(grenade), vector3df(1, 0.09f, 0).normalize() * 1900.0f + vector3df(0, 0, 200), 0.5f);
+    for (const auto& [frameTime, run] : {std::pair{20, 200.0f}, std::pair{0, 0.0f}}) {
+        SCOPED_TRACE(frameTime);
+        level.world.m_frameTime = frameTime;
+        Grenade* grenade = InHand(player, kPlayerFrag);
+        player->ReleaseThrow(-1.0f);
+        ExpectNear(Velocity(grenade), vector3df(1, 0.09f, 0).normalize() * 1900.0f + vector3df(0, 0, run), 0.5f);
+        grenade->Deactivate(0);
+    }
 }
 
 // In a match the synchroniser hears of every throw, with what is left of a
