@@ -23,6 +23,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitCombat.h"
+#include "support/LevelKitGrenades.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LogFilterScope.h"
@@ -146,20 +147,7 @@ protected:
     }
 
     gametest::LogFilterScope filters{false, 0};
-    struct GrenadeFile
-    {
-        GrenadeFile()
-        {
-            gametest::PhysicsBodySpec body;
-            body.name = "Grenade";
-            body.size[0] = body.size[1] = body.size[2] = 0.05f;
-            body.mass = 0.4f;
-            body.motionType = PhysicsBody::kMotionDynamic;
-            resources.Set(kGrenadeFile, gametest::BuildPhysicsFile({{body}}));
-            resources.Mount();
-        }
-        gametest::LevelResources resources;
-    } file;
+    gametest::GrenadeBodyFile file{kGrenadeFile};
     gametest::CombatLevel level;
     Character* soldier = nullptr;
     boost::intrusive_ptr<zanith::scene::CCameraSceneNode> camera;
