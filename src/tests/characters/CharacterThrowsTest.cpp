@@ -563,10 +563,30 @@ TEST_F(CharacterThrows, ThrownTurretsAreRefusedOrPlaced)
     gametest::SetSyncRole(true);
     level.AddPool(Character::kMetatypeTurretTeamA, 1, "TurretA");
     level.AddPool(Character::kMetatypeTurretTeamB, 1, "TurretB");
-    CallLog::Clear();
-    ASSERT_TRUE(soldier->PerformAction_ThrowTurret());
-    EXPECT_EQ(gametest::LoggedCalls("WorldSynchronizer::SpawnNetworkObjectAtOwner"),
-              std::vector<std::string>{"WorldSynchronizer::SpawnNetworkObjectAtOwner TurretA1 Soldier"});
+    GameObject* teamA = level.world.GetFreeObjectOfMetatype(Character::kMetatypeTurretTeamA);
+    struct Case
+    {
+        std::int32_t gameMode;
+        std::int32_t team;
+        bool teamAFree;
+        const char* placed;
+    } cases[] = {{0, -1, true, "TurretA1"}, {0, -1, false, "TurretB1"}, {1, 1, true, "TurretB1"}, {1, 0, true, "TurretA1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gameMode) + " " + std::to_string(c.team));
+        level.settings.matchSettings.gameMode = c.gameMode;
+        soldier->m_team = c.team;
+        if (c.teamAFree)
+            teamA->m_runtimeFlags |= GameObject::kRuntimeInactive;
+        else
+            teamA->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
+        CallLog::Clear();
+        ASSERT_TRUE(soldier->PerformAction_ThrowTurret());
+        EXPECT_EQ(gametest::LoggedCalls("WorldSynchronizer::SpawnNetworkObjectAtOwner"),
+                  std::vector<std::string>{std::string("WorldSynchronizer::SpawnNetworkObjectAtOwner ") + c.placed +
+                                           " Soldier"});
+    }
+    level.settings.matchSettings.gameMode = 0;
+    teamA->m_runtimeFlags |= GameObject::kRuntimeInactive;
     // The launched turret is the character's from the network spawn on.
     GameObject* launched = level.world.GetFreeObjectOfMetatype(Character::kMetatypeTurretTeamA);
     ASSERT_NE(launched, nullptr);
