@@ -138,16 +138,16 @@ void Character::ReleaseThrow(float speed)
             const float turn = static_cast<float>(GameRandom::Next() % 10) * kScatterTurn;
             d += vector3df(length * std::cos(turn), 0.0f, length * std::sin(turn));
         }
+        Character* aimedCharacter = aimedAt ? aimedAt->AsCharacter() : nullptr;
+        if (aimedCharacter)
+            aimedCharacter->incomingGrenade = object;
         const float h = std::sqrt(d.X * d.X + d.Z * d.Z);
         // Straight up or down has no flight time to reckon: such a throw
         // goes along the view like an unaimed one.
         if (h > 0.0f) {
             float v = kAimedSpeedBase + kAimedSpeedShare * h;
-            Character* aimedCharacter = aimedAt ? aimedAt->AsCharacter() : nullptr;
             if (aimedCharacter && aimPoint.Y > from.Y && GetAwarenessOf(aimedCharacter) == 1)
                 v = std::max(v * kUnsureSpeedFactor, kMinThrowSpeed);
-            if (aimedCharacter)
-                aimedCharacter->incomingGrenade = object;
             float t = h / v;
             fuse = grenade ? grenade->GetDefaultFuse() : -1;
             // The fuse bounds the flight of a computer-controlled throw; a

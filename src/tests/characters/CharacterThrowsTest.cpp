@@ -231,9 +231,9 @@ TEST_F(CharacterThrows, ASoldierThrowsAtItsTargetShortAndScattered)
 }
 
 // Without a target the soldier throws ahead, lifted by 0.09 before the
-// normalising, at the default or given speed; a throwing knife flies twice
-// as fast as the default and flat. A target straight above leaves no
-// flight time to reckon: that throw goes ahead too.
+// normalising, at the default or given speed; a throwing knife flies flat
+// at 6000. A target straight above leaves no flight time to reckon: that
+// throw goes ahead too.
 TEST_F(CharacterThrows, UntargetedThrowsGoAheadAtTheirSpeed)
 {
     struct Case
