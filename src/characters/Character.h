@@ -192,8 +192,8 @@ public:
     // MoveToPose to the object's place and rotation, not forced; flag is
     // the pose move's flag.
     void StartMoveTo(GameObject* object, std::int32_t duration, bool flag) override;
-    // Launches a rocket.
-    GameObject* SpawnOwnedObject(std::int32_t metatype) override { return nullptr; }
+    // Launches a rocket (a negative metatype picks the default).
+    GameObject* SpawnOwnedObject(std::int32_t metatype) override;
     // The network state record, zeroed (GetNetworkStateSize bytes of it
     // are the kind's record, in room for the largest), and the network
     // interpolation value starts at kNetworkBlendStart; null when the
@@ -518,7 +518,15 @@ public:
     bool PerformAction_CallHoverDrone() { return Launch("PerformAction_CallHoverDrone"); }
     bool PerformAction_CallReconPlane() { return Launch("PerformAction_CallReconPlane"); }
     bool PerformAction_CallReconPlaneAdvanced() { return Launch("PerformAction_CallReconPlaneAdvanced"); }
-    bool PerformAction_ThrowTurret() { return Launch("PerformAction_ThrowTurret"); }
+    // Drops a sentry turret kTurretDropAhead along the yaw and kTurretDropRise
+    // up; true when one was placed. In a match only the server places them,
+    // one per character, of the team's metatype.
+    static constexpr std::int32_t kMetatypeTurretTeamA = 470;
+    static constexpr std::int32_t kMetatypeTurretTeamB = 471;
+    static constexpr std::int32_t kMetatypeTurretCampaign = 474;
+    static constexpr float kTurretDropAhead = 100.0f;
+    static constexpr float kTurretDropRise = 75.0f;
+    bool PerformAction_ThrowTurret();
     // ---- Perks, thrown perk devices and disabling effects.
     bool UsePerk(std::int32_t perk);
     // A column of a perk's row of values; -1 for a perk or column without one.
@@ -962,8 +970,35 @@ public:
     void MountTurretWeapon(std::int32_t transitionMs);
     void LeaveMountedWeapon(std::int32_t time);
     // ---- Throws and launches.
-    void ReleaseThrow(float speed) {}
-    GameObject* LaunchGrenade(std::int32_t metatype) { return nullptr; }
+    // Lets go of the object in hand: at the aim marker (the player) or the
+    // target (others) on a ballistic arc, else along the view; speed -1 is
+    // the default (kThrowSpeedKnife for a throwing knife).
+    static constexpr float kThrowSpeed = 1900.0f;
+    static constexpr float kThrowSpeedKnife = 6000.0f;
+    static constexpr float kThrowDistanceCap = 1500.0f;
+    static constexpr float kThrowRise = 55.0f;
+    // Others aim short by this factor and scatter by up to kThrowScatter.
+    static constexpr float kThrowShortFactor = 0.8f;
+    static constexpr float kThrowScatter = 500.0f;
+    static constexpr float kThrowLift = 0.09f;
+    // An object handed to the peers by the synchroniser.
+    static constexpr std::uint32_t kFlagNetworkObject = 0x800000;
+    void ReleaseThrow(float speed);
+    // Fires a grenade from the weapon at kLaunchSpeed; the enabled grenade,
+    // null when nothing was launched.
+    static constexpr std::int32_t kMetatypeLaunchedGrenade = 1565;
+    static constexpr std::int32_t kMetatypeLaunchedGrenadeMP = 1566;
+    static constexpr float kLaunchSpeed = 3500.0f;
+    GameObject* LaunchGrenade(std::int32_t metatype);
+    // Rocket metatypes: every rocket of a match; the campaign's for others,
+    // the player and the player on a mounted weapon (started kMountedDrop
+    // below it, with sound kSoundMountedRocket).
+    static constexpr std::int32_t kMetatypeRocketMP = 1868;
+    static constexpr std::int32_t kMetatypeRocket = 1860;
+    static constexpr std::int32_t kMetatypeRocketPlayer = 1869;
+    static constexpr std::int32_t kMetatypeRocketMounted = 1870;
+    static constexpr float kMountedDrop = 75.0f;
+    static constexpr std::int32_t kSoundMountedRocket = 654;
     // ---- Multiplayer loadout and inventory set-up.
     // Grenade limits, then the campaign's stock from the record or, for the
     // player in a match, the reserves and the armoury's loadout.
@@ -1739,6 +1774,15 @@ public:
 
 private:
     bool Launch(const char* operation);
+    // Throws and launches: the match test (a synchroniser, or a multiplayer
+    // level or world); the launched object's rotation from the arms' pitch
+    // and the yaw plus the offset; its direction (the camera's while the
+    // arms' view is on, else at the target's aim point, else ahead); the
+    // object owned, placed at the character, reset and in its room.
+    bool IsThrowInMatch() const;
+    vector3df GetLaunchRotation(float yawOffset) const;
+    vector3df GetLaunchDirection(const vector3df& start);
+    void TakeLaunchedObject(GameObject* object);
     // Loading and reset: an object of the metatype created through the
     // object manager for owner and placed at the character; the weapon a
     // character starts with (0 for the player, never the last for others);

@@ -20,6 +20,7 @@
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileBase.h"
 #include "vantle/script/ASValue.h"
+#include "world/World.h"
 
 // The HUD's buttons and control sets: the hideable table, the weapon and
 // action buttons, the small widgets (perk, killchain and lottery buttons,
@@ -628,4 +629,53 @@ void Hud::ResetVehicleLayout()
     crouchButtonAllowed = false;
     m_scriptLook.pitchReturning = m_scriptLook.yawReturning = false;
     m_scriptLook.pitchRange = m_scriptLook.yawRange = -1.0f;
+}
+
+// ---- The grenade throw's aim: while the player aims, the world's aim
+// markers show where the throw lands and the move stick is held still;
+// with the quick-throw option the throw goes without either.
+
+namespace {
+
+World* PlayerWorld(Character* player)
+{
+    return player ? player->GetWorld() : nullptr;
+}
+
+} // namespace
+
+void Hud::ShowGrenadeThrow(std::int32_t arg)
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    if (!(settings && settings->quickGrenadeThrow)) {
+        if (World* world = PlayerWorld(m_player))
+            world->SetDesignatorActive(true);
+        ShowHudControl(m_ctlGrenadeThrow, true);
+        if (m_ctlMoveStick) {
+            m_ctlMoveStick->Release();
+            m_ctlMoveStick->SetTouchable(false);
+        }
+    }
+    if (m_player)
+        m_player->StartGrenadeReady(arg);
+}
+
+void Hud::HideGrenadeThrow()
+{
+    if (m_player)
+        m_player->StartGrenadeRelease();
+    const GameSettings* settings = GameSettings::GetInstance();
+    if (settings && settings->quickGrenadeThrow)
+        return;
+    HideHudControl(m_ctlGrenadeThrow, false);
+    if (m_ctlMoveStick) {
+        m_ctlMoveStick->Activate();
+        m_ctlMoveStick->SetTouchable(true);
+    }
+    // A released grenade still in hand takes its aim from the markers when
+    // it leaves the hand, and removes them then.
+    const bool releasing = m_player && m_player->heldObject &&
+                           m_player->IsPendingAction(Character::kActionGrenadeRelease);
+    if (World* world = PlayerWorld(m_player); world && !releasing)
+        world->SetDesignatorActive(false);
 }

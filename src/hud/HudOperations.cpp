@@ -12,8 +12,6 @@ void Hud::SetReticleTargetterState(std::int32_t) {}
 void Hud::ClearReticleTargetterFlag() {}
 void Hud::SetDisplayNameFlag(std::int32_t) {}
 void Hud::SetMoveStickEnabled(bool) {}
-void Hud::ShowGrenadeThrow(std::int32_t) {}
-void Hud::HideGrenadeThrow() {}
 void Hud::ShowStringMessage(std::int32_t) {}
 void Hud::ShowStringMessageWithArg(std::int32_t, std::int32_t) {}
 void Hud::ShowStringMessagePlain(std::int32_t) {}

@@ -667,6 +667,15 @@ float CustomSceneManager::GetViewDistanceSq(const vector3df& point) const
     return toPoint.getLengthSQ() * scale;
 }
 
+vector3df CustomSceneManager::GetCameraDirection() const
+{
+    const ICameraSceneNode* camera = getActiveCamera();
+    if (!camera)
+        return vector3df(0.0f, 0.0f, 0.0f);
+    vector3df direction = camera->getTarget() - camera->getAbsolutePosition();
+    return direction.normalize();
+}
+
 const CMatrix4& CustomSceneManager::GetActiveCameraTransform() const
 {
     const ICameraSceneNode* camera = getActiveCamera();

@@ -136,6 +136,8 @@ public:
     // The blend of a camera switch that keeps the view (0 to 1; 1 when none
     // runs).
     float GetTransitionBlend() const { return m_fovBlendProgress; }
+    // The active camera's unit view direction (zero without a camera).
+    zanith::core::vector3df GetCameraDirection() const;
 
     float GetLodDistanceSq(const zanith::core::vector3df& point) const;
     // The point in screen pixels through the active camera: false (out

@@ -544,6 +544,15 @@ public:
     void SnapshotScores() { CallLog::Record("WorldSynchronizer::SnapshotScores"); }
     void SendScoreChanges() { CallLog::Record("WorldSynchronizer::SendScoreChanges"); }
     void SendKill(GameObject* killer, GameObject* victim, bool typeFlag);
+    // A hand or launched grenade thrown ("kThrowGrenade"), a rocket fired
+    // ("kThrowRocket") and an owned object placed for its owner on every
+    // machine, recorded; the sends answer m_throwAccepted (false: refused).
+    bool SendThrowGrenade(std::int32_t metatype, GameObject* thrower, const zanith::core::vector3df& position,
+                          const zanith::core::vector3df& velocity, std::int32_t fuseMs);
+    bool SendThrowRocket(GameObject* shooter, GameObject* target, const zanith::core::vector3df& start,
+                         const zanith::core::vector3df& direction);
+    void SpawnNetworkObjectAtOwner(GameObject* object, GameObject* owner);
+    bool m_throwAccepted = true;
     // The match-over test and the top entry of the score table (set by tests).
     std::int32_t GetLeadingScore() const { return m_leadingScore; }
     std::int32_t m_leadingScore = 0;

@@ -155,6 +155,8 @@ public:
     bool unlockAll = false;
     bool showFps = false;
     bool autoAimGrenade = true;
+    // The grenade button throws at once, without the aim marker.
+    bool quickGrenadeThrow = false;
     bool blood = true;
     bool gore = true;
     bool muteKillSignAudio = false;

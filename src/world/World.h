@@ -495,6 +495,18 @@ public:
     // the marker.
     static constexpr float kDesignatorNearRange = 1500.0f;
     void UpdateDesignator(std::int32_t x, std::int32_t y);
+    // The same markers aim the player's grenade throw: the one shown is the
+    // throw's target (null when none is taken).
+    GameObject* GetGrenadeAimMarker() const { return m_designatorActive; }
+    // The arc the player's grenade aim draws (index -1 and count 0: none).
+    struct ThrowPreview
+    {
+        std::int32_t index = -1;
+        std::int32_t count = 0;
+    };
+    ThrowPreview m_throwPreview;
+    // Rockets fired from mounted weapons.
+    std::int32_t m_mountedShotCount = 0;
     // ---- End of the game-mode block.
 
     // ---- Loading. Turns the world record into a playable level: the level

@@ -135,11 +135,7 @@ protected:
     // Only multiplayer lines from the level given on.
     std::string Logged(int minimumLevel, const std::function<void()>& action)
     {
-        gametest::LogFilterScope only(false, minimumLevel);
-        AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
-        gametest::ConsoleCapture console;
-        action();
-        return console.Take();
+        return gametest::LoggedLines(AKLP_MULTIPLAYER, minimumLevel, action);
     }
 
     gametest::LogFilterScope filters{false, 0};

@@ -32,7 +32,8 @@ protected:
               "armor", "sprint", "radar_control", "perk", "military_shop", "recording_hud", "mask_vignet", "Action0",
               "Action1", "Weapon0", "Weapon1", "Weapon2", "turret_heat", "active_gun_ammo", "AC130_text", "killchain1",
               "killchain2", "killchain3", "airstrike_selector", "skip_cutscene_screen", "hit_success_x",
-              "flash_overlay", "ClickableObject", "killchainSelector", "show_mp_stats", "lottery", "EnhancedVisor"})
+              "flash_overlay", "ClickableObject", "killchainSelector", "show_mp_stats", "lottery", "EnhancedVisor",
+              "grenadeThrow"})
             root.children.push_back(Named(name));
         // Controls bound to clips of the HUD movie: the alert and the timer
         // with a child each, the selector and the counter recording calls.

@@ -8,10 +8,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
 #include "brum/Console.h"
+#include "resources/AKLogger.h"
+#include "support/LogFilterScope.h"
 
 namespace gametest {
 
@@ -59,5 +62,15 @@ private:
     bool m_previous = false;
     bool m_taken = false;
 };
+
+// What the action logs in the one category from the minimum level on.
+inline std::string LoggedLines(int category, int minimumLevel, const std::function<void()>& action)
+{
+    LogFilterScope only(false, minimumLevel);
+    AKLogger::SetCategoryEnabled(category, true);
+    ConsoleCapture console;
+    action();
+    return console.Take();
+}
 
 } // namespace gametest

@@ -19,6 +19,7 @@
 #include "shell/Application.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
+#include "support/LevelKitGrenades.h"
 #include "support/LevelKitPhysics.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
@@ -117,20 +118,7 @@ protected:
 
     gametest::LogFilterScope filters{false, 0};
     // The grenade's physics file, in place before the level starts.
-    struct GrenadeFile
-    {
-        GrenadeFile()
-        {
-            gametest::PhysicsBodySpec body;
-            body.name = "Grenade";
-            body.size[0] = body.size[1] = body.size[2] = 0.05f;
-            body.mass = 0.4f;
-            body.motionType = PhysicsBody::kMotionDynamic;
-            resources.Set(kGrenadeFile, gametest::BuildPhysicsFile({{body}}));
-            resources.Mount();
-        }
-        gametest::LevelResources resources;
-    } file;
+    gametest::GrenadeBodyFile file{kGrenadeFile};
     gametest::CombatLevel level;
     Character* thrower = nullptr;
 };
