@@ -14,8 +14,8 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/Rocket.h"
 #include "weapons/Grenade.h"
+#include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
