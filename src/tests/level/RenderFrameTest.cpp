@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/os/Timer.h"
 #include "zanith/scene/CEmptySceneNode.h"
+#include "zanith/video/IMultipleRenderTarget.h"
 #include "zanith/video/IRenderTarget.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/video/material/CMaterialRendererManager.h"
@@ -90,13 +92,45 @@ public:
             line += " fp";
         if (camera && camera == m_scene->m_shadowCamera.get())
             line += " shadow";
+        const zanith::video::IRenderTarget* target = m_driver->getCurrentRenderTarget();
+        if (!targetNames.empty() && target != m_driver->getScreenRenderTarget(0)) {
+            const auto* attached = dynamic_cast<const zanith::video::IMultipleRenderTarget*>(target);
+            const zanith::video::SAttachment* colour =
+                attached ? attached->getAttachment(zanith::video::EAT_COLOR) : nullptr;
+            const auto name = targetNames.find(colour ? colour->object() : nullptr);
+            line += " @" + (name != targetNames.end() ? name->second : std::string("?"));
+        }
         m_driver->calls.push_back(line);
     }
+
+    // When set, a draw into another target than the screen ends in " @"
+    // and the name given to the texture of its colour attachment.
+    static inline std::map<const void*, std::string> targetNames;
 
 private:
     FrameScene* m_scene;
     gametest::LevelSceneDriver* m_driver;
     bool m_light;
+};
+
+// Off-screen targets that only keep their attachments, so that the post
+// effects' stages draw into targets of their own.
+class FrameTarget : public zanith::video::IMultipleRenderTarget
+{
+public:
+    explicit FrameTarget(zanith::video::IVideoDriver* driver) : IMultipleRenderTarget(driver, 0) {}
+    void bind() override {}
+    void unbind(std::uint32_t, std::uint32_t) override {}
+};
+
+class FrameDriver : public gametest::LevelSceneDriver
+{
+protected:
+    boost::intrusive_ptr<zanith::video::IRenderTarget>
+    createRenderTargetImpl(zanith::video::E_ANTIALIASING_SETTING) override
+    {
+        return new FrameTarget(this);
+    }
 };
 
 class RenderFrameTest : public ::testing::Test
@@ -203,7 +237,7 @@ protected:
         EXPECT_TRUE(scene->getLightList().empty());
     }
 
-    boost::intrusive_ptr<gametest::LevelSceneDriver> driver{new gametest::LevelSceneDriver()};
+    boost::intrusive_ptr<FrameDriver> driver{new FrameDriver()};
     boost::intrusive_ptr<FrameScene> scene;
     zanith::scene::ICameraSceneNode* camera = nullptr;
     gametest::RenderMaterials m_materials{driver.get()};
@@ -467,6 +501,70 @@ TEST_F(RenderFrameTest, ShadowStageFramesTheCasters)
     Application::s_shadowFitting = false;
     Application::s_shadowMaps = false;
     scene->m_world = nullptr;
+}
+
+// The plane reflection and the distortion map draw their queues into their
+// own targets, between their begin and end: the reflection before the world,
+// the distortion map after the sky, its first-person layer in the overlay's
+// range and camera scope. A driver with a secondary screen skips both; draw
+// mask 0 draws nothing but still begins and ends them. Their queues empty in
+// every case.
+TEST_F(RenderFrameTest, ReflectionAndDistortionDrawIntoTheirTargets)
+{
+    Application::s_planeReflection = true;
+    Application::s_distortionMap = true;
+    const boost::intrusive_ptr<gametest::DriverDevice> device(new gametest::DriverDevice(driver.get()));
+
+    struct Case
+    {
+        const char* name;
+        std::int32_t mask;
+        std::uint32_t secondaryScreen;
+        Calls draws;
+        bool begun;
+    };
+    const Case cases[] = {
+        {"all drawn",
+         0x3037,
+         0,
+         {"draw q4-5 N Default @reflection", "draw q9-5 N Default @reflection", "draw solid N Default",
+          "draw sky S Default", "draw q4-3 N Default @distortion", "draw q9-3 N Default @distortion",
+          "draw q4-2 O Default fp @distortion", "draw q9-2 O Default fp @distortion", "draw glass N Default"},
+         true},
+        {"secondary screen", 0x3037, 320, {"draw solid N Default", "draw sky S Default", "draw glass N Default"},
+         false},
+        {"mask 0", 0, 0, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application::s_drawMask = c.mask;
+        driver->setSecondaryScreenSize(c.secondaryScreen, c.secondaryScreen);
+        PostEffects effects(device.get());
+        ASSERT_NE(effects.GetPlaneReflectionTexture(), nullptr);
+        ASSERT_NE(effects.GetDistortionTexture(), nullptr);
+        FrameNode::targetNames = {{effects.GetPlaneReflectionTexture(), "reflection"},
+                                  {effects.GetDistortionTexture(), "distortion"}};
+        FillEverything();
+        driver->calls.clear();
+        const zanith::video::IRenderTarget* before = driver->getCurrentRenderTarget();
+        scene->RenderFrame(nullptr);
+
+        Calls draws;
+        for (const std::string& call : Draws())
+            if (call.rfind("draw ", 0) == 0 && call.find("q9-4") == std::string::npos &&
+                call.find("q4-7") == std::string::npos && call.find("q4-0") == std::string::npos &&
+                call.find("q9-0") == std::string::npos)
+                draws.push_back(call);
+        EXPECT_EQ(draws, c.draws);
+        EXPECT_EQ(effects.IsDistortionMapDrawn(), c.begun);
+        // Every begin was ended: the screen is the target again.
+        EXPECT_EQ(driver->getCurrentRenderTarget(), before);
+        ExpectEverythingEmpty();
+    }
+    driver->setSecondaryScreenSize(0, 0);
+    FrameNode::targetNames.clear();
+    Application::s_planeReflection = false;
+    Application::s_distortionMap = false;
 }
 
 // The scene's time step: the frame time adds to the scene time; the timer
