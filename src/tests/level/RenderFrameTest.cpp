@@ -567,23 +567,95 @@ TEST_F(RenderFrameTest, ReflectionAndDistortionDrawIntoTheirTargets)
     Application::s_distortionMap = false;
 }
 
-// The scene's time step: the frame time adds to the scene time; the timer
-// request takes the engine timer's time and gives the nodes that register
-// this frame a step of 0.
-TEST_F(RenderFrameTest, AnimateStepsTheSceneTime)
+// Counts the steps it is given.
+class CountingAnimator : public zanith::scene::ISceneNodeAnimator
 {
-    scene->animate(16.0f, false);
-    scene->animate(20.0f, false);
-    EXPECT_EQ(scene->getTotalTime(), 36.0f);
-    EXPECT_EQ(scene->getFrameDelta(), 20.0f);
-    EXPECT_EQ(scene->m_frameDeltaMs, 20.0f);
+public:
+    void animateNode(zanith::scene::ISceneNode*, std::uint32_t) override { ++steps; }
+    boost::intrusive_ptr<zanith::scene::ISceneNodeAnimator> clone() override { return nullptr; }
+    int steps = 0;
+};
 
-    const float before = static_cast<float>(zanith::os::Timer::getTime());
-    scene->animate(-123456.0f, false);
-    const float after = static_cast<float>(zanith::os::Timer::getTime());
-    EXPECT_EQ(scene->m_frameDeltaMs, 0.0f);
-    EXPECT_GE(scene->getTotalTime(), before);
-    EXPECT_LE(scene->getTotalTime(), after);
+// The scene's time step, with and without a level: the frame time adds to
+// the scene time; the timer request takes the engine timer's time and gives
+// the nodes that register this frame a step of 0. A node is animated once a
+// frame: by the engine's node step without a level (the engine's frame draws
+// the scene), where the frame registers it with one.
+TEST_F(RenderFrameTest, AnimateStepsTheSceneTimeAndEachNodeOnce)
+{
+    World world;
+    world.m_sceneManager = scene.get();
+    for (const bool level : {false, true}) {
+        SCOPED_TRACE(level);
+        scene->m_world = level ? &world : nullptr;
+        const float start = scene->getTotalTime();
+        scene->animate(16.0f, false);
+        scene->animate(20.0f, false);
+        EXPECT_EQ(scene->getTotalTime(), start + 36.0f);
+        EXPECT_EQ(scene->getFrameDelta(), 20.0f);
+        EXPECT_EQ(scene->m_frameDeltaMs, 20.0f);
+
+        const float before = static_cast<float>(zanith::os::Timer::getTime());
+        scene->animate(-123456.0f, false);
+        const float after = static_cast<float>(zanith::os::Timer::getTime());
+        EXPECT_EQ(scene->m_frameDeltaMs, 0.0f);
+        EXPECT_GE(scene->getTotalTime(), before);
+        EXPECT_LE(scene->getTotalTime(), after);
+
+        const auto node = Node(level ? "animated in a level" : "animated");
+        scene->getRootSceneNode()->addChild(node);
+        const boost::intrusive_ptr<CountingAnimator> animator(new CountingAnimator());
+        node->addAnimator(animator);
+        scene->fill = [&] {
+            if (level)
+                scene->RegisterNodeAlways(node.get());
+        };
+        for (int frame = 0; frame < 3; ++frame) {
+            scene->animate(16.0f, false);
+            scene->RenderFrame(nullptr);
+        }
+        EXPECT_EQ(animator->steps, 3);
+        node->remove();
+    }
+    scene->m_world = nullptr;
+}
+
+// While a level is set, each step takes the world's tone of the frame: its
+// tone offset and gain as the tone minimum and maximum, its applied fog
+// colour as the blend factors and its two applied levels as the near and
+// far blends.
+TEST_F(RenderFrameTest, AnimateTakesTheWorldsTone)
+{
+    World world;
+    world.m_sceneManager = scene.get();
+    const float a[3] = {0.1f, 0.2f, 0.3f}, b[3] = {0.9f, 0.8f, 0.7f}, f[3] = {0.5f, 0.25f, 1.0f};
+    std::copy(a, a + 3, world.m_toneOffset);
+    std::copy(b, b + 3, world.m_toneGain);
+    std::copy(f, f + 3, world.m_appliedFogColour);
+    world.m_appliedLevelA = 0.5f;
+    world.m_appliedLevelB = 0.25f;
+
+    // Without a level the values stay as they were.
+    scene->animate(16.0f, false);
+    EXPECT_EQ(scene->m_toneMin[0], 0.0f);
+    EXPECT_EQ(scene->m_toneMax[0], 1.0f);
+
+    scene->m_world = &world;
+    scene->animate(16.0f, false);
+    boost::intrusive_ptr<CustomSceneManager> expected(new CustomSceneManager(nullptr, nullptr));
+    expected->ComputeToneValues(a, b, f, 0.5f, 0.25f);
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(scene->m_toneNearOffset[c], expected->m_toneNearOffset[c]);
+        EXPECT_EQ(scene->m_toneNearGain[c], expected->m_toneNearGain[c]);
+        EXPECT_EQ(scene->m_toneFarOffset[c], expected->m_toneFarOffset[c]);
+        EXPECT_EQ(scene->m_toneFarGain[c], expected->m_toneFarGain[c]);
+        EXPECT_EQ(scene->m_toneMin[c], a[c]);
+        EXPECT_EQ(scene->m_toneMax[c], b[c]);
+    }
+    // The near and far blends are not swapped.
+    EXPECT_NE(scene->m_toneNearOffset[0], scene->m_toneFarOffset[0]);
+    scene->m_world = nullptr;
 }
 
 TEST(ShadowProjectionTest, TransformedBoundsStartAtTheFirstPoint)
