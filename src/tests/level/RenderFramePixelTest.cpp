@@ -13,13 +13,13 @@
 #include "GLTestDriver.h"
 #include "PixelProbe.h"
 #include "level/BatchMeshFixture.h"
+#include "level/LevelSceneDriver.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
 #include "shell/Application.h"
+#include "support/ApplicationFixture.h"
 #include "support/LevelSceneFixture.h"
-#include "zanith/io/CMemoryReadFile.h"
 #include "zanith/scene/ICameraSceneNode.h"
-#include "zanith/video/material/CMaterialRendererManager.h"
 #include "zanith/video/shader/CGLSLShader.h"
 #include "zanith/video/shader/CGLSLShaderCode.h"
 
@@ -70,12 +70,7 @@ protected:
         GLDriverFixture::SetUp();
         if (HasFatalFailure())
             return;
-        const std::string maps = "<ZANITHTECHNIQUEMAPS version=\"0.0.2\"><map id=\"ShadowMap\"/><map id=\"Default\"/>"
-                                 "<map id=\"Outline\"/><group id=\"G\"/>"
-                                 "<renderer ref=\"*\"><map ref=\"*\"><group ref=\"*\"/></map></renderer>"
-                                 "</ZANITHTECHNIQUEMAPS>";
-        driver->getMaterialRendererManager()->loadTechniqueMaps(new io::CMemoryReadFile(
-            maps.data(), static_cast<std::int32_t>(maps.size()), "maps.xml", false));
+        gametest::LoadFrameTechniqueMaps(*driver);
         const char* const vs[] = {kVertex, nullptr};
         const char* const fs[] = {kFragment, nullptr};
         shader = new video::CGLSLShader(driver->getShaderManager()->getNextId(), "flat",
@@ -102,11 +97,7 @@ protected:
     }
     void TearDown() override
     {
-        RANGE_OVERLAY_ENABLED = false;
-        RANGE_NORMAL_NEAR = 0.0f;
-        RANGE_NORMAL_FAR = 0.97f;
-        RANGE_OVERLAY_NEAR = 0.0f;
-        RANGE_OVERLAY_FAR = 1.0f;
+        gametest::StandinScope::ResetRenderSettings();
         Application::s_drawMask = 0x3037;
         scene.reset();
         shader.reset();

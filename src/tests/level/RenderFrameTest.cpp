@@ -18,16 +18,15 @@
 #include "level/SceneObject.h"
 #include "level/ShadowProjection.h"
 #include "shell/Application.h"
+#include "support/ApplicationFixture.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LevelSceneFixture.h"
 #include "world/World.h"
-#include "zanith/io/CMemoryReadFile.h"
 #include "zanith/os/Timer.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/video/IMultipleRenderTarget.h"
 #include "zanith/video/IRenderTarget.h"
 #include "zanith/scene/CCameraSceneNode.h"
-#include "zanith/video/material/CMaterialRendererManager.h"
 
 namespace renderframetest {
 
@@ -144,12 +143,7 @@ protected:
         zanith::core::SSharedString::poolHook(true);
         driver->initialize(new videotest::RecordingFramebuffer(driver.get(), 640, 480, "screen"), limits);
         driver->createImmediateResources();
-        const std::string maps = "<ZANITHTECHNIQUEMAPS version=\"0.0.2\"><map id=\"ShadowMap\"/><map id=\"Default\"/>"
-                                 "<map id=\"Outline\"/><group id=\"G\"/>"
-                                 "<renderer ref=\"*\"><map ref=\"*\"><group ref=\"*\"/></map></renderer>"
-                                 "</ZANITHTECHNIQUEMAPS>";
-        driver->getMaterialRendererManager()->loadTechniqueMaps(new zanith::io::CMemoryReadFile(
-            maps.data(), static_cast<std::int32_t>(maps.size()), "maps.xml", false));
+        gametest::LoadFrameTechniqueMaps(*driver);
         scene = new FrameScene(driver, nullptr);
         camera = gametest::PlaceCamera(*scene, {0, 0, 0});
         camera->setNearValue(10.0f);
@@ -159,12 +153,7 @@ protected:
     }
     ~RenderFrameTest() override
     {
-        Application::s_outline = false;
-        RANGE_OVERLAY_ENABLED = false;
-        RANGE_NORMAL_NEAR = 0.0f;
-        RANGE_NORMAL_FAR = 0.97f;
-        RANGE_OVERLAY_NEAR = 0.0f;
-        RANGE_OVERLAY_FAR = 1.0f;
+        gametest::StandinScope::ResetRenderSettings();
         Application::s_drawMask = 0x3037;
     }
 
