@@ -1,12 +1,14 @@
-// One frame of the level scene on the OpenGL ES 2.0 driver over Mesa's
-// pbuffer, read back: a sky quad nearest the camera, two opaque quads at
-// different depths, a half-transparent quad between them and a first-person
-// quad farthest of all, each a flat colour. The depth ranges and the depth
-// clear decide what shows, not the quads' places in the world.
+// One frame of a one-room level drawn on the OpenGL ES 2.0 driver over
+// Mesa's pbuffer (the frame's own visibility and registration from the
+// camera's room) and read back: a sky quad nearest the camera, two opaque
+// quads at different depths, a half-transparent quad between them and a
+// first-person quad farthest of all, each a flat colour. The depth ranges and
+// the depth clear decide what shows, not the quads' places in the world.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,11 @@
 #include "level/LevelSceneDriver.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
+#include "level/SceneRoom.h"
 #include "shell/Application.h"
 #include "support/ApplicationFixture.h"
+#include "support/LevelKitMeshes.h"
+#include "support/LevelKitRooms.h"
 #include "support/LevelSceneFixture.h"
 #include "zanith/scene/ICameraSceneNode.h"
 #include "zanith/video/shader/CGLSLShader.h"
@@ -42,26 +47,6 @@ constexpr std::uint32_t kGreen = 0xFF00FF00u;
 constexpr std::uint32_t kBlue = 0xFFFF0000u;
 constexpr std::uint32_t kYellow = 0xFF00FFFFu;
 
-// The level scene with its visibility pass replaced by the registration of
-// the test's quads, as the rooms' registration would queue them.
-class PixelScene : public CustomSceneManager
-{
-public:
-    using CustomSceneManager::CustomSceneManager;
-    void UpdatePortalVisibility(scene::ISceneNode*) override
-    {
-        getActiveCamera()->onRegisterSceneNode(0);
-        for (const Quad& quad : quads)
-            registerNodeForRendering(quad.node.get(), 0, quad.node->material.get(), 1, quad.pass, nullptr, 0);
-    }
-    struct Quad
-    {
-        boost::intrusive_ptr<gametest::BatchSourceNode> node;
-        std::uint32_t pass;
-    };
-    std::vector<Quad> quads;
-};
-
 class RenderFramePixelTest : public test::GLDriverFixture
 {
 protected:
@@ -79,8 +64,14 @@ protected:
         ASSERT_TRUE(static_cast<video::CGLSLShader*>(shader.get())->isLinked());
         ASSERT_TRUE(driver->getShaderManager()->addShader("flat", shader));
 
-        scene = new PixelScene(driver, nullptr);
-        camera = gametest::PlaceCamera(*scene, {0, 0, 0});
+        // One room around the camera; its node holds the quads.
+        kit = std::make_unique<gametest::LevelRooms>(driver);
+        room = kit->AddRoom({-1000, -1000, -100}, {1000, 1000, 1000});
+        room->m_node = new gametest::KitMeshNode("room", collada::ESNT_DAE_NODE);
+        scene().getRootSceneNode()->addChild(room->m_node);
+        camera = gametest::PlaceCamera(scene(), {0, 0, 0});
+        scene().m_previousCameraPosition = {0, 0, 0};
+        scene().SetCurrentRoom(room);
         camera->setNearValue(10.0f);
         camera->setFarValue(1000.0f);
         // A quarter turn: at depth z the view spans -z to z on both axes.
@@ -99,7 +90,7 @@ protected:
     {
         gametest::StandinScope::ResetRenderSettings();
         Application::s_drawMask = 0x3037;
-        scene.reset();
+        kit.reset();
         shader.reset();
         GLDriverFixture::TearDown();
     }
@@ -114,12 +105,12 @@ protected:
             name, gametest::TriangleBuffer(driver.get(), corners, {0, 1, 2, 0, 2, 3}), Material(name, colour, blend),
             {0, 0, 0}));
         ASSERT_TRUE(node->material);
-        auto* data = new SceneObject::UserData(static_cast<std::uint32_t>(scene->quads.size()));
+        node->pass = pass;
+        auto* data = new SceneObject::UserData(static_cast<std::uint32_t>(room->m_node->getChildren().size()));
         data->m_flags = flags;
         node->setUserData(data);
-        scene->getRootSceneNode()->addChild(node);
+        room->m_node->addChild(node);
         node->updateAbsolutePosition();
-        scene->quads.push_back({node, pass});
     }
 
     boost::intrusive_ptr<video::CMaterial> Material(const char* name, const core::vector4df& colour, bool blend)
@@ -154,7 +145,7 @@ protected:
         driver->setClearColor(kBlack);
         driver->setClearDepth(1.0f);
         driver->clearBuffers(video::ECF_COLOR | video::ECF_DEPTH);
-        scene->RenderFrame(nullptr);
+        scene().RenderFrame(nullptr);
     }
     std::uint32_t At(std::int32_t x, std::int32_t y)
     {
@@ -163,8 +154,11 @@ protected:
         return test::probePixel(*driver, x, y);
     }
 
+    CustomSceneManager& scene() { return kit->scene; }
+
     boost::intrusive_ptr<video::IShader> shader;
-    boost::intrusive_ptr<PixelScene> scene;
+    std::unique_ptr<gametest::LevelRooms> kit;
+    SceneRoom* room = nullptr;
     scene::ICameraSceneNode* camera = nullptr;
 };
 
