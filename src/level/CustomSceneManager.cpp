@@ -275,23 +275,6 @@ void CustomSceneManager::clear()
         m_driver->getGlobalMaterialParameterManager()->removeUnusedParameters();
 }
 
-void CustomSceneManager::animate(float timeMs, bool animatorsOnly)
-{
-    // The timer request is a step of 0 for the nodes that animate as they
-    // register this frame, never the request value itself.
-    const float dt = timeMs == -123456.0f ? 0.0f : timeMs;
-    m_frameDeltaMs = dt;
-    CSceneManager::animate(timeMs, animatorsOnly);
-    AdvanceCameraBlends(dt);
-    if (m_waterManager)
-        m_waterManager->Update(static_cast<std::int32_t>(dt));
-    if (m_world) {
-        m_environmentTexture = nullptr;
-        if (m_world->m_levelRoomTexture != -1)
-            m_environmentTexture = m_textureCache[m_world->m_levelRoomTexture];
-    }
-}
-
 // ---- Cameras.
 
 void CustomSceneManager::SetActiveCamera(const CameraPtr& camera)

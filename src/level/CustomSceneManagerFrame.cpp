@@ -1,5 +1,6 @@
 // The level scene's frame: every pass in the game's order, with the render
-// target, camera, depth range and technique map of each.
+// target, camera, depth range and technique map of each; and the scene's
+// time step that runs before the screens are drawn.
 
 #include "level/CustomSceneManager.h"
 
@@ -8,10 +9,12 @@
 #include <iterator>
 
 #include "graphics/PostEffects.h"
+#include "graphics/WaterManager.h"
 #include "level/CameraRangeOverride.h"
 #include "level/RenderSortContext.h"
 #include "shell/Application.h"
 #include "world/World.h"
+#include "zanith/os/Timer.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/video/IRenderTarget.h"
 #include "zanith/video/IVideoDriver.h"
@@ -42,6 +45,8 @@ constexpr std::int32_t kDrawOverlayOpaque = 0x10;
 constexpr std::int32_t kDrawOverlayTransparent = 0x20;
 
 constexpr std::uint32_t kDepthBit = 2;
+// The frame time that asks for the engine timer's time.
+constexpr float kTimerRequest = -123456.0f;
 // The aux camera of the shadow fit sees farther than the view and starts
 // behind it, so that casters just behind the camera still cast.
 constexpr float kAuxFar = 3150.0f;
@@ -400,4 +405,43 @@ void CustomSceneManager::RenderFrame(ISceneNode* root)
     setCurrentRenderPass(zanith::scene::ERP_NONE);
     SetDepthRange(driver, DepthRangePair::Flash);
     ++m_frameCounter;
+}
+
+void CustomSceneManager::animate(float timeMs, bool animatorsOnly)
+{
+    // The timer request is a step of 0 for the nodes that animate as they
+    // register this frame, never the request value itself.
+    const float dt = timeMs == kTimerRequest ? 0.0f : timeMs;
+    m_frameDeltaMs = dt;
+    if (m_world == nullptr) {
+        // Without a level the engine's own frame draws the scene (the demo
+        // scene), and its node step is what moves the nodes.
+        CSceneManager::animate(timeMs, animatorsOnly);
+    } else {
+        // A level's nodes are animated where the frame registers them (only
+        // the ones in rooms that are seen): the engine's node step would
+        // animate those a second time.
+        ++m_frameCount;
+        if (timeMs == kTimerRequest) {
+            m_totalTime = static_cast<float>(zanith::os::Timer::getTime());
+        } else {
+            m_totalTime += timeMs;
+            m_frameDelta = timeMs;
+        }
+        // The inverse-kinematics steps that the registration queued.
+        runDeferredAnimators(dt);
+    }
+    AdvanceCameraBlends(dt);
+    if (m_waterManager)
+        m_waterManager->Update(static_cast<std::int32_t>(dt));
+    if (m_world) {
+        // The world's tone of this frame: its offset is the tone minimum,
+        // its gain the maximum, the applied fog colour the blend factors and
+        // the two applied levels the near and far blends.
+        const World& w = *m_world;
+        ComputeToneValues(w.m_toneOffset, w.m_toneGain, w.m_appliedFogColour, w.m_appliedLevelA, w.m_appliedLevelB);
+        m_environmentTexture = nullptr;
+        if (w.m_levelRoomTexture != -1)
+            m_environmentTexture = m_textureCache[w.m_levelRoomTexture];
+    }
 }

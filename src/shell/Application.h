@@ -255,8 +255,14 @@ public:
                                        Structs::PerformanceProfile& profile);
     // This platform's changes to the loaded profile for a logical screen width.
     static void AdjustPerformanceProfile(Structs::PerformanceProfile& profile, std::int32_t screenWidth);
-    // Init's step: classify, load the profile it names and adjust it.
+    // Init's step: classify, load the profile it names and adjust it, then
+    // take the render settings.
     virtual void DetectDeviceAndLoadProfile();
+    // The frame's render settings at start: the overlay range (with its
+    // depth ranges) for a graphics processor whose name holds
+    // "Generation3"; shadows off on every device; shadow fitting, plane
+    // reflection, distortion map and outline from the graphics settings.
+    static void ApplyRenderSettings(const char* renderer);
     bool IsRenderScaled() const { return m_activeProfile.GetRenderScale() < 1.0f; }
     static float GetDeviceGeneration();
 

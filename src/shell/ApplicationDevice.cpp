@@ -8,6 +8,7 @@
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "resources/FileStream.h"
+#include "standin/GraphicsSettings.h"
 #include "zanith/video/IVideoDriver.h"
 
 float iDeviceGeneration = 0.0f;
@@ -156,4 +157,29 @@ void Application::DetectDeviceAndLoadProfile()
     // The post effects run with one ping-pong target, the least that makes
     // their manager at the machine's first update; bloom is not started.
     m_postEffectsLevel = 1;
+    ApplyRenderSettings(GetRendererName());
+}
+
+void Application::ApplyRenderSettings(const char* renderer)
+{
+    // The overlay takes the front tenth of the depth range and the world
+    // lies behind it, so that the overlay needs no depth clear.
+    if (renderer != nullptr && std::strstr(renderer, "Generation3")) {
+        RANGE_OVERLAY_ENABLED = true;
+        RANGE_OVERLAY_NEAR = 0.0f;
+        RANGE_OVERLAY_FAR = 0.1f;
+        RANGE_NORMAL_NEAR = 0.1f;
+        RANGE_NORMAL_FAR = 0.8f;
+        RANGE_SKYBOX_NEAR = 0.97f;
+        RANGE_SKYBOX_FAR = 0.99f;
+        RANGE_FLASH_NEAR = 0.99f;
+        RANGE_FLASH_FAR = 1.0f;
+    }
+    s_shadowMaps = false;
+    // The frame's reflection and distortion stages draw into the post
+    // effects' targets, which the same settings make.
+    s_shadowFitting = GraphicsSettings::shadowFitting;
+    s_planeReflection = GraphicsSettings::planeReflection;
+    s_distortionMap = GraphicsSettings::distortionMap;
+    s_outline = GraphicsSettings::outline;
 }

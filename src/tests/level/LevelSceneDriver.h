@@ -7,6 +7,7 @@
 // feature switches it was asked for.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -14,7 +15,9 @@
 #include "RecordingVideoDriver.h"
 #include "level/CustomSceneManager.h"
 #include "zanith/core/SSharedString.h"
+#include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/IFileSystem.h"
+#include "zanith/video/material/CMaterialRendererManager.h"
 
 namespace gametest {
 
@@ -40,6 +43,19 @@ public:
     };
     std::vector<FeatureSwitch> featureSwitches;
 };
+
+// Technique maps "ShadowMap", "Default" and "Outline" (numbered by name:
+// "Default" 0, "Outline" 1, "ShadowMap" 2) that take every renderer's
+// techniques, as the frame selects them.
+inline void LoadFrameTechniqueMaps(zanith::video::IVideoDriver& driver)
+{
+    const std::string maps = "<ZANITHTECHNIQUEMAPS version=\"0.0.2\"><map id=\"ShadowMap\"/><map id=\"Default\"/>"
+                             "<map id=\"Outline\"/><group id=\"G\"/>"
+                             "<renderer ref=\"*\"><map ref=\"*\"><group ref=\"*\"/></map></renderer>"
+                             "</ZANITHTECHNIQUEMAPS>";
+    driver.getMaterialRendererManager()->loadTechniqueMaps(
+        new zanith::io::CMemoryReadFile(maps.data(), static_cast<std::int32_t>(maps.size()), "maps.xml", false));
+}
 
 struct LevelScene
 {

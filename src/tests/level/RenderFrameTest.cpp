@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,15 +18,15 @@
 #include "level/SceneObject.h"
 #include "level/ShadowProjection.h"
 #include "shell/Application.h"
+#include "support/ApplicationFixture.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LevelSceneFixture.h"
 #include "world/World.h"
-#include "zanith/io/CMemoryReadFile.h"
 #include "zanith/os/Timer.h"
 #include "zanith/scene/CEmptySceneNode.h"
+#include "zanith/video/IMultipleRenderTarget.h"
 #include "zanith/video/IRenderTarget.h"
 #include "zanith/scene/CCameraSceneNode.h"
-#include "zanith/video/material/CMaterialRendererManager.h"
 
 namespace renderframetest {
 
@@ -90,13 +91,45 @@ public:
             line += " fp";
         if (camera && camera == m_scene->m_shadowCamera.get())
             line += " shadow";
+        const zanith::video::IRenderTarget* target = m_driver->getCurrentRenderTarget();
+        if (!targetNames.empty() && target != m_driver->getScreenRenderTarget(0)) {
+            const auto* attached = dynamic_cast<const zanith::video::IMultipleRenderTarget*>(target);
+            const zanith::video::SAttachment* colour =
+                attached ? attached->getAttachment(zanith::video::EAT_COLOR) : nullptr;
+            const auto name = targetNames.find(colour ? colour->object() : nullptr);
+            line += " @" + (name != targetNames.end() ? name->second : std::string("?"));
+        }
         m_driver->calls.push_back(line);
     }
+
+    // When set, a draw into another target than the screen ends in " @"
+    // and the name given to the texture of its colour attachment.
+    static inline std::map<const void*, std::string> targetNames;
 
 private:
     FrameScene* m_scene;
     gametest::LevelSceneDriver* m_driver;
     bool m_light;
+};
+
+// Off-screen targets that only keep their attachments, so that the post
+// effects' stages draw into targets of their own.
+class FrameTarget : public zanith::video::IMultipleRenderTarget
+{
+public:
+    explicit FrameTarget(zanith::video::IVideoDriver* driver) : IMultipleRenderTarget(driver, 0) {}
+    void bind() override {}
+    void unbind(std::uint32_t, std::uint32_t) override {}
+};
+
+class FrameDriver : public gametest::LevelSceneDriver
+{
+protected:
+    boost::intrusive_ptr<zanith::video::IRenderTarget>
+    createRenderTargetImpl(zanith::video::E_ANTIALIASING_SETTING) override
+    {
+        return new FrameTarget(this);
+    }
 };
 
 class RenderFrameTest : public ::testing::Test
@@ -110,12 +143,7 @@ protected:
         zanith::core::SSharedString::poolHook(true);
         driver->initialize(new videotest::RecordingFramebuffer(driver.get(), 640, 480, "screen"), limits);
         driver->createImmediateResources();
-        const std::string maps = "<ZANITHTECHNIQUEMAPS version=\"0.0.2\"><map id=\"ShadowMap\"/><map id=\"Default\"/>"
-                                 "<map id=\"Outline\"/><group id=\"G\"/>"
-                                 "<renderer ref=\"*\"><map ref=\"*\"><group ref=\"*\"/></map></renderer>"
-                                 "</ZANITHTECHNIQUEMAPS>";
-        driver->getMaterialRendererManager()->loadTechniqueMaps(new zanith::io::CMemoryReadFile(
-            maps.data(), static_cast<std::int32_t>(maps.size()), "maps.xml", false));
+        gametest::LoadFrameTechniqueMaps(*driver);
         scene = new FrameScene(driver, nullptr);
         camera = gametest::PlaceCamera(*scene, {0, 0, 0});
         camera->setNearValue(10.0f);
@@ -125,12 +153,7 @@ protected:
     }
     ~RenderFrameTest() override
     {
-        Application::s_outline = false;
-        RANGE_OVERLAY_ENABLED = false;
-        RANGE_NORMAL_NEAR = 0.0f;
-        RANGE_NORMAL_FAR = 0.97f;
-        RANGE_OVERLAY_NEAR = 0.0f;
-        RANGE_OVERLAY_FAR = 1.0f;
+        gametest::StandinScope::ResetRenderSettings();
         Application::s_drawMask = 0x3037;
     }
 
@@ -203,7 +226,7 @@ protected:
         EXPECT_TRUE(scene->getLightList().empty());
     }
 
-    boost::intrusive_ptr<gametest::LevelSceneDriver> driver{new gametest::LevelSceneDriver()};
+    boost::intrusive_ptr<FrameDriver> driver{new FrameDriver()};
     boost::intrusive_ptr<FrameScene> scene;
     zanith::scene::ICameraSceneNode* camera = nullptr;
     gametest::RenderMaterials m_materials{driver.get()};
@@ -469,23 +492,159 @@ TEST_F(RenderFrameTest, ShadowStageFramesTheCasters)
     scene->m_world = nullptr;
 }
 
-// The scene's time step: the frame time adds to the scene time; the timer
-// request takes the engine timer's time and gives the nodes that register
-// this frame a step of 0.
-TEST_F(RenderFrameTest, AnimateStepsTheSceneTime)
+// The plane reflection and the distortion map draw their queues into their
+// own targets, between their begin and end: the reflection before the world,
+// the distortion map after the sky, its first-person layer in the overlay's
+// range and camera scope. A driver with a secondary screen skips both; draw
+// mask 0 draws nothing but still begins and ends them. Their queues empty in
+// every case.
+TEST_F(RenderFrameTest, ReflectionAndDistortionDrawIntoTheirTargets)
 {
-    scene->animate(16.0f, false);
-    scene->animate(20.0f, false);
-    EXPECT_EQ(scene->getTotalTime(), 36.0f);
-    EXPECT_EQ(scene->getFrameDelta(), 20.0f);
-    EXPECT_EQ(scene->m_frameDeltaMs, 20.0f);
+    Application::s_planeReflection = true;
+    Application::s_distortionMap = true;
+    const boost::intrusive_ptr<gametest::DriverDevice> device(new gametest::DriverDevice(driver.get()));
 
-    const float before = static_cast<float>(zanith::os::Timer::getTime());
-    scene->animate(-123456.0f, false);
-    const float after = static_cast<float>(zanith::os::Timer::getTime());
-    EXPECT_EQ(scene->m_frameDeltaMs, 0.0f);
-    EXPECT_GE(scene->getTotalTime(), before);
-    EXPECT_LE(scene->getTotalTime(), after);
+    struct Case
+    {
+        const char* name;
+        std::int32_t mask;
+        std::uint32_t secondaryScreen;
+        Calls draws;
+        bool begun;
+    };
+    const Case cases[] = {
+        {"all drawn",
+         0x3037,
+         0,
+         {"draw q4-5 N Default @reflection", "draw q9-5 N Default @reflection", "draw solid N Default",
+          "draw sky S Default", "draw q4-3 N Default @distortion", "draw q9-3 N Default @distortion",
+          "draw q4-2 O Default fp @distortion", "draw q9-2 O Default fp @distortion", "draw glass N Default"},
+         true},
+        {"secondary screen", 0x3037, 320, {"draw solid N Default", "draw sky S Default", "draw glass N Default"},
+         false},
+        {"mask 0", 0, 0, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application::s_drawMask = c.mask;
+        driver->setSecondaryScreenSize(c.secondaryScreen, c.secondaryScreen);
+        PostEffects effects(device.get());
+        ASSERT_NE(effects.GetPlaneReflectionTexture(), nullptr);
+        ASSERT_NE(effects.GetDistortionTexture(), nullptr);
+        FrameNode::targetNames = {{effects.GetPlaneReflectionTexture(), "reflection"},
+                                  {effects.GetDistortionTexture(), "distortion"}};
+        FillEverything();
+        driver->calls.clear();
+        const zanith::video::IRenderTarget* before = driver->getCurrentRenderTarget();
+        scene->RenderFrame(nullptr);
+
+        Calls draws;
+        for (const std::string& call : Draws())
+            if (call.rfind("draw ", 0) == 0 && call.find("q9-4") == std::string::npos &&
+                call.find("q4-7") == std::string::npos && call.find("q4-0") == std::string::npos &&
+                call.find("q9-0") == std::string::npos)
+                draws.push_back(call);
+        EXPECT_EQ(draws, c.draws);
+        EXPECT_EQ(effects.IsDistortionMapDrawn(), c.begun);
+        // Every begin was ended: the screen is the target again.
+        EXPECT_EQ(driver->getCurrentRenderTarget(), before);
+        ExpectEverythingEmpty();
+    }
+    driver->setSecondaryScreenSize(0, 0);
+    FrameNode::targetNames.clear();
+    Application::s_planeReflection = false;
+    Application::s_distortionMap = false;
+}
+
+// Counts the steps it is given.
+class CountingAnimator : public zanith::scene::ISceneNodeAnimator
+{
+public:
+    void animateNode(zanith::scene::ISceneNode*, std::uint32_t) override { ++steps; }
+    boost::intrusive_ptr<zanith::scene::ISceneNodeAnimator> clone() override { return nullptr; }
+    int steps = 0;
+};
+
+// The scene's time step, with and without a level: the frame time adds to
+// the scene time; the timer request takes the engine timer's time and gives
+// the nodes that register this frame a step of 0. A node is animated once a
+// frame: by the engine's node step without a level (the engine's frame draws
+// the scene), where the frame registers it with one.
+TEST_F(RenderFrameTest, AnimateStepsTheSceneTimeAndEachNodeOnce)
+{
+    World world;
+    world.m_sceneManager = scene.get();
+    for (const bool level : {false, true}) {
+        SCOPED_TRACE(level);
+        scene->m_world = level ? &world : nullptr;
+        const float start = scene->getTotalTime();
+        scene->animate(16.0f, false);
+        scene->animate(20.0f, false);
+        EXPECT_EQ(scene->getTotalTime(), start + 36.0f);
+        EXPECT_EQ(scene->getFrameDelta(), 20.0f);
+        EXPECT_EQ(scene->m_frameDeltaMs, 20.0f);
+
+        const float before = static_cast<float>(zanith::os::Timer::getTime());
+        scene->animate(-123456.0f, false);
+        const float after = static_cast<float>(zanith::os::Timer::getTime());
+        EXPECT_EQ(scene->m_frameDeltaMs, 0.0f);
+        EXPECT_GE(scene->getTotalTime(), before);
+        EXPECT_LE(scene->getTotalTime(), after);
+
+        const auto node = Node(level ? "animated in a level" : "animated");
+        scene->getRootSceneNode()->addChild(node);
+        const boost::intrusive_ptr<CountingAnimator> animator(new CountingAnimator());
+        node->addAnimator(animator);
+        scene->fill = [&] {
+            if (level)
+                scene->RegisterNodeAlways(node.get());
+        };
+        for (int frame = 0; frame < 3; ++frame) {
+            scene->animate(16.0f, false);
+            scene->RenderFrame(nullptr);
+        }
+        EXPECT_EQ(animator->steps, 3);
+        node->remove();
+    }
+    scene->m_world = nullptr;
+}
+
+// While a level is set, each step takes the world's tone of the frame: its
+// tone offset and gain as the tone minimum and maximum, its applied fog
+// colour as the blend factors and its two applied levels as the near and
+// far blends.
+TEST_F(RenderFrameTest, AnimateTakesTheWorldsTone)
+{
+    World world;
+    world.m_sceneManager = scene.get();
+    const float a[3] = {0.1f, 0.2f, 0.3f}, b[3] = {0.9f, 0.8f, 0.7f}, f[3] = {0.5f, 0.25f, 1.0f};
+    std::copy(a, a + 3, world.m_toneOffset);
+    std::copy(b, b + 3, world.m_toneGain);
+    std::copy(f, f + 3, world.m_appliedFogColour);
+    world.m_appliedLevelA = 0.5f;
+    world.m_appliedLevelB = 0.25f;
+
+    // Without a level the values stay as they were.
+    scene->animate(16.0f, false);
+    EXPECT_EQ(scene->m_toneMin[0], 0.0f);
+    EXPECT_EQ(scene->m_toneMax[0], 1.0f);
+
+    scene->m_world = &world;
+    scene->animate(16.0f, false);
+    boost::intrusive_ptr<CustomSceneManager> expected(new CustomSceneManager(nullptr, nullptr));
+    expected->ComputeToneValues(a, b, f, 0.5f, 0.25f);
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(scene->m_toneNearOffset[c], expected->m_toneNearOffset[c]);
+        EXPECT_EQ(scene->m_toneNearGain[c], expected->m_toneNearGain[c]);
+        EXPECT_EQ(scene->m_toneFarOffset[c], expected->m_toneFarOffset[c]);
+        EXPECT_EQ(scene->m_toneFarGain[c], expected->m_toneFarGain[c]);
+        EXPECT_EQ(scene->m_toneMin[c], a[c]);
+        EXPECT_EQ(scene->m_toneMax[c], b[c]);
+    }
+    // The near and far blends are not swapped.
+    EXPECT_NE(scene->m_toneNearOffset[0], scene->m_toneFarOffset[0]);
+    scene->m_world = nullptr;
 }
 
 TEST(ShadowProjectionTest, TransformedBoundsStartAtTheFirstPoint)

@@ -146,6 +146,26 @@ public:
 
     static void SetTime(std::uint32_t ms) { zanith::os::Timer::setTime(ms); }
 
+    // The frame's render settings and depth ranges as the program starts,
+    // before the application's start-up takes them.
+    static void ResetRenderSettings()
+    {
+        Application::s_shadowMaps = false;
+        Application::s_shadowFitting = false;
+        Application::s_planeReflection = false;
+        Application::s_distortionMap = false;
+        Application::s_outline = false;
+        RANGE_OVERLAY_ENABLED = false;
+        RANGE_NORMAL_NEAR = 0.0f;
+        RANGE_NORMAL_FAR = 0.97f;
+        RANGE_OVERLAY_NEAR = 0.0f;
+        RANGE_OVERLAY_FAR = 1.0f;
+        RANGE_SKYBOX_NEAR = 0.97f;
+        RANGE_SKYBOX_FAR = 0.99f;
+        RANGE_FLASH_NEAR = 0.99f;
+        RANGE_FLASH_FAR = 1.0f;
+    }
+
 private:
     static void Reset()
     {
@@ -163,6 +183,7 @@ private:
         menus->topMovieHasMenu = false;
         menus->m_briefing = 0;
         GraphicsSettings::Reset();
+        ResetRenderSettings();
         Gameplay::s_instance = nullptr;
         Gameplay::s_isSectionLoading = false;
         Gameplay::s_worldFactory = nullptr;

@@ -32,6 +32,12 @@ using zanith::core::vector3df;
 class LevelRooms
 {
 public:
+    LevelRooms() = default;
+    // The rooms of a scene manager over a driver, so that frames draw.
+    explicit LevelRooms(const boost::intrusive_ptr<zanith::video::IVideoDriver>& driver)
+        : m_scene(new ProjectingSceneManager(driver))
+    {
+    }
     // A room (or multi-room object) without node whose box runs from min to max.
     SceneRoom* AddRoom(const vector3df& min, const vector3df& max, bool multiRoom = false)
     {

@@ -25,6 +25,11 @@ class ProjectingSceneManager : public CustomSceneManager
 {
 public:
     ProjectingSceneManager() : CustomSceneManager(nullptr, nullptr) {}
+    // Over a driver, for the kit's rooms drawn through the frame.
+    explicit ProjectingSceneManager(const boost::intrusive_ptr<zanith::video::IVideoDriver>& driver)
+        : CustomSceneManager(driver, nullptr)
+    {
+    }
 
     bool ProjectToScreen(const zanith::core::vector3df& point, float out[2], bool) const override
     {
