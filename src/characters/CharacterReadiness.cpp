@@ -15,7 +15,7 @@
 #include "shell/TouchScreenAndroid.h"
 #include "characters/FPArms.h"
 #include "standin/MenuManager.h"
-#include "standin/Turret.h"
+#include "weapons/Turret.h"
 #include "standin/WeaponRack.h"
 #include "sound/SoundManager.h"
 #include "weapons/Weapon.h"

@@ -6,9 +6,11 @@
 
 #include "characters/Character.h"
 #include "characters/FPArms.h"
+#include "characters/Vehicle.h"
 #include "weapons/Grenade.h"
 #include "weapons/GrenadeRack.h"
 #include "weapons/Weapon.h"
+#include "weapons/Turret.h"
 #include "weapons/WeaponAttachment.h"
 #include "level/CustomSceneManager.h"
 #include "objects/AmbientSound.h"
@@ -174,6 +176,8 @@ void GameObjectManager::RegisterBuiltKinds()
     Grenade::RegisterKind();
     GrenadeRack::RegisterKind();
     WeaponAttachment::RegisterKind();
+    Turret::RegisterKind();
+    Vehicle::RegisterKind();
     CoverZone::Register();
 }
 
