@@ -59,15 +59,6 @@ constexpr float kGunnerStandBack = 105.0f;
 constexpr float kTurretSettledAngle = 0.19634955f;
 constexpr float kHalfTurn = 3.14159265358979f;
 
-float WrapHalfTurn(float angle)
-{
-    if (angle > kHalfTurn)
-        angle -= 2.0f * kHalfTurn;
-    else if (angle < -kHalfTurn)
-        angle += 2.0f * kHalfTurn;
-    return angle;
-}
-
 // The gun faces the target within the yaw limit either side of the turret's
 // base, and the gunner stands behind it.
 void SitAtTurret(Character& gunner)
@@ -80,11 +71,15 @@ void SitAtTurret(Character& gunner)
     float wanted = rotation.Y;
     if (gunner.target)
         wanted = std::atan2(gunner.target->m_position.Z - p.Z, gunner.target->m_position.X - p.X) - kHalfTurn / 2.0f;
-    wanted = WrapHalfTurn(wanted);
+    wanted = Application::GetAngleDelta(0.0f, wanted);
+    // The limit holds either side of the base, measured the short way round
+    // (a base near a half turn still reaches targets across it).
     const float base = gunner.mountedTurret->m_rotation.Y;
-    const float limit = gun->GetYawLimit();
-    const float yaw = std::min(std::max(wanted, base - limit), base + limit);
-    gunner.turretAimSettled = std::fabs(yaw - wanted) <= kTurretSettledAngle ? 1 : 0;
+    const float limit = std::fabs(gun->GetYawLimit());
+    const float offset = Application::GetAngleDelta(base, wanted);
+    const float held = std::min(std::max(offset, -limit), limit);
+    const float yaw = base + held;
+    gunner.turretAimSettled = std::fabs(offset - held) <= kTurretSettledAngle ? 1 : 0;
     rotation.Y = yaw;
     gun->SetRotation(rotation);
     gunner.SetPosition({p.X + kGunnerStandBack * std::sin(yaw), p.Y, p.Z - kGunnerStandBack * std::cos(yaw)});

@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "ai/NavMeshPathFindingNode.h"
+#include "level/SceneObject.h"
 #include "random/GameRandom.h"
+#include "shell/Application.h"
 #include "sound/SoundManager.h"
 #include "tymp_engine.h"
 #include "world/World.h"
@@ -16,7 +18,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // The floor probe between the front wheels starts this far above the
 // navigation node's floor.
 constexpr float kProbeRise = 200.0f;
@@ -33,19 +34,12 @@ float SpringTarget(float value)
     return std::min(std::max(value, -1.0f), 1.0f);
 }
 
-float WrapHalfTurn(float angle)
-{
-    if (!std::isfinite(angle))
-        return angle;
-    return std::remainder(angle, 2.0f * kPi);
-}
-
 } // namespace
 
 void Vehicle::Update(std::int32_t dt)
 {
     Character::Update(dt);
-    m_rotation.Y = WrapHalfTurn(m_rotation.Y);
+    m_rotation.Y = Application::GetAngleDelta(0.0f, m_rotation.Y);
 
     UpdateTimedWeapon(dt);
 
@@ -123,8 +117,13 @@ void Vehicle::UpdateTerrainTilt()
 {
     if (!(m_flags & kFlagKeepOnGround) || !m_navNode || !frontWheelNodeA || !frontWheelNodeB)
         return;
+    // The wheels' midpoint from the model's root (whose absolute place is
+    // already the vehicle's), then moved to the vehicle's position.
+    const vector3df rootPlace =
+        m_sceneObject && m_sceneObject->GetRootNode() ? m_sceneObject->GetRootNode()->getAbsolutePosition() : vector3df();
     const vector3df middle =
-        (frontWheelNodeA->getAbsolutePosition() + frontWheelNodeB->getAbsolutePosition()) * 0.5f + m_position;
+        (frontWheelNodeA->getAbsolutePosition() + frontWheelNodeB->getAbsolutePosition()) * 0.5f - rootPlace +
+        m_position;
     const vector3df from(middle.X, m_navNode->GetPosition().Y + kProbeRise, middle.Z);
     floorProbe = ProbeFloor(from, m_navNode);
     if (floorProbe.distance <= 0.0f)

@@ -7,6 +7,7 @@
 
 #include "characters/Character.h"
 #include "records/Turret.h"
+#include "shell/Application.h"
 #include "weapons/Turret.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
@@ -63,21 +64,34 @@ TEST_F(TurretGunner, TheGunTurnsTowardTheTargetWithinItsLimit)
         float yaw;  // degrees the gun turns to
         std::uint8_t settled;
     };
-    const Case cases[] = {{90, 30, 0}, {35, 30, 1}, {-20, -20, 1}, {-60, -30, 0}};
+    struct Base
+    {
+        float yaw; // degrees
+        Case cases[4];
+    };
+    // Across the half turn the limit is measured the short way round.
+    const Base bases[] = {
+        {0, {{90, 30, 0}, {35, 30, 1}, {-20, -20, 1}, {-60, -30, 0}}},
+        {170, {{20, 20, 1}, {50, 30, 0}, {-10, -10, 1}, {40, 30, 1}}},
+    };
     Turret* gun = guns[0].get();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.side);
-        // The yaw of a direction is atan2(z, x) less a quarter turn.
-        const float a = c.side * kGunnerDegree + Turret::kPi / 2.0f;
-        enemy->m_position = gun->m_position + vector3df(std::cos(a), 0.0f, std::sin(a)) * 400.0f;
-        soldier->target = enemy;
-        soldier->Update(16);
-        EXPECT_NEAR(gun->m_rotation.Y, c.yaw * kGunnerDegree, 1e-4f);
-        EXPECT_EQ(soldier->turretAimSettled, c.settled);
-        const float y = gun->m_rotation.Y;
-        EXPECT_NEAR(soldier->m_position.X, 1000 + 105 * std::sin(y), 1e-2f);
-        EXPECT_NEAR(soldier->m_position.Z, 1000 - 105 * std::cos(y), 1e-2f);
-        EXPECT_NEAR(soldier->m_rotation.Y, y, 1e-4f);
+    for (const Base& b : bases) {
+        for (const Case& c : b.cases) {
+            SCOPED_TRACE(std::to_string(b.yaw) + " " + std::to_string(c.side));
+            base->m_rotation.Y = b.yaw * kGunnerDegree;
+            // The yaw of a direction is atan2(z, x) less a quarter turn.
+            const float a = (b.yaw + c.side) * kGunnerDegree + Turret::kPi / 2.0f;
+            enemy->m_position = gun->m_position + vector3df(std::cos(a), 0.0f, std::sin(a)) * 400.0f;
+            soldier->target = enemy;
+            soldier->Update(16);
+            EXPECT_NEAR(Application::GetAngleDelta(b.yaw * kGunnerDegree + c.yaw * kGunnerDegree, gun->m_rotation.Y),
+                        0.0f, 1e-4f);
+            EXPECT_EQ(soldier->turretAimSettled, c.settled);
+            const float y = gun->m_rotation.Y;
+            EXPECT_NEAR(soldier->m_position.X, 1000 + 105 * std::sin(y), 1e-2f);
+            EXPECT_NEAR(soldier->m_position.Z, 1000 - 105 * std::cos(y), 1e-2f);
+            EXPECT_NEAR(soldier->m_rotation.Y, y, 1e-4f);
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "zanith/scene/CEmptySceneNode.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
+#include "support/LevelKitLifecycle.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LevelKitPlacement.h"
 #include "support/LogFilterScope.h"
@@ -159,6 +160,40 @@ TEST(VehicleSpring, StepsTowardItsTargetAndStopsAtTheBounds)
     spring.AddImpulse(0.5f);
     spring.AddImpulse(0.25f);
     EXPECT_EQ(spring.velocity, 0.75f);
+}
+
+// Loading configures the springs from the record's words (here 1 to 27 in
+// file order) and loads the engine, load and skid sounds.
+TEST(VehicleLoad, TheSpringsAndSoundsComeFromTheRecord)
+{
+    gametest::LogFilterScope filters(false);
+    gametest::LifecycleLevel level;
+    CallLog::Clear();
+    auto* van = level.Load<Vehicle>(gametest::LifecycleLevel::Fields("Van"), GameObject::kTypeVehicle);
+    ASSERT_NE(van, nullptr);
+    const struct
+    {
+        const VehicleSpring& spring;
+        float degrees, stiffness, moving, stopped;
+    } springs[] = {
+        {van->pitchSpring, 20, 19, 0.17f, 0.18f},
+        {van->rollSpring, 24, 23, 0.21f, 0.22f},
+        {van->swingSpring, 16, 15, 0.14f, 0.14f},
+    };
+    for (const auto& s : springs) {
+        EXPECT_NEAR(s.spring.maxAngle, s.degrees * kVehicleDegree, 1e-6f);
+        EXPECT_EQ(s.spring.stiffness, s.stiffness);
+        EXPECT_NEAR(s.spring.dampingMoving, s.moving, 1e-6f);
+        EXPECT_NEAR(s.spring.dampingStopped, s.stopped, 1e-6f);
+    }
+    std::vector<std::string> loads;
+    for (const std::string& call : CallLog::Calls())
+        if (call.rfind("SoundManager::LoadSound", 0) == 0)
+            loads.push_back(call);
+    EXPECT_EQ(loads, (std::vector<std::string>{"SoundManager::LoadSound 6 1", "SoundManager::LoadSound 11 1",
+                                               "SoundManager::LoadSound 8651 1"}));
+    EXPECT_EQ(van->GetCollisionLayer(), 5);
+    EXPECT_FALSE(van->IsHumanoid());
 }
 
 TEST_F(VehicleTest, TheRecordsWordsAreReadInFileOrder)
@@ -408,6 +443,52 @@ TEST_F(VehicleTest, KnocksAndTurnsMoveTheBodySprings)
     EXPECT_NEAR(truck->rollSpring.target, 0.5f, 1e-4f);
     EXPECT_NEAR(truck->swingSpring.target, 0.25f * 0.002f, 1e-6f);
     EXPECT_NEAR(truck->pitchSpring.target, 0.125f, 1e-4f);
+}
+
+// On the floor the body tilts toward the floor found between the front
+// wheels: a rise of 50 units about 200 ahead tips it by atan2(50, 200).
+TEST_F(VehicleTest, TheTerrainTiltsTheBodyOnTheFloor)
+{
+    gametest::NavMeshKit floor;
+    floor.AddSquare(0, 0, 400, 500, 0);
+    floor.AddSquare(0, 500, 400, 1000, 50);
+    floor.Finish();
+    level.world.m_pathFinding = &floor.search;
+    GiveModel();
+    truck->m_scale = {1, 1, 1};
+    truck->m_position = {200, 0, 400};
+    truck->m_navNode = floor.At(200, 400);
+    struct Case
+    {
+        bool onFloor;
+        float yaw;
+    };
+    for (const Case& c : {Case{true, 0.0f}, Case{true, 0.6f}, Case{false, 0.0f}}) {
+        SCOPED_TRACE(c.yaw);
+        truck->m_rotation = {0.0f, c.yaw, 0.0f};
+        truck->m_flags = c.onFloor ? truck->m_flags | GameObject::kFlagKeepOnGround
+                                   : truck->m_flags & ~GameObject::kFlagKeepOnGround;
+        truck->floorProbe = RayCastResult();
+        // The first frame places the model; the wheels' places are read
+        // once the scene has refreshed them.
+        truck->Update(16);
+        model->m_rootNode->refreshAbsolutePosition(true);
+        truck->Update(16);
+        // The probe finds the raised floor about 200 units ahead (the model
+        // tilted by the frame before moves the wheels a little).
+        const float dx = truck->floorProbe.hitPoint[0] - truck->m_position.X;
+        const float dz = truck->floorProbe.hitPoint[2] - truck->m_position.Z;
+        const float ahead = std::sqrt(dx * dx + dz * dz);
+        if (c.onFloor) {
+            EXPECT_EQ(truck->floorProbe.hitPoint[1], 50.0f);
+            EXPECT_NEAR(ahead, 200.0f, 10.0f);
+        }
+        const float p = c.onFloor ? std::atan2(50.0f, ahead) : 0.0f;
+        EXPECT_NEAR(truck->m_rotation.X, std::cos(truck->m_rotation.Y) * p, 1e-4f);
+        EXPECT_NEAR(truck->m_rotation.Z, std::sin(truck->m_rotation.Y) * p, 1e-4f);
+        EXPECT_EQ(truck->floorProbe.distance > 0.0f, c.onFloor);
+    }
+    level.world.m_pathFinding = nullptr;
 }
 
 // The swing turns the written transform about the front axle and leaves the

@@ -14,6 +14,9 @@
 #include "zanith/scene/CEmptySceneNode.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
+#include "support/LevelKitLifecycle.h"
+#include "objects/GameObjectManager.h"
+#include "records/RecordReader.h"
 #include "support/LevelKitObjects.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
@@ -132,6 +135,29 @@ protected:
     ISceneNode* carrier = nullptr;
     std::unique_ptr<Turret> turret;
 };
+
+// The factory makes turrets of type 12; loading finds the gun node and
+// loads the turret's sound.
+TEST(TurretLoad, TheFactoryMakesAndLoadsATurret)
+{
+    gametest::LogFilterScope filters(false);
+    gametest::LifecycleLevel level;
+    CallLog::Clear();
+    Turret::RegisterKind();
+    auto* gun = level.Load<Turret>(gametest::LifecycleLevel::Fields("Gun"), GameObject::kTypeTurret);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->m_masterTurretNode, nullptr);
+    EXPECT_EQ(gametest::LoggedCalls("SoundManager::LoadSound 403 1").size(), 1u);
+    EXPECT_TRUE(gun->m_firstUpdate);
+
+    gametest::BasicFields basic;
+    basic.name = "Made";
+    const gametest::Bytes bytes = gametest::BuildKindRecord(GameObject::kTypeTurret, basic);
+    RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    std::unique_ptr<GameObject> made(level.world.m_objectManager->CreateFromStream(in, nullptr));
+    EXPECT_NE(dynamic_cast<Turret*>(made.get()), nullptr);
+    GameObjectManager::RegisterKind(GameObject::kTypeTurret, nullptr);
+}
 
 TEST_F(TurretTest, ShotsNeverSpendAmmunitionAndTheTypeIsATurret)
 {
