@@ -16,11 +16,13 @@
 #include "records/Vehicle.h"
 #include "standin/CallLog.h"
 #include "zanith/scene/CEmptySceneNode.h"
+#include "support/LevelKitAwareness.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LevelKitPlacement.h"
+#include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ScriptedDraws.h"
@@ -46,7 +48,7 @@ public:
     std::int32_t resets = 0;
 };
 
-// A truck with speed factor 5 and a limit of 100 % of it, 30
+// A truck of faction 2 with speed factor 5 and a limit of 100 % of it, 30
 // degrees of steering (60 deg/s away from the centre, 120 back), 50 %/s of
 // acceleration, 200 %/s of braking, 40 % kept while turning; its model has
 // the body and both front wheel nodes.
@@ -55,8 +57,10 @@ class VehicleTest : public ::testing::Test
 protected:
     VehicleTest() : filters(false)
     {
-        truck = level.Join(gametest::ConstructCharacter<Vehicle>("Truck", {}, 0, GameObject::kTypeVehicle, nullptr,
-                                                                 &level.world));
+        gametest::CharacterFields fields;
+        fields.words[Structs::Character::kFaction] = 2;
+        truck = level.Join(gametest::ConstructCharacter<Vehicle>("Truck", fields, 0, GameObject::kTypeVehicle,
+                                                                 nullptr, &level.world));
         gametest::PrepareCharacter(truck);
         truck->SetSpeedFactor(5.0f);
         auto* record = const_cast<Structs::Vehicle*>(truck->GetVehicleRecord());
@@ -329,6 +333,37 @@ TEST_F(VehicleTest, ScriptActions)
     truck->ExecuteScriptAction(Vehicle::kActionTimedFire, 0);
     EXPECT_EQ(truck->fireInterval, 100);
     EXPECT_EQ(truck->fireTimer, 0);
+}
+
+// Action 12 starts the timed weapon: every 100 ms a target search, and a
+// shot at a target the vehicle is aware of; none without one.
+TEST_F(VehicleTest, TheTimedWeaponFiresEveryHundredMilliseconds)
+{
+    Character* player = level.AddPlayer({0, 0, 500});
+    // The player counts as a threat ahead of the truck.
+    player->threatWeight = 50;
+    truck->GetCharacterRecord()->words[Structs::Character::kPlayerBonus] = 10;
+    AIAwareness table;
+    gametest::Know(table, player, 1);
+    truck->awarenessManager = &table;
+    truck->ExecuteScriptAction(Vehicle::kActionTimedFire, 0);
+    const auto shots = [&](std::int32_t frames) {
+        std::vector<std::int32_t> fired;
+        for (std::int32_t i = 0; i < frames; ++i) {
+            CallLog::Clear();
+            truck->Update(40);
+            if (!gametest::LoggedCalls("Character::FireWeapon Truck -1").empty())
+                fired.push_back(i);
+        }
+        return fired;
+    };
+    EXPECT_EQ(shots(6), (std::vector<std::int32_t>{2, 5}));
+    EXPECT_EQ(truck->target, player);
+
+    // Unaware of the target: no shot, and the weapon switch is let go.
+    truck->awarenessManager = nullptr;
+    EXPECT_EQ(shots(6), std::vector<std::int32_t>{});
+    EXPECT_NE(truck->pendingAction, Character::kActionWeaponSwitch);
 }
 
 // Behind within the check distance: a truck that cannot reverse is done; one
@@ -608,6 +643,44 @@ TEST_F(VehicleTest, EngineSoundsAndZeroTime)
     for (const vector3df& p : {model->m_rootNode->getPosition(), body->getPosition()})
         EXPECT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z));
     EXPECT_TRUE(std::isfinite(body->getRotation().W));
+}
+
+// With the audio engine: the engine loop starts once and is not restarted
+// while it plays, its pitch climbs toward the load, and a dead truck's loop
+// is stopped (with its 2 s fade) and not started again; the weapon sound is
+// cut at once.
+TEST_F(VehicleTest, TheEngineLoopPlaysOnceAndFadesWhenTheTruckDies)
+{
+    gametest::AudioEngineScope audio;
+    Set(Vehicle::kEngineSoundId, 700);
+    Set(Vehicle::kSoundDistance, 900);
+    truck->measuredSpeed = 2.5f; // half the limit: the pitch goes to 1.5
+    for (std::int32_t i = 0; i < 100; ++i)
+        truck->UpdateSounds(16);
+    ASSERT_TRUE(audio.IsPlaying(truck->engineSound));
+    EXPECT_EQ(audio.SoundOf(truck->engineSound), 700);
+    const auto enginePlays = [] {
+        std::int32_t count = 0;
+        for (const auto& play : gametest::RecordingSoundManager::Get().plays)
+            count += play.soundId == 700 ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(enginePlays(), 1);
+    EXPECT_EQ(gametest::RecordingSoundManager::Get().plays.front().minDistance, 900.0f);
+    EXPECT_NEAR(truck->enginePitch, 1.5f, 1e-5f);
+
+    truck->health = 0.0f;
+    truck->Update(16);
+    EXPECT_EQ(truck->engineSoundEnabled, 0);
+    EXPECT_FALSE(audio.IsPlaying(truck->engineSound));
+    for (std::int32_t i = 0; i < 20; ++i)
+        truck->UpdateSounds(16);
+    EXPECT_EQ(enginePlays(), 1);
+
+    audio.MakePlaying(truck->weaponSound);
+    truck->ExecuteScriptAction(Vehicle::kActionWeaponSoundOff, 0);
+    EXPECT_FALSE(audio.IsPlaying(truck->weaponSound));
+    truck->engineSound = truck->weaponSound = tymp::EmitterHandle();
 }
 
 // The first-person arms' action wrecks the vehicle that carries the player.
