@@ -596,6 +596,8 @@ TEST_F(VehicleTest, EngineSoundsAndZeroTime)
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.front(), 701);
     ASSERT_EQ(std::count(played.begin(), played.end(), 700), 1);
+    // Going straight (k = 0) never skids.
+    EXPECT_EQ(std::count(played.begin(), played.end(), Vehicle::kSoundSkid), 0);
     const auto& plays = gametest::RecordingSoundManager::Get().plays;
     const auto engineAt = static_cast<std::size_t>(std::find(played.begin(), played.end(), 700) - played.begin());
     const auto& engine = plays[engineAt];
@@ -617,6 +619,12 @@ TEST_F(VehicleTest, EngineSoundsAndZeroTime)
     gametest::RecordingSoundManager::Get().plays.clear();
     truck->UpdateSounds(16);
     EXPECT_EQ(SoundsPlayed().back(), Vehicle::kSoundSkid);
+    // Only vehicles with the skid flag skid.
+    truck->characterFlags &= ~Character::kCharacterSkidSound;
+    gametest::RecordingSoundManager::Get().plays.clear();
+    truck->UpdateSounds(16);
+    const std::vector<std::int32_t> unflagged = SoundsPlayed();
+    EXPECT_EQ(std::count(unflagged.begin(), unflagged.end(), Vehicle::kSoundSkid), 0);
 
     truck->health = 0.0f;
     truck->Update(16);
