@@ -209,8 +209,7 @@ void Vehicle::UpdateSpeed(std::int32_t dt)
         a = throttle * -0.01f * static_cast<float>(Word(kBrakingRate));
         low = limit;
         high = speed;
-    } else if (turning) {
-        // turning implies a positive largest steering angle.
+    } else if (turning && GetMaxSteer() > 0.0f) {
         a = -throttle * static_cast<float>(Word(kBrakingRate)) * 0.01f * std::fabs(steerAngle) / GetMaxSteer();
         low = speedFactor * 0.01f * static_cast<float>(Word(kTurningSpeedPercent));
     } else if (reversing) {

@@ -12,6 +12,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitObjects.h"
+#include "support/LevelKitWeapons.h"
 #include "support/LogFilterScope.h"
 
 namespace {
@@ -32,14 +33,8 @@ protected:
         player = level.AddPlayer({-500, 0, 0});
         base = gametest::MakePooledObject("TurretBase", 0, nullptr, &level.world);
         for (Character* c : {soldier, player}) {
-            gametest::BasicFields basic;
-            basic.name = "Gun";
-            guns.push_back(std::make_unique<Turret>(
-                GameObject::kTypeTurret, gametest::ReadObjectRecord(gametest::BuildKindRecord(12, basic)).release(),
-                c, &level.world));
+            guns.push_back(gametest::MakeTurret("Gun", {0, 0, 30, 0, 0, 0, 0}, 100, c, &level.world));
             Turret* gun = guns.back().get();
-            static_cast<Structs::Turret*>(gun->m_record)->values[Turret::kYawLimit] = 30;
-            gun->GetWeaponDescriptor().clipCapacity = 100;
             gun->m_position = {1000, 0, 1000};
             c->turretWeapon = gun;
         }

@@ -18,6 +18,7 @@
 #include "objects/GameObjectManager.h"
 #include "records/RecordReader.h"
 #include "support/LevelKitObjects.h"
+#include "support/LevelKitWeapons.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
 
@@ -66,16 +67,7 @@ protected:
         gun = AddNode(model->m_rootNode.get(), Turret::kGunNode);
         canon = AddNode(gun, Turret::kSmokeNode);
 
-        gametest::BasicFields basic;
-        basic.name = "Turret";
-        turret = std::make_unique<Turret>(GameObject::kTypeTurret,
-                                          gametest::ReadObjectRecord(gametest::BuildKindRecord(12, basic)).release(),
-                                          player, &level.world);
-        auto* record = static_cast<Structs::Turret*>(turret->m_record);
-        const std::int32_t words[Structs::Turret::kValueCount] = {0, 10, 30, 45, 200, 100, 50};
-        std::copy(words, words + Structs::Turret::kValueCount, record->values);
-        turret->GetWeaponDescriptor().clipCapacity = 100;
-        turret->SetClipAmmo(100);
+        turret = gametest::MakeTurret("Turret", {0, 10, 30, 45, 200, 100, 50}, 100, player, &level.world);
         turret->m_sceneObject = model.get();
         turret->m_masterTurretNode = gun;
         carrierModel = std::make_unique<SceneObject>(901, 0);
