@@ -15,7 +15,7 @@
 #include "shell/TouchScreenAndroid.h"
 #include "characters/FPArms.h"
 #include "standin/MenuManager.h"
-#include "standin/Turret.h"
+#include "weapons/Turret.h"
 #include "weapons/WeaponRack.h"
 #include "sound/SoundManager.h"
 #include "weapons/Weapon.h"

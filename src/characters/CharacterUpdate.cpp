@@ -28,7 +28,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "sound/SoundManager.h"
 #include "tymp_engine.h"
-#include "standin/Turret.h"
+#include "weapons/Turret.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -52,6 +52,53 @@ constexpr std::int32_t kStateTypeIdle = 21;
 constexpr std::int32_t kStateTypeMove = 14;
 constexpr std::uint32_t kCharacterPostureA = 0x100000;
 constexpr std::uint32_t kCharacterPostureB = 0x200000;
+
+// A gunner sits this far behind its gun; its aim counts as settled within
+// a sixteenth of a half turn of the wanted yaw.
+constexpr float kGunnerStandBack = 105.0f;
+constexpr float kTurretSettledAngle = 0.19634955f;
+constexpr float kHalfTurn = 3.14159265358979f;
+
+// The gun faces the target within the yaw limit either side of the turret's
+// base, and the gunner stands behind it.
+void SitAtTurret(Character& gunner)
+{
+    auto* gun = dynamic_cast<Turret*>(gunner.turretWeapon);
+    if (!gun || !gunner.mountedTurret)
+        return;
+    const zanith::core::vector3df p = gun->m_position;
+    zanith::core::vector3df rotation = gun->GetRotation();
+    float wanted = rotation.Y;
+    if (gunner.target)
+        wanted = std::atan2(gunner.target->m_position.Z - p.Z, gunner.target->m_position.X - p.X) - kHalfTurn / 2.0f;
+    wanted = Application::GetAngleDelta(0.0f, wanted);
+    // The limit holds either side of the base, measured the short way round
+    // (a base near a half turn still reaches targets across it).
+    const float base = gunner.mountedTurret->m_rotation.Y;
+    const float limit = std::fabs(gun->GetYawLimit());
+    const float offset = Application::GetAngleDelta(base, wanted);
+    const float held = std::min(std::max(offset, -limit), limit);
+    const float yaw = base + held;
+    gunner.turretAimSettled = std::fabs(offset - held) <= kTurretSettledAngle ? 1 : 0;
+    rotation.Y = yaw;
+    gun->SetRotation(rotation);
+    gunner.SetPosition({p.X + kGunnerStandBack * std::sin(yaw), p.Y, p.Z - kGunnerStandBack * std::cos(yaw)});
+    gunner.SetRotation(rotation);
+    gunner.SnapToGround(false);
+}
+
+// A turret still warm from the player goes on cooling until someone else
+// takes it or it is cold.
+void CoolLeftTurret(Character& player, std::int32_t dt)
+{
+    auto* gun = dynamic_cast<Turret*>(player.turretWeapon);
+    const GameObject* user = player.previousMountedTurret->m_user;
+    if ((user && user != &player) || !gun || gun->m_heat <= 0.0f) {
+        player.previousMountedTurret = nullptr;
+        return;
+    }
+    gun->UpdateHeat(dt);
+}
 
 const Hud* PlayerHud()
 {
@@ -441,6 +488,18 @@ void Character::Update(std::int32_t dt)
     // 33. Turning toward the turn point; the arms' view pitch follows it.
     if (m_turnSpeed > 0.0f)
         UpdateTurning(dt);
+
+    // 34. A computer-controlled gunner turns its turret toward its target.
+    if (!player) {
+        if (!coverZone)
+            lineFollowing = 0;
+        if (mountedOnTurret)
+            SitAtTurret(*this);
+    }
+
+    // 35. The turret the player left keeps cooling.
+    if (player && previousMountedTurret && turretWeapon)
+        CoolLeftTurret(*this, dt);
 
     // 36. The navigation node; a dead body may leave its floor.
     NavMeshPathFindingNode* nodeBefore = m_navNode;

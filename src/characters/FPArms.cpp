@@ -2,6 +2,7 @@
 // operations other code calls, the script conditions and actions, and the
 // cut-scene pose.
 #include "characters/FPArms.h"
+#include "characters/Vehicle.h"
 
 #include <cmath>
 
@@ -407,6 +408,11 @@ void FPArms::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
             owner->ShowHandItem(argument != 0);
         return;
     case 305: SetAlternativeModel(argument != 0); return;
+    case 317:
+        // The vehicle carrying the player is wrecked.
+        if (auto* vehicle = owner ? dynamic_cast<Vehicle*>(owner->m_attachParent) : nullptr)
+            vehicle->Wreck();
+        return;
     case 413: AchievementsManager::GetInstance(); return;
     case 454: {
         GameObject* victim = GetFirstTarget();

@@ -6,10 +6,12 @@
 
 #include "characters/Character.h"
 #include "characters/FPArms.h"
+#include "characters/Vehicle.h"
 #include "weapons/Grenade.h"
 #include "weapons/GrenadeRack.h"
 #include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
+#include "weapons/Turret.h"
 #include "weapons/WeaponAttachment.h"
 #include "weapons/WeaponRack.h"
 #include "level/CustomSceneManager.h"
@@ -178,6 +180,8 @@ void GameObjectManager::RegisterBuiltKinds()
     Rocket::RegisterKind();
     WeaponRack::RegisterKind();
     WeaponAttachment::RegisterKind();
+    Turret::RegisterKind();
+    Vehicle::RegisterKind();
     CoverZone::Register();
 }
 

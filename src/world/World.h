@@ -594,6 +594,8 @@ public:
     // Set by the player's weapon when its clip runs dry, read by the HUD;
     // the start of a reload clears it.
     std::uint8_t m_clipEmpty = 0;
+    // Set when the player's turret overheats, read by the HUD.
+    std::uint8_t m_turretOverheated = 0;
     GameObject** m_characters = nullptr;
     std::int32_t m_characterCount = 0;
     GameObject** m_faction3Begin = nullptr;

@@ -13,7 +13,7 @@
 #include "characters/FPArms.h"
 #include "weapons/GrenadeRack.h"
 #include "standin/SpawnPoint.h"
-#include "standin/Turret.h"
+#include "weapons/Turret.h"
 #include "weapons/WeaponRack.h"
 #include "weapons/Weapon.h"
 #include "zanith/scene/CEmptySceneNode.h"

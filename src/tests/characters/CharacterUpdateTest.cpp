@@ -283,9 +283,13 @@ TEST_F(CharacterUpdate, LineFollowingPullsTowardTheFootPoint)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from.X);
         soldier->m_position = c.from;
+        // Without a cover zone each update ends the line following: whoever
+        // wants it sets it again.
+        soldier->lineFollowing = 1;
         soldier->Update(20);
         EXPECT_NEAR(soldier->m_position.X, c.to.X, 1e-4f);
         EXPECT_NEAR(soldier->m_position.Z, c.to.Z, 1e-4f);
+        EXPECT_EQ(soldier->lineFollowing, 0);
     }
 }
 
