@@ -684,11 +684,13 @@ TEST_F(CharacterConditions, TheHeldGrenadeIsThrownWhenItsFuseIsOver)
     soldier->pendingAction = Character::kActionGrenadeRelease;
     EXPECT_EQ(Ask(soldier, 341), 1);
     EXPECT_EQ(soldier->grenadeCounts[0], 2);
-    // The fuse over: the grenade is thrown, none is taken from the stock.
+    // The fuse over: the grenade is thrown; the condition takes nothing, the
+    // throw's own stock step takes the one thrown.
     soldier->pendingAction = 0;
     grenade->m_fuseElapsed = 3000;
     EXPECT_EQ(Ask(soldier, 341), 1);
-    EXPECT_EQ(soldier->grenadeCounts[0], 2);
+    EXPECT_EQ(soldier->heldObject, nullptr);
+    EXPECT_EQ(soldier->grenadeCounts[0], 1);
 }
 
 TEST_F(CharacterConditions, TheClaymoreWatchesEnemiesInItsBox)

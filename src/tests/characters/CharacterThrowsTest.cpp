@@ -15,6 +15,7 @@
 #include "characters/AnimScript.h"
 #include "characters/Character.h"
 #include "characters/FPArms.h"
+#include "objects/GameObjectManager.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
@@ -31,6 +32,7 @@
 #include "support/ScriptedDraws.h"
 #include "support/SyncRole.h"
 #include "weapons/Grenade.h"
+#include "weapons/Rocket.h"
 #include "zanith/scene/CCameraSceneNode.h"
 
 namespace {
@@ -476,18 +478,21 @@ TEST_F(CharacterThrows, RocketsTakeTheirMetatypeAndStart)
         GameObject* rocket = c.shooter->SpawnOwnedObject(c.argument);
         ASSERT_NE(rocket, nullptr);
         EXPECT_STREQ(rocket->GetName(), c.rocket);
-        EXPECT_EQ(rocket->m_owner, c.shooter);
+        // The launch hands the rocket from its owner to its shooter.
+        auto* launched = dynamic_cast<Rocket*>(rocket);
+        ASSERT_NE(launched, nullptr);
+        EXPECT_EQ(launched->m_owner, nullptr);
+        EXPECT_EQ(launched->m_shooter, c.shooter);
         EXPECT_FLOAT_EQ(rocket->m_position.Y, c.startY);
         EXPECT_EQ(level.world.m_mountedShotCount, c.mounted ? 1 : 0);
         std::int32_t sounds = 0;
         for (const auto& play : gametest::RecordingSoundManager::Get().plays)
             sounds += play.soundId == Character::kSoundMountedRocket ? 1 : 0;
         EXPECT_EQ(sounds, c.mounted ? 1 : 0);
-        const std::string launch = std::string("Rocket::Launch ") + c.rocket + " by " + c.shooter->GetName();
-        const std::vector<std::string> launches = gametest::LoggedCalls("Rocket::Launch");
-        ASSERT_EQ(launches.size(), 1u);
-        EXPECT_EQ(launches[0].rfind(launch, 0), 0u) << launches[0];
-        EXPECT_NE(launches[0].find("along (0.000 0.000 1.000)"), std::string::npos) << launches[0];
+        // Along the view (+z), at the record's speed.
+        EXPECT_FLOAT_EQ(launched->m_flightVelocity.X, 0.0f);
+        EXPECT_FLOAT_EQ(launched->m_flightVelocity.Y, 0.0f);
+        EXPECT_GT(launched->m_flightVelocity.Z, 0.0f);
         EXPECT_EQ(c.shooter->rocketInFlight, nullptr);
         EXPECT_EQ(gametest::LoggedCalls("WorldSynchronizer::SendThrowRocket").size(), c.match ? 1u : 0u);
     }
@@ -495,7 +500,11 @@ TEST_F(CharacterThrows, RocketsTakeTheirMetatypeAndStart)
     level.synchronizer.m_throwAccepted = false;
     CallLog::Clear();
     EXPECT_EQ(player->SpawnOwnedObject(-1), nullptr);
-    EXPECT_TRUE(gametest::LoggedCalls("Rocket::Launch").empty());
+    for (const char* name : {"Rocket1868_1", "Rocket1868_2"}) {
+        auto* pooled = dynamic_cast<Rocket*>(level.world.m_objectManager->FindObjectByName(name));
+        ASSERT_NE(pooled, nullptr) << name;
+        EXPECT_TRUE(pooled->IsInactive()) << name;
+    }
     EXPECT_EQ(player->rocketInFlight, nullptr);
 }
 
