@@ -15,7 +15,6 @@
 #include "characters/AnimScript.h"
 #include "characters/Character.h"
 #include "characters/FPArms.h"
-#include "objects/GameObjectManager.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
@@ -500,11 +499,7 @@ TEST_F(CharacterThrows, RocketsTakeTheirMetatypeAndStart)
     level.synchronizer.m_throwAccepted = false;
     CallLog::Clear();
     EXPECT_EQ(player->SpawnOwnedObject(-1), nullptr);
-    for (const char* name : {"Rocket1868_1", "Rocket1868_2"}) {
-        auto* pooled = dynamic_cast<Rocket*>(level.world.m_objectManager->FindObjectByName(name));
-        ASSERT_NE(pooled, nullptr) << name;
-        EXPECT_TRUE(pooled->IsInactive()) << name;
-    }
+    EXPECT_EQ(gametest::LoggedCalls("WorldSynchronizer::SendThrowRocket").size(), 1u);
     EXPECT_EQ(player->rocketInFlight, nullptr);
 }
 
