@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,21 @@ public:
 
     PlayerProfileBase profile;
 };
+
+// A free bomber of the pool whose record aims it at "BomberTarget".
+void AddBomber(KillStreakLevel& level)
+{
+    gametest::BasicFields basic;
+    basic.metatype = 893;
+    basic.name = "Bomber";
+    basic.initialTargetName = "BomberTarget";
+    auto bomber = std::make_unique<gametest::MatchObject>(
+        0, gametest::ReadObjectRecord(gametest::BuildKindRecord(0, basic)).release(), nullptr, &level.world);
+    bomber->m_metatype = 893;
+    bomber->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    gametest::AddToLevel(level.world, std::move(bomber));
+    level.Add("BomberTarget", 0);
+}
 
 TEST(WorldKillStreaks, IndicesAndEventTypesMapBothWays)
 {
@@ -113,6 +129,8 @@ TEST(WorldKillStreaks, TheServerLaunchesWonAndOwnBoughtKillstreaks)
     Character* b0 = level.players[1][0];
 
     // Won in the match: launched, one taken from the stock.
+    level.Add("Airstrike", 298)->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    AddBomber(level);
     level.StatsOf(a1).won[0] = 2;
     std::string log = Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(a1, 15, 0), 1); });
     EXPECT_TRUE(Contains(log, "World::KillStreak - Player with networkId 1 launched killstreak 0 with success - "
@@ -120,7 +138,8 @@ TEST(WorldKillStreaks, TheServerLaunchesWonAndOwnBoughtKillstreaks)
         << log;
     EXPECT_TRUE(Contains(log, "World::KillStreak - Player with networkId 1 - RemoveMilitarySupport - killstreak 0"));
     EXPECT_EQ(level.StatsOf(a1).won[0], 1);
-    for (const char* call : {"Character::PerformAction_CallAirstrike A1", "WorldSynchronizer::UseKillStreak A1 0",
+    EXPECT_TRUE(Contains(log, "Character::PerformAction_CallAirstrike")) << log;
+    for (const char* call : {"WorldSynchronizer::UseKillStreak A1 0",
                              "WorldSynchronizer::SendKillStreakEvent A1 15 0",
                              "Gameplay::ShowModeEventMessage A1 15 ally"})
         EXPECT_TRUE(gametest::Logged(call)) << call;
@@ -181,7 +200,8 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
              Case{"match limit", [](KillStreakLevel& l, Character*) { l.sync.m_killStreakMatchLimit = 2; },
                   "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
                   "because of killstreak match limit 2"},
-             Case{"launch failed", [](KillStreakLevel&, Character* a) { a->m_launchResult = false; },
+             // The level has no airstrike object to launch.
+             Case{"launch failed", [](KillStreakLevel&, Character*) {},
                   "failed to launch killstreak 0 but it was legit, we restore it"},
          }) {
         KillStreakLevel level;
@@ -203,8 +223,8 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
     gametest::StandinScope standins;
     gametest::TestApplication app;
     app.m_onlineServices.online = true;
+    // The level has no bomber.
     KillStreakLevel level;
-    level.main->m_launchResult = false;
     EXPECT_EQ(level.world.KillStreak(level.main, 18, 1), 0);
     EXPECT_TRUE(gametest::Logged("WorldSynchronizer::SendAddKillStreak kAddKillStreak A0 3 bought"));
     EXPECT_FALSE(gametest::Logged("Hud::ShowNotification 153 5000"));
