@@ -544,8 +544,9 @@ public:
     // in the character's room; the fallback when none is found.
     static void FindDropPoint(vector3df& out, Character* character, vector3df& p, const vector3df& fallback,
                               bool snap);
-    // The disabling effects: 1 when taken or immune (perk 37 in a match),
-    // 0 when refused.
+    // The disabling effects: 1 when taken or immune (in a match every
+    // non-player and a player with perk 37), 0 when refused. A slowdown
+    // takes only players and waits for a running stun or slowdown.
     std::int32_t StartFlash(GameObject* source, std::int32_t ms, bool longFlash);
     std::int32_t StartStun(GameObject* source, std::int32_t ms, std::int32_t screenEffect);
     std::int32_t StartStunFromZone(std::int32_t ms);
@@ -1593,10 +1594,11 @@ public:
     void ReactToRefusedMove();
 
     // Game modes: the spot the drop-position search answers (the search
-    // between the carrier and a reference point is recorded), the character's camera made the
-    // active one (recorded), the spawn point chosen last, the thrown
-    // turret's launch (recorded, answering m_launchResult) and the mark that lets
-    // air strikes aim at the character.
+    // between the carrier and a reference point is recorded), the
+    // character's camera made the active one (recorded), the spawn point
+    // chosen last, the thrown turret's launch (recorded, answering
+    // m_launchResult) and the mark that lets air strikes aim at the
+    // character.
     vector3df m_dropPosition;
     vector3df FindDropPosition(const vector3df& from, const vector3df& reference);
     void MakeCameraActive();

@@ -44,21 +44,6 @@ public:
         PerkMP::s_quantities.clear();
     }
 
-    // A free object of the pool (its reset is the real one, which takes it
-    // out of the pool), named, of the metatype, with its record's target.
-    GameObject* AddPooled(const std::string& name, std::int32_t metatype, const std::string& target = "")
-    {
-        BasicFields basic;
-        basic.metatype = metatype;
-        basic.name = name;
-        basic.initialTargetName = target;
-        std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(BuildKindRecord(0, basic));
-        auto object = std::make_unique<PooledObject>(0, record.release(), nullptr, &world);
-        object->m_metatype = metatype;
-        object->m_initialFlags = object->m_flags = object->m_record->flags;
-        object->m_runtimeFlags |= GameObject::kRuntimeInactive;
-        return AddToLevel(world, std::move(object));
-    }
     // A plain level object (a way point) at the position.
     GameObject* AddPoint(const std::string& name, const zanith::core::vector3df& position)
     {

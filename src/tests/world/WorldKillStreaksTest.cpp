@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,21 +52,6 @@ public:
 
     PlayerProfileBase profile;
 };
-
-// A free bomber of the pool whose record aims it at "BomberTarget".
-void AddBomber(KillStreakLevel& level)
-{
-    gametest::BasicFields basic;
-    basic.metatype = 893;
-    basic.name = "Bomber";
-    basic.initialTargetName = "BomberTarget";
-    auto bomber = std::make_unique<gametest::MatchObject>(
-        0, gametest::ReadObjectRecord(gametest::BuildKindRecord(0, basic)).release(), nullptr, &level.world);
-    bomber->m_metatype = 893;
-    bomber->m_runtimeFlags |= GameObject::kRuntimeInactive;
-    gametest::AddToLevel(level.world, std::move(bomber));
-    level.Add("BomberTarget", 0);
-}
 
 TEST(WorldKillStreaks, IndicesAndEventTypesMapBothWays)
 {
@@ -129,8 +113,9 @@ TEST(WorldKillStreaks, TheServerLaunchesWonAndOwnBoughtKillstreaks)
     Character* b0 = level.players[1][0];
 
     // Won in the match: launched, one taken from the stock.
-    level.Add("Airstrike", 298)->m_runtimeFlags |= GameObject::kRuntimeInactive;
-    AddBomber(level);
+    level.AddPooled("Airstrike", 298);
+    level.AddPooled("Bomber", 893, "BomberTarget");
+    level.Add("BomberTarget", 0);
     level.StatsOf(a1).won[0] = 2;
     std::string log = Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(a1, 15, 0), 1); });
     EXPECT_TRUE(Contains(log, "World::KillStreak - Player with networkId 1 launched killstreak 0 with success - "
