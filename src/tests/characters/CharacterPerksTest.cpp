@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "graphics/PostEffects.h"
 #include "level/SceneRoom.h"
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
 #include "standin/PerkMP.h"
+#include "support/ApplicationFixture.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LevelKitRooms.h"
 #include "support/SyncRole.h"
@@ -312,6 +314,39 @@ TEST(CharacterEffects, ASlowdownWaitsForTheRunningEffectsToEnd)
     EXPECT_EQ(player->StartSlowdown(500), 1);
     EXPECT_EQ(player->StartSlowdown(700), 0) << "slowed already";
     EXPECT_EQ(player->slowdownTime, 500);
+}
+
+// A player's effects show on screen: the flash (1), the stun's own effect
+// (3 from damage and landings, 0 from zones) and the slowdown's (3); a
+// soldier's show nothing.
+TEST(CharacterEffects, APlayersEffectsStartTheirScreenEffect)
+{
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    PostEffects effects(app.GetDevice());
+    struct Case
+    {
+        const char* what;
+        std::function<void(Character*)> start;
+        std::int32_t effect;
+    };
+    const Case cases[] = {
+        {"flash", [](Character* c) { c->StartFlash(nullptr, 500, true); }, 1},
+        {"stun from damage", [](Character* c) { c->StartStun(nullptr, 500, 3); }, 3},
+        {"stun from a zone", [](Character* c) { c->StartStunFromZone(500); }, 0},
+        {"slowdown", [](Character* c) { c->StartSlowdown(500); }, 3},
+    };
+    for (const Case& c : cases) {
+        PerkMatch match;
+        match.gameplay.m_screenEffect = -1;
+        c.start(match.main);
+        EXPECT_EQ(match.gameplay.m_screenEffect, c.effect) << c.what;
+        // In the campaign a soldier is affected but shows nothing.
+        match.gameplay.m_synchronizer = nullptr;
+        match.gameplay.m_screenEffect = -1;
+        c.start(match.a1);
+        EXPECT_EQ(match.gameplay.m_screenEffect, -1) << c.what;
+    }
 }
 
 } // namespace
