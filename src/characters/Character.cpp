@@ -623,12 +623,6 @@ std::string Character::ObjectName(GameObject* object)
     return object && object->GetName() ? object->GetName() : "(null)";
 }
 
-bool Character::Launch(const char* operation)
-{
-    CallLog::Record(std::string("Character::") + operation + " " + GetName());
-    return m_launchResult;
-}
-
 void Character::ResetWeaponAnimation()
 {
     CallLog::Record(std::string("Character::ResetWeaponAnimation ") + GetName());
@@ -653,12 +647,6 @@ GameObject::vector3df Character::FindDropPosition(const vector3df& from, const v
     return m_dropPosition;
 }
 
-bool Character::UsePerk(std::int32_t perk)
-{
-    CallLog::Record("Character::UsePerk " + std::string(GetName()) + " " + std::to_string(perk));
-    return m_usePerkResult;
-}
-
 void Character::MakeCameraActive()
 {
     CallLog::Record("Character::MakeCameraActive " + std::string(GetName()));
@@ -679,12 +667,14 @@ void Character::FlashBlind(GameObject* attacker, std::int32_t ms, bool strong)
 {
     CallLog::Record("Character::FlashBlind " + std::string(GetName()) + " " + std::to_string(ms) +
                     (strong ? " strong" : " weak") + " by " + (attacker ? attacker->GetName() : "(null)"));
+    StartFlash(attacker, ms, strong);
 }
 
 void Character::Concuss(GameObject* attacker, std::int32_t ms, std::int32_t postEffect)
 {
     CallLog::Record("Character::Concuss " + std::string(GetName()) + " " + std::to_string(ms) + " effect " +
                     std::to_string(postEffect) + " by " + (attacker ? attacker->GetName() : "(null)"));
+    StartStun(attacker, ms, postEffect);
 }
 
 void Character::SetCoverZone(CoverZone* zone)

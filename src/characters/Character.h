@@ -510,14 +510,20 @@ public:
     std::int32_t GetVisibilityLevel(GameObject* target, const vector3df* vectors, std::int32_t n,
                                     const vector3df& origin, RayCastCache* caches);
     // ---- Killstreak calls and radar satellites.
-    bool PerformAction_CallAirstrike() { return Launch("PerformAction_CallAirstrike"); }
-    bool PerformAction_CallArtillery() { return Launch("PerformAction_CallArtillery"); }
-    bool PerformAction_CallEmpStrike() { return Launch("PerformAction_CallEmpStrike"); }
-    bool PerformAction_CallBomber() { return Launch("PerformAction_CallBomber"); }
-    bool PerformAction_CallGroundDrone() { return Launch("PerformAction_CallGroundDrone"); }
-    bool PerformAction_CallHoverDrone() { return Launch("PerformAction_CallHoverDrone"); }
-    bool PerformAction_CallReconPlane() { return Launch("PerformAction_CallReconPlane"); }
-    bool PerformAction_CallReconPlaneAdvanced() { return Launch("PerformAction_CallReconPlaneAdvanced"); }
+    // Server only: each takes a free pooled reward object and places it
+    // through the synchroniser; false (with its log line) when refused.
+    bool PerformAction_CallAirstrike();
+    bool PerformAction_CallArtillery();
+    bool PerformAction_CallEmpStrike();
+    bool PerformAction_CallBomber();
+    bool PerformAction_CallGroundDrone();
+    bool PerformAction_CallHoverDrone();
+    bool PerformAction_CallReconPlane();
+    bool PerformAction_CallReconPlaneAdvanced();
+    // Sweep kinds 0 to 2 (others are refused with a log line): a start adds
+    // its duration to what is left of a running sweep, a stop ends it.
+    void StartRadarSatellite(std::int32_t type);
+    void StopRadarSatellite(std::int32_t type);
     // Drops a sentry turret kTurretDropAhead along the yaw and kTurretDropRise
     // up; true when one was placed. In a match only the server places them,
     // one per character, of the team's metatype.
@@ -528,11 +534,30 @@ public:
     static constexpr float kTurretDropRise = 75.0f;
     bool PerformAction_ThrowTurret();
     // ---- Perks, thrown perk devices and disabling effects.
+    // The perk set, and each perk's remaining uses from the perk table (0
+    // for a perk the set lacks).
+    void SetPerks(const PerkSet& set);
     bool UsePerk(std::int32_t perk);
     // A column of a perk's row of values; -1 for a perk or column without one.
     std::int32_t GetPerkValue(std::int32_t perk, std::int32_t column) const;
-    void StartStun(GameObject* source, std::int32_t ms, std::int32_t screenEffect) {}
-    void StartSlowdown(std::int32_t ms) {}
+    // The devices of perks 11, 32, 19, 9 and 34, dropped near the character;
+    // server only.
+    bool ThrowClaymore();
+    bool ThrowExplosive();
+    bool ThrowIncendiary();
+    bool ThrowDecoy();
+    bool ThrowSensor();
+    // A point on the navigation mesh near p (changed in place), preferably
+    // in the character's room; the fallback when none is found.
+    static void FindDropPoint(vector3df& out, Character* character, vector3df& p, const vector3df& fallback,
+                              bool snap);
+    // The disabling effects: 1 when taken or immune (in a match every
+    // non-player and a player with perk 37), 0 when refused. A slowdown
+    // takes only players and waits for a running stun or slowdown.
+    std::int32_t StartFlash(GameObject* source, std::int32_t ms, bool longFlash);
+    std::int32_t StartStun(GameObject* source, std::int32_t ms, std::int32_t screenEffect);
+    std::int32_t StartStunFromZone(std::int32_t ms);
+    std::int32_t StartSlowdown(std::int32_t ms);
     void FlashBlind(GameObject* attacker, std::int32_t ms, bool strong);
     void Concuss(GameObject* attacker, std::int32_t ms, std::int32_t postEffect);
     // ---- Trigger, weapon selection and attachment.
@@ -788,7 +813,12 @@ public:
     // For a network-driven humanoid with a body: whether its physics
     // contact holds it, and within a quarter turn of yaw from contactYaw.
     bool TestPhysicsContactYaw(float yaw);
-    bool ProbeDropPoint(vector3df& point) { return false; }
+    // A navigation node below the point that is not disabled, and the floor
+    // under it: the point is raised to 5 units above the floor.
+    bool ProbeDropPoint(vector3df& point);
+    // A pooled object of the metatype that nobody uses (none is taken from
+    // its user); null when every one is in use.
+    GameObject* GetFreePooledObject(std::int32_t metatype);
     // Single player: a free floor more than 200 units down, 100 units to a
     // side (x first, then z); point is where the fall starts.
     bool FindLedgeFall(vector3df& point);
@@ -1291,6 +1321,8 @@ public:
     vector3df turretExitPosition;
     PerkSet perks;
     std::int32_t* m_perksQuantity = nullptr;
+    // The number of entries m_perksQuantity was made with.
+    std::int32_t m_perksQuantityCount = 0;
     std::uint8_t* killStreaksEnabled = nullptr;
     std::int32_t fireSoundIndex = 0;
     std::uint8_t fireLoopSoundActive = 0;
@@ -1623,17 +1655,13 @@ public:
     void ReactToRefusedMove();
 
     // Game modes: the spot the drop-position search answers (the search
-    // between the carrier and a reference point is recorded), perk use
-    // (recorded, answering m_usePerkResult), the character's camera made the
-    // active one (recorded), the spawn point chosen last, killstreak
-    // launches (recorded, answering m_launchResult) and the mark that lets
-    // air strikes aim at the character.
+    // between the carrier and a reference point is recorded), the
+    // character's camera made the active one (recorded), the spawn point
+    // chosen last and the mark that lets air strikes aim at the character.
     vector3df m_dropPosition;
-    bool m_usePerkResult = true;
     vector3df FindDropPosition(const vector3df& from, const vector3df& reference);
     void MakeCameraActive();
     GameObject* m_lastSpawnPoint = nullptr;
-    bool m_launchResult = true;
     bool m_targetable = true;
 
     // Blasts and sounds: the perks' rows of values, the current enemy and
@@ -1773,7 +1801,6 @@ public:
     static constexpr std::uint8_t kStateVIPBit = 0x80;
 
 private:
-    bool Launch(const char* operation);
     // Throws and launches: the match test (a synchroniser, or a multiplayer
     // level or world); the launched object's rotation from the arms' pitch
     // and the yaw plus the offset; its direction (the camera's while the

@@ -166,6 +166,7 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
     const std::int32_t perkCount = std::max(PerkMP::GetPerkCount(), 0);
     delete[] m_perksQuantity;
     m_perksQuantity = new std::int32_t[static_cast<std::size_t>(perkCount)]();
+    m_perksQuantityCount = perkCount;
     for (std::int32_t perk = 0; perk < perkCount; ++perk)
         m_perksQuantity[perk] = !noKillStreaks && preset->HasPerk(perk) ? PerkMP::GetQuantity(perk) : 0;
     const std::int32_t streakCount = std::max(KillStreakMP::GetKillStreakCount(), 0);

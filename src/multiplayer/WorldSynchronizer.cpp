@@ -710,3 +710,86 @@ std::int32_t WorldSynchronizer::GetTeamNameText(std::int32_t side)
 {
     return side == 0 ? 262445 : side == 1 ? 262446 : -1;
 }
+
+void WorldSynchronizer::SpawnNetworkObject(const zanith::core::vector3df& position, GameObject* object,
+                                           GameObject* launcher)
+{
+    if (!IsServer()) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "Character::SpawnNetworkObject - Can by called on server only");
+        return;
+    }
+    if (object == nullptr) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "Character::SpawnNetworkObject - Unable to spawn a game object null");
+        return;
+    }
+    object->SetPosition(position);
+    object->Reset();
+    object->m_launcher = launcher;
+}
+
+bool WorldSynchronizer::SendStartRadarSatellite(GameObject* launcher, std::int32_t type)
+{
+    if (!IsServer()) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3,
+                      "WorldSynchronizer::SendStartRadarSatellite - Only the server is allowed to start a new "
+                      "satellite scan");
+        return false;
+    }
+    if (!StartRadarSatellite(launcher, type)) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3,
+                      "WorldSynchronizer::SendStartRadarSatellite - Unable to start the satellite with type %i", type);
+        return false;
+    }
+    Outgoing out;
+    out.data.WriteU8(kStartRadarSatellite);
+    EncodeNetworkObject(out.data, launcher);
+    out.data.WriteU8(static_cast<std::uint8_t>(type));
+    Send(out.Size(), "kStartRadarSatellite", -1, true);
+    return true;
+}
+
+namespace {
+
+// The characters that share the launcher's sweeps: in a team mode every
+// player of its team, else the launcher alone. Kinds are checked before any
+// character's timer is indexed by one.
+template <typename Apply>
+bool ForSweepSide(const WorldSynchronizer& sync, bool teamMode, GameObject* launcher, std::int32_t type,
+                  const char* operation, Apply apply)
+{
+    if (launcher == nullptr) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "WorldSynchronizer::%s - Satellite owner doesn't exist", operation);
+        return false;
+    }
+    if (type < 0 || type >= Character::kRadarSatelliteKinds) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "WorldSynchronizer::%s - satellite type %i not allowed", operation, type);
+        return false;
+    }
+    if (!teamMode) {
+        if (Character* character = launcher->IsCharacterOrVehicle() ? launcher->AsCharacter() : nullptr)
+            apply(*character);
+        return true;
+    }
+    const std::int32_t team = sync.GetPlayerTeam(launcher);
+    for (std::int32_t slot = 0; slot < WorldSynchronizer::kPlayerSlots; ++slot) {
+        GameObject* player = sync.GetPlayer(slot);
+        Character* character = player && player->IsCharacterOrVehicle() ? player->AsCharacter() : nullptr;
+        if (character && sync.GetPlayerTeam(character) == team)
+            apply(*character);
+    }
+    return true;
+}
+
+} // namespace
+
+bool WorldSynchronizer::StartRadarSatellite(GameObject* launcher, std::int32_t type)
+{
+    return ForSweepSide(*this, IsTeamMode(), launcher, type, "StartRadarSatellite",
+                        [type](Character& character) { character.StartRadarSatellite(type); });
+}
+
+bool WorldSynchronizer::StopRadarSatellite(GameObject* launcher, std::int32_t type)
+{
+    return ForSweepSide(*this, IsTeamMode(), launcher, type, "StopRadarSatellite",
+                        [type](Character& character) { character.StopRadarSatellite(type); });
+}

@@ -84,6 +84,7 @@ public:
         kCaptureZone = 28,
         kIncConquestScore = 29,
         kIncKotHScore = 30,
+        kStartRadarSatellite = 50,
         kNextMatchVote = 68,
         kSetMatchHost = 69,
         kReportPlayer = 70,
@@ -487,6 +488,18 @@ public:
     void AddTeamScore(std::int32_t team, std::int32_t points);
     bool RequestGameplayMessage(GameObject* character, std::int32_t event, std::int32_t value);
     bool RequestGameplayMessage(GameObject* character, std::int32_t event, GameObject* target);
+
+    // ---- Placed killstreak and perk objects, radar sweeps.
+    // Server only: moves the pooled object to the position, re-activates it
+    // and makes the launcher its launcher; sends nothing itself.
+    void SpawnNetworkObject(const zanith::core::vector3df& position, GameObject* object, GameObject* launcher);
+    // Server only: starts the sweep (kinds 0 to 2) here, then tells every
+    // peer (message 50: launcher, kind).
+    bool SendStartRadarSatellite(GameObject* launcher, std::int32_t type);
+    // The sweep for the launcher's side: in a team mode every player slot of
+    // the launcher's team, else the launcher alone.
+    bool StartRadarSatellite(GameObject* launcher, std::int32_t type);
+    bool StopRadarSatellite(GameObject* launcher, std::int32_t type);
 
     std::int32_t m_playerStates[12] = {};
     std::int32_t m_localPlayerIndex = -1;

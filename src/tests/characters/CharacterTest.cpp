@@ -744,11 +744,9 @@ TEST(CharacterAccessors, OperationsNotBuiltYetAnswerNeutralValues)
     c->OnDeath(other.get(), 10.0f, 0, false);
     c->UpdateHealthRegeneration(16);
     c->UpdateMoveOrder(16);
-    c->StartStun(nullptr, 800, 3);
     EXPECT_EQ(c->health, 0.0f);
     EXPECT_EQ(c->alertLevel, 0);
     EXPECT_EQ(c->pendingAction, 0);
-    EXPECT_EQ(c->stunTime, 0);
     // The pending-action family reads and writes the one code.
     c->SetPendingAction(23);
     EXPECT_TRUE(c->IsPendingAction(23));

@@ -352,6 +352,7 @@ TEST_F(CharacterUpdate, LandingAndFallDamage)
         player->m_position = vector3df(200, GameObject::kEyeHeight + 1.5f, 200);
         player->fallStartHeight = GameObject::kEyeHeight + c.fall;
         player->airVelocity = vector3df(0, -1000, 0);
+        player->stunTime = 0;
         SceneObject model;
         player->m_sceneObject = &model;
         player->Update(100);
@@ -366,6 +367,9 @@ TEST_F(CharacterUpdate, LandingAndFallDamage)
         EXPECT_EQ(player->fpArms->dipTimer, 1000);
         EXPECT_EQ(player->fpArms->shakeKind, c.fall >= 400.0f ? 13 : -1);
         player->fpArms->shakeKind = -1;
+        // A hard fall stuns the player for 800 ms, counted down from this
+        // very frame.
+        EXPECT_EQ(player->stunTime, c.fall >= 400.0f ? 700 : 0);
         // The model is set onto the floor it landed on.
         EXPECT_NEAR(model.innerRootOffset.Y, GameObject::kEyeHeight, 1e-3f);
     }
@@ -386,7 +390,8 @@ TEST_F(CharacterUpdate, LandingAndFallDamage)
     EXPECT_EQ(player->airborne, 0);
     EXPECT_EQ(player->landed, 1);
 
-    // In a match a hard landing scores.
+    // In a match a hard landing scores, and its stun counts the landing
+    // timer down from this frame.
     level.world.m_pathFinding = &floor.search;
     level.Network(true);
     Stand(player);
@@ -397,7 +402,8 @@ TEST_F(CharacterUpdate, LandingAndFallDamage)
     player->fallStartHeight = GameObject::kEyeHeight + 500.0f;
     player->Update(100);
     EXPECT_EQ(gametest::LoggedCalls("AchievementsManager::"),
-              (std::vector<std::string>{"AchievementsManager::AddLandingPoints 60", "AchievementsManager::SetTimer 800"}));
+              (std::vector<std::string>{"AchievementsManager::AddLandingPoints 60", "AchievementsManager::SetTimer 800",
+                                        "AchievementsManager::CountDownTimer 100"}));
 }
 
 // A dead body that has fallen more than 150 units off its node's floor, or

@@ -176,6 +176,21 @@ public:
     {
         return AddToLevel(world, MakePlainKind<MatchObject>(name, metatype, nullptr, &world, 0));
     }
+    // A free object of the World's pool (inactive; its reset is the real
+    // one, which takes it out of the pool) whose record names the target.
+    GameObject* AddPooled(const std::string& name, std::int32_t metatype, const std::string& target = "")
+    {
+        BasicFields basic;
+        basic.metatype = metatype;
+        basic.name = name;
+        basic.initialTargetName = target;
+        std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(BuildKindRecord(0, basic));
+        auto object = std::make_unique<PooledObject>(0, record.release(), nullptr, &world);
+        object->m_metatype = metatype;
+        object->m_initialFlags = object->m_flags = object->m_record->flags;
+        object->m_runtimeFlags |= GameObject::kRuntimeInactive;
+        return AddToLevel(world, std::move(object));
+    }
 
     // One frame of the scripted clock: the HUD's progress bars and its
     // match timer's share of the mode timers, then the World's mode step.

@@ -113,6 +113,9 @@ TEST(WorldKillStreaks, TheServerLaunchesWonAndOwnBoughtKillstreaks)
     Character* b0 = level.players[1][0];
 
     // Won in the match: launched, one taken from the stock.
+    level.AddPooled("Airstrike", 298);
+    level.AddPooled("Bomber", 893, "BomberTarget");
+    level.Add("BomberTarget", 0);
     level.StatsOf(a1).won[0] = 2;
     std::string log = Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(a1, 15, 0), 1); });
     EXPECT_TRUE(Contains(log, "World::KillStreak - Player with networkId 1 launched killstreak 0 with success - "
@@ -120,7 +123,8 @@ TEST(WorldKillStreaks, TheServerLaunchesWonAndOwnBoughtKillstreaks)
         << log;
     EXPECT_TRUE(Contains(log, "World::KillStreak - Player with networkId 1 - RemoveMilitarySupport - killstreak 0"));
     EXPECT_EQ(level.StatsOf(a1).won[0], 1);
-    for (const char* call : {"Character::PerformAction_CallAirstrike A1", "WorldSynchronizer::UseKillStreak A1 0",
+    EXPECT_TRUE(Contains(log, "Character::PerformAction_CallAirstrike")) << log;
+    for (const char* call : {"WorldSynchronizer::UseKillStreak A1 0",
                              "WorldSynchronizer::SendKillStreakEvent A1 15 0",
                              "Gameplay::ShowModeEventMessage A1 15 ally"})
         EXPECT_TRUE(gametest::Logged(call)) << call;
@@ -181,7 +185,8 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
              Case{"match limit", [](KillStreakLevel& l, Character*) { l.sync.m_killStreakMatchLimit = 2; },
                   "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
                   "because of killstreak match limit 2"},
-             Case{"launch failed", [](KillStreakLevel&, Character* a) { a->m_launchResult = false; },
+             // The level has no airstrike object to launch.
+             Case{"launch failed", [](KillStreakLevel&, Character*) {},
                   "failed to launch killstreak 0 but it was legit, we restore it"},
          }) {
         KillStreakLevel level;
@@ -203,8 +208,8 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
     gametest::StandinScope standins;
     gametest::TestApplication app;
     app.m_onlineServices.online = true;
+    // The level has no bomber.
     KillStreakLevel level;
-    level.main->m_launchResult = false;
     EXPECT_EQ(level.world.KillStreak(level.main, 18, 1), 0);
     EXPECT_TRUE(gametest::Logged("WorldSynchronizer::SendAddKillStreak kAddKillStreak A0 3 bought"));
     EXPECT_FALSE(gametest::Logged("Hud::ShowNotification 153 5000"));

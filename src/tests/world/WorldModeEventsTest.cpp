@@ -8,6 +8,8 @@
 
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
+#include "standin/PerkMP.h"
+#include "standin/PerkSet.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
@@ -60,9 +62,17 @@ TEST(WorldModeEvents, GatesRefuseUntimedMatchesDeadCharactersAndPlayersWithoutRe
 
     level.sync.m_matchState.players[1].SetTeam(-1);
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 3), 0);
-    // Without teams (mode 0) the same character may use a perk.
+    // Without teams (mode 0) the same character may use a perk: a client
+    // asks for its claymore.
     level.settings.matchSettings.gameMode = 0;
+    PerkSet claymore(PerkMP::GetPerkCount());
+    claymore.Add(11);
+    PerkMP::s_quantities[11] = 1;
+    a1->SetPerks(claymore);
+    PerkMP::s_quantities.clear();
+    gametest::SetSyncRole(false);
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 35), 1);
+    gametest::SetSyncRole(true);
     level.settings.matchSettings.gameMode = 2;
     level.sync.m_matchState.players[1].SetTeam(0);
     EXPECT_EQ(level.sync.GetFlagHolder(1), level.sync.m_flagBases[1]);
@@ -82,8 +92,8 @@ TEST(WorldModeEvents, GatesRefuseUntimedMatchesDeadCharactersAndPlayersWithoutRe
             CaptureLog(AKLP_MULTIPLAYER, 3, [&] { result = level.world.OnMultiplayerEvent(level.main, event); });
         EXPECT_EQ(result, 0) << event;
         EXPECT_EQ(logged.rfind(kWrongMode, 0) == 0, passes) << event << ": " << logged;
+        EXPECT_EQ(logged.find("Character::UsePerk"), std::string::npos) << event;
     }
-    EXPECT_FALSE(CalledWithPrefix("Character::UsePerk"));
 }
 
 TEST(WorldModeEvents, ADeadPlayerDropsTheFlagButCannotCaptureIt)
@@ -613,13 +623,26 @@ TEST(WorldModeEvents, PlacedObjectsAndPerks)
     level.world.m_placeables = nullptr;
     level.world.m_placeableCount = 0;
 
+    // Events 35 to 39 use the device perks 11, 32, 19, 9 and 34: a client
+    // asks the server for each with the perk's request, and answers what
+    // the request answers.
+    PerkSet devices(PerkMP::GetPerkCount());
+    for (std::int32_t perk : {11, 32, 19, 9, 34}) {
+        devices.Add(perk);
+        PerkMP::s_quantities[perk] = 2;
+    }
+    a1->SetPerks(devices);
+    PerkMP::s_quantities.clear();
+    gametest::SetSyncRole(false);
     CallLog::Clear();
     for (std::int32_t event = 35; event <= 39; ++event)
         EXPECT_EQ(level.world.OnMultiplayerEvent(a1, event), 1);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"Character::UsePerk A1 11", "Character::UsePerk A1 32",
-                                      "Character::UsePerk A1 19", "Character::UsePerk A1 9",
-                                      "Character::UsePerk A1 34"}));
-    a1->m_usePerkResult = false;
+    EXPECT_EQ(CallLog::Calls(), (Calls{"WorldSynchronizer::RequestGameplayMessage A1 35 1",
+                                      "WorldSynchronizer::RequestGameplayMessage A1 36 1",
+                                      "WorldSynchronizer::RequestGameplayMessage A1 37 1",
+                                      "WorldSynchronizer::RequestGameplayMessage A1 38 1",
+                                      "WorldSynchronizer::RequestGameplayMessage A1 39 1"}));
+    level.sync.m_declineMessages = true;
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 35), 0);
 }
 
