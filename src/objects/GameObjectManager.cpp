@@ -6,6 +6,9 @@
 
 #include "characters/Character.h"
 #include "characters/FPArms.h"
+#include "weapons/SpawnGroup.h"
+#include "weapons/SpawnPoint.h"
+#include "weapons/SpawnPointMP.h"
 #include "weapons/Grenade.h"
 #include "weapons/GrenadeRack.h"
 #include "weapons/Rocket.h"
@@ -179,6 +182,9 @@ void GameObjectManager::RegisterBuiltKinds()
     WeaponRack::RegisterKind();
     WeaponAttachment::RegisterKind();
     CoverZone::Register();
+    SpawnPoint::RegisterKind();
+    SpawnGroup::RegisterKind();
+    SpawnPointMP::RegisterKind();
 }
 
 GameObject* GameObjectManager::CreateFromStream(RecordReader& in, GameObject* owner)

@@ -19,6 +19,7 @@
 #include "standin/GrenadeMP.h"
 #include "standin/KillStreakMP.h"
 #include "standin/PerkMP.h"
+#include "standin/PlayerProfileBase.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitWeapons.h"

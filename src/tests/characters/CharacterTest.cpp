@@ -18,7 +18,7 @@
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
 #include "standin/PerkMP.h"
-#include "standin/SpawnPoint.h"
+#include "weapons/SpawnPoint.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 #include "support/ConsoleCapture.h"
