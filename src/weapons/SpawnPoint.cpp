@@ -8,6 +8,7 @@
 #include "characters/CharacterManager.h"
 #include "level/CustomSceneManager.h"
 #include "level/SceneObject.h"
+#include "objects/AnimationList.h"
 #include "objects/CoverZone.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatypes.h"
@@ -132,8 +133,11 @@ void SpawnPoint::ResolveModelName()
     GameObject* sample = m_world->GetFreeObjectOfMetatype(m_metatypes[0]);
     if (!sample || !sample->m_sceneObject)
         return;
-    // The sample's animation set prefix, then the point's name, as the
-    // animation files are named.
+    // Every animation beginning with the name is prepared on the sample's
+    // model; the one named exactly, behind the model's automaton name, is
+    // the spawn animation.
+    AnimationList prepared;
+    prepared.Load((m_spawnAnimationName + "*").c_str(), sample);
     std::string name = std::string(sample->GetAnimationPrefix()) + m_spawnAnimationName + "_bsdb";
     for (char& c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

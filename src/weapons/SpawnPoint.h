@@ -138,11 +138,10 @@ public:
     std::int32_t m_updateTick = -1;
 
     // What the characters it spawns take from it instead of their own
-    // record: AI profile (empty: none), hearing range, faction and the two
-    // condition values (each -1: none); deeper projectile pools for their
-    // weapons; leave to drop their weapon's pick-up.
+    // record: AI profile (empty: none), faction and the two condition values
+    // (each -1: none); deeper projectile pools for their weapons; leave to
+    // drop their weapon's pick-up.
     std::string m_aiProfile;
-    std::int32_t m_hearingRange = -1;
     std::int32_t m_faction = -1;
     std::int32_t m_conditionValueA = -1;
     std::int32_t m_conditionValueB = -1;

@@ -10,10 +10,13 @@
 #include "characters/CharacterManager.h"
 #include "level/SceneRoom.h"
 #include "objects/GameObjectManager.h"
+#include "records/RecordReader.h"
 #include "records/SpawnPoint.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LevelKit.h"
 #include "support/LevelKitCombat.h"
+#include "support/LevelKitRooms.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
 #include "weapons/SpawnGroup.h"
@@ -498,9 +501,18 @@ TEST_F(SpawnPoints, GroupLookUpAndRangeOverrides)
     EXPECT_EQ(console.Take(), "WARNING: Spawn can't find Nobody");
     EXPECT_FLOAT_EQ(point->GetAwarenessRangeSquared(), 1300.0f * 1300.0f);
     EXPECT_FLOAT_EQ(point->GetAlertRangeSquared(), 90000.0f);
+    // Its soldiers use the point's ranges instead of their record's.
+    Character* soldier = AddStanding("Soldier", {});
+    const float ownEngage = soldier->GetEngageRangeSquared();
+    const float ownHearing = soldier->GetHearingRangeSquared();
+    soldier->m_spawner = point;
+    EXPECT_FLOAT_EQ(soldier->GetEngageRangeSquared(), 1300.0f * 1300.0f);
+    EXPECT_FLOAT_EQ(soldier->GetHearingRangeSquared(), 90000.0f);
     point->m_awarenessRange = point->m_alertRange = -1;
     EXPECT_EQ(point->GetAwarenessRangeSquared(), -1.0f);
     EXPECT_EQ(point->GetAlertRangeSquared(), -1.0f);
+    EXPECT_EQ(soldier->GetEngageRangeSquared(), ownEngage);
+    EXPECT_EQ(soldier->GetHearingRangeSquared(), ownHearing);
 }
 
 TEST_F(SpawnPoints, PoolRequirementsPerMetatype)
@@ -567,6 +579,52 @@ TEST_F(SpawnPoints, MultiplayerPointsServeTheirModesAndNeedRoom)
     EXPECT_FALSE(point->IsFree());
     player->m_runtimeFlags |= GameObject::kRuntimeInactive;
     EXPECT_TRUE(point->IsFree());
+}
+
+TEST(SpawnKinds, TheFactoryBuildsThemAndLoadPreparesThem)
+{
+    gametest::LogFilterScope filters(false);
+    gametest::RoomsWorld fixture;
+    SpawnPointFields fields = Fields();
+    fields.words[kFirstDelay] = 1500;
+    gametest::BasicFields basic;
+    basic.name = "Spawn";
+    basic.type = GameObject::kTypeSpawnPoint;
+    gametest::RecordBytes point;
+    point.Raw(gametest::BuildBasicRecord(basic)).Raw(gametest::BuildSpawnPointFields(fields));
+    basic.name = "Squad";
+    basic.type = GameObject::kTypeSpawnGroup;
+    gametest::RecordBytes group;
+    group.Raw(gametest::BuildBasicRecord(basic)).Word(0);
+    basic.name = "Start";
+    basic.type = SpawnPointMP::kTypeSpawnPointMP;
+    gametest::RecordBytes start;
+    start.Raw(gametest::BuildBasicRecord(basic)).Word(0).Word(1).Word(-1);
+
+    SpawnPoint::RegisterKind();
+    SpawnGroup::RegisterKind();
+    SpawnPointMP::RegisterKind();
+    RecordReader pointIn = gametest::Over(point.Get());
+    std::unique_ptr<GameObject> made(fixture.manager().CreateFromStream(pointIn, nullptr));
+    auto* spawn = dynamic_cast<SpawnPoint*>(made.get());
+    ASSERT_NE(spawn, nullptr);
+    EXPECT_EQ(spawn->m_spawnDelay, 1500);
+    EXPECT_FALSE(spawn->m_firstDelayPending);
+    EXPECT_EQ(spawn->m_metatypes, std::vector<std::int32_t>{kSoldier});
+
+    RecordReader groupIn = gametest::Over(group.Get());
+    std::unique_ptr<GameObject> squad(fixture.manager().CreateFromStream(groupIn, nullptr));
+    EXPECT_NE(dynamic_cast<SpawnGroup*>(squad.get()), nullptr);
+
+    RecordReader startIn = gametest::Over(start.Get());
+    std::unique_ptr<GameObject> mp(fixture.manager().CreateFromStream(startIn, nullptr));
+    ASSERT_NE(dynamic_cast<SpawnPointMP*>(mp.get()), nullptr);
+    ASSERT_EQ(fixture.world.m_spawnPointCount, 1);
+    EXPECT_EQ(fixture.world.m_spawnPoints[0], mp.get());
+    fixture.world.m_spawnPointCount = 0;
+    fixture.world.m_spawnPoints[0] = nullptr;
+    for (const std::int32_t type : {SpawnPoint::kTypeSpawnPoint, SpawnGroup::kTypeSpawnGroup, SpawnPointMP::kTypeSpawnPointMP})
+        GameObjectManager::RegisterKind(type, nullptr);
 }
 
 // The census's spawn pacing over the same level.
