@@ -21,25 +21,6 @@
 
 namespace {
 
-// The record's word fields by number.
-enum Word : std::int32_t
-{
-    kAlertLevel = 1,
-    kAwarenessRange = 2,
-    kSlowMotionKill = 7,
-    kAlertRange = 9,
-    kMaxAlive = 10,
-    kTotalLimit = 11,
-    kWaveSize = 12,
-    kOnlyInPlayerView = 13,
-    kDelayMax = 14,
-    kDelayMin = 15,
-    kFirstDelay = 16,
-    kCharacterFlagsOverride = 17,
-    kObjectFlagsOverride = 19,
-    kWaitForClear = 22,
-    kWeaponId = 24,
-};
 
 constexpr std::int32_t kMinPoolCap = 5;
 constexpr float kHalfPi = 1.5707963267948966f;
@@ -80,26 +61,26 @@ void SpawnPoint::ReadRecord(const Structs::SpawnPoint* record)
 {
     if (!record)
         return;
-    m_alertLevel = record->Word(kAlertLevel);
-    m_awarenessRange = record->Word(kAwarenessRange);
+    m_alertLevel = record->Word(kRecordAlertLevel);
+    m_awarenessRange = record->Word(kRecordAwarenessRange);
     m_grenadeCounts = CopyWords(record->list4);
     m_groupName = record->linkedObjectName ? record->linkedObjectName : "";
-    m_slowMotionKill = record->Word(kSlowMotionKill);
-    m_alertRange = record->Word(kAlertRange);
-    m_maxAlive = record->Word(kMaxAlive);
-    m_totalLimit = record->Word(kTotalLimit);
-    m_waveSize = record->Word(kWaveSize);
-    m_onlyInPlayerView = record->Word(kOnlyInPlayerView);
-    m_delayMax = record->Word(kDelayMax);
-    m_delayMin = record->Word(kDelayMin);
-    m_firstDelay = record->Word(kFirstDelay);
-    m_characterFlagsOverride = record->Word(kCharacterFlagsOverride);
+    m_slowMotionKill = record->Word(kRecordSlowMotionKill);
+    m_alertRange = record->Word(kRecordAlertRange);
+    m_maxAlive = record->Word(kRecordMaxAlive);
+    m_totalLimit = record->Word(kRecordTotalLimit);
+    m_waveSize = record->Word(kRecordWaveSize);
+    m_onlyInPlayerView = record->Word(kRecordOnlyInPlayerView);
+    m_delayMax = record->Word(kRecordDelayMax);
+    m_delayMin = record->Word(kRecordDelayMin);
+    m_firstDelay = record->Word(kRecordFirstDelay);
+    m_characterFlagsOverride = record->Word(kRecordCharacterFlagsOverride);
     m_spawnAnimationName = record->automatonProfileOverride ? record->automatonProfileOverride : "";
-    m_objectFlagsOverride = record->Word(kObjectFlagsOverride);
+    m_objectFlagsOverride = record->Word(kRecordObjectFlagsOverride);
     m_metatypes = CopyWords(record->list20);
-    m_waitForClear = record->Word(kWaitForClear);
+    m_waitForClear = record->Word(kRecordWaitForClear);
     m_targetName = record->name23 ? record->name23 : "";
-    m_weaponId = record->Word(kWeaponId);
+    m_weaponId = record->Word(kRecordWeaponId);
     // The pending and alive tables hold eight objects each.
     if (m_maxAlive > kMaxObjects) {
         AKLogger::Log(AKLP_GENERAL, 2, "WARNING: %s allows %d objects alive; %d are used\n", GetName() ? GetName() : "",
@@ -130,7 +111,7 @@ void SpawnPoint::ResolveModelName()
 {
     if (m_spawnAnimationName.empty() || m_metatypes.empty() || !m_world)
         return;
-    GameObject* sample = m_world->GetFreeObjectOfMetatype(m_metatypes[0]);
+    GameObject* sample = PeekFreeObject(m_metatypes[0]);
     if (!sample || !sample->m_sceneObject)
         return;
     // Every animation beginning with the name is prepared on the sample's
@@ -144,6 +125,16 @@ void SpawnPoint::ResolveModelName()
     const std::int32_t resource = FileManager::s_mgr ? FileManager::s_mgr->FindFile(name.c_str()) : -1;
     if (resource >= 0)
         m_spawnAnimation = sample->m_sceneObject->GetAnimationIndex(resource, 0);
+}
+
+GameObject* SpawnPoint::PeekFreeObject(std::int32_t metatype) const
+{
+    if (!m_world || !m_world->m_objectManager)
+        return nullptr;
+    for (GameObject* object = m_world->m_objectManager->GetHead(); object; object = object->m_next)
+        if (object->m_metatype == metatype && object->IsInactive() && !object->m_owner)
+            return object;
+    return nullptr;
 }
 
 void SpawnPoint::Init()
@@ -175,7 +166,7 @@ void SpawnPoint::Init()
 
     m_spawnsEnemies = false;
     for (std::int32_t metatype : m_metatypes) {
-        GameObject* sample = m_world ? m_world->GetFreeObjectOfMetatype(metatype) : nullptr;
+        GameObject* sample = PeekFreeObject(metatype);
         if (sample && sample->IsCharacterOrVehicle() && IsLivingEnemy(sample)) {
             m_spawnsEnemies = true;
             break;

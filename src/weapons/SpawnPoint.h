@@ -37,6 +37,25 @@ public:
     static constexpr std::int32_t kBusyMargin = 2000;
     // The distance of the eight fallback places around a blocked point.
     static constexpr float kFallbackStep = 200.0f;
+    // The record's word fields by number.
+    enum RecordWord : std::int32_t
+    {
+        kRecordAlertLevel = 1,
+        kRecordAwarenessRange = 2,
+        kRecordSlowMotionKill = 7,
+        kRecordAlertRange = 9,
+        kRecordMaxAlive = 10,
+        kRecordTotalLimit = 11,
+        kRecordWaveSize = 12,
+        kRecordOnlyInPlayerView = 13,
+        kRecordDelayMax = 14,
+        kRecordDelayMin = 15,
+        kRecordFirstDelay = 16,
+        kRecordCharacterFlagsOverride = 17,
+        kRecordObjectFlagsOverride = 19,
+        kRecordWaitForClear = 22,
+        kRecordWeaponId = 24,
+    };
 
     SpawnPoint(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner, World* world);
     ~SpawnPoint() override;
@@ -156,6 +175,9 @@ private:
     void LeaveManager();
     void RemoveAlive(GameObject* object);
     bool IsInPlayerView() const;
+    // A free pooled object of the metatype, only looked at: unlike the
+    // World's pool request it never takes one in use.
+    GameObject* PeekFreeObject(std::int32_t metatype) const;
     // Parent object in the busy list itself.
     bool IsParentBusy() const;
 };

@@ -31,40 +31,21 @@ using gametest::SpawnPointFields;
 constexpr std::int32_t kSoldier = 700;
 constexpr std::int32_t kOfficer = 701;
 
-// Record words by field number.
-enum : std::int32_t
-{
-    kAlertLevel = 1,
-    kAwarenessRange = 2,
-    kSlowMotionKill = 7,
-    kAlertRange = 9,
-    kMaxAlive = 10,
-    kTotalLimit = 11,
-    kWaveSize = 12,
-    kOnlyInPlayerView = 13,
-    kDelayMax = 14,
-    kDelayMin = 15,
-    kFirstDelay = 16,
-    kCharacterFlagsOverride = 17,
-    kObjectFlagsOverride = 19,
-    kWaitForClear = 22,
-    kWeaponId = 24,
-};
 
 // A record with one wave of one soldier, no delays and no limits.
 SpawnPointFields Fields()
 {
     SpawnPointFields fields;
-    fields.words[kAwarenessRange] = -1;
-    fields.words[kSlowMotionKill] = -1;
-    fields.words[kAlertRange] = -1;
-    fields.words[kMaxAlive] = 4;
-    fields.words[kTotalLimit] = -1;
-    fields.words[kWaveSize] = 1;
-    fields.words[kFirstDelay] = -1;
-    fields.words[kCharacterFlagsOverride] = -1;
-    fields.words[kObjectFlagsOverride] = -1;
-    fields.words[kWeaponId] = -1;
+    fields.words[SpawnPoint::kRecordAwarenessRange] = -1;
+    fields.words[SpawnPoint::kRecordSlowMotionKill] = -1;
+    fields.words[SpawnPoint::kRecordAlertRange] = -1;
+    fields.words[SpawnPoint::kRecordMaxAlive] = 4;
+    fields.words[SpawnPoint::kRecordTotalLimit] = -1;
+    fields.words[SpawnPoint::kRecordWaveSize] = 1;
+    fields.words[SpawnPoint::kRecordFirstDelay] = -1;
+    fields.words[SpawnPoint::kRecordCharacterFlagsOverride] = -1;
+    fields.words[SpawnPoint::kRecordObjectFlagsOverride] = -1;
+    fields.words[SpawnPoint::kRecordWeaponId] = -1;
     fields.list20 = {kSoldier};
     return fields;
 }
@@ -194,7 +175,7 @@ TEST_F(SpawnPoints, ReservingRefusesWithoutRoomOrObjects)
         if (c.pooled)
             local.AddPooled("Pooled");
         SpawnPointFields fields = Fields();
-        fields.words[kMaxAlive] = c.maxAlive;
+        fields.words[SpawnPoint::kRecordMaxAlive] = c.maxAlive;
         fields.list20 = c.metatypes;
         SpawnPoint* point = local.AddPoint(fields);
         if (!c.enabled)
@@ -215,7 +196,7 @@ TEST_F(SpawnPoints, TheRecordIsReadWithinItsTables)
     gametest::LogFilterScope on(true, 0);
     gametest::ConsoleCapture console;
     SpawnPointFields fields = Fields();
-    fields.words[kMaxAlive] = 9;
+    fields.words[SpawnPoint::kRecordMaxAlive] = 9;
     SpawnPoint* point = AddPoint(fields);
     EXPECT_EQ(point->m_maxAlive, SpawnPoint::kMaxObjects);
     EXPECT_EQ(console.Take(), "WARNING: Spawn allows 9 objects alive; 8 are used\n");
@@ -260,10 +241,10 @@ TEST_F(SpawnPoints, SpawnedCharactersArePreparedFromTheRecord)
     Character* soldier = AddPooled("Soldier");
     Character* target = AddStanding("Target", {3000, 0, 0}, 1);
     SpawnPointFields fields = Fields();
-    fields.words[kSlowMotionKill] = 1;
+    fields.words[SpawnPoint::kRecordSlowMotionKill] = 1;
     constexpr std::int32_t kOverride = 0x40000;
-    fields.words[kCharacterFlagsOverride] = kOverride;
-    fields.words[kAlertLevel] = 2;
+    fields.words[SpawnPoint::kRecordCharacterFlagsOverride] = kOverride;
+    fields.words[SpawnPoint::kRecordAlertLevel] = 2;
     // Three grenade types given; the rest of the ten read 0.
     fields.list4 = {2, 1, 4};
     fields.name23 = "Target";
@@ -310,7 +291,7 @@ TEST_F(SpawnPoints, TheAlertTargetIsForcedFoundOrTheMainCharacter)
         if (c.enemyNearby)
             local.level.AddCharacter("Near", 1, {0, 0, 1500});
         SpawnPointFields fields = Fields();
-        fields.words[kAlertLevel] = 3;
+        fields.words[SpawnPoint::kRecordAlertLevel] = 3;
         SpawnPoint* point = local.AddPoint(fields);
         if (c.forced)
             point->m_forcedTarget = forced;
@@ -330,7 +311,7 @@ TEST_F(SpawnPoints, AWaveWaitsUntilItIsWholeAndThenComesAtOnce)
     for (int i = 0; i < 3; ++i)
         AddPooled("Pooled" + std::to_string(i));
     SpawnPointFields fields = Fields();
-    fields.words[kWaveSize] = 3;
+    fields.words[SpawnPoint::kRecordWaveSize] = 3;
     SpawnPoint* point = AddPoint(fields);
     Reserve(point, 2);
     point->Update(16);
@@ -347,7 +328,7 @@ TEST_F(SpawnPoints, WaitForClearHoldsTheNextWaveUntilTheLastIsGone)
     Character* first = AddPooled("First");
     AddPooled("Second");
     SpawnPointFields fields = Fields();
-    fields.words[kWaitForClear] = 1;
+    fields.words[SpawnPoint::kRecordWaitForClear] = 1;
     SpawnPoint* point = AddPoint(fields);
     Reserve(point, 1);
     point->Update(16);
@@ -380,9 +361,9 @@ TEST_F(SpawnPoints, DelaysAreDrawnBetweenTheirBoundsAndTheFirstOnlyOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SpawnPointFields fields = Fields();
-        fields.words[kDelayMin] = c.delayMin;
-        fields.words[kDelayMax] = c.delayMax;
-        fields.words[kFirstDelay] = c.firstDelay;
+        fields.words[SpawnPoint::kRecordDelayMin] = c.delayMin;
+        fields.words[SpawnPoint::kRecordDelayMax] = c.delayMax;
+        fields.words[SpawnPoint::kRecordFirstDelay] = c.firstDelay;
         SpawnPoint* point = AddPoint(fields);
         gametest::ScriptedDraws draws({7, 9});
         point->NewDelay();
@@ -400,7 +381,7 @@ TEST_F(SpawnPoints, TotalLimitFinishesThePointAndTheGroupFollowsItsObjects)
     Character* soldier = AddPooled("Soldier");
     SpawnGroup* group = level.AddKind<SpawnGroup>("Squad", GameObject::kTypeSpawnGroup, 0, {});
     SpawnPointFields fields = Fields();
-    fields.words[kTotalLimit] = 1;
+    fields.words[SpawnPoint::kRecordTotalLimit] = 1;
     fields.linkedObjectName = "Squad";
     SpawnPoint* point = AddPoint(fields);
     point->Init();
@@ -422,6 +403,31 @@ TEST_F(SpawnPoints, TotalLimitFinishesThePointAndTheGroupFollowsItsObjects)
     EXPECT_TRUE(group->IsFinished());
     group->Reset();
     EXPECT_FALSE(group->IsFinished());
+}
+
+TEST_F(SpawnPoints, InitLooksAtThePoolWithoutTakingAnything)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t faction;
+        bool pooled;
+        bool spawnsEnemies;
+    };
+    for (const Case& c : {Case{"pooled enemy", 2, true, true}, Case{"pooled ally", 1, true, false},
+                          Case{"enemy only in play", 2, false, false}}) {
+        SCOPED_TRACE(c.what);
+        SpawnLevel local;
+        Character* soldier = c.pooled ? local.AddPooled("Soldier", kSoldier, c.faction)
+                                      : local.AddStanding("Soldier", {}, c.faction);
+        soldier->m_metatype = kSoldier;
+        SpawnPoint* point = local.AddPoint(Fields());
+        CallLog::Clear();
+        point->Init();
+        EXPECT_EQ(point->m_spawnsEnemies, c.spawnsEnemies);
+        EXPECT_EQ(soldier->IsInactive(), c.pooled);
+        EXPECT_EQ(gametest::LoggedCalls("Deactivate"), std::vector<std::string>{});
+    }
 }
 
 TEST_F(SpawnPoints, EventsToggleRegistrationAndATriggerZoneFinishes)
@@ -449,7 +455,7 @@ TEST_F(SpawnPoints, TurningAwayFromAViewPointUnregistersIt)
     Character* player = level.AddPlayer({0, 0, 0});
     AddPooled("Pooled");
     SpawnPointFields fields = Fields();
-    fields.words[kOnlyInPlayerView] = 1;
+    fields.words[SpawnPoint::kRecordOnlyInPlayerView] = 1;
     // A yaw of 0 looks at +z.
     SpawnPoint* point = AddPoint(fields, {0, 0, 1000});
     player->m_rotation.Y = 0.0f;
@@ -472,7 +478,7 @@ TEST_F(SpawnPoints, TurningAwayFromAViewPointUnregistersIt)
 TEST_F(SpawnPoints, TheBusyMarkRunsOutInARoom)
 {
     SpawnPointFields fields = Fields();
-    fields.words[kDelayMax] = 500;
+    fields.words[SpawnPoint::kRecordDelayMax] = 500;
     SpawnPoint* point = AddPoint(fields);
     SceneRoom room{nullptr, nullptr};
     point->m_room = &room;
@@ -492,8 +498,8 @@ TEST_F(SpawnPoints, GroupLookUpAndRangeOverrides)
 {
     SpawnPointFields fields = Fields();
     fields.linkedObjectName = "Nobody";
-    fields.words[kAwarenessRange] = 1000;
-    fields.words[kAlertRange] = 300;
+    fields.words[SpawnPoint::kRecordAwarenessRange] = 1000;
+    fields.words[SpawnPoint::kRecordAlertRange] = 300;
     SpawnPoint* point = AddPoint(fields);
     gametest::LogFilterScope on(true, 0);
     gametest::ConsoleCapture console;
@@ -533,8 +539,8 @@ TEST_F(SpawnPoints, PoolRequirementsPerMetatype)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SpawnPointFields fields = Fields();
-        fields.words[kMaxAlive] = c.maxAlive;
-        fields.words[kTotalLimit] = c.totalLimit;
+        fields.words[SpawnPoint::kRecordMaxAlive] = c.maxAlive;
+        fields.words[SpawnPoint::kRecordTotalLimit] = c.totalLimit;
         SpawnPoint* point = AddPoint(fields);
         std::int32_t pairs[256][2] = {};
         std::int32_t count = 0;
@@ -586,7 +592,7 @@ TEST(SpawnKinds, TheFactoryBuildsThemAndLoadPreparesThem)
     gametest::LogFilterScope filters(false);
     gametest::RoomsWorld fixture;
     SpawnPointFields fields = Fields();
-    fields.words[kFirstDelay] = 1500;
+    fields.words[SpawnPoint::kRecordFirstDelay] = 1500;
     gametest::BasicFields basic;
     basic.name = "Spawn";
     basic.type = GameObject::kTypeSpawnPoint;
@@ -659,8 +665,8 @@ protected:
     SpawnPoint* ManagedPoint(std::int32_t waveSize, std::int32_t maxAlive, const std::string& name)
     {
         SpawnPointFields fields = Fields();
-        fields.words[kWaveSize] = waveSize;
-        fields.words[kMaxAlive] = maxAlive;
+        fields.words[SpawnPoint::kRecordWaveSize] = waveSize;
+        fields.words[SpawnPoint::kRecordMaxAlive] = maxAlive;
         SpawnPoint* point = AddPoint(fields, {0, 0, 1000}, name);
         point->m_spawnsEnemies = true;
         point->Register();
