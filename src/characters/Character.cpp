@@ -18,7 +18,7 @@
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
 #include "standin/PerkMP.h"
-#include "standin/SpawnPoint.h"
+#include "weapons/SpawnPoint.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -194,8 +194,8 @@ float Character::GetAttackRangeSquared() const
 
 float Character::GetHearingRangeSquared() const
 {
-    if (m_spawner && m_spawner->m_hearingRange >= 0)
-        return static_cast<float>(m_spawner->m_hearingRange);
+    if (m_spawner && m_spawner->GetAlertRangeSquared() >= 0.0f)
+        return m_spawner->GetAlertRangeSquared();
     const float range = static_cast<float>(Field(CharacterRecord::kHearingRange));
     return range * range;
 }

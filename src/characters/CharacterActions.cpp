@@ -24,7 +24,7 @@
 #include "sound/SoundManager.h"
 #include "standin/AchievementsManager.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/SpawnPoint.h"
+#include "weapons/SpawnPoint.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 

@@ -19,6 +19,7 @@
 #include "world/World.h"
 #include "zanith/core/CMatrix4.h"
 #include "zanith/scene/ISceneNode.h"
+#include "weapons/SpawnPoint.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ bool IsStateType(GameObject& object, std::int32_t type)
 
 float Character::GetEngageRangeSquared() const
 {
+    if (m_spawner && m_spawner->GetAwarenessRangeSquared() >= 0.0f)
+        return m_spawner->GetAwarenessRangeSquared();
     const std::int32_t range = Field(kFieldAwarenessRange);
     if (range < 1)
         return static_cast<float>(range);

@@ -10,7 +10,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "characters/FPArms.h"
-#include "standin/SpawnPoint.h"
+#include "weapons/SpawnPoint.h"
 #include "weapons/WeaponRack.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"

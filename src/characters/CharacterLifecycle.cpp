@@ -33,7 +33,7 @@
 #include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "level/SceneObject.h"
-#include "standin/SpawnPoint.h"
+#include "weapons/SpawnPoint.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
 #include "world/GameModes.h"

@@ -2,6 +2,8 @@
 
 #include "characters/Character.h"
 #include "resources/AKLogger.h"
+#include "shell/Gameplay.h"
+#include "weapons/SpawnPoint.h"
 
 namespace {
 
@@ -91,6 +93,16 @@ void CharacterManager::Update(std::int32_t /*dt*/)
 {
     m_pendingCount = 0;
     m_spawnedThisFrame = 0;
+    const bool wantsRoom = WalkSpawnPoints();
+    if (m_spawnPointCount > 0) {
+        if (!(IsOverBudget(m_aliveCount + m_pendingCount) && m_orderedEnemyCount == 0))
+            RunSpawnStep();
+        for (std::int32_t i = 0; i < m_spawnPointCount; ++i)
+            if (m_spawnPoints[i] && !m_spawnPoints[i]->IsBudgetManaged())
+                m_spawnPoints[i]->ReserveObject();
+    }
+    if (wantsRoom && IsOverBudget(m_aliveCount) && !Gameplay::IsMultiplayerGame(m_world))
+        RemoveEnemyBehindCamera();
 
     m_alertedCount = 0;
     for (std::int32_t i = 0; i < m_livingEnemyCount; ++i)

@@ -73,6 +73,17 @@ public:
     std::int32_t m_spawnedThisFrame = 0;
 
 private:
+    // The spawn pacing of an update: the walk over the registered points
+    // (finishing idle ones, counting the managed points' reservations and
+    // noting a point that wants to spawn in view), the spawn step, and the
+    // far enemy behind the camera that makes room for that point.
+    bool WalkSpawnPoints();
+    void RunSpawnStep();
+    bool TakeGroup(SpawnPoint* point, std::int32_t used) const;
+    void MakeRoom();
+    void RemoveEnemyBehindCamera();
+    bool IsOverBudget(std::int32_t count) const { return m_maxAlive != kNoLimit && count >= m_maxAlive; }
+
     // The table overflow of this frame has been logged.
     bool m_overflowLogged = false;
     void LogOverflow(const char* table);

@@ -20,7 +20,7 @@
 #include "shell/Gameplay.h"
 #include "weapons/Grenade.h"
 #include "hud/Hud.h"
-#include "standin/SpawnPoint.h"
+#include "weapons/SpawnPoint.h"
 #include "standin/TriggerZone.h"
 #include "weapons/WeaponRack.h"
 #include "multiplayer/WorldSynchronizer.h"

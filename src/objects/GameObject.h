@@ -318,6 +318,11 @@ public:
     // Placement. Positions are game units; m_rotation holds the tilt about x,
     // the yaw and the tilt about z in radians.
     const vector3df& GetPosition() const { return m_position; }
+    // Whether the object could stand at the position: no other active
+    // character or vehicle of the world is closer on the ground than the two
+    // radii together (at least kMinClearance).
+    static constexpr float kMinClearance = 50.0f;
+    bool IsPositionClear(const vector3df& position);
     const vector3df& GetActivationPosition() const { return m_activationPosition; }
     const vector3df& GetActivationRotation() const { return m_activationRotation; }
     const vector3df& GetPreviousRotation() const { return m_previousRotation; }

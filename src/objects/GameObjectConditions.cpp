@@ -22,7 +22,7 @@
 #include "weapons/Rocket.h"
 #include "level/SceneObject.h"
 #include "sound/SoundManager.h"
-#include "standin/SpawnGroup.h"
+#include "weapons/SpawnGroup.h"
 #include "records/Weapon.h"
 #include "standin/TriggerZone.h"
 #include "weapons/Weapon.h"
@@ -213,7 +213,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 31: {
         if (m_linkedObject && m_linkedObject->m_type == kTypeSpawnGroup) {
             auto* group = dynamic_cast<SpawnGroup*>(m_linkedObject);
-            return Truth(group && !group->IsRunning());
+            return Truth(group && group->IsFinished());
         }
         return Truth(IsDead(m_linkedObject));
     }
@@ -265,7 +265,7 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     }
     case 49: {
         auto* group = m_type == kTypeSpawnGroup ? dynamic_cast<SpawnGroup*>(this) : nullptr;
-        return Truth(group && !group->IsRunning());
+        return Truth(group && group->IsFinished());
     }
     case 50:
     case 51: return 0;

@@ -7,6 +7,9 @@
 #include "characters/Character.h"
 #include "characters/FPArms.h"
 #include "characters/Vehicle.h"
+#include "weapons/SpawnGroup.h"
+#include "weapons/SpawnPoint.h"
+#include "weapons/SpawnPointMP.h"
 #include "weapons/Grenade.h"
 #include "weapons/GrenadeRack.h"
 #include "weapons/Rocket.h"
@@ -183,6 +186,9 @@ void GameObjectManager::RegisterBuiltKinds()
     Turret::RegisterKind();
     Vehicle::RegisterKind();
     CoverZone::Register();
+    SpawnPoint::RegisterKind();
+    SpawnGroup::RegisterKind();
+    SpawnPointMP::RegisterKind();
 }
 
 GameObject* GameObjectManager::CreateFromStream(RecordReader& in, GameObject* owner)

@@ -328,3 +328,24 @@ RayCastResult GameObject::ProbeFloor(const vector3df& point, NavMeshPathFindingN
     }
     return result;
 }
+
+bool GameObject::IsPositionClear(const vector3df& position)
+{
+    if (!m_world)
+        return true;
+    std::int32_t count = 0;
+    GameObject** characters = m_world->GetCharacters(&count);
+    for (std::int32_t i = 0; characters && i < count; ++i) {
+        GameObject* other = characters[i];
+        if (!other || other == this || other->IsInactive())
+            continue;
+        float clearance = m_radius + other->m_radius;
+        if (clearance < kMinClearance)
+            clearance = kMinClearance;
+        const float dx = other->m_position.X - position.X;
+        const float dz = other->m_position.Z - position.Z;
+        if (dx * dx + dz * dz < clearance * clearance)
+            return false;
+    }
+    return true;
+}

@@ -20,15 +20,11 @@
 #include "characters/Character.h"
 #include "shell/Gameplay.h"
 #include "level/SceneRoom.h"
-#include "standin/SpawnPoint.h"
-#include "records/SpawnPoint.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
+#include "weapons/SpawnPoint.h"
 
 namespace {
-
-// How long after its delay a triggered spawn point wakes up (ms).
-constexpr std::int32_t kSpawnWakeUpDelay = 2000;
 
 // The byte of a character's network block that holds its alive bit.
 constexpr std::int32_t kNetworkStatusByte = 6;
@@ -160,15 +156,9 @@ void GameObject::Trigger(GameObject* user, std::int32_t event, GameObject* trigg
     SetUser(user);
     if (m_room)
         m_room->SetActive(this);
-    const bool mountFlagged = m_mount && (m_mount->m_flags & kFlagRoomActivator);
-    if (m_type == kTypeSpawnPoint && m_room && !mountFlagged) {
-        m_flags |= kFlagRoomActivator;
-        const auto* record = dynamic_cast<const Structs::SpawnPoint*>(GetDescriptor());
-        if (auto* point = dynamic_cast<SpawnPoint*>(this); point && record)
-            point->m_wakeUpTime = record->Word(Structs::SpawnPoint::kDelayMax) + kSpawnWakeUpDelay;
-        if (m_world)
-            m_world->RebuildRoomActivators();
-    }
+    if (m_type == kTypeSpawnPoint)
+        if (auto* point = dynamic_cast<SpawnPoint*>(this))
+            point->MarkBusy();
     if (triggerer)
         m_triggerer = triggerer;
 }

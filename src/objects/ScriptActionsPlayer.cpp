@@ -15,7 +15,7 @@
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/SpawnPoint.h"
+#include "weapons/SpawnPoint.h"
 #include "standin/TriggerZone.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponRack.h"
@@ -243,7 +243,7 @@ void KillTarget(GameObject& self, std::int32_t action, std::int32_t)
             }
         } else if (auto* point = dynamic_cast<SpawnPoint*>(target);
                    point && target->m_type == GameObject::kTypeSpawnPoint) {
-            if (point->m_spawnedMark)
+            if (point->HasSpawnedObjects())
                 point->Despawn();
         } else {
             target->Deactivate(0);
@@ -301,7 +301,7 @@ void DespawnSpawnPoints(GameObject& self, std::int32_t, std::int32_t)
         return;
     for (GameObject* object = world->m_objectManager->GetHead(); object; object = object->m_next) {
         auto* point = dynamic_cast<SpawnPoint*>(object);
-        if (point && object->m_type == GameObject::kTypeSpawnPoint && point->m_activeMark && point->m_spawnedMark)
+        if (point && object->m_type == GameObject::kTypeSpawnPoint && point->m_active && point->HasSpawnedObjects())
             point->Despawn();
     }
 }

@@ -12,7 +12,7 @@
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
 #include "weapons/GrenadeRack.h"
-#include "standin/SpawnPoint.h"
+#include "weapons/SpawnPoint.h"
 #include "weapons/Turret.h"
 #include "weapons/WeaponRack.h"
 #include "weapons/Weapon.h"

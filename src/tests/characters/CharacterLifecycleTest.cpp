@@ -22,7 +22,7 @@
 #include "standin/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"
 #include "level/SceneObject.h"
-#include "standin/SpawnPoint.h"
+#include "weapons/SpawnPoint.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAttachment.h"
@@ -773,13 +773,13 @@ TEST_F(CharacterLifecycleTest, DeactivateTellsTheSpawnPointUnlessItIsKept)
     auto spawner = gametest::MakePlainKind<SpawnPoint>("Spawner", 0, nullptr, &level.world, GameObject::kTypeSpawnPoint);
     for (const std::int32_t keep : {0, 1}) {
         SCOPED_TRACE(keep);
-        CallLog::Clear();
         Character* soldier = Add("Soldier", Soldier());
         soldier->m_owner = spawner.get();
+        spawner->m_alive[0] = spawner->m_pending[0] = soldier;
+        spawner->m_aliveCount = spawner->m_pendingCount = 1;
         soldier->Deactivate(keep);
-        EXPECT_EQ(CallsStarting("SpawnPoint::"),
-                  keep ? std::vector<std::string>{}
-                       : (std::vector<std::string>{"SpawnPoint::OnObjectGone Soldier", "SpawnPoint::RemovePending Soldier"}));
+        EXPECT_EQ(spawner->m_aliveCount, keep);
+        EXPECT_EQ(spawner->m_pendingCount, keep);
     }
 }
 

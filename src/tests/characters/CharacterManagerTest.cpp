@@ -9,7 +9,7 @@
 #include "characters/CharacterManager.h"
 #include "objects/GameObjectManager.h"
 #include "ai/AIManager.h"
-#include "standin/SpawnPoint.h"
+#include "weapons/SpawnPoint.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"

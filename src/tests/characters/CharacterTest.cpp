@@ -18,7 +18,7 @@
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
 #include "standin/PerkMP.h"
-#include "standin/SpawnPoint.h"
+#include "weapons/SpawnPoint.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 #include "support/ConsoleCapture.h"
@@ -296,7 +296,7 @@ TEST(CharacterAccessors, RangesFromTheRecordAndTheSpawnPointsOverrides)
     spawner.m_spawnAnimation = 3;
     EXPECT_EQ(c->GetFaction(), 2);
     spawner.m_faction = 0;
-    spawner.m_hearingRange = 2500;
+    spawner.m_alertRange = 50;
     spawner.m_conditionValueA = 0;
     spawner.m_conditionValueB = 11;
     spawner.m_aiProfile = "sniper";

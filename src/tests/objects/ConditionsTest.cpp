@@ -21,7 +21,7 @@
 #include "level/SceneObject.h"
 #include "support/LevelKitAnimations.h"
 #include "support/RecordingSoundManager.h"
-#include "standin/SpawnGroup.h"
+#include "weapons/SpawnGroup.h"
 #include "records/Weapon.h"
 #include "standin/TriggerZone.h"
 #include "weapons/Weapon.h"
@@ -569,9 +569,9 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         {"linked object without a model", 28, 0, 0, [](S& s) { s.LinkedKind(0)->m_scriptAnimation = 2; }},
         {"linked character dead", 31, 0, 1, [](S& s) { s.Linked()->health = 0; }},
         {"linked character alive", 31, 0, 0, [](S& s) { s.Linked(); }},
-        {"linked spawn group stopped", 31, 0, 1, [](S& s) { s.LinkedKind<SpawnGroup>(GameObject::kTypeSpawnGroup); }},
-        {"linked spawn group running", 31, 0, 0,
-         [](S& s) { s.LinkedKind<SpawnGroup>(GameObject::kTypeSpawnGroup)->m_running = true; }},
+        {"linked spawn group finished", 31, 0, 1,
+         [](S& s) { s.LinkedKind<SpawnGroup>(GameObject::kTypeSpawnGroup)->m_groupActive = false; }},
+        {"linked spawn group active", 31, 0, 0, [](S& s) { s.LinkedKind<SpawnGroup>(GameObject::kTypeSpawnGroup); }},
         {"owner dead", 32, 0, 1, [](S& s) { s.box->m_owner = s.WithHealth("Owner", -3); }},
         {"owner a plain object", 32, 0, 0, [](S& s) { s.box->m_owner = s.level.AddKind<PooledObject>("O", 0, 0, {}); }},
         {"multiplayer owner dead", 33, 0, 1, [](S& s) { s.box->m_ownerMP = s.WithHealth("Owner", 0); }},
@@ -647,8 +647,12 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
              s.level.AddCharacter("Away", 1, {})->m_runtimeFlags |= GameObject::kRuntimeInactive;
              s.level.AddCharacter("Enemy", 2, {});
          }},
-        {"this spawn group stopped", 49, 0, 1,
-         [](S& s) { s.subject = s.level.AddKind<SpawnGroup>("Group", GameObject::kTypeSpawnGroup, 0, {}); }},
+        {"this spawn group finished", 49, 0, 1,
+         [](S& s) {
+             auto* group = s.level.AddKind<SpawnGroup>("Group", GameObject::kTypeSpawnGroup, 0, {});
+             group->m_groupActive = false;
+             s.subject = group;
+         }},
         {"running cutscene", 69, 0, 12, [](S& s) { s.level.world.m_scriptValueA = 12; }},
         {"multiplayer with a synchroniser", 70, 0, 1, [](S& s) { s.level.Network(false); }},
         {"multiplayer level", 70, 0, 1, [](S& s) { s.level.world.m_isMultiplayer = true; }},

@@ -13,7 +13,7 @@
 #include "shell/Gameplay.h"
 #include "level/SceneRoom.h"
 #include "records/RoomDescriptor.h"
-#include "standin/SpawnPoint.h"
+#include "weapons/SpawnPoint.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"

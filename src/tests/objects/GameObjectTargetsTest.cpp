@@ -9,7 +9,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Gameplay.h"
 #include "level/SceneRoom.h"
-#include "standin/SpawnPoint.h"
+#include "weapons/SpawnPoint.h"
 #include "records/SpawnPoint.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
@@ -222,7 +222,7 @@ TEST_F(Targets, TriggerSetsBitsUserRoomAndSpawnPointFlag)
     point.m_room = &room;
     point.Trigger(user, 1, nullptr);
     EXPECT_NE(point.m_flags & GameObject::kFlagRoomActivator, 0u);
-    EXPECT_EQ(point.m_wakeUpTime, 2500);
+    EXPECT_EQ(point.m_busyTimer, 2500);
 
     room.SetInactive();
     door->SetEnabled(user, true); // unchanged

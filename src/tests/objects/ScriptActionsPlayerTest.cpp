@@ -9,7 +9,7 @@
 #include "records/GrenadeRackZone.h"
 #include "standin/CallLog.h"
 #include "support/RecordingSoundManager.h"
-#include "standin/SpawnPoint.h"
+#include "weapons/SpawnPoint.h"
 #include "records/Weapon.h"
 #include "standin/TriggerZone.h"
 #include "weapons/Weapon.h"
@@ -308,11 +308,13 @@ TEST_F(PlayerActions, KillTargets)
     auto* point = level.AddKind<SpawnPoint>("Spawn", GameObject::kTypeSpawnPoint, 0, {});
     self->m_linkedObject = point;
     Run(323);
-    EXPECT_EQ(Journal("SpawnPoint::"), Calls{});
-    point->m_spawnedMark = true;
+    EXPECT_EQ(Journal("Deactivate"), Calls{});
+    point->m_alive[0] = level.AddKind<PooledObject>("Spawned", 0, 0, {});
+    point->m_aliveCount = 1;
     self->m_linkedObject = point;
     Run(323);
-    EXPECT_EQ(Journal("SpawnPoint::"), Calls{"SpawnPoint::Despawn Spawn"});
+    EXPECT_EQ(Journal("Deactivate"), Calls{"Deactivate Spawned"});
+    EXPECT_EQ(point->m_aliveCount, 0);
 
     self->m_linkedObject = level.AddKind<PooledObject>("Crate", 0, 0, {});
     Run(323);
@@ -395,12 +397,21 @@ TEST_F(PlayerActions, DeactivationsZonesAndSpawnPoints)
     std::vector<SpawnPoint*> points;
     for (const char* name : {"P1", "P2", "P3", "P4"})
         points.push_back(level.AddKind<SpawnPoint>(name, GameObject::kTypeSpawnPoint, 0, {}));
-    points[0]->m_activeMark = points[0]->m_spawnedMark = true;
-    points[1]->m_activeMark = true;
-    points[2]->m_spawnedMark = true;
-    points[3]->m_activeMark = points[3]->m_spawnedMark = true;
+    // Active points that have something out give it back.
+    const struct
+    {
+        bool active;
+        const char* spawned;
+    } states[] = {{true, "S1"}, {true, nullptr}, {false, "S3"}, {true, "S4"}};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i]->m_active = states[i].active;
+        if (states[i].spawned) {
+            points[i]->m_alive[0] = level.AddKind<PooledObject>(states[i].spawned, 0, 0, {});
+            points[i]->m_aliveCount = 1;
+        }
+    }
     Run(318);
-    EXPECT_EQ(Journal("SpawnPoint::"), (Calls{"SpawnPoint::Despawn P1", "SpawnPoint::Despawn P4"}));
+    EXPECT_EQ(Journal("Deactivate"), (Calls{"Deactivate S1", "Deactivate S4"}));
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "hud/DraggableSWF.h"
 #include "multiplayer/CommsDevice.h"
 #include "render/MatchRecords.h"
-#include "standin/SpawnGroup.h"
 #include "support/ConsoleCapture.h"
 #include "support/SettingsFixtures.h"
 
@@ -153,20 +152,6 @@ TEST_F(DragHelpers, FlippingMovesTheValueByHalfTheRangeAndStopsTheSlide)
         EXPECT_EQ(control.m_value, to) << from;
         EXPECT_EQ(control.m_mode, 0) << from;
     }
-}
-
-TEST(SpawnGroupAlert, TheLevelIsRaisedNeverLowered)
-{
-    SpawnGroup group(GameObject::kTypeSpawnGroup, nullptr, nullptr, nullptr);
-    EXPECT_EQ(group.m_alertLevel, 0);
-    group.RaiseAlertLevel(-4);
-    EXPECT_EQ(group.m_alertLevel, 0);
-    group.RaiseAlertLevel(2);
-    EXPECT_EQ(group.m_alertLevel, 2);
-    group.RaiseAlertLevel(1);
-    EXPECT_EQ(group.m_alertLevel, 2);
-    group.RaiseAlertLevel(3);
-    EXPECT_EQ(group.m_alertLevel, 3);
 }
 
 } // namespace
