@@ -24,7 +24,7 @@
 #include "hud/Hud.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
 #include "world/GameModes.h"
@@ -363,8 +363,8 @@ bool Character::IsInsideZoneOfMetatype(std::int32_t metatype)
     for (GameObject* object = objects ? objects->GetHead() : nullptr; object; object = object->m_next) {
         if (object->m_type != kTypeTriggerZone || object->m_metatype != metatype || object->IsInactive())
             continue;
-        const auto* zone = dynamic_cast<const TriggerZone*>(object);
-        if (zone && zone->IsInside(m_position))
+        auto* zone = dynamic_cast<TriggerZone*>(object);
+        if (zone && zone->IsPointInside(m_position))
             return true;
     }
     return false;

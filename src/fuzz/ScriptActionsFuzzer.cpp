@@ -21,7 +21,7 @@
 #include "weapons/Grenade.h"
 #include "hud/Hud.h"
 #include "standin/SpawnPoint.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "standin/WeaponRack.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"

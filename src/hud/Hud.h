@@ -174,6 +174,8 @@ public:
     std::int32_t GetHideableState(std::int32_t entry) const { return GetButtonState(entry); }
     // Action button i shows action actionId (its clip frame).
     void ShowActionButton(std::int32_t actionId, std::int32_t i);
+    // Action button i hides and shows no action (-1).
+    void HideActionButton(std::int32_t i);
     std::int32_t GetActionButton(std::int32_t i) const { return i >= 0 && i < 2 ? m_actionButtons[i] : -1; }
     HUDControl* GetFireButton() const { return m_ctlFire; }
     bool IsClickableButtonShown() const;

@@ -8,6 +8,7 @@
 #include "characters/FPArms.h"
 #include "weapons/Grenade.h"
 #include "weapons/GrenadeRack.h"
+#include "weapons/TriggerZone.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAttachment.h"
 #include "level/CustomSceneManager.h"
@@ -175,6 +176,7 @@ void GameObjectManager::RegisterBuiltKinds()
     GrenadeRack::RegisterKind();
     WeaponAttachment::RegisterKind();
     CoverZone::Register();
+    TriggerZone::RegisterKind();
 }
 
 GameObject* GameObjectManager::CreateFromStream(RecordReader& in, GameObject* owner)

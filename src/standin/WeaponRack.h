@@ -6,7 +6,7 @@
 
 #include "standin/CallLog.h"
 
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 
 class Weapon;
 

@@ -20,7 +20,7 @@
 #include "characters/FPArms.h"
 #include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
@@ -869,8 +869,10 @@ TEST_F(CharacterMotionTest, InsideAnActiveZoneOfTheMetatype)
 {
     AimingCharacter* soldier = Add();
     soldier->m_position = vector3df(5, 0, 5);
-    auto* zone = level.AddKind<TriggerZone>("Zone", GameObject::kTypeTriggerZone, 77, {});
-    zone->zone = zanith::core::aabbox3df(0, -10, 0, 10, 10, 10);
+    // The zone's cube spans x and z 0 to 10, y -10 to 10.
+    auto* zone = level.AddKind<TriggerZone>("Zone", GameObject::kTypeTriggerZone, 77, {5, 0, 5});
+    zone->m_scale = {0.1f, 0.2f, 0.1f};
+    zone->BuildCorners();
     EXPECT_TRUE(soldier->IsInsideZoneOfMetatype(77));
     EXPECT_FALSE(soldier->IsInsideZoneOfMetatype(78));
     soldier->m_position = vector3df(50, 0, 5);
@@ -879,8 +881,8 @@ TEST_F(CharacterMotionTest, InsideAnActiveZoneOfTheMetatype)
     zone->m_runtimeFlags |= GameObject::kRuntimeInactive;
     EXPECT_FALSE(soldier->IsInsideZoneOfMetatype(77));
     // A box of another kind with the metatype does not count.
-    auto* other = level.AddKind<TriggerZone>("Box", GameObject::kTypePlain, 77, {});
-    other->zone = zone->zone;
+    auto* other = level.AddKind<TriggerZone>("Box", GameObject::kTypePlain, 77, {5, 0, 5});
+    other->BuildCorners();
     EXPECT_FALSE(soldier->IsInsideZoneOfMetatype(77));
 }
 

@@ -35,7 +35,7 @@
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PickableObject.h"
 #include "support/RecordingSoundManager.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
