@@ -22,7 +22,8 @@
 #include "standin/ArmorUpgradeSP.h"
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
-#include "standin/ObjectiveEngine.h"
+#include "weapons/Objective.h"
+#include "weapons/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
 #include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -440,8 +441,9 @@ void Character::WalkToObjective()
     // only when asked with force.
     if (!aiController && m_world && m_world->m_aiManager)
         aiController = m_world->m_aiManager->AssignController(this, true);
-    const ObjectiveEngine* objectives = Gameplay::s_instance ? Gameplay::s_instance->m_objectiveEngine : nullptr;
-    GameObject* goal = objectives ? objectives->GetTargetObject(objectives->GetObjective(-1)) : nullptr;
+    ObjectiveEngine* objectives = Gameplay::s_instance ? Gameplay::s_instance->m_objectiveEngine : nullptr;
+    const Objective* current = objectives ? objectives->GetObjective(-1) : nullptr;
+    GameObject* goal = current ? current->m_target : nullptr;
     if (!goal)
         return;
     const vector3df toGoal = goal->m_position - m_position;

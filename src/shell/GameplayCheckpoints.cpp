@@ -16,7 +16,7 @@
 #include "standin/LocalStoreMP.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
-#include "standin/ObjectiveEngine.h"
+#include "weapons/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
 #include "sound/SoundManager.h"
 #include "world/World.h"
@@ -47,7 +47,7 @@ void Gameplay::LoadLastCheckpoint()
     if (m_world != nullptr)
         m_world->ReloadCheckpoint();
     if (m_objectiveEngine != nullptr)
-        m_objectiveEngine->Reload();
+        m_objectiveEngine->Init();
     StopPostEffect();
     if (m_hud != nullptr) {
         m_hud->InitForLevel(m_world);

@@ -34,7 +34,6 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
         "Hud::ResetForCheckpoint",
         "SoundManager::RemoveAllAmbientSounds",
         "World::ReloadCheckpoint",
-        "ObjectiveEngine::Reload",
         "Hud::InitForLevel",
         "Hud::RefreshDisplayNames",
         "Hud::ResumeGame true",
@@ -43,7 +42,7 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
         "MenuManager::DispatchStageEvent 2 LOAD_LAST_CHECKPOINT_FINISH data=true success=true",
     };
     EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::PopAllMenus", "Hud::", "SoundManager::RemoveAllAmbientSounds",
-                                            "World::ReloadCheckpoint", "ObjectiveEngine::", "MenuManager::Dispatch"}));
+                                            "World::ReloadCheckpoint", "MenuManager::Dispatch"}));
     EXPECT_FALSE(p.game().m_reloadCheckpoint);
     EXPECT_EQ(-1, p.game().m_screenEffect);
 }
