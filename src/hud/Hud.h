@@ -972,6 +972,11 @@ public:
         CallLog::Record("Hud::SetCurrentObjective " + std::to_string(index));
     }
     void ShowObjectiveHint() { CallLog::Record("Hud::ShowObjectiveHint"); }
+    // The pick-up notice of an item kind and amount (shows nothing; recorded).
+    void OnItemPickedUp(std::int32_t kind, std::int32_t amount)
+    {
+        CallLog::Record("Hud::OnItemPickedUp " + std::to_string(kind) + " " + std::to_string(amount));
+    }
     void ResumeGame(bool full) { RecordFlagValue("Hud::ResumeGame", full); }
     void HideSkipAnimationMenu() { CallLog::Record("Hud::HideSkipAnimationMenu"); }
     void EndMission() { CallLog::Record("Hud::EndMission"); }

@@ -8,6 +8,7 @@
 #include "characters/FPArms.h"
 #include "weapons/Grenade.h"
 #include "weapons/GrenadeRack.h"
+#include "weapons/PickableObject.h"
 #include "weapons/TriggerZone.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAttachment.h"
@@ -177,6 +178,7 @@ void GameObjectManager::RegisterBuiltKinds()
     WeaponAttachment::RegisterKind();
     CoverZone::Register();
     TriggerZone::RegisterKind();
+    PickableObject::RegisterKind();
 }
 
 GameObject* GameObjectManager::CreateFromStream(RecordReader& in, GameObject* owner)

@@ -104,9 +104,13 @@ void TriggerZone::BuildCorners()
     m_corners[1] = vector3df(h * s.X, -h * s.Y, -h * s.Z);
     m_corners[2] = vector3df(-h * s.X, h * s.Y, h * s.Z);
     m_corners[3] = vector3df(h * s.X, h * s.Y, h * s.Z);
-    const float yaw = m_rotation.Y;
-    const float c = std::cos(yaw);
-    const float n = std::sin(yaw);
+    TurnCorners();
+}
+
+void TriggerZone::TurnCorners()
+{
+    const float c = std::cos(m_rotation.Y);
+    const float n = std::sin(m_rotation.Y);
     for (vector3df& corner : m_corners) {
         const float x = corner.X;
         const float z = corner.Z;

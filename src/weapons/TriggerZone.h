@@ -129,6 +129,10 @@ public:
     std::vector<GameObject*> m_targets;
     bool m_watchListDirty = false;
 
+protected:
+    // Turns the corners' horizontal coordinates by the zone's yaw.
+    void TurnCorners();
+
 private:
     const Structs::TriggerZone* GetZoneRecord() const;
     std::int32_t Word(std::int32_t field) const;

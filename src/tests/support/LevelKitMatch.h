@@ -33,7 +33,7 @@
 #include "standin/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/PickableObject.h"
+#include "weapons/PickableObject.h"
 #include "support/RecordingSoundManager.h"
 #include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
