@@ -46,8 +46,14 @@ void Gameplay::LoadLastCheckpoint()
         sound->RemoveAllAmbientSounds();
     if (m_world != nullptr)
         m_world->ReloadCheckpoint();
-    if (m_objectiveEngine != nullptr)
+    // The objectives are initialised again, which hides every objective's
+    // objects; the current one (restored by the world's reload) starts
+    // again so that its objects show.
+    if (m_objectiveEngine != nullptr) {
         m_objectiveEngine->Init();
+        if (m_objectiveEngine->GetCurrentIndex() >= 0)
+            m_objectiveEngine->StartAt(m_objectiveEngine->GetCurrentIndex());
+    }
     StopPostEffect();
     if (m_hud != nullptr) {
         m_hud->InitForLevel(m_world);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -14,9 +15,11 @@
 #include "objects/IterationConditionOr.h"
 #include "records/TriggerZone.h"
 #include "resources/AKLogger.h"
+#include "shell/Application.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitObjects.h"
+#include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
 #include "weapons/TriggerZone.h"
 #include "world/World.h"
@@ -514,6 +517,41 @@ TEST_F(TriggerZones, UpdateSensorsLogsItsFailuresAndMarksTheCharactersInside)
     EXPECT_EQ(inside->sensorMark, 0);
     level.world.m_mainCharacter = nullptr;
     level.gameplay.m_synchronizer = nullptr;
+}
+
+TEST_F(TriggerZones, DebugDrawingShowsTheOutlineRedWhenEmptyAndGreenWhenOccupied)
+{
+    GameObject* walker = AddWalker("Walker");
+    TriggerZone* zone = AddZone({}, {0, 0, 0});
+    ZoneSpec boxSpec;
+    boxSpec.shape = 1;
+    TriggerZone* box = AddZone(boxSpec, {1000, 0, 0}, 0.0f, {1, 1, 1}, "Box");
+    CustomSceneManager& scene = level.rooms.scene;
+    Application::s_debugDrawing = true;
+    for (const bool occupied : {false, true}) {
+        SCOPED_TRACE(occupied);
+        walker->m_position = occupied ? vector3df(0, 0, 0) : vector3df(5000, 0, 0);
+        const std::uint32_t colour = occupied ? TriggerZone::kColourOccupied : TriggerZone::kColourEmpty;
+        scene.m_debugShapes.clear();
+        zone->Update(16);
+        const std::vector<gametest::DebugLine> lines = gametest::DebugLines(scene);
+        ASSERT_EQ(lines.size(), 8u);
+        for (const gametest::DebugLine& line : lines)
+            EXPECT_EQ(line.colour, colour);
+        // The first line is the top edge over c0 and c1.
+        EXPECT_EQ(lines[0].from, vector3df(-50, 50, -50));
+        EXPECT_EQ(lines[0].to, vector3df(50, 50, -50));
+        // Four of them are the vertical edges, 100 high.
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const gametest::DebugLine& l) { return l.to - l.from == vector3df(0, 100, 0); }),
+                  4);
+        scene.m_debugShapes.clear();
+        box->Update(16);
+        EXPECT_EQ(gametest::DebugBoxes(scene),
+                  (std::vector<zanith::core::aabbox3df>{zanith::core::aabbox3df(950, -50, -50, 1050, 50, 50)}));
+        EXPECT_EQ(scene.m_debugShapes.back().colour, TriggerZone::kColourEmpty);
+    }
+    Application::s_debugDrawing = false;
 }
 
 TEST(IterationConditionGroups, AndIsTrueWithNoneOrIsFalseWithNoneAndBothStopAtTheirTables)
