@@ -22,9 +22,10 @@
 #include "standin/ArmorUpgradeSP.h"
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
-#include "standin/ObjectiveEngine.h"
+#include "weapons/Objective.h"
+#include "weapons/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
 #include "world/GameModes.h"
@@ -363,8 +364,8 @@ bool Character::IsInsideZoneOfMetatype(std::int32_t metatype)
     for (GameObject* object = objects ? objects->GetHead() : nullptr; object; object = object->m_next) {
         if (object->m_type != kTypeTriggerZone || object->m_metatype != metatype || object->IsInactive())
             continue;
-        const auto* zone = dynamic_cast<const TriggerZone*>(object);
-        if (zone && zone->IsInside(m_position))
+        auto* zone = dynamic_cast<TriggerZone*>(object);
+        if (zone && zone->IsPointInside(m_position))
             return true;
     }
     return false;
@@ -440,8 +441,9 @@ void Character::WalkToObjective()
     // only when asked with force.
     if (!aiController && m_world && m_world->m_aiManager)
         aiController = m_world->m_aiManager->AssignController(this, true);
-    const ObjectiveEngine* objectives = Gameplay::s_instance ? Gameplay::s_instance->m_objectiveEngine : nullptr;
-    GameObject* goal = objectives ? objectives->GetTargetObject(objectives->GetObjective(-1)) : nullptr;
+    ObjectiveEngine* objectives = Gameplay::s_instance ? Gameplay::s_instance->m_objectiveEngine : nullptr;
+    const Objective* current = objectives ? objectives->GetObjective(-1) : nullptr;
+    GameObject* goal = current ? current->m_target : nullptr;
     if (!goal)
         return;
     const vector3df toGoal = goal->m_position - m_position;

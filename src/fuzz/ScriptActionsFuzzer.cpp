@@ -21,7 +21,7 @@
 #include "weapons/Grenade.h"
 #include "hud/Hud.h"
 #include "weapons/SpawnPoint.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "weapons/WeaponRack.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"

@@ -174,6 +174,8 @@ public:
     std::int32_t GetHideableState(std::int32_t entry) const { return GetButtonState(entry); }
     // Action button i shows action actionId (its clip frame).
     void ShowActionButton(std::int32_t actionId, std::int32_t i);
+    // Action button i hides and shows no action (-1).
+    void HideActionButton(std::int32_t i);
     std::int32_t GetActionButton(std::int32_t i) const { return i >= 0 && i < 2 ? m_actionButtons[i] : -1; }
     HUDControl* GetFireButton() const { return m_ctlFire; }
     bool IsClickableButtonShown() const;
@@ -975,6 +977,11 @@ public:
         CallLog::Record("Hud::SetCurrentObjective " + std::to_string(index));
     }
     void ShowObjectiveHint() { CallLog::Record("Hud::ShowObjectiveHint"); }
+    // The pick-up notice of an item kind and amount (shows nothing; recorded).
+    void OnItemPickedUp(std::int32_t kind, std::int32_t amount)
+    {
+        CallLog::Record("Hud::OnItemPickedUp " + std::to_string(kind) + " " + std::to_string(amount));
+    }
     void ResumeGame(bool full) { RecordFlagValue("Hud::ResumeGame", full); }
     void HideSkipAnimationMenu() { CallLog::Record("Hud::HideSkipAnimationMenu"); }
     void EndMission() { CallLog::Record("Hud::EndMission"); }

@@ -203,6 +203,14 @@ void Hud::ShowActionButton(std::int32_t actionId, std::int32_t i)
     }
 }
 
+void Hud::HideActionButton(std::int32_t i)
+{
+    if (i < 0 || i >= 2)
+        return;
+    m_actionButtons[i] = -1;
+    HideHudControl(m_ctlAction[i], false);
+}
+
 void Hud::SetHideableState(std::int32_t entry, std::int32_t state)
 {
     switch (state) {

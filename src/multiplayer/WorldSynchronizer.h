@@ -301,6 +301,17 @@ public:
     static std::uint8_t s_messageBuffer[kMessageBufferSize];
     static bool s_requestedMatchSettings;
 
+    // The sensor zones (metatype 2220) of the match, in the order they were
+    // collected; an entry may be null. Past the table nothing is kept.
+    static constexpr std::int32_t kMaxSensorZones = 12;
+    GameObject* GetSensorZone(std::int32_t index) const
+    {
+        return index >= 0 && index < m_sensorZoneCount ? m_sensorZones[index] : nullptr;
+    }
+    std::int32_t GetSensorZoneCount() const { return m_sensorZoneCount; }
+    GameObject* m_sensorZones[kMaxSensorZones] = {};
+    std::int32_t m_sensorZoneCount = 0;
+
 private:
     // The one way out: logs the send and hands the bytes to the transport
     // (device 255 every client, 0 the server).

@@ -24,7 +24,7 @@
 #include "sound/SoundManager.h"
 #include "weapons/SpawnGroup.h"
 #include "records/Weapon.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "weapons/Weapon.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
@@ -235,14 +235,14 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
     case 43: return Linked() ? Linked()->selectedGrenadeType : 0;
     case 44: {
         auto* zone = m_type == kTypeTriggerZone ? dynamic_cast<TriggerZone*>(this) : nullptr;
-        return zone ? zone->GetObjectCount() : 0;
+        return zone ? zone->GetInsideCount() : 0;
     }
     case 45:
     case 46: {
         auto* zone = m_linkedObject && m_linkedObject->m_type == kTypeTriggerZone
                          ? dynamic_cast<TriggerZone*>(m_linkedObject)
                          : nullptr;
-        return zone ? zone->GetObjectCount() : 0;
+        return zone ? zone->GetInsideCount() : 0;
     }
     case 47: {
         CharacterManager* manager = world ? world->m_characterManager : nullptr;

@@ -13,6 +13,8 @@
 #include "weapons/Grenade.h"
 #include "weapons/GrenadeRack.h"
 #include "weapons/Rocket.h"
+#include "weapons/PickableObject.h"
+#include "weapons/TriggerZone.h"
 #include "weapons/Weapon.h"
 #include "weapons/Turret.h"
 #include "weapons/WeaponAttachment.h"
@@ -189,6 +191,8 @@ void GameObjectManager::RegisterBuiltKinds()
     SpawnPoint::RegisterKind();
     SpawnGroup::RegisterKind();
     SpawnPointMP::RegisterKind();
+    TriggerZone::RegisterKind();
+    PickableObject::RegisterKind();
 }
 
 GameObject* GameObjectManager::CreateFromStream(RecordReader& in, GameObject* owner)

@@ -14,7 +14,7 @@
 #include "records/CoverZone.h"
 #include "characters/FPArms.h"
 #include "level/SceneObject.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "world/World.h"
 
 namespace {
@@ -103,8 +103,8 @@ bool GameObject::MoveBy(const vector3df& delta)
         return true;
     }
     if (m_mount) {
-        const auto* zone = m_mount->m_type == kTypeTriggerZone ? dynamic_cast<TriggerZone*>(m_mount) : nullptr;
-        if (m_mount->m_type != kTypeTriggerZone || (zone && zone->IsInside(m_position + delta))) {
+        auto* zone = m_mount->m_type == kTypeTriggerZone ? dynamic_cast<TriggerZone*>(m_mount) : nullptr;
+        if (m_mount->m_type != kTypeTriggerZone || (zone && zone->IsPointInside(m_position + delta))) {
             m_position += delta;
             return true;
         }

@@ -11,7 +11,7 @@
 #include "weapons/Rocket.h"
 #include "records/Weapon.h"
 #include "records/WeaponAttachment.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
@@ -167,7 +167,7 @@ Character* ScoringTriggerer(GameObject& zone, bool requireInside)
         return nullptr;
     if (requireInside) {
         const auto* trigger = dynamic_cast<const ::TriggerZone*>(&zone);
-        if (!trigger || !trigger->IsInside(triggerer))
+        if (!trigger || !trigger->IsObjectInside(triggerer))
             return nullptr;
     }
     return triggerer;
@@ -189,7 +189,7 @@ void ZoneModeEvent(GameObject& zone)
     if (!triggerer)
         return;
     const auto* trigger = dynamic_cast<const ::TriggerZone*>(&zone);
-    if (trigger && trigger->IsInside(triggerer))
+    if (trigger && trigger->IsObjectInside(triggerer))
         zone.m_world->HandleMultiplayerEvent(triggerer, kEventEnterZone, zone.m_owner);
     else if (triggerer->GetTimeSinceActivation() > kLeaveZoneDelayMs)
         zone.m_world->HandleMultiplayerEvent(triggerer, kEventLeaveZone, zone.m_owner);

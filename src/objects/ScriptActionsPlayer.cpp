@@ -16,7 +16,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "weapons/SpawnPoint.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponRack.h"
 #include "world/World.h"
@@ -309,7 +309,7 @@ void DespawnSpawnPoints(GameObject& self, std::int32_t, std::int32_t)
 void ScaleZone(GameObject& self, std::int32_t, std::int32_t argument)
 {
     if (auto* zone = dynamic_cast<TriggerZone*>(&self))
-        zone->ScaleBox(static_cast<float>(argument) * 0.01f);
+        zone->Resize(static_cast<float>(argument) * 0.01f);
 }
 
 } // namespace

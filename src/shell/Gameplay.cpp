@@ -20,7 +20,7 @@
 #include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieGlyphCaches.h"
-#include "standin/ObjectiveEngine.h"
+#include "weapons/ObjectiveEngine.h"
 #include "graphics/PostEffects.h"
 #include "sound/SoundManager.h"
 #include "standin/UIEventHandlers.h"
@@ -359,10 +359,10 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
     m_hud->RefreshObjectives();
     const std::int32_t objectives = descriptor.GetWord(kObjectives);
     if (objectives > 0) {
-        m_objectiveEngine->LoadObjectives(objectives);
+        m_objectiveEngine->Load(objectives);
         const std::int32_t current = m_world->m_pendingObjective;
         if (current >= 0) {
-            m_objectiveEngine->ActivateObjective(current);
+            m_objectiveEngine->StartAt(current);
             m_hud->SetCurrentObjective(current);
             m_hud->ShowObjectiveHint();
         }

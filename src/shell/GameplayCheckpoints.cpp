@@ -16,7 +16,7 @@
 #include "standin/LocalStoreMP.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
-#include "standin/ObjectiveEngine.h"
+#include "weapons/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
 #include "sound/SoundManager.h"
 #include "world/World.h"
@@ -46,8 +46,14 @@ void Gameplay::LoadLastCheckpoint()
         sound->RemoveAllAmbientSounds();
     if (m_world != nullptr)
         m_world->ReloadCheckpoint();
-    if (m_objectiveEngine != nullptr)
-        m_objectiveEngine->Reload();
+    // The objectives are initialised again, which hides every objective's
+    // objects; the current one (restored by the world's reload) starts
+    // again so that its objects show.
+    if (m_objectiveEngine != nullptr) {
+        m_objectiveEngine->Init();
+        if (m_objectiveEngine->GetCurrentIndex() >= 0)
+            m_objectiveEngine->StartAt(m_objectiveEngine->GetCurrentIndex());
+    }
     StopPostEffect();
     if (m_hud != nullptr) {
         m_hud->InitForLevel(m_world);

@@ -12,7 +12,7 @@
 #include "hud/Hud.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
@@ -32,7 +32,7 @@ bool IsBombSite(const GameObject* object) { return object && object->m_metatype 
 void Rearm(GameObject* bomb)
 {
     if (auto* zone = bomb->m_type == GameObject::kTypeTriggerZone ? dynamic_cast<TriggerZone*>(bomb) : nullptr)
-        zone->RebuildZone();
+        zone->BuildCorners();
 }
 
 void UpdateMarkers()

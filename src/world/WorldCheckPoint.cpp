@@ -16,7 +16,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/ObjectiveEngine.h"
+#include "weapons/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
 #include "weapons/Weapon.h"
 #include "world/CheckPointRecord.h"
@@ -71,7 +71,7 @@ void ResetObjective()
     Gameplay* game = Gameplay::s_instance;
     if (!game || !game->m_objectiveEngine)
         return;
-    game->m_objectiveEngine->SetCurrentObjective(0);
+    game->m_objectiveEngine->StartAt(0);
     if (game->m_hud)
         game->m_hud->ShowObjective(0);
 }
@@ -321,7 +321,7 @@ bool World::SaveCheckPointFile(bool missionStart, GameObject* positionObject, bo
         }
         WriteHud(hud, record);
         ObjectiveEngine* objectives = game ? game->m_objectiveEngine : nullptr;
-        record.objective = objectives ? objectives->GetCurrentObjectiveIndex() : 0;
+        record.objective = objectives ? objectives->GetCurrentIndex() : 0;
         WriteButtons(hud, record);
     }
 
@@ -432,7 +432,7 @@ void World::LoadCheckPointFile(bool headerOnly)
     if (hud)
         ReadHud(*hud, record);
     if (game && game->m_objectiveEngine) {
-        game->m_objectiveEngine->SetCurrentObjective(record.objective);
+        game->m_objectiveEngine->StartAt(record.objective);
         if (hud)
             hud->ShowObjective(record.objective);
     } else {

@@ -21,7 +21,7 @@
 #include "hud/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PerkSet.h"
-#include "standin/PickableObject.h"
+#include "weapons/PickableObject.h"
 #include "graphics/PostEffects.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "sound/SoundManager.h"

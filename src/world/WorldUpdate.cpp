@@ -20,7 +20,9 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "hud/Hud.h"
 #include "render/LightSwitch.h"
-#include "standin/ObjectiveEngine.h"
+#include "records/ObjectivePure.h"
+#include "weapons/Objective.h"
+#include "weapons/ObjectiveEngine.h"
 #include "graphics/PostEffects.h"
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
@@ -70,6 +72,17 @@ bool IsLiving(const GameObject* object)
 {
     const auto* character = dynamic_cast<const Character*>(object);
     return character && character->health > 0.0f;
+}
+
+// The HUD shows the objective that became current, and its start sound
+// plays (non-positional, full gain).
+void ShowCurrentObjective(Hud& hud, ObjectiveEngine& objectives)
+{
+    hud.ShowObjective(objectives.GetCurrentIndex());
+    const Objective* current = objectives.GetObjective(-1);
+    const Structs::ObjectivePure* record = current ? current->GetRecord() : nullptr;
+    if (record && record->startSoundId != -1)
+        GameObject::PlayUISound(record->startSoundId);
 }
 
 } // namespace
@@ -176,8 +189,8 @@ void World::Update(std::int32_t dtMs)
 
     if (ObjectiveEngine* objectives = game ? game->m_objectiveEngine : nullptr)
         if (objectives->HasObjectives() && !game->IsPlayingVideo(true)) {
-            if (objectives->IsCurrentObjectiveChanged() && game->m_hud)
-                game->m_hud->ShowObjective(objectives->GetObjective(-1));
+            if (objectives->HasChanged() && game->m_hud)
+                ShowCurrentObjective(*game->m_hud, *objectives);
             objectives->Update(m_frameTime);
         }
 

@@ -18,9 +18,12 @@
 #include "standin/ArmorUpgradeSP.h"
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
-#include "standin/ObjectiveEngine.h"
+#include "records/RecordReader.h"
+#include "support/LevelKitObjectives.h"
+#include "weapons/Objective.h"
+#include "weapons/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
@@ -464,10 +467,14 @@ protected:
         floor.AddSquare(-400, -100, -50, 1100, 0);
         floor.Finish();
         level.world.m_pathFinding = &floor.search;
-        objectives.currentObjective = 2;
+        // The third of three objectives is current.
+        const contentkit::Bytes file = gametest::BuildObjectives(gametest::ObjectiveListOf(3));
+        RecordReader in(file.data(), static_cast<std::int32_t>(file.size()));
+        objectives.Read(in);
+        objectives.StartAt(2);
         goal = Add();
         goal->m_position = vector3df(0.0f, 0.0f, 1000.0f);
-        objectives.currentTarget = goal;
+        SetTarget(goal);
         player = Add(true);
         player->m_rotation.Y = 1.0f;
     }
@@ -478,10 +485,11 @@ protected:
         level.gameplay.m_objectiveEngine = nullptr;
     }
     std::int32_t Searches() const { return floor.search.GetSearchCount(); }
+    void SetTarget(GameObject* target) { objectives.GetObjective(-1)->m_target = target; }
 
     gametest::NavMeshKit floor;
     AIManager ai{&level.world};
-    ObjectiveEngine objectives;
+    ObjectiveEngine objectives{nullptr};
     AimingCharacter* goal = nullptr;
     AimingCharacter* player = nullptr;
 };
@@ -522,13 +530,13 @@ TEST_F(CharacterWalkToObjective, ItStopsNearTheTargetAndWaitsWithoutOne)
     EXPECT_EQ(player->moveVelocity, vector3df());
     EXPECT_EQ(player->playerMoveDirection, vector3df());
 
-    objectives.currentTarget = nullptr;
+    SetTarget(nullptr);
     player->moveVelocity = vector3df(1.0f, 0.0f, 0.0f);
     player->SetMoveInput(vector3df());
     EXPECT_EQ(player->moveVelocity, vector3df(1.0f, 0.0f, 0.0f));
 
     // Others move by their request whatever the setting.
-    objectives.currentTarget = goal;
+    SetTarget(goal);
     AimingCharacter* soldier = Add();
     EXPECT_EQ(soldier->SetMoveInput(vector3df(0.0f, 0.0f, 1.0f)), 1);
     EXPECT_EQ(soldier->moveVelocity, vector3df(-0.0f, -0.0f, 1.0f));
@@ -869,8 +877,10 @@ TEST_F(CharacterMotionTest, InsideAnActiveZoneOfTheMetatype)
 {
     AimingCharacter* soldier = Add();
     soldier->m_position = vector3df(5, 0, 5);
-    auto* zone = level.AddKind<TriggerZone>("Zone", GameObject::kTypeTriggerZone, 77, {});
-    zone->zone = zanith::core::aabbox3df(0, -10, 0, 10, 10, 10);
+    // The zone's cube spans x and z 0 to 10, y -10 to 10.
+    auto* zone = level.AddKind<TriggerZone>("Zone", GameObject::kTypeTriggerZone, 77, {5, 0, 5});
+    zone->m_scale = {0.1f, 0.2f, 0.1f};
+    zone->BuildCorners();
     EXPECT_TRUE(soldier->IsInsideZoneOfMetatype(77));
     EXPECT_FALSE(soldier->IsInsideZoneOfMetatype(78));
     soldier->m_position = vector3df(50, 0, 5);
@@ -879,8 +889,8 @@ TEST_F(CharacterMotionTest, InsideAnActiveZoneOfTheMetatype)
     zone->m_runtimeFlags |= GameObject::kRuntimeInactive;
     EXPECT_FALSE(soldier->IsInsideZoneOfMetatype(77));
     // A box of another kind with the metatype does not count.
-    auto* other = level.AddKind<TriggerZone>("Box", GameObject::kTypePlain, 77, {});
-    other->zone = zone->zone;
+    auto* other = level.AddKind<TriggerZone>("Box", GameObject::kTypePlain, 77, {5, 0, 5});
+    other->BuildCorners();
     EXPECT_FALSE(soldier->IsInsideZoneOfMetatype(77));
 }
 

@@ -23,7 +23,7 @@
 #include "support/RecordingSoundManager.h"
 #include "weapons/SpawnGroup.h"
 #include "records/Weapon.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "weapons/Weapon.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
@@ -616,19 +616,19 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
         {"objects inside this zone", 44, 0, 4,
          [](S& s) {
              auto* zone = s.level.AddKind<TriggerZone>("Zone", GameObject::kTypeTriggerZone, 0, {});
-             zone->m_objectCount = 4;
+             zone->m_insideCount = 4;
              s.subject = zone;
          }},
         {"this zone counted only for zones", 44, 0, 0,
          [](S& s) {
              auto* zone = s.level.AddKind<TriggerZone>("Zone", 0, 0, {});
-             zone->m_objectCount = 4;
+             zone->m_insideCount = 4;
              s.subject = zone;
          }},
         {"objects inside the linked zone", 45, 0, 4,
-         [](S& s) { s.LinkedKind<TriggerZone>(GameObject::kTypeTriggerZone)->m_objectCount = 4; }},
+         [](S& s) { s.LinkedKind<TriggerZone>(GameObject::kTypeTriggerZone)->m_insideCount = 4; }},
         {"objects inside the linked zone", 46, 0, 2,
-         [](S& s) { s.LinkedKind<TriggerZone>(GameObject::kTypeTriggerZone)->m_objectCount = 2; }},
+         [](S& s) { s.LinkedKind<TriggerZone>(GameObject::kTypeTriggerZone)->m_insideCount = 2; }},
         {"unengaged enemy humanoids", 47, 0, 1,
          [](S& s) {
              auto* manager = new CharacterManager(&s.level.world, false);

@@ -11,7 +11,7 @@
 #include "characters/Character.h"
 #include "characters/FPArms.h"
 #include "level/SceneObject.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "shell/Gameplay.h"
 #include "support/LevelKitCover.h"
@@ -83,7 +83,10 @@ TEST_F(NavMovement, MoveByFreeCasesAndRefusals)
 {
     level.mesh.AddStrip(Corridor(), 200.0f);
     auto zone = gametest::MakePlainKind<TriggerZone>("Zone", 0, nullptr, &level.world, GameObject::kTypeTriggerZone);
-    zone->zone = zanith::core::aabbox3df(0, -10, 0, 100, 10, 100);
+    // The zone's cube spans x and z 0 to 100, y -10 to 10.
+    zone->m_position = {50, 0, 50};
+    zone->m_scale = {1, 0.2f, 1};
+    zone->BuildCorners();
     auto seat = gametest::MakePooledObject("Seat", 0, nullptr, &level.world, GameObject::kTypeTurret);
     SceneObject zoneModel;
     zone->m_sceneObject = &zoneModel;

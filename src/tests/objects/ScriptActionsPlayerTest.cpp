@@ -11,7 +11,7 @@
 #include "support/RecordingSoundManager.h"
 #include "weapons/SpawnPoint.h"
 #include "records/Weapon.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponRack.h"
 #include "support/LevelKitCombat.h"
@@ -361,7 +361,9 @@ TEST_F(PlayerActions, KillInZoneChoosesByTheArgument)
     Character* resting = level.AddCharacter("Resting", 2, {});
     resting->m_runtimeFlags |= GameObject::kRuntimeInactive;
     Character* outside = level.AddCharacter("Outside", 2, {});
-    zone->m_tracked = {{guard, true}, {friendly, true}, {dog, true}, {resting, true}, {outside, false}, {zone, true}};
+    zone->m_watched = {guard, friendly, dog, resting, outside, zone};
+    zone->m_insideFlags = {1, 1, 1, 1, 0, 1};
+    zone->m_watchCount = 6;
     self->m_linkedObject = zone;
     const std::vector<std::pair<std::int32_t, Calls>> cases = {
         {0, {"Character::Kill Guard by Zone", "Character::Kill Friend by Zone", "Character::Kill Dog by Zone"}},
@@ -383,16 +385,22 @@ TEST_F(PlayerActions, DeactivationsZonesAndSpawnPoints)
     EXPECT_NE(self->m_runtimeFlags & GameObject::kRuntimeResetRequested, 0u);
 
     auto* zone = level.AddKind<TriggerZone>("Zone", GameObject::kTypeTriggerZone, 0, {});
+    Character* inside = level.AddCharacter("Inside", 2, {});
+    zone->m_watched = {inside};
+    zone->m_insideFlags = {1};
+    zone->m_watchCount = 1;
+    self->m_linkedObject = inside;
+    Run(322, 1);
+    EXPECT_TRUE(Journal("Character::Kill").empty());
     self->m_linkedObject = zone;
     Run(322, 1);
-    self->m_linkedObject = guard;
-    Run(322, 1);
-    EXPECT_EQ(Journal("TriggerZone::"), Calls{"TriggerZone::KillInside Zone 1"});
+    EXPECT_EQ(Journal("Character::Kill"), Calls{"Character::Kill Inside by Zone"});
 
-    zone->zone = zanith::core::aabbox3df(0, 0, 0, 100, 50, 20);
+    zone->m_localBox = zanith::core::aabbox3df(0, 0, 0, 100, 50, 20);
     zone->ExecuteScriptAction(408, 200);
-    EXPECT_EQ(zone->zone.MinEdge, zanith::core::vector3df(-50, -25, -10));
-    EXPECT_EQ(zone->zone.MaxEdge, zanith::core::vector3df(150, 75, 30));
+    EXPECT_EQ(zone->m_localBox.MinEdge, zanith::core::vector3df(-50, -25, -10));
+    EXPECT_EQ(zone->m_localBox.MaxEdge, zanith::core::vector3df(150, 75, 30));
+    EXPECT_EQ(zone->GetScale(), zanith::core::vector3df(2, 2, 2));
 
     std::vector<SpawnPoint*> points;
     for (const char* name : {"P1", "P2", "P3", "P4"})

@@ -20,7 +20,7 @@
 #include "level/SceneObject.h"
 #include "support/RecordingSoundManager.h"
 #include "support/TympSoundManagerScope.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitCharacters.h"

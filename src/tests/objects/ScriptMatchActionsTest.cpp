@@ -18,7 +18,7 @@
 #include "weapons/Rocket.h"
 #include "records/Weapon.h"
 #include "records/WeaponAttachment.h"
-#include "standin/TriggerZone.h"
+#include "weapons/TriggerZone.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKit.h"
@@ -262,7 +262,9 @@ protected:
     void Enter(Character* character, bool inside)
     {
         zone->m_triggerer = character;
-        zone->m_tracked = {{character, inside}};
+        zone->m_watched = {character};
+        zone->m_insideFlags = {static_cast<std::uint8_t>(inside ? 1 : 0)};
+        zone->m_watchCount = 1;
     }
     std::string Run(std::int32_t action, std::int32_t argument)
     {

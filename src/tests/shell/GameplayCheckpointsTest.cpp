@@ -12,7 +12,12 @@
 #include "standin/PlayerProfileLocal.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LevelKitObjectives.h"
 #include "support/LevelKitSound.h"
+#include "records/RecordReader.h"
+#include "weapons/ObjectiveEngine.h"
+#include "objects/GameObjectManager.h"
+#include "world/World.h"
 
 #include <string>
 #include <vector>
@@ -34,7 +39,6 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
         "Hud::ResetForCheckpoint",
         "SoundManager::RemoveAllAmbientSounds",
         "World::ReloadCheckpoint",
-        "ObjectiveEngine::Reload",
         "Hud::InitForLevel",
         "Hud::RefreshDisplayNames",
         "Hud::ResumeGame true",
@@ -43,9 +47,41 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
         "MenuManager::DispatchStageEvent 2 LOAD_LAST_CHECKPOINT_FINISH data=true success=true",
     };
     EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::PopAllMenus", "Hud::", "SoundManager::RemoveAllAmbientSounds",
-                                            "World::ReloadCheckpoint", "ObjectiveEngine::", "MenuManager::Dispatch"}));
+                                            "World::ReloadCheckpoint", "MenuManager::Dispatch"}));
     EXPECT_FALSE(p.game().m_reloadCheckpoint);
     EXPECT_EQ(-1, p.game().m_screenEffect);
+}
+
+// The reload initialises the objectives again (hiding every objective's
+// objects) and starts the current one again, whose objects show.
+TEST(GameplayCheckpoints, TheCurrentObjectiveShowsItsObjectsAgainAfterTheReload)
+{
+    PlayingLevel p;
+    ObjectiveEngine* objectives = p.game().m_objectiveEngine;
+    ASSERT_NE(objectives, nullptr);
+    World* world = p.game().m_world;
+    ASSERT_NE(world, nullptr);
+    // The scripted world of the kit has no object list of its own.
+    if (!world->m_objectManager)
+        world->m_objectManager = new GameObjectManager(world);
+    GameObject* doors[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = "Door" + std::to_string(i);
+        doors[i] = gametest::AddToLevel(*world, gametest::MakePlainKind<GameObject>(name, 0, nullptr, world, 0));
+    }
+    gametest::ObjectiveSpec root = gametest::ObjectiveListOf(2);
+    root.children[0].linkedNames = {"Door0"};
+    root.children[1].linkedNames = {"Door1"};
+    const contentkit::Bytes file = gametest::BuildObjectives(root);
+    RecordReader in(file.data(), static_cast<std::int32_t>(file.size()));
+    ASSERT_TRUE(objectives->Read(in));
+    objectives->Init();
+    objectives->StartAt(1);
+    p.game().LoadLastCheckpoint();
+    EXPECT_EQ(objectives->GetCurrentIndex(), 1);
+    EXPECT_TRUE(doors[1]->m_flags & GameObject::kFlagVisible);
+    EXPECT_TRUE(doors[1]->m_flags & GameObject::kFlagEnabled);
+    EXPECT_FALSE(doors[0]->m_flags & GameObject::kFlagVisible);
 }
 
 TEST(GameplayCheckpoints, TheCheckpointMenuIsPushedOnItsMovieWhenItExists)

@@ -7,7 +7,7 @@
 #include "objects/GameObjectManager.h"
 #include "random/GameRandom.h"
 #include "records/MPGamePreset.h"
-#include "standin/ObjectiveEngine.h"
+#include "weapons/ObjectiveEngine.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
@@ -200,16 +200,18 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
         "MenuManager::Update 0",
         "Hud::InitForLevel",
         "Hud::RefreshDisplayNames",
-        "ObjectiveEngine::ObjectiveEngine",
         "Hud::RefreshObjectives",
-        "ObjectiveEngine::LoadObjectives 4400",
         "MenuManager::LayoutMovies",
     };
     EXPECT_EQ(
         expected,
         GameplayKit::Calls({"MenuManager::OpenLoadingMovie", "MenuManager::Update",
                             "Hud::", "AchievementsManager::", "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle",
-                            "ObjectiveEngine::", "MenuManager::LayoutMovies", "MenuManager::PushMenu"}));
+                            "MenuManager::LayoutMovies", "MenuManager::PushMenu"}));
+    // The level names objectives resource 4400, which the kit does not hold:
+    // the engine is there, without objectives.
+    ASSERT_NE(gameplay.m_objectiveEngine, nullptr);
+    EXPECT_FALSE(gameplay.m_objectiveEngine->HasObjectives());
     // The in-game natives, and not the multiplayer ones.
     EXPECT_TRUE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String("NativePlayOptionsMusic"), nullptr));
     EXPECT_FALSE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String("NativeShowInGameScore"), nullptr));

@@ -17,13 +17,15 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCampaign.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LevelKitObjectives.h"
 #include "support/LevelKitObjects.h"
+#include "records/RecordReader.h"
+#include "weapons/ObjectiveEngine.h"
 #include "support/SettingsFixtures.h"
 #include "world/CheckPointRecord.h"
 #include "world/World.h"
@@ -89,6 +91,7 @@ class CheckPointLevel
 {
 public:
     static constexpr std::int32_t kSlotCapacity = 8;
+    static constexpr std::int32_t kObjectiveCount = 8;
 
     CheckPointLevel()
     {
@@ -105,6 +108,19 @@ public:
         player->m_slots.resize(kSlotCapacity);
         world.m_mainCharacter = player.get();
         world.m_checkpointSaveDelay = 0;
+        LoadObjectives(kObjectiveCount);
+    }
+    // The objectives become a list of count objectives (below 0: one single
+    // objective, which has no index).
+    void LoadObjectives(std::int32_t count)
+    {
+        ObjectiveSpec root = ObjectiveListOf(count < 0 ? 0 : count);
+        if (count < 0)
+            root = ObjectiveSpec{};
+        const Bytes file = BuildObjectives(root);
+        RecordReader in(file.data(), static_cast<std::int32_t>(file.size()));
+        objectives.Read(in);
+        objectives.Init();
     }
     ~CheckPointLevel()
     {
@@ -159,7 +175,7 @@ public:
     SettingsScope scope;
     GameSettings settings;
     Hud hud;
-    ObjectiveEngine objectives;
+    ObjectiveEngine objectives{nullptr};
     Gameplay gameplay;
     World world;
     std::unique_ptr<Character> player;

@@ -92,7 +92,7 @@ TEST_F(CheckPoint, BothRecordsLieAtTheirOffsetsAndReadBackWhole)
         fresh.hud.pitchHalfRange = -1.0f;
         fresh.hud.yawCentre = 3.14159f;
         fresh.hud.pitchCentre = -0.2f;
-        fresh.objectives.currentObjective = 6;
+        fresh.objectives.StartAt(6);
         fresh.hud.HideControl(2);
         fresh.hud.HighlightControl(14, false);
         fresh.hud.shopButtonShown = true;
@@ -181,7 +181,7 @@ TEST_F(CheckPoint, BothRecordsLieAtTheirOffsetsAndReadBackWhole)
         EXPECT_EQ(player.m_position, vector3df(12.0f, -40.0f, 300.0f));
         EXPECT_FLOAT_EQ(player.m_rotation.Y, 1.57f);
         EXPECT_FLOAT_EQ(player.m_rotation.Z, -0.5f);
-        EXPECT_EQ(fresh.objectives.currentObjective, 6);
+        EXPECT_EQ(fresh.objectives.GetCurrentIndex(), 6);
         EXPECT_TRUE(fresh.hud.shopButtonShown);
     }
 }
@@ -332,7 +332,7 @@ TEST_F(CheckPoint, TheObjectiveIsMinusOneWithoutACurrentOneAndZeroWithoutAnEngin
 {
     level.AddRifles(1);
     const std::size_t objective = 178 + 8;
-    level.objectives.currentObjective = -1;
+    level.LoadObjectives(-1);
     ASSERT_TRUE(level.world.SaveCheckPointFile(false, nullptr, false));
     EXPECT_EQ(gametest::WordAt(CheckPointLevel::FileBytes(), objective), -1);
     level.gameplay.m_objectiveEngine = nullptr;
@@ -488,11 +488,11 @@ TEST_F(CheckPoint, ARecordOfAnotherChapterOrAFirstMapStartRestoresOnlyTheCredits
         if (otherVersion)
             record.version = 16;
         CheckPointLevel::WriteFile(record.ToBytes());
-        fresh.objectives.currentObjective = 5;
+        fresh.objectives.StartAt(5);
         CallLog::Clear();
         fresh.world.LoadCheckPointFile(false);
         EXPECT_EQ(fresh.settings.GetLocalProfile()->creditsEarned, otherVersion ? 0 : 350);
-        EXPECT_EQ(fresh.objectives.currentObjective, otherVersion ? 5 : 0);
+        EXPECT_EQ(fresh.objectives.GetCurrentIndex(), otherVersion ? 5 : 0);
         EXPECT_EQ(Logged(CallLog::Calls(), "Hud::ShowObjective 0"), !otherVersion);
         EXPECT_EQ(fresh.player->m_slots[0].weapon->GetClipAmmo(), 5) << "loadout untouched";
         EXPECT_EQ(fresh.world.m_missionStats.m_kills, 0);
@@ -511,7 +511,7 @@ TEST_F(CheckPoint, AMissionStartCarriesTheLoadoutIntoTheNextMap)
     EXPECT_EQ(level.player->m_slots[2].weapon->GetClipAmmo(), 12);
     EXPECT_EQ(level.world.m_missionStats.m_kills, 20);
     EXPECT_EQ(level.world.m_currentMusicId, 4321);
-    EXPECT_EQ(level.objectives.currentObjective, 0);
+    EXPECT_EQ(level.objectives.GetCurrentIndex(), 0);
     EXPECT_EQ(level.player->m_position, vector3df(1, 2, 3));
     EXPECT_EQ(level.world.m_checkpoint, 0);
 
@@ -587,7 +587,7 @@ TEST_F(CheckPoint, ACheckpointRecordRestoresThePlaceViewObjectiveAndButtons)
     EXPECT_FALSE(level.hud.pitchBlend);
     EXPECT_EQ(level.hud.yawBlendTime, 500);
     EXPECT_EQ(level.hud.pitchBlendTime, 500);
-    EXPECT_EQ(level.objectives.currentObjective, 4);
+    EXPECT_EQ(level.objectives.GetCurrentIndex(), 4);
     EXPECT_TRUE(Logged(CallLog::Calls(), "Hud::ShowObjective 4"));
     for (std::int32_t entry = 0; entry < Hud::kButtonEntries; ++entry)
         EXPECT_EQ(level.hud.GetButtonState(entry), entry == 3 ? Hud::kButtonHidden : entry % 3) << entry;
@@ -663,7 +663,7 @@ TEST_F(CheckPoint, MoreSlotsThanThePlayerHasRestoreNoLoadout)
     EXPECT_NE(out.find("LoadCheckPointFile - 9 inventory slots"), std::string::npos) << out;
     EXPECT_EQ(level.player->m_slotCount, 2);
     EXPECT_EQ(level.player->m_slots[0].weapon->GetClipAmmo(), 5);
-    EXPECT_EQ(level.objectives.currentObjective, 0);
+    EXPECT_EQ(level.objectives.GetCurrentIndex(), 0);
     EXPECT_EQ(level.settings.GetLocalProfile()->creditsEarned, 350);
 
     // As many as it can hold is fine.

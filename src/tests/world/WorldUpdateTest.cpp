@@ -17,7 +17,9 @@
 #include "hud/Hud.h"
 #include "render/IrradianceSimulator.h"
 #include "render/LightSwitch.h"
-#include "standin/ObjectiveEngine.h"
+#include "records/RecordReader.h"
+#include "support/LevelKitObjectives.h"
+#include "weapons/ObjectiveEngine.h"
 #include "graphics/PostEffectsFixture.h"
 #include "render/NukeEffect.h"
 #include "support/RecordingSoundManager.h"
@@ -254,21 +256,26 @@ TEST(WorldUpdate, ObjectivesStepWithTheTickTimeUnlessAVideoPlays)
     Gameplay::s_instance = &game;
     Hud hud;
     game.m_hud = &hud;
-    ObjectiveEngine objectives;
+    ObjectiveEngine objectives(&level.world);
     game.m_objectiveEngine = &objectives;
     level.world.m_timeScale = level.world.m_targetTimeScale = 0.5f;
 
     // Without objectives nothing is asked.
     level.world.Update(20);
-    objectives.hasObjectives = true;
-    objectives.SetCurrentObjective(3);
+    EXPECT_EQ(objectives.m_time, 0);
+    const contentkit::Bytes file = gametest::BuildObjectives(gametest::ObjectiveListOf(5));
+    RecordReader in(file.data(), static_cast<std::int32_t>(file.size()));
+    ASSERT_TRUE(objectives.Read(in));
+    objectives.StartAt(3);
+    // The change shows once, before the engine's update clears it.
     level.world.Update(20);
+    EXPECT_EQ(objectives.m_time, 10);
     level.world.Update(20);
+    EXPECT_EQ(objectives.m_time, 20);
     game.playingVideo = true;
     level.world.Update(20);
-    EXPECT_EQ(TickedLevel::CallsOf({"ObjectiveEngine::Update", "Hud::ShowObjective"}),
-              (std::vector<std::string>{"Hud::ShowObjective 3", "ObjectiveEngine::Update 10",
-                                        "ObjectiveEngine::Update 10"}));
+    EXPECT_EQ(objectives.m_time, 20);
+    EXPECT_EQ(TickedLevel::CallsOf({"Hud::ShowObjective"}), (std::vector<std::string>{"Hud::ShowObjective 3"}));
     Gameplay::s_instance = nullptr;
 }
 
