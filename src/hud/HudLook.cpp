@@ -9,6 +9,7 @@
 #include "hud/ThumbstickBase.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
+#include "shell/GyroscopeAndroid.h"
 #include "sound/SoundManager.h"
 #include "weapons/Weapon.h"
 
@@ -30,6 +31,11 @@ constexpr float kRestPitch = -6.0f;
 constexpr float kRestPitchBusy = -7.5f;
 constexpr float kRecentreRate = 430.0f;
 constexpr float kRecentreRateForced = 2250.0f;
+// Gyroscope aiming: the smoothed changes to look units, the sticks' share
+// while the gyroscope aims, and the scale of a moving device's whole input.
+constexpr float kGyroScale = 70.5f;
+constexpr float kGyroStickWeight = 0.0625f;
+constexpr float kGyroLookScale = 14.1f;
 // One look window's answer to a return: closer than this snaps home.
 constexpr float kWindowSnap = 0.05f;
 
@@ -249,11 +255,48 @@ void Hud::UpdateLook(std::int32_t elapsedMs, bool inCutscene)
     }
 }
 
+namespace {
+
+// The gyroscope's smoothed changes in view terms: the vertical and the
+// horizontal part by the application's mapping case, then its response
+// curve. Both 0 for an unknown case.
+void GyroscopeLook(const Application& app, const GyroscopeBase& gyro, float& v, float& h)
+{
+    const float a1 = gyro.GetDelta1() * kGyroScale;
+    const float a2 = gyro.GetDelta2() * kGyroScale;
+    const float a3 = gyro.GetDelta3() * kGyroScale;
+    switch (app.m_gyroscopeMapping) {
+    case 0: v = a1, h = a3; break;
+    case 1: v = -a1, h = -a3; break;
+    case 2: v = -a3, h = -a1; break;
+    case 3: v = -a3, h = a1; break;
+    case 4: v = a1, h = a2; break;
+    case 5: v = a3, h = a2; break;
+    case 6: v = a1, h = -a3; break;
+    case 7: v = a3, h = -a1; break;
+    default: v = h = 0.0f;
+    }
+    switch (app.m_gyroscopeResponse) {
+    case 1: v *= 0.5f, h *= 0.5f; break;
+    case 2: v *= 5.0f, h *= 5.0f; break;
+    case 3:
+        // Small motions (hand tremor) are damped.
+        for (float* c : {&v, &h})
+            if (std::fabs(*c) < 0.006f)
+                *c *= 0.02f;
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
 void Hud::UpdateAim(std::int32_t dt)
 {
     Character* player = m_player;
     const GameSettings* settings = GameSettings::GetInstance();
-    const float invert = settings && settings->invertYAxis ? -1.0f : 1.0f;
+    const bool invertY = settings && settings->invertYAxis;
+    const float invert = invertY ? -1.0f : 1.0f;
     if (player && player->IsWeaponBusy())
         StartAimTimer();
     m_scopeActionPrevious = m_scopeActionPending;
@@ -264,28 +307,47 @@ void Hud::UpdateAim(std::int32_t dt)
         m_weaponActionTimer = std::max(0, m_weaponActionTimer - dt);
     }
 
+    const Application* app = Application::s_instance;
+    const GyroscopeBase* gyro = app ? app->m_gyroscope : nullptr;
+    const bool gyroActive = gyro && app->m_gyroscopeAvailable && settings && settings->gyroscopicAiming;
+    const float weight = gyroActive ? kGyroStickWeight : 1.0f;
+
     if (!m_ctlCameraStick && !m_ctlSprint)
         return;
-    const float weight = 1.0f;
-    bool touched = false;
-    const auto isTouched = [](const HUDControl* c) {
-        return c && (c->m_justPressed || c->m_pressed || c->m_longPress);
-    };
     Vector2 look(0.0f, 0.0f);
     if (IsPressed(m_ctlSprint))
         look = ThumbstickBase::GetOutput(m_ctlSprint) * weight;
-    if (m_ctlCameraStick) {
-        touched = isTouched(m_ctlCameraStick);
+    if (m_ctlCameraStick)
         look += ThumbstickBase::GetOutput(m_ctlCameraStick) * weight;
-    }
     look.Y *= invert;
+    if (app && app->m_lookTriple)
+        look *= 3.0f;
     for (HUDControl* extra : {m_ctlCameraStick2, m_ctlCameraStick3}) {
         if (!extra)
             continue;
-        touched = touched || isTouched(extra);
         Vector2 v = ThumbstickBase::GetOutput(extra);
         v.Y *= invert;
         look += v * weight;
+    }
+    if (app && app->m_lookBoost[0] && !app->m_lookBoost[1])
+        look *= 1.2f;
+
+    if (gyroActive) {
+        float v = 0.0f, h = 0.0f;
+        GyroscopeLook(*app, *gyro, v, h);
+        if (invertY)
+            v = -v;
+        if (v != 0.0f || h != 0.0f) {
+            const float s = static_cast<float>(settings->gyroSensitivity) * 0.01f;
+            if (app->m_gyroscopeAxisSwap) {
+                look.Y -= v * s;
+                look.X += h * s;
+            } else {
+                look.Y += v * s;
+                look.X -= h * s;
+            }
+            look *= kGyroLookScale;
+        }
     }
 
     m_lastLookX = look.X;
@@ -307,5 +369,4 @@ void Hud::UpdateAim(std::int32_t dt)
     StartAimTimer();
     StartAimStep();
     m_aimFlags[2] = m_aimFlags[1] && look.Y < 0.0f && -look.Y > std::fabs(look.X);
-    (void)touched;
 }

@@ -15,7 +15,7 @@
 #include "shell/VirtualKeyboardRequest.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "shell/Gameplay.h"
-#include "standin/GyroscopeAndroid.h"
+#include "shell/GyroscopeAndroid.h"
 #include "hud/Hud.h"
 #include "standin/KeyNavigation.h"
 #include "standin/MenuManager.h"
@@ -81,7 +81,10 @@ bool Application::OnEvent(const brum::CoreEvent& event)
     }
     case brum::IET_GAMEPAD_SENSOR_GYROSCOPE_CHANGED: {
         const auto& motion = static_cast<const brum::GamepadSensorEvent&>(event);
-        return m_gyroscope != nullptr && m_gyroscope->OnMotion(motion.x, motion.y, motion.z);
+        if (m_gyroscope == nullptr)
+            return false;
+        m_gyroscope->SetAngles(motion.x, motion.y, motion.z);
+        return true;
     }
     case brum::IET_TOUCHPAD_BEGAN:
     case brum::IET_TOUCHPAD_MOVED:
