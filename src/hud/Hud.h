@@ -16,6 +16,7 @@ class Character;
 class GameObject;
 class HUDControl;
 class HUDEngine;
+class HudBindings;
 class MenuBase;
 class MenuManager;
 class World;
@@ -669,6 +670,12 @@ public:
     // The gesture a quick-time event expects: kinds 9 to 13 are device tilts
     // and shakes, during which the control tree stays still.
     std::int32_t m_qteKind = 0;
+    // The default keyboard bindings over the current engine, made on first
+    // use and again when the engine changes; null without the application's
+    // touch tracker or an engine.
+    HudBindings* GetBindings();
+    std::unique_ptr<HudBindings> m_bindings;
+    const HUDEngine* m_bindingsEngine = nullptr;
 
     // ---- Game calls.
     static bool IsPlayerInCutscene() { return s_playerInCutscene; }

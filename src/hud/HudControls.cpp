@@ -3,9 +3,9 @@
 #include "characters/Character.h"
 #include "hud/ClickableObject.h"
 #include "hud/HUDControl.h"
-#include "hud/HUDEngine.h"
-#include "shell/Gameplay.h"
+#include "hud/HudInputSupport.h"
 #include "sound/SoundManager.h"
+#include "hud/HUDEngine.h"
 #include "standin/MenuManager.h"
 
 // The HUD's frame of touches into play: the control tree runs, the fire
@@ -13,6 +13,8 @@
 // look and movement update, and the input flags become the player's requests.
 
 namespace {
+
+using hudinput::IsMultiplayerMatch;
 
 constexpr std::int32_t kFlagFire = 0;
 constexpr std::int32_t kFlagPause = 30;
@@ -29,8 +31,6 @@ constexpr std::int32_t kVisorActiveMs = 15000;
 enum : std::int32_t { kVisorReady = 1, kVisorActive = 2, kVisorRecharging = 3 };
 
 bool IsActive(const HUDControl* control) { return control && control->m_active; }
-
-bool IsMultiplayerMatch() { return Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer(); }
 
 void ClearClickableTarget(HUDControl* control)
 {

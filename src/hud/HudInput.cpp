@@ -3,9 +3,8 @@
 #include "characters/Character.h"
 #include "hud/DraggableSWF.h"
 #include "hud/HUDControl.h"
+#include "hud/HudInputSupport.h"
 #include "settings/GameSettings.h"
-#include "shell/Gameplay.h"
-#include "sound/SoundManager.h"
 #include "standin/MenuManager.h"
 #include "weapons/Weapon.h"
 
@@ -14,6 +13,9 @@
 // automaton raises them, this decides what they mean.
 
 namespace {
+
+using hudinput::IsMultiplayerMatch;
+using hudinput::PlayDefaultSound;
 
 // HUD input flags read here.
 enum : std::int32_t {
@@ -46,14 +48,6 @@ constexpr std::int32_t kReloadCutHintMs = 150;
 // The strip's drag direction that means "forward".
 constexpr std::int32_t kSwipeForward = 6;
 constexpr std::int32_t kWeaponClassNoSightDuringSwitch = 7;
-
-void PlayDefaultSound(std::int32_t id)
-{
-    if (SoundManager* sounds = SoundManager::s_instance)
-        sounds->PlaySoundEx(id, nullptr, false, 1.0f, 1.0f, 0, false, nullptr, 0, 0.0f, 0.0f, nullptr, 0, nullptr);
-}
-
-bool IsMultiplayerMatch() { return Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer(); }
 
 bool IsGrenadeAutoAim()
 {

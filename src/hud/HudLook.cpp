@@ -6,17 +6,19 @@
 #include "characters/Character.h"
 #include "characters/FPArms.h"
 #include "hud/HUDControl.h"
+#include "hud/HudInputSupport.h"
 #include "hud/ThumbstickBase.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/GyroscopeAndroid.h"
-#include "sound/SoundManager.h"
 #include "weapons/Weapon.h"
 
 // Movement by the move stick, the aim timers, the pitch recentring and the
 // camera look that applies the frame's look change to the view.
 
 namespace {
+
+using hudinput::PlayDefaultSound;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDegToRad = 0.017453292f;
@@ -38,12 +40,6 @@ constexpr float kGyroStickWeight = 0.0625f;
 constexpr float kGyroLookScale = 14.1f;
 // One look window's answer to a return: closer than this snaps home.
 constexpr float kWindowSnap = 0.05f;
-
-void PlayDefaultSound(std::int32_t id)
-{
-    if (SoundManager* sounds = SoundManager::s_instance)
-        sounds->PlaySoundEx(id, nullptr, false, 1.0f, 1.0f, 0, false, nullptr, 0, 0.0f, 0.0f, nullptr, 0, nullptr);
-}
 
 bool IsPressed(const HUDControl* control) { return control && control->m_active && control->m_pressed; }
 
