@@ -1,10 +1,14 @@
 #include "hud/Hud.h"
 
+#include <cmath>
+
 #include "characters/Character.h"
 #include "hud/DraggableSWF.h"
 #include "hud/HUDControl.h"
 #include "hud/HudInputSupport.h"
 #include "settings/GameSettings.h"
+#include "shell/AccelerometerBase.h"
+#include "shell/Application.h"
 #include "standin/MenuManager.h"
 #include "weapons/Weapon.h"
 
@@ -53,6 +57,20 @@ bool IsGrenadeAutoAim()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings && settings->autoAimGrenade;
+}
+
+// A shake of the device: the sum of the three axes' changes since the last
+// reading, over 0.3.
+bool IsShaken()
+{
+    const Application* app = Application::s_instance;
+    const AccelerometerBase* accelerometer = app ? app->m_accelerometer : nullptr;
+    if (!accelerometer)
+        return false;
+    const AccelerometerBase::Sample& now = accelerometer->GetCurrent();
+    const AccelerometerBase::Sample& before = accelerometer->GetPrevious();
+    const float shake = std::fabs(now.x - before.x) + std::fabs(now.y - before.y) + std::fabs(now.z - before.z);
+    return shake * 1000.0f > 300.0f;
 }
 
 bool IsReloading(const Character& player) { return player.IsPendingAction(Character::kActionReload); }
@@ -188,8 +206,9 @@ void Dispatch(Hud& hud, Character& player)
     // Melee: at a target, or by the melee button or the fire button in its
     // melee look.
     if (hud.m_meleeTarget) {
+        const bool shaken = IsShaken();
         hud.SetForcedTarget(hud.m_meleeTarget);
-        if (hud.TestInputFlag(kFlagFire, true)) {
+        if (hud.TestInputFlag(kFlagFire, true) || shaken) {
             hud.StartAimTimer();
             if (player.GetCurrentWeapon())
                 CancelReload(player);
@@ -202,7 +221,8 @@ void Dispatch(Hud& hud, Character& player)
         return;
     hud.StartAimTimer();
     const bool fireAsMelee = hud.m_ctlFire && hud.m_ctlFire->m_active && hud.m_ctlFire->GetFrame() == 1;
-    if (hud.TestInputFlag(kFlagMelee, true) || (fireAsMelee && hud.TestInputFlag(kFlagFire, true))) {
+    const bool shaken = IsShaken();
+    if (hud.TestInputFlag(kFlagMelee, true) || (fireAsMelee && hud.TestInputFlag(kFlagFire, true)) || shaken) {
         CancelReload(player);
         player.StartMelee();
     }

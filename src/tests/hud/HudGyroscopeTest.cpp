@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hud/HudInputFixture.h"
+#include "shell/AccelerometerAndroid.h"
 #include "shell/GyroscopeAndroid.h"
 #include "support/ApplicationFixture.h"
 
@@ -146,6 +147,30 @@ TEST_F(HudGyroscopeTest, ATargetUnderTheReticleHalvesTheLook)
     hud->m_aimTarget = player.get();
     EXPECT_NEAR(Look().X, 0.25f, 1e-5f);
     hud->m_aimTarget = nullptr;
+}
+
+TEST_F(HudGyroscopeTest, AShakeOfTheDeviceMeleesATargetInReach)
+{
+    App().m_accelerometer = new AccelerometerAndroid();
+    std::unique_ptr<Character> enemy = MakeCharacter("enemy", 1);
+    struct Case
+    {
+        float dx, dy, dz;
+        bool melee;
+    };
+    // The axes' changes added up, times 1000, must pass 300.
+    for (const Case c : {Case{0.1f, 0.1f, 0.09f, false}, Case{0.1f, 0.1f, 0.11f, true}, Case{-0.2f, 0.0f, 0.15f, true},
+                         Case{0.0f, 0.0f, 0.0f, false}}) {
+        SCOPED_TRACE(std::to_string(c.dx) + " " + std::to_string(c.dy) + " " + std::to_string(c.dz));
+        player->ClearPendingAction();
+        hud->m_meleeTarget = enemy.get();
+        App().m_accelerometer->OnSample(0.0f, 0.0f, 0.0f);
+        App().m_accelerometer->Update();
+        App().m_accelerometer->OnSample(c.dx, c.dy, c.dz);
+        hud->ProcessInput(16);
+        EXPECT_EQ(player->GetPendingAction(), c.melee ? Character::kActionMelee : 0);
+    }
+    hud->m_meleeTarget = nullptr;
 }
 
 } // namespace
