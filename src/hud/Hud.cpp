@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hud/HUDControl.h"
+#include "hud/HudBindings.h"
 #include "hud/HUDEngine.h"
 #include "hud/StructsHUDList.h"
 #include "records/RecordReader.h"

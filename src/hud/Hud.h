@@ -16,6 +16,7 @@ class Character;
 class GameObject;
 class HUDControl;
 class HUDEngine;
+class HudBindings;
 class MenuBase;
 class MenuManager;
 class World;
@@ -619,6 +620,64 @@ public:
     HUDControl* m_ctlLottery = nullptr;
     HUDControl* m_ctlCreditsCounter = nullptr;
     HUDControl* m_ctlMpVignets = nullptr;
+
+    // Input processing, the controls step, movement and look.
+    // The frame's aim state: frame time and factor (dt x 0.03), the look
+    // change the sticks and the gyroscope ask for this frame and its copy of
+    // the frame before, the view pitch (radians), the arms' angle and the
+    // player's rotation taken at the start of the frame.
+    struct AimState
+    {
+        std::int32_t frameTime = 0;
+        float frameFactor = 0.0f;
+        float lookDeltaX = 0.0f, lookDeltaY = 0.0f;
+        float previousLookDeltaX = 0.0f, previousLookDeltaY = 0.0f;
+        float pitch = 0.0f;
+        float armsAngle = 0.0f;
+        Vector3 bodyRotation;
+    };
+    AimState m_aimState;
+    // Fire counted as pressed this frame and the frame before; set when the
+    // fire branch ran this frame.
+    bool m_touchFlag = false;
+    bool m_touchFlagPrevious = false;
+    bool m_inputFlagsPending = false;
+    // Set to 150 ms when a press of fire cut a reload short.
+    std::int32_t m_hintTimer = 0;
+    // An iron-sight request waiting until the player can aim.
+    bool m_inputFlag26Latch = false;
+    GameObject* m_meleeTarget = nullptr;
+    std::int32_t m_visorTimer = 0;
+    // The last look input (x, y) of the look update.
+    float m_lastLookX = 0.0f, m_lastLookY = 0.0f;
+    std::int32_t m_aimTimer = 0;
+    std::int32_t m_aimStepTimer = 0;
+    GameObject* m_aimTarget = nullptr;
+    bool m_aimFlags[4] = {};
+    bool m_weaponActionPending = false;
+    bool m_scopeActionPending = false;
+    bool m_scopeActionPrevious = false;
+    std::int32_t m_weaponActionTimer = 0;
+    bool m_sprintButtonLit = false;
+    bool m_moveStickEnabled = true;
+    float m_moveSpeed = 0.0f;
+    Vector3 m_moveVector;
+    // The scripted half-turn of the view (target -1: none).
+    float m_turnStartAngle = 0.0f;
+    float m_turnTargetAngle = -1.0f;
+    float m_turnDone = 0.0f;
+    float m_turnSpan = 0.0f;
+    float m_turnStep = 60.0f;
+    float m_turnRate = 7.7757f;
+    // The gesture a quick-time event expects: kinds 9 to 13 are device tilts
+    // and shakes, during which the control tree stays still.
+    std::int32_t m_qteKind = 0;
+    // The default keyboard bindings over the current engine, made on first
+    // use and again when the engine changes; null without the application's
+    // touch tracker or an engine.
+    HudBindings* GetBindings();
+    std::unique_ptr<HudBindings> m_bindings;
+    const HUDEngine* m_bindingsEngine = nullptr;
 
     // ---- Game calls.
     static bool IsPlayerInCutscene() { return s_playerInCutscene; }

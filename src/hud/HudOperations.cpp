@@ -11,7 +11,6 @@ void Hud::SetForcedTarget(GameObject*) {}
 void Hud::SetReticleTargetterState(std::int32_t) {}
 void Hud::ClearReticleTargetterFlag() {}
 void Hud::SetDisplayNameFlag(std::int32_t) {}
-void Hud::SetMoveStickEnabled(bool) {}
 void Hud::ShowStringMessage(std::int32_t) {}
 void Hud::ShowStringMessageWithArg(std::int32_t, std::int32_t) {}
 void Hud::ShowStringMessagePlain(std::int32_t) {}
@@ -100,20 +99,8 @@ void Hud::UpdateGyroQte() {}
 void Hud::SucceedQte() {}
 void Hud::FinishQte() {}
 void Hud::CancelQte() {}
-Hud::Vector2 Hud::GetMoveInput() const { return Vector2(0.0f, 0.0f); }
-void Hud::UpdateMovement(std::int32_t) {}
-void Hud::ToggleIronSight(std::int32_t) {}
-void Hud::StartAimTimer() {}
-void Hud::StartAimTimer(std::int32_t) {}
-void Hud::StartAimStep() {}
 void Hud::UpdateParkourButton() {}
 std::int32_t Hud::FindNavKindAhead(std::int32_t, std::int32_t, std::int32_t) { return 0; }
-void Hud::RecentrePitch(std::int32_t, bool) {}
-void Hud::SetLookSensitivity(float) {}
-void Hud::UpdateLook(std::int32_t, bool) {}
-void Hud::UpdateAim(std::int32_t) {}
-void Hud::ProcessInput(std::int32_t) {}
-void Hud::UpdateControls(std::int32_t, bool) {}
 void Hud::UpdateReticleTargeting(std::int32_t) {}
 void Hud::UpdateHealthEffects(std::int32_t) {}
 void Hud::UpdateFlashEffect(std::int32_t) {}

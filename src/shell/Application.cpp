@@ -31,7 +31,7 @@
 #include "standin/GUIStaticText.h"
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
-#include "standin/GyroscopeAndroid.h"
+#include "shell/GyroscopeAndroid.h"
 #include "shell/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
 #include "shell/iFPS.h"
@@ -237,6 +237,7 @@ void Application::StartupStep(std::int32_t step)
         m_touchScreen = new TouchScreenAndroid();
         m_accelerometer = new AccelerometerAndroid();
         m_gyroscope = new GyroscopeAndroid();
+        m_gyroscopeAvailable = gyroscopeSensorSupported;
         OnProgressStep(7);
         std::printf("\n\n LINUX INITIALIZING \n");
         std::fflush(stdout);

@@ -443,6 +443,15 @@ public:
     // primitives of each.
     std::int32_t m_drawStatistics[8] = {};
     bool m_gyroscopeAiming = false;
+    // Gyroscope aiming: whether a gyroscope delivers readings, how its three
+    // angles map onto the view (cases 0 to 7), its response curve, the
+    // swapped-axis flag, and the look-tripling and look-boost options.
+    bool m_gyroscopeAvailable = false;
+    std::int32_t m_gyroscopeMapping = 0;
+    std::int32_t m_gyroscopeResponse = 0;
+    bool m_gyroscopeAxisSwap = false;
+    bool m_lookTriple = false;
+    bool m_lookBoost[2] = {};
     // The first-person field of view is scaled by the factor unless the
     // factor is switched off; footsteps may sound by the surface under them.
     float m_fieldOfViewFactor = 1.0f;

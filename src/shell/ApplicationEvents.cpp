@@ -15,8 +15,9 @@
 #include "shell/VirtualKeyboardRequest.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "shell/Gameplay.h"
-#include "standin/GyroscopeAndroid.h"
+#include "shell/GyroscopeAndroid.h"
 #include "hud/Hud.h"
+#include "hud/HudBindings.h"
 #include "standin/KeyNavigation.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
@@ -33,6 +34,14 @@ namespace {
 // keyboard's own return key).
 constexpr std::int32_t kKeyboardPassKey = 54;
 constexpr std::uint32_t kKeyCount = 128;
+
+// In play the keys drive the HUD's controls as fingers would.
+void ForwardKeyToHud(const brum::CoreEvent& event)
+{
+    Hud* hud = Gameplay::CurrentHud();
+    if (HudBindings* bindings = hud && hud->GetPlayer() ? hud->GetBindings() : nullptr)
+        bindings->OnEvent(event);
+}
 
 void Print(const char* text)
 {
@@ -61,6 +70,7 @@ bool Application::OnEvent(const brum::CoreEvent& event)
         }
         if (MenuManager* menus = MenuManager::GetInstance())
             menus->OnKey(static_cast<std::int32_t>(code), true);
+        ForwardKeyToHud(event);
         return false;
     }
     case brum::IET_KEY_RELEASED: {
@@ -77,11 +87,15 @@ bool Application::OnEvent(const brum::CoreEvent& event)
             menus->OnKey(static_cast<std::int32_t>(code), false);
         if (m_gameKeyMode == 1)
             DispatchKeyNavigation(static_cast<std::int32_t>(code));
+        ForwardKeyToHud(event);
         return false;
     }
     case brum::IET_GAMEPAD_SENSOR_GYROSCOPE_CHANGED: {
         const auto& motion = static_cast<const brum::GamepadSensorEvent&>(event);
-        return m_gyroscope != nullptr && m_gyroscope->OnMotion(motion.x, motion.y, motion.z);
+        if (m_gyroscope == nullptr)
+            return false;
+        m_gyroscope->SetAngles(motion.x, motion.y, motion.z);
+        return true;
     }
     case brum::IET_TOUCHPAD_BEGAN:
     case brum::IET_TOUCHPAD_MOVED:

@@ -18,7 +18,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "world/World.h"
-#include "standin/GyroscopeAndroid.h"
+#include "shell/GyroscopeAndroid.h"
 #include "standin/KeyNavigation.h"
 #include "standin/MenuManager.h"
 #include "standin/MultiplayerManager.h"
@@ -154,7 +154,7 @@ void Application::Frame()
     if (m_avatars != nullptr)
         m_avatars->Update(dt);
     if (m_gyroscope != nullptr && m_gyroscopeAiming)
-        m_gyroscope->Update(now);
+        m_gyroscope->Tick(now);
     UpdateVirtualKeyboard();
 
     MenuManager* menus = MenuManager::GetInstance();

@@ -11,7 +11,7 @@
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
 #include "standin/Armory3D.h"
-#include "standin/GyroscopeAndroid.h"
+#include "shell/GyroscopeAndroid.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"

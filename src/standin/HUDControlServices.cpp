@@ -25,6 +25,10 @@ void HUDControlServices::SetInputFlag(std::int32_t flag)
             hud->SetInputFlag(flag);
         return;
     }
+    if (s_instance->flagsHud) {
+        s_instance->flagsHud->SetInputFlag(flag);
+        return;
+    }
     if (flag >= 0 && flag < kInputFlagCount)
         s_instance->inputFlags[flag] = true;
 }
@@ -35,6 +39,8 @@ bool HUDControlServices::TestInputFlag(std::int32_t flag, bool consume)
         Hud* hud = LevelHud();
         return hud && hud->TestInputFlag(flag, consume);
     }
+    if (s_instance->flagsHud)
+        return s_instance->flagsHud->TestInputFlag(flag, consume);
     if (flag < 0 || flag >= kInputFlagCount)
         return false;
     const bool raised = s_instance->inputFlags[flag];

@@ -7,6 +7,7 @@
 #include "zanith/core/rect.h"
 #include "zanith/core/vector2d.h"
 
+class Hud;
 class TouchScreenBase;
 namespace vantle {
 class RenderFX;
@@ -76,6 +77,9 @@ public:
     // without either.
     static TouchScreenBase* GetTouchScreen();
 
+    // A Hud that takes the input flags instead of inputFlags (tests of the
+    // HUD's own input processing).
+    Hud* flagsHud = nullptr;
     bool inputFlags[kInputFlagCount] = {};
     std::int32_t throwbackCount = 0;
     bool placementFree = true;

@@ -11,7 +11,7 @@
 #include "shell/VirtualKeyboardRequest.h"
 #include "support/LevelKitCharacters.h"
 #include "support/RecordingTransport.h"
-#include "standin/GyroscopeAndroid.h"
+#include "shell/GyroscopeAndroid.h"
 #include "hud/Hud.h"
 #include "world/World.h"
 #include "support/ApplicationFixture.h"
@@ -22,12 +22,6 @@ using gametest::StandinScope;
 using gametest::TestApplication;
 
 using gametest::Logged;
-
-std::size_t Count(const std::string& call)
-{
-    const std::vector<std::string>& calls = CallLog::Calls();
-    return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
-}
 
 brum::KeyEvent Key(std::uint16_t type, std::uint32_t code)
 {
@@ -131,11 +125,9 @@ TEST(ApplicationEvents, GyroscopeAndTouches)
     motion.type = brum::IET_GAMEPAD_SENSOR_GYROSCOPE_CHANGED;
     motion.x = 1.0f;
     ASSERT_NE(nullptr, e.app.m_gyroscope);
-    e.app.m_gyroscope->motionResult = true;
     EXPECT_TRUE(e.Send(motion));
-    e.app.m_gyroscope->motionResult = false;
-    EXPECT_FALSE(e.Send(motion));
-    EXPECT_EQ(2u, Count("GyroscopeAndroid::OnMotion 1.000000,0.000000,0.000000"));
+    EXPECT_EQ(1.0f, e.app.m_gyroscope->GetAngle(0));
+    EXPECT_NE(0.0f, e.app.m_gyroscope->GetDelta1()) << "the reading's change is smoothed in";
 
     // Touches reach the tracker only while touch input is enabled.
     ASSERT_NE(nullptr, e.app.m_touchScreen);

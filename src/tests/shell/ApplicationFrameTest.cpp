@@ -112,7 +112,6 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
         "driver swapBuffers",
         "SoundManager::Update 20",
         "AvatarsManager::Update 20",
-        "GyroscopeAndroid::Update 1020",
         "MenuManager::DispatchEvent release root.menu_startThree.btn1",
         "MenuManager::DispatchEvent release root.menu_mpStart.online_btn",
         "DispatchKeyNavigation 666",

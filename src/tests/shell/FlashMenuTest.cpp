@@ -10,7 +10,7 @@
 #include "shell/FlashMenu.h"
 #include "shell/StringTable.h"
 #include "standin/Armory3D.h"
-#include "standin/GyroscopeAndroid.h"
+#include "shell/GyroscopeAndroid.h"
 #include "standin/MenuBase.h"
 #include "standin/MovieClipHandle.h"
 #include "standin/OnlineProfileHolder.h"
@@ -568,18 +568,20 @@ TEST(FlashMenu, AutomaticStartAndTheGyroscopeReference)
 
     MenuFixture m;
     m.app.m_gyroscope = new GyroscopeAndroid();
-    m.app.m_gyroscope->angles[1] = 0.5f;
+    m.app.m_gyroscope->SetAngles(0.0f, 0.5f, 0.0f);
     m.app.m_gyroscopeAiming = true;
     FlashMenu& menu = m.Entered();
     menu.Update(16);
     menu.Update(16);
-    EXPECT_EQ(1u, MenuCalls({"GyroscopeAndroid::TakeReferenceAngles"}).size()) << "once per entry";
-    EXPECT_EQ(0.5f, m.app.m_gyroscope->reference[1]);
+    EXPECT_EQ(0.5f, m.app.m_gyroscope->GetReferenceAngle(1));
+    // Once per entry: a later reading is not taken until the next entry.
+    m.app.m_gyroscope->SetAngles(0.0f, 0.25f, 0.0f);
+    menu.Update(16);
+    EXPECT_EQ(0.5f, m.app.m_gyroscope->GetReferenceAngle(1));
     menu.OnExit();
     menu.OnEnter();
-    CallLog::Clear();
     menu.Update(16);
-    EXPECT_EQ(1u, MenuCalls({"GyroscopeAndroid::TakeReferenceAngles"}).size());
+    EXPECT_EQ(0.25f, m.app.m_gyroscope->GetReferenceAngle(1));
 }
 
 // Leaving: a main-menu section open, every movie unloaded, the armoury's

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include "brum/EventReceiver.h"
+#include "hud/VirtualFingers.h"
+
+// The game's default keyboard bindings for its touch HUD: held keys put
+// virtual fingers on the named controls, so that a key acts exactly as a
+// touch on that control would. Space fires ("Fire"), either Shift sprints
+// ("sprint"), C crouches ("crouch"), R reloads ("reload"); W, A, S and D
+// together deflect the move stick ("Thumbstick_move") by the sum of their
+// directions, normalised. A binding whose control the layout lacks does
+// nothing. Key codes are the framework's (letters from 10, space 73, the
+// shift keys 92 and 93). Main thread only.
+class HudBindings : public brum::EventReceiver
+{
+public:
+    static constexpr std::uint32_t kKeyA = 10;
+    static constexpr std::uint32_t kKeyC = 12;
+    static constexpr std::uint32_t kKeyD = 13;
+    static constexpr std::uint32_t kKeyR = 27;
+    static constexpr std::uint32_t kKeyS = 28;
+    static constexpr std::uint32_t kKeyW = 32;
+    static constexpr std::uint32_t kKeySpace = 73;
+    static constexpr std::uint32_t kKeyShiftLeft = 92;
+    static constexpr std::uint32_t kKeyShiftRight = 93;
+
+    // touches: where the fingers' touch events go; engine: whose controls
+    // they press. Neither is owned.
+    HudBindings(brum::EventReceiver* touches, const HUDEngine* engine);
+
+    void SetScreen(const zanith::core::recti& viewport, const VirtualFingers::Vector& designSize)
+    {
+        m_fingers.SetScreen(viewport, designSize);
+    }
+    // Key presses and releases of the bound keys; true for those.
+    bool OnEvent(const brum::CoreEvent& event) override;
+    // Every finger lifted and every movement key forgotten (focus lost).
+    void ReleaseAll();
+
+private:
+    enum MoveKey { kForward, kLeft, kBack, kRight, kMoveKeyCount };
+
+    // The move finger placed, moved or lifted for the movement keys held.
+    void UpdateMoveStick();
+
+    VirtualFingers m_fingers;
+    bool m_moveKeys[kMoveKeyCount] = {};
+    std::int32_t m_moveFinger = -1;
+};

@@ -1,0 +1,166 @@
+#include "hud/Hud.h"
+
+#include "characters/Character.h"
+#include "hud/ClickableObject.h"
+#include "hud/HUDControl.h"
+#include "hud/HudInputSupport.h"
+#include "sound/SoundManager.h"
+#include "hud/HUDEngine.h"
+#include "standin/MenuManager.h"
+
+// The HUD's frame of touches into play: the control tree runs, the fire
+// button chooses between shooting and melee, the action buttons show, the
+// look and movement update, and the input flags become the player's requests.
+
+namespace {
+
+using hudinput::IsMultiplayerMatch;
+
+constexpr std::int32_t kFlagFire = 0;
+constexpr std::int32_t kFlagPause = 30;
+constexpr std::int32_t kFlagSkipAnimation = 31;
+// Quick-time gestures from this kind on are tilts and shakes of the device.
+constexpr std::int32_t kFirstGestureQte = 9;
+// The sound groups a cutscene skip pauses rather than stops.
+constexpr std::uint32_t kPausedGroups = 0x20;
+constexpr float kSkipFadeSeconds = 0.5f;
+constexpr std::int32_t kFireFrameShoot = 0;
+constexpr std::int32_t kFireFrameMelee = 1;
+// The enhanced visor: active for this long, then recharging.
+constexpr std::int32_t kVisorActiveMs = 15000;
+enum : std::int32_t { kVisorReady = 1, kVisorActive = 2, kVisorRecharging = 3 };
+
+bool IsActive(const HUDControl* control) { return control && control->m_active; }
+
+void ClearClickableTarget(HUDControl* control)
+{
+    if (auto* clickable = dynamic_cast<ClickableObject*>(control))
+        clickable->SetTargetObject(nullptr);
+}
+
+} // namespace
+
+void Hud::UpdateControls(std::int32_t dt, bool inCutscene)
+{
+    m_aimState.frameTime = dt;
+    m_aimState.frameFactor = static_cast<float>(dt) * 0.03f;
+    if (TestInputFlag(kFlagPause, true)) {
+        Pause(true, true, true);
+        return;
+    }
+    if (m_ctlReticle)
+        m_ctlReticle->Release();
+
+    if (inCutscene) {
+        const bool skipShown = IsActive(m_ctlSkipCutscene);
+        if (TestInputFlag(kSkipCutsceneFlag, true) && skipShown) {
+            if (SoundManager* sounds = SoundManager::s_instance) {
+                sounds->StopGroups(sounds->GetSoundGroupsMask() & ~kPausedGroups, 0, kSkipFadeSeconds);
+                sounds->PauseGroups(kPausedGroups, kSkipFadeSeconds);
+            }
+        }
+        if (TestInputFlag(kFlagSkipAnimation, true) && skipShown && m_menuManager)
+            m_menuManager->PushState(m_menuManager->FindState("menu_SkipAnim", -2), -2, true);
+        // A press during a cutscene is lost, not delayed.
+        ClearInputFlags();
+    }
+
+    if (m_qteKind < kFirstGestureQte || m_customizeMode) {
+        if (m_hudEngine)
+            m_hudEngine->Update(dt);
+    } else {
+        UpdateGyroQte();
+    }
+
+    if (inCutscene) {
+        UpdateAim(dt);
+        UpdateLook(dt, true);
+        UpdateHealthEffects(dt);
+        ProcessInput(dt);
+        m_aimState.lookDeltaX = m_aimState.lookDeltaY = 0.0f;
+        m_aimState.previousLookDeltaX = m_aimState.previousLookDeltaY = 0.0f;
+        return;
+    }
+
+    Character* player = m_player;
+    if (player) {
+        m_aimState.bodyRotation = player->GetRotation();
+        player->FindMeleeTarget(IsMultiplayerMatch(), false);
+        m_meleeTarget = player->meleeTarget;
+    } else {
+        m_meleeTarget = nullptr;
+    }
+
+    // The fire button in its melee look while a target is in reach.
+    const bool throwback = IsActive(m_ctlGrenadeThrowback);
+    const bool hasWeapon = player && player->GetCurrentWeapon();
+    if (m_ctlFire) {
+        if (m_meleeTarget && !throwback) {
+            if (!m_ctlFire->m_active) {
+                m_ctlFire->Activate();
+                m_ctlFire->SetVisible(true);
+                m_ctlFire->SetFrame(kFireFrameMelee);
+            } else if (m_ctlFire->GetFrame() == kFireFrameShoot && !m_touchFlag) {
+                m_ctlFire->SetFrame(kFireFrameMelee);
+            }
+            ClearClickableTarget(m_ctlClickableObject);
+        } else if ((m_ctlFire->m_active || !hasWeapon) && m_ctlFire->GetFrame() == kFireFrameMelee) {
+            // The target left: a press made on the melee look is dropped.
+            if (hasWeapon) {
+                m_ctlFire->SetFrame(kFireFrameShoot);
+            } else {
+                m_ctlFire->Release();
+                m_ctlFire->SetVisible(false);
+            }
+            TestInputFlag(kFlagFire, true);
+        }
+    }
+
+    // At most one action button appears per frame.
+    bool busy = throwback || IsActive(m_ctlExitTurret);
+    for (std::int32_t i = 0; i < 2; ++i) {
+        HUDControl* action = GetActionControl(i);
+        if (!action || m_actionButtons[i] < 0)
+            continue;
+        if (m_meleeTarget || busy) {
+            if (action->m_active)
+                action->RequestDisappear(false);
+        } else if (!action->m_active) {
+            ShowHudControl(action, true);
+            busy = true;
+        }
+    }
+    if (busy && m_ctlClickableObject) {
+        m_ctlClickableObject->Release();
+        ClearClickableTarget(m_ctlClickableObject);
+    }
+
+    RefreshThrowbackGrenades();
+    UpdateParkourButton();
+    UpdateAim(dt);
+    RecentrePitch(dt, false);
+    UpdateMovement(dt);
+    ProcessInput(dt);
+    UpdateLook(dt, false);
+
+    if (!IsMultiplayerMatch() && m_visorState != 0) {
+        m_visorTimer += dt;
+        if (m_visorState == kVisorActive && m_visorTimer > kVisorActiveMs) {
+            m_visorState = kVisorRecharging;
+            m_visorTimer = 0;
+        } else if (m_visorState == kVisorRecharging && m_visorTimer > 0) {
+            m_visorState = kVisorReady;
+            m_visorTimer = 0;
+            if (m_ctlEnhancedVisor) {
+                m_ctlEnhancedVisor->Activate();
+                m_ctlEnhancedVisor->SetAlpha(255);
+            }
+        }
+    }
+
+    RefreshDamageDirection(dt);
+    RefreshThreats(dt);
+    m_aimState.previousLookDeltaX = m_aimState.lookDeltaX;
+    m_aimState.previousLookDeltaY = m_aimState.lookDeltaY;
+    m_aimState.lookDeltaX = m_aimState.lookDeltaY = 0.0f;
+}

@@ -1,0 +1,368 @@
+#include "hud/Hud.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "characters/Character.h"
+#include "characters/FPArms.h"
+#include "hud/HUDControl.h"
+#include "hud/HudInputSupport.h"
+#include "hud/ThumbstickBase.h"
+#include "settings/GameSettings.h"
+#include "shell/Application.h"
+#include "shell/GyroscopeAndroid.h"
+#include "weapons/Weapon.h"
+
+// Movement by the move stick, the aim timers, the pitch recentring and the
+// camera look that applies the frame's look change to the view.
+
+namespace {
+
+using hudinput::PlayDefaultSound;
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kDegToRad = 0.017453292f;
+constexpr std::int32_t kAimTimerMs = 3000;
+constexpr std::int32_t kAimStepMs = 200;
+constexpr std::int32_t kSoundStartMoving = 8607;
+// Movement slows to this factor while the weapon is busy (aiming).
+constexpr float kBusyMoveFactor = 0.75f;
+// The pitch the view rests at (degrees), lower while aiming, and the
+// recentring rates (degrees per second).
+constexpr float kRestPitch = -6.0f;
+constexpr float kRestPitchBusy = -7.5f;
+constexpr float kRecentreRate = 430.0f;
+constexpr float kRecentreRateForced = 2250.0f;
+// Gyroscope aiming: the smoothed changes to look units, the sticks' share
+// while the gyroscope aims, and the scale of a moving device's whole input.
+constexpr float kGyroScale = 70.5f;
+constexpr float kGyroStickWeight = 0.0625f;
+constexpr float kGyroLookScale = 14.1f;
+// One look window's answer to a return: closer than this snaps home.
+constexpr float kWindowSnap = 0.05f;
+
+bool IsPressed(const HUDControl* control) { return control && control->m_active && control->m_pressed; }
+
+// Brings an angle into [-pi, pi) by whole turns.
+float WrapAngle(float a)
+{
+    while (a >= kPi)
+        a -= 2.0f * kPi;
+    while (a < -kPi)
+        a += 2.0f * kPi;
+    return a;
+}
+
+// One scripted look window on an angle: range r around base c (c already
+// holding the attached object's angle). Moves `angle` by `delta` (the stick's
+// request with its sign) inside the window, or pulls it back into it; while
+// returning glides it home over `returnTime` ms. Widens [lo, hi] when asked.
+void ApplyWindow(float& angle, float delta, float range, float centre, bool& returning, std::int32_t& returnTime,
+                 std::int32_t dt, bool cameraStickPressed, float* lowLimit, float* highLimit)
+{
+    if (range < 0.0f) {
+        returning = false;
+        angle += delta;
+        return;
+    }
+    float c = centre;
+    while (c > angle && c - angle >= kPi)
+        c -= 2.0f * kPi;
+    while (c < angle && c - angle < -kPi)
+        c += 2.0f * kPi;
+    const float hi = WrapAngle(c + range);
+    const float lo = c - range;
+    if (lowLimit && lo < *lowLimit)
+        *lowLimit = lo;
+    if (highLimit && hi > *highLimit)
+        *highLimit = hi;
+    float d = Application::GetAngleDelta(angle, c);
+    if (!returning) {
+        if (std::fabs(d) > range + 0.01f) {
+            if (d > range)
+                angle = d - range < kWindowSnap ? lo : 0.8f * angle + 0.2f * lo;
+            else
+                angle = d + range > -kWindowSnap ? hi : 0.8f * angle + 0.2f * hi;
+            return;
+        }
+        angle += delta;
+        const float d2 = Application::GetAngleDelta(angle, c);
+        if (d2 < -range)
+            angle = hi;
+        else if (d2 > range)
+            angle = lo;
+        return;
+    }
+    d = WrapAngle(d);
+    if (cameraStickPressed && std::fabs(d) <= range)
+        returning = false;
+    const float k = returnTime >= 1 ? static_cast<float>(dt) / static_cast<float>(returnTime) : 1.0f;
+    if (std::fabs(d) < kWindowSnap) {
+        angle = c;
+        returning = false;
+        returnTime = 500;
+    } else {
+        angle = k * c + (1.0f - k) * angle;
+    }
+}
+
+} // namespace
+
+void Hud::StartAimTimer() { m_aimTimer = kAimTimerMs; }
+
+void Hud::StartAimTimer(std::int32_t) { StartAimTimer(); }
+
+void Hud::StartAimStep() { m_aimStepTimer = kAimStepMs; }
+
+Hud::Vector2 Hud::GetMoveInput() const
+{
+    if (!m_ctlMoveStick || !m_ctlMoveStick->m_active)
+        return Vector2(0.0f, 0.0f);
+    return ThumbstickBase::GetOutput(m_ctlMoveStick);
+}
+
+void Hud::SetMoveStickEnabled(bool on) { m_moveStickEnabled = on; }
+
+void Hud::UpdateMovement(std::int32_t)
+{
+    Character* player = m_player;
+    if (!player)
+        return;
+    HUDControl* stick = GetCurrentScheme() == 1 ? m_ctlMoveStickContainer : m_ctlMoveStick;
+    Vector2 input = stick && stick->m_active ? ThumbstickBase::GetOutput(stick) : Vector2(0.0f, 0.0f);
+    if (player->IsWeaponBusy())
+        input *= kBusyMoveFactor;
+
+    Vector3 move = m_moveStickEnabled ? Vector3(input.X, 0.0f, -input.Y) : m_moveVector;
+    if (move.getLength() > 1.0f)
+        move.normalize();
+    if (m_invertLookX)
+        move.X = -move.X;
+    if (m_invertLookY)
+        move.Z = -move.Z;
+
+    // Sprint: the sprint button held (or the character's own sprint
+    // request) runs straight at the sprint speed.
+    const bool canSprint = !m_weaponActionPending && !m_scopeActionPending && !player->IsTriggerHeld();
+    const bool sprintPressed = IsPressed(m_ctlSprint);
+    if (player->sprintRequested || player->sprintHeld || (sprintPressed && canSprint)) {
+        if (move.X * move.X < 0.0001f && move.Z * move.Z < 0.0001f)
+            move = Vector3(0.0f, 0.0f, 1.0f);
+        const bool backward = move.Z < -0.05f;
+        move.normalize();
+        m_moving = true;
+        if (!m_sprintLatched) {
+            const bool sprint = sprintPressed && canSprint && !backward;
+            if (sprint != (player->sprinting != 0))
+                player->SetSprinting(sprint);
+        }
+    }
+
+    const float previousSpeed = m_moveSpeed;
+    const float speed = std::min(move.getLength(), 1.0f);
+    m_moveSpeed = speed;
+    if (speed > 0.0f)
+        m_moveVector = move;
+    moveInput = speed;
+    if (previousSpeed == 0.0f && speed != 0.0f)
+        PlayDefaultSound(kSoundStartMoving);
+    player->SetMoveInput(speed > 0.0f ? move : Vector3());
+}
+
+void Hud::ToggleIronSight(std::int32_t)
+{
+    Character* player = m_player;
+    if (!player || !player->GetCurrentWeapon())
+        return;
+    StartAimTimer();
+    if (!player->IsWeaponBusy()) {
+        m_weaponActionTimer = 750;
+        m_weaponActionPending = true;
+    } else {
+        m_weaponActionTimer = 0;
+        m_weaponActionPending = true;
+    }
+    m_inputFlag26Latch = false;
+}
+
+void Hud::RecentrePitch(std::int32_t elapsedMs, bool force)
+{
+    Character* player = m_player;
+    const float rest = (player && player->IsWeaponBusy() ? kRestPitchBusy : kRestPitch) * kDegToRad;
+    float rate = kRecentreRateForced;
+    if (!force) {
+        if (m_aimTimer != 0 || m_aimFlags[3])
+            return;
+        rate = kRecentreRate;
+    }
+    const float p = m_aimState.pitch;
+    float d = rate * static_cast<float>(elapsedMs) * 0.000017453292f;
+    if (p == rest)
+        d = 0.0f;
+    else if (rest < p)
+        d = -d;
+    if (std::fabs(d) > std::fabs(rest - p))
+        d = rest - p;
+    // The look below turns the pitch by look speed x (-lookDeltaY).
+    m_aimState.lookDeltaY -= d;
+}
+
+void Hud::SetLookSensitivity(float value)
+{
+    for (HUDControl* control : {m_ctlCameraStick, m_ctlSprint, m_ctlCameraStick2, m_ctlCameraStick3})
+        if (control)
+            ThumbstickBase::SetSensitivity(control, value, value);
+}
+
+void Hud::UpdateLook(std::int32_t elapsedMs, bool inCutscene)
+{
+    Character* player = m_player;
+    if (!player)
+        return;
+    const float s = m_lookSpeed;
+    float p = m_aimState.pitch;
+    float y = m_aimState.bodyRotation.Y;
+
+    float lowLimit = -80.0f * kDegToRad, highLimit = 70.0f * kDegToRad;
+    if (inCutscene)
+        lowLimit = highLimit = 0.0f;
+    const bool stickPressed = IsPressed(m_ctlCameraStick);
+    ApplyWindow(p, -s * m_aimState.lookDeltaY, m_scriptLook.pitchRange, m_scriptLook.pitchBase,
+                m_scriptLook.pitchReturning, m_scriptLook.pitchReturnTime, elapsedMs, stickPressed, &lowLimit,
+                &highLimit);
+    ApplyWindow(y, s * m_aimState.lookDeltaX, m_scriptLook.yawRange, m_scriptLook.yawBase, m_scriptLook.yawReturning,
+                m_scriptLook.yawReturnTime, elapsedMs, stickPressed, nullptr, nullptr);
+
+    p = std::clamp(p, lowLimit, highLimit);
+    while (y > kPi)
+        y -= 2.0f * kPi;
+    while (y < -kPi)
+        y += 2.0f * kPi;
+    m_aimState.pitch = p;
+    m_aimState.bodyRotation.Y = y;
+
+    const GameSettings* settings = GameSettings::GetInstance();
+    if (settings && settings->IsAimAssistEnabled())
+        return;
+    if (!inCutscene) {
+        player->SetRotation(m_aimState.bodyRotation);
+        if (player->fpArms)
+            player->fpArms->viewPitch = p;
+    }
+}
+
+namespace {
+
+// The gyroscope's smoothed changes in view terms: the vertical and the
+// horizontal part by the application's mapping case, then its response
+// curve. Both 0 for an unknown case.
+void GyroscopeLook(const Application& app, const GyroscopeBase& gyro, float& v, float& h)
+{
+    const float a1 = gyro.GetDelta1() * kGyroScale;
+    const float a2 = gyro.GetDelta2() * kGyroScale;
+    const float a3 = gyro.GetDelta3() * kGyroScale;
+    switch (app.m_gyroscopeMapping) {
+    case 0: v = a1, h = a3; break;
+    case 1: v = -a1, h = -a3; break;
+    case 2: v = -a3, h = -a1; break;
+    case 3: v = -a3, h = a1; break;
+    case 4: v = a1, h = a2; break;
+    case 5: v = a3, h = a2; break;
+    case 6: v = a1, h = -a3; break;
+    case 7: v = a3, h = -a1; break;
+    default: v = h = 0.0f;
+    }
+    switch (app.m_gyroscopeResponse) {
+    case 1: v *= 0.5f, h *= 0.5f; break;
+    case 2: v *= 5.0f, h *= 5.0f; break;
+    case 3:
+        // Small motions (hand tremor) are damped.
+        for (float* c : {&v, &h})
+            if (std::fabs(*c) < 0.006f)
+                *c *= 0.02f;
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+void Hud::UpdateAim(std::int32_t dt)
+{
+    Character* player = m_player;
+    const GameSettings* settings = GameSettings::GetInstance();
+    const bool invertY = settings && settings->invertYAxis;
+    const float invert = invertY ? -1.0f : 1.0f;
+    if (player && player->IsWeaponBusy())
+        StartAimTimer();
+    m_scopeActionPrevious = m_scopeActionPending;
+    if (m_weaponActionPending) {
+        StartAimTimer();
+        m_weaponActionPending = false;
+    } else {
+        m_weaponActionTimer = std::max(0, m_weaponActionTimer - dt);
+    }
+
+    const Application* app = Application::s_instance;
+    const GyroscopeBase* gyro = app ? app->m_gyroscope : nullptr;
+    const bool gyroActive = gyro && app->m_gyroscopeAvailable && settings && settings->gyroscopicAiming;
+    const float weight = gyroActive ? kGyroStickWeight : 1.0f;
+
+    if (!m_ctlCameraStick && !m_ctlSprint)
+        return;
+    Vector2 look(0.0f, 0.0f);
+    if (IsPressed(m_ctlSprint))
+        look = ThumbstickBase::GetOutput(m_ctlSprint) * weight;
+    if (m_ctlCameraStick)
+        look += ThumbstickBase::GetOutput(m_ctlCameraStick) * weight;
+    look.Y *= invert;
+    if (app && app->m_lookTriple)
+        look *= 3.0f;
+    for (HUDControl* extra : {m_ctlCameraStick2, m_ctlCameraStick3}) {
+        if (!extra)
+            continue;
+        Vector2 v = ThumbstickBase::GetOutput(extra);
+        v.Y *= invert;
+        look += v * weight;
+    }
+    if (app && app->m_lookBoost[0] && !app->m_lookBoost[1])
+        look *= 1.2f;
+
+    if (gyroActive) {
+        float v = 0.0f, h = 0.0f;
+        GyroscopeLook(*app, *gyro, v, h);
+        if (invertY)
+            v = -v;
+        if (v != 0.0f || h != 0.0f) {
+            const float s = static_cast<float>(settings->gyroSensitivity) * 0.01f;
+            if (app->m_gyroscopeAxisSwap) {
+                look.Y -= v * s;
+                look.X += h * s;
+            } else {
+                look.Y += v * s;
+                look.X -= h * s;
+            }
+            look *= kGyroLookScale;
+        }
+    }
+
+    m_lastLookX = look.X;
+    m_lastLookY = look.Y;
+    const bool anyPressed =
+        IsPressed(m_ctlCameraStick) || IsPressed(m_ctlCameraStick2) || IsPressed(m_ctlCameraStick3);
+    if (look.X * look.X + look.Y * look.Y <= 0.0f) {
+        m_aimStepTimer = std::max(0, m_aimStepTimer - dt);
+        if (anyPressed)
+            StartAimTimer();
+        else
+            m_aimTimer = std::max(0, m_aimTimer - dt);
+        return;
+    }
+    if (m_aimTarget)
+        look *= 0.5f;
+    m_aimState.lookDeltaX += look.X;
+    m_aimState.lookDeltaY += look.Y;
+    StartAimTimer();
+    StartAimStep();
+    m_aimFlags[2] = m_aimFlags[1] && look.Y < 0.0f && -look.Y > std::fabs(look.X);
+}

@@ -1,0 +1,3 @@
+#include "shell/GyroscopeAndroid.h"
+
+GyroscopeAndroid::~GyroscopeAndroid() = default;

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "brum/CoreEvent.h"
+#include "hud/HudBindings.h"
+#include "hud/HudInputFixture.h"
+#include "hud/ThumbstickBase.h"
+
+namespace {
+
+using namespace gametest;
+using Vector = HUDControl::Vector;
+
+class HudBindingsTest : public HudInputFixture
+{
+protected:
+    void SetUp() override
+    {
+        HudInputFixture::SetUp();
+        // The bindings' fingers are the only ones in these tests.
+        fingers.reset();
+        bindings = std::make_unique<HudBindings>(&tracker, hud->GetEngine());
+        bindings->SetScreen(zanith::core::recti(0, 0, 960, 640), Vector(960, 640));
+    }
+    void TearDown() override
+    {
+        bindings.reset();
+        HudInputFixture::TearDown();
+    }
+    bool Key(std::uint32_t code, bool down)
+    {
+        brum::KeyEvent key;
+        key.type = down ? brum::IET_KEY_PRESSED : brum::IET_KEY_RELEASED;
+        key.keyCode = code;
+        return bindings->OnEvent(key);
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Step();
+    }
+
+    std::unique_ptr<HudBindings> bindings;
+};
+
+TEST_F(HudBindingsTest, HoldingSpaceFiresThroughTheFireControl)
+{
+    weapon->SetClipAmmo(10);
+    EXPECT_TRUE(Key(HudBindings::kKeySpace, true));
+    Frames(2);
+    EXPECT_TRUE(Control("Fire")->m_pressed);
+    EXPECT_TRUE(hud->m_touchFlag);
+    EXPECT_TRUE(player->IsTriggerHeld());
+    EXPECT_TRUE(Key(HudBindings::kKeySpace, false));
+    Frames(2);
+    EXPECT_FALSE(player->IsTriggerHeld());
+}
+
+TEST_F(HudBindingsTest, MovementKeysDeflectTheMoveStick)
+{
+    struct Case
+    {
+        std::vector<std::uint32_t> keys;
+        Vector stick;
+    };
+    const float d = std::sqrt(0.5f);
+    for (const Case& c : {Case{{HudBindings::kKeyW}, Vector(0, -1)}, Case{{HudBindings::kKeyS}, Vector(0, 1)},
+                          Case{{HudBindings::kKeyW, HudBindings::kKeyD}, Vector(d, -d)},
+                          Case{{HudBindings::kKeyA, HudBindings::kKeyD}, Vector(0, 0)}}) {
+        SCOPED_TRACE(c.keys.size());
+        for (std::uint32_t key : c.keys)
+            EXPECT_TRUE(Key(key, true));
+        Frames(6);
+        const Vector out = ThumbstickBase::GetOutput(Control("Thumbstick_move"));
+        EXPECT_NEAR(out.X, c.stick.X, 1e-4f);
+        EXPECT_NEAR(out.Y, c.stick.Y, 1e-4f);
+        EXPECT_NEAR(hud->m_moveSpeed, c.stick.getLength(), 1e-4f);
+        for (std::uint32_t key : c.keys)
+            Key(key, false);
+        Frames(2);
+        EXPECT_EQ(ThumbstickBase::GetOutput(Control("Thumbstick_move")), Vector(0, 0));
+    }
+    // Forward moves the player forward.
+    Key(HudBindings::kKeyW, true);
+    Frames(6);
+    EXPECT_NEAR(player->desiredMove.Z, 1.0f, 1e-4f);
+}
+
+TEST_F(HudBindingsTest, ButtonKeysPressTheirControlsAndAMissingControlDoesNothing)
+{
+    for (const auto& [key, control] : {std::pair<std::uint32_t, const char*>{HudBindings::kKeyShiftLeft, "sprint"},
+                                       {HudBindings::kKeyShiftRight, "sprint"},
+                                       {HudBindings::kKeyC, "crouch"},
+                                       {HudBindings::kKeyR, "reload"}}) {
+        SCOPED_TRACE(control);
+        EXPECT_TRUE(Key(key, true));
+        Frames(2);
+        EXPECT_TRUE(Control(control)->m_pressed);
+        Key(key, false);
+        Frames(2);
+        EXPECT_FALSE(Control(control)->m_pressed);
+    }
+    // Without the controls the keys are still the bindings', and nothing is pressed.
+    HudBindings bare(&tracker, nullptr);
+    brum::KeyEvent press;
+    press.type = brum::IET_KEY_PRESSED;
+    for (std::uint32_t code : {HudBindings::kKeySpace, HudBindings::kKeyR, HudBindings::kKeyW}) {
+        press.keyCode = code;
+        EXPECT_TRUE(bare.OnEvent(press));
+    }
+    Frames(2);
+    for (const char* control : {"Fire", "reload", "Thumbstick_move"})
+        EXPECT_FALSE(Control(control)->m_pressed) << control;
+    // Unbound keys are left to others.
+    EXPECT_FALSE(Key(50, true));
+}
+
+} // namespace
