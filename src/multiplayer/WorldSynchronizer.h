@@ -643,4 +643,29 @@ public:
     bool m_winner = false;
     MatchResult m_matchResult;
     std::map<const GameObject*, std::string> m_playerNames;
+
+    // ---- Combat messages.
+    // "kHit" (7 bytes): victim, attacker, damage type, the damage in tenths
+    // (truncated toward zero) and the attacker's current weapon index.
+    void EncodeHit(DataStream& stream, GameObject* victim, GameObject* attacker, float damage,
+                   std::int32_t damageType) const;
+    // "kTagPlayer" to every client, the tagger's client included.
+    void SendTagPlayer(GameObject* tagged, GameObject* tagger);
+    void EncodeTagPlayer(DataStream& stream, GameObject* tagged, GameObject* tagger) const;
+    // Places a killstreak or perk object for its spawner; server only.
+    void SpawnNetworkObject(const zanith::core::vector3df& position, GameObject* object, GameObject* spawner);
+    // Whether the object is the character or something it threw, fired or
+    // called in (its owner or launcher).
+    static bool IsActingFor(const GameObject* object, const GameObject* character);
+
+private:
+    // Combat's decoders; device is the sender's.
+    bool DecodeHit(DataStream& stream, std::int32_t device);
+    bool DecodeConfirmRespawn(DataStream& stream, std::int32_t device);
+    bool DecodeTag(DataStream& stream, std::int32_t device);
+    bool DecodeTagPlayer(DataStream& stream, std::int32_t device);
+    // On the server: whether the sender's own character is the object or
+    // acts through it; a client's messages come only from the server and
+    // pass.
+    bool SenderActsFor(std::int32_t device, const GameObject* object) const;
 };
