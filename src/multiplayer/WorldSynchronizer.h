@@ -657,6 +657,12 @@ public:
     // Whether the object is the character or something it threw, fired or
     // called in (its owner or launcher).
     static bool IsActingFor(const GameObject* object, const GameObject* character);
+    // The twelve grenade types a one-byte kind selects: the kind of a type
+    // (-1 none) and the type of a kind (-1 outside 0 to 11); kinds 4 and 10
+    // stick.
+    static std::int32_t GetGrenadeKindIndex(std::int32_t type);
+    static std::int32_t GetGrenadeKindType(std::int32_t index);
+    static bool IsStickyGrenadeKind(std::int32_t index) { return index == 4 || index == 10; }
 
 private:
     // Combat's decoders; device is the sender's.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "characters/Character.h"
 #include "multiplayer/Comms.h"
@@ -31,6 +32,26 @@ bool WorldSynchronizer::SenderActsFor(std::int32_t device, const GameObject* obj
         return true;
     const std::int32_t slot = SenderSlot(device);
     return slot >= 0 && IsActingFor(object, m_playerSlots[slot].player);
+}
+
+namespace {
+
+constexpr std::int32_t kGrenadeKindTypes[] = {1309, 1306, 1303, 1312, 1319, 1321, 1316, 1317, 1301, 1566, 1570, 1568};
+
+} // namespace
+
+std::int32_t WorldSynchronizer::GetGrenadeKindIndex(std::int32_t type)
+{
+    for (std::int32_t index = 0; index < static_cast<std::int32_t>(std::size(kGrenadeKindTypes)); ++index)
+        if (kGrenadeKindTypes[index] == type)
+            return index;
+    return -1;
+}
+
+std::int32_t WorldSynchronizer::GetGrenadeKindType(std::int32_t index)
+{
+    return index >= 0 && index < static_cast<std::int32_t>(std::size(kGrenadeKindTypes)) ? kGrenadeKindTypes[index]
+                                                                                            : -1;
 }
 
 bool WorldSynchronizer::DecodeOther(std::uint8_t id, DataStream& stream, std::int32_t device)

@@ -5,10 +5,10 @@
 #include "multiplayer/WorldSynchronizer.h"
 
 #include "characters/Character.h"
-#include "settings/MultiplayerMatchSettings.h"
 #include "objects/GameObject.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
+#include "settings/MultiplayerMatchSettings.h"
 #include "weapons/Weapon.h"
 
 namespace {

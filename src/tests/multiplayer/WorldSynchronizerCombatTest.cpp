@@ -209,3 +209,51 @@ TEST(WorldSynchronizerCombat, ObjectsAreSpawnedOnTheServerOnlyAndNeverForAClient
 }
 
 } // namespace
+
+namespace {
+
+// A respawn of the current match waits while its slot has no character yet
+// and is dropped for ids that can never name an object (none, or past the
+// slots and the level's objects).
+TEST(WorldSynchronizerCombat, ARespawnWaitsOnlyForAnObjectThatCanStillArrive)
+{
+    struct Case
+    {
+        std::uint8_t id;
+        bool waits;
+    };
+    for (const Case& c : {Case{5, true}, Case{14, false}, Case{200, false}, Case{0xFF, false}}) {
+        SyncMatch match(1);
+        SyncPeer& guest = *match.clients[0];
+        guest.settings.leadingValue = 2;
+        guest.Make();
+        Bytes respawn(22, 0);
+        respawn[0] = WorldSynchronizer::kRespawn;
+        respawn[1] = 2;
+        respawn[5] = c.id;
+        Queue(*guest.comms, respawn);
+        guest.Pump();
+        EXPECT_EQ(c.waits, !guest.comms->IsQueueEmpty()) << int(c.id);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(WorldSynchronizerCombat, GrenadeKindsMapBothWaysAndOnlyTwoStick)
+{
+    EXPECT_EQ(1319, WorldSynchronizer::GetGrenadeKindType(4));
+    EXPECT_EQ(1570, WorldSynchronizer::GetGrenadeKindType(10));
+    EXPECT_EQ(-1, WorldSynchronizer::GetGrenadeKindType(-1));
+    EXPECT_EQ(-1, WorldSynchronizer::GetGrenadeKindType(12));
+    EXPECT_EQ(-1, WorldSynchronizer::GetGrenadeKindIndex(1868)) << "the rocket is no grenade";
+    std::int32_t sticky = 0;
+    for (std::int32_t index = 0; index < 12; ++index) {
+        EXPECT_EQ(index, WorldSynchronizer::GetGrenadeKindIndex(WorldSynchronizer::GetGrenadeKindType(index)));
+        sticky += WorldSynchronizer::IsStickyGrenadeKind(index) ? 1 : 0;
+    }
+    EXPECT_EQ(2, sticky);
+}
+
+} // namespace
