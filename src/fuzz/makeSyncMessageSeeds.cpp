@@ -1,7 +1,7 @@
 // Writes the starting corpus of the synchroniser's message fuzz target: for
 // each role, well-formed messages of the match flow and the player records
 // (settings, records, match states, the next match, requests, votes,
-// leaving, team changes, ranks, the host, voice chat), cut ones and ones
+// leaving, team changes, ranks, the host, voice chat, combat), cut ones and ones
 // naming other participants.
 
 #include <string>
@@ -179,5 +179,27 @@ int main(int argc, char** argv)
                  {0, Cut(Next(1), 70)},
                  {0, State(0, 3, MatchState::kPlaying, 9)},
                  {0, {W::kUpdatePlayerRank, 40, 1}}});
+    // Combat: hits from the sender's character, another's and an owned
+    // object, confirmations, tags and the object spawn, whole and cut.
+    Bytes tag(15, 0);
+    tag[0] = W::kTag;
+    tag[1] = 1;
+    tag[2] = 12;
+    const Bytes hit = {W::kHit, 0, 1, 0, 123, 0, 0xFF};
+    const Bytes objectHit = {W::kHit, 1, 12, 2, 0x10, 0x80, 0};
+    ok &= Write(folder, "server_combat", 1,
+                {{0, Records({1})},
+                 {0, {W::kConfirmRespawn, 1}},
+                 {0, hit},
+                 {0, {W::kHit, 1, 0, 0, 50, 0, 5}},
+                 {0, objectHit},
+                 {0, Cut(hit, 5)},
+                 {0, {W::kConfirmRespawn, 0}},
+                 {0, {W::kTagPlayer, 0, 1}},
+                 {0, {W::kTagPlayer, 1, 0}},
+                 {0, tag},
+                 {0, Cut(tag, 9)}});
+    ok &= Write(folder, "client_combat", 0,
+                {{0, Records({0, 1})}, {0, hit}, {0, {W::kTagPlayer, 0, 1}}, {0, tag}, {0, Cut(tag, 3)}});
     return ok ? 0 : 1;
 }

@@ -499,7 +499,14 @@ bool WorldSynchronizer::DecodeRespawn(DataStream& stream)
     }
     if (match < own)
         return true;
-    GameObject* character = LookUpNetworkObject(static_cast<std::int8_t>(stream.ReadU8()));
+    const std::int32_t id = stream.ReadU8();
+    // An id past the slots and the level's objects can never name anything:
+    // waiting for it would requeue the message every frame.
+    if (id >= kFirstObjectId + static_cast<std::int32_t>(m_networkObjects.size())) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, "DecodeRespawn: network id %d names no object, dropped", id);
+        return true;
+    }
+    GameObject* character = LookUpNetworkObject(id);
     if (character == nullptr)
         return false;
     const std::int32_t slot = GetNetworkId(character);
@@ -508,8 +515,6 @@ bool WorldSynchronizer::DecodeRespawn(DataStream& stream)
     // The placement itself belongs to combat.
     return true;
 }
-
-bool WorldSynchronizer::DecodeOther(std::uint8_t, DataStream&, std::int32_t) { return true; }
 
 // ---- The pre-match loop.
 
@@ -725,6 +730,7 @@ void WorldSynchronizer::SpawnNetworkObject(const zanith::core::vector3df& positi
     object->SetPosition(position);
     object->Reset();
     object->m_launcher = launcher;
+    object->m_ownerMP = launcher;
 }
 
 bool WorldSynchronizer::SendStartRadarSatellite(GameObject* launcher, std::int32_t type)

@@ -502,7 +502,9 @@ public:
 
     // ---- Placed killstreak and perk objects, radar sweeps.
     // Server only: moves the pooled object to the position, re-activates it
-    // and makes the launcher its launcher; sends nothing itself.
+    // and makes the launcher both its launcher (whose kills and enemies it
+    // counts as) and its multiplayer owner (the holder the network state
+    // carries); sends nothing itself. Also the kTag decoder's placement.
     void SpawnNetworkObject(const zanith::core::vector3df& position, GameObject* object, GameObject* launcher);
     // Server only: starts the sweep (kinds 0 to 2) here, then tells every
     // peer (message 50: launcher, kind).
@@ -667,4 +669,33 @@ public:
     bool m_winner = false;
     MatchResult m_matchResult;
     std::map<const GameObject*, std::string> m_playerNames;
+
+    // ---- Combat messages.
+    // "kHit" (7 bytes): victim, attacker, damage type, the damage in tenths
+    // (truncated toward zero) and the attacker's current weapon index.
+    void EncodeHit(DataStream& stream, GameObject* victim, GameObject* attacker, float damage,
+                   std::int32_t damageType) const;
+    // "kTagPlayer" to every client, the tagger's client included.
+    void SendTagPlayer(GameObject* tagged, GameObject* tagger);
+    void EncodeTagPlayer(DataStream& stream, GameObject* tagged, GameObject* tagger) const;
+    // Whether the object is the character or something it threw, fired or
+    // called in (its owner or launcher).
+    static bool IsActingFor(const GameObject* object, const GameObject* character);
+    // The twelve grenade types a one-byte kind selects: the kind of a type
+    // (-1 none) and the type of a kind (-1 outside 0 to 11); kinds 4 and 10
+    // stick.
+    static std::int32_t GetGrenadeKindIndex(std::int32_t type);
+    static std::int32_t GetGrenadeKindType(std::int32_t index);
+    static bool IsStickyGrenadeKind(std::int32_t index) { return index == 4 || index == 10; }
+
+private:
+    // Combat's decoders; device is the sender's.
+    bool DecodeHit(DataStream& stream, std::int32_t device);
+    bool DecodeConfirmRespawn(DataStream& stream, std::int32_t device);
+    bool DecodeTag(DataStream& stream, std::int32_t device);
+    bool DecodeTagPlayer(DataStream& stream, std::int32_t device);
+    // On the server: whether the sender's own character is the object or
+    // acts through it; a client's messages come only from the server and
+    // pass.
+    bool SenderActsFor(std::int32_t device, const GameObject* object) const;
 };

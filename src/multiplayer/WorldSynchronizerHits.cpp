@@ -8,6 +8,7 @@
 #include "objects/GameObject.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
+#include "settings/MultiplayerMatchSettings.h"
 #include "weapons/Weapon.h"
 
 namespace {
@@ -33,6 +34,10 @@ bool WorldSynchronizer::ProcessHit(GameObject* victim, GameObject* attacker, flo
                                    std::int32_t kind)
 {
     if (IsServer()) {
+        // No hit counts during the countdown before play.
+        const std::int32_t limit = Settings().timeLimit;
+        if (limit > 0 && m_matchState.clock > static_cast<std::int64_t>(limit) * 60000)
+            return false;
         if (!victim || !IsMatchRunning() || !IsInPlayerSlot(victim))
             return false;
         Character* target = victim->AsCharacter();
@@ -54,12 +59,7 @@ bool WorldSynchronizer::ProcessHit(GameObject* victim, GameObject* attacker, flo
     // The hit goes to the server, which answers with the victim's health.
     BufferStream buffer(BufferStream::kWrite, kMessageBufferSize, s_messageBuffer);
     DataStream out(&buffer, 0);
-    out.WriteU8(kHit);
-    EncodeNetworkObject(out, victim);
-    EncodeNetworkObject(out, attacker);
-    out.WriteFloat(damage);
-    out.WriteInt(id);
-    out.WriteU8(static_cast<std::uint8_t>(kind));
+    EncodeHit(out, victim, attacker, damage, id);
     Send(buffer.Tell(), "kHit", 0, true);
     return false;
 }
