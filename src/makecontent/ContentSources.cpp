@@ -1,6 +1,7 @@
 #include "makecontent/ContentSources.h"
 
 #include "makecontent/ConditionParser.h"
+#include "makecontent/LevelGeometry.h"
 #include "makecontent/SourceText.h"
 #include "DataGenerator.h"
 #include "records/WorldDescriptor.h"
@@ -589,6 +590,16 @@ bool ContentSources::CheckLevelGeometry(const SourceText& source, const Level& l
                      ((room.box.high[2] - room.box.low[2]) / kGrid);
     if (triangles > 32767) {
         errors.push_back(source.Where(line, "the level's floors make more than 32767 navigation triangles"));
+        return false;
+    }
+    if (SpanOf(level).Cells() > kMaxRoomMapCells) {
+        errors.push_back(source.Where(line, "the level's rooms span more than " + std::to_string(kMaxRoomMapCells) +
+                                                " cells of the grid"));
+        return false;
+    }
+    // A cell names its column in a byte, 255 meaning none.
+    if (LevelRoomMap(level).columns.size() > 254) {
+        errors.push_back(source.Where(line, "the level's rooms stack in more than 254 ways"));
         return false;
     }
     return true;

@@ -78,8 +78,10 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     for (const ContentSources::Level& level : sources.levels) {
         const std::string folder = "data/levels/" + level.name + "/" + level.name;
         resources.push_back({folder + ".lvl", level.name + "_lvl", -1, {}, level.origin});
-        if (!level.rooms.empty())
+        if (!level.rooms.empty()) {
             resources.push_back({folder + "_nav.nav", level.name + "_nav", -1, BuildLevelNavMesh(level), level.origin});
+            resources.push_back({folder + "_room.room", level.name + "_room", -1, BuildLevelRoomFile(level), level.origin});
+        }
     }
     for (const ContentSources::Language& language : sources.languages)
         resources.push_back({"data/text/text_" + language.name + ".lang", "text_" + language.name + "_lang", -1,

@@ -8,6 +8,8 @@
 #include "ai/NavMesh.h"
 #include "ai/NavMeshEdge.h"
 #include "ai/NavMeshPathFindingNode.h"
+#include "level/SceneRoomMap.h"
+#include "resources/DataStream.h"
 #include "automat/SA_State.h"
 #include "automat/StateAutomat.h"
 #include "graphics/PostEffectsFixture.h"
@@ -146,6 +148,8 @@ const Refusal kRefusals[] = {
      "a room follows the [level] it belongs to"},
     {"levels/outpost.txt", "", "[room huge]\nbox = 0 1000 0 30000 1300 30000\n", "[level outpost]",
      "the level's floors make more than 32767 navigation triangles"},
+    {"levels/outpost.txt", "", "[room far]\nbox = 300000 0 300000 300100 300 300100\n", "[level outpost]",
+     "the level's rooms span more than 4194304 cells of the grid"},
     {"presets.txt", "values = 0 10", "values = 0 10 20", "values =", "a preset holds two values"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = Arkwarden", "title =", "\"title\" must be a quoted text"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = \"Ark\\warden\"", "title =", "\"title\" must be a quoted text"},
@@ -532,4 +536,34 @@ TEST_F(ContentReadBack, TheOutpostsNavigationMeshCoversItsFloorsStoreyByStorey)
         const float y = mesh.GetNode(n)->GetPosition().Y;
         EXPECT_TRUE(y == 0.0f || y == 400.0f) << "node " << n << " at height " << y;
     }
+}
+
+// The outpost's room file as the level scene reads it: the room map finds
+// each room by a point in it, the stacked ones by height, and the portal
+// masks follow, one for each room a portal joins.
+TEST_F(ContentReadBack, TheOutpostsRoomMapFindsEveryRoomOnBothStoreys)
+{
+    const std::int32_t file = Id("outpost_room");
+    ASSERT_GE(file, 0);
+    ResStream stream(file);
+    ASSERT_TRUE(stream.IsOpen());
+    DataStream in(&stream, 0);
+    SceneRoomMap map(nullptr);
+    ASSERT_TRUE(map.Read(in));
+    const struct
+    {
+        float x, y, z;
+        std::int32_t room; // in the source's order
+    } kPoints[] = {
+        {500, 100, 500, 0},   {1300, 100, 500, 1}, {2000, 100, 500, 2}, {2600, 600, 500, 3},
+        {2000, 500, 500, 4},  {1300, 500, 200, 5}, {100, 100, 900, 0},  {2300, 100, 900, 2},
+    };
+    for (const auto& p : kPoints)
+        EXPECT_EQ(p.room, map.GetRoomIndex({p.x, p.y, p.z}, false)) << p.x << " " << p.y << " " << p.z;
+    EXPECT_EQ(-1, map.GetRoomIndex({1300, 100, 800}, false)) << "beside the corridor lies no room";
+
+    // Five portals, each in the masks of both its rooms.
+    ASSERT_EQ(10 * 4, in.GetSize() - in.Tell());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(-1, in.ReadInt());
 }
