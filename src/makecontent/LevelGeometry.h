@@ -29,8 +29,8 @@ constexpr std::int64_t kMaxRoomMapCells = std::int64_t(1) << 22;
 
 // The room map over the rooms' span, one cell per grid cell from the lowest
 // corner, each naming the column of the rooms above it (highest floor
-// first; rooms by their order in the source, as the level's model lists
-// them). The span must hold at most kMaxRoomMapCells cells.
+// first; rooms numbered in the source's order, the order the level's model
+// must list them in). The span must hold at most kMaxRoomMapCells cells.
 contentkit::RoomMapLayout LevelRoomMap(const ContentSources::Level& level);
 
 // The room file: the room-map section, then for each room the masks of the
