@@ -1,6 +1,7 @@
 #include "makecontent/ContentSources.h"
 
 #include "makecontent/ConditionParser.h"
+#include "makecontent/LevelGeometry.h"
 #include "makecontent/SourceText.h"
 #include "DataGenerator.h"
 #include "records/WorldDescriptor.h"
@@ -390,9 +391,34 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
     for (const auto& [key, position] : kLevelWords)
         rules.push_back({key.c_str(), kLevelStrings.count(key) ? Type::StringRef : Type::Integer,
                          kRequiredLevelStrings.count(key) > 0, false});
+    // The geometry's sections belong to the level before them; their names
+    // are the level's own.
+    std::set<std::string> geometryNames;
+    bool started = false;
+    std::int32_t levelLine = 0;
+    const auto finish = [&]() {
+        if (!levels.empty() && started)
+            CheckLevelGeometry(source, levels.back(), levelLine, errors);
+    };
     for (const SourceText::Section& section : source.Sections()) {
-        if (!Admit(source, section, {"level"}, "a level", m_levelNames, errors))
+        if (section.kind != "level") {
+            if (!Admit(source, section, {"room", "portal", "start"}, "a level", geometryNames, errors))
+                continue;
+            if (!started) {
+                errors.push_back(source.Where(section.line, "a " + section.kind + " follows the [level] it belongs to"));
+                continue;
+            }
+            ReadLevelGeometry(source, section, levels.back(), errors);
             continue;
+        }
+        finish();
+        if (!Admit(source, section, {"level"}, "a level", m_levelNames, errors)) {
+            started = false;
+            continue;
+        }
+        started = true;
+        levelLine = section.line;
+        geometryNames.clear();
         const Checked checked(source, section, rules, errors);
         Level level;
         level.name = section.name;
@@ -416,7 +442,167 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
         }
         levels.push_back(std::move(level));
     }
+    finish();
     return errors.size() == before;
+}
+
+namespace {
+
+bool ParseBox(const std::vector<std::int32_t>& values, ContentSources::Box& box)
+{
+    if (values.size() != 6)
+        return false;
+    for (int axis = 0; axis < 3; ++axis) {
+        box.low[axis] = values[static_cast<std::size_t>(axis)];
+        box.high[axis] = values[static_cast<std::size_t>(axis) + 3];
+        if (box.low[axis] >= box.high[axis])
+            return false;
+    }
+    return true;
+}
+
+// Closed boxes meet when they share at least a face; they overlap when their
+// insides do.
+bool Meet(const ContentSources::Box& a, const ContentSources::Box& b)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (a.high[axis] < b.low[axis] || b.high[axis] < a.low[axis])
+            return false;
+    return true;
+}
+
+bool Overlap(const ContentSources::Box& a, const ContentSources::Box& b)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (a.high[axis] <= b.low[axis] || b.high[axis] <= a.low[axis])
+            return false;
+    return true;
+}
+
+// Coordinates stay far inside what the game's 16-bit navigation indices and
+// float positions hold.
+constexpr std::int32_t kCoordinateLimit = 1000000;
+
+} // namespace
+
+bool ContentSources::ReadLevelGeometry(const SourceText& source, const SourceText::Section& section, Level& level,
+                                       std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    if (section.kind == "start") {
+        const Checked checked(source, section, {{"at", Type::Integers, true, false}}, errors);
+        if (!checked.Good())
+            return false;
+        const std::vector<std::int32_t> at = checked.Integers("at");
+        const std::int32_t line = checked.Find("at")->line;
+        if (section.name != "player" || at.size() != 3) {
+            errors.push_back(source.Where(line, "a level's start is \"[start player]\" at x y z"));
+            return false;
+        }
+        const auto inside = std::find_if(level.rooms.begin(), level.rooms.end(), [&](const Room& room) {
+            for (int axis = 0; axis < 3; ++axis)
+                if (at[static_cast<std::size_t>(axis)] < room.box.low[axis] ||
+                    at[static_cast<std::size_t>(axis)] >= room.box.high[axis])
+                    return false;
+            return true;
+        });
+        if (inside == level.rooms.end()) {
+            errors.push_back(source.Where(line, "the player's start lies in no room given before it"));
+            return false;
+        }
+        std::copy(at.begin(), at.end(), level.start);
+        level.hasStart = true;
+        return true;
+    }
+    const bool room = section.kind == "room";
+    std::vector<Rule> rules = {{"box", Type::Integers, true, false}};
+    if (!room)
+        rules.push_back({"rooms", Type::Names, true, false});
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    Box box;
+    const std::int32_t boxLine = checked.Find("box")->line;
+    const std::vector<std::int32_t> values = checked.Integers("box");
+    if (!ParseBox(values, box)) {
+        errors.push_back(source.Where(boxLine, "a box is x0 y0 z0 x1 y1 z1, each low end below its high end"));
+        return false;
+    }
+    for (const std::int32_t v : values)
+        if (v < -kCoordinateLimit || v > kCoordinateLimit || (room && v % kGrid != 0)) {
+            errors.push_back(source.Where(boxLine, room ? "a room's box lies on the grid of 100 units, within 1000000"
+                                                        : "a portal's box lies within 1000000"));
+            return false;
+        }
+    const std::string origin = source.Where(section.line, "");
+    if (room) {
+        for (const Room& other : level.rooms)
+            if (Overlap(box, other.box)) {
+                errors.push_back(source.Where(boxLine, "the room \"" + section.name + "\" overlaps the room \"" +
+                                                           other.name + "\""));
+                return false;
+            }
+        level.rooms.push_back({section.name, box, origin});
+        return true;
+    }
+    const SourceText::Entry* roomsEntry = checked.Find("rooms");
+    const std::vector<std::string> names = Split(roomsEntry->value);
+    Portal portal{section.name, {0, 0}, box, origin};
+    if (names.size() != 2 || names[0] == names[1]) {
+        errors.push_back(source.Where(roomsEntry->line, "a portal joins two rooms"));
+        return false;
+    }
+    for (std::size_t side = 0; side < 2; ++side) {
+        const auto found = std::find_if(level.rooms.begin(), level.rooms.end(),
+                                        [&](const Room& r) { return r.name == names[side]; });
+        if (found == level.rooms.end()) {
+            errors.push_back(source.Where(roomsEntry->line, "no room \"" + names[side] + "\" is given before the portal"));
+            return false;
+        }
+        if (!Meet(box, found->box)) {
+            errors.push_back(source.Where(boxLine, "the portal's box does not reach the room \"" + names[side] + "\""));
+            return false;
+        }
+        portal.rooms[side] = static_cast<std::size_t>(found - level.rooms.begin());
+    }
+    level.portals.push_back(portal);
+    return errors.size() == before;
+}
+
+bool ContentSources::CheckLevelGeometry(const SourceText& source, const Level& level, std::int32_t line,
+                                        std::vector<std::string>& errors)
+{
+    if (level.rooms.empty())
+        return true;
+    // The game's room map numbers rooms in a byte, 255 meaning none.
+    if (level.rooms.size() > 254) {
+        errors.push_back(source.Where(line, "a level holds at most 254 rooms"));
+        return false;
+    }
+    if (!level.hasStart) {
+        errors.push_back(source.Where(line, "the level \"" + level.name + "\" has rooms but no [start player]"));
+        return false;
+    }
+    // Two navigation triangles a floor cell; the mesh numbers them in 16 bits.
+    std::int64_t triangles = 0;
+    for (const Room& room : level.rooms)
+        triangles += 2 * static_cast<std::int64_t>(room.box.high[0] - room.box.low[0]) / kGrid *
+                     ((room.box.high[2] - room.box.low[2]) / kGrid);
+    if (triangles > 32767) {
+        errors.push_back(source.Where(line, "the level's floors make more than 32767 navigation triangles"));
+        return false;
+    }
+    if (SpanOf(level).Cells() > kMaxRoomMapCells) {
+        errors.push_back(source.Where(line, "the level's rooms span more than " + std::to_string(kMaxRoomMapCells) +
+                                                " cells of the grid"));
+        return false;
+    }
+    // A cell names its column in a byte, 255 meaning none.
+    if (LevelRoomMap(level).columns.size() > 254) {
+        errors.push_back(source.Where(line, "the level's rooms stack in more than 254 ways"));
+        return false;
+    }
+    return true;
 }
 
 bool ContentSources::ReadStates(const SourceText& source, std::vector<std::string>& errors)

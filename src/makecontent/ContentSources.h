@@ -23,7 +23,10 @@
 //   states.txt         the application's state machine, first state first
 //   story.txt          campaign chapters and multiplayer maps
 //   presets.txt        multiplayer presets
-//   levels/<name>.txt  one level (its world record) each
+//   levels/<name>.txt  one level each: its world record, then its rooms
+//                      ("[room name]", a box), the portals joining them
+//                      ("[portal name]", a box and two rooms) and the
+//                      player's start ("[start player]", a point in a room)
 //   strings/<lang>.txt the string packs of a language (en is required)
 //   desktop.txt        the desktop entry and the icon
 //   effects/<name>.json the game's own effect databases (the engine's
@@ -32,11 +35,36 @@
 class ContentSources
 {
 public:
+    // A level's geometry in world units, boxes as x0 y0 z0 x1 y1 z1 on the
+    // grid of kGrid units; the floor of a room is its box's low y.
+    static constexpr std::int32_t kGrid = 100;
+    struct Box
+    {
+        std::int32_t low[3] = {0, 0, 0};
+        std::int32_t high[3] = {0, 0, 0};
+    };
+    struct Room
+    {
+        std::string name;
+        Box box;
+        std::string origin;
+    };
+    struct Portal
+    {
+        std::string name;
+        std::size_t rooms[2] = {0, 0}; // indices into the level's rooms
+        Box box;
+        std::string origin;
+    };
     struct Level
     {
         std::string name;
         contentkit::WorldSpec world;
         std::string origin; // "file:line" of its section
+        std::vector<Room> rooms;
+        std::vector<Portal> portals;
+        std::int32_t start[3] = {0, 0, 0}; // the player's start; given when there are rooms
+        bool hasStart = false;
     };
     struct Language
     {
@@ -93,6 +121,10 @@ private:
     bool ReadStory(const SourceText& source, std::vector<std::string>& errors);
     bool ReadPresets(const SourceText& source, std::vector<std::string>& errors);
     bool ReadLevel(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadLevelGeometry(const SourceText& source, const SourceText::Section& section, Level& level,
+                           std::vector<std::string>& errors);
+    bool CheckLevelGeometry(const SourceText& source, const Level& level, std::int32_t line,
+                            std::vector<std::string>& errors);
     bool ReadLanguage(const SourceText& source, const std::string& language, std::vector<std::string>& errors);
     bool ReadDesktop(const SourceText& source, std::vector<std::string>& errors);
     bool MakeEffects(const std::string& root, std::vector<std::string>& errors);

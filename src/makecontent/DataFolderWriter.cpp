@@ -9,6 +9,7 @@
 #include "contentkit/StoryWriter.h"
 #include "contentkit/WorldWriter.h"
 #include "makecontent/ContentSources.h"
+#include "makecontent/LevelGeometry.h"
 #include "objects/GameObjectManager.h"
 #include "records/MPGamePreset.h"
 #include "records/Story.h"
@@ -33,6 +34,9 @@ namespace {
 const char* const kIndexPath = "data/Res.array";
 // The game's archives this writer fills; "data_1" is the audio engine's.
 const char* const kArchives[] = {"data_2", "data_3", "data_4", "data_5", "data_6"};
+// The world record's list of navigation-mesh resources, which the World's
+// loading reads.
+constexpr std::int32_t kNavMeshList = 99;
 
 contentkit::Bytes ToBytes(const std::string& text) { return contentkit::Bytes(text.begin(), text.end()); }
 
@@ -70,9 +74,15 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     // No object kinds yet: the metatypes file holds no record.
     resources.push_back({"data/structs/metatypes.gmap", "metatypes_gmap", GameObjectManager::kMetatypesResource,
                          contentkit::BuildFramedRecords({}), ""});
-    for (const ContentSources::Level& level : sources.levels)
-        resources.push_back({"data/levels/" + level.name + "/" + level.name + ".lvl", level.name + "_lvl", -1,
-                             contentkit::BuildWorldRecord(level.world), level.origin});
+    // A level's record waits for the ids of the files its geometry makes.
+    for (const ContentSources::Level& level : sources.levels) {
+        const std::string folder = "data/levels/" + level.name + "/" + level.name;
+        resources.push_back({folder + ".lvl", level.name + "_lvl", -1, {}, level.origin});
+        if (!level.rooms.empty()) {
+            resources.push_back({folder + "_nav.nav", level.name + "_nav", -1, BuildLevelNavMesh(level), level.origin});
+            resources.push_back({folder + "_room.room", level.name + "_room", -1, BuildLevelRoomFile(level), level.origin});
+        }
+    }
     for (const ContentSources::Language& language : sources.languages)
         resources.push_back({"data/text/text_" + language.name + ".lang", "text_" + language.name + "_lang", -1,
                              contentkit::BuildLanguageFile(language.packs), language.origin});
@@ -91,6 +101,13 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                 world = levelIds[sources.levels[static_cast<std::size_t>(world)].name + "_lvl"];
         return chapters;
     };
+    for (const ContentSources::Level& level : sources.levels) {
+        contentkit::WorldSpec world = level.world;
+        const auto navMesh = levelIds.find(level.name + "_nav");
+        if (navMesh != levelIds.end())
+            world.wordLists[kNavMeshList] = {navMesh->second};
+        m_resources[levelIds[level.name + "_lvl"]].bytes = contentkit::BuildWorldRecord(world);
+    }
     m_resources[Structs::Story::kResourceId].bytes =
         contentkit::BuildStory(numbered(sources.maps), numbered(sources.campaign));
     Pack();

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "RecordingLogger.h"
+#include "ai/NavMesh.h"
+#include "ai/NavMeshEdge.h"
+#include "ai/NavMeshPathFindingNode.h"
+#include "level/SceneRoomMap.h"
+#include "resources/DataStream.h"
 #include "automat/SA_State.h"
 #include "automat/StateAutomat.h"
 #include "graphics/PostEffectsFixture.h"
@@ -30,6 +35,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <numeric>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -121,6 +127,29 @@ const Refusal kRefusals[] = {
      "no string \"levels.nothing\" in the English strings"},
     {"levels/training.txt", "card_display_time = 3000", "card_display_time = soon", "card_display_time =",
      "\"card_display_time\" must be a whole number"},
+    {"levels/outpost.txt", "box = 0 0 0 1000 300 1000", "box = 0 0 0 1000 300", "box = 0 0 0 1000 300",
+     "a box is x0 y0 z0 x1 y1 z1, each low end below its high end"},
+    {"levels/outpost.txt", "box = 0 0 0 1000 300 1000", "box = 1000 0 0 0 300 1000", "box = 1000 0 0 0",
+     "a box is x0 y0 z0 x1 y1 z1, each low end below its high end"},
+    {"levels/outpost.txt", "box = 0 0 0 1000 300 1000", "box = 0 0 0 1050 300 1000", "box = 0 0 0 1050",
+     "a room's box lies on the grid of 100 units"},
+    {"levels/outpost.txt", "box = 1000 0 400 1600 300 600", "box = 900 0 400 1600 300 600", "box = 900 0 400",
+     "the room \"corridor\" overlaps the room \"hall\""},
+    {"levels/outpost.txt", "rooms = hall corridor", "rooms = hall cellar", "rooms = hall cellar",
+     "no room \"cellar\" is given before the portal"},
+    {"levels/outpost.txt", "rooms = hall corridor", "rooms = hall hall", "rooms = hall hall", "a portal joins two rooms"},
+    {"levels/outpost.txt", "box = 990 0 400 1010 200 600", "box = 1990 0 400 2010 200 600", "box = 1990 0 400",
+     "the portal's box does not reach the room \"hall\""},
+    {"levels/outpost.txt", "at = 500 0 500", "at = 500 350 500", "at = 500 350 500",
+     "the player's start lies in no room given before it"},
+    {"levels/outpost.txt", "[start player]\nat = 500 0 500\n", "", "[level outpost]",
+     "the level \"outpost\" has rooms but no [start player]"},
+    {"levels/outpost.txt", "[level outpost]", "[room early]\nbox = 0 0 0 100 100 100\n[level outpost]", "[room early]",
+     "a room follows the [level] it belongs to"},
+    {"levels/outpost.txt", "", "[room huge]\nbox = 0 1000 0 30000 1300 30000\n", "[level outpost]",
+     "the level's floors make more than 32767 navigation triangles"},
+    {"levels/outpost.txt", "", "[room far]\nbox = 300000 0 300000 300100 300 300100\n", "[level outpost]",
+     "the level's rooms span more than 4194304 cells of the grid"},
     {"presets.txt", "values = 0 10", "values = 0 10 20", "values =", "a preset holds two values"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = Arkwarden", "title =", "\"title\" must be a quoted text"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = \"Ark\\warden\"", "title =", "\"title\" must be a quoted text"},
@@ -450,3 +479,91 @@ TEST_F(ContentReadBack, TheDesktopEntryStartsTheProgramWithTheIconTheToolMade)
 }
 
 } // namespace
+
+// The outpost's geometry as the World's loading reads it: its record names
+// the navigation mesh the tool made of its floors, which the game's reader
+// takes whole; the ground storey's rooms are one walkable piece, and the
+// upper storey, reached by no ramp yet, stays apart from it.
+TEST_F(ContentReadBack, TheOutpostsNavigationMeshCoversItsFloorsStoreyByStorey)
+{
+    const std::int32_t outpost = Id("outpost_lvl");
+    const std::int32_t nav = Id("outpost_nav");
+    ASSERT_GE(outpost, 0);
+    ASSERT_GE(nav, 0);
+    EXPECT_LT(Id("training_nav"), 0) << "a level without rooms has no mesh";
+    const Structs::WorldDescriptor world(outpost);
+    ASSERT_TRUE(world.IsLoaded());
+    const Structs::WordArray meshes = world.GetWordList(99);
+    ASSERT_EQ(1, meshes.count);
+    EXPECT_EQ(nav, meshes.data[0]);
+
+    NavMesh mesh(nav);
+    // Two triangles a 100-unit floor cell: hall 100, corridor 12, store 80,
+    // stairwell 40, gallery 80, lookout 24.
+    ASSERT_EQ(2 * (100 + 12 + 80 + 40 + 80 + 24), mesh.GetNodeCount());
+
+    std::vector<std::int32_t> piece(static_cast<std::size_t>(mesh.GetNodeCount()));
+    std::iota(piece.begin(), piece.end(), 0);
+    const auto root = [&](std::int32_t n) {
+        while (piece[static_cast<std::size_t>(n)] != n)
+            n = piece[static_cast<std::size_t>(n)] = piece[static_cast<std::size_t>(piece[static_cast<std::size_t>(n)])];
+        return n;
+    };
+    for (std::int32_t e = 0; e < mesh.GetEdgeCount(); ++e)
+        if (mesh.GetEdge(e)->nodeA >= 0 && mesh.GetEdge(e)->nodeB >= 0)
+            piece[static_cast<std::size_t>(root(mesh.GetEdge(e)->nodeA))] = root(mesh.GetEdge(e)->nodeB);
+    // The node whose centre lies nearest the point.
+    const auto nodeAt = [&](float x, float y, float z) {
+        std::int32_t best = -1;
+        float bestDistance = 0.0f;
+        for (std::int32_t n = 0; n < mesh.GetNodeCount(); ++n) {
+            const NavMesh::vector3df d = mesh.GetNode(n)->GetPosition() - NavMesh::vector3df(x, y, z);
+            if (best < 0 || d.getLengthSQ() < bestDistance) {
+                best = n;
+                bestDistance = d.getLengthSQ();
+            }
+        }
+        return best;
+    };
+    const std::int32_t hall = root(nodeAt(500, 0, 500));
+    EXPECT_EQ(hall, root(nodeAt(1300, 0, 500))) << "corridor";
+    EXPECT_EQ(hall, root(nodeAt(2000, 0, 500))) << "store";
+    EXPECT_EQ(hall, root(nodeAt(2600, 0, 500))) << "stairwell";
+    const std::int32_t gallery = root(nodeAt(2000, 400, 500));
+    EXPECT_NE(hall, gallery);
+    EXPECT_EQ(gallery, root(nodeAt(1300, 400, 200))) << "lookout";
+    for (std::int32_t n = 0; n < mesh.GetNodeCount(); ++n) {
+        const float y = mesh.GetNode(n)->GetPosition().Y;
+        EXPECT_TRUE(y == 0.0f || y == 400.0f) << "node " << n << " at height " << y;
+    }
+}
+
+// The outpost's room file as the level scene reads it: the room map finds
+// each room by a point in it, the stacked ones by height, and the portal
+// masks follow, one for each room a portal joins.
+TEST_F(ContentReadBack, TheOutpostsRoomMapFindsEveryRoomOnBothStoreys)
+{
+    const std::int32_t file = Id("outpost_room");
+    ASSERT_GE(file, 0);
+    ResStream stream(file);
+    ASSERT_TRUE(stream.IsOpen());
+    DataStream in(&stream, 0);
+    SceneRoomMap map(nullptr);
+    ASSERT_TRUE(map.Read(in));
+    const struct
+    {
+        float x, y, z;
+        std::int32_t room; // in the source's order
+    } kPoints[] = {
+        {500, 100, 500, 0},   {1300, 100, 500, 1}, {2000, 100, 500, 2}, {2600, 600, 500, 3},
+        {2000, 500, 500, 4},  {1300, 500, 200, 5}, {100, 100, 900, 0},  {2300, 100, 900, 2},
+    };
+    for (const auto& p : kPoints)
+        EXPECT_EQ(p.room, map.GetRoomIndex({p.x, p.y, p.z}, false)) << p.x << " " << p.y << " " << p.z;
+    EXPECT_EQ(-1, map.GetRoomIndex({1300, 100, 800}, false)) << "beside the corridor lies no room";
+
+    // Five portals, each in the masks of both its rooms.
+    ASSERT_EQ(10 * 4, in.GetSize() - in.Tell());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(-1, in.ReadInt());
+}

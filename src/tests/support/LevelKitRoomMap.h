@@ -1,7 +1,7 @@
 #pragma once
 
 // The level kit's room maps: the room-map section of a room file, written by
-// the room map's own writer from a cell array and a column table, a few
+// the content kit's room-map writer (the room map's own writer), a few
 // standard maps, and the section's header alone (columns and map sizes) for
 // tests and seeds that append a grid of their own. Part of the level kit
 // (LevelKit.h); kept free of the kit's other parts so that the fuzz seeds use
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "contentkit/RoomMapWriter.h"
 #include "level/SceneRoomMap.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
@@ -23,62 +24,11 @@ inline bool operator==(const RoomColumnEntry& a, const RoomColumnEntry& b)
 
 namespace gametest {
 
-struct RoomMapLayout
-{
-    std::int32_t width = 0;
-    std::int32_t depth = 0;
-    std::int32_t cellSize = 100;
-    std::int32_t origin[3] = {0, 0, 0};
-    // width x depth values, row z, column x; 255 is no room.
-    std::vector<std::uint8_t> cells;
-    std::vector<RoomColumn> columns;
-
-    std::uint8_t& Cell(std::int32_t x, std::int32_t z)
-    {
-        return cells[static_cast<std::size_t>(z) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-    }
-};
-
-// A map of width x depth empty cells.
-inline RoomMapLayout EmptyRoomMap(std::int32_t width, std::int32_t depth, std::int32_t cellSize = 100)
-{
-    RoomMapLayout layout;
-    layout.width = width;
-    layout.depth = depth;
-    layout.cellSize = cellSize;
-    layout.cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(depth), 255);
-    return layout;
-}
-
-// Fills the map with the layout's cells and columns, and builds its grid.
-inline void FillRoomMap(SceneRoomMap& map, const RoomMapLayout& layout)
-{
-    map.m_width = layout.width;
-    map.m_depth = layout.depth;
-    map.m_cellSize = layout.cellSize;
-    map.m_origin = {static_cast<float>(layout.origin[0]), static_cast<float>(layout.origin[1]),
-                    static_cast<float>(layout.origin[2])};
-    map.m_columns = layout.columns;
-    map.BuildGrid(layout.cells.data());
-}
-
-// The bytes a writer put into a DataStream over memory.
-template <typename WriteFn> std::vector<std::uint8_t> WrittenBytes(WriteFn write)
-{
-    BufferStream buffer(BufferStream::kReadWrite, 0, nullptr);
-    DataStream out(&buffer, 0);
-    write(out);
-    const std::uint8_t* data = buffer.GetBuffer();
-    return std::vector<std::uint8_t>(data, data + buffer.Tell());
-}
-
-// The room-map section of a layout, as the room map writes it.
-inline std::vector<std::uint8_t> RoomMapBytes(const RoomMapLayout& layout)
-{
-    SceneRoomMap map(nullptr);
-    FillRoomMap(map, layout);
-    return WrittenBytes([&map](DataStream& out) { map.Write(out); });
-}
+using contentkit::EmptyRoomMap;
+using contentkit::FillRoomMap;
+using contentkit::RoomMapBytes;
+using contentkit::RoomMapLayout;
+using contentkit::WrittenBytes;
 
 // The section without its grid: the column count (the table's size unless
 // one is given), the columns, then width, depth, cell size and origin.

@@ -86,6 +86,8 @@ run 3
 run 4 range.lvl
 # The training ground is: its loading screen waits for a tap.
 run 3 training.lvl
+# The outpost, a level with rooms, starts as the range does.
+run 4 outpost.lvl
 # A test run's word: its loads run inside the start-up (over the campaign the
 # in-game state holds), then the states start as without it.
 run 3 sp

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "contentkit/RecordWriter.h"
+#include "contentkit/RoomMapWriter.h"
+#include "makecontent/ContentSources.h"
+
+#include <cstdint>
+
+// The files a level's geometry makes, from its checked rooms.
+//
+// The navigation mesh covers every room's floor in cells of the level grid,
+// two triangles a cell; cells of rooms that meet side by side at one height
+// share their sides, so that paths cross the portals between them.
+contentkit::Bytes BuildLevelNavMesh(const ContentSources::Level& level);
+
+// The x and z the rooms span, lowest and highest.
+struct LevelSpan
+{
+    std::int32_t low[2];
+    std::int32_t high[2];
+    // Cells of the level grid it holds.
+    std::int64_t Cells() const;
+};
+LevelSpan SpanOf(const ContentSources::Level& level);
+
+// Cells of the room map a level may span: the map is held whole in memory
+// by the tool and by the game.
+constexpr std::int64_t kMaxRoomMapCells = std::int64_t(1) << 22;
+
+// The room map over the rooms' span, one cell per grid cell from the lowest
+// corner, each naming the column of the rooms above it (highest floor
+// first; rooms numbered in the source's order, the order the level's model
+// must list them in). The span must hold at most kMaxRoomMapCells cells.
+contentkit::RoomMapLayout LevelRoomMap(const ContentSources::Level& level);
+
+// The room file: the room-map section, then for each room the masks of the
+// portals that join it, in the source's order, all set (each portal seen
+// through every other, until visibility between portals is computed).
+contentkit::Bytes BuildLevelRoomFile(const ContentSources::Level& level);
