@@ -100,8 +100,8 @@ TEST_F(HudInputTest, OnlyTheFirstRaisedInputActsInAFrame)
         {"28 swallows the frame", {28, 14}, 0, 0, {14}, {28}},
         {"29 swallows the frame before the melee check", {29, 9}, 0, 0, {9}, {29}},
         {"reload", {14}, 0, Character::kActionReload, {}, {14}},
-        {"a cycle with a grenade aimed releases nothing else", {17}, Character::kActionGrenadeReady,
-         Character::kActionGrenadeReady, {}, {17}},
+        {"a cycle with a grenade aimed only ends the throw", {17}, Character::kActionGrenadeReady,
+         Character::kActionGrenadeRelease, {}, {17}},
         {"an iron-sight request skips the dispatch", {26, 14}, 0, 0, {14}, {26}},
     };
     GameSettings::GetInstance()->autoAimGrenade = false;
