@@ -18,6 +18,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
+#include "sound/SoundManager.h"
 #include "standin/AchievementsManager.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -390,6 +391,8 @@ void FPArms::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
     case 135: ExitCutscenePose(true); return;
     case 136:
         EnterCutscenePose(false, false, true);
+        if (m_world)
+            m_world->m_cutsceneCameraIndex = -1;
         return;
     case 175:
         if (GameObject* target = GetFirstTarget(); target && owner)
@@ -486,6 +489,8 @@ void FPArms::EnterCutscenePose(bool hideHud, bool keepWeapon, bool resetRoll)
         StopKillSlowMotion();
     ResetViewPitch();
     m_rotation.X = m_rotation.Z = 0.0f;
+    if (resetRoll && m_sceneObject)
+        m_sceneObject->SetCutsceneFlag(true);
     if (!owner)
         return;
     if (owner->IsCrouched() && !keepWeapon) {
@@ -499,6 +504,7 @@ void FPArms::EnterCutscenePose(bool hideHud, bool keepWeapon, bool resetRoll)
         owner->ClearPendingAction();
     if (owner->sliding)
         owner->StopSlide();
+    owner->m_thrownObject = nullptr;
     savedWeaponIndex = owner->currentWeaponIndex;
     if (!keepWeapon)
         owner->ResetWeaponAnimation(0, true);
@@ -511,12 +517,27 @@ void FPArms::EnterCutscenePose(bool hideHud, bool keepWeapon, bool resetRoll)
 void FPArms::ExitCutscenePose(bool replaceOwner)
 {
     Character* owner = GetCharacter();
+    if (m_sceneObject)
+        m_sceneObject->SetCutsceneFlag(false);
     if (owner && owner->inCutscene) {
         if (replaceOwner)
             PlaceOwner();
         owner->SetInCutscene(false);
+        if (SoundManager* sounds = SoundManager::s_instance)
+            sounds->SetGroupsVolumeRaw(kCutsceneSoundGroups, kCutsceneSoundGroupsVolume, true);
         owner->ClearPendingAction();
+        // A ride the cut-scene moved the owner along: taken again from where
+        // the owner now stands.
+        if (GameObject* mount = owner->m_mount) {
+            owner->SetMount(nullptr, 0);
+            owner->SetMount(mount, 0);
+        }
     }
+    // The cut-scene camera goes back to where the model puts it.
+    if (cutsceneCameraNode)
+        cutsceneCameraNode->resetTransformation(true);
+    if (owner)
+        owner->m_thrownObject = nullptr;
     if (owner && owner->sliding)
         owner->StopSlide();
     if (m_world && m_world->m_timeScale != 1.0f)

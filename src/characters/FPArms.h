@@ -46,6 +46,9 @@ public:
     static constexpr std::int32_t kFirstShakeAnimation = 431;
     static constexpr std::int32_t kSoundLandingRecovery = 822;
     static constexpr std::int32_t kSoundKillSlowMotion = 14;
+    // The sound groups a cut-scene turns down, and their level once it ends.
+    static constexpr std::uint32_t kCutsceneSoundGroups = 32;
+    static constexpr float kCutsceneSoundGroupsVolume = 0.5f;
     static constexpr std::int32_t kLogError = 3;
 
     FPArms(Structs::GameObjectBasic* record, GameObject* owner, World* world);

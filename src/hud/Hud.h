@@ -521,6 +521,8 @@ public:
     float m_flashAlpha = 0.0f;
     bool m_matchTimerFlag = false;
     bool m_scoreToggle = false;
+    // The scoreboard change count last shown (-1: none yet).
+    std::int32_t m_scoreboardStamp = -1;
     GameObject* m_launcherTarget = nullptr;
     std::int32_t m_launcherLockTime = 0;
     GameObject* m_aimHeldObject = nullptr;
@@ -555,6 +557,8 @@ public:
     MenuBase* m_menuHud = nullptr;
     MenuBase* m_menuDeathInterface = nullptr;
     MenuBase* m_menuMultiMessage = nullptr;
+    // The in-game statistics state, refreshed when the scoreboard changes.
+    MenuBase* m_menuInGameStats = nullptr;
     vantle::CharacterHandle m_radarStrokeClip;
     HUDControl* m_ctlHud = nullptr;
     HUDControl* m_ctlPause = nullptr;

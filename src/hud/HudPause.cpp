@@ -72,8 +72,10 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
         if (!match) {
             if (SoundManager* sounds = SoundManager::s_instance) {
                 sounds->SetTimeScale(1.0f);
-                if (stopSounds)
+                if (stopSounds) {
+                    sounds->ResetEffects(0);
                     sounds->PauseAll();
+                }
             }
             // Starts the short wait after which the update plays the pause sound.
             m_pauseSoundCountdown = 0;
@@ -106,6 +108,9 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
             MovieGlyphCaches::Clear(nullptr);
             if (MenuManager* menus = MenuManager::GetInstance())
                 menus->PushMenu("menu_pause", m_inGameMenuMovieIndex);
+            // Buttons held on a second screen's controller would act in the menu.
+            if (Application* application = Application::s_instance; application && application->DrivesSecondScreen())
+                application->ResetSecondScreenButtons();
             HideInGameMenuView();
         }
         // The options page of the pause menu, asked for before the pause.
@@ -115,6 +120,8 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
             application->OnHudNavigationKey(kOpenOptionsKey);
             application->m_openIGMOptions = false;
         }
+        if (gameplay)
+            gameplay->m_secondPause = false;
     }
     // The HUD movie's own buttons answer while the game is paused.
     if (MenuManager* menus = MenuManager::GetInstance())

@@ -6,6 +6,7 @@
 #include "shell/Gameplay.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
+#include "standin/UIEventHandlers.h"
 
 // Hiding and showing the HUD movie, the controls a cutscene hides and brings
 // back, which in-game menu has the focus, when the score board may show, the
@@ -63,14 +64,32 @@ bool Hud::IsDeathMenuFocused() const
 bool Hud::CanShowInGameScore() const
 {
     const Gameplay* gameplay = Gameplay::s_instance;
-    // A paused game would also need the gameplay state's second pause
-    // condition, which it does not keep: no score board over a pause.
-    if (!gameplay || gameplay->m_paused)
+    // Over a pause only with the gameplay state's second pause condition.
+    if (!gameplay || (gameplay->m_paused && !gameplay->m_secondPause))
         return false;
     if (!m_menuDeathInterface || m_menuDeathInterface->IsVisible() || gameplay->IsGameOver())
         return false;
     WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
     return sync && !sync->IsMatchOver();
+}
+
+void Hud::RefreshScoreboard()
+{
+    const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
+    if (!synchronizer)
+        return;
+    const std::int32_t changes = synchronizer->GetScoreboardChangeCount();
+    if (changes == m_scoreboardStamp)
+        return;
+    m_scoreboardStamp = changes;
+    // One place shows the new scores: the score board, else the death
+    // interface, else the in-game statistics.
+    if (IsInGameScoreShown())
+        SendInGameScoreboard();
+    else if (m_menuDeathInterface && m_menuDeathInterface->IsVisible())
+        m_menuDeathInterface->InvokeClipMethod("scoreboardHasChanged");
+    else if (m_menuInGameStats && m_menuInGameStats->IsVisible())
+        m_menuInGameStats->Command("MPRefreshIGMPlayerStats", "");
 }
 
 void Hud::PopDeathInterface()

@@ -539,6 +539,12 @@ public:
     bool IsAnimationEnded() const { return animationEnded; }
     bool animationEnded = true;
 
+    // Marks a model that a cut-scene holds in its pose (the first-person
+    // arms while the player is in a cut-scene).
+    void SetCutsceneFlag(bool on) { cutsceneFlag = on; }
+    bool HasCutsceneFlag() const { return cutsceneFlag; }
+    bool cutsceneFlag = false;
+
     static constexpr std::int32_t kFirstBlend = 1000;
     void SetAnimationSet(const char* name)
     {

@@ -196,6 +196,7 @@ public:
 
     // ---- Match flow.
     bool IsMatchOver();
+    std::int32_t GetScoreboardChangeCount() const { return m_scoreDisplayUpdates; }
     bool IsMatchDecided() const { return m_matchState.state == MatchState::kDecided; }
     bool IsMatchEnded() const { return m_matchState.state == MatchState::kBetweenMatches; }
     std::int64_t GetMatchTime() const;
@@ -534,6 +535,8 @@ public:
     std::int32_t m_vipTimers[2] = {kNoTimer, kNoTimer};
     std::vector<GameObject*> m_vipCandidates[2];
     std::vector<std::pair<GameObject*, std::int32_t>> m_playerScores;
+    // Counts the score display's refreshes, which follow every change of
+    // the scores: the HUD re-sends the scoreboard when it moves.
     std::int32_t m_scoreDisplayUpdates = 0;
     bool m_declineMessages = false;
 

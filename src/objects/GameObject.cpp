@@ -86,7 +86,8 @@ void GameObject::ForgetObject(GameObject* object)
         SetMount(nullptr, 0);
     if (m_attachParent == object)
         Detach();
-    for (GameObject** link : {&m_owner, &m_ownerMP, &m_launcher, &m_user, &m_triggerer, &m_turnTarget, &m_scriptObject})
+    for (GameObject** link : {&m_owner, &m_ownerMP, &m_launcher, &m_user, &m_triggerer, &m_turnTarget, &m_scriptObject,
+                              &m_thrownObject})
         if (*link == object)
             *link = nullptr;
     for (std::int32_t i = 0; i < m_targetCount; ++i)

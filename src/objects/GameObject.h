@@ -585,6 +585,9 @@ public:
     bool m_withoutModel = false;
     zanith::scene::ISceneNode* m_attachNode = nullptr;
     GameObject* m_attachParent = nullptr;
+    // The object this one has thrown and that is still in flight; a
+    // cut-scene empties the slot, and the object's removal forgets it.
+    GameObject* m_thrownObject = nullptr;
     zanith::scene::ISceneNode* m_muzzleFlashNode = nullptr;
     zanith::scene::ISceneNode* m_muzzleLightNode = nullptr;
     std::int32_t m_muzzleFlashTime = 0;

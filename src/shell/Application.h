@@ -491,6 +491,14 @@ public:
     // full pause carries out: the page to open and the request itself.
     bool m_openIGMOptions = false;
     std::int32_t m_menuPage = 0;
+    // A second screen the game drives: its byte and its counter (either
+    // shows one), and the buttons held on its controller, which the pause
+    // menu's push lets go.
+    bool m_secondScreen = false;
+    std::int32_t m_secondScreenCount = 0;
+    std::uint32_t m_secondScreenButtons = 0;
+    bool DrivesSecondScreen() const { return m_secondScreen || m_secondScreenCount > 0; }
+    void ResetSecondScreenButtons() { m_secondScreenButtons = 0; }
     bool m_hudButtonsShown = false;
     bool m_hudButtonsHidden = false;
     std::int32_t m_hudCounters[2] = {};

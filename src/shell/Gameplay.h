@@ -258,6 +258,9 @@ public:
     bool m_cardShown = false;
     bool m_cardLeaving = false;
     bool m_paused = false;
+    // The second pause condition: a paused game shows the score board only
+    // while it is set; a full pause clears it.
+    bool m_secondPause = false;
     std::int32_t m_overlayMode = 0;
     bool m_lobbyFlag = false;
     // The character a spectating player watches (-1: none).

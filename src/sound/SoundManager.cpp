@@ -55,3 +55,13 @@ void SoundManager::LoadVoiceSets(std::uint32_t, bool, bool) {}
 void SoundManager::UnloadBarks() {}
 void SoundManager::UnloadLevelSounds() {}
 bool SoundManager::InitStep() { return true; }
+
+void SoundManager::ResetEffects(std::int32_t value)
+{
+    const float reset = static_cast<float>(value);
+    for (EffectUnit& unit : m_effectUnits) {
+        unit.level = reset;
+        unit.parameter = reset;
+        unit.enabled = value != 0;
+    }
+}

@@ -90,4 +90,18 @@ public:
     virtual void UnloadLevelSounds();
     // One step of the incremental start-up; true once it is finished.
     virtual bool InitStep();
+
+    // The two effect units (the muffling of a flash grenade): a level, a
+    // second parameter and the switch of each. ResetEffects puts all three
+    // of both units back to 0 (its argument is the value to reset to and is
+    // always 0).
+    struct EffectUnit
+    {
+        float level = 0.0f;
+        float parameter = 0.0f;
+        bool enabled = false;
+    };
+    static constexpr std::int32_t kEffectUnits = 2;
+    void ResetEffects(std::int32_t value);
+    EffectUnit m_effectUnits[kEffectUnits];
 };

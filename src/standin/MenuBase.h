@@ -32,6 +32,16 @@ public:
     }
     // Stops the state's clip (recorded).
     void Freeze() { CallLog::Record("MenuBase::Freeze " + m_name); }
+    // A method of the state's clip called without arguments, and the
+    // state's command operation (both recorded).
+    void InvokeClipMethod(const std::string& method)
+    {
+        CallLog::Record("MenuBase::InvokeClipMethod " + m_name + " " + method);
+    }
+    void Command(const std::string& command, const std::string& argument)
+    {
+        CallLog::Record("MenuBase::Command " + m_name + " " + command + " \"" + argument + "\"");
+    }
     bool IsVisible() const { return m_visible; }
     bool IsShown() const { return m_shown; }
     const std::string& GetName() const { return m_name; }

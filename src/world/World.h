@@ -659,6 +659,8 @@ public:
     std::map<std::string, std::map<std::int32_t, std::int32_t>> m_poolGroupCounts;
     float m_targetTimeScale = 1.0f;
     float m_timeScale = 1.0f;
+    // The camera a running cut-scene looks through (-1: none).
+    std::int32_t m_cutsceneCameraIndex = -1;
     float m_timeRemainder = 0.0f;
     bool m_fastForward = false;
     std::int32_t m_blackoutTicks = 0;

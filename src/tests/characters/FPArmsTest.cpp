@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,20 @@ public:
     bool aiming = false;
 };
 
+// A node that goes back to where it was made, as the scene database's nodes
+// go back to their description; counts the resets that include its children.
+class ResettableNode : public zanith::scene::CEmptySceneNode
+{
+public:
+    ResettableNode() : CEmptySceneNode(-1) {}
+    void resetTransformation(bool recursive) override
+    {
+        setPosition({0, 0, 0});
+        recursiveResets += recursive ? 1 : 0;
+    }
+    std::int32_t recursiveResets = 0;
+};
+
 zanith::scene::ISceneNode* AddChild(zanith::scene::ISceneNode* parent, zanith::scene::ISceneNode::Ptr node,
                                     const char* name)
 {
@@ -70,7 +85,7 @@ void BuildArmsModel(SceneObject& model)
 {
     model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
     zanith::scene::ISceneNode* root = model.m_rootNode.get();
-    zanith::scene::ISceneNode* cutscene = AddChild(root, new zanith::scene::CEmptySceneNode(-1), "FPSCamCutscene");
+    zanith::scene::ISceneNode* cutscene = AddChild(root, new ResettableNode, "FPSCamCutscene");
     AddChild(cutscene, new ArmsCamera, "Camera");
     zanith::scene::ISceneNode* weapon = AddChild(root, new zanith::scene::CEmptySceneNode(-1), "FPSCamWeapon");
     AddChild(weapon, new ArmsCamera, "WeaponCamera");
@@ -317,6 +332,55 @@ TEST_F(LoadedArms, TheCutscenePoseComesAndGoesByScript)
     EXPECT_TRUE(player->inCutscene);
     arms->ExecuteScriptAction(135, 0);
     EXPECT_FALSE(player->inCutscene);
+}
+
+// The pose marks the arms' model (only with the roll reset), empties the
+// owner's thrown-object slot and, on the way out, gives back the sound
+// level, the owner's ride and the cut-scene camera's own place.
+TEST_F(LoadedArms, TheCutscenePoseHoldsTheModelAndGivesTheSceneBack)
+{
+    GameObject* grenade = level.Make<GameObject>(LifecycleLevel::Fields("Grenade"));
+    struct Case
+    {
+        std::int32_t action;
+        bool flagged;
+    };
+    for (const Case& c : {Case{133, true}, Case{134, false}, Case{136, true}}) {
+        SCOPED_TRACE(c.action);
+        level.world.m_cutsceneCameraIndex = 4;
+        player->m_thrownObject = grenade;
+        arms->ExecuteScriptAction(c.action, 0);
+        EXPECT_EQ(arms->m_sceneObject->HasCutsceneFlag(), c.flagged);
+        EXPECT_EQ(player->m_thrownObject, nullptr);
+        EXPECT_EQ(level.world.m_cutsceneCameraIndex, c.action == 136 ? -1 : 4);
+        arms->ExecuteScriptAction(135, 0);
+        EXPECT_FALSE(arms->m_sceneObject->HasCutsceneFlag());
+    }
+
+    auto& sounds = gametest::RecordingSoundManager::Get();
+    GameObject* lift = level.Make<GameObject>(LifecycleLevel::Fields("Lift"));
+    player->SetMount(lift, 50);
+    ASSERT_EQ(player->m_mountYawFollow, 0.5f);
+    auto* camera = static_cast<ResettableNode*>(arms->cutsceneCameraNode);
+    const std::int32_t resets = camera->recursiveResets;
+    arms->ExecuteScriptAction(133, 0);
+    camera->setPosition({5, 6, 7});
+    player->m_thrownObject = grenade;
+    sounds.rawVolumes.clear();
+    arms->ExecuteScriptAction(135, 0);
+    EXPECT_EQ(sounds.rawVolumes, (std::map<std::uint32_t, float>{{32u, 0.5f}}));
+    EXPECT_EQ(player->m_mount, lift) << "the ride is taken again";
+    EXPECT_EQ(player->m_mountYawFollow, 1.0f);
+    EXPECT_EQ(camera->recursiveResets, resets + 1);
+    EXPECT_EQ(camera->getPosition(), vector3df(0, 0, 0));
+    EXPECT_EQ(player->m_thrownObject, nullptr);
+    // Out of a cut-scene the level and the ride stay as they are.
+    sounds.rawVolumes.clear();
+    player->SetMount(lift, 50);
+    arms->ExecuteScriptAction(135, 0);
+    EXPECT_TRUE(sounds.rawVolumes.empty());
+    EXPECT_EQ(player->m_mountYawFollow, 0.5f);
+    player->SetMount(nullptr, 0);
 }
 
 TEST_F(LoadedArms, ActionsOfTheOwnersHandsAndWeaponsGoToTheOwner)

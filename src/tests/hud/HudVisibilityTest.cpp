@@ -316,18 +316,19 @@ TEST_F(HudPauseTest, TheScoreBoardShowsOnlyInARunningMatchOverAHiddenDeathInterf
     struct Case
     {
         const char* label;
-        bool synchroniser, deathInterface, deathShown, paused, gameOver;
+        bool synchroniser, deathInterface, deathShown, paused, secondPause, gameOver;
         std::uint8_t matchState;
         bool allowed;
     };
     const Case cases[] = {
-        {"a running match", true, true, false, false, false, MatchState::kPlaying, true},
-        {"the match is over", true, true, false, false, false, MatchState::kDecided, false},
-        {"no match", false, true, false, false, false, MatchState::kPlaying, false},
-        {"no death interface", true, false, false, false, false, MatchState::kPlaying, false},
-        {"the death interface is up", true, true, true, false, false, MatchState::kPlaying, false},
-        {"paused", true, true, false, true, false, MatchState::kPlaying, false},
-        {"the game is over", true, true, false, false, true, MatchState::kPlaying, false},
+        {"a running match", true, true, false, false, false, false, MatchState::kPlaying, true},
+        {"the match is over", true, true, false, false, false, false, MatchState::kDecided, false},
+        {"no match", false, true, false, false, false, false, MatchState::kPlaying, false},
+        {"no death interface", true, false, false, false, false, false, MatchState::kPlaying, false},
+        {"the death interface is up", true, true, true, false, false, false, MatchState::kPlaying, false},
+        {"paused", true, true, false, true, false, false, MatchState::kPlaying, false},
+        {"paused with the second condition", true, true, false, true, true, false, MatchState::kPlaying, true},
+        {"the game is over", true, true, false, false, false, true, MatchState::kPlaying, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -335,12 +336,113 @@ TEST_F(HudPauseTest, TheScoreBoardShowsOnlyInARunningMatchOverAHiddenDeathInterf
         hud->m_menuDeathInterface = c.deathInterface ? &death : nullptr;
         death.m_visible = c.deathShown;
         gameplay.m_paused = c.paused;
+        gameplay.m_secondPause = c.secondPause;
         gameplay.gameOver = c.gameOver;
         sync.m_matchState.state = c.matchState;
         EXPECT_EQ(hud->CanShowInGameScore(), c.allowed);
     }
     gameplay.m_synchronizer = nullptr;
+    gameplay.m_secondPause = false;
     hud->m_menuDeathInterface = nullptr;
+}
+
+// What a full pause lets go of besides play: the sound effect units (when
+// it stops the sounds outside a match), the buttons held on a second
+// screen's controller (when it pushes the pause menu while one is driven)
+// and the second pause condition (unless the mission is over).
+TEST_F(HudPauseTest, AFullPauseResetsTheEffectsTheSecondScreensButtonsAndTheSecondPause)
+{
+    StandinScope standins;
+    TestApplication app;
+    Gameplay::s_instance = &gameplay;
+    SoundManager& sounds = RecordingSoundManager::Get();
+    struct Case
+    {
+        const char* label;
+        bool match, missionOver, full, stopSounds, pushMenu, screenByte;
+        std::int32_t screenCount;
+        bool effectsReset, buttonsReset, secondPauseCleared;
+    };
+    const Case cases[] = {
+        {"the pause button, second screen byte", false, false, true, true, true, true, 0, true, true, true},
+        {"the pause button, second screen counter", false, false, true, true, true, false, 2, true, true, true},
+        {"no second screen", false, false, true, true, true, false, 0, true, false, true},
+        {"sounds kept, no menu", false, false, true, false, false, true, 1, false, false, true},
+        {"in a match", true, false, true, true, true, true, 0, false, true, true},
+        {"the mission is over", false, true, true, true, true, true, 0, true, false, false},
+        {"not full", false, false, false, true, true, true, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        world.m_isMultiplayer = c.match;
+        world.m_missionFailed = c.missionOver;
+        hud->SetHidden(false);
+        for (SoundManager::EffectUnit& unit : sounds.m_effectUnits)
+            unit = {0.5f, 0.25f, true};
+        app.m_secondScreen = c.screenByte;
+        app.m_secondScreenCount = c.screenCount;
+        app.m_secondScreenButtons = 0x5;
+        gameplay.m_secondPause = true;
+        hud->Pause(c.full, c.stopSounds, c.pushMenu);
+        for (const SoundManager::EffectUnit& unit : sounds.m_effectUnits) {
+            EXPECT_EQ(unit.level, c.effectsReset ? 0.0f : 0.5f);
+            EXPECT_EQ(unit.parameter, c.effectsReset ? 0.0f : 0.25f);
+            EXPECT_EQ(unit.enabled, !c.effectsReset);
+        }
+        EXPECT_EQ(app.m_secondScreenButtons, c.buttonsReset ? 0u : 0x5u);
+        EXPECT_EQ(gameplay.m_secondPause, !c.secondPauseCleared);
+    }
+    world.m_missionFailed = false;
+    gameplay.m_secondPause = false;
+}
+
+// The scoreboard goes out once per change of the synchroniser's count, to the
+// first of the score board, the death interface and the statistics that shows.
+TEST_F(HudPauseTest, AScoreboardChangeReachesTheOnePlaceThatShowsTheScores)
+{
+    MenuBase death{"menu_DeathInterface"}, stats{"menu_InGameStats"};
+    WorldSynchronizer sync(&world);
+    hud->m_menuDeathInterface = &death;
+    hud->m_menuInGameStats = &stats;
+    MovieClipHandle::Clip& board = MovieClipHandle::AddClip(kMenuMovie, "menu_InGameScore");
+    struct Case
+    {
+        const char* label;
+        bool boardShown, deathShown, statsShown;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"the score board", true, true, true, {"SendInGameScoreboard"}},
+        {"the death interface", false, true, true, {"MenuBase::InvokeClipMethod menu_DeathInterface scoreboardHasChanged"}},
+        {"the statistics", false, false, true,
+         {"MenuBase::Command menu_InGameStats MPRefreshIGMPlayerStats \"\""}},
+        {"nothing shows the scores", false, false, false, {}},
+    };
+    const auto calls = [] { return GameplayKit::Calls({"SendInGameScoreboard", "MenuBase::InvokeClipMethod",
+                                                       "MenuBase::Command"}); };
+    // Without a match nothing is sent.
+    CallLog::Clear();
+    hud->RefreshScoreboard();
+    EXPECT_TRUE(calls().empty());
+    gameplay.m_synchronizer = &sync;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        board.visible = c.boardShown;
+        death.m_visible = c.deathShown;
+        stats.m_visible = c.statsShown;
+        ++sync.m_scoreDisplayUpdates;
+        CallLog::Clear();
+        hud->RefreshScoreboard();
+        EXPECT_EQ(calls(), c.calls);
+        EXPECT_EQ(hud->m_scoreboardStamp, sync.GetScoreboardChangeCount());
+        // No change since: nothing goes out again.
+        CallLog::Clear();
+        hud->RefreshScoreboard();
+        EXPECT_TRUE(calls().empty());
+    }
+    gameplay.m_synchronizer = nullptr;
+    hud->m_menuDeathInterface = nullptr;
+    hud->m_menuInGameStats = nullptr;
 }
 
 // The death interface comes down only from the top of the HUD movie's stack;
