@@ -8,6 +8,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "level/CustomSceneManagerBatching.h"
 #include "level/GlobalParameterHandle.h"
 #include "level/RenderQueues.h"
 #include "level/SPortalViewFrustumList.h"
@@ -280,7 +281,11 @@ public:
     // ---- Level steps built with the batching and lighting (their calls are
     // recorded until then).
     void SetIrradianceData(std::int32_t resource);
-    void CompileBatches(PhysicsEnvironmentMesh* collisionMesh, std::int32_t flags);
+    // Merges every room's static geometry, the rooms' batchable dynamic
+    // objects and the table's flagged objects into the "RoomBatch" node, then
+    // binds the rooms (room index i with roomIndices, else -1) and the flagged
+    // objects to it. The table may be null.
+    void CompileBatches(const BatchObjectTable* table, PhysicsEnvironmentMesh* collisionMesh, bool roomIndices);
     void ReleaseRooms();
     void ClearLevelFlags();
     void DeleteLevelSupport();
@@ -415,7 +420,8 @@ public:
     NodePtr m_alwaysRenderNode;
     NodePtr m_dynamicMapRoot;
     boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> m_dynamicMapAnimation;
-    void* m_batchObjectTable = nullptr;
+    // Only set while CompileBatches runs.
+    const BatchObjectTable* m_batchObjectTable = nullptr;
     NodePtr m_batchNode;
     std::int32_t m_levelModelFileId = -1;
     bool m_transparentRemap = true;
