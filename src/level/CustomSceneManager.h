@@ -286,6 +286,13 @@ public:
     // binds the rooms (room index i with roomIndices, else -1) and the flagged
     // objects to it. The table may be null.
     void CompileBatches(const BatchObjectTable* table, PhysicsEnvironmentMesh* collisionMesh, bool roomIndices);
+    // The level tools' build sequences over a physics world of their own
+    // around the rooms. BakeLevel batches the rooms and builds the level's
+    // collision (file ids -1: nothing of it to save); LoadLevel also computes
+    // what the room file holds: the room map with cells of cellSize units
+    // and every room's portal masks.
+    void BakeLevel(SceneObject* levelModel, std::int32_t meshFileId, std::int32_t moppFileId);
+    void LoadLevel(SceneObject* levelModel, std::int32_t cellSize);
     void ReleaseRooms();
     void ClearLevelFlags();
     void DeleteLevelSupport();
@@ -527,5 +534,5 @@ void FillNormalCubeFace(std::uint32_t* pixels, std::int32_t stride, const zanith
                         const zanith::core::vector3df& up, const zanith::core::vector3df& forward);
 
 // Whether the node's subtree holds skinned meshes ("daes") and no plain mesh
-// ("daem"): the static batching leaves such pieces out.
+// ("daem"): the static batching takes such dynamic pieces into the room batch.
 bool HasOnlySkinnedMeshes(zanith::scene::ISceneNode* node);

@@ -4,6 +4,7 @@
 // mesh; the rooms and objects then claim their segment groups from the node.
 #include <cassert>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "level/CBatchMesh.h"
@@ -12,6 +13,10 @@
 #include "level/SceneNodeKinds.h"
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
+#include "level/SceneRoomMap.h"
+#include "physics/PhysicsEnvironmentMesh.h"
+#include "physics/PhysicsManager.h"
+#include "resources/AKLogger.h"
 #include "render/ManualBatchCompileCallback.h"
 #include "render/ManualBatchSceneNode.h"
 #include "shell/Application.h"
@@ -25,17 +30,6 @@ using zanith::scene::ISceneNode;
 // the room bind gives them segment groups of their own.
 constexpr std::uint32_t kGameDataBatchedDynamic = SceneRoom::k_batchedDynamicGameData;
 
-// A dynamic object is batched when its subtree draws skinned meshes only.
-bool IsSkinnedOnly(ISceneNode* node)
-{
-    std::vector<ISceneNode::Ptr> found;
-    node->getSceneNodesFromType(scenenodekinds::kTypeMesh, found);
-    if (!found.empty())
-        return false;
-    node->getSceneNodesFromType(scenenodekinds::kTypeSkinned, found);
-    return !found.empty();
-}
-
 template <class Visit>
 void ForEachFlaggedEntry(const BatchObjectTable* table, Visit visit)
 {
@@ -47,7 +41,65 @@ void ForEachFlaggedEntry(const BatchObjectTable* table, Visit visit)
                 visit(*entry.object);
 }
 
+// The first steps of both build sequences: the model's rooms collected and
+// a physics world around them, the rooms' box grown by half its size on
+// every side. Null, logged, without a model.
+std::unique_ptr<PhysicsManager> CollectToolRooms(CustomSceneManager& scene, SceneObject* levelModel)
+{
+    if (!levelModel || !levelModel->GetRootNode()) {
+        AKLogger::LogGeneral("ERROR: the level build has no level model\n");
+        return nullptr;
+    }
+    scene.m_levelModelFileId = levelModel->GetModelId();
+    AKLogger::LogGeneral("Loading rooms...\n");
+    scene.CollectRooms(levelModel->GetRootNode());
+    AKLogger::LogGeneral("Initializing physics...\n");
+    const zanith::core::aabbox3df rooms = scene.GetRoomsBoundingBox();
+    const zanith::core::vector3df half = (rooms.MaxEdge - rooms.MinEdge) * 0.5f;
+    const zanith::core::vector3df min = rooms.MinEdge - half;
+    const zanith::core::vector3df max = rooms.MaxEdge + half;
+    const float bounds[6] = {min.X, min.Y, min.Z, max.X, max.Y, max.Z};
+    return std::make_unique<PhysicsManager>(bounds);
+}
+
 } // namespace
+
+void CustomSceneManager::BakeLevel(SceneObject* levelModel, std::int32_t meshFileId, std::int32_t moppFileId)
+{
+    const std::unique_ptr<PhysicsManager> physics = CollectToolRooms(*this, levelModel);
+    if (!physics)
+        return;
+    AKLogger::LogGeneral("Batching rooms...\n");
+    CompileBatches(nullptr, physics->GetEnvironmentMesh(), false);
+    if (meshFileId != -1) {
+        AKLogger::LogGeneral("Saving .MESH...\n");
+        // The physics side reads level meshes but has no writer for them.
+        AKLogger::LogGeneral("ERROR: the level collision mesh cannot be saved to %d\n", meshFileId);
+    }
+    if (moppFileId != -1) {
+        AKLogger::LogGeneral("Compiling and saving .MOPP...\n");
+        physics->GetEnvironmentMesh()->Compile(moppFileId, true);
+    }
+    AKLogger::LogGeneral("Done\n");
+}
+
+void CustomSceneManager::LoadLevel(SceneObject* levelModel, std::int32_t cellSize)
+{
+    const std::unique_ptr<PhysicsManager> physics = CollectToolRooms(*this, levelModel);
+    if (!physics)
+        return;
+    AKLogger::LogGeneral("Batching rooms...\n");
+    CompileBatches(nullptr, physics->GetEnvironmentMesh(), true);
+    physics->GetEnvironmentMesh()->Compile(-1, false);
+    AKLogger::LogGeneral("Computing room map...\n");
+    m_roomMap = std::make_unique<SceneRoomMap>(this);
+    m_roomMap->Compute(cellSize, physics.get());
+    AKLogger::LogGeneral("Computing portal to portal visibility...\n");
+    SetupRooms(levelModel->GetRootNode());
+    for (SceneRoom* room : m_rooms)
+        room->ComputePortalData();
+    AKLogger::LogGeneral("Done\n");
+}
 
 void CustomSceneManager::CompileBatches(const BatchObjectTable* table, PhysicsEnvironmentMesh* collisionMesh,
                                         bool roomIndices)
@@ -64,7 +116,7 @@ void CustomSceneManager::CompileBatches(const BatchObjectTable* table, PhysicsEn
         if (room->m_node)
             nodes.push_back(room->m_node);
         for (ISceneNode* dynamic : room->m_dynamicNodes) {
-            if (!dynamic || !IsSkinnedOnly(dynamic))
+            if (!dynamic || !HasOnlySkinnedMeshes(dynamic))
                 continue;
             SceneObject::SetGameData(dynamic, kGameDataBatchedDynamic, true);
             nodes.push_back(dynamic);

@@ -83,7 +83,7 @@ void SceneRoom::Init(ManualBatchSceneNode* registry, PhysicsEnvironmentMesh* phy
             CollectCollisionMeshes(m_node.get(), registry, collision);
         if (physics)
             for (const BatchSegmentGroup* group : collision)
-                physics->AddSegmentTree(registry->GetBatchMesh(), group, -1);
+                physics->AddSegmentTree(registry->GetBatchMesh(), group, -1, roomIndex);
         RemoveNoRenderGroups(registry);
     }
     // The visibility pass keeps the room's visible batch segments between
@@ -179,7 +179,14 @@ void SceneRoom::WritePortalData(DataStream& stream) const
             stream.WriteInt(static_cast<std::int32_t>(m_portals[i]->m_visibleMask));
 }
 
-std::int32_t SceneRoom::ComputePortalData() { return 0; }
+std::int32_t SceneRoom::ComputePortalData()
+{
+    std::int32_t hidden = 0;
+    for (std::int32_t i = 0; i < m_portalCount; ++i)
+        if (m_portals[i] && !m_portals[i]->IsBypass())
+            hidden += m_portals[i]->ComputeVisibleMask();
+    return hidden;
+}
 
 bool SceneRoom::ArePortalsMutuallyVisible(SceneRoom* /*room*/, ScenePortal* /*a*/, ScenePortal* /*b*/) { return true; }
 

@@ -63,7 +63,8 @@ public:
     // False when the stream ran short (the masks not read stay as they were).
     bool ReadPortalData(DataStream& stream);
     void WritePortalData(DataStream& stream) const;
-    // The level bake's masks (no effect until it is built).
+    // The level build's masks: each ordinary portal's mask of the far
+    // room's portals seen through it; answers how many were hidden.
     std::int32_t ComputePortalData();
     static bool ArePortalsMutuallyVisible(SceneRoom* room, ScenePortal* a, ScenePortal* b);
 
