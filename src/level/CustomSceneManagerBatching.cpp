@@ -107,8 +107,12 @@ void CustomSceneManager::CompileBatches(const BatchObjectTable* table, PhysicsEn
     using Mesh = ManualBatchSceneNode::Mesh;
     boost::intrusive_ptr<Mesh> mesh(new Mesh());
     boost::intrusive_ptr<ManualBatchSceneNode> batch(new ManualBatchSceneNode(-1, getVideoDriver(), mesh));
-    if (m_batchNode)
-        m_batchNode->remove();
+    // A previous batch leaves the scene now but lives until every room has
+    // been bound anew: until then rooms still point into its groups, and the
+    // loading pump may draw them.
+    const NodePtr previous = m_batchNode;
+    if (previous)
+        previous->remove();
     m_batchNode = batch;
 
     std::vector<ISceneNode::Ptr> nodes;
