@@ -18,6 +18,7 @@
 #include "level/ScenePortal.h"
 #include "level/SceneRoom.h"
 #include "level/SceneRoomMap.h"
+#include "physics/PhysicsManager.h"
 #include "render/SetupSceneNode.h"
 #include "resources/DataStream.h"
 #include "support/ConsoleCapture.h"
@@ -25,6 +26,7 @@
 #include "support/LevelKitRoomFile.h"
 #include "support/LevelKitRoomMap.h"
 #include "support/LevelKitRooms.h"
+#include "support/LogFilterScope.h"
 
 namespace levelbuildtest {
 
@@ -189,6 +191,25 @@ TEST_F(LevelBuildTest, BakeLevelLogsItsStepsAndBatchesTheRooms)
     scene->LoadLevel(nullptr, 100);
     scene->BakeLevel(nullptr, -1, -1);
     EXPECT_EQ(console.Take(), "ERROR: the level build has no level model\nERROR: the level build has no level model\n");
+}
+
+// Without a physics world, or with cells smaller than a unit, the map stays
+// empty and finds no room.
+TEST(LevelRoomMapCompute, RefusesWithoutPhysicsOrCellSize)
+{
+    gametest::LogFilterScope filters(true, 0);
+    gametest::LevelRooms rooms;
+    rooms.AddRowRoom(0);
+    const float bounds[6] = {-100, -100, -100, 100, 100, 100};
+    PhysicsManager physics(bounds);
+    for (std::int32_t cellSize : {100, 0}) {
+        SceneRoomMap map(&rooms.scene);
+        gametest::ConsoleCapture console;
+        map.Compute(cellSize, cellSize ? nullptr : &physics);
+        EXPECT_EQ(console.Take(), "ERROR: the room map needs a physics world and a cell size of 1 or more\n");
+        EXPECT_EQ(map.m_grid, nullptr);
+        EXPECT_EQ(map.GetRoomIndex({50, 0, 0}, true), -1);
+    }
 }
 
 // A portal's mask names the far room's ordinary portals (k below 32) that do
