@@ -278,8 +278,8 @@ public:
     // room, each playing its own tracks. Other names are logged and left.
     void AddDynamicObjects(SceneObject* dynamicModel);
 
-    // ---- Level steps built with the batching and lighting (their calls are
-    // recorded until then).
+    // ---- Level steps of the batching and the lighting (the lighting ones
+    // record their calls until the light simulation is built).
     void SetIrradianceData(std::int32_t resource);
     // Merges every room's static geometry, the rooms' batchable dynamic
     // objects and the table's flagged objects into the "RoomBatch" node, then
