@@ -8,6 +8,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "level/CustomSceneManagerBatching.h"
 #include "level/GlobalParameterHandle.h"
 #include "level/RenderQueues.h"
 #include "level/SPortalViewFrustumList.h"
@@ -279,10 +280,21 @@ public:
     // room, each playing its own tracks. Other names are logged and left.
     void AddDynamicObjects(SceneObject* dynamicModel);
 
-    // ---- Level steps built with the batching and lighting (their calls are
-    // recorded until then).
+    // ---- Level steps of the batching and the lighting (the lighting ones
+    // record their calls until the light simulation is built).
     void SetIrradianceData(std::int32_t resource);
-    void CompileBatches(PhysicsEnvironmentMesh* collisionMesh, std::int32_t flags);
+    // Merges every room's static geometry, the rooms' batchable dynamic
+    // objects and the table's flagged objects into the "RoomBatch" node, then
+    // binds the rooms (room index i with roomIndices, else -1) and the flagged
+    // objects to it. The table may be null.
+    void CompileBatches(const BatchObjectTable* table, PhysicsEnvironmentMesh* collisionMesh, bool roomIndices);
+    // The level tools' build sequences over a physics world of their own
+    // around the rooms. BakeLevel batches the rooms and builds the level's
+    // collision (file ids -1: nothing of it to save); LoadLevel also computes
+    // what the room file holds: the room map with cells of cellSize units
+    // and every room's portal masks.
+    void BakeLevel(SceneObject* levelModel, std::int32_t meshFileId, std::int32_t moppFileId);
+    void LoadLevel(SceneObject* levelModel, std::int32_t cellSize);
     void ReleaseRooms();
     void ClearLevelFlags();
     void DeleteLevelSupport();
@@ -417,7 +429,8 @@ public:
     NodePtr m_alwaysRenderNode;
     NodePtr m_dynamicMapRoot;
     boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> m_dynamicMapAnimation;
-    void* m_batchObjectTable = nullptr;
+    // Only set while CompileBatches runs.
+    const BatchObjectTable* m_batchObjectTable = nullptr;
     NodePtr m_batchNode;
     std::int32_t m_levelModelFileId = -1;
     bool m_transparentRemap = true;
@@ -523,5 +536,5 @@ void FillNormalCubeFace(std::uint32_t* pixels, std::int32_t stride, const zanith
                         const zanith::core::vector3df& up, const zanith::core::vector3df& forward);
 
 // Whether the node's subtree holds skinned meshes ("daes") and no plain mesh
-// ("daem"): the static batching leaves such pieces out.
+// ("daem"): the static batching takes such dynamic pieces into the room batch.
 bool HasOnlySkinnedMeshes(zanith::scene::ISceneNode* node);

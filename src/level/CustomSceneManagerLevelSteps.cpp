@@ -1,6 +1,6 @@
-// The scene manager's level steps that come with the batching and the light
-// simulation: until those are built they record their calls so that the
-// level load's order can be followed.
+// The scene manager's level steps that come with the light simulation: until
+// that is built they record their calls so that the level load's order can be
+// followed.
 #include "level/CustomSceneManager.h"
 
 #include <cstdio>
@@ -31,11 +31,6 @@ void CustomSceneManager::SetIrradianceData(std::int32_t resource)
     Record("SetIrradianceData " + std::to_string(resource));
     if (m_irradianceSimulator)
         m_irradianceSimulator->LoadIrradiance(resource);
-}
-
-void CustomSceneManager::CompileBatches(PhysicsEnvironmentMesh* /*collisionMesh*/, std::int32_t flags)
-{
-    Record("CompileBatches " + std::to_string(flags));
 }
 
 void CustomSceneManager::ReleaseRooms() { Record("ReleaseRooms"); }

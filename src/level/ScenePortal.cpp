@@ -191,7 +191,25 @@ const SPortalViewFrustum* ScenePortal::ClipFrustum(const SPortalViewFrustum* fru
     return &s_intersectedViewFrustum;
 }
 
-std::int32_t ScenePortal::ComputeVisibleMask() { return 0; }
+std::int32_t ScenePortal::ComputeVisibleMask()
+{
+    std::uint32_t mask = 0;
+    std::int32_t hidden = 0;
+    SceneRoom* far = m_farRoom;
+    // The portals of the far room that lead back where this one comes from.
+    const SceneRoom* back = m_twin ? m_twin->m_farRoom : nullptr;
+    for (std::int32_t k = 0; far && k < far->GetPortalCount(); ++k) {
+        ScenePortal* next = far->GetPortals()[k];
+        if (!next || next->IsBypass() || (back && next->m_farRoom == back))
+            continue;
+        if (!SceneRoom::ArePortalsMutuallyVisible(far, this, next))
+            ++hidden;
+        else if (k < SceneRoom::k_maxPurePortals)
+            mask |= 1u << k;
+    }
+    m_visibleMask = mask;
+    return hidden;
+}
 
 void ScenePortal::LinkTwins(ScenePortal* first, ScenePortal* second)
 {

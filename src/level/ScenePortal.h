@@ -71,8 +71,9 @@ public:
     GameObject* const* GetObjects() const { return m_objects; }
     std::int32_t GetObjectCount() const { return m_objectCount; }
 
-    // The mask of the portals of the far room visible through this one
-    // (computed with the level bake; no effect until then).
+    // Stores the mask of the far room's ordinary portals (bit k for portal k
+    // below 32) seen through this one, leaving out those that lead back;
+    // answers how many were not visible.
     virtual std::int32_t ComputeVisibleMask();
 
     // ---- Queries.

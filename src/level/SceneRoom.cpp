@@ -1,12 +1,18 @@
 #include "level/SceneRoom.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
 #include "level/BatchSegmentCache.h"
 #include "level/CustomSceneManager.h"
+#include "level/SceneNodeKinds.h"
+#include "level/SceneObject.h"
 #include "level/ScenePortal.h"
+#include "physics/PhysicsEnvironmentMesh.h"
+#include "render/BatchSegmentGroup.h"
+#include "render/ManualBatchSceneNode.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectList.h"
 #include "records/RoomDescriptor.h"
@@ -55,13 +61,82 @@ SceneRoom::~SceneRoom()
     m_animator.reset();
 }
 
-void SceneRoom::Init(ManualBatchSceneNode* registry, PhysicsEnvironmentMesh* /*physics*/, std::int32_t /*roomIndex*/)
+void SceneRoom::Init(ManualBatchSceneNode* registry, PhysicsEnvironmentMesh* physics, std::int32_t roomIndex)
 {
     BoxedNode::Init(registry);
+    if (registry) {
+        // Dynamic objects batched with the room draw through its group.
+        for (zanith::scene::ISceneNode* node : m_dynamicNodes)
+            if (const SceneObject::UserData* data = SceneObject::UserData::Of(node);
+                data && (data->m_flags & k_batchedDynamicGameData))
+                if (BatchSegmentGroup* group = registry->ClaimGroup(node, nullptr))
+                    if (m_group)
+                        m_group->AddChild(group);
+
+        // The groups that make the room's level collision, read by the
+        // physics side now; they stay with the registry.
+        std::vector<const BatchSegmentGroup*> collision;
+        if (zanith::scene::ISceneNode* mesh = FindCollisionMesh())
+            if (const BatchSegmentGroup* group = registry->FindGroup(mesh))
+                collision.push_back(group);
+        if (roomIndex == -1 && m_node)
+            CollectCollisionMeshes(m_node.get(), registry, collision);
+        if (physics)
+            for (const BatchSegmentGroup* group : collision)
+                physics->AddSegmentTree(registry->GetBatchMesh(), group, -1, roomIndex);
+        RemoveNoRenderGroups(registry);
+    }
     // The visibility pass keeps the room's visible batch segments between
     // refills only when the cache interval asks for it.
     if (Application::s_segmentCacheInterval != 0 && !m_segmentCache)
         m_segmentCache = new BatchSegmentCache();
+}
+
+zanith::scene::ISceneNode* SceneRoom::FindCollisionMesh() const
+{
+    if (IsMultiRoom() || !m_node)
+        return nullptr;
+    const std::string pivotName = std::string(GetName()) + "_PIVOT";
+    zanith::scene::ISceneNode::Ptr pivot = m_node->getSceneNodeFromName(pivotName.c_str());
+    if (!pivot)
+        pivot = m_node;
+    for (zanith::scene::ISceneNode& child : pivot->getChildren())
+        if (child.getType() == scenenodekinds::kTypeMesh)
+            return &child;
+    AKLogger::LogGeneral("ERROR: Can't find a collision mesh for %s\n", GetName());
+    return nullptr;
+}
+
+void SceneRoom::CollectCollisionMeshes(zanith::scene::ISceneNode* node, ManualBatchSceneNode* registry,
+                                       std::vector<const BatchSegmentGroup*>& collision)
+{
+    const char* name = node->getName() ? node->getName() : "";
+    if (std::strstr(name, "HD"))
+        return;
+    if (std::strncmp(name, "col_", 4) == 0) {
+        if (HasHDDescendant(node)) {
+            AKLogger::LogGeneral("WARNING: %s has child with \"HD\" tag, collision will be ignored\n", name);
+        } else if (BatchSegmentGroup* group = registry->FindGroup(node)) {
+            collision.push_back(group);
+        } else {
+            AKLogger::LogGeneral("ERROR: A collision mesh has no mesh: %s\n", name);
+        }
+        return;
+    }
+    for (zanith::scene::ISceneNode& child : node->getChildren())
+        CollectCollisionMeshes(&child, registry, collision);
+}
+
+bool SceneRoom::HasHDDescendant(const zanith::scene::ISceneNode* node)
+{
+    for (const zanith::scene::ISceneNode& child : node->getChildren()) {
+        const char* name = child.getName() ? child.getName() : "";
+        if (std::strncmp(name, "l0_", 3) == 0)
+            continue;
+        if (std::strstr(name, "HD") || HasHDDescendant(&child))
+            return true;
+    }
+    return false;
 }
 
 void SceneRoom::Release()
@@ -104,7 +179,14 @@ void SceneRoom::WritePortalData(DataStream& stream) const
             stream.WriteInt(static_cast<std::int32_t>(m_portals[i]->m_visibleMask));
 }
 
-std::int32_t SceneRoom::ComputePortalData() { return 0; }
+std::int32_t SceneRoom::ComputePortalData()
+{
+    std::int32_t hidden = 0;
+    for (std::int32_t i = 0; i < m_portalCount; ++i)
+        if (m_portals[i] && !m_portals[i]->IsBypass())
+            hidden += m_portals[i]->ComputeVisibleMask();
+    return hidden;
+}
 
 bool SceneRoom::ArePortalsMutuallyVisible(SceneRoom* /*room*/, ScenePortal* /*a*/, ScenePortal* /*b*/) { return true; }
 

@@ -12,6 +12,7 @@
 #include "zanith/core/vector3d.h"
 
 class BatchSegmentCache;
+class BatchSegmentGroup;
 class DataStream;
 class GameObject;
 class PhysicsEnvironmentMesh;
@@ -31,6 +32,8 @@ public:
     static constexpr std::int32_t k_maxPortals = 64;
     // Ordinary portals index the bits of the 32-bit masks.
     static constexpr std::int32_t k_maxPurePortals = 32;
+    // Game data of dynamic-map nodes batched into the room batch.
+    static constexpr std::uint32_t k_batchedDynamicGameData = 0x400;
     // The user-properties word that means "not set".
     static constexpr std::int32_t k_unsetField = 0x0BADF00D;
 
@@ -38,8 +41,10 @@ public:
     // Deletes an owned user-properties record and every portal.
     ~SceneRoom() override;
 
-    // Claims the room's geometry and collision (built with the room
-    // batching; no effect until then).
+    // Claims the room's geometry from the level batch (its own group tree and
+    // that of its batched dynamic objects), hands its collision meshes to the
+    // physics side (with room index -1 also the "col_" meshes) and keeps
+    // never-drawn meshes out of its group.
     virtual void Init(ManualBatchSceneNode* registry, PhysicsEnvironmentMesh* physics, std::int32_t roomIndex);
     using BoxedNode::Init;
     // Releases the node, then the nodes of the portals.
@@ -58,7 +63,8 @@ public:
     // False when the stream ran short (the masks not read stay as they were).
     bool ReadPortalData(DataStream& stream);
     void WritePortalData(DataStream& stream) const;
-    // The level bake's masks (no effect until it is built).
+    // The level build's masks: each ordinary portal's mask of the far
+    // room's portals seen through it; answers how many were hidden.
     std::int32_t ComputePortalData();
     static bool ArePortalsMutuallyVisible(SceneRoom* room, ScenePortal* a, ScenePortal* b);
 
@@ -117,6 +123,18 @@ public:
     std::int32_t m_visibleIndex = -1;
     bool m_active = false;
     BatchSegmentCache* m_segmentCache = nullptr;
+
+    // Whether a child not named "l0_..." holds "HD" in its name or has such
+    // a descendant.
+    static bool HasHDDescendant(const zanith::scene::ISceneNode* node);
+
+protected:
+    // The first mesh child of the room's "<name>_PIVOT" node (of the room's
+    // node without one); none for multi-room objects.
+    zanith::scene::ISceneNode* FindCollisionMesh() const;
+    // The "col_" meshes below node, not looking into "HD" parts.
+    void CollectCollisionMeshes(zanith::scene::ISceneNode* node, ManualBatchSceneNode* registry,
+                                std::vector<const BatchSegmentGroup*>& collision);
 
 private:
     void DropUserProperties();

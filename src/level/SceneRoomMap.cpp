@@ -7,6 +7,7 @@
 #include "level/CustomSceneManager.h"
 #include "resources/AKLogger.h"
 #include "level/SceneRoom.h"
+#include "physics/PhysicsManager.h"
 
 namespace {
 
@@ -329,6 +330,47 @@ bool SceneRoomMap::MergeColumns(RoomColumn& existing, const RoomColumn& added)
     }
     std::sort(existing.begin(), existing.end(), CompareColumnEntries);
     return true;
+}
+
+void SceneRoomMap::Compute(std::int32_t cellSize, PhysicsManager* physics)
+{
+    Clear();
+    if (!m_sceneManager || !physics || cellSize < 1) {
+        AKLogger::LogGeneral("ERROR: the room map needs a physics world and a cell size of 1 or more\n");
+        return;
+    }
+    m_cellSize = cellSize;
+    const zanith::core::aabbox3df box = m_sceneManager->GetRoomsBoundingBox();
+    m_origin = box.MinEdge;
+    const auto cells = [cellSize](float from, float to) {
+        const float count = (to - from) / static_cast<float>(cellSize);
+        // An empty or inverted box gives no cells, a huge one the most a
+        // room file can hold.
+        if (!(count >= 1.0f))
+            return 0;
+        return count >= static_cast<float>(k_maxSide) ? k_maxSide : static_cast<std::int32_t>(count);
+    };
+    m_width = cells(box.MinEdge.X, box.MaxEdge.X);
+    m_depth = cells(box.MinEdge.Z, box.MaxEdge.Z);
+    const float bottom = box.MinEdge.Y - 0.5f;
+    const float top = box.MaxEdge.Y + 0.5f;
+
+    std::vector<unsigned char> values(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_depth),
+                                      k_emptyCell);
+    std::vector<Hit> hits;
+    for (std::int32_t z = 0; z < m_depth; ++z)
+        for (std::int32_t x = 0; x < m_width; ++x) {
+            const zanith::core::vector3df c = GetCellCenter(x, z);
+            const float from[3] = {c.X, bottom, c.Z};
+            const float to[3] = {c.X, top, c.Z};
+            hits.clear();
+            for (const PhysicsManager::RayHit& hit : physics->CastRayAll(from, to, 0))
+                hits.push_back({hit.fraction, hit.room});
+            values[static_cast<std::size_t>(z) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)] =
+                ComputeCell(hits, bottom, top);
+        }
+    if (!values.empty())
+        BuildGrid(values.data());
 }
 
 void SceneRoomMap::BuildGrid(const unsigned char* cells)

@@ -10,6 +10,7 @@
 #include "zanith/core/vector3d.h"
 
 class CustomSceneManager;
+class PhysicsManager;
 class SceneRoom;
 
 // The room map of a level: a grid of square cells over the level in x and z
@@ -89,6 +90,11 @@ public:
     // of each room. False (nothing changed) when they do not fit.
     static bool MergeColumns(RoomColumn& existing, const RoomColumn& added);
 
+    // Fills the map from the level: a grid over the rooms' box with cells of
+    // cellSize units, each cell's column from the hits of a vertical ray
+    // through the physics world at its centre. Empty, with a line logged,
+    // without a physics world or for a cell size below 1.
+    void Compute(std::int32_t cellSize, PhysicsManager* physics);
     // Builds the grid from a full array of width x depth cell values (row z,
     // column x).
     void BuildGrid(const unsigned char* cells);

@@ -145,7 +145,8 @@ bool PhysicsEnvironmentMesh::ReadMeshes(RecordReader& in, const char* what)
     return complete;
 }
 
-void PhysicsEnvironmentMesh::AddSegmentTree(BatchMesh* mesh, const BatchSegmentGroup* group, std::int32_t surface)
+void PhysicsEnvironmentMesh::AddSegmentTree(BatchMesh* mesh, const BatchSegmentGroup* group, std::int32_t surface,
+                                            std::int32_t room)
 {
     if (!mesh || !group)
         return;
@@ -167,7 +168,9 @@ void PhysicsEnvironmentMesh::AddSegmentTree(BatchMesh* mesh, const BatchSegmentG
                 range.firstIndex = segment->FirstIndex;
                 range.indexCount = segment->EndIndex - segment->FirstIndex;
             }
-            AddMeshBuffer(mesh, range, surface);
+            const std::size_t before = m_parts.size();
+            if (AddMeshBuffer(mesh, range, surface) && m_parts.size() > before)
+                m_parts.back().room = room;
         }
         for (BatchSegmentGroup* const* child = node->ChildrenEnd(); child != node->ChildrenBegin();)
             if (*--child)
@@ -343,6 +346,11 @@ bool PhysicsEnvironmentMesh::GetTriangleUV(std::int32_t part, std::int32_t trian
         out[corner * 2 + 1] = vertices[indices[corner]].v * (1.0f / 256.0f);
     }
     return true;
+}
+
+std::int32_t PhysicsEnvironmentMesh::GetPartRoom(std::int32_t part) const
+{
+    return part >= 0 && part < GetPartCount() ? m_parts[static_cast<std::size_t>(part)].room : -1;
 }
 
 CustomMaterialUserData* PhysicsEnvironmentMesh::GetPartSurface(std::int32_t part) const

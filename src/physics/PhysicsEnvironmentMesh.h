@@ -80,7 +80,10 @@ public:
     // material of the mesh first); another value is every part's type.
     // A segment the mesh does not have is refused like a missing buffer.
     using BatchMesh = zanith::scene::CBatchMesh<BatchSegmentExtraData>;
-    void AddSegmentTree(BatchMesh* mesh, const BatchSegmentGroup* group, std::int32_t surface);
+    // The parts made carry the room index given (-1: no room), which the
+    // level tools' rays report.
+    void AddSegmentTree(BatchMesh* mesh, const BatchSegmentGroup* group, std::int32_t surface,
+                        std::int32_t room = -1);
     // Where one segment's geometry lies in its buffer of the batch mesh.
     struct SegmentRange
     {
@@ -121,6 +124,8 @@ public:
     bool GetTriangleUV(std::int32_t part, std::int32_t triangle, float out[6]) const;
     // Null for parts without a record and outside the mesh.
     CustomMaterialUserData* GetPartSurface(std::int32_t part) const;
+    // The room index of a part; -1 for none and outside the mesh.
+    std::int32_t GetPartRoom(std::int32_t part) const;
 
 private:
     struct Part
@@ -130,6 +135,7 @@ private:
         std::unique_ptr<Vertex[]> vertices;
         std::unique_ptr<std::uint16_t[]> indices;
         CustomMaterialUserData* surface;
+        std::int32_t room = -1;
     };
     bool ReadMeshes(RecordReader& in, const char* what);
     const std::uint16_t* TriangleIndices(std::int32_t part, std::int32_t triangle) const;

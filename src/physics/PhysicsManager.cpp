@@ -102,6 +102,14 @@ public:
         m_collisionObjects.reserve(8);
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override { return RayMayHit(m_filter, m_info, proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        m_parts.push_back(result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1);
+        return AllHitsRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    // The mesh part of every hit, in hit order (-1 for shapes without parts).
+    std::vector<std::int32_t> m_parts;
 
 private:
     const CollisionFilter& m_filter;
@@ -517,6 +525,23 @@ void PhysicsManager::CastRay(GameObject* source, std::int32_t eventBit, const fl
         hits.push_back(PhysicsBody::FromCollisionObject(ray.m_collisionObjects[i]));
     for (PhysicsBody* body : hits)
         TriggerOwner(body, source, eventBit);
+}
+
+std::vector<PhysicsManager::RayHit> PhysicsManager::CastRayAll(const float from[3], const float to[3],
+                                                              std::uint32_t filterInfo)
+{
+    AllHitsRay ray(ToPhysics(from), ToPhysics(to), m_filter, filterInfo);
+    m_world->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+    std::vector<RayHit> hits;
+    hits.reserve(static_cast<std::size_t>(ray.m_collisionObjects.size()));
+    for (int i = 0; i < ray.m_collisionObjects.size(); ++i) {
+        std::int32_t room = -1;
+        const PhysicsUserData* data = GetUserData(PhysicsBody::FromCollisionObject(ray.m_collisionObjects[i]));
+        if (data && data->kind == PhysicsUserData::kLevelCollision && data->object)
+            room = static_cast<const PhysicsEnvironmentMesh*>(data->object)->GetPartRoom(ray.m_parts[i]);
+        hits.push_back({static_cast<float>(ray.m_hitFractions[i]), room});
+    }
+    return hits;
 }
 
 std::vector<PhysicsBody*> PhysicsManager::BodiesInSphere(const float centre[3], float radius,

@@ -87,6 +87,15 @@ public:
     // Nothing is written on a miss.
     bool CastRayClosest(const float from[3], const float vector[3], float* distance, float triangle[9],
                         float hitPoint[3], std::int32_t* surface, std::uint32_t filterInfo);
+    // A hit of CastRayAll: its fraction along the ray and the room index of
+    // the level-collision part it lies on (-1 for anything else).
+    struct RayHit
+    {
+        float fraction;
+        std::int32_t room;
+    };
+    // Every hit of the ray from `from` to `to` (game units), in no order.
+    std::vector<RayHit> CastRayAll(const float from[3], const float to[3], std::uint32_t filterInfo);
     // Every hit: the owners of game-object bodies are triggered with (source,
     // eventBit, no triggerer) in the order of the hits.
     void CastRay(GameObject* source, std::int32_t eventBit, const float from[3], const float vector[3],

@@ -112,6 +112,21 @@ void BatchSegmentGroup::ComputeBounds(ManualBatchSceneNode& batch)
         (*it)->ComputeBounds(batch);
         m_box.addInternalBox((*it)->m_box);
     }
+    if (m_hasMergedBox)
+        m_box.addInternalBox(m_mergedBox);
+    WriteCorners(m_box, m_corners);
+}
+
+void BatchSegmentGroup::MergeBounds(const aabbox3df& box)
+{
+    if (box.MinEdge.X > box.MaxEdge.X)
+        return;
+    if (m_hasMergedBox)
+        m_mergedBox.addInternalBox(box);
+    else
+        m_mergedBox = box;
+    m_hasMergedBox = true;
+    m_box.addInternalBox(box);
     WriteCorners(m_box, m_corners);
 }
 

@@ -53,8 +53,13 @@ public:
     void ComputeBounds(ManualBatchSceneNode& batch);
     zanith::core::aabbox3df ComputeSegmentCorners(ManualBatchSceneNode& batch, std::uint32_t segment) const;
     bool IsCulledByDistance(const zanith::core::vector3df& eye) const;
+    // Widens the box by one that no segment of the group draws (a mesh that
+    // is never rendered); kept through later bound computations.
+    void MergeBounds(const zanith::core::aabbox3df& box);
     void SetCullDistanceSq(float distanceSq) { m_cullDistanceSq = distanceSq; }
     void SetInvertCulling(bool inverted) { m_inverted = inverted; }
+    float GetCullDistanceSq() const { return m_cullDistanceSq; }
+    bool IsInvertCulling() const { return m_inverted; }
 
     const zanith::core::aabbox3df& GetBox() const { return m_box; }
     void SetBox(const zanith::core::aabbox3df& box) { m_box = box; }
@@ -75,6 +80,9 @@ private:
     // Empty until bounds are computed: minimum at the largest float.
     zanith::core::aabbox3df m_box;
     Corners m_corners = {};
+    // Boxes given to MergeBounds; empty until then.
+    zanith::core::aabbox3df m_mergedBox;
+    bool m_hasMergedBox = false;
     float m_cullDistanceSq = -1.0f;
     bool m_inverted = false;
 };

@@ -272,7 +272,7 @@ void World::LoadPhysics(std::int32_t mainMap)
     if (!nullDriver) {
         Pump();
         AKLogger::LogGeneral("CompileBatch\n");
-        m_sceneManager->CompileBatches(collision, 0);
+        m_sceneManager->CompileBatches(nullptr, collision, false);
         AKLogger::LogGeneral("CompileBatch END\n");
         m_sceneManager->EnableBatchNodeFog(true);
         AKLogger::LogGeneral("Mesh Compile\n");

@@ -46,16 +46,6 @@ std::vector<std::string> PortalsOf(const SceneRoom* room)
     return portals;
 }
 
-std::vector<std::uint32_t> Masks(const CustomSceneManager& scene)
-{
-    std::vector<std::uint32_t> masks;
-    for (const SceneRoom* room : scene.GetRooms())
-        for (std::int32_t i = 0; i < room->GetPortalCount(); ++i)
-            if (!room->GetPortals()[i]->IsBypass())
-                masks.push_back(room->GetPortals()[i]->m_visibleMask);
-    return masks;
-}
-
 // Everything printed while the action runs, every category on.
 template <typename Action> std::string Printed(Action action)
 {
@@ -150,7 +140,7 @@ TEST(RoomSetupTest, TheLevelModelGivesRoomsPortalPairsAndBypasses)
     EXPECT_EQ(cb->m_twin, room[1]->GetPortals()[1]);
     EXPECT_EQ(cb->m_normal, vector3df(-1, 0, 0));
     // Without a room file every mask lets everything through.
-    EXPECT_EQ(Masks(scene), (std::vector<std::uint32_t>(4, 0xFFFFFFFFu)));
+    EXPECT_EQ(gametest::PortalMasks(scene), (std::vector<std::uint32_t>(4, 0xFFFFFFFFu)));
     EXPECT_EQ(scene.m_roomMap, nullptr);
     // Every room and portal node once under the scene root, refreshed; the
     // rest stays with the model.
@@ -234,7 +224,7 @@ TEST(RoomSetupTest, TheRoomFileGivesTheMapAndTheMasksInRoomAndPortalOrder)
             kit.scene.LoadRooms(&kit.level.model, kRoomFile);
         });
         EXPECT_EQ(log, "");
-        EXPECT_EQ(Masks(kit.scene), (std::vector<std::uint32_t>{1, 2, 3, 4})) << bytes.size();
+        EXPECT_EQ(gametest::PortalMasks(kit.scene), (std::vector<std::uint32_t>{1, 2, 3, 4})) << bytes.size();
         ASSERT_NE(kit.scene.m_roomMap, nullptr);
         EXPECT_EQ(kit.scene.GetRoomAt({2500, 100, 500}), kit.scene.GetRooms()[2]);
         // Written back, the file is the same.
@@ -274,7 +264,7 @@ TEST(RoomSetupTest, ARoomFileThatRunsShortLeavesNoMapAndNoPartialMasks)
         EXPECT_EQ(log.rfind(c.line, 0), 0u) << c.what << ": " << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.what << ": " << log;
         EXPECT_EQ(rooms.scene.m_roomMap, nullptr) << c.what;
-        EXPECT_EQ(Masks(rooms.scene), c.masks) << c.what;
+        EXPECT_EQ(gametest::PortalMasks(rooms.scene), c.masks) << c.what;
         // The rooms are there all the same, found by their boxes.
         EXPECT_EQ(rooms.scene.GetRoomAt({2500, 100, 500}), rooms.scene.GetRooms()[2]) << c.what;
     }

@@ -326,6 +326,8 @@ TEST_F(VisibleRoomTest, SegmentCacheRefillsEveryNthPass)
     SPortalViewFrustum::s_farCulling = 900;
     room->Init(batch, nullptr, 0);
     ASSERT_NE(room->m_segmentCache, nullptr);
+    // The room's node drew nothing into this batch: its group is the test's.
+    room->m_group = &group;
     // Everything beyond the far distance at the refill: nothing is
     // submitted until the next refill, even when it comes nearer.
     group.SetBox(At(5000));

@@ -88,6 +88,17 @@ inline RoomMapLayout KitLevelMap()
 }
 
 
+// The masks of every ordinary portal of the scene, in room and portal order.
+inline std::vector<std::uint32_t> PortalMasks(const CustomSceneManager& scene)
+{
+    std::vector<std::uint32_t> masks;
+    for (const SceneRoom* room : scene.GetRooms())
+        for (std::int32_t i = 0; i < room->GetPortalCount(); ++i)
+            if (!room->GetPortals()[i]->IsBypass())
+                masks.push_back(room->GetPortals()[i]->m_visibleMask);
+    return masks;
+}
+
 // The room file of a level: the layout's room-map section, then the masks of
 // the rooms as they stand.
 inline std::vector<std::uint8_t> RoomFileBytes(const RoomMapLayout& layout, const std::vector<SceneRoom*>& rooms)
