@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "multiplayer/SyncContext.h"
 #include "characters/Character.h"
 #include "resources/AKLogger.h"
 #include "standin/PerkMP.h"
@@ -33,6 +34,9 @@ public:
         a1 = players[0][1];
         a1->m_position = {200.0f, 0.0f, 200.0f};
         a1->m_navNode = grid.At(200.0f, 200.0f);
+        // The match settings are made at their first use and log their world
+        // id then: made here, before a test captures the log.
+        SyncContext::Current().GetMatchSettings();
         CallLog::Clear();
     }
     ~PerkMatch()

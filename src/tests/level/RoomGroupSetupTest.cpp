@@ -20,6 +20,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMeshes.h"
 #include "support/LogFilterScope.h"
+#include "zanith/Initialization.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/video/material/CMaterialRenderer.h"
 
@@ -99,6 +100,13 @@ protected:
         return out;
     }
 
+    // The engine started for the fixture's life: material parameter names
+    // live in its shared string pool, which a device would otherwise start.
+    struct EngineStarted
+    {
+        EngineStarted() { zanith::initialize(); }
+        ~EngineStarted() { zanith::uninitialize(); }
+    } engine;
     gametest::LogFilterScope filters{true, 0};
     boost::intrusive_ptr<gametest::KitDriver> driver{new gametest::KitDriver()};
     boost::intrusive_ptr<zanith::video::IShader> shader{new materialtest::FakeShader(1, driver.get(), {}, 0)};
