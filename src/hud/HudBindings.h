@@ -2,17 +2,21 @@
 
 #include <cstdint>
 
+#include "brum/CoreEvent.h"
 #include "brum/EventReceiver.h"
 #include "hud/VirtualFingers.h"
 
 // The game's default keyboard bindings for its touch HUD: held keys put
 // virtual fingers on the named controls, so that a key acts exactly as a
 // touch on that control would. Space fires ("Fire"), either Shift sprints
-// ("sprint"), C crouches ("crouch"), R reloads ("reload"); W, A, S and D
-// together deflect the move stick ("Thumbstick_move") by the sum of their
-// directions, normalised. A binding whose control the layout lacks does
-// nothing. Key codes are the framework's (letters from 10, space 73, the
-// shift keys 92 and 93). Main thread only.
+// ("sprint"), C crouches ("crouch"), R reloads ("reload"), Esc pauses
+// ("PauseButton"); W, A, S and D together deflect the move stick
+// ("Thumbstick_move") by the sum of their directions, normalised. Mouse
+// moves look: a finger on the camera control ("Thumbstick_camera") follows
+// the mouse's motion, so that a pad turns the view by the motion. A binding
+// whose control the layout lacks does nothing. Key codes are the
+// framework's (letters from 10, the cancel key 52, space 73, the shift keys
+// 92 and 93). Main thread only.
 class HudBindings : public brum::EventReceiver
 {
 public:
@@ -22,6 +26,7 @@ public:
     static constexpr std::uint32_t kKeyR = 27;
     static constexpr std::uint32_t kKeyS = 28;
     static constexpr std::uint32_t kKeyW = 32;
+    static constexpr std::uint32_t kKeyEscape = 52;
     static constexpr std::uint32_t kKeySpace = 73;
     static constexpr std::uint32_t kKeyShiftLeft = 92;
     static constexpr std::uint32_t kKeyShiftRight = 93;
@@ -34,7 +39,9 @@ public:
     {
         m_fingers.SetScreen(viewport, designSize);
     }
-    // Key presses and releases of the bound keys; true for those.
+    // Key presses and releases of the bound keys, and mouse moves; true for
+    // those. The first move only fixes where the mouse is: look follows the
+    // difference between moves (16-bit positions, wrapping).
     bool OnEvent(const brum::CoreEvent& event) override;
     // Every finger lifted and every movement key forgotten (focus lost).
     void ReleaseAll();
@@ -44,8 +51,18 @@ private:
 
     // The move finger placed, moved or lifted for the movement keys held.
     void UpdateMoveStick();
+    bool OnMouseMoved(const brum::MouseEvent& move);
+    // A look finger down on the camera control's centre, moved by the
+    // motion (at most the reach); false when it cannot go down.
+    bool PressLookFinger(const VirtualFingers::Vector& motion);
 
+    const HUDEngine* m_engine;
     VirtualFingers m_fingers;
     bool m_moveKeys[kMoveKeyCount] = {};
     std::int32_t m_moveFinger = -1;
+    std::int32_t m_lookFinger = -1;
+    VirtualFingers::Vector m_lookHome;
+    VirtualFingers::Vector m_lookPoint;
+    bool m_mouseKnown = false;
+    std::int16_t m_mouse[2] = {};
 };

@@ -35,8 +35,8 @@ namespace {
 constexpr std::int32_t kKeyboardPassKey = 54;
 constexpr std::uint32_t kKeyCount = 128;
 
-// In play the keys drive the HUD's controls as fingers would.
-void ForwardKeyToHud(const brum::CoreEvent& event)
+// In play the keys and the mouse drive the HUD's controls as fingers would.
+void ForwardToHud(const brum::CoreEvent& event)
 {
     Hud* hud = Gameplay::CurrentHud();
     if (HudBindings* bindings = hud && hud->GetPlayer() ? hud->GetBindings() : nullptr)
@@ -70,7 +70,7 @@ bool Application::OnEvent(const brum::CoreEvent& event)
         }
         if (MenuManager* menus = MenuManager::GetInstance())
             menus->OnKey(static_cast<std::int32_t>(code), true);
-        ForwardKeyToHud(event);
+        ForwardToHud(event);
         return false;
     }
     case brum::IET_KEY_RELEASED: {
@@ -87,9 +87,12 @@ bool Application::OnEvent(const brum::CoreEvent& event)
             menus->OnKey(static_cast<std::int32_t>(code), false);
         if (m_gameKeyMode == 1)
             DispatchKeyNavigation(static_cast<std::int32_t>(code));
-        ForwardKeyToHud(event);
+        ForwardToHud(event);
         return false;
     }
+    case brum::IET_MOUSE_MOVED:
+        ForwardToHud(event);
+        return false;
     case brum::IET_GAMEPAD_SENSOR_GYROSCOPE_CHANGED: {
         const auto& motion = static_cast<const brum::GamepadSensorEvent&>(event);
         if (m_gyroscope == nullptr)

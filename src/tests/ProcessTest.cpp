@@ -13,6 +13,7 @@
 #include "zanith/video/IVideoDriver.h"
 
 #include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -449,13 +450,12 @@ struct ReadBackState : DemoState
     }
 };
 
-// The game application for three frames of the demo state; its status, and
-// what it printed in out.
-int RunGameForThreeFrames(std::string& out)
+// The game application with its first state made by the factory, until that
+// state ends the run; its status, and what it printed in out.
+int RunGame(decltype(iFPS::s_stateFactory) factory, std::string& out)
 {
     setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
-    sDrawn = 0;
-    iFPS::s_stateFactory = [](StateAutomat::Interface* owner) -> GameState* { return new ReadBackState(owner); };
+    iFPS::s_stateFactory = factory;
     char program[] = "arkwarden";
     char* argv[] = {program, nullptr};
     testing::internal::CaptureStdout();
@@ -463,6 +463,13 @@ int RunGameForThreeFrames(std::string& out)
     out = testing::internal::GetCapturedStdout();
     iFPS::s_stateFactory = nullptr;
     return status;
+}
+
+// The game application for three frames of the demo state.
+int RunGameForThreeFrames(std::string& out)
+{
+    sDrawn = 0;
+    return RunGame([](StateAutomat::Interface* owner) -> GameState* { return new ReadBackState(owner); }, out);
 }
 
 } // namespace
@@ -513,4 +520,54 @@ TEST_F(Process, AnUnreadableSettingsSaveStartsAFreshRecordAndTheGameRuns)
     const std::size_t first = out.find(line);
     EXPECT_NE(std::string::npos, first) << out;
     EXPECT_EQ(std::string::npos, out.find(line, first + 1)) << out;
+}
+
+namespace {
+
+// Keys pushed into SDL's queue on the first frame, as a keyboard would give
+// them, and what the application holds down two frames later.
+int sKeyFrames = 0;
+bool sHeld[4] = {};
+
+struct KeyPushState : DemoState
+{
+    using DemoState::DemoState;
+    bool DrawOverlay(std::int32_t) override
+    {
+        Application* app = Application::s_instance;
+        if (++sKeyFrames == 1) {
+            for (SDL_Keycode key : {SDLK_w, SDLK_SPACE, SDLK_ESCAPE, SDLK_1}) {
+                SDL_Event sdl = {};
+                sdl.type = SDL_KEYDOWN;
+                sdl.key.state = SDL_PRESSED;
+                sdl.key.keysym.sym = key;
+                SDL_PushEvent(&sdl);
+            }
+        } else if (sKeyFrames == 3) {
+            // w, space, the cancel key, and 1, which play does not bind.
+            const std::int32_t codes[] = {32, 73, 52, 1};
+            for (int i = 0; i < 4; ++i)
+                sHeld[i] = app->IsKeyDown(codes[i]);
+            app->Shutdown(true);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(Process, KeysFromTheWindowSystemReachTheGameApplicationAsItsKeyEvents)
+{
+    sKeyFrames = 0;
+    std::string out;
+    const int status =
+        RunGame([](StateAutomat::Interface* owner) -> GameState* { return new KeyPushState(owner); }, out);
+
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(3, sKeyFrames);
+    EXPECT_TRUE(sHeld[0]) << "w";
+    EXPECT_TRUE(sHeld[1]) << "space";
+    EXPECT_TRUE(sHeld[2]) << "escape";
+    EXPECT_FALSE(sHeld[3]) << "1 is no key of play";
+    EXPECT_NE(std::string::npos, out.find("IET_KEY_PRESSED: 32")) << out;
 }

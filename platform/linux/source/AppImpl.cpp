@@ -237,7 +237,11 @@ bool App::Impl::Init(CreationSettings& settings)
     Say("\nENTER APP::IMPL::INIT navigation, screen and orientation request events");
     mEventSource.reset(new platform::SdlEventSource());
     if (InputManager* input = owner->GetInputManager())
+    {
+        // Play's keys and mouse motion go to the framework's devices.
+        mEventSource->SetDevices(input->GetKeyboard(0), input->GetMouse(0));
         input->SetPlatformEventSource(mEventSource.get());
+    }
 
     SDL_SensorID accelerometer = -1;
     SDL_SensorID gyroscope = -1;

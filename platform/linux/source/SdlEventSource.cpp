@@ -35,7 +35,67 @@ void FingerPosition(const SDL_TouchFingerEvent& finger, float& x, float& y)
     y = finger.y * static_cast<float>(height);
 }
 
+// Framework key codes of the keys play binds.
+constexpr std::int32_t kFirstLetterCode = 10;
+constexpr std::int32_t kSpaceCode = 73;
+constexpr std::int32_t kCancelCode = 52;
+constexpr std::int32_t kLeftShiftCode = 92;
+constexpr std::int32_t kRightShiftCode = 93;
+
+// A look cursor coordinate kept in the 16 bits a move event carries.
+std::int32_t Wrap16(std::int32_t value)
+{
+    return static_cast<std::int32_t>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF)));
+}
+
 } // namespace
+
+std::int32_t SdlEventSource::GameKeyCode(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return kFirstLetterCode + static_cast<std::int32_t>(key - SDLK_a);
+    switch (key)
+    {
+    case SDLK_SPACE:
+        return kSpaceCode;
+    case SDLK_ESCAPE:
+        return kCancelCode;
+    case SDLK_LSHIFT:
+        return kLeftShiftCode;
+    case SDLK_RSHIFT:
+        return kRightShiftCode;
+    default:
+        return -1;
+    }
+}
+
+bool SdlEventSource::PostGameInput(const SDL_Event& sdl)
+{
+    switch (sdl.type)
+    {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    {
+        const std::int32_t code = GameKeyCode(sdl.key.keysym.sym);
+        if (code < 0)
+            return false;
+        if (mKeyboard != nullptr && sdl.key.repeat == 0)
+            mKeyboard->PostKeyEvent(static_cast<std::uint32_t>(code), sdl.type == SDL_KEYDOWN);
+        return true;
+    }
+    case SDL_MOUSEMOTION:
+        // A held button makes the mouse a finger; touches have their own copies.
+        if (sdl.motion.which == SDL_TOUCH_MOUSEID || mMouseDown)
+            return false;
+        mLookCursor[0] = Wrap16(mLookCursor[0] + sdl.motion.xrel);
+        mLookCursor[1] = Wrap16(mLookCursor[1] + sdl.motion.yrel);
+        if (mMouse != nullptr)
+            mMouse->PostMoveEvent(static_cast<float>(mLookCursor[0]), static_cast<float>(mLookCursor[1]), false);
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool SdlEventSource::GetEvent(PlatformEvent& event)
 {
@@ -44,6 +104,8 @@ bool SdlEventSource::GetEvent(PlatformEvent& event)
     SDL_Event sdl;
     while (SDL_PollEvent(&sdl) == 1)
     {
+        if (PostGameInput(sdl))
+            continue;
         if (Translate(sdl, event))
             return true;
     }

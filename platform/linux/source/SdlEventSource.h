@@ -1,6 +1,8 @@
 #pragma once
 
 #include "brum/PlatformEvent.h"
+#include "brum/input/Keyboard.h"
+#include "brum/input/Mouse.h"
 
 #include <SDL2/SDL.h>
 
@@ -11,10 +13,31 @@ namespace platform {
 // touches, typed text and the editing keys as key events, window close and
 // termination signals as the exit request, minimise and restore as window
 // states, display rotation as orientation, motion sensors as readings.
+// The keys that play binds (the letters, space, the shift keys and escape)
+// and the mouse's motion while no button is down go straight to the
+// framework's keyboard and mouse as key and move events, for the game's
+// keyboard and mouse-look bindings.
 class SdlEventSource : public PlatformEventSource
 {
 public:
+    // The framework key code of an SDL key that play binds, or -1.
+    static std::int32_t GameKeyCode(SDL_Keycode key);
+
+    // Where play's keys and mouse motion are posted; null posts nothing.
+    void SetDevices(Keyboard* keyboard, Mouse* mouse)
+    {
+        mKeyboard = keyboard;
+        mMouse = mouse;
+    }
+
     bool GetEvent(PlatformEvent& event) override;
+
+    // Posts a key or mouse motion of play to the devices; true when the
+    // event was one. A held key's repeats are taken and not posted again.
+    // Mouse motion moves an unbounded look cursor by the relative motion,
+    // posted as the move's position (16-bit, wrapping), so that the
+    // difference between two moves is the motion.
+    bool PostGameInput(const SDL_Event& sdl);
 
     // One SDL event in platform form; false for events the pump has no use
     // for. Text input may carry several characters: they come one at a time.
@@ -23,6 +46,9 @@ public:
 private:
     bool NextTextCharacter(PlatformEvent& event);
 
+    Keyboard* mKeyboard = nullptr;
+    Mouse* mMouse = nullptr;
+    std::int32_t mLookCursor[2] = {};
     char mPendingText[SDL_TEXTINPUTEVENT_TEXT_SIZE] = {};
     int mPendingIndex = 0;
     bool mMouseDown = false;

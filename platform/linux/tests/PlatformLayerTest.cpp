@@ -329,4 +329,50 @@ TEST(SdlEventSource, TranslatesWhatThePumpReads)
     EXPECT_FALSE(source.Translate(sdl, event)) << "letters come as text";
 }
 
+TEST(SdlEventSource, PlaysKeysAndMouseMotionGoToTheDevices)
+{
+    // The framework's codes of the keys play binds; other keys are not play's.
+    const struct
+    {
+        SDL_Keycode key;
+        std::int32_t code;
+    } keys[] = {{SDLK_a, 10}, {SDLK_c, 12}, {SDLK_r, 27}, {SDLK_w, 32}, {SDLK_z, 35},    {SDLK_SPACE, 73},
+                {SDLK_ESCAPE, 52}, {SDLK_LSHIFT, 92}, {SDLK_RSHIFT, 93}, {SDLK_RETURN, -1}, {SDLK_BACKSPACE, -1},
+                {SDLK_1, -1},  {SDLK_F1, -1}};
+    for (const auto& k : keys)
+        EXPECT_EQ(k.code, brum::platform::SdlEventSource::GameKeyCode(k.key)) << k.key;
+
+    brum::platform::SdlEventSource source;
+    SDL_Event sdl = {};
+    sdl.type = SDL_KEYDOWN;
+    sdl.key.keysym.sym = SDLK_w;
+    EXPECT_TRUE(source.PostGameInput(sdl));
+    sdl.key.repeat = 1;
+    EXPECT_TRUE(source.PostGameInput(sdl)) << "a repeat is taken, not posted again";
+    // The editing keys still reach the virtual keyboard.
+    sdl = {};
+    sdl.type = SDL_KEYDOWN;
+    sdl.key.keysym.sym = SDLK_RETURN;
+    EXPECT_FALSE(source.PostGameInput(sdl));
+
+    // Motion is play's while no button is down; with the left button held it is a finger's.
+    sdl = {};
+    sdl.type = SDL_MOUSEMOTION;
+    sdl.motion.xrel = 5;
+    EXPECT_TRUE(source.PostGameInput(sdl));
+    sdl = {};
+    sdl.type = SDL_MOUSEBUTTONDOWN;
+    sdl.button.button = SDL_BUTTON_LEFT;
+    brum::PlatformEvent event;
+    ASSERT_TRUE(source.Translate(sdl, event));
+    sdl = {};
+    sdl.type = SDL_MOUSEMOTION;
+    sdl.motion.xrel = 5;
+    EXPECT_FALSE(source.PostGameInput(sdl));
+    ASSERT_TRUE(source.Translate(sdl, event));
+    EXPECT_EQ(brum::PlatformEvent::SCREEN_MOVE, event.screenType);
+    sdl.motion.which = SDL_TOUCH_MOUSEID;
+    EXPECT_FALSE(source.PostGameInput(sdl));
+}
+
 } // namespace

@@ -96,7 +96,8 @@ TEST_F(HudBindingsTest, ButtonKeysPressTheirControlsAndAMissingControlDoesNothin
     for (const auto& [key, control] : {std::pair<std::uint32_t, const char*>{HudBindings::kKeyShiftLeft, "sprint"},
                                        {HudBindings::kKeyShiftRight, "sprint"},
                                        {HudBindings::kKeyC, "crouch"},
-                                       {HudBindings::kKeyR, "reload"}}) {
+                                       {HudBindings::kKeyR, "reload"},
+                                       {HudBindings::kKeyEscape, "PauseButton"}}) {
         SCOPED_TRACE(control);
         EXPECT_TRUE(Key(key, true));
         Frames(2);
@@ -118,6 +119,57 @@ TEST_F(HudBindingsTest, ButtonKeysPressTheirControlsAndAMissingControlDoesNothin
         EXPECT_FALSE(Control(control)->m_pressed) << control;
     // Unbound keys are left to others.
     EXPECT_FALSE(Key(50, true));
+}
+
+TEST_F(HudBindingsTest, MouseMotionMovesALookFingerOnTheCameraControl)
+{
+    const auto mouse = [this](std::int16_t x, std::int16_t y) {
+        brum::MouseEvent move;
+        move.type = brum::IET_MOUSE_MOVED;
+        move.position.x = x;
+        move.position.y = y;
+        return bindings->OnEvent(move);
+    };
+    const auto camera = [this]() { return ThumbstickBase::GetOutput(Control("Thumbstick_camera")); };
+    // The first move only says where the mouse is.
+    EXPECT_TRUE(mouse(500, 500));
+    Frames(2);
+    EXPECT_FALSE(Control("Thumbstick_camera")->m_pressed);
+    // Then the finger follows the motion: on the linear test stick (radius
+    // 100) 30 pixels right and 40 up is (0.3, -0.4).
+    mouse(520, 500);
+    mouse(530, 460);
+    Frames(6);
+    EXPECT_TRUE(Control("Thumbstick_camera")->m_pressed);
+    EXPECT_NEAR(camera().X, 0.3f, 1e-4f);
+    EXPECT_NEAR(camera().Y, -0.4f, 1e-4f);
+    // Positions wrap at 16 bits: from 32760, -32766 is ten pixels right.
+    bindings->ReleaseAll();
+    Frames(2);
+    mouse(32760, 0);
+    mouse(-32766, 0);
+    Frames(6);
+    EXPECT_NEAR(camera().X, 0.1f, 1e-4f);
+    EXPECT_NEAR(camera().Y, 0.0f, 1e-4f);
+    // Far from where it went down, a new finger takes over there with the
+    // motion of that move, at most the reach.
+    mouse(-32766 + 300, 0);
+    Frames(6);
+    EXPECT_TRUE(Control("Thumbstick_camera")->m_pressed);
+    EXPECT_NEAR(camera().X, 1.0f, 1e-4f);
+    bindings->ReleaseAll();
+    Frames(2);
+    EXPECT_FALSE(Control("Thumbstick_camera")->m_pressed);
+
+    // Without the control the moves are still the bindings', and nothing is pressed.
+    HudBindings bare(&tracker, nullptr);
+    brum::MouseEvent move;
+    move.type = brum::IET_MOUSE_MOVED;
+    EXPECT_TRUE(bare.OnEvent(move));
+    move.position.x = 40;
+    EXPECT_TRUE(bare.OnEvent(move));
+    Frames(2);
+    EXPECT_FALSE(Control("Thumbstick_camera")->m_pressed);
 }
 
 } // namespace
