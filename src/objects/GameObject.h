@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "automat/StateAutomat.h"
@@ -123,6 +124,9 @@ public:
         kRuntimeSeen = 0x400,
         kRuntimeIsOwner = 0x800,
     };
+
+    // Bits of m_hitFlags.
+    static constexpr std::uint32_t kHitFlagShot = 0x1;
 
     static constexpr std::int32_t kMaxOwnedObjects = 32;
     // The AI's invalid position.
@@ -548,6 +552,8 @@ public:
     bool ConsumeAnyEvent();
     bool ConsumeEvent(std::int32_t event);
     void ClearEvents() { m_eventBits = 0; }
+    // The shot flags gathered since the last call; they are cleared.
+    std::uint32_t TakeHitFlags() { return std::exchange(m_hitFlags, 0u); }
     GameObject* GetTargetAt(std::int32_t index) const;
     // The first (a random) listed target, the linked object without a list.
     GameObject* GetFirstTarget() const;
@@ -567,6 +573,9 @@ public:
     std::uint32_t m_flags = 0;
     std::uint32_t m_runtimeFlags = kRuntimeSpawnMetatypesPending;
     std::uint32_t m_eventBits = 0;
+    // Set (kHitFlagShot) when a shot's ray passes through one of the
+    // object's bodies; read and cleared by TakeHitFlags.
+    std::uint32_t m_hitFlags = 0;
     zanith::core::aabbox3df m_localBox{0, 0, 0, 0, 0, 0};
     GameObject* m_prev = nullptr;
     GameObject* m_next = nullptr;

@@ -160,13 +160,16 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 
 btVector3 ToPhysics(const float v[3]) { return btVector3(v[0], v[1], v[2]) * PhysicsManager::kToPhysics; }
 
-void TriggerOwner(PhysicsBody* body, GameObject* source, std::int32_t eventBit)
+// hitFlags are added to the owner's shot flags before it is triggered.
+void TriggerOwner(PhysicsBody* body, GameObject* source, std::int32_t eventBit, std::uint32_t hitFlags)
 {
     const PhysicsUserData* data = PhysicsManager::GetUserData(body);
     if (data->kind != PhysicsUserData::kGameObject || !data->object)
         return;
-    if (GameObject* owner = static_cast<PhysicsObject*>(data->object)->GetOwner())
+    if (GameObject* owner = static_cast<PhysicsObject*>(data->object)->GetOwner()) {
+        owner->m_hitFlags |= hitFlags;
         owner->Trigger(source, eventBit, nullptr);
+    }
 }
 
 } // namespace
@@ -524,7 +527,7 @@ void PhysicsManager::CastRay(GameObject* source, std::int32_t eventBit, const fl
     for (int i = 0; i < ray.m_collisionObjects.size(); ++i)
         hits.push_back(PhysicsBody::FromCollisionObject(ray.m_collisionObjects[i]));
     for (PhysicsBody* body : hits)
-        TriggerOwner(body, source, eventBit);
+        TriggerOwner(body, source, eventBit, GameObject::kHitFlagShot);
 }
 
 std::vector<PhysicsManager::RayHit> PhysicsManager::CastRayAll(const float from[3], const float to[3],
@@ -565,7 +568,7 @@ void PhysicsManager::NotifyObjectsInSphere(GameObject* source, std::int32_t even
     if (!(radius >= 0.0f) || !std::isfinite(radius))
         return;
     for (PhysicsBody* body : BodiesInSphere(centre, radius, filterInfo))
-        TriggerOwner(body, source, eventBit);
+        TriggerOwner(body, source, eventBit, 0);
 }
 
 void PhysicsManager::ApplyExplosionImpulse(const float centre[3], float radius, float strength)

@@ -97,7 +97,8 @@ public:
     // Every hit of the ray from `from` to `to` (game units), in no order.
     std::vector<RayHit> CastRayAll(const float from[3], const float to[3], std::uint32_t filterInfo);
     // Every hit: the owners of game-object bodies are triggered with (source,
-    // eventBit, no triggerer) in the order of the hits.
+    // eventBit, no triggerer) in the order of the hits. This is how a shot
+    // tells the objects on its ray: their shot flags (kHitFlagShot) are set.
     void CastRay(GameObject* source, std::int32_t eventBit, const float from[3], const float vector[3],
                  std::uint32_t filterInfo);
     // The same for every body that a sphere overlaps, once each.

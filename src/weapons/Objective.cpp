@@ -88,10 +88,11 @@ void Objective::Update(std::int32_t, std::int32_t)
 {
     if (m_state != kStateInProgress || !m_record)
         return;
-    // Completion 1 (the target shot since the last check) reads the shot
-    // flags that the object framework's shot events keep; until those are
-    // there, a shoot objective does not complete by itself.
-    if (m_record->completion == 0 && m_target && m_target->IsCharacterOrVehicle()) {
+    if (m_record->completion == kCompletionShoot) {
+        // Taking the flags clears them: only a shot after this check counts next time.
+        if (m_target && m_target->TakeHitFlags() != 0)
+            Complete();
+    } else if (m_record->completion == kCompletionKill && m_target && m_target->IsCharacterOrVehicle()) {
         const Character* character = m_target->AsCharacter();
         if (character && character->health <= 0.0f)
             Complete();

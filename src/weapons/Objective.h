@@ -28,6 +28,12 @@ public:
         kStateDone = 1,
         kStateFailed = 2,
     };
+    // What completes an objective (its record's completion word).
+    enum Completion : std::int32_t
+    {
+        kCompletionKill = 0,
+        kCompletionShoot = 1,
+    };
     static constexpr std::int32_t kMaxLinkedObjects = 5;
 
     // Takes the record.

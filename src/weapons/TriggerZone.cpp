@@ -413,6 +413,17 @@ void TriggerZone::KillInside(std::int32_t mode)
     }
 }
 
+void TriggerZone::StunInside()
+{
+    for (std::size_t i = 0; i < m_watched.size(); ++i) {
+        GameObject* object = m_watched[i];
+        if (!object || !m_insideFlags[i] || !object->IsCharacterOrVehicle())
+            continue;
+        if (Character* character = object->AsCharacter())
+            character->StartStunFromZone(kZoneStunMs);
+    }
+}
+
 void TriggerZone::ClearSensorMarks()
 {
     for (std::int32_t i = 0; i < m_watchCount; ++i)
@@ -519,9 +530,7 @@ void TriggerZone::ExecuteScriptAction(std::int32_t action, std::int32_t argument
     case kActionSignalZoneEvent: Signal(this, FixedEventIsNumber() ? Word(kFieldFixedEvent) : 0, true); return;
     case kActionSignalFixedEvent: Signal(this, Word(kFieldFixedEvent), true); return;
     case kActionUpdateSensors: UpdateSensors(); return;
-    // Stuns from zones belong to the disabling effects, not built yet: the
-    // action is the zone's and does nothing until then.
-    case kActionStunInside: return;
+    case kActionStunInside: StunInside(); return;
     case kActionAttachUserToLinked:
         if (m_user && m_linkedObject)
             m_user->SetMount(m_linkedObject, 0);

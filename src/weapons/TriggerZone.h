@@ -33,6 +33,8 @@ public:
     static constexpr float kFacingLimit = 0.5235988f;
     // The zone's cube at scale 1 reaches this far from its position.
     static constexpr float kHalfSize = 50.0f;
+    // How long a stun from a zone lasts.
+    static constexpr std::int32_t kZoneStunMs = 1000;
 
     // Record words (by field number) the zone reads.
     enum Field : std::int32_t
@@ -109,6 +111,8 @@ public:
     // Kills the watched characters and vehicles inside: mode 0 all, 1 living
     // enemies, 2 living allies; the zone as killer, a scripted death.
     void KillInside(std::int32_t mode);
+    // Stuns every character or vehicle inside for a second.
+    void StunInside();
     // The radar marks of the watched characters of zone (first: the first
     // zone of this pass), and their clearing.
     static void SetSensorMarks(TriggerZone* zone, bool first);

@@ -1,21 +1,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "characters/Character.h"
+#include "level/SceneRoom.h"
 #include "records/ObjectivePure.h"
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
+#include "standin/ReticlePick.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitObjectives.h"
+#include "support/LevelKitWeapons.h"
 #include "support/LogFilterScope.h"
+#include "support/ScriptedDraws.h"
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
 #include "weapons/ObjectiveList.h"
+#include "weapons/Weapon.h"
+#include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
 
@@ -308,6 +316,64 @@ TEST_F(Objectives, StartAtResetsTheLaterChildrenAndRestoresTheFailConditions)
                                       " is not in the objective list of 4; the objectives stay\n");
         EXPECT_EQ(engine.GetCurrentIndex(), 2);
     }
+}
+
+// A shoot objective against a real shot: the player at the origin fires
+// along +z through the target's body 600 units ahead.
+TEST_F(Objectives, AShootObjectiveCompletesOnceAfterAShotThroughItsTarget)
+{
+    gametest::LogFilterScope quiet(false);
+    SceneRoom* room = level.rooms.AddRoom({-8000, -8000, -8000}, {8000, 8000, 8000});
+    level.rooms.SetCamera({0, 0, 0}, room);
+    Character* player = level.AddPlayer({0, 0, 0});
+    std::unique_ptr<Weapon> gun = gametest::MakeWeapon("Gun", {}, player, &level.world);
+    gun->GetWeaponDescriptor().pelletCount = 1;
+    gun->GetWeaponDescriptor().clipCapacity = 30;
+    gun->SetClipAmmo(30);
+    zanith::scene::ISceneNode::Ptr muzzle(new zanith::scene::CEmptySceneNode(-1));
+    level.rooms.scene.getRootSceneNode()->addChild(muzzle);
+    gun->m_muzzleFlashNode = muzzle.get();
+    gametest::HandWeapon(player, gun.get());
+    GameObject* target = level.AddKind<GameObject>("Target", GameObject::kTypePlain, 0, {0, 0, 600});
+    level.AddCrate({0, 0, 600}, target);
+    auto fire = [&] {
+        level.rooms.scene.m_hasScreenRay = true;
+        level.rooms.scene.m_screenRay[0] = {0, 0, 0};
+        level.rooms.scene.m_screenRay[1] = {0, 0, 5000};
+        ReticlePick::s_pellets.push_back({{640.0f, 360.0f}, {}});
+        gametest::ScriptedDraws draws;
+        player->FireWeapon(-1, false);
+    };
+
+    ObjectiveSpec shoot = Leaf("Shoot", "Target");
+    shoot.completion = Objective::kCompletionShoot;
+    Load(List("Mission", {shoot, Leaf("Next", "Guard1")}));
+    ObjectiveList* root = Root();
+    ASSERT_NE(root, nullptr);
+
+    // A blast that reaches the target's body tells it, but is no shot.
+    const float centre[3] = {0, 0, 600};
+    level.physics->NotifyObjectsInSphere(player, 1, centre, 200.0f, 7);
+    ASSERT_NE(target->m_eventBits, 0u);
+    engine.Update(16);
+    EXPECT_EQ(root->GetChild(0)->m_state, Objective::kStateInProgress);
+
+    CallLog::Clear();
+    fire();
+    ASSERT_EQ(target->m_hitFlags, GameObject::kHitFlagShot);
+    engine.Update(16);
+    EXPECT_EQ(root->GetChild(0)->m_state, Objective::kStateDone);
+    EXPECT_EQ(engine.GetCurrentIndex(), 1);
+    // The check took the flags; a later shot does not complete it again.
+    EXPECT_EQ(target->m_hitFlags, 0u);
+    fire();
+    engine.Update(16);
+    EXPECT_EQ(engine.GetCurrentIndex(), 1);
+    EXPECT_EQ(gametest::LoggedCalls("PlayerProfileBase::AddCredits"),
+              (std::vector<std::string>{"PlayerProfileBase::AddCredits 0"}));
+
+    ReticlePick::s_pellets.clear();
+    muzzle->remove();
 }
 
 } // namespace

@@ -401,7 +401,7 @@ TEST_F(TriggerZones, SignalActions)
     }
 }
 
-TEST_F(TriggerZones, UserActionsKillsAndActionIcons)
+TEST_F(TriggerZones, UserActionsStunsKillsAndActionIcons)
 {
     ZoneSpec spec;
     spec.triggerNames = {"Soldier"};
@@ -409,9 +409,18 @@ TEST_F(TriggerZones, UserActionsKillsAndActionIcons)
     Character* enemy = level.AddCharacter("SoldierEnemy", 2, {0, 0, 0});
     Character* ally = level.AddCharacter("SoldierAlly", 1, {0, 0, 0});
     Character* away = level.AddCharacter("SoldierAway", 2, {900, 0, 0});
+    GameObject* crate = AddWalker("SoldierCrate", {0, 0, 0});
     TriggerZone* zone = AddZone(spec);
     zone->Update(16);
-    ASSERT_EQ(zone->GetInsideCount(), 2);
+    ASSERT_EQ(zone->GetInsideCount(), 3);
+
+    // The stun reaches the characters inside, passes over the plain object
+    // inside and leaves the one outside alone.
+    zone->ExecuteScriptAction(TriggerZone::kActionStunInside, 0);
+    EXPECT_EQ(enemy->stunTime, TriggerZone::kZoneStunMs);
+    EXPECT_EQ(ally->stunTime, TriggerZone::kZoneStunMs);
+    EXPECT_EQ(away->stunTime, 0);
+    EXPECT_TRUE(zone->IsObjectInside(crate));
 
     zone->ExecuteScriptAction(TriggerZone::kActionShowActionIcons, 0);
     EXPECT_EQ(level.hud.GetActionButton(0), 7);
