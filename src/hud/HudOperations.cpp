@@ -89,8 +89,6 @@ Hud::Vector2 Hud::GetReticleScreenPosition() const { return Vector2(0.0f, 0.0f);
 Hud::Vector2 Hud::GetTargetterPosition() const { return Vector2(0.0f, 0.0f); }
 Hud::Vector2 Hud::GetTargetterOffset() const { return Vector2(0.0f, 0.0f); }
 bool Hud::IsPointInControl(HUDControl*, const Vector2&) const { return false; }
-bool Hud::IsHudOnTop() const { return false; }
-void Hud::RebuildGlyphCaches() {}
 void Hud::StartQte(std::int32_t) {}
 void Hud::StartQteOnObject(zanith::scene::ISceneNode*, std::int32_t) {}
 void Hud::StartQteAt(const Vector2&, std::int32_t) {}

@@ -3,15 +3,21 @@
 #include "characters/Character.h"
 #include "hud/HUDControl.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
 #include "standin/UIEventHandlers.h"
+#include "vantle/player/Player.h"
+#include "vantle/render/PlayerContext.h"
+#include "vantle/render/RenderFX.h"
+#include "vantle/render/TextureCache.h"
+#include "vantle/vantle.h"
 
 // Hiding and showing the HUD movie, the controls a cutscene hides and brings
 // back, which in-game menu has the focus, when the score board may show, the
-// death interface taken down, and the loading screen told that loading is
-// done.
+// death interface taken down, the loading screen told that loading is done,
+// and the glyph caches of the HUD's texts rebuilt.
 
 namespace {
 
@@ -30,6 +36,22 @@ void Show(MenuBase* state)
         state->OnShow();
 }
 
+// Ends the pending mapping of a loaded movie's glyph caches; the HUD clears
+// the caches' uploaded marks itself once it has unlocked them.
+void UnlockMovieGlyphCaches(MenuManager* menus, std::int32_t index)
+{
+    // -1 would name the host's current movie, not a movie of the HUD's.
+    MenuManager::Movie* movie = menus && index >= 0 ? menus->GetMovie(index) : nullptr;
+    const vantle::Player* player = movie && movie->fx ? movie->fx->getPlayer() : nullptr;
+    vantle::PlayerContext* context = player ? player->getContext() : nullptr;
+    if (!context)
+        return;
+    vantle::unlockGlyphCaches(context);
+    for (vantle::TextureCache* cache : {context->getAlphaGlyphCache(), context->getBitmapGlyphCache()})
+        if (cache)
+            cache->uploaded = 0;
+}
+
 } // namespace
 
 void Hud::SetHidden(bool on)
@@ -40,6 +62,15 @@ void Hud::SetHidden(bool on)
     hidden = on;
     if (MenuManager* menus = MenuManager::GetInstance())
         menus->SetMovieActive(m_hudMovieIndex, !on);
+}
+
+bool Hud::IsHudOnTop() const
+{
+    if (hidden)
+        return false;
+    MenuManager* menus = MenuManager::GetInstance();
+    const MenuBase* top = menus ? menus->GetTopState(menus->m_currentMovie) : nullptr;
+    return !top || top == m_menuNewHud;
 }
 
 bool Hud::IsPauseMenuFocused() const
@@ -171,4 +202,33 @@ void Hud::ShowHudAfterCutscene()
     ShowControl(kEntrySprint);
     ShowHudControl(m_ctlPause, true);
     ShowHudControl(m_ctlRadar, true);
+}
+
+void Hud::RebuildGlyphCaches()
+{
+    // Without a drawing driver there are no glyph textures to rebuild.
+    const Application* application = Application::s_instance;
+    if (!application || application->IsNullVideoDriver())
+        return;
+    const bool match = Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer();
+    MenuBase* const states[] = {m_menuHud, m_menuDisplayName, m_menuNewHud, match ? m_menuMultiMessage : m_menuDialog,
+                                match ? m_menuDeathInterface : nullptr};
+
+    // The texts go aside while the caches empty, so that redrawing the
+    // fields builds every glyph they show anew.
+    MenuBase::TextFieldRecord kept;
+    for (MenuBase* state : states)
+        if (state)
+            state->SaveTextFields(kept, true);
+    vantle::clearGlyphCaches(nullptr);
+    for (MenuBase* state : states)
+        if (state)
+            state->RedrawTextFields();
+    for (MenuBase* state : states)
+        if (state)
+            state->SaveTextFields(kept, false);
+
+    MenuManager* menus = MenuManager::GetInstance();
+    UnlockMovieGlyphCaches(menus, m_hudMovieIndex);
+    UnlockMovieGlyphCaches(menus, m_inGameMenuMovieIndex);
 }

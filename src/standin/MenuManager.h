@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+namespace vantle {
+class RenderFX;
+}
+
 // Stand-in for the menu manager: its passes, updates and dispatched events
 // are recorded; the pending menu request, the top movie's time, the visible
 // clips of the top menu, and the loaded movies by index with the current
@@ -19,10 +23,12 @@
 class MenuManager
 {
 public:
-    // A loaded movie: only the content count of its root.
+    // A loaded movie: the content count of its root and the movie object
+    // that plays it (what tests set; null when none).
     struct Movie
     {
         std::int32_t rootContentCount = 0;
+        vantle::RenderFX* fx = nullptr;
     };
 
     // The glyph caches the menu manager starts the movie player with: an

@@ -15,7 +15,14 @@
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
+#include "support/RecordingRenderHandler.h"
 #include "support/RecordingSoundManager.h"
+#include "vantle/core/SmartPtr.h"
+#include "vantle/render/PlayerContext.h"
+#include "vantle/render/PlayerInitParams.h"
+#include "vantle/render/RenderFX.h"
+#include "vantle/render/TextureCache.h"
+#include "vantle/vantle.h"
 #include "world/World.h"
 
 namespace {
@@ -68,6 +75,34 @@ TEST_F(HudVisibilityTest, HidingTwiceChangesTheMovieHostOnceAndTheHostSaysIfAMen
     EXPECT_FALSE(HasCurrentMenuMovie());
     menus.m_currentMovie = kMenuMovie;
     EXPECT_TRUE(HasCurrentMenuMovie());
+}
+
+// The HUD is on top unless it is hidden or another state tops the current
+// movie's stack.
+TEST_F(HudVisibilityTest, TheHudIsOnTopWhenShownAndNoOtherStateTopsTheCurrentMovie)
+{
+    MenuBase newHud{"menu_newHUD"}, pause{"menu_pause"};
+    hud->m_menuNewHud = &newHud;
+    menus.m_currentMovie = kMenuMovie;
+    struct Case
+    {
+        const char* label;
+        bool hidden;
+        MenuBase* top;
+        bool onTop;
+    };
+    const Case cases[] = {
+        {"hidden", true, &newHud, false},
+        {"the HUD state on top", false, &newHud, true},
+        {"an empty stack", false, nullptr, true},
+        {"another state on top", false, &pause, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        hud->SetHidden(c.hidden);
+        menus.topStates[kMenuMovie] = c.top;
+        EXPECT_EQ(hud->IsHudOnTop(), c.onTop);
+    }
 }
 
 TEST_F(HudVisibilityTest, ACutsceneHidesThePlayControlsAndBringsBackOnlyWhatWasActive)
@@ -472,6 +507,157 @@ TEST_F(HudVisibilityTest, TheDeathInterfaceComesDownFromTheTopAndHasTheFocusWhen
     hud->NotifyLoadingDone();
     EXPECT_EQ(LoggedCalls("MenuManager::"), (std::vector<std::string>{"MenuManager::OnLoadingDone"}));
     hud->m_menuDeathInterface = nullptr;
+}
+
+// A glyph-cache rebuild over a drawing driver: the movie player started
+// with glyph caches in its default context, and the HUD movie and the
+// in-game menu movie each playing in a context of its own, all made with
+// bitmaps that count their unlocks.
+class HudGlyphCacheTest : public ::testing::Test
+{
+protected:
+    static constexpr std::int32_t kHudMovie = 14212;
+    static constexpr std::int32_t kMenuMovie = 14218;
+
+    static vantle::PlayerInitParams WithCaches()
+    {
+        vantle::PlayerInitParams params;
+        params.alphaCacheWidth = params.alphaCacheHeight = 64;
+        params.rgbaCacheWidth = params.rgbaCacheHeight = 32;
+        return params;
+    }
+    // The movie player's lifetime, started with glyph caches.
+    struct Started
+    {
+        Started()
+        {
+            const vantle::PlayerInitParams params = WithCaches();
+            vantle::init(&params);
+        }
+        ~Started() { vantle::shutdown(); }
+    };
+
+    void SetUp() override
+    {
+        app.m_driver = &app.device->Driver();
+        gameplay.m_world = &world;
+        Gameplay::s_instance = &gameplay;
+        hudFx.load(nullptr, hudContext.get());
+        menuFx.load(nullptr, menuContext.get());
+        menus.m_movies[kHudMovie].fx = &hudFx;
+        menus.m_movies[kMenuMovie].fx = &menuFx;
+        hud = std::make_unique<Hud>();
+        hud->m_hudMovieIndex = kHudMovie;
+        hud->m_inGameMenuMovieIndex = kMenuMovie;
+        hud->m_menuHud = &hint;
+        hud->m_menuDisplayName = &names;
+        hud->m_menuNewHud = &newHud;
+        hud->m_menuDialog = &dialog;
+        hud->m_menuMultiMessage = &messages;
+        hud->m_menuDeathInterface = &death;
+        CallLog::Clear();
+    }
+    void TearDown() override
+    {
+        hud.reset();
+        Gameplay::s_instance = nullptr;
+        gameplay.m_world = nullptr;
+    }
+
+    // A glyph in the default context's cache, and the movies' alpha caches
+    // mapped by their last glyphs (the HUD's bitmap cache uploaded before).
+    void DrawGlyphs()
+    {
+        defaultAlpha()->addUsed(vantle::TextureCache::Key(), defaultAlpha()->allocate(16, 16));
+        for (vantle::PlayerContext* context : {hudContext.get(), menuContext.get()}) {
+            vantle::TextureCache* alpha = context->getAlphaGlyphCache();
+            alpha->mappedPixels = alpha->getBitmap()->lock();
+        }
+        hudContext->getBitmapGlyphCache()->uploaded = 1;
+    }
+    static vantle::TextureCache* defaultAlpha() { return vantle::getDefaultPlayerContext()->getAlphaGlyphCache(); }
+    static int Unlocks(const vantle::TextureCache* cache)
+    {
+        return dynamic_cast<const vantle_test::CountingBitmapInfo&>(*cache->getBitmap()).unlocks;
+    }
+
+    vantle_test::RecordingRenderHandler renderer;
+    Started player;
+    const vantle::PlayerInitParams params = WithCaches();
+    vantle::SmartPtr<vantle::PlayerContext> hudContext{new vantle::PlayerContext(&params)};
+    vantle::SmartPtr<vantle::PlayerContext> menuContext{new vantle::PlayerContext(&params)};
+    vantle::RenderFX hudFx, menuFx;
+    StandinScope standins;
+    TestApplication app;
+    MenuManager menus;
+    World world;
+    Gameplay gameplay;
+    MenuBase hint{"HUD"}, names{"ALLIESNAME"}, newHud{"menu_newHUD"}, dialog{"DIALOG"},
+        messages{"menu_multiMessage"}, death{"menu_deathInterface"};
+    std::unique_ptr<Hud> hud;
+};
+
+// Every state's texts go aside into one record before the default context's
+// caches empty, each state redraws and takes its texts back, and the two
+// movies' caches end unlocked with their uploaded marks cleared.
+TEST_F(HudGlyphCacheTest, TheStatesKeepTheirTextsAcrossTheClearAndTheMoviesCachesEndUnlocked)
+{
+    struct Case
+    {
+        const char* label;
+        bool match, withHint;
+        std::vector<std::string> states;
+    };
+    const std::vector<Case> cases = {
+        {"the campaign", false, true, {"HUD", "ALLIESNAME", "menu_newHUD", "DIALOG"}},
+        {"a match without the hint state", true, false,
+         {"ALLIESNAME", "menu_newHUD", "menu_multiMessage", "menu_deathInterface"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        world.m_isMultiplayer = c.match;
+        hud->m_menuHud = c.withHint ? &hint : nullptr;
+        DrawGlyphs();
+        const std::uint64_t clock = defaultAlpha()->clock;
+        const int unlocks = Unlocks(hudContext->getAlphaGlyphCache());
+        CallLog::Clear();
+        hud->RebuildGlyphCaches();
+
+        std::vector<std::string> expected;
+        for (const char* step : {"MenuBase::SaveTextFields %s true", "MenuBase::RedrawTextFields %s",
+                                 "MenuBase::SaveTextFields %s false"})
+            for (const std::string& state : c.states) {
+                std::string line = step;
+                line.replace(line.find("%s"), 2, state);
+                expected.push_back(line);
+            }
+        EXPECT_EQ(LoggedCalls("MenuBase::"), expected);
+        // Cleared once: the glyph is gone.
+        EXPECT_EQ(defaultAlpha()->clock, clock + 1);
+        EXPECT_EQ(defaultAlpha()->getUsedRegions(), nullptr);
+        for (vantle::PlayerContext* context : {hudContext.get(), menuContext.get()}) {
+            const vantle::TextureCache* alpha = context->getAlphaGlyphCache();
+            EXPECT_EQ(Unlocks(alpha), unlocks + 1);
+            EXPECT_EQ(alpha->mappedPixels, nullptr);
+            EXPECT_EQ(alpha->uploaded, 0);
+            EXPECT_EQ(context->getBitmapGlyphCache()->uploaded, 0);
+        }
+    }
+}
+
+TEST_F(HudGlyphCacheTest, TheNullDriverSkipsTheRebuild)
+{
+    app.device->Driver().type = 0;
+    DrawGlyphs();
+    const std::uint64_t clock = defaultAlpha()->clock;
+    hud->RebuildGlyphCaches();
+    EXPECT_TRUE(LoggedCalls("MenuBase::").empty());
+    EXPECT_EQ(defaultAlpha()->clock, clock);
+    EXPECT_NE(defaultAlpha()->getUsedRegions(), nullptr);
+    const vantle::TextureCache* alpha = hudContext->getAlphaGlyphCache();
+    EXPECT_EQ(Unlocks(alpha), 0);
+    EXPECT_NE(alpha->mappedPixels, nullptr);
+    EXPECT_EQ(hudContext->getBitmapGlyphCache()->uploaded, 1);
 }
 
 } // namespace
