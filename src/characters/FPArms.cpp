@@ -119,6 +119,16 @@ void FPArms::FindCameras()
 void FPArms::Load(DataStream* stream)
 {
     GameObject::Load(stream);
+    FindModelNodes();
+    // The view cannot be drawn without its camera and spine: such a model
+    // leaves the arms inert rather than failing later in the update.
+    if (!camera || !spineNode)
+        AKLogger::Log(AKLP_GENERAL, kLogError, "FPArms %s: model lacks %s, arms stay inert\n",
+                      GetName() ? GetName() : "(null)", !camera ? "FPSCamCutscene camera" : "Bip01_Spine");
+}
+
+void FPArms::FindModelNodes()
+{
     FindCameras();
     spineNode = FindSceneNode("Bip01_Spine");
     if (spineNode) {
@@ -131,11 +141,6 @@ void FPArms::Load(DataStream* stream)
     bodyNode = FindSceneNode("fp_body");
     for (std::int32_t i = 0; i < kShakeAnimationCount; ++i)
         shakeAnimations[i] = m_sceneObject ? m_sceneObject->PrepareAnimation(kFirstShakeAnimation + i, 0) : -1;
-    // The view cannot be drawn without its camera and spine: such a model
-    // leaves the arms inert rather than failing later in the update.
-    if (!camera || !spineNode)
-        AKLogger::Log(AKLP_GENERAL, kLogError, "FPArms %s: model lacks %s, arms stay inert\n",
-                      GetName() ? GetName() : "(null)", !camera ? "FPSCamCutscene camera" : "Bip01_Spine");
 }
 
 void FPArms::SetupCameras()
@@ -270,6 +275,10 @@ void FPArms::ApplyTeamModel()
 
 void FPArms::ApplyTeamModel(std::int32_t characterIndex)
 {
+    // The model change must not reach the other users of a pooled copy: the
+    // arms take a copy of their own, and their nodes move with them.
+    if (MakeSceneObjectOwn())
+        FindModelNodes();
     SetAlternativeModel(Gameplay::CurrentSynchronizer() && characterIndex > 5);
 }
 

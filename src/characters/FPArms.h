@@ -245,6 +245,9 @@ public:
 private:
     const Structs::FPArms* Record() const;
     void FindCameras();
+    // The nodes and animations the arms use in their model: the cameras, the
+    // spine (and its rest pose), the hands, grip and body, the shakes.
+    void FindModelNodes();
     bool IsAiming() const;
     static bool ScopeRequested();
     static bool AimRequested();

@@ -586,6 +586,8 @@ public:
     ScenePortal* m_portal = nullptr;
     std::int32_t m_metatype = -1;
     SceneObject* m_sceneObject = nullptr;
+    // The level-of-detail argument the model was made with.
+    std::int32_t m_modelLodArgument = 0;
     PhysicsObject* m_physicsObject = nullptr;
     std::int32_t m_baseAnimation = -1;
     std::int32_t m_defaultBaseAnimation = -1;
@@ -820,6 +822,13 @@ public:
     // borrows it again after a release.
     SceneObject* CreateModel(std::int32_t resource, std::int32_t lodArgument);
     void ReleasePooledModel();
+    // Replaces a borrowed model by one of the same resource that the object
+    // owns (the level-of-detail argument of the load), placed, shown and
+    // flagged as the borrowed one was, with the bones found again; the
+    // borrowed copy goes back to its pool. True when the model changed:
+    // nothing for a model already owned, none at all, or a failed creation
+    // (logged, the borrowed model kept).
+    bool MakeSceneObjectOwn();
     void ResetModelAnimation();
     // Keeps an admitted present variant (with keepPresent), else draws one
     // for the record's mask (value 19).

@@ -20,6 +20,7 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
+#include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "shell/Application.h"
 #include "characters/AnimScript.h"
@@ -75,6 +76,7 @@ void BindMachine(StateAutomat* machine, GameObject* owner, std::int32_t depth)
 
 SceneObject* GameObject::CreateModel(std::int32_t resource, std::int32_t lodArgument)
 {
+    m_modelLodArgument = lodArgument;
     const bool connected = IsTransportConnected();
     std::int32_t copies = kCopiesOther;
     if (m_type == kTypeWeapon || m_metatype == kMetatypePooledLikeWeapon) {
@@ -113,6 +115,37 @@ void GameObject::ReleasePooledModel()
     if (m_world)
         m_world->ReleaseSharedSceneObject(m_sceneObject->m_modelId, this);
     m_runtimeFlags |= kRuntimeSceneObjectReturned;
+}
+
+bool GameObject::MakeSceneObjectOwn()
+{
+    SceneObject* borrowed = m_sceneObject;
+    if (!borrowed || (m_runtimeFlags & kRuntimeOwnSceneObject))
+        return false;
+    const std::int32_t resource = borrowed->m_modelId;
+    // Made before the borrowed copy goes back, so that a failure leaves the
+    // object with the model it had.
+    SceneObject* own =
+        m_world ? m_world->CreateSceneObject(resource, m_modelLodArgument) : new SceneObject(resource, m_modelLodArgument);
+    if (!own || !own->GetRootNode()) {
+        AKLogger::Log(AKLP_GENERAL, 3, "Game object %s: no own copy of model %d, keeping the pooled one\n",
+                      GetName() ? GetName() : "(null)", resource);
+        delete own;
+        return false;
+    }
+    own->SetGameData(borrowed->GetGameData());
+    if (zanith::scene::ISceneNode* from = borrowed->GetRootNode()) {
+        zanith::scene::ISceneNode* to = own->GetRootNode();
+        to->setPosition(from->getPosition());
+        to->setRotation(from->getRotation());
+        to->setScale(from->getScale());
+        to->setVisible((from->getFlags() & zanith::scene::ESNF_VISIBLE) != 0);
+    }
+    ReleasePooledModel();
+    m_runtimeFlags = (m_runtimeFlags | kRuntimeOwnSceneObject) & ~kRuntimeSceneObjectReturned;
+    m_sceneObject = own;
+    FindBones();
+    return true;
 }
 
 void GameObject::AcquirePooledModel()

@@ -100,15 +100,15 @@ protected:
     // Field of view 60 degrees, no shake damping, steps every 100 units or
     // 400 ms at 70 and 80 percent.
     FPArmsTest() : FPArmsTest({60, 0, 77, 100, 70, 100, 80, 400}) {}
-    explicit FPArmsTest(std::vector<std::int32_t> words, bool withModel = true)
+    explicit FPArmsTest(std::vector<std::int32_t> words, bool withModel = true, bool ownModel = true)
     {
         SceneObject::s_onCreate = withModel ? BuildArmsModel : [](SceneObject& model) {
             model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
         };
         player = level.Make<AimingPlayer>(LifecycleLevel::Fields("Player"), GameObject::kTypeCharacter);
         player->characterFlags |= Character::kCharacterPlayer;
-        arms = level.Make<FPArms>(LifecycleLevel::Fields("Arms", LifecycleLevel::kModelLamp), GameObject::kTypeFPArms,
-                                  player);
+        arms = level.Make<FPArms>(LifecycleLevel::Fields("Arms", LifecycleLevel::kModelLamp, ownModel),
+                                  GameObject::kTypeFPArms, player);
         auto* record = dynamic_cast<Structs::FPArms*>(arms->m_record);
         for (std::size_t i = 0; i < words.size() && record; ++i)
             record->values[i] = words[i];
@@ -1074,6 +1074,70 @@ TEST_F(LoadedArms, TheSecondTeamsOutfitsWearTheAlternativeArms)
     level.combat.Offline();
     arms->ApplyTeamModel();
     EXPECT_EQ(model->m_variantModelId, -1);
+    // Arms that own their model keep it throughout.
+    EXPECT_EQ(arms->m_sceneObject, model);
+}
+
+// Arms on a copy of the world's pool, on models whose variants can change.
+class PooledArms : public FPArmsTest
+{
+protected:
+    PooledArms() : FPArmsTest({60, 0, 77, 100, 70, 100, 80, 400}, true, false)
+    {
+        arms->Load(nullptr);
+        arms->m_sceneObject->m_variantState = 1;
+        SceneObject::s_onCreate = [](SceneObject& model) {
+            BuildArmsModel(model);
+            model.m_variantState = 1;
+        };
+    }
+};
+
+// The second team's arms change their model, which the pool's other users
+// must not see: the arms take a copy of their own, hand the pooled one back
+// and find their nodes on the copy, where the alternative model applies.
+TEST_F(PooledArms, ChangingTheTeamModelTakesACopyOfTheirOwn)
+{
+    SceneObject* pooled = arms->m_sceneObject;
+    ASSERT_NE(pooled, nullptr);
+    ASSERT_FALSE(arms->m_runtimeFlags & GameObject::kRuntimeOwnSceneObject);
+    level.combat.Network(true);
+    gametest::PutInSlot(level.combat.synchronizer, 2, player, 1);
+    level.combat.synchronizer.m_matchState.players[2].SetOutfit(8);
+    arms->ApplyTeamModel();
+
+    SceneObject* own = arms->m_sceneObject;
+    ASSERT_NE(own, pooled);
+    EXPECT_TRUE(arms->m_runtimeFlags & GameObject::kRuntimeOwnSceneObject);
+    for (const World::PoolSlot& slot : level.world.m_graphicalPool[LifecycleLevel::kModelLamp]) {
+        EXPECT_NE(slot.object, own);
+        if (slot.object == pooled)
+            EXPECT_EQ(slot.user, nullptr);
+    }
+    EXPECT_EQ(own->m_variantModelId, 77);
+    EXPECT_EQ(pooled->m_variantModelId, -1);
+
+    // Every node the arms use is the copy's.
+    auto inOwnModel = [own](const zanith::scene::ISceneNode* node) {
+        while (node && node != own->GetRootNode())
+            node = node->getParent();
+        return node != nullptr;
+    };
+    const std::vector<const zanith::scene::ISceneNode*> nodes = {
+        arms->GetCamera(),        arms->GetWeaponCamera(), arms->cutsceneCameraNode, arms->cutsceneDummyNode,
+        arms->GetUpVectorNode(), arms->spineNode,         arms->handsNode,          arms->hands2Node,
+        arms->gunHoldNode,       arms->bodyNode};
+    for (const zanith::scene::ISceneNode* node : nodes) {
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(inOwnModel(node)) << node->getName();
+    }
+    EXPECT_EQ(arms->spineBasePosition, vector3df(1, 2, 3));
+
+    // Later changes stay on the copy.
+    level.combat.synchronizer.m_matchState.players[2].SetOutfit(1);
+    arms->ApplyTeamModel();
+    EXPECT_EQ(arms->m_sceneObject, own);
+    EXPECT_EQ(own->m_variantModelId, -1);
 }
 
 TEST_F(LoadedArms, FootstepsSoundTheSurfaceOneMetreBelow)

@@ -138,6 +138,53 @@ TEST_F(ObjectModel, OwnModelsAndPoolLending)
     EXPECT_EQ(none->CreateModel(LifecycleLevel::kModelCrate, 0), nullptr);
 }
 
+// A borrowed model is swapped for one of the object's own: same resource and
+// level-of-detail argument, game data and visibility kept, the borrowed copy
+// back in its pool for another object. An owned model stays; a copy that
+// cannot be made leaves the borrowed one in use.
+TEST_F(ObjectModel, MakingTheModelOwnHandsTheBorrowedCopyBack)
+{
+    auto* pooled = level.Load<HidingObject>(LifecycleLevel::Fields("Pooled", LifecycleLevel::kModelLamp, false));
+    SceneObject* borrowed = pooled->m_sceneObject;
+    ASSERT_NE(borrowed, nullptr);
+    borrowed->SetGameData(borrowed->GetGameData() | 0x100);
+    pooled->m_position = {4, 5, 6};
+    pooled->m_flags &= ~GameObject::kFlagVisible;
+
+    // Without a root the new copy is useless: logged, the borrowed one kept.
+    SceneObject::s_onCreate = [](SceneObject& model) { model.m_rootNode = nullptr; };
+    EXPECT_FALSE(pooled->MakeSceneObjectOwn());
+    SceneObject::s_onCreate = nullptr;
+    EXPECT_EQ(pooled->m_sceneObject, borrowed);
+    EXPECT_FALSE(pooled->m_runtimeFlags & GameObject::kRuntimeOwnSceneObject);
+
+    CallLog::Clear();
+    ASSERT_TRUE(pooled->MakeSceneObjectOwn());
+    SceneObject* own = pooled->m_sceneObject;
+    ASSERT_NE(own, borrowed);
+    // Made first (same resource and argument), then the borrowed copy handed
+    // back, then the new model's bones found.
+    const std::vector<std::string> calls = {"SceneObject " + std::to_string(LifecycleLevel::kModelLamp) + " flags " +
+                                                std::to_string(borrowed->m_creationFlags),
+                                            "Hide Pooled", "SceneObject::ResetAnimator"};
+    EXPECT_EQ(CallLog::Calls(), calls);
+    EXPECT_TRUE(pooled->m_runtimeFlags & GameObject::kRuntimeOwnSceneObject);
+    EXPECT_FALSE(pooled->m_runtimeFlags & GameObject::kRuntimeSceneObjectReturned);
+    EXPECT_EQ(own->m_modelId, LifecycleLevel::kModelLamp);
+    EXPECT_EQ(own->m_creationFlags, borrowed->m_creationFlags);
+    EXPECT_TRUE(own->GetGameData() & 0x100);
+    EXPECT_EQ(own->GetRootNode()->getPosition(), vector3df(4, 5, 6));
+    EXPECT_FALSE(own->GetRootNode()->getFlags() & zanith::scene::ESNF_VISIBLE);
+    // Drawing no longer borrows anything, and the copy is free for others.
+    pooled->PrepareRender();
+    EXPECT_EQ(pooled->m_sceneObject, own);
+    for (const World::PoolSlot& slot : level.world.m_graphicalPool[LifecycleLevel::kModelLamp])
+        EXPECT_EQ(slot.user, nullptr);
+
+    EXPECT_FALSE(pooled->MakeSceneObjectOwn());
+    EXPECT_EQ(pooled->m_sceneObject, own);
+}
+
 // The root takes the place, the turn Qy(-yaw) x Qz(-roll) x Qx(-pitch), the
 // scale only with model bounds, and the visibility of flags bit 1; an
 // attached object marks itself seen with its parent; without a model the
