@@ -8,6 +8,7 @@
 #include "hud/DraggableSWF.h"
 #include "hud/HUDControl.h"
 #include "hud/HudInputSupport.h"
+#include "objects/GameObjectManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
@@ -89,6 +90,12 @@ constexpr std::int32_t kRefusalCredits = -4;
 constexpr std::int32_t kRefusalNotYet = -2;
 // The perk whose record gives the frame of the arms' own perk item.
 constexpr std::int32_t kArmsPerk = 19;
+// Perk devices already out and the gameplay message the perk button sends
+// each of them.
+constexpr std::int32_t kDeviceTurret = 909;
+constexpr std::int32_t kDeviceDrone = 1485;
+constexpr std::int32_t kMessageTurretCommand = 33;
+constexpr std::int32_t kMessageDroneCommand = 34;
 
 bool IsGrenadeAutoAim()
 {
@@ -250,6 +257,23 @@ void UsePerk(Hud& hud, Character& player)
             hud.HidePerkButton();
         }
         return;
+    }
+    // A perk device of the player's already out takes the press as its own
+    // command.
+    World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
+    WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
+    for (GameObject* object = world && world->m_objectManager ? world->m_objectManager->GetHead() : nullptr; object;
+         object = object->m_next) {
+        if (object->IsInactive() || object->m_owner != &player)
+            continue;
+        const std::int32_t message = object->m_metatype == kDeviceTurret  ? kMessageTurretCommand
+                                     : object->m_metatype == kDeviceDrone ? kMessageDroneCommand
+                                                                          : -1;
+        if (message != -1) {
+            if (sync)
+                sync->RequestGameplayMessage(&player, message, 1);
+            return;
+        }
     }
     const std::int32_t count = std::min(player.m_perksQuantityCount, PerkMP::GetPerkCount());
     for (std::int32_t perk = 0; player.m_perksQuantity && perk < count; ++perk) {

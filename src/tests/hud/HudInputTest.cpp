@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "hud/HudInputFixture.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "objects/GameObjectManager.h"
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
 #include "standin/KillStreakMP.h"
@@ -474,6 +476,29 @@ TEST_F(HudMatchInputTest, PerkAndLotteryButtonsActInTheirPlaceInTheOrder)
         EXPECT_EQ(hud->m_killstreakFlag, c.purchaseSent);
         EXPECT_EQ(player->m_perksQuantity[3], c.perkUsesLeft);
     }
+    // A perk device of the player's already out takes the press instead.
+    World world;
+    world.m_objectManager = new GameObjectManager(&world);
+    gameplay.m_world = &world;
+    std::unique_ptr<Character> other = MakeCharacter("other", 1);
+    for (const auto& [metatype, owner, message] :
+         {std::tuple{909, player.get(), 33}, std::tuple{1485, player.get(), 34}, std::tuple{909, other.get(), -1}}) {
+        SCOPED_TRACE(metatype);
+        CallLog::Clear();
+        player->m_perksQuantity[3] = 2;
+        GameObject* device = AddToLevel(world, MakePooledObject("device", metatype, owner, &world));
+        device->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
+        hud->SetInputFlag(39);
+        hud->ProcessInput(16);
+        if (message != -1)
+            EXPECT_TRUE(Called("WorldSynchronizer::RequestGameplayMessage player " + std::to_string(message) + " 1"));
+        EXPECT_EQ(player->m_perksQuantity[3], message == -1 ? 1 : 2);
+        world.m_objectManager->Remove(device);
+        delete device;
+    }
+    gameplay.m_world = nullptr;
+    hud->ClearInputFlags();
+
     // The owned killchain used on a client is no longer owned.
     hud->ClearInputFlags();
     profile().lotteryKillchains = {1};
