@@ -1,16 +1,31 @@
 #include "hud/Hud.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "characters/Character.h"
 #include "hud/DraggableSWF.h"
 #include "hud/HUDControl.h"
 #include "hud/HudInputSupport.h"
+#include "objects/GameObjectManager.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
+#include "settings/MultiplayerMatchSettings.h"
 #include "shell/AccelerometerBase.h"
 #include "shell/Application.h"
+#include "shell/Gameplay.h"
+#include "standin/KillStreakMP.h"
+#include "standin/LocalStoreMP.h"
+#include "standin/LotteryMP.h"
 #include "standin/MenuManager.h"
+#include "standin/MultiplayerPlayerStats.h"
+#include "standin/MultiplayerStatsManager.h"
+#include "standin/PerkMP.h"
+#include "standin/PlayerProfileBase.h"
 #include "weapons/Weapon.h"
+#include "world/World.h"
 
 // The HUD input flags turned into the player's requests, once per frame. The
 // flags are the only way the touch controls act on the game: each control's
@@ -41,8 +56,12 @@ enum : std::int32_t {
     kFlagSwallowBeforeMelee = 29,
     kFlagCloseHint = 33,
     kFlagScore = 34,
+    kFlagKillstreakSlot0 = 36,
+    kFlagPerk = 39,
     kFlagMilitaryShop = 41,
     kFlagVisor = 42,
+    kFlagLotteryKillchain = 43,
+    kFlagLotteryPurchase = 44,
 };
 
 // Sound of a press of fire with nothing to shoot.
@@ -52,6 +71,31 @@ constexpr std::int32_t kReloadCutHintMs = 150;
 // The strip's drag direction that means "forward".
 constexpr std::int32_t kSwipeForward = 6;
 constexpr std::int32_t kWeaponClassNoSightDuringSwitch = 7;
+
+// Killstreaks, perks and the lottery.
+constexpr int kLogCategory = AKLP_MULTIPLAYER;
+constexpr std::int32_t kKillstreakSlots = 3;
+constexpr std::int32_t kNoMilitarySupportMode = 8;
+constexpr std::int32_t kRefusedNotice = 153;
+constexpr std::int32_t kRefusedNoticeMs = 5000;
+// The lottery button's frame while no lottery killchain is owned.
+constexpr std::int32_t kNoLotteryKillchainFrame = 100;
+// The lottery record whose store item a spin costs, and the lottery message
+// a purchase sends.
+constexpr std::int32_t kSpinLottery = 3;
+constexpr std::int32_t kLotteryPurchaseMessage = 40;
+// Purchase refusals: the price message, not enough credits, no spin yet.
+constexpr std::int32_t kRefusalLotteryPrice = -5;
+constexpr std::int32_t kRefusalCredits = -4;
+constexpr std::int32_t kRefusalNotYet = -2;
+// The perk whose record gives the frame of the arms' own perk item.
+constexpr std::int32_t kArmsPerk = 19;
+// Perk devices already out and the gameplay message the perk button sends
+// each of them.
+constexpr std::int32_t kDeviceTurret = 909;
+constexpr std::int32_t kDeviceDrone = 1485;
+constexpr std::int32_t kMessageTurretCommand = 33;
+constexpr std::int32_t kMessageDroneCommand = 34;
 
 bool IsGrenadeAutoAim()
 {
@@ -73,6 +117,213 @@ bool IsShaken()
     return shake * 1000.0f > 300.0f;
 }
 
+PlayerProfileBase* CurrentProfile()
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    return settings ? settings->GetProfile() : nullptr;
+}
+
+std::int32_t MatchGameMode()
+{
+    const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
+    return match ? match->gameMode : 0;
+}
+
+// The lottery counter as a whole number of spins: one that cannot be
+// represented (negative, not finite) counts as none.
+std::uint32_t LotteryCount(double counter)
+{
+    if (!std::isfinite(counter) || counter <= 0.0)
+        return 0;
+    if (counter >= static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
+        return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(counter);
+}
+
+// Whether the player may launch a killstreak now; a refusal is logged and
+// shown, and ends the frame's input.
+bool MayLaunchKillstreak(Hud& hud, Character& player)
+{
+    WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
+    const bool allowed = sync && sync->IsKillStreakTimingAllowed(player.GetTimeSinceActivation()) &&
+                         sync->GetMatchTime() >= 0 && !sync->IsMatchOver() && !(player.health < 0.0f);
+    if (!allowed) {
+        AKLogger::Log(kLogCategory, 1,
+                      "Hud, SA_HUD_Event,killchain - It is actually impossible to launch a killstreak (because of "
+                      "cooldowns, respawn time, player dead, match not started or finished...)");
+        hud.ShowNotification(true, kRefusedNotice, kRefusedNoticeMs);
+    }
+    return allowed;
+}
+
+void LogUnknownEventType(std::int32_t index)
+{
+    AKLogger::Log(kLogCategory, 3, "Hud, SA_HUD_Event, killstreak event type not found for killstreak index %i",
+                  index);
+}
+
+// The launch request of a killstreak event. The server handles its own
+// player's request as it handles a peer's: the world checks it again and
+// launches. A client has no request message to send yet, so there the
+// request goes nowhere.
+void RequestKillStreakEvent(Character& player, std::int32_t eventType, bool fromLottery)
+{
+    if (WorldSynchronizer::IsClient())
+        return;
+    World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
+    if (world)
+        world->HandleKillStreakEvent(&player, eventType, fromLottery ? 1 : 0);
+}
+
+// The purchase request of a lottery spin. No message carries it yet; the
+// HUD still waits for the answer.
+void RequestLotteryMessage(Character&, std::int32_t) {}
+
+// The owned lottery killchain shown on the lottery button. False when the
+// frame's input ends here.
+bool UseLotteryKillchain(Hud& hud, Character& player)
+{
+    HUDControl* button = hud.m_ctlLottery;
+    if (!button)
+        return true;
+    const std::int32_t frame = button->GetFrame();
+    if (frame == kNoLotteryKillchainFrame) {
+        hud.ShowPurchaseRefusal(kRefusalLotteryPrice);
+        return true;
+    }
+    if (!MayLaunchKillstreak(hud, player))
+        return false;
+    PlayerProfileBase* profile = CurrentProfile();
+    std::int32_t index = -1;
+    for (std::int32_t k = 0; profile && k < KillStreakMP::GetKillStreakCount(); ++k) {
+        const Structs::MPKillStreak* record = KillStreakMP::GetKillStreak(k);
+        if (record && record->id == frame) {
+            index = k;
+            break;
+        }
+    }
+    if (index < 0 || !profile->OwnsLotteryKillchain(index)) {
+        AKLogger::Log(kLogCategory, 1, "Hud, SA_HUD_Event,UseLotteryKillchain - Invalid killchain Id");
+        hud.ShowNotification(true, kRefusedNotice, kRefusedNoticeMs);
+        return false;
+    }
+    const std::int32_t eventType = World::KillStreakIndexToKillStreakEventType(index);
+    if (eventType == -1) {
+        LogUnknownEventType(index);
+        return false;
+    }
+    if (WorldSynchronizer::IsClient()) {
+        profile->lotteryKillchains.erase(index);
+        hud.RefreshLotteryButton();
+    }
+    RequestKillStreakEvent(player, eventType, true);
+    button->Release();
+    return true;
+}
+
+// A lottery spin bought from the lottery button while it owns nothing.
+void BuyLotterySpin(Hud& hud, Character& player)
+{
+    if (!hud.m_ctlLottery || hud.m_ctlLottery->GetFrame() != kNoLotteryKillchainFrame)
+        return;
+    PlayerProfileBase* profile = CurrentProfile();
+    if (!profile)
+        return;
+    if (!profile->IsOnline() || LotteryCount(profile->lotteryCounter) < profile->lotteryThreshold) {
+        hud.ShowPurchaseRefusal(kRefusalNotYet);
+        return;
+    }
+    // Without the spin's record or its price in the store nothing is sold.
+    const Structs::MPLottery* lottery = LotteryMP::GetLottery(kSpinLottery);
+    const std::int32_t price = lottery ? LocalStoreMP::GetDiscountedPrice(lottery->storeItem, 0) : -1;
+    if (price < 0)
+        return;
+    if (price > profile->GetCredits()) {
+        hud.ShowPurchaseRefusal(kRefusalCredits);
+        return;
+    }
+    RequestLotteryMessage(player, kLotteryPurchaseMessage);
+    hud.m_killstreakFlag = true;
+}
+
+// The perk button: during a match the first perk the player has uses left
+// of; outside one the arms' own perk item.
+void UsePerk(Hud& hud, Character& player)
+{
+    if (!IsMultiplayerMatch()) {
+        const PerkMP::Record* armsPerk = PerkMP::GetPerk(kArmsPerk);
+        if (hud.m_ctlPerk && armsPerk && hud.m_ctlPerk->GetFrame() == armsPerk->icon) {
+            player.ResetWeaponAnimation(0, true);
+            hud.HidePerkButton();
+        }
+        return;
+    }
+    // A perk device of the player's already out takes the press as its own
+    // command.
+    World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
+    WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
+    for (GameObject* object = world && world->m_objectManager ? world->m_objectManager->GetHead() : nullptr; object;
+         object = object->m_next) {
+        if (object->IsInactive() || object->m_owner != &player)
+            continue;
+        const std::int32_t message = object->m_metatype == kDeviceTurret  ? kMessageTurretCommand
+                                     : object->m_metatype == kDeviceDrone ? kMessageDroneCommand
+                                                                          : -1;
+        if (message != -1) {
+            if (sync)
+                sync->RequestGameplayMessage(&player, message, 1);
+            return;
+        }
+    }
+    const std::int32_t count = std::min(player.m_perksQuantityCount, PerkMP::GetPerkCount());
+    for (std::int32_t perk = 0; player.m_perksQuantity && perk < count; ++perk) {
+        if (player.m_perksQuantity[perk] <= 0)
+            continue;
+        if (!player.IsPlayer()) {
+            AKLogger::Log(kLogCategory, 3,
+                          "player is not the main character when trying to use perk in hud:K(SA_HUD_Event,perk))");
+        } else if (!CurrentProfile()) {
+            AKLogger::Log(kLogCategory, 3,
+                          "player profile is null when trying to use perk in hud:K(SA_HUD_Event,perk))");
+        } else {
+            player.UsePerk(perk);
+        }
+        return;
+    }
+}
+
+// One killstreak slot's button: the first owned killstreak of the slot the
+// player still has uses of. False when the frame's input ends here.
+bool LaunchKillstreakSlot(Hud& hud, Character& player, std::int32_t slot)
+{
+    if (!MayLaunchKillstreak(hud, player))
+        return false;
+    WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
+    MultiplayerPlayerStats* stats = sync && sync->m_stats ? sync->m_stats->GetPlayerStats(&player) : nullptr;
+    std::int32_t index = -1;
+    for (std::int32_t k = 0; stats && player.killStreaksEnabled && k < KillStreakMP::GetKillStreakCount(); ++k) {
+        const Structs::MPKillStreak* record = KillStreakMP::GetKillStreak(k);
+        if (record && record->hudSlot == slot && player.killStreaksEnabled[k] &&
+            stats->GetCurrentMilitarySupportCount(k) > 0) {
+            index = k;
+            break;
+        }
+    }
+    const std::int32_t eventType = index < 0 ? -1 : World::KillStreakIndexToKillStreakEventType(index);
+    if (eventType == -1) {
+        LogUnknownEventType(index);
+        return false;
+    }
+    // The server spends the use when it launches; a client keeps its own
+    // count.
+    if (WorldSynchronizer::IsClient())
+        stats->RemoveMilitarySupport(index);
+    RequestKillStreakEvent(player, eventType, false);
+    HUDControl* buttons[kKillstreakSlots] = {hud.m_ctlKillchain1, hud.m_ctlKillchain2, hud.m_ctlKillchain3};
+    hud.HideHudControl(buttons[slot], false);
+    return true;
+}
+
 bool IsReloading(const Character& player) { return player.IsPendingAction(Character::kActionReload); }
 
 // Cutting a reload short drops the character's pending reload.
@@ -84,8 +335,9 @@ void CancelReload(Character& player)
 
 
 // 7. The first entry whose test succeeds acts; the flags of the later ones
-// stay raised for the frames after.
-void Dispatch(Hud& hud, Character& player)
+// stay raised for the frames after. False when a refusal ends the frame's
+// input.
+bool Dispatch(Hud& hud, Character& player)
 {
     const std::int32_t pending = player.GetPendingAction();
     const bool none = pending == 0;
@@ -104,34 +356,34 @@ void Dispatch(Hud& hud, Character& player)
                 CancelReload(player);
             }
         }
-        return;
+        return true;
     }
     for (const std::int32_t flag : {kFlagGrenadeType0, kFlagGrenadeType1}) {
         if (hud.TestInputFlag(flag, true)) {
             hud.StartAimTimer();
             if (none && player.GetGrenadeCount(flag == kFlagGrenadeType0 ? 0 : 1) > 0)
                 hud.ShowGrenadeThrow(-1);
-            return;
+            return true;
         }
     }
     if (hud.TestInputFlag(kFlagGrenadeSelected, true)) {
         // Only grenades in stock; the campaign's shop stock is the profile's
         // (not reachable from here yet), so an empty stock aims nothing.
         if (player.GetGrenadeCount(player.GetSelectedGrenadeType()) < 1)
-            return;
+            return true;
         CancelReload(player);
         if (player.HasPendingAction())
-            return;
+            return true;
         hud.StartAimTimer();
         hud.ShowGrenadeThrow(-1);
-        return;
+        return true;
     }
     if (pending == Character::kActionGrenadeReady && IsGrenadeAutoAim()) {
         player.StartGrenadeThrow(nullptr, -1);
-        return;
+        return true;
     }
     if (hud.TestInputFlag(kFlagSwallow, true))
-        return;
+        return true;
     if (hud.TestInputFlag(kFlagThrowback, true)) {
         hud.StartAimTimer();
         CancelReload(player);
@@ -140,12 +392,12 @@ void Dispatch(Hud& hud, Character& player)
             player.StartGrenadeThrow(grenade, -1);
             hud.RemoveThrowbackGrenade(grenade);
         }
-        return;
+        return true;
     }
     if (hud.TestInputFlag(kFlagGrenadeStyle, true)) {
         hud.StartAimTimer();
         player.SelectNormalisedGrenadeType(player.GetSelectedGrenadeType());
-        return;
+        return true;
     }
     const bool cycleBySwipe = hud.TestInputFlag(kFlagCycleBySwipe, true);
     if (cycleBySwipe || hud.TestInputFlag(kFlagCycleForward, false) || hud.TestInputFlag(kFlagCycleBackward, false)) {
@@ -159,39 +411,49 @@ void Dispatch(Hud& hud, Character& player)
         if (pending == Character::kActionGrenadeReady) {
             if (!IsGrenadeAutoAim())
                 hud.HideGrenadeThrow();
-            return;
+            return true;
         }
         hud.StartAimTimer();
         if (pending >= Character::kActionNextWeapon && pending <= Character::kActionGrabWeapon)
-            return;
+            return true;
         CancelReload(player);
         player.StartWeaponCycle(forward);
-        return;
+        return true;
     }
     if (hud.TestInputFlag(kFlagReload, true)) {
         if (pending == Character::kActionGrenadeReady) {
             if (!IsGrenadeAutoAim())
                 hud.HideGrenadeThrow();
-            return;
+            return true;
         }
         hud.StartAimTimer();
         Weapon* weapon = player.GetCurrentWeapon();
         if (!weapon || weapon->CannotReload())
-            return;
+            return true;
         const std::int32_t mode = weapon->GetWeaponDescriptor().reloadMode;
         if (mode == Character::kReloadModeNone || mode == Character::kReloadModeStep)
-            return;
+            return true;
         if (player.IsWeaponBusy())
             player.ResetWeaponAnimation(-1, true);
         player.StartReload();
-        return;
+        return true;
+    }
+    if (hud.TestInputFlag(kFlagPerk, true)) {
+        UsePerk(hud, player);
+        return true;
+    }
+    if (hud.m_isMultiplayer && hud.TestInputFlag(kFlagLotteryKillchain, true))
+        return UseLotteryKillchain(hud, player);
+    if (hud.TestInputFlag(kFlagLotteryPurchase, true)) {
+        BuyLotterySpin(hud, player);
+        return true;
     }
     if (hud.TestInputFlag(kFlagMilitaryShop, true)) {
         hud.Pause(false, true, false);
         hud.Pause(true, true, false);
         if (hud.m_menuManager)
             hud.m_menuManager->PushMenu("menu_militaryShop", hud.m_hudMovieIndex);
-        return;
+        return true;
     }
     if (hud.TestInputFlag(kFlagCancelGrenade, true)) {
         if (pending == Character::kActionGrenadeReady) {
@@ -199,10 +461,10 @@ void Dispatch(Hud& hud, Character& player)
             hud.HideHudControl(hud.m_ctlGrenadeThrow, false);
             hud.ShowHudControl(hud.m_ctlMoveStick, true);
         }
-        return;
+        return true;
     }
     if (hud.TestInputFlag(kFlagSwallowBeforeMelee, true))
-        return;
+        return true;
     // Melee: at a target, or by the melee button or the fire button in its
     // melee look.
     if (hud.m_meleeTarget) {
@@ -215,10 +477,10 @@ void Dispatch(Hud& hud, Character& player)
             if (!player.HasPendingAction())
                 player.StartMelee();
         }
-        return;
+        return true;
     }
     if (!player.HasMeleeTarget())
-        return;
+        return true;
     hud.StartAimTimer();
     const bool fireAsMelee = hud.m_ctlFire && hud.m_ctlFire->m_active && hud.m_ctlFire->GetFrame() == 1;
     const bool shaken = IsShaken();
@@ -226,6 +488,7 @@ void Dispatch(Hud& hud, Character& player)
         CancelReload(player);
         player.StartMelee();
     }
+    return true;
 }
 
 } // namespace
@@ -281,8 +544,8 @@ void Hud::ProcessInput(std::int32_t dt)
                     ToggleIronSight(dt);
             }
         }
-    } else {
-        Dispatch(*this, *player);
+    } else if (!Dispatch(*this, *player)) {
+        return;
     }
 
     // 8. After the dispatch.
@@ -292,6 +555,14 @@ void Hud::ProcessInput(std::int32_t dt)
         if (m_ctlEnhancedVisor) {
             m_ctlEnhancedVisor->Release();
             m_ctlEnhancedVisor->SetAlpha(128);
+        }
+    }
+    // Several killstreak slots raised in one frame all launch, in slot
+    // order, until one is refused.
+    if (m_isMultiplayer && MatchGameMode() != kNoMilitarySupportMode) {
+        for (std::int32_t slot = 0; slot < kKillstreakSlots; ++slot) {
+            if (TestInputFlag(kFlagKillstreakSlot0 + slot, true) && !LaunchKillstreakSlot(*this, *player, slot))
+                return;
         }
     }
 }

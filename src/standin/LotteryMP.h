@@ -11,6 +11,8 @@ namespace Structs {
 struct MPLottery
 {
     std::int32_t price = 0;
+    // The store item whose price a spin of this lottery costs (-1 none).
+    std::int32_t storeItem = -1;
 };
 struct MPLotteryLot
 {

@@ -3,13 +3,14 @@
 // A level's HUD with the scheme-0 controls that play needs, on the HUD test
 // movie: "Fire" (its automaton raises input flag 0 each frame it is held),
 // the move stick "Thumbstick_move" and the camera stick "Thumbstick_camera"
-// (linear, radius 100), "crouch", "sprint", "reload", "PauseButton" and the
-// context buttons. The controls' input flags go to the Hud itself, and the
+// (linear, radius 100), "crouch", "sprint", "reload", "PauseButton", the
+// context buttons, the killchain, perk and lottery buttons. The controls' input flags go to the Hud itself, and the
 // fingers are virtual ones on the test's touch tracker, so a frame runs
 // exactly as in play: the tracker, then Hud::UpdateControls.
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "characters/Character.h"
 #include "hud/Hud.h"
@@ -46,12 +47,21 @@ protected:
                          Stick("Thumbstick_camera", "pad", "inner", 700, 200)};
         std::int32_t x = 20;
         for (const char* name : {"crouch", "sprint", "reload", "PauseButton", "Action0", "Action1",
-                                 "skip_cutscene_screen", "GrenadeThrowback", "EnhancedVisor"}) {
+                                 "skip_cutscene_screen", "GrenadeThrowback", "EnhancedVisor", "killchain1",
+                                 "killchain2", "killchain3"}) {
             HudControlSpec button = Named(name);
             button.x = x;
             button.y = 20;
             button.width = button.height = 30;
             x += 40;
+            root.children.push_back(button);
+        }
+        // The perk and lottery buttons show their item by frame: clips.
+        for (const auto& [name, clip, bx] : {std::tuple{"perk", "icons", 620}, std::tuple{"lottery", "click", 680}}) {
+            HudControlSpec button = Clip(clip);
+            button.name = name;
+            button.x = bx;
+            button.y = 20;
             root.children.push_back(button);
         }
         Serve(Hud::kHudListSD, BuildHudList({kLayoutId}, {kLayoutId}));
@@ -109,6 +119,7 @@ protected:
         hud->UpdateControls(ms, inCutscene);
     }
     HUDControl* Control(const char* name) const { return hud->GetEngine()->FindControl(name); }
+    bool Raised(std::int32_t flag) { return hud->TestInputFlag(flag, false); }
     std::size_t PlaysOf(std::int32_t id) const
     {
         std::size_t n = 0;

@@ -1,11 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "hud/HudInputFixture.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "objects/GameObjectManager.h"
+#include "shell/Gameplay.h"
 #include "standin/CallLog.h"
+#include "standin/KillStreakMP.h"
+#include "standin/LocalStoreMP.h"
+#include "standin/LotteryMP.h"
+#include "standin/MultiplayerStatsManager.h"
+#include "standin/PerkMP.h"
+#include "standin/PlayerProfileBase.h"
+#include "support/LevelKitMatch.h"
+#include "support/SyncRole.h"
+#include "world/World.h"
 
 namespace {
 
@@ -13,8 +27,6 @@ using namespace gametest;
 
 class HudInputTest : public HudInputFixture
 {
-protected:
-    bool Raised(std::int32_t flag) { return hud->TestInputFlag(flag, false); }
 };
 
 TEST_F(HudInputTest, AHeldFireButtonHoldsTheTriggerUntilTheFingerLifts)
@@ -222,6 +234,278 @@ TEST_F(HudInputTest, TheVisorRunsFifteenSecondsThenRecharges)
         EXPECT_EQ(hud->m_visorState, t.state) << t.ms;
     }
     EXPECT_TRUE(Control("EnhancedVisor")->m_active);
+}
+
+} // namespace
+
+namespace {
+
+using namespace gametest;
+
+// Outside a match the perk button uses the arms' own perk item while it shows
+// that perk's icon, and nothing else.
+TEST_F(HudInputTest, ThePerkButtonOutsideAMatchUsesOnlyTheArmsPerk)
+{
+    PerkMP::s_records[19].icon = 5;
+    for (const std::int32_t frame : {5, 6}) {
+        SCOPED_TRACE(frame);
+        hud->ShowHudControl(hud->m_ctlPerk, true);
+        hud->m_ctlPerk->SetFrame(frame);
+        hud->SetInputFlag(39);
+        hud->SetInputFlag(41);
+        hud->ProcessInput(16);
+        EXPECT_FALSE(Raised(39));
+        EXPECT_TRUE(Raised(41)) << "a later entry waits";
+        EXPECT_EQ(hud->m_ctlPerk->m_visible, frame != 5);
+        hud->ClearInputFlags();
+    }
+    PerkMP::s_records.clear();
+}
+
+} // namespace
+
+namespace {
+
+using namespace gametest;
+
+// A running match seen from a client: the player owns killstreaks 0 (id 11,
+// slot 0, one won), 1 (id 12, slot 1, none won) and 2 (id 13, slot 2, one
+// won), has two uses of perk 3, and the clock leaves time to launch.
+class HudMatchInputTest : public HudInputFixture
+{
+protected:
+    void SetUp() override
+    {
+        HudInputFixture::SetUp();
+        gameplay.m_synchronizer = &sync;
+        Gameplay::s_instance = &gameplay;
+        SetSyncRole(false);
+        sync.m_stats = &stats;
+        sync.m_scoreSnapshotValid = true;
+        sync.m_matchState.state = MatchState::kPlaying;
+        sync.m_matchState.clock = 100000;
+        sync.m_timeLimitMs = 300000;
+        Gameplay::MatchSettings()->gameMode = 1;
+        hud->m_isMultiplayer = true;
+        player->m_activationTime = -5000;
+        player->health = 100.0f;
+        player->characterFlags |= Character::kCharacterPlayer;
+        player->killStreaksEnabled = new std::uint8_t[3]{1, 1, 1};
+        player->m_perksQuantity = new std::int32_t[4]{0, 0, 0, 2};
+        player->m_perksQuantityCount = 4;
+        MultiplayerPlayerStats& won = stats.AddPlayerStats(player.get());
+        won.won[0] = 1;
+        won.won[2] = 1;
+        for (std::int32_t k = 0; k < 3; ++k) {
+            records[k].id = 11 + k;
+            records[k].hudSlot = k;
+        }
+        KillStreakMP::s_records = {&records[0], &records[1], &records[2]};
+        LotteryMP::s_lotteries.assign(4, {});
+        LotteryMP::s_lotteries[3].storeItem = 7;
+        LocalStoreMP::s_itemPrices = {{7, 50}};
+        CallLog::Clear();
+    }
+    void TearDown() override
+    {
+        KillStreakMP::s_records.clear();
+        LotteryMP::s_lotteries.clear();
+        LocalStoreMP::s_itemPrices.clear();
+        ClearSyncRole();
+        Gameplay::s_instance = nullptr;
+        gameplay.m_synchronizer = nullptr;
+        gameplay.m_world = nullptr;
+        HudInputFixture::TearDown();
+    }
+    // The frame's input with the multiplayer log lines it writes.
+    std::string Frame() { return CaptureLog(AKLP_MULTIPLAYER, 1, [this] { hud->ProcessInput(16); }); }
+    static bool Called(const std::string& call)
+    {
+        const auto& calls = CallLog::Calls();
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+    PlayerProfileBase& profile() { return *settings.GetProfile(); }
+
+    Gameplay gameplay;
+    WorldSynchronizer sync;
+    MultiplayerStatsManager stats;
+    Structs::MPKillStreak records[3];
+};
+
+constexpr const char* kRefused = "Hud, SA_HUD_Event,killchain - It is actually impossible to launch a killstreak "
+                                 "(because of cooldowns, respawn time, player dead, match not started or finished...)";
+constexpr const char* kNotice = "Hud::ShowNotification 1 153 5000";
+
+TEST_F(HudMatchInputTest, RaisedKillchainSlotsLaunchInSlotOrderUntilOneIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::int32_t> raise;
+        std::function<void()> arrange;
+        std::vector<std::int32_t> launched;
+        const char* log;
+        std::vector<std::int32_t> stillRaised;
+    };
+    const std::vector<Case> cases = {
+        {"slots 0 and 2 in one frame", {36, 38}, [] {}, {0, 2}, nullptr, {}},
+        {"a refusal on slot 0 keeps slot 2 waiting", {36, 38}, [this] { sync.m_matchState.state = MatchState::kDecided; },
+         {}, kRefused, {38}},
+        {"just respawned", {38}, [this] { player->m_activationTime = -1000; }, {}, kRefused, {}},
+        {"dead", {38}, [this] { player->health = -1.0f; }, {}, kRefused, {}},
+        {"a slot with nothing won ends the search", {37, 38}, [] {},
+         {}, "Hud, SA_HUD_Event, killstreak event type not found for killstreak index -1", {38}},
+        {"a game mode without military support", {36}, [] { Gameplay::MatchSettings()->gameMode = 8; }, {}, nullptr,
+         {36}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hud->ClearInputFlags();
+        CallLog::Clear();
+        for (HUDControl* button : {hud->m_ctlKillchain1, hud->m_ctlKillchain2, hud->m_ctlKillchain3})
+            hud->ShowHudControl(button, true);
+        c.arrange();
+        for (std::int32_t flag : c.raise)
+            hud->SetInputFlag(flag);
+        hud->SetInputFlag(42);
+        const std::string log = Frame();
+        for (std::int32_t k = 0; k < 3; ++k) {
+            const bool launched = std::count(c.launched.begin(), c.launched.end(), k) != 0;
+            EXPECT_EQ(Called("MultiplayerPlayerStats::RemoveMilitarySupport " + std::to_string(k)), launched) << k;
+            EXPECT_EQ(Control(("killchain" + std::to_string(k + 1)).c_str())->m_visible, !launched) << k;
+        }
+        EXPECT_EQ(hud->m_visorState, 2) << "the visor comes before the slots";
+        if (c.log)
+            EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        EXPECT_EQ(Called(kNotice), c.log == kRefused);
+        for (std::int32_t flag : {36, 37, 38}) {
+            const bool waits = std::count(c.stillRaised.begin(), c.stillRaised.end(), flag) != 0;
+            EXPECT_EQ(Raised(flag), waits) << flag;
+        }
+        // Back to the running match of the fixture.
+        sync.m_matchState.state = MatchState::kPlaying;
+        player->m_activationTime = -5000;
+        player->health = 100.0f;
+        Gameplay::MatchSettings()->gameMode = 1;
+        stats.AddPlayerStats(player.get()).won[0] = 1;
+        stats.AddPlayerStats(player.get()).won[2] = 1;
+        hud->m_visorState = 0;
+    }
+}
+
+// The server launches its own player's killstreak through the world, which
+// runs the launch itself.
+TEST_F(HudMatchInputTest, OnTheServerTheWorldHandlesTheLaunch)
+{
+    World world;
+    gameplay.m_world = &world;
+    SetSyncRole(true);
+    hud->SetInputFlag(36);
+    const std::string log = Frame();
+    EXPECT_NE(log.find("World::KillStreak - eventType 15 - param 0"), std::string::npos) << log;
+    EXPECT_FALSE(Called("MultiplayerPlayerStats::RemoveMilitarySupport 0")) << "the server's launch spends the use";
+}
+
+// The perk and lottery entries of the dispatch: each acts alone in its frame
+// (flag 41, later in the order, waits) and a refusal also skips what comes
+// after the dispatch (flag 42).
+TEST_F(HudMatchInputTest, PerkAndLotteryButtonsActInTheirPlaceInTheOrder)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t flag;
+        std::int32_t lotteryFrame;
+        std::function<void()> arrange;
+        const char* log;
+        bool notice;
+        bool purchaseSent;
+        std::int32_t perkUsesLeft;
+    };
+    const char* invalid = "Hud, SA_HUD_Event,UseLotteryKillchain - Invalid killchain Id";
+    const char* notMain = "player is not the main character when trying to use perk in hud:K(SA_HUD_Event,perk))";
+    const std::vector<Case> cases = {
+        {"perk", 39, 100, [] {}, nullptr, false, false, 1},
+        {"perk by another character", 39, 100,
+         [this] { player->characterFlags &= ~Character::kCharacterPlayer; }, notMain, false, false, 2},
+        {"lottery killchain while none is owned: the price message", 43, 100, [] {}, nullptr, false, false, 2},
+        {"owned lottery killchain", 43, 12, [this] { profile().lotteryKillchains = {1}; }, nullptr, false, false, 2},
+        {"lottery killchain not owned", 43, 12, [] {}, invalid, true, false, 2},
+        {"lottery killchain of an unknown id", 43, 99, [this] { profile().lotteryKillchains = {1}; }, invalid, true,
+         false, 2},
+        {"lottery killchain after the match", 43, 12,
+         [this] { profile().lotteryKillchains = {1}; sync.m_matchState.state = MatchState::kDecided; }, kRefused, true,
+         false, 2},
+        {"spin bought", 44, 100, [] {}, nullptr, false, true, 2},
+        {"spin offline", 44, 100, [this] { profile().online = false; }, nullptr, false, false, 2},
+        {"spin before the counter reaches the threshold", 44, 100, [this] { profile().lotteryCounter = 499.9; },
+         nullptr, false, false, 2},
+        {"spin with a counter gone negative", 44, 100,
+         [this] { profile().lotteryThreshold = 1; profile().lotteryCounter = -1.0e30; }, nullptr, false, false, 2},
+        {"spin with too few credits", 44, 100, [this] { profile().credits = 49; }, nullptr, false, false, 2},
+        {"spin while a lottery killchain is owned", 44, 12, [] {}, nullptr, false, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hud->ClearInputFlags();
+        CallLog::Clear();
+        hud->m_killstreakFlag = false;
+        hud->m_visorState = 0;
+        player->m_perksQuantity[3] = 2;
+        player->characterFlags |= Character::kCharacterPlayer;
+        sync.m_matchState.state = MatchState::kPlaying;
+        profile().online = true;
+        profile().lotteryKillchains.clear();
+        profile().lotteryThreshold = 500;
+        profile().lotteryCounter = 500.0;
+        profile().credits = 50;
+        Control("lottery")->SetFrame(c.lotteryFrame);
+        c.arrange();
+        hud->SetInputFlag(c.flag);
+        hud->SetInputFlag(41);
+        hud->SetInputFlag(42);
+        const std::string log = Frame();
+        EXPECT_FALSE(Raised(c.flag));
+        EXPECT_TRUE(Raised(41));
+        if (c.log)
+            EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        if (c.log == notMain)
+            EXPECT_EQ(log.find("Character::UsePerk"), std::string::npos) << "only the one line";
+        EXPECT_EQ(Called(kNotice), c.notice);
+        EXPECT_EQ(hud->m_visorState, c.log && c.log != notMain ? 0 : 2);
+        EXPECT_EQ(hud->m_killstreakFlag, c.purchaseSent);
+        EXPECT_EQ(player->m_perksQuantity[3], c.perkUsesLeft);
+    }
+    // A perk device of the player's already out takes the press instead.
+    World world;
+    world.m_objectManager = new GameObjectManager(&world);
+    gameplay.m_world = &world;
+    std::unique_ptr<Character> other = MakeCharacter("other", 1);
+    for (const auto& [metatype, owner, message] :
+         {std::tuple{909, player.get(), 33}, std::tuple{1485, player.get(), 34}, std::tuple{909, other.get(), -1}}) {
+        SCOPED_TRACE(metatype);
+        CallLog::Clear();
+        player->m_perksQuantity[3] = 2;
+        GameObject* device = AddToLevel(world, MakePooledObject("device", metatype, owner, &world));
+        device->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
+        hud->SetInputFlag(39);
+        hud->ProcessInput(16);
+        if (message != -1)
+            EXPECT_TRUE(Called("WorldSynchronizer::RequestGameplayMessage player " + std::to_string(message) + " 1"));
+        EXPECT_EQ(player->m_perksQuantity[3], message == -1 ? 1 : 2);
+        world.m_objectManager->Remove(device);
+        delete device;
+    }
+    gameplay.m_world = nullptr;
+    hud->ClearInputFlags();
+
+    // The owned killchain used on a client is no longer owned.
+    hud->ClearInputFlags();
+    profile().lotteryKillchains = {1};
+    Control("lottery")->SetFrame(12);
+    hud->SetInputFlag(43);
+    Frame();
+    EXPECT_FALSE(profile().OwnsLotteryKillchain(1));
 }
 
 } // namespace
