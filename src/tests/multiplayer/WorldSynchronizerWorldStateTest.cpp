@@ -182,6 +182,21 @@ TEST(WorldSynchronizerWorldState, AnUnknownObjectStopsTheDecoding)
     EXPECT_FALSE(guest.sync->m_scoreSnapshotValid);
 }
 
+// An object the client holds inactive comes back where the server's state
+// puts it.
+TEST(WorldSynchronizerWorldState, AnInactiveObjectIsResetAtThePackedPosition)
+{
+    WorldStateMatch fixture;
+    SyncPeer& guest = fixture.guest;
+    GameObject* object = guest.objects[1];
+    object->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    object->m_position = {10.0f, 7.0f, 20.0f};
+    fixture.Deliver(guest, WorldState(kMatch, {{13, object->GetNetworkSnapshotSize()}}));
+    EXPECT_FLOAT_EQ(300.0f, object->GetPosition().X);
+    EXPECT_FLOAT_EQ(-200.0f, object->GetPosition().Z);
+    EXPECT_EQ(0, guest.sync->m_networkObjectFlags[1]);
+}
+
 // A client speaks for its own slot only: the server skips its entry for
 // another slot (reading past it) and stops at object entries.
 TEST(WorldSynchronizerWorldState, TheServerTakesOnlyTheSendersOwnSlot)
