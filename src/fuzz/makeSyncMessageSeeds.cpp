@@ -1,10 +1,11 @@
 // Writes the starting corpus of the synchroniser's message fuzz target: for
 // each role, well-formed messages of the match flow and the player records
 // (settings, records, match states, the next match, requests, votes,
-// leaving, team changes, ranks, the host, voice chat, combat), cut ones and ones
-// naming other participants.
+// leaving, team changes, ranks, the host, voice chat, combat, world states),
+// cut ones and ones naming other participants.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "multiplayer/MatchSettingsRecord.h"
@@ -201,5 +202,35 @@ int main(int argc, char** argv)
                  {0, Cut(tag, 9)}});
     ok &= Write(folder, "client_combat", 0,
                 {{0, Records({0, 1})}, {0, hit}, {0, {W::kTagPlayer, 0, 1}}, {0, tag}, {0, Cut(tag, 3)}});
+    // World states: player entries of the three state sizes (10, 7, 6),
+    // object entries, a wrong match id, an unknown object and cut entries.
+    const auto world = [](std::int32_t match, std::initializer_list<std::pair<std::uint8_t, std::size_t>> entries) {
+        Bytes bytes = {W::kSyncWorldStates};
+        S32(bytes, match);
+        for (const auto& [id, size] : entries) {
+            bytes.push_back(id);
+            for (std::size_t i = 0; i < size; ++i)
+                bytes.push_back(static_cast<std::uint8_t>(0x11 * (i + 1)));
+        }
+        return bytes;
+    };
+    ok &= Write(folder, "server_world_states", 1,
+                {{0, Records({1})},
+                 {0, {W::kConfirmRespawn, 1}},
+                 {0, world(0, {{1, 10}})},
+                 {0, world(0, {{1, 7}})},
+                 {0, world(0, {{1, 6}})},
+                 {0, world(0, {{0, 10}, {12, 6}})},
+                 {0, world(3, {{1, 10}})},
+                 {0, Cut(world(0, {{1, 10}}), 9)}});
+    ok &= Write(folder, "server_dedicated_world_states", 1 | 4, {{0, world(0, {{5, 10}, {1, 10}})}});
+    ok &= Write(folder, "client_world_states", 0,
+                {{0, Records({0, 1})},
+                 {0, world(0, {{0, 10}, {1, 10}, {12, 6}, {13, 7}})},
+                 {0, world(0, {{0, 6}, {12, 6}, {40, 6}, {13, 6}})},
+                 {0, world(0, {{12, 7}, {13, 7}})},
+                 {0, Cut(world(0, {{0, 10}, {12, 6}}), 14)},
+                 {0, Cut(world(0, {{0, 10}}), 3)},
+                 {1, world(0, {{0, 10}})}});
     return ok ? 0 : 1;
 }

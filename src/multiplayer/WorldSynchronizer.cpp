@@ -647,7 +647,12 @@ void WorldSynchronizer::UpdateWorldStateSync(std::int32_t dt)
     m_worldStateTimer = 0;
     if (Transport() == nullptr)
         return;
-    // The world states themselves are the events' and world states' own.
+    {
+        // The world states go unreliably and without a log line.
+        Outgoing out;
+        EncodeSyncWorldSates(out.data);
+        SendLogged(out.Size(), nullptr, -1, false);
+    }
     const bool tiedBefore = IsTiedAtTimeLimit();
     m_matchState.clock = Context().GetMatchTimer();
     if (!tiedBefore && IsTiedAtTimeLimit() && !m_tieShown) {

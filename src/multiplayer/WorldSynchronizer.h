@@ -701,4 +701,34 @@ private:
     // acts through it; a client's messages come only from the server and
     // pass.
     bool SenderActsFor(std::int32_t device, const GameObject* object) const;
+
+public:
+    // ---- World states (message 4, sent unreliably every 50 ms): the match
+    // id, then entries of a one-byte network id and that object's network
+    // state. A client writes its own slot only; the server every occupied
+    // slot and every active network object. A reader knows an entry's size
+    // only from its own copy of the object, so every read is checked against
+    // the message end and decoding stops at the first entry it cannot size.
+    void EncodeSyncWorldSates(DataStream& stream);
+    void EncodePlayerState(std::int32_t slot, DataStream& stream);
+    void EncodeObjectState(std::int32_t index, DataStream& stream);
+    // device is the sender's.
+    void DecodeSyncWorldSates(DataStream& stream, std::int32_t device);
+    // False when the entry does not fit in what is left of the message.
+    bool DecodePlayerState(std::int32_t slot, DataStream& stream, bool fromSender = true);
+    // False when the object is unknown (its size is then unknown) or its
+    // state does not fit in the message.
+    bool DecodeObjectState(std::int32_t index, DataStream& stream);
+    // Writes the kill counts taken before the entries were read back into
+    // the match state.
+    void ApplyScoreSnapshot();
+    // The bytes a player entry holds on this device: the size of the
+    // character's state, or of the main character's for an empty slot (10,
+    // the participant's, without a main character).
+    std::int32_t GetPlayerStateSize(std::int32_t slot) const;
+    // Per network object: 1 while not seen in the world state being read.
+    std::vector<std::uint8_t> m_networkObjectFlags;
+
+private:
+    void TakeScoreSnapshot();
 };

@@ -57,6 +57,7 @@ std::int32_t WorldSynchronizer::GetGrenadeKindType(std::int32_t index)
 bool WorldSynchronizer::DecodeOther(std::uint8_t id, DataStream& stream, std::int32_t device)
 {
     switch (id) {
+    case kSyncWorldStates: DecodeSyncWorldSates(stream, device); return true;
     case kHit: return DecodeHit(stream, device);
     case kConfirmRespawn: return DecodeConfirmRespawn(stream, device);
     case kTag: return DecodeTag(stream, device);
