@@ -5,6 +5,7 @@
 // evaluator.
 
 #include "characters/Character.h"
+#include "characters/HorizontalDistance.h"
 
 #include <cmath>
 #include <cstdint>
@@ -141,12 +142,7 @@ std::int32_t ToInt(float value)
     return static_cast<std::int32_t>(value);
 }
 
-float HorizontalDistanceSq(const vector3df& a, const vector3df& b)
-{
-    const float dx = a.X - b.X;
-    const float dz = a.Z - b.Z;
-    return dx * dx + dz * dz;
-}
+using characters::HorizontalDistanceSq;
 
 // The yaw's forward step of a length, on the ground plane.
 vector3df AlongYaw(float yaw, float length)

@@ -3,6 +3,7 @@
 // tests, and the small steering body that the controller drives.
 
 #include "characters/Character.h"
+#include "characters/HorizontalDistance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,12 +44,7 @@ constexpr float kCornerSegmentFactor = 275.0f;
 constexpr float kCornerTurnCos = 0.5f;
 constexpr float kSteeringStep = 0.1f;
 
-float HorizontalDistanceSq(const vector3df& a, const vector3df& b)
-{
-    const float dx = a.X - b.X;
-    const float dz = a.Z - b.Z;
-    return dx * dx + dz * dz;
-}
+using characters::HorizontalDistanceSq;
 
 } // namespace
 

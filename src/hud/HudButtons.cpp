@@ -8,6 +8,7 @@
 #include "hud/HUDControlBase.h"
 #include "hud/HUDControlSWF.h"
 #include "hud/HUDEngine.h"
+#include "hud/HudInputSupport.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/GameSettings.h"
 #include "settings/MultiplayerMatchSettings.h"
@@ -56,19 +57,8 @@ constexpr std::int32_t kLotteryUnavailableAlpha = 63;
 
 bool IsEntry(std::int32_t entry) { return entry >= 0 && entry < Hud::kHideableCount; }
 
-bool InMatch() { return Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer(); }
-
-std::int32_t MatchGameMode()
-{
-    const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
-    return match ? match->gameMode : 0;
-}
-
-PlayerProfileBase* CurrentProfile()
-{
-    const GameSettings* settings = GameSettings::GetInstance();
-    return settings ? settings->GetProfile() : nullptr;
-}
+using hudinput::CurrentProfile;
+using hudinput::MatchGameMode;
 
 vantle::ASValue Flag(bool on)
 {
@@ -291,7 +281,7 @@ void Hud::ShowPerkButton(std::int32_t perkId)
         ShowHudControl(m_ctlPerk, true);
         if (const PerkMP::Record* perk = PerkMP::GetPerk(kPerkButtonIconPerk))
             m_ctlPerk->SetFrame(perk->icon);
-        if (InMatch()) {
+        if (hudinput::IsMultiplayerMatch()) {
             const bool alive = m_player && m_player->health > 0.0f;
             m_ctlPerk->SetAlpha(alive ? kPerkLivingAlpha : 255);
             m_ctlPerk->SetTouchable(!alive);

@@ -33,7 +33,9 @@
 
 namespace {
 
+using hudinput::CurrentProfile;
 using hudinput::IsMultiplayerMatch;
+using hudinput::MatchGameMode;
 using hudinput::PlayDefaultSound;
 
 // HUD input flags read here.
@@ -115,18 +117,6 @@ bool IsShaken()
     const AccelerometerBase::Sample& before = accelerometer->GetPrevious();
     const float shake = std::fabs(now.x - before.x) + std::fabs(now.y - before.y) + std::fabs(now.z - before.z);
     return shake * 1000.0f > 300.0f;
-}
-
-PlayerProfileBase* CurrentProfile()
-{
-    const GameSettings* settings = GameSettings::GetInstance();
-    return settings ? settings->GetProfile() : nullptr;
-}
-
-std::int32_t MatchGameMode()
-{
-    const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
-    return match ? match->gameMode : 0;
 }
 
 // The lottery counter as a whole number of spins: one that cannot be

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 
+#include "settings/GameSettings.h"
+#include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
+#include "standin/PlayerProfileBase.h"
 
-// What the HUD's input, controls and look steps share.
+// What the HUD's input, controls, look and button steps share.
 namespace hudinput {
 
 // A sound with the manager's plain defaults: no position, full gain and
@@ -17,5 +20,19 @@ inline void PlayDefaultSound(std::int32_t id)
 }
 
 inline bool IsMultiplayerMatch() { return Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer(); }
+
+// The settings' current player profile; null without settings.
+inline PlayerProfileBase* CurrentProfile()
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    return settings ? settings->GetProfile() : nullptr;
+}
+
+// The running match's game mode; 0 outside a match.
+inline std::int32_t MatchGameMode()
+{
+    const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
+    return match ? match->gameMode : 0;
+}
 
 } // namespace hudinput
