@@ -355,8 +355,16 @@ public:
     GameObject* GetLauncherLockTarget() const;
     bool IsLauncherLockComplete() const;
     bool IsCharacterOrVehicle(GameObject* object) const;
-    // The hits found and the point the shot ends at; answers the hit count.
-    std::int32_t ResolveShot(GameObject** hits, Vector3* point);
+    // A character the shot hits and how: 0 a precise hit within lock range,
+    // 1 the body (or a precise hit beyond it), 2 the head.
+    struct ShotHit
+    {
+        GameObject* object = nullptr;
+        std::int32_t kind = 0;
+    };
+    // The hits found (at most kReticleHitCount) and the screen point the
+    // shot lands on; answers the hit count.
+    std::int32_t ResolveShot(ShotHit* hits, Vector2* point);
     void AddThreatEvent(Character* character);
     void RefreshThreats(std::int32_t elapsedMs);
     bool IsRecentAttacker(Character* character) const;
@@ -372,6 +380,11 @@ public:
     Vector2 GetTargetterPosition() const;
     Vector2 GetTargetterOffset() const;
     bool IsPointInControl(HUDControl* control, const Vector2& point) const;
+    // The video driver's viewport size (the design size without a screen),
+    // the design-to-screen factors, and a control's screen rectangle.
+    Vector2 GetViewportSize() const;
+    Vector2 GetDesignToScreen() const;
+    ScreenRect GetControlScreenRect(const HUDControl* control) const;
 
     // Visibility, cutscenes and the in-game menus.
     bool IsHudOnTop() const;
@@ -415,6 +428,10 @@ public:
     void ProcessInput(std::int32_t dt);
     void UpdateControls(std::int32_t dt, bool inCutscene);
     void UpdateReticleTargeting(std::int32_t dt);
+    // The reticle step's pull of the view toward the lock (raising the
+    // frame's reticle state) and its choice of reticle look.
+    void PullTowardsLock(std::int32_t dt, std::int32_t& state);
+    void UpdateReticleLooks();
 
     // Pause, score, notifications and the match timer.
     void SyncInGameScore();
@@ -518,6 +535,16 @@ public:
     GameObject* m_lockTarget = nullptr;
     std::int32_t m_lockAimPointCount = 0;
     GameObject* m_forcedTarget = nullptr;
+    // The lock's record (aim points and rectangle), its aim size and the aim
+    // point it uses (1: the head).
+    ScreenTarget m_lockRecord;
+    std::int32_t m_lockAimSize = 0;
+    std::int32_t m_lockExtra = 0;
+    // The line-of-sight cache: the last answer and the frame it was cast in;
+    // frames since the world started running.
+    bool m_lastRayClear = false;
+    std::int32_t m_lastRayFrame = 0;
+    std::int32_t m_frameCounter = 0;
     float m_flashAlpha = 0.0f;
     bool m_matchTimerFlag = false;
     bool m_scoreToggle = false;

@@ -4,9 +4,12 @@
 
 #include "settings/GameSettings.h"
 #include "settings/MultiplayerMatchSettings.h"
+#include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
 #include "standin/PlayerProfileBase.h"
+#include "zanith/IDevice.h"
+#include "zanith/ITimer.h"
 
 // What the HUD's input, controls, look and button steps share.
 namespace hudinput {
@@ -34,5 +37,18 @@ inline std::int32_t MatchGameMode()
     const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
     return match ? match->gameMode : 0;
 }
+
+// The engine clock in milliseconds; 0 without a device.
+inline std::int64_t EngineClock()
+{
+    const Application* application = Application::s_instance;
+    const zanith::IDevice* device = application ? application->GetDevice() : nullptr;
+    const zanith::ITimer* timer = device ? device->getTimer() : nullptr;
+    return timer ? static_cast<std::int64_t>(timer->getTime()) : 0;
+}
+
+// The match settings' auto-aim option that a room publishes as "AutoAim".
+// The match settings do not carry it yet: a match allows it.
+inline bool MatchAllowsAutoAim() { return true; }
 
 } // namespace hudinput

@@ -8,7 +8,6 @@
 bool Hud::IsMoveStickPressed() const { return false; }
 std::int32_t Hud::GetCameraStickValue() const { return 0; }
 void Hud::SetForcedTarget(GameObject*) {}
-void Hud::SetReticleTargetterState(std::int32_t) {}
 void Hud::ClearReticleTargetterFlag() {}
 void Hud::SetDisplayNameFlag(std::int32_t) {}
 void Hud::ShowStringMessage(std::int32_t) {}
@@ -56,39 +55,8 @@ bool Hud::PopDamageEvent() { return false; }
 bool Hud::PopThreatEvent() { return false; }
 void Hud::ClearThreatEvents() {}
 void Hud::HideDamageOverlays() {}
-void Hud::CollectScreenTargets() {}
-bool Hud::ProjectScreenTarget(GameObject*, ScreenTarget*) { return false; }
-void Hud::AddScreenTarget(const ScreenTarget&) {}
-void Hud::ClearScreenTargets() {}
-void Hud::AddReticleHit(ScreenTarget*) {}
-void Hud::ClearReticleHits() {}
-void Hud::UpdateReticleTargets() {}
-bool Hud::IsCloserToPlayer(const ScreenTarget*, const ScreenTarget*) const { return false; }
-void Hud::SetLockTarget(const ScreenTarget&) {}
-void Hud::MaintainLock(bool) {}
-bool Hud::CanLockTarget(const ScreenTarget&) const { return false; }
-bool Hud::IsInAimZone(const ScreenRect&, const Vector2&, std::int32_t, std::int32_t) const { return false; }
-bool Hud::IsInWeaponRange(GameObject*, std::int32_t) const { return false; }
-bool Hud::IsInLockRange(GameObject*) const { return false; }
-GameObject* Hud::GetLauncherLockTarget() const { return nullptr; }
-bool Hud::IsLauncherLockComplete() const { return false; }
-bool Hud::IsCharacterOrVehicle(GameObject*) const { return false; }
-std::int32_t Hud::ResolveShot(GameObject**, Vector3*) { return 0; }
-void Hud::AddThreatEvent(Character*) {}
-void Hud::RefreshThreats(std::int32_t) {}
 bool Hud::IsRecentAttacker(Character*) const { return false; }
 bool Hud::IsRadarJammed() const { return false; }
-bool Hud::AddThrowbackGrenade(GameObject*) { return false; }
-void Hud::RemoveThrowbackGrenade(GameObject*) {}
-void Hud::RefreshThrowbackGrenades() {}
-bool Hud::IsObjectVisible(GameObject*, bool) { return false; }
-bool Hud::IsTargetAssistAllowed() const { return false; }
-void Hud::UpdateTimers(std::int32_t) {}
-void Hud::PlaySound(std::int32_t, bool) {}
-Hud::Vector2 Hud::GetReticleScreenPosition() const { return Vector2(0.0f, 0.0f); }
-Hud::Vector2 Hud::GetTargetterPosition() const { return Vector2(0.0f, 0.0f); }
-Hud::Vector2 Hud::GetTargetterOffset() const { return Vector2(0.0f, 0.0f); }
-bool Hud::IsPointInControl(HUDControl*, const Vector2&) const { return false; }
 void Hud::StartQte(std::int32_t) {}
 void Hud::StartQteOnObject(zanith::scene::ISceneNode*, std::int32_t) {}
 void Hud::StartQteAt(const Vector2&, std::int32_t) {}
@@ -98,7 +66,6 @@ void Hud::FinishQte() {}
 void Hud::CancelQte() {}
 void Hud::UpdateParkourButton() {}
 std::int32_t Hud::FindNavKindAhead(std::int32_t, std::int32_t, std::int32_t) { return 0; }
-void Hud::UpdateReticleTargeting(std::int32_t) {}
 void Hud::UpdateHealthEffects(std::int32_t) {}
 void Hud::UpdateFlashEffect(std::int32_t) {}
 void Hud::ResetObjectiveLabels() {}

@@ -5,6 +5,7 @@
 #include "characters/Character.h"
 #include "hud/HUDControlPureSWF.h"
 #include "hud/HUDControlSWF.h"
+#include "hud/HudInputSupport.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/ProgressBar.h"
@@ -34,14 +35,7 @@ constexpr std::int32_t kOpenOptionsKey = 23;
 // The alert control shows a notification while its state is this.
 constexpr std::int32_t kAlertNotification = 3;
 
-// The engine clock in milliseconds; 0 without a device.
-std::int64_t EngineClock()
-{
-    const Application* application = Application::s_instance;
-    const zanith::IDevice* device = application ? application->GetDevice() : nullptr;
-    const zanith::ITimer* timer = device ? device->getTimer() : nullptr;
-    return timer ? static_cast<std::int64_t>(timer->getTime()) : 0;
-}
+using hudinput::EngineClock;
 
 // Stops a menu state's clip (a state that is not there is skipped).
 void Freeze(MenuBase* state)

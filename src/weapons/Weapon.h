@@ -107,6 +107,17 @@ public:
     float GetSpread() const { return m_spread; }
     void SetSpread(float spread) { m_spread = spread; }
     std::int32_t GetShotCounter() const { return m_shotCounter; }
+    // What the HUD's aiming reads of the weapon: the maximum range, the
+    // lock range aimed down the sights and from the hip, whether target
+    // assistance may act and whether the weapon spots enemies in a match.
+    // The descriptor fields behind them are not read yet: no range limit,
+    // no lock limit, no assistance, no spotting, until they are.
+    float GetMaxRange() const { return m_maxRange; }
+    float GetLockRange(bool aimed) const { return aimed ? m_aimedLockRange : m_hipLockRange; }
+    bool AllowsTargetAssist() const { return m_targetAssist; }
+    bool SpotsEnemies() const { return m_spotsEnemies; }
+    // The weapon's own test that hides the reticle targeter.
+    virtual bool HidesTargetter() const { return false; }
     std::int32_t GetStillTime() const { return m_stillTime; }
     // The lock-on value the reticle shows as a clip frame, truncated; a value
     // that is not a number or lies outside 32 bits reads 0.
@@ -281,6 +292,11 @@ public:
     zanith::scene::ISceneNode* m_attachmentCamera = nullptr;
     float m_spread = 0.0f;
     float m_lockValue = 0.0f;
+    float m_maxRange = 1.0e9f;
+    float m_aimedLockRange = 1.0e9f;
+    float m_hipLockRange = 1.0e9f;
+    bool m_targetAssist = false;
+    bool m_spotsEnemies = false;
     AnimationList* m_idleAnimations = nullptr;
     AnimationList* m_shootAnimations = nullptr;
     GameObject* m_attachTarget = nullptr;

@@ -1,0 +1,181 @@
+// The reticle's frame: the lock chosen with target assistance, the target
+// held while aiming down the sights, the pull toward the lock, the reticle
+// looks and the targeter's state.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "hud/HUDControl.h"
+#include "hud/HudTargetFixture.h"
+
+namespace gametest {
+namespace {
+
+class HudReticleTest : public HudTargetFixture
+{
+protected:
+    void SetUp() override
+    {
+        HudTargetFixture::SetUp();
+        weapon->m_targetAssist = true;
+    }
+    std::int32_t TargetterState() const { return hud->m_ctlReticleTargetter->GetClipState(); }
+};
+
+// Two targets whose aim zones hold the reticle point (480, 320): the aim
+// point nearer the reticle on screen wins, unless the target nearer in space
+// covers the other's aim point with its hit rectangle.
+TEST_F(HudReticleTest, AssistLocksTheAimPointNearestTheReticleUnlessANearerBodyCoversIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool farCovered;
+        std::size_t locked;
+    };
+    for (const Case& c : {Case{"nearest on screen", false, 1}, Case{"covered by a nearer body", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        targets.clear();
+        for (Character::TargetSlot& slot : player->targetSlots)
+            slot = Character::TargetSlot();
+        hud->ClearLock();
+        // Target 0 stands nearer but its aim point is 20 to the left; target
+        // 1 is farther with its aim point 4 to the right of the reticle.
+        TargetDouble* nearer = AddTarget(440, 290, 480, 350, 100.0f);
+        TargetDouble* farther = AddTarget(464, 290, 504, 350, 400.0f);
+        // Added in the order far, near would change nothing: the loop sees
+        // the nearer one second when it is listed second.
+        std::swap(player->targetSlots[0], player->targetSlots[1]);
+        if (c.farCovered)
+            nearer->hitRect = TargetDouble::Box(470, 300, 500, 340);
+        hud->UpdateReticleTargeting(16);
+        EXPECT_EQ(hud->m_lockTarget, c.locked == 0 ? static_cast<GameObject*>(nearer) : farther);
+    }
+}
+
+TEST_F(HudReticleTest, WhileAimingDownTheSightsTheFirstLockStaysPreferred)
+{
+    TargetDouble* first = AddTarget(466, 290, 506, 350);
+    player->m_weaponBusy = true;
+    hud->UpdateReticleTargeting(16);
+    ASSERT_EQ(hud->m_lockTarget, first);
+    EXPECT_EQ(hud->m_aimHeldObject, first);
+
+    // Another target comes right under the reticle.
+    TargetDouble* second = AddTarget(460, 290, 500, 350);
+    hud->UpdateReticleTargeting(16);
+    EXPECT_EQ(hud->m_lockTarget, first);
+
+    // Once the held target dies the hold stays empty: no other target is
+    // snapped to while the player still aims.
+    first->health = 0.0f;
+    hud->UpdateReticleTargeting(16);
+    EXPECT_EQ(hud->m_aimHeldObject, nullptr);
+    EXPECT_FALSE(hud->HasLockTarget());
+
+    // Stopping to aim lets go of the hold: the nearer point wins again.
+    first->health = 100.0f;
+    player->m_weaponBusy = false;
+    hud->UpdateReticleTargeting(16);
+    EXPECT_FALSE(hud->m_aimHeldFlag);
+    EXPECT_EQ(hud->m_lockTarget, second);
+}
+
+// The pull's turn limit in one 20 ms frame toward a target far to the side:
+// s = dt x k x 0.00001 radians.
+TEST_F(HudReticleTest, ThePullTurnsTheViewByAtMostItsRate)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t actionTimer;
+        bool forced;
+        float k;
+    };
+    const Case cases[] = {
+        {"standing still", 0, false, 10.0f},
+        {"during a weapon action", 5, false, 100.0f},
+        {"toward a melee target", 0, true, 200.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        targets.clear();
+        for (Character::TargetSlot& slot : player->targetSlots)
+            slot = Character::TargetSlot();
+        hud->ClearLock();
+        TargetDouble* target = AddTarget(460, 290, 500, 350);
+        // Far to the player's side, well outside one frame's turn.
+        target->aimPosition = zanith::core::vector3df(480.0f, 320.0f, 0.0f);
+        target->SetPosition(zanith::core::vector3df(500.0f, 0.0f, 0.0f));
+        hud->m_weaponActionTimer = c.actionTimer;
+        if (c.forced) {
+            hud->m_forcedTarget = target;
+            player->SetPendingAction(2);
+        } else {
+            player->SetPendingAction(0);
+        }
+        player->SetRotation(zanith::core::vector3df(0.0f, 0.0f, 0.0f));
+        hud->UpdateReticleTargeting(20);
+        ASSERT_EQ(hud->m_lockTarget, target);
+        EXPECT_NEAR(std::fabs(player->GetRotation().Y), 20.0f * c.k * 0.00001f, 1e-6f);
+        EXPECT_EQ(TargetterState(), 2);
+        EXPECT_TRUE(hud->m_ctlReticleTarget->m_active);
+    }
+}
+
+TEST_F(HudReticleTest, ADraggedViewStopsThePullAndShowsTheReturnLook)
+{
+    AddTarget(460, 290, 500, 350);
+    player->SetRotation(zanith::core::vector3df(0.0f, 0.3f, 0.0f));
+    hud->m_aimState.previousLookDeltaX = 0.3f;
+    hud->m_aimState.previousLookDeltaY = 0.1f;
+    hud->UpdateReticleTargeting(20);
+    EXPECT_TRUE(hud->HasLockTarget());
+    EXPECT_FLOAT_EQ(player->GetRotation().Y, 0.3f);
+    EXPECT_TRUE(hud->m_ctlReticleReturn->m_active);
+    EXPECT_FALSE(hud->m_ctlReticleTarget->m_active);
+}
+
+TEST_F(HudReticleTest, AnAimedTargetInRangeShowsStateThreeAndOutOfRangeStateOne)
+{
+    weapon->m_targetAssist = false;
+    settings.aimAssist = false;
+    AddTarget(440, 280, 520, 360);
+    hud->UpdateReticleTargeting(16);
+    EXPECT_EQ(hud->m_aimTarget, targets[0].get());
+    EXPECT_EQ(TargetterState(), 3);
+    weapon->m_maxRange = 10.0f;
+    hud->UpdateReticleTargeting(16);
+    EXPECT_EQ(hud->m_aimTarget, nullptr);
+    EXPECT_EQ(TargetterState(), 1);
+}
+
+TEST_F(HudReticleTest, AScriptedReticleModeAndAFullFlashDecideTheShownState)
+{
+    settings.aimAssist = false;
+    AddTarget(440, 280, 520, 360);
+    hud->SetReticleMode(0);
+    hud->UpdateReticleTargeting(16);
+    EXPECT_EQ(hud->m_aimTarget, targets[0].get());
+    EXPECT_EQ(TargetterState(), 5);
+
+    hud->SetReticleMode(-1);
+    hud->m_flashAlpha = 255.0f;
+    hud->UpdateReticleTargeting(16);
+    EXPECT_EQ(hud->m_aimTarget, targets[0].get());
+    EXPECT_EQ(TargetterState(), 0);
+}
+
+TEST_F(HudReticleTest, WithoutAReticleNothingHappens)
+{
+    AddTarget(440, 280, 520, 360);
+    hud->m_ctlReticle = nullptr;
+    hud->UpdateReticleTargeting(16);
+    EXPECT_EQ(hud->m_screenTargetCount, 0);
+    EXPECT_EQ(hud->m_aimTarget, nullptr);
+}
+
+} // namespace
+} // namespace gametest

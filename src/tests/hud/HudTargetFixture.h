@@ -1,0 +1,148 @@
+#pragma once
+
+// A level's HUD with the reticle's controls on the HUD test movie: the
+// "Reticle" area, the "ReticleTargetter" (a reticle-targeter kind over the
+// 50 x 50 "reticle" clip, centred on the 960 x 640 screen), its looks and the
+// throwback button; a player holding a rifle whose awareness table the test
+// fills; a scene whose projection maps a point (x, y, z) to the screen point
+// (x, y); and targets that are character doubles with settable screen
+// rectangles, hit rectangle, body and head boxes, aim position, aim size and
+// lock distances.
+
+#include <memory>
+#include <vector>
+
+#include "ai/AIAwareness.h"
+#include "characters/Character.h"
+#include "hud/Hud.h"
+#include "hud/HudMovieFixture.h"
+#include "random/GameRandom.h"
+#include "settings/GameSettings.h"
+#include "support/LevelKitAwareness.h"
+#include "support/LevelKitCharacters.h"
+#include "support/LevelKitWeapons.h"
+#include "support/LevelSceneFixture.h"
+#include "hud/TargetDouble.h"
+#include "support/RecordingSoundManager.h"
+#include "support/TempHome.h"
+
+namespace gametest {
+
+class HudTargetFixture : public HudMovieFixture
+{
+protected:
+    static constexpr std::int32_t kLayoutId = 101;
+    static constexpr float kCentreX = 480.0f;
+    static constexpr float kCentreY = 320.0f;
+
+    void SetUp() override
+    {
+        HudMovieFixture::SetUp();
+        HudControlSpec targetter = Clip("reticle", 10);
+        targetter.name = "ReticleTargetter";
+        targetter.x = 455;
+        targetter.y = 295;
+        HudControlSpec reticle = Named("Reticle");
+        reticle.x = 480;
+        reticle.y = 320;
+        HudControlSpec root = Named("HUD");
+        root.children = {reticle, targetter};
+        std::int32_t x = 20;
+        for (const char* name : {"ReticleBase", "ReticleBaseIronSightTransition", "ReticleBaseMeleeTransition",
+                                 "ReticleTarget", "ReticleReturn", "GrenadeThrowback"}) {
+            HudControlSpec look = Named(name);
+            look.x = x;
+            look.y = 20;
+            look.width = look.height = 30;
+            x += 40;
+            root.children.push_back(look);
+        }
+        Serve(Hud::kHudListSD, BuildHudList({kLayoutId}, {kLayoutId}));
+        Serve(kLayoutId, BuildHudLayout(root));
+        Mount();
+        services.screenSize = HUDControlServices::Vector(960.0f, 640.0f);
+        settings.aimAssist = true;
+        hud = std::make_unique<Hud>();
+        hud->InitForLevel(nullptr);
+        player = MakeCharacter("player", 1);
+        ASSERT_NE(player, nullptr);
+        player->awarenessManager = &awareness;
+        weapon = MakeWeapon("rifle", {}, player.get());
+        ASSERT_NE(weapon, nullptr);
+        HandWeapon(player, weapon.get());
+        hud->SetPlayer(player.get());
+        scene.m_projection = [](const zanith::core::vector3df& p, std::int32_t& x, std::int32_t& y) {
+            x = static_cast<std::int32_t>(p.X);
+            y = static_cast<std::int32_t>(p.Y);
+            return true;
+        };
+        CustomSceneManager::s_instance = &scene;
+        sounds.Reset();
+    }
+    void TearDown() override
+    {
+        GameRandom::Replace(nullptr);
+        CustomSceneManager::s_instance = nullptr;
+        if (player)
+            player->awarenessManager = nullptr;
+        hud.reset();
+        HudMovieFixture::TearDown();
+    }
+
+    // A living target known to the player at the knowledge level (in the
+    // next free target slot), whose screen rectangle is (l, t, r, b), whose
+    // aim point projects to the rectangle's centre, standing `distance`
+    // units from the player.
+    TargetDouble* AddTarget(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, float distance = 100.0f,
+                            std::int32_t knowledge = 2)
+    {
+        CharacterFields fields;
+        auto target = ConstructCharacter<TargetDouble>("target" + std::to_string(targets.size()), fields);
+        if (!target)
+            return nullptr;
+        PrepareCharacter(target.get());
+        target->screenRect = zanith::core::rect<std::int32_t>(l, t, r, b);
+        target->aimPosition = zanith::core::vector3df(0.5f * static_cast<float>(l + r), 0.5f * static_cast<float>(t + b), distance);
+        target->SetPosition(zanith::core::vector3df(0.0f, 0.0f, distance));
+        TargetDouble* raw = target.get();
+        for (Character::TargetSlot& slot : player->targetSlots) {
+            if (!slot.object) {
+                slot.object = raw;
+                slot.knowledge = knowledge;
+                break;
+            }
+        }
+        Know(awareness, raw, 100);
+        targets.push_back(std::move(target));
+        return raw;
+    }
+    // Draws come from the values in order (then 0).
+    static void ScriptDraws(std::vector<std::int32_t> values)
+    {
+        s_draws = std::move(values);
+        s_drawIndex = 0;
+        GameRandom::Replace([] { return s_drawIndex < s_draws.size() ? s_draws[s_drawIndex++] : 0; });
+    }
+    HUDControl* Control(const char* name) const { return hud->GetEngine()->FindControl(name); }
+    std::size_t PlaysOf(std::int32_t id) const
+    {
+        std::size_t n = 0;
+        for (const auto& play : sounds.plays)
+            n += play.soundId == id ? 1 : 0;
+        return n;
+    }
+
+    TempHome home;
+    GameSettings settings;
+    RecordingSoundManager& sounds = RecordingSoundManager::Get();
+    ProjectingSceneManager scene;
+    AIAwareness awareness;
+    std::unique_ptr<Hud> hud;
+    std::unique_ptr<Character> player;
+    std::unique_ptr<Weapon> weapon;
+    std::vector<std::unique_ptr<TargetDouble>> targets;
+    static inline std::vector<std::int32_t> s_draws;
+    static inline std::size_t s_drawIndex = 0;
+};
+
+} // namespace gametest

@@ -1,0 +1,70 @@
+#pragma once
+
+// A character target of the HUD's aiming tests and benchmark whose screen
+// rectangle, hit rectangle, body and head boxes, precise-hit area, aim
+// position, aim size, lock distances and shot count are the test's.
+
+#include <cstdint>
+
+#include "characters/Character.h"
+#include "support/LevelKitCharacters.h"
+#include "zanith/core/rect.h"
+
+namespace gametest {
+
+// A character whose screen geometry and aiming values are the test's.
+class TargetDouble : public PooledCharacter
+{
+public:
+    using PooledCharacter::PooledCharacter;
+
+    bool GetScreenRect(zanith::core::rect<std::int32_t>& rect) override
+    {
+        rect = screenRect;
+        return onScreen;
+    }
+    bool GetHitRect(ScreenRect& rect) override { return Answer(hitRect, rect); }
+    bool GetBodyBox(ScreenRect& rect) override { return Answer(bodyBox, rect); }
+    bool GetHeadBox(ScreenRect& rect) override { return Answer(headBox, rect); }
+    bool IsPreciseHit(const zanith::core::vector2df& p) override
+    {
+        return preciseRect.valid && p.X >= preciseRect.minX && p.X <= preciseRect.maxX && p.Y >= preciseRect.minY &&
+               p.Y <= preciseRect.maxY;
+    }
+    vector3df GetAimPosition() override { return aimPosition; }
+    std::int32_t GetAimSize() const override { return aimSize; }
+    float GetMinLockDistance() const override { return minLock; }
+    float GetMaxLockDistance() const override { return maxLock; }
+    std::int32_t GetShotsNoticed(const GameObject*) const override { return shotsNoticed; }
+    void NoticeShot(GameObject*) override { ++notices; }
+
+    static ScreenRect Box(float left, float top, float right, float bottom)
+    {
+        ScreenRect r;
+        r.minX = left;
+        r.minY = top;
+        r.maxX = right;
+        r.maxY = bottom;
+        r.valid = 1;
+        return r;
+    }
+
+    zanith::core::rect<std::int32_t> screenRect;
+    bool onScreen = true;
+    ScreenRect hitRect, bodyBox, headBox, preciseRect;
+    vector3df aimPosition;
+    std::int32_t aimSize = 100;
+    float minLock = 0.0f;
+    float maxLock = 0.0f;
+    std::int32_t shotsNoticed = 2;
+    std::int32_t notices = 0;
+
+private:
+    static bool Answer(const ScreenRect& kept, ScreenRect& out)
+    {
+        out = kept;
+        return kept.valid != 0;
+    }
+};
+
+} // namespace gametest
