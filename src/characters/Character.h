@@ -1524,6 +1524,13 @@ public:
     std::int32_t tagTimer = 0;
     std::uint8_t sensorMark = 0;
     std::int32_t radarSatelliteTimes[kRadarSatelliteKinds] = {};
+    // What the HUD's radar reads: shown on the campaign's radar, exposed on
+    // the enemy radar, the time (ms) the last attacker stays revealed, and
+    // the time the character's own radar stays jammed.
+    std::uint8_t radarVisible = 0;
+    std::uint8_t radarExposed = 0;
+    std::int32_t lastAttackerTime = 0;
+    std::int32_t radarJamTime = 0;
     std::uint8_t randomFlagA = 0;
     std::uint8_t randomFlagB = 0;
     std::uint8_t fireWhileDying = 0;

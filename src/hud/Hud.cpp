@@ -76,6 +76,7 @@ Hud::~Hud()
 {
     m_hudEngine.reset();
     m_radarStrokeClip = vantle::CharacterHandle();
+    m_radarContourClip = vantle::CharacterHandle();
     m_objectMarkers.reset();
     if (MenuManager* menus = MenuManager::GetInstance()) {
         if (menus->GetMovie(-1))
@@ -139,7 +140,7 @@ void Hud::ClearObjectMarkers()
     for (std::int32_t i = 0; i < kObjectMarkerCount; ++i) {
         ObjectMarker& marker = m_objectMarkers[i];
         marker.object = nullptr;
-        marker.active = marker.shown = false;
+        marker.used = marker.seen = false;
         marker.timeTotal = marker.timeLeft = 0.0f;
         marker.alpha = 0.0f;
     }

@@ -74,17 +74,24 @@ public:
         std::int32_t timeLeft = 0;
         GameObject* source = nullptr;
     };
-    // A radar marker and its clip.
+    // A radar marker and its clip: the tracked object (null when free), its
+    // place on the radar (0 to 1, centre 0.5), alpha (0 to 100), rotation in
+    // degrees, the VIP pulse (ms, 0 idle), its display time in radar units
+    // of 10 ms, whether the slot is in use, was refreshed this frame, or is
+    // fading out after its object was lost, and where the object was last
+    // seen.
     struct ObjectMarker
     {
         GameObject* object = nullptr;
+        float x = 0.0f;
+        float y = 0.0f;
         float alpha = 0.0f;
         float heading = 0.0f;
         float lastPosition[3] = {};
         std::int32_t pulseCountdown = 0;
-        bool active = false;
-        bool shown = false;
-        bool pulsing = false;
+        bool used = false;
+        bool seen = false;
+        bool fading = false;
         float timeTotal = 100.0f;
         float timeLeft = 100.0f;
         vantle::CharacterHandle clip;
@@ -458,6 +465,14 @@ public:
     void UpdateGameModeScores();
     void UpdateFlagIndicators();
     void UpdateVipIndicators(bool visible);
+    // The objective world markers of the match's mode and the bomb carrier's
+    // indicator; the in-game state's overlay drawing calls it every frame.
+    void UpdateObjectiveIndicators();
+    // The radar step of the display: markers, jamming, highlights of the
+    // characters around the player, the exposure stroke and the contour,
+    // over m_aimState's frame time. With the settings' radar option off it
+    // only hides the radar.
+    void DrawRadar();
 
     // Objectives, kill signature, death menu and resuming play.
     void InitObjectives(const std::int32_t* stringIds, std::int32_t count);
@@ -587,6 +602,10 @@ public:
     // The in-game statistics state, refreshed when the scoreboard changes.
     MenuBase* m_menuInGameStats = nullptr;
     vantle::CharacterHandle m_radarStrokeClip;
+    // The radar's "contour" clip, found when the markers are bound; the
+    // player's exposure on the enemy radar (ms left).
+    vantle::CharacterHandle m_radarContourClip;
+    std::int32_t m_radarExposureTimer = 0;
     HUDControl* m_ctlHud = nullptr;
     HUDControl* m_ctlPause = nullptr;
     HUDControl* m_ctlRadar = nullptr;
@@ -818,9 +837,21 @@ public:
         std::int32_t soundId;
     };
     void ShowPlayerMessage(std::int32_t queue, std::int32_t textId, std::int32_t soundId);
-    void UpdateObjectiveMarkers() { CallLog::Record("Hud::UpdateObjectiveMarkers"); }
-    void UpdateFlagMarkers() { CallLog::Record("Hud::UpdateFlagMarkers"); }
-    void SetVIPMarker(bool on) { CallLog::Record(std::string("Hud::SetVIPMarker ") + (on ? "on" : "off")); }
+    void UpdateObjectiveMarkers()
+    {
+        CallLog::Record("Hud::UpdateObjectiveMarkers");
+        UpdateObjectiveIndicators();
+    }
+    void UpdateFlagMarkers()
+    {
+        CallLog::Record("Hud::UpdateFlagMarkers");
+        UpdateFlagIndicators();
+    }
+    void SetVIPMarker(bool on)
+    {
+        CallLog::Record(std::string("Hud::SetVIPMarker ") + (on ? "on" : "off"));
+        UpdateVipIndicators(on);
+    }
     void StartActionBar(std::int32_t ms, std::int32_t textId);
     void ResetActionBar();
     void SetActionBarShown(bool shown) { actionBarShown = shown; }
@@ -1087,7 +1118,6 @@ public:
     void ResetMatchDisplay() { CallLog::Record("Hud::ResetMatchDisplay"); }
     void ResetForRestart() { CallLog::Record("Hud::ResetForRestart"); }
     void ReapplyLayout() { CallLog::Record("Hud::ReapplyLayout"); }
-    void UpdateObjectiveIndicators() { CallLog::Record("Hud::UpdateObjectiveIndicators"); }
     void Draw() { CallLog::Record("Hud::Draw"); }
     // ---- The checkpoint reload, the pause behind a menu, the match menus and
     // the game-event messages (recorded); the progress bar's state, the

@@ -90,7 +90,7 @@ void Hud::LoadMovies(bool multiplayer)
 
     m_menuDisplayName = AddHudState(*menus, "ALLIESNAME");
     HideState(m_menuDisplayName);
-    CallLog::Record("MenuDisplayName::ResetMarkers");
+    m_menuDisplayName->ResetMarkers();
     menus->Update(0);
     m_menuTrophy = AddHudState(*menus, "ACHIEVEMENTS");
 

@@ -74,14 +74,6 @@ void Hud::StartTopHealthBar(std::int32_t) {}
 void Hud::SetTopHealthBarText(std::int32_t) {}
 void Hud::StartMatchIntro() {}
 void Hud::ShowMatchIntro(std::int32_t) {}
-bool Hud::ProjectToRadar(GameObject*, float*, float*, float*, bool, float) { return false; }
-void Hud::AddRadarMarker(GameObject*, bool, float, float, float, float, bool) {}
-void Hud::ReprojectRadarMarker(ObjectMarker&, bool) {}
-bool Hud::IsPerkEnemyNear() const { return false; }
-bool Hud::IsThreat(Character*) const { return false; }
-void Hud::UpdateGameModeScores() {}
-void Hud::UpdateFlagIndicators() {}
-void Hud::UpdateVipIndicators(bool) {}
 void Hud::InitObjectives(const std::int32_t*, std::int32_t) {}
 void Hud::UpdateObjectives(GameObject*) {}
 void Hud::ShowPerkPrivilege(bool) {}

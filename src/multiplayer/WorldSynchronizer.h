@@ -566,6 +566,27 @@ public:
     static constexpr std::int32_t kLotteryRequest = 66;
     static constexpr std::int32_t kLotteryResult = 67;
     bool ReceiveLotteryMessage(World* world, std::int32_t message, GameObject* player, std::int32_t value);
+    // What the HUD's radar and mode widgets read (set by tests until the
+    // modes keep them): the sabotage devices in order, of which the active
+    // one is the first that is enabled with health left (-1 and null when
+    // none); the bomb sites; whether a conquest zone is contested (an owned
+    // zone holds players of the other team, a neutral one players of both),
+    // its members of a team and its object (null when none); whether a team
+    // owns zone 0 with players in it (mode 9's radar zone); the placed
+    // objects and the network objects the radar shows as devices.
+    std::vector<GameObject*> m_sabotageDevices;
+    std::vector<GameObject*> m_bombSites;
+    std::vector<GameObject*> m_deployedObjects;
+    std::int32_t GetDeviceCount() const { return static_cast<std::int32_t>(m_sabotageDevices.size()); }
+    std::int32_t GetActiveDeviceIndex() const;
+    GameObject* GetActiveDevice() const;
+    const std::vector<GameObject*>& GetBombSites() const { return m_bombSites; }
+    bool IsZoneContested(std::int32_t zone) const;
+    std::int32_t GetZoneTeamCount(std::int32_t team, std::int32_t zone) const { return CountZoneMembers(zone, team); }
+    GameObject* GetZoneObject(std::int32_t zone) const;
+    bool TeamHoldsRadarZone(std::int32_t team) const;
+    const std::vector<GameObject*>& GetDeployedObjects() const { return m_deployedObjects; }
+    const std::vector<GameObject*>& GetNetworkObjects() const { return m_networkObjects; }
     // ---- End of the game-mode fake.
 
     // The score copy an explosion takes and the changes it sends after its
@@ -639,6 +660,8 @@ public:
         std::int32_t winningValue = 0;
         std::int32_t teamScores[2] = {};
         std::map<std::int32_t, PlayerResult> players;
+        // The order of the free-for-all score widget: bar 1 shows first.
+        bool barOneFirst = false;
     };
     bool IsResultSilent() const { return m_resultSilent; }
     bool IsWinner() const { return m_winner; }

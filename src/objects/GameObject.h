@@ -697,6 +697,8 @@ public:
     float m_outlineTargetAlpha = 0;
     float m_outlineAlpha = 0;
     std::uint32_t m_outlineBlink = 0;
+    // Kept highlighted by the HUD from any distance.
+    std::uint8_t m_alwaysHighlighted = 0;
     float m_aimBlend = 0;
     vector3df m_lastKnownPosition{kInvalidPosition, kInvalidPosition, kInvalidPosition};
     std::int32_t m_updateLink = -1;

@@ -3,8 +3,11 @@
 #include "standin/CallLog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+class GameObject;
 
 // Stand-in for the menus' base class until the menu system is built: the
 // large-tablet resolution switch, and a menu state as the in-game state
@@ -48,6 +51,51 @@ public:
     {
         CallLog::Record("MenuBase::InvokeClipMethod " + m_name + " " + method);
     }
+    // A method of the state's clip with its arguments as text, separated by
+    // spaces (recorded).
+    void InvokeClipMethod(const std::string& method, const std::string& arguments)
+    {
+        CallLog::Record("MenuBase::InvokeClipMethod " + m_name + " " + method + " " + arguments);
+    }
+    // The five world-marker slots of the display-name state: target, icon,
+    // label string id and whether each shows; out-of-range slots are
+    // ignored. Every change is recorded.
+    static constexpr std::int32_t kMarkerCount = 5;
+    struct Marker
+    {
+        const GameObject* target = nullptr;
+        std::int32_t icon = -1;
+        std::int32_t label = -1;
+        bool visible = false;
+    };
+    void SetMarker(std::int32_t slot, const GameObject* target, std::int32_t icon, std::int32_t label, bool visible)
+    {
+        CallLog::Record("MenuDisplayName::SetMarker " + std::to_string(slot) + " " + std::to_string(icon) + " " +
+                        std::to_string(label) + (visible ? " shown" : " hidden"));
+        if (slot >= 0 && slot < kMarkerCount)
+            m_markers[slot] = Marker{target, icon, label, visible};
+    }
+    void ShowMarker(std::int32_t slot) { SetMarkerVisible(slot, true); }
+    void HideMarker(std::int32_t slot) { SetMarkerVisible(slot, false); }
+    void ShowAllMarkers()
+    {
+        CallLog::Record("MenuDisplayName::ShowAllMarkers");
+        for (Marker& marker : m_markers)
+            marker.visible = true;
+    }
+    void HideAllMarkers()
+    {
+        CallLog::Record("MenuDisplayName::HideAllMarkers");
+        for (Marker& marker : m_markers)
+            marker.visible = false;
+    }
+    void ResetMarkers()
+    {
+        CallLog::Record("MenuDisplayName::ResetMarkers");
+        for (Marker& marker : m_markers)
+            marker = Marker();
+    }
+    const Marker& GetMarker(std::int32_t slot) const { return m_markers[slot >= 0 && slot < kMarkerCount ? slot : 0]; }
     void Command(const std::string& command, const std::string& argument)
     {
         CallLog::Record("MenuBase::Command " + m_name + " " + command + " \"" + argument + "\"");
@@ -79,4 +127,14 @@ public:
     std::string m_clip;
     bool m_visible = false;
     bool m_shown = false;
+
+private:
+    void SetMarkerVisible(std::int32_t slot, bool visible)
+    {
+        CallLog::Record(std::string(visible ? "MenuDisplayName::ShowMarker " : "MenuDisplayName::HideMarker ") +
+                        std::to_string(slot));
+        if (slot >= 0 && slot < kMarkerCount)
+            m_markers[slot].visible = visible;
+    }
+    Marker m_markers[kMarkerCount];
 };

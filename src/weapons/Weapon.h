@@ -201,6 +201,11 @@ public:
     bool IsFlashHidden(bool fromDescriptor = false) const;
     bool HasFeatureA(bool fromDescriptor = false) const;
     bool HasFeatureB(bool fromDescriptor = false) const;
+    // How long a shot keeps the holder on the enemy radar, in radar units of
+    // 10 ms (the descriptor does not carry it yet: what tests set, a plain
+    // sighting by default).
+    float GetRadarTime() const { return m_radarTime; }
+    float m_radarTime = 100.0f;
     bool HasGrip(bool fromDescriptor = false) const;
     // The received value only when above 0.
     std::int32_t GetValueA(bool fromDescriptor = false) const;

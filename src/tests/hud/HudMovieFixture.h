@@ -34,6 +34,8 @@ struct HudClip
     std::int32_t height = 20;
     std::int32_t x = 0;
     std::int32_t y = 0;
+    // Frames of the clip's timeline, all alike.
+    std::int32_t frames = 1;
 };
 
 // The clips every HUD movie test finds.
@@ -89,9 +91,10 @@ inline vantle_test::Bytes BuildHudMovie(const std::vector<HudClip>& clips)
             for (std::size_t c = 0; c < clips.size(); ++c)
                 if (clips[c].parent == clip.name)
                     place(nested, spriteOf(c), depth++, clips[c].name, clips[c].x, clips[c].y);
-            writeShowFrame(nested);
+            for (std::int32_t frame = 0; frame < clip.frames; ++frame)
+                writeShowFrame(nested);
             writeTag(nested, 0, {});
-            writeDefineSprite(out, spriteOf(k), 1, nested.bytes());
+            writeDefineSprite(out, spriteOf(k), static_cast<std::uint16_t>(clip.frames), nested.bytes());
         }
     }
     const auto hud = static_cast<std::uint16_t>(2 * clips.size() + 2);

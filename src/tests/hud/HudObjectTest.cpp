@@ -480,14 +480,14 @@ TEST_F(HudLevelTest, ResetForReloadClearsFlagsTouchesAndTheReticleMode)
     h.SetInputFlag(9);
     h.m_reticleMode = 5;
     h.m_launcherLockTime = 300;
-    h.m_objectMarkers[4].active = true;
+    h.m_objectMarkers[4].used = true;
     tracker.OnTouchBegan(HUDControl::Vector(10.0f, 10.0f), 1000);
     tracker.Update(16);
     h.ResetForReload();
     EXPECT_FALSE(h.TestInputFlag(9, false));
     EXPECT_EQ(h.m_reticleMode, -1);
     EXPECT_EQ(h.m_launcherLockTime, 0);
-    EXPECT_FALSE(h.m_objectMarkers[4].active);
+    EXPECT_FALSE(h.m_objectMarkers[4].used);
     EXPECT_EQ(tracker.GetTouch(1000), nullptr);
 }
 
