@@ -6,12 +6,15 @@
 #include "DataGenerator.h"
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
+#include "sound/SoundManagerTymp.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <map>
 #include <set>
 #include <sstream>
@@ -81,6 +84,8 @@ enum class Type
     Names,
     StringRef,
     Condition,
+    Number,
+    Numbers,
 };
 
 struct Rule
@@ -101,6 +106,8 @@ const char* TypeName(Type type)
     case Type::Names: return "names separated by spaces";
     case Type::StringRef: return "a string reference \"pack.entry\"";
     case Type::Condition: return "\"<target> when <condition>\"";
+    case Type::Number: return "a number";
+    case Type::Numbers: return "numbers separated by spaces";
     }
     return "";
 }
@@ -119,6 +126,17 @@ bool ParseInteger(const std::string& text, std::int32_t& value)
         return false;
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(parsed));
     return true;
+}
+
+// A finite decimal number in the C locale ("0.25", "-3", "1e3").
+bool ParseNumber(const std::string& text, double& value)
+{
+    if (text.empty() || text.find_first_not_of("+-.0123456789eE") != std::string::npos)
+        return false;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    in >> value;
+    return in && in.peek() == std::char_traits<char>::eof() && std::isfinite(value);
 }
 
 std::vector<std::string> Split(const std::string& text)
@@ -181,6 +199,16 @@ bool HasType(const std::string& value, Type type)
     }
     case Type::StringRef: return IsStringRef(value);
     case Type::Condition: return value.find(" when ") != std::string::npos;
+    case Type::Number: {
+        double parsed = 0.0;
+        return ParseNumber(value, parsed);
+    }
+    case Type::Numbers: {
+        const auto words = Split(value);
+        double parsed = 0.0;
+        return !words.empty() &&
+               std::all_of(words.begin(), words.end(), [&](const std::string& w) { return ParseNumber(w, parsed); });
+    }
     }
     return false;
 }
@@ -237,6 +265,17 @@ public:
             for (const std::string& word : Split(entry->value)) {
                 std::int32_t value = 0;
                 ParseInteger(word, value);
+                values.push_back(value);
+            }
+        return values;
+    }
+    std::vector<double> Numbers(const char* key) const
+    {
+        std::vector<double> values;
+        if (const SourceText::Entry* entry = Find(key))
+            for (const std::string& word : Split(entry->value)) {
+                double value = 0.0;
+                ParseNumber(word, value);
                 values.push_back(value);
             }
         return values;
@@ -331,6 +370,10 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
     if (const SourceText* source = load("desktop.txt", true))
         ReadDesktop(*source, errors);
     MakeEffects(root, errors);
+    for (const fs::path& file : listed("sounds"))
+        if (const SourceText* source = load(file, true))
+            ReadSounds(*source, errors);
+    CheckSounds(errors);
 
     for (const LevelRef& ref : m_levelRefs) {
         const auto level = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return l.name == ref.name; });
@@ -858,4 +901,273 @@ bool ContentSources::MakeEffects(const std::string& root, std::vector<std::strin
         }
     }
     return true;
+}
+
+namespace {
+
+const std::map<std::string, SoundSynth::Wave> kWaves = {
+    {"sine", SoundSynth::Wave::Sine},         {"square", SoundSynth::Wave::Square},
+    {"saw", SoundSynth::Wave::Saw},           {"triangle", SoundSynth::Wave::Triangle},
+    {"noise", SoundSynth::Wave::Noise},
+};
+const std::set<std::string> kEventTypes = {"random", "playlist", "pl_random"};
+// The reverb's fifteen values by their names in the sources, in the order the
+// bank stores them.
+const char* const kReverbKeys[15] = {
+    "density", "diffusion", "gain_hf", "hf_reference", "decay_time", "decay_hf_ratio", "decay_hf_limit",
+    "air_absorption_gain_hf", "gain", "reflections_gain", "reflections_delay", "late_reverb_gain",
+    "late_reverb_delay", "dry_level", "wet_level",
+};
+// The longest sound and the rates a sound may take.
+constexpr std::int32_t kLongestSoundMs = 60000;
+constexpr std::int32_t kLowestRate = 8000;
+constexpr std::int32_t kHighestRate = 48000;
+// The world record's field of the level's music.
+constexpr std::int32_t kLevelMusicWord = 51;
+
+// "yes" or "no"; false for anything else.
+bool ParseSwitch(const Checked& checked, const char* key, bool fallback, bool& value)
+{
+    const SourceText::Entry* entry = checked.Find(key);
+    value = fallback;
+    if (!entry)
+        return true;
+    if (entry->value != "yes" && entry->value != "no")
+        return false;
+    value = entry->value == "yes";
+    return true;
+}
+
+} // namespace
+
+bool ContentSources::ReadSounds(const SourceText& source, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    static const std::vector<Rule> groupRules = {{"parent", Type::Name, false, false}};
+    static const std::vector<Rule> bankRules = {
+        {"parent", Type::Name, false, false},
+        {"max_playbacks", Type::Integer, true, false},
+    };
+    static const std::vector<Rule> soundRules = {
+        {"group", Type::Name, true, false},      {"bank", Type::Name, false, false},
+        {"length", Type::Integer, true, false},  {"rate", Type::Integer, false, false},
+        {"loop", Type::Name, false, false},      {"positioned", Type::Name, false, false},
+        {"priority", Type::Integer, false, false}, {"kind", Type::Integer, false, false},
+        {"max_distance", Type::Integer, false, false}, {"reverb", Type::Name, false, false},
+    };
+    static const std::vector<Rule> layerRules = {
+        {"wave", Type::Name, true, false},       {"pitch", Type::Numbers, false, false},
+        {"level", Type::Number, false, false},   {"start", Type::Integer, false, false},
+        {"length", Type::Integer, false, false}, {"envelope", Type::Numbers, false, false},
+        {"lowpass", Type::Number, false, false}, {"highpass", Type::Number, false, false},
+    };
+    static const std::vector<Rule> eventRules = {
+        {"type", Type::Name, true, false},       {"sounds", Type::Names, true, false},
+        {"delay", Type::Integers, false, false}, {"cooldown", Type::Integer, false, false},
+        {"chance", Type::Integer, false, false},
+    };
+    static const std::vector<Rule> levelRules = {{"music", Type::Name, true, false}};
+    std::vector<Rule> reverbRules;
+    for (const char* key : kReverbKeys)
+        reverbRules.push_back({key, Type::Number, true, false});
+
+    if (soundsOrigin.empty())
+        soundsOrigin = source.Where(1, "");
+    const auto refuse = [&](std::int32_t line, const std::string& what) { errors.push_back(source.Where(line, what)); };
+    bool inSound = false;
+    for (const SourceText::Section& section : source.Sections()) {
+        if (!Admit(source, section, {"group", "bank", "sound", "layer", "event", "reverb", "level"}, "the sounds",
+                   m_soundNames, errors)) {
+            inSound = inSound && section.kind == "layer";
+            continue;
+        }
+        if (section.kind == "group") {
+            const Checked checked(source, section, groupRules, errors);
+            const SourceText::Entry* parent = checked.Find("parent");
+            if (parent && !m_soundNames.count("group " + parent->value))
+                refuse(parent->line, "no group \"" + parent->value + "\" is given before it");
+            soundPack.groups.push_back({section.name, parent ? parent->value : ""});
+        } else if (section.kind == "bank") {
+            const Checked checked(source, section, bankRules, errors);
+            const SourceText::Entry* parent = checked.Find("parent");
+            if (parent && !m_soundNames.count("bank " + parent->value))
+                refuse(parent->line, "no bank \"" + parent->value + "\" is given before it");
+            const std::int32_t most = checked.Integer("max_playbacks", 16);
+            if (checked.Good() && (most < 1 || most > 256))
+                refuse(section.line, "a bank plays 1 to 256 sounds at once");
+            soundPack.banks.push_back({section.name, parent ? parent->value : "", most});
+        } else if (section.kind == "sound") {
+            inSound = true;
+            const Checked checked(source, section, soundRules, errors);
+            Sound sound;
+            sound.origin = source.Where(section.line, "");
+            sound.line = section.line;
+            sound.source = &source;
+            sound.synth.name = section.name;
+            sound.synth.lengthMs = checked.Integer("length", 0);
+            sound.synth.rate = static_cast<std::uint32_t>(checked.Integer("rate", 22050));
+            sound.record.label = section.name;
+            const SourceText::Entry* group = checked.Find("group");
+            sound.record.group = group ? group->value : "";
+            const SourceText::Entry* bank = checked.Find("bank");
+            sound.record.bank = bank ? bank->value : "";
+            sound.record.priority = checked.Integer("priority", 0);
+            sound.record.kind = checked.Integer("kind", 0);
+            sound.record.maxDistance = checked.Integer("max_distance", 0);
+            bool positioned = true;
+            if (!ParseSwitch(checked, "loop", false, sound.synth.loop) ||
+                !ParseSwitch(checked, "positioned", true, positioned) ||
+                !ParseSwitch(checked, "reverb", false, sound.record.sendToReverb))
+                refuse(section.line, "loop, positioned and reverb are \"yes\" or \"no\"");
+            sound.record.loop = sound.synth.loop;
+            sound.record.flat = !positioned;
+            if (checked.Good()) {
+                if (sound.synth.lengthMs < 1 || sound.synth.lengthMs > kLongestSoundMs)
+                    refuse(section.line, "a sound lasts 1 to 60000 ms");
+                if (sound.synth.rate < static_cast<std::uint32_t>(kLowestRate) ||
+                    sound.synth.rate > static_cast<std::uint32_t>(kHighestRate))
+                    refuse(section.line, "a sound's rate is 8000 to 48000 Hz");
+                if (group && !m_soundNames.count("group " + group->value))
+                    refuse(group->line, "no group \"" + group->value + "\" is given before it");
+                if (bank && !m_soundNames.count("bank " + bank->value))
+                    refuse(bank->line, "no bank \"" + bank->value + "\" is given before it");
+                if (sound.record.maxDistance < 0 || sound.record.maxDistance > 65535)
+                    refuse(section.line, "a sound's max_distance is 0 to 65535");
+            }
+            sounds.push_back(std::move(sound));
+        } else if (section.kind == "layer") {
+            const Checked checked(source, section, layerRules, errors);
+            if (!inSound) {
+                refuse(section.line, "a layer follows the [sound] it belongs to");
+                continue;
+            }
+            SoundSynth::Layer layer;
+            const SourceText::Entry* wave = checked.Find("wave");
+            const auto found = wave ? kWaves.find(wave->value) : kWaves.end();
+            if (wave && found == kWaves.end())
+                refuse(wave->line, "\"" + wave->value + "\" is no wave (sine, square, saw, triangle, noise)");
+            else if (found != kWaves.end())
+                layer.wave = found->second;
+            const std::vector<double> pitch = checked.Numbers("pitch");
+            if (pitch.size() == 1 || pitch.size() == 2) {
+                layer.fromHz = static_cast<float>(pitch.front());
+                layer.toHz = static_cast<float>(pitch.back());
+            }
+            const std::vector<double> envelope = checked.Numbers("envelope");
+            if (envelope.size() == 4) {
+                layer.attackMs = static_cast<float>(envelope[0]);
+                layer.decayMs = static_cast<float>(envelope[1]);
+                layer.sustain = static_cast<float>(envelope[2]);
+                layer.releaseMs = static_cast<float>(envelope[3]);
+            }
+            const std::vector<double> level = checked.Numbers("level");
+            layer.level = level.empty() ? 1.0f : static_cast<float>(level.front());
+            layer.startMs = checked.Integer("start", 0);
+            layer.lengthMs = checked.Integer("length", 0);
+            const std::vector<double> lowpass = checked.Numbers("lowpass");
+            const std::vector<double> highpass = checked.Numbers("highpass");
+            layer.lowpassHz = lowpass.empty() ? 0.0f : static_cast<float>(lowpass.front());
+            layer.highpassHz = highpass.empty() ? 0.0f : static_cast<float>(highpass.front());
+            if (checked.Good()) {
+                const float nyquist = static_cast<float>(sounds.back().synth.rate) / 2.0f;
+                if (checked.Find("pitch") && (pitch.size() > 2 || layer.fromHz <= 0.0f || layer.toHz <= 0.0f ||
+                                              layer.fromHz >= nyquist || layer.toHz >= nyquist))
+                    refuse(checked.Find("pitch")->line, "a pitch is one or two frequencies above 0 and below half the rate");
+                if (checked.Find("envelope") &&
+                    (envelope.size() != 4 || layer.attackMs < 0.0f || layer.decayMs < 0.0f || layer.releaseMs < 0.0f ||
+                     layer.sustain < 0.0f || layer.sustain > 1.0f))
+                    refuse(checked.Find("envelope")->line,
+                           "an envelope is attack, decay and release (ms, not below 0) and a sustain level of 0 to 1");
+                if (layer.level < 0.0f || layer.level > 1.0f)
+                    refuse(section.line, "a layer's level is 0 to 1");
+                if (layer.startMs < 0 || layer.lengthMs < 0 ||
+                    layer.startMs + layer.lengthMs > sounds.back().synth.lengthMs)
+                    refuse(section.line, "a layer lies inside its sound's length");
+                if (layer.lowpassHz < 0.0f || layer.highpassHz < 0.0f || layer.lowpassHz >= nyquist ||
+                    layer.highpassHz >= nyquist)
+                    refuse(section.line, "a filter's frequency lies between 0 and half the rate");
+            }
+            sounds.back().synth.layers.push_back(layer);
+        } else if (section.kind == "event") {
+            inSound = false;
+            const Checked checked(source, section, eventRules, errors);
+            contentkit::SoundPackSpec::Event event;
+            event.label = section.name;
+            const SourceText::Entry* type = checked.Find("type");
+            if (type && !kEventTypes.count(type->value))
+                refuse(type->line, "\"" + type->value + "\" is no event type (random, playlist, pl_random)");
+            event.type = type ? type->value : "random";
+            if (const SourceText::Entry* members = checked.Find("sounds"))
+                for (const std::string& name : Split(members->value)) {
+                    event.sounds.push_back(name);
+                    m_soundRefs.push_back({name, members->line, &source});
+                }
+            const std::vector<std::int32_t> delay = checked.Integers("delay");
+            if (delay.size() > 2 || (!delay.empty() && (delay.front() < 0 || delay.back() < delay.front())))
+                refuse(section.line, "a delay is one time or two ascending times (ms)");
+            event.delay = delay.empty() ? "0"
+                                        : std::to_string(delay.front()) +
+                                              (delay.size() == 2 ? "-" + std::to_string(delay.back()) : "");
+            event.cooldownMs = checked.Integer("cooldown", 0);
+            event.chance = checked.Integer("chance", 100);
+            if (event.cooldownMs < 0 || event.chance < 0 || event.chance > 100)
+                refuse(section.line, "an event's cooldown is not below 0 and its chance is 0 to 100");
+            soundPack.events.push_back(std::move(event));
+        } else if (section.kind == "reverb") {
+            inSound = false;
+            const Checked checked(source, section, reverbRules, errors);
+            contentkit::FxbProgram program;
+            program.name = section.name;
+            for (std::size_t i = 0; i < 15; ++i) {
+                const std::vector<double> value = checked.Numbers(kReverbKeys[i]);
+                program.values[i] = value.empty() ? 0.0f : static_cast<float>(value.front());
+                if (checked.Good() && (program.values[i] < 0.0f || program.values[i] > 1.0f))
+                    refuse(checked.Find(kReverbKeys[i])->line, "a reverb's values are 0 to 1");
+            }
+            reverbPresets.push_back(program);
+        } else {
+            inSound = false;
+            const Checked checked(source, section, levelRules, errors);
+            const auto level = std::find_if(levels.begin(), levels.end(),
+                                            [&](const Level& l) { return l.name == section.name; });
+            if (level == levels.end()) {
+                refuse(section.line, "no level is named \"" + section.name + "\"");
+            } else if (level->world.words[kLevelMusicWord] != -1) {
+                refuse(section.line, "the level \"" + section.name + "\" names its music in its own source");
+            } else if (const SourceText::Entry* music = checked.Find("music")) {
+                m_soundRefs.push_back({music->value, music->line, &source});
+                m_levelMusic.push_back({static_cast<std::size_t>(level - levels.begin()), music->value});
+            }
+        }
+    }
+    return errors.size() == before;
+}
+
+bool ContentSources::CheckSounds(std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    const auto soundIndex = [&](const std::string& name) {
+        for (std::size_t i = 0; i < sounds.size(); ++i)
+            if (sounds[i].record.label == name)
+                return static_cast<std::int32_t>(i);
+        return -1;
+    };
+    for (const SoundRef& ref : m_soundRefs)
+        if (soundIndex(ref.name) < 0)
+            errors.push_back(ref.source->Where(ref.line, "no sound is named \"" + ref.name + "\""));
+    for (const Sound& sound : sounds)
+        if (sound.synth.layers.empty())
+            errors.push_back(sound.source->Where(sound.line, "the sound \"" + sound.synth.name + "\" has no layer"));
+    if (!sounds.empty() && soundPack.groups.empty())
+        errors.push_back(soundsOrigin + "the sounds name no group");
+    // The presets the sound manager changes to as the player moves.
+    for (const char* name : SoundManagerTymp::SoundReverbChar)
+        if (!sounds.empty() && std::none_of(reverbPresets.begin(), reverbPresets.end(),
+                                            [&](const contentkit::FxbProgram& p) { return p.name == name; }))
+            errors.push_back(soundsOrigin + "no reverb preset \"" + name + "\" is given");
+    // A level's music is its sound's id: sounds are numbered in order.
+    for (const auto& [level, music] : m_levelMusic)
+        if (soundIndex(music) >= 0)
+            levels[level].world.words[kLevelMusicWord] = soundIndex(music);
+    return errors.size() == before;
 }

@@ -2,8 +2,11 @@
 
 #include "contentkit/AutomatonWriter.h"
 #include "contentkit/LanguageWriter.h"
+#include "contentkit/ReverbBankWriter.h"
+#include "contentkit/SoundPackWriter.h"
 #include "contentkit/StoryWriter.h"
 #include "contentkit/WorldWriter.h"
+#include "makecontent/SoundSynth.h"
 #include "makecontent/SourceText.h"
 
 #include <cstdint>
@@ -32,6 +35,10 @@
 //   effects/<name>.json the game's own effect databases (the engine's
 //                      description form), with the shaders and pictures
 //                      they name, made by the engine's data generator
+//   sounds/<name>.txt  the sound pack: its groups and priority banks, the
+//                      sounds ("[sound name]", each followed by the layers
+//                      it is synthesized from), the events playing them,
+//                      the reverb presets and the levels' music
 class ContentSources
 {
 public:
@@ -108,6 +115,21 @@ public:
         std::string origin;
     };
     std::map<std::string, Made> effectFiles;
+    // The sound pack's groups, banks and events; its sounds are the ones
+    // below, numbered in order (their files are named when the resources
+    // are numbered).
+    contentkit::SoundPackSpec soundPack;
+    struct Sound
+    {
+        SoundSynth::Sound synth;
+        contentkit::SoundPackSpec::Sound record;
+        std::string origin;
+        std::int32_t line = 0;
+        const SourceText* source = nullptr;
+    };
+    std::vector<Sound> sounds;
+    std::vector<contentkit::FxbProgram> reverbPresets;
+    std::string soundsOrigin;
 
 private:
     struct StringRef
@@ -129,6 +151,9 @@ private:
     bool ReadDesktop(const SourceText& source, std::vector<std::string>& errors);
     bool MakeEffects(const std::string& root, std::vector<std::string>& errors);
     bool ResolveStrings(std::vector<std::string>& errors);
+    bool ReadSounds(const SourceText& source, std::vector<std::string>& errors);
+    // Sound names wait until every sound source is read.
+    bool CheckSounds(std::vector<std::string>& errors);
 
     // String references ("pack.entry") wait until every language is read.
     std::vector<StringRef> m_stringRefs;
@@ -143,4 +168,14 @@ private:
     std::vector<LevelRef> m_levelRefs;
     std::set<std::string> m_levelNames;
     std::vector<std::unique_ptr<SourceText>> m_sources;
+    struct SoundRef
+    {
+        std::string name;
+        std::int32_t line;
+        const SourceText* source;
+    };
+    std::vector<SoundRef> m_soundRefs;
+    std::set<std::string> m_soundNames;
+    // The levels given music by the sounds: level index, sound name.
+    std::vector<std::pair<std::size_t, std::string>> m_levelMusic;
 };

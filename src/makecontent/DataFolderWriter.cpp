@@ -6,7 +6,10 @@
 #include "contentkit/AutomatonWriter.h"
 #include "contentkit/FramedRecords.h"
 #include "contentkit/LanguageWriter.h"
+#include "contentkit/ReverbBankWriter.h"
+#include "contentkit/SoundPackWriter.h"
 #include "contentkit/StoryWriter.h"
+#include "contentkit/WaveFileWriter.h"
 #include "contentkit/WorldWriter.h"
 #include "makecontent/ContentSources.h"
 #include "makecontent/LevelGeometry.h"
@@ -17,6 +20,7 @@
 #include "resources/FileStream.h"
 #include "shell/Application.h"
 #include "shell/iFPS.h"
+#include "sound/SoundManagerTymp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,8 +36,12 @@ namespace {
 
 // The resource index's own path, kept compressed in "data_5".
 const char* const kIndexPath = "data/Res.array";
-// The game's archives this writer fills; "data_1" is the audio engine's.
-const char* const kArchives[] = {"data_2", "data_3", "data_4", "data_5", "data_6"};
+// The game's archives this writer fills; "data_1" is the audio engine's,
+// which holds everything under the sounds' folder.
+const char* const kArchives[] = {"data_1", "data_2", "data_3", "data_4", "data_5", "data_6"};
+// The sounds' folder: the pack (resource 13545) sorts last in it, just
+// before the state machine's 13546, and the reverb bank (12048) first.
+const char* const kSoundFolder = "data/sounds/";
 // The world record's list of navigation-mesh resources, which the World's
 // loading reads.
 constexpr std::int32_t kNavMeshList = 99;
@@ -88,6 +96,19 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                              contentkit::BuildLanguageFile(language.packs), language.origin});
     for (const auto& [name, made] : sources.effectFiles)
         resources.push_back(EffectResource(name, made));
+    // Each sound synthesized into a WAV file; the pack that lists them waits
+    // for their ids.
+    for (const ContentSources::Sound& sound : sources.sounds)
+        resources.push_back({std::string(kSoundFolder) + "sfx/" + sound.record.label + ".wav", sound.record.label + "_wav",
+                             -1, contentkit::BuildWaveFile(SoundSynth::Render(sound.synth), sound.synth.rate),
+                             sound.origin});
+    if (!sources.sounds.empty()) {
+        resources.push_back({std::string(kSoundFolder) + "reverb.fxb", "reverb_fxb",
+                             SoundManagerTymp::kReverbPresetResource, contentkit::FxbBankBytes(sources.reverbPresets),
+                             sources.soundsOrigin});
+        resources.push_back({std::string(kSoundFolder) + "soundpack.xml", "soundpack_xml",
+                             SoundManagerTymp::kSoundPackResource, {}, sources.soundsOrigin});
+    }
     if (!Number(std::move(resources), errors) || !CheckFolders(errors))
         return false;
 
@@ -110,6 +131,15 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     }
     m_resources[Structs::Story::kResourceId].bytes =
         contentkit::BuildStory(numbered(sources.maps), numbered(sources.campaign));
+    if (!sources.sounds.empty()) {
+        // The sound manager loads a sound by the resource id its pack names.
+        contentkit::SoundPackSpec pack = sources.soundPack;
+        for (const ContentSources::Sound& sound : sources.sounds) {
+            pack.sounds.push_back(sound.record);
+            pack.sounds.back().fileName = std::to_string(levelIds[sound.record.label + "_wav"]);
+        }
+        m_resources[SoundManagerTymp::kSoundPackResource].bytes = contentkit::BuildSoundPack(pack);
+    }
     Pack();
 
     const ContentSources::Desktop& desktop = sources.desktop;
@@ -213,7 +243,10 @@ void DataFolderWriter::Pack()
     const auto text = [](const contentkit::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
     for (const auto& [id, resource] : m_resources) {
         const std::string& path = resource.path;
-        if (Application::IsArchivedAssetPath(path.c_str())) {
+        if (path.compare(0, std::strlen(kSoundFolder), kSoundFolder) == 0) {
+            // The audio engine opens its files plain, from its own archive.
+            members["data_1"].push_back({contentkit::PlainMember(path), text(resource.bytes)});
+        } else if (Application::IsArchivedAssetPath(path.c_str())) {
             // Opened by its plain stored name, in the archive of its extension.
             const std::size_t dot = path.find('.');
             const std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);

@@ -15,7 +15,9 @@ class ContentSources;
 // game knows by number where it has one, the rest in the order of their
 // paths, unused ids as entries that name no file), and lies, plain or
 // compressed as its path asks, in the numbered archives "data_2" to "data_6"
-// of the data folder; the desktop entry and the icon go to the share folder.
+// of the data folder (the sounds, their pack and the reverb bank plain in
+// the audio archive "data_1"); the desktop entry and the icon go to the share
+// folder.
 // Nothing is written unless the whole layout holds.
 class DataFolderWriter
 {

@@ -22,6 +22,7 @@
 #include "sound/dsp/ReverbHQ.h"
 #include "tymp_engine.h"
 #include "tymp_file_system_interface.h"
+#include "tymp_file_system_stdio.h"
 #include "tymp_fixed_point.h"
 #include "tymp_soundpack_xml.h"
 #include "world/World.h"
@@ -199,6 +200,11 @@ void SoundManagerTymp::MountSoundArchive()
     std::string archive = s_expansionArchivePath;
     const char* data = brum::fs::GetLocationPath(brum::ios::LOC_DATA);
     const std::string dataFolder = data ? data : "";
+    // The audio file system resolves names inside the program's folders of
+    // this run, not those of a run before it in the same process.
+    const char* home = brum::fs::GetLocationPath(brum::ios::LOC_HOME);
+    const char* temp = brum::fs::GetLocationPath(brum::ios::LOC_TEMP);
+    tymp::FileSystemStdio::SetFolders(dataFolder.c_str(), home ? home : "", temp ? temp : "");
     if (archive.empty())
         archive = dataFolder + "/main.obb";
     std::int32_t result = -1;

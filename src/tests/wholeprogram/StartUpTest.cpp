@@ -16,6 +16,10 @@
 #include "graphics/PostEffects.h"
 #include "platform/AppImpl.h"
 #include "shell/Application.h"
+#include "shell/Gameplay.h"
+#include "sound/SoundManagerTymp.h"
+#include "tymp_engine.h"
+#include "world/World.h"
 #include "shell/iFPS.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +82,12 @@ std::int32_t sAwaited = -1;
 std::int32_t sFrames = 0;
 // Updates after which the post-effect manager existed.
 std::int32_t sFramesWithPostEffects = 0;
+// At the entry into gameplay: the level's music as its record names it, the
+// sound the music emitter plays (-1 for none playing) and the sound
+// manager's count of sounds.
+std::int32_t sLevelMusic = -1;
+std::int32_t sMusicPlaying = -1;
+std::int32_t sSoundCount = -1;
 
 struct RecordingGame : iFPS
 {
@@ -86,6 +96,14 @@ struct RecordingGame : iFPS
     {
         iFPS::OnEnterState(state);
         sEntered.push_back(state != nullptr && state->m_record != nullptr ? state->m_record->type : -1);
+        const Gameplay* game = Gameplay::s_instance;
+        if (sEntered.back() == 2 && game != nullptr && game->m_world != nullptr) {
+            sLevelMusic = game->m_world->m_levelMusicId;
+            if (tymp::TympEngine::GetTympEngine()->IsPlaying(game->m_levelMusicEmitter))
+                sMusicPlaying = game->m_world->m_currentMusicId;
+            if (const auto* sound = dynamic_cast<const SoundManagerTymp*>(SoundManager::s_instance))
+                sSoundCount = sound->GetSoundCount();
+        }
         if (sEntered.back() == sAwaited)
             Shutdown(true);
     }
@@ -136,6 +154,9 @@ int RunTheGame(std::vector<std::string> words, std::int32_t awaited, std::string
     sAwaited = awaited;
     sFrames = 0;
     sFramesWithPostEffects = 0;
+    sLevelMusic = -1;
+    sMusicPlaying = -1;
+    sSoundCount = -1;
     testing::internal::CaptureStdout();
     const int status = brum::Main(static_cast<int>(words.size()), argv.data(), &RecordingGame::Create);
     out = testing::internal::GetCapturedStdout();
@@ -173,6 +194,32 @@ TEST(WholeProgram, ALevelNamedOnTheCommandLineIsLoadedAndPlayed)
     for (const char* stage :
          {"DecimatedStage1", "DecimatedStage2", "InfraStage3", "NukeStage3", "SelectiveBlurStage3"})
         EXPECT_EQ(std::string::npos, out.find(std::string("Effect \"") + stage + "\" not found")) << out;
+}
+
+TEST(WholeProgram, TheOutpostStartsTheGamesSoundsAndPlaysItsMusicLoop)
+{
+    std::string out;
+    setenv("ARKWARDEN_CONSOLE", "1", 1);
+    setenv("ARKWARDEN_AUDIO", "null", 1);
+    const bool console = brum::SetOutputDebugString(true);
+    EXPECT_EQ(0, RunTheGame({"outpost.lvl"}, 2, out)) << out;
+    brum::SetOutputDebugString(console);
+    unsetenv("ARKWARDEN_CONSOLE");
+    unsetenv("ARKWARDEN_AUDIO");
+    EXPECT_EQ((std::vector<std::int32_t>{9, 5, 4, 2}), sEntered) << out;
+    // The sound manager started on the made pack and its archive, loaded
+    // every sound, and the music the level's record names plays.
+    EXPECT_NE(std::string::npos, out.find("DATA_1 result Success")) << out;
+    EXPECT_EQ(std::string::npos, out.find("ERROR: sound")) << out;
+    EXPECT_EQ(std::string::npos, out.find("ERROR: reverb")) << out;
+    EXPECT_GT(sSoundCount, 0) << out;
+    // The world starts the music once it has loaded the level, which needs
+    // the level's scene database.
+    if (out.find("ERROR: World loading: the main map") != std::string::npos)
+        GTEST_SKIP() << "the outpost has no scene database in this data folder: its music is not started";
+    EXPECT_GE(sLevelMusic, 0) << out;
+    EXPECT_LT(sLevelMusic, sSoundCount) << out;
+    EXPECT_EQ(sLevelMusic, sMusicPlaying) << out;
 }
 
 TEST(WholeProgram, ACampaignMissionEndedOnItsLoadingScreenLeavesNothingBehind)

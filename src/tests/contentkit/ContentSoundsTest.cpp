@@ -1,0 +1,349 @@
+// The game's sounds as the content tool makes them from assets/game/sounds:
+// the synthesizer's tones, noise, filters, envelopes and loops, and the made
+// pack read back the way the game reads it: the sound manager starts on it,
+// every sound loads through the audio engine and decodes to samples that are
+// not silent and last as long as their description says, loops join without
+// a step, and the outpost plays its music loop.
+
+#include <gtest/gtest.h>
+
+#include "makecontent/ContentSources.h"
+#include "makecontent/MakeContent.h"
+#include "makecontent/SoundSynth.h"
+#include "records/RecordReader.h"
+#include "records/WorldDescriptor.h"
+#include "resources/FileManager.h"
+#include "resources/ResStream.h"
+#include "sound/SoundManagerTymp.h"
+#include "support/ConsoleCapture.h"
+#include "support/LogFilterScope.h"
+#include "support/ResourceFixtures.h"
+#include "support/SilentAudioOutput.h"
+#include "tymp_data_obj.h"
+#include "tymp_decoder_interface.h"
+#include "tymp_engine.h"
+#include "tymp_engine_internal.h"
+#include "tymp_file_system_interface.h"
+#include "tymp_soundpack_xml.h"
+#include "tymp_stream_interface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSources = ARKWARDEN_ASSETS_DIR "/game";
+
+double Rms(const std::vector<std::int16_t>& samples, std::size_t from = 0, std::size_t to = SIZE_MAX)
+{
+    to = std::min(to, samples.size());
+    double sum = 0.0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+}
+
+// The mean step between neighbouring samples: high for bright sounds.
+double MeanStep(const std::vector<std::int16_t>& samples)
+{
+    double sum = 0.0;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        sum += std::abs(samples[i] - samples[i - 1]);
+    return samples.size() > 1 ? sum / static_cast<double>(samples.size() - 1) : 0.0;
+}
+
+std::int32_t LargestStep(const std::vector<std::int16_t>& samples)
+{
+    std::int32_t most = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        most = std::max(most, std::abs(samples[i] - samples[i - 1]));
+    return most;
+}
+
+// Upward zero crossings: one per period of a tone.
+std::int32_t Periods(const std::vector<std::int16_t>& samples)
+{
+    std::int32_t n = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        n += samples[i - 1] < 0 && samples[i] >= 0;
+    return n;
+}
+
+SoundSynth::Sound OneLayer(SoundSynth::Layer layer, std::int32_t lengthMs = 1000, bool loop = false)
+{
+    SoundSynth::Sound sound;
+    sound.name = "test";
+    sound.lengthMs = lengthMs;
+    sound.rate = 22050;
+    sound.loop = loop;
+    sound.layers = {layer};
+    return sound;
+}
+
+TEST(SoundSynth, TonesHaveTheirPitchAndGlideAndStayInsideFullScale)
+{
+    struct Case
+    {
+        SoundSynth::Wave wave;
+        float from, to;
+        std::int32_t periods; // in one second
+    };
+    const Case cases[] = {
+        {SoundSynth::Wave::Sine, 440.0f, 440.0f, 440},
+        {SoundSynth::Wave::Square, 200.0f, 200.0f, 200},
+        {SoundSynth::Wave::Saw, 300.0f, 300.0f, 300},
+        {SoundSynth::Wave::Triangle, 110.0f, 110.0f, 110},
+        // An exponential glide from 200 to 800 Hz passes (800 - 200) / ln 4
+        // periods in a second.
+        {SoundSynth::Wave::Sine, 200.0f, 800.0f, 433},
+    };
+    for (const Case& c : cases) {
+        SoundSynth::Layer layer;
+        layer.wave = c.wave;
+        layer.fromHz = c.from;
+        layer.toHz = c.to;
+        layer.level = 0.5f;
+        const std::vector<std::int16_t> samples = SoundSynth::Render(OneLayer(layer));
+        ASSERT_EQ(samples.size(), 22050u);
+        EXPECT_NEAR(Periods(samples), c.periods, 2) << static_cast<int>(c.wave) << " " << c.from;
+        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+        EXPECT_LE(std::max(-*low, static_cast<int>(*high)), 16384 + 1) << static_cast<int>(c.wave);
+    }
+    // Layers that add up past full scale are held to it, never wrapped.
+    SoundSynth::Layer loud;
+    loud.wave = SoundSynth::Wave::Square;
+    loud.fromHz = loud.toHz = 100.0f;
+    SoundSynth::Sound twice = OneLayer(loud);
+    twice.layers.push_back(loud);
+    const std::vector<std::int16_t> held = SoundSynth::Render(twice);
+    EXPECT_EQ(*std::max_element(held.begin(), held.end()), 32767);
+    EXPECT_EQ(*std::min_element(held.begin(), held.end()), -32767);
+}
+
+TEST(SoundSynth, FiltersShapeNoiseAndTheEnvelopeOpensAndCloses)
+{
+    SoundSynth::Layer noise;
+    noise.wave = SoundSynth::Wave::Noise;
+    noise.level = 0.5f;
+    const std::vector<std::int16_t> plain = SoundSynth::Render(OneLayer(noise));
+    SoundSynth::Layer low = noise;
+    low.lowpassHz = 500.0f;
+    SoundSynth::Layer high = noise;
+    high.highpassHz = 5000.0f;
+    const std::vector<std::int16_t> dark = SoundSynth::Render(OneLayer(low));
+    const std::vector<std::int16_t> bright = SoundSynth::Render(OneLayer(high));
+    EXPECT_GT(Rms(plain), 5000.0);
+    // A low-pass takes the fast steps out, a high-pass keeps mostly them.
+    EXPECT_LT(MeanStep(dark), MeanStep(plain) / 4.0);
+    EXPECT_GT(MeanStep(bright) / Rms(bright), MeanStep(plain) / Rms(plain));
+    // The same description gives the same samples.
+    EXPECT_EQ(SoundSynth::Render(OneLayer(noise)), plain);
+
+    // Attack 100 ms, decay 100 ms to half, release over the last 200 ms.
+    SoundSynth::Layer shaped;
+    shaped.wave = SoundSynth::Wave::Sine;
+    shaped.fromHz = shaped.toHz = 1000.0f;
+    shaped.attackMs = 100.0f;
+    shaped.decayMs = 100.0f;
+    shaped.sustain = 0.5f;
+    shaped.releaseMs = 200.0f;
+    const std::vector<std::int16_t> s = SoundSynth::Render(OneLayer(shaped));
+    const auto at = [](std::size_t ms) { return ms * 22050 / 1000; };
+    EXPECT_LT(Rms(s, 0, at(10)), Rms(s, at(90), at(110)) / 4.0);
+    EXPECT_NEAR(Rms(s, at(300), at(700)) / Rms(s, at(95), at(105)), 0.5, 0.08);
+    EXPECT_LT(Rms(s, at(990), at(1000)), Rms(s, at(300), at(700)) / 10.0);
+    // A layer placed inside the sound is silent around it.
+    SoundSynth::Layer late = shaped;
+    late.startMs = 600;
+    late.lengthMs = 200;
+    const std::vector<std::int16_t> placed = SoundSynth::Render(OneLayer(late));
+    EXPECT_EQ(Rms(placed, 0, at(600)), 0.0);
+    EXPECT_EQ(Rms(placed, at(800) + 1), 0.0);
+    EXPECT_GT(Rms(placed, at(600), at(800)), 1000.0);
+}
+
+TEST(SoundSynth, ALoopRunsOnFromItsEndIntoItsStartWithoutAStep)
+{
+    SoundSynth::Layer tone;
+    tone.wave = SoundSynth::Wave::Saw;
+    // 1000 ms of 123 Hz holds no whole number of periods: without the fade
+    // the join would jump.
+    tone.fromHz = tone.toHz = 123.0f;
+    tone.level = 0.8f;
+    tone.lowpassHz = 2000.0f;
+    for (bool loop : {false, true}) {
+        const std::vector<std::int16_t> s = SoundSynth::Render(OneLayer(tone, 1000, loop));
+        std::vector<std::int16_t> joined(s.end() - 200, s.end());
+        joined.insert(joined.end(), s.begin(), s.begin() + 200);
+        const std::int32_t join = std::abs(s.front() - s.back());
+        if (loop)
+            EXPECT_LE(LargestStep(joined), LargestStep(s)) << join;
+        else
+            EXPECT_GT(join, 4 * static_cast<std::int32_t>(MeanStep(s)));
+    }
+}
+
+// The silent output without threads for one test; the sound manager
+// destroys the engine.
+class SilentAudio
+{
+public:
+    ~SilentAudio() { tymp::TympEngine::DestroyTympEngine(); }
+    gametest::SilentAudioOutput output;
+};
+
+// The game's content made from its sources into the data folder of a test's
+// game files, with the resource index loaded.
+class MadeSounds : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::vector<std::string> errors;
+        ASSERT_TRUE(m_sources.Read(kSources, errors)) << errors.front();
+        const fs::path made = fs::path(m_files.Root()) / "made";
+        ASSERT_TRUE(MakeContent(kSources, made.string(), (made / "share").string(), errors)) << errors.front();
+        for (const auto& entry : fs::directory_iterator(made)) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream all;
+            all << in.rdbuf();
+            const std::string text = all.str();
+            m_files.Write(entry.path().filename().string(), gametest::Bytes(text.begin(), text.end()));
+            ASSERT_TRUE(m_files.FileSystem().addZipArchive(entry.path().filename().c_str(), 0));
+        }
+        FileManager::Create();
+        ASSERT_NE(FileManager::s_mgr, nullptr);
+    }
+    void TearDown() override
+    {
+        FileManager::Destroy();
+        tymp::FileSystemInterface::DestroyInstance();
+    }
+
+    // The decoded samples of a loaded sound, read through the engine's own
+    // data source (its decoder over its stream).
+    static std::vector<std::int16_t> Decoded(const tymp::DataHandle& handle, TrackParams& format)
+    {
+        std::vector<std::int16_t> samples;
+        tymp::DataObj* data = tymp::TympEngineInternal::GetTympEngineInternal()->FindDataSource(handle);
+        if (!data || !data->m_stream || !data->m_decoder)
+            return samples;
+        tymp::StreamCursorInterface* stream = data->m_stream->CreateNewCursor();
+        tymp::DecoderCursorInterface* cursor = data->m_decoder->CreateNewCursor(stream);
+        if (cursor) {
+            format = cursor->GetTrackParams();
+            std::int16_t block[4096];
+            for (std::int32_t n; (n = cursor->Decode(block, sizeof block)) > 0;)
+                samples.insert(samples.end(), block, block + n / 2);
+            data->m_decoder->DestroyCursor(cursor);
+        }
+        data->m_stream->DestroyCursor(stream);
+        return samples;
+    }
+
+    gametest::LogFilterScope filters;
+    SilentAudio audio;
+    gametest::GameFiles m_files;
+    ContentSources m_sources;
+};
+
+TEST_F(MadeSounds, TheSoundManagerStartsOnThemAndEverySoundDecodesAsItsDescriptionSays)
+{
+    SoundManagerTymp::ProfileSwitches profile;
+    profile.reverbBus = true;
+    SoundManagerTymp sound(profile);
+    std::string out;
+    {
+        gametest::ConsoleCapture console;
+        for (int step = 0; step < 20 && !sound.InitStep(); ++step) {
+        }
+        out = console.Take();
+    }
+    EXPECT_NE(out.find("DATA_1 result Success"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_EQ(sound.GetStep(), 4);
+    ASSERT_EQ(sound.GetSoundCount(), static_cast<std::int32_t>(m_sources.sounds.size()));
+    EXPECT_EQ(sound.GetEventCount(), static_cast<std::int32_t>(m_sources.soundPack.events.size()));
+    EXPECT_EQ(sound.GetGroupCount(), 10);
+    // The reverb bus has every preset the manager changes to.
+    ASSERT_NE(sound.GetReverbBus(), nullptr);
+    for (std::int32_t preset = 0; preset < 4; ++preset)
+        sound.ForceReverbPreset(preset);
+
+    // The pack as the audio engine reads it, for the loop flags and labels.
+    tymp::TympSoundPackXML pack;
+    ASSERT_TRUE(pack.LoadXML(Application::GetResourcePath(SoundManagerTymp::kSoundPackResource)));
+    for (std::int32_t id = 0; id < sound.GetSoundCount(); ++id) {
+        const ContentSources::Sound& source = m_sources.sounds[static_cast<std::size_t>(id)];
+        SCOPED_TRACE(source.record.label);
+        EXPECT_EQ(pack.GetSoundIndex(source.record.label.c_str()), id);
+        EmitterParams params;
+        ASSERT_TRUE(pack.GetEmitterParams(id, &params));
+        EXPECT_EQ(params.loop != 0, source.synth.loop);
+
+        // Kind 0: loaded at start, decoded into memory.
+        const SoundManagerTymp::SoundRecord* record = sound.GetSound(id);
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(record->data.IsValid());
+        EXPECT_EQ(record->streamed, 0);
+        EXPECT_NEAR(record->duration, source.synth.lengthMs, 1);
+        TrackParams format{};
+        const std::vector<std::int16_t> samples = Decoded(record->data, format);
+        EXPECT_EQ(format.channels, 1);
+        EXPECT_EQ(format.sampleRate, static_cast<std::int32_t>(source.synth.rate));
+        EXPECT_EQ(format.bitsPerSample, 16);
+        ASSERT_EQ(samples.size(), static_cast<std::size_t>(source.synth.lengthMs) * source.synth.rate / 1000);
+        EXPECT_GT(Rms(samples), 500.0);
+        if (source.synth.loop) {
+            // Played on, the end runs into the start without a step larger
+            // than the sound's own.
+            std::vector<std::int16_t> joined(samples.end() - 64, samples.end());
+            joined.insert(joined.end(), samples.begin(), samples.begin() + 64);
+            EXPECT_LE(LargestStep(joined), LargestStep(samples));
+        } else {
+            // A one-shot dies away by its end.
+            EXPECT_LT(Rms(samples, samples.size() - samples.size() / 50), Rms(samples) / 4.0);
+        }
+    }
+    // Every event's members are sounds of the pack.
+    for (std::int32_t e = 0; e < sound.GetEventCount(); ++e) {
+        const SoundManagerTymp::EventRecord* event = sound.GetEvent(e);
+        ASSERT_NE(event, nullptr);
+        ASSERT_GT(event->count, 0);
+        for (std::int32_t m = 0; m < event->count; ++m)
+            EXPECT_TRUE(sound.GetSound(event->members[m])->data.IsValid()) << e;
+    }
+}
+
+TEST_F(MadeSounds, TheOutpostsWorldRecordNamesItsMusicLoop)
+{
+    const std::int32_t id = FileManager::s_mgr->FindFile("outpost_lvl");
+    ASSERT_GE(id, 0);
+    ResStream stream(id);
+    RecordReader in(&stream);
+    Structs::WorldDescriptor world;
+    ASSERT_TRUE(world.Read(in));
+    const std::int32_t music = world.GetWord(51);
+    ASSERT_GE(music, 0);
+    ASSERT_LT(static_cast<std::size_t>(music), m_sources.sounds.size());
+    const ContentSources::Sound& sound = m_sources.sounds[static_cast<std::size_t>(music)];
+    EXPECT_EQ(sound.record.label, "outpost_music");
+    EXPECT_TRUE(sound.record.loop);
+    // In a music group: the music volume setting reaches it.
+    const auto group = std::find_if(m_sources.soundPack.groups.begin(), m_sources.soundPack.groups.end(),
+                                    [&](const contentkit::SoundPackSpec::Group& g) { return g.name == sound.record.group; });
+    ASSERT_NE(group, m_sources.soundPack.groups.end());
+    EXPECT_TRUE(SoundManagerTymp::kMusicGroupsMask >> (group - m_sources.soundPack.groups.begin()) & 1u);
+}
+
+} // namespace
