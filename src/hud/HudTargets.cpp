@@ -378,8 +378,10 @@ void Hud::MaintainLock(bool keep)
             record.extra = m_lockExtra;
             SetLockTarget(record);
             const Vector2 viewport = GetViewportSize();
+            const Vector2 centre =
+                m_ctlReticle ? GetReticleScreenPosition() : Vector2(viewport.X * 0.5f, viewport.Y * 0.5f);
             const ScreenRect rect(record.left, record.top, record.right, record.bottom);
-            if (IsInAimZone(rect, Vector2(viewport.X * 0.5f, viewport.Y * 0.5f), 1, m_lockAimSize))
+            if (IsInAimZone(rect, centre, 1, m_lockAimSize))
                 return;
         }
     }
@@ -449,7 +451,7 @@ std::int32_t Hud::ResolveShot(ShotHit* hits, Vector2* point)
                 hits[count++] = ShotHit{character, 1};
                 continue;
             }
-            if (Contains(ScaledAboutCentre(box, kBodyMissScale), shot) && character->alertLevel < 2)
+            if (Contains(ScaledAboutCentre(box, kBodyMissScale), shot) && character->alertLevel == 0)
                 character->SetAlertLevel(2, false);
         }
         if (character->IsHumanoid() && character->GetShotsNoticed(player) < kShotsBeforeNotice) {
@@ -461,7 +463,7 @@ std::int32_t Hud::ResolveShot(ShotHit* hits, Vector2* point)
                 hits[count++] = ShotHit{character, 2};
                 continue;
             }
-            if (Contains(ScaledAboutCentre(box, kHeadScale), shot) && character->alertLevel < 2)
+            if (Contains(ScaledAboutCentre(box, kHeadScale), shot) && character->alertLevel == 0)
                 character->SetAlertLevel(2, false);
         }
         character->NoticeShot(player);
