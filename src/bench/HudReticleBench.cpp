@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "RegisterCase.h"
@@ -18,10 +19,9 @@
 #include "settings/GameSettings.h"
 #include "standin/HUDControlServices.h"
 #include "support/HudLayoutBuilder.h"
+#include "support/LevelKit.h"
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitWeapons.h"
-#include "support/LevelSceneFixture.h"
-#include "support/LevelKit.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -66,17 +66,11 @@ struct ReticleScene
         weapon->m_targetAssist = true;
         gametest::HandWeapon(player, weapon.get());
         hud->SetPlayer(player.get());
-        scene.m_projection = [](const zanith::core::vector3df& p, std::int32_t& x, std::int32_t& y) {
-            x = static_cast<std::int32_t>(p.X);
-            y = static_cast<std::int32_t>(p.Y);
-            return true;
-        };
+        gametest::ProjectFlat(scene);
         CustomSceneManager::s_instance = &scene;
         // A ring of overlapping targets around the screen centre.
         for (std::int32_t i = 0; i < kTargets; ++i) {
-            gametest::CharacterFields fields;
-            auto target = gametest::ConstructCharacter<gametest::TargetDouble>("target" + std::to_string(i), fields);
-            gametest::PrepareCharacter(target.get());
+            auto target = gametest::MakeTargetDouble("target" + std::to_string(i));
             const std::int32_t l = 300 + 13 * i;
             const std::int32_t t = 250 + 5 * (i % 5);
             target->screenRect = zanith::core::rect<std::int32_t>(l, t, l + 60, t + 120);

@@ -23,7 +23,6 @@
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitWeapons.h"
-#include "support/LevelSceneFixture.h"
 #include "hud/TargetDouble.h"
 #include "support/RecordingSoundManager.h"
 #include "support/TempHome.h"
@@ -81,11 +80,7 @@ protected:
         ASSERT_NE(weapon, nullptr);
         HandWeapon(player, weapon.get());
         hud->SetPlayer(player.get());
-        scene.m_projection = [](const zanith::core::vector3df& p, std::int32_t& x, std::int32_t& y) {
-            x = static_cast<std::int32_t>(p.X);
-            y = static_cast<std::int32_t>(p.Y);
-            return true;
-        };
+        ProjectFlat(scene);
         CustomSceneManager::s_instance = &scene;
         sounds.Reset();
     }
@@ -107,13 +102,12 @@ protected:
     TargetDouble* AddTarget(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, float distance = 100.0f,
                             std::int32_t knowledge = 2)
     {
-        CharacterFields fields;
-        auto target = ConstructCharacter<TargetDouble>("target" + std::to_string(targets.size()), fields);
+        auto target = MakeTargetDouble("target" + std::to_string(targets.size()));
         if (!target)
             return nullptr;
-        PrepareCharacter(target.get());
         target->screenRect = zanith::core::rect<std::int32_t>(l, t, r, b);
-        target->aimPosition = zanith::core::vector3df(0.5f * static_cast<float>(l + r), 0.5f * static_cast<float>(t + b), distance);
+        target->aimPosition =
+            zanith::core::vector3df(0.5f * static_cast<float>(l + r), 0.5f * static_cast<float>(t + b), distance);
         target->SetPosition(zanith::core::vector3df(0.0f, 0.0f, distance));
         TargetDouble* raw = target.get();
         for (Character::TargetSlot& slot : player->targetSlots) {
@@ -163,13 +157,7 @@ protected:
         }
     }
     HUDControl* Control(const char* name) const { return hud->GetEngine()->FindControl(name); }
-    std::size_t PlaysOf(std::int32_t id) const
-    {
-        std::size_t n = 0;
-        for (const auto& play : sounds.plays)
-            n += play.soundId == id ? 1 : 0;
-        return n;
-    }
+    std::size_t PlaysOf(std::int32_t id) const { return sounds.PlaysOf(id); }
 
     TempHome home;
     GameSettings settings;
