@@ -81,6 +81,15 @@ struct Candidate
 
 } // namespace
 
+// The melee target is held by the reticle while the melee runs; it is the
+// player's target too.
+void Hud::SetForcedTarget(GameObject* target)
+{
+    m_forcedTarget = target;
+    if (m_player)
+        m_player->target = target ? target->AsCharacter() : nullptr;
+}
+
 void Hud::SetReticleTargetterState(std::int32_t state)
 {
     if (m_ctlReticleTargetter && m_ctlReticleTargetter->GetClipState() != state)

@@ -107,7 +107,8 @@ TEST_F(HudReticleTest, ThePullTurnsTheViewByAtMostItsRate)
         target->SetPosition(zanith::core::vector3df(500.0f, 0.0f, 0.0f));
         hud->m_weaponActionTimer = c.actionTimer;
         if (c.forced) {
-            hud->m_forcedTarget = target;
+            hud->SetForcedTarget(target);
+            EXPECT_EQ(player->target, target);
             player->SetPendingAction(2);
         } else {
             player->SetPendingAction(0);
