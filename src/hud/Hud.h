@@ -19,6 +19,7 @@ class HUDEngine;
 class HudBindings;
 class MenuBase;
 class MenuManager;
+class Weapon;
 class World;
 
 namespace Structs {
@@ -439,6 +440,10 @@ public:
     // frame's reticle state) and its choice of reticle look.
     void PullTowardsLock(std::int32_t dt, std::int32_t& state);
     void UpdateReticleLooks();
+    // The health of a character or vehicle (other objects count as alive),
+    // and whether a weapon is a lock-on launcher (ammunition type 2).
+    static float GetTargetHealth(GameObject* object);
+    static bool IsLockOnLauncher(const Weapon* weapon);
 
     // Pause, score, notifications and the match timer.
     void SyncInGameScore();

@@ -7,7 +7,6 @@
 
 bool Hud::IsMoveStickPressed() const { return false; }
 std::int32_t Hud::GetCameraStickValue() const { return 0; }
-void Hud::SetForcedTarget(GameObject*) {}
 void Hud::ClearReticleTargetterFlag() {}
 void Hud::SetDisplayNameFlag(std::int32_t) {}
 void Hud::ShowStringMessage(std::int32_t) {}

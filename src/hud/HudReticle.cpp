@@ -35,7 +35,6 @@ constexpr std::int32_t kActionSwitchWeapon = 1;
 constexpr std::int32_t kActionMelee = 2;
 constexpr std::int32_t kActionGrenadeAim = 13;
 constexpr std::int32_t kActionThrow = 15;
-constexpr std::int32_t kAmmoLockOnLauncher = 2;
 // A weapon of this descriptor type never shows the targeter.
 constexpr std::int32_t kClassNoTargetter = 7;
 // A look change (squared) at or above this means the player turns the view.
@@ -57,13 +56,6 @@ bool IsHumanoidTyped(GameObject* object)
 {
     Character* character = IsTypedCharacter(object) ? object->AsCharacter() : nullptr;
     return character && character->IsHumanoid();
-}
-
-// Health of a character or vehicle; other objects count as alive.
-float HealthOfTarget(GameObject* object)
-{
-    Character* character = object ? object->AsCharacter() : nullptr;
-    return character ? character->health : 1.0f;
 }
 
 void Activate(HUDControl* control)
@@ -89,6 +81,15 @@ struct Candidate
 
 } // namespace
 
+// The melee target is held by the reticle while the melee runs; it is the
+// player's target too.
+void Hud::SetForcedTarget(GameObject* target)
+{
+    m_forcedTarget = target;
+    if (m_player)
+        m_player->target = target ? target->AsCharacter() : nullptr;
+}
+
 void Hud::SetReticleTargetterState(std::int32_t state)
 {
     if (m_ctlReticleTargetter && m_ctlReticleTargetter->GetClipState() != state)
@@ -109,7 +110,7 @@ void Hud::UpdateReticleTargeting(std::int32_t dt)
     Weapon* weapon = player ? player->GetCurrentWeapon() : nullptr;
     const GameSettings* settings = GameSettings::GetInstance();
     const bool assist = ((settings && settings->IsAimAssistEnabled()) && IsTargetAssistAllowed()) ||
-                        (weapon && weapon->GetAmmoType() == kAmmoLockOnLauncher);
+                        IsLockOnLauncher(weapon);
     m_aimTarget = nullptr;
     Candidate best;
     std::int32_t state = kStateNone;
@@ -136,7 +137,7 @@ void Hud::UpdateReticleTargeting(std::int32_t dt)
     if (!busy) {
         m_aimHeldFlag = false;
         m_aimHeldObject = nullptr;
-    } else if (m_aimHeldObject && HealthOfTarget(m_aimHeldObject) <= 0.0f) {
+    } else if (m_aimHeldObject && GetTargetHealth(m_aimHeldObject) <= 0.0f) {
         m_aimHeldObject = nullptr;
     }
     GameObject* preferred = m_aimHeldFlag ? m_aimHeldObject : m_lockTarget;

@@ -50,18 +50,9 @@ constexpr float kHeadScale = 4.0f;
 constexpr std::int32_t kShotsBeforeNotice = 2;
 constexpr float kDegToRad = 0.017453292f;
 
-bool IsLockOnLauncher(const Weapon* weapon) { return weapon && weapon->GetAmmoType() == kAmmoLockOnLauncher; }
-
 bool IsLauncherLockable(GameObject* object)
 {
     return object && object->IsCharacterOrVehicle() && (object->m_flags & kFlagLauncherLockable) != 0;
-}
-
-// Health of a character or vehicle; other objects count as alive.
-float HealthOf(GameObject* object)
-{
-    Character* character = object ? object->AsCharacter() : nullptr;
-    return character ? character->health : 1.0f;
 }
 
 float DistanceSq(GameObject* a, GameObject* b) { return a->GetPosition().getDistanceFromSQ(b->GetPosition()); }
@@ -95,6 +86,14 @@ bool InEllipse(const Hud::Vector2& p, float cx, float cy, float w, float h)
 }
 
 } // namespace
+
+float Hud::GetTargetHealth(GameObject* object)
+{
+    Character* character = object ? object->AsCharacter() : nullptr;
+    return character ? character->health : 1.0f;
+}
+
+bool Hud::IsLockOnLauncher(const Weapon* weapon) { return weapon && weapon->GetAmmoType() == kAmmoLockOnLauncher; }
 
 // ---- Geometry.
 
@@ -258,12 +257,12 @@ void Hud::UpdateReticleTargets()
     Weapon* weapon = m_player ? m_player->GetCurrentWeapon() : nullptr;
     if (!weapon || !m_ctlReticleTargetter)
         return;
+    // The targeter's rectangle grown by the spread (design units) on every side.
     const Vector2 k = GetDesignToScreen();
     const float spread = weapon->GetSpread();
-    const Vector2 at = m_ctlReticleTargetter->GetAbsolutePosition();
-    const Vector2 size(std::max(m_ctlReticleTargetter->m_size.X, 0.0f), std::max(m_ctlReticleTargetter->m_size.Y, 0.0f));
-    const float boxLeft = (at.X - spread) * k.X, boxTop = (at.Y - spread) * k.Y;
-    const float boxRight = (at.X + size.X + spread) * k.X, boxBottom = (at.Y + size.Y + spread) * k.Y;
+    const ScreenRect r = GetControlScreenRect(m_ctlReticleTargetter);
+    const float boxLeft = r.UpperLeftCorner.X - spread * k.X, boxTop = r.UpperLeftCorner.Y - spread * k.Y;
+    const float boxRight = r.LowerRightCorner.X + spread * k.X, boxBottom = r.LowerRightCorner.Y + spread * k.Y;
     for (std::int32_t i = 0; i < m_screenTargetCount; ++i) {
         ScreenTarget& t = m_screenTargets[i];
         if (t.left < boxRight && t.right > boxLeft && t.top < boxBottom && t.bottom > boxTop)
@@ -362,7 +361,7 @@ void Hud::MaintainLock(bool keep)
     if (!target)
         return;
     const bool counts = !IsCharacterOrVehicle(target) ||
-                        (HealthOf(target) > 0.0f && m_player && m_player->IsAwareOf(target));
+                        (GetTargetHealth(target) > 0.0f && m_player && m_player->IsAwareOf(target));
     if (m_forcedTarget) {
         if (!counts)
             ClearLock();
@@ -378,8 +377,10 @@ void Hud::MaintainLock(bool keep)
             record.extra = m_lockExtra;
             SetLockTarget(record);
             const Vector2 viewport = GetViewportSize();
+            const Vector2 centre =
+                m_ctlReticle ? GetReticleScreenPosition() : Vector2(viewport.X * 0.5f, viewport.Y * 0.5f);
             const ScreenRect rect(record.left, record.top, record.right, record.bottom);
-            if (IsInAimZone(rect, Vector2(viewport.X * 0.5f, viewport.Y * 0.5f), 1, m_lockAimSize))
+            if (IsInAimZone(rect, centre, 1, m_lockAimSize))
                 return;
         }
     }
@@ -393,7 +394,7 @@ bool Hud::CanLockTarget(const ScreenTarget& record) const
         return !IsLauncherLockable(record.object);
     if (!IsLauncherLockable(record.object))
         return false;
-    if (m_launcherTarget && !m_launcherTarget->IsInactive() && HealthOf(m_launcherTarget) > 0.0f)
+    if (m_launcherTarget && !m_launcherTarget->IsInactive() && GetTargetHealth(m_launcherTarget) > 0.0f)
         return false;
     // The name display's lock mark is the menu host's, not built yet.
     return true;
@@ -449,7 +450,7 @@ std::int32_t Hud::ResolveShot(ShotHit* hits, Vector2* point)
                 hits[count++] = ShotHit{character, 1};
                 continue;
             }
-            if (Contains(ScaledAboutCentre(box, kBodyMissScale), shot) && character->alertLevel < 2)
+            if (Contains(ScaledAboutCentre(box, kBodyMissScale), shot) && character->alertLevel == 0)
                 character->SetAlertLevel(2, false);
         }
         if (character->IsHumanoid() && character->GetShotsNoticed(player) < kShotsBeforeNotice) {
@@ -461,7 +462,7 @@ std::int32_t Hud::ResolveShot(ShotHit* hits, Vector2* point)
                 hits[count++] = ShotHit{character, 2};
                 continue;
             }
-            if (Contains(ScaledAboutCentre(box, kHeadScale), shot) && character->alertLevel < 2)
+            if (Contains(ScaledAboutCentre(box, kHeadScale), shot) && character->alertLevel == 0)
                 character->SetAlertLevel(2, false);
         }
         character->NoticeShot(player);

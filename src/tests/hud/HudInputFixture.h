@@ -120,13 +120,7 @@ protected:
     }
     HUDControl* Control(const char* name) const { return hud->GetEngine()->FindControl(name); }
     bool Raised(std::int32_t flag) { return hud->TestInputFlag(flag, false); }
-    std::size_t PlaysOf(std::int32_t id) const
-    {
-        std::size_t n = 0;
-        for (const auto& play : sounds.plays)
-            n += play.soundId == id ? 1 : 0;
-        return n;
-    }
+    std::size_t PlaysOf(std::int32_t id) const { return sounds.PlaysOf(id); }
 
     TempHome home;
     GameSettings settings;

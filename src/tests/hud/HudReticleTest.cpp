@@ -37,10 +37,7 @@ TEST_F(HudReticleTest, AssistLocksTheAimPointNearestTheReticleUnlessANearerBodyC
     };
     for (const Case& c : {Case{"nearest on screen", false, 1}, Case{"covered by a nearer body", true, 0}}) {
         SCOPED_TRACE(c.name);
-        targets.clear();
-        for (Character::TargetSlot& slot : player->targetSlots)
-            slot = Character::TargetSlot();
-        hud->ClearLock();
+        ClearTargets();
         // Target 0 stands nearer but its aim point is 20 to the left; target
         // 1 is farther with its aim point 4 to the right of the reticle.
         TargetDouble* nearer = AddTarget(440, 290, 480, 350, 100.0f);
@@ -92,32 +89,37 @@ TEST_F(HudReticleTest, ThePullTurnsTheViewByAtMostItsRate)
         const char* name;
         std::int32_t actionTimer;
         bool forced;
+        bool moving;
         float k;
     };
     const Case cases[] = {
-        {"standing still", 0, false, 10.0f},
-        {"during a weapon action", 5, false, 100.0f},
-        {"toward a melee target", 0, true, 200.0f},
+        {"standing still", 0, false, false, 10.0f},
+        {"moving", 0, false, true, 50.0f},
+        {"during a weapon action", 5, false, false, 100.0f},
+        {"toward a melee target", 0, true, false, 200.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        targets.clear();
-        for (Character::TargetSlot& slot : player->targetSlots)
-            slot = Character::TargetSlot();
-        hud->ClearLock();
+        ClearTargets();
         TargetDouble* target = AddTarget(460, 290, 500, 350);
         // Far to the player's side, well outside one frame's turn.
         target->aimPosition = zanith::core::vector3df(480.0f, 320.0f, 0.0f);
         target->SetPosition(zanith::core::vector3df(500.0f, 0.0f, 0.0f));
         hud->m_weaponActionTimer = c.actionTimer;
         if (c.forced) {
-            hud->m_forcedTarget = target;
+            hud->SetForcedTarget(target);
+            EXPECT_EQ(player->target, target);
             player->SetPendingAction(2);
         } else {
             player->SetPendingAction(0);
         }
+        if (c.moving)
+            HoldMoveStick(HUDControl::Vector(0.0f, -1.0f));
+        ASSERT_EQ(hud->GetMoveInput().getLengthSQ() >= 0.1f, c.moving);
         player->SetRotation(zanith::core::vector3df(0.0f, 0.0f, 0.0f));
         hud->UpdateReticleTargeting(20);
+        if (c.moving)
+            ReleaseMoveStick();
         ASSERT_EQ(hud->m_lockTarget, target);
         EXPECT_NEAR(std::fabs(player->GetRotation().Y), 20.0f * c.k * 0.00001f, 1e-6f);
         EXPECT_EQ(TargetterState(), 2);

@@ -3,7 +3,7 @@
 // A level's HUD with the reticle's controls on the HUD test movie: the
 // "Reticle" area, the "ReticleTargetter" (a reticle-targeter kind over the
 // 50 x 50 "reticle" clip, centred on the 960 x 640 screen), its looks and the
-// throwback button; a player holding a rifle whose awareness table the test
+// throwback button and the move stick; a player holding a rifle whose awareness table the test
 // fills; a scene whose projection maps a point (x, y, z) to the screen point
 // (x, y); and targets that are character doubles with settable screen
 // rectangles, hit rectangle, body and head boxes, aim position, aim size and
@@ -15,18 +15,25 @@
 #include "ai/AIAwareness.h"
 #include "characters/Character.h"
 #include "hud/Hud.h"
+#include "hud/HudInputFixture.h"
 #include "hud/HudMovieFixture.h"
+#include "hud/VirtualFingers.h"
 #include "random/GameRandom.h"
 #include "settings/GameSettings.h"
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitWeapons.h"
-#include "support/LevelSceneFixture.h"
 #include "hud/TargetDouble.h"
 #include "support/RecordingSoundManager.h"
 #include "support/TempHome.h"
 
 namespace gametest {
+
+// The input fixture's move stick, for a player who walks while aiming.
+struct MoveStickSpec : HudInputFixture
+{
+    using HudInputFixture::Stick;
+};
 
 class HudTargetFixture : public HudMovieFixture
 {
@@ -46,7 +53,7 @@ protected:
         reticle.x = 480;
         reticle.y = 320;
         HudControlSpec root = Named("HUD");
-        root.children = {reticle, targetter};
+        root.children = {reticle, targetter, MoveStickSpec::Stick("Thumbstick_move", "stick", "tip", 150, 450)};
         std::int32_t x = 20;
         for (const char* name : {"ReticleBase", "ReticleBaseIronSightTransition", "ReticleBaseMeleeTransition",
                                  "ReticleTarget", "ReticleReturn", "GrenadeThrowback"}) {
@@ -64,6 +71,8 @@ protected:
         settings.aimAssist = true;
         hud = std::make_unique<Hud>();
         hud->InitForLevel(nullptr);
+        fingers = std::make_unique<VirtualFingers>(&tracker, hud->GetEngine());
+        fingers->SetScreen(zanith::core::recti(0, 0, 960, 640), HUDControl::Vector(960, 640));
         player = MakeCharacter("player", 1);
         ASSERT_NE(player, nullptr);
         player->awarenessManager = &awareness;
@@ -71,11 +80,7 @@ protected:
         ASSERT_NE(weapon, nullptr);
         HandWeapon(player, weapon.get());
         hud->SetPlayer(player.get());
-        scene.m_projection = [](const zanith::core::vector3df& p, std::int32_t& x, std::int32_t& y) {
-            x = static_cast<std::int32_t>(p.X);
-            y = static_cast<std::int32_t>(p.Y);
-            return true;
-        };
+        ProjectFlat(scene);
         CustomSceneManager::s_instance = &scene;
         sounds.Reset();
     }
@@ -85,6 +90,7 @@ protected:
         CustomSceneManager::s_instance = nullptr;
         if (player)
             player->awarenessManager = nullptr;
+        fingers.reset();
         hud.reset();
         HudMovieFixture::TearDown();
     }
@@ -96,13 +102,12 @@ protected:
     TargetDouble* AddTarget(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, float distance = 100.0f,
                             std::int32_t knowledge = 2)
     {
-        CharacterFields fields;
-        auto target = ConstructCharacter<TargetDouble>("target" + std::to_string(targets.size()), fields);
+        auto target = MakeTargetDouble("target" + std::to_string(targets.size()));
         if (!target)
             return nullptr;
-        PrepareCharacter(target.get());
         target->screenRect = zanith::core::rect<std::int32_t>(l, t, r, b);
-        target->aimPosition = zanith::core::vector3df(0.5f * static_cast<float>(l + r), 0.5f * static_cast<float>(t + b), distance);
+        target->aimPosition =
+            zanith::core::vector3df(0.5f * static_cast<float>(l + r), 0.5f * static_cast<float>(t + b), distance);
         target->SetPosition(zanith::core::vector3df(0.0f, 0.0f, distance));
         TargetDouble* raw = target.get();
         for (Character::TargetSlot& slot : player->targetSlots) {
@@ -116,6 +121,16 @@ protected:
         targets.push_back(std::move(target));
         return raw;
     }
+    // The targets leave the player's slots, its awareness and the lock.
+    void ClearTargets()
+    {
+        for (const auto& target : targets)
+            awareness.Forget(target.get());
+        for (Character::TargetSlot& slot : player->targetSlots)
+            slot = Character::TargetSlot();
+        hud->ClearLock();
+        targets.clear();
+    }
     // Draws come from the values in order (then 0).
     static void ScriptDraws(std::vector<std::int32_t> values)
     {
@@ -123,14 +138,26 @@ protected:
         s_drawIndex = 0;
         GameRandom::Replace([] { return s_drawIndex < s_draws.size() ? s_draws[s_drawIndex++] : 0; });
     }
-    HUDControl* Control(const char* name) const { return hud->GetEngine()->FindControl(name); }
-    std::size_t PlaysOf(std::int32_t id) const
+    // A few frames of the control step with the move stick held.
+    void HoldMoveStick(const HUDControl::Vector& deflection)
     {
-        std::size_t n = 0;
-        for (const auto& play : sounds.plays)
-            n += play.soundId == id ? 1 : 0;
-        return n;
+        ASSERT_NE(fingers->PressStick("Thumbstick_move", deflection), -1);
+        ControlFrames(6);
     }
+    void ReleaseMoveStick()
+    {
+        fingers->ReleaseAll();
+        ControlFrames(2);
+    }
+    void ControlFrames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            tracker.Update(m_now += 16);
+            hud->UpdateControls(16, false);
+        }
+    }
+    HUDControl* Control(const char* name) const { return hud->GetEngine()->FindControl(name); }
+    std::size_t PlaysOf(std::int32_t id) const { return sounds.PlaysOf(id); }
 
     TempHome home;
     GameSettings settings;
@@ -138,11 +165,15 @@ protected:
     ProjectingSceneManager scene;
     AIAwareness awareness;
     std::unique_ptr<Hud> hud;
+    std::unique_ptr<VirtualFingers> fingers;
     std::unique_ptr<Character> player;
     std::unique_ptr<Weapon> weapon;
     std::vector<std::unique_ptr<TargetDouble>> targets;
     static inline std::vector<std::int32_t> s_draws;
     static inline std::size_t s_drawIndex = 0;
+
+private:
+    std::uint64_t m_now = 0;
 };
 
 } // namespace gametest

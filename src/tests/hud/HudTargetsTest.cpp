@@ -230,9 +230,7 @@ TEST_F(HudTargetsTest, ResolveShotSortsThePointIntoPreciseBodyNearMissAndHead)
             EXPECT_EQ(hits[0].kind, c.kind);
         }
         EXPECT_EQ(target->alertLevel, c.alert);
-        targets.back()->alertLevel = 0;
-        for (Character::TargetSlot& slot : player->targetSlots)
-            slot = Character::TargetSlot();
+        ClearTargets();
     }
 }
 

@@ -2,12 +2,16 @@
 
 // A character target of the HUD's aiming tests and benchmark whose screen
 // rectangle, hit rectangle, body and head boxes, precise-hit area, aim
-// position, aim size, lock distances and shot count are the test's.
+// position, aim size, lock distances and shot count are the test's, and the
+// flat projection they are seen through.
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "characters/Character.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LevelSceneFixture.h"
 #include "zanith/core/rect.h"
 
 namespace gametest {
@@ -66,5 +70,25 @@ private:
         return kept.valid != 0;
     }
 };
+
+// A living double prepared as the level kit prepares its characters.
+inline std::unique_ptr<TargetDouble> MakeTargetDouble(const std::string& name)
+{
+    auto target = ConstructCharacter<TargetDouble>(name, CharacterFields());
+    if (target)
+        PrepareCharacter(target.get());
+    return target;
+}
+
+// The scene projects a point (x, y, z) to the screen point (x, y), so that a
+// target's aim position names its aim point on screen.
+inline void ProjectFlat(ProjectingSceneManager& scene)
+{
+    scene.m_projection = [](const zanith::core::vector3df& p, std::int32_t& x, std::int32_t& y) {
+        x = static_cast<std::int32_t>(p.X);
+        y = static_cast<std::int32_t>(p.Y);
+        return true;
+    };
+}
 
 } // namespace gametest

@@ -6,6 +6,7 @@
 // the group masks). One instance is installed as the application's manager
 // for the whole test program; StandinScope resets it between tests.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -47,6 +48,14 @@ struct RecordedSounds
     };
 
     std::vector<Play> plays;
+    // How many of the plays were of the sound.
+    std::size_t PlaysOf(std::int32_t id) const
+    {
+        std::size_t n = 0;
+        for (const Play& play : plays)
+            n += play.soundId == id ? 1 : 0;
+        return n;
+    }
     // The PlayEvent calls in order: the id, and the position when given.
     struct Event
     {
