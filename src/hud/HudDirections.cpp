@@ -29,6 +29,36 @@ void RunDisplayStepIfActive(HUDControl* control)
         control->UpdateVisual();
 }
 
+// Child i of the indicator shows event i: transparent without a source, else
+// as opaque as its time left (1000 ms fully) at the source's direction.
+void ShowEventIndicators(const Hud& hud, HUDControl* indicator, const Hud::DamageEvent (&events)[4])
+{
+    for (std::int32_t i = 0; i < kEventIndicators; ++i) {
+        HUDControl* child = indicator->GetChild(i);
+        if (!child)
+            continue;
+        const Hud::DamageEvent& event = events[i];
+        if (!event.source) {
+            child->SetAlpha(0);
+            continue;
+        }
+        child->SetAlpha(std::clamp(static_cast<std::int32_t>(static_cast<float>(event.timeLeft) * 0.255f), 0, 255));
+        child->SetFrame(Hud::GetIndicatorFrame(hud.GetDirectionAngle(event.source->m_position)));
+    }
+}
+
+// The overlays both displays keep drawing: the two damage overlays, the
+// splatters clockwise from up and the four vignettes.
+void RunOverlayDisplaySteps(const Hud& hud)
+{
+    RunDisplayStep(hud.m_ctlDamageOverlay1);
+    RunDisplayStep(hud.m_ctlDamageOverlay2);
+    for (HUDControl* splatter : hud.m_ctlDamageSplatter)
+        RunDisplayStep(splatter);
+    for (HUDControl* vignet : hud.m_ctlVignet)
+        RunDisplayStep(vignet);
+}
+
 } // namespace
 
 std::int32_t Hud::GetIndicatorFrame(float angle)
@@ -55,24 +85,6 @@ std::int32_t Hud::GetGrenadeOctant(float angle)
     if (v - static_cast<float>(n) >= 0.5f)
         n = static_cast<std::int32_t>(v + 1.0f);
     return ((n + 2) % 8) * 45;
-}
-
-// Child i of the indicator shows event i: transparent without a source, else
-// as opaque as its time left (1000 ms fully) at the source's direction.
-static void ShowEventIndicators(const Hud& hud, HUDControl* indicator, const Hud::DamageEvent (&events)[4])
-{
-    for (std::int32_t i = 0; i < kEventIndicators; ++i) {
-        HUDControl* child = indicator->GetChild(i);
-        if (!child)
-            continue;
-        const Hud::DamageEvent& event = events[i];
-        if (!event.source) {
-            child->SetAlpha(0);
-            continue;
-        }
-        child->SetAlpha(std::clamp(static_cast<std::int32_t>(static_cast<float>(event.timeLeft) * 0.255f), 0, 255));
-        child->SetFrame(Hud::GetIndicatorFrame(hud.GetDirectionAngle(event.source->m_position)));
-    }
 }
 
 void Hud::DrawDamageDirection()
@@ -124,24 +136,14 @@ void Hud::DrawGrenadeDirection()
 
 void Hud::DrawDeadDisplay()
 {
-    RunDisplayStep(m_ctlDamageOverlay1);
-    RunDisplayStep(m_ctlDamageOverlay2);
-    for (HUDControl* splatter : m_ctlDamageSplatter)
-        RunDisplayStep(splatter);
-    for (HUDControl* vignet : m_ctlVignet)
-        RunDisplayStep(vignet);
+    RunOverlayDisplaySteps(*this);
     RunDisplayStepIfActive(m_ctlShowMpStats);
 }
 
 void Hud::DrawCutsceneDisplay()
 {
     RunDisplayStep(m_ctlRecordingHud);
-    RunDisplayStep(m_ctlDamageOverlay1);
-    RunDisplayStep(m_ctlDamageOverlay2);
-    for (HUDControl* splatter : m_ctlDamageSplatter)
-        RunDisplayStep(splatter);
-    for (HUDControl* vignet : m_ctlVignet)
-        RunDisplayStep(vignet);
+    RunOverlayDisplaySteps(*this);
     RunDisplayStepIfActive(m_ctlClickableQte);
     RunDisplayStepIfActive(m_ctlDraggableQte);
     RunDisplayStepIfActive(m_ctlSkipCutscene);

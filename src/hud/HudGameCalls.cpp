@@ -7,8 +7,8 @@
 #include "shell/Gameplay.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
-#include "world/World.h"
 #include "vantle/script/ASValue.h"
+#include "world/World.h"
 #include "zanith/scene/ISceneNode.h"
 
 bool Hud::s_playerInCutscene = false;

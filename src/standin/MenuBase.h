@@ -112,7 +112,10 @@ public:
     // The dialog state; the trophy state.
     void CloseDialog() { Note("CloseDialog", ""); }
     void ShowDialog(std::int32_t id) { Note("ShowDialog", std::to_string(id)); }
-    void UpdateDialog(std::int32_t a, std::int32_t b) { Note("UpdateDialog", std::to_string(a) + " " + std::to_string(b)); }
+    void UpdateDialog(std::int32_t a, std::int32_t b)
+    {
+        Note("UpdateDialog", std::to_string(a) + " " + std::to_string(b));
+    }
     void ShowTrophy(std::int32_t a, std::int32_t b, std::int32_t c)
     {
         Note("ShowTrophy", std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));

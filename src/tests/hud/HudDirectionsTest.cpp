@@ -75,8 +75,8 @@ TEST_F(HudDirections, AnglesBecomeSectorsFramesAndOctants)
         float angle;
         std::int32_t octant;
     };
-    for (const Octant& c : {Octant{0.0f, 90}, Octant{22.4f, 90}, Octant{22.5f, 135}, Octant{200.0f, 270}, Octant{247.5f, 0},
-                            Octant{337.5f, 90}, Octant{360.0f, 90}})
+    for (const Octant& c : {Octant{0.0f, 90}, Octant{22.4f, 90}, Octant{22.5f, 135}, Octant{200.0f, 270},
+                            Octant{247.5f, 0}, Octant{337.5f, 90}, Octant{360.0f, 90}})
         EXPECT_EQ(Hud::GetGrenadeOctant(c.angle), c.octant) << c.angle;
 }
 
@@ -96,8 +96,14 @@ TEST_F(HudDirections, TheDirectionAngleFollowsTheCamerasYaw)
             EXPECT_NEAR(std::fmod(seen - angle + 360.5f, 360.0f), 0.5f, 0.01f) << seen;
         }
     }
+    // Above and below the level view: the elevation, also in [0, 360].
+    Look(0.0f);
+    const zanith::core::vector3df up(0.0f, 1000.0f, 0.0f);
+    EXPECT_NEAR(hud.GetElevationAngle(At(30.0f) + up), 45.0f, 0.01f);
+    EXPECT_NEAR(hud.GetElevationAngle(At(0.0f) - up), 315.0f, 0.01f);
     level.rooms.scene.SetActiveCamera(nullptr);
     EXPECT_EQ(hud.GetDirectionAngle(At(90.0f)), 0.0f);
+    EXPECT_EQ(hud.GetElevationAngle(At(90.0f)), 0.0f);
 }
 
 // A hit lights the splatter of its side: ahead the up splatter, just short

@@ -16,7 +16,12 @@
 #include "standin/MenuBase.h"
 #include "standin/PlayerProfileBase.h"
 #include "support/ConsoleCapture.h"
+#include "records/ObjectivePure.h"
+#include "records/RecordReader.h"
+#include "support/LevelKitObjectives.h"
 #include "support/LevelKitWeapons.h"
+#include "weapons/Objective.h"
+#include "weapons/ObjectiveEngine.h"
 #include "weapons/Weapon.h"
 
 namespace hudmessagestest {
@@ -52,10 +57,40 @@ protected:
             level.synchronizer.m_playerSlotCount = static_cast<std::uint32_t>(slot) + 1;
         return character;
     }
-    const InGameMessage* Only() const { return messages.messages.size() == 1 ? messages.messages[0].message.get() : nullptr; }
+    // The English string table with the packs given (string id: pack << 16
+    // | entry), from the resources served now, or, with mount false, from
+    // those a layout load has just served.
+    void ServeStrings(const std::vector<contentkit::LanguagePack>& packs)
+    {
+        ServeNamed(90, "text_en_lang", gametest::BuildLanguageFile(packs));
+    }
+    void LoadStrings(bool mount = true)
+    {
+        if (mount)
+            Mount();
+        strings = std::make_unique<StringTable>();
+        ASSERT_TRUE(strings->LoadLanguage(StringTable::LANG_EN));
+    }
+    // A pack of count entries, all empty but the texts given by entry.
+    static contentkit::LanguagePack Pack(const char* name, std::int32_t count,
+                                         const std::vector<std::pair<std::int32_t, std::string>>& texts)
+    {
+        contentkit::LanguagePack pack{name, {}};
+        for (std::int32_t i = 0; i < count; ++i)
+            pack.entries.push_back({std::string(name) + std::to_string(i), ""});
+        for (const auto& [entry, text] : texts)
+            pack.entries[static_cast<std::size_t>(entry)].second = text;
+        return pack;
+    }
+    // The one message queued; null unless exactly one is.
+    const InGameMessage* Only() const
+    {
+        return messages.messages.size() == 1 ? messages.messages[0].message.get() : nullptr;
+    }
 
     MenuBase messages{"MenuMultiMessage"};
     MenuBase hints{"HUD"};
+    std::unique_ptr<StringTable> strings;
 };
 
 // Each builder makes its message class with its string id, kind, icon and
@@ -217,20 +252,10 @@ TEST_F(HudMessages, KillMessagesShowTheIconOfWhatKilled)
 // conversions take the value; the rest of the text is kept as it is.
 TEST_F(HudMessages, PurchaseRefusalsShowTheirStrings)
 {
-    contentkit::LanguagePack first{"Hud", {}};
-    for (std::int32_t i = 0; i <= 160; ++i)
-        first.entries.push_back({"e" + std::to_string(i), ""});
-    first.entries[157].second = "Wait %d spins (100%%)";
-    first.entries[158].second = "Costs %s";
-    first.entries[159].second = "Not now";
-    first.entries[160].second = "No credits";
-    contentkit::LanguagePack third{"More", {}};
-    for (std::int32_t i = 0; i <= 1237; ++i)
-        third.entries.push_back({"m" + std::to_string(i), i == 1237 ? "Refused %n" : ""});
-    ServeNamed(90, "text_en_lang", gametest::BuildLanguageFile({first, {"Empty", {}}, third}));
-    Mount();
-    StringTable strings;
-    ASSERT_TRUE(strings.LoadLanguage(StringTable::LANG_EN));
+    ServeStrings({Pack("Hud", 161,
+                      {{157, "Wait %d spins (100%%)"}, {158, "Costs %s"}, {159, "Not now"}, {160, "No credits"}}),
+                  Pack("Empty", 0, {}), Pack("More", 1238, {{1237, "Refused %n"}})});
+    LoadStrings();
     LotteryMP::s_lotteries.resize(4);
     LotteryMP::s_lotteries[3].storeItem = 31;
     LocalStoreMP::s_itemPrices[31] = 200;
@@ -339,6 +364,83 @@ TEST_F(HudMessages, ClearingTheDamageEffectsEmptiesEveryEvent)
         EXPECT_EQ(hud.m_alertState, alert == 2 ? 0 : 3);
         EXPECT_EQ(hud.m_ctlAlertMessage->m_visible, alert != 2);
     }
+}
+
+// A target's name goes to the health-bar indicator's clip and marks the
+// name shown; clearing the mark leaves the clip's text. A string id shows
+// its localised text.
+TEST_F(HudMessages, TargetNamesGoToTheHealthBarIndicator)
+{
+    ServeStrings({Pack("Hud", 8, {{7, "Sentry"}})});
+    HudControlSpec indicator = gametest::Clip("reticle");
+    indicator.name = "health_bar_indicator";
+    HudControlSpec root = Named("HUD");
+    root.children = {indicator};
+    LoadKinds(root);
+    LoadStrings(false);
+    hud.m_ctlHealthBarIndicator = engine->FindControl("health_bar_indicator");
+    TakeClipCalls();
+    Character* target = level.AddCharacter("Rook", 2, {});
+    hud.SetTargetName(target);
+    EXPECT_TRUE(hud.m_targetNameShown);
+    EXPECT_EQ(hud.m_targetNameObject, target);
+    hud.ClearTargetNameFlag();
+    EXPECT_FALSE(hud.m_targetNameShown);
+    hud.SetTargetNameString(7);
+    EXPECT_EQ(TakeClipCalls(),
+              (std::vector<std::string>{"reticle setTargetName Rook", "reticle setTargetName Sentry"}));
+}
+
+// The objective marker shows on the current objective's target with its
+// text while it is wanted; without a target or a text, unwanted, or in a
+// match, it is cleared.
+TEST_F(HudMessages, TheObjectiveMarkerNeedsATargetATextAndTheWish)
+{
+    ServeStrings({Pack("Hud", 13, {{12, "Reach the tower"}})});
+    LoadStrings();
+    MenuBase names("ALLIESNAME");
+    hud.m_menuDisplayName = &names;
+    ObjectiveEngine objectives(&level.world);
+    gametest::ObjectiveSpec spec;
+    spec.textId = 12;
+    const contentkit::Bytes bytes = gametest::BuildObjectives(spec);
+    RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    ASSERT_TRUE(objectives.Read(in));
+    level.gameplay.m_objectiveEngine = &objectives;
+    Objective* current = objectives.GetObjective(-1);
+    ASSERT_NE(current, nullptr);
+    GameObject* tower = SourceAt(45.0f, "Tower");
+    const std::string shown = "MenuBase::SetObjectiveMarker ALLIESNAME Tower \"Reach the tower\"";
+    const std::string cleared = "MenuBase::ClearObjectiveMarker ALLIESNAME";
+    struct Case
+    {
+        const char* what;
+        GameObject* target;
+        std::int32_t textId;
+        bool multiplayer;
+        std::function<void(Hud&)> call;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"refresh", tower, 12, false, [](Hud& h) { h.RefreshObjectiveMarker(); }, shown},
+        {"no target", nullptr, 12, false, [](Hud& h) { h.RefreshObjectiveMarker(); }, cleared},
+        {"no text", tower, 0, false, [](Hud& h) { h.RefreshObjectiveMarker(); }, cleared},
+        {"unwanted", tower, 12, false, [](Hud& h) { h.SetObjectiveMarkerWanted(false); }, cleared},
+        {"unwanted stays", tower, 12, false, [](Hud& h) { h.RefreshObjectiveMarker(); }, cleared},
+        {"wanted again", tower, 12, false, [](Hud& h) { h.SetObjectiveMarkerWanted(true); }, shown},
+        {"in a match", tower, 12, true, [](Hud& h) { h.SetObjectiveMarkerWanted(true); }, cleared},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        current->m_target = c.target;
+        current->GetRecord()->textId = c.textId;
+        hud.m_isMultiplayer = c.multiplayer;
+        CallLog::Clear();
+        c.call(hud);
+        EXPECT_EQ(gametest::LoggedCalls("MenuBase::"), std::vector<std::string>{c.expected});
+    }
+    level.gameplay.m_objectiveEngine = nullptr;
+    hud.m_menuDisplayName = nullptr;
 }
 
 } // namespace hudmessagestest
