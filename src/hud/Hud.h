@@ -345,6 +345,26 @@ public:
     void ClearThreatEvents();
     void HideDamageOverlays();
 
+    // Direction indicators and the dead and cutscene overlays: steps of the
+    // draw that shows them (each does nothing for a control the layout
+    // lacks). Damage and aim directions show the four damage and threat
+    // events, the aim directions only with perk 35; the grenade directions
+    // the first live grenade and the first flash grenade near the player.
+    void DrawDamageDirection();
+    void DrawAimDirection();
+    void DrawGrenadeDirection();
+    // While the player is dead, and during a cutscene: the display step of
+    // the overlay controls only.
+    void DrawDeadDisplay();
+    void DrawCutsceneDisplay();
+    // A direction angle (degrees, 0 to 360) as the indicators show it: the
+    // frame of a direction indicator (a + 90, 361 and above wrapped), the
+    // splatter sector (0 up, clockwise to 7 up-left) and the grenade
+    // indicator's octant state (0 to 315 in steps of 45).
+    static std::int32_t GetIndicatorFrame(float angle);
+    static std::int32_t GetSplatterSector(float angle);
+    static std::int32_t GetGrenadeOctant(float angle);
+
     // Screen targets, lock-on, shots, threats and grenade throwback.
     void CollectScreenTargets();
     bool ProjectScreenTarget(GameObject* object, ScreenTarget* out);
@@ -507,6 +527,18 @@ public:
     DamageEvent m_threatEvents[4];
     std::int32_t m_damageEventCount = 0;
     std::int32_t m_damageEventNext = 0;
+    std::int32_t m_threatEventCount = 0;
+    std::int32_t m_threatEventNext = 0;
+    // The damage overlay's alpha, the state it takes when cleared, and the
+    // two health effects the clearing resets.
+    float m_damageOverlayAlpha = 0.0f;
+    std::int32_t m_damageOverlayState = 0;
+    float m_healthEffect1 = 0.0f;
+    float m_healthEffect2 = 0.0f;
+    // Whose name the health-bar indicator shows; whether the objective
+    // marker over the names is wanted.
+    GameObject* m_targetNameObject = nullptr;
+    bool m_showObjectiveMarker = true;
     GameObject* m_throwbackGrenades[5] = {};
     std::int32_t m_throwbackCount = 0;
     HideableControl m_hideable[2 * kHideableCount];

@@ -4,7 +4,10 @@
 #include "hud/HUDEngine.h"
 #include "objects/GameObject.h"
 #include "settings/GameSettings.h"
+#include "shell/Gameplay.h"
+#include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
+#include "vantle/script/ASValue.h"
 #include "world/World.h"
 #include "zanith/scene/ISceneNode.h"
 
@@ -188,6 +191,11 @@ void Hud::SetTargetName(GameObject* target)
 {
     CallLog::Record("Hud::SetTargetName");
     targetName = target;
+    // The health-bar indicator shows the object's name.
+    m_targetNameObject = target;
+    m_targetNameShown = true;
+    if (m_ctlHealthBarIndicator && target)
+        CallControlClip(m_ctlHealthBarIndicator, "setTargetName", vantle::ASValue(target->GetName()));
 }
 
 void Hud::ClearTargetName()
@@ -233,9 +241,19 @@ void Hud::HideProgressBar() { CallLog::Record("Hud::HideProgressBar"); }
 void Hud::SetProgressBarMark(bool on) { RecordFlag("Hud::SetProgressBarMark", on); }
 void Hud::ShowLabelledProgressBar(std::int32_t value) { RecordValue("Hud::ShowLabelledProgressBar", value); }
 
-void Hud::ShowHint(std::int32_t stringId) { RecordValue("Hud::ShowHint", stringId); }
+void Hud::ShowHint(std::int32_t stringId)
+{
+    RecordValue("Hud::ShowHint", stringId);
+    if (m_menuHud)
+        m_menuHud->ShowHint(stringId);
+}
 void Hud::HideHint() { CallLog::Record("Hud::HideHint"); }
-void Hud::SetObjectiveText(std::int32_t stringId) { RecordValue("Hud::SetObjectiveText", stringId); }
+void Hud::SetObjectiveText(std::int32_t stringId)
+{
+    RecordValue("Hud::SetObjectiveText", stringId);
+    if (m_menuHud)
+        m_menuHud->SetObjectiveText(stringId);
+}
 void Hud::ShowTimedBanner() { CallLog::Record("Hud::ShowTimedBanner 6 10000"); }
 
 void Hud::ShowDialogue(std::int32_t stringId, std::int32_t ms)
@@ -260,7 +278,13 @@ void Hud::Update(std::int32_t dt)
     if (m_player && m_player->IsAlive())
         UpdateControls(dt, IsPlayerInCutscene());
 }
-void Hud::RefreshDisplayNames() { CallLog::Record("Hud::RefreshDisplayNames"); }
+void Hud::RefreshDisplayNames()
+{
+    CallLog::Record("Hud::RefreshDisplayNames");
+    // The names of the current world's characters.
+    if (m_menuDisplayName)
+        m_menuDisplayName->SetupNames(Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr);
+}
 
 void Hud::ShowGameEventMessage(GameObject* character, std::int32_t messageId, std::int32_t points)
 {

@@ -95,9 +95,10 @@ const NamedControl kNamedControls[Hud::kNamedControlCount] = {
     {&Hud::m_ctlMpVignets, "MPvignets"},
 };
 
+// Clockwise from up, as the splatter sectors count.
 const char* const kSplatterNames[Hud::kDamageSplatterCount] = {
-    "damage_splatter_UpLeft",    "damage_splatter_Up",   "damage_splatter_UpRight",  "damage_splatter_Right",
-    "damage_splatter_DownRight", "damage_splatter_Down", "damage_splatter_DownLeft", "damage_splatter_Left"};
+    "damage_splatter_Up",   "damage_splatter_UpRight",  "damage_splatter_Right", "damage_splatter_DownRight",
+    "damage_splatter_Down", "damage_splatter_DownLeft", "damage_splatter_Left",  "damage_splatter_UpLeft"};
 
 const char* const kVignetNames[Hud::kVignetCount] = {"vignet_TopLeft", "vignet_TopRight", "vignet_BottomLeft",
                                                      "vignet_BottomRight"};

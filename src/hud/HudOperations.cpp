@@ -9,51 +9,6 @@ bool Hud::IsMoveStickPressed() const { return false; }
 std::int32_t Hud::GetCameraStickValue() const { return 0; }
 void Hud::ClearReticleTargetterFlag() {}
 void Hud::SetDisplayNameFlag(std::int32_t) {}
-void Hud::ShowStringMessage(std::int32_t) {}
-void Hud::ShowStringMessageWithArg(std::int32_t, std::int32_t) {}
-void Hud::ShowStringMessagePlain(std::int32_t) {}
-void Hud::ShowSyncNotice() {}
-void Hud::ShowSyncNoticeAlt() {}
-void Hud::ShowRankMessage(std::int32_t, std::int32_t) {}
-void Hud::ShowChallengeCompleted(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
-void Hud::ShowXpMessage(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
-void Hud::ShowKillstreakMessage(std::int32_t, std::int32_t, std::int32_t) {}
-void Hud::ShowPlayerMessage(GameObject*, std::int32_t, std::int32_t, bool, std::int32_t) {}
-void Hud::ShowSpawnMessage(GameObject*) {}
-void Hud::StartGameEventMessage(GameObject*, std::int32_t, std::int32_t) {}
-void Hud::ShowKillMessage(Character*, Character*) {}
-void Hud::SetMessageAvailable(std::int32_t) {}
-void Hud::SetMessageReadyState(std::int32_t) {}
-void Hud::ClearMessages() {}
-void Hud::CloseHints() {}
-void Hud::ResetHintState() {}
-void Hud::HideHintImmediately() {}
-void Hud::SetHintText(const char*) {}
-void Hud::ShowPurchaseRefusal(std::int32_t) {}
-void Hud::CloseDialog() {}
-void Hud::ShowDialog(std::int32_t) {}
-void Hud::UpdateDialog(std::int32_t, std::int32_t) {}
-void Hud::RefreshDisplayNamesFor(GameObject*) {}
-void Hud::UpdateDisplayNameHealth(Character*) {}
-void Hud::HideDisplayNames() {}
-void Hud::RefreshObjectiveMarker() {}
-void Hud::SetObjectiveMarkerWanted(bool) {}
-void Hud::ShowTrophy(std::int32_t, std::int32_t, std::int32_t) {}
-void Hud::SetKillSignVisible(bool) {}
-void Hud::SetTargetNameString(std::int32_t) {}
-void Hud::ClearTargetNameFlag() {}
-void Hud::ShowHitMarker() {}
-void Hud::HideHitMarker() {}
-void Hud::ClearDamageEffects() {}
-float Hud::GetDirectionAngle(const Vector3&) const { return 0; }
-float Hud::GetElevationAngle(const Vector3&) const { return 0; }
-void Hud::AddDamageEvent(GameObject*) {}
-void Hud::ShowDamageSplatter(GameObject*) {}
-void Hud::RefreshDamageDirection(std::int32_t) {}
-bool Hud::PopDamageEvent() { return false; }
-bool Hud::PopThreatEvent() { return false; }
-void Hud::ClearThreatEvents() {}
-void Hud::HideDamageOverlays() {}
 bool Hud::IsRecentAttacker(Character*) const { return false; }
 bool Hud::IsRadarJammed() const { return false; }
 void Hud::StartQte(std::int32_t) {}

@@ -11,6 +11,8 @@ struct MPGrenade
     std::int32_t typeIndex = 0;
     std::int32_t count = 1;
     std::int32_t grenadeClass = 0;
+    // Its icon in the kill messages.
+    std::int32_t icon = -1;
 };
 } // namespace Structs
 

@@ -16,6 +16,11 @@ struct MPKillStreak
     std::int32_t hudSlot = 0;
     // The object kind the killstreak sends.
     std::int32_t metatype = -1;
+    // Its icon in the kill messages, the object types whose objects deal its
+    // damage, and whether that damage shows the direction it came from.
+    std::int32_t icon = -1;
+    std::vector<std::int32_t> objectTypes;
+    bool showsDamageDirection = true;
 };
 } // namespace Structs
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "standin/CallLog.h"
+#include "standin/InGameMessage.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,62 @@ public:
     void RedrawTextFields() { CallLog::Record("MenuBase::RedrawTextFields " + m_name); }
     bool IsVisible() const { return m_visible; }
     bool IsShown() const { return m_shown; }
+
+    // ---- What the HUD asks of its message, hint, dialog, name and trophy
+    // states (each call recorded as "MenuBase::<operation> <state>" and its
+    // arguments). The message state keeps the messages it is given, in
+    // the order they arrive, with their channel and front mark.
+    struct QueuedMessage
+    {
+        std::unique_ptr<InGameMessage> message;
+        std::int32_t channel = 0;
+        bool atFront = false;
+    };
+    void AddMessage(std::unique_ptr<InGameMessage> message, std::int32_t channel, bool atFront)
+    {
+        Note("AddMessage", message->className + " " + std::to_string(channel) + (atFront ? " front" : " back"));
+        messages.push_back({std::move(message), channel, atFront});
+    }
+    void SetMessageAvailable(std::int32_t value) { Note("SetMessageAvailable", std::to_string(value)); }
+    void SetReadyState(std::int32_t value) { Note("SetReadyState", std::to_string(value)); }
+    void ClearMessages()
+    {
+        Note("ClearMessages", "");
+        messages.clear();
+    }
+    std::vector<QueuedMessage> messages;
+    // The hint state.
+    void CloseHints() { Note("CloseHints", ""); }
+    void ShowHint(std::int32_t stringId) { Note("ShowHint", std::to_string(stringId)); }
+    void SetObjectiveText(std::int32_t stringId) { Note("SetObjectiveText", std::to_string(stringId)); }
+    void ResetHint() { Note("ResetHint", ""); }
+    void HideHintImmediately() { Note("HideHintImmediately", ""); }
+    void CloseHint() { Note("CloseHint", ""); }
+    void ShowHintBox() { Note("ShowHintBox", ""); }
+    void SetHintText(const std::string& text) { Note("SetHintText", text); }
+    void SetCentreMessage(const std::string& text) { Note("SetCentreMessage", text); }
+    // The dialog state; the trophy state.
+    void CloseDialog() { Note("CloseDialog", ""); }
+    void ShowDialog(std::int32_t id) { Note("ShowDialog", std::to_string(id)); }
+    void UpdateDialog(std::int32_t a, std::int32_t b)
+    {
+        Note("UpdateDialog", std::to_string(a) + " " + std::to_string(b));
+    }
+    void ShowTrophy(std::int32_t a, std::int32_t b, std::int32_t c)
+    {
+        Note("ShowTrophy", std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+    }
+    // The name state: its set-up for a world's characters (by the world's
+    // address being there or not), a character's health bar, every name
+    // hidden, the objective marker on an object with its text, or cleared.
+    void SetupNames(const void* world) { Note("SetupNames", world ? "world" : "none"); }
+    void UpdateHealthBar(const std::string& character) { Note("UpdateHealthBar", character); }
+    void HideAllNames() { Note("HideAllNames", ""); }
+    void SetObjectiveMarker(const std::string& object, const std::string& text)
+    {
+        Note("SetObjectiveMarker", object + " \"" + text + "\"");
+    }
+    void ClearObjectiveMarker() { Note("ClearObjectiveMarker", ""); }
     const std::string& GetName() const { return m_name; }
     const std::string& GetClip() const { return m_clip; }
 
@@ -137,4 +195,8 @@ private:
             m_markers[slot].visible = visible;
     }
     Marker m_markers[kMarkerCount];
+    void Note(const char* operation, const std::string& detail)
+    {
+        CallLog::Record(std::string("MenuBase::") + operation + " " + m_name + (detail.empty() ? "" : " " + detail));
+    }
 };

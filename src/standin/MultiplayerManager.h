@@ -59,6 +59,15 @@ public:
         return it == s_eventSounds.end() ? -1 : (ally ? it->second.first : it->second.second);
     }
 
+    // The experience table: the value of an action kind (0 for a kind
+    // without a record), what tests set.
+    static inline std::map<std::int32_t, std::int32_t> s_experience;
+    static std::int32_t GetExperience(std::int32_t kind)
+    {
+        auto found = s_experience.find(kind);
+        return found == s_experience.end() ? 0 : found->second;
+    }
+
     static inline MultiplayerManager* s_instance = nullptr;
     void Update(std::int32_t dt) { CallLog::Record("MultiplayerManager::Update " + std::to_string(dt)); }
     void LoadTables() { CallLog::Record("MultiplayerManager::LoadTables"); }

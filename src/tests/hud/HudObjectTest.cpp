@@ -249,7 +249,7 @@ TEST_F(HudLevelTest, SwitchingFollowsTheHandAndKeepsWhatThePlayerSees)
     Hud& h = Start(0, true);
     // A script hid the crouch button and a damage flash runs.
     h.HideControl(3);
-    h.m_ctlDamageSplatter[1]->SetAlpha(200);
+    h.m_ctlDamageSplatter[0]->SetAlpha(200);
     h.SetInputFlag(4);
 
     h.SwitchLayout(2);
@@ -257,7 +257,7 @@ TEST_F(HudLevelTest, SwitchingFollowsTheHandAndKeepsWhatThePlayerSees)
     EXPECT_EQ(Shown(), 203);
     EXPECT_FALSE(h.m_ctlCrouch->m_visible);
     EXPECT_EQ(h.GetHideableState(3), Hud::kButtonHidden);
-    EXPECT_EQ(h.m_ctlDamageSplatter[1]->GetAlpha(), 200);
+    EXPECT_EQ(h.m_ctlDamageSplatter[0]->GetAlpha(), 200);
 
     settings.leftHanded = false;
     h.ReloadLayout();
@@ -311,7 +311,9 @@ TEST_F(HudLevelTest, TheGameKindPicksItsWidgetsAndAMatchsResetKeepsItsTimer)
         EXPECT_FLOAT_EQ(h.m_ctlTimer->m_position.Y, c.y);
         EXPECT_EQ(h.m_ctlShowMpStats->m_visible, c.multiplayer);
         EXPECT_EQ(h.m_ctlCreditsCounter->m_visible, !c.multiplayer);
-        EXPECT_EQ(h.m_ctlDamageOverlay1->m_visible, !c.multiplayer);
+        // The level start's clearing of the damage effects hides the
+        // overlay in either kind; the health effects show it when needed.
+        EXPECT_FALSE(h.m_ctlDamageOverlay1->m_visible);
         EXPECT_EQ(messages.IsShown(), c.multiplayer);
         // The perk button waits until a perk is offered, in either kind.
         EXPECT_FALSE(h.m_ctlPerk->m_visible);

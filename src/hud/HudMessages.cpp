@@ -1,0 +1,646 @@
+#include "hud/Hud.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "characters/Character.h"
+#include "hud/HUDControl.h"
+#include "hud/HudInputSupport.h"
+#include "hud/HudRandomIconsSWF.h"
+#include "level/CustomSceneManager.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
+#include "random/GameRandom.h"
+#include "records/ObjectivePure.h"
+#include "resources/AKLogger.h"
+#include "shell/Application.h"
+#include "shell/Gameplay.h"
+#include "shell/StringTable.h"
+#include "standin/GrenadeMP.h"
+#include "standin/HUDControlServices.h"
+#include "standin/InGameMessage.h"
+#include "standin/KillStreakMP.h"
+#include "standin/LocalStoreMP.h"
+#include "standin/LotteryMP.h"
+#include "standin/MenuBase.h"
+#include "standin/MultiplayerManager.h"
+#include "standin/PerkMP.h"
+#include "standin/WeaponMP.h"
+#include "vantle/render/RenderFX.h"
+#include "vantle/script/ASValue.h"
+#include "weapons/Objective.h"
+#include "weapons/ObjectiveEngine.h"
+#include "weapons/Weapon.h"
+#include "world/World.h"
+#include "zanith/core/quaternion.h"
+#include "zanith/scene/ICameraSceneNode.h"
+
+namespace {
+
+constexpr int kHudLogCategory = AKLP_MULTIPLAYER;
+constexpr int kMessageLogCategory = 23;
+
+// The three channels of the message state.
+constexpr std::int32_t kKillChannel = 0;
+constexpr std::int32_t kEventChannel = 1;
+constexpr std::int32_t kGeneralChannel = 2;
+// The colour text of a message without a player.
+constexpr std::int32_t kNoPlayerColour = 132270;
+// The last damage kinds (weapon, grenade, killstreak, perk) and the weapon
+// id whose kills show the fixed icon.
+constexpr std::int32_t kDamageByWeapon = 0;
+constexpr std::int32_t kDamageByGrenade = 1;
+constexpr std::int32_t kDamageByKillstreak = 2;
+constexpr std::int32_t kDamageByPerk = 3;
+constexpr std::int32_t kFixedIconWeapon = 4;
+constexpr std::int32_t kFixedWeaponIcon = 30;
+// A killstreak names at most this many object types that deal its damage.
+constexpr std::size_t kMaxKillstreakTypes = 2;
+// The lottery record whose store item a spin costs; the count shown when the
+// lottery's counters say less than none.
+constexpr std::int32_t kSpinLottery = 3;
+constexpr std::int64_t kNoLotteryCount = 90;
+constexpr float kPi = 3.14159265358979f;
+
+std::unique_ptr<InGameMessage> MakeMessage(const char* className, std::int32_t stringId, std::int32_t kind = 0,
+                                           std::int32_t icon = -1, std::int32_t sound = -1)
+{
+    auto message = std::make_unique<InGameMessage>();
+    message->className = className;
+    message->stringId = stringId;
+    message->kind = kind;
+    message->icon = icon;
+    message->sound = sound;
+    return message;
+}
+
+// The message state takes the message; without one (single player) the
+// message is dropped here, so a stray call neither leaks nor reaches a null
+// state.
+void Post(MenuBase* state, std::unique_ptr<InGameMessage> message, std::int32_t channel, bool atFront = false)
+{
+    if (state)
+        state->AddMessage(std::move(message), channel, atFront);
+}
+
+WorldSynchronizer* Synchronizer() { return Gameplay::CurrentSynchronizer(); }
+
+const char* PlayerName(const GameObject* player)
+{
+    WorldSynchronizer* sync = Synchronizer();
+    return sync && player ? sync->GetPlayerName(player) : nullptr;
+}
+
+std::int32_t PlayerTeam(const GameObject* player)
+{
+    WorldSynchronizer* sync = Synchronizer();
+    return sync && player ? sync->GetPlayerTeam(player) : -1;
+}
+
+const char* LocalisedText(std::int32_t stringId)
+{
+    StringTable* strings = StringTable::GetInstance();
+    return strings ? strings->GetString(stringId) : "";
+}
+
+// A localised text with one value in place of its first conversion ("%s",
+// "%d" or "%i"; "%%" is a percent sign). The text comes from the string
+// packs, so it is never handed to printf as a format.
+std::string FormatWithValue(const char* format, const std::string& value)
+{
+    std::string out;
+    bool placed = false;
+    for (const char* c = format ? format : ""; *c; ++c) {
+        if (*c != '%') {
+            out += *c;
+            continue;
+        }
+        const char next = c[1];
+        if (next == '%') {
+            out += '%';
+            ++c;
+        } else if (!placed && (next == 's' || next == 'd' || next == 'i')) {
+            out += value;
+            placed = true;
+            ++c;
+        } else {
+            out += '%';
+        }
+    }
+    return out;
+}
+
+// The icon of what killed the victim, by its last damage kind and id.
+std::int32_t KillIcon(const Character& killer, const Character& victim)
+{
+    const std::int32_t id = victim.lastDamageType;
+    switch (victim.lastDamageKind) {
+    case kDamageByWeapon: {
+        if (id == kFixedIconWeapon)
+            return kFixedWeaponIcon;
+        const Weapon* weapon = killer.GetCurrentWeapon();
+        return weapon ? WeaponMP::GetWeaponIcon(weapon->m_metatype) : -1;
+    }
+    case kDamageByGrenade: {
+        const Structs::MPGrenade* grenade = GrenadeMP::GetGrenade(id);
+        return grenade ? grenade->icon : -1;
+    }
+    case kDamageByKillstreak: {
+        const Structs::MPKillStreak* streak = KillStreakMP::GetKillStreak(id);
+        return streak ? streak->icon : -1;
+    }
+    case kDamageByPerk: {
+        const PerkMP::Record* perk = PerkMP::GetPerk(id);
+        return perk ? perk->icon : -1;
+    }
+    default: return -1;
+    }
+}
+
+// Radians to degrees brought into [0, 360]; a value that is not finite
+// counts as 0.
+float ToCompassDegrees(float radians)
+{
+    float degrees = radians * 180.0f / kPi;
+    if (!std::isfinite(degrees))
+        return 0.0f;
+    while (degrees < 0.0f)
+        degrees += 360.0f;
+    while (degrees > 360.0f)
+        degrees -= 360.0f;
+    return degrees;
+}
+
+zanith::scene::ICameraSceneNode* DestinationCamera(const Character* player)
+{
+    const World* world = player ? player->m_world : nullptr;
+    const CustomSceneManager* scene = world ? world->m_sceneManager : nullptr;
+    return scene ? scene->GetDestinationCamera().get() : nullptr;
+}
+
+// The pitch of a direction: atan2 of its height over its horizontal length.
+float Pitch(const zanith::core::vector3df& d) { return std::atan2(d.Y, std::sqrt(d.X * d.X + d.Z * d.Z)); }
+
+// The first living object of one of the killstreak's object types in the
+// world's object list; null when none.
+GameObject* KillstreakSource(World* world, const Structs::MPKillStreak& streak)
+{
+    std::size_t types = streak.objectTypes.size();
+    if (types > kMaxKillstreakTypes) {
+        // The counts go in as decimal texts: the text's conversions are %s.
+        const std::string provided = std::to_string(types);
+        const std::string maximum = std::to_string(kMaxKillstreakTypes);
+        AKLogger::Log(kHudLogCategory, 2, "RefreshDamageDirection, too many metatypes (%s provided, but the max is %s)",
+                      provided.c_str(), maximum.c_str());
+        types = kMaxKillstreakTypes;
+    }
+    for (GameObject* object = world && world->m_objectManager ? world->m_objectManager->GetHead() : nullptr; object;
+         object = object->m_next) {
+        for (std::size_t t = 0; t < types; ++t)
+            if (object->m_metatype == streak.objectTypes[t] && object->IsAlive())
+                return object;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ---- Multiplayer messages.
+
+void Hud::ShowStringMessage(std::int32_t stringId)
+{
+    Post(m_menuMultiMessage, MakeMessage("InGameMessageStringGeneric", stringId), kGeneralChannel);
+}
+
+void Hud::ShowStringMessageWithArg(std::int32_t stringId, std::int32_t arg)
+{
+    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessageStringGeneric", stringId, 2);
+    message->argument = arg;
+    Post(m_menuMultiMessage, std::move(message), kGeneralChannel);
+}
+
+void Hud::ShowStringMessagePlain(std::int32_t stringId)
+{
+    Post(m_menuMultiMessage, MakeMessage("InGameMessageStringGeneric", stringId, -1), kGeneralChannel);
+}
+
+void Hud::ShowSyncNotice()
+{
+    Post(m_menuMultiMessage, MakeMessage("InGameMessageStringGeneric", 132399, 0, 34), kGeneralChannel);
+}
+
+void Hud::ShowSyncNoticeAlt()
+{
+    Post(m_menuMultiMessage, MakeMessage("InGameMessageStringGeneric", 16, 0, 34), kGeneralChannel);
+}
+
+void Hud::ShowRankMessage(std::int32_t value, std::int32_t icon)
+{
+    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessageStringGeneric", 131813, 3, icon, 8622);
+    message->argument = value;
+    Post(m_menuMultiMessage, std::move(message), kGeneralChannel);
+}
+
+void Hud::ShowChallengeCompleted(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d)
+{
+    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessageChallengeCompleted", -1, 0, -1, 8625);
+    message->values[0] = a;
+    message->values[1] = b;
+    message->values[2] = c;
+    message->values[3] = d;
+    Post(m_menuMultiMessage, std::move(message), kGeneralChannel);
+}
+
+void Hud::ShowXpMessage(std::int32_t a, std::int32_t b, std::int32_t kind, std::int32_t d)
+{
+    std::unique_ptr<InGameMessage> message =
+        MakeMessage("InGameMessageXP", 131818, 0, MultiplayerManager::GetExperience(kind), kind == 8 ? 7498 : 8627);
+    message->values[0] = a;
+    message->values[1] = b;
+    message->values[2] = kind;
+    message->values[3] = d;
+    Post(m_menuMultiMessage, std::move(message), kGeneralChannel, kind == 9);
+}
+
+void Hud::ShowKillstreakMessage(std::int32_t a, std::int32_t b, std::int32_t c)
+{
+    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessagePlayerGeneric", a, 2, b, 8626);
+    message->colour = kNoPlayerColour;
+    message->values[0] = a;
+    message->values[1] = b;
+    message->values[2] = c;
+    Post(m_menuMultiMessage, std::move(message), kGeneralChannel);
+}
+
+void Hud::ShowPlayerMessage(GameObject* player, std::int32_t stringId, std::int32_t colour, bool atFront,
+                            std::int32_t sound)
+{
+    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessagePlayerGeneric", stringId, -1, -1, sound);
+    if (player) {
+        const char* name = PlayerName(player);
+        message->name = name ? name : "";
+        message->team = PlayerTeam(player);
+        message->colour = colour;
+    } else {
+        message->colour = colour != 0 ? colour : kNoPlayerColour;
+    }
+    Post(m_menuMultiMessage, std::move(message), atFront ? kEventChannel : kGeneralChannel);
+}
+
+void Hud::ShowSpawnMessage(GameObject* object)
+{
+    if (object && object == m_player)
+        ShowStringMessage(18);
+    else
+        ShowPlayerMessage(object, 17, 0, false, -1);
+}
+
+void Hud::StartGameEventMessage(GameObject* player, std::int32_t stringId, std::int32_t sound)
+{
+    const char* name = PlayerName(player);
+    if (!name || !*name) {
+        AKLogger::Log(kMessageLogCategory, 3, "Hud::StartGameEventMessage - Player name null or empty");
+        return;
+    }
+    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessageGameEvent", stringId, 5, -1, sound);
+    message->name = name;
+    message->team = PlayerTeam(player);
+    Post(m_menuMultiMessage, std::move(message), kEventChannel);
+}
+
+void Hud::ShowKillMessage(Character* killer, Character* victim)
+{
+    WorldSynchronizer* sync = Synchronizer();
+    if (!killer || !victim || !sync || !sync->GetPlayerInfo(killer) || !sync->GetPlayerInfo(victim) ||
+        killer->IsRemotePlayer() || victim->IsRemotePlayer())
+        return;
+    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessageKill", -1, 4, KillIcon(*killer, *victim));
+    const char* killerName = sync->GetPlayerName(killer);
+    const char* victimName = sync->GetPlayerName(victim);
+    message->name = killerName ? killerName : "";
+    message->team = sync->GetPlayerTeam(killer);
+    message->otherName = victimName ? victimName : "";
+    message->otherTeam = sync->GetPlayerTeam(victim);
+    message->argument = victim->lastDamageKind;
+    Post(m_menuMultiMessage, std::move(message), kKillChannel);
+}
+
+void Hud::SetMessageAvailable(std::int32_t value)
+{
+    if (m_menuMultiMessage)
+        m_menuMultiMessage->SetMessageAvailable(value);
+}
+
+void Hud::SetMessageReadyState(std::int32_t value)
+{
+    if (m_menuMultiMessage)
+        m_menuMultiMessage->SetReadyState(value);
+}
+
+void Hud::ClearMessages()
+{
+    if (m_menuMultiMessage)
+        m_menuMultiMessage->ClearMessages();
+}
+
+// ---- Hints, dialogs, names and trophies.
+
+void Hud::CloseHints()
+{
+    if (m_menuHud)
+        m_menuHud->CloseHints();
+}
+
+void Hud::ResetHintState()
+{
+    if (m_menuHud)
+        m_menuHud->ResetHint();
+}
+
+void Hud::HideHintImmediately()
+{
+    if (m_menuHud)
+        m_menuHud->HideHintImmediately();
+}
+
+void Hud::SetHintText(const char* text)
+{
+    if (!m_menuHud)
+        return;
+    if (!text || !*text) {
+        m_menuHud->CloseHint();
+        return;
+    }
+    m_menuHud->SetHintText(text);
+    m_menuHud->ShowHintBox();
+}
+
+void Hud::ShowPurchaseRefusal(std::int32_t code)
+{
+    if (!m_menuHud)
+        return;
+    std::string text;
+    switch (code) {
+    case -5: {
+        const Structs::MPLottery* lottery = LotteryMP::GetLottery(kSpinLottery);
+        const std::int32_t price = lottery ? LocalStoreMP::GetDiscountedPrice(lottery->storeItem, 0) : -1;
+        text = FormatWithValue(LocalisedText(158), formatTAmount<int>(price, false, true));
+        break;
+    }
+    case -4: text = LocalisedText(160); break;
+    case -3:
+    case -1: text = LocalisedText(159); break;
+    case -2: {
+        // The spins still to wait for: the threshold less the spins the
+        // counter holds (a counter that is not a finite count holds none).
+        const PlayerProfileBase* profile = hudinput::CurrentProfile();
+        std::int64_t left = kNoLotteryCount;
+        if (profile) {
+            const double counter = profile->lotteryCounter;
+            const std::int64_t held =
+                std::isfinite(counter) && counter > 0.0 && counter < 4294967296.0 ? static_cast<std::int64_t>(counter)
+                                                                                  : 0;
+            left = static_cast<std::int64_t>(profile->lotteryThreshold) - held;
+            if (left < 0)
+                left = kNoLotteryCount;
+        }
+        text = FormatWithValue(LocalisedText(157), std::to_string(left));
+        break;
+    }
+    default: text = LocalisedText(132309); break;
+    }
+    m_menuHud->SetCentreMessage(text);
+}
+
+void Hud::CloseDialog()
+{
+    if (m_menuDialog)
+        m_menuDialog->CloseDialog();
+}
+
+void Hud::ShowDialog(std::int32_t id)
+{
+    if (m_menuDialog)
+        m_menuDialog->ShowDialog(id);
+}
+
+void Hud::UpdateDialog(std::int32_t a, std::int32_t b)
+{
+    if (m_menuDialog && m_menuDialog->IsVisible())
+        m_menuDialog->UpdateDialog(a, b);
+}
+
+void Hud::RefreshDisplayNamesFor(GameObject* object)
+{
+    if (m_menuDisplayName)
+        m_menuDisplayName->SetupNames(object ? object->m_world : nullptr);
+}
+
+void Hud::UpdateDisplayNameHealth(Character* character)
+{
+    if (m_menuDisplayName && character)
+        m_menuDisplayName->UpdateHealthBar(character->GetName());
+}
+
+void Hud::HideDisplayNames()
+{
+    if (m_menuDisplayName)
+        m_menuDisplayName->HideAllNames();
+}
+
+void Hud::RefreshObjectiveMarker()
+{
+    if (!m_menuDisplayName)
+        return;
+    ObjectiveEngine* objectives = Gameplay::s_instance ? Gameplay::s_instance->m_objectiveEngine : nullptr;
+    Objective* current = objectives ? objectives->GetObjective(-1) : nullptr;
+    const Structs::ObjectivePure* record = current ? current->GetRecord() : nullptr;
+    if (current && current->m_target && m_showObjectiveMarker && record && record->textId >= 1)
+        m_menuDisplayName->SetObjectiveMarker(current->m_target->GetName(), LocalisedText(record->textId));
+    else
+        m_menuDisplayName->ClearObjectiveMarker();
+}
+
+void Hud::SetObjectiveMarkerWanted(bool wanted)
+{
+    m_showObjectiveMarker = wanted;
+    if (!wanted || m_isMultiplayer) {
+        if (m_menuDisplayName)
+            m_menuDisplayName->ClearObjectiveMarker();
+        return;
+    }
+    RefreshObjectiveMarker();
+}
+
+void Hud::ShowTrophy(std::int32_t a, std::int32_t b, std::int32_t c)
+{
+    if (m_menuTrophy)
+        m_menuTrophy->ShowTrophy(a, b, c);
+}
+
+void Hud::SetKillSignVisible(bool visible)
+{
+    if (vantle::RenderFX* movie = HUDControlServices::GetHudMovie())
+        movie->find("killSign").setVisible(visible);
+}
+
+// ---- Target names and the hit marker.
+
+void Hud::SetTargetNameString(std::int32_t stringId)
+{
+    if (m_ctlHealthBarIndicator)
+        CallControlClip(m_ctlHealthBarIndicator, "setTargetName", vantle::ASValue(LocalisedText(stringId)));
+}
+
+void Hud::ClearTargetNameFlag() { m_targetNameShown = false; }
+
+void Hud::ShowHitMarker()
+{
+    if (!m_ctlHitMarker)
+        return;
+    if (m_ctlReticleTargetter && m_ctlReticleTargetter->m_visible)
+        m_ctlHitMarker->SetAbsolutePosition(m_ctlReticleTargetter->GetAbsolutePosition());
+    else
+        m_ctlHitMarker->ReturnHome();
+    m_ctlHitMarker->SetVisible(true);
+    m_ctlHitMarker->StartPulse(0, false);
+}
+
+void Hud::HideHitMarker()
+{
+    if (m_ctlHitMarker)
+        m_ctlHitMarker->SetVisible(false);
+}
+
+// ---- Damage and flash overlays, damage direction.
+
+void Hud::ClearDamageEffects()
+{
+    m_damageOverlayAlpha = 0.0f;
+    if (m_ctlDamageOverlay1) {
+        m_ctlDamageOverlay1->SetClipState(m_damageOverlayState, 0);
+        m_ctlDamageOverlay1->SetVisible(false);
+    }
+    if (m_ctlDamageOverlay2)
+        m_ctlDamageOverlay2->SetVisible(false);
+    for (HUDControl* splatter : m_ctlDamageSplatter)
+        if (splatter)
+            splatter->SetVisible(false);
+    if (m_ctlFlashOverlay)
+        m_ctlFlashOverlay->SetVisible(false);
+    for (DamageEvent& event : m_damageEvents)
+        event = DamageEvent();
+    for (DamageEvent& event : m_threatEvents)
+        event = DamageEvent();
+    m_healthEffect1 = 0.0f;
+    m_healthEffect2 = 0.0f;
+    if (m_alertState == 2) {
+        m_alertState = 0;
+        if (m_ctlAlertMessage) {
+            CallControlClip(m_ctlAlertMessage, "setAnim", vantle::ASValue("hide"));
+            m_ctlAlertMessage->SetVisible(false);
+        }
+    }
+}
+
+float Hud::GetDirectionAngle(const Vector3& point) const
+{
+    const zanith::scene::ICameraSceneNode* camera = DestinationCamera(m_player);
+    if (!camera)
+        return 0.0f;
+    const zanith::core::quaternion q(camera->getAbsoluteTransformation());
+    const float yaw = std::atan2(2.0f * (q.X * q.Z - q.Y * q.W), -1.0f + 2.0f * q.Y * q.Y + 2.0f * q.Z * q.Z);
+    const Vector3& from = m_player->m_position;
+    const float target = std::atan2(point.Z - from.Z, point.X - from.X) - kPi * 0.5f;
+    return ToCompassDegrees(Application::GetAngleDelta(yaw, target));
+}
+
+float Hud::GetElevationAngle(const Vector3& point) const
+{
+    const zanith::scene::ICameraSceneNode* camera = DestinationCamera(m_player);
+    if (!camera)
+        return 0.0f;
+    const Vector3 eye = camera->getAbsolutePosition();
+    const float view = Pitch(camera->getTarget() - eye);
+    return ToCompassDegrees(Application::GetAngleDelta(view, Pitch(point - eye)));
+}
+
+void Hud::AddDamageEvent(GameObject* source)
+{
+    DamageEvent* oldest = &m_damageEvents[0];
+    for (DamageEvent& event : m_damageEvents)
+        if (event.timeLeft < oldest->timeLeft)
+            oldest = &event;
+    oldest->timeLeft = 1000;
+    oldest->source = source;
+    ShowDamageSplatter(source);
+}
+
+void Hud::ShowDamageSplatter(GameObject* source)
+{
+    if (!source)
+        return;
+    HUDControl* splatter = m_ctlDamageSplatter[GetSplatterSector(GetDirectionAngle(source->m_position))];
+    if (!splatter)
+        return;
+    if (splatter->GetAlpha() == 0) {
+        // A layout record without stages keeps the state it shows.
+        const auto* icons = dynamic_cast<const HudRandomIconsSWF*>(splatter);
+        const std::int32_t stages = icons && icons->GetRecord() ? icons->GetRecord()->stageCount : 0;
+        if (stages > 0)
+            splatter->SetClipState(GameRandom::Next() % stages, 0);
+    }
+    splatter->SetAlpha(255);
+}
+
+void Hud::RefreshDamageDirection(std::int32_t elapsedMs)
+{
+    if (m_player) {
+        for (std::int32_t i = 0; i < m_player->GetRecentAttackerCount(); ++i) {
+            GameObject* source = m_player->GetRecentAttacker(i);
+            if (m_player->lastDamageKind == kDamageByKillstreak) {
+                const Structs::MPKillStreak* streak = KillStreakMP::GetKillStreak(m_player->lastDamageType);
+                if (streak && streak->showsDamageDirection)
+                    if (GameObject* object = KillstreakSource(m_player->m_world, *streak))
+                        source = object;
+            }
+            AddDamageEvent(source);
+        }
+    }
+    // The indicators show time left from 1000 down to 0.
+    for (DamageEvent& event : m_damageEvents)
+        event.timeLeft = event.timeLeft > elapsedMs ? event.timeLeft - elapsedMs : 0;
+}
+
+bool Hud::PopDamageEvent()
+{
+    --m_damageEventCount;
+    m_damageEventNext = (m_damageEventNext + 1) % 3;
+    return true;
+}
+
+bool Hud::PopThreatEvent()
+{
+    --m_threatEventCount;
+    m_threatEventNext = (m_threatEventNext + 1) % 3;
+    return true;
+}
+
+void Hud::ClearThreatEvents()
+{
+    m_threatEventCount = 0;
+    m_threatEventNext = 0;
+    for (DamageEvent& event : m_threatEvents)
+        event.timeLeft = 0;
+}
+
+void Hud::HideDamageOverlays()
+{
+    if (m_ctlDamageOverlay1)
+        m_ctlDamageOverlay1->SetVisible(false);
+    if (m_ctlDamageOverlay2)
+        m_ctlDamageOverlay2->SetVisible(false);
+}

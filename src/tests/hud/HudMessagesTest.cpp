@@ -1,0 +1,446 @@
+// The HUD's multiplayer messages, hints, purchase refusals, target names,
+// the hit marker and the damage overlays' clearing.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "characters/Character.h"
+#include "hud/HUDControl.h"
+#include "hud/HudCombatFixture.h"
+#include "hud/HudInputSupport.h"
+#include "shell/StringTable.h"
+#include "standin/MenuBase.h"
+#include "standin/PlayerProfileBase.h"
+#include "support/ConsoleCapture.h"
+#include "records/ObjectivePure.h"
+#include "records/RecordReader.h"
+#include "support/LevelKitObjectives.h"
+#include "support/LevelKitWeapons.h"
+#include "weapons/Objective.h"
+#include "weapons/ObjectiveEngine.h"
+#include "weapons/Weapon.h"
+
+namespace hudmessagestest {
+
+using gametest::HudCombatFixture;
+using gametest::HudControlSpec;
+using gametest::Named;
+
+class HudMessages : public HudCombatFixture
+{
+protected:
+    void SetUp() override
+    {
+        HudCombatFixture::SetUp();
+        level.gameplay.m_synchronizer = &level.synchronizer;
+        hud.m_menuMultiMessage = &messages;
+        hud.m_menuHud = &hints;
+    }
+    void TearDown() override
+    {
+        hud.m_menuMultiMessage = nullptr;
+        hud.m_menuHud = nullptr;
+        level.gameplay.m_synchronizer = nullptr;
+        HudCombatFixture::TearDown();
+    }
+    // A character the synchroniser knows by name and player slot.
+    Character* MatchPlayer(const char* name, std::int32_t slot)
+    {
+        Character* character = level.AddCharacter(name, 2, {0.0f, 0.0f, 0.0f});
+        level.synchronizer.m_playerNames[character] = name;
+        level.synchronizer.m_playerSlots[slot].player = character;
+        if (level.synchronizer.m_playerSlotCount <= static_cast<std::uint32_t>(slot))
+            level.synchronizer.m_playerSlotCount = static_cast<std::uint32_t>(slot) + 1;
+        return character;
+    }
+    // The English string table with the packs given (string id: pack << 16
+    // | entry), from the resources served now, or, with mount false, from
+    // those a layout load has just served.
+    void ServeStrings(const std::vector<contentkit::LanguagePack>& packs)
+    {
+        ServeNamed(90, "text_en_lang", gametest::BuildLanguageFile(packs));
+    }
+    void LoadStrings(bool mount = true)
+    {
+        if (mount)
+            Mount();
+        strings = std::make_unique<StringTable>();
+        ASSERT_TRUE(strings->LoadLanguage(StringTable::LANG_EN));
+    }
+    // A pack of count entries, all empty but the texts given by entry.
+    static contentkit::LanguagePack Pack(const char* name, std::int32_t count,
+                                         const std::vector<std::pair<std::int32_t, std::string>>& texts)
+    {
+        contentkit::LanguagePack pack{name, {}};
+        for (std::int32_t i = 0; i < count; ++i)
+            pack.entries.push_back({std::string(name) + std::to_string(i), ""});
+        for (const auto& [entry, text] : texts)
+            pack.entries[static_cast<std::size_t>(entry)].second = text;
+        return pack;
+    }
+    // The one message queued; null unless exactly one is.
+    const InGameMessage* Only() const
+    {
+        return messages.messages.size() == 1 ? messages.messages[0].message.get() : nullptr;
+    }
+
+    MenuBase messages{"MenuMultiMessage"};
+    MenuBase hints{"HUD"};
+    std::unique_ptr<StringTable> strings;
+};
+
+// Each builder makes its message class with its string id, kind, icon and
+// sound, and queues it on its channel; in single player (no message state)
+// the same calls add nothing and leave nothing behind.
+TEST_F(HudMessages, BuildersQueueTheirMessageOnTheirChannel)
+{
+    MultiplayerManager::s_experience = {{8, 61}, {9, 62}, {3, 63}};
+    struct Case
+    {
+        const char* what;
+        std::function<void(Hud&)> call;
+        const char* className;
+        std::int32_t stringId, kind, icon, sound, channel;
+        bool atFront;
+    };
+    const Case cases[] = {
+        {"string", [](Hud& h) { h.ShowStringMessage(77); }, "InGameMessageStringGeneric", 77, 0, -1, -1, 2, false},
+        {"with arg", [](Hud& h) { h.ShowStringMessageWithArg(78, 5); }, "InGameMessageStringGeneric", 78, 2, -1, -1,
+         2, false},
+        {"plain", [](Hud& h) { h.ShowStringMessagePlain(79); }, "InGameMessageStringGeneric", 79, -1, -1, -1, 2, false},
+        {"sync", [](Hud& h) { h.ShowSyncNotice(); }, "InGameMessageStringGeneric", 132399, 0, 34, -1, 2, false},
+        {"sync alt", [](Hud& h) { h.ShowSyncNoticeAlt(); }, "InGameMessageStringGeneric", 16, 0, 34, -1, 2, false},
+        {"rank", [](Hud& h) { h.ShowRankMessage(12, 7); }, "InGameMessageStringGeneric", 131813, 3, 7, 8622, 2, false},
+        {"challenge", [](Hud& h) { h.ShowChallengeCompleted(1, 2, 3, 4); }, "InGameMessageChallengeCompleted", -1, 0,
+         -1, 8625, 2, false},
+        {"xp kind 8", [](Hud& h) { h.ShowXpMessage(50, 2, 8, 0); }, "InGameMessageXP", 131818, 0, 61, 7498, 2, false},
+        {"xp kind 9 at front", [](Hud& h) { h.ShowXpMessage(50, 2, 9, 0); }, "InGameMessageXP", 131818, 0, 62, 8627, 2,
+         true},
+        {"xp other", [](Hud& h) { h.ShowXpMessage(50, 2, 3, 0); }, "InGameMessageXP", 131818, 0, 63, 8627, 2, false},
+        {"killstreak", [](Hud& h) { h.ShowKillstreakMessage(400, 9, 55); }, "InGameMessagePlayerGeneric", 400, 2, 9,
+         8626, 2, false},
+        {"player at front", [](Hud& h) { h.ShowPlayerMessage(nullptr, 81, 0, true, 901); },
+         "InGameMessagePlayerGeneric", 81, -1, -1, 901, 1, false},
+        {"player", [](Hud& h) { h.ShowPlayerMessage(nullptr, 82, 0, false, -1); }, "InGameMessagePlayerGeneric", 82,
+         -1, -1, -1, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.messages.clear();
+        c.call(hud);
+        const InGameMessage* m = Only();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->className, c.className);
+        EXPECT_EQ(m->stringId, c.stringId);
+        EXPECT_EQ(m->kind, c.kind);
+        EXPECT_EQ(m->icon, c.icon);
+        EXPECT_EQ(m->sound, c.sound);
+        EXPECT_EQ(messages.messages[0].channel, c.channel);
+        EXPECT_EQ(messages.messages[0].atFront, c.atFront);
+    }
+    // Single player: the builders destroy their message (the leak check
+    // watches) and reach no state.
+    hud.m_menuMultiMessage = nullptr;
+    CallLog::Clear();
+    for (const Case& c : cases)
+        c.call(hud);
+    EXPECT_TRUE(gametest::LoggedCalls("MenuBase::AddMessage").empty());
+}
+
+// Player messages carry the synchroniser's name and team; a colour given
+// replaces the team colour, and without a player the name is empty with the
+// colour text 132270. A spawn of the local player is a plain string 18,
+// anyone else's a player message with string 17.
+TEST_F(HudMessages, PlayerMessagesTakeNameAndColourFromTheMatch)
+{
+    Character* other = MatchPlayer("Rook", 1);
+    hud.ShowPlayerMessage(other, 90, 0, false, -1);
+    hud.ShowPlayerMessage(other, 91, 132100, false, -1);
+    hud.ShowPlayerMessage(nullptr, 92, 0, false, -1);
+    ASSERT_EQ(messages.messages.size(), 3u);
+    EXPECT_EQ(messages.messages[0].message->name, "Rook");
+    EXPECT_EQ(messages.messages[0].message->colour, 0);
+    EXPECT_EQ(messages.messages[0].message->team, level.synchronizer.GetPlayerTeam(other));
+    EXPECT_EQ(messages.messages[1].message->colour, 132100);
+    EXPECT_EQ(messages.messages[2].message->name, "");
+    EXPECT_EQ(messages.messages[2].message->colour, 132270);
+
+    messages.messages.clear();
+    hud.ShowSpawnMessage(player);
+    hud.ShowSpawnMessage(other);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].message->className, "InGameMessageStringGeneric");
+    EXPECT_EQ(messages.messages[0].message->stringId, 18);
+    EXPECT_EQ(messages.messages[1].message->className, "InGameMessagePlayerGeneric");
+    EXPECT_EQ(messages.messages[1].message->stringId, 17);
+    EXPECT_EQ(messages.messages[1].message->name, "Rook");
+}
+
+TEST_F(HudMessages, AGameEventNeedsThePlayersName)
+{
+    Character* named = MatchPlayer("Wren", 1);
+    Character* blank = MatchPlayer("", 2);
+    Character* unknown = level.AddCharacter("Unknown", 2, {});
+    for (Character* nameless : {blank, unknown}) {
+        const std::string logged = gametest::LoggedLines(23, 3, [&] { hud.StartGameEventMessage(nameless, 95, 3); });
+        EXPECT_NE(logged.find("Hud::StartGameEventMessage - Player name null or empty"), std::string::npos) << logged;
+    }
+    EXPECT_TRUE(messages.messages.empty());
+    hud.StartGameEventMessage(named, 95, 3);
+    const InGameMessage* m = Only();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->className, "InGameMessageGameEvent");
+    EXPECT_EQ(m->name, "Wren");
+    EXPECT_EQ(m->stringId, 95);
+    EXPECT_EQ(m->sound, 3);
+    EXPECT_EQ(messages.messages[0].channel, 1);
+}
+
+// A kill message goes to channel 0 with both names; its icon follows what
+// killed the victim: weapon id 4 the fixed icon 30, another weapon the
+// killer's weapon's icon, a grenade, killstreak or perk its record's icon,
+// anything else none.
+TEST_F(HudMessages, KillMessagesShowTheIconOfWhatKilled)
+{
+    Character* killer = MatchPlayer("Hawk", 0);
+    Character* victim = MatchPlayer("Dove", 1);
+    std::unique_ptr<Weapon> rifle = gametest::MakeWeapon("rifle", {}, killer);
+    rifle->m_metatype = 640;
+    gametest::HandWeapon(killer, rifle.get());
+    WeaponMP::s_icons[640] = 11;
+    GrenadeMP::s_records[2].icon = 12;
+    Structs::MPKillStreak streak;
+    streak.icon = 13;
+    KillStreakMP::s_records = {nullptr, &streak};
+    PerkMP::s_records[6].icon = 14;
+    struct Case
+    {
+        std::int32_t kind, id, icon;
+    };
+    for (const Case& c : {Case{0, 4, 30}, Case{0, 1, 11}, Case{1, 2, 12}, Case{2, 1, 13}, Case{3, 6, 14},
+                          Case{5, 1, -1}}) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.id));
+        messages.messages.clear();
+        victim->lastDamageKind = c.kind;
+        victim->lastDamageType = c.id;
+        hud.ShowKillMessage(killer, victim);
+        const InGameMessage* m = Only();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->className, "InGameMessageKill");
+        EXPECT_EQ(m->icon, c.icon);
+        EXPECT_EQ(m->name, "Hawk");
+        EXPECT_EQ(m->otherName, "Dove");
+        EXPECT_EQ(messages.messages[0].channel, 0);
+    }
+    // A character that is no player of the match, or a missing one, gives
+    // no message.
+    messages.messages.clear();
+    Character* stranger = level.AddCharacter("Stranger", 2, {});
+    hud.ShowKillMessage(killer, stranger);
+    hud.ShowKillMessage(stranger, victim);
+    hud.ShowKillMessage(nullptr, victim);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// The refusals' centre messages: -5 the spin's discounted price, -4 string
+// 160, -3 and -1 string 159, -2 the spins still to wait for (90 when the
+// counter is past the threshold), others string 132309. The texts' own
+// conversions take the value; the rest of the text is kept as it is.
+TEST_F(HudMessages, PurchaseRefusalsShowTheirStrings)
+{
+    ServeStrings({Pack("Hud", 161,
+                      {{157, "Wait %d spins (100%%)"}, {158, "Costs %s"}, {159, "Not now"}, {160, "No credits"}}),
+                  Pack("Empty", 0, {}), Pack("More", 1238, {{1237, "Refused %n"}})});
+    LoadStrings();
+    LotteryMP::s_lotteries.resize(4);
+    LotteryMP::s_lotteries[3].storeItem = 31;
+    LocalStoreMP::s_itemPrices[31] = 200;
+    LocalStoreMP::s_pricePercent = 75;
+    PlayerProfileBase* profile = hudinput::CurrentProfile();
+    ASSERT_NE(profile, nullptr);
+    profile->lotteryThreshold = 5;
+    const std::string price = std::string("Costs ") + formatTAmount<int>(150, false, true);
+    struct Case
+    {
+        std::int32_t code;
+        double counter;
+        std::string text;
+    };
+    for (const Case& c : {Case{-5, 0, price}, Case{-4, 0, "No credits"}, Case{-3, 0, "Not now"},
+                          Case{-1, 0, "Not now"}, Case{-2, 2.7, "Wait 3 spins (100%)"},
+                          Case{-2, 9.0, "Wait 90 spins (100%)"}, Case{-6, 0, "Refused %n"},
+                          Case{0, 0, "Refused %n"}}) {
+        SCOPED_TRACE(c.code);
+        profile->lotteryCounter = c.counter;
+        CallLog::Clear();
+        hud.ShowPurchaseRefusal(c.code);
+        EXPECT_EQ(gametest::LoggedCalls("MenuBase::SetCentreMessage"),
+                  std::vector<std::string>{"MenuBase::SetCentreMessage HUD " + c.text});
+    }
+}
+
+// An empty hint text closes the hint; another shows it with its text.
+TEST_F(HudMessages, AnEmptyHintTextClosesTheHint)
+{
+    CallLog::Clear();
+    hud.SetHintText("");
+    hud.SetHintText(nullptr);
+    hud.SetHintText("Take cover");
+    EXPECT_EQ(gametest::LoggedCalls("MenuBase::"),
+              (std::vector<std::string>{"MenuBase::CloseHint HUD", "MenuBase::CloseHint HUD",
+                                        "MenuBase::SetHintText HUD Take cover", "MenuBase::ShowHintBox HUD"}));
+}
+
+// The hit marker jumps to the visible targeter (its parent origin, position
+// and sway), else goes home; it shows and pulses.
+TEST_F(HudMessages, TheHitMarkerFollowsTheVisibleTargeter)
+{
+    HudControlSpec marker = Named("hit_success_x");
+    marker.x = 300;
+    marker.y = 200;
+    HudControlSpec targetter = Named("ReticleTargetter");
+    targetter.x = 500;
+    targetter.y = 250;
+    HudControlSpec root = Named("HUD");
+    root.children = {marker, targetter};
+    Load(root);
+    hud.m_ctlHitMarker = Control("hit_success_x");
+    hud.m_ctlReticleTargetter = Control("ReticleTargetter");
+    hud.m_ctlReticleTargetter->SetSwayOffset({4.0f, -2.0f});
+    for (const bool targetterShown : {true, false}) {
+        SCOPED_TRACE(targetterShown);
+        hud.m_ctlHitMarker->SetVisible(false);
+        hud.m_ctlHitMarker->StopPulse();
+        hud.m_ctlReticleTargetter->SetVisible(targetterShown);
+        hud.ShowHitMarker();
+        const HUDControl::Vector expected =
+            targetterShown ? hud.m_ctlReticleTargetter->GetAbsolutePosition() : HUDControl::Vector(300.0f, 200.0f);
+        EXPECT_EQ(hud.m_ctlHitMarker->GetAbsolutePosition(), expected);
+        EXPECT_TRUE(hud.m_ctlHitMarker->m_visible);
+        EXPECT_TRUE(hud.m_ctlHitMarker->IsPulsing());
+    }
+    hud.HideHitMarker();
+    EXPECT_FALSE(hud.m_ctlHitMarker->m_visible);
+}
+
+// Clearing the damage effects hides the overlays, splatters and flash,
+// empties every damage and threat event and ends the damage alert only.
+TEST_F(HudMessages, ClearingTheDamageEffectsEmptiesEveryEvent)
+{
+    HudControlSpec root = Named("HUD");
+    for (const char* name : {"damage_overlay1", "damage_overlay2", "flash_overlay", "damage_splatter_Left", "alert"}) {
+        HudControlSpec child = Named(name);
+        child.startVisible = 1;
+        root.children.push_back(child);
+    }
+    Load(root);
+    hud.m_ctlDamageOverlay1 = Control("damage_overlay1");
+    hud.m_ctlDamageOverlay2 = Control("damage_overlay2");
+    hud.m_ctlFlashOverlay = Control("flash_overlay");
+    hud.m_ctlDamageSplatter[6] = Control("damage_splatter_Left");
+    hud.m_ctlAlertMessage = Control("alert");
+    hud.m_damageOverlayState = 3;
+    for (const std::int32_t alert : {2, 3}) {
+        SCOPED_TRACE(alert);
+        GameObject* source = SourceAt(90.0f);
+        for (std::int32_t i = 0; i < 4; ++i)
+            hud.m_damageEvents[i] = hud.m_threatEvents[i] = {500, source};
+        hud.m_alertState = alert;
+        hud.m_ctlAlertMessage->SetVisible(true);
+        hud.m_healthEffect1 = hud.m_healthEffect2 = 40.0f;
+        hud.ClearDamageEffects();
+        for (const char* name : {"damage_overlay1", "damage_overlay2", "flash_overlay", "damage_splatter_Left"})
+            EXPECT_FALSE(Control(name)->m_visible) << name;
+        EXPECT_TRUE(Control("damage_overlay1")->Saw("SetClipState 3 0"));
+        for (std::int32_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(hud.GetDamageEvent(i).source, nullptr);
+            EXPECT_EQ(hud.GetThreatEvent(i).timeLeft, 0);
+        }
+        EXPECT_EQ(hud.m_healthEffect1, 0.0f);
+        EXPECT_EQ(hud.m_alertState, alert == 2 ? 0 : 3);
+        EXPECT_EQ(hud.m_ctlAlertMessage->m_visible, alert != 2);
+    }
+}
+
+// A target's name goes to the health-bar indicator's clip and marks the
+// name shown; clearing the mark leaves the clip's text. A string id shows
+// its localised text.
+TEST_F(HudMessages, TargetNamesGoToTheHealthBarIndicator)
+{
+    ServeStrings({Pack("Hud", 8, {{7, "Sentry"}})});
+    HudControlSpec indicator = gametest::Clip("reticle");
+    indicator.name = "health_bar_indicator";
+    HudControlSpec root = Named("HUD");
+    root.children = {indicator};
+    LoadKinds(root);
+    LoadStrings(false);
+    hud.m_ctlHealthBarIndicator = engine->FindControl("health_bar_indicator");
+    TakeClipCalls();
+    Character* target = level.AddCharacter("Rook", 2, {});
+    hud.SetTargetName(target);
+    EXPECT_TRUE(hud.m_targetNameShown);
+    EXPECT_EQ(hud.m_targetNameObject, target);
+    hud.ClearTargetNameFlag();
+    EXPECT_FALSE(hud.m_targetNameShown);
+    hud.SetTargetNameString(7);
+    EXPECT_EQ(TakeClipCalls(),
+              (std::vector<std::string>{"reticle setTargetName Rook", "reticle setTargetName Sentry"}));
+}
+
+// The objective marker shows on the current objective's target with its
+// text while it is wanted; without a target or a text, unwanted, or in a
+// match, it is cleared.
+TEST_F(HudMessages, TheObjectiveMarkerNeedsATargetATextAndTheWish)
+{
+    ServeStrings({Pack("Hud", 13, {{12, "Reach the tower"}})});
+    LoadStrings();
+    MenuBase names("ALLIESNAME");
+    hud.m_menuDisplayName = &names;
+    ObjectiveEngine objectives(&level.world);
+    gametest::ObjectiveSpec spec;
+    spec.textId = 12;
+    const contentkit::Bytes bytes = gametest::BuildObjectives(spec);
+    RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    ASSERT_TRUE(objectives.Read(in));
+    level.gameplay.m_objectiveEngine = &objectives;
+    Objective* current = objectives.GetObjective(-1);
+    ASSERT_NE(current, nullptr);
+    GameObject* tower = SourceAt(45.0f, "Tower");
+    const std::string shown = "MenuBase::SetObjectiveMarker ALLIESNAME Tower \"Reach the tower\"";
+    const std::string cleared = "MenuBase::ClearObjectiveMarker ALLIESNAME";
+    struct Case
+    {
+        const char* what;
+        GameObject* target;
+        std::int32_t textId;
+        bool multiplayer;
+        std::function<void(Hud&)> call;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"refresh", tower, 12, false, [](Hud& h) { h.RefreshObjectiveMarker(); }, shown},
+        {"no target", nullptr, 12, false, [](Hud& h) { h.RefreshObjectiveMarker(); }, cleared},
+        {"no text", tower, 0, false, [](Hud& h) { h.RefreshObjectiveMarker(); }, cleared},
+        {"unwanted", tower, 12, false, [](Hud& h) { h.SetObjectiveMarkerWanted(false); }, cleared},
+        {"unwanted stays", tower, 12, false, [](Hud& h) { h.RefreshObjectiveMarker(); }, cleared},
+        {"wanted again", tower, 12, false, [](Hud& h) { h.SetObjectiveMarkerWanted(true); }, shown},
+        {"in a match", tower, 12, true, [](Hud& h) { h.SetObjectiveMarkerWanted(true); }, cleared},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        current->m_target = c.target;
+        current->GetRecord()->textId = c.textId;
+        hud.m_isMultiplayer = c.multiplayer;
+        CallLog::Clear();
+        c.call(hud);
+        EXPECT_EQ(gametest::LoggedCalls("MenuBase::"), std::vector<std::string>{c.expected});
+    }
+    level.gameplay.m_objectiveEngine = nullptr;
+    hud.m_menuDisplayName = nullptr;
+}
+
+} // namespace hudmessagestest
