@@ -429,6 +429,7 @@ public:
     void DrawWeaponSelector();
     void DrawAmmunition();
     void DrawArmour();
+    void DrawPerkButton();
     void DrawReticleTargetter();
 
     // Pause, score, notifications and the match timer.

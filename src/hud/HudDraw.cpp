@@ -1,5 +1,6 @@
 #include "hud/Hud.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
 #include "standin/MenuManager.h"
+#include "standin/PerkMP.h"
 #include "standin/PlayerProfileLocal.h"
 #include "vantle/script/ASValue.h"
 #include "weapons/Turret.h"
@@ -142,8 +144,10 @@ void Hud::Draw()
     DrawAmmunition();
     if (!m_isMultiplayer)
         DrawArmour();
-    if (m_isMultiplayer)
+    if (m_isMultiplayer) {
         RefreshLotteryButton();
+        DrawPerkButton();
+    }
     if (m_ctlCrouch)
         m_ctlCrouch->SetFrame(player->IsCrouched() ? 1 : 0);
     if (m_ctlAirstrikeSelector && m_airstrikeTimer != 0)
@@ -409,6 +413,35 @@ void Hud::DrawArmour()
                                           Number(1),             Number(1),              Number(1)};
     Invoke(m_ctlArmor, "setArmorInfos", arguments, 6);
     m_shownArmour = value;
+}
+
+void Hud::DrawPerkButton()
+{
+    HUDControl* button = m_ctlPerk;
+    const Character* player = m_player;
+    if (!button)
+        return;
+    // The first perk the player holds shows its icon.
+    bool available = false;
+    std::int32_t icon = -1;
+    const std::int32_t count = player->m_perksQuantity ? std::min(PerkMP::GetPerkCount(), player->m_perksQuantityCount) : 0;
+    for (std::int32_t perk = 0; perk < count && !available; ++perk) {
+        if (player->m_perksQuantity[perk] > 0) {
+            available = true;
+            const PerkMP::Record* record = PerkMP::GetPerk(perk);
+            icon = record ? record->icon : -1;
+        }
+    }
+    if (button->m_visible != available || button->GetFrame() != icon) {
+        if (m_ac130Mode || !available) {
+            HideHudControl(button, false);
+        } else {
+            ShowHudControl(button, true);
+            button->SetFrame(icon);
+        }
+    } else if (m_ac130Mode) {
+        HideHudControl(button, false);
+    }
 }
 
 void Hud::DrawReticleTargetter()

@@ -6,6 +6,7 @@
 #include "characters/FPArms.h"
 #include "hud/ClickableObject.h"
 #include "hud/HudFrameFixture.h"
+#include "standin/PerkMP.h"
 #include "standin/PlayerProfileLocal.h"
 
 namespace {
@@ -232,6 +233,35 @@ TEST_F(HudDrawTest, TheReticleTargetterDropsDuringAWeaponSwitchAndComesBack)
     Frame();
     EXPECT_FLOAT_EQ(clip.getPosition().y, restY);
     player->fpArms = nullptr;
+}
+
+TEST_F(HudDrawTest, InAMatchThePerkButtonShowsTheFirstHeldPerkUnlessTheGunshipIsUp)
+{
+    HUDControl* perk = Control("perk");
+    ASSERT_NE(perk, nullptr);
+    hud->m_isMultiplayer = true;
+    PerkMP::s_records[3].icon = 17;
+    PerkMP::s_records[5].icon = 21;
+    player->m_perksQuantity = new std::int32_t[8]();
+    player->m_perksQuantityCount = 8;
+    struct Case
+    {
+        std::int32_t held3, held5;
+        bool gunship;
+        bool shown;
+        std::int32_t frame;
+    };
+    for (const Case& c : {Case{1, 2, false, true, 17}, Case{0, 2, false, true, 21}, Case{0, 0, false, false, -1},
+                          Case{1, 0, true, false, -1}}) {
+        player->m_perksQuantity[3] = c.held3;
+        player->m_perksQuantity[5] = c.held5;
+        hud->m_ac130Mode = c.gunship;
+        Frame();
+        EXPECT_EQ(perk->m_visible, c.shown) << c.held3 << c.held5 << c.gunship;
+        if (c.shown)
+            EXPECT_EQ(perk->GetFrame(), c.frame);
+    }
+    PerkMP::s_records.clear();
 }
 
 } // namespace
