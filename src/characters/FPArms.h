@@ -226,6 +226,11 @@ public:
     vector3df savedSpinePosition;
     quaternion savedSpineRotation;
     bool ownerFrameFlag = false;
+    // What the HUD follows: the arms' drop below their rest height (the
+    // controls sway down with it) and the progress of a weapon switch, 0 to 1
+    // (the reticle targeter drops with it).
+    float hudVerticalOffset = 0.0f;
+    float switchProgress = 0.0f;
 
     // What the shake asks of the model's additive channel: the animation
     // index (-1 stopped), the two weights and the speed.

@@ -169,6 +169,7 @@ void Hud::Reset()
     m_targetNameShown = false;
     m_invertLookX = m_invertLookY = false;
     m_moving = false;
+    m_frameCounter = 0;
 }
 
 void Hud::ResetForReload()

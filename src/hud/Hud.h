@@ -465,6 +465,22 @@ public:
     static float GetTargetHealth(GameObject* object);
     static bool IsLockOnLauncher(const Weapon* weapon);
 
+    // The per-frame update's steps: the target's health on its indicator,
+    // the offset the controls sway toward (zero without a player or frame
+    // time) and the debug rectangles of the characters under the reticle.
+    void UpdateTargetHealth();
+    Vector2 ComputeSwayOffset(std::int32_t dt) const;
+    void QueueDebugOverlay(World* world);
+    // The draw step's parts, each run with a player.
+    void DrawReticleAndLockOn(std::int32_t frameTime);
+    Vector2 LockMarkerPosition(const GameObject& target) const;
+    void DrawTimer();
+    void DrawWeaponSelector();
+    void DrawAmmunition();
+    void DrawArmour();
+    void DrawPerkButton();
+    void DrawReticleTargetter();
+
     // Pause, score, notifications and the match timer.
     void SyncInGameScore();
     void CloseInGameScore();
@@ -547,6 +563,14 @@ public:
     HUDControl* m_ctlVignet[kVignetCount] = {};
     std::int32_t m_actionButtons[2] = {-1, -1};
     std::int32_t m_shownGrenadeValues[3] = {-1, -1, -1};
+    // The weapon display last shown: current and next icon, clip, reserve;
+    // the armour value, the timer's seconds and the lock distance in metres.
+    std::int32_t m_shownWeaponValues[4] = {-1, -1, -1, -1};
+    std::int32_t m_shownArmour = -1;
+    std::int64_t m_shownTimerSeconds = -1;
+    std::int32_t m_shownLockDistance = -1;
+    // Frames since the world started running (0 while the intro card is up).
+    std::int32_t m_frameCounter = 0;
     std::int32_t m_creditsShown = -1;
     std::int32_t m_creditsFadeTimer = 0;
     // The weapon ids and x positions the rack put on "Weapon0" to "Weapon2".
@@ -608,6 +632,8 @@ public:
     bool m_aimHeldFlag = false;
     ScriptLook m_scriptLook;
     bool m_targetNameShown = false;
+    // The target whose health "health_bar_indicator" shows.
+    Character* m_targetNameObject = nullptr;
     bool m_invertLookX = false;
     bool m_invertLookY = false;
     bool m_moving = false;
@@ -1155,7 +1181,9 @@ public:
     void ResetMatchDisplay() { CallLog::Record("Hud::ResetMatchDisplay"); }
     void ResetForRestart() { CallLog::Record("Hud::ResetForRestart"); }
     void ReapplyLayout() { CallLog::Record("Hud::ReapplyLayout"); }
-    void Draw() { CallLog::Record("Hud::Draw"); }
+    // The display step of a drawn frame, after Update: the movie is called
+    // only for values that changed since they were last shown.
+    void Draw();
     // ---- The checkpoint reload, the pause behind a menu, the match menus and
     // the game-event messages (recorded); the progress bar's state, the
     // respawn counter and the speed-blur mode are what tests set.

@@ -271,13 +271,6 @@ void Hud::ApplyViewLimits(std::int32_t yawBlendMs, std::int32_t pitchBlendMs)
 
 void Hud::HideGameplayControls() { CallLog::Record("Hud::HideGameplayControls"); }
 void Hud::SettleMenus() { CallLog::Record("Hud::SettleMenus"); }
-void Hud::Update(std::int32_t dt)
-{
-    RecordValue("Hud::Update", dt);
-    // Touches become play while the player lives.
-    if (m_player && m_player->IsAlive())
-        UpdateControls(dt, IsPlayerInCutscene());
-}
 void Hud::RefreshDisplayNames()
 {
     CallLog::Record("Hud::RefreshDisplayNames");

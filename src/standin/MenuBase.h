@@ -120,6 +120,8 @@ public:
         CallLog::Record(line);
     }
     void RedrawTextFields() { CallLog::Record("MenuBase::RedrawTextFields " + m_name); }
+    // A state's per-frame step: the stand-in's states have no timeline to run.
+    void Update(std::int32_t) {}
     bool IsVisible() const { return m_visible; }
     bool IsShown() const { return m_shown; }
 

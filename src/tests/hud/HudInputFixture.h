@@ -64,6 +64,7 @@ protected:
             button.y = 20;
             root.children.push_back(button);
         }
+        AddControls(root);
         Serve(Hud::kHudListSD, BuildHudList({kLayoutId}, {kLayoutId}));
         Serve(kLayoutId, BuildHudLayout(root));
         Mount();
@@ -91,6 +92,8 @@ protected:
         HudMovieFixture::TearDown();
     }
 
+    // More controls of the layout, for fixtures that bind them.
+    virtual void AddControls(HudControlSpec& root) {}
     // A linear stick base over clip `base` with its tip: radius 100, no dead
     // zone, full sensitivity.
     static HudControlSpec Stick(const char* name, const char* base, const char* tipClip, std::int32_t x,

@@ -123,12 +123,12 @@ protected:
     void SetUp() override
     {
         HudFixture::SetUp();
-        session.host.files["hud.swf"] = BuildHudMovie(HudTestClips());
+        session.host.files["hud.swf"] = BuildHudMovie(MovieClips());
         fx.load("hud.swf", nullptr);
         services.hudMovie = &fx;
         services.topLevelClips[0] = fx.find("menu_newHUD");
         services.topLevelClips[1] = fx.find("menu_always_visible");
-        for (const HudClip& clip : HudTestClips())
+        for (const HudClip& clip : MovieClips())
             InstallRecorders(fx.find(clip.name.c_str()));
         s_clipCalls.clear();
     }
@@ -141,6 +141,8 @@ protected:
         s_clipCalls.clear();
     }
 
+    // The movie's clips: a fixture that binds more controls adds its own.
+    virtual std::vector<HudClip> MovieClips() const { return HudTestClips(); }
     // The control of a layout loaded with the game's own kinds.
     template <typename T = HUDControlSWF>
     T* Find(const char* name)

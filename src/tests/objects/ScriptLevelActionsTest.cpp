@@ -399,8 +399,8 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
         {999,
          true,
          false,
-         {"Hud::SettleMenus", "Hud::Update 100", "Hud::Pause false true true", "Hud::PauseProgressBar true",
-          "RenderFX::setControllerEnabled -1 0 true", "Hud::RefreshDisplayNames"}},
+         {"Hud::SettleMenus", "Hud::Update 100", "MenuManager::Update 100", "Hud::Pause false true true",
+          "Hud::PauseProgressBar true", "RenderFX::setControllerEnabled -1 0 true", "Hud::RefreshDisplayNames"}},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.world);

@@ -57,6 +57,7 @@ TEST(GameplayFrame, TheUpdateRunsItsStepsInOrder)
         "MenuBase::OnShow menu_MissionStart",
         "World::Update 16",
         "Hud::Update 16",
+        "MenuManager::Update 16",
     };
     EXPECT_EQ(expected, CallLog::Calls());
     EXPECT_FALSE(p.game().m_hudRefreshRequest);

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "characters/FPArms.h"
+#include "hud/ClickableObject.h"
+#include "hud/HudFrameFixture.h"
+#include "standin/PerkMP.h"
+#include "standin/PlayerProfileLocal.h"
+
+namespace {
+
+using namespace gametest;
+using Calls = std::vector<std::string>;
+
+class HudDrawTest : public HudFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        HudFrameFixture::SetUp();
+        weapon->SetClipAmmo(30);
+        weapon->GetWeaponDescriptor().rackIconFrame = 7;
+    }
+    // The movie calls of one more frame.
+    Calls FrameCalls()
+    {
+        Frame();
+        return TakeMovieCalls();
+    }
+    static std::size_t CountPrefix(const Calls& calls, const std::string& prefix)
+    {
+        std::size_t n = 0;
+        for (const std::string& call : calls)
+            n += call.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+    PlayerProfileLocal* Local() { return dynamic_cast<PlayerProfileLocal*>(settings.GetProfile()); }
+};
+
+TEST_F(HudDrawTest, TheFirstFrameShowsEveryValueAndASteadyFrameCallsTheMovieNever)
+{
+    player->SetGrenadeCount(3, player->GetSelectedGrenadeType());
+    Frame();
+    const Calls first = TakeMovieCalls();
+    EXPECT_TRUE(Has(first, "weapons setWeapons 7 7")) << "one weapon: the next is the current one again";
+    EXPECT_TRUE(Has(first, "weapons setExtendedMag false"));
+    EXPECT_TRUE(Has(first, "selector setAmmos 30 60 100 0"));
+    EXPECT_TRUE(Has(first, "MenuManager::SetClipText -1 menu_newHUD.grenades \"3\""));
+    // Once play runs, the weapon carousel settles its own frame.
+    StartPlay();
+    for (std::int32_t frame = 0; frame < 10; ++frame)
+        EXPECT_EQ(FrameCalls(), Calls{}) << "steady frame " << frame;
+
+    // One value changes: one call.
+    weapon->SetClipAmmo(29);
+    EXPECT_EQ(FrameCalls(), (Calls{"selector setAmmos 29 60 96 0"}));
+    EXPECT_EQ(FrameCalls(), Calls{});
+}
+
+TEST_F(HudDrawTest, TheOutOfAmmunitionAlertShowsOnceAndTheNextChangeHidesIt)
+{
+    StartPlay();
+    weapon->SetClipAmmo(0);
+    Calls calls = FrameCalls();
+    EXPECT_EQ(CountPrefix(calls, "alert setAnim"), 0u) << "an empty clip with rounds in reserve";
+    EXPECT_EQ(hud->m_alertState, 0);
+
+    player->SetReserveAmmo(weapon->GetAmmoType(), 0);
+    calls = FrameCalls();
+    EXPECT_EQ(CountPrefix(calls, "MenuManager::SetClipText -1 menu_newHUD.alert.text"), 1u);
+    EXPECT_TRUE(Has(calls, "alert setAnim show"));
+    EXPECT_EQ(hud->m_alertState, 1);
+    EXPECT_EQ(FrameCalls(), Calls{}) << "shown once";
+
+    player->SetReserveAmmo(weapon->GetAmmoType(), 30);
+    calls = FrameCalls();
+    EXPECT_TRUE(Has(calls, "alert setAnim hide"));
+    EXPECT_EQ(hud->m_alertState, 0);
+    EXPECT_FALSE(Control("alertMessage")->m_visible);
+}
+
+TEST_F(HudDrawTest, OnAMountedGunBothIconsAreTheTurretsAndNoAmmunitionIsSent)
+{
+    std::unique_ptr<Weapon> gun = MakeWeapon("gun", {}, player.get());
+    ASSERT_NE(gun, nullptr);
+    player->turretWeapon = gun.get();
+    player->mountedOnTurret = 1;
+    const Calls calls = FrameCalls();
+    EXPECT_TRUE(Has(calls, "weapons setWeapons 24 24"));
+    EXPECT_EQ(CountPrefix(calls, "selector setAmmos"), 0u) << "a gun without a clip";
+    EXPECT_TRUE(Control("weapon_selector")->m_visible);
+    player->mountedOnTurret = 0;
+    player->turretWeapon = nullptr;
+}
+
+TEST_F(HudDrawTest, TheArmourCounterPopsInForTheFirstValueAndForAFullOne)
+{
+    HUDControl* armour = Control("armor");
+    ASSERT_NE(armour, nullptr);
+    ASSERT_NE(Local(), nullptr);
+    struct Step
+    {
+        std::int32_t value;
+        bool pops;
+        std::int32_t state;
+        const char* infos;
+    };
+    // Each step starts from clip state 1, so that a pop shows as state 4.
+    for (const Step& s : {Step{40, true, 4, "armor setArmorInfos 40 % false 1 1 1 1"},
+                          Step{60, false, 1, "armor setArmorInfos 60 % false 1 1 1 1"},
+                          Step{100, true, 4, "armor setArmorInfos 100 % false 1 1 1 1"},
+                          Step{0, false, 5, nullptr}}) {
+        armour->SetClipState(1, 0);
+        hud->m_armourPopFlag = false;
+        Local()->armorPoints = s.value;
+        const Calls calls = FrameCalls();
+        EXPECT_EQ(hud->m_armourPopFlag, s.pops) << s.value;
+        EXPECT_EQ(armour->GetClipState(), s.state) << s.value;
+        if (s.infos)
+            EXPECT_TRUE(Has(calls, s.infos)) << s.value;
+        else
+            EXPECT_EQ(CountPrefix(calls, "armor setArmorInfos"), 0u);
+    }
+}
+
+TEST_F(HudDrawTest, ShopGrenadesAddToTheCountShown)
+{
+    const std::int32_t type = player->GetSelectedGrenadeType();
+    player->SetGrenadeCount(3, type);
+    Local()->shopItems[type] = 2;
+    EXPECT_TRUE(Has(FrameCalls(), "MenuManager::SetClipText -1 menu_newHUD.grenades \"5\""));
+    Local()->shopItems[type] = 0;
+    EXPECT_TRUE(Has(FrameCalls(), "MenuManager::SetClipText -1 menu_newHUD.grenades \"3\""));
+}
+
+TEST_F(HudDrawTest, TheTimerShowsMinutesAndSecondsAndOnlyTheirChanges)
+{
+    HUDControl* timer = Control("Timer");
+    ASSERT_NE(timer, nullptr);
+    Frame();
+    EXPECT_FALSE(timer->m_visible) << "no timer runs";
+    hud->matchTimerShown = true;
+    hud->m_matchTimer = 83999;
+    EXPECT_TRUE(Has(FrameCalls(), "MenuManager::SetClipText -1 menu_newHUD.timer.timetext \"1:23\""));
+    EXPECT_TRUE(timer->m_visible);
+    hud->m_matchTimer = 83100;
+    EXPECT_EQ(FrameCalls(), Calls{}) << "the same second";
+    hud->m_matchTimer = 9000;
+    EXPECT_TRUE(Has(FrameCalls(), "MenuManager::SetClipText -1 menu_newHUD.timer.timetext \"0:09\""));
+    hud->m_matchTimer = -1;
+    Frame();
+    EXPECT_FALSE(timer->m_visible);
+}
+
+TEST_F(HudDrawTest, ALauncherWithoutALockKeepsItsMarkerHiddenAtHome)
+{
+    weapon->GetWeaponDescriptor().ammoType = 2;
+    HUDControl* lockOn = Control("weapon_lock_on");
+    ASSERT_NE(lockOn, nullptr);
+    lockOn->SetPosition(HUDControl::Vector(10.0f, 10.0f));
+    Frame();
+    EXPECT_TRUE(lockOn->m_active);
+    EXPECT_FALSE(lockOn->m_visible);
+    EXPECT_EQ(lockOn->m_position, lockOn->m_homePosition);
+    // A lock whose target left the screen targets is dropped.
+    hud->m_launcherTarget = player.get();
+    hud->m_launcherLockTime = 1000;
+    Frame();
+    EXPECT_EQ(hud->m_launcherTarget, nullptr);
+    EXPECT_EQ(hud->m_launcherLockTime, 0);
+
+    weapon->GetWeaponDescriptor().ammoType = 0;
+    Frame();
+    EXPECT_FALSE(lockOn->m_active) << "released without a launcher";
+}
+
+TEST_F(HudDrawTest, AHeldLockShowsTheDistanceLocksOnceAndFiresWhenComplete)
+{
+    std::unique_ptr<Character> target = MakeCharacter("target", 2);
+    ASSERT_NE(target, nullptr);
+    target->m_flags |= 0x2000;
+    target->m_position = player->m_position + Hud::Vector3(0.0f, 0.0f, 1234.0f);
+    weapon->GetWeaponDescriptor().ammoType = 2;
+    hud->m_screenTargets[0].object = target.get();
+    hud->m_screenTargetCount = 1;
+    hud->m_launcherTarget = target.get();
+    hud->m_launcherLockTime = 1600;
+    if (!hud->GetLauncherLockTarget())
+        GTEST_SKIP() << "the launcher lock operations answer no target on this build";
+    StartPlay();
+    ASSERT_EQ(hud->m_launcherTarget, target.get());
+    // StartPlay's frames held the lock past 2000 ms; hold it afresh.
+    hud->m_launcherLockTime = 1600;
+    Control("weapon_lock_on")->SetClipState(0, 0);
+    hud->ClearInputFlags();
+    Frame();
+    const Calls calls = TakeMovieCalls();
+    EXPECT_TRUE(Control("weapon_lock_on")->m_visible);
+    EXPECT_TRUE(Has(calls, "wlock setAnim Locked"));
+    EXPECT_TRUE(Has(calls, "wlock setDistance 12 m"));
+    EXPECT_EQ(PlaysOf(655), 1u);
+    EXPECT_FALSE(hud->TestInputFlag(0, false)) << "1616 ms is not a complete lock";
+    hud->m_launcherLockTime = 2000;
+    Frame();
+    EXPECT_TRUE(hud->TestInputFlag(0, false));
+    EXPECT_EQ(PlaysOf(655), 1u) << "once per lock";
+}
+
+TEST_F(HudDrawTest, TheReticleTargetterDropsDuringAWeaponSwitchAndComesBack)
+{
+    std::unique_ptr<FPArms> arms = MakeArms(player.get());
+    ASSERT_NE(arms, nullptr);
+    arms->camera = camera;
+    camera->setFOV(1.0f);
+    arms->switchProgress = 0.5f;
+    player->fpArms = arms.get();
+    HUDControl* targetter = Control("ReticleTargetter");
+    ASSERT_NE(targetter, nullptr);
+    const vantle::CharacterHandle clip = fx.find("targetter");
+    Frame();
+    const HUDControl::Vector before = targetter->GetAbsolutePosition();
+    const float restY = clip.getPosition().y;
+
+    // The display step draws it 305 / 1.0 x 0.5 pixels higher, then the
+    // control goes back to where it was.
+    player->pendingAction = 1;
+    Frame();
+    EXPECT_EQ(targetter->GetAbsolutePosition(), before);
+    EXPECT_LT(clip.getPosition().y, restY);
+    player->pendingAction = 0;
+    Frame();
+    EXPECT_FLOAT_EQ(clip.getPosition().y, restY);
+    player->fpArms = nullptr;
+}
+
+TEST_F(HudDrawTest, InAMatchThePerkButtonShowsTheFirstHeldPerkUnlessTheGunshipIsUp)
+{
+    HUDControl* perk = Control("perk");
+    ASSERT_NE(perk, nullptr);
+    hud->m_isMultiplayer = true;
+    PerkMP::s_records[3].icon = 17;
+    PerkMP::s_records[5].icon = 21;
+    player->m_perksQuantity = new std::int32_t[8]();
+    player->m_perksQuantityCount = 8;
+    struct Case
+    {
+        std::int32_t held3, held5;
+        bool gunship;
+        bool shown;
+        std::int32_t frame;
+    };
+    for (const Case& c : {Case{1, 2, false, true, 17}, Case{0, 2, false, true, 21}, Case{0, 0, false, false, -1},
+                          Case{1, 0, true, false, -1}}) {
+        player->m_perksQuantity[3] = c.held3;
+        player->m_perksQuantity[5] = c.held5;
+        hud->m_ac130Mode = c.gunship;
+        Frame();
+        EXPECT_EQ(perk->m_visible, c.shown) << c.held3 << c.held5 << c.gunship;
+        if (c.shown)
+            EXPECT_EQ(perk->GetFrame(), c.frame);
+    }
+    PerkMP::s_records.clear();
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "characters/FPArms.h"
+#include "hud/HudFrameFixture.h"
+#include "support/ConsoleCapture.h"
+
+namespace {
+
+using namespace gametest;
+
+class HudUpdateTest : public HudFrameFixture
+{
+};
+
+TEST_F(HudUpdateTest, TheNotificationHidesInTheFrameItsTimeRunsOut)
+{
+    struct Case
+    {
+        std::int32_t timeLeft;
+        std::int32_t after;
+        bool hidden;
+    };
+    for (const Case& c : {Case{16, -1, true}, Case{10, -1, true}, Case{40, 24, false}, Case{0, 0, false},
+                          Case{-1, -1, false}}) {
+        hud->m_notificationTimeLeft = c.timeLeft;
+        CallLog::Clear();
+        hud->Update(16);
+        EXPECT_EQ(hud->m_notificationTimeLeft, c.after) << c.timeLeft;
+        EXPECT_EQ(Logged("Hud::ShowNotification 0 -1 -1"), c.hidden ? 1 : 0) << c.timeLeft;
+    }
+}
+
+TEST_F(HudUpdateTest, TheTargetHealthIndicatorShowsAPercentWithinZeroToHundred)
+{
+    std::unique_ptr<Character> target = MakeCharacter("target", 2);
+    ASSERT_NE(target, nullptr);
+    HUDControl* indicator = Control("health_bar_indicator");
+    ASSERT_NE(indicator, nullptr);
+    StartPlay();
+    indicator->Release();
+    hud->m_targetNameShown = true;
+    hud->m_targetNameObject = target.get();
+    struct Case
+    {
+        float health;
+        std::int32_t maximum;
+        std::int32_t frame;
+    };
+    // A target without a maximum shows empty rather than dividing by zero.
+    for (const Case& c : {Case{150, 100, 100}, Case{100, 100, 100}, Case{37.9f, 100, 37}, Case{60, 200, 30},
+                          Case{-5, 100, 0}, Case{50, 0, 0}}) {
+        target->health = c.health;
+        target->maxHealthBase = c.maximum;
+        hud->Update(16);
+        EXPECT_TRUE(indicator->m_active);
+        EXPECT_EQ(indicator->GetClipState(), 4);
+        EXPECT_EQ(indicator->GetFrame(), c.frame) << c.health << " of " << c.maximum;
+    }
+    hud->m_targetNameShown = false;
+    hud->Update(16);
+    EXPECT_TRUE(indicator->m_disappearRequested);
+}
+
+TEST_F(HudUpdateTest, TheControlsStepWaitsForALivingPlayerInARunningWorld)
+{
+    weapon->SetClipAmmo(10);
+    fingers->PressControl("Fire");
+    for (std::int32_t frame = 1; frame <= 5; ++frame) {
+        Frame();
+        EXPECT_FALSE(player->IsTriggerHeld()) << "frame " << frame << " of the running world";
+    }
+    Frame();
+    Frame();
+    EXPECT_TRUE(player->IsTriggerHeld()) << "from the sixth frame on";
+
+    struct Gate
+    {
+        const char* what;
+        float health;
+        std::int32_t ticks;
+    };
+    for (const Gate& gate : {Gate{"a dead player", 0.0f, 3}, Gate{"a world not running", 100.0f, 2}}) {
+        player->ReleaseTrigger();
+        player->health = gate.health;
+        world.m_tickCount = gate.ticks;
+        hud->m_aimState.frameTime = -1;
+        Frame();
+        Frame();
+        EXPECT_FALSE(player->IsTriggerHeld()) << gate.what;
+        EXPECT_EQ(hud->m_aimState.frameTime, -1) << gate.what;
+    }
+}
+
+TEST_F(HudUpdateTest, TheFrameCountStartsOnTheFirstRunningFrameAndAResetClearsIt)
+{
+    StartPlay();
+    EXPECT_EQ(hud->m_frameCounter, 6);
+    hud->Reset();
+    EXPECT_EQ(hud->m_frameCounter, 0) << "a reset starts the count again";
+    // The first running frame drops what was pressed before play.
+    hud->SetInputFlag(5);
+    hud->Update(16);
+    EXPECT_FALSE(hud->TestInputFlag(5, false));
+    EXPECT_EQ(hud->m_frameCounter, 1);
+}
+
+TEST_F(HudUpdateTest, ThePauseSoundPlaysOnceOnTheThirdUpdateOfAPause)
+{
+    gameplay.m_paused = true;
+    hud->m_pauseSoundCountdown = 0;
+    for (std::int32_t update = 1; update <= 6; ++update) {
+        hud->Update(16);
+        EXPECT_EQ(PlaysOf(1), update >= 3 ? 1u : 0u) << "update " << update;
+    }
+    EXPECT_EQ(hud->m_pauseSoundCountdown, -1);
+}
+
+TEST_F(HudUpdateTest, APauseThePlatformAsksForPausesFully)
+{
+    ConsoleCapture console;
+    app().RequestPause();
+    CallLog::Clear();
+    hud->Update(16);
+    const std::string printed = console.Take();
+    EXPECT_FALSE(app().IsPauseRequested());
+    EXPECT_EQ(Logged("Hud::Pause true true true"), 1);
+    EXPECT_TRUE(gameplay.m_paused);
+    EXPECT_NE(printed.find("pausing game as requested"), std::string::npos);
+    CallLog::Clear();
+    hud->Update(16);
+    EXPECT_EQ(Logged("Hud::Pause true true true"), 0) << "the request is taken once";
+}
+
+TEST_F(HudUpdateTest, TheSwayOffsetFollowsLookMovementAndTheArmsRotation)
+{
+    std::unique_ptr<FPArms> arms = MakeArms(player.get());
+    ASSERT_NE(arms, nullptr);
+    player->fpArms = arms.get();
+    struct Case
+    {
+        const char* what;
+        float lookX, lookY;
+        Hud::Vector3 move;
+        zanith::core::quaternion rotation;
+        std::int32_t scopeState;
+        float drop;
+        float x, y;
+    };
+    const float half = 0.05f;
+    const Case cases[] = {
+        {"at rest", 0, 0, {}, {0, 0, 0, 1}, 0, 0, 0, 0},
+        {"look", 2, -1, {}, {0, 0, 0, 1}, 0, 0, -30, 15},
+        {"movement over 16 ms", 0, 0, {1.6f, 0.8f, 2.4f}, {0, 0, 0, 1}, 0, 0, -2, 2},
+        // A turn of 0.1 radian about the vertical axis, then about the side axis.
+        {"yaw", 0, 0, {}, {0, std::sin(half), 0, std::cos(half)}, 0, 0, -15, 0},
+        {"pitch", 0, 0, {}, {std::sin(half), 0, 0, std::cos(half)}, 0, 0, 0, 15},
+        {"scoped arms do not turn the HUD", 0, 0, {}, {0, std::sin(half), 0, std::cos(half)}, 1, 0, 0, 0},
+        {"the arms' drop", 0, 0, {}, {0, 0, 0, 1}, 0, 0.1f, 0, -20},
+    };
+    for (const Case& c : cases) {
+        hud->m_aimState.previousLookDeltaX = c.lookX;
+        hud->m_aimState.previousLookDeltaY = c.lookY;
+        player->moveVelocity = c.move;
+        arms->shakeRotation = c.rotation;
+        arms->scopeState = c.scopeState;
+        arms->hudVerticalOffset = c.drop;
+        const Hud::Vector2 offset = hud->ComputeSwayOffset(16);
+        EXPECT_NEAR(offset.X, c.x, 0.01f) << c.what;
+        EXPECT_NEAR(offset.Y, c.y, 0.01f) << c.what;
+    }
+    player->fpArms = nullptr;
+}
+
+TEST_F(HudUpdateTest, TheRootSwaysTowardTheOffsetAndAFrameWithoutTimeLeavesItStill)
+{
+    std::unique_ptr<FPArms> arms = MakeArms(player.get());
+    ASSERT_NE(arms, nullptr);
+    player->fpArms = arms.get();
+    StartPlay();
+    HUDControl* top = hud->GetEngine()->GetTop();
+    ASSERT_NE(top, nullptr);
+    const HUDControl::Vector before = top->m_swayOffset;
+    // A quarter turn of the arms asks for about -118 pixels across.
+    arms->shakeRotation = zanith::core::quaternion(0.0f, std::sin(0.3927f), 0.0f, std::cos(0.3927f));
+    hud->Update(16);
+    const Hud::Vector2 target = hud->ComputeSwayOffset(16);
+    ASSERT_LT(target.X, -100.0f);
+    // At most 0.1 pixel per millisecond toward it.
+    EXPECT_NEAR(top->m_swayOffset.X, before.X - 1.6f, 0.001f);
+    const HUDControl::Vector moved = top->m_swayOffset;
+    hud->Update(0);
+    EXPECT_TRUE(std::isfinite(top->m_swayOffset.X) && std::isfinite(top->m_swayOffset.Y));
+    EXPECT_EQ(top->m_swayOffset, moved) << "no time, no sway";
+    player->fpArms = nullptr;
+}
+
+} // namespace
