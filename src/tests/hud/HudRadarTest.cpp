@@ -314,6 +314,56 @@ TEST_F(HudRadarTest, AnEnemyWithTheJammingPerkJamsOnlyWithinItsRange)
     }
 }
 
+TEST_F(HudRadarTest, DevicesShowByOwnerPerkAndSweep)
+{
+    struct Case
+    {
+        const char* name;
+        bool network;
+        std::int32_t metatype;
+        bool hostile;
+        bool perk29;
+        bool sweep;
+        float distance;
+        bool alive;
+        // The first slot of the range that shows it, -1 for none.
+        std::int32_t slots;
+    };
+    for (const Case& c : {Case{"friendly", false, 0, false, false, false, 4000.0f, true, 12},
+                          Case{"hostile", false, 0, true, false, false, 500.0f, true, -1},
+                          Case{"hostile under a sweep", false, 0, true, false, true, 500.0f, true, 18},
+                          Case{"hostile with perk 29", false, 0, true, true, false, 500.0f, true, 18},
+                          Case{"hostile out of range", false, 0, true, true, false, 4000.0f, true, -1},
+                          Case{"hostile sensor", false, 944, true, false, false, 500.0f, true, 6},
+                          Case{"hostile sensor with perk 29", false, 944, true, true, false, 500.0f, true, 18},
+                          Case{"friendly explosive", true, 1324, false, false, false, 4000.0f, true, 12},
+                          Case{"spent explosive", true, 1375, false, false, false, 500.0f, false, -1},
+                          Case{"hostile explosive unseen", true, 1324, true, false, false, 500.0f, true, -1}}) {
+        SCOPED_TRACE(c.name);
+        Start(1, true);
+        GameObject* device = level->Add("Device", c.metatype);
+        device->m_flags |= GameObject::kFlagEnabled;
+        device->m_owner = c.hostile ? Enemy(1) : Ally(1);
+        device->m_position = {c.distance, 0.0f, 0.0f};
+        device->m_lifeTime = c.alive ? 1 : 0;
+        (c.network ? level->sync.m_networkObjects : level->sync.m_deployedObjects).push_back(device);
+        if (c.perk29)
+            level->main->perks.Add(29);
+        if (c.sweep)
+            level->main->radarSatelliteTimes[1] = 5000;
+        Frame();
+        const std::int32_t slot = SlotOf(device);
+        if (c.slots < 0) {
+            EXPECT_EQ(slot, -1);
+        } else {
+            EXPECT_GE(slot, c.slots);
+            EXPECT_LT(slot, c.slots + 6);
+        }
+        level->sync.m_networkObjects.clear();
+        level->sync.m_deployedObjects.clear();
+    }
+}
+
 TEST_F(HudRadarTest, WithTheRadarOptionOffNeitherMarkersNorHighlightsChange)
 {
     Hud& h = Start(1, true);
