@@ -465,6 +465,37 @@ TEST_F(HudRadarTest, AlliesGlowGreenOnlyUnderTheVisorOrWhenAlwaysHighlighted)
     EXPECT_FALSE(Enemy(0)->m_outlineOn);
 }
 
+TEST_F(HudRadarTest, TheGlowTakesTheRecordsColourAndAnOpaqueAlphaForNone)
+{
+    struct Case
+    {
+        std::vector<std::int32_t> words;
+        std::uint8_t colour[3];
+        float alpha;
+    };
+    for (const Case& c : {Case{{0, 10, 20, 30}, {10, 20, 30}, 255.0f}, Case{{128, 10, 20, 30}, {10, 20, 30}, 128.0f},
+                          Case{{0, 0, 0, 0}, {255, 0, 0}, 255.0f}}) {
+        SCOPED_TRACE(c.words[0]);
+        Hud& h = Start(1, true);
+        h.m_visorState = 2;
+        level->main->radarSatelliteTimes[1] = 5000;
+        CharacterFields fields;
+        fields.words[Structs::Character::kFaction] = 2;
+        fields.outlineColor = c.words;
+        Character* enemy = AddToLevel(level->world, ConstructCharacter<Character>("Painted", fields, 0,
+                                                                                 GameObject::kTypeCharacter, nullptr,
+                                                                                 &level->world, ""));
+        PrepareCharacter(enemy);
+        Ready(enemy);
+        level->world.CollectCharacters();
+        Frame();
+        ASSERT_TRUE(enemy->m_outlineOn);
+        for (std::int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(enemy->m_outlineColor[i], c.colour[i]) << i;
+        EXPECT_FLOAT_EQ(enemy->m_outlineTargetAlpha, c.alpha);
+    }
+}
+
 TEST_F(HudRadarTest, TheExposureStrokeShowsWhileTheCountdownRuns)
 {
     Hud& h = Start(1, true);
