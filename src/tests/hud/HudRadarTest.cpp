@@ -205,6 +205,14 @@ TEST_F(HudRadarTest, ALostMarkerStaysFullForItsExtraTimeThenFadesOverOneSecond)
         Frame(0);
         // Without radar time the marker has nothing left to show.
         EXPECT_EQ(Marker(slot).fading, c.radarTime > 0.0f);
+        if (c.radarTime > 0.0f) {
+            // A lost marker stays where its object was last seen as the
+            // player moves.
+            level->main->m_position = {-10.0f * kUnitsPerMetre, 0.0f, 0.0f};
+            enemy->m_position = {40.0f * kUnitsPerMetre, 0.0f, 0.0f};
+            Frame(0);
+            EXPECT_NEAR(Radius(Marker(slot)), 0.3f, 1e-4f);
+        }
         for (float alpha : c.alphas) {
             for (std::int32_t t = 0; t < 5; ++t)
                 Frame(100);
