@@ -173,6 +173,31 @@ void EmptyMarker(Hud::ObjectMarker& marker)
     marker.pulseCountdown = 0;
 }
 
+void KeepLastPosition(Hud::ObjectMarker& marker, const zanith::core::vector3df& p)
+{
+    marker.lastPosition[0] = p.X;
+    marker.lastPosition[1] = p.Y;
+    marker.lastPosition[2] = p.Z;
+}
+
+// Where the point sits on the radar: within the squared range (square
+// metres) at its distance, beyond it on the edge when clamping; false when
+// it is off the radar.
+bool PlaceOnRadar(const Hud& hud, const Character& player, const zanith::core::vector3df& p, bool clampAtEdge,
+                  float rangeSq, float* x, float* y)
+{
+    const float d2 = DistanceSq(player.GetPosition(), p) * kSquareMetresPerUnit;
+    float r = kEdge;
+    if (d2 <= rangeSq)
+        r = std::sqrt(d2) * 0.02f;
+    else if (!clampAtEdge)
+        return false;
+    const float a = hud.GetDirectionAngle(p) / kDegreesPerRadian;
+    *x = kEdge + std::sin(a) * r;
+    *y = kEdge - std::cos(a) * r;
+    return true;
+}
+
 // The object the neutral flag's holder is, when a character or vehicle holds
 // it in game mode 3.
 GameObject* NeutralFlagHolder(std::int32_t mode)
@@ -234,9 +259,7 @@ bool Hud::ProjectToRadar(GameObject* object, float* x, float* y, float* heading,
             if (marker.object != object)
                 continue;
             if (marker.pulseCountdown < 1) {
-                marker.lastPosition[0] = p.X;
-                marker.lastPosition[1] = p.Y;
-                marker.lastPosition[2] = p.Z;
+                KeepLastPosition(marker, p);
                 marker.alpha = 100.0f;
                 marker.pulseCountdown = 0;
                 marker.timeLeft = marker.timeTotal;
@@ -247,17 +270,8 @@ bool Hud::ProjectToRadar(GameObject* object, float* x, float* y, float* heading,
         }
         clampAtEdge = true;
     }
-    const float d2 = DistanceSq(m_player->GetPosition(), p) * kSquareMetresPerUnit;
-    if (rangeSq == -1.0f)
-        rangeSq = kDefaultRangeSq;
-    float r = kEdge;
-    if (d2 <= rangeSq)
-        r = std::sqrt(d2) * 0.02f;
-    else if (!clampAtEdge)
+    if (!PlaceOnRadar(*this, *m_player, p, clampAtEdge, rangeSq == -1.0f ? kDefaultRangeSq : rangeSq, x, y))
         return false;
-    const float a = GetDirectionAngle(p) / kDegreesPerRadian;
-    *x = kEdge + std::sin(a) * r;
-    *y = kEdge - std::cos(a) * r;
     *heading = WrapOnce(YawDegrees(object) - YawDegrees(m_player));
     return true;
 }
@@ -266,16 +280,13 @@ void Hud::ReprojectRadarMarker(ObjectMarker& marker, bool clampAtEdge)
 {
     if (!m_player)
         return;
+    // Out of range without clamping, the marker keeps its place.
     const zanith::core::vector3df p(marker.lastPosition[0], marker.lastPosition[1], marker.lastPosition[2]);
-    const float d2 = DistanceSq(m_player->GetPosition(), p) * kSquareMetresPerUnit;
-    float r = kEdge;
-    if (d2 <= kDefaultRangeSq)
-        r = std::sqrt(d2) * 0.02f;
-    else if (!clampAtEdge)
-        return;
-    const float a = GetDirectionAngle(p) / kDegreesPerRadian;
-    marker.x = kEdge + std::sin(a) * r;
-    marker.y = kEdge - std::cos(a) * r;
+    float x = 0.0f, y = 0.0f;
+    if (PlaceOnRadar(*this, *m_player, p, clampAtEdge, kDefaultRangeSq, &x, &y)) {
+        marker.x = x;
+        marker.y = y;
+    }
 }
 
 void Hud::AddRadarMarker(GameObject* object, bool isDevice, float x, float y, float heading, float time,
@@ -557,10 +568,7 @@ void Hud::DrawRadar()
             ObjectMarker& marker = m_objectMarkers[i];
             if (marker.object && !marker.seen && !marker.fading) {
                 marker.fading = true;
-                const zanith::core::vector3df& p = marker.object->GetPosition();
-                marker.lastPosition[0] = p.X;
-                marker.lastPosition[1] = p.Y;
-                marker.lastPosition[2] = p.Z;
+                KeepLastPosition(marker, marker.object->GetPosition());
                 marker.pulseCountdown = 0;
             }
             if (!marker.used) {

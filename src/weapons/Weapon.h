@@ -202,10 +202,8 @@ public:
     bool HasFeatureA(bool fromDescriptor = false) const;
     bool HasFeatureB(bool fromDescriptor = false) const;
     // How long a shot keeps the holder on the enemy radar, in radar units of
-    // 10 ms (the descriptor does not carry it yet: what tests set, a plain
-    // sighting by default).
+    // 10 ms.
     float GetRadarTime() const { return m_radarTime; }
-    float m_radarTime = 100.0f;
     bool HasGrip(bool fromDescriptor = false) const;
     // The received value only when above 0.
     std::int32_t GetValueA(bool fromDescriptor = false) const;
@@ -277,6 +275,9 @@ public:
     std::int32_t m_clipAmmo = 0;
     std::int32_t m_reloadTimer = 0;
     bool m_mpSilenced = false;
+    // The descriptor does not carry the radar time yet: what tests set, a
+    // plain sighting by default.
+    float m_radarTime = 100.0f;
     bool m_mpFlashHidden = false;
     bool m_mpFeatureA = false;
     bool m_mpFeatureB = false;

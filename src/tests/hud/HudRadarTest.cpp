@@ -205,6 +205,14 @@ TEST_F(HudRadarTest, ALostMarkerStaysFullForItsExtraTimeThenFadesOverOneSecond)
         Frame(0);
         // Without radar time the marker has nothing left to show.
         EXPECT_EQ(Marker(slot).fading, c.radarTime > 0.0f);
+        if (c.radarTime > 0.0f) {
+            // A lost marker stays where its object was last seen as the
+            // player moves.
+            level->main->m_position = {-10.0f * kUnitsPerMetre, 0.0f, 0.0f};
+            enemy->m_position = {40.0f * kUnitsPerMetre, 0.0f, 0.0f};
+            Frame(0);
+            EXPECT_NEAR(Radius(Marker(slot)), 0.3f, 1e-4f);
+        }
         for (float alpha : c.alphas) {
             for (std::int32_t t = 0; t < 5; ++t)
                 Frame(100);
@@ -314,6 +322,56 @@ TEST_F(HudRadarTest, AnEnemyWithTheJammingPerkJamsOnlyWithinItsRange)
     }
 }
 
+TEST_F(HudRadarTest, DevicesShowByOwnerPerkAndSweep)
+{
+    struct Case
+    {
+        const char* name;
+        bool network;
+        std::int32_t metatype;
+        bool hostile;
+        bool perk29;
+        bool sweep;
+        float distance;
+        bool alive;
+        // The first slot of the range that shows it, -1 for none.
+        std::int32_t slots;
+    };
+    for (const Case& c : {Case{"friendly", false, 0, false, false, false, 4000.0f, true, 12},
+                          Case{"hostile", false, 0, true, false, false, 500.0f, true, -1},
+                          Case{"hostile under a sweep", false, 0, true, false, true, 500.0f, true, 18},
+                          Case{"hostile with perk 29", false, 0, true, true, false, 500.0f, true, 18},
+                          Case{"hostile out of range", false, 0, true, true, false, 4000.0f, true, -1},
+                          Case{"hostile sensor", false, 944, true, false, false, 500.0f, true, 6},
+                          Case{"hostile sensor with perk 29", false, 944, true, true, false, 500.0f, true, 18},
+                          Case{"friendly explosive", true, 1324, false, false, false, 4000.0f, true, 12},
+                          Case{"spent explosive", true, 1375, false, false, false, 500.0f, false, -1},
+                          Case{"hostile explosive unseen", true, 1324, true, false, false, 500.0f, true, -1}}) {
+        SCOPED_TRACE(c.name);
+        Start(1, true);
+        GameObject* device = level->Add("Device", c.metatype);
+        device->m_flags |= GameObject::kFlagEnabled;
+        device->m_owner = c.hostile ? Enemy(1) : Ally(1);
+        device->m_position = {c.distance, 0.0f, 0.0f};
+        device->m_lifeTime = c.alive ? 1 : 0;
+        (c.network ? level->sync.m_networkObjects : level->sync.m_deployedObjects).push_back(device);
+        if (c.perk29)
+            level->main->perks.Add(29);
+        if (c.sweep)
+            level->main->radarSatelliteTimes[1] = 5000;
+        Frame();
+        const std::int32_t slot = SlotOf(device);
+        if (c.slots < 0) {
+            EXPECT_EQ(slot, -1);
+        } else {
+            EXPECT_GE(slot, c.slots);
+            EXPECT_LT(slot, c.slots + 6);
+        }
+        level->sync.m_networkObjects.clear();
+        level->sync.m_deployedObjects.clear();
+    }
+}
+
 TEST_F(HudRadarTest, WithTheRadarOptionOffNeitherMarkersNorHighlightsChange)
 {
     Hud& h = Start(1, true);
@@ -413,6 +471,37 @@ TEST_F(HudRadarTest, AlliesGlowGreenOnlyUnderTheVisorOrWhenAlwaysHighlighted)
     Enemy(0)->SetOutline(true, Enemy(0)->m_outlineColor, 0);
     Frame();
     EXPECT_FALSE(Enemy(0)->m_outlineOn);
+}
+
+TEST_F(HudRadarTest, TheGlowTakesTheRecordsColourAndAnOpaqueAlphaForNone)
+{
+    struct Case
+    {
+        std::vector<std::int32_t> words;
+        std::uint8_t colour[3];
+        float alpha;
+    };
+    for (const Case& c : {Case{{0, 10, 20, 30}, {10, 20, 30}, 255.0f}, Case{{128, 10, 20, 30}, {10, 20, 30}, 128.0f},
+                          Case{{0, 0, 0, 0}, {255, 0, 0}, 255.0f}}) {
+        SCOPED_TRACE(c.words[0]);
+        Hud& h = Start(1, true);
+        h.m_visorState = 2;
+        level->main->radarSatelliteTimes[1] = 5000;
+        CharacterFields fields;
+        fields.words[Structs::Character::kFaction] = 2;
+        fields.outlineColor = c.words;
+        Character* enemy = AddToLevel(level->world, ConstructCharacter<Character>("Painted", fields, 0,
+                                                                                 GameObject::kTypeCharacter, nullptr,
+                                                                                 &level->world, ""));
+        PrepareCharacter(enemy);
+        Ready(enemy);
+        level->world.CollectCharacters();
+        Frame();
+        ASSERT_TRUE(enemy->m_outlineOn);
+        for (std::int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(enemy->m_outlineColor[i], c.colour[i]) << i;
+        EXPECT_FLOAT_EQ(enemy->m_outlineTargetAlpha, c.alpha);
+    }
 }
 
 TEST_F(HudRadarTest, TheExposureStrokeShowsWhileTheCountdownRuns)
