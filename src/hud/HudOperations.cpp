@@ -99,14 +99,6 @@ void Hud::CancelQte() {}
 void Hud::UpdateParkourButton() {}
 std::int32_t Hud::FindNavKindAhead(std::int32_t, std::int32_t, std::int32_t) { return 0; }
 void Hud::UpdateReticleTargeting(std::int32_t) {}
-void Hud::UpdateHealthEffects(std::int32_t) {}
-void Hud::UpdateFlashEffect(std::int32_t) {}
-void Hud::ResetObjectiveLabels() {}
-void Hud::RestoreObjectiveLabels(std::int32_t) {}
-void Hud::StartTopHealthBar(std::int32_t) {}
-void Hud::SetTopHealthBarText(std::int32_t) {}
-void Hud::StartMatchIntro() {}
-void Hud::ShowMatchIntro(std::int32_t) {}
 bool Hud::ProjectToRadar(GameObject*, float*, float*, float*, bool, float) { return false; }
 void Hud::AddRadarMarker(GameObject*, bool, float, float, float, float, bool) {}
 void Hud::ReprojectRadarMarker(ObjectMarker&, bool) {}
@@ -116,9 +108,8 @@ void Hud::UpdateGameModeScores() {}
 void Hud::UpdateFlagIndicators() {}
 void Hud::UpdateVipIndicators(bool) {}
 void Hud::InitObjectives(const std::int32_t*, std::int32_t) {}
-void Hud::UpdateObjectives(GameObject*) {}
+void Hud::UpdateObjectives(Objective*) {}
 void Hud::ShowPerkPrivilege(bool) {}
 void Hud::StartKillSignature(std::int32_t, std::int32_t, std::int32_t, std::int32_t, Character*, bool) {}
 void Hud::ShowDeathMenu(std::int32_t) {}
 void Hud::ClosePauseMenu() {}
-void Hud::ShowTopHealthBar(bool) {}
