@@ -965,7 +965,7 @@ public:
     void EndRespawnPresentation() { CallLog::Record("Hud::EndRespawnPresentation"); }
     // Before a match starts, a respawn closes the in-game menus and the
     // respawn menu (recorded).
-    void CloseInGameMenus() { CallLog::Record("Hud::CloseInGameMenus"); }
+    void CloseInGameMenus();
     void CloseRespawnMenu() { CallLog::Record("Hud::CloseRespawnMenu"); }
     void ClearPauseState() { CallLog::Record("Hud::ClearPauseState"); }
     void ShowPerkIndicator(std::int32_t perk) { CallLog::Record("Hud::ShowPerkIndicator " + std::to_string(perk)); }
@@ -1077,7 +1077,9 @@ public:
     {
         CallLog::Record("Hud::OnItemPickedUp " + std::to_string(kind) + " " + std::to_string(amount));
     }
-    void ResumeGame(bool full) { RecordFlagValue("Hud::ResumeGame", full); }
+    // Back to play from the pause and in-game menus (fromPause) or from the
+    // death menu: what the pause stopped runs again.
+    void ResumeGame(bool fromPause);
     void HideSkipAnimationMenu() { CallLog::Record("Hud::HideSkipAnimationMenu"); }
     void EndMission() { CallLog::Record("Hud::EndMission"); }
     void SetObjectiveHintEnabled(bool on) { RecordFlagValue("Hud::SetObjectiveHintEnabled", on); }

@@ -107,9 +107,3 @@ bool Hud::IsThreat(Character*) const { return false; }
 void Hud::UpdateGameModeScores() {}
 void Hud::UpdateFlagIndicators() {}
 void Hud::UpdateVipIndicators(bool) {}
-void Hud::InitObjectives(const std::int32_t*, std::int32_t) {}
-void Hud::UpdateObjectives(Objective*) {}
-void Hud::ShowPerkPrivilege(bool) {}
-void Hud::StartKillSignature(std::int32_t, std::int32_t, std::int32_t, std::int32_t, Character*, bool) {}
-void Hud::ShowDeathMenu(std::int32_t) {}
-void Hud::ClosePauseMenu() {}
