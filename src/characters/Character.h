@@ -1416,6 +1416,8 @@ public:
     std::int32_t stunTime = 0;
     std::int32_t slowdownTime = 0;
     std::int32_t flashTime = 0;
+    // Set while the multiplayer death menu must not open.
+    std::uint8_t deathMenuBlock = 0;
     std::uint8_t airborne = 0;
     vector3df airVelocity;
     float fallStartHeight = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "shell/ProgressBar.h"
 #include "standin/CallLog.h"
+#include "standin/MovieClipHandle.h"
 #include "vantle/render/CharacterHandle.h"
 #include "zanith/core/rect.h"
 #include "zanith/core/vector2d.h"
@@ -20,10 +21,12 @@ class HudBindings;
 class MenuBase;
 class MenuManager;
 class Weapon;
+class Objective;
 class World;
 
 namespace Structs {
 class HUDList;
+class ObjectivePure;
 }
 
 namespace zanith::scene {
@@ -517,13 +520,38 @@ public:
 
     // Objectives, kill signature, death menu and resuming play.
     void InitObjectives(const std::int32_t* stringIds, std::int32_t count);
-    void UpdateObjectives(GameObject* objective);
+    void UpdateObjectives(Objective* objective);
     void ShowPerkPrivilege(bool on);
     void StartKillSignature(std::int32_t textIndex, std::int32_t backgroundIndex, std::int32_t soundIndex,
                             std::int32_t pictureIndex, Character* killer, bool playSound);
     void ShowDeathMenu(std::int32_t dt);
     void ClosePauseMenu();
     void ShowTopHealthBar(bool show);
+
+    // The level's objective label ids (owned), the current objective and the
+    // state whose clip holds the "labels<i>" clips.
+    std::unique_ptr<std::int32_t[]> m_objectiveEntries;
+    std::int32_t m_objectiveEntryCount = 0;
+    Objective* m_currentObjective = nullptr;
+    MenuBase* m_menuObjectives = nullptr;
+    // The damage overlay's alpha (0 to 255), the dead state's rise-and-fall
+    // value (0 to 255), the milliseconds since the player died in a match
+    // (up to 150) and the stage the damage overlay shows next.
+    float m_healthEffect1 = 0.0f;
+    float m_healthEffect2 = 0.0f;
+    std::int32_t m_healthEffect3 = 0;
+    std::int32_t m_damageOverlayState = 0;
+    // The quick-time events' gyroscope values: [2] and [3] hold the first and
+    // second readings in degrees as last read.
+    float m_gyroQte[4] = {};
+    // A child (e.g. ".Obj", "" for the clip itself) of the objective label
+    // clip "labels<i>" below the objectives state, in the current movie; an
+    // empty handle without the state or the movie host.
+    MovieClipHandle ObjectiveLabel(std::int32_t i, const char* child) const;
+    // The label id an objective marks complete (-1 none).
+    static std::int32_t CompletesLabelOf(const Structs::ObjectivePure& descriptor);
+    // The alert message's text (HTML) in the HUD movie.
+    void SetAlertText(const char* text);
 
     // ---- The HUD's state.
     std::unique_ptr<HUDEngine> m_hudEngine;
@@ -748,6 +776,9 @@ public:
         float pitch = 0.0f;
         float armsAngle = 0.0f;
         Vector3 bodyRotation;
+        // The second-axis and first-axis tilt sums of a running gyroscope
+        // quick-time event.
+        float gyroSumSecond = 0.0f, gyroSumFirst = 0.0f;
     };
     AimState m_aimState;
     // Fire counted as pressed this frame and the frame before; set when the
@@ -782,9 +813,10 @@ public:
     float m_turnSpan = 0.0f;
     float m_turnStep = 60.0f;
     float m_turnRate = 7.7757f;
-    // The gesture a quick-time event expects: kinds 9 to 13 are device tilts
-    // and shakes, during which the control tree stays still.
-    std::int32_t m_qteKind = 0;
+    // The running quick-time event (-1 none): 0 a tap, 1 to 8 a swipe
+    // direction, 9 a shake, 10 to 13 a tilt; during kinds 9 to 13 the
+    // control tree stays still.
+    std::int32_t m_qteKind = -1;
     // The default keyboard bindings over the current engine, made on first
     // use and again when the engine changes; null without the application's
     // touch tracker or an engine.
@@ -1054,7 +1086,7 @@ public:
     void EndRespawnPresentation() { CallLog::Record("Hud::EndRespawnPresentation"); }
     // Before a match starts, a respawn closes the in-game menus and the
     // respawn menu (recorded).
-    void CloseInGameMenus() { CallLog::Record("Hud::CloseInGameMenus"); }
+    void CloseInGameMenus();
     void CloseRespawnMenu() { CallLog::Record("Hud::CloseRespawnMenu"); }
     void ClearPauseState() { CallLog::Record("Hud::ClearPauseState"); }
     void ShowPerkIndicator(std::int32_t perk) { CallLog::Record("Hud::ShowPerkIndicator " + std::to_string(perk)); }
@@ -1166,7 +1198,9 @@ public:
     {
         CallLog::Record("Hud::OnItemPickedUp " + std::to_string(kind) + " " + std::to_string(amount));
     }
-    void ResumeGame(bool full) { RecordFlagValue("Hud::ResumeGame", full); }
+    // Back to play from the pause and in-game menus (fromPause) or from the
+    // death menu: what the pause stopped runs again.
+    void ResumeGame(bool fromPause);
     void HideSkipAnimationMenu() { CallLog::Record("Hud::HideSkipAnimationMenu"); }
     void EndMission() { CallLog::Record("Hud::EndMission"); }
     void SetObjectiveHintEnabled(bool on) { RecordFlagValue("Hud::SetObjectiveHintEnabled", on); }

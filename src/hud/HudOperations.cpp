@@ -20,18 +20,3 @@ void Hud::FinishQte() {}
 void Hud::CancelQte() {}
 void Hud::UpdateParkourButton() {}
 std::int32_t Hud::FindNavKindAhead(std::int32_t, std::int32_t, std::int32_t) { return 0; }
-void Hud::UpdateHealthEffects(std::int32_t) {}
-void Hud::UpdateFlashEffect(std::int32_t) {}
-void Hud::ResetObjectiveLabels() {}
-void Hud::RestoreObjectiveLabels(std::int32_t) {}
-void Hud::StartTopHealthBar(std::int32_t) {}
-void Hud::SetTopHealthBarText(std::int32_t) {}
-void Hud::StartMatchIntro() {}
-void Hud::ShowMatchIntro(std::int32_t) {}
-void Hud::InitObjectives(const std::int32_t*, std::int32_t) {}
-void Hud::UpdateObjectives(GameObject*) {}
-void Hud::ShowPerkPrivilege(bool) {}
-void Hud::StartKillSignature(std::int32_t, std::int32_t, std::int32_t, std::int32_t, Character*, bool) {}
-void Hud::ShowDeathMenu(std::int32_t) {}
-void Hud::ClosePauseMenu() {}
-void Hud::ShowTopHealthBar(bool) {}

@@ -167,12 +167,7 @@ void Hud::ShowNotification(std::int32_t show, std::int32_t stringId, std::int32_
         return;
     m_ctlAlertMessage->SetVisible(true);
     StringTable* strings = StringTable::GetInstance();
-    const char* text = strings ? strings->GetString(stringId) : "";
-    const auto* swf = dynamic_cast<const HUDControlSWF*>(m_ctlAlertMessage);
-    const Structs::HUDControlPureSWF* record = swf ? swf->GetRecord() : nullptr;
-    if (record && record->clipPath)
-        if (MenuManager* menus = MenuManager::GetInstance())
-            menus->SetClipText(m_hudMovieIndex, std::string(record->clipPath) + ".text", text, true);
+    SetAlertText(strings ? strings->GetString(stringId) : "");
     CallControlClip(m_ctlAlertMessage, "setAnim", vantle::ASValue("show"));
 }
 

@@ -56,6 +56,18 @@ void SoundManager::UnloadBarks() {}
 void SoundManager::UnloadLevelSounds() {}
 bool SoundManager::InitStep() { return true; }
 
+void SoundManager::SetEffectLevel(float level)
+{
+    for (EffectUnit& unit : m_effectUnits)
+        unit.level = level;
+}
+
+void SoundManager::EnableEffect(bool on)
+{
+    for (EffectUnit& unit : m_effectUnits)
+        unit.enabled = on;
+}
+
 void SoundManager::ResetEffects(std::int32_t value)
 {
     const float reset = static_cast<float>(value);

@@ -103,5 +103,13 @@ public:
     };
     static constexpr std::int32_t kEffectUnits = 2;
     void ResetEffects(std::int32_t value);
+    // The level of both units (0.5 at a full flash), and both switched on or
+    // off.
+    void SetEffectLevel(float level);
+    void EnableEffect(bool on);
     EffectUnit m_effectUnits[kEffectUnits];
+
+    // The running flag that the HUD clears while the game is paused.
+    void SetPaused(bool paused) { m_running = !paused; }
+    bool m_running = true;
 };

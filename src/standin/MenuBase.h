@@ -47,6 +47,8 @@ public:
     }
     // Stops the state's clip (recorded).
     void Freeze() { CallLog::Record("MenuBase::Freeze " + m_name); }
+    // Lets the state's clip run again after a pause (recorded).
+    void OnResume() { CallLog::Record("MenuBase::OnResume " + m_name); }
     // A method of the state's clip called without arguments, and the
     // state's command operation (both recorded).
     void InvokeClipMethod(const std::string& method)

@@ -174,6 +174,12 @@ public:
     {
         CallLog::Record(std::string("MenuManager::PopAllMenus") + (activeToo ? " all" : ""));
     }
+    // Every menu of a movie (-1 the current one, -2 every movie), or only
+    // its active ones (recorded).
+    void PopAllMenus(std::int32_t movie, bool activeOnly)
+    {
+        CallLog::Record("MenuManager::PopAllMenus " + std::to_string(movie) + (activeOnly ? " active" : ""));
+    }
     void OpenLoadingMovie(bool newHud)
     {
         CallLog::Record(std::string("MenuManager::OpenLoadingMovie ") + (newHud ? "new" : "kept"));

@@ -1,5 +1,6 @@
 #include "standin/MovieClipHandle.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -64,6 +65,44 @@ bool MovieClipHandle::gotoAndPlay(const char* label)
     return false;
 }
 
+bool MovieClipHandle::gotoAndStop(const char* label)
+{
+    Clip* clip = Resolve();
+    if (!clip || !label)
+        return false;
+    for (const std::string& known : clip->labels)
+        if (known == label) {
+            clip->stoppedAt = label;
+            return true;
+        }
+    return false;
+}
+
+void MovieClipHandle::invokeMethod(const char* name, const std::vector<Argument>& arguments)
+{
+    Clip* clip = Resolve();
+    if (!clip || !name)
+        return;
+    std::string line = std::string(name) + "(";
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const Argument& argument = arguments[i];
+        if (i > 0)
+            line += ", ";
+        switch (argument.kind) {
+        case Argument::NUMBER: {
+            char number[32];
+            std::snprintf(number, sizeof number, "%g", argument.number);
+            line += number;
+            break;
+        }
+        case Argument::BOOLEAN: line += argument.flag ? "true" : "false"; break;
+        case Argument::TEXT: line += "\"" + argument.text + "\""; break;
+        case Argument::UNDEFINED: line += "undefined"; break;
+        }
+    }
+    clip->calls.push_back(line + ")");
+}
+
 MovieClipHandle::Value MovieClipHandle::getMember(const char* name) const
 {
     const Clip* clip = Resolve();
@@ -96,6 +135,12 @@ MovieClipHandle::Clip& MovieClipHandle::AddClip(std::int32_t movieIndex, const s
     Clip& clip = Clips()[{movieIndex, path}];
     clip = Clip();
     return clip;
+}
+
+MovieClipHandle::Clip* MovieClipHandle::FindClip(std::int32_t movieIndex, const std::string& path)
+{
+    auto found = Clips().find({movieIndex, path});
+    return found == Clips().end() ? nullptr : &found->second;
 }
 
 void MovieClipHandle::RemoveClips() { Clips().clear(); }

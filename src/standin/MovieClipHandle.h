@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Stand-in for the movie player's handle on a character (a clip) until the
@@ -30,6 +31,29 @@ public:
         double toNumber() const { return kind == NUMBER ? number : 0.0; }
     };
 
+    // An argument of a script method: undefined, a number, a boolean or a
+    // text.
+    struct Argument
+    {
+        enum Kind : std::uint8_t
+        {
+            UNDEFINED,
+            NUMBER,
+            BOOLEAN,
+            TEXT,
+        };
+        Argument() = default;
+        Argument(double value) : kind(NUMBER), number(value) {}
+        Argument(std::int32_t value) : kind(NUMBER), number(value) {}
+        Argument(bool value) : kind(BOOLEAN), flag(value) {}
+        Argument(const char* value) : kind(TEXT), text(value ? value : "") {}
+        Argument(std::string value) : kind(TEXT), text(std::move(value)) {}
+        Kind kind = UNDEFINED;
+        double number = 0.0;
+        bool flag = false;
+        std::string text;
+    };
+
     // What a test sets up and reads back.
     struct Clip
     {
@@ -38,6 +62,10 @@ public:
         std::vector<std::string> labels;
         // Labels played, in order.
         std::vector<std::string> played;
+        // The label the clip last stopped at ("" none).
+        std::string stoppedAt;
+        // Script methods invoked, in order: "name(arg, ...)", texts quoted.
+        std::vector<std::string> calls;
         std::map<std::string, Value> members;
         std::string text;
         bool enabled = true;
@@ -54,6 +82,9 @@ public:
     void setEnabled(bool enabled);
     void setAlpha(float alpha);
     bool gotoAndPlay(const char* label);
+    // False, and the clip unchanged, for a label it does not have.
+    bool gotoAndStop(const char* label);
+    void invokeMethod(const char* name, const std::vector<Argument>& arguments);
     Value getMember(const char* name) const;
     void setMember(const char* name, double number);
     void setText(const char* text);
@@ -63,6 +94,8 @@ public:
     // Test side: registers a clip (replacing one at the same place) and
     // drops every clip.
     static Clip& AddClip(std::int32_t movieIndex, const std::string& path);
+    // The clip registered at that place; null when none.
+    static Clip* FindClip(std::int32_t movieIndex, const std::string& path);
     static void RemoveClips();
 
 private:

@@ -25,7 +25,12 @@ public:
         std::string key;
         // The intro sounds for team 0 and for the other teams.
         std::int32_t introSounds[2] = {-1, -1};
+        // The intro banner's string ids for team 0 and for the other teams.
+        std::int32_t introTexts[2] = {-1, -1};
     };
+    // The single-player armour upgrade whose store item the enhanced visor
+    // needs.
+    static inline std::int32_t s_visorUpgrade = 0;
     // The game-event table: per event two point values and two message ids
     // (the first and the alternative), what tests set; null for an event
     // without a record.

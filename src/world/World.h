@@ -697,6 +697,9 @@ public:
     // The script mark set together with the player's stop.
     bool m_playerStopMark = false;
     bool m_promptActive = false;
+    // The low-health effect's strength (0 to 0.5), written by the HUD each
+    // frame for the post effects.
+    float m_lowHealthStrength = 0.0f;
     bool m_hasNextMap = false;
     std::int32_t m_timerA = -1;
     std::int32_t m_timerB = -1;

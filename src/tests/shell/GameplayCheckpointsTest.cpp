@@ -42,6 +42,7 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
         "Hud::InitForLevel",
         "Hud::RefreshDisplayNames",
         "Hud::ResumeGame true",
+        "Hud::PauseProgressBar false",
         "Hud::RestoreAfterCheckpoint",
         "Hud::ShowObjectiveHint",
         "MenuManager::DispatchStageEvent 2 LOAD_LAST_CHECKPOINT_FINISH data=true success=true",

@@ -122,6 +122,7 @@ TEST(GameplayMatch, TheReportResumesPausesAndIdlesTheCountdown)
     m.game().m_reportCountdown = 500;
     m.game().ShowMatchReport();
     const Calls expected = {"Hud::ResumeGame true",
+                            "Hud::PauseProgressBar false",
                             "Hud::Pause false true true",
                             "Hud::PauseProgressBar true",
                             "SoundManager::SetAmbientSoundsPaused off",

@@ -355,7 +355,9 @@ TEST(Gameplay, EnteringStartsPlayAndLeavingUnloads)
 
     CallLog::Clear();
     gameplay.OnExit();
-    EXPECT_EQ((std::vector<std::string>{"Hud::ResumeGame true", "Hud::HideSkipAnimationMenu"}),
+    // Resuming from the pause shows the HUD that the pause hid.
+    EXPECT_EQ((std::vector<std::string>{"Hud::ResumeGame true", "Hud::HideInGameMenuView", "Hud::SetHidden false",
+                                        "Hud::PauseProgressBar false", "Hud::HideSkipAnimationMenu"}),
               GameplayKit::Calls({"Hud::"}));
     EXPECT_TRUE(kit.app->IsLoadingMode());
     EXPECT_FALSE(gameplay.IsLevelLoaded());

@@ -189,6 +189,7 @@ public:
             listener[i] = zanith::core::vector3df(parts[i][0], parts[i][1], parts[i][2]);
     }
     void PauseAll() override { CallLog::Record("SoundManager::PauseAll"); }
+    void ResumeAll(std::int32_t /*mode*/) override { CallLog::Record("SoundManager::ResumeAll"); }
     void SetTimeScale(float scale) override
     {
         timeScale = scale;

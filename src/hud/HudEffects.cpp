@@ -1,0 +1,327 @@
+#include "hud/Hud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "characters/Character.h"
+#include "characters/FPArms.h"
+#include "hud/HUDControlPureSWF.h"
+#include "hud/HudInputSupport.h"
+#include "hud/HudRandomIconsSWF.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "random/GameRandom.h"
+#include "shell/StringTable.h"
+#include "sound/SoundManager.h"
+#include "standin/MenuBase.h"
+#include "standin/MenuManager.h"
+#include "standin/MovieClipHandle.h"
+#include "standin/MultiplayerManager.h"
+#include "vantle/script/ASValue.h"
+#include "weapons/Objective.h"
+#include "weapons/ObjectiveEngine.h"
+#include "records/ObjectivePure.h"
+#include "world/World.h"
+
+// The player's state on full-screen overlays: the damage overlay that deepens
+// as health falls, the splatters that fade, the flash grenade's white-out
+// with its muffled sound, the low-health alert; the objective labels put
+// back at a level start or a checkpoint; the scripted top health bar; and the
+// multiplayer intro banner.
+
+namespace {
+
+// Bit 1 of the player's object flags: its health value is live (without
+// it the HUD shows full health).
+constexpr std::uint32_t kHealthLiveFlag = 0x2;
+// With this flag on the first-person arms the HUD skips its death fade.
+constexpr std::uint32_t kArmsNoDeathFade = 0x40000;
+// How long the overlay and the splatters take to clear after a death in a
+// match, and a splatter's normal fade, in milliseconds.
+constexpr std::int32_t kDeathFadeMs = 150;
+constexpr float kSplatterFadeMs = 5000.0f;
+// The overlay rises while dead and falls after, per millisecond; ten times
+// faster after a death in a match.
+constexpr float kDeadRise = 0.17f;
+constexpr float kDeathFall = -1.7f;
+// The low-health alert shows below this percentage of health.
+constexpr float kLowHealthPercent = 35.0f;
+constexpr std::int32_t kLowHealthString = 150;
+constexpr std::int32_t kAlertLowHealth = 2;
+
+// The flash grenade's ringing, faded out over 3.5 s once the white-out ends.
+constexpr std::int32_t kFlashRingSound = 905;
+constexpr std::int32_t kFlashRingFadeMs = 3500;
+constexpr float kFlashFallPerFactor = 10.0f;
+constexpr float kFlashAlphaToLevel = 0.0019607844f;
+constexpr float kBlindedLevel = 0.5f;
+constexpr float kBlindedLevelPerMs = 0.000125f;
+
+// The match intro while the synchroniser waits for players.
+constexpr std::int32_t kWaitingHint = 0x20065;
+constexpr std::int32_t kWaitingObjective = 0x20064;
+
+const char* const kProgressBarState = "menu_ProgressBar";
+constexpr std::int32_t kEveryMovie = -2;
+
+const char* TextOf(std::int32_t id)
+{
+    StringTable* strings = StringTable::GetInstance();
+    const char* text = strings ? strings->GetString(id) : nullptr;
+    return text ? text : "";
+}
+
+} // namespace
+
+MovieClipHandle Hud::ObjectiveLabel(std::int32_t i, const char* child) const
+{
+    const MenuManager* menus = MenuManager::GetInstance();
+    if (!menus || !m_menuObjectives)
+        return MovieClipHandle();
+    const std::string path = m_menuObjectives->GetClip() + ".labels" + std::to_string(i) + (child ? child : "");
+    return MovieClipHandle(menus->m_currentMovie, path.c_str());
+}
+
+std::int32_t Hud::CompletesLabelOf(const Structs::ObjectivePure& descriptor) { return descriptor.subTextId; }
+
+void Hud::SetAlertText(const char* text)
+{
+    const auto* swf = dynamic_cast<const HUDControlSWF*>(m_ctlAlertMessage);
+    const Structs::HUDControlPureSWF* record = swf ? swf->GetRecord() : nullptr;
+    if (record && record->clipPath)
+        if (MenuManager* menus = MenuManager::GetInstance())
+            menus->SetClipText(m_hudMovieIndex, std::string(record->clipPath) + ".text", text, true);
+}
+
+void Hud::UpdateHealthEffects(std::int32_t dt)
+{
+    Character* player = m_player;
+    if (!player)
+        return;
+    const float maxHealth = player->GetMaxHealth(false);
+    const float h = (player->m_flags & kHealthLiveFlag) ? player->health : maxHealth;
+    const bool match = hudinput::IsMultiplayerMatch();
+
+    float r = 0.0f;
+    bool dead = false;
+    bool fadingAfterDeath = false;
+    if (match && h == 0.0f) {
+        const FPArms* arms = player->fpArms;
+        if (arms && !(arms->m_flags & kArmsNoDeathFade)) {
+            const std::int32_t t = m_healthEffect3;
+            m_healthEffect3 = std::min(t + dt, kDeathFadeMs);
+            r = static_cast<float>(t) / kDeathFadeMs;
+            m_healthEffect1 = (1.0f - r) * 255.0f;
+            fadingAfterDeath = true;
+        } else {
+            m_healthEffect1 = 255.0f;
+            dead = true;
+        }
+    } else {
+        // A character without a maximum health counts as unhurt, so no
+        // ratio that is not a number reaches the overlay's alpha.
+        r = maxHealth > 0.0f ? h / maxHealth : 1.0f;
+        m_healthEffect1 = (1.0f - r) * 255.0f;
+        dead = h <= 0.0f;
+    }
+
+    if (dead) {
+        m_healthEffect2 = std::min(m_healthEffect2 + static_cast<float>(dt) * kDeadRise, 255.0f);
+    } else if (m_healthEffect2 > 0.0f) {
+        m_healthEffect2 += static_cast<float>(dt) * (fadingAfterDeath ? kDeathFall : -kDeadRise);
+        if (m_healthEffect2 <= 0.0f) {
+            m_healthEffect2 = 0.0f;
+            const auto* overlay = dynamic_cast<const HudRandomIconsSWF*>(m_ctlDamageOverlay1);
+            const std::int32_t stages = overlay && overlay->GetRecord() ? overlay->GetRecord()->stageCount : 0;
+            // Without stages the overlay keeps stage 0.
+            m_damageOverlayState = stages > 0 ? static_cast<std::int32_t>(
+                                                    static_cast<std::uint32_t>(GameRandom::Next()) %
+                                                    static_cast<std::uint32_t>(stages))
+                                              : 0;
+        }
+    }
+
+    if (m_ctlDamageOverlay1)
+        m_ctlDamageOverlay1->SetAlpha(static_cast<std::int32_t>(m_healthEffect1));
+    if (m_ctlDamageOverlay2)
+        m_ctlDamageOverlay2->SetVisible(false);
+
+    if (World* world = player->m_world) {
+        const float strength = std::max(0.0f, (m_healthEffect1 - 127.5f) / 255.0f);
+        world->m_lowHealthStrength = std::isnan(strength) ? 0.0f : strength;
+    }
+
+    const float percent = r * 100.0f;
+    if (percent > 0.0f && percent < kLowHealthPercent && (m_alertState == 0 || m_alertState == 1)) {
+        const GameSettings* settings = GameSettings::GetInstance();
+        if (settings && (settings->hints || settings->currentDifficulty == 0)) {
+            m_alertState = kAlertLowHealth;
+            if (m_ctlAlertMessage) {
+                m_ctlAlertMessage->SetVisible(true);
+                SetAlertText(TextOf(kLowHealthString));
+                CallControlClip(m_ctlAlertMessage, "setAnim", vantle::ASValue("show"));
+            }
+        }
+    } else if ((percent >= kLowHealthPercent || percent <= 0.0f) && m_alertState == kAlertLowHealth) {
+        m_alertState = 0;
+        if (m_ctlAlertMessage) {
+            CallControlClip(m_ctlAlertMessage, "setAnim", vantle::ASValue("hide"));
+            m_ctlAlertMessage->SetVisible(false);
+        }
+    }
+
+    // The sound stays muffled while the player is dead; a match has no
+    // muffling.
+    if (!match)
+        if (SoundManager* sounds = SoundManager::s_instance)
+            sounds->EnableEffect(h <= 0.0f);
+
+    const float rate =
+        static_cast<float>(dt) / (fadingAfterDeath ? static_cast<float>(kDeathFadeMs) : kSplatterFadeMs) * -255.0f;
+    for (HUDControl* splatter : m_ctlDamageSplatter) {
+        if (!splatter)
+            continue;
+        if (splatter->GetAlpha() > 0) {
+            splatter->SetAlpha(static_cast<std::int32_t>(static_cast<float>(splatter->GetAlpha()) + rate));
+        } else {
+            if (splatter->GetClipState() != -1)
+                splatter->SetClipState(-1, 0);
+            splatter->SetAlpha(0);
+        }
+    }
+}
+
+void Hud::UpdateFlashEffect(std::int32_t dt)
+{
+    const std::int32_t flashTime = m_player ? m_player->flashTime : 0;
+    SoundManager* sounds = SoundManager::s_instance;
+    if (flashTime < 1) {
+        if (m_flashAlpha > 0.0f) {
+            m_flashAlpha -= m_aimState.frameFactor * kFlashFallPerFactor;
+            if (m_flashAlpha < 0.0f) {
+                m_flashAlpha = 0.0f;
+                if (sounds)
+                    sounds->StopSound(kFlashRingSound, kFlashRingFadeMs);
+            }
+        }
+        if (sounds)
+            sounds->SetEffectLevel(m_flashAlpha * kFlashAlphaToLevel);
+    } else if (sounds) {
+        sounds->SetEffectLevel(kBlindedLevel + static_cast<float>(flashTime) * kBlindedLevelPerMs);
+    }
+    if (m_ctlFlashOverlay)
+        m_ctlFlashOverlay->SetAlpha(static_cast<std::int32_t>(m_flashAlpha));
+    UpdateHealthEffects(dt);
+}
+
+void Hud::ResetObjectiveLabels()
+{
+    for (std::int32_t i = 1; i <= m_objectiveEntryCount; ++i) {
+        MovieClipHandle label = ObjectiveLabel(i, "");
+        if (!label.isValid())
+            break;
+        label.setVisible(false);
+        ObjectiveLabel(i, ".Obj").gotoAndStop("incomplete");
+    }
+}
+
+void Hud::RestoreObjectiveLabels(std::int32_t n)
+{
+    ResetObjectiveLabels();
+    const Gameplay* gameplay = Gameplay::s_instance;
+    ObjectiveEngine* objectives = gameplay ? gameplay->m_objectiveEngine : nullptr;
+    if (!objectives)
+        return;
+    for (std::int32_t k = 0; k < n; ++k) {
+        const Objective* objective = objectives->GetObjective(k);
+        const Structs::ObjectivePure* descriptor = objective ? objective->GetRecord() : nullptr;
+        if (!descriptor)
+            continue;
+        const std::int32_t completes = CompletesLabelOf(*descriptor);
+        for (std::int32_t j = 1; j <= m_objectiveEntryCount; ++j) {
+            MovieClipHandle label = ObjectiveLabel(j, "");
+            if (!label.isValid())
+                continue;
+            const std::int32_t entry = m_objectiveEntries[static_cast<std::size_t>(j - 1)];
+            if (entry == descriptor->labelId)
+                label.setVisible(true);
+            if (completes != -1 && entry == completes)
+                ObjectiveLabel(j, ".Obj").gotoAndStop("complete");
+        }
+    }
+}
+
+void Hud::StartTopHealthBar(std::int32_t total)
+{
+    ShowTopHealthBar(true);
+    if (m_progressBar)
+        m_progressBar->Start(total, 0, false);
+}
+
+void Hud::SetTopHealthBarText(std::int32_t stringId)
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    const MenuBase* bar = menus ? menus->FindState(kProgressBarState, kEveryMovie) : nullptr;
+    if (!bar)
+        return;
+    const char* text = TextOf(stringId);
+    for (const char* path : {".topHealthBar.Text.lbl", ".topHealthBar.Text.lbl_shadow"})
+        MovieClipHandle(m_hudMovieIndex, (bar->GetClip() + path).c_str()).setText(text);
+}
+
+void Hud::ShowTopHealthBar(bool show)
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    MenuBase* bar = menus ? menus->FindState(kProgressBarState, kEveryMovie) : nullptr;
+    if (bar)
+        show ? bar->OnShow() : bar->OnHide();
+    if (m_progressBar)
+        show ? m_progressBar->Show(ProgressBar::kBar | ProgressBar::kText)
+             : m_progressBar->Hide(ProgressBar::kBar | ProgressBar::kText);
+    if (bar)
+        MovieClipHandle(m_hudMovieIndex, (bar->GetClip() + ".topHealthBar.lbl_shadow").c_str()).setVisible(show);
+}
+
+void Hud::StartMatchIntro()
+{
+    if (m_ctlDamageOverlay1)
+        m_ctlDamageOverlay1->SetVisible(true);
+    if (m_ctlDamageOverlay2)
+        m_ctlDamageOverlay2->SetVisible(false);
+    m_healthEffect1 = 0.0f;
+    m_healthEffect2 = 0.0f;
+
+    WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
+    if (sync && sync->IsMatchOver() && !sync->IsMatchEnded())
+        return;
+    if (sync && sync->IsWaitingForPlayers()) {
+        ShowHint(kWaitingHint);
+        SetObjectiveText(kWaitingObjective);
+        return;
+    }
+    const GameSettings* settings = GameSettings::GetInstance();
+    const MultiplayerManager::GameMode* mode = settings ? settings->GetCurrentGameMode() : nullptr;
+    if (!mode)
+        return;
+    const bool firstTeam = !m_player || m_player->GetTeam() == 0;
+    ShowMatchIntro(mode->introTexts[firstTeam ? 0 : 1]);
+}
+
+void Hud::ShowMatchIntro(std::int32_t stringId)
+{
+    if (m_menuMultiMessage) {
+        const WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
+        const GameSettings* settings = GameSettings::GetInstance();
+        const MultiplayerManager::GameMode* mode = settings ? settings->GetCurrentGameMode() : nullptr;
+        MovieClipHandle::Argument name;
+        if (sync && sync->IsWaitingForPlayers())
+            name = MovieClipHandle::Argument("WarmUp");
+        else if (mode)
+            name = MovieClipHandle::Argument(TextOf(mode->nameId));
+        const std::int32_t team = m_player ? m_player->GetTeam() : 0;
+        MovieClipHandle(m_hudMovieIndex, m_menuMultiMessage->GetClip().c_str())
+            .invokeMethod("introGameModeAndTeam", {name, team, TextOf(stringId)});
+    }
+    if (Gameplay* gameplay = Gameplay::s_instance)
+        gameplay->PlayGameModeIntro();
+}
