@@ -1,7 +1,9 @@
 #pragma once
 
 #include "contentkit/AutomatonWriter.h"
+#include "bsdb/EffectDatabaseBuilder.h"
 #include "contentkit/LanguageWriter.h"
+#include "contentkit/ProceduralTextures.h"
 #include "contentkit/StoryWriter.h"
 #include "contentkit/WorldWriter.h"
 #include "makecontent/SourceText.h"
@@ -25,8 +27,13 @@
 //   presets.txt        multiplayer presets
 //   levels/<name>.txt  one level each: its world record, then its rooms
 //                      ("[room name]", a box), the portals joining them
-//                      ("[portal name]", a box and two rooms) and the
+//                      ("[portal name]", a box and two rooms), the
 //                      player's start ("[start player]", a point in a room)
+//                      and the pictures of its surfaces ("[surface floor]",
+//                      "walls", "ceiling")
+//   levels/surfaces.json the effect every level surface is drawn with (the
+//                      engine's description form), read when a level has
+//                      rooms
 //   strings/<lang>.txt the string packs of a language (en is required)
 //   desktop.txt        the desktop entry and the icon
 //   effects/<name>.json the game's own effect databases (the engine's
@@ -56,6 +63,14 @@ public:
         Box box;
         std::string origin;
     };
+    // The picture a level's kind of surface is drawn with.
+    struct Surface
+    {
+        std::string name; // "floor", "walls" or "ceiling"
+        contentkit::TextureSpec texture;
+        std::string origin;
+    };
+    static constexpr const char* kSurfaceNames[3] = {"floor", "walls", "ceiling"};
     struct Level
     {
         std::string name;
@@ -65,6 +80,8 @@ public:
         std::vector<Portal> portals;
         std::int32_t start[3] = {0, 0, 0}; // the player's start; given when there are rooms
         bool hasStart = false;
+        // In the order of kSurfaceNames; all three when there are rooms.
+        std::vector<Surface> surfaces;
     };
     struct Language
     {
@@ -108,6 +125,9 @@ public:
         std::string origin;
     };
     std::map<std::string, Made> effectFiles;
+    // The effect of levels/surfaces.json, when a level has rooms; its shaders
+    // are among effectFiles.
+    zanith::bsdb::EffectDatabaseBuilder::Effect levelSurface;
 
 private:
     struct StringRef
@@ -127,7 +147,10 @@ private:
                             std::vector<std::string>& errors);
     bool ReadLanguage(const SourceText& source, const std::string& language, std::vector<std::string>& errors);
     bool ReadDesktop(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadSurface(const SourceText& source, const SourceText::Section& section, Level& level,
+                     std::vector<std::string>& errors);
     bool MakeEffects(const std::string& root, std::vector<std::string>& errors);
+    bool ReadLevelSurfaceEffect(const std::string& root, std::vector<std::string>& errors);
     bool ResolveStrings(std::vector<std::string>& errors);
 
     // String references ("pack.entry") wait until every language is read.
