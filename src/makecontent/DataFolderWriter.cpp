@@ -91,6 +91,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             resources.push_back({"data/levels/" + level.name + "/lights/" + level.name + "_light.bsdb",
                                  level.name + "_light_bsdb", -1, contentkit::BuildSceneDatabase(LevelLights(level)),
                                  level.origin});
+            resources.push_back({folder + "_mesh.mesh", level.name + "_mesh", -1,
+                                 contentkit::BuildLevelMesh(LevelCollision(level)), level.origin});
             resources.push_back({folder + "_nav.nav", level.name + "_nav", -1, BuildLevelNavMesh(level), level.origin});
             resources.push_back({folder + "_room.room", level.name + "_room", -1, BuildLevelRoomFile(level), level.origin});
             for (const ContentSources::Surface& surface : level.surfaces) {

@@ -2,6 +2,7 @@
 
 #include "contentkit/NavMeshSoup.h"
 #include "level/RoomColumn.h"
+#include "physics/PhysicsManager.h"
 
 #include <algorithm>
 #include <numeric>
@@ -241,6 +242,33 @@ contentkit::SceneSpec LevelScene(const ContentSources::Level& level,
         spec.nodes.push_back(std::move(node));
     }
     return spec;
+}
+
+std::vector<contentkit::MeshPartSpec> LevelCollision(const ContentSources::Level& level)
+{
+    std::vector<contentkit::MeshPartSpec> parts;
+    const contentkit::SceneSpec scene = LevelScene(level, {});
+    for (const contentkit::SceneTopNode& node : scene.nodes) {
+        if (!node.visible)
+            continue;
+        contentkit::MeshPartSpec part;
+        for (const contentkit::SceneQuad& quad : node.quads) {
+            // A part's indices are 16-bit: a room of more quads goes on in
+            // another part.
+            if (part.vertices.size() + 4 > 65536) {
+                parts.push_back(std::move(part));
+                part = {};
+            }
+            const std::uint16_t first = static_cast<std::uint16_t>(part.vertices.size());
+            for (const auto& corner : quad.corners)
+                part.vertices.push_back({corner[0] * PhysicsManager::kToPhysics, corner[1] * PhysicsManager::kToPhysics,
+                                         corner[2] * PhysicsManager::kToPhysics, 0, 0});
+            for (const std::uint16_t index : {0, 1, 2, 0, 2, 3})
+                part.indices.push_back(static_cast<std::uint16_t>(first + index));
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
 }
 
 contentkit::SceneSpec LevelLights(const ContentSources::Level& level)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contentkit/RecordWriter.h"
+#include "contentkit/LevelMeshWriter.h"
 #include "contentkit/RoomMapWriter.h"
 #include "contentkit/SceneDatabaseWriter.h"
 #include "makecontent/ContentSources.h"
@@ -59,6 +60,10 @@ std::string LevelSurfaceImage(const ContentSources::Level& level, const ContentS
 // its picture.
 contentkit::SceneSpec LevelScene(const ContentSources::Level& level,
                                  const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect);
+
+// The level's collision mesh ("_mesh"): a part per room holding the
+// triangles of its surfaces (as the main map draws them), in physics metres.
+std::vector<contentkit::MeshPartSpec> LevelCollision(const ContentSources::Level& level);
 
 // The level's light map: a point light under the middle of each room's
 // ceiling.

@@ -18,6 +18,8 @@
 #include "makecontent/LevelGeometry.h"
 #include "makecontent/MakeContent.h"
 #include "objects/GameObjectManager.h"
+#include "physics/PhysicsEnvironmentMesh.h"
+#include "physics/PhysicsManager.h"
 #include "records/Chapter.h"
 #include "records/MPGamePreset.h"
 #include "records/RecordList.h"
@@ -685,6 +687,47 @@ TEST_F(ContentReadBack, TheOutpostsMapsHoldItsRoomsPortalsSurfacesAndLights)
         ASSERT_TRUE(DecodePng(bytes, width, height, pixels)) << picture;
         EXPECT_EQ(128u, width);
         EXPECT_EQ(128u, height);
+    }
+}
+
+// The outpost's collision as the physics world builds it from the level
+// mesh the tool wrote: rays meet each room's floor, ceiling and walls where
+// the main map draws them, and pass through the doorways.
+TEST_F(ContentReadBack, TheOutpostsCollisionClosesItsRoomsButForThePortals)
+{
+    const std::int32_t mesh = Id("outpost_mesh");
+    ASSERT_GE(mesh, 0);
+    const float bounds[6] = {-1000, -1000, -1000, 4000, 2000, 2000};
+    PhysicsManager manager(bounds);
+    PhysicsEnvironmentMesh* collision = manager.GetEnvironmentMesh();
+    ASSERT_TRUE(collision->LoadMeshes(mesh));
+    EXPECT_EQ(6, collision->GetPartCount());
+    collision->Compile(-1, false);
+    ASSERT_TRUE(collision->IsCompiled());
+
+    const struct
+    {
+        const char* what;
+        float from[3];
+        float vector[3];
+        // -1: no hit along the ray.
+        float distance;
+    } kRays[] = {
+        {"the hall's floor", {500, 250, 500}, {0, -1000, 0}, 250},
+        {"the hall's ceiling", {500, 100, 500}, {0, 1000, 0}, 200},
+        {"the gallery's floor over the store", {2000, 650, 500}, {0, -1000, 0}, 250},
+        {"the store's ceiling under the gallery", {2000, 100, 500}, {0, 1000, 0}, 200},
+        {"the hall's east wall", {900, 100, 200}, {400, 0, 0}, 100},
+        {"the wall over the hall's doorway", {900, 250, 500}, {400, 0, 0}, 100},
+        {"through the doorway along the corridor", {900, 100, 500}, {600, 0, 0}, -1},
+        {"the corridor's side wall", {1300, 100, 500}, {0, 0, 300}, 100},
+    };
+    for (const auto& ray : kRays) {
+        float distance = -1.0f, triangle[9], point[3];
+        const bool hit = manager.CastRayClosest(ray.from, ray.vector, &distance, triangle, point, nullptr, 2);
+        EXPECT_EQ(ray.distance >= 0, hit) << ray.what;
+        if (hit && ray.distance >= 0)
+            EXPECT_NEAR(ray.distance, distance, 0.5f) << ray.what;
     }
 }
 
