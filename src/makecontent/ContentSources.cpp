@@ -405,7 +405,7 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
     };
     for (const SourceText::Section& section : source.Sections()) {
         if (section.kind != "level") {
-            if (!Admit(source, section, {"room", "portal", "start", "surface"}, "a level", geometryNames, errors))
+            if (!Admit(source, section, {"room", "portal", "start", "surface", "ramp"}, "a level", geometryNames, errors))
                 continue;
             if (!started) {
                 errors.push_back(source.Where(section.line, "a " + section.kind + " follows the [level] it belongs to"));
@@ -413,6 +413,8 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
             }
             if (section.kind == "surface")
                 ReadSurface(source, section, levels.back(), errors);
+            else if (section.kind == "ramp")
+                ReadRamp(source, section, levels.back(), errors);
             else
                 ReadLevelGeometry(source, section, levels.back(), errors);
             continue;
@@ -607,6 +609,9 @@ bool ContentSources::CheckLevelGeometry(const SourceText& source, const Level& l
     for (const Room& room : level.rooms)
         triangles += 2 * static_cast<std::int64_t>(room.box.high[0] - room.box.low[0]) / kGrid *
                      ((room.box.high[2] - room.box.low[2]) / kGrid);
+    for (const Ramp& ramp : level.ramps)
+        triangles += 2 * static_cast<std::int64_t>(ramp.box.high[0] - ramp.box.low[0]) / kGrid *
+                     ((ramp.box.high[2] - ramp.box.low[2]) / kGrid);
     if (triangles > 32767) {
         errors.push_back(source.Where(line, "the level's floors make more than 32767 navigation triangles"));
         return false;
@@ -621,6 +626,56 @@ bool ContentSources::CheckLevelGeometry(const SourceText& source, const Level& l
         errors.push_back(source.Where(line, "the level's rooms stack in more than 254 ways"));
         return false;
     }
+    return true;
+}
+
+bool ContentSources::ReadRamp(const SourceText& source, const SourceText::Section& section, Level& level,
+                              std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {{"box", Type::Integers, true, false}, {"rises", Type::Name, true, false}};
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    Ramp ramp;
+    ramp.name = section.name;
+    ramp.origin = source.Where(section.line, "");
+    const std::int32_t boxLine = checked.Find("box")->line;
+    const std::vector<std::int32_t> values = checked.Integers("box");
+    if (!ParseBox(values, ramp.box)) {
+        errors.push_back(source.Where(boxLine, "a box is x0 y0 z0 x1 y1 z1, each low end below its high end"));
+        return false;
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        for (const std::int32_t v : {ramp.box.low[axis], ramp.box.high[axis]})
+            if (v < -kCoordinateLimit || v > kCoordinateLimit || (axis != 1 && v % kGrid != 0)) {
+                errors.push_back(source.Where(boxLine, "a ramp's box lies on the grid of 100 units in x and z, "
+                                                       "within 1000000"));
+                return false;
+            }
+    static const std::map<std::string, Rise> rises = {{"along_x", Rise::AlongX},
+                                                      {"against_x", Rise::AgainstX},
+                                                      {"along_z", Rise::AlongZ},
+                                                      {"against_z", Rise::AgainstZ},
+                                                      {"level", Rise::Level}};
+    const SourceText::Entry* rise = checked.Find("rises");
+    const auto found = rises.find(rise->value);
+    if (found == rises.end()) {
+        errors.push_back(source.Where(rise->line, "a ramp rises along_x, against_x, along_z or against_z, or is level"));
+        return false;
+    }
+    ramp.rise = found->second;
+    const auto inside = std::find_if(level.rooms.begin(), level.rooms.end(), [&](const Room& room) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (ramp.box.low[axis] < room.box.low[axis] || ramp.box.high[axis] > room.box.high[axis])
+                return false;
+        return true;
+    });
+    if (inside == level.rooms.end()) {
+        errors.push_back(source.Where(boxLine, "a ramp lies inside a room given before it"));
+        return false;
+    }
+    ramp.room = static_cast<std::size_t>(inside - level.rooms.begin());
+    level.ramps.push_back(ramp);
     return true;
 }
 

@@ -28,8 +28,10 @@
 //   levels/<name>.txt  one level each: its world record, then its rooms
 //                      ("[room name]", a box), the portals joining them
 //                      ("[portal name]", a box and two rooms), the
-//                      player's start ("[start player]", a point in a room)
-//                      and the pictures of its surfaces ("[surface floor]",
+//                      player's start ("[start player]", a point in a room),
+//                      slopes and landings between heights ("[ramp name]",
+//                      a box in a room and the way it rises) and the
+//                      pictures of its surfaces ("[surface floor]",
 //                      "walls", "ceiling")
 //   levels/surfaces.json the effect every level surface is drawn with (the
 //                      engine's description form), read when a level has
@@ -63,6 +65,25 @@ public:
         Box box;
         std::string origin;
     };
+    // A walkable slope or landing inside a room, on the grid in x and z: a
+    // slope rises from its box's low y at one end to its high y at the other,
+    // along the axis named; a landing is flat at its box's high y.
+    enum class Rise
+    {
+        AlongX,
+        AgainstX,
+        AlongZ,
+        AgainstZ,
+        Level,
+    };
+    struct Ramp
+    {
+        std::string name;
+        Box box;
+        Rise rise = Rise::Level;
+        std::size_t room = 0; // index into the level's rooms
+        std::string origin;
+    };
     // The picture a level's kind of surface is drawn with.
     struct Surface
     {
@@ -80,6 +101,7 @@ public:
         std::vector<Portal> portals;
         std::int32_t start[3] = {0, 0, 0}; // the player's start; given when there are rooms
         bool hasStart = false;
+        std::vector<Ramp> ramps;
         // In the order of kSurfaceNames; all three when there are rooms.
         std::vector<Surface> surfaces;
     };
@@ -147,6 +169,8 @@ private:
                             std::vector<std::string>& errors);
     bool ReadLanguage(const SourceText& source, const std::string& language, std::vector<std::string>& errors);
     bool ReadDesktop(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadRamp(const SourceText& source, const SourceText::Section& section, Level& level,
+                  std::vector<std::string>& errors);
     bool ReadSurface(const SourceText& source, const SourceText::Section& section, Level& level,
                      std::vector<std::string>& errors);
     bool MakeEffects(const std::string& root, std::vector<std::string>& errors);

@@ -5,20 +5,60 @@
 #include "physics/PhysicsManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
+
+float RampHeight(const ContentSources::Ramp& ramp, float x, float z)
+{
+    const ContentSources::Box& box = ramp.box;
+    const float low = static_cast<float>(box.low[1]), high = static_cast<float>(box.high[1]);
+    const auto along = [&](int axis, float at) {
+        return (at - static_cast<float>(box.low[axis])) / static_cast<float>(box.high[axis] - box.low[axis]);
+    };
+    float t = 1.0f;
+    switch (ramp.rise) {
+    case ContentSources::Rise::AlongX: t = along(0, x); break;
+    case ContentSources::Rise::AgainstX: t = 1.0f - along(0, x); break;
+    case ContentSources::Rise::AlongZ: t = along(2, z); break;
+    case ContentSources::Rise::AgainstZ: t = 1.0f - along(2, z); break;
+    case ContentSources::Rise::Level: break;
+    }
+    return low + (high - low) * t;
+}
 
 contentkit::Bytes BuildLevelNavMesh(const ContentSources::Level& level)
 {
     contentkit::NavMeshSoup soup;
-    // Stacked storeys meet in x and z only: they must not be joined.
+    // Stacked storeys meet in x and z only: they must not be joined; a ramp
+    // joins the floors its ends meet at their heights.
     soup.matchHeights = true;
-    constexpr float cell = static_cast<float>(ContentSources::kGrid);
-    for (const ContentSources::Room& room : level.rooms) {
-        const ContentSources::Box& box = room.box;
-        soup.AddGrid((box.high[0] - box.low[0]) / ContentSources::kGrid,
-                     (box.high[2] - box.low[2]) / ContentSources::kGrid, cell, static_cast<float>(box.low[1]),
-                     static_cast<float>(box.low[0]), static_cast<float>(box.low[2]));
+    constexpr std::int32_t grid = ContentSources::kGrid;
+    constexpr float cell = static_cast<float>(grid);
+    for (std::size_t r = 0; r < level.rooms.size(); ++r) {
+        const ContentSources::Box& box = level.rooms[r].box;
+        // The floor under a ramp that stands on it is inside the ramp.
+        std::vector<std::pair<std::int32_t, std::int32_t>> holes;
+        for (const ContentSources::Ramp& ramp : level.ramps)
+            if (ramp.room == r && ramp.box.low[1] == box.low[1])
+                for (std::int32_t z = ramp.box.low[2]; z < ramp.box.high[2]; z += grid)
+                    for (std::int32_t x = ramp.box.low[0]; x < ramp.box.high[0]; x += grid)
+                        holes.emplace_back((x - box.low[0]) / grid, (z - box.low[2]) / grid);
+        soup.AddGrid((box.high[0] - box.low[0]) / grid, (box.high[2] - box.low[2]) / grid, cell,
+                     static_cast<float>(box.low[1]), static_cast<float>(box.low[0]), static_cast<float>(box.low[2]),
+                     holes);
     }
+    for (const ContentSources::Ramp& ramp : level.ramps)
+        for (std::int32_t z = ramp.box.low[2]; z < ramp.box.high[2]; z += grid)
+            for (std::int32_t x = ramp.box.low[0]; x < ramp.box.high[0]; x += grid) {
+                const float x0 = static_cast<float>(x), x1 = x0 + cell, z0 = static_cast<float>(z), z1 = z0 + cell;
+                const contentkit::NavMeshSoup::Point a{x0, RampHeight(ramp, x0, z0), z0};
+                const contentkit::NavMeshSoup::Point b{x0, RampHeight(ramp, x0, z1), z1};
+                const contentkit::NavMeshSoup::Point c{x1, RampHeight(ramp, x1, z0), z0};
+                const contentkit::NavMeshSoup::Point d{x1, RampHeight(ramp, x1, z1), z1};
+                // Split as the floors' squares are, so that the sides match.
+                soup.Add(a, b, c);
+                soup.Add(c, b, d);
+            }
     return soup.Build().Build();
 }
 
@@ -176,6 +216,84 @@ enum SurfaceMaterial : std::uint32_t
     kCeiling = 2,
 };
 
+// A quad of the given corners, wound counter-clockwise seen from the side
+// `outward` points to, textured by its position across its main facing
+// axis. A corner given twice makes a triangle.
+contentkit::SceneQuad OrientedQuad(const float (&corners)[4][3], const float (&outward)[3], std::uint32_t material)
+{
+    // Newell's normal: sound for a quad with a corner repeated.
+    float normal[3] = {0, 0, 0};
+    for (int c = 0; c < 4; ++c) {
+        const float* p = corners[c];
+        const float* q = corners[(c + 1) % 4];
+        normal[0] += (p[1] - q[1]) * (p[2] + q[2]);
+        normal[1] += (p[2] - q[2]) * (p[0] + q[0]);
+        normal[2] += (p[0] - q[0]) * (p[1] + q[1]);
+    }
+    const bool flip = normal[0] * outward[0] + normal[1] * outward[1] + normal[2] * outward[2] < 0.0f;
+    const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    int facing = 0;
+    for (int axis = 1; axis < 3; ++axis)
+        if (std::fabs(normal[axis]) > std::fabs(normal[facing]))
+            facing = axis;
+    int axes[2];
+    FaceAxes(facing, axes);
+    contentkit::SceneQuad quad;
+    quad.material = material;
+    for (int axis = 0; axis < 3; ++axis)
+        quad.normal[axis] = length > 0.0f ? (flip ? -normal[axis] : normal[axis]) / length : outward[axis];
+    for (int c = 0; c < 4; ++c) {
+        const float* corner = corners[flip ? 3 - c : c];
+        for (int axis = 0; axis < 3; ++axis)
+            quad.corners[c][axis] = corner[axis];
+        quad.uv[c][0] = corner[axes[0]] / kSurfaceTile;
+        quad.uv[c][1] = corner[axes[1]] / kSurfaceTile;
+    }
+    return quad;
+}
+
+// A ramp's surfaces: its walkable top (a floor), its sides (walls) down to
+// its box's low y, and its underside (a ceiling) when it does not stand on
+// the room's floor. A slope's sides taper to nothing at its low end.
+void AddRampQuads(const ContentSources::Ramp& ramp, const ContentSources::Box& room,
+                  std::vector<contentkit::SceneQuad>& quads)
+{
+    const ContentSources::Box& box = ramp.box;
+    const float x[2] = {static_cast<float>(box.low[0]), static_cast<float>(box.high[0])};
+    const float z[2] = {static_cast<float>(box.low[2]), static_cast<float>(box.high[2])};
+    const float bottom = static_cast<float>(box.low[1]);
+    const auto top = [&](int i, int k) { return RampHeight(ramp, x[i], z[k]); };
+    const float up[3] = {0, 1, 0}, down[3] = {0, -1, 0};
+    const float topCorners[4][3] = {{x[0], top(0, 0), z[0]},
+                                    {x[1], top(1, 0), z[0]},
+                                    {x[1], top(1, 1), z[1]},
+                                    {x[0], top(0, 1), z[1]}};
+    quads.push_back(OrientedQuad(topCorners, up, kFloor));
+    // The four sides, each from the top edge down to the bottom; a side with
+    // no height left (a slope's low end), or against the room's wall, is not
+    // drawn.
+    const bool againstWall[4] = {box.low[2] == room.low[2], box.high[0] == room.high[0], box.high[2] == room.high[2],
+                                 box.low[0] == room.low[0]};
+    const int sides[4][2][2] = {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}};
+    const float outward[4][3] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}};
+    for (int side = 0; side < 4; ++side) {
+        const int* a = sides[side][0];
+        const int* b = sides[side][1];
+        const float ya = top(a[0], a[1]), yb = top(b[0], b[1]);
+        if ((ya <= bottom && yb <= bottom) || againstWall[side])
+            continue;
+        const float corners[4][3] = {{x[a[0]], ya, z[a[1]]},
+                                     {x[b[0]], yb, z[b[1]]},
+                                     {x[b[0]], bottom, z[b[1]]},
+                                     {x[a[0]], bottom, z[a[1]]}};
+        quads.push_back(OrientedQuad(corners, outward[side], kWalls));
+    }
+    if (box.low[1] > room.low[1]) {
+        const float under[4][3] = {{x[0], bottom, z[0]}, {x[1], bottom, z[0]}, {x[1], bottom, z[1]}, {x[0], bottom, z[1]}};
+        quads.push_back(OrientedQuad(under, down, kCeiling));
+    }
+}
+
 } // namespace
 
 std::string LevelSurfaceImage(const ContentSources::Level& level, const ContentSources::Surface& surface)
@@ -227,6 +345,9 @@ contentkit::SceneSpec LevelScene(const ContentSources::Level& level,
                                                   material));
             }
         }
+        for (const ContentSources::Ramp& ramp : level.ramps)
+            if (ramp.room == r)
+                AddRampQuads(ramp, box, node.quads);
         spec.nodes.push_back(std::move(node));
     }
     for (const ContentSources::Portal& portal : level.portals) {

@@ -10,10 +10,15 @@
 
 // The files a level's geometry makes, from its checked rooms.
 //
-// The navigation mesh covers every room's floor in cells of the level grid,
-// two triangles a cell; cells of rooms that meet side by side at one height
-// share their sides, so that paths cross the portals between them.
+// The navigation mesh covers every room's floor and every ramp's top in
+// cells of the level grid, two triangles a cell (less the floor under a ramp
+// that stands on it); cells that meet side by side at one height share
+// their sides, so that paths cross the portals between rooms and climb the
+// ramps between storeys.
 contentkit::Bytes BuildLevelNavMesh(const ContentSources::Level& level);
+
+// The height of a ramp's top at a point over it.
+float RampHeight(const ContentSources::Ramp& ramp, float x, float z);
 
 // The x and z the rooms span, lowest and highest.
 struct LevelSpan
@@ -54,7 +59,8 @@ std::string LevelSurfaceImage(const ContentSources::Level& level, const ContentS
 
 // The level's main map: a top node "room_<name>" per room holding its
 // floor, walls and ceiling facing inward, each drawn with the material of
-// its kind of surface, with the portals cut out of them as openings; a top
+// its kind of surface, with the portals cut out of them as openings, and
+// its ramps (top, sides, underside); a top
 // node "portal_<room>_<room>" per portal, hidden, whose box is the opening;
 // one material per surface over a copy of the surface effect that samples
 // its picture.

@@ -168,6 +168,12 @@ const Refusal kRefusals[] = {
      "the surface \"floor\" is given twice"},
     {"levels/surfaces.json", "\"DepthMask\": true", "\"DepthMask\": 1", "\"DepthMask\"",
      "render state \"DepthMask\" must be true or false"},
+    {"levels/outpost.txt", "rises = against_z", "rises = upward", "rises = upward",
+     "a ramp rises along_x, against_x, along_z or against_z, or is level"},
+    {"levels/outpost.txt", "box = 2600 0 300 2800 400 900", "box = 2650 0 300 2800 400 900", "box = 2650",
+     "a ramp's box lies on the grid of 100 units in x and z"},
+    {"levels/outpost.txt", "box = 2600 0 300 2800 400 900", "box = 2600 0 300 2900 400 900", "box = 2600 0 300 2900",
+     "a ramp lies inside a room given before it"},
     {"presets.txt", "values = 0 10", "values = 0 10 20", "values =", "a preset holds two values"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = Arkwarden", "title =", "\"title\" must be a quoted text"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = \"Ark\\warden\"", "title =", "\"title\" must be a quoted text"},
@@ -499,9 +505,10 @@ TEST_F(ContentReadBack, TheDesktopEntryStartsTheProgramWithTheIconTheToolMade)
 } // namespace
 
 // The outpost's geometry as the World's loading reads it: its record names
-// the navigation mesh the tool made of its floors, which the game's reader
-// takes whole; the ground storey's rooms are one walkable piece, and the
-// upper storey, reached by no ramp yet, stays apart from it.
+// the navigation mesh the tool made of its floors and ramps, which the
+// game's reader takes whole; the stairs join the two storeys into one
+// walkable piece, climbing from the stairwell's floor to the landing before
+// the gallery's door, and no cell is left where the stairs stand.
 TEST_F(ContentReadBack, TheOutpostsNavigationMeshCoversItsFloorsStoreyByStorey)
 {
     const std::int32_t outpost = Id("outpost_lvl");
@@ -517,8 +524,9 @@ TEST_F(ContentReadBack, TheOutpostsNavigationMeshCoversItsFloorsStoreyByStorey)
 
     NavMesh mesh(nav);
     // Two triangles a 100-unit floor cell: hall 100, corridor 12, store 80,
-    // stairwell 40, gallery 80, lookout 24.
-    ASSERT_EQ(2 * (100 + 12 + 80 + 40 + 80 + 24), mesh.GetNodeCount());
+    // stairwell 40 less the 12 under the stairs, gallery 80, lookout 24; the
+    // stairs 12 and the landing 12.
+    ASSERT_EQ(2 * (100 + 12 + 80 + 28 + 80 + 24 + 12 + 12), mesh.GetNodeCount());
 
     std::vector<std::int32_t> piece(static_cast<std::size_t>(mesh.GetNodeCount()));
     std::iota(piece.begin(), piece.end(), 0);
@@ -547,12 +555,19 @@ TEST_F(ContentReadBack, TheOutpostsNavigationMeshCoversItsFloorsStoreyByStorey)
     EXPECT_EQ(hall, root(nodeAt(1300, 0, 500))) << "corridor";
     EXPECT_EQ(hall, root(nodeAt(2000, 0, 500))) << "store";
     EXPECT_EQ(hall, root(nodeAt(2600, 0, 500))) << "stairwell";
-    const std::int32_t gallery = root(nodeAt(2000, 400, 500));
-    EXPECT_NE(hall, gallery);
-    EXPECT_EQ(gallery, root(nodeAt(1300, 400, 200))) << "lookout";
+    EXPECT_EQ(hall, root(nodeAt(2700, 200, 600))) << "the stairs";
+    EXPECT_EQ(hall, root(nodeAt(2500, 400, 150))) << "the landing";
+    EXPECT_EQ(hall, root(nodeAt(2000, 400, 500))) << "gallery";
+    EXPECT_EQ(hall, root(nodeAt(1300, 400, 200))) << "lookout";
     for (std::int32_t n = 0; n < mesh.GetNodeCount(); ++n) {
-        const float y = mesh.GetNode(n)->GetPosition().Y;
-        EXPECT_TRUE(y == 0.0f || y == 400.0f) << "node " << n << " at height " << y;
+        const NavMesh::vector3df at = mesh.GetNode(n)->GetPosition();
+        const bool onStairs = at.X > 2600 && at.X < 2800 && at.Z > 300 && at.Z < 900;
+        if (onStairs) {
+            // The stairs climb 400 over 600 toward the landing.
+            EXPECT_NEAR(400.0f * (900.0f - at.Z) / 600.0f, at.Y, 0.5f) << "node " << n;
+        } else {
+            EXPECT_TRUE(at.Y == 0.0f || at.Y == 400.0f) << "node " << n << " at height " << at.Y;
+        }
     }
 }
 
@@ -721,6 +736,11 @@ TEST_F(ContentReadBack, TheOutpostsCollisionClosesItsRoomsButForThePortals)
         {"the wall over the hall's doorway", {900, 250, 500}, {400, 0, 0}, 100},
         {"through the doorway along the corridor", {900, 100, 500}, {600, 0, 0}, -1},
         {"the corridor's side wall", {1300, 100, 500}, {0, 0, 300}, 100},
+        {"halfway up the stairs", {2700, 650, 600}, {0, -1000, 0}, 450},
+        {"the landing", {2500, 650, 150}, {0, -1000, 0}, 250},
+        {"under the landing, the floor", {2500, 250, 150}, {0, -1000, 0}, 250},
+        {"from the landing through the gallery's door", {2500, 500, 200}, {-300, 0, 0}, -1},
+        {"the stairwell's wall beside the door", {2500, 500, 500}, {-300, 0, 0}, 100},
     };
     for (const auto& ray : kRays) {
         float distance = -1.0f, triangle[9], point[3];
