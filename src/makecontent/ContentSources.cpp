@@ -4,6 +4,7 @@
 #include "makecontent/LevelGeometry.h"
 #include "makecontent/SourceText.h"
 #include "DataGenerator.h"
+#include "DescriptionReader.h"
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
 #include "sound/SoundManagerTymp.h"
@@ -374,6 +375,8 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
         if (const SourceText* source = load(file, true))
             ReadSounds(*source, errors);
     CheckSounds(errors);
+    if (std::any_of(levels.begin(), levels.end(), [](const Level& l) { return !l.rooms.empty(); }))
+        ReadLevelSurfaceEffect(root, errors);
 
     for (const LevelRef& ref : m_levelRefs) {
         const auto level = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return l.name == ref.name; });
@@ -445,13 +448,18 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
     };
     for (const SourceText::Section& section : source.Sections()) {
         if (section.kind != "level") {
-            if (!Admit(source, section, {"room", "portal", "start"}, "a level", geometryNames, errors))
+            if (!Admit(source, section, {"room", "portal", "start", "surface", "ramp"}, "a level", geometryNames, errors))
                 continue;
             if (!started) {
                 errors.push_back(source.Where(section.line, "a " + section.kind + " follows the [level] it belongs to"));
                 continue;
             }
-            ReadLevelGeometry(source, section, levels.back(), errors);
+            if (section.kind == "surface")
+                ReadSurface(source, section, levels.back(), errors);
+            else if (section.kind == "ramp")
+                ReadRamp(source, section, levels.back(), errors);
+            else
+                ReadLevelGeometry(source, section, levels.back(), errors);
             continue;
         }
         finish();
@@ -579,6 +587,12 @@ bool ContentSources::ReadLevelGeometry(const SourceText& source, const SourceTex
         }
     const std::string origin = source.Where(section.line, "");
     if (room) {
+        // The game reads the parts of a room's name after a '_' as the rooms
+        // it sees past its portals.
+        if (section.name.find('_') != std::string::npos) {
+            errors.push_back(source.Where(section.line, "a room's name holds no '_'"));
+            return false;
+        }
         for (const Room& other : level.rooms)
             if (Overlap(box, other.box)) {
                 errors.push_back(source.Where(boxLine, "the room \"" + section.name + "\" overlaps the room \"" +
@@ -626,11 +640,21 @@ bool ContentSources::CheckLevelGeometry(const SourceText& source, const Level& l
         errors.push_back(source.Where(line, "the level \"" + level.name + "\" has rooms but no [start player]"));
         return false;
     }
+    for (const char* surface : kSurfaceNames)
+        if (std::none_of(level.surfaces.begin(), level.surfaces.end(),
+                         [&](const Surface& s) { return s.name == surface; })) {
+            errors.push_back(source.Where(line, "the level \"" + level.name + "\" has rooms but no [surface " +
+                                                    surface + "]"));
+            return false;
+        }
     // Two navigation triangles a floor cell; the mesh numbers them in 16 bits.
     std::int64_t triangles = 0;
     for (const Room& room : level.rooms)
         triangles += 2 * static_cast<std::int64_t>(room.box.high[0] - room.box.low[0]) / kGrid *
                      ((room.box.high[2] - room.box.low[2]) / kGrid);
+    for (const Ramp& ramp : level.ramps)
+        triangles += 2 * static_cast<std::int64_t>(ramp.box.high[0] - ramp.box.low[0]) / kGrid *
+                     ((ramp.box.high[2] - ramp.box.low[2]) / kGrid);
     if (triangles > 32767) {
         errors.push_back(source.Where(line, "the level's floors make more than 32767 navigation triangles"));
         return false;
@@ -644,6 +668,147 @@ bool ContentSources::CheckLevelGeometry(const SourceText& source, const Level& l
     if (LevelRoomMap(level).columns.size() > 254) {
         errors.push_back(source.Where(line, "the level's rooms stack in more than 254 ways"));
         return false;
+    }
+    return true;
+}
+
+bool ContentSources::ReadRamp(const SourceText& source, const SourceText::Section& section, Level& level,
+                              std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {{"box", Type::Integers, true, false}, {"rises", Type::Name, true, false}};
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    Ramp ramp;
+    ramp.name = section.name;
+    ramp.origin = source.Where(section.line, "");
+    const std::int32_t boxLine = checked.Find("box")->line;
+    const std::vector<std::int32_t> values = checked.Integers("box");
+    if (!ParseBox(values, ramp.box)) {
+        errors.push_back(source.Where(boxLine, "a box is x0 y0 z0 x1 y1 z1, each low end below its high end"));
+        return false;
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        for (const std::int32_t v : {ramp.box.low[axis], ramp.box.high[axis]})
+            if (v < -kCoordinateLimit || v > kCoordinateLimit || (axis != 1 && v % kGrid != 0)) {
+                errors.push_back(source.Where(boxLine, "a ramp's box lies on the grid of 100 units in x and z, "
+                                                       "within 1000000"));
+                return false;
+            }
+    static const std::map<std::string, Rise> rises = {{"along_x", Rise::AlongX},
+                                                      {"against_x", Rise::AgainstX},
+                                                      {"along_z", Rise::AlongZ},
+                                                      {"against_z", Rise::AgainstZ},
+                                                      {"level", Rise::Level}};
+    const SourceText::Entry* rise = checked.Find("rises");
+    const auto found = rises.find(rise->value);
+    if (found == rises.end()) {
+        errors.push_back(source.Where(rise->line, "a ramp rises along_x, against_x, along_z or against_z, or is level"));
+        return false;
+    }
+    ramp.rise = found->second;
+    const auto inside = std::find_if(level.rooms.begin(), level.rooms.end(), [&](const Room& room) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (ramp.box.low[axis] < room.box.low[axis] || ramp.box.high[axis] > room.box.high[axis])
+                return false;
+        return true;
+    });
+    if (inside == level.rooms.end()) {
+        errors.push_back(source.Where(boxLine, "a ramp lies inside a room given before it"));
+        return false;
+    }
+    ramp.room = static_cast<std::size_t>(inside - level.rooms.begin());
+    level.ramps.push_back(ramp);
+    return true;
+}
+
+bool ContentSources::ReadSurface(const SourceText& source, const SourceText::Section& section, Level& level,
+                                 std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {
+        {"pattern", Type::Name, true, false}, {"size", Type::Integer, true, false},
+        {"cells", Type::Integer, true, false}, {"first", Type::Integer, true, false},
+        {"second", Type::Integer, true, false}, {"seed", Type::Integer, false, false},
+    };
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    if (std::find(std::begin(kSurfaceNames), std::end(kSurfaceNames), section.name) == std::end(kSurfaceNames)) {
+        errors.push_back(source.Where(section.line, "a level's surfaces are \"floor\", \"walls\" and \"ceiling\""));
+        return false;
+    }
+    static const std::map<std::string, contentkit::TexturePattern> patterns = {
+        {"checker", contentkit::TexturePattern::Checker},
+        {"brick", contentkit::TexturePattern::Brick},
+        {"noise", contentkit::TexturePattern::Noise},
+    };
+    const SourceText::Entry* pattern = checked.Find("pattern");
+    const auto found = patterns.find(pattern->value);
+    if (found == patterns.end()) {
+        errors.push_back(source.Where(pattern->line, "a surface's pattern is checker, brick or noise"));
+        return false;
+    }
+    Surface surface;
+    surface.name = section.name;
+    surface.origin = source.Where(section.line, "");
+    contentkit::TextureSpec& texture = surface.texture;
+    texture.pattern = found->second;
+    texture.size = static_cast<std::uint32_t>(checked.Integer("size", 0));
+    texture.cells = static_cast<std::uint32_t>(checked.Integer("cells", 0));
+    texture.first = static_cast<std::uint32_t>(checked.Integer("first", 0));
+    texture.second = static_cast<std::uint32_t>(checked.Integer("second", 0));
+    texture.seed = static_cast<std::uint32_t>(checked.Integer("seed", 1));
+    if (checked.Integer("size", 0) < 0 || checked.Integer("cells", 0) < 0 || !texture.Valid()) {
+        errors.push_back(source.Where(section.line, "a surface's picture is a power of two from 8 to 1024 pixels a "
+                                                    "side, in 1 to size / 2 cells"));
+        return false;
+    }
+    // Kept in the order of kSurfaceNames.
+    level.surfaces.push_back(surface);
+    std::sort(level.surfaces.begin(), level.surfaces.end(), [](const Surface& a, const Surface& b) {
+        const auto rank = [](const std::string& name) {
+            return std::find(std::begin(kSurfaceNames), std::end(kSurfaceNames), name) - std::begin(kSurfaceNames);
+        };
+        return rank(a.name) < rank(b.name);
+    });
+    return true;
+}
+
+bool ContentSources::ReadLevelSurfaceEffect(const std::string& root, std::vector<std::string>& errors)
+{
+    const fs::path path = fs::path(root) / "levels/surfaces.json";
+    std::string text;
+    if (!ReadFile(path, text)) {
+        errors.push_back(path.string() + ":0: the source is missing");
+        return false;
+    }
+    zanith::makedata::SDatabaseDescription description;
+    zanith::makedata::DescriptionReader reader;
+    if (!reader.read(path.string(), text, description)) {
+        errors.push_back(reader.error());
+        return false;
+    }
+    const auto& effects = description.effects.effects;
+    const auto sampler = [](const zanith::bsdb::EffectDatabaseBuilder::Parameter& p) { return !p.images.empty(); };
+    if (effects.size() != 1 ||
+        std::count_if(effects[0].parameters.begin(), effects[0].parameters.end(), sampler) != 1) {
+        errors.push_back(path.string() + ":1: the level surfaces' description holds one effect with one sampler, "
+                                         "which takes each surface's picture");
+        return false;
+    }
+    levelSurface = effects[0];
+    const std::string origin = path.string() + ":1: ";
+    for (const std::string& shader : description.shaders) {
+        std::string source;
+        if (!ReadFile(fs::path(root) / shader, source)) {
+            errors.push_back(origin + "the shader \"" + shader + "\" cannot be read");
+            return false;
+        }
+        const auto [made, added] = effectFiles.emplace(shader, Made{source, origin});
+        if (!added && made->second.bytes != source) {
+            errors.push_back(origin + "\"" + shader + "\" is made otherwise by " + made->second.origin);
+            return false;
+        }
     }
     return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "contentkit/AutomatonWriter.h"
+#include "bsdb/EffectDatabaseBuilder.h"
 #include "contentkit/LanguageWriter.h"
 #include "contentkit/ReverbBankWriter.h"
 #include "contentkit/SoundPackWriter.h"
+#include "contentkit/ProceduralTextures.h"
 #include "contentkit/StoryWriter.h"
 #include "contentkit/WorldWriter.h"
 #include "makecontent/SoundSynth.h"
@@ -28,8 +30,15 @@
 //   presets.txt        multiplayer presets
 //   levels/<name>.txt  one level each: its world record, then its rooms
 //                      ("[room name]", a box), the portals joining them
-//                      ("[portal name]", a box and two rooms) and the
-//                      player's start ("[start player]", a point in a room)
+//                      ("[portal name]", a box and two rooms), the
+//                      player's start ("[start player]", a point in a room),
+//                      slopes and landings between heights ("[ramp name]",
+//                      a box in a room and the way it rises) and the
+//                      pictures of its surfaces ("[surface floor]",
+//                      "walls", "ceiling")
+//   levels/surfaces.json the effect every level surface is drawn with (the
+//                      engine's description form), read when a level has
+//                      rooms
 //   strings/<lang>.txt the string packs of a language (en is required)
 //   desktop.txt        the desktop entry and the icon
 //   effects/<name>.json the game's own effect databases (the engine's
@@ -63,6 +72,33 @@ public:
         Box box;
         std::string origin;
     };
+    // A walkable slope or landing inside a room, on the grid in x and z: a
+    // slope rises from its box's low y at one end to its high y at the other,
+    // along the axis named; a landing is flat at its box's high y.
+    enum class Rise
+    {
+        AlongX,
+        AgainstX,
+        AlongZ,
+        AgainstZ,
+        Level,
+    };
+    struct Ramp
+    {
+        std::string name;
+        Box box;
+        Rise rise = Rise::Level;
+        std::size_t room = 0; // index into the level's rooms
+        std::string origin;
+    };
+    // The picture a level's kind of surface is drawn with.
+    struct Surface
+    {
+        std::string name; // "floor", "walls" or "ceiling"
+        contentkit::TextureSpec texture;
+        std::string origin;
+    };
+    static constexpr const char* kSurfaceNames[3] = {"floor", "walls", "ceiling"};
     struct Level
     {
         std::string name;
@@ -72,6 +108,9 @@ public:
         std::vector<Portal> portals;
         std::int32_t start[3] = {0, 0, 0}; // the player's start; given when there are rooms
         bool hasStart = false;
+        std::vector<Ramp> ramps;
+        // In the order of kSurfaceNames; all three when there are rooms.
+        std::vector<Surface> surfaces;
     };
     struct Language
     {
@@ -130,6 +169,9 @@ public:
     std::vector<Sound> sounds;
     std::vector<contentkit::FxbProgram> reverbPresets;
     std::string soundsOrigin;
+    // The effect of levels/surfaces.json, when a level has rooms; its shaders
+    // are among effectFiles.
+    zanith::bsdb::EffectDatabaseBuilder::Effect levelSurface;
 
 private:
     struct StringRef
@@ -149,7 +191,12 @@ private:
                             std::vector<std::string>& errors);
     bool ReadLanguage(const SourceText& source, const std::string& language, std::vector<std::string>& errors);
     bool ReadDesktop(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadRamp(const SourceText& source, const SourceText::Section& section, Level& level,
+                  std::vector<std::string>& errors);
+    bool ReadSurface(const SourceText& source, const SourceText::Section& section, Level& level,
+                     std::vector<std::string>& errors);
     bool MakeEffects(const std::string& root, std::vector<std::string>& errors);
+    bool ReadLevelSurfaceEffect(const std::string& root, std::vector<std::string>& errors);
     bool ResolveStrings(std::vector<std::string>& errors);
     bool ReadSounds(const SourceText& source, std::vector<std::string>& errors);
     // Sound names wait until every sound source is read.

@@ -8,6 +8,8 @@
 #include "contentkit/LanguageWriter.h"
 #include "contentkit/ReverbBankWriter.h"
 #include "contentkit/SoundPackWriter.h"
+#include "contentkit/ProceduralTextures.h"
+#include "contentkit/SceneDatabaseWriter.h"
 #include "contentkit/StoryWriter.h"
 #include "contentkit/WaveFileWriter.h"
 #include "contentkit/WorldWriter.h"
@@ -42,9 +44,10 @@ const char* const kArchives[] = {"data_1", "data_2", "data_3", "data_4", "data_5
 // The sounds' folder: the pack (resource 13545) sorts last in it, just
 // before the state machine's 13546, and the reverb bank (12048) first.
 const char* const kSoundFolder = "data/sounds/";
-// The world record's list of navigation-mesh resources, which the World's
-// loading reads.
+// The world record's list of navigation-mesh resources and its list of
+// graphical maps (the first the main map), which the World's loading reads.
 constexpr std::int32_t kNavMeshList = 99;
+constexpr std::int32_t kMapList = 92;
 
 contentkit::Bytes ToBytes(const std::string& text) { return contentkit::Bytes(text.begin(), text.end()); }
 
@@ -87,8 +90,25 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         const std::string folder = "data/levels/" + level.name + "/" + level.name;
         resources.push_back({folder + ".lvl", level.name + "_lvl", -1, {}, level.origin});
         if (!level.rooms.empty()) {
+            // The main map is found by the level's base name: its own name is
+            // "<level>_bsdb", and the level's other files "<level>_<what>".
+            // The light map lies in a folder of its own, so that the names of
+            // the level's folder ascend as its paths do.
+            resources.push_back({folder + ".bsdb", level.name + "_bsdb", -1,
+                                 contentkit::BuildSceneDatabase(LevelScene(level, sources.levelSurface)), level.origin});
+            resources.push_back({"data/levels/" + level.name + "/lights/" + level.name + "_light.bsdb",
+                                 level.name + "_light_bsdb", -1, contentkit::BuildSceneDatabase(LevelLights(level)),
+                                 level.origin});
+            resources.push_back({folder + "_mesh.mesh", level.name + "_mesh", -1,
+                                 contentkit::BuildLevelMesh(LevelCollision(level)), level.origin});
             resources.push_back({folder + "_nav.nav", level.name + "_nav", -1, BuildLevelNavMesh(level), level.origin});
             resources.push_back({folder + "_room.room", level.name + "_room", -1, BuildLevelRoomFile(level), level.origin});
+            for (const ContentSources::Surface& surface : level.surfaces) {
+                std::string name = LevelSurfaceImage(level, surface);
+                const std::string path = "data/3d/textures/" + name;
+                FileManager::NormalizeName(&name[0]);
+                resources.push_back({path, name, -1, contentkit::TexturePng(surface.texture), surface.origin});
+            }
         }
     }
     for (const ContentSources::Language& language : sources.languages)
@@ -127,6 +147,9 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         const auto navMesh = levelIds.find(level.name + "_nav");
         if (navMesh != levelIds.end())
             world.wordLists[kNavMeshList] = {navMesh->second};
+        const auto mainMap = levelIds.find(level.name + "_bsdb");
+        if (mainMap != levelIds.end())
+            world.wordLists[kMapList] = {mainMap->second};
         m_resources[levelIds[level.name + "_lvl"]].bytes = contentkit::BuildWorldRecord(world);
     }
     m_resources[Structs::Story::kResourceId].bytes =

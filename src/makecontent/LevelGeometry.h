@@ -1,17 +1,24 @@
 #pragma once
 
 #include "contentkit/RecordWriter.h"
+#include "contentkit/LevelMeshWriter.h"
 #include "contentkit/RoomMapWriter.h"
+#include "contentkit/SceneDatabaseWriter.h"
 #include "makecontent/ContentSources.h"
 
 #include <cstdint>
 
 // The files a level's geometry makes, from its checked rooms.
 //
-// The navigation mesh covers every room's floor in cells of the level grid,
-// two triangles a cell; cells of rooms that meet side by side at one height
-// share their sides, so that paths cross the portals between them.
+// The navigation mesh covers every room's floor and every ramp's top in
+// cells of the level grid, two triangles a cell (less the floor under a ramp
+// that stands on it); cells that meet side by side at one height share
+// their sides, so that paths cross the portals between rooms and climb the
+// ramps between storeys.
 contentkit::Bytes BuildLevelNavMesh(const ContentSources::Level& level);
+
+// The height of a ramp's top at a point over it.
+float RampHeight(const ContentSources::Ramp& ramp, float x, float z);
 
 // The x and z the rooms span, lowest and highest.
 struct LevelSpan
@@ -27,13 +34,43 @@ LevelSpan SpanOf(const ContentSources::Level& level);
 // by the tool and by the game.
 constexpr std::int64_t kMaxRoomMapCells = std::int64_t(1) << 22;
 
+// The rooms in the order the game numbers them: by their node names
+// ("room_<name>"), which is by name.
+std::vector<std::size_t> RoomOrder(const ContentSources::Level& level);
+
 // The room map over the rooms' span, one cell per grid cell from the lowest
 // corner, each naming the column of the rooms above it (highest floor
-// first; rooms numbered in the source's order, the order the level's model
-// must list them in). The span must hold at most kMaxRoomMapCells cells.
+// first; rooms numbered in RoomOrder). The span must hold at most
+// kMaxRoomMapCells cells.
 contentkit::RoomMapLayout LevelRoomMap(const ContentSources::Level& level);
 
-// The room file: the room-map section, then for each room the masks of the
-// portals that join it, in the source's order, all set (each portal seen
-// through every other, until visibility between portals is computed).
+// The room file: the room-map section, then for each room (in RoomOrder) the
+// masks of the portals that join it, in the source's order, all set (each
+// portal seen through every other, until visibility between portals is
+// computed).
 contentkit::Bytes BuildLevelRoomFile(const ContentSources::Level& level);
+
+// World units a surface's picture spans before it repeats.
+constexpr float kSurfaceTile = 200.0f;
+
+// The file name of a level surface's picture ("<level>_<surface>.png"), as
+// its material samples it.
+std::string LevelSurfaceImage(const ContentSources::Level& level, const ContentSources::Surface& surface);
+
+// The level's main map: a top node "room_<name>" per room holding its
+// floor, walls and ceiling facing inward, each drawn with the material of
+// its kind of surface, with the portals cut out of them as openings, and
+// its ramps (top, sides, underside); a top
+// node "portal_<room>_<room>" per portal, hidden, whose box is the opening;
+// one material per surface over a copy of the surface effect that samples
+// its picture.
+contentkit::SceneSpec LevelScene(const ContentSources::Level& level,
+                                 const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect);
+
+// The level's collision mesh ("_mesh"): a part per room holding the
+// triangles of its surfaces (as the main map draws them), in physics metres.
+std::vector<contentkit::MeshPartSpec> LevelCollision(const ContentSources::Level& level);
+
+// The level's light map: a point light under the middle of each room's
+// ceiling.
+contentkit::SceneSpec LevelLights(const ContentSources::Level& level);

@@ -12,9 +12,14 @@
 #include "resources/DataStream.h"
 #include "automat/SA_State.h"
 #include "automat/StateAutomat.h"
+#include "bsdb/SceneNodeWriting.h"
+#include "contentkit/ProceduralTextures.h"
 #include "graphics/PostEffectsFixture.h"
+#include "makecontent/LevelGeometry.h"
 #include "makecontent/MakeContent.h"
 #include "objects/GameObjectManager.h"
+#include "physics/PhysicsEnvironmentMesh.h"
+#include "physics/PhysicsManager.h"
 #include "records/Chapter.h"
 #include "records/MPGamePreset.h"
 #include "records/RecordList.h"
@@ -31,6 +36,8 @@
 #include "support/ResourceFixtures.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFileManager.h"
+
+#include <png.h>
 
 #include <algorithm>
 #include <cstring>
@@ -150,6 +157,23 @@ const Refusal kRefusals[] = {
      "the level's floors make more than 32767 navigation triangles"},
     {"levels/outpost.txt", "", "[room far]\nbox = 300000 0 300000 300100 300 300100\n", "[level outpost]",
      "the level's rooms span more than 4194304 cells of the grid"},
+    {"levels/outpost.txt", "[room lookout]", "[room look_out]", "[room look_out]", "a room's name holds no '_'"},
+    {"levels/outpost.txt", "pattern = brick", "pattern = marble", "pattern = marble",
+     "a surface's pattern is checker, brick or noise"},
+    {"levels/outpost.txt", "[surface ceiling]", "[surface roof]", "[surface roof]",
+     "a level's surfaces are \"floor\", \"walls\" and \"ceiling\""},
+    {"levels/outpost.txt", "size = 128\ncells = 8\nfirst = 0xFF8C9096", "size = 100\ncells = 8\nfirst = 0xFF8C9096",
+     "[surface floor]", "a surface's picture is a power of two from 8 to 1024 pixels a side"},
+    {"levels/outpost.txt", "[surface walls]", "[surface floor]", "[surface floor]\npattern = brick",
+     "the surface \"floor\" is given twice"},
+    {"levels/surfaces.json", "\"DepthMask\": true", "\"DepthMask\": 1", "\"DepthMask\"",
+     "render state \"DepthMask\" must be true or false"},
+    {"levels/outpost.txt", "rises = against_z", "rises = upward", "rises = upward",
+     "a ramp rises along_x, against_x, along_z or against_z, or is level"},
+    {"levels/outpost.txt", "box = 2600 0 300 2800 400 900", "box = 2650 0 300 2800 400 900", "box = 2650",
+     "a ramp's box lies on the grid of 100 units in x and z"},
+    {"levels/outpost.txt", "box = 2600 0 300 2800 400 900", "box = 2600 0 300 2900 400 900", "box = 2600 0 300 2900",
+     "a ramp lies inside a room given before it"},
     {"presets.txt", "values = 0 10", "values = 0 10 20", "values =", "a preset holds two values"},
     {"sounds/sounds.txt", "wave = sine\npitch = 110 60", "wave = hum\npitch = 110 60", "wave = hum",
      "\"hum\" is no wave (sine, square, saw, triangle, noise)"},
@@ -498,9 +522,10 @@ TEST_F(ContentReadBack, TheDesktopEntryStartsTheProgramWithTheIconTheToolMade)
 } // namespace
 
 // The outpost's geometry as the World's loading reads it: its record names
-// the navigation mesh the tool made of its floors, which the game's reader
-// takes whole; the ground storey's rooms are one walkable piece, and the
-// upper storey, reached by no ramp yet, stays apart from it.
+// the navigation mesh the tool made of its floors and ramps, which the
+// game's reader takes whole; the stairs join the two storeys into one
+// walkable piece, climbing from the stairwell's floor to the landing before
+// the gallery's door, and no cell is left where the stairs stand.
 TEST_F(ContentReadBack, TheOutpostsNavigationMeshCoversItsFloorsStoreyByStorey)
 {
     const std::int32_t outpost = Id("outpost_lvl");
@@ -516,8 +541,9 @@ TEST_F(ContentReadBack, TheOutpostsNavigationMeshCoversItsFloorsStoreyByStorey)
 
     NavMesh mesh(nav);
     // Two triangles a 100-unit floor cell: hall 100, corridor 12, store 80,
-    // stairwell 40, gallery 80, lookout 24.
-    ASSERT_EQ(2 * (100 + 12 + 80 + 40 + 80 + 24), mesh.GetNodeCount());
+    // stairwell 40 less the 12 under the stairs, gallery 80, lookout 24; the
+    // stairs 12 and the landing 12.
+    ASSERT_EQ(2 * (100 + 12 + 80 + 28 + 80 + 24 + 12 + 12), mesh.GetNodeCount());
 
     std::vector<std::int32_t> piece(static_cast<std::size_t>(mesh.GetNodeCount()));
     std::iota(piece.begin(), piece.end(), 0);
@@ -546,12 +572,19 @@ TEST_F(ContentReadBack, TheOutpostsNavigationMeshCoversItsFloorsStoreyByStorey)
     EXPECT_EQ(hall, root(nodeAt(1300, 0, 500))) << "corridor";
     EXPECT_EQ(hall, root(nodeAt(2000, 0, 500))) << "store";
     EXPECT_EQ(hall, root(nodeAt(2600, 0, 500))) << "stairwell";
-    const std::int32_t gallery = root(nodeAt(2000, 400, 500));
-    EXPECT_NE(hall, gallery);
-    EXPECT_EQ(gallery, root(nodeAt(1300, 400, 200))) << "lookout";
+    EXPECT_EQ(hall, root(nodeAt(2700, 200, 600))) << "the stairs";
+    EXPECT_EQ(hall, root(nodeAt(2500, 400, 150))) << "the landing";
+    EXPECT_EQ(hall, root(nodeAt(2000, 400, 500))) << "gallery";
+    EXPECT_EQ(hall, root(nodeAt(1300, 400, 200))) << "lookout";
     for (std::int32_t n = 0; n < mesh.GetNodeCount(); ++n) {
-        const float y = mesh.GetNode(n)->GetPosition().Y;
-        EXPECT_TRUE(y == 0.0f || y == 400.0f) << "node " << n << " at height " << y;
+        const NavMesh::vector3df at = mesh.GetNode(n)->GetPosition();
+        const bool onStairs = at.X > 2600 && at.X < 2800 && at.Z > 300 && at.Z < 900;
+        if (onStairs) {
+            // The stairs climb 400 over 600 toward the landing.
+            EXPECT_NEAR(400.0f * (900.0f - at.Z) / 600.0f, at.Y, 0.5f) << "node " << n;
+        } else {
+            EXPECT_TRUE(at.Y == 0.0f || at.Y == 400.0f) << "node " << n << " at height " << at.Y;
+        }
     }
 }
 
@@ -567,13 +600,15 @@ TEST_F(ContentReadBack, TheOutpostsRoomMapFindsEveryRoomOnBothStoreys)
     DataStream in(&stream, 0);
     SceneRoomMap map(nullptr);
     ASSERT_TRUE(map.Read(in));
+    // Rooms numbered by name, as the level scene sorts them: corridor,
+    // gallery, hall, lookout, stairwell, store.
     const struct
     {
         float x, y, z;
-        std::int32_t room; // in the source's order
+        std::int32_t room;
     } kPoints[] = {
-        {500, 100, 500, 0},   {1300, 100, 500, 1}, {2000, 100, 500, 2}, {2600, 600, 500, 3},
-        {2000, 500, 500, 4},  {1300, 500, 200, 5}, {100, 100, 900, 0},  {2300, 100, 900, 2},
+        {500, 100, 500, 2},   {1300, 100, 500, 0}, {2000, 100, 500, 5}, {2600, 600, 500, 4},
+        {2000, 500, 500, 1},  {1300, 500, 200, 3}, {100, 100, 900, 2},  {2300, 100, 900, 5},
     };
     for (const auto& p : kPoints)
         EXPECT_EQ(p.room, map.GetRoomIndex({p.x, p.y, p.z}, false)) << p.x << " " << p.y << " " << p.z;
@@ -583,4 +618,351 @@ TEST_F(ContentReadBack, TheOutpostsRoomMapFindsEveryRoomOnBothStoreys)
     ASSERT_EQ(10 * 4, in.GetSize() - in.Tell());
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(-1, in.ReadInt());
+}
+
+namespace {
+
+// The names of a scene database's top nodes, in file order.
+std::vector<std::string> TopNodeNames(const zanith::collada::CColladaDatabase& database)
+{
+    std::vector<std::string> names;
+    const zanith::res::SRecordTable nodes = database.getVisualScene(0).table(8, zanith::bsdb::NodeRecordSize);
+    for (std::uint32_t i = 0; i < nodes.size(); ++i)
+        names.push_back(nodes[i].string(4) ? nodes[i].string(4) : "");
+    return names;
+}
+
+// A picture the tool wrote, decoded by libpng: RGBA rows from the top.
+bool DecodePng(const std::string& file, std::uint32_t& width, std::uint32_t& height, gametest::Bytes& pixels)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    width = image.width;
+    height = image.height;
+    return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+}
+
+} // namespace
+
+// The outpost's main map and light map as the engine reads them through the
+// game's file system: a room node per room and a portal node per portal,
+// named as the level scene looks them up, each with its geometry; a
+// material per kind of surface over an effect that samples the picture the
+// tool made of it; and a light under each room's ceiling. The pictures are
+// PNG files of the size their sources give.
+TEST_F(ContentReadBack, TheOutpostsMapsHoldItsRoomsPortalsSurfacesAndLights)
+{
+    const std::int32_t outpost = Id("outpost_lvl");
+    const std::int32_t main = Id("outpost_bsdb");
+    ASSERT_GE(main, 0);
+    EXPECT_GE(Id("outpost_light_bsdb"), 0);
+    const Structs::WorldDescriptor world(outpost);
+    const Structs::WordArray maps = world.GetWordList(92);
+    ASSERT_EQ(1, maps.count);
+    EXPECT_EQ(main, maps.data[0]);
+
+    zanith::test::RecordingLogger log;
+    boost::intrusive_ptr<zanith::collada::CResFileManager> resources(
+        new zanith::collada::CResFileManager(&m_files.FileSystem()));
+    zanith::collada::CResFileManager* const previous = zanith::collada::CResFileManager::Inst;
+    zanith::collada::CResFileManager::Inst = resources.get();
+    std::vector<std::string> tops, lightTops;
+    std::uint32_t lights = 0;
+    {
+        zanith::collada::CColladaDatabase database("outpost.bsdb");
+        ASSERT_NE(database.getResFile(), nullptr);
+        tops = TopNodeNames(database);
+        for (const std::string& top : tops)
+            EXPECT_TRUE(database.findGeometry((top + "-geo").c_str())) << top;
+        for (const char* surface : {"floor", "walls", "ceiling"}) {
+            const std::string material = std::string("outpost_") + surface;
+            const zanith::res::SRecord record = database.findMaterial(material.c_str());
+            ASSERT_TRUE(record) << material;
+            const zanith::res::SRecord effect = database.getMaterialEffect(record);
+            ASSERT_TRUE(effect) << material;
+            EXPECT_STREQ((material + "-fx").c_str(), effect.string(0));
+            const zanith::res::SRecordTable images = database.getRoot().table(104, 12);
+            bool pictured = false;
+            for (std::uint32_t i = 0; i < images.size(); ++i)
+                pictured = pictured || (images[i].string(8) && material + ".png" == images[i].string(8));
+            EXPECT_TRUE(pictured) << material;
+        }
+        zanith::collada::CColladaDatabase lightMap("outpost_light.bsdb");
+        ASSERT_NE(lightMap.getResFile(), nullptr);
+        lightTops = TopNodeNames(lightMap);
+        lights = lightMap.getRoot().table(96, 48).size();
+    }
+    zanith::collada::CResFileManager::Inst = previous;
+    for (const auto& line : log.lines)
+        EXPECT_LT(line.second, 3) << line.first;
+
+    EXPECT_EQ((std::vector<std::string>{"room_hall", "room_corridor", "room_store", "room_stairwell", "room_gallery",
+                                        "room_lookout", "portal_hall_corridor", "portal_corridor_store",
+                                        "portal_store_stairwell", "portal_stairwell_gallery", "portal_gallery_lookout"}),
+              tops);
+    EXPECT_EQ(6u, lights);
+    EXPECT_EQ(6u, lightTops.size());
+
+    for (const char* picture : {"outpost_floor_png", "outpost_walls_png", "outpost_ceiling_png"}) {
+        const std::int32_t id = Id(picture);
+        ASSERT_GE(id, 0) << picture;
+        ResStream stream(id);
+        ASSERT_TRUE(stream.IsOpen());
+        std::string bytes(static_cast<std::size_t>(stream.GetSize()), '\0');
+        stream.Read(&bytes[0], static_cast<std::int32_t>(bytes.size()));
+        std::uint32_t width = 0, height = 0;
+        gametest::Bytes pixels;
+        ASSERT_TRUE(DecodePng(bytes, width, height, pixels)) << picture;
+        EXPECT_EQ(128u, width);
+        EXPECT_EQ(128u, height);
+    }
+}
+
+// The outpost's collision as the physics world builds it from the level
+// mesh the tool wrote: rays meet each room's floor, ceiling and walls where
+// the main map draws them, and pass through the doorways.
+TEST_F(ContentReadBack, TheOutpostsCollisionClosesItsRoomsButForThePortals)
+{
+    const std::int32_t mesh = Id("outpost_mesh");
+    ASSERT_GE(mesh, 0);
+    const float bounds[6] = {-1000, -1000, -1000, 4000, 2000, 2000};
+    PhysicsManager manager(bounds);
+    PhysicsEnvironmentMesh* collision = manager.GetEnvironmentMesh();
+    ASSERT_TRUE(collision->LoadMeshes(mesh));
+    EXPECT_EQ(6, collision->GetPartCount());
+    collision->Compile(-1, false);
+    ASSERT_TRUE(collision->IsCompiled());
+
+    const struct
+    {
+        const char* what;
+        float from[3];
+        float vector[3];
+        // -1: no hit along the ray.
+        float distance;
+    } kRays[] = {
+        {"the hall's floor", {500, 250, 500}, {0, -1000, 0}, 250},
+        {"the hall's ceiling", {500, 100, 500}, {0, 1000, 0}, 200},
+        {"the gallery's floor over the store", {2000, 650, 500}, {0, -1000, 0}, 250},
+        {"the store's ceiling under the gallery", {2000, 100, 500}, {0, 1000, 0}, 200},
+        {"the hall's east wall", {900, 100, 200}, {400, 0, 0}, 100},
+        {"the wall over the hall's doorway", {900, 250, 500}, {400, 0, 0}, 100},
+        {"through the doorway along the corridor", {900, 100, 500}, {600, 0, 0}, -1},
+        {"the corridor's side wall", {1300, 100, 500}, {0, 0, 300}, 100},
+        {"halfway up the stairs", {2700, 650, 600}, {0, -1000, 0}, 450},
+        {"the landing", {2500, 650, 150}, {0, -1000, 0}, 250},
+        {"under the landing, the floor", {2500, 250, 150}, {0, -1000, 0}, 250},
+        {"from the landing through the gallery's door", {2500, 500, 200}, {-300, 0, 0}, -1},
+        {"the stairwell's wall beside the door", {2500, 500, 500}, {-300, 0, 0}, 100},
+    };
+    for (const auto& ray : kRays) {
+        float distance = -1.0f, triangle[9], point[3];
+        const bool hit = manager.CastRayClosest(ray.from, ray.vector, &distance, triangle, point, nullptr, 2);
+        EXPECT_EQ(ray.distance >= 0, hit) << ray.what;
+        if (hit && ray.distance >= 0)
+            EXPECT_NEAR(ray.distance, distance, 0.5f) << ray.what;
+    }
+}
+
+namespace {
+
+// Two rooms side by side, the second taller, joined by a doorway in the
+// wall between them; a third room on top of the first.
+ContentSources::Level TwoRoomLevel()
+{
+    ContentSources::Level level;
+    level.name = "test";
+    level.rooms.push_back({"west", {{0, 0, 0}, {400, 300, 400}}, ""});
+    level.rooms.push_back({"east", {{400, 0, 0}, {800, 500, 400}}, ""});
+    level.rooms.push_back({"upper", {{0, 300, 0}, {400, 600, 400}}, ""});
+    ContentSources::Portal door;
+    door.name = "door";
+    door.rooms[0] = 0;
+    door.rooms[1] = 1;
+    door.box = {{390, 0, 100}, {410, 200, 300}};
+    level.portals.push_back(door);
+    for (const char* name : ContentSources::kSurfaceNames)
+        level.surfaces.push_back({name, {}, ""});
+    return level;
+}
+
+// Whether a quad of the node covers the point (on its plane, inside its
+// rectangle), and the area the node's quads of a material cover.
+bool Covers(const contentkit::SceneTopNode& node, const float point[3])
+{
+    for (const contentkit::SceneQuad& quad : node.quads) {
+        bool inside = true;
+        for (int axis = 0; axis < 3 && inside; ++axis) {
+            float low = quad.corners[0][axis], high = low;
+            for (const auto& corner : quad.corners) {
+                low = std::min(low, corner[axis]);
+                high = std::max(high, corner[axis]);
+            }
+            inside = point[axis] >= low && point[axis] <= high;
+        }
+        if (inside)
+            return true;
+    }
+    return false;
+}
+
+float Area(const contentkit::SceneTopNode& node, std::uint32_t material)
+{
+    float area = 0.0f;
+    for (const contentkit::SceneQuad& quad : node.quads) {
+        if (quad.material != material)
+            continue;
+        float size[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            float low = quad.corners[0][axis], high = low;
+            for (const auto& corner : quad.corners) {
+                low = std::min(low, corner[axis]);
+                high = std::max(high, corner[axis]);
+            }
+            size[axis] = high - low;
+        }
+        area += size[0] * size[1] + size[1] * size[2] + size[0] * size[2];
+    }
+    return area;
+}
+
+} // namespace
+
+// A room's surfaces close it on every side but its portals: the doorway is
+// cut out of the wall on both sides (the taller room keeps the wall above
+// and around it), floors and ceilings are whole, every face looks into its
+// room, and the portal's hidden node spans the opening.
+TEST(LevelScene, RoomsAreClosedButForTheirPortalsAndFaceInward)
+{
+    const ContentSources::Level level = TwoRoomLevel();
+    contentkit::SceneSpec spec = LevelScene(level, {});
+    ASSERT_EQ(4u, spec.nodes.size());
+    EXPECT_EQ(3u, spec.materials.size());
+    const contentkit::SceneTopNode& west = spec.nodes[0];
+    const contentkit::SceneTopNode& east = spec.nodes[1];
+    EXPECT_EQ("room_west", west.name);
+    EXPECT_EQ("portal_west_east", spec.nodes[3].name);
+    EXPECT_FALSE(spec.nodes[3].visible);
+
+    const struct
+    {
+        const contentkit::SceneTopNode* node;
+        float point[3];
+        bool covered;
+    } kPoints[] = {
+        {&west, {400, 100, 200}, false}, // the doorway
+        {&east, {400, 100, 200}, false},
+        {&west, {400, 250, 200}, true},  // above it
+        {&east, {400, 400, 200}, true},  // above the west room's height
+        {&east, {400, 100, 50}, true},   // beside it
+        {&west, {0, 100, 200}, true},    // the far wall
+        {&west, {200, 0, 200}, true},    // floor and ceiling
+        {&west, {200, 300, 200}, true},
+        {&east, {600, 500, 200}, true},
+    };
+    for (const auto& p : kPoints)
+        EXPECT_EQ(p.covered, Covers(*p.node, p.point))
+            << p.node->name << " at " << p.point[0] << " " << p.point[1] << " " << p.point[2];
+
+    // Walls: four sides less the doorway (200 x 200); floor and ceiling whole.
+    EXPECT_FLOAT_EQ(4 * 400 * 300 - 200 * 200, Area(west, 1));
+    EXPECT_FLOAT_EQ(400 * 400, Area(west, 0));
+    EXPECT_FLOAT_EQ(400 * 400, Area(west, 2));
+    EXPECT_FLOAT_EQ(4 * 400 * 500 - 200 * 200, Area(east, 1));
+
+    for (std::size_t r = 0; r < level.rooms.size(); ++r) {
+        const ContentSources::Box& box = level.rooms[r].box;
+        for (const contentkit::SceneQuad& quad : spec.nodes[r].quads) {
+            float toCentre = 0.0f;
+            for (int axis = 0; axis < 3; ++axis)
+                toCentre += quad.normal[axis] *
+                            ((box.low[axis] + box.high[axis]) / 2.0f - quad.corners[0][axis]);
+            EXPECT_GT(toCentre, 0.0f) << spec.nodes[r].name;
+        }
+    }
+}
+
+// The surface pictures: a checker alternates its two colours by cell, brick
+// courses sit in mortar and vary their shade, grain stays between its two
+// colours; a seed makes the same picture again and another seed another;
+// what the PNG holds is the picture; numbers that make no picture make no
+// file.
+TEST(ProceduralTextures, PatternsShowTheirColoursAndRepeatBySeed)
+{
+    using contentkit::TexturePattern;
+    const auto pixel = [](const gametest::Bytes& p, std::uint32_t size, std::uint32_t x, std::uint32_t y) {
+        const std::size_t at = (static_cast<std::size_t>(y) * size + x) * 4;
+        return static_cast<std::uint32_t>(p[at + 3]) << 24 | static_cast<std::uint32_t>(p[at]) << 16 |
+               static_cast<std::uint32_t>(p[at + 1]) << 8 | p[at + 2];
+    };
+    const auto distinct = [](const gametest::Bytes& p) {
+        std::vector<std::uint32_t> colours;
+        for (std::size_t i = 0; i + 3 < p.size(); i += 4)
+            colours.push_back(static_cast<std::uint32_t>(p[i]) << 16 | static_cast<std::uint32_t>(p[i + 1]) << 8 |
+                              p[i + 2]);
+        std::sort(colours.begin(), colours.end());
+        return static_cast<std::size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
+    };
+
+    contentkit::TextureSpec checker;
+    checker.pattern = TexturePattern::Checker;
+    checker.size = 64;
+    checker.cells = 4;
+    checker.first = 0xFF102030;
+    checker.second = 0xFFA0B0C0;
+    const gametest::Bytes squares = contentkit::TexturePixels(checker);
+    ASSERT_EQ(64u * 64 * 4, squares.size());
+    EXPECT_EQ(checker.first, pixel(squares, 64, 0, 0));
+    EXPECT_EQ(checker.second, pixel(squares, 64, 16, 0));
+    EXPECT_EQ(checker.second, pixel(squares, 64, 0, 16));
+    EXPECT_EQ(checker.first, pixel(squares, 64, 63, 63));
+    EXPECT_EQ(2u, distinct(squares));
+
+    contentkit::TextureSpec brick = checker;
+    brick.pattern = TexturePattern::Brick;
+    brick.first = 0xFFA0462E;
+    brick.second = 0xFFC8C0B0;
+    const gametest::Bytes courses = contentkit::TexturePixels(brick);
+    EXPECT_EQ(brick.second, pixel(courses, 64, 5, 0)) << "mortar along the course";
+    EXPECT_EQ(brick.second, pixel(courses, 64, 0, 5)) << "mortar between bricks";
+    EXPECT_NE(pixel(courses, 64, 8, 8), pixel(courses, 64, 8, 24)) << "shades vary by brick";
+    EXPECT_GT(distinct(courses), 3u);
+
+    contentkit::TextureSpec noise = checker;
+    noise.pattern = TexturePattern::Noise;
+    noise.first = 0xFF202020;
+    noise.second = 0xFFE0E0E0;
+    const gametest::Bytes grain = contentkit::TexturePixels(noise);
+    EXPECT_GT(distinct(grain), 20u);
+    for (std::size_t i = 0; i < grain.size(); i += 4)
+        ASSERT_TRUE(grain[i] >= 0x20 && grain[i] <= 0xE0) << i;
+    EXPECT_EQ(grain, contentkit::TexturePixels(noise));
+    noise.seed = 2;
+    EXPECT_NE(grain, contentkit::TexturePixels(noise));
+
+    for (const contentkit::TextureSpec& spec : {checker, brick, noise}) {
+        const gametest::Bytes png = contentkit::TexturePng(spec);
+        std::uint32_t width = 0, height = 0;
+        gametest::Bytes pixels;
+        ASSERT_TRUE(DecodePng(std::string(png.begin(), png.end()), width, height, pixels));
+        EXPECT_EQ(64u, width);
+        EXPECT_EQ(64u, height);
+        EXPECT_EQ(contentkit::TexturePixels(spec), pixels);
+    }
+
+    const struct
+    {
+        std::uint32_t size, cells;
+    } kRefused[] = {{100, 4}, {4, 1}, {2048, 8}, {64, 0}, {64, 33}};
+    for (const auto& r : kRefused) {
+        contentkit::TextureSpec bad = checker;
+        bad.size = r.size;
+        bad.cells = r.cells;
+        EXPECT_TRUE(contentkit::TexturePixels(bad).empty()) << r.size << " " << r.cells;
+        EXPECT_TRUE(contentkit::TexturePng(bad).empty()) << r.size << " " << r.cells;
+    }
 }

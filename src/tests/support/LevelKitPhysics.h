@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "contentkit/LevelMeshWriter.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsFile.h"
@@ -168,38 +169,11 @@ inline void BuildRagdollSkeleton(SceneObject& model)
     zanith::scene::refreshSubtreeAbsolutePositions(model.m_rootNode.get());
 }
 
-// One part of a level mesh: positions in physics metres and texture
-// coordinates in 1/256.
-struct MeshPartSpec
-{
-    struct Vertex
-    {
-        float x, y, z;
-        std::int16_t u, v;
-    };
-    std::vector<Vertex> vertices;
-    std::vector<std::uint16_t> indices;
-};
-
-// A flat quad of two triangles over [x0, x1] x [z0, z1] at height y, with the
-// given texture coordinates (1/256) at its four corners.
-inline MeshPartSpec FloorPart(float x0, float x1, float z0, float z1, float y, std::int16_t u0 = 0,
-                              std::int16_t u1 = 256, std::int16_t v0 = 0, std::int16_t v1 = 256)
-{
-    MeshPartSpec part;
-    part.vertices = {{x0, y, z0, u0, v0}, {x1, y, z0, u1, v0}, {x1, y, z1, u1, v1}, {x0, y, z1, u0, v1}};
-    part.indices = {0, 1, 2, 0, 2, 3};
-    return part;
-}
-
-inline void PutVertices(RecordBytes& out, const std::vector<MeshPartSpec::Vertex>& vertices)
-{
-    for (const MeshPartSpec::Vertex& v : vertices) {
-        const float xyz[3] = {v.x, v.y, v.z};
-        PutFloats(out, xyz, 3);
-        out.Word(static_cast<std::int32_t>(static_cast<std::uint16_t>(v.u) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(v.v)) << 16));
-    }
-}
+// Level mesh files ("_mesh") and their parts: the content kit's writer,
+// which the content tool writes the levels' collision with.
+using contentkit::BuildLevelMesh;
+using contentkit::FloorPart;
+using contentkit::MeshPartSpec;
 
 // Adds the part to a mesh being built, with its surface record (or none).
 inline bool AddMeshPart(PhysicsEnvironmentMesh* mesh, const MeshPartSpec& part, CustomMaterialUserData* record)
@@ -212,26 +186,6 @@ inline bool AddMeshPart(PhysicsEnvironmentMesh* mesh, const MeshPartSpec& part, 
     std::copy(part.indices.begin(), part.indices.end(), indices.get());
     return mesh->AddPart(static_cast<std::int32_t>(part.vertices.size()), std::move(vertices),
                          static_cast<std::int32_t>(part.indices.size()), std::move(indices), record);
-}
-
-// The level mesh file: part count, then per part the vertex count, the
-// vertices, the index count and the indices.
-inline Bytes BuildLevelMesh(const std::vector<MeshPartSpec>& parts)
-{
-    RecordBytes out;
-    out.Word(static_cast<std::int32_t>(parts.size()));
-    for (const MeshPartSpec& part : parts) {
-        out.Word(static_cast<std::int32_t>(part.vertices.size()));
-        PutVertices(out, part.vertices);
-        out.Word(static_cast<std::int32_t>(part.indices.size()));
-        Bytes indices;
-        for (std::uint16_t index : part.indices) {
-            indices.push_back(static_cast<std::uint8_t>(index));
-            indices.push_back(static_cast<std::uint8_t>(index >> 8));
-        }
-        out.Raw(indices);
-    }
-    return out.Get();
 }
 
 // A level floor of 1 m quads, kGridQuads a side (20,000 triangles) centred

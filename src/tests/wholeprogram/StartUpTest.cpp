@@ -14,6 +14,9 @@
 #include "brum/Console.h"
 #include "brum/Globals.h"
 #include "graphics/PostEffects.h"
+#include "level/CustomSceneManager.h"
+#include "level/SPortalViewFrustumList.h"
+#include "level/SceneRoom.h"
 #include "platform/AppImpl.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
@@ -22,8 +25,11 @@
 #include "world/World.h"
 #include "shell/iFPS.h"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -88,6 +94,22 @@ std::int32_t sFramesWithPostEffects = 0;
 std::int32_t sLevelMusic = -1;
 std::int32_t sMusicPlaying = -1;
 std::int32_t sSoundCount = -1;
+// Views of the level in the in-game state: the level scene's camera is put
+// at each place in turn, looking at the target, for kFramesPerShot frames;
+// the last of them is read back (RGBA rows from the bottom) with the names
+// of the rooms its portal walk visited. The run ends after the last view.
+// The level has no player yet, whose arms would give the scene its camera.
+struct Shot
+{
+    zanith::core::vector3df at;
+    zanith::core::vector3df target;
+};
+constexpr std::int32_t kFramesPerShot = 5;
+constexpr std::int32_t kGameplayState = 2;
+std::vector<Shot> sShots;
+std::int32_t sGameplayFrames = 0;
+std::vector<std::vector<std::uint8_t>> sShotFrames;
+std::vector<std::vector<std::string>> sShotRooms;
 
 struct RecordingGame : iFPS
 {
@@ -105,6 +127,34 @@ struct RecordingGame : iFPS
                 sSoundCount = sound->GetSoundCount();
         }
         if (sEntered.back() == sAwaited)
+            Shutdown(true);
+    }
+    void UpdateAndDraw(std::int32_t dt) override
+    {
+        CustomSceneManager* scene = CustomSceneManager::s_instance;
+        const bool viewing = !sShots.empty() && GetCurrentStateType() == kGameplayState && scene &&
+                             scene->m_interpolatedCamera && sShotFrames.size() < sShots.size();
+        if (viewing) {
+            const Shot& shot = sShots[sShotFrames.size()];
+            scene->m_interpolatedCamera->setPosition(shot.at);
+            scene->m_interpolatedCamera->setTarget(shot.target);
+            scene->m_interpolatedCamera->updateAbsolutePosition();
+            if (scene->getActiveCamera() != scene->m_interpolatedCamera.get())
+                scene->SetActiveCamera(scene->m_interpolatedCamera);
+        }
+        iFPS::UpdateAndDraw(dt);
+        if (!viewing || ++sGameplayFrames % kFramesPerShot != 0)
+            return;
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        std::vector<std::uint8_t> frame(static_cast<std::size_t>(viewport[2]) * static_cast<std::size_t>(viewport[3]) * 4);
+        glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+        sShotFrames.push_back(std::move(frame));
+        std::vector<std::string> rooms;
+        for (const VisibleRoom& visible : scene->m_visibleRooms)
+            rooms.push_back(visible.room ? visible.room->GetName() : "");
+        sShotRooms.push_back(rooms);
+        if (sShotFrames.size() == sShots.size())
             Shutdown(true);
     }
     void UpdateStates(std::int32_t dt) override
@@ -157,6 +207,9 @@ int RunTheGame(std::vector<std::string> words, std::int32_t awaited, std::string
     sLevelMusic = -1;
     sMusicPlaying = -1;
     sSoundCount = -1;
+    sGameplayFrames = 0;
+    sShotFrames.clear();
+    sShotRooms.clear();
     testing::internal::CaptureStdout();
     const int status = brum::Main(static_cast<int>(words.size()), argv.data(), &RecordingGame::Create);
     out = testing::internal::GetCapturedStdout();
@@ -234,3 +287,101 @@ TEST(WholeProgram, ACampaignMissionEndedOnItsLoadingScreenLeavesNothingBehind)
 }
 
 } // namespace
+
+namespace {
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+// Counts over a frame read back: samples near black, samples of the pink
+// that marks a missing effect, and distinct colours (5 bits a channel, so
+// that shading noise does not count).
+struct FrameCounts
+{
+    int samples = 0, black = 0, pink = 0;
+    std::size_t colours = 0;
+};
+
+FrameCounts CountFrame(const std::vector<std::uint8_t>& frame)
+{
+    FrameCounts counts;
+    std::vector<std::uint32_t> colours;
+    for (int y = 4; y < 720; y += 8)
+        for (int x = 4; x < 1280; x += 8) {
+            const std::size_t at = (static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 4;
+            const Rgb p{frame[at], frame[at + 1], frame[at + 2]};
+            ++counts.samples;
+            counts.black += p.r + p.g + p.b < 24;
+            counts.pink += p.r > 200 && p.b > 150 && p.g < 100;
+            colours.push_back(static_cast<std::uint32_t>(p.r >> 3) << 10 | static_cast<std::uint32_t>(p.g >> 3) << 5 |
+                              static_cast<std::uint32_t>(p.b >> 3));
+        }
+    std::sort(colours.begin(), colours.end());
+    counts.colours = static_cast<std::size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
+    return counts;
+}
+
+// A frame as a binary PPM file, for a look at what the test saw.
+void DumpFrame(const std::vector<std::uint8_t>& frame, const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    std::fprintf(file, "P6\n1280 720\n255\n");
+    for (int y = 719; y >= 0; --y)
+        for (int x = 0; x < 1280; ++x)
+            std::fwrite(&frame[(static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 4], 1, 3, file);
+    std::fclose(file);
+}
+
+bool Holds(const std::vector<std::string>& rooms, const char* room)
+{
+    return std::find(rooms.begin(), rooms.end(), room) != rooms.end();
+}
+
+} // namespace
+
+// The outpost drawn from the player's start in the hall, at eye height,
+// looking east at the doorway to the corridor: its walls, floor and ceiling
+// fill the frame in the colours of their pictures, never the pink of a
+// missing effect, never black. The portal walk from the hall reaches the
+// corridor through the doorway; moved through it into the corridor, the
+// camera's walk starts there and reaches the store ahead, and from the
+// landing in the stairwell it reaches the gallery through its door.
+TEST(WholeProgram, TheOutpostIsDrawnRoomByRoomThroughItsPortals)
+{
+    std::string out;
+    // The hall, the corridor, the store, the stairwell's floor and its
+    // landing: each move crosses one doorway or stays in its room, as a
+    // walk would.
+    sShots = {{{500, 170, 500}, {1500, 150, 500}},  {{1300, 170, 500}, {2300, 150, 500}},
+              {{2000, 170, 500}, {3000, 150, 500}}, {{2500, 170, 500}, {2700, 250, 100}},
+              {{2600, 570, 200}, {1600, 550, 200}}};
+    const int status = RunTheGame({"outpost.lvl"}, -1, out);
+    sShots.clear();
+    ASSERT_EQ(0, status) << out;
+    ASSERT_EQ(5u, sShotFrames.size()) << out;
+    if (const char* dump = std::getenv("ARKWARDEN_TEST_FRAME"))
+        for (std::size_t i = 0; i < sShotFrames.size(); ++i)
+            DumpFrame(sShotFrames[i], std::string(dump) + std::to_string(i) + ".ppm");
+    for (std::size_t i = 0; i < sShotFrames.size(); ++i) {
+        ASSERT_EQ(1280u * 720u * 4u, sShotFrames[i].size());
+        const FrameCounts counts = CountFrame(sShotFrames[i]);
+        EXPECT_LT(counts.black, counts.samples / 10) << "view " << i;
+        EXPECT_EQ(0, counts.pink) << "view " << i;
+        EXPECT_GT(counts.colours, 30u) << "view " << i;
+    }
+    ASSERT_FALSE(sShotRooms[0].empty());
+    EXPECT_EQ("room_hall", sShotRooms[0].front());
+    EXPECT_TRUE(Holds(sShotRooms[0], "room_corridor"));
+    EXPECT_FALSE(Holds(sShotRooms[0], "room_gallery"));
+    ASSERT_FALSE(sShotRooms[1].empty());
+    EXPECT_EQ("room_corridor", sShotRooms[1].front());
+    EXPECT_TRUE(Holds(sShotRooms[1], "room_store"));
+    ASSERT_FALSE(sShotRooms[4].empty());
+    EXPECT_EQ("room_stairwell", sShotRooms[4].front());
+    EXPECT_TRUE(Holds(sShotRooms[4], "room_gallery"));
+    EXPECT_FALSE(Holds(sShotRooms[4], "room_hall"));
+}

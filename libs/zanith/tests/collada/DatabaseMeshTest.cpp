@@ -285,6 +285,24 @@ TEST_F(DatabaseMeshTest, NodeDrawsOneBufferPerCall)
     EXPECT_TRUE(mesh->calls.empty());
 }
 
+// A node draws to the driver of the draw in progress: a batch compilation
+// gives the scene another driver for its draws, which must record them
+// while the scene's own driver draws nothing.
+TEST_F(DatabaseMeshTest, NodeDrawsToTheDriverOfTheDrawInProgress)
+{
+    boost::intrusive_ptr<ScriptedMesh> mesh = makeScriptedMesh(1);
+    boost::intrusive_ptr<CMeshSceneNode> node = addNode(mesh);
+    boost::intrusive_ptr<videotest::DrawRecordingDriver> compiling{videotest::makeDrawRecordingDriver()};
+    scene->setCurrentVideoDriver(compiling.get());
+    node->render(1);
+    scene->setCurrentVideoDriver(driver.get());
+    ASSERT_EQ(compiling->draws.size(), 1u);
+    EXPECT_EQ(compiling->draws[0].streams, mesh->buffers[0]->VertexStreams.get());
+    EXPECT_TRUE(driver->draws.empty());
+    node->render(1);
+    EXPECT_EQ(driver->draws.size(), 1u);
+}
+
 // With ESNF_BOX_FROM_VERTICES the box covers every position of every buffer
 // under the absolute transformation, and the children's boxes.
 TEST_F(DatabaseMeshTest, NodeBoxFromVertices)

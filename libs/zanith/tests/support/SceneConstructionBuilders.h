@@ -1,11 +1,12 @@
 #pragma once
 
-// Visual scenes, nodes, instances and the tables the scene construction reads,
-// written with the scene-database builder; and a factory that records what it
-// is asked for and answers cheap objects. Shared by the construction tests and
-// the construction benchmark.
+// Visual scenes, nodes and instances (the shared scene writer) and the tables
+// the scene construction reads, written with the scene-database builder; and
+// a factory that records what it is asked for and answers cheap objects.
+// Shared by the construction tests and the construction benchmark.
 
 #include "SceneDatabaseBuilder.h"
+#include "bsdb/SceneNodeWriting.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CColladaFactory.h"
 #include "zanith/collada/CSceneNode.h"
@@ -22,61 +23,11 @@
 namespace zanith {
 namespace test {
 
-struct SceneNodeSpec
-{
-    std::string id;
-    std::string name;
-    float position[3] = {0, 0, 0};
-    float scale[3] = {1, 1, 1};
-    bool visible = true;
-};
-
-// One 80-byte node record written in place.
-inline void writeNode(SceneDatabaseBuilder& b, SceneDatabaseBuilder::Record node, const SceneNodeSpec& spec)
-{
-    b.string(node, 0, spec.id);
-    if (!spec.name.empty())
-        b.string(node, 4, spec.name);
-    for (int i = 0; i < 3; ++i) {
-        b.f32(node, 12 + 4 * i, spec.position[i]);
-        b.f32(node, 40 + 4 * i, spec.scale[i]);
-    }
-    b.f32(node, 36, 1.0f); // rotation w
-    b.u32(node, 52, spec.visible ? 1 : 0);
-}
-
-// The document's one visual scene with count root nodes, instantiated by the
-// scene-instance table; answers the first root node.
-inline SceneDatabaseBuilder::Record visualScene(SceneDatabaseBuilder& b, const std::string& id,
-                                                const std::string& name, std::uint32_t count)
-{
-    const auto scene = b.table(b.root(), 176, 1, 16);
-    b.string(scene, 0, id);
-    b.string(scene, 4, name);
-    const auto instance = b.table(b.root(), 208, 1, 8);
-    const auto data = b.add(8);
-    b.string(data, 4, "#" + id);
-    b.u32(instance, 0, 6);
-    b.relative(instance, 4, data);
-    return b.table(scene, 8, count, collada::CSceneNode::RecordSize);
-}
-
-// Instance entries of a node: answers the first 8-byte entry.
-inline SceneDatabaseBuilder::Record instances(SceneDatabaseBuilder& b, SceneDatabaseBuilder::Record node,
-                                              std::uint32_t count)
-{
-    return b.table(node, 64, count, 8);
-}
-
-// Entry i of a node's instance table, of that type, with data of size bytes.
-inline SceneDatabaseBuilder::Record instance(SceneDatabaseBuilder& b, SceneDatabaseBuilder::Record first,
-                                             std::uint32_t i, std::uint32_t type, std::uint32_t size = 28)
-{
-    const auto data = b.add(size);
-    b.u32(first + 8 * i, 0, type);
-    b.relative(first + 8 * i, 4, data);
-    return data;
-}
+using bsdb::instance;
+using bsdb::instances;
+using bsdb::SceneNodeSpec;
+using bsdb::visualScene;
+using bsdb::writeNode;
 
 // One category of a modular-skinned-mesh instance: its name, the module
 // selected at creation ("" for none) and the module names (controller URLs).

@@ -113,8 +113,10 @@ void CMeshSceneNode::render(std::uint32_t part)
 
 void CMeshSceneNode::drawBuffer(IMesh& mesh, std::uint32_t index)
 {
+    // The driver of the draw in progress: the scene's own, or the batch
+    // compiler that records the draws of a compilation.
     scene::CSceneManager* sceneManager = getSceneManager();
-    video::IVideoDriver* driver = sceneManager ? sceneManager->getVideoDriver() : nullptr;
+    video::IVideoDriver* driver = sceneManager ? sceneManager->getCurrentVideoDriver() : nullptr;
     if (!driver)
         return;
     // The node's own matrix: a mesh that draws with another one (a skin)
@@ -142,7 +144,7 @@ void CMeshSceneNode::renderTask(IMesh& mesh, std::uint32_t index, const core::CM
                                 const core::aabbox3df& worldBox)
 {
     scene::CSceneManager* sceneManager = getSceneManager();
-    video::IVideoDriver* driver = sceneManager ? sceneManager->getVideoDriver() : nullptr;
+    video::IVideoDriver* driver = sceneManager ? sceneManager->getCurrentVideoDriver() : nullptr;
     if (!driver)
         return;
     const boost::intrusive_ptr<scene::CMeshBuffer> buffer = mesh.getMeshBuffer(index);
