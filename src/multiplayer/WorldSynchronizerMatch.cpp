@@ -730,7 +730,7 @@ bool WorldSynchronizer::DecodeSyncMatchState(DataStream& stream, std::int32_t de
     UpdateScoreDisplay();
     if (state == MatchState::kDecided || state == MatchState::kStopped) {
         if (state == MatchState::kDecided && !wasDecided && m_clientPhase != 1 && m_stats != nullptr &&
-            IsWinner() && m_world != nullptr)
+            m_world != nullptr && IsWinner(m_world->m_mainCharacter))
             m_stats->RecordWin(m_world->m_mainCharacter);
         Context().OnMatchEnded();
     }
