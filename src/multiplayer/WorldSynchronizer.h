@@ -432,11 +432,8 @@ public:
     {
         return FlagSlot(team) >= 0 ? m_flagHolders[FlagSlot(team)] : nullptr;
     }
-    void SetFlagHolder(std::int32_t team, GameObject* holder)
-    {
-        if (FlagSlot(team) >= 0)
-            m_flagHolders[FlagSlot(team)] = holder;
-    }
+    // The holder is also the flag's own (its network state carries it).
+    void SetFlagHolder(std::int32_t team, GameObject* holder);
     GameObject* GetFlagBase(std::int32_t team) const { return team == 0 || team == 1 ? m_flagBases[team] : nullptr; }
     GameObject* GetHillPoint() const { return m_hillPoint; }
     void RefreshFlagPlacement(std::int32_t team);
@@ -791,6 +788,15 @@ public:
     std::int32_t GetSabotageDeviceIndex(const GameObject* object) const;
     GameObject* GetBombZone(std::int32_t index) const;
     GameObject* GetSabotageDeviceAt(std::int32_t index) const;
+    // Finds the level objects of the modes by object type: the flags, their
+    // bases and the hill flag's base, the bomb, its spawn point and zones,
+    // the sabotage devices (in name order), the conquest zones of the
+    // current mode's set and the sensor zones. Lists past their size keep
+    // what came first.
+    void CollectGameModeObjects();
+    // Every frame: a flag whose holder changed (the holder its network
+    // state brought, on a client) is placed again and its holder cached.
+    void CheckFlagHolders();
 
 private:
     // The game modes' and events' decoders; device is the sender's.

@@ -6,6 +6,8 @@
 
 #include "multiplayer/WorldSynchronizer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "resources/DataStream.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "standin/CallLog.h"
+#include "objects/GameObjectManager.h"
 #include "world/World.h"
 
 namespace {
@@ -342,5 +345,98 @@ bool WorldSynchronizer::DecodeGameModeMessage(std::uint8_t id, DataStream& strea
         if (IsEventMessage(id))
             return DecodeGameplayMessage(stream, device);
         return true;
+    }
+}
+
+// ---- The mode's level objects.
+
+namespace {
+
+// Object types of the modes' level objects.
+constexpr std::int32_t kFlagBaseTypes[] = {910, 911};
+constexpr std::int32_t kFlagTypes[] = {912, 913};
+constexpr std::int32_t kHillFlagType = 1487;
+constexpr std::int32_t kHillBaseType = 1486;
+constexpr std::int32_t kFirstSetZoneType = 925;
+constexpr std::int32_t kSecondSetZoneType = 2549;
+constexpr std::int32_t kSabotageDeviceType = 2214;
+constexpr std::int32_t kBombType = 887;
+constexpr std::int32_t kBombSpawnType = 886;
+constexpr std::int32_t kBombZoneType = 888;
+constexpr std::int32_t kSensorZoneType = 2220;
+constexpr std::size_t kMaxSabotageDevices = 4;
+constexpr std::size_t kMaxBombZones = 3;
+
+} // namespace
+
+void WorldSynchronizer::CollectGameModeObjects()
+{
+    for (GameObject*& flag : m_modeFlags)
+        flag = nullptr;
+    for (GameObject*& holder : m_flagHolders)
+        holder = nullptr;
+    m_flagBases[0] = m_flagBases[1] = nullptr;
+    m_hillPoint = nullptr;
+    m_bomb = nullptr;
+    m_bombReference = nullptr;
+    m_bombZones.clear();
+    m_sabotageDevices.clear();
+    m_zoneObjects.clear();
+    m_zoneOwnerTeams.assign(static_cast<std::size_t>(kZoneCount), -1);
+    for (GameObject*& zone : m_sensorZones)
+        zone = nullptr;
+    m_sensorZoneCount = 0;
+    if (m_world == nullptr || m_world->m_objectManager == nullptr)
+        return;
+    const std::int32_t zoneType = Settings().gameMode == 9 ? kSecondSetZoneType : kFirstSetZoneType;
+    for (GameObject* object = m_world->m_objectManager->GetHead(); object != nullptr; object = object->m_next) {
+        const std::int32_t type = object->m_metatype;
+        for (std::int32_t team = 0; team < 2; ++team) {
+            if (type == kFlagTypes[team] && m_modeFlags[team] == nullptr)
+                m_modeFlags[team] = object;
+            if (type == kFlagBaseTypes[team] && m_flagBases[team] == nullptr)
+                m_flagBases[team] = object;
+        }
+        if (type == kHillFlagType && m_modeFlags[2] == nullptr)
+            m_modeFlags[2] = object;
+        else if (type == kHillBaseType && m_hillPoint == nullptr)
+            m_hillPoint = object;
+        else if (type == kBombType && m_bomb == nullptr)
+            m_bomb = object;
+        else if (type == kBombSpawnType && m_bombReference == nullptr)
+            m_bombReference = object;
+        else if (type == kBombZoneType && m_bombZones.size() < kMaxBombZones)
+            m_bombZones.push_back(object);
+        else if (type == kSabotageDeviceType && m_sabotageDevices.size() < kMaxSabotageDevices)
+            m_sabotageDevices.push_back(object);
+        else if (type == zoneType && m_zoneObjects.size() < static_cast<std::size_t>(kZoneCount))
+            m_zoneObjects.emplace_back(object, static_cast<std::int32_t>(m_zoneObjects.size()));
+        else if (type == kSensorZoneType && m_sensorZoneCount < kMaxSensorZones)
+            m_sensorZones[m_sensorZoneCount++] = object;
+    }
+    std::sort(m_sabotageDevices.begin(), m_sabotageDevices.end(), [](GameObject* a, GameObject* b) {
+        return std::strcmp(a->GetName(), b->GetName()) < 0;
+    });
+}
+
+void WorldSynchronizer::SetFlagHolder(std::int32_t team, GameObject* holder)
+{
+    const std::int32_t slot = FlagSlot(team);
+    if (slot < 0)
+        return;
+    m_flagHolders[slot] = holder;
+    if (m_modeFlags[slot] != nullptr)
+        m_modeFlags[slot]->m_ownerMP = holder;
+}
+
+void WorldSynchronizer::CheckFlagHolders()
+{
+    for (const std::int32_t team : {0, 1, -1}) {
+        GameObject* flag = GetFlag(team);
+        const std::int32_t slot = FlagSlot(team);
+        if (flag == nullptr || flag->m_ownerMP == m_flagHolders[slot])
+            continue;
+        m_flagHolders[slot] = flag->m_ownerMP;
+        RefreshFlagPlacement(team);
     }
 }

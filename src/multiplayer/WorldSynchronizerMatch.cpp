@@ -60,6 +60,7 @@ void WorldSynchronizer::SetUpMatch()
             m_world->m_objectManager->FindObjects(&networked, count, m_networkObjects.data(), &count, true, false);
         m_networkObjects.resize(static_cast<std::size_t>(count));
     }
+    CollectGameModeObjects();
 
     m_ownedStats.reset(Context().CreateStatsManager());
     m_stats = m_ownedStats.get();

@@ -357,6 +357,46 @@ TEST(WorldSynchronizerGameModes, ZonesAndHillPointsTheServerScoresReachTheClient
     EXPECT_EQ(host.m_matchState.players[1].GetObjectivePoints(), 5);
 }
 
+// The flags are found by their object type when the match is set up. The
+// carrier the server gives a flag is the flag's own holder, which its
+// network state carries; once a client's copy holds a new carrier, the
+// client places the flag again, once.
+TEST(WorldSynchronizerGameModes, AFlagsNewCarrierIsCachedAndTheFlagPlacedOnce)
+{
+    SyncMatch match(1);
+    for (SyncPeer* peer : {match.server.get(), match.clients[0].get()}) {
+        peer->objects[0]->m_metatype = 912;
+        peer->objects[1]->m_metatype = 910;
+    }
+    match.MakeAll();
+    match.Exchange();
+    WorldSynchronizer& host = *match.server->sync;
+    WorldSynchronizer& guest = *match.clients[0]->sync;
+    ASSERT_EQ(host.GetFlag(0), match.server->objects[0]);
+    ASSERT_EQ(host.GetFlagBase(0), match.server->objects[1]);
+    ASSERT_EQ(guest.GetFlag(0), match.clients[0]->objects[0]);
+    EXPECT_EQ(host.GetFlag(1), nullptr);
+
+    host.SetFlagHolder(0, host.GetPlayer(1));
+    EXPECT_EQ(host.GetFlag(0)->m_ownerMP, host.GetPlayer(1));
+
+    const auto placements = [] {
+        std::int32_t count = 0;
+        for (const std::string& call : CallLog::Calls())
+            count += call == "WorldSynchronizer::RefreshFlagPlacement 0" ? 1 : 0;
+        return count;
+    };
+    // What the flag's state brings on the client.
+    guest.GetFlag(0)->m_ownerMP = guest.GetPlayer(1);
+    CallLog::Clear();
+    match.clients[0]->Pump();
+    EXPECT_EQ(guest.GetFlagHolder(0), guest.GetPlayer(1));
+    EXPECT_EQ(placements(), 1);
+    CallLog::Clear();
+    match.clients[0]->Pump();
+    EXPECT_EQ(placements(), 0) << "nothing changed since";
+}
+
 // ---- What the receivers refuse.
 
 TEST(WorldSynchronizerGameModes, ScoreAndEventMessagesFromWhoMayNotSendThemChangeNothing)
