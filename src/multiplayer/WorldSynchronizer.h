@@ -493,7 +493,8 @@ public:
         if (team == 0 || team == 1)
             m_vipTimers[team] = 0;
     }
-    // The first living candidate of the team that is not its VIP; null when none.
+    // A random candidate of the team for its VIP (see ChooseNewVip), which
+    // the world's new-VIP event then makes the VIP; null when none.
     GameObject* ChooseNextVIP(std::int32_t team);
 
     void AddTeamScore(std::int32_t team, std::int32_t points);
@@ -532,7 +533,6 @@ public:
     std::vector<GameObject*> m_doneSabotageDevices;
     GameObject* m_vips[2] = {};
     std::int32_t m_vipTimers[2] = {kNoTimer, kNoTimer};
-    std::vector<GameObject*> m_vipCandidates[2];
     std::vector<std::pair<GameObject*, std::int32_t>> m_playerScores;
     // Counts the score display's refreshes, which follow every change of
     // the scores: the HUD re-sends the scoreboard when it moves.
@@ -794,6 +794,9 @@ public:
     // current mode's set and the sensor zones. Lists past their size keep
     // what came first.
     void CollectGameModeObjects();
+    // The team's VIP becomes a random one of its unhurt, active players
+    // (slot order, the game's random source), or nobody.
+    GameObject* ChooseNewVip(std::int32_t team);
     // Every frame: a flag whose holder changed (the holder its network
     // state brought, on a client) is placed again and its holder cached.
     void CheckFlagHolders();

@@ -20,6 +20,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "standin/CallLog.h"
 #include "objects/GameObjectManager.h"
+#include "random/GameRandom.h"
 #include "world/World.h"
 
 namespace {
@@ -439,4 +440,30 @@ void WorldSynchronizer::CheckFlagHolders()
         m_flagHolders[slot] = flag->m_ownerMP;
         RefreshFlagPlacement(team);
     }
+}
+
+// ---- VIP election.
+
+GameObject* WorldSynchronizer::ChooseNextVIP(std::int32_t team)
+{
+    if (team != 0 && team != 1)
+        return nullptr;
+    GameObject* candidates[kPlayerSlots] = {};
+    std::int32_t count = 0;
+    for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+        GameObject* player = m_playerSlots[slot].player;
+        Character* character = player != nullptr && player->IsCharacterOrVehicle() ? player->AsCharacter() : nullptr;
+        if (character == nullptr || character->IsInactive() || m_matchState.players[slot].GetTeam() != team ||
+            character->health != character->GetMaxHealth(false))
+            continue;
+        candidates[count++] = player;
+    }
+    return count > 0 ? candidates[GameRandom::Next() % count] : nullptr;
+}
+
+GameObject* WorldSynchronizer::ChooseNewVip(std::int32_t team)
+{
+    GameObject* chosen = ChooseNextVIP(team);
+    SetVIP(team, chosen);
+    return chosen;
 }

@@ -140,16 +140,6 @@ bool WorldSynchronizer::CompleteSabotageDevice(GameObject* device)
     return done;
 }
 
-GameObject* WorldSynchronizer::ChooseNextVIP(std::int32_t team)
-{
-    if (team != 0 && team != 1)
-        return nullptr;
-    for (GameObject* candidate : m_vipCandidates[team])
-        if (candidate && candidate != m_vips[team] && candidate->IsAlive())
-            return candidate;
-    return nullptr;
-}
-
 bool WorldSynchronizer::CanPlayerUseKillStreak(GameObject* player, std::int32_t index)
 {
     const std::int32_t id = GetNetworkId(player);

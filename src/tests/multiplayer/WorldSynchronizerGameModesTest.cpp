@@ -397,6 +397,29 @@ TEST(WorldSynchronizerGameModes, AFlagsNewCarrierIsCachedAndTheFlagPlacedOnce)
     EXPECT_EQ(placements(), 0) << "nothing changed since";
 }
 
+// The VIP is elected among the team's unhurt, active players; with all of
+// them wounded the team is left without one.
+TEST(WorldSynchronizerGameModes, TheVipIsAnUnhurtActivePlayerOfTheTeam)
+{
+    ModeMatch fixture(7);
+    WorldSynchronizer& sync = *fixture.host.sync;
+    Character* guest = fixture.guestOnHost;
+    guest->health = guest->GetMaxHealth(false);
+    EXPECT_EQ(sync.ChooseNewVip(1), guest);
+    EXPECT_EQ(sync.GetVIP(1), guest);
+    guest->health -= 1.0f;
+    EXPECT_EQ(sync.ChooseNewVip(1), nullptr);
+    EXPECT_EQ(sync.GetVIP(1), nullptr);
+
+    Character* host = fixture.host.sync->GetPlayer(0)->AsCharacter();
+    host->health = host->GetMaxHealth(false);
+    host->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    EXPECT_EQ(sync.ChooseNewVip(0), nullptr);
+    host->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
+    EXPECT_EQ(sync.ChooseNewVip(0), host);
+    EXPECT_EQ(sync.ChooseNewVip(2), nullptr);
+}
+
 // ---- What the receivers refuse.
 
 TEST(WorldSynchronizerGameModes, ScoreAndEventMessagesFromWhoMayNotSendThemChangeNothing)
