@@ -1,7 +1,8 @@
 // Writes the starting corpus of the synchroniser's message fuzz target: for
 // each role, well-formed messages of the match flow and the player records
 // (settings, records, match states, the next match, requests, votes,
-// leaving, team changes, ranks, the host, voice chat, combat, world states),
+// leaving, team changes, ranks, the host, voice chat, combat, world states,
+// game-mode scores and events),
 // cut ones and ones naming other participants.
 
 #include <string>
@@ -232,5 +233,49 @@ int main(int argc, char** argv)
                  {0, Cut(world(0, {{0, 10}, {12, 6}}), 14)},
                  {0, Cut(world(0, {{0, 10}}), 3)},
                  {1, world(0, {{0, 10}})}});
+    // Game modes: zone captures, conquest and hill points, and the 4-byte
+    // event and lottery messages, from the server and from clients, for
+    // the sender's character and for others, whole and cut.
+    const auto scored = [](std::uint8_t id, std::int32_t match, std::int32_t sequence, Bytes tail) {
+        Bytes bytes = {id};
+        S32(bytes, match);
+        if (id != W::kIncKotHScore)
+            S32(bytes, sequence);
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        return bytes;
+    };
+    const auto event = [](std::uint8_t id, std::uint8_t character, std::int16_t parameter) {
+        const auto raw = static_cast<std::uint16_t>(parameter);
+        return Bytes{id, character, static_cast<std::uint8_t>(raw & 0xFF), static_cast<std::uint8_t>(raw >> 8)};
+    };
+    const Bytes capture = scored(W::kCaptureZone, 0, 5, {1, 2});
+    const Bytes conquest = scored(W::kIncConquestScore, 0, 5, {0x03, 0xFF});
+    const Bytes hill = scored(W::kIncKotHScore, 0, 0, {1, 0x85});
+    std::vector<From> clientModes = {{0, Records({0, 1})},
+                                     {0, State(0, 1, MatchState::kPlaying, 2)},
+                                     {0, capture},
+                                     {0, scored(W::kCaptureZone, 0, 5, {2, 7})},
+                                     {0, scored(W::kCaptureZone, 9, -1, {1, 1})},
+                                     {0, conquest},
+                                     {0, hill},
+                                     {0, scored(W::kIncKotHScore, 0, 0, {0xFF, 0x7F})},
+                                     {1, hill},
+                                     {0, Cut(capture, 10)},
+                                     {0, Cut(conquest, 6)},
+                                     {0, Cut(hill, 6)}};
+    std::vector<From> serverModes = {{0, Records({1})}, {0, {W::kConfirmRespawn, 1}}, {0, capture}, {0, conquest},
+                                     {0, hill}};
+    for (std::uint8_t id = 31; id <= 67; ++id) {
+        if (id == 50 || id == 51)
+            continue;
+        clientModes.push_back({0, event(id, 1, static_cast<std::int16_t>(id % 4 - 1))});
+        serverModes.push_back({0, event(id, 1, static_cast<std::int16_t>(id % 3))});
+        serverModes.push_back({0, event(id, 0, -1)});
+    }
+    serverModes.push_back({0, Cut(event(33, 1, -1), 3)});
+    serverModes.push_back({0, event(37, 1, 0x7FFF)});
+    clientModes.push_back({0, event(35, 0xFF, 2)});
+    ok &= Write(folder, "client_game_modes", 0, clientModes);
+    ok &= Write(folder, "server_game_modes", 1, serverModes);
     return ok ? 0 : 1;
 }

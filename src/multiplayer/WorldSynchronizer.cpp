@@ -631,6 +631,7 @@ bool WorldSynchronizer::ProcessPreMatchMessages()
 void WorldSynchronizer::Update(std::int32_t dt)
 {
     ProcessMessages(dt);
+    CheckFlagHolders();
     if (m_stats != nullptr)
         m_stats->Update(dt);
     if (IsOnline()) {

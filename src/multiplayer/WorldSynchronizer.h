@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "zanith/core/vector3d.h"
+#include "multiplayer/MatchResult.h"
 #include "multiplayer/MatchState.h"
 #include "multiplayer/PlayerInfo.h"
 #include "standin/CallLog.h"
 
+class Character;
 class Comms;
 class DataStream;
 class GameObject;
@@ -430,11 +432,8 @@ public:
     {
         return FlagSlot(team) >= 0 ? m_flagHolders[FlagSlot(team)] : nullptr;
     }
-    void SetFlagHolder(std::int32_t team, GameObject* holder)
-    {
-        if (FlagSlot(team) >= 0)
-            m_flagHolders[FlagSlot(team)] = holder;
-    }
+    // The holder is also the flag's own (its network state carries it).
+    void SetFlagHolder(std::int32_t team, GameObject* holder);
     GameObject* GetFlagBase(std::int32_t team) const { return team == 0 || team == 1 ? m_flagBases[team] : nullptr; }
     GameObject* GetHillPoint() const { return m_hillPoint; }
     void RefreshFlagPlacement(std::int32_t team);
@@ -494,7 +493,8 @@ public:
         if (team == 0 || team == 1)
             m_vipTimers[team] = 0;
     }
-    // The first living candidate of the team that is not its VIP; null when none.
+    // A random candidate of the team for its VIP (see ChooseNewVip), which
+    // the world's new-VIP event then makes the VIP; null when none.
     GameObject* ChooseNextVIP(std::int32_t team);
 
     void AddTeamScore(std::int32_t team, std::int32_t points);
@@ -533,7 +533,6 @@ public:
     std::vector<GameObject*> m_doneSabotageDevices;
     GameObject* m_vips[2] = {};
     std::int32_t m_vipTimers[2] = {kNoTimer, kNoTimer};
-    std::vector<GameObject*> m_vipCandidates[2];
     std::vector<std::pair<GameObject*, std::int32_t>> m_playerScores;
     // Counts the score display's refreshes, which follow every change of
     // the scores: the HUD re-sends the scoreboard when it moves.
@@ -591,8 +590,8 @@ public:
 
     // The score copy an explosion takes and the changes it sends after its
     // damage, and kills reported to the peers (recorded).
-    void SnapshotScores() { CallLog::Record("WorldSynchronizer::SnapshotScores"); }
-    void SendScoreChanges() { CallLog::Record("WorldSynchronizer::SendScoreChanges"); }
+    void SnapshotScores();
+    void SendScoreChanges();
     void SendKill(GameObject* killer, GameObject* victim, bool typeFlag);
     // A hand or launched grenade thrown ("kThrowGrenade"), a rocket fired
     // ("kThrowRocket") and an owned object placed for its owner on every
@@ -654,7 +653,7 @@ public:
         bool hasScore = true;
         std::int32_t score = 0;
     };
-    struct MatchResult
+    struct MatchResultView
     {
         std::int32_t winnerNetworkId = -1;
         std::int32_t winningValue = 0;
@@ -678,7 +677,7 @@ public:
         SendSyncMatchState(peer);
     }
     void RefreshMatchResult() { CallLog::Record("WorldSynchronizer::RefreshMatchResult"); }
-    const MatchResult& GetMatchResult() const { return m_matchResult; }
+    const MatchResultView& GetMatchResultView() const { return m_matchResult; }
     // Null for a network id the result does not hold.
     const PlayerResult* GetPlayerResult(std::int32_t networkId) const
     {
@@ -693,7 +692,7 @@ public:
     }
     bool m_resultSilent = false;
     bool m_winner = false;
-    MatchResult m_matchResult;
+    MatchResultView m_matchResult;
     std::map<const GameObject*, std::string> m_playerNames;
 
     // ---- Combat messages.
@@ -754,4 +753,95 @@ public:
 
 private:
     void TakeScoreSnapshot();
+
+public:
+    // ---- Scores and the match result. The result is rebuilt on demand
+    // from the match state whenever m_matchResultDirty is set; the winner
+    // test reads it (false while play goes on, on a client that joined a
+    // decided match and for a character without a network id).
+    const ::MatchResult& GetMatchResult();
+    bool IsWinner(const GameObject* character);
+    std::int32_t GetMatchResultRefreshCount() const { return m_matchResultRefreshes; }
+    // Points for a team (the character's objective points too, when it has
+    // a network id); answers the end-of-match check.
+    bool AddTeamScore(GameObject* character, std::int32_t team, std::int32_t points);
+    // The server's conquest points: scored now, sent with the next
+    // "kIncConquestScore".
+    void AddConquestScore(std::int32_t team, std::int32_t points);
+    bool HasPendingConquestScore() const { return HasQueuedConquestPoints(); }
+    // Server only: a zone captured by a team ("kCaptureZone", 11 bytes).
+    void SendCaptureZoneMessage(std::int32_t team, std::int32_t zone);
+    void EncodeCaptureZone(DataStream& stream, std::int32_t team, std::int32_t zone) const;
+    // The pending points of both teams, each cut to 7 bits (11 bytes).
+    void EncodeIncConquestScore(DataStream& stream) const;
+    // King of the hill: the holder's points, scored here and on the server
+    // sent to every client ("kIncKotHScore", 7 bytes: bit 7 of the last
+    // byte the team, bits 0-6 the points).
+    void IncKotHScore(GameObject* character, std::int32_t team, std::int32_t points);
+    void SendIncKotHScore(GameObject* character, std::int32_t team, std::int32_t points);
+    void EncodeIncKotHScore(DataStream& stream, GameObject* character, std::int32_t team, std::int32_t points) const;
+
+    // ---- Gameplay and lottery events (4 bytes: id, network id of the
+    // character, s16 parameter). The server applies an event and tells
+    // every client; a client asks the server and waits, or applies what the
+    // server told it while its messages are dispatched. Answers whether the
+    // caller applies the event now.
+    bool RequestKillStreakMessage(GameObject* character, std::int32_t event, std::int32_t parameter, bool local);
+    bool RequestLotteryMessage(GameObject* character, std::int32_t event, std::int32_t parameter);
+    bool SendRequestMessage(GameObject* character, std::int32_t messageId, std::int32_t parameter);
+    void EncodeGameplayMessage(DataStream& stream, GameObject* character, std::int32_t messageId,
+                               std::int32_t parameter) const;
+    void EncodeLotteryMessage(DataStream& stream, GameObject* character, std::int32_t messageId,
+                              std::int32_t parameter) const
+    {
+        EncodeGameplayMessage(stream, character, messageId, parameter);
+    }
+    // The message of an event in a game mode (-1 when the event travels in
+    // no message in that mode) and the event a message carries (-1 none).
+    static std::int32_t GetGameplayMessageId(std::int32_t event, std::int32_t mode);
+    static std::int32_t GetGameplayMessageEvent(std::int32_t messageId);
+    // The conquest zone of the current mode's set (null outside modes 4
+    // and 9 or for an index outside 0 to 2).
+    GameObject* GetZoneObject(std::int32_t zone) const;
+    // The mode's bomb zones and sabotage devices, as the events name them
+    // by index (-1: not one of them; null: no such index).
+    std::vector<GameObject*> m_bombZones;
+    std::vector<GameObject*> m_sabotageDevices;
+    std::int32_t GetBombZoneIndex(const GameObject* object) const;
+    std::int32_t GetSabotageDeviceIndex(const GameObject* object) const;
+    GameObject* GetBombZone(std::int32_t index) const;
+    GameObject* GetSabotageDeviceAt(std::int32_t index) const;
+    // Finds the level objects of the modes by object type: the flags, their
+    // bases and the hill flag's base, the bomb, its spawn point and zones,
+    // the sabotage devices (in name order), the conquest zones of the
+    // current mode's set and the sensor zones. Lists past their size keep
+    // what came first.
+    void CollectGameModeObjects();
+    // The team's VIP becomes a random one of its unhurt, active players
+    // (slot order, the game's random source), or nobody.
+    GameObject* ChooseNewVip(std::int32_t team);
+    // Every frame: a flag whose holder changed (the holder its network
+    // state brought, on a client) is placed again and its holder cached.
+    void CheckFlagHolders();
+
+private:
+    // The game modes' and events' decoders; device is the sender's.
+    bool DecodeGameModeMessage(std::uint8_t id, DataStream& stream, std::int32_t device);
+    bool DecodeCaptureZone(DataStream& stream, std::int32_t device);
+    bool DecodeIncConquestScore(DataStream& stream, std::int32_t device);
+    bool DecodeIncKotHScore(DataStream& stream, std::int32_t device);
+    bool DecodeGameplayMessage(DataStream& stream, std::int32_t device);
+    bool DecodeLotteryMessage(DataStream& stream, std::int32_t device);
+    // A score message of this match, and of this match state or a later
+    // one; false (logged) for anything older or of another match.
+    bool IsCurrentScoreMessage(std::int32_t match, std::int32_t sequence, const char* message) const;
+    // The character an event message names, when the sender may speak for
+    // it: on the server the sender's own confirmed character, on a client
+    // anything the server names. Null (logged) otherwise.
+    Character* EventCharacter(std::int32_t id, std::int32_t device, const char* message) const;
+    // RequestGameplayMessage once the event is not declined.
+    bool RelayGameplayEvent(GameObject* character, std::int32_t event, GameObject* object);
+    void RebuildMatchResult();
+    ::MatchResult m_rankedResult;
+    std::uint32_t m_matchResultRefreshes = 0;
 };

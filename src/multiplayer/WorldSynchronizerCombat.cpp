@@ -62,7 +62,7 @@ bool WorldSynchronizer::DecodeOther(std::uint8_t id, DataStream& stream, std::in
     case kConfirmRespawn: return DecodeConfirmRespawn(stream, device);
     case kTag: return DecodeTag(stream, device);
     case kTagPlayer: return DecodeTagPlayer(stream, device);
-    default: return true;
+    default: return DecodeGameModeMessage(id, stream, device);
     }
 }
 

@@ -60,6 +60,7 @@ void WorldSynchronizer::SetUpMatch()
             m_world->m_objectManager->FindObjects(&networked, count, m_networkObjects.data(), &count, true, false);
         m_networkObjects.resize(static_cast<std::size_t>(count));
     }
+    CollectGameModeObjects();
 
     m_ownedStats.reset(Context().CreateStatsManager());
     m_stats = m_ownedStats.get();
@@ -730,7 +731,7 @@ bool WorldSynchronizer::DecodeSyncMatchState(DataStream& stream, std::int32_t de
     UpdateScoreDisplay();
     if (state == MatchState::kDecided || state == MatchState::kStopped) {
         if (state == MatchState::kDecided && !wasDecided && m_clientPhase != 1 && m_stats != nullptr &&
-            IsWinner() && m_world != nullptr)
+            m_world != nullptr && IsWinner(m_world->m_mainCharacter))
             m_stats->RecordWin(m_world->m_mainCharacter);
         Context().OnMatchEnded();
     }

@@ -132,55 +132,12 @@ void WorldSynchronizer::QueueConquestPoint(std::int32_t team)
         ++m_queuedConquestPoints[team];
 }
 
-void WorldSynchronizer::SendIncConquestScore()
-{
-    CallLog::Record("WorldSynchronizer::SendIncConquestScore kIncConquestScore " +
-                    std::to_string(m_queuedConquestPoints[0]) + " " + std::to_string(m_queuedConquestPoints[1]));
-    m_queuedConquestPoints[0] = m_queuedConquestPoints[1] = 0;
-}
-
-void WorldSynchronizer::SendZoneCapture(std::int32_t zone, std::int32_t team)
-{
-    CallLog::Record("WorldSynchronizer::SendZoneCapture " + std::to_string(zone) + " " + std::to_string(team));
-}
-
 bool WorldSynchronizer::CompleteSabotageDevice(GameObject* device)
 {
     const bool done = Contains(m_doneSabotageDevices, device);
     if (!done)
         m_doneSabotageDevices.push_back(device);
     return done;
-}
-
-GameObject* WorldSynchronizer::ChooseNextVIP(std::int32_t team)
-{
-    if (team != 0 && team != 1)
-        return nullptr;
-    for (GameObject* candidate : m_vipCandidates[team])
-        if (candidate && candidate != m_vips[team] && candidate->IsAlive())
-            return candidate;
-    return nullptr;
-}
-
-void WorldSynchronizer::AddTeamScore(std::int32_t team, std::int32_t points)
-{
-    CallLog::Record("WorldSynchronizer::AddTeamScore " + std::to_string(team) + " " + std::to_string(points));
-    if (team == 0 || team == 1)
-        m_matchState.teamScores[team] = static_cast<std::int16_t>(m_matchState.teamScores[team] + points);
-}
-
-bool WorldSynchronizer::RequestGameplayMessage(GameObject* character, std::int32_t event, std::int32_t value)
-{
-    CallLog::Record("WorldSynchronizer::RequestGameplayMessage " + NameOf(character) + " " + std::to_string(event) +
-                    " " + std::to_string(value) + (m_declineMessages ? " declined" : ""));
-    return !m_declineMessages;
-}
-
-bool WorldSynchronizer::RequestGameplayMessage(GameObject* character, std::int32_t event, GameObject* target)
-{
-    CallLog::Record("WorldSynchronizer::RequestGameplayMessage " + NameOf(character) + " " + std::to_string(event) +
-                    " target " + NameOf(target) + (m_declineMessages ? " declined" : ""));
-    return !m_declineMessages;
 }
 
 bool WorldSynchronizer::CanPlayerUseKillStreak(GameObject* player, std::int32_t index)

@@ -316,7 +316,7 @@ void Gameplay::HandleMatchResult()
     const Application* app = Application::s_instance;
     AchievementsManager* achievements = AchievementsManager::GetInstance();
     if (active && app != nullptr && app->IsRankedOnlineMode() && !sync.IsServer()) {
-        const WorldSynchronizer::MatchResult& result = sync.GetMatchResult();
+        const WorldSynchronizer::MatchResultView& result = sync.GetMatchResultView();
         if (mode == kModeTeamScores && won)
             achievements->ReportTeamScores(result.teamScores[0], result.teamScores[1]);
         if (mode == kModeThree) {
@@ -438,7 +438,7 @@ void Gameplay::AnnounceMatchResult()
         m_hud->ShowPlayerMessage(-1, -1, -1);
         return;
     }
-    GameObject* winner = sync->GetNetworkObject(sync->GetMatchResult().winnerNetworkId);
+    GameObject* winner = sync->GetNetworkObject(sync->GetMatchResultView().winnerNetworkId);
     if (winner == nullptr)
         return;
     const char* name = sync->GetPlayerName(winner);

@@ -126,7 +126,7 @@ void World::UpdateHill(WorldSynchronizer& synchronizer)
     if (!synchronizer.GetFlag(-1) || !IsCharacterLike(holder) || m_modeRepeatTimer > 0)
         return;
     if (synchronizer.IsServer()) {
-        synchronizer.AddTeamScore(TeamOf(holder), 1);
+        synchronizer.IncKotHScore(holder, TeamOf(holder), 1);
         if (MultiplayerStatsManager* stats = synchronizer.m_stats)
             stats->IncHillPoint(holder);
     }

@@ -69,17 +69,16 @@ TEST(CharacterPerks, SetPerksGivesTheTableQuantitiesOfTheOwnedPerksAndKeepsItsAr
 TEST(CharacterPerks, EveryDeviceIsRequestedByAClientAndPlacedByTheServer)
 {
     for (const Device& d : kDevices) {
-        // A client sends the device's request with parameter 1; the use is
-        // spent even when the server then declines it.
-        for (bool declined : {false, true}) {
+        // A client sends the device's request with parameter 1 and waits
+        // for the server (false); the use is spent whatever the server
+        // then makes of it.
+        {
             PerkMatch match;
             gametest::SetSyncRole(false);
-            match.sync.m_declineMessages = declined;
             PerkMatch::GivePerks(match.a1, {{d.perk, 1}});
-            EXPECT_EQ(match.a1->UsePerk(d.perk), !declined) << d.name;
-            EXPECT_EQ(CallLog::Calls(),
-                      std::vector<std::string>{"WorldSynchronizer::RequestGameplayMessage A1 " +
-                                               std::to_string(d.request) + " 1" + (declined ? " declined" : "")})
+            EXPECT_FALSE(match.a1->UsePerk(d.perk)) << d.name;
+            EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"WorldSynchronizer::RequestGameplayMessage A1 " +
+                                                                 std::to_string(d.request) + " 1"})
                 << d.name;
             EXPECT_EQ(match.a1->m_perksQuantity[d.perk], 0) << d.name;
         }
@@ -184,11 +183,13 @@ TEST(CharacterPerks, UsePerkRefusalsAndOtherPerks)
         EXPECT_TRUE(CallLog::Calls().empty());
     }
 
-    // A client's last claymore: sent, spent, then refused.
+    // A client's last claymore: sent (the server answers), spent, then
+    // refused.
     PerkMatch match;
     gametest::SetSyncRole(false);
     PerkMatch::GivePerks(match.a1, {{11, 1}});
-    EXPECT_TRUE(match.a1->UsePerk(11));
+    EXPECT_FALSE(match.a1->UsePerk(11));
+    EXPECT_EQ(match.a1->m_perksQuantity[11], 0);
     EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 3, [&] { EXPECT_FALSE(match.a1->UsePerk(11)); }),
               noUses + "11, m_perksQuantity is <= 0");
 }

@@ -43,6 +43,9 @@ std::vector<std::int32_t> MessageTexts(const Hud& hud)
 }
 
 constexpr const char* kWrongMode = "incorrect game mode for K(MultiplayerEventType, ";
+// What the server logs when it tells the clients of an event or a capture.
+constexpr const char* kEventSent = "[SENDING] -- size: 4 -- message: RequestMessage --";
+constexpr const char* kCaptureSent = "[SENDING] -- size: 11 -- message: SendCaptureZoneMessage --";
 
 // ---- Gates.
 
@@ -63,7 +66,7 @@ TEST(WorldModeEvents, GatesRefuseUntimedMatchesDeadCharactersAndPlayersWithoutRe
     level.sync.m_matchState.players[1].SetTeam(-1);
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 3), 0);
     // Without teams (mode 0) the same character may use a perk: a client
-    // asks for its claymore.
+    // asks the server for its claymore and waits for its answer.
     level.settings.matchSettings.gameMode = 0;
     PerkSet claymore(PerkMP::GetPerkCount());
     claymore.Add(11);
@@ -71,12 +74,13 @@ TEST(WorldModeEvents, GatesRefuseUntimedMatchesDeadCharactersAndPlayersWithoutRe
     a1->SetPerks(claymore);
     PerkMP::s_quantities.clear();
     gametest::SetSyncRole(false);
-    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 35), 1);
+    EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 35), 0);
+    EXPECT_EQ(a1->m_perksQuantity[11], 0);
     gametest::SetSyncRole(true);
     level.settings.matchSettings.gameMode = 2;
     level.sync.m_matchState.players[1].SetTeam(0);
     EXPECT_EQ(level.sync.GetFlagHolder(1), level.sync.m_flagBases[1]);
-    EXPECT_EQ(level.sync.m_scoreDisplayUpdates, 1);
+    EXPECT_EQ(level.sync.m_scoreDisplayUpdates, 0);
 
     // Dead, only leaving, cancelling, sabotage, VIP and flag-drop events
     // pass on to the mode check. Without teams (mode 0) every checked event
@@ -216,7 +220,7 @@ TEST(WorldModeEvents, CapturingTheEnemyFlagOnTheServerAndOnAClient)
     std::int32_t result = 0;
     const std::string logged = CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 3); });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(logged, "A1 (team0) Capture flag 1");
+    EXPECT_EQ(logged, std::string("A1 (team0) Capture flag 1") + kEventSent);
     EXPECT_EQ(level.sync.GetFlagHolder(1), a1);
     EXPECT_EQ(level.world.m_modeCounters[1], 30000);
     EXPECT_FALSE(level.world.m_modeFlags[1]);
@@ -265,7 +269,7 @@ TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
     b1->m_dropPosition = {40, 0, 20};
     std::int32_t result = 0;
     EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(b1, 9); }),
-              "B1 (team1) Droped the flag");
+              std::string("B1 (team1) Droped the flag") + kEventSent);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(level.sync.GetFlagHolder(0), nullptr);
     EXPECT_EQ(level.sync.GetFlag(0)->GetPosition(), zanith::core::vector3df(40, 0, 20));
@@ -274,7 +278,7 @@ TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
 
     // The owner team rescues its flag lying on the ground: back at its base.
     EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 28); }),
-              "A1 (team0) Rescue flag 0");
+              std::string("A1 (team0) Rescue flag 0") + kEventSent);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(level.sync.GetFlagHolder(0), level.sync.m_flagBases[0]);
     EXPECT_EQ(level.sync.GetFlag(0)->GetPosition(), level.sync.m_flagBases[0]->GetPosition());
@@ -293,7 +297,7 @@ TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
     EXPECT_EQ(level.sync.GetFlagHolder(1), a1);
     level.sync.m_declineMessages = false;
     EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 29); }),
-              "A1 (team0)Return ennemy flag completed 1 ! win a point");
+              std::string("A1 (team0)Return ennemy flag completed 1 ! win a point") + kEventSent);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(level.sync.GetTeamScore(0), 1);
     EXPECT_EQ(level.sync.GetFlagHolder(1), level.sync.m_flagBases[1]);
@@ -467,7 +471,7 @@ TEST(WorldModeEvents, EnteringAndLeavingZonesTellsTheMainTeamWhatHappens)
         std::int32_t result = 0;
         EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1,
                          [&] { result = level.world.HandleMultiplayerEvent(entering, 11, level.zones[c.zone]); }),
-                  c.log);
+                  std::string(kEventSent) + c.log);
         EXPECT_EQ(result, 1);
         EXPECT_EQ(MessageTexts(level.hud), c.texts) << c.log;
         EXPECT_TRUE(level.sync.IsZoneMember(c.zone, entering));
@@ -490,7 +494,7 @@ TEST(WorldModeEvents, EnteringAndLeavingZonesTellsTheMainTeamWhatHappens)
     ASSERT_EQ(level.world.HandleMultiplayerEvent(b0, 11, level.zones[0]), 1);
     level.hud.playerMessages.clear();
     EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { level.world.HandleMultiplayerEvent(a1, 25, level.zones[0]); }),
-              "Leave conquest zone. mcteam: 0, numAlly: 0, numEnemy: 1, zoneTeam: 0");
+              kEventSent + std::string("Leave conquest zone. mcteam: 0, numAlly: 0, numEnemy: 1, zoneTeam: 0"));
     EXPECT_EQ(MessageTexts(level.hud), (std::vector<std::int32_t>{131219}));
     EXPECT_EQ(level.stats.GetCount("IncLeaveConquestZone", a1), 1);
     // Leaving a zone one is not in is refused.
@@ -521,7 +525,8 @@ TEST(WorldModeEvents, CapturingZoneTwoInTheAmmunitionVariantRefillsTheLivingCapt
     level.sync.AddZoneMember(2, b0);
     level.sync.AddZoneMember(2, level.main);
     level.hud.SetCentreText(5);
-    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { level.world.CaptureZone(1, 2); }), "Captured zone 2, team: 1");
+    EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { level.world.CaptureZone(1, 2); }),
+              std::string("Captured zone 2, team: 1") + kCaptureSent);
     EXPECT_EQ(level.sync.GetZoneOwnerTeam(2), 1);
     EXPECT_EQ(level.hud.centreText, -1);
     EXPECT_EQ(MessageTexts(level.hud), (std::vector<std::int32_t>{131250}));
@@ -627,7 +632,7 @@ TEST(WorldModeEvents, PlacedObjectsAndPerks)
 
     // Events 35 to 39 use the device perks 11, 32, 19, 9 and 34: a client
     // asks the server for each with the perk's request, and answers what
-    // the request answers.
+    // the request answers (the client waits for the server).
     PerkSet devices(PerkMP::GetPerkCount());
     for (std::int32_t perk : {11, 32, 19, 9, 34}) {
         devices.Add(perk);
@@ -638,7 +643,7 @@ TEST(WorldModeEvents, PlacedObjectsAndPerks)
     gametest::SetSyncRole(false);
     CallLog::Clear();
     for (std::int32_t event = 35; event <= 39; ++event)
-        EXPECT_EQ(level.world.OnMultiplayerEvent(a1, event), 1);
+        EXPECT_EQ(level.world.OnMultiplayerEvent(a1, event), 0);
     EXPECT_EQ(CallLog::Calls(), (Calls{"WorldSynchronizer::RequestGameplayMessage A1 35 1",
                                       "WorldSynchronizer::RequestGameplayMessage A1 36 1",
                                       "WorldSynchronizer::RequestGameplayMessage A1 37 1",

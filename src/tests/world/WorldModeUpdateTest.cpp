@@ -308,9 +308,13 @@ TEST(WorldModeUpdate, BombBeepsQuickenOverTheSecondHalfOfTheCountdown)
 TEST(WorldModeUpdate, ALostVIPIsReplacedAfterSixSeconds)
 {
     MatchLevel level(7);
+    // Only unhurt players are candidates: b2 of team 1, nobody of team 0.
+    for (std::int32_t team = 0; team < 2; ++team)
+        for (Character* player : level.players[team])
+            player->health = player->GetMaxHealth(false) - 1.0f;
     Character* b2 = level.players[1][2];
+    b2->health = b2->GetMaxHealth(false);
     level.sync.StartVIPTimer(1);
-    level.sync.m_vipCandidates[1] = {b2};
     level.Run(5900, 100);
     EXPECT_EQ(level.sync.GetVIP(1), nullptr);
     level.Step(100);
@@ -325,7 +329,7 @@ TEST(WorldModeUpdate, ALostVIPIsReplacedAfterSixSeconds)
 
     // A candidate whose NewVIP the synchroniser declines leaves the slot
     // empty: the timer starts again, and the next try makes it the VIP.
-    level.sync.m_vipCandidates[0] = {level.players[0][1]};
+    level.players[0][1]->health = level.players[0][1]->GetMaxHealth(false);
     level.sync.m_declineMessages = true;
     level.Run(6000, 100);
     EXPECT_EQ(level.sync.GetVIP(0), nullptr);

@@ -1,0 +1,469 @@
+// The game modes' events between the peers: flag, zone, VIP, bomb and
+// sabotage events, the placed-object and perk requests, killstreak
+// launches and the lottery. A client asks, the server applies and tells
+// every client; an event message is about one character, and a client may
+// speak only for its own.
+
+#include "multiplayer/WorldSynchronizer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "characters/Character.h"
+#include "multiplayer/Comms.h"
+#include "objects/GameObject.h"
+#include "resources/AKLogger.h"
+#include "resources/BufferStream.h"
+#include "resources/DataStream.h"
+#include "settings/MultiplayerMatchSettings.h"
+#include "standin/CallLog.h"
+#include "objects/GameObjectManager.h"
+#include "random/GameRandom.h"
+#include "world/World.h"
+
+namespace {
+
+constexpr std::int32_t kEventMessageSize = 4;
+constexpr std::int32_t kFirstEventMessage = 31;
+constexpr std::int32_t kPlacedObjectMessage = 48;
+constexpr std::int32_t kFirstKillStreakMessage = 52;
+constexpr std::int32_t kLastKillStreakMessage = 60;
+constexpr std::int32_t kFirstPerkMessage = 61;
+constexpr std::int32_t kLastPerkMessage = 65;
+constexpr std::int32_t kLotteryRequestMessage = 66;
+constexpr std::int32_t kLotteryResultMessage = 67;
+
+constexpr std::int32_t kFirstPerkEvent = 35;
+constexpr std::int32_t kLastPerkEvent = 39;
+constexpr std::int32_t kPlacedObjectEvent = 33;
+constexpr std::int32_t kDropBombEvent = 8;
+constexpr std::int32_t kLotteryRequestEvent = 40;
+constexpr std::int32_t kLotteryResultEvent = 41;
+
+// The perks that events 35 to 39 use.
+constexpr std::int32_t kPerkOfEvent[] = {11, 32, 19, 9, 34};
+
+// The event each message from 31 to 67 carries (-1: none).
+constexpr std::int32_t kMessageEvents[] = {
+    3,  28, 29, 9,  11, 25, 13, 26, 14, 7,  31, 1,  27, 32, 0,  2,  30, 33, 34, // 31 to 49
+    -1, -1,                                                                     // 50, 51: radar
+    15, 16, 18, 19, 20, 21, 22, 23, 17,                                         // 52 to 60
+    35, 36, 37, 38, 39,                                                         // 61 to 65
+    40, 41,                                                                     // 66, 67
+};
+
+// The messages of the game modes' events (31 to 47) and the modes they are
+// sent in.
+struct ModeEvent
+{
+    std::int32_t event;
+    std::int32_t message;
+    std::int32_t modes[2];
+};
+constexpr ModeEvent kModeEvents[] = {
+    {3, 31, {2, 2}},  {4, 31, {3, 3}},  {28, 32, {2, 2}}, {29, 33, {2, 2}}, {9, 34, {2, 2}},  {10, 34, {3, 3}},
+    {11, 35, {4, 9}}, {25, 36, {4, 9}}, {13, 37, {7, 7}}, {26, 38, {7, 7}}, {14, 39, {7, 7}}, {7, 40, {7, 7}},
+    {31, 41, {6, 6}}, {1, 42, {6, 6}},  {27, 43, {6, 6}}, {32, 44, {6, 6}}, {0, 45, {6, 6}},  {2, 46, {6, 6}},
+    {30, 47, {5, 5}},
+};
+
+bool IsEventMessage(std::int32_t id)
+{
+    return (id >= kFirstEventMessage && id <= 49) || (id >= kFirstKillStreakMessage && id <= kLotteryResultMessage);
+}
+
+template <typename List> std::int32_t IndexIn(const List& list, const GameObject* object)
+{
+    if (object == nullptr)
+        return -1;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == object)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+template <typename List> GameObject* At(const List& list, std::int32_t index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)]
+                                                                         : nullptr;
+}
+
+} // namespace
+
+std::int32_t WorldSynchronizer::GetGameplayMessageId(std::int32_t event, std::int32_t mode)
+{
+    for (const ModeEvent& entry : kModeEvents)
+        if (entry.event == event && (entry.modes[0] == mode || entry.modes[1] == mode))
+            return entry.message;
+    return -1;
+}
+
+std::int32_t WorldSynchronizer::GetGameplayMessageEvent(std::int32_t messageId)
+{
+    const std::int32_t index = messageId - kFirstEventMessage;
+    return index >= 0 && index < static_cast<std::int32_t>(std::size(kMessageEvents)) ? kMessageEvents[index] : -1;
+}
+
+// ---- The mode's objects as events name them.
+
+GameObject* WorldSynchronizer::GetZoneObject(std::int32_t zone) const
+{
+    const std::int32_t mode = Settings().gameMode;
+    if ((mode != 4 && mode != 9) || !ValidZone(zone))
+        return nullptr;
+    for (const auto& [object, index] : m_zoneObjects)
+        if (index == zone)
+            return object;
+    return nullptr;
+}
+
+std::int32_t WorldSynchronizer::GetBombZoneIndex(const GameObject* object) const { return IndexIn(m_bombZones, object); }
+
+std::int32_t WorldSynchronizer::GetSabotageDeviceIndex(const GameObject* object) const
+{
+    return IndexIn(m_sabotageDevices, object);
+}
+
+GameObject* WorldSynchronizer::GetBombZone(std::int32_t index) const { return At(m_bombZones, index); }
+
+GameObject* WorldSynchronizer::GetSabotageDeviceAt(std::int32_t index) const { return At(m_sabotageDevices, index); }
+
+// ---- Requests.
+
+bool WorldSynchronizer::RequestGameplayMessage(GameObject* character, std::int32_t event, std::int32_t value)
+{
+    CallLog::Record(std::string("WorldSynchronizer::RequestGameplayMessage ") +
+                    (character ? character->GetName() : "(null)") + " " + std::to_string(event) + " " +
+                    std::to_string(value) + (m_declineMessages ? " declined" : ""));
+    // The callers' flag carries nothing the message needs.
+    return !m_declineMessages && RelayGameplayEvent(character, event, nullptr);
+}
+
+bool WorldSynchronizer::RequestGameplayMessage(GameObject* character, std::int32_t event, GameObject* object)
+{
+    CallLog::Record(std::string("WorldSynchronizer::RequestGameplayMessage ") +
+                    (character ? character->GetName() : "(null)") + " " + std::to_string(event) + " target " +
+                    (object ? object->GetName() : "(null)") + (m_declineMessages ? " declined" : ""));
+    return !m_declineMessages && RelayGameplayEvent(character, event, object);
+}
+
+bool WorldSynchronizer::RelayGameplayEvent(GameObject* character, std::int32_t event, GameObject* object)
+{
+    const std::int32_t message = GetGameplayMessageId(event, Settings().gameMode);
+    if (message != -1) {
+        std::int32_t parameter = -1;
+        switch (message) {
+        case 35:
+        case 36: parameter = GetZoneIndex(object); break;
+        case 37:
+        case 39: parameter = GetNetworkId(object); break;
+        case 44:
+        case 45: parameter = GetBombZoneIndex(object); break;
+        case 47: parameter = GetSabotageDeviceIndex(object); break;
+        default: break;
+        }
+        return SendRequestMessage(character, message, parameter);
+    }
+    // The bomb's drop travels in no event message: the server applies it
+    // and the match state's bomb block shows it to the clients.
+    if (event == kDropBombEvent && Settings().gameMode == 6)
+        return IsServer() && !IsMatchOver();
+    Character* user = character != nullptr ? character->AsCharacter() : nullptr;
+    if (event >= kFirstPerkEvent && event <= kLastPerkEvent) {
+        if (!IsServer())
+            return SendRequestMessage(character, kFirstPerkMessage + event - kFirstPerkEvent, -1);
+        if (user != nullptr)
+            user->UsePerk(kPerkOfEvent[event - kFirstPerkEvent]);
+        return true;
+    }
+    if (event == kPlacedObjectEvent || event == kPlacedObjectEvent + 1) {
+        if (!IsServer())
+            return SendRequestMessage(character, kPlacedObjectMessage + event - kPlacedObjectEvent, -1);
+        return m_world != nullptr && user != nullptr && m_world->HandleMultiplayerEvent(user, event, object) != 0;
+    }
+    AKLogger::Log(AKLP_MULTIPLAYER, 3, "WorldSynchronizer::RequestGameplayMessage - 01 - Problem with eventType %i",
+                  event);
+    return false;
+}
+
+bool WorldSynchronizer::RequestKillStreakMessage(GameObject* character, std::int32_t event, std::int32_t parameter,
+                                                 bool local)
+{
+    std::int32_t message = -1;
+    for (std::int32_t id = kFirstKillStreakMessage; id <= kLastKillStreakMessage; ++id)
+        if (GetGameplayMessageEvent(id) == event)
+            message = id;
+    if (message == -1) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3,
+                      "WorldSynchronizer::RequestGameplayMessage - 00 - Problem with eventType %i", event);
+        return false;
+    }
+    if (local && IsServer()) {
+        Character* user = character != nullptr ? character->AsCharacter() : nullptr;
+        if (m_world != nullptr && user != nullptr)
+            m_world->KillStreak(user, event, parameter);
+        return true;
+    }
+    return SendRequestMessage(character, message, parameter);
+}
+
+bool WorldSynchronizer::RequestLotteryMessage(GameObject* character, std::int32_t event, std::int32_t parameter)
+{
+    if (IsMatchOver() || Transport() == nullptr)
+        return false;
+    if (event != kLotteryRequestEvent && event != kLotteryResultEvent) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "WorldSynchronizer::RequestLotteryMessage - 00 - Problem with eventType %i",
+                      event);
+        return false;
+    }
+    const std::int32_t id = GetNetworkId(character);
+    std::int32_t device = 0;
+    if (IsServer()) {
+        // The server's own participant gets its answer here: sent, it would
+        // reach every client.
+        if (id < 0 || id == m_localSlot)
+            return true;
+        device = static_cast<std::uint8_t>(Transport()->GetDeviceOfConnectionId(static_cast<std::uint32_t>(id)));
+    }
+    BufferStream buffer(BufferStream::kWrite, kMessageBufferSize, s_messageBuffer);
+    DataStream out(&buffer, 0);
+    EncodeLotteryMessage(out, character, event == kLotteryRequestEvent ? kLotteryRequestMessage : kLotteryResultMessage,
+                         parameter);
+    Send(buffer.Tell(), "RequestLotteryMessage", device, true);
+    return true;
+}
+
+void WorldSynchronizer::EncodeGameplayMessage(DataStream& stream, GameObject* character, std::int32_t messageId,
+                                              std::int32_t parameter) const
+{
+    stream.WriteU8(static_cast<std::uint8_t>(messageId));
+    EncodeNetworkObject(stream, character);
+    stream.WriteU16(static_cast<std::uint16_t>(static_cast<std::int16_t>(parameter)));
+}
+
+bool WorldSynchronizer::SendRequestMessage(GameObject* character, std::int32_t messageId, std::int32_t parameter)
+{
+    if (IsMatchOver() || Transport() == nullptr || !IsEventMessage(messageId))
+        return false;
+    const bool server = IsServer();
+    if (!server && m_processingMessages)
+        return true;
+    BufferStream buffer(BufferStream::kWrite, kMessageBufferSize, s_messageBuffer);
+    DataStream out(&buffer, 0);
+    EncodeGameplayMessage(out, character, messageId, parameter);
+    Send(buffer.Tell(), "RequestMessage", server ? Comms::kAllDevices : 0, true);
+    return server;
+}
+
+// ---- Decoding.
+
+Character* WorldSynchronizer::EventCharacter(std::int32_t id, std::int32_t device, const char* message) const
+{
+    GameObject* object = LookUpNetworkObject(id);
+    Character* character = object != nullptr && object->IsCharacterOrVehicle() ? object->AsCharacter() : nullptr;
+    if (character == nullptr)
+        return nullptr;
+    if (!IsServer()) {
+        if (IsHostDevice(device))
+            return character;
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, "%s from device %d dropped: only the server sends it", message, device);
+        return nullptr;
+    }
+    const std::int32_t slot = SenderSlot(device);
+    if (slot < 0 || m_playerSlots[slot].player != object) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, "%s: client id %d may not speak for network id %d", message, device, id);
+        return nullptr;
+    }
+    return m_spawnConfirmed[slot] ? character : nullptr;
+}
+
+bool WorldSynchronizer::DecodeGameplayMessage(DataStream& stream, std::int32_t device)
+{
+    if (!HasBytes(stream, kEventMessageSize, "DecodeGameplayMessage"))
+        return false;
+    const std::int32_t id = stream.ReadU8();
+    const std::int32_t characterId = stream.ReadU8();
+    const std::int32_t parameter = stream.ReadS16();
+    Character* character = EventCharacter(characterId, device, "DecodeGameplayMessage");
+    if (character == nullptr || m_world == nullptr)
+        return false;
+    // Placed-object and perk requests go to the server only; it applies
+    // them and tells nobody.
+    const bool request = id == kPlacedObjectMessage || id == kPlacedObjectMessage + 1 ||
+                         (id >= kFirstPerkMessage && id <= kLastPerkMessage);
+    if (request && !IsServer())
+        return false;
+    const std::int32_t event = GetGameplayMessageEvent(id);
+    if (id >= kFirstKillStreakMessage && id <= kLastKillStreakMessage) {
+        m_world->HandleKillStreakEvent(character, event, parameter);
+        return true;
+    }
+    GameObject* object = nullptr;
+    switch (id) {
+    case 35:
+    case 36: object = GetZoneObject(parameter); break;
+    case 37:
+    case 39: object = LookUpNetworkObject(parameter); break;
+    case 44:
+    case 45: object = GetBombZone(parameter); break;
+    case 47: object = GetSabotageDeviceAt(parameter); break;
+    default: break;
+    }
+    m_world->HandleMultiplayerEvent(character, event, object);
+    return true;
+}
+
+bool WorldSynchronizer::DecodeLotteryMessage(DataStream& stream, std::int32_t device)
+{
+    if (!HasBytes(stream, kEventMessageSize, "DecodeLotteryMessage"))
+        return false;
+    const std::int32_t id = stream.ReadU8();
+    const std::int32_t characterId = stream.ReadU8();
+    const std::int32_t parameter = stream.ReadS16();
+    Character* character = EventCharacter(characterId, device, "DecodeLotteryMessage");
+    if (character == nullptr)
+        return false;
+    // A client asks, the server answers: a result from a client or a
+    // request from the server is refused.
+    if (id != (IsServer() ? kLotteryRequestMessage : kLotteryResultMessage)) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, "DecodeLotteryMessage: message %d from device %d dropped", id, device);
+        return false;
+    }
+    return ReceiveLotteryMessage(m_world, id, character, parameter);
+}
+
+bool WorldSynchronizer::DecodeGameModeMessage(std::uint8_t id, DataStream& stream, std::int32_t device)
+{
+    switch (id) {
+    case kCaptureZone: return DecodeCaptureZone(stream, device);
+    case kIncConquestScore: return DecodeIncConquestScore(stream, device);
+    case kIncKotHScore: return DecodeIncKotHScore(stream, device);
+    case kLotteryRequest:
+    case kLotteryResult: return DecodeLotteryMessage(stream, device);
+    default:
+        if (IsEventMessage(id))
+            return DecodeGameplayMessage(stream, device);
+        return true;
+    }
+}
+
+// ---- The mode's level objects.
+
+namespace {
+
+// Object types of the modes' level objects.
+constexpr std::int32_t kFlagBaseTypes[] = {910, 911};
+constexpr std::int32_t kFlagTypes[] = {912, 913};
+constexpr std::int32_t kHillFlagType = 1487;
+constexpr std::int32_t kHillBaseType = 1486;
+constexpr std::int32_t kFirstSetZoneType = 925;
+constexpr std::int32_t kSecondSetZoneType = 2549;
+constexpr std::int32_t kSabotageDeviceType = 2214;
+constexpr std::int32_t kBombType = 887;
+constexpr std::int32_t kBombSpawnType = 886;
+constexpr std::int32_t kBombZoneType = 888;
+constexpr std::int32_t kSensorZoneType = 2220;
+constexpr std::size_t kMaxSabotageDevices = 4;
+constexpr std::size_t kMaxBombZones = 3;
+
+} // namespace
+
+void WorldSynchronizer::CollectGameModeObjects()
+{
+    for (GameObject*& flag : m_modeFlags)
+        flag = nullptr;
+    for (GameObject*& holder : m_flagHolders)
+        holder = nullptr;
+    m_flagBases[0] = m_flagBases[1] = nullptr;
+    m_hillPoint = nullptr;
+    m_bomb = nullptr;
+    m_bombReference = nullptr;
+    m_bombZones.clear();
+    m_sabotageDevices.clear();
+    m_zoneObjects.clear();
+    m_zoneOwnerTeams.assign(static_cast<std::size_t>(kZoneCount), -1);
+    for (GameObject*& zone : m_sensorZones)
+        zone = nullptr;
+    m_sensorZoneCount = 0;
+    if (m_world == nullptr || m_world->m_objectManager == nullptr)
+        return;
+    const std::int32_t zoneType = Settings().gameMode == 9 ? kSecondSetZoneType : kFirstSetZoneType;
+    for (GameObject* object = m_world->m_objectManager->GetHead(); object != nullptr; object = object->m_next) {
+        const std::int32_t type = object->m_metatype;
+        for (std::int32_t team = 0; team < 2; ++team) {
+            if (type == kFlagTypes[team] && m_modeFlags[team] == nullptr)
+                m_modeFlags[team] = object;
+            if (type == kFlagBaseTypes[team] && m_flagBases[team] == nullptr)
+                m_flagBases[team] = object;
+        }
+        if (type == kHillFlagType && m_modeFlags[2] == nullptr)
+            m_modeFlags[2] = object;
+        else if (type == kHillBaseType && m_hillPoint == nullptr)
+            m_hillPoint = object;
+        else if (type == kBombType && m_bomb == nullptr)
+            m_bomb = object;
+        else if (type == kBombSpawnType && m_bombReference == nullptr)
+            m_bombReference = object;
+        else if (type == kBombZoneType && m_bombZones.size() < kMaxBombZones)
+            m_bombZones.push_back(object);
+        else if (type == kSabotageDeviceType && m_sabotageDevices.size() < kMaxSabotageDevices)
+            m_sabotageDevices.push_back(object);
+        else if (type == zoneType && m_zoneObjects.size() < static_cast<std::size_t>(kZoneCount))
+            m_zoneObjects.emplace_back(object, static_cast<std::int32_t>(m_zoneObjects.size()));
+        else if (type == kSensorZoneType && m_sensorZoneCount < kMaxSensorZones)
+            m_sensorZones[m_sensorZoneCount++] = object;
+    }
+    std::sort(m_sabotageDevices.begin(), m_sabotageDevices.end(), [](GameObject* a, GameObject* b) {
+        return std::strcmp(a->GetName(), b->GetName()) < 0;
+    });
+}
+
+void WorldSynchronizer::SetFlagHolder(std::int32_t team, GameObject* holder)
+{
+    const std::int32_t slot = FlagSlot(team);
+    if (slot < 0)
+        return;
+    m_flagHolders[slot] = holder;
+    if (m_modeFlags[slot] != nullptr)
+        m_modeFlags[slot]->m_ownerMP = holder;
+}
+
+void WorldSynchronizer::CheckFlagHolders()
+{
+    for (const std::int32_t team : {0, 1, -1}) {
+        GameObject* flag = GetFlag(team);
+        const std::int32_t slot = FlagSlot(team);
+        if (flag == nullptr || flag->m_ownerMP == m_flagHolders[slot])
+            continue;
+        m_flagHolders[slot] = flag->m_ownerMP;
+        RefreshFlagPlacement(team);
+    }
+}
+
+// ---- VIP election.
+
+GameObject* WorldSynchronizer::ChooseNextVIP(std::int32_t team)
+{
+    if (team != 0 && team != 1)
+        return nullptr;
+    GameObject* candidates[kPlayerSlots] = {};
+    std::int32_t count = 0;
+    for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+        GameObject* player = m_playerSlots[slot].player;
+        Character* character = player != nullptr && player->IsCharacterOrVehicle() ? player->AsCharacter() : nullptr;
+        if (character == nullptr || character->IsInactive() || m_matchState.players[slot].GetTeam() != team ||
+            character->health != character->GetMaxHealth(false))
+            continue;
+        candidates[count++] = player;
+    }
+    return count > 0 ? candidates[GameRandom::Next() % count] : nullptr;
+}
+
+GameObject* WorldSynchronizer::ChooseNewVip(std::int32_t team)
+{
+    GameObject* chosen = ChooseNextVIP(team);
+    SetVIP(team, chosen);
+    return chosen;
+}

@@ -1,0 +1,491 @@
+// The game modes between two peers in one process: the match result's
+// ranking and winners, scores the server tells the client (a flag brought
+// home, a zone captured, conquest and hill points), and the messages the
+// receivers refuse.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "characters/Character.h"
+#include "multiplayer/MatchResult.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "settings/GameSettings.h"
+#include "shell/Gameplay.h"
+#include "standin/CallLog.h"
+#include "support/SyncPeers.h"
+
+namespace {
+
+using gametest::Queue;
+using gametest::SyncMatch;
+using gametest::SyncPeer;
+using Bytes = std::vector<std::uint8_t>;
+
+// A server and one client in a running match of the mode, the host in
+// slot 0 (team 0) and the guest in slot 1 (team 1) on both sides, the
+// guest's respawn confirmed on the server. The world's mode events reach
+// the synchroniser of the peer being pumped.
+struct ModeMatch
+{
+    explicit ModeMatch(std::int32_t mode)
+    {
+        gameSettings.matchSettings.gameMode = mode;
+        match.MakeAll();
+        match.Exchange();
+        for (SyncPeer* peer : {&host, &guest}) {
+            peer->settings.gameMode = mode;
+            // No score ends these matches.
+            peer->settings.scoreLimit = 0;
+            peer->settings.leadingValue = 0;
+            peer->settings.secondValue = 0;
+            WorldSynchronizer& sync = *peer->sync;
+            sync.m_matchState.state = MatchState::kPlaying;
+            sync.m_matchState.clock = 60000;
+            for (std::int32_t slot = 0; slot < 2; ++slot) {
+                sync.m_matchState.players[slot].SetTeam(slot);
+                sync.m_matchState.players[slot].SetConnection(1);
+                sync.m_playerStates[slot] = WorldSynchronizer::kPlayerPlaying;
+            }
+            sync.m_matchResultDirty = true;
+            for (std::int32_t slot = 0; slot < 2; ++slot) {
+                Character* character = sync.GetPlayer(slot)->AsCharacter();
+                character->health = 100.0f;
+                character->m_lifeTime = 1;
+            }
+        }
+        host.sync->m_spawnConfirmed[1] = true;
+        guestOnHost = host.sync->GetPlayer(1)->AsCharacter();
+        Gameplay::s_instance = &gameplay;
+        Use(host);
+    }
+    ~ModeMatch()
+    {
+        gameplay.m_synchronizer = nullptr;
+        Gameplay::s_instance = nullptr;
+    }
+    void Use(SyncPeer& peer)
+    {
+        SyncContext::SetCurrent(&peer);
+        gameplay.m_synchronizer = peer.sync.get();
+    }
+    // The server's messages reach the client, which dispatches them.
+    void Deliver()
+    {
+        match.network.Settle();
+        Use(guest);
+        guest.Pump();
+        Use(host);
+    }
+    // What the world reads of the mode.
+    GameSettings gameSettings;
+    Gameplay gameplay;
+    SyncMatch match{1};
+    SyncPeer& host = *match.server;
+    SyncPeer& guest = *match.clients[0];
+    Character* guestOnHost = nullptr;
+};
+
+void S32(Bytes& bytes, std::int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+}
+
+Bytes CaptureZone(std::int32_t match, std::int32_t sequence, std::int8_t team, std::int8_t zone)
+{
+    Bytes bytes = {WorldSynchronizer::kCaptureZone};
+    S32(bytes, match);
+    S32(bytes, sequence);
+    bytes.push_back(static_cast<std::uint8_t>(team));
+    bytes.push_back(static_cast<std::uint8_t>(zone));
+    return bytes;
+}
+
+Bytes ConquestScore(std::int32_t match, std::int32_t sequence, std::uint8_t first, std::uint8_t second)
+{
+    Bytes bytes = {WorldSynchronizer::kIncConquestScore};
+    S32(bytes, match);
+    S32(bytes, sequence);
+    bytes.push_back(first);
+    bytes.push_back(second);
+    return bytes;
+}
+
+Bytes HillScore(std::int32_t match, std::uint8_t id, std::uint8_t teamAndPoints)
+{
+    Bytes bytes = {WorldSynchronizer::kIncKotHScore};
+    S32(bytes, match);
+    bytes.push_back(id);
+    bytes.push_back(teamAndPoints);
+    return bytes;
+}
+
+Bytes Event(std::uint8_t id, std::uint8_t character, std::int16_t parameter)
+{
+    const auto raw = static_cast<std::uint16_t>(parameter);
+    return {id, character, static_cast<std::uint8_t>(raw & 0xFF), static_cast<std::uint8_t>(raw >> 8)};
+}
+
+// A match-state sequence no receiver has passed yet.
+constexpr std::int32_t kLater = 1000;
+
+Bytes Cut(Bytes bytes)
+{
+    bytes.pop_back();
+    return bytes;
+}
+
+// ---- The match result.
+
+struct Line
+{
+    std::int32_t slot;
+    std::int32_t team;
+    std::int32_t kills;
+    std::int32_t deaths;
+    std::int32_t objectives;
+};
+
+TEST(WorldSynchronizerGameModes, TheResultRanksTeamsAndPlayersAndNamesTheWinners)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t mode;
+        std::vector<Line> lines;
+        std::int16_t scores[2];
+        std::int32_t devices;
+        std::vector<std::int32_t> order;
+        std::vector<std::int32_t> winners;
+        bool tied;
+    };
+    const std::vector<Case> cases = {
+        {"equal team scores: the team with more players first",
+         1,
+         {{0, 0, 5, 0, 0}, {1, 0, 1, 0, 0}, {2, 0, 0, 0, 0}, {3, 1, 2, 0, 0}, {4, 1, 0, 0, 0}, {5, 1, 0, 0, 0},
+          {6, 1, 0, 0, 0}},
+         {50, 50},
+         0,
+         {3, 4, 5, 6, 0, 1, 2},
+         {3, 4, 5, 6},
+         true},
+        {"free-for-all: equal kills, fewer deaths first, both win; -3 kills rank as none",
+         0,
+         {{0, -1, 7, 3, 0}, {1, -1, 7, 2, 0}, {2, -1, 0, 1, 0}, {3, -1, -3, 0, 0}},
+         {0, 0},
+         0,
+         {1, 0, 3, 2},
+         {0, 1},
+         true},
+        {"free-for-all: one leader",
+         0,
+         {{0, -1, 2, 0, 0}, {1, -1, 4, 9, 0}},
+         {0, 0},
+         0,
+         {1, 0},
+         {1},
+         false},
+        {"capture the flag: objective points before kills; a player without team is not ranked",
+         2,
+         {{0, 0, 9, 0, 0}, {1, 0, 0, 5, 2}, {2, 1, 0, 0, 0}, {3, -1, 20, 0, 0}},
+         {1, 3},
+         0,
+         {2, 1, 0},
+         {2},
+         false},
+        {"sabotage: four devices, team 0 at 4 wins", 5, {{0, 0, 0, 0, 0}, {1, 1, 3, 0, 0}}, {4, 0}, 4, {0, 1}, {0},
+         false},
+        {"sabotage: four devices, team 0 at 3 loses", 5, {{0, 0, 0, 0, 0}, {1, 1, 3, 0, 0}}, {3, 0}, 4, {0, 1}, {1},
+         false},
+    };
+    for (const Case& c : cases) {
+        ModeMatch fixture(c.mode);
+        WorldSynchronizer& sync = *fixture.host.sync;
+        sync.m_playerSlotCount = WorldSynchronizer::kPlayerSlots;
+        for (std::int32_t slot = 0; slot < WorldSynchronizer::kPlayerSlots; ++slot)
+            sync.m_matchState.players[slot].Clear();
+        // One character per slot: the host's own in slot 0.
+        for (std::int32_t slot = 0; slot < WorldSynchronizer::kPlayerSlots; ++slot)
+            sync.m_playerSlots[slot].player = nullptr;
+        for (const Line& line : c.lines) {
+            sync.m_playerSlots[line.slot].player =
+                line.slot == 0 ? static_cast<GameObject*>(fixture.host.main) : fixture.host.outfits[line.slot];
+            MatchPlayerStats& stats = sync.m_matchState.players[line.slot];
+            stats.SetConnection(1);
+            stats.SetTeam(line.team);
+            stats.SetKills(line.kills);
+            stats.SetDeaths(line.deaths);
+            stats.SetObjectivePoints(line.objectives);
+        }
+        // A slot that has left is never ranked.
+        sync.m_playerSlots[9].player = fixture.host.outfits[9];
+        sync.m_matchState.players[9].SetKills(99);
+        sync.m_matchState.teamScores[0] = c.scores[0];
+        sync.m_matchState.teamScores[1] = c.scores[1];
+        sync.m_sabotageDevices.assign(static_cast<std::size_t>(c.devices), fixture.host.objects[0]);
+        sync.m_matchResultDirty = true;
+
+        const MatchResult& result = sync.GetMatchResult();
+        std::vector<std::int32_t> order;
+        for (std::int32_t i = 0; i < result.playerCount; ++i)
+            order.push_back(result.entries[i].slot);
+        EXPECT_EQ(order, c.order) << c.what;
+        EXPECT_EQ(result.localRank, [&] {
+            for (std::size_t i = 0; i < c.order.size(); ++i)
+                if (c.order[i] == 0)
+                    return static_cast<std::int32_t>(i);
+            return -1;
+        }()) << c.what;
+        EXPECT_EQ(sync.IsLeadTied(), c.tied) << c.what;
+
+        EXPECT_FALSE(sync.IsWinner(sync.GetPlayer(c.winners[0]))) << c.what << ": play goes on";
+        sync.m_matchState.state = MatchState::kDecided;
+        std::vector<std::int32_t> winners;
+        for (std::int32_t slot = 0; slot < WorldSynchronizer::kPlayerSlots; ++slot)
+            if (sync.IsWinner(sync.GetPlayer(slot)))
+                winners.push_back(slot);
+        EXPECT_EQ(winners, c.winners) << c.what;
+    }
+}
+
+TEST(WorldSynchronizerGameModes, TheResultIsRebuiltOnlyAfterAChange)
+{
+    ModeMatch fixture(1);
+    WorldSynchronizer& sync = *fixture.host.sync;
+    sync.GetMatchResult();
+    const std::int32_t refreshes = sync.GetMatchResultRefreshCount();
+    EXPECT_EQ(sync.GetMatchResult().teams[0].team, 0);
+    EXPECT_EQ(sync.GetMatchResultRefreshCount(), refreshes);
+    sync.AddTeamScore(fixture.guestOnHost, 1, 2);
+    EXPECT_EQ(sync.GetMatchResult().teams[0].team, 1);
+    EXPECT_EQ(sync.GetMatchResultRefreshCount(), refreshes + 1);
+    EXPECT_EQ(sync.m_matchState.players[1].GetObjectivePoints(), 2);
+}
+
+// Both orders handed to the sort are strict weak orders over every pair
+// and triple of a spread of entries, objective points counted or not.
+TEST(WorldSynchronizerGameModes, TheRankingOrdersAreStrictWeakOrders)
+{
+    std::vector<MatchPlayerStats> stats(12);
+    MatchResult::TeamRecord teams[2] = {{0, 2, 5}, {1, 2, 5}};
+    std::vector<MatchResult::Entry> entries;
+    for (std::int32_t i = 0; i < 12; ++i) {
+        stats[i].SetKills(i % 3 - 1);
+        stats[i].SetDeaths(i % 2);
+        stats[i].SetObjectivePoints(i % 4 == 0 ? 1 : 0);
+        entries.push_back({nullptr, &stats[i], &teams[i % 2], i});
+    }
+    for (bool objectives : {false, true}) {
+        const auto less = [objectives](const MatchResult::Entry& a, const MatchResult::Entry& b) {
+            return MatchResult::PlayerRanksBefore(a, b, objectives);
+        };
+        for (const auto& a : entries) {
+            EXPECT_FALSE(less(a, a));
+            for (const auto& b : entries) {
+                if (less(a, b))
+                    EXPECT_FALSE(less(b, a));
+                for (const auto& c : entries)
+                    if (less(a, b) && less(b, c))
+                        EXPECT_TRUE(less(a, c));
+            }
+        }
+    }
+    const MatchResult::TeamRecord records[] = {{0, 2, 5}, {1, 2, 5}, {1, 3, 5}, {0, 1, 7}};
+    for (const auto& a : records) {
+        EXPECT_FALSE(MatchResult::TeamRanksBefore(a, a));
+        for (const auto& b : records)
+            if (MatchResult::TeamRanksBefore(a, b))
+                EXPECT_FALSE(MatchResult::TeamRanksBefore(b, a));
+    }
+}
+
+// ---- Scores between the peers.
+
+TEST(WorldSynchronizerGameModes, AFlagBroughtHomeOnTheServerScoresOnBothSides)
+{
+    ModeMatch fixture(2);
+    WorldSynchronizer& host = *fixture.host.sync;
+    GameObject* flag = fixture.host.objects[0];
+    GameObject* base = fixture.host.objects[1];
+    host.m_modeFlags[0] = flag;
+    host.m_flagBases[0] = base;
+    host.m_flagHolders[0] = fixture.guestOnHost;
+    fixture.guestOnHost->health = 100.0f;
+    fixture.guestOnHost->m_lifeTime = 1;
+
+    EXPECT_EQ(fixture.host.world.OnMultiplayerEvent(fixture.guestOnHost, 29), 1);
+    EXPECT_EQ(host.GetTeamScore(1), 1);
+    EXPECT_EQ(host.GetFlagHolder(0), base);
+    fixture.Deliver();
+    EXPECT_EQ(fixture.guest.sync->GetTeamScore(1), 1);
+    EXPECT_EQ(fixture.guest.sync->GetTeamScore(0), 0);
+    EXPECT_EQ(fixture.guest.sync->GetMatchResult().teams[0].team, 1);
+}
+
+TEST(WorldSynchronizerGameModes, ZonesAndHillPointsTheServerScoresReachTheClient)
+{
+    ModeMatch fixture(4);
+    WorldSynchronizer& host = *fixture.host.sync;
+    WorldSynchronizer& guest = *fixture.guest.sync;
+    fixture.host.world.CaptureZone(1, 2);
+    EXPECT_EQ(host.GetZoneOwnerTeam(2), 1);
+    host.AddConquestScore(1, 3);
+    host.AddConquestScore(0, 200);
+    ASSERT_TRUE(host.HasPendingConquestScore());
+    host.SendIncConquestScore();
+    fixture.Deliver();
+    EXPECT_EQ(guest.GetZoneOwnerTeam(2), 1);
+    EXPECT_EQ(guest.GetZoneOwnerTeam(0), -1);
+    EXPECT_EQ(guest.GetTeamScore(1), 3);
+    EXPECT_EQ(guest.GetTeamScore(0), 127);
+    // What did not fit in one byte goes with the next message.
+    ASSERT_TRUE(host.HasPendingConquestScore());
+    host.SendIncConquestScore();
+    EXPECT_FALSE(host.HasPendingConquestScore());
+    fixture.Deliver();
+    EXPECT_EQ(guest.GetTeamScore(0), 200);
+    EXPECT_EQ(host.GetTeamScore(0), 200);
+
+    // The hill's holder scores for its team and its own objective points.
+    host.IncKotHScore(fixture.guestOnHost, 1, 5);
+    fixture.Deliver();
+    EXPECT_EQ(guest.GetTeamScore(1), 8);
+    EXPECT_EQ(guest.m_matchState.players[1].GetObjectivePoints(), 5);
+    EXPECT_EQ(host.m_matchState.players[1].GetObjectivePoints(), 5);
+}
+
+// The flags are found by their object type when the match is set up. The
+// carrier the server gives a flag is the flag's own holder, which its
+// network state carries; once a client's copy holds a new carrier, the
+// client places the flag again, once.
+TEST(WorldSynchronizerGameModes, AFlagsNewCarrierIsCachedAndTheFlagPlacedOnce)
+{
+    SyncMatch match(1);
+    for (SyncPeer* peer : {match.server.get(), match.clients[0].get()}) {
+        peer->objects[0]->m_metatype = 912;
+        peer->objects[1]->m_metatype = 910;
+    }
+    match.MakeAll();
+    match.Exchange();
+    WorldSynchronizer& host = *match.server->sync;
+    WorldSynchronizer& guest = *match.clients[0]->sync;
+    ASSERT_EQ(host.GetFlag(0), match.server->objects[0]);
+    ASSERT_EQ(host.GetFlagBase(0), match.server->objects[1]);
+    ASSERT_EQ(guest.GetFlag(0), match.clients[0]->objects[0]);
+    EXPECT_EQ(host.GetFlag(1), nullptr);
+
+    host.SetFlagHolder(0, host.GetPlayer(1));
+    EXPECT_EQ(host.GetFlag(0)->m_ownerMP, host.GetPlayer(1));
+
+    const auto placements = [] {
+        std::int32_t count = 0;
+        for (const std::string& call : CallLog::Calls())
+            count += call == "WorldSynchronizer::RefreshFlagPlacement 0" ? 1 : 0;
+        return count;
+    };
+    // What the flag's state brings on the client.
+    guest.GetFlag(0)->m_ownerMP = guest.GetPlayer(1);
+    CallLog::Clear();
+    match.clients[0]->Pump();
+    EXPECT_EQ(guest.GetFlagHolder(0), guest.GetPlayer(1));
+    EXPECT_EQ(placements(), 1);
+    CallLog::Clear();
+    match.clients[0]->Pump();
+    EXPECT_EQ(placements(), 0) << "nothing changed since";
+}
+
+// The VIP is elected among the team's unhurt, active players; with all of
+// them wounded the team is left without one.
+TEST(WorldSynchronizerGameModes, TheVipIsAnUnhurtActivePlayerOfTheTeam)
+{
+    ModeMatch fixture(7);
+    WorldSynchronizer& sync = *fixture.host.sync;
+    Character* guest = fixture.guestOnHost;
+    guest->health = guest->GetMaxHealth(false);
+    EXPECT_EQ(sync.ChooseNewVip(1), guest);
+    EXPECT_EQ(sync.GetVIP(1), guest);
+    guest->health -= 1.0f;
+    EXPECT_EQ(sync.ChooseNewVip(1), nullptr);
+    EXPECT_EQ(sync.GetVIP(1), nullptr);
+
+    Character* host = fixture.host.sync->GetPlayer(0)->AsCharacter();
+    host->health = host->GetMaxHealth(false);
+    host->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    EXPECT_EQ(sync.ChooseNewVip(0), nullptr);
+    host->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
+    EXPECT_EQ(sync.ChooseNewVip(0), host);
+    EXPECT_EQ(sync.ChooseNewVip(2), nullptr);
+}
+
+// ---- What the receivers refuse.
+
+TEST(WorldSynchronizerGameModes, ScoreAndEventMessagesFromWhoMayNotSendThemChangeNothing)
+{
+    struct Case
+    {
+        const char* what;
+        bool atServer;
+        std::uint8_t device;
+        Bytes message;
+        bool changes;
+    };
+    const std::vector<Case> cases = {
+        {"a zone captured, from the server", false, 0, CaptureZone(0, kLater, 1, 1), true},
+        {"a zone captured, from a client", true, 0, CaptureZone(0, kLater, 1, 1), false},
+        {"a zone captured, from another client's device", false, 1, CaptureZone(0, kLater, 1, 1), false},
+        {"a zone of another match", false, 0, CaptureZone(3, kLater, 1, 1), false},
+        {"a zone of an older match state", false, 0, CaptureZone(0, -1, 1, 1), false},
+        {"a zone captured by team 2", false, 0, CaptureZone(0, kLater, 2, 1), false},
+        {"zone 3", false, 0, CaptureZone(0, kLater, 1, 3), false},
+        {"a cut zone message", false, 0, Cut(CaptureZone(0, kLater, 1, 1)), false},
+        {"conquest points, from the server", false, 0, ConquestScore(0, kLater, 0x02, 0x81), true},
+        {"conquest points, at the server", true, 0, ConquestScore(0, kLater, 0x02, 0x81), false},
+        {"conquest points of another match", false, 0, ConquestScore(1, kLater, 0x02, 0x81), false},
+        {"conquest points of an older match state", false, 0, ConquestScore(0, -1, 0x02, 0x81), false},
+        {"cut conquest points", false, 0, Cut(ConquestScore(0, kLater, 0x02, 0x81)), false},
+        {"hill points 0x85, from the server", false, 0, HillScore(0, 1, 0x85), true},
+        {"hill points, from a client", true, 0, HillScore(0, 1, 0x85), false},
+        {"hill points of another match", false, 0, HillScore(7, 1, 0x85), false},
+        {"a flag brought home by the sender's own character", true, 0, Event(33, 1, -1), true},
+        {"a flag brought home, naming the host's character", true, 0, Event(33, 0, -1), false},
+        {"a flag brought home, naming nobody", true, 0, Event(33, 0xFF, -1), false},
+        {"a cut event", true, 0, Cut(Event(33, 1, -1)), false},
+        {"a lottery request from the player", true, 0, Event(66, 1, -1), true},
+        {"a lottery result from a client", true, 0, Event(67, 1, 3), false},
+        {"a lottery request at a client", false, 0, Event(66, 1, -1), false},
+    };
+    for (const Case& c : cases) {
+        ModeMatch fixture(2);
+        SyncPeer& peer = c.atServer ? fixture.host : fixture.guest;
+        WorldSynchronizer& sync = *peer.sync;
+        // On the server each side carries the other's flag: either would
+        // score by bringing it home.
+        WorldSynchronizer& host = *fixture.host.sync;
+        host.m_modeFlags[0] = fixture.host.objects[0];
+        host.m_flagBases[0] = fixture.host.objects[1];
+        host.m_flagHolders[0] = fixture.guestOnHost;
+        host.m_modeFlags[1] = fixture.host.outfits[10];
+        host.m_flagBases[1] = fixture.host.outfits[11];
+        host.m_flagHolders[1] = fixture.host.main;
+        CallLog::Clear();
+        const auto state = [&] {
+            std::string text = std::to_string(sync.GetTeamScore(0)) + " " + std::to_string(sync.GetTeamScore(1));
+            for (std::int32_t zone = 0; zone < 3; ++zone)
+                text += " " + std::to_string(sync.GetZoneOwnerTeam(zone));
+            for (const std::string& call : CallLog::Calls())
+                if (call.rfind("WorldSynchronizer::ReceiveLotteryMessage", 0) == 0)
+                    text += " lottery";
+            return text;
+        };
+        const std::string before = state();
+        fixture.Use(peer);
+        Queue(*peer.comms, c.message, c.device);
+        peer.Pump();
+        EXPECT_EQ(state() != before, c.changes) << c.what << ": " << state();
+    }
+}
+
+} // namespace
