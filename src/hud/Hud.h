@@ -573,12 +573,9 @@ public:
     std::int32_t m_damageEventNext = 0;
     std::int32_t m_threatEventCount = 0;
     std::int32_t m_threatEventNext = 0;
-    // The damage overlay's alpha, the state it takes when cleared, and the
-    // two health effects the clearing resets.
+    // The damage overlay's alpha (its state and the health effects that
+    // clearing resets are kept with the health effects above).
     float m_damageOverlayAlpha = 0.0f;
-    std::int32_t m_damageOverlayState = 0;
-    float m_healthEffect1 = 0.0f;
-    float m_healthEffect2 = 0.0f;
     // Whose name the health-bar indicator shows; whether the objective
     // marker over the names is wanted.
     GameObject* m_targetNameObject = nullptr;
@@ -648,7 +645,6 @@ public:
     // frames since the world started running.
     bool m_lastRayClear = false;
     std::int32_t m_lastRayFrame = 0;
-    std::int32_t m_frameCounter = 0;
     float m_flashAlpha = 0.0f;
     bool m_matchTimerFlag = false;
     bool m_scoreToggle = false;
@@ -660,8 +656,6 @@ public:
     bool m_aimHeldFlag = false;
     ScriptLook m_scriptLook;
     bool m_targetNameShown = false;
-    // The target whose health "health_bar_indicator" shows.
-    Character* m_targetNameObject = nullptr;
     bool m_invertLookX = false;
     bool m_invertLookY = false;
     bool m_moving = false;

@@ -236,7 +236,9 @@ void Hud::UpdateTargetHealth()
     HUDControl* indicator = m_ctlHealthBarIndicator;
     if (!indicator)
         return;
-    if (!m_targetNameShown || !m_targetNameObject) {
+    // Only a character's health has a bar; other named objects show none.
+    Character* target = m_targetNameObject ? m_targetNameObject->AsCharacter() : nullptr;
+    if (!m_targetNameShown || !target) {
         if (indicator->m_active && indicator->GetClipState() != kHealthIndicatorLeaving)
             indicator->RequestDisappear(true);
         return;
@@ -247,8 +249,8 @@ void Hud::UpdateTargetHealth()
         indicator->SetClipState(kHealthIndicatorShown, 0);
     }
     // A target without a maximum shows empty rather than dividing by zero.
-    const auto maximum = static_cast<std::int32_t>(m_targetNameObject->GetMaxHealth(false));
-    const auto health = static_cast<std::int32_t>(m_targetNameObject->health);
+    const auto maximum = static_cast<std::int32_t>(target->GetMaxHealth(false));
+    const auto health = static_cast<std::int32_t>(target->health);
     const std::int32_t percent = maximum > 0 ? std::clamp(health * 100 / maximum, 0, 100) : 0;
     indicator->SetFrame(percent);
 }

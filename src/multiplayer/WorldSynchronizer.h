@@ -566,14 +566,14 @@ public:
     static constexpr std::int32_t kLotteryResult = 67;
     bool ReceiveLotteryMessage(World* world, std::int32_t message, GameObject* player, std::int32_t value);
     // What the HUD's radar and mode widgets read (set by tests until the
-    // modes keep them): the sabotage devices in order, of which the active
+    // modes keep them): of the sabotage devices (m_sabotageDevices below, in
+    // order) the active
     // one is the first that is enabled with health left (-1 and null when
     // none); the bomb sites; whether a conquest zone is contested (an owned
     // zone holds players of the other team, a neutral one players of both),
-    // its members of a team and its object (null when none); whether a team
+    // its members of a team (its object: GetZoneObject below); whether a team
     // owns zone 0 with players in it (mode 9's radar zone); the placed
     // objects and the network objects the radar shows as devices.
-    std::vector<GameObject*> m_sabotageDevices;
     std::vector<GameObject*> m_bombSites;
     std::vector<GameObject*> m_deployedObjects;
     std::int32_t GetDeviceCount() const { return static_cast<std::int32_t>(m_sabotageDevices.size()); }
@@ -582,7 +582,6 @@ public:
     const std::vector<GameObject*>& GetBombSites() const { return m_bombSites; }
     bool IsZoneContested(std::int32_t zone) const;
     std::int32_t GetZoneTeamCount(std::int32_t team, std::int32_t zone) const { return CountZoneMembers(zone, team); }
-    GameObject* GetZoneObject(std::int32_t zone) const;
     bool TeamHoldsRadarZone(std::int32_t team) const;
     const std::vector<GameObject*>& GetDeployedObjects() const { return m_deployedObjects; }
     const std::vector<GameObject*>& GetNetworkObjects() const { return m_networkObjects; }
