@@ -270,10 +270,11 @@ void Hud::QueueDebugOverlay(World* world)
             Vector3 d(head.X - eye.X, 0.0f, head.Z - eye.Z);
             if (d.X != 0.0f || d.Z != 0.0f)
                 d.normalize();
-            const Vector2 a = scene->ProjectToScreenF(head, true);
-            const Vector2 b = scene->ProjectToScreenF(head + d * kHeadSquareUnits, true);
-            const auto r = static_cast<std::int32_t>(a.getDistanceFrom(b));
-            const auto cx = static_cast<std::int32_t>(a.X), cy = static_cast<std::int32_t>(a.Y);
+            float a[2], b[2];
+            if (!scene->ProjectToScreen(head, a, true) || !scene->ProjectToScreen(head + d * kHeadSquareUnits, b, true))
+                continue;
+            const auto r = static_cast<std::int32_t>(Vector2(a[0], a[1]).getDistanceFrom(Vector2(b[0], b[1])));
+            const auto cx = static_cast<std::int32_t>(a[0]), cy = static_cast<std::int32_t>(a[1]);
             scene->AddDebugRect2D(static_cast<float>(cx - r), static_cast<float>(cy - r), static_cast<float>(cx + r),
                                   static_cast<float>(cy + r), kDebugBlue);
         }
