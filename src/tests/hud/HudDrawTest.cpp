@@ -60,6 +60,35 @@ TEST_F(HudDrawTest, TheFirstFrameShowsEveryValueAndASteadyFrameCallsTheMovieNeve
     EXPECT_EQ(FrameCalls(), Calls{});
 }
 
+TEST_F(HudDrawTest, ADeadPlayerOrACutsceneGetsNoWeaponDisplayAndNoReticle)
+{
+    HUDControl* reticle = Control("Reticle");
+    ASSERT_NE(reticle, nullptr);
+    Frame();
+    EXPECT_TRUE(reticle->m_visible);
+    TakeMovieCalls();
+    struct Case
+    {
+        const char* what;
+        float health;
+        bool cutscene;
+    };
+    for (const Case& c : {Case{"dead", 0.0f, false}, Case{"in a cutscene", 100.0f, true}}) {
+        player->health = c.health;
+        Hud::s_playerInCutscene = c.cutscene;
+        weapon->SetClipAmmo(weapon->GetClipAmmo() - 1);
+        hud->Draw();
+        EXPECT_EQ(reticle->m_visible, c.cutscene) << c.what;
+        EXPECT_EQ(TakeMovieCalls(), Calls{}) << c.what;
+    }
+    Hud::s_playerInCutscene = false;
+    player->health = 100.0f;
+    player->availableWeaponCount = 0;
+    hud->Draw();
+    EXPECT_FALSE(reticle->m_visible) << "no weapon slot";
+    player->availableWeaponCount = 1;
+}
+
 TEST_F(HudDrawTest, TheOutOfAmmunitionAlertShowsOnceAndTheNextChangeHidesIt)
 {
     StartPlay();
