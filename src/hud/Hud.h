@@ -57,6 +57,9 @@ public:
     static constexpr std::int32_t kVignetCount = 4;
     // The input flag of a skip request.
     static constexpr std::int32_t kSkipCutsceneFlag = 32;
+    // While this bit of the application's draw mask is set, the reticle
+    // targeting runs in the draw step, else in the update.
+    static constexpr std::int32_t kDrawMaskReticleInDraw = 0x1000;
     // The HUD list resources of high-definition and other devices.
     static constexpr std::int32_t kHudListHD = 14183;
     static constexpr std::int32_t kHudListSD = 14182;

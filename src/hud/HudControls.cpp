@@ -21,9 +21,6 @@ constexpr std::int32_t kFlagPause = 30;
 constexpr std::int32_t kFlagSkipAnimation = 31;
 // Quick-time gestures from this kind on are tilts and shakes of the device.
 constexpr std::int32_t kFirstGestureQte = 9;
-// The sound groups a cutscene skip pauses rather than stops.
-constexpr std::uint32_t kPausedGroups = 0x20;
-constexpr float kSkipFadeSeconds = 0.5f;
 constexpr std::int32_t kFireFrameShoot = 0;
 constexpr std::int32_t kFireFrameMelee = 1;
 // The enhanced visor: active for this long, then recharging.
@@ -53,12 +50,8 @@ void Hud::UpdateControls(std::int32_t dt, bool inCutscene)
 
     if (inCutscene) {
         const bool skipShown = IsActive(m_ctlSkipCutscene);
-        if (TestInputFlag(kSkipCutsceneFlag, true) && skipShown) {
-            if (SoundManager* sounds = SoundManager::s_instance) {
-                sounds->StopGroups(sounds->GetSoundGroupsMask() & ~kPausedGroups, 0, kSkipFadeSeconds);
-                sounds->PauseGroups(kPausedGroups, kSkipFadeSeconds);
-            }
-        }
+        if (TestInputFlag(kSkipCutsceneFlag, true) && skipShown)
+            hudinput::FadeOutSkippedSounds();
         if (TestInputFlag(kFlagSkipAnimation, true) && skipShown && m_menuManager)
             m_menuManager->PushState(m_menuManager->FindState("menu_SkipAnim", -2), -2, true);
         // A press during a cutscene is lost, not delayed.

@@ -41,7 +41,6 @@ namespace {
 using hudinput::IsMultiplayerMatch;
 
 constexpr std::int32_t kFlagFire = 0;
-constexpr std::int32_t kDrawMaskTargetingInDraw = 0x1000;
 // Launcher weapons fire rockets (ammunition type 2) and lock onto targets.
 constexpr std::int32_t kAmmoRocket = 2;
 constexpr std::int32_t kLockedClipState = 1;
@@ -160,7 +159,7 @@ void Hud::DrawReticleAndLockOn(std::int32_t frameTime)
     Character* player = m_player;
     if (m_ctlReticle && !m_ctlReticle->m_active)
         m_ctlReticle->Activate();
-    if (Application::s_drawMask & kDrawMaskTargetingInDraw)
+    if (Application::s_drawMask & kDrawMaskReticleInDraw)
         UpdateReticleTargeting(frameTime);
 
     bool held = false;

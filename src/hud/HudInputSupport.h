@@ -22,6 +22,18 @@ inline void PlayDefaultSound(std::int32_t id)
         sounds->PlaySoundEx(id, nullptr, false, 1.0f, 1.0f, 0, false, nullptr, 0, 0.0f, 0.0f, nullptr, 0, nullptr);
 }
 
+// A skipped cutscene or intro: every sound group but 0x20 stops and group
+// 0x20 pauses, both fading out over half a second.
+inline void FadeOutSkippedSounds()
+{
+    constexpr std::uint32_t kPausedGroups = 0x20;
+    constexpr float kSkipFadeSeconds = 0.5f;
+    if (SoundManager* sounds = SoundManager::s_instance) {
+        sounds->StopGroups(sounds->GetSoundGroupsMask() & ~kPausedGroups, 0, kSkipFadeSeconds);
+        sounds->PauseGroups(kPausedGroups, kSkipFadeSeconds);
+    }
+}
+
 inline bool IsMultiplayerMatch() { return Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer(); }
 
 // The settings' current player profile; null without settings.

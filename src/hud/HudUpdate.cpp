@@ -29,16 +29,12 @@ namespace {
 using hudinput::IsMultiplayerMatch;
 
 constexpr std::int32_t kFlagSkipAnimation = 31;
-// Reticle targeting runs in the draw step while this bit of the draw mask is set.
-constexpr std::int32_t kDrawMaskTargetingInDraw = 0x1000;
 // The controls step waits this many frames after the world starts running,
 // so that a touch left over from loading is not taken as play.
 constexpr std::int32_t kFirstControlFrame = 6;
 // The pause sound plays on this update of a pause.
 constexpr std::int32_t kPauseSoundFrame = 3;
 constexpr std::int32_t kPauseSoundId = 1;
-constexpr std::uint32_t kPausedGroups = 0x20;
-constexpr float kSkipFadeSeconds = 0.5f;
 // The health indicator's clip state while it shows, and the state it is
 // leaving in.
 constexpr std::int32_t kHealthIndicatorShown = 4;
@@ -118,11 +114,10 @@ void Hud::Update(std::int32_t dt)
     Gameplay* gameplay = Gameplay::s_instance;
     World* world = CurrentWorld();
     Application* application = Application::s_instance;
-    SoundManager* sounds = SoundManager::s_instance;
     MenuManager* menus = m_menuManager ? m_menuManager : MenuManager::GetInstance();
     const bool match = IsMultiplayerMatch();
 
-    if ((Application::s_drawMask & kDrawMaskTargetingInDraw) == 0)
+    if ((Application::s_drawMask & kDrawMaskReticleInDraw) == 0)
         UpdateReticleTargeting(dt);
 
     if (m_notificationTimeLeft > 0) {
@@ -141,10 +136,7 @@ void Hud::Update(std::int32_t dt)
             if (m_frameCounter == 0) {
                 if (TestInputFlag(kSkipCutsceneFlag, true)) {
                     world->m_fastForward = true;
-                    if (sounds) {
-                        sounds->StopGroups(sounds->GetSoundGroupsMask() & ~kPausedGroups, 0, kSkipFadeSeconds);
-                        sounds->PauseGroups(kPausedGroups, kSkipFadeSeconds);
-                    }
+                    hudinput::FadeOutSkippedSounds();
                 }
                 const bool aimAssist = GameSettings::GetInstance() && GameSettings::GetInstance()->IsAimAssistEnabled();
                 if ((TestInputFlag(kFlagSkipAnimation, true) || (IsPlayerInCutscene() && aimAssist)) && menus)
@@ -272,10 +264,11 @@ void Hud::QueueDebugOverlay(World* world)
             Vector3 d(head.X - eye.X, 0.0f, head.Z - eye.Z);
             if (d.X != 0.0f || d.Z != 0.0f)
                 d.normalize();
-            const Vector2 a = scene->ProjectToScreenF(head, true);
-            const Vector2 b = scene->ProjectToScreenF(head + d * kHeadSquareUnits, true);
-            const auto r = static_cast<std::int32_t>(a.getDistanceFrom(b));
-            const auto cx = static_cast<std::int32_t>(a.X), cy = static_cast<std::int32_t>(a.Y);
+            float a[2], b[2];
+            if (!scene->ProjectToScreen(head, a, true) || !scene->ProjectToScreen(head + d * kHeadSquareUnits, b, true))
+                continue;
+            const auto r = static_cast<std::int32_t>(Vector2(a[0], a[1]).getDistanceFrom(Vector2(b[0], b[1])));
+            const auto cx = static_cast<std::int32_t>(a[0]), cy = static_cast<std::int32_t>(a[1]);
             scene->AddDebugRect2D(static_cast<float>(cx - r), static_cast<float>(cy - r), static_cast<float>(cx + r),
                                   static_cast<float>(cy + r), kDebugBlue);
         }

@@ -6,6 +6,7 @@
 #include "characters/FPArms.h"
 #include "hud/ClickableObject.h"
 #include "hud/HudFrameFixture.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileLocal.h"
 
@@ -57,6 +58,35 @@ TEST_F(HudDrawTest, TheFirstFrameShowsEveryValueAndASteadyFrameCallsTheMovieNeve
     weapon->SetClipAmmo(29);
     EXPECT_EQ(FrameCalls(), (Calls{"selector setAmmos 29 60 96 0"}));
     EXPECT_EQ(FrameCalls(), Calls{});
+}
+
+TEST_F(HudDrawTest, ADeadPlayerOrACutsceneGetsNoWeaponDisplayAndNoReticle)
+{
+    HUDControl* reticle = Control("Reticle");
+    ASSERT_NE(reticle, nullptr);
+    Frame();
+    EXPECT_TRUE(reticle->m_visible);
+    TakeMovieCalls();
+    struct Case
+    {
+        const char* what;
+        float health;
+        bool cutscene;
+    };
+    for (const Case& c : {Case{"dead", 0.0f, false}, Case{"in a cutscene", 100.0f, true}}) {
+        player->health = c.health;
+        Hud::s_playerInCutscene = c.cutscene;
+        weapon->SetClipAmmo(weapon->GetClipAmmo() - 1);
+        hud->Draw();
+        EXPECT_EQ(reticle->m_visible, c.cutscene) << c.what;
+        EXPECT_EQ(TakeMovieCalls(), Calls{}) << c.what;
+    }
+    Hud::s_playerInCutscene = false;
+    player->health = 100.0f;
+    player->availableWeaponCount = 0;
+    hud->Draw();
+    EXPECT_FALSE(reticle->m_visible) << "no weapon slot";
+    player->availableWeaponCount = 1;
 }
 
 TEST_F(HudDrawTest, TheOutOfAmmunitionAlertShowsOnceAndTheNextChangeHidesIt)
@@ -152,6 +182,34 @@ TEST_F(HudDrawTest, TheTimerShowsMinutesAndSecondsAndOnlyTheirChanges)
     hud->m_matchTimer = -1;
     Frame();
     EXPECT_FALSE(timer->m_visible);
+}
+
+TEST_F(HudDrawTest, InAMatchUnderTheGunshipTheTimerShowsTheMatchLength)
+{
+    WorldSynchronizer sync;
+    sync.m_world = &world;
+    sync.m_matchState.clock = 60000;
+    settings.matchSettings.timeLimit = 7;
+    gameplay.m_synchronizer = &sync;
+    hud->matchTimerShown = true;
+    hud->m_matchTimer = 83999;
+    struct Case
+    {
+        bool gunship;
+        std::uint8_t state;
+        const char* text;
+    };
+    for (const Case& c : {Case{true, MatchState::kPlaying, "7:00"}, Case{false, MatchState::kPlaying, "1:23"},
+                          Case{true, MatchState::kBetweenMatches, "1:23"}}) {
+        hud->m_ac130Mode = c.gunship;
+        sync.m_matchState.state = c.state;
+        hud->m_shownTimerSeconds = -1;
+        EXPECT_TRUE(Has(FrameCalls(), std::string("MenuManager::SetClipText -1 menu_newHUD.timer.timetext \"") +
+                                          c.text + "\""))
+            << c.text;
+    }
+    hud->m_ac130Mode = false;
+    gameplay.m_synchronizer = nullptr;
 }
 
 TEST_F(HudDrawTest, ALauncherWithoutALockKeepsItsMarkerHiddenAtHome)

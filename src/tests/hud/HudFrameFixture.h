@@ -74,7 +74,7 @@ protected:
         for (const char* name : kDisplayClips)
             InstallFullRecorders(fx.find(name));
         InstallFullRecorders(fx.find("alert"));
-        scene = MakeSceneManager();
+        scene = new ProjectingSceneManager();
         camera = PlaceCamera(*scene, {0, 0, 0});
         world.m_sceneManager = scene.get();
         world.m_tickCount = 3;
@@ -138,7 +138,8 @@ protected:
     Application& app() const { return *Application::s_instance; }
     World world;
     Gameplay gameplay;
-    boost::intrusive_ptr<CustomSceneManager> scene;
+    // Projects every point to (0, 0) until a test sets a projection.
+    boost::intrusive_ptr<ProjectingSceneManager> scene;
     zanith::scene::ICameraSceneNode* camera = nullptr;
 
 private:

@@ -197,4 +197,51 @@ TEST_F(HudUpdateTest, TheRootSwaysTowardTheOffsetAndAFrameWithoutTimeLeavesItSti
     player->fpArms = nullptr;
 }
 
+TEST_F(HudUpdateTest, TheDebugOverlayFramesTheHeadsOfHumanoidsUnderTheReticle)
+{
+    std::unique_ptr<Character> soldier = MakeCharacter("soldier", 2);
+    std::unique_ptr<Character> drone = MakeMachine("drone", 0);
+    ASSERT_TRUE(soldier && drone);
+    // Eyes at the characters' places: no head bones.
+    soldier->headBone = nullptr;
+    player->headBone = nullptr;
+    soldier->characterFlags |= Character::kCharacterPlayer;
+    ASSERT_TRUE(soldier->IsHumanoid());
+    ASSERT_FALSE(drone->IsHumanoid());
+    for (Character* c : {soldier.get(), drone.get()})
+        c->m_position = Hud::Vector3(300.0f, 0.0f, 500.0f);
+    hud->m_screenTargets[0].object = soldier.get();
+    hud->m_screenTargets[1].object = drone.get();
+    hud->m_reticleHits[0] = &hud->m_screenTargets[0];
+    hud->m_reticleHits[1] = &hud->m_screenTargets[1];
+    hud->m_reticleHitCount = 2;
+    // Seen from above: x across, z up the screen.
+    scene->m_projection = [](const Hud::Vector3& point, std::int32_t& x, std::int32_t& y) {
+        x = static_cast<std::int32_t>(point.X);
+        y = static_cast<std::int32_t>(point.Z);
+        return true;
+    };
+    // The head's square: the screen length of 15 units away from the player
+    // (from (300, 500) to (307, 512) after the projection's rounding) as its
+    // half size.
+    const auto blueSquares = [this] {
+        std::int32_t n = 0;
+        for (const CustomSceneManager::DebugShape& shape : scene->m_debugShapes2D)
+            n += shape.kind == 1 && shape.colour == 0xFF0000FFu && shape.values[0] == 287.0f &&
+                         shape.values[1] == 487.0f && shape.values[3] == 313.0f && shape.values[4] == 513.0f
+                     ? 1
+                     : 0;
+        return n;
+    };
+    hud->Update(16);
+    EXPECT_EQ(blueSquares(), 0) << "the overlay is off";
+    app().m_debugOverlay = true;
+    hud->Update(16);
+    app().m_debugOverlay = false;
+    EXPECT_EQ(blueSquares(), 1) << "one square, for the humanoid only";
+    for (std::int32_t i = 0; i < 2; ++i)
+        hud->m_reticleHits[i] = nullptr;
+    hud->m_reticleHitCount = 0;
+}
+
 } // namespace
