@@ -40,6 +40,7 @@
 
 namespace {
 
+// The HUD's own lines go to category 9; the message builders' to 23.
 constexpr int kHudLogCategory = AKLP_MULTIPLAYER;
 constexpr int kMessageLogCategory = 23;
 

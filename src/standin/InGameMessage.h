@@ -13,7 +13,8 @@ struct InGameMessage
     // "InGameMessageStringGeneric", "InGameMessageXP", ...
     std::string className;
     std::int32_t stringId = -1;
-    // The string's argument (a string id) or the value it formats.
+    // The string's argument (a string id), the value it formats, or a kill
+    // message's kind of death.
     std::int32_t argument = -1;
     std::int32_t kind = 0;
     std::int32_t icon = -1;

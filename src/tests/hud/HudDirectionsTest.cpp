@@ -240,10 +240,13 @@ TEST_F(HudDirections, TheDamageDirectionShowsEachEventAtItsSide)
         SCOPED_TRACE(i);
         HUDControl* child = Child(hud.m_ctlDamageDirection, i);
         EXPECT_EQ(child->GetAlpha(), expected[i].alpha);
-        if (expected[i].frame >= 0)
+        if (expected[i].frame >= 0) {
             EXPECT_EQ(child->GetFrame(), expected[i].frame);
+        }
     }
-    EXPECT_FALSE(Control("damage_direction2")->Saw("SetFrame 0"));
+    // The entry without a source keeps the frame it had.
+    for (const std::string& call : Control("damage_direction2")->calls)
+        EXPECT_NE(call.rfind("SetFrame", 0), 0u) << call;
 }
 
 // The attackers' directions show only with perk 35; without it every child
