@@ -1066,10 +1066,17 @@ public:
     {
         CallLog::Record("Hud::SetupObjectiveLabels " + std::to_string(first) + " " + std::to_string(second));
     }
-    void RefreshObjectives() { CallLog::Record("Hud::RefreshObjectives"); }
+    // The labels reset once the objectives exist, and put back at the
+    // objective a checkpoint resumes at.
+    void RefreshObjectives()
+    {
+        CallLog::Record("Hud::RefreshObjectives");
+        ResetObjectiveLabels();
+    }
     void SetCurrentObjective(std::int32_t index)
     {
         CallLog::Record("Hud::SetCurrentObjective " + std::to_string(index));
+        RestoreObjectiveLabels(index);
     }
     void ShowObjectiveHint() { CallLog::Record("Hud::ShowObjectiveHint"); }
     // The pick-up notice of an item kind and amount (shows nothing; recorded).

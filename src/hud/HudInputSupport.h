@@ -5,6 +5,7 @@
 #include "settings/GameSettings.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
+#include "shell/StringTable.h"
 #include "sound/SoundManager.h"
 #include "standin/PlayerProfileBase.h"
 
@@ -17,6 +18,14 @@ inline void PlayDefaultSound(std::int32_t id)
 {
     if (SoundManager* sounds = SoundManager::s_instance)
         sounds->PlaySoundEx(id, nullptr, false, 1.0f, 1.0f, 0, false, nullptr, 0, 0.0f, 0.0f, nullptr, 0, nullptr);
+}
+
+// The text of a string id; "" without a string table or a text.
+inline const char* StringText(std::int32_t id)
+{
+    StringTable* strings = StringTable::GetInstance();
+    const char* text = strings ? strings->GetString(id) : nullptr;
+    return text ? text : "";
 }
 
 inline bool IsMultiplayerMatch() { return Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer(); }

@@ -89,13 +89,6 @@ Hud::Vector2 Hud::GetReticleScreenPosition() const { return Vector2(0.0f, 0.0f);
 Hud::Vector2 Hud::GetTargetterPosition() const { return Vector2(0.0f, 0.0f); }
 Hud::Vector2 Hud::GetTargetterOffset() const { return Vector2(0.0f, 0.0f); }
 bool Hud::IsPointInControl(HUDControl*, const Vector2&) const { return false; }
-void Hud::StartQte(std::int32_t) {}
-void Hud::StartQteOnObject(zanith::scene::ISceneNode*, std::int32_t) {}
-void Hud::StartQteAt(const Vector2&, std::int32_t) {}
-void Hud::UpdateGyroQte() {}
-void Hud::SucceedQte() {}
-void Hud::FinishQte() {}
-void Hud::CancelQte() {}
 void Hud::UpdateParkourButton() {}
 std::int32_t Hud::FindNavKindAhead(std::int32_t, std::int32_t, std::int32_t) { return 0; }
 void Hud::UpdateReticleTargeting(std::int32_t) {}
