@@ -111,6 +111,10 @@ void Hud::UpdateHealthEffects(std::int32_t dt)
             dead = true;
         }
     } else {
+        // The count is the time since this death: a later death in the
+        // same match fades again.
+        if (h > 0.0f)
+            m_healthEffect3 = 0;
         // A character without a maximum health counts as unhurt, so no
         // ratio that is not a number reaches the overlay's alpha.
         r = maxHealth > 0.0f ? h / maxHealth : 1.0f;
