@@ -843,8 +843,18 @@ public:
     void ResetKillDisplay() { CallLog::Record("Hud::ResetKillDisplay"); }
     void SetSabotageBar(std::int32_t value) { CallLog::Record("Hud::SetSabotageBar " + std::to_string(value)); }
     void RefreshSabotageDisplay() { CallLog::Record("Hud::RefreshSabotageDisplay"); }
-    void UpdateDamageEffect(std::int32_t dt) { CallLog::Record("Hud::UpdateDamageEffect " + std::to_string(dt)); }
-    void UpdateRespawn(std::int32_t dt) { CallLog::Record("Hud::UpdateRespawn " + std::to_string(dt)); }
+    // The world's frame: the flash and health effects, and while the player
+    // is dead in a match, the death menu.
+    void UpdateDamageEffect(std::int32_t dt)
+    {
+        CallLog::Record("Hud::UpdateDamageEffect " + std::to_string(dt));
+        UpdateFlashEffect(dt);
+    }
+    void UpdateRespawn(std::int32_t dt)
+    {
+        CallLog::Record("Hud::UpdateRespawn " + std::to_string(dt));
+        ShowDeathMenu(dt);
+    }
     void ShowHud()
     {
         CallLog::Record("Hud::ShowHud");
