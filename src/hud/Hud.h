@@ -961,8 +961,18 @@ public:
     void ResetKillDisplay() { CallLog::Record("Hud::ResetKillDisplay"); }
     void SetSabotageBar(std::int32_t value) { CallLog::Record("Hud::SetSabotageBar " + std::to_string(value)); }
     void RefreshSabotageDisplay() { CallLog::Record("Hud::RefreshSabotageDisplay"); }
-    void UpdateDamageEffect(std::int32_t dt) { CallLog::Record("Hud::UpdateDamageEffect " + std::to_string(dt)); }
-    void UpdateRespawn(std::int32_t dt) { CallLog::Record("Hud::UpdateRespawn " + std::to_string(dt)); }
+    // The world's frame: the flash and health effects, and while the player
+    // is dead in a match, the death menu.
+    void UpdateDamageEffect(std::int32_t dt)
+    {
+        CallLog::Record("Hud::UpdateDamageEffect " + std::to_string(dt));
+        UpdateFlashEffect(dt);
+    }
+    void UpdateRespawn(std::int32_t dt)
+    {
+        CallLog::Record("Hud::UpdateRespawn " + std::to_string(dt));
+        ShowDeathMenu(dt);
+    }
     void ShowHud()
     {
         CallLog::Record("Hud::ShowHud");
@@ -1184,10 +1194,17 @@ public:
     {
         CallLog::Record("Hud::SetupObjectiveLabels " + std::to_string(first) + " " + std::to_string(second));
     }
-    void RefreshObjectives() { CallLog::Record("Hud::RefreshObjectives"); }
+    // The labels reset once the objectives exist, and put back at the
+    // objective a checkpoint resumes at.
+    void RefreshObjectives()
+    {
+        CallLog::Record("Hud::RefreshObjectives");
+        ResetObjectiveLabels();
+    }
     void SetCurrentObjective(std::int32_t index)
     {
         CallLog::Record("Hud::SetCurrentObjective " + std::to_string(index));
+        RestoreObjectiveLabels(index);
     }
     void ShowObjectiveHint() { CallLog::Record("Hud::ShowObjectiveHint"); }
     // The pick-up notice of an item kind and amount (shows nothing; recorded).

@@ -64,13 +64,6 @@ constexpr std::int32_t kWaitingObjective = 0x20064;
 const char* const kProgressBarState = "menu_ProgressBar";
 constexpr std::int32_t kEveryMovie = -2;
 
-const char* TextOf(std::int32_t id)
-{
-    StringTable* strings = StringTable::GetInstance();
-    const char* text = strings ? strings->GetString(id) : nullptr;
-    return text ? text : "";
-}
-
 } // namespace
 
 MovieClipHandle Hud::ObjectiveLabel(std::int32_t i, const char* child) const
@@ -118,6 +111,10 @@ void Hud::UpdateHealthEffects(std::int32_t dt)
             dead = true;
         }
     } else {
+        // The count is the time since this death: a later death in the
+        // same match fades again.
+        if (h > 0.0f)
+            m_healthEffect3 = 0;
         // A character without a maximum health counts as unhurt, so no
         // ratio that is not a number reaches the overlay's alpha.
         r = maxHealth > 0.0f ? h / maxHealth : 1.0f;
@@ -158,7 +155,7 @@ void Hud::UpdateHealthEffects(std::int32_t dt)
             m_alertState = kAlertLowHealth;
             if (m_ctlAlertMessage) {
                 m_ctlAlertMessage->SetVisible(true);
-                SetAlertText(TextOf(kLowHealthString));
+                SetAlertText(hudinput::StringText(kLowHealthString));
                 CallControlClip(m_ctlAlertMessage, "setAnim", vantle::ASValue("show"));
             }
         }
@@ -264,7 +261,7 @@ void Hud::SetTopHealthBarText(std::int32_t stringId)
     const MenuBase* bar = menus ? menus->FindState(kProgressBarState, kEveryMovie) : nullptr;
     if (!bar)
         return;
-    const char* text = TextOf(stringId);
+    const char* text = hudinput::StringText(stringId);
     for (const char* path : {".topHealthBar.Text.lbl", ".topHealthBar.Text.lbl_shadow"})
         MovieClipHandle(m_hudMovieIndex, (bar->GetClip() + path).c_str()).setText(text);
 }
@@ -317,10 +314,10 @@ void Hud::ShowMatchIntro(std::int32_t stringId)
         if (sync && sync->IsWaitingForPlayers())
             name = MovieClipHandle::Argument("WarmUp");
         else if (mode)
-            name = MovieClipHandle::Argument(TextOf(mode->nameId));
+            name = MovieClipHandle::Argument(hudinput::StringText(mode->nameId));
         const std::int32_t team = m_player ? m_player->GetTeam() : 0;
         MovieClipHandle(m_hudMovieIndex, m_menuMultiMessage->GetClip().c_str())
-            .invokeMethod("introGameModeAndTeam", {name, team, TextOf(stringId)});
+            .invokeMethod("introGameModeAndTeam", {name, team, hudinput::StringText(stringId)});
     }
     if (Gameplay* gameplay = Gameplay::s_instance)
         gameplay->PlayGameModeIntro();

@@ -31,6 +31,7 @@ void Hud::ShowPromptAtNode(World* world, zanith::scene::ISceneNode* node, std::i
 {
     CallLog::Record("Hud::ShowPromptAtNode " + std::string(node ? node->getName() : "(null)") + " icon " +
                     std::to_string(icon));
+    StartQteOnObject(node, icon);
     StartPrompt(world);
 }
 
@@ -38,6 +39,7 @@ void Hud::ShowPromptAt(World* world, std::int32_t x, std::int32_t y, std::int32_
 {
     CallLog::Record("Hud::ShowPromptAt " + std::to_string(x) + " " + std::to_string(y) + " icon " +
                     std::to_string(icon));
+    StartQteAt(Vector2(static_cast<float>(x), static_cast<float>(y)), icon);
     StartPrompt(world);
 }
 
@@ -51,6 +53,8 @@ void Hud::EndPrompt(World* world)
     // failed by then).
     world->PlayResultSound();
     CallLog::Record(std::string("Hud::EndPrompt ") + (world->m_promptResult != 0 ? "Success" : "Fail"));
+    // The prompt's controls show the result.
+    FinishQte();
 }
 
 // ---- Game modes.

@@ -6,6 +6,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
+#include "shell/StringTable.h"
 #include "sound/SoundManager.h"
 #include "standin/PlayerProfileBase.h"
 #include "zanith/IDevice.h"
@@ -32,6 +33,14 @@ inline void FadeOutSkippedSounds()
         sounds->StopGroups(sounds->GetSoundGroupsMask() & ~kPausedGroups, 0, kSkipFadeSeconds);
         sounds->PauseGroups(kPausedGroups, kSkipFadeSeconds);
     }
+}
+
+// The text of a string id; "" without a string table or a text.
+inline const char* StringText(std::int32_t id)
+{
+    StringTable* strings = StringTable::GetInstance();
+    const char* text = strings ? strings->GetString(id) : nullptr;
+    return text ? text : "";
 }
 
 inline bool IsMultiplayerMatch() { return Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer(); }

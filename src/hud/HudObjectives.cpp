@@ -33,13 +33,6 @@ constexpr std::int32_t kCurrentMovie = -1;
 constexpr std::int32_t kEveryMovie = -2;
 const char* const kProgressBarState = "menu_ProgressBar";
 
-const char* TextOf(std::int32_t id)
-{
-    StringTable* strings = StringTable::GetInstance();
-    const char* text = strings ? strings->GetString(id) : nullptr;
-    return text ? text : "";
-}
-
 // The clip of a menu state in a movie; an empty handle without the state.
 MovieClipHandle StateClip(const MenuBase* state, std::int32_t movie)
 {
@@ -77,7 +70,7 @@ void Hud::InitObjectives(const std::int32_t* stringIds, std::int32_t count)
         if (menus)
             menus->SetClipText(m_hudMovieIndex,
                                m_menuObjectives->GetClip() + ".labels" + std::to_string(k + 1) + ".lblObjective",
-                               TextOf(stringIds[k]), true);
+                               hudinput::StringText(stringIds[k]), true);
     }
 }
 
@@ -122,7 +115,8 @@ void Hud::StartKillSignature(std::int32_t textIndex, std::int32_t backgroundInde
         return;
     WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
     const char* name = sync ? sync->GetPlayerName(killer) : nullptr;
-    std::string text = std::string(name ? name : "") + "\n" + TextOf(KillSignaturesMP::GetTextStringId(textIndex));
+    std::string text =
+        std::string(name ? name : "") + "\n" + hudinput::StringText(KillSignaturesMP::GetTextStringId(textIndex));
     const std::int32_t rank = sync ? sync->GetPlayerRank(killer) : 0;
     const std::int32_t veteranRank = sync ? sync->GetPlayerVeteranRank(killer) : 0;
     StateClip(m_menuDeathInterface, m_hudMovieIndex)

@@ -11,12 +11,5 @@ void Hud::ClearReticleTargetterFlag() {}
 void Hud::SetDisplayNameFlag(std::int32_t) {}
 bool Hud::IsRecentAttacker(Character*) const { return false; }
 bool Hud::IsRadarJammed() const { return false; }
-void Hud::StartQte(std::int32_t) {}
-void Hud::StartQteOnObject(zanith::scene::ISceneNode*, std::int32_t) {}
-void Hud::StartQteAt(const Vector2&, std::int32_t) {}
-void Hud::UpdateGyroQte() {}
-void Hud::SucceedQte() {}
-void Hud::FinishQte() {}
-void Hud::CancelQte() {}
 void Hud::UpdateParkourButton() {}
 std::int32_t Hud::FindNavKindAhead(std::int32_t, std::int32_t, std::int32_t) { return 0; }

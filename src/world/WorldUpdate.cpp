@@ -20,8 +20,6 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "hud/Hud.h"
 #include "render/LightSwitch.h"
-#include "records/ObjectivePure.h"
-#include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
 #include "graphics/PostEffects.h"
 #include "level/ScenePortal.h"
@@ -74,15 +72,12 @@ bool IsLiving(const GameObject* object)
     return character && character->health > 0.0f;
 }
 
-// The HUD shows the objective that became current, and its start sound
-// plays (non-positional, full gain).
+// The HUD shows the objective that became current: its labels and hint,
+// and its start sound (non-positional, full gain).
 void ShowCurrentObjective(Hud& hud, ObjectiveEngine& objectives)
 {
     hud.ShowObjective(objectives.GetCurrentIndex());
-    const Objective* current = objectives.GetObjective(-1);
-    const Structs::ObjectivePure* record = current ? current->GetRecord() : nullptr;
-    if (record && record->startSoundId != -1)
-        GameObject::PlayUISound(record->startSoundId);
+    hud.UpdateObjectives(objectives.GetObjective(-1));
 }
 
 } // namespace

@@ -162,6 +162,21 @@ bool App::Impl::IsGyroscopeSupported()
     for (int i = 0; i < SDL_NumSensors() && !supported; ++i)
         supported = SDL_SensorGetDeviceType(i) == SDL_SENSOR_GYRO;
     SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    // A game controller with a gyroscope serves as well.
+    if (!supported && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    {
+        for (int i = 0; i < SDL_NumJoysticks() && !supported; ++i)
+        {
+            if (!SDL_IsGameController(i))
+                continue;
+            if (SDL_GameController* controller = SDL_GameControllerOpen(i))
+            {
+                supported = SDL_GameControllerHasSensor(controller, SDL_SENSOR_GYRO) == SDL_TRUE;
+                SDL_GameControllerClose(controller);
+            }
+        }
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     return supported;
 }
 
@@ -196,6 +211,10 @@ bool App::Impl::Init(CreationSettings& settings)
     // Events (with the exit request on SIGINT and SIGTERM) and sensors work
     // without a display.
     mSdlStarted = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_SENSOR) == 0;
+    // Game controllers are optional: their motion sensors stand in for a
+    // device's (the controllers present are announced as plugged in).
+    if (mSdlStarted && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Say("\nNo game controllers: %s", SDL_GetError());
 
     Say("ENTER APP::IMPL::INIT before create context\n");
     Say("\nENTER APP::IMPL::INIT context created");

@@ -42,6 +42,20 @@ constexpr std::int32_t kCancelCode = 52;
 constexpr std::int32_t kLeftShiftCode = 92;
 constexpr std::int32_t kRightShiftCode = 93;
 
+// A motion sensor's reading: SDL's accelerometer (m/s^2) or gyroscope
+// (rad/s) values with their time in nanoseconds; false for other sensors.
+bool SetSensor(PlatformEvent& event, int type, const float* data, Uint64 microseconds, Uint32 milliseconds)
+{
+    if (type != SDL_SENSOR_ACCEL && type != SDL_SENSOR_GYRO)
+        return false;
+    event.domain = PlatformEvent::DOMAIN_SENSOR;
+    event.code = type == SDL_SENSOR_ACCEL ? PlatformEvent::SENSOR_ACCELEROMETER : PlatformEvent::SENSOR_GYROSCOPE;
+    for (int i = 0; i < 3; ++i)
+        event.xyz[i] = data[i];
+    event.timestamp = microseconds != 0 ? microseconds * 1000u : static_cast<std::uint64_t>(milliseconds) * 1000000u;
+    return true;
+}
+
 // A look cursor coordinate kept in the 16 bits a move event carries.
 std::int32_t Wrap16(std::int32_t value)
 {
@@ -97,6 +111,40 @@ bool SdlEventSource::PostGameInput(const SDL_Event& sdl)
     }
 }
 
+SdlEventSource::~SdlEventSource()
+{
+    for (SDL_GameController* controller : mControllers)
+        SDL_GameControllerClose(controller);
+}
+
+bool SdlEventSource::TrackController(const SDL_Event& sdl)
+{
+    if (sdl.type == SDL_CONTROLLERDEVICEADDED)
+    {
+        SDL_GameController* controller = SDL_GameControllerOpen(sdl.cdevice.which);
+        if (controller == nullptr)
+            return true;
+        mControllers.push_back(controller);
+        for (const SDL_SensorType type : {SDL_SENSOR_GYRO, SDL_SENSOR_ACCEL})
+            if (SDL_GameControllerHasSensor(controller, type))
+                SDL_GameControllerSetSensorEnabled(controller, type, SDL_TRUE);
+        return true;
+    }
+    if (sdl.type == SDL_CONTROLLERDEVICEREMOVED)
+    {
+        SDL_GameController* controller = SDL_GameControllerFromInstanceID(sdl.cdevice.which);
+        for (auto it = mControllers.begin(); it != mControllers.end(); ++it)
+            if (*it == controller)
+            {
+                SDL_GameControllerClose(controller);
+                mControllers.erase(it);
+                break;
+            }
+        return true;
+    }
+    return false;
+}
+
 bool SdlEventSource::GetEvent(PlatformEvent& event)
 {
     if (NextTextCharacter(event))
@@ -104,7 +152,7 @@ bool SdlEventSource::GetEvent(PlatformEvent& event)
     SDL_Event sdl;
     while (SDL_PollEvent(&sdl) == 1)
     {
-        if (PostGameInput(sdl))
+        if (PostGameInput(sdl) || TrackController(sdl))
             continue;
         if (Translate(sdl, event))
             return true;
@@ -233,16 +281,13 @@ bool SdlEventSource::Translate(const SDL_Event& sdl, PlatformEvent& event)
     {
         SDL_Sensor* sensor = SDL_SensorFromInstanceID(sdl.sensor.which);
         const SDL_SensorType type = sensor != nullptr ? SDL_SensorGetType(sensor) : SDL_SENSOR_INVALID;
-        if (type != SDL_SENSOR_ACCEL && type != SDL_SENSOR_GYRO)
-            return false;
-        event.domain = PlatformEvent::DOMAIN_SENSOR;
-        event.code = type == SDL_SENSOR_ACCEL ? PlatformEvent::SENSOR_ACCELEROMETER : PlatformEvent::SENSOR_GYROSCOPE;
-        for (int i = 0; i < 3; ++i)
-            event.xyz[i] = sdl.sensor.data[i];
-        event.timestamp = sdl.sensor.timestamp_us != 0 ? sdl.sensor.timestamp_us * 1000u
-                                                       : static_cast<std::uint64_t>(sdl.sensor.timestamp) * 1000000u;
-        return true;
+        return SetSensor(event, type, sdl.sensor.data, sdl.sensor.timestamp_us, sdl.sensor.timestamp);
     }
+
+    // A game controller's sensors read as the device's own would.
+    case SDL_CONTROLLERSENSORUPDATE:
+        return SetSensor(event, sdl.csensor.sensor, sdl.csensor.data, sdl.csensor.timestamp_us,
+                         sdl.csensor.timestamp);
 
     default:
         return false;

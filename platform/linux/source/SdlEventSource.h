@@ -6,13 +6,16 @@
 
 #include <SDL2/SDL.h>
 
+#include <vector>
+
 namespace brum {
 namespace platform {
 
 // The platform events of SDL2's event loop: the mouse and touch screen as
 // touches, typed text and the editing keys as key events, window close and
 // termination signals as the exit request, minimise and restore as window
-// states, display rotation as orientation, motion sensors as readings.
+// states, display rotation as orientation, motion sensors as readings (the
+// device's own and those of the game controllers plugged in).
 // The keys that play binds (the letters, space, the shift keys and escape)
 // and the mouse's motion while no button is down go straight to the
 // framework's keyboard and mouse as key and move events, for the game's
@@ -30,7 +33,17 @@ public:
         mMouse = mouse;
     }
 
+    SdlEventSource() = default;
+    ~SdlEventSource() override;
+    SdlEventSource(const SdlEventSource&) = delete;
+    SdlEventSource& operator=(const SdlEventSource&) = delete;
+
     bool GetEvent(PlatformEvent& event) override;
+
+    // Opens a game controller that is plugged in, with its gyroscope and
+    // accelerometer switched on when it has them, and closes one that is
+    // pulled out; true when the event was one of these.
+    bool TrackController(const SDL_Event& sdl);
 
     // Posts a key or mouse motion of play to the devices; true when the
     // event was one. A held key's repeats are taken and not posted again.
@@ -52,6 +65,7 @@ private:
     char mPendingText[SDL_TEXTINPUTEVENT_TEXT_SIZE] = {};
     int mPendingIndex = 0;
     bool mMouseDown = false;
+    std::vector<SDL_GameController*> mControllers;
 };
 
 } // namespace platform

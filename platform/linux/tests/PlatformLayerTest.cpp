@@ -329,6 +329,56 @@ TEST(SdlEventSource, TranslatesWhatThePumpReads)
     EXPECT_FALSE(source.Translate(sdl, event)) << "letters come as text";
 }
 
+// A game controller's gyroscope and accelerometer read as the device's
+// sensors: the same event, values and time in nanoseconds; its other
+// sensors are not read. Plugging and unplugging is the controllers' own
+// business, never an event of the pump.
+TEST(SdlEventSource, GameControllerSensorsReadAsTheDevicesOwn)
+{
+    brum::platform::SdlEventSource source;
+    brum::PlatformEvent event;
+    const struct
+    {
+        int sensor;
+        bool read;
+        int code;
+    } sensors[] = {{SDL_SENSOR_GYRO, true, brum::PlatformEvent::SENSOR_GYROSCOPE},
+                   {SDL_SENSOR_ACCEL, true, brum::PlatformEvent::SENSOR_ACCELEROMETER},
+                   {SDL_SENSOR_GYRO_L, false, 0}};
+    for (const auto& s : sensors)
+    {
+        SDL_Event sdl = {};
+        sdl.type = SDL_CONTROLLERSENSORUPDATE;
+        sdl.csensor.sensor = s.sensor;
+        sdl.csensor.data[0] = 0.5f;
+        sdl.csensor.data[1] = -1.0f;
+        sdl.csensor.data[2] = 2.0f;
+        sdl.csensor.timestamp_us = 1500;
+        ASSERT_EQ(s.read, source.Translate(sdl, event)) << s.sensor;
+        if (!s.read)
+            continue;
+        EXPECT_EQ(brum::PlatformEvent::DOMAIN_SENSOR, event.domain);
+        EXPECT_EQ(s.code, event.code);
+        EXPECT_FLOAT_EQ(-1.0f, event.xyz[1]);
+        EXPECT_EQ(1500000u, event.timestamp);
+        sdl.csensor.timestamp_us = 0;
+        sdl.csensor.timestamp = 7;
+        ASSERT_TRUE(source.Translate(sdl, event));
+        EXPECT_EQ(7000000u, event.timestamp) << "milliseconds without the microsecond time";
+    }
+
+    SDL_Event sdl = {};
+    for (const Uint32 type : {SDL_CONTROLLERDEVICEADDED, SDL_CONTROLLERDEVICEREMOVED})
+    {
+        sdl.type = type;
+        sdl.cdevice.which = 42;
+        EXPECT_TRUE(source.TrackController(sdl)) << "a controller that cannot be opened is passed over";
+        EXPECT_FALSE(source.Translate(sdl, event));
+    }
+    sdl.type = SDL_QUIT;
+    EXPECT_FALSE(source.TrackController(sdl));
+}
+
 TEST(SdlEventSource, PlaysKeysAndMouseMotionGoToTheDevices)
 {
     // The framework's codes of the keys play binds; other keys are not play's.

@@ -150,6 +150,15 @@ TEST_F(HudEffectsTest, ADeathInAMatchClearsTheOverlayAndSplattersIn150ms)
         EXPECT_EQ(Control(name)->GetAlpha(), 0) << name;
     EXPECT_FALSE(sounds.m_effectUnits[0].enabled) << "a match never muffles the sound";
 
+    // Alive again, then dead again: the fade starts over.
+    player->health = 100.0f;
+    hud->UpdateHealthEffects(50);
+    player->health = 0.0f;
+    hud->UpdateHealthEffects(50);
+    EXPECT_EQ(Overlay()->GetAlpha(), 255);
+    hud->UpdateHealthEffects(50);
+    EXPECT_EQ(Overlay()->GetAlpha(), 169);
+
     arms.m_flags |= 0x40000;
     Control(kSplatters[1])->SetAlpha(255);
     hud->UpdateHealthEffects(50);
