@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "makecontent/ContentSources.h"
-#include "makecontent/MakeContent.h"
+#include "contentkit/MadeContent.h"
 #include "makecontent/SoundSynth.h"
 #include "records/RecordReader.h"
 #include "records/WorldDescriptor.h"
@@ -37,10 +36,6 @@
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-const char* const kSources = ARKWARDEN_ASSETS_DIR "/game";
 
 double Rms(const std::vector<std::int16_t>& samples, std::size_t from = 0, std::size_t to = SIZE_MAX)
 {
@@ -200,33 +195,13 @@ public:
     gametest::SilentAudioOutput output;
 };
 
-// The game's content made from its sources into the data folder of a test's
-// game files, with the resource index loaded.
-class MadeSounds : public ::testing::Test
+// The made content with the audio engine on its silent output.
+class MadeSounds : public gametest::MadeContent
 {
 protected:
-    void SetUp() override
-    {
-        std::vector<std::string> errors;
-        ASSERT_TRUE(m_sources.Read(kSources, errors)) << errors.front();
-        const fs::path made = fs::path(m_files.Root()) / "made";
-        ASSERT_TRUE(MakeContent(kSources, made.string(), (made / "share").string(), errors)) << errors.front();
-        for (const auto& entry : fs::directory_iterator(made)) {
-            if (!entry.is_regular_file())
-                continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream all;
-            all << in.rdbuf();
-            const std::string text = all.str();
-            m_files.Write(entry.path().filename().string(), gametest::Bytes(text.begin(), text.end()));
-            ASSERT_TRUE(m_files.FileSystem().addZipArchive(entry.path().filename().c_str(), 0));
-        }
-        FileManager::Create();
-        ASSERT_NE(FileManager::s_mgr, nullptr);
-    }
     void TearDown() override
     {
-        FileManager::Destroy();
+        MadeContent::TearDown();
         tymp::FileSystemInterface::DestroyInstance();
     }
 
@@ -253,8 +228,6 @@ protected:
 
     gametest::LogFilterScope filters;
     SilentAudio audio;
-    gametest::GameFiles m_files;
-    ContentSources m_sources;
 };
 
 TEST_F(MadeSounds, TheSoundManagerStartsOnThemAndEverySoundDecodesAsItsDescriptionSays)
