@@ -957,6 +957,7 @@ bool ContentSources::ReadSounds(const SourceText& source, std::vector<std::strin
         {"loop", Type::Name, false, false},      {"positioned", Type::Name, false, false},
         {"priority", Type::Integer, false, false}, {"kind", Type::Integer, false, false},
         {"max_distance", Type::Integer, false, false}, {"reverb", Type::Name, false, false},
+        {"music", Type::Name, false, false},
     };
     static const std::vector<Rule> layerRules = {
         {"wave", Type::Name, true, false},       {"pitch", Type::Numbers, false, false},
@@ -1018,10 +1019,17 @@ bool ContentSources::ReadSounds(const SourceText& source, std::vector<std::strin
             sound.record.kind = checked.Integer("kind", 0);
             sound.record.maxDistance = checked.Integer("max_distance", 0);
             bool positioned = true;
+            bool music = false;
             if (!ParseSwitch(checked, "loop", false, sound.synth.loop) ||
                 !ParseSwitch(checked, "positioned", true, positioned) ||
-                !ParseSwitch(checked, "reverb", false, sound.record.sendToReverb))
-                refuse(section.line, "loop, positioned and reverb are \"yes\" or \"no\"");
+                !ParseSwitch(checked, "reverb", false, sound.record.sendToReverb) ||
+                !ParseSwitch(checked, "music", false, music))
+                refuse(section.line, "loop, positioned, reverb and music are \"yes\" or \"no\"");
+            // A level's music plays on by its own playlist: native music.
+            if (music && !sound.synth.loop)
+                refuse(section.line, "music is a loop");
+            sound.record.format = music ? "vud" : "pcm";
+            sound.record.decoded = !music;
             sound.record.loop = sound.synth.loop;
             sound.record.flat = !positioned;
             if (checked.Good()) {

@@ -7,6 +7,7 @@
 #include "contentkit/FramedRecords.h"
 #include "contentkit/HudLayoutWriter.h"
 #include "contentkit/LanguageWriter.h"
+#include "contentkit/NativeMusicWriter.h"
 #include "contentkit/ReverbBankWriter.h"
 #include "contentkit/SoundPackWriter.h"
 #include "contentkit/StoryWriter.h"
@@ -24,6 +25,7 @@
 #include "shell/Application.h"
 #include "shell/iFPS.h"
 #include "sound/SoundManagerTymp.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -105,10 +107,20 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         resources.push_back(EffectResource(name, made));
     // Each sound synthesized into a WAV file; the pack that lists them waits
     // for their ids.
-    for (const ContentSources::Sound& sound : sources.sounds)
-        resources.push_back({std::string(kSoundFolder) + "sfx/" + sound.record.label + ".wav", sound.record.label + "_wav",
-                             -1, contentkit::BuildWaveFile(SoundSynth::Render(sound.synth), sound.synth.rate),
-                             sound.origin});
+    for (const ContentSources::Sound& sound : sources.sounds) {
+        const std::vector<std::int16_t> samples = SoundSynth::Render(sound.synth);
+        if (sound.record.format == "vud") {
+            // Music answers every state the World asks its music for.
+            const std::vector<std::string> states(std::begin(World::s_musicStateStr), std::end(World::s_musicStateStr));
+            resources.push_back({std::string(kSoundFolder) + "sfx/" + sound.record.label + ".vud",
+                                 sound.record.label + "_vud", -1,
+                                 contentkit::BuildLoopingMusic(samples, sound.synth.rate, states), sound.origin});
+        } else {
+            resources.push_back({std::string(kSoundFolder) + "sfx/" + sound.record.label + ".wav",
+                                 sound.record.label + "_wav", -1, contentkit::BuildWaveFile(samples, sound.synth.rate),
+                                 sound.origin});
+        }
+    }
     if (!sources.sounds.empty()) {
         resources.push_back({std::string(kSoundFolder) + "reverb.fxb", "reverb_fxb",
                              SoundManagerTymp::kReverbPresetResource, contentkit::FxbBankBytes(sources.reverbPresets),
@@ -154,7 +166,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         contentkit::SoundPackSpec pack = sources.soundPack;
         for (const ContentSources::Sound& sound : sources.sounds) {
             pack.sounds.push_back(sound.record);
-            pack.sounds.back().fileName = std::to_string(levelIds[sound.record.label + "_wav"]);
+            pack.sounds.back().fileName =
+                std::to_string(levelIds[sound.record.label + (sound.record.format == "vud" ? "_vud" : "_wav")]);
         }
         m_resources[SoundManagerTymp::kSoundPackResource].bytes = contentkit::BuildSoundPack(pack);
     }

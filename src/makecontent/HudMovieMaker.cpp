@@ -2,6 +2,7 @@
 
 #include "moviebuilder/MovieBuilder.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {

@@ -166,6 +166,8 @@ const Refusal kRefusals[] = {
     {"sounds/sounds.txt", "sounds = footstep_a footstep_b", "sounds = footstep_a footstep_c", "sounds = footstep_a",
      "no sound is named \"footstep_c\""},
     {"sounds/sounds.txt", "[level outpost]", "[level cellar]", "[level cellar]", "no level is named \"cellar\""},
+    {"sounds/sounds.txt", "loop = yes\nmusic = yes", "loop = no\nmusic = yes", "[sound outpost_music]",
+     "music is a loop"},
     {"sounds/reverb.txt", "wet_level = 0.15\n", "", "[reverb exterior]", "the reverb \"exterior\" lacks \"wet_level\""},
     {"sounds/reverb.txt", "[reverb small]", "[reverb tiny]", "# The reverb presets", "no reverb preset \"small\" is given"},
     {"hud/hud.txt", "type = button", "type = slider", "type = slider", "\"slider\" is no control type (display, button)"},
