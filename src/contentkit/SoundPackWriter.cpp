@@ -47,7 +47,7 @@ Bytes BuildSoundPack(const SoundPackSpec& pack)
     for (const SoundPackSpec::Sound& s : pack.sounds) {
         xml += "    <sound" + Attribute("label", s.label) + Attribute("group", s.group) +
                (s.bank.empty() ? "" : Attribute("bank", s.bank)) + Attribute("filename", s.fileName) +
-               Attribute("format", "pcm") + Attribute("loadingflags", "load and decode") +
+               Attribute("format", s.format) + Attribute("loadingflags", s.decoded ? "load and decode" : "load to ram") +
                Attribute("priority", std::to_string(s.priority)) + Attribute("loop", s.loop ? "yes" : "no") +
                Attribute("mode3d", s.flat ? "no" : "yes") +
                (s.maxDistance > 0 ? Attribute("maxdistance", std::to_string(s.maxDistance)) : "") +

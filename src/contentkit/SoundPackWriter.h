@@ -33,6 +33,11 @@ struct SoundPackSpec
         std::string bank;
         // The file the sound manager loads: the decimal resource id.
         std::string fileName;
+        // "pcm" (a WAV file) or "vud" (native segmented music).
+        std::string format = "pcm";
+        // Decoded whole when loaded; else read into memory and decoded as it
+        // plays (music, which plays on without end).
+        bool decoded = true;
         std::int32_t priority = 0;
         bool loop = false;
         // 0 3D positioned, 1 not.
@@ -60,7 +65,6 @@ struct SoundPackSpec
     std::vector<Event> events;
 };
 
-// Every sound is PCM WAV, decoded when it is loaded.
 Bytes BuildSoundPack(const SoundPackSpec& pack);
 
 } // namespace contentkit

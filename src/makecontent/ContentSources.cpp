@@ -377,6 +377,9 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
     CheckSounds(errors);
     if (std::any_of(levels.begin(), levels.end(), [](const Level& l) { return !l.rooms.empty(); }))
         ReadLevelSurfaceEffect(root, errors);
+    for (const fs::path& file : listed("hud"))
+        if (const SourceText* source = load(file, true))
+            ReadHud(*source, errors);
 
     for (const LevelRef& ref : m_levelRefs) {
         const auto level = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return l.name == ref.name; });
@@ -1119,6 +1122,7 @@ bool ContentSources::ReadSounds(const SourceText& source, std::vector<std::strin
         {"loop", Type::Name, false, false},      {"positioned", Type::Name, false, false},
         {"priority", Type::Integer, false, false}, {"kind", Type::Integer, false, false},
         {"max_distance", Type::Integer, false, false}, {"reverb", Type::Name, false, false},
+        {"music", Type::Name, false, false},
     };
     static const std::vector<Rule> layerRules = {
         {"wave", Type::Name, true, false},       {"pitch", Type::Numbers, false, false},
@@ -1180,10 +1184,17 @@ bool ContentSources::ReadSounds(const SourceText& source, std::vector<std::strin
             sound.record.kind = checked.Integer("kind", 0);
             sound.record.maxDistance = checked.Integer("max_distance", 0);
             bool positioned = true;
+            bool music = false;
             if (!ParseSwitch(checked, "loop", false, sound.synth.loop) ||
                 !ParseSwitch(checked, "positioned", true, positioned) ||
-                !ParseSwitch(checked, "reverb", false, sound.record.sendToReverb))
-                refuse(section.line, "loop, positioned and reverb are \"yes\" or \"no\"");
+                !ParseSwitch(checked, "reverb", false, sound.record.sendToReverb) ||
+                !ParseSwitch(checked, "music", false, music))
+                refuse(section.line, "loop, positioned, reverb and music are \"yes\" or \"no\"");
+            // A level's music plays on by its own playlist: native music.
+            if (music && !sound.synth.loop)
+                refuse(section.line, "music is a loop");
+            sound.record.format = music ? "vud" : "pcm";
+            sound.record.decoded = !music;
             sound.record.loop = sound.synth.loop;
             sound.record.flat = !positioned;
             if (checked.Good()) {
@@ -1334,5 +1345,161 @@ bool ContentSources::CheckSounds(std::vector<std::string>& errors)
     for (const auto& [level, music] : m_levelMusic)
         if (soundIndex(music) >= 0)
             levels[level].world.words[kLevelMusicWord] = soundIndex(music);
+    return errors.size() == before;
+}
+
+namespace {
+
+// x y w h, then a colour r g b a (0 to 255 each).
+bool ParseRect(const std::vector<std::int32_t>& values, HudSpec::Rect& rect)
+{
+    if (values.size() != 8)
+        return false;
+    rect.x = values[0];
+    rect.y = values[1];
+    rect.width = values[2];
+    rect.height = values[3];
+    if (rect.width <= 0 || rect.height <= 0)
+        return false;
+    for (std::size_t i = 4; i < values.size(); ++i) {
+        if (values[i] < 0 || values[i] > 255)
+            return false;
+        rect.colour[i - 4] = static_cast<std::uint8_t>(values[i]);
+    }
+    return true;
+}
+
+const std::map<std::string, std::int32_t> kControlTypes = {{"display", 1}, {"button", 3}};
+
+} // namespace
+
+bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    static const std::vector<Rule> movieRules = {
+        {"resource", Type::Integer, true, false},
+        {"size", Type::Integers, true, false},
+    };
+    static const std::vector<Rule> clipRules = {
+        {"name", Type::Text, false, false},
+        {"movie", Type::Name, false, false},    {"parent", Type::Name, false, false},
+        {"at", Type::Integers, false, false},   {"rect", Type::Integers, false, true},
+        {"visible", Type::Name, false, false},  {"text", Type::Text, false, false},
+        {"text_name", Type::Name, false, false}, {"text_box", Type::Integers, false, false},
+    };
+    static const std::vector<Rule> controlRules = {
+        {"name", Type::Text, false, false},
+        {"type", Type::Name, true, false},
+        {"parent", Type::Name, false, false},
+        {"clip", Type::Name, true, false},
+        {"size", Type::Integers, true, false},
+    };
+    if (hudOrigin.empty())
+        hudOrigin = source.Where(1, "");
+    const auto refuse = [&](std::int32_t line, const std::string& what) { errors.push_back(source.Where(line, what)); };
+    for (const SourceText::Section& section : source.Sections()) {
+        if (!Admit(source, section, {"movie", "clip", "control"}, "the HUD", m_hudNames, errors))
+            continue;
+        if (section.kind == "movie") {
+            const Checked checked(source, section, movieRules, errors);
+            HudSpec::Movie movie;
+            movie.name = section.name;
+            movie.resourceId = checked.Integer("resource", -1);
+            const std::vector<std::int32_t> size = checked.Integers("size");
+            if (checked.Good() && (size.size() != 2 || size[0] < 1 || size[1] < 1 || size[0] > 4096 || size[1] > 4096))
+                refuse(section.line, "a movie's size is its width and height, 1 to 4096 pixels");
+            else if (size.size() == 2) {
+                movie.width = size[0];
+                movie.height = size[1];
+            }
+            hud.movies.push_back(movie);
+        } else if (section.kind == "clip") {
+            const Checked checked(source, section, clipRules, errors);
+            HudSpec::Clip clip;
+            clip.id = section.name;
+            clip.name = checked.Find("name") ? checked.Text("name") : section.name;
+            const SourceText::Entry* movie = checked.Find("movie");
+            const SourceText::Entry* parent = checked.Find("parent");
+            if ((movie != nullptr) == (parent != nullptr)) {
+                refuse(section.line, "a clip names its movie or its parent clip, not both");
+            } else if (parent) {
+                const auto found = std::find_if(hud.clips.begin(), hud.clips.end(),
+                                                [&](const HudSpec::Clip& c) { return c.id == parent->value; });
+                if (found == hud.clips.end())
+                    refuse(parent->line, "no clip \"" + parent->value + "\" is given before it");
+                else
+                    clip.movie = found->movie;
+                clip.parent = parent->value;
+            } else if (!m_hudNames.count("movie " + movie->value)) {
+                refuse(movie->line, "no movie \"" + movie->value + "\" is given before it");
+            } else {
+                clip.movie = movie->value;
+            }
+            const std::vector<std::int32_t> at = checked.Integers("at");
+            if (at.size() == 2) {
+                clip.x = at[0];
+                clip.y = at[1];
+            } else if (checked.Find("at")) {
+                refuse(checked.Find("at")->line, "a place is x y");
+            }
+            for (const SourceText::Entry& entry : section.entries) {
+                if (entry.key != "rect")
+                    continue;
+                std::vector<std::int32_t> values;
+                for (const std::string& word : Split(entry.value)) {
+                    std::int32_t value = 0;
+                    values.push_back(ParseInteger(word, value) ? value : -1);
+                }
+                HudSpec::Rect rect;
+                if (!ParseRect(values, rect))
+                    refuse(entry.line, "a rect is x y w h (w and h above 0) and a colour r g b a of 0 to 255");
+                clip.rects.push_back(rect);
+            }
+            if (!ParseSwitch(checked, "visible", true, clip.visible))
+                refuse(section.line, "visible is \"yes\" or \"no\"");
+            if (checked.Find("text")) {
+                clip.hasText = true;
+                clip.text = checked.Text("text");
+                const SourceText::Entry* name = checked.Find("text_name");
+                if (name)
+                    clip.textName = name->value;
+                if (!ParseRect(checked.Integers("text_box"), clip.textBox))
+                    refuse(section.line, "a text has its text_box: x y w h and a colour r g b a");
+            } else if (checked.Find("text_name") || checked.Find("text_box")) {
+                refuse(section.line, "text_name and text_box belong to a text");
+            }
+            hud.clips.push_back(clip);
+        } else {
+            const Checked checked(source, section, controlRules, errors);
+            HudSpec::Control control;
+            control.id = section.name;
+            control.name = checked.Find("name") ? checked.Text("name") : section.name;
+            const SourceText::Entry* type = checked.Find("type");
+            const auto kind = type ? kControlTypes.find(type->value) : kControlTypes.end();
+            if (type && kind == kControlTypes.end())
+                refuse(type->line, "\"" + type->value + "\" is no control type (display, button)");
+            else if (kind != kControlTypes.end())
+                control.type = kind->second;
+            const SourceText::Entry* parent = checked.Find("parent");
+            if (parent && !m_hudNames.count("control " + parent->value))
+                refuse(parent->line, "no control \"" + parent->value + "\" is given before it");
+            control.parent = parent ? parent->value : "";
+            if (!parent && std::any_of(hud.controls.begin(), hud.controls.end(),
+                                       [](const HudSpec::Control& c) { return c.parent.empty(); }))
+                refuse(section.line, "the layout has one root control: the others name their parent");
+            const SourceText::Entry* clip = checked.Find("clip");
+            if (clip && !m_hudNames.count("clip " + clip->value))
+                refuse(clip->line, "no clip \"" + clip->value + "\" is given before it");
+            control.clip = clip ? clip->value : "";
+            const std::vector<std::int32_t> size = checked.Integers("size");
+            if (checked.Good() && (size.size() != 2 || size[0] < 1 || size[1] < 1))
+                refuse(section.line, "a control's size is its width and height, above 0");
+            else if (size.size() == 2) {
+                control.width = size[0];
+                control.height = size[1];
+            }
+            hud.controls.push_back(control);
+        }
+    }
     return errors.size() == before;
 }

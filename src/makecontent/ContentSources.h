@@ -8,6 +8,7 @@
 #include "contentkit/ProceduralTextures.h"
 #include "contentkit/StoryWriter.h"
 #include "contentkit/WorldWriter.h"
+#include "makecontent/HudMovieMaker.h"
 #include "makecontent/SoundSynth.h"
 #include "makecontent/SourceText.h"
 
@@ -48,6 +49,9 @@
 //                      sounds ("[sound name]", each followed by the layers
 //                      it is synthesized from), the events playing them,
 //                      the reverb presets and the levels' music
+//   hud/<name>.txt     the HUD: its movies ("[movie name]"), their clips
+//                      ("[clip name]", nested, with rectangles and texts)
+//                      and the layout's controls bound to the clips
 class ContentSources
 {
 public:
@@ -172,6 +176,8 @@ public:
     // The effect of levels/surfaces.json, when a level has rooms; its shaders
     // are among effectFiles.
     zanith::bsdb::EffectDatabaseBuilder::Effect levelSurface;
+    HudSpec hud;
+    std::string hudOrigin;
 
 private:
     struct StringRef
@@ -201,6 +207,7 @@ private:
     bool ReadSounds(const SourceText& source, std::vector<std::string>& errors);
     // Sound names wait until every sound source is read.
     bool CheckSounds(std::vector<std::string>& errors);
+    bool ReadHud(const SourceText& source, std::vector<std::string>& errors);
 
     // String references ("pack.entry") wait until every language is read.
     std::vector<StringRef> m_stringRefs;
@@ -223,6 +230,7 @@ private:
     };
     std::vector<SoundRef> m_soundRefs;
     std::set<std::string> m_soundNames;
+    std::set<std::string> m_hudNames;
     // The levels given music by the sounds: level index, sound name.
     std::vector<std::pair<std::size_t, std::string>> m_levelMusic;
 };

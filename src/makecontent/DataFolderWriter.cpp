@@ -5,7 +5,9 @@
 #include "checkerPng.h"
 #include "contentkit/AutomatonWriter.h"
 #include "contentkit/FramedRecords.h"
+#include "contentkit/HudLayoutWriter.h"
 #include "contentkit/LanguageWriter.h"
+#include "contentkit/NativeMusicWriter.h"
 #include "contentkit/ReverbBankWriter.h"
 #include "contentkit/SoundPackWriter.h"
 #include "contentkit/ProceduralTextures.h"
@@ -13,7 +15,9 @@
 #include "contentkit/StoryWriter.h"
 #include "contentkit/WaveFileWriter.h"
 #include "contentkit/WorldWriter.h"
+#include "hud/Hud.h"
 #include "makecontent/ContentSources.h"
+#include "makecontent/HudMovieMaker.h"
 #include "makecontent/LevelGeometry.h"
 #include "objects/GameObjectManager.h"
 #include "records/MPGamePreset.h"
@@ -23,6 +27,7 @@
 #include "shell/Application.h"
 #include "shell/iFPS.h"
 #include "sound/SoundManagerTymp.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +49,10 @@ const char* const kArchives[] = {"data_1", "data_2", "data_3", "data_4", "data_5
 // The sounds' folder: the pack (resource 13545) sorts last in it, just
 // before the state machine's 13546, and the reverb bank (12048) first.
 const char* const kSoundFolder = "data/sounds/";
+// The HUD's folder, between the state machine (13546) and the metatypes
+// (19935): its layout, the two HUD lists (14182, 14183), then its movies
+// (14212, 14218).
+const std::string kHudFolder = "data/states/hud/";
 // The world record's list of navigation-mesh resources and its list of
 // graphical maps (the first the main map), which the World's loading reads.
 constexpr std::int32_t kNavMeshList = 99;
@@ -118,16 +127,37 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         resources.push_back(EffectResource(name, made));
     // Each sound synthesized into a WAV file; the pack that lists them waits
     // for their ids.
-    for (const ContentSources::Sound& sound : sources.sounds)
-        resources.push_back({std::string(kSoundFolder) + "sfx/" + sound.record.label + ".wav", sound.record.label + "_wav",
-                             -1, contentkit::BuildWaveFile(SoundSynth::Render(sound.synth), sound.synth.rate),
-                             sound.origin});
+    for (const ContentSources::Sound& sound : sources.sounds) {
+        const std::vector<std::int16_t> samples = SoundSynth::Render(sound.synth);
+        if (sound.record.format == "vud") {
+            // Music answers every state the World asks its music for.
+            const std::vector<std::string> states(std::begin(World::s_musicStateStr), std::end(World::s_musicStateStr));
+            resources.push_back({std::string(kSoundFolder) + "sfx/" + sound.record.label + ".vud",
+                                 sound.record.label + "_vud", -1,
+                                 contentkit::BuildLoopingMusic(samples, sound.synth.rate, states), sound.origin});
+        } else {
+            resources.push_back({std::string(kSoundFolder) + "sfx/" + sound.record.label + ".wav",
+                                 sound.record.label + "_wav", -1, contentkit::BuildWaveFile(samples, sound.synth.rate),
+                                 sound.origin});
+        }
+    }
     if (!sources.sounds.empty()) {
         resources.push_back({std::string(kSoundFolder) + "reverb.fxb", "reverb_fxb",
                              SoundManagerTymp::kReverbPresetResource, contentkit::FxbBankBytes(sources.reverbPresets),
                              sources.soundsOrigin});
         resources.push_back({std::string(kSoundFolder) + "soundpack.xml", "soundpack_xml",
                              SoundManagerTymp::kSoundPackResource, {}, sources.soundsOrigin});
+    }
+    // The HUD's movies; its one layout, which the lists of both screen
+    // definitions name for either hand, waits for its id.
+    for (const HudSpec::Movie& movie : sources.hud.movies)
+        resources.push_back({kHudFolder + "movie_" + movie.name + ".swf", "movie_" + movie.name + "_swf",
+                             movie.resourceId, HudMovieMaker::BuildMovie(sources.hud, movie.name), sources.hudOrigin});
+    if (!sources.hud.controls.empty()) {
+        resources.push_back({kHudFolder + "layout_main.hudl", "layout_main_hudl", -1,
+                             contentkit::BuildHudLayout(HudMovieMaker::BuildLayout(sources.hud)), sources.hudOrigin});
+        resources.push_back({kHudFolder + "list_1_sd.bin", "list_1_sd_bin", Hud::kHudListSD, {}, sources.hudOrigin});
+        resources.push_back({kHudFolder + "list_2_hd.bin", "list_2_hd_bin", Hud::kHudListHD, {}, sources.hudOrigin});
     }
     if (!Number(std::move(resources), errors) || !CheckFolders(errors))
         return false;
@@ -159,9 +189,15 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         contentkit::SoundPackSpec pack = sources.soundPack;
         for (const ContentSources::Sound& sound : sources.sounds) {
             pack.sounds.push_back(sound.record);
-            pack.sounds.back().fileName = std::to_string(levelIds[sound.record.label + "_wav"]);
+            pack.sounds.back().fileName =
+                std::to_string(levelIds[sound.record.label + (sound.record.format == "vud" ? "_vud" : "_wav")]);
         }
         m_resources[SoundManagerTymp::kSoundPackResource].bytes = contentkit::BuildSoundPack(pack);
+    }
+    if (!sources.hud.controls.empty()) {
+        const std::int32_t layout = levelIds["layout_main_hudl"];
+        m_resources[Hud::kHudListSD].bytes = m_resources[Hud::kHudListHD].bytes =
+            contentkit::BuildHudList({layout}, {layout});
     }
     Pack();
 

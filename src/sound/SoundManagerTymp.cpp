@@ -200,11 +200,14 @@ void SoundManagerTymp::MountSoundArchive()
     std::string archive = s_expansionArchivePath;
     const char* data = brum::fs::GetLocationPath(brum::ios::LOC_DATA);
     const std::string dataFolder = data ? data : "";
-    // The audio file system resolves names inside the program's folders of
-    // this run, not those of a run before it in the same process.
+    // The audio file system resolves names inside this run's folders, not
+    // those it took from a run before it in the same process; without a
+    // temporary folder of the framework's it is $TMPDIR, else /tmp.
     const char* home = brum::fs::GetLocationPath(brum::ios::LOC_HOME);
     const char* temp = brum::fs::GetLocationPath(brum::ios::LOC_TEMP);
-    tymp::FileSystemStdio::SetFolders(dataFolder.c_str(), home ? home : "", temp ? temp : "");
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string tempFolder = temp && *temp ? temp : tmpdir && *tmpdir ? tmpdir : "/tmp";
+    tymp::FileSystemStdio::SetFolders(dataFolder.c_str(), home ? home : "", tempFolder.c_str());
     if (archive.empty())
         archive = dataFolder + "/main.obb";
     std::int32_t result = -1;

@@ -2,7 +2,7 @@
 // four levels down where no target path reaches it (the breadth-first search
 // runs), beside resolving a live handle on the same clip.
 #include "support/MemoryFileHost.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/PlayerInitParams.h"

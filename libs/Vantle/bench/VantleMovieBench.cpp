@@ -5,7 +5,7 @@
 // top-level tag headers (after zlib's uncompress for the compressed file).
 // The walk parses no tag, so both are self-checks (both times, no ratio).
 #include "support/MemoryFileHost.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/player/Player.h"

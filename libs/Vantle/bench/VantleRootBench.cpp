@@ -6,7 +6,7 @@
 // no ratio).
 #include "support/DisplayFixtures.h"
 #include "support/MemoryFileHost.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/SpriteInstance.h"

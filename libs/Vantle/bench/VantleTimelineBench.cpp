@@ -4,7 +4,7 @@
 // state part of each frame (a self-check: the two reach the same frame by
 // other work).
 #include "support/MemoryFileHost.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/SpriteInstance.h"

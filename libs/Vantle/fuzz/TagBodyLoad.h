@@ -3,7 +3,7 @@
 // Reads bytes as the body of one tag of a type through the tag's loader into
 // a movie, the tag's end bounding the reads, for the fuzz targets of tag
 // bodies.
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 
 #include "vantle/io/File.h"
 #include "vantle/io/Stream.h"

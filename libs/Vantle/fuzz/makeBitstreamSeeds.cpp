@@ -3,7 +3,7 @@
 // compressed, each with the sequence of reads that decodes them.
 #include "BitstreamOps.h"
 
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/SeedFiles.h"
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 // tags, some naming what the movie lacks.
 #include "support/FontTextTags.h"
 #include "support/FontVideoTags.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/SeedFiles.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // that place, move, replace and remove sprites, run frame actions that go to
 // other frames, place a sprite that places itself, and set the background
 // colour, as version-2 movies and as version-3 movies (which get a stage).
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/SeedFiles.h"
 
 #include <cstdio>

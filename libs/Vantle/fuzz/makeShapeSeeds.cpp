@@ -2,7 +2,7 @@
 // tag version with solid, gradient, focal and bitmap fills, line styles of
 // both record kinds, straight and curved edges and a new-styles record, and
 // morph shapes of both versions with paired styles.
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/SeedFiles.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Writes the seed corpus of fuzz_sound_button_tags: a type byte and the
 // body of each sound and button tag as the tests' writers make it, ADPCM
 // sounds of every code width included.
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/SeedFiles.h"
 #include "support/SoundButtonTags.h"
 

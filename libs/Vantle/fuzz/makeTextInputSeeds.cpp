@@ -2,7 +2,7 @@
 // limit, multiline and single-line, with a restrict string, and key
 // sequences that move the caret, erase at both ends, press enter and type
 // plain, wide and refused characters.
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/SeedFiles.h"
 
 #include <cstdio>

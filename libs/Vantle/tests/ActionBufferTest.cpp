@@ -1,6 +1,6 @@
 #include "support/ActionAssembler.h"
 #include "support/BytesStream.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/RecordingCharacter.h"
 #include "support/RecordingActionRunner.h"
 #include "support/ScriptFixtures.h"

@@ -3,7 +3,7 @@
 
 #include "support/BitmapTags.h"
 #include "support/DisplayFixtures.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/RecordingDraws.h"
 #include "support/ScriptFixtures.h"

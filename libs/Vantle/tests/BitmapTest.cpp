@@ -1,6 +1,6 @@
 // BitmapData: creation, the queue of draws and the drawing pass the root runs
 // before a frame; Bitmap: its rectangle, hit test, drawing and member.
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/RecordingDraws.h"
 #include "support/ScriptFixtures.h"

@@ -1,7 +1,7 @@
 #include "support/CapturingHost.h"
 #include "support/CountingFile.h"
 #include "support/MemoryFileHost.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 
 #include "TempFolder.h"
 

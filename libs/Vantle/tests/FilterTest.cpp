@@ -1,6 +1,6 @@
 // The flash.filters classes: construction, their members and how display
 // objects take their records.
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/RecordingDraws.h"
 #include "support/ScriptFixtures.h"

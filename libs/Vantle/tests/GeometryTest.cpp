@@ -1,6 +1,6 @@
 #include "support/BytesStream.h"
 #include "support/CapturingHost.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 
 #include "vantle/core/number.h"
 #include "vantle/geometry/CxForm.h"

@@ -1,5 +1,5 @@
 #include "support/DisplayFixtures.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/RecordingDraws.h"
 #include "support/ScriptFixtures.h"

@@ -1,6 +1,6 @@
 #include "support/AbcBuilder.h"
 #include "support/Avm2Assembler.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/RecordingDraws.h"
 #include "support/ScriptFixtures.h"

@@ -1,5 +1,5 @@
 #include "support/AbcFixtures.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/ScriptFixtures.h"
 

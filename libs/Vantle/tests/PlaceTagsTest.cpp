@@ -1,4 +1,4 @@
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/MovieSession.h"
 
 #include "vantle/core/String.h"

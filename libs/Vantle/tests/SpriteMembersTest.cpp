@@ -3,7 +3,7 @@
 // access, the forwarders to the root and the collector's hooks.
 
 #include "support/DisplayFixtures.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/ScriptFixtures.h"
 

@@ -1,5 +1,5 @@
 #include "support/ActionAssembler.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/RecordingSoundHandler.h"
 

@@ -1,7 +1,7 @@
 #include "support/BytesStream.h"
 #include "support/CapturingHost.h"
 #include "support/CountingFile.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 
 #include "vantle/core/String.h"
 #include "vantle/io/BufferedFile.h"

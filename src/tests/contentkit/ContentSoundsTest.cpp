@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "makecontent/ContentSources.h"
-#include "makecontent/MakeContent.h"
+#include "contentkit/MadeContent.h"
 #include "makecontent/SoundSynth.h"
 #include "records/RecordReader.h"
 #include "records/WorldDescriptor.h"
@@ -37,10 +36,6 @@
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-const char* const kSources = ARKWARDEN_ASSETS_DIR "/game";
 
 double Rms(const std::vector<std::int16_t>& samples, std::size_t from = 0, std::size_t to = SIZE_MAX)
 {
@@ -200,39 +195,19 @@ public:
     gametest::SilentAudioOutput output;
 };
 
-// The game's content made from its sources into the data folder of a test's
-// game files, with the resource index loaded.
-class MadeSounds : public ::testing::Test
+// The made content with the audio engine on its silent output.
+class MadeSounds : public gametest::MadeContent
 {
 protected:
-    void SetUp() override
-    {
-        std::vector<std::string> errors;
-        ASSERT_TRUE(m_sources.Read(kSources, errors)) << errors.front();
-        const fs::path made = fs::path(m_files.Root()) / "made";
-        ASSERT_TRUE(MakeContent(kSources, made.string(), (made / "share").string(), errors)) << errors.front();
-        for (const auto& entry : fs::directory_iterator(made)) {
-            if (!entry.is_regular_file())
-                continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream all;
-            all << in.rdbuf();
-            const std::string text = all.str();
-            m_files.Write(entry.path().filename().string(), gametest::Bytes(text.begin(), text.end()));
-            ASSERT_TRUE(m_files.FileSystem().addZipArchive(entry.path().filename().c_str(), 0));
-        }
-        FileManager::Create();
-        ASSERT_NE(FileManager::s_mgr, nullptr);
-    }
     void TearDown() override
     {
-        FileManager::Destroy();
+        MadeContent::TearDown();
         tymp::FileSystemInterface::DestroyInstance();
     }
 
-    // The decoded samples of a loaded sound, read through the engine's own
-    // data source (its decoder over its stream).
-    static std::vector<std::int16_t> Decoded(const tymp::DataHandle& handle, TrackParams& format)
+    // The decoded samples of a loaded sound, at most limit of them, read
+    // through the engine's own data source (its decoder over its stream).
+    static std::vector<std::int16_t> Decoded(const tymp::DataHandle& handle, TrackParams& format, std::size_t limit)
     {
         std::vector<std::int16_t> samples;
         tymp::DataObj* data = tymp::TympEngineInternal::GetTympEngineInternal()->FindDataSource(handle);
@@ -243,8 +218,9 @@ protected:
         if (cursor) {
             format = cursor->GetTrackParams();
             std::int16_t block[4096];
-            for (std::int32_t n; (n = cursor->Decode(block, sizeof block)) > 0;)
+            for (std::int32_t n; samples.size() < limit && (n = cursor->Decode(block, sizeof block)) > 0;)
                 samples.insert(samples.end(), block, block + n / 2);
+            samples.resize(std::min(samples.size(), limit));
             data->m_decoder->DestroyCursor(cursor);
         }
         data->m_stream->DestroyCursor(stream);
@@ -253,8 +229,6 @@ protected:
 
     gametest::LogFilterScope filters;
     SilentAudio audio;
-    gametest::GameFiles m_files;
-    ContentSources m_sources;
 };
 
 TEST_F(MadeSounds, TheSoundManagerStartsOnThemAndEverySoundDecodesAsItsDescriptionSays)
@@ -291,18 +265,29 @@ TEST_F(MadeSounds, TheSoundManagerStartsOnThemAndEverySoundDecodesAsItsDescripti
         ASSERT_TRUE(pack.GetEmitterParams(id, &params));
         EXPECT_EQ(params.loop != 0, source.synth.loop);
 
-        // Kind 0: loaded at start, decoded into memory.
+        // Kind 0: loaded at start, decoded into memory; music decoded as it
+        // plays.
+        const bool music = source.record.format == "vud";
         const SoundManagerTymp::SoundRecord* record = sound.GetSound(id);
         ASSERT_NE(record, nullptr);
         ASSERT_TRUE(record->data.IsValid());
-        EXPECT_EQ(record->streamed, 0);
-        EXPECT_NEAR(record->duration, source.synth.lengthMs, 1);
+        EXPECT_EQ(record->streamed, music ? 1 : 0);
+        const std::size_t length = static_cast<std::size_t>(source.synth.lengthMs) * source.synth.rate / 1000;
         TrackParams format{};
-        const std::vector<std::int16_t> samples = Decoded(record->data, format);
+        std::vector<std::int16_t> samples = Decoded(record->data, format, 3 * length);
         EXPECT_EQ(format.channels, 1);
         EXPECT_EQ(format.sampleRate, static_cast<std::int32_t>(source.synth.rate));
         EXPECT_EQ(format.bitsPerSample, 16);
-        ASSERT_EQ(samples.size(), static_cast<std::size_t>(source.synth.lengthMs) * source.synth.rate / 1000);
+        if (music) {
+            // Native music plays on by its playlist: the third pass is the
+            // first again.
+            ASSERT_EQ(samples.size(), 3 * length);
+            EXPECT_TRUE(std::equal(samples.begin(), samples.begin() + length, samples.begin() + 2 * length));
+            samples.resize(length);
+        } else {
+            EXPECT_NEAR(record->duration, source.synth.lengthMs, 1);
+            ASSERT_EQ(samples.size(), length);
+        }
         EXPECT_GT(Rms(samples), 500.0);
         if (source.synth.loop) {
             // Played on, the end runs into the start without a step larger
@@ -338,7 +323,9 @@ TEST_F(MadeSounds, TheOutpostsWorldRecordNamesItsMusicLoop)
     ASSERT_LT(static_cast<std::size_t>(music), m_sources.sounds.size());
     const ContentSources::Sound& sound = m_sources.sounds[static_cast<std::size_t>(music)];
     EXPECT_EQ(sound.record.label, "outpost_music");
+    // Native music: the World starts it once and its playlist plays on.
     EXPECT_TRUE(sound.record.loop);
+    EXPECT_EQ(sound.record.format, "vud");
     // In a music group: the music volume setting reaches it.
     const auto group = std::find_if(m_sources.soundPack.groups.begin(), m_sources.soundPack.groups.end(),
                                     [&](const contentkit::SoundPackSpec::Group& g) { return g.name == sound.record.group; });

@@ -1,7 +1,7 @@
 #pragma once
 
-// The HUD tests' movie: a 960 x 640 HUD movie built with the movie player's
-// test builder, whose root holds the HUD's two state clips "menu_newHUD" and
+// The HUD tests' movie: a 960 x 640 HUD movie written as the content tool
+// writes the game's, whose root holds the HUD's two state clips "menu_newHUD" and
 // "menu_always_visible"; below "menu_newHUD" the named clips the tests bind
 // (each a sprite over a filled rectangle of its size), two of them holding a
 // clip of their own. The clips' script methods "setAnim", "setFrame",
@@ -16,6 +16,7 @@
 #include "hud/HUDControlSWF.h"
 #include "hud/HUDEngine.h"
 #include "hud/HudFixture.h"
+#include "makecontent/HudMovieMaker.h"
 #include "support/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "vantle/display/Character.h"
@@ -49,72 +50,26 @@ inline std::vector<HudClip> HudTestClips()
             {"text", "alert", 80, 20, 0, 0}, {"timer", "", 60, 20, 0, 0},  {"nukeIcon", "timer", 10, 10, 0, 0}};
 }
 
+// The movie the content tool writes for a HUD of these clips: each a red
+// rectangle of its size at its place.
 inline vantle_test::Bytes BuildHudMovie(const std::vector<HudClip>& clips)
 {
-    using namespace vantle_test;
-    BitWriter out;
-    writeMovieHeader(out, 960 * 20, 640 * 20, 30 << 8, 1);
-    const auto place = [](BitWriter& to, std::uint16_t id, std::uint16_t depth, const std::string& name,
-                          std::int32_t x, std::int32_t y) {
-        MatrixRecord matrix;
-        matrix.translateX = x * 20;
-        matrix.translateY = y * 20;
-        PlaceRecord record;
-        record.depth = depth;
-        record.characterId = id;
-        record.name = name.c_str();
-        record.matrix = &matrix;
-        writePlaceObject2(to, record);
-    };
-    // Ids: shape 2k + 1 and sprite 2k + 2 for clip k; children before parents.
-    const auto spriteOf = [](std::size_t k) { return static_cast<std::uint16_t>(2 * k + 2); };
-    for (std::size_t pass = 0; pass < 2; ++pass) {
-        for (std::size_t k = 0; k < clips.size(); ++k) {
-            const HudClip& clip = clips[k];
-            if ((pass == 0) != !clip.parent.empty())
-                continue;
-            const auto shape = static_cast<std::uint16_t>(2 * k + 1);
-            FillStyleRecord fill;
-            fill.r = 255;
-            const std::int32_t w = clip.width * 20, h = clip.height * 20;
-            writeTag(out, 2, shapeBody(shape, 2, ShapeBounds{0, w, 0, h}, {fill}, {}, 1, 0, [&](ShapeRecordWriter& r) {
-                         r.change(true, 0, 0, -1, 1, -1);
-                         r.line(w, 0);
-                         r.line(0, h);
-                         r.line(-w, 0);
-                         r.line(0, -h);
-                         r.end();
-                     }));
-            BitWriter nested;
-            place(nested, shape, 1, "", 0, 0);
-            std::uint16_t depth = 2;
-            for (std::size_t c = 0; c < clips.size(); ++c)
-                if (clips[c].parent == clip.name)
-                    place(nested, spriteOf(c), depth++, clips[c].name, clips[c].x, clips[c].y);
-            for (std::int32_t frame = 0; frame < clip.frames; ++frame)
-                writeShowFrame(nested);
-            writeTag(nested, 0, {});
-            writeDefineSprite(out, spriteOf(k), static_cast<std::uint16_t>(clip.frames), nested.bytes());
-        }
+    HudSpec hud;
+    hud.movies.push_back({"hud", -1, 960, 640});
+    hud.clips.push_back({"menu_newHUD", "menu_newHUD", "hud", "", 0, 0, true, {}, false, "", "lbl", {}});
+    for (const HudClip& clip : clips) {
+        HudSpec::Clip made;
+        made.id = made.name = clip.name;
+        made.movie = "hud";
+        made.parent = clip.parent.empty() ? "menu_newHUD" : clip.parent;
+        made.x = clip.x;
+        made.y = clip.y;
+        made.frames = clip.frames;
+        made.rects.push_back({0, 0, clip.width, clip.height, {{255, 0, 0, 255}}});
+        hud.clips.push_back(made);
     }
-    const auto hud = static_cast<std::uint16_t>(2 * clips.size() + 2);
-    BitWriter nested;
-    std::uint16_t depth = 1;
-    for (std::size_t k = 0; k < clips.size(); ++k)
-        if (clips[k].parent.empty())
-            place(nested, spriteOf(k), depth++, clips[k].name, clips[k].x, clips[k].y);
-    writeShowFrame(nested);
-    writeTag(nested, 0, {});
-    writeDefineSprite(out, hud, 1, nested.bytes());
-    BitWriter empty;
-    writeShowFrame(empty);
-    writeTag(empty, 0, {});
-    writeDefineSprite(out, static_cast<std::uint16_t>(hud + 1), 1, empty.bytes());
-    place(out, hud, 1, "menu_newHUD", 0, 0);
-    place(out, static_cast<std::uint16_t>(hud + 1), 2, "menu_always_visible", 0, 0);
-    writeShowFrame(out);
-    writeTag(out, 0, {});
-    return movieFile(out.bytes(), false, 8);
+    hud.clips.push_back({"menu_always_visible", "menu_always_visible", "hud", "", 0, 0, true, {}, false, "", "lbl", {}});
+    return HudMovieMaker::BuildMovie(hud, "hud");
 }
 
 class HudMovieFixture : public HudFixture

@@ -249,7 +249,7 @@ TEST(WholeProgram, ALevelNamedOnTheCommandLineIsLoadedAndPlayed)
         EXPECT_EQ(std::string::npos, out.find(std::string("Effect \"") + stage + "\" not found")) << out;
 }
 
-TEST(WholeProgram, TheOutpostStartsTheGamesSoundsAndPlaysItsMusicLoop)
+TEST(WholeProgram, TheOutpostStartsTheGamesSoundsAndHudAndPlaysItsMusicLoop)
 {
     std::string out;
     setenv("ARKWARDEN_CONSOLE", "1", 1);
@@ -266,6 +266,10 @@ TEST(WholeProgram, TheOutpostStartsTheGamesSoundsAndPlaysItsMusicLoop)
     EXPECT_EQ(std::string::npos, out.find("ERROR: sound")) << out;
     EXPECT_EQ(std::string::npos, out.find("ERROR: reverb")) << out;
     EXPECT_GT(sSoundCount, 0) << out;
+    // The in-game state's HUD found its list and layouts among the made
+    // resources.
+    EXPECT_EQ(std::string::npos, out.find("HUD list")) << out;
+    EXPECT_EQ(std::string::npos, out.find("_unused/r14182")) << out;
     // The world starts the music once it has loaded the level, which needs
     // the level's scene database.
     if (out.find("ERROR: World loading: the main map") != std::string::npos)

@@ -3,7 +3,7 @@
 #include "support/BdfFont.h"
 #include "support/FontTextTags.h"
 #include "support/MemoryFileHost.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "text/TextFixture.h"
 
 #include <cstdint>

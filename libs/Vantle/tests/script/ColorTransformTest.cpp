@@ -2,7 +2,7 @@
 // from a clip and writes into it, called as scripts call them.
 
 #include "support/DisplayFixtures.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/ScriptFixtures.h"
 

@@ -3,7 +3,7 @@
 
 #include "support/ActionAssembler.h"
 #include "support/BytesStream.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/RecordingFunction.h"
 #include "support/ScriptFixtures.h"

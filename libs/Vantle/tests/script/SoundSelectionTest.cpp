@@ -1,4 +1,4 @@
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "support/RecordingFunction.h"
 #include "support/RecordingSoundHandler.h"

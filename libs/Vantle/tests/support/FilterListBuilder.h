@@ -2,7 +2,7 @@
 
 // Filter lists as movie files hold them (place-object and button records):
 // a count byte, then each entry's kind byte and body, for every kind.
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 
 #include <cmath>
 #include <cstdint>

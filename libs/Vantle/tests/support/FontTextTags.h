@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 
 #include <cstdint>
 #include <string>
@@ -77,30 +77,5 @@ struct TextRecordTag
 // field widths and the records, ended by a zero byte.
 Bytes defineTextBody(std::uint16_t id, int tagType, const ShapeBounds& bounds, const MatrixRecord& matrix,
     int glyphBits, int advanceBits, const std::vector<TextRecordTag>& records);
-
-// DefineEditText (37): what is given is written with its flag set
-// (empty optionals leave a field out).
-struct EditTextTag
-{
-    std::uint16_t id = 1;
-    ShapeBounds bounds{0, 2000, 0, 400};
-    bool wordWrap = false, multiline = false, password = false, readOnly = false;
-    bool autoSize = false, noSelect = false, border = false, wasStatic = false, html = false;
-    bool useOutlines = false;
-    std::int32_t fontId = -1; // with the height
-    std::uint16_t height = 240;
-    std::string fontClass; // written when not empty
-    bool hasColor = false;
-    std::uint8_t r = 0, g = 0, b = 0, a = 255;
-    std::int32_t maxLength = -1;
-    bool hasLayout = false;
-    std::uint8_t alignment = 0;
-    std::uint16_t leftMargin = 0, rightMargin = 0;
-    std::int16_t indent = 0, leading = 0;
-    std::string variableName;
-    bool hasText = false;
-    std::string text;
-};
-Bytes defineEditTextBody(const EditTextTag& field);
 
 } // namespace vantle_test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 
 #include <cstdint>
 

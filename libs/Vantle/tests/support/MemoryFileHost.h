@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/CapturingHost.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/SizedTexture.h"
 
 #include "vantle/render/PlayerInitParams.h"

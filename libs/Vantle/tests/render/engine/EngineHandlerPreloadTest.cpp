@@ -4,7 +4,7 @@
 #include "EngineHandlerFixture.h"
 
 #include "support/MemoryFileHost.h"
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 #include "support/SizedTexture.h"
 
 #include "vantle/player/MovieDefImpl.h"

@@ -1,4 +1,4 @@
-#include "support/MovieBuilder.h"
+#include "moviebuilder/MovieBuilder.h"
 
 #include <zlib.h>
 
@@ -612,6 +612,41 @@ void writeMorphStyles(BitWriter& out, int tagType, const std::vector<MorphFillRe
         writeRGBA(out, style.startColor.r, style.startColor.g, style.startColor.b, style.startColor.a);
         writeRGBA(out, style.endColor.r, style.endColor.g, style.endColor.b, style.endColor.a);
     }
+}
+
+Bytes defineEditTextBody(const EditTextTag& field)
+{
+    BitWriter out;
+    out.writeU16(field.id);
+    writeRect(out, field.bounds.xMin, field.bounds.xMax, field.bounds.yMin, field.bounds.yMax);
+    out.align();
+    const bool hasFont = field.fontId >= 0;
+    const bool flags[16] = {field.hasText, field.wordWrap, field.multiline, field.password, field.readOnly,
+        field.hasColor, field.maxLength >= 0, hasFont, !field.fontClass.empty(), field.autoSize, field.hasLayout,
+        field.noSelect, field.border, field.wasStatic, field.html, field.useOutlines};
+    for (const bool flag : flags)
+        out.writeUInt(flag ? 1 : 0, 1);
+    if (hasFont)
+        out.writeU16(std::uint16_t(field.fontId));
+    if (!field.fontClass.empty())
+        out.writeString(field.fontClass.c_str());
+    if (hasFont)
+        out.writeU16(field.height);
+    if (field.hasColor)
+        out.writeBytes({field.r, field.g, field.b, field.a});
+    if (field.maxLength >= 0)
+        out.writeU16(std::uint16_t(field.maxLength));
+    if (field.hasLayout) {
+        out.writeU8(field.alignment);
+        out.writeU16(field.leftMargin);
+        out.writeU16(field.rightMargin);
+        out.writeU16(std::uint16_t(field.indent));
+        out.writeU16(std::uint16_t(field.leading));
+    }
+    out.writeString(field.variableName.c_str());
+    if (field.hasText)
+        out.writeString(field.text.c_str());
+    return out.bytes();
 }
 
 } // namespace vantle_test

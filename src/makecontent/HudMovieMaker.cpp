@@ -1,0 +1,216 @@
+#include "makecontent/HudMovieMaker.h"
+
+#include "moviebuilder/MovieBuilder.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+namespace mb = vantle_test;
+
+constexpr std::int32_t kTwips = 20;
+constexpr int kDefineShape3 = 32;
+constexpr int kDefineEditText = 37;
+constexpr int kPlaceObject2 = 26;
+
+const HudSpec::Clip* FindClip(const HudSpec& hud, const std::string& id)
+{
+    for (const HudSpec::Clip& clip : hud.clips)
+        if (clip.id == id)
+            return &clip;
+    return nullptr;
+}
+
+// Writes the clip's contents and its own sprite into the movie's tags,
+// children first; answers the sprite's id.
+class MovieWriter
+{
+public:
+    MovieWriter(const HudSpec& hud, mb::BitWriter& out) : m_hud(hud), m_out(out) {}
+
+    std::uint16_t Define(const HudSpec::Clip& clip)
+    {
+        mb::BitWriter inner;
+        std::uint16_t depth = 1;
+        if (!clip.rects.empty()) {
+            const std::uint16_t shape = NextId();
+            WriteShape(shape, clip.rects);
+            mb::MatrixRecord identity;
+            mb::PlaceRecord place;
+            place.depth = depth++;
+            place.characterId = shape;
+            place.matrix = &identity;
+            mb::writePlaceObject2(inner, place);
+        }
+        if (clip.hasText) {
+            const std::uint16_t text = NextId();
+            mb::EditTextTag field;
+            field.id = text;
+            field.bounds = {clip.textBox.x * kTwips, (clip.textBox.x + clip.textBox.width) * kTwips,
+                            clip.textBox.y * kTwips, (clip.textBox.y + clip.textBox.height) * kTwips};
+            field.readOnly = true;
+            field.noSelect = true;
+            field.hasColor = true;
+            field.r = clip.textBox.colour[0];
+            field.g = clip.textBox.colour[1];
+            field.b = clip.textBox.colour[2];
+            field.a = clip.textBox.colour[3];
+            field.hasText = true;
+            field.text = clip.text;
+            // No font of the movie's own: the field holds the text the HUD
+            // sets, drawn once the movie host provides the font.
+            mb::writeTag(m_out, kDefineEditText, mb::defineEditTextBody(field));
+            mb::MatrixRecord identity;
+            mb::PlaceRecord place;
+            place.depth = depth++;
+            place.characterId = text;
+            place.name = clip.textName.c_str();
+            place.matrix = &identity;
+            mb::writePlaceObject2(inner, place);
+        }
+        for (const HudSpec::Clip& child : m_hud.clips)
+            if (child.parent == clip.id)
+                Place(inner, child, depth++);
+        // A clip the HUD steps through by frame (a dial, a gauge) has as many
+        // frames as it shows values, each the same picture.
+        const std::int32_t frames = std::clamp(clip.frames, 1, 65535);
+        for (std::int32_t frame = 0; frame < frames; ++frame)
+            mb::writeShowFrame(inner);
+        mb::writeTag(inner, 0, {});
+        const std::uint16_t id = NextId();
+        mb::writeDefineSprite(m_out, id, static_cast<std::uint16_t>(frames), inner.bytes());
+        return id;
+    }
+
+    // Defines the clip and places it under its name at depth in out.
+    void Place(mb::BitWriter& out, const HudSpec::Clip& clip, std::uint16_t depth)
+    {
+        const std::uint16_t id = Define(clip);
+        mb::MatrixRecord matrix;
+        matrix.translateX = clip.x * kTwips;
+        matrix.translateY = clip.y * kTwips;
+        // A hidden clip is placed fully transparent: the HUD shows it by
+        // its alpha, as it does every control.
+        mb::CxFormRecord hidden;
+        hidden.hasMultipliers = true;
+        hidden.multipliers[3] = 0;
+        mb::PlaceRecord place;
+        place.depth = depth;
+        place.characterId = id;
+        place.name = clip.name.c_str();
+        place.matrix = &matrix;
+        place.cxForm = clip.visible ? nullptr : &hidden;
+        place.type = kPlaceObject2;
+        mb::writePlaceObject2(out, place);
+    }
+
+private:
+    std::uint16_t NextId() { return m_nextId++; }
+
+    void WriteShape(std::uint16_t id, const std::vector<HudSpec::Rect>& rects)
+    {
+        std::vector<mb::FillStyleRecord> fills;
+        mb::ShapeBounds bounds{rects.front().x * kTwips, rects.front().x * kTwips, rects.front().y * kTwips,
+                               rects.front().y * kTwips};
+        for (const HudSpec::Rect& rect : rects) {
+            mb::FillStyleRecord fill;
+            fill.r = rect.colour[0];
+            fill.g = rect.colour[1];
+            fill.b = rect.colour[2];
+            fill.a = rect.colour[3];
+            fills.push_back(fill);
+            bounds.xMin = std::min(bounds.xMin, rect.x * kTwips);
+            bounds.yMin = std::min(bounds.yMin, rect.y * kTwips);
+            bounds.xMax = std::max(bounds.xMax, (rect.x + rect.width) * kTwips);
+            bounds.yMax = std::max(bounds.yMax, (rect.y + rect.height) * kTwips);
+        }
+        int fillBits = 1;
+        while ((1u << fillBits) <= rects.size())
+            ++fillBits;
+        const mb::Bytes body = mb::shapeBody(
+            id, kDefineShape3, bounds, fills, {}, fillBits, 0, [&](mb::ShapeRecordWriter& records) {
+                for (std::size_t i = 0; i < rects.size(); ++i) {
+                    const HudSpec::Rect& r = rects[i];
+                    records.change(true, r.x * kTwips, r.y * kTwips, -1, static_cast<int>(i + 1), -1);
+                    records.line(r.width * kTwips, 0);
+                    records.line(0, r.height * kTwips);
+                    records.line(-r.width * kTwips, 0);
+                    records.line(0, -r.height * kTwips);
+                }
+                records.end();
+            });
+        mb::writeTag(m_out, kDefineShape3, body);
+    }
+
+    const HudSpec& m_hud;
+    mb::BitWriter& m_out;
+    std::uint16_t m_nextId = 1;
+};
+
+} // namespace
+
+contentkit::Bytes HudMovieMaker::BuildMovie(const HudSpec& hud, const std::string& movie)
+{
+    const HudSpec::Movie* stage = nullptr;
+    for (const HudSpec::Movie& m : hud.movies)
+        if (m.name == movie)
+            stage = &m;
+    if (!stage)
+        return {};
+    mb::BitWriter out;
+    mb::writeMovieHeader(out, stage->width * kTwips, stage->height * kTwips, 30 << 8, 1);
+    // No background: the frame under the HUD shows through.
+    MovieWriter writer(hud, out);
+    std::uint16_t depth = 1;
+    for (const HudSpec::Clip& clip : hud.clips)
+        if (clip.movie == movie && clip.parent.empty())
+            writer.Place(out, clip, depth++);
+    mb::writeShowFrame(out);
+    mb::writeTag(out, 0, {});
+    return mb::movieFile(out.bytes(), true, 8);
+}
+
+std::string HudMovieMaker::ClipPath(const HudSpec& hud, const std::string& clip)
+{
+    std::string path;
+    // Parents are given before their children, so the walk ends.
+    for (const HudSpec::Clip* at = FindClip(hud, clip); at; at = FindClip(hud, at->parent))
+        path = path.empty() ? at->name : at->name + "." + path;
+    return path;
+}
+
+contentkit::HudControlSpec HudMovieMaker::BuildLayout(const HudSpec& hud)
+{
+    std::map<std::string, contentkit::HudControlSpec> made;
+    const auto place = [&](const HudSpec::Control& control) {
+        contentkit::HudControlSpec spec;
+        spec.type = control.type;
+        spec.name = control.name;
+        spec.width = control.width;
+        spec.height = control.height;
+        spec.clipPath = ClipPath(hud, control.clip);
+        // The control sits where its clip does on the stage.
+        for (const HudSpec::Clip* at = FindClip(hud, control.clip); at; at = FindClip(hud, at->parent)) {
+            spec.x += at->x;
+            spec.y += at->y;
+        }
+        spec.startTouchable = spec.touchEnabled = control.type == 3 ? 1 : 0;
+        return spec;
+    };
+    // Children are given after their parents: build from the last up.
+    contentkit::HudControlSpec root;
+    for (auto it = hud.controls.rbegin(); it != hud.controls.rend(); ++it) {
+        contentkit::HudControlSpec spec = place(*it);
+        const auto children = made.find(it->id);
+        if (children != made.end())
+            spec.children = std::move(children->second.children);
+        if (it->parent.empty()) {
+            root = std::move(spec);
+        } else {
+            auto& siblings = made[it->parent].children;
+            siblings.insert(siblings.begin(), std::move(spec));
+        }
+    }
+    return root;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "contentkit/HudLayoutWriter.h"
+#include "contentkit/RecordWriter.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The HUD as its readable description gives it: the movies (the HUD movie
+// and the in-game menu movie), their clips (nested, each with filled
+// rectangles and at most one text field) and the layout's controls bound to
+// those clips. Positions and sizes are in pixels of the movie's stage, which
+// is the HUD's design size.
+struct HudSpec
+{
+    struct Movie
+    {
+        std::string name;
+        std::int32_t resourceId = -1;
+        std::int32_t width = 960;
+        std::int32_t height = 640;
+    };
+    struct Rect
+    {
+        std::int32_t x = 0, y = 0, width = 0, height = 0;
+        std::array<std::uint8_t, 4> colour{{255, 255, 255, 255}};
+    };
+    struct Clip
+    {
+        // The source's name of the clip, which parents and controls name
+        // it by, and the instance name it is placed under.
+        std::string id;
+        std::string name;
+        std::string movie;
+        std::string parent; // the parent's id; empty: on the movie's root
+        std::int32_t x = 0, y = 0;
+        bool visible = true;
+        std::vector<Rect> rects;
+        // A text field placed in the clip as textName.
+        bool hasText = false;
+        std::string text;
+        std::string textName = "lbl";
+        Rect textBox;
+        // The clip's frame count (at least 1, at most 65535).
+        std::int32_t frames = 1;
+    };
+    struct Control
+    {
+        // The source's name and the name the game finds the control by.
+        std::string id;
+        std::string name;
+        std::string parent; // the parent's id; empty: the layout's root
+        std::string clip;   // the clip's id
+        // 1: a clip shown by the HUD, 3: a button.
+        std::int32_t type = 1;
+        std::int32_t width = 100, height = 100;
+    };
+    std::vector<Movie> movies;
+    std::vector<Clip> clips;
+    std::vector<Control> controls;
+};
+
+class HudMovieMaker
+{
+public:
+    // The movie file of one movie of the description: each clip a sprite
+    // placed under its name in its parent (its rectangles one shape, its
+    // text an edit text), the top-level clips on the root's first frame.
+    static contentkit::Bytes BuildMovie(const HudSpec& hud, const std::string& movie);
+    // The path of the clip of that id from its movie's root
+    // ("menu_newHUD.Reticle").
+    static std::string ClipPath(const HudSpec& hud, const std::string& clip);
+    // The layout: its root control and the rest below their parents, each at
+    // its clip's place on the stage.
+    static contentkit::HudControlSpec BuildLayout(const HudSpec& hud);
+};

@@ -1,0 +1,228 @@
+// The HUD as the content tool makes it from assets/game/hud: both HUD lists
+// name the one layout, the layout loads with the game's own control kinds
+// and every control binds to its clip of the made HUD movie, the movies hold
+// the states the HUD finds by name, and the HUD movie drawn through the
+// engine's render handler lies over the frame: its crosshair and bars on top,
+// the frame showing through everywhere else and under its hidden clips.
+
+#include <gtest/gtest.h>
+
+#include "contentkit/MadeContent.h"
+#include "hud/HUDControlSWF.h"
+#include "hud/HUDEngine.h"
+#include "hud/HUDLayoutReader.h"
+#include "hud/Hud.h"
+#include "hud/StructsHUDList.h"
+#include "records/RecordReader.h"
+#include "render/engine/EngineHandlerFixture.h"
+#include "standin/HUDControlServices.h"
+#include "support/LogFilterScope.h"
+#include "support/MemoryFileHost.h"
+#include "support/MovieSession.h"
+#include "vantle/display/Character.h"
+#include "vantle/render/RenderFX.h"
+#include "vantle/vantle.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class MadeHud : public gametest::MadeContent
+{
+protected:
+    void SetUp() override
+    {
+        MadeContent::SetUp();
+        if (HasFatalFailure())
+            return;
+        HUDControlServices::s_instance = &services;
+        session.host.files["hud.swf"] = Resource("movie_hud_swf");
+        session.host.files["menus.swf"] = Resource("movie_menus_swf");
+        ASSERT_FALSE(session.host.files["hud.swf"].empty());
+        ASSERT_FALSE(session.host.files["menus.swf"].empty());
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        services.hudMovie = nullptr;
+        services.topLevelClips[0] = services.topLevelClips[1] = vantle::CharacterHandle();
+        HUDControlServices::s_instance = nullptr;
+        MadeContent::TearDown();
+    }
+
+    // The layout resource both lists name for both hands.
+    std::int32_t ListedLayout(std::int32_t listId)
+    {
+        ResStream stream(listId);
+        RecordReader in(&stream);
+        Structs::HUDList list;
+        if (!list.Read(in))
+            return -1;
+        std::vector<std::int32_t> layouts;
+        if (Hud::BuildLayoutTable(list, layouts) != 1 || layouts.size() != 2 || layouts[0] != layouts[1])
+            return -1;
+        return layouts[0];
+    }
+
+    gametest::LogFilterScope filters;
+    HUDControlServices services;
+    vantle_test::MovieSession session;
+    std::unique_ptr<HUDEngine> engine;
+};
+
+TEST_F(MadeHud, BothListsNameTheLayoutAndEveryControlBindsToItsClipOfTheMovie)
+{
+    const std::int32_t layout = ListedLayout(Hud::kHudListSD);
+    ASSERT_GE(layout, 0);
+    EXPECT_EQ(ListedLayout(Hud::kHudListHD), layout);
+    EXPECT_EQ(layout, FileManager::s_mgr->FindFile("layout_main_hudl"));
+
+    vantle::RenderFX fx;
+    fx.load("hud.swf", nullptr);
+    ASSERT_NE(fx.getRoot(), nullptr);
+    services.hudMovie = &fx;
+    services.topLevelClips[0] = fx.find("menu_newHUD");
+    services.topLevelClips[1] = fx.find("menu_always_visible");
+    ASSERT_TRUE(services.topLevelClips[0].isValid());
+    ASSERT_TRUE(services.topLevelClips[1].isValid());
+
+    engine = std::make_unique<HUDEngine>();
+    HUDControl* root = HUDLayoutReader::Load(layout, engine.get(), &HUDEngine::CreateControl);
+    ASSERT_NE(root, nullptr);
+    engine->PushLayout(root);
+    for (const HudSpec::Control& control : m_sources.hud.controls) {
+        SCOPED_TRACE(control.name);
+        const auto* bound = dynamic_cast<const HUDControlSWF*>(engine->FindControl(control.name.c_str()));
+        ASSERT_NE(bound, nullptr);
+        EXPECT_TRUE(bound->GetClip().isValid());
+        EXPECT_EQ(bound->GetClip(), fx.find(HudMovieMaker::ClipPath(m_sources.hud, control.clip).c_str()));
+    }
+    // The names the game binds its HUD's health, ammunition, crosshair, hit
+    // and damage feedback and buttons by.
+    for (const char* name : {"HUD", "Reticle", "health_bar_indicator", "active_gun_ammo", "hit_success_x",
+                             "damage_overlay1", "damage_direction", "Fire", "crouch", "PauseButton"})
+        EXPECT_NE(engine->FindControl(name), nullptr) << name;
+}
+
+TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
+{
+    vantle::RenderFX hud;
+    hud.load("hud.swf", nullptr);
+    ASSERT_NE(hud.getRoot(), nullptr);
+    for (const char* path : {"menu_newHUD", "menu_always_visible", "menu_SkipAnim", "menu_checkpoint",
+                             "menu_MissionStart", "menu_ProgressBar", "menu_ProgressBar.topHealthBar.Bar",
+                             "menu_ProgressBar.topHealthBar.Text.lbl", "menu_ProgressBar.topHealthBar.lbl_shadow",
+                             "menu_ProgressBar.topProgressBar", "menu_ProgressBar.RankPop", "HUD.mc_hint"})
+        EXPECT_TRUE(hud.find(path).isValid()) << path;
+    // The texts the HUD writes: health, ammunition and the objective.
+    const struct
+    {
+        const char* path;
+        const char* text;
+    } texts[] = {{"menu_newHUD.health_bar_indicator.lbl", "100"},
+                 {"menu_newHUD.active_gun_ammo.lbl", "30 / 90"},
+                 {"HUD.mc_hint.lbl", "Reach the exit"}};
+    for (const auto& t : texts) {
+        const vantle::CharacterHandle field = hud.find(t.path);
+        ASSERT_TRUE(field.isValid()) << t.path;
+        EXPECT_EQ(std::string(field.getMember(vantle::String("text")).toString().c_str()), t.text) << t.path;
+    }
+    // The feedback clips start hidden, the crosshair shown.
+    const auto alpha = [&](const char* path) { return hud.find(path).getMember(vantle::String("_alpha")).toNumber(); };
+    EXPECT_EQ(alpha("menu_newHUD.hit_success_x"), 0.0);
+    EXPECT_EQ(alpha("menu_newHUD.damage_overlay1"), 0.0);
+    EXPECT_EQ(alpha("menu_newHUD.Reticle"), 100.0);
+
+    vantle::RenderFX menus;
+    menus.load("menus.swf", nullptr);
+    ASSERT_NE(menus.getRoot(), nullptr);
+    for (const char* path : {"menu_pause", "menu_pause.btn_resume", "menu_pause.btn_quit", "menu_pause.lbl"})
+        EXPECT_TRUE(menus.find(path).isValid()) << path;
+}
+
+// The made HUD movie through the engine's render handler on the EGL pbuffer,
+// over a frame cleared to the level's colour.
+class MadeHudDrawn : public vantle_test::EngineHandlerTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineHandlerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        made.Make();
+        ASSERT_FALSE(made.hud.empty());
+        vantle::shutdown();
+        vantle::setRenderHandlerMaker(&vantle::render_handler_zanith::make);
+        host.files["hud.swf"] = made.hud;
+        vantle::PlayerInitParams params;
+        params.hostInterface = &host;
+        params.videoDriver = driver.get();
+        vantle::init(&params);
+        ASSERT_NE(vantle::s_render_handler, nullptr);
+        fx.reset(new vantle::RenderFX());
+        fx->load("hud.swf", nullptr);
+        ASSERT_NE(fx->getRoot(), nullptr);
+        fx->update(0, 1);
+    }
+    void TearDown() override
+    {
+        fx.reset();
+        vantle::shutdown();
+        vantle::setRenderHandlerMaker(nullptr);
+        vantle::init(nullptr);
+        EngineHandlerTest::TearDown();
+    }
+
+    // The frame, then the HUD over the whole of it: the 960 x 640 stage
+    // shrunk onto the 64 x 64 pbuffer (x / 15, y / 10).
+    void Draw()
+    {
+        clear(kLevel);
+        fx->setViewport(0, 0, kWidth, kHeight, 0);
+        fx->display(0);
+    }
+
+    // A dark blue level: ABGR.
+    static constexpr std::uint32_t kLevel = 0xFF503010u;
+    static constexpr int kLevelR = 0x10, kLevelG = 0x30, kLevelB = 0x50;
+
+    // The HUD movie made from the repository's sources.
+    struct Made
+    {
+        void Make()
+        {
+            std::vector<std::string> errors;
+            ContentSources sources;
+            ASSERT_TRUE(sources.Read(ARKWARDEN_ASSETS_DIR "/game", errors)) << errors.front();
+            hud = HudMovieMaker::BuildMovie(sources.hud, "hud");
+        }
+        contentkit::Bytes hud;
+    } made;
+    vantle_test::MemoryFileHost host;
+    std::unique_ptr<vantle::RenderFX> fx;
+};
+
+TEST_F(MadeHudDrawn, TheHudsPanelsLieOverTheFrameWhichShowsThroughElsewhereAndUnderHiddenClips)
+{
+    Draw();
+    const auto isLevel = [&](int x, int y) {
+        const vantle_test::Pixel p = probe(x, y);
+        return near(p, kLevelR, kLevelG, kLevelB, 6);
+    };
+    // The health bar's green, bottom left.
+    const vantle_test::Pixel health = probe(8, 60);
+    EXPECT_GT(health.g, 150);
+    EXPECT_LT(health.r, 100);
+    // The ammunition's and the objective's dark panels, the fire button's
+    // light one: the HUD's colours blended over the frame's.
+    for (const auto& [x, y] : {std::pair{56, 59}, {10, 4}, {59, 48}})
+        EXPECT_FALSE(isLevel(x, y)) << x << "," << y;
+    // The frame between them, and under the hidden damage overlay (the
+    // screen's left edge) and the hidden mission-start card.
+    for (const auto& [x, y] : {std::pair{32, 32}, {20, 45}, {0, 30}, {30, 26}})
+        EXPECT_TRUE(isLevel(x, y)) << x << "," << y;
+}
+
+} // namespace
