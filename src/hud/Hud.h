@@ -576,12 +576,7 @@ public:
     // The damage overlay's alpha, the state it takes when cleared, and the
     // two health effects the clearing resets.
     float m_damageOverlayAlpha = 0.0f;
-    std::int32_t m_damageOverlayState = 0;
-    float m_healthEffect1 = 0.0f;
-    float m_healthEffect2 = 0.0f;
-    // Whose name the health-bar indicator shows; whether the objective
-    // marker over the names is wanted.
-    GameObject* m_targetNameObject = nullptr;
+    // Whether the objective marker over the names is wanted.
     bool m_showObjectiveMarker = true;
     GameObject* m_throwbackGrenades[5] = {};
     std::int32_t m_throwbackCount = 0;
@@ -648,7 +643,6 @@ public:
     // frames since the world started running.
     bool m_lastRayClear = false;
     std::int32_t m_lastRayFrame = 0;
-    std::int32_t m_frameCounter = 0;
     float m_flashAlpha = 0.0f;
     bool m_matchTimerFlag = false;
     bool m_scoreToggle = false;
