@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "hud/HUDControl.h"
+#include "multiplayer/MatchSettingsRecord.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
+#include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
 #include "support/ClockDevice.h"
 #include "support/LevelKitObjects.h"
@@ -184,12 +186,12 @@ TEST_F(HudTargetsTest, AZeroWidthRectangleHasNoModeTwoZone)
 }
 
 // A shot at the screen centre (aimed) through a target under the reticle.
-TEST_F(HudTargetsTest, ResolveShotSortsThePointIntoPreciseBodyNearMissAndHead)
+TEST_F(HudTargetsTest, ResolveShotSortsThePointIntoHeadBodyNearMissAndLegs)
 {
     struct Case
     {
         const char* name;
-        Character::ScreenRect precise, body, head;
+        Character::ScreenRect precise, body, legs;
         float hipLockRange;
         std::int32_t kind;  // -1: no hit
         std::int32_t alert; // the target's alert level after the shot
@@ -201,7 +203,7 @@ TEST_F(HudTargetsTest, ResolveShotSortsThePointIntoPreciseBodyNearMissAndHead)
         {"precise, beyond lock range", box(480, 320, 490, 330), none, none, 10.0f, 1, 0},
         {"body box", none, box(475, 315, 490, 330), none, 1.0e9f, 1, 0},
         {"near miss of the body", none, box(486, 320, 490, 330), none, 1.0e9f, -1, 2},
-        {"head box", none, box(400, 400, 410, 410), box(483, 318, 487, 322), 1.0e9f, 2, 0},
+        {"legs box", none, box(400, 400, 410, 410), box(483, 318, 487, 322), 1.0e9f, 2, 0},
         {"clean miss", none, box(400, 400, 410, 410), box(400, 400, 410, 410), 1.0e9f, -1, 0},
     };
     player->m_weaponBusy = true;
@@ -212,7 +214,7 @@ TEST_F(HudTargetsTest, ResolveShotSortsThePointIntoPreciseBodyNearMissAndHead)
         TargetDouble* target = AddTarget(460, 290, 500, 350);
         target->preciseRect = c.precise;
         target->bodyBox = c.body;
-        target->headBox = c.head;
+        target->legsBox = c.legs;
         weapon->m_aimedLockRange = c.hipLockRange;
         hud->CollectScreenTargets();
         hud->m_reticleHitCount = 0;
@@ -238,7 +240,7 @@ TEST_F(HudTargetsTest, AHumanoidThatHasNotCountedTwoShotsIsToldOfTheShotAndNotHi
 {
     TargetDouble* target = AddTarget(460, 290, 500, 350);
     target->shotsNoticed = 1;
-    target->headBox = TargetDouble::Box(470, 310, 490, 330);
+    target->legsBox = TargetDouble::Box(470, 310, 490, 330);
     hud->CollectScreenTargets();
     hud->AddReticleHit(&hud->m_screenTargets[0]);
     player->m_weaponBusy = true;
@@ -364,6 +366,30 @@ TEST_F(HudTargetsTest, TargetAssistanceNeedsTheWeaponsFieldAndSight)
         HandWeapon(player, c.armed ? weapon.get() : nullptr);
         EXPECT_EQ(hud->IsTargetAssistAllowed(), c.allowed);
     }
+}
+
+// In a match the match record's aim-assistance bit (bit 26 of the rules
+// word, "AutoAim") must be set as well.
+TEST_F(HudTargetsTest, InAMatchTargetAssistanceFollowsTheMatchRecordsAutoAimBit)
+{
+    Gameplay gameplay;
+    WorldSynchronizer sync;
+    gameplay.m_synchronizer = &sync;
+    Gameplay::s_instance = &gameplay;
+    weapon->m_targetAssist = true;
+    for (const bool autoAim : {false, true}) {
+        SCOPED_TRACE(autoAim);
+        std::uint8_t record[MatchSettingsRecord::kSize] = {};
+        // No map index: the settings keep their world.
+        record[4] = record[5] = record[6] = 0xFF;
+        record[11] = autoAim ? 0x04 : 0x00;
+        MultiplayerMatchSettings settings;
+        MatchSettingsRecord::Read(record, settings);
+        EXPECT_EQ(hud->IsTargetAssistAllowed(), autoAim);
+    }
+    MatchSettingsRecord::Clear();
+    Gameplay::s_instance = nullptr;
+    gameplay.m_synchronizer = nullptr;
 }
 
 TEST_F(HudTargetsTest, SinglePlayerTimersStopAtZeroAndAHeldTimerWaits)
