@@ -38,9 +38,9 @@ constexpr std::int32_t kActionGrenadeAim = 13;
 constexpr std::int32_t kActionThrow = 15;
 // A weapon of this descriptor type never shows the targeter.
 constexpr std::int32_t kClassNoTargetter = 7;
-// A look change (squared) at or above this means the player turns the view.
 // Screen targets are outlined in white on the debug overlay.
 constexpr std::uint32_t kDebugWhite = 0xFFFFFFFFu;
+// A look change (squared) at or above this means the player turns the view.
 constexpr float kDragThreshold = 0.1f;
 constexpr float kMovingThreshold = 0.1f;
 // The pull's turn limits, in units of 0.01 milliradian per millisecond.

@@ -96,9 +96,9 @@ protected:
     }
 
     // A living target that the player's awareness table tracks at the
-    // knowledge level (in its next free record), whose screen rectangle is (l, t, r, b), whose
-    // aim point projects to the rectangle's centre, standing `distance`
-    // units from the player.
+    // knowledge level (in its next free record), whose screen rectangle is
+    // (l, t, r, b), whose aim point projects to the rectangle's centre,
+    // standing `distance` units from the player.
     TargetDouble* AddTarget(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, float distance = 100.0f,
                             std::int32_t knowledge = 2)
     {

@@ -17,6 +17,7 @@
 #include "support/ClockDevice.h"
 #include "support/LevelKitObjects.h"
 #include "hud/HudTargetFixture.h"
+#include "world/World.h"
 
 namespace gametest {
 namespace {
@@ -234,6 +235,52 @@ TEST_F(HudTargetsTest, ResolveShotSortsThePointIntoHeadBodyNearMissAndLegs)
         EXPECT_EQ(target->alertLevel, c.alert);
         ClearTargets();
     }
+}
+
+// A soldier of the level kit answers the shot with its own head test: a
+// shot on its projected eyes is a head hit (kind 0) within the weapon's lock
+// range, a body hit (kind 1) beyond it.
+TEST_F(HudTargetsTest, ALevelKitSoldiersHeadCircleTakesTheShot)
+{
+    World world;
+    world.m_sceneManager = &scene;
+    std::unique_ptr<Character> soldier = MakeCharacter("soldier", 2, 0, GameObject::kTypeCharacter, nullptr, &world);
+    ASSERT_NE(soldier, nullptr);
+    soldier->m_localBox = zanith::core::aabbox3df(-20.0f, -60.0f, 0.0f, 20.0f, 60.0f, 0.0f);
+    soldier->SetPosition(zanith::core::vector3df(kCentreX, kCentreY, 300.0f));
+    Know(awareness, soldier.get(), 2);
+    // The kit's shared head bone puts the eyes, 10 units along its first
+    // axis, on the screen centre; the viewer projects them through its
+    // world's scene. Both are put back at the end.
+    struct Restore
+    {
+        Character* player;
+        ~Restore()
+        {
+            KitHeadBone()->setPosition(zanith::core::vector3df(0.0f, 0.0f, 0.0f));
+            KitHeadBone()->updateAbsolutePosition();
+            player->m_world = nullptr;
+        }
+    } restore{player.get()};
+    KitHeadBone()->setPosition(zanith::core::vector3df(kCentreX - Character::kEyeForward, kCentreY, 300.0f));
+    KitHeadBone()->updateAbsolutePosition();
+    player->m_world = &world;
+    player->m_weaponBusy = true;
+    for (const float lockRange : {1.0e9f, 100.0f}) {
+        SCOPED_TRACE(lockRange);
+        weapon->m_aimedLockRange = lockRange;
+        hud->CollectScreenTargets();
+        ASSERT_EQ(hud->m_screenTargetCount, 1);
+        hud->m_reticleHitCount = 0;
+        hud->AddReticleHit(&hud->m_screenTargets[0]);
+        ScriptDraws({0, 0});
+        Hud::ShotHit hits[Hud::kReticleHitCount];
+        ASSERT_EQ(hud->ResolveShot(hits, nullptr), 1);
+        EXPECT_EQ(hits[0].object, soldier.get());
+        EXPECT_EQ(hits[0].kind, lockRange > 1000.0f ? 0 : 1);
+    }
+    awareness.Forget(soldier.get());
+    world.m_sceneManager = nullptr;
 }
 
 TEST_F(HudTargetsTest, AHumanoidThatHasNotCountedTwoShotsIsToldOfTheShotAndNotHit)
