@@ -79,8 +79,7 @@ struct ReticleScene
             target->SetPosition(zanith::core::vector3df(0.0f, 0.0f, 200.0f + 10.0f * static_cast<float>(i)));
             target->hitRect = gametest::TargetDouble::Box(static_cast<float>(l + 10), static_cast<float>(t),
                                                           static_cast<float>(l + 50), static_cast<float>(t + 120));
-            player->targetSlots[i] = Character::TargetSlot{target.get(), 2};
-            gametest::Know(awareness, target.get(), 100);
+            gametest::Know(awareness, target.get(), 2);
             targets.push_back(std::move(target));
         }
     }

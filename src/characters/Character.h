@@ -1091,40 +1091,31 @@ public:
     static constexpr float kHeadRadius = 15.0f;
     static constexpr float kHeadNearMissFactor = 3.0f;
     bool IsScreenPointOnHead(Character* target, const zanith::core::vector2df& point);
-    // ---- What the HUD's aiming reads of a character: the 48 target slots
-    // (a known object and its knowledge level each), the player's targeter
-    // byte and the spotted value (below 1: not spotted yet); the precise-hit
-    // rectangle and the body and head boxes on screen, the precise hit test,
-    // the aim position and aim size, the lock distances, the AI's count of a
-    // shooter's shots and its notice of one. Until the model and the AI
-    // supply them they answer nothing to aim at: invalid boxes, no precise
-    // hit, the object's position, aim size 100, no lock limits, no shots.
-    static constexpr std::int32_t kTargetSlotCount = 48;
-    struct TargetSlot
-    {
-        GameObject* object = nullptr;
-        std::int32_t knowledge = 0;
-    };
-    TargetSlot targetSlots[kTargetSlotCount];
+    // ---- What the HUD's aiming reads of a character. What the player knows
+    // of its targets is its awareness table (GetAwarenessOf: 1 seen only by
+    // the second ray, which aims the reticle at the head). The precise hit
+    // is the viewer's head test, the body box the body's screen rectangle,
+    // the last zone the legs' (the zones of the firing: 0 head, 1 body, 2
+    // legs); the aim position is GetAimPoint's. The spotted value is the tag
+    // countdown, and a spotted enemy is tagged through the synchroniser.
+    // Nothing supplies an aim size, lock distances, a count of a shooter's
+    // shots or the state test that hides the reticle targeter yet: aim size
+    // 100, no lock limits, no shots counted, the targeter not hidden.
     std::uint8_t targetterShown = 0;
-    float spottedValue = 0.0f;
-    // 0 for an object that is not among the slots.
-    std::int32_t GetKnowledgeLevel(const GameObject* object) const
+    float GetSpottedValue() const { return static_cast<float>(tagTimer); }
+    virtual bool GetHitRect(ScreenRect& rect) { return GetBodyScreenRect(rect); }
+    virtual bool GetBodyBox(ScreenRect& rect) { return GetBodyScreenRect(rect); }
+    virtual bool GetLegsBox(ScreenRect& rect) { return GetLegsScreenRect(rect); }
+    virtual bool IsPreciseHit(Character* viewer, const zanith::core::vector2df& point)
     {
-        for (const TargetSlot& slot : targetSlots)
-            if (object && slot.object == object)
-                return slot.knowledge;
-        return 0;
+        return viewer && viewer->IsScreenPointOnHead(this, point);
     }
-    virtual bool GetHitRect(ScreenRect& rect)
+    virtual vector3df GetAimPosition()
     {
-        rect = ScreenRect();
-        return false;
+        vector3df aim;
+        GetAimPoint(aim, this);
+        return aim;
     }
-    virtual bool GetBodyBox(ScreenRect& rect) { return GetHitRect(rect); }
-    virtual bool GetHeadBox(ScreenRect& rect) { return GetHitRect(rect); }
-    virtual bool IsPreciseHit(const zanith::core::vector2df&) { return false; }
-    virtual vector3df GetAimPosition() { return GetPosition(); }
     virtual std::int32_t GetAimSize() const { return 100; }
     virtual float GetMinLockDistance() const { return 0.0f; }
     virtual float GetMaxLockDistance() const { return 0.0f; }
@@ -1133,7 +1124,11 @@ public:
     // The state test (argument 1) that hides the reticle targeter.
     virtual bool HidesTargetter() const { return false; }
     // The world's player reports an enemy it spotted to the synchroniser.
-    virtual void ReportSpotted(GameObject*) {}
+    void ReportSpotted(GameObject* object)
+    {
+        if (Character* spotted = object ? object->AsCharacter() : nullptr)
+            TagPlayer(spotted, this);
+    }
     // A spot kCameraSpotDistance from the spot (the killer's eyes) turned
     // off the line to the victim, from which the victim is seen past every
     // game object; false (spot unchanged) when both tries are blocked.

@@ -68,8 +68,4 @@ inline std::int64_t EngineClock()
     return timer ? static_cast<std::int64_t>(timer->getTime()) : 0;
 }
 
-// The match settings' auto-aim option that a room publishes as "AutoAim".
-// The match settings do not carry it yet: a match allows it.
-inline bool MatchAllowsAutoAim() { return true; }
-
 } // namespace hudinput

@@ -11,6 +11,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "standin/HUDControlServices.h"
+#include "standin/MenuBase.h"
 #include "weapons/Weapon.h"
 
 // The reticle's frame: which on-screen target the reticle locks, what it is
@@ -37,6 +38,8 @@ constexpr std::int32_t kActionGrenadeAim = 13;
 constexpr std::int32_t kActionThrow = 15;
 // A weapon of this descriptor type never shows the targeter.
 constexpr std::int32_t kClassNoTargetter = 7;
+// Screen targets are outlined in white on the debug overlay.
+constexpr std::uint32_t kDebugWhite = 0xFFFFFFFFu;
 // A look change (squared) at or above this means the player turns the view.
 constexpr float kDragThreshold = 0.1f;
 constexpr float kMovingThreshold = 0.1f;
@@ -140,8 +143,12 @@ void Hud::UpdateReticleTargeting(std::int32_t dt)
     } else if (m_aimHeldObject && GetTargetHealth(m_aimHeldObject) <= 0.0f) {
         m_aimHeldObject = nullptr;
     }
+    if (m_menuDisplayName)
+        m_menuDisplayName->ClearHighlights();
     GameObject* preferred = m_aimHeldFlag ? m_aimHeldObject : m_lockTarget;
     bool preferredSeen = false;
+    const Application* application = Application::s_instance;
+    CustomSceneManager* debugScene = application && application->m_debugOverlay ? CustomSceneManager::s_instance : nullptr;
 
     for (std::int32_t n = 0; n < m_screenTargetCount; ++n) {
         if (!assist && m_aimTarget)
@@ -150,7 +157,9 @@ void Hud::UpdateReticleTargeting(std::int32_t dt)
         if (!CanLockTarget(s) || (!assist && m_aimTarget))
             continue;
         const ScreenRect rect(s.left, s.top, s.right, s.bottom);
-        const std::int32_t knowledge = player ? player->GetKnowledgeLevel(s.object) : 0;
+        if (debugScene)
+            debugScene->AddDebugRect2D(s.left, s.top, s.right, s.bottom, kDebugWhite);
+        const std::int32_t knowledge = player ? player->GetAwarenessOf(s.object) : 0;
 
         if (assist && !m_forcedTarget && !m_inputFlagsPending && s.aimSize > 0 && IsInAimZone(rect, r, 0, s.aimSize)) {
             const bool skip = s.object != preferred &&
@@ -197,7 +206,7 @@ void Hud::UpdateReticleTargeting(std::int32_t dt)
             if (IsInAimZone(rect, t, mode, s.aimSize)) {
                 Character* character = s.object->AsCharacter();
                 if (IsMultiplayerMatch() && weapon && weapon->SpotsEnemies() && IsHumanoidTyped(s.object) &&
-                    character && character->spottedValue < 1.0f)
+                    character && character->GetSpottedValue() < 1.0f)
                     player->ReportSpotted(s.object);
                 if (IsInWeaponRange(s.object, 0)) {
                     state = std::max<std::int32_t>(state, kStateAimed);

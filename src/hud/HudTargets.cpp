@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/AIAwareness.h"
 #include "characters/Character.h"
 #include "hud/HUDControl.h"
 #include "hud/HudInputSupport.h"
 #include "level/CustomSceneManager.h"
+#include "multiplayer/MatchSettingsRecord.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatypes.h"
 #include "random/GameRandom.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
 #include "standin/HUDControlServices.h"
+#include "standin/MenuBase.h"
 #include "weapons/Grenade.h"
 #include "weapons/Weapon.h"
 #include "world/RayCast.h"
@@ -44,9 +47,10 @@ constexpr std::int32_t kSoundThrowback = 23;
 constexpr float kThrowbackShowRange = 500.0f;
 constexpr float kThrowbackKeepRange = 1000.0f;
 constexpr std::int32_t kRayCacheFrames = 5;
-// The near-miss box and the head box are their screen boxes scaled by these.
+// The near misses of the body and of the legs are within their screen boxes
+// scaled by these about the centre.
 constexpr float kBodyMissScale = 3.0f;
-constexpr float kHeadScale = 4.0f;
+constexpr float kLegsMissScale = 4.0f;
 constexpr std::int32_t kShotsBeforeNotice = 2;
 constexpr float kDegToRad = 0.017453292f;
 
@@ -211,10 +215,13 @@ void Hud::CollectScreenTargets()
     if (!player)
         return;
     ScreenTarget record;
-    for (const Character::TargetSlot& slot : player->targetSlots) {
-        Character* character = slot.object ? slot.object->AsCharacter() : nullptr;
-        if (character && character->health > 0.0f && ProjectScreenTarget(slot.object, &record))
-            AddScreenTarget(record);
+    // The player's targets are the characters its awareness table tracks.
+    if (const AIAwareness* known = player->awarenessManager) {
+        for (std::int32_t i = 0; i < AIAwareness::k_records; ++i) {
+            Character* character = known->GetRecord(i).character;
+            if (character && character->health > 0.0f && ProjectScreenTarget(character, &record))
+                AddScreenTarget(record);
+        }
     }
     World* world = player->GetWorld();
     if (!world || !(IsMultiplayerMatch() || world->IsMultiplayer()) || !IsLockOnLauncher(player->GetCurrentWeapon()))
@@ -396,7 +403,8 @@ bool Hud::CanLockTarget(const ScreenTarget& record) const
         return false;
     if (m_launcherTarget && !m_launcherTarget->IsInactive() && GetTargetHealth(m_launcherTarget) > 0.0f)
         return false;
-    // The name display's lock mark is the menu host's, not built yet.
+    if (m_menuDisplayName)
+        m_menuDisplayName->MarkLocked(record.object);
     return true;
 }
 
@@ -440,7 +448,7 @@ std::int32_t Hud::ResolveShot(ShotHit* hits, Vector2* point)
             continue;
         if (shot.X < target->left || shot.X > target->right || shot.Y < target->top || shot.Y > target->bottom)
             continue;
-        if (character->IsPreciseHit(shot)) {
+        if (character->IsPreciseHit(player, shot)) {
             hits[count++] = ShotHit{character, IsInWeaponRange(character, 1) ? 0 : 1};
             continue;
         }
@@ -457,12 +465,12 @@ std::int32_t Hud::ResolveShot(ShotHit* hits, Vector2* point)
             character->NoticeShot(player);
             continue;
         }
-        if (character->GetHeadBox(box) && box.valid) {
+        if (character->GetLegsBox(box) && box.valid) {
             if (Contains(box, shot)) {
                 hits[count++] = ShotHit{character, 2};
                 continue;
             }
-            if (Contains(ScaledAboutCentre(box, kHeadScale), shot) && character->alertLevel == 0)
+            if (Contains(ScaledAboutCentre(box, kLegsMissScale), shot) && character->alertLevel == 0)
                 character->SetAlertLevel(2, false);
         }
         character->NoticeShot(player);
@@ -497,7 +505,7 @@ void Hud::RefreshThreats(std::int32_t elapsedMs)
     for (std::int32_t i = 0; enemies && i < count; ++i) {
         Character* enemy = enemies[i] ? enemies[i]->AsCharacter() : nullptr;
         if (enemy && !enemy->IsInactive() && enemy->IsHumanoid() && enemy->health > 0.0f &&
-            player->GetKnowledgeLevel(enemy) > 0 && enemy->IsAwareOf(player))
+            player->GetAwarenessOf(enemy) > 0 && enemy->IsAwareOf(player))
             AddThreatEvent(enemy);
     }
     for (DamageEvent& event : m_threatEvents)
@@ -598,7 +606,7 @@ bool Hud::IsObjectVisible(GameObject* object, bool force)
 
 bool Hud::IsTargetAssistAllowed() const
 {
-    if (IsMultiplayerMatch() && !hudinput::MatchAllowsAutoAim())
+    if (IsMultiplayerMatch() && !MatchSettingsRecord::IsAutoAimOn())
         return false;
     if (m_flashAlpha == 255.0f)
         return false;

@@ -10,6 +10,9 @@ std::uint8_t MatchSettingsRecord::s_kept[kSize] = {};
 
 namespace {
 
+// The rules word's aim-assistance bit.
+constexpr std::int32_t kAutoAimBit = 26;
+
 std::uint32_t Get32(const std::uint8_t* at)
 {
     return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
@@ -89,3 +92,5 @@ void MatchSettingsRecord::Read(const std::uint8_t* in, MultiplayerMatchSettings&
 }
 
 void MatchSettingsRecord::Clear() { std::memset(s_kept, 0, kSize); }
+
+bool MatchSettingsRecord::IsAutoAimOn() { return Field(Get32(s_kept + 8), kAutoAimBit, 1) != 0; }

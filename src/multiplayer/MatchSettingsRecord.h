@@ -23,6 +23,9 @@ public:
     static void Read(const std::uint8_t* in, MultiplayerMatchSettings& settings);
     // Forgets the kept bits (a new session).
     static void Clear();
+    // The match's aim-assistance bit (bit 26 of the rules word, published to
+    // the room as "AutoAim") of the last record read or written.
+    static bool IsAutoAimOn();
 
 private:
     static std::uint8_t s_kept[kSize];

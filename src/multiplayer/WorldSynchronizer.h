@@ -799,13 +799,9 @@ public:
     // no message in that mode) and the event a message carries (-1 none).
     static std::int32_t GetGameplayMessageId(std::int32_t event, std::int32_t mode);
     static std::int32_t GetGameplayMessageEvent(std::int32_t messageId);
-    // The conquest zone of the current mode's set (null outside modes 4
-    // and 9 or for an index outside 0 to 2).
-    GameObject* GetZoneObject(std::int32_t zone) const;
     // The mode's bomb zones and sabotage devices, as the events name them
     // by index (-1: not one of them; null: no such index).
     std::vector<GameObject*> m_bombZones;
-    std::vector<GameObject*> m_sabotageDevices;
     std::int32_t GetBombZoneIndex(const GameObject* object) const;
     std::int32_t GetSabotageDeviceIndex(const GameObject* object) const;
     GameObject* GetBombZone(std::int32_t index) const;

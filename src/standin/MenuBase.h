@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,32 @@ public:
             marker = Marker();
     }
     const Marker& GetMarker(std::int32_t slot) const { return m_markers[slot >= 0 && slot < kMarkerCount ? slot : 0]; }
+    // The lock mark over the names: up to three highlighted objects, the
+    // reticle's lockable targets of this frame; the reticle clears them at
+    // the start of its step. A fourth mark is not kept. Every change is
+    // recorded.
+    static constexpr std::int32_t kHighlightCount = 3;
+    void MarkLocked(const GameObject* object)
+    {
+        CallLog::Record("MenuDisplayName::MarkLocked");
+        if (!object || IsMarkedLocked(object))
+            return;
+        for (const GameObject*& entry : m_highlights)
+            if (!entry) {
+                entry = object;
+                return;
+            }
+    }
+    void ClearHighlights()
+    {
+        CallLog::Record("MenuDisplayName::ClearHighlights");
+        for (const GameObject*& entry : m_highlights)
+            entry = nullptr;
+    }
+    bool IsMarkedLocked(const GameObject* object) const
+    {
+        return object && std::find(std::begin(m_highlights), std::end(m_highlights), object) != std::end(m_highlights);
+    }
     void Command(const std::string& command, const std::string& argument)
     {
         CallLog::Record("MenuBase::Command " + m_name + " " + command + " \"" + argument + "\"");
@@ -199,6 +226,7 @@ private:
             m_markers[slot].visible = visible;
     }
     Marker m_markers[kMarkerCount];
+    const GameObject* m_highlights[kHighlightCount] = {};
     void Note(const char* operation, const std::string& detail)
     {
         CallLog::Record(std::string("MenuBase::") + operation + " " + m_name + (detail.empty() ? "" : " " + detail));

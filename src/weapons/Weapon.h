@@ -110,8 +110,9 @@ public:
     // What the HUD's aiming reads of the weapon: the maximum range, the
     // lock range aimed down the sights and from the hip, whether target
     // assistance may act and whether the weapon spots enemies in a match.
-    // The descriptor fields behind them are not read yet: no range limit,
-    // no lock limit, no assistance, no spotting, until they are.
+    // The weapon's record carries none of them: no range limit, no lock
+    // limit, no assistance (a lock-on launcher assists by its ammunition
+    // type), no spotting, unless the holder sets them.
     float GetMaxRange() const { return m_maxRange; }
     float GetLockRange(bool aimed) const { return aimed ? m_aimedLockRange : m_hipLockRange; }
     bool AllowsTargetAssist() const { return m_targetAssist; }

@@ -9,6 +9,8 @@
 
 #include "hud/HUDControl.h"
 #include "hud/HudTargetFixture.h"
+#include "standin/MenuBase.h"
+#include "world/World.h"
 
 namespace gametest {
 namespace {
@@ -23,6 +25,55 @@ protected:
     }
     std::int32_t TargetterState() const { return hud->m_ctlReticleTargetter->GetClipState(); }
 };
+
+// A soldier of the level kit, known to the player's awareness table and seen
+// through the flat projection, against a lock-on launcher made from its
+// record (ammunition type 2): assistance locks the soldier and the name
+// display marks it; a hip lock range shorter than the soldier's distance
+// refuses its eye as a further aim point.
+TEST_F(HudReticleTest, ALauncherFromItsRecordLocksALevelKitSoldierAndMarksItsName)
+{
+    World world;
+    world.m_sceneManager = &scene;
+    std::unique_ptr<Character> soldier = MakeCharacter("soldier", 2, 0, GameObject::kTypeCharacter, nullptr, &world);
+    ASSERT_NE(soldier, nullptr);
+    // Flag 0x2000: a lock-on launcher may lock it.
+    soldier->m_flags |= 0x2000;
+    soldier->m_localBox = zanith::core::aabbox3df(-20.0f, -60.0f, 0.0f, 20.0f, 60.0f, 0.0f);
+    soldier->SetPosition(zanith::core::vector3df(kCentreX, kCentreY, 300.0f));
+    Know(awareness, soldier.get(), 2);
+    contentkit::WeaponRecordFields fields;
+    fields.words[9] = 2;
+    std::unique_ptr<Weapon> launcher = MakeWeapon("launcher", fields, player.get());
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_EQ(launcher->GetAmmoType(), 2);
+    HandWeapon(player, launcher.get());
+    MenuBase names("ALLIESNAME");
+    hud->m_menuDisplayName = &names;
+
+    hud->UpdateReticleTargeting(16);
+    EXPECT_EQ(hud->m_lockTarget, soldier.get());
+    EXPECT_TRUE(names.IsMarkedLocked(soldier.get()));
+    Hud::ScreenTarget record;
+    ASSERT_TRUE(hud->ProjectScreenTarget(soldier.get(), &record));
+    EXPECT_EQ(record.aimPointCount, 2);
+    launcher->m_hipLockRange = 100.0f;
+    ASSERT_TRUE(hud->ProjectScreenTarget(soldier.get(), &record));
+    EXPECT_EQ(record.aimPointCount, 1);
+
+    // The next frame starts with the marks cleared; a launcher whose lock
+    // is held on a living target marks nothing more.
+    hud->m_launcherTarget = soldier.get();
+    hud->UpdateReticleTargeting(16);
+    EXPECT_FALSE(names.IsMarkedLocked(soldier.get()));
+
+    hud->m_launcherTarget = nullptr;
+    hud->m_menuDisplayName = nullptr;
+    hud->ClearLock();
+    awareness.Forget(soldier.get());
+    HandWeapon(player, weapon.get());
+    world.m_sceneManager = nullptr;
+}
 
 // Two targets whose aim zones hold the reticle point (480, 320): the aim
 // point nearer the reticle on screen wins, unless the target nearer in space
@@ -40,11 +91,10 @@ TEST_F(HudReticleTest, AssistLocksTheAimPointNearestTheReticleUnlessANearerBodyC
         ClearTargets();
         // Target 0 stands nearer but its aim point is 20 to the left; target
         // 1 is farther with its aim point 4 to the right of the reticle.
-        TargetDouble* nearer = AddTarget(440, 290, 480, 350, 100.0f);
+        // The farther one is tracked first, so that the loop meets the
+        // nearer one once the farther one is the best.
         TargetDouble* farther = AddTarget(464, 290, 504, 350, 400.0f);
-        // Added in the order far, near would change nothing: the loop sees
-        // the nearer one second when it is listed second.
-        std::swap(player->targetSlots[0], player->targetSlots[1]);
+        TargetDouble* nearer = AddTarget(440, 290, 480, 350, 100.0f);
         if (c.farCovered)
             nearer->hitRect = TargetDouble::Box(470, 300, 500, 340);
         hud->UpdateReticleTargeting(16);

@@ -6,7 +6,7 @@
 // throwback button and the move stick; a player holding a rifle whose awareness table the test
 // fills; a scene whose projection maps a point (x, y, z) to the screen point
 // (x, y); and targets that are character doubles with settable screen
-// rectangles, hit rectangle, body and head boxes, aim position, aim size and
+// rectangles, hit rectangle, body and legs boxes, aim position, aim size and
 // lock distances.
 
 #include <memory>
@@ -95,10 +95,10 @@ protected:
         HudMovieFixture::TearDown();
     }
 
-    // A living target known to the player at the knowledge level (in the
-    // next free target slot), whose screen rectangle is (l, t, r, b), whose
-    // aim point projects to the rectangle's centre, standing `distance`
-    // units from the player.
+    // A living target that the player's awareness table tracks at the
+    // knowledge level (in its next free record), whose screen rectangle is
+    // (l, t, r, b), whose aim point projects to the rectangle's centre,
+    // standing `distance` units from the player.
     TargetDouble* AddTarget(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b, float distance = 100.0f,
                             std::int32_t knowledge = 2)
     {
@@ -110,24 +110,15 @@ protected:
             zanith::core::vector3df(0.5f * static_cast<float>(l + r), 0.5f * static_cast<float>(t + b), distance);
         target->SetPosition(zanith::core::vector3df(0.0f, 0.0f, distance));
         TargetDouble* raw = target.get();
-        for (Character::TargetSlot& slot : player->targetSlots) {
-            if (!slot.object) {
-                slot.object = raw;
-                slot.knowledge = knowledge;
-                break;
-            }
-        }
-        Know(awareness, raw, 100);
+        Know(awareness, raw, knowledge);
         targets.push_back(std::move(target));
         return raw;
     }
-    // The targets leave the player's slots, its awareness and the lock.
+    // The targets leave the player's awareness and the lock.
     void ClearTargets()
     {
         for (const auto& target : targets)
             awareness.Forget(target.get());
-        for (Character::TargetSlot& slot : player->targetSlots)
-            slot = Character::TargetSlot();
         hud->ClearLock();
         targets.clear();
     }

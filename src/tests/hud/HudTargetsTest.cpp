@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "hud/HUDControl.h"
+#include "multiplayer/MatchSettingsRecord.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
+#include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
 #include "support/ClockDevice.h"
 #include "support/LevelKitObjects.h"
 #include "hud/HudTargetFixture.h"
+#include "world/World.h"
 
 namespace gametest {
 namespace {
@@ -184,12 +187,12 @@ TEST_F(HudTargetsTest, AZeroWidthRectangleHasNoModeTwoZone)
 }
 
 // A shot at the screen centre (aimed) through a target under the reticle.
-TEST_F(HudTargetsTest, ResolveShotSortsThePointIntoPreciseBodyNearMissAndHead)
+TEST_F(HudTargetsTest, ResolveShotSortsThePointIntoHeadBodyNearMissAndLegs)
 {
     struct Case
     {
         const char* name;
-        Character::ScreenRect precise, body, head;
+        Character::ScreenRect precise, body, legs;
         float hipLockRange;
         std::int32_t kind;  // -1: no hit
         std::int32_t alert; // the target's alert level after the shot
@@ -201,7 +204,7 @@ TEST_F(HudTargetsTest, ResolveShotSortsThePointIntoPreciseBodyNearMissAndHead)
         {"precise, beyond lock range", box(480, 320, 490, 330), none, none, 10.0f, 1, 0},
         {"body box", none, box(475, 315, 490, 330), none, 1.0e9f, 1, 0},
         {"near miss of the body", none, box(486, 320, 490, 330), none, 1.0e9f, -1, 2},
-        {"head box", none, box(400, 400, 410, 410), box(483, 318, 487, 322), 1.0e9f, 2, 0},
+        {"legs box", none, box(400, 400, 410, 410), box(483, 318, 487, 322), 1.0e9f, 2, 0},
         {"clean miss", none, box(400, 400, 410, 410), box(400, 400, 410, 410), 1.0e9f, -1, 0},
     };
     player->m_weaponBusy = true;
@@ -212,7 +215,7 @@ TEST_F(HudTargetsTest, ResolveShotSortsThePointIntoPreciseBodyNearMissAndHead)
         TargetDouble* target = AddTarget(460, 290, 500, 350);
         target->preciseRect = c.precise;
         target->bodyBox = c.body;
-        target->headBox = c.head;
+        target->legsBox = c.legs;
         weapon->m_aimedLockRange = c.hipLockRange;
         hud->CollectScreenTargets();
         hud->m_reticleHitCount = 0;
@@ -234,11 +237,57 @@ TEST_F(HudTargetsTest, ResolveShotSortsThePointIntoPreciseBodyNearMissAndHead)
     }
 }
 
+// A soldier of the level kit answers the shot with its own head test: a
+// shot on its projected eyes is a head hit (kind 0) within the weapon's lock
+// range, a body hit (kind 1) beyond it.
+TEST_F(HudTargetsTest, ALevelKitSoldiersHeadCircleTakesTheShot)
+{
+    World world;
+    world.m_sceneManager = &scene;
+    std::unique_ptr<Character> soldier = MakeCharacter("soldier", 2, 0, GameObject::kTypeCharacter, nullptr, &world);
+    ASSERT_NE(soldier, nullptr);
+    soldier->m_localBox = zanith::core::aabbox3df(-20.0f, -60.0f, 0.0f, 20.0f, 60.0f, 0.0f);
+    soldier->SetPosition(zanith::core::vector3df(kCentreX, kCentreY, 300.0f));
+    Know(awareness, soldier.get(), 2);
+    // The kit's shared head bone puts the eyes, 10 units along its first
+    // axis, on the screen centre; the viewer projects them through its
+    // world's scene. Both are put back at the end.
+    struct Restore
+    {
+        Character* player;
+        ~Restore()
+        {
+            KitHeadBone()->setPosition(zanith::core::vector3df(0.0f, 0.0f, 0.0f));
+            KitHeadBone()->updateAbsolutePosition();
+            player->m_world = nullptr;
+        }
+    } restore{player.get()};
+    KitHeadBone()->setPosition(zanith::core::vector3df(kCentreX - Character::kEyeForward, kCentreY, 300.0f));
+    KitHeadBone()->updateAbsolutePosition();
+    player->m_world = &world;
+    player->m_weaponBusy = true;
+    for (const float lockRange : {1.0e9f, 100.0f}) {
+        SCOPED_TRACE(lockRange);
+        weapon->m_aimedLockRange = lockRange;
+        hud->CollectScreenTargets();
+        ASSERT_EQ(hud->m_screenTargetCount, 1);
+        hud->m_reticleHitCount = 0;
+        hud->AddReticleHit(&hud->m_screenTargets[0]);
+        ScriptDraws({0, 0});
+        Hud::ShotHit hits[Hud::kReticleHitCount];
+        ASSERT_EQ(hud->ResolveShot(hits, nullptr), 1);
+        EXPECT_EQ(hits[0].object, soldier.get());
+        EXPECT_EQ(hits[0].kind, lockRange > 1000.0f ? 0 : 1);
+    }
+    awareness.Forget(soldier.get());
+    world.m_sceneManager = nullptr;
+}
+
 TEST_F(HudTargetsTest, AHumanoidThatHasNotCountedTwoShotsIsToldOfTheShotAndNotHit)
 {
     TargetDouble* target = AddTarget(460, 290, 500, 350);
     target->shotsNoticed = 1;
-    target->headBox = TargetDouble::Box(470, 310, 490, 330);
+    target->legsBox = TargetDouble::Box(470, 310, 490, 330);
     hud->CollectScreenTargets();
     hud->AddReticleHit(&hud->m_screenTargets[0]);
     player->m_weaponBusy = true;
@@ -364,6 +413,30 @@ TEST_F(HudTargetsTest, TargetAssistanceNeedsTheWeaponsFieldAndSight)
         HandWeapon(player, c.armed ? weapon.get() : nullptr);
         EXPECT_EQ(hud->IsTargetAssistAllowed(), c.allowed);
     }
+}
+
+// In a match the match record's aim-assistance bit (bit 26 of the rules
+// word, "AutoAim") must be set as well.
+TEST_F(HudTargetsTest, InAMatchTargetAssistanceFollowsTheMatchRecordsAutoAimBit)
+{
+    Gameplay gameplay;
+    WorldSynchronizer sync;
+    gameplay.m_synchronizer = &sync;
+    Gameplay::s_instance = &gameplay;
+    weapon->m_targetAssist = true;
+    for (const bool autoAim : {false, true}) {
+        SCOPED_TRACE(autoAim);
+        std::uint8_t record[MatchSettingsRecord::kSize] = {};
+        // No map index: the settings keep their world.
+        record[4] = record[5] = record[6] = 0xFF;
+        record[11] = autoAim ? 0x04 : 0x00;
+        MultiplayerMatchSettings settings;
+        MatchSettingsRecord::Read(record, settings);
+        EXPECT_EQ(hud->IsTargetAssistAllowed(), autoAim);
+    }
+    MatchSettingsRecord::Clear();
+    Gameplay::s_instance = nullptr;
+    gameplay.m_synchronizer = nullptr;
 }
 
 TEST_F(HudTargetsTest, SinglePlayerTimersStopAtZeroAndAHeldTimerWaits)

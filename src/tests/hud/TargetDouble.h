@@ -1,7 +1,7 @@
 #pragma once
 
 // A character target of the HUD's aiming tests and benchmark whose screen
-// rectangle, hit rectangle, body and head boxes, precise-hit area, aim
+// rectangle, hit rectangle, body and legs boxes, precise-hit area, aim
 // position, aim size, lock distances and shot count are the test's, and the
 // flat projection they are seen through.
 
@@ -29,8 +29,8 @@ public:
     }
     bool GetHitRect(ScreenRect& rect) override { return Answer(hitRect, rect); }
     bool GetBodyBox(ScreenRect& rect) override { return Answer(bodyBox, rect); }
-    bool GetHeadBox(ScreenRect& rect) override { return Answer(headBox, rect); }
-    bool IsPreciseHit(const zanith::core::vector2df& p) override
+    bool GetLegsBox(ScreenRect& rect) override { return Answer(legsBox, rect); }
+    bool IsPreciseHit(Character*, const zanith::core::vector2df& p) override
     {
         return preciseRect.valid && p.X >= preciseRect.minX && p.X <= preciseRect.maxX && p.Y >= preciseRect.minY &&
                p.Y <= preciseRect.maxY;
@@ -55,7 +55,7 @@ public:
 
     zanith::core::rect<std::int32_t> screenRect;
     bool onScreen = true;
-    ScreenRect hitRect, bodyBox, headBox, preciseRect;
+    ScreenRect hitRect, bodyBox, legsBox, preciseRect;
     vector3df aimPosition;
     std::int32_t aimSize = 100;
     float minLock = 0.0f;
