@@ -794,6 +794,24 @@ public:
     // current mode's set and the sensor zones. Lists past their size keep
     // what came first.
     void CollectGameModeObjects();
+    // Conquest presence as the match state carries it: per zone and team a
+    // mask whose bit n is the player of network id n. The first player of
+    // a team alone in a zone its team does not own starts the capture
+    // (progress 0 from now); the last of the capturing or owning team to
+    // leave stops it. Progress grows by the ms since its stamp times a rate.
+    void AddPlayerToZone(std::int32_t zone, GameObject* character);
+    void RemovePlayerFromZone(std::int32_t zone, GameObject* character);
+    bool IsPlayerInZone(std::int32_t zone, const GameObject* character) const;
+    std::int32_t CountPlayersInZone(std::int32_t team, std::int32_t zone) const;
+    bool IsZoneContested(std::int32_t zone) const;
+    std::int32_t GetZoneProgress(std::int32_t zone) const { return ValidZone(zone) ? m_zoneTimeValues[zone] : 0; }
+    void SetZoneProgress(std::int32_t zone, std::int32_t value)
+    {
+        if (ValidZone(zone))
+            m_zoneTimeValues[zone] = value;
+    }
+    void ResetZoneProgress(std::int32_t zone);
+    void AdvanceZoneProgress(std::int32_t zone, float rate);
     // The team's VIP becomes a random one of its unhurt, active players
     // (slot order, the game's random source), or nobody.
     GameObject* ChooseNewVip(std::int32_t team);

@@ -15,6 +15,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
+#include "support/FakeTimer.h"
 #include "support/SyncPeers.h"
 
 namespace {
@@ -397,6 +398,46 @@ TEST(WorldSynchronizerGameModes, AFlagsNewCarrierIsCachedAndTheFlagPlacedOnce)
     EXPECT_EQ(placements(), 0) << "nothing changed since";
 }
 
+// A zone's presence is a mask per team: the first of a team alone in a
+// zone it does not own starts the capture, a second one leaves it running,
+// and the capture stops when the last of the capturing team leaves.
+TEST(WorldSynchronizerGameModes, TheFirstEntryIntoAnUnownedZoneStartsTheCaptureOnce)
+{
+    ModeMatch fixture(4);
+    WorldSynchronizer& sync = *fixture.host.sync;
+    gametest::FakeTimer clock;
+    clock.now = 1000;
+    fixture.host.comms->SetClock(&clock);
+    GameObject* first = sync.GetPlayer(0);
+    GameObject* second = sync.GetPlayer(1);
+    sync.m_matchState.players[1].SetTeam(0);
+    sync.SetZoneProgress(0, 777);
+
+    sync.AddPlayerToZone(0, first);
+    EXPECT_EQ(sync.GetZoneProgress(0), 0);
+    clock.now = 1500;
+    sync.AdvanceZoneProgress(0, 2.0f);
+    EXPECT_EQ(sync.GetZoneProgress(0), 1000);
+    sync.AddPlayerToZone(0, second);
+    sync.AddPlayerToZone(0, first);
+    EXPECT_EQ(sync.GetZoneProgress(0), 1000);
+    EXPECT_EQ(sync.CountPlayersInZone(0, 0), 2);
+    EXPECT_EQ(sync.m_zoneCapture[0][0], 0b11);
+    EXPECT_TRUE(sync.IsPlayerInZone(0, second));
+    EXPECT_FALSE(sync.IsPlayerInZone(1, second));
+    EXPECT_FALSE(sync.IsZoneContested(0));
+    sync.SetZoneOwnerTeam(0, 1);
+    EXPECT_TRUE(sync.IsZoneContested(0));
+    sync.SetZoneOwnerTeam(0, -1);
+
+    sync.RemovePlayerFromZone(0, first);
+    EXPECT_EQ(sync.GetZoneProgress(0), 1000);
+    sync.RemovePlayerFromZone(0, second);
+    EXPECT_EQ(sync.GetZoneProgress(0), 0);
+    EXPECT_EQ(sync.CountPlayersInZone(0, 0), 0);
+    fixture.host.comms->SetClock(nullptr);
+}
+
 // The VIP is elected among the team's unhurt, active players; with all of
 // them wounded the team is left without one.
 TEST(WorldSynchronizerGameModes, TheVipIsAnUnhurtActivePlayerOfTheTeam)
@@ -404,6 +445,7 @@ TEST(WorldSynchronizerGameModes, TheVipIsAnUnhurtActivePlayerOfTheTeam)
     ModeMatch fixture(7);
     WorldSynchronizer& sync = *fixture.host.sync;
     Character* guest = fixture.guestOnHost;
+    guest->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
     guest->health = guest->GetMaxHealth(false);
     EXPECT_EQ(sync.ChooseNewVip(1), guest);
     EXPECT_EQ(sync.GetVIP(1), guest);
