@@ -749,7 +749,8 @@ public:
     // Server only: a zone captured by a team ("kCaptureZone", 11 bytes).
     void SendCaptureZoneMessage(std::int32_t team, std::int32_t zone);
     void EncodeCaptureZone(DataStream& stream, std::int32_t team, std::int32_t zone) const;
-    // The pending points of both teams, each cut to 7 bits (11 bytes).
+    // The pending points of both teams, at most 127 each (11 bytes); what
+    // does not fit stays pending for the next message.
     void EncodeIncConquestScore(DataStream& stream) const;
     // King of the hill: the holder's points, scored here and on the server
     // sent to every client ("kIncKotHScore", 7 bytes: bit 7 of the last

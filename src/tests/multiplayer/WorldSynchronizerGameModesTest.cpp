@@ -462,6 +462,41 @@ TEST(WorldSynchronizerGameModes, TheVipIsAnUnhurtActivePlayerOfTheTeam)
     EXPECT_EQ(sync.ChooseNewVip(2), nullptr);
 }
 
+// An event message names its object by index: a zone entry (35) with
+// parameter 2 reaches the world as the entry into the third zone of the
+// mode's set, and nothing in a mode without zones.
+TEST(WorldSynchronizerGameModes, AZoneEntryNamesItsZoneByIndex)
+{
+    for (const std::int32_t mode : {9, 1}) {
+        ModeMatch fixture(mode);
+        WorldSynchronizer& host = *fixture.host.sync;
+        for (std::int32_t zone = 0; zone < 3; ++zone)
+            host.m_zoneObjects.emplace_back(fixture.host.outfits[9 + zone], zone);
+        Queue(*fixture.host.comms, Event(35, 1, 2), 0);
+        fixture.host.Pump();
+        EXPECT_EQ(host.GetZoneObject(2), mode == 9 ? fixture.host.outfits[11] : nullptr);
+        EXPECT_EQ(host.IsZoneMember(2, fixture.guestOnHost), mode == 9) << mode;
+        EXPECT_EQ(host.CountPlayersInZone(1, 2), mode == 9 ? 1 : 0) << mode;
+    }
+}
+
+// A lottery answer goes to the player's own device only; the server's own
+// participant takes it at once and nothing is sent.
+TEST(WorldSynchronizerGameModes, ALotteryAnswerReachesOnlyItsPlayer)
+{
+    ModeMatch fixture(1);
+    WorldSynchronizer& host = *fixture.host.sync;
+    EXPECT_TRUE(host.RequestLotteryMessage(host.GetPlayer(0), 41, 3));
+    fixture.match.network.Settle();
+    EXPECT_TRUE(SyncMatch::Drain(*fixture.guest.comms).empty());
+    EXPECT_TRUE(host.RequestLotteryMessage(fixture.guestOnHost, 41, 3));
+    EXPECT_FALSE(host.RequestLotteryMessage(fixture.guestOnHost, 42, 3));
+    fixture.match.network.Settle();
+    const auto messages = SyncMatch::Drain(*fixture.guest.comms);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], Event(67, 1, 3));
+}
+
 // ---- What the receivers refuse.
 
 TEST(WorldSynchronizerGameModes, ScoreAndEventMessagesFromWhoMayNotSendThemChangeNothing)
