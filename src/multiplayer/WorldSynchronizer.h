@@ -813,6 +813,16 @@ public:
     }
     void ResetZoneProgress(std::int32_t zone);
     void AdvanceZoneProgress(std::int32_t zone, float rate);
+    // Brings the modes' state back to the start of a match on every peer:
+    // no defusers, conquest zones unowned and empty with no progress, no
+    // pending points, no VIPs and their election stopped; in capture the
+    // flag each flag on its base, in king of the hill the flag on the
+    // hill's base (missing objects logged); in sabotage the server gives
+    // the first device its health; the score display is refreshed.
+    void ResetGameModeElements();
+    // A sabotage device's health: time limit (10 minutes when the match has
+    // none) x maximum players x 66.66667, truncated.
+    std::int32_t GetSabotageDeviceStartHealth() const;
     // The team's VIP becomes a random one of its unhurt, active players
     // (slot order, the game's random source), or nobody.
     GameObject* ChooseNewVip(std::int32_t team);

@@ -558,3 +558,82 @@ void WorldSynchronizer::RemovePlayerFromZone(std::int32_t zone, GameObject* char
     if (CountPlayersInZone(team, zone) == 0 && (owner == team || (owner != 0 && owner != 1)))
         ResetZoneProgress(zone);
 }
+
+// ---- A new match.
+
+namespace {
+
+// The time limit the sabotage devices' health is reckoned with when the
+// match has none: without one the first device would have no health and
+// the mode could not be played.
+constexpr std::int32_t kSabotageDefaultMinutes = 10;
+constexpr float kSabotageHealthPerMinuteAndPlayer = 66.66667f;
+
+void PlaceFlagOn(GameObject* flag, GameObject* base)
+{
+    flag->SetPosition(base->GetPosition());
+}
+
+} // namespace
+
+std::int32_t WorldSynchronizer::GetSabotageDeviceStartHealth() const
+{
+    const MultiplayerMatchSettings& settings = Settings();
+    const std::int32_t minutes = settings.timeLimit > 0 ? settings.timeLimit : kSabotageDefaultMinutes;
+    return static_cast<std::int32_t>(static_cast<float>(minutes) * static_cast<float>(settings.maxPlayers) *
+                                     kSabotageHealthPerMinuteAndPlayer);
+}
+
+void WorldSynchronizer::ResetGameModeElements()
+{
+    const std::int32_t mode = Settings().gameMode;
+    const bool server = IsServer();
+    m_defusers.clear();
+    for (std::int32_t zone = 0; zone < kZoneCount; ++zone) {
+        SetZoneOwnerTeam(zone, -1);
+        m_zoneCapture[0][zone] = m_zoneCapture[1][zone] = 0;
+        m_zoneTimeValues[zone] = 0;
+        m_zoneTimeStamps[zone] = 0;
+        m_zoneMembers[zone].clear();
+        m_zoneTimers[zone] = 0.0f;
+    }
+    m_queuedConquestPoints[0] = m_queuedConquestPoints[1] = 0;
+    m_vips[0] = m_vips[1] = nullptr;
+    m_vipTimers[0] = m_vipTimers[1] = kNoTimer;
+
+    if (mode == 2) {
+        for (std::int32_t team = 0; team < 2; ++team) {
+            GameObject* flag = m_modeFlags[team];
+            GameObject* base = m_flagBases[team];
+            if (flag == nullptr)
+                AKLogger::Log(AKLP_MULTIPLAYER, 3, "ResetGameModeElements : no flag found for ctf team %d", team + 1);
+            if (base == nullptr)
+                AKLogger::Log(AKLP_MULTIPLAYER, 3, "ResetGameModeElements : no flagBase found for ctf team %d",
+                              team + 1);
+            if (flag != nullptr && base != nullptr) {
+                SetFlagHolder(team, base);
+                PlaceFlagOn(flag, base);
+            }
+            RefreshFlagPlacement(team);
+        }
+    } else if (mode == 3) {
+        GameObject* flag = m_modeFlags[2];
+        if (flag == nullptr || m_hillPoint == nullptr) {
+            AKLogger::Log(AKLP_MULTIPLAYER, 3, "ResetGameModeElements : no flagZone found for koth");
+        } else {
+            SetFlagHolder(-1, m_hillPoint);
+            PlaceFlagOn(flag, m_hillPoint);
+        }
+        RefreshFlagPlacement(-1);
+    }
+
+    m_sabotageDevice = nullptr;
+    m_sabotageDeviceHealth = 0;
+    m_doneSabotageDevices.clear();
+    if (mode == 5 && server && !m_waitingForPlayers && !m_sabotageDevices.empty()) {
+        m_sabotageDevice = m_sabotageDevices.front();
+        m_sabotageDeviceHealth = GetSabotageDeviceStartHealth();
+        m_sabotageDevice->Reset();
+    }
+    UpdateScoreDisplay();
+}

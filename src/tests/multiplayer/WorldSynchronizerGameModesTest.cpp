@@ -497,6 +497,69 @@ TEST(WorldSynchronizerGameModes, ALotteryAnswerReachesOnlyItsPlayer)
     EXPECT_EQ(messages[0], Event(67, 1, 3));
 }
 
+// A new match puts the flags back on their bases and empties the zones
+// and the VIPs; missing flag objects are logged and the rest goes on.
+TEST(WorldSynchronizerGameModes, ANewMatchBringsTheModesBackToTheirStart)
+{
+    ModeMatch fixture(2);
+    WorldSynchronizer& sync = *fixture.host.sync;
+    GameObject* flag = fixture.host.objects[0];
+    GameObject* base = fixture.host.objects[1];
+    base->SetPosition({30.0f, 0.0f, 40.0f});
+    sync.m_modeFlags[0] = flag;
+    sync.m_flagBases[0] = base;
+    sync.SetFlagHolder(0, fixture.guestOnHost);
+    sync.AddZoneMember(1, fixture.guestOnHost);
+    sync.SetZoneOwnerTeam(2, 1);
+    sync.SetZoneProgress(1, 900);
+    sync.AddConquestScore(1, 4);
+    sync.SetVIP(1, fixture.guestOnHost);
+    sync.StartVIPTimer(0);
+
+    const std::string log = gametest::SyncLog([&] { sync.ResetGameModeElements(); });
+    EXPECT_EQ(sync.GetFlagHolder(0), base);
+    EXPECT_EQ(flag->m_ownerMP, base);
+    EXPECT_EQ(flag->GetPosition(), base->GetPosition());
+    EXPECT_TRUE(gametest::Contains(log, "ResetGameModeElements : no flag found for ctf team 2"));
+    EXPECT_TRUE(gametest::Contains(log, "ResetGameModeElements : no flagBase found for ctf team 2"));
+    EXPECT_FALSE(gametest::Contains(log, "ctf team 1"));
+    EXPECT_FALSE(sync.IsZoneMember(1, fixture.guestOnHost));
+    EXPECT_EQ(sync.CountPlayersInZone(1, 1), 0);
+    EXPECT_EQ(sync.GetZoneOwnerTeam(2), -1);
+    EXPECT_EQ(sync.GetZoneProgress(1), 0);
+    EXPECT_FALSE(sync.HasPendingConquestScore());
+    EXPECT_EQ(sync.GetVIP(1), nullptr);
+    EXPECT_EQ(sync.m_vipTimers[0], WorldSynchronizer::kNoTimer);
+}
+
+// The first sabotage device's health grows with the time limit and the
+// players; a match without time limit reckons with 10 minutes rather than
+// leave the device without health.
+TEST(WorldSynchronizerGameModes, TheFirstSabotageDeviceGetsItsHealthFromTheLimitAndThePlayers)
+{
+    struct Case
+    {
+        std::int32_t minutes;
+        std::int32_t players;
+        std::int32_t health;
+    };
+    for (const Case& c : {Case{5, 12, 4000}, Case{2, 4, 533}, Case{0, 12, 8000}}) {
+        ModeMatch fixture(5);
+        WorldSynchronizer& sync = *fixture.host.sync;
+        fixture.host.settings.timeLimit = c.minutes;
+        fixture.host.settings.maxPlayers = c.players;
+        sync.m_sabotageDevices = {fixture.host.objects[1], fixture.host.objects[0]};
+        sync.m_waitingForPlayers = false;
+        sync.ResetGameModeElements();
+        EXPECT_EQ(sync.GetSabotageDevice(), fixture.host.objects[1]) << c.minutes;
+        EXPECT_EQ(sync.GetSabotageDeviceHealth(), c.health) << c.minutes;
+        // While the server waits for players no device is armed.
+        sync.m_waitingForPlayers = true;
+        sync.ResetGameModeElements();
+        EXPECT_EQ(sync.GetSabotageDevice(), nullptr);
+    }
+}
+
 // ---- What the receivers refuse.
 
 TEST(WorldSynchronizerGameModes, ScoreAndEventMessagesFromWhoMayNotSendThemChangeNothing)
