@@ -1,6 +1,7 @@
 // The game modes between two peers in one process: the match result's
 // ranking and winners, scores the server tells the client (a flag brought
-// home, a zone captured, conquest and hill points), and the messages the
+// home, a zone captured, conquest and hill points), flag carriers, zone
+// presence, VIP election, the start of a match, and the messages the
 // receivers refuse.
 
 #include <gtest/gtest.h>
