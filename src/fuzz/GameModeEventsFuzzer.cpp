@@ -52,8 +52,10 @@ struct Level : gametest::MatchLevel
                                    sync.GetBombReference(), sites[0], sites[1], zones[0], zones[1], zones[2], device,
                                    static_cast<GameObject*>(pickUp), static_cast<GameObject*>(nullptr)})
             others.push_back(object);
-        sync.m_vipCandidates[0] = {players[0][1], players[0][2]};
-        sync.m_vipCandidates[1] = {players[1][1], players[1][2]};
+        // The VIP candidates are the unhurt players: each team's first is
+        // wounded, its other two may be elected.
+        for (std::int32_t team = 0; team < 2; ++team)
+            players[team][0]->health = players[team][0]->GetMaxHealth(false) - 1.0f;
         sync.m_sabotageDevice = device;
         world.m_time = world.m_previousTime = 5000;
         LotteryMP::s_lotteries = {{10}, {20}, {30}, {kCratePrice}};

@@ -771,7 +771,8 @@ public:
     // Server only: a zone captured by a team ("kCaptureZone", 11 bytes).
     void SendCaptureZoneMessage(std::int32_t team, std::int32_t zone);
     void EncodeCaptureZone(DataStream& stream, std::int32_t team, std::int32_t zone) const;
-    // The pending points of both teams, each cut to 7 bits (11 bytes).
+    // The pending points of both teams, at most 127 each (11 bytes); what
+    // does not fit stays pending for the next message.
     void EncodeIncConquestScore(DataStream& stream) const;
     // King of the hill: the holder's points, scored here and on the server
     // sent to every client ("kIncKotHScore", 7 bytes: bit 7 of the last
@@ -812,6 +813,34 @@ public:
     // current mode's set and the sensor zones. Lists past their size keep
     // what came first.
     void CollectGameModeObjects();
+    // Conquest presence as the match state carries it: per zone and team a
+    // mask whose bit n is the player of network id n. The first player of
+    // a team alone in a zone its team does not own starts the capture
+    // (progress 0 from now); the last of the capturing or owning team to
+    // leave stops it. Progress grows by the ms since its stamp times a rate.
+    void AddPlayerToZone(std::int32_t zone, GameObject* character);
+    void RemovePlayerFromZone(std::int32_t zone, GameObject* character);
+    bool IsPlayerInZone(std::int32_t zone, const GameObject* character) const;
+    std::int32_t CountPlayersInZone(std::int32_t team, std::int32_t zone) const;
+    bool IsZoneContested(std::int32_t zone) const;
+    std::int32_t GetZoneProgress(std::int32_t zone) const { return ValidZone(zone) ? m_zoneTimeValues[zone] : 0; }
+    void SetZoneProgress(std::int32_t zone, std::int32_t value)
+    {
+        if (ValidZone(zone))
+            m_zoneTimeValues[zone] = value;
+    }
+    void ResetZoneProgress(std::int32_t zone);
+    void AdvanceZoneProgress(std::int32_t zone, float rate);
+    // Brings the modes' state back to the start of a match on every peer:
+    // no defusers, conquest zones unowned and empty with no progress, no
+    // pending points, no VIPs and their election stopped; in capture the
+    // flag each flag on its base, in king of the hill the flag on the
+    // hill's base (missing objects logged); in sabotage the server gives
+    // the first device its health; the score display is refreshed.
+    void ResetGameModeElements();
+    // A sabotage device's health: time limit (10 minutes when the match has
+    // none) x maximum players x 66.66667, truncated.
+    std::int32_t GetSabotageDeviceStartHealth() const;
     // The team's VIP becomes a random one of its unhurt, active players
     // (slot order, the game's random source), or nobody.
     GameObject* ChooseNewVip(std::int32_t team);

@@ -7,6 +7,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -466,4 +467,173 @@ GameObject* WorldSynchronizer::ChooseNewVip(std::int32_t team)
     GameObject* chosen = ChooseNextVIP(team);
     SetVIP(team, chosen);
     return chosen;
+}
+
+// ---- Conquest presence.
+
+namespace {
+
+std::int32_t CountSlots(std::int16_t mask)
+{
+    std::int32_t count = 0;
+    for (std::int32_t slot = 0; slot < WorldSynchronizer::kPlayerSlots; ++slot)
+        count += (static_cast<std::uint16_t>(mask) >> slot) & 1;
+    return count;
+}
+
+} // namespace
+
+std::int32_t WorldSynchronizer::CountPlayersInZone(std::int32_t team, std::int32_t zone) const
+{
+    return (team == 0 || team == 1) && ValidZone(zone) ? CountSlots(m_zoneCapture[team][zone]) : 0;
+}
+
+bool WorldSynchronizer::IsPlayerInZone(std::int32_t zone, const GameObject* character) const
+{
+    const std::int32_t slot = GetNetworkId(character);
+    const std::int32_t team = character != nullptr ? GetPlayerTeam(character) : -1;
+    if (!ValidZone(zone) || slot < 0 || slot >= kPlayerSlots || (team != 0 && team != 1))
+        return false;
+    return (static_cast<std::uint16_t>(m_zoneCapture[team][zone]) >> slot & 1) != 0;
+}
+
+bool WorldSynchronizer::IsZoneContested(std::int32_t zone) const
+{
+    const std::int32_t owner = GetZoneOwnerTeam(zone);
+    if (owner == 0 || owner == 1)
+        return CountPlayersInZone(1 - owner, zone) > 0;
+    return CountPlayersInZone(0, zone) > 0 && CountPlayersInZone(1, zone) > 0;
+}
+
+void WorldSynchronizer::ResetZoneProgress(std::int32_t zone)
+{
+    if (!ValidZone(zone))
+        return;
+    Comms* comms = Transport();
+    m_zoneTimeValues[zone] = 0;
+    m_zoneTimeStamps[zone] = comms != nullptr ? static_cast<std::int64_t>(comms->Now()) : 0;
+}
+
+void WorldSynchronizer::AdvanceZoneProgress(std::int32_t zone, float rate)
+{
+    if (!ValidZone(zone))
+        return;
+    Comms* comms = Transport();
+    const std::int64_t now = comms != nullptr ? static_cast<std::int64_t>(comms->Now()) : 0;
+    const float gained = static_cast<float>(now - m_zoneTimeStamps[zone]) * rate;
+    // A rate from content never turns the progress into nonsense.
+    if (std::isfinite(gained))
+        m_zoneTimeValues[zone] += static_cast<std::int32_t>(std::clamp(gained, -1.0e9f, 1.0e9f));
+    m_zoneTimeStamps[zone] = now;
+}
+
+void WorldSynchronizer::AddPlayerToZone(std::int32_t zone, GameObject* character)
+{
+    const std::int32_t slot = GetNetworkId(character);
+    const std::int32_t team = character != nullptr ? GetPlayerTeam(character) : -1;
+    if (!ValidZone(zone) || slot < 0 || slot >= kPlayerSlots || (team != 0 && team != 1))
+        return;
+    AKLogger::Log(AKLP_MULTIPLAYER, 1, "Add Player in Conquest Zone. Team: %d zoneIndex: %d", team, zone);
+    // A player already inside changes nothing (its entry must not restart
+    // the capture).
+    if (IsPlayerInZone(zone, character))
+        return;
+    m_zoneCapture[team][zone] = static_cast<std::int16_t>(m_zoneCapture[team][zone] | 1 << slot);
+    const std::int32_t owner = GetZoneOwnerTeam(zone);
+    const std::int32_t first = CountPlayersInZone(0, zone);
+    const std::int32_t second = CountPlayersInZone(1, zone);
+    if ((first == 1 && second == 0 && owner != 0) || (second == 1 && first == 0 && owner != 1))
+        ResetZoneProgress(zone);
+}
+
+void WorldSynchronizer::RemovePlayerFromZone(std::int32_t zone, GameObject* character)
+{
+    const std::int32_t slot = GetNetworkId(character);
+    const std::int32_t team = character != nullptr ? GetPlayerTeam(character) : -1;
+    if (!ValidZone(zone) || slot < 0 || slot >= kPlayerSlots || (team != 0 && team != 1))
+        return;
+    AKLogger::Log(AKLP_MULTIPLAYER, 1, "Remove Player in Conquest Zone. Team: %d zoneIndex: %d", team, zone);
+    m_zoneCapture[team][zone] = static_cast<std::int16_t>(m_zoneCapture[team][zone] & ~(1 << slot));
+    const std::int32_t owner = GetZoneOwnerTeam(zone);
+    if (CountPlayersInZone(team, zone) == 0 && (owner == team || (owner != 0 && owner != 1)))
+        ResetZoneProgress(zone);
+}
+
+// ---- A new match.
+
+namespace {
+
+// The time limit the sabotage devices' health is reckoned with when the
+// match has none: without one the first device would have no health and
+// the mode could not be played.
+constexpr std::int32_t kSabotageDefaultMinutes = 10;
+constexpr float kSabotageHealthPerMinuteAndPlayer = 66.66667f;
+
+void PlaceFlagOn(GameObject* flag, GameObject* base)
+{
+    flag->SetPosition(base->GetPosition());
+}
+
+} // namespace
+
+std::int32_t WorldSynchronizer::GetSabotageDeviceStartHealth() const
+{
+    const MultiplayerMatchSettings& settings = Settings();
+    const std::int32_t minutes = settings.timeLimit > 0 ? settings.timeLimit : kSabotageDefaultMinutes;
+    return static_cast<std::int32_t>(static_cast<float>(minutes) * static_cast<float>(settings.maxPlayers) *
+                                     kSabotageHealthPerMinuteAndPlayer);
+}
+
+void WorldSynchronizer::ResetGameModeElements()
+{
+    const std::int32_t mode = Settings().gameMode;
+    const bool server = IsServer();
+    m_defusers.clear();
+    for (std::int32_t zone = 0; zone < kZoneCount; ++zone) {
+        SetZoneOwnerTeam(zone, -1);
+        m_zoneCapture[0][zone] = m_zoneCapture[1][zone] = 0;
+        m_zoneTimeValues[zone] = 0;
+        m_zoneTimeStamps[zone] = 0;
+        m_zoneMembers[zone].clear();
+        m_zoneTimers[zone] = 0.0f;
+    }
+    m_queuedConquestPoints[0] = m_queuedConquestPoints[1] = 0;
+    m_vips[0] = m_vips[1] = nullptr;
+    m_vipTimers[0] = m_vipTimers[1] = kNoTimer;
+
+    if (mode == 2) {
+        for (std::int32_t team = 0; team < 2; ++team) {
+            GameObject* flag = m_modeFlags[team];
+            GameObject* base = m_flagBases[team];
+            if (flag == nullptr)
+                AKLogger::Log(AKLP_MULTIPLAYER, 3, "ResetGameModeElements : no flag found for ctf team %d", team + 1);
+            if (base == nullptr)
+                AKLogger::Log(AKLP_MULTIPLAYER, 3, "ResetGameModeElements : no flagBase found for ctf team %d",
+                              team + 1);
+            if (flag != nullptr && base != nullptr) {
+                SetFlagHolder(team, base);
+                PlaceFlagOn(flag, base);
+            }
+            RefreshFlagPlacement(team);
+        }
+    } else if (mode == 3) {
+        GameObject* flag = m_modeFlags[2];
+        if (flag == nullptr || m_hillPoint == nullptr) {
+            AKLogger::Log(AKLP_MULTIPLAYER, 3, "ResetGameModeElements : no flagZone found for koth");
+        } else {
+            SetFlagHolder(-1, m_hillPoint);
+            PlaceFlagOn(flag, m_hillPoint);
+        }
+        RefreshFlagPlacement(-1);
+    }
+
+    m_sabotageDevice = nullptr;
+    m_sabotageDeviceHealth = 0;
+    m_doneSabotageDevices.clear();
+    if (mode == 5 && server && !m_waitingForPlayers && !m_sabotageDevices.empty()) {
+        m_sabotageDevice = m_sabotageDevices.front();
+        m_sabotageDeviceHealth = GetSabotageDeviceStartHealth();
+        m_sabotageDevice->Reset();
+    }
+    UpdateScoreDisplay();
 }

@@ -83,6 +83,7 @@ void WorldSynchronizer::SetUpMatch()
         FillLocalPlayerInfo();
         SpawnPlayer(m_localSlot, true, -1);
     }
+    ResetGameModeElements();
     m_matchState.clock = static_cast<std::int64_t>(Settings().timeLimit) * kMinuteMs + kPlayExtraMs;
     if (MatchPlayerStats* local = GetStats(m_localSlot))
         local->SetScore(0);
@@ -171,6 +172,7 @@ void WorldSynchronizer::StartNewMatch()
 
     if (IsMatchHost() || server)
         m_waitingForPlayers = GetPlayerCount() < 2;
+    ResetGameModeElements();
 
     if (server) {
         settings.secondValue = 0;

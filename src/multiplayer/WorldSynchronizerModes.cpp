@@ -82,14 +82,18 @@ void WorldSynchronizer::RemoveDefuser(const GameObject* character) { Erase(m_def
 
 void WorldSynchronizer::AddZoneMember(std::int32_t zone, GameObject* character)
 {
-    if (ValidZone(zone) && character && !IsZoneMember(zone, character))
+    if (ValidZone(zone) && character && !IsZoneMember(zone, character)) {
         m_zoneMembers[zone].push_back(character);
+        AddPlayerToZone(zone, character);
+    }
 }
 
 void WorldSynchronizer::RemoveZoneMember(std::int32_t zone, const GameObject* character)
 {
-    if (ValidZone(zone))
+    if (ValidZone(zone) && IsZoneMember(zone, character)) {
         Erase(m_zoneMembers[zone], character);
+        RemovePlayerFromZone(zone, const_cast<GameObject*>(character));
+    }
 }
 
 std::int32_t WorldSynchronizer::CountZoneMembers(std::int32_t zone, std::int32_t team) const

@@ -1,6 +1,7 @@
 // The game modes between two peers in one process: the match result's
 // ranking and winners, scores the server tells the client (a flag brought
-// home, a zone captured, conquest and hill points), and the messages the
+// home, a zone captured, conquest and hill points), flag carriers, zone
+// presence, VIP election, the start of a match, and the messages the
 // receivers refuse.
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
+#include "support/FakeTimer.h"
 #include "support/SyncPeers.h"
 
 namespace {
@@ -397,6 +399,46 @@ TEST(WorldSynchronizerGameModes, AFlagsNewCarrierIsCachedAndTheFlagPlacedOnce)
     EXPECT_EQ(placements(), 0) << "nothing changed since";
 }
 
+// A zone's presence is a mask per team: the first of a team alone in a
+// zone it does not own starts the capture, a second one leaves it running,
+// and the capture stops when the last of the capturing team leaves.
+TEST(WorldSynchronizerGameModes, TheFirstEntryIntoAnUnownedZoneStartsTheCaptureOnce)
+{
+    ModeMatch fixture(4);
+    WorldSynchronizer& sync = *fixture.host.sync;
+    gametest::FakeTimer clock;
+    clock.now = 1000;
+    fixture.host.comms->SetClock(&clock);
+    GameObject* first = sync.GetPlayer(0);
+    GameObject* second = sync.GetPlayer(1);
+    sync.m_matchState.players[1].SetTeam(0);
+    sync.SetZoneProgress(0, 777);
+
+    sync.AddPlayerToZone(0, first);
+    EXPECT_EQ(sync.GetZoneProgress(0), 0);
+    clock.now = 1500;
+    sync.AdvanceZoneProgress(0, 2.0f);
+    EXPECT_EQ(sync.GetZoneProgress(0), 1000);
+    sync.AddPlayerToZone(0, second);
+    sync.AddPlayerToZone(0, first);
+    EXPECT_EQ(sync.GetZoneProgress(0), 1000);
+    EXPECT_EQ(sync.CountPlayersInZone(0, 0), 2);
+    EXPECT_EQ(sync.m_zoneCapture[0][0], 0b11);
+    EXPECT_TRUE(sync.IsPlayerInZone(0, second));
+    EXPECT_FALSE(sync.IsPlayerInZone(1, second));
+    EXPECT_FALSE(sync.IsZoneContested(0));
+    sync.SetZoneOwnerTeam(0, 1);
+    EXPECT_TRUE(sync.IsZoneContested(0));
+    sync.SetZoneOwnerTeam(0, -1);
+
+    sync.RemovePlayerFromZone(0, first);
+    EXPECT_EQ(sync.GetZoneProgress(0), 1000);
+    sync.RemovePlayerFromZone(0, second);
+    EXPECT_EQ(sync.GetZoneProgress(0), 0);
+    EXPECT_EQ(sync.CountPlayersInZone(0, 0), 0);
+    fixture.host.comms->SetClock(nullptr);
+}
+
 // The VIP is elected among the team's unhurt, active players; with all of
 // them wounded the team is left without one.
 TEST(WorldSynchronizerGameModes, TheVipIsAnUnhurtActivePlayerOfTheTeam)
@@ -404,6 +446,7 @@ TEST(WorldSynchronizerGameModes, TheVipIsAnUnhurtActivePlayerOfTheTeam)
     ModeMatch fixture(7);
     WorldSynchronizer& sync = *fixture.host.sync;
     Character* guest = fixture.guestOnHost;
+    guest->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
     guest->health = guest->GetMaxHealth(false);
     EXPECT_EQ(sync.ChooseNewVip(1), guest);
     EXPECT_EQ(sync.GetVIP(1), guest);
@@ -418,6 +461,104 @@ TEST(WorldSynchronizerGameModes, TheVipIsAnUnhurtActivePlayerOfTheTeam)
     host->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
     EXPECT_EQ(sync.ChooseNewVip(0), host);
     EXPECT_EQ(sync.ChooseNewVip(2), nullptr);
+}
+
+// An event message names its object by index: a zone entry (35) with
+// parameter 2 reaches the world as the entry into the third zone of the
+// mode's set, and nothing in a mode without zones.
+TEST(WorldSynchronizerGameModes, AZoneEntryNamesItsZoneByIndex)
+{
+    for (const std::int32_t mode : {9, 1}) {
+        ModeMatch fixture(mode);
+        WorldSynchronizer& host = *fixture.host.sync;
+        for (std::int32_t zone = 0; zone < 3; ++zone)
+            host.m_zoneObjects.emplace_back(fixture.host.outfits[9 + zone], zone);
+        Queue(*fixture.host.comms, Event(35, 1, 2), 0);
+        fixture.host.Pump();
+        EXPECT_EQ(host.GetZoneObject(2), mode == 9 ? fixture.host.outfits[11] : nullptr);
+        EXPECT_EQ(host.IsZoneMember(2, fixture.guestOnHost), mode == 9) << mode;
+        EXPECT_EQ(host.CountPlayersInZone(1, 2), mode == 9 ? 1 : 0) << mode;
+    }
+}
+
+// A lottery answer goes to the player's own device only; the server's own
+// participant takes it at once and nothing is sent.
+TEST(WorldSynchronizerGameModes, ALotteryAnswerReachesOnlyItsPlayer)
+{
+    ModeMatch fixture(1);
+    WorldSynchronizer& host = *fixture.host.sync;
+    EXPECT_TRUE(host.RequestLotteryMessage(host.GetPlayer(0), 41, 3));
+    fixture.match.network.Settle();
+    EXPECT_TRUE(SyncMatch::Drain(*fixture.guest.comms).empty());
+    EXPECT_TRUE(host.RequestLotteryMessage(fixture.guestOnHost, 41, 3));
+    EXPECT_FALSE(host.RequestLotteryMessage(fixture.guestOnHost, 42, 3));
+    fixture.match.network.Settle();
+    const auto messages = SyncMatch::Drain(*fixture.guest.comms);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], Event(67, 1, 3));
+}
+
+// A new match puts the flags back on their bases and empties the zones
+// and the VIPs; missing flag objects are logged and the rest goes on.
+TEST(WorldSynchronizerGameModes, ANewMatchBringsTheModesBackToTheirStart)
+{
+    ModeMatch fixture(2);
+    WorldSynchronizer& sync = *fixture.host.sync;
+    GameObject* flag = fixture.host.objects[0];
+    GameObject* base = fixture.host.objects[1];
+    base->SetPosition({30.0f, 0.0f, 40.0f});
+    sync.m_modeFlags[0] = flag;
+    sync.m_flagBases[0] = base;
+    sync.SetFlagHolder(0, fixture.guestOnHost);
+    sync.AddZoneMember(1, fixture.guestOnHost);
+    sync.SetZoneOwnerTeam(2, 1);
+    sync.SetZoneProgress(1, 900);
+    sync.AddConquestScore(1, 4);
+    sync.SetVIP(1, fixture.guestOnHost);
+    sync.StartVIPTimer(0);
+
+    const std::string log = gametest::SyncLog([&] { sync.ResetGameModeElements(); });
+    EXPECT_EQ(sync.GetFlagHolder(0), base);
+    EXPECT_EQ(flag->m_ownerMP, base);
+    EXPECT_EQ(flag->GetPosition(), base->GetPosition());
+    EXPECT_TRUE(gametest::Contains(log, "ResetGameModeElements : no flag found for ctf team 2"));
+    EXPECT_TRUE(gametest::Contains(log, "ResetGameModeElements : no flagBase found for ctf team 2"));
+    EXPECT_FALSE(gametest::Contains(log, "ctf team 1"));
+    EXPECT_FALSE(sync.IsZoneMember(1, fixture.guestOnHost));
+    EXPECT_EQ(sync.CountPlayersInZone(1, 1), 0);
+    EXPECT_EQ(sync.GetZoneOwnerTeam(2), -1);
+    EXPECT_EQ(sync.GetZoneProgress(1), 0);
+    EXPECT_FALSE(sync.HasPendingConquestScore());
+    EXPECT_EQ(sync.GetVIP(1), nullptr);
+    EXPECT_EQ(sync.m_vipTimers[0], WorldSynchronizer::kNoTimer);
+}
+
+// The first sabotage device's health grows with the time limit and the
+// players; a match without time limit reckons with 10 minutes rather than
+// leave the device without health.
+TEST(WorldSynchronizerGameModes, TheFirstSabotageDeviceGetsItsHealthFromTheLimitAndThePlayers)
+{
+    struct Case
+    {
+        std::int32_t minutes;
+        std::int32_t players;
+        std::int32_t health;
+    };
+    for (const Case& c : {Case{5, 12, 4000}, Case{2, 4, 533}, Case{0, 12, 8000}}) {
+        ModeMatch fixture(5);
+        WorldSynchronizer& sync = *fixture.host.sync;
+        fixture.host.settings.timeLimit = c.minutes;
+        fixture.host.settings.maxPlayers = c.players;
+        sync.m_sabotageDevices = {fixture.host.objects[1], fixture.host.objects[0]};
+        sync.m_waitingForPlayers = false;
+        sync.ResetGameModeElements();
+        EXPECT_EQ(sync.GetSabotageDevice(), fixture.host.objects[1]) << c.minutes;
+        EXPECT_EQ(sync.GetSabotageDeviceHealth(), c.health) << c.minutes;
+        // While the server waits for players no device is armed.
+        sync.m_waitingForPlayers = true;
+        sync.ResetGameModeElements();
+        EXPECT_EQ(sync.GetSabotageDevice(), nullptr);
+    }
 }
 
 // ---- What the receivers refuse.

@@ -471,7 +471,8 @@ TEST(WorldModeEvents, EnteringAndLeavingZonesTellsTheMainTeamWhatHappens)
         std::int32_t result = 0;
         EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1,
                          [&] { result = level.world.HandleMultiplayerEvent(entering, 11, level.zones[c.zone]); }),
-                  std::string(kEventSent) + c.log);
+                  std::string(kEventSent) + "Add Player in Conquest Zone. Team: " + (c.enemyEnters ? "1" : "0") +
+                      " zoneIndex: " + std::to_string(c.zone) + c.log);
         EXPECT_EQ(result, 1);
         EXPECT_EQ(MessageTexts(level.hud), c.texts) << c.log;
         EXPECT_TRUE(level.sync.IsZoneMember(c.zone, entering));
@@ -494,7 +495,8 @@ TEST(WorldModeEvents, EnteringAndLeavingZonesTellsTheMainTeamWhatHappens)
     ASSERT_EQ(level.world.HandleMultiplayerEvent(b0, 11, level.zones[0]), 1);
     level.hud.playerMessages.clear();
     EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { level.world.HandleMultiplayerEvent(a1, 25, level.zones[0]); }),
-              kEventSent + std::string("Leave conquest zone. mcteam: 0, numAlly: 0, numEnemy: 1, zoneTeam: 0"));
+              kEventSent + std::string("Remove Player in Conquest Zone. Team: 0 zoneIndex: 0") +
+                  "Leave conquest zone. mcteam: 0, numAlly: 0, numEnemy: 1, zoneTeam: 0");
     EXPECT_EQ(MessageTexts(level.hud), (std::vector<std::int32_t>{131219}));
     EXPECT_EQ(level.stats.GetCount("IncLeaveConquestZone", a1), 1);
     // Leaving a zone one is not in is refused.
