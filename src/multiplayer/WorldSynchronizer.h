@@ -566,21 +566,19 @@ public:
     static constexpr std::int32_t kLotteryResult = 67;
     bool ReceiveLotteryMessage(World* world, std::int32_t message, GameObject* player, std::int32_t value);
     // What the HUD's radar and mode widgets read (set by tests until the
-    // modes keep them): of the sabotage devices (m_sabotageDevices below, in
-    // order) the active
-    // one is the first that is enabled with health left (-1 and null when
-    // none); the bomb sites; whether a conquest zone is contested (an owned
-    // zone holds players of the other team, a neutral one players of both),
-    // its members of a team (its object: GetZoneObject below); whether a team
-    // owns zone 0 with players in it (mode 9's radar zone); the placed
-    // objects and the network objects the radar shows as devices.
+    // modes keep them): the active sabotage device, the first of
+    // m_sabotageDevices (below) that is enabled with health left (-1 and
+    // null when none); the bomb sites; a conquest zone's members of a team
+    // (whether it is contested and its object: IsZoneContested and
+    // GetZoneObject below); whether a team owns zone 0 with players in it
+    // (mode 9's radar zone); the placed objects and the network objects the
+    // radar shows as devices.
     std::vector<GameObject*> m_bombSites;
     std::vector<GameObject*> m_deployedObjects;
     std::int32_t GetDeviceCount() const { return static_cast<std::int32_t>(m_sabotageDevices.size()); }
     std::int32_t GetActiveDeviceIndex() const;
     GameObject* GetActiveDevice() const;
     const std::vector<GameObject*>& GetBombSites() const { return m_bombSites; }
-    bool IsZoneContested(std::int32_t zone) const;
     std::int32_t GetZoneTeamCount(std::int32_t team, std::int32_t zone) const { return CountZoneMembers(zone, team); }
     bool TeamHoldsRadarZone(std::int32_t team) const;
     const std::vector<GameObject*>& GetDeployedObjects() const { return m_deployedObjects; }
@@ -800,9 +798,13 @@ public:
     // no message in that mode) and the event a message carries (-1 none).
     static std::int32_t GetGameplayMessageId(std::int32_t event, std::int32_t mode);
     static std::int32_t GetGameplayMessageEvent(std::int32_t messageId);
+    // The conquest zone of the current mode's set (null outside modes 4
+    // and 9 or for an index outside 0 to 2).
+    GameObject* GetZoneObject(std::int32_t zone) const;
     // The mode's bomb zones and sabotage devices, as the events name them
     // by index (-1: not one of them; null: no such index).
     std::vector<GameObject*> m_bombZones;
+    std::vector<GameObject*> m_sabotageDevices;
     std::int32_t GetBombZoneIndex(const GameObject* object) const;
     std::int32_t GetSabotageDeviceIndex(const GameObject* object) const;
     GameObject* GetBombZone(std::int32_t index) const;

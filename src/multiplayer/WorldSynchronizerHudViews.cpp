@@ -34,14 +34,6 @@ GameObject* WorldSynchronizer::GetActiveDevice() const
     return index < 0 ? nullptr : m_sabotageDevices[static_cast<std::size_t>(index)];
 }
 
-bool WorldSynchronizer::IsZoneContested(std::int32_t zone) const
-{
-    const std::int32_t owner = GetZoneOwnerTeam(zone);
-    if (owner == 0 || owner == 1)
-        return CountZoneMembers(zone, 1 - owner) > 0;
-    return CountZoneMembers(zone, 0) > 0 && CountZoneMembers(zone, 1) > 0;
-}
-
 bool WorldSynchronizer::TeamHoldsRadarZone(std::int32_t team) const
 {
     return (team == 0 || team == 1) && GetZoneOwnerTeam(0) == team && CountZoneMembers(0, team) > 0;
