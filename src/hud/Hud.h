@@ -573,15 +573,11 @@ public:
     std::int32_t m_damageEventNext = 0;
     std::int32_t m_threatEventCount = 0;
     std::int32_t m_threatEventNext = 0;
-    // The damage overlay's alpha, the state it takes when cleared, and the
-    // two health effects the clearing resets.
+    // The damage overlay's alpha (the state it takes when cleared and the two
+    // health effects the clearing resets are declared above).
     float m_damageOverlayAlpha = 0.0f;
-    std::int32_t m_damageOverlayState = 0;
-    float m_healthEffect1 = 0.0f;
-    float m_healthEffect2 = 0.0f;
-    // Whose name the health-bar indicator shows; whether the objective
-    // marker over the names is wanted.
-    GameObject* m_targetNameObject = nullptr;
+    // Whether the objective marker over the names is wanted (whose name the
+    // health-bar indicator shows is m_targetNameObject below).
     bool m_showObjectiveMarker = true;
     GameObject* m_throwbackGrenades[5] = {};
     std::int32_t m_throwbackCount = 0;
@@ -644,11 +640,10 @@ public:
     ScreenTarget m_lockRecord;
     std::int32_t m_lockAimSize = 0;
     std::int32_t m_lockExtra = 0;
-    // The line-of-sight cache: the last answer and the frame it was cast in;
-    // frames since the world started running.
+    // The line-of-sight cache: the last answer and the frame it was cast in
+    // (m_frameCounter above).
     bool m_lastRayClear = false;
     std::int32_t m_lastRayFrame = 0;
-    std::int32_t m_frameCounter = 0;
     float m_flashAlpha = 0.0f;
     bool m_matchTimerFlag = false;
     bool m_scoreToggle = false;

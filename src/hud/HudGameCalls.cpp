@@ -192,7 +192,7 @@ void Hud::SetTargetName(GameObject* target)
     CallLog::Record("Hud::SetTargetName");
     targetName = target;
     // The health-bar indicator shows the object's name.
-    m_targetNameObject = target;
+    m_targetNameObject = dynamic_cast<Character*>(target);
     m_targetNameShown = true;
     if (m_ctlHealthBarIndicator && target)
         CallControlClip(m_ctlHealthBarIndicator, "setTargetName", vantle::ASValue(target->GetName()));

@@ -145,7 +145,7 @@ void Hud::UpdateGameModeScores()
     case 0: {
         const ProgressBar* first = m_progressBar2.get();
         const ProgressBar* second = m_progressBar3.get();
-        if (sync && sync->GetMatchResult().barOneFirst)
+        if (sync && sync->GetMatchResultView().barOneFirst)
             std::swap(first, second);
         m_menuMultiMessage->InvokeClipMethod("deathMatchScores", "\"" + std::string(first->GetText()) + "\" " +
                                                                      std::to_string(first->GetValue()) + " \"" +

@@ -582,7 +582,6 @@ public:
     const std::vector<GameObject*>& GetBombSites() const { return m_bombSites; }
     bool IsZoneContested(std::int32_t zone) const;
     std::int32_t GetZoneTeamCount(std::int32_t team, std::int32_t zone) const { return CountZoneMembers(zone, team); }
-    GameObject* GetZoneObject(std::int32_t zone) const;
     bool TeamHoldsRadarZone(std::int32_t team) const;
     const std::vector<GameObject*>& GetDeployedObjects() const { return m_deployedObjects; }
     const std::vector<GameObject*>& GetNetworkObjects() const { return m_networkObjects; }
@@ -806,7 +805,6 @@ public:
     // The mode's bomb zones and sabotage devices, as the events name them
     // by index (-1: not one of them; null: no such index).
     std::vector<GameObject*> m_bombZones;
-    std::vector<GameObject*> m_sabotageDevices;
     std::int32_t GetBombZoneIndex(const GameObject* object) const;
     std::int32_t GetSabotageDeviceIndex(const GameObject* object) const;
     GameObject* GetBombZone(std::int32_t index) const;

@@ -42,14 +42,6 @@ bool WorldSynchronizer::IsZoneContested(std::int32_t zone) const
     return CountZoneMembers(zone, 0) > 0 && CountZoneMembers(zone, 1) > 0;
 }
 
-GameObject* WorldSynchronizer::GetZoneObject(std::int32_t zone) const
-{
-    for (const auto& [object, index] : m_zoneObjects)
-        if (index == zone)
-            return object;
-    return nullptr;
-}
-
 bool WorldSynchronizer::TeamHoldsRadarZone(std::int32_t team) const
 {
     return (team == 0 || team == 1) && GetZoneOwnerTeam(0) == team && CountZoneMembers(0, team) > 0;
