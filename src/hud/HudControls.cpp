@@ -17,6 +17,7 @@ namespace {
 using hudinput::IsMultiplayerMatch;
 
 constexpr std::int32_t kFlagFire = 0;
+constexpr std::int32_t kFlagIronSight = 26;
 constexpr std::int32_t kFlagPause = 30;
 constexpr std::int32_t kFlagSkipAnimation = 31;
 // Quick-time gestures from this kind on are tilts and shakes of the device.
@@ -135,13 +136,22 @@ void Hud::UpdateControls(std::int32_t dt, bool inCutscene)
         ClearClickableTarget(m_ctlClickableObject);
     }
 
-    RefreshThrowbackGrenades();
-    UpdateParkourButton();
-    UpdateAim(dt);
-    RecentrePitch(dt, false);
-    UpdateMovement(dt);
-    ProcessInput(dt);
-    UpdateLook(dt, false);
+    if (player && player->postureLock) {
+        // A script holds the posture: the view only recentres, and an
+        // iron-sight request is dropped rather than kept.
+        m_aimTimer = 0;
+        RecentrePitch(dt, false);
+        UpdateLook(dt, false);
+        TestInputFlag(kFlagIronSight, true);
+    } else {
+        RefreshThrowbackGrenades();
+        UpdateParkourButton();
+        UpdateAim(dt);
+        RecentrePitch(dt, false);
+        UpdateMovement(dt);
+        ProcessInput(dt);
+        UpdateLook(dt, false);
+    }
 
     if (!IsMultiplayerMatch() && m_visorState != 0) {
         m_visorTimer += dt;

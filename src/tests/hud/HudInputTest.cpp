@@ -6,6 +6,8 @@
 #include <tuple>
 #include <vector>
 
+#include "graphics/PostEffects.h"
+#include "graphics/PostEffectsFixture.h"
 #include "hud/HudInputFixture.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObjectManager.h"
@@ -115,6 +117,13 @@ TEST_F(HudInputTest, OnlyTheFirstRaisedInputActsInAFrame)
         {"a cycle with a grenade aimed only ends the throw", {17}, Character::kActionGrenadeReady,
          Character::kActionGrenadeRelease, {}, {17}},
         {"an iron-sight request skips the dispatch", {26, 14}, 0, 0, {14}, {26}},
+        {"a HUD action", {6}, 0, Character::kActionHudFirst, {}, {6}},
+        {"HUD action 0 before the perk", {39, 6}, 0, Character::kActionHudFirst, {39}, {6}},
+        {"the post-effect switch before the military shop", {40, 41}, 0, 0, {41}, {40}},
+        {"HUD actions before the context actions", {4, 8}, 0, Character::kActionHudFirst + 2, {4}, {8}},
+        {"a context action", {5}, 0, Character::kActionContextFirst + 1, {}, {5}},
+        {"a pending action refuses a context action, which is spent", {4}, Character::kActionMelee,
+         Character::kActionMelee, {}, {4}},
     };
     GameSettings::GetInstance()->autoAimGrenade = false;
     for (const Case& c : cases) {
@@ -131,6 +140,61 @@ TEST_F(HudInputTest, OnlyTheFirstRaisedInputActsInAFrame)
             EXPECT_FALSE(Raised(flag)) << flag;
         player->ClearPendingAction();
     }
+}
+
+TEST_F(HudInputTest, ThePostEffectInputSwitchesTheCurrentEffect)
+{
+    PostEffectsRig rig;
+    PostEffects effects(rig.device.get());
+    ASSERT_EQ(PostEffects::s_instance, &effects);
+    effects.SetCurrentEffect(PostEffects::k_desaturate);
+    hud->SetInputFlag(40);
+    hud->ProcessInput(16);
+    EXPECT_TRUE(effects.IsEffectSwitchedOff(PostEffects::k_desaturate));
+    EXPECT_FALSE(Raised(40));
+}
+
+// The character's own locks: an item in hand takes no iron sight and no
+// weapon cycle; a held posture refuses the crouch, drops a waiting iron-sight
+// request and leaves the controls step only the look, so other inputs wait.
+TEST_F(HudInputTest, TheCharactersLocksHoldItsRequests)
+{
+    std::unique_ptr<Weapon> second = MakeWeapon("pistol");
+    GiveWeapons(player, {weapon.get(), second.get()});
+    player->currentWeaponIndex = 0;
+    player->itemMode = 1;
+    hud->SetInputFlag(26);
+    hud->SetInputFlag(17);
+    hud->ProcessInput(16);
+    EXPECT_FALSE(hud->m_weaponActionPending) << "no iron sight with an item in hand";
+    EXPECT_EQ(player->GetPendingAction(), 0) << "no weapon cycle either";
+    EXPECT_FALSE(Raised(17));
+    player->itemMode = 0;
+
+    player->postureLock = 1;
+    player->sprinting = 1;
+    hud->SetInputFlag(26);
+    hud->ProcessInput(16);
+    EXPECT_FALSE(hud->m_inputFlag26Latch) << "a held posture drops the request a sprint would keep";
+    player->sprinting = 0;
+    player->crouched = 1;
+    hud->SetInputFlag(3);
+    hud->ProcessInput(16);
+    EXPECT_TRUE(player->IsCrouched()) << "no stand-up while the posture is held";
+    hud->SetInputFlag(26);
+    hud->SetInputFlag(14);
+    Step();
+    EXPECT_FALSE(Raised(26));
+    EXPECT_TRUE(Raised(14)) << "the input step does not run while the posture is held";
+    EXPECT_EQ(player->GetPendingAction(), 0);
+
+    player->postureLock = 0;
+    hud->ClearInputFlags();
+    hud->SetInputFlag(3);
+    hud->SetInputFlag(11);
+    hud->ProcessInput(16);
+    EXPECT_FALSE(player->IsCrouched());
+    EXPECT_EQ(player->inputLatch, 1) << "the latch input sets the character's latch";
 }
 
 TEST_F(HudInputTest, FireOnTheMeleeLookIsAMeleeNotAShot)
