@@ -160,22 +160,20 @@ void LogUnknownEventType(std::int32_t index)
                   index);
 }
 
-// The launch request of a killstreak event. The server handles its own
-// player's request as it handles a peer's: the world checks it again and
-// launches. A client has no request message to send yet, so there the
-// request goes nowhere.
+// The launch request of a killstreak event: the server launches its own
+// player's at once, a client asks the server.
 void RequestKillStreakEvent(Character& player, std::int32_t eventType, bool fromLottery)
 {
-    if (WorldSynchronizer::IsClient())
-        return;
-    World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
-    if (world)
-        world->HandleKillStreakEvent(&player, eventType, fromLottery ? 1 : 0);
+    if (WorldSynchronizer* sync = Gameplay::CurrentSynchronizer())
+        sync->RequestKillStreakMessage(&player, eventType, fromLottery ? 1 : 0, true);
 }
 
-// The purchase request of a lottery spin. No message carries it yet; the
-// HUD still waits for the answer.
-void RequestLotteryMessage(Character&, std::int32_t) {}
+// The purchase request of a lottery spin; the HUD waits for the answer.
+void RequestLotteryMessage(Character& player, std::int32_t event)
+{
+    if (WorldSynchronizer* sync = Gameplay::CurrentSynchronizer())
+        sync->RequestLotteryMessage(&player, event, -1);
+}
 
 // The owned lottery killchain shown on the lottery button. False when the
 // frame's input ends here.

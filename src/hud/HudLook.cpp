@@ -11,6 +11,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/GyroscopeAndroid.h"
+#include "weapons/Turret.h"
 #include "weapons/Weapon.h"
 
 // Movement by the move stick, the aim timers, the pitch recentring and the
@@ -236,7 +237,15 @@ void Hud::UpdateLook(std::int32_t elapsedMs, bool inCutscene)
     // it is.
     const bool viewFree = player->viewLock < 0;
 
-    if (viewFree) {
+    if (player->mountedOnTurret) {
+        // On a turret the view is the turret's: the look and the game's own
+        // turn aim the turret, within its limits, at the frame's rate.
+        const float k = static_cast<float>(elapsedMs) * 0.03f;
+        if (auto* turret = dynamic_cast<Turret*>(player->mountedTurret))
+            turret->AddAimInput((-player->pendingViewPitch - s * m_aimState.lookDeltaY) * k,
+                                (player->pendingViewYaw + s * m_aimState.lookDeltaX) * k);
+        player->pendingViewPitch = player->pendingViewYaw = 0.0f;
+    } else if (viewFree) {
         float lowLimit = -80.0f * kDegToRad, highLimit = 70.0f * kDegToRad;
         if (inCutscene) {
             lowLimit = highLimit = 0.0f;

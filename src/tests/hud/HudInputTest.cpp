@@ -463,11 +463,13 @@ TEST_F(HudMatchInputTest, OnTheServerTheWorldHandlesTheLaunch)
 {
     World world;
     gameplay.m_world = &world;
+    sync.m_world = &world;
     SetSyncRole(true);
     hud->SetInputFlag(36);
     const std::string log = Frame();
     EXPECT_NE(log.find("World::KillStreak - eventType 15 - param 0"), std::string::npos) << log;
     EXPECT_FALSE(Called("MultiplayerPlayerStats::RemoveMilitarySupport 0")) << "the server's launch spends the use";
+    sync.m_world = nullptr;
 }
 
 // The perk and lottery entries of the dispatch: each acts alone in its frame

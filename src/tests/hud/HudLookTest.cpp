@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hud/HudInputFixture.h"
+#include "weapons/Turret.h"
 
 namespace {
 
@@ -156,6 +157,33 @@ TEST_F(HudLookTest, TheWeaponAndTheGameShapeTheTurn)
         EXPECT_NEAR(weapon->m_turnSwayPitch, 0.1f, 1e-6f);
     }
     player->m_weaponBusy = false;
+}
+
+// Mounted, the look aims the turret at the frame's rate within its limits
+// (30 degrees of yaw, 10 down) and leaves the player's own view alone.
+TEST_F(HudLookTest, OnATurretTheLookAimsTheTurret)
+{
+    std::unique_ptr<Turret> turret = MakeTurret("Turret", {0, 10, 30, 45, 200, 100, 50}, 100, player.get(), nullptr);
+    ASSERT_NE(turret, nullptr);
+    player->mountedOnTurret = 1;
+    player->mountedTurret = turret.get();
+    hud->m_lookSpeed = 1.0f;
+    hud->m_aimState.pitch = 0.0f;
+    hud->m_aimState.bodyRotation.Y = 0.0f;
+    hud->m_aimState.lookDeltaX = 0.5f;
+    hud->m_aimState.lookDeltaY = 0.5f;
+    player->pendingViewYaw = 0.25f;
+    hud->UpdateLook(16, false);
+    EXPECT_NEAR(turret->m_aimYaw, (0.5f + 0.25f) * 16 * 0.03f, 1e-5f);
+    EXPECT_NEAR(turret->m_aimPitch, -10.0f * kDeg, 1e-5f) << "held at the pitch-down limit";
+    EXPECT_EQ(player->pendingViewYaw, 0.0f);
+    EXPECT_EQ(hud->m_aimState.bodyRotation.Y, 0.0f);
+    EXPECT_EQ(hud->m_aimState.pitch, 0.0f);
+    hud->m_aimState.lookDeltaX = 5.0f;
+    hud->UpdateLook(16, false);
+    EXPECT_NEAR(turret->m_aimYaw, 30.0f * kDeg, 1e-5f);
+    player->mountedOnTurret = 0;
+    player->mountedTurret = nullptr;
 }
 
 TEST_F(HudLookTest, PitchRecentresTowardItsRestAngle)
