@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ai/AIAwareness.h"
 #include "graphics/PostEffects.h"
 #include "graphics/PostEffectsFixture.h"
 #include "hud/HudInputFixture.h"
@@ -19,6 +20,7 @@
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileBase.h"
+#include "support/LevelKitAwareness.h"
 #include "support/LevelKitMatch.h"
 #include "support/SyncRole.h"
 #include "world/World.h"
@@ -257,6 +259,46 @@ TEST_F(HudInputTest, TheControlTreeStandsStillWhileAGestureIsExpected)
     Step();
     Step();
     EXPECT_TRUE(Control("Fire")->m_pressed);
+}
+
+// An enemy stepping into melee reach: the fire button takes its melee look
+// and waits for a press, unless the automatic-melee perk (22) strikes at once,
+// whether the button was showing or not.
+TEST_F(HudInputTest, TheAutomaticMeleePerkStrikesWhenAnEnemyComesInReach)
+{
+    std::unique_ptr<Character> enemy = MakeCharacter("enemy", 1);
+    enemy->m_flags |= Character::kFlagMeleeCandidate | Character::kFlagMeleeTargetable;
+    enemy->m_position = player->m_position + Character::vector3df(0.0f, 0.0f, 50.0f);
+    player->GetCharacterRecord()->words[Structs::Character::kUnarmedRange] = 100;
+    AIAwareness table;
+    Know(table, enemy.get(), 5);
+    table.SetOwner(player.get());
+    player->awarenessManager = &table;
+    struct Case
+    {
+        bool perk;
+        bool fireShown;
+        std::int32_t pending;
+    };
+    for (const Case c : {Case{false, true, 0}, Case{false, false, 0}, Case{true, true, Character::kActionMelee},
+                         Case{true, false, Character::kActionMelee}}) {
+        SCOPED_TRACE(std::to_string(c.perk) + " " + std::to_string(c.fireShown));
+        player->perks = PerkSet(32);
+        if (c.perk)
+            player->perks.Add(22);
+        player->ClearPendingAction();
+        HUDControl* fire = Control("Fire");
+        fire->SetFrame(0);
+        if (c.fireShown)
+            fire->Activate();
+        else
+            fire->Release();
+        Step();
+        ASSERT_EQ(hud->m_meleeTarget, enemy.get());
+        EXPECT_EQ(player->GetPendingAction(), c.pending);
+        EXPECT_EQ(fire->GetFrame(), c.perk && !c.fireShown ? 0 : 1);
+    }
+    player->awarenessManager = nullptr;
 }
 
 TEST_F(HudInputTest, APressOnTheMeleeLookIsDroppedWhenTheTargetLeaves)
