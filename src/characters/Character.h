@@ -926,7 +926,7 @@ public:
     // The sprint switch off, both sprint marks cleared and, with reset, the
     // sprint timer back to 0.
     void StopSprint(bool reset);
-    // Refused without crouchAllowed, when crouched or when the record lacks
+    // Refused without crouchAllowed, under postureLock, when crouched or when the record lacks
     // kCharacterCrouches; a crouch from a sprint with kSlideRoom of room
     // ahead slides. Sounds: kSoundCrouch at the main character's eyes
     // (unless silent or an ally), kSoundCrouchPlayer for the player.
@@ -984,6 +984,15 @@ public:
     void SetPendingAction(std::int32_t code) { pendingAction = code; }
     void ClearPendingAction() { pendingAction = 0; }
     bool IsSwitchingWeapon() const { return pendingAction == 1; }
+    // The player's context actions (0 to 3) and HUD actions (0 to 2): pending
+    // actions 5 + n and 9 + n, which its state automaton runs. Refused while
+    // another action is pending and for an index outside the range.
+    static constexpr std::int32_t kActionContextFirst = 5;
+    static constexpr std::int32_t kContextActionCount = 4;
+    static constexpr std::int32_t kActionHudFirst = 9;
+    static constexpr std::int32_t kHudActionCount = 3;
+    bool RequestContextAction(std::int32_t n);
+    bool RequestHudAction(std::int32_t n);
     // Seats the character at the turret (the player keeps the exit place:
     // kTurretExitRise above, on the grid of kTurretExitGrid; others stand
     // kTurretStandBack behind it). Refused while aiming, or while an action
@@ -1377,6 +1386,23 @@ public:
     std::uint8_t crouchChanged = 0;
     std::uint8_t crouchPending = 0;
     std::uint8_t crouchAllowed = 1;
+    // Raised by the HUD's latch input; a condition of the state automata.
+    std::uint8_t inputLatch = 0;
+    // Set while an item is in hand instead of a weapon: no iron sight, no
+    // weapon cycle, no usable object.
+    std::uint8_t itemMode = 0;
+    // Set while a script holds the posture: no crouch, no stand-up, no aim.
+    std::uint8_t postureLock = 0;
+    // Crouched with this set, the view may pitch further ([-90, 80] degrees).
+    std::uint8_t crouchLimit = 0;
+    // Set while the player's movement input is ignored.
+    std::uint8_t movementLock = 0;
+    // Negative while the player turns the view; otherwise a script holds it.
+    std::int32_t viewLock = -1;
+    // A turn of the view asked by the game (yaw, pitch in radians), applied
+    // and zeroed by the HUD's look step.
+    float pendingViewYaw = 0.0f;
+    float pendingViewPitch = 0.0f;
     std::uint8_t sprintSlide = 0;
     std::uint8_t triggerHeld = 0;
     std::uint8_t sprinting = 0;

@@ -189,7 +189,7 @@ void Character::PlayPhoneme(std::int32_t index)
 
 void Character::StandUp()
 {
-    if (!crouchAllowed || !crouched)
+    if (!crouchAllowed || postureLock || !crouched)
         return;
     crouched = 0;
     crouchChanged = 1;

@@ -145,6 +145,22 @@ void Character::SetSprinting(bool on)
 
 // ---- Action starts.
 
+bool Character::RequestContextAction(std::int32_t n)
+{
+    if (n < 0 || n >= kContextActionCount || HasPendingAction())
+        return false;
+    pendingAction = kActionContextFirst + n;
+    return true;
+}
+
+bool Character::RequestHudAction(std::int32_t n)
+{
+    if (n < 0 || n >= kHudActionCount || HasPendingAction())
+        return false;
+    pendingAction = kActionHudFirst + n;
+    return true;
+}
+
 bool Character::StartMelee()
 {
     if ((IsPlayer() && !meleeEnabled) || HasPendingAction())
@@ -315,7 +331,7 @@ bool Character::ExitTurret(GameObject* turret, bool restore, bool keepUser)
 void Character::Crouch(bool silent)
 {
     const Structs::Character* record = GetCharacterRecord();
-    if (!crouchAllowed || crouched || !record || !(record->GetCharacterFlags() & kCharacterCrouches))
+    if (!crouchAllowed || postureLock || crouched || !record || !(record->GetCharacterFlags() & kCharacterCrouches))
         return;
     const bool aiming = IsAimingDownSights();
     const bool wasSliding = sprintSlide != 0;

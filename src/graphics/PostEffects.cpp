@@ -134,6 +134,17 @@ void PostEffects::ResetCurrentEffect()
     m_currentEffect = always ? static_cast<std::int32_t>(k_null) : -1;
 }
 
+void PostEffects::ToggleCurrentEffect()
+{
+    if (m_currentEffect >= 0 && m_currentEffect < static_cast<std::int32_t>(k_effectCount))
+        m_switchedOff[m_currentEffect] = !m_switchedOff[m_currentEffect];
+}
+
+bool PostEffects::IsCurrentEffectDrawn() const
+{
+    return m_currentEffect != -1 && !IsEffectSwitchedOff(static_cast<std::uint32_t>(m_currentEffect));
+}
+
 void PostEffects::ClearEffects()
 {
     ResetCurrentEffect();
@@ -142,13 +153,13 @@ void PostEffects::ClearEffects()
 
 bool PostEffects::HasEffects() const
 {
-    return m_currentEffect != -1 || !m_runningEffects.empty();
+    return IsCurrentEffectDrawn() || !m_runningEffects.empty();
 }
 
 std::vector<PostEffects::Entry> PostEffects::GetSortedEffects() const
 {
     std::vector<Entry> sorted = m_runningEffects;
-    if (m_currentEffect != -1)
+    if (IsCurrentEffectDrawn())
         sorted.emplace_back(0, static_cast<std::uint32_t>(m_currentEffect));
     std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.first > b.first; });
     return sorted;

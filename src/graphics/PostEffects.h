@@ -101,6 +101,12 @@ public:
     bool IsEffectRunning(std::uint32_t id) const;
     void SetCurrentEffect(std::uint32_t id);
     void ResetCurrentEffect();
+    // Flips the on/off switch of the current effect (none current: nothing).
+    // An effect switched off is not drawn while it is current, and stays off
+    // until switched on again, so the player's choice outlives a change of
+    // the current effect.
+    void ToggleCurrentEffect();
+    bool IsEffectSwitchedOff(std::uint32_t id) const { return id < k_effectCount && m_switchedOff[id]; }
     void ClearEffects();
     bool HasEffects() const;
     std::vector<Entry> GetSortedEffects() const;
@@ -199,6 +205,7 @@ private:
     // The ping-pong slot of the target index.
     std::uint32_t TargetSlot() const;
     DecimatedEffect* EnabledDecimatedEffect() const;
+    bool IsCurrentEffectDrawn() const;
     bool ScreenSizeChanged() const;
     void PushNamedTarget(const boost::intrusive_ptr<zanith::video::IRenderTarget>& target);
     void PopNamedTarget(const boost::intrusive_ptr<zanith::video::IRenderTarget>& target);
@@ -207,6 +214,7 @@ private:
 
     zanith::IDevice* m_device;
     std::int32_t m_currentEffect = -1;
+    bool m_switchedOff[k_effectCount] = {};
     std::vector<Entry> m_runningEffects;
     EffectParam* m_params[k_effectCount] = {};
     std::int32_t m_targetCount = 0;

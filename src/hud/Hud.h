@@ -644,8 +644,8 @@ public:
     ScreenTarget m_lockRecord;
     std::int32_t m_lockAimSize = 0;
     std::int32_t m_lockExtra = 0;
-    // The line-of-sight cache: the last answer and the frame it was cast in;
-    // frames since the world started running.
+    // The line-of-sight cache: the last answer and the frame it was cast in
+    // (m_frameCounter above).
     bool m_lastRayClear = false;
     std::int32_t m_lastRayFrame = 0;
     float m_flashAlpha = 0.0f;

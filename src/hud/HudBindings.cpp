@@ -3,8 +3,10 @@
 #include "brum/CoreEvent.h"
 #include "hud/HUDControl.h"
 #include "hud/HUDEngine.h"
+#include "characters/Character.h"
 #include "hud/Hud.h"
 #include "shell/Application.h"
+#include "shell/Gameplay.h"
 #include "shell/TouchScreenAndroid.h"
 
 namespace {
@@ -138,4 +140,11 @@ HudBindings* Hud::GetBindings()
     m_bindings->SetScreen(zanith::core::recti(0, 0, app->GetScreenWidth(), app->GetScreenHeight()),
                           VirtualFingers::Vector(static_cast<float>(m_designWidth), static_cast<float>(m_designHeight)));
     return m_bindings.get();
+}
+
+bool HudBindings::WantsMouseLook(const Hud* hud)
+{
+    const Gameplay* gameplay = Gameplay::s_instance;
+    const Character* player = hud ? hud->GetPlayer() : nullptr;
+    return player && gameplay && !gameplay->m_paused && !(player->health <= 0.0f);
 }

@@ -6,6 +6,8 @@
 #include "brum/EventReceiver.h"
 #include "hud/VirtualFingers.h"
 
+class Hud;
+
 // The game's default keyboard bindings for its touch HUD: held keys put
 // virtual fingers on the named controls, so that a key acts exactly as a
 // touch on that control would. Space fires ("Fire"), either Shift sprints
@@ -45,6 +47,11 @@ public:
     bool OnEvent(const brum::CoreEvent& event) override;
     // Every finger lifted and every movement key forgotten (focus lost).
     void ReleaseAll();
+    // Whether the mouse looks (the platform's relative mouse mode): while a
+    // living player plays; not while the game is paused, which every menu
+    // of play (pause, shop, mission end) goes through, nor once the player
+    // is dead and the death menu wants the cursor.
+    static bool WantsMouseLook(const Hud* hud);
 
 private:
     enum MoveKey { kForward, kLeft, kBack, kRight, kMoveKeyCount };

@@ -17,12 +17,14 @@ namespace {
 using hudinput::IsMultiplayerMatch;
 
 constexpr std::int32_t kFlagFire = 0;
+constexpr std::int32_t kFlagIronSight = 26;
 constexpr std::int32_t kFlagPause = 30;
 constexpr std::int32_t kFlagSkipAnimation = 31;
 // Quick-time gestures from this kind on are tilts and shakes of the device.
 constexpr std::int32_t kFirstGestureQte = 9;
 constexpr std::int32_t kFireFrameShoot = 0;
 constexpr std::int32_t kFireFrameMelee = 1;
+constexpr std::int32_t kPerkAutoMelee = 22;
 // The enhanced visor: active for this long, then recharging.
 constexpr std::int32_t kVisorActiveMs = 15000;
 enum : std::int32_t { kVisorReady = 1, kVisorActive = 2, kVisorRecharging = 3 };
@@ -84,20 +86,28 @@ void Hud::UpdateControls(std::int32_t dt, bool inCutscene)
         m_meleeTarget = nullptr;
     }
 
-    // The fire button in its melee look while a target is in reach.
+    // The fire button in its melee look while a target is in reach; the
+    // automatic-melee perk strikes at once instead of waiting for a press.
     const bool throwback = IsActive(m_ctlGrenadeThrowback);
     const bool hasWeapon = player && player->GetCurrentWeapon();
-    if (m_ctlFire) {
-        if (m_meleeTarget && !throwback) {
-            if (!m_ctlFire->m_active) {
+    const bool autoMelee = player && player->perks.HasPerk(kPerkAutoMelee);
+    if (m_meleeTarget && !throwback) {
+        if (!IsActive(m_ctlFire)) {
+            if (autoMelee) {
+                player->StartMelee();
+            } else if (m_ctlFire) {
                 m_ctlFire->Activate();
                 m_ctlFire->SetVisible(true);
                 m_ctlFire->SetFrame(kFireFrameMelee);
-            } else if (m_ctlFire->GetFrame() == kFireFrameShoot && !m_touchFlag) {
-                m_ctlFire->SetFrame(kFireFrameMelee);
             }
-            ClearClickableTarget(m_ctlClickableObject);
-        } else if ((m_ctlFire->m_active || !hasWeapon) && m_ctlFire->GetFrame() == kFireFrameMelee) {
+        } else if (m_ctlFire->GetFrame() == kFireFrameShoot && !m_touchFlag) {
+            if (autoMelee)
+                player->StartMelee();
+            m_ctlFire->SetFrame(kFireFrameMelee);
+        }
+        ClearClickableTarget(m_ctlClickableObject);
+    } else if (m_ctlFire) {
+        if ((m_ctlFire->m_active || !hasWeapon) && m_ctlFire->GetFrame() == kFireFrameMelee) {
             // The target left: a press made on the melee look is dropped.
             if (hasWeapon) {
                 m_ctlFire->SetFrame(kFireFrameShoot);
@@ -128,13 +138,22 @@ void Hud::UpdateControls(std::int32_t dt, bool inCutscene)
         ClearClickableTarget(m_ctlClickableObject);
     }
 
-    RefreshThrowbackGrenades();
-    UpdateParkourButton();
-    UpdateAim(dt);
-    RecentrePitch(dt, false);
-    UpdateMovement(dt);
-    ProcessInput(dt);
-    UpdateLook(dt, false);
+    if (player && player->postureLock) {
+        // A script holds the posture: the view only recentres, and an
+        // iron-sight request is dropped rather than kept.
+        m_aimTimer = 0;
+        RecentrePitch(dt, false);
+        UpdateLook(dt, false);
+        TestInputFlag(kFlagIronSight, true);
+    } else {
+        RefreshThrowbackGrenades();
+        UpdateParkourButton();
+        UpdateAim(dt);
+        RecentrePitch(dt, false);
+        UpdateMovement(dt);
+        ProcessInput(dt);
+        UpdateLook(dt, false);
+    }
 
     if (!IsMultiplayerMatch() && m_visorState != 0) {
         m_visorTimer += dt;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "characters/Character.h"
+#include "graphics/PostEffects.h"
 #include "hud/DraggableSWF.h"
 #include "hud/HUDControl.h"
 #include "hud/HudInputSupport.h"
@@ -42,7 +43,13 @@ using hudinput::PlayDefaultSound;
 enum : std::int32_t {
     kFlagFire = 0,
     kFlagCrouch = 3,
+    kFlagContextAction0 = 4,
+    kFlagContextAction1 = 5,
+    kFlagHudAction0 = 6,
+    kFlagHudAction1 = 7,
+    kFlagHudAction2 = 8,
     kFlagMelee = 9,
+    kFlagInputLatch = 11,
     kFlagReload = 14,
     kFlagCycleBySwipe = 16,
     kFlagCycleForward = 17,
@@ -60,6 +67,7 @@ enum : std::int32_t {
     kFlagScore = 34,
     kFlagKillstreakSlot0 = 36,
     kFlagPerk = 39,
+    kFlagPostEffect = 40,
     kFlagMilitaryShop = 41,
     kFlagVisor = 42,
     kFlagLotteryKillchain = 43,
@@ -152,22 +160,20 @@ void LogUnknownEventType(std::int32_t index)
                   index);
 }
 
-// The launch request of a killstreak event. The server handles its own
-// player's request as it handles a peer's: the world checks it again and
-// launches. A client has no request message to send yet, so there the
-// request goes nowhere.
+// The launch request of a killstreak event: the server launches its own
+// player's at once, a client asks the server.
 void RequestKillStreakEvent(Character& player, std::int32_t eventType, bool fromLottery)
 {
-    if (WorldSynchronizer::IsClient())
-        return;
-    World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
-    if (world)
-        world->HandleKillStreakEvent(&player, eventType, fromLottery ? 1 : 0);
+    if (WorldSynchronizer* sync = Gameplay::CurrentSynchronizer())
+        sync->RequestKillStreakMessage(&player, eventType, fromLottery ? 1 : 0, true);
 }
 
-// The purchase request of a lottery spin. No message carries it yet; the
-// HUD still waits for the answer.
-void RequestLotteryMessage(Character&, std::int32_t) {}
+// The purchase request of a lottery spin; the HUD waits for the answer.
+void RequestLotteryMessage(Character& player, std::int32_t event)
+{
+    if (WorldSynchronizer* sync = Gameplay::CurrentSynchronizer())
+        sync->RequestLotteryMessage(&player, event, -1);
+}
 
 // The owned lottery killchain shown on the lottery button. False when the
 // frame's input ends here.
@@ -407,6 +413,8 @@ bool Dispatch(Hud& hud, Character& player)
         if (pending >= Character::kActionNextWeapon && pending <= Character::kActionGrabWeapon)
             return true;
         CancelReload(player);
+        if (player.itemMode)
+            return true;
         player.StartWeaponCycle(forward);
         return true;
     }
@@ -428,8 +436,18 @@ bool Dispatch(Hud& hud, Character& player)
         player.StartReload();
         return true;
     }
+    if (hud.TestInputFlag(kFlagHudAction0, true)) {
+        player.RequestHudAction(0);
+        hud.StartAimTimer();
+        return true;
+    }
     if (hud.TestInputFlag(kFlagPerk, true)) {
         UsePerk(hud, player);
+        return true;
+    }
+    if (hud.TestInputFlag(kFlagPostEffect, true)) {
+        if (PostEffects::s_instance)
+            PostEffects::s_instance->ToggleCurrentEffect();
         return true;
     }
     if (hud.m_isMultiplayer && hud.TestInputFlag(kFlagLotteryKillchain, true))
@@ -443,6 +461,18 @@ bool Dispatch(Hud& hud, Character& player)
         hud.Pause(true, true, false);
         if (hud.m_menuManager)
             hud.m_menuManager->PushMenu("menu_militaryShop", hud.m_hudMovieIndex);
+        return true;
+    }
+    // The other HUD actions, then the context actions; the character
+    // refuses them while another action is pending.
+    for (const std::int32_t flag : {kFlagHudAction1, kFlagHudAction2, kFlagContextAction0, kFlagContextAction1}) {
+        if (!hud.TestInputFlag(flag, true))
+            continue;
+        if (flag == kFlagHudAction1 || flag == kFlagHudAction2)
+            player.RequestHudAction(flag - kFlagHudAction0);
+        else
+            player.RequestContextAction(flag - kFlagContextAction0);
+        hud.StartAimTimer();
         return true;
     }
     if (hud.TestInputFlag(kFlagCancelGrenade, true)) {
@@ -514,14 +544,19 @@ void Hud::ProcessInput(std::int32_t dt)
 
     // 6. Iron sight; when taken, the dispatch waits for the next frame.
     const std::int32_t pending = player->GetPendingAction();
-    if ((TestInputFlag(kFlagIronSight, true) || m_inputFlag26Latch) && pending != Character::kActionReload) {
+    if ((TestInputFlag(kFlagIronSight, true) || m_inputFlag26Latch) && !player->itemMode &&
+        pending != Character::kActionReload) {
         const Weapon* weapon = player->GetCurrentWeapon();
         if (pending == Character::kActionWeaponSwitch && weapon &&
             weapon->GetWeaponDescriptor().weaponClass == kWeaponClassNoSightDuringSwitch) {
             m_inputFlag26Latch = true;
         } else if (player->sprinting || player->m_sprintInputs[1] || player->sprintRecovery > 0 ||
                    (!player->IsWeaponBusy() && player->m_sprintInputs[0])) {
-            m_inputFlag26Latch = true;
+            // The request waits for the sprint to end, unless a script holds
+            // the posture, which drops it.
+            m_inputFlag26Latch = !player->postureLock;
+        } else if (player->postureLock || player->sliding) {
+            m_inputFlag26Latch = false;
         } else if (m_hintTimer > 0) {
             m_inputFlag26Latch = true;
         } else {
@@ -539,6 +574,8 @@ void Hud::ProcessInput(std::int32_t dt)
     }
 
     // 8. After the dispatch.
+    if (TestInputFlag(kFlagInputLatch, true))
+        player->inputLatch = 1;
     if (TestInputFlag(kFlagVisor, true)) {
         m_visorState = 2;
         m_visorTimer = 0;

@@ -11,6 +11,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/GyroscopeAndroid.h"
+#include "weapons/Turret.h"
 #include "weapons/Weapon.h"
 
 // Movement by the move stick, the aim timers, the pitch recentring and the
@@ -126,7 +127,7 @@ void Hud::SetMoveStickEnabled(bool on) { m_moveStickEnabled = on; }
 void Hud::UpdateMovement(std::int32_t)
 {
     Character* player = m_player;
-    if (!player)
+    if (!player || player->movementLock)
         return;
     HUDControl* stick = GetCurrentScheme() == 1 ? m_ctlMoveStickContainer : m_ctlMoveStick;
     Vector2 input = stick && stick->m_active ? ThumbstickBase::GetOutput(stick) : Vector2(0.0f, 0.0f);
@@ -166,7 +167,11 @@ void Hud::UpdateMovement(std::int32_t)
     moveInput = speed;
     if (previousSpeed == 0.0f && speed != 0.0f)
         PlayDefaultSound(kSoundStartMoving);
-    player->SetMoveInput(speed > 0.0f ? move : Vector3());
+    // A heavy weapon slows the player by its weight.
+    const Weapon* weapon = player->GetCurrentWeapon();
+    const float carry =
+        weapon ? std::clamp(1.0f - static_cast<float>(weapon->GetWeightPercent()) / 100.0f, 0.0f, 1.0f) : 1.0f;
+    player->SetMoveInput(speed > 0.0f ? move * carry : Vector3());
 }
 
 void Hud::ToggleIronSight(std::int32_t)
@@ -219,35 +224,71 @@ void Hud::UpdateLook(std::int32_t elapsedMs, bool inCutscene)
     Character* player = m_player;
     if (!player)
         return;
-    const float s = m_lookSpeed;
-    float p = m_aimState.pitch;
-    float y = m_aimState.bodyRotation.Y;
+    // The weapon's look penalty slows the turn, aimed or from the hip.
+    Weapon* weapon = player->GetCurrentWeapon();
+    const float penalty =
+        weapon ? static_cast<float>(weapon->GetLookPenaltyPercent(player->IsWeaponBusy())) / 100.0f : 0.0f;
+    const float s = m_lookSpeed * (1.0f - penalty);
+    const float oldPitch = m_aimState.pitch;
+    const float oldYaw = m_aimState.bodyRotation.Y;
+    float p = oldPitch;
+    float y = oldYaw;
+    // A script that holds the view (view lock not negative) keeps it where
+    // it is.
+    const bool viewFree = player->viewLock < 0;
 
-    float lowLimit = -80.0f * kDegToRad, highLimit = 70.0f * kDegToRad;
-    if (inCutscene)
-        lowLimit = highLimit = 0.0f;
-    const bool stickPressed = IsPressed(m_ctlCameraStick);
-    ApplyWindow(p, -s * m_aimState.lookDeltaY, m_scriptLook.pitchRange, m_scriptLook.pitchBase,
-                m_scriptLook.pitchReturning, m_scriptLook.pitchReturnTime, elapsedMs, stickPressed, &lowLimit,
-                &highLimit);
-    ApplyWindow(y, s * m_aimState.lookDeltaX, m_scriptLook.yawRange, m_scriptLook.yawBase, m_scriptLook.yawReturning,
-                m_scriptLook.yawReturnTime, elapsedMs, stickPressed, nullptr, nullptr);
+    if (player->mountedOnTurret) {
+        // On a turret the view is the turret's: the look and the game's own
+        // turn aim the turret, within its limits, at the frame's rate.
+        const float k = static_cast<float>(elapsedMs) * 0.03f;
+        if (auto* turret = dynamic_cast<Turret*>(player->mountedTurret))
+            turret->AddAimInput((-player->pendingViewPitch - s * m_aimState.lookDeltaY) * k,
+                                (player->pendingViewYaw + s * m_aimState.lookDeltaX) * k);
+        player->pendingViewPitch = player->pendingViewYaw = 0.0f;
+    } else if (viewFree) {
+        float lowLimit = -80.0f * kDegToRad, highLimit = 70.0f * kDegToRad;
+        if (inCutscene) {
+            lowLimit = highLimit = 0.0f;
+        } else if (player->crouchLimit && player->IsCrouched()) {
+            lowLimit = -90.0f * kDegToRad;
+            highLimit = 80.0f * kDegToRad;
+        }
+        const bool stickPressed = IsPressed(m_ctlCameraStick);
+        ApplyWindow(p, -s * m_aimState.lookDeltaY, m_scriptLook.pitchRange, m_scriptLook.pitchBase,
+                    m_scriptLook.pitchReturning, m_scriptLook.pitchReturnTime, elapsedMs, stickPressed, &lowLimit,
+                    &highLimit);
+        ApplyWindow(y, s * m_aimState.lookDeltaX, m_scriptLook.yawRange, m_scriptLook.yawBase,
+                    m_scriptLook.yawReturning, m_scriptLook.yawReturnTime, elapsedMs, stickPressed, nullptr, nullptr);
+        // The game's own turn of the view, asked since the last frame.
+        p -= player->pendingViewPitch;
+        y += player->pendingViewYaw;
+        player->pendingViewPitch = player->pendingViewYaw = 0.0f;
 
-    p = std::clamp(p, lowLimit, highLimit);
-    while (y > kPi)
-        y -= 2.0f * kPi;
-    while (y < -kPi)
-        y += 2.0f * kPi;
-    m_aimState.pitch = p;
-    m_aimState.bodyRotation.Y = y;
+        p = std::clamp(p, lowLimit, highLimit);
+        while (y > kPi)
+            y -= 2.0f * kPi;
+        while (y < -kPi)
+            y += 2.0f * kPi;
+        m_aimState.pitch = p;
+        m_aimState.bodyRotation.Y = y;
+    }
 
     const GameSettings* settings = GameSettings::GetInstance();
     if (settings && settings->IsAimAssistEnabled())
         return;
-    if (!inCutscene) {
+    if (!inCutscene && viewFree) {
         player->SetRotation(m_aimState.bodyRotation);
         if (player->fpArms)
             player->fpArms->viewPitch = p;
+    }
+    // The held weapon sways against the frame's turn.
+    if (weapon) {
+        float yawChange = oldYaw - y;
+        if (yawChange > kPi)
+            yawChange -= 2.0f * kPi;
+        else if (yawChange < -kPi)
+            yawChange += 2.0f * kPi;
+        weapon->ApplyTurnSway(yawChange, oldPitch - p);
     }
 }
 

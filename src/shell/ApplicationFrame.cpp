@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "brum/EventManager.h"
+#include "brum/ImplAppBase.h"
 #include "level/CustomSceneManager.h"
 #include "resources/AKLogger.h"
 #include "shell/AccelerometerBase.h"
@@ -17,6 +18,7 @@
 #include "standin/GUIStaticText.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
+#include "hud/HudBindings.h"
 #include "world/World.h"
 #include "shell/GyroscopeAndroid.h"
 #include "standin/KeyNavigation.h"
@@ -139,6 +141,8 @@ void Application::Frame()
     if (m_accelerometer != nullptr)
         m_accelerometer->Update();
     UpdateHudButtons();
+    if (brum::ImplAppBase* impl = GetImpl())
+        impl->SetRelativeMouse(HudBindings::WantsMouseLook(Gameplay::CurrentHud()));
     if (m_pendingMPError != -1)
         ShowErrorMP(m_pendingMPError, false);
     UpdateTransport();

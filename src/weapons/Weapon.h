@@ -117,6 +117,19 @@ public:
     float GetLockRange(bool aimed) const { return aimed ? m_aimedLockRange : m_hipLockRange; }
     bool AllowsTargetAssist() const { return m_targetAssist; }
     bool SpotsEnemies() const { return m_spotsEnemies; }
+    // What the HUD's movement and look read: the weight (the percent of the
+    // movement speed it takes away) and the look penalty (the percent of the
+    // look speed, aimed and from the hip). The descriptor fields behind them
+    // are not read yet: no weight, no penalty, until they are.
+    std::int32_t GetWeightPercent() const { return m_weightPercent; }
+    std::int32_t GetLookPenaltyPercent(bool aimed) const { return aimed ? m_aimedLookPenalty : m_hipLookPenalty; }
+    // The frame's turn of the view (yaw and pitch changes, radians), kept
+    // for the held weapon's sway against the turn.
+    void ApplyTurnSway(float yawChange, float pitchChange)
+    {
+        m_turnSwayYaw = yawChange;
+        m_turnSwayPitch = pitchChange;
+    }
     // The weapon's own test that hides the reticle targeter.
     virtual bool HidesTargetter() const { return false; }
     std::int32_t GetStillTime() const { return m_stillTime; }
@@ -304,6 +317,11 @@ public:
     float m_hipLockRange = 1.0e9f;
     bool m_targetAssist = false;
     bool m_spotsEnemies = false;
+    std::int32_t m_weightPercent = 0;
+    std::int32_t m_aimedLookPenalty = 0;
+    std::int32_t m_hipLookPenalty = 0;
+    float m_turnSwayYaw = 0.0f;
+    float m_turnSwayPitch = 0.0f;
     AnimationList* m_idleAnimations = nullptr;
     AnimationList* m_shootAnimations = nullptr;
     GameObject* m_attachTarget = nullptr;

@@ -585,6 +585,12 @@ void App::Impl::HideKeyboard()
     SDL_StopTextInput();
 }
 
+void App::Impl::SetRelativeMouse(bool on)
+{
+    if (mWindow != nullptr && mEventSource != nullptr)
+        mEventSource->SetRelativeMouse(on);
+}
+
 const char* App::Impl::LoadingText(const char* language)
 {
     if (language == nullptr)

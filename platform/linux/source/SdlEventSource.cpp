@@ -1,5 +1,7 @@
 #include "SdlEventSource.h"
 
+#include "brum/Console.h"
+
 #include <cstring>
 
 namespace brum {
@@ -143,6 +145,22 @@ bool SdlEventSource::TrackController(const SDL_Event& sdl)
         return true;
     }
     return false;
+}
+
+bool SdlEventSource::SetRelativeMouse(bool on)
+{
+    if (on == mRelativeMouse)
+        return true;
+    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0)
+    {
+        if (!mRelativeRefusalLogged)
+            Println("SdlEventSource: relative mouse mode refused: %s", SDL_GetError());
+        mRelativeRefusalLogged = true;
+        mRelativeMouse = false;
+        return false;
+    }
+    mRelativeMouse = on;
+    return true;
 }
 
 bool SdlEventSource::GetEvent(PlatformEvent& event)

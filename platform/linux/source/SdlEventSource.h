@@ -52,6 +52,12 @@ public:
     // difference between two moves is the motion.
     bool PostGameInput(const SDL_Event& sdl);
 
+    // SDL's relative mouse mode, asked only when the wish changes. False
+    // when SDL refuses it (no window, a driver without it, with SDL's
+    // reason logged); the mode then counts as off and is asked again.
+    bool SetRelativeMouse(bool on);
+    bool IsRelativeMouse() const { return mRelativeMouse; }
+
     // One SDL event in platform form; false for events the pump has no use
     // for. Text input may carry several characters: they come one at a time.
     bool Translate(const SDL_Event& sdl, PlatformEvent& event);
@@ -66,6 +72,9 @@ private:
     int mPendingIndex = 0;
     bool mMouseDown = false;
     std::vector<SDL_GameController*> mControllers;
+    bool mRelativeMouse = false;
+    // A refusal is logged once, not on every frame that asks again.
+    bool mRelativeRefusalLogged = false;
 };
 
 } // namespace platform

@@ -379,6 +379,18 @@ TEST(SdlEventSource, GameControllerSensorsReadAsTheDevicesOwn)
     EXPECT_FALSE(source.TrackController(sdl));
 }
 
+// Without a window SDL has no mouse to hold: the wish is refused, the mode
+// stays off, and switching it off is always granted.
+TEST(SdlEventSource, RelativeMouseWithoutAWindowIsRefusedAndStaysOff)
+{
+    brum::platform::SdlEventSource source;
+    EXPECT_TRUE(source.SetRelativeMouse(false));
+    EXPECT_FALSE(source.SetRelativeMouse(true));
+    EXPECT_FALSE(source.IsRelativeMouse());
+    EXPECT_FALSE(source.SetRelativeMouse(true)) << "asked again, refused again";
+    EXPECT_TRUE(source.SetRelativeMouse(false));
+}
+
 TEST(SdlEventSource, PlaysKeysAndMouseMotionGoToTheDevices)
 {
     // The framework's codes of the keys play binds; other keys are not play's.

@@ -375,6 +375,29 @@ TEST_F(PostEffectsTest, ChainControlAndSorting)
     EXPECT_NE(std::string::npos, out.find("PostEffects::RemoveEffect: effect id 4294967295")) << out;
 }
 
+// The player's switch hides the current effect only, and its choice stays
+// with that effect when another one becomes current in between.
+TEST_F(PostEffectsTest, TheSwitchHidesTheCurrentEffectOnly)
+{
+    PostEffects effects = Make();
+    effects.ToggleCurrentEffect();
+    for (std::uint32_t id = 0; id < PostEffects::k_effectCount; ++id)
+        EXPECT_FALSE(effects.IsEffectSwitchedOff(id)) << "nothing current, nothing switched: " << id;
+
+    effects.AddEffect(PostEffects::k_bloom, 2);
+    effects.SetCurrentEffect(PostEffects::k_desaturate);
+    effects.ToggleCurrentEffect();
+    EXPECT_EQ((std::vector<Entry>{{2, PostEffects::k_bloom}}), effects.GetSortedEffects());
+    EXPECT_EQ(static_cast<std::int32_t>(PostEffects::k_desaturate), effects.GetCurrentEffect());
+    effects.SetCurrentEffect(PostEffects::k_photo);
+    EXPECT_EQ((std::vector<Entry>{{2, PostEffects::k_bloom}, {0, PostEffects::k_photo}}), effects.GetSortedEffects());
+    effects.SetCurrentEffect(PostEffects::k_desaturate);
+    effects.RemoveEffect(PostEffects::k_bloom);
+    EXPECT_FALSE(effects.HasEffects()) << "a switched-off current effect alone draws nothing";
+    effects.ToggleCurrentEffect();
+    EXPECT_EQ((std::vector<Entry>{{0, PostEffects::k_desaturate}}), effects.GetSortedEffects());
+}
+
 // A (priority 2), B (priority 0) and a current C (Null): the pushes in that
 // order alternate the two targets, the scene lands in C's; the pops and
 // passes run C, B, A, and the index and the viewport stack come back.

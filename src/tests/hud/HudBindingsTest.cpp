@@ -10,6 +10,7 @@
 #include "hud/HudBindings.h"
 #include "hud/HudInputFixture.h"
 #include "hud/ThumbstickBase.h"
+#include "shell/Gameplay.h"
 
 namespace {
 
@@ -170,6 +171,36 @@ TEST_F(HudBindingsTest, MouseMotionMovesALookFingerOnTheCameraControl)
     EXPECT_TRUE(bare.OnEvent(move));
     Frames(2);
     EXPECT_FALSE(Control("Thumbstick_camera")->m_pressed);
+}
+
+// The mouse looks (the platform's relative mouse mode) only while a living
+// player plays: a pause or a menu of play, death, no player or no game
+// give the cursor back.
+TEST_F(HudBindingsTest, TheMouseLooksOnlyWhileALivingPlayerPlays)
+{
+    Gameplay gameplay;
+    Gameplay::s_instance = &gameplay;
+    struct Case
+    {
+        const char* what;
+        bool paused;
+        float health;
+        bool withPlayer;
+        bool looks;
+    };
+    for (const Case c : {Case{"playing", false, 100.0f, true, true}, Case{"paused or in a menu", true, 100.0f, true, false},
+                         Case{"dead", false, 0.0f, true, false}, Case{"no player", false, 100.0f, false, false}}) {
+        SCOPED_TRACE(c.what);
+        gameplay.m_paused = c.paused;
+        player->health = c.health;
+        hud->m_player = c.withPlayer ? player.get() : nullptr;
+        EXPECT_EQ(HudBindings::WantsMouseLook(hud.get()), c.looks);
+    }
+    hud->m_player = player.get();
+    gameplay.m_paused = false;
+    Gameplay::s_instance = nullptr;
+    EXPECT_FALSE(HudBindings::WantsMouseLook(hud.get())) << "no game";
+    EXPECT_FALSE(HudBindings::WantsMouseLook(nullptr));
 }
 
 } // namespace

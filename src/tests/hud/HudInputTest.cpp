@@ -6,6 +6,9 @@
 #include <tuple>
 #include <vector>
 
+#include "ai/AIAwareness.h"
+#include "graphics/PostEffects.h"
+#include "graphics/PostEffectsFixture.h"
 #include "hud/HudInputFixture.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObjectManager.h"
@@ -17,6 +20,7 @@
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileBase.h"
+#include "support/LevelKitAwareness.h"
 #include "support/LevelKitMatch.h"
 #include "support/SyncRole.h"
 #include "world/World.h"
@@ -115,6 +119,13 @@ TEST_F(HudInputTest, OnlyTheFirstRaisedInputActsInAFrame)
         {"a cycle with a grenade aimed only ends the throw", {17}, Character::kActionGrenadeReady,
          Character::kActionGrenadeRelease, {}, {17}},
         {"an iron-sight request skips the dispatch", {26, 14}, 0, 0, {14}, {26}},
+        {"a HUD action", {6}, 0, Character::kActionHudFirst, {}, {6}},
+        {"HUD action 0 before the perk", {39, 6}, 0, Character::kActionHudFirst, {39}, {6}},
+        {"the post-effect switch before the military shop", {40, 41}, 0, 0, {41}, {40}},
+        {"HUD actions before the context actions", {4, 8}, 0, Character::kActionHudFirst + 2, {4}, {8}},
+        {"a context action", {5}, 0, Character::kActionContextFirst + 1, {}, {5}},
+        {"a pending action refuses a context action, which is spent", {4}, Character::kActionMelee,
+         Character::kActionMelee, {}, {4}},
     };
     GameSettings::GetInstance()->autoAimGrenade = false;
     for (const Case& c : cases) {
@@ -131,6 +142,61 @@ TEST_F(HudInputTest, OnlyTheFirstRaisedInputActsInAFrame)
             EXPECT_FALSE(Raised(flag)) << flag;
         player->ClearPendingAction();
     }
+}
+
+TEST_F(HudInputTest, ThePostEffectInputSwitchesTheCurrentEffect)
+{
+    PostEffectsRig rig;
+    PostEffects effects(rig.device.get());
+    ASSERT_EQ(PostEffects::s_instance, &effects);
+    effects.SetCurrentEffect(PostEffects::k_desaturate);
+    hud->SetInputFlag(40);
+    hud->ProcessInput(16);
+    EXPECT_TRUE(effects.IsEffectSwitchedOff(PostEffects::k_desaturate));
+    EXPECT_FALSE(Raised(40));
+}
+
+// The character's own locks: an item in hand takes no iron sight and no
+// weapon cycle; a held posture refuses the crouch, drops a waiting iron-sight
+// request and leaves the controls step only the look, so other inputs wait.
+TEST_F(HudInputTest, TheCharactersLocksHoldItsRequests)
+{
+    std::unique_ptr<Weapon> second = MakeWeapon("pistol");
+    GiveWeapons(player, {weapon.get(), second.get()});
+    player->currentWeaponIndex = 0;
+    player->itemMode = 1;
+    hud->SetInputFlag(26);
+    hud->SetInputFlag(17);
+    hud->ProcessInput(16);
+    EXPECT_FALSE(hud->m_weaponActionPending) << "no iron sight with an item in hand";
+    EXPECT_EQ(player->GetPendingAction(), 0) << "no weapon cycle either";
+    EXPECT_FALSE(Raised(17));
+    player->itemMode = 0;
+
+    player->postureLock = 1;
+    player->sprinting = 1;
+    hud->SetInputFlag(26);
+    hud->ProcessInput(16);
+    EXPECT_FALSE(hud->m_inputFlag26Latch) << "a held posture drops the request a sprint would keep";
+    player->sprinting = 0;
+    player->crouched = 1;
+    hud->SetInputFlag(3);
+    hud->ProcessInput(16);
+    EXPECT_TRUE(player->IsCrouched()) << "no stand-up while the posture is held";
+    hud->SetInputFlag(26);
+    hud->SetInputFlag(14);
+    Step();
+    EXPECT_FALSE(Raised(26));
+    EXPECT_TRUE(Raised(14)) << "the input step does not run while the posture is held";
+    EXPECT_EQ(player->GetPendingAction(), 0);
+
+    player->postureLock = 0;
+    hud->ClearInputFlags();
+    hud->SetInputFlag(3);
+    hud->SetInputFlag(11);
+    hud->ProcessInput(16);
+    EXPECT_FALSE(player->IsCrouched());
+    EXPECT_EQ(player->inputLatch, 1) << "the latch input sets the character's latch";
 }
 
 TEST_F(HudInputTest, FireOnTheMeleeLookIsAMeleeNotAShot)
@@ -193,6 +259,46 @@ TEST_F(HudInputTest, TheControlTreeStandsStillWhileAGestureIsExpected)
     Step();
     Step();
     EXPECT_TRUE(Control("Fire")->m_pressed);
+}
+
+// An enemy stepping into melee reach: the fire button takes its melee look
+// and waits for a press, unless the automatic-melee perk (22) strikes at once,
+// whether the button was showing or not.
+TEST_F(HudInputTest, TheAutomaticMeleePerkStrikesWhenAnEnemyComesInReach)
+{
+    std::unique_ptr<Character> enemy = MakeCharacter("enemy", 1);
+    enemy->m_flags |= Character::kFlagMeleeCandidate | Character::kFlagMeleeTargetable;
+    enemy->m_position = player->m_position + Character::vector3df(0.0f, 0.0f, 50.0f);
+    player->GetCharacterRecord()->words[Structs::Character::kUnarmedRange] = 100;
+    AIAwareness table;
+    Know(table, enemy.get(), 5);
+    table.SetOwner(player.get());
+    player->awarenessManager = &table;
+    struct Case
+    {
+        bool perk;
+        bool fireShown;
+        std::int32_t pending;
+    };
+    for (const Case c : {Case{false, true, 0}, Case{false, false, 0}, Case{true, true, Character::kActionMelee},
+                         Case{true, false, Character::kActionMelee}}) {
+        SCOPED_TRACE(std::to_string(c.perk) + " " + std::to_string(c.fireShown));
+        player->perks = PerkSet(32);
+        if (c.perk)
+            player->perks.Add(22);
+        player->ClearPendingAction();
+        HUDControl* fire = Control("Fire");
+        fire->SetFrame(0);
+        if (c.fireShown)
+            fire->Activate();
+        else
+            fire->Release();
+        Step();
+        ASSERT_EQ(hud->m_meleeTarget, enemy.get());
+        EXPECT_EQ(player->GetPendingAction(), c.pending);
+        EXPECT_EQ(fire->GetFrame(), c.perk && !c.fireShown ? 0 : 1);
+    }
+    player->awarenessManager = nullptr;
 }
 
 TEST_F(HudInputTest, APressOnTheMeleeLookIsDroppedWhenTheTargetLeaves)
@@ -399,11 +505,13 @@ TEST_F(HudMatchInputTest, OnTheServerTheWorldHandlesTheLaunch)
 {
     World world;
     gameplay.m_world = &world;
+    sync.m_world = &world;
     SetSyncRole(true);
     hud->SetInputFlag(36);
     const std::string log = Frame();
     EXPECT_NE(log.find("World::KillStreak - eventType 15 - param 0"), std::string::npos) << log;
     EXPECT_FALSE(Called("MultiplayerPlayerStats::RemoveMilitarySupport 0")) << "the server's launch spends the use";
+    sync.m_world = nullptr;
 }
 
 // The perk and lottery entries of the dispatch: each acts alone in its frame

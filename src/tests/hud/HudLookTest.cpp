@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hud/HudInputFixture.h"
+#include "weapons/Turret.h"
 
 namespace {
 
@@ -33,16 +34,25 @@ TEST_F(HudLookTest, TheMoveStickMovesThePlayer)
         Vector deflection;
         bool busy;
         float speed;
+        // The weapon's weight (percent) and the character's movement lock.
+        std::int32_t weight = 0;
+        bool locked = false;
     };
     for (const Case c : {Case{Vector(0, -1), false, 1.0f}, Case{Vector(0, -1), true, 0.75f},
-                         Case{Vector(0.3f, -0.4f), false, 0.5f}}) {
-        SCOPED_TRACE(std::to_string(c.deflection.X) + "," + std::to_string(c.deflection.Y));
+                         Case{Vector(0.3f, -0.4f), false, 0.5f}, Case{Vector(0, -1), false, 1.0f, 20},
+                         Case{Vector(0, -1), false, 0.0f, 0, true}}) {
+        SCOPED_TRACE(std::to_string(c.deflection.X) + "," + std::to_string(c.deflection.Y) + " weight " +
+                     std::to_string(c.weight) + " locked " + std::to_string(c.locked));
         player->m_weaponBusy = c.busy;
+        weapon->m_weightPercent = c.weight;
+        player->movementLock = c.locked;
         HoldStick("Thumbstick_move", c.deflection);
         EXPECT_NEAR(hud->m_moveSpeed, c.speed, 1e-4f);
-        // Up on the stick is forward (+z) for the character.
-        EXPECT_NEAR(player->desiredMove.Z, -c.deflection.Y * (c.busy ? 0.75f : 1.0f), 1e-4f);
-        EXPECT_NEAR(player->desiredMove.X, c.deflection.X, 1e-4f);
+        // Up on the stick is forward (+z) for the character; the weight
+        // slows what the character is handed, not the stick's speed.
+        const float carried = c.locked ? 0.0f : (c.busy ? 0.75f : 1.0f) * (1.0f - c.weight / 100.0f);
+        EXPECT_NEAR(player->desiredMove.Z, -c.deflection.Y * carried, 1e-4f);
+        EXPECT_NEAR(player->desiredMove.X, c.locked ? 0.0f : c.deflection.X, 1e-4f);
         fingers->ReleaseAll();
         Step();
         Step();
@@ -88,15 +98,92 @@ TEST_F(HudLookTest, PitchStaysWithinItsLimits)
         float delta;
         bool cutscene;
         float pitch;
+        // Crouched with the character's crouch limit; a script's view lock.
+        bool crouchLimit = false;
+        std::int32_t viewLock = -1;
     };
     for (const Case c : {Case{-10.0f, false, 70.0f * kDeg}, Case{10.0f, false, -80.0f * kDeg},
-                         Case{0.2f, false, -0.2f}, Case{-1.0f, true, 0.0f}}) {
-        SCOPED_TRACE(c.delta);
+                         Case{0.2f, false, -0.2f}, Case{-1.0f, true, 0.0f}, Case{-10.0f, false, 80.0f * kDeg, true},
+                         Case{10.0f, false, -90.0f * kDeg, true}, Case{-1.0f, true, 0.0f, true},
+                         Case{0.2f, false, 0.0f, false, 0}}) {
+        SCOPED_TRACE(std::to_string(c.delta) + " limit " + std::to_string(c.crouchLimit) + " lock " +
+                     std::to_string(c.viewLock));
+        player->crouched = c.crouchLimit;
+        player->crouchLimit = c.crouchLimit;
+        player->viewLock = c.viewLock;
         hud->m_aimState.pitch = 0.0f;
         hud->m_aimState.lookDeltaY = c.delta;
         hud->UpdateLook(16, c.cutscene);
         EXPECT_NEAR(hud->m_aimState.pitch, c.pitch, 1e-5f);
     }
+    player->crouched = player->crouchLimit = 0;
+    player->viewLock = -1;
+}
+
+// What the weapon and the game add to the look: the look penalty slows the
+// turn, the game's own turn is taken once, and the weapon sways against the
+// frame's turn, measured the short way across the half turn.
+TEST_F(HudLookTest, TheWeaponAndTheGameShapeTheTurn)
+{
+    hud->m_lookSpeed = 1.0f;
+    weapon->m_hipLookPenalty = 50;
+    weapon->m_aimedLookPenalty = 100;
+    struct Case
+    {
+        bool aimed;
+        float yaw;
+        float lookX;
+        float pendingYaw;
+        float yawAfter;
+        float sway;
+    };
+    for (const Case c : {Case{false, 0.0f, 0.4f, 0.0f, 0.2f, -0.2f}, Case{true, 0.0f, 0.4f, 0.0f, 0.0f, 0.0f},
+                         Case{false, 0.0f, 0.0f, 0.3f, 0.3f, -0.3f},
+                         Case{false, kPi - 0.1f, 0.4f, 0.0f, -kPi + 0.1f, -0.2f}}) {
+        SCOPED_TRACE(std::to_string(c.aimed) + " " + std::to_string(c.yaw) + " " + std::to_string(c.pendingYaw));
+        player->m_weaponBusy = c.aimed;
+        player->pendingViewYaw = c.pendingYaw;
+        player->pendingViewPitch = 0.1f;
+        hud->m_aimState.pitch = 0.0f;
+        hud->m_aimState.bodyRotation.Y = c.yaw;
+        hud->m_aimState.lookDeltaX = c.lookX;
+        hud->m_aimState.lookDeltaY = 0.0f;
+        hud->UpdateLook(16, false);
+        EXPECT_NEAR(hud->m_aimState.bodyRotation.Y, c.yawAfter, 1e-5f);
+        EXPECT_NEAR(hud->m_aimState.pitch, -0.1f, 1e-6f);
+        EXPECT_EQ(player->pendingViewYaw, 0.0f);
+        EXPECT_EQ(player->pendingViewPitch, 0.0f);
+        EXPECT_NEAR(weapon->m_turnSwayYaw, c.sway, 1e-5f);
+        EXPECT_NEAR(weapon->m_turnSwayPitch, 0.1f, 1e-6f);
+    }
+    player->m_weaponBusy = false;
+}
+
+// Mounted, the look aims the turret at the frame's rate within its limits
+// (30 degrees of yaw, 10 down) and leaves the player's own view alone.
+TEST_F(HudLookTest, OnATurretTheLookAimsTheTurret)
+{
+    std::unique_ptr<Turret> turret = MakeTurret("Turret", {0, 10, 30, 45, 200, 100, 50}, 100, player.get(), nullptr);
+    ASSERT_NE(turret, nullptr);
+    player->mountedOnTurret = 1;
+    player->mountedTurret = turret.get();
+    hud->m_lookSpeed = 1.0f;
+    hud->m_aimState.pitch = 0.0f;
+    hud->m_aimState.bodyRotation.Y = 0.0f;
+    hud->m_aimState.lookDeltaX = 0.5f;
+    hud->m_aimState.lookDeltaY = 0.5f;
+    player->pendingViewYaw = 0.25f;
+    hud->UpdateLook(16, false);
+    EXPECT_NEAR(turret->m_aimYaw, (0.5f + 0.25f) * 16 * 0.03f, 1e-5f);
+    EXPECT_NEAR(turret->m_aimPitch, -10.0f * kDeg, 1e-5f) << "held at the pitch-down limit";
+    EXPECT_EQ(player->pendingViewYaw, 0.0f);
+    EXPECT_EQ(hud->m_aimState.bodyRotation.Y, 0.0f);
+    EXPECT_EQ(hud->m_aimState.pitch, 0.0f);
+    hud->m_aimState.lookDeltaX = 5.0f;
+    hud->UpdateLook(16, false);
+    EXPECT_NEAR(turret->m_aimYaw, 30.0f * kDeg, 1e-5f);
+    player->mountedOnTurret = 0;
+    player->mountedTurret = nullptr;
 }
 
 TEST_F(HudLookTest, PitchRecentresTowardItsRestAngle)

@@ -45,6 +45,10 @@ public:
     // The platform's on-screen keyboard.
     virtual void ShowKeyboard() {}
     virtual void HideKeyboard() {}
+    // Relative mouse mode: the cursor hidden and held in the window, the
+    // mouse reporting motion only, for mouse look in play. The base has no
+    // mouse to hold.
+    virtual void SetRelativeMouse(bool) {}
     // The receiver that keeps the session time accounting; null without one.
     virtual AppEventReceiver* GetAppEventReceiver() { return nullptr; }
 

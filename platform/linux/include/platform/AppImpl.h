@@ -37,6 +37,8 @@ public:
     void Shutdown() override;
     void ShowKeyboard() override;
     void HideKeyboard() override;
+    // SDL's relative mouse mode on the window; nothing off-screen.
+    void SetRelativeMouse(bool on) override;
     AppEventReceiver* GetAppEventReceiver() override { return mReceiver.get(); }
 
     // Display, configuration, context, window and surface for OpenGL ES 1 or 2.
