@@ -804,6 +804,7 @@ public:
     // The mode's bomb zones and sabotage devices, as the events name them
     // by index (-1: not one of them; null: no such index).
     std::vector<GameObject*> m_bombZones;
+    std::vector<GameObject*> m_sabotageDevices;
     std::int32_t GetBombZoneIndex(const GameObject* object) const;
     std::int32_t GetSabotageDeviceIndex(const GameObject* object) const;
     GameObject* GetBombZone(std::int32_t index) const;
