@@ -935,14 +935,24 @@ bool Comms::StartSession(LinkAuth& link)
 void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std::uint32_t device)
 {
     const std::uint8_t type = data[kHeaderSize];
-    // A handshake datagram holds one handshake message and nothing else.
-    if (length != kHeaderSize + kTypeSizes[type] || !m_bDevicesCnx[device] || !HasMatchSecret() ||
-        m_link[device].untagged)
+    if (!m_bDevicesCnx[device] || !HasMatchSecret() || m_link[device].untagged)
         return;
+    // A handshake datagram holds one handshake message and nothing else, and
+    // goes the one way its type goes: anything else that looks like one is a
+    // damaged datagram (a flipped type byte), dropped and counted as such.
+    const bool towardsServer = type != AUTH_CHALLENGE;
+    if (length != kHeaderSize + kTypeSizes[type] || towardsServer != m_isServer) {
+        DropUnchecked(device);
+        return;
+    }
     LinkAuth& link = m_link[device];
     const std::uint8_t* body = data + kHeaderSize + 1;
     if (type == AUTH_HELLO) {
-        if (!m_isServer || body[0] != kAuthVersion || link.state == AuthState::Authenticated)
+        if (body[0] != kAuthVersion) {
+            DropUnchecked(device);
+            return;
+        }
+        if (link.state == AuthState::Authenticated)
             return;
         const bool answered = link.state == AuthState::Challenged || link.state == AuthState::Refused;
         const bool repeated = answered && std::memcmp(link.clientNonce, body + 1, kNonceSize) == 0;
