@@ -952,8 +952,12 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
             DropUnchecked(device);
             return;
         }
-        if (link.state == AuthState::Authenticated)
+        // A late copy once the peer has proved itself: dropped like any
+        // datagram that is of no use.
+        if (link.state == AuthState::Authenticated) {
+            DropUnchecked(device);
             return;
+        }
         const bool answered = link.state == AuthState::Challenged || link.state == AuthState::Refused;
         const bool repeated = answered && std::memcmp(link.clientNonce, body + 1, kNonceSize) == 0;
         // While a challenge is out, a hello with another nonce (a damaged
@@ -973,8 +977,10 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
         return;
     }
     if (type == AUTH_CHALLENGE) {
-        if (m_isServer || device != 0 || link.state != AuthState::HelloSent)
+        if (device != 0 || link.state != AuthState::HelloSent) {
+            DropUnchecked(device);
             return;
+        }
         LinkAuth answered = link;
         std::memcpy(answered.serverNonce, body, kNonceSize);
         const std::uint8_t flags = body[kNonceSize];
@@ -1001,8 +1007,10 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
         return;
     }
     // AUTH_RESPONSE
-    if (!m_isServer || (link.state != AuthState::Challenged && link.state != AuthState::Authenticated))
+    if (link.state != AuthState::Challenged && link.state != AuthState::Authenticated) {
+        DropUnchecked(device);
         return;
+    }
     brum::ChallengeResponse::Digest expected;
     // Likewise a response that does not check; a peer that never proves
     // the secret is dropped at its deadline.

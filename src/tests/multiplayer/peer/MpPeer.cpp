@@ -53,16 +53,35 @@ std::string Secret()
     return secret != nullptr ? secret : "";
 }
 
+// Hosts on a port of the system's choice and prints it first, for the
+// program that started this peer; false when no match opens.
+bool OpenHost(gametest::UdpTransport& transport, SteadyTimer& timer)
+{
+    transport.SetClock(&timer);
+    transport.m_port = 0;
+    if (!transport.StartServer(true))
+        return false;
+    std::printf("%u\n", static_cast<unsigned>(transport.GetBoundPort()));
+    std::fflush(stdout);
+    return true;
+}
+
+// Looks for the host on loopback at its port (the link joins by itself).
+void FindHost(gametest::UdpTransport& transport, SteadyTimer& timer, std::uint16_t port)
+{
+    transport.SetClock(&timer);
+    transport.m_port = port;
+    transport.SetServerAddress("127.0.0.1");
+    transport.StartClient();
+    transport.DiscoverServers();
+}
+
 int Host()
 {
     SteadyTimer timer;
     gametest::UdpTransport transport(Secret());
-    transport.SetClock(&timer);
-    transport.m_port = 0;
-    if (!transport.StartServer(true))
+    if (!OpenHost(transport, timer))
         return 3;
-    std::printf("%u\n", static_cast<unsigned>(transport.GetBoundPort()));
-    std::fflush(stdout);
     gametest::SyncPeer peer(&transport, "Host");
     peer.settings.leadingValue = 0;
     peer.settings.gameMode = 1;
@@ -120,11 +139,7 @@ int Client(std::uint16_t port, std::uint32_t index)
 {
     SteadyTimer timer;
     gametest::UdpTransport transport(Secret());
-    transport.SetClock(&timer);
-    transport.m_port = port;
-    transport.SetServerAddress("127.0.0.1");
-    transport.StartClient();
-    transport.DiscoverServers();
+    FindHost(transport, timer, port);
     gametest::SyncPeer peer(&transport, "Guest" + std::to_string(index));
     peer.settings.leadingValue = -1;
     SyncContext::SetCurrent(&peer);
@@ -204,12 +219,8 @@ int Gatekeeper(std::uint64_t openMs)
     ShowLinkLog();
     SteadyTimer timer;
     gametest::UdpTransport transport(Secret());
-    transport.SetClock(&timer);
-    transport.m_port = 0;
-    if (!transport.StartServer(true))
+    if (!OpenHost(transport, timer))
         return 3;
-    std::printf("%u\n", static_cast<unsigned>(transport.GetBoundPort()));
-    std::fflush(stdout);
     transport.m_connected = true;
     bool sawClient = false;
     const std::uint64_t start = timer.getRealTime();
@@ -235,11 +246,7 @@ int Intruder(std::uint16_t port)
     ShowLinkLog();
     SteadyTimer timer;
     gametest::UdpTransport transport(Secret());
-    transport.SetClock(&timer);
-    transport.m_port = port;
-    transport.SetServerAddress("127.0.0.1");
-    transport.StartClient();
-    transport.DiscoverServers();
+    FindHost(transport, timer, port);
     const std::uint64_t start = timer.getRealTime();
     while (timer.getRealTime() - start < kGiveUpMs) {
         transport.update();
