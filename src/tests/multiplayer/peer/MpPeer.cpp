@@ -31,15 +31,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 #include "brum/Console.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "resources/AKLogger.h"
 #include "support/PeerProcesses.h"
 #include "support/SyncPeers.h"
 #include "support/UdpLink.h"
-#include "resources/AKLogger.h"
 
 namespace {
 
