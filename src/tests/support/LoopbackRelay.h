@@ -21,7 +21,7 @@ struct RelayFaults
     // A datagram is held back by up to this long, so later ones overtake it.
     std::uint64_t reorderMs = 50;
     // Percent of datagrams sent on with one bit flipped instead of as they
-    // came; 0 for none.
+    // came; 0 for none. While it is set, nothing is lost, copied or held.
     std::uint32_t flipPercent = 0;
 };
 
