@@ -935,15 +935,29 @@ bool Comms::StartSession(LinkAuth& link)
 void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std::uint32_t device)
 {
     const std::uint8_t type = data[kHeaderSize];
-    // A handshake datagram holds one handshake message and nothing else.
-    if (length != kHeaderSize + kTypeSizes[type] || !m_bDevicesCnx[device] || !HasMatchSecret() ||
-        m_link[device].untagged)
+    if (!m_bDevicesCnx[device] || !HasMatchSecret() || m_link[device].untagged)
         return;
+    // A handshake datagram holds one handshake message and nothing else, and
+    // goes the one way its type goes: anything else that looks like one is a
+    // damaged datagram (a flipped type byte), dropped and counted as such.
+    const bool towardsServer = type != AUTH_CHALLENGE;
+    if (length != kHeaderSize + kTypeSizes[type] || towardsServer != m_isServer) {
+        DropUnchecked(device);
+        return;
+    }
     LinkAuth& link = m_link[device];
     const std::uint8_t* body = data + kHeaderSize + 1;
     if (type == AUTH_HELLO) {
-        if (!m_isServer || body[0] != kAuthVersion || link.state == AuthState::Authenticated)
+        if (body[0] != kAuthVersion) {
+            DropUnchecked(device);
             return;
+        }
+        // A late copy once the peer has proved itself: dropped like any
+        // datagram that is of no use.
+        if (link.state == AuthState::Authenticated) {
+            DropUnchecked(device);
+            return;
+        }
         const bool answered = link.state == AuthState::Challenged || link.state == AuthState::Refused;
         const bool repeated = answered && std::memcmp(link.clientNonce, body + 1, kNonceSize) == 0;
         // While a challenge is out, a hello with another nonce (a damaged
@@ -963,8 +977,10 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
         return;
     }
     if (type == AUTH_CHALLENGE) {
-        if (m_isServer || device != 0 || link.state != AuthState::HelloSent)
+        if (device != 0 || link.state != AuthState::HelloSent) {
+            DropUnchecked(device);
             return;
+        }
         LinkAuth answered = link;
         std::memcpy(answered.serverNonce, body, kNonceSize);
         const std::uint8_t flags = body[kNonceSize];
@@ -991,8 +1007,10 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
         return;
     }
     // AUTH_RESPONSE
-    if (!m_isServer || (link.state != AuthState::Challenged && link.state != AuthState::Authenticated))
+    if (link.state != AuthState::Challenged && link.state != AuthState::Authenticated) {
+        DropUnchecked(device);
         return;
+    }
     brum::ChallengeResponse::Digest expected;
     // Likewise a response that does not check; a peer that never proves
     // the secret is dropped at its deadline.

@@ -69,8 +69,8 @@ inline bool Succeeded(pid_t pid, const char* what)
 }
 
 // The port number of the first line a server prints on the pipe (closed
-// after); 0 when there is none.
-inline long ReadPort(int output)
+// after, unless the caller reads on); 0 when there is none.
+inline long ReadPort(int output, bool close = true)
 {
     char line[32] = {};
     std::size_t used = 0;
@@ -80,7 +80,8 @@ inline long ReadPort(int output)
             break;
         ++used;
     }
-    ::close(output);
+    if (close)
+        ::close(output);
     return std::strtol(line, nullptr, 10);
 }
 
