@@ -52,8 +52,6 @@ struct Level : gametest::MatchLevel
                                    sync.GetBombReference(), sites[0], sites[1], zones[0], zones[1], zones[2], device,
                                    static_cast<GameObject*>(pickUp), static_cast<GameObject*>(nullptr)})
             others.push_back(object);
-        sync.m_vipCandidates[0] = {players[0][1], players[0][2]};
-        sync.m_vipCandidates[1] = {players[1][1], players[1][2]};
         sync.m_sabotageDevice = device;
         world.m_time = world.m_previousTime = 5000;
         LotteryMP::s_lotteries = {{10}, {20}, {30}, {kCratePrice}};
