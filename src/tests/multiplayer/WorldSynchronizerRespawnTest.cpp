@@ -14,7 +14,9 @@
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "shell/Gameplay.h"
+#include "weapons/Weapon.h"
 #include "support/LevelKitObjects.h"
+#include "support/LevelKitWeapons.h"
 #include "support/SyncPeers.h"
 
 namespace {
@@ -196,6 +198,46 @@ TEST(WorldSynchronizerRespawn, TheServerRefusesRequestsForOthersAndCutBlocks)
         EXPECT_EQ(c.placed, fixture.guestOnHost->m_position == fixture.spawn->m_position) << c.what;
         EXPECT_NE(fixture.spawn->m_position, host.main->m_position) << c.what;
     }
+}
+
+// A loadout entry whose index names a weapon gives that weapon the sender's
+// attachments; every other weapon loses what an earlier loadout gave it,
+// and an index outside the inventory is ignored. The receiver writes the
+// same entry back.
+TEST(WorldSynchronizerRespawn, TheLoadoutCarriesTheWeaponsAttachments)
+{
+    RespawnMatch fixture;
+    SyncPeer& host = fixture.host;
+    SyncContext::SetCurrent(&host);
+    fixture.gameplay.m_synchronizer = host.sync.get();
+    auto pistol = gametest::MakeWeapon("Pistol", {}, fixture.guestOnHost, &host.world);
+    auto rifle = gametest::MakeWeapon("Rifle", {}, fixture.guestOnHost, &host.world);
+    gametest::GiveWeapons(fixture.guestOnHost, {pistol.get(), rifle.get()});
+    pistol->m_mpSilenced = true;
+
+    std::uint8_t bytes[28] = {1, 1, 0, 1, 0, 1, 25, 0, 0, 0, 0xFD, 0xFF, 0xFF, 0xFF, // rifle
+                              9, 1, 1, 1, 1, 1, 7, 0, 0, 0, 7, 0, 0, 0};           // no such weapon
+    BufferStream in(BufferStream::kRead, sizeof bytes, bytes);
+    DataStream stream(&in, 0);
+    host.sync->DecodeLoadout(stream, fixture.guestOnHost);
+    EXPECT_FALSE(pistol->IsSilenced());
+    EXPECT_TRUE(rifle->IsSilenced());
+    EXPECT_FALSE(rifle->IsFlashHidden());
+    EXPECT_TRUE(rifle->HasFeatureA());
+    EXPECT_TRUE(rifle->HasGrip());
+    EXPECT_EQ(25, rifle->GetValueA());
+    EXPECT_EQ(-3, rifle->GetValueB());
+    EXPECT_EQ(1, host.sync->m_loadoutWeapons[1][0]);
+    EXPECT_EQ(-1, host.sync->m_loadoutWeapons[1][1]);
+
+    std::uint8_t written[28] = {};
+    BufferStream out(BufferStream::kWrite, sizeof written, written);
+    DataStream back(&out, 0);
+    host.sync->EncodeLoadout(back, fixture.guestOnHost);
+    ASSERT_EQ(28, out.Tell());
+    EXPECT_EQ(Bytes(bytes, bytes + 14), Bytes(written, written + 14));
+    EXPECT_EQ(0xFF, written[14]) << "the secondary weapon is unknown";
+    fixture.guestOnHost->weapons[0] = fixture.guestOnHost->weapons[1] = nullptr;
 }
 
 } // namespace
