@@ -52,7 +52,8 @@ constexpr std::int32_t kNoDopeFile = 77;
 std::int32_t SentInt(std::size_t at)
 {
     const std::uint8_t* bytes = WorldSynchronizer::s_messageBuffer + at;
-    return static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
+    return static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                                     static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
 // Throws in the combat level: grenades with a real rigid body (a 5 cm box
@@ -449,7 +450,8 @@ TEST_F(CharacterThrows, LaunchedGrenadesFlyAt3500)
     player->m_flags = flags & ~GameObject::kFlagHumanControlled;
     std::memset(WorldSynchronizer::s_messageBuffer, 0, 31);
     ASSERT_EQ(player->LaunchGrenade(-1), matchGrenade);
-    EXPECT_EQ(WorldSynchronizer::GetGrenadeKindIndex(1566), static_cast<std::int8_t>(WorldSynchronizer::s_messageBuffer[1]));
+    EXPECT_EQ(WorldSynchronizer::GetGrenadeKindIndex(1566),
+              static_cast<std::int8_t>(WorldSynchronizer::s_messageBuffer[1]));
     EXPECT_EQ(4000, SentInt(27)) << "the launched grenade's own fuse";
     EXPECT_TRUE(matchGrenade->m_flags & Character::kFlagNetworkObject);
 }
