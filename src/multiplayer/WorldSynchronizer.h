@@ -890,7 +890,9 @@ public:
     void EncodeRespawn(DataStream& stream, GameObject* object) const;
     void EncodeConfirmRespawn(DataStream& stream, GameObject* object) const;
     // Two entries of 14 bytes, the primary weapon first: the inventory index
-    // (-1 none), the weapon's five attachment flags and its two values.
+    // (-1 none), the weapon's five attachment flags and its two values. The
+    // local player's weapons are its profile's current preset's, every other
+    // character's those its last loadout named.
     void EncodeLoadout(DataStream& stream, GameObject* object) const;
     // Clears every weapon's received attachments, then stores the entries
     // whose index names a weapon of the inventory. The caller checked that

@@ -16,8 +16,12 @@
 #include "resources/AKLogger.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
+#include "settings/GameSettings.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
+#include "standin/ArmoryPreset.h"
+#include "standin/MultiplayerGameSettings.h"
+#include "standin/PlayerProfileBase.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -33,6 +37,14 @@ constexpr std::int32_t kLoadoutEntryBytes = 14;
 Character* AsFighter(GameObject* object)
 {
     return object != nullptr && object->IsCharacterOrVehicle() ? object->AsCharacter() : nullptr;
+}
+
+// The player's multiplayer settings in its current profile; null without.
+MultiplayerGameSettings* ProfileSettings()
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    PlayerProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
+    return profile != nullptr ? profile->GetMultiplayerGameSettings() : nullptr;
 }
 
 } // namespace
@@ -51,8 +63,19 @@ void WorldSynchronizer::EncodeLoadout(DataStream& stream, GameObject* object) co
 {
     const std::int32_t slot = GetNetworkId(object);
     Character* character = AsFighter(object);
+    std::int32_t indexes[2] = {-1, -1};
+    if (slot >= 0 && slot < kPlayerSlots)
+        indexes[0] = m_loadoutWeapons[slot][0], indexes[1] = m_loadoutWeapons[slot][1];
+    // The local player's weapons are those of its profile's current preset.
+    MultiplayerGameSettings* settings = ProfileSettings();
+    ArmoryPreset* preset = settings != nullptr ? settings->GetPreset(-1) : nullptr;
+    if (character != nullptr && preset != nullptr && !IsDedicatedServer() && m_world != nullptr &&
+        object == m_world->m_mainCharacter) {
+        indexes[0] = character->FindWeaponIndexById(preset->GetPrimaryWeapon());
+        indexes[1] = character->FindWeaponIndexById(preset->GetSecondaryWeapon());
+    }
     for (std::int32_t entry = 0; entry < 2; ++entry) {
-        const std::int32_t index = slot >= 0 && slot < kPlayerSlots ? m_loadoutWeapons[slot][entry] : -1;
+        const std::int32_t index = indexes[entry];
         Weapon* weapon = character != nullptr && character->weapons != nullptr && index >= 0 &&
                                  index < character->weaponCount
                              ? character->weapons[index]
@@ -125,7 +148,8 @@ void WorldSynchronizer::EncodeRespawnRequest(DataStream& stream, GameObject* obj
     Character* character = AsFighter(object);
     if (character == nullptr)
         return;
-    stream.WriteU8(0);
+    const MultiplayerGameSettings* settings = ProfileSettings();
+    stream.WriteU8(static_cast<std::uint8_t>(settings != nullptr ? settings->currentPreset : 0));
     character->perks.Write(stream);
     EncodeLoadout(stream, object);
 }

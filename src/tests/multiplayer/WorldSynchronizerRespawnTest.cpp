@@ -13,7 +13,11 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
+#include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
+#include "standin/ArmoryPreset.h"
+#include "standin/MultiplayerGameSettings.h"
+#include "standin/PlayerProfileBase.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitWeapons.h"
@@ -238,6 +242,22 @@ TEST(WorldSynchronizerRespawn, TheLoadoutCarriesTheWeaponsAttachments)
     EXPECT_EQ(Bytes(bytes, bytes + 14), Bytes(written, written + 14));
     EXPECT_EQ(0xFF, written[14]) << "the secondary weapon is unknown";
     fixture.guestOnHost->weapons[0] = fixture.guestOnHost->weapons[1] = nullptr;
+
+    // The local player's own weapons are its profile's current preset's.
+    GameSettings settings;
+    ArmoryPreset preset;
+    preset.primaryWeapon = 31;
+    preset.secondaryWeapon = 99; // not carried
+    rifle->GetWeaponDescriptor().weaponId = 31;
+    settings.GetProfile()->GetMultiplayerGameSettings()->presets = {ArmoryPreset(), preset};
+    settings.GetProfile()->GetMultiplayerGameSettings()->currentPreset = 1;
+    gametest::GiveWeapons(host.main, {pistol.get(), rifle.get()});
+    BufferStream own(BufferStream::kWrite, sizeof written, written);
+    DataStream ownOut(&own, 0);
+    host.sync->EncodeLoadout(ownOut, host.main);
+    EXPECT_EQ(1, written[0]);
+    EXPECT_EQ(0xFF, written[14]);
+    host.main->weapons[0] = host.main->weapons[1] = nullptr;
 }
 
 } // namespace
