@@ -5,6 +5,8 @@
 // game-mode scores and events),
 // cut ones and ones naming other participants.
 
+#include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -277,5 +279,115 @@ int main(int argc, char** argv)
     clientModes.push_back({0, event(35, 0xFF, 2)});
     ok &= Write(folder, "client_game_modes", 0, clientModes);
     ok &= Write(folder, "server_game_modes", 1, serverModes);
+
+    // Projectiles and respawns. Projectiles: a grenade thrown (kinds in and out of the table, a fuse
+    // of its own or none), rockets with and without a target, a sticky
+    // grenade; then throws for another player's character, a position that
+    // is not a number and cut messages.
+    const auto vector3 = [](Bytes& bytes, float x, float y, float z) {
+        for (const float value : {x, y, z}) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            S32(bytes, static_cast<std::int32_t>(bits));
+        }
+    };
+    const auto grenade = [&](std::uint8_t kind, std::uint8_t thrower, std::int32_t fuse, float x) {
+        Bytes bytes = {W::kThrowGrenade, kind, thrower};
+        vector3(bytes, x, 100.0f, 0.0f);
+        vector3(bytes, 0.0f, 200.0f, 900.0f);
+        S32(bytes, fuse);
+        return bytes;
+    };
+    const auto rocket = [&](std::uint8_t target, std::uint8_t shooter, float x) {
+        Bytes bytes = {target == 0xFF ? W::kThrowRocket : W::kThrowRocketAtTarget};
+        if (target != 0xFF)
+            bytes.push_back(target);
+        bytes.push_back(shooter);
+        vector3(bytes, x, 100.0f, 0.0f);
+        vector3(bytes, 0.0f, 0.0f, 1.0f);
+        return bytes;
+    };
+    const auto sticky = [&](std::uint8_t thrower, std::uint8_t target, std::uint8_t kind) {
+        Bytes bytes = {W::kAttachStickyGrenade, thrower, target};
+        vector3(bytes, 0.0f, 100.0f, 0.0f);
+        S32(bytes, 1200);
+        bytes.push_back(kind);
+        return bytes;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<From> serverProjectiles = {{0, Records({1})},
+                                           {0, {W::kConfirmRespawn, 1}},
+                                           {0, grenade(4, 1, 3000, 0.0f)},
+                                           {0, grenade(10, 1, 0, 0.0f)},
+                                           {0, grenade(0xFF, 1, -1, 0.0f)},
+                                           {0, grenade(12, 1, 3000, 0.0f)},
+                                           {0, grenade(4, 0, 3000, 0.0f)},
+                                           {0, grenade(4, 1, 3000, nan)},
+                                           {0, rocket(0xFF, 1, 0.0f)},
+                                           {0, rocket(0, 1, 0.0f)},
+                                           {0, rocket(0xFF, 0, 0.0f)},
+                                           {0, rocket(0, 1, nan)},
+                                           {0, sticky(1, 0, 4)},
+                                           {0, sticky(1, 0, 3)},
+                                           {0, sticky(0, 1, 10)},
+                                           {0, sticky(0xFF, 0, 10)},
+                                           {0, Cut(grenade(4, 1, 3000, 0.0f), 30)},
+                                           {0, Cut(rocket(0, 1, 0.0f), 26)},
+                                           {0, Cut(rocket(0xFF, 1, 0.0f), 25)},
+                                           {0, Cut(sticky(1, 0, 4), 19)},
+                                           {0, {W::kThrowRocketAtTarget}}};
+    std::vector<From> clientProjectiles = {{0, Records({0, 1})},
+                                           {0, grenade(4, 0, 3000, 0.0f)},
+                                           {0, grenade(4, 0, 0, 0.0f)},
+                                           {1, grenade(4, 0, 3000, 0.0f)},
+                                           {0, rocket(1, 0, 0.0f)},
+                                           {0, rocket(0xFF, 12, 0.0f)},
+                                           {0, sticky(0, 1, 10)},
+                                           {0, sticky(0xFF, 1, 4)},
+                                           {0, Cut(sticky(0, 1, 10), 12)}};
+    // Respawns: requests for the sender's own character and for another,
+    // with perk counts out of range and cut blocks; placements of this
+    // match, of later and earlier ones, for an empty slot and an id that
+    // names nothing.
+    const auto respawnBlocks = [](Bytes& bytes, std::int8_t perks) {
+        bytes.push_back(static_cast<std::uint8_t>(perks));
+        for (std::int32_t i = 0; perks > 0 && i < (perks + 4) / 8; ++i)
+            bytes.push_back(0xA5);
+        for (std::uint8_t entry = 0; entry < 2; ++entry) {
+            bytes.insert(bytes.end(), {entry, 1, 0, 1, 0, 1});
+            S32(bytes, 25);
+            S32(bytes, -3);
+        }
+    };
+    const auto respawnRequest = [&](std::uint8_t id, std::int8_t perks) {
+        Bytes bytes = {W::kRespawnRequest, id, 0};
+        respawnBlocks(bytes, perks);
+        return bytes;
+    };
+    const auto placement = [&](std::int32_t match, std::uint8_t id, std::int8_t perks) {
+        Bytes bytes = {W::kRespawn};
+        S32(bytes, match);
+        bytes.push_back(id);
+        vector3(bytes, 1.0f, 2.0f, 3.0f);
+        vector3(bytes, 0.5f, 0.0f, 0.0f);
+        bytes.resize(bytes.size() - 8);
+        respawnBlocks(bytes, perks);
+        return bytes;
+    };
+    serverProjectiles.push_back({0, respawnRequest(1, 8)});
+    serverProjectiles.push_back({0, respawnRequest(1, -8)});
+    serverProjectiles.push_back({0, respawnRequest(1, 120)});
+    serverProjectiles.push_back({0, respawnRequest(0, 8)});
+    serverProjectiles.push_back({0, Cut(respawnRequest(1, 8), 20)});
+    serverProjectiles.push_back({0, {W::kRespawnRequest, 12}});
+    clientProjectiles.push_back({0, placement(0, 0, 8)});
+    clientProjectiles.push_back({0, placement(1, 0, 8)});
+    clientProjectiles.push_back({0, placement(-1, 0, 8)});
+    clientProjectiles.push_back({0, placement(0, 7, 8)});
+    clientProjectiles.push_back({0, placement(0, 250, 8)});
+    clientProjectiles.push_back({0, placement(0, 1, 100)});
+    clientProjectiles.push_back({0, Cut(placement(0, 1, 8), 30)});
+    ok &= Write(folder, "server_projectiles", 1, serverProjectiles);
+    ok &= Write(folder, "client_projectiles", 0, clientProjectiles);
     return ok ? 0 : 1;
 }

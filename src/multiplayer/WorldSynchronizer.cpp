@@ -486,36 +486,6 @@ void WorldSynchronizer::ProcessMessages(std::int32_t dt)
     m_processingMessages = false;
 }
 
-bool WorldSynchronizer::DecodeRespawn(DataStream& stream)
-{
-    if (!HasBytes(stream, 6, "DecodeRespawn"))
-        return true;
-    stream.ReadU8();
-    const std::int32_t match = stream.ReadInt();
-    const std::int32_t own = Settings().leadingValue;
-    if (match > own) {
-        AKLogger::Log(AKLP_MULTIPLAYER, 1, "requeue decode respawn. Not the right match id");
-        return false;
-    }
-    if (match < own)
-        return true;
-    const std::int32_t id = stream.ReadU8();
-    // An id past the slots and the level's objects can never name anything:
-    // waiting for it would requeue the message every frame.
-    if (id >= kFirstObjectId + static_cast<std::int32_t>(m_networkObjects.size())) {
-        AKLogger::Log(AKLP_MULTIPLAYER, 2, "DecodeRespawn: network id %d names no object, dropped", id);
-        return true;
-    }
-    GameObject* character = LookUpNetworkObject(id);
-    if (character == nullptr)
-        return false;
-    const std::int32_t slot = GetNetworkId(character);
-    if (slot >= 0 && slot < kPlayerSlots)
-        m_spawnConfirmed[slot] = true;
-    // The placement itself belongs to combat.
-    return true;
-}
-
 // ---- The pre-match loop.
 
 bool WorldSynchronizer::ProcessPreMatchMessages()

@@ -17,6 +17,7 @@ class Character;
 class Comms;
 class DataStream;
 class GameObject;
+class Grenade;
 class MultiplayerMatchSettings;
 class MultiplayerStatsManager;
 class SyncContext;
@@ -590,15 +591,18 @@ public:
     void SnapshotScores();
     void SendScoreChanges();
     void SendKill(GameObject* killer, GameObject* victim, bool typeFlag);
-    // A hand or launched grenade thrown ("kThrowGrenade"), a rocket fired
-    // ("kThrowRocket") and an owned object placed for its owner on every
-    // machine, recorded; the sends answer m_throwAccepted (false: refused).
+    // A hand or launched grenade thrown ("kThrowGrenade", 31 bytes) and a
+    // rocket fired ("kThrowRocket", 26 bytes, 27 with a target): the server
+    // tells every client, a client tells the server. False, and nothing
+    // sent, without a transport or for a thrower whose actions reach this
+    // machine by message (a living human player); the caller then drops
+    // its own projectile. An owned object placed for its owner on every
+    // machine is recorded.
     bool SendThrowGrenade(std::int32_t metatype, GameObject* thrower, const zanith::core::vector3df& position,
                           const zanith::core::vector3df& velocity, std::int32_t fuseMs);
     bool SendThrowRocket(GameObject* shooter, GameObject* target, const zanith::core::vector3df& start,
                          const zanith::core::vector3df& direction);
     void SpawnNetworkObjectAtOwner(GameObject* object, GameObject* owner);
-    bool m_throwAccepted = true;
     // The match-over test and the top entry of the score table (set by tests).
     std::int32_t GetLeadingScore() const { return m_leadingScore; }
     std::int32_t m_leadingScore = 0;
@@ -620,10 +624,10 @@ public:
     // (recorded).
     void ResetBombSites() { CallLog::Record("WorldSynchronizer::ResetBombSites"); }
 
-    // A character's life in the match: the respawn request (answering
-    // m_respawnAllowed), the respawn announced, the spawn sound and the end
-    // of a tag (recorded); the per-team test of the game mode (teams listed
-    // in m_modeTeams pass).
+    // A character's life in the match: the respawn request and its
+    // confirmation (see the respawn block below), the spawn sound and the
+    // end of a tag (recorded); the per-team test of the game mode (teams
+    // listed in m_modeTeams pass).
     bool RequestRespawn(GameObject* character);
     void ConfirmRespawn(GameObject* character);
     void PlaySpawnSound(GameObject* character);
@@ -635,7 +639,6 @@ public:
     bool AddTaggedPlayer(GameObject* character);
     GameObject* m_taggedPlayers[kTagSlots] = {};
     bool IsModeTeam(std::int32_t team) const;
-    bool m_respawnAllowed = true;
     std::vector<std::int32_t> m_modeTeams;
 
     // ---- The end of a match: whether the result is announced silently and
@@ -870,4 +873,71 @@ private:
     void RebuildMatchResult();
     ::MatchResult m_rankedResult;
     std::uint32_t m_matchResultRefreshes = 0;
+
+public:
+    // ---- Projectiles. The rocket every match fires.
+    static constexpr std::int32_t kRocketMetatype = 1868;
+    // Kind: the grenade kind index (-1 for a type outside the table).
+    void EncodeThrowGrenade(DataStream& stream, std::int32_t kind, GameObject* thrower,
+                            const zanith::core::vector3df& position, const zanith::core::vector3df& velocity,
+                            std::int32_t fuseMs) const;
+    void EncodeThrowRocket(DataStream& stream, GameObject* shooter, GameObject* target,
+                           const zanith::core::vector3df& start, const zanith::core::vector3df& direction) const;
+    // "kAttachStickyGrenade" (20 bytes) for a sticky grenade of the local
+    // player's character that stuck to target; false (logged) for another
+    // kind or thrower, and without a transport.
+    bool AttachStickyGrenade(Grenade* grenade, GameObject* target);
+    void EncodeAttachStickyGrenade(DataStream& stream, GameObject* thrower, GameObject* target,
+                                   const zanith::core::vector3df& position, std::int32_t fuseCounter,
+                                   std::int32_t kind) const;
+
+private:
+    // Projectile decoders; device is the sender's. The server places the
+    // projectile and passes the throw on to the other clients.
+    bool DecodeProjectileMessage(std::uint8_t id, DataStream& stream, std::int32_t device);
+    bool DecodeThrowGrenade(DataStream& stream, std::int32_t device);
+    bool DecodeThrowRocket(DataStream& stream, std::int32_t device);
+    bool DecodeAttachStickyGrenade(DataStream& stream, std::int32_t device);
+    // On the server: the sender's own character threw it (else logged); on
+    // a client: the message comes from the server.
+    bool IsThrowSender(std::int32_t device, const GameObject* thrower, const char* message) const;
+    // Sends the built message reliably: to the server from a client, from
+    // the server to every client but except (-1: to all).
+    static void SendProjectile(std::int32_t size, const char* name, std::int32_t except);
+
+public:
+    // ---- Respawns. RequestRespawn, called by the character's reset, answers
+    // whether the reset goes on: on a client outside message processing it
+    // sends "kRespawnRequest" to the server and answers false; on the server
+    // it places a character at a spawn point and sends "kRespawn" (the match
+    // id, the placement, perks and loadout) to every client. ConfirmRespawn,
+    // called once the character is placed, sends a client's own
+    // "kConfirmRespawn".
+    void EncodeRespawnRequest(DataStream& stream, GameObject* object) const;
+    void EncodeRespawn(DataStream& stream, GameObject* object) const;
+    void EncodeConfirmRespawn(DataStream& stream, GameObject* object) const;
+    // Two entries of 14 bytes, the primary weapon first: the inventory index
+    // (-1 none), the weapon's five attachment flags and its two values. The
+    // local player's weapons are its profile's current preset's, every other
+    // character's those its last loadout named.
+    void EncodeLoadout(DataStream& stream, GameObject* object) const;
+    // Clears every weapon's received attachments, then stores the entries
+    // whose index names a weapon of the inventory. The caller checked that
+    // both entries are there.
+    void DecodeLoadout(DataStream& stream, GameObject* object);
+    // Respawns while the match starts take the slot's team spawn point:
+    // outside mode 0, within the first 10 s of the time limit, or always
+    // without a limit.
+    bool IsEarlyRespawn() const;
+    // Each slot's primary and secondary inventory indexes, as its loadout
+    // last said (-1 none).
+    std::int8_t m_loadoutWeapons[kPlayerSlots][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1},
+                                                     {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+
+private:
+    bool DecodeRespawnRequest(DataStream& stream, std::int32_t device);
+    // The perk and loadout blocks of a character or vehicle (nothing for
+    // another object); false (logged), nothing changed, for a perk count the
+    // character's set does not take or blocks cut short.
+    bool DecodePerksAndLoadout(DataStream& stream, GameObject* object, const char* message);
 };

@@ -62,6 +62,11 @@ bool WorldSynchronizer::DecodeOther(std::uint8_t id, DataStream& stream, std::in
     case kConfirmRespawn: return DecodeConfirmRespawn(stream, device);
     case kTag: return DecodeTag(stream, device);
     case kTagPlayer: return DecodeTagPlayer(stream, device);
+    case kRespawnRequest: return DecodeRespawnRequest(stream, device);
+    case kThrowGrenade:
+    case kThrowRocket:
+    case kThrowRocketAtTarget:
+    case kAttachStickyGrenade: return DecodeProjectileMessage(id, stream, device);
     default: return DecodeGameModeMessage(id, stream, device);
     }
 }

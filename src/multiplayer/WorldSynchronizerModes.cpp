@@ -187,36 +187,6 @@ void WorldSynchronizer::SendAddKillStreak(GameObject* player, std::int32_t index
                     std::to_string(index) + (bought ? " bought" : " won"));
 }
 
-namespace {
-
-std::string VectorText(const zanith::core::vector3df& v)
-{
-    char text[96];
-    // Adding 0 writes a negative zero as 0.
-    std::snprintf(text, sizeof text, "(%.1f %.1f %.1f)", v.X + 0.0f, v.Y + 0.0f, v.Z + 0.0f);
-    return text;
-}
-
-} // namespace
-
-bool WorldSynchronizer::SendThrowGrenade(std::int32_t metatype, GameObject* thrower,
-                                         const zanith::core::vector3df& position,
-                                         const zanith::core::vector3df& velocity, std::int32_t fuseMs)
-{
-    CallLog::Record("WorldSynchronizer::SendThrowGrenade kThrowGrenade " + std::to_string(metatype) + " " +
-                    NameOf(thrower) + " " + VectorText(position) + " " + VectorText(velocity) + " " +
-                    std::to_string(fuseMs));
-    return m_throwAccepted;
-}
-
-bool WorldSynchronizer::SendThrowRocket(GameObject* shooter, GameObject* target, const zanith::core::vector3df& start,
-                                        const zanith::core::vector3df& direction)
-{
-    CallLog::Record("WorldSynchronizer::SendThrowRocket kThrowRocket " + NameOf(shooter) + " " + NameOf(target) + " " +
-                    VectorText(start));
-    return m_throwAccepted;
-}
-
 void WorldSynchronizer::SpawnNetworkObjectAtOwner(GameObject* object, GameObject* owner)
 {
     CallLog::Record("WorldSynchronizer::SpawnNetworkObjectAtOwner " + NameOf(object) + " " + NameOf(owner));
@@ -230,17 +200,6 @@ bool WorldSynchronizer::ReceiveLotteryMessage(World* world, std::int32_t message
     if (message != kLotteryResult || !world)
         return false;
     return world->ReceiveLotteryResult(player ? player->AsCharacter() : nullptr, value);
-}
-
-bool WorldSynchronizer::RequestRespawn(GameObject* character)
-{
-    CallLog::Record("WorldSynchronizer::RequestRespawn " + NameOf(character) + (m_respawnAllowed ? "" : " refused"));
-    return m_respawnAllowed;
-}
-
-void WorldSynchronizer::ConfirmRespawn(GameObject* character)
-{
-    CallLog::Record("WorldSynchronizer::ConfirmRespawn " + NameOf(character));
 }
 
 void WorldSynchronizer::PlaySpawnSound(GameObject* character)

@@ -209,6 +209,9 @@ void Grenade::StickTo(GameObject* target, bool fromNetwork)
             Deactivate(0);
             return;
         }
+        // The peers place their copies where this one stuck.
+        if (WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer())
+            synchronizer->AttachStickyGrenade(this, target);
     }
     if (target && target->IsCharacterOrVehicle() && static_cast<Character*>(target)->IsHumanoid()) {
         auto* character = static_cast<Character*>(target);

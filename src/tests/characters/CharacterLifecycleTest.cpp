@@ -848,18 +848,16 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
     player->crouched = 1;
     player->Reset();
     EXPECT_EQ(player->crouched, 1);
-    EXPECT_TRUE(CallsStarting("WorldSynchronizer::RequestRespawn").empty());
     level.combat.gameplay.gameOver = false;
 
-    // Refused: respawned set, and it stays set for the next reset.
-    level.combat.synchronizer.m_respawnAllowed = false;
+    // Refused (a client waits for the server's placement): respawned set,
+    // and it stays set for the next reset.
+    level.combat.Network(false);
     player->Reset();
     EXPECT_EQ(player->respawned, 1);
     EXPECT_EQ(player->crouched, 1);
-    EXPECT_EQ(CallsStarting("WorldSynchronizer::RequestRespawn"),
-              std::vector<std::string>{"WorldSynchronizer::RequestRespawn Player refused"});
 
-    level.combat.synchronizer.m_respawnAllowed = true;
+    level.combat.Network(true);
     level.combat.synchronizer.m_matchState.state = static_cast<std::uint8_t>(0);
     CallLog::Clear();
     player->Reset();
@@ -872,9 +870,6 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
               (std::vector<std::string>{"Hud::CloseInGameMenus", "Hud::CloseRespawnMenu"}));
     EXPECT_EQ(CallsStarting("Hud::EndRespawnPresentation").size(), 1u);
     EXPECT_EQ(CallsStarting("PlayerProfileBase::ClearLastDeath").size(), 1u);
-    EXPECT_EQ(CallsStarting("WorldSynchronizer::"),
-              (std::vector<std::string>{"WorldSynchronizer::RequestRespawn Player",
-                                        "WorldSynchronizer::ConfirmRespawn Player"}));
     // A plain respawn before the start closes only the respawn menu; once
     // the match runs, none.
     for (const std::int32_t matchState : {0, 1}) {

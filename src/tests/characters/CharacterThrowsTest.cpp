@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "characters/AnimScript.h"
 #include "characters/Character.h"
 #include "characters/FPArms.h"
+#include "multiplayer/WorldSynchronizer.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
@@ -45,6 +47,14 @@ constexpr std::int32_t kMarkerNear = 1299;
 constexpr std::int32_t kMarkerFar = 1300;
 // A dope resource that no file holds: its events are handed in directly.
 constexpr std::int32_t kNoDopeFile = 77;
+
+// A little-endian s32 of the last message the synchroniser built.
+std::int32_t SentInt(std::size_t at)
+{
+    const std::uint8_t* bytes = WorldSynchronizer::s_messageBuffer + at;
+    return static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                                     static_cast<std::uint32_t>(bytes[3]) << 24);
+}
 
 // Throws in the combat level: grenades with a real rigid body (a 5 cm box
 // of 0.4 kg) taken from the pool, thrown by a soldier at the origin looking
@@ -339,15 +349,20 @@ TEST_F(CharacterThrows, InAMatchTheSynchroniserMayRefuseAThrow)
     StartMatch();
     for (const bool accepted : {true, false}) {
         SCOPED_TRACE(accepted);
-        level.synchronizer.m_throwAccepted = accepted;
+        // A thrower whose throws reach this machine by message is refused.
+        if (accepted)
+            soldier->m_flags &= ~GameObject::kFlagHumanControlled;
+        else
+            soldier->m_flags |= GameObject::kFlagHumanControlled;
         gametest::ScriptedDraws draws{0, 0};
         Grenade* grenade = InHand(soldier, kFrag);
         grenade->Update(700); // cooking in the hand
-        CallLog::Clear();
-        soldier->ReleaseThrow(-1.0f);
-        EXPECT_EQ(gametest::LoggedCalls("WorldSynchronizer::SendThrowGrenade"),
-                  std::vector<std::string>{"WorldSynchronizer::SendThrowGrenade kThrowGrenade 1310 Soldier "
-                                           "(0.0 100.0 0.0) (0.0 170.3 1892.4) 2300"});
+        std::memset(WorldSynchronizer::s_messageBuffer, 0, 31);
+        const std::string log = Logged(1, [&] { soldier->ReleaseThrow(-1.0f); });
+        EXPECT_EQ(accepted, log.find("[SENDING] -- size: 31 -- message: kThrowGrenade --") != std::string::npos)
+            << log;
+        if (accepted)
+            EXPECT_EQ(2300, SentInt(27)) << "what is left of the cooking fuse";
         EXPECT_EQ(soldier->heldObject, nullptr);
         EXPECT_EQ(grenade->IsInactive(), !accepted);
         EXPECT_EQ(grenade->GetThrower(), accepted ? soldier : nullptr);
@@ -428,15 +443,16 @@ TEST_F(CharacterThrows, LaunchedGrenadesFlyAt3500)
     Grenade* matchGrenade = PoolGrenade(Character::kMetatypeLaunchedGrenadeMP, 4000);
     EXPECT_EQ(soldier->LaunchGrenade(-1), nullptr) << "only the player launches in a match";
     EXPECT_EQ(soldier->LaunchGrenade(Character::kMetatypeLaunchedGrenadeMP), nullptr);
-    CallLog::Clear();
-    level.synchronizer.m_throwAccepted = false;
-    EXPECT_EQ(player->LaunchGrenade(-1), nullptr);
+    const std::uint32_t flags = player->m_flags;
+    player->m_flags |= GameObject::kFlagHumanControlled;
+    EXPECT_EQ(player->LaunchGrenade(-1), nullptr) << "a player whose throws come by message";
     EXPECT_TRUE(matchGrenade->IsInactive());
-    EXPECT_EQ(gametest::LoggedCalls("WorldSynchronizer::SendThrowGrenade"),
-              std::vector<std::string>{"WorldSynchronizer::SendThrowGrenade kThrowGrenade 1566 Player "
-                                       "(0.0 100.0 500.0) (0.0 0.0 3500.0) 4000"});
-    level.synchronizer.m_throwAccepted = true;
+    player->m_flags = flags & ~GameObject::kFlagHumanControlled;
+    std::memset(WorldSynchronizer::s_messageBuffer, 0, 31);
     ASSERT_EQ(player->LaunchGrenade(-1), matchGrenade);
+    EXPECT_EQ(WorldSynchronizer::GetGrenadeKindIndex(1566),
+              static_cast<std::int8_t>(WorldSynchronizer::s_messageBuffer[1]));
+    EXPECT_EQ(4000, SentInt(27)) << "the launched grenade's own fuse";
     EXPECT_TRUE(matchGrenade->m_flags & Character::kFlagNetworkObject);
 }
 
@@ -493,13 +509,11 @@ TEST_F(CharacterThrows, RocketsTakeTheirMetatypeAndStart)
         EXPECT_FLOAT_EQ(launched->m_flightVelocity.Y, 0.0f);
         EXPECT_GT(launched->m_flightVelocity.Z, 0.0f);
         EXPECT_EQ(c.shooter->rocketInFlight, nullptr);
-        EXPECT_EQ(gametest::LoggedCalls("WorldSynchronizer::SendThrowRocket").size(), c.match ? 1u : 0u);
     }
-    // Refused by the synchroniser: deactivated, nothing launched.
-    level.synchronizer.m_throwAccepted = false;
-    CallLog::Clear();
+    // Refused by the synchroniser (the shooter's rockets come by message):
+    // deactivated, nothing launched.
+    player->m_flags |= GameObject::kFlagHumanControlled;
     EXPECT_EQ(player->SpawnOwnedObject(-1), nullptr);
-    EXPECT_EQ(gametest::LoggedCalls("WorldSynchronizer::SendThrowRocket").size(), 1u);
     EXPECT_EQ(player->rocketInFlight, nullptr);
 }
 
