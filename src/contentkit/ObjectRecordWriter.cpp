@@ -102,6 +102,14 @@ Bytes BuildWeaponFields(const WeaponRecordFields& fields)
     return out.Get();
 }
 
+Bytes BuildFPArmsFields(const FPArmsFields& fields)
+{
+    RecordWriter out;
+    for (std::int32_t word : fields.words)
+        out.Word(word);
+    return out.Get();
+}
+
 Bytes BuildWeaponAttachmentFields(const WeaponAttachmentFields& fields)
 {
     // Rows whose unset value is a "leave alone" sentinel rather than 0.

@@ -114,6 +114,16 @@ struct WeaponRecordFields
 
 Bytes BuildWeaponFields(const WeaponRecordFields& fields);
 
+// The first-person arms' own fields: their eight words in file order (field
+// of view in degrees, shake damping, alternative model, run and sprint step
+// distances and volumes, step interval).
+struct FPArmsFields
+{
+    std::int32_t words[8] = {};
+};
+
+Bytes BuildFPArmsFields(const FPArmsFields& fields);
+
 // The weapon attachment's own fields in file order (after the basic fields):
 // words by row number (1 to 62, the two arrays at rows 32 and 41 excepted);
 // unset words hold the value that leaves the weapon alone (the "set" rows'

@@ -1,0 +1,128 @@
+#include "makecontent/LevelObjects.h"
+
+#include "characters/Character.h"
+#include "contentkit/FramedRecords.h"
+#include "contentkit/ObjectRecordWriter.h"
+#include "objects/GameObject.h"
+#include "records/Character.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+using contentkit::Bytes;
+
+constexpr std::int32_t kPlayerHealth = 100;
+constexpr std::int32_t kSoldierHealth = 100;
+// World units, and degrees of the soldiers' view.
+constexpr std::int32_t kSoldierSightRange = 3000;
+constexpr std::int32_t kSoldierHearingRange = 1500;
+constexpr std::int32_t kSoldierFieldOfView = 90;
+// The arms' view: field of view in degrees, no shake damping, no alternative
+// model, footsteps every 100 units at 70 percent running and 80 sprinting,
+// or every 400 ms.
+constexpr std::int32_t kArmsWords[8] = {60, 0, -1, 100, 70, 100, 80, 400};
+
+Bytes Record(const contentkit::BasicFields& basic, const Bytes& fields)
+{
+    contentkit::RecordWriter out;
+    out.Raw(contentkit::BuildBasicRecord(basic)).Raw(fields);
+    return out.Get();
+}
+
+contentkit::BasicFields Basic(std::int32_t type, std::int32_t metatype, const char* name)
+{
+    contentkit::BasicFields basic;
+    basic.type = type;
+    basic.metatype = metatype;
+    basic.name = name;
+    return basic;
+}
+
+// The player: one rifle, its arms, full health at every difficulty.
+Bytes PlayerRecord(const std::int32_t (&position)[3])
+{
+    contentkit::BasicFields basic = Basic(GameObject::kTypeCharacter, kMetatypePlayer, "Player");
+    for (int axis = 0; axis < 3; ++axis)
+        basic.position[axis] = position[axis];
+    contentkit::CharacterFields fields;
+    fields.words[Structs::Character::kCharacterFlags] = static_cast<std::int32_t>(Character::kCharacterPlayer);
+    fields.words[Structs::Character::kFPArmsMetatype] = kMetatypePlayerArms;
+    fields.words[Structs::Character::kTurretWeaponMetatype] = -1;
+    fields.words[Structs::Character::kHealth] = kPlayerHealth;
+    fields.words[Structs::Character::kAvailableWeaponLimit] = 1;
+    fields.healthPerDifficulty.assign(Structs::Character::kDifficulties, kPlayerHealth);
+    fields.weaponMetatypes = {kMetatypeRifle};
+    return Record(basic, contentkit::BuildCharacterFields(fields));
+}
+
+// A soldier: the awareness and path follower of the AI, kept on the ground
+// (the navigation mesh), one rifle, full health at every difficulty, and
+// senses that reach across a room.
+Bytes SoldierRecord(const ContentSources::Enemy& enemy)
+{
+    contentkit::BasicFields basic = Basic(GameObject::kTypeCharacter, kMetatypeSoldier, enemy.name.c_str());
+    basic.flags |= GameObject::kFlagKeepOnGround;
+    for (int axis = 0; axis < 3; ++axis)
+        basic.position[axis] = enemy.at[axis];
+    basic.rotation[1] = enemy.facing;
+    contentkit::CharacterFields fields;
+    fields.words[Structs::Character::kCharacterFlags] = static_cast<std::int32_t>(Character::kCharacterKeepsAwareness);
+    fields.words[Structs::Character::kFaction] = enemy.team;
+    fields.words[Structs::Character::kFPArmsMetatype] = -1;
+    fields.words[Structs::Character::kTurretWeaponMetatype] = -1;
+    fields.words[Structs::Character::kHealth] = kSoldierHealth;
+    fields.words[Structs::Character::kAvailableWeaponLimit] = 1;
+    fields.words[Structs::Character::kSightRange] = kSoldierSightRange;
+    fields.words[Structs::Character::kFieldOfView] = kSoldierFieldOfView;
+    fields.words[Structs::Character::kHearingRange] = kSoldierHearingRange;
+    fields.words[Structs::Character::kAttackRange] = kSoldierSightRange;
+    fields.words[Structs::Character::kWeaponRange] = kSoldierSightRange;
+    fields.healthPerDifficulty.assign(Structs::Character::kDifficulties, kSoldierHealth);
+    fields.weaponMetatypes = {kMetatypeRifle};
+    return Record(basic, contentkit::BuildCharacterFields(fields));
+}
+
+} // namespace
+
+contentkit::SceneSpec PlayerArmsModel()
+{
+    contentkit::SceneSpec model;
+    contentkit::SceneCamera camera;
+    camera.name = "FPSCamCutscene";
+    camera.position[1] = kPlayerEyeHeight;
+    model.cameras.push_back(camera);
+    contentkit::SceneMarker spine;
+    spine.name = "Bip01_Spine";
+    spine.position[1] = kPlayerEyeHeight;
+    model.markers.push_back(spine);
+    return model;
+}
+
+std::vector<Bytes> LevelMetatypes(std::int32_t armsModel)
+{
+    std::vector<Bytes> records(kMetatypeCount);
+    const std::int32_t nowhere[3] = {0, 0, 0};
+    records[kMetatypePlayer] = PlayerRecord(nowhere);
+    contentkit::BasicFields arms = Basic(GameObject::kTypeFPArms, kMetatypePlayerArms, "PlayerArms");
+    arms.modelResourceId = armsModel;
+    arms.flags |= GameObject::kFlagNotPooledModel;
+    contentkit::FPArmsFields armsFields;
+    std::copy(std::begin(kArmsWords), std::end(kArmsWords), armsFields.words);
+    records[kMetatypePlayerArms] = Record(arms, contentkit::BuildFPArmsFields(armsFields));
+    records[kMetatypeRifle] =
+        Record(Basic(GameObject::kTypeWeapon, kMetatypeRifle, "Rifle"), contentkit::BuildWeaponFields({}));
+    ContentSources::Enemy soldier;
+    soldier.name = "Soldier";
+    records[kMetatypeSoldier] = SoldierRecord(soldier);
+    return records;
+}
+
+Bytes BuildLevelGmap(const ContentSources::Level& level)
+{
+    std::vector<Bytes> placed = {PlayerRecord(level.start)};
+    for (const ContentSources::Enemy& enemy : level.enemies)
+        placed.push_back(SoldierRecord(enemy));
+    return contentkit::BuildFramedRecords(placed);
+}
