@@ -102,6 +102,13 @@ Bytes BuildWeaponFields(const WeaponRecordFields& fields)
     return out.Get();
 }
 
+Bytes BuildPickableObjectFields(const PickableObjectFields& p)
+{
+    RecordWriter out;
+    out.Raw(BuildTriggerZoneFields(p.zone)).Words(p.kinds).Words(p.amounts).Word(p.radius);
+    return out.Get();
+}
+
 Bytes BuildFPArmsFields(const FPArmsFields& fields)
 {
     RecordWriter out;

@@ -84,6 +84,18 @@ struct TriggerZoneFields
 
 Bytes BuildTriggerZoneFields(const TriggerZoneFields& z);
 
+// The pick-up's own fields: the trigger zone's, then the item kinds, their
+// amounts and the pick-up radius.
+struct PickableObjectFields
+{
+    TriggerZoneFields zone;
+    std::vector<std::int32_t> kinds;
+    std::vector<std::int32_t> amounts;
+    std::int32_t radius = 0;
+};
+
+Bytes BuildPickableObjectFields(const PickableObjectFields& p);
+
 // The spawn point's own fields: words at their field number (1 to 24).
 struct SpawnPointFields
 {

@@ -448,7 +448,7 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
     };
     for (const SourceText::Section& section : source.Sections()) {
         if (section.kind != "level") {
-            if (!Admit(source, section, {"room", "portal", "start", "surface", "ramp", "enemy"}, "a level",
+            if (!Admit(source, section, {"room", "portal", "start", "surface", "ramp", "enemy", "pickup"}, "a level",
                        geometryNames, errors))
                 continue;
             if (!started) {
@@ -461,6 +461,8 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
                 ReadRamp(source, section, levels.back(), errors);
             else if (section.kind == "enemy")
                 ReadEnemy(source, section, levels.back(), errors);
+            else if (section.kind == "pickup")
+                ReadPickup(source, section, levels.back(), errors);
             else
                 ReadLevelGeometry(source, section, levels.back(), errors);
             continue;
@@ -592,6 +594,40 @@ bool ContentSources::ReadEnemy(const SourceText& source, const SourceText::Secti
         return false;
     }
     level.enemies.push_back(enemy);
+    return true;
+}
+
+bool ContentSources::ReadPickup(const SourceText& source, const SourceText::Section& section, Level& level,
+                                std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {{"at", Type::Integers, true, false},
+                                            {"gives", Type::Name, true, false},
+                                            {"amount", Type::Integer, true, false}};
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    Pickup pickup;
+    pickup.name = section.name;
+    pickup.origin = source.Where(section.line, "");
+    const std::vector<std::int32_t> at = checked.Integers("at");
+    const std::int32_t atLine = checked.Find("at")->line;
+    if (at.size() != 3 || !InAnyRoom(level, at)) {
+        errors.push_back(source.Where(atLine, "a pick-up lies at x y z in a room given before it"));
+        return false;
+    }
+    std::copy(at.begin(), at.end(), pickup.at);
+    const SourceText::Entry* gives = checked.Find("gives");
+    if (gives->value != "ammunition" && gives->value != "grenades") {
+        errors.push_back(source.Where(gives->line, "a pick-up gives ammunition or grenades"));
+        return false;
+    }
+    pickup.grenades = gives->value == "grenades";
+    pickup.amount = checked.Integer("amount", 0);
+    if (pickup.amount < 1) {
+        errors.push_back(source.Where(checked.Find("amount")->line, "a pick-up gives an amount of 1 or more"));
+        return false;
+    }
+    level.pickups.push_back(pickup);
     return true;
 }
 

@@ -37,7 +37,9 @@
 //                      pictures of its surfaces ("[surface floor]",
 //                      "walls", "ceiling") and the soldiers it places
 //                      ("[enemy name]": a point in a room, a facing, a
-//                      weapon and a team)
+//                      weapon and a team) and the pick-ups lying about
+//                      ("[pickup name]": a point, ammunition or grenades,
+//                      an amount)
 //   levels/surfaces.json the effect every level surface is drawn with (the
 //                      engine's description form), read when a level has
 //                      rooms
@@ -113,6 +115,16 @@ public:
         std::int32_t team = 1;
         std::string origin;
     };
+    // Ammunition or grenades for whoever walks over them: where they lie (a
+    // point in a room) and how many they give.
+    struct Pickup
+    {
+        std::string name;
+        std::int32_t at[3] = {0, 0, 0};
+        bool grenades = false;
+        std::int32_t amount = 1;
+        std::string origin;
+    };
     // The weapons a level's characters may carry, by the name sources give.
     static constexpr const char* kWeaponNames[1] = {"rifle"};
     struct Level
@@ -128,6 +140,7 @@ public:
         // In the order of kSurfaceNames; all three when there are rooms.
         std::vector<Surface> surfaces;
         std::vector<Enemy> enemies;
+        std::vector<Pickup> pickups;
     };
     struct Language
     {
@@ -214,6 +227,8 @@ private:
                      std::vector<std::string>& errors);
     bool ReadEnemy(const SourceText& source, const SourceText::Section& section, Level& level,
                    std::vector<std::string>& errors);
+    bool ReadPickup(const SourceText& source, const SourceText::Section& section, Level& level,
+                    std::vector<std::string>& errors);
     bool MakeEffects(const std::string& root, std::vector<std::string>& errors);
     bool ReadLevelSurfaceEffect(const std::string& root, std::vector<std::string>& errors);
     bool ResolveStrings(std::vector<std::string>& errors);

@@ -19,6 +19,11 @@ constexpr std::int32_t kSoldierHealth = 100;
 constexpr std::int32_t kSoldierSightRange = 3000;
 constexpr std::int32_t kSoldierHearingRange = 1500;
 constexpr std::int32_t kSoldierFieldOfView = 90;
+// A pick-up's item kinds: ammunition of a type (the rifle's is the first),
+// and frag grenades.
+constexpr std::int32_t kItemRifleAmmunition = 0;
+constexpr std::int32_t kItemFragGrenades = 9;
+constexpr std::int32_t kPickupRadius = 60;
 // The arms' view: field of view in degrees, no shake damping, no alternative
 // model, footsteps every 100 units at 70 percent running and 80 sprinting,
 // or every 400 ms.
@@ -84,6 +89,21 @@ Bytes SoldierRecord(const ContentSources::Enemy& enemy)
     return Record(basic, contentkit::BuildCharacterFields(fields));
 }
 
+// A pick-up of the rifle's ammunition or of frag grenades, taken within its
+// radius of whoever walks over it.
+Bytes PickupRecord(const ContentSources::Pickup& pickup)
+{
+    contentkit::BasicFields basic = Basic(GameObject::kTypePickableObject, kMetatypePickup, pickup.name.c_str());
+    basic.flags |= GameObject::kFlagKeepOnGround;
+    for (int axis = 0; axis < 3; ++axis)
+        basic.position[axis] = pickup.at[axis];
+    contentkit::PickableObjectFields fields;
+    fields.kinds = {pickup.grenades ? kItemFragGrenades : kItemRifleAmmunition};
+    fields.amounts = {pickup.amount};
+    fields.radius = kPickupRadius;
+    return Record(basic, contentkit::BuildPickableObjectFields(fields));
+}
+
 } // namespace
 
 contentkit::SceneSpec PlayerArmsModel()
@@ -116,6 +136,9 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel)
     ContentSources::Enemy soldier;
     soldier.name = "Soldier";
     records[kMetatypeSoldier] = SoldierRecord(soldier);
+    ContentSources::Pickup pickup;
+    pickup.name = "Pickup";
+    records[kMetatypePickup] = PickupRecord(pickup);
     return records;
 }
 
@@ -124,5 +147,7 @@ Bytes BuildLevelGmap(const ContentSources::Level& level)
     std::vector<Bytes> placed = {PlayerRecord(level.start)};
     for (const ContentSources::Enemy& enemy : level.enemies)
         placed.push_back(SoldierRecord(enemy));
+    for (const ContentSources::Pickup& pickup : level.pickups)
+        placed.push_back(PickupRecord(pickup));
     return contentkit::BuildFramedRecords(placed);
 }

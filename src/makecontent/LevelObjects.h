@@ -18,6 +18,7 @@ enum LevelMetatype : std::int32_t
     kMetatypePlayerArms = 1,
     kMetatypeRifle = 2,
     kMetatypeSoldier = 3,
+    kMetatypePickup = 4,
     kMetatypeCount,
 };
 
@@ -35,5 +36,6 @@ contentkit::SceneSpec PlayerArmsModel();
 std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel);
 
 // The level's gmap: the player at the level's start, then its enemies in
-// source order, each a soldier of its team where it stands, facing its way.
+// source order, each a soldier of its team where it stands, facing its way,
+// then its pick-ups where they lie.
 contentkit::Bytes BuildLevelGmap(const ContentSources::Level& level);

@@ -26,6 +26,7 @@
 #include "records/Chapter.h"
 #include "records/Character.h"
 #include "records/FramedRecordIndex.h"
+#include "records/PickableObject.h"
 #include "records/MPGamePreset.h"
 #include "records/RecordList.h"
 #include "records/RecordReader.h"
@@ -184,6 +185,11 @@ const Refusal kRefusals[] = {
     {"levels/outpost.txt", "facing = 270", "facing = 360", "facing = 360", "an enemy faces 0 to 359 degrees"},
     {"levels/outpost.txt", "weapon = rifle", "weapon = bow", "weapon = bow", "no weapon \"bow\" is made (rifle)"},
     {"levels/outpost.txt", "team = 1", "team = 0", "team = 0", "an enemy's team is 1 or more (0 is the player's)"},
+    {"levels/outpost.txt", "gives = grenades", "gives = medkits", "gives = medkits",
+     "a pick-up gives ammunition or grenades"},
+    {"levels/outpost.txt", "amount = 60", "amount = 0", "amount = 0", "a pick-up gives an amount of 1 or more"},
+    {"levels/outpost.txt", "at = 1300 0 500", "at = 1300 0 900", "at = 1300 0 900",
+     "a pick-up lies at x y z in a room given before it"},
     {"presets.txt", "values = 0 10", "values = 0 10 20", "values =", "a preset holds two values"},
     {"sounds/sounds.txt", "wave = sine\npitch = 110 60", "wave = hum\npitch = 110 60", "wave = hum",
      "\"hum\" is no wave (sine, square, saw, triangle, noise)"},
@@ -821,7 +827,7 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersStandWhereItsSourcePlacesThem)
 {
     const Structs::WorldDescriptor world(Id("outpost_lvl"));
     const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
-    ASSERT_EQ(3u, placed.size());
+    ASSERT_GE(placed.size(), 3u);
     struct Expected
     {
         const char* name;
@@ -844,6 +850,37 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersStandWhereItsSourcePlacesThem)
         EXPECT_EQ(-1, soldier->words[Structs::Character::kFPArmsMetatype]);
         ASSERT_EQ(1, soldier->weaponMetatypes.count);
         EXPECT_EQ(kMetatypeRifle, soldier->weaponMetatypes.data[0]);
+    }
+}
+
+// The outpost's pick-ups follow its soldiers in its gmap: where they lie,
+// what they give (the rifle's ammunition, item kind 0, or frag grenades,
+// item kind 9) and how much, to whoever walks within their radius.
+TEST_F(ContentReadBack, TheOutpostsPickupsGiveAmmunitionAndGrenadesWhereTheyLie)
+{
+    const Structs::WorldDescriptor world(Id("outpost_lvl"));
+    const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
+    ASSERT_EQ(5u, placed.size());
+    struct Expected
+    {
+        const char* name;
+        std::int32_t at[3];
+        std::int32_t kind, amount;
+    };
+    const Expected expected[] = {{"corridor_rounds", {1300, 0, 500}, 0, 60}, {"store_grenades", {2300, 0, 100}, 9, 2}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto* pickup = dynamic_cast<const Structs::PickableObject*>(placed[i + 3].get());
+        ASSERT_NE(pickup, nullptr) << i;
+        EXPECT_STREQ(expected[i].name, pickup->name);
+        EXPECT_EQ(GameObject::kTypePickableObject, pickup->typeId);
+        EXPECT_EQ((std::vector<std::int32_t>(std::begin(expected[i].at), std::end(expected[i].at))),
+                  (std::vector<std::int32_t>{pickup->position.x, pickup->position.y, pickup->position.z}));
+        ASSERT_EQ(1, pickup->pickupList1.count);
+        ASSERT_EQ(1, pickup->pickupList2.count);
+        EXPECT_EQ(expected[i].kind, pickup->pickupList1.data[0]);
+        EXPECT_EQ(expected[i].amount, pickup->pickupList2.data[0]);
+        EXPECT_GT(pickup->pickupValue, 0);
+        EXPECT_EQ(0, pickup->firstPrefixCount) << "taken by whoever enters";
     }
 }
 

@@ -20,6 +20,7 @@
 #include "level/CustomSceneManager.h"
 #include "level/SPortalViewFrustumList.h"
 #include "level/SceneRoom.h"
+#include "objects/GameObjectManager.h"
 #include "platform/AppImpl.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
@@ -146,6 +147,20 @@ std::vector<Soldier> Soldiers()
     return soldiers;
 }
 
+// The level's pick-ups at a view, by name, and where they lie.
+std::vector<std::vector<std::pair<std::string, zanith::core::vector3df>>> sShotPickups;
+
+std::vector<std::pair<std::string, zanith::core::vector3df>> Pickups()
+{
+    std::vector<std::pair<std::string, zanith::core::vector3df>> pickups;
+    World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
+    for (GameObject* o = world && world->m_objectManager ? world->m_objectManager->GetHead() : nullptr; o; o = o->m_next)
+        if (o->m_type == GameObject::kTypePickableObject)
+            pickups.emplace_back(o->GetName(), o->GetPosition());
+    std::sort(pickups.begin(), pickups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return pickups;
+}
+
 bool ThroughThePlayersArms(CustomSceneManager& scene)
 {
     const Gameplay* game = Gameplay::s_instance;
@@ -198,6 +213,7 @@ struct RecordingGame : iFPS
         sShotRooms.push_back(rooms);
         sShotThroughArms.push_back(ThroughThePlayersArms(*scene));
         sShotSoldiers.push_back(Soldiers());
+        sShotPickups.push_back(Pickups());
         if (sShotFrames.size() == sShots.size())
             Shutdown(true);
     }
@@ -256,6 +272,7 @@ int RunTheGame(std::vector<std::string> words, std::int32_t awaited, std::string
     sShotRooms.clear();
     sShotThroughArms.clear();
     sShotSoldiers.clear();
+    sShotPickups.clear();
     testing::internal::CaptureStdout();
     const int status = brum::Main(static_cast<int>(words.size()), argv.data(), &RecordingGame::Create);
     out = testing::internal::GetCapturedStdout();
@@ -440,9 +457,9 @@ TEST(WholeProgram, TheOutpostIsDrawnRoomByRoomThroughItsPortals)
 }
 
 // The outpost's two soldiers stand where its source places them, on the
-// navigation mesh of their storey, on the other side from the player; a few
-// frames of play later they still do.
-TEST(WholeProgram, TheOutpostsSoldiersStandOnTheNavigationMeshOfTheirStorey)
+// navigation mesh of their storey, on the other side from the player, and its
+// pick-ups lie on the floor; a few frames of play later they still do.
+TEST(WholeProgram, TheOutpostsSoldiersAndPickupsAreWhereItsSourcePlacesThem)
 {
     std::string out;
     sShots = {{{}, {}, true}, {{}, {}, true}};
@@ -462,5 +479,12 @@ TEST(WholeProgram, TheOutpostsSoldiersStandOnTheNavigationMeshOfTheirStorey)
             EXPECT_NEAR(2000.0f, soldier.at.X, 50.0f) << soldier.name;
             EXPECT_EQ(1, soldier.team) << soldier.name;
         }
+    }
+    for (const auto& pickups : sShotPickups) {
+        ASSERT_EQ(2u, pickups.size()) << out;
+        EXPECT_EQ("corridor_rounds", pickups[0].first);
+        EXPECT_EQ("store_grenades", pickups[1].first);
+        for (const auto& [name, at] : pickups)
+            EXPECT_NEAR(0.0f, at.Y, 1.0f) << name;
     }
 }
