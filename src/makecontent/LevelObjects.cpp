@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -45,47 +46,53 @@ contentkit::BasicFields Basic(std::int32_t type, std::int32_t metatype, const ch
     return basic;
 }
 
-// The player: one rifle, its arms, full health at every difficulty.
+// An object placed at a point of the level.
+contentkit::BasicFields Placed(std::int32_t type, std::int32_t metatype, const std::string& name,
+                               const std::int32_t (&at)[3])
+{
+    contentkit::BasicFields basic = Basic(type, metatype, name.c_str());
+    for (int axis = 0; axis < 3; ++axis)
+        basic.position[axis] = at[axis];
+    return basic;
+}
+
+// What every character of the levels carries: the rifle, full health at
+// every difficulty, arms of that metatype (-1 for none), no turret.
+contentkit::CharacterFields CharacterOf(std::uint32_t characterFlags, std::int32_t health, std::int32_t arms)
+{
+    contentkit::CharacterFields fields;
+    fields.words[Structs::Character::kCharacterFlags] = static_cast<std::int32_t>(characterFlags);
+    fields.words[Structs::Character::kFPArmsMetatype] = arms;
+    fields.words[Structs::Character::kTurretWeaponMetatype] = -1;
+    fields.words[Structs::Character::kHealth] = health;
+    fields.words[Structs::Character::kAvailableWeaponLimit] = 1;
+    fields.healthPerDifficulty.assign(Structs::Character::kDifficulties, health);
+    fields.weaponMetatypes = {kMetatypeRifle};
+    return fields;
+}
+
+// The player, with its first-person arms.
 Bytes PlayerRecord(const std::int32_t (&position)[3])
 {
-    contentkit::BasicFields basic = Basic(GameObject::kTypeCharacter, kMetatypePlayer, "Player");
-    for (int axis = 0; axis < 3; ++axis)
-        basic.position[axis] = position[axis];
-    contentkit::CharacterFields fields;
-    fields.words[Structs::Character::kCharacterFlags] = static_cast<std::int32_t>(Character::kCharacterPlayer);
-    fields.words[Structs::Character::kFPArmsMetatype] = kMetatypePlayerArms;
-    fields.words[Structs::Character::kTurretWeaponMetatype] = -1;
-    fields.words[Structs::Character::kHealth] = kPlayerHealth;
-    fields.words[Structs::Character::kAvailableWeaponLimit] = 1;
-    fields.healthPerDifficulty.assign(Structs::Character::kDifficulties, kPlayerHealth);
-    fields.weaponMetatypes = {kMetatypeRifle};
+    const contentkit::BasicFields basic = Placed(GameObject::kTypeCharacter, kMetatypePlayer, "Player", position);
+    const contentkit::CharacterFields fields = CharacterOf(Character::kCharacterPlayer, kPlayerHealth, kMetatypePlayerArms);
     return Record(basic, contentkit::BuildCharacterFields(fields));
 }
 
 // A soldier: the awareness and path follower of the AI, kept on the ground
-// (the navigation mesh), one rifle, full health at every difficulty, and
-// senses that reach across a room.
+// (the navigation mesh), and senses that reach across a room.
 Bytes SoldierRecord(const ContentSources::Enemy& enemy)
 {
-    contentkit::BasicFields basic = Basic(GameObject::kTypeCharacter, kMetatypeSoldier, enemy.name.c_str());
+    contentkit::BasicFields basic = Placed(GameObject::kTypeCharacter, kMetatypeSoldier, enemy.name, enemy.at);
     basic.flags |= GameObject::kFlagKeepOnGround;
-    for (int axis = 0; axis < 3; ++axis)
-        basic.position[axis] = enemy.at[axis];
     basic.rotation[1] = enemy.facing;
-    contentkit::CharacterFields fields;
-    fields.words[Structs::Character::kCharacterFlags] = static_cast<std::int32_t>(Character::kCharacterKeepsAwareness);
+    contentkit::CharacterFields fields = CharacterOf(Character::kCharacterKeepsAwareness, kSoldierHealth, -1);
     fields.words[Structs::Character::kFaction] = enemy.team;
-    fields.words[Structs::Character::kFPArmsMetatype] = -1;
-    fields.words[Structs::Character::kTurretWeaponMetatype] = -1;
-    fields.words[Structs::Character::kHealth] = kSoldierHealth;
-    fields.words[Structs::Character::kAvailableWeaponLimit] = 1;
     fields.words[Structs::Character::kSightRange] = kSoldierSightRange;
     fields.words[Structs::Character::kFieldOfView] = kSoldierFieldOfView;
     fields.words[Structs::Character::kHearingRange] = kSoldierHearingRange;
     fields.words[Structs::Character::kAttackRange] = kSoldierSightRange;
     fields.words[Structs::Character::kWeaponRange] = kSoldierSightRange;
-    fields.healthPerDifficulty.assign(Structs::Character::kDifficulties, kSoldierHealth);
-    fields.weaponMetatypes = {kMetatypeRifle};
     return Record(basic, contentkit::BuildCharacterFields(fields));
 }
 
@@ -93,10 +100,8 @@ Bytes SoldierRecord(const ContentSources::Enemy& enemy)
 // radius of whoever walks over it.
 Bytes PickupRecord(const ContentSources::Pickup& pickup)
 {
-    contentkit::BasicFields basic = Basic(GameObject::kTypePickableObject, kMetatypePickup, pickup.name.c_str());
+    contentkit::BasicFields basic = Placed(GameObject::kTypePickableObject, kMetatypePickup, pickup.name, pickup.at);
     basic.flags |= GameObject::kFlagKeepOnGround;
-    for (int axis = 0; axis < 3; ++axis)
-        basic.position[axis] = pickup.at[axis];
     contentkit::PickableObjectFields fields;
     fields.kinds = {pickup.grenades ? kItemFragGrenades : kItemRifleAmmunition};
     fields.amounts = {pickup.amount};
