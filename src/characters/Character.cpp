@@ -17,6 +17,7 @@
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
+#include "level/CustomSceneManager.h"
 #include "standin/PerkMP.h"
 #include "weapons/SpawnPoint.h"
 #include "records/Weapon.h"
@@ -647,9 +648,14 @@ GameObject::vector3df Character::FindDropPosition(const vector3df& from, const v
     return m_dropPosition;
 }
 
+// The view of play: the first-person arms' camera becomes the level scene's
+// active camera (a character without arms leaves the camera in use).
 void Character::MakeCameraActive()
 {
     CallLog::Record("Character::MakeCameraActive " + std::string(GetName()));
+    CustomSceneManager* scene = m_world ? m_world->m_sceneManager : nullptr;
+    if (auto* camera = dynamic_cast<zanith::scene::ICameraSceneNode*>(GetArmsCamera()); camera && scene)
+        scene->SetActiveCamera(CustomSceneManager::CameraPtr(camera));
 }
 
 void Character::StartJump(const vector3df& velocity)

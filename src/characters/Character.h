@@ -53,6 +53,9 @@ public:
     static constexpr std::uint32_t kCharacterFlashBlasts = 0x400;
     static constexpr std::uint32_t kCharacterConcussionBlasts = 0x800;
     static constexpr std::uint32_t kCharacterVehicleLayer = 0x8000;
+    // The same bit gives a living character an awareness table and a path
+    // follower.
+    static constexpr std::uint32_t kCharacterKeepsAwareness = 0x8000;
     static constexpr std::uint32_t kCharacterSkidSound = 0x10000;
     static constexpr std::uint32_t kCharacterMarker7 = 0x80000;
     static constexpr std::uint32_t kCharacterNoProbe = 0x300000;

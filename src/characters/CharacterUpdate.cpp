@@ -41,8 +41,6 @@ constexpr std::int32_t kStanceShift = 2;
 constexpr std::uint8_t kNetworkStanceSprint = 6;
 constexpr std::uint32_t kCharacterMoveLocks = 0x4 | 0x8 | 0x10;
 constexpr std::int32_t kAiModeFree = 0;
-// The character flag of those that keep an awareness table.
-constexpr std::uint32_t kCharacterKeepsAwareness = 0x8000;
 constexpr std::int32_t kAiModeMoving = 5;
 // The automaton state type that waits for the weapon's own animation.
 constexpr std::int32_t kStateWeaponAnimation = 26;

@@ -22,6 +22,7 @@
 #include "standin/AchievementsManager.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
+#include "zanith/collada/CCameraFreeSceneNode.h"
 #include "zanith/collada/CCameraSceneNode.h"
 #include "zanith/video/IRenderTarget.h"
 #include "zanith/video/IVideoDriver.h"
@@ -32,12 +33,21 @@ constexpr float kDegreesToRadians = 0.017453292f;
 constexpr std::int32_t kArmoryState = 25;
 constexpr std::int32_t kCutsceneAnimation = 2;
 
+// A collada camera is a plain database camera or, as the scene-database
+// factory builds every camera it loads, a free one: either kind, depth first.
 zanith::scene::ICameraSceneNode* FirstColladaCamera(zanith::scene::ISceneNode* below)
 {
     if (!below)
         return nullptr;
-    zanith::scene::ISceneNode::Ptr found = below->getSceneNodeFromType(zanith::collada::ESNT_DAE_CAMERA);
-    return dynamic_cast<zanith::scene::ICameraSceneNode*>(found.get());
+    for (zanith::scene::ISceneNode& child : below->getChildren()) {
+        const std::uint32_t type = child.getType();
+        if (type == zanith::collada::ESNT_DAE_CAMERA || type == zanith::collada::ESNT_DAE_CAMERA_FREE)
+            if (auto* camera = dynamic_cast<zanith::scene::ICameraSceneNode*>(&child))
+                return camera;
+        if (zanith::scene::ICameraSceneNode* deeper = FirstColladaCamera(&child))
+            return deeper;
+    }
+    return nullptr;
 }
 
 } // namespace

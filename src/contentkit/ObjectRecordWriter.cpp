@@ -102,6 +102,21 @@ Bytes BuildWeaponFields(const WeaponRecordFields& fields)
     return out.Get();
 }
 
+Bytes BuildPickableObjectFields(const PickableObjectFields& p)
+{
+    RecordWriter out;
+    out.Raw(BuildTriggerZoneFields(p.zone)).Words(p.kinds).Words(p.amounts).Word(p.radius);
+    return out.Get();
+}
+
+Bytes BuildFPArmsFields(const FPArmsFields& fields)
+{
+    RecordWriter out;
+    for (std::int32_t word : fields.words)
+        out.Word(word);
+    return out.Get();
+}
+
 Bytes BuildWeaponAttachmentFields(const WeaponAttachmentFields& fields)
 {
     // Rows whose unset value is a "leave alone" sentinel rather than 0.

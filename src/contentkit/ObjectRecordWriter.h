@@ -84,6 +84,18 @@ struct TriggerZoneFields
 
 Bytes BuildTriggerZoneFields(const TriggerZoneFields& z);
 
+// The pick-up's own fields: the trigger zone's, then the item kinds, their
+// amounts and the pick-up radius.
+struct PickableObjectFields
+{
+    TriggerZoneFields zone;
+    std::vector<std::int32_t> kinds;
+    std::vector<std::int32_t> amounts;
+    std::int32_t radius = 0;
+};
+
+Bytes BuildPickableObjectFields(const PickableObjectFields& p);
+
 // The spawn point's own fields: words at their field number (1 to 24).
 struct SpawnPointFields
 {
@@ -113,6 +125,16 @@ struct WeaponRecordFields
 };
 
 Bytes BuildWeaponFields(const WeaponRecordFields& fields);
+
+// The first-person arms' own fields: their eight words in file order (field
+// of view in degrees, shake damping, alternative model, run and sprint step
+// distances and volumes, step interval).
+struct FPArmsFields
+{
+    std::int32_t words[8] = {};
+};
+
+Bytes BuildFPArmsFields(const FPArmsFields& fields);
 
 // The weapon attachment's own fields in file order (after the basic fields):
 // words by row number (1 to 62, the two arrays at rows 32 and 41 excepted);

@@ -16,6 +16,7 @@ using Record = SceneDatabaseBuilder::Record;
 using Block = zanith::scene::SGeometryBlock;
 
 // Instance kinds of a node's instance table.
+constexpr std::uint32_t kInstanceCamera = 1;
 constexpr std::uint32_t kInstanceGeometry = 3;
 constexpr std::uint32_t kInstanceLight = 4;
 // Record sizes and fields of the tables the engine reads.
@@ -134,7 +135,8 @@ Bytes BuildSceneDatabase(const SceneSpec& spec)
     }
     fx.write(b);
 
-    const std::uint32_t topCount = static_cast<std::uint32_t>(spec.nodes.size() + spec.lights.size());
+    const std::uint32_t topCount = static_cast<std::uint32_t>(spec.nodes.size() + spec.lights.size() +
+                                                              spec.cameras.size() + spec.markers.size());
     const Record tops = zanith::bsdb::visualScene(b, "scene", "scene", topCount);
     const Record geometries = b.table(b.root(), kGeometryTable, static_cast<std::uint32_t>(spec.nodes.size()),
                                       kGeometryRecord);
@@ -182,6 +184,34 @@ Bytes BuildSceneDatabase(const SceneSpec& spec)
         zanith::bsdb::writeNode(b, top, node);
         const Record data = zanith::bsdb::instance(b, zanith::bsdb::instances(b, top, 1), 0, kInstanceLight);
         b.string(data, 4, "#" + id);
+    }
+
+    // Cameras, then markers, after the lights among the top nodes.
+    Record top = tops + static_cast<Record>(spec.nodes.size() + spec.lights.size()) * zanith::bsdb::NodeRecordSize;
+    std::vector<SceneDatabaseBuilder::Camera> cameras;
+    for (const SceneCamera& camera : spec.cameras) {
+        SceneDatabaseBuilder::Camera record;
+        record.id = camera.name + "-camera";
+        record.value = camera.fieldOfView;
+        record.nearPlane = camera.nearPlane;
+        record.farPlane = camera.farPlane;
+        cameras.push_back(record);
+        zanith::bsdb::SceneNodeSpec node = nodeSpec(camera.name);
+        for (int k = 0; k < 3; ++k)
+            node.position[k] = camera.position[k];
+        zanith::bsdb::writeNode(b, top, node);
+        const Record data = zanith::bsdb::instance(b, zanith::bsdb::instances(b, top, 1), 0, kInstanceCamera);
+        b.string(data, 4, "#" + record.id);
+        top += zanith::bsdb::NodeRecordSize;
+    }
+    if (!cameras.empty())
+        b.cameras(cameras);
+    for (const SceneMarker& marker : spec.markers) {
+        zanith::bsdb::SceneNodeSpec node = nodeSpec(marker.name);
+        for (int k = 0; k < 3; ++k)
+            node.position[k] = marker.position[k];
+        zanith::bsdb::writeNode(b, top, node);
+        top += zanith::bsdb::NodeRecordSize;
     }
     return b.build();
 }

@@ -13,7 +13,8 @@ namespace contentkit {
 // builder: top nodes (each holding its surfaces as one geometry instance, a
 // triangle group per material, which the scene makes the node's mesh
 // child), effects, the materials over
-// them and the pictures they sample, and lights. The content tool writes the
+// them and the pictures they sample, lights, cameras and empty marker
+// nodes. The content tool writes the
 // levels' main maps and light maps with it; the tests write theirs alike.
 struct SceneQuad
 {
@@ -53,12 +54,34 @@ struct SceneLight
     float attenuation[3] = {1, 0, 0};
 };
 
+// A perspective camera of the scene, held by a top node of its own name
+// (the camera itself is that node's child, as exported models hold theirs).
+struct SceneCamera
+{
+    std::string name;
+    float position[3] = {};
+    // Radians.
+    float fieldOfView = 1.0f;
+    float nearPlane = 1.0f;
+    float farPlane = 10000.0f;
+};
+
+// A top node with no content: a named point that the model's users find by
+// name (a joint, an attach point).
+struct SceneMarker
+{
+    std::string name;
+    float position[3] = {};
+};
+
 struct SceneSpec
 {
     std::vector<SceneTopNode> nodes;
     std::vector<zanith::bsdb::EffectDatabaseBuilder::Effect> effects;
     std::vector<SceneMaterial> materials;
     std::vector<SceneLight> lights;
+    std::vector<SceneCamera> cameras;
+    std::vector<SceneMarker> markers;
 };
 
 // The database's bytes. Quads name materials of the spec and materials

@@ -451,7 +451,8 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
     };
     for (const SourceText::Section& section : source.Sections()) {
         if (section.kind != "level") {
-            if (!Admit(source, section, {"room", "portal", "start", "surface", "ramp"}, "a level", geometryNames, errors))
+            if (!Admit(source, section, {"room", "portal", "start", "surface", "ramp", "enemy", "pickup"}, "a level",
+                       geometryNames, errors))
                 continue;
             if (!started) {
                 errors.push_back(source.Where(section.line, "a " + section.kind + " follows the [level] it belongs to"));
@@ -461,6 +462,10 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
                 ReadSurface(source, section, levels.back(), errors);
             else if (section.kind == "ramp")
                 ReadRamp(source, section, levels.back(), errors);
+            else if (section.kind == "enemy")
+                ReadEnemy(source, section, levels.back(), errors);
+            else if (section.kind == "pickup")
+                ReadPickup(source, section, levels.back(), errors);
             else
                 ReadLevelGeometry(source, section, levels.back(), errors);
             continue;
@@ -537,7 +542,97 @@ bool Overlap(const ContentSources::Box& a, const ContentSources::Box& b)
 // float positions hold.
 constexpr std::int32_t kCoordinateLimit = 1000000;
 
+// Whether the point lies in one of the level's rooms (given so far).
+bool InAnyRoom(const ContentSources::Level& level, const std::vector<std::int32_t>& at)
+{
+    return std::any_of(level.rooms.begin(), level.rooms.end(), [&](const ContentSources::Room& room) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (at[static_cast<std::size_t>(axis)] < room.box.low[axis] ||
+                at[static_cast<std::size_t>(axis)] >= room.box.high[axis])
+                return false;
+        return true;
+    });
+}
+
 } // namespace
+
+bool ContentSources::ReadEnemy(const SourceText& source, const SourceText::Section& section, Level& level,
+                               std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {{"at", Type::Integers, true, false},
+                                            {"facing", Type::Integer, false, false},
+                                            {"weapon", Type::Name, true, false},
+                                            {"team", Type::Integer, true, false}};
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    Enemy enemy;
+    enemy.name = section.name;
+    enemy.origin = source.Where(section.line, "");
+    const std::vector<std::int32_t> at = checked.Integers("at");
+    const std::int32_t atLine = checked.Find("at")->line;
+    if (at.size() != 3) {
+        errors.push_back(source.Where(atLine, "an enemy stands at x y z"));
+        return false;
+    }
+    if (!InAnyRoom(level, at)) {
+        errors.push_back(source.Where(atLine, "the enemy lies in no room given before it"));
+        return false;
+    }
+    std::copy(at.begin(), at.end(), enemy.at);
+    enemy.facing = checked.Integer("facing", 0);
+    if (enemy.facing < 0 || enemy.facing > 359) {
+        errors.push_back(source.Where(checked.Find("facing")->line, "an enemy faces 0 to 359 degrees"));
+        return false;
+    }
+    const SourceText::Entry* weapon = checked.Find("weapon");
+    if (std::find(std::begin(kWeaponNames), std::end(kWeaponNames), weapon->value) == std::end(kWeaponNames)) {
+        errors.push_back(source.Where(weapon->line, "no weapon \"" + weapon->value + "\" is made (rifle)"));
+        return false;
+    }
+    enemy.weapon = weapon->value;
+    enemy.team = checked.Integer("team", 1);
+    if (enemy.team < 1) {
+        errors.push_back(source.Where(checked.Find("team")->line, "an enemy's team is 1 or more (0 is the player's)"));
+        return false;
+    }
+    level.enemies.push_back(enemy);
+    return true;
+}
+
+bool ContentSources::ReadPickup(const SourceText& source, const SourceText::Section& section, Level& level,
+                                std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {{"at", Type::Integers, true, false},
+                                            {"gives", Type::Name, true, false},
+                                            {"amount", Type::Integer, true, false}};
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    Pickup pickup;
+    pickup.name = section.name;
+    pickup.origin = source.Where(section.line, "");
+    const std::vector<std::int32_t> at = checked.Integers("at");
+    const std::int32_t atLine = checked.Find("at")->line;
+    if (at.size() != 3 || !InAnyRoom(level, at)) {
+        errors.push_back(source.Where(atLine, "a pick-up lies at x y z in a room given before it"));
+        return false;
+    }
+    std::copy(at.begin(), at.end(), pickup.at);
+    const SourceText::Entry* gives = checked.Find("gives");
+    if (gives->value != "ammunition" && gives->value != "grenades") {
+        errors.push_back(source.Where(gives->line, "a pick-up gives ammunition or grenades"));
+        return false;
+    }
+    pickup.grenades = gives->value == "grenades";
+    pickup.amount = checked.Integer("amount", 0);
+    if (pickup.amount < 1) {
+        errors.push_back(source.Where(checked.Find("amount")->line, "a pick-up gives an amount of 1 or more"));
+        return false;
+    }
+    level.pickups.push_back(pickup);
+    return true;
+}
 
 bool ContentSources::ReadLevelGeometry(const SourceText& source, const SourceText::Section& section, Level& level,
                                        std::vector<std::string>& errors)
@@ -553,14 +648,7 @@ bool ContentSources::ReadLevelGeometry(const SourceText& source, const SourceTex
             errors.push_back(source.Where(line, "a level's start is \"[start player]\" at x y z"));
             return false;
         }
-        const auto inside = std::find_if(level.rooms.begin(), level.rooms.end(), [&](const Room& room) {
-            for (int axis = 0; axis < 3; ++axis)
-                if (at[static_cast<std::size_t>(axis)] < room.box.low[axis] ||
-                    at[static_cast<std::size_t>(axis)] >= room.box.high[axis])
-                    return false;
-            return true;
-        });
-        if (inside == level.rooms.end()) {
+        if (!InAnyRoom(level, at)) {
             errors.push_back(source.Where(line, "the player's start lies in no room given before it"));
             return false;
         }

@@ -36,7 +36,11 @@
 //                      slopes and landings between heights ("[ramp name]",
 //                      a box in a room and the way it rises) and the
 //                      pictures of its surfaces ("[surface floor]",
-//                      "walls", "ceiling")
+//                      "walls", "ceiling") and the soldiers it places
+//                      ("[enemy name]": a point in a room, a facing, a
+//                      weapon and a team) and the pick-ups lying about
+//                      ("[pickup name]": a point, ammunition or grenades,
+//                      an amount)
 //   levels/surfaces.json the effect every level surface is drawn with (the
 //                      engine's description form), read when a level has
 //                      rooms
@@ -103,6 +107,30 @@ public:
         std::string origin;
     };
     static constexpr const char* kSurfaceNames[3] = {"floor", "walls", "ceiling"};
+    // A soldier the level places: where it stands (a point in a room) and
+    // faces (degrees about y, 0 along +z), its weapon and its team (a
+    // faction other than the player's 0).
+    struct Enemy
+    {
+        std::string name;
+        std::int32_t at[3] = {0, 0, 0};
+        std::int32_t facing = 0;
+        std::string weapon;
+        std::int32_t team = 1;
+        std::string origin;
+    };
+    // Ammunition or grenades for whoever walks over them: where they lie (a
+    // point in a room) and how many they give.
+    struct Pickup
+    {
+        std::string name;
+        std::int32_t at[3] = {0, 0, 0};
+        bool grenades = false;
+        std::int32_t amount = 1;
+        std::string origin;
+    };
+    // The weapons a level's characters may carry, by the name sources give.
+    static constexpr const char* kWeaponNames[1] = {"rifle"};
     struct Level
     {
         std::string name;
@@ -115,6 +143,8 @@ public:
         std::vector<Ramp> ramps;
         // In the order of kSurfaceNames; all three when there are rooms.
         std::vector<Surface> surfaces;
+        std::vector<Enemy> enemies;
+        std::vector<Pickup> pickups;
     };
     struct Language
     {
@@ -201,6 +231,10 @@ private:
                   std::vector<std::string>& errors);
     bool ReadSurface(const SourceText& source, const SourceText::Section& section, Level& level,
                      std::vector<std::string>& errors);
+    bool ReadEnemy(const SourceText& source, const SourceText::Section& section, Level& level,
+                   std::vector<std::string>& errors);
+    bool ReadPickup(const SourceText& source, const SourceText::Section& section, Level& level,
+                    std::vector<std::string>& errors);
     bool MakeEffects(const std::string& root, std::vector<std::string>& errors);
     bool ReadLevelSurfaceEffect(const std::string& root, std::vector<std::string>& errors);
     bool ResolveStrings(std::vector<std::string>& errors);

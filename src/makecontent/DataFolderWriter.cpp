@@ -19,6 +19,7 @@
 #include "makecontent/ContentSources.h"
 #include "makecontent/HudMovieMaker.h"
 #include "makecontent/LevelGeometry.h"
+#include "makecontent/LevelObjects.h"
 #include "objects/GameObjectManager.h"
 #include "records/MPGamePreset.h"
 #include "records/Story.h"
@@ -57,6 +58,10 @@ const std::string kHudFolder = "data/states/hud/";
 // graphical maps (the first the main map), which the World's loading reads.
 constexpr std::int32_t kNavMeshList = 99;
 constexpr std::int32_t kMapList = 92;
+// Its list of gmaps, the objects the level places.
+constexpr std::int32_t kGmapList = 86;
+// The player's arms, a model of the game's own rather than of one level.
+const char* const kArmsModelName = "player_arms_bsdb";
 
 contentkit::Bytes ToBytes(const std::string& text) { return contentkit::Bytes(text.begin(), text.end()); }
 
@@ -91,9 +96,11 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     resources.push_back({"data/game/story.bin", "story_bin", Structs::Story::kResourceId, {}, sources.storyOrigin});
     resources.push_back({"data/states/application.automat", "application_automat", iFPS::kStateMachineResource,
                          contentkit::BuildAutomaton(sources.states), sources.statesOrigin});
-    // No object kinds yet: the metatypes file holds no record.
+    // The object kinds' records wait for the arms model's id.
     resources.push_back({"data/structs/metatypes.gmap", "metatypes_gmap", GameObjectManager::kMetatypesResource,
-                         contentkit::BuildFramedRecords({}), ""});
+                         {}, ""});
+    resources.push_back({"data/3d/models/player_arms.bsdb", kArmsModelName, -1,
+                         contentkit::BuildSceneDatabase(PlayerArmsModel()), ""});
     // A level's record waits for the ids of the files its geometry makes.
     for (const ContentSources::Level& level : sources.levels) {
         const std::string folder = "data/levels/" + level.name + "/" + level.name;
@@ -108,6 +115,7 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             resources.push_back({"data/levels/" + level.name + "/lights/" + level.name + "_light.bsdb",
                                  level.name + "_light_bsdb", -1, contentkit::BuildSceneDatabase(LevelLights(level)),
                                  level.origin});
+            resources.push_back({folder + ".gmap", level.name + "_gmap", -1, BuildLevelGmap(level), level.origin});
             resources.push_back({folder + "_mesh.mesh", level.name + "_mesh", -1,
                                  contentkit::BuildLevelMesh(LevelCollision(level)), level.origin});
             resources.push_back({folder + "_nav.nav", level.name + "_nav", -1, BuildLevelNavMesh(level), level.origin});
@@ -180,8 +188,13 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         const auto mainMap = levelIds.find(level.name + "_bsdb");
         if (mainMap != levelIds.end())
             world.wordLists[kMapList] = {mainMap->second};
+        const auto gmap = levelIds.find(level.name + "_gmap");
+        if (gmap != levelIds.end())
+            world.wordLists[kGmapList] = {gmap->second};
         m_resources[levelIds[level.name + "_lvl"]].bytes = contentkit::BuildWorldRecord(world);
     }
+    m_resources[GameObjectManager::kMetatypesResource].bytes =
+        contentkit::BuildFramedRecords(LevelMetatypes(levelIds[kArmsModelName]));
     m_resources[Structs::Story::kResourceId].bytes =
         contentkit::BuildStory(numbered(sources.maps), numbered(sources.campaign));
     if (!sources.sounds.empty()) {

@@ -28,6 +28,7 @@
 #include "support/ScriptedDraws.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
+#include "zanith/collada/CCameraFreeSceneNode.h"
 #include "zanith/collada/CCameraSceneNode.h"
 #include "zanith/scene/CCameraSceneNode.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -41,11 +42,19 @@ using zanith::core::vector3df;
 constexpr float kDegree = 0.017453292f;
 
 // A camera of the arms' model, typed as the scene database types its cameras.
+// A camera of a model: a plain database camera unless the type says
+// otherwise (the scene database's factory builds free ones).
 class ArmsCamera : public zanith::scene::CCameraSceneNode
 {
 public:
-    ArmsCamera() : CCameraSceneNode(-1, {0, 0, 0}, {0, 0, 1}, false) {}
-    std::uint32_t getType() const override { return zanith::collada::ESNT_DAE_CAMERA; }
+    explicit ArmsCamera(std::uint32_t type = zanith::collada::ESNT_DAE_CAMERA)
+        : CCameraSceneNode(-1, {0, 0, 0}, {0, 0, 1}, false), m_type(type)
+    {
+    }
+    std::uint32_t getType() const override { return m_type; }
+
+private:
+    std::uint32_t m_type;
 };
 
 // The player, who aims when told to.
@@ -81,18 +90,20 @@ zanith::scene::ISceneNode* AddChild(zanith::scene::ISceneNode* parent, zanith::s
 
 // The arms' model: the two camera nodes with a camera each, the dummy, the
 // up vector, the spine at (1, 2, 3) and the hand, grip and body nodes.
-void BuildArmsModel(SceneObject& model)
+void BuildArmsModelWith(SceneObject& model, std::uint32_t cameraType)
 {
     model.m_rootNode = new zanith::scene::CEmptySceneNode(-1);
     zanith::scene::ISceneNode* root = model.m_rootNode.get();
     zanith::scene::ISceneNode* cutscene = AddChild(root, new ResettableNode, "FPSCamCutscene");
-    AddChild(cutscene, new ArmsCamera, "Camera");
+    AddChild(cutscene, new ArmsCamera(cameraType), "Camera");
     zanith::scene::ISceneNode* weapon = AddChild(root, new zanith::scene::CEmptySceneNode(-1), "FPSCamWeapon");
-    AddChild(weapon, new ArmsCamera, "WeaponCamera");
+    AddChild(weapon, new ArmsCamera(cameraType), "WeaponCamera");
     for (const char* name : {"FPSCamCutscene_Dummy", "UpVector", "fp_hands", "fp_hands_02", "HandGunHold", "fp_body"})
         AddChild(root, new zanith::scene::CEmptySceneNode(-1), name);
     AddChild(root, new zanith::scene::CEmptySceneNode(-1), "Bip01_Spine")->setPosition({1, 2, 3});
 }
+
+void BuildArmsModel(SceneObject& model) { BuildArmsModelWith(model, zanith::collada::ESNT_DAE_CAMERA); }
 
 class FPArmsTest : public ::testing::Test
 {
@@ -197,6 +208,20 @@ TEST_F(LoadedArms, LoadFindsTheModelsNodesAndSetsUpTheCameras)
     // them (the kit's folder holds none of them).
     for (std::int32_t i = 0; i < FPArms::kShakeAnimationCount; ++i)
         EXPECT_EQ(arms->shakeAnimations[i], arms->m_sceneObject->GetAnimationIndex(431 + i, 0));
+}
+
+// A model loaded from a scene database holds free cameras, which are the
+// arms' cameras as well.
+TEST_F(FPArmsTest, LoadFindsTheFreeCamerasOfALoadedModel)
+{
+    SceneObject::s_onCreate = [](SceneObject& model) {
+        BuildArmsModelWith(model, zanith::collada::ESNT_DAE_CAMERA_FREE);
+    };
+    arms->Load(nullptr);
+    ASSERT_NE(arms->GetCamera(), nullptr);
+    EXPECT_STREQ(arms->GetCamera()->getName(), "Camera");
+    ASSERT_NE(arms->GetWeaponCamera(), nullptr);
+    EXPECT_STREQ(arms->GetWeaponCamera()->getName(), "WeaponCamera");
 }
 
 TEST_F(LoadedArms, TheFieldOfViewFollowsTheApplicationsFactorUnlessItIsOff)

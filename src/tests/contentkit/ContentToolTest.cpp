@@ -16,11 +16,17 @@
 #include "contentkit/ProceduralTextures.h"
 #include "graphics/PostEffectsFixture.h"
 #include "makecontent/LevelGeometry.h"
+#include "makecontent/LevelObjects.h"
 #include "makecontent/MakeContent.h"
 #include "objects/GameObjectManager.h"
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
+#include "characters/Character.h"
+#include "objects/ObjectRecords.h"
 #include "records/Chapter.h"
+#include "records/Character.h"
+#include "records/FramedRecordIndex.h"
+#include "records/PickableObject.h"
 #include "records/MPGamePreset.h"
 #include "records/RecordList.h"
 #include "records/RecordReader.h"
@@ -174,6 +180,16 @@ const Refusal kRefusals[] = {
      "a ramp's box lies on the grid of 100 units in x and z"},
     {"levels/outpost.txt", "box = 2600 0 300 2800 400 900", "box = 2600 0 300 2900 400 900", "box = 2600 0 300 2900",
      "a ramp lies inside a room given before it"},
+    {"levels/outpost.txt", "at = 2000 0 700", "at = 2000 0 1700", "at = 2000 0 1700",
+     "the enemy lies in no room given before it"},
+    {"levels/outpost.txt", "facing = 270", "facing = 360", "facing = 360", "an enemy faces 0 to 359 degrees"},
+    {"levels/outpost.txt", "weapon = rifle", "weapon = bow", "weapon = bow", "no weapon \"bow\" is made (rifle)"},
+    {"levels/outpost.txt", "team = 1", "team = 0", "team = 0", "an enemy's team is 1 or more (0 is the player's)"},
+    {"levels/outpost.txt", "gives = grenades", "gives = medkits", "gives = medkits",
+     "a pick-up gives ammunition or grenades"},
+    {"levels/outpost.txt", "amount = 60", "amount = 0", "amount = 0", "a pick-up gives an amount of 1 or more"},
+    {"levels/outpost.txt", "at = 1300 0 500", "at = 1300 0 900", "at = 1300 0 900",
+     "a pick-up lies at x y z in a room given before it"},
     {"presets.txt", "values = 0 10", "values = 0 10 20", "values =", "a preset holds two values"},
     {"sounds/sounds.txt", "wave = sine\npitch = 110 60", "wave = hum\npitch = 110 60", "wave = hum",
      "\"hum\" is no wave (sine, square, saw, triangle, noise)"},
@@ -445,7 +461,7 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_TRUE(got.worldLoaded);
     EXPECT_EQ(0, got.worldMultiplayer);
     EXPECT_EQ(-1, got.worldDecoration);
-    EXPECT_EQ(0, got.metatypeCount);
+    EXPECT_EQ(kMetatypeCount, got.metatypeCount);
     EXPECT_EQ(-1, got.loadingMusic);
     EXPECT_EQ(-1, got.loadingPicture);
     EXPECT_EQ(-1, got.cardCharacter);
@@ -731,6 +747,152 @@ TEST_F(ContentReadBack, TheOutpostsMapsHoldItsRoomsPortalsSurfacesAndLights)
         ASSERT_TRUE(DecodePng(bytes, width, height, pixels)) << picture;
         EXPECT_EQ(128u, width);
         EXPECT_EQ(128u, height);
+    }
+}
+
+// The records of a gmap or of the metatypes file the tool wrote, as the
+// game's record classes read them; null where one is refused.
+std::vector<std::unique_ptr<Structs::GameObjectBasic>> FramedObjectRecords(std::int32_t id)
+{
+    std::vector<std::unique_ptr<Structs::GameObjectBasic>> records;
+    ResStream stream(id);
+    if (!stream.IsOpen())
+        return records;
+    std::string bytes(static_cast<std::size_t>(stream.GetSize()), '\0');
+    stream.Read(&bytes[0], static_cast<std::int32_t>(bytes.size()));
+    RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    FramedRecordIndex index;
+    if (!index.Read(in))
+        return records;
+    for (std::int32_t i = 0; i < index.GetCount(); ++i) {
+        const FramedRecordIndex::Entry* entry = index.Get(i);
+        RecordReader record(bytes.data() + entry->position, entry->length);
+        std::unique_ptr<Structs::GameObjectBasic> read(ObjectRecords::Create(record.PeekInt()));
+        const bool whole = read && read->Read(record) && !record.IsBad() && record.Remaining() == 0;
+        records.push_back(whole ? std::move(read) : nullptr);
+    }
+    return records;
+}
+
+// The outpost places its player at the start: a character with the player's
+// flag, first-person arms whose model holds the view's camera, and a rifle.
+TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
+{
+    const Structs::WorldDescriptor world(Id("outpost_lvl"));
+    const Structs::WordArray gmaps = world.GetWordList(86);
+    ASSERT_EQ(1, gmaps.count);
+    EXPECT_EQ(Id("outpost_gmap"), gmaps.data[0]);
+    const auto placed = FramedObjectRecords(gmaps.data[0]);
+    const auto kinds = FramedObjectRecords(GameObjectManager::kMetatypesResource);
+    // The player first, the level's other objects after it.
+    ASSERT_FALSE(placed.empty());
+    const auto* player = dynamic_cast<const Structs::Character*>(placed[0].get());
+    ASSERT_NE(player, nullptr);
+    EXPECT_STREQ("Player", player->name);
+    EXPECT_EQ(GameObject::kTypeCharacter, player->typeId);
+    EXPECT_EQ((std::vector<std::int32_t>{500, 0, 500}),
+              (std::vector<std::int32_t>{player->position.x, player->position.y, player->position.z}));
+    EXPECT_NE(0u, player->GetCharacterFlags() & Character::kCharacterPlayer);
+    EXPECT_GT(player->words[Structs::Character::kHealth], 0);
+    EXPECT_EQ(-1, player->words[Structs::Character::kTurretWeaponMetatype]);
+
+    // Its arms and its rifle are kinds of the metatypes file, numbered by
+    // their place in it.
+    const auto kind = [&](std::int32_t metatype) -> const Structs::GameObjectBasic* {
+        return metatype >= 0 && static_cast<std::size_t>(metatype) < kinds.size() ? kinds[metatype].get() : nullptr;
+    };
+    const std::int32_t armsMetatype = player->words[Structs::Character::kFPArmsMetatype];
+    const Structs::GameObjectBasic* arms = kind(armsMetatype);
+    ASSERT_NE(arms, nullptr);
+    EXPECT_EQ(GameObject::kTypeFPArms, arms->typeId);
+    EXPECT_EQ(armsMetatype, arms->metatype);
+    EXPECT_EQ(Id("player_arms_bsdb"), arms->modelResourceId);
+    ASSERT_EQ(1, player->weaponMetatypes.count);
+    const Structs::GameObjectBasic* rifle = kind(player->weaponMetatypes.data[0]);
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_EQ(GameObject::kTypeWeapon, rifle->typeId);
+
+    // The arms' model: the camera the game's arms look for under
+    // "FPSCamCutscene", at eye height, and the spine they sway.
+    boost::intrusive_ptr<zanith::collada::CResFileManager> resources(
+        new zanith::collada::CResFileManager(&m_files.FileSystem()));
+    zanith::collada::CResFileManager* const previous = zanith::collada::CResFileManager::Inst;
+    zanith::collada::CResFileManager::Inst = resources.get();
+    {
+        zanith::collada::CColladaDatabase model("player_arms.bsdb");
+        ASSERT_NE(model.getResFile(), nullptr);
+        EXPECT_EQ((std::vector<std::string>{"FPSCamCutscene", "Bip01_Spine"}), TopNodeNames(model));
+        const zanith::res::SRecord camera = model.getVisualScene(0).table(8, zanith::bsdb::NodeRecordSize)[0];
+        const zanith::res::SRecordTable instances = camera.table(64, 8);
+        ASSERT_EQ(1u, instances.size());
+        EXPECT_EQ(1u, instances[0].u32(0)); // a camera instance
+        EXPECT_TRUE(model.findCamera("FPSCamCutscene-camera"));
+        EXPECT_GT(camera.f32(16), 100.0f); // its node's height
+    }
+    zanith::collada::CResFileManager::Inst = previous;
+}
+
+// The outpost's soldiers follow the player in its gmap, in source order,
+// each where it stands and facing its way, of its team, carrying the rifle
+// and kept on the navigation mesh with the AI's awareness.
+TEST_F(ContentReadBack, TheOutpostsSoldiersStandWhereItsSourcePlacesThem)
+{
+    const Structs::WorldDescriptor world(Id("outpost_lvl"));
+    const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
+    ASSERT_GE(placed.size(), 3u);
+    struct Expected
+    {
+        const char* name;
+        std::int32_t at[3];
+        std::int32_t facing;
+    };
+    const Expected expected[] = {{"store_guard", {2000, 0, 700}, 270}, {"gallery_guard", {2000, 400, 200}, 270}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto* soldier = dynamic_cast<const Structs::Character*>(placed[i + 1].get());
+        ASSERT_NE(soldier, nullptr) << i;
+        EXPECT_STREQ(expected[i].name, soldier->name);
+        EXPECT_EQ(kMetatypeSoldier, soldier->metatype);
+        EXPECT_EQ((std::vector<std::int32_t>(std::begin(expected[i].at), std::end(expected[i].at))),
+                  (std::vector<std::int32_t>{soldier->position.x, soldier->position.y, soldier->position.z}));
+        EXPECT_EQ(expected[i].facing, soldier->rotation.y);
+        EXPECT_EQ(1, soldier->GetFaction());
+        EXPECT_EQ(0u, soldier->GetCharacterFlags() & Character::kCharacterPlayer);
+        EXPECT_NE(0u, soldier->GetCharacterFlags() & Character::kCharacterKeepsAwareness);
+        EXPECT_NE(0u, soldier->flags & GameObject::kFlagKeepOnGround);
+        EXPECT_EQ(-1, soldier->words[Structs::Character::kFPArmsMetatype]);
+        ASSERT_EQ(1, soldier->weaponMetatypes.count);
+        EXPECT_EQ(kMetatypeRifle, soldier->weaponMetatypes.data[0]);
+    }
+}
+
+// The outpost's pick-ups follow its soldiers in its gmap: where they lie,
+// what they give (the rifle's ammunition, item kind 0, or frag grenades,
+// item kind 9) and how much, to whoever walks within their radius.
+TEST_F(ContentReadBack, TheOutpostsPickupsGiveAmmunitionAndGrenadesWhereTheyLie)
+{
+    const Structs::WorldDescriptor world(Id("outpost_lvl"));
+    const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
+    ASSERT_EQ(5u, placed.size());
+    struct Expected
+    {
+        const char* name;
+        std::int32_t at[3];
+        std::int32_t kind, amount;
+    };
+    const Expected expected[] = {{"corridor_rounds", {1300, 0, 500}, 0, 60}, {"store_grenades", {2300, 0, 100}, 9, 2}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto* pickup = dynamic_cast<const Structs::PickableObject*>(placed[i + 3].get());
+        ASSERT_NE(pickup, nullptr) << i;
+        EXPECT_STREQ(expected[i].name, pickup->name);
+        EXPECT_EQ(GameObject::kTypePickableObject, pickup->typeId);
+        EXPECT_EQ((std::vector<std::int32_t>(std::begin(expected[i].at), std::end(expected[i].at))),
+                  (std::vector<std::int32_t>{pickup->position.x, pickup->position.y, pickup->position.z}));
+        ASSERT_EQ(1, pickup->pickupList1.count);
+        ASSERT_EQ(1, pickup->pickupList2.count);
+        EXPECT_EQ(expected[i].kind, pickup->pickupList1.data[0]);
+        EXPECT_EQ(expected[i].amount, pickup->pickupList2.data[0]);
+        EXPECT_GT(pickup->pickupValue, 0);
+        EXPECT_EQ(0, pickup->firstPrefixCount) << "taken by whoever enters";
     }
 }
 

@@ -13,10 +13,14 @@
 #include "automat/SA_State.h"
 #include "brum/Console.h"
 #include "brum/Globals.h"
+#include "ai/NavMeshPathFinding.h"
+#include "ai/NavMeshPathFindingNode.h"
+#include "characters/Character.h"
 #include "graphics/PostEffects.h"
 #include "level/CustomSceneManager.h"
 #include "level/SPortalViewFrustumList.h"
 #include "level/SceneRoom.h"
+#include "objects/GameObjectManager.h"
 #include "platform/AppImpl.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
@@ -98,11 +102,13 @@ std::int32_t sSoundCount = -1;
 // at each place in turn, looking at the target, for kFramesPerShot frames;
 // the last of them is read back (RGBA rows from the bottom) with the names
 // of the rooms its portal walk visited. The run ends after the last view.
-// The level has no player yet, whose arms would give the scene its camera.
+// A view of the game's own leaves the camera as the game set it, and notes
+// whether that was the camera of the player's first-person arms.
 struct Shot
 {
     zanith::core::vector3df at;
     zanith::core::vector3df target;
+    bool own = false;
 };
 constexpr std::int32_t kFramesPerShot = 5;
 constexpr std::int32_t kGameplayState = 2;
@@ -110,6 +116,57 @@ std::vector<Shot> sShots;
 std::int32_t sGameplayFrames = 0;
 std::vector<std::vector<std::uint8_t>> sShotFrames;
 std::vector<std::vector<std::string>> sShotRooms;
+std::vector<bool> sShotThroughArms;
+
+// The computer's characters at a view, by name: where each stands, the
+// height of the navigation mesh under it (-1 for none), and its side.
+struct Soldier
+{
+    std::string name;
+    zanith::core::vector3df at;
+    float navMeshHeight;
+    std::int32_t team;
+};
+std::vector<std::vector<Soldier>> sShotSoldiers;
+
+std::vector<Soldier> Soldiers()
+{
+    std::vector<Soldier> soldiers;
+    World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
+    std::int32_t count = 0;
+    GameObject** characters = world ? world->GetCharacters(&count) : nullptr;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (auto* c = dynamic_cast<Character*>(characters[i]); c && !c->IsPlayer()) {
+            const NavMeshPathFindingNode* node =
+                world->m_pathFinding ? world->m_pathFinding->FindNodeBelow(c->GetPosition() + zanith::core::vector3df(0, 50, 0))
+                                     : nullptr;
+            soldiers.push_back({c->GetName(), c->GetPosition(), node ? node->GetPosition().Y : -1.0f,
+                                c->GetFaction()});
+        }
+    std::sort(soldiers.begin(), soldiers.end(), [](const Soldier& a, const Soldier& b) { return a.name < b.name; });
+    return soldiers;
+}
+
+// The level's pick-ups at a view, by name, and where they lie.
+std::vector<std::vector<std::pair<std::string, zanith::core::vector3df>>> sShotPickups;
+
+std::vector<std::pair<std::string, zanith::core::vector3df>> Pickups()
+{
+    std::vector<std::pair<std::string, zanith::core::vector3df>> pickups;
+    World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
+    for (GameObject* o = world && world->m_objectManager ? world->m_objectManager->GetHead() : nullptr; o; o = o->m_next)
+        if (o->m_type == GameObject::kTypePickableObject)
+            pickups.emplace_back(o->GetName(), o->GetPosition());
+    std::sort(pickups.begin(), pickups.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return pickups;
+}
+
+bool ThroughThePlayersArms(CustomSceneManager& scene)
+{
+    const Gameplay* game = Gameplay::s_instance;
+    auto* player = game && game->m_world ? dynamic_cast<Character*>(game->m_world->m_mainCharacter) : nullptr;
+    return player && player->GetArmsCamera() && scene.getActiveCamera() == player->GetArmsCamera();
+}
 
 struct RecordingGame : iFPS
 {
@@ -134,7 +191,7 @@ struct RecordingGame : iFPS
         CustomSceneManager* scene = CustomSceneManager::s_instance;
         const bool viewing = !sShots.empty() && GetCurrentStateType() == kGameplayState && scene &&
                              scene->m_interpolatedCamera && sShotFrames.size() < sShots.size();
-        if (viewing) {
+        if (viewing && !sShots[sShotFrames.size()].own) {
             const Shot& shot = sShots[sShotFrames.size()];
             scene->m_interpolatedCamera->setPosition(shot.at);
             scene->m_interpolatedCamera->setTarget(shot.target);
@@ -154,6 +211,9 @@ struct RecordingGame : iFPS
         for (const VisibleRoom& visible : scene->m_visibleRooms)
             rooms.push_back(visible.room ? visible.room->GetName() : "");
         sShotRooms.push_back(rooms);
+        sShotThroughArms.push_back(ThroughThePlayersArms(*scene));
+        sShotSoldiers.push_back(Soldiers());
+        sShotPickups.push_back(Pickups());
         if (sShotFrames.size() == sShots.size())
             Shutdown(true);
     }
@@ -210,6 +270,9 @@ int RunTheGame(std::vector<std::string> words, std::int32_t awaited, std::string
     sGameplayFrames = 0;
     sShotFrames.clear();
     sShotRooms.clear();
+    sShotThroughArms.clear();
+    sShotSoldiers.clear();
+    sShotPickups.clear();
     testing::internal::CaptureStdout();
     const int status = brum::Main(static_cast<int>(words.size()), argv.data(), &RecordingGame::Create);
     out = testing::internal::GetCapturedStdout();
@@ -357,16 +420,19 @@ bool Holds(const std::vector<std::string>& rooms, const char* room)
 TEST(WholeProgram, TheOutpostIsDrawnRoomByRoomThroughItsPortals)
 {
     std::string out;
-    // The hall, the corridor, the store, the stairwell's floor and its
-    // landing: each move crosses one doorway or stays in its room, as a
-    // walk would.
-    sShots = {{{500, 170, 500}, {1500, 150, 500}},  {{1300, 170, 500}, {2300, 150, 500}},
+    // First the game's own view, through the player's arms at its start in
+    // the hall; then the hall, the corridor, the store, the stairwell's floor
+    // and its landing: each move crosses one doorway or stays in its room, as
+    // a walk would.
+    sShots = {{{}, {}, true},
+              {{500, 170, 500}, {1500, 150, 500}},  {{1300, 170, 500}, {2300, 150, 500}},
               {{2000, 170, 500}, {3000, 150, 500}}, {{2500, 170, 500}, {2700, 250, 100}},
               {{2600, 570, 200}, {1600, 550, 200}}};
     const int status = RunTheGame({"outpost.lvl"}, -1, out);
     sShots.clear();
     ASSERT_EQ(0, status) << out;
-    ASSERT_EQ(5u, sShotFrames.size()) << out;
+    ASSERT_EQ(6u, sShotFrames.size()) << out;
+    EXPECT_TRUE(sShotThroughArms[0]) << out;
     if (const char* dump = std::getenv("ARKWARDEN_TEST_FRAME"))
         for (std::size_t i = 0; i < sShotFrames.size(); ++i)
             DumpFrame(sShotFrames[i], std::string(dump) + std::to_string(i) + ".ppm");
@@ -379,13 +445,50 @@ TEST(WholeProgram, TheOutpostIsDrawnRoomByRoomThroughItsPortals)
     }
     ASSERT_FALSE(sShotRooms[0].empty());
     EXPECT_EQ("room_hall", sShotRooms[0].front());
-    EXPECT_TRUE(Holds(sShotRooms[0], "room_corridor"));
-    EXPECT_FALSE(Holds(sShotRooms[0], "room_gallery"));
     ASSERT_FALSE(sShotRooms[1].empty());
-    EXPECT_EQ("room_corridor", sShotRooms[1].front());
-    EXPECT_TRUE(Holds(sShotRooms[1], "room_store"));
-    ASSERT_FALSE(sShotRooms[4].empty());
-    EXPECT_EQ("room_stairwell", sShotRooms[4].front());
-    EXPECT_TRUE(Holds(sShotRooms[4], "room_gallery"));
-    EXPECT_FALSE(Holds(sShotRooms[4], "room_hall"));
+    EXPECT_EQ("room_hall", sShotRooms[1].front());
+    EXPECT_TRUE(Holds(sShotRooms[1], "room_corridor"));
+    EXPECT_FALSE(Holds(sShotRooms[1], "room_gallery"));
+    ASSERT_FALSE(sShotRooms[2].empty());
+    EXPECT_EQ("room_corridor", sShotRooms[2].front());
+    EXPECT_TRUE(Holds(sShotRooms[2], "room_store"));
+    ASSERT_FALSE(sShotRooms[5].empty());
+    EXPECT_EQ("room_stairwell", sShotRooms[5].front());
+    EXPECT_TRUE(Holds(sShotRooms[5], "room_gallery"));
+    EXPECT_FALSE(Holds(sShotRooms[5], "room_hall"));
+    for (std::size_t i = 1; i < sShotThroughArms.size(); ++i)
+        EXPECT_FALSE(sShotThroughArms[i]) << "view " << i;
+}
+
+// The outpost's two soldiers stand where its source places them, on the
+// navigation mesh of their storey, on the other side from the player, and its
+// pick-ups lie on the floor; a few frames of play later they still do.
+TEST(WholeProgram, TheOutpostsSoldiersAndPickupsAreWhereItsSourcePlacesThem)
+{
+    std::string out;
+    sShots = {{{}, {}, true}, {{}, {}, true}};
+    const int status = RunTheGame({"outpost.lvl"}, -1, out);
+    sShots.clear();
+    ASSERT_EQ(0, status) << out;
+    ASSERT_EQ(2u, sShotSoldiers.size()) << out;
+    for (const std::vector<Soldier>& soldiers : sShotSoldiers) {
+        ASSERT_EQ(2u, soldiers.size()) << out;
+        EXPECT_EQ("gallery_guard", soldiers[0].name);
+        EXPECT_EQ("store_guard", soldiers[1].name);
+        const float floors[2] = {400.0f, 0.0f};
+        for (std::size_t i = 0; i < soldiers.size(); ++i) {
+            const Soldier& soldier = soldiers[i];
+            EXPECT_NEAR(floors[i], soldier.navMeshHeight, 1.0f) << soldier.name;
+            EXPECT_NEAR(floors[i], soldier.at.Y, 1.0f) << soldier.name;
+            EXPECT_NEAR(2000.0f, soldier.at.X, 50.0f) << soldier.name;
+            EXPECT_EQ(1, soldier.team) << soldier.name;
+        }
+    }
+    for (const auto& pickups : sShotPickups) {
+        ASSERT_EQ(2u, pickups.size()) << out;
+        EXPECT_EQ("corridor_rounds", pickups[0].first);
+        EXPECT_EQ("store_grenades", pickups[1].first);
+        for (const auto& [name, at] : pickups)
+            EXPECT_NEAR(0.0f, at.Y, 1.0f) << name;
+    }
 }
