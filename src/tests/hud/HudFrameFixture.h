@@ -4,7 +4,8 @@
 // controls plus the display controls ("Reticle", "weapon_lock_on",
 // "mc_weapons", "weapon_selector", "alertMessage", "num_grenades",
 // "grenade_sel", "armor", "health_bar_indicator", "Timer" with its text child,
-// "ReticleTargetter"), a running world with a camera and the in-game state.
+// "ReticleTargetter"), a running world with a camera, its scene as the
+// game's one scene, and the in-game state.
 // The display clips record every script method they are asked with all its
 // arguments, so that a test can count the movie calls of a frame: those and
 // the texts set through the menu manager.
@@ -53,7 +54,9 @@ protected:
             return &root.children.back();
         };
         add("Reticle", "reticle", 3, 480);
-        add("weapon_lock_on", "wlock", 9, 400);
+        // The lock-on marker starts out of its locked state (1), as the
+        // game's layout has it.
+        add("weapon_lock_on", "wlock", 9, 400)->startClipState = 0;
         add("mc_weapons", "weapons", 11, 700)->kindWords = {10, 100, 4 | 64};
         add("weapon_selector", "selector", 3, 760);
         add("alertMessage", "alert", 3, 480);
@@ -77,6 +80,7 @@ protected:
         scene = new ProjectingSceneManager();
         camera = PlaceCamera(*scene, {0, 0, 0});
         world.m_sceneManager = scene.get();
+        CustomSceneManager::s_instance = scene.get();
         world.m_tickCount = 3;
         gameplay.m_world = &world;
         gameplay.m_hud = hud.get();
@@ -88,6 +92,7 @@ protected:
     void TearDown() override
     {
         Gameplay::s_instance = nullptr;
+        CustomSceneManager::s_instance = nullptr;
         world.m_sceneManager = nullptr;
         HudInputFixture::TearDown();
     }
