@@ -32,8 +32,9 @@
 
 // The HUD's display step: the reticle and the launcher lock-on, the match
 // timer, the weapon selector, the ammunition and its alert, the grenades,
-// the armour counter, the crouch and airstrike widgets and the reticle
-// targeter during a weapon switch. Every value is compared with the one last
+// the armour counter, the crouch and airstrike widgets, the reticle
+// targeter during a weapon switch, then the direction indicators and the
+// radar (or only the overlays in a cutscene and while dead). Every value is compared with the one last
 // shown, so that the movie is only called on a change.
 
 namespace {
@@ -122,12 +123,15 @@ void Hud::Draw()
     Character* player = m_player;
     if (m_ctlReticle)
         SetVisibleIfChanged(m_ctlReticle, HasHealth(player) && player->availableWeaponCount > 0);
-    // The overlays shown in a cutscene and while dead belong to the
-    // direction-indicator step.
-    if (IsPlayerInCutscene())
+    // In a cutscene and while dead only the overlays are drawn.
+    if (IsPlayerInCutscene()) {
+        DrawCutsceneDisplay();
         return;
-    if (!HasHealth(player) && !m_customizeMode)
+    }
+    if (!HasHealth(player) && !m_customizeMode) {
+        DrawDeadDisplay();
         return;
+    }
     if (!player)
         return;
 
@@ -152,6 +156,11 @@ void Hud::Draw()
     if (m_ctlAirstrikeSelector && m_airstrikeTimer != 0)
         m_ctlAirstrikeSelector->SetFrame(static_cast<std::int32_t>((kAirstrikeMs - m_airstrikeTimer) * 0.01f));
     DrawReticleTargetter();
+    DrawDamageDirection();
+    DrawAimDirection();
+    DrawGrenadeDirection();
+    // The radar hides itself when the settings turn it off.
+    DrawRadar();
 }
 
 void Hud::DrawReticleAndLockOn(std::int32_t frameTime)

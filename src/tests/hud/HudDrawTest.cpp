@@ -74,6 +74,17 @@ TEST_F(HudDrawTest, ADeadPlayerOrACutsceneGetsNoWeaponDisplayAndNoReticle)
         float health;
         bool cutscene;
     };
+    // Only the overlays' display steps run: a moved overlay's clip follows
+    // it, the weapon selector's does not (the HUD engine's step is skipped).
+    // The damage overlay shows, as it does while the player is hurt.
+    Control("damage_overlay1")->SetVisible(true);
+    const auto moves = [this](const char* control, const char* clip) {
+        const vantle::Point before = fx.find(clip).getWorldPosition();
+        HUDControl* moved = Control(control);
+        moved->SetPosition(moved->m_position + HUDControl::Vector(30.0f, 0.0f));
+        hud->Draw();
+        return fx.find(clip).getWorldPosition().x != before.x;
+    };
     for (const Case& c : {Case{"dead", 0.0f, false}, Case{"in a cutscene", 100.0f, true}}) {
         player->health = c.health;
         Hud::s_playerInCutscene = c.cutscene;
@@ -81,6 +92,9 @@ TEST_F(HudDrawTest, ADeadPlayerOrACutsceneGetsNoWeaponDisplayAndNoReticle)
         hud->Draw();
         EXPECT_EQ(reticle->m_visible, c.cutscene) << c.what;
         EXPECT_EQ(TakeMovieCalls(), Calls{}) << c.what;
+        EXPECT_TRUE(moves("damage_overlay1", "overlay")) << c.what;
+        EXPECT_EQ(moves("recording_hud", "recording"), c.cutscene) << c.what;
+        EXPECT_FALSE(moves("weapon_selector", "selector")) << c.what;
     }
     Hud::s_playerInCutscene = false;
     player->health = 100.0f;
@@ -88,6 +102,36 @@ TEST_F(HudDrawTest, ADeadPlayerOrACutsceneGetsNoWeaponDisplayAndNoReticle)
     hud->Draw();
     EXPECT_FALSE(reticle->m_visible) << "no weapon slot";
     player->availableWeaponCount = 1;
+}
+
+TEST_F(HudDrawTest, ALivingFrameEndsWithTheDirectionIndicatorsAndTheRadar)
+{
+    std::unique_ptr<Character> attacker = MakeCharacter("attacker", 2);
+    ASSERT_NE(attacker, nullptr);
+    StartPlay();
+    HUDControl* damage = Control("damage_direction");
+    HUDControl* aim = Control("aim_direction");
+    HUDControl* grenade = Control("grenade_direction");
+    ASSERT_TRUE(damage && aim && grenade);
+    damage->SetVisible(false);
+    aim->GetChild(0)->SetAlpha(200);
+    grenade->SetVisible(true);
+    hud->m_damageEvents[0].source = attacker.get();
+    hud->m_damageEvents[0].timeLeft = 1000;
+    hud->m_radarBound = false;
+    Frame();
+    EXPECT_TRUE(damage->m_visible);
+    EXPECT_GT(damage->GetChild(0)->GetAlpha(), 0) << "the damage event shows";
+    EXPECT_EQ(aim->GetChild(0)->GetAlpha(), 0) << "no attacker shows without the perk";
+    EXPECT_FALSE(grenade->m_visible) << "no grenade lies near";
+    EXPECT_TRUE(hud->m_radarBound) << "the radar bound its markers";
+
+    // With the radar option off the radar is left alone.
+    settings.radar = false;
+    hud->m_radarBound = false;
+    Frame();
+    EXPECT_FALSE(hud->m_radarBound);
+    settings.radar = true;
 }
 
 TEST_F(HudDrawTest, TheOutOfAmmunitionAlertShowsOnceAndTheNextChangeHidesIt)

@@ -4,8 +4,9 @@
 // controls plus the display controls ("Reticle", "weapon_lock_on",
 // "mc_weapons", "weapon_selector", "alertMessage", "num_grenades",
 // "grenade_sel", "armor", "health_bar_indicator", "Timer" with its text child,
-// "ReticleTargetter"), a running world with a camera, its scene as the
-// game's one scene, and the in-game state.
+// "ReticleTargetter", the direction indicators and two overlays), a running
+// world with a camera, its scene as the game's one scene, and the in-game
+// state.
 // The display clips record every script method they are asked with all its
 // arguments, so that a test can count the movie calls of a frame: those and
 // the texts set through the menu manager.
@@ -32,12 +33,17 @@ protected:
     static constexpr const char* kDisplayClips[] = {"wlock",  "weapons",   "selector", "grenades",
                                                     "gsel",   "armor",     "healthbar", "targetter"};
 
+    // The clips of the overlays drawn while dead and in a cutscene.
+    static constexpr const char* kOverlayClips[] = {"overlay", "recording"};
+
     std::vector<HudClip> MovieClips() const override
     {
         std::vector<HudClip> clips = HudTestClips();
         for (const char* name : kDisplayClips)
             clips.push_back({name, "", 40, 20, 0, 0});
         clips.push_back({"timetext", "timer", 40, 20, 0, 0});
+        for (const char* name : kOverlayClips)
+            clips.push_back({name, "", 40, 20, 0, 0});
         return clips;
     }
 
@@ -68,6 +74,16 @@ protected:
         HudControlSpec text = Clip("timetext");
         text.clipPath = "menu_newHUD.timer.timetext";
         add("Timer", "timer", 3, 480)->children = {text};
+        add("damage_overlay1", "overlay", 3, 480);
+        add("recording_hud", "recording", 3, 480);
+        // The direction indicators: one child per event.
+        for (const char* name : {"damage_direction", "aim_direction"}) {
+            HudControlSpec indicator = Named(name);
+            for (std::int32_t i = 0; i < 4; ++i)
+                indicator.children.push_back(Named(std::string(name) + std::to_string(i)));
+            root.children.push_back(indicator);
+        }
+        root.children.push_back(Named("grenade_direction"));
     }
 
     void SetUp() override
