@@ -39,6 +39,7 @@
 
 namespace {
 
+using hudinput::Boolean;
 using hudinput::IsMultiplayerMatch;
 
 constexpr std::int32_t kFlagFire = 0;
@@ -61,14 +62,6 @@ constexpr std::int32_t kAirstrikeMs = 10000;
 constexpr float kSwitchDrop = 305.0f;
 
 vantle::ASValue Number(std::int32_t value) { return vantle::ASValue(static_cast<double>(value)); }
-
-// A boolean for a movie method (a plain bool would be taken as a number).
-vantle::ASValue Boolean(bool value)
-{
-    vantle::ASValue result;
-    result.setBool(value);
-    return result;
-}
 
 // A method of the control's clip; nothing for a control without one.
 void Invoke(HUDControl* control, const char* method, const vantle::ASValue* arguments, std::int32_t count)
