@@ -34,8 +34,9 @@
 // timer, the weapon selector, the ammunition and its alert, the grenades,
 // the armour counter, the crouch and airstrike widgets, the reticle
 // targeter during a weapon switch, then the direction indicators and the
-// radar (or only the overlays in a cutscene and while dead). Every value is compared with the one last
-// shown, so that the movie is only called on a change.
+// radar (or only the overlays in a cutscene and while dead). Every value is
+// compared with the one last shown, so that the movie is only called on a
+// change.
 
 namespace {
 
