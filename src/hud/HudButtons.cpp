@@ -60,13 +60,6 @@ bool IsEntry(std::int32_t entry) { return entry >= 0 && entry < Hud::kHideableCo
 using hudinput::CurrentProfile;
 using hudinput::MatchGameMode;
 
-vantle::ASValue Flag(bool on)
-{
-    vantle::ASValue value;
-    value.setBool(on);
-    return value;
-}
-
 } // namespace
 
 void Hud::CallControlClip(HUDControl* control, const char* method, const vantle::ASValue& argument)
@@ -586,7 +579,7 @@ void Hud::ShowTurretLayout()
     for (std::int32_t entry : {0, 7, 3, 5, 9})
         HideControl(entry);
     HideHudControl(m_ctlActiveGunAmmo, false);
-    CallControlClip(m_ctlWeaponSelector, "turretMode", Flag(true));
+    CallControlClip(m_ctlWeaponSelector, "turretMode", hudinput::Boolean(true));
     ShowTurretHeat();
     HideGunshipText();
     m_vehicleLayoutShown = false;
@@ -603,7 +596,7 @@ void Hud::ShowOnFootLayout()
     }
     if (m_ctlWeaponSelector)
         m_ctlWeaponSelector->SetTouchable(true);
-    CallControlClip(m_ctlWeaponSelector, "turretMode", Flag(false));
+    CallControlClip(m_ctlWeaponSelector, "turretMode", hudinput::Boolean(false));
     HideTurretHeat();
     HideGunshipText();
     m_vehicleLayoutShown = false;

@@ -32,12 +32,15 @@
 
 // The HUD's display step: the reticle and the launcher lock-on, the match
 // timer, the weapon selector, the ammunition and its alert, the grenades,
-// the armour counter, the crouch and airstrike widgets and the reticle
-// targeter during a weapon switch. Every value is compared with the one last
-// shown, so that the movie is only called on a change.
+// the armour counter, the crouch and airstrike widgets, the reticle
+// targeter during a weapon switch, then the direction indicators and the
+// radar (or only the overlays in a cutscene and while dead). Every value is
+// compared with the one last shown, so that the movie is only called on a
+// change.
 
 namespace {
 
+using hudinput::Boolean;
 using hudinput::IsMultiplayerMatch;
 
 constexpr std::int32_t kFlagFire = 0;
@@ -60,14 +63,6 @@ constexpr std::int32_t kAirstrikeMs = 10000;
 constexpr float kSwitchDrop = 305.0f;
 
 vantle::ASValue Number(std::int32_t value) { return vantle::ASValue(static_cast<double>(value)); }
-
-// A boolean for a movie method (a plain bool would be taken as a number).
-vantle::ASValue Boolean(bool value)
-{
-    vantle::ASValue result;
-    result.setBool(value);
-    return result;
-}
 
 // A method of the control's clip; nothing for a control without one.
 void Invoke(HUDControl* control, const char* method, const vantle::ASValue* arguments, std::int32_t count)
@@ -122,12 +117,15 @@ void Hud::Draw()
     Character* player = m_player;
     if (m_ctlReticle)
         SetVisibleIfChanged(m_ctlReticle, HasHealth(player) && player->availableWeaponCount > 0);
-    // The overlays shown in a cutscene and while dead belong to the
-    // direction-indicator step.
-    if (IsPlayerInCutscene())
+    // In a cutscene and while dead only the overlays are drawn.
+    if (IsPlayerInCutscene()) {
+        DrawCutsceneDisplay();
         return;
-    if (!HasHealth(player) && !m_customizeMode)
+    }
+    if (!HasHealth(player) && !m_customizeMode) {
+        DrawDeadDisplay();
         return;
+    }
     if (!player)
         return;
 
@@ -152,6 +150,11 @@ void Hud::Draw()
     if (m_ctlAirstrikeSelector && m_airstrikeTimer != 0)
         m_ctlAirstrikeSelector->SetFrame(static_cast<std::int32_t>((kAirstrikeMs - m_airstrikeTimer) * 0.01f));
     DrawReticleTargetter();
+    DrawDamageDirection();
+    DrawAimDirection();
+    DrawGrenadeDirection();
+    // The radar hides itself when the settings turn it off.
+    DrawRadar();
 }
 
 void Hud::DrawReticleAndLockOn(std::int32_t frameTime)

@@ -9,10 +9,11 @@
 #include "shell/StringTable.h"
 #include "sound/SoundManager.h"
 #include "standin/PlayerProfileBase.h"
+#include "vantle/script/ASValue.h"
 #include "zanith/IDevice.h"
 #include "zanith/ITimer.h"
 
-// What the HUD's input, controls, look and button steps share.
+// What the HUD's input, controls, look, button and display steps share.
 namespace hudinput {
 
 // A sound with the manager's plain defaults: no position, full gain and
@@ -33,6 +34,14 @@ inline void FadeOutSkippedSounds()
         sounds->StopGroups(sounds->GetSoundGroupsMask() & ~kPausedGroups, 0, kSkipFadeSeconds);
         sounds->PauseGroups(kPausedGroups, kSkipFadeSeconds);
     }
+}
+
+// A boolean for a movie method (a plain bool would be taken as a number).
+inline vantle::ASValue Boolean(bool value)
+{
+    vantle::ASValue result;
+    result.setBool(value);
+    return result;
 }
 
 // The text of a string id; "" without a string table or a text.

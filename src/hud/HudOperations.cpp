@@ -9,7 +9,5 @@ bool Hud::IsMoveStickPressed() const { return false; }
 std::int32_t Hud::GetCameraStickValue() const { return 0; }
 void Hud::ClearReticleTargetterFlag() {}
 void Hud::SetDisplayNameFlag(std::int32_t) {}
-bool Hud::IsRecentAttacker(Character*) const { return false; }
-bool Hud::IsRadarJammed() const { return false; }
 void Hud::UpdateParkourButton() {}
 std::int32_t Hud::FindNavKindAhead(std::int32_t, std::int32_t, std::int32_t) { return 0; }

@@ -234,14 +234,23 @@ bool Hud::IsPerkEnemyNear() const
     return false;
 }
 
-bool Hud::IsThreat(Character* character) const
+// The radar is jammed exactly when a jammer is near.
+bool Hud::IsRadarJammed() const { return IsPerkEnemyNear(); }
+
+// A recent attacker is the source of a threat event that has time left.
+bool Hud::IsRecentAttacker(Character* character) const
 {
-    if (!m_player || !character || !HasPerk(m_player, kPerkThreats))
+    if (!character)
         return false;
     for (const DamageEvent& event : m_threatEvents)
         if (event.source == character && event.timeLeft > 0)
             return true;
     return false;
+}
+
+bool Hud::IsThreat(Character* character) const
+{
+    return m_player && HasPerk(m_player, kPerkThreats) && IsRecentAttacker(character);
 }
 
 bool Hud::ProjectToRadar(GameObject* object, float* x, float* y, float* heading, bool clampAtEdge, float rangeSq)

@@ -6,6 +6,7 @@
 #include "characters/FPArms.h"
 #include "hud/ClickableObject.h"
 #include "hud/HudFrameFixture.h"
+#include "hud/TargetDouble.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileLocal.h"
@@ -73,6 +74,17 @@ TEST_F(HudDrawTest, ADeadPlayerOrACutsceneGetsNoWeaponDisplayAndNoReticle)
         float health;
         bool cutscene;
     };
+    // Only the overlays' display steps run: a moved overlay's clip follows
+    // it, the weapon selector's does not (the HUD engine's step is skipped).
+    // The damage overlay shows, as it does while the player is hurt.
+    Control("damage_overlay1")->SetVisible(true);
+    const auto moves = [this](const char* control, const char* clip) {
+        const vantle::Point before = fx.find(clip).getWorldPosition();
+        HUDControl* moved = Control(control);
+        moved->SetPosition(moved->m_position + HUDControl::Vector(30.0f, 0.0f));
+        hud->Draw();
+        return fx.find(clip).getWorldPosition().x != before.x;
+    };
     for (const Case& c : {Case{"dead", 0.0f, false}, Case{"in a cutscene", 100.0f, true}}) {
         player->health = c.health;
         Hud::s_playerInCutscene = c.cutscene;
@@ -80,6 +92,9 @@ TEST_F(HudDrawTest, ADeadPlayerOrACutsceneGetsNoWeaponDisplayAndNoReticle)
         hud->Draw();
         EXPECT_EQ(reticle->m_visible, c.cutscene) << c.what;
         EXPECT_EQ(TakeMovieCalls(), Calls{}) << c.what;
+        EXPECT_TRUE(moves("damage_overlay1", "overlay")) << c.what;
+        EXPECT_EQ(moves("recording_hud", "recording"), c.cutscene) << c.what;
+        EXPECT_FALSE(moves("weapon_selector", "selector")) << c.what;
     }
     Hud::s_playerInCutscene = false;
     player->health = 100.0f;
@@ -87,6 +102,36 @@ TEST_F(HudDrawTest, ADeadPlayerOrACutsceneGetsNoWeaponDisplayAndNoReticle)
     hud->Draw();
     EXPECT_FALSE(reticle->m_visible) << "no weapon slot";
     player->availableWeaponCount = 1;
+}
+
+TEST_F(HudDrawTest, ALivingFrameEndsWithTheDirectionIndicatorsAndTheRadar)
+{
+    std::unique_ptr<Character> attacker = MakeCharacter("attacker", 2);
+    ASSERT_NE(attacker, nullptr);
+    StartPlay();
+    HUDControl* damage = Control("damage_direction");
+    HUDControl* aim = Control("aim_direction");
+    HUDControl* grenade = Control("grenade_direction");
+    ASSERT_TRUE(damage && aim && grenade);
+    damage->SetVisible(false);
+    aim->GetChild(0)->SetAlpha(200);
+    grenade->SetVisible(true);
+    hud->m_damageEvents[0].source = attacker.get();
+    hud->m_damageEvents[0].timeLeft = 1000;
+    hud->m_radarBound = false;
+    Frame();
+    EXPECT_TRUE(damage->m_visible);
+    EXPECT_GT(damage->GetChild(0)->GetAlpha(), 0) << "the damage event shows";
+    EXPECT_EQ(aim->GetChild(0)->GetAlpha(), 0) << "no attacker shows without the perk";
+    EXPECT_FALSE(grenade->m_visible) << "no grenade lies near";
+    EXPECT_TRUE(hud->m_radarBound) << "the radar bound its markers";
+
+    // With the radar option off the radar is left alone.
+    settings.radar = false;
+    hud->m_radarBound = false;
+    Frame();
+    EXPECT_FALSE(hud->m_radarBound);
+    settings.radar = true;
 }
 
 TEST_F(HudDrawTest, TheOutOfAmmunitionAlertShowsOnceAndTheNextChangeHidesIt)
@@ -172,6 +217,9 @@ TEST_F(HudDrawTest, TheTimerShowsMinutesAndSecondsAndOnlyTheirChanges)
     Frame();
     EXPECT_FALSE(timer->m_visible) << "no timer runs";
     hud->matchTimerShown = true;
+    // Held, so that the timers step does not count it down between the
+    // values set here.
+    hud->SetMatchTimerFlag(true);
     hud->m_matchTimer = 83999;
     EXPECT_TRUE(Has(FrameCalls(), "MenuManager::SetClipText -1 menu_newHUD.timer.timetext \"1:23\""));
     EXPECT_TRUE(timer->m_visible);
@@ -191,8 +239,9 @@ TEST_F(HudDrawTest, InAMatchUnderTheGunshipTheTimerShowsTheMatchLength)
     sync.m_matchState.clock = 60000;
     settings.matchSettings.timeLimit = 7;
     gameplay.m_synchronizer = &sync;
-    hud->matchTimerShown = true;
-    hud->m_matchTimer = 83999;
+    // In a match the timers step recomputes the timer from its start and
+    // length each frame (the engine clock stands still here).
+    hud->SetMatchTimer(83999);
     struct Case
     {
         bool gunship;
@@ -236,25 +285,25 @@ TEST_F(HudDrawTest, ALauncherWithoutALockKeepsItsMarkerHiddenAtHome)
 
 TEST_F(HudDrawTest, AHeldLockShowsTheDistanceLocksOnceAndFiresWhenComplete)
 {
-    std::unique_ptr<Character> target = MakeCharacter("target", 2);
+    // A lockable target 1234 units away that the reticle step finds among
+    // the screen targets each frame: in the player's target slots, its
+    // rectangle inside the screen.
+    std::unique_ptr<TargetDouble> target = MakeTargetDouble("target");
     ASSERT_NE(target, nullptr);
     target->m_flags |= 0x2000;
-    target->m_position = player->m_position + Hud::Vector3(0.0f, 0.0f, 1234.0f);
+    target->screenRect = zanith::core::rect<std::int32_t>(400, 250, 560, 390);
+    target->SetPosition(player->m_position + Hud::Vector3(0.0f, 0.0f, 1234.0f));
+    player->targetSlots[0].object = target.get();
+    player->targetSlots[0].knowledge = 2;
     weapon->GetWeaponDescriptor().ammoType = 2;
-    hud->m_screenTargets[0].object = target.get();
-    hud->m_screenTargetCount = 1;
+    StartPlay();
     hud->m_launcherTarget = target.get();
     hud->m_launcherLockTime = 1600;
-    if (!hud->GetLauncherLockTarget())
-        GTEST_SKIP() << "the launcher lock operations answer no target on this build";
-    StartPlay();
-    ASSERT_EQ(hud->m_launcherTarget, target.get());
-    // StartPlay's frames held the lock past 2000 ms; hold it afresh.
-    hud->m_launcherLockTime = 1600;
-    Control("weapon_lock_on")->SetClipState(0, 0);
+    ASSERT_EQ(hud->GetLauncherLockTarget(), target.get());
     hud->ClearInputFlags();
     Frame();
     const Calls calls = TakeMovieCalls();
+    ASSERT_EQ(hud->m_launcherTarget, target.get()) << "held while it is a screen target";
     EXPECT_TRUE(Control("weapon_lock_on")->m_visible);
     EXPECT_TRUE(Has(calls, "wlock setAnim Locked"));
     EXPECT_TRUE(Has(calls, "wlock setDistance 12 m"));

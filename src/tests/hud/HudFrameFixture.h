@@ -4,7 +4,9 @@
 // controls plus the display controls ("Reticle", "weapon_lock_on",
 // "mc_weapons", "weapon_selector", "alertMessage", "num_grenades",
 // "grenade_sel", "armor", "health_bar_indicator", "Timer" with its text child,
-// "ReticleTargetter"), a running world with a camera and the in-game state.
+// "ReticleTargetter", the direction indicators and two overlays), a running
+// world with a camera, its scene as the game's one scene, and the in-game
+// state.
 // The display clips record every script method they are asked with all its
 // arguments, so that a test can count the movie calls of a frame: those and
 // the texts set through the menu manager.
@@ -31,12 +33,17 @@ protected:
     static constexpr const char* kDisplayClips[] = {"wlock",  "weapons",   "selector", "grenades",
                                                     "gsel",   "armor",     "healthbar", "targetter"};
 
+    // The clips of the overlays drawn while dead and in a cutscene.
+    static constexpr const char* kOverlayClips[] = {"overlay", "recording"};
+
     std::vector<HudClip> MovieClips() const override
     {
         std::vector<HudClip> clips = HudTestClips();
         for (const char* name : kDisplayClips)
             clips.push_back({name, "", 40, 20, 0, 0});
         clips.push_back({"timetext", "timer", 40, 20, 0, 0});
+        for (const char* name : kOverlayClips)
+            clips.push_back({name, "", 40, 20, 0, 0});
         return clips;
     }
 
@@ -53,7 +60,9 @@ protected:
             return &root.children.back();
         };
         add("Reticle", "reticle", 3, 480);
-        add("weapon_lock_on", "wlock", 9, 400);
+        // The lock-on marker starts out of its locked state (1), as the
+        // game's layout has it.
+        add("weapon_lock_on", "wlock", 9, 400)->startClipState = 0;
         add("mc_weapons", "weapons", 11, 700)->kindWords = {10, 100, 4 | 64};
         add("weapon_selector", "selector", 3, 760);
         add("alertMessage", "alert", 3, 480);
@@ -65,6 +74,16 @@ protected:
         HudControlSpec text = Clip("timetext");
         text.clipPath = "menu_newHUD.timer.timetext";
         add("Timer", "timer", 3, 480)->children = {text};
+        add("damage_overlay1", "overlay", 3, 480);
+        add("recording_hud", "recording", 3, 480);
+        // The direction indicators: one child per event.
+        for (const char* name : {"damage_direction", "aim_direction"}) {
+            HudControlSpec indicator = Named(name);
+            for (std::int32_t i = 0; i < 4; ++i)
+                indicator.children.push_back(Named(std::string(name) + std::to_string(i)));
+            root.children.push_back(indicator);
+        }
+        root.children.push_back(Named("grenade_direction"));
     }
 
     void SetUp() override
@@ -77,6 +96,7 @@ protected:
         scene = new ProjectingSceneManager();
         camera = PlaceCamera(*scene, {0, 0, 0});
         world.m_sceneManager = scene.get();
+        CustomSceneManager::s_instance = scene.get();
         world.m_tickCount = 3;
         gameplay.m_world = &world;
         gameplay.m_hud = hud.get();
@@ -88,6 +108,7 @@ protected:
     void TearDown() override
     {
         Gameplay::s_instance = nullptr;
+        CustomSceneManager::s_instance = nullptr;
         world.m_sceneManager = nullptr;
         HudInputFixture::TearDown();
     }

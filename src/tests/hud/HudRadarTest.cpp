@@ -319,6 +319,30 @@ TEST_F(HudRadarTest, AnEnemyWithTheJammingPerkJamsOnlyWithinItsRange)
         jammer->m_perkValues[31] = {10, 0, 0};
         jammer->m_position = {c.distance, 0.0f, 0.0f};
         EXPECT_EQ(h.IsPerkEnemyNear(), c.jammed);
+        EXPECT_EQ(h.IsRadarJammed(), c.jammed);
+    }
+}
+
+// A recent attacker is the source of a threat event with time left; it is a
+// threat on the radar only to a player holding the perk that reveals them.
+TEST_F(HudRadarTest, ARecentAttackerIsAThreatOnlyWithThePerk)
+{
+    struct Case
+    {
+        std::int32_t timeLeft;
+        bool perk;
+        bool recent;
+    };
+    for (const Case& c : {Case{500, false, true}, Case{500, true, true}, Case{0, true, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.timeLeft << (c.perk ? " with the perk" : ""));
+        Hud& h = Start(1, true);
+        if (c.perk)
+            h.m_player->perks.Add(35);
+        h.m_threatEvents[2] = {c.timeLeft, Enemy(0)};
+        EXPECT_EQ(h.IsRecentAttacker(Enemy(0)), c.recent);
+        EXPECT_FALSE(h.IsRecentAttacker(Enemy(1)));
+        EXPECT_FALSE(h.IsRecentAttacker(nullptr));
+        EXPECT_EQ(h.IsThreat(Enemy(0)), c.recent && c.perk);
     }
 }
 

@@ -5,6 +5,9 @@
 
 #include "characters/FPArms.h"
 #include "hud/HudFrameFixture.h"
+#include "hud/TargetDouble.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "standin/MenuBase.h"
 #include "support/ConsoleCapture.h"
 
 namespace {
@@ -105,6 +108,56 @@ TEST_F(HudUpdateTest, TheFrameCountStartsOnTheFirstRunningFrameAndAResetClearsIt
     hud->Update(16);
     EXPECT_FALSE(hud->TestInputFlag(5, false));
     EXPECT_EQ(hud->m_frameCounter, 1);
+}
+
+TEST_F(HudUpdateTest, TheUpdateFindsTheScreenTargetsOnlyWhenTheDrawDoesNot)
+{
+    // A living target on screen, in the player's target slots.
+    std::unique_ptr<TargetDouble> target = MakeTargetDouble("target");
+    ASSERT_NE(target, nullptr);
+    target->screenRect = zanith::core::rect<std::int32_t>(400, 250, 560, 390);
+    player->targetSlots[0].object = target.get();
+    const std::int32_t mask = Application::s_drawMask;
+    for (const bool inDraw : {true, false}) {
+        Application::s_drawMask = inDraw ? (mask | Hud::kDrawMaskReticleInDraw) : (mask & ~Hud::kDrawMaskReticleInDraw);
+        hud->m_screenTargetCount = 0;
+        hud->Update(16);
+        EXPECT_EQ(hud->m_screenTargetCount, inDraw ? 0 : 1) << (inDraw ? "targeting in the draw" : "in the update");
+    }
+    Application::s_drawMask = mask;
+    player->targetSlots[0] = Character::TargetSlot();
+}
+
+TEST_F(HudUpdateTest, OnlyTheSabotageAndBombModesRefreshTheirScoreWidgetsHere)
+{
+    WorldSynchronizer sync;
+    sync.m_world = &world;
+    gameplay.m_synchronizer = &sync;
+    MenuBase messages{"MenuMultiMessage"};
+    hud->m_menuMultiMessage = &messages;
+    hud->m_progressBar2 = std::make_unique<ProgressBar>();
+    hud->m_progressBar3 = std::make_unique<ProgressBar>();
+    struct Case
+    {
+        std::int32_t mode;
+        const char* widget;
+        bool refreshed;
+    };
+    for (const Case& c : {Case{0, "deathMatchScores", false}, Case{1, "teamDeathMatchScores", false},
+                          Case{2, "ctfScores", false}, Case{4, "conquestScores", false},
+                          Case{5, "sabotageSetDevicePercent", true}, Case{6, "bombDefuseTimerHud", true}}) {
+        settings.matchSettings.gameMode = c.mode;
+        CallLog::Clear();
+        hud->Update(16);
+        const std::string prefix = std::string("MenuBase::InvokeClipMethod MenuMultiMessage ") + c.widget + " ";
+        bool called = false;
+        for (const std::string& call : CallLog::Calls())
+            called = called || call.rfind(prefix, 0) == 0;
+        EXPECT_EQ(called, c.refreshed) << "mode " << c.mode;
+    }
+    settings.matchSettings.gameMode = 0;
+    hud->m_menuMultiMessage = nullptr;
+    gameplay.m_synchronizer = nullptr;
 }
 
 TEST_F(HudUpdateTest, ThePauseSoundPlaysOnceOnTheThirdUpdateOfAPause)
