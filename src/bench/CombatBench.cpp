@@ -4,8 +4,8 @@
 // fall-off amounts over the same characters, with no push, notification or
 // damage applied: a self-check (both times, no ratio). And one 8-pellet
 // shot of the player with 5 characters under every pellet's reticle point
-// (Character::FireWeapon with its rays, on the scripted reticle pick),
-// beside a plain loop of the same damage arithmetic.
+// (Character::FireWeapon with its rays, each pellet resolved on screen by
+// the level's HUD), beside a plain loop of the same damage arithmetic.
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,6 @@
 
 #include "RegisterCase.h"
 #include "standin/CallLog.h"
-#include "standin/ReticlePick.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitWeapons.h"
 #include "weapons/Weapon.h"
@@ -88,11 +87,12 @@ void PlainFallOffLoop(benchmark::State& state)
 }
 
 constexpr std::int32_t kPellets = 8;
-constexpr std::int32_t kTargets = ReticlePick::kMaxHits;
+constexpr std::int32_t kTargets = Hud::kReticleHitCount;
 constexpr std::int32_t kFixedOne = 65536;
 
 // The player with an 8-pellet gun (head zone x2, body x1, no penetration
-// threshold) and five enemies in a row ahead, each with 10% body armour;
+// threshold) and five enemies in a row ahead, each with 10% body armour,
+// seen by the HUD under its reticle with their bodies on the screen centre;
 // every pellet lands on all five bodies.
 struct ShotLevel
 {
@@ -110,25 +110,18 @@ struct ShotLevel
         record.rearHitPercent = 100;
         record.effectInterval = 1;
         gametest::HandWeapon(player, gun.get());
-        ReticlePick::Pellet pellet{{640.0f, 360.0f}, {}};
+        level.AimHud(player);
         for (std::int32_t i = 0; i < kTargets; ++i) {
             gametest::CharacterFields enemyFields;
             enemyFields.words[Structs::Character::kFaction] = 2;
             enemyFields.list13 = {0, 10 * kFixedOne};
-            Character* enemy = level.Join(gametest::ConstructCharacter<Character>(
-                "Enemy", enemyFields, 0, GameObject::kTypeCharacter, nullptr, &level.world));
-            gametest::PrepareCharacter(enemy);
-            enemy->m_position = {0, 0, 500.0f + 100.0f * static_cast<float>(i)};
+            gametest::TargetDouble* enemy =
+                level.AddZoneTarget("Enemy", {0, 0, 500.0f + 100.0f * static_cast<float>(i)}, enemyFields);
+            level.SeeUnderReticle(enemy, 1);
             enemies.push_back(enemy);
-            pellet.hits.push_back({enemy, 1});
         }
-        ReticlePick::s_pellets.assign(kPellets, pellet);
     }
-    ~ShotLevel()
-    {
-        ReticlePick::s_pellets.clear();
-        CallLog::SetRecording(true);
-    }
+    ~ShotLevel() { CallLog::SetRecording(true); }
 
     gametest::CombatLevel level;
     Character* player = nullptr;

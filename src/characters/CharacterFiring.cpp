@@ -20,7 +20,6 @@
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
 #include "standin/AchievementsManager.h"
-#include "standin/ReticlePick.h"
 #include "tymp_engine.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -199,12 +198,17 @@ void Character::FireWeapon(std::int32_t soundId, bool loopSound)
     bool anyReticleHit = false;
 
     for (std::int32_t k = 0; k < pellets; ++k) {
-        ReticlePick::Hit hits[ReticlePick::kMaxHits] = {};
+        // What the pellet hits, and in which zone (0 head, 1 body, 2 legs,
+        // -1 not known for a computer's shot).
+        Hud::ShotHit hits[Hud::kReticleHitCount] = {};
         std::int32_t hitCount = 0;
         bool humanoidHit = false;
         bool pelletHasList = false;
         if (player) {
-            hitCount = ReticlePick::Pick(k, shot.points[k], hits);
+            // The HUD decides the player's pellets on screen; without one
+            // the pellet stays on the screen's origin and hits nothing.
+            if (hud)
+                hitCount = hud->ResolveShot(hits, &shot.points[k]);
             if (hitCount > 0)
                 anyReticleHit = true;
             if (!anyReticleHit && hud)
@@ -213,7 +217,7 @@ void Character::FireWeapon(std::int32_t soundId, bool loopSound)
             if (hitCount > 0) {
                 for (std::int32_t i = 0; i < hitCount; ++i)
                     if (Character* c = hits[i].object ? hits[i].object->AsCharacter() : nullptr; c && c->IsHumanoid())
-                        c->reticleHitZone = hits[i].zone;
+                        c->reticleHitZone = hits[i].kind;
                 pelletHasList = true;
             }
             shot.lastTarget = nullptr;
@@ -221,7 +225,7 @@ void Character::FireWeapon(std::int32_t soundId, bool loopSound)
             anyReticleHit = true;
             if (target && target->IsCharacterOrVehicle()) {
                 Character* c = target;
-                hits[0] = {c, static_cast<std::int8_t>(kZoneUnknown)};
+                hits[0] = {c, kZoneUnknown};
                 hitCount = 1;
                 humanoidHit = c->IsHumanoid() && !c->IsPlayer();
                 c->reticleHitZone = kZoneUnknown;
@@ -235,7 +239,7 @@ void Character::FireWeapon(std::int32_t soundId, bool loopSound)
                 Character* c = hits[i].object ? hits[i].object->AsCharacter() : nullptr;
                 if (!c)
                     continue;
-                const std::int32_t zone = hits[i].zone;
+                const std::int32_t zone = hits[i].kind;
                 float damage = baseDamage;
                 if (player) {
                     if (zone == kZoneUnknown) {

@@ -4,14 +4,15 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "characters/CharacterManager.h"
 #include "characters/Character.h"
 #include "characters/FPArms.h"
 #include "ai/AIAwareness.h"
+#include "hud/TargetDouble.h"
 #include "standin/CallLog.h"
-#include "standin/ReticlePick.h"
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
@@ -25,12 +26,13 @@ namespace characterfiringtest {
 
 using vector3df = zanith::core::vector3df;
 using Record = Structs::Character;
-using Hit = ReticlePick::Hit;
+using gametest::TargetDouble;
 
 constexpr std::int32_t kFixedOne = 65536;
 
 // The player at the origin holding a 10-damage gun whose head zone doubles
-// the damage, and enemies ahead whose zones carry the armour asked for.
+// the damage, the level's HUD answering its shots, and enemies ahead whose
+// zones carry the armour asked for.
 class CharacterFiring : public ::testing::Test
 {
 protected:
@@ -41,10 +43,9 @@ protected:
         fields.hitZoneFactors = {2 * kFixedOne, kFixedOne};
         gun = MakeGun(player, fields);
         gametest::HandWeapon(player, gun.get());
-        ReticlePick::s_pellets.clear();
+        level.AimHud(player);
         CallLog::Clear();
     }
-    ~CharacterFiring() override { ReticlePick::s_pellets.clear(); }
 
     std::unique_ptr<Weapon> MakeGun(Character* holder, const contentkit::WeaponRecordFields& fields)
     {
@@ -61,7 +62,7 @@ protected:
     }
 
     // An enemy soldier with the per-zone armour percentages.
-    Character* AddEnemy(const std::string& name, float z, std::vector<std::int32_t> armourPercent = {})
+    TargetDouble* AddEnemy(const std::string& name, float z, std::vector<std::int32_t> armourPercent = {})
     {
         gametest::CharacterFields fields;
         fields.words[Record::kFaction] = 2;
@@ -70,11 +71,7 @@ protected:
         for (std::int32_t& a : armourPercent)
             a *= kFixedOne;
         fields.list13 = armourPercent;
-        Character* enemy = level.Join(gametest::ConstructCharacter<Character>(name, fields, 0,
-                                                                              GameObject::kTypeCharacter, nullptr,
-                                                                              &level.world));
-        gametest::PrepareCharacter(enemy);
-        enemy->m_position = {0, 0, z};
+        TargetDouble* enemy = level.AddZoneTarget(name, {0, 0, z}, fields);
         enemy->health = 1000.0f;
         return enemy;
     }
@@ -89,11 +86,10 @@ protected:
 
 TEST_F(CharacterFiring, PelletsOnOneEnemySumIntoOneDamageCall)
 {
-    Character* enemy = AddEnemy("Enemy", 500);
+    TargetDouble* enemy = AddEnemy("Enemy", 500);
     gun->GetWeaponDescriptor().pelletCount = 8;
-    for (std::int32_t k = 0; k < 8; ++k)
-        ReticlePick::s_pellets.push_back({{640.0f, 360.0f}, {{enemy, 1}}});
-    gametest::ScriptedDraws draws; // every roll 0
+    level.SeeUnderReticle(enemy, 1);
+    gametest::ScriptedDraws draws; // every spread draw and roll 0
 
     player->FireWeapon(-1, false);
 
@@ -128,12 +124,14 @@ TEST_F(CharacterFiring, PenetrationStopsAtTheFirstArmourThatCosts)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.threshold * 1000 + c.firstArmour);
         CallLog::Clear();
-        Character* first = AddEnemy("First", 500, {0, c.firstArmour});
-        Character* second = AddEnemy("Second", 600, {0, 50});
-        Character* third = AddEnemy("Third", 700);
+        // The HUD lists them nearest first.
+        level.hud.ClearScreenTargets();
+        level.SeeUnderReticle(AddEnemy("Third", 700), 1);
+        level.SeeUnderReticle(AddEnemy("First", 500, {0, c.firstArmour}), 1);
+        level.SeeUnderReticle(AddEnemy("Second", 600, {0, 50}), 1);
         gun->GetWeaponDescriptor().penetrationThreshold = c.threshold;
-        ReticlePick::s_pellets = {{{640.0f, 360.0f}, {{first, 1}, {second, 1}, {third, 1}}}};
-        gametest::ScriptedDraws draws({0, 0, 0});
+        // The shot's two spread draws, then a roll for each hit.
+        gametest::ScriptedDraws draws({0, 0, 0, 0, 0});
         player->FireWeapon(-1, false);
         EXPECT_EQ(Damage(), c.calls);
     }
@@ -153,14 +151,46 @@ TEST_F(CharacterFiring, HeadHitsCountAsHeadshotsOnlyWhereTheWeaponSaysSo)
     };
     for (const auto& c : cases) {
         CallLog::Clear();
-        Character* enemy = AddEnemy("Enemy", 500);
+        TargetDouble* enemy = AddEnemy("Enemy", 500);
         enemy->health = 5.0f;
         gun->GetWeaponDescriptor().headshotKills = c.headshotKills;
-        ReticlePick::s_pellets = {{{0.0f, 0.0f}, {{enemy, 0}}}};
-        gametest::ScriptedDraws draws({0});
+        level.hud.ClearScreenTargets();
+        level.SeeUnderReticle(enemy, 0);
+        gametest::ScriptedDraws draws({0, 0, 0});
         player->FireWeapon(-1, false);
         EXPECT_EQ(Damage(), std::vector<std::string>{c.call});
         EXPECT_EQ(gametest::LoggedCalls("AchievementsManager::"), c.achievements);
+    }
+}
+
+// A soldier of the level kit answers the HUD with its own head circle (15
+// units across its eyes, as projected): a pellet on its eyes is a head hit,
+// one that the spread moves 20 pixels aside hits nothing.
+TEST_F(CharacterFiring, APelletOnALevelKitSoldiersProjectedHeadIsAHeadHit)
+{
+    Character* soldier = level.AddCharacter("Soldier", 2, {0, 0, 500});
+    soldier->health = 1000.0f;
+    // The view looks along +z from the screen centre: x to the right, y up.
+    level.rooms.scene.m_projection = [](const vector3df& p, std::int32_t& x, std::int32_t& y) {
+        x = 640 + static_cast<std::int32_t>(p.X);
+        y = 360 - static_cast<std::int32_t>(p.Y);
+        return true;
+    };
+    level.SeeUnderReticle(soldier);
+    gun->SetSpread(40.0f);
+    // Radius 40 x 0.01 x 50 = 20 at 90 degrees, then no spread at all.
+    for (const auto& [radiusDraw, zone] : {std::pair{50, -1}, std::pair{0, 0}}) {
+        SCOPED_TRACE(radiusDraw);
+        CallLog::Clear();
+        gametest::ScriptedDraws draws({radiusDraw, 90});
+        player->FireWeapon(-1, false);
+        if (zone < 0) {
+            EXPECT_TRUE(Damage().empty());
+            continue;
+        }
+        EXPECT_EQ(soldier->reticleHitZone, zone);
+        EXPECT_EQ(soldier->damagedZone, zone);
+        EXPECT_EQ(Damage(), std::vector<std::string>{"Character::DamageHealth Soldier 20.000000 type 0 from Player"});
     }
 }
 

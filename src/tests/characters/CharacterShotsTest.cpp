@@ -19,7 +19,6 @@
 #include "level/SceneObject.h"
 #include "level/SceneRoom.h"
 #include "standin/CallLog.h"
-#include "standin/ReticlePick.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LevelKitWeapons.h"
@@ -67,25 +66,23 @@ protected:
         gametest::HandWeapon(player, gun.get());
         level.AddWall({-500, -500, 1000}, {500, 500, 1100});
         level.AddPool(kSpark, 2, "Spark");
-        ReticlePick::s_pellets.clear();
+        level.AimHud(player);
         CallLog::Clear();
     }
     ~CharacterShots() override
     {
-        ReticlePick::s_pellets.clear();
         traces->Clear();
         level.world.m_bulletTraces = nullptr;
         muzzle->remove();
     }
 
-    // The player's next pellet goes from the screen point along the screen
-    // ray from `from` to `to`.
+    // The player's next pellet goes from the reticle's screen point along
+    // the screen ray from `from` to `to`.
     void AimScreen(const vector3df& from, const vector3df& to)
     {
         level.rooms.scene.m_hasScreenRay = true;
         level.rooms.scene.m_screenRay[0] = from;
         level.rooms.scene.m_screenRay[1] = to;
-        ReticlePick::s_pellets.push_back({{640.7f, 360.2f}, {}});
     }
 
     Character* AddSoldier(const std::string& name, const vector3df& at)
@@ -181,7 +178,10 @@ TEST_F(CharacterShots, BloodFollowsEveryEffectHitWhileImpactsWaitForTheTracerSho
     camera->updateAbsolutePosition();
     appScene->setActiveCamera(camera);
 
-    Character* enemy = AddSoldier("Enemy", {0, 0, 700});
+    // Its body under the reticle: the player's shots hit it there.
+    gametest::TargetDouble* enemy = level.AddZoneTarget("Enemy", {0, 0, 700});
+    enemy->m_localBox = zanith::core::aabbox3df(-50, -50, -50, 50, 50, 50);
+    level.SeeUnderReticle(enemy, 1);
     enemy->health = 1000.0f;
     enemy->canBleed = 1;
     enemy->characterFlags |= Character::kCharacterBleeds;
@@ -193,7 +193,6 @@ TEST_F(CharacterShots, BloodFollowsEveryEffectHitWhileImpactsWaitForTheTracerSho
     gametest::ScriptedDraws draws;
     for (std::int32_t shot = 0; shot < 3; ++shot) {
         AimScreen({0, 0, 0}, {0, 0, 5000});
-        ReticlePick::s_pellets.back().hits = {{enemy, 1}};
         player->FireWeapon(-1, false);
     }
     // The wall behind the enemy takes one blood splat (the one ray shot),

@@ -26,6 +26,8 @@
 #include "world/World.h"
 #include "weapons/Grenade.h"
 #include "hud/Hud.h"
+#include "hud/TargetDouble.h"
+#include "hud/TestControl.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "weapons/Rocket.h"
 #include "support/LevelKitObjects.h"
@@ -74,6 +76,9 @@ class CombatLevel
 {
 public:
     static constexpr float kBounds[6] = {-10000.0f, -10000.0f, -10000.0f, 10000.0f, 10000.0f, 10000.0f};
+    // The centre of the 1280 x 720 screen.
+    static constexpr float kScreenCentreX = 640.0f;
+    static constexpr float kScreenCentreY = 360.0f;
 
     CombatLevel()
     {
@@ -215,6 +220,54 @@ public:
         return joined;
     }
 
+    // The HUD answers the player's shots: its screen is the viewport, a
+    // 50 x 50 reticle targeter centred on it, and the player it aims for.
+    void AimHud(Character* player)
+    {
+        app.SetScreenSize(static_cast<std::int32_t>(2.0f * kScreenCentreX),
+                          static_cast<std::int32_t>(2.0f * kScreenCentreY));
+        targetter = std::make_unique<TestControl>(0, nullptr, nullptr, nullptr);
+        const Hud::Vector2 k = hud.GetDesignToScreen();
+        const Hud::Vector2 viewport = hud.GetViewportSize();
+        targetter->m_position = HUDControl::Vector(viewport.X * 0.5f / k.X - 25.0f, viewport.Y * 0.5f / k.Y - 25.0f);
+        targetter->m_size = HUDControl::Vector(50.0f, 50.0f);
+        hud.m_ctlReticleTargetter = targetter.get();
+        hud.SetPlayer(player);
+    }
+    // An enemy (faction 2 unless the fields say otherwise) at the point
+    // whose screen zones the test sets: the HUD's target double.
+    TargetDouble* AddZoneTarget(const std::string& name, const vector3df& at, CharacterFields fields = {})
+    {
+        if (fields.words[Structs::Character::kFaction] == 0)
+            fields.words[Structs::Character::kFaction] = 2;
+        TargetDouble* target = Join(ConstructCharacter<TargetDouble>(name, fields, 0, GameObject::kTypeCharacter,
+                                                                     nullptr, &world));
+        PrepareCharacter(target);
+        target->m_position = at;
+        return target;
+    }
+    // The HUD sees the object on screen in an 80 x 80 rectangle around the
+    // reticle's centre: the player's shots may hit it.
+    void SeeUnderReticle(GameObject* object)
+    {
+        Hud::ScreenTarget record;
+        record.object = object;
+        record.left = kScreenCentreX - 40.0f;
+        record.top = kScreenCentreY - 40.0f;
+        record.right = kScreenCentreX + 40.0f;
+        record.bottom = kScreenCentreY + 40.0f;
+        hud.AddScreenTarget(record);
+    }
+    // The same, with the target's zone (0 head, 1 body, 2 legs) on the
+    // reticle's centre.
+    void SeeUnderReticle(TargetDouble* target, std::int32_t zone)
+    {
+        const Character::ScreenRect onCentre = TargetDouble::Box(kScreenCentreX - 10.0f, kScreenCentreY - 10.0f,
+                                                                 kScreenCentreX + 10.0f, kScreenCentreY + 10.0f);
+        (zone == 0 ? target->preciseRect : zone == 1 ? target->bodyBox : target->legsBox) = onCentre;
+        SeeUnderReticle(static_cast<GameObject*>(target));
+    }
+
     // A multiplayer match: the transport and the synchroniser, on the server
     // or on a client.
     void Network(bool server)
@@ -238,6 +291,7 @@ public:
     WorldSynchronizer synchronizer;
     MultiplayerStatsManager stats;
     GameSettings settings;
+    std::unique_ptr<TestControl> targetter;
     Hud hud;
     Gameplay gameplay;
     LevelRooms rooms;

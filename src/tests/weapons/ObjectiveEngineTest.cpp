@@ -11,7 +11,6 @@
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/ReticlePick.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
@@ -334,13 +333,13 @@ TEST_F(Objectives, AShootObjectiveCompletesOnceAfterAShotThroughItsTarget)
     level.rooms.scene.getRootSceneNode()->addChild(muzzle);
     gun->m_muzzleFlashNode = muzzle.get();
     gametest::HandWeapon(player, gun.get());
+    level.AimHud(player);
     GameObject* target = level.AddKind<GameObject>("Target", GameObject::kTypePlain, 0, {0, 0, 600});
     level.AddCrate({0, 0, 600}, target);
     auto fire = [&] {
         level.rooms.scene.m_hasScreenRay = true;
         level.rooms.scene.m_screenRay[0] = {0, 0, 0};
         level.rooms.scene.m_screenRay[1] = {0, 0, 5000};
-        ReticlePick::s_pellets.push_back({{640.0f, 360.0f}, {}});
         gametest::ScriptedDraws draws;
         player->FireWeapon(-1, false);
     };
@@ -372,7 +371,6 @@ TEST_F(Objectives, AShootObjectiveCompletesOnceAfterAShotThroughItsTarget)
     EXPECT_EQ(gametest::LoggedCalls("PlayerProfileBase::AddCredits"),
               (std::vector<std::string>{"PlayerProfileBase::AddCredits 0"}));
 
-    ReticlePick::s_pellets.clear();
     muzzle->remove();
 }
 
