@@ -277,5 +277,14 @@ int main(int argc, char** argv)
     clientModes.push_back({0, event(35, 0xFF, 2)});
     ok &= Write(folder, "client_game_modes", 0, clientModes);
     ok &= Write(folder, "server_game_modes", 1, serverModes);
+
+    // Experience records: two whole ones, a count past the records, a
+    // negative count, and a record cut short.
+    ok &= Write(folder, "client_experience", 0,
+                {{0, Records({0, 1})},
+                 {0, {W::kSyncPlayerXp, 2, 3, 1, 0x2C, 0x01, 20, 0, 1, 0, 255, 0, 0, 0, 0, 0, 1, 0}},
+                 {0, {W::kSyncPlayerXp, 9, 4, 0, 1, 0, 0, 0, 0, 0}},
+                 {0, {W::kSyncPlayerXp, 0x80, 4, 0, 1, 0, 0, 0, 0, 0}},
+                 {0, {W::kSyncPlayerXp, 1, 4, 0, 1}}});
     return ok ? 0 : 1;
 }

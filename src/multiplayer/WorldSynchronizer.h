@@ -843,4 +843,14 @@ private:
     void RebuildMatchResult();
     ::MatchResult m_rankedResult;
     std::uint32_t m_matchResultRefreshes = 0;
+
+public:
+    // ---- Records and membership: the avatar requests the manager has
+    // room for, the kill-signature catalogue against the record's fields,
+    // and what a leaving character gives up of the game mode.
+    void UpdateAvatarFlags();
+    static void CheckKillSignatureCatalogue();
+
+private:
+    void LeaveGameModeOnUnspawn(GameObject* character);
 };
