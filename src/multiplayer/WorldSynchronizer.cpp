@@ -318,9 +318,10 @@ void WorldSynchronizer::EncodeSyncMatchStateBody(DataStream& stream)
     stream.Write(state, MatchState::kSize);
     EncodeNextMatchVoteBody(stream);
     stream.WriteU8(static_cast<std::uint8_t>(settings.gameMode));
-    // The bomb block of mode 6 is the bomb's own, written by its mode.
     if (settings.gameMode == 4 || settings.gameMode == 9)
         EncodeZoneBlock(stream);
+    else if (settings.gameMode == 6)
+        EncodeBombBlock(stream);
     EncodeSyncPlayerInfoBody(stream, true);
 }
 

@@ -850,6 +850,13 @@ public:
     // and what a leaving character gives up of the game mode.
     void UpdateAvatarFlags();
     static void CheckKillSignatureCatalogue();
+    // The match state's bomb block (bomb mode): the bomb's zone, its state
+    // with its carrier, zone or position, then the extra part with the
+    // defuse-zone bits, which a client keeps. The decoder answers false
+    // (logged) for a block it cannot read whole; nothing is applied then.
+    void EncodeBombBlock(DataStream& stream) const;
+    bool DecodeBombBlock(DataStream& stream);
+    std::uint16_t m_defuseZoneBits = 0;
 
 private:
     void LeaveGameModeOnUnspawn(GameObject* character);
