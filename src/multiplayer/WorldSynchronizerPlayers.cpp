@@ -35,9 +35,12 @@ constexpr std::int32_t kMaxKillSignaturePictures = 256;
 constexpr std::int32_t kMaxKillSignatureBackgrounds = 64;
 constexpr std::int32_t kMaxKillSignatureSounds = 64;
 // An experience record: kind, detail, experience (u16), credits (u16), flag
-// and a reserved byte; the count is one signed byte.
+// and a reserved byte. As many fit as the message buffer holds beside the
+// id, the count byte and the online experience and credits (125, below
+// the count byte's 127).
 constexpr std::int32_t kExperienceRecordSize = 8;
-constexpr std::int32_t kMaxExperienceRecords = 127;
+constexpr std::int32_t kMaxExperienceRecords =
+    (WorldSynchronizer::kMessageBufferSize - 2 - 8) / kExperienceRecordSize;
 // The game modes a leaving character may hold something of, and the
 // world's events that let it go.
 constexpr std::int32_t kFlagMode = 2;
