@@ -389,5 +389,32 @@ int main(int argc, char** argv)
     clientProjectiles.push_back({0, Cut(placement(0, 1, 8), 30)});
     ok &= Write(folder, "server_projectiles", 1, serverProjectiles);
     ok &= Write(folder, "client_projectiles", 0, clientProjectiles);
+    // Experience records: two whole ones, a count past the records, a
+    // negative count, and a record cut short.
+    ok &= Write(folder, "client_experience", 0,
+                {{0, Records({0, 1})},
+                 {0, {W::kSyncPlayerXp, 2, 3, 1, 0x2C, 0x01, 20, 0, 1, 0, 255, 0, 0, 0, 0, 0, 1, 0}},
+                 {0, {W::kSyncPlayerXp, 9, 4, 0, 1, 0, 0, 0, 0, 0}},
+                 {0, {W::kSyncPlayerXp, 0x80, 4, 0, 1, 0, 0, 0, 0, 0}},
+                 {0, {W::kSyncPlayerXp, 1, 4, 0, 1}}});
+
+    // Bomb-mode match states: the bomb carried, planted, dropped at a
+    // position that is not a number, in an unknown state, and cut short.
+    const auto bombState = [](std::int32_t sequence, const Bytes& block) {
+        Bytes bytes = State(0, sequence, MatchState::kPlaying, 6);
+        bytes.insert(bytes.begin() + 140, block.begin(), block.end());
+        return bytes;
+    };
+    const Bytes extra = {0xFF, 0, 0, 0, 0, 0, 0x02, 0x00};
+    const auto withExtra = [&extra](Bytes block) {
+        block.insert(block.end(), extra.begin(), extra.end());
+        return block;
+    };
+    ok &= Write(folder, "client_bomb_state", 0,
+                {{0, bombState(7, withExtra({0xFF, 0, 1}))},
+                 {0, bombState(8, withExtra({0, 2, 0, 1, 10, 0, 0, 0, 20, 0, 0, 0, 0, 1}))},
+                 {0, bombState(9, withExtra({0xFF, 3, 0, 0, 0xC0, 0x7F, 0, 0, 0, 0, 0, 0, 0, 0}))},
+                 {0, bombState(10, withExtra({0, 5}))},
+                 {0, bombState(11, {0})}});
     return ok ? 0 : 1;
 }

@@ -12,6 +12,8 @@
 #include "standin/CallLog.h"
 #include "hud/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
+#include "standin/AvatarsManager.h"
+#include "standin/MultiplayerGameSettings.h"
 #include "standin/PlayerProfileBase.h"
 
 SyncContext* SyncContext::s_current = nullptr;
@@ -160,3 +162,30 @@ void SyncContext::RefreshLobbyMenus() {}
 void SyncContext::RefreshVoteMenus() {}
 
 void SyncContext::RecordMatchHistory(std::int32_t, std::int32_t) {}
+
+SyncContext::KillSignatureChoice SyncContext::GetProfileKillSignature()
+{
+    KillSignatureChoice choice;
+    GameSettings* settings = GameSettings::GetInstance();
+    PlayerProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
+    MultiplayerGameSettings* game = profile != nullptr ? profile->GetMultiplayerGameSettings() : nullptr;
+    if (game == nullptr)
+        return choice;
+    choice.text = game->GetKillSignatureText();
+    choice.background = game->GetKillSignatureBackground();
+    choice.sound = game->GetKillSignatureSound();
+    choice.picture = game->GetKillSignature().GetPictureId();
+    return choice;
+}
+
+std::int32_t SyncContext::GetPendingAvatarRequests()
+{
+    const AvatarsManager* avatars = Application::s_instance ? Application::s_instance->m_avatars : nullptr;
+    return avatars != nullptr ? avatars->GetPendingCount() : 0;
+}
+
+void SyncContext::RemoveAvatar(std::int32_t category, const char* playerName)
+{
+    if (AvatarsManager* avatars = Application::s_instance ? Application::s_instance->m_avatars : nullptr)
+        avatars->RemoveAvatar(category, playerName);
+}

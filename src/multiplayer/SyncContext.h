@@ -87,6 +87,22 @@ public:
     // The profile's match history takes a decided match.
     virtual void RecordMatchHistory(std::int32_t mapIndex, std::int32_t gameMode);
 
+    // ---- Records: the profile's kill signature and the avatar manager.
+    // The profile's selected kill-signature text, background, sound and
+    // picture (255 each: none).
+    struct KillSignatureChoice
+    {
+        std::int32_t text = 255;
+        std::int32_t background = 255;
+        std::int32_t sound = 255;
+        std::int32_t picture = 255;
+    };
+    virtual KillSignatureChoice GetProfileKillSignature();
+    // The avatar manager's pending requests (0 without one) and its
+    // forgetting a participant's avatar of a category.
+    virtual std::int32_t GetPendingAvatarRequests();
+    virtual void RemoveAvatar(std::int32_t category, const char* playerName);
+
 private:
     static SyncContext* s_current;
 };

@@ -318,9 +318,10 @@ void WorldSynchronizer::EncodeSyncMatchStateBody(DataStream& stream)
     stream.Write(state, MatchState::kSize);
     EncodeNextMatchVoteBody(stream);
     stream.WriteU8(static_cast<std::uint8_t>(settings.gameMode));
-    // The bomb block of mode 6 is the bomb's own, written by its mode.
     if (settings.gameMode == 4 || settings.gameMode == 9)
         EncodeZoneBlock(stream);
+    else if (settings.gameMode == 6)
+        EncodeBombBlock(stream);
     EncodeSyncPlayerInfoBody(stream, true);
 }
 
@@ -601,12 +602,24 @@ bool WorldSynchronizer::ProcessPreMatchMessages()
 void WorldSynchronizer::Update(std::int32_t dt)
 {
     ProcessMessages(dt);
-    CheckFlagHolders();
     if (m_stats != nullptr)
         m_stats->Update(dt);
-    if (IsOnline()) {
-        for (std::uint32_t slot = 0; slot < m_playerSlotCount && slot < kPlayerSlots; ++slot)
-            m_playerSlots[slot].avatar = true;
+    UpdateAvatarFlags();
+    CheckFlagHolders();
+}
+
+// Online, a participant's avatar may be asked for while the avatar
+// manager's ring of requests has room; the count is read again per slot
+// since each permitted request may fill it.
+void WorldSynchronizer::UpdateAvatarFlags()
+{
+    if (!IsOnline())
+        return;
+    SyncContext& context = Context();
+    for (std::uint32_t slot = 0; slot < m_playerSlotCount && slot < kPlayerSlots; ++slot) {
+        if (context.GetPendingAvatarRequests() >= kRoomMaxAvatarRequests)
+            return;
+        m_playerSlots[slot].avatar = true;
     }
 }
 

@@ -940,4 +940,21 @@ private:
     // another object); false (logged), nothing changed, for a perk count the
     // character's set does not take or blocks cut short.
     bool DecodePerksAndLoadout(DataStream& stream, GameObject* object, const char* message);
+
+public:
+    // ---- Records and membership: the avatar requests the manager has
+    // room for, the kill-signature catalogue against the record's fields,
+    // and what a leaving character gives up of the game mode.
+    void UpdateAvatarFlags();
+    static void CheckKillSignatureCatalogue();
+    // The match state's bomb block (bomb mode): the bomb's zone, its state
+    // with its carrier, zone or position, then the extra part with the
+    // defuse-zone bits, which a client keeps. The decoder answers false
+    // (logged) for a block it cannot read whole; nothing is applied then.
+    void EncodeBombBlock(DataStream& stream) const;
+    bool DecodeBombBlock(DataStream& stream);
+    std::uint16_t m_defuseZoneBits = 0;
+
+private:
+    void LeaveGameModeOnUnspawn(GameObject* character);
 };

@@ -697,9 +697,11 @@ bool WorldSynchronizer::DecodeSyncMatchState(DataStream& stream, std::int32_t de
     const std::uint8_t mode = stream.ReadU8();
     const bool zones = mode == 4 || mode == 9;
     const std::int32_t block = stream.Tell();
-    // The bomb block of mode 6 is read by the bomb's mode; without it the
-    // records behind it cannot be found.
-    bool readable = mode != 6;
+    // The records behind a mode's block are found only when the block
+    // could be read whole.
+    bool readable = true;
+    if (mode == 6)
+        readable = DecodeBombBlock(stream);
     if (zones) {
         readable = HasBytes(stream, kZoneBlockSize, "DecodeZoneBlock");
         if (readable)

@@ -15,6 +15,7 @@
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "settings/MultiplayerMatchSettings.h"
+#include "standin/KillSignaturesMP.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "world/World.h"
 
@@ -26,6 +27,32 @@ constexpr std::int32_t kJoinTeamText = 132267;
 constexpr std::int32_t kPlayerNoticeText = 132269;
 constexpr std::int32_t kMaxVeteranRank = 15;
 constexpr std::int32_t kAlwaysTeamOneMetatype = 2214;
+// The avatar manager's category of the match's participants.
+constexpr std::int32_t kAvatarCategory = 4;
+// The record's kill-signature field limits.
+constexpr std::int32_t kMaxKillSignatureTexts = 256;
+constexpr std::int32_t kMaxKillSignaturePictures = 256;
+constexpr std::int32_t kMaxKillSignatureBackgrounds = 64;
+constexpr std::int32_t kMaxKillSignatureSounds = 64;
+// An experience record: kind, detail, experience (u16), credits (u16), flag
+// and a reserved byte. As many fit as the message buffer holds beside the
+// id, the count byte and the online experience and credits (125, below
+// the count byte's 127).
+constexpr std::int32_t kExperienceRecordSize = 8;
+constexpr std::int32_t kMaxExperienceRecords =
+    (WorldSynchronizer::kMessageBufferSize - 2 - 8) / kExperienceRecordSize;
+// The game modes a leaving character may hold something of, and the
+// world's events that let it go.
+constexpr std::int32_t kFlagMode = 2;
+constexpr std::int32_t kHillMode = 3;
+constexpr std::int32_t kConquestMode = 4;
+constexpr std::int32_t kBombMode = 6;
+constexpr std::int32_t kVipMode = 7;
+constexpr std::int32_t kConquestAmmoMode = 9;
+constexpr std::int32_t kDisconnectedVipEvent = 7;
+constexpr std::int32_t kDropBombEvent = 8;
+constexpr std::int32_t kDropFlagEvent = 9;
+constexpr std::int32_t kLeaveConquestZoneEvent = 25;
 
 } // namespace
 
@@ -126,6 +153,14 @@ void WorldSynchronizer::FillLocalPlayerInfo()
         return;
     SyncContext& context = Context();
     PlayerInfo& info = m_playerSlots[m_localSlot].info;
+    CheckKillSignatureCatalogue();
+    // The profile's choices, cut to the record's field widths (255, none,
+    // stays 255 in the byte fields and becomes 63 in the 6-bit ones).
+    const SyncContext::KillSignatureChoice signature = context.GetProfileKillSignature();
+    info.SetSignatureText(signature.text & 0xFF);
+    info.SetSignatureBackground(signature.background & 0x3F);
+    info.SetSignatureSound(signature.sound & 0x3F);
+    info.SetSignaturePicture(signature.picture & 0xFF);
     std::int32_t veteran = context.GetProfileVeteranRank() & 0x0F;
     if (veteran > kMaxVeteranRank)
         veteran = kMaxVeteranRank;
@@ -133,6 +168,21 @@ void WorldSynchronizer::FillLocalPlayerInfo()
     info.SetRank(context.GetProfileRank() & 0x7F);
     const char* name = context.GetPlayerName();
     info.SetName(name != nullptr ? name : "");
+}
+
+// The record's kill-signature fields hold 256 texts and pictures and 64
+// backgrounds and sounds; a larger catalogue is reported and set-up goes on.
+void WorldSynchronizer::CheckKillSignatureCatalogue()
+{
+    if (KillSignaturesMP::GetTextCount() > kMaxKillSignatureTexts)
+        AKLogger::Log(AKLP_MULTIPLAYER, 4, "GetKillSignatureMgr()->GetTextCount() > k_maxKillSignatureString");
+    if (KillSignaturesMP::GetBackgroundCount() > kMaxKillSignatureBackgrounds)
+        AKLogger::Log(AKLP_MULTIPLAYER, 4,
+                      "GetKillSignatureMgr()->GetBackgroundCount() <= k_maxKillSignatureBackground");
+    if (KillSignaturesMP::GetSoundCount() > kMaxKillSignatureSounds)
+        AKLogger::Log(AKLP_MULTIPLAYER, 4, "GetKillSignatureMgr()->GetSoundCount() <= k_maxKillSignatureSounds");
+    if (KillSignaturesMP::GetPictureCount() > kMaxKillSignaturePictures)
+        AKLogger::Log(AKLP_MULTIPLAYER, 4, "GetKillSignatureMgr()->GetPictureCount() <= k_maxKillSignaturePicture");
 }
 
 // ---- Outfits and teams.
@@ -266,7 +316,7 @@ void WorldSynchronizer::SpawnPlayer(std::int32_t slot, bool local, std::int32_t 
         if (m_stats != nullptr)
             m_stats->RegisterPlayer(character);
     }
-    if (IsOnline())
+    if (IsOnline() && context.GetPendingAvatarRequests() < kRoomMaxAvatarRequests)
         m_playerSlots[slot].avatar = true;
     m_matchResultDirty = true;
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "Spawned network object :");
@@ -295,6 +345,7 @@ void WorldSynchronizer::UnspawnPlayer(std::int32_t slot, bool withNotice)
         m_stats->UnregisterPlayer(character);
     if (withNotice)
         Context().ShowPlayerMessage(kLeaveText, kPlayerNoticeText, character);
+    LeaveGameModeOnUnspawn(character);
     ReleaseOutfit(m_matchState.players[slot].GetOutfit());
     const std::uint32_t human = character->m_flags & GameObject::kFlagHumanControlled;
     character->m_flags &= ~GameObject::kFlagHumanControlled;
@@ -304,11 +355,41 @@ void WorldSynchronizer::UnspawnPlayer(std::int32_t slot, bool withNotice)
     entry.player = nullptr;
     m_spawnConfirmed[slot] = false;
     m_matchState.players[slot].Clear();
+    Context().RemoveAvatar(kAvatarCategory, entry.info.GetName());
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "++++++++++++++++UNSPAWN PLAYER +++++++++++++++++");
     RefreshSlotCount();
     m_matchResultDirty = true;
     UpdateScoreDisplay();
     UpdateTeamRelations();
+}
+
+// A leaving character takes nothing of the mode with it: it leaves the
+// defuse zone everywhere; on the server it leaves its conquest zones, gives
+// up the VIP role and drops a flag or the bomb it carries, through the
+// world's events so that every peer hears of it.
+void WorldSynchronizer::LeaveGameModeOnUnspawn(GameObject* character)
+{
+    const std::int32_t mode = Settings().gameMode;
+    if (mode == kBombMode)
+        RemoveDefuser(character);
+    Character* player = character->AsCharacter();
+    if (!IsServer() || m_world == nullptr || player == nullptr)
+        return;
+    if (mode == kConquestMode || mode == kConquestAmmoMode) {
+        for (std::int32_t zone = 0; zone < kZoneCount; ++zone)
+            if (IsZoneMember(zone, character))
+                m_world->HandleMultiplayerEvent(player, kLeaveConquestZoneEvent, GetZoneObject(zone));
+    } else if (mode == kVipMode) {
+        const std::int32_t team = GetPlayerTeam(character);
+        if (team >= 0 && GetVIP(team) == character)
+            m_world->OnMultiplayerEvent(player, kDisconnectedVipEvent);
+    } else if (mode == kFlagMode || mode == kHillMode) {
+        if (m_world->IsFlagHolder(character))
+            m_world->OnMultiplayerEvent(player, kDropFlagEvent);
+    } else if (mode == kBombMode) {
+        if (GetBombOwner() == character)
+            m_world->OnMultiplayerEvent(player, kDropBombEvent);
+    }
 }
 
 void WorldSynchronizer::ChangePlayerOutfit(std::int32_t slot)
@@ -562,8 +643,18 @@ void WorldSynchronizer::SendSyncPlayerXp(GameObject* character)
     BufferStream buffer(BufferStream::kWrite, kMessageBufferSize, s_messageBuffer);
     DataStream out(&buffer, 0);
     out.WriteU8(kSyncPlayerXp);
-    // The statistics' pending experience events are not kept yet: none.
-    out.WriteU8(0);
+    // The participant's pending experience records, as many whole ones as
+    // the count byte and the buffer hold; they are handed over once.
+    std::int32_t bytes = 0;
+    const std::uint8_t* records = m_stats != nullptr ? m_stats->GetExperienceRecords(character, bytes) : nullptr;
+    std::int32_t count = records != nullptr ? bytes / kExperienceRecordSize : 0;
+    if (count > kMaxExperienceRecords)
+        count = kMaxExperienceRecords;
+    out.WriteU8(static_cast<std::uint8_t>(count));
+    if (count > 0)
+        out.Write(records, count * kExperienceRecordSize);
+    if (m_stats != nullptr)
+        m_stats->ReleaseExperienceRecords(character);
     if (IsOnline()) {
         out.WriteInt(0);
         out.WriteInt(0);
@@ -578,11 +669,11 @@ bool WorldSynchronizer::DecodeSyncPlayerXp(DataStream& stream, std::int32_t devi
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "DecodeSyncPlayerXp");
     stream.ReadU8();
     const std::int32_t count = static_cast<std::int8_t>(stream.ReadU8());
-    for (std::int32_t i = 0; i < count && BytesLeft(stream) >= 8; ++i) {
-        std::uint8_t entry[8];
-        stream.Read(entry, 8);
-        CallLog::Record("MultiplayerStatsManager::RecordXpEvent " + std::to_string(entry[0]) + " " +
-                        std::to_string(entry[1]) + " " + std::to_string(entry[2] | entry[3] << 8));
+    for (std::int32_t i = 0; i < count && BytesLeft(stream) >= kExperienceRecordSize; ++i) {
+        std::uint8_t entry[kExperienceRecordSize];
+        stream.Read(entry, kExperienceRecordSize);
+        if (m_stats != nullptr)
+            m_stats->AddExperience(entry[0], entry[1], entry[2] | entry[3] << 8, entry[4] | entry[5] << 8, entry[6]);
     }
     return true;
 }

@@ -5,11 +5,18 @@
 #include <cstdint>
 #include <string>
 
-// Stand-in for the avatar manager the application creates: creation and
-// per-frame update recorded.
+// Stand-in for the avatar manager the application creates: creation,
+// per-frame update and forgotten avatars recorded; the pending request
+// count is what tests set.
 class AvatarsManager
 {
 public:
     AvatarsManager() { CallLog::Record("AvatarsManager::AvatarsManager"); }
     void Update(std::int32_t dt) { CallLog::Record("AvatarsManager::Update " + std::to_string(dt)); }
+    std::int32_t GetPendingCount() const { return pendingCount; }
+    void RemoveAvatar(std::int32_t category, const char* name)
+    {
+        CallLog::Record("AvatarsManager::RemoveAvatar " + std::to_string(category) + " " + (name ? name : ""));
+    }
+    std::int32_t pendingCount = 0;
 };

@@ -6,8 +6,9 @@
 #include "resources/AKLogger.h"
 
 // Stand-in for the multiplayer kill-signature tables: the text entries'
-// string ids and the sound entries' sound ids are what tests set. A bad
-// sound index logs an error and gives the default entry (no sound).
+// string ids, the sound entries' sound ids and the picture and background
+// counts are what tests set. A bad sound index logs an error and gives the
+// default entry (no sound).
 class KillSignaturesMP
 {
 public:
@@ -19,7 +20,13 @@ public:
     static inline std::vector<std::int32_t> s_textIds;
     static inline std::vector<std::int32_t> s_soundIds;
 
+    static inline std::int32_t s_pictureCount = 0;
+    static inline std::int32_t s_backgroundCount = 0;
+
     static std::int32_t GetTextCount() { return static_cast<std::int32_t>(s_textIds.size()); }
+    static std::int32_t GetSoundCount() { return static_cast<std::int32_t>(s_soundIds.size()); }
+    static std::int32_t GetPictureCount() { return s_pictureCount; }
+    static std::int32_t GetBackgroundCount() { return s_backgroundCount; }
     // -1 for an index outside the table.
     static std::int32_t GetTextStringId(std::int32_t index)
     {

@@ -8,6 +8,14 @@
 
 class PlayerProfileLocal;
 
+// Stand-in for a player's kill signature: its picture index (255 none).
+class KillSignature
+{
+public:
+    std::int32_t GetPictureId() const { return pictureId; }
+    std::uint8_t pictureId = 255;
+};
+
 // Stand-in for the profile's multiplayer game settings: the check against a
 // profile (null: the reset to free defaults) is recorded; the presets and
 // the current preset's index are what tests set.
@@ -24,6 +32,17 @@ public:
     }
     std::vector<ArmoryPreset> presets;
     std::int8_t currentPreset = 0;
+
+    // The selected kill-signature text, background and sound (255 none) and
+    // the kill signature itself.
+    std::int32_t GetKillSignatureText() const { return killSignatureText; }
+    std::int32_t GetKillSignatureBackground() const { return killSignatureBackground; }
+    std::int32_t GetKillSignatureSound() const { return killSignatureSound; }
+    KillSignature& GetKillSignature() { return killSignature; }
+    std::uint8_t killSignatureText = 255;
+    std::uint8_t killSignatureBackground = 255;
+    std::uint8_t killSignatureSound = 255;
+    KillSignature killSignature;
 
     static void Validate(const PlayerProfileLocal* profile)
     {

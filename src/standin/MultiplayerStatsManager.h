@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "standin/CallLog.h"
 #include "standin/MultiplayerPlayerStats.h"
@@ -63,6 +64,24 @@ public:
     void UnregisterPlayer(GameObject* player) { Count("UnregisterPlayer", player); }
     void RecordWin(GameObject* player) { Count("RecordWin", player); }
 
+    // A participant's pending 8-byte experience records (tests add them;
+    // null without any), emptied once encoded; an experience event recorded.
+    const std::uint8_t* GetExperienceRecords(const GameObject* player, std::int32_t& bytes) const
+    {
+        auto it = m_experience.find(player);
+        bytes = it != m_experience.end() ? static_cast<std::int32_t>(it->second.size()) : 0;
+        return bytes > 0 ? it->second.data() : nullptr;
+    }
+    void ReleaseExperienceRecords(const GameObject* player) { m_experience.erase(player); }
+    std::vector<std::uint8_t>& AddExperienceRecords(const GameObject* player) { return m_experience[player]; }
+    void AddExperience(std::int32_t kind, std::int32_t detail, std::int32_t experience, std::int32_t credits,
+                       std::int32_t flag)
+    {
+        CallLog::Record("MultiplayerStatsManager::AddExperience " + std::to_string(kind) + " " +
+                        std::to_string(detail) + " " + std::to_string(experience) + " " + std::to_string(credits) +
+                        " " + std::to_string(flag));
+    }
+
     // How often the operation counted for the player.
     std::int32_t GetCount(const std::string& operation, const GameObject* player) const;
 
@@ -72,4 +91,5 @@ private:
     std::map<std::pair<std::string, const GameObject*>, std::int32_t> m_counts;
     std::set<const GameObject*> m_inConquestZone;
     std::map<const GameObject*, MultiplayerPlayerStats> m_playerStats;
+    std::map<const GameObject*, std::vector<std::uint8_t>> m_experience;
 };

@@ -423,6 +423,10 @@ public:
     void EnterMultiplayer();
     void UpdatePlayerDeath(std::int32_t dtMs);
     void DecreaseFlagTimers(std::int32_t dtMs);
+    // A team's flag carrier timer back to its full 30 s and its notice
+    // cleared, as a new match and a captured flag start it; other teams
+    // are ignored.
+    void ResetFlagState(std::int32_t team);
     // The mode of the match settings (0 without settings).
     static std::int32_t GetGameMode();
     // The pause before the next countdown beep: 3000 ms until half the bomb

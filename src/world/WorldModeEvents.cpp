@@ -280,10 +280,8 @@ std::int32_t World::CaptureFlag(Character* character, std::int32_t eventType)
     }
     const std::int32_t shown = mode == kModeCaptureTheFlag ? kCaptureFlag : kCaptureKotHlFlag;
     Gameplay::s_instance->ShowModeEventMessage(character, shown, team == TeamOf(m_mainCharacter));
-    if (mode == kModeCaptureTheFlag) {
-        m_modeCounters[opponent] = 30000;
-        m_modeFlags[opponent] = false;
-    }
+    if (mode == kModeCaptureTheFlag)
+        ResetFlagState(opponent);
     if (!server)
         return 1;
     if (mode == kModeKingOfTheHill)

@@ -274,6 +274,14 @@ void World::DecreaseFlagTimers(std::int32_t dtMs)
     m_modeCounters[1] -= dtMs;
 }
 
+void World::ResetFlagState(std::int32_t team)
+{
+    if (team != 0 && team != 1)
+        return;
+    m_modeCounters[team] = 30000;
+    m_modeFlags[team] = false;
+}
+
 void World::StartMP()
 {
     const GameSettings* settings = GameSettings::GetInstance();

@@ -169,6 +169,69 @@ TEST(WorldSynchronizerMatchState, TheZoneModesCarryTheirBlockBeforeTheRecords)
     EXPECT_NE(nullptr, guest.sync->GetPlayer(0)) << "the records behind the block";
 }
 
+TEST(WorldSynchronizerMatchState, TheBombModeCarriesWhereTheBombIsBeforeTheRecords)
+{
+    enum Where { kCarried, kPlanted, kDropped };
+    struct Row
+    {
+        Where where;
+        std::size_t blockSize;
+    };
+    const Row rows[] = {{kCarried, 2 + 1 + 8}, {kPlanted, 2 + 12 + 8}, {kDropped, 2 + 12 + 8}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.where);
+        SyncMatch match(1);
+        SyncPeer& host = *match.server;
+        SyncPeer& guest = *match.clients[0];
+        host.settings.gameMode = guest.settings.gameMode = 6;
+        match.MakeAll();
+        match.Exchange();
+        for (SyncPeer* peer : {&host, &guest}) {
+            peer->sync->m_bomb = peer->objects[0];
+            peer->sync->m_bombZones = {peer->objects[1]};
+            peer->objects[1]->SetPosition({4.0f, 5.0f, 6.0f});
+        }
+        WorldSynchronizer& sync = *host.sync;
+        GameObject* guestOnHost = sync.GetPlayer(1);
+        ASSERT_NE(nullptr, guestOnHost);
+        if (row.where == kCarried)
+            sync.SetBombOwner(guestOnHost);
+        else if (row.where == kPlanted)
+            sync.SetBombOwner(host.objects[1]);
+        else
+            host.objects[0]->SetPosition({10.0f, 2.0f, -3.0f});
+        sync.AddDefuser(guestOnHost);
+        SyncContext::SetCurrent(&host);
+        sync.SendSyncMatchState(255);
+        match.network.Settle();
+        const auto sent = SyncMatch::Drain(*guest.comms);
+        ASSERT_EQ(1u, sent.size());
+        ASSERT_EQ(140u + row.blockSize + 1 + 2 * 22, sent[0].size());
+        EXPECT_EQ(WorldSynchronizer::kSyncPlayerInfo, sent[0][140 + row.blockSize]);
+
+        // A block cut short applies nothing and leaves the records unread.
+        Bytes cut(sent[0].begin(), sent[0].begin() + static_cast<std::ptrdiff_t>(140 + row.blockSize - 1));
+        gametest::Queue(*guest.comms, cut);
+        EXPECT_TRUE(Contains(gametest::SyncLog([&] { guest.Pump(); }), "DecodeBombBlock"));
+        EXPECT_EQ(0, guest.sync->m_defuseZoneBits);
+
+        gametest::Queue(*guest.comms, sent[0]);
+        guest.Pump();
+        WorldSynchronizer& copy = *guest.sync;
+        if (row.where == kCarried) {
+            EXPECT_EQ(guest.main, copy.GetBombOwner()) << "the guest carries it";
+        } else if (row.where == kPlanted) {
+            EXPECT_EQ(guest.objects[1], copy.GetBombOwner());
+            EXPECT_EQ(4.0f, guest.objects[0]->GetPosition().X);
+        } else {
+            EXPECT_EQ(nullptr, copy.GetBombOwner());
+            EXPECT_EQ(-3.0f, guest.objects[0]->GetPosition().Z);
+        }
+        EXPECT_EQ(1u << 1, copy.m_defuseZoneBits);
+        EXPECT_NE(nullptr, copy.GetPlayer(0)) << "the records behind the block";
+    }
+}
+
 TEST(WorldSynchronizerMatchFlow, NewMatchesCountDownByMatchIdAndPlayRunsTheLimitPlusTenSeconds)
 {
     struct Case

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "multiplayer/PlayerInfo.h"
+#include "settings/GameSettings.h"
+#include "shell/Gameplay.h"
+#include "standin/CallLog.h"
+#include "standin/KillSignaturesMP.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/SyncPeers.h"
 #include "weapons/Weapon.h"
@@ -252,6 +256,221 @@ TEST(WorldSynchronizerRecords, TheVoiceChatRoomIsPassedOnOnlyByADedicatedServer)
     for (const Bytes& bad : {Bytes{WorldSynchronizer::kVoiceChatRoom, 9, 'x'}, Bytes{WorldSynchronizer::kVoiceChatRoom, 0x80}}) {
         Queue(*host.comms, bad, 0);
         EXPECT_FALSE(Contains(gametest::SyncLog([&] { host.Pump(); }), "Sending Voice chat room info"));
+    }
+}
+
+TEST(WorldSynchronizerRecords, TheLocalRecordCarriesTheProfilesKillSignatureCutToItsFields)
+{
+    struct Row
+    {
+        SyncContext::KillSignatureChoice choice;
+        std::int32_t text, background, sound, picture;
+    };
+    const Row rows[] = {
+        {{7, 45, 5, 200}, 7, 45, 5, 200},
+        // None everywhere: the byte fields keep 255, the 6-bit ones keep 63.
+        {{255, 255, 255, 255}, 255, 63, 63, 255},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.choice.background);
+        SyncMatch match(1);
+        SyncPeer& host = *match.server;
+        SyncPeer& guest = *match.clients[0];
+        host.killSignature = row.choice;
+        match.MakeAll();
+        match.Exchange();
+        match.Exchange();
+        const PlayerInfo& own = host.sync->m_playerSlots[0].info;
+        EXPECT_EQ(row.text, own.GetSignatureText());
+        EXPECT_EQ(row.background, own.GetSignatureBackground());
+        EXPECT_EQ(row.sound, own.GetSignatureSound());
+        EXPECT_EQ(row.picture, own.GetSignaturePicture());
+        EXPECT_EQ(7, own.GetRank()) << "the rank shares the record's last bytes";
+        // The guest's copy is what its kill signature of the host shows.
+        GameObject* hostOnGuest = guest.sync->GetPlayer(0);
+        ASSERT_NE(nullptr, hostOnGuest);
+        EXPECT_EQ(row.text, guest.sync->GetPlayerKillSignatureText(hostOnGuest));
+        EXPECT_EQ(row.background, guest.sync->GetPlayerKillSignatureBackground(hostOnGuest));
+        EXPECT_EQ(row.sound, guest.sync->GetPlayerKillSignatureSound(hostOnGuest));
+        EXPECT_EQ(row.picture, guest.sync->GetPlayerKillSignaturePicture(hostOnGuest));
+    }
+
+    // A catalogue larger than a field reports it; set-up goes on.
+    KillSignaturesMP::s_backgroundCount = 65;
+    KillSignaturesMP::s_pictureCount = 256;
+    const std::string log = gametest::SyncLog([] { WorldSynchronizer::CheckKillSignatureCatalogue(); });
+    KillSignaturesMP::s_backgroundCount = 0;
+    KillSignaturesMP::s_pictureCount = 0;
+    EXPECT_TRUE(Contains(log, "GetKillSignatureMgr()->GetBackgroundCount() <= k_maxKillSignatureBackground"));
+    EXPECT_FALSE(Contains(log, "GetPictureCount")) << "256 pictures fit";
+}
+
+TEST(WorldSynchronizerRecords, TheServerHandsAParticipantItsExperienceRecordsOnce)
+{
+    SyncMatch match(1);
+    SyncPeer& host = *match.server;
+    SyncPeer& guest = *match.clients[0];
+    match.MakeAll();
+    match.Exchange();
+    GameObject* guestOnHost = host.sync->GetPlayer(1);
+    ASSERT_NE(nullptr, guestOnHost);
+    // 300 experience and 20 credits of kind 3, then a rank rise.
+    host.sync->m_stats->AddExperienceRecords(guestOnHost) = {3, 1, 0x2C, 0x01, 20, 0, 1, 0,
+                                                             255, 0, 0, 0, 0, 0, 1, 0};
+    auto experience = [] {
+        std::vector<std::string> found;
+        for (const std::string& call : CallLog::Calls())
+            if (call.rfind("MultiplayerStatsManager::AddExperience", 0) == 0)
+                found.push_back(call);
+        return found;
+    };
+    CallLog::Clear();
+    SyncContext::SetCurrent(&host);
+    host.sync->SendSyncPlayerXp(guestOnHost);
+    match.network.Settle();
+    guest.Pump();
+    EXPECT_EQ((std::vector<std::string>{"MultiplayerStatsManager::AddExperience 3 1 300 20 1",
+                                        "MultiplayerStatsManager::AddExperience 255 0 0 0 1"}),
+              experience());
+
+    // Handed over, the records are gone; a count past the records and a
+    // negative count apply only what is there.
+    CallLog::Clear();
+    SyncContext::SetCurrent(&host);
+    host.sync->SendSyncPlayerXp(guestOnHost);
+    match.network.Settle();
+    guest.Pump();
+    Queue(*guest.comms, {WorldSynchronizer::kSyncPlayerXp, 5, 9, 0, 1, 0, 0, 0, 0, 0, 7}, 0);
+    Queue(*guest.comms, {WorldSynchronizer::kSyncPlayerXp, 0xFF, 9, 0, 1, 0, 0, 0, 0, 0}, 0);
+    guest.Pump();
+    EXPECT_EQ((std::vector<std::string>{"MultiplayerStatsManager::AddExperience 9 0 1 0 0"}), experience());
+}
+
+TEST(WorldSynchronizerRecords, AvatarsAreAskedForOnlyWhileTheManagerHasRoom)
+{
+    struct Row
+    {
+        const char* what;
+        bool online;
+        std::int32_t firstPending;
+        bool grows;
+        bool flags[3];
+    };
+    const Row rows[] = {
+        {"room for all", true, 0, false, {true, true, true}},
+        {"full", true, 20, false, {false, false, false}},
+        {"filling up per slot", true, 18, true, {true, true, false}},
+        {"off-line", false, 0, false, {false, false, false}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SyncMatch match(2);
+        SyncPeer& host = *match.server;
+        host.online = row.online;
+        WorldSynchronizer& sync = host.Make();
+        sync.SpawnPlayer(1, false, 0);
+        sync.SpawnPlayer(2, false, 1);
+        for (std::int32_t slot = 0; slot < 3; ++slot)
+            sync.m_playerSlots[slot].avatar = false;
+        std::int32_t pending = row.firstPending;
+        host.pendingAvatars = [&pending, &row] { return row.grows ? pending++ : pending; };
+        host.Pump();
+        for (std::int32_t slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(row.flags[slot], sync.m_playerSlots[slot].avatar) << slot;
+
+        // A participant's own spawn follows the same limit.
+        sync.UnspawnPlayer(2, false);
+        pending = row.firstPending;
+        sync.SpawnPlayer(2, false, 1);
+        EXPECT_EQ(row.flags[0], sync.m_playerSlots[2].avatar);
+    }
+
+    // A leaving participant's avatar is forgotten.
+    SyncMatch match(1);
+    SyncPeer& host = *match.server;
+    WorldSynchronizer& sync = host.Make();
+    sync.SpawnPlayer(1, false, 0);
+    sync.m_playerSlots[1].info.SetName("Leaver");
+    sync.UnspawnPlayer(1, true);
+    EXPECT_TRUE(host.Called("RemoveAvatar 4 Leaver"));
+}
+
+// A server with a guest in slot 1 (team 1) in a running match of a mode;
+// the world's mode events reach the server's synchroniser.
+struct LeavingInMode
+{
+    explicit LeavingInMode(std::int32_t mode)
+    {
+        gameSettings.matchSettings.gameMode = mode;
+        host.settings.gameMode = mode;
+        host.settings.scoreLimit = 0;
+        WorldSynchronizer& sync = host.Make();
+        sync.SpawnPlayer(1, false, 1);
+        sync.m_matchState.state = MatchState::kPlaying;
+        sync.m_waitingForPlayers = false;
+        sync.m_spawnConfirmed[1] = true;
+        sync.m_matchState.clock = 60000;
+        sync.m_playerStates[1] = WorldSynchronizer::kPlayerPlaying;
+        guest = sync.GetPlayer(1)->AsCharacter();
+        guest->health = 100.0f;
+        guest->m_lifeTime = 1;
+        gameplay.m_synchronizer = &sync;
+        Gameplay::s_instance = &gameplay;
+    }
+    ~LeavingInMode()
+    {
+        gameplay.m_synchronizer = nullptr;
+        Gameplay::s_instance = nullptr;
+    }
+    GameSettings gameSettings;
+    Gameplay gameplay;
+    SyncMatch match{1};
+    SyncPeer& host = *match.server;
+    Character* guest = nullptr;
+};
+
+TEST(WorldSynchronizerJoin, ALeavingCharacterGivesUpWhatItHeldOfTheGameMode)
+{
+    struct Row
+    {
+        std::int32_t mode;
+        std::function<void(WorldSynchronizer&, Character*, GameObject*)> hold;
+        std::function<bool(WorldSynchronizer&, Character*)> stillHeld;
+    };
+    const Row rows[] = {
+        {4,
+         [](WorldSynchronizer& sync, Character* guest, GameObject* zone) {
+             sync.m_zoneObjects = {{zone, 1}};
+             sync.AddZoneMember(1, guest);
+         },
+         [](WorldSynchronizer& sync, Character* guest) { return sync.IsZoneMember(1, guest); }},
+        {7, [](WorldSynchronizer& sync, Character* guest, GameObject*) { sync.SetVIP(1, guest); },
+         [](WorldSynchronizer& sync, Character*) { return sync.GetVIP(1) != nullptr; }},
+        {2,
+         [](WorldSynchronizer& sync, Character* guest, GameObject* flag) {
+             sync.m_modeFlags[0] = flag;
+             sync.m_flagHolders[0] = guest;
+         },
+         [](WorldSynchronizer& sync, Character* guest) { return sync.GetFlagHolder(0) == guest; }},
+        {6,
+         [](WorldSynchronizer& sync, Character* guest, GameObject* bomb) {
+             sync.m_bomb = bomb;
+             sync.SetBombOwner(guest);
+             sync.AddDefuser(guest);
+         },
+         [](WorldSynchronizer& sync, Character* guest) {
+             return sync.GetBombOwner() == guest || sync.IsDefuser(guest);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        LeavingInMode fixture(row.mode);
+        WorldSynchronizer& sync = *fixture.host.sync;
+        row.hold(sync, fixture.guest, fixture.host.objects[0]);
+        ASSERT_TRUE(row.stillHeld(sync, fixture.guest));
+        sync.UnspawnPlayer(1, true);
+        EXPECT_FALSE(row.stillHeld(sync, fixture.guest));
+        EXPECT_EQ(nullptr, sync.GetPlayer(1));
     }
 }
 

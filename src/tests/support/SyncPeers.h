@@ -140,6 +140,12 @@ public:
     {
         calls.push_back("RecordMatchHistory " + std::to_string(map) + " " + std::to_string(mode));
     }
+    KillSignatureChoice GetProfileKillSignature() override { return killSignature; }
+    std::int32_t GetPendingAvatarRequests() override { return pendingAvatars(); }
+    void RemoveAvatar(std::int32_t category, const char* name) override
+    {
+        calls.push_back("RemoveAvatar " + std::to_string(category) + " " + (name != nullptr ? name : ""));
+    }
 
     Comms* comms = nullptr;
     std::string playerName;
@@ -160,6 +166,9 @@ public:
     std::int32_t rank = 7;
     std::int32_t veteranRank = 0;
     std::int64_t hudClock = -1;
+    KillSignatureChoice killSignature;
+    // The avatar manager's pending requests, read once per call.
+    std::function<std::int32_t()> pendingAvatars = [] { return 0; };
 };
 
 // A server and its clients over the pipe network, each authenticated and

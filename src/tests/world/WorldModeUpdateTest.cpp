@@ -113,6 +113,17 @@ TEST(WorldModeUpdate, FlagCarriersAreNoticedOnceTheirTimerRunsOut)
     EXPECT_EQ(CountCalls("WorldSynchronizer::RefreshFlagPlacement 1"), 1);
     EXPECT_LT(level.world.m_modeCounters[1], 0);
 
+    // A new match's reset starts the carrier's timer afresh; a team that
+    // does not exist is ignored.
+    level.world.ResetFlagState(1);
+    level.world.ResetFlagState(2);
+    level.world.ResetFlagState(-1);
+    EXPECT_FALSE(level.world.m_modeFlags[1]);
+    level.Run(29900, 100);
+    EXPECT_FALSE(level.world.m_modeFlags[1]);
+    level.Run(200, 100);
+    EXPECT_TRUE(level.world.m_modeFlags[1]);
+
     // A server without a local player leaves the notices alone.
     MatchLevel dedicated(2);
     dedicated.sync.m_localPlayerIndex = -1;
