@@ -763,10 +763,8 @@ void WorldSynchronizer::ResetGameModeElements()
         }
     }
     m_bombOwner = nullptr;
-    if (Gameplay* gameplay = Gameplay::s_instance) {
-        Deactivate(gameplay->m_endOfMatchObject);
-        gameplay->m_endOfMatchObject = nullptr;
-    }
+    if (Gameplay* gameplay = Gameplay::s_instance)
+        gameplay->ReleaseEndOfMatchObject();
     m_defusers.clear();
     if (mode == 6 && !m_waitingForPlayers) {
         if (m_bomb != nullptr) {
@@ -877,11 +875,17 @@ void WorldSynchronizer::ArmSabotageDevice(GameObject* device)
 
 void WorldSynchronizer::OnSabotageDeviceDestroyed(GameObject* device)
 {
+    // Only a device of the match can fall: anything else would score, or
+    // end the match, for nothing.
+    const std::int32_t index = GetSabotageDeviceIndex(device);
+    if (index < 0) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, "OnSabotageDeviceDestroyed: not a sabotage device of this match");
+        return;
+    }
     Hud* hud = Gameplay::CurrentHud();
     if (IsServer()) {
         GameObject* next = nullptr;
-        const std::int32_t index = GetSabotageDeviceIndex(device);
-        for (std::size_t i = static_cast<std::size_t>(index + 1); index >= 0 && i < m_sabotageDevices.size(); ++i)
+        for (std::size_t i = static_cast<std::size_t>(index + 1); i < m_sabotageDevices.size(); ++i)
             if (m_sabotageDevices[i]->IsInactive()) {
                 next = m_sabotageDevices[i];
                 break;

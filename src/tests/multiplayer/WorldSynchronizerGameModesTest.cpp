@@ -738,6 +738,10 @@ TEST(WorldSynchronizerGameModes, SabotageDevicesFallInTurnUntilTeamZeroWins)
     }
     EXPECT_TRUE(sync.IsMatchDecided());
     EXPECT_TRUE(Called("SoundManager::PlaySoundEx 7597 2D"));
+    // An object that is no device of the match scores nothing.
+    sync.OnSabotageDeviceDestroyed(fixture.host.objects[0]);
+    sync.OnSabotageDeviceDestroyed(nullptr);
+    EXPECT_EQ(sync.m_matchState.teamScores[0], 4);
     EXPECT_TRUE(sync.IsWinner(sync.GetPlayer(0)));
     EXPECT_FALSE(sync.IsWinner(sync.GetPlayer(1)));
 
