@@ -437,7 +437,6 @@ public:
     void SetFlagHolder(std::int32_t team, GameObject* holder);
     GameObject* GetFlagBase(std::int32_t team) const { return team == 0 || team == 1 ? m_flagBases[team] : nullptr; }
     GameObject* GetHillPoint() const { return m_hillPoint; }
-    void RefreshFlagPlacement(std::int32_t team);
 
     GameObject* GetBombOwner() const { return m_bombOwner; }
     void SetBombOwner(GameObject* owner) { m_bombOwner = owner; }
@@ -815,8 +814,9 @@ public:
     // Finds the level objects of the modes by object type: the flags, their
     // bases and the hill flag's base, the bomb, its spawn point and zones,
     // the sabotage devices (in name order), the conquest zones of the
-    // current mode's set and the sensor zones. Lists past their size keep
-    // what came first.
+    // current mode's set (and both sets for the reset), the sensor zones,
+    // the flag zones, VIP and site markers, spawn points and the objects a
+    // respawn clears. Lists past their size keep what came first.
     void CollectGameModeObjects();
     // Conquest presence as the match state carries it: per zone and team a
     // mask whose bit n is the player of network id n. The first player of
@@ -837,11 +837,16 @@ public:
     void ResetZoneProgress(std::int32_t zone);
     void AdvanceZoneProgress(std::int32_t zone, float rate);
     // Brings the modes' state back to the start of a match on every peer:
-    // no defusers, conquest zones unowned and empty with no progress, no
+    // the action bar shown unless waiting for players, VIP and site markers
+    // out of play, the bomb sounds stopped, the bomb at its spawn point in
+    // a bomb match (else out of play), no defusers, conquest zones unowned
+    // and empty with no progress (only the mode's zone set in play), no
     // pending points, no VIPs and their election stopped; in capture the
     // flag each flag on its base, in king of the hill the flag on the
-    // hill's base (missing objects logged); in sabotage the server gives
-    // the first device its health; the score display is refreshed.
+    // hill's base (missing objects logged), the flag zones following their
+    // flags on the server, the objects of the other flag mode out of play;
+    // every sabotage device out of play, in sabotage the server arms the
+    // first with its health; the score display is refreshed.
     void ResetGameModeElements();
     // A sabotage device's health: time limit (10 minutes when the match has
     // none) x maximum players x 66.66667, truncated.
@@ -852,8 +857,51 @@ public:
     // Every frame: a flag whose holder changed (the holder its network
     // state brought, on a client) is placed again and its holder cached.
     void CheckFlagHolders();
+    // Shows the team's flag (-1: the hill flag) where its holder keeps it:
+    // a flag a player carries is hidden, one another character carries
+    // hangs on its "flag_hold" node, one at rest is shown and active while
+    // it belongs to the mode; the HUD's flag and objective markers follow.
+    void UpdateFlag(std::int32_t team);
+    GameObject* GetFlagZone(std::int32_t team) const { return team == 0 || team == 1 ? m_flagZones[team] : nullptr; }
+    GameObject* GetVipMarker(std::int32_t team) const { return team == 0 || team == 1 ? m_vipMarkers[team] : nullptr; }
+    // A sabotage device is down: the server arms the next one or, with none
+    // left, decides the match; every peer scores it for team 0.
+    void OnSabotageDeviceDestroyed(GameObject* device);
+    // Team 0's point for the bomb while play runs; answers the end-of-match
+    // check.
+    bool OnBombScored();
+    // The object lists collected with the modes' objects, with their counts.
+    GameObject* const* GetTriggerObjects(std::int32_t& count) const
+    {
+        count = m_sensorZoneCount;
+        return m_sensorZones;
+    }
+    static constexpr std::int32_t kMaxSpawnPoints = 64;
+    static constexpr std::int32_t kMaxRespawnClearedObjects = 34;
+    GameObject* const* GetSpawnPoints(std::int32_t& count) const
+    {
+        count = static_cast<std::int32_t>(m_spawnPoints.size());
+        return m_spawnPoints.data();
+    }
+    GameObject* const* GetRespawnClearedObjects(std::int32_t& count) const
+    {
+        count = static_cast<std::int32_t>(m_respawnClearedObjects.size());
+        return m_respawnClearedObjects.data();
+    }
+    GameObject* m_flagZones[2] = {};
+    GameObject* m_hillZone = nullptr;
+    GameObject* m_vipMarkers[2] = {};
+    // Site markers (889) and the markers they link (885); both conquest
+    // zone sets, whatever the mode, so that a match can switch them off.
+    std::vector<GameObject*> m_siteMarkers;
+    std::vector<GameObject*> m_linkedSiteMarkers;
+    std::vector<GameObject*> m_conquestZoneSets[2];
+    std::vector<GameObject*> m_spawnPoints;
+    std::vector<GameObject*> m_respawnClearedObjects;
 
 private:
+    // The device becomes the current one with the start health.
+    void ArmSabotageDevice(GameObject* device);
     // The game modes' and events' decoders; device is the sender's.
     bool DecodeGameModeMessage(std::uint8_t id, DataStream& stream, std::int32_t device);
     bool DecodeCaptureZone(DataStream& stream, std::int32_t device);

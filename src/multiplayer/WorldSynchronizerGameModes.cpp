@@ -13,15 +13,19 @@
 #include <string>
 
 #include "characters/Character.h"
+#include "hud/Hud.h"
 #include "multiplayer/Comms.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "settings/MultiplayerMatchSettings.h"
+#include "shell/Gameplay.h"
+#include "sound/SoundManager.h"
 #include "standin/CallLog.h"
 #include "objects/GameObjectManager.h"
 #include "random/GameRandom.h"
+#include "world/GameModes.h"
 #include "world/World.h"
 
 namespace {
@@ -366,8 +370,27 @@ constexpr std::int32_t kBombType = 887;
 constexpr std::int32_t kBombSpawnType = 886;
 constexpr std::int32_t kBombZoneType = 888;
 constexpr std::int32_t kSensorZoneType = 2220;
+constexpr std::int32_t kFlagZoneTypes[] = {914, 915};
+constexpr std::int32_t kHillZoneType = 1488;
+constexpr std::int32_t kVipMarkerTypes[] = {2547, 2548};
+constexpr std::int32_t kSiteMarkerType = 889;
+constexpr std::int32_t kLinkedSiteMarkerType = 885;
 constexpr std::size_t kMaxSabotageDevices = 4;
 constexpr std::size_t kMaxBombZones = 3;
+constexpr std::size_t kMaxSiteMarkers = 5;
+constexpr std::int32_t kSpawnPointTypes[] = {923, 909, 470, 471, 2219, 944, 1485};
+
+bool IsSpawnPointType(std::int32_t type)
+{
+    return std::find(std::begin(kSpawnPointTypes), std::end(kSpawnPointTypes), type) != std::end(kSpawnPointTypes);
+}
+
+// The seventeen types the local player's respawn switches off.
+bool IsRespawnClearedType(std::int32_t type)
+{
+    return (type >= 2340 && type <= 2344) || (type >= 2349 && type <= 2351) || (type >= 2354 && type <= 2360) ||
+           type == 2362 || type == 2363;
+}
 
 } // namespace
 
@@ -388,6 +411,15 @@ void WorldSynchronizer::CollectGameModeObjects()
     for (GameObject*& zone : m_sensorZones)
         zone = nullptr;
     m_sensorZoneCount = 0;
+    m_flagZones[0] = m_flagZones[1] = nullptr;
+    m_hillZone = nullptr;
+    m_vipMarkers[0] = m_vipMarkers[1] = nullptr;
+    m_siteMarkers.clear();
+    m_linkedSiteMarkers.clear();
+    m_conquestZoneSets[0].clear();
+    m_conquestZoneSets[1].clear();
+    m_spawnPoints.clear();
+    m_respawnClearedObjects.clear();
     if (m_world == nullptr || m_world->m_objectManager == nullptr)
         return;
     const std::int32_t zoneType = Settings().gameMode == 9 ? kSecondSetZoneType : kFirstSetZoneType;
@@ -398,7 +430,26 @@ void WorldSynchronizer::CollectGameModeObjects()
                 m_modeFlags[team] = object;
             if (type == kFlagBaseTypes[team] && m_flagBases[team] == nullptr)
                 m_flagBases[team] = object;
+            if (type == kFlagZoneTypes[team] && m_flagZones[team] == nullptr)
+                m_flagZones[team] = object;
+            if (type == kVipMarkerTypes[team] && m_vipMarkers[team] == nullptr)
+                m_vipMarkers[team] = object;
         }
+        if (type == kHillZoneType && m_hillZone == nullptr)
+            m_hillZone = object;
+        else if (type == kSiteMarkerType && m_siteMarkers.size() < kMaxSiteMarkers)
+            m_siteMarkers.push_back(object);
+        else if (type == kLinkedSiteMarkerType)
+            m_linkedSiteMarkers.push_back(object);
+        else if (IsSpawnPointType(type) && m_spawnPoints.size() < static_cast<std::size_t>(kMaxSpawnPoints))
+            m_spawnPoints.push_back(object);
+        else if (IsRespawnClearedType(type) &&
+                 m_respawnClearedObjects.size() < static_cast<std::size_t>(kMaxRespawnClearedObjects))
+            m_respawnClearedObjects.push_back(object);
+        for (std::int32_t set = 0; set < 2; ++set)
+            if (type == (set == 0 ? kFirstSetZoneType : kSecondSetZoneType) &&
+                m_conquestZoneSets[set].size() < static_cast<std::size_t>(kZoneCount))
+                m_conquestZoneSets[set].push_back(object);
         if (type == kHillFlagType && m_modeFlags[2] == nullptr)
             m_modeFlags[2] = object;
         else if (type == kHillBaseType && m_hillPoint == nullptr)
@@ -439,7 +490,7 @@ void WorldSynchronizer::CheckFlagHolders()
         if (flag == nullptr || flag->m_ownerMP == m_flagHolders[slot])
             continue;
         m_flagHolders[slot] = flag->m_ownerMP;
-        RefreshFlagPlacement(team);
+        UpdateFlag(team);
     }
 }
 
@@ -568,10 +619,54 @@ namespace {
 // the mode could not be played.
 constexpr std::int32_t kSabotageDefaultMinutes = 10;
 constexpr float kSabotageHealthPerMinuteAndPlayer = 66.66667f;
+constexpr std::int32_t kBombTickSound = 59;
+constexpr std::int32_t kBombAlarmSound = 188;
+constexpr std::int32_t kSabotageDoneSound = 7597;
+constexpr std::int32_t kWorldFlagTimerMs = 30000;
+constexpr float kCarriedFlagScale = 0.75f;
+// The world's sabotage step after a device went down: the HUD's device
+// bar, display and markers follow the armed device.
+constexpr std::int32_t kSabotageStep = 5;
 
 void PlaceFlagOn(GameObject* flag, GameObject* base)
 {
     flag->SetPosition(base->GetPosition());
+}
+
+// "Deactivated" objects leave play whole (GameObject::Deactivate); a flag
+// that is merely hidden keeps its holder, so "inactive" there is the
+// enabled bit alone.
+void Deactivate(GameObject* object)
+{
+    if (object != nullptr)
+        object->Deactivate(0);
+}
+
+void SetActive(GameObject* object, bool active)
+{
+    object->SetEnabled(nullptr, active);
+}
+
+void HideAndDeactivate(GameObject* object)
+{
+    if (object == nullptr)
+        return;
+    object->SetVisible(false);
+    object->Deactivate(0);
+}
+
+// A follower (flag zone, zone follower) belongs to the object it follows,
+// which gets the mark of an object owning a live companion.
+void SetFollowed(GameObject* follower, GameObject* followed)
+{
+    follower->m_owner = followed;
+    followed->m_flags |= gamemodes::kFlagBombHolder;
+}
+
+void StopSound(std::int32_t id)
+{
+    if (SoundManager* sounds = SoundManager::s_instance)
+        sounds->StopSound(id, 0);
 }
 
 } // namespace
@@ -584,11 +679,106 @@ std::int32_t WorldSynchronizer::GetSabotageDeviceStartHealth() const
                                      kSabotageHealthPerMinuteAndPlayer);
 }
 
+void WorldSynchronizer::UpdateFlag(std::int32_t team)
+{
+    Hud* hud = Gameplay::CurrentHud();
+    GameObject* flag = GetFlag(team);
+    if (flag == nullptr) {
+        if (hud != nullptr)
+            hud->UpdateObjectiveMarkers();
+        return;
+    }
+    const std::int32_t mode = Settings().gameMode;
+    const bool ofMode = team == -1 ? mode == 3 : mode == 2;
+    if (GameObject* base = GetFlagBase(team)) {
+        if (mode == 2) {
+            base->Reset();
+            base->SetVisible(true);
+        } else if (IsServer()) {
+            base->Deactivate(0);
+        }
+    }
+    GameObject* holder = flag->m_ownerMP;
+    if (holder != nullptr && holder->IsPlayer()) {
+        flag->SetVisible(false);
+        SetActive(flag, false);
+    } else if (ofMode) {
+        // A reset keeps the holder: it is the flag's state in the match.
+        flag->Reset();
+        flag->m_ownerMP = holder;
+        flag->SetVisible(true);
+        SetActive(flag, true);
+    } else {
+        flag->SetVisible(false);
+        SetActive(flag, false);
+    }
+    if (holder != nullptr && holder->IsCharacterOrVehicle() && !holder->IsPlayer()) {
+        flag->AttachToObjectNode(holder, "flag_hold", false);
+        flag->SetScale({kCarriedFlagScale, kCarriedFlagScale, kCarriedFlagScale});
+        Character* carrier = holder->AsCharacter();
+        if (carrier != nullptr && carrier->health <= 0.0f)
+            carrier->health = 1.0f;
+    } else {
+        flag->Detach();
+        flag->m_attachParent = nullptr;
+        flag->SetScale({1.0f, 1.0f, 1.0f});
+        flag->SetRotation({0.0f, 0.0f, 0.0f});
+    }
+    if (hud != nullptr) {
+        hud->UpdateFlagMarkers();
+        hud->UpdateObjectiveMarkers();
+    }
+}
+
 void WorldSynchronizer::ResetGameModeElements()
 {
     const std::int32_t mode = Settings().gameMode;
     const bool server = IsServer();
+    Hud* hud = Gameplay::CurrentHud();
+    if (hud != nullptr) {
+        if (m_waitingForPlayers)
+            hud->actionBar.Hide(ProgressBar::kBar | ProgressBar::kText);
+        else
+            hud->actionBar.Show(ProgressBar::kBar | ProgressBar::kText);
+    }
+
+    Deactivate(m_vipMarkers[0]);
+    Deactivate(m_vipMarkers[1]);
+    for (GameObject* marker : m_siteMarkers)
+        HideAndDeactivate(marker);
+    for (GameObject* marker : m_linkedSiteMarkers)
+        HideAndDeactivate(marker);
+    StopSound(kBombTickSound);
+    StopSound(kBombAlarmSound);
+
+    if (m_bomb != nullptr) {
+        if (mode == 6) {
+            m_bomb->Reset();
+            m_bomb->m_ownerMP = nullptr;
+            if (m_bombReference != nullptr)
+                m_bomb->SetPosition(m_bombReference->GetPosition());
+            m_bomb->FindRoom();
+        } else {
+            m_bomb->Deactivate(0);
+        }
+    }
+    m_bombOwner = nullptr;
+    if (Gameplay* gameplay = Gameplay::s_instance)
+        gameplay->ReleaseEndOfMatchObject();
     m_defusers.clear();
+    if (mode == 6 && !m_waitingForPlayers) {
+        if (m_bomb != nullptr) {
+            m_bomb->Reset();
+            m_bomb->SetVisible(true);
+        }
+        for (GameObject* zone : m_bombZones)
+            zone->Reset();
+    } else {
+        HideAndDeactivate(m_bomb);
+        for (GameObject* zone : m_bombZones)
+            zone->Deactivate(0);
+    }
+
     for (std::int32_t zone = 0; zone < kZoneCount; ++zone) {
         SetZoneOwnerTeam(zone, -1);
         m_zoneCapture[0][zone] = m_zoneCapture[1][zone] = 0;
@@ -596,6 +786,15 @@ void WorldSynchronizer::ResetGameModeElements()
         m_zoneTimeStamps[zone] = 0;
         m_zoneMembers[zone].clear();
         m_zoneTimers[zone] = 0.0f;
+    }
+    for (std::int32_t set = 0; set < 2; ++set) {
+        const bool inPlay = mode == (set == 0 ? 4 : 9);
+        for (GameObject* zone : m_conquestZoneSets[set]) {
+            if (inPlay)
+                zone->Reset();
+            else
+                zone->Deactivate(0);
+        }
     }
     m_queuedConquestPoints[0] = m_queuedConquestPoints[1] = 0;
     m_vips[0] = m_vips[1] = nullptr;
@@ -605,35 +804,112 @@ void WorldSynchronizer::ResetGameModeElements()
         for (std::int32_t team = 0; team < 2; ++team) {
             GameObject* flag = m_modeFlags[team];
             GameObject* base = m_flagBases[team];
+            GameObject* zone = m_flagZones[team];
             if (flag == nullptr)
                 AKLogger::Log(AKLP_MULTIPLAYER, 3, "ResetGameModeElements : no flag found for ctf team %d", team + 1);
             if (base == nullptr)
                 AKLogger::Log(AKLP_MULTIPLAYER, 3, "ResetGameModeElements : no flagBase found for ctf team %d",
                               team + 1);
+            if (zone == nullptr)
+                AKLogger::Log(AKLP_MULTIPLAYER, 3, "ResetGameModeElements : no flagZone found for ctf team %d",
+                              team + 1);
             if (flag != nullptr && base != nullptr) {
                 SetFlagHolder(team, base);
+                base->SnapToGround(true);
                 PlaceFlagOn(flag, base);
             }
-            RefreshFlagPlacement(team);
+            UpdateFlag(team);
+            // After the flag's placement, whose reset would clear its mark.
+            if (server && flag != nullptr && zone != nullptr)
+                SetFollowed(zone, flag);
+            if (m_world != nullptr) {
+                m_world->m_modeCounters[team] = kWorldFlagTimerMs;
+                m_world->m_modeFlags[team] = false;
+            }
         }
-    } else if (mode == 3) {
+    } else {
+        for (std::int32_t team = 0; team < 2; ++team) {
+            Deactivate(m_modeFlags[team]);
+            Deactivate(m_flagBases[team]);
+            Deactivate(m_flagZones[team]);
+        }
+    }
+    if (mode == 3) {
         GameObject* flag = m_modeFlags[2];
-        if (flag == nullptr || m_hillPoint == nullptr) {
+        if (flag == nullptr || m_hillPoint == nullptr || m_hillZone == nullptr)
             AKLogger::Log(AKLP_MULTIPLAYER, 3, "ResetGameModeElements : no flagZone found for koth");
-        } else {
-            SetFlagHolder(-1, m_hillPoint);
-            PlaceFlagOn(flag, m_hillPoint);
+        if (flag != nullptr) {
+            flag->Deactivate(0);
+            if (m_hillPoint != nullptr) {
+                SetFlagHolder(-1, m_hillPoint);
+                PlaceFlagOn(flag, m_hillPoint);
+            }
         }
-        RefreshFlagPlacement(-1);
+        UpdateFlag(-1);
+        if (server && flag != nullptr && m_hillZone != nullptr)
+            SetFollowed(m_hillZone, flag);
+    } else {
+        Deactivate(m_modeFlags[2]);
+        Deactivate(m_hillPoint);
+        Deactivate(m_hillZone);
     }
 
+    for (GameObject* device : m_sabotageDevices)
+        device->Deactivate(0);
     m_sabotageDevice = nullptr;
     m_sabotageDeviceHealth = 0;
     m_doneSabotageDevices.clear();
-    if (mode == 5 && server && !m_waitingForPlayers && !m_sabotageDevices.empty()) {
-        m_sabotageDevice = m_sabotageDevices.front();
-        m_sabotageDeviceHealth = GetSabotageDeviceStartHealth();
-        m_sabotageDevice->Reset();
-    }
+    if (mode == 5 && server && !m_waitingForPlayers && !m_sabotageDevices.empty())
+        ArmSabotageDevice(m_sabotageDevices.front());
     UpdateScoreDisplay();
+}
+
+void WorldSynchronizer::ArmSabotageDevice(GameObject* device)
+{
+    m_sabotageDevice = device;
+    m_sabotageDeviceHealth = GetSabotageDeviceStartHealth();
+    device->Reset();
+    if (Character* character = device->AsCharacter())
+        character->health = static_cast<float>(m_sabotageDeviceHealth);
+}
+
+void WorldSynchronizer::OnSabotageDeviceDestroyed(GameObject* device)
+{
+    // Only a device of the match can fall: anything else would score, or
+    // end the match, for nothing.
+    const std::int32_t index = GetSabotageDeviceIndex(device);
+    if (index < 0) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, "OnSabotageDeviceDestroyed: not a sabotage device of this match");
+        return;
+    }
+    Hud* hud = Gameplay::CurrentHud();
+    if (IsServer()) {
+        GameObject* next = nullptr;
+        for (std::size_t i = static_cast<std::size_t>(index + 1); i < m_sabotageDevices.size(); ++i)
+            if (m_sabotageDevices[i]->IsInactive()) {
+                next = m_sabotageDevices[i];
+                break;
+            }
+        if (next != nullptr) {
+            ArmSabotageDevice(next);
+            if (hud != nullptr)
+                hud->UpdateObjectiveMarkers();
+        } else {
+            Decide(MatchState::kDecided);
+            m_matchResultDirty = true;
+            IsMatchOver();
+        }
+    }
+    AddTeamScore(nullptr, 0, 1);
+    GameObject::PlayUISound(kSabotageDoneSound);
+    m_matchResultDirty = true;
+    if (m_world != nullptr)
+        m_world->OnScriptEvent(kSabotageStep);
+}
+
+bool WorldSynchronizer::OnBombScored()
+{
+    if (IsMatchOver())
+        return true;
+    return AddTeamScore(nullptr, 0, 1);
 }

@@ -62,11 +62,6 @@ bool WorldSynchronizer::IsPlaying(const GameObject* character) const
     return false;
 }
 
-void WorldSynchronizer::RefreshFlagPlacement(std::int32_t team)
-{
-    CallLog::Record("WorldSynchronizer::RefreshFlagPlacement " + std::to_string(team));
-}
-
 bool WorldSynchronizer::IsDefuser(const GameObject* character) const
 {
     return character && Contains(m_defusers, character);

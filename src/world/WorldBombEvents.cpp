@@ -210,7 +210,7 @@ std::int32_t World::CompleteSabotage(Character* character, GameObject* device)
     if (!wasDone) {
         if (Hud* hud = CurrentHud())
             hud->ShowPlayerMessage(1, 131209, TeamOf(m_mainCharacter) == 1 ? 7948 : 7957);
-        OnScriptEvent(5);
+        synchronizer.OnSabotageDeviceDestroyed(device);
     }
     return 1;
 }

@@ -181,7 +181,7 @@ void SendFlagHome(WorldSynchronizer& synchronizer, std::int32_t team)
     flag->SetPosition(base->GetPosition());
     flag->FindRoom();
     synchronizer.SetFlagHolder(team, base);
-    synchronizer.RefreshFlagPlacement(team);
+    synchronizer.UpdateFlag(team);
 }
 
 constexpr std::int32_t kPerks[] = {11, 32, 19, 9, 34};
@@ -287,7 +287,7 @@ std::int32_t World::CaptureFlag(Character* character, std::int32_t eventType)
     if (mode == kModeKingOfTheHill)
         m_modeRepeatTimer = 5000;
     synchronizer.SetFlagHolder(flagTeam, character);
-    synchronizer.RefreshFlagPlacement(flagTeam);
+    synchronizer.UpdateFlag(flagTeam);
     if (Hud* hud = CurrentHud())
         hud->UpdateFlagMarkers();
     if (MultiplayerStatsManager* stats = Stats(synchronizer))
@@ -322,7 +322,7 @@ std::int32_t World::DropFlag(Character* character, std::int32_t eventType)
     synchronizer.SetFlagHolder(flagTeam, nullptr);
     const zanith::core::vector3df& from = character->GetPosition();
     PlaceOnGround(flag, character->FindDropPosition(from, reference ? reference->GetPosition() : from));
-    synchronizer.RefreshFlagPlacement(flagTeam);
+    synchronizer.UpdateFlag(flagTeam);
     if (Hud* hud = CurrentHud())
         hud->UpdateFlagMarkers();
     return 1;

@@ -116,7 +116,7 @@ void World::UpdateFlagCarriers(WorldSynchronizer& synchronizer)
         if (synchronizer.GetFlag(team) && IsCharacterLike(synchronizer.GetFlagHolder(team)) && !m_modeFlags[team] &&
             m_modeCounters[team] <= 0) {
             m_modeFlags[team] = true;
-            synchronizer.RefreshFlagPlacement(team);
+            synchronizer.UpdateFlag(team);
         }
 }
 
@@ -208,7 +208,7 @@ void World::UpdateBomb(WorldSynchronizer& synchronizer)
         if (site && site->m_metatype == kMetatypeBombSite) {
             HandleMultiplayerEvent(owner->AsCharacter(), kBombPlanted, site);
         } else if (ownerIsSite && bomb && !bomb->GetLinkedObject()) {
-            synchronizer.AddTeamScore(0, 1);
+            synchronizer.OnBombScored();
             if (MultiplayerStatsManager* stats = synchronizer.m_stats)
                 for (GameObject* defuser : synchronizer.m_defusers)
                     stats->IncDefuseBomb(defuser);
@@ -220,7 +220,7 @@ void World::UpdateBomb(WorldSynchronizer& synchronizer)
         hud->ResetCountdownBar();
     }
     if (synchronizer.GetMatchTime() == 0) {
-        synchronizer.AddTeamScore(0, 1);
+        synchronizer.OnBombScored();
         hud->ResetActionBar();
         hud->ResetCountdownBar();
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,8 +16,11 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
+#include "world/GameModes.h"
 #include "standin/CallLog.h"
 #include "support/FakeTimer.h"
+#include "support/LevelKitCharacters.h"
+#include "support/RecordingSoundManager.h"
 #include "support/SyncPeers.h"
 
 namespace {
@@ -382,21 +386,80 @@ TEST(WorldSynchronizerGameModes, AFlagsNewCarrierIsCachedAndTheFlagPlacedOnce)
     host.SetFlagHolder(0, host.GetPlayer(1));
     EXPECT_EQ(host.GetFlag(0)->m_ownerMP, host.GetPlayer(1));
 
-    const auto placements = [] {
-        std::int32_t count = 0;
-        for (const std::string& call : CallLog::Calls())
-            count += call == "WorldSynchronizer::RefreshFlagPlacement 0" ? 1 : 0;
-        return count;
+    // What the flag's state brings on the client: the remote carrier holds
+    // it on its hand node.
+    GameObject* flag = guest.GetFlag(0);
+    flag->m_ownerMP = guest.GetPlayer(0);
+    match.clients[0]->Pump();
+    EXPECT_EQ(guest.GetFlagHolder(0), guest.GetPlayer(0));
+    EXPECT_EQ(flag->m_attachParent, guest.GetPlayer(0));
+    EXPECT_FLOAT_EQ(flag->GetScale().X, 0.75f);
+    flag->SetScale({2.0f, 2.0f, 2.0f});
+    match.clients[0]->Pump();
+    EXPECT_FLOAT_EQ(flag->GetScale().X, 2.0f) << "nothing changed since: not placed again";
+}
+
+namespace {
+
+GameObject* AddObject(SyncPeer& peer, std::int32_t metatype, const std::string& name = "Object")
+{
+    return gametest::AddToLevel(peer.world, gametest::MakePooledObject(name, metatype, nullptr, &peer.world));
+}
+
+bool Called(const std::string& call)
+{
+    const std::vector<std::string>& calls = CallLog::Calls();
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+bool Shown(const GameObject* object) { return (object->m_flags & GameObject::kFlagVisible) != 0; }
+bool Enabled(const GameObject* object) { return (object->m_flags & GameObject::kFlagEnabled) != 0; }
+
+} // namespace
+
+// Where a flag is shown follows its holder: at rest it stands visible and
+// active in its mode (hidden outside it), a player's own carried flag is
+// hidden, another carrier holds it on "flag_hold" and is kept alive.
+TEST(WorldSynchronizerGameModes, AFlagIsShownWhereItsHolderKeepsIt)
+{
+    enum Holder { kBase, kPlayer, kOther, kNobody };
+    struct Case
+    {
+        std::int32_t mode;
+        Holder holder;
+        bool shown;
+        bool carried;
     };
-    // What the flag's state brings on the client.
-    guest.GetFlag(0)->m_ownerMP = guest.GetPlayer(1);
-    CallLog::Clear();
-    match.clients[0]->Pump();
-    EXPECT_EQ(guest.GetFlagHolder(0), guest.GetPlayer(1));
-    EXPECT_EQ(placements(), 1);
-    CallLog::Clear();
-    match.clients[0]->Pump();
-    EXPECT_EQ(placements(), 0) << "nothing changed since";
+    for (const Case& c : {Case{2, kBase, true, false}, Case{2, kNobody, true, false}, Case{2, kPlayer, false, false},
+                          Case{2, kOther, true, true}, Case{1, kBase, false, false}, Case{1, kOther, false, true}}) {
+        ModeMatch fixture(c.mode);
+        WorldSynchronizer& sync = *fixture.host.sync;
+        GameObject* flag = fixture.host.objects[0];
+        GameObject* base = fixture.host.objects[1];
+        sync.m_modeFlags[0] = flag;
+        sync.m_flagBases[0] = base;
+        flag->SetScale({3.0f, 3.0f, 3.0f});
+        flag->SetRotation({0.0f, 90.0f, 0.0f});
+        fixture.guestOnHost->health = 0.0f;
+        GameObject* holders[] = {base, fixture.host.main, fixture.guestOnHost, nullptr};
+        sync.SetFlagHolder(0, holders[c.holder]);
+        sync.UpdateFlag(0);
+        const std::string label = std::to_string(c.mode) + " " + std::to_string(c.holder);
+        EXPECT_EQ(Shown(flag), c.shown) << label;
+        EXPECT_EQ(Enabled(flag), c.shown) << label;
+        EXPECT_EQ(flag->m_ownerMP, holders[c.holder]) << label << ": the holder outlives the placement";
+        EXPECT_EQ(flag->m_attachParent, c.carried ? fixture.guestOnHost : nullptr) << label;
+        EXPECT_FLOAT_EQ(flag->GetScale().X, c.carried ? 0.75f : 1.0f) << label;
+        if (c.carried)
+            EXPECT_FLOAT_EQ(fixture.guestOnHost->health, 1.0f) << label;
+        else
+            EXPECT_FLOAT_EQ(flag->GetRotation().Y, 0.0f) << label;
+        EXPECT_EQ(Shown(base), c.mode == 2) << label;
+    }
+    // No flag at all places nothing and does not fail.
+    ModeMatch fixture(2);
+    fixture.host.sync->UpdateFlag(1);
+    fixture.host.sync->UpdateFlag(7);
 }
 
 // A zone's presence is a mask per team: the first of a team alone in a
@@ -509,6 +572,8 @@ TEST(WorldSynchronizerGameModes, ANewMatchBringsTheModesBackToTheirStart)
     base->SetPosition({30.0f, 0.0f, 40.0f});
     sync.m_modeFlags[0] = flag;
     sync.m_flagBases[0] = base;
+    GameObject* flagZone = AddObject(fixture.host, 914);
+    sync.m_flagZones[0] = flagZone;
     sync.SetFlagHolder(0, fixture.guestOnHost);
     sync.AddZoneMember(1, fixture.guestOnHost);
     sync.SetZoneOwnerTeam(2, 1);
@@ -531,6 +596,87 @@ TEST(WorldSynchronizerGameModes, ANewMatchBringsTheModesBackToTheirStart)
     EXPECT_FALSE(sync.HasPendingConquestScore());
     EXPECT_EQ(sync.GetVIP(1), nullptr);
     EXPECT_EQ(sync.m_vipTimers[0], WorldSynchronizer::kNoTimer);
+    EXPECT_TRUE(gametest::Contains(log, "ResetGameModeElements : no flagZone found for ctf team 2"));
+    EXPECT_EQ(flagZone->m_owner, flag) << "the server's flag zone follows its flag";
+    EXPECT_TRUE(Shown(flag) && Enabled(flag)) << "the flag stands on its base";
+    EXPECT_EQ(fixture.host.world.m_modeCounters[0], 30000);
+    EXPECT_FALSE(fixture.host.world.m_modeFlags[0]);
+}
+
+// The mode's objects at a new match: what the mode does not play leaves
+// play, the bomb of a bomb match waits at its spawn point, a flag zone
+// follows its flag on the server.
+TEST(WorldSynchronizerGameModes, ANewMatchTakesTheObjectsOfOtherModesOutOfPlay)
+{
+    struct Objects
+    {
+        GameObject* bomb;
+        GameObject* spawn;
+        GameObject* bombZone;
+        GameObject* vipMarker;
+        GameObject* site;
+        GameObject* linkedSite;
+        GameObject* flag;
+        GameObject* flagZone;
+        GameObject* conquestZone;
+        GameObject* device;
+    };
+    const auto build = [](SyncPeer& peer) {
+        Objects o{AddObject(peer, 887), AddObject(peer, 886), AddObject(peer, 888), AddObject(peer, 2547),
+                  AddObject(peer, 889), AddObject(peer, 885), AddObject(peer, 912), AddObject(peer, 914),
+                  AddObject(peer, 925), AddObject(peer, 2214)};
+        o.spawn->SetPosition({5.0f, 6.0f, 7.0f});
+        for (GameObject* object : {o.bomb, o.site, o.linkedSite, o.flag, o.vipMarker, o.conquestZone, o.device})
+            object->m_flags |= GameObject::kFlagEnabled | GameObject::kFlagVisible;
+        peer.sync->CollectGameModeObjects();
+        return o;
+    };
+    {
+        ModeMatch fixture(1);
+        gametest::RecordingSoundManager::Get().Reset();
+        const Objects o = build(fixture.host);
+        fixture.host.sync->m_waitingForPlayers = false;
+        CallLog::Clear();
+        fixture.host.sync->ResetGameModeElements();
+        EXPECT_TRUE(Called("SoundManager::StopSound 59 0"));
+        EXPECT_TRUE(Called("SoundManager::StopSound 188 0"));
+        for (GameObject* object : {o.bomb, o.bombZone, o.vipMarker, o.site, o.linkedSite, o.flag, o.flagZone,
+                                   o.conquestZone, o.device})
+            EXPECT_TRUE(object->IsInactive()) << object->m_metatype;
+        EXPECT_FALSE(Shown(o.site));
+        EXPECT_FALSE(Shown(o.bomb));
+    }
+    {
+        ModeMatch fixture(6);
+        const Objects o = build(fixture.host);
+        WorldSynchronizer& sync = *fixture.host.sync;
+        o.bomb->m_ownerMP = fixture.guestOnHost;
+        sync.AddDefuser(fixture.guestOnHost);
+        sync.m_waitingForPlayers = false;
+        sync.ResetGameModeElements();
+        EXPECT_FALSE(o.bomb->IsInactive());
+        EXPECT_TRUE(Shown(o.bomb));
+        EXPECT_EQ(o.bomb->m_ownerMP, nullptr);
+        EXPECT_EQ(o.bomb->GetPosition(), o.spawn->GetPosition());
+        EXPECT_FALSE(o.bombZone->IsInactive());
+        EXPECT_EQ(sync.GetDefuserCount(), 0);
+        // Waiting for players, the bomb is out of play.
+        sync.m_waitingForPlayers = true;
+        sync.ResetGameModeElements();
+        EXPECT_TRUE(o.bomb->IsInactive());
+        EXPECT_TRUE(o.bombZone->IsInactive());
+    }
+    {
+        ModeMatch fixture(2);
+        const Objects server = build(fixture.host);
+        const Objects client = build(fixture.guest);
+        fixture.host.sync->ResetGameModeElements();
+        fixture.Use(fixture.guest);
+        fixture.guest.sync->ResetGameModeElements();
+        EXPECT_EQ(server.flagZone->m_owner, server.flag);
+        EXPECT_NE(server.flag->m_flags & gamemodes::kFlagBombHolder, 0u);
+        EXPECT_NE(client.flagZone->m_owner, client.flag) << "flag zones are the server's";
+    }
 }
 
 // The first sabotage device's health grows with the time limit and the
@@ -559,6 +705,97 @@ TEST(WorldSynchronizerGameModes, TheFirstSabotageDeviceGetsItsHealthFromTheLimit
         sync.ResetGameModeElements();
         EXPECT_EQ(sync.GetSabotageDevice(), nullptr);
     }
+}
+
+// Four devices destroyed in turn: the server arms the next inactive one
+// after each, the last decides the match for team 0; a client scores each
+// but arms nothing.
+TEST(WorldSynchronizerGameModes, SabotageDevicesFallInTurnUntilTeamZeroWins)
+{
+    ModeMatch fixture(5);
+    WorldSynchronizer& sync = *fixture.host.sync;
+    std::vector<GameObject*> devices;
+    for (const char* name : {"device_c", "device_a", "device_d", "device_b"})
+        devices.push_back(AddObject(fixture.host, 2214, name));
+    sync.CollectGameModeObjects();
+    ASSERT_EQ(sync.GetDeviceCount(), 4);
+    EXPECT_STREQ(sync.GetSabotageDeviceAt(0)->GetName(), "device_a");
+    sync.m_waitingForPlayers = false;
+    sync.ResetGameModeElements();
+    ASSERT_EQ(sync.GetSabotageDevice(), sync.GetSabotageDeviceAt(0));
+    gametest::RecordingSoundManager::Get().Reset();
+    CallLog::Clear();
+    for (std::int32_t down = 0; down < 4; ++down) {
+        GameObject* device = sync.GetSabotageDeviceAt(down);
+        device->Deactivate(0);
+        sync.OnSabotageDeviceDestroyed(device);
+        EXPECT_EQ(sync.m_matchState.teamScores[0], down + 1);
+        if (down < 3) {
+            EXPECT_EQ(sync.GetSabotageDevice(), sync.GetSabotageDeviceAt(down + 1)) << down;
+            EXPECT_FALSE(sync.GetSabotageDeviceAt(down + 1)->IsInactive()) << down;
+            EXPECT_FALSE(sync.IsMatchDecided()) << down;
+        }
+    }
+    EXPECT_TRUE(sync.IsMatchDecided());
+    EXPECT_TRUE(Called("SoundManager::PlaySoundEx 7597 2D"));
+    // An object that is no device of the match scores nothing.
+    sync.OnSabotageDeviceDestroyed(fixture.host.objects[0]);
+    sync.OnSabotageDeviceDestroyed(nullptr);
+    EXPECT_EQ(sync.m_matchState.teamScores[0], 4);
+    EXPECT_TRUE(sync.IsWinner(sync.GetPlayer(0)));
+    EXPECT_FALSE(sync.IsWinner(sync.GetPlayer(1)));
+
+    WorldSynchronizer& client = *fixture.guest.sync;
+    fixture.Use(fixture.guest);
+    GameObject* device = AddObject(fixture.guest, 2214, "device_a");
+    GameObject* next = AddObject(fixture.guest, 2214, "device_b");
+    client.CollectGameModeObjects();
+    next->Deactivate(0);
+    client.OnSabotageDeviceDestroyed(device);
+    EXPECT_EQ(client.m_matchState.teamScores[0], 1);
+    EXPECT_TRUE(next->IsInactive());
+    EXPECT_FALSE(client.IsMatchDecided());
+}
+
+TEST(WorldSynchronizerGameModes, TheBombScoresForTeamZeroOnlyWhilePlayRuns)
+{
+    ModeMatch fixture(6);
+    WorldSynchronizer& sync = *fixture.host.sync;
+    // A bomb match ends with its first point.
+    EXPECT_TRUE(sync.OnBombScored());
+    EXPECT_EQ(sync.m_matchState.teamScores[0], 1);
+    EXPECT_TRUE(sync.OnBombScored());
+    EXPECT_EQ(sync.m_matchState.teamScores[0], 1) << "no point once the match is over";
+}
+
+// The lists readers outside the modes take: spawn points and the objects a
+// respawn clears, each bounded.
+TEST(WorldSynchronizerGameModes, SetUpCollectsSpawnPointsAndRespawnClearedObjects)
+{
+    ModeMatch fixture(1);
+    WorldSynchronizer& sync = *fixture.host.sync;
+    for (const std::int32_t type : {923, 909, 470, 471, 2219, 944, 1485})
+        AddObject(fixture.host, type);
+    for (const std::int32_t type : {2340, 2344, 2349, 2351, 2354, 2360, 2362, 2363})
+        AddObject(fixture.host, type);
+    for (const std::int32_t type : {2345, 2352, 2361, 922})
+        AddObject(fixture.host, type);
+    sync.CollectGameModeObjects();
+    std::int32_t count = 0;
+    sync.GetSpawnPoints(count);
+    EXPECT_EQ(count, 7);
+    GameObject* const* cleared = sync.GetRespawnClearedObjects(count);
+    ASSERT_EQ(count, 8);
+    EXPECT_EQ(cleared[0]->m_metatype, 2340);
+    for (std::int32_t i = 0; i < 70; ++i)
+        AddObject(fixture.host, 923);
+    for (std::int32_t i = 0; i < 40; ++i)
+        AddObject(fixture.host, 2341);
+    sync.CollectGameModeObjects();
+    sync.GetSpawnPoints(count);
+    EXPECT_EQ(count, WorldSynchronizer::kMaxSpawnPoints);
+    sync.GetRespawnClearedObjects(count);
+    EXPECT_EQ(count, WorldSynchronizer::kMaxRespawnClearedObjects);
 }
 
 // ---- What the receivers refuse.

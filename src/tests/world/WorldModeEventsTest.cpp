@@ -227,9 +227,11 @@ TEST(WorldModeEvents, CapturingTheEnemyFlagOnTheServerAndOnAClient)
     EXPECT_EQ(level.stats.GetCount("IncCaptureFlag", a1), 1);
     EXPECT_EQ(level.sync.m_scoreDisplayUpdates, 1);
     for (const char* call : {"WorldSynchronizer::RequestGameplayMessage A1 3 1",
-                             "Gameplay::ShowModeEventMessage A1 3 ally", "WorldSynchronizer::RefreshFlagPlacement 1",
-                             "Hud::UpdateFlagMarkers"})
+                             "Gameplay::ShowModeEventMessage A1 3 ally", "Hud::UpdateFlagMarkers"})
         EXPECT_TRUE(gametest::Logged(call)) << call;
+    // The capturer carries the flag on its hand node.
+    EXPECT_EQ(level.sync.GetFlag(1)->m_attachParent, a1);
+    EXPECT_FLOAT_EQ(level.sync.GetFlag(1)->GetScale().X, 0.75f);
 
     // Held by a character: nobody else takes it; a missing flag or a dead
     // capturer is refused too, and a declined message changes nothing.
@@ -406,6 +408,10 @@ TEST(WorldModeEvents, SabotageCompletesOnceAndScriptEventsRefreshTheDisplay)
     Character* a1 = level.players[0][1];
     level.sync.m_sabotageDevice = level.device;
     level.sync.m_sabotageDeviceHealth = 40;
+    // A second device, not yet armed, takes over once the first is done.
+    GameObject* next = level.Add("Device2", 2214);
+    next->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    level.sync.m_sabotageDevices = {level.device, next};
     MultiplayerManager::s_eventSounds[6] = {111, 222};
 
     EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 3, [&] { EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 30), 0); }),
@@ -416,7 +422,12 @@ TEST(WorldModeEvents, SabotageCompletesOnceAndScriptEventsRefreshTheDisplay)
     EXPECT_EQ(level.hud.playerMessages[0].textId, 131209);
     EXPECT_EQ(level.hud.playerMessages[0].soundId, 7957);
     EXPECT_EQ(level.stats.GetCount("IncSabotageCompleted", a1), 2);
-    EXPECT_TRUE(gametest::Logged("Hud::SetSabotageBar 40"));
+    // The device is down once: team 0 scores it and the next device is
+    // armed, which the sabotage bar shows.
+    EXPECT_EQ(level.sync.m_matchState.teamScores[0], 1);
+    EXPECT_EQ(level.sync.GetSabotageDevice(), next);
+    EXPECT_TRUE(gametest::Logged("Reset Device2"));
+    EXPECT_TRUE(gametest::Logged("Hud::SetSabotageBar " + std::to_string(level.sync.GetSabotageDeviceStartHealth())));
 
     EXPECT_EQ(level.world.OnScriptEvent(5), 0);
     EXPECT_EQ(level.world.OnScriptEvent(7), 0);

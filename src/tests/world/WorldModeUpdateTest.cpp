@@ -110,7 +110,8 @@ TEST(WorldModeUpdate, FlagCarriersAreNoticedOnceTheirTimerRunsOut)
     level.Run(200, 100);
     EXPECT_TRUE(level.world.m_modeFlags[1]);
     EXPECT_FALSE(level.world.m_modeFlags[0]);
-    EXPECT_EQ(CountCalls("WorldSynchronizer::RefreshFlagPlacement 1"), 1);
+    // The flag is placed again once, with the HUD's flag markers.
+    EXPECT_EQ(CountCalls("Hud::UpdateFlagMarkers"), 1);
     EXPECT_LT(level.world.m_modeCounters[1], 0);
 
     // A new match's reset starts the carrier's timer afresh; a team that
