@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "characters/FPArms.h"
+#include "support/LevelKitAwareness.h"
+#include "ai/AIAwareness.h"
 #include "hud/ClickableObject.h"
 #include "hud/HudFrameFixture.h"
 #include "hud/TargetDouble.h"
@@ -286,15 +288,19 @@ TEST_F(HudDrawTest, ALauncherWithoutALockKeepsItsMarkerHiddenAtHome)
 TEST_F(HudDrawTest, AHeldLockShowsTheDistanceLocksOnceAndFiresWhenComplete)
 {
     // A lockable target 1234 units away that the reticle step finds among
-    // the screen targets each frame: in the player's target slots, its
+    // the screen targets each frame: in the player's awareness table, its
     // rectangle inside the screen.
     std::unique_ptr<TargetDouble> target = MakeTargetDouble("target");
     ASSERT_NE(target, nullptr);
     target->m_flags |= 0x2000;
     target->screenRect = zanith::core::rect<std::int32_t>(400, 250, 560, 390);
     target->SetPosition(player->m_position + Hud::Vector3(0.0f, 0.0f, 1234.0f));
-    player->targetSlots[0].object = target.get();
-    player->targetSlots[0].knowledge = 2;
+    AIAwareness awareness;
+    player->awarenessManager = &awareness;
+    // The table is the test's: the player lets go of it however the test ends.
+    const std::unique_ptr<Character, void (*)(Character*)> release(
+        player.get(), [](Character* c) { c->awarenessManager = nullptr; });
+    gametest::Know(awareness, target.get(), 2);
     weapon->GetWeaponDescriptor().ammoType = 2;
     StartPlay();
     hud->m_launcherTarget = target.get();

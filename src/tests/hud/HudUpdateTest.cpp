@@ -4,6 +4,8 @@
 #include <string>
 
 #include "characters/FPArms.h"
+#include "support/LevelKitAwareness.h"
+#include "ai/AIAwareness.h"
 #include "hud/HudFrameFixture.h"
 #include "hud/TargetDouble.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -112,11 +114,16 @@ TEST_F(HudUpdateTest, TheFrameCountStartsOnTheFirstRunningFrameAndAResetClearsIt
 
 TEST_F(HudUpdateTest, TheUpdateFindsTheScreenTargetsOnlyWhenTheDrawDoesNot)
 {
-    // A living target on screen, in the player's target slots.
+    // A living target on screen, in the player's awareness table.
     std::unique_ptr<TargetDouble> target = MakeTargetDouble("target");
     ASSERT_NE(target, nullptr);
     target->screenRect = zanith::core::rect<std::int32_t>(400, 250, 560, 390);
-    player->targetSlots[0].object = target.get();
+    AIAwareness awareness;
+    player->awarenessManager = &awareness;
+    // The table is the test's: the player lets go of it however the test ends.
+    const std::unique_ptr<Character, void (*)(Character*)> release(
+        player.get(), [](Character* c) { c->awarenessManager = nullptr; });
+    gametest::Know(awareness, target.get(), 2);
     const std::int32_t mask = Application::s_drawMask;
     for (const bool inDraw : {true, false}) {
         Application::s_drawMask = inDraw ? (mask | Hud::kDrawMaskReticleInDraw) : (mask & ~Hud::kDrawMaskReticleInDraw);
@@ -125,7 +132,6 @@ TEST_F(HudUpdateTest, TheUpdateFindsTheScreenTargetsOnlyWhenTheDrawDoesNot)
         EXPECT_EQ(hud->m_screenTargetCount, inDraw ? 0 : 1) << (inDraw ? "targeting in the draw" : "in the update");
     }
     Application::s_drawMask = mask;
-    player->targetSlots[0] = Character::TargetSlot();
 }
 
 TEST_F(HudUpdateTest, OnlyTheSabotageAndBombModesRefreshTheirScoreWidgetsHere)
