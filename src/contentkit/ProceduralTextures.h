@@ -37,12 +37,12 @@ struct TextureSpec
     bool Valid() const;
 };
 
-// size x size RGBA pixels, rows from the top; empty when the spec is not
+// size x size RGBA pixels, rows from the top; empty when the description is not
 // valid.
 Bytes TexturePixels(const TextureSpec& spec);
 
 // The picture as a PNG file (RGBA, 8 bits a channel) through libpng; empty
-// when the spec is not valid or the encoder fails.
+// when the description is not valid or the encoder fails.
 Bytes TexturePng(const TextureSpec& spec);
 
 } // namespace contentkit

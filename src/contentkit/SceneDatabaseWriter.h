@@ -84,7 +84,7 @@ struct SceneSpec
     std::vector<SceneMarker> markers;
 };
 
-// The database's bytes. Quads name materials of the spec and materials
+// The database's bytes. Quads name materials of the description and materials
 // effects of it (the caller checks).
 Bytes BuildSceneDatabase(const SceneSpec& spec);
 
