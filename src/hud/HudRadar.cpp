@@ -440,6 +440,8 @@ void Hud::DrawRadar()
                 continue;
             }
             Weapon* loud = LoudWeapon(enemy);
+            // The one who last hurt the player is both shown and highlighted.
+            const bool lastAttacker = m_player->lastAttackerTime > 0 && m_player->lastAttacker == enemy;
             bool onRadar = false;
             float time = kSightingTime;
             if (!m_isMultiplayer) {
@@ -451,7 +453,7 @@ void Hud::DrawRadar()
                 onRadar = (IsFiring(enemy) && loud) || (satelliteTimes[0] > 0 && !hidesFromSweeps) ||
                           satelliteTimes[1] > 0 || (satelliteTimes[2] > 0 && !hidesFromSweeps) ||
                           (enemy->radarExposed && !hidesFromSweeps) || enemy->IsVIP() || enemy->tagTimer > 0 ||
-                          IsThreat(enemy) || (m_player->lastAttackerTime > 0 && m_player->lastAttacker == enemy) ||
+                          IsThreat(enemy) || lastAttacker ||
                           (neutralHolder && neutralHolder == enemy) ||
                           (mode == kModeRadarZone && sync && sync->TeamHoldsRadarZone(team));
                 if (IsFiring(enemy) && loud)
@@ -467,8 +469,7 @@ void Hud::DrawRadar()
             float rangeSq = -1.0f;
             if (enemy->m_alwaysHighlighted) {
                 rangeSq = kAlwaysHighlightedRangeSq;
-            } else if (m_isMultiplayer && (HasPerk(m_player, kPerkHighlightEnemies) ||
-                                           (m_player->lastAttackerTime > 0 && m_player->lastAttacker == enemy))) {
+            } else if (m_isMultiplayer && (HasPerk(m_player, kPerkHighlightEnemies) || lastAttacker)) {
                 const std::int32_t value = m_player->GetPerkValue(kPerkHighlightEnemies, 0);
                 const float range = static_cast<float>(value > 0 ? value : 0) * 100.0f;
                 rangeSq = range * range;

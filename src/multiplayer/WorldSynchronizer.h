@@ -568,17 +568,17 @@ public:
     // What the HUD's radar and mode widgets read (set by tests until the
     // modes keep them): the active sabotage device, the first of
     // m_sabotageDevices (below) that is enabled with health left (-1 and
-    // null when none); the bomb sites; a conquest zone's members of a team
+    // null when none); a conquest zone's members of a team
     // (whether it is contested and its object: IsZoneContested and
     // GetZoneObject below); whether a team owns zone 0 with players in it
     // (mode 9's radar zone); the placed objects and the network objects the
     // radar shows as devices.
-    std::vector<GameObject*> m_bombSites;
     std::vector<GameObject*> m_deployedObjects;
     std::int32_t GetDeviceCount() const { return static_cast<std::int32_t>(m_sabotageDevices.size()); }
     std::int32_t GetActiveDeviceIndex() const;
     GameObject* GetActiveDevice() const;
-    const std::vector<GameObject*>& GetBombSites() const { return m_bombSites; }
+    // The bomb sites the HUD marks are the mode's bomb zones.
+    const std::vector<GameObject*>& GetBombSites() const { return m_bombZones; }
     std::int32_t GetZoneTeamCount(std::int32_t team, std::int32_t zone) const { return CountZoneMembers(zone, team); }
     bool TeamHoldsRadarZone(std::int32_t team) const;
     const std::vector<GameObject*>& GetDeployedObjects() const { return m_deployedObjects; }

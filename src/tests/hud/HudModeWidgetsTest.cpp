@@ -313,7 +313,7 @@ TEST_F(HudModeWidgetsTest, ObjectiveMarkersLabelEachModesObjectives)
         std::vector<GameObject*> sites;
         for (std::int32_t i = 0; i < 6; ++i)
             sites.push_back(level->Add("S" + std::to_string(i), 888));
-        sync.m_bombSites = sites;
+        sync.m_bombZones = sites;
         if (setup == "carried")
             sync.SetBombOwner(player);
         if (setup == "carried by mate")
@@ -349,7 +349,7 @@ TEST_F(HudModeWidgetsTest, ObjectiveMarkersWaitForTheOverlayAndMarkOnlyFiveBombS
     std::vector<GameObject*> sites;
     for (std::int32_t i = 0; i < 7; ++i)
         sites.push_back(level->Add("S" + std::to_string(i), 888));
-    level->sync.m_bombSites = sites;
+    level->sync.m_bombZones = sites;
     level->sync.SetBombOwner(level->main);
     level->gameplay.m_overlayMode = 0;
     hud.UpdateObjectiveIndicators();
