@@ -11,6 +11,8 @@
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
 #include "hud/Hud.h"
+#include "profile/RanksMP.h"
+#include "standin/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/AvatarsManager.h"
 #include "standin/MultiplayerGameSettings.h"
@@ -112,12 +114,21 @@ GameObject* SyncContext::GetOutfitCharacter(World*, std::int32_t) { return nullp
 
 MultiplayerStatsManager* SyncContext::CreateStatsManager() { return new MultiplayerStatsManager(); }
 
-std::int32_t SyncContext::GetRankCount() { return 50; }
+const RanksMP& SyncContext::GetRanks()
+{
+    static const RanksMP none;
+    return MultiplayerManager::s_instance != nullptr ? MultiplayerManager::s_instance->ranks : none;
+}
+
+PlayerProfileBase* SyncContext::GetProfile()
+{
+    GameSettings* settings = GameSettings::GetInstance();
+    return settings != nullptr ? settings->GetProfile() : nullptr;
+}
 
 std::int32_t SyncContext::GetProfileRank()
 {
-    GameSettings* settings = GameSettings::GetInstance();
-    const PlayerProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
+    const PlayerProfileBase* profile = GetProfile();
     return profile != nullptr ? profile->GetRank() : 0;
 }
 

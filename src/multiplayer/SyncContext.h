@@ -6,6 +6,8 @@ class Comms;
 class GameObject;
 class MultiplayerMatchSettings;
 class MultiplayerStatsManager;
+class PlayerProfileBase;
+class RanksMP;
 class World;
 class WorldSynchronizer;
 
@@ -66,7 +68,10 @@ public:
     virtual MultiplayerStatsManager* CreateStatsManager();
 
     // ---- The profile.
-    virtual std::int32_t GetRankCount();
+    // The multiplayer manager's rank table (an empty one without a manager).
+    virtual const RanksMP& GetRanks();
+    // The current profile; null without settings.
+    virtual PlayerProfileBase* GetProfile();
     virtual std::int32_t GetProfileRank();
     virtual std::int32_t GetProfileVeteranRank();
     virtual const char* GetPlayerName();

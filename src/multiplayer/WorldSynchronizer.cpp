@@ -1,5 +1,6 @@
 #include "multiplayer/WorldSynchronizer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -687,6 +688,7 @@ void WorldSynchronizer::ResetNetworkObjects()
     for (GameObject* object : m_networkObjects)
         if (object != nullptr && !object->IsInactive())
             object->Deactivate(0);
+    m_deployedObjects.clear();
 }
 
 std::uint32_t WorldSynchronizer::GetPlayerRelationTextId(const GameObject* character) const
@@ -720,6 +722,8 @@ void WorldSynchronizer::SpawnNetworkObject(const zanith::core::vector3df& positi
     object->Reset();
     object->m_launcher = launcher;
     object->m_ownerMP = launcher;
+    if (std::find(m_deployedObjects.begin(), m_deployedObjects.end(), object) == m_deployedObjects.end())
+        m_deployedObjects.push_back(object);
 }
 
 bool WorldSynchronizer::SendStartRadarSatellite(GameObject* launcher, std::int32_t type)

@@ -253,6 +253,9 @@ public:
     void SendUpdatePlayerRank(std::int32_t slot, std::int32_t rank);
     static void DisconnectDevice(std::int32_t device);
     void FillLocalPlayerInfo();
+    // The rank the online room publishes: the occupied slots' ranks (a
+    // veteran's as its veteran rank times the number of ranks) averaged,
+    // then read as experience in the rank table.
     std::int32_t GetRoomRankValue() const;
 
     // ---- Senders (the server's player records, match state and next
@@ -572,7 +575,9 @@ public:
     // (whether it is contested and its object: IsZoneContested and
     // GetZoneObject below); whether a team owns zone 0 with players in it
     // (mode 9's radar zone); the placed objects and the network objects the
-    // radar shows as devices.
+    // radar shows as devices. The placed objects are those the server spawns
+    // for a player's killstreak or perk (SpawnNetworkObject), each once,
+    // until a new match deactivates the network objects.
     std::vector<GameObject*> m_deployedObjects;
     std::int32_t GetDeviceCount() const { return static_cast<std::int32_t>(m_sabotageDevices.size()); }
     std::int32_t GetActiveDeviceIndex() const;
@@ -888,6 +893,8 @@ public:
         count = static_cast<std::int32_t>(m_respawnClearedObjects.size());
         return m_respawnClearedObjects.data();
     }
+    // The local player's respawn deactivates every respawn-cleared object.
+    void ClearRespawnClearedObjects();
     GameObject* m_flagZones[2] = {};
     GameObject* m_hillZone = nullptr;
     GameObject* m_vipMarkers[2] = {};

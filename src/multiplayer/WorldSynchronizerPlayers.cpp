@@ -10,6 +10,7 @@
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
+#include "profile/RanksMP.h"
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "resources/BufferStream.h"
@@ -17,6 +18,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "standin/KillSignaturesMP.h"
 #include "standin/MultiplayerStatsManager.h"
+#include "standin/PlayerProfileBase.h"
 #include "world/World.h"
 
 namespace {
@@ -41,6 +43,8 @@ constexpr std::int32_t kMaxKillSignatureSounds = 64;
 constexpr std::int32_t kExperienceRecordSize = 8;
 constexpr std::int32_t kMaxExperienceRecords =
     (WorldSynchronizer::kMessageBufferSize - 2 - 8) / kExperienceRecordSize;
+// The experience kind of a rank rise.
+constexpr std::int32_t kRankUpExperience = 255;
 // The game modes a leaving character may hold something of, and the
 // world's events that let it go.
 constexpr std::int32_t kFlagMode = 2;
@@ -87,7 +91,8 @@ std::int32_t WorldSynchronizer::ComputeDisplayRank(std::int32_t rank, std::int32
 
 std::int32_t WorldSynchronizer::GetPlayerDisplayRank(GameObject* character)
 {
-    return ComputeDisplayRank(GetPlayerRank(character), GetPlayerVeteranRank(character), Context().GetRankCount());
+    return ComputeDisplayRank(GetPlayerRank(character), GetPlayerVeteranRank(character),
+                              Context().GetRanks().GetRankCount());
 }
 
 std::int32_t WorldSynchronizer::GetPlayerKillSignatureText(const GameObject* character)
@@ -354,6 +359,8 @@ void WorldSynchronizer::UnspawnPlayer(std::int32_t slot, bool withNotice)
     character->m_flags |= human;
     entry.player = nullptr;
     m_spawnConfirmed[slot] = false;
+    // The next participant of the slot brings a loadout of its own.
+    m_loadoutWeapons[slot][0] = m_loadoutWeapons[slot][1] = -1;
     m_matchState.players[slot].Clear();
     Context().RemoveAvatar(kAvatarCategory, entry.info.GetName());
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "++++++++++++++++UNSPAWN PLAYER +++++++++++++++++");
@@ -669,11 +676,27 @@ bool WorldSynchronizer::DecodeSyncPlayerXp(DataStream& stream, std::int32_t devi
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "DecodeSyncPlayerXp");
     stream.ReadU8();
     const std::int32_t count = static_cast<std::int8_t>(stream.ReadU8());
+    const bool online = IsOnline();
+    PlayerProfileBase* profile = Context().GetProfile();
+    const RanksMP& ranks = Context().GetRanks();
     for (std::int32_t i = 0; i < count && BytesLeft(stream) >= kExperienceRecordSize; ++i) {
         std::uint8_t entry[kExperienceRecordSize];
         stream.Read(entry, kExperienceRecordSize);
+        const std::int32_t experience = entry[2] | entry[3] << 8;
+        const std::int32_t credits = entry[4] | entry[5] << 8;
         if (m_stats != nullptr)
-            m_stats->AddExperience(entry[0], entry[1], entry[2] | entry[3] << 8, entry[4] | entry[5] << 8, entry[6]);
+            m_stats->AddExperience(entry[0], entry[1], experience, credits, entry[6]);
+        // Off-line the profile earns here what the match gave. On line the
+        // server's totals that end the message are to be the truth, but no
+        // server sends a profile's totals yet (only zeros): applying them
+        // would wipe the profile, so they are left unread.
+        if (online || profile == nullptr)
+            continue;
+        const std::int32_t before = ranks.GetRankForXp(profile->GetCurrentXP());
+        profile->AddXP(experience);
+        profile->AddCredits(credits);
+        if (m_stats != nullptr && ranks.GetRankForXp(profile->GetCurrentXP()) > before)
+            m_stats->AddExperience(kRankUpExperience, 0, 0, 0, 1);
     }
     return true;
 }
@@ -871,7 +894,8 @@ std::int32_t WorldSynchronizer::GetRoomRankValue() const
 {
     std::int32_t sum = 0;
     std::int32_t count = 0;
-    const std::int32_t ranks = Context().GetRankCount();
+    const RanksMP& table = Context().GetRanks();
+    const std::int32_t ranks = table.GetRankCount();
     for (std::uint32_t slot = 0; slot < m_playerSlotCount && slot < kPlayerSlots; ++slot) {
         if (m_playerSlots[slot].player == nullptr)
             continue;
@@ -879,5 +903,5 @@ std::int32_t WorldSynchronizer::GetRoomRankValue() const
         sum += info.GetVeteranRank() > 0 ? info.GetVeteranRank() * ranks : info.GetRank();
         ++count;
     }
-    return count > 0 ? sum / count : 0;
+    return table.GetRankForXp(count > 0 ? sum / count : 0);
 }

@@ -311,4 +311,16 @@ void WorldSynchronizer::ConfirmRespawn(GameObject* object)
     Character* character = AsFighter(object);
     if (character != nullptr && character->IsPlayer() && character->fpArms != nullptr)
         character->fpArms->ResetViewPitch();
+    // What the local player's last life left in the level goes with it.
+    if (m_world != nullptr && object == m_world->m_mainCharacter)
+        ClearRespawnClearedObjects();
+}
+
+void WorldSynchronizer::ClearRespawnClearedObjects()
+{
+    std::int32_t count = 0;
+    GameObject* const* objects = GetRespawnClearedObjects(count);
+    for (std::int32_t i = 0; i < count; ++i)
+        if (objects[i] != nullptr && !objects[i]->IsInactive())
+            objects[i]->Deactivate(0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "profile/RanksMP.h"
 #include "standin/CallLog.h"
 
 #include <cstdint>
@@ -72,6 +73,9 @@ public:
         auto found = s_experience.find(kind);
         return found == s_experience.end() ? 0 : found->second;
     }
+
+    // The rank table: empty until the tables are loaded from the game data.
+    RanksMP ranks;
 
     static inline MultiplayerManager* s_instance = nullptr;
     void Update(std::int32_t dt) { CallLog::Record("MultiplayerManager::Update " + std::to_string(dt)); }

@@ -61,6 +61,16 @@ public:
                         std::to_string(rank) + " " + std::to_string(slot));
     }
     std::int32_t GetRank() const { return rank; }
+    // The experience (0 for a profile that is not valid); a gain is
+    // recorded, and a valid profile adds it.
+    std::int32_t GetCurrentXP() const { return valid ? currentXP : 0; }
+    void AddXP(std::int32_t experience)
+    {
+        CallLog::Record("PlayerProfileBase::AddXP " + std::to_string(experience));
+        if (valid)
+            currentXP += experience;
+    }
+    std::int32_t currentXP = 0;
     std::vector<std::int32_t> recentScores;
     std::int32_t rank = 0;
     bool IsKillStreakBought(std::int32_t index) const { return boughtKillStreaks.count(index) != 0; }

@@ -206,6 +206,15 @@ TEST(WorldSynchronizerCombat, ObjectsAreSpawnedOnTheServerOnlyAndNeverForAClient
     host.sync->SpawnNetworkObject({1.0f, 2.0f, 3.0f}, host.objects[1], host.main);
     EXPECT_EQ(2.0f, host.objects[1]->m_position.Y);
     EXPECT_EQ(host.main, host.objects[1]->m_ownerMP);
+
+    // What the server places for a player is deployed, listed once however
+    // often it is placed, until a new match takes the objects down; the
+    // client placed nothing.
+    host.sync->SpawnNetworkObject({4.0f, 5.0f, 6.0f}, host.objects[1], host.main);
+    EXPECT_EQ(std::vector<GameObject*>{host.objects[1]}, host.sync->GetDeployedObjects());
+    EXPECT_TRUE(guest.sync->GetDeployedObjects().empty());
+    host.sync->StartNewMatch();
+    EXPECT_TRUE(host.sync->GetDeployedObjects().empty());
 }
 
 } // namespace

@@ -346,6 +346,67 @@ TEST(WorldSynchronizerRecords, TheServerHandsAParticipantItsExperienceRecordsOnc
     EXPECT_EQ((std::vector<std::string>{"MultiplayerStatsManager::AddExperience 9 0 1 0 0"}), experience());
 }
 
+// Off-line the experience handed over is the profile's own: each record
+// adds its experience and credits, and the record that lifts the profile's
+// rank is followed by a rank rise. On line the profile is left as it is.
+TEST(WorldSynchronizerRecords, OffLineTheHandedOverExperienceIsTheProfiles)
+{
+    for (const bool online : {false, true}) {
+        SyncMatch match(1);
+        SyncPeer& host = *match.server;
+        SyncPeer& guest = *match.clients[0];
+        guest.ranks = RanksMP({{0, 0}, {0, 100}, {0, 300}}, {});
+        guest.profile.valid = true;
+        guest.profile.currentXP = 50;
+        match.MakeAll();
+        match.Exchange();
+        guest.online = online;
+        GameObject* guestOnHost = host.sync->GetPlayer(1);
+        ASSERT_NE(nullptr, guestOnHost);
+        // 40 experience and 5 credits (still rank 1), then 260 (rank 3).
+        host.sync->m_stats->AddExperienceRecords(guestOnHost) = {3, 0, 40, 0, 5, 0, 0, 0,
+                                                                 4, 0, 0x04, 0x01, 0, 0, 0, 0};
+        CallLog::Clear();
+        SyncContext::SetCurrent(&host);
+        host.sync->SendSyncPlayerXp(guestOnHost);
+        match.network.Settle();
+        guest.Pump();
+        std::vector<std::string> experience;
+        for (const std::string& call : CallLog::Calls())
+            if (call.rfind("MultiplayerStatsManager::AddExperience", 0) == 0)
+                experience.push_back(call);
+        std::vector<std::string> expected = {"MultiplayerStatsManager::AddExperience 3 0 40 5 0",
+                                             "MultiplayerStatsManager::AddExperience 4 0 260 0 0"};
+        if (!online)
+            expected.push_back("MultiplayerStatsManager::AddExperience 255 0 0 0 1");
+        EXPECT_EQ(expected, experience) << online;
+        EXPECT_EQ(online ? 50 : 350, guest.profile.GetCurrentXP()) << online;
+        EXPECT_EQ(online ? 0 : 5, guest.profile.GetCredits()) << online;
+    }
+}
+
+// The room publishes the average of the occupied slots' ranks (a veteran
+// counts its veteran rank times the number of ranks), read as experience
+// in the rank table; an empty room is the rank of no experience.
+TEST(WorldSynchronizerRecords, TheRoomsRankIsTheAverageReadThroughTheRankTable)
+{
+    SyncMatch match(1);
+    SyncPeer& host = *match.server;
+    host.ranks = RanksMP({{0, 0}, {0, 10}, {0, 20}, {0, 30}}, {});
+    WorldSynchronizer& sync = host.Make();
+    sync.SpawnPlayer(1, false, 0);
+    sync.m_playerSlots[0].info.SetRank(12);
+    sync.m_playerSlots[1].info.SetRank(3);
+    sync.m_playerSlots[1].info.SetVeteranRank(2);
+    EXPECT_EQ(2, sync.GetRoomRankValue()) << "(12 + 2 x 4) / 2 = 10 reaches rank 2";
+    sync.m_playerSlots[1].info.SetVeteranRank(0);
+    EXPECT_EQ(1, sync.GetRoomRankValue()) << "(12 + 3) / 2 = 7";
+    sync.UnspawnPlayer(1, false);
+    sync.m_playerSlots[0].player = nullptr;
+    host.ranks = RanksMP({{0, -10}, {0, -5}, {0, 0}}, {});
+    EXPECT_EQ(3, sync.GetRoomRankValue()) << "no occupied slot";
+}
+
 TEST(WorldSynchronizerRecords, AvatarsAreAskedForOnlyWhileTheManagerHasRoom)
 {
     struct Row

@@ -126,6 +126,36 @@ TEST(WorldSynchronizerRespawn, ARequestPlacesTheCharacterAtTheServersSpawnPointO
     EXPECT_TRUE(host.sync->m_spawnConfirmed[1]);
 }
 
+// The objects a respawn clears go when the local player's character is
+// placed again, not when another participant's is.
+TEST(WorldSynchronizerRespawn, TheLocalPlayersRespawnDeactivatesTheRespawnClearedObjects)
+{
+    RespawnMatch fixture;
+    SyncPeer& host = fixture.host;
+    SyncPeer& guest = fixture.guest;
+    std::vector<GameObject*> cleared;
+    for (const std::int32_t type : {2340, 2363})
+        cleared.push_back(gametest::AddToLevel(
+            guest.world, gametest::MakePooledObject("Cleared", type, nullptr, &guest.world)));
+    SyncContext::SetCurrent(&guest);
+    guest.sync->CollectGameModeObjects();
+    for (GameObject* object : cleared)
+        object->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
+
+    fixture.gameplay.m_synchronizer = guest.sync.get();
+    guest.sync->ConfirmRespawn(guest.sync->GetPlayer(0));
+    for (GameObject* object : cleared)
+        EXPECT_FALSE(object->IsInactive()) << "another participant's respawn";
+
+    EXPECT_FALSE(guest.sync->RequestRespawn(guest.main));
+    host.sync->m_spawnConfirmed[1] = true;
+    fixture.Pump(host);
+    fixture.Pump(guest);
+    ASSERT_EQ(fixture.spawn->m_position, guest.main->m_position);
+    for (GameObject* object : cleared)
+        EXPECT_TRUE(object->IsInactive()) << "the local player's respawn";
+}
+
 // A client's placement of a later match waits for the client to get there;
 // one of an earlier match, of a network id that can name nothing, or with
 // a hostile block is dropped; one for a slot whose character is not there
@@ -241,6 +271,10 @@ TEST(WorldSynchronizerRespawn, TheLoadoutCarriesTheWeaponsAttachments)
     ASSERT_EQ(28, out.Tell());
     EXPECT_EQ(Bytes(bytes, bytes + 14), Bytes(written, written + 14));
     EXPECT_EQ(0xFF, written[14]) << "the secondary weapon is unknown";
+    // The slot's next participant does not inherit the loadout.
+    host.sync->UnspawnPlayer(1, false);
+    EXPECT_EQ(-1, host.sync->m_loadoutWeapons[1][0]);
+    EXPECT_EQ(-1, host.sync->m_loadoutWeapons[1][1]);
     fixture.guestOnHost->weapons[0] = fixture.guestOnHost->weapons[1] = nullptr;
 
     // The local player's own weapons are its profile's current preset's.

@@ -16,8 +16,10 @@
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObjectManager.h"
+#include "profile/RanksMP.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "standin/MultiplayerStatsManager.h"
+#include "standin/PlayerProfileBase.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
@@ -113,7 +115,8 @@ public:
         return outfit >= 0 && outfit < 12 && !withheld[outfit] ? outfits[outfit] : nullptr;
     }
     MultiplayerStatsManager* CreateStatsManager() override { return new MultiplayerStatsManager(); }
-    std::int32_t GetRankCount() override { return rankCount; }
+    const RanksMP& GetRanks() override { return ranks; }
+    PlayerProfileBase* GetProfile() override { return &profile; }
     std::int32_t GetProfileRank() override { return rank; }
     std::int32_t GetProfileVeteranRank() override { return veteranRank; }
     const char* GetPlayerName() override { return playerName.c_str(); }
@@ -162,7 +165,9 @@ public:
     bool roomOwner = false;
     std::string roomOwnerName;
     bool held = false;
-    std::int32_t rankCount = 50;
+    // Fifty ranks, all reached at once, unless a test sets its own.
+    RanksMP ranks{std::vector<Structs::MPRank>(50), {}};
+    PlayerProfileBase profile;
     std::int32_t rank = 7;
     std::int32_t veteranRank = 0;
     std::int64_t hudClock = -1;
