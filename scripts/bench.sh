@@ -4,8 +4,9 @@
 # printed beside that peer, measured in the same run, as a ratio of their times: a
 # peer does the same work on the same bytes. One labelled "check=<name>" is a
 # self-check: its reference does less or other work (a memcpy, a lookup without
-# the dispatch), so the two times are printed apart, without a ratio. A label may
-# hold both, "peer=<name>;check=<name>". Cases
+# the dispatch), so the two times are printed apart, without a ratio. One labelled
+# "limit=<time><unit>" (for example "limit=50ms") is printed beside that budget as
+# the share of it one run takes. A label may hold several, "peer=<name>;check=<name>". Cases
 # run with repetitions (every case, nine times, in random order among the
 # program's cases: benchsupport::RunBenchmarks) are compared by their medians; a
 # "peak_rss_MiB" counter (the resident memory a case added at its peak) is printed
@@ -82,6 +83,15 @@ for name, run in runs.items():
                 if peer:
                     ratio = run["real_time"] / peer["real_time"] if peer["real_time"] else float("inf")
                     line += f"   {ratio:6.2f} x {peer_name}"
+        elif part.startswith("limit="):
+            # "limit=50ms": the time the case must stay within; the ratio is
+            # the share of it one run takes.
+            budget = re.fullmatch(r"([0-9.]+)(ns|us|ms|s)", part[6:])
+            scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+            if budget and run["time_unit"] in scale:
+                limit = float(budget.group(1)) * scale[budget.group(2)]
+                ratio = run["real_time"] * scale[run["time_unit"]] / limit
+                line += f"   {ratio:8.5f} x limit {part[6:]}"
         elif part.startswith("check="):
             # A reference that does less (or other) work than the case: shown
             # beside it for scale, never as a ratio.
