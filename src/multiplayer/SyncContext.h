@@ -6,6 +6,7 @@ class Comms;
 class GameObject;
 class MultiplayerMatchSettings;
 class MultiplayerStatsManager;
+class ProgressBar;
 class World;
 class WorldSynchronizer;
 
@@ -84,6 +85,9 @@ public:
     virtual void PlayTeamTheme(std::int32_t team);
     virtual void RefreshLobbyMenus();
     virtual void RefreshVoteMenus();
+    // The HUD's bomb timer, which the bomb's plant starts; null without a
+    // HUD.
+    virtual ProgressBar* GetBombTimerBar();
     // The profile's match history takes a decided match.
     virtual void RecordMatchHistory(std::int32_t mapIndex, std::int32_t gameMode);
 

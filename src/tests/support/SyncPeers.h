@@ -17,6 +17,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObjectManager.h"
 #include "settings/MultiplayerMatchSettings.h"
+#include "shell/ProgressBar.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
@@ -146,6 +147,7 @@ public:
     {
         calls.push_back("RemoveAvatar " + std::to_string(category) + " " + (name != nullptr ? name : ""));
     }
+    ProgressBar* GetBombTimerBar() override { return &bombTimer; }
 
     Comms* comms = nullptr;
     std::string playerName;
@@ -166,6 +168,8 @@ public:
     std::int32_t rank = 7;
     std::int32_t veteranRank = 0;
     std::int64_t hudClock = -1;
+    // The peer's HUD bomb timer.
+    ProgressBar bombTimer;
     KillSignatureChoice killSignature;
     // The avatar manager's pending requests, read once per call.
     std::function<std::int32_t()> pendingAvatars = [] { return 0; };
