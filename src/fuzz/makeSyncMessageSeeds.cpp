@@ -398,8 +398,10 @@ int main(int argc, char** argv)
                  {0, {W::kSyncPlayerXp, 0x80, 4, 0, 1, 0, 0, 0, 0, 0}},
                  {0, {W::kSyncPlayerXp, 1, 4, 0, 1}}});
 
-    // Bomb-mode match states: the bomb carried, planted, dropped at a
-    // position that is not a number, in an unknown state, and cut short.
+    // Bomb-mode match states: the bomb carried, planted (its timer running,
+    // stopped and shown, hidden, with a negative maximum), dropped at a
+    // position that is not a number, in an unknown state, and cut short;
+    // extra parts naming a site marker and a running bomb timer.
     const auto bombState = [](std::int32_t sequence, const Bytes& block) {
         Bytes bytes = State(0, sequence, MatchState::kPlaying, 6);
         bytes.insert(bytes.begin() + 140, block.begin(), block.end());
@@ -413,6 +415,9 @@ int main(int argc, char** argv)
     ok &= Write(folder, "client_bomb_state", 0,
                 {{0, bombState(7, withExtra({0xFF, 0, 1}))},
                  {0, bombState(8, withExtra({0, 2, 0, 1, 10, 0, 0, 0, 20, 0, 0, 0, 0, 1}))},
+                 {0, bombState(12, withExtra({0, 2, 0, 0, 0x88, 0x13, 0, 0, 0xC0, 0xD4, 0x01, 0, 1, 1}))},
+                 {0, bombState(13, withExtra({0, 2, 0, 1, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0x80, 1, 0}))},
+                 {0, bombState(14, {0, 0, 1, 2, 1, 0x10, 0x27, 0, 0, 0, 0})},
                  {0, bombState(9, withExtra({0xFF, 3, 0, 0, 0xC0, 0x7F, 0, 0, 0, 0, 0, 0, 0, 0}))},
                  {0, bombState(10, withExtra({0, 5}))},
                  {0, bombState(11, {0})}});

@@ -200,3 +200,9 @@ void SyncContext::RemoveAvatar(std::int32_t category, const char* playerName)
     if (AvatarsManager* avatars = Application::s_instance ? Application::s_instance->m_avatars : nullptr)
         avatars->RemoveAvatar(category, playerName);
 }
+
+ProgressBar* SyncContext::GetBombTimerBar()
+{
+    Hud* hud = Gameplay::CurrentHud();
+    return hud != nullptr ? &hud->countdownBar : nullptr;
+}

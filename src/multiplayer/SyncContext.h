@@ -8,6 +8,7 @@ class MultiplayerMatchSettings;
 class MultiplayerStatsManager;
 class PlayerProfileBase;
 class RanksMP;
+class ProgressBar;
 class World;
 class WorldSynchronizer;
 
@@ -89,6 +90,9 @@ public:
     virtual void PlayTeamTheme(std::int32_t team);
     virtual void RefreshLobbyMenus();
     virtual void RefreshVoteMenus();
+    // The HUD's bomb timer, which the bomb's plant starts; null without a
+    // HUD.
+    virtual ProgressBar* GetBombTimerBar();
     // The profile's match history takes a decided match.
     virtual void RecordMatchHistory(std::int32_t mapIndex, std::int32_t gameMode);
 

@@ -607,6 +607,7 @@ void WorldSynchronizer::Update(std::int32_t dt)
         m_stats->Update(dt);
     UpdateAvatarFlags();
     CheckFlagHolders();
+    UpdateSpottedObjects();
 }
 
 // Online, a participant's avatar may be asked for while the avatar

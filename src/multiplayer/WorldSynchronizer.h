@@ -20,6 +20,7 @@ class GameObject;
 class Grenade;
 class MultiplayerMatchSettings;
 class MultiplayerStatsManager;
+class ProgressBar;
 class SyncContext;
 class World;
 
@@ -624,9 +625,6 @@ public:
     std::int32_t GetZoneIndex(const GameObject* object) const;
     std::int32_t GetZoneOwnerTeam(std::int32_t zone) const;
     GameObject* GetBomb() const { return m_bomb; }
-    // The bomb-site objects set back when the World stops the bomb sounds
-    // (recorded).
-    void ResetBombSites() { CallLog::Record("WorldSynchronizer::ResetBombSites"); }
 
     // A character's life in the match: the respawn request and its
     // confirmation (see the respawn block below), the spawn sound and the
@@ -1012,4 +1010,57 @@ public:
 
 private:
     void LeaveGameModeOnUnspawn(GameObject* character);
+
+public:
+    // ---- The bomb's timer, site markers, sabotage sounds, spotted objects
+    // and zone followers.
+    // A HUD bar as the bomb block carries it (11 bytes): running flag,
+    // value, maximum, second (reversed) flag and shown flag.
+    struct ProgressBlock
+    {
+        static constexpr std::int32_t kSize = 1 + 4 + 4 + 1 + 1;
+        bool running = false;
+        std::int32_t value = 0;
+        std::int32_t maximum = 0;
+        bool reversed = false;
+        bool shown = false;
+    };
+    // Writes the bar's block (a missing bar: stopped and hidden).
+    static void EncodeProgressBar(DataStream& stream, const ProgressBar* bar);
+    // Reads a block; the caller checked its 11 bytes.
+    static ProgressBlock ReadProgressBlock(DataStream& stream);
+    // The bar takes the block's maximum; a shown block shows it, started
+    // from the value when running, else reset; a hidden one hides it; then
+    // the bar is set to the value. Nothing without a bar.
+    static void DecodeProgressBar(const ProgressBlock& block, ProgressBar* bar);
+
+    // The site markers (889) are shown one at a time with the marker each
+    // links: SetCurrentSite hides all, then shows, activates and places the
+    // new one (null: none) and its linked marker, unless it is already the
+    // current one and shown. An index outside the markers clears the
+    // current site; GetCurrentSiteIndex answers -1 for none.
+    void HideSiteMarkers();
+    void SetCurrentSite(GameObject* site);
+    void SetCurrentSiteIndex(std::int32_t index);
+    std::int32_t GetCurrentSiteIndex() const;
+    GameObject* m_currentSite = nullptr;
+
+    // Stops every sabotage device's alarm (sound 239).
+    void StopSabotageDeviceSounds();
+
+    // The level's objects a perk may spot (ten metatypes, collected at
+    // set-up); every frame each one's spotted flag says whether it has a
+    // holder, is active with health left and an enemy of its holder with
+    // the spotting perk stands near it (GameObject::IsRevealedByPerk).
+    void UpdateSpottedObjects();
+    GameObject* const* GetTrackedObjects(std::int32_t& count) const
+    {
+        count = static_cast<std::int32_t>(m_trackedObjects.size());
+        return m_trackedObjects.data();
+    }
+    std::vector<GameObject*> m_trackedObjects;
+
+    // The zone followers (926), one per conquest zone in level order; on
+    // the server each follows the zone of its index in the mode's set.
+    std::vector<GameObject*> m_zoneFollowers;
 };

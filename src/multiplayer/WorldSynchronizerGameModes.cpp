@@ -375,6 +375,10 @@ constexpr std::int32_t kHillZoneType = 1488;
 constexpr std::int32_t kVipMarkerTypes[] = {2547, 2548};
 constexpr std::int32_t kSiteMarkerType = 889;
 constexpr std::int32_t kLinkedSiteMarkerType = 885;
+constexpr std::int32_t kZoneFollowerType = 926;
+constexpr std::size_t kMaxZoneFollowers = 3;
+// The objects a perk may spot.
+constexpr std::int32_t kTrackedTypes[] = {1324, 1375, 473, 470, 471, 909, 923, 944, 1485, 2219};
 constexpr std::size_t kMaxSabotageDevices = 4;
 constexpr std::size_t kMaxBombZones = 3;
 constexpr std::size_t kMaxSiteMarkers = 5;
@@ -420,11 +424,17 @@ void WorldSynchronizer::CollectGameModeObjects()
     m_conquestZoneSets[1].clear();
     m_spawnPoints.clear();
     m_respawnClearedObjects.clear();
+    m_zoneFollowers.clear();
+    m_trackedObjects.clear();
+    m_currentSite = nullptr;
     if (m_world == nullptr || m_world->m_objectManager == nullptr)
         return;
     const std::int32_t zoneType = Settings().gameMode == 9 ? kSecondSetZoneType : kFirstSetZoneType;
     for (GameObject* object = m_world->m_objectManager->GetHead(); object != nullptr; object = object->m_next) {
         const std::int32_t type = object->m_metatype;
+        // Spawn points are tracked too: this test stands apart.
+        if (std::find(std::begin(kTrackedTypes), std::end(kTrackedTypes), type) != std::end(kTrackedTypes))
+            m_trackedObjects.push_back(object);
         for (std::int32_t team = 0; team < 2; ++team) {
             if (type == kFlagTypes[team] && m_modeFlags[team] == nullptr)
                 m_modeFlags[team] = object;
@@ -441,6 +451,8 @@ void WorldSynchronizer::CollectGameModeObjects()
             m_siteMarkers.push_back(object);
         else if (type == kLinkedSiteMarkerType)
             m_linkedSiteMarkers.push_back(object);
+        else if (type == kZoneFollowerType && m_zoneFollowers.size() < kMaxZoneFollowers)
+            m_zoneFollowers.push_back(object);
         else if (IsSpawnPointType(type) && m_spawnPoints.size() < static_cast<std::size_t>(kMaxSpawnPoints))
             m_spawnPoints.push_back(object);
         else if (IsRespawnClearedType(type) &&
@@ -622,6 +634,7 @@ constexpr float kSabotageHealthPerMinuteAndPlayer = 66.66667f;
 constexpr std::int32_t kBombTickSound = 59;
 constexpr std::int32_t kBombAlarmSound = 188;
 constexpr std::int32_t kSabotageDoneSound = 7597;
+constexpr std::int32_t kSabotageAlarmSound = 239;
 constexpr std::int32_t kWorldFlagTimerMs = 30000;
 constexpr float kCarriedFlagScale = 0.75f;
 // The world's sabotage step after a device went down: the HUD's device
@@ -744,10 +757,7 @@ void WorldSynchronizer::ResetGameModeElements()
 
     Deactivate(m_vipMarkers[0]);
     Deactivate(m_vipMarkers[1]);
-    for (GameObject* marker : m_siteMarkers)
-        HideAndDeactivate(marker);
-    for (GameObject* marker : m_linkedSiteMarkers)
-        HideAndDeactivate(marker);
+    HideSiteMarkers();
     StopSound(kBombTickSound);
     StopSound(kBombAlarmSound);
 
@@ -787,15 +797,27 @@ void WorldSynchronizer::ResetGameModeElements()
         m_zoneMembers[zone].clear();
         m_zoneTimers[zone] = 0.0f;
     }
+    const bool conquest = mode == 4 || mode == 9;
     for (std::int32_t set = 0; set < 2; ++set) {
         const bool inPlay = mode == (set == 0 ? 4 : 9);
-        for (GameObject* zone : m_conquestZoneSets[set]) {
+        const std::vector<GameObject*>& zones = m_conquestZoneSets[set];
+        for (GameObject* zone : zones) {
             if (inPlay)
                 zone->Reset();
             else
                 zone->Deactivate(0);
         }
+        // On the server each follower follows the zone of its index.
+        if (inPlay && server)
+            for (std::size_t i = 0; i < m_zoneFollowers.size() && i < zones.size(); ++i) {
+                SetFollowed(m_zoneFollowers[i], zones[i]);
+                m_zoneFollowers[i]->Reset();
+            }
     }
+    // The followers serve whichever set is in play.
+    if (!conquest)
+        for (GameObject* follower : m_zoneFollowers)
+            follower->Deactivate(0);
     m_queuedConquestPoints[0] = m_queuedConquestPoints[1] = 0;
     m_vips[0] = m_vips[1] = nullptr;
     m_vipTimers[0] = m_vipTimers[1] = kNoTimer;
@@ -854,8 +876,13 @@ void WorldSynchronizer::ResetGameModeElements()
         Deactivate(m_hillZone);
     }
 
-    for (GameObject* device : m_sabotageDevices)
+    // The devices stand with the local player's side when it defends them
+    // (team 1).
+    const std::int32_t faction = m_world != nullptr && GetPlayerTeam(m_world->m_mainCharacter) == 1 ? 1 : 2;
+    for (GameObject* device : m_sabotageDevices) {
         device->Deactivate(0);
+        device->m_matchFaction = faction;
+    }
     m_sabotageDevice = nullptr;
     m_sabotageDeviceHealth = 0;
     m_doneSabotageDevices.clear();
@@ -863,6 +890,58 @@ void WorldSynchronizer::ResetGameModeElements()
         ArmSabotageDevice(m_sabotageDevices.front());
     UpdateScoreDisplay();
 }
+
+void WorldSynchronizer::StopSabotageDeviceSounds()
+{
+    for (GameObject* device : m_sabotageDevices)
+        device->StopSound(kSabotageAlarmSound, 0);
+}
+
+// ---- Site markers.
+
+void WorldSynchronizer::HideSiteMarkers()
+{
+    for (GameObject* marker : m_siteMarkers)
+        HideAndDeactivate(marker);
+    for (GameObject* marker : m_linkedSiteMarkers)
+        HideAndDeactivate(marker);
+}
+
+void WorldSynchronizer::SetCurrentSite(GameObject* site)
+{
+    if (site == m_currentSite && (site == nullptr || (site->m_flags & GameObject::kFlagVisible) != 0))
+        return;
+    HideSiteMarkers();
+    m_currentSite = site;
+    // A reset brings the flags and link of the record back: the markers are
+    // shown after it, and a link set since is kept.
+    if (site != nullptr) {
+        GameObject* linked = site->GetLinkedObject();
+        site->Reset();
+        if (site->GetLinkedObject() != nullptr)
+            linked = site->GetLinkedObject();
+        else
+            site->SetLinkedObject(linked);
+        site->SetVisible(true);
+        SetActive(site, true);
+        site->UpdateNavNode();
+        site->FindRoom();
+        if (linked != nullptr) {
+            linked->Reset();
+            linked->SetVisible(true);
+            SetActive(linked, true);
+        }
+    }
+    if (Hud* hud = Gameplay::CurrentHud())
+        hud->UpdateObjectiveMarkers();
+}
+
+void WorldSynchronizer::SetCurrentSiteIndex(std::int32_t index)
+{
+    SetCurrentSite(At(m_siteMarkers, index));
+}
+
+std::int32_t WorldSynchronizer::GetCurrentSiteIndex() const { return IndexIn(m_siteMarkers, m_currentSite); }
 
 void WorldSynchronizer::ArmSabotageDevice(GameObject* device)
 {

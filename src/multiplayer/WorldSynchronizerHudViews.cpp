@@ -7,15 +7,18 @@
 
 namespace {
 
-// A device counts while it is enabled and, when it is a character, has
-// health left; other objects follow their own alive test.
+// A character has health left; other objects follow their own alive test.
+bool HasHealthLeft(GameObject* object)
+{
+    if (Character* character = object->AsCharacter())
+        return character->health > 0.0f;
+    return object->IsAlive();
+}
+
+// A device counts while it is enabled with health left.
 bool IsStanding(GameObject* device)
 {
-    if (!device || !(device->m_flags & GameObject::kFlagEnabled))
-        return false;
-    if (Character* character = device->AsCharacter())
-        return character->health > 0.0f;
-    return device->IsAlive();
+    return device != nullptr && (device->m_flags & GameObject::kFlagEnabled) && HasHealthLeft(device);
 }
 
 } // namespace
@@ -37,4 +40,11 @@ GameObject* WorldSynchronizer::GetActiveDevice() const
 bool WorldSynchronizer::TeamHoldsRadarZone(std::int32_t team) const
 {
     return (team == 0 || team == 1) && GetZoneOwnerTeam(0) == team && CountZoneMembers(0, team) > 0;
+}
+
+void WorldSynchronizer::UpdateSpottedObjects()
+{
+    for (GameObject* object : m_trackedObjects)
+        object->m_spottedByEnemy = object->m_ownerMP != nullptr && !object->IsInactive() && HasHealthLeft(object) &&
+                                   object->IsRevealedByPerk();
 }

@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "resources/DataStream.h"
+#include "shell/ProgressBar.h"
+#include "world/GameModes.h"
 
 namespace {
 
@@ -18,11 +21,10 @@ namespace {
 constexpr std::int8_t kBombCarried = 0;
 constexpr std::int8_t kBombPlanted = 2;
 constexpr std::int8_t kBombDropped = 3;
-// The bomb timer's progress block: running flag, value, maximum, second
-// flag and shown flag.
-constexpr std::int32_t kProgressBlockSize = 1 + 4 + 4 + 1 + 1;
 // The extra part: site marker, bar state and value, defuse-zone bits.
 constexpr std::int32_t kBombExtraSize = 1 + 1 + 4 + 2;
+// Show and Hide play the bar's animation and change its visibility.
+constexpr std::uint32_t kBarFlags = ProgressBar::kBar | ProgressBar::kText;
 
 bool IsFinite(const zanith::core::vector3df& position)
 {
@@ -41,10 +43,7 @@ void WorldSynchronizer::EncodeBombBlock(DataStream& stream) const
     if (ownerZone >= 0) {
         stream.WriteU8(static_cast<std::uint8_t>(kBombPlanted));
         stream.WriteU8(static_cast<std::uint8_t>(ownerZone));
-        // The HUD's bomb timer is not reachable from here: the block says
-        // "not running, not shown" and the receiver keeps its own bar.
-        for (std::int32_t i = 0; i < kProgressBlockSize; ++i)
-            stream.WriteU8(0);
+        EncodeProgressBar(stream, SyncContext::Current().GetBombTimerBar());
     } else if (owner != nullptr && owner->IsCharacterOrVehicle()) {
         stream.WriteU8(static_cast<std::uint8_t>(kBombCarried));
         stream.WriteU8(static_cast<std::uint8_t>(GetNetworkId(owner)));
@@ -53,11 +52,12 @@ void WorldSynchronizer::EncodeBombBlock(DataStream& stream) const
         EncodePosition(stream, bomb != nullptr ? bomb->GetPosition() : zanith::core::vector3df());
     }
 
-    // No site marker, no bar state; the slots of the players in the
-    // defuse zones.
-    stream.WriteU8(0xFF);
-    stream.WriteU8(0);
-    stream.WriteInt(0);
+    // The current site marker, the bomb timer's state and value, and the
+    // slots of the players in the defuse zones.
+    const ProgressBar* timer = SyncContext::Current().GetBombTimerBar();
+    stream.WriteU8(static_cast<std::uint8_t>(GetCurrentSiteIndex()));
+    stream.WriteU8(timer != nullptr && timer->IsRunning() ? 1 : 0);
+    stream.WriteInt(timer != nullptr ? timer->GetValue() : 0);
     std::uint16_t defusers = 0;
     for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot)
         if (m_playerSlots[slot].player != nullptr && IsDefuser(m_playerSlots[slot].player))
@@ -71,7 +71,7 @@ bool WorldSynchronizer::DecodeBombBlock(DataStream& stream)
         return false;
     const std::int8_t zone = stream.ReadS8();
     const std::int8_t state = stream.ReadS8();
-    const std::int64_t stateBytes = state == kBombPlanted   ? 1 + kProgressBlockSize
+    const std::int64_t stateBytes = state == kBombPlanted   ? 1 + ProgressBlock::kSize
                                     : state == kBombCarried ? 1
                                     : state == kBombDropped ? 3 * 4
                                                             : -1;
@@ -87,12 +87,18 @@ bool WorldSynchronizer::DecodeBombBlock(DataStream& stream)
         bomb->SetLinkedObject(GetBombZone(zone));
     if (state == kBombPlanted) {
         GameObject* owner = GetBombZone(stream.ReadS8());
-        std::uint8_t progress[kProgressBlockSize];
-        stream.Read(progress, kProgressBlockSize);
-        if (bomb != nullptr && owner != nullptr) {
+        const ProgressBlock timer = ReadProgressBlock(stream);
+        if (owner != nullptr) {
+            // The zone holds the bomb, as the server's plant made it.
             SetBombOwner(owner);
-            bomb->SetLinkedObject(nullptr);
-            bomb->SetPosition(owner->GetPosition());
+            owner->m_flags |= gamemodes::kFlagBombHolder;
+            if (bomb != nullptr) {
+                bomb->SetLinkedObject(nullptr);
+                bomb->SetVisible(true);
+                bomb->Detach();
+                bomb->SetPosition(owner->GetPosition());
+            }
+            DecodeProgressBar(timer, SyncContext::Current().GetBombTimerBar());
         }
     } else if (state == kBombCarried) {
         GameObject* carrier = GetNetworkObject(stream.ReadS8());
@@ -111,4 +117,42 @@ bool WorldSynchronizer::DecodeBombBlock(DataStream& stream)
     stream.ReadInt();
     m_defuseZoneBits = stream.ReadU16();
     return true;
+}
+
+void WorldSynchronizer::EncodeProgressBar(DataStream& stream, const ProgressBar* bar)
+{
+    // Without a bar the block says "stopped and hidden".
+    stream.WriteU8(bar != nullptr && bar->IsRunning() ? 1 : 0);
+    stream.WriteInt(bar != nullptr ? bar->GetValue() : 0);
+    stream.WriteInt(bar != nullptr ? bar->GetTotal() : 0);
+    stream.WriteU8(bar != nullptr && bar->IsReversed() ? 1 : 0);
+    stream.WriteU8(bar != nullptr && bar->IsVisible(kBarFlags) ? 1 : 0);
+}
+
+WorldSynchronizer::ProgressBlock WorldSynchronizer::ReadProgressBlock(DataStream& stream)
+{
+    ProgressBlock block;
+    block.running = stream.ReadU8() != 0;
+    block.value = stream.ReadInt();
+    block.maximum = stream.ReadInt();
+    block.reversed = stream.ReadU8() != 0;
+    block.shown = stream.ReadU8() != 0;
+    return block;
+}
+
+void WorldSynchronizer::DecodeProgressBar(const ProgressBlock& block, ProgressBar* bar)
+{
+    if (bar == nullptr)
+        return;
+    bar->SetTotal(block.maximum);
+    if (block.shown) {
+        bar->Show(kBarFlags);
+        if (block.running)
+            bar->Start(block.maximum, block.value, block.reversed);
+        else
+            bar->Reset();
+    } else {
+        bar->Hide(kBarFlags);
+    }
+    bar->SetValue(block.value);
 }

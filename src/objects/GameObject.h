@@ -301,7 +301,7 @@ public:
     // This object's own count of the hit (none for a remote player, nor
     // for a remote victim unless of metatype 2214).
     void CountHit(GameObject* victim, float amount);
-    // Whether an enemy player with the reveal perk is within 800 units.
+    // Whether a living enemy player with the reveal perk is within 800 units.
     static constexpr std::int32_t kPerkReveal = 29;
     bool IsRevealedByPerk();
 
@@ -609,6 +609,11 @@ public:
     std::int32_t m_scriptValue = 0;
     GameObject* m_owner;
     GameObject* m_ownerMP = nullptr;
+    // The side a multiplayer match gives the object (1 ally, 2 enemy; 0
+    // none), and whether an enemy of its holder (m_ownerMP) with the
+    // spotting perk stands near it, refreshed every frame of a match.
+    std::int32_t m_matchFaction = 0;
+    bool m_spottedByEnemy = false;
     // The object that launched this one (an aircraft's caller).
     GameObject* m_launcher = nullptr;
     GameObject* m_linkedObject = nullptr;

@@ -17,6 +17,7 @@
 #include "weapons/Grenade.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "weapons/Rocket.h"
+#include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
@@ -240,13 +241,15 @@ void GameObject::CountHit(GameObject* victim, float amount)
 
 bool GameObject::IsRevealedByPerk()
 {
-    const WorldSynchronizer* synchronizer = Gameplay::CurrentSynchronizer();
+    // The match's synchroniser as it reaches the rest of the game (the
+    // in-game state's, or a test's peer).
+    const WorldSynchronizer* synchronizer = SyncContext::Current().GetSynchronizer();
     if (!synchronizer || !m_world || !m_world->IsMultiplayer() || !m_ownerMP || !m_ownerMP->IsCharacterOrVehicle())
         return false;
     for (std::int32_t slot = 0; slot < WorldSynchronizer::kPlayerSlots; ++slot) {
         GameObject* player = synchronizer->GetPlayer(slot);
         Character* character = player ? player->AsCharacter() : nullptr;
-        if (!character || player->IsInactive() || !character->IsEnemyOf(m_ownerMP) ||
+        if (!character || player->IsInactive() || character->health <= 0.0f || !character->IsEnemyOf(m_ownerMP) ||
             !character->perks.HasPerk(kPerkReveal))
             continue;
         if ((player->m_position - m_position).getLengthSQ() < kRevealRangeSquared)

@@ -212,7 +212,7 @@ public:
     void PlayWorldSound(std::int32_t soundId, std::int32_t arg);
     // The ended prompt's sound: 13 for a success, 12 otherwise.
     void PlayResultSound();
-    // The match sounds: the bomb's sounds, and the bomb sites set back.
+    // The match sounds: the bomb's, and every sabotage device's alarm.
     virtual void StopBombSounds();
     // The level's sounds at a mission's end: the music and the world's own
     // emitter.

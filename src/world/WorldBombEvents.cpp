@@ -211,6 +211,8 @@ std::int32_t World::CompleteSabotage(Character* character, GameObject* device)
         if (Hud* hud = CurrentHud())
             hud->ShowPlayerMessage(1, 131209, TeamOf(m_mainCharacter) == 1 ? 7948 : 7957);
         synchronizer.OnSabotageDeviceDestroyed(device);
+        // The fallen device's alarm ends with it.
+        StopBombSounds();
     }
     return 1;
 }

@@ -176,7 +176,7 @@ void World::StopBombSounds()
         for (std::int32_t sound : kBombSounds)
             sounds->StopSound(sound, 0);
     if (Gameplay::s_instance && Gameplay::s_instance->m_synchronizer)
-        Gameplay::s_instance->m_synchronizer->ResetBombSites();
+        Gameplay::s_instance->m_synchronizer->StopSabotageDeviceSounds();
 }
 
 void World::StopLevelSounds()

@@ -757,6 +757,167 @@ TEST(WorldSynchronizerGameModes, SabotageDevicesFallInTurnUntilTeamZeroWins)
     EXPECT_FALSE(client.IsMatchDecided());
 }
 
+// The devices stand with the side of each peer's own player: the host
+// (team 0) attacks them, the guest (team 1) defends them. A device brought
+// down on the server goes down on the client too, and both stop every
+// device's alarm.
+TEST(WorldSynchronizerGameModes, SabotageDevicesTakeTheLocalSideAndAFallenOneStopsTheAlarms)
+{
+    ModeMatch fixture(5);
+    for (SyncPeer* peer : {&fixture.host, &fixture.guest}) {
+        for (const char* name : {"device_a", "device_b"})
+            AddObject(*peer, 2214, name);
+        fixture.Use(*peer);
+        peer->sync->CollectGameModeObjects();
+        peer->sync->m_waitingForPlayers = false;
+        peer->sync->ResetGameModeElements();
+    }
+    for (std::int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(fixture.host.sync->GetSabotageDeviceAt(i)->m_matchFaction, 2);
+        EXPECT_EQ(fixture.guest.sync->GetSabotageDeviceAt(i)->m_matchFaction, 1);
+    }
+    fixture.Use(fixture.host);
+    GameObject* device = fixture.host.sync->GetSabotageDevice();
+    ASSERT_NE(device, nullptr);
+    fixture.host.sync->GetPlayer(0)->AsCharacter()->m_team = 0;
+    CallLog::Clear();
+    EXPECT_EQ(fixture.host.world.HandleMultiplayerEvent(fixture.host.main, gamemodes::kSabotageCompleted, device), 1);
+    EXPECT_EQ(std::count(CallLog::Calls().begin(), CallLog::Calls().end(), "SoundManager::StopSound 239 0"), 2);
+    CallLog::Clear();
+    fixture.Deliver();
+    EXPECT_EQ(fixture.guest.sync->m_matchState.teamScores[0], 1) << "the client saw the device fall";
+    EXPECT_EQ(std::count(CallLog::Calls().begin(), CallLog::Calls().end(), "SoundManager::StopSound 239 0"), 2);
+}
+
+// Site markers are shown one at a time, each with the marker it links; an
+// index outside the markers clears the current site.
+TEST(WorldSynchronizerGameModes, SiteMarkersAreShownOneAtATimeWithTheirLinkedMarker)
+{
+    ModeMatch fixture(6);
+    WorldSynchronizer& sync = *fixture.host.sync;
+    GameObject* sites[] = {AddObject(fixture.host, 889), AddObject(fixture.host, 889)};
+    GameObject* linked[] = {AddObject(fixture.host, 885), AddObject(fixture.host, 885)};
+    sync.CollectGameModeObjects();
+    for (std::int32_t i = 0; i < 2; ++i)
+        sites[i]->m_linkedObject = linked[i];
+    EXPECT_EQ(sync.GetCurrentSiteIndex(), -1);
+    sync.SetCurrentSiteIndex(1);
+    EXPECT_EQ(sync.GetCurrentSiteIndex(), 1);
+    EXPECT_TRUE(Shown(sites[1]) && Enabled(sites[1]) && !sites[1]->IsInactive());
+    EXPECT_TRUE(Shown(linked[1]) && Enabled(linked[1]));
+    EXPECT_FALSE(Shown(sites[0]) || Shown(linked[0]));
+    sync.SetCurrentSiteIndex(0);
+    EXPECT_TRUE(Shown(sites[0]) && Shown(linked[0]));
+    EXPECT_FALSE(Shown(sites[1]) || Shown(linked[1])) << "one at a time";
+    // A new match hides the current site; naming it again shows it.
+    sync.ResetGameModeElements();
+    EXPECT_FALSE(Shown(sites[0]));
+    sync.SetCurrentSiteIndex(0);
+    EXPECT_TRUE(Shown(sites[0]));
+    EXPECT_TRUE(Shown(linked[0]));
+    EXPECT_EQ(sites[0]->GetLinkedObject(), linked[0]);
+    for (const std::int32_t outside : {-1, 2}) {
+        sync.SetCurrentSiteIndex(outside);
+        EXPECT_EQ(sync.GetCurrentSiteIndex(), -1) << outside;
+        EXPECT_FALSE(Shown(sites[0]) || Shown(sites[1])) << outside;
+    }
+}
+
+// The zone followers follow, on the server, the zones of the set the mode
+// plays, follower i zone i; outside the conquest modes they leave play; a
+// client leaves them to the server.
+TEST(WorldSynchronizerGameModes, ZoneFollowersFollowTheZonesOfTheModesSet)
+{
+    for (const std::int32_t mode : {1, 4, 9}) {
+        SCOPED_TRACE(mode);
+        ModeMatch fixture(mode);
+        struct Level
+        {
+            std::vector<GameObject*> zones[2];
+            std::vector<GameObject*> followers;
+        };
+        const auto build = [&](SyncPeer& peer) {
+            Level level;
+            for (std::int32_t i = 0; i < 3; ++i) {
+                level.zones[0].push_back(AddObject(peer, 925));
+                level.zones[1].push_back(AddObject(peer, 2549));
+                level.followers.push_back(AddObject(peer, 926));
+            }
+            for (GameObject* follower : level.followers)
+                follower->m_flags |= GameObject::kFlagEnabled;
+            fixture.Use(peer);
+            peer.sync->CollectGameModeObjects();
+            peer.sync->ResetGameModeElements();
+            return level;
+        };
+        const Level server = build(fixture.host);
+        const Level client = build(fixture.guest);
+        for (std::int32_t i = 0; i < 3; ++i) {
+            GameObject* follower = server.followers[static_cast<std::size_t>(i)];
+            if (mode == 1) {
+                EXPECT_TRUE(follower->IsInactive()) << i;
+                continue;
+            }
+            GameObject* zone = server.zones[mode == 4 ? 0 : 1][static_cast<std::size_t>(i)];
+            EXPECT_EQ(follower->m_owner, zone) << i;
+            EXPECT_FALSE(follower->IsInactive()) << i;
+            EXPECT_NE(zone->m_flags & gamemodes::kFlagBombHolder, 0u) << i;
+            EXPECT_EQ(client.followers[static_cast<std::size_t>(i)]->m_owner, nullptr) << i;
+        }
+    }
+}
+
+// A tracked object is spotted while a living enemy of its holder with the
+// spotting perk stands within 800 units of it; the flag follows every
+// frame.
+TEST(WorldSynchronizerGameModes, AnObjectIsSpottedWhileANearEnemyHasThePerk)
+{
+    ModeMatch fixture(1);
+    WorldSynchronizer& sync = *fixture.host.sync;
+    Character* spotter = sync.GetPlayer(0)->AsCharacter();
+    Character* holder = fixture.guestOnHost;
+    holder->m_team = 1;
+    fixture.host.world.m_isMultiplayer = true;
+    GameObject* mine = AddObject(fixture.host, 1324);
+    AddObject(fixture.host, 925);
+    sync.CollectGameModeObjects();
+    std::int32_t count = 0;
+    ASSERT_EQ(sync.GetTrackedObjects(count)[0], mine);
+    ASSERT_EQ(count, 1) << "only the tracked types";
+
+    struct Row
+    {
+        const char* what;
+        void (*change)(Character& spotter, Character& holder, GameObject& mine);
+        bool spotted;
+    };
+    const Row rows[] = {
+        {"a near enemy with the perk", [](Character&, Character&, GameObject&) {}, true},
+        {"no perk", [](Character& s, Character&, GameObject&) { s.perks = PerkSet(64); }, false},
+        {"800 units away", [](Character& s, Character&, GameObject&) { s.m_position.X = 800.0f; }, false},
+        {"a dead enemy", [](Character& s, Character&, GameObject&) { s.health = 0.0f; }, false},
+        {"an ally", [](Character& s, Character&, GameObject&) { s.m_team = 1; }, false},
+        {"no holder", [](Character&, Character&, GameObject& m) { m.m_ownerMP = nullptr; }, false},
+        {"an inactive object", [](Character&, Character&, GameObject& m) { m.Deactivate(0); }, false},
+        {"an object without life left", [](Character&, Character&, GameObject& m) { m.m_lifeTime = 0; }, false},
+    };
+    for (const Row& row : rows) {
+        mine->Reset();
+        mine->m_lifeTime = 100;
+        mine->m_flags |= GameObject::kFlagEnabled;
+        mine->m_ownerMP = holder;
+        mine->m_position = {0.0f, 0.0f, 0.0f};
+        spotter->m_position = {799.0f, 0.0f, 0.0f};
+        spotter->m_team = 0;
+        spotter->health = 100.0f;
+        spotter->perks = PerkSet(64);
+        spotter->perks.Add(GameObject::kPerkReveal);
+        row.change(*spotter, *holder, *mine);
+        fixture.host.Pump();
+        EXPECT_EQ(mine->m_spottedByEnemy, row.spotted) << row.what;
+    }
+}
+
 TEST(WorldSynchronizerGameModes, TheBombScoresForTeamZeroOnlyWhilePlayRuns)
 {
     ModeMatch fixture(6);

@@ -12,6 +12,7 @@
 #include "multiplayer/MatchPlayerStats.h"
 #include "multiplayer/MatchState.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "shell/ProgressBar.h"
 #include "support/SyncPeers.h"
 
 namespace {
@@ -229,6 +230,79 @@ TEST(WorldSynchronizerMatchState, TheBombModeCarriesWhereTheBombIsBeforeTheRecor
         }
         EXPECT_EQ(1u << 1, copy.m_defuseZoneBits);
         EXPECT_NE(nullptr, copy.GetPlayer(0)) << "the records behind the block";
+    }
+}
+
+// A planted bomb's block carries the server's HUD bomb timer, which the
+// client's bar takes: running, stopped or hidden. A block naming no bomb
+// zone of the client's level as the bomb's holder leaves its bar alone.
+// The extra part names the current site marker.
+TEST(WorldSynchronizerMatchState, APlantedBombBringsTheServersBombTimerToTheClientsBar)
+{
+    enum Timer { kRunning, kStopped, kHidden, kUnknownZone };
+    for (const Timer timer : {kRunning, kStopped, kHidden, kUnknownZone}) {
+        SCOPED_TRACE(timer);
+        SyncMatch match(1);
+        SyncPeer& host = *match.server;
+        SyncPeer& guest = *match.clients[0];
+        host.settings.gameMode = guest.settings.gameMode = 6;
+        match.MakeAll();
+        match.Exchange();
+        for (SyncPeer* peer : {&host, &guest}) {
+            peer->sync->m_bomb = peer->objects[0];
+            peer->sync->m_bombZones = {peer->objects[1]};
+            for (const char* name : {"SiteA", "SiteB"})
+                peer->sync->m_siteMarkers.push_back(gametest::AddToLevel(
+                    peer->world, gametest::MakePooledObject(name, 889, nullptr, &peer->world)));
+        }
+        host.sync->SetBombOwner(host.objects[1]);
+        host.sync->SetCurrentSiteIndex(1);
+        ProgressBar& sent = host.bombTimer;
+        sent.SetTotal(120000);
+        if (timer == kRunning) {
+            sent.Start(120000, 30000, true);
+        } else {
+            sent.SetValue(5000);
+        }
+        if (timer != kHidden)
+            sent.Show(ProgressBar::kBar | ProgressBar::kText);
+        // The client's bar runs something else until the block arrives.
+        ProgressBar& bar = guest.bombTimer;
+        bar.Start(9000, 100, false);
+        if (timer == kHidden)
+            bar.Show(ProgressBar::kBar | ProgressBar::kText);
+
+        SyncContext::SetCurrent(&host);
+        host.sync->SendSyncMatchState(255);
+        match.network.Settle();
+        auto messages = SyncMatch::Drain(*guest.comms);
+        ASSERT_EQ(1u, messages.size());
+        Bytes& m = messages[0];
+        // Zone, state, the holding zone, the 11-byte timer, then the extra
+        // part: site marker, timer state and value, defuse bits.
+        ASSERT_EQ(WorldSynchronizer::kSyncPlayerInfo, m[140 + 14 + 8]);
+        EXPECT_EQ(1, m[140 + 14]) << "the current site marker";
+        EXPECT_EQ(timer == kRunning ? 1 : 0, m[140 + 15]);
+        if (timer == kUnknownZone)
+            m[142] = 5;
+        gametest::Queue(*guest.comms, m);
+        guest.Pump();
+
+        if (timer == kUnknownZone) {
+            EXPECT_EQ(nullptr, guest.sync->GetBombOwner());
+            EXPECT_TRUE(bar.IsRunning());
+            EXPECT_EQ(9000, bar.GetTotal());
+            continue;
+        }
+        EXPECT_EQ(guest.objects[1], guest.sync->GetBombOwner());
+        EXPECT_EQ(120000, bar.GetTotal());
+        // A hidden block leaves the bar's timer as it was.
+        if (timer != kHidden) {
+            EXPECT_EQ(timer == kRunning, bar.IsRunning());
+            EXPECT_EQ(timer == kRunning, bar.IsReversed());
+        }
+        EXPECT_EQ(timer != kHidden, bar.IsVisible(ProgressBar::kBar | ProgressBar::kText));
+        EXPECT_EQ(timer == kRunning ? 30000 : 5000, bar.GetValue());
     }
 }
 

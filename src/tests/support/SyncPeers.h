@@ -18,6 +18,7 @@
 #include "objects/GameObjectManager.h"
 #include "profile/RanksMP.h"
 #include "settings/MultiplayerMatchSettings.h"
+#include "shell/ProgressBar.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PlayerProfileBase.h"
 #include "support/ConsoleCapture.h"
@@ -149,6 +150,7 @@ public:
     {
         calls.push_back("RemoveAvatar " + std::to_string(category) + " " + (name != nullptr ? name : ""));
     }
+    ProgressBar* GetBombTimerBar() override { return &bombTimer; }
 
     Comms* comms = nullptr;
     std::string playerName;
@@ -171,6 +173,8 @@ public:
     std::int32_t rank = 7;
     std::int32_t veteranRank = 0;
     std::int64_t hudClock = -1;
+    // The peer's HUD bomb timer.
+    ProgressBar bombTimer;
     KillSignatureChoice killSignature;
     // The avatar manager's pending requests, read once per call.
     std::function<std::int32_t()> pendingAvatars = [] { return 0; };

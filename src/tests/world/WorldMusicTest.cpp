@@ -8,6 +8,7 @@
 #include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "objects/GameObject.h"
 #include "support/RecordingSoundManager.h"
 #include "support/LevelKitSound.h"
 #include "world/World.h"
@@ -211,14 +212,19 @@ TEST_F(WorldMusic, WorldSoundsResultSoundsAndBombSounds)
         EXPECT_EQ(PlayedSounds(), std::vector<std::int32_t>{c.sound});
     }
 
+    // With a synchroniser, each sabotage device's alarm stops too.
     WorldSynchronizer synchronizer;
+    GameObject first(0, nullptr, nullptr, nullptr);
+    GameObject second(0, nullptr, nullptr, nullptr);
+    synchronizer.m_sabotageDevices = {&first, &second};
     gameplay.m_synchronizer = &synchronizer;
     CallLog::Clear();
     world.StopBombSounds();
     gameplay.m_synchronizer = nullptr;
     EXPECT_EQ(CallLog::Calls(),
               (std::vector<std::string>{"SoundManager::StopSound 59 0", "SoundManager::StopSound 7777 0",
-                                        "SoundManager::StopSound 7813 0", "WorldSynchronizer::ResetBombSites"}));
+                                        "SoundManager::StopSound 7813 0", "SoundManager::StopSound 239 0",
+                                        "SoundManager::StopSound 239 0"}));
 }
 
 TEST(WorldRoomReverb, TheRoomSettingsChooseThePreset)
