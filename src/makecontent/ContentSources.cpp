@@ -451,7 +451,8 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
     };
     for (const SourceText::Section& section : source.Sections()) {
         if (section.kind != "level") {
-            if (!Admit(source, section, {"room", "portal", "start", "surface", "ramp", "enemy", "pickup"}, "a level",
+            if (!Admit(source, section,
+                       {"room", "portal", "start", "surface", "ramp", "enemy", "pickup", "exit", "objective"}, "a level",
                        geometryNames, errors))
                 continue;
             if (!started) {
@@ -466,6 +467,10 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
                 ReadEnemy(source, section, levels.back(), errors);
             else if (section.kind == "pickup")
                 ReadPickup(source, section, levels.back(), errors);
+            else if (section.kind == "exit")
+                ReadExit(source, section, levels.back(), errors);
+            else if (section.kind == "objective")
+                ReadMission(source, section, levels.back(), errors);
             else
                 ReadLevelGeometry(source, section, levels.back(), errors);
             continue;
@@ -631,6 +636,76 @@ bool ContentSources::ReadPickup(const SourceText& source, const SourceText::Sect
         return false;
     }
     level.pickups.push_back(pickup);
+    return true;
+}
+
+namespace {
+
+// Whether the box lies inside one of the level's rooms (given so far).
+bool InsideAnyRoom(const ContentSources::Level& level, const ContentSources::Box& box)
+{
+    return std::any_of(level.rooms.begin(), level.rooms.end(), [&](const ContentSources::Room& room) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (box.low[axis] < room.box.low[axis] || box.high[axis] > room.box.high[axis])
+                return false;
+        return true;
+    });
+}
+
+} // namespace
+
+bool ContentSources::ReadExit(const SourceText& source, const SourceText::Section& section, Level& level,
+                              std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {{"box", Type::Integers, true, false}};
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    Zone zone;
+    zone.name = section.name;
+    zone.origin = source.Where(section.line, "");
+    const std::int32_t boxLine = checked.Find("box")->line;
+    if (!ParseBox(checked.Integers("box"), zone.box) || !InsideAnyRoom(level, zone.box)) {
+        errors.push_back(source.Where(boxLine, "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"));
+        return false;
+    }
+    level.exits.push_back(zone);
+    return true;
+}
+
+bool ContentSources::ReadMission(const SourceText& source, const SourceText::Section& section, Level& level,
+                                 std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {{"kill", Type::Names, false, false}, {"reach", Type::Name, true, false}};
+    if (!level.mission.name.empty()) {
+        errors.push_back(source.Where(section.line, "a level has one objective"));
+        return false;
+    }
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    Mission mission;
+    mission.name = section.name;
+    mission.origin = source.Where(section.line, "");
+    if (const SourceText::Entry* kill = checked.Find("kill"))
+        for (const std::string& name : Split(kill->value)) {
+            const bool known = std::any_of(level.enemies.begin(), level.enemies.end(),
+                                           [&](const Enemy& enemy) { return enemy.name == name; });
+            if (!known) {
+                errors.push_back(source.Where(kill->line, "no enemy \"" + name + "\" is given before it"));
+                return false;
+            }
+            mission.kills.push_back(name);
+        }
+    const SourceText::Entry* reach = checked.Find("reach");
+    const bool known = std::any_of(level.exits.begin(), level.exits.end(),
+                                   [&](const Zone& exit) { return exit.name == reach->value; });
+    if (!known) {
+        errors.push_back(source.Where(reach->line, "no exit \"" + reach->value + "\" is given before it"));
+        return false;
+    }
+    mission.reach = reach->value;
+    level.mission = mission;
     return true;
 }
 

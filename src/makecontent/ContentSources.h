@@ -40,7 +40,10 @@
 //                      ("[enemy name]": a point in a room, a facing, a
 //                      weapon and a team) and the pick-ups lying about
 //                      ("[pickup name]": a point, ammunition or grenades,
-//                      an amount)
+//                      an amount), the zones the player is to reach
+//                      ("[exit name]": a box in a room) and the mission
+//                      ("[objective name]": the soldiers to kill, in
+//                      order, then the exit to reach)
 //   levels/surfaces.json the effect every level surface is drawn with (the
 //                      engine's description form), read when a level has
 //                      rooms
@@ -129,6 +132,23 @@ public:
         std::int32_t amount = 1;
         std::string origin;
     };
+    // A box inside one room that the game watches for the player: a trigger
+    // zone.
+    struct Zone
+    {
+        std::string name;
+        Box box;
+        std::string origin;
+    };
+    // The mission of a level: its soldiers to kill, in order (names of its
+    // enemies), then its exit to reach (the name of one of its exits).
+    struct Mission
+    {
+        std::string name;
+        std::vector<std::string> kills;
+        std::string reach;
+        std::string origin;
+    };
     // The weapons a level's characters may carry, by the name sources give.
     static constexpr const char* kWeaponNames[1] = {"rifle"};
     struct Level
@@ -145,6 +165,9 @@ public:
         std::vector<Surface> surfaces;
         std::vector<Enemy> enemies;
         std::vector<Pickup> pickups;
+        std::vector<Zone> exits;
+        // At most one; empty name for none.
+        Mission mission;
     };
     struct Language
     {
@@ -235,6 +258,10 @@ private:
                    std::vector<std::string>& errors);
     bool ReadPickup(const SourceText& source, const SourceText::Section& section, Level& level,
                     std::vector<std::string>& errors);
+    bool ReadExit(const SourceText& source, const SourceText::Section& section, Level& level,
+                  std::vector<std::string>& errors);
+    bool ReadMission(const SourceText& source, const SourceText::Section& section, Level& level,
+                     std::vector<std::string>& errors);
     bool MakeEffects(const std::string& root, std::vector<std::string>& errors);
     bool ReadLevelSurfaceEffect(const std::string& root, std::vector<std::string>& errors);
     bool ResolveStrings(std::vector<std::string>& errors);

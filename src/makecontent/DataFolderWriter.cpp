@@ -60,6 +60,8 @@ constexpr std::int32_t kNavMeshList = 99;
 constexpr std::int32_t kMapList = 92;
 // Its list of gmaps, the objects the level places.
 constexpr std::int32_t kGmapList = 86;
+// Its word naming the objectives file of the level's mission.
+constexpr std::int32_t kObjectivesWord = 100;
 // The player's arms, a model of the game's own rather than of one level.
 const char* const kArmsModelName = "player_arms_bsdb";
 
@@ -119,6 +121,9 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             resources.push_back({folder + "_mesh.mesh", level.name + "_mesh", -1,
                                  contentkit::BuildLevelMesh(LevelCollision(level)), level.origin});
             resources.push_back({folder + "_nav.nav", level.name + "_nav", -1, BuildLevelNavMesh(level), level.origin});
+            if (!level.mission.name.empty())
+                resources.push_back({folder + "_objectives.bin", level.name + "_objectives", -1,
+                                     contentkit::BuildObjectives(LevelObjectives(level)), level.mission.origin});
             resources.push_back({folder + "_room.room", level.name + "_room", -1, BuildLevelRoomFile(level), level.origin});
             for (const ContentSources::Surface& surface : level.surfaces) {
                 std::string name = LevelSurfaceImage(level, surface);
@@ -191,6 +196,9 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         const auto gmap = levelIds.find(level.name + "_gmap");
         if (gmap != levelIds.end())
             world.wordLists[kGmapList] = {gmap->second};
+        const auto objectives = levelIds.find(level.name + "_objectives");
+        if (objectives != levelIds.end())
+            world.words[kObjectivesWord] = objectives->second;
         m_resources[levelIds[level.name + "_lvl"]].bytes = contentkit::BuildWorldRecord(world);
     }
     m_resources[GameObjectManager::kMetatypesResource].bytes =

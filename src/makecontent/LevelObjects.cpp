@@ -5,6 +5,7 @@
 #include "contentkit/ObjectRecordWriter.h"
 #include "objects/GameObject.h"
 #include "records/Character.h"
+#include "weapons/Objective.h"
 
 #include <algorithm>
 #include <iterator>
@@ -74,7 +75,7 @@ contentkit::CharacterFields CharacterOf(std::uint32_t characterFlags, std::int32
 // The player, with its first-person arms.
 Bytes PlayerRecord(const std::int32_t (&position)[3])
 {
-    const contentkit::BasicFields basic = Placed(GameObject::kTypeCharacter, kMetatypePlayer, "Player", position);
+    const contentkit::BasicFields basic = Placed(GameObject::kTypeCharacter, kMetatypePlayer, kPlayerName, position);
     const contentkit::CharacterFields fields = CharacterOf(Character::kCharacterPlayer, kPlayerHealth, kMetatypePlayerArms);
     return Record(basic, contentkit::BuildCharacterFields(fields));
 }
@@ -107,6 +108,22 @@ Bytes PickupRecord(const ContentSources::Pickup& pickup)
     fields.amounts = {pickup.amount};
     fields.radius = kPickupRadius;
     return Record(basic, contentkit::BuildPickableObjectFields(fields));
+}
+
+// A trigger zone filling the box (its cube reaches half its scale either
+// side of its centre; the scale in percent is the box's size in units),
+// watching the player; whoever walks in raises its events.
+Bytes ZoneRecord(const std::string& name, const ContentSources::Box& box)
+{
+    std::int32_t centre[3] = {};
+    for (int axis = 0; axis < 3; ++axis)
+        centre[axis] = (box.low[axis] + box.high[axis]) / 2;
+    contentkit::BasicFields basic = Placed(GameObject::kTypeTriggerZone, kMetatypeZone, name, centre);
+    for (int axis = 0; axis < 3; ++axis)
+        basic.scale[axis] = box.high[axis] - box.low[axis];
+    contentkit::TriggerZoneFields fields;
+    fields.firstPrefixes = {kPlayerName};
+    return Record(basic, contentkit::BuildTriggerZoneFields(fields));
 }
 
 } // namespace
@@ -144,6 +161,7 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel)
     ContentSources::Pickup pickup;
     pickup.name = "Pickup";
     records[kMetatypePickup] = PickupRecord(pickup);
+    records[kMetatypeZone] = ZoneRecord("Zone", ContentSources::Box{{0, 0, 0}, {100, 100, 100}});
     return records;
 }
 
@@ -154,5 +172,30 @@ Bytes BuildLevelGmap(const ContentSources::Level& level)
         placed.push_back(SoldierRecord(enemy));
     for (const ContentSources::Pickup& pickup : level.pickups)
         placed.push_back(PickupRecord(pickup));
+    for (const ContentSources::Zone& exit : level.exits)
+        placed.push_back(ZoneRecord(exit.name, exit.box));
     return contentkit::BuildFramedRecords(placed);
+}
+
+contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)
+{
+    contentkit::ObjectiveSpec list;
+    list.type = 1;
+    list.name = level.mission.name;
+    for (const std::string& soldier : level.mission.kills) {
+        contentkit::ObjectiveSpec kill;
+        kill.name = "kill_" + soldier;
+        kill.completion = Objective::kCompletionKill;
+        kill.targetName = soldier;
+        kill.showMarker = 1;
+        list.children.push_back(kill);
+    }
+    contentkit::ObjectiveSpec reach;
+    reach.name = "reach_" + level.mission.reach;
+    reach.completion = Objective::kCompletionReach;
+    reach.targetName = level.mission.reach;
+    reach.linkedNames = {level.mission.reach};
+    reach.showMarker = 1;
+    list.children.push_back(reach);
+    return list;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contentkit/ObjectivesWriter.h"
 #include "contentkit/RecordWriter.h"
 #include "contentkit/SceneDatabaseWriter.h"
 #include "makecontent/ContentSources.h"
@@ -19,6 +20,7 @@ enum LevelMetatype : std::int32_t
     kMetatypeRifle = 2,
     kMetatypeSoldier = 3,
     kMetatypePickup = 4,
+    kMetatypeZone = 5,
     kMetatypeCount,
 };
 
@@ -37,5 +39,15 @@ std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel);
 
 // The level's gmap: the player at the level's start, then its enemies in
 // source order, each a soldier of its team where it stands, facing its way,
-// then its pick-ups where they lie.
+// then its pick-ups where they lie, then its exits, each a trigger zone
+// filling its box that watches the player.
 contentkit::Bytes BuildLevelGmap(const ContentSources::Level& level);
+
+// The name every zone watches for: the player's.
+constexpr const char* kPlayerName = "Player";
+
+// The level's objectives, for a level with a mission: a list of its name
+// holding a kill objective for each soldier in order, then the objective of
+// reaching the exit, whose zone belongs to it (hidden and disabled until
+// it is current). Each points the HUD's marker at its target.
+contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level);

@@ -6,6 +6,7 @@
 #include "records/ObjectivePure.h"
 #include "settings/GameSettings.h"
 #include "standin/PlayerProfileLocal.h"
+#include "weapons/TriggerZone.h"
 #include "weapons/ObjectiveEngine.h"
 #include "world/World.h"
 
@@ -95,6 +96,13 @@ void Objective::Update(std::int32_t, std::int32_t)
     } else if (m_record->completion == kCompletionKill && m_target && m_target->IsCharacterOrVehicle()) {
         const Character* character = m_target->AsCharacter();
         if (character && character->health <= 0.0f)
+            Complete();
+    } else if (m_record->completion == kCompletionReach && m_target &&
+               m_target->m_type == GameObject::kTypeTriggerZone) {
+        // The zone counts only while it is enabled: a zone linked to this
+        // objective waits until the objective is current.
+        const auto* zone = dynamic_cast<const TriggerZone*>(m_target);
+        if (zone && zone->GetInsideCount() > 0)
             Complete();
     }
 }

@@ -11,7 +11,8 @@ class ObjectivePure;
 }
 
 // One mission objective of the campaign's objective tree: kill this soldier
-// (completion 0) or shoot this object (completion 1). While current it shows
+// (completion 0), shoot this object (completion 1) or reach this trigger zone
+// (completion 2). While current it shows
 // and enables the game objects that belong to it; done, it disables and
 // hides them again. ObjectiveList makes the inner nodes. Main thread only.
 class Objective
@@ -33,6 +34,8 @@ public:
     {
         kCompletionKill = 0,
         kCompletionShoot = 1,
+        // Done once something the zone watches is inside it.
+        kCompletionReach = 2,
     };
     static constexpr std::int32_t kMaxLinkedObjects = 5;
 

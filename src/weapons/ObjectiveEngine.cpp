@@ -4,6 +4,7 @@
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "resources/ResStream.h"
+#include "shell/Gameplay.h"
 #include "weapons/ObjectiveList.h"
 
 ObjectiveEngine::ObjectiveEngine(World* world) : m_world(world) {}
@@ -29,6 +30,7 @@ bool ObjectiveEngine::Load(std::int32_t resourceId)
 bool ObjectiveEngine::Read(RecordReader& in)
 {
     m_readStopped = false;
+    m_missionCompleted = false;
     m_root = ReadAt(in, nullptr, 0);
     if (in.IsBad()) {
         AKLogger::Log(AKLP_GENERAL, 3, "ERROR: the objectives file is refused: %s\n", in.GetError());
@@ -115,6 +117,15 @@ void ObjectiveEngine::Update(std::int32_t dt)
         OnFailure();
     else if (m_root->m_state == Objective::kStateDone)
         OnSuccess();
+}
+
+void ObjectiveEngine::OnSuccess()
+{
+    Gameplay* game = Gameplay::s_instance;
+    if (m_missionCompleted || !game || game->m_objectiveEngine != this)
+        return;
+    m_missionCompleted = true;
+    game->CompleteMission(0);
 }
 
 Objective* ObjectiveEngine::GetObjective(std::int32_t index) { return m_root ? m_root->GetObjective(index) : nullptr; }

@@ -57,9 +57,10 @@ public:
     bool m_changed = true;
 
 protected:
-    // Called after an update that left the root failed or done.
+    // Called after an update that left the root failed or done. A won
+    // mission ends with its debriefing, once.
     virtual void OnFailure() {}
-    virtual void OnSuccess() {}
+    virtual void OnSuccess();
 
 private:
     std::unique_ptr<Objective> ReadAt(RecordReader& in, Objective* parent, std::int32_t depth);
@@ -67,4 +68,5 @@ private:
     std::unique_ptr<Objective> m_root;
     // A record of another type ended the read.
     bool m_readStopped = false;
+    bool m_missionCompleted = false;
 };

@@ -27,6 +27,7 @@
 #include "records/Character.h"
 #include "records/FramedRecordIndex.h"
 #include "records/PickableObject.h"
+#include "records/TriggerZone.h"
 #include "records/MPGamePreset.h"
 #include "records/RecordList.h"
 #include "records/RecordReader.h"
@@ -40,6 +41,10 @@
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
 #include "support/ResourceFixtures.h"
+#include "weapons/ObjectiveEngine.h"
+#include "weapons/ObjectiveList.h"
+#include "weapons/TriggerZone.h"
+#include "records/ObjectivePure.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFileManager.h"
 
@@ -190,6 +195,17 @@ const Refusal kRefusals[] = {
     {"levels/outpost.txt", "amount = 60", "amount = 0", "amount = 0", "a pick-up gives an amount of 1 or more"},
     {"levels/outpost.txt", "at = 1300 0 500", "at = 1300 0 900", "at = 1300 0 900",
      "a pick-up lies at x y z in a room given before it"},
+    {"levels/outpost.txt", "box = 1000 400 100 1200 600 300", "box = 900 400 100 1200 600 300", "box = 900 400",
+     "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
+    {"levels/outpost.txt", "box = 1000 400 100 1200 600 300", "box = 1000 400 100 1200", "box = 1000 400 100 1200",
+     "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
+    {"levels/outpost.txt", "kill = store_guard gallery_guard", "kill = store_guard cook", "kill = store_guard cook",
+     "no enemy \"cook\" is given before it"},
+    {"levels/outpost.txt", "reach = way_out", "reach = way_in", "reach = way_in", "no exit \"way_in\" is given before it"},
+    {"levels/outpost.txt", "reach = way_out\n", "", "[objective clear_the_outpost]",
+     "the objective \"clear_the_outpost\" lacks \"reach\""},
+    {"levels/outpost.txt", "", "[objective second]\nreach = way_out\n", "[objective second]",
+     "a level has one objective"},
     {"presets.txt", "values = 0 10", "values = 0 10 20", "values =", "a preset holds two values"},
     {"sounds/sounds.txt", "wave = sine\npitch = 110 60", "wave = hum\npitch = 110 60", "wave = hum",
      "\"hum\" is no wave (sine, square, saw, triangle, noise)"},
@@ -872,7 +888,7 @@ TEST_F(ContentReadBack, TheOutpostsPickupsGiveAmmunitionAndGrenadesWhereTheyLie)
 {
     const Structs::WorldDescriptor world(Id("outpost_lvl"));
     const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
-    ASSERT_EQ(5u, placed.size());
+    ASSERT_GE(placed.size(), 5u);
     struct Expected
     {
         const char* name;
@@ -894,6 +910,63 @@ TEST_F(ContentReadBack, TheOutpostsPickupsGiveAmmunitionAndGrenadesWhereTheyLie)
         EXPECT_GT(pickup->pickupValue, 0);
         EXPECT_EQ(0, pickup->firstPrefixCount) << "taken by whoever enters";
     }
+}
+
+// The outpost's mission as the in-game state loads it: the world record
+// names its objectives file, a list that kills the store's guard, then the
+// gallery's, then reaches the way out; the way out follows the pick-ups in
+// the gmap, a trigger zone filling its box that watches the player and
+// belongs to the last objective, which points the HUD's marker at it.
+TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
+{
+    const Structs::WorldDescriptor world(Id("outpost_lvl"));
+    const std::int32_t file = world.GetWord(GameplayFields::kObjectives);
+    EXPECT_EQ(Id("outpost_objectives"), file);
+    ResStream stream(file);
+    ASSERT_TRUE(stream.IsOpen());
+    RecordReader in(&stream);
+    ObjectiveEngine engine(nullptr);
+    ASSERT_TRUE(engine.Read(in));
+    EXPECT_EQ(0, in.Remaining());
+    const auto* root = dynamic_cast<const ObjectiveList*>(engine.GetRoot());
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ("clear_the_outpost", root->GetRecord()->name);
+    ASSERT_EQ(3, root->GetChildCount());
+    struct Expected
+    {
+        std::int32_t completion;
+        const char* target;
+        std::int32_t linked;
+    };
+    const Expected expected[] = {{Objective::kCompletionKill, "store_guard", 0},
+                                 {Objective::kCompletionKill, "gallery_guard", 0},
+                                 {Objective::kCompletionReach, "way_out", 1}};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const Structs::ObjectivePure* record = root->GetChild(i)->GetRecord();
+        EXPECT_EQ(Structs::ObjectivePure::kTypeObjective, record->type) << i;
+        EXPECT_EQ(expected[i].completion, record->completion) << i;
+        EXPECT_STREQ(expected[i].target, record->targetName) << i;
+        EXPECT_EQ(1, record->showMarker) << i;
+        ASSERT_EQ(expected[i].linked, record->linkedObjectCount) << i;
+        if (expected[i].linked > 0)
+            EXPECT_STREQ(expected[i].target, record->linkedObjectNames[0]) << i;
+    }
+
+    const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
+    ASSERT_EQ(6u, placed.size());
+    const auto* zone = dynamic_cast<const Structs::TriggerZone*>(placed[5].get());
+    ASSERT_NE(zone, nullptr);
+    EXPECT_STREQ("way_out", zone->name);
+    EXPECT_EQ(GameObject::kTypeTriggerZone, zone->typeId);
+    EXPECT_EQ(kMetatypeZone, zone->metatype);
+    EXPECT_EQ((std::vector<std::int32_t>{1100, 500, 200}),
+              (std::vector<std::int32_t>{zone->position.x, zone->position.y, zone->position.z}));
+    EXPECT_EQ((std::vector<std::int32_t>{200, 200, 200}),
+              (std::vector<std::int32_t>{zone->scale.x, zone->scale.y, zone->scale.z}));
+    ASSERT_EQ(1, zone->GetFirstPrefixCount());
+    EXPECT_STREQ("Player", zone->GetFirstPrefix(0));
+    EXPECT_EQ(0, zone->GetSecondPrefixCount());
+    EXPECT_EQ(0, zone->Word(TriggerZone::kFieldShape)) << "the oriented box of its corners";
 }
 
 // The outpost's collision as the physics world builds it from the level

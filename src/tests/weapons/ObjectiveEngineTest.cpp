@@ -21,6 +21,7 @@
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
 #include "weapons/ObjectiveList.h"
+#include "weapons/TriggerZone.h"
 #include "weapons/Weapon.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
@@ -375,3 +376,41 @@ TEST_F(Objectives, AShootObjectiveCompletesOnceAfterAShotThroughItsTarget)
 }
 
 } // namespace
+
+// A reach objective is done once its zone counts something inside: the zone
+// belongs to it, so it stays hidden and disabled while an earlier objective
+// is current and an occupant then counts for nothing; a target that is no
+// zone is never reached.
+TEST_F(Objectives, AReachObjectiveIsDoneOnceItsZoneCountsSomeoneInside)
+{
+    auto* exit = level.AddKind<TriggerZone>("Exit", GameObject::kTypeTriggerZone, 0, {});
+    ObjectiveSpec reach = Leaf("Reach", "Exit", {"Exit"});
+    reach.completion = Objective::kCompletionReach;
+    ObjectiveSpec door = Leaf("Door", "Door1");
+    door.completion = Objective::kCompletionReach;
+    Load(List("Mission", {Leaf("Kill", "Guard1"), reach, door}));
+    ObjectiveList* root = Root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetChild(1)->m_target, exit);
+    EXPECT_TRUE(Hidden(exit));
+
+    exit->m_insideCount = 1;
+    engine.Update(16);
+    EXPECT_EQ(root->GetChild(1)->m_state, Objective::kStateInProgress);
+    exit->m_insideCount = 0;
+    soldiers[0]->health = 0.0f;
+    engine.Update(16);
+    ASSERT_EQ(engine.GetCurrentIndex(), 1);
+    EXPECT_TRUE(Shown(exit));
+    engine.Update(16);
+    EXPECT_EQ(root->GetChild(1)->m_state, Objective::kStateInProgress);
+
+    exit->m_insideCount = 1;
+    engine.Update(16);
+    EXPECT_EQ(root->GetChild(1)->m_state, Objective::kStateDone);
+    EXPECT_TRUE(Hidden(exit));
+    ASSERT_EQ(engine.GetCurrentIndex(), 2);
+    for (int frame = 0; frame < 3; ++frame)
+        engine.Update(16);
+    EXPECT_EQ(root->GetChild(2)->m_state, Objective::kStateInProgress);
+}

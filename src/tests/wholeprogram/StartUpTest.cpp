@@ -28,6 +28,10 @@
 #include "tymp_engine.h"
 #include "world/World.h"
 #include "shell/iFPS.h"
+#include "standin/CallLog.h"
+#include "weapons/Objective.h"
+#include "weapons/ObjectiveEngine.h"
+#include "weapons/TriggerZone.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -35,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -161,6 +166,11 @@ std::vector<std::pair<std::string, zanith::core::vector3df>> Pickups()
     return pickups;
 }
 
+// A test's play in the in-game state: called after every frame there with
+// the count of those frames; true ends the run.
+std::function<bool(std::int32_t)> sPlay;
+std::int32_t sPlayFrames = 0;
+
 bool ThroughThePlayersArms(CustomSceneManager& scene)
 {
     const Gameplay* game = Gameplay::s_instance;
@@ -200,6 +210,8 @@ struct RecordingGame : iFPS
                 scene->SetActiveCamera(scene->m_interpolatedCamera);
         }
         iFPS::UpdateAndDraw(dt);
+        if (sPlay && GetCurrentStateType() == kGameplayState && sPlay(++sPlayFrames))
+            Shutdown(true);
         if (!viewing || ++sGameplayFrames % kFramesPerShot != 0)
             return;
         GLint viewport[4] = {};
@@ -268,6 +280,7 @@ int RunTheGame(std::vector<std::string> words, std::int32_t awaited, std::string
     sMusicPlaying = -1;
     sSoundCount = -1;
     sGameplayFrames = 0;
+    sPlayFrames = 0;
     sShotFrames.clear();
     sShotRooms.clear();
     sShotThroughArms.clear();
@@ -492,3 +505,82 @@ TEST(WholeProgram, TheOutpostsSoldiersAndPickupsAreWhereItsSourcePlacesThem)
             EXPECT_NEAR(0.0f, at.Y, 1.0f) << name;
     }
 }
+
+namespace {
+
+// The outpost's mission played through on the made content: while the store's
+// guard lives the way out is closed (disabled, and the player standing in it
+// counts for nothing); both soldiers killed, it opens, and the player walking
+// into it reaches the last objective, which wins the mission: its debriefing
+// menu is pushed, once.
+TEST(WholeProgram, TheOutpostsMissionIsWonByKillingBothSoldiersThenReachingTheWayOut)
+{
+    struct Seen
+    {
+        std::int32_t indexAtStart = -9, indexAfterKills = -9, rootState = -1;
+        bool closedAtStart = false, openAfterKills = false, completedEarly = false;
+        std::int32_t debriefs = 0, wonAt = -1;
+    } seen;
+    const zanith::core::vector3df wayOut(1100.0f, 400.0f, 200.0f);
+    sPlay = [&](std::int32_t frame) {
+        Gameplay* game = Gameplay::s_instance;
+        World* world = game ? game->m_world : nullptr;
+        ObjectiveEngine* objectives = game ? game->m_objectiveEngine : nullptr;
+        GameObject* player = world ? world->m_mainCharacter : nullptr;
+        auto* zone = world && world->m_objectManager
+                         ? dynamic_cast<TriggerZone*>(world->m_objectManager->FindObjectByName("way_out"))
+                         : nullptr;
+        if (!objectives || !player || !zone)
+            return frame > 600;
+        if (frame < 20) {
+            // The player waits in the closed way out.
+            player->SetPosition(wayOut);
+            seen.indexAtStart = objectives->GetCurrentIndex();
+            seen.closedAtStart = (zone->m_flags & GameObject::kFlagEnabled) == 0;
+            seen.completedEarly |= objectives->GetRoot()->m_state != Objective::kStateInProgress;
+            return false;
+        }
+        if (frame == 20) {
+            player->SetPosition(zanith::core::vector3df(500.0f, 0.0f, 500.0f));
+            for (const char* name : {"store_guard", "gallery_guard"})
+                if (auto* soldier = dynamic_cast<Character*>(world->m_objectManager->FindObjectByName(name)))
+                    soldier->Kill(player, true);
+            return false;
+        }
+        if (frame < 30)
+            return false;
+        if (frame == 30) {
+            seen.indexAfterKills = objectives->GetCurrentIndex();
+            seen.openAfterKills = (zone->m_flags & GameObject::kFlagEnabled) != 0;
+            CallLog::Clear();
+            CallLog::SetRecording(true);
+        }
+        player->SetPosition(wayOut);
+        for (const std::string& call : CallLog::Calls())
+            seen.debriefs += call == "MenuManager::PushMenu menu_debrief" ? 1 : 0;
+        CallLog::Clear();
+        seen.rootState = objectives->GetRoot()->m_state;
+        if (seen.rootState == Objective::kStateDone && seen.wonAt < 0)
+            seen.wonAt = frame;
+        // A few frames more show the mission is won only once.
+        const bool done = (seen.wonAt > 0 && frame > seen.wonAt + 5) || frame > 120;
+        if (done)
+            CallLog::SetRecording(false);
+        return done;
+    };
+    std::string out;
+    const int status = RunTheGame({"outpost.lvl"}, -1, out);
+    sPlay = nullptr;
+    CallLog::SetRecording(false);
+    ASSERT_EQ(0, status) << out;
+    EXPECT_EQ(0, seen.indexAtStart) << out;
+    EXPECT_TRUE(seen.closedAtStart);
+    EXPECT_FALSE(seen.completedEarly);
+    EXPECT_EQ(2, seen.indexAfterKills) << out;
+    EXPECT_TRUE(seen.openAfterKills);
+    EXPECT_EQ(Objective::kStateDone, seen.rootState) << out;
+    EXPECT_GT(seen.wonAt, 30);
+    EXPECT_EQ(1, seen.debriefs) << out;
+}
+
+} // namespace
