@@ -87,6 +87,7 @@ enum class Type
     Condition,
     Number,
     Numbers,
+    Points,
 };
 
 struct Rule
@@ -109,6 +110,7 @@ const char* TypeName(Type type)
     case Type::Condition: return "\"<target> when <condition>\"";
     case Type::Number: return "a number";
     case Type::Numbers: return "numbers separated by spaces";
+    case Type::Points: return "points x y z separated by ';'";
     }
     return "";
 }
@@ -147,6 +149,17 @@ std::vector<std::string> Split(const std::string& text)
     for (std::string word; in >> word;)
         words.push_back(word);
     return words;
+}
+
+// A list of points "x y z; x y z": each part between the semicolons.
+std::vector<std::string> SplitPoints(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(';', from)) != std::string::npos; from = at + 1)
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
 }
 
 bool ParseText(const std::string& value, std::string& text)
@@ -210,6 +223,15 @@ bool HasType(const std::string& value, Type type)
         return !words.empty() &&
                std::all_of(words.begin(), words.end(), [&](const std::string& w) { return ParseNumber(w, parsed); });
     }
+    case Type::Points: {
+        const auto parts = SplitPoints(value);
+        return std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
+            const auto words = Split(part);
+            return words.size() == 3 && std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+                       return ParseInteger(w, number);
+                   });
+        });
+    }
     }
     return false;
 }
@@ -269,6 +291,21 @@ public:
                 values.push_back(value);
             }
         return values;
+    }
+    // The points of a Points value, three words each.
+    std::vector<std::vector<std::int32_t>> Points(const char* key) const
+    {
+        std::vector<std::vector<std::int32_t>> points;
+        if (const SourceText::Entry* entry = Find(key))
+            for (const std::string& part : SplitPoints(entry->value)) {
+                points.emplace_back();
+                for (const std::string& word : Split(part)) {
+                    std::int32_t value = 0;
+                    ParseInteger(word, value);
+                    points.back().push_back(value);
+                }
+            }
+        return points;
     }
     std::vector<double> Numbers(const char* key) const
     {
@@ -547,6 +584,13 @@ bool Overlap(const ContentSources::Box& a, const ContentSources::Box& b)
 // float positions hold.
 constexpr std::int32_t kCoordinateLimit = 1000000;
 
+// A soldier's senses and route: a patrol goes between two points at least;
+// its sight reaches across a room at least and stays inside the levels'
+// reach.
+constexpr std::size_t kMinPatrolPoints = 2;
+constexpr std::int32_t kMinSight = 100;
+constexpr std::int32_t kMaxSight = 30000;
+
 // Whether the point lies in one of the level's rooms (given so far).
 bool InAnyRoom(const ContentSources::Level& level, const std::vector<std::int32_t>& at)
 {
@@ -567,7 +611,11 @@ bool ContentSources::ReadEnemy(const SourceText& source, const SourceText::Secti
     static const std::vector<Rule> rules = {{"at", Type::Integers, true, false},
                                             {"facing", Type::Integer, false, false},
                                             {"weapon", Type::Name, true, false},
-                                            {"team", Type::Integer, true, false}};
+                                            {"team", Type::Integer, true, false},
+                                            {"behaviour", Type::Name, false, false},
+                                            {"patrol", Type::Points, false, false},
+                                            {"sight", Type::Integer, false, false},
+                                            {"accuracy", Type::Integer, false, false}};
     const Checked checked(source, section, rules, errors);
     if (!checked.Good())
         return false;
@@ -599,6 +647,38 @@ bool ContentSources::ReadEnemy(const SourceText& source, const SourceText::Secti
     enemy.team = checked.Integer("team", 1);
     if (enemy.team < 1) {
         errors.push_back(source.Where(checked.Find("team")->line, "an enemy's team is 1 or more (0 is the player's)"));
+        return false;
+    }
+    const SourceText::Entry* behaviour = checked.Find("behaviour");
+    if (behaviour && behaviour->value != "guard" && behaviour->value != "patrol") {
+        errors.push_back(source.Where(behaviour->line, "an enemy's behaviour is guard or patrol"));
+        return false;
+    }
+    enemy.patrols = behaviour && behaviour->value == "patrol";
+    const SourceText::Entry* route = checked.Find("patrol");
+    if (!enemy.patrols && route) {
+        errors.push_back(source.Where(route->line, "only an enemy whose behaviour is patrol has a patrol"));
+        return false;
+    }
+    for (const std::vector<std::int32_t>& point : checked.Points("patrol")) {
+        if (!InAnyRoom(level, point)) {
+            errors.push_back(source.Where(route->line, "a patrol point lies in no room given before it"));
+            return false;
+        }
+        enemy.patrol.push_back({point[0], point[1], point[2]});
+    }
+    if (enemy.patrols && enemy.patrol.size() < kMinPatrolPoints) {
+        errors.push_back(source.Where(route ? route->line : section.line, "a patrol walks through 2 or more points"));
+        return false;
+    }
+    enemy.sight = checked.Integer("sight", enemy.sight);
+    if (enemy.sight < kMinSight || enemy.sight > kMaxSight) {
+        errors.push_back(source.Where(checked.Find("sight")->line, "an enemy sees 100 to 30000 units far"));
+        return false;
+    }
+    enemy.accuracy = checked.Integer("accuracy", enemy.accuracy);
+    if (enemy.accuracy < 0 || enemy.accuracy > 100) {
+        errors.push_back(source.Where(checked.Find("accuracy")->line, "an enemy's accuracy is 0 to 100 per cent"));
         return false;
     }
     level.enemies.push_back(enemy);

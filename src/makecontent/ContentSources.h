@@ -12,6 +12,7 @@
 #include "makecontent/SoundSynth.h"
 #include "makecontent/SourceText.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,7 +39,8 @@
 //                      pictures of its surfaces ("[surface floor]",
 //                      "walls", "ceiling") and the soldiers it places
 //                      ("[enemy name]": a point in a room, a facing, a
-//                      weapon and a team) and the pick-ups lying about
+//                      weapon, a team, guard or patrol with its route, its
+//                      sight and accuracy) and the pick-ups lying about
 //                      ("[pickup name]": a point, ammunition or grenades,
 //                      an amount), the zones the player is to reach
 //                      ("[exit name]": a box in a room) and the mission
@@ -111,8 +113,8 @@ public:
     };
     static constexpr const char* kSurfaceNames[3] = {"floor", "walls", "ceiling"};
     // A soldier the level places: where it stands (a point in a room) and
-    // faces (degrees about y, 0 along +z), its weapon and its team (a
-    // faction other than the player's 0).
+    // faces (degrees about y, 0 along +z), its weapon, its team (a faction
+    // other than the player's 0), its behaviour and its senses.
     struct Enemy
     {
         std::string name;
@@ -121,6 +123,14 @@ public:
         std::string weapon;
         std::int32_t team = 1;
         std::string origin;
+        // Its behaviour before it sees an enemy: a guard keeps its post, a
+        // patrol walks its route (points in rooms, in order, looping).
+        bool patrols = false;
+        std::vector<std::array<std::int32_t, 3>> patrol;
+        // How far it sees (world units) and how often its shots hit (per
+        // cent).
+        std::int32_t sight = 3000;
+        std::int32_t accuracy = 50;
     };
     // Ammunition or grenades for whoever walks over them: where they lie (a
     // point in a room) and how many they give.

@@ -12,6 +12,7 @@
 #include "contentkit/SoundPackWriter.h"
 #include "contentkit/ProceduralTextures.h"
 #include "contentkit/SceneDatabaseWriter.h"
+#include "contentkit/SoldierAutomatonWriter.h"
 #include "contentkit/StoryWriter.h"
 #include "contentkit/WaveFileWriter.h"
 #include "contentkit/WorldWriter.h"
@@ -64,6 +65,8 @@ constexpr std::int32_t kGmapList = 86;
 constexpr std::int32_t kObjectivesWord = 100;
 // The player's arms, a model of the game's own rather than of one level.
 const char* const kArmsModelName = "player_arms_bsdb";
+const char* const kGuardAutomatonName = "soldier_guard_automat";
+const char* const kPatrolAutomatonName = "soldier_patrol_automat";
 
 contentkit::Bytes ToBytes(const std::string& text) { return contentkit::Bytes(text.begin(), text.end()); }
 
@@ -101,6 +104,15 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     // The object kinds' records wait for the arms model's id.
     resources.push_back({"data/structs/metatypes.gmap", "metatypes_gmap", GameObjectManager::kMetatypesResource,
                          {}, ""});
+    // The soldiers' automata, one per behaviour, which every level's soldiers
+    // share.
+    contentkit::SoldierAutomatonSpec guard;
+    contentkit::SoldierAutomatonSpec patrol;
+    patrol.patrols = true;
+    resources.push_back({"data/states/soldier_guard.automat", kGuardAutomatonName, -1,
+                         contentkit::BuildSoldierAutomaton(guard), ""});
+    resources.push_back({"data/states/soldier_patrol.automat", kPatrolAutomatonName, -1,
+                         contentkit::BuildSoldierAutomaton(patrol), ""});
     resources.push_back({"data/3d/models/player_arms.bsdb", kArmsModelName, -1,
                          contentkit::BuildSceneDatabase(PlayerArmsModel()), ""});
     // A level's record waits for the ids of the files its geometry makes.
@@ -117,7 +129,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             resources.push_back({"data/levels/" + level.name + "/lights/" + level.name + "_light.bsdb",
                                  level.name + "_light_bsdb", -1, contentkit::BuildSceneDatabase(LevelLights(level)),
                                  level.origin});
-            resources.push_back({folder + ".gmap", level.name + "_gmap", -1, BuildLevelGmap(level), level.origin});
+            // The gmap waits for the ids of the soldiers' automata.
+            resources.push_back({folder + ".gmap", level.name + "_gmap", -1, {}, level.origin});
             resources.push_back({folder + "_mesh.mesh", level.name + "_mesh", -1,
                                  contentkit::BuildLevelMesh(LevelCollision(level)), level.origin});
             resources.push_back({folder + "_nav.nav", level.name + "_nav", -1, BuildLevelNavMesh(level), level.origin});
@@ -185,6 +198,9 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                 world = levelIds[sources.levels[static_cast<std::size_t>(world)].name + "_lvl"];
         return chapters;
     };
+    SoldierAutomata automata;
+    automata.guard = levelIds[kGuardAutomatonName];
+    automata.patrol = levelIds[kPatrolAutomatonName];
     for (const ContentSources::Level& level : sources.levels) {
         contentkit::WorldSpec world = level.world;
         const auto navMesh = levelIds.find(level.name + "_nav");
@@ -194,15 +210,17 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         if (mainMap != levelIds.end())
             world.wordLists[kMapList] = {mainMap->second};
         const auto gmap = levelIds.find(level.name + "_gmap");
-        if (gmap != levelIds.end())
+        if (gmap != levelIds.end()) {
             world.wordLists[kGmapList] = {gmap->second};
+            m_resources[gmap->second].bytes = BuildLevelGmap(level, automata);
+        }
         const auto objectives = levelIds.find(level.name + "_objectives");
         if (objectives != levelIds.end())
             world.words[kObjectivesWord] = objectives->second;
         m_resources[levelIds[level.name + "_lvl"]].bytes = contentkit::BuildWorldRecord(world);
     }
     m_resources[GameObjectManager::kMetatypesResource].bytes =
-        contentkit::BuildFramedRecords(LevelMetatypes(levelIds[kArmsModelName]));
+        contentkit::BuildFramedRecords(LevelMetatypes(levelIds[kArmsModelName], automata));
     m_resources[Structs::Story::kResourceId].bytes =
         contentkit::BuildStory(numbered(sources.maps), numbered(sources.campaign));
     if (!sources.sounds.empty()) {

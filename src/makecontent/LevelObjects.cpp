@@ -21,6 +21,11 @@ constexpr std::int32_t kSoldierHealth = 100;
 constexpr std::int32_t kSoldierSightRange = 3000;
 constexpr std::int32_t kSoldierHearingRange = 1500;
 constexpr std::int32_t kSoldierFieldOfView = 90;
+// A soldier's shot, the distance at which it stops walking towards its
+// target, and the range of its target searches' interval (ms).
+constexpr std::int32_t kSoldierShotDamage = 8;
+constexpr std::int32_t kSoldierApproach = 500;
+constexpr std::int32_t kSoldierTargetSearchMs[2] = {200, 400};
 // A pick-up's item kinds: ammunition of a type (the rifle's is the first),
 // and frag grenades.
 constexpr std::int32_t kItemRifleAmmunition = 0;
@@ -81,20 +86,46 @@ Bytes PlayerRecord(const std::int32_t (&position)[3])
 }
 
 // A soldier: the awareness and path follower of the AI, kept on the ground
-// (the navigation mesh), and senses that reach across a room.
-Bytes SoldierRecord(const ContentSources::Enemy& enemy)
+// (the navigation mesh), senses from its source, and the automaton of its
+// behaviour (its AI profile names the behaviour). A patrol's initial target
+// names its route's points, which its automaton walks in turn, looping.
+Bytes SoldierRecord(const ContentSources::Enemy& enemy, const SoldierAutomata& automata)
 {
     contentkit::BasicFields basic = Placed(GameObject::kTypeCharacter, kMetatypeSoldier, enemy.name, enemy.at);
     basic.flags |= GameObject::kFlagKeepOnGround;
     basic.rotation[1] = enemy.facing;
+    const std::int32_t automaton = enemy.patrols ? automata.patrol : automata.guard;
+    if (automaton >= 0)
+        basic.automatonIds = {automaton};
+    basic.automatonProfileName = enemy.patrols ? "patrol" : "guard";
+    if (enemy.patrols) {
+        basic.initialTargetName = PatrolRouteName(enemy.name);
+        basic.targetListLoops = 1;
+    }
     contentkit::CharacterFields fields = CharacterOf(Character::kCharacterKeepsAwareness, kSoldierHealth, -1);
     fields.words[Structs::Character::kFaction] = enemy.team;
-    fields.words[Structs::Character::kSightRange] = kSoldierSightRange;
+    fields.words[Structs::Character::kSightRange] = enemy.sight;
     fields.words[Structs::Character::kFieldOfView] = kSoldierFieldOfView;
     fields.words[Structs::Character::kHearingRange] = kSoldierHearingRange;
-    fields.words[Structs::Character::kAttackRange] = kSoldierSightRange;
-    fields.words[Structs::Character::kWeaponRange] = kSoldierSightRange;
+    fields.words[Structs::Character::kAttackRange] = enemy.sight;
+    fields.words[Structs::Character::kWeaponRange] = enemy.sight;
+    fields.words[Structs::Character::kWeaponDamage] = kSoldierShotDamage;
+    // Walking towards its target ends this far from it.
+    fields.words[Structs::Character::kUnarmedRange] = kSoldierApproach;
+    fields.words[Structs::Character::kTargetSearchMin] = kSoldierTargetSearchMs[0];
+    fields.words[Structs::Character::kTargetSearchMax] = kSoldierTargetSearchMs[1];
+    // The same chance to hit at every distance it sees.
+    fields.hitChances = {enemy.accuracy};
+    fields.hitChanceDistances = {enemy.sight};
     return Record(basic, contentkit::BuildCharacterFields(fields));
+}
+
+// A point of a patrol: a plain object, shown nowhere, only a place to walk to.
+Bytes PatrolPointRecord(const std::string& name, const std::int32_t (&at)[3])
+{
+    contentkit::BasicFields basic = Placed(GameObject::kTypePlain, kMetatypePatrolPoint, name, at);
+    basic.flags &= ~GameObject::kFlagVisible;
+    return contentkit::BuildBasicRecord(basic);
 }
 
 // A pick-up of the rifle's ammunition or of frag grenades, taken within its
@@ -142,7 +173,17 @@ contentkit::SceneSpec PlayerArmsModel()
     return model;
 }
 
-std::vector<Bytes> LevelMetatypes(std::int32_t armsModel)
+std::string PatrolPointName(const std::string& soldier, std::size_t i)
+{
+    return soldier + "_patrol" + std::to_string(i);
+}
+
+std::string PatrolRouteName(const std::string& soldier)
+{
+    return soldier + "_patrol%d";
+}
+
+std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierAutomata& automata)
 {
     std::vector<Bytes> records(kMetatypeCount);
     const std::int32_t nowhere[3] = {0, 0, 0};
@@ -157,23 +198,29 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel)
         Record(Basic(GameObject::kTypeWeapon, kMetatypeRifle, "Rifle"), contentkit::BuildWeaponFields({}));
     ContentSources::Enemy soldier;
     soldier.name = "Soldier";
-    records[kMetatypeSoldier] = SoldierRecord(soldier);
+    records[kMetatypeSoldier] = SoldierRecord(soldier, automata);
     ContentSources::Pickup pickup;
     pickup.name = "Pickup";
     records[kMetatypePickup] = PickupRecord(pickup);
     records[kMetatypeZone] = ZoneRecord("Zone", ContentSources::Box{{0, 0, 0}, {100, 100, 100}});
+    records[kMetatypePatrolPoint] = PatrolPointRecord("PatrolPoint", nowhere);
     return records;
 }
 
-Bytes BuildLevelGmap(const ContentSources::Level& level)
+Bytes BuildLevelGmap(const ContentSources::Level& level, const SoldierAutomata& automata)
 {
     std::vector<Bytes> placed = {PlayerRecord(level.start)};
     for (const ContentSources::Enemy& enemy : level.enemies)
-        placed.push_back(SoldierRecord(enemy));
+        placed.push_back(SoldierRecord(enemy, automata));
     for (const ContentSources::Pickup& pickup : level.pickups)
         placed.push_back(PickupRecord(pickup));
     for (const ContentSources::Zone& exit : level.exits)
         placed.push_back(ZoneRecord(exit.name, exit.box));
+    for (const ContentSources::Enemy& enemy : level.enemies)
+        for (std::size_t i = 0; i < enemy.patrol.size(); ++i) {
+            const std::int32_t at[3] = {enemy.patrol[i][0], enemy.patrol[i][1], enemy.patrol[i][2]};
+            placed.push_back(PatrolPointRecord(PatrolPointName(enemy.name, i), at));
+        }
     return contentkit::BuildFramedRecords(placed);
 }
 

@@ -5,7 +5,9 @@
 #include "contentkit/SceneDatabaseWriter.h"
 #include "makecontent/ContentSources.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The game objects the levels' sources make: the kinds in the metatypes
@@ -21,6 +23,8 @@ enum LevelMetatype : std::int32_t
     kMetatypeSoldier = 3,
     kMetatypePickup = 4,
     kMetatypeZone = 5,
+    // A point of a soldier's patrol: a plain object that only marks a place.
+    kMetatypePatrolPoint = 6,
     kMetatypeCount,
 };
 
@@ -33,15 +37,28 @@ constexpr float kPlayerEyeHeight = 160.0f;
 // along +z, and the spine "Bip01_Spine".
 contentkit::SceneSpec PlayerArmsModel();
 
+// The resources of the soldiers' automata, one per behaviour.
+struct SoldierAutomata
+{
+    std::int32_t guard = -1;
+    std::int32_t patrol = -1;
+};
+
+// The name of point i of a soldier's patrol, and the numbered name of them
+// all that the soldier's record gives as its initial target.
+std::string PatrolPointName(const std::string& soldier, std::size_t i);
+std::string PatrolRouteName(const std::string& soldier);
+
 // The metatypes file's records in metatype order; the arms are drawn with
 // the model of resource armsModel.
-std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel);
+std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierAutomata& automata = {});
 
 // The level's gmap: the player at the level's start, then its enemies in
 // source order, each a soldier of its team where it stands, facing its way,
-// then its pick-ups where they lie, then its exits, each a trigger zone
-// filling its box that watches the player.
-contentkit::Bytes BuildLevelGmap(const ContentSources::Level& level);
+// run by the automaton of its behaviour, then its pick-ups where they lie,
+// then its exits, each a trigger zone filling its box that watches the
+// player, then the points of the patrols, soldier by soldier.
+contentkit::Bytes BuildLevelGmap(const ContentSources::Level& level, const SoldierAutomata& automata = {});
 
 // The name every zone watches for: the player's.
 constexpr const char* kPlayerName = "Player";

@@ -190,6 +190,21 @@ const Refusal kRefusals[] = {
     {"levels/outpost.txt", "facing = 270", "facing = 360", "facing = 360", "an enemy faces 0 to 359 degrees"},
     {"levels/outpost.txt", "weapon = rifle", "weapon = bow", "weapon = bow", "no weapon \"bow\" is made (rifle)"},
     {"levels/outpost.txt", "team = 1", "team = 0", "team = 0", "an enemy's team is 1 or more (0 is the player's)"},
+    {"levels/outpost.txt", "behaviour = guard", "behaviour = wander", "behaviour = wander",
+     "an enemy's behaviour is guard or patrol"},
+    {"levels/outpost.txt", "behaviour = guard", "behaviour = guard\npatrol = 2000 0 700; 2000 0 300",
+     "patrol = 2000 0 700", "only an enemy whose behaviour is patrol has a patrol"},
+    {"levels/outpost.txt", "patrol = 2000 400 200; 2000 400 800", "patrol = 2000 400 200", "patrol = 2000 400 200",
+     "a patrol walks through 2 or more points"},
+    {"levels/outpost.txt", "patrol = 2000 400 200; 2000 400 800\n", "", "[enemy gallery_guard]",
+     "a patrol walks through 2 or more points"},
+    {"levels/outpost.txt", "patrol = 2000 400 200; 2000 400 800", "patrol = 2000 400 200; 2000 400 1800",
+     "patrol = 2000 400 200", "a patrol point lies in no room given before it"},
+    {"levels/outpost.txt", "patrol = 2000 400 200; 2000 400 800", "patrol = 2000 400 200; 2000 400",
+     "patrol = 2000 400 200", "\"patrol\" must be points x y z separated by ';', not 2000 400 200; 2000 400"},
+    {"levels/outpost.txt", "sight = 2500", "sight = 50", "sight = 50", "an enemy sees 100 to 30000 units far"},
+    {"levels/outpost.txt", "accuracy = 40", "accuracy = 101", "accuracy = 101",
+     "an enemy's accuracy is 0 to 100 per cent"},
     {"levels/outpost.txt", "gives = grenades", "gives = medkits", "gives = medkits",
      "a pick-up gives ammunition or grenades"},
     {"levels/outpost.txt", "amount = 60", "amount = 0", "amount = 0", "a pick-up gives an amount of 1 or more"},
@@ -881,6 +896,62 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersStandWhereItsSourcePlacesThem)
     }
 }
 
+// The outpost's soldiers carry what their AI reads: the store's guard runs
+// the guard's automaton (standing at its post until it has a target it is
+// aware of, then engaging and firing), the gallery's patrol the patrol's
+// (its post and two legs first), whose route is its numbered points, placed
+// last in the gmap and looped; both see and hit as their source says.
+TEST_F(ContentReadBack, TheOutpostsSoldiersRunTheAutomatonOfTheirBehaviourWithTheirSenses)
+{
+    const Structs::WorldDescriptor world(Id("outpost_lvl"));
+    const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
+    ASSERT_EQ(8u, placed.size()); // the player, two soldiers, two pick-ups, the way out, two patrol points
+    struct Expected
+    {
+        const char* automaton;
+        const char* profile;
+        const char* route;
+        std::vector<std::int32_t> stateTypes;
+    };
+    const Expected expected[] = {{"soldier_guard_automat", "guard", "", {21, 14, 14}},
+                                 {"soldier_patrol_automat", "patrol", "gallery_guard_patrol%d", {14, 14, 14, 14, 14}}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto* soldier = dynamic_cast<const Structs::Character*>(placed[i + 1].get());
+        ASSERT_NE(soldier, nullptr) << i;
+        ASSERT_EQ(1, soldier->automatonIds.count) << i;
+        EXPECT_EQ(Id(expected[i].automaton), soldier->automatonIds.data[0]) << i;
+        EXPECT_STREQ(expected[i].profile, soldier->automatonProfileName) << i;
+        EXPECT_STREQ(expected[i].route, soldier->initialTargetName ? soldier->initialTargetName : "") << i;
+        EXPECT_EQ(*expected[i].route != '\0' ? 1 : 0, soldier->targetListLoops) << i;
+        EXPECT_EQ(2500, soldier->words[Structs::Character::kSightRange]) << i;
+        ASSERT_EQ(1, soldier->hitChances.count) << i;
+        ASSERT_EQ(1, soldier->hitChanceDistances.count) << i;
+        EXPECT_EQ(40, soldier->hitChances.data[0]) << i;
+        EXPECT_EQ(2500, soldier->hitChanceDistances.data[0]) << i;
+        EXPECT_GT(soldier->words[Structs::Character::kWeaponDamage], 0) << i;
+
+        // The automaton loads through the game's state machine.
+        GameObject owner(GameObject::kTypePlain, nullptr, nullptr, nullptr);
+        StateAutomat machine(&owner, nullptr);
+        machine.InitFromResource(soldier->automatonIds.data[0]);
+        std::vector<std::int32_t> types;
+        for (std::int32_t s = 0; s < machine.GetStateCount(); ++s)
+            if (const StateAutomat::State* state = machine.GetState(s); state && state->m_record)
+                types.push_back(state->m_record->type);
+        EXPECT_EQ(expected[i].stateTypes, types) << i;
+    }
+    const char* points[] = {"gallery_guard_patrol0", "gallery_guard_patrol1"};
+    const std::int32_t pointZ[] = {200, 800};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Structs::GameObjectBasic& point = *placed[i + 6];
+        EXPECT_STREQ(points[i], point.name);
+        EXPECT_EQ(GameObject::kTypePlain, point.typeId);
+        EXPECT_EQ(kMetatypePatrolPoint, point.metatype);
+        EXPECT_EQ((std::vector<std::int32_t>{2000, 400, pointZ[i]}),
+                  (std::vector<std::int32_t>{point.position.x, point.position.y, point.position.z}));
+    }
+}
+
 // The outpost's pick-ups follow its soldiers in its gmap: where they lie,
 // what they give (the rifle's ammunition, item kind 0, or frag grenades,
 // item kind 9) and how much, to whoever walks within their radius.
@@ -953,7 +1024,7 @@ TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
     }
 
     const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
-    ASSERT_EQ(6u, placed.size());
+    ASSERT_EQ(8u, placed.size());
     const auto* zone = dynamic_cast<const Structs::TriggerZone*>(placed[5].get());
     ASSERT_NE(zone, nullptr);
     EXPECT_STREQ("way_out", zone->name);

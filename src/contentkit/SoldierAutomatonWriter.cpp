@@ -1,0 +1,92 @@
+#include "contentkit/SoldierAutomatonWriter.h"
+
+#include "contentkit/AutomatonWriter.h"
+#include "contentkit/Conditions.h"
+#include "contentkit/ObjectStateWriter.h"
+
+#include <string>
+#include <vector>
+
+namespace contentkit {
+
+namespace {
+
+using namespace cond;
+
+// The state types: the idle state stands still; the directional-blend
+// (moving) state follows the move order over the navigation mesh and faces
+// the target it is aware of.
+constexpr std::int32_t kIdleState = 21;
+constexpr std::int32_t kMovingState = 14;
+
+// The character's condition and action ids the soldier uses.
+constexpr std::int32_t kMsInState = 12;
+constexpr std::int32_t kMoveOrderDone = 81;
+constexpr std::int32_t kHasTarget = 156;
+constexpr std::int32_t kUnawareOfTarget = 193;
+constexpr std::int32_t kFireOnce = 53;
+
+// A leg of a patrol counts as walked once its move order is done, and not
+// in its first moments, while the move order still names the leg before.
+constexpr std::int32_t kLegSettleMs = 500;
+
+StateSpec State(const char* name, std::int32_t type, const ObjectStateFields& fields,
+                std::vector<std::vector<std::int32_t>> transitions)
+{
+    StateSpec state = ObjectState(type, fields, std::move(transitions));
+    state.name = name;
+    return state;
+}
+
+ObjectStateFields Targeting(const char* target)
+{
+    ObjectStateFields fields;
+    fields.actionTarget = target;
+    return fields;
+}
+
+} // namespace
+
+std::int32_t SoldierEngageState(const SoldierAutomatonSpec& spec)
+{
+    return spec.patrols ? kSoldierWalkOn + 1 : kSoldierPost + 1;
+}
+
+std::int32_t SoldierFireState(const SoldierAutomatonSpec& spec)
+{
+    return SoldierEngageState(spec) + 1;
+}
+
+Bytes BuildSoldierAutomaton(const SoldierAutomatonSpec& spec)
+{
+    const std::int32_t engage = SoldierEngageState(spec);
+    const std::int32_t fire = SoldierFireState(spec);
+    // A target it is aware of; a target gone, or out of its awareness.
+    const Expr sees = and_(var(kHasTarget), not_(var(kUnawareOfTarget)));
+    const Expr lost = or_(not_(var(kHasTarget)), var(kUnawareOfTarget));
+    const Expr arrived = and_(var(kMoveOrderDone), ge(var(kMsInState), k(kLegSettleMs)));
+
+    std::vector<StateSpec> states;
+    if (!spec.patrols) {
+        states.push_back(State("post", kIdleState, {}, {to(sees, engage)}));
+    } else {
+        // "initial" makes the route the target list and heads for its first
+        // point; each leg then takes the next, the list looping.
+        states.push_back(State("post", kMovingState, Targeting("initial"),
+                               {to(sees, engage), to(arrived, kSoldierWalk)}));
+        states.push_back(State("walk", kMovingState, Targeting("next"),
+                               {to(sees, engage), to(arrived, kSoldierWalkOn)}));
+        states.push_back(State("walk_on", kMovingState, Targeting("next"),
+                               {to(sees, engage), to(arrived, kSoldierWalk)}));
+    }
+    // The target becomes the linked object, so the move order walks towards
+    // it (stopping within the record's reach) while the soldier faces it.
+    states.push_back(State("engage", kMovingState, Targeting("shoot"),
+                           {to(lost, kSoldierPost), to(ge(var(kMsInState), k(spec.shotInterval)), fire)}));
+    ObjectStateFields shot;
+    shot.action = kFireOnce;
+    states.push_back(State("fire", kMovingState, shot, {to(k(1), engage)}));
+    return BuildAutomaton(states);
+}
+
+} // namespace contentkit
