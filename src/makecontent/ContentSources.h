@@ -40,7 +40,12 @@
 //                      ("[enemy name]": a point in a room, a facing, a
 //                      weapon and a team) and the pick-ups lying about
 //                      ("[pickup name]": a point, ammunition or grenades,
-//                      an amount)
+//                      an amount); a level with rooms may also be played
+//                      as a multiplayer map ("[multiplayer name]": a
+//                      second level of its own name over the same rooms
+//                      and pick-ups, without soldiers, whose players
+//                      appear at its "[spawn name]" points, a point in a
+//                      room, a facing and a team)
 //   levels/surfaces.json the effect every level surface is drawn with (the
 //                      engine's description form), read when a level has
 //                      rooms
@@ -129,6 +134,16 @@ public:
         std::int32_t amount = 1;
         std::string origin;
     };
+    // A place where a multiplayer match puts a team's players (0 or 1) in,
+    // facing its way (degrees about y).
+    struct Spawn
+    {
+        std::string name;
+        std::int32_t at[3] = {0, 0, 0};
+        std::int32_t facing = 0;
+        std::int32_t team = 0;
+        std::string origin;
+    };
     // The weapons a level's characters may carry, by the name sources give.
     static constexpr const char* kWeaponNames[1] = {"rifle"};
     struct Level
@@ -145,6 +160,10 @@ public:
         std::vector<Surface> surfaces;
         std::vector<Enemy> enemies;
         std::vector<Pickup> pickups;
+        // A multiplayer map: its record says so, its players appear at its
+        // spawn points; it has no player's start and no soldiers.
+        bool multiplayer = false;
+        std::vector<Spawn> spawns;
     };
     struct Language
     {
@@ -235,6 +254,12 @@ private:
                    std::vector<std::string>& errors);
     bool ReadPickup(const SourceText& source, const SourceText::Section& section, Level& level,
                     std::vector<std::string>& errors);
+    bool ReadSpawn(const SourceText& source, const SourceText::Section& section, const Level& level,
+                   std::vector<Spawn>& spawns, std::vector<std::string>& errors);
+    // The multiplayer map of the level just read, over its rooms and
+    // pick-ups, as its [multiplayer] section names it.
+    bool AddMultiplayerLevel(const SourceText& source, const SourceText::Section& section, std::vector<Spawn> spawns,
+                             std::vector<std::string>& errors);
     bool MakeEffects(const std::string& root, std::vector<std::string>& errors);
     bool ReadLevelSurfaceEffect(const std::string& root, std::vector<std::string>& errors);
     bool ResolveStrings(std::vector<std::string>& errors);

@@ -37,5 +37,6 @@ std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel);
 
 // The level's gmap: the player at the level's start, then its enemies in
 // source order, each a soldier of its team where it stands, facing its way,
-// then its pick-ups where they lie.
+// then its pick-ups where they lie. A multiplayer map places no player: its
+// spawn points come first, each of its team where it stands, facing its way.
 contentkit::Bytes BuildLevelGmap(const ContentSources::Level& level);
