@@ -81,6 +81,13 @@ Bytes BuildSpawnPointFields(const SpawnPointFields& s)
     return out.Get();
 }
 
+Bytes BuildSpawnPointMPFields(const SpawnPointMPFields& s)
+{
+    RecordWriter out;
+    out.Word(0).Word(static_cast<std::int32_t>(s.modeMask)).Word(s.team);
+    return out.Get();
+}
+
 Bytes BuildWeaponFields(const WeaponRecordFields& fields)
 {
     RecordWriter out;

@@ -109,6 +109,17 @@ struct SpawnPointFields
 
 Bytes BuildSpawnPointFields(const SpawnPointFields& s);
 
+// The multiplayer spawn point's own fields: a word the game does not read,
+// the mask of the game modes it serves (bit n for mode n) and its team (-1
+// for either).
+struct SpawnPointMPFields
+{
+    std::uint32_t modeMask = 0;
+    std::int32_t team = -1;
+};
+
+Bytes BuildSpawnPointMPFields(const SpawnPointMPFields& s);
+
 // The weapon's own fields in file order (after the basic fields): words by
 // field number (1 to 89; unset words are 0, the pooled metatypes and the
 // projectile -1), the two strings and the four arrays (the hit-zone factors

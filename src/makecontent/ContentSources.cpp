@@ -482,21 +482,39 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
     std::set<std::string> geometryNames;
     bool started = false;
     std::int32_t levelLine = 0;
+    // The level's multiplayer map and its spawn points wait for the whole
+    // level: the map takes every room and pick-up it has.
+    const SourceText::Section* multiplayer = nullptr;
+    std::vector<Spawn> spawns;
     const auto finish = [&]() {
-        if (!levels.empty() && started)
-            CheckLevelGeometry(source, levels.back(), levelLine, errors);
+        if (!levels.empty() && started && CheckLevelGeometry(source, levels.back(), levelLine, errors) &&
+            multiplayer != nullptr)
+            AddMultiplayerLevel(source, *multiplayer, std::move(spawns), errors);
+        multiplayer = nullptr;
+        spawns.clear();
     };
     for (const SourceText::Section& section : source.Sections()) {
         if (section.kind != "level") {
             if (!Admit(source, section,
-                       {"room", "portal", "start", "surface", "ramp", "enemy", "pickup", "exit", "objective"}, "a level",
-                       geometryNames, errors))
+                       {"room", "portal", "start", "surface", "ramp", "enemy", "pickup", "exit", "objective",
+                        "multiplayer", "spawn"},
+                       "a level", geometryNames, errors))
                 continue;
             if (!started) {
                 errors.push_back(source.Where(section.line, "a " + section.kind + " follows the [level] it belongs to"));
                 continue;
             }
-            if (section.kind == "surface")
+            if (section.kind == "multiplayer") {
+                if (multiplayer != nullptr)
+                    errors.push_back(source.Where(section.line, "a level has one [multiplayer] map"));
+                else
+                    multiplayer = &section;
+            } else if (section.kind == "spawn") {
+                if (multiplayer == nullptr)
+                    errors.push_back(source.Where(section.line, "a spawn follows the [multiplayer] map it belongs to"));
+                else
+                    ReadSpawn(source, section, levels.back(), spawns, errors);
+            } else if (section.kind == "surface")
                 ReadSurface(source, section, levels.back(), errors);
             else if (section.kind == "ramp")
                 ReadRamp(source, section, levels.back(), errors);
@@ -786,6 +804,84 @@ bool ContentSources::ReadMission(const SourceText& source, const SourceText::Sec
     }
     mission.reach = reach->value;
     level.mission = mission;
+    return true;
+}
+
+bool ContentSources::ReadSpawn(const SourceText& source, const SourceText::Section& section, const Level& level,
+                               std::vector<Spawn>& spawns, std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {{"at", Type::Integers, true, false},
+                                            {"facing", Type::Integer, false, false},
+                                            {"team", Type::Integer, true, false}};
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    Spawn spawn;
+    spawn.name = section.name;
+    spawn.origin = source.Where(section.line, "");
+    const std::vector<std::int32_t> at = checked.Integers("at");
+    if (at.size() != 3 || !InAnyRoom(level, at)) {
+        errors.push_back(source.Where(checked.Find("at")->line, "a spawn point lies at x y z in a room given before it"));
+        return false;
+    }
+    std::copy(at.begin(), at.end(), spawn.at);
+    spawn.facing = checked.Integer("facing", 0);
+    if (spawn.facing < 0 || spawn.facing > 359) {
+        errors.push_back(source.Where(checked.Find("facing")->line, "a spawn point faces 0 to 359 degrees"));
+        return false;
+    }
+    spawn.team = checked.Integer("team", 0);
+    if (spawn.team != 0 && spawn.team != 1) {
+        errors.push_back(source.Where(checked.Find("team")->line, "a spawn point's team is 0 or 1"));
+        return false;
+    }
+    spawns.push_back(spawn);
+    return true;
+}
+
+bool ContentSources::AddMultiplayerLevel(const SourceText& source, const SourceText::Section& section,
+                                         std::vector<Spawn> spawns, std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {{"name", Type::StringRef, true, false},
+                                            {"description", Type::StringRef, true, false}};
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    const Level& played = levels.back();
+    if (played.rooms.empty()) {
+        errors.push_back(source.Where(section.line, "a multiplayer map is played in its level's rooms"));
+        return false;
+    }
+    if (!m_levelNames.insert("level " + section.name).second) {
+        errors.push_back(source.Where(section.line, "the level \"" + section.name + "\" is given twice"));
+        return false;
+    }
+    for (std::int32_t team = 0; team < 2; ++team)
+        if (std::none_of(spawns.begin(), spawns.end(), [team](const Spawn& spawn) { return spawn.team == team; })) {
+            errors.push_back(source.Where(section.line, "the multiplayer map \"" + section.name +
+                                                            "\" has no spawn point of team " + std::to_string(team)));
+            return false;
+        }
+    Level map;
+    map.name = section.name;
+    map.origin = source.Where(section.line, "");
+    map.world = played.world;
+    map.world.words[kLevelWords.at("multiplayer")] = 1;
+    map.rooms = played.rooms;
+    map.portals = played.portals;
+    map.ramps = played.ramps;
+    map.surfaces = played.surfaces;
+    map.pickups = played.pickups;
+    map.multiplayer = true;
+    map.spawns = std::move(spawns);
+    const std::size_t index = levels.size();
+    for (const char* key : {"name", "description"}) {
+        const SourceText::Entry* entry = checked.Find(key);
+        const std::int32_t at = kLevelWords.at(key);
+        m_stringRefs.push_back({entry->value, entry->line, &source,
+                                [this, index, at]() -> std::int32_t& { return levels[index].world.words[at]; }});
+    }
+    levels.push_back(std::move(map));
     return true;
 }
 

@@ -45,7 +45,13 @@
 //                      an amount), the zones the player is to reach
 //                      ("[exit name]": a box in a room) and the mission
 //                      ("[objective name]": the soldiers to kill, in
-//                      order, then the exit to reach)
+//                      order, then the exit to reach); a level with
+//                      rooms may also be played as a multiplayer map
+//                      ("[multiplayer name]": a second level of its own
+//                      name over the same rooms and pick-ups, without
+//                      soldiers, whose players appear at its
+//                      "[spawn name]" points, a point in a room, a
+//                      facing and a team)
 //   levels/surfaces.json the effect every level surface is drawn with (the
 //                      engine's description form), read when a level has
 //                      rooms
@@ -157,6 +163,15 @@ public:
         std::string name;
         std::vector<std::string> kills;
         std::string reach;
+    };
+    // A place where a multiplayer match puts a team's players (0 or 1) in,
+    // facing its way (degrees about y).
+    struct Spawn
+    {
+        std::string name;
+        std::int32_t at[3] = {0, 0, 0};
+        std::int32_t facing = 0;
+        std::int32_t team = 0;
         std::string origin;
     };
     // The weapons a level's characters may carry, by the name sources give.
@@ -178,6 +193,10 @@ public:
         std::vector<Zone> exits;
         // At most one; empty name for none.
         Mission mission;
+        // A multiplayer map: its record says so, its players appear at its
+        // spawn points; it has no player's start and no soldiers.
+        bool multiplayer = false;
+        std::vector<Spawn> spawns;
     };
     struct Language
     {
@@ -272,6 +291,12 @@ private:
                   std::vector<std::string>& errors);
     bool ReadMission(const SourceText& source, const SourceText::Section& section, Level& level,
                      std::vector<std::string>& errors);
+    bool ReadSpawn(const SourceText& source, const SourceText::Section& section, const Level& level,
+                   std::vector<Spawn>& spawns, std::vector<std::string>& errors);
+    // The multiplayer map of the level just read, over its rooms and
+    // pick-ups, as its [multiplayer] section names it.
+    bool AddMultiplayerLevel(const SourceText& source, const SourceText::Section& section, std::vector<Spawn> spawns,
+                             std::vector<std::string>& errors);
     bool MakeEffects(const std::string& root, std::vector<std::string>& errors);
     bool ReadLevelSurfaceEffect(const std::string& root, std::vector<std::string>& errors);
     bool ResolveStrings(std::vector<std::string>& errors);

@@ -63,6 +63,8 @@ constexpr std::int32_t kMapList = 92;
 constexpr std::int32_t kGmapList = 86;
 // Its word naming the objectives file of the level's mission.
 constexpr std::int32_t kObjectivesWord = 100;
+// The kind of the object its World makes first on a multiplayer map.
+constexpr std::int32_t kStartMetatype = 98;
 // The player's arms, a model of the game's own rather than of one level.
 const char* const kArmsModelName = "player_arms_bsdb";
 const char* const kGuardAutomatonName = "soldier_guard_automat";
@@ -203,6 +205,10 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     automata.patrol = levelIds[kPatrolAutomatonName];
     for (const ContentSources::Level& level : sources.levels) {
         contentkit::WorldSpec world = level.world;
+        // A multiplayer map's World makes the local player of the player's
+        // kind, at the first spawn point.
+        if (level.multiplayer)
+            world.words[kStartMetatype] = kMetatypePlayer;
         const auto navMesh = levelIds.find(level.name + "_nav");
         if (navMesh != levelIds.end())
             world.wordLists[kNavMeshList] = {navMesh->second};

@@ -6,6 +6,8 @@
 #include "objects/GameObject.h"
 #include "records/Character.h"
 #include "weapons/Objective.h"
+#include "weapons/SpawnPointMP.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <iterator>
@@ -157,6 +159,20 @@ Bytes ZoneRecord(const std::string& name, const ContentSources::Box& box)
     return Record(basic, contentkit::BuildTriggerZoneFields(fields));
 }
 
+// A multiplayer spawn point of its team, serving every game mode: the
+// match's start deals these out to the team's players, and respawns choose
+// among them.
+Bytes SpawnRecord(const ContentSources::Spawn& spawn)
+{
+    contentkit::BasicFields basic =
+        Placed(SpawnPointMP::kTypeSpawnPointMP, World::kTeamSpawnMetatype, spawn.name, spawn.at);
+    basic.rotation[1] = spawn.facing;
+    contentkit::SpawnPointMPFields fields;
+    fields.modeMask = (1u << SpawnPointMP::kModeCount) - 1u;
+    fields.team = spawn.team;
+    return Record(basic, contentkit::BuildSpawnPointMPFields(fields));
+}
+
 } // namespace
 
 contentkit::SceneSpec PlayerArmsModel()
@@ -209,7 +225,13 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierAutomata&
 
 Bytes BuildLevelGmap(const ContentSources::Level& level, const SoldierAutomata& automata)
 {
-    std::vector<Bytes> placed = {PlayerRecord(level.start)};
+    // A multiplayer map's players are made by the match, at its spawn
+    // points.
+    std::vector<Bytes> placed;
+    if (!level.multiplayer)
+        placed.push_back(PlayerRecord(level.start));
+    for (const ContentSources::Spawn& spawn : level.spawns)
+        placed.push_back(SpawnRecord(spawn));
     for (const ContentSources::Enemy& enemy : level.enemies)
         placed.push_back(SoldierRecord(enemy, automata));
     for (const ContentSources::Pickup& pickup : level.pickups)

@@ -57,7 +57,9 @@ std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel, const Sold
 // source order, each a soldier of its team where it stands, facing its way,
 // run by the automaton of its behaviour, then its pick-ups where they lie,
 // then its exits, each a trigger zone filling its box that watches the
-// player, then the points of the patrols, soldier by soldier.
+// player, then the points of the patrols, soldier by soldier. A
+// multiplayer map places no player: its spawn points come first, each of
+// its team where it stands, facing its way.
 contentkit::Bytes BuildLevelGmap(const ContentSources::Level& level, const SoldierAutomata& automata = {});
 
 // The name every zone watches for: the player's.

@@ -67,6 +67,9 @@ public:
     static constexpr std::int32_t kMaxRoomActivators = 128;
     static constexpr std::int32_t kMaxSpawnPoints = 256;
     static constexpr std::int32_t kMaxMountedObjects = 32;
+    // The metatype of the multiplayer spawn points a match's start deals
+    // out to each team's players.
+    static constexpr std::int32_t kTeamSpawnMetatype = 2374;
     // Names of music states 0 to 3.
     static const char* const s_musicStateStr[4];
 

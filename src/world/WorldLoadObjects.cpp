@@ -41,7 +41,6 @@ namespace {
 
 constexpr std::int32_t kHiddenLevelObject = 2489;
 constexpr std::int32_t kCoverZoneType = 5;
-constexpr std::int32_t kTeamSpawnMetatype = 2374;
 constexpr std::int32_t kMetatype1484 = 1484;
 constexpr std::int32_t kPlaceableMetatypes[] = {2219, 944, 923, 909, 1485};
 // Extra pooled effect objects (an option), the always pooled 900 and the

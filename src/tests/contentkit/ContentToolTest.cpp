@@ -30,6 +30,7 @@
 #include "records/TriggerZone.h"
 #include "records/MPGamePreset.h"
 #include "records/RecordList.h"
+#include "records/SpawnPointMP.h"
 #include "records/RecordReader.h"
 #include "records/Story.h"
 #include "records/WorldDescriptor.h"
@@ -45,6 +46,8 @@
 #include "weapons/ObjectiveList.h"
 #include "weapons/TriggerZone.h"
 #include "records/ObjectivePure.h"
+#include "weapons/SpawnPointMP.h"
+#include "world/World.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFileManager.h"
 
@@ -221,6 +224,25 @@ const Refusal kRefusals[] = {
      "the objective \"clear_the_outpost\" lacks \"reach\""},
     {"levels/outpost.txt", "", "[objective second]\nreach = way_out\n", "[objective second]",
      "a level has one objective"},
+    {"levels/outpost.txt", "at = 2000 400 500", "at = 2000 400 1500", "at = 2000 400 1500",
+     "a spawn point lies at x y z in a room given before it"},
+    {"levels/outpost.txt", "at = 200 0 200\nfacing = 90", "at = 200 0 200\nfacing = 400", "facing = 400",
+     "a spawn point faces 0 to 359 degrees"},
+    {"levels/outpost.txt", "at = 2200 0 800\nfacing = 270\nteam = 1", "at = 2200 0 800\nfacing = 270\nteam = 2",
+     "team = 2", "a spawn point's team is 0 or 1"},
+    {"levels/outpost.txt",
+     "[spawn hall_south]\nat = 200 0 200\nfacing = 90\nteam = 0\n\n[spawn hall_north]\nat = 200 0 800\nfacing = "
+     "90\nteam = 0\n\n[spawn hall_middle]\nat = 500 0 500\nfacing = 90\nteam = 0\n",
+     "", "[multiplayer outpost_mp]", "the multiplayer map \"outpost_mp\" has no spawn point of team 0"},
+    {"levels/outpost.txt", "[pickup store_grenades]", "[spawn early]\nat = 2300 0 100\nteam = 0\n[pickup store_grenades]",
+     "[spawn early]", "a spawn follows the [multiplayer] map it belongs to"},
+    {"levels/outpost.txt", "", "[multiplayer outpost_again]\n", "[multiplayer outpost_again]",
+     "a level has one [multiplayer] map"},
+    {"levels/outpost.txt", "[multiplayer outpost_mp]", "[multiplayer outpost]", "[multiplayer outpost]",
+     "the level \"outpost\" is given twice"},
+    {"levels/range.txt", "",
+     "[multiplayer range_mp]\nname = levels.range_name\ndescription = levels.range_description\n",
+     "[multiplayer range_mp]", "a multiplayer map is played in its level's rooms"},
     {"presets.txt", "values = 0 10", "values = 0 10 20", "values =", "a preset holds two values"},
     {"sounds/sounds.txt", "wave = sine\npitch = 110 60", "wave = hum\npitch = 110 60", "wave = hum",
      "\"hum\" is no wave (sine, square, saw, triangle, noise)"},
@@ -478,7 +500,7 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_TRUE(got.storyRead);
     EXPECT_TRUE(got.recordsIntact);
     EXPECT_EQ(1, got.chapters);
-    EXPECT_EQ(0, got.maps);
+    EXPECT_EQ(1, got.maps);
     EXPECT_EQ(-1, got.briefing);
     EXPECT_EQ(-1, got.debriefing);
     EXPECT_EQ(1, got.chapterMaps);
@@ -1038,6 +1060,76 @@ TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
     EXPECT_STREQ("Player", zone->GetFirstPrefix(0));
     EXPECT_EQ(0, zone->GetSecondPrefixCount());
     EXPECT_EQ(0, zone->Word(TriggerZone::kFieldShape)) << "the oriented box of its corners";
+}
+
+// The outpost's multiplayer map: a level of its own that the story lists
+// among the multiplayer maps, whose record says it is one, names the
+// player's kind for the World to make and has the outpost's geometry made
+// again under its own name; its gmap places no character: each team's spawn
+// points, where they stand and facing their way, serving every mode, then
+// the outpost's pick-ups.
+TEST_F(ContentReadBack, TheOutpostsMultiplayerMapPlacesEachTeamsSpawnPointsAndItsPickups)
+{
+    const std::int32_t map = Id("outpost_mp_lvl");
+    ASSERT_GE(map, 0);
+    Structs::Story story;
+    {
+        ResStream stream(Structs::Story::kResourceId);
+        RecordReader in(&stream);
+        ASSERT_TRUE(story.Read(in));
+    }
+    ASSERT_EQ(1, story.multiplayerMapCount);
+    const Structs::Chapter* listed = story.GetMultiplayerMap(0);
+    ASSERT_NE(listed, nullptr);
+    ASSERT_EQ(1, listed->GetMapCount());
+    EXPECT_EQ(map, listed->GetWorldId(0));
+
+    const Structs::WorldDescriptor world(map);
+    ASSERT_TRUE(world.IsLoaded());
+    EXPECT_EQ(1, world.GetWord(GameplayFields::kMultiplayer));
+    EXPECT_EQ(kMetatypePlayer, world.GetWord(98));
+    StringTable strings;
+    ASSERT_TRUE(strings.LoadLanguage(StringTable::LANG_EN));
+    EXPECT_EQ("Outpost (multiplayer)", std::string(strings.GetString(world.GetWord(GameplayFields::kNameId))));
+    const std::pair<std::int32_t, const char*> lists[] = {{99, "outpost_mp_nav"}, {92, "outpost_mp_bsdb"},
+                                                          {86, "outpost_mp_gmap"}};
+    for (const auto& [position, name] : lists) {
+        const Structs::WordArray list = world.GetWordList(position);
+        ASSERT_EQ(1, list.count) << name;
+        EXPECT_EQ(Id(name), list.data[0]) << name;
+    }
+    for (const char* made : {"outpost_mp_mesh", "outpost_mp_room", "outpost_mp_light_bsdb"})
+        EXPECT_GE(Id(made), 0) << made;
+    EXPECT_NE(Id("outpost_nav"), Id("outpost_mp_nav"));
+
+    const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
+    ASSERT_EQ(8u, placed.size());
+    struct Expected
+    {
+        const char* name;
+        std::int32_t at[3];
+        std::int32_t facing, team;
+    };
+    const Expected spawns[] = {{"hall_south", {200, 0, 200}, 90, 0},       {"hall_north", {200, 0, 800}, 90, 0},
+                               {"hall_middle", {500, 0, 500}, 90, 0},      {"store_south", {2200, 0, 200}, 270, 1},
+                               {"store_north", {2200, 0, 800}, 270, 1},    {"gallery_middle", {2000, 400, 500}, 270, 1}};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const auto* spawn = dynamic_cast<const Structs::SpawnPointMP*>(placed[i].get());
+        ASSERT_NE(spawn, nullptr) << i;
+        EXPECT_STREQ(spawns[i].name, spawn->name);
+        EXPECT_EQ(SpawnPointMP::kTypeSpawnPointMP, spawn->typeId);
+        EXPECT_EQ(World::kTeamSpawnMetatype, spawn->metatype) << "dealt out at a match's start";
+        EXPECT_EQ((std::vector<std::int32_t>(std::begin(spawns[i].at), std::end(spawns[i].at))),
+                  (std::vector<std::int32_t>{spawn->position.x, spawn->position.y, spawn->position.z}));
+        EXPECT_EQ(spawns[i].facing, spawn->rotation.y);
+        EXPECT_EQ(0x3ff, spawn->values[1]) << "every game mode";
+        EXPECT_EQ(spawns[i].team, spawn->values[2]);
+    }
+    for (std::size_t i = 6; i < 8; ++i) {
+        const auto* pickup = dynamic_cast<const Structs::PickableObject*>(placed[i].get());
+        ASSERT_NE(pickup, nullptr) << i;
+        EXPECT_STREQ(i == 6 ? "corridor_rounds" : "store_grenades", pickup->name);
+    }
 }
 
 // The outpost's collision as the physics world builds it from the level

@@ -162,7 +162,10 @@ public:
         basic.type = 15;
         basic.name = name;
         RecordBytes bytes;
-        bytes.Raw(BuildBasicRecord(basic)).Word(0).Word(static_cast<std::int32_t>(modeMask)).Word(team);
+        contentkit::SpawnPointMPFields fields;
+        fields.modeMask = modeMask;
+        fields.team = team;
+        bytes.Raw(BuildBasicRecord(basic)).Raw(contentkit::BuildSpawnPointMPFields(fields));
         std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(bytes.Get());
         if (!record)
             return nullptr;

@@ -3,11 +3,14 @@
 // Peers of the multiplayer link as processes of one test program on
 // loopback: the wall-clock timer they run on, starting this program again
 // with other arguments, the port a server prints first, and waiting for a
-// peer's status.
+// peer's status, or reading what it printed and whether it ended while
+// the caller does other work.
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +69,31 @@ inline bool Succeeded(pid_t pid, const char* what)
     if (!ok)
         std::fprintf(stderr, "%s ended with status %d\n", what, status);
     return ok;
+}
+
+// Whatever the pipe holds now, appended to text, without waiting; false
+// once the writer closed it and all of it was read.
+inline bool ReadAvailable(int output, std::string& text)
+{
+    ::fcntl(output, F_SETFL, ::fcntl(output, F_GETFL) | O_NONBLOCK);
+    char buffer[512];
+    for (;;) {
+        const ssize_t got = ::read(output, buffer, sizeof(buffer));
+        if (got > 0)
+            text.append(buffer, static_cast<std::size_t>(got));
+        else
+            return got < 0 && errno == EAGAIN;
+    }
+}
+
+// Whether the peer has ended, and then with status 0; without waiting.
+inline bool HasEnded(pid_t pid, bool& succeeded)
+{
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) != pid)
+        return false;
+    succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return true;
 }
 
 // The port number of the first line a server prints on the pipe (closed
