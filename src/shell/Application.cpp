@@ -278,6 +278,7 @@ bool Application::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
     m_avatars = new AvatarsManager();
     zanith::collada::ps::CParticleSystemManager::getInstance().setParticleBudget(250);
 
+    FollowRecordedRunTime();
     m_lastFrameTime = Now();
     GameRandom::Seed(static_cast<std::uint32_t>(m_lastFrameTime & 0xFFFFu));
 
@@ -351,6 +352,19 @@ std::uint64_t Application::Now() const
 }
 
 void Application::ResetFrameClock() { m_lastFrameTime = Now(); }
+
+void Application::FollowRecordedRunTime()
+{
+    const std::int64_t time = GetRecordedRunTime();
+    zanith::ITimer* timer = m_device ? m_device->getTimer() : nullptr;
+    if (time < 0 || timer == nullptr)
+        return;
+    // Stopped, the clock moves only when set: the engine's tick samples
+    // the machine's time no more.
+    if (!timer->isStopped())
+        timer->stop();
+    timer->setTime(static_cast<std::uint32_t>(time));
+}
 
 bool Application::IsArchivedAssetPath(const char* path)
 {

@@ -569,6 +569,10 @@ private:
     void UpdateMemoryWarning();
     void UpdateFrameLimiter(std::int32_t dt);
     std::uint64_t Now() const;
+    // In a recorded run, holds the engine's clock at the run's fixed-step
+    // time of this frame (the framework's), so that every reader of the
+    // clock sees the same times in every replay.
+    void FollowRecordedRunTime();
 
     // Each thread's path buffer of kPathBufferSize bytes, released with the
     // thread.

@@ -104,6 +104,7 @@ void Application::Frame()
 
     if (m_device)
         m_device->run();
+    FollowRecordedRunTime();
     if (m_deepLinkPending)
     {
         HandleDeepLink();

@@ -160,6 +160,8 @@ bool App::Init(CreationSettings& settings)
 
     if (Macro* macro = mImpl->GetAutoStartMacro())
     {
+        mRecordedRun = true;
+        mRecordedFrames = 0;
         macro->Play();
         macro->AddCallback(
             [](Macro* played, Macro::EventType type, void* unused, void* userData) {
@@ -193,6 +195,8 @@ void App::Destroy()
 
 void App::Update()
 {
+    if (mRecordedRun)
+        ++mRecordedFrames;
     AppEventReceiver* receiver = mImpl->GetAppEventReceiver();
     const std::int64_t sessionStart = receiver != nullptr ? static_cast<std::int64_t>(receiver->sessionStart) : 0;
     if (PropertyMap::sThis != nullptr)

@@ -2,6 +2,7 @@
 
 #include "brum/AppEventReceiver.h"
 #include "brum/Clock.h"
+#include "brum/Globals.h"
 #include "brum/HashString.h"
 #include "brum/PropertyMap.h"
 #include "brum/Thread.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,50 @@ TEST(AppLifecycle, RunEndsAfterTheFrameThatStops)
     app.stopAt = 3;
     app.Run();
     EXPECT_EQ(3, app.updates);
+}
+
+// A run started with a macro keeps its time by frames, 1/60 s each, however
+// long a frame takes; a run without one has no such time.
+TEST(AppLifecycle, ARunStartedWithAMacroStepsItsTimeBySixtiethsOfASecond)
+{
+    const struct
+    {
+        std::vector<std::string> words;
+        bool recorded;
+    } cases[] = {
+        {{"arkwarden", "-startDataMacro", "mission.macro"}, true},
+        // The name finds no file: the macro has nothing to play, the run is
+        // still the recorded one asked for.
+        {{"arkwarden", "-startHomeMacro", "absent.macro"}, true},
+        {{"arkwarden", "mission.macro"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        brum::CreateGlobals();
+        brum::gGlobals->argc = static_cast<std::int32_t>(argv.size());
+        brum::gGlobals->argv = argv.data();
+        brumtest::Framework framework;
+        EXPECT_EQ(-1, framework.app.GetRecordedRunTime()) << "not before the start";
+        brum::App::CreationSettings settings;
+        ASSERT_TRUE(framework.app.Init(settings));
+        EXPECT_EQ(c.recorded ? 0 : -1, framework.app.GetRecordedRunTime()) << words.back();
+        std::vector<std::int64_t> times;
+        for (int frame = 1; frame <= 60; ++frame) {
+            if (frame == 2)
+                brum::Thread::Sleep(40); // a slow frame on a busy machine
+            framework.app.App::Update();
+            if (frame <= 4 || frame == 60)
+                times.push_back(framework.app.GetRecordedRunTime());
+        }
+        const std::vector<std::int64_t> expected =
+            c.recorded ? std::vector<std::int64_t>{16, 33, 50, 66, 1000} : std::vector<std::int64_t>(5, -1);
+        EXPECT_EQ(expected, times) << words.back();
+        delete brum::gGlobals;
+        brum::gGlobals = nullptr;
+    }
 }
 
 TEST(AppEventReceiver, BackgroundTimeAndResumesAreCounted)

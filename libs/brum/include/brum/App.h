@@ -149,6 +149,18 @@ public:
     bool HasFailed() const { return mFailed; }
     [[noreturn]] static void Exit();
 
+    // A run started with an auto-start macro is a recorded run: its frames
+    // follow one another at a fixed step of 1/60 s whatever the machine
+    // does, so that every replay of the macro sees the same times. The run's
+    // time in milliseconds at the current frame (frame n at n * 1000 / 60:
+    // steps of 16 and 17 ms), or -1 outside a recorded run. The step holds
+    // for the whole run, after the macro has played too.
+    static constexpr std::int64_t kRecordedFramesPerSecond = 60;
+    std::int64_t GetRecordedRunTime() const
+    {
+        return mRecordedRun ? mRecordedFrames * 1000 / kRecordedFramesPerSecond : -1;
+    }
+
     EventManager* GetEventManager() const { return mEventManager; }
     InputManager* GetInputManager() const { return mInputManager; }
     Fs* GetFs() const { return mFs; }
@@ -236,6 +248,9 @@ private:
     std::vector<void*> mMoreSharedContexts;
     std::int32_t mWindowWidth = 0;
     std::int32_t mWindowHeight = 0;
+    bool mRecordedRun = false;
+    // Frames of the recorded run whose framework share has run.
+    std::int64_t mRecordedFrames = 0;
 };
 
 // The platform layer of the one App.
