@@ -301,7 +301,7 @@ public:
     // This object's own count of the hit (none for a remote player, nor
     // for a remote victim unless of metatype 2214).
     void CountHit(GameObject* victim, float amount);
-    // Whether a living enemy player with the reveal perk is within 800 units.
+    // Whether an enemy player with the reveal perk is within 800 units.
     static constexpr std::int32_t kPerkReveal = 29;
     bool IsRevealedByPerk();
 

@@ -249,7 +249,7 @@ bool GameObject::IsRevealedByPerk()
     for (std::int32_t slot = 0; slot < WorldSynchronizer::kPlayerSlots; ++slot) {
         GameObject* player = synchronizer->GetPlayer(slot);
         Character* character = player ? player->AsCharacter() : nullptr;
-        if (!character || player->IsInactive() || character->health <= 0.0f || !character->IsEnemyOf(m_ownerMP) ||
+        if (!character || player->IsInactive() || !character->IsEnemyOf(m_ownerMP) ||
             !character->perks.HasPerk(kPerkReveal))
             continue;
         if ((player->m_position - m_position).getLengthSQ() < kRevealRangeSquared)

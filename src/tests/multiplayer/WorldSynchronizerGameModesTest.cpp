@@ -867,9 +867,9 @@ TEST(WorldSynchronizerGameModes, ZoneFollowersFollowTheZonesOfTheModesSet)
     }
 }
 
-// A tracked object is spotted while a living enemy of its holder with the
-// spotting perk stands within 800 units of it; the flag follows every
-// frame.
+// A tracked object with life left is spotted while an active enemy of its
+// holder with the spotting perk stands within 800 units of it; the flag
+// follows every frame.
 TEST(WorldSynchronizerGameModes, AnObjectIsSpottedWhileANearEnemyHasThePerk)
 {
     ModeMatch fixture(1);
@@ -895,7 +895,8 @@ TEST(WorldSynchronizerGameModes, AnObjectIsSpottedWhileANearEnemyHasThePerk)
         {"a near enemy with the perk", [](Character&, Character&, GameObject&) {}, true},
         {"no perk", [](Character& s, Character&, GameObject&) { s.perks = PerkSet(64); }, false},
         {"800 units away", [](Character& s, Character&, GameObject&) { s.m_position.X = 800.0f; }, false},
-        {"a dead enemy", [](Character& s, Character&, GameObject&) { s.health = 0.0f; }, false},
+        {"an inactive enemy",
+         [](Character& s, Character&, GameObject&) { s.m_runtimeFlags |= GameObject::kRuntimeInactive; }, false},
         {"an ally", [](Character& s, Character&, GameObject&) { s.m_team = 1; }, false},
         {"no holder", [](Character&, Character&, GameObject& m) { m.m_ownerMP = nullptr; }, false},
         {"an inactive object", [](Character&, Character&, GameObject& m) { m.Deactivate(0); }, false},
@@ -909,7 +910,7 @@ TEST(WorldSynchronizerGameModes, AnObjectIsSpottedWhileANearEnemyHasThePerk)
         mine->m_position = {0.0f, 0.0f, 0.0f};
         spotter->m_position = {799.0f, 0.0f, 0.0f};
         spotter->m_team = 0;
-        spotter->health = 100.0f;
+        spotter->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
         spotter->perks = PerkSet(64);
         spotter->perks.Add(GameObject::kPerkReveal);
         row.change(*spotter, *holder, *mine);

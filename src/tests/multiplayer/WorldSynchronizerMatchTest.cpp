@@ -170,6 +170,25 @@ TEST(WorldSynchronizerMatchState, TheZoneModesCarryTheirBlockBeforeTheRecords)
     EXPECT_NE(nullptr, guest.sync->GetPlayer(0)) << "the records behind the block";
 }
 
+// A bomb match between a server and a client, each level with its bomb
+// and one bomb zone.
+struct BombMatch
+{
+    BombMatch()
+    {
+        host.settings.gameMode = guest.settings.gameMode = 6;
+        match.MakeAll();
+        match.Exchange();
+        for (SyncPeer* peer : {&host, &guest}) {
+            peer->sync->m_bomb = peer->objects[0];
+            peer->sync->m_bombZones = {peer->objects[1]};
+        }
+    }
+    SyncMatch match{1};
+    SyncPeer& host = *match.server;
+    SyncPeer& guest = *match.clients[0];
+};
+
 TEST(WorldSynchronizerMatchState, TheBombModeCarriesWhereTheBombIsBeforeTheRecords)
 {
     enum Where { kCarried, kPlanted, kDropped };
@@ -181,17 +200,12 @@ TEST(WorldSynchronizerMatchState, TheBombModeCarriesWhereTheBombIsBeforeTheRecor
     const Row rows[] = {{kCarried, 2 + 1 + 8}, {kPlanted, 2 + 12 + 8}, {kDropped, 2 + 12 + 8}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.where);
-        SyncMatch match(1);
-        SyncPeer& host = *match.server;
-        SyncPeer& guest = *match.clients[0];
-        host.settings.gameMode = guest.settings.gameMode = 6;
-        match.MakeAll();
-        match.Exchange();
-        for (SyncPeer* peer : {&host, &guest}) {
-            peer->sync->m_bomb = peer->objects[0];
-            peer->sync->m_bombZones = {peer->objects[1]};
+        BombMatch bombMatch;
+        SyncMatch& match = bombMatch.match;
+        SyncPeer& host = bombMatch.host;
+        SyncPeer& guest = bombMatch.guest;
+        for (SyncPeer* peer : {&host, &guest})
             peer->objects[1]->SetPosition({4.0f, 5.0f, 6.0f});
-        }
         WorldSynchronizer& sync = *host.sync;
         GameObject* guestOnHost = sync.GetPlayer(1);
         ASSERT_NE(nullptr, guestOnHost);
@@ -242,19 +256,14 @@ TEST(WorldSynchronizerMatchState, APlantedBombBringsTheServersBombTimerToTheClie
     enum Timer { kRunning, kStopped, kHidden, kUnknownZone };
     for (const Timer timer : {kRunning, kStopped, kHidden, kUnknownZone}) {
         SCOPED_TRACE(timer);
-        SyncMatch match(1);
-        SyncPeer& host = *match.server;
-        SyncPeer& guest = *match.clients[0];
-        host.settings.gameMode = guest.settings.gameMode = 6;
-        match.MakeAll();
-        match.Exchange();
-        for (SyncPeer* peer : {&host, &guest}) {
-            peer->sync->m_bomb = peer->objects[0];
-            peer->sync->m_bombZones = {peer->objects[1]};
+        BombMatch bombMatch;
+        SyncMatch& match = bombMatch.match;
+        SyncPeer& host = bombMatch.host;
+        SyncPeer& guest = bombMatch.guest;
+        for (SyncPeer* peer : {&host, &guest})
             for (const char* name : {"SiteA", "SiteB"})
                 peer->sync->m_siteMarkers.push_back(gametest::AddToLevel(
                     peer->world, gametest::MakePooledObject(name, 889, nullptr, &peer->world)));
-        }
         host.sync->SetBombOwner(host.objects[1]);
         host.sync->SetCurrentSiteIndex(1);
         ProgressBar& sent = host.bombTimer;
