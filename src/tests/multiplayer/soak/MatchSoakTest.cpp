@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
-#include "support/LevelKitObjects.h"
+#include "support/LevelKitMatch.h"
 #include "support/SyncPeers.h"
 
 namespace {
@@ -119,18 +118,9 @@ struct SoakMatch
         guest.settings.gameMode = kModes[0];
         match.MakeAll();
         Gameplay::s_instance = &gameplay;
-        gametest::BasicFields basic;
-        basic.type = 15;
-        basic.name = "Spawn";
-        for (std::int32_t team = 0; team < 2; ++team) {
-            gametest::RecordBytes bytes;
-            bytes.Raw(gametest::BuildBasicRecord(basic)).Word(0).Word(0x3ff).Word(team);
-            GameObject* spawn = gametest::AddToLevel(
-                host.world, std::make_unique<GameObject>(15, gametest::ReadObjectRecord(bytes.Get()).release(),
-                                                         nullptr, &host.world));
-            spawn->m_position = {-300.0f + 600.0f * static_cast<float>(team), 0.0f, 120.0f};
-            host.world.RegisterSpawnPoint(spawn);
-        }
+        for (std::int32_t team = 0; team < 2; ++team)
+            gametest::AddSpawnPoint(host.world, "Spawn", {-300.0f + 600.0f * static_cast<float>(team), 0.0f, 120.0f},
+                                    0x3ff, team);
         match.network.recording = false;
         match.network.impairment = {10, 50, 50, 5};
     }
