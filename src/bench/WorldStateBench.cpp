@@ -7,10 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "RegisterCase.h"
 #include "characters/Character.h"
@@ -37,15 +35,8 @@ struct WorldStateRound
     {
         CallLog::SetRecording(false);
         for (SyncPeer* peer : {&host, &guest})
-            for (std::int32_t i = static_cast<std::int32_t>(peer->objects.size()); i < kObjects; ++i) {
-                GameObject* object = gametest::AddToLevel(
-                    peer->world, std::make_unique<gametest::PooledObject>(
-                                     16, gametest::ReadObjectRecord(gametest::BuildKindRecord(0)).release(), nullptr,
-                                     &peer->world));
-                object->m_initialFlags |= WorldSynchronizer::kNetworkObjectFlag;
-                object->m_flags |= WorldSynchronizer::kNetworkObjectFlag;
-                peer->objects.push_back(object);
-            }
+            while (peer->objects.size() < static_cast<std::size_t>(kObjects))
+                peer->AddNetworkObject();
         match.MakeAll();
         for (std::int32_t i = 0; i < 4; ++i)
             match.Exchange();

@@ -19,6 +19,7 @@
 #include "standin/MultiplayerGameSettings.h"
 #include "standin/PlayerProfileBase.h"
 #include "weapons/Weapon.h"
+#include "support/LevelKitMatch.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitWeapons.h"
 #include "support/SyncPeers.h"
@@ -44,16 +45,7 @@ struct RespawnMatch
             peer->sync->m_matchState.state = MatchState::kPlaying;
         guestOnHost = host.sync->GetPlayer(1)->AsCharacter();
         Gameplay::s_instance = &gameplay;
-        gametest::BasicFields basic;
-        basic.type = 15;
-        basic.name = "Spawn";
-        gametest::RecordBytes bytes;
-        bytes.Raw(gametest::BuildBasicRecord(basic)).Word(0).Word(0x3ff).Word(guestOnHost->GetTeam());
-        spawn = gametest::AddToLevel(host.world, std::make_unique<GameObject>(
-                                                      15, gametest::ReadObjectRecord(bytes.Get()).release(), nullptr,
-                                                      &host.world));
-        spawn->m_position = {500, 0, 700};
-        host.world.RegisterSpawnPoint(spawn);
+        spawn = gametest::AddSpawnPoint(host.world, "Spawn", {500, 0, 700}, 0x3ff, guestOnHost->GetTeam());
     }
     ~RespawnMatch()
     {

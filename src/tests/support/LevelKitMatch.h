@@ -45,6 +45,28 @@
 
 namespace gametest {
 
+// A multiplayer spawn point (type 15) at the place, serving the modes of the
+// mask, of the team (-1 both), registered with the world.
+inline GameObject* AddSpawnPoint(World& world, const std::string& name, const zanith::core::vector3df& position,
+                                 std::uint32_t modeMask = 0x3ff, std::int32_t team = -1)
+{
+    BasicFields basic;
+    basic.type = 15;
+    basic.name = name;
+    RecordBytes bytes;
+    contentkit::SpawnPointMPFields fields;
+    fields.modeMask = modeMask;
+    fields.team = team;
+    bytes.Raw(BuildBasicRecord(basic)).Raw(contentkit::BuildSpawnPointMPFields(fields));
+    std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(bytes.Get());
+    if (!record)
+        return nullptr;
+    GameObject* point = AddToLevel(world, std::make_unique<GameObject>(15, record.release(), nullptr, &world));
+    point->m_position = position;
+    world.RegisterSpawnPoint(point);
+    return point;
+}
+
 // A pooled object whose reset is recorded as "Reset <name>".
 class MatchObject : public PooledObject
 {
@@ -153,26 +175,10 @@ public:
     MatchLevel(const MatchLevel&) = delete;
     MatchLevel& operator=(const MatchLevel&) = delete;
 
-    // A multiplayer spawn point (type 15) at the place, serving the modes of
-    // the mask, of the team (-1 both), registered with the world.
     GameObject* AddSpawnPoint(const std::string& name, const zanith::core::vector3df& position,
                               std::uint32_t modeMask = 0x3ff, std::int32_t team = -1)
     {
-        BasicFields basic;
-        basic.type = 15;
-        basic.name = name;
-        RecordBytes bytes;
-        contentkit::SpawnPointMPFields fields;
-        fields.modeMask = modeMask;
-        fields.team = team;
-        bytes.Raw(BuildBasicRecord(basic)).Raw(contentkit::BuildSpawnPointMPFields(fields));
-        std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(bytes.Get());
-        if (!record)
-            return nullptr;
-        GameObject* point = AddToLevel(world, std::make_unique<GameObject>(15, record.release(), nullptr, &world));
-        point->m_position = position;
-        world.RegisterSpawnPoint(point);
-        return point;
+        return gametest::AddSpawnPoint(world, name, position, modeMask, team);
     }
 
     GameObject* Add(const std::string& name, std::int32_t metatype)

@@ -42,14 +42,8 @@ public:
         for (std::int32_t outfit = 0; outfit < 12; ++outfit)
             outfits[outfit] = AddToLevel(world, MakeCharacter("Outfit" + std::to_string(outfit), 1, 0,
                                                               GameObject::kTypeCharacter, nullptr, &world));
-        for (std::int32_t i = 0; i < 2; ++i) {
-            GameObject* object = AddToLevel(world, std::make_unique<PooledObject>(
-                                                       16, ReadObjectRecord(BuildKindRecord(0)).release(), nullptr,
-                                                       &world));
-            object->m_initialFlags |= WorldSynchronizer::kNetworkObjectFlag;
-            object->m_flags |= WorldSynchronizer::kNetworkObjectFlag;
-            objects.push_back(object);
-        }
+        for (std::int32_t i = 0; i < 2; ++i)
+            AddNetworkObject();
         settings.worldId = 901;
         settings.timeLimit = 5;
         settings.scoreLimit = 10;
@@ -62,6 +56,18 @@ public:
             SyncContext::SetCurrent(nullptr);
         sync.reset();
         world.m_mainCharacter = nullptr;
+    }
+
+    // One more object of the level with the network-object flag (before the
+    // synchroniser is made, which lists them).
+    GameObject* AddNetworkObject()
+    {
+        GameObject* object = AddToLevel(
+            world, std::make_unique<PooledObject>(16, ReadObjectRecord(BuildKindRecord(0)).release(), nullptr, &world));
+        object->m_initialFlags |= WorldSynchronizer::kNetworkObjectFlag;
+        object->m_flags |= WorldSynchronizer::kNetworkObjectFlag;
+        objects.push_back(object);
+        return object;
     }
 
     // Builds and sets up the synchroniser, as loading a level does.

@@ -2,19 +2,19 @@
 // short matches over a pipe network that loses, duplicates, reorders and
 // damages datagrams. Seeded bots on both sides move, shoot, throw grenades,
 // die and respawn, ask to change team and vote, while the server scores
-// kills and moves on to the next match, in team, conquest and free-for-all
-// modes in turn. Then the bots stop while the network keeps disturbing;
+// kills, hands conquest zones and their points around and moves on to the
+// next match, in team, conquest and free-for-all modes in turn. Then the bots stop while the network keeps disturbing;
 // once the peers have been quiet for a while, both must tell the same
 // story of the match. The run lasts ARKWARDEN_SOAK_SECONDS of match time
 // (120 by default) on the link's clock, so it stops by itself.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
-#include "support/LevelKitObjects.h"
+#include "support/LevelKitMatch.h"
 #include "support/SyncPeers.h"
 
 namespace {
@@ -118,18 +118,9 @@ struct SoakMatch
         guest.settings.gameMode = kModes[0];
         match.MakeAll();
         Gameplay::s_instance = &gameplay;
-        gametest::BasicFields basic;
-        basic.type = 15;
-        basic.name = "Spawn";
-        for (std::int32_t team = 0; team < 2; ++team) {
-            gametest::RecordBytes bytes;
-            bytes.Raw(gametest::BuildBasicRecord(basic)).Word(0).Word(0x3ff).Word(team);
-            GameObject* spawn = gametest::AddToLevel(
-                host.world, std::make_unique<GameObject>(15, gametest::ReadObjectRecord(bytes.Get()).release(),
-                                                         nullptr, &host.world));
-            spawn->m_position = {-300.0f + 600.0f * static_cast<float>(team), 0.0f, 120.0f};
-            host.world.RegisterSpawnPoint(spawn);
-        }
+        for (std::int32_t team = 0; team < 2; ++team)
+            gametest::AddSpawnPoint(host.world, "Spawn", {-300.0f + 600.0f * static_cast<float>(team), 0.0f, 120.0f},
+                                    0x3ff, team);
         match.network.recording = false;
         match.network.impairment = {10, 50, 50, 5};
     }
@@ -194,6 +185,20 @@ struct SoakMatch
         }
         if (own != nullptr && hostDraws.OneIn(300))
             sync.RequestRespawn(own);
+        // In conquest the zones change hands and the owners score.
+        if (host.settings.gameMode == 4 && sync.GetMatchState() == MatchState::kPlaying) {
+            if (hostDraws.OneIn(120)) {
+                const auto zone = static_cast<std::int32_t>(hostDraws.Below(3));
+                const auto team = static_cast<std::int32_t>(hostDraws.Below(2));
+                sync.SetZoneOwnerTeam(zone, team);
+                sync.SendCaptureZoneMessage(team, zone);
+                ++captures;
+            }
+            if (hostDraws.OneIn(60)) {
+                sync.AddConquestScore(static_cast<std::int32_t>(hostDraws.Below(2)), 1);
+                sync.SendIncConquestScore();
+            }
+        }
         if (now - matchStarted > kMatchMs) {
             ++matches;
             host.settings.gameMode = kModes[matches % (sizeof kModes / sizeof kModes[0])];
@@ -244,6 +249,7 @@ struct SoakMatch
     std::int64_t matchStarted = 0;
     std::int32_t matches = 0;
     std::int32_t kills = 0;
+    std::int32_t captures = 0;
 };
 
 TEST(MatchSoak, BothPeersAgreeOnTheMatchAfterALongDisturbedPlay)
@@ -256,8 +262,9 @@ TEST(MatchSoak, BothPeersAgreeOnTheMatchAfterALongDisturbedPlay)
         soak.GuestActs();
         soak.Frame();
     }
-    EXPECT_GT(soak.matches, 2) << "several matches were chained";
+    EXPECT_GE(soak.matches, std::max<std::int64_t>(1, length / kMatchMs - 2)) << "matches were chained";
     EXPECT_GT(soak.kills, 0);
+    EXPECT_GT(soak.captures, 0);
 
     // Quiet: the network goes on disturbing, the server says once more how
     // the match stands, and the peers settle.
@@ -268,7 +275,7 @@ TEST(MatchSoak, BothPeersAgreeOnTheMatchAfterALongDisturbedPlay)
     SyncContext::SetCurrent(&soak.host);
     soak.host.sync->RequestRespawn(soak.host.sync->GetPlayer(0));
     for (std::int64_t quiet = 0; quiet < kQuietMs; quiet += kFrameMs) {
-        if (quiet == 1000) {
+        if (quiet == 1008) {
             SyncContext::SetCurrent(&soak.host);
             soak.host.sync->SendSyncMatchState(255);
         }
