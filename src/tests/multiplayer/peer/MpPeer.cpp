@@ -46,6 +46,7 @@
 // The match secret travels in the environment, never on a command line.
 // Every peer gives up after 30 s of wall time.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +68,6 @@
 #include "support/ResourceFixtures.h"
 #include "support/SyncPeers.h"
 #include "support/UdpLink.h"
-#include "weapons/SpawnPointMP.h"
 
 namespace {
 
