@@ -30,18 +30,18 @@
 //                                  broadcast ("clean"), or by its address
 //                                  through a relay that loses, duplicates
 //                                  and reorders datagrams ("disturbed") or
-//                                  flips bits in some once the client has
-//                                  joined ("flips"); 0 when both sides
+//                                  flips bits in some once play has begun
+//                                  ("flips"); 0 when both sides
 //                                  write the result their scripts make and
 //                                  every altered datagram was dropped and
 //                                  counted by its receiver
 //   mp_peer match-host <link>      hosts the match and plays the host's
-//                                  script; prints its port first, then its
-//                                  result and what its link dropped
+//                                  script; prints its port first
 //   mp_peer match-client <port> <link>
-//                                  joins and follows the match; prints
-//                                  "joined" once it has its id, then its
-//                                  result and what its link dropped
+//                                  joins and follows the match
+//                                  (each side prints what its link dropped
+//                                  as play begins, then its result and
+//                                  what its link dropped at the end)
 //
 // The match secret travels in the environment, never on a command line.
 // Every peer gives up after 30 s of wall time.
@@ -398,8 +398,9 @@ constexpr std::int32_t kStepMs = 32;
 // counts, and the guest appears again at a spawn point of the host's choice.
 constexpr std::int64_t kKillClocks[] = {55000, 45000, 35000};
 constexpr std::int32_t kScriptedKills = static_cast<std::int32_t>(std::size(kKillClocks));
-// After its result a peer stays on the link this long, so that the other
-// side's last messages arrive, before it says what its link dropped.
+// After its result a peer stays on the link at least this long, the host
+// also until the client has acknowledged every reliable message, so that
+// its last messages arrive, before it says what its link dropped.
 constexpr std::uint64_t kLingerMs = 1500;
 // The client's slot (its connection id); the host's is 0.
 constexpr std::int32_t kGuestSlot = 1;
@@ -492,11 +493,18 @@ void RunFrame(gametest::SyncPeer& peer)
     peer.sync->IsMatchOver();
 }
 
+void PrintDropped(const char* when, const Comms& transport)
+{
+    std::printf("%sdropped %u\n", when, transport.GetDroppedDatagramCount());
+    std::fflush(stdout);
+}
+
 // The end of a side's match: its result once play is over, then, after
 // lingering on the link, what its link dropped.
 class MatchEnd
 {
 public:
+    explicit MatchEnd(bool waitsForAcknowledgements) : m_waits(waitsForAcknowledgements) {}
     bool Reported() const { return m_resultAt != 0; }
     // True once the side may end.
     bool Step(bool over, WorldSynchronizer& sync, const MadeMap& map, const Comms& transport, std::uint64_t now)
@@ -505,14 +513,16 @@ public:
             PrintResult(sync, map);
             m_resultAt = now;
         }
-        if (m_resultAt == 0 || now - m_resultAt <= kLingerMs)
+        const bool acknowledged = !m_waits || std::all_of(std::begin(transport.m_sentPackets), std::end(transport.m_sentPackets),
+                                              [](const auto& unacknowledged) { return unacknowledged.empty(); });
+        if (m_resultAt == 0 || now - m_resultAt <= kLingerMs || !acknowledged)
             return false;
-        std::printf("dropped %u\n", transport.GetDroppedDatagramCount());
-        std::fflush(stdout);
+        PrintDropped("", transport);
         return true;
     }
 
 private:
+    bool m_waits;
     std::uint64_t m_resultAt = 0;
 };
 
@@ -537,7 +547,7 @@ int MatchHost(const std::string& link)
     bool begun = false;
     bool placed = false;
     std::int32_t kills = 0;
-    MatchEnd end;
+    MatchEnd end(true);
     const std::uint64_t start = timer.getRealTime();
     while (timer.getRealTime() - start < kGiveUpMs) {
         transport.update();
@@ -551,6 +561,7 @@ int MatchHost(const std::string& link)
         if (begun && !end.Reported() && sync.GetMatchState() == MatchState::kPlaying && guest != nullptr) {
             // Both players appear at spawn points of the map as play starts.
             if (!placed) {
+                PrintDropped("playing ", transport);
                 sync.RequestRespawn(peer.main);
                 sync.RequestRespawn(guest);
                 placed = true;
@@ -602,7 +613,7 @@ int MatchClient(std::uint16_t port, const std::string& link)
     WorldSynchronizer::s_requestedMatchSettings = false;
     bool joined = false;
     bool played = false;
-    MatchEnd end;
+    MatchEnd end(false);
     std::uint64_t searchedAt = timer.getRealTime();
     const std::uint64_t start = timer.getRealTime();
     while (timer.getRealTime() - start < kGiveUpMs) {
@@ -623,9 +634,6 @@ int MatchClient(std::uint16_t port, const std::string& link)
             }
             SyncContext::SetCurrent(&peer);
             if (transport.RequestConnectionId() != -1) {
-                if (!joined)
-                    std::printf("joined\n");
-                std::fflush(stdout);
                 joined = true;
                 if (WorldSynchronizer::ProcessPreMatchMessages())
                     peer.Make();
@@ -636,7 +644,10 @@ int MatchClient(std::uint16_t port, const std::string& link)
         peer.Pump(kStepMs);
         RunFrame(peer);
         WorldSynchronizer& sync = *peer.sync;
-        played |= sync.GetMatchState() == MatchState::kPlaying;
+        if (!played && sync.GetMatchState() == MatchState::kPlaying) {
+            PrintDropped("playing ", transport);
+            played = true;
+        }
         if (end.Step(played && sync.GetMatchState() != MatchState::kPlaying, sync, map, transport,
                      timer.getRealTime()))
             return 0;
@@ -656,10 +667,11 @@ std::string LineOf(const std::string& output, const std::string& start)
     return "";
 }
 
-long DroppedOf(const std::string& output)
+// What a side's link had dropped as play began and at its end.
+long DroppedOf(const std::string& output, const std::string& when)
 {
-    const std::string line = LineOf(output, "dropped ");
-    return line.empty() ? -1 : std::strtol(line.c_str() + 8, nullptr, 10);
+    const std::string line = LineOf(output, when + "dropped ");
+    return line.empty() ? -1 : std::strtol(line.c_str() + when.size() + 8, nullptr, 10);
 }
 
 int Match(const char* self, const std::string& link)
@@ -680,8 +692,9 @@ int Match(const char* self, const std::string& link)
         gametest::Succeeded(host, "the host");
         return 1;
     }
-    // Flipping starts once the client has joined: the handshake's datagrams
-    // before that carry no tag to fail.
+    // Flipping starts once both sides play: the handshake's datagrams carry
+    // no tag to fail, and a search's late answer to a joined client is
+    // dropped as well.
     std::unique_ptr<gametest::LoopbackRelay> relay;
     if (link != "clean") {
         relay = std::make_unique<gametest::LoopbackRelay>(
@@ -714,7 +727,7 @@ int Match(const char* self, const std::string& link)
         if (link == "flips") {
             const bool over = hostShown.find("result ") != std::string::npos ||
                               clientShown.find("result ") != std::string::npos;
-            if (!flipped && !over && clientShown.find("joined\n") != std::string::npos) {
+            if (!flipped && !over && clientShown.find("playing dropped ") != std::string::npos) {
                 relay->faults.flipPercent = 5;
                 flipped = true;
             }
@@ -764,8 +777,8 @@ int Match(const char* self, const std::string& link)
         ok = false;
     }
     if (link == "flips") {
-        const long hostDropped = DroppedOf(hostShown);
-        const long clientDropped = DroppedOf(clientShown);
+        const long hostDropped = DroppedOf(hostShown, "") - DroppedOf(hostShown, "playing ");
+        const long clientDropped = DroppedOf(clientShown, "") - DroppedOf(clientShown, "playing ");
         const bool counted = relay->alteredToServer > 0 && relay->alteredToClient > 0 &&
                              hostDropped == static_cast<long>(relay->alteredToServer) &&
                              clientDropped == static_cast<long>(relay->alteredToClient);
