@@ -513,8 +513,10 @@ public:
             PrintResult(sync, map);
             m_resultAt = now;
         }
-        const bool acknowledged = !m_waits || std::all_of(std::begin(transport.m_sentPackets), std::end(transport.m_sentPackets),
-                                              [](const auto& unacknowledged) { return unacknowledged.empty(); });
+        const auto& sent = transport.m_sentPackets;
+        const bool acknowledged = !m_waits || std::all_of(std::begin(sent), std::end(sent), [](const auto& packets) {
+                                      return packets.empty();
+                                  });
         if (m_resultAt == 0 || now - m_resultAt <= kLingerMs || !acknowledged)
             return false;
         PrintDropped("", transport);
@@ -686,12 +688,15 @@ int Match(const char* self, const std::string& link)
     const pid_t host = gametest::Start({self, "match-host", link}, &hostOutput);
     if (host < 0)
         return 3;
-    const long port = gametest::ReadPort(hostOutput, false);
-    if (port <= 0 || port >= 65536) {
+    // A run that cannot go on ends the host it started.
+    const auto abandon = [host](int status) {
         ::kill(host, SIGKILL);
         gametest::Succeeded(host, "the host");
-        return 1;
-    }
+        return status;
+    };
+    const long port = gametest::ReadPort(hostOutput, false);
+    if (port <= 0 || port >= 65536)
+        return abandon(1);
     // Flipping starts once both sides play: the handshake's datagrams carry
     // no tag to fail, and a search's late answer to a joined client is
     // dropped as well.
@@ -700,20 +705,14 @@ int Match(const char* self, const std::string& link)
         relay = std::make_unique<gametest::LoopbackRelay>(
             static_cast<std::uint16_t>(port), 264,
             link == "flips" ? gametest::RelayFaults{0, 0, 0, 0} : gametest::RelayFaults{});
-        if (!relay->IsOpen()) {
-            ::kill(host, SIGKILL);
-            gametest::Succeeded(host, "the host");
-            return 3;
-        }
+        if (!relay->IsOpen())
+            return abandon(3);
     }
     const std::uint16_t clientPort = relay ? relay->Port() : static_cast<std::uint16_t>(port);
     int clientOutput = -1;
     const pid_t client = gametest::Start({self, "match-client", std::to_string(clientPort), link}, &clientOutput);
-    if (client < 0) {
-        ::kill(host, SIGKILL);
-        gametest::Succeeded(host, "the host");
-        return 3;
-    }
+    if (client < 0)
+        return abandon(3);
     SteadyTimer clock;
     std::string hostShown, clientShown;
     bool hostEnded = false, clientEnded = false, hostOk = false, clientOk = false;
@@ -783,7 +782,8 @@ int Match(const char* self, const std::string& link)
                              hostDropped == static_cast<long>(relay->alteredToServer) &&
                              clientDropped == static_cast<long>(relay->alteredToClient);
         if (!counted)
-            std::fprintf(stderr, "altered %u to the host, %u to the client; dropped %ld by the host, %ld by the client\n",
+            std::fprintf(stderr,
+                         "altered %u to the host, %u to the client; dropped %ld by the host, %ld by the client\n",
                          relay->alteredToServer, relay->alteredToClient, hostDropped, clientDropped);
         ok &= counted;
     }
@@ -793,7 +793,8 @@ int Match(const char* self, const std::string& link)
         ok = false;
     }
     if (!ok)
-        std::fprintf(stderr, "the host showed:\n%s\nthe client showed:\n%s\n", hostShown.c_str(), clientShown.c_str());
+        std::fprintf(stderr, "the host showed:\n%s\nthe client showed:\n%s\n", hostShown.c_str(),
+                     clientShown.c_str());
     return ok ? 0 : 1;
 }
 
@@ -822,6 +823,7 @@ int main(int argc, char** argv)
     if (mode == "match-client" && argc == 4)
         return MatchClient(static_cast<std::uint16_t>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
     std::fprintf(stderr, "usage: mp_peer run | host | client <port> <index> | refusal none|wrong|host | gatekeeper | "
-                         "intruder <port> | match clean|disturbed|flips | match-host <link> | match-client <port> <link>\n");
+                         "intruder <port> | match clean|disturbed|flips | match-host <link> | "
+                         "match-client <port> <link>\n");
     return 2;
 }
