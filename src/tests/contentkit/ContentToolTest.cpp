@@ -58,6 +58,7 @@
 #include <filesystem>
 #include <numeric>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1129,6 +1130,36 @@ TEST_F(ContentReadBack, TheOutpostsMultiplayerMapPlacesEachTeamsSpawnPointsAndIt
         const auto* pickup = dynamic_cast<const Structs::PickableObject*>(placed[i].get());
         ASSERT_NE(pickup, nullptr) << i;
         EXPECT_STREQ(i == 6 ? "corridor_rounds" : "store_grenades", pickup->name);
+    }
+}
+
+// The outpost's multiplayer map in a World: its gmap's spawn points
+// register with the World as they load, and the start of a match deals each
+// team its own three, each once, before it falls back to the team's first.
+TEST_F(ContentReadBack, TheOutpostsMultiplayerMapDealsEachTeamItsOwnSpawnPoints)
+{
+    GameObjectManager::RegisterBuiltKinds();
+    World world;
+    world.m_objectManager = new GameObjectManager(&world);
+    const Structs::WorldDescriptor record(Id("outpost_mp_lvl"));
+    ASSERT_EQ(1, record.GetWordList(86).count);
+    world.m_objectManager->LoadGmap(record.GetWordList(86).data[0]);
+    world.CollectMultiplayerLists();
+    world.StartMP();
+    ASSERT_EQ(6, world.m_spawnPointCount);
+    const std::set<std::string> teams[2] = {{"hall_south", "hall_north", "hall_middle"},
+                                            {"store_south", "store_north", "gallery_middle"}};
+    for (std::int32_t team = 0; team < 2; ++team) {
+        std::set<std::string> dealt;
+        for (int i = 0; i < 3; ++i) {
+            GameObject* point = world.TakeTeamSpawnPoint(0, team);
+            ASSERT_NE(point, nullptr) << team;
+            dealt.insert(point->GetName());
+        }
+        EXPECT_EQ(teams[team], dealt);
+        GameObject* fallback = world.TakeTeamSpawnPoint(0, team);
+        ASSERT_NE(fallback, nullptr);
+        EXPECT_STREQ(team == 0 ? "hall_south" : "store_south", fallback->GetName());
     }
 }
 

@@ -24,19 +24,48 @@
 //                                  proved it
 //   mp_peer intruder <port>        tries to join and shows its log; 0 once
 //                                  its link was dropped without an id
+//   mp_peer match <link>           a timed deathmatch on the multiplayer
+//                                  outpost the build made, between a host
+//                                  and a client that finds it by loopback
+//                                  broadcast ("clean"), or by its address
+//                                  through a relay that loses, duplicates
+//                                  and reorders datagrams ("disturbed") or
+//                                  flips bits in some once play has begun
+//                                  ("flips"); 0 when both sides
+//                                  write the result their scripts make and
+//                                  every altered datagram was dropped and
+//                                  counted by its receiver
+//   mp_peer match-host <link>      hosts the match and plays the host's
+//                                  script; prints its port first
+//   mp_peer match-client <port> <link>
+//                                  joins and follows the match
+//                                  (each side prints what its link dropped
+//                                  as play begins, then its result and
+//                                  what its link dropped at the end)
 //
 // The match secret travels in the environment, never on a command line.
 // Every peer gives up after 30 s of wall time.
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "brum/Console.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "records/WorldDescriptor.h"
 #include "resources/AKLogger.h"
+#include "resources/FileManager.h"
+#include "shell/GameplayFields.h"
+#include "support/LoopbackRelay.h"
 #include "support/PeerProcesses.h"
+#include "support/ResourceFixtures.h"
 #include "support/SyncPeers.h"
 #include "support/UdpLink.h"
 
@@ -355,6 +384,420 @@ int Refusal(const char* self, const std::string& which)
     return ok ? 0 : 1;
 }
 
+// ---- A timed deathmatch on the made multiplayer outpost.
+
+// The numbered archives of the data folder the build made.
+constexpr const char* kArchives[] = {"data_1", "data_2", "data_3", "data_4", "data_5", "data_6"};
+constexpr const char* kMapRecord = "outpost_mp_lvl";
+constexpr std::int32_t kDeathmatch = 0;
+// A minute of play after the ten seconds before it, at this much match time
+// a round (some twelve times real time), so that the match takes seconds.
+constexpr std::int32_t kStepMs = 32;
+// The host's script: its player kills the guest's as the match clock (ms
+// left) passes each of these, after the first ten seconds, in which no hit
+// counts, and the guest appears again at a spawn point of the host's choice.
+constexpr std::int64_t kKillClocks[] = {55000, 45000, 35000};
+constexpr std::int32_t kScriptedKills = static_cast<std::int32_t>(std::size(kKillClocks));
+// After its result a peer stays on the link at least this long, the host
+// also until the client has acknowledged every reliable message, so that
+// its last messages arrive, before it says what its link dropped.
+constexpr std::uint64_t kLingerMs = 1500;
+// The client's slot (its connection id); the host's is 0.
+constexpr std::int32_t kGuestSlot = 1;
+
+// The made multiplayer outpost's objects in a peer's world: the build's
+// data folder read through the game's file manager, and the map's gmaps
+// loaded by the World's object manager, its spawn points registering with
+// the World as they load.
+class MadeMap
+{
+public:
+    ~MadeMap()
+    {
+        if (m_open)
+            FileManager::Destroy();
+    }
+
+    bool Load(World& world)
+    {
+        for (const char* archive : kArchives) {
+            std::ifstream in(std::string(ARKWARDEN_DATA_DIR) + "/" + archive, std::ios::binary);
+            const gametest::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            m_files.Write(archive, bytes);
+            if (bytes.empty() || !m_files.FileSystem().addZipArchive(archive, 0)) {
+                std::fprintf(stderr, "the data folder %s holds no archive %s\n", ARKWARDEN_DATA_DIR, archive);
+                return false;
+            }
+        }
+        FileManager::Create();
+        m_open = true;
+        const Structs::WorldDescriptor record(FileManager::s_mgr->FindFile(kMapRecord));
+        if (!record.IsLoaded() || record.GetWord(GameplayFields::kMultiplayer) != 1) {
+            std::fprintf(stderr, "the data folder holds no multiplayer map %s\n", kMapRecord);
+            return false;
+        }
+        // The game's start-up registers its object kinds; this peer has none.
+        GameObjectManager::RegisterBuiltKinds();
+        const Structs::WordArray gmaps = record.GetWordList(86);
+        for (std::int32_t i = 0; i < gmaps.count; ++i)
+            world.m_objectManager->LoadGmap(gmaps.data[i]);
+        world.CollectMultiplayerLists();
+        for (std::int32_t i = 0; i < world.m_spawnPointCount; ++i)
+            m_spawnPoints.push_back(world.m_spawnPoints[i]->m_position);
+        if (m_spawnPoints.empty())
+            std::fprintf(stderr, "the multiplayer map %s has no spawn point\n", kMapRecord);
+        return !m_spawnPoints.empty();
+    }
+
+    bool IsSpawnPoint(const zanith::core::vector3df& at) const
+    {
+        return std::find(m_spawnPoints.begin(), m_spawnPoints.end(), at) != m_spawnPoints.end();
+    }
+
+private:
+    gametest::GameFiles m_files;
+    bool m_open = false;
+    std::vector<zanith::core::vector3df> m_spawnPoints;
+};
+
+// The match as this side saw it at its end: both players' kills and
+// deaths, the winners' names, and where the guest last appeared.
+void PrintResult(WorldSynchronizer& sync, const MadeMap& map)
+{
+    std::string winners;
+    for (std::int32_t slot = 0; slot <= kGuestSlot; ++slot)
+        if (GameObject* player = sync.GetPlayer(slot); player != nullptr && sync.IsWinner(player)) {
+            PlayerInfo* info = sync.GetPlayerInfo(player);
+            winners += std::string(winners.empty() ? "" : ",") + (info != nullptr ? info->GetName() : "?");
+        }
+    const MatchPlayerStats* lines = sync.m_matchState.players;
+    const GameObject* guest = sync.GetPlayer(kGuestSlot);
+    const zanith::core::vector3df at = guest != nullptr ? guest->m_position : zanith::core::vector3df();
+    std::printf("result kills %d %d deaths %d %d winner %s guest at %.1f %.1f %.1f%s\n",
+                static_cast<int>(lines[0].GetKills()), static_cast<int>(lines[kGuestSlot].GetKills()),
+                static_cast<int>(lines[0].GetDeaths()), static_cast<int>(lines[kGuestSlot].GetDeaths()),
+                winners.empty() ? "none" : winners.c_str(), at.X, at.Y, at.Z,
+                map.IsSpawnPoint(at) ? " on a spawn point" : "");
+    std::fflush(stdout);
+}
+
+// The rest of a peer's frame in a match, as the game's frame runs it after
+// the synchroniser's messages: the gameplay's world-state step (the
+// synchroniser takes its clock from the HUD's match timer there), the HUD's
+// timer running down, and its asking whether the match is over.
+void RunFrame(gametest::SyncPeer& peer)
+{
+    peer.sync->UpdateWorldStateSync(kStepMs);
+    if (peer.hudClock > 0)
+        peer.hudClock = std::max<std::int64_t>(0, peer.hudClock - kStepMs);
+    peer.sync->IsMatchOver();
+}
+
+void PrintDropped(const char* when, const Comms& transport)
+{
+    std::printf("%sdropped %u\n", when, transport.GetDroppedDatagramCount());
+    std::fflush(stdout);
+}
+
+// The end of a side's match: its result once play is over, then, after
+// lingering on the link, what its link dropped.
+class MatchEnd
+{
+public:
+    explicit MatchEnd(bool waitsForAcknowledgements) : m_waits(waitsForAcknowledgements) {}
+    bool Reported() const { return m_resultAt != 0; }
+    // True once the side may end.
+    bool Step(bool over, WorldSynchronizer& sync, const MadeMap& map, const Comms& transport, std::uint64_t now)
+    {
+        if (over && m_resultAt == 0) {
+            PrintResult(sync, map);
+            m_resultAt = now;
+        }
+        const auto& sent = transport.m_sentPackets;
+        const bool acknowledged = !m_waits || std::all_of(std::begin(sent), std::end(sent), [](const auto& packets) {
+                                      return packets.empty();
+                                  });
+        if (m_resultAt == 0 || now - m_resultAt <= kLingerMs || !acknowledged)
+            return false;
+        PrintDropped("", transport);
+        return true;
+    }
+
+private:
+    bool m_waits;
+    std::uint64_t m_resultAt = 0;
+};
+
+int MatchHost(const std::string& link)
+{
+    SteadyTimer timer;
+    gametest::UdpTransport transport(Secret());
+    // Found by broadcast: a socket bound to one address hears none.
+    if (link == "clean")
+        transport.SetBindAddress("0.0.0.0");
+    if (!OpenHost(transport, timer))
+        return 3;
+    gametest::SyncPeer peer(&transport, "Host");
+    MadeMap map;
+    if (!map.Load(peer.world))
+        return 4;
+    peer.settings.leadingValue = 0;
+    peer.settings.gameMode = kDeathmatch;
+    peer.settings.timeLimit = 1;
+    peer.settings.scoreLimit = 0;
+    WorldSynchronizer& sync = peer.Make();
+    bool begun = false;
+    bool placed = false;
+    std::int32_t kills = 0;
+    MatchEnd end(true);
+    const std::uint64_t start = timer.getRealTime();
+    while (timer.getRealTime() - start < kGiveUpMs) {
+        transport.update();
+        peer.Pump(kStepMs);
+        RunFrame(peer);
+        if (!begun && sync.GetPlayerCount() == 2 && sync.IsMatchEnded()) {
+            sync.BeginMatch();
+            begun = true;
+        }
+        GameObject* guest = sync.GetPlayer(kGuestSlot);
+        if (begun && !end.Reported() && sync.GetMatchState() == MatchState::kPlaying && guest != nullptr) {
+            // Both players appear at spawn points of the map as play starts.
+            if (!placed) {
+                PrintDropped("playing ", transport);
+                sync.RequestRespawn(peer.main);
+                sync.RequestRespawn(guest);
+                placed = true;
+            }
+            if (kills < kScriptedKills && sync.GetMatchTime() <= kKillClocks[kills]) {
+                sync.RegisterKill(peer.main, guest, false);
+                sync.SendSyncMatchState(255);
+                sync.RequestRespawn(guest);
+                ++kills;
+            }
+        }
+        const bool over = placed && sync.GetMatchState() != MatchState::kPlaying;
+        // The gameplay's handling of the result tells the clients.
+        if (over && !end.Reported())
+            sync.SendSyncMatchState(255);
+        if (end.Step(over, sync, map, transport, timer.getRealTime()))
+            return 0;
+        gametest::Sleep();
+    }
+    std::fprintf(stderr, "match host: gave up (begun %d, placed %d, kills %d, state %d)\n", begun, placed, kills,
+                 sync.GetMatchState());
+    return 2;
+}
+
+int MatchClient(std::uint16_t port, const std::string& link)
+{
+    SteadyTimer timer;
+    gametest::UdpTransport transport(Secret());
+    // The map first: a search that waited for it would be repeated, and the
+    // host's second answer would come to a link already joined.
+    gametest::SyncPeer peer(&transport, "Guest");
+    MadeMap map;
+    if (!map.Load(peer.world))
+        return 4;
+    transport.SetClock(&timer);
+    transport.m_port = port;
+    // The local discovery: a broadcast on loopback, answered by the host,
+    // which the client then joins; else the relay's address as the host's.
+    if (link == "clean") {
+        transport.SetServerAddress("");
+        transport.SetBroadcastAddress("127.255.255.255");
+    } else {
+        transport.SetServerAddress("127.0.0.1");
+    }
+    transport.StartClient();
+    transport.DiscoverServers();
+    peer.settings.leadingValue = -1;
+    SyncContext::SetCurrent(&peer);
+    WorldSynchronizer::s_requestedMatchSettings = false;
+    bool joined = false;
+    bool played = false;
+    MatchEnd end(false);
+    std::uint64_t searchedAt = timer.getRealTime();
+    const std::uint64_t start = timer.getRealTime();
+    while (timer.getRealTime() - start < kGiveUpMs) {
+        transport.update();
+        if (transport.m_error != Comms::COMMS_ERROR_NONE) {
+            std::fprintf(stderr, "match client: link error %d\n", transport.m_error);
+            return 1;
+        }
+        if (!peer.sync) {
+            if (link == "clean" && transport.GetConnectedDevicesCount() == 0) {
+                // The lobby's choice: the first host that answered.
+                if (transport.GetDevicesCount() > 0)
+                    transport.Connect(0);
+                else if (timer.getRealTime() - searchedAt > 250) {
+                    transport.DiscoverServers();
+                    searchedAt = timer.getRealTime();
+                }
+            }
+            SyncContext::SetCurrent(&peer);
+            if (transport.RequestConnectionId() != -1) {
+                joined = true;
+                if (WorldSynchronizer::ProcessPreMatchMessages())
+                    peer.Make();
+            }
+            gametest::Sleep();
+            continue;
+        }
+        peer.Pump(kStepMs);
+        RunFrame(peer);
+        WorldSynchronizer& sync = *peer.sync;
+        if (!played && sync.GetMatchState() == MatchState::kPlaying) {
+            PrintDropped("playing ", transport);
+            played = true;
+        }
+        if (end.Step(played && sync.GetMatchState() != MatchState::kPlaying, sync, map, transport,
+                     timer.getRealTime()))
+            return 0;
+        gametest::Sleep();
+    }
+    std::fprintf(stderr, "match client: gave up (joined %d, played %d)\n", joined, played);
+    return 2;
+}
+
+// The line of the output that starts so, without its end; empty if none.
+std::string LineOf(const std::string& output, const std::string& start)
+{
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.compare(0, start.size(), start) == 0)
+            return line;
+    return "";
+}
+
+// What a side's link had dropped as play began and at its end.
+long DroppedOf(const std::string& output, const std::string& when)
+{
+    const std::string line = LineOf(output, when + "dropped ");
+    return line.empty() ? -1 : std::strtol(line.c_str() + when.size() + 8, nullptr, 10);
+}
+
+int Match(const char* self, const std::string& link)
+{
+    if (link != "clean" && link != "disturbed" && link != "flips")
+        return 2;
+    PeerHome home;
+    if (home.path.empty())
+        return 3;
+    ::setenv(Comms::kSecretVariable, "loopback match secret", 1);
+    int hostOutput = -1;
+    const pid_t host = gametest::Start({self, "match-host", link}, &hostOutput);
+    if (host < 0)
+        return 3;
+    // A run that cannot go on ends the host it started.
+    const auto abandon = [host](int status) {
+        ::kill(host, SIGKILL);
+        gametest::Succeeded(host, "the host");
+        return status;
+    };
+    const long port = gametest::ReadPort(hostOutput, false);
+    if (port <= 0 || port >= 65536)
+        return abandon(1);
+    // Flipping starts once both sides play: the handshake's datagrams carry
+    // no tag to fail, and a search's late answer to a joined client is
+    // dropped as well.
+    std::unique_ptr<gametest::LoopbackRelay> relay;
+    if (link != "clean") {
+        relay = std::make_unique<gametest::LoopbackRelay>(
+            static_cast<std::uint16_t>(port), 264,
+            link == "flips" ? gametest::RelayFaults{0, 0, 0, 0} : gametest::RelayFaults{});
+        if (!relay->IsOpen())
+            return abandon(3);
+    }
+    const std::uint16_t clientPort = relay ? relay->Port() : static_cast<std::uint16_t>(port);
+    int clientOutput = -1;
+    const pid_t client = gametest::Start({self, "match-client", std::to_string(clientPort), link}, &clientOutput);
+    if (client < 0)
+        return abandon(3);
+    SteadyTimer clock;
+    std::string hostShown, clientShown;
+    bool hostEnded = false, clientEnded = false, hostOk = false, clientOk = false;
+    bool flipped = false;
+    const std::uint64_t start = clock.getRealTime();
+    while (!(hostEnded && clientEnded) && clock.getRealTime() - start < 2 * kGiveUpMs) {
+        if (relay)
+            relay->Pump(clock.getRealTime());
+        gametest::ReadAvailable(hostOutput, hostShown);
+        gametest::ReadAvailable(clientOutput, clientShown);
+        if (link == "flips") {
+            const bool over = hostShown.find("result ") != std::string::npos ||
+                              clientShown.find("result ") != std::string::npos;
+            if (!flipped && !over && clientShown.find("playing dropped ") != std::string::npos) {
+                relay->faults.flipPercent = 5;
+                flipped = true;
+            }
+            // Nothing altered after a side's result: what is altered is all
+            // received while both still listen.
+            if (over)
+                relay->faults.flipPercent = 0;
+        }
+        if (!hostEnded)
+            hostEnded = gametest::HasEnded(host, hostOk);
+        if (!clientEnded)
+            clientEnded = gametest::HasEnded(client, clientOk);
+        ::usleep(500);
+    }
+    for (const auto& [pid, ended] : {std::pair{host, hostEnded}, std::pair{client, clientEnded}})
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            gametest::Succeeded(pid, "a peer that did not end");
+        }
+    while (gametest::ReadAvailable(hostOutput, hostShown) || gametest::ReadAvailable(clientOutput, clientShown))
+        ::usleep(500);
+    ::close(hostOutput);
+    ::close(clientOutput);
+
+    bool ok = hostEnded && clientEnded && hostOk && clientOk;
+    if (!ok)
+        std::fprintf(stderr, "the host ended %d (ok %d), the client ended %d (ok %d)\n", hostEnded, hostOk,
+                     clientEnded, clientOk);
+    // What the scripts make happen: the host's player kills the guest's
+    // each time, so the host alone wins, and the guest last appeared at
+    // one of the map's spawn points.
+    const std::string expected = "result kills " + std::to_string(kScriptedKills) + " 0 deaths 0 " +
+                                 std::to_string(kScriptedKills) + " winner Host guest at ";
+    const std::string hostResult = LineOf(hostShown, "result ");
+    const std::string clientResult = LineOf(clientShown, "result ");
+    for (const auto& [who, result] : {std::pair{"the host", hostResult}, std::pair{"the client", clientResult}}) {
+        const bool right = result.compare(0, expected.size(), expected) == 0 &&
+                           result.find(" on a spawn point") != std::string::npos;
+        if (!right)
+            std::fprintf(stderr, "%s wrote \"%s\", not \"%s... on a spawn point\"\n", who, result.c_str(),
+                         expected.c_str());
+        ok &= right;
+    }
+    if (hostResult != clientResult) {
+        std::fprintf(stderr, "the sides disagree:\n  host:   %s\n  client: %s\n", hostResult.c_str(),
+                     clientResult.c_str());
+        ok = false;
+    }
+    if (link == "flips") {
+        const long hostDropped = DroppedOf(hostShown, "") - DroppedOf(hostShown, "playing ");
+        const long clientDropped = DroppedOf(clientShown, "") - DroppedOf(clientShown, "playing ");
+        const bool counted = relay->alteredToServer > 0 && relay->alteredToClient > 0 &&
+                             hostDropped == static_cast<long>(relay->alteredToServer) &&
+                             clientDropped == static_cast<long>(relay->alteredToClient);
+        if (!counted)
+            std::fprintf(stderr,
+                         "altered %u to the host, %u to the client; dropped %ld by the host, %ld by the client\n",
+                         relay->alteredToServer, relay->alteredToClient, hostDropped, clientDropped);
+        ok &= counted;
+    }
+    if (relay && link == "disturbed" && (relay->lost == 0 || relay->duplicated == 0 || relay->reordered == 0)) {
+        std::fprintf(stderr, "the relay disturbed nothing (lost %u, duplicated %u, reordered %u)\n", relay->lost,
+                     relay->duplicated, relay->reordered);
+        ok = false;
+    }
+    if (!ok)
+        std::fprintf(stderr, "the host showed:\n%s\nthe client showed:\n%s\n", hostShown.c_str(),
+                     clientShown.c_str());
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -373,7 +816,14 @@ int main(int argc, char** argv)
         return Gatekeeper(argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 0);
     if (mode == "intruder" && argc == 3)
         return Intruder(static_cast<std::uint16_t>(std::strtoul(argv[2], nullptr, 10)));
+    if (mode == "match" && argc == 3)
+        return Match(argv[0], argv[2]);
+    if (mode == "match-host" && argc == 3)
+        return MatchHost(argv[2]);
+    if (mode == "match-client" && argc == 4)
+        return MatchClient(static_cast<std::uint16_t>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
     std::fprintf(stderr, "usage: mp_peer run | host | client <port> <index> | refusal none|wrong|host | gatekeeper | "
-                         "intruder <port>\n");
+                         "intruder <port> | match clean|disturbed|flips | match-host <link> | "
+                         "match-client <port> <link>\n");
     return 2;
 }
