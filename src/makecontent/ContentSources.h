@@ -163,6 +163,7 @@ public:
         std::string name;
         std::vector<std::string> kills;
         std::string reach;
+        std::string origin;
     };
     // A place where a multiplayer match puts a team's players (0 or 1) in,
     // facing its way (degrees about y).
