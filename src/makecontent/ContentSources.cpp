@@ -452,7 +452,7 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
     for (const SourceText::Section& section : source.Sections()) {
         if (section.kind != "level") {
             if (!Admit(source, section,
-                       {"room", "portal", "start", "surface", "ramp", "enemy", "pickup", "exit", "objective"}, "a level",
+                       {"room", "portal", "start", "surface", "ramp", "enemy", "pickup", "exit", "objective", "checkpoint"}, "a level",
                        geometryNames, errors))
                 continue;
             if (!started) {
@@ -468,7 +468,9 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
             else if (section.kind == "pickup")
                 ReadPickup(source, section, levels.back(), errors);
             else if (section.kind == "exit")
-                ReadExit(source, section, levels.back(), errors);
+                ReadZone(source, section, levels.back(), levels.back().exits, errors);
+            else if (section.kind == "checkpoint")
+                ReadZone(source, section, levels.back(), levels.back().checkpoints, errors);
             else if (section.kind == "objective")
                 ReadMission(source, section, levels.back(), errors);
             else
@@ -654,8 +656,8 @@ bool InsideAnyRoom(const ContentSources::Level& level, const ContentSources::Box
 
 } // namespace
 
-bool ContentSources::ReadExit(const SourceText& source, const SourceText::Section& section, Level& level,
-                              std::vector<std::string>& errors)
+bool ContentSources::ReadZone(const SourceText& source, const SourceText::Section& section, const Level& level,
+                              std::vector<Zone>& zones, std::vector<std::string>& errors)
 {
     static const std::vector<Rule> rules = {{"box", Type::Integers, true, false}};
     const Checked checked(source, section, rules, errors);
@@ -666,10 +668,11 @@ bool ContentSources::ReadExit(const SourceText& source, const SourceText::Sectio
     zone.origin = source.Where(section.line, "");
     const std::int32_t boxLine = checked.Find("box")->line;
     if (!ParseBox(checked.Integers("box"), zone.box) || !InsideAnyRoom(level, zone.box)) {
-        errors.push_back(source.Where(boxLine, "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"));
+        errors.push_back(source.Where(boxLine, std::string(section.kind == "exit" ? "an exit" : "a checkpoint") +
+                                                   " is a box x0 y0 z0 x1 y1 z1 inside a room given before it"));
         return false;
     }
-    level.exits.push_back(zone);
+    zones.push_back(zone);
     return true;
 }
 

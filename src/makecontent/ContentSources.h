@@ -41,7 +41,9 @@
 //                      weapon and a team) and the pick-ups lying about
 //                      ("[pickup name]": a point, ammunition or grenades,
 //                      an amount), the zones the player is to reach
-//                      ("[exit name]": a box in a room) and the mission
+//                      ("[exit name]": a box in a room), the checkpoints
+//                      saved as the player enters them ("[checkpoint
+//                      name]": a box in a room) and the mission
 //                      ("[objective name]": the soldiers to kill, in
 //                      order, then the exit to reach)
 //   levels/surfaces.json the effect every level surface is drawn with (the
@@ -166,6 +168,7 @@ public:
         std::vector<Enemy> enemies;
         std::vector<Pickup> pickups;
         std::vector<Zone> exits;
+        std::vector<Zone> checkpoints;
         // At most one; empty name for none.
         Mission mission;
     };
@@ -258,8 +261,9 @@ private:
                    std::vector<std::string>& errors);
     bool ReadPickup(const SourceText& source, const SourceText::Section& section, Level& level,
                     std::vector<std::string>& errors);
-    bool ReadExit(const SourceText& source, const SourceText::Section& section, Level& level,
-                  std::vector<std::string>& errors);
+    // An exit's or a checkpoint's box, added to zones.
+    bool ReadZone(const SourceText& source, const SourceText::Section& section, const Level& level,
+                  std::vector<Zone>& zones, std::vector<std::string>& errors);
     bool ReadMission(const SourceText& source, const SourceText::Section& section, Level& level,
                      std::vector<std::string>& errors);
     bool MakeEffects(const std::string& root, std::vector<std::string>& errors);

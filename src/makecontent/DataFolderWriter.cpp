@@ -117,7 +117,13 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             resources.push_back({"data/levels/" + level.name + "/lights/" + level.name + "_light.bsdb",
                                  level.name + "_light_bsdb", -1, contentkit::BuildSceneDatabase(LevelLights(level)),
                                  level.origin});
-            resources.push_back({folder + ".gmap", level.name + "_gmap", -1, BuildLevelGmap(level), level.origin});
+            // The gmap waits for the id of its checkpoints' automaton.
+            resources.push_back({folder + ".gmap", level.name + "_gmap", -1, {}, level.origin});
+            // The automaton that saves at its checkpoints: its name ascends
+            // after the level's other files, as its path does.
+            if (!level.checkpoints.empty())
+                resources.push_back({folder + "_save.automat", level.name + "_save_automat", -1,
+                                     CheckpointAutomaton(), level.checkpoints.front().origin});
             resources.push_back({folder + "_mesh.mesh", level.name + "_mesh", -1,
                                  contentkit::BuildLevelMesh(LevelCollision(level)), level.origin});
             resources.push_back({folder + "_nav.nav", level.name + "_nav", -1, BuildLevelNavMesh(level), level.origin});
@@ -194,8 +200,12 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         if (mainMap != levelIds.end())
             world.wordLists[kMapList] = {mainMap->second};
         const auto gmap = levelIds.find(level.name + "_gmap");
-        if (gmap != levelIds.end())
+        if (gmap != levelIds.end()) {
             world.wordLists[kGmapList] = {gmap->second};
+            const auto automaton = levelIds.find(level.name + "_save_automat");
+            m_resources[gmap->second].bytes =
+                BuildLevelGmap(level, automaton != levelIds.end() ? automaton->second : -1);
+        }
         const auto objectives = levelIds.find(level.name + "_objectives");
         if (objectives != levelIds.end())
             world.words[kObjectivesWord] = objectives->second;

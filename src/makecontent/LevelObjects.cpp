@@ -1,11 +1,14 @@
 #include "makecontent/LevelObjects.h"
 
 #include "characters/Character.h"
+#include "contentkit/Conditions.h"
 #include "contentkit/FramedRecords.h"
+#include "contentkit/ObjectStateWriter.h"
 #include "contentkit/ObjectRecordWriter.h"
 #include "objects/GameObject.h"
 #include "records/Character.h"
 #include "weapons/Objective.h"
+#include "weapons/TriggerZone.h"
 
 #include <algorithm>
 #include <iterator>
@@ -26,6 +29,14 @@ constexpr std::int32_t kSoldierFieldOfView = 90;
 constexpr std::int32_t kItemRifleAmmunition = 0;
 constexpr std::int32_t kItemFragGrenades = 9;
 constexpr std::int32_t kPickupRadius = 60;
+// A zone's fixed event that is no number: its events count who is inside.
+constexpr std::int32_t kEventIsInsideCount = -1;
+// The object state type that runs its entry action, and the conditions and
+// actions of a checkpoint's automaton: the zone's event 1 taken, and the
+// checkpoint saved at the player's place (argument 0).
+constexpr std::int32_t kStateRunsAction = 10;
+constexpr std::int32_t kConditionEvent1 = 54;
+constexpr std::int32_t kActionSaveCheckpoint = 321;
 // The arms' view: field of view in degrees, no shake damping, no alternative
 // model, footsteps every 100 units at 70 percent running and 80 sprinting,
 // or every 400 ms.
@@ -112,8 +123,9 @@ Bytes PickupRecord(const ContentSources::Pickup& pickup)
 
 // A trigger zone filling the box (its cube reaches half its scale either
 // side of its centre; the scale in percent is the box's size in units),
-// watching the player; whoever walks in raises its events.
-Bytes ZoneRecord(const std::string& name, const ContentSources::Box& box)
+// watching the player; whoever walks in raises its events, numbered by how
+// many are inside. An automaton resource (-1 none) answers them.
+Bytes ZoneRecord(const std::string& name, const ContentSources::Box& box, std::int32_t automaton = -1)
 {
     std::int32_t centre[3] = {};
     for (int axis = 0; axis < 3; ++axis)
@@ -121,8 +133,11 @@ Bytes ZoneRecord(const std::string& name, const ContentSources::Box& box)
     contentkit::BasicFields basic = Placed(GameObject::kTypeTriggerZone, kMetatypeZone, name, centre);
     for (int axis = 0; axis < 3; ++axis)
         basic.scale[axis] = box.high[axis] - box.low[axis];
+    if (automaton >= 0)
+        basic.automatonIds = {automaton};
     contentkit::TriggerZoneFields fields;
     fields.firstPrefixes = {kPlayerName};
+    fields.values[TriggerZone::kFieldFixedEvent] = kEventIsInsideCount;
     return Record(basic, contentkit::BuildTriggerZoneFields(fields));
 }
 
@@ -165,7 +180,7 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel)
     return records;
 }
 
-Bytes BuildLevelGmap(const ContentSources::Level& level)
+Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpointAutomaton)
 {
     std::vector<Bytes> placed = {PlayerRecord(level.start)};
     for (const ContentSources::Enemy& enemy : level.enemies)
@@ -174,7 +189,21 @@ Bytes BuildLevelGmap(const ContentSources::Level& level)
         placed.push_back(PickupRecord(pickup));
     for (const ContentSources::Zone& exit : level.exits)
         placed.push_back(ZoneRecord(exit.name, exit.box));
+    for (const ContentSources::Zone& checkpoint : level.checkpoints)
+        placed.push_back(ZoneRecord(checkpoint.name, checkpoint.box, checkpointAutomaton));
     return contentkit::BuildFramedRecords(placed);
+}
+
+Bytes CheckpointAutomaton()
+{
+    namespace cond = contentkit::cond;
+    contentkit::StateSpec waiting = contentkit::ObjectState(kStateRunsAction, {}, {cond::to(cond::var(kConditionEvent1), 1)});
+    waiting.name = "waiting";
+    contentkit::ObjectStateFields save;
+    save.action = kActionSaveCheckpoint;
+    contentkit::StateSpec saved = contentkit::ObjectState(kStateRunsAction, save);
+    saved.name = "saved";
+    return contentkit::BuildAutomaton({waiting, saved});
 }
 
 contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)

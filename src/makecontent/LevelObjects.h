@@ -40,8 +40,15 @@ std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel);
 // The level's gmap: the player at the level's start, then its enemies in
 // source order, each a soldier of its team where it stands, facing its way,
 // then its pick-ups where they lie, then its exits, each a trigger zone
-// filling its box that watches the player.
-contentkit::Bytes BuildLevelGmap(const ContentSources::Level& level);
+// filling its box that watches the player, then its checkpoints, zones of
+// the same kind that run the checkpoint automaton of resource
+// checkpointAutomaton.
+contentkit::Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpointAutomaton);
+
+// The automaton of a checkpoint's zone: it waits for the player to come in
+// (the zone's event 1, its count of one inside), then saves the checkpoint
+// at the player's place, once.
+contentkit::Bytes CheckpointAutomaton();
 
 // The name every zone watches for: the player's.
 constexpr const char* kPlayerName = "Player";

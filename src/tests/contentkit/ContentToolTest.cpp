@@ -199,6 +199,8 @@ const Refusal kRefusals[] = {
      "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
     {"levels/outpost.txt", "box = 1000 400 100 1200 600 300", "box = 1000 400 100 1200", "box = 1000 400 100 1200",
      "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
+    {"levels/outpost.txt", "box = 2400 0 600 2600 200 1000", "box = 2400 0 600 2600 800 1000", "box = 2400 0 600",
+     "a checkpoint is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
     {"levels/outpost.txt", "kill = store_guard gallery_guard", "kill = store_guard cook", "kill = store_guard cook",
      "no enemy \"cook\" is given before it"},
     {"levels/outpost.txt", "reach = way_out", "reach = way_in", "reach = way_in", "no exit \"way_in\" is given before it"},
@@ -916,7 +918,8 @@ TEST_F(ContentReadBack, TheOutpostsPickupsGiveAmmunitionAndGrenadesWhereTheyLie)
 // names its objectives file, a list that kills the store's guard, then the
 // gallery's, then reaches the way out; the way out follows the pick-ups in
 // the gmap, a trigger zone filling its box that watches the player and
-// belongs to the last objective, which points the HUD's marker at it.
+// belongs to the last objective, which points the HUD's marker at it; the
+// checkpoint's zone follows it.
 TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
 {
     const Structs::WorldDescriptor world(Id("outpost_lvl"));
@@ -952,21 +955,42 @@ TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
             EXPECT_STREQ(expected[i].target, record->linkedObjectNames[0]) << i;
     }
 
+    // The way out, then the checkpoint at the stairs' foot, which runs the
+    // checkpoint automaton the tool made for the level.
     const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
-    ASSERT_EQ(6u, placed.size());
-    const auto* zone = dynamic_cast<const Structs::TriggerZone*>(placed[5].get());
-    ASSERT_NE(zone, nullptr);
-    EXPECT_STREQ("way_out", zone->name);
-    EXPECT_EQ(GameObject::kTypeTriggerZone, zone->typeId);
-    EXPECT_EQ(kMetatypeZone, zone->metatype);
-    EXPECT_EQ((std::vector<std::int32_t>{1100, 500, 200}),
-              (std::vector<std::int32_t>{zone->position.x, zone->position.y, zone->position.z}));
-    EXPECT_EQ((std::vector<std::int32_t>{200, 200, 200}),
-              (std::vector<std::int32_t>{zone->scale.x, zone->scale.y, zone->scale.z}));
-    ASSERT_EQ(1, zone->GetFirstPrefixCount());
-    EXPECT_STREQ("Player", zone->GetFirstPrefix(0));
-    EXPECT_EQ(0, zone->GetSecondPrefixCount());
-    EXPECT_EQ(0, zone->Word(TriggerZone::kFieldShape)) << "the oriented box of its corners";
+    ASSERT_EQ(7u, placed.size());
+    struct Zone
+    {
+        const char* name;
+        std::int32_t at[3];
+        std::int32_t size[3];
+        std::int32_t automaton;
+    };
+    const Zone zones[] = {{"way_out", {1100, 500, 200}, {200, 200, 200}, -1},
+                          {"stairs_foot", {2500, 100, 800}, {200, 200, 400}, Id("outpost_save_automat")}};
+    EXPECT_GE(zones[1].automaton, 0);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto* zone = dynamic_cast<const Structs::TriggerZone*>(placed[i + 5].get());
+        ASSERT_NE(zone, nullptr) << i;
+        EXPECT_STREQ(zones[i].name, zone->name);
+        EXPECT_EQ(GameObject::kTypeTriggerZone, zone->typeId);
+        EXPECT_EQ(kMetatypeZone, zone->metatype);
+        EXPECT_EQ((std::vector<std::int32_t>(std::begin(zones[i].at), std::end(zones[i].at))),
+                  (std::vector<std::int32_t>{zone->position.x, zone->position.y, zone->position.z}));
+        EXPECT_EQ((std::vector<std::int32_t>(std::begin(zones[i].size), std::end(zones[i].size))),
+                  (std::vector<std::int32_t>{zone->scale.x, zone->scale.y, zone->scale.z}));
+        ASSERT_EQ(1, zone->GetFirstPrefixCount());
+        EXPECT_STREQ("Player", zone->GetFirstPrefix(0));
+        EXPECT_EQ(0, zone->GetSecondPrefixCount());
+        EXPECT_EQ(0, zone->Word(TriggerZone::kFieldShape)) << "the oriented box of its corners";
+        EXPECT_EQ(-1, zone->Word(TriggerZone::kFieldFixedEvent)) << "events count who is inside";
+        if (zones[i].automaton < 0) {
+            EXPECT_EQ(0, zone->automatonIds.count);
+        } else {
+            ASSERT_EQ(1, zone->automatonIds.count);
+            EXPECT_EQ(zones[i].automaton, zone->automatonIds.data[0]);
+        }
+    }
 }
 
 // The outpost's collision as the physics world builds it from the level

@@ -584,3 +584,73 @@ TEST(WholeProgram, TheOutpostsMissionIsWonByKillingBothSoldiersThenReachingTheWa
 }
 
 } // namespace
+
+namespace {
+
+// The outpost's checkpoint played through: the player walking into the zone
+// at the stairs' foot saves the checkpoint there with the mission as it
+// stands; later, with the store's guard dead and the player back in the
+// hall, a restart from the checkpoint returns the player to the stairs' foot,
+// the guard standing again and the mission at its first objective.
+TEST(WholeProgram, TheOutpostsCheckpointSavesWhereThePlayerEntersAndARestartReturnsThere)
+{
+    struct Seen
+    {
+        std::int32_t savedAt = -1, checkpoint = 0, indexBeforeRestart = -1, indexAfter = -1;
+        zanith::core::vector3df savedPlace, placeAfter;
+        float guardHealthAfter = -1.0f;
+    } seen;
+    const zanith::core::vector3df stairsFoot(2500.0f, 0.0f, 800.0f);
+    const zanith::core::vector3df hall(500.0f, 0.0f, 500.0f);
+    sPlay = [&](std::int32_t frame) {
+        Gameplay* game = Gameplay::s_instance;
+        World* world = game ? game->m_world : nullptr;
+        ObjectiveEngine* objectives = game ? game->m_objectiveEngine : nullptr;
+        GameObject* player = world ? world->m_mainCharacter : nullptr;
+        if (!objectives || !player || !world->m_objectManager)
+            return frame > 600;
+        auto* guard = dynamic_cast<Character*>(world->m_objectManager->FindObjectByName("store_guard"));
+        if (seen.savedAt < 0) {
+            // Walk into the checkpoint until it is saved.
+            player->SetPosition(stairsFoot);
+            if (world->m_checkpoint > 0) {
+                seen.savedAt = frame;
+                seen.checkpoint = world->m_checkpoint;
+                seen.savedPlace = player->GetPosition();
+            }
+            return frame > 120;
+        }
+        if (frame == seen.savedAt + 5) {
+            player->SetPosition(hall);
+            if (guard)
+                guard->Kill(player, true);
+            return false;
+        }
+        if (frame == seen.savedAt + 10) {
+            seen.indexBeforeRestart = objectives->GetCurrentIndex();
+            game->m_reloadCheckpoint = true;
+            return false;
+        }
+        if (frame < seen.savedAt + 15)
+            return false;
+        seen.placeAfter = player->GetPosition();
+        seen.indexAfter = objectives->GetCurrentIndex();
+        seen.guardHealthAfter = guard ? guard->health : -1.0f;
+        return true;
+    };
+    std::string out;
+    const int status = RunTheGame({"outpost.lvl"}, -1, out);
+    sPlay = nullptr;
+    ASSERT_EQ(0, status) << out;
+    ASSERT_GT(seen.savedAt, 0) << out;
+    EXPECT_EQ(1, seen.checkpoint);
+    EXPECT_NEAR(stairsFoot.X, seen.savedPlace.X, 1.0f);
+    EXPECT_NEAR(stairsFoot.Z, seen.savedPlace.Z, 1.0f);
+    EXPECT_EQ(1, seen.indexBeforeRestart) << out;
+    EXPECT_NEAR(seen.savedPlace.X, seen.placeAfter.X, 1.0f) << out;
+    EXPECT_NEAR(seen.savedPlace.Z, seen.placeAfter.Z, 1.0f) << out;
+    EXPECT_EQ(0, seen.indexAfter) << out;
+    EXPECT_GT(seen.guardHealthAfter, 0.0f) << out;
+}
+
+} // namespace
