@@ -452,7 +452,8 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
     for (const SourceText::Section& section : source.Sections()) {
         if (section.kind != "level") {
             if (!Admit(source, section,
-                       {"room", "portal", "start", "surface", "ramp", "enemy", "pickup", "exit", "objective", "checkpoint"}, "a level",
+                       {"room", "portal", "start", "surface", "ramp", "enemy", "pickup", "exit", "objective", "checkpoint",
+                        "ambience"}, "a level",
                        geometryNames, errors))
                 continue;
             if (!started) {
@@ -471,6 +472,8 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
                 ReadZone(source, section, levels.back(), levels.back().exits, errors);
             else if (section.kind == "checkpoint")
                 ReadZone(source, section, levels.back(), levels.back().checkpoints, errors);
+            else if (section.kind == "ambience")
+                ReadAmbience(source, section, levels.back(), errors);
             else if (section.kind == "objective")
                 ReadMission(source, section, levels.back(), errors);
             else
@@ -673,6 +676,30 @@ bool ContentSources::ReadZone(const SourceText& source, const SourceText::Sectio
         return false;
     }
     zones.push_back(zone);
+    return true;
+}
+
+bool ContentSources::ReadAmbience(const SourceText& source, const SourceText::Section& section, Level& level,
+                                  std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {{"sound", Type::Name, true, false}, {"at", Type::Integers, true, false}};
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    Ambience ambience;
+    ambience.name = section.name;
+    ambience.origin = source.Where(section.line, "");
+    const std::vector<std::int32_t> at = checked.Integers("at");
+    if (at.size() != 3 || !InAnyRoom(level, at)) {
+        errors.push_back(source.Where(checked.Find("at")->line, "an ambience plays at x y z in a room given before it"));
+        return false;
+    }
+    std::copy(at.begin(), at.end(), ambience.at);
+    const SourceText::Entry* sound = checked.Find("sound");
+    ambience.sound = sound->value;
+    // Its number waits until every sound source is read.
+    m_soundRefs.push_back({sound->value, sound->line, &source});
+    level.ambiences.push_back(ambience);
     return true;
 }
 
@@ -1511,6 +1538,9 @@ bool ContentSources::CheckSounds(std::vector<std::string>& errors)
     for (const auto& [level, music] : m_levelMusic)
         if (soundIndex(music) >= 0)
             levels[level].world.words[kLevelMusicWord] = soundIndex(music);
+    for (Level& level : levels)
+        for (Ambience& ambience : level.ambiences)
+            ambience.soundId = soundIndex(ambience.sound);
     return errors.size() == before;
 }
 

@@ -43,7 +43,9 @@
 //                      an amount), the zones the player is to reach
 //                      ("[exit name]": a box in a room), the checkpoints
 //                      saved as the player enters them ("[checkpoint
-//                      name]": a box in a room) and the mission
+//                      name]": a box in a room), its ambient sounds
+//                      ("[ambience name]": a sound of the sounds, where it
+//                      plays from) and the mission
 //                      ("[objective name]": the soldiers to kill, in
 //                      order, then the exit to reach)
 //   levels/surfaces.json the effect every level surface is drawn with (the
@@ -151,6 +153,16 @@ public:
         std::string reach;
         std::string origin;
     };
+    // A sound of the sounds that plays from a point of the level (in a room),
+    // on and on, heard in every room.
+    struct Ambience
+    {
+        std::string name;
+        std::int32_t at[3] = {0, 0, 0};
+        std::string sound;
+        std::int32_t soundId = -1; // its number among the sounds, once they are read
+        std::string origin;
+    };
     // The weapons a level's characters may carry, by the name sources give.
     static constexpr const char* kWeaponNames[1] = {"rifle"};
     struct Level
@@ -169,6 +181,7 @@ public:
         std::vector<Pickup> pickups;
         std::vector<Zone> exits;
         std::vector<Zone> checkpoints;
+        std::vector<Ambience> ambiences;
         // At most one; empty name for none.
         Mission mission;
     };
@@ -264,6 +277,8 @@ private:
     // An exit's or a checkpoint's box, added to zones.
     bool ReadZone(const SourceText& source, const SourceText::Section& section, const Level& level,
                   std::vector<Zone>& zones, std::vector<std::string>& errors);
+    bool ReadAmbience(const SourceText& source, const SourceText::Section& section, Level& level,
+                      std::vector<std::string>& errors);
     bool ReadMission(const SourceText& source, const SourceText::Section& section, Level& level,
                      std::vector<std::string>& errors);
     bool MakeEffects(const std::string& root, std::vector<std::string>& errors);

@@ -11,6 +11,7 @@
 #include "weapons/TriggerZone.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 
@@ -37,6 +38,8 @@ constexpr std::int32_t kEventIsInsideCount = -1;
 constexpr std::int32_t kStateRunsAction = 10;
 constexpr std::int32_t kConditionEvent1 = 54;
 constexpr std::int32_t kActionSaveCheckpoint = 321;
+// How far an ambient sound keeps its full level, in world units.
+constexpr std::int32_t kAmbienceAttenuation = 1000;
 // The arms' view: field of view in degrees, no shake damping, no alternative
 // model, footsteps every 100 units at 70 percent running and 80 sprinting,
 // or every 400 ms.
@@ -141,6 +144,37 @@ Bytes ZoneRecord(const std::string& name, const ContentSources::Box& box, std::i
     return Record(basic, contentkit::BuildTriggerZoneFields(fields));
 }
 
+// An ambient sound looping its sound, whose ring reaches the farthest corner
+// of the level's rooms (reach, in world units): the sound manager plays it as
+// soon as the level's listener is in place, wherever it is.
+Bytes AmbienceRecord(const ContentSources::Ambience& ambience, std::int32_t reach)
+{
+    const contentkit::BasicFields basic =
+        Placed(GameObject::kTypeAmbientSound, kMetatypeAmbience, ambience.name, ambience.at);
+    contentkit::AmbientSoundFields fields;
+    fields.attenuationDistance = kAmbienceAttenuation;
+    fields.outerRadius = reach;
+    fields.soundId = ambience.soundId;
+    return Record(basic, contentkit::BuildAmbientSoundFields(fields));
+}
+
+// How far the farthest corner of the level's rooms lies from the point, in
+// whole world units rounded up.
+std::int32_t FarthestCorner(const ContentSources::Level& level, const std::int32_t (&at)[3])
+{
+    double farthest = 0.0;
+    for (const ContentSources::Room& room : level.rooms) {
+        double squared = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double low = room.box.low[axis] - at[axis];
+            const double high = room.box.high[axis] - at[axis];
+            squared += std::max(low * low, high * high);
+        }
+        farthest = std::max(farthest, squared);
+    }
+    return static_cast<std::int32_t>(std::ceil(std::sqrt(farthest)));
+}
+
 } // namespace
 
 contentkit::SceneSpec PlayerArmsModel()
@@ -177,6 +211,10 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel)
     pickup.name = "Pickup";
     records[kMetatypePickup] = PickupRecord(pickup);
     records[kMetatypeZone] = ZoneRecord("Zone", ContentSources::Box{{0, 0, 0}, {100, 100, 100}});
+    ContentSources::Ambience ambience;
+    ambience.name = "Ambience";
+    ambience.soundId = 0;
+    records[kMetatypeAmbience] = AmbienceRecord(ambience, 0);
     return records;
 }
 
@@ -191,6 +229,8 @@ Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpoint
         placed.push_back(ZoneRecord(exit.name, exit.box));
     for (const ContentSources::Zone& checkpoint : level.checkpoints)
         placed.push_back(ZoneRecord(checkpoint.name, checkpoint.box, checkpointAutomaton));
+    for (const ContentSources::Ambience& ambience : level.ambiences)
+        placed.push_back(AmbienceRecord(ambience, FarthestCorner(level, ambience.at)));
     return contentkit::BuildFramedRecords(placed);
 }
 

@@ -21,6 +21,7 @@ enum LevelMetatype : std::int32_t
     kMetatypeSoldier = 3,
     kMetatypePickup = 4,
     kMetatypeZone = 5,
+    kMetatypeAmbience = 6,
     kMetatypeCount,
 };
 
@@ -42,7 +43,8 @@ std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel);
 // then its pick-ups where they lie, then its exits, each a trigger zone
 // filling its box that watches the player, then its checkpoints, zones of
 // the same kind that run the checkpoint automaton of resource
-// checkpointAutomaton.
+// checkpointAutomaton, then its ambient sounds, each looping its sound from
+// where it plays, heard up to the farthest corner of its rooms.
 contentkit::Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpointAutomaton);
 
 // The automaton of a checkpoint's zone: it waits for the player to come in

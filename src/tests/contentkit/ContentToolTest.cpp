@@ -26,6 +26,7 @@
 #include "records/Chapter.h"
 #include "records/Character.h"
 #include "records/FramedRecordIndex.h"
+#include "records/AmbientSound.h"
 #include "records/PickableObject.h"
 #include "records/TriggerZone.h"
 #include "records/MPGamePreset.h"
@@ -201,6 +202,8 @@ const Refusal kRefusals[] = {
      "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
     {"levels/outpost.txt", "box = 2400 0 600 2600 200 1000", "box = 2400 0 600 2600 800 1000", "box = 2400 0 600",
      "a checkpoint is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
+    {"levels/outpost.txt", "sound = wind_loop", "sound = gust", "sound = gust", "no sound is named \"gust\""},
+    {"levels/outpost.txt", "at = 500 200 500", "at = 500 200", "at = 500 200", "an ambience plays at x y z in a room given before it"},
     {"levels/outpost.txt", "kill = store_guard gallery_guard", "kill = store_guard cook", "kill = store_guard cook",
      "no enemy \"cook\" is given before it"},
     {"levels/outpost.txt", "reach = way_out", "reach = way_in", "reach = way_in", "no exit \"way_in\" is given before it"},
@@ -958,7 +961,7 @@ TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
     // The way out, then the checkpoint at the stairs' foot, which runs the
     // checkpoint automaton the tool made for the level.
     const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
-    ASSERT_EQ(7u, placed.size());
+    ASSERT_GE(placed.size(), 7u);
     struct Zone
     {
         const char* name;
@@ -991,6 +994,37 @@ TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
             EXPECT_EQ(zones[i].automaton, zone->automatonIds.data[0]);
         }
     }
+}
+
+// The outpost's ambience closes its gmap: an ambient sound in the hall
+// looping the wind (its sound's number among the sounds), its ring reaching
+// the farthest corner of the outpost (the stairwell's top far corner), at
+// full level for 1000 units around it.
+TEST_F(ContentReadBack, TheOutpostsWindLoopsFromTheHallAllOverTheLevel)
+{
+    std::vector<std::string> errors;
+    ContentSources sources;
+    ASSERT_TRUE(sources.Read(Sources().string(), errors));
+    const auto wind = std::find_if(sources.sounds.begin(), sources.sounds.end(),
+                                   [](const ContentSources::Sound& sound) { return sound.record.label == "wind_loop"; });
+    ASSERT_NE(wind, sources.sounds.end());
+    const Structs::WorldDescriptor world(Id("outpost_lvl"));
+    const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
+    ASSERT_EQ(8u, placed.size());
+    const auto* ambience = dynamic_cast<const Structs::AmbientSound*>(placed[7].get());
+    ASSERT_NE(ambience, nullptr);
+    EXPECT_STREQ("wind", ambience->name);
+    EXPECT_EQ(GameObject::kTypeAmbientSound, ambience->typeId);
+    EXPECT_EQ(kMetatypeAmbience, ambience->metatype);
+    EXPECT_EQ((std::vector<std::int32_t>{500, 200, 500}),
+              (std::vector<std::int32_t>{ambience->position.x, ambience->position.y, ambience->position.z}));
+    EXPECT_EQ(wind - sources.sounds.begin(), ambience->soundId);
+    EXPECT_EQ(0, ambience->innerRadius);
+    // From (500, 200, 500) to (2800, 700, 0) or (2800, 700, 1000).
+    EXPECT_EQ(2407, ambience->outerRadius);
+    EXPECT_EQ(1000, ambience->attenuationDistance);
+    EXPECT_EQ(-1, ambience->repeatDelayMin) << "it loops";
+    EXPECT_EQ(-1, ambience->repeatDelayMax);
 }
 
 // The outpost's collision as the physics world builds it from the level
