@@ -68,6 +68,14 @@ Bytes BuildTriggerZoneFields(const TriggerZoneFields& z)
     return out.Get();
 }
 
+Bytes BuildAmbientSoundFields(const AmbientSoundFields& s)
+{
+    RecordWriter out;
+    out.Word(s.attenuationDistance).Word(s.innerRadius).Word(s.outerRadius).Word(s.priority);
+    out.Word(s.repeatDelayMin).Word(s.repeatDelayMax).Word(s.soundId);
+    return out.Get();
+}
+
 Bytes BuildSpawnPointFields(const SpawnPointFields& s)
 {
     RecordWriter out;

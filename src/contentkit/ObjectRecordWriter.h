@@ -96,6 +96,22 @@ struct PickableObjectFields
 
 Bytes BuildPickableObjectFields(const PickableObjectFields& p);
 
+// The ambient sound's own fields (distances in game units, delays in ms):
+// without repeat delays (-1) it loops; a negative outer radius sets no
+// outer limit.
+struct AmbientSoundFields
+{
+    std::int32_t attenuationDistance = 0;
+    std::int32_t innerRadius = 0;
+    std::int32_t outerRadius = -1;
+    std::int32_t priority = 0;
+    std::int32_t repeatDelayMin = -1;
+    std::int32_t repeatDelayMax = -1;
+    std::int32_t soundId = 0;
+};
+
+Bytes BuildAmbientSoundFields(const AmbientSoundFields& s);
+
 // The spawn point's own fields: words at their field number (1 to 24).
 struct SpawnPointFields
 {

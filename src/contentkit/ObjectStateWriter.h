@@ -13,8 +13,9 @@ namespace contentkit {
 // The fields every object state record has behind the base state record,
 // then the class's own: its animation names in file order (1 for types 20
 // and 26, 13 for 21, 10 for 15 and 19, 9 for 14, 16 to 18 and 22, 23;
-// missing ones are empty) and its words (the rotation state's pair mode; the
-// directional state's neighbour blending and no-cross-blend flag).
+// missing ones are empty) and its words (the rotation state's pair mode;
+// the directional state's neighbour blending and no-cross-blend flag). The
+// entry action (-1 none) runs with its argument when the state is entered.
 struct ObjectStateFields
 {
     std::string animation;

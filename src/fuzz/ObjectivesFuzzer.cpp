@@ -1,5 +1,5 @@
 // The objectives file of a campaign level: read as a tree, initialised over
-// a world with a few named objects, started, advanced and restarted at
+// a world with a few named objects and a zone, started, advanced and restarted at
 // indices taken from the input's last bytes.
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include "support/LevelKitCharacters.h"
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
+#include "weapons/TriggerZone.h"
 #include "world/World.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -29,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* name : {"Guard", "Door", "Gate"})
         gametest::AddToLevel(world, gametest::MakePlainKind<GameObject>(name, 0, nullptr, &world,
                                                                         GameObject::kTypePlain));
+    // A zone for the objectives to reach.
+    gametest::AddToLevel(world, gametest::MakePlainKind<TriggerZone>("Zone", 0, nullptr, &world,
+                                                                     GameObject::kTypeTriggerZone));
     ObjectiveEngine engine(&world);
     RecordReader in(data, static_cast<std::int32_t>(size));
     if (engine.Read(in)) {

@@ -1,5 +1,6 @@
 // Writes objectives files (a single objective, a list with children and fail
-// conditions, nested lists, a list with names and targets) as the starting
+// conditions, nested lists, a list with names and targets, a kill then a
+// zone to reach) as the starting
 // corpus of the objectives fuzz target.
 
 #include <string>
@@ -24,8 +25,14 @@ int main(int argc, char** argv)
     gametest::ObjectiveSpec shot = single;
     shot.completion = 1;
     shot.linkedNames = {""};
+    gametest::ObjectiveSpec reach = single;
+    reach.completion = 2;
+    reach.targetName = "Zone";
+    reach.linkedNames = {"Zone"};
+    gametest::ObjectiveSpec mission = gametest::ObjectiveListOf(0);
+    mission.children = {single, reach};
     const std::vector<std::pair<std::string, gametest::ObjectiveSpec>> seeds = {
-        {"single", single}, {"list", list}, {"nested", nested}, {"shot", shot}};
+        {"single", single}, {"list", list}, {"nested", nested}, {"shot", shot}, {"mission", mission}};
     bool ok = true;
     for (const auto& [name, spec] : seeds)
         ok &= gametest::WriteSeedFile(folder, name, gametest::BuildObjectives(spec));

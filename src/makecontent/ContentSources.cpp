@@ -497,7 +497,7 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
         if (section.kind != "level") {
             if (!Admit(source, section,
                        {"room", "portal", "start", "surface", "ramp", "enemy", "pickup", "exit", "objective",
-                        "multiplayer", "spawn"},
+                        "checkpoint", "ambience", "multiplayer", "spawn"},
                        "a level", geometryNames, errors))
                 continue;
             if (!started) {
@@ -523,7 +523,11 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
             else if (section.kind == "pickup")
                 ReadPickup(source, section, levels.back(), errors);
             else if (section.kind == "exit")
-                ReadExit(source, section, levels.back(), errors);
+                ReadZone(source, section, levels.back(), levels.back().exits, errors);
+            else if (section.kind == "checkpoint")
+                ReadZone(source, section, levels.back(), levels.back().checkpoints, errors);
+            else if (section.kind == "ambience")
+                ReadAmbience(source, section, levels.back(), errors);
             else if (section.kind == "objective")
                 ReadMission(source, section, levels.back(), errors);
             else
@@ -752,8 +756,8 @@ bool InsideAnyRoom(const ContentSources::Level& level, const ContentSources::Box
 
 } // namespace
 
-bool ContentSources::ReadExit(const SourceText& source, const SourceText::Section& section, Level& level,
-                              std::vector<std::string>& errors)
+bool ContentSources::ReadZone(const SourceText& source, const SourceText::Section& section, const Level& level,
+                              std::vector<Zone>& zones, std::vector<std::string>& errors)
 {
     static const std::vector<Rule> rules = {{"box", Type::Integers, true, false}};
     const Checked checked(source, section, rules, errors);
@@ -764,10 +768,35 @@ bool ContentSources::ReadExit(const SourceText& source, const SourceText::Sectio
     zone.origin = source.Where(section.line, "");
     const std::int32_t boxLine = checked.Find("box")->line;
     if (!ParseBox(checked.Integers("box"), zone.box) || !InsideAnyRoom(level, zone.box)) {
-        errors.push_back(source.Where(boxLine, "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"));
+        errors.push_back(source.Where(boxLine, std::string(section.kind == "exit" ? "an exit" : "a checkpoint") +
+                                                   " is a box x0 y0 z0 x1 y1 z1 inside a room given before it"));
         return false;
     }
-    level.exits.push_back(zone);
+    zones.push_back(zone);
+    return true;
+}
+
+bool ContentSources::ReadAmbience(const SourceText& source, const SourceText::Section& section, Level& level,
+                                  std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {{"sound", Type::Name, true, false}, {"at", Type::Integers, true, false}};
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    Ambience ambience;
+    ambience.name = section.name;
+    ambience.origin = source.Where(section.line, "");
+    const std::vector<std::int32_t> at = checked.Integers("at");
+    if (at.size() != 3 || !InAnyRoom(level, at)) {
+        errors.push_back(source.Where(checked.Find("at")->line, "an ambience plays at x y z in a room given before it"));
+        return false;
+    }
+    std::copy(at.begin(), at.end(), ambience.at);
+    const SourceText::Entry* sound = checked.Find("sound");
+    ambience.sound = sound->value;
+    // Its number waits until every sound source is read.
+    m_soundRefs.push_back({sound->value, sound->line, &source});
+    level.ambiences.push_back(ambience);
     return true;
 }
 
@@ -1684,6 +1713,9 @@ bool ContentSources::CheckSounds(std::vector<std::string>& errors)
     for (const auto& [level, music] : m_levelMusic)
         if (soundIndex(music) >= 0)
             levels[level].world.words[kLevelMusicWord] = soundIndex(music);
+    for (Level& level : levels)
+        for (Ambience& ambience : level.ambiences)
+            ambience.soundId = soundIndex(ambience.sound);
     return errors.size() == before;
 }
 

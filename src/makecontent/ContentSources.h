@@ -43,7 +43,11 @@
 //                      sight and accuracy) and the pick-ups lying about
 //                      ("[pickup name]": a point, ammunition or grenades,
 //                      an amount), the zones the player is to reach
-//                      ("[exit name]": a box in a room) and the mission
+//                      ("[exit name]": a box in a room), the checkpoints
+//                      saved as the player enters them ("[checkpoint
+//                      name]": a box in a room), its ambient sounds
+//                      ("[ambience name]": a sound of the sounds, where it
+//                      plays from) and the mission
 //                      ("[objective name]": the soldiers to kill, in
 //                      order, then the exit to reach); a level with
 //                      rooms may also be played as a multiplayer map
@@ -175,6 +179,16 @@ public:
         std::int32_t team = 0;
         std::string origin;
     };
+    // A sound of the sounds that plays from a point of the level (in a room),
+    // on and on, heard in every room.
+    struct Ambience
+    {
+        std::string name;
+        std::int32_t at[3] = {0, 0, 0};
+        std::string sound;
+        std::int32_t soundId = -1; // its number among the sounds, once they are read
+        std::string origin;
+    };
     // The weapons a level's characters may carry, by the name sources give.
     static constexpr const char* kWeaponNames[1] = {"rifle"};
     struct Level
@@ -192,6 +206,8 @@ public:
         std::vector<Enemy> enemies;
         std::vector<Pickup> pickups;
         std::vector<Zone> exits;
+        std::vector<Zone> checkpoints;
+        std::vector<Ambience> ambiences;
         // At most one; empty name for none.
         Mission mission;
         // A multiplayer map: its record says so, its players appear at its
@@ -288,8 +304,11 @@ private:
                    std::vector<std::string>& errors);
     bool ReadPickup(const SourceText& source, const SourceText::Section& section, Level& level,
                     std::vector<std::string>& errors);
-    bool ReadExit(const SourceText& source, const SourceText::Section& section, Level& level,
-                  std::vector<std::string>& errors);
+    // An exit's or a checkpoint's box, added to zones.
+    bool ReadZone(const SourceText& source, const SourceText::Section& section, const Level& level,
+                  std::vector<Zone>& zones, std::vector<std::string>& errors);
+    bool ReadAmbience(const SourceText& source, const SourceText::Section& section, Level& level,
+                      std::vector<std::string>& errors);
     bool ReadMission(const SourceText& source, const SourceText::Section& section, Level& level,
                      std::vector<std::string>& errors);
     bool ReadSpawn(const SourceText& source, const SourceText::Section& section, const Level& level,

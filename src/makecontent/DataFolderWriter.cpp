@@ -131,8 +131,14 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             resources.push_back({"data/levels/" + level.name + "/lights/" + level.name + "_light.bsdb",
                                  level.name + "_light_bsdb", -1, contentkit::BuildSceneDatabase(LevelLights(level)),
                                  level.origin});
-            // The gmap waits for the ids of the soldiers' automata.
+            // The gmap waits for the ids of the soldiers' automata and of its
+            // checkpoints' automaton.
             resources.push_back({folder + ".gmap", level.name + "_gmap", -1, {}, level.origin});
+            // The automaton that saves at its checkpoints: its name ascends
+            // after the level's other files, as its path does.
+            if (!level.checkpoints.empty())
+                resources.push_back({folder + "_save.automat", level.name + "_save_automat", -1,
+                                     CheckpointAutomaton(), level.checkpoints.front().origin});
             resources.push_back({folder + "_mesh.mesh", level.name + "_mesh", -1,
                                  contentkit::BuildLevelMesh(LevelCollision(level)), level.origin});
             resources.push_back({folder + "_nav.nav", level.name + "_nav", -1, BuildLevelNavMesh(level), level.origin});
@@ -218,7 +224,9 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         const auto gmap = levelIds.find(level.name + "_gmap");
         if (gmap != levelIds.end()) {
             world.wordLists[kGmapList] = {gmap->second};
-            m_resources[gmap->second].bytes = BuildLevelGmap(level, automata);
+            const auto automaton = levelIds.find(level.name + "_save_automat");
+            m_resources[gmap->second].bytes =
+                BuildLevelGmap(level, automaton != levelIds.end() ? automaton->second : -1, automata);
         }
         const auto objectives = levelIds.find(level.name + "_objectives");
         if (objectives != levelIds.end())

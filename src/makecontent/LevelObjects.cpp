@@ -1,15 +1,19 @@
 #include "makecontent/LevelObjects.h"
 
 #include "characters/Character.h"
+#include "contentkit/Conditions.h"
 #include "contentkit/FramedRecords.h"
+#include "contentkit/ObjectStateWriter.h"
 #include "contentkit/ObjectRecordWriter.h"
 #include "objects/GameObject.h"
 #include "records/Character.h"
 #include "weapons/Objective.h"
 #include "weapons/SpawnPointMP.h"
 #include "world/World.h"
+#include "weapons/TriggerZone.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 
@@ -33,6 +37,16 @@ constexpr std::int32_t kSoldierTargetSearchMs[2] = {200, 400};
 constexpr std::int32_t kItemRifleAmmunition = 0;
 constexpr std::int32_t kItemFragGrenades = 9;
 constexpr std::int32_t kPickupRadius = 60;
+// A zone's fixed event that is no number: its events count who is inside.
+constexpr std::int32_t kEventIsInsideCount = -1;
+// The object state type that runs its entry action, and the conditions and
+// actions of a checkpoint's automaton: the zone's event 1 taken, and the
+// checkpoint saved at the player's place (argument 0).
+constexpr std::int32_t kStateRunsAction = 10;
+constexpr std::int32_t kConditionEvent1 = 54;
+constexpr std::int32_t kActionSaveCheckpoint = 321;
+// How far an ambient sound keeps its full level, in world units.
+constexpr std::int32_t kAmbienceAttenuation = 1000;
 // The arms' view: field of view in degrees, no shake damping, no alternative
 // model, footsteps every 100 units at 70 percent running and 80 sprinting,
 // or every 400 ms.
@@ -145,8 +159,9 @@ Bytes PickupRecord(const ContentSources::Pickup& pickup)
 
 // A trigger zone filling the box (its cube reaches half its scale either
 // side of its centre; the scale in percent is the box's size in units),
-// watching the player; whoever walks in raises its events.
-Bytes ZoneRecord(const std::string& name, const ContentSources::Box& box)
+// watching the player; whoever walks in raises its events, numbered by how
+// many are inside. An automaton resource (-1 none) answers them.
+Bytes ZoneRecord(const std::string& name, const ContentSources::Box& box, std::int32_t automaton = -1)
 {
     std::int32_t centre[3] = {};
     for (int axis = 0; axis < 3; ++axis)
@@ -154,8 +169,11 @@ Bytes ZoneRecord(const std::string& name, const ContentSources::Box& box)
     contentkit::BasicFields basic = Placed(GameObject::kTypeTriggerZone, kMetatypeZone, name, centre);
     for (int axis = 0; axis < 3; ++axis)
         basic.scale[axis] = box.high[axis] - box.low[axis];
+    if (automaton >= 0)
+        basic.automatonIds = {automaton};
     contentkit::TriggerZoneFields fields;
     fields.firstPrefixes = {kPlayerName};
+    fields.values[TriggerZone::kFieldFixedEvent] = kEventIsInsideCount;
     return Record(basic, contentkit::BuildTriggerZoneFields(fields));
 }
 
@@ -171,6 +189,37 @@ Bytes SpawnRecord(const ContentSources::Spawn& spawn)
     fields.modeMask = (1u << SpawnPointMP::kModeCount) - 1u;
     fields.team = spawn.team;
     return Record(basic, contentkit::BuildSpawnPointMPFields(fields));
+}
+
+// An ambient sound looping its sound, whose ring reaches the farthest corner
+// of the level's rooms (reach, in world units): the sound manager plays it as
+// soon as the level's listener is in place, wherever it is.
+Bytes AmbienceRecord(const ContentSources::Ambience& ambience, std::int32_t reach)
+{
+    const contentkit::BasicFields basic =
+        Placed(GameObject::kTypeAmbientSound, kMetatypeAmbience, ambience.name, ambience.at);
+    contentkit::AmbientSoundFields fields;
+    fields.attenuationDistance = kAmbienceAttenuation;
+    fields.outerRadius = reach;
+    fields.soundId = ambience.soundId;
+    return Record(basic, contentkit::BuildAmbientSoundFields(fields));
+}
+
+// How far the farthest corner of the level's rooms lies from the point, in
+// whole world units rounded up.
+std::int32_t FarthestCorner(const ContentSources::Level& level, const std::int32_t (&at)[3])
+{
+    double farthest = 0.0;
+    for (const ContentSources::Room& room : level.rooms) {
+        double squared = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double low = room.box.low[axis] - at[axis];
+            const double high = room.box.high[axis] - at[axis];
+            squared += std::max(low * low, high * high);
+        }
+        farthest = std::max(farthest, squared);
+    }
+    return static_cast<std::int32_t>(std::ceil(std::sqrt(farthest)));
 }
 
 } // namespace
@@ -220,10 +269,15 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierAutomata&
     records[kMetatypePickup] = PickupRecord(pickup);
     records[kMetatypeZone] = ZoneRecord("Zone", ContentSources::Box{{0, 0, 0}, {100, 100, 100}});
     records[kMetatypePatrolPoint] = PatrolPointRecord("PatrolPoint", nowhere);
+    ContentSources::Ambience ambience;
+    ambience.name = "Ambience";
+    ambience.soundId = 0;
+    records[kMetatypeAmbience] = AmbienceRecord(ambience, 0);
     return records;
 }
 
-Bytes BuildLevelGmap(const ContentSources::Level& level, const SoldierAutomata& automata)
+Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpointAutomaton,
+                     const SoldierAutomata& automata)
 {
     // A multiplayer map's players are made by the match, at its spawn
     // points.
@@ -238,12 +292,28 @@ Bytes BuildLevelGmap(const ContentSources::Level& level, const SoldierAutomata& 
         placed.push_back(PickupRecord(pickup));
     for (const ContentSources::Zone& exit : level.exits)
         placed.push_back(ZoneRecord(exit.name, exit.box));
+    for (const ContentSources::Zone& checkpoint : level.checkpoints)
+        placed.push_back(ZoneRecord(checkpoint.name, checkpoint.box, checkpointAutomaton));
+    for (const ContentSources::Ambience& ambience : level.ambiences)
+        placed.push_back(AmbienceRecord(ambience, FarthestCorner(level, ambience.at)));
     for (const ContentSources::Enemy& enemy : level.enemies)
         for (std::size_t i = 0; i < enemy.patrol.size(); ++i) {
             const std::int32_t at[3] = {enemy.patrol[i][0], enemy.patrol[i][1], enemy.patrol[i][2]};
             placed.push_back(PatrolPointRecord(PatrolPointName(enemy.name, i), at));
         }
     return contentkit::BuildFramedRecords(placed);
+}
+
+Bytes CheckpointAutomaton()
+{
+    namespace cond = contentkit::cond;
+    contentkit::StateSpec waiting = contentkit::ObjectState(kStateRunsAction, {}, {cond::to(cond::var(kConditionEvent1), 1)});
+    waiting.name = "waiting";
+    contentkit::ObjectStateFields save;
+    save.action = kActionSaveCheckpoint;
+    contentkit::StateSpec saved = contentkit::ObjectState(kStateRunsAction, save);
+    saved.name = "saved";
+    return contentkit::BuildAutomaton({waiting, saved});
 }
 
 contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)

@@ -23,8 +23,9 @@ enum LevelMetatype : std::int32_t
     kMetatypeSoldier = 3,
     kMetatypePickup = 4,
     kMetatypeZone = 5,
+    kMetatypeAmbience = 6,
     // A point of a soldier's patrol: a plain object that only marks a place.
-    kMetatypePatrolPoint = 6,
+    kMetatypePatrolPoint = 7,
     kMetatypeCount,
 };
 
@@ -57,10 +58,19 @@ std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel, const Sold
 // source order, each a soldier of its team where it stands, facing its way,
 // run by the automaton of its behaviour, then its pick-ups where they lie,
 // then its exits, each a trigger zone filling its box that watches the
-// player, then the points of the patrols, soldier by soldier. A
-// multiplayer map places no player: its spawn points come first, each of
-// its team where it stands, facing its way.
-contentkit::Bytes BuildLevelGmap(const ContentSources::Level& level, const SoldierAutomata& automata = {});
+// player, then its checkpoints, zones of the same kind that run the
+// checkpoint automaton of resource checkpointAutomaton, then its ambient
+// sounds, each looping its sound from where it plays, heard up to the
+// farthest corner of its rooms, then the points of the patrols, soldier
+// by soldier. A multiplayer map places no player: its spawn points come
+// first, each of its team where it stands, facing its way.
+contentkit::Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpointAutomaton,
+                                 const SoldierAutomata& automata = {});
+
+// The automaton of a checkpoint's zone: it waits for the player to come in
+// (the zone's event 1, its count of one inside), then saves the checkpoint
+// at the player's place, once.
+contentkit::Bytes CheckpointAutomaton();
 
 // The name every zone watches for: the player's.
 constexpr const char* kPlayerName = "Player";

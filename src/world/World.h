@@ -699,6 +699,9 @@ public:
     Structs::RoomDescriptor* m_blendRoomSettings = nullptr;
     Structs::RoomDescriptor* m_currentRoomSettings = nullptr;
     std::int32_t m_checkpoint = 0;
+    // This World saved a checkpoint record itself: a level outside the
+    // campaign restores the record it wrote.
+    bool m_checkpointWritten = false;
     std::int32_t m_lastWaypointIndex = -1;
     std::int32_t m_promptResult = -1;
     // The script mark set together with the player's stop.

@@ -333,6 +333,7 @@ bool World::SaveCheckPointFile(bool missionStart, GameObject* positionObject, bo
     if (missionStart)
         return true;
     m_checkpoint = record.checkpoint;
+    m_checkpointWritten = true;
     if (hud)
         hud->ShowCheckpointNotice();
     if (GameSettings* settings = GameSettings::GetInstance())
@@ -383,7 +384,11 @@ void World::LoadCheckPointFile(bool headerOnly)
         chapter = -1;
         map = -1;
     }
-    if ((map == 0 && record.IsMissionStart()) || record.chapter != chapter) {
+    // A level outside the campaign has no chapter of its own: the record
+    // belongs to it only when this World wrote it (a restart from its own
+    // checkpoint), else it is another chapter's.
+    const bool own = chapter < 0 && m_checkpointWritten && !record.IsMissionStart();
+    if ((map == 0 && record.IsMissionStart()) || (record.chapter != chapter && !own)) {
         ResetObjective();
         return;
     }

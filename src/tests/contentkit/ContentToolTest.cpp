@@ -26,6 +26,7 @@
 #include "records/Chapter.h"
 #include "records/Character.h"
 #include "records/FramedRecordIndex.h"
+#include "records/AmbientSound.h"
 #include "records/PickableObject.h"
 #include "records/TriggerZone.h"
 #include "records/MPGamePreset.h"
@@ -218,6 +219,10 @@ const Refusal kRefusals[] = {
      "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
     {"levels/outpost.txt", "box = 1000 400 100 1200 600 300", "box = 1000 400 100 1200", "box = 1000 400 100 1200",
      "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
+    {"levels/outpost.txt", "box = 2400 0 600 2600 200 1000", "box = 2400 0 600 2600 800 1000", "box = 2400 0 600",
+     "a checkpoint is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
+    {"levels/outpost.txt", "sound = wind_loop", "sound = gust", "sound = gust", "no sound is named \"gust\""},
+    {"levels/outpost.txt", "at = 500 200 500", "at = 500 200", "at = 500 200", "an ambience plays at x y z in a room given before it"},
     {"levels/outpost.txt", "kill = store_guard gallery_guard", "kill = store_guard cook", "kill = store_guard cook",
      "no enemy \"cook\" is given before it"},
     {"levels/outpost.txt", "reach = way_out", "reach = way_in", "reach = way_in", "no exit \"way_in\" is given before it"},
@@ -928,7 +933,7 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersRunTheAutomatonOfTheirBehaviourWithTh
 {
     const Structs::WorldDescriptor world(Id("outpost_lvl"));
     const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
-    ASSERT_EQ(8u, placed.size()); // the player, two soldiers, two pick-ups, the way out, two patrol points
+    ASSERT_EQ(10u, placed.size()); // the player, two soldiers, two pick-ups, the way out, the checkpoint, the wind, two patrol points
     struct Expected
     {
         const char* automaton;
@@ -966,7 +971,7 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersRunTheAutomatonOfTheirBehaviourWithTh
     const char* points[] = {"gallery_guard_patrol0", "gallery_guard_patrol1"};
     const std::int32_t pointZ[] = {200, 800};
     for (std::size_t i = 0; i < 2; ++i) {
-        const Structs::GameObjectBasic& point = *placed[i + 6];
+        const Structs::GameObjectBasic& point = *placed[i + 8];
         EXPECT_STREQ(points[i], point.name);
         EXPECT_EQ(GameObject::kTypePlain, point.typeId);
         EXPECT_EQ(kMetatypePatrolPoint, point.metatype);
@@ -1010,7 +1015,8 @@ TEST_F(ContentReadBack, TheOutpostsPickupsGiveAmmunitionAndGrenadesWhereTheyLie)
 // names its objectives file, a list that kills the store's guard, then the
 // gallery's, then reaches the way out; the way out follows the pick-ups in
 // the gmap, a trigger zone filling its box that watches the player and
-// belongs to the last objective, which points the HUD's marker at it.
+// belongs to the last objective, which points the HUD's marker at it; the
+// checkpoint's zone follows it.
 TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
 {
     const Structs::WorldDescriptor world(Id("outpost_lvl"));
@@ -1046,21 +1052,73 @@ TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
             EXPECT_STREQ(expected[i].target, record->linkedObjectNames[0]) << i;
     }
 
+    // The way out, then the checkpoint at the stairs' foot, which runs the
+    // checkpoint automaton the tool made for the level.
     const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
-    ASSERT_EQ(8u, placed.size());
-    const auto* zone = dynamic_cast<const Structs::TriggerZone*>(placed[5].get());
-    ASSERT_NE(zone, nullptr);
-    EXPECT_STREQ("way_out", zone->name);
-    EXPECT_EQ(GameObject::kTypeTriggerZone, zone->typeId);
-    EXPECT_EQ(kMetatypeZone, zone->metatype);
-    EXPECT_EQ((std::vector<std::int32_t>{1100, 500, 200}),
-              (std::vector<std::int32_t>{zone->position.x, zone->position.y, zone->position.z}));
-    EXPECT_EQ((std::vector<std::int32_t>{200, 200, 200}),
-              (std::vector<std::int32_t>{zone->scale.x, zone->scale.y, zone->scale.z}));
-    ASSERT_EQ(1, zone->GetFirstPrefixCount());
-    EXPECT_STREQ("Player", zone->GetFirstPrefix(0));
-    EXPECT_EQ(0, zone->GetSecondPrefixCount());
-    EXPECT_EQ(0, zone->Word(TriggerZone::kFieldShape)) << "the oriented box of its corners";
+    ASSERT_GE(placed.size(), 7u);
+    struct Zone
+    {
+        const char* name;
+        std::int32_t at[3];
+        std::int32_t size[3];
+        std::int32_t automaton;
+    };
+    const Zone zones[] = {{"way_out", {1100, 500, 200}, {200, 200, 200}, -1},
+                          {"stairs_foot", {2500, 100, 800}, {200, 200, 400}, Id("outpost_save_automat")}};
+    EXPECT_GE(zones[1].automaton, 0);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto* zone = dynamic_cast<const Structs::TriggerZone*>(placed[i + 5].get());
+        ASSERT_NE(zone, nullptr) << i;
+        EXPECT_STREQ(zones[i].name, zone->name);
+        EXPECT_EQ(GameObject::kTypeTriggerZone, zone->typeId);
+        EXPECT_EQ(kMetatypeZone, zone->metatype);
+        EXPECT_EQ((std::vector<std::int32_t>(std::begin(zones[i].at), std::end(zones[i].at))),
+                  (std::vector<std::int32_t>{zone->position.x, zone->position.y, zone->position.z}));
+        EXPECT_EQ((std::vector<std::int32_t>(std::begin(zones[i].size), std::end(zones[i].size))),
+                  (std::vector<std::int32_t>{zone->scale.x, zone->scale.y, zone->scale.z}));
+        ASSERT_EQ(1, zone->GetFirstPrefixCount());
+        EXPECT_STREQ("Player", zone->GetFirstPrefix(0));
+        EXPECT_EQ(0, zone->GetSecondPrefixCount());
+        EXPECT_EQ(0, zone->Word(TriggerZone::kFieldShape)) << "the oriented box of its corners";
+        EXPECT_EQ(-1, zone->Word(TriggerZone::kFieldFixedEvent)) << "events count who is inside";
+        if (zones[i].automaton < 0) {
+            EXPECT_EQ(0, zone->automatonIds.count);
+        } else {
+            ASSERT_EQ(1, zone->automatonIds.count);
+            EXPECT_EQ(zones[i].automaton, zone->automatonIds.data[0]);
+        }
+    }
+}
+
+// The outpost's ambience follows the checkpoint in its gmap: an ambient sound in the hall
+// looping the wind (its sound's number among the sounds), its ring reaching
+// the farthest corner of the outpost (the stairwell's top far corner), at
+// full level for 1000 units around it.
+TEST_F(ContentReadBack, TheOutpostsWindLoopsFromTheHallAllOverTheLevel)
+{
+    std::vector<std::string> errors;
+    ContentSources sources;
+    ASSERT_TRUE(sources.Read(Sources().string(), errors));
+    const auto wind = std::find_if(sources.sounds.begin(), sources.sounds.end(),
+                                   [](const ContentSources::Sound& sound) { return sound.record.label == "wind_loop"; });
+    ASSERT_NE(wind, sources.sounds.end());
+    const Structs::WorldDescriptor world(Id("outpost_lvl"));
+    const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
+    ASSERT_EQ(10u, placed.size());
+    const auto* ambience = dynamic_cast<const Structs::AmbientSound*>(placed[7].get());
+    ASSERT_NE(ambience, nullptr);
+    EXPECT_STREQ("wind", ambience->name);
+    EXPECT_EQ(GameObject::kTypeAmbientSound, ambience->typeId);
+    EXPECT_EQ(kMetatypeAmbience, ambience->metatype);
+    EXPECT_EQ((std::vector<std::int32_t>{500, 200, 500}),
+              (std::vector<std::int32_t>{ambience->position.x, ambience->position.y, ambience->position.z}));
+    EXPECT_EQ(wind - sources.sounds.begin(), ambience->soundId);
+    EXPECT_EQ(0, ambience->innerRadius);
+    // From (500, 200, 500) to (2800, 700, 0) or (2800, 700, 1000).
+    EXPECT_EQ(2407, ambience->outerRadius);
+    EXPECT_EQ(1000, ambience->attenuationDistance);
+    EXPECT_EQ(-1, ambience->repeatDelayMin) << "it loops";
+    EXPECT_EQ(-1, ambience->repeatDelayMax);
 }
 
 // The outpost's multiplayer map: a level of its own that the story lists

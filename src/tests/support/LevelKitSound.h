@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "objects/AmbientSound.h"
+#include "contentkit/ObjectRecordWriter.h"
 #include "records/AmbientSound.h"
 #include "support/RecordingSoundManager.h"
 #include "support/LevelKitObjects.h"
@@ -21,31 +22,23 @@
 
 namespace gametest {
 
-// The ambient sound's own fields (distances in game units).
-struct AmbientSoundFields
+// The ambient sound's own fields (distances in game units), written by the
+// content kit's writer; the kit's sounds loop within 1000 units of sound 7.
+struct AmbientSoundFields : contentkit::AmbientSoundFields
 {
-    std::int32_t attenuationDistance = 500;
-    std::int32_t innerRadius = 0;
-    std::int32_t outerRadius = 1000;
-    std::int32_t priority = 1;
-    std::int32_t repeatDelayMin = -1;
-    std::int32_t repeatDelayMax = -1;
-    std::int32_t soundId = 7;
+    AmbientSoundFields()
+    {
+        attenuationDistance = 500;
+        outerRadius = 1000;
+        priority = 1;
+        soundId = 7;
+    }
 };
 
 inline Bytes BuildAmbientSoundRecord(const AmbientSoundFields& s, BasicFields basic = {})
 {
     basic.type = 20;
-    return RecordBytes()
-        .Raw(BuildBasicRecord(basic))
-        .Word(s.attenuationDistance)
-        .Word(s.innerRadius)
-        .Word(s.outerRadius)
-        .Word(s.priority)
-        .Word(s.repeatDelayMin)
-        .Word(s.repeatDelayMax)
-        .Word(s.soundId)
-        .Get();
+    return RecordBytes().Raw(BuildBasicRecord(basic)).Raw(contentkit::BuildAmbientSoundFields(s)).Get();
 }
 
 // An ambient sound of the World at the position (game units), loaded.

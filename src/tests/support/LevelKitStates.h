@@ -2,7 +2,8 @@
 
 // The level kit's object states: the fields of the object state records
 // behind the base state record, for every record class, and automaton
-// states made of them. Part of the level kit (LevelKit.h).
+// states made of them (the content kit's writer, which the content tool
+// writes its objects' automata with). Part of the level kit (LevelKit.h).
 
 #include <cstdint>
 #include <string>

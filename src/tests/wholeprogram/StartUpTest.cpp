@@ -24,6 +24,7 @@
 #include "platform/AppImpl.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
+#include "records/AmbientSound.h"
 #include "sound/SoundManagerTymp.h"
 #include "tymp_engine.h"
 #include "world/World.h"
@@ -170,6 +171,22 @@ std::vector<std::pair<std::string, zanith::core::vector3df>> Pickups()
 // the count of those frames; true ends the run.
 std::function<bool(std::int32_t)> sPlay;
 std::int32_t sPlayFrames = 0;
+
+// What a play step works on: the in-game state, its World, objectives and
+// player, and the level's objects by name (null before they exist).
+struct InGame
+{
+    Gameplay* game = Gameplay::s_instance;
+    World* world = game ? game->m_world : nullptr;
+    ObjectiveEngine* objectives = game ? game->m_objectiveEngine : nullptr;
+    GameObject* player = world ? world->m_mainCharacter : nullptr;
+
+    bool Ready() const { return objectives && player && world->m_objectManager; }
+    GameObject* Find(const char* name) const
+    {
+        return world && world->m_objectManager ? world->m_objectManager->FindObjectByName(name) : nullptr;
+    }
+};
 
 bool ThroughThePlayersArms(CustomSceneManager& scene)
 {
@@ -523,14 +540,11 @@ TEST(WholeProgram, TheOutpostsMissionIsWonByKillingBothSoldiersThenReachingTheWa
     } seen;
     const zanith::core::vector3df wayOut(1100.0f, 400.0f, 200.0f);
     sPlay = [&](std::int32_t frame) {
-        Gameplay* game = Gameplay::s_instance;
-        World* world = game ? game->m_world : nullptr;
-        ObjectiveEngine* objectives = game ? game->m_objectiveEngine : nullptr;
-        GameObject* player = world ? world->m_mainCharacter : nullptr;
-        auto* zone = world && world->m_objectManager
-                         ? dynamic_cast<TriggerZone*>(world->m_objectManager->FindObjectByName("way_out"))
-                         : nullptr;
-        if (!objectives || !player || !zone)
+        const InGame now;
+        ObjectiveEngine* objectives = now.objectives;
+        GameObject* player = now.player;
+        auto* zone = dynamic_cast<TriggerZone*>(now.Find("way_out"));
+        if (!now.Ready() || !zone)
             return frame > 600;
         if (frame < 20) {
             // The player waits in the closed way out.
@@ -543,7 +557,7 @@ TEST(WholeProgram, TheOutpostsMissionIsWonByKillingBothSoldiersThenReachingTheWa
         if (frame == 20) {
             player->SetPosition(zanith::core::vector3df(500.0f, 0.0f, 500.0f));
             for (const char* name : {"store_guard", "gallery_guard"})
-                if (auto* soldier = dynamic_cast<Character*>(world->m_objectManager->FindObjectByName(name)))
+                if (auto* soldier = dynamic_cast<Character*>(now.Find(name)))
                     soldier->Kill(player, true);
             return false;
         }
@@ -581,6 +595,112 @@ TEST(WholeProgram, TheOutpostsMissionIsWonByKillingBothSoldiersThenReachingTheWa
     EXPECT_EQ(Objective::kStateDone, seen.rootState) << out;
     EXPECT_GT(seen.wonAt, 30);
     EXPECT_EQ(1, seen.debriefs) << out;
+}
+
+} // namespace
+
+namespace {
+
+// The outpost's checkpoint played through: the player walking into the zone
+// at the stairs' foot saves the checkpoint there with the mission as it
+// stands; later, with the store's guard dead and the player back in the
+// hall, a restart from the checkpoint returns the player to the stairs' foot,
+// the guard standing again and the mission at its first objective.
+TEST(WholeProgram, TheOutpostsCheckpointSavesWhereThePlayerEntersAndARestartReturnsThere)
+{
+    struct Seen
+    {
+        std::int32_t savedAt = -1, checkpoint = 0, indexBeforeRestart = -1, indexAfter = -1;
+        zanith::core::vector3df savedPlace, placeAfter;
+        float guardHealthAfter = -1.0f;
+    } seen;
+    const zanith::core::vector3df stairsFoot(2500.0f, 0.0f, 800.0f);
+    const zanith::core::vector3df hall(500.0f, 0.0f, 500.0f);
+    sPlay = [&](std::int32_t frame) {
+        const InGame now;
+        if (!now.Ready())
+            return frame > 600;
+        ObjectiveEngine* objectives = now.objectives;
+        GameObject* player = now.player;
+        auto* guard = dynamic_cast<Character*>(now.Find("store_guard"));
+        if (seen.savedAt < 0) {
+            // Walk into the checkpoint until it is saved.
+            player->SetPosition(stairsFoot);
+            if (now.world->m_checkpoint > 0) {
+                seen.savedAt = frame;
+                seen.checkpoint = now.world->m_checkpoint;
+                seen.savedPlace = player->GetPosition();
+            }
+            return frame > 120;
+        }
+        if (frame == seen.savedAt + 5) {
+            player->SetPosition(hall);
+            if (guard)
+                guard->Kill(player, true);
+            return false;
+        }
+        if (frame == seen.savedAt + 10) {
+            seen.indexBeforeRestart = objectives->GetCurrentIndex();
+            now.game->m_reloadCheckpoint = true;
+            return false;
+        }
+        if (frame < seen.savedAt + 15)
+            return false;
+        seen.placeAfter = player->GetPosition();
+        seen.indexAfter = objectives->GetCurrentIndex();
+        seen.guardHealthAfter = guard ? guard->health : -1.0f;
+        return true;
+    };
+    std::string out;
+    const int status = RunTheGame({"outpost.lvl"}, -1, out);
+    sPlay = nullptr;
+    ASSERT_EQ(0, status) << out;
+    ASSERT_GT(seen.savedAt, 0) << out;
+    EXPECT_EQ(1, seen.checkpoint);
+    EXPECT_NEAR(stairsFoot.X, seen.savedPlace.X, 1.0f);
+    EXPECT_NEAR(stairsFoot.Z, seen.savedPlace.Z, 1.0f);
+    EXPECT_EQ(1, seen.indexBeforeRestart) << out;
+    EXPECT_NEAR(seen.savedPlace.X, seen.placeAfter.X, 1.0f) << out;
+    EXPECT_NEAR(seen.savedPlace.Z, seen.placeAfter.Z, 1.0f) << out;
+    EXPECT_EQ(0, seen.indexAfter) << out;
+    EXPECT_GT(seen.guardHealthAfter, 0.0f) << out;
+}
+
+} // namespace
+
+namespace {
+
+// The outpost's wind: once the level is loaded and its listener in place,
+// the ambient sound the level places is handed to the sound manager, which
+// plays its loop on a voice of the audio engine.
+TEST(WholeProgram, TheOutpostsLoadStartsItsWindLoop)
+{
+    struct Seen
+    {
+        bool registered = false, playing = false;
+        std::int32_t soundId = -1;
+    } seen;
+    sPlay = [&](std::int32_t frame) {
+        const auto* sound = dynamic_cast<const SoundManagerTymp*>(SoundManager::s_instance);
+        if (!sound)
+            return frame > 600;
+        for (const SoundManagerTymp::AmbientSoundRecord* record : sound->GetAmbientSounds())
+            if (record->object && std::string(record->object->GetName()) == "wind") {
+                seen.registered = true;
+                seen.soundId = record->fields ? record->fields->soundId : -1;
+                seen.playing = tymp::TympEngine::GetTympEngine()->IsPlaying(record->emitter);
+            }
+        return seen.playing || frame > 60;
+    };
+    setenv("ARKWARDEN_AUDIO", "null", 1);
+    std::string out;
+    const int status = RunTheGame({"outpost.lvl"}, -1, out);
+    unsetenv("ARKWARDEN_AUDIO");
+    sPlay = nullptr;
+    ASSERT_EQ(0, status) << out;
+    EXPECT_TRUE(seen.registered) << out;
+    EXPECT_GE(seen.soundId, 0);
+    EXPECT_TRUE(seen.playing) << out;
 }
 
 } // namespace

@@ -500,6 +500,30 @@ TEST_F(CheckPoint, ARecordOfAnotherChapterOrAFirstMapStartRestoresOnlyTheCredits
     }
 }
 
+// Outside the campaign a level has no chapter: the checkpoint it saved itself
+// is its own, and reading it back (a restart) returns the player there with
+// its objective; the same record in a level that did not write it stays
+// another chapter's.
+TEST_F(CheckPoint, ALevelOutsideTheCampaignRestoresTheCheckpointItSaved)
+{
+    for (const bool wrote : {true, false}) {
+        SCOPED_TRACE(wrote ? "saved here" : "saved elsewhere");
+        CheckPointLevel fresh;
+        fresh.AddRifles(1);
+        fresh.gameplay.m_currentWorldId = 999;
+        fresh.objectives.StartAt(2);
+        fresh.player->m_position = {1200.0f, 0.0f, 75.0f};
+        ASSERT_TRUE(fresh.world.SaveCheckPointFile(false, nullptr, false));
+        if (!wrote)
+            fresh.world.m_checkpointWritten = false;
+        fresh.player->m_position = {};
+        fresh.objectives.StartAt(5);
+        fresh.world.LoadCheckPointFile(false);
+        EXPECT_EQ(fresh.player->m_position, wrote ? vector3df(1200.0f, 0.0f, 75.0f) : vector3df());
+        EXPECT_EQ(fresh.objectives.GetCurrentIndex(), wrote ? 2 : 0);
+    }
+}
+
 // A mission start of a later map carries the loadout, statistics and music,
 // then starts the objectives again; the place stays.
 TEST_F(CheckPoint, AMissionStartCarriesTheLoadoutIntoTheNextMap)
