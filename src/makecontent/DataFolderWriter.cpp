@@ -63,6 +63,7 @@ constexpr std::int32_t kMapList = 92;
 constexpr std::int32_t kGmapList = 86;
 // The player's arms, a model of the game's own rather than of one level.
 const char* const kArmsModelName = "player_arms_bsdb";
+const char* const kSoldierModelName = "soldier_bsdb";
 const char* const kGuardAutomatonName = "soldier_guard_automat";
 const char* const kPatrolAutomatonName = "soldier_patrol_automat";
 
@@ -102,8 +103,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     // The object kinds' records wait for the arms model's id.
     resources.push_back({"data/structs/metatypes.gmap", "metatypes_gmap", GameObjectManager::kMetatypesResource,
                          {}, ""});
-    // The soldiers' automata, one per behaviour, which every level's soldiers
-    // share.
+    // The soldiers' automata, one per behaviour, and their model, which every
+    // level's soldiers share.
     contentkit::SoldierAutomatonSpec guard;
     contentkit::SoldierAutomatonSpec patrol;
     patrol.patrols = true;
@@ -111,6 +112,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                          contentkit::BuildSoldierAutomaton(guard), ""});
     resources.push_back({"data/states/soldier_patrol.automat", kPatrolAutomatonName, -1,
                          contentkit::BuildSoldierAutomaton(patrol), ""});
+    resources.push_back({"data/3d/models/soldier.bsdb", kSoldierModelName, -1,
+                         contentkit::BuildSceneDatabase(SoldierModel()), ""});
     resources.push_back({"data/3d/models/player_arms.bsdb", kArmsModelName, -1,
                          contentkit::BuildSceneDatabase(PlayerArmsModel()), ""});
     // A level's record waits for the ids of the files its geometry makes.
@@ -127,7 +130,7 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             resources.push_back({"data/levels/" + level.name + "/lights/" + level.name + "_light.bsdb",
                                  level.name + "_light_bsdb", -1, contentkit::BuildSceneDatabase(LevelLights(level)),
                                  level.origin});
-            // The gmap waits for the ids of the soldiers' automata.
+            // The gmap waits for the ids of the soldiers' automata and model.
             resources.push_back({folder + ".gmap", level.name + "_gmap", -1, {}, level.origin});
             resources.push_back({folder + "_mesh.mesh", level.name + "_mesh", -1,
                                  contentkit::BuildLevelMesh(LevelCollision(level)), level.origin});
@@ -193,9 +196,10 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                 world = levelIds[sources.levels[static_cast<std::size_t>(world)].name + "_lvl"];
         return chapters;
     };
-    SoldierAutomata automata;
-    automata.guard = levelIds[kGuardAutomatonName];
-    automata.patrol = levelIds[kPatrolAutomatonName];
+    SoldierResources soldiers;
+    soldiers.guard = levelIds[kGuardAutomatonName];
+    soldiers.patrol = levelIds[kPatrolAutomatonName];
+    soldiers.model = levelIds[kSoldierModelName];
     for (const ContentSources::Level& level : sources.levels) {
         contentkit::WorldSpec world = level.world;
         const auto navMesh = levelIds.find(level.name + "_nav");
@@ -207,12 +211,12 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         const auto gmap = levelIds.find(level.name + "_gmap");
         if (gmap != levelIds.end()) {
             world.wordLists[kGmapList] = {gmap->second};
-            m_resources[gmap->second].bytes = BuildLevelGmap(level, automata);
+            m_resources[gmap->second].bytes = BuildLevelGmap(level, soldiers);
         }
         m_resources[levelIds[level.name + "_lvl"]].bytes = contentkit::BuildWorldRecord(world);
     }
     m_resources[GameObjectManager::kMetatypesResource].bytes =
-        contentkit::BuildFramedRecords(LevelMetatypes(levelIds[kArmsModelName], automata));
+        contentkit::BuildFramedRecords(LevelMetatypes(levelIds[kArmsModelName], soldiers));
     m_resources[Structs::Story::kResourceId].bytes =
         contentkit::BuildStory(numbered(sources.maps), numbered(sources.campaign));
     if (!sources.sounds.empty()) {
