@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ai/AIController.h"
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
 #include "brum/TaskManager.h"
