@@ -52,6 +52,9 @@ void ResetQuery(RayCastCache& query, std::int32_t period, float tolerance)
     query = RayCastCache();
     query.recastPeriod = period;
     query.tolerance = tolerance;
+    // A cleared record holds no result yet: its first call casts, instead of
+    // answering "nothing in the way" (through walls) until the period's end.
+    query.calls = period - 1;
 }
 
 } // namespace

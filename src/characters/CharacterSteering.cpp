@@ -102,10 +102,11 @@ void Character::UpdateDirectionalBlendState(StateAutomat::State* state, std::int
     moveOrderDone = UpdateMoveOrder(true) ? 1 : 0;
     if (moveOrderDone && moveOrderState == 0)
         moveOrderState = -1;
-    // A soldier without a model of its own has no animation whose root
-    // motion would carry it: the controller's steering walks it over the
-    // navigation mesh at the walking pace until its move order is done.
-    if (!m_sceneObject && !IsPlayer() && aiController && aiController->IsMoving() && !moveOrderDone && dt > 0)
+    // A soldier whose model has no root motion (no animation carries it) is
+    // walked by the controller's steering over the navigation mesh, at the
+    // walking pace, until its move order is done.
+    if (!(m_sceneObject && m_sceneObject->ProducesRootMotion()) && !IsPlayer() && aiController &&
+        aiController->IsMoving() && !moveOrderDone && dt > 0)
         MoveBy(steeringVelocity * (kWalkSpeed[1] * static_cast<float>(dt)));
 
     if (!IsPlayer()) {

@@ -24,6 +24,7 @@ constexpr std::int32_t kMsInState = 12;
 constexpr std::int32_t kMoveOrderDone = 81;
 constexpr std::int32_t kHasTarget = 156;
 constexpr std::int32_t kUnawareOfTarget = 193;
+constexpr std::int32_t kFaceTarget = 91;
 constexpr std::int32_t kFireOnce = 53;
 
 // A leg of a patrol counts as walked once its move order is done, and not
@@ -54,12 +55,13 @@ std::int32_t SoldierEngageState(const SoldierAutomatonSpec& spec)
 
 std::int32_t SoldierFireState(const SoldierAutomatonSpec& spec)
 {
-    return SoldierEngageState(spec) + 1;
+    return SoldierEngageState(spec) + 2;
 }
 
 Bytes BuildSoldierAutomaton(const SoldierAutomatonSpec& spec)
 {
     const std::int32_t engage = SoldierEngageState(spec);
+    const std::int32_t aim = engage + 1;
     const std::int32_t fire = SoldierFireState(spec);
     // A target it is aware of; a target gone, or out of its awareness.
     const Expr sees = and_(var(kHasTarget), not_(var(kUnawareOfTarget)));
@@ -82,10 +84,16 @@ Bytes BuildSoldierAutomaton(const SoldierAutomatonSpec& spec)
     // The target becomes the linked object, so the move order walks towards
     // it (stopping within the record's reach) while the soldier faces it.
     states.push_back(State("engage", kMovingState, Targeting("shoot"),
-                           {to(lost, kSoldierPost), to(ge(var(kMsInState), k(spec.shotInterval)), fire)}));
+                           {to(lost, kSoldierPost), to(ge(var(kMsInState), k(spec.shotInterval)), aim)}));
+    // A shot leaves the moving state for a frame: the soldier stands, its
+    // body turned to the target with its facing (a shot from a body that
+    // lags its facing goes astray), and fires once.
+    ObjectStateFields facing;
+    facing.action = kFaceTarget;
+    states.push_back(State("aim", kIdleState, facing, {to(k(1), fire)}));
     ObjectStateFields shot;
     shot.action = kFireOnce;
-    states.push_back(State("fire", kMovingState, shot, {to(k(1), engage)}));
+    states.push_back(State("fire", kIdleState, shot, {to(k(1), engage)}));
     return BuildAutomaton(states);
 }
 

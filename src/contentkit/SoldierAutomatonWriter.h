@@ -29,7 +29,8 @@ enum SoldierState : std::int32_t
 };
 
 // The engaging states follow the behaviour's own: engage (walk towards the
-// target, facing it) and fire (one shot, then engage again).
+// target, facing it), then, every shot interval, aim (turn to the target,
+// standing) and fire (one shot, then engage again).
 std::int32_t SoldierEngageState(const SoldierAutomatonSpec& spec);
 std::int32_t SoldierFireState(const SoldierAutomatonSpec& spec);
 

@@ -666,9 +666,10 @@ bool ContentSources::ReadEnemy(const SourceText& source, const SourceText::Secti
         return false;
     }
     enemy.weapon = weapon->value;
-    enemy.team = checked.Integer("team", 1);
-    if (enemy.team < 1) {
-        errors.push_back(source.Where(checked.Find("team")->line, "an enemy's team is 1 or more (0 is the player's)"));
+    enemy.team = checked.Integer("team", 2);
+    if (enemy.team < 1 || enemy.team > 3) {
+        errors.push_back(source.Where(checked.Find("team")->line,
+                                      "an enemy's team is 1 (the player's), 2 (against it) or 3 (neither)"));
         return false;
     }
     const SourceText::Entry* behaviour = checked.Find("behaviour");

@@ -123,15 +123,16 @@ public:
     };
     static constexpr const char* kSurfaceNames[3] = {"floor", "walls", "ceiling"};
     // A soldier the level places: where it stands (a point in a room) and
-    // faces (degrees about y, 0 along +z), its weapon, its team (a faction
-    // other than the player's 0), its behaviour and its senses.
+    // faces (degrees about y, 0 along +z), its weapon, its team (the game's
+    // factions: 1 the player's side, 2 its enemies, 3 neither), its
+    // behaviour and its senses.
     struct Enemy
     {
         std::string name;
         std::int32_t at[3] = {0, 0, 0};
         std::int32_t facing = 0;
         std::string weapon;
-        std::int32_t team = 1;
+        std::int32_t team = 2;
         std::string origin;
         // Its behaviour before it sees an enemy: a guard keeps its post, a
         // patrol walks its route (points in rooms, in order, looping).

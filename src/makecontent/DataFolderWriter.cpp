@@ -67,6 +67,7 @@ constexpr std::int32_t kObjectivesWord = 100;
 constexpr std::int32_t kStartMetatype = 98;
 // The player's arms, a model of the game's own rather than of one level.
 const char* const kArmsModelName = "player_arms_bsdb";
+const char* const kSoldierModelName = "soldier_bsdb";
 const char* const kGuardAutomatonName = "soldier_guard_automat";
 const char* const kPatrolAutomatonName = "soldier_patrol_automat";
 
@@ -106,8 +107,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     // The object kinds' records wait for the arms model's id.
     resources.push_back({"data/structs/metatypes.gmap", "metatypes_gmap", GameObjectManager::kMetatypesResource,
                          {}, ""});
-    // The soldiers' automata, one per behaviour, which every level's soldiers
-    // share.
+    // The soldiers' automata, one per behaviour, and their model, which every
+    // level's soldiers share.
     contentkit::SoldierAutomatonSpec guard;
     contentkit::SoldierAutomatonSpec patrol;
     patrol.patrols = true;
@@ -115,6 +116,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                          contentkit::BuildSoldierAutomaton(guard), ""});
     resources.push_back({"data/states/soldier_patrol.automat", kPatrolAutomatonName, -1,
                          contentkit::BuildSoldierAutomaton(patrol), ""});
+    resources.push_back({"data/3d/models/soldier.bsdb", kSoldierModelName, -1,
+                         contentkit::BuildSceneDatabase(SoldierModel()), ""});
     resources.push_back({"data/3d/models/player_arms.bsdb", kArmsModelName, -1,
                          contentkit::BuildSceneDatabase(PlayerArmsModel()), ""});
     // A level's record waits for the ids of the files its geometry makes.
@@ -131,8 +134,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             resources.push_back({"data/levels/" + level.name + "/lights/" + level.name + "_light.bsdb",
                                  level.name + "_light_bsdb", -1, contentkit::BuildSceneDatabase(LevelLights(level)),
                                  level.origin});
-            // The gmap waits for the ids of the soldiers' automata and of its
-            // checkpoints' automaton.
+            // The gmap waits for the ids of the soldiers' automata and model
+            // and of its checkpoints' automaton.
             resources.push_back({folder + ".gmap", level.name + "_gmap", -1, {}, level.origin});
             // The automaton that saves at its checkpoints: its name ascends
             // after the level's other files, as its path does.
@@ -206,9 +209,10 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                 world = levelIds[sources.levels[static_cast<std::size_t>(world)].name + "_lvl"];
         return chapters;
     };
-    SoldierAutomata automata;
-    automata.guard = levelIds[kGuardAutomatonName];
-    automata.patrol = levelIds[kPatrolAutomatonName];
+    SoldierResources soldiers;
+    soldiers.guard = levelIds[kGuardAutomatonName];
+    soldiers.patrol = levelIds[kPatrolAutomatonName];
+    soldiers.model = levelIds[kSoldierModelName];
     for (const ContentSources::Level& level : sources.levels) {
         contentkit::WorldSpec world = level.world;
         // A multiplayer map's World makes the local player of the player's
@@ -226,7 +230,7 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             world.wordLists[kGmapList] = {gmap->second};
             const auto automaton = levelIds.find(level.name + "_save_automat");
             m_resources[gmap->second].bytes =
-                BuildLevelGmap(level, automaton != levelIds.end() ? automaton->second : -1, automata);
+                BuildLevelGmap(level, automaton != levelIds.end() ? automaton->second : -1, soldiers);
         }
         const auto objectives = levelIds.find(level.name + "_objectives");
         if (objectives != levelIds.end())
@@ -234,7 +238,7 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         m_resources[levelIds[level.name + "_lvl"]].bytes = contentkit::BuildWorldRecord(world);
     }
     m_resources[GameObjectManager::kMetatypesResource].bytes =
-        contentkit::BuildFramedRecords(LevelMetatypes(levelIds[kArmsModelName], automata));
+        contentkit::BuildFramedRecords(LevelMetatypes(levelIds[kArmsModelName], soldiers));
     m_resources[Structs::Story::kResourceId].bytes =
         contentkit::BuildStory(numbered(sources.maps), numbered(sources.campaign));
     if (!sources.sounds.empty()) {

@@ -22,15 +22,26 @@ namespace {
 using contentkit::Bytes;
 
 constexpr std::int32_t kPlayerHealth = 100;
+// The game's sides: 1 the player's, 2 its enemies. A character's threat
+// weight (per cent) scales the score the other side's target choice gives
+// it; from 1 the other side's awareness tracks it.
+constexpr std::int32_t kPlayerFaction = 1;
+constexpr std::int32_t kThreatWeight = 100;
+// A soldier's target choice: a score up to this within its sight, more the
+// nearer, and as much again for the player.
+constexpr std::int32_t kSoldierThreatScore = 100;
+// The flag of the characters that the other side's target choice and
+// sight take in (the same that flashes blind).
+constexpr std::uint32_t kSeenInCombat = GameObject::kFlagFlashBlindable;
 constexpr std::int32_t kSoldierHealth = 100;
 // World units, and degrees of the soldiers' view.
-constexpr std::int32_t kSoldierSightRange = 3000;
 constexpr std::int32_t kSoldierHearingRange = 1500;
 constexpr std::int32_t kSoldierFieldOfView = 90;
 // A soldier's shot, the distance at which it stops walking towards its
 // target, and the range of its target searches' interval (ms).
 constexpr std::int32_t kSoldierShotDamage = 8;
 constexpr std::int32_t kSoldierApproach = 500;
+constexpr float kSoldierSpineHeight = 110.0f;
 constexpr std::int32_t kSoldierTargetSearchMs[2] = {200, 400};
 // A pick-up's item kinds: ammunition of a type (the rifle's is the first),
 // and frag grenades.
@@ -93,11 +104,15 @@ contentkit::CharacterFields CharacterOf(std::uint32_t characterFlags, std::int32
     return fields;
 }
 
-// The player, with its first-person arms.
+// The player, with its first-person arms, on the side the game's enemies
+// fight; it counts as a threat to them, so their awareness follows it.
 Bytes PlayerRecord(const std::int32_t (&position)[3])
 {
-    const contentkit::BasicFields basic = Placed(GameObject::kTypeCharacter, kMetatypePlayer, kPlayerName, position);
-    const contentkit::CharacterFields fields = CharacterOf(Character::kCharacterPlayer, kPlayerHealth, kMetatypePlayerArms);
+    contentkit::BasicFields basic = Placed(GameObject::kTypeCharacter, kMetatypePlayer, kPlayerName, position);
+    basic.flags |= kSeenInCombat;
+    contentkit::CharacterFields fields = CharacterOf(Character::kCharacterPlayer, kPlayerHealth, kMetatypePlayerArms);
+    fields.words[Structs::Character::kFaction] = kPlayerFaction;
+    fields.words[Structs::Character::kThreatWeight] = kThreatWeight;
     return Record(basic, contentkit::BuildCharacterFields(fields));
 }
 
@@ -105,12 +120,16 @@ Bytes PlayerRecord(const std::int32_t (&position)[3])
 // (the navigation mesh), senses from its source, and the automaton of its
 // behaviour (its AI profile names the behaviour). A patrol's initial target
 // names its route's points, which its automaton walks in turn, looping.
-Bytes SoldierRecord(const ContentSources::Enemy& enemy, const SoldierAutomata& automata)
+Bytes SoldierRecord(const ContentSources::Enemy& enemy, const SoldierResources& soldiers)
 {
     contentkit::BasicFields basic = Placed(GameObject::kTypeCharacter, kMetatypeSoldier, enemy.name, enemy.at);
-    basic.flags |= GameObject::kFlagKeepOnGround;
+    // It keeps its room stepping while no one looks into it, so that it
+    // holds its post or walks its round out of the player's view too.
+    basic.flags |= GameObject::kFlagKeepOnGround | GameObject::kFlagRoomActivator | kSeenInCombat;
     basic.rotation[1] = enemy.facing;
-    const std::int32_t automaton = enemy.patrols ? automata.patrol : automata.guard;
+    basic.modelResourceId = soldiers.model;
+    basic.flags |= GameObject::kFlagNotPooledModel;
+    const std::int32_t automaton = enemy.patrols ? soldiers.patrol : soldiers.guard;
     if (automaton >= 0)
         basic.automatonIds = {automaton};
     basic.automatonProfileName = enemy.patrols ? "patrol" : "guard";
@@ -118,8 +137,15 @@ Bytes SoldierRecord(const ContentSources::Enemy& enemy, const SoldierAutomata& a
         basic.initialTargetName = PatrolRouteName(enemy.name);
         basic.targetListLoops = 1;
     }
-    contentkit::CharacterFields fields = CharacterOf(Character::kCharacterKeepsAwareness, kSoldierHealth, -1);
+    // Its body follows its facing frame by frame (a shot fired while the
+    // body still lags the facing goes astray).
+    contentkit::CharacterFields fields =
+        CharacterOf(Character::kCharacterKeepsAwareness | Character::kCharacterSmoothTurn, kSoldierHealth, -1);
     fields.words[Structs::Character::kFaction] = enemy.team;
+    fields.words[Structs::Character::kThreatWeight] = kThreatWeight;
+    fields.words[Structs::Character::kThreatRange] = enemy.sight;
+    fields.words[Structs::Character::kRangeScore] = kSoldierThreatScore;
+    fields.words[Structs::Character::kPlayerBonus] = kSoldierThreatScore;
     fields.words[Structs::Character::kSightRange] = enemy.sight;
     fields.words[Structs::Character::kFieldOfView] = kSoldierFieldOfView;
     fields.words[Structs::Character::kHearingRange] = kSoldierHearingRange;
@@ -238,6 +264,19 @@ contentkit::SceneSpec PlayerArmsModel()
     return model;
 }
 
+contentkit::SceneSpec SoldierModel()
+{
+    contentkit::SceneSpec model;
+    contentkit::SceneMarker head;
+    head.name = "Bip01_Head";
+    head.position[1] = kPlayerEyeHeight;
+    contentkit::SceneMarker spine;
+    spine.name = "Bip01_Spine";
+    spine.position[1] = kSoldierSpineHeight;
+    model.markers = {head, spine};
+    return model;
+}
+
 std::string PatrolPointName(const std::string& soldier, std::size_t i)
 {
     return soldier + "_patrol" + std::to_string(i);
@@ -248,7 +287,7 @@ std::string PatrolRouteName(const std::string& soldier)
     return soldier + "_patrol%d";
 }
 
-std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierAutomata& automata)
+std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources& soldiers)
 {
     std::vector<Bytes> records(kMetatypeCount);
     const std::int32_t nowhere[3] = {0, 0, 0};
@@ -263,7 +302,7 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierAutomata&
         Record(Basic(GameObject::kTypeWeapon, kMetatypeRifle, "Rifle"), contentkit::BuildWeaponFields({}));
     ContentSources::Enemy soldier;
     soldier.name = "Soldier";
-    records[kMetatypeSoldier] = SoldierRecord(soldier, automata);
+    records[kMetatypeSoldier] = SoldierRecord(soldier, soldiers);
     ContentSources::Pickup pickup;
     pickup.name = "Pickup";
     records[kMetatypePickup] = PickupRecord(pickup);
@@ -277,7 +316,7 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierAutomata&
 }
 
 Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpointAutomaton,
-                     const SoldierAutomata& automata)
+                     const SoldierResources& soldiers)
 {
     // A multiplayer map's players are made by the match, at its spawn
     // points.
@@ -287,7 +326,7 @@ Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpoint
     for (const ContentSources::Spawn& spawn : level.spawns)
         placed.push_back(SpawnRecord(spawn));
     for (const ContentSources::Enemy& enemy : level.enemies)
-        placed.push_back(SoldierRecord(enemy, automata));
+        placed.push_back(SoldierRecord(enemy, soldiers));
     for (const ContentSources::Pickup& pickup : level.pickups)
         placed.push_back(PickupRecord(pickup));
     for (const ContentSources::Zone& exit : level.exits)

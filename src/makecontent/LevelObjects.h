@@ -38,12 +38,19 @@ constexpr float kPlayerEyeHeight = 160.0f;
 // along +z, and the spine "Bip01_Spine".
 contentkit::SceneSpec PlayerArmsModel();
 
-// The resources of the soldiers' automata, one per behaviour.
-struct SoldierAutomata
+// The resources every soldier is made of: the automata of its behaviours
+// and its model.
+struct SoldierResources
 {
     std::int32_t guard = -1;
     std::int32_t patrol = -1;
+    std::int32_t model = -1;
 };
+
+// The soldier's model: the bones the game finds on a humanoid and no more,
+// the head ("Bip01_Head", whose node carries the eyes) at eye height over
+// the spine ("Bip01_Spine"); without animations, it has no root motion.
+contentkit::SceneSpec SoldierModel();
 
 // The name of point i of a soldier's patrol, and the numbered name of them
 // all that the soldier's record gives as its initial target.
@@ -52,7 +59,7 @@ std::string PatrolRouteName(const std::string& soldier);
 
 // The metatypes file's records in metatype order; the arms are drawn with
 // the model of resource armsModel.
-std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierAutomata& automata = {});
+std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources& soldiers = {});
 
 // The level's gmap: the player at the level's start, then its enemies in
 // source order, each a soldier of its team where it stands, facing its way,
@@ -65,7 +72,7 @@ std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel, const Sold
 // by soldier. A multiplayer map places no player: its spawn points come
 // first, each of its team where it stands, facing its way.
 contentkit::Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpointAutomaton,
-                                 const SoldierAutomata& automata = {});
+                                 const SoldierResources& soldiers = {});
 
 // The automaton of a checkpoint's zone: it waits for the player to come in
 // (the zone's event 1, its count of one inside), then saves the checkpoint

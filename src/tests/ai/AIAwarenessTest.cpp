@@ -209,11 +209,13 @@ TEST_F(AIAwarenessTest, ARefreshSeesTracksAndForgets)
     EXPECT_EQ(table->GetVisibleCount(), 0);
 
     // Behind a wall: once the rays are cast again (within the records'
-    // recast period) the awareness goes on both sides.
+    // recast period, the hostile having moved past their reuse tolerance)
+    // the awareness goes on both sides.
     owner->m_rotation.Y = 0.0f;
     table->Refresh(16);
     ASSERT_EQ(table->GetAwareness(hostile), 2);
     level.AddWall({-200, -200, 240}, {200, 300, 260});
+    hostile->m_position.X += 20.0f;
     for (std::int32_t i = 0; i < AIAwareness::k_recastPeriod && table->GetAwareness(hostile) != 0; ++i)
         table->Refresh(16);
     EXPECT_EQ(table->GetAwareness(hostile), 0);
@@ -223,6 +225,13 @@ TEST_F(AIAwarenessTest, ARefreshSeesTracksAndForgets)
     hostile->health = 0.0f;
     table->Refresh(16);
     EXPECT_EQ(table->GetTrackedCount(), 0);
+
+    // One first tracked behind the wall is not seen at its first refresh: a
+    // fresh record casts its rays at once.
+    Character* hidden = Soldier(2, {0, 0, 400}, kPi);
+    table->Refresh(16);
+    EXPECT_EQ(table->GetTrackedCount(), 1);
+    EXPECT_EQ(table->GetAwareness(hidden), 0);
 }
 
 // A hostile that leaves view in the refresh that sees another does not

@@ -192,9 +192,12 @@ const Refusal kRefusals[] = {
      "a ramp lies inside a room given before it"},
     {"levels/outpost.txt", "at = 2000 0 700", "at = 2000 0 1700", "at = 2000 0 1700",
      "the enemy lies in no room given before it"},
-    {"levels/outpost.txt", "facing = 270", "facing = 360", "facing = 360", "an enemy faces 0 to 359 degrees"},
+    {"levels/outpost.txt", "facing = 90", "facing = 360", "facing = 360", "an enemy faces 0 to 359 degrees"},
     {"levels/outpost.txt", "weapon = rifle", "weapon = bow", "weapon = bow", "no weapon \"bow\" is made (rifle)"},
-    {"levels/outpost.txt", "team = 1", "team = 0", "team = 0", "an enemy's team is 1 or more (0 is the player's)"},
+    {"levels/outpost.txt", "team = 2", "team = 0", "team = 0",
+     "an enemy's team is 1 (the player's), 2 (against it) or 3 (neither)"},
+    {"levels/outpost.txt", "team = 2", "team = 4", "team = 4",
+     "an enemy's team is 1 (the player's), 2 (against it) or 3 (neither)"},
     {"levels/outpost.txt", "behaviour = guard", "behaviour = wander", "behaviour = wander",
      "an enemy's behaviour is guard or patrol"},
     {"levels/outpost.txt", "behaviour = guard", "behaviour = guard\npatrol = 2000 0 700; 2000 0 300",
@@ -853,6 +856,7 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
               (std::vector<std::int32_t>{player->position.x, player->position.y, player->position.z}));
     EXPECT_NE(0u, player->GetCharacterFlags() & Character::kCharacterPlayer);
     EXPECT_GT(player->words[Structs::Character::kHealth], 0);
+    EXPECT_EQ(1, player->GetFaction()) << "the side the game's enemies fight";
     EXPECT_EQ(-1, player->words[Structs::Character::kTurretWeaponMetatype]);
 
     // Its arms and its rifle are kinds of the metatypes file, numbered by
@@ -905,7 +909,7 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersStandWhereItsSourcePlacesThem)
         std::int32_t at[3];
         std::int32_t facing;
     };
-    const Expected expected[] = {{"store_guard", {2000, 0, 700}, 270}, {"gallery_guard", {2000, 400, 200}, 270}};
+    const Expected expected[] = {{"store_guard", {2000, 0, 700}, 90}, {"gallery_guard", {2000, 400, 200}, 90}};
     for (std::size_t i = 0; i < 2; ++i) {
         const auto* soldier = dynamic_cast<const Structs::Character*>(placed[i + 1].get());
         ASSERT_NE(soldier, nullptr) << i;
@@ -914,7 +918,7 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersStandWhereItsSourcePlacesThem)
         EXPECT_EQ((std::vector<std::int32_t>(std::begin(expected[i].at), std::end(expected[i].at))),
                   (std::vector<std::int32_t>{soldier->position.x, soldier->position.y, soldier->position.z}));
         EXPECT_EQ(expected[i].facing, soldier->rotation.y);
-        EXPECT_EQ(1, soldier->GetFaction());
+        EXPECT_EQ(2, soldier->GetFaction()) << "against the player's side, 1";
         EXPECT_EQ(0u, soldier->GetCharacterFlags() & Character::kCharacterPlayer);
         EXPECT_NE(0u, soldier->GetCharacterFlags() & Character::kCharacterKeepsAwareness);
         EXPECT_NE(0u, soldier->flags & GameObject::kFlagKeepOnGround);
@@ -926,7 +930,7 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersStandWhereItsSourcePlacesThem)
 
 // The outpost's soldiers carry what their AI reads: the store's guard runs
 // the guard's automaton (standing at its post until it has a target it is
-// aware of, then engaging and firing), the gallery's patrol the patrol's
+// aware of, then engaging, aiming and firing), the gallery's patrol the patrol's
 // (its post and two legs first), whose route is its numbered points, placed
 // last in the gmap and looped; both see and hit as their source says.
 TEST_F(ContentReadBack, TheOutpostsSoldiersRunTheAutomatonOfTheirBehaviourWithTheirSenses)
@@ -941,8 +945,8 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersRunTheAutomatonOfTheirBehaviourWithTh
         const char* route;
         std::vector<std::int32_t> stateTypes;
     };
-    const Expected expected[] = {{"soldier_guard_automat", "guard", "", {21, 14, 14}},
-                                 {"soldier_patrol_automat", "patrol", "gallery_guard_patrol%d", {14, 14, 14, 14, 14}}};
+    const Expected expected[] = {{"soldier_guard_automat", "guard", "", {21, 14, 21, 21}},
+                                 {"soldier_patrol_automat", "patrol", "gallery_guard_patrol%d", {14, 14, 14, 14, 21, 21}}};
     for (std::size_t i = 0; i < 2; ++i) {
         const auto* soldier = dynamic_cast<const Structs::Character*>(placed[i + 1].get());
         ASSERT_NE(soldier, nullptr) << i;

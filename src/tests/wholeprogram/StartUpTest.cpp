@@ -511,7 +511,7 @@ TEST(WholeProgram, TheOutpostsSoldiersAndPickupsAreWhereItsSourcePlacesThem)
             EXPECT_NEAR(floors[i], soldier.navMeshHeight, 1.0f) << soldier.name;
             EXPECT_NEAR(floors[i], soldier.at.Y, 1.0f) << soldier.name;
             EXPECT_NEAR(2000.0f, soldier.at.X, 50.0f) << soldier.name;
-            EXPECT_EQ(1, soldier.team) << soldier.name;
+            EXPECT_EQ(2, soldier.team) << soldier.name;
         }
     }
     for (const auto& pickups : sShotPickups) {
