@@ -1457,7 +1457,8 @@ bool ParseRect(const std::vector<std::int32_t>& values, HudSpec::Rect& rect)
     return true;
 }
 
-const std::map<std::string, std::int32_t> kControlTypes = {{"display", 1}, {"button", 3}};
+// Sticks (6) and their tips (7) as the move and look sticks of the layout.
+const std::map<std::string, std::int32_t> kControlTypes = {{"display", 1}, {"button", 3}, {"stick", 6}, {"tip", 7}};
 
 } // namespace
 
@@ -1565,7 +1566,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
             const SourceText::Entry* type = checked.Find("type");
             const auto kind = type ? kControlTypes.find(type->value) : kControlTypes.end();
             if (type && kind == kControlTypes.end())
-                refuse(type->line, "\"" + type->value + "\" is no control type (display, button)");
+                refuse(type->line, "\"" + type->value + "\" is no control type (display, button, stick, tip)");
             else if (kind != kControlTypes.end())
                 control.type = kind->second;
             const SourceText::Entry* parent = checked.Find("parent");

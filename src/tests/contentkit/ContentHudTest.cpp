@@ -13,6 +13,7 @@
 #include "hud/HUDLayoutReader.h"
 #include "hud/Hud.h"
 #include "hud/StructsHUDList.h"
+#include "hud/ThumbstickBase.h"
 #include "records/RecordReader.h"
 #include "render/engine/EngineHandlerFixture.h"
 #include "standin/HUDControlServices.h"
@@ -99,10 +100,18 @@ TEST_F(MadeHud, BothListsNameTheLayoutAndEveryControlBindsToItsClipOfTheMovie)
         EXPECT_EQ(bound->GetClip(), fx.find(HudMovieMaker::ClipPath(m_sources.hud, control.clip).c_str()));
     }
     // The names the game binds its HUD's health, ammunition, crosshair, hit
-    // and damage feedback and buttons by.
+    // and damage feedback, buttons and sticks by.
     for (const char* name : {"HUD", "Reticle", "health_bar_indicator", "active_gun_ammo", "hit_success_x",
-                             "damage_overlay1", "damage_direction", "Fire", "crouch", "PauseButton"})
+                             "damage_overlay1", "damage_direction", "Fire", "crouch", "PauseButton",
+                             "Thumbstick_move", "Thumbstick_camera"})
         EXPECT_NE(engine->FindControl(name), nullptr) << name;
+    // Each stick is led by its tip, which the stick's finger moves.
+    for (const char* name : {"Thumbstick_move", "Thumbstick_camera"}) {
+        const auto* stick = dynamic_cast<const ThumbstickBase*>(engine->FindControl(name));
+        ASSERT_NE(stick, nullptr) << name;
+        ASSERT_NE(stick->m_tip, nullptr) << name;
+        EXPECT_EQ(stick->m_tip->m_partner, stick) << name;
+    }
 }
 
 TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
