@@ -80,7 +80,7 @@ GameObject* FindUsableObject(Hud& hud, Character& player)
         // A rack offers nothing whose first weapon the player already has.
         if (object->m_type == GameObject::kTypeWeaponRackAlt) {
             const auto* rack = dynamic_cast<const WeaponRack*>(object);
-            if (rack && rack->GetSlotCount() > 0 && player.FindWeaponById(rack->GetSlotWeapon(0)))
+            if (rack && rack->GetSlotWeapon(0) != -1 && player.FindWeaponById(rack->GetSlotWeapon(0)))
                 continue;
         }
         Hud::Vector3 to = object->GetPosition() - at;

@@ -25,6 +25,7 @@
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitRooms.h"
+#include "weapons/WeaponRack.h"
 #include "support/SyncRole.h"
 #include "world/World.h"
 
@@ -387,6 +388,18 @@ public:
         object->m_metatype = metatype;
         return object;
     }
+    // A usable weapon rack whose first slot holds the weapon.
+    GameObject* PlaceRack(const char* name, const vector3df& at, std::int32_t weaponId)
+    {
+        auto rack = MakePlainKind<WeaponRack>(name, 0, nullptr, nullptr, GameObject::kTypeWeaponRackAlt);
+        rack->m_slotWeaponIds = {weaponId};
+        rack->m_flags |= GameObject::kFlagEnabled | kUsable;
+        rack->SetPosition(at);
+        WeaponRack* placed = rack.release();
+        rooms.manager().Add(placed);
+        room->AddObject(placed);
+        return placed;
+    }
     GameObject* Offered() const { return clickable->m_active ? clickable->m_targetObject : nullptr; }
 
 protected:
@@ -422,7 +435,12 @@ TEST_F(HudUsableObjectTest, TheClickableControlOffersTheNearestObjectThePlayerCa
          "other"},
         {"in sight, the sight-only kind is", [](HudUsableObjectTest& t) { t.Place("sight", {0, 0, 100}, 1658); },
          true, "sight"},
+        {"a rack of the weapon the player has", [](HudUsableObjectTest& t) { t.PlaceRack("rack", {0, 0, 100}, 7); },
+         true, nullptr},
+        {"a rack of another weapon", [](HudUsableObjectTest& t) { t.PlaceRack("rack", {0, 0, 100}, 8); }, true,
+         "rack"},
     };
+    weapon->GetWeaponDescriptor().weaponId = 7;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.place(*this);
