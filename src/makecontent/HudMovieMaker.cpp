@@ -14,6 +14,7 @@ constexpr std::int32_t kTwips = 20;
 // response curve.
 constexpr std::int32_t kStick = 6;
 constexpr std::int32_t kTip = 7;
+constexpr std::int32_t kPad = 8;
 constexpr std::int32_t kLinearCurve = 64;
 constexpr int kDefineShape3 = 32;
 constexpr int kDefineEditText = 37;
@@ -200,7 +201,7 @@ contentkit::HudControlSpec HudMovieMaker::BuildLayout(const HudSpec& hud)
             spec.x += at->x;
             spec.y += at->y;
         }
-        spec.startTouchable = spec.touchEnabled = control.type == 3 || control.type == kStick ? 1 : 0;
+        spec.startTouchable = spec.touchEnabled = control.type == 3 || control.type == kStick || control.type == kPad;
         // Within a parent control a control's place is from the parent's.
         const auto parent = std::find_if(hud.controls.begin(), hud.controls.end(),
                                          [&](const HudSpec::Control& c) { return c.id == control.parent; });
@@ -218,6 +219,9 @@ contentkit::HudControlSpec HudMovieMaker::BuildLayout(const HudSpec& hud)
                     spec.kindText = child.name;
                     break;
                 }
+        } else if (control.type == kPad) {
+            // Four frames of the finger's motion, at up to twice its pace.
+            spec.kindWords = {3, 0, 200, 0, 0, 200, 0};
         } else if (control.type == kTip && parent != hud.controls.end()) {
             // The tip follows the finger that presses its stick and goes
             // home when it lifts.

@@ -14,6 +14,7 @@
 #include "hud/Hud.h"
 #include "hud/StructsHUDList.h"
 #include "hud/ThumbstickBase.h"
+#include "hud/TouchPad.h"
 #include "records/RecordReader.h"
 #include "render/engine/EngineHandlerFixture.h"
 #include "standin/HUDControlServices.h"
@@ -105,13 +106,15 @@ TEST_F(MadeHud, BothListsNameTheLayoutAndEveryControlBindsToItsClipOfTheMovie)
                              "damage_overlay1", "damage_direction", "Fire", "crouch", "PauseButton",
                              "Thumbstick_move", "Thumbstick_camera"})
         EXPECT_NE(engine->FindControl(name), nullptr) << name;
-    // Each stick is led by its tip, which the stick's finger moves.
-    for (const char* name : {"Thumbstick_move", "Thumbstick_camera"}) {
-        const auto* stick = dynamic_cast<const ThumbstickBase*>(engine->FindControl(name));
-        ASSERT_NE(stick, nullptr) << name;
-        ASSERT_NE(stick->m_tip, nullptr) << name;
-        EXPECT_EQ(stick->m_tip->m_partner, stick) << name;
-    }
+    // The move stick is led by its tip, which the stick's finger moves; the
+    // look control holds the touch pad that gives the finger's motion.
+    const auto* stick = dynamic_cast<const ThumbstickBase*>(engine->FindControl("Thumbstick_move"));
+    ASSERT_NE(stick, nullptr);
+    ASSERT_NE(stick->m_tip, nullptr);
+    EXPECT_EQ(stick->m_tip->m_partner, stick);
+    const HUDControl* look = engine->FindControl("Thumbstick_camera");
+    ASSERT_EQ(look->GetChildCount(), 1);
+    EXPECT_NE(dynamic_cast<const TouchPad*>(look->GetChild(0)), nullptr);
 }
 
 TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)

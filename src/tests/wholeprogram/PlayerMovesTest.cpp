@@ -49,6 +49,7 @@ Pose sStart;
 Pose sWalking;
 Pose sWalked;
 Pose sTurned;
+Pose sStill;
 float sMoveSpeed = 0.0f;
 // The frames drawn before and after the turn (RGBA rows); the play frame
 // whose drawing is read back next, 0 for none.
@@ -120,6 +121,9 @@ struct DrivenGame : iFPS
         } else if (frame == turnEnd + kRestFrames) {
             sTurned = PoseOf(*player);
             sCapture = 2;
+        } else if (frame == turnEnd + 2 * kRestFrames) {
+            sStill = PoseOf(*player);
+            Shutdown(true);
         }
     }
     void UpdateAndDraw(std::int32_t dt) override
@@ -132,8 +136,6 @@ struct DrivenGame : iFPS
         std::vector<std::uint8_t> frame(static_cast<std::size_t>(viewport[2]) * static_cast<std::size_t>(viewport[3]) * 4);
         glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
         (sCapture == 1 ? sFrameBefore : sFrameAfter) = std::move(frame);
-        if (sCapture == 2)
-            Shutdown(true);
         sCapture = 0;
     }
     static brum::App* Create(int argc, char** argv)
@@ -166,7 +168,7 @@ TEST(PlayerOnALevel, TheForwardKeyMovesThePlayerAheadAndTheMouseTurnsItsView)
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    sStart = sWalking = sWalked = sTurned = Pose();
+    sStart = sWalking = sWalked = sTurned = sStill = Pose();
     sMoveSpeed = 0.0f;
     sFrameBefore.clear();
     sFrameAfter.clear();
@@ -177,7 +179,7 @@ TEST(PlayerOnALevel, TheForwardKeyMovesThePlayerAheadAndTheMouseTurnsItsView)
     std::system(("rm -rf '" + root + "'").c_str());
 
     ASSERT_EQ(0, status) << out;
-    ASSERT_TRUE(sTurned.known) << "play ran " << sPlayFrames << " frames\n" << out;
+    ASSERT_TRUE(sStill.known) << "play ran " << sPlayFrames << " frames\n" << out;
     // Held, the key moves the player straight ahead along the heading it
     // started with, (-sin, cos) on the ground, at the stick's speed (the
     // settings' stick sensitivity scales it); let go, the move stops.
@@ -188,8 +190,10 @@ TEST(PlayerOnALevel, TheForwardKeyMovesThePlayerAheadAndTheMouseTurnsItsView)
         << sWalking.move.X << "," << sWalking.move.Y << "," << sWalking.move.Z;
     EXPECT_EQ(0.0f, sWalked.move.getLength());
     EXPECT_NEAR(sWalked.yaw, sStart.yaw, 1e-4f) << "the walk alone does not turn the view";
-    // The mouse turned the view, and what the player sees with it.
+    // The mouse turned the view, and what the player sees with it; once the
+    // mouse stops, so does the view.
     EXPECT_GT(std::fabs(sTurned.yaw - sWalked.yaw), 0.05f);
+    EXPECT_NEAR(sStill.yaw, sTurned.yaw, 1e-4f);
     ASSERT_FALSE(sFrameBefore.empty());
     ASSERT_EQ(sFrameBefore.size(), sFrameAfter.size());
     std::size_t differing = 0;
