@@ -25,6 +25,7 @@
 #include "vantle/render/RenderFX.h"
 #include "vantle/vantle.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,17 @@ TEST_F(MadeHud, BothListsNameTheLayoutAndEveryControlBindsToItsClipOfTheMovie)
         ASSERT_NE(bound, nullptr);
         EXPECT_TRUE(bound->GetClip().isValid());
         EXPECT_EQ(bound->GetClip(), fx.find(HudMovieMaker::ClipPath(m_sources.hud, control.clip).c_str()));
+        // Where its clip lies on the stage, within a parent control too.
+        HUDControl::Vector stage(0.0f, 0.0f);
+        for (std::string clip = control.clip; !clip.empty();) {
+            const auto at = std::find_if(m_sources.hud.clips.begin(), m_sources.hud.clips.end(),
+                                         [&](const HudSpec::Clip& c) { return c.id == clip; });
+            ASSERT_NE(at, m_sources.hud.clips.end());
+            stage += HUDControl::Vector(static_cast<float>(at->x), static_cast<float>(at->y));
+            clip = at->parent;
+        }
+        EXPECT_EQ(bound->GetAbsolutePosition().X, stage.X);
+        EXPECT_EQ(bound->GetAbsolutePosition().Y, stage.Y);
     }
     // The names the game binds its HUD's health, ammunition, crosshair, hit
     // and damage feedback, buttons and sticks by.
