@@ -10,8 +10,8 @@ namespace {
 namespace mb = vantle_test;
 
 constexpr std::int32_t kTwips = 20;
-// The layout's control types of a stick and its tip, and a stick's linear
-// response curve.
+// The layout's control types of a stick, its tip and a touch pad, and a
+// stick's linear response curve.
 constexpr std::int32_t kStick = 6;
 constexpr std::int32_t kTip = 7;
 constexpr std::int32_t kPad = 8;
