@@ -20,6 +20,7 @@ class HUDEngine;
 class HudBindings;
 class MenuBase;
 class MenuManager;
+class NavMeshPathFindingNode;
 class Weapon;
 class Objective;
 class World;
@@ -454,7 +455,12 @@ public:
     void StartAimTimer(std::int32_t extra);
     void StartAimStep();
     void UpdateParkourButton();
-    std::int32_t FindNavKindAhead(std::int32_t cell, std::int32_t previousCell, std::int32_t segment);
+    // The kind of the first navigation cell with a kind that the ground
+    // segment (from, to) reaches from cell, not going back into previous;
+    // 0 when none. At most kNavSearchCells cells are visited, each once.
+    static constexpr std::int32_t kNavSearchCells = 64;
+    static std::int32_t FindNavKindAhead(const NavMeshPathFindingNode* cell, const NavMeshPathFindingNode* previous,
+                                         const Vector3& from, const Vector3& to);
     void RecentrePitch(std::int32_t elapsedMs, bool force);
     void SetLookSensitivity(float value);
     void UpdateLook(std::int32_t elapsedMs, bool inCutscene);

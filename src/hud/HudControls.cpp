@@ -1,12 +1,19 @@
 #include "hud/Hud.h"
 
+#include <cmath>
+
 #include "characters/Character.h"
 #include "hud/ClickableObject.h"
 #include "hud/HUDControl.h"
 #include "hud/HudInputSupport.h"
 #include "sound/SoundManager.h"
 #include "hud/HUDEngine.h"
+#include "level/CustomSceneManager.h"
+#include "level/SceneRoom.h"
+#include "settings/GameSettings.h"
 #include "standin/MenuManager.h"
+#include "weapons/WeaponRack.h"
+#include "zanith/scene/ICameraSceneNode.h"
 
 // The HUD's frame of touches into play: the control tree runs, the fire
 // button chooses between shooting and melee, the action buttons show, the
@@ -35,6 +42,76 @@ void ClearClickableTarget(HUDControl* control)
 {
     if (auto* clickable = dynamic_cast<ClickableObject*>(control))
         clickable->SetTargetObject(nullptr);
+}
+
+// Objects the player can use carry this bit of their flags word.
+constexpr std::uint32_t kFlagUsable = 0x80000;
+// How near a usable object must be: in height, in distance, and the use
+// range that the nearest candidate so far then narrows.
+constexpr float kUseHeight = 150.0f;
+constexpr float kUseDistance = 300.0f;
+constexpr float kUseRange = 300.0f;
+// The view cone's width per radian of the camera's field of view (2 / pi).
+constexpr float kUseConePerFov = 0.6366197f;
+// Objects of this metatype are offered only in plain sight.
+constexpr std::int32_t kSightOnlyMetatype = 1658;
+
+// The nearest object of the player's room that it can use now, or null.
+GameObject* FindUsableObject(Hud& hud, Character& player)
+{
+    const SceneRoom* room = player.GetRoom();
+    if (!room || player.itemMode)
+        return nullptr;
+    const GameSettings* settings = GameSettings::GetInstance();
+    const bool coneTest = !(settings && settings->IsAimAssistEnabled());
+    // The cone of the view: without a camera there is none to test.
+    const CustomSceneManager* scene = CustomSceneManager::s_instance;
+    const zanith::scene::ICameraSceneNode* camera = scene ? scene->GetDestinationCamera().get() : nullptr;
+    const Hud::Vector3 forward = scene ? scene->GetCameraDirection() : Hud::Vector3();
+    const float coneLimit = camera ? 1.0f - kUseConePerFov * camera->getFOV() : -2.0f;
+    const bool playerFree = !player.IsWeaponBusy() && !hud.m_weaponActionPending && !hud.m_scopeActionPending &&
+                            !player.HasPendingAction();
+    const Hud::Vector3 at = player.GetPosition();
+    float best = kUseRange;
+    GameObject* choice = nullptr;
+    for (GameObject* object = room->GetFirstObject(); object && object->m_room == room; object = object->m_next) {
+        if (!(object->m_flags & kFlagUsable) || object == &player)
+            continue;
+        // A rack offers nothing whose first weapon the player already has.
+        if (object->m_type == GameObject::kTypeWeaponRackAlt) {
+            const auto* rack = dynamic_cast<const WeaponRack*>(object);
+            if (rack && rack->GetSlotWeapon(0) != -1 && player.FindWeaponById(rack->GetSlotWeapon(0)))
+                continue;
+        }
+        Hud::Vector3 to = object->GetPosition() - at;
+        const float distance = to.getLength();
+        if (std::fabs(to.Y) >= kUseHeight || distance >= kUseDistance || distance >= best)
+            continue;
+        if (coneTest && to.normalize().dotProduct(forward) <= coneLimit)
+            continue;
+        const bool usable = hud.IsObjectVisible(object, false) && playerFree;
+        if (object->m_metatype == kSightOnlyMetatype && !usable)
+            continue;
+        best = distance;
+        choice = object;
+    }
+    return choice;
+}
+
+// The clickable control points at the object (activated for it), or at
+// nothing.
+void PointClickableAt(HUDControl* control, GameObject* object)
+{
+    auto* clickable = dynamic_cast<ClickableObject*>(control);
+    if (!clickable || clickable->m_targetObject == object)
+        return;
+    if (object) {
+        clickable->Activate();
+        clickable->SetTargetObject(object);
+    } else {
+        clickable->SetTargetObject(nullptr);
+        clickable->m_targetObject = nullptr;
+    }
 }
 
 } // namespace
@@ -137,6 +214,8 @@ void Hud::UpdateControls(std::int32_t dt, bool inCutscene)
         m_ctlClickableObject->Release();
         ClearClickableTarget(m_ctlClickableObject);
     }
+    if (player && !m_meleeTarget && !busy)
+        PointClickableAt(m_ctlClickableObject, FindUsableObject(*this, *player));
 
     if (player && player->postureLock) {
         // A script holds the posture: the view only recentres, and an

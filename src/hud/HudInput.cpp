@@ -5,10 +5,13 @@
 #include <limits>
 
 #include "characters/Character.h"
+#include "characters/FPArms.h"
 #include "graphics/PostEffects.h"
+#include "hud/ClickableObject.h"
 #include "hud/DraggableSWF.h"
 #include "hud/HUDControl.h"
 #include "hud/HudInputSupport.h"
+#include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "resources/AKLogger.h"
@@ -65,6 +68,7 @@ enum : std::int32_t {
     kFlagSwallowBeforeMelee = 29,
     kFlagCloseHint = 33,
     kFlagScore = 34,
+    kFlagUse = 35,
     kFlagKillstreakSlot0 = 36,
     kFlagPerk = 39,
     kFlagPostEffect = 40,
@@ -511,6 +515,36 @@ bool Dispatch(Hud& hud, Character& player)
     return true;
 }
 
+// The use input (or aim assistance, every frame): the quick-time event
+// succeeds in a cutscene, else the clickable control's object is used.
+void UseClickableObject(Hud& hud, Character& player, bool requested)
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    // Aim assistance uses what the clickable control points at without a
+    // press.
+    if (!(requested || (settings && settings->IsAimAssistEnabled())))
+        return;
+    const bool inCutscene = hud.IsPlayerInCutscene();
+    if (player.HasPendingAction() && !inCutscene)
+        return;
+    if (inCutscene) {
+        const World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
+        if (world && world->m_promptActive)
+            hud.SucceedQte();
+        return;
+    }
+    auto* clickable = dynamic_cast<ClickableObject*>(hud.m_ctlClickableObject);
+    GameObject* object = clickable && clickable->m_active ? clickable->m_targetObject : nullptr;
+    if (!object || !hud.IsObjectVisible(object, requested))
+        return;
+    // Not while the view still moves between cameras (into the sights, or
+    // a scripted camera).
+    const CustomSceneManager* scene = CustomSceneManager::s_instance;
+    if (scene && (scene->GetTransitionProgress() < 1.0f || scene->GetTransitionBlend() < 1.0f))
+        return;
+    object->Trigger(&player, 0, nullptr);
+}
+
 } // namespace
 
 void Hud::ProcessInput(std::int32_t dt)
@@ -550,12 +584,12 @@ void Hud::ProcessInput(std::int32_t dt)
         if (pending == Character::kActionWeaponSwitch && weapon &&
             weapon->GetWeaponDescriptor().weaponClass == kWeaponClassNoSightDuringSwitch) {
             m_inputFlag26Latch = true;
-        } else if (player->sprinting || player->m_sprintInputs[1] || player->sprintRecovery > 0 ||
-                   (!player->IsWeaponBusy() && player->m_sprintInputs[0])) {
+        } else if (player->sprinting || player->m_sprintInputs[1] || player->sprintTime > player->sprintRampMs ||
+                   player->sprintRecovery > 0 || (!player->IsWeaponBusy() && player->m_sprintInputs[0])) {
             // The request waits for the sprint to end, unless a script holds
             // the posture, which drops it.
             m_inputFlag26Latch = !player->postureLock;
-        } else if (player->postureLock || player->sliding) {
+        } else if (player->postureLock || player->sliding || (player->fpArms && player->fpArms->m_viewLock)) {
             m_inputFlag26Latch = false;
         } else if (m_hintTimer > 0) {
             m_inputFlag26Latch = true;
@@ -576,6 +610,7 @@ void Hud::ProcessInput(std::int32_t dt)
     // 8. After the dispatch.
     if (TestInputFlag(kFlagInputLatch, true))
         player->inputLatch = 1;
+    UseClickableObject(*this, *player, TestInputFlag(kFlagUse, true));
     if (TestInputFlag(kFlagVisor, true)) {
         m_visorState = 2;
         m_visorTimer = 0;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/NavMeshPathFindingNode.h"
 #include "characters/Character.h"
 #include "characters/FPArms.h"
 #include "hud/HUDControl.h"
 #include "hud/HudInputSupport.h"
 #include "hud/ThumbstickBase.h"
+#include "objects/Geometry.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/GyroscopeAndroid.h"
@@ -41,6 +43,10 @@ constexpr float kGyroStickWeight = 0.0625f;
 constexpr float kGyroLookScale = 14.1f;
 // One look window's answer to a return: closer than this snaps home.
 constexpr float kWindowSnap = 0.05f;
+// The parkour button looks this far ahead for a cell it can climb or vault.
+constexpr float kParkourReach = 200.0f;
+// The cell kind that is a climb only from a lower cell.
+constexpr std::int32_t kNavKindClimb = 2;
 
 bool IsPressed(const HUDControl* control) { return control && control->m_active && control->m_pressed; }
 
@@ -114,6 +120,11 @@ void Hud::StartAimTimer() { m_aimTimer = kAimTimerMs; }
 void Hud::StartAimTimer(std::int32_t) { StartAimTimer(); }
 
 void Hud::StartAimStep() { m_aimStepTimer = kAimStepMs; }
+
+bool Hud::IsMoveStickPressed() const { return IsPressed(m_ctlMoveStick); }
+
+// The camera stick's touch as a count: 1 while a finger holds it, else 0.
+std::int32_t Hud::GetCameraStickValue() const { return IsPressed(m_ctlCameraStick) ? 1 : 0; }
 
 Hud::Vector2 Hud::GetMoveInput() const
 {
@@ -219,6 +230,61 @@ void Hud::SetLookSensitivity(float value)
             ThumbstickBase::SetSensitivity(control, value, value);
 }
 
+void Hud::UpdateParkourButton()
+{
+    Character* player = m_player;
+    std::int32_t kind = 0;
+    // Looked for only while the player is free to vault: no action of its
+    // own under way and the weapon at rest.
+    if (player && !player->HasPendingAction() && !player->IsWeaponBusy()) {
+        const Vector3 from = player->GetPosition();
+        const float heading = player->GetRotation().Y;
+        const Vector3 to(from.X - std::sin(heading) * kParkourReach, from.Y,
+                         from.Z + std::cos(heading) * kParkourReach);
+        kind = FindNavKindAhead(player->m_navNode, nullptr, from, to);
+    }
+    const bool offered = kind == 2 || kind == 8 || kind == 32 || kind == 64;
+    if (!m_ctlParkour || offered == (m_ctlParkour->m_active != 0))
+        return;
+    if (offered)
+        ShowHudControl(m_ctlParkour, true);
+    else
+        HideHudControl(m_ctlParkour, false);
+}
+
+std::int32_t Hud::FindNavKindAhead(const NavMeshPathFindingNode* cell, const NavMeshPathFindingNode* previous,
+                                   const Vector3& from, const Vector3& to)
+{
+    const float segment[4] = {from.X, from.Z, to.X, to.Z};
+    // Each cell once: a ring of cells that the segment crosses would
+    // otherwise lead the walk round it for ever.
+    const NavMeshPathFindingNode* visited[kNavSearchCells] = {};
+    std::int32_t visitedCount = 0;
+    while (cell && visitedCount < kNavSearchCells) {
+        visited[visitedCount++] = cell;
+        // The cell's kind is its flag byte.
+        const std::int32_t kind = static_cast<std::uint8_t>(cell->GetFlags());
+        // A climb counts only up from the cell the walk came from.
+        if (kind != 0 && !(previous && kind == kNavKindClimb && cell->GetPosition().Y <= previous->GetPosition().Y))
+            return kind;
+        const NavMeshPathFindingNode* next = nullptr;
+        for (std::int32_t k = 0; k < 3 && !next; ++k) {
+            const NavMeshPathFindingNode::Side side = cell->GetSide(k);
+            if (!side.across || side.across == previous)
+                continue;
+            const float edge[4] = {side.a.X, side.a.Z, side.b.X, side.b.Z};
+            float at[2];
+            if (!Geometry::IntersectSegments2D(segment, edge, at) || (at[0] == segment[0] && at[1] == segment[1]))
+                continue;
+            if (std::find(visited, visited + visitedCount, side.across) == visited + visitedCount)
+                next = side.across;
+        }
+        previous = cell;
+        cell = next;
+    }
+    return 0;
+}
+
 void Hud::UpdateLook(std::int32_t elapsedMs, bool inCutscene)
 {
     Character* player = m_player;
@@ -241,9 +307,10 @@ void Hud::UpdateLook(std::int32_t elapsedMs, bool inCutscene)
         // On a turret the view is the turret's: the look and the game's own
         // turn aim the turret, within its limits, at the frame's rate.
         const float k = static_cast<float>(elapsedMs) * 0.03f;
+        const Character::RecoilStep recoil = player->RecoverRecoil(elapsedMs);
         if (auto* turret = dynamic_cast<Turret*>(player->mountedTurret))
-            turret->AddAimInput((-player->pendingViewPitch - s * m_aimState.lookDeltaY) * k,
-                                (player->pendingViewYaw + s * m_aimState.lookDeltaX) * k);
+            turret->AddAimInput((-(recoil.pitch + player->pendingViewPitch) - s * m_aimState.lookDeltaY) * k,
+                                (recoil.yaw + player->pendingViewYaw + s * m_aimState.lookDeltaX) * k);
         player->pendingViewPitch = player->pendingViewYaw = 0.0f;
     } else if (viewFree) {
         float lowLimit = -80.0f * kDegToRad, highLimit = 70.0f * kDegToRad;
@@ -259,9 +326,11 @@ void Hud::UpdateLook(std::int32_t elapsedMs, bool inCutscene)
                     &highLimit);
         ApplyWindow(y, s * m_aimState.lookDeltaX, m_scriptLook.yawRange, m_scriptLook.yawBase,
                     m_scriptLook.yawReturning, m_scriptLook.yawReturnTime, elapsedMs, stickPressed, nullptr, nullptr);
-        // The game's own turn of the view, asked since the last frame.
-        p -= player->pendingViewPitch;
-        y += player->pendingViewYaw;
+        // The view comes back from the shots' kick as the recoil wears off,
+        // and takes the game's own turn, asked since the last frame.
+        const Character::RecoilStep recoil = player->RecoverRecoil(elapsedMs);
+        p -= recoil.pitch + player->pendingViewPitch;
+        y += recoil.yaw + player->pendingViewYaw;
         player->pendingViewPitch = player->pendingViewYaw = 0.0f;
 
         p = std::clamp(p, lowLimit, highLimit);

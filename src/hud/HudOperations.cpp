@@ -5,9 +5,5 @@
 // shown), so that the game can call the final names now. A step that is
 // built moves out of this file into the one that holds its subject.
 
-bool Hud::IsMoveStickPressed() const { return false; }
-std::int32_t Hud::GetCameraStickValue() const { return 0; }
 void Hud::ClearReticleTargetterFlag() {}
 void Hud::SetDisplayNameFlag(std::int32_t) {}
-void Hud::UpdateParkourButton() {}
-std::int32_t Hud::FindNavKindAhead(std::int32_t, std::int32_t, std::int32_t) { return 0; }

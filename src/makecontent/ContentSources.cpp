@@ -1741,7 +1741,10 @@ bool ParseRect(const std::vector<std::int32_t>& values, HudSpec::Rect& rect)
     return true;
 }
 
-const std::map<std::string, std::int32_t> kControlTypes = {{"display", 1}, {"button", 3}};
+// Sticks (6) with their tips (7), and touch pads (8): the move stick and the
+// look pad of the layout.
+const std::map<std::string, std::int32_t> kControlTypes = {
+    {"display", 1}, {"button", 3}, {"stick", 6}, {"tip", 7}, {"pad", 8}};
 
 } // namespace
 
@@ -1849,7 +1852,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
             const SourceText::Entry* type = checked.Find("type");
             const auto kind = type ? kControlTypes.find(type->value) : kControlTypes.end();
             if (type && kind == kControlTypes.end())
-                refuse(type->line, "\"" + type->value + "\" is no control type (display, button)");
+                refuse(type->line, "\"" + type->value + "\" is no control type (display, button, stick, tip, pad)");
             else if (kind != kControlTypes.end())
                 control.type = kind->second;
             const SourceText::Entry* parent = checked.Find("parent");

@@ -10,6 +10,12 @@ namespace {
 namespace mb = vantle_test;
 
 constexpr std::int32_t kTwips = 20;
+// The layout's control types of a stick, its tip and a touch pad, and a
+// stick's linear response curve.
+constexpr std::int32_t kStick = 6;
+constexpr std::int32_t kTip = 7;
+constexpr std::int32_t kPad = 8;
+constexpr std::int32_t kLinearCurve = 64;
 constexpr int kDefineShape3 = 32;
 constexpr int kDefineEditText = 37;
 constexpr int kPlaceObject2 = 26;
@@ -195,7 +201,33 @@ contentkit::HudControlSpec HudMovieMaker::BuildLayout(const HudSpec& hud)
             spec.x += at->x;
             spec.y += at->y;
         }
-        spec.startTouchable = spec.touchEnabled = control.type == 3 ? 1 : 0;
+        spec.startTouchable = spec.touchEnabled = control.type == 3 || control.type == kStick || control.type == kPad;
+        // Within a parent control a control's place is from the parent's.
+        const auto parent = std::find_if(hud.controls.begin(), hud.controls.end(),
+                                         [&](const HudSpec::Control& c) { return c.id == control.parent; });
+        if (parent != hud.controls.end() && !parent->parent.empty())
+            for (const HudSpec::Clip* at = FindClip(hud, parent->clip); at; at = FindClip(hud, at->parent)) {
+                spec.x -= at->x;
+                spec.y -= at->y;
+            }
+        if (control.type == kStick) {
+            // A linear stick of radius 100 without dead zone, at full
+            // sensitivity, led by its tip: the first tip among its children.
+            spec.kindWords = {100, 0, 100, 0, 0, kLinearCurve, 100, 0, 0, kLinearCurve};
+            for (const HudSpec::Control& child : hud.controls)
+                if (child.parent == control.id && child.type == kTip) {
+                    spec.kindText = child.name;
+                    break;
+                }
+        } else if (control.type == kPad) {
+            // Four frames of the finger's motion, at up to twice its pace.
+            spec.kindWords = {3, 0, 200, 0, 0, 200, 0};
+        } else if (control.type == kTip && parent != hud.controls.end()) {
+            // The tip follows the finger that presses its stick and goes
+            // home when it lifts.
+            spec.partnerName = parent->name;
+            spec.followFinger = spec.returnHome = 1;
+        }
         return spec;
     };
     // Children are given after their parents: build from the last up.

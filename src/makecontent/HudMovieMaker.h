@@ -53,7 +53,8 @@ struct HudSpec
         std::string name;
         std::string parent; // the parent's id; empty: the layout's root
         std::string clip;   // the clip's id
-        // 1: a clip shown by the HUD, 3: a button.
+        // 1: a clip shown by the HUD, 3: a button, 6: a stick, 7: its tip,
+        // 8: a touch pad.
         std::int32_t type = 1;
         std::int32_t width = 100, height = 100;
     };

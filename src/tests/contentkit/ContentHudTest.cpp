@@ -13,6 +13,8 @@
 #include "hud/HUDLayoutReader.h"
 #include "hud/Hud.h"
 #include "hud/StructsHUDList.h"
+#include "hud/ThumbstickBase.h"
+#include "hud/TouchPad.h"
 #include "records/RecordReader.h"
 #include "render/engine/EngineHandlerFixture.h"
 #include "standin/HUDControlServices.h"
@@ -23,6 +25,7 @@
 #include "vantle/render/RenderFX.h"
 #include "vantle/vantle.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,12 +100,33 @@ TEST_F(MadeHud, BothListsNameTheLayoutAndEveryControlBindsToItsClipOfTheMovie)
         ASSERT_NE(bound, nullptr);
         EXPECT_TRUE(bound->GetClip().isValid());
         EXPECT_EQ(bound->GetClip(), fx.find(HudMovieMaker::ClipPath(m_sources.hud, control.clip).c_str()));
+        // Where its clip lies on the stage, within a parent control too.
+        HUDControl::Vector stage(0.0f, 0.0f);
+        for (std::string clip = control.clip; !clip.empty();) {
+            const auto at = std::find_if(m_sources.hud.clips.begin(), m_sources.hud.clips.end(),
+                                         [&](const HudSpec::Clip& c) { return c.id == clip; });
+            ASSERT_NE(at, m_sources.hud.clips.end());
+            stage += HUDControl::Vector(static_cast<float>(at->x), static_cast<float>(at->y));
+            clip = at->parent;
+        }
+        EXPECT_EQ(bound->GetAbsolutePosition().X, stage.X);
+        EXPECT_EQ(bound->GetAbsolutePosition().Y, stage.Y);
     }
     // The names the game binds its HUD's health, ammunition, crosshair, hit
-    // and damage feedback and buttons by.
+    // and damage feedback, buttons and sticks by.
     for (const char* name : {"HUD", "Reticle", "health_bar_indicator", "active_gun_ammo", "hit_success_x",
-                             "damage_overlay1", "damage_direction", "Fire", "crouch", "PauseButton"})
+                             "damage_overlay1", "damage_direction", "Fire", "crouch", "PauseButton",
+                             "Thumbstick_move", "Thumbstick_camera"})
         EXPECT_NE(engine->FindControl(name), nullptr) << name;
+    // The move stick is led by its tip, which the stick's finger moves; the
+    // look control holds the touch pad that gives the finger's motion.
+    const auto* stick = dynamic_cast<const ThumbstickBase*>(engine->FindControl("Thumbstick_move"));
+    ASSERT_NE(stick, nullptr);
+    ASSERT_NE(stick->m_tip, nullptr);
+    EXPECT_EQ(stick->m_tip->m_partner, stick);
+    const HUDControl* look = engine->FindControl("Thumbstick_camera");
+    ASSERT_EQ(look->GetChildCount(), 1);
+    EXPECT_NE(dynamic_cast<const TouchPad*>(look->GetChild(0)), nullptr);
 }
 
 TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)

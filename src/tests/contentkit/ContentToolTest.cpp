@@ -272,7 +272,7 @@ const Refusal kRefusals[] = {
      "music is a loop"},
     {"sounds/reverb.txt", "wet_level = 0.15\n", "", "[reverb exterior]", "the reverb \"exterior\" lacks \"wet_level\""},
     {"sounds/reverb.txt", "[reverb small]", "[reverb tiny]", "# The reverb presets", "no reverb preset \"small\" is given"},
-    {"hud/hud.txt", "type = button", "type = slider", "type = slider", "\"slider\" is no control type (display, button)"},
+    {"hud/hud.txt", "type = button", "type = slider", "type = slider", "\"slider\" is no control type (display, button, stick, tip, pad)"},
     {"hud/hud.txt", "clip = reticle", "clip = crosshair", "clip = crosshair", "no clip \"crosshair\" is given before it"},
     {"hud/hud.txt", "parent = top_health_bar\nrect", "parent = health_top\nrect", "parent = health_top",
      "no clip \"health_top\" is given before it"},

@@ -8,6 +8,8 @@
 
 #include "ai/AIAwareness.h"
 #include "graphics/PostEffects.h"
+#include "hud/ClickableObject.h"
+#include "level/CustomSceneManager.h"
 #include "graphics/PostEffectsFixture.h"
 #include "hud/HudInputFixture.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -22,6 +24,8 @@
 #include "standin/PlayerProfileBase.h"
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitMatch.h"
+#include "support/LevelKitRooms.h"
+#include "weapons/WeaponRack.h"
 #include "support/SyncRole.h"
 #include "world/World.h"
 
@@ -191,6 +195,18 @@ TEST_F(HudInputTest, TheCharactersLocksHoldItsRequests)
     EXPECT_EQ(player->GetPendingAction(), 0);
 
     player->postureLock = 0;
+    // A script's lock on the arms drops the request too.
+    std::unique_ptr<FPArms> arms = MakeArms(player.get());
+    ASSERT_NE(arms, nullptr);
+    player->fpArms = arms.get();
+    arms->m_viewLock = true;
+    hud->m_inputFlag26Latch = true;
+    hud->ClearInputFlags();
+    hud->ProcessInput(16);
+    EXPECT_FALSE(hud->m_inputFlag26Latch);
+    EXPECT_FALSE(hud->m_weaponActionPending);
+    player->fpArms = nullptr;
+
     hud->ClearInputFlags();
     hud->SetInputFlag(3);
     hud->SetInputFlag(11);
@@ -217,17 +233,27 @@ TEST_F(HudInputTest, FireOnTheMeleeLookIsAMeleeNotAShot)
 
 TEST_F(HudInputTest, AnIronSightRequestWaitsWhileThePlayerSprints)
 {
-    player->sprinting = 1;
-    hud->SetInputFlag(26);
-    hud->ProcessInput(16);
-    EXPECT_TRUE(hud->m_inputFlag26Latch);
-    EXPECT_FALSE(hud->m_weaponActionPending);
-    // Once the sprint ends the kept request toggles the sights.
-    player->sprinting = 0;
-    hud->ProcessInput(16);
-    EXPECT_TRUE(hud->m_weaponActionPending);
-    EXPECT_FALSE(hud->m_inputFlag26Latch);
-    EXPECT_EQ(hud->m_weaponActionTimer, 750);
+    // Sprinting, a sprint run past its ramp, or the recovery after one.
+    const std::vector<std::pair<const char*, std::function<void(Character&, bool)>>> sprints = {
+        {"sprinting", [](Character& c, bool on) { c.sprinting = on; }},
+        {"past the ramp", [](Character& c, bool on) { c.sprintTime = on ? c.sprintRampMs + 1 : c.sprintRampMs; }},
+        {"recovering", [](Character& c, bool on) { c.sprintRecovery = on ? 100 : 0; }},
+    };
+    for (const auto& [what, set] : sprints) {
+        SCOPED_TRACE(what);
+        hud->m_weaponActionPending = false;
+        set(*player, true);
+        hud->SetInputFlag(26);
+        hud->ProcessInput(16);
+        EXPECT_TRUE(hud->m_inputFlag26Latch);
+        EXPECT_FALSE(hud->m_weaponActionPending);
+        // Once the sprint ends the kept request toggles the sights.
+        set(*player, false);
+        hud->ProcessInput(16);
+        EXPECT_TRUE(hud->m_weaponActionPending);
+        EXPECT_FALSE(hud->m_inputFlag26Latch);
+        EXPECT_EQ(hud->m_weaponActionTimer, 750);
+    }
 }
 
 TEST_F(HudInputTest, ACutsceneDropsEveryInputAfterTheSkipChecks)
@@ -323,6 +349,162 @@ TEST_F(HudInputTest, AtMostOneActionButtonAppearsPerFrame)
     EXPECT_FALSE(action1->m_active);
     Step();
     EXPECT_TRUE(action1->m_active);
+}
+
+// The player in a room of objects, the clickable control on the layout and
+// the level's camera at the player, looking along +z.
+class HudUsableObjectTest : public HudInputFixture
+{
+protected:
+    void AddControls(HudControlSpec& root) override
+    {
+        HudControlSpec click = Clip("click", 9);
+        click.name = "ClickableObject";
+        root.children.push_back(click);
+    }
+    void SetUp() override
+    {
+        HudInputFixture::SetUp();
+        room = rooms.rooms.AddRoom({-1000, -500, -1000}, {1000, 500, 1000});
+        rooms.rooms.SetCamera({0, 0, 0});
+        CustomSceneManager::s_instance = &rooms.rooms.scene;
+        player->m_room = room;
+        clickable = dynamic_cast<ClickableObject*>(Control("ClickableObject"));
+        ASSERT_NE(clickable, nullptr);
+    }
+    void TearDown() override
+    {
+        CustomSceneManager::s_instance = nullptr;
+        player->m_room = nullptr;
+        HudInputFixture::TearDown();
+    }
+public:
+    // A usable object of the room (unless flags say otherwise) at the place.
+    GameObject* Place(const char* name, const vector3df& at, std::int32_t metatype = 0,
+                      std::uint32_t flags = GameObject::kFlagEnabled | kUsable)
+    {
+        GameObject* object = rooms.Add(name, room, 0, flags);
+        object->SetPosition(at);
+        object->m_metatype = metatype;
+        return object;
+    }
+    // A usable weapon rack whose first slot holds the weapon.
+    GameObject* PlaceRack(const char* name, const vector3df& at, std::int32_t weaponId)
+    {
+        auto rack = MakePlainKind<WeaponRack>(name, 0, nullptr, nullptr, GameObject::kTypeWeaponRackAlt);
+        rack->m_slotWeaponIds = {weaponId};
+        rack->m_flags |= GameObject::kFlagEnabled | kUsable;
+        rack->SetPosition(at);
+        WeaponRack* placed = rack.release();
+        rooms.manager().Add(placed);
+        room->AddObject(placed);
+        return placed;
+    }
+    GameObject* Offered() const { return clickable->m_active ? clickable->m_targetObject : nullptr; }
+
+protected:
+    static constexpr std::uint32_t kUsable = 0x80000;
+    RoomsWorld rooms;
+    SceneRoom* room = nullptr;
+    ClickableObject* clickable = nullptr;
+};
+
+TEST_F(HudUsableObjectTest, TheClickableControlOffersTheNearestObjectThePlayerCanUse)
+{
+    // The ray test's last answer: clear, or a wall between.
+    struct Case
+    {
+        const char* what;
+        std::function<void(HudUsableObjectTest&)> place;
+        bool clear;
+        const char* offered;
+    };
+    const std::vector<Case> cases = {
+        {"the nearer of two", [](HudUsableObjectTest& t) { t.Place("far", {0, 0, 250}); t.Place("near", {0, 0, 120}); },
+         true, "near"},
+        {"too far, too high, not usable",
+         [](HudUsableObjectTest& t) {
+             t.Place("far", {0, 0, 300});
+             t.Place("high", {0, 150, 100});
+             t.Place("plain", {0, 0, 100}, 0, GameObject::kFlagEnabled);
+         },
+         true, nullptr},
+        {"beside the view", [](HudUsableObjectTest& t) { t.Place("side", {200, 0, 0}); }, true, nullptr},
+        {"behind a wall, the sight-only kind is never offered",
+         [](HudUsableObjectTest& t) { t.Place("sight", {0, 0, 100}, 1658); t.Place("other", {0, 0, 200}); }, false,
+         "other"},
+        {"in sight, the sight-only kind is", [](HudUsableObjectTest& t) { t.Place("sight", {0, 0, 100}, 1658); },
+         true, "sight"},
+        {"a rack of the weapon the player has", [](HudUsableObjectTest& t) { t.PlaceRack("rack", {0, 0, 100}, 7); },
+         true, nullptr},
+        {"a rack of another weapon", [](HudUsableObjectTest& t) { t.PlaceRack("rack", {0, 0, 100}, 8); }, true,
+         "rack"},
+    };
+    weapon->GetWeaponDescriptor().weaponId = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.place(*this);
+        hud->m_lastRayClear = c.clear;
+        Step();
+        GameObject* offered = Offered();
+        EXPECT_EQ(offered ? std::string(offered->GetName()) : std::string("none"),
+                  c.offered ? std::string(c.offered) : std::string("none"));
+        // Gone from the room, the object is no longer offered.
+        for (GameObject* o = room->GetFirstObject(); o;) {
+            GameObject* next = o->m_next && o->m_next->m_room == room ? o->m_next : nullptr;
+            room->RemoveObject(o);
+            o = next;
+        }
+        Step();
+        EXPECT_EQ(clickable->m_targetObject, nullptr);
+    }
+    // Aim assistance drops the view cone; an item in hand offers nothing.
+    GameObject* side = Place("side", {200, 0, 0});
+    settings.aimAssist = true;
+    Step();
+    EXPECT_EQ(Offered(), side);
+    settings.aimAssist = false;
+    player->itemMode = 1;
+    Step();
+    EXPECT_EQ(clickable->m_targetObject, nullptr);
+    player->itemMode = 0;
+}
+
+TEST_F(HudUsableObjectTest, TheUseInputUsesTheOfferedObjectOrWinsTheQuickTimeEvent)
+{
+    GameObject* door = Place("door", {0, 0, 100});
+    hud->m_lastRayClear = true;
+    Step();
+    ASSERT_EQ(Offered(), door);
+    // Refused while the player's own action runs; the input is spent.
+    player->SetPendingAction(Character::kActionReload);
+    hud->SetInputFlag(35);
+    hud->ProcessInput(16);
+    EXPECT_EQ(door->m_eventBits, 0u);
+    EXPECT_FALSE(Raised(35));
+    player->ClearPendingAction();
+    hud->SetInputFlag(35);
+    hud->ProcessInput(16);
+    EXPECT_EQ(door->m_eventBits, 1u);
+    EXPECT_EQ(door->m_user, player.get());
+
+    // In a cutscene the input wins the world's quick-time event instead.
+    World& world = rooms.world;
+    Gameplay gameplay;
+    gameplay.m_world = &world;
+    Gameplay::s_instance = &gameplay;
+    world.m_promptActive = true;
+    world.m_promptResult = -1;
+    Hud::s_playerInCutscene = true;
+    door->m_eventBits = 0;
+    hud->SetInputFlag(35);
+    hud->ProcessInput(16);
+    EXPECT_EQ(world.m_promptResult, 1);
+    EXPECT_EQ(door->m_eventBits, 0u);
+    Hud::s_playerInCutscene = false;
+    world.m_promptActive = false;
+    Gameplay::s_instance = nullptr;
+    gameplay.m_world = nullptr;
 }
 
 TEST_F(HudInputTest, TheVisorRunsFifteenSecondsThenRecharges)

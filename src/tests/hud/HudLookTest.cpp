@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hud/HudInputFixture.h"
+#include "support/LevelKitNavigation.h"
 #include "weapons/Turret.h"
 
 namespace {
@@ -121,13 +122,16 @@ TEST_F(HudLookTest, PitchStaysWithinItsLimits)
 }
 
 // What the weapon and the game add to the look: the look penalty slows the
-// turn, the game's own turn is taken once, and the weapon sways against the
+// turn, the game's own turn is taken once, the view comes back from the
+// shots' kick as the recoil wears off, and the weapon sways against the
 // frame's turn, measured the short way across the half turn.
 TEST_F(HudLookTest, TheWeaponAndTheGameShapeTheTurn)
 {
     hud->m_lookSpeed = 1.0f;
     weapon->m_hipLookPenalty = 50;
     weapon->m_aimedLookPenalty = 100;
+    // 43 degrees per second: more than the kick left below in one frame.
+    weapon->GetWeaponDescriptor().recoilRecoveryRate = 4300;
     struct Case
     {
         bool aimed;
@@ -136,25 +140,31 @@ TEST_F(HudLookTest, TheWeaponAndTheGameShapeTheTurn)
         float pendingYaw;
         float yawAfter;
         float sway;
+        // The kick still to recover (the character's accumulated recoil).
+        float kick = 0.0f;
     };
     for (const Case c : {Case{false, 0.0f, 0.4f, 0.0f, 0.2f, -0.2f}, Case{true, 0.0f, 0.4f, 0.0f, 0.0f, 0.0f},
                          Case{false, 0.0f, 0.0f, 0.3f, 0.3f, -0.3f},
-                         Case{false, kPi - 0.1f, 0.4f, 0.0f, -kPi + 0.1f, -0.2f}}) {
-        SCOPED_TRACE(std::to_string(c.aimed) + " " + std::to_string(c.yaw) + " " + std::to_string(c.pendingYaw));
+                         Case{false, kPi - 0.1f, 0.4f, 0.0f, -kPi + 0.1f, -0.2f},
+                         Case{false, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.002f}}) {
+        SCOPED_TRACE(std::to_string(c.aimed) + " " + std::to_string(c.yaw) + " " + std::to_string(c.pendingYaw) +
+                     " kick " + std::to_string(c.kick));
         player->m_weaponBusy = c.aimed;
         player->pendingViewYaw = c.pendingYaw;
         player->pendingViewPitch = 0.1f;
+        player->recoilPitchAccum = -c.kick;
         hud->m_aimState.pitch = 0.0f;
         hud->m_aimState.bodyRotation.Y = c.yaw;
         hud->m_aimState.lookDeltaX = c.lookX;
         hud->m_aimState.lookDeltaY = 0.0f;
         hud->UpdateLook(16, false);
         EXPECT_NEAR(hud->m_aimState.bodyRotation.Y, c.yawAfter, 1e-5f);
-        EXPECT_NEAR(hud->m_aimState.pitch, -0.1f, 1e-6f);
+        EXPECT_NEAR(hud->m_aimState.pitch, -0.1f - c.kick, 1e-6f);
         EXPECT_EQ(player->pendingViewYaw, 0.0f);
         EXPECT_EQ(player->pendingViewPitch, 0.0f);
+        EXPECT_EQ(player->recoilPitchAccum, 0.0f) << "the kick is recovered once";
         EXPECT_NEAR(weapon->m_turnSwayYaw, c.sway, 1e-5f);
-        EXPECT_NEAR(weapon->m_turnSwayPitch, 0.1f, 1e-6f);
+        EXPECT_NEAR(weapon->m_turnSwayPitch, 0.1f + c.kick, 1e-6f);
     }
     player->m_weaponBusy = false;
 }
@@ -173,8 +183,10 @@ TEST_F(HudLookTest, OnATurretTheLookAimsTheTurret)
     hud->m_aimState.lookDeltaX = 0.5f;
     hud->m_aimState.lookDeltaY = 0.5f;
     player->pendingViewYaw = 0.25f;
+    player->recoilPitchAccum = -0.002f;
     hud->UpdateLook(16, false);
     EXPECT_NEAR(turret->m_aimYaw, (0.5f + 0.25f) * 16 * 0.03f, 1e-5f);
+    EXPECT_EQ(player->recoilPitchAccum, 0.0f) << "the turret takes the recoil's recovery";
     EXPECT_NEAR(turret->m_aimPitch, -10.0f * kDeg, 1e-5f) << "held at the pitch-down limit";
     EXPECT_EQ(player->pendingViewYaw, 0.0f);
     EXPECT_EQ(hud->m_aimState.bodyRotation.Y, 0.0f);
@@ -245,6 +257,89 @@ TEST_F(HudLookTest, AYawWindowKeepsTheViewInsideAndReturnsItHome)
     EXPECT_FALSE(hud->m_scriptLook.yawReturning);
     EXPECT_EQ(hud->m_aimState.bodyRotation.Y, 0.0f);
     EXPECT_EQ(hud->m_scriptLook.yawReturnTime, 500);
+}
+
+// The kind of cell ahead on a strip of cells along +z, 100 deep each, from
+// the cell the segment starts in: the first cell with a kind counts, a climb
+// (kind 2) only up from the cell before it.
+TEST_F(HudLookTest, TheNavigationKindAheadIsTheFirstCellWithAKindTheSegmentReaches)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<NavBand> bands;
+        float toZ;
+        std::int32_t kind;
+    };
+    const std::vector<Case> cases = {
+        {"a climb up", {{0, 100, 0}, {100, 200, 40, 2}}, 150, 2},
+        {"a climb not up is passed", {{0, 100, 0}, {100, 200, 0, 2}, {200, 300, 0, 32}}, 250, 32},
+        {"the start cell's own kind", {{0, 100, 0, 64}, {100, 200, 0, 8}}, 150, 64},
+        {"a kind beyond the segment", {{0, 100, 0}, {100, 200, 0}, {200, 300, 0, 8}}, 150, 0},
+        {"a vault two cells on", {{0, 100, 0}, {100, 200, 0}, {200, 300, 0, 8}}, 250, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavMeshKit kit;
+        kit.AddStrip(c.bands);
+        const NavMeshPathFindingNode* start = kit.At(130, 50);
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(Hud::FindNavKindAhead(start, nullptr, {130, 0, 50}, {130, 0, c.toZ}), c.kind);
+    }
+    // Through a corner of a grid's cells the segment touches every cell
+    // round it; kept from going back only into the cell it came from, the
+    // walk would circle the corner for ever. Each cell is looked at once.
+    NavMeshKit grid;
+    grid.AddGrid(4, 4, 100);
+    EXPECT_EQ(Hud::FindNavKindAhead(grid.At(30, 80), nullptr, {30, 0, 80}, {170, 0, 120}), 0);
+    EXPECT_EQ(Hud::FindNavKindAhead(nullptr, nullptr, {0, 0, 0}, {0, 0, 200}), 0);
+}
+
+// The parkour button shows while the player could vault or climb what lies
+// ahead of it, and never while its weapon or its own action is busy.
+class HudParkourTest : public HudLookTest
+{
+protected:
+    void AddControls(HudControlSpec& root) override
+    {
+        HudControlSpec parkour = Named("Parkour");
+        parkour.x = 500;
+        parkour.y = 20;
+        root.children.push_back(parkour);
+    }
+};
+
+TEST_F(HudParkourTest, TheButtonShowsForAnObstacleAheadWhileThePlayerIsFree)
+{
+    NavMeshKit kit;
+    kit.AddStrip({{0, 100, 0}, {100, 200, 0, 8}, {200, 300, 0}, {300, 400, 0, 4}});
+    HUDControl* parkour = Control("Parkour");
+    ASSERT_NE(parkour, nullptr);
+    struct Case
+    {
+        const char* what;
+        float z;
+        float heading;
+        bool busy;
+        std::int32_t pending;
+        bool shown;
+    };
+    for (const Case c : {Case{"a vault ahead", 50, 0, false, 0, true}, Case{"aiming", 50, 0, true, 0, false},
+                         Case{"reloading", 50, 0, false, Character::kActionReload, false},
+                         Case{"facing away", 50, kPi, false, 0, false},
+                         Case{"a kind without a button", 250, 0, false, 0, false}}) {
+        SCOPED_TRACE(c.what);
+        player->SetPosition({130, 0, c.z});
+        player->SetRotation({0, c.heading, 0});
+        player->m_navNode = kit.At(130, c.z);
+        player->m_weaponBusy = c.busy;
+        player->SetPendingAction(c.pending);
+        hud->UpdateParkourButton();
+        EXPECT_EQ(parkour->m_active != 0, c.shown);
+    }
+    player->m_navNode = nullptr;
+    player->m_weaponBusy = false;
+    player->ClearPendingAction();
 }
 
 } // namespace
