@@ -161,7 +161,11 @@ public:
     bool gore = true;
     bool muteKillSignAudio = false;
     bool radar = true;
-    bool aimAssist = true;
+    // Off on a fresh install: with it on, the player's own moves are ignored
+    // (the player walks itself to the objective) and every enemy falls 800 ms
+    // after it appears, so a new player could not play at all. A stored
+    // setting keeps its byte.
+    bool aimAssist = false;
     bool objectiveArrow = true;
     bool hitMark = true;
     bool invertYAxis = false;

@@ -37,8 +37,9 @@ TEST(GameSettings, DefaultsOfTheFieldTable)
     EXPECT_EQ(50u, settings.controlsSensitivity);
     EXPECT_EQ(100u, settings.controlOpacity);
     EXPECT_TRUE(settings.ratePrompt);
-    EXPECT_TRUE(settings.blood && settings.radar && settings.aimAssist && settings.hitMark && settings.hudVisible);
+    EXPECT_TRUE(settings.blood && settings.radar && settings.hitMark && settings.hudVisible);
     EXPECT_FALSE(settings.invertYAxis || settings.leftHanded || settings.godMode || settings.campaignCompleted);
+    EXPECT_FALSE(settings.aimAssist) << "a fresh install plays by hand";
     EXPECT_EQ(-1, settings.carriedValueA);
     EXPECT_TRUE(settings.rememberLogin);
     EXPECT_STREQ("", settings.GetCredential());
