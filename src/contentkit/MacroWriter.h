@@ -9,7 +9,8 @@ namespace contentkit {
 // One step of a recorded run: for its frames the keys listed are held
 // (framework key codes, as the game's key bindings name them) and the mouse
 // moves by look pixels (x to the right, y down), spread evenly over the
-// step's frames after the first, which only tells where the mouse is.
+// step's frames; a move at the step's first frame, before its first share,
+// tells the game where the mouse is.
 struct MacroStep
 {
     std::vector<std::uint32_t> keys;
