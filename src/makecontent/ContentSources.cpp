@@ -1600,7 +1600,8 @@ bool ContentSources::ReadMacro(const SourceText& source, const std::string& name
 {
     const std::size_t before = errors.size();
     if (!SourceText::IsName(name)) {
-        errors.push_back(source.Where(0, "a macro's file is named as a name is (\"" + name + "\")"));
+        errors.push_back(source.Where(0, "a macro's file name (\"" + name +
+                                             "\") is lower-case letters, digits and '_', from a letter"));
         return false;
     }
     // The keys the game binds, by the names a source gives them.
