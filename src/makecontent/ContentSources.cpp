@@ -5,6 +5,7 @@
 #include "makecontent/SourceText.h"
 #include "DataGenerator.h"
 #include "DescriptionReader.h"
+#include "hud/HudBindings.h"
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
 #include "sound/SoundManagerTymp.h"
@@ -417,6 +418,9 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
     for (const fs::path& file : listed("hud"))
         if (const SourceText* source = load(file, true))
             ReadHud(*source, errors);
+    for (const fs::path& file : listed("macros"))
+        if (const SourceText* source = load(file, true))
+            ReadMacro(*source, file.stem().string(), errors);
 
     for (const LevelRef& ref : m_levelRefs) {
         const auto level = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return l.name == ref.name; });
@@ -1877,4 +1881,62 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         }
     }
     return errors.size() == before;
+}
+
+bool ContentSources::ReadMacro(const SourceText& source, const std::string& name, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    if (!SourceText::IsName(name)) {
+        errors.push_back(source.Where(0, "a macro's file name (\"" + name +
+                                             "\") is lower-case letters, digits and '_', from a letter"));
+        return false;
+    }
+    // The keys the game binds, by the names a source gives them.
+    static const std::map<std::string, std::uint32_t> kKeys = {
+        {"w", HudBindings::kKeyW},         {"a", HudBindings::kKeyA},
+        {"s", HudBindings::kKeyS},         {"d", HudBindings::kKeyD},
+        {"c", HudBindings::kKeyC},         {"r", HudBindings::kKeyR},
+        {"space", HudBindings::kKeySpace}, {"shift", HudBindings::kKeyShiftLeft},
+        {"escape", HudBindings::kKeyEscape}};
+    static const std::vector<Rule> rules = {{"frames", Type::Integer, true, false},
+                                            {"hold", Type::Names, false, false},
+                                            {"look", Type::Integers, false, false}};
+    Macro macro;
+    macro.name = name;
+    macro.origin = source.Where(1, "");
+    std::set<std::string> names;
+    for (const SourceText::Section& section : source.Sections()) {
+        if (!Admit(source, section, {"step"}, "a macro", names, errors))
+            continue;
+        const Checked checked(source, section, rules, errors);
+        if (!checked.Good())
+            continue;
+        contentkit::MacroStep step;
+        step.frames = checked.Integer("frames", 0);
+        if (step.frames < 1)
+            errors.push_back(source.Where(checked.Find("frames")->line, "a step lasts 1 frame or more"));
+        if (const SourceText::Entry* hold = checked.Find("hold"))
+            for (const std::string& key : Split(hold->value)) {
+                const auto known = kKeys.find(key);
+                if (known == kKeys.end())
+                    errors.push_back(source.Where(hold->line, "\"" + key +
+                                                                  "\" is no key of play (w a s d c r space shift escape)"));
+                else if (std::find(step.keys.begin(), step.keys.end(), known->second) == step.keys.end())
+                    step.keys.push_back(known->second);
+            }
+        if (const SourceText::Entry* look = checked.Find("look")) {
+            const std::vector<std::int32_t> by = checked.Integers("look");
+            if (by.size() != 2)
+                errors.push_back(source.Where(look->line, "a look is the mouse's motion x y, in pixels"));
+            else
+                std::copy(by.begin(), by.end(), step.look);
+        }
+        macro.spec.steps.push_back(step);
+    }
+    if (errors.size() == before && macro.spec.steps.empty())
+        errors.push_back(source.Where(0, "a macro has one step or more"));
+    if (errors.size() != before)
+        return false;
+    macros.push_back(macro);
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "contentkit/AutomatonWriter.h"
 #include "bsdb/EffectDatabaseBuilder.h"
 #include "contentkit/LanguageWriter.h"
+#include "contentkit/MacroWriter.h"
 #include "contentkit/ReverbBankWriter.h"
 #include "contentkit/SoundPackWriter.h"
 #include "contentkit/ProceduralTextures.h"
@@ -71,6 +72,9 @@
 //   hud/<name>.txt     the HUD: its movies ("[movie name]"), their clips
 //                      ("[clip name]", nested, with rectangles and texts)
 //                      and the layout's controls bound to the clips
+//   macros/<name>.txt  a recorded run, "data/macros/<name>.macro": its steps
+//                      ("[step name]", in order), each some frames with
+//                      keys held and a mouse look
 class ContentSources
 {
 public:
@@ -278,6 +282,14 @@ public:
     zanith::bsdb::EffectDatabaseBuilder::Effect levelSurface;
     HudSpec hud;
     std::string hudOrigin;
+    // The recorded runs, by the name of their source.
+    struct Macro
+    {
+        std::string name;
+        contentkit::MacroSpec spec;
+        std::string origin;
+    };
+    std::vector<Macro> macros;
 
 private:
     struct StringRef
@@ -325,6 +337,7 @@ private:
     // Sound names wait until every sound source is read.
     bool CheckSounds(std::vector<std::string>& errors);
     bool ReadHud(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadMacro(const SourceText& source, const std::string& name, std::vector<std::string>& errors);
 
     // String references ("pack.entry") wait until every language is read.
     std::vector<StringRef> m_stringRefs;

@@ -257,6 +257,10 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             contentkit::BuildHudList({layout}, {layout});
     }
     Pack();
+    // The recorded runs lie loose in the data folder, where the framework's
+    // macro playback opens them ("-startDataMacro macros/<name>.macro").
+    for (const ContentSources::Macro& macro : sources.macros)
+        m_dataFiles["macros/" + macro.name + ".macro"] = ToBytes(contentkit::BuildMacro(macro.spec));
 
     const ContentSources::Desktop& desktop = sources.desktop;
     const std::string entry = "[Desktop Entry]\nType=Application\nName=" + desktop.name + "\nComment=" + desktop.comment +

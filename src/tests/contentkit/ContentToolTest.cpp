@@ -12,10 +12,13 @@
 #include "resources/DataStream.h"
 #include "automat/SA_State.h"
 #include "automat/StateAutomat.h"
+#include "brum/Macro.h"
 #include "bsdb/SceneNodeWriting.h"
 #include "contentkit/ProceduralTextures.h"
 #include "graphics/PostEffectsFixture.h"
+#include "hud/HudBindings.h"
 #include "makecontent/LevelGeometry.h"
+#include "makecontent/ContentSources.h"
 #include "makecontent/LevelObjects.h"
 #include "makecontent/MakeContent.h"
 #include "objects/GameObjectManager.h"
@@ -287,6 +290,13 @@ const Refusal kRefusals[] = {
     {"desktop.txt", "size = 64", "size = 8", "[icon arkwarden]", "an icon is 16 to 512 pixels a side"},
     {"effects/ShadowBlob.json", "\"BlendEnable\": true", "\"BlendEnable\": \"yes\"", "\"BlendEnable\"",
      "render state \"BlendEnable\" must be"},
+    {"macros/mission.txt", "hold = space", "hold = space fire", "hold = space fire",
+     "\"fire\" is no key of play (w a s d c r space shift escape)"},
+    {"macros/mission.txt", "look = 450 0\n", "look = 450\n", "look = 450\n", "a look is the mouse's motion x y, in pixels"},
+    {"macros/mission.txt", "frames = 120", "frames = 0", "frames = 0", "a step lasts 1 frame or more"},
+    {"macros/mission.txt", "[step hall]", "[walk hall]", "[walk hall]", "unknown kind \"walk\" of a macro"},
+    {"macros/mission.txt", "[step corridor]", "[step hall]", "[step hall]\nhold = w\nframes = 72",
+     "the step \"hall\" is given twice"},
 };
 
 class ContentToolRefusal : public ContentTool, public ::testing::WithParamInterface<Refusal>
@@ -349,6 +359,8 @@ protected:
         std::vector<std::string> errors;
         ASSERT_TRUE(Make(errors)) << (errors.empty() ? "" : errors.front());
         for (const auto& entry : fs::directory_iterator(Data())) {
+            if (!entry.is_regular_file())
+                continue;
             const std::string text = ReadText(entry.path());
             m_files.Write(entry.path().filename().string(), gametest::Bytes(text.begin(), text.end()));
             ASSERT_TRUE(m_files.FileSystem().addZipArchive(entry.path().filename().c_str(), 0));
@@ -607,6 +619,27 @@ TEST_F(ContentReadBack, TheDesktopEntryStartsTheProgramWithTheIconTheToolMade)
     EXPECT_EQ(0, icon.compare(0, 8, "\x89PNG\r\n\x1a\n"));
     // IHDR: 64 pixels wide and high.
     EXPECT_EQ(std::string("\0\0\0\x40\0\0\0\x40", 8), icon.substr(16, 8));
+}
+
+// The recorded mission lies loose in the data folder, where the framework's
+// macro playback opens it, and plays for as long as its steps last: the
+// first key goes down when the waiting and the first turn are over.
+TEST_F(ContentReadBack, TheMissionMacroLiesInTheDataFolderAndPlaysItsSteps)
+{
+    const std::string text = ReadText(Data() / "macros/mission.macro");
+    ASSERT_FALSE(text.empty());
+    brum::Macro macro(nullptr, "", false, 0);
+    macro.SetData(text.data(), static_cast<std::uint32_t>(text.size()));
+    macro.Play();
+    ContentSources sources;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(sources.Read(Sources().string(), errors));
+    ASSERT_EQ(1u, sources.macros.size());
+    EXPECT_EQ("mission", sources.macros[0].name);
+    EXPECT_EQ(contentkit::MacroFrames(sources.macros[0].spec), macro.GetTotalFrames());
+    const std::size_t key = text.find("IET_KEY_PRESSED 204 none 0 0 0 " + std::to_string(HudBindings::kKeyW) + " 0\n");
+    EXPECT_EQ(0u, text.find("NEW_FRAME 99 119\n")) << "120 frames of loading, then the turn's first move";
+    EXPECT_NE(std::string::npos, key);
 }
 
 } // namespace

@@ -152,9 +152,9 @@ public:
     // A run started with an auto-start macro is a recorded run: its frames
     // follow one another at a fixed step of 1/60 s whatever the machine
     // does, so that every replay of the macro sees the same times. The run's
-    // time in milliseconds at the current frame (frame n at n * 1000 / 60:
-    // steps of 16 and 17 ms), or -1 outside a recorded run. The step holds
-    // for the whole run, after the macro has played too.
+    // time in milliseconds once n frames have had their framework share
+    // (Update): n * 1000 / 60, steps of 16 and 17 ms; -1 outside a recorded
+    // run. The step holds for the whole run, after the macro has played too.
     static constexpr std::int64_t kRecordedFramesPerSecond = 60;
     std::int64_t GetRecordedRunTime() const
     {

@@ -1,0 +1,125 @@
+#include "contentkit/MacroWriter.h"
+
+#include "brum/CoreEvent.h"
+#include "brum/Macro.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <locale>
+#include <map>
+#include <sstream>
+
+namespace contentkit {
+
+namespace {
+
+// Event positions are 16 bits.
+constexpr std::int64_t kPositionWrap = 65536;
+
+std::int32_t HeldAtEnd(const MacroSpec& spec)
+{
+    return !spec.steps.empty() && !spec.steps.back().keys.empty() ? 1 : 0;
+}
+
+bool Holds(const MacroStep& step, std::uint32_t key)
+{
+    return std::find(step.keys.begin(), step.keys.end(), key) != step.keys.end();
+}
+
+void KeyRecord(std::ostream& out, bool pressed, std::uint32_t key)
+{
+    out << (pressed ? "IET_KEY_PRESSED " : "IET_KEY_RELEASED ")
+        << (pressed ? brum::IET_KEY_PRESSED : brum::IET_KEY_RELEASED) << " none 0 0 0 " << key << " 0\n";
+}
+
+void MoveRecord(std::ostream& out, const std::int64_t position[2], const std::int32_t screen[2])
+{
+    out << "IET_MOUSE_MOVED " << brum::IET_MOUSE_MOVED << " none 0 0 0 ";
+    for (int axis = 0; axis < 2; ++axis)
+        out << (static_cast<double>(position[axis]) + 0.5) / static_cast<double>(std::max(screen[axis], 1)) << ' ';
+    out << "0\n";
+}
+
+} // namespace
+
+std::int32_t MacroFrames(const MacroSpec& spec)
+{
+    std::int64_t frames = HeldAtEnd(spec);
+    for (const MacroStep& step : spec.steps)
+        frames += std::max(step.frames, 1);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(frames, INT32_MAX));
+}
+
+std::string BuildMacro(const MacroSpec& spec)
+{
+    // The records of each frame that has any, frames counted from 1.
+    std::map<std::int64_t, std::ostringstream> frames;
+    const auto at = [&frames](std::int64_t frame) -> std::ostringstream& {
+        std::ostringstream& records = frames[frame];
+        records.imbue(std::locale::classic());
+        records << std::setprecision(9);
+        return records;
+    };
+    std::int64_t position[2] = {spec.screen[0] / 2, spec.screen[1] / 2};
+    const MacroStep none;
+    std::int64_t first = 1;
+    for (std::size_t i = 0; i < spec.steps.size(); ++i) {
+        const MacroStep& step = spec.steps[i];
+        const MacroStep& before = i > 0 ? spec.steps[i - 1] : none;
+        const std::int32_t length = std::max(step.frames, 1);
+        for (const std::uint32_t key : before.keys)
+            if (!Holds(step, key))
+                KeyRecord(at(first), false, key);
+        for (const std::uint32_t key : step.keys)
+            if (!Holds(before, key))
+                KeyRecord(at(first), true, key);
+        if (step.look[0] != 0 || step.look[1] != 0) {
+            // The first move only tells where the mouse is; each frame then
+            // moves it by its share of the look, rounded so that the shares
+            // add up to the whole.
+            MoveRecord(at(first), position, spec.screen);
+            for (std::int32_t part = 1; part <= length; ++part) {
+                std::int64_t share[2];
+                for (int axis = 0; axis < 2; ++axis) {
+                    const double whole = step.look[axis];
+                    share[axis] = std::llround(whole * part / length) - std::llround(whole * (part - 1) / length);
+                    position[axis] = ((position[axis] + share[axis]) % kPositionWrap + kPositionWrap) % kPositionWrap;
+                }
+                if (share[0] != 0 || share[1] != 0)
+                    MoveRecord(at(first + part - 1), position, spec.screen);
+            }
+        }
+        first += length;
+    }
+    if (HeldAtEnd(spec))
+        for (const std::uint32_t key : spec.steps.back().keys)
+            KeyRecord(at(first), false, key);
+
+    // Playback reads the records of a frame and a marker of n frames, then
+    // waits n frames before it reads on; reading the first marker takes a
+    // frame of its own. The run's framework ends the macro once its frames
+    // played reach the markers' sum, so the last marker keeps it playing to
+    // its last frame.
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    const auto marker = [&text](std::int64_t count) {
+        text << "NEW_FRAME " << brum::Macro::kFrameMarker << ' ' << count << '\n';
+    };
+    const std::int64_t last = MacroFrames(spec);
+    std::int64_t read = 0;    // the frame whose records were read last
+    std::int64_t counted = 0; // the markers' sum so far
+    for (const auto& [frame, records] : frames) {
+        if (frame > 1) {
+            const std::int64_t wait = read == 0 ? frame - 2 : frame - read - 1;
+            marker(wait);
+            counted += wait;
+        }
+        text << records.str();
+        read = frame;
+    }
+    marker(std::max<std::int64_t>(last - counted, 1));
+    return text.str();
+}
+
+} // namespace contentkit

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace contentkit {
+
+// One step of a recorded run: for its frames the keys listed are held
+// (framework key codes, as the game's key bindings name them) and the mouse
+// moves by look pixels (x to the right, y down), spread evenly over the
+// step's frames; a move at the step's first frame, before its first share,
+// tells the game where the mouse is.
+struct MacroStep
+{
+    std::vector<std::uint32_t> keys;
+    std::int32_t look[2] = {0, 0};
+    std::int32_t frames = 1;
+};
+
+// A recorded run on a screen of the given size: its steps, one after the
+// other from the run's first frame.
+struct MacroSpec
+{
+    std::int32_t screen[2] = {1280, 720};
+    std::vector<MacroStep> steps;
+};
+
+// The frames the macro of the spec plays: its steps' frames, and one more
+// when keys are still held at the end, to let them go.
+std::int32_t MacroFrames(const MacroSpec& spec);
+
+// The framework's input macro text for the spec, as its macro playback
+// reads it: frame markers and the records of key presses and releases and
+// of mouse moves (keyboard and mouse 0, positions as fractions of the
+// screen, at the middle of their pixel so that the reader's truncation gives
+// the pixel back; they run on from the screen's centre and wrap at 2^16, as
+// the event's 16-bit positions do). A key is pressed at the first frame of a
+// step that holds it and released at the first frame of one that does not.
+// The markers keep the macro playing to its last frame.
+std::string BuildMacro(const MacroSpec& spec);
+
+} // namespace contentkit

@@ -1,0 +1,309 @@
+// The recorded mission: the program started as
+//   arkwarden outpost.lvl -startDataMacro macros/mission.macro
+// on the data folder the build made, headless, plays the outpost's mission
+// macro from its first frame. A recorded run goes by the framework's fixed
+// step, so what the game does at each frame is the same in every replay,
+// however fast the machine draws. The game's own objects are read at each
+// frame of play: the player (where it stands and looks, its health and its
+// rifle's rounds), the level's soldiers, the World's shot count and the
+// mission's kills.
+
+#include "EGLTestContext.h"
+
+#include "brum/Globals.h"
+#include "brum/ImplAppBase.h"
+#include "brum/Macro.h"
+#include "characters/Character.h"
+#include "hud/HUDControl.h"
+#include "hud/Hud.h"
+#include "hud/HudBindings.h"
+#include "makecontent/ContentSources.h"
+#include "platform/AppImpl.h"
+#include "random/GameRandom.h"
+#include "shell/Application.h"
+#include "shell/Gameplay.h"
+#include "shell/iFPS.h"
+#include "weapons/Weapon.h"
+#include "world/World.h"
+#include "zanith/os/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr const char* kMacro = "macros/mission.macro";
+
+struct Soldier
+{
+    std::string name;
+    zanith::core::vector3df at;
+    float health = 0.0f;
+    bool operator==(const Soldier& o) const { return name == o.name && at == o.at && health == o.health; }
+};
+
+// The game at one frame of play.
+struct Sample
+{
+    // The run's frame (the framework's count) and the engine's clock.
+    std::int64_t frame = 0;
+    std::uint32_t time = 0;
+    std::int32_t dt = 0;
+    zanith::core::vector3df at;
+    float yaw = 0.0f;
+    float health = 0.0f;
+    std::int32_t clip = -1;
+    std::int32_t reserve = -1;
+    std::int32_t shots = 0;
+    std::int32_t kills = 0;
+    bool firePressed = false;
+    std::vector<Soldier> soldiers;
+
+    bool operator==(const Sample& o) const
+    {
+        return std::tie(frame, time, dt, at, yaw, health, clip, reserve, shots, kills, firePressed, soldiers) ==
+               std::tie(o.frame, o.time, o.dt, o.at, o.yaw, o.health, o.clip, o.reserve, o.shots, o.kills,
+                        o.firePressed, o.soldiers);
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Sample& s)
+{
+    out << "frame " << s.frame << " time " << s.time << " dt " << s.dt << " at " << s.at.X << " " << s.at.Y << " "
+        << s.at.Z << " yaw " << s.yaw << " health " << s.health << " rounds " << s.clip << "+" << s.reserve
+        << " shots " << s.shots << " kills " << s.kills << " fire " << s.firePressed;
+    for (const Soldier& soldier : s.soldiers)
+        out << " " << soldier.name << " " << soldier.health;
+    return out;
+}
+
+// What a run left: its status, its samples, the game's next random draw
+// after it (every draw the run made leads to it), the macro's frame count as
+// its text gives it, and what the program printed.
+struct Played
+{
+    int status = -1;
+    std::vector<Sample> samples;
+    std::int32_t nextDraw = -1;
+    std::int32_t macroFrames = -1;
+    std::string out;
+};
+
+Played* sRun = nullptr;
+// Frames of play after which a run that has not ended is ended: the macro
+// is far shorter.
+constexpr std::size_t kFrameLimit = 20000;
+
+// The game's application as the program makes it, sampling each frame of
+// play; the run ends once the macro has played its last frame.
+struct MissionGame : iFPS
+{
+    using iFPS::iFPS;
+    void UpdateStates(std::int32_t dt) override
+    {
+        iFPS::UpdateStates(dt);
+        World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
+        auto* player = world ? dynamic_cast<Character*>(world->m_mainCharacter) : nullptr;
+        if (player == nullptr)
+            return;
+        Sample sample;
+        sample.time = zanith::os::Timer::getTime();
+        // The clock holds the time at which the frame began, that of the
+        // frames before it: frame n + 1 of the run at n * 1000 / 60 ms.
+        sample.frame = (static_cast<std::int64_t>(sample.time) * 60 + 999) / 1000 + 1;
+        sample.dt = dt;
+        sample.at = player->GetPosition();
+        sample.yaw = player->GetRotation().Y;
+        sample.health = player->health;
+        if (const Weapon* weapon = player->GetCurrentWeapon()) {
+            sample.clip = weapon->GetClipAmmo();
+            sample.reserve = player->GetReserveAmmo(weapon->GetAmmoType());
+        }
+        sample.shots = world->m_shotsFired;
+        sample.kills = world->m_missionStats.m_kills;
+        const Hud* hud = Gameplay::CurrentHud();
+        sample.firePressed = hud && hud->GetFireButton() && hud->GetFireButton()->m_pressed;
+        std::int32_t count = 0;
+        GameObject** characters = world->GetCharacters(&count);
+        for (std::int32_t i = 0; i < count; ++i)
+            if (auto* soldier = dynamic_cast<Character*>(characters[i]); soldier && !soldier->IsPlayer())
+                sample.soldiers.push_back({soldier->GetName(), soldier->GetPosition(), soldier->health});
+        std::sort(sample.soldiers.begin(), sample.soldiers.end(),
+                  [](const Soldier& a, const Soldier& b) { return a.name < b.name; });
+        sRun->samples.push_back(sample);
+        if (GetImpl()->GetAutoStartMacro() == nullptr || sRun->samples.size() >= kFrameLimit)
+            Shutdown(true);
+    }
+    static brum::App* Create(int argc, char** argv)
+    {
+        new MissionGame(new brum::App::Impl());
+        brum::gGlobals->argc = argc;
+        brum::gGlobals->argv = argv;
+        return Application::s_instance;
+    }
+};
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// Plays the mission once, with frames drawn at the given headless rate (0:
+// as fast as the machine can).
+Played PlayTheMission(const char* rate)
+{
+    Played run;
+    const std::string text = ReadText(std::string(ARKWARDEN_DATA_DIR) + "/" + kMacro);
+    brum::Macro macro(nullptr, "", false, 0);
+    macro.SetData(text.data(), static_cast<std::uint32_t>(text.size()));
+    run.macroFrames = macro.CountFrames();
+
+    // Mesa keeps a few blocks of its draws in its globals until exit; its
+    // driver must stay loaded for the leak check to see them reachable.
+    platform::test::EGLTestContext egl;
+    const char* why = nullptr;
+    if (!egl.make(why)) {
+        run.out = why ? why : "no GL context";
+        return run;
+    }
+    char pattern[] = "/tmp/arkwarden-mission-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return run;
+    const std::string root = pattern;
+    setenv("ARKWARDEN_HEADLESS", "1", 1);
+    setenv("ARKWARDEN_HEADLESS_RATE", rate, 1);
+    setenv("ARKWARDEN_AUDIO", "null", 1);
+    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    setenv("TMPDIR", root.c_str(), 1);
+    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
+    std::vector<std::string> words = {"arkwarden", "outpost.lvl", "-startDataMacro", kMacro};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    sRun = &run;
+    testing::internal::CaptureStdout();
+    run.status = brum::Main(static_cast<int>(words.size()), argv.data(), &MissionGame::Create);
+    run.out = testing::internal::GetCapturedStdout();
+    run.nextDraw = GameRandom::Next();
+    sRun = nullptr;
+    unsetenv("ARKWARDEN_HEADLESS_RATE");
+    std::system(("rm -rf '" + root + "'").c_str());
+    return run;
+}
+
+class Mission : public ::testing::Test
+{
+protected:
+    // One run shared by the checks of a single play, and the macro's steps
+    // as its source gives them.
+    static void SetUpTestSuite()
+    {
+        s_first = new Played(PlayTheMission("0"));
+        s_sources = new ContentSources();
+        std::vector<std::string> errors;
+        s_sources->Read(ARKWARDEN_GAME_SOURCES_DIR, errors);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_first;
+        s_first = nullptr;
+        delete s_sources;
+        s_sources = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(0, s_first->status) << s_first->out;
+        ASSERT_FALSE(s_first->samples.empty()) << "the outpost was never played\n" << s_first->out;
+        const auto mission = std::find_if(s_sources->macros.begin(), s_sources->macros.end(),
+                                          [](const ContentSources::Macro& m) { return m.name == "mission"; });
+        ASSERT_NE(s_sources->macros.end(), mission);
+        m_spec = mission->spec;
+    }
+
+    // Whether the macro holds the key at the run's frame (counted from 1).
+    bool Holds(std::uint32_t key, std::int64_t frame) const
+    {
+        std::int64_t first = 1;
+        for (const contentkit::MacroStep& step : m_spec.steps) {
+            if (frame >= first && frame < first + step.frames)
+                return std::find(step.keys.begin(), step.keys.end(), key) != step.keys.end();
+            first += step.frames;
+        }
+        return false;
+    }
+
+    static Played* s_first;
+    static ContentSources* s_sources;
+    contentkit::MacroSpec m_spec;
+};
+
+Played* Mission::s_first = nullptr;
+ContentSources* Mission::s_sources = nullptr;
+
+} // namespace
+
+// Play goes by the fixed step from its start to the macro's end. The level
+// loads within one frame of play, pumping the framework meanwhile (those are
+// frames of the run too); from the frame after, each frame of play is the
+// run's next, 16 or 17 ms of game time after the one before, and the run
+// ends in the frame after the macro's last.
+TEST_F(Mission, PlaysHeadlessOnTheFixedStepToTheMacrosLastFrame)
+{
+    const std::vector<Sample>& samples = s_first->samples;
+    EXPECT_EQ(contentkit::MacroFrames(m_spec), s_first->macroFrames);
+    std::size_t loaded = 1;
+    while (loaded < samples.size() && samples[loaded].frame != samples[loaded - 1].frame + 1)
+        ++loaded;
+    EXPECT_LE(loaded, 2u) << "frames of play before the level is loaded";
+    EXPECT_EQ(100, samples[loaded - 1].dt) << "the load's frame is cut to the longest step";
+    for (std::size_t i = loaded; i < samples.size(); ++i) {
+        ASSERT_EQ(samples[i - 1].frame + 1, samples[i].frame) << samples[i];
+        ASSERT_EQ(samples[i].time - samples[i - 1].time, static_cast<std::uint32_t>(samples[i].dt)) << samples[i];
+        ASSERT_TRUE(samples[i].dt == 16 || samples[i].dt == 17) << samples[i];
+    }
+    EXPECT_EQ(s_first->macroFrames + 1, samples.back().frame) << samples.back();
+    EXPECT_EQ(static_cast<std::uint32_t>(s_first->macroFrames * 1000 / 60), samples.back().time);
+}
+
+// The macro's keys reach the game as a player's would: the fire key held
+// presses the HUD's fire control, through the virtual finger the key puts on
+// it, and only while it is held.
+TEST_F(Mission, TheFireKeyPressesTheHudsFireControlWhileTheMacroHoldsIt)
+{
+    std::int32_t held = 0, pressed = 0, stray = 0;
+    for (const Sample& sample : s_first->samples) {
+        const bool holds = Holds(HudBindings::kKeySpace, sample.frame);
+        held += holds;
+        pressed += holds && sample.firePressed;
+        stray += !holds && sample.firePressed;
+    }
+    EXPECT_GT(held, 0);
+    EXPECT_EQ(held, pressed);
+    EXPECT_EQ(0, stray);
+}
+
+// A second replay, drawn at the display's rate rather than as fast as the
+// machine can, ends in the same state after the same frames: the same
+// times, places, rounds, shots, kills and random draws at every frame.
+TEST_F(Mission, TwoReplaysEndInTheSameState)
+{
+    const Played second = PlayTheMission("60");
+    ASSERT_EQ(0, second.status) << second.out;
+    ASSERT_EQ(s_first->samples.size(), second.samples.size());
+    for (std::size_t i = 0; i < second.samples.size(); ++i)
+        ASSERT_EQ(s_first->samples[i], second.samples[i]) << "frame of play " << i;
+    EXPECT_EQ(s_first->nextDraw, second.nextDraw);
+    const Sample& end = second.samples.back();
+    EXPECT_EQ(2u, end.soldiers.size()) << "the soldiers were compared too: " << end;
+}
