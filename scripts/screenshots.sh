@@ -148,10 +148,10 @@ shot hud 3 "NEW_FRAME 99 1"
 # Forward from the hall into the corridor, from where the store's soldier
 # stands in view through the store's doorway: W held, pressed again every
 # half second in case play had not started at the first press. (The W key
-# moves the player through the layout's move stick, "Thumbstick_move";
-# until the layout has one the player stays at the start.)
+# deflects the layout's move stick, "Thumbstick_move"; until its deflection
+# walks the player in the running game, the player stays at the start.)
 walk="NEW_FRAME 99 30"
-for step in 1 2 3 4 5 6 7 8; do
+for step in $(seq 1 40); do
   walk="$walk
 $(press 32)
 NEW_FRAME 99 30"

@@ -1466,7 +1466,7 @@ bool ParseRect(const std::vector<std::int32_t>& values, HudSpec::Rect& rect)
     return true;
 }
 
-const std::map<std::string, std::int32_t> kControlTypes = {{"display", 1}, {"button", 3}};
+const std::map<std::string, std::int32_t> kControlTypes = {{"display", 1}, {"button", 3}, {"stick", 6}};
 
 } // namespace
 
@@ -1491,6 +1491,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"clip", Type::Name, true, false},
         {"size", Type::Integers, true, false},
         {"press", Type::Integer, false, false},
+        {"tip", Type::Name, false, false},
     };
     static const std::vector<Rule> fontRules = {
         {"name", Type::Text, true, false},
@@ -1589,7 +1590,7 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
             const SourceText::Entry* type = checked.Find("type");
             const auto kind = type ? kControlTypes.find(type->value) : kControlTypes.end();
             if (type && kind == kControlTypes.end())
-                refuse(type->line, "\"" + type->value + "\" is no control type (display, button)");
+                refuse(type->line, "\"" + type->value + "\" is no control type (display, button, stick)");
             else if (kind != kControlTypes.end())
                 control.type = kind->second;
             const SourceText::Entry* parent = checked.Find("parent");
@@ -1603,6 +1604,12 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
             if (clip && !m_hudNames.count("clip " + clip->value))
                 refuse(clip->line, "no clip \"" + clip->value + "\" is given before it");
             control.clip = clip ? clip->value : "";
+            const SourceText::Entry* tip = checked.Find("tip");
+            if ((tip != nullptr) != (control.type == 6))
+                refuse(section.line, "a stick, and only a stick, names its tip's clip");
+            else if (tip && !m_hudNames.count("clip " + tip->value))
+                refuse(tip->line, "no clip \"" + tip->value + "\" is given before it");
+            control.tip = tip ? tip->value : "";
             if (const SourceText::Entry* press = checked.Find("press")) {
                 control.pressFlag = checked.Integer("press", -1);
                 if (control.type != 3 || control.pressFlag < 0 || control.pressFlag > 44)

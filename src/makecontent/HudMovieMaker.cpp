@@ -17,6 +17,13 @@ constexpr int kDefineShape3 = 32;
 constexpr int kDefineEditText = 37;
 constexpr int kPlaceObject2 = 26;
 constexpr int kDefineFont2 = 48;
+// A stick's and its tip's control kinds, the tip's size, and the stick's
+// full sensitivity and linear response.
+constexpr std::int32_t kStick = 6;
+constexpr std::int32_t kStickTip = 7;
+constexpr std::int32_t kTipSize = 40;
+constexpr std::int32_t kFullSensitivity = 100;
+constexpr std::int32_t kLinearCurve = 64;
 // A text's size: this share of its box's height.
 constexpr float kTextShareOfBox = 0.7f;
 
@@ -249,7 +256,29 @@ contentkit::HudControlSpec HudMovieMaker::BuildLayout(const HudSpec& hud,
             spec.x += at->x;
             spec.y += at->y;
         }
-        spec.startTouchable = spec.touchEnabled = control.type == 3 ? 1 : 0;
+        spec.startTouchable = spec.touchEnabled = control.type == 3 || control.type == kStick ? 1 : 0;
+        if (control.type == kStick) {
+            // Its reach is half its width, without dead zone, at full
+            // sensitivity on both axes; the tip follows the finger and goes
+            // home when it lifts.
+            const HudSpec::Clip* tipClip = FindClip(hud, control.tip);
+            contentkit::HudControlSpec tip;
+            tip.type = kStickTip;
+            tip.name = tipClip ? tipClip->name : control.tip;
+            tip.clipPath = ClipPath(hud, control.tip);
+            tip.followFinger = tip.returnHome = 1;
+            tip.touchEnabled = tip.startTouchable = 0;
+            tip.partnerName = control.name;
+            tip.width = tip.height = kTipSize;
+            for (const HudSpec::Clip* at = tipClip; at; at = FindClip(hud, at->parent)) {
+                tip.x += at->x;
+                tip.y += at->y;
+            }
+            spec.kindText = tip.name;
+            spec.kindWords = {control.width / 2, 0, kFullSensitivity, 0, 0, kLinearCurve, kFullSensitivity, 0, 0,
+                              kLinearCurve};
+            spec.children.push_back(tip);
+        }
         return spec;
     };
     // Children are given after their parents: build from the last up.
@@ -258,7 +287,8 @@ contentkit::HudControlSpec HudMovieMaker::BuildLayout(const HudSpec& hud,
         contentkit::HudControlSpec spec = place(*it);
         const auto children = made.find(it->id);
         if (children != made.end())
-            spec.children = std::move(children->second.children);
+            spec.children.insert(spec.children.end(), children->second.children.begin(),
+                                 children->second.children.end());
         if (it->parent.empty()) {
             root = std::move(spec);
         } else {

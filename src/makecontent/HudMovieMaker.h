@@ -54,11 +54,14 @@ struct HudSpec
         std::string name;
         std::string parent; // the parent's id; empty: the layout's root
         std::string clip;   // the clip's id
-        // 1: a clip shown by the HUD, 3: a button.
+        // 1: a clip shown by the HUD, 3: a button, 6: a stick, whose tip
+        // (a clip below its own) follows the finger.
         std::int32_t type = 1;
         std::int32_t width = 100, height = 100;
         // The HUD input flag a press of the button raises once (-1 none).
         std::int32_t pressFlag = -1;
+        // A stick's tip: the clip's id.
+        std::string tip;
     };
     std::vector<Movie> movies;
     std::vector<Clip> clips;

@@ -76,6 +76,8 @@ bool MenuManager::getFontFile(const vantle::String& fontName, FontFile* file)
 {
     std::string name = LookupName(std::string(fontName.c_str()) + ".ttf");
     std::int32_t id = FindResource(name);
+    // The index's places of the default font and of the fallback font,
+    // which serves every script.
     constexpr std::int32_t kDefaultFontId = 5;
     constexpr std::int32_t kFallbackFontId = 8;
     if (id == kDefaultFontId) {
@@ -103,7 +105,7 @@ brum::IOStream* MenuManager::openFile(const char* fileName)
 {
     // Names come from movies too: nothing outside the data folder.
     if (!fileName || !vantle::isContainedPath(fileName)) {
-        AKLogger::Log(AKLP_MENU, 0, "%s", "error: refused a file name outside the data folder\n");
+        AKLogger::Log(AKLP_MENU, 0, "error: refused file name '%s'\n", fileName ? fileName : "");
         return nullptr;
     }
     const std::string name = fileName;

@@ -170,14 +170,17 @@ void MenuManager::DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t wid
     }
 }
 
+vantle::CharacterHandle MenuManager::FindHostedClip(std::int32_t movie, const std::string& path)
+{
+    Movie* entry = IsMovieHost() ? GetMovie(movie) : nullptr;
+    return entry && entry->movie ? entry->movie->find(path.c_str()) : vantle::CharacterHandle();
+}
+
 void MenuManager::SetClipText(std::int32_t movie, const std::string& path, const std::string& text, bool html)
 {
     CallLog::Record("MenuManager::SetClipText " + std::to_string(movie) + " " + path + " \"" + text + "\"" +
                     (html ? " html" : ""));
-    Movie* entry = IsMovieHost() ? GetMovie(movie) : nullptr;
-    if (!entry || !entry->movie)
-        return;
-    vantle::CharacterHandle clip = entry->movie->find(path.c_str());
+    vantle::CharacterHandle clip = FindHostedClip(movie, path);
     if (!clip.isValid())
         return;
     if (html)
@@ -202,10 +205,7 @@ void MenuManager::PushMenu(const std::string& name)
 void MenuManager::PushMenu(const std::string& name, std::int32_t parameter)
 {
     CallLog::Record("MenuManager::PushMenu " + name + " " + std::to_string(parameter));
-    Movie* entry = IsMovieHost() ? GetMovie(parameter) : nullptr;
-    if (!entry || !entry->movie)
-        return;
-    vantle::CharacterHandle clip = entry->movie->find(name.c_str());
+    vantle::CharacterHandle clip = FindHostedClip(parameter, name);
     if (!clip.isValid())
         return;
     // A menu's clip may wait placed transparent: shown, it is opaque.
@@ -233,10 +233,8 @@ void MenuManager::HidePushedMenus(std::int32_t key)
             ++pushed;
             continue;
         }
-        Movie* entry = GetMovie(pushed->first);
-        if (entry && entry->movie)
-            if (vantle::CharacterHandle clip = entry->movie->find(pushed->second.c_str()); clip.isValid())
-                clip.setVisible(false);
+        if (vantle::CharacterHandle clip = FindHostedClip(pushed->first, pushed->second); clip.isValid())
+            clip.setVisible(false);
         pushed = m_pushedMenus.erase(pushed);
     }
 }

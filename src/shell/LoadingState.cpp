@@ -115,13 +115,8 @@ void LoadingState::OnExit()
     m_active = false;
     GameState::OnExit();
     Gameplay* gameplay = Gameplay::s_instance;
-    if (gameplay != nullptr && gameplay->m_hud != nullptr) {
+    if (gameplay != nullptr && gameplay->m_hud != nullptr)
         gameplay->m_hud->CloseLoadingMovie();
-        // The loading screen's movie hands play over and shows the HUD; the
-        // movie host loads none yet, so play resumes here.
-        if (MenuManager::GetInstance()->IsMovieHost())
-            gameplay->m_hud->ResumeGame(true);
-    }
     const bool multiplayer = gameplay != nullptr && gameplay->m_world != nullptr && gameplay->m_world->m_isMultiplayer;
     if (!multiplayer && Application::s_instance != nullptr)
         Application::s_instance->SetLoadingMode(false);
@@ -129,5 +124,9 @@ void LoadingState::OnExit()
         gameplay->UnloadLevel();
         m_readyToPlay = false;
         m_finished = false;
+    } else if (gameplay != nullptr && gameplay->m_hud != nullptr && MenuManager::GetInstance()->IsMovieHost()) {
+        // The loading screen's movie hands play over and shows the HUD; the
+        // movie host loads none yet, so play resumes here.
+        gameplay->m_hud->ResumeGame(true);
     }
 }

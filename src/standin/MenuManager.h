@@ -4,6 +4,7 @@
 #include "standin/MenuBase.h"
 #include "standin/MenuMovie.h"
 #include "vantle/HostInterface.h"
+#include "vantle/render/CharacterHandle.h"
 
 #include <cstdint>
 #include <map>
@@ -322,6 +323,8 @@ private:
     // Hides the clips of the menus pushed on a movie (-2 every movie) and
     // forgets them.
     void HidePushedMenus(std::int32_t key);
+    // The clip at a path of a movie the host loaded; empty when none.
+    vantle::CharacterHandle FindHostedClip(std::int32_t movie, const std::string& path);
 
     zanith::video::IVideoDriver* m_driver = nullptr;
     bool m_playerStarted = false;
