@@ -139,8 +139,10 @@ void Hud::Draw()
     DrawTimer();
     DrawWeaponSelector();
     DrawAmmunition();
-    // The player's health as the number beside its bar.
-    if (const auto health = static_cast<std::int32_t>(player->health); health != m_shownHealth) {
+    // The player's health as the number beside its bar (a broken value
+    // shows as 0).
+    const float shown = std::isfinite(player->health) ? std::clamp(player->health, -1.0e6f, 1.0e6f) : 0.0f;
+    if (const auto health = static_cast<std::int32_t>(shown); health != m_shownHealth) {
         m_shownHealth = health;
         SetControlText(m_ctlHealthBarIndicator, m_hudMovieIndex, "lbl", std::to_string(health));
     }
