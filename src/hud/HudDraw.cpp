@@ -139,6 +139,13 @@ void Hud::Draw()
     DrawTimer();
     DrawWeaponSelector();
     DrawAmmunition();
+    // The player's health as the number beside its bar (a broken value
+    // shows as 0).
+    const float shown = std::isfinite(player->health) ? std::clamp(player->health, -1.0e6f, 1.0e6f) : 0.0f;
+    if (const auto health = static_cast<std::int32_t>(shown); health != m_shownHealth) {
+        m_shownHealth = health;
+        SetControlText(m_ctlHealthBarIndicator, m_hudMovieIndex, "lbl", std::to_string(health));
+    }
     if (!m_isMultiplayer)
         DrawArmour();
     if (m_isMultiplayer) {
@@ -372,6 +379,13 @@ void Hud::DrawAmmunition()
         Invoke(m_ctlWeaponSelector, "setAmmos", values, 4);
         m_shownWeaponValues[2] = clip;
         m_shownWeaponValues[3] = reserve;
+    }
+    // The rounds as text too, for a movie whose counter has no script.
+    if (clip != m_shownRounds[0] || reserve != m_shownRounds[1]) {
+        m_shownRounds[0] = clip;
+        m_shownRounds[1] = reserve;
+        SetControlText(m_ctlActiveGunAmmo, m_hudMovieIndex, "lbl",
+                       std::to_string(clip) + " / " + std::to_string(reserve));
     }
 
     const std::int32_t type = player->GetSelectedGrenadeType();

@@ -1418,16 +1418,25 @@ bool ContentSources::MakeEffects(const std::string& root, std::vector<std::strin
         if (it->path().extension() == ".json")
             descriptions.push_back("effects/" + it->path().filename().string());
     std::sort(descriptions.begin(), descriptions.end());
+    // The movie player's effects are the engine's description, beside the
+    // game's sources; the game's file system finds files through the index
+    // only, so the HUD's movies draw once it holds them too.
+    std::vector<std::pair<std::string, std::string>> made;
+    for (const std::string& description : descriptions)
+        made.emplace_back(root, description);
+    const fs::path engineRoot = fs::path(root).parent_path();
+    if (fs::is_regular_file(engineRoot / "vantle_effects.json"))
+        made.emplace_back(engineRoot.string(), "vantle_effects.json");
     // Each description alone, so that its files carry its name; two that
     // make one file (a shared shader) must make it alike.
-    for (const std::string& description : descriptions) {
+    for (const auto& [base, description] : made) {
         zanith::makedata::DataGenerator generator;
-        if (!generator.make(root, {description})) {
+        if (!generator.make(base, {description})) {
             // "file:line: what" of the description, or the shader it names.
             errors.push_back(generator.error());
             return false;
         }
-        const std::string origin = (fs::path(root) / description).string() + ":1: ";
+        const std::string origin = (fs::path(base) / description).string() + ":1: ";
         for (const auto& [name, bytes] : generator.files()) {
             // The engine's data holds the shader header and pak index; the
             // game's file system opens neither.
@@ -1772,14 +1781,29 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"parent", Type::Name, false, false},
         {"clip", Type::Name, true, false},
         {"size", Type::Integers, true, false},
+        {"press", Type::Integer, false, false},
+    };
+    static const std::vector<Rule> fontRules = {
+        {"name", Type::Text, true, false},
+        {"file", Type::Text, true, false},
     };
     if (hudOrigin.empty())
         hudOrigin = source.Where(1, "");
     const auto refuse = [&](std::int32_t line, const std::string& what) { errors.push_back(source.Where(line, what)); };
     for (const SourceText::Section& section : source.Sections()) {
-        if (!Admit(source, section, {"movie", "clip", "control"}, "the HUD", m_hudNames, errors))
+        if (!Admit(source, section, {"movie", "clip", "control", "font"}, "the HUD", m_hudNames, errors))
             continue;
-        if (section.kind == "movie") {
+        if (section.kind == "font") {
+            const Checked checked(source, section, fontRules, errors);
+            HudSpec::Font font{section.name, checked.Text("name"), checked.Text("file"), {}};
+            std::string bytes;
+            if (checked.Good() && font.name.empty())
+                refuse(section.line, "a font has a name");
+            else if (checked.Good() && (!fs::is_regular_file(font.file) || !ReadFile(font.file, bytes)))
+                refuse(checked.Find("file")->line, "no font file \"" + font.file + "\" can be read");
+            font.bytes.assign(bytes.begin(), bytes.end());
+            hud.fonts.push_back(std::move(font));
+        } else if (section.kind == "movie") {
             const Checked checked(source, section, movieRules, errors);
             HudSpec::Movie movie;
             movie.name = section.name;
@@ -1870,6 +1894,11 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
             if (clip && !m_hudNames.count("clip " + clip->value))
                 refuse(clip->line, "no clip \"" + clip->value + "\" is given before it");
             control.clip = clip ? clip->value : "";
+            if (const SourceText::Entry* press = checked.Find("press")) {
+                control.pressFlag = checked.Integer("press", -1);
+                if (control.type != 3 || control.pressFlag < 0 || control.pressFlag > 44)
+                    refuse(press->line, "press is the HUD input flag (0 to 44) a button raises");
+            }
             const std::vector<std::int32_t> size = checked.Integers("size");
             if (checked.Good() && (size.size() != 2 || size[0] < 1 || size[1] < 1))
                 refuse(section.line, "a control's size is its width and height, above 0");

@@ -190,6 +190,15 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     for (const HudSpec::Movie& movie : sources.hud.movies)
         resources.push_back({kHudFolder + "movie_" + movie.name + ".swf", "movie_" + movie.name + "_swf",
                              movie.resourceId, HudMovieMaker::BuildMovie(sources.hud, movie.name), sources.hudOrigin});
+    // The fonts of their texts, where the movie player's host finds them.
+    for (const HudSpec::Font& font : sources.hud.fonts)
+        resources.push_back({HudMovieMaker::FontPath(font), HudMovieMaker::FontLookupName(font), -1, font.bytes,
+                             sources.hudOrigin});
+    // The buttons' automata; the layout that names them waits for their ids.
+    for (const HudSpec::Control& control : sources.hud.controls)
+        if (control.pressFlag >= 0)
+            resources.push_back({kHudFolder + "button_" + control.id + ".automat", "button_" + control.id + "_automat",
+                                 -1, HudMovieMaker::BuildPressAutomaton(control.pressFlag), sources.hudOrigin});
     if (!sources.hud.controls.empty()) {
         resources.push_back({kHudFolder + "layout_main.hudl", "layout_main_hudl", -1,
                              contentkit::BuildHudLayout(HudMovieMaker::BuildLayout(sources.hud)), sources.hudOrigin});
@@ -237,6 +246,13 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             world.words[kObjectivesWord] = objectives->second;
         m_resources[levelIds[level.name + "_lvl"]].bytes = contentkit::BuildWorldRecord(world);
     }
+    std::map<std::string, std::int32_t> automata;
+    for (const HudSpec::Control& control : sources.hud.controls)
+        if (control.pressFlag >= 0)
+            automata[control.id] = levelIds["button_" + control.id + "_automat"];
+    if (!automata.empty())
+        m_resources[levelIds["layout_main_hudl"]].bytes =
+            contentkit::BuildHudLayout(HudMovieMaker::BuildLayout(sources.hud, automata));
     m_resources[GameObjectManager::kMetatypesResource].bytes =
         contentkit::BuildFramedRecords(LevelMetatypes(levelIds[kArmsModelName], soldiers));
     m_resources[Structs::Story::kResourceId].bytes =

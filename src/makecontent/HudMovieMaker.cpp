@@ -2,6 +2,9 @@
 
 #include "moviebuilder/MovieBuilder.h"
 
+#include "contentkit/Conditions.h"
+#include "resources/FileManager.h"
+
 #include <algorithm>
 #include <map>
 
@@ -19,6 +22,9 @@ constexpr std::int32_t kLinearCurve = 64;
 constexpr int kDefineShape3 = 32;
 constexpr int kDefineEditText = 37;
 constexpr int kPlaceObject2 = 26;
+constexpr int kDefineFont2 = 48;
+// A text's size: this share of its box's height.
+constexpr float kTextShareOfBox = 0.7f;
 
 const HudSpec::Clip* FindClip(const HudSpec& hud, const std::string& id)
 {
@@ -34,6 +40,20 @@ class MovieWriter
 {
 public:
     MovieWriter(const HudSpec& hud, mb::BitWriter& out) : m_hud(hud), m_out(out) {}
+
+    // A device font: its name and no glyphs, so that the player draws its
+    // texts with the glyphs of the host's file of that name.
+    void DefineFont(const HudSpec::Font& font)
+    {
+        m_fontId = NextId();
+        mb::Bytes body = {static_cast<std::uint8_t>(m_fontId & 0xFF), static_cast<std::uint8_t>(m_fontId >> 8),
+                          0, 0, static_cast<std::uint8_t>(font.name.size())};
+        body.insert(body.end(), font.name.begin(), font.name.end());
+        // No glyphs; the code table right after its own offset.
+        for (const std::uint8_t byte : {0, 0, 2, 0})
+            body.push_back(byte);
+        mb::writeTag(m_out, kDefineFont2, body);
+    }
 
     std::uint16_t Define(const HudSpec::Clip& clip)
     {
@@ -64,8 +84,11 @@ public:
             field.a = clip.textBox.colour[3];
             field.hasText = true;
             field.text = clip.text;
-            // No font of the movie's own: the field holds the text the HUD
-            // sets, drawn once the movie host provides the font.
+            if (m_fontId != 0) {
+                field.fontId = m_fontId;
+                field.height = static_cast<std::uint16_t>(
+                    static_cast<float>(clip.textBox.height) * kTextShareOfBox * static_cast<float>(kTwips));
+            }
             mb::writeTag(m_out, kDefineEditText, mb::defineEditTextBody(field));
             mb::MatrixRecord identity;
             mb::PlaceRecord place;
@@ -152,6 +175,7 @@ private:
     const HudSpec& m_hud;
     mb::BitWriter& m_out;
     std::uint16_t m_nextId = 1;
+    std::uint16_t m_fontId = 0;
 };
 
 } // namespace
@@ -168,6 +192,8 @@ contentkit::Bytes HudMovieMaker::BuildMovie(const HudSpec& hud, const std::strin
     mb::writeMovieHeader(out, stage->width * kTwips, stage->height * kTwips, 30 << 8, 1);
     // No background: the frame under the HUD shows through.
     MovieWriter writer(hud, out);
+    if (!hud.fonts.empty())
+        writer.DefineFont(hud.fonts.front());
     std::uint16_t depth = 1;
     for (const HudSpec::Clip& clip : hud.clips)
         if (clip.movie == movie && clip.parent.empty())
@@ -175,6 +201,20 @@ contentkit::Bytes HudMovieMaker::BuildMovie(const HudSpec& hud, const std::strin
     mb::writeShowFrame(out);
     mb::writeTag(out, 0, {});
     return mb::movieFile(out.bytes(), true, 8);
+}
+
+std::string HudMovieMaker::FontLookupName(const HudSpec::Font& font)
+{
+    std::string name = font.name + ".ttf";
+    FileManager::NormalizeName(name.data());
+    return name;
+}
+
+std::string HudMovieMaker::FontPath(const HudSpec::Font& font)
+{
+    std::string name = FontLookupName(font);
+    name.replace(name.size() - 4, 4, ".ttf");
+    return "data/2d/fonts/" + name;
 }
 
 std::string HudMovieMaker::ClipPath(const HudSpec& hud, const std::string& clip)
@@ -186,11 +226,25 @@ std::string HudMovieMaker::ClipPath(const HudSpec& hud, const std::string& clip)
     return path;
 }
 
-contentkit::HudControlSpec HudMovieMaker::BuildLayout(const HudSpec& hud)
+contentkit::Bytes HudMovieMaker::BuildPressAutomaton(std::int32_t flag)
+{
+    using namespace contentkit::cond;
+    // The condition word of a control held by a finger, and the action that
+    // raises a HUD input flag.
+    constexpr std::int32_t kPressed = 405;
+    constexpr std::int32_t kRaiseFlag = 238;
+    return contentkit::BuildHudAutomaton(
+        {{"idle", {to(var(kPressed), 1)}}, {"pressed", {to(not_(var(kPressed)), 0)}, 0, -1, 0, 0, kRaiseFlag, flag}});
+}
+
+contentkit::HudControlSpec HudMovieMaker::BuildLayout(const HudSpec& hud,
+                                                      const std::map<std::string, std::int32_t>& automata)
 {
     std::map<std::string, contentkit::HudControlSpec> made;
     const auto place = [&](const HudSpec::Control& control) {
         contentkit::HudControlSpec spec;
+        if (const auto automaton = automata.find(control.id); automaton != automata.end())
+            spec.automatonResource = automaton->second;
         spec.type = control.type;
         spec.name = control.name;
         spec.width = control.width;
@@ -236,7 +290,8 @@ contentkit::HudControlSpec HudMovieMaker::BuildLayout(const HudSpec& hud)
         contentkit::HudControlSpec spec = place(*it);
         const auto children = made.find(it->id);
         if (children != made.end())
-            spec.children = std::move(children->second.children);
+            spec.children.insert(spec.children.end(), children->second.children.begin(),
+                                 children->second.children.end());
         if (it->parent.empty()) {
             root = std::move(spec);
         } else {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,10 +58,23 @@ struct HudSpec
         // 8: a touch pad.
         std::int32_t type = 1;
         std::int32_t width = 100, height = 100;
+        // The HUD input flag a press of the button raises once (-1 none).
+        std::int32_t pressFlag = -1;
     };
     std::vector<Movie> movies;
     std::vector<Clip> clips;
     std::vector<Control> controls;
+    // The font of the movies' text fields: the name the movies ask the
+    // player's host for, and the TrueType file the tool copies into the data
+    // folder under that name.
+    struct Font
+    {
+        std::string id;
+        std::string name;
+        std::string file;
+        contentkit::Bytes bytes;
+    };
+    std::vector<Font> fonts;
 };
 
 class HudMovieMaker
@@ -69,11 +83,25 @@ public:
     // The movie file of one movie of the description: each clip a sprite
     // placed under its name in its parent (its rectangles one shape, its
     // text an edit text), the top-level clips on the root's first frame.
+    // The text fields ask for the description's first font, named in the
+    // movie without outlines of its own.
     static contentkit::Bytes BuildMovie(const HudSpec& hud, const std::string& movie);
+    // Where a font's file lies in the data folder and its lookup name there
+    // ("data/2d/fonts/dejavu_sans.ttf" and "dejavu_sans_ttf" for "DejaVu
+    // Sans"), which is where the player's host looks for a font of its name.
+    static std::string FontPath(const HudSpec::Font& font);
+    static std::string FontLookupName(const HudSpec::Font& font);
     // The path of the clip of that id from its movie's root
     // ("menu_newHUD.Reticle").
     static std::string ClipPath(const HudSpec& hud, const std::string& clip);
     // The layout: its root control and the rest below their parents, each at
     // its clip's place on the stage.
-    static contentkit::HudControlSpec BuildLayout(const HudSpec& hud);
+    // Controls with an automaton take its resource id from automata (by the
+    // control's source name).
+    static contentkit::HudControlSpec BuildLayout(const HudSpec& hud,
+                                                  const std::map<std::string, std::int32_t>& automata = {});
+    // The automaton of a button that raises its input flag once per press:
+    // idle until pressed, then pressed (the flag raised on entry) until
+    // lifted.
+    static contentkit::Bytes BuildPressAutomaton(std::int32_t flag);
 };

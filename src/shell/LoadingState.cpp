@@ -124,5 +124,9 @@ void LoadingState::OnExit()
         gameplay->UnloadLevel();
         m_readyToPlay = false;
         m_finished = false;
+    } else if (gameplay != nullptr && gameplay->m_hud != nullptr && MenuManager::GetInstance()->IsMovieHost()) {
+        // The loading screen's movie hands play over and shows the HUD; the
+        // movie host loads none yet, so play resumes here.
+        gameplay->m_hud->ResumeGame(true);
     }
 }

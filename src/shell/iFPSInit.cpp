@@ -135,7 +135,8 @@ bool iFPS::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
     Step("\n Init 5");
     AchievementsManager::singleton();
     Step("\n Init 6");
-    m_menuManager = new MenuManager();
+    // On a real driver the menu manager hosts the movie player.
+    m_menuManager = new MenuManager(IsNullVideoDriver() ? nullptr : m_driver);
     Step("\n Init 7");
 
     // Without game content there is nothing for the machine to run and no

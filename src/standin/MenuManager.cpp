@@ -4,8 +4,13 @@ MenuManager* MenuManager::s_instance = nullptr;
 
 MenuManager::MenuManager() { s_instance = this; }
 
+MenuManager::MenuManager(zanith::video::IVideoDriver* driver) : m_driver(driver) { s_instance = this; }
+
 MenuManager::~MenuManager()
 {
+    // The movies go before the player that plays them.
+    if (IsMovieHost())
+        ReleaseMovies();
     if (s_instance == this)
         s_instance = nullptr;
 }

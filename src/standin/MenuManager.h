@@ -3,6 +3,8 @@
 #include "standin/CallLog.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuMovie.h"
+#include "vantle/HostInterface.h"
+#include "vantle/render/CharacterHandle.h"
 
 #include <cstdint>
 #include <map>
@@ -15,20 +17,38 @@
 namespace vantle {
 class RenderFX;
 }
+namespace zanith::video {
+class IVideoDriver;
+}
 
 // Stand-in for the menu manager: its passes, updates and dispatched events
 // are recorded; the pending menu request, the top movie's time, the visible
 // clips of the top menu, and the loaded movies by index with the current
 // one, and the top menu, are what tests set.
-class MenuManager
+//
+// Made with a video driver (the program's start-up on a real driver), it is
+// also the movie player's host (src/menus): it opens movie and font files
+// through the resource index, loads the movies it is asked for, advances the
+// active ones, draws them over the frame, writes clip texts, and shows a
+// pushed menu's clip until every menu is popped. Menu stacks, states made
+// from the movies' clips and the touch feed stay stand-ins.
+class MenuManager : public vantle::HostInterface
 {
 public:
     // A loaded movie: the content count of its root and the movie object
-    // that plays it (what tests set; null when none).
+    // that plays it (what tests set; null when none). A movie the host
+    // loaded is owned here; it updates and draws while active or while its
+    // fade delay (ms) runs out, with its stage fitted to the screen or not;
+    // a component movie is laid out as one.
     struct Movie
     {
         std::int32_t rootContentCount = 0;
         vantle::RenderFX* fx = nullptr;
+        std::shared_ptr<vantle::RenderFX> movie;
+        bool active = true;
+        std::int32_t fadeDelay = 0;
+        bool fitToScreen = false;
+        bool component = false;
     };
 
     // The glyph caches the menu manager starts the movie player with: an
@@ -52,19 +72,19 @@ public:
     static MenuManager* GetInstance();
 
     MenuManager();
-    ~MenuManager();
+    // The movie host over the driver (none: the stand-in alone).
+    explicit MenuManager(zanith::video::IVideoDriver* driver);
+    ~MenuManager() override;
     MenuManager(const MenuManager&) = delete;
     MenuManager& operator=(const MenuManager&) = delete;
 
     // The movie of an index, -1 for the current one; null when absent.
     Movie* GetMovie(std::int32_t index);
 
-    void Render(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t pass)
-    {
-        CallLog::Record("MenuManager::Render " + std::to_string(left) + "," + std::to_string(top) + "," +
-                        std::to_string(right) + "," + std::to_string(bottom) + " " + std::to_string(pass));
-    }
-    void Update(std::int32_t dt) { CallLog::Record("MenuManager::Update " + std::to_string(dt)); }
+    // Pass 0 draws the movies over the frame; pass 1, before the scene,
+    // draws only their "armoryBG" clips.
+    void Render(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t pass);
+    void Update(std::int32_t dt);
     void ClearRedrawFlag() { CallLog::Record("MenuManager::ClearRedrawFlag"); }
     bool HasMenuRequest() const { return menuRequest; }
     std::int32_t GetTopMovieTime() const { return topMovieTime; }
@@ -78,11 +98,9 @@ public:
     {
         CallLog::Record("MenuManager::OnKey " + std::to_string(code) + (pressed ? " pressed" : " released"));
     }
-    void PushMenu(const std::string& name) { CallLog::Record("MenuManager::PushMenu " + name); }
-    void PushMenu(const std::string& name, std::int32_t parameter)
-    {
-        CallLog::Record("MenuManager::PushMenu " + name + " " + std::to_string(parameter));
-    }
+    // A menu pushed by its clip's name, in every movie or in one.
+    void PushMenu(const std::string& name);
+    void PushMenu(const std::string& name, std::int32_t parameter);
     // A movie character shown or hidden in a menu (-2: every menu).
     void ShowCharacter(const char* name, std::int32_t menu)
     {
@@ -114,14 +132,9 @@ public:
     // Movie loads by resource id (options: four flags) make the movie
     // current; the loading-screen movie has a slot of its own (-1 empty).
     // The index answered is the id itself.
-    std::int32_t LoadMovie(std::int32_t id, bool a, bool b, bool c, bool d)
-    {
-        CallLog::Record("MenuManager::LoadMovie " + std::to_string(id) + " " + std::to_string(a) + std::to_string(b) +
-                        std::to_string(c) + std::to_string(d));
-        m_movies[id];
-        m_currentMovie = id;
-        return id;
-    }
+    // The host loads the movie's file (unloading the others first when a
+    // is set), with b as its root flag and c fitting its stage to the screen.
+    std::int32_t LoadMovie(std::int32_t id, bool a, bool b, bool c, bool d);
     void LoadLoadingMovie(std::int32_t id)
     {
         CallLog::Record("MenuManager::LoadLoadingMovie " + std::to_string(id));
@@ -170,27 +183,17 @@ public:
     {
         CallLog::Record("MenuManager::SetLabelText " + std::to_string(movie) + " " + path + " \"" + text + "\"");
     }
-    void PopAllMenus(bool activeToo)
-    {
-        CallLog::Record(std::string("MenuManager::PopAllMenus") + (activeToo ? " all" : ""));
-    }
+    void PopAllMenus(bool activeToo);
     // Every menu of a movie (-1 the current one, -2 every movie), or only
-    // its active ones (recorded).
-    void PopAllMenus(std::int32_t movie, bool activeOnly)
-    {
-        CallLog::Record("MenuManager::PopAllMenus " + std::to_string(movie) + (activeOnly ? " active" : ""));
-    }
+    // its active ones (recorded); the host hides the pushed menus' clips.
+    void PopAllMenus(std::int32_t movie, bool activeOnly);
     void OpenLoadingMovie(bool newHud)
     {
         CallLog::Record(std::string("MenuManager::OpenLoadingMovie ") + (newHud ? "new" : "kept"));
     }
     void LayoutMovies() { CallLog::Record("MenuManager::LayoutMovies"); }
-    void UnloadAllMovies()
-    {
-        CallLog::Record("MenuManager::UnloadAllMovies");
-        m_movies.clear();
-        m_currentMovie = -1;
-    }
+    // The host also stops the movie player, which the next load starts again.
+    void UnloadAllMovies();
     void ShowOnlyRootChild(std::int32_t movie, const std::string& name)
     {
         CallLog::Record("MenuManager::ShowOnlyRootChild " + std::to_string(movie) + " " + name);
@@ -264,7 +267,7 @@ public:
         CallLog::Record("MenuManager::PushState " + name + " " + std::to_string(movie) + (show ? " true" : " false"));
     }
     void RefreshTexts() { CallLog::Record("MenuManager::RefreshTexts"); }
-    bool TopMovieHasMenu() const { return topMovieHasMenu; }
+    bool TopMovieHasMenu() const { return topMovieHasMenu || !m_pushedMenus.empty(); }
     std::map<std::string, MenuBase*> states;
     // What the HUD's movie set-up calls: a movie made current, a state added
     // to the movies (owned from then on and found by its name), a movie's
@@ -289,20 +292,43 @@ public:
     // What the HUD's visibility and notifications call: a movie made active
     // or inactive (hidden, fading out), and a text clip's text (as HTML or
     // plain) written by its path in a movie (recorded).
-    void SetMovieActive(std::int32_t movie, bool active)
-    {
-        CallLog::Record("MenuManager::SetMovieActive " + std::to_string(movie) + (active ? " true" : " false"));
-    }
-    void SetClipText(std::int32_t movie, const std::string& path, const std::string& text, bool html)
-    {
-        CallLog::Record("MenuManager::SetClipText " + std::to_string(movie) + " " + path + " \"" + text + "\"" +
-                        (html ? " html" : ""));
-    }
+    void SetMovieActive(std::int32_t movie, bool active);
+    void SetClipText(std::int32_t movie, const std::string& path, const std::string& text, bool html);
     std::vector<std::unique_ptr<MenuBase>> m_addedStates;
     bool topMovieHasMenu = false;
     std::uint8_t m_briefing = 0;
 
+    // ---- The movie player's host callbacks: fonts and files through the
+    // resource index, the player's lines into the game's log.
+    bool getFontFile(const vantle::String& name, FontFile* file) override;
+    brum::IOStream* openFile(const char* name) override;
+    void log(int level, const char* text) override;
+
+    // Whether the manager hosts the movie player, and the menus pushed
+    // (movie key, clip name) whose clips show until they are popped.
+    bool IsMovieHost() const { return m_driver != nullptr; }
+    std::vector<std::pair<std::int32_t, std::string>> m_pushedMenus;
+
 private:
+    // The movie player started once for the first movie, and stopped with
+    // every movie gone; the movies laid out over a screen and, unless
+    // layoutOnly, drawn (or their "armoryBG" clips alone).
+    void StartPlayer();
+    void StopPlayer();
+    // Every movie dropped and the player stopped (what unloading them all
+    // does, unrecorded).
+    void ReleaseMovies();
+    void DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool layoutOnly,
+                       bool armoryBackgroundPass);
+    // Hides the clips of the menus pushed on a movie (-2 every movie) and
+    // forgets them.
+    void HidePushedMenus(std::int32_t key);
+    // The clip at a path of a movie the host loaded; empty when none.
+    vantle::CharacterHandle FindHostedClip(std::int32_t movie, const std::string& path);
+
+    zanith::video::IVideoDriver* m_driver = nullptr;
+    bool m_playerStarted = false;
+
     struct Unregistered
     {
     };

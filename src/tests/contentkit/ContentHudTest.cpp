@@ -18,6 +18,7 @@
 #include "records/RecordReader.h"
 #include "render/engine/EngineHandlerFixture.h"
 #include "standin/HUDControlServices.h"
+#include "standin/MenuManager.h"
 #include "support/LogFilterScope.h"
 #include "support/MemoryFileHost.h"
 #include "support/MovieSession.h"
@@ -26,6 +27,7 @@
 #include "vantle/vantle.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,29 @@ TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
 
 // The made HUD movie through the engine's render handler on the EGL pbuffer,
 // over a frame cleared to the level's colour.
+// The game's movie host over the made index: the HUD's font is the TrueType
+// file the tool copied, movie files open by their base names, and nothing
+// outside the data folder opens, whatever a movie names.
+TEST_F(MadeHud, TheHostFindsTheMadeFontAndOpensMovieFilesOnlyInsideTheDataFolder)
+{
+    MenuManager host;
+    vantle::HostInterface::FontFile font;
+    ASSERT_TRUE(host.getFontFile(vantle::String("DejaVu Sans Bold"), &font));
+    EXPECT_STREQ("data/2d/fonts/dejavu_sans_bold.ttf", font.fileName.c_str());
+    const auto firstBytes = [&](const char* name) {
+        std::unique_ptr<brum::IOStream> stream(host.openFile(name));
+        std::string bytes(4, '\0');
+        if (!stream || !stream->IsOpen() || stream->Read(bytes.data(), 4) != 4)
+            return std::string();
+        return bytes;
+    };
+    EXPECT_EQ(std::string("\0\1\0\0", 4), firstBytes(font.fileName.c_str()));
+    EXPECT_EQ("CWS", firstBytes("anywhere/Movie_HUD.swf").substr(0, 3));
+    for (const char* name : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "../movie_hud.swf",
+                             "data/../../movie_hud.swf", "no_such_movie.swf"})
+        EXPECT_EQ("", firstBytes(name)) << name;
+}
+
 class MadeHudDrawn : public vantle_test::EngineHandlerTest
 {
 protected:

@@ -25,7 +25,11 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "records/AmbientSound.h"
+#include "hud/Hud.h"
 #include "sound/SoundManagerTymp.h"
+#include "standin/MenuManager.h"
+#include "vantle/render/RenderFX.h"
+#include "weapons/Weapon.h"
 #include "tymp_engine.h"
 #include "world/World.h"
 #include "shell/iFPS.h"
@@ -35,6 +39,7 @@
 #include "weapons/TriggerZone.h"
 
 #include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +120,10 @@ struct Shot
     zanith::core::vector3df at;
     zanith::core::vector3df target;
     bool own = false;
+    // Frames the view lasts (0: kFramesPerShot), and the pause key pressed
+    // as the window system gives it, at the view's first frame.
+    std::int32_t frames = 0;
+    bool pressPause = false;
 };
 constexpr std::int32_t kFramesPerShot = 5;
 constexpr std::int32_t kGameplayState = 2;
@@ -151,6 +160,35 @@ std::vector<Soldier> Soldiers()
         }
     std::sort(soldiers.begin(), soldiers.end(), [](const Soldier& a, const Soldier& b) { return a.name < b.name; });
     return soldiers;
+}
+
+// The HUD movie's texts of the player's health and ammunition at a view,
+// and the values the player has then, in the same form.
+struct HudValues
+{
+    std::string healthText, ammunitionText;
+    std::string health, ammunition;
+};
+std::vector<HudValues> sShotHud;
+
+HudValues ReadHud()
+{
+    HudValues values;
+    const Gameplay* game = Gameplay::s_instance;
+    MenuManager::Movie* movie =
+        game && game->m_hud ? MenuManager::GetInstance()->GetMovie(game->m_hud->m_hudMovieIndex) : nullptr;
+    if (movie && movie->fx) {
+        values.healthText = movie->fx->find("menu_newHUD.health_bar_indicator.lbl").getText().c_str();
+        values.ammunitionText = movie->fx->find("menu_newHUD.active_gun_ammo.lbl").getText().c_str();
+    }
+    const auto* player = game && game->m_world ? dynamic_cast<Character*>(game->m_world->m_mainCharacter) : nullptr;
+    if (player) {
+        values.health = std::to_string(static_cast<std::int32_t>(player->health));
+        if (const Weapon* weapon = player->GetCurrentWeapon())
+            values.ammunition = std::to_string(weapon->GetClipAmmo()) + " / " +
+                                std::to_string(player->GetReserveAmmo(weapon->GetAmmoType()));
+    }
+    return values;
 }
 
 // The level's pick-ups at a view, by name, and where they lie.
@@ -229,8 +267,19 @@ struct RecordingGame : iFPS
         iFPS::UpdateAndDraw(dt);
         if (sPlay && GetCurrentStateType() == kGameplayState && sPlay(++sPlayFrames))
             Shutdown(true);
-        if (!viewing || ++sGameplayFrames % kFramesPerShot != 0)
+        if (!viewing)
             return;
+        const Shot& shot = sShots[sShotFrames.size()];
+        if (shot.pressPause && sGameplayFrames < 2) {
+            SDL_Event key = {};
+            key.type = sGameplayFrames == 0 ? SDL_KEYDOWN : SDL_KEYUP;
+            key.key.state = sGameplayFrames == 0 ? SDL_PRESSED : SDL_RELEASED;
+            key.key.keysym.sym = SDLK_ESCAPE;
+            SDL_PushEvent(&key);
+        }
+        if (++sGameplayFrames < (shot.frames > 0 ? shot.frames : kFramesPerShot))
+            return;
+        sGameplayFrames = 0;
         GLint viewport[4] = {};
         glGetIntegerv(GL_VIEWPORT, viewport);
         std::vector<std::uint8_t> frame(static_cast<std::size_t>(viewport[2]) * static_cast<std::size_t>(viewport[3]) * 4);
@@ -243,6 +292,7 @@ struct RecordingGame : iFPS
         sShotThroughArms.push_back(ThroughThePlayersArms(*scene));
         sShotSoldiers.push_back(Soldiers());
         sShotPickups.push_back(Pickups());
+        sShotHud.push_back(ReadHud());
         if (sShotFrames.size() == sShots.size())
             Shutdown(true);
     }
@@ -303,6 +353,7 @@ int RunTheGame(std::vector<std::string> words, std::int32_t awaited, std::string
     sShotThroughArms.clear();
     sShotSoldiers.clear();
     sShotPickups.clear();
+    sShotHud.clear();
     testing::internal::CaptureStdout();
     const int status = brum::Main(static_cast<int>(words.size()), argv.data(), &RecordingGame::Create);
     out = testing::internal::GetCapturedStdout();
@@ -704,3 +755,83 @@ TEST(WholeProgram, TheOutpostsLoadStartsItsWindLoop)
 }
 
 } // namespace
+
+namespace {
+
+// A pixel of a frame read back (rows from the bottom), from the top left.
+Rgb At(const std::vector<std::uint8_t>& frame, int x, int y)
+{
+    const std::size_t at = (static_cast<std::size_t>(719 - y) * 1280 + static_cast<std::size_t>(x)) * 4;
+    return {frame[at], frame[at + 1], frame[at + 2]};
+}
+
+// Pixels of a box of the frame that pass a test.
+template <typename Test>
+int Count(const std::vector<std::uint8_t>& frame, int x0, int y0, int x1, int y1, Test test)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += test(At(frame, x, y));
+    return n;
+}
+
+int Brightness(const std::vector<std::uint8_t>& frame, int x0, int y0, int x1, int y1)
+{
+    long sum = 0, n = 0;
+    for (int y = y0; y < y1; y += 4)
+        for (int x = x0; x < x1; x += 4, ++n) {
+            const Rgb p = At(frame, x, y);
+            sum += p.r + p.g + p.b;
+        }
+    return n > 0 ? static_cast<int>(sum / n) : 0;
+}
+
+bool White(const Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+
+} // namespace
+
+// The HUD movie the content tool made is drawn by the movie player over the
+// outpost from the start of play, the 960 x 640 stage over the 1280 x 720
+// frame: the crosshair's strokes around the screen's centre, the health bar's
+// green bottom left, the ammunition's figures in their font bottom right; it
+// stays after the time a hidden HUD takes to fade out, and its texts are the
+// player's health and rounds. The pause key shows the pause menu: the game
+// dimmed under it and its title in white.
+TEST(HudOnScreen, TheHudIsDrawnOverTheOutpostAndThePauseKeyShowsThePauseMenu)
+{
+    std::string out;
+    // The start of play, then 2.5 s later, then half a second after the key.
+    sShots = {{{}, {}, true}, {{}, {}, true, 150}, {{}, {}, true, 30, true}};
+    setenv("ARKWARDEN_AUDIO", "null", 1);
+    const int status = RunTheGame({"outpost.lvl"}, -1, out);
+    unsetenv("ARKWARDEN_AUDIO");
+    sShots.clear();
+    ASSERT_EQ(0, status) << out;
+    ASSERT_EQ(3u, sShotFrames.size()) << out;
+    if (const char* dump = std::getenv("ARKWARDEN_TEST_FRAME"))
+        for (std::size_t i = 0; i < sShotFrames.size(); ++i)
+            DumpFrame(sShotFrames[i], std::string(dump) + "hud" + std::to_string(i) + ".ppm");
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::vector<std::uint8_t>& frame = sShotFrames[i];
+        // The strokes above and below the centre, the gap between them.
+        EXPECT_TRUE(White(At(frame, 640, 343))) << "view " << i;
+        EXPECT_TRUE(White(At(frame, 640, 377))) << "view " << i;
+        EXPECT_FALSE(White(At(frame, 640, 360))) << "view " << i;
+        const Rgb health = At(frame, 150, 672);
+        EXPECT_GT(health.g, 150) << "view " << i;
+        EXPECT_LT(health.r, 100) << "view " << i;
+        // The figures' light yellow over the panel's dark.
+        EXPECT_GT(Count(frame, 1035, 643, 1248, 693, [](const Rgb& p) { return p.r > 200 && p.g > 180 && p.b < 190; }),
+                  40)
+            << "view " << i;
+        EXPECT_EQ(sShotHud[i].health, sShotHud[i].healthText) << "view " << i;
+        if (!sShotHud[i].ammunition.empty())
+            EXPECT_EQ(sShotHud[i].ammunition, sShotHud[i].ammunitionText) << "view " << i;
+    }
+    // Paused: the pause menu's veil darkens the frame and its title is white.
+    const std::vector<std::uint8_t>& playing = sShotFrames[1];
+    const std::vector<std::uint8_t>& paused = sShotFrames[2];
+    EXPECT_LT(Brightness(paused, 0, 100, 1280, 200), Brightness(playing, 0, 100, 1280, 200) * 3 / 4);
+    EXPECT_GT(Count(paused, 507, 225, 773, 279, White), Count(playing, 507, 225, 773, 279, White) + 40);
+}

@@ -1,0 +1,129 @@
+#include "standin/MenuManager.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "resources/AKLogger.h"
+#include "resources/FileManager.h"
+#include "resources/YoxFileStream.h"
+#include "shell/Application.h"
+#include "shell/StringTable.h"
+#include "vantle/player/loadIntoTarget.h"
+
+// The movie player's host callbacks: a movie's font is a TrueType file of
+// the resource index chosen by the language, a movie file is the resource
+// of its base name, and the player's lines go to the game's log.
+
+namespace {
+
+// The string table's languages that have fonts of their own.
+constexpr std::int32_t kJapanese = 5;
+constexpr std::int32_t kKorean = 6;
+constexpr std::int32_t kChinese = 7;
+constexpr std::int32_t kRussian = 9;
+
+// The index's lookup form of a file name: its ASCII capitals in lower case,
+// '.' and ' ' as '_'.
+std::string LookupName(std::string name)
+{
+    FileManager::NormalizeName(name.data());
+    return name;
+}
+
+std::int32_t FindResource(const std::string& name)
+{
+    return FileManager::s_mgr ? FileManager::s_mgr->FindFile(name.c_str()) : -1;
+}
+
+std::int32_t Language()
+{
+    const StringTable* strings = StringTable::GetInstance();
+    return strings ? strings->GetLanguage() : 0;
+}
+
+// The font of a language with fonts of its own (the console names it);
+// false for the others.
+bool LanguageFont(std::string& name, std::int32_t& id)
+{
+    struct Choice
+    {
+        std::int32_t language;
+        const char* font;
+        std::int32_t id;
+        const char* line;
+    };
+    static const Choice kChoices[] = {
+        {kJapanese, "cezanneprodb_ttf", 4, "\n\n JAPANESE \n\n"},
+        {kChinese, "wqyzenhei_ttf", 8, "\n\n CHINESE \n\n"},
+        {kKorean, "nanumgothic_ttf", 7, "\n\n KOREAN \n\n"},
+        {kRussian, "komatunap_ttf", 6, "\n\n RUSSIAN \n\n"},
+    };
+    // The language is asked anew for each choice.
+    for (const Choice& choice : kChoices)
+        if (Language() == choice.language) {
+            std::fputs(choice.line, stdout);
+            name = choice.font;
+            id = choice.id;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+bool MenuManager::getFontFile(const vantle::String& fontName, FontFile* file)
+{
+    std::string name = LookupName(std::string(fontName.c_str()) + ".ttf");
+    std::int32_t id = FindResource(name);
+    // The index's places of the default font and of the fallback font,
+    // which serves every script.
+    constexpr std::int32_t kDefaultFontId = 5;
+    constexpr std::int32_t kFallbackFontId = 8;
+    if (id == kDefaultFontId) {
+        name = "agency_fb_ttf";
+        id = 1;
+        LanguageFont(name, id);
+    } else if (id == kFallbackFontId || id == -1) {
+        name = "wqyzenhei_ttf";
+        id = kFallbackFontId;
+    } else {
+        LanguageFont(name, id);
+    }
+    // Marks the resource as used; the path itself is not needed.
+    Application::GetResourcePath(id);
+    const std::size_t suffix = name.find("_ttf");
+    if (suffix != std::string::npos)
+        name.replace(suffix, 4, ".ttf");
+    // Inside the data folder, where the player's providers look for it.
+    if (file)
+        file->fileName = vantle::String(("data/2d/fonts/" + name).c_str());
+    return true;
+}
+
+brum::IOStream* MenuManager::openFile(const char* fileName)
+{
+    // Names come from movies too: nothing outside the data folder.
+    if (!fileName || !vantle::isContainedPath(fileName)) {
+        AKLogger::Log(AKLP_MENU, 0, "error: refused file name '%s'\n", fileName ? fileName : "");
+        return nullptr;
+    }
+    const std::string name = fileName;
+    // A stored name of the archives is opened as it is.
+    if (name.find(".sobfs") != std::string::npos)
+        return new YoxFileStream(fileName);
+    std::string base = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+    for (char& c : base)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::int32_t id = FindResource(LookupName(base));
+    const char* path = id >= 0 ? Application::GetResourcePath(id) : nullptr;
+    if (!path || !*path)
+        return nullptr;
+    return new YoxFileStream(path);
+}
+
+void MenuManager::log(int, const char* text)
+{
+    // The player's text is an argument, never the format.
+    AKLogger::Log(AKLP_MENU, 0, "%s", text ? text : "");
+}

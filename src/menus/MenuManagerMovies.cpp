@@ -1,0 +1,240 @@
+#include "standin/MenuManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "shell/Application.h"
+#include "vantle/render/PlayerInitParams.h"
+#include "vantle/render/RenderFX.h"
+#include "vantle/render/render_handler_zanith.h"
+#include "vantle/vantle.h"
+#include "zanith/video/IVideoDriver.h"
+
+// The movie host's movies: loading them from the resource index, their
+// frame step with the fade of an inactive movie, their layout and drawing
+// over the frame, their clip texts, and the least menu stack (a pushed
+// menu's clip shown until every menu is popped). Every call is recorded as
+// the stand-in's was; a manager made without a video driver does only that.
+
+namespace {
+
+// The fade of a movie made inactive: it still updates and draws this long.
+constexpr std::int32_t kFadeMs = 2000;
+// The movie kinds' input modes: a menu movie's, a component movie's.
+constexpr std::int32_t kMenuMovieMode = 0x68;
+constexpr std::int32_t kComponentMovieMode = 0x10;
+// Every movie, the current one.
+constexpr std::int32_t kEveryMovie = -2;
+constexpr std::int32_t kCurrentMovie = -1;
+
+bool IsLive(const MenuManager::Movie& movie) { return movie.active || movie.fadeDelay >= 1; }
+
+} // namespace
+
+void MenuManager::StartPlayer()
+{
+    if (m_playerStarted)
+        return;
+    const std::int32_t width = m_driver ? static_cast<std::int32_t>(m_driver->getScreenWidth()) : 0;
+    const GlyphCacheSettings caches = MainGlyphCaches(width, !g_disableGlyphTextureCache);
+    vantle::PlayerInitParams params;
+    params.videoDriver = m_driver;
+    params.hostInterface = this;
+    params.alphaCacheWidth = caches.alphaWidth;
+    params.alphaCacheHeight = caches.alphaHeight;
+    params.glyphScale = caches.glyphScale;
+    vantle::setRenderHandlerMaker(&vantle::render_handler_zanith::make);
+    vantle::init(&params);
+    m_playerStarted = true;
+}
+
+void MenuManager::StopPlayer()
+{
+    if (!m_playerStarted)
+        return;
+    vantle::shutdown();
+    vantle::setRenderHandlerMaker(nullptr);
+    m_playerStarted = false;
+}
+
+std::int32_t MenuManager::LoadMovie(std::int32_t id, bool a, bool b, bool c, bool d)
+{
+    CallLog::Record("MenuManager::LoadMovie " + std::to_string(id) + " " + std::to_string(a) + std::to_string(b) +
+                    std::to_string(c) + std::to_string(d));
+    if (!IsMovieHost()) {
+        m_movies[id];
+        m_currentMovie = id;
+        return id;
+    }
+    // A movie already loaded only becomes current.
+    if (m_movies.count(id) != 0) {
+        m_currentMovie = id;
+        return id;
+    }
+    if (a)
+        UnloadAllMovies();
+    m_currentMovie = id;
+    StartPlayer();
+    Movie& entry = m_movies[id];
+    entry.movie = std::make_shared<vantle::RenderFX>();
+    entry.fx = entry.movie.get();
+    entry.movie->setMode(d ? kComponentMovieMode : kMenuMovieMode);
+    entry.fitToScreen = c;
+    entry.component = d;
+    // The file's stored name; the player opens it through openFile. A movie
+    // that does not load stays in the map with an empty root.
+    entry.movie->load(Application::GetResourcePath(id), vantle::getDefaultPlayerContext());
+    entry.movie->setRootFlag(b);
+    const std::int32_t width = static_cast<std::int32_t>(m_driver->getScreenWidth());
+    const std::int32_t height = static_cast<std::int32_t>(m_driver->getScreenHeight());
+    DisplayMovies(0, 0, width, height, true, false);
+    return id;
+}
+
+void MenuManager::UnloadAllMovies()
+{
+    CallLog::Record("MenuManager::UnloadAllMovies");
+    ReleaseMovies();
+}
+
+void MenuManager::ReleaseMovies()
+{
+    m_movies.clear();
+    m_currentMovie = -1;
+    m_pushedMenus.clear();
+    StopPlayer();
+}
+
+void MenuManager::SetMovieActive(std::int32_t movie, bool active)
+{
+    CallLog::Record("MenuManager::SetMovieActive " + std::to_string(movie) + (active ? " true" : " false"));
+    if (Movie* entry = IsMovieHost() ? GetMovie(movie) : nullptr) {
+        entry->active = active;
+        entry->fadeDelay = active ? 0 : kFadeMs;
+    }
+}
+
+void MenuManager::Update(std::int32_t dt)
+{
+    CallLog::Record("MenuManager::Update " + std::to_string(dt));
+    if (!IsMovieHost())
+        return;
+    for (auto& [key, entry] : m_movies) {
+        if (!entry.movie || !IsLive(entry))
+            continue;
+        if (!entry.active) {
+            entry.fadeDelay = std::max(0, entry.fadeDelay - dt);
+            // A fade that runs out ends this frame's pass.
+            if (entry.fadeDelay == 0)
+                return;
+        }
+        entry.movie->update(dt, 0);
+    }
+}
+
+void MenuManager::Render(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                         std::int32_t pass)
+{
+    CallLog::Record("MenuManager::Render " + std::to_string(left) + "," + std::to_string(top) + "," +
+                    std::to_string(right) + "," + std::to_string(bottom) + " " + std::to_string(pass));
+    if (IsMovieHost())
+        DisplayMovies(left, top, right - left, bottom - top, false, pass == 1);
+}
+
+void MenuManager::DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                                bool layoutOnly, bool armoryBackgroundPass)
+{
+    for (auto& [key, entry] : m_movies) {
+        vantle::RenderFX* movie = entry.movie.get();
+        if (!movie)
+            continue;
+        // Scale modes: a component movie 1, a fitted menu movie 2, a fixed
+        // one 0 (its stage stretched over the screen, so that the HUD's
+        // centre is the screen's).
+        movie->refreshViewport(0);
+        movie->setViewport(x, y, width, height, entry.component ? 1 : entry.fitToScreen ? 2 : 0);
+        if (layoutOnly || !IsLive(entry))
+            continue;
+        if (!armoryBackgroundPass) {
+            movie->display(0);
+            continue;
+        }
+        vantle::CharacterHandle background = movie->find("armoryBG");
+        if (!background.isValid())
+            continue;
+        background.setVisible(true);
+        movie->beginDisplay();
+        background.display();
+        movie->endDisplay();
+        background.setVisible(false);
+    }
+}
+
+vantle::CharacterHandle MenuManager::FindHostedClip(std::int32_t movie, const std::string& path)
+{
+    Movie* entry = IsMovieHost() ? GetMovie(movie) : nullptr;
+    return entry && entry->movie ? entry->movie->find(path.c_str()) : vantle::CharacterHandle();
+}
+
+void MenuManager::SetClipText(std::int32_t movie, const std::string& path, const std::string& text, bool html)
+{
+    CallLog::Record("MenuManager::SetClipText " + std::to_string(movie) + " " + path + " \"" + text + "\"" +
+                    (html ? " html" : ""));
+    vantle::CharacterHandle clip = FindHostedClip(movie, path);
+    if (!clip.isValid())
+        return;
+    if (html)
+        clip.setHtmlText(vantle::String(text.c_str()));
+    else
+        clip.setText(vantle::String(text.c_str()));
+}
+
+void MenuManager::PushMenu(const std::string& name)
+{
+    CallLog::Record("MenuManager::PushMenu " + name);
+    if (!IsMovieHost())
+        return;
+    // The first movie that holds the menu's clip.
+    for (auto& [key, entry] : m_movies)
+        if (entry.movie && entry.movie->find(name.c_str()).isValid()) {
+            PushMenu(name, key);
+            return;
+        }
+}
+
+void MenuManager::PushMenu(const std::string& name, std::int32_t parameter)
+{
+    CallLog::Record("MenuManager::PushMenu " + name + " " + std::to_string(parameter));
+    vantle::CharacterHandle clip = FindHostedClip(parameter, name);
+    if (!clip.isValid())
+        return;
+    // A menu's clip may wait placed transparent: shown, it is opaque.
+    clip.setVisible(true);
+    clip.setAlpha(1.0f);
+    m_pushedMenus.emplace_back(parameter == kCurrentMovie ? m_currentMovie : parameter, name);
+}
+
+void MenuManager::PopAllMenus(bool activeToo)
+{
+    CallLog::Record(std::string("MenuManager::PopAllMenus") + (activeToo ? " all" : ""));
+    HidePushedMenus(kEveryMovie);
+}
+
+void MenuManager::PopAllMenus(std::int32_t movie, bool activeOnly)
+{
+    CallLog::Record("MenuManager::PopAllMenus " + std::to_string(movie) + (activeOnly ? " active" : ""));
+    HidePushedMenus(movie == kCurrentMovie ? m_currentMovie : movie);
+}
+
+void MenuManager::HidePushedMenus(std::int32_t key)
+{
+    for (auto pushed = m_pushedMenus.begin(); pushed != m_pushedMenus.end();) {
+        if (key != kEveryMovie && key != pushed->first) {
+            ++pushed;
+            continue;
+        }
+        if (vantle::CharacterHandle clip = FindHostedClip(pushed->first, pushed->second); clip.isValid())
+            clip.setVisible(false);
+        pushed = m_pushedMenus.erase(pushed);
+    }
+}
