@@ -61,9 +61,15 @@ ASClass* asClass(const ASValue& value)
     return object && object->is(CLASS_CLASS) ? static_cast<ASClass*>(object) : nullptr;
 }
 
-void pop(array<ASValue>& stack, std::int32_t count = 1)
+void pop(array<ASValue>& stack)
 {
-    stack.resize(stack.size() - count);
+    stack.pop_back();
+}
+
+void pop(array<ASValue>& stack, std::int32_t count)
+{
+    for (; count > 0; --count)
+        stack.pop_back();
 }
 
 // The members that enumeration visits, in table order.
@@ -892,7 +898,9 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
                 }
                 break;
             }
-            ASClass* cls = classes ? classes->findClass(abc->getPackageName(m), name, false) : nullptr;
+            // Only a class can be the one the name gives: a method found skips
+            // the lookup.
+            ASClass* cls = classes && asClass(f) ? classes->findClass(abc->getPackageName(m), name, false) : nullptr;
             if (cls && !cls->isPrimitive() && f.equals(objectValue(cls))) {
                 // A user class called as a function is a type cast.
                 const ASValue& tested = n > 0 ? args.top(0) : receiver;
