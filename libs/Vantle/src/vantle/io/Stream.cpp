@@ -80,8 +80,8 @@ std::uint32_t Stream::readUInt(int bits)
     std::uint32_t word;
     File::ReadWindow* window = m_input->readWindow();
     if (window->end - window->next >= 4) {
-        std::memcpy(&word, window->next, sizeof word);
-        word = __builtin_bswap32(word);
+        const std::uint8_t* b = window->next;
+        word = (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
         window->next += count;
         m_position += count;
     } else {
