@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vantle;
@@ -105,6 +106,38 @@ TEST(VantleStream, BitFieldsOfAnyWidthAndOffsetMatchABitAtATime)
         EXPECT_EQ(t.stream.readUInt(1), 0u); // nothing left over
         t.stream.closeTag();
         EXPECT_EQ(t.stream.readU8(), 0x55);
+    }
+}
+
+// Fields are taken in place from the File's window while it holds four
+// bytes, and read through the File otherwise: near the end of memory, and
+// across the ends of the inflater's read-ahead.
+TEST(VantleStream, BitFieldsMatchABitAtATimeUpToTheLastByteOfMemoryAndOfInflatedData)
+{
+    PlayerSession session;
+    Bytes bytes(9001);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i * 131 + (i >> 5));
+    Bytes compressed = vantle_test::compress(bytes);
+    for (bool inflated : {false, true}) {
+        File memory(inflated ? compressed.data() : bytes.data(), int(inflated ? compressed.size() : bytes.size()));
+        std::unique_ptr<File> inflater(inflated ? zlib_adapter::make_inflater(&memory) : nullptr);
+        Stream s(inflated ? inflater.get() : &memory, inflated);
+        s.setEndPosition(int(bytes.size()));
+        const std::size_t total = bytes.size() * 8;
+        std::size_t bit = 0;
+        for (int width = 1; bit < total; width = width % 32 + 1) {
+            // The last field ends on the last bit.
+            width = int(std::min<std::size_t>(std::size_t(width), total - bit));
+            std::uint32_t expected = 0;
+            for (int i = 0; i < width; ++i, ++bit)
+                expected = (expected << 1) | ((bytes[bit / 8] >> (7 - bit % 8)) & 1u);
+            ASSERT_EQ(s.readUInt(width), expected) << inflated << ": " << width << " at bit " << bit - std::size_t(width);
+            ASSERT_EQ(s.getPosition(), int((bit + 7) / 8)) << inflated << " at bit " << bit;
+        }
+        EXPECT_FALSE(s.isOverrun()) << inflated;
+        EXPECT_EQ(s.readUInt(3), 0u);
+        EXPECT_TRUE(s.isOverrun()) << inflated;
     }
 }
 

@@ -55,21 +55,22 @@ public:
     const T* begin() const { return m_data; }
     const T* end() const { return m_data + m_size; }
 
+    // Inline while there is room (the script machines' operand stacks push
+    // and pop on every instruction); growing is a call.
     void push_back(const T& value)
     {
         if (m_size + 1 > m_capacity) {
-            if (m_fixed) {
-                refuse(m_size + 1);
-                return;
-            }
-            // value may live in this array: keep a copy across the move.
-            T copy(value);
-            reserve((m_size + 1) + (m_size + 1) / 2);
-            new (m_data + m_size) T(std::move(copy));
-        } else {
-            new (m_data + m_size) T(value);
+            pushGrowing(value);
+            return;
         }
+        new (m_data + m_size) T(value);
         ++m_size;
+    }
+    // Drops the last element; nothing when empty.
+    void pop_back()
+    {
+        if (m_size > 0)
+            m_data[--m_size].~T();
     }
 
     void resize(std::int32_t n)
@@ -146,6 +147,18 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void pushGrowing(const T& value)
+    {
+        if (m_fixed) {
+            refuse(m_size + 1);
+            return;
+        }
+        // value may live in this array: keep a copy across the move.
+        T copy(value);
+        reserve((m_size + 1) + (m_size + 1) / 2);
+        new (m_data + m_size) T(std::move(copy));
+        ++m_size;
+    }
     void refuse(std::int32_t wanted)
     {
         logError("error: fixed array of %d elements cannot hold %d\n", int(m_capacity), int(wanted));

@@ -107,19 +107,11 @@ int stdio_close(void* data)
     return std::fclose(stdioFile(data)) == 0 ? 0 : File::kCloseError;
 }
 
-// Memory: a borrowed view or a growable buffer of our own.
+// Memory: a growable buffer of our own.
 struct MemoryFile : HeapAllocated
 {
-    MemoryFile() = default;
-    MemoryFile(const void* bytes, int size)
-        : buffer(MemBuf::borrow(bytes, size))
-        , readOnly(1)
-    {
-    }
-
     MemBuf buffer;
     std::int32_t position = 0;
-    std::uint8_t readOnly = 0;
 };
 
 MemoryFile* memoryFile(const void* data)
@@ -141,8 +133,7 @@ int memory_read(void* dst, int bytes, void* data)
 int memory_write(const void* src, int bytes, void* data)
 {
     MemoryFile* m = memoryFile(data);
-    // A view reads bytes that stay the caller's: it never writes them.
-    if (bytes < 1 || m->readOnly)
+    if (bytes < 1)
         return 0;
     std::int64_t end = std::int64_t(m->position) + bytes;
     if (end > m->buffer.size()) {
@@ -197,6 +188,77 @@ int memory_close(void* data)
     return 0;
 }
 
+// A read-only view of bytes that stay the caller's. Its window is its
+// position: File::read serves every read inside it, and the callbacks see
+// only reads that run past the end.
+struct ViewFile : HeapAllocated
+{
+    const std::uint8_t* begin = nullptr;
+    File::ReadWindow* window = nullptr;
+};
+
+ViewFile* viewFile(const void* data)
+{
+    return static_cast<ViewFile*>(const_cast<void*>(data));
+}
+
+int view_read(void* dst, int bytes, void* data)
+{
+    File::ReadWindow& w = *viewFile(data)->window;
+    int count = int(std::min<std::ptrdiff_t>(w.end - w.next, bytes));
+    if (count < 1)
+        return 0;
+    copyBytes(dst, w.next, count);
+    w.next += count;
+    return count;
+}
+
+int view_write(const void*, int, void*)
+{
+    return 0;
+}
+
+int view_seek(int position, void* data)
+{
+    ViewFile* v = viewFile(data);
+    File::ReadWindow& w = *v->window;
+    if (position < 0) {
+        w.next = v->begin;
+        return File::kSeekError;
+    }
+    if (position > w.end - v->begin) {
+        w.next = w.end;
+        return File::kSeekError;
+    }
+    w.next = v->begin + position;
+    return 0;
+}
+
+int view_seek_to_end(void* data)
+{
+    File::ReadWindow& w = *viewFile(data)->window;
+    w.next = w.end;
+    return 0;
+}
+
+int view_tell(const void* data)
+{
+    const ViewFile* v = viewFile(data);
+    return int(v->window->next - v->begin);
+}
+
+bool view_get_eof(void* data)
+{
+    const File::ReadWindow& w = *viewFile(data)->window;
+    return w.next >= w.end;
+}
+
+int view_close(void* data)
+{
+    delete viewFile(data);
+    return 0;
+}
+
 constexpr int kPrintfBufferSize = 1000;
 constexpr int kCopyChunk = 4096;
 
@@ -236,8 +298,14 @@ File::File(std::FILE* file, bool autoClose)
 
 File::File(const void* bytes, int size)
 {
-    auto* m = new MemoryFile(bytes, bytes && size > 0 ? size : 0);
-    install(m, memory_read, memory_write, memory_seek, memory_seek_to_end, memory_tell, memory_get_eof, memory_close);
+    auto* v = new ViewFile;
+    install(v, view_read, view_write, view_seek, view_seek_to_end, view_tell, view_get_eof, view_close);
+    v->window = &m_window;
+    if (bytes && size > 0) {
+        v->begin = static_cast<const std::uint8_t*>(bytes);
+        m_window.next = v->begin;
+        m_window.end = v->begin + size;
+    }
 }
 
 File::File(GrowableBuffer)
@@ -255,6 +323,7 @@ void File::install(void* data, ReadFunc read, WriteFunc write, SeekFunc seek, Se
                    TellFunc tell, GetEofFunc getEof, CloseFunc close)
 {
     m_data = data;
+    m_window = ReadWindow();
     m_read = read;
     m_write = write;
     m_seek = seek;
@@ -296,6 +365,7 @@ int File::close()
     if (m_close)
         result = m_close(m_data);
     m_data = nullptr;
+    m_window = ReadWindow();
     m_read = nullptr;
     m_write = nullptr;
     m_seek = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vantle/core/HeapAllocated.h"
+#include "vantle/io/copyBytes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -58,8 +59,30 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
+    // Bytes that a stream's state holds ready, [next, end). A read that fits
+    // is served inline from here, without the read callback; the state sees
+    // the bytes taken by next having moved. The bit stream reads one or two
+    // bytes at a time, where the call would cost more than the copy.
+    struct ReadWindow
+    {
+        const std::uint8_t* next = nullptr;
+        const std::uint8_t* end = nullptr;
+    };
+    // The window, empty until the state fills it. A state that has one
+    // keeps this pointer; close empties it after the close callback. A
+    // reader may also take bytes from it in place, by moving next.
+    ReadWindow* readWindow() { return &m_window; }
+
     // Inline: the bit stream reads a byte at a time through here.
-    int read(void* dst, int bytes) { return m_read ? m_read(dst, bytes, m_data) : 0; }
+    int read(void* dst, int bytes)
+    {
+        if (bytes > 0 && bytes <= m_window.end - m_window.next) {
+            copyBytes(dst, m_window.next, bytes);
+            m_window.next += bytes;
+            return bytes;
+        }
+        return m_read ? m_read(dst, bytes, m_data) : 0;
+    }
     int write(const void* src, int bytes);
     int seek(int position);
     int seek_to_end();
@@ -92,6 +115,7 @@ private:
                  GetEofFunc getEof, CloseFunc close);
 
     void* m_data = nullptr;
+    ReadWindow m_window;
     ReadFunc m_read = nullptr;
     WriteFunc m_write = nullptr;
     SeekFunc m_seek = nullptr;

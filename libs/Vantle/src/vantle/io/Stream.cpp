@@ -68,10 +68,43 @@ std::uint32_t Stream::readUInt(int bits)
         m_currentByte &= std::uint8_t((1u << left) - 1);
         return value;
     }
+    int needed = bits - m_unreadBits;
+    int count = (needed + 7) / 8;
+    if (count > 4 || room() < count)
+        return readUIntByBytes(needed);
+    // The common field: up to 32 bits, inside the bounds. The unread bits
+    // and the bytes it takes form one word, whose low bits past the field
+    // stay for the next read. Where the File's window holds four bytes they
+    // are loaded in place, one load instead of a copy through the stack.
+    std::uint64_t held = m_currentByte;
+    std::uint32_t word;
+    File::ReadWindow* window = m_input->readWindow();
+    if (window->end - window->next >= 4) {
+        const std::uint8_t* b = window->next;
+        word = (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
+        window->next += count;
+        m_position += count;
+    } else {
+        std::uint8_t b[4] = {0, 0, 0, 0};
+        m_currentByte = 0;
+        m_unreadBits = 0;
+        if (!readBytes(b, count))
+            return 0;
+        word = (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
+    }
+    int left = count * 8 - needed;
+    // Of the four bytes, the count taken.
+    std::uint64_t taken = std::uint64_t(word) >> (32 - count * 8);
+    m_currentByte = std::uint8_t(taken & ((1u << left) - 1));
+    m_unreadBits = std::uint8_t(left);
+    return std::uint32_t((held << needed) | (taken >> left));
+}
+
+std::uint32_t Stream::readUIntByBytes(int needed)
+{
     // The unread bits, then whole bytes, then the high bits of one more.
     // Bits shifted past the top fall away, so of wider fields the low 32
     // bits survive.
-    int needed = bits - m_unreadBits;
     std::uint32_t value = m_currentByte;
     m_currentByte = 0;
     m_unreadBits = 0;

@@ -98,6 +98,9 @@ private:
     };
 
     bool nextByte();
+    // readUInt's general form, for fields longer than 32 bits or that run
+    // past the bounds: needed bits beyond the unread ones of the current byte.
+    std::uint32_t readUIntByBytes(int needed);
     std::int64_t room() const;
 
     File* m_input;

@@ -30,11 +30,11 @@ struct InflaterState : HeapAllocated
     // Inflated bytes not yet handed out, [next, end) in output. The bit
     // stream reads one or two bytes at a time, and a zlib call per byte
     // costs far more than the inflating; so reads shorter than the buffer
-    // inflate a whole buffer ahead and are served from it. A read that the
-    // buffer serves moves next alone. The reader sees the end and a failure
-    // only once these bytes are gone.
-    const std::uint8_t* next = nullptr;
-    const std::uint8_t* end = nullptr;
+    // inflate a whole buffer ahead and are served from it. This is the
+    // File's read window: File::read serves the reads it covers without
+    // calling inflate_read, by moving next alone. The reader sees the end
+    // and a failure only once these bytes are gone.
+    File::ReadWindow* window = nullptr;
     std::uint8_t output[kChunkSize];
 };
 
@@ -47,7 +47,7 @@ InflaterState* state(const void* data)
 
 int buffered(const InflaterState* s)
 {
-    return int(s->end - s->next);
+    return int(s->window->end - s->window->next);
 }
 
 // The position in the inflated stream: the bytes handed out.
@@ -106,8 +106,8 @@ int takeBuffered(InflaterState* s, std::uint8_t* dst, int bytes)
 {
     int count = std::min(buffered(s), bytes);
     if (dst)
-        copyBytes(dst, s->next, count);
-    s->next += count;
+        copyBytes(dst, s->window->next, count);
+    s->window->next += count;
     return count;
 }
 
@@ -131,7 +131,7 @@ bool rewind(InflaterState* s)
 {
     s->atEnd = 0;
     s->error = 0;
-    s->next = s->end = nullptr;
+    *s->window = File::ReadWindow();
     if (inflateReset(&s->zstream) != Z_OK) {
         s->error = 1;
         return false;
@@ -155,8 +155,8 @@ bool rewind(InflaterState* s)
     if (bytes >= kChunkSize)
         return total + inflateInto(s, out + total, bytes);
     int got = inflateInto(s, s->output, kChunkSize);
-    s->next = s->output;
-    s->end = s->output + got;
+    s->window->next = s->output;
+    s->window->end = s->output + got;
     return total + takeBuffered(s, out + total, bytes);
 }
 
@@ -172,8 +172,10 @@ File* make_inflater(File* in)
     // The macro passes the library's own version and record size.
     if (inflateInit(&s->zstream) != Z_OK)
         s->error = 1;
-    return new File(s, inflate_read, inflate_write, inflate_seek, inflate_seek_to_end, inflate_tell, inflate_get_eof,
-                    inflate_close);
+    auto* file = new File(s, inflate_read, inflate_write, inflate_seek, inflate_seek_to_end, inflate_tell,
+                          inflate_get_eof, inflate_close);
+    s->window = file->readWindow();
+    return file;
 }
 
 int inflate_read(void* dst, int bytes, void* data)
@@ -184,8 +186,8 @@ int inflate_read(void* dst, int bytes, void* data)
         return 0;
     if (bytes > buffered(s))
         return readPastBuffer(s, out, bytes);
-    const std::uint8_t* from = s->next;
-    s->next = from + bytes;
+    const std::uint8_t* from = s->window->next;
+    s->window->next = from + bytes;
     copyBytes(out, from, bytes);
     return bytes;
 }

@@ -38,6 +38,53 @@ public:
 private:
     std::int32_t m_count;
 };
+
+// The registers and the operand and scope stacks of a frame.
+struct FrameBuffers : HeapAllocated
+{
+    array<ASValue> registers;
+    array<ASValue> stack;
+    array<SmartPtr<ASObject>> scopes;
+};
+
+// The buffers of the frames open now, one set per nesting level: a call
+// takes the set of its level, which the last call that ran there left
+// empty but allocated, instead of allocating three arrays (a recursive
+// method's calls spent a fifth of their time in the allocator). Every set
+// is freed when the outermost call returns, so nothing stays allocated
+// between entries.
+array<FrameBuffers*> s_frames;
+std::int32_t s_openFrames = 0;
+
+class FrameLease
+{
+public:
+    FrameLease()
+    {
+        if (s_openFrames == s_frames.size())
+            s_frames.push_back(new FrameBuffers);
+        m_frame = s_frames[s_openFrames++];
+    }
+    // Empties the set as the end of the call emptied its own arrays before:
+    // scopes, then the operand stack, then the registers.
+    ~FrameLease()
+    {
+        m_frame->scopes.resize(0);
+        m_frame->stack.resize(0);
+        m_frame->registers.resize(0);
+        if (--s_openFrames > 0)
+            return;
+        for (FrameBuffers* frame : s_frames)
+            delete frame;
+        s_frames.clear();
+    }
+    FrameLease(const FrameLease&) = delete;
+    FrameLease& operator=(const FrameLease&) = delete;
+    FrameBuffers& buffers() { return *m_frame; }
+
+private:
+    FrameBuffers* m_frame;
+};
 } // namespace
 
 AS3Function::AS3Function(abc_def* abc, std::int32_t index, Player* player)
@@ -78,14 +125,17 @@ void AS3Function::call(const FunctionCall& fn)
     if (!claim.granted())
         return;
     RunBudget budget;
-    array<ASValue> registers;
+    FrameLease frame;
+    array<ASValue>& registers = frame.buffers().registers;
     bindRegisters(fn, registers);
     // The declared maxima only size the first buffers: code from a movie may
     // claim far more than it uses, and the stacks grow when it needs more.
-    array<ASValue> stack;
-    stack.reserve(std::int32_t(m_maxStack) + 1 < kFirstStack ? std::int32_t(m_maxStack) + 1 : kFirstStack);
-    array<SmartPtr<ASObject>> scopes;
-    scopes.reserve(std::int32_t(m_maxScopeDepth) + 1 < kFirstStack ? std::int32_t(m_maxScopeDepth) + 1 : kFirstStack);
+    array<ASValue>& stack = frame.buffers().stack;
+    if (stack.capacity() < kFirstStack)
+        stack.reserve(std::int32_t(m_maxStack) + 1 < kFirstStack ? std::int32_t(m_maxStack) + 1 : kFirstStack);
+    array<SmartPtr<ASObject>>& scopes = frame.buffers().scopes;
+    if (scopes.capacity() < kFirstStack)
+        scopes.reserve(std::int32_t(m_maxScopeDepth) + 1 < kFirstStack ? std::int32_t(m_maxScopeDepth) + 1 : kFirstStack);
     execute(registers, stack, scopes, fn.result, fn.env);
 }
 

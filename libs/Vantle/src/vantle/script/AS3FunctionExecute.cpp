@@ -61,9 +61,15 @@ ASClass* asClass(const ASValue& value)
     return object && object->is(CLASS_CLASS) ? static_cast<ASClass*>(object) : nullptr;
 }
 
-void pop(array<ASValue>& stack, std::int32_t count = 1)
+void pop(array<ASValue>& stack)
 {
-    stack.resize(stack.size() - count);
+    stack.pop_back();
+}
+
+void pop(array<ASValue>& stack, std::int32_t count)
+{
+    for (; count > 0; --count)
+        stack.pop_back();
 }
 
 // The members that enumeration visits, in table order.
@@ -250,6 +256,47 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
         return call_method(f, &args, receiver, n, args.getTopIndex(), name);
     };
 
+    // The most frequent instructions (registers, numbers, arithmetic and
+    // compare-and-branch) end with the loop's head and a jump of their own
+    // to the next instruction, through this table; every other instruction
+    // goes through the switch. One shared jump predicts the next instruction
+    // from nothing; a jump per instruction learns the pairs a loop repeats.
+    static void* hot[256];
+    static bool hotMade = false;
+    if (!hotMade) {
+        for (void*& entry : hot)
+            entry = &&generic;
+        for (int o : {0xD0, 0xD1, 0xD2, 0xD3})
+            hot[o] = &&getlocalN;
+        for (int o : {0xD4, 0xD5, 0xD6, 0xD7})
+            hot[o] = &&setlocalN;
+        hot[0x24] = &&pushbyte;
+        hot[0x2D] = &&pushint;
+        hot[0xC2] = &&inclocalI;
+        hot[0xA0] = &&add;
+        for (int o : {0x0C, 0x0D, 0x0E, 0x0F, 0x15, 0x16, 0x17, 0x18})
+            hot[o] = &&compareBranch;
+        for (int o : {0x73, 0x74, 0x75, 0x76, 0x85, 0x90, 0x91, 0x93, 0x96, 0x97, 0xC0, 0xC1})
+            hot[o] = &&unary;
+        for (int o : {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA8, 0xAB, 0xAD, 0xAE, 0xAF, 0xB0})
+            hot[o] = &&binary;
+        hotMade = true;
+    }
+#define AVM2_NEXT()                                                                                      \
+    do {                                                                                                 \
+        if (pc >= size)                                                                                  \
+            return;                                                                                      \
+        if (!RunBudget::step())                                                                          \
+            return;                                                                                      \
+        if (stack.size() >= limits::kFrameStack || scopes.size() >= limits::kFrameStack) {               \
+            RunBudget::abortOutOfMemory();                                                               \
+            return;                                                                                      \
+        }                                                                                                \
+        at = pc;                                                                                         \
+        op = code[pc++];                                                                                 \
+        goto* hot[op];                                                                                   \
+    } while (0)
+
     std::int32_t pc = 0;
     while (pc < size) {
         if (!RunBudget::step())
@@ -260,6 +307,8 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
         }
         at = pc;
         op = code[pc++];
+        goto* hot[op];
+    generic:
         switch (op) {
         case 0x02: // (no name)
         case 0x09: // label
@@ -292,12 +341,12 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
         case 0x21: // pushundefined
             stack.push_back(ASValue());
             break;
-        case 0x24: { // pushbyte
+        case 0x24: pushbyte: { // pushbyte
             std::uint8_t byte;
             if (!read.u8(pc, byte))
                 return invalid();
             stack.push_back(numberValue(std::int8_t(byte)));
-            break;
+            AVM2_NEXT();
         }
         case 0x25: { // pushshort
             std::uint32_t value;
@@ -342,12 +391,12 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             stack.push_back(text);
             break;
         }
-        case 0x2D: { // pushint
+        case 0x2D: pushint: { // pushint
             std::int32_t index;
             if (!poolIndex(pc, abc->m_int.size(), index))
                 return invalid();
             stack.push_back(numberValue(abc->m_int[index]));
-            break;
+            AVM2_NEXT();
         }
         case 0x2F: { // pushdouble
             std::int32_t index;
@@ -371,32 +420,32 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             pop(stack);
             break;
         }
-        case 0xD0: case 0xD1: case 0xD2: case 0xD3: { // getlocal_0..3
+        case 0xD0: case 0xD1: case 0xD2: case 0xD3: getlocalN: { // getlocal_0..3
             std::int32_t r = op - 0xD0;
             if (r >= registers.size())
                 return invalid();
             stack.push_back(registers[r]);
-            break;
+            AVM2_NEXT();
         }
-        case 0xD4: case 0xD5: case 0xD6: case 0xD7: { // setlocal_0..3
+        case 0xD4: case 0xD5: case 0xD6: case 0xD7: setlocalN: { // setlocal_0..3
             std::int32_t r = op - 0xD4;
             if (r >= registers.size() || stack.size() < 1)
                 return invalid();
             registers[r] = stack.back();
             pop(stack);
-            break;
+            AVM2_NEXT();
         }
-        case 0xC2: { // inclocal_i
+        case 0xC2: inclocalI: { // inclocal_i
             std::int32_t r;
             if (!registerIndex(pc, r))
                 return invalid();
             registers[r].setNumber(registers[r].toNumber() + 1);
-            break;
+            AVM2_NEXT();
         }
 
         // Branches: the offset counts from the end of the four-byte
         // instruction; every target must lie inside the code.
-        case 0x0C: case 0x0D: case 0x0E: case 0x0F: case 0x15: case 0x16: case 0x17: case 0x18: {
+        case 0x0C: case 0x0D: case 0x0E: case 0x0F: case 0x15: case 0x16: case 0x17: case 0x18: compareBranch: {
             std::int32_t offset;
             std::int32_t target;
             if (!read.s24(pc, offset) || !branchTarget(at + 4, offset, target) || stack.size() < 2)
@@ -415,7 +464,7 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             }
             if (taken)
                 pc = target;
-            break;
+            AVM2_NEXT();
         }
         case 0x10: // jump
         case 0x11: // iftrue
@@ -493,7 +542,7 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
 
         // One operand, replaced by the result.
         case 0x73: case 0x74: case 0x75: case 0x76: case 0x85: case 0x90: case 0x91: case 0x93: case 0x96:
-        case 0x97: case 0xC0: case 0xC1: {
+        case 0x97: case 0xC0: case 0xC1: unary: {
             if (stack.size() < 1)
                 return invalid();
             ASValue& top = stack.back();
@@ -514,9 +563,9 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             case 0x96: top.setBool(!top.toBool()); break; // not
             default: top.setNumber(~top.toInt()); break; // bitnot
             }
-            break;
+            AVM2_NEXT();
         }
-        case 0xA0: { // add
+        case 0xA0: add: { // add
             if (stack.size() < 2)
                 return invalid();
             ASValue& a = stack[stack.size() - 2];
@@ -545,10 +594,10 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
                 a.setNumber(a.toNumber() + b.toNumber());
             }
             pop(stack);
-            break;
+            AVM2_NEXT();
         }
         case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5: case 0xA6: case 0xA8: case 0xAB: case 0xAD:
-        case 0xAE: case 0xAF: case 0xB0: {
+        case 0xAE: case 0xAF: case 0xB0: binary: {
             if (stack.size() < 2)
                 return invalid();
             ASValue& a = stack[stack.size() - 2];
@@ -582,7 +631,7 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             default: a.setBool(a.toNumber() >= b.toNumber()); break; // greaterequals
             }
             pop(stack);
-            break;
+            AVM2_NEXT();
         }
 
         // Scopes and names.
@@ -892,7 +941,9 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
                 }
                 break;
             }
-            ASClass* cls = classes ? classes->findClass(abc->getPackageName(m), name, false) : nullptr;
+            // Only a class can be the one the name gives: a method found skips
+            // the lookup.
+            ASClass* cls = classes && asClass(f) ? classes->findClass(abc->getPackageName(m), name, false) : nullptr;
             if (cls && !cls->isPrimitive() && f.equals(objectValue(cls))) {
                 // A user class called as a function is a type cast.
                 const ASValue& tested = n > 0 ? args.top(0) : receiver;
@@ -988,6 +1039,7 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             return;
         }
     }
+#undef AVM2_NEXT
 }
 
 } // namespace vantle
