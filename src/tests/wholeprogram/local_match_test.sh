@@ -5,8 +5,9 @@
 # (ARKWARDEN_MP_SECRET) opens a timed deathmatch on a port of the system's
 # choice, and a program launched with -join finds it by a search on the
 # loopback broadcast address, proves the secret, takes the match's settings
-# and loads the match's world (which its own command line does not choose).
-# Both end with status 0 on SIGTERM.
+# and loads the match's world (which its own command line does not choose);
+# one with another secret is dropped by the host, which says so. Every
+# program ends with status 0 on SIGTERM.
 #   local_match_test.sh <arkwarden> <data folder>
 set -u
 program=$1
@@ -103,7 +104,15 @@ walls=$(grep -a -n -F "outpost_mp_walls.png" "$root/client.txt" | head -n 1 | cu
 wait_for "$root/host.txt" "Comms - device 0 authenticated"
 # The client's player, sent once its world has loaded.
 wait_for "$root/host.txt" "Received player info"
+# A program with another secret finds the match too, but never proves the
+# secret: the host drops it and says so.
+start stranger ARKWARDEN_MP_SECRET=another-secret ARKWARDEN_MP_BROADCAST=127.255.255.255 \
+  ARKWARDEN_MP_PORT="$port" -- outpost_mp.lvl -join
+stranger=$last
+wait_for "$root/host.txt" "did not authenticate in time: dropped"
+grep -a -q -F "Received match settings" "$root/stranger.txt" && fail "the stranger was given the match's settings"
 sanitized
+stop $stranger "the stranger"
 stop $client "the client"
 stop $host "the host"
 sanitized
