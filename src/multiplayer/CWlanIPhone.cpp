@@ -27,6 +27,23 @@ void CopyText(char* out, std::size_t capacity, const std::uint8_t* data, std::si
     out[take] = '\0';
 }
 
+// The session port of the environment: a whole number up to 65535 (0 lets
+// the system pick the host's); anything else is logged and the default kept.
+std::uint16_t PortSetting()
+{
+    const char* text = std::getenv(CWlanIPhone::kPortVariable);
+    if (text == nullptr || text[0] == '\0')
+        return CWlanIPhone::kDefaultPort;
+    char* end = nullptr;
+    const unsigned long port = std::strtoul(text, &end, 10);
+    if (*end != '\0' || text[0] == '-' || port > 65535) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "CWlanIPhone - %s '%s' is not a port: %u kept", CWlanIPhone::kPortVariable,
+                      text, static_cast<unsigned>(CWlanIPhone::kDefaultPort));
+        return CWlanIPhone::kDefaultPort;
+    }
+    return static_cast<std::uint16_t>(port);
+}
+
 // A terminated text into a fixed field, cut to fit; null gives an empty one.
 void CopyTerminated(char* out, std::size_t capacity, const char* text)
 {
@@ -40,10 +57,11 @@ void CopyTerminated(char* out, std::size_t capacity, const char* text)
 CWlanIPhone::CWlanIPhone(bool online)
 {
     m_mode = online ? COMMS_MODE_ONLINE : COMMS_MODE_LOCAL;
-    m_port = kDefaultPort;
+    m_port = PortSetting();
     const char* bind = std::getenv(kBindVariable);
     SetBindAddress(bind && bind[0] ? bind : kDefaultBindAddress);
-    SetBroadcastAddress(kDefaultBroadcastAddress);
+    const char* broadcast = std::getenv(kBroadcastVariable);
+    SetBroadcastAddress(broadcast && broadcast[0] ? broadcast : kDefaultBroadcastAddress);
     m_lastNetworkCheck = Now();
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "CWlanIPhone:: constructor");
 }
@@ -139,6 +157,9 @@ bool CWlanIPhone::StartServer(bool openSocket)
         m_state = WLAN_STATE_IDLE;
         return false;
     }
+    if (openSocket)
+        AKLogger::Log(AKLP_MULTIPLAYER, 1, "CWlanIPhone::StartServer - match open on port %u",
+                      static_cast<unsigned>(GetBoundPort()));
     m_state = WLAN_STATE_CONNECTED;
     return true;
 }

@@ -16,7 +16,10 @@
 // a slot only for a hello, at most kMaxPendingHandshakes at a time, and the
 // link drops a slot that has not proved the match secret within its
 // deadline. The socket binds to loopback unless a bind address is set
-// (SetBindAddress, or ARKWARDEN_MP_BIND).
+// (SetBindAddress, or ARKWARDEN_MP_BIND); a search goes to the broadcast
+// address (SetBroadcastAddress, or ARKWARDEN_MP_BROADCAST) and the session
+// port is 7895 unless ARKWARDEN_MP_PORT names another (0: the system's pick,
+// logged by the host as it opens).
 class CWlanIPhone : public Comms
 {
 public:
@@ -36,6 +39,8 @@ public:
     static constexpr std::uint64_t kSilenceTimeoutMs = 100000;
     static constexpr std::uint64_t kLoadTimeoutMs = 1200000;
     static constexpr const char* kBindVariable = "ARKWARDEN_MP_BIND";
+    static constexpr const char* kBroadcastVariable = "ARKWARDEN_MP_BROADCAST";
+    static constexpr const char* kPortVariable = "ARKWARDEN_MP_PORT";
     static constexpr const char* kDefaultBindAddress = "127.0.0.1";
     static constexpr const char* kDefaultBroadcastAddress = "255.255.255.255";
 

@@ -83,6 +83,11 @@ Gameplay::Gameplay(StateAutomat::Interface* owner, Structs::SA_State* record) : 
     auto campaign = std::make_unique<Structs::Story>();
     if (ReadResource(kCampaignResource, "campaign", [&campaign](RecordReader& in) { campaign->Read(in); }))
         m_campaign = std::move(campaign);
+    // The synchroniser names a match's map by its index in the story's list
+    // of multiplayer maps (a list that tests may have given already).
+    if (m_campaign && WorldSynchronizer::s_mapWorldIds.empty())
+        for (std::int32_t i = 0; i < m_campaign->multiplayerMapCount; ++i)
+            WorldSynchronizer::s_mapWorldIds.push_back(GetMultiplayerChapter(i));
 }
 
 Gameplay::~Gameplay()

@@ -360,6 +360,7 @@ private:
     // The end of match's result handling (steps a to g) and its statistics.
     void HandleMatchResult();
     void RecordMatchStatistics(bool won);
+    void LogMatchResult();
     bool IsPlayerWinner() const;
 
     // What this state's own loads made and still hold: the destructor frees

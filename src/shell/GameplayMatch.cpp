@@ -348,6 +348,9 @@ void Gameplay::HandleMatchResult()
         }
     }
 
+    if (active)
+        LogMatchResult();
+
     if (active) {
         const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
         if (won && mode == kModeFree)
@@ -361,6 +364,24 @@ void Gameplay::HandleMatchResult()
     }
     if (sync.IsServer())
         sync.SendMatchState(255);
+}
+
+// The match's end as this device saw it, one line per player (slot, name,
+// kills, deaths, score, winner or not), so that a session's log shows how
+// its match ended.
+void Gameplay::LogMatchResult()
+{
+    WorldSynchronizer& sync = *m_synchronizer;
+    for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+        GameObject* player = sync.GetPlayer(slot);
+        const MatchPlayerStats* stats = sync.GetStats(slot);
+        if (player == nullptr || stats == nullptr)
+            continue;
+        const char* name = sync.GetPlayerName(player);
+        AKLogger::Log(AKLP_MULTIPLAYER, 1, "match result: player %d %s kills %d deaths %d score %d%s\n", slot,
+                      name != nullptr && name[0] != '\0' ? name : "?", stats->GetKills(), stats->GetDeaths(),
+                      stats->GetScore(), sync.IsWinner(player) ? " winner" : "");
+    }
 }
 
 void Gameplay::RecordMatchStatistics(bool won)

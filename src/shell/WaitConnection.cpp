@@ -1,5 +1,6 @@
 #include "shell/WaitConnection.h"
 
+#include "multiplayer/CWlanIPhone.h"
 #include "resources/AKLogger.h"
 #include "shell/iFPS.h"
 #include "settings/GameSettings.h"
@@ -7,9 +8,40 @@
 void WaitConnection::OnEnter()
 {
     GameState::OnEnter();
+    m_searching = false;
+    m_sinceSearch = 0;
     auto* app = dynamic_cast<iFPS*>(Application::s_instance);
     if (app == nullptr || app->m_gameSettings == nullptr || !app->m_gameSettings->loopbackConnection)
         return;
+    if (app->m_joinLocalMatch) {
+        // No server address: the transport's search goes to its broadcast
+        // address, on its session port.
+        AKLogger::Log(AKLP_MULTIPLAYER, 1, "searching the local network for a match");
+        app->CreateComms(0, false, nullptr, 0, 0);
+        m_searching = app->m_transport != nullptr;
+        return;
+    }
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "start net communication on port %d", Application::s_port);
     app->CreateComms(0, false, kLoopbackAddress, static_cast<std::uint16_t>(Application::s_port), 0);
+}
+
+void WaitConnection::Update(std::int32_t dt)
+{
+    GameState::Update(dt);
+    Application* app = Application::s_instance;
+    Comms* transport = app != nullptr ? app->m_transport : nullptr;
+    if (!m_searching || transport == nullptr || transport->GetConnectedDevicesCount() != 0 || transport->m_connecting)
+        return;
+    if (transport->GetDevicesCount() > 0) {
+        // The first host that answered, as a player would pick it from the
+        // list of matches found.
+        AKLogger::Log(AKLP_MULTIPLAYER, 1, "joining the first match found");
+        transport->Connect(0);
+        return;
+    }
+    m_sinceSearch += dt;
+    if (m_sinceSearch >= kSearchIntervalMs) {
+        transport->DiscoverServers();
+        m_sinceSearch = 0;
+    }
 }

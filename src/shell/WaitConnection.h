@@ -1,16 +1,29 @@
 #pragma once
 
+#include <cstdint>
+
 #include "shell/GameState.h"
 
 // The connection-wait state (type 6): with the settings' loopback flag it
 // starts the network transport on the loopback address when entered. Its
 // "done" value is the application's (the pre-match message pass).
+//
+// A client launched to join a local match ("-join") searches the local
+// network instead (the transport's broadcast address) and joins the first
+// host that answers, searching again until one does.
 class WaitConnection : public GameState
 {
 public:
     static constexpr const char* kLoopbackAddress = "127.0.0.1";
+    // How often a search that found no host is repeated.
+    static constexpr std::int32_t kSearchIntervalMs = 250;
 
     using GameState::GameState;
 
     void OnEnter() override;
+    void Update(std::int32_t dt) override;
+
+private:
+    bool m_searching = false;
+    std::int32_t m_sinceSearch = 0;
 };

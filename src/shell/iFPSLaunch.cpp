@@ -1,10 +1,15 @@
 // The launch words on the command line: a level to start, "continue", or
-// the automated load tests that load and leave levels during Init.
+// the automated load tests that load and leave levels during Init; and the
+// local match's options after a multiplayer level's name: "-join" joins the
+// first match a search of the local network finds instead of hosting one,
+// "-timeLimit <minutes>" and "-scoreLimit <points>" set the limits of the
+// match a host opens.
 #include "shell/iFPS.h"
 
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "settings/GameSettings.h"
+#include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
 #include "records/Chapter.h"
 #include "graphics/PostEffects.h"
@@ -12,8 +17,10 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -30,6 +37,41 @@ constexpr float TestStopFade = 0.5f;
 // The folder and listing bounds of a level name's lookup.
 constexpr std::int32_t FolderCapacity = 1024;
 constexpr std::int32_t MaxFolderFiles = 256;
+
+// The value after "-name" among the arguments after the launch word; null
+// when the option is absent or has no value.
+const char* OptionValue(std::int32_t argc, char** argv, const char* name)
+{
+    for (std::int32_t i = 2; i + 1 < argc; ++i)
+        if (argv[i] != nullptr && argv[i][0] == '-' && strcasecmp(argv[i] + 1, name) == 0)
+            return argv[i + 1];
+    return nullptr;
+}
+
+bool HasOption(std::int32_t argc, char** argv, const char* name)
+{
+    for (std::int32_t i = 2; i < argc; ++i)
+        if (argv[i] != nullptr && argv[i][0] == '-' && strcasecmp(argv[i] + 1, name) == 0)
+            return true;
+    return false;
+}
+
+// A whole number from the command line into value; false (logged) for
+// anything else, which keeps the setting as it was.
+bool WholeOption(std::int32_t argc, char** argv, const char* name, std::int32_t& value)
+{
+    const char* text = OptionValue(argc, argv, name);
+    if (text == nullptr)
+        return false;
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || number < 0 || number > 0xFFFF) {
+        AKLogger::LogGeneral("ERROR: -%s takes a whole number, not '%s'\n", name, text);
+        return false;
+    }
+    value = static_cast<std::int32_t>(number);
+    return true;
+}
 
 } // namespace
 
@@ -148,11 +190,33 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
     for (const std::int32_t file : ids) {
         const char* fileName = files->GetName(file);
         if (fileName != nullptr && std::strstr(fileName, "_lvl") != nullptr) {
-            if (gameplay != nullptr)
+            LaunchLocalMatch(argc, argv);
+            // A joining client loads the world of the match it joins.
+            if (gameplay != nullptr && !m_joinLocalMatch)
                 gameplay->SetCurrentWorld(file, false);
             return true;
         }
     }
     AKLogger::LogGeneral("ERROR: %s does not contain .lvl", folder);
     return false;
+}
+
+void iFPS::LaunchLocalMatch(std::int32_t argc, char** argv)
+{
+    if (HasOption(argc, argv, "join")) {
+        // The connection-wait state searches, joins and takes the match's
+        // settings before the loading state loads its world.
+        m_joinLocalMatch = true;
+        if (m_gameSettings != nullptr)
+            m_gameSettings->loopbackConnection = true;
+        return;
+    }
+    GameSettings* settings = m_gameSettings != nullptr ? m_gameSettings : GameSettings::GetInstance();
+    if (settings == nullptr)
+        return;
+    std::int32_t value = 0;
+    if (WholeOption(argc, argv, "timeLimit", value))
+        settings->matchSettings.SetTimeLimit(value);
+    if (WholeOption(argc, argv, "scoreLimit", value))
+        settings->matchSettings.SetScoreLimit(value);
 }

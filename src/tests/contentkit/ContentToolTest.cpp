@@ -516,8 +516,8 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_EQ(1, got.folderFiles);
 
     // Logo, preloading, main menu, loading, briefing, gameplay, debriefing,
-    // each with a way out.
-    EXPECT_EQ((std::vector<std::int32_t>{9, 5, 3, 4, 7, 2, 8}), got.stateTypes);
+    // the connection wait of a joining client, each with a way out.
+    EXPECT_EQ((std::vector<std::int32_t>{9, 5, 3, 4, 7, 2, 8, 6}), got.stateTypes);
     for (std::int32_t transitions : got.transitionCounts)
         EXPECT_GT(transitions, 0);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -462,6 +463,31 @@ TEST(WlanSocket, ConfigurationAndFailures)
     server.CloseSocket();
     EXPECT_FALSE(server.DeviceSend(packet.data(), 14, 0, false));
     EXPECT_EQ(CWlanIPhone::WLAN_STATE_IDLE, server.GetState());
+}
+
+// The session port and the broadcast address from the environment: a port
+// up to 65535 (0 lets the system pick the host's), anything else keeps the
+// default; an empty variable is no setting.
+TEST(WlanSocket, PortAndBroadcastAddressComeFromTheEnvironment)
+{
+    struct Case
+    {
+        const char* port;
+        std::uint16_t expected;
+    };
+    const Case cases[] = {{"0", 0},           {"40123", 40123}, {"65535", 65535}, {"65536", 7895},
+                          {"-1", 7895},       {"12x", 7895},    {"", 7895},       {"99999999999999999999", 7895}};
+    for (const Case& c : cases) {
+        ::setenv(CWlanIPhone::kPortVariable, c.port, 1);
+        EXPECT_EQ(c.expected, CWlanIPhone().m_port) << "port \"" << c.port << "\"";
+    }
+    ::unsetenv(CWlanIPhone::kPortVariable);
+
+    ::setenv(CWlanIPhone::kBroadcastVariable, "127.255.255.255", 1);
+    EXPECT_STREQ("127.255.255.255", CWlanIPhone().GetBroadcastAddress());
+    ::setenv(CWlanIPhone::kBroadcastVariable, "", 1);
+    EXPECT_STREQ("255.255.255.255", CWlanIPhone().GetBroadcastAddress());
+    ::unsetenv(CWlanIPhone::kBroadcastVariable);
 }
 
 TEST(WlanSocket, DeviceNameIsTheHostNameUpToItsFirstDot)

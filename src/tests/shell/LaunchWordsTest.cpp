@@ -204,4 +204,42 @@ TEST(LaunchWords, ContinueAndLevelNamesChooseTheWorld)
     }
 }
 
+// A level's local-match options: -join asks for the connection wait and
+// leaves the world to the match's settings; a host's limits are taken in
+// their ranges, and a value that is no whole number keeps the setting.
+TEST(LaunchWords, LocalMatchOptionsJoinOrSetTheHostsLimits)
+{
+    struct Case
+    {
+        std::vector<std::string> words;
+        bool joins;
+        std::int32_t world;
+        std::int32_t timeLimit;
+        std::int32_t scoreLimit;
+    };
+    const Case cases[] = {
+        {{"castle.dat"}, false, 5, 5, 10},
+        {{"castle.dat", "-timeLimit", "2", "-scoreLimit", "3"}, false, 5, 2, 3},
+        {{"castle.dat", "-TIMELIMIT", "1"}, false, 5, 1, 10},
+        {{"castle.dat", "-timeLimit", "two", "-scoreLimit", "-4"}, false, 5, 5, 10},
+        {{"castle.dat", "-timeLimit", "40"}, false, 5, 1, 10},
+        {{"castle.dat", "-timeLimit"}, false, 5, 5, 10},
+        {{"castle.dat", "-join"}, true, -1, 5, 10},
+        {{"castle.dat", "-join", "-timeLimit", "2"}, true, -1, 5, 10},
+    };
+    for (const Case& c : cases) {
+        Launch l;
+        EXPECT_TRUE(l.Run(c.words));
+        std::string what;
+        for (const std::string& word : c.words)
+            what += word + " ";
+        const MultiplayerMatchSettings& match = l.app->m_gameSettings->matchSettings;
+        EXPECT_EQ(c.joins, l.app->m_joinLocalMatch) << what;
+        EXPECT_EQ(c.joins, l.app->m_gameSettings->loopbackConnection) << what;
+        EXPECT_EQ(c.world, l.gameplay.m_currentWorldId) << what;
+        EXPECT_EQ(c.timeLimit, match.timeLimit) << what;
+        EXPECT_EQ(c.scoreLimit, match.scoreLimit) << what;
+    }
+}
+
 } // namespace

@@ -1,0 +1,119 @@
+#!/bin/sh
+# Two arkwarden programs headless on loopback and a local match on the
+# multiplayer outpost of the build's data folder: a host without a match
+# secret opens no match and says so; a host with the secret
+# (ARKWARDEN_MP_SECRET) opens a timed deathmatch on a port of the system's
+# choice, and a program launched with -join finds it by a search on the
+# loopback broadcast address, proves the secret, takes the match's settings
+# and loads the match's world (which its own command line does not choose);
+# one with another secret is dropped by the host, which says so. Every
+# program ends with status 0 on SIGTERM.
+#   local_match_test.sh <arkwarden> <data folder>
+set -u
+program=$1
+root=$(mktemp -d)
+pids=""
+cleanup() {
+  for pid in $pids; do kill -KILL "$pid" 2>/dev/null; done
+  rm -rf "$root"
+}
+trap cleanup EXIT
+export ARKWARDEN_DATA="$2" ARKWARDEN_CONSOLE=1 ARKWARDEN_HEADLESS=1 ARKWARDEN_AUDIO=null
+# Fewer frames a second leave the machine to the other program.
+export ARKWARDEN_HEADLESS_RATE=30
+unset ARKWARDEN_MP_SECRET ARKWARDEN_MP_BIND ARKWARDEN_MP_BROADCAST ARKWARDEN_MP_PORT
+
+fail() {
+  for out in "$root"/*.txt; do
+    echo "==== $out"
+    # The sound manager's complaints about sounds the content lacks drown
+    # the rest.
+    grep -av "SoundManagerTymp::" "$out" | tail -c 20000
+  done
+  echo "$1"
+  exit 1
+}
+
+# start <name> <variables...> -- <arguments...>: a program with its own home
+# folder and output file, in the background.
+start() {
+  name=$1
+  shift
+  mkdir -p "$root/$name"
+  vars=""
+  while [ "$1" != -- ]; do
+    vars="$vars $1"
+    shift
+  done
+  shift
+  # shellcheck disable=SC2086
+  env XDG_DATA_HOME="$root/$name" $vars "$program" "$@" > "$root/$name.txt" 2>&1 &
+  pids="$pids $!"
+  last=$!
+}
+
+# wait_for <file> <text>: until the output holds the text (fixed string).
+wait_for() {
+  tries=0
+  until grep -a -q -F -- "$2" "$1"; do
+    tries=$((tries + 1))
+    [ $tries -gt 1200 ] && fail "$(basename "$1") never showed \"$2\""
+    sleep 0.1
+  done
+}
+
+# stop <pid> <name>: SIGTERM ends the program with status 0.
+stop() {
+  kill -TERM "$1"
+  wait "$1"
+  status=$?
+  [ $status -eq 0 ] || fail "$2 ended with status $status"
+}
+
+sanitized() {
+  if grep -a -q -e "ERROR: AddressSanitizer" -e "runtime error:" -e "ERROR: LeakSanitizer" "$root"/*.txt; then
+    fail "a sanitizer reported an error"
+  fi
+}
+
+# A host without a secret refuses to open a match and says why.
+start lone -- outpost_mp.lvl -timeLimit 1
+lone=$last
+wait_for "$root/lone.txt" "no match secret configured (ARKWARDEN_MP_SECRET): no match opened"
+wait_for "$root/lone.txt" "First frame drawn"
+stop $lone "the host without a secret"
+
+# The host hears broadcasts only on a socket bound to every address.
+secret=ARKWARDEN_MP_SECRET=loopback-match-secret
+start host "$secret" ARKWARDEN_MP_BIND=0.0.0.0 ARKWARDEN_MP_PORT=0 -- outpost_mp.lvl -timeLimit 1 -scoreLimit 3
+host=$last
+wait_for "$root/host.txt" "match open on port "
+port=$(grep -a -o "match open on port [0-9]*" "$root/host.txt" | head -n 1 | grep -o "[0-9]*$")
+[ -n "$port" ] && [ "$port" -gt 0 ] || fail "the host named no port"
+
+start client "$secret" ARKWARDEN_MP_BROADCAST=127.255.255.255 ARKWARDEN_MP_PORT="$port" -- outpost_mp.lvl -join
+client=$last
+wait_for "$root/client.txt" "Comms - authenticated the server"
+wait_for "$root/client.txt" "Received match settings"
+# The outpost's walls load on the client only after the host's settings
+# named its world.
+wait_for "$root/client.txt" "Loaded texture: data/3d/textures/outpost_mp_walls.png"
+settings=$(grep -a -n -F "Received match settings" "$root/client.txt" | head -n 1 | cut -d: -f1)
+walls=$(grep -a -n -F "outpost_mp_walls.png" "$root/client.txt" | head -n 1 | cut -d: -f1)
+[ "$walls" -ge "$settings" ] || fail "the client loaded the outpost before the host's settings came"
+wait_for "$root/host.txt" "Comms - device 0 authenticated"
+# The client's player, sent once its world has loaded.
+wait_for "$root/host.txt" "Received player info"
+# A program with another secret finds the match too, but never proves the
+# secret: the host drops it and says so.
+start stranger ARKWARDEN_MP_SECRET=another-secret ARKWARDEN_MP_BROADCAST=127.255.255.255 \
+  ARKWARDEN_MP_PORT="$port" -- outpost_mp.lvl -join
+stranger=$last
+wait_for "$root/host.txt" "did not authenticate in time: dropped"
+grep -a -q -F "Received match settings" "$root/stranger.txt" && fail "the stranger was given the match's settings"
+sanitized
+stop $stranger "the stranger"
+stop $client "the client"
+stop $host "the host"
+sanitized
+echo "the client found the host's match by broadcast, joined it and loaded its world"
