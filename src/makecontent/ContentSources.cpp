@@ -1109,8 +1109,10 @@ bool ContentSources::ReadSurface(const SourceText& source, const SourceText::Sec
     const Checked checked(source, section, rules, errors);
     if (!checked.Good())
         return false;
-    if (std::find(std::begin(kSurfaceNames), std::end(kSurfaceNames), section.name) == std::end(kSurfaceNames)) {
-        errors.push_back(source.Where(section.line, "a level's surfaces are \"floor\", \"walls\" and \"ceiling\""));
+    if (std::find(std::begin(kSurfaceNames), std::end(kSurfaceNames), section.name) == std::end(kSurfaceNames) &&
+        section.name != kSoldierSurface) {
+        errors.push_back(source.Where(section.line,
+                                      "a level's surfaces are \"floor\", \"walls\", \"ceiling\" and \"soldier\""));
         return false;
     }
     static const std::map<std::string, contentkit::TexturePattern> patterns = {
@@ -1139,7 +1141,7 @@ bool ContentSources::ReadSurface(const SourceText& source, const SourceText::Sec
                                                     "side, in 1 to size / 2 cells"));
         return false;
     }
-    // Kept in the order of kSurfaceNames.
+    // Kept in the order of kSurfaceNames, the soldiers' last.
     level.surfaces.push_back(surface);
     std::sort(level.surfaces.begin(), level.surfaces.end(), [](const Surface& a, const Surface& b) {
         const auto rank = [](const std::string& name) {

@@ -38,7 +38,8 @@
 //                      slopes and landings between heights ("[ramp name]",
 //                      a box in a room and the way it rises) and the
 //                      pictures of its surfaces ("[surface floor]",
-//                      "walls", "ceiling") and the soldiers it places
+//                      "walls", "ceiling", and "soldier" for its
+//                      soldiers' bodies) and the soldiers it places
 //                      ("[enemy name]": a point in a room, a facing, a
 //                      weapon, a team, guard or patrol with its route, its
 //                      sight and accuracy) and the pick-ups lying about
@@ -121,11 +122,15 @@ public:
     // The picture a level's kind of surface is drawn with.
     struct Surface
     {
-        std::string name; // "floor", "walls" or "ceiling"
+        std::string name; // "floor", "walls", "ceiling" or "soldier"
         contentkit::TextureSpec texture;
         std::string origin;
     };
     static constexpr const char* kSurfaceNames[3] = {"floor", "walls", "ceiling"};
+    // A surface a level may give besides those: the picture its soldiers'
+    // bodies are drawn with (the first level giving one dresses the
+    // soldiers' shared model).
+    static constexpr const char* kSoldierSurface = "soldier";
     // A soldier the level places: where it stands (a point in a room) and
     // faces (degrees about y, 0 along +z), its weapon, its team (the game's
     // factions: 1 the player's side, 2 its enemies, 3 neither), its

@@ -116,8 +116,14 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                          contentkit::BuildSoldierAutomaton(guard), ""});
     resources.push_back({"data/states/soldier_patrol.automat", kPatrolAutomatonName, -1,
                          contentkit::BuildSoldierAutomaton(patrol), ""});
+    // The first level that dresses its soldiers dresses them all.
+    std::string uniform;
+    for (const ContentSources::Level& level : sources.levels)
+        for (const ContentSources::Surface& surface : level.surfaces)
+            if (uniform.empty() && surface.name == ContentSources::kSoldierSurface)
+                uniform = LevelSurfaceImage(level, surface);
     resources.push_back({"data/3d/models/soldier.bsdb", kSoldierModelName, -1,
-                         contentkit::BuildSceneDatabase(SoldierModel()), ""});
+                         contentkit::BuildSceneDatabase(SoldierModel(sources.levelSurface, uniform)), ""});
     resources.push_back({"data/3d/models/player_arms.bsdb", kArmsModelName, -1,
                          contentkit::BuildSceneDatabase(PlayerArmsModel()), ""});
     // A level's record waits for the ids of the files its geometry makes.

@@ -1,5 +1,7 @@
 #include "makecontent/LevelObjects.h"
 
+#include "makecontent/LevelGeometry.h"
+
 #include "characters/Character.h"
 #include "contentkit/Conditions.h"
 #include "contentkit/FramedRecords.h"
@@ -264,16 +266,43 @@ contentkit::SceneSpec PlayerArmsModel()
     return model;
 }
 
-contentkit::SceneSpec SoldierModel()
+contentkit::SceneSpec SoldierModel(const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect,
+                                   const std::string& picture)
 {
     contentkit::SceneSpec model;
-    contentkit::SceneMarker head;
+    if (picture.empty()) {
+        contentkit::SceneMarker head;
+        head.name = "Bip01_Head";
+        head.position[1] = kPlayerEyeHeight;
+        contentkit::SceneMarker spine;
+        spine.name = "Bip01_Spine";
+        spine.position[1] = kSoldierSpineHeight;
+        model.markers = {head, spine};
+        return model;
+    }
+    zanith::bsdb::EffectDatabaseBuilder::Effect effect = surfaceEffect;
+    effect.id = effect.name = "soldier-fx";
+    for (auto& parameter : effect.parameters)
+        if (!parameter.images.empty())
+            parameter.images = {picture};
+    model.effects = {effect};
+    model.materials = {{"soldier", 0}};
+    // Boxes in each bone's own space, in world units: the head around the
+    // eyes; the torso from the hips to the shoulders, the legs below it.
+    contentkit::SceneTopNode head;
     head.name = "Bip01_Head";
     head.position[1] = kPlayerEyeHeight;
-    contentkit::SceneMarker spine;
+    AddBoxQuads({-12.0f, -15.0f, -12.0f}, {12.0f, 20.0f, 12.0f}, 0, head.quads);
+    contentkit::SceneTopNode spine;
     spine.name = "Bip01_Spine";
     spine.position[1] = kSoldierSpineHeight;
-    model.markers = {head, spine};
+    const float hips = 90.0f - kSoldierSpineHeight;
+    const float shoulders = 145.0f - kSoldierSpineHeight;
+    AddBoxQuads({-25.0f, hips, -14.0f}, {25.0f, shoulders, 14.0f}, 0, spine.quads);
+    for (const float side : {-1.0f, 1.0f})
+        AddBoxQuads({side > 0 ? 3.0f : -21.0f, -kSoldierSpineHeight, -10.0f},
+                    {side > 0 ? 21.0f : -3.0f, hips, 10.0f}, 0, spine.quads);
+    model.nodes = {head, spine};
     return model;
 }
 

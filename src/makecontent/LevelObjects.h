@@ -47,10 +47,14 @@ struct SoldierResources
     std::int32_t model = -1;
 };
 
-// The soldier's model: the bones the game finds on a humanoid and no more,
-// the head ("Bip01_Head", whose node carries the eyes) at eye height over
-// the spine ("Bip01_Spine"); without animations, it has no root motion.
-contentkit::SceneSpec SoldierModel();
+// The soldier's model: the bones the game finds on a humanoid, the head
+// ("Bip01_Head", whose node carries the eyes) at eye height over the spine
+// ("Bip01_Spine"); without animations, it has no root motion. Given a
+// picture (a level surface's image name), each bone carries its part of a
+// body of boxes drawn with it over a copy of the surface effect: the head
+// the head, the spine the torso and the legs down to the feet at 0.
+contentkit::SceneSpec SoldierModel(const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect,
+                                   const std::string& picture);
 
 // The name of point i of a soldier's patrol, and the numbered name of them
 // all that the soldier's record gives as its initial target.

@@ -180,7 +180,7 @@ const Refusal kRefusals[] = {
     {"levels/outpost.txt", "pattern = brick", "pattern = marble", "pattern = marble",
      "a surface's pattern is checker, brick or noise"},
     {"levels/outpost.txt", "[surface ceiling]", "[surface roof]", "[surface roof]",
-     "a level's surfaces are \"floor\", \"walls\" and \"ceiling\""},
+     "a level's surfaces are \"floor\", \"walls\", \"ceiling\" and \"soldier\""},
     {"levels/outpost.txt", "size = 128\ncells = 8\nfirst = 0xFF8C9096", "size = 100\ncells = 8\nfirst = 0xFF8C9096",
      "[surface floor]", "a surface's picture is a power of two from 8 to 1024 pixels a side"},
     {"levels/outpost.txt", "[surface walls]", "[surface floor]", "[surface floor]\npattern = brick",
@@ -926,6 +926,42 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
         EXPECT_GT(camera.f32(16), 100.0f); // its node's height
     }
     zanith::collada::CResFileManager::Inst = previous;
+}
+
+// The soldiers' model: the head and the spine, each bone carrying its part
+// of the body (a geometry of boxes in the bone's own space), drawn with the material of the outpost's
+// soldier surface over the surface effect, which samples its picture.
+TEST_F(ContentReadBack, TheSoldiersModelCarriesABodyUnderItsBonesInTheOutpostsUniform)
+{
+    boost::intrusive_ptr<zanith::collada::CResFileManager> resources(
+        new zanith::collada::CResFileManager(&m_files.FileSystem()));
+    zanith::collada::CResFileManager* const previous = zanith::collada::CResFileManager::Inst;
+    zanith::collada::CResFileManager::Inst = resources.get();
+    {
+        zanith::collada::CColladaDatabase model("soldier.bsdb");
+        ASSERT_NE(model.getResFile(), nullptr);
+        EXPECT_EQ((std::vector<std::string>{"Bip01_Head", "Bip01_Spine"}), TopNodeNames(model));
+        const zanith::res::SRecordTable nodes = model.getVisualScene(0).table(8, zanith::bsdb::NodeRecordSize);
+        const float heights[] = {160.0f, 110.0f};
+        for (std::uint32_t i = 0; i < 2; ++i) {
+            EXPECT_FLOAT_EQ(heights[i], nodes[i].f32(16)) << i;
+            const std::string geometry = std::string(nodes[i].string(4)) + "-geo";
+            EXPECT_TRUE(model.findGeometry(geometry.c_str())) << geometry;
+            const zanith::res::SRecordTable instances = nodes[i].table(64, 8);
+            ASSERT_EQ(1u, instances.size()) << i;
+            EXPECT_EQ(3u, instances[0].u32(0)) << "a geometry instance";
+        }
+        const zanith::res::SRecord material = model.findMaterial("soldier");
+        ASSERT_TRUE(material);
+        const zanith::res::SRecord effect = model.getMaterialEffect(material);
+        ASSERT_TRUE(effect);
+        EXPECT_STREQ("soldier-fx", effect.string(0));
+        const zanith::res::SRecordTable images = model.getRoot().table(104, 12);
+        ASSERT_EQ(1u, images.size());
+        EXPECT_STREQ("outpost_soldier.png", images[0].string(8));
+    }
+    zanith::collada::CResFileManager::Inst = previous;
+    EXPECT_GE(Id("outpost_soldier_png"), 0);
 }
 
 // The outpost's soldiers follow the player in its gmap, in source order,
