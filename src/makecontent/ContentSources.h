@@ -44,7 +44,9 @@
 //                      weapon, a team, guard or patrol with its route, its
 //                      sight and accuracy) and the pick-ups lying about
 //                      ("[pickup name]": a point, ammunition or grenades,
-//                      an amount), the zones the player is to reach
+//                      an amount), the weapons lying about ("[weapon
+//                      name]": a point, the rifle, its rounds), the zones
+//                      the player is to reach
 //                      ("[exit name]": a box in a room), the checkpoints
 //                      saved as the player enters them ("[checkpoint
 //                      name]": a box in a room), its ambient sounds
@@ -162,6 +164,18 @@ public:
         std::int32_t amount = 1;
         std::string origin;
     };
+    // A weapon lying on the ground, the game's single weapon pick-up: where
+    // it lies (a point in a room), the weapon it gives (the rifle) and the
+    // rounds that come with it. Walked into, it goes; a player who carries
+    // that weapon takes only its rounds.
+    struct WeaponPickup
+    {
+        std::string name;
+        std::int32_t at[3] = {0, 0, 0};
+        std::string weapon;
+        std::int32_t rounds = 0;
+        std::string origin;
+    };
     // A box inside one room that the game watches for the player: a trigger
     // zone.
     struct Zone
@@ -224,6 +238,8 @@ public:
         // spawn points; it has no player's start and no soldiers.
         bool multiplayer = false;
         std::vector<Spawn> spawns;
+        // Single player only: the multiplayer map does not take them.
+        std::vector<WeaponPickup> weapons;
     };
     struct Language
     {
@@ -321,6 +337,8 @@ private:
     bool ReadEnemy(const SourceText& source, const SourceText::Section& section, Level& level,
                    std::vector<std::string>& errors);
     bool ReadPickup(const SourceText& source, const SourceText::Section& section, Level& level,
+                    std::vector<std::string>& errors);
+    bool ReadWeapon(const SourceText& source, const SourceText::Section& section, Level& level,
                     std::vector<std::string>& errors);
     // An exit's or a checkpoint's box, added to zones.
     bool ReadZone(const SourceText& source, const SourceText::Section& section, const Level& level,

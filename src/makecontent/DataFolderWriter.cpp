@@ -70,6 +70,7 @@ const char* const kArmsModelName = "player_arms_bsdb";
 const char* const kSoldierModelName = "soldier_bsdb";
 const char* const kGuardAutomatonName = "soldier_guard_automat";
 const char* const kPatrolAutomatonName = "soldier_patrol_automat";
+const char* const kWeaponPickupAutomatonName = "weapon_pickup_automat";
 
 contentkit::Bytes ToBytes(const std::string& text) { return contentkit::Bytes(text.begin(), text.end()); }
 
@@ -116,6 +117,11 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                          contentkit::BuildSoldierAutomaton(guard), ""});
     resources.push_back({"data/states/soldier_patrol.automat", kPatrolAutomatonName, -1,
                          contentkit::BuildSoldierAutomaton(patrol), ""});
+    // The automaton every level's weapon pick-ups share.
+    if (std::any_of(sources.levels.begin(), sources.levels.end(),
+                    [](const ContentSources::Level& level) { return !level.weapons.empty(); }))
+        resources.push_back({"data/states/weapon_pickup.automat", kWeaponPickupAutomatonName, -1,
+                             WeaponPickupAutomaton(), ""});
     // The first level that dresses its soldiers dresses them all.
     std::string uniform;
     for (const ContentSources::Level& level : sources.levels)
@@ -219,6 +225,7 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     soldiers.guard = levelIds[kGuardAutomatonName];
     soldiers.patrol = levelIds[kPatrolAutomatonName];
     soldiers.model = levelIds[kSoldierModelName];
+    const auto weaponAutomaton = levelIds.find(kWeaponPickupAutomatonName);
     for (const ContentSources::Level& level : sources.levels) {
         contentkit::WorldSpec world = level.world;
         // A multiplayer map's World makes the local player of the player's
@@ -236,7 +243,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             world.wordLists[kGmapList] = {gmap->second};
             const auto automaton = levelIds.find(level.name + "_save_automat");
             m_resources[gmap->second].bytes =
-                BuildLevelGmap(level, automaton != levelIds.end() ? automaton->second : -1, soldiers);
+                BuildLevelGmap(level, automaton != levelIds.end() ? automaton->second : -1, soldiers,
+                               weaponAutomaton != levelIds.end() ? weaponAutomaton->second : -1);
         }
         const auto objectives = levelIds.find(level.name + "_objectives");
         if (objectives != levelIds.end())

@@ -37,6 +37,8 @@
 #include "records/SpawnPointMP.h"
 #include "records/RecordReader.h"
 #include "records/Story.h"
+#include "records/Weapon.h"
+#include "records/WeaponRackZone.h"
 #include "records/WorldDescriptor.h"
 #include "resources/FileManager.h"
 #include "resources/ResStream.h"
@@ -221,6 +223,13 @@ const Refusal kRefusals[] = {
     {"levels/outpost.txt", "amount = 60", "amount = 0", "amount = 0", "a pick-up gives an amount of 1 or more"},
     {"levels/outpost.txt", "at = 1300 0 500", "at = 1300 0 900", "at = 1300 0 900",
      "a pick-up lies at x y z in a room given before it"},
+    {"levels/outpost.txt", "gives = rifle\nrounds", "gives = pistol\nrounds", "gives = pistol",
+     "no weapon \"pistol\" is made (rifle)"},
+    {"levels/outpost.txt", "rounds = 30", "rounds = -1", "rounds = -1", "a weapon comes with 0 rounds or more"},
+    {"levels/outpost.txt", "at = 1450 0 500", "at = 1450 0 900", "at = 1450 0 900",
+     "a weapon lies at x y z in a room given before it"},
+    {"levels/outpost.txt", "rounds = 30\n", "", "[weapon corridor_rifle]",
+     "the weapon \"corridor_rifle\" lacks \"rounds\""},
     {"levels/outpost.txt", "box = 1000 400 100 1200 600 300", "box = 900 400 100 1200 600 300", "box = 900 400",
      "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
     {"levels/outpost.txt", "box = 1000 400 100 1200 600 300", "box = 1000 400 100 1200", "box = 1000 400 100 1200",
@@ -1006,7 +1015,7 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersRunTheAutomatonOfTheirBehaviourWithTh
 {
     const Structs::WorldDescriptor world(Id("outpost_lvl"));
     const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
-    ASSERT_EQ(10u, placed.size()); // the player, two soldiers, two pick-ups, the way out, the checkpoint, the wind, two patrol points
+    ASSERT_EQ(11u, placed.size()); // the player, two soldiers, two pick-ups, the way out, the checkpoint, the wind, two patrol points, the rifle
     struct Expected
     {
         const char* automaton;
@@ -1082,6 +1091,39 @@ TEST_F(ContentReadBack, TheOutpostsPickupsGiveAmmunitionAndGrenadesWhereTheyLie)
         EXPECT_GT(pickup->pickupValue, 0);
         EXPECT_EQ(0, pickup->firstPrefixCount) << "taken by whoever enters";
     }
+}
+
+// The outpost's rifle lies in the corridor, last in its gmap: a single
+// weapon pick-up (the weapon rack's kind 4) of one slot holding the rifle's
+// weapon id and rack icon with its rounds, putting out nothing, run by the
+// automaton that waits for the player within reach and then hands the
+// player the slot's weapon (action 296, argument 0).
+TEST_F(ContentReadBack, TheOutpostsRifleLiesInTheCorridorAsASingleWeaponPickup)
+{
+    const Structs::WorldDescriptor world(Id("outpost_lvl"));
+    const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
+    ASSERT_EQ(11u, placed.size());
+    const auto* rifle = dynamic_cast<const Structs::WeaponRackZone*>(placed[10].get());
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_STREQ("corridor_rifle", rifle->name);
+    EXPECT_EQ(GameObject::kTypeWeaponRackAlt, rifle->typeId);
+    EXPECT_EQ(kMetatypeWeaponPickup, rifle->metatype);
+    EXPECT_EQ((std::vector<std::int32_t>{1450, 0, 500}),
+              (std::vector<std::int32_t>{rifle->position.x, rifle->position.y, rifle->position.z}));
+    EXPECT_EQ(-1, rifle->spawnedMetatype);
+    const auto kinds = FramedObjectRecords(GameObjectManager::kMetatypesResource);
+    ASSERT_GT(kinds.size(), static_cast<std::size_t>(kMetatypeRifle));
+    const auto* weapon = dynamic_cast<const Structs::Weapon*>(kinds[kMetatypeRifle].get());
+    ASSERT_NE(weapon, nullptr);
+    ASSERT_EQ(1, rifle->slotRounds.count);
+    ASSERT_EQ(1, rifle->slotIcons.count);
+    ASSERT_EQ(1, rifle->slotWeaponIds.count);
+    EXPECT_EQ(30, rifle->slotRounds.data[0]);
+    EXPECT_EQ(weapon->rackIconFrame, rifle->slotIcons.data[0]);
+    EXPECT_EQ(weapon->weaponId, rifle->slotWeaponIds.data[0]);
+    ASSERT_EQ(1, rifle->automatonIds.count);
+    EXPECT_EQ(Id("weapon_pickup_automat"), rifle->automatonIds.data[0]);
+    EXPECT_NE(nullptr, dynamic_cast<const Structs::WeaponRackZone*>(kinds[kMetatypeWeaponPickup].get()));
 }
 
 // The outpost's mission as the in-game state loads it: the world record
@@ -1177,7 +1219,7 @@ TEST_F(ContentReadBack, TheOutpostsWindLoopsFromTheHallAllOverTheLevel)
     ASSERT_NE(wind, sources.sounds.end());
     const Structs::WorldDescriptor world(Id("outpost_lvl"));
     const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
-    ASSERT_EQ(10u, placed.size());
+    ASSERT_EQ(11u, placed.size());
     const auto* ambience = dynamic_cast<const Structs::AmbientSound*>(placed[7].get());
     ASSERT_NE(ambience, nullptr);
     EXPECT_STREQ("wind", ambience->name);
