@@ -250,7 +250,7 @@ const Refusal kRefusals[] = {
     {"levels/outpost.txt", "at = 200 0 200\nfacing = 90", "at = 200 0 200\nfacing = 400", "facing = 400",
      "a spawn point faces 0 to 359 degrees"},
     {"levels/outpost.txt", "at = 2200 0 800\nfacing = 270\nteam = 1", "at = 2200 0 800\nfacing = 270\nteam = 2",
-     "team = 2", "a spawn point's team is 0 or 1"},
+     "team = 2\n\n[spawn gallery_middle]", "a spawn point's team is 0 or 1"},
     {"levels/outpost.txt",
      "[spawn hall_south]\nat = 200 0 200\nfacing = 90\nteam = 0\n\n[spawn hall_north]\nat = 200 0 800\nfacing = "
      "90\nteam = 0\n\n[spawn hall_middle]\nat = 500 0 500\nfacing = 90\nteam = 0\n",

@@ -4,13 +4,10 @@
 // forward key hands the player a move ahead along its heading; moving the
 // mouse turns its view, and the frame drawn through its eyes changes.
 
-#include "EGLTestContext.h"
+#include "HeadlessRun.h"
 
-#include "brum/Globals.h"
 #include "characters/Character.h"
-#include "platform/AppImpl.h"
 #include "settings/GameSettings.h"
-#include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/iFPS.h"
 #include "hud/Hud.h"
@@ -138,45 +135,19 @@ struct DrivenGame : iFPS
         (sCapture == 1 ? sFrameBefore : sFrameAfter) = std::move(frame);
         sCapture = 0;
     }
-    static brum::App* Create(int argc, char** argv)
-    {
-        new DrivenGame(new brum::App::Impl());
-        brum::gGlobals->argc = argc;
-        brum::gGlobals->argv = argv;
-        return Application::s_instance;
-    }
 };
 
 } // namespace
 
 TEST(PlayerOnALevel, TheForwardKeyMovesThePlayerAheadAndTheMouseTurnsItsView)
 {
-    // Mesa keeps a few blocks of its draws in its globals until exit; its
-    // driver must stay loaded for the leak check to see them reachable.
-    platform::test::EGLTestContext egl;
-    const char* why = nullptr;
-    ASSERT_TRUE(egl.make(why)) << why;
-    char pattern[] = "/tmp/arkwarden-driven-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    const std::string root = pattern;
-    setenv("ARKWARDEN_HEADLESS", "1", 1);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("TMPDIR", root.c_str(), 1);
-    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
-    std::vector<std::string> words = {"arkwarden", "outpost.lvl"};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     sStart = sWalking = sWalked = sTurned = sStill = Pose();
     sMoveSpeed = 0.0f;
     sFrameBefore.clear();
     sFrameAfter.clear();
     sPlayFrames = sFrames = sCapture = 0;
-    testing::internal::CaptureStdout();
-    const int status = brum::Main(static_cast<int>(words.size()), argv.data(), &DrivenGame::Create);
-    const std::string out = testing::internal::GetCapturedStdout();
-    std::system(("rm -rf '" + root + "'").c_str());
+    std::string out;
+    const int status = wholeprogram::RunHeadless<DrivenGame>({"arkwarden", "outpost.lvl"}, out);
 
     ASSERT_EQ(0, status) << out;
     ASSERT_TRUE(sStill.known) << "play ran " << sPlayFrames << " frames\n" << out;

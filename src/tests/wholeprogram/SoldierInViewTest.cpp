@@ -4,14 +4,11 @@
 // looking at its guard. The soldiers' bodies are drawn in their uniform's
 // olive green, which no wall, floor or ceiling of the outpost shows.
 
-#include "EGLTestContext.h"
+#include "HeadlessRun.h"
 
-#include "brum/Globals.h"
 #include "characters/Character.h"
 #include "level/CustomSceneManager.h"
-#include "platform/AppImpl.h"
 #include "settings/GameSettings.h"
-#include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/iFPS.h"
 #include "world/World.h"
@@ -19,7 +16,6 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -103,13 +99,6 @@ struct WatchedGame : iFPS
         glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
         sCapture = 0;
     }
-    static brum::App* Create(int argc, char** argv)
-    {
-        new WatchedGame(new brum::App::Impl());
-        brum::gGlobals->argc = argc;
-        brum::gGlobals->argv = argv;
-        return Application::s_instance;
-    }
 };
 
 // The uniform's pixels, lit however the room's light falls: green well
@@ -143,27 +132,10 @@ UniformPixels Count(const Capture& frame)
 
 TEST(SoldiersOnALevel, TheStoresGuardIsDrawnWhereItStandsBeforeThePlayer)
 {
-    platform::test::EGLTestContext egl;
-    const char* why = nullptr;
-    ASSERT_TRUE(egl.make(why)) << why;
-    char pattern[] = "/tmp/arkwarden-soldier-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    const std::string root = pattern;
-    setenv("ARKWARDEN_HEADLESS", "1", 1);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("TMPDIR", root.c_str(), 1);
-    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
-    std::vector<std::string> words = {"arkwarden", "outpost.lvl"};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     sHall = sStore = Capture();
     sPlayFrames = sFrames = sCapture = 0;
-    testing::internal::CaptureStdout();
-    const int status = brum::Main(static_cast<int>(words.size()), argv.data(), &WatchedGame::Create);
-    const std::string out = testing::internal::GetCapturedStdout();
-    std::system(("rm -rf '" + root + "'").c_str());
+    std::string out;
+    const int status = wholeprogram::RunHeadless<WatchedGame>({"arkwarden", "outpost.lvl"}, out);
 
     ASSERT_EQ(0, status) << out;
     ASSERT_FALSE(sHall.rgba.empty()) << "play ran " << sPlayFrames << " frames\n" << out;

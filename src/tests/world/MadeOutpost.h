@@ -43,6 +43,8 @@ protected:
 
     void SetUp() override
     {
+        // The game's files are the made content's, read through this
+        // application's device.
         app.device->UseFileSystem(&m_files.FileSystem());
         app.m_device = app.device;
         Application::s_instance = &app;
