@@ -24,15 +24,12 @@
 
 namespace {
 
-constexpr std::int32_t kGameplayState = 2;
 // Frames of play before the keys, for the level's start to settle; frames
 // the forward key is held; frames of mouse motion; frames to let go.
 constexpr std::int32_t kSettleFrames = 30;
 constexpr std::int32_t kWalkFrames = 60;
 constexpr std::int32_t kTurnFrames = 20;
 constexpr std::int32_t kRestFrames = 40;
-// A run that never reaches play ends here.
-constexpr std::int32_t kFrameLimit = 1800;
 
 // Which way the player looks, and the world move it was handed (its
 // direction times the stick's speed).
@@ -53,14 +50,6 @@ float sMoveSpeed = 0.0f;
 std::vector<std::uint8_t> sFrameBefore;
 std::vector<std::uint8_t> sFrameAfter;
 std::int32_t sCapture = 0;
-std::int32_t sPlayFrames = 0;
-std::int32_t sFrames = 0;
-
-Character* Player()
-{
-    const Gameplay* game = Gameplay::s_instance;
-    return game && game->m_world ? dynamic_cast<Character*>(game->m_world->m_mainCharacter) : nullptr;
-}
 
 Pose PoseOf(Character& player) { return {player.GetRotation().Y, player.moveVelocity, true}; }
 
@@ -83,56 +72,39 @@ void PushMouseMotion(std::int32_t dx)
 
 // The game's own states, with the keys fed between its frames once play
 // runs: the forward key held, let go, then the mouse moved to the right.
-struct DrivenGame : iFPS
+struct DrivenGame : wholeprogram::PlayedGame
 {
-    using iFPS::iFPS;
-    void UpdateStates(std::int32_t dt) override
+    using PlayedGame::PlayedGame;
+    void Play(Character& player, std::int32_t frame) override
     {
-        iFPS::UpdateStates(dt);
-        if (++sFrames == kFrameLimit)
-            Shutdown(true);
-        Character* player = Player();
-        if (!player || GetCurrentStateType() != kGameplayState)
-            return;
-        const std::int32_t frame = ++sPlayFrames;
         const std::int32_t walkEnd = kSettleFrames + kWalkFrames;
         const std::int32_t turnEnd = walkEnd + kRestFrames + kTurnFrames;
-        if (frame == 1) {
-            // The player's own hands: aim assistance would walk the player
-            // to its objective and leave the view to the reticle.
-            if (GameSettings* settings = GameSettings::GetInstance())
-                settings->aimAssist = false;
-        } else if (frame == kSettleFrames) {
-            sStart = PoseOf(*player);
+        if (frame == kSettleFrames) {
+            sStart = PoseOf(player);
             PushKey(SDLK_w, true);
         } else if (frame == kSettleFrames + kWalkFrames / 2) {
-            sWalking = PoseOf(*player);
+            sWalking = PoseOf(player);
             sMoveSpeed = Gameplay::CurrentHud() ? Gameplay::CurrentHud()->m_moveSpeed : 0.0f;
         } else if (frame == walkEnd) {
             PushKey(SDLK_w, false);
         } else if (frame == walkEnd + kRestFrames) {
-            sWalked = PoseOf(*player);
+            sWalked = PoseOf(player);
             sCapture = 1;
         } else if (frame > walkEnd + kRestFrames && frame <= turnEnd) {
             PushMouseMotion(8);
         } else if (frame == turnEnd + kRestFrames) {
-            sTurned = PoseOf(*player);
+            sTurned = PoseOf(player);
             sCapture = 2;
         } else if (frame == turnEnd + 2 * kRestFrames) {
-            sStill = PoseOf(*player);
+            sStill = PoseOf(player);
             Shutdown(true);
         }
     }
     void UpdateAndDraw(std::int32_t dt) override
     {
         iFPS::UpdateAndDraw(dt);
-        if (sCapture == 0)
-            return;
-        GLint viewport[4] = {};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        std::vector<std::uint8_t> frame(static_cast<std::size_t>(viewport[2]) * static_cast<std::size_t>(viewport[3]) * 4);
-        glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
-        (sCapture == 1 ? sFrameBefore : sFrameAfter) = std::move(frame);
+        if (sCapture != 0)
+            (sCapture == 1 ? sFrameBefore : sFrameAfter) = wholeprogram::ReadFrame().rgba;
         sCapture = 0;
     }
 };
@@ -145,12 +117,12 @@ TEST(PlayerOnALevel, TheForwardKeyMovesThePlayerAheadAndTheMouseTurnsItsView)
     sMoveSpeed = 0.0f;
     sFrameBefore.clear();
     sFrameAfter.clear();
-    sPlayFrames = sFrames = sCapture = 0;
+    sCapture = 0;
     std::string out;
     const int status = wholeprogram::RunHeadless<DrivenGame>({"arkwarden", "outpost.lvl"}, out);
 
     ASSERT_EQ(0, status) << out;
-    ASSERT_TRUE(sStill.known) << "play ran " << sPlayFrames << " frames\n" << out;
+    ASSERT_TRUE(sStill.known) << "play ran " << DrivenGame::s_playFrames << " frames\n" << out;
     // Held, the key moves the player straight ahead along the heading it
     // started with, (-sin, cos) on the ground, at the stick's speed (the
     // settings' stick sensitivity scales it); let go, the move stops.

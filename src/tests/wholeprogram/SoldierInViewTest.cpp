@@ -6,29 +6,20 @@
 
 #include "HeadlessRun.h"
 
-#include "characters/Character.h"
 #include "level/CustomSceneManager.h"
-#include "settings/GameSettings.h"
-#include "shell/Gameplay.h"
-#include "shell/iFPS.h"
-#include "world/World.h"
 
-#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
 using zanith::core::vector3df;
 
-constexpr std::int32_t kGameplayState = 2;
 // Frames of play before the first frame is read, then after the player is
 // placed before the guard.
 constexpr std::int32_t kSettleFrames = 30;
 constexpr std::int32_t kPlacedFrames = 10;
-constexpr std::int32_t kFrameLimit = 1800;
 constexpr float kPi = 3.14159265f;
 
 // In the store, 300 units west of its guard (at 2000 0 700), looking east
@@ -36,44 +27,22 @@ constexpr float kPi = 3.14159265f;
 const vector3df kBeforeTheGuard(1700.0f, 0.0f, 700.0f);
 constexpr float kLookingEast = kPi / 2.0f;
 
-struct Capture
-{
-    std::vector<std::uint8_t> rgba;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
-Capture sHall;
-Capture sStore;
+wholeprogram::ReadBack sHall;
+wholeprogram::ReadBack sStore;
+// The frame of play whose drawing is read back next (1 the hall, 2 the
+// store), 0 for none.
 std::int32_t sCapture = 0;
-std::int32_t sPlayFrames = 0;
-std::int32_t sFrames = 0;
 
-Character* Player()
+struct WatchedGame : wholeprogram::PlayedGame
 {
-    const Gameplay* game = Gameplay::s_instance;
-    return game && game->m_world ? dynamic_cast<Character*>(game->m_world->m_mainCharacter) : nullptr;
-}
-
-struct WatchedGame : iFPS
-{
-    using iFPS::iFPS;
-    void UpdateStates(std::int32_t dt) override
+    using PlayedGame::PlayedGame;
+    void Play(Character& player, std::int32_t frame) override
     {
-        iFPS::UpdateStates(dt);
-        if (++sFrames == kFrameLimit)
-            Shutdown(true);
-        Character* player = Player();
-        if (!player || GetCurrentStateType() != kGameplayState)
-            return;
-        const std::int32_t frame = ++sPlayFrames;
-        if (frame == 1) {
-            if (GameSettings* settings = GameSettings::GetInstance())
-                settings->aimAssist = false;
-        } else if (frame == kSettleFrames) {
+        if (frame == kSettleFrames) {
             sCapture = 1;
         } else if (frame == kSettleFrames + 1) {
-            player->SetPosition(kBeforeTheGuard);
-            player->SetRotation(vector3df(0.0f, kLookingEast, 0.0f));
+            player.SetPosition(kBeforeTheGuard);
+            player.SetRotation(vector3df(0.0f, kLookingEast, 0.0f));
         } else if (frame < kSettleFrames + 1 + kPlacedFrames) {
             // The camera's room follows the camera only through portals; a
             // placed camera starts in the room it is placed in.
@@ -88,15 +57,8 @@ struct WatchedGame : iFPS
     void UpdateAndDraw(std::int32_t dt) override
     {
         iFPS::UpdateAndDraw(dt);
-        if (sCapture == 0)
-            return;
-        GLint viewport[4] = {};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        Capture& frame = sCapture == 1 ? sHall : sStore;
-        frame.width = viewport[2];
-        frame.height = viewport[3];
-        frame.rgba.resize(static_cast<std::size_t>(viewport[2]) * static_cast<std::size_t>(viewport[3]) * 4);
-        glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+        if (sCapture != 0)
+            (sCapture == 1 ? sHall : sStore) = wholeprogram::ReadFrame();
         sCapture = 0;
     }
 };
@@ -115,7 +77,7 @@ struct UniformPixels
     std::size_t middle = 0;
 };
 
-UniformPixels Count(const Capture& frame)
+UniformPixels Count(const wholeprogram::ReadBack& frame)
 {
     UniformPixels found;
     for (std::int32_t y = 0; y < frame.height; ++y)
@@ -132,14 +94,14 @@ UniformPixels Count(const Capture& frame)
 
 TEST(SoldiersOnALevel, TheStoresGuardIsDrawnWhereItStandsBeforeThePlayer)
 {
-    sHall = sStore = Capture();
-    sPlayFrames = sFrames = sCapture = 0;
+    sHall = sStore = wholeprogram::ReadBack();
+    sCapture = 0;
     std::string out;
     const int status = wholeprogram::RunHeadless<WatchedGame>({"arkwarden", "outpost.lvl"}, out);
 
     ASSERT_EQ(0, status) << out;
-    ASSERT_FALSE(sHall.rgba.empty()) << "play ran " << sPlayFrames << " frames\n" << out;
-    ASSERT_FALSE(sStore.rgba.empty()) << "play ran " << sPlayFrames << " frames\n" << out;
+    ASSERT_FALSE(sHall.rgba.empty()) << "play ran " << WatchedGame::s_playFrames << " frames\n" << out;
+    ASSERT_FALSE(sStore.rgba.empty()) << "play ran " << WatchedGame::s_playFrames << " frames\n" << out;
     const UniformPixels hall = Count(sHall);
     const UniformPixels store = Count(sStore);
     const std::size_t pixels = static_cast<std::size_t>(sStore.width) * static_cast<std::size_t>(sStore.height);
