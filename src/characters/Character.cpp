@@ -719,6 +719,9 @@ void Character::ClearTurret()
 void Character::TakeWeapon(std::int32_t weapon)
 {
     Record("TakeWeapon", std::to_string(weapon) + " from " + ObjectName(m_triggerer));
+    // A weapon carried already only takes the rounds that come with it;
+    // another starts the pick-up.
+    PickUpWeapon(weapon);
 }
 
 void Character::RequestPickup(std::int32_t value)

@@ -486,9 +486,14 @@ bool Character::PickUpWeapon(std::int32_t weaponId)
         pendingAction = kActionPickUpWeapon;
         return true;
     }
-    // A weapon already carried: only its rounds are taken.
+    // A weapon already carried: only its rounds are taken, from the rack in
+    // use (the user, or the rack whose script hands the weapon over, which
+    // makes itself the triggerer).
     Weapon* weapon = weapons[requestedWeaponIndex];
-    if (auto* rack = dynamic_cast<WeaponRack*>(m_user); rack && weapon)
+    auto* rack = dynamic_cast<WeaponRack*>(m_user);
+    if (!rack)
+        rack = dynamic_cast<WeaponRack*>(m_triggerer);
+    if (rack && weapon)
         AddReserveAmmo(weapon->GetAmmoType(), rack->ExchangeWeapon(weapon, weapon, 0, false));
     requestedWeaponIndex = -1;
     return false;

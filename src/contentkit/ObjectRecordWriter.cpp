@@ -155,4 +155,11 @@ Bytes BuildWeaponAttachmentFields(const WeaponAttachmentFields& fields)
     return out.Get();
 }
 
+Bytes BuildWeaponRackFields(const WeaponRackFields& fields)
+{
+    RecordWriter out;
+    out.Word(fields.spawnedMetatype).Words(fields.slotRounds).Words(fields.slotIcons).Words(fields.slotWeaponIds);
+    return out.Get();
+}
+
 } // namespace contentkit

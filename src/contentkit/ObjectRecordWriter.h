@@ -177,4 +177,17 @@ struct WeaponAttachmentFields
 
 Bytes BuildWeaponAttachmentFields(const WeaponAttachmentFields& fields);
 
+// The weapon rack's own fields (a rack of slots, or a single weapon
+// pick-up): the metatype it puts out (-1 none), then per slot the rounds,
+// the HUD icon and the weapon id of its weapon.
+struct WeaponRackFields
+{
+    std::int32_t spawnedMetatype = -1;
+    std::vector<std::int32_t> slotRounds;
+    std::vector<std::int32_t> slotIcons;
+    std::vector<std::int32_t> slotWeaponIds;
+};
+
+Bytes BuildWeaponRackFields(const WeaponRackFields& fields);
+
 } // namespace contentkit

@@ -150,7 +150,10 @@ Bytes BuildSceneDatabase(const SceneSpec& spec)
     for (std::size_t n = 0; n < spec.nodes.size(); ++n) {
         const SceneTopNode& node = spec.nodes[n];
         const Record top = tops + static_cast<Record>(n) * zanith::bsdb::NodeRecordSize;
-        zanith::bsdb::writeNode(b, top, nodeSpec(node.name));
+        zanith::bsdb::SceneNodeSpec placed = nodeSpec(node.name);
+        for (int k = 0; k < 3; ++k)
+            placed.position[k] = node.position[k];
+        zanith::bsdb::writeNode(b, top, placed);
 
         const std::string geometryId = node.name + "-geo";
         std::vector<std::uint32_t> groupMaterials;

@@ -34,6 +34,9 @@ struct SceneTopNode
     std::vector<SceneQuad> quads;
     // A hidden node keeps its box (portals are openings, not drawn).
     bool visible = true;
+    // Where the node stands in the scene; its quads' corners are in its own
+    // space, so that a model's part named as a bone moves with that bone.
+    float position[3] = {};
 };
 
 struct SceneMaterial

@@ -501,7 +501,7 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
         if (section.kind != "level") {
             if (!Admit(source, section,
                        {"room", "portal", "start", "surface", "ramp", "enemy", "pickup", "exit", "objective",
-                        "checkpoint", "ambience", "multiplayer", "spawn"},
+                        "checkpoint", "ambience", "multiplayer", "spawn", "weapon"},
                        "a level", geometryNames, errors))
                 continue;
             if (!started) {
@@ -526,6 +526,8 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
                 ReadEnemy(source, section, levels.back(), errors);
             else if (section.kind == "pickup")
                 ReadPickup(source, section, levels.back(), errors);
+            else if (section.kind == "weapon")
+                ReadWeapon(source, section, levels.back(), errors);
             else if (section.kind == "exit")
                 ReadZone(source, section, levels.back(), levels.back().exits, errors);
             else if (section.kind == "checkpoint")
@@ -743,6 +745,39 @@ bool ContentSources::ReadPickup(const SourceText& source, const SourceText::Sect
         return false;
     }
     level.pickups.push_back(pickup);
+    return true;
+}
+
+bool ContentSources::ReadWeapon(const SourceText& source, const SourceText::Section& section, Level& level,
+                                std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {{"at", Type::Integers, true, false},
+                                            {"gives", Type::Name, true, false},
+                                            {"rounds", Type::Integer, true, false}};
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    WeaponPickup weapon;
+    weapon.name = section.name;
+    weapon.origin = source.Where(section.line, "");
+    const std::vector<std::int32_t> at = checked.Integers("at");
+    if (at.size() != 3 || !InAnyRoom(level, at)) {
+        errors.push_back(source.Where(checked.Find("at")->line, "a weapon lies at x y z in a room given before it"));
+        return false;
+    }
+    std::copy(at.begin(), at.end(), weapon.at);
+    const SourceText::Entry* gives = checked.Find("gives");
+    if (std::find(std::begin(kWeaponNames), std::end(kWeaponNames), gives->value) == std::end(kWeaponNames)) {
+        errors.push_back(source.Where(gives->line, "no weapon \"" + gives->value + "\" is made (rifle)"));
+        return false;
+    }
+    weapon.weapon = gives->value;
+    weapon.rounds = checked.Integer("rounds", 0);
+    if (weapon.rounds < 0) {
+        errors.push_back(source.Where(checked.Find("rounds")->line, "a weapon comes with 0 rounds or more"));
+        return false;
+    }
+    level.weapons.push_back(weapon);
     return true;
 }
 
@@ -1109,8 +1144,10 @@ bool ContentSources::ReadSurface(const SourceText& source, const SourceText::Sec
     const Checked checked(source, section, rules, errors);
     if (!checked.Good())
         return false;
-    if (std::find(std::begin(kSurfaceNames), std::end(kSurfaceNames), section.name) == std::end(kSurfaceNames)) {
-        errors.push_back(source.Where(section.line, "a level's surfaces are \"floor\", \"walls\" and \"ceiling\""));
+    if (std::find(std::begin(kSurfaceNames), std::end(kSurfaceNames), section.name) == std::end(kSurfaceNames) &&
+        section.name != kSoldierSurface) {
+        errors.push_back(source.Where(section.line,
+                                      "a level's surfaces are \"floor\", \"walls\", \"ceiling\" and \"soldier\""));
         return false;
     }
     static const std::map<std::string, contentkit::TexturePattern> patterns = {
@@ -1139,7 +1176,7 @@ bool ContentSources::ReadSurface(const SourceText& source, const SourceText::Sec
                                                     "side, in 1 to size / 2 cells"));
         return false;
     }
-    // Kept in the order of kSurfaceNames.
+    // Kept in the order of kSurfaceNames, the soldiers' last.
     level.surfaces.push_back(surface);
     std::sort(level.surfaces.begin(), level.surfaces.end(), [](const Surface& a, const Surface& b) {
         const auto rank = [](const std::string& name) {

@@ -38,12 +38,15 @@
 //                      slopes and landings between heights ("[ramp name]",
 //                      a box in a room and the way it rises) and the
 //                      pictures of its surfaces ("[surface floor]",
-//                      "walls", "ceiling") and the soldiers it places
+//                      "walls", "ceiling", and "soldier" for its
+//                      soldiers' bodies) and the soldiers it places
 //                      ("[enemy name]": a point in a room, a facing, a
 //                      weapon, a team, guard or patrol with its route, its
 //                      sight and accuracy) and the pick-ups lying about
 //                      ("[pickup name]": a point, ammunition or grenades,
-//                      an amount), the zones the player is to reach
+//                      an amount), the weapons lying about ("[weapon
+//                      name]": a point, the rifle, its rounds), the zones
+//                      the player is to reach
 //                      ("[exit name]": a box in a room), the checkpoints
 //                      saved as the player enters them ("[checkpoint
 //                      name]": a box in a room), its ambient sounds
@@ -121,11 +124,15 @@ public:
     // The picture a level's kind of surface is drawn with.
     struct Surface
     {
-        std::string name; // "floor", "walls" or "ceiling"
+        std::string name; // "floor", "walls", "ceiling" or "soldier"
         contentkit::TextureSpec texture;
         std::string origin;
     };
     static constexpr const char* kSurfaceNames[3] = {"floor", "walls", "ceiling"};
+    // A surface a level may give besides those: the picture its soldiers'
+    // bodies are drawn with (the first level giving one dresses the
+    // soldiers' shared model).
+    static constexpr const char* kSoldierSurface = "soldier";
     // A soldier the level places: where it stands (a point in a room) and
     // faces (degrees about y, 0 along +z), its weapon, its team (the game's
     // factions: 1 the player's side, 2 its enemies, 3 neither), its
@@ -155,6 +162,18 @@ public:
         std::int32_t at[3] = {0, 0, 0};
         bool grenades = false;
         std::int32_t amount = 1;
+        std::string origin;
+    };
+    // A weapon lying on the ground, the game's single weapon pick-up: where
+    // it lies (a point in a room), the weapon it gives (the rifle) and the
+    // rounds that come with it. Walked into, it goes; a player who carries
+    // that weapon takes only its rounds.
+    struct WeaponPickup
+    {
+        std::string name;
+        std::int32_t at[3] = {0, 0, 0};
+        std::string weapon;
+        std::int32_t rounds = 0;
         std::string origin;
     };
     // A box inside one room that the game watches for the player: a trigger
@@ -219,6 +238,8 @@ public:
         // spawn points; it has no player's start and no soldiers.
         bool multiplayer = false;
         std::vector<Spawn> spawns;
+        // Single player only: the multiplayer map does not take them.
+        std::vector<WeaponPickup> weapons;
     };
     struct Language
     {
@@ -316,6 +337,8 @@ private:
     bool ReadEnemy(const SourceText& source, const SourceText::Section& section, Level& level,
                    std::vector<std::string>& errors);
     bool ReadPickup(const SourceText& source, const SourceText::Section& section, Level& level,
+                    std::vector<std::string>& errors);
+    bool ReadWeapon(const SourceText& source, const SourceText::Section& section, Level& level,
                     std::vector<std::string>& errors);
     // An exit's or a checkpoint's box, added to zones.
     bool ReadZone(const SourceText& source, const SourceText::Section& section, const Level& level,

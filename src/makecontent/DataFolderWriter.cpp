@@ -70,6 +70,7 @@ const char* const kArmsModelName = "player_arms_bsdb";
 const char* const kSoldierModelName = "soldier_bsdb";
 const char* const kGuardAutomatonName = "soldier_guard_automat";
 const char* const kPatrolAutomatonName = "soldier_patrol_automat";
+const char* const kWeaponPickupAutomatonName = "weapon_pickup_automat";
 
 contentkit::Bytes ToBytes(const std::string& text) { return contentkit::Bytes(text.begin(), text.end()); }
 
@@ -116,8 +117,19 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                          contentkit::BuildSoldierAutomaton(guard), ""});
     resources.push_back({"data/states/soldier_patrol.automat", kPatrolAutomatonName, -1,
                          contentkit::BuildSoldierAutomaton(patrol), ""});
+    // The automaton every level's weapon pick-ups share.
+    if (std::any_of(sources.levels.begin(), sources.levels.end(),
+                    [](const ContentSources::Level& level) { return !level.weapons.empty(); }))
+        resources.push_back({"data/states/weapon_pickup.automat", kWeaponPickupAutomatonName, -1,
+                             WeaponPickupAutomaton(), ""});
+    // The first level that dresses its soldiers dresses them all.
+    std::string uniform;
+    for (const ContentSources::Level& level : sources.levels)
+        for (const ContentSources::Surface& surface : level.surfaces)
+            if (uniform.empty() && surface.name == ContentSources::kSoldierSurface)
+                uniform = LevelSurfaceImage(level, surface);
     resources.push_back({"data/3d/models/soldier.bsdb", kSoldierModelName, -1,
-                         contentkit::BuildSceneDatabase(SoldierModel()), ""});
+                         contentkit::BuildSceneDatabase(SoldierModel(sources.levelSurface, uniform)), ""});
     resources.push_back({"data/3d/models/player_arms.bsdb", kArmsModelName, -1,
                          contentkit::BuildSceneDatabase(PlayerArmsModel()), ""});
     // A level's record waits for the ids of the files its geometry makes.
@@ -222,6 +234,7 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     soldiers.guard = levelIds[kGuardAutomatonName];
     soldiers.patrol = levelIds[kPatrolAutomatonName];
     soldiers.model = levelIds[kSoldierModelName];
+    const auto weaponAutomaton = levelIds.find(kWeaponPickupAutomatonName);
     for (const ContentSources::Level& level : sources.levels) {
         contentkit::WorldSpec world = level.world;
         // A multiplayer map's World makes the local player of the player's
@@ -239,7 +252,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             world.wordLists[kGmapList] = {gmap->second};
             const auto automaton = levelIds.find(level.name + "_save_automat");
             m_resources[gmap->second].bytes =
-                BuildLevelGmap(level, automaton != levelIds.end() ? automaton->second : -1, soldiers);
+                BuildLevelGmap(level, automaton != levelIds.end() ? automaton->second : -1, soldiers,
+                               weaponAutomaton != levelIds.end() ? weaponAutomaton->second : -1);
         }
         const auto objectives = levelIds.find(level.name + "_objectives");
         if (objectives != levelIds.end())

@@ -306,6 +306,8 @@ contentkit::SceneSpec LevelScene(const ContentSources::Level& level,
 {
     contentkit::SceneSpec spec;
     for (const ContentSources::Surface& surface : level.surfaces) {
+        if (surface.name == ContentSources::kSoldierSurface)
+            continue;
         zanith::bsdb::EffectDatabaseBuilder::Effect effect = surfaceEffect;
         effect.id = effect.name = level.name + "_" + surface.name + "-fx";
         for (auto& parameter : effect.parameters)
@@ -363,6 +365,18 @@ contentkit::SceneSpec LevelScene(const ContentSources::Level& level,
         spec.nodes.push_back(std::move(node));
     }
     return spec;
+}
+
+void AddBoxQuads(const float (&low)[3], const float (&high)[3], std::uint32_t material,
+                 std::vector<contentkit::SceneQuad>& quads)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        int axes[2];
+        FaceAxes(axis, axes);
+        const FaceRect rect{{low[axes[0]], low[axes[1]]}, {high[axes[0]], high[axes[1]]}};
+        quads.push_back(FaceQuad(axis, low[axis], -1.0f, rect, material));
+        quads.push_back(FaceQuad(axis, high[axis], 1.0f, rect, material));
+    }
 }
 
 std::vector<contentkit::MeshPartSpec> LevelCollision(const ContentSources::Level& level)

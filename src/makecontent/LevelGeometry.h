@@ -63,9 +63,14 @@ std::string LevelSurfaceImage(const ContentSources::Level& level, const ContentS
 // its ramps (top, sides, underside); a top
 // node "portal_<room>_<room>" per portal, hidden, whose box is the opening;
 // one material per surface over a copy of the surface effect that samples
-// its picture.
+// its picture (the soldiers' surface is not the rooms').
 contentkit::SceneSpec LevelScene(const ContentSources::Level& level,
                                  const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect);
+
+// The six faces of a box from low to high, facing outward, drawn with the
+// material.
+void AddBoxQuads(const float (&low)[3], const float (&high)[3], std::uint32_t material,
+                 std::vector<contentkit::SceneQuad>& quads);
 
 // The level's collision mesh ("_mesh"): a part per room holding the
 // triangles of its surfaces (as the main map draws them), in physics metres.

@@ -1,5 +1,7 @@
 #include "makecontent/LevelObjects.h"
 
+#include "makecontent/LevelGeometry.h"
+
 #include "characters/Character.h"
 #include "contentkit/Conditions.h"
 #include "contentkit/FramedRecords.h"
@@ -56,6 +58,16 @@ constexpr std::int32_t kEventIsInsideCount = -1;
 constexpr std::int32_t kStateRunsAction = 10;
 constexpr std::int32_t kConditionEvent1 = 54;
 constexpr std::int32_t kActionSaveCheckpoint = 321;
+// A weapon pick-up's conditions and action: the player's distance on the
+// ground, whether the pick-up is enabled (still lying there), and the
+// player taking the weapon of the pick-up's slot (argument 0).
+constexpr std::int32_t kConditionPlayerDistance = 284;
+constexpr std::int32_t kConditionEnabled = 30;
+constexpr std::int32_t kActionTakeRackWeapon = 296;
+// The rifle's fields as the metatypes file holds them; its word 72 is the
+// HUD's rack icon of it and 87 its weapon id.
+constexpr std::int32_t kWeaponRackIconWord = 72;
+constexpr std::int32_t kWeaponIdWord = 87;
 // How far an ambient sound keeps its full level, in world units.
 constexpr std::int32_t kAmbienceAttenuation = 1000;
 // The arms' view: field of view in degrees, no shake damping, no alternative
@@ -183,6 +195,33 @@ Bytes PickupRecord(const ContentSources::Pickup& pickup)
     return Record(basic, contentkit::BuildPickableObjectFields(fields));
 }
 
+contentkit::WeaponRecordFields RifleFields()
+{
+    return {};
+}
+
+std::int32_t RifleWord(std::int32_t word)
+{
+    const contentkit::WeaponRecordFields rifle = RifleFields();
+    const auto found = rifle.words.find(word);
+    return found != rifle.words.end() ? found->second : 0;
+}
+
+// A single weapon pick-up (the rack kind of one slot) of the rifle with its
+// rounds, run by its automaton; it puts out nothing of its own.
+Bytes WeaponPickupRecord(const ContentSources::WeaponPickup& weapon, std::int32_t automaton)
+{
+    contentkit::BasicFields basic =
+        Placed(GameObject::kTypeWeaponRackAlt, kMetatypeWeaponPickup, weapon.name, weapon.at);
+    if (automaton >= 0)
+        basic.automatonIds = {automaton};
+    contentkit::WeaponRackFields fields;
+    fields.slotRounds = {weapon.rounds};
+    fields.slotIcons = {RifleWord(kWeaponRackIconWord)};
+    fields.slotWeaponIds = {RifleWord(kWeaponIdWord)};
+    return Record(basic, contentkit::BuildWeaponRackFields(fields));
+}
+
 // A trigger zone filling the box (its cube reaches half its scale either
 // side of its centre; the scale in percent is the box's size in units),
 // watching the player; whoever walks in raises its events, numbered by how
@@ -264,16 +303,43 @@ contentkit::SceneSpec PlayerArmsModel()
     return model;
 }
 
-contentkit::SceneSpec SoldierModel()
+contentkit::SceneSpec SoldierModel(const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect,
+                                   const std::string& picture)
 {
     contentkit::SceneSpec model;
-    contentkit::SceneMarker head;
+    if (picture.empty()) {
+        contentkit::SceneMarker head;
+        head.name = "Bip01_Head";
+        head.position[1] = kPlayerEyeHeight;
+        contentkit::SceneMarker spine;
+        spine.name = "Bip01_Spine";
+        spine.position[1] = kSoldierSpineHeight;
+        model.markers = {head, spine};
+        return model;
+    }
+    zanith::bsdb::EffectDatabaseBuilder::Effect effect = surfaceEffect;
+    effect.id = effect.name = "soldier-fx";
+    for (auto& parameter : effect.parameters)
+        if (!parameter.images.empty())
+            parameter.images = {picture};
+    model.effects = {effect};
+    model.materials = {{"soldier", 0}};
+    // Boxes in each bone's own space, in world units: the head around the
+    // eyes; the torso from the hips to the shoulders, the legs below it.
+    contentkit::SceneTopNode head;
     head.name = "Bip01_Head";
     head.position[1] = kPlayerEyeHeight;
-    contentkit::SceneMarker spine;
+    AddBoxQuads({-12.0f, -15.0f, -12.0f}, {12.0f, 20.0f, 12.0f}, 0, head.quads);
+    contentkit::SceneTopNode spine;
     spine.name = "Bip01_Spine";
     spine.position[1] = kSoldierSpineHeight;
-    model.markers = {head, spine};
+    const float hips = 90.0f - kSoldierSpineHeight;
+    const float shoulders = 145.0f - kSoldierSpineHeight;
+    AddBoxQuads({-25.0f, hips, -14.0f}, {25.0f, shoulders, 14.0f}, 0, spine.quads);
+    for (const float side : {-1.0f, 1.0f})
+        AddBoxQuads({side > 0 ? 3.0f : -21.0f, -kSoldierSpineHeight, -10.0f},
+                    {side > 0 ? 21.0f : -3.0f, hips, 10.0f}, 0, spine.quads);
+    model.nodes = {head, spine};
     return model;
 }
 
@@ -299,7 +365,7 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources
     std::copy(std::begin(kArmsWords), std::end(kArmsWords), armsFields.words);
     records[kMetatypePlayerArms] = Record(arms, contentkit::BuildFPArmsFields(armsFields));
     records[kMetatypeRifle] =
-        Record(Basic(GameObject::kTypeWeapon, kMetatypeRifle, "Rifle"), contentkit::BuildWeaponFields({}));
+        Record(Basic(GameObject::kTypeWeapon, kMetatypeRifle, "Rifle"), contentkit::BuildWeaponFields(RifleFields()));
     ContentSources::Enemy soldier;
     soldier.name = "Soldier";
     records[kMetatypeSoldier] = SoldierRecord(soldier, soldiers);
@@ -312,11 +378,14 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources
     ambience.name = "Ambience";
     ambience.soundId = 0;
     records[kMetatypeAmbience] = AmbienceRecord(ambience, 0);
+    ContentSources::WeaponPickup weapon;
+    weapon.name = "WeaponPickup";
+    records[kMetatypeWeaponPickup] = WeaponPickupRecord(weapon, -1);
     return records;
 }
 
 Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpointAutomaton,
-                     const SoldierResources& soldiers)
+                     const SoldierResources& soldiers, std::int32_t weaponAutomaton)
 {
     // A multiplayer map's players are made by the match, at its spawn
     // points.
@@ -340,6 +409,8 @@ Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpoint
             const std::int32_t at[3] = {enemy.patrol[i][0], enemy.patrol[i][1], enemy.patrol[i][2]};
             placed.push_back(PatrolPointRecord(PatrolPointName(enemy.name, i), at));
         }
+    for (const ContentSources::WeaponPickup& weapon : level.weapons)
+        placed.push_back(WeaponPickupRecord(weapon, weaponAutomaton));
     return contentkit::BuildFramedRecords(placed);
 }
 
@@ -353,6 +424,21 @@ Bytes CheckpointAutomaton()
     contentkit::StateSpec saved = contentkit::ObjectState(kStateRunsAction, save);
     saved.name = "saved";
     return contentkit::BuildAutomaton({waiting, saved});
+}
+
+Bytes WeaponPickupAutomaton()
+{
+    namespace cond = contentkit::cond;
+    contentkit::StateSpec lying = contentkit::ObjectState(
+        kStateRunsAction, {}, {cond::to(cond::lt(cond::var(kConditionPlayerDistance), cond::k(kPickupRadius)), 1)});
+    lying.name = "lying";
+    contentkit::ObjectStateFields take;
+    take.action = kActionTakeRackWeapon;
+    take.actionParam = 0;
+    contentkit::StateSpec taken =
+        contentkit::ObjectState(kStateRunsAction, take, {cond::to(cond::var(kConditionEnabled), 0)});
+    taken.name = "taken";
+    return contentkit::BuildAutomaton({lying, taken});
 }
 
 contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)

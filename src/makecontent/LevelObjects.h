@@ -26,6 +26,8 @@ enum LevelMetatype : std::int32_t
     kMetatypeAmbience = 6,
     // A point of a soldier's patrol: a plain object that only marks a place.
     kMetatypePatrolPoint = 7,
+    // A weapon lying on the ground: the single weapon pick-up.
+    kMetatypeWeaponPickup = 8,
     kMetatypeCount,
 };
 
@@ -47,10 +49,14 @@ struct SoldierResources
     std::int32_t model = -1;
 };
 
-// The soldier's model: the bones the game finds on a humanoid and no more,
-// the head ("Bip01_Head", whose node carries the eyes) at eye height over
-// the spine ("Bip01_Spine"); without animations, it has no root motion.
-contentkit::SceneSpec SoldierModel();
+// The soldier's model: the bones the game finds on a humanoid, the head
+// ("Bip01_Head", whose node carries the eyes) at eye height over the spine
+// ("Bip01_Spine"); without animations, it has no root motion. Given a
+// picture (a level surface's image name), each bone carries its part of a
+// body of boxes drawn with it over a copy of the surface effect: the head
+// the head, the spine the torso and the legs down to the feet at 0.
+contentkit::SceneSpec SoldierModel(const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect,
+                                   const std::string& picture);
 
 // The name of point i of a soldier's patrol, and the numbered name of them
 // all that the soldier's record gives as its initial target.
@@ -69,15 +75,23 @@ std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel, const Sold
 // checkpoint automaton of resource checkpointAutomaton, then its ambient
 // sounds, each looping its sound from where it plays, heard up to the
 // farthest corner of its rooms, then the points of the patrols, soldier
-// by soldier. A multiplayer map places no player: its spawn points come
-// first, each of its team where it stands, facing its way.
+// by soldier, then its weapons, each a single weapon pick-up run by the
+// automaton of resource weaponAutomaton. A multiplayer map places no
+// player: its spawn points come first, each of its team where it stands,
+// facing its way.
 contentkit::Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpointAutomaton,
-                                 const SoldierResources& soldiers = {});
+                                 const SoldierResources& soldiers = {}, std::int32_t weaponAutomaton = -1);
 
 // The automaton of a checkpoint's zone: it waits for the player to come in
 // (the zone's event 1, its count of one inside), then saves the checkpoint
 // at the player's place, once.
 contentkit::Bytes CheckpointAutomaton();
+
+// The automaton of a weapon pick-up: it waits for the player to come
+// within its reach on the ground, then hands the player its weapon (the
+// player's weapon of that id takes its rounds), and waits again while the
+// pick-up still lies there (the player was busy).
+contentkit::Bytes WeaponPickupAutomaton();
 
 // The name every zone watches for: the player's.
 constexpr const char* kPlayerName = "Player";

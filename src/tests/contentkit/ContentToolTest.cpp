@@ -37,6 +37,8 @@
 #include "records/SpawnPointMP.h"
 #include "records/RecordReader.h"
 #include "records/Story.h"
+#include "records/Weapon.h"
+#include "records/WeaponRackZone.h"
 #include "records/WorldDescriptor.h"
 #include "resources/FileManager.h"
 #include "resources/ResStream.h"
@@ -180,7 +182,7 @@ const Refusal kRefusals[] = {
     {"levels/outpost.txt", "pattern = brick", "pattern = marble", "pattern = marble",
      "a surface's pattern is checker, brick or noise"},
     {"levels/outpost.txt", "[surface ceiling]", "[surface roof]", "[surface roof]",
-     "a level's surfaces are \"floor\", \"walls\" and \"ceiling\""},
+     "a level's surfaces are \"floor\", \"walls\", \"ceiling\" and \"soldier\""},
     {"levels/outpost.txt", "size = 128\ncells = 8\nfirst = 0xFF8C9096", "size = 100\ncells = 8\nfirst = 0xFF8C9096",
      "[surface floor]", "a surface's picture is a power of two from 8 to 1024 pixels a side"},
     {"levels/outpost.txt", "[surface walls]", "[surface floor]", "[surface floor]\npattern = brick",
@@ -221,6 +223,13 @@ const Refusal kRefusals[] = {
     {"levels/outpost.txt", "amount = 60", "amount = 0", "amount = 0", "a pick-up gives an amount of 1 or more"},
     {"levels/outpost.txt", "at = 1300 0 500", "at = 1300 0 900", "at = 1300 0 900",
      "a pick-up lies at x y z in a room given before it"},
+    {"levels/outpost.txt", "gives = rifle\nrounds", "gives = pistol\nrounds", "gives = pistol",
+     "no weapon \"pistol\" is made (rifle)"},
+    {"levels/outpost.txt", "rounds = 30", "rounds = -1", "rounds = -1", "a weapon comes with 0 rounds or more"},
+    {"levels/outpost.txt", "at = 1450 0 500", "at = 1450 0 900", "at = 1450 0 900",
+     "a weapon lies at x y z in a room given before it"},
+    {"levels/outpost.txt", "rounds = 30\n", "", "[weapon corridor_rifle]",
+     "the weapon \"corridor_rifle\" lacks \"rounds\""},
     {"levels/outpost.txt", "box = 1000 400 100 1200 600 300", "box = 900 400 100 1200 600 300", "box = 900 400",
      "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
     {"levels/outpost.txt", "box = 1000 400 100 1200 600 300", "box = 1000 400 100 1200", "box = 1000 400 100 1200",
@@ -241,7 +250,7 @@ const Refusal kRefusals[] = {
     {"levels/outpost.txt", "at = 200 0 200\nfacing = 90", "at = 200 0 200\nfacing = 400", "facing = 400",
      "a spawn point faces 0 to 359 degrees"},
     {"levels/outpost.txt", "at = 2200 0 800\nfacing = 270\nteam = 1", "at = 2200 0 800\nfacing = 270\nteam = 2",
-     "team = 2", "a spawn point's team is 0 or 1"},
+     "team = 2\n\n[spawn gallery_middle]", "a spawn point's team is 0 or 1"},
     {"levels/outpost.txt",
      "[spawn hall_south]\nat = 200 0 200\nfacing = 90\nteam = 0\n\n[spawn hall_north]\nat = 200 0 800\nfacing = "
      "90\nteam = 0\n\n[spawn hall_middle]\nat = 500 0 500\nfacing = 90\nteam = 0\n",
@@ -931,6 +940,42 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
     zanith::collada::CResFileManager::Inst = previous;
 }
 
+// The soldiers' model: the head and the spine, each bone carrying its part
+// of the body (a geometry of boxes in the bone's own space), drawn with the material of the outpost's
+// soldier surface over the surface effect, which samples its picture.
+TEST_F(ContentReadBack, TheSoldiersModelCarriesABodyUnderItsBonesInTheOutpostsUniform)
+{
+    boost::intrusive_ptr<zanith::collada::CResFileManager> resources(
+        new zanith::collada::CResFileManager(&m_files.FileSystem()));
+    zanith::collada::CResFileManager* const previous = zanith::collada::CResFileManager::Inst;
+    zanith::collada::CResFileManager::Inst = resources.get();
+    {
+        zanith::collada::CColladaDatabase model("soldier.bsdb");
+        ASSERT_NE(model.getResFile(), nullptr);
+        EXPECT_EQ((std::vector<std::string>{"Bip01_Head", "Bip01_Spine"}), TopNodeNames(model));
+        const zanith::res::SRecordTable nodes = model.getVisualScene(0).table(8, zanith::bsdb::NodeRecordSize);
+        const float heights[] = {160.0f, 110.0f};
+        for (std::uint32_t i = 0; i < 2; ++i) {
+            EXPECT_FLOAT_EQ(heights[i], nodes[i].f32(16)) << i;
+            const std::string geometry = std::string(nodes[i].string(4)) + "-geo";
+            EXPECT_TRUE(model.findGeometry(geometry.c_str())) << geometry;
+            const zanith::res::SRecordTable instances = nodes[i].table(64, 8);
+            ASSERT_EQ(1u, instances.size()) << i;
+            EXPECT_EQ(3u, instances[0].u32(0)) << "a geometry instance";
+        }
+        const zanith::res::SRecord material = model.findMaterial("soldier");
+        ASSERT_TRUE(material);
+        const zanith::res::SRecord effect = model.getMaterialEffect(material);
+        ASSERT_TRUE(effect);
+        EXPECT_STREQ("soldier-fx", effect.string(0));
+        const zanith::res::SRecordTable images = model.getRoot().table(104, 12);
+        ASSERT_EQ(1u, images.size());
+        EXPECT_STREQ("outpost_soldier.png", images[0].string(8));
+    }
+    zanith::collada::CResFileManager::Inst = previous;
+    EXPECT_GE(Id("outpost_soldier_png"), 0);
+}
+
 // The outpost's soldiers follow the player in its gmap, in source order,
 // each where it stands and facing its way, of its team, carrying the rifle
 // and kept on the navigation mesh with the AI's awareness.
@@ -973,7 +1018,7 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersRunTheAutomatonOfTheirBehaviourWithTh
 {
     const Structs::WorldDescriptor world(Id("outpost_lvl"));
     const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
-    ASSERT_EQ(10u, placed.size()); // the player, two soldiers, two pick-ups, the way out, the checkpoint, the wind, two patrol points
+    ASSERT_EQ(11u, placed.size()); // the player, two soldiers, two pick-ups, the way out, the checkpoint, the wind, two patrol points, the rifle
     struct Expected
     {
         const char* automaton;
@@ -1049,6 +1094,39 @@ TEST_F(ContentReadBack, TheOutpostsPickupsGiveAmmunitionAndGrenadesWhereTheyLie)
         EXPECT_GT(pickup->pickupValue, 0);
         EXPECT_EQ(0, pickup->firstPrefixCount) << "taken by whoever enters";
     }
+}
+
+// The outpost's rifle lies in the corridor, last in its gmap: a single
+// weapon pick-up (the weapon rack's kind 4) of one slot holding the rifle's
+// weapon id and rack icon with its rounds, putting out nothing, run by the
+// automaton that waits for the player within reach and then hands the
+// player the slot's weapon (action 296, argument 0).
+TEST_F(ContentReadBack, TheOutpostsRifleLiesInTheCorridorAsASingleWeaponPickup)
+{
+    const Structs::WorldDescriptor world(Id("outpost_lvl"));
+    const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
+    ASSERT_EQ(11u, placed.size());
+    const auto* rifle = dynamic_cast<const Structs::WeaponRackZone*>(placed[10].get());
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_STREQ("corridor_rifle", rifle->name);
+    EXPECT_EQ(GameObject::kTypeWeaponRackAlt, rifle->typeId);
+    EXPECT_EQ(kMetatypeWeaponPickup, rifle->metatype);
+    EXPECT_EQ((std::vector<std::int32_t>{1450, 0, 500}),
+              (std::vector<std::int32_t>{rifle->position.x, rifle->position.y, rifle->position.z}));
+    EXPECT_EQ(-1, rifle->spawnedMetatype);
+    const auto kinds = FramedObjectRecords(GameObjectManager::kMetatypesResource);
+    ASSERT_GT(kinds.size(), static_cast<std::size_t>(kMetatypeRifle));
+    const auto* weapon = dynamic_cast<const Structs::Weapon*>(kinds[kMetatypeRifle].get());
+    ASSERT_NE(weapon, nullptr);
+    ASSERT_EQ(1, rifle->slotRounds.count);
+    ASSERT_EQ(1, rifle->slotIcons.count);
+    ASSERT_EQ(1, rifle->slotWeaponIds.count);
+    EXPECT_EQ(30, rifle->slotRounds.data[0]);
+    EXPECT_EQ(weapon->rackIconFrame, rifle->slotIcons.data[0]);
+    EXPECT_EQ(weapon->weaponId, rifle->slotWeaponIds.data[0]);
+    ASSERT_EQ(1, rifle->automatonIds.count);
+    EXPECT_EQ(Id("weapon_pickup_automat"), rifle->automatonIds.data[0]);
+    EXPECT_NE(nullptr, dynamic_cast<const Structs::WeaponRackZone*>(kinds[kMetatypeWeaponPickup].get()));
 }
 
 // The outpost's mission as the in-game state loads it: the world record
@@ -1144,7 +1222,7 @@ TEST_F(ContentReadBack, TheOutpostsWindLoopsFromTheHallAllOverTheLevel)
     ASSERT_NE(wind, sources.sounds.end());
     const Structs::WorldDescriptor world(Id("outpost_lvl"));
     const auto placed = FramedObjectRecords(world.GetWordList(86).data[0]);
-    ASSERT_EQ(10u, placed.size());
+    ASSERT_EQ(11u, placed.size());
     const auto* ambience = dynamic_cast<const Structs::AmbientSound*>(placed[7].get());
     ASSERT_NE(ambience, nullptr);
     EXPECT_STREQ("wind", ambience->name);

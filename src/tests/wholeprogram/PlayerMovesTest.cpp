@@ -4,13 +4,10 @@
 // forward key hands the player a move ahead along its heading; moving the
 // mouse turns its view, and the frame drawn through its eyes changes.
 
-#include "EGLTestContext.h"
+#include "HeadlessRun.h"
 
-#include "brum/Globals.h"
 #include "characters/Character.h"
-#include "platform/AppImpl.h"
 #include "settings/GameSettings.h"
-#include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/iFPS.h"
 #include "hud/Hud.h"
@@ -27,15 +24,12 @@
 
 namespace {
 
-constexpr std::int32_t kGameplayState = 2;
 // Frames of play before the keys, for the level's start to settle; frames
 // the forward key is held; frames of mouse motion; frames to let go.
 constexpr std::int32_t kSettleFrames = 30;
 constexpr std::int32_t kWalkFrames = 60;
 constexpr std::int32_t kTurnFrames = 20;
 constexpr std::int32_t kRestFrames = 40;
-// A run that never reaches play ends here.
-constexpr std::int32_t kFrameLimit = 1800;
 
 // Which way the player looks, and the world move it was handed (its
 // direction times the stick's speed).
@@ -56,14 +50,6 @@ float sMoveSpeed = 0.0f;
 std::vector<std::uint8_t> sFrameBefore;
 std::vector<std::uint8_t> sFrameAfter;
 std::int32_t sCapture = 0;
-std::int32_t sPlayFrames = 0;
-std::int32_t sFrames = 0;
-
-Character* Player()
-{
-    const Gameplay* game = Gameplay::s_instance;
-    return game && game->m_world ? dynamic_cast<Character*>(game->m_world->m_mainCharacter) : nullptr;
-}
 
 Pose PoseOf(Character& player) { return {player.GetRotation().Y, player.moveVelocity, true}; }
 
@@ -86,64 +72,40 @@ void PushMouseMotion(std::int32_t dx)
 
 // The game's own states, with the keys fed between its frames once play
 // runs: the forward key held, let go, then the mouse moved to the right.
-struct DrivenGame : iFPS
+struct DrivenGame : wholeprogram::PlayedGame
 {
-    using iFPS::iFPS;
-    void UpdateStates(std::int32_t dt) override
+    using PlayedGame::PlayedGame;
+    void Play(Character& player, std::int32_t frame) override
     {
-        iFPS::UpdateStates(dt);
-        if (++sFrames == kFrameLimit)
-            Shutdown(true);
-        Character* player = Player();
-        if (!player || GetCurrentStateType() != kGameplayState)
-            return;
-        const std::int32_t frame = ++sPlayFrames;
         const std::int32_t walkEnd = kSettleFrames + kWalkFrames;
         const std::int32_t turnEnd = walkEnd + kRestFrames + kTurnFrames;
-        if (frame == 1) {
-            // The player's own hands: aim assistance would walk the player
-            // to its objective and leave the view to the reticle.
-            if (GameSettings* settings = GameSettings::GetInstance())
-                settings->aimAssist = false;
-        } else if (frame == kSettleFrames) {
-            sStart = PoseOf(*player);
+        if (frame == kSettleFrames) {
+            sStart = PoseOf(player);
             PushKey(SDLK_w, true);
         } else if (frame == kSettleFrames + kWalkFrames / 2) {
-            sWalking = PoseOf(*player);
+            sWalking = PoseOf(player);
             sMoveSpeed = Gameplay::CurrentHud() ? Gameplay::CurrentHud()->m_moveSpeed : 0.0f;
         } else if (frame == walkEnd) {
             PushKey(SDLK_w, false);
         } else if (frame == walkEnd + kRestFrames) {
-            sWalked = PoseOf(*player);
+            sWalked = PoseOf(player);
             sCapture = 1;
         } else if (frame > walkEnd + kRestFrames && frame <= turnEnd) {
             PushMouseMotion(8);
         } else if (frame == turnEnd + kRestFrames) {
-            sTurned = PoseOf(*player);
+            sTurned = PoseOf(player);
             sCapture = 2;
         } else if (frame == turnEnd + 2 * kRestFrames) {
-            sStill = PoseOf(*player);
+            sStill = PoseOf(player);
             Shutdown(true);
         }
     }
     void UpdateAndDraw(std::int32_t dt) override
     {
         iFPS::UpdateAndDraw(dt);
-        if (sCapture == 0)
-            return;
-        GLint viewport[4] = {};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        std::vector<std::uint8_t> frame(static_cast<std::size_t>(viewport[2]) * static_cast<std::size_t>(viewport[3]) * 4);
-        glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
-        (sCapture == 1 ? sFrameBefore : sFrameAfter) = std::move(frame);
+        if (sCapture != 0)
+            (sCapture == 1 ? sFrameBefore : sFrameAfter) = wholeprogram::ReadFrame().rgba;
         sCapture = 0;
-    }
-    static brum::App* Create(int argc, char** argv)
-    {
-        new DrivenGame(new brum::App::Impl());
-        brum::gGlobals->argc = argc;
-        brum::gGlobals->argv = argv;
-        return Application::s_instance;
     }
 };
 
@@ -151,35 +113,16 @@ struct DrivenGame : iFPS
 
 TEST(PlayerOnALevel, TheForwardKeyMovesThePlayerAheadAndTheMouseTurnsItsView)
 {
-    // Mesa keeps a few blocks of its draws in its globals until exit; its
-    // driver must stay loaded for the leak check to see them reachable.
-    platform::test::EGLTestContext egl;
-    const char* why = nullptr;
-    ASSERT_TRUE(egl.make(why)) << why;
-    char pattern[] = "/tmp/arkwarden-driven-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    const std::string root = pattern;
-    setenv("ARKWARDEN_HEADLESS", "1", 1);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("TMPDIR", root.c_str(), 1);
-    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
-    std::vector<std::string> words = {"arkwarden", "outpost.lvl"};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     sStart = sWalking = sWalked = sTurned = sStill = Pose();
     sMoveSpeed = 0.0f;
     sFrameBefore.clear();
     sFrameAfter.clear();
-    sPlayFrames = sFrames = sCapture = 0;
-    testing::internal::CaptureStdout();
-    const int status = brum::Main(static_cast<int>(words.size()), argv.data(), &DrivenGame::Create);
-    const std::string out = testing::internal::GetCapturedStdout();
-    std::system(("rm -rf '" + root + "'").c_str());
+    sCapture = 0;
+    std::string out;
+    const int status = wholeprogram::RunHeadless<DrivenGame>({"arkwarden", "outpost.lvl"}, out);
 
     ASSERT_EQ(0, status) << out;
-    ASSERT_TRUE(sStill.known) << "play ran " << sPlayFrames << " frames\n" << out;
+    ASSERT_TRUE(sStill.known) << "play ran " << DrivenGame::s_playFrames << " frames\n" << out;
     // Held, the key moves the player straight ahead along the heading it
     // started with, (-sin, cos) on the ground, at the stick's speed (the
     // settings' stick sensitivity scales it); let go, the move stops.

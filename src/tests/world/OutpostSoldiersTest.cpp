@@ -2,109 +2,37 @@
 // loaded into a World on the null driver and stepped at a fixed 33 ms: its
 // soldiers' automata, senses and routes as the game plays them.
 
-#include <gtest/gtest.h>
+#include "world/MadeOutpost.h"
 
 #include "ai/NavMeshPathFinding.h"
 #include "ai/NavMeshPathFindingNode.h"
-#include "brum/TaskManager.h"
-#include "characters/Character.h"
-#include "contentkit/MadeContent.h"
-#include "hud/Hud.h"
-#include "level/CustomSceneManager.h"
-#include "objects/GameObjectManager.h"
-#include "records/WorldDescriptor.h"
-#include "settings/GameSettings.h"
-#include "shell/Application.h"
-#include "shell/Gameplay.h"
-#include "support/ApplicationFixture.h"
-#include "support/LevelKitRooms.h"
-#include "support/SettingsFixtures.h"
-#include "world/World.h"
-#include "zanith/TaskKinds.h"
 
 #include <cmath>
-#include <memory>
-#include <string>
 
 namespace {
 
 using zanith::core::vector3df;
 
-constexpr std::int32_t kStepMs = 33;
 constexpr float kPi = 3.14159265f;
 
-// The stand-ins' and the settings' scopes come first: the made content's
-// file system is set up inside them.
-struct OutpostScopes
-{
-    gametest::StandinScope standins;
-    gametest::SettingsScope scope;
-};
-
-class OutpostSoldiers : protected OutpostScopes, public gametest::MadeContent
+class OutpostSoldiers : public gametest::MadeOutpost
 {
 protected:
     void SetUp() override
     {
-        // The game's files are the made content's, read through this
-        // application's device.
-        app.device->UseFileSystem(&m_files.FileSystem());
-        app.m_device = app.device;
-        Application::s_instance = &app;
-        MadeContent::SetUp();
+        MadeOutpost::SetUp();
         if (HasFatalFailure())
             return;
-        GameObjectManager::RegisterBuiltKinds();
-        // The player plays by hand: automatic play would fell the soldiers
-        // soon after they appear.
-        settings.aimAssist = false;
-        gameplay.m_hud = &hud;
-        Gameplay::s_instance = &gameplay;
-        CustomSceneManager::s_instance = &rooms.scene;
-        const std::int32_t outpost = FileManager::s_mgr->FindFile("outpost_lvl");
-        ASSERT_GE(outpost, 0);
-        gameplay.m_currentWorldId = outpost;
-        record = std::make_unique<Structs::WorldDescriptor>(outpost);
-        world = std::make_unique<World>();
-        // The level's materials are prepared at once, as on the main thread.
-        GraphicsQueue().m_RunInPlace = 1;
-        const bool loaded = world->Load(*record, false);
-        GraphicsQueue().m_RunInPlace = 0;
-        ASSERT_TRUE(loaded);
-        gameplay.m_world = world.get();
-        world->BeginPlay();
-        player = dynamic_cast<Character*>(world->m_mainCharacter);
         guard = Soldier("store_guard");
         patrol = Soldier("gallery_guard");
-        ASSERT_NE(player, nullptr);
         ASSERT_NE(guard, nullptr);
         ASSERT_NE(patrol, nullptr);
     }
-    void TearDown() override
-    {
-        gameplay.m_world = nullptr;
-        world.reset();
-        GameObjectManager::CloseMetatypesFile(true);
-        // Every kind the start-up registers goes again, as the kit's levels
-        // leave the factory.
-        for (std::int32_t type = 0; type < 64; ++type)
-            GameObjectManager::RegisterKind(type, nullptr);
-        CustomSceneManager::s_instance = nullptr;
-        Gameplay::s_instance = nullptr;
-        Application::s_instance = nullptr;
-        MadeContent::TearDown();
-    }
 
-    static brum::TaskManager& GraphicsQueue()
-    {
-        return brum::TaskManager::Holder<zanith::CPU_GRAPHICS_TASK>::s_TaskManagerInstance;
-    }
     Character* Soldier(const char* name) const
     {
-        for (GameObject* o = world->m_objectManager->GetHead(); o; o = o->m_next)
-            if (o->GetName() && name == std::string(o->GetName()))
-                return o->AsCharacter();
-        return nullptr;
+        GameObject* found = Find(name);
+        return found ? found->AsCharacter() : nullptr;
     }
     // One frame: the update, then what drawing the soldiers prepares (their
     // bodies follow their facing there), as for soldiers in view.
@@ -141,14 +69,6 @@ protected:
         return std::hypot(a.X - b.X, a.Z - b.Z);
     }
 
-    GameSettings settings;
-    gametest::TestApplication app;
-    Hud hud;
-    Gameplay gameplay;
-    gametest::LevelRooms rooms;
-    std::unique_ptr<Structs::WorldDescriptor> record;
-    std::unique_ptr<World> world;
-    Character* player = nullptr;
     Character* guard = nullptr;
     Character* patrol = nullptr;
 };

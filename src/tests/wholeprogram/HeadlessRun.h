@@ -1,0 +1,129 @@
+#pragma once
+
+// The program run headless on the data folder the build made, as the
+// command line names it, in home and temporary folders of its own that go
+// once it ends; Game is the game's application the run makes, most often a
+// PlayedGame that acts on the frames of play.
+
+#include "EGLTestContext.h"
+
+#include "brum/Globals.h"
+#include "characters/Character.h"
+#include "platform/AppImpl.h"
+#include "settings/GameSettings.h"
+#include "shell/Application.h"
+#include "shell/Gameplay.h"
+#include "shell/iFPS.h"
+#include "world/World.h"
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace wholeprogram {
+
+// The frame drawn last, as GL reads it: RGBA rows from the bottom.
+struct ReadBack
+{
+    std::vector<std::uint8_t> rgba;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+inline ReadBack ReadFrame()
+{
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    ReadBack frame;
+    frame.width = viewport[2];
+    frame.height = viewport[3];
+    frame.rgba.resize(static_cast<std::size_t>(viewport[2]) * static_cast<std::size_t>(viewport[3]) * 4);
+    glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+    return frame;
+}
+
+// The game's own states; once play runs, each frame of it goes to Play with
+// the player and the frame's number (from 1). Aim assistance is off from the
+// first: it would walk the player to its objective and leave the view to the
+// reticle. A run that never reaches play ends after kFrameLimit frames.
+struct PlayedGame : iFPS
+{
+    using iFPS::iFPS;
+    static constexpr std::int32_t kGameplayState = 2;
+    static constexpr std::int32_t kFrameLimit = 1800;
+    // Frames of the run and of play, reset by RunHeadless.
+    static inline std::int32_t s_frames = 0;
+    static inline std::int32_t s_playFrames = 0;
+
+    static Character* Player()
+    {
+        const Gameplay* game = Gameplay::s_instance;
+        return game && game->m_world ? dynamic_cast<Character*>(game->m_world->m_mainCharacter) : nullptr;
+    }
+    void UpdateStates(std::int32_t dt) override
+    {
+        iFPS::UpdateStates(dt);
+        if (++s_frames == kFrameLimit)
+            Shutdown(true);
+        Character* player = Player();
+        if (!player || GetCurrentStateType() != kGameplayState)
+            return;
+        const std::int32_t frame = ++s_playFrames;
+        if (frame == 1)
+            if (GameSettings* settings = GameSettings::GetInstance())
+                settings->aimAssist = false;
+        Play(*player, frame);
+    }
+    virtual void Play(Character& player, std::int32_t frame) = 0;
+};
+
+template <class Game>
+brum::App* CreateGame(int argc, char** argv)
+{
+    new Game(new brum::App::Impl());
+    brum::gGlobals->argc = argc;
+    brum::gGlobals->argv = argv;
+    return Application::s_instance;
+}
+
+// The program's status, -1 when the run could not start (a failure says
+// why); out holds what it wrote on standard output.
+template <class Game>
+int RunHeadless(std::vector<std::string> words, std::string& out)
+{
+    // Mesa keeps a few blocks of its draws in its globals until exit; its
+    // driver must stay loaded for the leak check to see them reachable.
+    platform::test::EGLTestContext egl;
+    const char* why = nullptr;
+    if (!egl.make(why)) {
+        ADD_FAILURE() << why;
+        return -1;
+    }
+    char pattern[] = "/tmp/arkwarden-run-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        ADD_FAILURE() << "no temporary folder";
+        return -1;
+    }
+    const std::string root = pattern;
+    setenv("ARKWARDEN_HEADLESS", "1", 1);
+    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    setenv("TMPDIR", root.c_str(), 1);
+    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
+    PlayedGame::s_frames = PlayedGame::s_playFrames = 0;
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStdout();
+    const int status = brum::Main(static_cast<int>(words.size()), argv.data(), &CreateGame<Game>);
+    out = testing::internal::GetCapturedStdout();
+    std::system(("rm -rf '" + root + "'").c_str());
+    return status;
+}
+
+} // namespace wholeprogram

@@ -1,0 +1,114 @@
+// The outpost's soldiers as the player sees them: the outpost started
+// headless from the command line, a frame read back from the hall, where
+// no soldier is in view, and one with the player placed in the store
+// looking at its guard. The soldiers' bodies are drawn in their uniform's
+// olive green, which no wall, floor or ceiling of the outpost shows.
+
+#include "HeadlessRun.h"
+
+#include "level/CustomSceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using zanith::core::vector3df;
+
+// Frames of play before the first frame is read, then after the player is
+// placed before the guard.
+constexpr std::int32_t kSettleFrames = 30;
+constexpr std::int32_t kPlacedFrames = 10;
+constexpr float kPi = 3.14159265f;
+
+// In the store, 300 units west of its guard (at 2000 0 700), looking east
+// at it: the view looks along (sin, cos) of the yaw on the ground, +x.
+const vector3df kBeforeTheGuard(1700.0f, 0.0f, 700.0f);
+constexpr float kLookingEast = kPi / 2.0f;
+
+wholeprogram::ReadBack sHall;
+wholeprogram::ReadBack sStore;
+// The frame of play whose drawing is read back next (1 the hall, 2 the
+// store), 0 for none.
+std::int32_t sCapture = 0;
+
+struct WatchedGame : wholeprogram::PlayedGame
+{
+    using PlayedGame::PlayedGame;
+    void Play(Character& player, std::int32_t frame) override
+    {
+        if (frame == kSettleFrames) {
+            sCapture = 1;
+        } else if (frame == kSettleFrames + 1) {
+            player.SetPosition(kBeforeTheGuard);
+            player.SetRotation(vector3df(0.0f, kLookingEast, 0.0f));
+        } else if (frame < kSettleFrames + 1 + kPlacedFrames) {
+            // The camera's room follows the camera only through portals; a
+            // placed camera starts in the room it is placed in.
+            if (CustomSceneManager* scene = CustomSceneManager::s_instance)
+                scene->SetCurrentRoom(scene->GetRoomAt(kBeforeTheGuard + vector3df(0.0f, 100.0f, 0.0f)));
+        } else if (frame == kSettleFrames + 1 + kPlacedFrames) {
+            sCapture = 2;
+        } else if (frame == kSettleFrames + 2 + kPlacedFrames) {
+            Shutdown(true);
+        }
+    }
+    void UpdateAndDraw(std::int32_t dt) override
+    {
+        iFPS::UpdateAndDraw(dt);
+        if (sCapture != 0)
+            (sCapture == 1 ? sHall : sStore) = wholeprogram::ReadFrame();
+        sCapture = 0;
+    }
+};
+
+// The uniform's pixels, lit however the room's light falls: green well
+// above red and blue.
+bool Uniform(const std::uint8_t* pixel)
+{
+    return pixel[1] > pixel[0] + 30 && pixel[1] > pixel[2] + 30;
+}
+
+struct UniformPixels
+{
+    std::size_t all = 0;
+    // Those in the middle third of the frame's width.
+    std::size_t middle = 0;
+};
+
+UniformPixels Count(const wholeprogram::ReadBack& frame)
+{
+    UniformPixels found;
+    for (std::int32_t y = 0; y < frame.height; ++y)
+        for (std::int32_t x = 0; x < frame.width; ++x)
+            if (Uniform(&frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4])) {
+                ++found.all;
+                if (x >= frame.width / 3 && x < 2 * frame.width / 3)
+                    ++found.middle;
+            }
+    return found;
+}
+
+} // namespace
+
+TEST(SoldiersOnALevel, TheStoresGuardIsDrawnWhereItStandsBeforeThePlayer)
+{
+    sHall = sStore = wholeprogram::ReadBack();
+    sCapture = 0;
+    std::string out;
+    const int status = wholeprogram::RunHeadless<WatchedGame>({"arkwarden", "outpost.lvl"}, out);
+
+    ASSERT_EQ(0, status) << out;
+    ASSERT_FALSE(sHall.rgba.empty()) << "play ran " << WatchedGame::s_playFrames << " frames\n" << out;
+    ASSERT_FALSE(sStore.rgba.empty()) << "play ran " << WatchedGame::s_playFrames << " frames\n" << out;
+    const UniformPixels hall = Count(sHall);
+    const UniformPixels store = Count(sStore);
+    const std::size_t pixels = static_cast<std::size_t>(sStore.width) * static_cast<std::size_t>(sStore.height);
+    // From the hall no soldier is in view, and nothing else wears the green.
+    EXPECT_EQ(0u, hall.all);
+    // Before the guard, its body fills a good part of the view, ahead of the
+    // player: in the frame's middle.
+    EXPECT_GT(store.all, pixels / 100) << "of " << pixels;
+    EXPECT_GT(store.middle, store.all * 3 / 4);
+}
