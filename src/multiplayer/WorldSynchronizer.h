@@ -1007,6 +1007,15 @@ public:
     void EncodeBombBlock(DataStream& stream) const;
     bool DecodeBombBlock(DataStream& stream);
     std::uint16_t m_defuseZoneBits = 0;
+    // The block's carrier takes the bomb: hidden for the local player, on
+    // the "bomb_hold" node of anyone else, and alive.
+    void TakeBomb(GameObject& bomb, GameObject& carrier);
+    // The block's dropped bomb: the world drops it from its owner, then it
+    // lies at the position.
+    void LayBombDown(GameObject& bomb, const zanith::core::vector3df& position);
+    // Set while a client applies the block's drop, so that the world's drop
+    // handling runs there too.
+    bool m_layingBombDown = false;
 
 private:
     void LeaveGameModeOnUnspawn(GameObject* character);
