@@ -1021,6 +1021,21 @@ private:
     void LeaveGameModeOnUnspawn(GameObject* character);
 
 public:
+    // ---- The server's killstreak use records of each player slot: the
+    // time of the last launch of each killstreak (-1 never) and its
+    // launches in this match. A slot emptied by an unspawn starts afresh,
+    // so that the next participant in it inherits no cooldown or count.
+    static constexpr std::int32_t kKillStreakRecords = 9;
+    struct KillStreakUses
+    {
+        std::int64_t lastLaunch[kKillStreakRecords] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+        std::int64_t launches[kKillStreakRecords] = {};
+    };
+    KillStreakUses m_killStreakUses[kPlayerSlots];
+    // Both ignore a slot or index out of range.
+    void ResetKillStreakUses(std::int32_t slot);
+    void RecordKillStreakUse(std::int32_t slot, std::int32_t index);
+
     // ---- The bomb's timer, site markers, sabotage sounds, spotted objects
     // and zone followers.
     // A HUD bar as the bomb block carries it (11 bytes): running flag,
