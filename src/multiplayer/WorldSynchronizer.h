@@ -1022,8 +1022,8 @@ private:
 
 public:
     // ---- The server's killstreak use records of each player slot: the
-    // time of the last launch of each killstreak (-1 never) and its
-    // launches in this match. A slot emptied by an unspawn starts afresh,
+    // time of the last launch of each killstreak (-1 never) and how often
+    // it was launched. A slot emptied by an unspawn starts afresh,
     // so that the next participant in it inherits no cooldown or count.
     static constexpr std::int32_t kKillStreakRecords = 9;
     struct KillStreakUses

@@ -1,5 +1,5 @@
 // The server's killstreak use records of the player slots: when each
-// killstreak was last launched from a slot and how often in this match.
+// killstreak was last launched from a slot and how often.
 
 #include <cstdint>
 
