@@ -2,18 +2,30 @@
 // world kit, through the incoming ring of a link with no socket behind it
 // (what it sends is discarded). The first byte chooses the role: bit 0 a
 // server (else a client in slot 1), bit 1 an online session, bit 2 a
-// server without a local player, bit 3 a client without settings yet.
+// server without a local player, bit 3 a client without settings yet;
+// bits 4 to 7, when not 0, choose the game mode (one more than the mode,
+// modulo 10) of a match already in play. The level holds the objects of
+// every game mode (flags with their bases and zones, the neutral flag,
+// both conquest zone sets with their followers, sabotage devices, site
+// markers, the bomb with its spawn point and zones, VIP markers), and the
+// world's mode events reach this synchroniser, so that the bomb, progress
+// and mode messages are applied to them.
 // Then each message: a byte choosing the sending device (0 to 3), a u16
 // little-endian length and the payload. The pre-match loop takes the first
 // batch, then the dispatcher and the per-frame update run a few frames,
 // each taking what was queued before it.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "multiplayer/Comms.h"
 #include "multiplayer/MatchSettingsRecord.h"
+#include "multiplayer/MatchState.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "settings/GameSettings.h"
+#include "shell/Gameplay.h"
+#include "support/LevelKitCharacters.h"
 #include "support/SyncPeers.h"
 
 namespace {
@@ -35,6 +47,34 @@ public:
     bool DeviceSend(const std::uint8_t*, std::uint32_t, std::uint8_t, bool) override { return true; }
 };
 
+// A peer whose match settings are the game settings' own, which the world
+// reads for its mode events.
+class FuzzPeer : public gametest::SyncPeer
+{
+public:
+    FuzzPeer(Comms* link, GameSettings& game) : SyncPeer(link, "Fuzz"), m_game(game) {}
+    MultiplayerMatchSettings& GetMatchSettings() override { return m_game.matchSettings; }
+
+private:
+    GameSettings& m_game;
+};
+
+// The game-mode objects of a level, by object type, each listed as often
+// as a level may hold it.
+constexpr std::int32_t kModeObjectTypes[] = {910, 911, 912, 913, 914, 915, 2547, 2548, 1486, 1487, 1488,
+                                             925, 925, 925, 2549, 2549, 2549, 926, 926, 926, 2214, 2214,
+                                             2214, 2214, 889, 889, 885, 887, 886, 888, 888, 888};
+
+void AddModeObjects(gametest::SyncPeer& peer)
+{
+    std::int32_t index = 0;
+    for (const std::int32_t type : kModeObjectTypes) {
+        GameObject* object = gametest::AddToLevel(
+            peer.world, gametest::MakePooledObject("Mode" + std::to_string(index++), type, nullptr, &peer.world));
+        object->SetPosition({100.0f * static_cast<float>(index), 0.0f, 50.0f});
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -43,16 +83,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::uint8_t role = data[0];
     const bool server = (role & 1) != 0;
+    const std::int32_t modePick = role >> 4;
     RingOnlyLink link(server);
-    gametest::SyncPeer peer(&link, "Fuzz");
+    GameSettings game;
+    FuzzPeer peer(&link, game);
+    game.matchSettings = peer.settings;
+    AddModeObjects(peer);
     peer.online = (role & 2) != 0;
-    peer.settings.leadingValue = server || (role & 8) == 0 ? 0 : -1;
+    MultiplayerMatchSettings& settings = peer.GetMatchSettings();
+    settings.leadingValue = server || (role & 8) == 0 ? 0 : -1;
+    if (modePick != 0)
+        settings.gameMode = (modePick - 1) % 10;
     WorldSynchronizer::s_requestedMatchSettings = false;
     MatchSettingsRecord::Clear();
     WorldSynchronizer& sync = peer.Make();
+    Gameplay gameplay;
+    gameplay.m_synchronizer = &sync;
+    Gameplay::s_instance = &gameplay;
     if (server && (role & 4) != 0) {
         sync.UnspawnPlayer(0, false);
         sync.m_localSlot = -1;
+    }
+    if (modePick != 0) {
+        sync.m_matchState.state = MatchState::kPlaying;
+        sync.m_matchState.clock = 60000;
+        sync.m_waitingForPlayers = false;
+        sync.m_timeLimitMs = 70000;
     }
 
     std::vector<std::vector<std::uint8_t>> messages;
@@ -82,5 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         peer.Pump(50);
         sync.UpdateWorldStateSync(50);
     }
+    gameplay.m_synchronizer = nullptr;
+    Gameplay::s_instance = nullptr;
     return 0;
 }

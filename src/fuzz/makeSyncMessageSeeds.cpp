@@ -421,5 +421,62 @@ int main(int argc, char** argv)
                  {0, bombState(9, withExtra({0xFF, 3, 0, 0, 0xC0, 0x7F, 0, 0, 0, 0, 0, 0, 0, 0}))},
                  {0, bombState(10, withExtra({0, 5}))},
                  {0, bombState(11, {0})}});
+    // Matches in play of each mode over the level's mode objects: the
+    // server hears every event of the mode from its client's character and
+    // from another's, with parameters inside and outside the mode's
+    // objects; the client hears them from the server, after a match state
+    // of the mode (the conquest modes with their zone block). The role's
+    // high bits are one more than the mode.
+    const auto inPlay = [](bool server, std::int32_t mode) {
+        return static_cast<std::uint8_t>((server ? 1 : 0) | (mode + 1) << 4);
+    };
+    Bytes zoneBlock(39, 0);
+    zoneBlock[0] = 0x02;
+    zoneBlock[12] = 1;
+    zoneBlock[13] = 0xFF;
+    zoneBlock[15] = 0x10;
+    zoneBlock[16] = 0x27;
+    for (const std::int32_t mode : {2, 3, 4, 5, 6, 7, 9}) {
+        std::vector<From> server = {{0, Records({1})}, {0, {W::kConfirmRespawn, 1}}};
+        Bytes state = State(0, 2, MatchState::kPlaying, static_cast<std::uint8_t>(mode));
+        if (mode == 4 || mode == 9)
+            state.insert(state.begin() + 140, zoneBlock.begin(), zoneBlock.end());
+        if (mode == 6)
+            state = bombState(2, withExtra({0xFF, 0, 1}));
+        std::vector<From> client = {{0, Records({0, 1})}, {0, state}};
+        for (std::uint8_t id = 31; id <= 49; ++id) {
+            for (const std::int16_t parameter : {0, 1, 2, 3, 5, -1}) {
+                server.push_back({0, event(id, 1, parameter)});
+                client.push_back({0, event(id, static_cast<std::uint8_t>(parameter & 1), parameter)});
+            }
+            server.push_back({0, event(id, 0, 0)});
+        }
+        const std::string name = "game_mode_" + std::to_string(mode);
+        ok &= Write(folder, "server_" + name, inPlay(true, mode), server);
+        ok &= Write(folder, "client_" + name, inPlay(false, mode), client);
+    }
+    // The bomb in play on a client: carried by its own player, by the
+    // server's, by an object and by nobody at all, planted in a zone that
+    // exists and one that does not, dropped at a position and at one that
+    // is no number, and picked and dropped again by the events.
+    const Bytes at = {0, 0, 0x48, 0x43, 0, 0, 0x20, 0x41, 0, 0, 0xC8, 0x42};
+    Bytes dropped = {0xFF, 3};
+    dropped.insert(dropped.end(), at.begin(), at.end());
+    ok &= Write(folder, "client_bomb_play", inPlay(false, 6),
+                {{0, Records({0, 1})},
+                 {0, bombState(2, withExtra({0xFF, 0, 1}))},
+                 {0, bombState(3, withExtra({0, 0, 0}))},
+                 {0, bombState(4, withExtra(dropped))},
+                 {0, bombState(5, withExtra({0xFF, 0, 12}))},
+                 {0, bombState(6, withExtra({0, 0, 0xFF}))},
+                 {0, bombState(7, withExtra({0, 2, 0, 1, 10, 0, 0, 0, 20, 0, 0, 0, 0, 1}))},
+                 {0, bombState(8, withExtra({1, 2, 2, 1, 10, 0, 0, 0, 20, 0, 0, 0, 0, 1}))},
+                 {0, bombState(9, withExtra({0, 0, 1}))},
+                 {0, bombState(10, withExtra({0xFF, 3, 0, 0, 0xC0, 0x7F, 0, 0, 0, 0, 0, 0, 0, 0}))},
+                 {0, event(43, 0, -1)},
+                 {0, event(44, 0, 0)},
+                 {0, event(45, 0, 0)},
+                 {0, event(41, 1, -1)},
+                 {0, bombState(11, withExtra(dropped))}});
     return ok ? 0 : 1;
 }

@@ -1007,11 +1007,35 @@ public:
     void EncodeBombBlock(DataStream& stream) const;
     bool DecodeBombBlock(DataStream& stream);
     std::uint16_t m_defuseZoneBits = 0;
+    // The block's carrier takes the bomb: hidden for the local player, on
+    // the "bomb_hold" node of anyone else, and alive.
+    void TakeBomb(GameObject& bomb, GameObject& carrier);
+    // The block's dropped bomb: the world drops it from its owner, then it
+    // lies at the position.
+    void LayBombDown(GameObject& bomb, const zanith::core::vector3df& position);
+    // Set while a client applies the block's drop, so that the world's drop
+    // handling runs there too.
+    bool m_layingBombDown = false;
 
 private:
     void LeaveGameModeOnUnspawn(GameObject* character);
 
 public:
+    // ---- The server's killstreak use records of each player slot: the
+    // time of the last launch of each killstreak (-1 never) and how often
+    // it was launched. A slot emptied by an unspawn starts afresh,
+    // so that the next participant in it inherits no cooldown or count.
+    static constexpr std::int32_t kKillStreakRecords = 9;
+    struct KillStreakUses
+    {
+        std::int64_t lastLaunch[kKillStreakRecords] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+        std::int64_t launches[kKillStreakRecords] = {};
+    };
+    KillStreakUses m_killStreakUses[kPlayerSlots];
+    // Both ignore a slot or index out of range.
+    void ResetKillStreakUses(std::int32_t slot);
+    void RecordKillStreakUse(std::int32_t slot, std::int32_t index);
+
     // ---- The bomb's timer, site markers, sabotage sounds, spotted objects
     // and zone followers.
     // A HUD bar as the bomb block carries it (11 bytes): running flag,

@@ -174,7 +174,7 @@ bool WorldSynchronizer::RelayGameplayEvent(GameObject* character, std::int32_t e
     // The bomb's drop travels in no event message: the server applies it
     // and the match state's bomb block shows it to the clients.
     if (event == kDropBombEvent && Settings().gameMode == 6)
-        return IsServer() && !IsMatchOver();
+        return (IsServer() || m_layingBombDown) && !IsMatchOver();
     Character* user = character != nullptr ? character->AsCharacter() : nullptr;
     if (event >= kFirstPerkEvent && event <= kLastPerkEvent) {
         if (!IsServer())

@@ -7,13 +7,17 @@
 #include <cmath>
 #include <cstdint>
 
+#include "characters/Character.h"
+#include "hud/Hud.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "resources/DataStream.h"
 #include "shell/ProgressBar.h"
+#include "weapons/TriggerZone.h"
 #include "world/GameModes.h"
+#include "world/World.h"
 
 namespace {
 
@@ -31,7 +35,51 @@ bool IsFinite(const zanith::core::vector3df& position)
     return std::isfinite(position.X) && std::isfinite(position.Y) && std::isfinite(position.Z);
 }
 
+// The bomb is a trigger zone: after a move its zone is built afresh.
+void RefreshBombBounds(GameObject& bomb)
+{
+    if (auto* zone = bomb.m_type == GameObject::kTypeTriggerZone ? dynamic_cast<TriggerZone*>(&bomb) : nullptr)
+        zone->BuildCorners();
+}
+
 } // namespace
+
+void WorldSynchronizer::TakeBomb(GameObject& bomb, GameObject& carrier)
+{
+    SetBombOwner(&carrier);
+    carrier.m_flags |= gamemodes::kFlagBombHolder;
+    if (carrier.IsPlayer()) {
+        bomb.SetVisible(false);
+    } else if (!bomb.AttachToObject(&carrier, "bomb_hold")) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, "DecodeBombBlock: carrier %d has no bomb_hold node",
+                      GetNetworkId(&carrier));
+    }
+    // A carrier the client still counts as dead carries the bomb alive.
+    if (Character* character = carrier.AsCharacter(); character != nullptr && character->health <= 0.0f)
+        character->SetHealth(1.0f);
+}
+
+void WorldSynchronizer::LayBombDown(GameObject& bomb, const zanith::core::vector3df& position)
+{
+    // The world drops the bomb from its carrier first (the defuse zone
+    // left, a running plant or defuse cancelled); an owner that is no
+    // character only lets it go.
+    if (GameObject* owner = GetBombOwner()) {
+        Character* carrier = owner->AsCharacter();
+        m_layingBombDown = true;
+        const bool dropped =
+            m_world != nullptr && carrier != nullptr && m_world->OnMultiplayerEvent(carrier, gamemodes::kDropBomb) != 0;
+        m_layingBombDown = false;
+        if (!dropped) {
+            SetBombOwner(nullptr);
+            bomb.Detach();
+            bomb.SetVisible(true);
+        }
+    }
+    bomb.SetPosition(position);
+    if (Hud* hud = gamemodes::CurrentHud())
+        hud->UpdateObjectiveMarkers();
+}
 
 void WorldSynchronizer::EncodeBombBlock(DataStream& stream) const
 {
@@ -103,14 +151,17 @@ bool WorldSynchronizer::DecodeBombBlock(DataStream& stream)
     } else if (state == kBombCarried) {
         GameObject* carrier = GetNetworkObject(stream.ReadS8());
         if (bomb != nullptr && carrier != nullptr && carrier->IsCharacterOrVehicle())
-            SetBombOwner(carrier);
+            TakeBomb(*bomb, *carrier);
     } else {
         zanith::core::vector3df position;
         DecodePosition(position, stream);
-        if (bomb != nullptr && IsFinite(position)) {
-            SetBombOwner(nullptr);
-            bomb->SetPosition(position);
-        }
+        if (bomb != nullptr && IsFinite(position))
+            LayBombDown(*bomb, position);
+    }
+    // Wherever the block put the bomb, it stands on the floor of its room.
+    if (bomb != nullptr) {
+        gamemodes::PlaceOnGround(bomb, bomb->GetPosition());
+        RefreshBombBounds(*bomb);
     }
     stream.ReadS8();
     stream.ReadU8();

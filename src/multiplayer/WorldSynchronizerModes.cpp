@@ -168,6 +168,8 @@ bool WorldSynchronizer::IsKillStreakTimingAllowed(std::int32_t timeAliveMs) cons
 void WorldSynchronizer::UseKillStreak(GameObject* player, std::int32_t index)
 {
     CallLog::Record("WorldSynchronizer::UseKillStreak " + NameOf(player) + " " + std::to_string(index));
+    if (IsServer())
+        RecordKillStreakUse(GetNetworkId(player), index);
 }
 
 void WorldSynchronizer::SendKillStreakEvent(GameObject* player, std::int32_t eventType, std::int32_t param)

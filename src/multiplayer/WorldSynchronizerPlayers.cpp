@@ -368,6 +368,8 @@ void WorldSynchronizer::UnspawnPlayer(std::int32_t slot, bool withNotice)
     m_matchResultDirty = true;
     UpdateScoreDisplay();
     UpdateTeamRelations();
+    if (IsServer())
+        ResetKillStreakUses(slot);
 }
 
 // A leaving character takes nothing of the mode with it: it leaves the

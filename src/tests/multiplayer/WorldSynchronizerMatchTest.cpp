@@ -5,14 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "characters/Character.h"
+#include "level/SceneObject.h"
 #include "multiplayer/MatchPlayerStats.h"
 #include "multiplayer/MatchState.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "settings/GameSettings.h"
+#include "shell/Gameplay.h"
 #include "shell/ProgressBar.h"
+#include "standin/CallLog.h"
+#include "support/LevelKitPlacement.h"
+#include "world/GameModes.h"
+#include "zanith/scene/CEmptySceneNode.h"
 #include "support/SyncPeers.h"
 
 namespace {
@@ -312,6 +321,192 @@ TEST(WorldSynchronizerMatchState, APlantedBombBringsTheServersBombTimerToTheClie
         }
         EXPECT_EQ(timer != kHidden, bar.IsVisible(ProgressBar::kBar | ProgressBar::kText));
         EXPECT_EQ(timer == kRunning ? 30000 : 5000, bar.GetValue());
+    }
+}
+
+// A bomb match in play on both peers: the host in slot 0 (team 0), the
+// guest in slot 1 (team 1), both alive; the world's bomb events reach the
+// peer being pumped, and both levels lie on the navigation floor with its
+// raised step.
+struct BombPlay
+{
+    BombPlay()
+    {
+        gameSettings.matchSettings.gameMode = 6;
+        for (SyncPeer* peer : {&host, &guest}) {
+            WorldSynchronizer& sync = *peer->sync;
+            sync.m_matchState.state = MatchState::kPlaying;
+            sync.m_matchState.clock = 60000;
+            sync.m_waitingForPlayers = false;
+            for (std::int32_t slot = 0; slot < 2; ++slot) {
+                sync.m_matchState.players[slot].SetTeam(slot);
+                sync.m_matchState.players[slot].SetConnection(1);
+                sync.m_playerStates[slot] = WorldSynchronizer::kPlayerPlaying;
+                Character* character = sync.GetPlayer(slot)->AsCharacter();
+                character->health = 100.0f;
+                character->m_lifeTime = 1;
+            }
+            peer->world.m_pathFinding = &floor.search;
+        }
+        Gameplay::s_instance = &gameplay;
+    }
+    ~BombPlay()
+    {
+        for (SyncPeer* peer : {&host, &guest})
+            peer->world.m_pathFinding = nullptr;
+        gameplay.m_synchronizer = nullptr;
+        Gameplay::s_instance = nullptr;
+    }
+    // The server's match state, as the client receives it.
+    Bytes Send()
+    {
+        SyncContext::SetCurrent(&host);
+        gameplay.m_synchronizer = host.sync.get();
+        host.sync->SendSyncMatchState(255);
+        bomb.match.network.Settle();
+        auto sent = SyncMatch::Drain(*guest.comms);
+        return sent.size() == 1 ? sent[0] : Bytes();
+    }
+    // The client applies a match state; what it logged out.
+    std::string Apply(const Bytes& message)
+    {
+        gameplay.m_synchronizer = guest.sync.get();
+        gametest::Queue(*guest.comms, message);
+        return gametest::SyncLog([&] { guest.Pump(); });
+    }
+    GameObject* Bomb(SyncPeer& peer) { return peer.objects[0]; }
+
+    GameSettings gameSettings;
+    Gameplay gameplay;
+    gametest::NavFloor floor;
+    BombMatch bomb;
+    SyncPeer& host = bomb.host;
+    SyncPeer& guest = bomb.guest;
+};
+
+// A model with one empty node of the name under its root.
+struct NodeModel
+{
+    explicit NodeModel(const char* name) : node(new zanith::scene::CEmptySceneNode(-1))
+    {
+        node->setName(name);
+        model.m_rootNode->addChild(node);
+    }
+    SceneObject model{1, 0};
+    zanith::scene::ISceneNode::Ptr node;
+};
+
+// The carrier the server names takes the bomb on the client: hidden when
+// the carrier is the client's own player, else on its "bomb_hold" node; a
+// carrier the client still counts as dead is given health 1.
+TEST(WorldSynchronizerMatchBomb, TheCarrierTakesTheBombHiddenOrOnItsHoldNodeAndAlive)
+{
+    struct Row
+    {
+        const char* what;
+        std::int32_t slot;
+        float health;
+    };
+    const Row rows[] = {{"the client's own player", 1, 100.0f}, {"another player", 0, 100.0f},
+                        {"a carrier still dead here", 0, 0.0f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        BombPlay play;
+        NodeModel hand("bomb_hold");
+        SceneObject bombModel(2, 0);
+        GameObject* bomb = play.Bomb(play.guest);
+        Character* carrier = play.guest.sync->GetPlayer(row.slot)->AsCharacter();
+        SceneObject* carrierModel = carrier->m_sceneObject;
+        carrier->m_sceneObject = &hand.model;
+        bomb->m_sceneObject = &bombModel;
+        bomb->SetVisible(true);
+        carrier->health = row.health;
+        play.host.sync->SetBombOwner(play.host.sync->GetPlayer(row.slot));
+
+        play.Apply(play.Send());
+        EXPECT_EQ(carrier, play.guest.sync->GetBombOwner());
+        EXPECT_NE(0u, carrier->m_flags & gamemodes::kFlagBombHolder);
+        const bool own = row.slot == 1;
+        EXPECT_EQ(!own, (bomb->m_flags & GameObject::kFlagVisible) != 0);
+        EXPECT_EQ(own ? nullptr : hand.node.get(), bomb->m_attachNode);
+        EXPECT_EQ(row.health > 0.0f ? row.health : 1.0f, carrier->health);
+        bomb->Detach();
+        bomb->m_sceneObject = nullptr;
+        carrier->m_sceneObject = carrierModel;
+    }
+}
+
+// A dropped bomb leaves its carrier through the world's drop (its message
+// shown, the carrier no longer its owner) and lies at the server's
+// position, settled on the navigation floor under it; a bomb zone that
+// held it only lets it go.
+TEST(WorldSynchronizerMatchBomb, ADroppedBombLeavesItsOwnerAndLiesOnTheFloorUnderThePosition)
+{
+    enum Owner { kCarrier, kZone, kNone };
+    for (const Owner owner : {kCarrier, kZone, kNone}) {
+        SCOPED_TRACE(owner);
+        BombPlay play;
+        GameObject* bomb = play.Bomb(play.guest);
+        if (owner == kCarrier) {
+            play.host.sync->SetBombOwner(play.host.sync->GetPlayer(1));
+            play.Apply(play.Send());
+            ASSERT_EQ(play.guest.main, play.guest.sync->GetBombOwner());
+        } else if (owner == kZone) {
+            play.guest.sync->SetBombOwner(play.guest.objects[1]);
+        }
+        play.host.sync->SetBombOwner(nullptr);
+        play.Bomb(play.host)->SetPosition({1500.0f, 340.0f, 500.0f});
+        CallLog::Clear();
+
+        play.Apply(play.Send());
+        EXPECT_EQ(nullptr, play.guest.sync->GetBombOwner());
+        const std::vector<std::string>& calls = CallLog::Calls();
+        EXPECT_EQ(owner == kCarrier, std::count(calls.begin(), calls.end(),
+                                                "Gameplay::ShowModeEventMessage Guest0 8 ally") == 1)
+            << "the world's drop ran";
+        if (owner != kNone)
+            EXPECT_NE(0u, bomb->m_flags & GameObject::kFlagVisible) << "shown where it fell";
+        EXPECT_EQ(1500.0f, bomb->GetPosition().X);
+        EXPECT_EQ(gametest::NavFloor::kStepHeight, bomb->GetPosition().Y) << "on the step below";
+        EXPECT_TRUE(bomb->m_navNode == play.floor.step[0] || bomb->m_navNode == play.floor.step[1]);
+    }
+}
+
+// Blocks a hostile or broken server could send: each is refused whole or
+// in its part, and the client's bomb stays where it was.
+TEST(WorldSynchronizerMatchBomb, HostileBlocksLeaveTheBombWhereItWas)
+{
+    struct Row
+    {
+        const char* what;
+        std::size_t at;
+        std::vector<std::uint8_t> bytes;
+        const char* log;
+    };
+    const std::uint8_t nan[] = {0x00, 0x00, 0xc0, 0x7f};
+    const Row rows[] = {
+        {"a carrier no object has", 142, {40}, nullptr},
+        {"a network object as carrier", 142, {12}, nullptr},
+        {"an unknown state", 141, {7}, "DecodeBombBlock: unknown bomb state 7"},
+        {"a position that is no number", 141, {3, nan[0], nan[1], nan[2], nan[3]}, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        BombPlay play;
+        GameObject* bomb = play.Bomb(play.guest);
+        bomb->SetPosition({200.0f, 0.0f, 300.0f});
+        play.host.sync->SetBombOwner(play.host.sync->GetPlayer(0));
+        Bytes message = play.Send();
+        ASSERT_LT(row.at + row.bytes.size(), message.size());
+        if (row.bytes[0] == 3)
+            message.insert(message.begin() + 143, 11, 0); // a dropped block is 11 bytes longer
+        std::copy(row.bytes.begin(), row.bytes.end(), message.begin() + static_cast<std::ptrdiff_t>(row.at));
+        const std::string log = play.Apply(message);
+        if (row.log != nullptr)
+            EXPECT_TRUE(Contains(log, row.log)) << log;
+        EXPECT_EQ(nullptr, play.guest.sync->GetBombOwner());
+        EXPECT_EQ(200.0f, bomb->GetPosition().X);
+        EXPECT_EQ(300.0f, bomb->GetPosition().Z);
     }
 }
 

@@ -536,3 +536,36 @@ TEST(WorldSynchronizerJoin, ALeavingCharacterGivesUpWhatItHeldOfTheGameMode)
 }
 
 } // namespace
+
+namespace {
+
+// A participant leaving takes its killstreak use records along on the
+// server: whoever takes the slot next launches free of its cooldowns and
+// counts, while the others keep theirs.
+TEST(WorldSynchronizerJoin, AnUnspawnedSlotsKillStreakUsesStartAfresh)
+{
+    SyncMatch match(0);
+    SyncPeer& host = *match.server;
+    WorldSynchronizer& sync = host.Make();
+    for (std::uint8_t slot : {1, 2}) {
+        sync.m_matchState.players[slot].SetConnection(1);
+        sync.m_matchState.players[slot].SetOutfit(slot);
+        sync.SpawnPlayer(slot, false, -1);
+        ASSERT_NE(nullptr, sync.GetPlayer(slot));
+    }
+    sync.UseKillStreak(sync.GetPlayer(1), 2);
+    sync.UseKillStreak(sync.GetPlayer(1), 2);
+    sync.UseKillStreak(sync.GetPlayer(2), 0);
+    ASSERT_EQ(2, sync.m_killStreakUses[1].launches[2]);
+    ASSERT_GE(sync.m_killStreakUses[1].lastLaunch[2], 0);
+
+    sync.UnspawnPlayer(1, false);
+    for (std::int32_t index = 0; index < WorldSynchronizer::kKillStreakRecords; ++index) {
+        EXPECT_EQ(0, sync.m_killStreakUses[1].launches[index]) << index;
+        EXPECT_EQ(-1, sync.m_killStreakUses[1].lastLaunch[index]) << index;
+    }
+    EXPECT_EQ(1, sync.m_killStreakUses[2].launches[0]) << "the others keep theirs";
+    EXPECT_GE(sync.m_killStreakUses[2].lastLaunch[0], 0);
+}
+
+} // namespace

@@ -2,10 +2,12 @@
 // short matches over a pipe network that loses, duplicates, reorders and
 // damages datagrams. Seeded bots on both sides move, shoot, throw grenades,
 // die and respawn, ask to change team and vote, while the server scores
-// kills, hands conquest zones and their points around and moves on to the
-// next match, in team, conquest and free-for-all modes in turn. Then the bots stop while the network keeps disturbing;
-// once the peers have been quiet for a while, both must tell the same
-// story of the match. The run lasts ARKWARDEN_SOAK_SECONDS of match time
+// kills, hands conquest zones and their points around, lets its players
+// take, drop and bring back the flags, pick up and drop the bomb and kill
+// the VIPs, and moves on to the next match, in team, conquest,
+// free-for-all, capture-the-flag, VIP and bomb modes in turn. Then the bots
+// stop while the network keeps disturbing; once the peers have been quiet
+// for a while, both must tell the same story of the match. The run lasts ARKWARDEN_SOAK_SECONDS of match time
 // (120 by default) on the link's clock, so it stops by itself.
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,10 +25,13 @@
 #include "multiplayer/MatchState.h"
 #include "multiplayer/PlayerInfo.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
+#include "standin/KillStreakMP.h"
 #include "support/LevelKitMatch.h"
 #include "support/SyncPeers.h"
+#include "world/GameModes.h"
 
 namespace {
 
@@ -36,8 +42,20 @@ using zanith::core::vector3df;
 constexpr std::int32_t kFrameMs = 16;
 // Each match is played for this long before the server starts the next.
 constexpr std::int32_t kMatchMs = 15000;
-// The modes the chain goes through: team deathmatch, conquest, free-for-all.
-constexpr std::int32_t kModes[] = {1, 4, 0};
+// The modes the chain goes through: team deathmatch, conquest,
+// free-for-all, capture the flag, VIP and bomb.
+constexpr std::int32_t kModes[] = {1, 4, 0, 2, 7, 6};
+constexpr std::int32_t kFlagMode = 2;
+constexpr std::int32_t kVipMode = 7;
+constexpr std::int32_t kBombMode = 6;
+// The level's objects of those modes, by type: the flags' bases and the
+// flags of both teams, the VIP markers, the bomb's spawn point, the bomb
+// and its zone.
+constexpr std::int32_t kModeObjectTypes[] = {910, 911, 912, 913, 2547, 2548, 886, 887, 888};
+// The flags and the bomb change hands only early in a match, so that the
+// last change has settled on both peers when the match ends and they are
+// compared.
+constexpr std::int32_t kObjectivesMs = 8000;
 // Quiet time at the end, long enough for every reliable message to get
 // through the losses.
 constexpr std::int32_t kQuietMs = 15000;
@@ -70,7 +88,8 @@ private:
 // What a peer holds of the match, in a form two peers can compare: the
 // match id and state sequence, the match state without its clock, slot
 // occupancy with each record, the zone owners, and the positions of both
-// participants' characters.
+// participants' characters, who holds each flag, each team's VIP and
+// where the bomb is.
 struct Digest
 {
     std::int32_t match = 0;
@@ -80,6 +99,20 @@ struct Digest
     std::vector<std::uint8_t> records;
     std::int32_t zoneOwners[3] = {};
     vector3df positions[2];
+    std::int32_t flagHolders[2] = {};
+    std::int32_t vips[2] = {};
+    std::int32_t bombOwner = 0;
+    vector3df bombPosition;
+
+    // A participant by its network id, another object by its type (plus
+    // 1000), nobody as -1.
+    static std::int32_t Name(WorldSynchronizer& sync, GameObject* object)
+    {
+        if (object == nullptr)
+            return -1;
+        const std::int32_t id = sync.GetNetworkId(object);
+        return id >= 0 && id < MatchState::kSlots ? id : 1000 + object->m_metatype;
+    }
 
     static Digest Of(SyncPeer& peer)
     {
@@ -105,7 +138,38 @@ struct Digest
         for (std::int32_t slot = 0; slot < 2; ++slot)
             if (GameObject* player = sync.GetPlayer(slot))
                 digest.positions[slot] = player->m_position;
+        for (std::int32_t team = 0; team < 2; ++team) {
+            digest.flagHolders[team] = Name(sync, sync.GetFlagHolder(team));
+            digest.vips[team] = Name(sync, sync.GetVIP(team));
+        }
+        digest.bombOwner = Name(sync, sync.GetBombOwner());
+        if (sync.GetBomb() != nullptr && sync.GetBombOwner() == nullptr)
+            digest.bombPosition = sync.GetBomb()->GetPosition();
         return digest;
+    }
+
+    // What the mode plays for, to be read in a failure.
+    std::string Objectives() const
+    {
+        return "mode " + std::to_string(mode) + " flags " + std::to_string(flagHolders[0]) + " " +
+               std::to_string(flagHolders[1]) + " VIPs " + std::to_string(vips[0]) + " " + std::to_string(vips[1]) +
+               " bomb " + std::to_string(bombOwner) + " at " + std::to_string(bombPosition.X) + " " +
+               std::to_string(bombPosition.Z);
+    }
+    // Whether the two agree on what the mode plays for: the bomb's owner or
+    // place in the bomb mode. The flags' holders reach a client in the
+    // flags' object states of the world state, which do not arrive whole
+    // here yet, and a client's world keeps no VIPs of its own (it only
+    // shows its own player's mark): both are shown in a failure but not
+    // compared.
+    bool SameObjectives(const Digest& other) const
+    {
+        if (mode != other.mode)
+            return false;
+        if (mode == kBombMode)
+            return bombOwner == other.bombOwner && std::fabs(bombPosition.X - other.bombPosition.X) <= 2.0f &&
+                   std::fabs(bombPosition.Z - other.bombPosition.Z) <= 2.0f;
+        return true;
     }
 };
 
@@ -116,7 +180,25 @@ struct SoakMatch
         CallLog::SetRecording(false);
         host.settings.gameMode = kModes[0];
         guest.settings.gameMode = kModes[0];
+        for (SyncPeer* peer : {&host, &guest}) {
+            float x = -600.0f;
+            for (const std::int32_t type : kModeObjectTypes) {
+                GameObject* object = gametest::AddToLevel(
+                    peer->world, gametest::MakePooledObject("Mode" + std::to_string(type), type, nullptr,
+                                                            &peer->world));
+                object->m_position = {x += 150.0f, 0.0f, -200.0f};
+                // The flags and their bases are network objects: a flag's
+                // state names its holder, which a client takes from it.
+                if (type >= 910 && type <= 913) {
+                    object->m_initialFlags |= WorldSynchronizer::kNetworkObjectFlag;
+                    object->m_flags |= WorldSynchronizer::kNetworkObjectFlag;
+                    if (type >= 912)
+                        object->m_initialFlags |= GameObject::kFlagNetworkedPlaced;
+                }
+            }
+        }
         match.MakeAll();
+        KillStreakMP::s_records = {&killStreak};
         Gameplay::s_instance = &gameplay;
         for (std::int32_t team = 0; team < 2; ++team)
             gametest::AddSpawnPoint(host.world, "Spawn", {-300.0f + 600.0f * static_cast<float>(team), 0.0f, 120.0f},
@@ -126,6 +208,7 @@ struct SoakMatch
     }
     ~SoakMatch()
     {
+        KillStreakMP::s_records.clear();
         gameplay.m_synchronizer = nullptr;
         Gameplay::s_instance = nullptr;
         CallLog::SetRecording(true);
@@ -138,12 +221,22 @@ struct SoakMatch
         match.network.clock.now += kFrameMs;
         match.network.Settle(2);
         for (SyncPeer* peer : {&host, &guest}) {
-            SyncContext::SetCurrent(peer);
-            gameplay.m_synchronizer = peer->sync.get();
+            Use(*peer);
             peer->sync->Update(kFrameMs);
             peer->sync->UpdateWorldStateSync(kFrameMs);
+            // The world's step of the VIP mode elects the VIPs.
+            if (peer->settings.gameMode == kVipMode)
+                peer->world.UpdateGameMode(kFrameMs);
             KeepInPlay(*peer->sync);
         }
+    }
+    // The peer is current: the synchroniser and the world's mode events are
+    // its own.
+    void Use(SyncPeer& peer)
+    {
+        SyncContext::SetCurrent(&peer);
+        gameplay.m_synchronizer = peer.sync.get();
+        gameSettings.matchSettings.gameMode = peer.settings.gameMode;
     }
     // Both participants stay in play, the other peer's played by a person:
     // the characters' own life (their updates, which bring them back after
@@ -155,8 +248,14 @@ struct SoakMatch
                 player->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
                 if (slot != sync.m_localSlot)
                     player->m_flags |= GameObject::kFlagHumanControlled;
-                if (Character* character = player->AsCharacter())
-                    character->health = 100.0f;
+                if (Character* character = player->AsCharacter()) {
+                    character->health = character->GetMaxHealth(false);
+                    if (character->m_lifeTime <= 0)
+                        character->m_lifeTime = 1;
+                }
+                // The mode events take players marked as playing, a mark
+                // nothing in the match's flow sets yet.
+                sync.m_playerStates[slot] = WorldSynchronizer::kPlayerPlaying;
             }
     }
 
@@ -165,8 +264,7 @@ struct SoakMatch
     // next match (in the next mode) follows after a while.
     void HostActs(std::int64_t now)
     {
-        SyncContext::SetCurrent(&host);
-        gameplay.m_synchronizer = host.sync.get();
+        Use(host);
         WorldSynchronizer& sync = *host.sync;
         if (sync.IsMatchEnded() && sync.GetPlayerCount() == 2) {
             sync.BeginMatch();
@@ -183,7 +281,9 @@ struct SoakMatch
             sync.SendSyncMatchState(255);
             ++kills;
         }
-        if (own != nullptr && hostDraws.OneIn(300))
+        // A respawn restarts the VIP election's clock: VIP matches are
+        // played out without them.
+        if (own != nullptr && hostDraws.OneIn(300) && host.settings.gameMode != kVipMode)
             sync.RequestRespawn(own);
         // In conquest the zones change hands and the owners score.
         if (host.settings.gameMode == 4 && sync.GetMatchState() == MatchState::kPlaying) {
@@ -199,20 +299,71 @@ struct SoakMatch
                 sync.SendIncConquestScore();
             }
         }
+        if (sync.GetMatchState() == MatchState::kPlaying && own != nullptr && other != nullptr)
+            PlayObjectives(sync, own->AsCharacter(), other->AsCharacter(), now - matchStarted < kObjectivesMs);
         if (now - matchStarted > kMatchMs) {
+            // Both peers hold the objectives as the match leaves them.
+            const Digest server = Digest::Of(host);
+            const Digest client = Digest::Of(guest);
+            // The VIPs the server's world elected count as the mode's changes.
+            if (host.settings.gameMode == kVipMode)
+                for (std::int32_t team = 0; team < 2; ++team)
+                    objectives[kVipMode] += sync.GetVIP(team) != nullptr ? 1 : 0;
+            if (!server.SameObjectives(client))
+                apart += server.Objectives() + " / " + client.Objectives() + "; ";
+            Use(host);
             ++matches;
             host.settings.gameMode = kModes[matches % (sizeof kModes / sizeof kModes[0])];
             sync.StartNewMatch();
             matchStarted = now;
+            // The server's player enters the new match at once.
+            if (GameObject* player = sync.GetPlayer(0))
+                sync.RequestRespawn(player);
         }
+    }
+
+    // The objectives of the mode, played by the server's world for either
+    // player: flags taken, dropped, brought back and rescued; the bomb
+    // picked up and dropped; a VIP killed by the other team (the VIPs are
+    // elected by the world's step of the mode).
+    void PlayObjectives(WorldSynchronizer& sync, Character* own, Character* other, bool early)
+    {
+        World& world = host.world;
+        Character* actor = hostDraws.OneIn(2) ? own : other;
+        Character* victim = actor == own ? other : own;
+        const std::int32_t mode = host.settings.gameMode;
+        if (mode == kFlagMode && early && hostDraws.OneIn(90)) {
+            const std::int32_t event = world.IsFlagHolder(actor)
+                                           ? (hostDraws.OneIn(2) ? gamemodes::kDropFlag : gamemodes::kCaptureFlag)
+                                           : (hostDraws.OneIn(3) ? gamemodes::kReturnFlag : gamemodes::kCaptureFlag);
+            if (world.OnMultiplayerEvent(actor, event) != 0)
+                ++objectives[mode];
+        } else if (mode == kBombMode && early && hostDraws.OneIn(90)) {
+            const bool carried = sync.GetBombOwner() != nullptr;
+            if (world.OnMultiplayerEvent(carried ? sync.GetBombOwner()->AsCharacter() : actor,
+                                         carried ? gamemodes::kDropBomb : gamemodes::kPickBomb) != 0) {
+                ++objectives[mode];
+                // A drop travels in the match state's bomb block.
+                if (carried)
+                    sync.SendSyncMatchState(255);
+            }
+        } else if (mode == kVipMode && hostDraws.OneIn(40)) {
+            const std::int32_t team = sync.GetPlayerTeam(victim);
+            if (team >= 0 && sync.GetVIP(team) == victim &&
+                world.HandleMultiplayerEvent(actor, gamemodes::kKillVIP, victim) != 0)
+                ++objectives[mode];
+        }
+        // A killstreak launch on the server's own player, which its table
+        // holds; the launch is refused or given back by the server's rules.
+        if (hostDraws.OneIn(500))
+            world.KillStreak(own, World::KillStreakIndexToKillStreakEventType(0), 0);
     }
 
     // The client's side: it moves, shoots the server's player, throws
     // grenades, asks to respawn and to change team, and votes.
     void GuestActs()
     {
-        SyncContext::SetCurrent(&guest);
-        gameplay.m_synchronizer = guest.sync.get();
+        Use(guest);
         WorldSynchronizer& sync = *guest.sync;
         GameObject* own = sync.GetPlayer(1);
         GameObject* other = sync.GetPlayer(0);
@@ -223,7 +374,7 @@ struct SoakMatch
             sync.ProcessHit(other, own, 1.5f, 0, 0);
         if (guestDraws.OneIn(150))
             sync.SendThrowGrenade(1319, own, own->m_position, {0.0f, 3.0f, 5.0f}, 1500);
-        if (guestDraws.OneIn(250))
+        if (guestDraws.OneIn(250) && guest.settings.gameMode != kVipMode)
             sync.RequestRespawn(own);
         if (guestDraws.OneIn(400))
             sync.RequestChangeTeam(own, static_cast<std::int32_t>(guestDraws.Below(2)));
@@ -240,6 +391,8 @@ struct SoakMatch
         player.m_position = position;
     }
 
+    // What the world reads of the mode.
+    GameSettings gameSettings;
     Gameplay gameplay;
     SyncMatch match{1};
     SyncPeer& host = *match.server;
@@ -250,6 +403,12 @@ struct SoakMatch
     std::int32_t matches = 0;
     std::int32_t kills = 0;
     std::int32_t captures = 0;
+    // The objective changes, by mode.
+    std::int32_t objectives[10] = {};
+    // The objectives of the matches that ended with the peers apart.
+    std::string apart;
+    // The killstreak table: one killstreak.
+    Structs::MPKillStreak killStreak;
 };
 
 TEST(MatchSoak, BothPeersAgreeOnTheMatchAfterALongDisturbedPlay)
@@ -265,6 +424,11 @@ TEST(MatchSoak, BothPeersAgreeOnTheMatchAfterALongDisturbedPlay)
     EXPECT_GE(soak.matches, std::max<std::int64_t>(1, length / kMatchMs - 2)) << "matches were chained";
     EXPECT_GT(soak.kills, 0);
     EXPECT_GT(soak.captures, 0);
+    // Every objective mode the chain reached had its objectives change hands.
+    for (std::int32_t index = 0; index < soak.matches && index < static_cast<std::int32_t>(std::size(kModes)); ++index)
+        if (kModes[index] == kFlagMode || kModes[index] == kVipMode || kModes[index] == kBombMode)
+            EXPECT_GT(soak.objectives[kModes[index]], 0) << "mode " << kModes[index];
+    EXPECT_EQ("", soak.apart) << "matches that ended with the peers apart on their objectives";
 
     // Quiet: the network goes on disturbing, the server says once more how
     // the match stands, and the peers settle.
@@ -291,6 +455,7 @@ TEST(MatchSoak, BothPeersAgreeOnTheMatchAfterALongDisturbedPlay)
     EXPECT_EQ(server.records, client.records);
     for (std::int32_t zone = 0; zone < 3; ++zone)
         EXPECT_EQ(server.zoneOwners[zone], client.zoneOwners[zone]) << zone;
+    EXPECT_TRUE(server.SameObjectives(client)) << server.Objectives() << " / " << client.Objectives();
     // Positions travel packed: they agree to within the packing's step.
     for (std::int32_t slot = 0; slot < 2; ++slot) {
         EXPECT_NEAR(server.positions[slot].X, client.positions[slot].X, 2.0f) << slot;
