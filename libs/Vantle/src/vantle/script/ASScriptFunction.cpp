@@ -40,6 +40,32 @@ ASValue objectValue(ASObject* object)
     return value;
 }
 
+// The names every call binds, made once: a copy takes the hash the first
+// one cached instead of hashing the text again.
+const String& thisName()
+{
+    static const String s_name("this");
+    return s_name;
+}
+
+const String& superName()
+{
+    static const String s_name("super");
+    return s_name;
+}
+
+const String& argumentsName()
+{
+    static const String s_name("arguments");
+    return s_name;
+}
+
+const String& parentName()
+{
+    static const String s_name("_parent");
+    return s_name;
+}
+
 } // namespace
 
 ASScriptFunction::ASScriptFunction(Player* player, const ActionBuffer& buffer, std::int32_t start,
@@ -143,9 +169,9 @@ void ASScriptFunction::bindFirstKind(const FunctionCall& fn, ASEnvironment* env,
 {
     for (std::int32_t i = 0; i < m_args.size() && i < fn.nargs; ++i)
         env->addLocal(m_args[i].name, fn.arg(i));
-    env->setLocal(String("this"), objectValue(thisObject));
+    env->setLocal(thisName(), objectValue(thisObject));
     if (fn.thisPtr)
-        env->addLocal(String("super"), objectValue(fn.thisPtr->getProto()));
+        env->addLocal(superName(), objectValue(fn.thisPtr->getProto()));
 }
 
 void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env, ASObject* thisObject)
@@ -167,7 +193,7 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
     if (m_function2Flags & PRELOAD_THIS)
         registers.store(next++, thisValue);
     if (!(m_function2Flags & SUPPRESS_THIS))
-        env->addLocal(String("this"), thisValue);
+        env->addLocal(thisName(), thisValue);
 
     bool preloadArguments = (m_function2Flags & PRELOAD_ARGUMENTS) != 0;
     bool suppressArguments = (m_function2Flags & SUPPRESS_ARGUMENTS) != 0;
@@ -181,7 +207,7 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
         if (preloadArguments)
             registers.store(next++, argumentsValue);
         if (!suppressArguments)
-            env->addLocal(String("arguments"), argumentsValue);
+            env->addLocal(argumentsName(), argumentsValue);
     }
 
     if (m_function2Flags & PRELOAD_SUPER) {
@@ -190,7 +216,7 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
         ++next;
     }
     if (!(m_function2Flags & SUPPRESS_SUPER) && fn.thisPtr)
-        env->addLocal(String("super"), objectValue(fn.thisPtr->getProto()));
+        env->addLocal(superName(), objectValue(fn.thisPtr->getProto()));
 
     if (m_function2Flags & PRELOAD_ROOT) {
         Player* player = env->getPlayer();
@@ -199,7 +225,7 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
     }
     if (m_function2Flags & PRELOAD_PARENT) {
         array<WithStackEntry> noWith;
-        registers.store(next++, env->getVariable(String("_parent"), noWith));
+        registers.store(next++, env->getVariable(parentName(), noWith));
     }
     if (m_function2Flags & PRELOAD_GLOBAL)
         registers.store(next++, objectValue(getGlobal()));

@@ -1298,11 +1298,12 @@ void ActionInterpreter::callFunction()
     std::int32_t nargs = argumentCount(m_env->pop());
     ASValue receiver = objectValue(nullptr);
     ASValue function;
-    String name("?");
+    static const String s_unnamed("?");
+    // f holds the name's text for the whole call.
+    const String& name = f.isString() ? f.toString() : s_unnamed;
     SmartPtr<ASObject> savedTarget;
     bool targetSaved = false;
     if (f.isString()) {
-        name = f.toString();
         std::int32_t withIndex = -1;
         function = m_env->getVariable(name, m_withStack, &withIndex);
         if (withIndex >= 0) {
@@ -1315,7 +1316,7 @@ void ActionInterpreter::callFunction()
         ASValue ctor;
         if (ASObject* object = function.toObject(); object && object->getCtor(&ctor)) {
             SmartPtr<ASObject> hold(object);
-            if (name == String("super")) {
+            if (name.length() == 5 && std::memcmp(name.c_str(), "super", 5) == 0) {
                 receiver = function;
                 object->createProto(ctor);
             }
@@ -1337,7 +1338,8 @@ void ActionInterpreter::callMethod()
     ASValue m = m_env->pop();
     ASValue o = m_env->pop();
     std::int32_t nargs = argumentCount(m_env->pop());
-    String name = m.isString() ? String(m.toString().c_str()) : String();
+    // m holds the name's text for the whole call.
+    const String& name = m.toString();
     std::int32_t first = m_env->getTopIndex();
     ASValue result;
     ASValue method;

@@ -109,8 +109,8 @@ bool getBuiltinMember(int index, const String& name, ASValue* out)
 {
     if (index < 0 || index >= BUILTIN_TABLE_COUNT || !s_tables[index])
         return false;
-    auto it = s_tables[index]->find(StringI(name));
-    if (it == s_tables[index]->end())
+    auto it = static_cast<const BuiltinTable*>(s_tables[index])->findAs(name);
+    if (it == static_cast<const BuiltinTable*>(s_tables[index])->end())
         return false;
     if (out)
         *out = it.value();
