@@ -202,7 +202,7 @@ void ActionInterpreter::loop(std::int32_t start, std::int32_t stop, ASValue* res
 ActionInterpreter::Next ActionInterpreter::runDecoded(const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop)
 {
     static void* const kHandlers[] = {&&push, &&storeRegister, &&add, &&subtract, &&multiply, &&divide, &&less,
-        &&pop, &&jump, &&branchIf};
+        &&add2, &&pop, &&jump, &&branchIf};
     std::int32_t nextPc;
     const ActionProgram::Op* nextOp;
     double a;
@@ -281,6 +281,13 @@ divide:
 less:
     VANTLE_NUMBERS();
     m_env->top(0).setBool(a < b);
+    VANTLE_NEXT_RECORD();
+
+add2:
+    VANTLE_NUMBERS();
+    // A new value: the left operand's attributes do not pass to the sum.
+    m_env->top(0).setNumber(a + b);
+    m_env->top(0).setFlags(0);
     VANTLE_NEXT_RECORD();
 
 pop:

@@ -28,6 +28,8 @@ public:
         DIVIDE,
         // Less and Less2: the same on two numbers.
         LESS,
+        // Add2: the sum of two numbers, as a new value.
+        ADD2,
         POP,
         JUMP,
         IF,
