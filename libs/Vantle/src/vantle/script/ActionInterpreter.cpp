@@ -43,12 +43,6 @@ std::int32_t readS16(const std::uint8_t* at)
     return std::int16_t(std::uint16_t(at[0] | (at[1] << 8)));
 }
 
-std::uint32_t readU32(const std::uint8_t* at)
-{
-    return std::uint32_t(at[0]) | (std::uint32_t(at[1]) << 8) | (std::uint32_t(at[2]) << 16)
-        | (std::uint32_t(at[3]) << 24);
-}
-
 // Truncated toward zero into the signed range; NaN gives 0 (the script
 // conversion of a number).
 std::int32_t toInt32(double value)
@@ -561,53 +555,25 @@ ActionInterpreter::Next ActionInterpreter::push(std::int32_t pc, std::int32_t at
     while (at < end) {
         std::uint8_t type = m_bytes[at++];
         std::int32_t left = end - at;
-        ASValue value;
         switch (type) {
         case 0:
             if (!pushString(at, end, at))
                 return invalid(pc);
             continue;
-        case 1: {
-            if (left < 4)
+        case 1: case 2: case 3: case 5: case 6: case 7: {
+            ASValue value;
+            std::int32_t used = ActionProgram::readConstant(m_bytes, type, at, end, &value);
+            if (used < 0)
                 return invalid(pc);
-            std::uint32_t bits = readU32(m_bytes + at);
-            float number;
-            std::memcpy(&number, &bits, sizeof number);
-            value.setNumber(number);
-            at += 4;
-            break;
+            at += used;
+            m_env->push(value);
+            continue;
         }
-        case 2:
-            value.setObject(nullptr);
-            break;
-        case 3:
-            break;
         case 4:
             if (left < 1)
                 return invalid(pc);
             pushRegister(m_bytes[at++]);
             continue;
-        case 5:
-            if (left < 1)
-                return invalid(pc);
-            value.setBool(m_bytes[at++] != 0);
-            break;
-        case 6: {
-            if (left < 8)
-                return invalid(pc);
-            std::uint64_t bits = (std::uint64_t(readU32(m_bytes + at)) << 32) | readU32(m_bytes + at + 4);
-            double number;
-            std::memcpy(&number, &bits, sizeof number);
-            value.setNumber(number);
-            at += 8;
-            break;
-        }
-        case 7:
-            if (left < 4)
-                return invalid(pc);
-            value.setNumber(std::int32_t(readU32(m_bytes + at)));
-            at += 4;
-            break;
         case 8:
             if (left < 1)
                 return invalid(pc);
@@ -629,7 +595,6 @@ ActionInterpreter::Next ActionInterpreter::push(std::int32_t pc, std::int32_t at
             // Unknown types are only their type byte.
             continue;
         }
-        m_env->push(value);
     }
     return Next::Continue;
 }

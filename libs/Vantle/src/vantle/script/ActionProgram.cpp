@@ -89,59 +89,71 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
     return program;
 }
 
+std::int32_t ActionProgram::readConstant(
+    const std::uint8_t* bytes, std::uint8_t type, std::int32_t at, std::int32_t end, ASValue* out)
+{
+    std::int32_t left = end - at;
+    switch (type) {
+    case 1: {
+        if (left < 4)
+            return -1;
+        std::uint32_t bits = readU32(bytes + at);
+        float number;
+        std::memcpy(&number, &bits, sizeof number);
+        out->setNumber(number);
+        return 4;
+    }
+    case 2:
+        out->setObject(nullptr);
+        return 0;
+    case 5:
+        if (left < 1)
+            return -1;
+        out->setBool(bytes[at] != 0);
+        return 1;
+    case 6: {
+        if (left < 8)
+            return -1;
+        std::uint64_t bits = (std::uint64_t(readU32(bytes + at)) << 32) | readU32(bytes + at + 4);
+        double number;
+        std::memcpy(&number, &bits, sizeof number);
+        out->setNumber(number);
+        return 8;
+    }
+    case 7:
+        if (left < 4)
+            return -1;
+        out->setNumber(std::int32_t(readU32(bytes + at)));
+        return 4;
+    default:
+        out->setUndefined();
+        return 0;
+    }
+}
+
 bool ActionProgram::decodePush(const std::uint8_t* bytes, std::int32_t at, std::int32_t end, Op& op)
 {
     op.target = m_items.size();
     while (at < end) {
         std::uint8_t type = bytes[at++];
-        std::int32_t left = end - at;
         Item item;
         switch (type) {
         case 0: case 8: case 9: case 10:
             // Strings and dictionary entries: the byte reader interns and
             // rewrites them.
             return false;
-        case 1: {
-            if (left < 4)
-                return false;
-            std::uint32_t bits = readU32(bytes + at);
-            float number;
-            std::memcpy(&number, &bits, sizeof number);
-            item.value.setNumber(number);
-            at += 4;
-            break;
-        }
-        case 2:
-            item.value.setObject(nullptr);
-            break;
-        case 3:
-            break;
         case 4:
-            if (left < 1)
+            if (at >= end)
                 return false;
             item.reg = bytes[at++];
             break;
-        case 5:
-            if (left < 1)
+        case 1: case 2: case 3: case 5: case 6: case 7: {
+            std::int32_t used = readConstant(bytes, type, at, end, &item.value);
+            if (used < 0)
                 return false;
-            item.value.setBool(bytes[at++] != 0);
-            break;
-        case 6: {
-            if (left < 8)
-                return false;
-            std::uint64_t bits = (std::uint64_t(readU32(bytes + at)) << 32) | readU32(bytes + at + 4);
-            double number;
-            std::memcpy(&number, &bits, sizeof number);
-            item.value.setNumber(number);
-            at += 8;
+            at += used;
             break;
         }
-        case 7:
-            if (left < 4)
-                return false;
-            item.value.setNumber(std::int32_t(readU32(bytes + at)));
-            at += 4;
-            break;
         default:
             // Unknown types are only their type byte and push nothing.
             continue;

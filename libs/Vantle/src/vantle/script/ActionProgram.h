@@ -67,6 +67,12 @@ public:
     // to the first one cut by the end of bytes; null past kMaxBytes.
     static ActionProgram* decode(const std::uint8_t* bytes, std::int32_t size);
 
+    // Reads the push item of a constant type (1 float, 2 null, 3 undefined,
+    // 5 boolean, 6 double, 7 integer) whose bytes start at at, before end,
+    // into out: the number of bytes it takes, or -1 when they are cut.
+    static std::int32_t readConstant(
+        const std::uint8_t* bytes, std::uint8_t type, std::int32_t at, std::int32_t end, ASValue* out);
+
     // The decoded record that starts at pc, or null (not a record start, or
     // a record left to the byte reader).
     const Op* at(std::int32_t pc) const
