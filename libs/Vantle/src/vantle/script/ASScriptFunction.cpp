@@ -42,28 +42,12 @@ ASValue objectValue(ASObject* object)
 
 // The names every call binds, made once: a copy takes the hash the first
 // one cached instead of hashing the text again.
-const String& thisName()
-{
-    static const String s_name("this");
-    return s_name;
-}
+enum BoundName { THIS_NAME, SUPER_NAME, ARGUMENTS_NAME, PARENT_NAME };
 
-const String& superName()
+const String& boundName(BoundName which)
 {
-    static const String s_name("super");
-    return s_name;
-}
-
-const String& argumentsName()
-{
-    static const String s_name("arguments");
-    return s_name;
-}
-
-const String& parentName()
-{
-    static const String s_name("_parent");
-    return s_name;
+    static const String s_names[] = {String("this"), String("super"), String("arguments"), String("_parent")};
+    return s_names[which];
 }
 
 } // namespace
@@ -169,9 +153,9 @@ void ASScriptFunction::bindFirstKind(const FunctionCall& fn, ASEnvironment* env,
 {
     for (std::int32_t i = 0; i < m_args.size() && i < fn.nargs; ++i)
         env->addLocal(m_args[i].name, fn.arg(i));
-    env->setLocal(thisName(), objectValue(thisObject));
+    env->setLocal(boundName(THIS_NAME), objectValue(thisObject));
     if (fn.thisPtr)
-        env->addLocal(superName(), objectValue(fn.thisPtr->getProto()));
+        env->addLocal(boundName(SUPER_NAME), objectValue(fn.thisPtr->getProto()));
 }
 
 void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env, ASObject* thisObject)
@@ -193,7 +177,7 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
     if (m_function2Flags & PRELOAD_THIS)
         registers.store(next++, thisValue);
     if (!(m_function2Flags & SUPPRESS_THIS))
-        env->addLocal(thisName(), thisValue);
+        env->addLocal(boundName(THIS_NAME), thisValue);
 
     bool preloadArguments = (m_function2Flags & PRELOAD_ARGUMENTS) != 0;
     bool suppressArguments = (m_function2Flags & SUPPRESS_ARGUMENTS) != 0;
@@ -207,7 +191,7 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
         if (preloadArguments)
             registers.store(next++, argumentsValue);
         if (!suppressArguments)
-            env->addLocal(argumentsName(), argumentsValue);
+            env->addLocal(boundName(ARGUMENTS_NAME), argumentsValue);
     }
 
     if (m_function2Flags & PRELOAD_SUPER) {
@@ -216,7 +200,7 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
         ++next;
     }
     if (!(m_function2Flags & SUPPRESS_SUPER) && fn.thisPtr)
-        env->addLocal(superName(), objectValue(fn.thisPtr->getProto()));
+        env->addLocal(boundName(SUPER_NAME), objectValue(fn.thisPtr->getProto()));
 
     if (m_function2Flags & PRELOAD_ROOT) {
         Player* player = env->getPlayer();
@@ -225,7 +209,7 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
     }
     if (m_function2Flags & PRELOAD_PARENT) {
         array<WithStackEntry> noWith;
-        registers.store(next++, env->getVariable(parentName(), noWith));
+        registers.store(next++, env->getVariable(boundName(PARENT_NAME), noWith));
     }
     if (m_function2Flags & PRELOAD_GLOBAL)
         registers.store(next++, objectValue(getGlobal()));
