@@ -196,7 +196,7 @@ void ActionInterpreter::loop(std::int32_t start, std::int32_t stop, ASValue* res
 ActionInterpreter::Next ActionInterpreter::runDecoded(const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop)
 {
     static void* const kHandlers[] = {&&push, &&storeRegister, &&add, &&subtract, &&multiply, &&divide, &&less,
-        &&add2, &&pop, &&jump, &&branchIf};
+        &&add2, &&pop, &&jump, &&branchIf, &&storeRegisterThenPop, &&lessThenIf};
     std::int32_t nextPc;
     const ActionProgram::Op* nextOp;
     double a;
@@ -212,6 +212,16 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(const ActionProgram::Op* o
         return Next::Stop;                                                                     \
     op = nextOp;                                                                               \
     goto* kHandlers[op->kind]
+
+// The same checks before a record of a known kind: a direct jump.
+#define VANTLE_NEXT_RECORD_TO(label)                                                           \
+    pc = nextPc;                                                                               \
+    if (nextOp->end > stop || m_withStack.size() > 0)                                          \
+        return Next::Continue;                                                                 \
+    if (!RunBudget::step())                                                                    \
+        return Next::Stop;                                                                     \
+    op = nextOp;                                                                               \
+    goto label
 
 // Two numbers on top: the result takes the place of the left one. Any other
 // operands take the general path.
@@ -251,6 +261,20 @@ storeRegister:
     else
         storeRegister(op->operand);
     VANTLE_NEXT_RECORD();
+
+storeRegisterThenPop:
+    nextPc = op->end;
+    nextOp = op->next;
+    if (ASValue* slot = registerSlot(op->operand); slot && m_env->getStackSize() > 0)
+        *slot = m_env->top(0);
+    else
+        storeRegister(op->operand);
+    VANTLE_NEXT_RECORD_TO(pop);
+
+lessThenIf:
+    VANTLE_NUMBERS();
+    m_env->top(0).setBool(a < b);
+    VANTLE_NEXT_RECORD_TO(branchIf);
 
 add:
     VANTLE_NUMBERS();
@@ -323,6 +347,7 @@ branchIf: {
 }
 
 #undef VANTLE_NUMBERS
+#undef VANTLE_NEXT_RECORD_TO
 #undef VANTLE_NEXT_RECORD
 }
 

@@ -85,6 +85,10 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
         op.next = op.end < size ? program->at(op.end) : nullptr;
         if ((op.kind == JUMP || op.kind == IF) && op.target >= 0 && op.target < size)
             op.targetOp = program->at(op.target);
+        if (op.kind == STORE_REGISTER && op.next && op.next->kind == POP)
+            op.kind = STORE_REGISTER_THEN_POP;
+        else if (op.kind == LESS && op.next && op.next->kind == IF)
+            op.kind = LESS_THEN_IF;
     }
     return program;
 }

@@ -33,6 +33,10 @@ public:
         POP,
         JUMP,
         IF,
+        // STORE_REGISTER and LESS followed by a decoded Pop and If: the same
+        // records, whose code jumps straight to the one that follows.
+        STORE_REGISTER_THEN_POP,
+        LESS_THEN_IF,
     };
 
     struct Op
