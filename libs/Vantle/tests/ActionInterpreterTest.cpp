@@ -457,6 +457,39 @@ TEST_F(ActionInterpreterTest, BrokenRecordsEndTheRunWithOneLine)
     }
 }
 
+// Records are decoded once per buffer for the run loop; what runs must stay
+// what the bytes say when a branch lands inside a record and when the buffer
+// grows after its first run.
+TEST_F(ActionInterpreterTest, DecodedRecordsFollowTheBytes)
+{
+    // push 1, 2; jump into the integer of the next push, whose bytes read as
+    // Add and End.
+    ActionBuffer buffer = load(ActionAssembler().raw({0x96, 10, 0, 7, 1, 0, 0, 0, 7, 2, 0, 0, 0, 0x99, 2, 0, 4, 0,
+        0x96, 5, 0, 7, 0x0A, 0, 0, 0, 0}));
+    buffer.execute(&env);
+    EXPECT_EQ(stack(), std::vector<std::string>{"number 3"});
+    EXPECT_TRUE(errors().empty());
+
+    // A second tag read into the same buffer after a run: its records run.
+    env.setStackSize(0);
+    vantle_test::BitWriter out;
+    vantle_test::writeTag(out, 12, ActionAssembler().push({PushItem::integer(1)}).end().bytes());
+    vantle_test::writeTag(out, 12, ActionAssembler().push({PushItem::integer(2), PushItem::integer(5)})
+                                       .op(Op::Multiply).end().bytes());
+    vantle_test::BytesStream in(out.bytes());
+    ActionBuffer grown;
+    in.stream.openTag();
+    grown.read(&in.stream);
+    in.stream.closeTag();
+    std::int32_t first = grown.getLength();
+    grown.execute(&env);
+    in.stream.openTag();
+    grown.read(&in.stream);
+    grown.execute(&env, first, grown.getLength() - first, nullptr, {}, false);
+    EXPECT_EQ(stack(), (std::vector<std::string>{"number 1", "number 10"}));
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(ActionInterpreterTest, BranchesEndsAndReturns)
 {
     const ProgramCase cases[] = {

@@ -20,7 +20,9 @@ public:
     {
     }
 
-    bool operator==(const StringI& other) const
+    bool operator==(const StringI& other) const { return *this == static_cast<const String&>(other); }
+    // The same comparison with any String: look-ups need not copy the name.
+    bool operator==(const String& other) const
     {
         if (length() != other.length())
             return false;

@@ -154,6 +154,9 @@ public:
 
     iterator find(const K& key) { return iterator(this, findIndex(key)); }
     const_iterator find(const K& key) const { return const_iterator(this, findIndex(key)); }
+    // A look-up by another type that the hash functor hashes as it hashes
+    // the equal key and that keys compare equal to: no key is made.
+    template <class Q> const_iterator findAs(const Q& query) const { return const_iterator(this, findIndex(query)); }
 
     // Below 1 clears; otherwise n rounded up to a power of two (at least 4, and
     // enough to keep every entry) becomes the capacity.
@@ -212,7 +215,7 @@ public:
 private:
     static std::size_t bytesFor(std::int32_t capacity) { return sizeof(Table) + sizeof(Entry) * std::size_t(capacity); }
 
-    std::int32_t findIndex(const K& key) const
+    template <class Q> std::int32_t findIndex(const Q& key) const
     {
         if (!m_table)
             return 0;

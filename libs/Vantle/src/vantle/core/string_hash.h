@@ -15,7 +15,7 @@ struct string_hash_functor
 // Case-insensitive keys: the String's cached case-insensitive hash.
 struct stringi_hash_functor
 {
-    std::uint32_t operator()(const StringI& key) const { return std::uint32_t(key.getHashI()); }
+    std::uint32_t operator()(const String& key) const { return std::uint32_t(key.getHashI()); }
 };
 
 template <class V> class string_hash : public hash<String, V, string_hash_functor>

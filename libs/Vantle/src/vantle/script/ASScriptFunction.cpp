@@ -40,6 +40,16 @@ ASValue objectValue(ASObject* object)
     return value;
 }
 
+// The names every call binds, made once: a copy takes the hash the first
+// one cached instead of hashing the text again.
+enum BoundName { THIS_NAME, SUPER_NAME, ARGUMENTS_NAME, PARENT_NAME };
+
+const String& boundName(BoundName which)
+{
+    static const String s_names[] = {String("this"), String("super"), String("arguments"), String("_parent")};
+    return s_names[which];
+}
+
 } // namespace
 
 ASScriptFunction::ASScriptFunction(Player* player, const ActionBuffer& buffer, std::int32_t start,
@@ -143,9 +153,9 @@ void ASScriptFunction::bindFirstKind(const FunctionCall& fn, ASEnvironment* env,
 {
     for (std::int32_t i = 0; i < m_args.size() && i < fn.nargs; ++i)
         env->addLocal(m_args[i].name, fn.arg(i));
-    env->setLocal(String("this"), objectValue(thisObject));
+    env->setLocal(boundName(THIS_NAME), objectValue(thisObject));
     if (fn.thisPtr)
-        env->addLocal(String("super"), objectValue(fn.thisPtr->getProto()));
+        env->addLocal(boundName(SUPER_NAME), objectValue(fn.thisPtr->getProto()));
 }
 
 void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env, ASObject* thisObject)
@@ -167,7 +177,7 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
     if (m_function2Flags & PRELOAD_THIS)
         registers.store(next++, thisValue);
     if (!(m_function2Flags & SUPPRESS_THIS))
-        env->addLocal(String("this"), thisValue);
+        env->addLocal(boundName(THIS_NAME), thisValue);
 
     bool preloadArguments = (m_function2Flags & PRELOAD_ARGUMENTS) != 0;
     bool suppressArguments = (m_function2Flags & SUPPRESS_ARGUMENTS) != 0;
@@ -181,7 +191,7 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
         if (preloadArguments)
             registers.store(next++, argumentsValue);
         if (!suppressArguments)
-            env->addLocal(String("arguments"), argumentsValue);
+            env->addLocal(boundName(ARGUMENTS_NAME), argumentsValue);
     }
 
     if (m_function2Flags & PRELOAD_SUPER) {
@@ -190,7 +200,7 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
         ++next;
     }
     if (!(m_function2Flags & SUPPRESS_SUPER) && fn.thisPtr)
-        env->addLocal(String("super"), objectValue(fn.thisPtr->getProto()));
+        env->addLocal(boundName(SUPER_NAME), objectValue(fn.thisPtr->getProto()));
 
     if (m_function2Flags & PRELOAD_ROOT) {
         Player* player = env->getPlayer();
@@ -199,7 +209,7 @@ void ASScriptFunction::bindSecondKind(const FunctionCall& fn, ASEnvironment* env
     }
     if (m_function2Flags & PRELOAD_PARENT) {
         array<WithStackEntry> noWith;
-        registers.store(next++, env->getVariable(String("_parent"), noWith));
+        registers.store(next++, env->getVariable(boundName(PARENT_NAME), noWith));
     }
     if (m_function2Flags & PRELOAD_GLOBAL)
         registers.store(next++, objectValue(getGlobal()));

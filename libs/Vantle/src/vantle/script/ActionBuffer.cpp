@@ -5,6 +5,7 @@
 #include "vantle/io/Stream.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ActionInterpreter.h"
+#include "vantle/script/ActionProgram.h"
 #include "vantle/script/WithStackEntry.h"
 
 #include <cstring>
@@ -44,6 +45,26 @@ ActionBuffer& ActionBuffer::operator=(const ActionBuffer& other)
 ActionBuffer::~ActionBuffer()
 {
     release();
+}
+
+ActionBuffer::Data::~Data()
+{
+    if (program)
+        program->release();
+}
+
+ActionProgram* ActionBuffer::holdProgram() const
+{
+    ActionProgram*& program = m_data->program;
+    if (program && program->size() != m_data->bytes.size()) {
+        program->release();
+        program = nullptr;
+    }
+    if (!program)
+        program = ActionProgram::decode(m_data->bytes.data(), m_data->bytes.size());
+    if (program)
+        program->hold();
+    return program;
 }
 
 void ActionBuffer::release()

@@ -9,6 +9,7 @@ namespace vantle {
 
 class ASEnvironment;
 class ASValue;
+class ActionProgram;
 class Player;
 class Stream;
 class String;
@@ -68,12 +69,20 @@ private:
 
     struct Data : HeapAllocated
     {
+        ~Data();
         array<std::uint8_t> bytes;
         std::uint32_t refCount = 1;
         array<const String*> dictionary;
         // The pool record that last filled the dictionary, or -1.
         std::int32_t filledAt = -1;
+        // The decoded records, made at the first run; null before it and for
+        // buffers too long to decode.
+        ActionProgram* program = nullptr;
     };
+
+    // The decoded records of the current bytes, held for the caller (who
+    // releases it), or null.
+    ActionProgram* holdProgram() const;
 
     void release();
 

@@ -11,6 +11,7 @@
 #include "vantle/script/ASFunction.h"
 #include "vantle/script/ASScriptFunction.h"
 #include "vantle/script/ASValue.h"
+#include "vantle/script/ActionProgram.h"
 #include "vantle/script/CallDepth.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
@@ -40,12 +41,6 @@ constexpr std::int32_t kEnumeratedStackValues = std::int32_t((std::int64_t(256) 
 std::int32_t readS16(const std::uint8_t* at)
 {
     return std::int16_t(std::uint16_t(at[0] | (at[1] << 8)));
-}
-
-std::uint32_t readU32(const std::uint8_t* at)
-{
-    return std::uint32_t(at[0]) | (std::uint32_t(at[1]) << 8) | (std::uint32_t(at[2]) << 16)
-        | (std::uint32_t(at[3]) << 24);
 }
 
 // Truncated toward zero into the signed range; NaN gives 0 (the script
@@ -145,6 +140,7 @@ ActionInterpreter::ActionInterpreter(const ActionBuffer& buffer, ASEnvironment* 
     const array<WithStackEntry>& withStack, bool isFunction2)
     : m_hold(buffer)
     , m_buffer(buffer)
+    , m_program(m_hold.holdProgram())
     , m_env(env)
     , m_bytes(m_hold.m_data->bytes.data())
     , m_size(m_hold.m_data->bytes.size())
@@ -154,7 +150,11 @@ ActionInterpreter::ActionInterpreter(const ActionBuffer& buffer, ASEnvironment* 
 {
 }
 
-ActionInterpreter::~ActionInterpreter() = default;
+ActionInterpreter::~ActionInterpreter()
+{
+    if (m_program)
+        m_program->release();
+}
 
 void ActionInterpreter::loop(std::int32_t start, std::int32_t stop, ASValue* result)
 {
@@ -166,6 +166,16 @@ void ActionInterpreter::loop(std::int32_t start, std::int32_t stop, ASValue* res
             m_withStack.resize(m_withStack.size() - 1);
         if (!RunBudget::step())
             break;
+        // Decoded records run in runDecoded; a record that reaches past
+        // this run's stop, and every record left undecoded, go to dispatch,
+        // which reads the bytes and reports what is wrong with them.
+        if (const ActionProgram::Op* op = m_program ? m_program->at(pc) : nullptr) {
+            if (op->end <= stop) {
+                if (runDecoded(op, pc, stop) == Next::Stop)
+                    break;
+                continue;
+            }
+        }
         std::int32_t nextPc = pc + 1;
         Next next = dispatch(pc, nextPc, result);
         if (next == Next::End) {
@@ -178,6 +188,167 @@ void ActionInterpreter::loop(std::int32_t start, std::int32_t stop, ASValue* res
     }
     m_env->setTarget(m_startTarget.get());
     m_withStack.clear();
+}
+
+// Each record's code ends in a jump of its own to the next record's code
+// (threaded dispatch): one shared jump would be mispredicted at almost every
+// record of a loop.
+ActionInterpreter::Next ActionInterpreter::runDecoded(const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop)
+{
+    static void* const kHandlers[] = {&&push, &&storeRegister, &&add, &&subtract, &&multiply, &&divide, &&less,
+        &&add2, &&pop, &&jump, &&branchIf, &&storeRegisterThenPop, &&lessThenIf};
+    std::int32_t nextPc;
+    const ActionProgram::Op* nextOp;
+    double a;
+    double b;
+
+// The loop's own checks between records: the run's range, the with blocks
+// that end here, the budget.
+#define VANTLE_NEXT_RECORD()                                                                   \
+    pc = nextPc;                                                                               \
+    if (!nextOp || nextOp->end > stop || m_withStack.size() > 0)                               \
+        return Next::Continue;                                                                 \
+    if (!RunBudget::step())                                                                    \
+        return Next::Stop;                                                                     \
+    op = nextOp;                                                                               \
+    goto* kHandlers[op->kind]
+
+// The same checks before a record of a known kind: a direct jump.
+#define VANTLE_NEXT_RECORD_TO(label)                                                           \
+    pc = nextPc;                                                                               \
+    if (nextOp->end > stop || m_withStack.size() > 0)                                          \
+        return Next::Continue;                                                                 \
+    if (!RunBudget::step())                                                                    \
+        return Next::Stop;                                                                     \
+    op = nextOp;                                                                               \
+    goto label
+
+// Two numbers on top: the result takes the place of the left one. Any other
+// operands take the general path.
+#define VANTLE_NUMBERS()                                                                       \
+    nextPc = op->end;                                                                          \
+    nextOp = op->next;                                                                         \
+    if (m_env->getStackSize() < 2 || !m_env->top(0).isNumber() || !m_env->top(1).isNumber()) { \
+        if (binary(op->operand) == Next::Stop)                                                 \
+            return Next::Stop;                                                                 \
+        VANTLE_NEXT_RECORD();                                                                  \
+    }                                                                                          \
+    b = m_env->top(0).toNumber();                                                              \
+    a = m_env->top(1).toNumber();                                                              \
+    m_env->drop(1)
+
+    goto* kHandlers[op->kind];
+
+push:
+    nextPc = op->end;
+    nextOp = op->next;
+    for (std::int32_t i = op->target, last = op->target + op->count; i < last; ++i) {
+        const ActionProgram::Item& item = m_program->item(i);
+        if (item.reg < 0)
+            m_env->push(item.value);
+        else if (ASValue* slot = registerSlot(item.reg))
+            m_env->push(*slot);
+        else
+            pushRegister(item.reg);
+    }
+    VANTLE_NEXT_RECORD();
+
+storeRegister:
+    nextPc = op->end;
+    nextOp = op->next;
+    if (ASValue* slot = registerSlot(op->operand); slot && m_env->getStackSize() > 0)
+        *slot = m_env->top(0);
+    else
+        storeRegister(op->operand);
+    VANTLE_NEXT_RECORD();
+
+storeRegisterThenPop:
+    nextPc = op->end;
+    nextOp = op->next;
+    if (ASValue* slot = registerSlot(op->operand); slot && m_env->getStackSize() > 0)
+        *slot = m_env->top(0);
+    else
+        storeRegister(op->operand);
+    VANTLE_NEXT_RECORD_TO(pop);
+
+lessThenIf:
+    VANTLE_NUMBERS();
+    m_env->top(0).setBool(a < b);
+    VANTLE_NEXT_RECORD_TO(branchIf);
+
+add:
+    VANTLE_NUMBERS();
+    m_env->top(0).setNumber(a + b);
+    VANTLE_NEXT_RECORD();
+
+subtract:
+    VANTLE_NUMBERS();
+    m_env->top(0).setNumber(a - b);
+    VANTLE_NEXT_RECORD();
+
+multiply:
+    VANTLE_NUMBERS();
+    m_env->top(0).setNumber(a * b);
+    VANTLE_NEXT_RECORD();
+
+divide:
+    VANTLE_NUMBERS();
+    m_env->top(0).setNumber(a / b);
+    VANTLE_NEXT_RECORD();
+
+less:
+    VANTLE_NUMBERS();
+    m_env->top(0).setBool(a < b);
+    VANTLE_NEXT_RECORD();
+
+add2:
+    VANTLE_NUMBERS();
+    // A new value: the left operand's attributes do not pass to the sum.
+    m_env->top(0).setNumber(a + b);
+    m_env->top(0).setFlags(0);
+    VANTLE_NEXT_RECORD();
+
+pop:
+    nextPc = op->end;
+    nextOp = op->next;
+    m_env->drop(1);
+    VANTLE_NEXT_RECORD();
+
+jump:
+    if (op->target >= stop)
+        return Next::Stop;
+    if (op->target < m_start)
+        return branchOutside(op->target);
+    nextPc = op->target;
+    nextOp = op->targetOp;
+    VANTLE_NEXT_RECORD();
+
+branchIf: {
+    nextPc = op->end;
+    nextOp = op->next;
+    bool taken;
+    ASValue* top = m_env->getStackSize() > 0 ? &m_env->top(0) : nullptr;
+    if (top && (top->isBool() || top->isNumber())) {
+        taken = top->toBool();
+        m_env->drop(1);
+    } else {
+        // Other kinds may run script to convert: off the stack first.
+        taken = m_env->pop().toBool();
+    }
+    if (taken) {
+        if (op->target > stop || op->target < m_start)
+            return branchOutside(op->target);
+        if (op->target == stop)
+            return Next::Stop;
+        nextPc = op->target;
+        nextOp = op->targetOp;
+    }
+    VANTLE_NEXT_RECORD();
+}
+
+#undef VANTLE_NUMBERS
+#undef VANTLE_NEXT_RECORD_TO
+#undef VANTLE_NEXT_RECORD
 }
 
 ActionInterpreter::Next ActionInterpreter::invalid(std::int32_t pc)
@@ -409,53 +580,25 @@ ActionInterpreter::Next ActionInterpreter::push(std::int32_t pc, std::int32_t at
     while (at < end) {
         std::uint8_t type = m_bytes[at++];
         std::int32_t left = end - at;
-        ASValue value;
         switch (type) {
         case 0:
             if (!pushString(at, end, at))
                 return invalid(pc);
             continue;
-        case 1: {
-            if (left < 4)
+        case 1: case 2: case 3: case 5: case 6: case 7: {
+            ASValue value;
+            std::int32_t used = ActionProgram::readConstant(m_bytes, type, at, end, &value);
+            if (used < 0)
                 return invalid(pc);
-            std::uint32_t bits = readU32(m_bytes + at);
-            float number;
-            std::memcpy(&number, &bits, sizeof number);
-            value.setNumber(number);
-            at += 4;
-            break;
+            at += used;
+            m_env->push(value);
+            continue;
         }
-        case 2:
-            value.setObject(nullptr);
-            break;
-        case 3:
-            break;
         case 4:
             if (left < 1)
                 return invalid(pc);
             pushRegister(m_bytes[at++]);
             continue;
-        case 5:
-            if (left < 1)
-                return invalid(pc);
-            value.setBool(m_bytes[at++] != 0);
-            break;
-        case 6: {
-            if (left < 8)
-                return invalid(pc);
-            std::uint64_t bits = (std::uint64_t(readU32(m_bytes + at)) << 32) | readU32(m_bytes + at + 4);
-            double number;
-            std::memcpy(&number, &bits, sizeof number);
-            value.setNumber(number);
-            at += 8;
-            break;
-        }
-        case 7:
-            if (left < 4)
-                return invalid(pc);
-            value.setNumber(std::int32_t(readU32(m_bytes + at)));
-            at += 4;
-            break;
         case 8:
             if (left < 1)
                 return invalid(pc);
@@ -477,7 +620,6 @@ ActionInterpreter::Next ActionInterpreter::push(std::int32_t pc, std::int32_t at
             // Unknown types are only their type byte.
             continue;
         }
-        m_env->push(value);
     }
     return Next::Continue;
 }
@@ -563,16 +705,19 @@ void ActionInterpreter::pushDictionary(std::int32_t index)
     m_env->push(value);
 }
 
-void ActionInterpreter::pushRegister(std::int32_t r)
+ASValue* ActionInterpreter::registerSlot(std::int32_t r)
 {
     if (m_isFunction2) {
         array<ASValue>& registers = m_env->localRegisters();
-        if (r < registers.size()) {
-            m_env->push(registers[registers.size() - 1 - r]);
-            return;
-        }
-    } else if (r < 4) {
-        m_env->push(m_env->globalRegister(r));
+        return r < registers.size() ? &registers[registers.size() - 1 - r] : nullptr;
+    }
+    return r < 4 ? &m_env->globalRegister(r) : nullptr;
+}
+
+void ActionInterpreter::pushRegister(std::int32_t r)
+{
+    if (ASValue* slot = registerSlot(r)) {
+        m_env->push(*slot);
         return;
     }
     logError("push register[%d] -- register out of bounds!\n", int(r));
@@ -581,15 +726,7 @@ void ActionInterpreter::pushRegister(std::int32_t r)
 
 void ActionInterpreter::storeRegister(std::int32_t r)
 {
-    ASValue* slot = nullptr;
-    if (m_isFunction2) {
-        array<ASValue>& registers = m_env->localRegisters();
-        if (r < registers.size())
-            slot = &registers[registers.size() - 1 - r];
-    } else if (r < 4) {
-        slot = &m_env->globalRegister(r);
-    }
-    if (slot) {
+    if (ASValue* slot = registerSlot(r)) {
         if (m_env->getStackSize() > 0)
             *slot = m_env->top(0);
         else
@@ -1158,11 +1295,12 @@ void ActionInterpreter::callFunction()
     std::int32_t nargs = argumentCount(m_env->pop());
     ASValue receiver = objectValue(nullptr);
     ASValue function;
-    String name("?");
+    static const String s_unnamed("?");
+    // f holds the name's text for the whole call.
+    const String& name = f.isString() ? f.toString() : s_unnamed;
     SmartPtr<ASObject> savedTarget;
     bool targetSaved = false;
     if (f.isString()) {
-        name = f.toString();
         std::int32_t withIndex = -1;
         function = m_env->getVariable(name, m_withStack, &withIndex);
         if (withIndex >= 0) {
@@ -1175,7 +1313,7 @@ void ActionInterpreter::callFunction()
         ASValue ctor;
         if (ASObject* object = function.toObject(); object && object->getCtor(&ctor)) {
             SmartPtr<ASObject> hold(object);
-            if (name == String("super")) {
+            if (name.length() == 5 && std::memcmp(name.c_str(), "super", 5) == 0) {
                 receiver = function;
                 object->createProto(ctor);
             }
@@ -1197,7 +1335,8 @@ void ActionInterpreter::callMethod()
     ASValue m = m_env->pop();
     ASValue o = m_env->pop();
     std::int32_t nargs = argumentCount(m_env->pop());
-    String name = m.isString() ? String(m.toString().c_str()) : String();
+    // m holds the name's text for the whole call.
+    const String& name = m.toString();
     std::int32_t first = m_env->getTopIndex();
     ASValue result;
     ASValue method;

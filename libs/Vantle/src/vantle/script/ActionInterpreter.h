@@ -3,6 +3,7 @@
 #include "vantle/core/SmartPtr.h"
 #include "vantle/core/array.h"
 #include "vantle/script/ActionBuffer.h"
+#include "vantle/script/ActionProgram.h"
 #include "vantle/script/WithStackEntry.h"
 
 #include <cstdint>
@@ -40,6 +41,10 @@ private:
     ActionInterpreter& operator=(const ActionInterpreter&) = delete;
 
     void loop(std::int32_t start, std::int32_t stop, ASValue* result);
+    // Runs decoded records from op (at pc, its step already counted) for as
+    // long as they follow one another; pc is left at the first record it
+    // does not run, its step not counted.
+    Next runDecoded(const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop);
     // Runs the record at pc; nextPc is where the loop goes on. Stop ends the
     // run like reaching its stop, End as the End action does.
     Next dispatch(std::int32_t pc, std::int32_t& nextPc, ASValue* result);
@@ -51,6 +56,8 @@ private:
     bool pushString(std::int32_t at, std::int32_t end, std::int32_t& next);
     bool pushRewritten(std::int32_t at, std::int32_t end, std::int32_t& next);
     void pushDictionary(std::int32_t index);
+    // The register r of this run, or null when there is none.
+    ASValue* registerSlot(std::int32_t r);
     void pushRegister(std::int32_t r);
     void storeRegister(std::int32_t r);
 
@@ -90,6 +97,9 @@ private:
 
     ActionBuffer m_hold;
     const ActionBuffer& m_buffer;
+    // The decoded records (held), or null: then every record is read from
+    // the bytes.
+    ActionProgram* m_program;
     ASEnvironment* m_env;
     std::uint8_t* m_bytes;
     std::int32_t m_size;

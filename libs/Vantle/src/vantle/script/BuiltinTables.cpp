@@ -109,8 +109,9 @@ bool getBuiltinMember(int index, const String& name, ASValue* out)
 {
     if (index < 0 || index >= BUILTIN_TABLE_COUNT || !s_tables[index])
         return false;
-    auto it = s_tables[index]->find(StringI(name));
-    if (it == s_tables[index]->end())
+    const BuiltinTable* table = s_tables[index];
+    auto it = table->findAs(name);
+    if (it == table->end())
         return false;
     if (out)
         *out = it.value();

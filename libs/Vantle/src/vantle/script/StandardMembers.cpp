@@ -8,10 +8,18 @@ namespace vantle {
 
 namespace {
 
+// Names match exactly, but are hashed by the case-insensitive hash that a
+// String caches: every member access asks this table first, and equal names
+// hash alike either way.
+struct CachedHash
+{
+    std::uint32_t operator()(const String& key) const { return std::uint32_t(key.getHashI()); }
+};
+
 struct StandardMemberTable
 {
     array<String> names;
-    string_hash<as_standard_member> map;
+    hash<String, as_standard_member, CachedHash> map;
 };
 
 StandardMemberTable* s_table = nullptr;

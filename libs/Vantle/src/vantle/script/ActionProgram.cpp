@@ -1,0 +1,171 @@
+#include "vantle/script/ActionProgram.h"
+
+#include <cstring>
+
+namespace vantle {
+
+namespace {
+
+std::uint32_t readU32(const std::uint8_t* at)
+{
+    return std::uint32_t(at[0]) | (std::uint32_t(at[1]) << 8) | (std::uint32_t(at[2]) << 16)
+        | (std::uint32_t(at[3]) << 24);
+}
+
+} // namespace
+
+ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t size)
+{
+    if (size > kMaxBytes)
+        return nullptr;
+    ActionProgram* program = new ActionProgram;
+    program->m_size = size;
+    program->m_index.resize(size);
+    for (std::int32_t i = 0; i < size; ++i)
+        program->m_index[i] = -1;
+    std::int32_t pc = 0;
+    while (pc < size) {
+        std::uint8_t code = bytes[pc];
+        Op op{POP, code, pc + 1, 0, 0, nullptr, nullptr};
+        bool decoded = true;
+        if (code < 0x80) {
+            switch (code) {
+            case 0x0A: op.kind = ADD; break;
+            case 0x0B: op.kind = SUBTRACT; break;
+            case 0x0C: op.kind = MULTIPLY; break;
+            case 0x0D: op.kind = DIVIDE; break;
+            case 0x0F: case 0x48: op.kind = LESS; break;
+            case 0x47: op.kind = ADD2; break;
+            case 0x17:
+                op.kind = POP;
+                break;
+            default:
+                decoded = false;
+                break;
+            }
+        } else {
+            if (pc + 3 > size)
+                break;
+            std::int32_t length = bytes[pc + 1] | (bytes[pc + 2] << 8);
+            std::int32_t payload = pc + 3;
+            op.end = payload + length;
+            if (op.end > size)
+                break;
+            switch (code) {
+            case 0x96:
+                op.kind = PUSH;
+                decoded = program->decodePush(bytes, payload, op.end, op);
+                break;
+            case 0x87:
+                op.kind = STORE_REGISTER;
+                op.operand = bytes[payload];
+                decoded = length >= 1;
+                break;
+            case 0x99: case 0x9D:
+                op.kind = code == 0x99 ? JUMP : IF;
+                decoded = length >= 2;
+                if (decoded)
+                    op.target = op.end + std::int16_t(std::uint16_t(bytes[payload] | (bytes[payload + 1] << 8)));
+                break;
+            default:
+                decoded = false;
+                break;
+            }
+        }
+        if (!decoded && op.kind == PUSH)
+            program->m_items.resize(op.target);
+        if (decoded) {
+            program->m_index[pc] = program->m_ops.size();
+            program->m_ops.push_back(op);
+        }
+        pc = op.end;
+    }
+    // The links, once the array no longer moves.
+    for (Op& op : program->m_ops) {
+        op.next = op.end < size ? program->at(op.end) : nullptr;
+        if ((op.kind == JUMP || op.kind == IF) && op.target >= 0 && op.target < size)
+            op.targetOp = program->at(op.target);
+        if (op.kind == STORE_REGISTER && op.next && op.next->kind == POP)
+            op.kind = STORE_REGISTER_THEN_POP;
+        else if (op.kind == LESS && op.next && op.next->kind == IF)
+            op.kind = LESS_THEN_IF;
+    }
+    return program;
+}
+
+std::int32_t ActionProgram::readConstant(
+    const std::uint8_t* bytes, std::uint8_t type, std::int32_t at, std::int32_t end, ASValue* out)
+{
+    std::int32_t left = end - at;
+    switch (type) {
+    case 1: {
+        if (left < 4)
+            return -1;
+        std::uint32_t bits = readU32(bytes + at);
+        float number;
+        std::memcpy(&number, &bits, sizeof number);
+        out->setNumber(number);
+        return 4;
+    }
+    case 2:
+        out->setObject(nullptr);
+        return 0;
+    case 5:
+        if (left < 1)
+            return -1;
+        out->setBool(bytes[at] != 0);
+        return 1;
+    case 6: {
+        if (left < 8)
+            return -1;
+        std::uint64_t bits = (std::uint64_t(readU32(bytes + at)) << 32) | readU32(bytes + at + 4);
+        double number;
+        std::memcpy(&number, &bits, sizeof number);
+        out->setNumber(number);
+        return 8;
+    }
+    case 7:
+        if (left < 4)
+            return -1;
+        out->setNumber(std::int32_t(readU32(bytes + at)));
+        return 4;
+    default:
+        out->setUndefined();
+        return 0;
+    }
+}
+
+bool ActionProgram::decodePush(const std::uint8_t* bytes, std::int32_t at, std::int32_t end, Op& op)
+{
+    op.target = m_items.size();
+    while (at < end) {
+        std::uint8_t type = bytes[at++];
+        Item item;
+        switch (type) {
+        case 0: case 8: case 9: case 10:
+            // Strings and dictionary entries: the byte reader interns and
+            // rewrites them.
+            return false;
+        case 4:
+            if (at >= end)
+                return false;
+            item.reg = bytes[at++];
+            break;
+        case 1: case 2: case 3: case 5: case 6: case 7: {
+            std::int32_t used = readConstant(bytes, type, at, end, &item.value);
+            if (used < 0)
+                return false;
+            at += used;
+            break;
+        }
+        default:
+            // Unknown types are only their type byte and push nothing.
+            continue;
+        }
+        m_items.push_back(item);
+    }
+    op.count = m_items.size() - op.target;
+    return true;
+}
+
+} // namespace vantle
