@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -70,6 +71,10 @@ const char* const kArmsModelName = "player_arms_bsdb";
 const char* const kSoldierModelName = "soldier_bsdb";
 const char* const kGuardAutomatonName = "soldier_guard_automat";
 const char* const kPatrolAutomatonName = "soldier_patrol_automat";
+const char* const kPlayerAutomatonName = "player_automat";
+
+// The resource name of a HUD button's automaton.
+std::string HudAutomatonName(const HudSpec::Control& control) { return control.id + "_automat"; }
 
 contentkit::Bytes ToBytes(const std::string& text) { return contentkit::Bytes(text.begin(), text.end()); }
 
@@ -116,6 +121,10 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                          contentkit::BuildSoldierAutomaton(guard), ""});
     resources.push_back({"data/states/soldier_patrol.automat", kPatrolAutomatonName, -1,
                          contentkit::BuildSoldierAutomaton(patrol), ""});
+    // The player fires the rifle by its automaton, at the rifle's pace.
+    if (!sources.rifle.origin.empty())
+        resources.push_back({"data/states/player.automat", kPlayerAutomatonName, -1,
+                             PlayerAutomaton(sources.rifle.fireInterval), sources.rifle.origin});
     resources.push_back({"data/3d/models/soldier.bsdb", kSoldierModelName, -1,
                          contentkit::BuildSceneDatabase(SoldierModel()), ""});
     resources.push_back({"data/3d/models/player_arms.bsdb", kArmsModelName, -1,
@@ -191,8 +200,12 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         resources.push_back({kHudFolder + "movie_" + movie.name + ".swf", "movie_" + movie.name + "_swf",
                              movie.resourceId, HudMovieMaker::BuildMovie(sources.hud, movie.name), sources.hudOrigin});
     if (!sources.hud.controls.empty()) {
-        resources.push_back({kHudFolder + "layout_main.hudl", "layout_main_hudl", -1,
-                             contentkit::BuildHudLayout(HudMovieMaker::BuildLayout(sources.hud)), sources.hudOrigin});
+        // The layout waits for the ids of its buttons' automata.
+        resources.push_back({kHudFolder + "layout_main.hudl", "layout_main_hudl", -1, {}, sources.hudOrigin});
+        for (const HudSpec::Control& control : sources.hud.controls)
+            if (control.flag >= 0)
+                resources.push_back({kHudFolder + control.id + ".automat", HudAutomatonName(control), -1,
+                                     HudMovieMaker::BuildButtonAutomaton(control), sources.hudOrigin});
         resources.push_back({kHudFolder + "list_1_sd.bin", "list_1_sd_bin", Hud::kHudListSD, {}, sources.hudOrigin});
         resources.push_back({kHudFolder + "list_2_hd.bin", "list_2_hd_bin", Hud::kHudListHD, {}, sources.hudOrigin});
     }
@@ -213,6 +226,10 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     soldiers.guard = levelIds[kGuardAutomatonName];
     soldiers.patrol = levelIds[kPatrolAutomatonName];
     soldiers.model = levelIds[kSoldierModelName];
+    PlayerResources player;
+    player.rifle = sources.rifle;
+    if (const auto automaton = levelIds.find(kPlayerAutomatonName); automaton != levelIds.end())
+        player.automaton = automaton->second;
     for (const ContentSources::Level& level : sources.levels) {
         contentkit::WorldSpec world = level.world;
         // A multiplayer map's World makes the local player of the player's
@@ -230,7 +247,7 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             world.wordLists[kGmapList] = {gmap->second};
             const auto automaton = levelIds.find(level.name + "_save_automat");
             m_resources[gmap->second].bytes =
-                BuildLevelGmap(level, automaton != levelIds.end() ? automaton->second : -1, soldiers);
+                BuildLevelGmap(level, automaton != levelIds.end() ? automaton->second : -1, soldiers, player);
         }
         const auto objectives = levelIds.find(level.name + "_objectives");
         if (objectives != levelIds.end())
@@ -238,7 +255,7 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         m_resources[levelIds[level.name + "_lvl"]].bytes = contentkit::BuildWorldRecord(world);
     }
     m_resources[GameObjectManager::kMetatypesResource].bytes =
-        contentkit::BuildFramedRecords(LevelMetatypes(levelIds[kArmsModelName], soldiers));
+        contentkit::BuildFramedRecords(LevelMetatypes(levelIds[kArmsModelName], soldiers, player));
     m_resources[Structs::Story::kResourceId].bytes =
         contentkit::BuildStory(numbered(sources.maps), numbered(sources.campaign));
     if (!sources.sounds.empty()) {
@@ -253,6 +270,11 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     }
     if (!sources.hud.controls.empty()) {
         const std::int32_t layout = levelIds["layout_main_hudl"];
+        std::map<std::string, std::int32_t> automata;
+        for (const HudSpec::Control& control : sources.hud.controls)
+            if (control.flag >= 0)
+                automata[control.id] = levelIds[HudAutomatonName(control)];
+        m_resources[layout].bytes = contentkit::BuildHudLayout(HudMovieMaker::BuildLayout(sources.hud, automata));
         m_resources[Hud::kHudListSD].bytes = m_resources[Hud::kHudListHD].bytes =
             contentkit::BuildHudList({layout}, {layout});
     }

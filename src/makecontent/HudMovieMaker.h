@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ struct HudSpec
         // 8: a touch pad.
         std::int32_t type = 1;
         std::int32_t width = 100, height = 100;
+        // A button's HUD input flag (-1 none), raised each frame it is held
+        // (held) or once per press.
+        std::int32_t flag = -1;
+        bool held = false;
     };
     std::vector<Movie> movies;
     std::vector<Clip> clips;
@@ -74,6 +79,12 @@ public:
     // ("menu_newHUD.Reticle").
     static std::string ClipPath(const HudSpec& hud, const std::string& clip);
     // The layout: its root control and the rest below their parents, each at
-    // its clip's place on the stage.
-    static contentkit::HudControlSpec BuildLayout(const HudSpec& hud);
+    // its clip's place on the stage, run by the automaton resource that
+    // automata gives for its id, if any.
+    static contentkit::HudControlSpec BuildLayout(const HudSpec& hud,
+                                                  const std::map<std::string, std::int32_t>& automata = {});
+    // The automaton of a button with a flag: idle until pressed, then
+    // raising its flag (HUD action 238) each frame while it is held, or on
+    // the press alone; idle again once it is let go.
+    static contentkit::Bytes BuildButtonAutomaton(const HudSpec::Control& button);
 };

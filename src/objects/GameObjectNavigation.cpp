@@ -350,6 +350,18 @@ void GameObject::ApplyRootMotion(std::int32_t dt)
         m_rotation.Y += m_sceneObject->GetRootRotation();
 }
 
+void GameObject::ApplyInputMove(std::int32_t dt)
+{
+    Character* character = AsCharacter();
+    if (!character || m_stance != 0 || character->m_rootMotionHold || character->health <= 0.0f ||
+        !IsLivingHumanPlayer())
+        return;
+    const vector3df& velocity = character->moveVelocity;
+    if (IsZero(velocity))
+        return;
+    m_moveBlocked = MoveBy(velocity * character->GetMoveDistance(dt)) ? 0 : 1;
+}
+
 void GameObject::IntersectBox(RayCastResult& hit, const vector3df& origin, const vector3df& direction)
 {
     hit = RayCastResult();

@@ -80,7 +80,8 @@ std::ostream& operator<<(std::ostream& out, const Sample& s)
         << s.at.Z << " yaw " << s.yaw << " health " << s.health << " rounds " << s.clip << "+" << s.reserve
         << " shots " << s.shots << " kills " << s.kills << " fire " << s.firePressed;
     for (const Soldier& soldier : s.soldiers)
-        out << " " << soldier.name << " " << soldier.health;
+        out << " " << soldier.name << " " << soldier.health << " at " << soldier.at.X << " " << soldier.at.Y << " "
+            << soldier.at.Z;
     return out;
 }
 
@@ -282,12 +283,16 @@ TEST_F(Mission, PlaysHeadlessOnTheFixedStepToTheMacrosLastFrame)
 TEST_F(Mission, TheFireKeyPressesTheHudsFireControlWhileTheMacroHoldsIt)
 {
     std::int32_t held = 0, pressed = 0, stray = 0;
+    std::ostringstream missed;
     for (const Sample& sample : s_first->samples) {
         const bool holds = Holds(HudBindings::kKeySpace, sample.frame);
         held += holds;
         pressed += holds && sample.firePressed;
         stray += !holds && sample.firePressed;
+        if (holds != sample.firePressed)
+            missed << sample << "\n";
     }
+    SCOPED_TRACE(missed.str());
     EXPECT_GT(held, 0);
     EXPECT_EQ(held, pressed);
     EXPECT_EQ(0, stray);
