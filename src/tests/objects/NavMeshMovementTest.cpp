@@ -176,11 +176,12 @@ TEST_F(NavMovement, BlockedMovesSlideThenOnlyChangeHeight)
 }
 
 // The human player walks by its move request once per object update, its
-// pace's distance each frame, over the mesh until the corridor's end wall
-// stops it; a player that may not walk stays where it is.
+// pace's distance each frame, over the mesh and up onto the corridor's
+// raised last band until its end wall stops it; a player that may not walk
+// stays where it is.
 TEST_F(NavMovement, HumanPlayerWalksByItsMoveRequestUntilAWall)
 {
-    level.mesh.AddStrip(Corridor(), 200.0f);
+    level.mesh.AddStrip(Corridor(0, 20.0f), 200.0f);
     Character* player = level.AddWalker(100, 50, true);
     player->m_flags |= GameObject::kFlagHumanControlled;
     player->SetMoveInput({0, 0, 1});
@@ -200,6 +201,7 @@ TEST_F(NavMovement, HumanPlayerWalksByItsMoveRequestUntilAWall)
     EXPECT_NEAR(player->m_position.Z, 975.0f, step);
     EXPECT_LE(player->m_position.Z, 975.0f);
     EXPECT_FLOAT_EQ(player->m_position.X, 100.0f);
+    EXPECT_FLOAT_EQ(player->m_position.Y, 20.0f) << "the raised band's floor";
 
     struct Case
     {
