@@ -401,16 +401,19 @@ Bytes PlayerAutomaton(std::int32_t fireInterval)
     const auto waited = cond::ge(cond::var(kConditionMsInState), cond::k(fireInterval));
     contentkit::StateSpec ready = contentkit::ObjectState(kStateRunsAction, {}, {cond::to(held, 1)});
     ready.name = "ready";
-    // Two shot states in turn: each shot enters a state anew.
-    contentkit::ObjectStateFields shot;
-    shot.action = kActionFireOnce;
-    contentkit::StateSpec fire = contentkit::ObjectState(
-        kStateRunsAction, shot, {cond::to(cond::and_(waited, held), 2), cond::to(cond::and_(waited, cond::not_(held)), 0)});
-    fire.name = "fire";
-    contentkit::StateSpec again = contentkit::ObjectState(
-        kStateRunsAction, shot, {cond::to(cond::and_(waited, held), 1), cond::to(cond::and_(waited, cond::not_(held)), 0)});
-    again.name = "fire_again";
-    return contentkit::BuildAutomaton({ready, fire, again});
+    // Two shot states in turn, so that each shot enters a state anew: the
+    // next one once the interval is over with the trigger still held, else
+    // ready again.
+    const auto shotState = [&](const char* name, std::int32_t next) {
+        contentkit::ObjectStateFields shot;
+        shot.action = kActionFireOnce;
+        contentkit::StateSpec state = contentkit::ObjectState(
+            kStateRunsAction, shot,
+            {cond::to(cond::and_(waited, held), next), cond::to(cond::and_(waited, cond::not_(held)), 0)});
+        state.name = name;
+        return state;
+    };
+    return contentkit::BuildAutomaton({ready, shotState("fire", 2), shotState("fire_again", 1)});
 }
 
 contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)
