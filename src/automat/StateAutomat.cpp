@@ -44,6 +44,11 @@ StateAutomat::~StateAutomat()
         if (--m_data->m_refCount == 0) {
             s_datas.erase(m_resIds[0]);
             delete m_data;
+            // With the last machine gone the entry counter starts over, as at
+            // program start: a second run in one process (a replay) enters
+            // its states exactly as the first did.
+            if (s_datas.empty())
+                s_frameId = ~0u;
         }
     }
     if (!m_parent)

@@ -5,6 +5,7 @@
 #include "makecontent/SourceText.h"
 #include "DataGenerator.h"
 #include "DescriptionReader.h"
+#include "hud/Hud.h"
 #include "hud/HudBindings.h"
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
@@ -501,7 +502,7 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
         if (section.kind != "level") {
             if (!Admit(source, section,
                        {"room", "portal", "start", "surface", "ramp", "enemy", "pickup", "exit", "objective",
-                        "checkpoint", "ambience", "multiplayer", "spawn", "weapon"},
+                        "checkpoint", "ambience", "multiplayer", "spawn", "weapon", "weapon_pickup"},
                        "a level", geometryNames, errors))
                 continue;
             if (!started) {
@@ -527,6 +528,8 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
             else if (section.kind == "pickup")
                 ReadPickup(source, section, levels.back(), errors);
             else if (section.kind == "weapon")
+                ReadRifle(source, section, errors);
+            else if (section.kind == "weapon_pickup")
                 ReadWeapon(source, section, levels.back(), errors);
             else if (section.kind == "exit")
                 ReadZone(source, section, levels.back(), levels.back().exits, errors);
@@ -778,6 +781,52 @@ bool ContentSources::ReadWeapon(const SourceText& source, const SourceText::Sect
         return false;
     }
     level.weapons.push_back(weapon);
+    return true;
+}
+
+bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Section& section,
+                               std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {{"clip", Type::Integer, true, false},
+                                            {"reserve", Type::Integer, true, false},
+                                            {"damage", Type::Integer, true, false},
+                                            {"fire_interval", Type::Integer, true, false}};
+    if (section.name != "rifle") {
+        errors.push_back(source.Where(section.line, "the one weapon is \"[weapon rifle]\""));
+        return false;
+    }
+    if (!rifle.origin.empty()) {
+        errors.push_back(source.Where(section.line, "the rifle is given once, in one level"));
+        return false;
+    }
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    // A clip's count is a byte of the weapon settings; a shot interval
+    // below a frame would ask for more shots than frames.
+    struct Bound
+    {
+        const char* key;
+        std::int32_t low, high;
+        std::int32_t Rifle::*field;
+    };
+    static const Bound bounds[] = {{"clip", 1, 255, &Rifle::clip},
+                                   {"reserve", 0, 9999, &Rifle::reserve},
+                                   {"damage", 1, 10000, &Rifle::damage},
+                                   {"fire_interval", 17, 10000, &Rifle::fireInterval}};
+    Rifle made;
+    for (const Bound& bound : bounds) {
+        const std::int32_t value = checked.Integer(bound.key, 0);
+        if (value < bound.low || value > bound.high) {
+            errors.push_back(source.Where(checked.Find(bound.key)->line, std::string("the rifle's ") + bound.key +
+                                                                             " is " + std::to_string(bound.low) +
+                                                                             " to " + std::to_string(bound.high)));
+            return false;
+        }
+        made.*bound.field = value;
+    }
+    made.origin = source.Where(section.line, "");
+    rifle = made;
     return true;
 }
 
@@ -1795,6 +1844,7 @@ bool ParseRect(const std::vector<std::int32_t>& values, HudSpec::Rect& rect)
 // look pad of the layout.
 const std::map<std::string, std::int32_t> kControlTypes = {
     {"display", 1}, {"button", 3}, {"stick", 6}, {"tip", 7}, {"pad", 8}};
+constexpr std::int32_t kButton = 3;
 
 } // namespace
 
@@ -1818,7 +1868,8 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
         {"parent", Type::Name, false, false},
         {"clip", Type::Name, true, false},
         {"size", Type::Integers, true, false},
-        {"press", Type::Integer, false, false},
+        {"flag", Type::Integer, false, false},
+        {"held", Type::Name, false, false},
     };
     static const std::vector<Rule> fontRules = {
         {"name", Type::Text, true, false},
@@ -1931,11 +1982,6 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
             if (clip && !m_hudNames.count("clip " + clip->value))
                 refuse(clip->line, "no clip \"" + clip->value + "\" is given before it");
             control.clip = clip ? clip->value : "";
-            if (const SourceText::Entry* press = checked.Find("press")) {
-                control.pressFlag = checked.Integer("press", -1);
-                if (control.type != 3 || control.pressFlag < 0 || control.pressFlag > 44)
-                    refuse(press->line, "press is the HUD input flag (0 to 44) a button raises");
-            }
             const std::vector<std::int32_t> size = checked.Integers("size");
             if (checked.Good() && (size.size() != 2 || size[0] < 1 || size[1] < 1))
                 refuse(section.line, "a control's size is its width and height, above 0");
@@ -1943,6 +1989,18 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
                 control.width = size[0];
                 control.height = size[1];
             }
+            if (const SourceText::Entry* flag = checked.Find("flag")) {
+                control.flag = checked.Integer("flag", -1);
+                if (control.type != kButton)
+                    refuse(flag->line, "only a button raises a flag");
+                else if (control.flag < 0 || control.flag >= Hud::kInputFlagCount)
+                    refuse(flag->line, "a flag is one of the HUD's input flags, 0 to " +
+                                           std::to_string(Hud::kInputFlagCount - 1));
+            }
+            if (!ParseSwitch(checked, "held", false, control.held))
+                refuse(section.line, "held is \"yes\" or \"no\"");
+            else if (checked.Find("held") && control.flag < 0)
+                refuse(checked.Find("held")->line, "held belongs to a button's flag");
             hud.controls.push_back(control);
         }
     }

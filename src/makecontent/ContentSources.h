@@ -175,6 +175,19 @@ public:
         std::string weapon;
         std::int32_t rounds = 0;
         std::string origin;
+        std::string origin;
+    };
+    // The rifle every character carries, as a level's [weapon rifle] gives
+    // it (once among the sources): rounds a clip holds, the player's rounds
+    // in reserve at the start, the damage of a hit and the milliseconds
+    // between the player's shots while the trigger is held.
+    struct Rifle
+    {
+        std::int32_t clip = 0;
+        std::int32_t reserve = 0;
+        std::int32_t damage = 0;
+        std::int32_t fireInterval = 0;
+        std::string origin; // empty: given nowhere
     };
     // A box inside one room that the game watches for the player: a trigger
     // zone.
@@ -272,6 +285,7 @@ public:
     std::vector<std::pair<std::int32_t, std::int32_t>> presets;
     std::string presetsOrigin;
     std::vector<Level> levels;
+    Rifle rifle;
     std::vector<Language> languages;
     Desktop desktop;
     // The files the effect descriptions make, by the name the engine opens
@@ -340,6 +354,7 @@ private:
                     std::vector<std::string>& errors);
     bool ReadWeapon(const SourceText& source, const SourceText::Section& section, Level& level,
                     std::vector<std::string>& errors);
+    bool ReadRifle(const SourceText& source, const SourceText::Section& section, std::vector<std::string>& errors);
     // An exit's or a checkpoint's box, added to zones.
     bool ReadZone(const SourceText& source, const SourceText::Section& section, const Level& level,
                   std::vector<Zone>& zones, std::vector<std::string>& errors);

@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -71,6 +72,10 @@ const char* const kSoldierModelName = "soldier_bsdb";
 const char* const kGuardAutomatonName = "soldier_guard_automat";
 const char* const kPatrolAutomatonName = "soldier_patrol_automat";
 const char* const kWeaponPickupAutomatonName = "weapon_pickup_automat";
+const char* const kPlayerAutomatonName = "player_automat";
+
+// The resource name of a HUD button's automaton.
+std::string HudAutomatonName(const HudSpec::Control& control) { return control.id + "_automat"; }
 
 contentkit::Bytes ToBytes(const std::string& text) { return contentkit::Bytes(text.begin(), text.end()); }
 
@@ -128,6 +133,10 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         for (const ContentSources::Surface& surface : level.surfaces)
             if (uniform.empty() && surface.name == ContentSources::kSoldierSurface)
                 uniform = LevelSurfaceImage(level, surface);
+    // The player fires the rifle by its automaton, at the rifle's pace.
+    if (!sources.rifle.origin.empty())
+        resources.push_back({"data/states/player.automat", kPlayerAutomatonName, -1,
+                             PlayerAutomaton(sources.rifle.fireInterval), sources.rifle.origin});
     resources.push_back({"data/3d/models/soldier.bsdb", kSoldierModelName, -1,
                          contentkit::BuildSceneDatabase(SoldierModel(sources.levelSurface, uniform)), ""});
     resources.push_back({"data/3d/models/player_arms.bsdb", kArmsModelName, -1,
@@ -206,14 +215,13 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     for (const HudSpec::Font& font : sources.hud.fonts)
         resources.push_back({HudMovieMaker::FontPath(font), HudMovieMaker::FontLookupName(font), -1, font.bytes,
                              sources.hudOrigin});
-    // The buttons' automata; the layout that names them waits for their ids.
-    for (const HudSpec::Control& control : sources.hud.controls)
-        if (control.pressFlag >= 0)
-            resources.push_back({kHudFolder + "button_" + control.id + ".automat", "button_" + control.id + "_automat",
-                                 -1, HudMovieMaker::BuildPressAutomaton(control.pressFlag), sources.hudOrigin});
     if (!sources.hud.controls.empty()) {
-        resources.push_back({kHudFolder + "layout_main.hudl", "layout_main_hudl", -1,
-                             contentkit::BuildHudLayout(HudMovieMaker::BuildLayout(sources.hud)), sources.hudOrigin});
+        // The layout waits for the ids of its buttons' automata.
+        resources.push_back({kHudFolder + "layout_main.hudl", "layout_main_hudl", -1, {}, sources.hudOrigin});
+        for (const HudSpec::Control& control : sources.hud.controls)
+            if (control.flag >= 0)
+                resources.push_back({kHudFolder + control.id + ".automat", HudAutomatonName(control), -1,
+                                     HudMovieMaker::BuildButtonAutomaton(control), sources.hudOrigin});
         resources.push_back({kHudFolder + "list_1_sd.bin", "list_1_sd_bin", Hud::kHudListSD, {}, sources.hudOrigin});
         resources.push_back({kHudFolder + "list_2_hd.bin", "list_2_hd_bin", Hud::kHudListHD, {}, sources.hudOrigin});
     }
@@ -235,6 +243,10 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     soldiers.patrol = levelIds[kPatrolAutomatonName];
     soldiers.model = levelIds[kSoldierModelName];
     const auto weaponAutomaton = levelIds.find(kWeaponPickupAutomatonName);
+    PlayerResources player;
+    player.rifle = sources.rifle;
+    if (const auto automaton = levelIds.find(kPlayerAutomatonName); automaton != levelIds.end())
+        player.automaton = automaton->second;
     for (const ContentSources::Level& level : sources.levels) {
         contentkit::WorldSpec world = level.world;
         // A multiplayer map's World makes the local player of the player's
@@ -252,7 +264,7 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             world.wordLists[kGmapList] = {gmap->second};
             const auto automaton = levelIds.find(level.name + "_save_automat");
             m_resources[gmap->second].bytes =
-                BuildLevelGmap(level, automaton != levelIds.end() ? automaton->second : -1, soldiers,
+                BuildLevelGmap(level, automaton != levelIds.end() ? automaton->second : -1, soldiers, player,
                                weaponAutomaton != levelIds.end() ? weaponAutomaton->second : -1);
         }
         const auto objectives = levelIds.find(level.name + "_objectives");
@@ -260,15 +272,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             world.words[kObjectivesWord] = objectives->second;
         m_resources[levelIds[level.name + "_lvl"]].bytes = contentkit::BuildWorldRecord(world);
     }
-    std::map<std::string, std::int32_t> automata;
-    for (const HudSpec::Control& control : sources.hud.controls)
-        if (control.pressFlag >= 0)
-            automata[control.id] = levelIds["button_" + control.id + "_automat"];
-    if (!automata.empty())
-        m_resources[levelIds["layout_main_hudl"]].bytes =
-            contentkit::BuildHudLayout(HudMovieMaker::BuildLayout(sources.hud, automata));
     m_resources[GameObjectManager::kMetatypesResource].bytes =
-        contentkit::BuildFramedRecords(LevelMetatypes(levelIds[kArmsModelName], soldiers));
+        contentkit::BuildFramedRecords(LevelMetatypes(levelIds[kArmsModelName], soldiers, player));
     m_resources[Structs::Story::kResourceId].bytes =
         contentkit::BuildStory(numbered(sources.maps), numbered(sources.campaign));
     if (!sources.sounds.empty()) {
@@ -283,6 +288,11 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     }
     if (!sources.hud.controls.empty()) {
         const std::int32_t layout = levelIds["layout_main_hudl"];
+        std::map<std::string, std::int32_t> automata;
+        for (const HudSpec::Control& control : sources.hud.controls)
+            if (control.flag >= 0)
+                automata[control.id] = levelIds[HudAutomatonName(control)];
+        m_resources[layout].bytes = contentkit::BuildHudLayout(HudMovieMaker::BuildLayout(sources.hud, automata));
         m_resources[Hud::kHudListSD].bytes = m_resources[Hud::kHudListHD].bytes =
             contentkit::BuildHudList({layout}, {layout});
     }

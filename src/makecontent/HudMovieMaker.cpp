@@ -1,5 +1,6 @@
 #include "makecontent/HudMovieMaker.h"
 
+#include "contentkit/Conditions.h"
 #include "moviebuilder/MovieBuilder.h"
 
 #include "contentkit/Conditions.h"
@@ -19,6 +20,10 @@ constexpr std::int32_t kStick = 6;
 constexpr std::int32_t kTip = 7;
 constexpr std::int32_t kPad = 8;
 constexpr std::int32_t kLinearCurve = 64;
+// A control's condition of its press, and its action that raises a HUD
+// input flag.
+constexpr std::int32_t kConditionPressed = 405;
+constexpr std::int32_t kActionRaiseFlag = 238;
 constexpr int kDefineShape3 = 32;
 constexpr int kDefineEditText = 37;
 constexpr int kPlaceObject2 = 26;
@@ -226,15 +231,20 @@ std::string HudMovieMaker::ClipPath(const HudSpec& hud, const std::string& clip)
     return path;
 }
 
-contentkit::Bytes HudMovieMaker::BuildPressAutomaton(std::int32_t flag)
+contentkit::Bytes HudMovieMaker::BuildButtonAutomaton(const HudSpec::Control& button)
 {
     using namespace contentkit::cond;
-    // The condition word of a control held by a finger, and the action that
-    // raises a HUD input flag.
-    constexpr std::int32_t kPressed = 405;
-    constexpr std::int32_t kRaiseFlag = 238;
-    return contentkit::BuildHudAutomaton(
-        {{"idle", {to(var(kPressed), 1)}}, {"pressed", {to(not_(var(kPressed)), 0)}, 0, -1, 0, 0, kRaiseFlag, flag}});
+    const Expr pressed = var(kConditionPressed);
+    contentkit::HudStateSpec idle("idle", {to(pressed, 1)});
+    contentkit::HudStateSpec down("pressed", {to(not_(pressed), 0)});
+    if (button.held) {
+        down.updateAction = kActionRaiseFlag;
+        down.updateArg = button.flag;
+    } else {
+        down.enterAction = kActionRaiseFlag;
+        down.enterArg = button.flag;
+    }
+    return contentkit::BuildHudAutomaton({idle, down});
 }
 
 contentkit::HudControlSpec HudMovieMaker::BuildLayout(const HudSpec& hud,
@@ -250,6 +260,8 @@ contentkit::HudControlSpec HudMovieMaker::BuildLayout(const HudSpec& hud,
         spec.width = control.width;
         spec.height = control.height;
         spec.clipPath = ClipPath(hud, control.clip);
+        if (const auto automaton = automata.find(control.id); automaton != automata.end())
+            spec.automatonResource = automaton->second;
         // The control sits where its clip does on the stage.
         for (const HudSpec::Clip* at = FindClip(hud, control.clip); at; at = FindClip(hud, at->parent)) {
             spec.x += at->x;

@@ -58,8 +58,10 @@ struct HudSpec
         // 8: a touch pad.
         std::int32_t type = 1;
         std::int32_t width = 100, height = 100;
-        // The HUD input flag a press of the button raises once (-1 none).
-        std::int32_t pressFlag = -1;
+        // A button's HUD input flag (-1 none), raised each frame it is held
+        // (held) or once per press.
+        std::int32_t flag = -1;
+        bool held = false;
     };
     std::vector<Movie> movies;
     std::vector<Clip> clips;
@@ -95,13 +97,12 @@ public:
     // ("menu_newHUD.Reticle").
     static std::string ClipPath(const HudSpec& hud, const std::string& clip);
     // The layout: its root control and the rest below their parents, each at
-    // its clip's place on the stage.
-    // Controls with an automaton take its resource id from automata (by the
-    // control's source name).
+    // its clip's place on the stage, run by the automaton resource that
+    // automata gives for its id, if any.
     static contentkit::HudControlSpec BuildLayout(const HudSpec& hud,
                                                   const std::map<std::string, std::int32_t>& automata = {});
-    // The automaton of a button that raises its input flag once per press:
-    // idle until pressed, then pressed (the flag raised on entry) until
-    // lifted.
-    static contentkit::Bytes BuildPressAutomaton(std::int32_t flag);
+    // The automaton of a button with a flag: idle until pressed, then
+    // raising its flag (HUD action 238) each frame while it is held, or on
+    // the press alone; idle again once it is let go.
+    static contentkit::Bytes BuildButtonAutomaton(const HudSpec::Control& button);
 };

@@ -49,6 +49,21 @@ constexpr std::int32_t kSoldierTargetSearchMs[2] = {200, 400};
 // and frag grenades.
 constexpr std::int32_t kItemRifleAmmunition = 0;
 constexpr std::int32_t kItemFragGrenades = 9;
+// The weapon record's fields the rifle gives, by field number: its ammunition
+// type, the damage of a hit near and far with where the falloff starts (-1:
+// none), its pellets and its clip.
+constexpr std::int32_t kWeaponAmmoType = 9;
+constexpr std::int32_t kWeaponRearHitPercent = 14;
+constexpr std::int32_t kWeaponDamage = 58;
+constexpr std::int32_t kWeaponFalloffStart = 59;
+constexpr std::int32_t kWeaponFarDamage = 61;
+constexpr std::int32_t kWeaponPellets = 62;
+constexpr std::int32_t kWeaponClip = 63;
+// The player's automaton: the trigger held, the time in the state, and the
+// character's one shot.
+constexpr std::int32_t kConditionTriggerHeld = 313;
+constexpr std::int32_t kConditionMsInState = 12;
+constexpr std::int32_t kActionFireOnce = 53;
 constexpr std::int32_t kPickupRadius = 60;
 // A zone's fixed event that is no number: its events count who is inside.
 constexpr std::int32_t kEventIsInsideCount = -1;
@@ -117,14 +132,22 @@ contentkit::CharacterFields CharacterOf(std::uint32_t characterFlags, std::int32
 }
 
 // The player, with its first-person arms, on the side the game's enemies
-// fight; it counts as a threat to them, so their awareness follows it.
-Bytes PlayerRecord(const std::int32_t (&position)[3])
+// fight; it counts as a threat to them, so their awareness follows it. It
+// starts with the rifle's reserve, and fires by its automaton.
+Bytes PlayerRecord(const std::int32_t (&position)[3], const PlayerResources& player)
 {
     contentkit::BasicFields basic = Placed(GameObject::kTypeCharacter, kMetatypePlayer, kPlayerName, position);
-    basic.flags |= kSeenInCombat;
+    // The local player is the human-controlled one: it walks by its input.
+    basic.flags |= kSeenInCombat | GameObject::kFlagHumanControlled;
+    if (player.automaton >= 0)
+        basic.automatonIds = {player.automaton};
     contentkit::CharacterFields fields = CharacterOf(Character::kCharacterPlayer, kPlayerHealth, kMetatypePlayerArms);
     fields.words[Structs::Character::kFaction] = kPlayerFaction;
     fields.words[Structs::Character::kThreatWeight] = kThreatWeight;
+    if (!player.rifle.origin.empty()) {
+        fields.initialAmmo = {player.rifle.reserve};
+        fields.maxAmmo = {player.rifle.reserve};
+    }
     return Record(basic, contentkit::BuildCharacterFields(fields));
 }
 
@@ -353,19 +376,35 @@ std::string PatrolRouteName(const std::string& soldier)
     return soldier + "_patrol%d";
 }
 
-std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources& soldiers)
+// The rifle's record: a clip of its size, the damage of a hit at every
+// distance (no falloff), its rounds of ammunition type 0.
+Bytes RifleRecord(const ContentSources::Rifle& rifle)
+{
+    contentkit::WeaponRecordFields fields = RifleFields();
+    if (!rifle.origin.empty())
+        fields.words = {{kWeaponAmmoType, kItemRifleAmmunition},
+                        {kWeaponRearHitPercent, 100},
+                        {kWeaponDamage, rifle.damage},
+                        {kWeaponFalloffStart, -1},
+                        {kWeaponFarDamage, rifle.damage},
+                        {kWeaponPellets, 1},
+                        {kWeaponClip, rifle.clip}};
+    return Record(Basic(GameObject::kTypeWeapon, kMetatypeRifle, "Rifle"), contentkit::BuildWeaponFields(fields));
+}
+
+std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources& soldiers,
+                                  const PlayerResources& player)
 {
     std::vector<Bytes> records(kMetatypeCount);
     const std::int32_t nowhere[3] = {0, 0, 0};
-    records[kMetatypePlayer] = PlayerRecord(nowhere);
+    records[kMetatypePlayer] = PlayerRecord(nowhere, player);
     contentkit::BasicFields arms = Basic(GameObject::kTypeFPArms, kMetatypePlayerArms, "PlayerArms");
     arms.modelResourceId = armsModel;
     arms.flags |= GameObject::kFlagNotPooledModel;
     contentkit::FPArmsFields armsFields;
     std::copy(std::begin(kArmsWords), std::end(kArmsWords), armsFields.words);
     records[kMetatypePlayerArms] = Record(arms, contentkit::BuildFPArmsFields(armsFields));
-    records[kMetatypeRifle] =
-        Record(Basic(GameObject::kTypeWeapon, kMetatypeRifle, "Rifle"), contentkit::BuildWeaponFields(RifleFields()));
+    records[kMetatypeRifle] = RifleRecord(player.rifle);
     ContentSources::Enemy soldier;
     soldier.name = "Soldier";
     records[kMetatypeSoldier] = SoldierRecord(soldier, soldiers);
@@ -385,13 +424,14 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources
 }
 
 Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpointAutomaton,
-                     const SoldierResources& soldiers, std::int32_t weaponAutomaton)
+                     const SoldierResources& soldiers, const PlayerResources& player,
+                     std::int32_t weaponAutomaton)
 {
     // A multiplayer map's players are made by the match, at its spawn
     // points.
     std::vector<Bytes> placed;
     if (!level.multiplayer)
-        placed.push_back(PlayerRecord(level.start));
+        placed.push_back(PlayerRecord(level.start, player));
     for (const ContentSources::Spawn& spawn : level.spawns)
         placed.push_back(SpawnRecord(spawn));
     for (const ContentSources::Enemy& enemy : level.enemies)
@@ -439,6 +479,28 @@ Bytes WeaponPickupAutomaton()
         contentkit::ObjectState(kStateRunsAction, take, {cond::to(cond::var(kConditionEnabled), 0)});
     taken.name = "taken";
     return contentkit::BuildAutomaton({lying, taken});
+}
+
+Bytes PlayerAutomaton(std::int32_t fireInterval)
+{
+    namespace cond = contentkit::cond;
+    const auto held = cond::var(kConditionTriggerHeld);
+    const auto waited = cond::ge(cond::var(kConditionMsInState), cond::k(fireInterval));
+    contentkit::StateSpec ready = contentkit::ObjectState(kStateRunsAction, {}, {cond::to(held, 1)});
+    ready.name = "ready";
+    // Two shot states in turn, so that each shot enters a state anew: the
+    // next one once the interval is over with the trigger still held, else
+    // ready again.
+    const auto shotState = [&](const char* name, std::int32_t next) {
+        contentkit::ObjectStateFields shot;
+        shot.action = kActionFireOnce;
+        contentkit::StateSpec state = contentkit::ObjectState(
+            kStateRunsAction, shot,
+            {cond::to(cond::and_(waited, held), next), cond::to(cond::and_(waited, cond::not_(held)), 0)});
+        state.name = name;
+        return state;
+    };
+    return contentkit::BuildAutomaton({ready, shotState("fire", 2), shotState("fire_again", 1)});
 }
 
 contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)

@@ -49,6 +49,14 @@ struct SoldierResources
     std::int32_t model = -1;
 };
 
+// What the player starts with: the rifle's fields and the automaton that
+// fires it (resource id, -1 for none).
+struct PlayerResources
+{
+    ContentSources::Rifle rifle;
+    std::int32_t automaton = -1;
+};
+
 // The soldier's model: the bones the game finds on a humanoid, the head
 // ("Bip01_Head", whose node carries the eyes) at eye height over the spine
 // ("Bip01_Spine"); without animations, it has no root motion. Given a
@@ -65,7 +73,8 @@ std::string PatrolRouteName(const std::string& soldier);
 
 // The metatypes file's records in metatype order; the arms are drawn with
 // the model of resource armsModel.
-std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources& soldiers = {});
+std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources& soldiers = {},
+                                              const PlayerResources& player = {});
 
 // The level's gmap: the player at the level's start, then its enemies in
 // source order, each a soldier of its team where it stands, facing its way,
@@ -80,7 +89,8 @@ std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel, const Sold
 // player: its spawn points come first, each of its team where it stands,
 // facing its way.
 contentkit::Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpointAutomaton,
-                                 const SoldierResources& soldiers = {}, std::int32_t weaponAutomaton = -1);
+                                 const SoldierResources& soldiers = {}, const PlayerResources& player = {},
+                                 std::int32_t weaponAutomaton = -1);
 
 // The automaton of a checkpoint's zone: it waits for the player to come in
 // (the zone's event 1, its count of one inside), then saves the checkpoint
@@ -92,6 +102,10 @@ contentkit::Bytes CheckpointAutomaton();
 // player's weapon of that id takes its rounds), and waits again while the
 // pick-up still lies there (the player was busy).
 contentkit::Bytes WeaponPickupAutomaton();
+
+// The automaton of the player's firing: ready until the trigger is held,
+// then a shot, and another every fireInterval ms while it stays held.
+contentkit::Bytes PlayerAutomaton(std::int32_t fireInterval);
 
 // The name every zone watches for: the player's.
 constexpr const char* kPlayerName = "Player";

@@ -33,6 +33,9 @@ constexpr float kSlideFactor = 0.9f;
 constexpr float kTraversalSpeed = 0.41666666f;
 constexpr float kPathScale = 0.0038066234f;
 constexpr float kCoverDrift = 0.2f;
+// How far above its feet a walking player finds the floor of a slope or a
+// step it walks onto.
+constexpr float kWalkStepHeight = 50.0f;
 
 // Node flag bits the wall rules test.
 constexpr std::uint8_t kNodeLedge = 0x01;
@@ -348,6 +351,30 @@ void GameObject::ApplyRootMotion(std::int32_t dt)
     }
     if (m_sceneObject && m_sceneObject->IncludesMotionRotation())
         m_rotation.Y += m_sceneObject->GetRootRotation();
+}
+
+void GameObject::ApplyInputMove(std::int32_t dt)
+{
+    Character* character = AsCharacter();
+    if (!character || m_stance != 0 || character->m_rootMotionHold || character->health <= 0.0f ||
+        !IsLivingHumanPlayer())
+        return;
+    const vector3df& velocity = character->moveVelocity;
+    if (IsZero(velocity))
+        return;
+    m_moveBlocked = MoveBy(velocity * character->GetMoveDistance(dt)) ? 0 : 1;
+    // Up and down the mesh's slopes and steps: a player that the ground snap
+    // does not hold stands on the floor under it, found from a step above.
+    const NavMeshPathFinding* search = m_world ? m_world->m_pathFinding : nullptr;
+    if ((m_flags & kFlagKeepOnGround) || !search)
+        return;
+    const vector3df probe = m_position + vector3df(0.0f, kWalkStepHeight, 0.0f);
+    vector3df floor;
+    NavMeshPathFindingNode* node = search->FindNodeBelow(probe);
+    if (node && node->IntersectRay(probe, vector3df(0.0f, -1.0f, 0.0f), floor) && std::isfinite(floor.Y)) {
+        m_navNode = node;
+        m_position.Y = floor.Y;
+    }
 }
 
 void GameObject::IntersectBox(RayCastResult& hit, const vector3df& origin, const vector3df& direction)

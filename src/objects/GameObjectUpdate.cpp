@@ -144,6 +144,9 @@ void GameObject::Update(std::int32_t dt)
         }
     }
 
+    // The player's own walk, before its displacement of this frame is taken.
+    ApplyInputMove(dt);
+
     // 11. Velocity in units per second.
     if (IsCharacterOrVehicle()) {
         m_lastMove = m_position - m_previousPosition;

@@ -135,6 +135,26 @@ TEST_F(StateAutomatTest, CyclesStopAtTheSecondEntry)
     EXPECT_TRUE(second.Restart());
 }
 
+// A second run in one process (a replay) starts as the first did: once the
+// last machine is gone the entry counter is back where it starts, so a new
+// machine's first Restart stops at its first state again.
+TEST_F(StateAutomatTest, TheEntryCounterStartsOverOnceTheLastMachineIsGone)
+{
+    resources.Set(1, gametest::BuildAutomaton({{20, -1, "", {to(var(30), 1)}},
+                                               {21, -1, "", {to(k(1), 2)}},
+                                               {22, -1, "", {to(k(1), 1)}}}));
+    Mount();
+    const auto run = [&] {
+        StateAutomat machine(&owner, nullptr);
+        machine.InitFromResource(1);
+        const bool stoppedAtFirst = machine.Restart();
+        machine.Update(16);
+        return stoppedAtFirst;
+    };
+    EXPECT_TRUE(run());
+    EXPECT_TRUE(run()) << "the second run";
+}
+
 TEST_F(StateAutomatTest, ConditionsAndVariables)
 {
     static std::int32_t draw = 0;

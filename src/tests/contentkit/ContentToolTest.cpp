@@ -228,7 +228,7 @@ const Refusal kRefusals[] = {
     {"levels/outpost.txt", "rounds = 30", "rounds = -1", "rounds = -1", "a weapon comes with 0 rounds or more"},
     {"levels/outpost.txt", "at = 1450 0 500", "at = 1450 0 900", "at = 1450 0 900",
      "a weapon lies at x y z in a room given before it"},
-    {"levels/outpost.txt", "rounds = 30\n", "", "[weapon corridor_rifle]",
+    {"levels/outpost.txt", "rounds = 30\n", "", "[weapon_pickup corridor_rifle]",
      "the weapon \"corridor_rifle\" lacks \"rounds\""},
     {"levels/outpost.txt", "box = 1000 400 100 1200 600 300", "box = 900 400 100 1200 600 300", "box = 900 400",
      "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
@@ -249,8 +249,8 @@ const Refusal kRefusals[] = {
      "a spawn point lies at x y z in a room given before it"},
     {"levels/outpost.txt", "at = 200 0 200\nfacing = 90", "at = 200 0 200\nfacing = 400", "facing = 400",
      "a spawn point faces 0 to 359 degrees"},
-    {"levels/outpost.txt", "at = 2200 0 800\nfacing = 270\nteam = 1", "at = 2200 0 800\nfacing = 270\nteam = 2",
-     "team = 2\n\n[spawn gallery_middle]", "a spawn point's team is 0 or 1"},
+    {"levels/outpost.txt", "at = 2200 0 800\nfacing = 270\nteam = 1", "at = 2200 0 800\nfacing = 270\nteam = 7",
+     "team = 7", "a spawn point's team is 0 or 1"},
     {"levels/outpost.txt",
      "[spawn hall_south]\nat = 200 0 200\nfacing = 90\nteam = 0\n\n[spawn hall_north]\nat = 200 0 800\nfacing = "
      "90\nteam = 0\n\n[spawn hall_middle]\nat = 500 0 500\nfacing = 90\nteam = 0\n",
@@ -294,9 +294,17 @@ const Refusal kRefusals[] = {
      "[clip menu_always_visible]", "a clip names its movie or its parent clip, not both"},
     {"hud/hud.txt", "", "[control spare]\ntype = display\nclip = hud\nsize = 10 10\n", "[control spare]",
      "the layout has one root control: the others name their parent"},
-    {"hud/hud.txt", "press = 30", "press = 45", "press = 45", "press is the HUD input flag (0 to 44) a button raises"},
     {"hud/hud.txt", "file = \"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf\"", "file = \"/nonexistent/a.ttf\"",
      "file =", "no font file \"/nonexistent/a.ttf\" can be read"},
+    {"hud/hud.txt", "flag = 30", "flag = 45", "flag = 45", "a flag is one of the HUD's input flags, 0 to 44"},
+    {"hud/hud.txt", "held = yes", "held = often", "[control fire]", "held is \"yes\" or \"no\""},
+    {"hud/hud.txt", "size = 60 60\n", "size = 60 60\nflag = 1\n", "flag = 1", "only a button raises a flag"},
+    {"hud/hud.txt", "flag = 0\nheld = yes", "held = yes", "held = yes", "held belongs to a button's flag"},
+    {"levels/outpost.txt", "clip = 30", "clip = 0", "clip = 0", "the rifle's clip is 1 to 255"},
+    {"levels/outpost.txt", "fire_interval = 150", "fire_interval = 5", "fire_interval = 5",
+     "the rifle's fire_interval is 17 to 10000"},
+    {"levels/outpost.txt", "[weapon rifle]\nclip", "[weapon pistol]\nclip", "[weapon pistol]",
+     "the one weapon is \"[weapon rifle]\""},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = Arkwarden", "title =", "\"title\" must be a quoted text"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = \"Ark\\warden\"", "title =", "\"title\" must be a quoted text"},
     {"desktop.txt", "size = 64", "size = 8", "[icon arkwarden]", "an icon is 16 to 512 pixels a side"},
@@ -304,10 +312,10 @@ const Refusal kRefusals[] = {
      "render state \"BlendEnable\" must be"},
     {"macros/mission.txt", "hold = space", "hold = space fire", "hold = space fire",
      "\"fire\" is no key of play (w a s d c r space shift escape)"},
-    {"macros/mission.txt", "look = 450 0\n", "look = 450\n", "look = 450\n", "a look is the mouse's motion x y, in pixels"},
+    {"macros/mission.txt", "look = 330 0\n", "look = 330\n", "look = 330\n", "a look is the mouse's motion x y, in pixels"},
     {"macros/mission.txt", "frames = 120", "frames = 0", "frames = 0", "a step lasts 1 frame or more"},
     {"macros/mission.txt", "[step hall]", "[walk hall]", "[walk hall]", "unknown kind \"walk\" of a macro"},
-    {"macros/mission.txt", "[step corridor]", "[step hall]", "[step hall]\nhold = w\nframes = 72",
+    {"macros/mission.txt", "[step corridor]", "[step hall]", "[step hall]\nhold = w\nframes = 135",
      "the step \"hall\" is given twice"},
 };
 
@@ -919,6 +927,19 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
     const Structs::GameObjectBasic* rifle = kind(player->weaponMetatypes.data[0]);
     ASSERT_NE(rifle, nullptr);
     EXPECT_EQ(GameObject::kTypeWeapon, rifle->typeId);
+    // The rifle's fields as the level source gives them: the player starts
+    // with a full clip and its reserve, and fires by its own automaton.
+    const auto* weapon = dynamic_cast<const Structs::Weapon*>(rifle);
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(30, weapon->clipCapacity);
+    EXPECT_EQ(34, weapon->damage);
+    EXPECT_EQ(34, weapon->farDamage);
+    EXPECT_EQ(-1, weapon->falloffStart) << "the same damage at every distance";
+    EXPECT_EQ(0, weapon->ammoType);
+    EXPECT_EQ(90, player->initialAmmo.At(0));
+    EXPECT_NE(0u, player->flags & GameObject::kFlagHumanControlled);
+    ASSERT_EQ(1, player->automatonIds.count);
+    EXPECT_EQ(Id("player_automat"), player->automatonIds.data[0]);
 
     // The arms' model: the camera the game's arms look for under
     // "FPSCamCutscene", at eye height, and the spine they sway.

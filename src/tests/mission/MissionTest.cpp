@@ -80,7 +80,8 @@ std::ostream& operator<<(std::ostream& out, const Sample& s)
         << s.at.Z << " yaw " << s.yaw << " health " << s.health << " rounds " << s.clip << "+" << s.reserve
         << " shots " << s.shots << " kills " << s.kills << " fire " << s.firePressed;
     for (const Soldier& soldier : s.soldiers)
-        out << " " << soldier.name << " " << soldier.health;
+        out << " " << soldier.name << " " << soldier.health << " at " << soldier.at.X << " " << soldier.at.Y << " "
+            << soldier.at.Z;
     return out;
 }
 
@@ -282,12 +283,16 @@ TEST_F(Mission, PlaysHeadlessOnTheFixedStepToTheMacrosLastFrame)
 TEST_F(Mission, TheFireKeyPressesTheHudsFireControlWhileTheMacroHoldsIt)
 {
     std::int32_t held = 0, pressed = 0, stray = 0;
+    std::ostringstream missed;
     for (const Sample& sample : s_first->samples) {
         const bool holds = Holds(HudBindings::kKeySpace, sample.frame);
         held += holds;
         pressed += holds && sample.firePressed;
         stray += !holds && sample.firePressed;
+        if (holds != sample.firePressed)
+            missed << sample << "\n";
     }
+    SCOPED_TRACE(missed.str());
     EXPECT_GT(held, 0);
     EXPECT_EQ(held, pressed);
     EXPECT_EQ(0, stray);
@@ -306,4 +311,59 @@ TEST_F(Mission, TwoReplaysEndInTheSameState)
     EXPECT_EQ(s_first->nextDraw, second.nextDraw);
     const Sample& end = second.samples.back();
     EXPECT_EQ(2u, end.soldiers.size()) << "the soldiers were compared too: " << end;
+}
+
+namespace {
+
+bool Inside(const ContentSources::Box& box, const zanith::core::vector3df& at)
+{
+    const float p[3] = {at.X, at.Y, at.Z};
+    for (int axis = 0; axis < 3; ++axis)
+        if (p[axis] < static_cast<float>(box.low[axis]) || p[axis] > static_cast<float>(box.high[axis]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The macro walks the outpost's route on foot, as a player would: from the
+// hall through the corridor and the store into the stairwell, up its stairs
+// to the gallery's storey and through the gallery into the lookout, ending
+// in the way out's zone; walls and floors hold it on the navigation mesh.
+TEST_F(Mission, ThePlayerWalksTheRouteUpToTheWayOut)
+{
+    const auto level = std::find_if(s_sources->levels.begin(), s_sources->levels.end(),
+                                    [](const ContentSources::Level& l) { return l.name == "outpost"; });
+    ASSERT_NE(s_sources->levels.end(), level);
+    std::vector<std::string> visited;
+    for (const Sample& sample : s_first->samples) {
+        for (const ContentSources::Room& room : level->rooms)
+            if (Inside(room.box, sample.at) && (visited.empty() || visited.back() != room.name))
+                visited.push_back(room.name);
+        ASSERT_GT(sample.health, 0.0f) << sample;
+    }
+    EXPECT_EQ((std::vector<std::string>{"hall", "corridor", "store", "stairwell", "gallery", "lookout"}), visited);
+    const auto exit = std::find_if(level->exits.begin(), level->exits.end(),
+                                   [](const ContentSources::Zone& z) { return z.name == "way_out"; });
+    ASSERT_NE(level->exits.end(), exit);
+    EXPECT_TRUE(Inside(exit->box, s_first->samples.back().at)) << s_first->samples.back();
+}
+
+// The HUD's numbers follow the fight: each shot the World counts takes a
+// round from the rifle's clip (its reserve untouched), and the soldiers'
+// shots that hit take the player's health down.
+TEST_F(Mission, EachShotTakesARoundAndHitsTakeHealth)
+{
+    const std::vector<Sample>& samples = s_first->samples;
+    ASSERT_EQ(30, samples.front().clip) << "the player starts loaded";
+    std::int32_t hits = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const Sample& before = samples[i - 1];
+        const Sample& now = samples[i];
+        ASSERT_EQ(before.clip - now.clip, now.shots - before.shots) << now;
+        ASSERT_EQ(before.reserve, now.reserve) << now;
+        hits += now.health < before.health;
+    }
+    EXPECT_GT(samples.back().shots, 0);
+    EXPECT_GT(hits, 0) << "the soldiers fired back";
 }

@@ -175,6 +175,57 @@ TEST_F(NavMovement, BlockedMovesSlideThenOnlyChangeHeight)
     ExpectNear(walker->m_position, {100, 7, 950});
 }
 
+// The human player walks by its move request once per object update, its
+// pace's distance each frame, over the mesh and up onto the corridor's
+// raised last band until its end wall stops it; a player that may not walk
+// stays where it is.
+TEST_F(NavMovement, HumanPlayerWalksByItsMoveRequestUntilAWall)
+{
+    level.mesh.AddStrip(Corridor(0, 20.0f), 200.0f);
+    Character* player = level.AddWalker(100, 50, true);
+    player->m_flags |= GameObject::kFlagHumanControlled;
+    player->SetMoveInput({0, 0, 1});
+    const float step = player->GetMoveDistance(16);
+    ASSERT_GT(step, 0.0f);
+    player->m_previousPosition = player->m_position;
+    player->GameObject::Update(16);
+    ExpectNear(player->m_position, {100, 0, 50 + step});
+    ExpectNear(player->m_lastMove, {0, 0, step});
+    EXPECT_EQ(player->m_moveBlocked, 0u);
+    // The character's own update finds its node after each move.
+    for (int frame = 0; frame < 2000 && player->m_moveBlocked == 0; ++frame) {
+        player->ApplyInputMove(16);
+        player->RefreshNavNode(true);
+    }
+    EXPECT_EQ(player->m_moveBlocked, 1u);
+    EXPECT_NEAR(player->m_position.Z, 975.0f, step);
+    EXPECT_LE(player->m_position.Z, 975.0f);
+    EXPECT_FLOAT_EQ(player->m_position.X, 100.0f);
+    EXPECT_FLOAT_EQ(player->m_position.Y, 20.0f) << "the raised band's floor";
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(Character*)> set;
+    };
+    const std::vector<Case> still = {
+        {"no request", [](Character* c) { c->SetMoveInput({0, 0, 0}); }},
+        {"not human controlled", [](Character* c) { c->m_flags &= ~GameObject::kFlagHumanControlled; }},
+        {"dead", [](Character* c) { c->health = 0.0f; }},
+        {"in a stance", [](Character* c) { c->m_stance = 8; }},
+        {"root motion held", [](Character* c) { c->m_rootMotionHold = true; }},
+    };
+    for (const Case& c : still) {
+        SCOPED_TRACE(c.name);
+        Character* walker = level.AddWalker(100, 50, true);
+        walker->m_flags |= GameObject::kFlagHumanControlled;
+        walker->SetMoveInput({0, 0, 1});
+        c.set(walker);
+        walker->ApplyInputMove(16);
+        ExpectNear(walker->m_position, {100, 0, 50});
+    }
+}
+
 // The nearest stop of a trace: 25 before a wall met at right angles (0.2 in
 // close mode near cover), the nearer of two walls, none for a move along a
 // wall, and the head-on pass of stances 0x01 and 0x80.
