@@ -11,9 +11,11 @@
 #include "weapons/SpawnPointMP.h"
 #include "world/World.h"
 #include "weapons/TriggerZone.h"
+#include "multiplayer/WorldSynchronizer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -99,6 +101,14 @@ Bytes PlayerRecord(const std::int32_t (&position)[3])
     const contentkit::BasicFields basic = Placed(GameObject::kTypeCharacter, kMetatypePlayer, kPlayerName, position);
     const contentkit::CharacterFields fields = CharacterOf(Character::kCharacterPlayer, kPlayerHealth, kMetatypePlayerArms);
     return Record(basic, contentkit::BuildCharacterFields(fields));
+}
+
+// The character of a remote player in an outfit: the rifle and full health
+// of the player, without first-person arms (it is seen from outside).
+Bytes OutfitRecord(std::int32_t metatype, const std::string& name)
+{
+    const contentkit::BasicFields basic = Basic(GameObject::kTypeCharacter, metatype, name.c_str());
+    return Record(basic, contentkit::BuildCharacterFields(CharacterOf(0, kPlayerHealth, -1)));
 }
 
 // A soldier: the awareness and path follower of the AI, kept on the ground
@@ -248,9 +258,15 @@ std::string PatrolRouteName(const std::string& soldier)
     return soldier + "_patrol%d";
 }
 
-std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierAutomata& automata)
+std::int32_t OutfitMetatype(std::size_t multiplayerMap, std::int32_t outfit)
 {
-    std::vector<Bytes> records(kMetatypeCount);
+    return kMetatypeCount + static_cast<std::int32_t>(multiplayerMap) * WorldSynchronizer::kOutfitCount + outfit;
+}
+
+std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierAutomata& automata,
+                                  const std::vector<std::string>& multiplayerMaps)
+{
+    std::vector<Bytes> records(static_cast<std::size_t>(OutfitMetatype(multiplayerMaps.size(), 0)));
     const std::int32_t nowhere[3] = {0, 0, 0};
     records[kMetatypePlayer] = PlayerRecord(nowhere);
     contentkit::BasicFields arms = Basic(GameObject::kTypeFPArms, kMetatypePlayerArms, "PlayerArms");
@@ -273,6 +289,13 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierAutomata&
     ambience.name = "Ambience";
     ambience.soundId = 0;
     records[kMetatypeAmbience] = AmbienceRecord(ambience, 0);
+    for (std::size_t map = 0; map < multiplayerMaps.size(); ++map)
+        for (std::int32_t outfit = 0; outfit < WorldSynchronizer::kOutfitCount; ++outfit) {
+            char name[16];
+            std::snprintf(name, sizeof name, "_%02d", static_cast<int>(outfit));
+            const std::int32_t metatype = OutfitMetatype(map, outfit);
+            records[static_cast<std::size_t>(metatype)] = OutfitRecord(metatype, "SlaveMP" + multiplayerMaps[map] + name);
+        }
     return records;
 }
 
