@@ -175,7 +175,6 @@ public:
         std::string weapon;
         std::int32_t rounds = 0;
         std::string origin;
-        std::string origin;
     };
     // The rifle every character carries, as a level's [weapon rifle] gives
     // it (once among the sources): rounds a clip holds, the player's rounds

@@ -30,6 +30,7 @@
 #include "shell/iFPS.h"
 #include "sound/SoundManagerTymp.h"
 #include "world/World.h"
+#include "multiplayer/WorldSynchronizer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,6 +67,9 @@ constexpr std::int32_t kGmapList = 86;
 constexpr std::int32_t kObjectivesWord = 100;
 // The kind of the object its World makes first on a multiplayer map.
 constexpr std::int32_t kStartMetatype = 98;
+// Its list of pools, (count, metatype) pairs of objects its World makes
+// inactive for the level to hand out.
+constexpr std::int32_t kPoolList = 88;
 // The player's arms, a model of the game's own rather than of one level.
 const char* const kArmsModelName = "player_arms_bsdb";
 const char* const kSoldierModelName = "soldier_bsdb";
@@ -247,12 +251,18 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     player.rifle = sources.rifle;
     if (const auto automaton = levelIds.find(kPlayerAutomatonName); automaton != levelIds.end())
         player.automaton = automaton->second;
+    std::vector<std::string> multiplayerMaps;
     for (const ContentSources::Level& level : sources.levels) {
         contentkit::WorldSpec world = level.world;
         // A multiplayer map's World makes the local player of the player's
-        // kind, at the first spawn point.
-        if (level.multiplayer)
+        // kind, at the first spawn point, and one character of each outfit
+        // for the remote players.
+        if (level.multiplayer) {
             world.words[kStartMetatype] = kMetatypePlayer;
+            for (std::int32_t outfit = 0; outfit < WorldSynchronizer::kOutfitCount; ++outfit)
+                world.metatypePools[kPoolList].emplace_back(1, OutfitMetatype(multiplayerMaps.size(), outfit));
+            multiplayerMaps.push_back(level.name);
+        }
         const auto navMesh = levelIds.find(level.name + "_nav");
         if (navMesh != levelIds.end())
             world.wordLists[kNavMeshList] = {navMesh->second};
@@ -273,7 +283,7 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         m_resources[levelIds[level.name + "_lvl"]].bytes = contentkit::BuildWorldRecord(world);
     }
     m_resources[GameObjectManager::kMetatypesResource].bytes =
-        contentkit::BuildFramedRecords(LevelMetatypes(levelIds[kArmsModelName], soldiers, player));
+        contentkit::BuildFramedRecords(LevelMetatypes(levelIds[kArmsModelName], soldiers, player, multiplayerMaps));
     m_resources[Structs::Story::kResourceId].bytes =
         contentkit::BuildStory(numbered(sources.maps), numbered(sources.campaign));
     if (!sources.sounds.empty()) {

@@ -13,9 +13,11 @@
 #include "weapons/SpawnPointMP.h"
 #include "world/World.h"
 #include "weapons/TriggerZone.h"
+#include "multiplayer/WorldSynchronizer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -149,6 +151,14 @@ Bytes PlayerRecord(const std::int32_t (&position)[3], const PlayerResources& pla
         fields.maxAmmo = {player.rifle.reserve};
     }
     return Record(basic, contentkit::BuildCharacterFields(fields));
+}
+
+// The character of a remote player in an outfit: the rifle and full health
+// of the player, without first-person arms (it is seen from outside).
+Bytes OutfitRecord(std::int32_t metatype, const std::string& name)
+{
+    const contentkit::BasicFields basic = Basic(GameObject::kTypeCharacter, metatype, name.c_str());
+    return Record(basic, contentkit::BuildCharacterFields(CharacterOf(0, kPlayerHealth, -1)));
 }
 
 // A soldier: the awareness and path follower of the AI, kept on the ground
@@ -392,10 +402,15 @@ Bytes RifleRecord(const ContentSources::Rifle& rifle)
     return Record(Basic(GameObject::kTypeWeapon, kMetatypeRifle, "Rifle"), contentkit::BuildWeaponFields(fields));
 }
 
-std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources& soldiers,
-                                  const PlayerResources& player)
+std::int32_t OutfitMetatype(std::size_t multiplayerMap, std::int32_t outfit)
 {
-    std::vector<Bytes> records(kMetatypeCount);
+    return kMetatypeCount + static_cast<std::int32_t>(multiplayerMap) * WorldSynchronizer::kOutfitCount + outfit;
+}
+
+std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources& soldiers,
+                                  const PlayerResources& player, const std::vector<std::string>& multiplayerMaps)
+{
+    std::vector<Bytes> records(static_cast<std::size_t>(OutfitMetatype(multiplayerMaps.size(), 0)));
     const std::int32_t nowhere[3] = {0, 0, 0};
     records[kMetatypePlayer] = PlayerRecord(nowhere, player);
     contentkit::BasicFields arms = Basic(GameObject::kTypeFPArms, kMetatypePlayerArms, "PlayerArms");
@@ -420,6 +435,13 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources
     ContentSources::WeaponPickup weapon;
     weapon.name = "WeaponPickup";
     records[kMetatypeWeaponPickup] = WeaponPickupRecord(weapon, -1);
+    for (std::size_t map = 0; map < multiplayerMaps.size(); ++map)
+        for (std::int32_t outfit = 0; outfit < WorldSynchronizer::kOutfitCount; ++outfit) {
+            char name[16];
+            std::snprintf(name, sizeof name, "_%02d", static_cast<int>(outfit));
+            const std::int32_t metatype = OutfitMetatype(map, outfit);
+            records[static_cast<std::size_t>(metatype)] = OutfitRecord(metatype, "SlaveMP" + multiplayerMaps[map] + name);
+        }
     return records;
 }
 

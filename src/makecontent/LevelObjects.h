@@ -31,6 +31,13 @@ enum LevelMetatype : std::int32_t
     kMetatypeCount,
 };
 
+// Every multiplayer map holds one player character per outfit (0 to 5 for
+// team 0, 6 to 11 for team 1), of twelve consecutive metatypes after the
+// others, one run per multiplayer map in the order given: its World finds
+// the first by the name "SlaveMP<map>_00" and hands out the character of
+// an outfit from that.
+std::int32_t OutfitMetatype(std::size_t multiplayerMap, std::int32_t outfit);
+
 // The player's eye over its feet, in world units: where the arms' camera
 // stands.
 constexpr float kPlayerEyeHeight = 160.0f;
@@ -72,9 +79,11 @@ std::string PatrolPointName(const std::string& soldier, std::size_t i);
 std::string PatrolRouteName(const std::string& soldier);
 
 // The metatypes file's records in metatype order; the arms are drawn with
-// the model of resource armsModel.
+// the model of resource armsModel; the outfits' characters of the
+// multiplayer maps named come last.
 std::vector<contentkit::Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources& soldiers = {},
-                                              const PlayerResources& player = {});
+                                              const PlayerResources& player = {},
+                                              const std::vector<std::string>& multiplayerMaps = {});
 
 // The level's gmap: the player at the level's start, then its enemies in
 // source order, each a soldier of its team where it stands, facing its way,

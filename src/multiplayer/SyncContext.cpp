@@ -17,6 +17,7 @@
 #include "standin/AvatarsManager.h"
 #include "standin/MultiplayerGameSettings.h"
 #include "standin/PlayerProfileBase.h"
+#include "world/World.h"
 
 SyncContext* SyncContext::s_current = nullptr;
 
@@ -108,9 +109,10 @@ void SyncContext::OnMatchEnded() {}
 
 void SyncContext::OpenMatchLobby() {}
 
-// The world hands out no outfit characters until its multiplayer roster is
-// built.
-GameObject* SyncContext::GetOutfitCharacter(World*, std::int32_t) { return nullptr; }
+GameObject* SyncContext::GetOutfitCharacter(World* world, std::int32_t outfit)
+{
+    return world != nullptr ? world->GetMultiplayerCharacter(outfit) : nullptr;
+}
 
 MultiplayerStatsManager* SyncContext::CreateStatsManager() { return new MultiplayerStatsManager(); }
 
@@ -156,8 +158,13 @@ void SyncContext::ClearMatchTimer()
         hud->ClearMatchTimer();
 }
 
+// The match clock counts down with the HUD's match timer and is mirrored
+// from it; without a running HUD timer the synchroniser keeps its own.
 std::int64_t SyncContext::GetMatchTimer()
 {
+    if (const Hud* hud = Gameplay::CurrentHud())
+        if (hud->m_matchTimer >= 0)
+            return hud->m_matchTimer;
     WorldSynchronizer* synchronizer = GetSynchronizer();
     return synchronizer != nullptr ? synchronizer->m_matchState.clock : -1;
 }

@@ -345,6 +345,10 @@ public:
                                             bool includeNeverActivated);
     // A free object of metatype m_slaveMetatype + index.
     GameObject* GetFreeSlave(std::int32_t index);
+    // The multiplayer level's character of an outfit (0 to 11): the first
+    // object of metatype m_slaveMetatype + outfit, active or not; null for
+    // another outfit or a level without them.
+    GameObject* GetMultiplayerCharacter(std::int32_t outfit);
     // The main character (useMainCharacter) or a free slave, into out,
     // spawned at the place and yaw; null when none is free.
     GameObject* SpawnSlave(std::int32_t index, const zanith::core::vector3df& position, float yaw,

@@ -14,6 +14,7 @@
 #include "objects/IterationConditionMetatype.h"
 #include "objects/IterationConditionMetatypes.h"
 #include "world/World.h"
+#include "multiplayer/WorldSynchronizer.h"
 
 namespace {
 
@@ -149,6 +150,14 @@ GameObject* World::FindOldestObjectOfMetatypes(std::int32_t metatypeA, std::int3
 GameObject* World::GetFreeSlave(std::int32_t index)
 {
     return GetFreeObjectOfMetatype(m_slaveMetatype + index);
+}
+
+GameObject* World::GetMultiplayerCharacter(std::int32_t outfit)
+{
+    if (!m_objectManager || m_slaveMetatype < 0 || outfit < 0 || outfit >= WorldSynchronizer::kOutfitCount)
+        return nullptr;
+    IterationConditionMetatype condition(m_slaveMetatype + outfit);
+    return First(*m_objectManager, &condition);
 }
 
 void World::DeactivateWeaponRacks()

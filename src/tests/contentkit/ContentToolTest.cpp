@@ -39,6 +39,7 @@
 #include "records/Story.h"
 #include "records/Weapon.h"
 #include "records/WeaponRackZone.h"
+#include "records/PoolEntryM_.h"
 #include "records/WorldDescriptor.h"
 #include "resources/FileManager.h"
 #include "resources/ResStream.h"
@@ -56,6 +57,7 @@
 #include "world/World.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFileManager.h"
+#include "multiplayer/WorldSynchronizer.h"
 
 #include <png.h>
 
@@ -555,7 +557,9 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_TRUE(got.worldLoaded);
     EXPECT_EQ(0, got.worldMultiplayer);
     EXPECT_EQ(-1, got.worldDecoration);
-    EXPECT_EQ(kMetatypeCount, got.metatypeCount);
+    // The levels' kinds, then the outfits' characters of the one
+    // multiplayer map.
+    EXPECT_EQ(OutfitMetatype(1, 0), got.metatypeCount);
     EXPECT_EQ(-1, got.loadingMusic);
     EXPECT_EQ(-1, got.loadingPicture);
     EXPECT_EQ(-1, got.cardCharacter);
@@ -1358,6 +1362,46 @@ TEST_F(ContentReadBack, TheOutpostsMultiplayerMapDealsEachTeamItsOwnSpawnPoints)
         ASSERT_NE(fallback, nullptr);
         EXPECT_STREQ(team == 0 ? "hall_south" : "store_south", fallback->GetName());
     }
+}
+
+// The outpost's multiplayer map in a World: its pools make one character of
+// each outfit, of the metatypes the World finds by the map's name, and the
+// World hands out each outfit's own, never the local player's kind; another
+// outfit, or a level without them, gets none.
+TEST_F(ContentReadBack, TheOutpostsMultiplayerMapHandsOutOneCharacterPerOutfit)
+{
+    GameObjectManager::RegisterBuiltKinds();
+    World world;
+    world.m_objectManager = new GameObjectManager(&world);
+    const Structs::WorldDescriptor record(Id("outpost_mp_lvl"));
+    std::int32_t count = 0;
+    const Structs::PoolEntryM_* pools = record.GetMetatypePools(88, count);
+    ASSERT_EQ(WorldSynchronizer::kOutfitCount, count);
+    GameObjectManager::OpenMetatypesFile(GameObjectManager::kMetatypesResource);
+    world.m_slaveMetatype = GameObjectManager::FindMetatypeByPrefix("SlaveMPoutpost_mp_00");
+    ASSERT_GE(world.m_slaveMetatype, kMetatypeCount);
+    for (std::int32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(1, pools[i].count) << i;
+        EXPECT_EQ(world.m_slaveMetatype + i, pools[i].metatype) << i;
+        world.m_objectManager->CreatePooledObject(pools[i].metatype);
+    }
+    GameObjectManager::CloseMetatypesFile(false);
+
+    std::set<GameObject*> handedOut;
+    for (std::int32_t outfit = 0; outfit < WorldSynchronizer::kOutfitCount; ++outfit) {
+        GameObject* character = world.GetMultiplayerCharacter(outfit);
+        ASSERT_NE(character, nullptr) << outfit;
+        ASSERT_NE(character->AsCharacter(), nullptr) << outfit;
+        EXPECT_EQ(world.m_slaveMetatype + outfit, character->m_metatype);
+        EXPECT_FALSE(character->IsPlayer()) << "taken for the main character";
+        EXPECT_TRUE(character->IsInactive()) << "waits for its player";
+        handedOut.insert(character);
+    }
+    EXPECT_EQ(static_cast<std::size_t>(WorldSynchronizer::kOutfitCount), handedOut.size());
+    EXPECT_EQ(nullptr, world.GetMultiplayerCharacter(-1));
+    EXPECT_EQ(nullptr, world.GetMultiplayerCharacter(WorldSynchronizer::kOutfitCount));
+    world.m_slaveMetatype = -1;
+    EXPECT_EQ(nullptr, world.GetMultiplayerCharacter(0)) << "a level without outfit characters";
 }
 
 // The outpost's collision as the physics world builds it from the level

@@ -13,7 +13,9 @@
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
+#include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "hud/Hud.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
@@ -132,6 +134,24 @@ TEST(GameplayMatch, TheReportResumesPausesAndIdlesTheCountdown)
     EXPECT_EQ(expected, GameplayKit::Calls({"Hud::", "SoundManager::SetAmbientSounds", "MenuManager::"}));
     EXPECT_EQ(-1, m.game().m_reportCountdown);
     EXPECT_EQ(-1, m.game().m_menuOpenTimer);
+}
+
+// The running game's match clock is the HUD's match timer, which counts the
+// match down; while no timer runs there, the synchroniser keeps its own.
+TEST(GameplayMatch, TheMatchClockFollowsTheHudsMatchTimer)
+{
+    Match m;
+    ASSERT_NE(m.game().m_hud, nullptr);
+    SyncContext game;
+    m.sync->m_matchState.clock = 70000;
+    m.game().m_hud->ClearMatchTimer();
+    EXPECT_EQ(70000, game.GetMatchTimer()) << "no timer runs on the HUD";
+    m.game().m_hud->SetMatchTimer(70000);
+    // What the HUD's count has come down to.
+    for (const std::int64_t left : {42000, 0}) {
+        m.game().m_hud->m_matchTimer = left;
+        EXPECT_EQ(left, game.GetMatchTimer());
+    }
 }
 
 TEST(GameplayMatch, TheReportFollowsTheResultAfterItsDelay)

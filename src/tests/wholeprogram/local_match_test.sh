@@ -5,7 +5,8 @@
 # (ARKWARDEN_MP_SECRET) opens a timed deathmatch on a port of the system's
 # choice, and a program launched with -join finds it by a search on the
 # loopback broadcast address, proves the secret, takes the match's settings
-# and loads the match's world (which its own command line does not choose);
+# and loads the match's world (which its own command line does not choose),
+# and each side places the other's player in a character of its outfit;
 # one with another secret is dropped by the host, which says so. Every
 # program ends with status 0 on SIGTERM.
 #   local_match_test.sh <arkwarden> <data folder>
@@ -104,6 +105,11 @@ walls=$(grep -a -n -F "outpost_mp_walls.png" "$root/client.txt" | head -n 1 | cu
 wait_for "$root/host.txt" "Comms - device 0 authenticated"
 # The client's player, sent once its world has loaded.
 wait_for "$root/host.txt" "Received player info"
+# Each side gives the other's player a character of its outfit and keeps it:
+# the host's match state lists the client's slot, the client's the host's.
+wait_for "$root/host.txt" "1 | TRUE"
+wait_for "$root/client.txt" "Decode Player Info 0"
+wait_for "$root/client.txt" "0 | TRUE"
 # A program with another secret finds the match too, but never proves the
 # secret: the host drops it and says so.
 start stranger ARKWARDEN_MP_SECRET=another-secret ARKWARDEN_MP_BROADCAST=127.255.255.255 \
@@ -111,6 +117,9 @@ start stranger ARKWARDEN_MP_SECRET=another-secret ARKWARDEN_MP_BROADCAST=127.255
 stranger=$last
 wait_for "$root/host.txt" "did not authenticate in time: dropped"
 grep -a -q -F "Received match settings" "$root/stranger.txt" && fail "the stranger was given the match's settings"
+# Neither side left the match for want of a character (the programs' own
+# ends, below, say goodbye the same way).
+grep -a -q -F "Sending disconnected" "$root/host.txt" "$root/client.txt" && fail "a player was given up"
 sanitized
 stop $stranger "the stranger"
 stop $client "the client"
