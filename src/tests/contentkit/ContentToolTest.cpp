@@ -231,7 +231,7 @@ const Refusal kRefusals[] = {
     {"levels/outpost.txt", "at = 1450 0 500", "at = 1450 0 900", "at = 1450 0 900",
      "a weapon lies at x y z in a room given before it"},
     {"levels/outpost.txt", "rounds = 30\n", "", "[weapon_pickup corridor_rifle]",
-     "the weapon \"corridor_rifle\" lacks \"rounds\""},
+     "the weapon_pickup \"corridor_rifle\" lacks \"rounds\""},
     {"levels/outpost.txt", "box = 1000 400 100 1200 600 300", "box = 900 400 100 1200 600 300", "box = 900 400",
      "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
     {"levels/outpost.txt", "box = 1000 400 100 1200 600 300", "box = 1000 400 100 1200", "box = 1000 400 100 1200",
