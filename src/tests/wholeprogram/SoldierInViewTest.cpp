@@ -105,10 +105,10 @@ TEST(SoldiersOnALevel, TheStoresGuardIsDrawnWhereItStandsBeforeThePlayer)
     const UniformPixels hall = Count(sHall);
     const UniformPixels store = Count(sStore);
     const std::size_t pixels = static_cast<std::size_t>(sStore.width) * static_cast<std::size_t>(sStore.height);
-    // From the hall no soldier is in view, and nothing else wears the green.
-    EXPECT_EQ(0u, hall.all);
-    // Before the guard, its body fills a good part of the view, ahead of the
-    // player: in the frame's middle.
-    EXPECT_GT(store.all, pixels / 100) << "of " << pixels;
-    EXPECT_GT(store.middle, store.all * 3 / 4);
+    // The HUD's health bar, bottom left, is green too: only the view's middle
+    // third, where the HUD draws nothing green, tells of a soldier. From the
+    // hall no soldier is in view, and nothing there wears the green.
+    EXPECT_EQ(0u, hall.middle);
+    // Before the guard, its body fills a good part of the view's middle.
+    EXPECT_GT(store.middle, pixels * 3 / 400) << "of " << pixels;
 }
