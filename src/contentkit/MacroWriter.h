@@ -26,11 +26,11 @@ struct MacroSpec
     std::vector<MacroStep> steps;
 };
 
-// The frames the macro of the spec plays: its steps' frames, and one more
+// The frames the described macro plays: its steps' frames, and one more
 // when keys are still held at the end, to let them go.
 std::int32_t MacroFrames(const MacroSpec& spec);
 
-// The framework's input macro text for the spec, as its macro playback
+// The framework's input macro text for the described steps, as its macro playback
 // reads it: frame markers and the records of key presses and releases and
 // of mouse moves (keyboard and mouse 0, positions as fractions of the
 // screen, at the middle of their pixel so that the reader's truncation gives
