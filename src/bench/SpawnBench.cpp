@@ -31,7 +31,6 @@ struct Level : gametest::MatchLevel
             character->m_team = team;
             character->m_lifeTime = 1;
             gametest::PutInSlot(sync, slot, character, team);
-            sync.m_playerStates[slot] = WorldSynchronizer::kPlayerPlaying;
         }
         for (std::int32_t slot = 0; slot < kPlayers; ++slot)
             sync.m_playerSlots[slot].player->m_position = {1500.0f * static_cast<float>(slot % 4), 0.0f,

@@ -242,6 +242,11 @@ public:
     std::int32_t GetPlayerKillSignatureBackground(const GameObject* character);
     static std::int32_t ComputeDisplayRank(std::int32_t rank, std::int32_t veteranRank, std::int32_t rankCount);
     std::int32_t GetPlayerTeam(const GameObject* character) const;
+    // Whether the character's slot takes part in the match (its connection
+    // state is 1): set by the server's spawn, carried to the clients by the
+    // match state, cleared by the unspawn. The world's mode events take
+    // only such players.
+    bool IsPlayerInMatch(const GameObject* character) const;
     void UpdateTeamRelations();
     void PlayTeamTheme();
     void SpawnPlayer(std::int32_t slot, bool local, std::int32_t team);
@@ -414,9 +419,8 @@ public:
     // events, the timed mode step and the match start use it (set by tests
     // unless said otherwise). Roles and match state: the match host, waiting
     // for players, the end phase, the match state number and the remaining
-    // match time (-1 without a time limit). Player records: the state of
-    // each player slot's record (kPlayerPlaying while playing) and the local
-    // player's index (-1 none). Flags of teams 0 and 1 and the neutral hill
+    // match time (-1 without a time limit). The local player's index is
+    // this device's slot (-1 none). Flags of teams 0 and 1 and the neutral hill
     // flag (team -1), each with its holder, the two flag bases and the hill
     // point. The bomb's owner and reference point, the defusers. Conquest
     // zones with their members, owners and progress timers advanced by ms x
@@ -426,11 +430,9 @@ public:
     // Team and player scores. Messages to the peers and score-display
     // refreshes are recorded; RequestGameplayMessage declines while
     // m_declineMessages is set.
-    static constexpr std::int32_t kPlayerPlaying = 1;
     static constexpr std::int32_t kZoneCount = 3;
     static constexpr std::int32_t kNoTimer = -1;
-    bool IsPlaying(const GameObject* character) const;
-    std::int32_t GetLocalPlayerIndex() const { return m_localPlayerIndex; }
+    std::int32_t GetLocalPlayerIndex() const { return m_localSlot; }
 
     GameObject* GetFlag(std::int32_t team) const { return FlagSlot(team) >= 0 ? m_modeFlags[FlagSlot(team)] : nullptr; }
     GameObject* GetFlagHolder(std::int32_t team) const
@@ -519,8 +521,6 @@ public:
     bool StartRadarSatellite(GameObject* launcher, std::int32_t type);
     bool StopRadarSatellite(GameObject* launcher, std::int32_t type);
 
-    std::int32_t m_playerStates[12] = {};
-    std::int32_t m_localPlayerIndex = -1;
     GameObject* m_modeFlags[3] = {};
     GameObject* m_flagHolders[3] = {};
     GameObject* m_flagBases[2] = {};

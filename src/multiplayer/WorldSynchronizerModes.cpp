@@ -52,16 +52,6 @@ bool Contains(const std::vector<GameObject*>& list, const GameObject* object)
 
 } // namespace
 
-bool WorldSynchronizer::IsPlaying(const GameObject* character) const
-{
-    if (!character)
-        return false;
-    for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot)
-        if (m_playerSlots[slot].player == character)
-            return m_playerStates[slot] == kPlayerPlaying;
-    return false;
-}
-
 bool WorldSynchronizer::IsDefuser(const GameObject* character) const
 {
     return character && Contains(m_defusers, character);

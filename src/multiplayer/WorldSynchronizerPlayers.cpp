@@ -138,6 +138,16 @@ std::int32_t WorldSynchronizer::GetPlayerTeam(const GameObject* character) const
     return -1;
 }
 
+bool WorldSynchronizer::IsPlayerInMatch(const GameObject* character) const
+{
+    if (character == nullptr)
+        return false;
+    for (std::uint32_t slot = 0; slot < m_playerSlotCount && slot < kPlayerSlots; ++slot)
+        if (m_playerSlots[slot].player == character)
+            return m_matchState.players[slot].GetConnection() == 1;
+    return false;
+}
+
 void WorldSynchronizer::UpdateTeamRelations()
 {
     for (std::uint32_t slot = 0; slot < m_playerSlotCount && slot < kPlayerSlots; ++slot) {

@@ -204,7 +204,7 @@ std::int32_t World::HandleMultiplayerEvent(Character* character, std::int32_t ev
     if (character->health <= 0.0f && (character->IsPlayer() || synchronizer->IsServer()) &&
         !PassesWhenDead(eventType))
         return 0;
-    if (!synchronizer->IsPlaying(character))
+    if (!synchronizer->IsPlayerInMatch(character))
         return 0;
     const std::int32_t mode = GetGameMode();
     if (mode != kModeNoTeams && TeamOf(character) < 0)

@@ -53,7 +53,6 @@ struct ModeMatch
             for (std::int32_t slot = 0; slot < 2; ++slot) {
                 sync.m_matchState.players[slot].SetTeam(slot);
                 sync.m_matchState.players[slot].SetConnection(1);
-                sync.m_playerStates[slot] = WorldSynchronizer::kPlayerPlaying;
             }
             sync.m_matchResultDirty = true;
             for (std::int32_t slot = 0; slot < 2; ++slot) {

@@ -341,7 +341,6 @@ struct BombPlay
             for (std::int32_t slot = 0; slot < 2; ++slot) {
                 sync.m_matchState.players[slot].SetTeam(slot);
                 sync.m_matchState.players[slot].SetConnection(1);
-                sync.m_playerStates[slot] = WorldSynchronizer::kPlayerPlaying;
                 Character* character = sync.GetPlayer(slot)->AsCharacter();
                 character->health = 100.0f;
                 character->m_lifeTime = 1;

@@ -71,6 +71,43 @@ TEST(WorldSynchronizerJoin, AClientsOwnRecordSpawnsItOnTheServerWithWeaponsAndAM
     gametest::GiveWeapons(host.main, {});
 }
 
+// The match's own flow marks who takes part: the server's spawn, the
+// match state that carries it to the clients, the leave that clears it.
+TEST(WorldSynchronizerJoin, ASpawnedPlayerTakesPartOnEveryPeerAndALeaverOnNone)
+{
+    SyncMatch match(2);
+    SyncPeer& host = *match.server;
+    SyncPeer& stayer = *match.clients[0];
+    SyncPeer& leaver = *match.clients[1];
+    match.MakeAll();
+    for (int frame = 0; frame < 4; ++frame)
+        match.Exchange();
+    for (SyncPeer* peer : {&host, &stayer, &leaver}) {
+        WorldSynchronizer& sync = *peer->sync;
+        for (std::int32_t slot = 0; slot < 3; ++slot) {
+            ASSERT_NE(nullptr, sync.GetPlayer(slot)) << peer->playerName << " slot " << slot;
+            EXPECT_TRUE(sync.IsPlayerInMatch(sync.GetPlayer(slot))) << peer->playerName << " slot " << slot;
+        }
+        // Characters of the level that no participant uses take no part.
+        for (Character* outfit : peer->outfits)
+            if (sync.GetNetworkId(outfit) < 0)
+                EXPECT_FALSE(sync.IsPlayerInMatch(outfit)) << peer->playerName;
+        EXPECT_FALSE(sync.IsPlayerInMatch(nullptr));
+    }
+
+    GameObject* leftOnHost = host.sync->GetPlayer(2);
+    GameObject* leftOnStayer = stayer.sync->GetPlayer(2);
+    leaver.sync->SendDisconnect(true);
+    for (int frame = 0; frame < 4; ++frame)
+        match.Exchange();
+    EXPECT_EQ(nullptr, host.sync->GetPlayer(2));
+    EXPECT_EQ(nullptr, stayer.sync->GetPlayer(2));
+    EXPECT_FALSE(host.sync->IsPlayerInMatch(leftOnHost));
+    EXPECT_FALSE(stayer.sync->IsPlayerInMatch(leftOnStayer));
+    EXPECT_TRUE(stayer.sync->IsPlayerInMatch(stayer.sync->GetPlayer(0)));
+    EXPECT_TRUE(host.sync->IsPlayerInMatch(host.sync->GetPlayer(1)));
+}
+
 TEST(WorldSynchronizerJoin, AServerTakesFromAClientOnlyTheClientsOwnRecord)
 {
     SyncMatch match(2);
@@ -471,7 +508,6 @@ struct LeavingInMode
         sync.m_waitingForPlayers = false;
         sync.m_spawnConfirmed[1] = true;
         sync.m_matchState.clock = 60000;
-        sync.m_playerStates[1] = WorldSynchronizer::kPlayerPlaying;
         guest = sync.GetPlayer(1)->AsCharacter();
         guest->health = 100.0f;
         guest->m_lifeTime = 1;

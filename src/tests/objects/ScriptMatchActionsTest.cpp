@@ -312,6 +312,7 @@ TEST_F(ScriptZones, AZoneOfTheZoneModesLetsCharactersInAndOutAfterTheirFirstMome
 
     // The local player counts on a host, not on a dedicated server (a
     // server whose connection id is still -1).
+    level.sync.m_localSlot = -1;
     Enter(level.main, true);
     Run(400, 0);
     EXPECT_FALSE(level.sync.IsZoneMember(0, level.main));

@@ -122,13 +122,12 @@ public:
                 character->m_team = team;
                 character->m_lifeTime = 1;
                 gametest::PutInSlot(sync, slot, character, team);
-                sync.m_playerStates[slot] = WorldSynchronizer::kPlayerPlaying;
                 players[team][i] = character;
             }
         main = players[0][0];
         main->characterFlags |= Character::kCharacterPlayer;
         world.m_mainCharacter = main;
-        sync.m_localPlayerIndex = 0;
+        sync.m_localSlot = 0;
         for (std::int32_t team = 0; team < 2; ++team) {
             sync.m_modeFlags[team] = Add("Flag" + std::to_string(team), 0);
             sync.m_flagBases[team] = Add("Base" + std::to_string(team), 0);

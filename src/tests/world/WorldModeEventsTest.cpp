@@ -59,9 +59,9 @@ TEST(WorldModeEvents, GatesRefuseUntimedMatchesDeadCharactersAndPlayersWithoutRe
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 3), 0);
     level.sync.m_matchState.clock = MatchLevel::kMatchTime;
 
-    level.sync.m_playerStates[1] = 0;
+    level.sync.m_matchState.players[1].SetConnection(0);
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 3), 0);
-    level.sync.m_playerStates[1] = WorldSynchronizer::kPlayerPlaying;
+    level.sync.m_matchState.players[1].SetConnection(1);
 
     level.sync.m_matchState.players[1].SetTeam(-1);
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 3), 0);

@@ -88,7 +88,7 @@ TEST(WorldModeUpdate, TheLastMinutePublishesTheRoomWhenOnlineAndHosting)
         MatchLevel level(1);
         app.m_onlineServices.online = c.online;
         level.sync.m_playerSlots[0].info.SetMatchHost(c.host);
-        level.sync.m_localPlayerIndex = c.localIndex;
+        level.sync.m_localSlot = c.localIndex;
         level.sync.m_matchState.clock = 30000;
         level.Step(16);
         level.Step(16);
@@ -127,7 +127,7 @@ TEST(WorldModeUpdate, FlagCarriersAreNoticedOnceTheirTimerRunsOut)
 
     // A server without a local player leaves the notices alone.
     MatchLevel dedicated(2);
-    dedicated.sync.m_localPlayerIndex = -1;
+    dedicated.sync.m_localSlot = -1;
     ASSERT_EQ(dedicated.world.OnMultiplayerEvent(dedicated.players[0][1], 3), 1);
     dedicated.Run(31000, 1000);
     EXPECT_FALSE(dedicated.world.m_modeFlags[1]);

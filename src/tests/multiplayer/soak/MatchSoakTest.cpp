@@ -253,9 +253,6 @@ struct SoakMatch
                     if (character->m_lifeTime <= 0)
                         character->m_lifeTime = 1;
                 }
-                // The mode events take players marked as playing, a mark
-                // nothing in the match's flow sets yet.
-                sync.m_playerStates[slot] = WorldSynchronizer::kPlayerPlaying;
             }
     }
 
