@@ -473,8 +473,9 @@ void World::CaptureZone(std::int32_t team, std::int32_t zone)
     synchronizer->UpdateScoreDisplay();
 }
 
-// ---- VIPs: the server keeps the VIP slots and scores; the player's HUD
-// follows on every machine.
+// ---- VIPs: the server elects the VIPs and keeps the scores; every machine
+// keeps the VIP slots, a client as the server's events tell it, and the
+// player's HUD follows.
 
 std::int32_t World::KillVIP(Character* character, GameObject* killer)
 {
@@ -484,8 +485,10 @@ std::int32_t World::KillVIP(Character* character, GameObject* killer)
     const std::int32_t victimTeam = TeamOf(character);
     if (!IsCharacterLike(killer) || synchronizer.GetVIP(victimTeam) != character)
         return RefuseEvent(kKillVIP);
-    if (!synchronizer.IsServer())
+    if (!synchronizer.IsServer()) {
+        synchronizer.SetVIP(victimTeam, nullptr);
         return 1;
+    }
     if (!synchronizer.RequestGameplayMessage(character, kKillVIP, killer))
         return 0;
     synchronizer.SetVIP(victimTeam, nullptr);
@@ -530,6 +533,8 @@ std::int32_t World::DisconnectVIP(Character* character)
             return 0;
         synchronizer.SetVIP(team, nullptr);
         synchronizer.StartVIPTimer(team);
+    } else if (synchronizer.GetVIP(team) == character) {
+        synchronizer.SetVIP(team, nullptr);
     }
     if (character->IsPlayer())
         if (Hud* hud = CurrentHud())
@@ -542,12 +547,20 @@ std::int32_t World::SetNewVIP(Character* character)
     WorldSynchronizer& synchronizer = *Synchronizer();
     if (synchronizer.IsMatchOver() || synchronizer.IsWaitingForPlayers())
         return 0;
-    if (synchronizer.IsServer()) {
+    const bool server = synchronizer.IsServer();
+    if (server) {
+        // Only the server's own election names a VIP: one that a client's
+        // message names (its own character) is refused.
+        if (synchronizer.m_processingMessages) {
+            AKLogger::Log(AKLP_MULTIPLAYER, 2, "%s: a new VIP from a peer is refused", character->GetName());
+            return 0;
+        }
         if (!synchronizer.RequestGameplayMessage(character, kNewVIP, 1))
             return 0;
-        synchronizer.SetVIP(TeamOf(character), character);
-        character->health = character->GetMaxHealth(false);
     }
+    synchronizer.SetVIP(TeamOf(character), character);
+    if (server)
+        character->health = character->GetMaxHealth(false);
     if (character->IsPlayer())
         if (Hud* hud = CurrentHud()) {
             hud->SetVIPMarker(true);

@@ -525,6 +525,59 @@ TEST(WorldSynchronizerGameModes, TheVipIsAnUnhurtActivePlayerOfTheTeam)
     EXPECT_EQ(sync.ChooseNewVip(2), nullptr);
 }
 
+// A client keeps the VIPs the server's events name: the election's new
+// VIP, gone again with its death. Only the server's election names one: a
+// client's own claim, or an event naming nobody, changes nothing.
+TEST(WorldSynchronizerGameModes, TheClientKeepsTheVipsTheServerElects)
+{
+    {
+        ModeMatch fixture(7);
+        WorldSynchronizer& host = *fixture.host.sync;
+        WorldSynchronizer& guest = *fixture.guest.sync;
+        ASSERT_EQ(fixture.host.world.OnMultiplayerEvent(fixture.guestOnHost, 26), 1);
+        EXPECT_EQ(host.GetVIP(1), fixture.guestOnHost);
+        fixture.Deliver();
+        EXPECT_EQ(guest.GetVIP(1), fixture.guest.main);
+        EXPECT_EQ(guest.GetVIP(0), nullptr);
+
+        Character* killer = host.GetPlayer(0)->AsCharacter();
+        ASSERT_EQ(fixture.host.world.HandleMultiplayerEvent(fixture.guestOnHost, 13, killer), 1);
+        EXPECT_EQ(host.GetVIP(1), nullptr);
+        fixture.Deliver();
+        EXPECT_EQ(guest.GetVIP(1), nullptr);
+    }
+
+    struct Case
+    {
+        const char* what;
+        bool atServer;
+        Bytes message;
+        // The slot whose character becomes its team's VIP (-1 none).
+        std::int32_t vipSlot;
+    };
+    const std::vector<Case> cases = {
+        {"the guest, from the server", false, Event(38, 1, -1), 1},
+        {"the host's player, from the server", false, Event(38, 0, -1), 0},
+        {"nobody, from the server", false, Event(38, 0xFF, -1), -1},
+        {"an empty slot, from the server", false, Event(38, 5, -1), -1},
+        {"a cut message", false, Cut(Event(38, 1, -1)), -1},
+        {"the client itself, at the server", true, Event(38, 1, -1), -1},
+    };
+    for (const Case& c : cases) {
+        ModeMatch fixture(7);
+        SyncPeer& peer = c.atServer ? fixture.host : fixture.guest;
+        fixture.Use(peer);
+        Queue(*peer.comms, c.message, 0);
+        peer.Pump();
+        fixture.Deliver();
+        for (SyncPeer* side : {&fixture.host, &fixture.guest})
+            for (std::int32_t team = 0; team < 2; ++team) {
+                GameObject* expected = &peer == side && c.vipSlot == team ? side->sync->GetPlayer(team) : nullptr;
+                EXPECT_EQ(side->sync->GetVIP(team), expected) << c.what << ", " << side->playerName << " team " << team;
+            }
+    }
+}
+
 // An event message names its object by index: a zone entry (35) with
 // parameter 2 reaches the world as the entry into the third zone of the
 // mode's set, and nothing in a mode without zones.
