@@ -24,6 +24,7 @@
 #include "objects/RotateState.h"
 #include "objects/GameObjectManager.h"
 #include "objects/ObjectRecords.h"
+#include "profile/RanksMP.h"
 #include "random/GameRandom.h"
 #include "records/Character.h"
 #include "records/Color_.h"
@@ -227,8 +228,8 @@ void ReadObjectRecord(const std::uint8_t* data, std::int32_t size)
     (void)object.GetAttachNodeName();
 }
 
-// The story, then the same bytes as a world record and as presets, then as
-// a language file.
+// The story, then the same bytes as a world record, as presets and as a
+// rank table's ranks, then as a language file.
 void ReadPlayable(const std::uint8_t* data, std::int32_t size)
 {
     {
@@ -244,6 +245,14 @@ void ReadPlayable(const std::uint8_t* data, std::int32_t size)
         std::int32_t count = 0;
         Structs::ReadRecordList(in, 8, presets, count);
         Structs::DeleteRecordList(presets);
+    }
+    {
+        // A refused list keeps nothing; a read one no more than the bytes hold.
+        RecordReader in(data, size);
+        std::vector<Structs::MPRank> ranks;
+        const bool read = RanksMP::ReadRanks(in, ranks);
+        if (read ? ranks.size() * RanksMP::kRecordBytes > static_cast<std::size_t>(size) : !ranks.empty())
+            std::abort();
     }
     const gametest::Bytes bytes(data, data + size);
     gametest::LevelResources resources;

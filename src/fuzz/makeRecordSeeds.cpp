@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "contentkit/RankTableWriter.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitStates.h"
@@ -72,6 +73,10 @@ int main(int argc, char** argv)
     ok = gametest::WriteSeedFile(folder, "world", world, 4) && ok;
     ok = gametest::WriteSeedFile(folder, "world_cut", Cut(world, 5), 4) && ok;
     ok = gametest::WriteSeedFile(folder, "language", language, 4) && ok;
+    const gametest::Bytes ranks =
+        contentkit::BuildRankRecords(std::vector<Structs::MPRank>{{131072, 0}, {131073, 500}, {131074, 1100}});
+    ok = gametest::WriteSeedFile(folder, "ranks", ranks, 4) && ok;
+    ok = gametest::WriteSeedFile(folder, "ranks_cut", Cut(ranks, 3), 4) && ok;
     ok = gametest::WriteSeedFile(folder, "language_cut", Cut(language, 3), 4) && ok;
     ok = gametest::WriteSeedFile(folder, "record_cut", Cut(record, 7), 0) && ok;
     ok = gametest::WriteSeedFile(folder, "metatypes", metatypes, 1) && ok;

@@ -407,6 +407,8 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
         ReadStory(*source, errors);
     if (const SourceText* source = load("presets.txt", true))
         ReadPresets(*source, errors);
+    if (const SourceText* source = load("ranks.txt", true))
+        ReadRanks(*source, errors);
     if (const SourceText* source = load("desktop.txt", true))
         ReadDesktop(*source, errors);
     MakeEffects(root, errors);
@@ -1409,6 +1411,52 @@ bool ContentSources::ReadPresets(const SourceText& source, std::vector<std::stri
             errors.push_back(source.Where(checked.Find("values")->line, "a preset holds two values"));
         presets.emplace_back(values.size() > 0 ? values[0] : 0, values.size() > 1 ? values[1] : 0);
     }
+    return errors.size() == before;
+}
+
+bool ContentSources::ReadRanks(const SourceText& source, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    ranksOrigin = source.Where(1, "");
+    // A participant's record carries the rank in 7 bits and the veteran
+    // rank in 4.
+    constexpr std::size_t kMaxRanks = 127;
+    constexpr std::size_t kMaxVeterans = 15;
+    static const std::vector<Rule> rules = {{"title", Type::StringRef, true, false}, {"xp", Type::Integers, true, false}};
+    std::set<std::string> names;
+    for (const SourceText::Section& section : source.Sections()) {
+        if (!Admit(source, section, {"rank", "veteran"}, "the rank table", names, errors))
+            continue;
+        const Checked checked(source, section, rules, errors);
+        if (!checked.Good())
+            continue;
+        const bool veteran = section.kind == "veteran";
+        const SourceText::Entry* xp = checked.Find("xp");
+        const std::vector<std::int32_t> values = checked.Integers("xp");
+        const std::size_t first = veteran ? veterans.size() : ranks.size();
+        for (const std::int32_t value : values) {
+            if (value < 0)
+                errors.push_back(source.Where(xp->line, "an experience is not below 0"));
+            else if (!veteran && !ranks.empty() && value <= ranks.back().xp)
+                errors.push_back(source.Where(xp->line, "the ranks' experience rises from rank to rank"));
+            if (veteran)
+                veterans.push_back({0, value});
+            else
+                ranks.push_back({0, value});
+        }
+        if (!veteran && ranks.size() > kMaxRanks && first <= kMaxRanks)
+            errors.push_back(source.Where(xp->line, "the rank table holds more than 127 ranks"));
+        if (veteran && veterans.size() > kMaxVeterans && first <= kMaxVeterans)
+            errors.push_back(source.Where(xp->line, "the rank table holds more than 15 veteran ranks"));
+        const std::size_t end = veteran ? veterans.size() : ranks.size();
+        const SourceText::Entry* title = checked.Find("title");
+        for (std::size_t i = first; i < end; ++i)
+            m_stringRefs.push_back({title->value, title->line, &source, [this, veteran, i]() -> std::int32_t& {
+                                        return veteran ? veterans[i].title : ranks[i].title;
+                                    }});
+    }
+    if (ranks.empty())
+        errors.push_back(source.Where(0, "the rank table holds no rank"));
     return errors.size() == before;
 }
 

@@ -12,6 +12,7 @@
 #include "makecontent/HudMovieMaker.h"
 #include "makecontent/SoundSynth.h"
 #include "makecontent/SourceText.h"
+#include "profile/RanksMP.h"
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,10 @@
 //   states.txt         the application's state machine, first state first
 //   story.txt          campaign chapters and multiplayer maps
 //   presets.txt        multiplayer presets
+//   ranks.txt          the multiplayer rank table: the ranks ("[rank name]",
+//                      a title and the experience of each of its ranks, in
+//                      rising order) and the veteran ranks ("[veteran
+//                      name]", a title and the experience each one asks)
 //   levels/<name>.txt  one level each: its world record, then its rooms
 //                      ("[room name]", a box), the portals joining them
 //                      ("[portal name]", a box and two rooms), the
@@ -283,6 +288,10 @@ public:
     std::string storyOrigin;
     std::vector<std::pair<std::int32_t, std::int32_t>> presets;
     std::string presetsOrigin;
+    // The rank table's records, their titles' string ids resolved.
+    std::vector<Structs::MPRank> ranks;
+    std::vector<Structs::MPVeteran> veterans;
+    std::string ranksOrigin;
     std::vector<Level> levels;
     Rifle rifle;
     std::vector<Language> languages;
@@ -336,6 +345,7 @@ private:
     bool ReadStates(const SourceText& source, std::vector<std::string>& errors);
     bool ReadStory(const SourceText& source, std::vector<std::string>& errors);
     bool ReadPresets(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadRanks(const SourceText& source, std::vector<std::string>& errors);
     bool ReadLevel(const SourceText& source, std::vector<std::string>& errors);
     bool ReadLevelGeometry(const SourceText& source, const SourceText::Section& section, Level& level,
                            std::vector<std::string>& errors);

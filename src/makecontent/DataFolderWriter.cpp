@@ -11,6 +11,7 @@
 #include "contentkit/ReverbBankWriter.h"
 #include "contentkit/SoundPackWriter.h"
 #include "contentkit/ProceduralTextures.h"
+#include "contentkit/RankTableWriter.h"
 #include "contentkit/SceneDatabaseWriter.h"
 #include "contentkit/SoldierAutomatonWriter.h"
 #include "contentkit/StoryWriter.h"
@@ -110,6 +111,10 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     std::vector<Resource> resources;
     resources.push_back({"data/game/presets.bin", "presets_bin", Structs::MPGamePreset::kResourceId,
                          contentkit::BuildPresets(sources.presets), sources.presetsOrigin});
+    resources.push_back({"data/game/ranks.bin", "ranks_bin", RanksMP::kRankResource,
+                         contentkit::BuildRankRecords(sources.ranks), sources.ranksOrigin});
+    resources.push_back({"data/game/ranks_veteran.bin", "ranks_veteran_bin", RanksMP::kVeteranResource,
+                         contentkit::BuildRankRecords(sources.veterans), sources.ranksOrigin});
     // The story's bytes wait for the levels' ids.
     resources.push_back({"data/game/story.bin", "story_bin", Structs::Story::kResourceId, {}, sources.storyOrigin});
     resources.push_back({"data/states/application.automat", "application_automat", iFPS::kStateMachineResource,

@@ -2,9 +2,63 @@
 
 #include <utility>
 
+#include "records/RecordReader.h"
+#include "resources/AKLogger.h"
+#include "resources/ResStream.h"
+
+namespace {
+
+template <class Record> bool ReadRecords(RecordReader& in, std::vector<Record>& out)
+{
+    out.clear();
+    const std::int32_t count = in.ReadInt();
+    std::vector<Record> records;
+    if (!in.IsBad() && count > 0 && in.CheckCount(count, RanksMP::kRecordBytes)) {
+        records.resize(static_cast<std::size_t>(count));
+        for (Record& record : records) {
+            record.title = in.ReadInt();
+            record.xp = in.ReadInt();
+        }
+    }
+    if (in.IsBad())
+        return false;
+    out = std::move(records);
+    return true;
+}
+
+template <class Record>
+bool LoadRecords(std::int32_t resource, const char* what, bool (*read)(RecordReader&, std::vector<Record>&),
+                 std::vector<Record>& out)
+{
+    out.clear();
+    ResStream stream(resource);
+    if (!stream.IsOpen()) {
+        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: the %s (resource %d) could not be opened\n", what, resource);
+        return false;
+    }
+    RecordReader in(&stream);
+    if (read(in, out))
+        return true;
+    AKLogger::Log(AKLP_GENERAL, 3, "ERROR: the %s (resource %d) is refused: %s\n", what, resource, in.GetError());
+    return false;
+}
+
+} // namespace
+
 RanksMP::RanksMP(std::vector<Structs::MPRank> ranks, std::vector<Structs::MPVeteran> veterans)
     : m_ranks(std::move(ranks)), m_veterans(std::move(veterans))
 {
+}
+
+bool RanksMP::ReadRanks(RecordReader& in, std::vector<Structs::MPRank>& out) { return ReadRecords(in, out); }
+
+bool RanksMP::ReadVeterans(RecordReader& in, std::vector<Structs::MPVeteran>& out) { return ReadRecords(in, out); }
+
+bool RanksMP::Load()
+{
+    const bool ranks = LoadRecords(kRankResource, "rank table", &RanksMP::ReadRanks, m_ranks);
+    const bool veterans = LoadRecords(kVeteranResource, "veteran rank table", &RanksMP::ReadVeterans, m_veterans);
+    return ranks && veterans;
 }
 
 std::int32_t RanksMP::GetRankForXp(std::int32_t xp) const
@@ -14,4 +68,45 @@ std::int32_t RanksMP::GetRankForXp(std::int32_t xp) const
     while (rank < count && m_ranks[static_cast<std::size_t>(rank)].xp <= xp)
         ++rank;
     return rank;
+}
+
+const Structs::MPRank* RanksMP::ClampedRank(std::int32_t rank, const char* accessor) const
+{
+    const std::int32_t count = GetRankCount();
+    if (rank <= 0 || rank > count)
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "Error in : RanksMP::%s(int rank = %d). Invalid rank", accessor, rank);
+    if (count == 0)
+        return nullptr;
+    const std::int32_t index = rank <= 0 ? 0 : (rank > count ? count - 1 : rank - 1);
+    return &m_ranks[static_cast<std::size_t>(index)];
+}
+
+std::int32_t RanksMP::GetXpForRank(std::int32_t rank) const
+{
+    const Structs::MPRank* record = ClampedRank(rank, "GetXpForRank");
+    return record != nullptr ? record->xp : 0;
+}
+
+std::int32_t RanksMP::GetRankTitle(std::int32_t rank) const
+{
+    const Structs::MPRank* record = ClampedRank(rank, "GetRankTitle");
+    return record != nullptr ? record->title : 0;
+}
+
+std::int32_t RanksMP::GetVeteranTitle(std::int32_t veteranRank) const
+{
+    if (veteranRank >= 1 && veteranRank <= GetVeteranCount())
+        return m_veterans[static_cast<std::size_t>(veteranRank - 1)].title;
+    AKLogger::Log(AKLP_MULTIPLAYER, 3, "Error in : RanksMP::GetVeteranTitle(int veteranRank = %d). Invalid veteranRank",
+                  veteranRank);
+    return 0;
+}
+
+std::int32_t RanksMP::GetVeteranXP(std::int32_t veteranRank) const
+{
+    if (veteranRank >= 0 && veteranRank < GetVeteranCount())
+        return m_veterans[static_cast<std::size_t>(veteranRank)].xp;
+    AKLogger::Log(AKLP_MULTIPLAYER, 3, "Error in : RanksMP::GetVeteranXP(int veteranRank = %d). Invalid veteranRank",
+                  veteranRank);
+    return 0;
 }

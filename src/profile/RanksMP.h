@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+class RecordReader;
+
 namespace Structs {
 // A rank: its title's localised string id and the experience at which it is
 // reached.
@@ -22,12 +24,29 @@ struct MPVeteran
 
 // The multiplayer rank table: rank i + 1 is record i, veteran rank i + 1 is
 // veteran record i. Thresholds are expected to rise with the rank; nothing
-// checks it.
+// checks it. The game's table comes from two data resources, each a record
+// count and that many records of two words (title, then experience).
 class RanksMP
 {
 public:
+    static constexpr std::int32_t kRankResource = 6348;
+    static constexpr std::int32_t kVeteranResource = 6350;
+    static constexpr std::int32_t kRecordBytes = 8;
+
     RanksMP() = default;
     RanksMP(std::vector<Structs::MPRank> ranks, std::vector<Structs::MPVeteran> veterans);
+
+    // Reads the ranks, then the veteran ranks, from the game data. A
+    // resource that is missing or refused leaves its list empty, with one
+    // log line, and the answer is false.
+    bool Load();
+    // The second step of the multiplayer manager's tables: nothing to build.
+    void Init() {}
+    // One resource's records after their count; a count of 0 or below is an
+    // empty list. False, and the list left empty, when the records are cut
+    // short or the count is more than the data can hold.
+    static bool ReadRanks(RecordReader& in, std::vector<Structs::MPRank>& out);
+    static bool ReadVeterans(RecordReader& in, std::vector<Structs::MPVeteran>& out);
 
     std::int32_t GetRankCount() const { return static_cast<std::int32_t>(m_ranks.size()); }
     std::int32_t GetVeteranCount() const { return static_cast<std::int32_t>(m_veterans.size()); }
@@ -36,8 +55,21 @@ public:
     // never compared: any experience, negative too, is at least rank 1, and
     // so is every experience with an empty table.
     std::int32_t GetRankForXp(std::int32_t xp) const;
+    // A rank's threshold and title; a rank outside 1 to the count is logged
+    // and answered for the first or the last rank (0 with no ranks).
+    std::int32_t GetXpForRank(std::int32_t rank) const;
+    std::int32_t GetRankTitle(std::int32_t rank) const;
+    // The title of the veteran rank held (from 1) and the experience a
+    // player holding that many veteran ranks must reach to take the next
+    // (from 0); outside the table, logged and 0.
+    std::int32_t GetVeteranTitle(std::int32_t veteranRank) const;
+    std::int32_t GetVeteranXP(std::int32_t veteranRank) const;
 
 private:
+    // The record of a rank clamped to the table (logged under the
+    // accessor's name when outside); null with no ranks.
+    const Structs::MPRank* ClampedRank(std::int32_t rank, const char* accessor) const;
+
     std::vector<Structs::MPRank> m_ranks;
     std::vector<Structs::MPVeteran> m_veterans;
 };

@@ -79,5 +79,11 @@ public:
 
     static inline MultiplayerManager* s_instance = nullptr;
     void Update(std::int32_t dt) { CallLog::Record("MultiplayerManager::Update " + std::to_string(dt)); }
-    void LoadTables() { CallLog::Record("MultiplayerManager::LoadTables"); }
+    // Recorded; the rank table is read from the game data.
+    void LoadTables()
+    {
+        CallLog::Record("MultiplayerManager::LoadTables");
+        ranks.Load();
+        ranks.Init();
+    }
 };

@@ -58,6 +58,8 @@
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFileManager.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "profile/RanksMP.h"
+#include "standin/MultiplayerManager.h"
 
 #include <png.h>
 
@@ -267,6 +269,12 @@ const Refusal kRefusals[] = {
      "[multiplayer range_mp]\nname = levels.range_name\ndescription = levels.range_description\n",
      "[multiplayer range_mp]", "a multiplayer map is played in its level's rooms"},
     {"presets.txt", "values = 0 10", "values = 0 10 20", "values =", "a preset holds two values"},
+    {"ranks.txt", "xp = 0 500 1100", "xp = 0 500 400", "xp = 0 500 400", "the ranks' experience rises from rank to rank"},
+    {"ranks.txt", "xp = 0 500 1100", "xp = -5 500 1100", "xp = -5", "an experience is not below 0"},
+    {"ranks.txt", "title = ranks.veteran", "title = ranks.general", "title = ranks.general",
+     "no string \"ranks.general\" in the English strings"},
+    {"ranks.txt", "xp = 150000", "xp = 150000 150000", "xp = 150000", "the rank table holds more than 15 veteran ranks"},
+    {"ranks.txt", "[rank recruit]", "[grade recruit]", "[grade recruit]", "unknown kind \"grade\" of the rank table"},
     {"sounds/sounds.txt", "wave = sine\npitch = 110 60", "wave = hum\npitch = 110 60", "wave = hum",
      "\"hum\" is no wave (sine, square, saw, triangle, noise)"},
     {"sounds/sounds.txt", "pitch = 110 60", "pitch = 20000", "pitch = 20000",
@@ -574,6 +582,40 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_EQ("Training ground", got.cardTitleText);
     EXPECT_EQ("Training camp", got.cardPositionText);
     EXPECT_EQ("Firing range", got.rangeName);
+}
+
+// The multiplayer manager's tables give the running game the source's ranks:
+// fifty of them under ten titles, five each, and fifteen veteran ranks.
+TEST_F(ContentReadBack, TheMultiplayerManagerReadsTheRankTableOfTheSource)
+{
+    gametest::LogFilterScope everything;
+    std::string out;
+    MultiplayerManager manager;
+    std::string first, sixth, veteran;
+    {
+        gametest::ConsoleCapture console;
+        manager.LoadTables();
+        StringTable strings;
+        ASSERT_TRUE(strings.LoadLanguage(StringTable::LANG_EN));
+        first = strings.GetString(manager.ranks.GetRankTitle(1));
+        sixth = strings.GetString(manager.ranks.GetRankTitle(6));
+        veteran = strings.GetString(manager.ranks.GetVeteranTitle(15));
+        out = console.Take();
+    }
+    EXPECT_EQ(std::string::npos, out.find("ERROR")) << out;
+    const RanksMP& ranks = manager.ranks;
+    EXPECT_EQ(50, ranks.GetRankCount());
+    EXPECT_EQ(15, ranks.GetVeteranCount());
+    EXPECT_EQ("Recruit", first);
+    EXPECT_EQ("Private", sixth);
+    EXPECT_EQ("Veteran", veteran);
+    EXPECT_EQ(ranks.GetRankTitle(1), ranks.GetRankTitle(5));
+    EXPECT_EQ(1, ranks.GetRankForXp(0));
+    EXPECT_EQ(1, ranks.GetRankForXp(499));
+    EXPECT_EQ(2, ranks.GetRankForXp(500));
+    EXPECT_EQ(50, ranks.GetRankForXp(ranks.GetXpForRank(50)));
+    EXPECT_EQ(49, ranks.GetRankForXp(ranks.GetXpForRank(50) - 1));
+    EXPECT_GT(ranks.GetVeteranXP(0), ranks.GetXpForRank(50));
 }
 
 // The blob shadows' database, shaders and texture are the game's own: the
