@@ -433,6 +433,9 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
             ref.worlds->push_back(static_cast<std::int32_t>(level - levels.begin()));
     }
     ResolveStrings(errors);
+    for (const RankTitle& title : m_rankTitles)
+        for (std::size_t i = title.first; i < title.end; ++i)
+            (title.veteran ? veterans[i].title : ranks[i].title) = title.id;
     return errors.size() == before;
 }
 
@@ -1448,12 +1451,13 @@ bool ContentSources::ReadRanks(const SourceText& source, std::vector<std::string
             errors.push_back(source.Where(xp->line, "the rank table holds more than 127 ranks"));
         if (veteran && veterans.size() > kMaxVeterans && first <= kMaxVeterans)
             errors.push_back(source.Where(xp->line, "the rank table holds more than 15 veteran ranks"));
-        const std::size_t end = veteran ? veterans.size() : ranks.size();
+        // One reference for the section's title, given to its ranks once
+        // the strings are resolved.
+        const std::size_t span = m_rankTitles.size();
+        m_rankTitles.push_back({veteran, first, veteran ? veterans.size() : ranks.size(), 0});
         const SourceText::Entry* title = checked.Find("title");
-        for (std::size_t i = first; i < end; ++i)
-            m_stringRefs.push_back({title->value, title->line, &source, [this, veteran, i]() -> std::int32_t& {
-                                        return veteran ? veterans[i].title : ranks[i].title;
-                                    }});
+        m_stringRefs.push_back(
+            {title->value, title->line, &source, [this, span]() -> std::int32_t& { return m_rankTitles[span].id; }});
     }
     if (ranks.empty())
         errors.push_back(source.Where(0, "the rank table holds no rank"));

@@ -388,6 +388,16 @@ private:
 
     // String references ("pack.entry") wait until every language is read.
     std::vector<StringRef> m_stringRefs;
+    // The title of a rank section, for its ranks or veteran ranks from
+    // first to end.
+    struct RankTitle
+    {
+        bool veteran;
+        std::size_t first;
+        std::size_t end;
+        std::int32_t id;
+    };
+    std::vector<RankTitle> m_rankTitles;
     // Chapter level names wait until every level is read.
     struct LevelRef
     {

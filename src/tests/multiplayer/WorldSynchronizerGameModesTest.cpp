@@ -526,8 +526,9 @@ TEST(WorldSynchronizerGameModes, TheVipIsAnUnhurtActivePlayerOfTheTeam)
 }
 
 // A client keeps the VIPs the server's events name: the election's new
-// VIP, gone again with its death. Only the server's election names one: a
-// client's own claim, or an event naming nobody, changes nothing.
+// VIP, gone again with its death or as its player leaves. Only the
+// server's election names one: a client's own claim, or an event naming
+// nobody, changes nothing.
 TEST(WorldSynchronizerGameModes, TheClientKeepsTheVipsTheServerElects)
 {
     {
@@ -543,6 +544,14 @@ TEST(WorldSynchronizerGameModes, TheClientKeepsTheVipsTheServerElects)
         Character* killer = host.GetPlayer(0)->AsCharacter();
         ASSERT_EQ(fixture.host.world.HandleMultiplayerEvent(fixture.guestOnHost, 13, killer), 1);
         EXPECT_EQ(host.GetVIP(1), nullptr);
+        fixture.Deliver();
+        EXPECT_EQ(guest.GetVIP(1), nullptr);
+
+        // Elected again, then gone with its player.
+        ASSERT_EQ(fixture.host.world.OnMultiplayerEvent(fixture.guestOnHost, 26), 1);
+        fixture.Deliver();
+        ASSERT_EQ(guest.GetVIP(1), fixture.guest.main);
+        ASSERT_EQ(fixture.host.world.OnMultiplayerEvent(fixture.guestOnHost, 7), 1);
         fixture.Deliver();
         EXPECT_EQ(guest.GetVIP(1), nullptr);
     }
