@@ -875,6 +875,58 @@ TEST_F(Avm2Test, SuperReadsWritesAndConstructorsReachTheBaseClass)
     EXPECT_TRUE(errors().empty());
 }
 
+namespace {
+
+// What a native function saw of the environment of each of its calls, which
+// it then leaves with a target, a local, a register and an exception.
+std::vector<std::string> s_seenEnvironments;
+
+void recordAndDirtyEnvironment(const FunctionCall& fn)
+{
+    ASEnvironment& env = *fn.env;
+    std::string seen = std::to_string(env.getStackSize());
+    seen += env.getTargetObject() ? " target" : "";
+    seen += env.localFrames().size() ? " locals" : "";
+    seen += env.globalRegister(0).isUndefined() ? "" : " register";
+    seen += env.pendingException().isUndefined() ? "" : " exception";
+    s_seenEnvironments.push_back(seen);
+    env.setTarget(fn.thisPtr);
+    env.addLocal(String("x"), numberValue(1));
+    env.globalRegister(0) = numberValue(2);
+    env.pendingException() = numberValue(3);
+}
+
+} // namespace
+
+// Every call gets an environment holding its receiver and arguments alone,
+// whatever the call before it at the same depth left in its own: here two
+// calls from a method that is itself called from a method.
+TEST_F(Avm2Test, EachCallSeesAnEnvironmentOfItsOwn)
+{
+    std::uint32_t dirty = b.qname("", "dirty");
+    std::uint32_t inner = b.qname("", "inner");
+    Avm2Assembler twice;
+    twice.op("getlocal_1").op("pushbyte", {5}).op("callproperty", {dirty, 1}).op("pop");
+    twice.op("getlocal_1").op("pushbyte", {6}).op("callproperty", {dirty, 1}).op("returnvalue");
+    std::uint32_t calls = method(twice, 1);
+    Avm2Assembler outer;
+    outer.op("getlocal_1").op("getlocal_1").op("callproperty", {inner, 1}).op("returnvalue");
+    std::uint32_t nests = method(outer, 1);
+    ASSERT_TRUE(load());
+    SmartPtr<ASObject> self(new ASObject(session.player));
+    ASValue f;
+    f.setCppFunction(recordAndDirtyEnvironment);
+    self->setMember(String("dirty"), f);
+    f.setObject(abc->m_method[calls].get());
+    self->setMember(String("inner"), f);
+    s_seenEnvironments.clear();
+    call(nests, {objectValue(self.get())});
+    call(nests, {objectValue(self.get())});
+    EXPECT_EQ(s_seenEnvironments, (std::vector<std::string>{"2", "2", "2", "2"}));
+    self->setMember(String("dirty"), ASValue());
+    self->setMember(String("inner"), ASValue());
+}
+
 // A loop (a branch back to a register or arithmetic instruction) keeps its
 // results whatever its operands are: numbers all through, a value left on
 // the stack under the loop and used after it, text joined in the body.

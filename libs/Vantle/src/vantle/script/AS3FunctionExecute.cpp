@@ -87,6 +87,67 @@ std::int32_t findName(const array<ASValue>& names, const String& name)
     return -1;
 }
 
+// The argument environments of the calls open now, one per nesting level:
+// a call takes the one of its level, which the last call made there left
+// as a new one is, instead of building and tearing down an environment
+// (with its inline stack, registers and local frames) for every call. All
+// are freed when the outermost call returns, so nothing stays allocated
+// between entries.
+array<ASEnvironment*> s_arguments;
+std::int32_t s_openArguments = 0;
+
+class CallArguments
+{
+public:
+    explicit CallArguments(Player* player)
+    {
+        if (s_openArguments == s_arguments.size())
+            s_arguments.push_back(nullptr);
+        m_level = s_openArguments++;
+        ASEnvironment*& env = s_arguments[m_level];
+        if (env && env->getPlayer() != player) {
+            delete env;
+            env = nullptr;
+        }
+        if (!env)
+            env = new ASEnvironment(player, ASEnvironment::kInlineStack);
+    }
+    // Empties the environment for the next call of its level; one that the
+    // call left with more than arguments and an exception (a target, locals,
+    // registers) is not kept.
+    ~CallArguments()
+    {
+        ASEnvironment*& env = s_arguments[m_level];
+        env->setStackSize(0);
+        env->pendingException().setUndefined();
+        if (!isFresh(*env)) {
+            delete env;
+            env = nullptr;
+        }
+        if (--s_openArguments > 0)
+            return;
+        for (ASEnvironment* left : s_arguments)
+            delete left;
+        s_arguments.clear();
+    }
+    CallArguments(const CallArguments&) = delete;
+    CallArguments& operator=(const CallArguments&) = delete;
+    ASEnvironment& env() { return *s_arguments[m_level]; }
+
+private:
+    static bool isFresh(ASEnvironment& env)
+    {
+        if (env.getTargetObject() || env.localFrames().size() || env.localRegisters().size())
+            return false;
+        for (std::int32_t r = 0; r < 4; ++r)
+            if (!env.globalRegister(r).isUndefined())
+                return false;
+        return true;
+    }
+
+    std::int32_t m_level;
+};
+
 // A number held to the 32-bit range as the value conversions do it.
 std::int32_t toInt32(double number)
 {
@@ -1243,7 +1304,8 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             if (!multiname(pc, m) || !count(pc, n, 1) || stack.size() < n + 1)
                 return invalid();
             const String& name = abc->getNameText(m);
-            ASEnvironment args(player, n + 1);
+            CallArguments lease(player);
+            ASEnvironment& args = lease.env();
             ASValue receiver;
             popArguments(&receiver, args, stack, n);
             ASValue f;
@@ -1278,7 +1340,8 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             if (!multiname(pc, m) || (n < 0 && !count(pc, n, 1)) || stack.size() < n + 1)
                 return invalid();
             // Whatever the name, the method called is the one this overrides.
-            ASEnvironment args(player, n + 1);
+            CallArguments lease(player);
+            ASEnvironment& args = lease.env();
             ASValue receiver;
             popArguments(&receiver, args, stack, n);
             ASValue super;
@@ -1294,7 +1357,8 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             std::int32_t n;
             if (!count(pc, n, 1) || stack.size() < n + 1)
                 return invalid();
-            ASEnvironment args(player, n + 1);
+            CallArguments lease(player);
+            ASEnvironment& args = lease.env();
             ASValue receiver;
             popArguments(&receiver, args, stack, n);
             if (getSuperMethod()) {
@@ -1308,7 +1372,8 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             std::int32_t n;
             if (!count(pc, n, 1) || stack.size() < n + 1)
                 return invalid();
-            ASEnvironment args(player, n + 1);
+            CallArguments lease(player);
+            ASEnvironment& args = lease.env();
             ASValue receiver;
             popArguments(&receiver, args, stack, n);
             SmartPtr<ASClass> cls(asClass(receiver));
@@ -1331,7 +1396,8 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             if (!multiname(pc, m) || !count(pc, n, 1) || stack.size() < n + 1)
                 return invalid();
             const String& name = abc->getNameText(m);
-            ASEnvironment args(player, n + 1);
+            CallArguments lease(player);
+            ASEnvironment& args = lease.env();
             ASValue receiver;
             popArguments(&receiver, args, stack, n);
             ASValue f;
