@@ -1,6 +1,8 @@
 // The movie reader's hot paths beside plain forms of the same work: a 16 MiB
 // zlib stream read through the inflating File in the bit stream's 1- and
-// 2-byte reads and in 4096-byte reads, beside zlib's one-call uncompress;
+// 2-byte reads, beside zlib's inflate into a buffer of the same size read by
+// a plain reader (and, for scale, zlib's one-call uncompress), and in
+// 4096-byte reads beside uncompress;
 // and bit fields of random widths through the Stream beside a plain loop
 // over a 64-bit accumulator.
 #include "vantle/io/File.h"
@@ -11,7 +13,9 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -66,7 +70,100 @@ void BM_ZlibUncompress(benchmark::State& state)
 }
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
 
-void inflaterReads(benchmark::State& state, int chunk)
+// The same work in plain code: zlib's inflate into a buffer of the
+// inflater's size (4,096 bytes), reads served from it by a bounds test and a
+// copy. uncompress inflates in one call into the whole output, so it leaves
+// out both the window that a stream's inflate keeps and a call per read.
+class PlainInflatingReader
+{
+public:
+    explicit PlainInflatingReader(const std::vector<std::uint8_t>& compressed)
+    {
+        inflateInit(&m_zstream);
+        m_zstream.next_in = const_cast<Bytef*>(compressed.data());
+        m_zstream.avail_in = uInt(compressed.size());
+    }
+    ~PlainInflatingReader() { inflateEnd(&m_zstream); }
+    PlainInflatingReader(const PlainInflatingReader&) = delete;
+    PlainInflatingReader& operator=(const PlainInflatingReader&) = delete;
+
+    int read(std::uint8_t* out, int bytes)
+    {
+        if (bytes > m_end - m_next)
+            return refill(out, bytes);
+        if (bytes > 2) {
+            std::memcpy(out, m_next, std::size_t(bytes));
+        } else {
+            out[0] = m_next[0];
+            if (bytes == 2)
+                out[1] = m_next[1];
+        }
+        m_next += bytes;
+        return bytes;
+    }
+
+private:
+    [[gnu::noinline]] int refill(std::uint8_t* out, int bytes)
+    {
+        int total = 0;
+        while (total < bytes) {
+            if (m_next == m_end) {
+                if (m_ended)
+                    break;
+                m_zstream.next_out = m_buffer;
+                m_zstream.avail_out = sizeof m_buffer;
+                int result = inflate(&m_zstream, Z_SYNC_FLUSH);
+                m_ended = result != Z_OK;
+                m_next = m_buffer;
+                m_end = m_buffer + (sizeof m_buffer - m_zstream.avail_out);
+                continue;
+            }
+            int count = std::min(int(m_end - m_next), bytes - total);
+            std::memcpy(out + total, m_next, std::size_t(count));
+            m_next += count;
+            total += count;
+        }
+        return total;
+    }
+
+    z_stream m_zstream{};
+    const std::uint8_t* m_next = nullptr;
+    const std::uint8_t* m_end = nullptr;
+    bool m_ended = false;
+    std::uint8_t m_buffer[4096];
+};
+
+void plainReads(benchmark::State& state, int chunk)
+{
+    const Data& d = data();
+    std::vector<std::uint8_t> out(4096);
+    for (auto _ : state) {
+        auto reader = std::make_unique<PlainInflatingReader>(d.compressed);
+        std::size_t total = 0;
+        for (int got; (got = reader->read(out.data(), chunk)) > 0;)
+            total += std::size_t(got);
+        if (total != kSize)
+            state.SkipWithError("short read");
+        // A copy: the count itself stays in a register through the loop.
+        std::size_t counted = total;
+        benchmark::DoNotOptimize(counted);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
+}
+
+void BM_PlainInflateRead1(benchmark::State& state)
+{
+    plainReads(state, 1);
+}
+BENCHMARK(BM_PlainInflateRead1)->Unit(benchmark::kMillisecond);
+
+void BM_PlainInflateRead2(benchmark::State& state)
+{
+    plainReads(state, 2);
+}
+BENCHMARK(BM_PlainInflateRead2)->Unit(benchmark::kMillisecond);
+
+void inflaterReads(benchmark::State& state, int chunk, const char* label)
 {
     const Data& d = data();
     std::vector<std::uint8_t> out(4096);
@@ -76,27 +173,31 @@ void inflaterReads(benchmark::State& state, int chunk)
         std::size_t total = 0;
         for (int got; (got = file->read(out.data(), chunk)) > 0;)
             total += std::size_t(got);
-        benchmark::DoNotOptimize(total);
+        if (total != kSize)
+            state.SkipWithError("short read");
+        // A copy: the count itself stays in a register through the loop.
+        std::size_t counted = total;
+        benchmark::DoNotOptimize(counted);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
-    state.SetLabel("peer=BM_ZlibUncompress");
+    state.SetLabel(label);
 }
 
 void BM_InflaterRead1(benchmark::State& state)
 {
-    inflaterReads(state, 1);
+    inflaterReads(state, 1, "peer=BM_PlainInflateRead1;check=BM_ZlibUncompress");
 }
 BENCHMARK(BM_InflaterRead1)->Unit(benchmark::kMillisecond);
 
 void BM_InflaterRead2(benchmark::State& state)
 {
-    inflaterReads(state, 2);
+    inflaterReads(state, 2, "peer=BM_PlainInflateRead2;check=BM_ZlibUncompress");
 }
 BENCHMARK(BM_InflaterRead2)->Unit(benchmark::kMillisecond);
 
 void BM_InflaterRead4096(benchmark::State& state)
 {
-    inflaterReads(state, 4096);
+    inflaterReads(state, 4096, "peer=BM_ZlibUncompress");
 }
 BENCHMARK(BM_InflaterRead4096)->Unit(benchmark::kMillisecond);
 

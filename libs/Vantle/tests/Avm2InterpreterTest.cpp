@@ -3,6 +3,7 @@
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/String.h"
+#include "vantle/core/limits.h"
 #include "vantle/display/SpriteInstance.h"
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/AS3Function.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -871,4 +873,158 @@ TEST_F(Avm2Test, SuperReadsWritesAndConstructorsReachTheBaseClass)
     ASSERT_TRUE(load());
     EXPECT_EQ(elements(call(runs)), (std::vector<std::string>{"boolean true", "string A.read", "number 5"}));
     EXPECT_TRUE(errors().empty());
+}
+
+namespace {
+
+// What a native function saw of the environment of each of its calls, which
+// it then leaves with a target, a local, a register and an exception.
+std::vector<std::string> s_seenEnvironments;
+
+void recordAndDirtyEnvironment(const FunctionCall& fn)
+{
+    ASEnvironment& env = *fn.env;
+    std::string seen = std::to_string(env.getStackSize());
+    seen += env.getTargetObject() ? " target" : "";
+    seen += env.localFrames().size() ? " locals" : "";
+    seen += env.globalRegister(0).isUndefined() ? "" : " register";
+    seen += env.pendingException().isUndefined() ? "" : " exception";
+    s_seenEnvironments.push_back(seen);
+    env.setTarget(fn.thisPtr);
+    env.addLocal(String("x"), numberValue(1));
+    env.globalRegister(0) = numberValue(2);
+    env.pendingException() = numberValue(3);
+}
+
+} // namespace
+
+// Every call gets an environment holding its receiver and arguments alone,
+// whatever the call before it at the same depth left in its own: here two
+// calls from a method that is itself called from a method.
+TEST_F(Avm2Test, EachCallSeesAnEnvironmentOfItsOwn)
+{
+    std::uint32_t dirty = b.qname("", "dirty");
+    std::uint32_t inner = b.qname("", "inner");
+    Avm2Assembler twice;
+    twice.op("getlocal_1").op("pushbyte", {5}).op("callproperty", {dirty, 1}).op("pop");
+    twice.op("getlocal_1").op("pushbyte", {6}).op("callproperty", {dirty, 1}).op("returnvalue");
+    std::uint32_t calls = method(twice, 1);
+    Avm2Assembler outer;
+    outer.op("getlocal_1").op("getlocal_1").op("callproperty", {inner, 1}).op("returnvalue");
+    std::uint32_t nests = method(outer, 1);
+    ASSERT_TRUE(load());
+    SmartPtr<ASObject> self(new ASObject(session.player));
+    ASValue f;
+    f.setCppFunction(recordAndDirtyEnvironment);
+    self->setMember(String("dirty"), f);
+    f.setObject(abc->m_method[calls].get());
+    self->setMember(String("inner"), f);
+    s_seenEnvironments.clear();
+    call(nests, {objectValue(self.get())});
+    call(nests, {objectValue(self.get())});
+    EXPECT_EQ(s_seenEnvironments, (std::vector<std::string>{"2", "2", "2", "2"}));
+    self->setMember(String("dirty"), ASValue());
+    self->setMember(String("inner"), ASValue());
+}
+
+// A loop (a branch back to a register or arithmetic instruction) keeps its
+// results whatever its operands are: numbers all through, a value left on
+// the stack under the loop and used after it, text joined in the body.
+TEST_F(Avm2Test, LoopsKeepTheirResultsWhateverTheOperands)
+{
+    struct Case
+    {
+        const char* what;
+        Avm2Assembler code;
+        std::string expected;
+    };
+    std::uint32_t s = b.string("s");
+    std::vector<Case> cases;
+    {
+        // for (i = 0; i < 100; ++i) sum += i * i
+        Avm2Assembler a;
+        a.op("pushbyte", {0}).op("setlocal_1").op("pushbyte", {0}).op("setlocal_2").branch("jump", "test");
+        a.label("top").op("getlocal_2").op("getlocal_2").op("multiply").op("getlocal_1").op("add");
+        a.op("setlocal_1").op("inclocal_i", {2});
+        a.label("test").op("getlocal_2").op("pushbyte", {100}).branch("iflt", "top");
+        a.op("getlocal_1").op("returnvalue");
+        cases.push_back({"squares", a, "number 328350"});
+    }
+    {
+        // 100 pushed before the loop and added to its count after it.
+        Avm2Assembler a;
+        a.op("pushbyte", {0}).op("setlocal_1").op("pushbyte", {100});
+        a.label("top").op("inclocal_i", {1}).op("getlocal_1").op("pushbyte", {10}).branch("iflt", "top");
+        a.op("getlocal_1").op("add").op("returnvalue");
+        cases.push_back({"held under the loop", a, "number 110"});
+    }
+    {
+        // for (i = 0; i < 4; ++i) t = t + i, t starting as "s"
+        Avm2Assembler a;
+        a.op("pushstring", {s}).op("setlocal_1").op("pushbyte", {0}).op("setlocal_2");
+        a.label("top").op("getlocal_1").op("getlocal_2").op("add").op("setlocal_1");
+        a.op("getlocal_2").op("increment").op("setlocal_2");
+        a.op("getlocal_2").op("pushbyte", {4}).branch("iflt", "top");
+        a.op("getlocal_1").op("returnvalue");
+        cases.push_back({"text", a, "string s0123"});
+    }
+    {
+        // x = 1; 12 times: x = x * 3 % 7 + (x - 1) / 2 - -x, then x & 0xFFFF
+        // and a shift back and forth.
+        Avm2Assembler a;
+        a.op("pushbyte", {1}).op("setlocal_1").op("pushbyte", {12}).op("setlocal_2");
+        a.label("top").op("getlocal_1").op("pushbyte", {3}).op("multiply").op("pushbyte", {7}).op("modulo");
+        a.op("getlocal_1").op("pushbyte", {1}).op("subtract").op("pushbyte", {2}).op("divide").op("add");
+        a.op("getlocal_1").op("negate").op("subtract").op("setlocal_1");
+        a.op("getlocal_2").op("decrement").op("setlocal_2");
+        a.op("getlocal_2").op("pushbyte", {0}).branch("ifgt", "top");
+        a.op("getlocal_1").op("convert_i").op("pushint", {b.integer(0xFFFF)}).op("bitand");
+        a.op("pushbyte", {3}).op("lshift").op("pushbyte", {3}).op("rshift").op("returnvalue");
+        double x = 1;
+        for (int i = 0; i < 12; ++i)
+            x = std::fmod(x * 3, 7) + (x - 1) / 2 + x;
+        cases.push_back({"arithmetic", a, "number " + std::to_string((std::int32_t(x) & 0xFFFF) << 3 >> 3)});
+    }
+    std::vector<std::uint32_t> methods;
+    for (const Case& c : cases)
+        methods.push_back(method(c.code, 0));
+    ASSERT_TRUE(load());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(shown(call(methods[i])), cases[i].expected) << cases[i].what;
+    EXPECT_TRUE(errors().empty());
+}
+
+// Every instruction of a loop counts one step of the budget, and a stack
+// that a loop fills stops at its cap.
+TEST_F(Avm2Test, LoopsCountEveryStepAndStopAtTheStackCap)
+{
+    // i = 0; while (i < 10) ++i; return i: 2 + 1 + 10 * 1 + 11 * 3 + 2 steps.
+    Avm2Assembler count;
+    count.op("pushbyte", {0}).op("setlocal_1").branch("jump", "test");
+    count.label("top").op("inclocal_i", {1});
+    count.label("test").op("getlocal_1").op("pushbyte", {10}).branch("iflt", "top");
+    count.op("getlocal_1").op("returnvalue");
+    std::uint32_t counted = method(count, 0);
+    // Four values more on every round, for ever.
+    Avm2Assembler fill;
+    fill.label("top");
+    for (int i = 0; i < 4; ++i)
+        fill.op("pushbyte", {1});
+    fill.op("pushbyte", {0}).op("pushbyte", {1}).branch("iflt", "top");
+    std::uint32_t fills = method(fill, 0);
+    ASSERT_TRUE(load());
+
+    constexpr std::int32_t kSteps = 48;
+    RunBudget::setLimit(kSteps);
+    EXPECT_EQ(shown(call(counted)), "number 10");
+    EXPECT_TRUE(errors().empty());
+    RunBudget::setLimit(kSteps - 1);
+    EXPECT_TRUE(call(counted).isUndefined());
+    EXPECT_EQ(errors(), std::vector<std::string>{"error: script aborted: too many actions\n"});
+
+    session.host.lines.clear();
+    RunBudget::setLimit(4 * limits::kFrameStack);
+    EXPECT_TRUE(call(fills).isUndefined());
+    EXPECT_EQ(errors(), std::vector<std::string>{"error: script aborted: out of script memory\n"});
+    RunBudget::setLimit(0);
 }

@@ -15,6 +15,13 @@ namespace vantle {
 namespace {
 // The first room of a frame's operand and scope stacks.
 constexpr std::int32_t kFirstStack = 16;
+
+// The first room of a stack whose method declares a maximum depth of
+// declared: one more than that, at most kFirstStack.
+std::int32_t firstRoom(std::uint32_t declared)
+{
+    return declared + 1 < std::uint32_t(kFirstStack) ? std::int32_t(declared) + 1 : kFirstStack;
+}
 // Registers of the frames open now. A method's register count comes from the
 // movie; nested calls of methods that each claim thousands stop here.
 std::int32_t s_liveRegisters = 0;
@@ -130,12 +137,18 @@ void AS3Function::call(const FunctionCall& fn)
     bindRegisters(fn, registers);
     // The declared maxima only size the first buffers: code from a movie may
     // claim far more than it uses, and the stacks grow when it needs more.
+    // A set that a call at this level sized before keeps its buffers: only
+    // a set still smaller than this method's first room is sized again (each
+    // call of a small method reallocated both buffers when the test was
+    // against the cap instead of the room wanted).
     array<ASValue>& stack = frame.buffers().stack;
-    if (stack.capacity() < kFirstStack)
-        stack.reserve(std::int32_t(m_maxStack) + 1 < kFirstStack ? std::int32_t(m_maxStack) + 1 : kFirstStack);
+    std::int32_t stackRoom = firstRoom(m_maxStack);
+    if (stack.capacity() < stackRoom)
+        stack.reserve(stackRoom);
     array<SmartPtr<ASObject>>& scopes = frame.buffers().scopes;
-    if (scopes.capacity() < kFirstStack)
-        scopes.reserve(std::int32_t(m_maxScopeDepth) + 1 < kFirstStack ? std::int32_t(m_maxScopeDepth) + 1 : kFirstStack);
+    std::int32_t scopeRoom = firstRoom(m_maxScopeDepth);
+    if (scopes.capacity() < scopeRoom)
+        scopes.reserve(scopeRoom);
     execute(registers, stack, scopes, fn.result, fn.env);
 }
 

@@ -87,6 +87,370 @@ std::int32_t findName(const array<ASValue>& names, const String& name)
     return -1;
 }
 
+// The argument environments of the calls open now, one per nesting level:
+// a call takes the one of its level, which the last call made there left
+// as a new one is, instead of building and tearing down an environment
+// (with its inline stack, registers and local frames) for every call. All
+// are freed when the outermost call returns, so nothing stays allocated
+// between entries.
+array<ASEnvironment*> s_arguments;
+std::int32_t s_openArguments = 0;
+
+class CallArguments
+{
+public:
+    explicit CallArguments(Player* player)
+    {
+        if (s_openArguments == s_arguments.size())
+            s_arguments.push_back(nullptr);
+        m_level = s_openArguments++;
+        ASEnvironment*& env = s_arguments[m_level];
+        if (env && env->getPlayer() != player) {
+            delete env;
+            env = nullptr;
+        }
+        if (!env)
+            env = new ASEnvironment(player, ASEnvironment::kInlineStack);
+    }
+    // Empties the environment for the next call of its level; one that the
+    // call left with more than arguments and an exception (a target, locals,
+    // registers) is not kept.
+    ~CallArguments()
+    {
+        ASEnvironment*& env = s_arguments[m_level];
+        env->setStackSize(0);
+        env->pendingException().setUndefined();
+        if (!isFresh(*env)) {
+            delete env;
+            env = nullptr;
+        }
+        if (--s_openArguments > 0)
+            return;
+        for (ASEnvironment* left : s_arguments)
+            delete left;
+        s_arguments.clear();
+    }
+    CallArguments(const CallArguments&) = delete;
+    CallArguments& operator=(const CallArguments&) = delete;
+    ASEnvironment& env() { return *s_arguments[m_level]; }
+
+private:
+    static bool isFresh(ASEnvironment& env)
+    {
+        if (env.getTargetObject() || env.localFrames().size() || env.localRegisters().size())
+            return false;
+        for (std::int32_t r = 0; r < 4; ++r)
+            if (!env.globalRegister(r).isUndefined())
+                return false;
+        return true;
+    }
+
+    std::int32_t m_level;
+};
+
+// A number held to the 32-bit range as the value conversions do it.
+std::int32_t toInt32(double number)
+{
+    return numberValue(number).toInt();
+}
+
+// The instructions that the numeric loop takes: registers, small integer
+// constants, arithmetic and compare-and-branch, each only on operands that
+// are already numbers (converting any other value may run a script's
+// valueOf or a getter) and giving a number.
+bool isNumericOp(std::uint8_t op)
+{
+    switch (op) {
+    case 0xD0: case 0xD1: case 0xD2: case 0xD3: case 0xD4: case 0xD5: case 0xD6: case 0xD7:
+    case 0x24: case 0x2D: case 0xC2:
+    case 0x0C: case 0x0D: case 0x0E: case 0x0F: case 0x15: case 0x16: case 0x17: case 0x18:
+    case 0x73: case 0x74: case 0x75: case 0x90: case 0x91: case 0x93: case 0x97: case 0xC0: case 0xC1:
+    case 0xA0: case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5: case 0xA6: case 0xA8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The numeric loop keeps the top of the operand stack in arrays of its own
+// (plain numbers and their flags, the depth in a variable) instead of values
+// on the frame's stack, whose size and entries went through memory on every
+// instruction.
+constexpr std::int32_t kNumericDepth = 16;
+
+// Brings entries from the frame's stack in below the depth entries held
+// until count are held: the new depth, or -1 when one of them is not a
+// number, the stack has too few or the arrays are full.
+[[gnu::noinline]] std::int32_t holdNumbers(array<ASValue>& stack, double* values, std::uint8_t* flags,
+    std::int32_t depth, std::int32_t count)
+{
+    for (; depth < count; ++depth) {
+        if (stack.size() < 1 || !stack.back().isNumber() || depth == kNumericDepth)
+            return -1;
+        for (std::int32_t i = depth; i > 0; --i) {
+            values[i] = values[i - 1];
+            flags[i] = flags[i - 1];
+        }
+        values[0] = stack.back().toNumber();
+        flags[0] = stack.back().getFlags();
+        stack.pop_back();
+    }
+    return depth;
+}
+
+// Puts the entries held back on the frame's stack as number values.
+void flushNumbers(array<ASValue>& stack, const double* values, const std::uint8_t* flags, std::int32_t depth)
+{
+    for (std::int32_t i = 0; i < depth; ++i) {
+        ASValue entry;
+        entry.setNumber(values[i]);
+        entry.setFlags(flags[i]);
+        stack.push_back(entry);
+    }
+}
+
+// Runs numeric instructions from position on, each as the general loop
+// would (the same step, the same result and flags), and hands back (true,
+// position at it) the first one it does not take: another kind of
+// instruction, an operand that is not a number, an operand that does not
+// read, the end of the code, or a stack at its cap; the general loop then
+// runs or reports it as always. False when the budget ran out, which ends
+// the method. Kept apart from the general loop so that the position, the
+// code and the stack's top stay in registers, with a jump of its own at the
+// end of each instruction (one shared jump predicts the next instruction
+// from nothing; a jump per instruction learns the pairs a loop repeats).
+[[gnu::noinline]] bool runNumeric(const std::uint8_t* code, std::int32_t size, std::int32_t& position,
+    array<ASValue>& registers, array<ASValue>& stack, const array<std::int32_t>& ints)
+{
+    static void* table[256];
+    static bool tableMade = false;
+    if (!tableMade) {
+        for (void*& entry : table)
+            entry = &&handBack;
+        for (int o : {0xD0, 0xD1, 0xD2, 0xD3})
+            table[o] = &&getlocalN;
+        for (int o : {0xD4, 0xD5, 0xD6, 0xD7})
+            table[o] = &&setlocalN;
+        table[0x24] = &&pushbyte;
+        table[0x2D] = &&pushint;
+        table[0xC2] = &&inclocalI;
+        for (int o : {0x0C, 0x0D, 0x0E, 0x0F, 0x15, 0x16, 0x17, 0x18})
+            table[o] = &&compareBranch;
+        for (int o : {0x73, 0x74, 0x75, 0x90, 0x91, 0x93, 0x97, 0xC0, 0xC1})
+            table[o] = &&unary;
+        table[0xA0] = &&add;
+        table[0xA1] = &&subtract;
+        table[0xA2] = &&multiply;
+        for (int o : {0xA3, 0xA4, 0xA5, 0xA6, 0xA8})
+            table[o] = &&binary;
+        tableMade = true;
+    }
+
+    const Avm2CodeReader read(code, size);
+    // Neither the registers nor the frame's stack below the numbers held
+    // change size here but through holdNumbers.
+    ASValue* const regs = registers.data();
+    const std::int32_t regCount = registers.size();
+    std::int32_t below = stack.size();
+    double values[kNumericDepth];
+    std::uint8_t flags[kNumericDepth];
+    std::int32_t depth = 0;
+    std::int32_t pc = position;
+    std::int32_t at = pc;
+    std::uint8_t op = 0;
+    bool going = true;
+
+    // Before each instruction: the end of the code goes back to the general
+    // loop, which ends the method.
+#define AVM2_NUMERIC_NEXT()                                                                             \
+    do {                                                                                                \
+        at = pc;                                                                                        \
+        if (pc >= size)                                                                                 \
+            goto handBack;                                                                              \
+        op = code[pc++];                                                                                \
+        goto* table[op];                                                                                \
+    } while (0)
+    // After a push: a stack at its cap goes back to the general loop, which
+    // reports it before the next instruction (only a push can fill it).
+#define AVM2_NUMERIC_PUSHED()                                                                           \
+    do {                                                                                                \
+        if (below + depth >= limits::kFrameStack) {                                              \
+            at = pc;                                                                                    \
+            goto handBack;                                                                              \
+        }                                                                                               \
+        AVM2_NUMERIC_NEXT();                                                                            \
+    } while (0)
+    // Holds count operands (numbers) or hands the instruction back.
+#define AVM2_NUMERIC_HOLD(count)                                                                        \
+    do {                                                                                                \
+        if (depth < (count)) {                                                                          \
+            std::int32_t held = holdNumbers(stack, values, flags, depth, (count));                      \
+            if (held < 0)                                                                               \
+                goto handBack;                                                                          \
+            depth = held;                                                                               \
+            below = stack.size();                                                                       \
+        }                                                                                               \
+    } while (0)
+    // The instruction is taken: it counts one step.
+#define AVM2_NUMERIC_STEP()                                                                             \
+    do {                                                                                                \
+        if (!RunBudget::step()) {                                                                       \
+            going = false;                                                                              \
+            goto handBack;                                                                              \
+        }                                                                                               \
+    } while (0)
+
+    if (below >= limits::kFrameStack)
+        goto handBack;
+    AVM2_NUMERIC_NEXT();
+
+getlocalN: { // getlocal_0..3
+    std::int32_t r = op - 0xD0;
+    if (r >= regCount || !regs[r].isNumber() || depth == kNumericDepth)
+        goto handBack;
+    AVM2_NUMERIC_STEP();
+    values[depth] = regs[r].toNumber();
+    flags[depth] = regs[r].getFlags();
+    ++depth;
+    AVM2_NUMERIC_PUSHED();
+}
+setlocalN: { // setlocal_0..3: the value's number and flags, as an assignment
+    std::int32_t r = op - 0xD4;
+    if (r >= regCount)
+        goto handBack;
+    AVM2_NUMERIC_HOLD(1);
+    AVM2_NUMERIC_STEP();
+    --depth;
+    regs[r].setNumber(values[depth]);
+    regs[r].setFlags(flags[depth]);
+    AVM2_NUMERIC_NEXT();
+}
+pushbyte: {
+    std::uint8_t byte;
+    if (!read.u8(pc, byte) || depth == kNumericDepth)
+        goto handBack;
+    AVM2_NUMERIC_STEP();
+    values[depth] = std::int8_t(byte);
+    flags[depth] = 0;
+    ++depth;
+    AVM2_NUMERIC_PUSHED();
+}
+pushint: {
+    std::uint32_t index;
+    if (!read.u30(pc, index) || index >= std::uint32_t(ints.size()) || depth == kNumericDepth)
+        goto handBack;
+    AVM2_NUMERIC_STEP();
+    values[depth] = ints[std::int32_t(index)];
+    flags[depth] = 0;
+    ++depth;
+    AVM2_NUMERIC_PUSHED();
+}
+inclocalI: {
+    std::uint32_t r;
+    if (!read.u30(pc, r) || r >= std::uint32_t(regCount) || !regs[r].isNumber())
+        goto handBack;
+    AVM2_NUMERIC_STEP();
+    ASValue& value = regs[r];
+    value.setNumber(value.toNumber() + 1);
+    AVM2_NUMERIC_NEXT();
+}
+compareBranch: { // the offset counts from the end of the four-byte instruction
+    std::int32_t offset;
+    if (!read.s24(pc, offset))
+        goto handBack;
+    std::int64_t target = std::int64_t(at) + 4 + offset;
+    if (target < 0 || target > size)
+        goto handBack;
+    AVM2_NUMERIC_HOLD(2);
+    AVM2_NUMERIC_STEP();
+    double b = values[depth - 1];
+    double a = values[depth - 2];
+    depth -= 2;
+    bool taken = false;
+    if (!std::isnan(a) && !std::isnan(b)) {
+        switch (op) {
+        case 0x0C: case 0x18: taken = a >= b; break; // ifnlt, ifge
+        case 0x0D: case 0x17: taken = a > b; break;  // ifnle, ifgt
+        case 0x0E: case 0x16: taken = a <= b; break; // ifngt, ifle
+        default: taken = a < b; break;               // ifnge, iflt
+        }
+    }
+    if (taken)
+        pc = std::int32_t(target);
+    AVM2_NUMERIC_NEXT();
+}
+unary: {
+    AVM2_NUMERIC_HOLD(1);
+    AVM2_NUMERIC_STEP();
+    double& value = values[depth - 1];
+    switch (op) {
+    case 0x73: value = toInt32(value); break; // convert_i
+    case 0x74: value = std::uint32_t(toInt32(value)); break; // convert_u
+    case 0x75: break; // convert_d
+    case 0x90: value = -value; break; // negate
+    case 0x91: case 0xC0: value = value + 1; break; // increment, increment_i
+    case 0x93: case 0xC1: value = value - 1; break; // decrement, decrement_i
+    default: value = ~toInt32(value); break; // bitnot
+    }
+    AVM2_NUMERIC_NEXT();
+}
+// Arithmetic: the result takes the left operand's place and keeps its flags.
+add: {
+    AVM2_NUMERIC_HOLD(2);
+    AVM2_NUMERIC_STEP();
+    --depth;
+    values[depth - 1] += values[depth];
+    AVM2_NUMERIC_NEXT();
+}
+subtract: {
+    AVM2_NUMERIC_HOLD(2);
+    AVM2_NUMERIC_STEP();
+    --depth;
+    values[depth - 1] -= values[depth];
+    AVM2_NUMERIC_NEXT();
+}
+multiply: {
+    AVM2_NUMERIC_HOLD(2);
+    AVM2_NUMERIC_STEP();
+    --depth;
+    values[depth - 1] *= values[depth];
+    AVM2_NUMERIC_NEXT();
+}
+binary: {
+    AVM2_NUMERIC_HOLD(2);
+    AVM2_NUMERIC_STEP();
+    double b = values[depth - 1];
+    --depth;
+    double& a = values[depth - 1];
+    switch (op) {
+    case 0xA3: a = a / b; break; // divide
+    case 0xA4: a = b == 0 ? 0.0 : std::fmod(a, b); break; // modulo: by zero gives 0
+    case 0xA5: { // lshift
+        std::int32_t shift = toInt32(b) & 255;
+        std::uint32_t bits = std::uint32_t(toInt32(a));
+        a = shift >= 32 ? 0 : std::int32_t(bits << shift);
+        break;
+    }
+    case 0xA6: { // rshift
+        std::int32_t shift = toInt32(b) & 255;
+        std::int32_t bits = toInt32(a);
+        a = shift >= 32 ? (bits < 0 ? -1 : 0) : bits >> shift;
+        break;
+    }
+    default: a = toInt32(a) & toInt32(b); break; // bitand
+    }
+    AVM2_NUMERIC_NEXT();
+}
+handBack:
+    flushNumbers(stack, values, flags, depth);
+    position = at;
+    return going;
+#undef AVM2_NUMERIC_NEXT
+#undef AVM2_NUMERIC_PUSHED
+#undef AVM2_NUMERIC_HOLD
+#undef AVM2_NUMERIC_STEP
+}
+
 } // namespace
 
 ASObject* AS3Function::findHolder(const ASValue& scope, int nameId, const String& name)
@@ -254,6 +618,15 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
     auto callWith = [&](const ASValue& f, ASEnvironment& args, const ASValue& receiver, std::int32_t n,
                         const char* name) {
         return call_method(f, &args, receiver, n, args.getTopIndex(), name);
+    };
+
+    // A branch back is a loop: one that starts with a numeric instruction
+    // runs in the numeric loop for as long as it takes its instructions.
+    // False when the budget ran out there.
+    auto runLoop = [&](std::int32_t& pc) {
+        if (pc >= size || !isNumericOp(code[pc]) || scopes.size() >= limits::kFrameStack)
+            return true;
+        return runNumeric(code, size, pc, registers, stack, abc->m_int);
     };
 
     // The most frequent instructions (registers, numbers, arithmetic and
@@ -462,8 +835,11 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
                 default: taken = a < b; break;               // ifnge, iflt
                 }
             }
-            if (taken)
+            if (taken) {
                 pc = target;
+                if (target <= at && !runLoop(pc))
+                    return;
+            }
             AVM2_NEXT();
         }
         case 0x10: // jump
@@ -480,8 +856,11 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
                 taken = stack.back().toBool() == (op == 0x11);
                 pop(stack);
             }
-            if (taken)
+            if (taken) {
                 pc = target;
+                if (target <= at && !runLoop(pc))
+                    return;
+            }
             break;
         }
         case 0x13: case 0x14: case 0x19: case 0x1A: { // ifeq, ifne, ifstricteq, ifstrictne: all loose
@@ -925,7 +1304,8 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             if (!multiname(pc, m) || !count(pc, n, 1) || stack.size() < n + 1)
                 return invalid();
             const String& name = abc->getNameText(m);
-            ASEnvironment args(player, n + 1);
+            CallArguments lease(player);
+            ASEnvironment& args = lease.env();
             ASValue receiver;
             popArguments(&receiver, args, stack, n);
             ASValue f;
@@ -960,7 +1340,8 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             if (!multiname(pc, m) || (n < 0 && !count(pc, n, 1)) || stack.size() < n + 1)
                 return invalid();
             // Whatever the name, the method called is the one this overrides.
-            ASEnvironment args(player, n + 1);
+            CallArguments lease(player);
+            ASEnvironment& args = lease.env();
             ASValue receiver;
             popArguments(&receiver, args, stack, n);
             ASValue super;
@@ -976,7 +1357,8 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             std::int32_t n;
             if (!count(pc, n, 1) || stack.size() < n + 1)
                 return invalid();
-            ASEnvironment args(player, n + 1);
+            CallArguments lease(player);
+            ASEnvironment& args = lease.env();
             ASValue receiver;
             popArguments(&receiver, args, stack, n);
             if (getSuperMethod()) {
@@ -990,7 +1372,8 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             std::int32_t n;
             if (!count(pc, n, 1) || stack.size() < n + 1)
                 return invalid();
-            ASEnvironment args(player, n + 1);
+            CallArguments lease(player);
+            ASEnvironment& args = lease.env();
             ASValue receiver;
             popArguments(&receiver, args, stack, n);
             SmartPtr<ASClass> cls(asClass(receiver));
@@ -1013,7 +1396,8 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
             if (!multiname(pc, m) || !count(pc, n, 1) || stack.size() < n + 1)
                 return invalid();
             const String& name = abc->getNameText(m);
-            ASEnvironment args(player, n + 1);
+            CallArguments lease(player);
+            ASEnvironment& args = lease.env();
             ASValue receiver;
             popArguments(&receiver, args, stack, n);
             ASValue f;
