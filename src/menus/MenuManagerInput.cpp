@@ -7,30 +7,53 @@
 #include "vantle/render/RenderFX.h"
 
 // The pushed menus' input: the pointer goes to the movie that shows the
-// menu on top, whose clicked buttons then act, and the back key answers as
+// menu on top, whose clicked buttons then act, and the back key presses
 // that menu's way back. What a button does is what the menu's movie would
 // ask of the game through its natives.
 
 namespace {
 
-constexpr const char* kPauseMenu = "menu_pause";
-constexpr const char* kResumeButton = "btn_resume";
-constexpr const char* kQuitButton = "btn_quit";
 // The game's key code of Escape, the back key of a desktop.
 constexpr std::int32_t kBackKey = 52;
+
+// What the menus' buttons do.
+enum class Action
+{
+    kResume,
+    kQuit
+};
+
+struct Button
+{
+    const char* menu;
+    const char* button;
+    Action action;
+    // The button the back key presses in its menu.
+    bool back;
+};
+
+// The pause menu's resume and quit, the back key resuming; the
+// debriefing's quit, which the back key presses too.
+constexpr Button kButtons[] = {
+    {"menu_pause", "btn_resume", Action::kResume, true},
+    {"menu_pause", "btn_quit", Action::kQuit, false},
+    {"menu_debrief", "quit_btn", Action::kQuit, true},
+};
 
 } // namespace
 
 bool MenuManager::OnKey(std::int32_t code, bool pressed)
 {
     CallLog::Record("MenuManager::OnKey " + std::to_string(code) + (pressed ? " pressed" : " released"));
-    if (!IsMovieHost() || m_pushedMenus.empty() || !pressed)
-        return false;
     // Releases are left to the HUD, whose key fingers lift with them.
-    if (code == kBackKey && m_pushedMenus.back().second == kPauseMenu) {
-        PressMenuButton(kPauseMenu, kResumeButton);
-        return true;
-    }
+    if (!IsMovieHost() || m_pushedMenus.empty() || !pressed || code != kBackKey)
+        return false;
+    const std::string top = m_pushedMenus.back().second;
+    for (const Button& button : kButtons)
+        if (button.back && top == button.menu) {
+            PressMenuButton(button.menu, button.button);
+            return true;
+        }
     return false;
 }
 
@@ -56,19 +79,22 @@ bool MenuManager::OnTouch(Touch phase, float x, float y, std::int32_t id)
 void MenuManager::PressMenuButton(const std::string& menu, const std::string& button)
 {
     CallLog::Record("MenuManager::PressMenuButton " + menu + "." + button);
-    if (menu != kPauseMenu)
+    const Button* pressed = nullptr;
+    for (const Button& candidate : kButtons)
+        if (menu == candidate.menu && button == candidate.button)
+            pressed = &candidate;
+    if (pressed == nullptr)
         return;
-    if (button == kResumeButton) {
+    PopMenu(menu);
+    if (pressed->action == Action::kResume) {
         // Back to play, the HUD shown again and the sounds resumed.
-        PopMenu(kPauseMenu);
         if (Hud* hud = Gameplay::CurrentHud())
             hud->ResumeGame(true);
-    } else if (button == kQuitButton) {
+    } else {
         // The mission is left for the main menu, which the state machine
         // enters on its next update. A main menu without a movie has no
         // menu to come back to (it would start the level asked for again):
         // then the game ends.
-        PopMenu(kPauseMenu);
         if (Gameplay* game = Gameplay::s_instance)
             game->RequestMainMenu();
         FlashMenu* mainMenu = FlashMenu::s_instance;

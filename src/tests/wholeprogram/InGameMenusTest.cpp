@@ -78,18 +78,28 @@ ReadBack sDebriefing;
 // debriefing), 0 for none.
 std::int32_t sCapture = 0;
 
+// The debriefing's quit button: the centre of its box on the stage.
+constexpr std::int32_t kDebriefQuitX = 480;
+constexpr std::int32_t kDebriefQuitY = 388;
+
 struct WonGame : wholeprogram::PlayedGame
 {
     using PlayedGame::PlayedGame;
+    // Play frames: the settle, the mission won, the debriefing's time, its
+    // quit button clicked (pressed, then let go), the time to leave.
+    static constexpr std::int32_t kWon = kSettleFrames + 1;
+    static constexpr std::int32_t kQuit = kWon + kMenuFrames;
     void Play(Character&, std::int32_t frame) override
     {
         if (frame == kSettleFrames)
             sCapture = 1;
-        else if (frame == kSettleFrames + 1)
+        else if (frame == kWon)
             Gameplay::s_instance->CompleteMission(-1);
-        else if (frame == kSettleFrames + 1 + kMenuFrames)
+        else if (frame == kQuit - 1)
             sCapture = 2;
-        else if (frame > kSettleFrames + 1 + kMenuFrames)
+        else if (frame == kQuit || frame == kQuit + 1)
+            wholeprogram::PushMouseButton(ScreenX(kDebriefQuitX), ScreenY(kDebriefQuitY), frame == kQuit);
+        else if (frame > kQuit + 1 + kMenuFrames)
             Shutdown(true);
     }
     void UpdateAndDraw(std::int32_t dt) override
@@ -103,7 +113,8 @@ struct WonGame : wholeprogram::PlayedGame
 
 // The mission ended as won puts the debriefing up over the level: the game
 // dimmed, the title in white, the gold rule and result under it, the next
-// and quit buttons' texts; play stays in the in-game state behind it.
+// and quit buttons' texts. Its quit button leaves the mission, and, as the
+// content's main menu has no movie to come back to, the game ends.
 TEST(InGameMenus, AWonMissionShowsTheDebriefingOverTheLevel)
 {
     sPlaying = sDebriefing = ReadBack();
@@ -123,6 +134,7 @@ TEST(InGameMenus, AWonMissionShowsTheDebriefingOverTheLevel)
     EXPECT_GT(Count(sDebriefing, 230, 228, 730, 260, Gold), 100);
     EXPECT_GT(Count(sDebriefing, 400, 308, 560, 340, White), 40);
     EXPECT_GT(Count(sDebriefing, 400, 372, 560, 404, White), 40);
+    EXPECT_LE(WonGame::s_playFrames, WonGame::kQuit + 2);
 }
 
 // ---- The pause menu's answers.
