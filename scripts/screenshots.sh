@@ -1,10 +1,11 @@
 #!/bin/sh
-# Screenshots of the outpost played in a window under Xvfb, at three points:
-# the HUD over the level at the start of play, an enemy in view after the
-# player has walked east into the corridor, and the pause menu after the
-# Escape key (the mission's end has no screen of its own yet). Each run
-# plays a recorded input macro from its own home folder; Xvfb keeps its
-# screen in a file, which is copied at each point and written as a PNG.
+# Screenshots of the outpost played in a window under Xvfb: the HUD over
+# the level at the start of play, an enemy in view (the store's guard, seen
+# from the corridor's end that the made macro "macros/guard_view.macro"
+# walks to), and the pause menu after the Escape key. Each run plays a
+# recorded input macro, from its own home folder or the data folder; Xvfb
+# keeps its screen in a file, which is copied at each point and written as
+# a PNG.
 #   scripts/screenshots.sh [<arkwarden> [<data folder> [<output folder>]]]
 # The defaults are the release build's program (build/release/src/arkwarden),
 # the data folder beside its folder and build/screenshots. Without Xvfb
@@ -55,7 +56,9 @@ export ARKWARDEN_DATA="$data" ARKWARDEN_CONSOLE=1 ARKWARDEN_AUDIO=null
 # The screen files as PNGs (each XWD header's sizes, then pixels of 32 bits:
 # blue, green, red and a spare byte), and the checks of what they show: the
 # crosshair's white stroke above the screen's centre at the start of play,
-# and the pause menu's veil darkening the frame.
+# the soldier's olive uniform (green well above red and blue, which no wall,
+# floor or ceiling shows) in the middle third of the enemy's view, where the
+# HUD draws nothing green, and the pause menu's veil darkening the frame.
 pictures() {
   python3 - "$work" "$out" << 'EOF'
 import os, struct, sys, zlib
@@ -81,9 +84,21 @@ def write(name, width, height, rows):
     png += chunk(b"IDAT", zlib.compress(b"".join(b"\0" + r for r in rows))) + chunk(b"IEND", b"")
     open(os.path.join(out, name + ".png"), "wb").write(png)
     print(os.path.join(out, name + ".png"))
+def uniform(shot, step=1):
+    width, height, rows = shot
+    found = 0
+    for row in rows[::step]:
+        for x in range(width // 3, 2 * width // 3, step):
+            r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
+            found += g > r + 30 and g > b + 30
+    return found
 shots = {}
-for name in ("hud", "enemy", "pause"):
+for name in ("hud", "pause"):
     shots[name] = read(name)
+# Of the turn's pictures, the one with the most of the uniform.
+turn = sorted(n[:-4] for n in os.listdir(work) if n.startswith("enemy.") and n.endswith(".xwd"))
+shots["enemy"] = max((read(n) for n in turn), key=lambda shot: uniform(shot, 4))
+for name in ("hud", "enemy", "pause"):
     write(name, *shots[name])
 def pixel(name, x, y):
     width, height, rows = shots[name]
@@ -96,6 +111,8 @@ def band(name):
 failed = []
 if min(pixel("hud", 640, 343)) < 200:
     failed.append("no crosshair above the centre of the HUD's picture: %s" % (pixel("hud", 640, 343),))
+if uniform(shots["enemy"]) < 1000:
+    failed.append("no soldier in the middle of the enemy's view: %d pixels of his uniform" % uniform(shots["enemy"]))
 if band("pause") > band("hud") * 0.75:
     failed.append("the pause menu's veil does not darken the frame: %.0f against %.0f" % (band("pause"), band("hud")))
 if failed:
@@ -103,31 +120,43 @@ if failed:
 EOF
 }
 
-# shot <name> <seconds of play before the picture> [macro lines]: starts the
-# outpost with the macro, waits for the in-game state (the fourth state
-# entered), lets it play, copies the screen, and ends the run.
-shot() {
+# run <name> <seconds of play before the picture> <console mark> <pictures>
+# <macro option> <macro>: starts the outpost with the macro, waits for the
+# in-game state (the fourth state entered) and, when one is given, for the
+# mark on the console, lets it play, copies the screen (more than one
+# picture: that many, the seconds apart, as <name>.<n>.xwd), and ends the
+# run.
+run() {
   name=$1
   seconds=$2
-  shift 2
+  mark=$3
+  count=$4
+  shift 4
   home="$work/home_$name"
   mkdir -p "$home/arkwarden"
-  printf '%s\n' "$@" > "$home/arkwarden/play.macro"
-  XDG_DATA_HOME="$home" "$program" outpost.lvl -startHomeMacro play.macro > "$work/$name.txt" 2>&1 &
+  XDG_DATA_HOME="$home" "$program" outpost.lvl "$1" "$2" > "$work/$name.txt" 2>&1 &
   pid=$!
   tries=0
-  until [ "$(grep -o 'iFPS->' "$work/$name.txt" | wc -l)" -ge 4 ]; do
+  until [ "$(grep -o 'iFPS->' "$work/$name.txt" | wc -l)" -ge 4 ] &&
+        { [ -z "$mark" ] || grep -q "$mark" "$work/$name.txt"; }; do
     tries=$((tries + 1))
     if [ $tries -gt 1200 ] || ! kill -0 $pid 2>/dev/null; then
       kill -KILL $pid 2>/dev/null
       cat "$work/$name.txt"
-      echo "the outpost's play did not start for $name"
+      echo "the outpost's play did not reach the point of $name"
       exit 1
     fi
     sleep 0.1
   done
-  sleep "$seconds"
-  cp "$work/screen/Xvfb_screen0" "$work/$name.xwd"
+  if [ "$count" -eq 1 ]; then
+    sleep "$seconds"
+    cp "$work/screen/Xvfb_screen0" "$work/$name.xwd"
+  else
+    for picture in $(seq 1 "$count"); do
+      sleep "$seconds"
+      cp "$work/screen/Xvfb_screen0" "$work/$name.$picture.xwd"
+    done
+  fi
   kill -TERM $pid
   wait $pid
   status=$?
@@ -138,6 +167,17 @@ shot() {
   fi
 }
 
+# shot <name> <seconds> [macro lines]: a run with the macro of those lines
+# in its home folder.
+shot() {
+  name=$1
+  seconds=$2
+  shift 2
+  mkdir -p "$work/home_$name/arkwarden"
+  printf '%s\n' "$@" > "$work/home_$name/arkwarden/play.macro"
+  run "$name" "$seconds" "" 1 -startHomeMacro play.macro
+}
+
 # Macro lines: "NEW_FRAME 99 <n>" lets n frames pass; a key record is the
 # keyboard (0), the character, the game's key code (W 32, Escape 52) and the
 # modifiers.
@@ -145,17 +185,8 @@ press() { echo "IET_KEY_PRESSED 204 none 0 0 0 $1 0"; }
 release() { echo "IET_KEY_RELEASED 205 none 0 0 0 $1 0"; }
 
 shot hud 3 "NEW_FRAME 99 1"
-# Forward from the hall into the corridor, from where the store's soldier
-# stands in view through the store's doorway: W held, pressed again every
-# half second in case play had not started at the first press. (The W key
-# deflects the layout's move stick, "Thumbstick_move"; until its deflection
-# walks the player in the running game, the player stays at the start.)
-walk="NEW_FRAME 99 30"
-for step in $(seq 1 40); do
-  walk="$walk
-$(press 32)
-NEW_FRAME 99 30"
-done
-shot enemy 12 "$walk" "$(release 32)" "NEW_FRAME 99 1"
+# The guard's view: the macro presses the reload key (27) as its turn in
+# the store begins; the turn takes some ten seconds, pictured 40 times.
+run enemy 0.25 "IET_KEY_PRESSED: 27" 40 -startDataMacro macros/guard_view.macro
 shot pause 5 "NEW_FRAME 99 90" "$(press 52)" "NEW_FRAME 99 2" "$(release 52)" "NEW_FRAME 99 1"
 pictures || exit 1

@@ -79,6 +79,7 @@ std::int32_t MenuManager::LoadMovie(std::int32_t id, bool a, bool b, bool c, boo
     entry.movie = std::make_shared<vantle::RenderFX>();
     entry.fx = entry.movie.get();
     entry.movie->setMode(d ? kComponentMovieMode : kMenuMovieMode);
+    entry.movie->setEventListener(&m_buttonPresses);
     entry.fitToScreen = c;
     entry.component = d;
     // The file's stored name; the player opens it through openFile. A movie
@@ -214,6 +215,12 @@ void MenuManager::PushMenu(const std::string& name, std::int32_t parameter)
     m_pushedMenus.emplace_back(parameter == kCurrentMovie ? m_currentMovie : parameter, name);
 }
 
+void MenuManager::PopMenu(const std::string& name)
+{
+    CallLog::Record("MenuManager::PopMenu " + name);
+    HidePushedMenus(kEveryMovie, name);
+}
+
 void MenuManager::PopAllMenus(bool activeToo)
 {
     CallLog::Record(std::string("MenuManager::PopAllMenus") + (activeToo ? " all" : ""));
@@ -226,10 +233,10 @@ void MenuManager::PopAllMenus(std::int32_t movie, bool activeOnly)
     HidePushedMenus(movie == kCurrentMovie ? m_currentMovie : movie);
 }
 
-void MenuManager::HidePushedMenus(std::int32_t key)
+void MenuManager::HidePushedMenus(std::int32_t key, const std::string& name)
 {
     for (auto pushed = m_pushedMenus.begin(); pushed != m_pushedMenus.end();) {
-        if (key != kEveryMovie && key != pushed->first) {
+        if ((key != kEveryMovie && key != pushed->first) || (!name.empty() && name != pushed->second)) {
             ++pushed;
             continue;
         }

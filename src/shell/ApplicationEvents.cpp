@@ -68,8 +68,9 @@ bool Application::OnEvent(const brum::CoreEvent& event)
             m_keysReleased[code] = false;
             m_keysDown[code] = true;
         }
-        if (MenuManager* menus = MenuManager::GetInstance())
-            menus->OnKey(static_cast<std::int32_t>(code), true);
+        // A key a pushed menu takes does not reach the HUD's controls.
+        if (MenuManager* menus = MenuManager::GetInstance(); menus && menus->OnKey(static_cast<std::int32_t>(code), true))
+            return false;
         ForwardToHud(event);
         return false;
     }
@@ -106,6 +107,13 @@ bool Application::OnEvent(const brum::CoreEvent& event)
         if (!m_touchInputEnabled || m_touchScreen == nullptr)
             return false;
         const auto& touch = static_cast<const brum::TouchEvent&>(event);
+        // A pushed menu takes the pointer first.
+        const MenuManager::Touch phase = event.type == brum::IET_TOUCHPAD_BEGAN   ? MenuManager::Touch::kDown
+                                         : event.type == brum::IET_TOUCHPAD_MOVED ? MenuManager::Touch::kMove
+                                                                                  : MenuManager::Touch::kUp;
+        if (MenuManager* menus = MenuManager::GetInstance();
+            menus && menus->OnTouch(phase, touch.position.x, touch.position.y, touch.touchId))
+            return false;
         const zanith::core::vector2df point(static_cast<float>(touch.position.x), static_cast<float>(touch.position.y));
         if (event.type == brum::IET_TOUCHPAD_BEGAN)
             m_touchScreen->OnTouchBegan(point, touch.touchId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menus/MenuButtonPresses.h"
 #include "standin/CallLog.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuMovie.h"
@@ -29,9 +30,10 @@ class IVideoDriver;
 // Made with a video driver (the program's start-up on a real driver), it is
 // also the movie player's host (src/menus): it opens movie and font files
 // through the resource index, loads the movies it is asked for, advances the
-// active ones, draws them over the frame, writes clip texts, and shows a
-// pushed menu's clip until every menu is popped. Menu stacks, states made
-// from the movies' clips and the touch feed stay stand-ins.
+// active ones, draws them over the frame, writes clip texts, shows a
+// pushed menu's clip until it is popped, and gives the pushed menu the
+// pointer and the keys, its buttons doing what the menu's are for. Menu
+// stacks and the states made from the movies' clips stay stand-ins.
 class MenuManager : public vantle::HostInterface
 {
 public:
@@ -93,14 +95,24 @@ public:
     {
         CallLog::Record("MenuManager::DispatchEvent " + event + " " + path);
     }
-    // The key handler for presses and releases.
-    void OnKey(std::int32_t code, bool pressed)
+    // The key handler for presses and releases (recorded); true when a
+    // pushed menu of the host took the key, which then goes no further.
+    bool OnKey(std::int32_t code, bool pressed);
+    // A finger or the mouse's button on the screen (pixels), as it goes
+    // down, moves and lifts: while the host shows a pushed menu, the
+    // pointer of the movie that holds it, and true (taken).
+    enum class Touch
     {
-        CallLog::Record("MenuManager::OnKey " + std::to_string(code) + (pressed ? " pressed" : " released"));
-    }
+        kDown,
+        kMove,
+        kUp
+    };
+    bool OnTouch(Touch phase, float x, float y, std::int32_t id);
     // A menu pushed by its clip's name, in every movie or in one.
     void PushMenu(const std::string& name);
     void PushMenu(const std::string& name, std::int32_t parameter);
+    // A pushed menu's clip hidden and the menu forgotten (recorded).
+    void PopMenu(const std::string& name);
     // A movie character shown or hidden in a menu (-2: every menu).
     void ShowCharacter(const char* name, std::int32_t menu)
     {
@@ -320,11 +332,15 @@ private:
     void ReleaseMovies();
     void DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool layoutOnly,
                        bool armoryBackgroundPass);
-    // Hides the clips of the menus pushed on a movie (-2 every movie) and
-    // forgets them.
-    void HidePushedMenus(std::int32_t key);
+    // Hides the clips of the menus pushed on a movie (-2 every movie), or
+    // of the one of that name alone, and forgets them.
+    void HidePushedMenus(std::int32_t key, const std::string& name = {});
     // The clip at a path of a movie the host loaded; empty when none.
     vantle::CharacterHandle FindHostedClip(std::int32_t movie, const std::string& path);
+    // What a pushed menu's button does when it is pressed: the pause
+    // menu's resume and quit.
+    void PressMenuButton(const std::string& menu, const std::string& button);
+    MenuButtonPresses m_buttonPresses;
 
     zanith::video::IVideoDriver* m_driver = nullptr;
     bool m_playerStarted = false;

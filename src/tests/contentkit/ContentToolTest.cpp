@@ -700,9 +700,10 @@ TEST_F(ContentReadBack, TheMissionMacroLiesInTheDataFolderAndPlaysItsSteps)
     ContentSources sources;
     std::vector<std::string> errors;
     ASSERT_TRUE(sources.Read(Sources().string(), errors));
-    ASSERT_EQ(1u, sources.macros.size());
-    EXPECT_EQ("mission", sources.macros[0].name);
-    EXPECT_EQ(contentkit::MacroFrames(sources.macros[0].spec), macro.GetTotalFrames());
+    const auto mission = std::find_if(sources.macros.begin(), sources.macros.end(),
+                                      [](const ContentSources::Macro& m) { return m.name == "mission"; });
+    ASSERT_NE(sources.macros.end(), mission);
+    EXPECT_EQ(contentkit::MacroFrames(mission->spec), macro.GetTotalFrames());
     const std::size_t key = text.find("IET_KEY_PRESSED 204 none 0 0 0 " + std::to_string(HudBindings::kKeyW) + " 0\n");
     EXPECT_EQ(0u, text.find("NEW_FRAME 99 119\n")) << "120 frames of loading, then the turn's first move";
     EXPECT_NE(std::string::npos, key);

@@ -17,6 +17,7 @@
 #include "world/World.h"
 
 #include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -45,6 +46,28 @@ inline ReadBack ReadFrame()
     frame.rgba.resize(static_cast<std::size_t>(viewport[2]) * static_cast<std::size_t>(viewport[3]) * 4);
     glReadPixels(0, 0, viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
     return frame;
+}
+
+// A key, and the mouse's left button at a window pixel, pressed or let go
+// as the window system gives them, into SDL's queue.
+inline void PushKey(SDL_Keycode key, bool down)
+{
+    SDL_Event sdl = {};
+    sdl.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    sdl.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    sdl.key.keysym.sym = key;
+    SDL_PushEvent(&sdl);
+}
+
+inline void PushMouseButton(std::int32_t x, std::int32_t y, bool down)
+{
+    SDL_Event sdl = {};
+    sdl.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    sdl.button.button = SDL_BUTTON_LEFT;
+    sdl.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    sdl.button.x = x;
+    sdl.button.y = y;
+    SDL_PushEvent(&sdl);
 }
 
 // The game's own states; once play runs, each frame of it goes to Play with

@@ -53,14 +53,7 @@ std::int32_t sCapture = 0;
 
 Pose PoseOf(Character& player) { return {player.GetRotation().Y, player.moveVelocity, true}; }
 
-void PushKey(SDL_Keycode key, bool down)
-{
-    SDL_Event sdl = {};
-    sdl.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    sdl.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    sdl.key.keysym.sym = key;
-    SDL_PushEvent(&sdl);
-}
+using wholeprogram::PushKey;
 
 void PushMouseMotion(std::int32_t dx)
 {

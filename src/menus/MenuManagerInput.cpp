@@ -1,0 +1,106 @@
+#include "standin/MenuManager.h"
+
+#include "hud/Hud.h"
+#include "shell/Application.h"
+#include "shell/FlashMenu.h"
+#include "shell/Gameplay.h"
+#include "vantle/render/RenderFX.h"
+
+// The pushed menus' input: the pointer goes to the movie that shows the
+// menu on top, whose clicked buttons then act, and the back key presses
+// that menu's way back. What a button does is what the menu's movie would
+// ask of the game through its natives.
+
+namespace {
+
+// The game's key code of Escape, the back key of a desktop.
+constexpr std::int32_t kBackKey = 52;
+
+// What the menus' buttons do.
+enum class Action
+{
+    kResume,
+    kQuit
+};
+
+struct Button
+{
+    const char* menu;
+    const char* button;
+    Action action;
+    // The button the back key presses in its menu.
+    bool back;
+};
+
+// The pause menu's resume and quit, the back key resuming; the
+// debriefing's quit, which the back key presses too.
+constexpr Button kButtons[] = {
+    {"menu_pause", "btn_resume", Action::kResume, true},
+    {"menu_pause", "btn_quit", Action::kQuit, false},
+    {"menu_debrief", "quit_btn", Action::kQuit, true},
+};
+
+} // namespace
+
+bool MenuManager::OnKey(std::int32_t code, bool pressed)
+{
+    CallLog::Record("MenuManager::OnKey " + std::to_string(code) + (pressed ? " pressed" : " released"));
+    // Releases are left to the HUD, whose key fingers lift with them.
+    if (!IsMovieHost() || m_pushedMenus.empty() || !pressed || code != kBackKey)
+        return false;
+    const std::string top = m_pushedMenus.back().second;
+    for (const Button& button : kButtons)
+        if (button.back && top == button.menu) {
+            PressMenuButton(button.menu, button.button);
+            return true;
+        }
+    return false;
+}
+
+bool MenuManager::OnTouch(Touch phase, float x, float y, std::int32_t id)
+{
+    if (!IsMovieHost() || m_pushedMenus.empty())
+        return false;
+    Movie* entry = GetMovie(m_pushedMenus.back().first);
+    if (entry == nullptr || !entry->movie)
+        return true;
+    vantle::RenderFX::PointerInput input;
+    input.x = x;
+    input.y = y;
+    input.buttonDown = phase != Touch::kUp;
+    input.touchId = id;
+    entry->movie->onInput(input, 0);
+    const MenuButtonPresses::Click click = m_buttonPresses.TakeClick();
+    if (!click.button.empty())
+        PressMenuButton(click.menu, click.button);
+    return true;
+}
+
+void MenuManager::PressMenuButton(const std::string& menu, const std::string& button)
+{
+    CallLog::Record("MenuManager::PressMenuButton " + menu + "." + button);
+    const Button* pressed = nullptr;
+    for (const Button& candidate : kButtons)
+        if (menu == candidate.menu && button == candidate.button)
+            pressed = &candidate;
+    if (pressed == nullptr)
+        return;
+    PopMenu(menu);
+    if (pressed->action == Action::kResume) {
+        // Back to play, the HUD shown again and the sounds resumed.
+        if (Hud* hud = Gameplay::CurrentHud())
+            hud->ResumeGame(true);
+    } else {
+        // The mission is left for the main menu, which the state machine
+        // enters on its next update. A main menu without a movie has no
+        // menu to come back to (it would start the level asked for again):
+        // then the game ends.
+        if (Gameplay* game = Gameplay::s_instance)
+            game->RequestMainMenu();
+        FlashMenu* mainMenu = FlashMenu::s_instance;
+        if (mainMenu && mainMenu->GetMainMovie() >= 0)
+            mainMenu->RequestMainMenu();
+        else if (Application* application = Application::s_instance)
+            application->Shutdown(true);
+    }
+}

@@ -1,0 +1,254 @@
+// The in-game menu movie the content tool made, over the outpost played
+// headless, with frames read back: a won mission's debriefing drawn over
+// the level, and the pause menu answering the keys and the mouse through
+// SDL's queue, as the window system gives them: Escape or its resume
+// button back to play, its quit button out of the mission to the main menu.
+
+#include "HeadlessRun.h"
+
+#include "shell/Gameplay.h"
+#include "shell/iFPS.h"
+#include "standin/MenuManager.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using wholeprogram::ReadBack;
+
+// Frames of play before the first frame read back, for the level's start
+// to settle; frames a menu is given to come up or go.
+constexpr std::int32_t kSettleFrames = 30;
+constexpr std::int32_t kMenuFrames = 20;
+
+// The menus' stage (960 x 640) over the 1280 x 720 frame: its width over
+// the frame's, its middle rows shown. A stage point on the screen.
+constexpr std::int32_t ScreenX(std::int32_t x) { return x * 1280 / 960; }
+constexpr std::int32_t ScreenY(std::int32_t y) { return (y * 1280 - (640 * 1280 - 720 * 960) / 2) / 960; }
+
+struct Rgb
+{
+    std::uint8_t r, g, b;
+};
+
+// A pixel of a frame read back (rows from the bottom), from the top left.
+Rgb At(const ReadBack& frame, std::int32_t x, std::int32_t y)
+{
+    const std::size_t at = (static_cast<std::size_t>(frame.height - 1 - y) * frame.width + x) * 4;
+    return {frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2]};
+}
+
+// The pixels of a box of the stage that pass a test, on the screen.
+template <typename Test>
+int Count(const ReadBack& frame, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Test test)
+{
+    int n = 0;
+    for (std::int32_t y = ScreenY(y0); y < ScreenY(y1); ++y)
+        for (std::int32_t x = ScreenX(x0); x < ScreenX(x1); ++x)
+            n += test(At(frame, x, y));
+    return n;
+}
+
+// The mean brightness of the frame's upper band, which the menus' veil
+// darkens and no menu text covers.
+int Brightness(const ReadBack& frame)
+{
+    long sum = 0, n = 0;
+    for (std::int32_t y = 0; y < ScreenY(120); y += 4)
+        for (std::int32_t x = 0; x < frame.width; x += 4, ++n) {
+            const Rgb p = At(frame, x, y);
+            sum += p.r + p.g + p.b;
+        }
+    return n > 0 ? static_cast<int>(sum / n) : 0;
+}
+
+bool White(const Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+bool Gold(const Rgb& p) { return p.r > 180 && p.g > 130 && p.g < 210 && p.b < 100; }
+
+// ---- The debriefing.
+
+ReadBack sPlaying;
+ReadBack sDebriefing;
+// The frame of play whose drawing is read back next (1 playing, 2 the
+// debriefing), 0 for none.
+std::int32_t sCapture = 0;
+
+// The debriefing's quit button: the centre of its box on the stage.
+constexpr std::int32_t kDebriefQuitX = 480;
+constexpr std::int32_t kDebriefQuitY = 388;
+
+struct WonGame : wholeprogram::PlayedGame
+{
+    using PlayedGame::PlayedGame;
+    // Play frames: the settle, the mission won, the debriefing's time, its
+    // quit button clicked (pressed, then let go), the time to leave.
+    static constexpr std::int32_t kWon = kSettleFrames + 1;
+    static constexpr std::int32_t kQuit = kWon + kMenuFrames;
+    void Play(Character&, std::int32_t frame) override
+    {
+        if (frame == kSettleFrames)
+            sCapture = 1;
+        else if (frame == kWon)
+            Gameplay::s_instance->CompleteMission(-1);
+        else if (frame == kQuit - 1)
+            sCapture = 2;
+        else if (frame == kQuit || frame == kQuit + 1)
+            wholeprogram::PushMouseButton(ScreenX(kDebriefQuitX), ScreenY(kDebriefQuitY), frame == kQuit);
+        else if (frame > kQuit + 1 + kMenuFrames)
+            Shutdown(true);
+    }
+    void UpdateAndDraw(std::int32_t dt) override
+    {
+        iFPS::UpdateAndDraw(dt);
+        if (sCapture != 0)
+            (sCapture == 1 ? sPlaying : sDebriefing) = wholeprogram::ReadFrame();
+        sCapture = 0;
+    }
+};
+
+// The mission ended as won puts the debriefing up over the level: the game
+// dimmed, the title in white, the gold rule and result under it, the next
+// and quit buttons' texts. Its quit button leaves the mission, and, as the
+// content's main menu has no movie to come back to, the game ends.
+TEST(InGameMenus, AWonMissionShowsTheDebriefingOverTheLevel)
+{
+    sPlaying = sDebriefing = ReadBack();
+    setenv("ARKWARDEN_AUDIO", "null", 1);
+    std::string out;
+    const int status = wholeprogram::RunHeadless<WonGame>({"arkwarden", "outpost.lvl"}, out);
+    unsetenv("ARKWARDEN_AUDIO");
+    ASSERT_EQ(0, status) << out;
+    ASSERT_FALSE(sPlaying.rgba.empty()) << out;
+    ASSERT_FALSE(sDebriefing.rgba.empty()) << out;
+
+    EXPECT_LT(Brightness(sDebriefing), Brightness(sPlaying) * 3 / 4);
+    // The title, the rule and result, each button's text.
+    EXPECT_GT(Count(sDebriefing, 230, 150, 730, 206, White), Count(sPlaying, 230, 150, 730, 206, White) + 100);
+    EXPECT_GT(Count(sDebriefing, 230, 214, 730, 220, Gold), 1000);
+    EXPECT_EQ(0, Count(sPlaying, 230, 214, 730, 220, Gold));
+    EXPECT_GT(Count(sDebriefing, 230, 228, 730, 260, Gold), 100);
+    EXPECT_GT(Count(sDebriefing, 400, 308, 560, 340, White), 40);
+    EXPECT_GT(Count(sDebriefing, 400, 372, 560, 404, White), 40);
+    EXPECT_LE(WonGame::s_playFrames, WonGame::kQuit + 2);
+}
+
+// ---- The pause menu's answers.
+
+// How the pause menu is answered: the back key, or a click on one of its
+// buttons (the centre of its box on the stage).
+enum class Answer
+{
+    kEscape,
+    kResumeButton,
+    kQuitButton
+};
+
+struct PauseCase
+{
+    const char* name;
+    Answer answer;
+    bool backToPlay;
+};
+
+void PrintTo(const PauseCase& test, std::ostream* out) { *out << test.name; }
+
+// What a run saw: the frame of play, the paused frame and the one after the
+// answer (when play went on), and whether the game was paused then.
+struct PauseSeen
+{
+    ReadBack playing, paused, after;
+    bool pausedThen = false;
+    bool pausedAfter = true;
+};
+PauseSeen sSeen;
+Answer sAnswer = Answer::kEscape;
+
+struct PausedGame : wholeprogram::PlayedGame
+{
+    using PlayedGame::PlayedGame;
+    // Play frames: the settle, Escape to pause, the menu's time, the answer
+    // (pressed, then let go), the time to go back to play.
+    static constexpr std::int32_t kPause = kSettleFrames + 1;
+    static constexpr std::int32_t kAnswer = kPause + 2 + kMenuFrames;
+    static constexpr std::int32_t kAfter = kAnswer + 2 + kMenuFrames;
+
+    void Play(Character&, std::int32_t frame) override
+    {
+        if (frame == kSettleFrames) {
+            m_capture = &sSeen.playing;
+        } else if (frame == kPause || frame == kPause + 1) {
+            wholeprogram::PushKey(SDLK_ESCAPE, frame == kPause);
+        } else if (frame == kAnswer - 1) {
+            m_capture = &sSeen.paused;
+            sSeen.pausedThen = Gameplay::s_instance->m_paused;
+        } else if (frame == kAnswer || frame == kAnswer + 1) {
+            const bool down = frame == kAnswer;
+            if (sAnswer == Answer::kEscape)
+                wholeprogram::PushKey(SDLK_ESCAPE, down);
+            else
+                wholeprogram::PushMouseButton(ScreenX(480), ScreenY(sAnswer == Answer::kResumeButton ? 304 : 368),
+                                              down);
+        } else if (frame == kAfter) {
+            m_capture = &sSeen.after;
+            sSeen.pausedAfter = Gameplay::s_instance->m_paused;
+        } else if (frame > kAfter) {
+            Shutdown(true);
+        }
+    }
+    void UpdateAndDraw(std::int32_t dt) override
+    {
+        iFPS::UpdateAndDraw(dt);
+        if (m_capture)
+            *m_capture = wholeprogram::ReadFrame();
+        m_capture = nullptr;
+    }
+    ReadBack* m_capture = nullptr;
+};
+
+class PauseMenuAnswers : public testing::TestWithParam<PauseCase>
+{
+};
+
+// Escape puts up the pause menu over the dimmed game; Escape again or its
+// resume button takes it away and play goes on, the frame as bright as
+// before; its quit button leaves the mission, and since the content's main
+// menu has no movie to come back to, the game ends (status 0) right after.
+TEST_P(PauseMenuAnswers, ThePauseMenuAnswers)
+{
+    const PauseCase& test = GetParam();
+    sSeen = PauseSeen();
+    sAnswer = test.answer;
+    setenv("ARKWARDEN_AUDIO", "null", 1);
+    std::string out;
+    const int status = wholeprogram::RunHeadless<PausedGame>({"arkwarden", "outpost.lvl"}, out);
+    unsetenv("ARKWARDEN_AUDIO");
+    ASSERT_EQ(0, status) << out;
+    ASSERT_FALSE(sSeen.playing.rgba.empty()) << out;
+    ASSERT_FALSE(sSeen.paused.rgba.empty()) << out;
+    EXPECT_TRUE(sSeen.pausedThen);
+    const int playing = Brightness(sSeen.playing);
+    EXPECT_LT(Brightness(sSeen.paused), playing * 3 / 4);
+    if (test.backToPlay) {
+        ASSERT_FALSE(sSeen.after.rgba.empty()) << out;
+        EXPECT_FALSE(sSeen.pausedAfter);
+        EXPECT_GT(Brightness(sSeen.after), playing * 9 / 10);
+        // The menu's title is gone with it.
+        EXPECT_LT(Count(sSeen.after, 380, 200, 580, 248, White), Count(sSeen.paused, 380, 200, 580, 248, White) - 40);
+    } else {
+        EXPECT_TRUE(sSeen.after.rgba.empty());
+        EXPECT_LE(PausedGame::s_playFrames, PausedGame::kAnswer + 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InGameMenus, PauseMenuAnswers,
+                         testing::Values(PauseCase{"Escape", Answer::kEscape, true},
+                                         PauseCase{"ResumeButton", Answer::kResumeButton, true},
+                                         PauseCase{"QuitButton", Answer::kQuitButton, false}),
+                         [](const testing::TestParamInfo<PauseCase>& info) { return info.param.name; });
+
+} // namespace
