@@ -108,7 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sync.m_matchState.state = MatchState::kPlaying;
         sync.m_matchState.clock = 60000;
         sync.m_waitingForPlayers = false;
-        sync.m_timeLimitMs = 70000;
     }
 
     std::vector<std::vector<std::uint8_t>> messages;

@@ -345,6 +345,7 @@ bool WorldSynchronizer::DecodeGameModeMessage(std::uint8_t id, DataStream& strea
     case kCaptureZone: return DecodeCaptureZone(stream, device);
     case kIncConquestScore: return DecodeIncConquestScore(stream, device);
     case kIncKotHScore: return DecodeIncKotHScore(stream, device);
+    case kAddKillStreak: return DecodeAddKillStreak(stream, device);
     case kLotteryRequest:
     case kLotteryResult: return DecodeLotteryMessage(stream, device);
     default:
@@ -819,6 +820,8 @@ void WorldSynchronizer::ResetGameModeElements()
         for (GameObject* follower : m_zoneFollowers)
             follower->Deactivate(0);
     m_queuedConquestPoints[0] = m_queuedConquestPoints[1] = 0;
+    // Killstreak cooldowns and limits count within one match.
+    ResetAllKillStreakUses();
     m_vips[0] = m_vips[1] = nullptr;
     m_vipTimers[0] = m_vipTimers[1] = kNoTimer;
 
