@@ -337,6 +337,37 @@ TEST(WorldSynchronizerGameModes, AFlagsNewCarrierIsCachedAndTheFlagPlacedOnce)
     EXPECT_FLOAT_EQ(flag->GetScale().X, 2.0f) << "nothing changed since: not placed again";
 }
 
+// A flag's holder reaches a client in the flag's network state, which the
+// server's world state carries: at rest on its base, carried by the
+// client's player, or dropped, the client's flag names the server's
+// holder. (A state the server's flag did not write named network id 0,
+// the host's own character, whoever held the flag.)
+TEST(WorldSynchronizerGameModes, AClientsFlagNamesTheServersHolderAfterAWorldState)
+{
+    ModeMatch fixture(2, [](SyncPeer& peer) {
+        peer.objects[0]->m_metatype = 912;
+        peer.objects[0]->m_initialFlags |= GameObject::kFlagNetworkedPlaced;
+        peer.objects[1]->m_metatype = 910;
+    });
+    WorldSynchronizer& host = *fixture.host.sync;
+    WorldSynchronizer& guest = *fixture.guest.sync;
+    ASSERT_EQ(host.GetFlagHolder(0), fixture.host.objects[1]);
+    const auto name = [](WorldSynchronizer& sync, GameObject* object) {
+        return object != nullptr ? sync.GetNetworkId(object) : -1;
+    };
+    GameObject* const holders[] = {fixture.guestOnHost, host.GetFlagBase(0), nullptr};
+    for (GameObject* holder : holders) {
+        fixture.Use(fixture.host);
+        host.SetFlagHolder(0, holder);
+        fixture.host.Pump();
+        host.UpdateWorldStateSync(WorldSynchronizer::kWorldStateIntervalMs);
+        fixture.Deliver();
+        fixture.Use(fixture.guest);
+        fixture.guest.Pump();
+        EXPECT_EQ(name(guest, guest.GetFlagHolder(0)), name(host, holder)) << name(host, holder);
+    }
+}
+
 namespace {
 
 GameObject* AddObject(SyncPeer& peer, std::int32_t metatype, const std::string& name = "Object")

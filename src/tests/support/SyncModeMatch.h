@@ -5,6 +5,7 @@
 // the peers.
 
 #include <cstdint>
+#include <functional>
 
 #include "characters/Character.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -17,12 +18,18 @@ namespace gametest {
 // A server and one client in a running match of the mode, the host in
 // slot 0 (team 0) and the guest in slot 1 (team 1) on both sides, the
 // guest's respawn confirmed on the server. The world's mode events reach
-// the synchroniser of the peer being pumped.
+// the synchroniser of the peer being pumped. Prepare, when given, sees each
+// peer's level before its synchroniser is made.
 struct ModeMatch
 {
-    explicit ModeMatch(std::int32_t mode)
+    explicit ModeMatch(std::int32_t mode, const std::function<void(SyncPeer&)>& prepare = {})
     {
         gameSettings.matchSettings.gameMode = mode;
+        if (prepare)
+            for (SyncPeer* peer : {&host, &guest}) {
+                peer->settings.gameMode = mode;
+                prepare(*peer);
+            }
         match.MakeAll();
         match.Exchange();
         for (SyncPeer* peer : {&host, &guest}) {
