@@ -32,7 +32,6 @@ struct Level : gametest::MatchLevel
         sync.m_waitingForPlayers = (header & 0x20) != 0;
         if (header & 0x40)
             sync.m_matchState.clock = -1;
-        sync.m_timeLimitMs = sync.m_matchState.clock < 0 ? -1 : kMatchTime + 10000;
         sync.m_matchState.state = static_cast<std::uint8_t>(((header & 0x80) != 0) ? 1 : 0);
         for (auto& team : players)
             for (Character* character : team) {

@@ -25,6 +25,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
+#include "standin/KillStreakMP.h"
 #include "support/LevelKitCharacters.h"
 #include "support/SyncPeers.h"
 
@@ -108,8 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sync.m_matchState.state = MatchState::kPlaying;
         sync.m_matchState.clock = 60000;
         sync.m_waitingForPlayers = false;
-        sync.m_timeLimitMs = 70000;
     }
+    // The killstreak table, and the local player's statistics and preset
+    // with killstreaks 0 to 3 selected, which the awards reach.
+    static Structs::MPKillStreak killStreaks[9];
+    for (Structs::MPKillStreak& record : killStreaks)
+        KillStreakMP::s_records.push_back(&record);
+    if (sync.m_stats != nullptr)
+        sync.m_stats->AddPlayerStats(peer.main);
+    peer.profile.multiplayerGameSettings.presets.resize(1);
+    peer.profile.multiplayerGameSettings.presets[0].killStreakMask = 0xF;
 
     std::vector<std::vector<std::uint8_t>> messages;
     std::vector<std::uint8_t> devices;
@@ -140,5 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     gameplay.m_synchronizer = nullptr;
     Gameplay::s_instance = nullptr;
+    KillStreakMP::s_records.clear();
     return 0;
 }

@@ -2,7 +2,7 @@
 // each role, well-formed messages of the match flow and the player records
 // (settings, records, match states, the next match, requests, votes,
 // leaving, team changes, ranks, the host, voice chat, combat, world states,
-// game-mode scores and events),
+// game-mode scores and events, killstreak awards and launches),
 // cut ones and ones naming other participants.
 
 #include <cstring>
@@ -478,5 +478,31 @@ int main(int argc, char** argv)
                  {0, event(45, 0, 0)},
                  {0, event(41, 1, -1)},
                  {0, bombState(11, withExtra(dropped))}});
+    // Killstreaks in a team match: the client hears awards for its own
+    // player (won, given back, bought, both) and for the server's, awards
+    // outside the table, with flags out of range, for nobody and cut short,
+    // and every launch the server tells; the server hears its client launch
+    // for its own character and for another's, and an award it never takes
+    // from a client.
+    const auto award = [](std::uint8_t id, std::int8_t index, std::uint8_t restore, std::uint8_t bought) {
+        Bytes bytes = {W::kAddKillStreak};
+        S32(bytes, 0);
+        bytes.insert(bytes.end(), {id, static_cast<std::uint8_t>(index), restore, bought});
+        return bytes;
+    };
+    std::vector<From> clientKillStreaks = {{0, Records({0, 1})}, {0, State(0, 2, MatchState::kPlaying, 1)}};
+    for (const Bytes& bytes : {award(1, 0, 0, 0), award(1, 1, 1, 0), award(1, 2, 0, 1), award(1, 3, 1, 1),
+                               award(0, 0, 0, 0), award(1, -1, 0, 0), award(1, 9, 0, 0), award(1, 100, 1, 0),
+                               award(1, 0, 2, 0), award(1, 0, 0, 0xFF), award(200, 0, 0, 0), Cut(award(1, 0, 0, 0), 8)})
+        clientKillStreaks.push_back({0, bytes});
+    std::vector<From> serverKillStreaks = {{0, Records({1})}, {0, {W::kConfirmRespawn, 1}}};
+    for (std::uint8_t id = 52; id <= 60; ++id) {
+        clientKillStreaks.push_back({0, event(id, static_cast<std::uint8_t>(id & 1), 0)});
+        serverKillStreaks.push_back({0, event(id, 1, static_cast<std::int16_t>(id & 1))});
+        serverKillStreaks.push_back({0, event(id, 0, 0)});
+    }
+    serverKillStreaks.push_back({0, award(1, 0, 0, 0)});
+    ok &= Write(folder, "client_killstreaks", inPlay(false, 1), clientKillStreaks);
+    ok &= Write(folder, "server_killstreaks", inPlay(true, 1), serverKillStreaks);
     return ok ? 0 : 1;
 }

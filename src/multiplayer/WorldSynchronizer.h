@@ -549,20 +549,15 @@ private:
     static bool ValidZone(std::int32_t zone) { return zone >= 0 && zone < kZoneCount; }
 
 public:
-    // Killstreaks on the server: the permission with its player cooldown,
-    // team cooldown and match limit (each forbids while above 0, logged),
-    // the timing test (the match's time limit in ms, -1 none), the launch
-    // record, the launch sent to the peers and a killstreak given back
-    // ("kAddKillStreak"), all recorded.
+    // Killstreaks on the server: the permission, answered from the launch
+    // records against the killstreak table's team cooldown, player cooldown
+    // and match limit (each refusal logged), the timing test (against the
+    // match settings' time limit), the launch record, the launch sent to the
+    // peers and a killstreak given back ("kAddKillStreak").
     bool CanPlayerUseKillStreak(GameObject* player, std::int32_t index);
     bool IsKillStreakTimingAllowed(std::int32_t timeAliveMs) const;
     void UseKillStreak(GameObject* player, std::int32_t index);
     void SendKillStreakEvent(GameObject* player, std::int32_t eventType, std::int32_t param);
-    void SendAddKillStreak(GameObject* player, std::int32_t index, bool bought);
-    std::int32_t m_playerCooldown = 0;
-    std::int32_t m_teamCooldown = 0;
-    std::int32_t m_killStreakMatchLimit = 0;
-    std::int64_t m_timeLimitMs = -1;
     // The lottery messages from a peer: the request (66) changes nothing,
     // the result (67) goes to the world's lottery; both recorded. Answers
     // what the world answered (false for any other message).
@@ -1035,6 +1030,21 @@ public:
     // Both ignore a slot or index out of range.
     void ResetKillStreakUses(std::int32_t slot);
     void RecordKillStreakUse(std::int32_t slot, std::int32_t index);
+    // Each team's last launch of each killstreak (-1 never); the team
+    // cooldown counts from it.
+    std::int64_t m_teamKillStreakLaunches[2][kKillStreakRecords] = {{-1, -1, -1, -1, -1, -1, -1, -1, -1},
+                                                                   {-1, -1, -1, -1, -1, -1, -1, -1, -1}};
+    // A match starts with no launches recorded, for any slot or team.
+    void ResetAllKillStreakUses();
+    // "kAddKillStreak": the server awards a killstreak to a player, or gives
+    // back one whose launch failed (restore); bought names the player's
+    // bought killstreaks rather than those won in the match.
+    void SendAddKillStreak(GameObject* player, std::int32_t index, bool restore, bool bought);
+    void EncodeAddKillStreak(DataStream& stream, GameObject* player, std::int32_t index, bool restore,
+                             bool bought) const;
+    // Every receiver: only what the server sends about the local player
+    // counts; false (logged) for a message that may not be applied.
+    bool DecodeAddKillStreak(DataStream& stream, std::int32_t device);
 
     // ---- The bomb's timer, site markers, sabotage sounds, spotted objects
     // and zone followers.

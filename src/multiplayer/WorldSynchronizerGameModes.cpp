@@ -345,6 +345,7 @@ bool WorldSynchronizer::DecodeGameModeMessage(std::uint8_t id, DataStream& strea
     case kCaptureZone: return DecodeCaptureZone(stream, device);
     case kIncConquestScore: return DecodeIncConquestScore(stream, device);
     case kIncKotHScore: return DecodeIncKotHScore(stream, device);
+    case kAddKillStreak: return DecodeAddKillStreak(stream, device);
     case kLotteryRequest:
     case kLotteryResult: return DecodeLotteryMessage(stream, device);
     default:
@@ -482,6 +483,13 @@ void WorldSynchronizer::CollectGameModeObjects()
     std::sort(m_sabotageDevices.begin(), m_sabotageDevices.end(), [](GameObject* a, GameObject* b) {
         return std::strcmp(a->GetName(), b->GetName()) < 0;
     });
+    // The server runs the flags' rules, so its flags are the ones that
+    // write their network state: a flag's state names its holder, and a
+    // state nobody wrote names network id 0, the first slot's character.
+    if (IsServer())
+        for (GameObject* flag : m_modeFlags)
+            if (flag != nullptr)
+                flag->m_runtimeFlags |= GameObject::kRuntimeNetworkAuthority;
 }
 
 void WorldSynchronizer::SetFlagHolder(std::int32_t team, GameObject* holder)
@@ -819,6 +827,8 @@ void WorldSynchronizer::ResetGameModeElements()
         for (GameObject* follower : m_zoneFollowers)
             follower->Deactivate(0);
     m_queuedConquestPoints[0] = m_queuedConquestPoints[1] = 0;
+    // Killstreak cooldowns and limits count within one match.
+    ResetAllKillStreakUses();
     m_vips[0] = m_vips[1] = nullptr;
     m_vipTimers[0] = m_vipTimers[1] = kNoTimer;
 

@@ -129,51 +129,6 @@ bool WorldSynchronizer::CompleteSabotageDevice(GameObject* device)
     return done;
 }
 
-bool WorldSynchronizer::CanPlayerUseKillStreak(GameObject* player, std::int32_t index)
-{
-    const std::int32_t id = GetNetworkId(player);
-    if (!IsServer() || id < 0 || GetPlayerTeam(player) < 0 || index < 0 || index >= 9)
-        return false;
-    const char* const kFormat =
-        "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId %i can't use killStreak %i because of %s %i";
-    if (m_playerCooldown > 0)
-        AKLogger::Log(AKLP_MULTIPLAYER, 2, kFormat, id, index, "player cooldown", m_playerCooldown);
-    else if (m_teamCooldown > 0)
-        AKLogger::Log(AKLP_MULTIPLAYER, 2, kFormat, id, index, "team cooldown", m_teamCooldown);
-    else if (m_killStreakMatchLimit > 0)
-        AKLogger::Log(AKLP_MULTIPLAYER, 2, kFormat, id, index, "killstreak match limit", m_killStreakMatchLimit);
-    else
-        return true;
-    return false;
-}
-
-bool WorldSynchronizer::IsKillStreakTimingAllowed(std::int32_t timeAliveMs) const
-{
-    if (timeAliveMs < 2000)
-        return false;
-    const std::int64_t left = GetMatchTime();
-    return left < 0 || m_timeLimitMs - left > 5000;
-}
-
-void WorldSynchronizer::UseKillStreak(GameObject* player, std::int32_t index)
-{
-    CallLog::Record("WorldSynchronizer::UseKillStreak " + NameOf(player) + " " + std::to_string(index));
-    if (IsServer())
-        RecordKillStreakUse(GetNetworkId(player), index);
-}
-
-void WorldSynchronizer::SendKillStreakEvent(GameObject* player, std::int32_t eventType, std::int32_t param)
-{
-    CallLog::Record("WorldSynchronizer::SendKillStreakEvent " + NameOf(player) + " " + std::to_string(eventType) + " " +
-                    std::to_string(param));
-}
-
-void WorldSynchronizer::SendAddKillStreak(GameObject* player, std::int32_t index, bool bought)
-{
-    CallLog::Record("WorldSynchronizer::SendAddKillStreak kAddKillStreak " + NameOf(player) + " " +
-                    std::to_string(index) + (bought ? " bought" : " won"));
-}
-
 void WorldSynchronizer::SpawnNetworkObjectAtOwner(GameObject* object, GameObject* owner)
 {
     CallLog::Record("WorldSynchronizer::SpawnNetworkObjectAtOwner " + NameOf(object) + " " + NameOf(owner));

@@ -21,6 +21,14 @@ struct MPKillStreak
     std::int32_t icon = -1;
     std::vector<std::int32_t> objectTypes;
     bool showsDamageDirection = true;
+    // Launches allowed per player and match, and the player's and the
+    // team's cooldown in ms after a launch (each negative: no limit).
+    std::int32_t matchLimit = -1;
+    std::int32_t playerCooldown = -1;
+    std::int32_t teamCooldown = -1;
+    // The award's name string and sound (its icon is the one above).
+    std::int32_t nameString = -1;
+    std::int32_t sound = -1;
 };
 } // namespace Structs
 

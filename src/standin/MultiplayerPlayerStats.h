@@ -23,5 +23,13 @@ public:
             --won[index];
     }
 
+    // A killstreak won or given back counts once more.
+    void AddKillStreak(std::int32_t index)
+    {
+        CallLog::Record("MultiplayerPlayerStats::AddKillStreak " + std::to_string(index));
+        if (index >= 0 && index < kKillStreaks)
+            ++won[index];
+    }
+
     std::int32_t won[kKillStreaks] = {};
 };

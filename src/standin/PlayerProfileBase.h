@@ -74,6 +74,7 @@ public:
     std::vector<std::int32_t> recentScores;
     std::int32_t rank = 0;
     bool IsKillStreakBought(std::int32_t index) const { return boughtKillStreaks.count(index) != 0; }
+    void SetKillStreakBought(std::int32_t index) { boughtKillStreaks.insert(index); }
     std::int32_t DrawLottery(std::int32_t value, std::int64_t time)
     {
         CallLog::Record("PlayerProfileBase::DrawLottery " + std::to_string(value) + " " + std::to_string(time));

@@ -190,7 +190,7 @@ std::int32_t World::KillStreak(Character* character, std::int32_t eventType, std
     if (!IsOnline())
         if (Hud* hud = CurrentHud())
             hud->ShowNotification(kRestoredNotice, 5000);
-    synchronizer->SendAddKillStreak(character, index, fromBought);
+    synchronizer->SendAddKillStreak(character, index, true, fromBought);
     return 0;
 }
 

@@ -572,7 +572,6 @@ protected:
         sync.m_scoreSnapshotValid = true;
         sync.m_matchState.state = MatchState::kPlaying;
         sync.m_matchState.clock = 100000;
-        sync.m_timeLimitMs = 300000;
         Gameplay::MatchSettings()->gameMode = 1;
         hud->m_isMultiplayer = true;
         player->m_activationTime = -5000;

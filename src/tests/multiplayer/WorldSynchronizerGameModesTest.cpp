@@ -21,77 +21,16 @@
 #include "support/FakeTimer.h"
 #include "support/LevelKitCharacters.h"
 #include "support/RecordingSoundManager.h"
+#include "support/SyncModeMatch.h"
 #include "support/SyncPeers.h"
 
 namespace {
 
+using gametest::ModeMatch;
 using gametest::Queue;
 using gametest::SyncMatch;
 using gametest::SyncPeer;
 using Bytes = std::vector<std::uint8_t>;
-
-// A server and one client in a running match of the mode, the host in
-// slot 0 (team 0) and the guest in slot 1 (team 1) on both sides, the
-// guest's respawn confirmed on the server. The world's mode events reach
-// the synchroniser of the peer being pumped.
-struct ModeMatch
-{
-    explicit ModeMatch(std::int32_t mode)
-    {
-        gameSettings.matchSettings.gameMode = mode;
-        match.MakeAll();
-        match.Exchange();
-        for (SyncPeer* peer : {&host, &guest}) {
-            peer->settings.gameMode = mode;
-            // No score ends these matches.
-            peer->settings.scoreLimit = 0;
-            peer->settings.leadingValue = 0;
-            peer->settings.secondValue = 0;
-            WorldSynchronizer& sync = *peer->sync;
-            sync.m_matchState.state = MatchState::kPlaying;
-            sync.m_matchState.clock = 60000;
-            for (std::int32_t slot = 0; slot < 2; ++slot) {
-                sync.m_matchState.players[slot].SetTeam(slot);
-                sync.m_matchState.players[slot].SetConnection(1);
-            }
-            sync.m_matchResultDirty = true;
-            for (std::int32_t slot = 0; slot < 2; ++slot) {
-                Character* character = sync.GetPlayer(slot)->AsCharacter();
-                character->health = 100.0f;
-                character->m_lifeTime = 1;
-            }
-        }
-        host.sync->m_spawnConfirmed[1] = true;
-        guestOnHost = host.sync->GetPlayer(1)->AsCharacter();
-        Gameplay::s_instance = &gameplay;
-        Use(host);
-    }
-    ~ModeMatch()
-    {
-        gameplay.m_synchronizer = nullptr;
-        Gameplay::s_instance = nullptr;
-    }
-    void Use(SyncPeer& peer)
-    {
-        SyncContext::SetCurrent(&peer);
-        gameplay.m_synchronizer = peer.sync.get();
-    }
-    // The server's messages reach the client, which dispatches them.
-    void Deliver()
-    {
-        match.network.Settle();
-        Use(guest);
-        guest.Pump();
-        Use(host);
-    }
-    // What the world reads of the mode.
-    GameSettings gameSettings;
-    Gameplay gameplay;
-    SyncMatch match{1};
-    SyncPeer& host = *match.server;
-    SyncPeer& guest = *match.clients[0];
-    Character* guestOnHost = nullptr;
-};
 
 void S32(Bytes& bytes, std::int32_t value)
 {
@@ -396,6 +335,37 @@ TEST(WorldSynchronizerGameModes, AFlagsNewCarrierIsCachedAndTheFlagPlacedOnce)
     flag->SetScale({2.0f, 2.0f, 2.0f});
     match.clients[0]->Pump();
     EXPECT_FLOAT_EQ(flag->GetScale().X, 2.0f) << "nothing changed since: not placed again";
+}
+
+// A flag's holder reaches a client in the flag's network state, which the
+// server's world state carries: at rest on its base, carried by the
+// client's player, or dropped, the client's flag names the server's
+// holder. (A state the server's flag did not write named network id 0,
+// the host's own character, whoever held the flag.)
+TEST(WorldSynchronizerGameModes, AClientsFlagNamesTheServersHolderAfterAWorldState)
+{
+    ModeMatch fixture(2, [](SyncPeer& peer) {
+        peer.objects[0]->m_metatype = 912;
+        peer.objects[0]->m_initialFlags |= GameObject::kFlagNetworkedPlaced;
+        peer.objects[1]->m_metatype = 910;
+    });
+    WorldSynchronizer& host = *fixture.host.sync;
+    WorldSynchronizer& guest = *fixture.guest.sync;
+    ASSERT_EQ(host.GetFlagHolder(0), fixture.host.objects[1]);
+    const auto name = [](WorldSynchronizer& sync, GameObject* object) {
+        return object != nullptr ? sync.GetNetworkId(object) : -1;
+    };
+    GameObject* const holders[] = {fixture.guestOnHost, host.GetFlagBase(0), nullptr};
+    for (GameObject* holder : holders) {
+        fixture.Use(fixture.host);
+        host.SetFlagHolder(0, holder);
+        fixture.host.Pump();
+        host.UpdateWorldStateSync(WorldSynchronizer::kWorldStateIntervalMs);
+        fixture.Deliver();
+        fixture.Use(fixture.guest);
+        fixture.guest.Pump();
+        EXPECT_EQ(name(guest, guest.GetFlagHolder(0)), name(host, holder)) << name(host, holder);
+    }
 }
 
 namespace {

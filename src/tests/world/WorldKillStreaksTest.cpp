@@ -32,13 +32,15 @@ std::string Logged(int minLevel, const std::function<void()>& action)
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A timed match running for a minute, every player alive for five seconds
-// and with match statistics; the host's own player bought killstreak 3.
+// and with match statistics, the nine killstreaks without limits; the
+// host's own player bought killstreak 3.
 class KillStreakLevel : public MatchLevel
 {
 public:
     explicit KillStreakLevel(std::int32_t mode = 1) : MatchLevel(mode)
     {
-        sync.m_timeLimitMs = 5 * 60000;
+        for (const Structs::MPKillStreak& streak : streaks)
+            KillStreakMP::s_records.push_back(&streak);
         sync.m_matchState.clock = 5 * 60000 + 10000 - 60000;
         world.m_time = world.m_previousTime = 5000;
         for (auto& team : players)
@@ -51,6 +53,7 @@ public:
     MultiplayerPlayerStats& StatsOf(Character* character) { return *stats.GetPlayerStats(character); }
 
     PlayerProfileBase profile;
+    Structs::MPKillStreak streaks[9];
 };
 
 TEST(WorldKillStreaks, IndicesAndEventTypesMapBothWays)
@@ -124,10 +127,10 @@ TEST(WorldKillStreaks, TheServerLaunchesWonAndOwnBoughtKillstreaks)
     EXPECT_TRUE(Contains(log, "World::KillStreak - Player with networkId 1 - RemoveMilitarySupport - killstreak 0"));
     EXPECT_EQ(level.StatsOf(a1).won[0], 1);
     EXPECT_TRUE(Contains(log, "Character::PerformAction_CallAirstrike")) << log;
-    for (const char* call : {"WorldSynchronizer::UseKillStreak A1 0",
-                             "WorldSynchronizer::SendKillStreakEvent A1 15 0",
-                             "Gameplay::ShowModeEventMessage A1 15 ally"})
-        EXPECT_TRUE(gametest::Logged(call)) << call;
+    // Recorded as used, and told to every client as its event message.
+    EXPECT_EQ(level.sync.m_killStreakUses[1].launches[0], 1);
+    EXPECT_TRUE(Contains(log, "[SENDING] -- size: 4 -- message: RequestMessage --")) << log;
+    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage A1 15 ally"));
 
     // The host's own bought stock: launched, the won count untouched.
     level.StatsOf(level.main).won[3] = 1;
@@ -176,15 +179,29 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
                   kRestore},
              Case{"early in the match", [](KillStreakLevel& l, Character*) { l.sync.m_matchState.clock = 5 * 60000 + 5000; },
                   kRestore},
-             Case{"player cooldown", [](KillStreakLevel& l, Character*) { l.sync.m_playerCooldown = 7; },
+             // Refused by the use records: its own launch, a team mate's,
+             // and the match's only launch already made.
+             Case{"player cooldown",
+                  [](KillStreakLevel& l, Character* a) {
+                      l.streaks[0].playerCooldown = 7000;
+                      l.sync.UseKillStreak(a, 0);
+                  },
                   "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
-                  "because of player cooldown 7"},
-             Case{"team cooldown", [](KillStreakLevel& l, Character*) { l.sync.m_teamCooldown = 3; },
+                  "because of player cooldown 7000"},
+             Case{"team cooldown",
+                  [](KillStreakLevel& l, Character*) {
+                      l.streaks[0].teamCooldown = 3000;
+                      l.sync.UseKillStreak(l.players[0][2], 0);
+                  },
                   "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
-                  "because of team cooldown 3"},
-             Case{"match limit", [](KillStreakLevel& l, Character*) { l.sync.m_killStreakMatchLimit = 2; },
+                  "because of team cooldown 3000"},
+             Case{"match limit",
+                  [](KillStreakLevel& l, Character* a) {
+                      l.streaks[0].matchLimit = 1;
+                      l.sync.UseKillStreak(a, 0);
+                  },
                   "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
-                  "because of killstreak match limit 2"},
+                  "because of killstreak match limit 1"},
              // The level has no airstrike object to launch.
              Case{"launch failed", [](KillStreakLevel&, Character*) {},
                   "failed to launch killstreak 0 but it was legit, we restore it"},
@@ -193,12 +210,12 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
         Character* a1 = level.players[0][1];
         level.StatsOf(a1).won[0] = 1;
         c.arrange(level, a1);
-        const std::string log = Logged(2, [&] { EXPECT_EQ(level.world.KillStreak(a1, 15, 0), 0) << c.what; });
+        const std::string log = Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(a1, 15, 0), 0) << c.what; });
         EXPECT_TRUE(Contains(log, c.log)) << c.what << ": " << log;
         EXPECT_TRUE(Contains(log, "World::KillStreak - Player with networkId 1 failed to launch killstreak 0 but it "
                                   "was legit, we restore it"))
             << c.what;
-        EXPECT_TRUE(gametest::Logged("WorldSynchronizer::SendAddKillStreak kAddKillStreak A1 0 won")) << c.what;
+        EXPECT_TRUE(Contains(log, "[SENDING TO 1  ] -- size: 9 -- message: kAddKillStreak --")) << c.what;
         EXPECT_TRUE(gametest::Logged("Hud::ShowNotification 153 5000")) << c.what;
         EXPECT_EQ(level.StatsOf(a1).won[0], 1) << c.what;
     }
@@ -210,8 +227,8 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
     app.m_onlineServices.online = true;
     // The level has no bomber.
     KillStreakLevel level;
-    EXPECT_EQ(level.world.KillStreak(level.main, 18, 1), 0);
-    EXPECT_TRUE(gametest::Logged("WorldSynchronizer::SendAddKillStreak kAddKillStreak A0 3 bought"));
+    EXPECT_TRUE(Contains(Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(level.main, 18, 1), 0); }),
+                         "[SENDING TO 0  ] -- size: 9 -- message: kAddKillStreak --"));
     EXPECT_FALSE(gametest::Logged("Hud::ShowNotification 153 5000"));
 }
 
@@ -225,6 +242,7 @@ public:
         LotteryMP::s_lotteries = {{10}, {20}, {30}, {400}};
         LotteryMP::s_lots = {{5, 1, 77}, {20, 1, 78}, {2, 1, 79}, {6, 1, -1}};
         records[5].displayValue = 500;
+        KillStreakMP::s_records.clear();
         for (std::int32_t i = 0; i < 9; ++i)
             KillStreakMP::s_records.push_back(i == 2 ? nullptr : &records[i]);
         LocalStoreMP::s_pricePercent = 50;

@@ -4,7 +4,9 @@
 // die and respawn, ask to change team and vote, while the server scores
 // kills, hands conquest zones and their points around, lets its players
 // take, drop and bring back the flags, pick up and drop the bomb and kill
-// the VIPs, and moves on to the next match, in team, conquest,
+// the VIPs, awards the client's player killstreaks, which the client
+// launches (the server refuses or gives back what it cannot launch), and
+// moves on to the next match, in team, conquest,
 // free-for-all, capture-the-flag, VIP and bomb modes in turn. Then the bots
 // stop while the network keeps disturbing; once the peers have been quiet
 // for a while, both must tell the same story of the match. The run lasts ARKWARDEN_SOAK_SECONDS of match time
@@ -29,6 +31,7 @@
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
 #include "standin/KillStreakMP.h"
+#include "standin/MultiplayerStatsManager.h"
 #include "support/LevelKitMatch.h"
 #include "support/SyncPeers.h"
 #include "world/GameModes.h"
@@ -59,6 +62,8 @@ constexpr std::int32_t kObjectivesMs = 8000;
 // Quiet time at the end, long enough for every reliable message to get
 // through the losses.
 constexpr std::int32_t kQuietMs = 15000;
+// Time for a respawn to be placed and confirmed through the losses.
+constexpr std::int32_t kRespawnSettleMs = 3000;
 
 std::int64_t SoakMilliseconds()
 {
@@ -88,8 +93,8 @@ private:
 // What a peer holds of the match, in a form two peers can compare: the
 // match id and state sequence, the match state without its clock, slot
 // occupancy with each record, the zone owners, and the positions of both
-// participants' characters, who holds each flag, each team's VIP and
-// where the bomb is.
+// participants' characters, who holds each flag, each team's VIP, where
+// the bomb is and how many killstreaks the client's player has.
 struct Digest
 {
     std::int32_t match = 0;
@@ -103,6 +108,14 @@ struct Digest
     std::int32_t vips[2] = {};
     std::int32_t bombOwner = 0;
     vector3df bombPosition;
+    std::int32_t killStreaks = 0;
+
+    // The client's player's statistics as the peer keeps them.
+    static MultiplayerPlayerStats* GuestStats(WorldSynchronizer& sync)
+    {
+        GameObject* guest = sync.GetPlayer(1);
+        return guest != nullptr && sync.m_stats != nullptr ? &sync.m_stats->AddPlayerStats(guest) : nullptr;
+    }
 
     // A participant by its network id, another object by its type (plus
     // 1000), nobody as -1.
@@ -145,6 +158,8 @@ struct Digest
         digest.bombOwner = Name(sync, sync.GetBombOwner());
         if (sync.GetBomb() != nullptr && sync.GetBombOwner() == nullptr)
             digest.bombPosition = sync.GetBomb()->GetPosition();
+        if (MultiplayerPlayerStats* stats = GuestStats(sync))
+            digest.killStreaks = stats->GetCurrentMilitarySupportCount(0);
         return digest;
     }
 
@@ -156,16 +171,16 @@ struct Digest
                " bomb " + std::to_string(bombOwner) + " at " + std::to_string(bombPosition.X) + " " +
                std::to_string(bombPosition.Z);
     }
-    // Whether the two agree on what the mode plays for: the bomb's owner or
-    // place in the bomb mode. The flags' holders reach a client in the
-    // flags' object states of the world state, which do not arrive whole
-    // here yet, and a client's world keeps no VIPs of its own (it only
-    // shows its own player's mark): both are shown in a failure but not
-    // compared.
+    // Whether the two agree on what the mode plays for: the flags' holders
+    // in capture the flag, the bomb's owner or place in the bomb mode. A
+    // client's world keeps no VIPs of its own (it only shows its own
+    // player's mark): they are shown in a failure but not compared.
     bool SameObjectives(const Digest& other) const
     {
         if (mode != other.mode)
             return false;
+        if (mode == kFlagMode)
+            return flagHolders[0] == other.flagHolders[0] && flagHolders[1] == other.flagHolders[1];
         if (mode == kBombMode)
             return bombOwner == other.bombOwner && std::fabs(bombPosition.X - other.bombPosition.X) <= 2.0f &&
                    std::fabs(bombPosition.Z - other.bombPosition.Z) <= 2.0f;
@@ -181,6 +196,10 @@ struct SoakMatch
         host.settings.gameMode = kModes[0];
         guest.settings.gameMode = kModes[0];
         for (SyncPeer* peer : {&host, &guest}) {
+            // A respawn's reset takes the character's flags from its record:
+            // the local player's record makes it the player.
+            peer->main->GetCharacterRecord()->words[Structs::Character::kCharacterFlags] |=
+                static_cast<std::int32_t>(Character::kCharacterPlayer);
             float x = -600.0f;
             for (const std::int32_t type : kModeObjectTypes) {
                 GameObject* object = gametest::AddToLevel(
@@ -199,6 +218,9 @@ struct SoakMatch
         }
         match.MakeAll();
         KillStreakMP::s_records = {&killStreak};
+        // The client's preset holds the table's killstreak.
+        guest.profile.multiplayerGameSettings.presets.resize(1);
+        guest.profile.multiplayerGameSettings.presets[0].killStreakMask = 1;
         Gameplay::s_instance = &gameplay;
         for (std::int32_t team = 0; team < 2; ++team)
             gametest::AddSpawnPoint(host.world, "Spawn", {-300.0f + 600.0f * static_cast<float>(team), 0.0f, 120.0f},
@@ -220,6 +242,7 @@ struct SoakMatch
     {
         match.network.clock.now += kFrameMs;
         match.network.Settle(2);
+        FollowGuestOnHost();
         for (SyncPeer* peer : {&host, &guest}) {
             Use(*peer);
             peer->sync->Update(kFrameMs);
@@ -256,6 +279,20 @@ struct SoakMatch
             }
     }
 
+    // The statistics stand-in keeps a participant's counts by its
+    // character: on the server they go with the client's participant to the
+    // character a new match gives it, before anything reads them.
+    void FollowGuestOnHost()
+    {
+        WorldSynchronizer& sync = *host.sync;
+        GameObject* other = sync.GetPlayer(1);
+        if (other == nullptr || other == guestOnHost || sync.m_stats == nullptr)
+            return;
+        if (guestOnHost != nullptr)
+            sync.m_stats->AddPlayerStats(other) = sync.m_stats->AddPlayerStats(guestOnHost);
+        guestOnHost = other;
+    }
+
     // The server's side of the bots: play starts when both are there, kills
     // are scored while it runs, its own player moves and respawns, and the
     // next match (in the next mode) follows after a while.
@@ -269,6 +306,7 @@ struct SoakMatch
         }
         GameObject* own = sync.GetPlayer(0);
         GameObject* other = sync.GetPlayer(1);
+        FollowGuestOnHost();
         if (own != nullptr)
             Move(*own, hostDraws);
         if (sync.GetMatchState() == MatchState::kPlaying && own != nullptr && other != nullptr &&
@@ -354,11 +392,18 @@ struct SoakMatch
         // holds; the launch is refused or given back by the server's rules.
         if (hostDraws.OneIn(500))
             world.KillStreak(own, World::KillStreakIndexToKillStreakEventType(0), 0);
+        // The client's player wins a killstreak now and then.
+        if (hostDraws.OneIn(300)) {
+            if (MultiplayerPlayerStats* stats = Digest::GuestStats(sync))
+                stats->AddKillStreak(0);
+            sync.SendAddKillStreak(other, 0, false, false);
+            ++killStreakAwards;
+        }
     }
 
     // The client's side: it moves, shoots the server's player, throws
     // grenades, asks to respawn and to change team, and votes.
-    void GuestActs()
+    void GuestActs(std::int64_t now)
     {
         Use(guest);
         WorldSynchronizer& sync = *guest.sync;
@@ -366,17 +411,43 @@ struct SoakMatch
         GameObject* other = sync.GetPlayer(0);
         if (own == nullptr)
             return;
+        // Its player enters each new match as the server's does.
+        const bool vip = guest.settings.gameMode == kVipMode;
+        if (guest.settings.leadingValue != guestMatch) {
+            guestMatch = guest.settings.leadingValue;
+            guestMatchSeen = now;
+            if (!vip) {
+                sync.RequestRespawn(own);
+                guestLifeStarted = now;
+            }
+        }
         Move(*own, guestDraws);
         if (other != nullptr && guestDraws.OneIn(20))
             sync.ProcessHit(other, own, 1.5f, 0, 0);
         if (guestDraws.OneIn(150))
             sync.SendThrowGrenade(1319, own, own->m_position, {0.0f, 3.0f, 5.0f}, 1500);
-        if (guestDraws.OneIn(250) && guest.settings.gameMode != kVipMode)
+        if (guestDraws.OneIn(250) && !vip) {
             sync.RequestRespawn(own);
+            guestLifeStarted = now;
+        }
         if (guestDraws.OneIn(400))
             sync.RequestChangeTeam(own, static_cast<std::int32_t>(guestDraws.Below(2)));
         if (guestDraws.OneIn(300))
             sync.SendMyNextMatchVote(1 + static_cast<std::int32_t>(guestDraws.Below(2)));
+        // It launches a killstreak it holds, spending it as the HUD does;
+        // the server launches it or gives it back. The server ignores the
+        // requests of a player whose respawn it has not seen confirmed, so
+        // the bot asks once its respawn has had time to be confirmed and
+        // well before the server moves to the next match.
+        MultiplayerPlayerStats* stats = Digest::GuestStats(sync);
+        const bool settled = !vip && now - guestLifeStarted >= kRespawnSettleMs &&
+                             now - guestMatchSeen <= kMatchMs - 2 * kRespawnSettleMs;
+        if (stats != nullptr && stats->GetCurrentMilitarySupportCount(0) > 0 && !sync.IsMatchOver() && settled &&
+            guestDraws.OneIn(100)) {
+            stats->RemoveMilitarySupport(0);
+            sync.RequestKillStreakMessage(own, World::KillStreakIndexToKillStreakEventType(0), 0, false);
+            ++killStreakLaunches;
+        }
     }
 
     // A bounded random walk.
@@ -400,6 +471,15 @@ struct SoakMatch
     std::int32_t matches = 0;
     std::int32_t kills = 0;
     std::int32_t captures = 0;
+    std::int32_t killStreakAwards = 0;
+    std::int32_t killStreakLaunches = 0;
+    // The client's participant's character on the server.
+    GameObject* guestOnHost = nullptr;
+    // The match the client last saw start, when it saw it, and when its
+    // player last asked to respawn.
+    std::int32_t guestMatch = -1;
+    std::int64_t guestMatchSeen = 0;
+    std::int64_t guestLifeStarted = 0;
     // The objective changes, by mode.
     std::int32_t objectives[10] = {};
     // The objectives of the matches that ended with the peers apart.
@@ -415,12 +495,14 @@ TEST(MatchSoak, BothPeersAgreeOnTheMatchAfterALongDisturbedPlay)
     std::int64_t now = 0;
     for (; now < length; now += kFrameMs) {
         soak.HostActs(now);
-        soak.GuestActs();
+        soak.GuestActs(now);
         soak.Frame();
     }
     EXPECT_GE(soak.matches, std::max<std::int64_t>(1, length / kMatchMs - 2)) << "matches were chained";
     EXPECT_GT(soak.kills, 0);
     EXPECT_GT(soak.captures, 0);
+    EXPECT_GT(soak.killStreakAwards, 0);
+    EXPECT_GT(soak.killStreakLaunches, 0);
     // Every objective mode the chain reached had its objectives change hands.
     for (std::int32_t index = 0; index < soak.matches && index < static_cast<std::int32_t>(std::size(kModes)); ++index)
         if (kModes[index] == kFlagMode || kModes[index] == kVipMode || kModes[index] == kBombMode)
@@ -453,6 +535,7 @@ TEST(MatchSoak, BothPeersAgreeOnTheMatchAfterALongDisturbedPlay)
     for (std::int32_t zone = 0; zone < 3; ++zone)
         EXPECT_EQ(server.zoneOwners[zone], client.zoneOwners[zone]) << zone;
     EXPECT_TRUE(server.SameObjectives(client)) << server.Objectives() << " / " << client.Objectives();
+    EXPECT_EQ(server.killStreaks, client.killStreaks) << "the client's player's killstreaks";
     // Positions travel packed: they agree to within the packing's step.
     for (std::int32_t slot = 0; slot < 2; ++slot) {
         EXPECT_NEAR(server.positions[slot].X, client.positions[slot].X, 2.0f) << slot;

@@ -1,0 +1,305 @@
+// Killstreaks between two peers: the server's permission from its launch
+// records, the launch timing, the award a client takes ("kAddKillStreak"),
+// the launch told to the client, and the awards a receiver refuses.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "characters/Character.h"
+#include "hud/Hud.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "standin/CallLog.h"
+#include "standin/KillStreakMP.h"
+#include "standin/MenuBase.h"
+#include "support/SyncModeMatch.h"
+#include "support/SyncPeers.h"
+
+namespace {
+
+using gametest::ModeMatch;
+using gametest::Queue;
+using gametest::SyncLog;
+using Bytes = std::vector<std::uint8_t>;
+
+// A team match with the nine killstreaks of the table (no limits unless a
+// test sets them) and the guest's statistics and preset, with killstreaks
+// 0 to 3 selected; the guest's HUD shows what it is given.
+struct KillStreakMatch : ModeMatch
+{
+    explicit KillStreakMatch(std::int32_t mode = 1) : ModeMatch(mode)
+    {
+        for (Structs::MPKillStreak& record : records) {
+            record.icon = 40 + static_cast<std::int32_t>(&record - records);
+            record.nameString = 500 + static_cast<std::int32_t>(&record - records);
+            record.sound = 7000;
+            KillStreakMP::s_records.push_back(&record);
+        }
+        guestStats = &guest.sync->m_stats->AddPlayerStats(guest.sync->GetPlayer(1));
+        guest.profile.multiplayerGameSettings.presets.resize(1);
+        guest.profile.multiplayerGameSettings.presets[0].killStreakMask = 0xF;
+        hud.m_menuMultiMessage = &messages;
+        gameplay.m_hud = &hud;
+        match.network.clock.now = 100000;
+        CallLog::Clear();
+    }
+    ~KillStreakMatch()
+    {
+        KillStreakMP::s_records.clear();
+        hud.m_menuMultiMessage = nullptr;
+        gameplay.m_hud = nullptr;
+    }
+    WorldSynchronizer& Server() { return *host.sync; }
+    bool Allowed(std::int32_t index, GameObject* player = nullptr)
+    {
+        Use(host);
+        return Server().CanPlayerUseKillStreak(player != nullptr ? player : guestOnHost, index);
+    }
+
+    Structs::MPKillStreak records[9];
+    MultiplayerPlayerStats* guestStats = nullptr;
+    Hud hud;
+    MenuBase messages{"MenuMultiMessage"};
+};
+
+bool Recorded(const std::string& call)
+{
+    const std::vector<std::string>& calls = CallLog::Calls();
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+Bytes AddKillStreak(std::int32_t match, std::uint8_t id, std::int8_t index, std::uint8_t restore,
+                    std::uint8_t bought)
+{
+    Bytes bytes = {WorldSynchronizer::kAddKillStreak};
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(match) >> (8 * i)));
+    bytes.insert(bytes.end(), {id, static_cast<std::uint8_t>(index), restore, bought});
+    return bytes;
+}
+
+TEST(WorldSynchronizerKillStreaks, ThePlayerCooldownEndsOnTheMillisecond)
+{
+    KillStreakMatch m;
+    m.records[1].playerCooldown = 30000;
+    m.Server().UseKillStreak(m.guestOnHost, 1);
+    m.match.network.clock.now = 129999;
+    EXPECT_TRUE(gametest::Contains(SyncLog([&] { EXPECT_FALSE(m.Allowed(1)); }),
+                                   "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use "
+                                   "killStreak 1 because of player cooldown 30000"));
+    EXPECT_TRUE(m.Allowed(0)) << "each killstreak cools down on its own";
+    m.match.network.clock.now = 130000;
+    EXPECT_TRUE(gametest::Contains(SyncLog([&] { EXPECT_TRUE(m.Allowed(1)); }),
+                                   "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can use "
+                                   "killStreak 1"));
+}
+
+TEST(WorldSynchronizerKillStreaks, TheTeamCooldownHoldsTeamMatesOnlyInTeamModes)
+{
+    for (const std::int32_t mode : {1, 0}) {
+        KillStreakMatch m(mode);
+        m.records[2].teamCooldown = 10000;
+        GameObject* hostPlayer = m.Server().GetPlayer(0);
+        m.Server().UseKillStreak(hostPlayer, 2);
+        m.match.network.clock.now += 9999;
+        EXPECT_TRUE(m.Allowed(2)) << "the other team, mode " << mode;
+        m.Server().m_matchState.players[1].SetTeam(0);
+        EXPECT_EQ(m.Allowed(2), mode == 0) << "a team mate, mode " << mode;
+        m.match.network.clock.now += 1;
+        EXPECT_TRUE(m.Allowed(2)) << mode;
+    }
+}
+
+TEST(WorldSynchronizerKillStreaks, TheMatchLimitCountsLaunchesUntilTheNextMatch)
+{
+    KillStreakMatch m;
+    m.records[0].matchLimit = 0;
+    m.records[3].matchLimit = 2;
+    EXPECT_FALSE(m.Allowed(0)) << "limit 0: never";
+    for (std::int32_t launch = 0; launch < 5; ++launch) {
+        EXPECT_EQ(m.Allowed(3), launch < 2) << launch;
+        EXPECT_TRUE(m.Allowed(4)) << "unlimited, launch " << launch;
+        m.Server().UseKillStreak(m.guestOnHost, 3);
+        m.Server().UseKillStreak(m.guestOnHost, 4);
+    }
+    EXPECT_TRUE(gametest::Contains(SyncLog([&] { m.Allowed(3); }),
+                                   "can't use killStreak 3 because of killstreak match limit 2"));
+    // A new match starts with no launches recorded.
+    m.records[4].playerCooldown = 60000;
+    m.Server().ResetGameModeElements();
+    EXPECT_TRUE(m.Allowed(3));
+    EXPECT_TRUE(m.Allowed(4));
+}
+
+TEST(WorldSynchronizerKillStreaks, PermissionsThatCannotBeCheckedAreRefusedWithTheirLog)
+{
+    KillStreakMatch m;
+    m.records[5].matchLimit = -1;
+    KillStreakMP::s_records[5] = nullptr;
+    GameObject* stranger = m.host.objects[0];
+    struct Case
+    {
+        std::int32_t index;
+        GameObject* player;
+        const char* log;
+    };
+    for (const Case& c : {
+             Case{0, nullptr, "WorldSynchronizer::CanPlayerUseKillStreak - Player is null"},
+             Case{-1, m.guestOnHost,
+                  "Problem with the index of the killstreak -1, < 0 or > KillstreakCount (9)"},
+             Case{9, m.guestOnHost, "Problem with the index of the killstreak 9, < 0 or > KillstreakCount (9)"},
+             Case{0, stranger, "WorldSynchronizer::CanPlayerUseKillStreak - Problem with player networkId 12"},
+             Case{5, m.guestOnHost,
+                  "WorldSynchronizer::CanPlayerUseKillStreak - Structs::MPKillStreak* can't be found for killstreak 5"},
+         }) {
+        m.Use(m.host);
+        const std::string log = SyncLog([&] { EXPECT_FALSE(m.Server().CanPlayerUseKillStreak(c.player, c.index)); });
+        EXPECT_TRUE(gametest::Contains(log, c.log)) << c.index << ": " << log;
+    }
+    m.Server().m_matchState.players[1].SetTeam(-1);
+    EXPECT_TRUE(gametest::Contains(SyncLog([&] { EXPECT_FALSE(m.Allowed(0)); }),
+                                   "Problem with team (-1) of player with networkId 1"));
+    // A client asks the server; it keeps no records of its own.
+    m.Use(m.guest);
+    EXPECT_TRUE(gametest::Contains(SyncLog([&] {
+                                       EXPECT_FALSE(m.guest.sync->CanPlayerUseKillStreak(m.guest.sync->GetPlayer(1), 0));
+                                       m.guest.sync->UseKillStreak(m.guest.sync->GetPlayer(1), 0);
+                                   }),
+                                   "WorldSynchronizer::UseKillStreak - Can be used only on server"));
+    EXPECT_EQ(m.guest.sync->m_killStreakUses[1].launches[0], 0);
+}
+
+TEST(WorldSynchronizerKillStreaks, LaunchesAreAllowedFiveSecondsIntoPlay)
+{
+    KillStreakMatch m;
+    m.host.settings.timeLimit = 10;
+    struct Case
+    {
+        std::int64_t clock;
+        std::int32_t alive;
+        bool allowed;
+    };
+    for (const Case& c : {Case{605000, 5000, false}, Case{595000, 5000, false}, Case{594999, 5000, true},
+                          Case{10000, 5000, true}, Case{594999, 1999, false}, Case{594999, 2000, true}}) {
+        m.Server().m_matchState.clock = c.clock;
+        EXPECT_EQ(m.Server().IsKillStreakTimingAllowed(c.alive), c.allowed) << c.clock << " " << c.alive;
+    }
+    m.host.settings.timeLimit = 0;
+    m.Server().m_matchState.clock = 605000;
+    EXPECT_TRUE(m.Server().IsKillStreakTimingAllowed(2000)) << "no time limit";
+}
+
+// What the guest makes of the server's awards, by the flags.
+TEST(WorldSynchronizerKillStreaks, TheAwardedPlayerTakesItsKillstreakOnItsOwnDevice)
+{
+    KillStreakMatch m;
+    m.Server().SendAddKillStreak(m.guestOnHost, 2, false, false);
+    m.Deliver();
+    EXPECT_EQ(m.guestStats->won[2], 1);
+    ASSERT_EQ(m.messages.messages.size(), 1u);
+    const InGameMessage& award = *m.messages.messages[0].message;
+    EXPECT_EQ(award.values[0], 42);
+    EXPECT_EQ(award.values[1], 502);
+    EXPECT_EQ(award.values[2], 7000);
+
+    // Given back after a failed launch: counted again, with the notice.
+    m.Server().SendAddKillStreak(m.guestOnHost, 2, true, false);
+    m.Deliver();
+    EXPECT_EQ(m.guestStats->won[2], 2);
+    EXPECT_TRUE(Recorded("Hud::ShowNotification 153 5000"));
+    EXPECT_EQ(m.messages.messages.size(), 1u);
+
+    // Bought: the profile's mark, not the match's count, even outside the
+    // preset.
+    const std::string log = SyncLog([&] {
+        m.Use(m.host);
+        m.Server().SendAddKillStreak(m.guestOnHost, 7, false, true);
+        m.Deliver();
+    });
+    EXPECT_TRUE(gametest::Contains(log, "[SENDING TO 1  ] -- size: 9 -- message: kAddKillStreak --")) << log;
+    EXPECT_TRUE(gametest::Contains(log, "WorldSynchronizer::DecodeAddKillStreak - Killstreak 7 - true")) << log;
+    EXPECT_TRUE(m.guest.profile.IsKillStreakBought(7));
+    EXPECT_EQ(m.guestStats->won[7], 0);
+    EXPECT_EQ(m.messages.messages.size(), 2u) << "the award is shown";
+
+    // Not in the guest's preset, or about another player: nothing.
+    m.Server().SendAddKillStreak(m.guestOnHost, 6, false, false);
+    m.Server().SendAddKillStreak(m.Server().GetPlayer(0), 1, false, false);
+    m.Deliver();
+    EXPECT_EQ(m.guestStats->won[6], 0);
+    EXPECT_EQ(m.guestStats->won[1], 0);
+    EXPECT_EQ(m.messages.messages.size(), 2u);
+
+    // A client awards nothing.
+    m.Use(m.guest);
+    EXPECT_TRUE(gametest::Contains(SyncLog([&] {
+                                       m.guest.sync->SendAddKillStreak(m.guest.sync->GetPlayer(1), 1, false, false);
+                                   }),
+                                   "SendAddKillStreak - Only the server awards killstreaks"));
+}
+
+TEST(WorldSynchronizerKillStreaks, HostileAwardsAreRefused)
+{
+    KillStreakMatch m;
+    struct Row
+    {
+        const char* what;
+        Bytes bytes;
+        bool toServer;
+        const char* log;
+    };
+    for (const Row& row : {
+             Row{"from a client", AddKillStreak(0, 1, 1, 0, 0), true, "is not the server, dropped"},
+             Row{"short", Bytes{WorldSynchronizer::kAddKillStreak, 0, 0, 0, 0, 1, 1, 0}, false,
+                 "DecodeAddKillStreak: short message dropped (8 bytes of 9)"},
+             Row{"negative index", AddKillStreak(0, 1, -1, 0, 0), false, "killstreak -1 is not in the table"},
+             Row{"index past the table", AddKillStreak(0, 1, 9, 0, 0), false, "killstreak 9 is not in the table"},
+             Row{"flag out of range", AddKillStreak(0, 1, 1, 2, 0), false, "flags 2 0 dropped"},
+             Row{"unknown player", AddKillStreak(0, 200, 1, 0, 0), false, "WorldSynchronizer::DecodeAddKillStreak"},
+         }) {
+        gametest::SyncPeer& receiver = row.toServer ? m.host : m.guest;
+        Queue(*receiver.comms, row.bytes, 0);
+        const std::string log = SyncLog([&] {
+            m.Use(receiver);
+            receiver.Pump();
+        });
+        EXPECT_TRUE(gametest::Contains(log, row.log)) << row.what << ": " << log;
+        for (std::int32_t index = 0; index < 9; ++index)
+            EXPECT_EQ(m.guestStats->won[index], 0) << row.what;
+        EXPECT_TRUE(m.guest.profile.boughtKillStreaks.empty()) << row.what;
+    }
+    EXPECT_TRUE(m.messages.messages.empty());
+}
+
+// The server's launch reaches the client as the killstreak's event, which
+// the client's world shows; a client's request reaches the server, which
+// gives a refused launch back.
+TEST(WorldSynchronizerKillStreaks, LaunchesAndRefusalsReachThePeers)
+{
+    KillStreakMatch m;
+    m.guest.sync->m_stats->AddPlayerStats(m.guest.sync->GetPlayer(0));
+    m.Server().SendKillStreakEvent(m.Server().GetPlayer(0), 19, 0);
+    m.Deliver();
+    EXPECT_TRUE(Recorded(std::string("Gameplay::ShowModeEventMessage ") + m.guest.sync->GetPlayer(0)->GetName() +
+                         " 19 enemy"));
+
+    // The guest launches one it has won; the server's records hold its
+    // last launch, so the server refuses and gives it back.
+    m.records[0].playerCooldown = 60000;
+    m.Server().UseKillStreak(m.guestOnHost, 0);
+    m.host.sync->m_stats->AddPlayerStats(m.guestOnHost).won[0] = 1;
+    m.guestStats->won[0] = 0;
+    m.Use(m.guest);
+    EXPECT_FALSE(m.guest.sync->RequestKillStreakMessage(m.guest.sync->GetPlayer(1), 15, 0, false));
+    m.match.network.Settle();
+    m.Use(m.host);
+    m.host.Pump();
+    m.Deliver();
+    EXPECT_EQ(m.guestStats->won[0], 1);
+    EXPECT_EQ(m.host.sync->m_stats->GetPlayerStats(m.guestOnHost)->won[0], 1);
+}
+
+} // namespace
