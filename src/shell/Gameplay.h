@@ -267,6 +267,9 @@ public:
     std::int32_t m_spectatedIndex = -1;
     // Armory, match lobby, pause menu, report: kept by the menu-stack handler.
     bool m_menuOpen[4] = {};
+    // A match hosted from the command line has no lobby to start it from:
+    // its host begins play once a second player is in (once per run).
+    bool m_beginsLocalMatch = false;
     WorldSynchronizer* m_synchronizer = nullptr;
     std::int32_t m_endOfMatchTimer = 0;
     MenuBase* m_missionStartCard = nullptr;

@@ -134,6 +134,13 @@ void Gameplay::UpdateMultiplayer(std::int32_t dt)
 {
     if (m_synchronizer != nullptr)
         m_synchronizer->UpdateWorldStateSync(dt);
+    WorldSynchronizer* sync = m_synchronizer;
+    if (m_beginsLocalMatch && sync != nullptr && sync->IsServer() && sync->IsMatchEnded() &&
+        !sync->IsWaitingForPlayers() && sync->GetPlayerCount() >= 2) {
+        m_beginsLocalMatch = false;
+        AKLogger::Log(AKLP_MULTIPLAYER, 1, "local match: play begins\n");
+        sync->BeginMatch();
+    }
     UpdateEndOfMatchMP(dt);
 }
 

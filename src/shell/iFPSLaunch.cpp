@@ -211,6 +211,8 @@ void iFPS::LaunchLocalMatch(std::int32_t argc, char** argv)
             m_gameSettings->loopbackConnection = true;
         return;
     }
+    if (Gameplay::s_instance != nullptr)
+        Gameplay::s_instance->m_beginsLocalMatch = true;
     GameSettings* settings = m_gameSettings != nullptr ? m_gameSettings : GameSettings::GetInstance();
     if (settings == nullptr)
         return;

@@ -6,8 +6,8 @@
 # choice, and a program launched with -join finds it by a search on the
 # loopback broadcast address, proves the secret, takes the match's settings
 # and loads the match's world (which its own command line does not choose),
-# and each side places the other's player in a character of its outfit;
-# one with another secret is dropped by the host, which says so. Every
+# and each side places the other's player in a character of its outfit,
+# and the host begins play; one with another secret is dropped by the host, which says so. Every
 # program ends with status 0 on SIGTERM.
 #   local_match_test.sh <arkwarden> <data folder>
 set -u
@@ -110,6 +110,9 @@ wait_for "$root/host.txt" "Received player info"
 wait_for "$root/host.txt" "1 | TRUE"
 wait_for "$root/client.txt" "Decode Player Info 0"
 wait_for "$root/client.txt" "0 | TRUE"
+# With a second player in, the host begins play (a match opened from the
+# command line has no lobby to start it from).
+wait_for "$root/host.txt" "local match: play begins"
 # A program with another secret finds the match too, but never proves the
 # secret: the host drops it and says so.
 start stranger ARKWARDEN_MP_SECRET=another-secret ARKWARDEN_MP_BROADCAST=127.255.255.255 \
