@@ -719,6 +719,45 @@ TEST_F(ActionInterpreterTest, EndlessLoopsStopAtTheRunBudget)
     EXPECT_EQ(errors().size(), 1u);
 }
 
+// Every record takes one step of the budget, whether it runs decoded or, in
+// a with block, from its bytes: the run stops at the same record. r0 counts
+// the loop's stores; the third of the loop's five records is the store.
+TEST_F(ActionInterpreterTest, TheBudgetStopsDecodedAndReadRecordsAtTheSameRecord)
+{
+    ActionBuffer buffer = load(ActionAssembler()
+                                   .push({PushItem::integer(0)})
+                                   .storeRegister(0)
+                                   .op(Op::Pop)
+                                   .label("top")
+                                   .push({PushItem::registerNumber(0), PushItem::integer(1)})
+                                   .op(Op::Add)
+                                   .storeRegister(0)
+                                   .op(Op::Pop)
+                                   .jump("top")
+                                   .end());
+    const struct
+    {
+        std::int32_t limit;
+        double stores;
+    } cases[] = {{3, 0}, {5, 0}, {6, 1}, {7, 1}, {10, 1}, {11, 2}, {5000, 999}, {5001, 1000}};
+    SmartPtr<vantle::ASObject> scope(new vantle::ASObject(session.player));
+    for (const auto& c : cases) {
+        for (bool inWith : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "limit " << c.limit << (inWith ? " in a with block" : ""));
+            vantle::RunBudget::setLimit(c.limit);
+            env.globalRegister(0).setUndefined();
+            env.setStackSize(0);
+            vantle::array<vantle::WithStackEntry> withStack;
+            if (inWith)
+                withStack.push_back(vantle::WithStackEntry{scope, buffer.getLength()});
+            buffer.execute(&env, 0, buffer.getLength(), nullptr, withStack, false);
+            vantle::RunBudget::setLimit(0);
+            EXPECT_EQ(env.globalRegister(0).toNumber(), c.stores);
+        }
+    }
+    EXPECT_EQ(errors(), std::vector<std::string>(std::size(cases) * 2, "error: script aborted: too many actions\n"));
+}
+
 TEST_F(ActionInterpreterTest, ScriptMemoryLimitsAbortTheRun)
 {
     struct Case

@@ -77,6 +77,11 @@ public:
             m_stack[m_stackSize].~ASValue();
         }
     }
+    // The interpreter's own access while it runs no other code: the
+    // storage, in which it makes and destroys values in place, then the
+    // count of values it left there (at most the capacity).
+    ASValue* stackData() { return m_stack; }
+    void setStackSizeInPlace(std::int32_t size) { m_stackSize = size; }
     std::int32_t getStackSize() const { return m_stackSize; }
     std::int32_t getStackCapacity() const { return m_stackCapacity; }
     // Whether the stack still sits in the inline storage.

@@ -3,6 +3,7 @@
 #include "vantle/script/FunctionCall.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace vantle {
 
@@ -50,7 +51,15 @@ public:
     // The UTF-8 form of a zero-terminated 16-bit text, owned.
     ASValue(const std::uint16_t* text);
     ASValue(const ASValue& other)
+        : m_type(other.m_type)
+        , m_flags(other.m_flags)
     {
+        if (isPlain()) {
+            std::memcpy(&m_number, &other.m_number, sizeof m_number);
+            return;
+        }
+        m_type = UNDEFINED;
+        m_flags = 0;
         m_object = nullptr;
         *this = other;
     }
@@ -72,6 +81,10 @@ public:
     ASValue& operator=(const ASValue& other)
     {
         // Numbers are most of what scripts copy: no counts to take.
+        if (other.isPlain() && !holdsCount()) {
+            copyPlain(other);
+            return *this;
+        }
         if (other.m_type == NUMBER) {
             setNumber(other.m_number);
             m_flags = other.m_flags;
@@ -79,6 +92,12 @@ public:
         }
         return assign(other);
     }
+
+    // A boolean, a number or a permanent string: copying it copies its
+    // bytes (nothing counted, no getter to run, the flags travel).
+    bool isPlain() const { return std::uint8_t(m_type - BOOLEAN) <= std::uint8_t(PERMANENT_STRING - BOOLEAN); }
+    // Whether the value holds a count it must release.
+    bool holdsCount() const { return m_type >= STRING && m_type <= PROPERTY; }
 
     // Releases what the value holds; it is undefined afterwards and keeps
     // its flags.
@@ -118,6 +137,8 @@ public:
         m_number = value;
     }
     void setInt(int value) { setNumber(value); }
+    // The number of a value that holds one, its flags kept.
+    void resetNumber(double value) { m_number = value; }
     void setObject(ASObject* object);
     // A new native function object, made without a player.
     void setCppFunction(NativeFunction func);
@@ -193,6 +214,13 @@ private:
     void releaseRefs();
     void setOwnedString(String* text);
     void setPair(ASFunction* getter, ASFunction* setter);
+    // The bytes of a plain value over storage that holds nothing counted.
+    void copyPlain(const ASValue& other)
+    {
+        m_type = other.m_type;
+        m_flags = other.m_flags;
+        std::memcpy(&m_number, &other.m_number, sizeof m_number);
+    }
 
     std::int8_t m_type = UNDEFINED;
     std::uint8_t m_flags = 0;

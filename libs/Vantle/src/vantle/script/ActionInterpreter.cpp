@@ -168,10 +168,13 @@ void ActionInterpreter::loop(std::int32_t start, std::int32_t stop, ASValue* res
             break;
         // Decoded records run in runDecoded; a record that reaches past
         // this run's stop, and every record left undecoded, go to dispatch,
-        // which reads the bytes and reports what is wrong with them.
+        // which reads the bytes and reports what is wrong with them. So do
+        // the records inside a with block, which are checked for its end
+        // one by one.
         if (const ActionProgram::Op* op = m_program ? m_program->at(pc) : nullptr) {
-            if (op->end <= stop) {
-                if (runDecoded(op, pc, stop) == Next::Stop)
+            if (op->end <= stop && m_withStack.size() == 0) {
+                Next next = m_isFunction2 ? runDecoded<true>(op, pc, stop) : runDecoded<false>(op, pc, stop);
+                if (next == Next::Stop)
                     break;
                 continue;
             }
@@ -192,34 +195,83 @@ void ActionInterpreter::loop(std::int32_t start, std::int32_t stop, ASValue* res
 
 // Each record's code ends in a jump of its own to the next record's code
 // (threaded dispatch): one shared jump would be mispredicted at almost every
-// record of a loop.
+// record of a loop. The value stack, the registers and the run budget are
+// held in locals and handed back before anything that may run other code (a
+// conversion's script, a property's getter, a release) and on the way out.
+// No with block is open here (the loop runs records inside one by
+// dispatch), so the checks between records are the run's stop and the
+// budget.
+template <bool localRegisters>
 ActionInterpreter::Next ActionInterpreter::runDecoded(const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop)
 {
     static void* const kHandlers[] = {&&push, &&storeRegister, &&add, &&subtract, &&multiply, &&divide, &&less,
-        &&add2, &&pop, &&jump, &&branchIf, &&storeRegisterThenPop, &&lessThenIf};
+        &&add2, &&pop, &&jump, &&branchIf, &&storeRegister, &&lessThenIf};
+    ASEnvironment* const env = m_env;
+    // Every decoded record ends inside the buffer: a stop at the largest
+    // offset lets nothing more through, and ActionProgram::kNone never fits.
+    const std::int32_t fits = stop < INT32_MAX ? stop : INT32_MAX - 1;
     std::int32_t nextPc;
     const ActionProgram::Op* nextOp;
     double a;
     double b;
+    bool taken;
+    bool room;
 
-// The loop's own checks between records: the run's range, the with blocks
-// that end here, the budget.
+    // The stack from base to sp, with room up to limit; the budget's steps;
+    // register r at base + r, or base - r for the local registers (the last
+    // one of the array is register 0), below count.
+    ASValue* base;
+    ASValue* sp;
+    ASValue* limit;
+    std::int32_t left;
+    ASValue* registerBase;
+    std::int32_t registerCount;
+
+#define VANTLE_TAKE_STATE()                                                                    \
+    base = env->stackData();                                                                   \
+    sp = base + env->getStackSize();                                                           \
+    limit = base + env->getStackCapacity();                                                    \
+    left = RunBudget::stepsLeft();                                                             \
+    if constexpr (localRegisters) {                                                            \
+        array<ASValue>& registers = env->localRegisters();                                     \
+        registerCount = registers.size();                                                      \
+        registerBase = registerCount > 0 ? &registers[registerCount - 1] : nullptr;            \
+    } else {                                                                                   \
+        registerCount = 4;                                                                     \
+        registerBase = &env->globalRegister(0);                                                \
+    }
+
+#define VANTLE_GIVE_STATE()                                                                    \
+    env->setStackSizeInPlace(std::int32_t(sp - base));                                         \
+    RunBudget::setStepsLeft(left)
+
+#define VANTLE_REGISTER(r)                                                                     \
+    ((r) < registerCount ? (localRegisters ? registerBase - (r) : registerBase + (r)) : nullptr)
+
+// Runs code that may run script or change the stack.
+#define VANTLE_OTHER_CODE(code)                                                                \
+    VANTLE_GIVE_STATE();                                                                       \
+    code;                                                                                      \
+    VANTLE_TAKE_STATE()
+
+#define VANTLE_LEAVE(next)                                                                     \
+    VANTLE_GIVE_STATE();                                                                       \
+    return next
+
+// The checks between records: the next one is decoded and fits the run, and
+// the budget has a step for it.
 #define VANTLE_NEXT_RECORD()                                                                   \
-    pc = nextPc;                                                                               \
-    if (!nextOp || nextOp->end > stop || m_withStack.size() > 0)                               \
-        return Next::Continue;                                                                 \
-    if (!RunBudget::step())                                                                    \
-        return Next::Stop;                                                                     \
+    if (nextOp->end > fits || left <= 0)                                                       \
+        goto leave;                                                                            \
+    --left;                                                                                    \
     op = nextOp;                                                                               \
     goto* kHandlers[op->kind]
 
 // The same checks before a record of a known kind: a direct jump.
 #define VANTLE_NEXT_RECORD_TO(label)                                                           \
-    pc = nextPc;                                                                               \
-    if (nextOp->end > stop || m_withStack.size() > 0)                                          \
-        return Next::Continue;                                                                 \
-    if (!RunBudget::step())                                                                    \
-        return Next::Stop;                                                                     \
+    if (nextOp->end > fits || left <= 0)                                                       \
+        goto leave;                                                                            \
+    --left;                                                                                    \
     op = nextOp;                                                                               \
     goto label
 
@@ -228,127 +280,156 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(const ActionProgram::Op* o
 #define VANTLE_NUMBERS()                                                                       \
     nextPc = op->end;                                                                          \
     nextOp = op->next;                                                                         \
-    if (m_env->getStackSize() < 2 || !m_env->top(0).isNumber() || !m_env->top(1).isNumber()) { \
-        if (binary(op->operand) == Next::Stop)                                                 \
-            return Next::Stop;                                                                 \
+    if (sp - base < 2 || !sp[-1].isNumber() || !sp[-2].isNumber()) {                           \
+        Next next;                                                                             \
+        VANTLE_OTHER_CODE(next = binary(op->operand));                                         \
+        if (next == Next::Stop) {                                                              \
+            VANTLE_LEAVE(Next::Stop);                                                          \
+        }                                                                                      \
         VANTLE_NEXT_RECORD();                                                                  \
     }                                                                                          \
-    b = m_env->top(0).toNumber();                                                              \
-    a = m_env->top(1).toNumber();                                                              \
-    m_env->drop(1)
+    b = sp[-1].toNumber();                                                                     \
+    a = sp[-2].toNumber();                                                                     \
+    --sp
 
+    VANTLE_TAKE_STATE();
     goto* kHandlers[op->kind];
 
 push:
     nextPc = op->end;
     nextOp = op->next;
-    for (std::int32_t i = op->target, last = op->target + op->count; i < last; ++i) {
-        const ActionProgram::Item& item = m_program->item(i);
-        if (item.reg < 0)
-            m_env->push(item.value);
-        else if (ASValue* slot = registerSlot(item.reg))
-            m_env->push(*slot);
-        else
-            pushRegister(item.reg);
+    // Each item adds one value, whichever way it goes: room for all of them
+    // holds for the whole record.
+    room = reinterpret_cast<std::uintptr_t>(limit) - reinterpret_cast<std::uintptr_t>(sp)
+        >= std::uintptr_t(op->count) * sizeof(ASValue);
+    for (const ActionProgram::Item *item = op->items, *last = op->items + op->count; item < last; ++item) {
+        const ASValue* from = item->reg < 0 ? &item->value : VANTLE_REGISTER(item->reg);
+        if (room && from && from->isPlain()) {
+            new (sp) ASValue(*from);
+            ++sp;
+            continue;
+        }
+        // A counted value, a property whose getter runs, a missing register
+        // or a full stack.
+        VANTLE_OTHER_CODE(if (from) env->push(*from); else pushRegister(item->reg));
     }
     VANTLE_NEXT_RECORD();
 
+// StoreRegister alone and followed by a decoded Pop.
 storeRegister:
     nextPc = op->end;
     nextOp = op->next;
-    if (ASValue* slot = registerSlot(op->operand); slot && m_env->getStackSize() > 0)
-        *slot = m_env->top(0);
-    else
-        storeRegister(op->operand);
+    if (ASValue* slot = VANTLE_REGISTER(op->operand); slot && sp > base && sp[-1].isPlain() && !slot->holdsCount()) {
+        *slot = sp[-1];
+    } else {
+        VANTLE_OTHER_CODE(storeRegister(op->operand));
+    }
+    if (op->kind == ActionProgram::STORE_REGISTER_THEN_POP) {
+        VANTLE_NEXT_RECORD_TO(pop);
+    }
     VANTLE_NEXT_RECORD();
-
-storeRegisterThenPop:
-    nextPc = op->end;
-    nextOp = op->next;
-    if (ASValue* slot = registerSlot(op->operand); slot && m_env->getStackSize() > 0)
-        *slot = m_env->top(0);
-    else
-        storeRegister(op->operand);
-    VANTLE_NEXT_RECORD_TO(pop);
 
 lessThenIf:
     VANTLE_NUMBERS();
-    m_env->top(0).setBool(a < b);
+    sp[-1].setBool(a < b);
     VANTLE_NEXT_RECORD_TO(branchIf);
 
 add:
     VANTLE_NUMBERS();
-    m_env->top(0).setNumber(a + b);
+    sp[-1].resetNumber(a + b);
     VANTLE_NEXT_RECORD();
 
 subtract:
     VANTLE_NUMBERS();
-    m_env->top(0).setNumber(a - b);
+    sp[-1].resetNumber(a - b);
     VANTLE_NEXT_RECORD();
 
 multiply:
     VANTLE_NUMBERS();
-    m_env->top(0).setNumber(a * b);
+    sp[-1].resetNumber(a * b);
     VANTLE_NEXT_RECORD();
 
 divide:
     VANTLE_NUMBERS();
-    m_env->top(0).setNumber(a / b);
+    sp[-1].resetNumber(a / b);
     VANTLE_NEXT_RECORD();
 
 less:
     VANTLE_NUMBERS();
-    m_env->top(0).setBool(a < b);
+    sp[-1].setBool(a < b);
     VANTLE_NEXT_RECORD();
 
 add2:
     VANTLE_NUMBERS();
     // A new value: the left operand's attributes do not pass to the sum.
-    m_env->top(0).setNumber(a + b);
-    m_env->top(0).setFlags(0);
+    sp[-1].resetNumber(a + b);
+    sp[-1].setFlags(0);
     VANTLE_NEXT_RECORD();
 
 pop:
     nextPc = op->end;
     nextOp = op->next;
-    m_env->drop(1);
+    if (sp > base && !sp[-1].holdsCount()) {
+        --sp;
+    } else {
+        // Releasing an object may run what its release runs.
+        VANTLE_OTHER_CODE(env->drop(1));
+    }
     VANTLE_NEXT_RECORD();
 
 jump:
-    if (op->target >= stop)
-        return Next::Stop;
-    if (op->target < m_start)
+    if (op->target >= stop) {
+        VANTLE_LEAVE(Next::Stop);
+    }
+    if (op->target < m_start) {
+        VANTLE_GIVE_STATE();
         return branchOutside(op->target);
+    }
     nextPc = op->target;
     nextOp = op->targetOp;
     VANTLE_NEXT_RECORD();
 
-branchIf: {
+branchIf:
     nextPc = op->end;
     nextOp = op->next;
-    bool taken;
-    ASValue* top = m_env->getStackSize() > 0 ? &m_env->top(0) : nullptr;
-    if (top && (top->isBool() || top->isNumber())) {
-        taken = top->toBool();
-        m_env->drop(1);
+    if (sp > base && (sp[-1].isBool() || sp[-1].isNumber())) {
+        taken = sp[-1].toBool();
+        --sp;
     } else {
         // Other kinds may run script to convert: off the stack first.
-        taken = m_env->pop().toBool();
+        VANTLE_OTHER_CODE(taken = env->pop().toBool());
     }
     if (taken) {
-        if (op->target > stop || op->target < m_start)
+        if (op->target > stop || op->target < m_start) {
+            VANTLE_GIVE_STATE();
             return branchOutside(op->target);
-        if (op->target == stop)
-            return Next::Stop;
+        }
+        if (op->target == stop) {
+            VANTLE_LEAVE(Next::Stop);
+        }
         nextPc = op->target;
         nextOp = op->targetOp;
     }
     VANTLE_NEXT_RECORD();
-}
+
+leave:
+    pc = nextPc;
+    VANTLE_GIVE_STATE();
+    if (nextOp->end <= fits && left <= 0) {
+        // The budget is spent: RunBudget reports it.
+        RunBudget::step();
+        return Next::Stop;
+    }
+    return Next::Continue;
 
 #undef VANTLE_NUMBERS
 #undef VANTLE_NEXT_RECORD_TO
 #undef VANTLE_NEXT_RECORD
+#undef VANTLE_LEAVE
+#undef VANTLE_OTHER_CODE
+#undef VANTLE_REGISTER
+#undef VANTLE_GIVE_STATE
+#undef VANTLE_TAKE_STATE
 }
 
 ActionInterpreter::Next ActionInterpreter::invalid(std::int32_t pc)

@@ -43,7 +43,9 @@ private:
     void loop(std::int32_t start, std::int32_t stop, ASValue* result);
     // Runs decoded records from op (at pc, its step already counted) for as
     // long as they follow one another; pc is left at the first record it
-    // does not run, its step not counted.
+    // does not run, its step not counted. localRegisters: the registers are
+    // the function's own (the environment's local registers).
+    template <bool localRegisters>
     Next runDecoded(const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop);
     // Runs the record at pc; nextPc is where the loop goes on. Stop ends the
     // run like reaching its stop, End as the End action does.

@@ -1,5 +1,6 @@
 #include "vantle/script/ActionProgram.h"
 
+#include <climits>
 #include <cstring>
 
 namespace vantle {
@@ -14,6 +15,8 @@ std::uint32_t readU32(const std::uint8_t* at)
 
 } // namespace
 
+const ActionProgram::Op ActionProgram::kNone{POP, 0, INT32_MAX, 0, 0, nullptr, nullptr, nullptr};
+
 ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t size)
 {
     if (size > kMaxBytes)
@@ -26,7 +29,7 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
     std::int32_t pc = 0;
     while (pc < size) {
         std::uint8_t code = bytes[pc];
-        Op op{POP, code, pc + 1, 0, 0, nullptr, nullptr};
+        Op op{POP, code, pc + 1, 0, 0, nullptr, nullptr, nullptr};
         bool decoded = true;
         if (code < 0x80) {
             switch (code) {
@@ -82,12 +85,15 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
     }
     // The links, once the array no longer moves.
     for (Op& op : program->m_ops) {
-        op.next = op.end < size ? program->at(op.end) : nullptr;
-        if ((op.kind == JUMP || op.kind == IF) && op.target >= 0 && op.target < size)
+        op.next = op.end < size && program->at(op.end) ? program->at(op.end) : &kNone;
+        op.targetOp = &kNone;
+        if (op.kind == PUSH)
+            op.items = program->m_items.data() + op.target;
+        if ((op.kind == JUMP || op.kind == IF) && op.target >= 0 && op.target < size && program->at(op.target))
             op.targetOp = program->at(op.target);
-        if (op.kind == STORE_REGISTER && op.next && op.next->kind == POP)
+        if (op.kind == STORE_REGISTER && op.next != &kNone && op.next->kind == POP)
             op.kind = STORE_REGISTER_THEN_POP;
-        else if (op.kind == LESS && op.next && op.next->kind == IF)
+        else if (op.kind == LESS && op.next != &kNone && op.next->kind == IF)
             op.kind = LESS_THEN_IF;
     }
     return program;

@@ -39,6 +39,14 @@ public:
         LESS_THEN_IF,
     };
 
+    // A constant pushed as it is, or a register (register >= 0) read when
+    // the push runs.
+    struct Item
+    {
+        ASValue value;
+        std::int32_t reg = -1;
+    };
+
     struct Op
     {
         Kind kind;
@@ -50,18 +58,17 @@ public:
         std::int32_t target;
         // PUSH: the number of items.
         std::int32_t count;
-        // The decoded records at end and at target, or null.
+        // The decoded records at end and at target, or kNone.
         const Op* next;
         const Op* targetOp;
+        // PUSH: its items.
+        const Item* items;
     };
 
-    // A constant pushed as it is, or a register (register >= 0) read when
-    // the push runs.
-    struct Item
-    {
-        ASValue value;
-        std::int32_t reg = -1;
-    };
+    // Where no decoded record follows: its end lies past every run's stop,
+    // so the check between records that ends a run at its stop ends it
+    // there too, and nothing runs it.
+    static const Op kNone;
 
     // Buffers longer than this run on the byte reader alone: the index holds
     // four bytes per byte of records.

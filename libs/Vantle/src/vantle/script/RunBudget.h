@@ -27,6 +27,10 @@ public:
         return exhausted();
     }
     static bool isSpent() { return s_left <= 0; }
+    // The steps left, for a loop that counts its steps in a local and gives
+    // the rest back (setStepsLeft) before it runs any other code or returns.
+    static std::int32_t stepsLeft() { return s_left; }
+    static void setStepsLeft(std::int32_t steps) { s_left = steps; }
     // Counts the copying of a text of that many bytes: a step for each
     // kStringBytesPerStep, so a script that copies long texts in a loop
     // ends within the budget's time; false once the budget is spent.
