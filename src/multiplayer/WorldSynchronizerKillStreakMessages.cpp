@@ -83,8 +83,7 @@ bool WorldSynchronizer::DecodeAddKillStreak(DataStream& stream, std::int32_t dev
         return false;
     }
     stream.ReadU8();
-    // The match id is carried but not compared: an award outlives the match
-    // it was won in.
+    // The match id travels with the award, which does not depend on it.
     stream.ReadInt();
     const std::int32_t id = stream.ReadU8();
     const std::int32_t index = stream.ReadS8();

@@ -10,7 +10,6 @@
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "settings/MultiplayerMatchSettings.h"
-#include "standin/CallLog.h"
 #include "standin/KillStreakMP.h"
 
 namespace {
@@ -134,8 +133,6 @@ bool WorldSynchronizer::CanPlayerUseKillStreak(GameObject* player, std::int32_t 
 
 void WorldSynchronizer::UseKillStreak(GameObject* player, std::int32_t index)
 {
-    CallLog::Record("WorldSynchronizer::UseKillStreak " + std::string(player ? player->GetName() : "(null)") + " " +
-                    std::to_string(index));
     if (!IsServer()) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "WorldSynchronizer::UseKillStreak - Can be used only on server");
         return;

@@ -300,6 +300,17 @@ TEST(WorldSynchronizerKillStreaks, LaunchesAndRefusalsReachThePeers)
     m.Deliver();
     EXPECT_EQ(m.guestStats->won[0], 1);
     EXPECT_EQ(m.host.sync->m_stats->GetPlayerStats(m.guestOnHost)->won[0], 1);
+
+    // A client launches only for its own character.
+    m.host.sync->m_stats->AddPlayerStats(m.Server().GetPlayer(0)).won[0] = 1;
+    Queue(*m.host.comms, {52, 0, 0, 0}, 0);
+    const std::string log = SyncLog([&] {
+        m.Use(m.host);
+        m.host.Pump();
+    });
+    EXPECT_TRUE(gametest::Contains(log, "DecodeGameplayMessage: client id 0 may not speak for network id 0")) << log;
+    EXPECT_EQ(m.Server().m_killStreakUses[0].launches[0], 0);
+    EXPECT_EQ(m.host.sync->m_stats->GetPlayerStats(m.Server().GetPlayer(0))->won[0], 1);
 }
 
 } // namespace

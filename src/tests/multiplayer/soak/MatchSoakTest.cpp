@@ -306,7 +306,6 @@ struct SoakMatch
         }
         GameObject* own = sync.GetPlayer(0);
         GameObject* other = sync.GetPlayer(1);
-        FollowGuestOnHost();
         if (own != nullptr)
             Move(*own, hostDraws);
         if (sync.GetMatchState() == MatchState::kPlaying && own != nullptr && other != nullptr &&
@@ -402,7 +401,8 @@ struct SoakMatch
     }
 
     // The client's side: it moves, shoots the server's player, throws
-    // grenades, asks to respawn and to change team, and votes.
+    // grenades, asks to respawn and to change team, votes and launches its
+    // killstreaks.
     void GuestActs(std::int64_t now)
     {
         Use(guest);
