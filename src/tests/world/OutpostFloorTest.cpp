@@ -1,5 +1,6 @@
 // The outpost the content tool makes, played in a World on the null driver at
-// a fixed 33 ms: the player on its floors. The player walks over the
+// a fixed 33 ms: its characters on its floors, each in the room of the floor
+// it stands on, and the player walking them. The player walks over the
 // navigation mesh (its move request, then the floor of the mesh under it);
 // what it stands on is checked against the level's collision in the physics
 // world, the static geometry the content tool made from the same rooms, so
@@ -29,12 +30,6 @@ constexpr int kFramesPerLeg = 400;
 class OutpostFloor : public gametest::MadeOutpost
 {
 protected:
-    void SetUp() override
-    {
-        MadeOutpost::SetUp();
-        if (!HasFatalFailure())
-            SendTheSoldiersAway();
-    }
     // The soldiers leave: their fire, which another test follows, could fell
     // the player before its walk ends.
     void SendTheSoldiersAway()
@@ -107,12 +102,32 @@ protected:
         EXPECT_NEAR(floor, at.Y, kFloorTolerance) << "at " << at.X << " " << at.Y << " " << at.Z;
         EXPECT_NE(player->m_navNode, nullptr) << "off the navigation mesh at " << at.X << " " << at.Z;
     }
-    bool PlayerIsIn(const char* room) const
+    bool IsIn(const GameObject* object, const char* room) const
     {
         const SceneRoom* named = rooms.scene.FindRoomByName(room);
-        return named && named == player->m_room;
+        return named && object && named == object->m_room;
     }
 };
+
+// Each character is in the room of the floor it stands on, from the load
+// on: the gallery's patrol on the upper storey in the gallery, not in the
+// store under it, whose guard is there.
+TEST_F(OutpostFloor, EachCharacterIsInTheRoomOfTheFloorItStandsOn)
+{
+    const struct
+    {
+        const char* name;
+        const char* room;
+    } kStanding[] = {{"store_guard", "room_store"}, {"gallery_guard", "room_gallery"}};
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded ? "loaded" : "after a second of play");
+        if (!loaded)
+            Step(1000);
+        EXPECT_TRUE(IsIn(player, "room_hall"));
+        for (const auto& c : kStanding)
+            EXPECT_TRUE(IsIn(Find(c.name), c.room)) << c.name;
+    }
+}
 
 // Standing, then walking the outpost's route from the hall through the
 // corridor and the store into the stairwell, up its stairs and landing and
@@ -122,6 +137,7 @@ protected:
 // the gallery's floor the gallery, not the store under it).
 TEST_F(OutpostFloor, ThePlayerStaysOnTheFloorStandingWalkingAndUpTheStairs)
 {
+    ASSERT_NO_FATAL_FAILURE(SendTheSoldiersAway());
     for (int frame = 0; frame < 60; ++frame) {
         world->Update(kStepMs);
         ExpectOnTheFloor();
@@ -146,7 +162,7 @@ TEST_F(OutpostFloor, ThePlayerStaysOnTheFloorStandingWalkingAndUpTheStairs)
         ASSERT_TRUE(WalkTo(leg.x, leg.z)) << "stopped at " << player->GetPosition().X << " "
                                           << player->GetPosition().Z;
         EXPECT_NEAR(leg.floor, player->GetPosition().Y, kFloorTolerance);
-        EXPECT_TRUE(PlayerIsIn(leg.room));
+        EXPECT_TRUE(IsIn(player, leg.room));
     }
 }
 
@@ -158,6 +174,7 @@ TEST_F(OutpostFloor, ThePlayerStaysOnTheFloorStandingWalkingAndUpTheStairs)
 // wall, met one after the other along the route.
 TEST_F(OutpostFloor, WallsAndEdgesStopThePlayerOnTheFloor)
 {
+    ASSERT_NO_FATAL_FAILURE(SendTheSoldiersAway());
     struct Stop
     {
         const char* what;
