@@ -1,8 +1,8 @@
 // One frame of the outpost as the program plays it: `arkwarden outpost.lvl`
 // started headless on the data folder the build made, drawing through the
 // OpenGL ES 2.0 driver on Mesa's off-screen surface. Once play has settled,
-// with the player in the hall looking east through the doorway towards the
-// corridor and the store, each case runs whole frames: the game's update at
+// with the player in the hall looking through the doorway into the
+// corridor, each case runs whole frames: the game's update at
 // a fixed 33 ms, then its drawing (the level scene, the HUD movie) submitted
 // to the driver, and glFinish, so that no frame's drawing runs on into the
 // next one's time. The portal-culled frame is printed beside the same frame
@@ -25,6 +25,7 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -40,9 +41,13 @@ constexpr std::int32_t kGameplayState = 2;
 constexpr std::int32_t kSettleFrames = 30;
 // A start that never reaches play ends after this many frames.
 constexpr std::int32_t kFrameLimit = 1800;
-constexpr float kLookingEast = 3.14159265f / 2.0f;
-// In the hall, west of the doorway to the corridor.
-const vector3df kInTheHall(300.0f, 0.0f, 500.0f);
+// In the hall's south-west part, looking at the doorway to the corridor
+// (the view goes along the yaw's sine and minus its cosine on the ground): the
+// corridor and the store are seen through it, and the store's guard, whose
+// line of sight the hall's wall beside the doorway cuts, does not see the
+// player, so that every frame shows the same quiet level.
+const vector3df kInTheHall(300.0f, 0.0f, 150.0f);
+const float kTowardsTheDoorway = std::atan2(700.0f, -350.0f);
 
 int s_benchArgc = 0;
 char** s_benchArgv = nullptr;
@@ -62,7 +67,6 @@ struct OutpostGame : iFPS
     static inline OutpostGame* s_running = nullptr;
     std::int32_t frames = 0;
     std::int32_t playFrames = 0;
-    float health = 0.0f;
 
     void UpdateStates(std::int32_t dt) override
     {
@@ -81,8 +85,7 @@ struct OutpostGame : iFPS
                 settings->aimAssist = false;
         if (playFrames == kSettleFrames) {
             player->SetPosition(kInTheHall);
-            player->SetRotation(vector3df(0.0f, kLookingEast, 0.0f));
-            health = player->health;
+            player->SetRotation(vector3df(0.0f, kTowardsTheDoorway, 0.0f));
         } else if (playFrames > kSettleFrames && playFrames < kSettleFrames + 5) {
             // The camera's room follows the camera only through portals; a
             // placed camera starts in the room it is placed in.
@@ -102,9 +105,6 @@ struct OutpostGame : iFPS
     // One frame of play as the framework runs it.
     void Frame()
     {
-        // The soldiers fire at the player; it stays standing for every frame.
-        if (Character* player = Player())
-            player->health = health;
         iFPS::UpdateStates(kStepMs);
         UpdateAndDraw(kStepMs);
         glFinish();
@@ -119,11 +119,16 @@ void OutpostFrame(benchmark::State& state, bool allRooms)
         state.SkipWithError(s_skip.empty() ? "no level scene" : s_skip.c_str());
         return;
     }
+    Character* player = Player();
+    const float health = player ? player->health : 0.0f;
     scene->SetRegisterAllRooms(allRooms);
     for (auto _ : state)
         game->Frame();
     state.counters["rooms"] = static_cast<double>(scene->m_visibleRooms.size());
     scene->SetRegisterAllRooms(false);
+    // A fight would make the frames unlike one another.
+    if (!player || player != Player() || player->health != health)
+        state.SkipWithError("the player was hit or left play: the frames were not alike");
 }
 
 void PortalCulled(benchmark::State& state) { OutpostFrame(state, false); }
@@ -147,6 +152,10 @@ int main(int argc, char** argv)
     s_benchArgc = argc;
     s_benchArgv = argv;
 
+    // Mesa's software rasteriser draws on this thread: a frame's time is then
+    // its whole drawing work, not how its worker threads were scheduled on a
+    // busy machine.
+    setenv("LP_NUM_THREADS", "0", 0);
     platform::test::EGLTestContext egl;
     const char* why = nullptr;
     if (!egl.make(why)) {
