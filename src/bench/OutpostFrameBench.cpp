@@ -43,7 +43,7 @@ constexpr std::int32_t kSettleFrames = 30;
 constexpr std::int32_t kFrameLimit = 1800;
 // In the hall's south-west part, looking at the doorway to the corridor
 // (the view goes along the yaw's sine and minus its cosine on the ground): the
-// corridor and the store are seen through it, and the store's guard, whose
+// corridor is seen through it, and the store's guard, whose
 // line of sight the hall's wall beside the doorway cuts, does not see the
 // player, so that every frame shows the same quiet level.
 const vector3df kInTheHall(300.0f, 0.0f, 150.0f);
