@@ -176,6 +176,11 @@ public:
     std::uint32_t NextVisitStamp() { return ++m_visitStamp; }
     void SetUseSegmentGroups(bool use) { m_useSegmentGroups = use; }
     bool GetUseSegmentGroups() const { return m_useSegmentGroups; }
+    // Portal culling off: every room is registered, each through the
+    // camera's whole view, wherever the camera stands. Off by default; for
+    // measuring what the portal walk saves.
+    void SetRegisterAllRooms(bool on) { m_registerAllRooms = on; }
+    bool GetRegisterAllRooms() const { return m_registerAllRooms; }
     zanith::scene::ISceneNode* GetAlwaysRenderNode() const { return m_alwaysRenderNode.get(); }
     IrradianceSimulator* GetIrradianceSimulator() const { return m_irradianceSimulator; }
 
@@ -456,6 +461,7 @@ public:
     float m_frameDeltaMs = 0.0f;
     zanith::scene::ISceneNode* m_cameraRootNode = nullptr;
     bool m_useSegmentGroups = true;
+    bool m_registerAllRooms = false;
     zanith::core::vector3df m_previousCameraPosition{0, 0, 0};
     IrradianceSimulator* m_irradianceSimulator = nullptr;
     std::unique_ptr<WaterManager> m_waterManager;

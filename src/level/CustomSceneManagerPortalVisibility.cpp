@@ -52,7 +52,10 @@ void CustomSceneManager::UpdatePortalVisibility(zanith::scene::ISceneNode* /*sta
     m_portalTraversals = 0;
     m_traversalBudget = k_traversalsPerPortal * CountPortals(m_rooms);
 
-    if (!m_currentRoom) {
+    if (m_registerAllRooms) {
+        for (SceneRoom* room : m_rooms)
+            VisitRoom(room, &m_cameraPortalFrustum, 0, false);
+    } else if (!m_currentRoom) {
         if (!m_world) {
             zanith::scene::ISceneNode* root = getRootSceneNode();
             for (zanith::scene::ISceneNode& child : root->getChildren())
@@ -60,9 +63,9 @@ void CustomSceneManager::UpdatePortalVisibility(zanith::scene::ISceneNode* /*sta
         }
         ApplyAnchoredCamera(cameraMatrix);
         return;
+    } else {
+        VisitRoom(m_currentRoom, &m_cameraPortalFrustum, 0xFFFFFFFFu, true);
     }
-
-    VisitRoom(m_currentRoom, &m_cameraPortalFrustum, 0xFFFFFFFFu, true);
     // Registration may not add rooms, but it reads the records by index.
     for (std::size_t i = 0; i < m_visibleRooms.size(); ++i)
         RegisterVisibleRoom(m_visibleRooms[i]);

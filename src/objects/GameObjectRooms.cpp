@@ -16,9 +16,23 @@ namespace {
 // or a cycle) ends here.
 constexpr std::int32_t kMaxCarriedChain = 8;
 
+// Characters and vehicles stand with their position on the floor, and the
+// room map gives a point at a floor's own height the room below that floor:
+// they look their room up from a point a step above their feet, so that one
+// standing on an upper storey is in the room it stands in.
+constexpr float kStandingRoomLift = 50.0f;
+
 CustomSceneManager* SceneOf(const GameObject* object)
 {
     return object->GetWorld() ? object->GetWorld()->m_sceneManager : nullptr;
+}
+
+SceneRoom* RoomOf(const CustomSceneManager& scene, const GameObject& object)
+{
+    zanith::core::vector3df at = object.GetPosition();
+    if (object.IsCharacterOrVehicle())
+        at.Y += kStandingRoomLift;
+    return scene.GetRoomAt(at);
 }
 
 } // namespace
@@ -69,7 +83,7 @@ void GameObject::UpdateRoom(std::int32_t followOwner)
         return;
     }
     if (character || (m_flags & kFlagNoPortalTracking)) {
-        SceneRoom* room = scene ? scene->GetRoomAt(m_position) : nullptr;
+        SceneRoom* room = scene ? RoomOf(*scene, *this) : nullptr;
         SetRoom(room ? room : m_room);
         return;
     }
@@ -94,7 +108,7 @@ void GameObject::FindRoom()
     if (m_flags & kFlagAlwaysUpdated)
         return;
     CustomSceneManager* scene = SceneOf(this);
-    SceneRoom* room = scene ? scene->GetRoomAt(m_position) : nullptr;
+    SceneRoom* room = scene ? RoomOf(*scene, *this) : nullptr;
     if (room) {
         if (room != m_room)
             room->AddObject(this);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -513,6 +514,60 @@ TEST_F(PortalVisibilityTest, CurtainsAreQueuedForOrdinaryPortalsPassed)
     scene.m_world = nullptr;
     for (SceneRoom* r : {a, b, c})
         r->SetUserProperties(nullptr);
+}
+
+// With portal culling off every room is registered through the camera's
+// whole view: those behind a narrow doorway, a closed one or no portal at
+// all, and with the camera outside every room; switched back on, the walk
+// through the portals decides again.
+TEST_F(PortalVisibilityTest, RegisteringAllRoomsTakesEveryRoomWithTheWholeView)
+{
+    std::vector<std::string> order;
+    std::vector<SceneRoom*> room;
+    for (int i = 0; i < 4; ++i) {
+        room.push_back(Room(i));
+        const std::string name = "room " + std::to_string(i);
+        ISceneNode::Ptr node(new gametest::RegistrationProbe(&order, &scene, name.c_str(),
+                                                              scenenodekinds::kTypeMesh, room.back()->m_box));
+        scene.getRootSceneNode()->addChild(node);
+        room.back()->m_node = node.get();
+    }
+    Door(room[0], room[1], 100, -20, 20);
+    Door(room[1], room[2], 200, -5, 5)->Close();
+    // Room 3 has no portal.
+    Camera({0, 0, 50}, room[0]);
+    EXPECT_FALSE(scene.GetRegisterAllRooms());
+    scene.UpdatePortalVisibility(nullptr);
+    EXPECT_EQ(Visible(), (std::vector<SceneRoom*>{room[0], room[1]}));
+
+    scene.SetRegisterAllRooms(true);
+    for (const bool inRoom : {true, false}) {
+        SCOPED_TRACE(inRoom ? "camera in a room" : "camera outside every room");
+        if (!inRoom) {
+            gametest::RemoveCamera(scene);
+            Camera({0, 0, -500}, nullptr);
+            scene.m_lastRoom = nullptr;
+        }
+        order.clear();
+        scene.UpdatePortalVisibility(nullptr);
+        EXPECT_EQ(Visible(), room);
+        for (const VisibleRoom& record : scene.m_visibleRooms) {
+            ASSERT_EQ(1, record.list.count);
+            EXPECT_EQ(&scene.m_cameraPortalFrustum, record.list.frustums[0]);
+            EXPECT_TRUE(record.room->IsActive());
+        }
+        EXPECT_TRUE(SPortalViewFrustumList::s_frustumPool.empty());
+        order.erase(std::remove_if(order.begin(), order.end(),
+                                   [](const std::string& entry) { return entry.rfind("animate ", 0) == 0; }),
+                    order.end());
+        EXPECT_EQ(order, (std::vector<std::string>{"room 0", "room 1", "room 2", "room 3"}));
+    }
+
+    scene.SetRegisterAllRooms(false);
+    gametest::RemoveCamera(scene);
+    Camera({0, 0, 50}, room[0]);
+    scene.UpdatePortalVisibility(nullptr);
+    EXPECT_EQ(Visible(), (std::vector<SceneRoom*>{room[0], room[1]}));
 }
 
 } // namespace portalvisibilitytest

@@ -1,0 +1,187 @@
+// One frame of the outpost as the program plays it: `arkwarden outpost.lvl`
+// started headless on the data folder the build made, drawing through the
+// OpenGL ES 2.0 driver on Mesa's off-screen surface. Once play has settled,
+// with the player in the hall looking through the doorway into the
+// corridor, each case runs whole frames: the game's update at
+// a fixed 33 ms, then its drawing (the level scene, the HUD movie) submitted
+// to the driver, and glFinish, so that no frame's drawing runs on into the
+// next one's time. The portal-culled frame is printed beside the same frame
+// with portal culling off (every room registered) as a ratio; each case
+// counts the rooms it registered.
+
+#include "EGLTestContext.h"
+#include "RegisterCase.h"
+
+#include "brum/Globals.h"
+#include "characters/Character.h"
+#include "level/CustomSceneManager.h"
+#include "platform/AppImpl.h"
+#include "settings/GameSettings.h"
+#include "shell/Application.h"
+#include "shell/Gameplay.h"
+#include "shell/iFPS.h"
+#include "world/World.h"
+
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zanith::core::vector3df;
+
+constexpr std::int32_t kStepMs = 33;
+constexpr std::int32_t kGameplayState = 2;
+// Frames of play before the player is placed, and before the cases run.
+constexpr std::int32_t kSettleFrames = 30;
+// A start that never reaches play ends after this many frames.
+constexpr std::int32_t kFrameLimit = 1800;
+// In the hall's south-west part, looking at the doorway to the corridor
+// (the view goes along the yaw's sine and minus its cosine on the ground): the
+// corridor is seen through it, and the store's guard, whose
+// line of sight the hall's wall beside the doorway cuts, does not see the
+// player, so that every frame shows the same quiet level.
+const vector3df kInTheHall(300.0f, 0.0f, 150.0f);
+const float kTowardsTheDoorway = std::atan2(700.0f, -350.0f);
+
+int s_benchArgc = 0;
+char** s_benchArgv = nullptr;
+int s_status = 1;
+// Why the cases skip themselves (no GL context, play never reached).
+std::string s_skip;
+
+Character* Player()
+{
+    const Gameplay* game = Gameplay::s_instance;
+    return game && game->m_world ? dynamic_cast<Character*>(game->m_world->m_mainCharacter) : nullptr;
+}
+
+struct OutpostGame : iFPS
+{
+    using iFPS::iFPS;
+    static inline OutpostGame* s_running = nullptr;
+    std::int32_t frames = 0;
+    std::int32_t playFrames = 0;
+
+    void UpdateStates(std::int32_t dt) override
+    {
+        iFPS::UpdateStates(dt);
+        Character* player = Player();
+        if (!player || GetCurrentStateType() != kGameplayState) {
+            if (++frames == kFrameLimit) {
+                s_skip = "the outpost never reached play";
+                RunCases();
+            }
+            return;
+        }
+        ++playFrames;
+        if (playFrames == 1)
+            if (GameSettings* settings = GameSettings::GetInstance())
+                settings->aimAssist = false;
+        if (playFrames == kSettleFrames) {
+            player->SetPosition(kInTheHall);
+            player->SetRotation(vector3df(0.0f, kTowardsTheDoorway, 0.0f));
+        } else if (playFrames > kSettleFrames && playFrames < kSettleFrames + 5) {
+            // The camera's room follows the camera only through portals; a
+            // placed camera starts in the room it is placed in.
+            if (CustomSceneManager* scene = CustomSceneManager::s_instance)
+                scene->SetCurrentRoom(scene->GetRoomAt(kInTheHall + vector3df(0.0f, 100.0f, 0.0f)));
+        } else if (playFrames == kSettleFrames + 5) {
+            RunCases();
+        }
+    }
+    void RunCases()
+    {
+        s_running = this;
+        s_status = benchsupport::RunBenchmarks(s_benchArgc, s_benchArgv);
+        s_running = nullptr;
+        Shutdown(true);
+    }
+    // One frame of play as the framework runs it.
+    void Frame()
+    {
+        iFPS::UpdateStates(kStepMs);
+        UpdateAndDraw(kStepMs);
+        glFinish();
+    }
+};
+
+void OutpostFrame(benchmark::State& state, bool allRooms)
+{
+    OutpostGame* game = OutpostGame::s_running;
+    CustomSceneManager* scene = CustomSceneManager::s_instance;
+    if (!s_skip.empty() || !game || !scene) {
+        state.SkipWithError(s_skip.empty() ? "no level scene" : s_skip.c_str());
+        return;
+    }
+    Character* player = Player();
+    const float health = player ? player->health : 0.0f;
+    scene->SetRegisterAllRooms(allRooms);
+    for (auto _ : state)
+        game->Frame();
+    state.counters["rooms"] = static_cast<double>(scene->m_visibleRooms.size());
+    scene->SetRegisterAllRooms(false);
+    // A fight would make the frames unlike one another.
+    if (!player || player != Player() || player->health != health)
+        state.SkipWithError("the player was hit or left play: the frames were not alike");
+}
+
+void PortalCulled(benchmark::State& state) { OutpostFrame(state, false); }
+void AllRooms(benchmark::State& state) { OutpostFrame(state, true); }
+
+brum::App* CreateGame(int argc, char** argv)
+{
+    new OutpostGame(new brum::App::Impl());
+    brum::gGlobals->argc = argc;
+    brum::gGlobals->argv = argv;
+    return Application::s_instance;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchsupport::Register("OutpostFrame/portal_culled", PortalCulled, "OutpostFrame/all_rooms", nullptr,
+                           benchmark::kMillisecond);
+    benchsupport::Register("OutpostFrame/all_rooms", AllRooms, "", nullptr, benchmark::kMillisecond);
+    s_benchArgc = argc;
+    s_benchArgv = argv;
+
+    // Mesa's software rasteriser draws on this thread: a frame's time is then
+    // its whole drawing work, not how its worker threads were scheduled on a
+    // busy machine.
+    setenv("LP_NUM_THREADS", "0", 0);
+    platform::test::EGLTestContext egl;
+    const char* why = nullptr;
+    if (!egl.make(why)) {
+        s_skip = why ? why : "no GL context";
+        return benchsupport::RunBenchmarks(argc, argv);
+    }
+    char pattern[] = "/tmp/arkwarden-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        s_skip = "no temporary folder";
+        return benchsupport::RunBenchmarks(argc, argv);
+    }
+    const std::string root = pattern;
+    setenv("ARKWARDEN_HEADLESS", "1", 1);
+    // Frames as fast as they are drawn: the display's pace would time the
+    // wait for the next one.
+    setenv("ARKWARDEN_HEADLESS_RATE", "0", 1);
+    setenv("ARKWARDEN_AUDIO", "null", 1);
+    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    setenv("TMPDIR", root.c_str(), 1);
+    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
+    std::vector<std::string> words = {"arkwarden", "outpost.lvl"};
+    std::vector<char*> args;
+    for (std::string& word : words)
+        args.push_back(word.data());
+    args.push_back(nullptr);
+    const int status = brum::Main(static_cast<int>(words.size()), args.data(), &CreateGame);
+    std::system(("rm -rf '" + root + "'").c_str());
+    return status != 0 ? status : s_status;
+}
