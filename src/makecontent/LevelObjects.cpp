@@ -41,7 +41,8 @@ constexpr std::int32_t kSoldierHealth = 100;
 // World units, and degrees of the soldiers' view.
 constexpr std::int32_t kSoldierHearingRange = 1500;
 constexpr std::int32_t kSoldierFieldOfView = 90;
-// The player sees the whole screen and more: half of it either side.
+// Degrees of the player's view that its awareness table is filled from:
+// wider than the screen, so that every soldier on screen is listed.
 constexpr std::int32_t kPlayerFieldOfView = 180;
 // A soldier's shot, the distance at which it stops walking towards its
 // target, and the range of its target searches' interval (ms).

@@ -326,6 +326,7 @@ TEST_F(Mission, TwoReplaysEndInTheSameState)
     for (std::size_t i = 0; i < second.samples.size(); ++i)
         ASSERT_EQ(s_first->samples[i], second.samples[i]) << "frame of play " << i;
     EXPECT_EQ(s_first->nextDraw, second.nextDraw);
+    EXPECT_EQ(s_first->menusPushed, second.menusPushed);
     const Sample& end = second.samples.back();
     EXPECT_EQ(2u, end.soldiers.size()) << "the soldiers were compared too: " << end;
 }
@@ -385,14 +386,18 @@ TEST_F(Mission, EachShotTakesARoundAndHitsTakeHealth)
     EXPECT_GT(hits, 0) << "the soldiers fired back";
 }
 
-// The player's shots at a soldier in the reticle hit it: the store's guard,
-// fired at from the corridor's end, dies, counted once as the mission's kill.
-TEST_F(Mission, TheShotsAtTheStoresGuardKillIt)
+// The player's shots at the soldiers in the reticle hit them: both die,
+// each counted once as the mission's kill, and with the way out reached the
+// mission ends as won, its objective done and the debriefing pushed once.
+TEST_F(Mission, BothSoldiersDieAndTheMissionEndsAsWon)
 {
     const Sample& end = s_first->samples.back();
-    const auto guard = std::find_if(end.soldiers.begin(), end.soldiers.end(),
-                                    [](const Soldier& soldier) { return soldier.name == "store_guard"; });
-    ASSERT_NE(end.soldiers.end(), guard) << end;
-    EXPECT_LE(guard->health, 0.0f) << end;
-    EXPECT_EQ(1, end.kills) << end;
+    ASSERT_EQ(2u, end.soldiers.size()) << end;
+    for (const Soldier& soldier : end.soldiers)
+        EXPECT_LE(soldier.health, 0.0f) << soldier.name << " lives: " << end;
+    EXPECT_EQ(2, end.kills) << end;
+    EXPECT_EQ(Objective::kStateDone, end.objective) << end;
+    EXPECT_EQ(1, std::count(s_first->menusPushed.begin(), s_first->menusPushed.end(), "menu_debrief"))
+        << "the debriefing's pushes\n"
+        << s_first->out;
 }
