@@ -1,7 +1,7 @@
 #!/bin/sh
 # Screenshots of the outpost played in a window under Xvfb: the HUD over
-# the level at the start of play, an enemy in view (the store's guard, seen
-# from the corridor's end that the made macro "macros/guard_view.macro"
+# the level at the start of play, an enemy in view (the store's guard, met
+# on the turn in the store that the made macro "macros/guard_view.macro"
 # walks to), and the pause menu after the Escape key. Each run plays a
 # recorded input macro, from its own home folder or the data folder; Xvfb
 # keeps its screen in a file, which is copied at each point and written as
@@ -53,16 +53,18 @@ export DISPLAY=":$(cat "$work/display")"
 unset ARKWARDEN_HEADLESS
 export ARKWARDEN_DATA="$data" ARKWARDEN_CONSOLE=1 ARKWARDEN_AUDIO=null
 
-# The screen files as PNGs (each XWD header's sizes, then pixels of 32 bits:
-# blue, green, red and a spare byte), and the checks of what they show: the
-# crosshair's white stroke above the screen's centre at the start of play,
-# the soldier's olive uniform (green well above red and blue, which no wall,
-# floor or ceiling shows) in the middle third of the enemy's view, where the
-# HUD draws nothing green, and the pause menu's veil darkening the frame.
-pictures() {
-  python3 - "$work" "$out" << 'EOF'
+# The screen files (each XWD header's sizes, then pixels of 32 bits: blue,
+# green, red and a spare byte). "pictures" writes them as PNGs and checks
+# what they show: the crosshair's white stroke above the screen's centre at
+# the start of play, the soldier's olive uniform (green well above red and
+# blue, which no wall, floor or ceiling shows) in the middle third of the
+# enemy's view, where the HUD draws nothing green, and the pause menu's veil
+# darkening the frame. "uniform <name>" prints a count of the uniform's
+# pixels in the middle of that screen file's view.
+screens() {
+  python3 - "$work" "$out" "$@" << 'EOF'
 import os, struct, sys, zlib
-work, out = sys.argv[1], sys.argv[2]
+work, out, mode = sys.argv[1], sys.argv[2], sys.argv[3]
 def read(name):
     data = open(os.path.join(work, name + ".xwd"), "rb").read()
     fields = struct.unpack(">25I", data[:100])
@@ -92,13 +94,12 @@ def uniform(shot, step=1):
             r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
             found += g > r + 30 and g > b + 30
     return found
+if mode == "uniform":
+    print(uniform(read(sys.argv[4]), 4))
+    sys.exit(0)
 shots = {}
-for name in ("hud", "pause"):
-    shots[name] = read(name)
-# Of the turn's pictures, the one with the most of the uniform.
-turn = sorted(n[:-4] for n in os.listdir(work) if n.startswith("enemy.") and n.endswith(".xwd"))
-shots["enemy"] = max((read(n) for n in turn), key=lambda shot: uniform(shot, 4))
 for name in ("hud", "enemy", "pause"):
+    shots[name] = read(name)
     write(name, *shots[name])
 def pixel(name, x, y):
     width, height, rows = shots[name]
@@ -120,17 +121,18 @@ if failed:
 EOF
 }
 
-# run <name> <seconds of play before the picture> <console mark> <pictures>
-# <macro option> <macro>: starts the outpost with the macro, waits for the
-# in-game state (the fourth state entered) and, when one is given, for the
-# mark on the console, lets it play, copies the screen (more than one
-# picture: that many, the seconds apart, as <name>.<n>.xwd), and ends the
-# run.
+# run <name> <seconds> <console mark> <picture> <macro option> <macro>:
+# starts the outpost with the macro, waits for the in-game state (the fourth
+# state entered) and, when one is given, for the mark on the console, copies
+# the screen, and ends the run. The picture is taken once the seconds have
+# passed ("once"), or looked for every so many seconds: the one with the most
+# of the soldier's uniform until the mark shows a second time ("sweep"),
+# which gives up after three minutes.
 run() {
   name=$1
   seconds=$2
   mark=$3
-  count=$4
+  picture=$4
   shift 4
   home="$work/home_$name"
   mkdir -p "$home/arkwarden"
@@ -148,13 +150,27 @@ run() {
     fi
     sleep 0.1
   done
-  if [ "$count" -eq 1 ]; then
+  if [ "$picture" = once ]; then
     sleep "$seconds"
     cp "$work/screen/Xvfb_screen0" "$work/$name.xwd"
   else
-    for picture in $(seq 1 "$count"); do
+    best=-1
+    started=$(date +%s)
+    while :; do
+      cp "$work/screen/Xvfb_screen0" "$work/look.xwd"
+      found=$(screens uniform look)
+      if [ "$found" -gt "$best" ]; then
+        best=$found
+        mv "$work/look.xwd" "$work/$name.xwd"
+      fi
+      [ "$(grep -c "$mark" "$work/$name.txt")" -ge 2 ] && break
+      if [ $(($(date +%s) - started)) -gt 180 ] || ! kill -0 $pid 2>/dev/null; then
+        kill -KILL $pid 2>/dev/null
+        cat "$work/$name.txt"
+        echo "no picture of $name came up"
+        exit 1
+      fi
       sleep "$seconds"
-      cp "$work/screen/Xvfb_screen0" "$work/$name.$picture.xwd"
     done
   fi
   kill -TERM $pid
@@ -175,7 +191,7 @@ shot() {
   shift 2
   mkdir -p "$work/home_$name/arkwarden"
   printf '%s\n' "$@" > "$work/home_$name/arkwarden/play.macro"
-  run "$name" "$seconds" "" 1 -startHomeMacro play.macro
+  run "$name" "$seconds" "" once -startHomeMacro play.macro
 }
 
 # Macro lines: "NEW_FRAME 99 <n>" lets n frames pass; a key record is the
@@ -186,7 +202,7 @@ release() { echo "IET_KEY_RELEASED 205 none 0 0 0 $1 0"; }
 
 shot hud 3 "NEW_FRAME 99 1"
 # The guard's view: the macro presses the reload key (27) as its turn in
-# the store begins; the turn takes some ten seconds, pictured 40 times.
-run enemy 0.25 "IET_KEY_PRESSED: 27" 40 -startDataMacro macros/guard_view.macro
+# the store begins and again as it ends.
+run enemy 0.2 "IET_KEY_PRESSED: 27" sweep -startDataMacro macros/guard_view.macro
 shot pause 5 "NEW_FRAME 99 90" "$(press 52)" "NEW_FRAME 99 2" "$(release 52)" "NEW_FRAME 99 1"
-pictures || exit 1
+screens pictures || exit 1

@@ -69,7 +69,8 @@ bool Application::OnEvent(const brum::CoreEvent& event)
             m_keysDown[code] = true;
         }
         // A key a pushed menu takes does not reach the HUD's controls.
-        if (MenuManager* menus = MenuManager::GetInstance(); menus && menus->OnKey(static_cast<std::int32_t>(code), true))
+        if (MenuManager* menus = MenuManager::GetInstance();
+            menus && menus->OnKey(static_cast<std::int32_t>(code), true))
             return false;
         ForwardToHud(event);
         return false;

@@ -105,6 +105,21 @@ struct PlayedGame : iFPS
     virtual void Play(Character& player, std::int32_t frame) = 0;
 };
 
+// A played game that reads back the frame drawn after a play step that named
+// where it goes.
+struct CapturingGame : PlayedGame
+{
+    using PlayedGame::PlayedGame;
+    void UpdateAndDraw(std::int32_t dt) override
+    {
+        iFPS::UpdateAndDraw(dt);
+        if (capture)
+            *capture = ReadFrame();
+        capture = nullptr;
+    }
+    ReadBack* capture = nullptr;
+};
+
 template <class Game>
 brum::App* CreateGame(int argc, char** argv)
 {

@@ -74,17 +74,14 @@ bool Gold(const Rgb& p) { return p.r > 180 && p.g > 130 && p.g < 210 && p.b < 10
 
 ReadBack sPlaying;
 ReadBack sDebriefing;
-// The frame of play whose drawing is read back next (1 playing, 2 the
-// debriefing), 0 for none.
-std::int32_t sCapture = 0;
 
 // The debriefing's quit button: the centre of its box on the stage.
 constexpr std::int32_t kDebriefQuitX = 480;
 constexpr std::int32_t kDebriefQuitY = 388;
 
-struct WonGame : wholeprogram::PlayedGame
+struct WonGame : wholeprogram::CapturingGame
 {
-    using PlayedGame::PlayedGame;
+    using CapturingGame::CapturingGame;
     // Play frames: the settle, the mission won, the debriefing's time, its
     // quit button clicked (pressed, then let go), the time to leave.
     static constexpr std::int32_t kWon = kSettleFrames + 1;
@@ -92,22 +89,15 @@ struct WonGame : wholeprogram::PlayedGame
     void Play(Character&, std::int32_t frame) override
     {
         if (frame == kSettleFrames)
-            sCapture = 1;
+            capture = &sPlaying;
         else if (frame == kWon)
             Gameplay::s_instance->CompleteMission(-1);
         else if (frame == kQuit - 1)
-            sCapture = 2;
+            capture = &sDebriefing;
         else if (frame == kQuit || frame == kQuit + 1)
             wholeprogram::PushMouseButton(ScreenX(kDebriefQuitX), ScreenY(kDebriefQuitY), frame == kQuit);
         else if (frame > kQuit + 1 + kMenuFrames)
             Shutdown(true);
-    }
-    void UpdateAndDraw(std::int32_t dt) override
-    {
-        iFPS::UpdateAndDraw(dt);
-        if (sCapture != 0)
-            (sCapture == 1 ? sPlaying : sDebriefing) = wholeprogram::ReadFrame();
-        sCapture = 0;
     }
 };
 
@@ -168,9 +158,9 @@ struct PauseSeen
 PauseSeen sSeen;
 Answer sAnswer = Answer::kEscape;
 
-struct PausedGame : wholeprogram::PlayedGame
+struct PausedGame : wholeprogram::CapturingGame
 {
-    using PlayedGame::PlayedGame;
+    using CapturingGame::CapturingGame;
     // Play frames: the settle, Escape to pause, the menu's time, the answer
     // (pressed, then let go), the time to go back to play.
     static constexpr std::int32_t kPause = kSettleFrames + 1;
@@ -180,11 +170,11 @@ struct PausedGame : wholeprogram::PlayedGame
     void Play(Character&, std::int32_t frame) override
     {
         if (frame == kSettleFrames) {
-            m_capture = &sSeen.playing;
+            capture = &sSeen.playing;
         } else if (frame == kPause || frame == kPause + 1) {
             wholeprogram::PushKey(SDLK_ESCAPE, frame == kPause);
         } else if (frame == kAnswer - 1) {
-            m_capture = &sSeen.paused;
+            capture = &sSeen.paused;
             sSeen.pausedThen = Gameplay::s_instance->m_paused;
         } else if (frame == kAnswer || frame == kAnswer + 1) {
             const bool down = frame == kAnswer;
@@ -194,20 +184,12 @@ struct PausedGame : wholeprogram::PlayedGame
                 wholeprogram::PushMouseButton(ScreenX(480), ScreenY(sAnswer == Answer::kResumeButton ? 304 : 368),
                                               down);
         } else if (frame == kAfter) {
-            m_capture = &sSeen.after;
+            capture = &sSeen.after;
             sSeen.pausedAfter = Gameplay::s_instance->m_paused;
         } else if (frame > kAfter) {
             Shutdown(true);
         }
     }
-    void UpdateAndDraw(std::int32_t dt) override
-    {
-        iFPS::UpdateAndDraw(dt);
-        if (m_capture)
-            *m_capture = wholeprogram::ReadFrame();
-        m_capture = nullptr;
-    }
-    ReadBack* m_capture = nullptr;
 };
 
 class PauseMenuAnswers : public testing::TestWithParam<PauseCase>

@@ -30,17 +30,14 @@ constexpr float kLookingEast = -kPi / 2.0f;
 
 wholeprogram::ReadBack sHall;
 wholeprogram::ReadBack sStore;
-// The frame of play whose drawing is read back next (1 the hall, 2 the
-// store), 0 for none.
-std::int32_t sCapture = 0;
 
-struct WatchedGame : wholeprogram::PlayedGame
+struct WatchedGame : wholeprogram::CapturingGame
 {
-    using PlayedGame::PlayedGame;
+    using CapturingGame::CapturingGame;
     void Play(Character& player, std::int32_t frame) override
     {
         if (frame == kSettleFrames) {
-            sCapture = 1;
+            capture = &sHall;
         } else if (frame == kSettleFrames + 1) {
             player.SetPosition(kBeforeTheGuard);
             player.SetRotation(vector3df(0.0f, kLookingEast, 0.0f));
@@ -50,17 +47,10 @@ struct WatchedGame : wholeprogram::PlayedGame
             if (CustomSceneManager* scene = CustomSceneManager::s_instance)
                 scene->SetCurrentRoom(scene->GetRoomAt(kBeforeTheGuard + vector3df(0.0f, 100.0f, 0.0f)));
         } else if (frame == kSettleFrames + 1 + kPlacedFrames) {
-            sCapture = 2;
+            capture = &sStore;
         } else if (frame == kSettleFrames + 2 + kPlacedFrames) {
             Shutdown(true);
         }
-    }
-    void UpdateAndDraw(std::int32_t dt) override
-    {
-        iFPS::UpdateAndDraw(dt);
-        if (sCapture != 0)
-            (sCapture == 1 ? sHall : sStore) = wholeprogram::ReadFrame();
-        sCapture = 0;
     }
 };
 
@@ -96,7 +86,6 @@ UniformPixels Count(const wholeprogram::ReadBack& frame)
 TEST(SoldiersOnALevel, TheStoresGuardIsDrawnWhereItStandsBeforeThePlayer)
 {
     sHall = sStore = wholeprogram::ReadBack();
-    sCapture = 0;
     std::string out;
     const int status = wholeprogram::RunHeadless<WatchedGame>({"arkwarden", "outpost.lvl"}, out);
 
