@@ -658,9 +658,10 @@ TEST_F(ContentReadBack, TheMissionMacroLiesInTheDataFolderAndPlaysItsSteps)
     ContentSources sources;
     std::vector<std::string> errors;
     ASSERT_TRUE(sources.Read(Sources().string(), errors));
-    ASSERT_EQ(1u, sources.macros.size());
-    EXPECT_EQ("mission", sources.macros[0].name);
-    EXPECT_EQ(contentkit::MacroFrames(sources.macros[0].spec), macro.GetTotalFrames());
+    const auto mission = std::find_if(sources.macros.begin(), sources.macros.end(),
+                                      [](const ContentSources::Macro& m) { return m.name == "mission"; });
+    ASSERT_NE(sources.macros.end(), mission);
+    EXPECT_EQ(contentkit::MacroFrames(mission->spec), macro.GetTotalFrames());
     const std::size_t key = text.find("IET_KEY_PRESSED 204 none 0 0 0 " + std::to_string(HudBindings::kKeyW) + " 0\n");
     EXPECT_EQ(0u, text.find("NEW_FRAME 99 119\n")) << "120 frames of loading, then the turn's first move";
     EXPECT_NE(std::string::npos, key);
@@ -1395,6 +1396,8 @@ TEST_F(ContentReadBack, TheOutpostsMultiplayerMapHandsOutOneCharacterPerOutfit)
         EXPECT_EQ(world.m_slaveMetatype + outfit, character->m_metatype);
         EXPECT_FALSE(character->IsPlayer()) << "taken for the main character";
         EXPECT_TRUE(character->IsInactive()) << "waits for its player";
+        // The faction the player's fights: the player's awareness tracks it.
+        EXPECT_EQ(2, character->GetRecordFaction()) << outfit;
         handedOut.insert(character);
     }
     EXPECT_EQ(static_cast<std::size_t>(WorldSynchronizer::kOutfitCount), handedOut.size());
