@@ -4,6 +4,7 @@
 #include "zanith/scene/SGeometryBlock.h"
 #include "zanith/video/CVertexStreams.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -198,6 +199,7 @@ Bytes BuildSceneDatabase(const SceneSpec& spec)
         record.value = camera.fieldOfView;
         record.nearPlane = camera.nearPlane;
         record.farPlane = camera.farPlane;
+        std::copy(camera.direction, camera.direction + 3, record.direction);
         cameras.push_back(record);
         zanith::bsdb::SceneNodeSpec node = nodeSpec(camera.name);
         for (int k = 0; k < 3; ++k)

@@ -67,6 +67,8 @@ struct SceneCamera
     float fieldOfView = 1.0f;
     float nearPlane = 1.0f;
     float farPlane = 10000.0f;
+    // The way it looks in its own space: an exported camera looks along -z.
+    float direction[3] = {0.0f, 0.0f, -1.0f};
 };
 
 // A top node with no content: a named point that the model's users find by

@@ -1841,9 +1841,10 @@ bool ParseRect(const std::vector<std::int32_t>& values, HudSpec::Rect& rect)
 }
 
 // Sticks (6) with their tips (7), and touch pads (8): the move stick and the
-// look pad of the layout.
+// look pad of the layout; the reticle targeter (10), the screen spot the
+// player's shots go to and the targets under it are picked around.
 const std::map<std::string, std::int32_t> kControlTypes = {
-    {"display", 1}, {"button", 3}, {"stick", 6}, {"tip", 7}, {"pad", 8}};
+    {"display", 1}, {"button", 3}, {"stick", 6}, {"tip", 7}, {"pad", 8}, {"targeter", 10}};
 constexpr std::int32_t kButton = 3;
 
 } // namespace
@@ -1968,7 +1969,8 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
             const SourceText::Entry* type = checked.Find("type");
             const auto kind = type ? kControlTypes.find(type->value) : kControlTypes.end();
             if (type && kind == kControlTypes.end())
-                refuse(type->line, "\"" + type->value + "\" is no control type (display, button, stick, tip, pad)");
+                refuse(type->line,
+                       "\"" + type->value + "\" is no control type (display, button, stick, tip, pad, targeter)");
             else if (kind != kControlTypes.end())
                 control.type = kind->second;
             const SourceText::Entry* parent = checked.Find("parent");

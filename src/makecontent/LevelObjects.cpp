@@ -42,6 +42,8 @@ constexpr std::int32_t kSoldierHealth = 100;
 // World units, and degrees of the soldiers' view.
 constexpr std::int32_t kSoldierHearingRange = 1500;
 constexpr std::int32_t kSoldierFieldOfView = 90;
+// The player sees the whole screen and more: half of it either side.
+constexpr std::int32_t kPlayerFieldOfView = 180;
 // A soldier's shot, the distance at which it stops walking towards its
 // target, and the range of its target searches' interval (ms).
 constexpr std::int32_t kSoldierShotDamage = 8;
@@ -140,13 +142,19 @@ contentkit::CharacterFields CharacterOf(std::uint32_t characterFlags, std::int32
 Bytes PlayerRecord(const std::int32_t (&position)[3], const PlayerResources& player)
 {
     contentkit::BasicFields basic = Placed(GameObject::kTypeCharacter, kMetatypePlayer, kPlayerName, position);
-    // The local player is the human-controlled one: it walks by its input.
-    basic.flags |= kSeenInCombat | GameObject::kFlagHumanControlled;
+    // A campaign's player carries no network flag (that marks the characters
+    // a match's synchroniser runs): its shots do their own damage, and its
+    // awareness table is refreshed as any character's.
+    basic.flags |= kSeenInCombat;
     if (player.automaton >= 0)
         basic.automatonIds = {player.automaton};
-    contentkit::CharacterFields fields = CharacterOf(Character::kCharacterPlayer, kPlayerHealth, kMetatypePlayerArms);
+    // It keeps an awareness table of the enemies in its view: the HUD's
+    // targets, and so the characters its shots can hit, are the ones listed.
+    contentkit::CharacterFields fields = CharacterOf(Character::kCharacterPlayer | Character::kCharacterKeepsAwareness,
+                                                     kPlayerHealth, kMetatypePlayerArms);
     fields.words[Structs::Character::kFaction] = kPlayerFaction;
     fields.words[Structs::Character::kThreatWeight] = kThreatWeight;
+    fields.words[Structs::Character::kFieldOfView] = kPlayerFieldOfView;
     if (!player.rifle.origin.empty()) {
         fields.initialAmmo = {player.rifle.reserve};
         fields.maxAmmo = {player.rifle.reserve};
@@ -334,6 +342,10 @@ contentkit::SceneSpec PlayerArmsModel()
     contentkit::SceneCamera camera;
     camera.name = "FPSCamCutscene";
     camera.position[1] = kPlayerEyeHeight;
+    // The game turns the arms' model by the player's yaw so that its +z is
+    // the way the player walks (the forward vector of a yaw of 0): the view
+    // looks there too.
+    camera.direction[2] = 1.0f;
     model.cameras.push_back(camera);
     contentkit::SceneMarker spine;
     spine.name = "Bip01_Spine";
@@ -342,10 +354,37 @@ contentkit::SceneSpec PlayerArmsModel()
     return model;
 }
 
+namespace {
+
+// The joints the game's hit zones are drawn between, in the soldier's own
+// space (it faces +z, its right on -x): the shoulders, about which the
+// body's box is taken, and the calves and feet, about which the legs' is.
+std::vector<contentkit::SceneMarker> SoldierLimbs()
+{
+    const struct
+    {
+        const char* name;
+        float at[3];
+    } joints[] = {{"Bip01_R_UpperArm", {-22.0f, 140.0f, 0.0f}}, {"Bip01_L_UpperArm", {22.0f, 140.0f, 0.0f}},
+                  {"Bip01_R_Calf", {-12.0f, 45.0f, 0.0f}},      {"Bip01_L_Calf", {12.0f, 45.0f, 0.0f}},
+                  {"Bip01_R_Foot", {-12.0f, 5.0f, 0.0f}},       {"Bip01_L_Foot", {12.0f, 5.0f, 0.0f}}};
+    std::vector<contentkit::SceneMarker> limbs;
+    for (const auto& joint : joints) {
+        contentkit::SceneMarker marker;
+        marker.name = joint.name;
+        std::copy(joint.at, joint.at + 3, marker.position);
+        limbs.push_back(marker);
+    }
+    return limbs;
+}
+
+} // namespace
+
 contentkit::SceneSpec SoldierModel(const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect,
                                    const std::string& picture)
 {
     contentkit::SceneSpec model;
+    model.markers = SoldierLimbs();
     if (picture.empty()) {
         contentkit::SceneMarker head;
         head.name = "Bip01_Head";
@@ -353,7 +392,7 @@ contentkit::SceneSpec SoldierModel(const zanith::bsdb::EffectDatabaseBuilder::Ef
         contentkit::SceneMarker spine;
         spine.name = "Bip01_Spine";
         spine.position[1] = kSoldierSpineHeight;
-        model.markers = {head, spine};
+        model.markers.insert(model.markers.begin(), {head, spine});
         return model;
     }
     zanith::bsdb::EffectDatabaseBuilder::Effect effect = surfaceEffect;

@@ -395,9 +395,10 @@ public:
                         const float* segment, float& best, vector3df& slide);
     // The model's root displacement of this update (dt ms) turned into a move.
     void ApplyRootMotion(std::int32_t dt);
-    // The living human player in stance 0 takes no root motion: it walks by
-    // its move request (the character's move velocity) the distance its pace
-    // gives for dt ms, over the navigation mesh.
+    // The local player, or a match's living human player, in stance 0 takes
+    // no root motion: it walks by its move request (the character's move
+    // velocity) the distance its pace gives for dt ms, over the navigation
+    // mesh.
     void ApplyInputMove(std::int32_t dt);
     // The segment origin -> origin + direction against the world box.
     void IntersectBox(RayCastResult& hit, const vector3df& origin, const vector3df& direction);

@@ -356,8 +356,10 @@ void GameObject::ApplyRootMotion(std::int32_t dt)
 void GameObject::ApplyInputMove(std::int32_t dt)
 {
     Character* character = AsCharacter();
+    // The local player walks by its input, in a campaign as in a match; a
+    // match's other human players walk by it too.
     if (!character || m_stance != 0 || character->m_rootMotionHold || character->health <= 0.0f ||
-        !IsLivingHumanPlayer())
+        !(IsPlayer() || IsLivingHumanPlayer()))
         return;
     const vector3df& velocity = character->moveVelocity;
     if (IsZero(velocity))

@@ -133,8 +133,9 @@ void GameObject::GetBoundingBox(zanith::core::aabbox3df& box, bool positionOnly)
 {
     const bool modelBox = !positionOnly && m_sceneObject && m_sceneObject->GetRootNode() && m_useModelBounds &&
                           !(m_runtimeFlags & kRuntimeSceneObjectReturned) && (m_runtimeFlags & kRuntimeSeen);
+    // The model's box in the world, where the model stands now.
     if (modelBox && !IsPlayer()) {
-        box = m_sceneObject->GetBoundingBox();
+        box = m_sceneObject->GetTransformedBoundingBox();
         return;
     }
     if (modelBox) {

@@ -12,6 +12,7 @@
 #include "hud/HUDEngine.h"
 #include "hud/HUDLayoutReader.h"
 #include "hud/Hud.h"
+#include "hud/ReticleTargetter.h"
 #include "hud/StructsHUDList.h"
 #include "hud/ThumbstickBase.h"
 #include "hud/TouchPad.h"
@@ -129,6 +130,14 @@ TEST_F(MadeHud, BothListsNameTheLayoutAndEveryControlBindsToItsClipOfTheMovie)
     const HUDControl* look = engine->FindControl("Thumbstick_camera");
     ASSERT_EQ(look->GetChildCount(), 1);
     EXPECT_NE(dynamic_cast<const TouchPad*>(look->GetChild(0)), nullptr);
+    // The player's shots go to the reticle targeter's middle: the crosshair's
+    // centre, the reticle clip's origin.
+    const HUDControl* targetter = engine->FindControl("ReticleTargetter");
+    ASSERT_NE(dynamic_cast<const ReticleTargetter*>(targetter), nullptr);
+    const HUDControl::Vector middle = targetter->GetAbsolutePosition() + targetter->m_size * 0.5f;
+    const HUDControl::Vector crosshair = engine->FindControl("Reticle")->GetAbsolutePosition();
+    EXPECT_EQ(middle.X, crosshair.X);
+    EXPECT_EQ(middle.Y, crosshair.Y);
 }
 
 TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)

@@ -55,13 +55,16 @@
 #include "records/ObjectivePure.h"
 #include "weapons/SpawnPointMP.h"
 #include "world/World.h"
+#include "zanith/collada/CCameraFreeSceneNode.h"
 #include "zanith/collada/CColladaDatabase.h"
 #include "zanith/collada/CResFileManager.h"
+#include "zanith/scene/CEmptySceneNode.h"
 #include "multiplayer/WorldSynchronizer.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <numeric>
@@ -286,7 +289,7 @@ const Refusal kRefusals[] = {
      "music is a loop"},
     {"sounds/reverb.txt", "wet_level = 0.15\n", "", "[reverb exterior]", "the reverb \"exterior\" lacks \"wet_level\""},
     {"sounds/reverb.txt", "[reverb small]", "[reverb tiny]", "# The reverb presets", "no reverb preset \"small\" is given"},
-    {"hud/hud.txt", "type = button", "type = slider", "type = slider", "\"slider\" is no control type (display, button, stick, tip, pad)"},
+    {"hud/hud.txt", "type = button", "type = slider", "type = slider", "\"slider\" is no control type (display, button, stick, tip, pad, targeter)"},
     {"hud/hud.txt", "clip = reticle", "clip = crosshair", "clip = crosshair", "no clip \"crosshair\" is given before it"},
     {"hud/hud.txt", "parent = top_health_bar\nrect", "parent = health_top\nrect", "parent = health_top",
      "no clip \"health_top\" is given before it"},
@@ -942,7 +945,7 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
     EXPECT_EQ(-1, weapon->falloffStart) << "the same damage at every distance";
     EXPECT_EQ(0, weapon->ammoType);
     EXPECT_EQ(90, player->initialAmmo.At(0));
-    EXPECT_NE(0u, player->flags & GameObject::kFlagHumanControlled);
+    EXPECT_EQ(0u, player->flags & GameObject::kFlagHumanControlled) << "a campaign's player is no match's";
     ASSERT_EQ(1, player->automatonIds.count);
     EXPECT_EQ(Id("player_automat"), player->automatonIds.data[0]);
 
@@ -962,6 +965,35 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
         EXPECT_EQ(1u, instances[0].u32(0)); // a camera instance
         EXPECT_TRUE(model.findCamera("FPSCamCutscene-camera"));
         EXPECT_GT(camera.f32(16), 100.0f); // its node's height
+
+        // The game turns the arms by the negated yaw about y; the view then
+        // looks the way the player walks, (-sin, 0, cos) of the yaw: a point
+        // ahead of the eye lies in front of the camera, in the screen's middle.
+        const zanith::res::SRecord record = model.findCamera("FPSCamCutscene-camera");
+        for (const float yaw : {0.0f, -1.5707964f, 1.5707964f, 2.5f}) {
+            boost::intrusive_ptr<zanith::scene::CEmptySceneNode> arms(new zanith::scene::CEmptySceneNode(0));
+            boost::intrusive_ptr<zanith::collada::CCameraFreeSceneNode> view(
+                new zanith::collada::CCameraFreeSceneNode(model, record));
+            arms->addChild(view);
+            arms->setPosition({1400.0f, 0.0f, 500.0f});
+            zanith::core::quaternion turn;
+            turn.fromAngleAxis(-yaw, {0.0f, 1.0f, 0.0f});
+            arms->setRotation(turn);
+            view->setPosition({0.0f, camera.f32(16), 0.0f});
+            arms->updateAbsolutePosition();
+            view->updateAbsolutePosition();
+            view->onRegisterSceneNode(0);
+            const zanith::core::vector3df ahead = view->getAbsolutePosition() +
+                                                  zanith::core::vector3df(-std::sin(yaw), 0.0f, std::cos(yaw)) * 500.0f;
+            const float* m = view->getViewProjectionMatrix().M;
+            const float x = ahead.X * m[0] + ahead.Y * m[4] + ahead.Z * m[8] + m[12];
+            const float y = ahead.X * m[1] + ahead.Y * m[5] + ahead.Z * m[9] + m[13];
+            const float w = ahead.X * m[3] + ahead.Y * m[7] + ahead.Z * m[11] + m[15];
+            ASSERT_GT(w, 0.0f) << "yaw " << yaw << ": the point ahead is behind the view";
+            EXPECT_NEAR(0.0f, x / w, 1e-3f) << "yaw " << yaw;
+            EXPECT_NEAR(0.0f, y / w, 1e-3f) << "yaw " << yaw;
+            arms->removeAll();
+        }
     }
     zanith::collada::CResFileManager::Inst = previous;
 }
@@ -978,7 +1010,10 @@ TEST_F(ContentReadBack, TheSoldiersModelCarriesABodyUnderItsBonesInTheOutpostsUn
     {
         zanith::collada::CColladaDatabase model("soldier.bsdb");
         ASSERT_NE(model.getResFile(), nullptr);
-        EXPECT_EQ((std::vector<std::string>{"Bip01_Head", "Bip01_Spine"}), TopNodeNames(model));
+        // The joints of the hit zones follow the two bones.
+        EXPECT_EQ((std::vector<std::string>{"Bip01_Head", "Bip01_Spine", "Bip01_R_UpperArm", "Bip01_L_UpperArm",
+                                            "Bip01_R_Calf", "Bip01_L_Calf", "Bip01_R_Foot", "Bip01_L_Foot"}),
+                  TopNodeNames(model));
         const zanith::res::SRecordTable nodes = model.getVisualScene(0).table(8, zanith::bsdb::NodeRecordSize);
         const float heights[] = {160.0f, 110.0f};
         for (std::uint32_t i = 0; i < 2; ++i) {

@@ -23,6 +23,9 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/iFPS.h"
+#include "standin/CallLog.h"
+#include "weapons/Objective.h"
+#include "weapons/ObjectiveEngine.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 #include "zanith/os/Timer.h"
@@ -64,13 +67,15 @@ struct Sample
     std::int32_t shots = 0;
     std::int32_t kills = 0;
     bool firePressed = false;
+    // The mission's objective: in progress, done or failed (-1: none).
+    std::int32_t objective = -1;
     std::vector<Soldier> soldiers;
 
     bool operator==(const Sample& o) const
     {
-        return std::tie(frame, time, dt, at, yaw, health, clip, reserve, shots, kills, firePressed, soldiers) ==
-               std::tie(o.frame, o.time, o.dt, o.at, o.yaw, o.health, o.clip, o.reserve, o.shots, o.kills,
-                        o.firePressed, o.soldiers);
+        return std::tie(frame, time, dt, at, yaw, health, clip, reserve, shots, kills, firePressed, objective,
+                        soldiers) == std::tie(o.frame, o.time, o.dt, o.at, o.yaw, o.health, o.clip, o.reserve,
+                                              o.shots, o.kills, o.firePressed, o.objective, o.soldiers);
     }
 };
 
@@ -78,7 +83,8 @@ std::ostream& operator<<(std::ostream& out, const Sample& s)
 {
     out << "frame " << s.frame << " time " << s.time << " dt " << s.dt << " at " << s.at.X << " " << s.at.Y << " "
         << s.at.Z << " yaw " << s.yaw << " health " << s.health << " rounds " << s.clip << "+" << s.reserve
-        << " shots " << s.shots << " kills " << s.kills << " fire " << s.firePressed;
+        << " shots " << s.shots << " kills " << s.kills << " fire " << s.firePressed << " objective "
+        << s.objective;
     for (const Soldier& soldier : s.soldiers)
         out << " " << soldier.name << " " << soldier.health << " at " << soldier.at.X << " " << soldier.at.Y << " "
             << soldier.at.Z;
@@ -87,13 +93,15 @@ std::ostream& operator<<(std::ostream& out, const Sample& s)
 
 // What a run left: its status, its samples, the game's next random draw
 // after it (every draw the run made leads to it), the macro's frame count as
-// its text gives it, and what the program printed.
+// its text gives it, the menus the game pushed, and what the program
+// printed.
 struct Played
 {
     int status = -1;
     std::vector<Sample> samples;
     std::int32_t nextDraw = -1;
     std::int32_t macroFrames = -1;
+    std::vector<std::string> menusPushed;
     std::string out;
 };
 
@@ -131,6 +139,9 @@ struct MissionGame : iFPS
         sample.kills = world->m_missionStats.m_kills;
         const Hud* hud = Gameplay::CurrentHud();
         sample.firePressed = hud && hud->GetFireButton() && hud->GetFireButton()->m_pressed;
+        const ObjectiveEngine* objectives = Gameplay::s_instance->m_objectiveEngine;
+        if (const Objective* mission = objectives ? objectives->GetRoot() : nullptr)
+            sample.objective = mission->m_state;
         std::int32_t count = 0;
         GameObject** characters = world->GetCharacters(&count);
         for (std::int32_t i = 0; i < count; ++i)
@@ -193,9 +204,15 @@ Played PlayTheMission(const char* rate)
         argv.push_back(word.data());
     argv.push_back(nullptr);
     sRun = &run;
+    CallLog::Clear();
     testing::internal::CaptureStdout();
     run.status = brum::Main(static_cast<int>(words.size()), argv.data(), &MissionGame::Create);
     run.out = testing::internal::GetCapturedStdout();
+    const std::string push = "MenuManager::PushMenu ";
+    for (const std::string& call : CallLog::Calls())
+        if (call.compare(0, push.size(), push) == 0)
+            run.menusPushed.push_back(call.substr(push.size()));
+    CallLog::Clear();
     run.nextDraw = GameRandom::Next();
     sRun = nullptr;
     unsetenv("ARKWARDEN_HEADLESS_RATE");
@@ -366,4 +383,16 @@ TEST_F(Mission, EachShotTakesARoundAndHitsTakeHealth)
     }
     EXPECT_GT(samples.back().shots, 0);
     EXPECT_GT(hits, 0) << "the soldiers fired back";
+}
+
+// The player's shots at a soldier in the reticle hit it: the store's guard,
+// fired at from the corridor's end, dies, counted once as the mission's kill.
+TEST_F(Mission, TheShotsAtTheStoresGuardKillIt)
+{
+    const Sample& end = s_first->samples.back();
+    const auto guard = std::find_if(end.soldiers.begin(), end.soldiers.end(),
+                                    [](const Soldier& soldier) { return soldier.name == "store_guard"; });
+    ASSERT_NE(end.soldiers.end(), guard) << end;
+    EXPECT_LE(guard->health, 0.0f) << end;
+    EXPECT_EQ(1, end.kills) << end;
 }

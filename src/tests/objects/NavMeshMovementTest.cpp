@@ -182,8 +182,8 @@ TEST_F(NavMovement, BlockedMovesSlideThenOnlyChangeHeight)
 TEST_F(NavMovement, HumanPlayerWalksByItsMoveRequestUntilAWall)
 {
     level.mesh.AddStrip(Corridor(0, 20.0f), 200.0f);
+    // A campaign's player, which carries no match's network flag.
     Character* player = level.AddWalker(100, 50, true);
-    player->m_flags |= GameObject::kFlagHumanControlled;
     player->SetMoveInput({0, 0, 1});
     const float step = player->GetMoveDistance(16);
     ASSERT_GT(step, 0.0f);
@@ -210,7 +210,11 @@ TEST_F(NavMovement, HumanPlayerWalksByItsMoveRequestUntilAWall)
     };
     const std::vector<Case> still = {
         {"no request", [](Character* c) { c->SetMoveInput({0, 0, 0}); }},
-        {"not human controlled", [](Character* c) { c->m_flags &= ~GameObject::kFlagHumanControlled; }},
+        {"neither the player nor a match's human player",
+         [](Character* c) {
+             c->characterFlags &= ~Character::kCharacterPlayer;
+             c->m_flags &= ~GameObject::kFlagHumanControlled;
+         }},
         {"dead", [](Character* c) { c->health = 0.0f; }},
         {"in a stance", [](Character* c) { c->m_stance = 8; }},
         {"root motion held", [](Character* c) { c->m_rootMotionHold = true; }},
@@ -224,6 +228,12 @@ TEST_F(NavMovement, HumanPlayerWalksByItsMoveRequestUntilAWall)
         walker->ApplyInputMove(16);
         ExpectNear(walker->m_position, {100, 0, 50});
     }
+    // A match's human player that is not this device's walks by its request too.
+    Character* peer = level.AddWalker(100, 50, false);
+    peer->m_flags |= GameObject::kFlagHumanControlled;
+    peer->SetMoveInput({0, 0, 1});
+    peer->ApplyInputMove(16);
+    ExpectNear(peer->m_position, {100, 0, 50 + step});
 }
 
 // The nearest stop of a trace: 25 before a wall met at right angles (0.2 in

@@ -130,14 +130,18 @@ TEST_F(Placement, BoundingBoxes)
     crate->m_localBox = {-10, 0, -10, 10, 40, 10};
     SceneObject model(1, 0);
     model.m_boundingBox = {0, 0, 0, 1, 1, 1};
+    model.GetRootNode()->setPosition({100, 0, 0});
+    model.GetRootNode()->updateAbsolutePosition();
     crate->m_sceneObject = &model;
     zanith::core::aabbox3df box;
     // Never seen: the local box at the position, model or not.
     crate->GetBoundingBox(box, false);
     EXPECT_EQ(box, zanith::core::aabbox3df(90, 0, -10, 110, 40, 10));
     crate->m_runtimeFlags |= GameObject::kRuntimeSeen;
+    // Seen: the model's box where the model stands, not in its own space.
     crate->GetBoundingBox(box, false);
-    EXPECT_EQ(box, model.m_boundingBox);
+    EXPECT_EQ(box, model.GetTransformedBoundingBox());
+    EXPECT_FLOAT_EQ(100.0f, box.getCenter().X);
     crate->GetBoundingBox(box, true);
     EXPECT_EQ(box, zanith::core::aabbox3df(90, 0, -10, 110, 40, 10));
     crate->m_runtimeFlags |= GameObject::kRuntimeSceneObjectReturned;

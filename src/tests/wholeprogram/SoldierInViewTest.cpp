@@ -23,9 +23,10 @@ constexpr std::int32_t kPlacedFrames = 10;
 constexpr float kPi = 3.14159265f;
 
 // In the store, 300 units west of its guard (at 2000 0 700), looking east
-// at it: the view looks along (sin, cos) of the yaw on the ground, +x.
+// at it: the view looks the way the player walks, along (-sin, cos) of the
+// yaw on the ground, +x.
 const vector3df kBeforeTheGuard(1700.0f, 0.0f, 700.0f);
-constexpr float kLookingEast = kPi / 2.0f;
+constexpr float kLookingEast = -kPi / 2.0f;
 
 wholeprogram::ReadBack sHall;
 wholeprogram::ReadBack sStore;
