@@ -30,6 +30,7 @@ constexpr std::int32_t kPlayerHealth = 100;
 // weight (per cent) scales the score the other side's target choice gives
 // it; from 1 the other side's awareness tracks it.
 constexpr std::int32_t kPlayerFaction = 1;
+constexpr std::int32_t kRemotePlayerFaction = 2;
 constexpr std::int32_t kThreatWeight = 100;
 // A soldier's target choice: a score up to this within its sight, more the
 // nearer, and as much again for the player.
@@ -163,11 +164,16 @@ Bytes PlayerRecord(const std::int32_t (&position)[3], const PlayerResources& pla
 }
 
 // The character of a remote player in an outfit: the rifle and full health
-// of the player, without first-person arms (it is seen from outside).
+// of the player, without first-person arms (it is seen from outside). It
+// stands in the faction the player's fights, so that the local player's
+// awareness, and with it the HUD's targets, take it in; the match's teams
+// decide who may hurt whom.
 Bytes OutfitRecord(std::int32_t metatype, const std::string& name)
 {
     const contentkit::BasicFields basic = Basic(GameObject::kTypeCharacter, metatype, name.c_str());
-    return Record(basic, contentkit::BuildCharacterFields(CharacterOf(0, kPlayerHealth, -1)));
+    contentkit::CharacterFields fields = CharacterOf(0, kPlayerHealth, -1);
+    fields.words[Structs::Character::kFaction] = kRemotePlayerFaction;
+    return Record(basic, contentkit::BuildCharacterFields(fields));
 }
 
 // A soldier: the awareness and path follower of the AI, kept on the ground

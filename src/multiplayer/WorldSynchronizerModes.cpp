@@ -4,6 +4,7 @@
 #include <string>
 
 #include "characters/Character.h"
+#include "multiplayer/Comms.h"
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "world/World.h"
@@ -23,10 +24,17 @@ std::int32_t WorldSynchronizer::GetZoneOwnerTeam(std::int32_t zone) const
                : -1;
 }
 
+// The server counts the kill and tells every client the match state it
+// makes (the kills, deaths and, once decided, the end); a client leaves the
+// count to the server, which learns of the death first.
 void WorldSynchronizer::SendKill(GameObject* killer, GameObject* victim, bool typeFlag)
 {
     CallLog::Record(std::string("WorldSynchronizer::SendKill ") + (killer ? killer->GetName() : "(null)") + " " +
                     (victim ? victim->GetName() : "(null)") + (typeFlag ? " type" : ""));
+    if (!IsServer() || killer == nullptr || victim == nullptr)
+        return;
+    RegisterKill(killer, victim, typeFlag);
+    SendSyncMatchState(Comms::kAllDevices);
 }
 
 // ---- Game modes, combat and killstreaks: what their callers reach until

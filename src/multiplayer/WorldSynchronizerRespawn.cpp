@@ -28,9 +28,10 @@
 namespace {
 
 // The placements of Character::PlaceAtSpawnPoint: the team's spawn point
-// of the slot (as at the start of a match), or the scored choice.
+// of the slot (as at the start of a match), or the scored choice (any kind
+// but those two: kind 2 is the world's start point, the same for all).
 constexpr std::int32_t kPlaceAtSlotPoint = 1;
-constexpr std::int32_t kPlaceAtChosenPoint = 2;
+constexpr std::int32_t kPlaceAtChosenPoint = 3;
 constexpr std::int32_t kVipMode = 7;
 constexpr std::int32_t kLoadoutEntryBytes = 14;
 
@@ -158,12 +159,21 @@ bool WorldSynchronizer::RequestRespawn(GameObject* object)
 {
     if (object == nullptr)
         return false;
+    // The local player, placed by the server's word, is the authority on
+    // where it goes from there: it writes its own network snapshot and is
+    // never corrected towards one.
+    const bool local = m_world != nullptr && object == m_world->m_mainCharacter;
     if (!IsServer()) {
         // The reset that a received placement started goes on.
-        if (m_processingMessages)
+        if (m_processingMessages) {
+            if (local)
+                object->m_runtimeFlags |= GameObject::kRuntimeNetworkAuthority;
             return true;
-        if (Transport() == nullptr || object->GetNetworkState() == nullptr || object->IsLivingHumanPlayer() ||
-            (object->m_flags & kNetworkObjectFlag) != 0)
+        }
+        // A peer's human player learns its placement from that peer's
+        // messages; the local player, human-controlled too, asks for its own.
+        if (Transport() == nullptr || object->GetNetworkState() == nullptr ||
+            (object->IsLivingHumanPlayer() && !local) || (object->m_flags & kNetworkObjectFlag) != 0)
             return false;
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "Sending respawn request to host");
         BufferStream buffer(BufferStream::kWrite, kMessageBufferSize, s_messageBuffer);
@@ -176,6 +186,8 @@ bool WorldSynchronizer::RequestRespawn(GameObject* object)
     Character* character = AsFighter(object);
     if (character != nullptr)
         character->PlaceAtSpawnPoint(IsEarlyRespawn() ? kPlaceAtSlotPoint : kPlaceAtChosenPoint);
+    if (local)
+        object->m_runtimeFlags |= GameObject::kRuntimeNetworkAuthority;
     const std::int32_t id = GetNetworkId(object);
     // A client's player waits for its client to confirm the placement.
     if (id >= 0 && id < kPlayerSlots)

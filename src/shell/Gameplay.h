@@ -270,6 +270,11 @@ public:
     // A match hosted from the command line has no lobby to start it from:
     // its host begins play once a second player is in (once per run).
     bool m_beginsLocalMatch = false;
+    // A match hosted or joined from the command line has no armoury to
+    // deploy from: the player is deployed as play begins (m_deployed: in
+    // this play).
+    bool m_localMatch = false;
+    bool m_deployed = false;
     WorldSynchronizer* m_synchronizer = nullptr;
     std::int32_t m_endOfMatchTimer = 0;
     MenuBase* m_missionStartCard = nullptr;

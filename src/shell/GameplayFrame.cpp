@@ -12,6 +12,7 @@
 #include "standin/MenuManager.h"
 #include "graphics/PostEffects.h"
 #include "level/SceneObject.h"
+#include "multiplayer/MatchState.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
@@ -134,6 +135,8 @@ void Gameplay::UpdateMultiplayer(std::int32_t dt)
 {
     if (m_synchronizer != nullptr)
         m_synchronizer->UpdateWorldStateSync(dt);
+    // A match hosted from the command line has no lobby to start it from:
+    // its host begins play once a second player is in.
     WorldSynchronizer* sync = m_synchronizer;
     if (m_beginsLocalMatch && sync != nullptr && sync->IsServer() && sync->IsMatchEnded() &&
         !sync->IsWaitingForPlayers() && sync->GetPlayerCount() >= 2) {
@@ -141,6 +144,18 @@ void Gameplay::UpdateMultiplayer(std::int32_t dt)
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "local match: play begins\n");
         sync->BeginMatch();
     }
+    // Nor does it have the armoury that deploys the player: as play begins
+    // the player's reset asks for its place (the server places its own at
+    // once, a client's waits for the server's answer).
+    const bool playing =
+        sync != nullptr && sync->GetMatchState() == MatchState::kPlaying && !sync->IsWaitingForPlayers();
+    if (m_localMatch && playing && !m_deployed) {
+        m_deployed = true;
+        if (auto* player = dynamic_cast<Character*>(GetPlayer()))
+            player->Reset();
+    }
+    if (!playing)
+        m_deployed = false;
     UpdateEndOfMatchMP(dt);
 }
 

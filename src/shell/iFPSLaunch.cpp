@@ -203,6 +203,8 @@ bool iFPS::LaunchLevel(std::int32_t argc, char** argv)
 
 void iFPS::LaunchLocalMatch(std::int32_t argc, char** argv)
 {
+    if (Gameplay::s_instance != nullptr)
+        Gameplay::s_instance->m_localMatch = true;
     if (HasOption(argc, argv, "join")) {
         // The connection-wait state searches, joins and takes the match's
         // settings before the loading state loads its world.

@@ -1473,6 +1473,8 @@ TEST_F(ContentReadBack, TheOutpostsMultiplayerMapHandsOutOneCharacterPerOutfit)
         EXPECT_EQ(world.m_slaveMetatype + outfit, character->m_metatype);
         EXPECT_FALSE(character->IsPlayer()) << "taken for the main character";
         EXPECT_TRUE(character->IsInactive()) << "waits for its player";
+        // The faction the player's fights: the player's awareness tracks it.
+        EXPECT_EQ(2, character->GetRecordFaction()) << outfit;
         handedOut.insert(character);
     }
     EXPECT_EQ(static_cast<std::size_t>(WorldSynchronizer::kOutfitCount), handedOut.size());

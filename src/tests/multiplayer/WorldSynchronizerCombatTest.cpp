@@ -1,6 +1,6 @@
 // Combat between two peers in one process: the hit's wire form, which hits
-// the server takes from a client, the respawn confirmation, tags and the
-// server-only object spawn.
+// the server takes from a client, a reported kill, the respawn
+// confirmation, tags and the server-only object spawn.
 
 #include <gtest/gtest.h>
 
@@ -137,6 +137,35 @@ TEST(WorldSynchronizerCombat, NoHitCountsDuringTheCountdownBeforePlay)
     Queue(*host.comms, Hit(0, 1, 100, -1), 0);
     host.Pump();
     EXPECT_FLOAT_EQ(90.0f, host.main->health);
+}
+
+// A kill reported on the server is counted there and reaches the client
+// in the match state; one reported on a client counts nothing, since the
+// server learns of every death and counts it itself.
+TEST(WorldSynchronizerCombat, TheServerCountsAReportedKillAndTellsTheClient)
+{
+    CombatMatch fixture;
+    SyncPeer& host = fixture.host;
+    SyncPeer& guest = fixture.guest;
+    for (SyncPeer* peer : {&host, &guest})
+        peer->settings.scoreLimit = 1;
+    SyncContext::SetCurrent(&guest);
+    guest.sync->m_matchState.state = MatchState::kPlaying;
+    guest.sync->SendKill(guest.sync->GetPlayer(0), guest.main, false);
+    EXPECT_EQ(0, guest.sync->m_matchState.players[0].GetKills());
+
+    SyncContext::SetCurrent(&host);
+    host.sync->SendKill(host.main, fixture.guestOnHost, true);
+    EXPECT_EQ(1, host.sync->m_matchState.players[0].GetKills());
+    EXPECT_EQ(1, host.sync->m_matchState.players[0].GetHeadshots());
+    EXPECT_EQ(1, host.sync->m_matchState.players[1].GetDeaths());
+    EXPECT_TRUE(host.sync->IsMatchDecided()) << "the score limit of 1 is reached";
+    fixture.match.network.Settle();
+    SyncContext::SetCurrent(&guest);
+    guest.Pump();
+    EXPECT_EQ(1, guest.sync->m_matchState.players[0].GetKills());
+    EXPECT_EQ(1, guest.sync->m_matchState.players[1].GetDeaths());
+    EXPECT_EQ(MatchState::kDecided, guest.sync->GetMatchState());
 }
 
 TEST(WorldSynchronizerCombat, AClientConfirmsOnlyItsOwnRespawn)

@@ -101,6 +101,9 @@ TEST(WorldSynchronizerRespawn, ARequestPlacesTheCharacterAtTheServersSpawnPointO
     SyncPeer& guest = fixture.guest;
     SyncContext::SetCurrent(&guest);
     fixture.gameplay.m_synchronizer = guest.sync.get();
+    // The game's player record makes the local player human-controlled, as
+    // the server's copies of its peers' players are: it still asks.
+    guest.main->m_flags |= GameObject::kFlagHumanControlled;
     std::string log = gametest::SyncLog([&] { EXPECT_FALSE(guest.sync->RequestRespawn(guest.main)); });
     EXPECT_TRUE(gametest::Contains(log, "Sending respawn request to host")) << log;
     EXPECT_NE(fixture.spawn->m_position, guest.main->m_position) << "the client waits for the server";
@@ -113,6 +116,14 @@ TEST(WorldSynchronizerRespawn, ARequestPlacesTheCharacterAtTheServersSpawnPointO
     fixture.Pump(guest);
     EXPECT_EQ(fixture.spawn->m_position, guest.main->m_position);
     EXPECT_TRUE(guest.sync->m_spawnConfirmed[1]);
+    // Placed, each device's own player leads its network position; the
+    // server's copy of the client's follows what the client sends.
+    EXPECT_TRUE(guest.main->m_runtimeFlags & GameObject::kRuntimeNetworkAuthority);
+    EXPECT_FALSE(fixture.guestOnHost->m_runtimeFlags & GameObject::kRuntimeNetworkAuthority);
+    SyncContext::SetCurrent(&host);
+    fixture.gameplay.m_synchronizer = host.sync.get();
+    EXPECT_TRUE(host.sync->RequestRespawn(host.main));
+    EXPECT_TRUE(host.main->m_runtimeFlags & GameObject::kRuntimeNetworkAuthority);
     // The placed client confirms; the server counts its character again.
     fixture.Pump(host);
     EXPECT_TRUE(host.sync->m_spawnConfirmed[1]);

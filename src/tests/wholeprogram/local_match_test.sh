@@ -7,75 +7,15 @@
 # loopback broadcast address, proves the secret, takes the match's settings
 # and loads the match's world (which its own command line does not choose),
 # and each side places the other's player in a character of its outfit,
-# and the host begins play; one with another secret is dropped by the host, which says so. Every
-# program ends with status 0 on SIGTERM.
+# and the host begins play, which deploys both players; one with another
+# secret is dropped by the host, which says so. Every program ends with status 0 on SIGTERM.
 #   local_match_test.sh <arkwarden> <data folder>
 set -u
 program=$1
 root=$(mktemp -d)
-pids=""
-cleanup() {
-  for pid in $pids; do kill -KILL "$pid" 2>/dev/null; done
-  rm -rf "$root"
-}
+. "$(dirname "$0")/match_programs.sh"
 trap cleanup EXIT
-export ARKWARDEN_DATA="$2" ARKWARDEN_CONSOLE=1 ARKWARDEN_HEADLESS=1 ARKWARDEN_AUDIO=null
-# Fewer frames a second leave the machine to the other program.
-export ARKWARDEN_HEADLESS_RATE=30
-unset ARKWARDEN_MP_SECRET ARKWARDEN_MP_BIND ARKWARDEN_MP_BROADCAST ARKWARDEN_MP_PORT
-
-fail() {
-  for out in "$root"/*.txt; do
-    echo "==== $out"
-    # The sound manager's complaints about sounds the content lacks drown
-    # the rest.
-    grep -av "SoundManagerTymp::" "$out" | tail -c 20000
-  done
-  echo "$1"
-  exit 1
-}
-
-# start <name> <variables...> -- <arguments...>: a program with its own home
-# folder and output file, in the background.
-start() {
-  name=$1
-  shift
-  mkdir -p "$root/$name"
-  vars=""
-  while [ "$1" != -- ]; do
-    vars="$vars $1"
-    shift
-  done
-  shift
-  # shellcheck disable=SC2086
-  env XDG_DATA_HOME="$root/$name" $vars "$program" "$@" > "$root/$name.txt" 2>&1 &
-  pids="$pids $!"
-  last=$!
-}
-
-# wait_for <file> <text>: until the output holds the text (fixed string).
-wait_for() {
-  tries=0
-  until grep -a -q -F -- "$2" "$1"; do
-    tries=$((tries + 1))
-    [ $tries -gt 1200 ] && fail "$(basename "$1") never showed \"$2\""
-    sleep 0.1
-  done
-}
-
-# stop <pid> <name>: SIGTERM ends the program with status 0.
-stop() {
-  kill -TERM "$1"
-  wait "$1"
-  status=$?
-  [ $status -eq 0 ] || fail "$2 ended with status $status"
-}
-
-sanitized() {
-  if grep -a -q -e "ERROR: AddressSanitizer" -e "runtime error:" -e "ERROR: LeakSanitizer" "$root"/*.txt; then
-    fail "a sanitizer reported an error"
-  fi
-}
+export ARKWARDEN_DATA="$2"
 
 # A host without a secret refuses to open a match and says why.
 start lone -- outpost_mp.lvl -timeLimit 1
@@ -113,6 +53,12 @@ wait_for "$root/client.txt" "0 | TRUE"
 # With a second player in, the host begins play (a match opened from the
 # command line has no lobby to start it from).
 wait_for "$root/host.txt" "local match: play begins"
+# Play deploys each player: the host places its own and sends where, the
+# client asks for its place, takes the host's answer and confirms it.
+wait_for "$root/host.txt" "Sending Respawn to all clients"
+wait_for "$root/client.txt" "Sending respawn request to host"
+wait_for "$root/host.txt" "DecodeRespawnRequest"
+wait_for "$root/host.txt" "DecodeConfirmRespawn - networkId 1"
 # A program with another secret finds the match too, but never proves the
 # secret: the host drops it and says so.
 start stranger ARKWARDEN_MP_SECRET=another-secret ARKWARDEN_MP_BROADCAST=127.255.255.255 \

@@ -1,0 +1,92 @@
+#!/bin/sh
+# Two arkwarden programs headless on loopback play a deathmatch on the
+# multiplayer outpost of the build's data folder to its end, each driven by
+# its recorded macro: the host (with the match secret) opens it with a
+# score limit of one kill, the client joins, play begins and both players
+# stand at the map's spawn points; the host's macro fires at the client's
+# player, whose macro only stands, until it falls. The kill decides the
+# match, and both programs log the same result: the host's player (slot 0)
+# one kill and the winner, the client's (slot 1) one death. Over "clean"
+# the client finds the host by a search on the loopback broadcast address;
+# over "disturbed" it finds it through the tests' relay, which loses,
+# duplicates and reorders datagrams, and must have done each. Every program
+# ends with status 0 on SIGTERM.
+#   local_deathmatch_test.sh <arkwarden> <data folder> clean|disturbed <loopback_relay>
+set -u
+program=$1
+link=$3
+relay_program=$4
+root=$(mktemp -d)
+. "$(dirname "$0")/match_programs.sh"
+trap cleanup EXIT
+export ARKWARDEN_DATA="$2"
+
+secret=ARKWARDEN_MP_SECRET=loopback-deathmatch-secret
+case $link in
+  # The host hears broadcasts only on a socket bound to every address.
+  clean) bind=0.0.0.0 ;;
+  disturbed) bind=127.0.0.1 ;;
+  *) echo "no link \"$link\""; exit 2 ;;
+esac
+start host "$secret" ARKWARDEN_MP_BIND=$bind ARKWARDEN_MP_PORT=0 -- outpost_mp.lvl -timeLimit 2 -scoreLimit 1 \
+  -startDataMacro macros/duel_host.macro
+host=$last
+wait_for "$root/host.txt" "match open on port "
+port=$(grep -a -o "match open on port [0-9]*" "$root/host.txt" | head -n 1 | grep -o "[0-9]*$")
+[ -n "$port" ] && [ "$port" -gt 0 ] || fail "the host named no port"
+
+if [ "$link" = disturbed ]; then
+  # The client's search goes to the relay's address alone, and the relay
+  # carries it, and all that follows, to the host and back.
+  "$relay_program" "$port" 264 > "$root/relay.txt" 2>&1 &
+  relay=$!
+  pids="$pids $relay"
+  tries=0
+  until [ -n "$(head -n 1 "$root/relay.txt")" ]; do
+    tries=$((tries + 1))
+    [ $tries -gt 100 ] && fail "the relay named no port"
+    sleep 0.1
+  done
+  search="ARKWARDEN_MP_BROADCAST=127.0.0.1 ARKWARDEN_MP_PORT=$(head -n 1 "$root/relay.txt")"
+else
+  search="ARKWARDEN_MP_BROADCAST=127.255.255.255 ARKWARDEN_MP_PORT=$port"
+fi
+# shellcheck disable=SC2086
+start client "$secret" $search -- outpost_mp.lvl -join -startDataMacro macros/duel_client.macro
+client=$last
+
+wait_for "$root/host.txt" "local match: play begins" 3000
+# The match ends on both sides with one line per player.
+wait_for "$root/host.txt" "match result: player 1 " 3000
+wait_for "$root/client.txt" "match result: player 1 " 3000
+sanitized
+
+# result <file>: the match's result as that program logged it, one line per
+# player in slot order.
+result() {
+  grep -a -o "match result: player [0-9]* [^ ]* kills -*[0-9]* deaths [0-9]* score -*[0-9]*\( winner\)*" "$1" |
+    head -n 2
+}
+hosts=$(result "$root/host.txt")
+clients=$(result "$root/client.txt")
+[ "$hosts" = "$clients" ] || fail "the sides disagree:
+host:
+$hosts
+client:
+$clients"
+echo "$hosts" | sed -n 1p | grep -q "^match result: player 0 [^ ]* kills 1 deaths 0 score -*[0-9]* winner$" ||
+  fail "the host's player did not win by its kill: $hosts"
+echo "$hosts" | sed -n 2p | grep -q "^match result: player 1 [^ ]* kills 0 deaths 1 score -*[0-9]*$" ||
+  fail "the client's player did not fall once: $hosts"
+
+stop $client "the client"
+stop $host "the host"
+if [ "$link" = disturbed ]; then
+  stop $relay "the relay"
+  counts=$(tail -n 1 "$root/relay.txt")
+  echo "$counts" | grep -q "^lost [1-9][0-9]* duplicated [1-9][0-9]* reordered [1-9][0-9]*$" ||
+    fail "the relay disturbed too little: $counts"
+fi
+sanitized
+echo "both programs ended the deathmatch with the host's kill ($link link)"
+echo "$hosts"

@@ -1,0 +1,68 @@
+# The shell side of the tests that run arkwarden programs in a local match
+# on loopback, sourced by them: each program headless with a home folder
+# and an output file of its own under $root, waiting for what a program
+# prints, and its end. The sourcing script sets program (the arkwarden
+# program) and root (a fresh folder) first and calls cleanup on exit.
+pids=""
+cleanup() {
+  for pid in $pids; do kill -KILL "$pid" 2>/dev/null; done
+  rm -rf "$root"
+}
+export ARKWARDEN_CONSOLE=1 ARKWARDEN_HEADLESS=1 ARKWARDEN_AUDIO=null
+# Fewer frames a second leave the machine to the other program.
+export ARKWARDEN_HEADLESS_RATE=30
+unset ARKWARDEN_MP_SECRET ARKWARDEN_MP_BIND ARKWARDEN_MP_BROADCAST ARKWARDEN_MP_PORT
+
+fail() {
+  for out in "$root"/*.txt; do
+    echo "==== $out"
+    # The sound manager's complaints about sounds the content lacks drown
+    # the rest.
+    grep -av "SoundManagerTymp::" "$out" | tail -c 20000
+  done
+  echo "$1"
+  exit 1
+}
+
+# start <name> <variables...> -- <arguments...>: a program with its own home
+# folder and output file, in the background.
+start() {
+  name=$1
+  shift
+  mkdir -p "$root/$name"
+  vars=""
+  while [ "$1" != -- ]; do
+    vars="$vars $1"
+    shift
+  done
+  shift
+  # shellcheck disable=SC2086
+  env XDG_DATA_HOME="$root/$name" $vars "$program" "$@" > "$root/$name.txt" 2>&1 &
+  pids="$pids $!"
+  last=$!
+}
+
+# wait_for <file> <text> [tenths of a second]: until the output holds the
+# text (fixed string); two minutes unless told otherwise.
+wait_for() {
+  tries=0
+  until grep -a -q -F -- "$2" "$1"; do
+    tries=$((tries + 1))
+    [ $tries -gt "${3:-1200}" ] && fail "$(basename "$1") never showed \"$2\""
+    sleep 0.1
+  done
+}
+
+# stop <pid> <name>: SIGTERM ends the program with status 0.
+stop() {
+  kill -TERM "$1"
+  wait "$1"
+  status=$?
+  [ $status -eq 0 ] || fail "$2 ended with status $status"
+}
+
+sanitized() {
+  if grep -a -q -e "ERROR: AddressSanitizer" -e "runtime error:" -e "ERROR: LeakSanitizer" "$root"/*.txt; then
+    fail "a sanitizer reported an error"
+  fi
+}
