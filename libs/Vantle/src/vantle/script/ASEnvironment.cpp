@@ -15,6 +15,18 @@
 
 namespace vantle {
 
+namespace {
+
+// Whether parsePath finds no target in the text: most names are plain, and
+// they need no pieces.
+bool isPlainName(const String& path)
+{
+    const std::size_t length = std::size_t(path.length());
+    return !std::memchr(path.c_str(), ':', length) && !std::memchr(path.c_str(), '.', length);
+}
+
+} // namespace
+
 ASEnvironment::ASEnvironment(Player* player)
     : m_player(player)
 {
@@ -130,6 +142,10 @@ void ASEnvironment::setTargetFromValue(const ASValue& target, ASObject* defaultT
 
 void ASEnvironment::setVariable(const String& path, const ASValue& value, const array<WithStackEntry>& withStack)
 {
+    if (isPlainName(path)) {
+        setVariableRaw(path, value, withStack);
+        return;
+    }
     String targetPath, variable;
     if (!parsePath(path, &targetPath, &variable)) {
         setVariableRaw(path, value, withStack);
@@ -192,6 +208,8 @@ void ASEnvironment::addFrameBarrier()
 ASValue ASEnvironment::getVariable(const String& path, const array<WithStackEntry>& withStack,
     std::int32_t* withIndex) const
 {
+    if (isPlainName(path))
+        return getVariableRaw(path, withStack, withIndex);
     String targetPath, variable;
     if (!parsePath(path, &targetPath, &variable))
         return getVariableRaw(path, withStack, withIndex);

@@ -173,7 +173,12 @@ void ActionInterpreter::loop(std::int32_t start, std::int32_t stop, ASValue* res
         // one by one.
         if (const ActionProgram::Op* op = m_program ? m_program->at(pc) : nullptr) {
             if (op->end <= stop && m_withStack.size() == 0) {
-                Next next = m_isFunction2 ? runDecoded<true>(op, pc, stop) : runDecoded<false>(op, pc, stop);
+                Next next = m_isFunction2 ? runDecoded<true>(op, pc, stop, result)
+                                          : runDecoded<false>(op, pc, stop, result);
+                if (next == Next::End) {
+                    m_withStack.clear();
+                    return;
+                }
                 if (next == Next::Stop)
                     break;
                 continue;
@@ -202,10 +207,13 @@ void ActionInterpreter::loop(std::int32_t start, std::int32_t stop, ASValue* res
 // dispatch), so the checks between records are the run's stop and the
 // budget.
 template <bool localRegisters>
-ActionInterpreter::Next ActionInterpreter::runDecoded(const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop)
+ActionInterpreter::Next ActionInterpreter::runDecoded(
+    const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop, ASValue* result)
 {
     static void* const kHandlers[] = {&&push, &&storeRegister, &&add, &&subtract, &&multiply, &&divide, &&less,
-        &&add2, &&pop, &&jump, &&branchIf, &&storeRegister, &&lessThenIf};
+        &&add2, &&pop, &&jump, &&branchIf, &&storeRegister, &&lessThenIf, &&other};
+    const std::int32_t size = m_size;
+    const ActionProgram* const program = m_program;
     ASEnvironment* const env = m_env;
     // Every decoded record ends inside the buffer: a stop at the largest
     // offset lets nothing more through, and ActionProgram::kNone never fits.
@@ -411,6 +419,24 @@ branchIf:
         nextOp = op->targetOp;
     }
     VANTLE_NEXT_RECORD();
+
+// The general path, on the record's bytes; it may go on anywhere.
+other: {
+    nextPc = op->end;
+    Next next;
+    VANTLE_OTHER_CODE(next = dispatch(op->target, nextPc, result));
+    if (next != Next::Continue) {
+        VANTLE_LEAVE(next);
+    }
+    if (nextPc == op->end) {
+        nextOp = op->next;
+    } else {
+        nextOp = nextPc >= 0 && nextPc < size ? program->at(nextPc) : nullptr;
+        if (!nextOp)
+            nextOp = &ActionProgram::kNone;
+    }
+    VANTLE_NEXT_RECORD();
+}
 
 leave:
     pc = nextPc;

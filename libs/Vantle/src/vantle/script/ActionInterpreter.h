@@ -44,9 +44,10 @@ private:
     // Runs decoded records from op (at pc, its step already counted) for as
     // long as they follow one another; pc is left at the first record it
     // does not run, its step not counted. localRegisters: the registers are
-    // the function's own (the environment's local registers).
+    // the function's own (the environment's local registers). Stop and End
+    // as dispatch answers them.
     template <bool localRegisters>
-    Next runDecoded(const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop);
+    Next runDecoded(const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop, ASValue* result);
     // Runs the record at pc; nextPc is where the loop goes on. Stop ends the
     // run like reaching its stop, End as the End action does.
     Next dispatch(std::int32_t pc, std::int32_t& nextPc, ASValue* result);

@@ -43,7 +43,7 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
                 op.kind = POP;
                 break;
             default:
-                decoded = false;
+                op.kind = OTHER;
                 break;
             }
         } else {
@@ -61,8 +61,9 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
                 break;
             case 0x87:
                 op.kind = STORE_REGISTER;
-                op.operand = bytes[payload];
                 decoded = length >= 1;
+                if (decoded)
+                    op.operand = bytes[payload];
                 break;
             case 0x99: case 0x9D:
                 op.kind = code == 0x99 ? JUMP : IF;
@@ -70,13 +71,24 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
                 if (decoded)
                     op.target = op.end + std::int16_t(std::uint16_t(bytes[payload] | (bytes[payload + 1] << 8)));
                 break;
-            default:
+            case 0x94:
+                // The loop checks the ends of with blocks record by record.
                 decoded = false;
+                break;
+            default:
+                op.kind = OTHER;
                 break;
             }
         }
         if (!decoded && op.kind == PUSH)
             program->m_items.resize(op.target);
+        if (!decoded && code != 0x94) {
+            // Read from its bytes by the interpreter's general path.
+            op.kind = OTHER;
+            decoded = true;
+        }
+        if (op.kind == OTHER)
+            op.target = pc;
         if (decoded) {
             program->m_index[pc] = program->m_ops.size();
             program->m_ops.push_back(op);

@@ -13,7 +13,9 @@ namespace vantle {
 // operators, Pop, Jump and If, with their lengths, operands and branch
 // targets worked out. Every other record, and every record whose bytes may
 // still change (string and dictionary pushes, which the interpreter
-// rewrites in place), is left to the byte reader. Decoded records never
+// rewrites in place), is an OTHER record that the byte reader runs, the
+// decoded loop going on where it continues; With records are left out, for
+// the loop that checks the ends of with blocks. Decoded records never
 // change, so the program stays valid for as long as the buffer's bytes keep
 // their length.
 class ActionProgram : public HeapAllocated
@@ -37,6 +39,9 @@ public:
         // records, whose code jumps straight to the one that follows.
         STORE_REGISTER_THEN_POP,
         LESS_THEN_IF,
+        // Any other record but With, and records whose bytes may still
+        // change: the general path reads them from their bytes.
+        OTHER,
     };
 
     // A constant pushed as it is, or a register (register >= 0) read when
@@ -54,7 +59,8 @@ public:
         std::uint8_t operand;
         // The byte after the record.
         std::int32_t end;
-        // JUMP and IF: the branch target; PUSH: the first item.
+        // JUMP and IF: the branch target; PUSH: the first item; OTHER: the
+        // record's own offset.
         std::int32_t target;
         // PUSH: the number of items.
         std::int32_t count;
