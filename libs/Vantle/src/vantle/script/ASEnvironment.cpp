@@ -167,7 +167,15 @@ void ASEnvironment::loadMovie(const char* url, const ASValue& target)
 
 std::int32_t ASEnvironment::findLocal(const String& name, bool allFrames) const
 {
-    for (std::int32_t i = m_localFrames.size() - 1; i >= 0; --i) {
+    std::int32_t top = m_localFrames.size();
+    if (allFrames) {
+        // Barriers alone lie above the last named slot: every name is below
+        // it (frames that closed since took their slots with them).
+        if (m_namedLocalsEnd < top)
+            top = m_namedLocalsEnd;
+        m_namedLocalsEnd = top;
+    }
+    for (std::int32_t i = top - 1; i >= 0; --i) {
         const String& slotName = m_localFrames[i].name;
         if (slotName.length() == 0) {
             if (!allFrames)
@@ -183,6 +191,8 @@ std::int32_t ASEnvironment::findLocal(const String& name, bool allFrames) const
 void ASEnvironment::addLocal(const String& name, const ASValue& value)
 {
     m_localFrames.push_back(FrameSlot{name, value});
+    if (name.length() > 0)
+        m_namedLocalsEnd = m_localFrames.size();
 }
 
 void ASEnvironment::declareLocal(const String& name)
