@@ -235,23 +235,30 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
     ASValue* registerBase;
     std::int32_t registerCount;
 
-#define VANTLE_TAKE_STATE()                                                                    \
-    base = env->stackData();                                                                   \
-    sp = base + env->getStackSize();                                                           \
-    limit = base + env->getStackCapacity();                                                    \
-    left = RunBudget::stepsLeft();                                                             \
-    if constexpr (localRegisters) {                                                            \
-        array<ASValue>& registers = env->localRegisters();                                     \
-        registerCount = registers.size();                                                      \
-        registerBase = registerCount > 0 ? &registers[registerCount - 1] : nullptr;            \
-    } else {                                                                                   \
-        registerCount = 4;                                                                     \
-        registerBase = &env->globalRegister(0);                                                \
-    }
+    // Lambdas rather than macros: one copy of their code and locals in the
+    // frame, which unoptimised builds would otherwise repeat at every use.
+    auto takeState = [&] {
+        base = env->stackData();
+        sp = base + env->getStackSize();
+        limit = base + env->getStackCapacity();
+        left = RunBudget::stepsLeft();
+        if constexpr (localRegisters) {
+            array<ASValue>& registers = env->localRegisters();
+            registerCount = registers.size();
+            registerBase = registerCount > 0 ? &registers[registerCount - 1] : nullptr;
+        } else {
+            registerCount = 4;
+            registerBase = &env->globalRegister(0);
+        }
+    };
+    auto giveState = [&] {
+        env->setStackSizeInPlace(std::int32_t(sp - base));
+        RunBudget::setStepsLeft(left);
+    };
+    Next next;
 
-#define VANTLE_GIVE_STATE()                                                                    \
-    env->setStackSizeInPlace(std::int32_t(sp - base));                                         \
-    RunBudget::setStepsLeft(left)
+#define VANTLE_TAKE_STATE() takeState()
+#define VANTLE_GIVE_STATE() giveState()
 
 #define VANTLE_REGISTER(r)                                                                     \
     ((r) < registerCount ? (localRegisters ? registerBase - (r) : registerBase + (r)) : nullptr)
@@ -288,14 +295,8 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
 #define VANTLE_NUMBERS()                                                                       \
     nextPc = op->end;                                                                          \
     nextOp = op->next;                                                                         \
-    if (sp - base < 2 || !sp[-1].isNumber() || !sp[-2].isNumber()) {                           \
-        Next next;                                                                             \
-        VANTLE_OTHER_CODE(next = binary(op->operand));                                         \
-        if (next == Next::Stop) {                                                              \
-            VANTLE_LEAVE(Next::Stop);                                                          \
-        }                                                                                      \
-        VANTLE_NEXT_RECORD();                                                                  \
-    }                                                                                          \
+    if (sp - base < 2 || !sp[-1].isNumber() || !sp[-2].isNumber())                             \
+        goto numbersInGeneral;                                                                 \
     b = sp[-1].toNumber();                                                                     \
     a = sp[-2].toNumber();                                                                     \
     --sp
@@ -311,15 +312,35 @@ push:
     room = reinterpret_cast<std::uintptr_t>(limit) - reinterpret_cast<std::uintptr_t>(sp)
         >= std::uintptr_t(op->count) * sizeof(ASValue);
     for (const ActionProgram::Item *item = op->items, *last = op->items + op->count; item < last; ++item) {
-        const ASValue* from = item->reg < 0 ? &item->value : VANTLE_REGISTER(item->reg);
+        const ASValue* from;
+        if (item->reg >= 0) {
+            from = VANTLE_REGISTER(item->reg);
+        } else if (item->reg == -1) {
+            from = &item->value;
+        } else if (item->reg == ActionProgram::TEXT_ITEM) {
+            from = textItemValue(*item);
+            if (!from) {
+                // The first run, or the dictionary changed: the rest of the
+                // record from its bytes, as they are now.
+                VANTLE_OTHER_CODE(next = push(op->start, item->at, op->end); findTextEntry(*item, op->end));
+                if (next == Next::Stop) {
+                    VANTLE_LEAVE(Next::Stop);
+                }
+                break;
+            }
+        } else {
+            VANTLE_OTHER_CODE(pushDictionary(item->at));
+            continue;
+        }
         if (room && from && from->isPlain()) {
-            new (sp) ASValue(*from);
+            new (sp) ASValue;
+            sp->copyPlain(*from);
             ++sp;
             continue;
         }
         // A counted value, a property whose getter runs, a missing register
         // or a full stack.
-        VANTLE_OTHER_CODE(if (from) env->push(*from); else pushRegister(item->reg));
+        VANTLE_OTHER_CODE(pushItem(from, item->reg));
     }
     VANTLE_NEXT_RECORD();
 
@@ -328,7 +349,7 @@ storeRegister:
     nextPc = op->end;
     nextOp = op->next;
     if (ASValue* slot = VANTLE_REGISTER(op->operand); slot && sp > base && sp[-1].isPlain() && !slot->holdsCount()) {
-        *slot = sp[-1];
+        slot->copyPlain(sp[-1]);
     } else {
         VANTLE_OTHER_CODE(storeRegister(op->operand));
     }
@@ -374,6 +395,13 @@ add2:
     sp[-1].setFlags(0);
     VANTLE_NEXT_RECORD();
 
+numbersInGeneral:
+    VANTLE_OTHER_CODE(next = binary(op->operand));
+    if (next == Next::Stop) {
+        VANTLE_LEAVE(Next::Stop);
+    }
+    VANTLE_NEXT_RECORD();
+
 pop:
     nextPc = op->end;
     nextOp = op->next;
@@ -381,7 +409,7 @@ pop:
         --sp;
     } else {
         // Releasing an object may run what its release runs.
-        VANTLE_OTHER_CODE(env->drop(1));
+        VANTLE_OTHER_CODE(popValue());
     }
     VANTLE_NEXT_RECORD();
 
@@ -405,7 +433,7 @@ branchIf:
         --sp;
     } else {
         // Other kinds may run script to convert: off the stack first.
-        VANTLE_OTHER_CODE(taken = env->pop().toBool());
+        VANTLE_OTHER_CODE(taken = popCondition());
     }
     if (taken) {
         if (op->target > stop || op->target < m_start) {
@@ -423,8 +451,7 @@ branchIf:
 // The general path, on the record's bytes; it may go on anywhere.
 other: {
     nextPc = op->end;
-    Next next;
-    VANTLE_OTHER_CODE(next = dispatch(op->target, nextPc, result));
+    VANTLE_OTHER_CODE(next = dispatch(op->start, nextPc, result));
     if (next != Next::Continue) {
         VANTLE_LEAVE(next);
     }
@@ -456,6 +483,24 @@ leave:
 #undef VANTLE_REGISTER
 #undef VANTLE_GIVE_STATE
 #undef VANTLE_TAKE_STATE
+}
+
+void ActionInterpreter::pushItem(const ASValue* from, std::int32_t r)
+{
+    if (from)
+        m_env->push(*from);
+    else
+        pushRegister(r);
+}
+
+void ActionInterpreter::popValue()
+{
+    m_env->drop(1);
+}
+
+bool ActionInterpreter::popCondition()
+{
+    return m_env->pop().toBool();
 }
 
 ActionInterpreter::Next ActionInterpreter::invalid(std::int32_t pc)
@@ -777,26 +822,58 @@ bool ActionInterpreter::pushString(std::int32_t at, std::int32_t end, std::int32
 // later may have cut the entry away or put another text in its place.
 bool ActionInterpreter::pushRewritten(std::int32_t at, std::int32_t end, std::int32_t& next)
 {
+    const String* entry = rewrittenEntry(at, end, next);
+    if (!entry)
+        return false;
+    ASValue value;
+    value.setString(*entry);
+    m_env->push(value);
+    return true;
+}
+
+const String* ActionInterpreter::rewrittenEntry(std::int32_t at, std::int32_t end, std::int32_t& next) const
+{
     const array<const String*>& dictionary = m_hold.m_data->dictionary;
     if (end - at < 2) {
         next = end;
-        return false;
+        return nullptr;
     }
     std::int32_t index = m_bytes[at] | (m_bytes[at + 1] << 8);
     const String* entry = index < dictionary.size() ? dictionary[index] : nullptr;
     std::int32_t length = entry ? entry->length() : 0;
     if (length < 1 || end - at < length + 1) {
         next = end;
-        return false;
+        return nullptr;
     }
     next = at + length + 1;
     if (length >= 2
         && (std::memcmp(m_bytes + at + 2, entry->c_str() + 2, std::size_t(length - 2)) != 0 || m_bytes[at + length] != 0))
-        return false;
-    ASValue value;
-    value.setString(*entry);
-    m_env->push(value);
-    return true;
+        return nullptr;
+    return entry;
+}
+
+const ASValue* ActionInterpreter::textItemValue(const ActionProgram::Item& item) const
+{
+    const array<const String*>& dictionary = m_hold.m_data->dictionary;
+    if (!item.entry || item.entryIndex >= dictionary.size() || dictionary[item.entryIndex] != item.entry)
+        return nullptr;
+    return &item.entryValue;
+}
+
+void ActionInterpreter::findTextEntry(const ActionProgram::Item& item, std::int32_t end) const
+{
+    item.entry = nullptr;
+    if (m_bytes[item.at] != 10)
+        return;
+    // Only an entry as long as the string keeps the items after it where
+    // the program has them.
+    std::int32_t next;
+    const String* entry = rewrittenEntry(item.at + 1, end, next);
+    if (!entry || entry->length() != item.textLength || !entry->isPermanent())
+        return;
+    item.entry = entry;
+    item.entryIndex = m_bytes[item.at + 1] | (m_bytes[item.at + 2] << 8);
+    item.entryValue.setString(*entry);
 }
 
 void ActionInterpreter::pushDictionary(std::int32_t index)

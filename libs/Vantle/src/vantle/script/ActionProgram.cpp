@@ -15,7 +15,7 @@ std::uint32_t readU32(const std::uint8_t* at)
 
 } // namespace
 
-const ActionProgram::Op ActionProgram::kNone{POP, 0, INT32_MAX, 0, 0, nullptr, nullptr, nullptr};
+const ActionProgram::Op ActionProgram::kNone{POP, 0, INT32_MAX, 0, 0, nullptr, nullptr, nullptr, INT32_MAX};
 
 ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t size)
 {
@@ -29,7 +29,7 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
     std::int32_t pc = 0;
     while (pc < size) {
         std::uint8_t code = bytes[pc];
-        Op op{POP, code, pc + 1, 0, 0, nullptr, nullptr, nullptr};
+        Op op{POP, code, pc + 1, 0, 0, nullptr, nullptr, nullptr, pc};
         bool decoded = true;
         if (code < 0x80) {
             switch (code) {
@@ -87,8 +87,6 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
             op.kind = OTHER;
             decoded = true;
         }
-        if (op.kind == OTHER)
-            op.target = pc;
         if (decoded) {
             program->m_index[pc] = program->m_ops.size();
             program->m_ops.push_back(op);
@@ -160,9 +158,26 @@ bool ActionProgram::decodePush(const std::uint8_t* bytes, std::int32_t at, std::
         std::uint8_t type = bytes[at++];
         Item item;
         switch (type) {
-        case 0: case 8: case 9: case 10:
-            // Strings and dictionary entries: the byte reader interns and
-            // rewrites them.
+        case 0: {
+            const void* zero = std::memchr(bytes + at, 0, std::size_t(end - at));
+            if (!zero)
+                return false;
+            item.reg = TEXT_ITEM;
+            item.at = at - 1;
+            item.textLength = std::int32_t(static_cast<const std::uint8_t*>(zero) - bytes) - at;
+            at += item.textLength + 1;
+            break;
+        }
+        case 8: case 9:
+            if (end - at < type - 7)
+                return false;
+            item.reg = DICTIONARY_ITEM;
+            item.at = type == 8 ? bytes[at] : bytes[at] | (bytes[at + 1] << 8);
+            at += type - 7;
+            break;
+        case 10:
+            // Rewritten before the records were decoded: how long it is
+            // depends on the dictionary.
             return false;
         case 4:
             if (at >= end)

@@ -44,12 +44,32 @@ public:
         OTHER,
     };
 
-    // A constant pushed as it is, or a register (register >= 0) read when
-    // the push runs.
+    // Push items that are neither constants (-1) nor registers (0 and up).
+    enum : std::int32_t {
+        // A string, as the interpreter finds it in the bytes at the first
+        // run (and rewrites it into a dictionary entry then) and later.
+        TEXT_ITEM = -2,
+        // A dictionary entry by its index.
+        DICTIONARY_ITEM = -3,
+    };
+
+    // A constant pushed as it is, a register (register >= 0) read when the
+    // push runs, or a string or dictionary entry.
     struct Item
     {
         ASValue value;
         std::int32_t reg = -1;
+        // TEXT_ITEM: the offset of its type byte; DICTIONARY_ITEM: the index.
+        std::int32_t at = 0;
+        // TEXT_ITEM: the length of the string, and the dictionary entry its
+        // rewritten bytes were last found to name, with that entry's index
+        // (the entry's string is in value). The bytes of a rewritten item
+        // never change again: the item pushes the same string for as long as
+        // the dictionary holds the same entry there.
+        std::int32_t textLength = 0;
+        mutable std::int32_t entryIndex = -1;
+        mutable const String* entry = nullptr;
+        mutable ASValue entryValue;
     };
 
     struct Op
@@ -59,8 +79,7 @@ public:
         std::uint8_t operand;
         // The byte after the record.
         std::int32_t end;
-        // JUMP and IF: the branch target; PUSH: the first item; OTHER: the
-        // record's own offset.
+        // JUMP and IF: the branch target; PUSH: the first item.
         std::int32_t target;
         // PUSH: the number of items.
         std::int32_t count;
@@ -69,6 +88,8 @@ public:
         const Op* targetOp;
         // PUSH: its items.
         const Item* items;
+        // The record's own offset.
+        std::int32_t start;
     };
 
     // Where no decoded record follows: its end lies past every run's stop,
