@@ -275,11 +275,14 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
 
 // The checks between records: the next one is decoded and fits the run, and
 // the budget has a step for it.
+// The empty statement, its operand the line, keeps the compiler from
+// folding every handler's jump into one shared one.
 #define VANTLE_NEXT_RECORD()                                                                   \
     if (nextOp->end > fits || left <= 0)                                                       \
         goto leave;                                                                            \
     --left;                                                                                    \
     op = nextOp;                                                                               \
+    asm volatile("" ::"i"(__LINE__));                                                          \
     goto* kHandlers[op->kind]
 
 // The same checks before a record of a known kind: a direct jump.
