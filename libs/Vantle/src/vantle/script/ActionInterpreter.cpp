@@ -216,9 +216,13 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
     const ActionProgram* const program = m_program;
     ASEnvironment* const env = m_env;
     // Every decoded record ends inside the buffer: a stop at the largest
-    // offset lets nothing more through, and ActionProgram::kNone never fits.
+    // offset lets nothing more through, and the records not decoded never
+    // fit.
     const std::int32_t fits = stop < INT32_MAX ? stop : INT32_MAX - 1;
-    std::int32_t nextPc;
+    // The record the run goes on at; the current one stays in op until the
+    // checks let the run go on, so that where it goes is known when they
+    // end it (nextOp's start, or op's end or target when that is not
+    // decoded).
     const ActionProgram::Op* nextOp;
     double a;
     double b;
@@ -296,7 +300,6 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
 // Two numbers on top: the result takes the place of the left one. Any other
 // operands take the general path.
 #define VANTLE_NUMBERS()                                                                       \
-    nextPc = op->end;                                                                          \
     nextOp = op->next;                                                                         \
     if (sp - base < 2 || !sp[-1].isNumber() || !sp[-2].isNumber())                             \
         goto numbersInGeneral;                                                                 \
@@ -308,7 +311,6 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
     goto* kHandlers[op->kind];
 
 push:
-    nextPc = op->end;
     nextOp = op->next;
     // Each item adds one value, whichever way it goes: room for all of them
     // holds for the whole record.
@@ -349,7 +351,6 @@ push:
 
 // StoreRegister alone and followed by a decoded Pop.
 storeRegister:
-    nextPc = op->end;
     nextOp = op->next;
     if (ASValue* slot = VANTLE_REGISTER(op->operand); slot && sp > base && sp[-1].isPlain() && !slot->holdsCount()) {
         slot->copyPlain(sp[-1]);
@@ -406,7 +407,6 @@ numbersInGeneral:
     VANTLE_NEXT_RECORD();
 
 pop:
-    nextPc = op->end;
     nextOp = op->next;
     if (sp > base && !sp[-1].holdsCount()) {
         --sp;
@@ -424,12 +424,10 @@ jump:
         VANTLE_GIVE_STATE();
         return branchOutside(op->target);
     }
-    nextPc = op->target;
     nextOp = op->targetOp;
     VANTLE_NEXT_RECORD();
 
 branchIf:
-    nextPc = op->end;
     nextOp = op->next;
     if (sp > base && (sp[-1].isBool() || sp[-1].isNumber())) {
         taken = sp[-1].toBool();
@@ -446,14 +444,13 @@ branchIf:
         if (op->target == stop) {
             VANTLE_LEAVE(Next::Stop);
         }
-        nextPc = op->target;
         nextOp = op->targetOp;
     }
     VANTLE_NEXT_RECORD();
 
 // The general path, on the record's bytes; it may go on anywhere.
 other: {
-    nextPc = op->end;
+    std::int32_t nextPc = op->end;
     VANTLE_OTHER_CODE(next = dispatch(op->start, nextPc, result));
     if (next != Next::Continue) {
         VANTLE_LEAVE(next);
@@ -462,14 +459,21 @@ other: {
         nextOp = op->next;
     } else {
         nextOp = nextPc >= 0 && nextPc < size ? program->at(nextPc) : nullptr;
-        if (!nextOp)
-            nextOp = &ActionProgram::kNone;
+        if (!nextOp) {
+            pc = nextPc;
+            VANTLE_LEAVE(Next::Continue);
+        }
     }
     VANTLE_NEXT_RECORD();
 }
 
 leave:
-    pc = nextPc;
+    if (nextOp == &ActionProgram::kEndNotDecoded)
+        pc = op->end;
+    else if (nextOp == &ActionProgram::kTargetNotDecoded)
+        pc = op->target;
+    else
+        pc = nextOp->start;
     VANTLE_GIVE_STATE();
     if (nextOp->end <= fits && left <= 0) {
         // The budget is spent: RunBudget reports it.

@@ -15,7 +15,8 @@ std::uint32_t readU32(const std::uint8_t* at)
 
 } // namespace
 
-const ActionProgram::Op ActionProgram::kNone{POP, 0, INT32_MAX, 0, 0, nullptr, nullptr, nullptr, INT32_MAX};
+const ActionProgram::Op ActionProgram::kEndNotDecoded{POP, 0, INT32_MAX, 0, 0, nullptr, nullptr, nullptr, INT32_MAX};
+const ActionProgram::Op ActionProgram::kTargetNotDecoded{POP, 0, INT32_MAX, 0, 0, nullptr, nullptr, nullptr, INT32_MAX};
 
 ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t size)
 {
@@ -95,15 +96,15 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
     }
     // The links, once the array no longer moves.
     for (Op& op : program->m_ops) {
-        op.next = op.end < size && program->at(op.end) ? program->at(op.end) : &kNone;
-        op.targetOp = &kNone;
+        op.next = op.end < size && program->at(op.end) ? program->at(op.end) : &kEndNotDecoded;
+        op.targetOp = &kTargetNotDecoded;
         if (op.kind == PUSH)
             op.items = program->m_items.data() + op.target;
         if ((op.kind == JUMP || op.kind == IF) && op.target >= 0 && op.target < size && program->at(op.target))
             op.targetOp = program->at(op.target);
-        if (op.kind == STORE_REGISTER && op.next != &kNone && op.next->kind == POP)
+        if (op.kind == STORE_REGISTER && op.next != &kEndNotDecoded && op.next->kind == POP)
             op.kind = STORE_REGISTER_THEN_POP;
-        else if (op.kind == LESS && op.next != &kNone && op.next->kind == IF)
+        else if (op.kind == LESS && op.next != &kEndNotDecoded && op.next->kind == IF)
             op.kind = LESS_THEN_IF;
     }
     return program;

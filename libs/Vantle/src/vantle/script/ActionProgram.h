@@ -83,7 +83,8 @@ public:
         std::int32_t target;
         // PUSH: the number of items.
         std::int32_t count;
-        // The decoded records at end and at target, or kNone.
+        // The decoded records at end and at target, else kEndNotDecoded and
+        // kTargetNotDecoded.
         const Op* next;
         const Op* targetOp;
         // PUSH: its items.
@@ -92,10 +93,12 @@ public:
         std::int32_t start;
     };
 
-    // Where no decoded record follows: its end lies past every run's stop,
-    // so the check between records that ends a run at its stop ends it
-    // there too, and nothing runs it.
-    static const Op kNone;
+    // Where no decoded record follows, at a record's end or at its branch
+    // target: their end lies past every run's stop, so the check between
+    // records that ends a run at its stop ends it there too, and nothing
+    // runs them.
+    static const Op kEndNotDecoded;
+    static const Op kTargetNotDecoded;
 
     // Buffers longer than this run on the byte reader alone: the index holds
     // four bytes per byte of records.
