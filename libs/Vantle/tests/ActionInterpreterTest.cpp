@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -422,6 +423,57 @@ TEST_F(ActionInterpreterTest, RewrittenPushesNameOnlyEntriesThatMatchThem)
         crafted.execute(&env);
         EXPECT_EQ(stack(), c.expected);
         EXPECT_EQ(errors().size(), c.expected[0] == "undefined" ? 1u : 0u);
+    }
+}
+
+// A rewritten push run again after its dictionary entry changed pushes what
+// its bytes say now, items after it included, whether the record runs
+// decoded or, in a with block, from its bytes.
+TEST_F(ActionInterpreterTest, RewrittenPushesFollowTheirEntryWhenItChanges)
+{
+    struct Case
+    {
+        const char* name;
+        // The entry put in place of "abcd" after the first run; null keeps it.
+        const char* entry;
+        std::vector<std::string> stack;
+    };
+    const Case cases[] = {
+        {"kept", nullptr, {"string abcd", "number 7", "string x"}},
+        {"same text elsewhere", "abcd", {"string abcd", "number 7", "string x"}},
+        {"another head", "xxcd", {"string xxcd", "number 7", "string x"}},
+        // A one-character entry matches any item: the item is then two bytes
+        // long, and the rest of the record reads from there (two skipped
+        // types, a string of the integer's type and low bytes, another of
+        // its zero bytes).
+        {"one character", "q", {"string q", "string \a\a", "string ", "string x"}},
+        // A mismatch pushes undefined and goes on after the entry's length.
+        {"another tail", "abce", {"undefined", "number 7", "string x"}},
+    };
+    SmartPtr<vantle::ASObject> scope(new vantle::ASObject(session.player));
+    for (const Case& c : cases) {
+        for (bool inWith : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (inWith ? " in a with block" : ""));
+            ActionBuffer buffer = load(ActionAssembler()
+                                           .push({PushItem::string("abcd"), PushItem::integer(7), PushItem::string("x")})
+                                           .end());
+            buffer.execute(&env);
+            ASSERT_EQ(buffer.getDictionary().size(), 2);
+            // The same text as another string than the interned one.
+            static const String s_sameText("abcd");
+            if (c.entry)
+                buffer.getDictionary()[0] = std::strcmp(c.entry, "abcd") == 0
+                    ? &s_sameText
+                    : session.player->getPermanentString(String(c.entry));
+            env.setStackSize(0);
+            session.host.lines.clear();
+            vantle::array<vantle::WithStackEntry> withStack;
+            if (inWith)
+                withStack.push_back(vantle::WithStackEntry{scope, buffer.getLength()});
+            buffer.execute(&env, 0, buffer.getLength(), nullptr, withStack, false);
+            EXPECT_EQ(stack(), c.stack);
+            env.setStackSize(0);
+        }
     }
 }
 

@@ -236,6 +236,41 @@ TEST(EnvironmentTest, LocalsAndSetTarget)
     EXPECT_EQ(env.getTarget(), child);
 }
 
+// A search of every frame finds the innermost local of the name, through
+// frames of barriers alone, and nothing of a frame that has closed, even
+// once new frames take its place.
+TEST(EnvironmentTest, LocalsOfAllFramesAcrossFramesThatOpenAndClose)
+{
+    ClipScene scene;
+    ASEnvironment& env = scene.env;
+    env.addFrameBarrier();
+    env.addLocal(String("a"), numberValue(1));
+    for (int i = 0; i < 3; ++i)
+        env.addFrameBarrier();
+    EXPECT_EQ(env.findLocal(String("a"), true), 1);
+    EXPECT_EQ(env.findLocal(String("a"), false), -1);
+
+    env.addLocal(String("b"), numberValue(2));
+    env.addLocal(String("a"), numberValue(3));
+    EXPECT_EQ(env.findLocal(String("a"), true), 6);
+    EXPECT_EQ(env.findLocal(String("b"), true), 5);
+
+    // The frames above the first close; barriers take their slots.
+    env.localFrames().resize(2);
+    EXPECT_EQ(env.findLocal(String("b"), true), -1);
+    for (int i = 0; i < 5; ++i)
+        env.addFrameBarrier();
+    EXPECT_EQ(env.findLocal(String("b"), true), -1);
+    EXPECT_EQ(env.findLocal(String("a"), true), 1);
+    env.addLocal(String("b"), numberValue(4));
+    EXPECT_EQ(env.findLocal(String("b"), true), 7);
+
+    env.localFrames().resize(0);
+    EXPECT_EQ(env.findLocal(String("a"), true), -1);
+    env.addLocal(String("a"), numberValue(5));
+    EXPECT_EQ(env.findLocal(String("a"), true), 0);
+}
+
 TEST(EnvironmentTest, CollectorMarksAndClearsWhatTheEnvironmentHolds)
 {
     ScriptSession session;

@@ -15,6 +15,18 @@
 
 namespace vantle {
 
+namespace {
+
+// Whether parsePath finds no target in the text: most names are plain, and
+// they need no pieces.
+bool isPlainName(const String& path)
+{
+    const std::size_t length = std::size_t(path.length());
+    return !std::memchr(path.c_str(), ':', length) && !std::memchr(path.c_str(), '.', length);
+}
+
+} // namespace
+
 ASEnvironment::ASEnvironment(Player* player)
     : m_player(player)
 {
@@ -130,6 +142,10 @@ void ASEnvironment::setTargetFromValue(const ASValue& target, ASObject* defaultT
 
 void ASEnvironment::setVariable(const String& path, const ASValue& value, const array<WithStackEntry>& withStack)
 {
+    if (isPlainName(path)) {
+        setVariableRaw(path, value, withStack);
+        return;
+    }
     String targetPath, variable;
     if (!parsePath(path, &targetPath, &variable)) {
         setVariableRaw(path, value, withStack);
@@ -151,7 +167,15 @@ void ASEnvironment::loadMovie(const char* url, const ASValue& target)
 
 std::int32_t ASEnvironment::findLocal(const String& name, bool allFrames) const
 {
-    for (std::int32_t i = m_localFrames.size() - 1; i >= 0; --i) {
+    std::int32_t top = m_localFrames.size();
+    if (allFrames) {
+        // Barriers alone lie above the last named slot: every name is below
+        // it (frames that closed since took their slots with them).
+        if (m_namedLocalsEnd < top)
+            top = m_namedLocalsEnd;
+        m_namedLocalsEnd = top;
+    }
+    for (std::int32_t i = top - 1; i >= 0; --i) {
         const String& slotName = m_localFrames[i].name;
         if (slotName.length() == 0) {
             if (!allFrames)
@@ -167,6 +191,8 @@ std::int32_t ASEnvironment::findLocal(const String& name, bool allFrames) const
 void ASEnvironment::addLocal(const String& name, const ASValue& value)
 {
     m_localFrames.push_back(FrameSlot{name, value});
+    if (name.length() > 0)
+        m_namedLocalsEnd = m_localFrames.size();
 }
 
 void ASEnvironment::declareLocal(const String& name)
@@ -192,6 +218,8 @@ void ASEnvironment::addFrameBarrier()
 ASValue ASEnvironment::getVariable(const String& path, const array<WithStackEntry>& withStack,
     std::int32_t* withIndex) const
 {
+    if (isPlainName(path))
+        return getVariableRaw(path, withStack, withIndex);
     String targetPath, variable;
     if (!parsePath(path, &targetPath, &variable))
         return getVariableRaw(path, withStack, withIndex);

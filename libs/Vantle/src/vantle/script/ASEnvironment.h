@@ -174,6 +174,9 @@ private:
     SmartPtr<ASObject> m_target;
     ASValue m_pendingException;
     array<FrameSlot> m_localFrames;
+    // Every named slot of m_localFrames lies below this (slots are named
+    // only by addLocal): a search of all frames starts there.
+    mutable std::int32_t m_namedLocalsEnd = 0;
     weak_ptr<Player> m_player;
 };
 

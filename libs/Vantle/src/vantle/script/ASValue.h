@@ -98,6 +98,14 @@ public:
     bool isPlain() const { return std::uint8_t(m_type - BOOLEAN) <= std::uint8_t(PERMANENT_STRING - BOOLEAN); }
     // Whether the value holds a count it must release.
     bool holdsCount() const { return m_type >= STRING && m_type <= PROPERTY; }
+    // The bytes of a plain value over storage that holds nothing counted:
+    // what assignment does then, without its other cases.
+    void copyPlain(const ASValue& other)
+    {
+        m_type = other.m_type;
+        m_flags = other.m_flags;
+        std::memcpy(&m_number, &other.m_number, sizeof m_number);
+    }
 
     // Releases what the value holds; it is undefined afterwards and keeps
     // its flags.
@@ -214,13 +222,6 @@ private:
     void releaseRefs();
     void setOwnedString(String* text);
     void setPair(ASFunction* getter, ASFunction* setter);
-    // The bytes of a plain value over storage that holds nothing counted.
-    void copyPlain(const ASValue& other)
-    {
-        m_type = other.m_type;
-        m_flags = other.m_flags;
-        std::memcpy(&m_number, &other.m_number, sizeof m_number);
-    }
 
     std::int8_t m_type = UNDEFINED;
     std::uint8_t m_flags = 0;

@@ -173,7 +173,12 @@ void ActionInterpreter::loop(std::int32_t start, std::int32_t stop, ASValue* res
         // one by one.
         if (const ActionProgram::Op* op = m_program ? m_program->at(pc) : nullptr) {
             if (op->end <= stop && m_withStack.size() == 0) {
-                Next next = m_isFunction2 ? runDecoded<true>(op, pc, stop) : runDecoded<false>(op, pc, stop);
+                Next next = m_isFunction2 ? runDecoded<true>(op, pc, stop, result)
+                                          : runDecoded<false>(op, pc, stop, result);
+                if (next == Next::End) {
+                    m_withStack.clear();
+                    return;
+                }
                 if (next == Next::Stop)
                     break;
                 continue;
@@ -202,15 +207,22 @@ void ActionInterpreter::loop(std::int32_t start, std::int32_t stop, ASValue* res
 // dispatch), so the checks between records are the run's stop and the
 // budget.
 template <bool localRegisters>
-ActionInterpreter::Next ActionInterpreter::runDecoded(const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop)
+ActionInterpreter::Next ActionInterpreter::runDecoded(
+    const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop, ASValue* result)
 {
     static void* const kHandlers[] = {&&push, &&storeRegister, &&add, &&subtract, &&multiply, &&divide, &&less,
-        &&add2, &&pop, &&jump, &&branchIf, &&storeRegister, &&lessThenIf};
+        &&add2, &&pop, &&jump, &&branchIf, &&storeRegister, &&lessThenIf, &&other};
+    const std::int32_t size = m_size;
+    const ActionProgram* const program = m_program;
     ASEnvironment* const env = m_env;
     // Every decoded record ends inside the buffer: a stop at the largest
-    // offset lets nothing more through, and ActionProgram::kNone never fits.
+    // offset lets nothing more through, and the records not decoded never
+    // fit.
     const std::int32_t fits = stop < INT32_MAX ? stop : INT32_MAX - 1;
-    std::int32_t nextPc;
+    // The record the run goes on at; the current one stays in op until the
+    // checks let the run go on, so that where it goes is known when they
+    // end it (nextOp's start, or op's end or target when that is not
+    // decoded).
     const ActionProgram::Op* nextOp;
     double a;
     double b;
@@ -227,23 +239,30 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(const ActionProgram::Op* o
     ASValue* registerBase;
     std::int32_t registerCount;
 
-#define VANTLE_TAKE_STATE()                                                                    \
-    base = env->stackData();                                                                   \
-    sp = base + env->getStackSize();                                                           \
-    limit = base + env->getStackCapacity();                                                    \
-    left = RunBudget::stepsLeft();                                                             \
-    if constexpr (localRegisters) {                                                            \
-        array<ASValue>& registers = env->localRegisters();                                     \
-        registerCount = registers.size();                                                      \
-        registerBase = registerCount > 0 ? &registers[registerCount - 1] : nullptr;            \
-    } else {                                                                                   \
-        registerCount = 4;                                                                     \
-        registerBase = &env->globalRegister(0);                                                \
-    }
+    // Lambdas rather than macros: one copy of their code and locals in the
+    // frame, which unoptimised builds would otherwise repeat at every use.
+    auto takeState = [&] {
+        base = env->stackData();
+        sp = base + env->getStackSize();
+        limit = base + env->getStackCapacity();
+        left = RunBudget::stepsLeft();
+        if constexpr (localRegisters) {
+            array<ASValue>& registers = env->localRegisters();
+            registerCount = registers.size();
+            registerBase = registerCount > 0 ? &registers[registerCount - 1] : nullptr;
+        } else {
+            registerCount = 4;
+            registerBase = &env->globalRegister(0);
+        }
+    };
+    auto giveState = [&] {
+        env->setStackSizeInPlace(std::int32_t(sp - base));
+        RunBudget::setStepsLeft(left);
+    };
+    Next next;
 
-#define VANTLE_GIVE_STATE()                                                                    \
-    env->setStackSizeInPlace(std::int32_t(sp - base));                                         \
-    RunBudget::setStepsLeft(left)
+#define VANTLE_TAKE_STATE() takeState()
+#define VANTLE_GIVE_STATE() giveState()
 
 #define VANTLE_REGISTER(r)                                                                     \
     ((r) < registerCount ? (localRegisters ? registerBase - (r) : registerBase + (r)) : nullptr)
@@ -260,11 +279,14 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(const ActionProgram::Op* o
 
 // The checks between records: the next one is decoded and fits the run, and
 // the budget has a step for it.
+// The empty statement, its operand the line, keeps the compiler from
+// folding every handler's jump into one shared one.
 #define VANTLE_NEXT_RECORD()                                                                   \
     if (nextOp->end > fits || left <= 0)                                                       \
         goto leave;                                                                            \
     --left;                                                                                    \
     op = nextOp;                                                                               \
+    asm volatile("" ::"i"(__LINE__));                                                          \
     goto* kHandlers[op->kind]
 
 // The same checks before a record of a known kind: a direct jump.
@@ -278,16 +300,9 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(const ActionProgram::Op* o
 // Two numbers on top: the result takes the place of the left one. Any other
 // operands take the general path.
 #define VANTLE_NUMBERS()                                                                       \
-    nextPc = op->end;                                                                          \
     nextOp = op->next;                                                                         \
-    if (sp - base < 2 || !sp[-1].isNumber() || !sp[-2].isNumber()) {                           \
-        Next next;                                                                             \
-        VANTLE_OTHER_CODE(next = binary(op->operand));                                         \
-        if (next == Next::Stop) {                                                              \
-            VANTLE_LEAVE(Next::Stop);                                                          \
-        }                                                                                      \
-        VANTLE_NEXT_RECORD();                                                                  \
-    }                                                                                          \
+    if (sp - base < 2 || !sp[-1].isNumber() || !sp[-2].isNumber())                             \
+        goto numbersInGeneral;                                                                 \
     b = sp[-1].toNumber();                                                                     \
     a = sp[-2].toNumber();                                                                     \
     --sp
@@ -296,31 +311,49 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(const ActionProgram::Op* o
     goto* kHandlers[op->kind];
 
 push:
-    nextPc = op->end;
     nextOp = op->next;
     // Each item adds one value, whichever way it goes: room for all of them
     // holds for the whole record.
     room = reinterpret_cast<std::uintptr_t>(limit) - reinterpret_cast<std::uintptr_t>(sp)
         >= std::uintptr_t(op->count) * sizeof(ASValue);
     for (const ActionProgram::Item *item = op->items, *last = op->items + op->count; item < last; ++item) {
-        const ASValue* from = item->reg < 0 ? &item->value : VANTLE_REGISTER(item->reg);
+        const ASValue* from;
+        if (item->reg >= 0) {
+            from = VANTLE_REGISTER(item->reg);
+        } else if (item->reg == -1) {
+            from = &item->value;
+        } else if (item->reg == ActionProgram::TEXT_ITEM) {
+            from = textItemValue(*item);
+            if (!from) {
+                // The first run, or the dictionary changed: the rest of the
+                // record from its bytes, as they are now.
+                VANTLE_OTHER_CODE(next = push(op->start, item->at, op->end); findTextEntry(*item, op->end));
+                if (next == Next::Stop) {
+                    VANTLE_LEAVE(Next::Stop);
+                }
+                break;
+            }
+        } else {
+            VANTLE_OTHER_CODE(pushDictionary(item->at));
+            continue;
+        }
         if (room && from && from->isPlain()) {
-            new (sp) ASValue(*from);
+            new (sp) ASValue;
+            sp->copyPlain(*from);
             ++sp;
             continue;
         }
         // A counted value, a property whose getter runs, a missing register
         // or a full stack.
-        VANTLE_OTHER_CODE(if (from) env->push(*from); else pushRegister(item->reg));
+        VANTLE_OTHER_CODE(pushItem(from, item->reg));
     }
     VANTLE_NEXT_RECORD();
 
 // StoreRegister alone and followed by a decoded Pop.
 storeRegister:
-    nextPc = op->end;
     nextOp = op->next;
     if (ASValue* slot = VANTLE_REGISTER(op->operand); slot && sp > base && sp[-1].isPlain() && !slot->holdsCount()) {
-        *slot = sp[-1];
+        slot->copyPlain(sp[-1]);
     } else {
         VANTLE_OTHER_CODE(storeRegister(op->operand));
     }
@@ -366,14 +399,20 @@ add2:
     sp[-1].setFlags(0);
     VANTLE_NEXT_RECORD();
 
+numbersInGeneral:
+    VANTLE_OTHER_CODE(next = binary(op->operand));
+    if (next == Next::Stop) {
+        VANTLE_LEAVE(Next::Stop);
+    }
+    VANTLE_NEXT_RECORD();
+
 pop:
-    nextPc = op->end;
     nextOp = op->next;
     if (sp > base && !sp[-1].holdsCount()) {
         --sp;
     } else {
         // Releasing an object may run what its release runs.
-        VANTLE_OTHER_CODE(env->drop(1));
+        VANTLE_OTHER_CODE(popValue());
     }
     VANTLE_NEXT_RECORD();
 
@@ -385,19 +424,17 @@ jump:
         VANTLE_GIVE_STATE();
         return branchOutside(op->target);
     }
-    nextPc = op->target;
     nextOp = op->targetOp;
     VANTLE_NEXT_RECORD();
 
 branchIf:
-    nextPc = op->end;
     nextOp = op->next;
     if (sp > base && (sp[-1].isBool() || sp[-1].isNumber())) {
         taken = sp[-1].toBool();
         --sp;
     } else {
         // Other kinds may run script to convert: off the stack first.
-        VANTLE_OTHER_CODE(taken = env->pop().toBool());
+        VANTLE_OTHER_CODE(taken = popCondition());
     }
     if (taken) {
         if (op->target > stop || op->target < m_start) {
@@ -407,13 +444,36 @@ branchIf:
         if (op->target == stop) {
             VANTLE_LEAVE(Next::Stop);
         }
-        nextPc = op->target;
         nextOp = op->targetOp;
     }
     VANTLE_NEXT_RECORD();
 
+// The general path, on the record's bytes; it may go on anywhere.
+other: {
+    std::int32_t nextPc = op->end;
+    VANTLE_OTHER_CODE(next = dispatch(op->start, nextPc, result));
+    if (next != Next::Continue) {
+        VANTLE_LEAVE(next);
+    }
+    if (nextPc == op->end) {
+        nextOp = op->next;
+    } else {
+        nextOp = nextPc >= 0 && nextPc < size ? program->at(nextPc) : nullptr;
+        if (!nextOp) {
+            pc = nextPc;
+            VANTLE_LEAVE(Next::Continue);
+        }
+    }
+    VANTLE_NEXT_RECORD();
+}
+
 leave:
-    pc = nextPc;
+    if (nextOp == &ActionProgram::kEndNotDecoded)
+        pc = op->end;
+    else if (nextOp == &ActionProgram::kTargetNotDecoded)
+        pc = op->target;
+    else
+        pc = nextOp->start;
     VANTLE_GIVE_STATE();
     if (nextOp->end <= fits && left <= 0) {
         // The budget is spent: RunBudget reports it.
@@ -430,6 +490,24 @@ leave:
 #undef VANTLE_REGISTER
 #undef VANTLE_GIVE_STATE
 #undef VANTLE_TAKE_STATE
+}
+
+void ActionInterpreter::pushItem(const ASValue* from, std::int32_t r)
+{
+    if (from)
+        m_env->push(*from);
+    else
+        pushRegister(r);
+}
+
+void ActionInterpreter::popValue()
+{
+    m_env->drop(1);
+}
+
+bool ActionInterpreter::popCondition()
+{
+    return m_env->pop().toBool();
 }
 
 ActionInterpreter::Next ActionInterpreter::invalid(std::int32_t pc)
@@ -751,26 +829,58 @@ bool ActionInterpreter::pushString(std::int32_t at, std::int32_t end, std::int32
 // later may have cut the entry away or put another text in its place.
 bool ActionInterpreter::pushRewritten(std::int32_t at, std::int32_t end, std::int32_t& next)
 {
+    const String* entry = rewrittenEntry(at, end, next);
+    if (!entry)
+        return false;
+    ASValue value;
+    value.setString(*entry);
+    m_env->push(value);
+    return true;
+}
+
+const String* ActionInterpreter::rewrittenEntry(std::int32_t at, std::int32_t end, std::int32_t& next) const
+{
     const array<const String*>& dictionary = m_hold.m_data->dictionary;
     if (end - at < 2) {
         next = end;
-        return false;
+        return nullptr;
     }
     std::int32_t index = m_bytes[at] | (m_bytes[at + 1] << 8);
     const String* entry = index < dictionary.size() ? dictionary[index] : nullptr;
     std::int32_t length = entry ? entry->length() : 0;
     if (length < 1 || end - at < length + 1) {
         next = end;
-        return false;
+        return nullptr;
     }
     next = at + length + 1;
     if (length >= 2
         && (std::memcmp(m_bytes + at + 2, entry->c_str() + 2, std::size_t(length - 2)) != 0 || m_bytes[at + length] != 0))
-        return false;
-    ASValue value;
-    value.setString(*entry);
-    m_env->push(value);
-    return true;
+        return nullptr;
+    return entry;
+}
+
+const ASValue* ActionInterpreter::textItemValue(const ActionProgram::Item& item) const
+{
+    const array<const String*>& dictionary = m_hold.m_data->dictionary;
+    if (!item.entry || item.entryIndex >= dictionary.size() || dictionary[item.entryIndex] != item.entry)
+        return nullptr;
+    return &item.entryValue;
+}
+
+void ActionInterpreter::findTextEntry(const ActionProgram::Item& item, std::int32_t end) const
+{
+    item.entry = nullptr;
+    if (m_bytes[item.at] != 10)
+        return;
+    // Only an entry as long as the string keeps the items after it where
+    // the program has them.
+    std::int32_t next;
+    const String* entry = rewrittenEntry(item.at + 1, end, next);
+    if (!entry || entry->length() != item.textLength || !entry->isPermanent())
+        return;
+    item.entry = entry;
+    item.entryIndex = m_bytes[item.at + 1] | (m_bytes[item.at + 2] << 8);
+    item.entryValue.setString(*entry);
 }
 
 void ActionInterpreter::pushDictionary(std::int32_t index)

@@ -44,9 +44,17 @@ private:
     // Runs decoded records from op (at pc, its step already counted) for as
     // long as they follow one another; pc is left at the first record it
     // does not run, its step not counted. localRegisters: the registers are
-    // the function's own (the environment's local registers).
+    // the function's own (the environment's local registers). Stop and End
+    // as dispatch answers them.
     template <bool localRegisters>
-    Next runDecoded(const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop);
+    Next runDecoded(const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop, ASValue* result);
+    // runDecoded's general cases, out of line: its frame stays small on a
+    // native stack that calls go down through. The value at from, else
+    // register r (missing: a line and undefined); the top value dropped; the
+    // top value taken as a condition.
+    [[gnu::noinline]] void pushItem(const ASValue* from, std::int32_t r);
+    [[gnu::noinline]] void popValue();
+    [[gnu::noinline]] bool popCondition();
     // Runs the record at pc; nextPc is where the loop goes on. Stop ends the
     // run like reaching its stop, End as the End action does.
     Next dispatch(std::int32_t pc, std::int32_t& nextPc, ASValue* result);
@@ -57,6 +65,13 @@ private:
     Next push(std::int32_t pc, std::int32_t payload, std::int32_t end);
     bool pushString(std::int32_t at, std::int32_t end, std::int32_t& next);
     bool pushRewritten(std::int32_t at, std::int32_t end, std::int32_t& next);
+    // The dictionary entry that the rewritten item whose index starts at at
+    // names, or null; next as pushRewritten sets it.
+    const String* rewrittenEntry(std::int32_t at, std::int32_t end, std::int32_t& next) const;
+    // The string a decoded text item pushes while its entry holds, or null.
+    const ASValue* textItemValue(const ActionProgram::Item& item) const;
+    // Keeps the entry that a text item's bytes name now, if any.
+    void findTextEntry(const ActionProgram::Item& item, std::int32_t end) const;
     void pushDictionary(std::int32_t index);
     // The register r of this run, or null when there is none.
     ASValue* registerSlot(std::int32_t r);

@@ -15,7 +15,8 @@ std::uint32_t readU32(const std::uint8_t* at)
 
 } // namespace
 
-const ActionProgram::Op ActionProgram::kNone{POP, 0, INT32_MAX, 0, 0, nullptr, nullptr, nullptr};
+const ActionProgram::Op ActionProgram::kEndNotDecoded{POP, 0, INT32_MAX, 0, 0, nullptr, nullptr, nullptr, INT32_MAX};
+const ActionProgram::Op ActionProgram::kTargetNotDecoded{POP, 0, INT32_MAX, 0, 0, nullptr, nullptr, nullptr, INT32_MAX};
 
 ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t size)
 {
@@ -29,7 +30,7 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
     std::int32_t pc = 0;
     while (pc < size) {
         std::uint8_t code = bytes[pc];
-        Op op{POP, code, pc + 1, 0, 0, nullptr, nullptr, nullptr};
+        Op op{POP, code, pc + 1, 0, 0, nullptr, nullptr, nullptr, pc};
         bool decoded = true;
         if (code < 0x80) {
             switch (code) {
@@ -43,7 +44,7 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
                 op.kind = POP;
                 break;
             default:
-                decoded = false;
+                op.kind = OTHER;
                 break;
             }
         } else {
@@ -61,8 +62,9 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
                 break;
             case 0x87:
                 op.kind = STORE_REGISTER;
-                op.operand = bytes[payload];
                 decoded = length >= 1;
+                if (decoded)
+                    op.operand = bytes[payload];
                 break;
             case 0x99: case 0x9D:
                 op.kind = code == 0x99 ? JUMP : IF;
@@ -70,13 +72,22 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
                 if (decoded)
                     op.target = op.end + std::int16_t(std::uint16_t(bytes[payload] | (bytes[payload + 1] << 8)));
                 break;
-            default:
+            case 0x94:
+                // The loop checks the ends of with blocks record by record.
                 decoded = false;
+                break;
+            default:
+                op.kind = OTHER;
                 break;
             }
         }
         if (!decoded && op.kind == PUSH)
             program->m_items.resize(op.target);
+        if (!decoded && code != 0x94) {
+            // Read from its bytes by the interpreter's general path.
+            op.kind = OTHER;
+            decoded = true;
+        }
         if (decoded) {
             program->m_index[pc] = program->m_ops.size();
             program->m_ops.push_back(op);
@@ -85,15 +96,15 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
     }
     // The links, once the array no longer moves.
     for (Op& op : program->m_ops) {
-        op.next = op.end < size && program->at(op.end) ? program->at(op.end) : &kNone;
-        op.targetOp = &kNone;
+        op.next = op.end < size && program->at(op.end) ? program->at(op.end) : &kEndNotDecoded;
+        op.targetOp = &kTargetNotDecoded;
         if (op.kind == PUSH)
             op.items = program->m_items.data() + op.target;
         if ((op.kind == JUMP || op.kind == IF) && op.target >= 0 && op.target < size && program->at(op.target))
             op.targetOp = program->at(op.target);
-        if (op.kind == STORE_REGISTER && op.next != &kNone && op.next->kind == POP)
+        if (op.kind == STORE_REGISTER && op.next != &kEndNotDecoded && op.next->kind == POP)
             op.kind = STORE_REGISTER_THEN_POP;
-        else if (op.kind == LESS && op.next != &kNone && op.next->kind == IF)
+        else if (op.kind == LESS && op.next != &kEndNotDecoded && op.next->kind == IF)
             op.kind = LESS_THEN_IF;
     }
     return program;
@@ -148,9 +159,26 @@ bool ActionProgram::decodePush(const std::uint8_t* bytes, std::int32_t at, std::
         std::uint8_t type = bytes[at++];
         Item item;
         switch (type) {
-        case 0: case 8: case 9: case 10:
-            // Strings and dictionary entries: the byte reader interns and
-            // rewrites them.
+        case 0: {
+            const void* zero = std::memchr(bytes + at, 0, std::size_t(end - at));
+            if (!zero)
+                return false;
+            item.reg = TEXT_ITEM;
+            item.at = at - 1;
+            item.textLength = std::int32_t(static_cast<const std::uint8_t*>(zero) - bytes) - at;
+            at += item.textLength + 1;
+            break;
+        }
+        case 8: case 9:
+            if (end - at < type - 7)
+                return false;
+            item.reg = DICTIONARY_ITEM;
+            item.at = type == 8 ? bytes[at] : bytes[at] | (bytes[at + 1] << 8);
+            at += type - 7;
+            break;
+        case 10:
+            // Rewritten before the records were decoded: how long it is
+            // depends on the dictionary.
             return false;
         case 4:
             if (at >= end)

@@ -13,7 +13,9 @@ namespace vantle {
 // operators, Pop, Jump and If, with their lengths, operands and branch
 // targets worked out. Every other record, and every record whose bytes may
 // still change (string and dictionary pushes, which the interpreter
-// rewrites in place), is left to the byte reader. Decoded records never
+// rewrites in place), is an OTHER record that the byte reader runs, the
+// decoded loop going on where it continues; With records are left out, for
+// the loop that checks the ends of with blocks. Decoded records never
 // change, so the program stays valid for as long as the buffer's bytes keep
 // their length.
 class ActionProgram : public HeapAllocated
@@ -37,14 +39,37 @@ public:
         // records, whose code jumps straight to the one that follows.
         STORE_REGISTER_THEN_POP,
         LESS_THEN_IF,
+        // Any other record but With, and records whose bytes may still
+        // change: the general path reads them from their bytes.
+        OTHER,
     };
 
-    // A constant pushed as it is, or a register (register >= 0) read when
-    // the push runs.
+    // Push items that are neither constants (-1) nor registers (0 and up).
+    enum : std::int32_t {
+        // A string, as the interpreter finds it in the bytes at the first
+        // run (and rewrites it into a dictionary entry then) and later.
+        TEXT_ITEM = -2,
+        // A dictionary entry by its index.
+        DICTIONARY_ITEM = -3,
+    };
+
+    // A constant pushed as it is, a register (register >= 0) read when the
+    // push runs, or a string or dictionary entry.
     struct Item
     {
         ASValue value;
         std::int32_t reg = -1;
+        // TEXT_ITEM: the offset of its type byte; DICTIONARY_ITEM: the index.
+        std::int32_t at = 0;
+        // TEXT_ITEM: the length of the string, and the dictionary entry its
+        // rewritten bytes were last found to name, with that entry's index
+        // (the entry's string is in value). The bytes of a rewritten item
+        // never change again: the item pushes the same string for as long as
+        // the dictionary holds the same entry there.
+        std::int32_t textLength = 0;
+        mutable std::int32_t entryIndex = -1;
+        mutable const String* entry = nullptr;
+        mutable ASValue entryValue;
     };
 
     struct Op
@@ -58,17 +83,22 @@ public:
         std::int32_t target;
         // PUSH: the number of items.
         std::int32_t count;
-        // The decoded records at end and at target, or kNone.
+        // The decoded records at end and at target, else kEndNotDecoded and
+        // kTargetNotDecoded.
         const Op* next;
         const Op* targetOp;
         // PUSH: its items.
         const Item* items;
+        // The record's own offset.
+        std::int32_t start;
     };
 
-    // Where no decoded record follows: its end lies past every run's stop,
-    // so the check between records that ends a run at its stop ends it
-    // there too, and nothing runs it.
-    static const Op kNone;
+    // Where no decoded record follows, at a record's end or at its branch
+    // target: their end lies past every run's stop, so the check between
+    // records that ends a run at its stop ends it there too, and nothing
+    // runs them.
+    static const Op kEndNotDecoded;
+    static const Op kTargetNotDecoded;
 
     // Buffers longer than this run on the byte reader alone: the index holds
     // four bytes per byte of records.
