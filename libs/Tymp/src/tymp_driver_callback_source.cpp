@@ -134,6 +134,38 @@ void MixSteadyResampled(int* mix, const std::uint8_t* src, std::int32_t fetchedF
     }
 }
 
+// One frame of MixSteady (its 64-bit form, which its other forms equal):
+// the frames of a gain ramp, whose gains change every frame, are mixed with
+// this inline rather than with a call that sets up a loop per frame.
+inline void MixFrame(int* out, const std::uint8_t* src, bool stereo, std::int32_t gl, std::int32_t gr)
+{
+    const std::int32_t l = Sample(src);
+    fixed::MixAdd(out[0], l, gl);
+    fixed::MixAdd(out[1], stereo ? Sample(src + 2) : l, gr);
+}
+
+// One frame of MixSteadyResampled at position p, in the form of its tail,
+// which its interpolating loop equals.
+inline void MixFrameResampled(int* out, const std::uint8_t* src, std::int32_t fetchedFrames, int channels,
+                              std::int64_t p, std::int32_t gl, std::int32_t gr)
+{
+    const std::size_t frameBytes = static_cast<std::size_t>(channels) * 2;
+    auto at = [&](std::int64_t frame, int channel) -> std::int32_t {
+        return frame < fetchedFrames ? Sample(src + static_cast<std::size_t>(frame) * frameBytes + 2 * channel) : 0;
+    };
+    const std::int64_t i = p >> 14;
+    const std::int64_t f = p & 0x3FFF;
+    const std::int32_t l0 = at(i, 0);
+    const std::int32_t l = l0 + static_cast<std::int32_t>(((at(i + 1, 0) - l0) * f) >> 14);
+    fixed::MixAdd(out[0], l, gl);
+    if (channels == 2) {
+        const std::int32_t r0 = at(i, 1);
+        fixed::MixAdd(out[1], r0 + static_cast<std::int32_t>(((at(i + 1, 1) - r0) * f) >> 14), gr);
+    } else {
+        fixed::MixAdd(out[1], l, gr);
+    }
+}
+
 std::int32_t Abs(std::int64_t v)
 {
     return fixed::Saturate(v < 0 ? -v : v);
@@ -641,9 +673,8 @@ void DriverCallbackSourceInterface::MixDirect(int* mix, std::int32_t frames, std
             }
             StepGains(ramp, i, &gl, &gr);
             if (!silent)
-                MixSteady(mix + 2 * static_cast<std::size_t>(i),
-                          src + static_cast<std::size_t>(j) * static_cast<std::size_t>(m_frameBytes), 1, stereo, gl,
-                          gr);
+                MixFrame(mix + 2 * static_cast<std::size_t>(i),
+                         src + static_cast<std::size_t>(j) * static_cast<std::size_t>(m_frameBytes), stereo, gl, gr);
             ++j;
             ++i;
         }
@@ -770,8 +801,7 @@ void DriverCallbackSourceInterface::MixResampled(int* mix, std::int32_t frames, 
         }
         StepGains(ramp, k, &gl, &gr);
         if (!silent)
-            MixSteadyResampled(mix + 2 * static_cast<std::size_t>(k), work, fetchedFrames, channels, p, m_step, 1, gl,
-                               gr);
+            MixFrameResampled(mix + 2 * static_cast<std::size_t>(k), work, fetchedFrames, channels, p, gl, gr);
         p += m_step;
     }
     m_currentLeft = gl;
