@@ -125,7 +125,7 @@ void BM_OpenALLoopbackMix(benchmark::State& state)
 // One voice of the plain loop: count frames from position p (Q14), read where
 // the sound lies, interpolated unless the step is one frame.
 template <int Channels, bool Interpolate>
-void PlainVoice(std::int32_t* acc, const std::int16_t* pcm, std::int64_t p, std::int64_t step, int count,
+[[gnu::always_inline]] inline void PlainVoice(std::int32_t* acc, const std::int16_t* pcm, std::int64_t p, std::int64_t step, int count,
                 std::int32_t gl, std::int32_t gr)
 {
     auto add = [](std::int32_t a, std::int32_t b) {
@@ -143,6 +143,24 @@ void PlainVoice(std::int32_t* acc, const std::int16_t* pcm, std::int64_t p, std:
         }
         acc[2 * k] = add(acc[2 * k], (l * gl) >> 14);
         acc[2 * k + 1] = add(acc[2 * k + 1], (r * gr) >> 14);
+    }
+}
+
+// PlainVoice for a format, built for processors with AVX2 and for the others
+// as the mixer's loops are, so that both sides use the same instructions.
+__attribute__((target_clones("avx2", "default"))) void PlainVoiceOf(int channels, bool interpolate,
+    std::int32_t* acc, const std::int16_t* pcm, std::int64_t p, std::int64_t step, int count, std::int32_t gl,
+    std::int32_t gr)
+{
+    if (channels == 1) {
+        if (interpolate)
+            PlainVoice<1, true>(acc, pcm, p, step, count, gl, gr);
+        else
+            PlainVoice<1, false>(acc, pcm, p, step, count, gl, gr);
+    } else if (interpolate) {
+        PlainVoice<2, true>(acc, pcm, p, step, count, gl, gr);
+    } else {
+        PlainVoice<2, false>(acc, pcm, p, step, count, gl, gr);
     }
 }
 
@@ -178,9 +196,7 @@ void BM_PlainMix(benchmark::State& state)
                 for (int k = 0; k < kPass;) {
                     // Frames up to the end of the sound, then back to its start.
                     const int run = static_cast<int>(std::min<std::int64_t>(kPass - k, (length - p + step - 1) / step));
-                    auto* voice = f.channels == 1 ? (step == 16384 ? PlainVoice<1, false> : PlainVoice<1, true>)
-                                                  : (step == 16384 ? PlainVoice<2, false> : PlainVoice<2, true>);
-                    voice(acc.data() + 2 * k, pcm, p, step, run, side, side);
+                    PlainVoiceOf(f.channels, step != 16384, acc.data() + 2 * k, pcm, p, step, run, side, side);
                     p += step * run;
                     k += run;
                     if (p >= length)

@@ -32,7 +32,12 @@ std::int16_t Sample(const std::uint8_t* p)
 }
 
 // Adds frames of 16-bit samples at constant gains (Q14) into the stereo mix.
-void MixSteady(int* mix, const std::uint8_t* src, std::int32_t frames, bool stereo, std::int32_t gl, std::int32_t gr)
+// Built twice, for processors with AVX2 and for the others, the program
+// taking the one its processor runs when it starts: the baseline instruction
+// set has no 32-bit vector multiply and four 32-bit lanes where AVX2 has
+// eight, and these loops are most of a pass's time. Both give the same sums.
+__attribute__((target_clones("avx2", "default"))) void MixSteady(int* mix, const std::uint8_t* src,
+    std::int32_t frames, bool stereo, std::int32_t gl, std::int32_t gr)
 {
     // Below 4.0 a gain times a sample fits 32 bits, and the product shifted in
     // 32 bits equals fixed::MixAdd's 64-bit one.
@@ -96,9 +101,10 @@ void MixInterpolated(int* mix, const std::uint8_t* src, std::int64_t p, std::int
 
 // The same, linearly interpolated at position p (Q14 frames into src) moving
 // by step per frame; reads past the fetchedFrames that src holds count as
-// silence.
-void MixSteadyResampled(int* mix, const std::uint8_t* src, std::int32_t fetchedFrames, int channels, std::int64_t p,
-                        std::int32_t step, std::int32_t frames, std::int32_t gl, std::int32_t gr)
+// silence. Built twice as MixSteady is, with MixInterpolated in it.
+__attribute__((target_clones("avx2", "default"))) void MixSteadyResampled(int* mix, const std::uint8_t* src,
+    std::int32_t fetchedFrames, int channels, std::int64_t p, std::int32_t step, std::int32_t frames, std::int32_t gl,
+    std::int32_t gr)
 {
     const std::size_t frameBytes = static_cast<std::size_t>(channels) * 2;
     std::int32_t k = 0;
@@ -131,6 +137,38 @@ void MixSteadyResampled(int* mix, const std::uint8_t* src, std::int32_t fetchedF
             fixed::MixAdd(out[0], s, gl);
             fixed::MixAdd(out[1], s, gr);
         }
+    }
+}
+
+// One frame of MixSteady (its 64-bit form, which its other forms equal):
+// the frames of a gain ramp, whose gains change every frame, are mixed with
+// this inline rather than with a call that sets up a loop per frame.
+inline void MixFrame(int* out, const std::uint8_t* src, bool stereo, std::int32_t gl, std::int32_t gr)
+{
+    const std::int32_t l = Sample(src);
+    fixed::MixAdd(out[0], l, gl);
+    fixed::MixAdd(out[1], stereo ? Sample(src + 2) : l, gr);
+}
+
+// One frame of MixSteadyResampled at position p, in the form of its tail,
+// which its interpolating loop equals.
+inline void MixFrameResampled(int* out, const std::uint8_t* src, std::int32_t fetchedFrames, int channels,
+                              std::int64_t p, std::int32_t gl, std::int32_t gr)
+{
+    const std::size_t frameBytes = static_cast<std::size_t>(channels) * 2;
+    auto at = [&](std::int64_t frame, int channel) -> std::int32_t {
+        return frame < fetchedFrames ? Sample(src + static_cast<std::size_t>(frame) * frameBytes + 2 * channel) : 0;
+    };
+    const std::int64_t i = p >> 14;
+    const std::int64_t f = p & 0x3FFF;
+    const std::int32_t l0 = at(i, 0);
+    const std::int32_t l = l0 + static_cast<std::int32_t>(((at(i + 1, 0) - l0) * f) >> 14);
+    fixed::MixAdd(out[0], l, gl);
+    if (channels == 2) {
+        const std::int32_t r0 = at(i, 1);
+        fixed::MixAdd(out[1], r0 + static_cast<std::int32_t>(((at(i + 1, 1) - r0) * f) >> 14), gr);
+    } else {
+        fixed::MixAdd(out[1], l, gr);
     }
 }
 
@@ -641,9 +679,8 @@ void DriverCallbackSourceInterface::MixDirect(int* mix, std::int32_t frames, std
             }
             StepGains(ramp, i, &gl, &gr);
             if (!silent)
-                MixSteady(mix + 2 * static_cast<std::size_t>(i),
-                          src + static_cast<std::size_t>(j) * static_cast<std::size_t>(m_frameBytes), 1, stereo, gl,
-                          gr);
+                MixFrame(mix + 2 * static_cast<std::size_t>(i),
+                         src + static_cast<std::size_t>(j) * static_cast<std::size_t>(m_frameBytes), stereo, gl, gr);
             ++j;
             ++i;
         }
@@ -770,8 +807,7 @@ void DriverCallbackSourceInterface::MixResampled(int* mix, std::int32_t frames, 
         }
         StepGains(ramp, k, &gl, &gr);
         if (!silent)
-            MixSteadyResampled(mix + 2 * static_cast<std::size_t>(k), work, fetchedFrames, channels, p, m_step, 1, gl,
-                               gr);
+            MixFrameResampled(mix + 2 * static_cast<std::size_t>(k), work, fetchedFrames, channels, p, gl, gr);
         p += m_step;
     }
     m_currentLeft = gl;

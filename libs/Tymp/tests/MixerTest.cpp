@@ -127,6 +127,49 @@ TEST_F(MixerFixture, ResamplingInterpolatesAndPitchGlidesOverAnEngineUpdate)
     EXPECT_EQ(pitch, 32768);
 }
 
+// Resumed after a pause, a resampled source ramps its gains in frame by
+// frame, each frame interpolated and scaled as the steady frames after the
+// ramp are: mono (centre pan) and stereo.
+TEST_F(MixerFixture, ResampledFramesOfAGainRampAreInterpolatedAsSteadyOnes)
+{
+    for (const int channels : {1, 2}) {
+        SCOPED_TRACE(channels == 1 ? "mono" : "stereo");
+        m_driver.ClearCapture();
+        // 16000 Hz into the 32000 Hz mix: half a source frame per mix frame.
+        Source* s = MakeSource(channels, 16000);
+        std::vector<std::int16_t> pcm(static_cast<std::size_t>(channels) * 1000);
+        for (int n = 0; n < 1000; ++n) {
+            pcm[static_cast<std::size_t>(channels * n)] = static_cast<std::int16_t>(100 * n);
+            if (channels == 2)
+                pcm[static_cast<std::size_t>(2 * n + 1)] = static_cast<std::int16_t>(-100 * n);
+        }
+        Queue(s, pcm);
+        s->Play();
+        m_driver.Render(320);
+        s->Pause();
+        m_driver.Render(320);
+        s->Play();
+        m_driver.ClearCapture();
+        m_driver.Render(320);
+
+        // 3 ms of the source's rate, from silence to the target (the full
+        // gain, or the centre pan's 11585 for mono).
+        const std::int32_t rampFrames = 48;
+        const std::int32_t step = (channels == 2 ? 16384 : 11585) / rampFrames;
+        const std::vector<std::int16_t>& out = m_driver.Capture();
+        ASSERT_EQ(out.size(), 640u);
+        for (int k = 0; k < 320; ++k) {
+            const std::int64_t gain = step * std::min(k + 1, rampFrames);
+            // The pause came 160 source frames in.
+            const std::int64_t left = 16000 + 50 * k;
+            const std::int64_t right = channels == 2 ? -left : left;
+            ASSERT_EQ(out[2 * k], (left * gain) >> 14) << "frame " << k;
+            ASSERT_EQ(out[2 * k + 1], (right * gain) >> 14) << "frame " << k;
+        }
+        s->Stop();
+    }
+}
+
 TEST_F(MixerFixture, SumsClipTo16BitsAndOtherSampleWidthsStaySilent)
 {
     struct Case {

@@ -133,20 +133,28 @@ private:
     std::uint8_t m_buffer[4096];
 };
 
+// Reads the whole 16 MiB through reader in reads of chunk bytes, as both
+// sides of the small-read rows do.
+template <class Reader>
+void readWhole(benchmark::State& state, Reader& reader, std::vector<std::uint8_t>& out, int chunk)
+{
+    std::size_t total = 0;
+    for (int got; (got = reader.read(out.data(), chunk)) > 0;)
+        total += std::size_t(got);
+    if (total != kSize)
+        state.SkipWithError("short read");
+    // A copy: the count itself stays in a register through the loop.
+    std::size_t counted = total;
+    benchmark::DoNotOptimize(counted);
+}
+
 void plainReads(benchmark::State& state, int chunk)
 {
     const Data& d = data();
     std::vector<std::uint8_t> out(4096);
     for (auto _ : state) {
         auto reader = std::make_unique<PlainInflatingReader>(d.compressed);
-        std::size_t total = 0;
-        for (int got; (got = reader->read(out.data(), chunk)) > 0;)
-            total += std::size_t(got);
-        if (total != kSize)
-            state.SkipWithError("short read");
-        // A copy: the count itself stays in a register through the loop.
-        std::size_t counted = total;
-        benchmark::DoNotOptimize(counted);
+        readWhole(state, *reader, out, chunk);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
 }
@@ -170,14 +178,7 @@ void inflaterReads(benchmark::State& state, int chunk, const char* label)
     for (auto _ : state) {
         vantle::File in(d.compressed.data(), int(d.compressed.size()));
         std::unique_ptr<vantle::File> file(vantle::zlib_adapter::make_inflater(&in));
-        std::size_t total = 0;
-        for (int got; (got = file->read(out.data(), chunk)) > 0;)
-            total += std::size_t(got);
-        if (total != kSize)
-            state.SkipWithError("short read");
-        // A copy: the count itself stays in a register through the loop.
-        std::size_t counted = total;
-        benchmark::DoNotOptimize(counted);
+        readWhole(state, *file, out, chunk);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
     state.SetLabel(label);

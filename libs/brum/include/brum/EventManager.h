@@ -78,15 +78,19 @@ public:
     void PostEvent(const CoreEvent& event)
     {
         // The creating thread's usual post is written here, so that it costs
-        // the caller no call: a record of 8 to 16 bytes, room left without
-        // the lock (see mOwnerRoom), and a slot whose last record was no
-        // longer. Every other post takes the general path.
+        // the caller no call: a record of 8 to 16 bytes and room left without
+        // the lock (see mOwnerRoom). The whole slot is written, zeros and
+        // then the record: a slot written in part is first read in from
+        // memory, which in a queue larger than the cache cost more than the
+        // zeros (a million posts took 1.5 times a vector's writes of whole
+        // slots). Every other post takes the general path.
         const std::size_t queued = mOwnerQueued.load(std::memory_order_relaxed);
         const KindTable::Kind kind = mKinds->Find(event.type);
-        if (queued < mOwnerRoom.load(std::memory_order_acquire) && ThreadMark() == mOwner && kind.Small() &&
-            mOwnerQueue.used[queued] <= kind.Size()) [[likely]]
+        if (queued < mOwnerRoom.load(std::memory_order_acquire) && ThreadMark() == mOwner && kind.Small())
+            [[likely]]
         {
             mOwnerQueue.used[queued] = static_cast<std::uint8_t>(kind.Size());
+            mOwnerQueue.slots[queued] = EventSlot();
             CopySmallPosted(mOwnerQueue.slots[queued].bytes, event, kind.Size());
             mOwnerQueued.store(queued + 1, std::memory_order_relaxed);
             return;
