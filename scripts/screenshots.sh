@@ -2,7 +2,8 @@
 # Screenshots of the outpost played in a window under Xvfb: the HUD over
 # the level at the start of play, an enemy in view (the store's guard, met
 # on the turn in the store that the made macro "macros/guard_view.macro"
-# walks to), and the pause menu after the Escape key. Each run plays a
+# walks to), the pause menu after the Escape key, and the debriefing once
+# the recorded mission ("macros/mission.macro") is won. Each run plays a
 # recorded input macro, from its own home folder or the data folder; Xvfb
 # keeps its screen in a file, which is copied at each point and written as
 # a PNG.
@@ -58,9 +59,10 @@ export ARKWARDEN_DATA="$data" ARKWARDEN_CONSOLE=1 ARKWARDEN_AUDIO=null
 # what they show: the crosshair's white stroke above the screen's centre at
 # the start of play, the soldier's olive uniform (green well above red and
 # blue, which no wall, floor or ceiling shows) in the middle third of the
-# enemy's view, where the HUD draws nothing green, and the pause menu's veil
-# darkening the frame. "uniform <name>" prints a count of the uniform's
-# pixels in the middle of that screen file's view.
+# enemy's view, where the HUD draws nothing green, the debriefing's gold
+# rule, and the menus' veil darkening the frame. "debriefing <name>" answers
+# whether that screen file shows the debriefing's rule, "uniform <name>"
+# prints a count of the uniform's pixels in the middle of its view.
 screens() {
   python3 - "$work" "$out" "$@" << 'EOF'
 import os, struct, sys, zlib
@@ -86,6 +88,17 @@ def write(name, width, height, rows):
     png += chunk(b"IDAT", zlib.compress(b"".join(b"\0" + r for r in rows))) + chunk(b"IEND", b"")
     open(os.path.join(out, name + ".png"), "wb").write(png)
     print(os.path.join(out, name + ".png"))
+# The debriefing's gold rule: the pixels of its row, the stage's 960 x 640
+# over the 1280 x 720 screen (its width over the screen's, its middle rows
+# shown), of one in eight columns.
+def rule(shot):
+    width, height, rows = shot
+    row = rows[(217 * 1280 - 64000) // 960 * height // 720]
+    found = 0
+    for x in range(width * 320 // 1280, width * 960 // 1280, 8):
+        r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
+        found += r > 180 and 130 < g < 210 and b < 100
+    return found
 def uniform(shot, step=1):
     width, height, rows = shot
     found = 0
@@ -94,12 +107,15 @@ def uniform(shot, step=1):
             r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
             found += g > r + 30 and g > b + 30
     return found
+if mode == "debriefing":
+    sys.exit(0 if rule(read(sys.argv[4])) >= 60 else 1)
 if mode == "uniform":
     print(uniform(read(sys.argv[4]), 4))
     sys.exit(0)
 shots = {}
-for name in ("hud", "enemy", "pause"):
+for name in ("hud", "enemy", "pause", "debriefing"):
     shots[name] = read(name)
+for name in ("hud", "enemy", "pause", "debriefing"):
     write(name, *shots[name])
 def pixel(name, x, y):
     width, height, rows = shots[name]
@@ -114,8 +130,11 @@ if min(pixel("hud", 640, 343)) < 200:
     failed.append("no crosshair above the centre of the HUD's picture: %s" % (pixel("hud", 640, 343),))
 if uniform(shots["enemy"]) < 1000:
     failed.append("no soldier in the middle of the enemy's view: %d pixels of his uniform" % uniform(shots["enemy"]))
-if band("pause") > band("hud") * 0.75:
-    failed.append("the pause menu's veil does not darken the frame: %.0f against %.0f" % (band("pause"), band("hud")))
+if rule(shots["debriefing"]) < 60:
+    failed.append("no gold rule of the debriefing: %d of 80 pixels" % rule(shots["debriefing"]))
+for menu in ("pause", "debriefing"):
+    if band(menu) > band("hud") * 0.75:
+        failed.append("the %s's veil does not darken the frame: %.0f against %.0f" % (menu, band(menu), band("hud")))
 if failed:
     sys.exit("\n".join(failed))
 EOF
@@ -126,8 +145,9 @@ EOF
 # state entered) and, when one is given, for the mark on the console, copies
 # the screen, and ends the run. The picture is taken once the seconds have
 # passed ("once"), or looked for every so many seconds: the one with the most
-# of the soldier's uniform until the mark shows a second time ("sweep"),
-# which gives up after three minutes.
+# of the soldier's uniform until the mark shows a second time ("sweep"), or
+# the first that shows the debriefing ("debriefing"); the looking gives up
+# after three minutes.
 run() {
   name=$1
   seconds=$2
@@ -158,12 +178,19 @@ run() {
     started=$(date +%s)
     while :; do
       cp "$work/screen/Xvfb_screen0" "$work/look.xwd"
-      found=$(screens uniform look)
-      if [ "$found" -gt "$best" ]; then
-        best=$found
-        mv "$work/look.xwd" "$work/$name.xwd"
+      if [ "$picture" = debriefing ]; then
+        if screens debriefing look; then
+          mv "$work/look.xwd" "$work/$name.xwd"
+          break
+        fi
+      else
+        found=$(screens uniform look)
+        if [ "$found" -gt "$best" ]; then
+          best=$found
+          mv "$work/look.xwd" "$work/$name.xwd"
+        fi
+        [ "$(grep -c "$mark" "$work/$name.txt")" -ge 2 ] && break
       fi
-      [ "$(grep -c "$mark" "$work/$name.txt")" -ge 2 ] && break
       if [ $(($(date +%s) - started)) -gt 180 ] || ! kill -0 $pid 2>/dev/null; then
         kill -KILL $pid 2>/dev/null
         cat "$work/$name.txt"
@@ -205,4 +232,6 @@ shot hud 3 "NEW_FRAME 99 1"
 # the store begins and again as it ends.
 run enemy 0.2 "IET_KEY_PRESSED: 27" sweep -startDataMacro macros/guard_view.macro
 shot pause 5 "NEW_FRAME 99 90" "$(press 52)" "NEW_FRAME 99 2" "$(release 52)" "NEW_FRAME 99 1"
+# The recorded mission, won at the way out, puts up the debriefing.
+run debriefing 0.2 "" debriefing -startDataMacro macros/mission.macro
 screens pictures || exit 1
