@@ -483,13 +483,7 @@ void WorldSynchronizer::CollectGameModeObjects()
     std::sort(m_sabotageDevices.begin(), m_sabotageDevices.end(), [](GameObject* a, GameObject* b) {
         return std::strcmp(a->GetName(), b->GetName()) < 0;
     });
-    // The server runs the flags' rules, so its flags are the ones that
-    // write their network state: a flag's state names its holder, and a
-    // state nobody wrote names network id 0, the first slot's character.
-    if (IsServer())
-        for (GameObject* flag : m_modeFlags)
-            if (flag != nullptr)
-                flag->m_runtimeFlags |= GameObject::kRuntimeNetworkAuthority;
+    MarkNetworkObjectWriters();
 }
 
 void WorldSynchronizer::SetFlagHolder(std::int32_t team, GameObject* holder)

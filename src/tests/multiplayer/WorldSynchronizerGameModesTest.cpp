@@ -368,6 +368,66 @@ TEST(WorldSynchronizerGameModes, AClientsFlagNamesTheServersHolderAfterAWorldSta
     }
 }
 
+// Every network object whose rules the server runs reaches a client as the
+// server holds it after a world state: active, where it stands, turned as
+// it is and, when placed, with its owner. (A state the server's copy did
+// not write put the client's at the level's origin, owned by network id 0.)
+TEST(WorldSynchronizerGameModes, AClientsObjectsTakeTheServersStateAfterAWorldState)
+{
+    struct Kind
+    {
+        const char* what;
+        std::int32_t mode;
+        std::int32_t metatype; // -1: the level kit's own
+        bool placed;
+        // A flag not carried stands upright wherever it is (the flag's
+        // placement on each side); the others keep the server's yaw.
+        bool turned;
+    };
+    const Kind kinds[] = {
+        {"a capture-the-flag flag", 2, 912, true, false},
+        {"the hill's flag", 3, 1487, true, false},
+        {"a conquest zone of the first set", 4, 925, false, true},
+        {"a conquest zone of the second set", 9, 2549, false, true},
+        {"the bomb", 6, 887, true, true},
+        {"a bomb site", 6, 888, false, true},
+        {"a sabotage device", 5, 2214, false, true},
+        {"a placed device", 1, 909, true, true},
+        {"a pick-up", 1, -1, false, true},
+    };
+    for (const Kind& kind : kinds) {
+        ModeMatch fixture(kind.mode, [&kind](SyncPeer& peer) {
+            GameObject* object = peer.objects[0];
+            if (kind.metatype != -1)
+                object->m_metatype = kind.metatype;
+            if (kind.placed)
+                object->m_initialFlags |= GameObject::kFlagNetworkedPlaced;
+        });
+        // In play on both sides, the client's copy where the level put it.
+        GameObject* onHost = fixture.host.objects[0];
+        GameObject* onGuest = fixture.guest.objects[0];
+        for (GameObject* object : {onHost, onGuest})
+            object->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
+        onGuest->m_position = {10.0f, 0.0f, 20.0f};
+        onHost->m_position = {300.0f, 0.0f, -200.0f};
+        onHost->m_rotation.Y = 1.0f;
+        onHost->m_ownerMP = fixture.guestOnHost;
+        fixture.host.Pump();
+        fixture.host.sync->UpdateWorldStateSync(WorldSynchronizer::kWorldStateIntervalMs);
+        // What the server's rules left the object as when the state went.
+        const zanith::core::vector3df position = onHost->GetPosition();
+        const float yaw = onHost->m_rotation.Y;
+        fixture.Deliver();
+        ASSERT_NE(position.X, 10.0f) << kind.what;
+        EXPECT_FALSE(onGuest->IsInactive()) << kind.what;
+        EXPECT_FLOAT_EQ(onGuest->GetPosition().X, position.X) << kind.what;
+        EXPECT_FLOAT_EQ(onGuest->GetPosition().Z, position.Z) << kind.what;
+        EXPECT_NEAR(onGuest->m_rotation.Y, kind.turned ? yaw : 0.0f, 0.2f) << kind.what;
+        if (kind.placed)
+            EXPECT_EQ(onGuest->m_ownerMP, fixture.guest.sync->GetPlayer(1)) << kind.what;
+    }
+}
+
 namespace {
 
 GameObject* AddObject(SyncPeer& peer, std::int32_t metatype, const std::string& name = "Object")
