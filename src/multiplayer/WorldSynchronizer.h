@@ -738,6 +738,10 @@ public:
     // False when the object is unknown (its size is then unknown) or its
     // state does not fit in the message.
     bool DecodeObjectState(std::int32_t index, DataStream& stream);
+    // The peer that runs an object's rules writes its network state: on the
+    // server every network object other than a character (characters write
+    // theirs by their own rule), on a client none.
+    void MarkNetworkObjectWriters();
     // Writes the kill counts taken before the entries were read back into
     // the match state.
     void ApplyScoreSnapshot();

@@ -79,6 +79,17 @@ bool IsEventMessage(std::int32_t id)
     return (id >= kFirstEventMessage && id <= 49) || (id >= kFirstKillStreakMessage && id <= kLotteryResultMessage);
 }
 
+// The server's own world raises the flag, zone and VIP events (31 to 40)
+// and tells the clients; a client asks only for the bomb and sabotage
+// events, the placed objects, its killstreak launches and perk uses.
+constexpr std::int32_t kFirstClientEventMessage = 41;
+
+bool IsClientEventMessage(std::int32_t id)
+{
+    return (id >= kFirstClientEventMessage && id <= 49) ||
+           (id >= kFirstKillStreakMessage && id <= kLastPerkMessage);
+}
+
 template <typename List> std::int32_t IndexIn(const List& list, const GameObject* object)
 {
     if (object == nullptr)
@@ -291,6 +302,11 @@ bool WorldSynchronizer::DecodeGameplayMessage(DataStream& stream, std::int32_t d
     const std::int32_t id = stream.ReadU8();
     const std::int32_t characterId = stream.ReadU8();
     const std::int32_t parameter = stream.ReadS16();
+    if (IsServer() && !IsClientEventMessage(id)) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, "DecodeGameplayMessage: client id %d may not send message %d, dropped",
+                      device, id);
+        return false;
+    }
     Character* character = EventCharacter(characterId, device, "DecodeGameplayMessage");
     if (character == nullptr || m_world == nullptr)
         return false;
@@ -483,13 +499,7 @@ void WorldSynchronizer::CollectGameModeObjects()
     std::sort(m_sabotageDevices.begin(), m_sabotageDevices.end(), [](GameObject* a, GameObject* b) {
         return std::strcmp(a->GetName(), b->GetName()) < 0;
     });
-    // The server runs the flags' rules, so its flags are the ones that
-    // write their network state: a flag's state names its holder, and a
-    // state nobody wrote names network id 0, the first slot's character.
-    if (IsServer())
-        for (GameObject* flag : m_modeFlags)
-            if (flag != nullptr)
-                flag->m_runtimeFlags |= GameObject::kRuntimeNetworkAuthority;
+    MarkNetworkObjectWriters();
 }
 
 void WorldSynchronizer::SetFlagHolder(std::int32_t team, GameObject* holder)

@@ -86,6 +86,24 @@ void WorldSynchronizer::EncodeObjectState(std::int32_t index, DataStream& stream
     stream.Write(state, static_cast<std::int32_t>(object->GetNetworkSnapshotSize()));
 }
 
+// The server runs the rules of the flags, zones, bombs and their sites,
+// sabotage devices, pick-ups and placed objects, so its copies are the ones
+// that write their network state. A state nobody wrote stays zeros, which a
+// client reads as the level's origin and as network id 0, the first slot's
+// character, for holder or owner.
+void WorldSynchronizer::MarkNetworkObjectWriters()
+{
+    const bool server = IsServer();
+    for (GameObject* object : m_networkObjects) {
+        if (object == nullptr || object->IsCharacterOrVehicle())
+            continue;
+        if (server)
+            object->m_runtimeFlags |= GameObject::kRuntimeNetworkAuthority;
+        else
+            object->m_runtimeFlags &= ~GameObject::kRuntimeNetworkAuthority;
+    }
+}
+
 // ---- Reading.
 
 std::int32_t WorldSynchronizer::GetPlayerStateSize(std::int32_t slot) const

@@ -516,6 +516,9 @@ std::int32_t World::KilledByVIP(Character* character, GameObject* vip)
         return RefuseEvent(kKilledByVIP);
     if (!synchronizer.IsServer())
         return 1;
+    // Only a kill by its team's VIP scores.
+    if (synchronizer.GetVIP(team) != vip)
+        return RefuseEvent(kKilledByVIP);
     if (!synchronizer.RequestGameplayMessage(character, kKilledByVIP, vip))
         return 0;
     synchronizer.AddTeamScore(team, 1);
@@ -529,6 +532,9 @@ std::int32_t World::DisconnectVIP(Character* character)
         return 0;
     const std::int32_t team = TeamOf(character);
     if (synchronizer.IsServer()) {
+        // Another player's leaving leaves the team's VIP in place.
+        if (synchronizer.GetVIP(team) != character)
+            return RefuseEvent(kDisconnectedVIP);
         if (!synchronizer.RequestGameplayMessage(character, kDisconnectedVIP, 1))
             return 0;
         synchronizer.SetVIP(team, nullptr);

@@ -368,6 +368,66 @@ TEST(WorldSynchronizerGameModes, AClientsFlagNamesTheServersHolderAfterAWorldSta
     }
 }
 
+// Every network object whose rules the server runs reaches a client as the
+// server holds it after a world state: active, where it stands, turned as
+// it is and, when placed, with its owner. (A state the server's copy did
+// not write put the client's at the level's origin, owned by network id 0.)
+TEST(WorldSynchronizerGameModes, AClientsObjectsTakeTheServersStateAfterAWorldState)
+{
+    struct Kind
+    {
+        const char* what;
+        std::int32_t mode;
+        std::int32_t metatype; // -1: the level kit's own
+        bool placed;
+        // A flag not carried stands upright wherever it is (the flag's
+        // placement on each side); the others keep the server's yaw.
+        bool turned;
+    };
+    const Kind kinds[] = {
+        {"a capture-the-flag flag", 2, 912, true, false},
+        {"the hill's flag", 3, 1487, true, false},
+        {"a conquest zone of the first set", 4, 925, false, true},
+        {"a conquest zone of the second set", 9, 2549, false, true},
+        {"the bomb", 6, 887, true, true},
+        {"a bomb site", 6, 888, false, true},
+        {"a sabotage device", 5, 2214, false, true},
+        {"a placed device", 1, 909, true, true},
+        {"a pick-up", 1, -1, false, true},
+    };
+    for (const Kind& kind : kinds) {
+        ModeMatch fixture(kind.mode, [&kind](SyncPeer& peer) {
+            GameObject* object = peer.objects[0];
+            if (kind.metatype != -1)
+                object->m_metatype = kind.metatype;
+            if (kind.placed)
+                object->m_initialFlags |= GameObject::kFlagNetworkedPlaced;
+        });
+        // In play on both sides, the client's copy where the level put it.
+        GameObject* onHost = fixture.host.objects[0];
+        GameObject* onGuest = fixture.guest.objects[0];
+        for (GameObject* object : {onHost, onGuest})
+            object->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
+        onGuest->m_position = {10.0f, 0.0f, 20.0f};
+        onHost->m_position = {300.0f, 0.0f, -200.0f};
+        onHost->m_rotation.Y = 1.0f;
+        onHost->m_ownerMP = fixture.guestOnHost;
+        fixture.host.Pump();
+        fixture.host.sync->UpdateWorldStateSync(WorldSynchronizer::kWorldStateIntervalMs);
+        // What the server's rules left the object as when the state went.
+        const zanith::core::vector3df position = onHost->GetPosition();
+        const float yaw = onHost->m_rotation.Y;
+        fixture.Deliver();
+        ASSERT_NE(position.X, 10.0f) << kind.what;
+        EXPECT_FALSE(onGuest->IsInactive()) << kind.what;
+        EXPECT_FLOAT_EQ(onGuest->GetPosition().X, position.X) << kind.what;
+        EXPECT_FLOAT_EQ(onGuest->GetPosition().Z, position.Z) << kind.what;
+        EXPECT_NEAR(onGuest->m_rotation.Y, kind.turned ? yaw : 0.0f, 0.2f) << kind.what;
+        if (kind.placed)
+            EXPECT_EQ(onGuest->m_ownerMP, fixture.guest.sync->GetPlayer(1)) << kind.what;
+    }
+}
+
 namespace {
 
 GameObject* AddObject(SyncPeer& peer, std::int32_t metatype, const std::string& name = "Object")
@@ -557,22 +617,54 @@ TEST(WorldSynchronizerGameModes, TheClientKeepsTheVipsTheServerElects)
     }
 }
 
-// An event message names its object by index: a zone entry (35) with
-// parameter 2 reaches the world as the entry into the third zone of the
-// mode's set, and nothing in a mode without zones.
+// An event message names its object by index: the server's zone entry
+// (35) with parameter 2 reaches the client's world as the entry into the
+// third zone of the mode's set, and nothing in a mode without zones.
 TEST(WorldSynchronizerGameModes, AZoneEntryNamesItsZoneByIndex)
 {
     for (const std::int32_t mode : {9, 1}) {
         ModeMatch fixture(mode);
-        WorldSynchronizer& host = *fixture.host.sync;
+        WorldSynchronizer& guest = *fixture.guest.sync;
         for (std::int32_t zone = 0; zone < 3; ++zone)
-            host.m_zoneObjects.emplace_back(fixture.host.outfits[9 + zone], zone);
-        Queue(*fixture.host.comms, Event(35, 1, 2), 0);
-        fixture.host.Pump();
-        EXPECT_EQ(host.GetZoneObject(2), mode == 9 ? fixture.host.outfits[11] : nullptr);
-        EXPECT_EQ(host.IsZoneMember(2, fixture.guestOnHost), mode == 9) << mode;
-        EXPECT_EQ(host.CountPlayersInZone(1, 2), mode == 9 ? 1 : 0) << mode;
+            guest.m_zoneObjects.emplace_back(fixture.guest.outfits[9 + zone], zone);
+        fixture.Use(fixture.guest);
+        // A client knows its player alive from the state it writes.
+        Character& player = *fixture.guest.main;
+        if (player.GetNetworkState() == nullptr)
+            player.CreateNetworkState();
+        player.WriteNetworkSnapshot(player.GetNetworkState());
+        ASSERT_TRUE(player.IsAlive());
+        Queue(*fixture.guest.comms, Event(35, 1, 2), 0);
+        fixture.guest.Pump();
+        EXPECT_EQ(guest.GetZoneObject(2), mode == 9 ? fixture.guest.outfits[11] : nullptr);
+        EXPECT_EQ(guest.IsZoneMember(2, fixture.guest.main), mode == 9) << mode;
+        EXPECT_EQ(guest.CountPlayersInZone(1, 2), mode == 9 ? 1 : 0) << mode;
     }
+}
+
+// The server's world takes a VIP event only about its team's VIP: another
+// player's leaving keeps the VIP, and a kill scores as the VIP's only when
+// the killer is its team's VIP.
+TEST(WorldSynchronizerGameModes, VipEventsAboutAnotherPlayerChangeNothing)
+{
+    ModeMatch fixture(7);
+    WorldSynchronizer& host = *fixture.host.sync;
+    World& world = fixture.host.world;
+    Character* vip = fixture.guestOnHost;
+    Character* other = host.GetPlayer(0)->AsCharacter();
+    ASSERT_EQ(world.OnMultiplayerEvent(vip, 26), 1);
+    ASSERT_EQ(host.GetVIP(1), vip);
+
+    EXPECT_EQ(world.HandleMultiplayerEvent(vip, 14, other), 0) << "team 0 has no VIP";
+    EXPECT_EQ(host.GetTeamScore(0), 0);
+    EXPECT_EQ(world.HandleMultiplayerEvent(other, 14, vip), 1);
+    EXPECT_EQ(host.GetTeamScore(1), 1);
+
+    host.m_matchState.players[0].SetTeam(1);
+    EXPECT_EQ(world.OnMultiplayerEvent(other, 7), 0);
+    EXPECT_EQ(host.GetVIP(1), vip);
+    EXPECT_EQ(world.OnMultiplayerEvent(vip, 7), 1);
+    EXPECT_EQ(host.GetVIP(1), nullptr);
 }
 
 // A lottery answer goes to the player's own device only; the server's own
@@ -1002,6 +1094,7 @@ TEST(WorldSynchronizerGameModes, ScoreAndEventMessagesFromWhoMayNotSendThemChang
         std::uint8_t device;
         Bytes message;
         bool changes;
+        std::int32_t mode = 2;
     };
     const std::vector<Case> cases = {
         {"a zone captured, from the server", false, 0, CaptureZone(0, kLater, 1, 1), true},
@@ -1020,16 +1113,21 @@ TEST(WorldSynchronizerGameModes, ScoreAndEventMessagesFromWhoMayNotSendThemChang
         {"hill points 0x85, from the server", false, 0, HillScore(0, 1, 0x85), true},
         {"hill points, from a client", true, 0, HillScore(0, 1, 0x85), false},
         {"hill points of another match", false, 0, HillScore(7, 1, 0x85), false},
-        {"a flag brought home by the sender's own character", true, 0, Event(33, 1, -1), true},
+        // The flag, zone and VIP events are the server's world's to raise.
+        {"a flag brought home, from the sender's own character", true, 0, Event(33, 1, -1), false},
         {"a flag brought home, naming the host's character", true, 0, Event(33, 0, -1), false},
         {"a flag brought home, naming nobody", true, 0, Event(33, 0xFF, -1), false},
         {"a cut event", true, 0, Cut(Event(33, 1, -1)), false},
         {"a lottery request from the player", true, 0, Event(66, 1, -1), true},
         {"a lottery result from a client", true, 0, Event(67, 1, 3), false},
         {"a lottery request at a client", false, 0, Event(66, 1, -1), false},
+        {"a lottery request naming the host's character", true, 0, Event(66, 0, -1), false},
+        {"a zone entered, from the sender's own character", true, 0, Event(35, 1, 0), false, 4},
+        {"its VIP leaving, from the VIP itself", true, 0, Event(40, 1, -1), false, 7},
+        {"a kill by its own team's VIP, from the VIP itself", true, 0, Event(39, 1, 1), false, 7},
     };
     for (const Case& c : cases) {
-        ModeMatch fixture(2);
+        ModeMatch fixture(c.mode);
         SyncPeer& peer = c.atServer ? fixture.host : fixture.guest;
         WorldSynchronizer& sync = *peer.sync;
         // On the server each side carries the other's flag: either would
@@ -1041,11 +1139,19 @@ TEST(WorldSynchronizerGameModes, ScoreAndEventMessagesFromWhoMayNotSendThemChang
         host.m_modeFlags[1] = fixture.host.outfits[10];
         host.m_flagBases[1] = fixture.host.outfits[11];
         host.m_flagHolders[1] = fixture.host.main;
+        // The client's player is team 1's VIP on both sides.
+        host.SetVIP(1, fixture.guestOnHost);
+        fixture.guest.sync->SetVIP(1, fixture.guest.main);
+        for (std::int32_t zone = 0; zone < 3; ++zone)
+            host.m_zoneObjects.emplace_back(fixture.host.outfits[9 + zone], zone);
         CallLog::Clear();
         const auto state = [&] {
             std::string text = std::to_string(sync.GetTeamScore(0)) + " " + std::to_string(sync.GetTeamScore(1));
             for (std::int32_t zone = 0; zone < 3; ++zone)
-                text += " " + std::to_string(sync.GetZoneOwnerTeam(zone));
+                text += " " + std::to_string(sync.GetZoneOwnerTeam(zone)) + "/" +
+                        std::to_string(sync.CountPlayersInZone(1, zone));
+            for (std::int32_t team = 0; team < 2; ++team)
+                text += " vip " + std::to_string(sync.GetNetworkId(sync.GetVIP(team)));
             for (const std::string& call : CallLog::Calls())
                 if (call.rfind("WorldSynchronizer::ReceiveLotteryMessage", 0) == 0)
                     text += " lottery";

@@ -589,7 +589,11 @@ TEST(WorldModeEvents, VIPKillsScoreForTheKillersTeamOrTheOtherOne)
     EXPECT_EQ(level.sync.GetTeamScore(1), 5);
     EXPECT_EQ(level.stats.GetCount("IncKillVIP", level.players[0][2]), 0);
 
-    // Killed by the VIP: the VIP's team scores one.
+    // Killed by the VIP: the VIP's team scores one; by another player of
+    // its team, nothing.
+    EXPECT_EQ(level.world.HandleMultiplayerEvent(a1, 14, b1), 0);
+    EXPECT_EQ(level.sync.GetTeamScore(1), 5);
+    level.sync.SetVIP(1, b1);
     EXPECT_EQ(level.world.HandleMultiplayerEvent(a1, 14, b1), 1);
     EXPECT_EQ(level.sync.GetTeamScore(1), 6);
 }
