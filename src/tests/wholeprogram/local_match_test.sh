@@ -56,6 +56,9 @@ wait_for "$root/host.txt" "local match: play begins"
 # Play deploys each player: the host places its own and sends where, the
 # client asks for its place, takes the host's answer and confirms it.
 wait_for "$root/host.txt" "Sending Respawn to all clients"
+# Without an armoury preset, each player's loadout is its first weapon.
+wait_for "$root/host.txt" "current weapon index for player : Player is 0"
+wait_for "$root/client.txt" "current weapon index for player : Player is 0"
 wait_for "$root/client.txt" "Sending respawn request to host"
 wait_for "$root/host.txt" "DecodeRespawnRequest"
 wait_for "$root/host.txt" "DecodeConfirmRespawn - networkId 1"
