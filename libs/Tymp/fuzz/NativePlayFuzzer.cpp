@@ -1,5 +1,7 @@
 // Bytes as a native segmented music file played through a cursor: 64 decodes of
-// varying sizes, state requests by the file's own names, and take-backs.
+// varying sizes, state requests by the file's own names, and take-backs. Each
+// decode asks for at most 16 KiB: the slowest inputs found took seconds each
+// at 64 KiB under the sanitizers, past the per-input limit on a loaded machine.
 #include "tymp_decoder_native.h"
 #include "tymp_decoder_native_cursor.h"
 #include "tymp_new.h"
@@ -27,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint32_t random = 2166136261u;
         for (std::size_t i = 0; i < size; ++i)
             random = (random ^ data[i]) * 16777619u;
-        std::vector<std::uint8_t> out(1 << 16);
+        std::vector<std::uint8_t> out(1 << 14);
         for (int step = 0; step < 64; ++step) {
             random = random * 1103515245u + 12345u;
             std::uint32_t r = random >> 8;
