@@ -18,6 +18,8 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "support/SyncPeers.h"
+#include "world/GameModes.h"
+#include "world/World.h"
 
 namespace gametest {
 
@@ -46,6 +48,45 @@ public:
 private:
     std::uint32_t m_state;
 };
+
+// The level's objects of the objective modes, by type: the flags' bases
+// and the flags of both teams, the VIP markers, the bomb's spawn point, the
+// bomb and its zone.
+constexpr std::int32_t kSoakModeObjectTypes[] = {910, 911, 912, 913, 2547, 2548, 886, 887, 888};
+
+// A soak peer's world, before its synchroniser is made: the local player's
+// record makes it the player (a respawn's reset takes the character's
+// flags from it), and the objects of the objective modes stand in a row.
+inline void PrepareSoakWorld(SyncPeer& peer)
+{
+    peer.main->GetCharacterRecord()->words[Structs::Character::kCharacterFlags] |=
+        static_cast<std::int32_t>(Character::kCharacterPlayer);
+    float x = -600.0f;
+    for (const std::int32_t type : kSoakModeObjectTypes) {
+        GameObject* object = AddToLevel(
+            peer.world, MakePooledObject("Mode" + std::to_string(type), type, nullptr, &peer.world));
+        object->m_position = {x += 150.0f, 0.0f, -200.0f};
+        // The flags and their bases are network objects: a flag's state
+        // names its holder, which a client takes from it.
+        if (type >= 910 && type <= 913) {
+            object->m_initialFlags |= WorldSynchronizer::kNetworkObjectFlag;
+            object->m_flags |= WorldSynchronizer::kNetworkObjectFlag;
+            if (type >= 912)
+                object->m_initialFlags |= GameObject::kFlagNetworkedPlaced;
+        }
+    }
+}
+
+// A flag of capture the flag changing hands through the server's world: a
+// holder drops or brings home the flag it holds, anyone else takes one or
+// brings its own back. True when the world took the event.
+inline bool PlayFlagEvent(World& world, Character* actor, Draws& draws)
+{
+    const std::int32_t event = world.IsFlagHolder(actor)
+                                   ? (draws.OneIn(2) ? gamemodes::kDropFlag : gamemodes::kCaptureFlag)
+                                   : (draws.OneIn(3) ? gamemodes::kReturnFlag : gamemodes::kCaptureFlag);
+    return world.OnMultiplayerEvent(actor, event) != 0;
+}
 
 // A bot's bounded random walk.
 inline void MoveBot(GameObject& player, Draws& draws)

@@ -47,7 +47,7 @@
 //                                  duplicates and reorders datagrams and
 //                                  puts in garbage, play a chain of matches
 //                                  with seeded bots for
-//                                  ARKWARDEN_SOAK_SECONDS (20 by default),
+//                                  ARKWARDEN_SOAK_SECONDS (24 by default),
 //                                  go quiet and print their digests; 0 when
 //                                  every client's is the server's, every
 //                                  peer ended with 0 and every garbage
@@ -829,10 +829,14 @@ int Match(const char* self, const std::string& link)
 // A soak peer's frame, in match time.
 constexpr std::int32_t kSoakFrameMs = 16;
 // Each match is played for this long before the server starts the next.
-constexpr std::uint64_t kSoakMatchMs = 8000;
-// The modes the chain goes through: team deathmatch, conquest and
-// free-for-all.
-constexpr std::int32_t kSoakModes[] = {1, 4, 0};
+constexpr std::uint64_t kSoakMatchMs = 6000;
+// The modes the chain goes through: team deathmatch, conquest,
+// free-for-all and capture the flag.
+constexpr std::int32_t kSoakModes[] = {1, 4, 0, 2};
+constexpr std::int32_t kSoakFlagMode = 2;
+// The flags change hands only early in a match, so that the last change
+// has settled on every peer when the next match starts.
+constexpr std::uint64_t kSoakObjectivesMs = 3500;
 // Quiet time at the end, long enough for every reliable message to get
 // through the losses.
 constexpr std::uint64_t kSoakQuietMs = 8000;
@@ -841,7 +845,7 @@ constexpr std::uint64_t kSoakSpareMs = 60000;
 // The digests' positions travel packed: they agree within the packing's step.
 constexpr float kSoakPositionTolerance = 2.0f;
 // The run's default length of play, in seconds.
-constexpr std::int64_t kSoakDefaultSeconds = 20;
+constexpr std::int64_t kSoakDefaultSeconds = 24;
 
 // Set by the run: the bots stop (SIGUSR1); the peer prints its digest and
 // ends (SIGUSR2).
@@ -885,13 +889,10 @@ struct SoakGame
     Gameplay gameplay;
 };
 
-// A soak peer's world: its player's character marked as the player in its
-// record too (a respawn's reset takes the flags from it), and a spawn
-// point for each team.
+// A soak peer's world: the soak's world, and a spawn point for each team.
 void PrepareSoakPeer(gametest::SyncPeer& peer)
 {
-    peer.main->GetCharacterRecord()->words[Structs::Character::kCharacterFlags] |=
-        static_cast<std::int32_t>(Character::kCharacterPlayer);
+    gametest::PrepareSoakWorld(peer);
     for (std::int32_t team = 0; team < 2; ++team)
         gametest::AddSpawnPoint(peer.world, "Spawn", {-300.0f + 600.0f * static_cast<float>(team), 0.0f, 120.0f},
                                 0x3ff, team);
@@ -939,14 +940,14 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
     const std::int32_t players = clients + 1;
     gametest::Draws draws(seed);
     std::uint64_t playStart = 0, matchStart = 0, quietAt = 0, lastFrame = 0;
-    std::int32_t matches = 0, kills = 0, captures = 0;
+    std::int32_t matches = 0, kills = 0, captures = 0, flags = 0;
     bool toldAgain = false;
     const std::uint64_t start = timer.getRealTime();
     while (timer.getRealTime() - start < lengthMs + kSoakSpareMs) {
         transport.update();
         const std::uint64_t now = timer.getRealTime();
         if (g_soakDump) {
-            std::printf("matches %d kills %d captures %d\n", matches, kills, captures);
+            std::printf("matches %d kills %d captures %d flags %d\n", matches, kills, captures, flags);
             PrintSoakDigest(peer, players, transport);
             return 0;
         }
@@ -1006,6 +1007,15 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
                 sync.AddConquestScore(static_cast<std::int32_t>(draws.Below(2)), 1);
                 sync.SendIncConquestScore();
             }
+        }
+        // In capture the flag the server's world hands the flags around
+        // between random participants.
+        if (peer.settings.gameMode == kSoakFlagMode && playing && now - matchStart < kSoakObjectivesMs &&
+            draws.OneIn(30)) {
+            GameObject* actor = sync.GetPlayer(static_cast<std::int32_t>(draws.Below(static_cast<std::uint32_t>(players))));
+            if (actor != nullptr && actor->AsCharacter() != nullptr &&
+                gametest::PlayFlagEvent(peer.world, actor->AsCharacter(), draws))
+                ++flags;
         }
         if (now - matchStart > kSoakMatchMs) {
             ++matches;

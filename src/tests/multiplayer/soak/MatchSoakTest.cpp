@@ -54,10 +54,6 @@ constexpr std::int32_t kModes[] = {1, 4, 0, 2, 7, 6};
 constexpr std::int32_t kFlagMode = 2;
 constexpr std::int32_t kVipMode = 7;
 constexpr std::int32_t kBombMode = 6;
-// The level's objects of those modes, by type: the flags' bases and the
-// flags of both teams, the VIP markers, the bomb's spawn point, the bomb
-// and its zone.
-constexpr std::int32_t kModeObjectTypes[] = {910, 911, 912, 913, 2547, 2548, 886, 887, 888};
 // The flags and the bomb change hands only early in a match, so that the
 // last change has settled on both peers when the match ends and they are
 // compared.
@@ -86,25 +82,7 @@ struct SoakMatch
         host.settings.gameMode = kModes[0];
         guest.settings.gameMode = kModes[0];
         for (SyncPeer* peer : {&host, &guest}) {
-            // A respawn's reset takes the character's flags from its record:
-            // the local player's record makes it the player.
-            peer->main->GetCharacterRecord()->words[Structs::Character::kCharacterFlags] |=
-                static_cast<std::int32_t>(Character::kCharacterPlayer);
-            float x = -600.0f;
-            for (const std::int32_t type : kModeObjectTypes) {
-                GameObject* object = gametest::AddToLevel(
-                    peer->world, gametest::MakePooledObject("Mode" + std::to_string(type), type, nullptr,
-                                                            &peer->world));
-                object->m_position = {x += 150.0f, 0.0f, -200.0f};
-                // The flags and their bases are network objects: a flag's
-                // state names its holder, which a client takes from it.
-                if (type >= 910 && type <= 913) {
-                    object->m_initialFlags |= WorldSynchronizer::kNetworkObjectFlag;
-                    object->m_flags |= WorldSynchronizer::kNetworkObjectFlag;
-                    if (type >= 912)
-                        object->m_initialFlags |= GameObject::kFlagNetworkedPlaced;
-                }
-            }
+            gametest::PrepareSoakWorld(*peer);
         }
         match.MakeAll();
         KillStreakMP::s_records = {&killStreak};
@@ -239,10 +217,7 @@ struct SoakMatch
         Character* victim = actor == own ? other : own;
         const std::int32_t mode = host.settings.gameMode;
         if (mode == kFlagMode && early && hostDraws.OneIn(90)) {
-            const std::int32_t event = world.IsFlagHolder(actor)
-                                           ? (hostDraws.OneIn(2) ? gamemodes::kDropFlag : gamemodes::kCaptureFlag)
-                                           : (hostDraws.OneIn(3) ? gamemodes::kReturnFlag : gamemodes::kCaptureFlag);
-            if (world.OnMultiplayerEvent(actor, event) != 0)
+            if (gametest::PlayFlagEvent(world, actor, hostDraws))
                 ++objectives[mode];
         } else if (mode == kBombMode && early && hostDraws.OneIn(90)) {
             const bool carried = sync.GetBombOwner() != nullptr;
