@@ -1031,7 +1031,8 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
 }
 
 // A client's bots: it joins through its relay, enters each new match, moves,
-// shoots another participant, throws grenades, asks to respawn and to
+// shoots another participant, throws grenades and fires rockets, asks to
+// respawn and to
 // change team and votes, until the run tells it to be quiet; its last act
 // is a respawn.
 int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
@@ -1095,6 +1096,8 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
             sync.ProcessHit(other, own, 1.5f, 0, 0);
         if (draws.OneIn(150))
             sync.SendThrowGrenade(1319, own, own->m_position, {0.0f, 3.0f, 5.0f}, 1500);
+        if (draws.OneIn(200))
+            sync.SendThrowRocket(own, other != own ? other : nullptr, own->m_position, {0.0f, 0.0f, 1.0f});
         if (draws.OneIn(250))
             sync.RequestRespawn(own);
         if (draws.OneIn(400))
