@@ -21,15 +21,16 @@ struct RelayFaults
     std::uint32_t duplicatePercent = 20;
     // A datagram is held back by up to this long, so later ones overtake it.
     std::uint64_t reorderMs = 50;
+    // Percent of datagrams sent on with one bit flipped instead of as they
+    // came; 0 for none. While it is set, nothing is lost, copied or held.
+    std::uint32_t flipPercent = 0;
+    // (Callers list the fields above in order: later ones go below.)
     // Percent of the datagrams (and copies) that may be held back.
     std::uint32_t reorderPercent = 100;
     // Percent of the carried datagrams after which a datagram of random
     // bytes follows, as another sender on the way might put in; counted by
     // where it went.
     std::uint32_t garbagePercent = 0;
-    // Percent of datagrams sent on with one bit flipped instead of as they
-    // came; 0 for none. While it is set, nothing is lost, copied or held.
-    std::uint32_t flipPercent = 0;
 };
 
 class LoopbackRelay
