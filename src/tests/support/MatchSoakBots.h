@@ -88,6 +88,25 @@ inline bool PlayFlagEvent(World& world, Character* actor, Draws& draws)
     return world.OnMultiplayerEvent(actor, event) != 0;
 }
 
+// The server's step of conquest now and then: a zone changes hands, an
+// owner scores. True when a zone changed hands.
+inline bool PlayConquest(WorldSynchronizer& sync, Draws& draws)
+{
+    bool captured = false;
+    if (draws.OneIn(120)) {
+        const auto zone = static_cast<std::int32_t>(draws.Below(3));
+        const auto team = static_cast<std::int32_t>(draws.Below(2));
+        sync.SetZoneOwnerTeam(zone, team);
+        sync.SendCaptureZoneMessage(team, zone);
+        captured = true;
+    }
+    if (draws.OneIn(60)) {
+        sync.AddConquestScore(static_cast<std::int32_t>(draws.Below(2)), 1);
+        sync.SendIncConquestScore();
+    }
+    return captured;
+}
+
 // A bot's bounded random walk.
 inline void MoveBot(GameObject& player, Draws& draws)
 {
@@ -193,8 +212,10 @@ struct MatchDigest
     }
 
     // The digest as one line of text, everything but the positions (which
-    // agree only within the packing's step) and the VIPs (see
-    // SameObjectives): equal lines, equal matches.
+    // agree only within the packing's step) and what SameObjectives leaves
+    // out (the VIPs; the flags and the bomb outside their modes, where what
+    // a peer keeps of them is left over from an earlier match): equal
+    // lines, equal matches.
     std::string Line() const
     {
         std::string line = "digest match " + std::to_string(match) + " sequence " + std::to_string(sequence) +
@@ -202,9 +223,11 @@ struct MatchDigest
                            " zones";
         for (const std::int32_t owner : zoneOwners)
             line += " " + std::to_string(owner);
-        line += " flags " + std::to_string(flagHolders[0]) + " " + std::to_string(flagHolders[1]) + " bomb " + std::to_string(bombOwner) +
-                " streaks " + std::to_string(killStreaks);
-        return line;
+        if (mode == 2)
+            line += " flags " + std::to_string(flagHolders[0]) + " " + std::to_string(flagHolders[1]);
+        if (mode == 6)
+            line += " bomb " + std::to_string(bombOwner);
+        return line + " streaks " + std::to_string(killStreaks);
     }
     // The positions' line: "positions" and X, Z of each slot.
     std::string PositionsLine() const

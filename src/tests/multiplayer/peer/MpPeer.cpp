@@ -184,6 +184,25 @@ int Host()
     return 2;
 }
 
+// A client's step while it joins: a link error ends it; until the match
+// settings have come and its synchroniser is made it goes on asking.
+enum class Joining { kFailed, kWaiting, kJoined };
+
+Joining JoinStep(gametest::UdpTransport& transport, gametest::SyncPeer& peer, const std::string& who)
+{
+    if (transport.m_error != Comms::COMMS_ERROR_NONE) {
+        std::fprintf(stderr, "%s: link error %d\n", who.c_str(), transport.m_error);
+        return Joining::kFailed;
+    }
+    if (peer.sync)
+        return Joining::kJoined;
+    SyncContext::SetCurrent(&peer);
+    if (transport.RequestConnectionId() != -1 && WorldSynchronizer::ProcessPreMatchMessages())
+        peer.Make();
+    gametest::Sleep();
+    return Joining::kWaiting;
+}
+
 int Client(std::uint16_t port, std::uint32_t index)
 {
     SteadyTimer timer;
@@ -200,17 +219,11 @@ int Client(std::uint16_t port, std::uint32_t index)
     const std::uint64_t start = timer.getRealTime();
     while (timer.getRealTime() - start < kGiveUpMs) {
         transport.update();
-        if (transport.m_error != Comms::COMMS_ERROR_NONE) {
-            std::fprintf(stderr, "client %u: link error %d\n", index, transport.m_error);
+        const Joining joining = JoinStep(transport, peer, "client " + std::to_string(index));
+        if (joining == Joining::kFailed)
             return 1;
-        }
-        if (!peer.sync) {
-            SyncContext::SetCurrent(&peer);
-            if (transport.RequestConnectionId() != -1 && WorldSynchronizer::ProcessPreMatchMessages())
-                peer.Make();
-            gametest::Sleep();
+        if (joining == Joining::kWaiting)
             continue;
-        }
         peer.Pump(16);
         WorldSynchronizer& sync = *peer.sync;
         if (sync.GetMatchState() == MatchState::kPlaying && !sawPlay) {
@@ -995,19 +1008,8 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
         }
         if (draws.OneIn(300))
             sync.RequestRespawn(own);
-        if (peer.settings.gameMode == 4 && playing) {
-            if (draws.OneIn(120)) {
-                const auto zone = static_cast<std::int32_t>(draws.Below(3));
-                const auto team = static_cast<std::int32_t>(draws.Below(2));
-                sync.SetZoneOwnerTeam(zone, team);
-                sync.SendCaptureZoneMessage(team, zone);
-                ++captures;
-            }
-            if (draws.OneIn(60)) {
-                sync.AddConquestScore(static_cast<std::int32_t>(draws.Below(2)), 1);
-                sync.SendIncConquestScore();
-            }
-        }
+        if (peer.settings.gameMode == 4 && playing && gametest::PlayConquest(sync, draws))
+            ++captures;
         // In capture the flag the server's world hands the flags around
         // between random participants.
         if (peer.settings.gameMode == kSoakFlagMode && playing && now - matchStart < kSoakObjectivesMs &&
@@ -1055,17 +1057,11 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
     const std::uint64_t giveUp = static_cast<std::uint64_t>(gametest::SoakMilliseconds(kSoakDefaultSeconds)) + kSoakSpareMs;
     while (timer.getRealTime() - start < giveUp) {
         transport.update();
-        if (transport.m_error != Comms::COMMS_ERROR_NONE) {
-            std::fprintf(stderr, "soak client %u: link error %d\n", seed, transport.m_error);
+        const Joining joining = JoinStep(transport, peer, "soak client " + std::to_string(seed));
+        if (joining == Joining::kFailed)
             return 1;
-        }
-        if (!peer.sync) {
-            SyncContext::SetCurrent(&peer);
-            if (transport.RequestConnectionId() != -1 && WorldSynchronizer::ProcessPreMatchMessages())
-                peer.Make();
-            gametest::Sleep();
+        if (joining == Joining::kWaiting)
             continue;
-        }
         if (g_soakDump) {
             PrintSoakDigest(peer, players, transport);
             return 0;

@@ -170,19 +170,9 @@ struct SoakMatch
         if (own != nullptr && hostDraws.OneIn(300) && host.settings.gameMode != kVipMode)
             sync.RequestRespawn(own);
         // In conquest the zones change hands and the owners score.
-        if (host.settings.gameMode == 4 && sync.GetMatchState() == MatchState::kPlaying) {
-            if (hostDraws.OneIn(120)) {
-                const auto zone = static_cast<std::int32_t>(hostDraws.Below(3));
-                const auto team = static_cast<std::int32_t>(hostDraws.Below(2));
-                sync.SetZoneOwnerTeam(zone, team);
-                sync.SendCaptureZoneMessage(team, zone);
-                ++captures;
-            }
-            if (hostDraws.OneIn(60)) {
-                sync.AddConquestScore(static_cast<std::int32_t>(hostDraws.Below(2)), 1);
-                sync.SendIncConquestScore();
-            }
-        }
+        if (host.settings.gameMode == 4 && sync.GetMatchState() == MatchState::kPlaying &&
+            gametest::PlayConquest(sync, hostDraws))
+            ++captures;
         if (sync.GetMatchState() == MatchState::kPlaying && own != nullptr && other != nullptr)
             PlayObjectives(sync, own->AsCharacter(), other->AsCharacter(), now - matchStarted < kObjectivesMs);
         if (now - matchStarted > kMatchMs) {
