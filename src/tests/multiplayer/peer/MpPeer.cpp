@@ -1150,7 +1150,7 @@ int Soak(const char* self, std::int32_t clients)
     const long port = gametest::ReadPort(serverOutput, false);
     if (port <= 0 || port >= 65536)
         return abandon(1);
-    // Loss, duplication and reordering as the bad network has them.
+    // A bad network: a tenth of the datagrams lost, half copied, half held back.
     gametest::RelayFaults faults;
     faults.lossPercent = 10;
     faults.duplicatePercent = 50;
