@@ -5,6 +5,7 @@
 // both ways through seeded disturbances. Either it loses, duplicates and
 // reorders datagrams (a bad network), or it flips one bit in some of them
 // and counts every datagram it altered, per direction (a damaging one).
+// A bad network may also put in datagrams of random bytes, counted too.
 // It runs on the clock the test gives Pump, so a run repeats itself.
 
 #include <cstdint>
@@ -23,6 +24,13 @@ struct RelayFaults
     // Percent of datagrams sent on with one bit flipped instead of as they
     // came; 0 for none. While it is set, nothing is lost, copied or held.
     std::uint32_t flipPercent = 0;
+    // (Callers list the fields above in order: later ones go below.)
+    // Percent of the datagrams (and copies) that may be held back.
+    std::uint32_t reorderPercent = 100;
+    // Percent of the carried datagrams after which a datagram of random
+    // bytes follows, as another sender on the way might put in; counted by
+    // where it went.
+    std::uint32_t garbagePercent = 0;
 };
 
 class LoopbackRelay
@@ -74,6 +82,9 @@ public:
     // Datagrams sent on altered, by where they went.
     std::uint32_t alteredToServer = 0;
     std::uint32_t alteredToClient = 0;
+    // Datagrams of random bytes put in, by where they went.
+    std::uint32_t garbageToServer = 0;
+    std::uint32_t garbageToClient = 0;
 
 private:
     struct Held
@@ -109,13 +120,23 @@ private:
         const int copies = Percent(faults.duplicatePercent) ? 2 : 1;
         duplicated += copies - 1;
         for (int i = 0; i < copies; ++i) {
-            const std::uint64_t hold = Below(static_cast<std::uint32_t>(faults.reorderMs + 1));
+            // (No draw for a sure hold, so the runs that hold every copy
+            // repeat as before.)
+            const bool mayHold = faults.reorderPercent >= 100 || Percent(faults.reorderPercent);
+            const std::uint64_t hold = mayHold ? Below(static_cast<std::uint32_t>(faults.reorderMs + 1)) : 0;
             if (hold == 0) {
                 Send(toServer, bytes);
             } else {
                 ++reordered;
                 m_held.push_back({now + hold, toServer, bytes});
             }
+        }
+        if (faults.garbagePercent > 0 && Percent(faults.garbagePercent) && (toServer || m_knowsClient)) {
+            Bytes garbage(1 + Below(96));
+            for (std::uint8_t& byte : garbage)
+                byte = static_cast<std::uint8_t>(Below(256));
+            Send(toServer, garbage);
+            ++(toServer ? garbageToServer : garbageToClient);
         }
     }
 

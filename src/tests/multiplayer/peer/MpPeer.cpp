@@ -42,11 +42,28 @@
 //                                  (each side prints what its link dropped
 //                                  as play begins, then its result and
 //                                  what its link dropped at the end)
+//   mp_peer soak <clients>         the match soak: a server and that many
+//                                  clients, each through a relay that loses,
+//                                  duplicates and reorders datagrams and
+//                                  puts in garbage, play a chain of matches
+//                                  with seeded bots for
+//                                  ARKWARDEN_SOAK_SECONDS (24 by default),
+//                                  go quiet and print their digests; 0 when
+//                                  every client's is the server's, every
+//                                  peer ended with 0 and every garbage
+//                                  datagram was dropped by its receiver
+//   mp_peer soak-server <clients> <seed> <ms>
+//                                  the soak's server; prints its port first
+//   mp_peer soak-client <port> <players> <seed>
+//                                  a soak client (SIGUSR1: quiet; SIGUSR2:
+//                                  the digest, then the end)
 //
 // The match secret travels in the environment, never on a command line.
-// Every peer gives up after 30 s of wall time.
+// Every peer but the soak's gives up after 30 s of wall time.
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -62,8 +79,12 @@
 #include "records/WorldDescriptor.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
+#include "settings/GameSettings.h"
+#include "shell/Gameplay.h"
 #include "shell/GameplayFields.h"
+#include "support/LevelKitMatch.h"
 #include "support/LoopbackRelay.h"
+#include "support/MatchSoakBots.h"
 #include "support/PeerProcesses.h"
 #include "support/ResourceFixtures.h"
 #include "support/SyncPeers.h"
@@ -163,6 +184,25 @@ int Host()
     return 2;
 }
 
+// A client's step while it joins: a link error ends it; until the match
+// settings have come and its synchroniser is made it goes on asking.
+enum class Joining { kFailed, kWaiting, kJoined };
+
+Joining JoinStep(gametest::UdpTransport& transport, gametest::SyncPeer& peer, const std::string& who)
+{
+    if (transport.m_error != Comms::COMMS_ERROR_NONE) {
+        std::fprintf(stderr, "%s: link error %d\n", who.c_str(), transport.m_error);
+        return Joining::kFailed;
+    }
+    if (peer.sync)
+        return Joining::kJoined;
+    SyncContext::SetCurrent(&peer);
+    if (transport.RequestConnectionId() != -1 && WorldSynchronizer::ProcessPreMatchMessages())
+        peer.Make();
+    gametest::Sleep();
+    return Joining::kWaiting;
+}
+
 int Client(std::uint16_t port, std::uint32_t index)
 {
     SteadyTimer timer;
@@ -179,17 +219,11 @@ int Client(std::uint16_t port, std::uint32_t index)
     const std::uint64_t start = timer.getRealTime();
     while (timer.getRealTime() - start < kGiveUpMs) {
         transport.update();
-        if (transport.m_error != Comms::COMMS_ERROR_NONE) {
-            std::fprintf(stderr, "client %u: link error %d\n", index, transport.m_error);
+        const Joining joining = JoinStep(transport, peer, "client " + std::to_string(index));
+        if (joining == Joining::kFailed)
             return 1;
-        }
-        if (!peer.sync) {
-            SyncContext::SetCurrent(&peer);
-            if (transport.RequestConnectionId() != -1 && WorldSynchronizer::ProcessPreMatchMessages())
-                peer.Make();
-            gametest::Sleep();
+        if (joining == Joining::kWaiting)
             continue;
-        }
         peer.Pump(16);
         WorldSynchronizer& sync = *peer.sync;
         if (sync.GetMatchState() == MatchState::kPlaying && !sawPlay) {
@@ -798,6 +832,456 @@ int Match(const char* self, const std::string& link)
     return ok ? 0 : 1;
 }
 
+// ---- The match soak: a server and its clients, each through a relay of
+// its own that loses, duplicates and reorders datagrams and puts in
+// garbage, play a chain of short matches with seeded bots; then the bots
+// stop while the relays keep disturbing, and once the peers have been
+// quiet for a while each prints its digest of the match, which must be
+// the server's.
+
+// A soak peer's frame, in match time.
+constexpr std::int32_t kSoakFrameMs = 16;
+// Each match is played for this long before the server starts the next.
+constexpr std::uint64_t kSoakMatchMs = 6000;
+// The modes the chain goes through: team deathmatch, conquest,
+// free-for-all and capture the flag.
+constexpr std::int32_t kSoakModes[] = {1, 4, 0, 2};
+constexpr std::int32_t kSoakFlagMode = 2;
+// The flags change hands only early in a match, so that the last change
+// has settled on every peer when the next match starts.
+constexpr std::uint64_t kSoakObjectivesMs = 3500;
+// Quiet time at the end, long enough for every reliable message to get
+// through the losses.
+constexpr std::uint64_t kSoakQuietMs = 8000;
+// Past the length of play, a soak peer gives up after this much more.
+constexpr std::uint64_t kSoakSpareMs = 60000;
+// The digests' positions travel packed: they agree within the packing's step.
+constexpr float kSoakPositionTolerance = 2.0f;
+// The run's default length of play, in seconds.
+constexpr std::int64_t kSoakDefaultSeconds = 24;
+
+// Set by the run: the bots stop (SIGUSR1); the peer prints its digest and
+// ends (SIGUSR2).
+volatile std::sig_atomic_t g_soakQuiet = 0;
+volatile std::sig_atomic_t g_soakDump = 0;
+
+void OnSoakSignal(int signal)
+{
+    if (signal == SIGUSR1)
+        g_soakQuiet = 1;
+    else
+        g_soakDump = 1;
+}
+
+void ListenForSoakSignals()
+{
+    std::signal(SIGUSR1, OnSoakSignal);
+    std::signal(SIGUSR2, OnSoakSignal);
+}
+
+// The game's side of a soak peer: the gameplay through which the
+// characters find the synchroniser (a respawn's reset confirms the
+// placement there), and the settings the world reads the mode from.
+struct SoakGame
+{
+    explicit SoakGame(gametest::SyncPeer& soakPeer) : peer(soakPeer) { Gameplay::s_instance = &gameplay; }
+    ~SoakGame()
+    {
+        gameplay.m_synchronizer = nullptr;
+        Gameplay::s_instance = nullptr;
+    }
+    // Once the synchroniser is made, and as the mode changes.
+    void Follow()
+    {
+        gameplay.m_synchronizer = peer.sync.get();
+        gameSettings.matchSettings.gameMode = peer.settings.gameMode;
+    }
+
+    gametest::SyncPeer& peer;
+    GameSettings gameSettings;
+    Gameplay gameplay;
+};
+
+// A soak peer's world: the soak's world, and a spawn point for each team.
+void PrepareSoakPeer(gametest::SyncPeer& peer)
+{
+    gametest::PrepareSoakWorld(peer);
+    for (std::int32_t team = 0; team < 2; ++team)
+        gametest::AddSpawnPoint(peer.world, "Spawn", {-300.0f + 600.0f * static_cast<float>(team), 0.0f, 120.0f},
+                                0x3ff, team);
+    peer.settings.timeLimit = 1;
+}
+
+// A soak peer's frame: the synchroniser's messages and world states, the
+// participants kept in play.
+void SoakFrame(gametest::SyncPeer& peer, SoakGame& game, std::int32_t players)
+{
+    game.Follow();
+    peer.Pump(kSoakFrameMs);
+    peer.sync->UpdateWorldStateSync(kSoakFrameMs);
+    gametest::KeepInPlay(*peer.sync, players);
+}
+
+// What a soak peer prints at its end: its digest, its positions and what
+// its link dropped.
+void PrintSoakDigest(gametest::SyncPeer& peer, std::int32_t players, const Comms& transport)
+{
+    const gametest::MatchDigest digest = gametest::MatchDigest::Of(peer, players, 1);
+    std::printf("%s\n%s\n", digest.Line().c_str(), digest.PositionsLine().c_str());
+    PrintDropped("", transport);
+}
+
+// The server's bots: play starts once every client has joined; kills
+// between random participants are scored while it runs, its own player
+// moves and respawns, conquest zones change hands and score, and the next
+// match (in the next mode) follows after a while. After the length of
+// play it says "quiet", asks its last respawn, once more tells how the
+// match stands, and waits for the run's word.
+int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
+{
+    ListenForSoakSignals();
+    SteadyTimer timer;
+    gametest::UdpTransport transport(Secret());
+    if (!OpenHost(transport, timer))
+        return 3;
+    gametest::SyncPeer peer(&transport, "Host");
+    PrepareSoakPeer(peer);
+    SoakGame game(peer);
+    peer.settings.leadingValue = 0;
+    peer.settings.gameMode = kSoakModes[0];
+    WorldSynchronizer& sync = peer.Make();
+    const std::int32_t players = clients + 1;
+    gametest::Draws draws(seed);
+    std::uint64_t playStart = 0, matchStart = 0, quietAt = 0, lastFrame = 0;
+    std::int32_t matches = 0, kills = 0, captures = 0, flags = 0;
+    bool toldAgain = false;
+    const std::uint64_t start = timer.getRealTime();
+    while (timer.getRealTime() - start < lengthMs + kSoakSpareMs) {
+        transport.update();
+        const std::uint64_t now = timer.getRealTime();
+        if (g_soakDump) {
+            std::printf("matches %d kills %d captures %d flags %d\n", matches, kills, captures, flags);
+            PrintSoakDigest(peer, players, transport);
+            return 0;
+        }
+        if (now - lastFrame < static_cast<std::uint64_t>(kSoakFrameMs)) {
+            gametest::Sleep();
+            continue;
+        }
+        lastFrame = now;
+        SoakFrame(peer, game, players);
+        GameObject* own = sync.GetPlayer(0);
+        if (quietAt != 0) {
+            if (!toldAgain && now - quietAt > 1000) {
+                sync.SendSyncMatchState(255);
+                toldAgain = true;
+            }
+            continue;
+        }
+        if (playStart == 0 && sync.IsMatchEnded() && sync.GetPlayerCount() == static_cast<std::uint32_t>(players)) {
+            sync.BeginMatch();
+            playStart = matchStart = now;
+            std::printf("playing\n");
+            std::fflush(stdout);
+        }
+        if (playStart == 0 || own == nullptr)
+            continue;
+        if (now - playStart >= lengthMs) {
+            // The bots' last act is a respawn, so that every peer knows the
+            // characters as placed.
+            sync.RequestRespawn(own);
+            quietAt = now;
+            std::printf("quiet\n");
+            std::fflush(stdout);
+            continue;
+        }
+        gametest::MoveBot(*own, draws);
+        const bool playing = sync.GetMatchState() == MatchState::kPlaying;
+        if (playing && draws.OneIn(40)) {
+            GameObject* killer = sync.GetPlayer(static_cast<std::int32_t>(draws.Below(static_cast<std::uint32_t>(players))));
+            GameObject* victim = sync.GetPlayer(static_cast<std::int32_t>(draws.Below(static_cast<std::uint32_t>(players))));
+            if (killer != nullptr && victim != nullptr && killer != victim) {
+                sync.RegisterKill(killer, victim, draws.OneIn(3));
+                sync.SendSyncMatchState(255);
+                ++kills;
+            }
+        }
+        if (draws.OneIn(300))
+            sync.RequestRespawn(own);
+        if (peer.settings.gameMode == 4 && playing && gametest::PlayConquest(sync, draws))
+            ++captures;
+        // In capture the flag the server's world hands the flags around
+        // between random participants.
+        if (peer.settings.gameMode == kSoakFlagMode && playing && now - matchStart < kSoakObjectivesMs &&
+            draws.OneIn(30)) {
+            GameObject* actor = sync.GetPlayer(static_cast<std::int32_t>(draws.Below(static_cast<std::uint32_t>(players))));
+            if (actor != nullptr && actor->AsCharacter() != nullptr &&
+                gametest::PlayFlagEvent(peer.world, actor->AsCharacter(), draws))
+                ++flags;
+        }
+        if (now - matchStart > kSoakMatchMs) {
+            ++matches;
+            peer.settings.gameMode = kSoakModes[static_cast<std::size_t>(matches) % std::size(kSoakModes)];
+            sync.StartNewMatch();
+            matchStart = now;
+            // The server's player enters the new match at once.
+            sync.RequestRespawn(own);
+        }
+    }
+    std::fprintf(stderr, "soak server: gave up (players %d, quiet %d)\n", sync.GetPlayerCount(), quietAt != 0);
+    return 2;
+}
+
+// A client's bots: it joins through its relay, enters each new match, moves,
+// shoots another participant, throws grenades and fires rockets, asks to
+// respawn and to
+// change team and votes, until the run tells it to be quiet; its last act
+// is a respawn.
+int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
+{
+    ListenForSoakSignals();
+    SteadyTimer timer;
+    gametest::UdpTransport transport(Secret());
+    FindHost(transport, timer, port);
+    gametest::SyncPeer peer(&transport, "Guest" + std::to_string(seed));
+    PrepareSoakPeer(peer);
+    SoakGame game(peer);
+    peer.settings.leadingValue = -1;
+    SyncContext::SetCurrent(&peer);
+    WorldSynchronizer::s_requestedMatchSettings = false;
+    gametest::Draws draws(seed);
+    std::int32_t seenMatch = -1;
+    bool quiet = false;
+    std::uint64_t lastFrame = 0;
+    const std::uint64_t start = timer.getRealTime();
+    const std::uint64_t giveUp = static_cast<std::uint64_t>(gametest::SoakMilliseconds(kSoakDefaultSeconds)) + kSoakSpareMs;
+    while (timer.getRealTime() - start < giveUp) {
+        transport.update();
+        const Joining joining = JoinStep(transport, peer, "soak client " + std::to_string(seed));
+        if (joining == Joining::kFailed)
+            return 1;
+        if (joining == Joining::kWaiting)
+            continue;
+        if (g_soakDump) {
+            PrintSoakDigest(peer, players, transport);
+            return 0;
+        }
+        const std::uint64_t now = timer.getRealTime();
+        if (now - lastFrame < static_cast<std::uint64_t>(kSoakFrameMs)) {
+            gametest::Sleep();
+            continue;
+        }
+        lastFrame = now;
+        SoakFrame(peer, game, players);
+        WorldSynchronizer& sync = *peer.sync;
+        GameObject* own = sync.GetPlayer(sync.m_localSlot);
+        if (own == nullptr || quiet)
+            continue;
+        if (g_soakQuiet) {
+            sync.RequestRespawn(own);
+            quiet = true;
+            continue;
+        }
+        if (peer.settings.leadingValue != seenMatch) {
+            seenMatch = peer.settings.leadingValue;
+            sync.RequestRespawn(own);
+        }
+        gametest::MoveBot(*own, draws);
+        GameObject* other = sync.GetPlayer(static_cast<std::int32_t>(draws.Below(static_cast<std::uint32_t>(players))));
+        if (other != nullptr && other != own && draws.OneIn(20))
+            sync.ProcessHit(other, own, 1.5f, 0, 0);
+        if (draws.OneIn(150))
+            sync.SendThrowGrenade(1319, own, own->m_position, {0.0f, 3.0f, 5.0f}, 1500);
+        if (draws.OneIn(200))
+            sync.SendThrowRocket(own, other != own ? other : nullptr, own->m_position, {0.0f, 0.0f, 1.0f});
+        if (draws.OneIn(250))
+            sync.RequestRespawn(own);
+        if (draws.OneIn(400))
+            sync.RequestChangeTeam(own, static_cast<std::int32_t>(draws.Below(2)));
+        if (draws.OneIn(300))
+            sync.SendMyNextMatchVote(1 + static_cast<std::int32_t>(draws.Below(2)));
+    }
+    std::fprintf(stderr, "soak client %u: gave up (joined %d)\n", seed, peer.sync != nullptr);
+    return 2;
+}
+
+// The numbers on a "positions" line.
+std::vector<float> PositionsOf(const std::string& output)
+{
+    std::istringstream numbers(LineOf(output, "positions ").substr(std::strlen("positions")));
+    std::vector<float> values;
+    for (float value = 0.0f; numbers >> value;)
+        values.push_back(value);
+    return values;
+}
+
+// The run: the server, then each client through a relay of its own; the
+// relays put in garbage once play has begun and stop it just before the
+// digests, so that every garbage datagram has reached its peer when it
+// counts what it dropped.
+int Soak(const char* self, std::int32_t clients)
+{
+    if (clients < 1 || clients > 11)
+        return 2;
+    PeerHome home;
+    if (home.path.empty())
+        return 3;
+    ::setenv(Comms::kSecretVariable, "match soak secret", 1);
+    const std::uint64_t lengthMs = static_cast<std::uint64_t>(gametest::SoakMilliseconds(kSoakDefaultSeconds));
+    const std::int32_t players = clients + 1;
+    constexpr std::uint32_t kSeed = 20261;
+    std::vector<pid_t> pids;
+    std::vector<int> outputs;
+    std::vector<std::string> shown;
+    int serverOutput = -1;
+    pids.push_back(gametest::Start({self, "soak-server", std::to_string(clients), std::to_string(kSeed),
+                                    std::to_string(lengthMs)},
+                                   &serverOutput));
+    if (pids[0] < 0)
+        return 3;
+    outputs.push_back(serverOutput);
+    const auto abandon = [&pids](int status) {
+        for (const pid_t pid : pids) {
+            ::kill(pid, SIGKILL);
+            gametest::Succeeded(pid, "a soak peer");
+        }
+        return status;
+    };
+    const long port = gametest::ReadPort(serverOutput, false);
+    if (port <= 0 || port >= 65536)
+        return abandon(1);
+    // A bad network: a tenth of the datagrams lost, half copied, half held back.
+    gametest::RelayFaults faults;
+    faults.lossPercent = 10;
+    faults.duplicatePercent = 50;
+    faults.reorderPercent = 50;
+    std::vector<std::unique_ptr<gametest::LoopbackRelay>> relays;
+    for (std::int32_t i = 0; i < clients; ++i) {
+        relays.push_back(std::make_unique<gametest::LoopbackRelay>(static_cast<std::uint16_t>(port),
+                                                                   kSeed + 17u * static_cast<std::uint32_t>(i + 1), faults));
+        if (!relays.back()->IsOpen())
+            return abandon(3);
+        int output = -1;
+        pids.push_back(gametest::Start({self, "soak-client", std::to_string(relays.back()->Port()),
+                                        std::to_string(players), std::to_string(kSeed + 1u + static_cast<std::uint32_t>(i))},
+                                       &output));
+        if (pids.back() < 0)
+            return abandon(3);
+        outputs.push_back(output);
+    }
+    shown.resize(pids.size());
+    std::vector<bool> ended(pids.size(), false), succeeded(pids.size(), false);
+    SteadyTimer clock;
+    std::uint64_t quietAt = 0, cleanAt = 0;
+    bool garbage = false, dumped = false;
+    const std::uint64_t start = clock.getRealTime();
+    while (std::find(ended.begin(), ended.end(), false) != ended.end() &&
+           clock.getRealTime() - start < lengthMs + kSoakSpareMs) {
+        const std::uint64_t now = clock.getRealTime();
+        for (auto& relay : relays)
+            relay->Pump(now);
+        for (std::size_t i = 0; i < pids.size(); ++i)
+            gametest::ReadAvailable(outputs[i], shown[i]);
+        // Garbage once every link is authenticated and play has begun.
+        if (!garbage && shown[0].find("playing\n") != std::string::npos) {
+            for (auto& relay : relays)
+                relay->faults.garbagePercent = 5;
+            garbage = true;
+        }
+        if (quietAt == 0 && shown[0].find("quiet\n") != std::string::npos) {
+            quietAt = now;
+            for (std::size_t i = 1; i < pids.size(); ++i)
+                ::kill(pids[i], SIGUSR1);
+        }
+        if (quietAt != 0 && cleanAt == 0 && now - quietAt >= kSoakQuietMs) {
+            for (auto& relay : relays)
+                relay->faults.garbagePercent = 0;
+            cleanAt = now;
+        }
+        if (cleanAt != 0 && !dumped && now - cleanAt >= 500) {
+            for (const pid_t pid : pids)
+                ::kill(pid, SIGUSR2);
+            dumped = true;
+        }
+        for (std::size_t i = 0; i < pids.size(); ++i)
+            if (!ended[i]) {
+                bool ok = false;
+                ended[i] = gametest::HasEnded(pids[i], ok);
+                succeeded[i] = ok;
+            }
+        ::usleep(500);
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        if (!ended[i]) {
+            ::kill(pids[i], SIGKILL);
+            gametest::Succeeded(pids[i], "a soak peer that did not end");
+        }
+        while (gametest::ReadAvailable(outputs[i], shown[i]))
+            ::usleep(500);
+        ::close(outputs[i]);
+        if (!ended[i] || !succeeded[i]) {
+            std::fprintf(stderr, "soak peer %zu ended %d (ok %d)\n", i, static_cast<int>(ended[i]),
+                         static_cast<int>(succeeded[i]));
+            ok = false;
+        }
+    }
+    const std::string serverDigest = LineOf(shown[0], "digest ");
+    const std::vector<float> serverPositions = PositionsOf(shown[0]);
+    if (serverDigest.empty() || serverPositions.size() != static_cast<std::size_t>(2 * players))
+        ok = false;
+    std::uint32_t garbageToServer = 0;
+    for (std::size_t i = 1; i < pids.size(); ++i) {
+        const gametest::LoopbackRelay& relay = *relays[i - 1];
+        garbageToServer += relay.garbageToServer;
+        const std::string digest = LineOf(shown[i], "digest ");
+        if (digest != serverDigest) {
+            std::fprintf(stderr, "client %zu disagrees with the server:\n  server: %s\n  client: %s\n", i,
+                         serverDigest.c_str(), digest.c_str());
+            ok = false;
+        }
+        const std::vector<float> positions = PositionsOf(shown[i]);
+        bool near = positions.size() == serverPositions.size();
+        for (std::size_t at = 0; near && at < positions.size(); ++at)
+            near = std::fabs(positions[at] - serverPositions[at]) <= kSoakPositionTolerance;
+        if (!near) {
+            std::fprintf(stderr, "client %zu puts the characters elsewhere:\n  server: %s\n  client: %s\n", i,
+                         LineOf(shown[0], "positions ").c_str(), LineOf(shown[i], "positions ").c_str());
+            ok = false;
+        }
+        // Every garbage datagram was dropped by the link's check, never
+        // handed to a decoder (the count also holds the duplicates the link
+        // refused).
+        const long dropped = DroppedOf(shown[i], "");
+        if (relay.garbageToClient == 0 || dropped < static_cast<long>(relay.garbageToClient)) {
+            std::fprintf(stderr, "client %zu dropped %ld of %u garbage datagrams\n", i, dropped, relay.garbageToClient);
+            ok = false;
+        }
+        if (relay.lost == 0 || relay.duplicated == 0 || relay.reordered == 0) {
+            std::fprintf(stderr, "relay %zu disturbed nothing (lost %u, duplicated %u, reordered %u)\n", i - 1,
+                         relay.lost, relay.duplicated, relay.reordered);
+            ok = false;
+        }
+    }
+    const long serverDropped = DroppedOf(shown[0], "");
+    if (garbageToServer == 0 || serverDropped < static_cast<long>(garbageToServer)) {
+        std::fprintf(stderr, "the server dropped %ld of %u garbage datagrams\n", serverDropped, garbageToServer);
+        ok = false;
+    }
+    // More than one match was played: the chain went on with the next.
+    const std::string played = LineOf(shown[0], "matches ");
+    if (played.empty() || std::strtol(played.c_str() + 8, nullptr, 10) < 1) {
+        std::fprintf(stderr, "the server chained no match: \"%s\"\n", played.c_str());
+        ok = false;
+    }
+    if (!ok)
+        for (std::size_t i = 0; i < pids.size(); ++i)
+            std::fprintf(stderr, "soak peer %zu showed:\n%s\n", i, shown[i].c_str());
+    else
+        std::printf("%s\n%s\n%s\n", played.c_str(), serverDigest.c_str(), LineOf(shown[0], "positions ").c_str());
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -822,8 +1306,19 @@ int main(int argc, char** argv)
         return MatchHost(argv[2]);
     if (mode == "match-client" && argc == 4)
         return MatchClient(static_cast<std::uint16_t>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
+    if (mode == "soak" && argc == 3)
+        return Soak(argv[0], static_cast<std::int32_t>(std::strtol(argv[2], nullptr, 10)));
+    if (mode == "soak-server" && argc == 5)
+        return SoakServer(static_cast<std::int32_t>(std::strtol(argv[2], nullptr, 10)),
+                          static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)),
+                          std::strtoull(argv[4], nullptr, 10));
+    if (mode == "soak-client" && argc == 5)
+        return SoakClient(static_cast<std::uint16_t>(std::strtoul(argv[2], nullptr, 10)),
+                          static_cast<std::int32_t>(std::strtol(argv[3], nullptr, 10)),
+                          static_cast<std::uint32_t>(std::strtoul(argv[4], nullptr, 10)));
     std::fprintf(stderr, "usage: mp_peer run | host | client <port> <index> | refusal none|wrong|host | gatekeeper | "
                          "intruder <port> | match clean|disturbed|flips | match-host <link> | "
-                         "match-client <port> <link>\n");
+                         "match-client <port> <link> | soak <clients> | soak-server <clients> <seed> <ms> | "
+                         "soak-client <port> <players> <seed>\n");
     return 2;
 }

@@ -33,14 +33,17 @@
 #include "standin/KillStreakMP.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "support/LevelKitMatch.h"
+#include "support/MatchSoakBots.h"
 #include "support/SyncPeers.h"
 #include "world/GameModes.h"
 
 namespace {
 
+using gametest::Draws;
 using gametest::SyncMatch;
 using gametest::SyncPeer;
 using zanith::core::vector3df;
+using Digest = gametest::MatchDigest;
 
 constexpr std::int32_t kFrameMs = 16;
 // Each match is played for this long before the server starts the next.
@@ -51,10 +54,6 @@ constexpr std::int32_t kModes[] = {1, 4, 0, 2, 7, 6};
 constexpr std::int32_t kFlagMode = 2;
 constexpr std::int32_t kVipMode = 7;
 constexpr std::int32_t kBombMode = 6;
-// The level's objects of those modes, by type: the flags' bases and the
-// flags of both teams, the VIP markers, the bomb's spawn point, the bomb
-// and its zone.
-constexpr std::int32_t kModeObjectTypes[] = {910, 911, 912, 913, 2547, 2548, 886, 887, 888};
 // The flags and the bomb change hands only early in a match, so that the
 // last change has settled on both peers when the match ends and they are
 // compared.
@@ -65,128 +64,15 @@ constexpr std::int32_t kQuietMs = 15000;
 // Time for a respawn to be placed and confirmed through the losses.
 constexpr std::int32_t kRespawnSettleMs = 3000;
 
-std::int64_t SoakMilliseconds()
+// The objects of a digest: the positions of both participants, the
+// killstreaks of the client's.
+constexpr std::int32_t kParticipants = 2;
+constexpr std::int32_t kGuestSlot = 1;
+
+Digest DigestOf(SyncPeer& peer)
 {
-    const char* text = std::getenv("ARKWARDEN_SOAK_SECONDS");
-    const long seconds = text ? std::strtol(text, nullptr, 10) : 0;
-    return static_cast<std::int64_t>(seconds > 0 ? seconds : 120) * 1000;
+    return Digest::Of(peer, kParticipants, kGuestSlot);
 }
-
-// The test's own seeded draws, so that a run repeats.
-class Draws
-{
-public:
-    explicit Draws(std::uint32_t seed) : m_state(seed) {}
-    std::uint32_t Below(std::uint32_t n)
-    {
-        m_state = m_state * 1103515245u + 12345u;
-        return n ? ((m_state >> 16) & 0x7FFF) % n : 0;
-    }
-    // True once in n draws, on average.
-    bool OneIn(std::uint32_t n) { return Below(n) == 0; }
-    float Step() { return static_cast<float>(Below(41)) - 20.0f; }
-
-private:
-    std::uint32_t m_state;
-};
-
-// What a peer holds of the match, in a form two peers can compare: the
-// match id and state sequence, the match state without its clock, slot
-// occupancy with each record, the zone owners, and the positions of both
-// participants' characters, who holds each flag, each team's VIP, where
-// the bomb is and how many killstreaks the client's player has.
-struct Digest
-{
-    std::int32_t match = 0;
-    std::int32_t sequence = 0;
-    std::int32_t mode = 0;
-    std::vector<std::uint8_t> state;
-    std::vector<std::uint8_t> records;
-    std::int32_t zoneOwners[3] = {};
-    vector3df positions[2];
-    std::int32_t flagHolders[2] = {};
-    std::int32_t vips[2] = {};
-    std::int32_t bombOwner = 0;
-    vector3df bombPosition;
-    std::int32_t killStreaks = 0;
-
-    // The client's player's statistics as the peer keeps them.
-    static MultiplayerPlayerStats* GuestStats(WorldSynchronizer& sync)
-    {
-        GameObject* guest = sync.GetPlayer(1);
-        return guest != nullptr && sync.m_stats != nullptr ? &sync.m_stats->AddPlayerStats(guest) : nullptr;
-    }
-
-    // A participant by its network id, another object by its type (plus
-    // 1000), nobody as -1.
-    static std::int32_t Name(WorldSynchronizer& sync, GameObject* object)
-    {
-        if (object == nullptr)
-            return -1;
-        const std::int32_t id = sync.GetNetworkId(object);
-        return id >= 0 && id < MatchState::kSlots ? id : 1000 + object->m_metatype;
-    }
-
-    static Digest Of(SyncPeer& peer)
-    {
-        Digest digest;
-        WorldSynchronizer& sync = *peer.sync;
-        digest.match = peer.settings.leadingValue;
-        digest.sequence = peer.settings.secondValue;
-        digest.mode = peer.settings.gameMode;
-        std::uint8_t bytes[MatchState::kSize] = {};
-        sync.m_matchState.Write(bytes);
-        // The clock (bytes 112 to 119) runs on each peer's HUD.
-        digest.state.assign(bytes, bytes + 112);
-        digest.state.push_back(bytes[120]);
-        for (std::int32_t slot = 0; slot < MatchState::kSlots; ++slot) {
-            const bool occupied = sync.GetPlayer(slot) != nullptr;
-            digest.records.push_back(occupied ? 1 : 0);
-            if (occupied)
-                digest.records.insert(digest.records.end(), sync.m_playerSlots[slot].info.bytes,
-                                      sync.m_playerSlots[slot].info.bytes + PlayerInfo::kSize);
-        }
-        for (std::int32_t zone = 0; zone < 3; ++zone)
-            digest.zoneOwners[zone] = sync.GetZoneOwnerTeam(zone);
-        for (std::int32_t slot = 0; slot < 2; ++slot)
-            if (GameObject* player = sync.GetPlayer(slot))
-                digest.positions[slot] = player->m_position;
-        for (std::int32_t team = 0; team < 2; ++team) {
-            digest.flagHolders[team] = Name(sync, sync.GetFlagHolder(team));
-            digest.vips[team] = Name(sync, sync.GetVIP(team));
-        }
-        digest.bombOwner = Name(sync, sync.GetBombOwner());
-        if (sync.GetBomb() != nullptr && sync.GetBombOwner() == nullptr)
-            digest.bombPosition = sync.GetBomb()->GetPosition();
-        if (MultiplayerPlayerStats* stats = GuestStats(sync))
-            digest.killStreaks = stats->GetCurrentMilitarySupportCount(0);
-        return digest;
-    }
-
-    // What the mode plays for, to be read in a failure.
-    std::string Objectives() const
-    {
-        return "mode " + std::to_string(mode) + " flags " + std::to_string(flagHolders[0]) + " " +
-               std::to_string(flagHolders[1]) + " VIPs " + std::to_string(vips[0]) + " " + std::to_string(vips[1]) +
-               " bomb " + std::to_string(bombOwner) + " at " + std::to_string(bombPosition.X) + " " +
-               std::to_string(bombPosition.Z);
-    }
-    // Whether the two agree on what the mode plays for: the flags' holders
-    // in capture the flag, the bomb's owner or place in the bomb mode. A
-    // client's world keeps no VIPs of its own (it only shows its own
-    // player's mark): they are shown in a failure but not compared.
-    bool SameObjectives(const Digest& other) const
-    {
-        if (mode != other.mode)
-            return false;
-        if (mode == kFlagMode)
-            return flagHolders[0] == other.flagHolders[0] && flagHolders[1] == other.flagHolders[1];
-        if (mode == kBombMode)
-            return bombOwner == other.bombOwner && std::fabs(bombPosition.X - other.bombPosition.X) <= 2.0f &&
-                   std::fabs(bombPosition.Z - other.bombPosition.Z) <= 2.0f;
-        return true;
-    }
-};
 
 struct SoakMatch
 {
@@ -196,25 +82,7 @@ struct SoakMatch
         host.settings.gameMode = kModes[0];
         guest.settings.gameMode = kModes[0];
         for (SyncPeer* peer : {&host, &guest}) {
-            // A respawn's reset takes the character's flags from its record:
-            // the local player's record makes it the player.
-            peer->main->GetCharacterRecord()->words[Structs::Character::kCharacterFlags] |=
-                static_cast<std::int32_t>(Character::kCharacterPlayer);
-            float x = -600.0f;
-            for (const std::int32_t type : kModeObjectTypes) {
-                GameObject* object = gametest::AddToLevel(
-                    peer->world, gametest::MakePooledObject("Mode" + std::to_string(type), type, nullptr,
-                                                            &peer->world));
-                object->m_position = {x += 150.0f, 0.0f, -200.0f};
-                // The flags and their bases are network objects: a flag's
-                // state names its holder, which a client takes from it.
-                if (type >= 910 && type <= 913) {
-                    object->m_initialFlags |= WorldSynchronizer::kNetworkObjectFlag;
-                    object->m_flags |= WorldSynchronizer::kNetworkObjectFlag;
-                    if (type >= 912)
-                        object->m_initialFlags |= GameObject::kFlagNetworkedPlaced;
-                }
-            }
+            gametest::PrepareSoakWorld(*peer);
         }
         match.MakeAll();
         KillStreakMP::s_records = {&killStreak};
@@ -250,7 +118,7 @@ struct SoakMatch
             // The world's step of the VIP mode elects the VIPs.
             if (peer->settings.gameMode == kVipMode)
                 peer->world.UpdateGameMode(kFrameMs);
-            KeepInPlay(*peer->sync);
+            gametest::KeepInPlay(*peer->sync, kParticipants);
         }
     }
     // The peer is current: the synchroniser and the world's mode events are
@@ -261,24 +129,6 @@ struct SoakMatch
         gameplay.m_synchronizer = peer.sync.get();
         gameSettings.matchSettings.gameMode = peer.settings.gameMode;
     }
-    // Both participants stay in play, the other peer's played by a person:
-    // the characters' own life (their updates, which bring them back after
-    // a reset) does not run here.
-    static void KeepInPlay(WorldSynchronizer& sync)
-    {
-        for (std::int32_t slot = 0; slot < 2; ++slot)
-            if (GameObject* player = sync.GetPlayer(slot)) {
-                player->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
-                if (slot != sync.m_localSlot)
-                    player->m_flags |= GameObject::kFlagHumanControlled;
-                if (Character* character = player->AsCharacter()) {
-                    character->health = character->GetMaxHealth(false);
-                    if (character->m_lifeTime <= 0)
-                        character->m_lifeTime = 1;
-                }
-            }
-    }
-
     // The statistics stand-in keeps a participant's counts by its
     // character: on the server they go with the client's participant to the
     // character a new match gives it, before anything reads them.
@@ -307,7 +157,7 @@ struct SoakMatch
         GameObject* own = sync.GetPlayer(0);
         GameObject* other = sync.GetPlayer(1);
         if (own != nullptr)
-            Move(*own, hostDraws);
+            gametest::MoveBot(*own, hostDraws);
         if (sync.GetMatchState() == MatchState::kPlaying && own != nullptr && other != nullptr &&
             hostDraws.OneIn(40)) {
             const bool mine = hostDraws.OneIn(2);
@@ -320,25 +170,15 @@ struct SoakMatch
         if (own != nullptr && hostDraws.OneIn(300) && host.settings.gameMode != kVipMode)
             sync.RequestRespawn(own);
         // In conquest the zones change hands and the owners score.
-        if (host.settings.gameMode == 4 && sync.GetMatchState() == MatchState::kPlaying) {
-            if (hostDraws.OneIn(120)) {
-                const auto zone = static_cast<std::int32_t>(hostDraws.Below(3));
-                const auto team = static_cast<std::int32_t>(hostDraws.Below(2));
-                sync.SetZoneOwnerTeam(zone, team);
-                sync.SendCaptureZoneMessage(team, zone);
-                ++captures;
-            }
-            if (hostDraws.OneIn(60)) {
-                sync.AddConquestScore(static_cast<std::int32_t>(hostDraws.Below(2)), 1);
-                sync.SendIncConquestScore();
-            }
-        }
+        if (host.settings.gameMode == 4 && sync.GetMatchState() == MatchState::kPlaying &&
+            gametest::PlayConquest(sync, hostDraws))
+            ++captures;
         if (sync.GetMatchState() == MatchState::kPlaying && own != nullptr && other != nullptr)
             PlayObjectives(sync, own->AsCharacter(), other->AsCharacter(), now - matchStarted < kObjectivesMs);
         if (now - matchStarted > kMatchMs) {
             // Both peers hold the objectives as the match leaves them.
-            const Digest server = Digest::Of(host);
-            const Digest client = Digest::Of(guest);
+            const Digest server = DigestOf(host);
+            const Digest client = DigestOf(guest);
             // The VIPs the server's world elected count as the mode's changes.
             if (host.settings.gameMode == kVipMode)
                 for (std::int32_t team = 0; team < 2; ++team)
@@ -367,10 +207,7 @@ struct SoakMatch
         Character* victim = actor == own ? other : own;
         const std::int32_t mode = host.settings.gameMode;
         if (mode == kFlagMode && early && hostDraws.OneIn(90)) {
-            const std::int32_t event = world.IsFlagHolder(actor)
-                                           ? (hostDraws.OneIn(2) ? gamemodes::kDropFlag : gamemodes::kCaptureFlag)
-                                           : (hostDraws.OneIn(3) ? gamemodes::kReturnFlag : gamemodes::kCaptureFlag);
-            if (world.OnMultiplayerEvent(actor, event) != 0)
+            if (gametest::PlayFlagEvent(world, actor, hostDraws))
                 ++objectives[mode];
         } else if (mode == kBombMode && early && hostDraws.OneIn(90)) {
             const bool carried = sync.GetBombOwner() != nullptr;
@@ -393,7 +230,7 @@ struct SoakMatch
             world.KillStreak(own, World::KillStreakIndexToKillStreakEventType(0), 0);
         // The client's player wins a killstreak now and then.
         if (hostDraws.OneIn(300)) {
-            if (MultiplayerPlayerStats* stats = Digest::GuestStats(sync))
+            if (MultiplayerPlayerStats* stats = Digest::StatsOf(sync, kGuestSlot))
                 stats->AddKillStreak(0);
             sync.SendAddKillStreak(other, 0, false, false);
             ++killStreakAwards;
@@ -421,7 +258,7 @@ struct SoakMatch
                 guestLifeStarted = now;
             }
         }
-        Move(*own, guestDraws);
+        gametest::MoveBot(*own, guestDraws);
         if (other != nullptr && guestDraws.OneIn(20))
             sync.ProcessHit(other, own, 1.5f, 0, 0);
         if (guestDraws.OneIn(150))
@@ -439,7 +276,7 @@ struct SoakMatch
         // requests of a player whose respawn it has not seen confirmed, so
         // the bot asks once its respawn has had time to be confirmed and
         // well before the server moves to the next match.
-        MultiplayerPlayerStats* stats = Digest::GuestStats(sync);
+        MultiplayerPlayerStats* stats = Digest::StatsOf(sync, kGuestSlot);
         const bool settled = !vip && now - guestLifeStarted >= kRespawnSettleMs &&
                              now - guestMatchSeen <= kMatchMs - 2 * kRespawnSettleMs;
         if (stats != nullptr && stats->GetCurrentMilitarySupportCount(0) > 0 && !sync.IsMatchOver() && settled &&
@@ -448,15 +285,6 @@ struct SoakMatch
             sync.RequestKillStreakMessage(own, World::KillStreakIndexToKillStreakEventType(0), 0, false);
             ++killStreakLaunches;
         }
-    }
-
-    // A bounded random walk.
-    static void Move(GameObject& player, Draws& draws)
-    {
-        vector3df position = player.m_position;
-        position.X = std::fmax(-1500.0f, std::fmin(1500.0f, position.X + draws.Step()));
-        position.Z = std::fmax(-1500.0f, std::fmin(1500.0f, position.Z + draws.Step()));
-        player.m_position = position;
     }
 
     // What the world reads of the mode.
@@ -491,7 +319,7 @@ struct SoakMatch
 TEST(MatchSoak, BothPeersAgreeOnTheMatchAfterALongDisturbedPlay)
 {
     SoakMatch soak;
-    const std::int64_t length = SoakMilliseconds();
+    const std::int64_t length = gametest::SoakMilliseconds(120);
     std::int64_t now = 0;
     for (; now < length; now += kFrameMs) {
         soak.HostActs(now);
@@ -525,8 +353,8 @@ TEST(MatchSoak, BothPeersAgreeOnTheMatchAfterALongDisturbedPlay)
         soak.Frame();
     }
 
-    const Digest server = Digest::Of(soak.host);
-    const Digest client = Digest::Of(soak.guest);
+    const Digest server = DigestOf(soak.host);
+    const Digest client = DigestOf(soak.guest);
     EXPECT_EQ(server.match, client.match);
     EXPECT_EQ(server.sequence, client.sequence);
     EXPECT_EQ(server.mode, client.mode);
