@@ -329,7 +329,10 @@ void AIAwareness::Refresh(std::int32_t dt)
     const bool player = m_owner->IsPlayer();
     for (std::int32_t i = 0; enemies && i < count && i < k_candidates; ++i) {
         Character* c = enemies[i] ? enemies[i]->AsCharacter() : nullptr;
-        if (c && c != m_owner && c->health > 0.0f && m_owner->IsEnemyOf(c) && (player || c->threatWeight >= 1))
+        // A pooled character nobody was given (inactive) is nobody to watch
+        // or aim at; a record it held goes below, untouched.
+        if (c && c != m_owner && !IsDisabled(c) && c->health > 0.0f && m_owner->IsEnemyOf(c) &&
+            (player || c->threatWeight >= 1))
             Track(c);
     }
     m_counting = true;

@@ -70,6 +70,15 @@ constexpr std::int32_t kWeaponClip = 63;
 constexpr std::int32_t kConditionTriggerHeld = 313;
 constexpr std::int32_t kConditionMsInState = 12;
 constexpr std::int32_t kActionFireOnce = 53;
+// Its rounds and its reload: the rounds in the current clip, the reload
+// asked for (pending action 4, set by the reload key), the clip filled from
+// the reserve (argument 0: up to its capacity) and the reload ended, after
+// the milliseconds a reload takes.
+constexpr std::int32_t kConditionClipAmmo = 376;
+constexpr std::int32_t kConditionReloading = 317;
+constexpr std::int32_t kActionRefillClip = 55;
+constexpr std::int32_t kActionEndReload = 66;
+constexpr std::int32_t kReloadMs = 500;
 constexpr std::int32_t kPickupRadius = 60;
 // A zone's fixed event that is no number: its events count who is inside.
 constexpr std::int32_t kEventIsInsideCount = -1;
@@ -552,23 +561,44 @@ Bytes WeaponPickupAutomaton()
 Bytes PlayerAutomaton(std::int32_t fireInterval)
 {
     namespace cond = contentkit::cond;
-    const auto held = cond::var(kConditionTriggerHeld);
+    // A shot takes a round: with the clip empty the trigger fires nothing
+    // until a reload has filled it.
+    const auto firing = cond::and_(cond::var(kConditionTriggerHeld), cond::gt(cond::var(kConditionClipAmmo), cond::k(0)));
+    const auto reloading = cond::var(kConditionReloading);
     const auto waited = cond::ge(cond::var(kConditionMsInState), cond::k(fireInterval));
-    contentkit::StateSpec ready = contentkit::ObjectState(kStateRunsAction, {}, {cond::to(held, 1)});
+    enum : std::int32_t { kReady, kFire, kFireAgain, kReloading, kRefill, kReloaded };
+    contentkit::StateSpec ready =
+        contentkit::ObjectState(kStateRunsAction, {}, {cond::to(reloading, kReloading), cond::to(firing, kFire)});
     ready.name = "ready";
     // Two shot states in turn, so that each shot enters a state anew: the
-    // next one once the interval is over with the trigger still held, else
-    // ready again.
+    // next one once the interval is over with the trigger still held and a
+    // round left, else ready again.
     const auto shotState = [&](const char* name, std::int32_t next) {
         contentkit::ObjectStateFields shot;
         shot.action = kActionFireOnce;
         contentkit::StateSpec state = contentkit::ObjectState(
             kStateRunsAction, shot,
-            {cond::to(cond::and_(waited, held), next), cond::to(cond::and_(waited, cond::not_(held)), 0)});
+            {cond::to(cond::and_(waited, firing), next), cond::to(cond::and_(waited, cond::not_(firing)), kReady)});
         state.name = name;
         return state;
     };
-    return contentkit::BuildAutomaton({ready, shotState("fire", 2), shotState("fire_again", 1)});
+    // The reload: the clip fills once the reload's time is over, unless it
+    // was called off (a sprint ends it), then the reload ends.
+    contentkit::StateSpec reload = contentkit::ObjectState(
+        kStateRunsAction, {},
+        {cond::to(cond::not_(reloading), kReady), cond::to(cond::ge(cond::var(kConditionMsInState), cond::k(kReloadMs)), kRefill)});
+    reload.name = "reloading";
+    contentkit::ObjectStateFields refillFields;
+    refillFields.action = kActionRefillClip;
+    refillFields.actionParam = 0;
+    contentkit::StateSpec refill = contentkit::ObjectState(kStateRunsAction, refillFields, {cond::to(cond::k(1), kReloaded)});
+    refill.name = "refill";
+    contentkit::ObjectStateFields endFields;
+    endFields.action = kActionEndReload;
+    contentkit::StateSpec reloaded = contentkit::ObjectState(kStateRunsAction, endFields, {cond::to(cond::k(1), kReady)});
+    reloaded.name = "reloaded";
+    return contentkit::BuildAutomaton(
+        {ready, shotState("fire", kFireAgain), shotState("fire_again", kFire), reload, refill, reloaded});
 }
 
 contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)

@@ -745,10 +745,9 @@ public:
     // Writes the kill counts taken before the entries were read back into
     // the match state.
     void ApplyScoreSnapshot();
-    // The bytes a player entry holds on this device: the size of the
-    // character's state, or of the main character's for an empty slot (10,
-    // the participant's, without a main character).
-    std::int32_t GetPlayerStateSize(std::int32_t slot) const;
+    // The bytes every player entry holds, written and read: the size of the
+    // main character's state (10, the participant's, without one).
+    std::int32_t GetPlayerStateSize() const;
     // Per network object: 1 while not seen in the world state being read.
     std::vector<std::uint8_t> m_networkObjectFlags;
 

@@ -59,13 +59,20 @@ void WorldSynchronizer::EncodePlayerState(std::int32_t slot, DataStream& stream)
     Character* character = CharacterOf(GetPlayer(slot));
     if (character == nullptr || character->GetNetworkState() == nullptr)
         return;
-    const std::int32_t size = character->GetNetworkStateSize();
+    // Every player entry has the one size a reader expects (that of the
+    // main character's state), whatever the slot's character is on this
+    // device: a pooled outfit character that is no humanoid here has a
+    // shorter state of its own, padded with zeros.
+    const std::int32_t size = GetPlayerStateSize();
     if (size <= 0)
         return;
     std::uint8_t* state = character->GetNetworkState();
     character->WriteNetworkSnapshot(state);
+    const std::int32_t own = std::clamp(character->GetNetworkStateSize(), 0, Character::kNetworkStateMoving);
     stream.WriteU8(static_cast<std::uint8_t>(slot));
-    stream.Write(state, size);
+    stream.Write(state, std::min(own, size));
+    for (std::int32_t i = own; i < size; ++i)
+        stream.WriteU8(0);
 }
 
 void WorldSynchronizer::EncodeObjectState(std::int32_t index, DataStream& stream)
@@ -106,13 +113,12 @@ void WorldSynchronizer::MarkNetworkObjectWriters()
 
 // ---- Reading.
 
-std::int32_t WorldSynchronizer::GetPlayerStateSize(std::int32_t slot) const
+std::int32_t WorldSynchronizer::GetPlayerStateSize() const
 {
-    Character* character = CharacterOf(GetPlayer(slot));
-    if (character == nullptr && m_world != nullptr)
-        character = CharacterOf(m_world->m_mainCharacter);
-    // Every player state has the size of a participant's; a dedicated server
-    // has no main character to ask.
+    Character* character = m_world != nullptr ? CharacterOf(m_world->m_mainCharacter) : nullptr;
+    // Every player state has the size of a participant's, the main
+    // character's, on both sides, whatever the slot's own character is; a
+    // dedicated server has no main character to ask.
     return character != nullptr ? character->GetNetworkStateSize() : Character::kNetworkStateMoving;
 }
 
@@ -165,7 +171,7 @@ void WorldSynchronizer::DecodeSyncWorldSates(DataStream& stream, std::int32_t de
 
 bool WorldSynchronizer::DecodePlayerState(std::int32_t slot, DataStream& stream, bool fromSender)
 {
-    const std::int32_t size = GetPlayerStateSize(slot);
+    const std::int32_t size = GetPlayerStateSize();
     if (size <= 0 || BytesLeft(stream) < size) {
         AKLogger::Log(AKLP_MULTIPLAYER, 2, "DecodeSyncWorldSates: player %d needs %d bytes, %lld left", slot, size,
                       static_cast<long long>(BytesLeft(stream)));

@@ -234,6 +234,30 @@ TEST_F(AIAwarenessTest, ARefreshSeesTracksAndForgets)
     EXPECT_EQ(table->GetAwareness(hidden), 0);
 }
 
+// A pooled character that nobody was given (inactive, health still full)
+// is neither tracked nor seen; one tracked that goes back to the pool is
+// forgotten, and tracked again once it is handed out.
+TEST_F(AIAwarenessTest, InactivePooledCharactersAreNeitherTrackedNorSeen)
+{
+    Character* owner = Soldier(1, {});
+    Character* pooled = Soldier(2, {0, 0, 500}, kPi);
+    Character* hostile = Soldier(2, {100, 0, 500}, kPi);
+    pooled->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    AIAwareness* table = Serve(owner);
+    table->Refresh(16);
+    EXPECT_EQ(table->GetTrackedCount(), 1);
+    EXPECT_EQ(table->GetQueryRecord(pooled, 0), nullptr) << "no record";
+    EXPECT_EQ(table->GetAwareness(hostile), 2);
+    EXPECT_EQ(table->GetVisibleCount(), 1);
+
+    hostile->m_runtimeFlags |= GameObject::kRuntimeInactive;
+    pooled->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
+    table->Refresh(16);
+    EXPECT_EQ(table->GetQueryRecord(hostile, 0), nullptr) << "no record";
+    EXPECT_EQ(table->GetAwareness(pooled), 2);
+    EXPECT_EQ(table->GetTrackedCount(), 1);
+}
+
 // A hostile that leaves view in the refresh that sees another does not
 // cancel it, even when its record comes after the other's.
 TEST_F(AIAwarenessTest, OneLeavingViewDoesNotCancelOneSeen)

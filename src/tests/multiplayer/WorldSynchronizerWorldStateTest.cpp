@@ -122,6 +122,43 @@ TEST(WorldSynchronizerWorldState, TheServersStateMovesTheClientsCopyOfItsCharact
     EXPECT_NEAR(-123.0f, copy->GetPosition().Z, 1.0f);
 }
 
+// A slot's character that is no humanoid on one side (a pooled outfit
+// character without its skeleton's head, whose own state is shorter) does
+// not change the entries' size: the server writes every player entry with
+// the main character's size and the client reads it so, on to the objects.
+TEST(WorldSynchronizerWorldState, EveryPlayerEntryHasTheMainCharactersSizeOnBothSides)
+{
+    WorldStateMatch fixture;
+    for (SyncPeer* peer : {&fixture.host, &fixture.guest}) {
+        for (GameObject* object : peer->objects)
+            object->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
+        for (std::int32_t slot = 0; slot < 2; ++slot) {
+            Character* c = peer->sync->GetPlayer(slot)->AsCharacter();
+            if (c == peer->main)
+                continue;
+            c->characterFlags &= ~Character::kCharacterPlayer;
+            c->headBone = nullptr;
+            ASSERT_LT(c->GetNetworkStateSize(), Character::kNetworkStateMoving);
+        }
+    }
+    // The client's copy of the server's player and the server's copy of the
+    // client's are the short ones.
+    GameObject* copy = fixture.guest.sync->GetPlayer(0);
+    ASSERT_NE(copy, fixture.guest.main);
+    const Bytes message = fixture.Encode();
+    const std::size_t objects = fixture.host.objects.size();
+    std::size_t objectBytes = 0;
+    for (GameObject* object : fixture.host.objects)
+        objectBytes += 1 + object->GetNetworkSnapshotSize();
+    EXPECT_EQ(5 + 2 * (1 + Character::kNetworkStateMoving) + objectBytes, message.size());
+
+    // Read with the entries' one size, every object after them is found.
+    fixture.Deliver(fixture.guest, message);
+    ASSERT_EQ(objects, fixture.guest.sync->m_networkObjectFlags.size());
+    for (std::size_t i = 0; i < objects; ++i)
+        EXPECT_EQ(0, fixture.guest.sync->m_networkObjectFlags[i]) << "object " << i << " seen";
+}
+
 // What a client takes from a message: the server's character moves only
 // when its whole entry is there and the message is the server's, of this
 // match.
@@ -226,7 +263,7 @@ TEST(WorldSynchronizerWorldState, ADedicatedServerSizesEmptySlotsAsAParticipant)
     ASSERT_EQ(nullptr, host.sync->GetPlayer(5));
     host.world.m_mainCharacter = nullptr;
     guestOnHost->m_position = {10.0f, 0.0f, 20.0f};
-    EXPECT_EQ(Character::kNetworkStateMoving, host.sync->GetPlayerStateSize(5));
+    EXPECT_EQ(Character::kNetworkStateMoving, host.sync->GetPlayerStateSize());
     fixture.Deliver(host, WorldState(kMatch, {{5, 10}, {1, 10}}));
     EXPECT_FLOAT_EQ(300.0f, guestOnHost->GetPosition().X);
     host.world.m_mainCharacter = host.main;
