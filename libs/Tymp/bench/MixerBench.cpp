@@ -148,7 +148,7 @@ template <int Channels, bool Interpolate>
 
 // PlainVoice for a format, built for processors with AVX2 and for the others
 // as the mixer's loops are, so that both sides use the same instructions.
-__attribute__((target_clones("avx2", "default"))) void PlainVoiceOf(int channels, bool interpolate,
+TYMP_MIX_CLONES void PlainVoiceOf(int channels, bool interpolate,
     std::int32_t* acc, const std::int16_t* pcm, std::int64_t p, std::int64_t step, int count, std::int32_t gl,
     std::int32_t gr)
 {

@@ -36,7 +36,7 @@ std::int16_t Sample(const std::uint8_t* p)
 // taking the one its processor runs when it starts: the baseline instruction
 // set has no 32-bit vector multiply and four 32-bit lanes where AVX2 has
 // eight, and these loops are most of a pass's time. Both give the same sums.
-__attribute__((target_clones("avx2", "default"))) void MixSteady(int* mix, const std::uint8_t* src,
+TYMP_MIX_CLONES void MixSteady(int* mix, const std::uint8_t* src,
     std::int32_t frames, bool stereo, std::int32_t gl, std::int32_t gr)
 {
     // Below 4.0 a gain times a sample fits 32 bits, and the product shifted in
@@ -102,7 +102,7 @@ void MixInterpolated(int* mix, const std::uint8_t* src, std::int64_t p, std::int
 // The same, linearly interpolated at position p (Q14 frames into src) moving
 // by step per frame; reads past the fetchedFrames that src holds count as
 // silence. Built twice as MixSteady is, with MixInterpolated in it.
-__attribute__((target_clones("avx2", "default"))) void MixSteadyResampled(int* mix, const std::uint8_t* src,
+TYMP_MIX_CLONES void MixSteadyResampled(int* mix, const std::uint8_t* src,
     std::int32_t fetchedFrames, int channels, std::int64_t p, std::int32_t step, std::int32_t frames, std::int32_t gl,
     std::int32_t gr)
 {

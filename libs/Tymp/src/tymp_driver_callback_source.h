@@ -10,6 +10,14 @@
 #include <atomic>
 #include <cstdint>
 
+// The mixer's steady loops are built for AVX2 and for the baseline on x86-64,
+// the program taking the one its processor runs; elsewhere they are built once.
+#if defined(__x86_64__)
+#define TYMP_MIX_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TYMP_MIX_CLONES
+#endif
+
 namespace tymp {
 class DriverCallbackSourceInterface;
 
