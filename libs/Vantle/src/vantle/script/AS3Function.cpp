@@ -8,6 +8,7 @@
 #include "vantle/script/abc_def.h"
 #include "vantle/script/ClassId.h"
 #include "vantle/script/FunctionCall.h"
+#include "vantle/script/NestingPool.h"
 #include "vantle/script/RunBudget.h"
 
 namespace vantle {
@@ -57,20 +58,18 @@ struct FrameBuffers : HeapAllocated
 // The buffers of the frames open now, one set per nesting level: a call
 // takes the set of its level, which the last call that ran there left
 // empty but allocated, instead of allocating three arrays (a recursive
-// method's calls spent a fifth of their time in the allocator). Every set
-// is freed when the outermost call returns, so nothing stays allocated
-// between entries.
-array<FrameBuffers*> s_frames;
-std::int32_t s_openFrames = 0;
+// method's calls spent a fifth of their time in the allocator).
+NestingPool<FrameBuffers> s_frames;
 
 class FrameLease
 {
 public:
     FrameLease()
     {
-        if (s_openFrames == s_frames.size())
-            s_frames.push_back(new FrameBuffers);
-        m_frame = s_frames[s_openFrames++];
+        FrameBuffers*& slot = s_frames.Slot(s_frames.Enter());
+        if (slot == nullptr)
+            slot = new FrameBuffers;
+        m_frame = slot;
     }
     // Empties the set as the end of the call emptied its own arrays before:
     // scopes, then the operand stack, then the registers.
@@ -79,11 +78,7 @@ public:
         m_frame->scopes.resize(0);
         m_frame->stack.resize(0);
         m_frame->registers.resize(0);
-        if (--s_openFrames > 0)
-            return;
-        for (FrameBuffers* frame : s_frames)
-            delete frame;
-        s_frames.clear();
+        s_frames.Leave();
     }
     FrameLease(const FrameLease&) = delete;
     FrameLease& operator=(const FrameLease&) = delete;

@@ -9,6 +9,7 @@
 #include "vantle/script/AS3Engine.h"
 #include "vantle/script/AS3FunctionBinding.h"
 #include "vantle/script/Avm2CodeReader.h"
+#include "vantle/script/NestingPool.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASClass.h"
 #include "vantle/script/ASEnvironment.h"
@@ -90,21 +91,15 @@ std::int32_t findName(const array<ASValue>& names, const String& name)
 // The argument environments of the calls open now, one per nesting level:
 // a call takes the one of its level, which the last call made there left
 // as a new one is, instead of building and tearing down an environment
-// (with its inline stack, registers and local frames) for every call. All
-// are freed when the outermost call returns, so nothing stays allocated
-// between entries.
-array<ASEnvironment*> s_arguments;
-std::int32_t s_openArguments = 0;
+// (with its inline stack, registers and local frames) for every call.
+NestingPool<ASEnvironment> s_arguments;
 
 class CallArguments
 {
 public:
-    explicit CallArguments(Player* player)
+    explicit CallArguments(Player* player) : m_level(s_arguments.Enter())
     {
-        if (s_openArguments == s_arguments.size())
-            s_arguments.push_back(nullptr);
-        m_level = s_openArguments++;
-        ASEnvironment*& env = s_arguments[m_level];
+        ASEnvironment*& env = s_arguments.Slot(m_level);
         if (env && env->getPlayer() != player) {
             delete env;
             env = nullptr;
@@ -117,22 +112,18 @@ public:
     // registers) is not kept.
     ~CallArguments()
     {
-        ASEnvironment*& env = s_arguments[m_level];
+        ASEnvironment*& env = s_arguments.Slot(m_level);
         env->setStackSize(0);
         env->pendingException().setUndefined();
         if (!isFresh(*env)) {
             delete env;
             env = nullptr;
         }
-        if (--s_openArguments > 0)
-            return;
-        for (ASEnvironment* left : s_arguments)
-            delete left;
-        s_arguments.clear();
+        s_arguments.Leave();
     }
     CallArguments(const CallArguments&) = delete;
     CallArguments& operator=(const CallArguments&) = delete;
-    ASEnvironment& env() { return *s_arguments[m_level]; }
+    ASEnvironment& env() { return *s_arguments.Slot(m_level); }
 
 private:
     static bool isFresh(ASEnvironment& env)
