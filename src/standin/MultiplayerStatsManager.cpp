@@ -49,6 +49,25 @@ std::int32_t MultiplayerStatsManager::GetCount(const std::string& operation, con
     return it != m_counts.end() ? it->second : 0;
 }
 
+void MultiplayerStatsManager::Reset()
+{
+    CallLog::Record("MultiplayerStatsManager::Reset");
+    m_playerStats.clear();
+}
+
+void MultiplayerStatsManager::RegisterPlayer(GameObject* player)
+{
+    Count("RegisterPlayer", player);
+    if (player)
+        m_playerStats.try_emplace(player);
+}
+
+void MultiplayerStatsManager::UnregisterPlayer(GameObject* player)
+{
+    Count("UnregisterPlayer", player);
+    m_playerStats.erase(player);
+}
+
 void MultiplayerStatsManager::AwardBombEvents() { CallLog::Record("MultiplayerStatsManager::AwardBombEvents"); }
 
 void MultiplayerStatsManager::AwardWin(GameObject* player)

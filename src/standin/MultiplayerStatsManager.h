@@ -16,6 +16,10 @@ class GameObject;
 // recorded with every argument, and hits; the game-mode event statistics are
 // recorded and counted per operation and player, a null player counting
 // nothing. Entering a conquest zone counts once per stay; leaving ends it.
+// A participant's statistics (its killstreak counts) belong to its character
+// for one match: registering a character gives it a record, letting it go
+// deletes it, and the reset of a new match deletes them all, so that no
+// count outlives the match on any peer.
 class MultiplayerStatsManager
 {
 public:
@@ -43,7 +47,8 @@ public:
         Count(("AddEvent " + std::to_string(event)).c_str(), player);
     }
 
-    // A player's statistics (null for a player without; tests add them).
+    // A player's statistics (null for a player without a record; tests add
+    // them for characters that were never registered).
     MultiplayerPlayerStats* GetPlayerStats(const GameObject* player)
     {
         auto it = m_playerStats.find(player);
@@ -59,9 +64,9 @@ public:
     // The synchroniser's calls: the per-frame update, the reset of a new
     // match, a participant registered and let go, a win recorded (recorded).
     void Update(std::int32_t dt) { CallLog::Record("MultiplayerStatsManager::Update " + std::to_string(dt)); }
-    void Reset() { CallLog::Record("MultiplayerStatsManager::Reset"); }
-    void RegisterPlayer(GameObject* player) { Count("RegisterPlayer", player); }
-    void UnregisterPlayer(GameObject* player) { Count("UnregisterPlayer", player); }
+    void Reset();
+    void RegisterPlayer(GameObject* player);
+    void UnregisterPlayer(GameObject* player);
     void RecordWin(GameObject* player) { Count("RecordWin", player); }
 
     // A participant's pending 8-byte experience records (tests add them;

@@ -241,6 +241,40 @@ TEST(WorldSynchronizerKillStreaks, TheAwardedPlayerTakesItsKillstreakOnItsOwnDev
                                    "SendAddKillStreak - Only the server awards killstreaks"));
 }
 
+// What a participant has won lasts one match on every peer: the next match
+// starts both the server's count and the client's from nothing, whichever
+// character the new match hands the participant, and counts its awards
+// alike.
+TEST(WorldSynchronizerKillStreaks, WonKillstreaksLastOneMatchOnEveryPeer)
+{
+    KillStreakMatch m;
+    const auto award = [&m](std::int32_t index) {
+        m.Use(m.host);
+        m.host.sync->m_stats->AddPlayerStats(m.Server().GetPlayer(1)).AddKillStreak(index);
+        m.Server().SendAddKillStreak(m.Server().GetPlayer(1), index, false, false);
+        m.Deliver();
+    };
+    // Each peer's count for the participant's character of the moment, -1
+    // for a character without statistics.
+    const auto counts = [&m](std::int32_t index) {
+        std::int32_t won[2] = {-1, -1};
+        for (gametest::SyncPeer* peer : {&m.host, &m.guest})
+            if (MultiplayerPlayerStats* stats = peer->sync->m_stats->GetPlayerStats(peer->sync->GetPlayer(1)))
+                won[peer == &m.guest] = stats->GetCurrentMilitarySupportCount(index);
+        return std::to_string(won[0]) + " " + std::to_string(won[1]);
+    };
+    award(2);
+    award(2);
+    EXPECT_EQ(counts(2), "2 2") << "server, client";
+
+    m.Server().StartNewMatch();
+    m.Deliver();
+    ASSERT_EQ(m.guest.settings.leadingValue, m.host.settings.leadingValue) << "the client follows into the next match";
+    EXPECT_EQ(counts(2), "0 0") << "nothing won is carried into the next match";
+    award(2);
+    EXPECT_EQ(counts(2), "1 1");
+}
+
 TEST(WorldSynchronizerKillStreaks, HostileAwardsAreRefused)
 {
     KillStreakMatch m;

@@ -110,7 +110,6 @@ struct SoakMatch
     {
         match.network.clock.now += kFrameMs;
         match.network.Settle(2);
-        FollowGuestOnHost();
         for (SyncPeer* peer : {&host, &guest}) {
             Use(*peer);
             peer->sync->Update(kFrameMs);
@@ -129,20 +128,6 @@ struct SoakMatch
         gameplay.m_synchronizer = peer.sync.get();
         gameSettings.matchSettings.gameMode = peer.settings.gameMode;
     }
-    // The statistics stand-in keeps a participant's counts by its
-    // character: on the server they go with the client's participant to the
-    // character a new match gives it, before anything reads them.
-    void FollowGuestOnHost()
-    {
-        WorldSynchronizer& sync = *host.sync;
-        GameObject* other = sync.GetPlayer(1);
-        if (other == nullptr || other == guestOnHost || sync.m_stats == nullptr)
-            return;
-        if (guestOnHost != nullptr)
-            sync.m_stats->AddPlayerStats(other) = sync.m_stats->AddPlayerStats(guestOnHost);
-        guestOnHost = other;
-    }
-
     // The server's side of the bots: play starts when both are there, kills
     // are scored while it runs, its own player moves and respawns, and the
     // next match (in the next mode) follows after a while.
@@ -301,8 +286,6 @@ struct SoakMatch
     std::int32_t captures = 0;
     std::int32_t killStreakAwards = 0;
     std::int32_t killStreakLaunches = 0;
-    // The client's participant's character on the server.
-    GameObject* guestOnHost = nullptr;
     // The match the client last saw start, when it saw it, and when its
     // player last asked to respawn.
     std::int32_t guestMatch = -1;
