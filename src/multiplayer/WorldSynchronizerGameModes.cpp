@@ -870,7 +870,11 @@ void WorldSynchronizer::ResetGameModeElements()
             }
         }
     } else {
+        // No flag is held outside its mode: a holder left from an earlier
+        // match would differ between the peers, a client's world keeping
+        // what it last saw.
         for (std::int32_t team = 0; team < 2; ++team) {
+            SetFlagHolder(team, nullptr);
             Deactivate(m_modeFlags[team]);
             Deactivate(m_flagBases[team]);
             Deactivate(m_flagZones[team]);
@@ -891,6 +895,7 @@ void WorldSynchronizer::ResetGameModeElements()
         if (server && flag != nullptr && m_hillZone != nullptr)
             SetFollowed(m_hillZone, flag);
     } else {
+        SetFlagHolder(-1, nullptr);
         Deactivate(m_modeFlags[2]);
         Deactivate(m_hillPoint);
         Deactivate(m_hillZone);

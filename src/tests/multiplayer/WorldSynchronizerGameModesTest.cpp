@@ -802,6 +802,36 @@ TEST(WorldSynchronizerGameModes, ANewMatchTakesTheObjectsOfOtherModesOutOfPlay)
     }
 }
 
+// The flags' holders of a capture-the-flag match do not outlive it: the
+// next match, in a mode without flags, finds no holder on either peer,
+// although the two held the flags differently when it ended.
+TEST(WorldSynchronizerGameModes, ANewMatchWithoutFlagsLeavesNoFlagHolderOnAnyPeer)
+{
+    ModeMatch fixture(2, [](SyncPeer& peer) {
+        peer.objects[0]->m_metatype = 912;
+        peer.objects[1]->m_metatype = 910;
+    });
+    WorldSynchronizer& host = *fixture.host.sync;
+    WorldSynchronizer& guest = *fixture.guest.sync;
+    host.SetFlagHolder(0, fixture.guestOnHost);
+    host.SetFlagHolder(1, host.GetPlayer(0));
+    host.SetFlagHolder(-1, host.GetPlayer(0));
+    guest.SetFlagHolder(0, guest.GetPlayer(0));
+    guest.SetFlagHolder(1, guest.GetPlayer(1));
+
+    fixture.host.settings.gameMode = 1;
+    host.StartNewMatch();
+    fixture.Deliver();
+    ASSERT_EQ(fixture.guest.settings.gameMode, 1) << "the client follows into the next match";
+    for (SyncPeer* peer : {&fixture.host, &fixture.guest}) {
+        const char* who = peer == &fixture.host ? "server" : "client";
+        for (const std::int32_t team : {0, 1, -1})
+            EXPECT_EQ(peer->sync->GetFlagHolder(team), nullptr) << who << ", team " << team;
+        ASSERT_NE(peer->sync->GetFlag(0), nullptr) << who;
+        EXPECT_EQ(peer->sync->GetFlag(0)->m_ownerMP, nullptr) << who;
+    }
+}
+
 // The first sabotage device's health grows with the time limit and the
 // players; a match without time limit reckons with 10 minutes rather than
 // leave the device without health.

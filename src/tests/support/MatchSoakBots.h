@@ -213,9 +213,9 @@ struct MatchDigest
 
     // The digest as one line of text, everything but the positions (which
     // agree only within the packing's step) and what SameObjectives leaves
-    // out (the VIPs; the flags and the bomb outside their modes, where what
-    // a peer keeps of them is left over from an earlier match): equal
-    // lines, equal matches.
+    // out (the VIPs; the bomb outside its mode, where what a peer keeps of
+    // it is left over from an earlier match): equal lines, equal matches.
+    // The flags have no holder outside capture the flag.
     std::string Line() const
     {
         std::string line = "digest match " + std::to_string(match) + " sequence " + std::to_string(sequence) +
@@ -223,8 +223,7 @@ struct MatchDigest
                            " zones";
         for (const std::int32_t owner : zoneOwners)
             line += " " + std::to_string(owner);
-        if (mode == 2)
-            line += " flags " + std::to_string(flagHolders[0]) + " " + std::to_string(flagHolders[1]);
+        line += " flags " + std::to_string(flagHolders[0]) + " " + std::to_string(flagHolders[1]);
         if (mode == 6)
             line += " bomb " + std::to_string(bombOwner);
         return line + " streaks " + std::to_string(killStreaks);
@@ -250,15 +249,16 @@ struct MatchDigest
                std::to_string(bombPosition.Z);
     }
     // Whether the two agree on what the mode plays for: the flags' holders
-    // in capture the flag (mode 2), the bomb's owner or place in the bomb
-    // mode (6). A client's world keeps no VIPs of its own (it only shows its
-    // own player's mark): they are shown in a failure but not compared.
+    // (none outside capture the flag, mode 2), the bomb's owner or place in
+    // the bomb mode (6). A client's world keeps no VIPs of its own (it only
+    // shows its own player's mark): they are shown in a failure but not
+    // compared.
     bool SameObjectives(const MatchDigest& other) const
     {
         if (mode != other.mode)
             return false;
-        if (mode == 2)
-            return flagHolders[0] == other.flagHolders[0] && flagHolders[1] == other.flagHolders[1];
+        if (flagHolders[0] != other.flagHolders[0] || flagHolders[1] != other.flagHolders[1])
+            return false;
         if (mode == 6)
             return bombOwner == other.bombOwner && std::fabs(bombPosition.X - other.bombPosition.X) <= 2.0f &&
                    std::fabs(bombPosition.Z - other.bombPosition.Z) <= 2.0f;
