@@ -63,6 +63,10 @@ constexpr std::int32_t kObjectivesMs = 8000;
 constexpr std::int32_t kQuietMs = 15000;
 // Time for a respawn to be placed and confirmed through the losses.
 constexpr std::int32_t kRespawnSettleMs = 3000;
+// The bots award a killstreak only now and then, and the client launches
+// one only well inside a match it entered some time before: a run of this
+// much match time sees both, a shorter one may see neither.
+constexpr std::int64_t kKillStreakRunMs = 60000;
 
 // The objects of a digest: the positions of both participants, the
 // killstreaks of the client's.
@@ -312,8 +316,10 @@ TEST(MatchSoak, BothPeersAgreeOnTheMatchAfterALongDisturbedPlay)
     EXPECT_GE(soak.matches, std::max<std::int64_t>(1, length / kMatchMs - 2)) << "matches were chained";
     EXPECT_GT(soak.kills, 0);
     EXPECT_GT(soak.captures, 0);
-    EXPECT_GT(soak.killStreakAwards, 0);
-    EXPECT_GT(soak.killStreakLaunches, 0);
+    if (length >= kKillStreakRunMs) {
+        EXPECT_GT(soak.killStreakAwards, 0);
+        EXPECT_GT(soak.killStreakLaunches, 0);
+    }
     // Every objective mode the chain reached had its objectives change hands.
     for (std::int32_t index = 0; index < soak.matches && index < static_cast<std::int32_t>(std::size(kModes)); ++index)
         if (kModes[index] == kFlagMode || kModes[index] == kVipMode || kModes[index] == kBombMode)
