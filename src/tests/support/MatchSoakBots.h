@@ -212,10 +212,11 @@ struct MatchDigest
     }
 
     // The digest as one line of text, everything but the positions (which
-    // agree only within the packing's step) and what SameObjectives leaves
-    // out (the VIPs; the bomb outside its mode, where what a peer keeps of
-    // it is left over from an earlier match): equal lines, equal matches.
-    // The flags have no holder outside capture the flag.
+    // agree only within the packing's step), the killstreaks (see
+    // StreaksLine) and what SameObjectives leaves out (the VIPs; the bomb
+    // outside its mode, where what a peer keeps of it is left over from an
+    // earlier match): equal lines, equal matches. The flags have no holder
+    // outside capture the flag.
     std::string Line() const
     {
         std::string line = "digest match " + std::to_string(match) + " sequence " + std::to_string(sequence) +
@@ -226,7 +227,17 @@ struct MatchDigest
         line += " flags " + std::to_string(flagHolders[0]) + " " + std::to_string(flagHolders[1]);
         if (mode == 6)
             line += " bomb " + std::to_string(bombOwner);
-        return line + " streaks " + std::to_string(killStreaks);
+        return line;
+    }
+    // The killstreaks a participant holds as the peer counts them: "streaks",
+    // the slot and the count. Only the server and the participant's own
+    // device count them, so a client's line is compared with the server's
+    // line of the same slot.
+    static std::string StreaksLine(WorldSynchronizer& sync, std::int32_t slot)
+    {
+        const MultiplayerPlayerStats* stats = StatsOf(sync, slot);
+        return "streaks " + std::to_string(slot) + " " +
+               std::to_string(stats != nullptr ? stats->GetCurrentMilitarySupportCount(0) : 0);
     }
     // The positions' line: "positions" and X, Z of each slot.
     std::string PositionsLine() const

@@ -82,6 +82,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "shell/GameplayFields.h"
+#include "standin/KillStreakMP.h"
 #include "support/LevelKitMatch.h"
 #include "support/LoopbackRelay.h"
 #include "support/MatchSoakBots.h"
@@ -853,6 +854,9 @@ constexpr std::uint64_t kSoakObjectivesMs = 3500;
 // Quiet time at the end, long enough for every reliable message to get
 // through the losses.
 constexpr std::uint64_t kSoakQuietMs = 8000;
+// A client launches a killstreak only this long after it asked to
+// respawn, so that the server has its respawn confirmed first.
+constexpr std::uint64_t kSoakRespawnSettleMs = 2000;
 // Past the length of play, a soak peer gives up after this much more.
 constexpr std::uint64_t kSoakSpareMs = 60000;
 // The digests' positions travel packed: they agree within the packing's step.
@@ -902,9 +906,15 @@ struct SoakGame
     Gameplay gameplay;
 };
 
-// A soak peer's world: the soak's world, and a spawn point for each team.
+// A soak peer's world: the soak's world, a spawn point for each team, and
+// a killstreak table of one killstreak without limits, which the player's
+// preset holds.
 void PrepareSoakPeer(gametest::SyncPeer& peer)
 {
+    static Structs::MPKillStreak killStreak;
+    KillStreakMP::s_records = {&killStreak};
+    peer.profile.multiplayerGameSettings.presets.resize(1);
+    peer.profile.multiplayerGameSettings.presets[0].killStreakMask = 1;
     gametest::PrepareSoakWorld(peer);
     for (std::int32_t team = 0; team < 2; ++team)
         gametest::AddSpawnPoint(peer.world, "Spawn", {-300.0f + 600.0f * static_cast<float>(team), 0.0f, 120.0f},
@@ -922,12 +932,17 @@ void SoakFrame(gametest::SyncPeer& peer, SoakGame& game, std::int32_t players)
     gametest::KeepInPlay(*peer.sync, players);
 }
 
-// What a soak peer prints at its end: its digest, its positions and what
+// What a soak peer prints at its end: its digest, its positions, the
+// killstreaks of each client's participant (a client: of its own) and what
 // its link dropped.
 void PrintSoakDigest(gametest::SyncPeer& peer, std::int32_t players, const Comms& transport)
 {
     const gametest::MatchDigest digest = gametest::MatchDigest::Of(peer, players, 1);
     std::printf("%s\n%s\n", digest.Line().c_str(), digest.PositionsLine().c_str());
+    WorldSynchronizer& sync = *peer.sync;
+    for (std::int32_t slot = 1; slot < players; ++slot)
+        if (sync.IsServer() || slot == sync.m_localSlot)
+            std::printf("%s\n", gametest::MatchDigest::StreaksLine(sync, slot).c_str());
     PrintDropped("", transport);
 }
 
@@ -955,12 +970,14 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
     std::uint64_t playStart = 0, matchStart = 0, quietAt = 0, lastFrame = 0;
     std::int32_t matches = 0, kills = 0, captures = 0, flags = 0;
     bool toldAgain = false;
+    std::int32_t killStreakAwards = 0;
     const std::uint64_t start = timer.getRealTime();
     while (timer.getRealTime() - start < lengthMs + kSoakSpareMs) {
         transport.update();
         const std::uint64_t now = timer.getRealTime();
         if (g_soakDump) {
             std::printf("matches %d kills %d captures %d flags %d\n", matches, kills, captures, flags);
+            std::printf("killstreaks awarded %d\n", killStreakAwards);
             PrintSoakDigest(peer, players, transport);
             return 0;
         }
@@ -1008,6 +1025,16 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
         }
         if (draws.OneIn(300))
             sync.RequestRespawn(own);
+        // A client's participant wins a killstreak now and then: the server
+        // counts it and tells the participant's device.
+        if (playing && draws.OneIn(150)) {
+            const auto slot = static_cast<std::int32_t>(1 + draws.Below(static_cast<std::uint32_t>(clients)));
+            if (GameObject* winner = sync.GetPlayer(slot)) {
+                gametest::MatchDigest::StatsOf(sync, slot)->AddKillStreak(0);
+                sync.SendAddKillStreak(winner, 0, false, false);
+                ++killStreakAwards;
+            }
+        }
         if (peer.settings.gameMode == 4 && playing && gametest::PlayConquest(sync, draws))
             ++captures;
         // In capture the flag the server's world hands the flags around
@@ -1034,9 +1061,8 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
 
 // A client's bots: it joins through its relay, enters each new match, moves,
 // shoots another participant, throws grenades and fires rockets, asks to
-// respawn and to
-// change team and votes, until the run tells it to be quiet; its last act
-// is a respawn.
+// respawn and to change team, votes and launches the killstreaks it won,
+// until the run tells it to be quiet; its last act is a respawn.
 int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
 {
     ListenForSoakSignals();
@@ -1053,6 +1079,9 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
     std::int32_t seenMatch = -1;
     bool quiet = false;
     std::uint64_t lastFrame = 0;
+    // When the bot last asked to respawn, and how often it launched.
+    std::uint64_t lifeStarted = 0;
+    std::int32_t killStreakLaunches = 0;
     const std::uint64_t start = timer.getRealTime();
     const std::uint64_t giveUp = static_cast<std::uint64_t>(gametest::SoakMilliseconds(kSoakDefaultSeconds)) + kSoakSpareMs;
     while (timer.getRealTime() - start < giveUp) {
@@ -1063,10 +1092,15 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
         if (joining == Joining::kWaiting)
             continue;
         if (g_soakDump) {
+            std::printf("killstreaks launched %d\n", killStreakLaunches);
             PrintSoakDigest(peer, players, transport);
             return 0;
         }
         const std::uint64_t now = timer.getRealTime();
+        const auto respawn = [&](GameObject* player) {
+            peer.sync->RequestRespawn(player);
+            lifeStarted = now;
+        };
         if (now - lastFrame < static_cast<std::uint64_t>(kSoakFrameMs)) {
             gametest::Sleep();
             continue;
@@ -1084,7 +1118,7 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
         }
         if (peer.settings.leadingValue != seenMatch) {
             seenMatch = peer.settings.leadingValue;
-            sync.RequestRespawn(own);
+            respawn(own);
         }
         gametest::MoveBot(*own, draws);
         GameObject* other = sync.GetPlayer(static_cast<std::int32_t>(draws.Below(static_cast<std::uint32_t>(players))));
@@ -1095,11 +1129,22 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
         if (draws.OneIn(200))
             sync.SendThrowRocket(own, other != own ? other : nullptr, own->m_position, {0.0f, 0.0f, 1.0f});
         if (draws.OneIn(250))
-            sync.RequestRespawn(own);
+            respawn(own);
         if (draws.OneIn(400))
             sync.RequestChangeTeam(own, static_cast<std::int32_t>(draws.Below(2)));
         if (draws.OneIn(300))
             sync.SendMyNextMatchVote(1 + static_cast<std::int32_t>(draws.Below(2)));
+        // It launches a killstreak it holds, spending it as the HUD does;
+        // the server launches it or gives it back. A request that comes
+        // before the server has the respawn confirmed is ignored there, so
+        // the bot waits for the confirmation's time.
+        MultiplayerPlayerStats* stats = gametest::MatchDigest::StatsOf(sync, sync.m_localSlot);
+        if (stats != nullptr && stats->GetCurrentMilitarySupportCount(0) > 0 && !sync.IsMatchOver() &&
+            now - lifeStarted >= kSoakRespawnSettleMs && draws.OneIn(100)) {
+            stats->RemoveMilitarySupport(0);
+            sync.RequestKillStreakMessage(own, World::KillStreakIndexToKillStreakEventType(0), 0, false);
+            ++killStreakLaunches;
+        }
     }
     std::fprintf(stderr, "soak client %u: gave up (joined %d)\n", seed, peer.sync != nullptr);
     return 2;
@@ -1240,6 +1285,15 @@ int Soak(const char* self, std::int32_t clients)
                          serverDigest.c_str(), digest.c_str());
             ok = false;
         }
+        // The client's participant holds the killstreaks the server counts
+        // for it.
+        const std::string streaks = LineOf(shown[i], "streaks ");
+        const std::string serverStreaks = LineOf(shown[0], streaks.substr(0, streaks.rfind(' ') + 1));
+        if (streaks.empty() || streaks != serverStreaks) {
+            std::fprintf(stderr, "client %zu holds other killstreaks than the server counts:\n  server: %s\n  client: %s\n",
+                         i, serverStreaks.c_str(), streaks.c_str());
+            ok = false;
+        }
         const std::vector<float> positions = PositionsOf(shown[i]);
         bool near = positions.size() == serverPositions.size();
         for (std::size_t at = 0; near && at < positions.size(); ++at)
@@ -1274,11 +1328,20 @@ int Soak(const char* self, std::int32_t clients)
         std::fprintf(stderr, "the server chained no match: \"%s\"\n", played.c_str());
         ok = false;
     }
+    const std::string awarded = LineOf(shown[0], "killstreaks awarded ");
+    if (awarded.empty() || std::strtol(awarded.c_str() + 20, nullptr, 10) < 1) {
+        std::fprintf(stderr, "the server awarded no killstreak: \"%s\"\n", awarded.c_str());
+        ok = false;
+    }
     if (!ok)
         for (std::size_t i = 0; i < pids.size(); ++i)
             std::fprintf(stderr, "soak peer %zu showed:\n%s\n", i, shown[i].c_str());
     else
         std::printf("%s\n%s\n%s\n", played.c_str(), serverDigest.c_str(), LineOf(shown[0], "positions ").c_str());
+    if (ok)
+        for (std::size_t i = 1; i < pids.size(); ++i)
+            std::printf("client %zu: %s, %s\n", i, LineOf(shown[i], "killstreaks launched ").c_str(),
+                        LineOf(shown[i], "streaks ").c_str());
     return ok ? 0 : 1;
 }
 
