@@ -49,8 +49,9 @@
 //                                  with seeded bots for
 //                                  ARKWARDEN_SOAK_SECONDS (24 by default),
 //                                  go quiet and print their digests; 0 when
-//                                  every client's is the server's, every
-//                                  peer ended with 0 and every garbage
+//                                  every client's is the server's (its
+//                                  killstreaks the server's count for it),
+//                                  every peer ended with 0 and every garbage
 //                                  datagram was dropped by its receiver
 //   mp_peer soak-server <clients> <seed> <ms>
 //                                  the soak's server; prints its port first
