@@ -89,7 +89,7 @@ std::vector<BuiltinQuery> builtinQueries()
 {
     std::vector<BuiltinQuery> queries;
     for (int kind = 0; kind < vantle::BUILTIN_TABLE_COUNT; ++kind) {
-        vantle::BuiltinTable* table = vantle::getBuiltinTable(kind);
+        const vantle::BuiltinTable* table = vantle::getBuiltinTable(kind);
         for (auto it = table->begin(); it != table->end(); ++it) {
             std::string name = it.key().c_str();
             for (char& c : name)

@@ -542,6 +542,52 @@ TEST_F(ActionInterpreterTest, DecodedRecordsFollowTheBytes)
     EXPECT_TRUE(errors().empty());
 }
 
+// A host function that reads another tag into the buffer that is running.
+struct Growth
+{
+    ActionBuffer* buffer = nullptr;
+    vantle_test::BytesStream* in = nullptr;
+};
+Growth s_growth;
+
+void readAnotherTag(const vantle::FunctionCall&)
+{
+    s_growth.in->stream.openTag();
+    s_growth.buffer->read(&s_growth.in->stream);
+}
+
+TEST_F(ActionInterpreterTest, ARunGoesOnWhenItsBufferGrowsUnderIt)
+{
+    // The bytes move when the buffer grows: the records after the call are
+    // read where they are now.
+    ActionBuffer buffer = load(ActionAssembler()
+                                   .push({PushItem::integer(0), PushItem::string("grow")})
+                                   .op(Op::CallFunction)
+                                   .op(Op::Pop)
+                                   .push({PushItem::string("after"), PushItem::integer(7)})
+                                   .op(Op::SetVariable)
+                                   .end());
+    std::int32_t first = buffer.getLength();
+    vantle_test::BitWriter out;
+    std::vector<std::uint8_t> large(40000, 0x4C);
+    vantle_test::writeTag(out, 12, ActionAssembler().raw(large).end().bytes());
+    vantle_test::BytesStream in(out.bytes());
+    ActionBuffer copy(buffer);
+    s_growth = Growth{&copy, &in};
+    ASValue grow;
+    grow.setCppFunction(readAnotherTag);
+    clip->setMember(String("grow"), grow);
+
+    buffer.execute(&env, 0, first, nullptr, {}, false);
+    s_growth = Growth{};
+    EXPECT_GT(buffer.getLength(), first + 40000);
+    ASValue after;
+    ASSERT_TRUE(clip->getMember(String("after"), &after));
+    EXPECT_EQ(describe(after), "number 7");
+    EXPECT_EQ(env.getStackSize(), 0);
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(ActionInterpreterTest, BranchesEndsAndReturns)
 {
     const ProgramCase cases[] = {

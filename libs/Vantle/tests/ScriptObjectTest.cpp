@@ -1,6 +1,7 @@
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/String.h"
+#include "vantle/core/limits.h"
 #include "vantle/display/Character.h"
 #include "vantle/player/Root.h"
 #include "vantle/script/ASClass.h"
@@ -19,6 +20,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace vantle;
 using vantle_test::NativeRecorder;
@@ -133,6 +135,84 @@ TEST(VantleScriptObject, ReadsConsultBuiltInsThenOwnMembersThenThePrototype)
     instance->setMember(String("ownProp"), property);
     ASSERT_TRUE(instance->getMember(String("ownProp"), &bound));
     EXPECT_EQ(bound.getPropertyTarget(), instance.get());
+}
+
+TEST(VantleScriptObject, EveryLinkOfAChainReadsInTheSameOrder)
+{
+    // instance -> a -> answering -> top: plain objects on both sides of one
+    // that answers a standard member.
+    ScriptSession session;
+    SmartPtr<ASObject> top(new ASObject(session.player));
+    SmartPtr<TestObject> answering(new TestObject(session.player));
+    SmartPtr<ASObject> a(new ASObject(session.player));
+    SmartPtr<ASObject> instance(new ASObject(session.player));
+    instance->setProto(a);
+    a->setProto(answering.get());
+    answering->setProto(top);
+    answering->standard[M_X] = ASValue(7);
+    top->setMember(String("_x"), ASValue(1));
+    top->setMember(String("onTop"), ASValue("top"));
+    top->setMember(String("shadowed"), ASValue("top"));
+    a->setMember(String("SHADOWED"), ASValue("a"));
+    top->setMember(String("hasOwnProperty"), ASValue(2));
+    answering->setMember(String("middle"), ASValue("answering"));
+    struct Case
+    {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"_x", "7"},
+        {"ontop", "top"},
+        {"shadowed", "a"},
+        {"hasOwnProperty", "function"},
+        {"middle", "answering"},
+        {"missing", "preset"},
+    };
+    for (const Case& c : cases) {
+        ASValue out("preset");
+        EXPECT_EQ(instance->getMember(-1, String(c.name), &out), std::string(c.expected) != "preset") << c.name;
+        String text;
+        EXPECT_STREQ(out.isFunction() ? "function" : out.convertToString(text).c_str(), c.expected) << c.name;
+    }
+
+    // A property found at any link runs on the instance.
+    ASValue property;
+    property.setProperty(new ASProperty(nativeValue(session.player, NativeRecorder::record), ASValue()), nullptr);
+    for (ASObject* holder : {static_cast<ASObject*>(top.get()), static_cast<ASObject*>(answering.get())}) {
+        holder->setMember(String("prop"), property);
+        ASValue bound;
+        ASSERT_TRUE(instance->getMember(String("prop"), &bound));
+        EXPECT_EQ(bound.getPropertyTarget(), instance.get());
+        holder->deleteMember(String("prop"));
+    }
+    instance->setProto(nullptr);
+    a->setProto(nullptr);
+    answering->setProto(nullptr);
+}
+
+TEST(VantleScriptObject, ChainsAreReadToTheirLinkLimitWhateverTheirObjects)
+{
+    // Links up to the limit are read, the one after it is not, with or
+    // without an object of another kind along the way.
+    ScriptSession session;
+    for (bool mixed : {false, true}) {
+        std::vector<SmartPtr<ASObject>> chain;
+        for (std::int32_t i = 0; i <= limits::kChainLinks + 1; ++i) {
+            chain.emplace_back(mixed && i == 500 ? new TestObject(session.player) : new ASObject(session.player));
+            if (i > 0)
+                chain[std::size_t(i - 1)]->setProto(chain.back().get());
+        }
+        chain[std::size_t(limits::kChainLinks)]->setMember(String("last"), ASValue(1));
+        chain[std::size_t(limits::kChainLinks + 1)]->setMember(String("beyond"), ASValue(2));
+        ASValue out;
+        EXPECT_TRUE(chain[0]->getMember(String("last"), &out)) << mixed;
+        EXPECT_FALSE(chain[0]->getMember(String("beyond"), &out)) << mixed;
+        // From the second object the link after the limit is in reach.
+        EXPECT_TRUE(chain[1]->getMember(String("beyond"), &out)) << mixed;
+        for (SmartPtr<ASObject>& object : chain)
+            object->setProto(nullptr);
+    }
 }
 
 TEST(VantleScriptObject, PrototypeCyclesEndAsNotFound)

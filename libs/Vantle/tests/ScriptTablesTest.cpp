@@ -115,6 +115,18 @@ TEST(VantleScriptTables, BuiltInTablesHoldTheirMethods)
     EXPECT_EQ(getBuiltinTable(-1), nullptr);
     EXPECT_EQ(getBuiltinTable(BUILTIN_TABLE_COUNT), nullptr);
     EXPECT_FALSE(getBuiltinMember(12, String("call"), nullptr));
+
+    // Every name of every table is found in capitals too, and only in its
+    // own table.
+    for (int t = 0; t < BUILTIN_TABLE_COUNT; ++t) {
+        const BuiltinTable* table = getBuiltinTable(t);
+        for (auto it = table->begin(); it != table->end(); ++it) {
+            String upper = it.key().toUpperCase();
+            EXPECT_TRUE(getBuiltinMember(t, upper, nullptr)) << t << " " << upper.c_str();
+        }
+    }
+    EXPECT_FALSE(getBuiltinMember(BUILTIN_OBJECT, String("charAt"), nullptr));
+    EXPECT_FALSE(getBuiltinMember(BUILTIN_ARRAY, String("gotoAndPlay"), nullptr));
 }
 
 TEST(VantleScriptTables, RegisteredNativesAreSeenByEveryObjectAndReplaceable)

@@ -338,7 +338,7 @@ TEST(VantleScriptValue, PrimitivesReadTheirKindsBuiltInMembers)
     // A test getter in the place of the string length.
     ASValue length;
     length.setProperty(new ASProperty(nativeValue(nullptr, NativeRecorder::record), ASValue()), nullptr);
-    getBuiltinTable(BUILTIN_STRING)->set(StringI("length"), length);
+    setBuiltinMember(BUILTIN_STRING, String("length"), length);
 
     ASValue s("hello");
     ASValue out;

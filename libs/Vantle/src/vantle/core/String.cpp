@@ -154,14 +154,11 @@ void String::resize(int n)
     m_flags |= kOwnsBuffer;
 }
 
-int String::getHashI() const
+std::uint32_t String::cacheHashI() const
 {
-    std::uint32_t stored = m_flags & kHashMask;
-    if (stored == kHashMask) {
-        stored = hashBytesFolded(c_str(), std::size_t(length())) & kHashMask;
-        m_flags = (m_flags & ~kHashMask) | stored;
-    }
-    return std::int32_t(stored << 9) >> 9;
+    std::uint32_t stored = hashBytesFolded(c_str(), std::size_t(length())) & kHashMask;
+    m_flags = (m_flags & ~kHashMask) | stored;
+    return stored;
 }
 
 std::uint32_t String::getHash() const

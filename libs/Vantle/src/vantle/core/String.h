@@ -46,7 +46,14 @@ public:
     bool ownsBuffer() const { return (m_flags & kOwnsBuffer) != 0; }
 
     // The case-insensitive hash (cached): 23 bits, sign-extended from bit 22.
-    int getHashI() const;
+    // Inline: every member look-up reads it, and once cached it is a mask.
+    int getHashI() const
+    {
+        std::uint32_t stored = m_flags & kHashMask;
+        if (stored == kHashMask)
+            stored = cacheHashI();
+        return std::int32_t(stored << 9) >> 9;
+    }
     // The case-sensitive hash, all 32 bits (not cached).
     std::uint32_t getHash() const;
 
@@ -83,6 +90,8 @@ private:
 
     bool isLocal() const { return m_local.size != kHeapForm; }
     void forgetHash() { m_flags |= kHashMask; }
+    // Computes the case-insensitive hash, keeps it and returns its 23 bits.
+    std::uint32_t cacheHashI() const;
     void copyFrom(const String& other);
     void setText(const char* text, int length);
     template <class Code> void encodeCodes(const Code* codes);

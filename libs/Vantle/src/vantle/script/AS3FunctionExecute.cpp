@@ -485,22 +485,24 @@ ASObject* AS3Function::findProperty(const array<SmartPtr<ASObject>>& scopes, std
 
 void AS3Function::getProperty(const ASValue& value, int nameId, const String& name, ASValue* out, bool bind)
 {
-    ASValue found;
-    if (!value.getMember(nameId, name, &found)) {
+    // Read straight into out, which no caller passes as value: the method a
+    // call reads is not copied once more.
+    if (!value.getMember(nameId, name, out)) {
         out->setUndefined();
         return;
     }
-    if (found.isProperty()) {
+    if (out->isProperty()) {
         ASValue read;
-        found.callGetter(&read);
-        found = read;
+        out->callGetter(&read);
+        *out = read;
     }
-    ASFunction* function = found.toFunction();
-    if (bind && function && function->is(CLASS_AS3_FUNCTION) && !function->is(CLASS_AS3_FUNCTION_BINDING)) {
+    if (!bind)
+        return;
+    ASFunction* function = out->toFunction();
+    if (function && function->is(CLASS_AS3_FUNCTION) && !function->is(CLASS_AS3_FUNCTION_BINDING)) {
         SmartPtr<AS3FunctionBinding> binding(new AS3FunctionBinding(getPlayer(), function, value.toObject()));
-        found.setObject(binding.get());
+        out->setObject(binding.get());
     }
-    *out = found;
 }
 
 void AS3Function::popArguments(ASValue* receiver, ASEnvironment& env, array<ASValue>& stack, std::int32_t count)

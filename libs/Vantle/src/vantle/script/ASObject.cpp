@@ -26,6 +26,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 namespace vantle {
 
@@ -53,6 +54,13 @@ bool equalsNoCase(const String& a, const String& b)
             return false;
     }
     return true;
+}
+
+// An object of this very class, none derived from it: its reads are the
+// ones written here.
+bool isPlainObject(const ASObject* object)
+{
+    return typeid(*object) == typeid(ASObject);
 }
 
 // A member and its name, taken out of a table so that the table may change
@@ -179,6 +187,26 @@ bool ASObject::getMember(const String& name, ASValue* out)
     if (!proto)
         return false;
     ChainWalk walk(s_protoReads);
+    // Plain objects up the chain are read here, link by link: a plain
+    // object answers no standard member, and the table of built-in members
+    // that it would ask first has just said no to this name (nothing runs
+    // in between that could change it), so what is left of its read is its
+    // own members, its class and its prototype.
+    while (walk.ok() && isPlainObject(proto)) {
+        MemberTable::iterator found = proto->m_members.find(MemberName{&name});
+        if (found != proto->m_members.end())
+            *out = found.value();
+        else if (!proto->m_klass || !proto->m_klass->findBuiltinMember(name, out)) {
+            proto = proto->m_proto.get();
+            if (!proto)
+                return false;
+            walk.next();
+            continue;
+        }
+        if (out->isProperty())
+            out->setPropertyTarget(this);
+        return true;
+    }
     if (!walk.ok() || !proto->getMember(-1, name, out))
         return false;
     // Inherited properties run on the instance, not on the prototype.

@@ -142,8 +142,6 @@ ActionInterpreter::ActionInterpreter(const ActionBuffer& buffer, ASEnvironment* 
     , m_buffer(buffer)
     , m_program(m_hold.holdProgram())
     , m_env(env)
-    , m_bytes(m_hold.m_data->bytes.data())
-    , m_size(m_hold.m_data->bytes.size())
     , m_withStack(withStack)
     , m_startTarget(env->getTarget())
     , m_isFunction2(isFunction2)
@@ -161,7 +159,7 @@ void ActionInterpreter::loop(std::int32_t start, std::int32_t stop, ASValue* res
     m_start = start;
     m_stop = stop;
     std::int32_t pc = start;
-    while (pc < stop && pc >= 0 && pc < m_size) {
+    while (pc < stop && pc >= 0 && pc < byteCount()) {
         while (m_withStack.size() > 0 && pc >= m_withStack.back().end)
             m_withStack.resize(m_withStack.size() - 1);
         if (!RunBudget::step())
@@ -170,8 +168,8 @@ void ActionInterpreter::loop(std::int32_t start, std::int32_t stop, ASValue* res
         // this run's stop, and every record left undecoded, go to dispatch,
         // which reads the bytes and reports what is wrong with them. So do
         // the records inside a with block, which are checked for its end
-        // one by one.
-        if (const ActionProgram::Op* op = m_program ? m_program->at(pc) : nullptr) {
+        // one by one, and those of bytes that a run appended (not decoded).
+        if (const ActionProgram::Op* op = m_program && pc < m_program->size() ? m_program->at(pc) : nullptr) {
             if (op->end <= stop && m_withStack.size() == 0) {
                 Next next = m_isFunction2 ? runDecoded<true>(op, pc, stop, result)
                                           : runDecoded<false>(op, pc, stop, result);
@@ -212,7 +210,6 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
 {
     static void* const kHandlers[] = {&&push, &&storeRegister, &&add, &&subtract, &&multiply, &&divide, &&less,
         &&add2, &&pop, &&jump, &&branchIf, &&storeRegister, &&lessThenIf, &&other};
-    const std::int32_t size = m_size;
     const ActionProgram* const program = m_program;
     ASEnvironment* const env = m_env;
     // Every decoded record ends inside the buffer: a stop at the largest
@@ -458,7 +455,7 @@ other: {
     if (nextPc == op->end) {
         nextOp = op->next;
     } else {
-        nextOp = nextPc >= 0 && nextPc < size ? program->at(nextPc) : nullptr;
+        nextOp = nextPc >= 0 && nextPc < program->size() ? program->at(nextPc) : nullptr;
         if (!nextOp) {
             pc = nextPc;
             VANTLE_LEAVE(Next::Continue);
@@ -512,7 +509,7 @@ bool ActionInterpreter::popCondition()
 
 ActionInterpreter::Next ActionInterpreter::invalid(std::int32_t pc)
 {
-    logError("error: invalid action 0x%02X at %d\n", unsigned(m_bytes[pc]), int(pc));
+    logError("error: invalid action 0x%02X at %d\n", unsigned(bytes()[pc]), int(pc));
     return Next::Stop;
 }
 
@@ -524,7 +521,7 @@ ActionInterpreter::Next ActionInterpreter::branchOutside(std::int32_t target)
 
 ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_t& nextPc, ASValue* result)
 {
-    std::uint8_t code = m_bytes[pc];
+    std::uint8_t code = bytes()[pc];
     if (code < 0x80) {
         switch (code) {
         case 0x00:
@@ -620,10 +617,10 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
 
     // Records with a payload: the length and the payload lie inside the run
     // and the buffer.
-    std::int32_t limit = m_stop < m_size ? m_stop : m_size;
+    std::int32_t limit = m_stop < byteCount() ? m_stop : byteCount();
     if (pc + 3 > limit)
         return invalid(pc);
-    std::int32_t length = m_bytes[pc + 1] | (m_bytes[pc + 2] << 8);
+    std::int32_t length = bytes()[pc + 1] | (bytes()[pc + 2] << 8);
     std::int32_t payload = pc + 3;
     std::int32_t end = payload + length;
     if (end > limit)
@@ -636,7 +633,7 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
     case 0x87:
         if (length < 1)
             return invalid(pc);
-        storeRegister(m_bytes[payload]);
+        storeRegister(bytes()[payload]);
         return Next::Continue;
     case 0x88:
         m_buffer.processDeclDict(pc, end, m_env->getPlayer());
@@ -644,7 +641,7 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
     case 0x99: {
         if (length < 2)
             return invalid(pc);
-        std::int32_t target = end + readS16(m_bytes + payload);
+        std::int32_t target = end + readS16(bytes() + payload);
         if (target >= m_stop)
             return Next::Stop;
         if (target < m_start)
@@ -658,7 +655,7 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
             return Next::Continue;
         if (length < 2)
             return invalid(pc);
-        std::int32_t target = end + readS16(m_bytes + payload);
+        std::int32_t target = end + readS16(bytes() + payload);
         if (target > m_stop || target < m_start)
             return branchOutside(target);
         if (target == m_stop)
@@ -676,7 +673,7 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
         if (length < 2)
             return invalid(pc);
         if (Character* target = m_env->getTarget())
-            target->gotoFrame(m_bytes[payload] | (m_bytes[payload + 1] << 8));
+            target->gotoFrame(bytes()[payload] | (bytes()[payload + 1] << 8));
         return Next::Continue;
     case 0x8C: {
         std::int32_t after;
@@ -691,7 +688,7 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
         if (length < 1)
             return invalid(pc);
         ASValue frame = m_env->pop();
-        gotoFrame2(frame, m_bytes[payload] != 0);
+        gotoFrame2(frame, bytes()[payload] != 0);
         return Next::Continue;
     }
     case 0x8B: {
@@ -725,7 +722,7 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
     case 0x94:
         if (length < 2)
             return invalid(pc);
-        with(m_env->pop(), end + readU16(m_bytes + payload));
+        with(m_env->pop(), end + readU16(bytes() + payload));
         return Next::Continue;
     case 0x9B: case 0x8E:
         return defineFunction(pc, payload, end, code == 0x8E, nextPc);
@@ -737,7 +734,7 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
 ActionInterpreter::Next ActionInterpreter::push(std::int32_t pc, std::int32_t at, std::int32_t end)
 {
     while (at < end) {
-        std::uint8_t type = m_bytes[at++];
+        std::uint8_t type = bytes()[at++];
         std::int32_t left = end - at;
         switch (type) {
         case 0:
@@ -746,7 +743,7 @@ ActionInterpreter::Next ActionInterpreter::push(std::int32_t pc, std::int32_t at
             continue;
         case 1: case 2: case 3: case 5: case 6: case 7: {
             ASValue value;
-            std::int32_t used = ActionProgram::readConstant(m_bytes, type, at, end, &value);
+            std::int32_t used = ActionProgram::readConstant(bytes(), type, at, end, &value);
             if (used < 0)
                 return invalid(pc);
             at += used;
@@ -756,22 +753,22 @@ ActionInterpreter::Next ActionInterpreter::push(std::int32_t pc, std::int32_t at
         case 4:
             if (left < 1)
                 return invalid(pc);
-            pushRegister(m_bytes[at++]);
+            pushRegister(bytes()[at++]);
             continue;
         case 8:
             if (left < 1)
                 return invalid(pc);
-            pushDictionary(m_bytes[at++]);
+            pushDictionary(bytes()[at++]);
             continue;
         case 9:
             if (left < 2)
                 return invalid(pc);
-            pushDictionary(m_bytes[at] | (m_bytes[at + 1] << 8));
+            pushDictionary(bytes()[at] | (bytes()[at + 1] << 8));
             at += 2;
             continue;
         case 10:
             if (!pushRewritten(at, end, at)) {
-                logError("error: invalid action 0x%02X at %d\n", unsigned(m_bytes[pc]), int(pc));
+                logError("error: invalid action 0x%02X at %d\n", unsigned(bytes()[pc]), int(pc));
                 m_env->push(ASValue());
             }
             continue;
@@ -787,7 +784,7 @@ const char* ActionInterpreter::textAt(std::int32_t at, std::int32_t end, std::in
 {
     if (at >= end)
         return nullptr;
-    const char* text = reinterpret_cast<const char*>(m_bytes + at);
+    const char* text = reinterpret_cast<const char*>(bytes() + at);
     const void* zero = std::memchr(text, 0, std::size_t(end - at));
     if (!zero)
         return nullptr;
@@ -817,9 +814,9 @@ bool ActionInterpreter::pushString(std::int32_t at, std::int32_t end, std::int32
     if (text[0] == 0 || index >= kDictionaryIndices)
         return true;
     dictionary.push_back(permanent);
-    m_bytes[at - 1] = 10;
-    m_bytes[at] = std::uint8_t(index & 0xFF);
-    m_bytes[at + 1] = std::uint8_t(index >> 8);
+    bytes()[at - 1] = 10;
+    bytes()[at] = std::uint8_t(index & 0xFF);
+    bytes()[at + 1] = std::uint8_t(index >> 8);
     return true;
 }
 
@@ -845,7 +842,7 @@ const String* ActionInterpreter::rewrittenEntry(std::int32_t at, std::int32_t en
         next = end;
         return nullptr;
     }
-    std::int32_t index = m_bytes[at] | (m_bytes[at + 1] << 8);
+    std::int32_t index = bytes()[at] | (bytes()[at + 1] << 8);
     const String* entry = index < dictionary.size() ? dictionary[index] : nullptr;
     std::int32_t length = entry ? entry->length() : 0;
     if (length < 1 || end - at < length + 1) {
@@ -854,7 +851,7 @@ const String* ActionInterpreter::rewrittenEntry(std::int32_t at, std::int32_t en
     }
     next = at + length + 1;
     if (length >= 2
-        && (std::memcmp(m_bytes + at + 2, entry->c_str() + 2, std::size_t(length - 2)) != 0 || m_bytes[at + length] != 0))
+        && (std::memcmp(bytes() + at + 2, entry->c_str() + 2, std::size_t(length - 2)) != 0 || bytes()[at + length] != 0))
         return nullptr;
     return entry;
 }
@@ -870,7 +867,7 @@ const ASValue* ActionInterpreter::textItemValue(const ActionProgram::Item& item)
 void ActionInterpreter::findTextEntry(const ActionProgram::Item& item, std::int32_t end) const
 {
     item.entry = nullptr;
-    if (m_bytes[item.at] != 10)
+    if (bytes()[item.at] != 10)
         return;
     // Only an entry as long as the string keeps the items after it where
     // the program has them.
@@ -879,7 +876,7 @@ void ActionInterpreter::findTextEntry(const ActionProgram::Item& item, std::int3
     if (!entry || entry->length() != item.textLength || !entry->isPermanent())
         return;
     item.entry = entry;
-    item.entryIndex = m_bytes[item.at + 1] | (m_bytes[item.at + 2] << 8);
+    item.entryIndex = bytes()[item.at + 1] | (bytes()[item.at + 2] << 8);
     item.entryValue.setString(*entry);
 }
 
@@ -1669,13 +1666,13 @@ ActionInterpreter::Next ActionInterpreter::defineFunction(std::int32_t pc, std::
     const char* name = textAt(payload, end, at);
     if (!name || end - at < (second ? 5 : 2))
         return invalid(pc);
-    std::int32_t params = readU16(m_bytes + at);
+    std::int32_t params = readU16(bytes() + at);
     at += 2;
     std::uint8_t registerCount = 0;
     std::uint16_t flags = 0;
     if (second) {
-        registerCount = m_bytes[at];
-        flags = readU16(m_bytes + at + 1);
+        registerCount = bytes()[at];
+        flags = readU16(bytes() + at + 1);
         at += 3;
     }
     struct Param
@@ -1689,7 +1686,7 @@ ActionInterpreter::Next ActionInterpreter::defineFunction(std::int32_t pc, std::
         if (second) {
             if (at >= end)
                 return invalid(pc);
-            registerNumber = m_bytes[at++];
+            registerNumber = bytes()[at++];
         }
         const char* param = textAt(at, end, at);
         if (!param)
@@ -1698,8 +1695,8 @@ ActionInterpreter::Next ActionInterpreter::defineFunction(std::int32_t pc, std::
     }
     if (end - at < 2)
         return invalid(pc);
-    std::int32_t bodySize = readU16(m_bytes + at);
-    std::int32_t limit = m_stop < m_size ? m_stop : m_size;
+    std::int32_t bodySize = readU16(bytes() + at);
+    std::int32_t limit = m_stop < byteCount() ? m_stop : byteCount();
     if (bodySize > limit - end)
         return invalid(pc);
     nextPc = end + bodySize;

@@ -112,14 +112,17 @@ private:
     // is missing; next is the byte after it.
     const char* textAt(std::int32_t at, std::int32_t end, std::int32_t& next) const;
 
+    // The bytes as they are now: a host function that the run calls may
+    // read another tag into the buffer, which moves them.
+    std::uint8_t* bytes() const { return m_hold.m_data->bytes.data(); }
+    std::int32_t byteCount() const { return m_hold.m_data->bytes.size(); }
+
     ActionBuffer m_hold;
     const ActionBuffer& m_buffer;
     // The decoded records (held), or null: then every record is read from
     // the bytes.
     ActionProgram* m_program;
     ASEnvironment* m_env;
-    std::uint8_t* m_bytes;
-    std::int32_t m_size;
     std::int32_t m_start = 0;
     std::int32_t m_stop = 0;
     array<WithStackEntry> m_withStack;

@@ -20,6 +20,27 @@ namespace {
 
 BuiltinTable* s_tables[BUILTIN_TABLE_COUNT] = {};
 
+// Bit t of a name's entry is set once table t holds a name of that entry
+// (the low bits of the case-insensitive hash): a clear bit answers "not
+// there" without the table, which is most look-ups, since every object
+// asks the table of its kind before its own members. Bits are set by
+// setBuiltinMember, the one way in, and cleared only with the tables.
+constexpr std::uint32_t kFilterEntries = 1024;
+static_assert(BUILTIN_TABLE_COUNT <= 16, "a bit per table");
+std::uint16_t s_filter[kFilterEntries] = {};
+
+std::uint16_t& filterEntry(const String& name)
+{
+    return s_filter[std::uint32_t(name.getHashI()) & (kFilterEntries - 1)];
+}
+
+BuiltinTable* table(int index)
+{
+    if (!s_tables[index])
+        s_tables[index] = new BuiltinTable();
+    return s_tables[index];
+}
+
 struct BuiltinFunction
 {
     const char* name;
@@ -30,7 +51,7 @@ void setNative(int index, const char* name, NativeFunction func)
 {
     ASValue value;
     value.setCppFunction(func);
-    getBuiltinTable(index)->set(StringI(name), value);
+    setBuiltinMember(index, String(name), value);
 }
 
 template <int N> void setNatives(int index, const BuiltinFunction (&functions)[N])
@@ -96,26 +117,42 @@ const BuiltinFunction kTextFieldMethods[] = {
 
 } // namespace
 
-BuiltinTable* getBuiltinTable(int index)
+const BuiltinTable* getBuiltinTable(int index)
 {
     if (index < 0 || index >= BUILTIN_TABLE_COUNT)
         return nullptr;
-    if (!s_tables[index])
-        s_tables[index] = new BuiltinTable();
-    return s_tables[index];
+    return table(index);
 }
 
-bool getBuiltinMember(int index, const String& name, ASValue* out)
+void setBuiltinMember(int index, const String& name, const ASValue& value)
 {
-    if (index < 0 || index >= BUILTIN_TABLE_COUNT || !s_tables[index])
-        return false;
-    const BuiltinTable* table = s_tables[index];
+    if (index < 0 || index >= BUILTIN_TABLE_COUNT)
+        return;
+    table(index)->set(StringI(name), value);
+    filterEntry(name) |= std::uint16_t(1u << index);
+}
+
+namespace {
+
+// The table look-up, apart from the filter's test so that a name the filter
+// turns away costs no more than the test.
+[[gnu::noinline]] bool findBuiltinMember(const BuiltinTable* table, const String& name, ASValue* out)
+{
     auto it = table->findAs(name);
     if (it == table->end())
         return false;
     if (out)
         *out = it.value();
     return true;
+}
+
+} // namespace
+
+bool getBuiltinMember(int index, const String& name, ASValue* out)
+{
+    if (index < 0 || index >= BUILTIN_TABLE_COUNT || !s_tables[index] || !(filterEntry(name) & (1u << index)))
+        return false;
+    return findBuiltinMember(s_tables[index], name, out);
 }
 
 void registerNativeFunction(const char* name, NativeFunction func)
@@ -138,7 +175,7 @@ void registerBuiltinTables()
     getter.setCppFunction(ASString::length);
     ASValue length;
     length.setProperty(new ASProperty(getter, ASValue()), nullptr);
-    getBuiltinTable(BUILTIN_STRING)->set(StringI("length"), length);
+    setBuiltinMember(BUILTIN_STRING, String("length"), length);
 
     setNative(BUILTIN_CPP_FUNCTION, "call", ASCppFunctionCall);
     setNative(BUILTIN_SCRIPT_FUNCTION, "call", ASScriptFunctionCall);
@@ -153,6 +190,8 @@ void clearBuiltinTables()
         delete table;
         table = nullptr;
     }
+    for (std::uint16_t& entry : s_filter)
+        entry = 0;
     clearGlobalPermanentStrings();
 }
 

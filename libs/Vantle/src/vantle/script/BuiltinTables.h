@@ -26,8 +26,11 @@ enum BuiltinTableIndex : int {
 using BuiltinTable = stringi_hash<ASValue>;
 
 // The table of that index, made empty on first use; null for an index
-// outside the ten.
-BuiltinTable* getBuiltinTable(int index);
+// outside the ten. Members go in through setBuiltinMember alone.
+const BuiltinTable* getBuiltinTable(int index);
+// Puts the member into the table of that index (replacing one of the same
+// name); nothing for an index outside the ten.
+void setBuiltinMember(int index, const String& name, const ASValue& value);
 // Copies the member into out (when given); false when the table was never
 // made or has no such name.
 bool getBuiltinMember(int index, const String& name, ASValue* out);

@@ -30,6 +30,8 @@ public:
     ChainWalk& operator=(const ChainWalk&) = delete;
 
     bool ok() const { return m_counter.links <= limits::kChainLinks; }
+    // Counts one more link taken within this walk, as a nested walk would.
+    void next() { ++m_counter.links; }
 
 private:
     Counter& m_counter;

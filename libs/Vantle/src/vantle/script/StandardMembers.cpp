@@ -16,10 +16,28 @@ struct CachedHash
     std::uint32_t operator()(const String& key) const { return std::uint32_t(key.getHashI()); }
 };
 
+// A name whose bit is clear is none of the table's: most names a script
+// looks up are not standard, and the bit answers for them without the map.
+// Bits are only ever set, by addStandardMember, the one way in.
+constexpr std::uint32_t kFilterBits = 4096;
+
 struct StandardMemberTable
 {
     array<String> names;
     hash<String, as_standard_member, CachedHash> map;
+    std::uint64_t filter[kFilterBits / 64] = {};
+
+    static std::uint32_t bit(const String& name) { return std::uint32_t(name.getHashI()) & (kFilterBits - 1); }
+    bool mayHold(const String& name) const
+    {
+        std::uint32_t b = bit(name);
+        return (filter[b / 64] >> (b % 64)) & 1;
+    }
+    void note(const String& name)
+    {
+        std::uint32_t b = bit(name);
+        filter[b / 64] |= std::uint64_t(1) << (b % 64);
+    }
 };
 
 StandardMemberTable* s_table = nullptr;
@@ -76,12 +94,22 @@ constexpr int kStandardMemberNumbers = 110;
 
 } // namespace
 
-as_standard_member getStandardMember(const String& name)
+namespace {
+
+// The map's look-up, apart from the filter's test (see getBuiltinMember).
+[[gnu::noinline]] as_standard_member findStandardMember(const String& name)
 {
-    if (!s_table)
-        return M_INVALID;
     auto it = s_table->map.find(name);
     return it != s_table->map.end() ? it.value() : M_INVALID;
+}
+
+} // namespace
+
+as_standard_member getStandardMember(const String& name)
+{
+    if (!s_table || !s_table->mayHold(name))
+        return M_INVALID;
+    return findStandardMember(name);
 }
 
 void addStandardMember(const String& name, as_standard_member member)
@@ -90,6 +118,7 @@ void addStandardMember(const String& name, as_standard_member member)
         s_table = new StandardMemberTable();
     s_table->names.push_back(name);
     s_table->map.set(name, member);
+    s_table->note(name);
 }
 
 void registerStandardMembers()
