@@ -47,10 +47,11 @@
 //                                  duplicates and reorders datagrams and
 //                                  puts in garbage, play a chain of matches
 //                                  with seeded bots for
-//                                  ARKWARDEN_SOAK_SECONDS (24 by default),
+//                                  ARKWARDEN_SOAK_SECONDS (34 by default),
 //                                  go quiet and print their digests; 0 when
-//                                  every client's is the server's, every
-//                                  peer ended with 0 and every garbage
+//                                  every client's is the server's (and so
+//                                  the objectives each match ended with),
+//                                  every peer ended with 0 and every garbage
 //                                  datagram was dropped by its receiver
 //   mp_peer soak-server <clients> <seed> <ms>
 //                                  the soak's server; prints its port first
@@ -72,6 +73,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "brum/Console.h"
 #include "multiplayer/CWlanIPhone.h"
@@ -703,6 +705,17 @@ std::string LineOf(const std::string& output, const std::string& start)
     return "";
 }
 
+// Every line of the output that starts so.
+std::vector<std::string> LinesOf(const std::string& output, const std::string& start)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.compare(0, start.size(), start) == 0)
+            found.push_back(line);
+    return found;
+}
+
 // What a side's link had dropped as play began and at its end.
 long DroppedOf(const std::string& output, const std::string& when)
 {
@@ -842,14 +855,20 @@ int Match(const char* self, const std::string& link)
 // A soak peer's frame, in match time.
 constexpr std::int32_t kSoakFrameMs = 16;
 // Each match is played for this long before the server starts the next.
-constexpr std::uint64_t kSoakMatchMs = 6000;
+constexpr std::uint64_t kSoakMatchMs = 4500;
 // The modes the chain goes through: team deathmatch, conquest,
-// free-for-all and capture the flag.
-constexpr std::int32_t kSoakModes[] = {1, 4, 0, 2};
+// free-for-all, capture the flag, VIP and bomb.
+constexpr std::int32_t kSoakModes[] = {1, 4, 0, 2, 7, 6};
 constexpr std::int32_t kSoakFlagMode = 2;
-// The flags change hands only early in a match, so that the last change
-// has settled on every peer when the next match starts.
-constexpr std::uint64_t kSoakObjectivesMs = 3500;
+constexpr std::int32_t kSoakVipMode = 7;
+constexpr std::int32_t kSoakBombMode = 6;
+// The flags and the bomb change hands only early in a match, so that the
+// last change has settled on every peer when the next match starts.
+constexpr std::uint64_t kSoakObjectivesMs = 2500;
+// The VIPs are elected 6 s after the match's respawns: a VIP match is
+// longer, its VIPs fall and the world elects until this long into it.
+constexpr std::uint64_t kSoakVipObjectivesMs = 8500;
+constexpr std::uint64_t kSoakVipMatchMs = 10500;
 // Quiet time at the end, long enough for every reliable message to get
 // through the losses.
 constexpr std::uint64_t kSoakQuietMs = 8000;
@@ -857,8 +876,8 @@ constexpr std::uint64_t kSoakQuietMs = 8000;
 constexpr std::uint64_t kSoakSpareMs = 60000;
 // The digests' positions travel packed: they agree within the packing's step.
 constexpr float kSoakPositionTolerance = 2.0f;
-// The run's default length of play, in seconds.
-constexpr std::int64_t kSoakDefaultSeconds = 24;
+// The run's default length of play, in seconds: the whole chain once.
+constexpr std::int64_t kSoakDefaultSeconds = 34;
 
 // Set by the run: the bots stop (SIGUSR1); the peer prints its digest and
 // ends (SIGUSR2).
@@ -922,6 +941,13 @@ void SoakFrame(gametest::SyncPeer& peer, SoakGame& game, std::int32_t players)
     gametest::KeepInPlay(*peer.sync, players);
 }
 
+// What a soak peer holds of the objectives of the match it plays, as the
+// line it prints when the match ends.
+std::string SoakObjectives(gametest::SyncPeer& peer, std::int32_t players)
+{
+    return gametest::MatchDigest::Of(peer, players, 1).ObjectivesLine();
+}
+
 // What a soak peer prints at its end: its digest, its positions and what
 // its link dropped.
 void PrintSoakDigest(gametest::SyncPeer& peer, std::int32_t players, const Comms& transport)
@@ -933,8 +959,10 @@ void PrintSoakDigest(gametest::SyncPeer& peer, std::int32_t players, const Comms
 
 // The server's bots: play starts once every client has joined; kills
 // between random participants are scored while it runs, its own player
-// moves and respawns, conquest zones change hands and score, and the next
-// match (in the next mode) follows after a while. After the length of
+// moves and respawns, conquest zones change hands and score, the flags,
+// the VIPs and the bomb are played by its world, and the next match (in
+// the next mode) follows after a while, once the peer has printed the
+// objectives the match ended with. After the length of
 // play it says "quiet", asks its last respawn, once more tells how the
 // match stands, and waits for the run's word.
 int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
@@ -952,8 +980,9 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
     WorldSynchronizer& sync = peer.Make();
     const std::int32_t players = clients + 1;
     gametest::Draws draws(seed);
+    gametest::BombBot bomb;
     std::uint64_t playStart = 0, matchStart = 0, quietAt = 0, lastFrame = 0;
-    std::int32_t matches = 0, kills = 0, captures = 0, flags = 0;
+    std::int32_t matches = 0, kills = 0, captures = 0, flags = 0, vips = 0, bombs = 0;
     bool toldAgain = false;
     const std::uint64_t start = timer.getRealTime();
     while (timer.getRealTime() - start < lengthMs + kSoakSpareMs) {
@@ -961,6 +990,7 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
         const std::uint64_t now = timer.getRealTime();
         if (g_soakDump) {
             std::printf("matches %d kills %d captures %d flags %d\n", matches, kills, captures, flags);
+            std::printf("modes vips %d bomb %d\n", vips, bombs);
             PrintSoakDigest(peer, players, transport);
             return 0;
         }
@@ -970,6 +1000,11 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
         }
         lastFrame = now;
         SoakFrame(peer, game, players);
+        const bool vipMatch = peer.settings.gameMode == kSoakVipMode;
+        const bool electing = vipMatch && playStart != 0 && quietAt == 0 && now - matchStart < kSoakVipObjectivesMs;
+        // The world's step of the VIP mode elects the VIPs.
+        if (electing)
+            peer.world.UpdateGameMode(kSoakFrameMs);
         GameObject* own = sync.GetPlayer(0);
         if (quietAt != 0) {
             if (!toldAgain && now - quietAt > 1000) {
@@ -1006,7 +1041,9 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
                 ++kills;
             }
         }
-        if (draws.OneIn(300))
+        // A respawn would start the VIP election's clock again: VIP matches
+        // are played out without them.
+        if (draws.OneIn(300) && !vipMatch)
             sync.RequestRespawn(own);
         if (peer.settings.gameMode == 4 && playing && gametest::PlayConquest(sync, draws))
             ++captures;
@@ -1019,10 +1056,29 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
                 gametest::PlayFlagEvent(peer.world, actor->AsCharacter(), draws))
                 ++flags;
         }
-        if (now - matchStart > kSoakMatchMs) {
+        // In the VIP and bomb modes the server's world plays the VIPs and
+        // the bomb for random participants.
+        const bool bombMatch = peer.settings.gameMode == kSoakBombMode;
+        if (((electing && draws.OneIn(90)) || (bombMatch && now - matchStart < kSoakObjectivesMs && draws.OneIn(20))) &&
+            playing) {
+            GameObject* actor = sync.GetPlayer(static_cast<std::int32_t>(draws.Below(static_cast<std::uint32_t>(players))));
+            Character* character = actor != nullptr ? actor->AsCharacter() : nullptr;
+            if (character != nullptr && electing && gametest::PlayVip(peer.world, sync, character, draws))
+                ++vips;
+            if (character != nullptr && bombMatch && bomb.Step(peer.world, sync, character, draws))
+                ++bombs;
+        }
+        if (now - matchStart > (vipMatch ? kSoakVipMatchMs : kSoakMatchMs)) {
+            // What the match left of its objectives, settled on every peer.
+            std::printf("%s\n", SoakObjectives(peer, players).c_str());
+            std::fflush(stdout);
+            // The VIPs the server's world elected count as the mode's changes.
+            for (std::int32_t team = 0; vipMatch && team < 2; ++team)
+                vips += sync.GetVIP(team) != nullptr ? 1 : 0;
             ++matches;
             peer.settings.gameMode = kSoakModes[static_cast<std::size_t>(matches) % std::size(kSoakModes)];
             sync.StartNewMatch();
+            bomb.Reset();
             matchStart = now;
             // The server's player enters the new match at once.
             sync.RequestRespawn(own);
@@ -1051,6 +1107,10 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
     WorldSynchronizer::s_requestedMatchSettings = false;
     gametest::Draws draws(seed);
     std::int32_t seenMatch = -1;
+    // The objectives of the match being played, as the last frame left
+    // them: printed when the next match comes.
+    std::string objectives;
+    std::int32_t objectivesMatch = -1;
     bool quiet = false;
     std::uint64_t lastFrame = 0;
     const std::uint64_t start = timer.getRealTime();
@@ -1073,6 +1133,12 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
         }
         lastFrame = now;
         SoakFrame(peer, game, players);
+        if (peer.settings.leadingValue != objectivesMatch) {
+            if (!objectives.empty())
+                std::printf("%s\n", objectives.c_str());
+            objectivesMatch = peer.settings.leadingValue;
+        }
+        objectives = SoakObjectives(peer, players);
         WorldSynchronizer& sync = *peer.sync;
         GameObject* own = sync.GetPlayer(sync.m_localSlot);
         if (own == nullptr || quiet)
@@ -1094,7 +1160,7 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
             sync.SendThrowGrenade(1319, own, own->m_position, {0.0f, 3.0f, 5.0f}, 1500);
         if (draws.OneIn(200))
             sync.SendThrowRocket(own, other != own ? other : nullptr, own->m_position, {0.0f, 0.0f, 1.0f});
-        if (draws.OneIn(250))
+        if (draws.OneIn(250) && peer.settings.gameMode != kSoakVipMode)
             sync.RequestRespawn(own);
         if (draws.OneIn(400))
             sync.RequestChangeTeam(own, static_cast<std::int32_t>(draws.Below(2)));
@@ -1240,6 +1306,16 @@ int Soak(const char* self, std::int32_t clients)
                          serverDigest.c_str(), digest.c_str());
             ok = false;
         }
+        // Each match the server ended, the client left holding the same
+        // objectives.
+        for (const std::string& line : LinesOf(shown[0], "objectives ")) {
+            const std::string theirs = LineOf(shown[i], line.substr(0, line.find(" mode ") + 1));
+            if (theirs != line) {
+                std::fprintf(stderr, "client %zu ended a match apart from the server:\n  server: %s\n  client: %s\n", i,
+                             line.c_str(), theirs.c_str());
+                ok = false;
+            }
+        }
         const std::vector<float> positions = PositionsOf(shown[i]);
         bool near = positions.size() == serverPositions.size();
         for (std::size_t at = 0; near && at < positions.size(); ++at)
@@ -1270,15 +1346,29 @@ int Soak(const char* self, std::int32_t clients)
     }
     // More than one match was played: the chain went on with the next.
     const std::string played = LineOf(shown[0], "matches ");
-    if (played.empty() || std::strtol(played.c_str() + 8, nullptr, 10) < 1) {
+    const long chained = played.empty() ? 0 : std::strtol(played.c_str() + 8, nullptr, 10);
+    if (chained < 1) {
         std::fprintf(stderr, "the server chained no match: \"%s\"\n", played.c_str());
+        ok = false;
+    }
+    // The VIP and bomb matches the chain reached had their objectives
+    // change hands.
+    const std::string modes = LineOf(shown[0], "modes ");
+    int vips = 0, bombs = 0;
+    if (std::sscanf(modes.c_str(), "modes vips %d bomb %d", &vips, &bombs) != 2 ||
+        (chained >= 5 && vips == 0) || (chained >= 6 && bombs == 0)) {
+        std::fprintf(stderr, "the VIP and bomb matches played nothing: \"%s\"\n", modes.c_str());
         ok = false;
     }
     if (!ok)
         for (std::size_t i = 0; i < pids.size(); ++i)
             std::fprintf(stderr, "soak peer %zu showed:\n%s\n", i, shown[i].c_str());
-    else
-        std::printf("%s\n%s\n%s\n", played.c_str(), serverDigest.c_str(), LineOf(shown[0], "positions ").c_str());
+    else {
+        std::printf("%s\n%s\n", played.c_str(), modes.c_str());
+        for (const std::string& line : LinesOf(shown[0], "objectives "))
+            std::printf("%s\n", line.c_str());
+        std::printf("%s\n%s\n", serverDigest.c_str(), LineOf(shown[0], "positions ").c_str());
+    }
     return ok ? 0 : 1;
 }
 
