@@ -502,6 +502,10 @@ public:
     // A random candidate of the team for its VIP (see ChooseNewVip), which
     // the world's new-VIP event then makes the VIP; null when none.
     GameObject* ChooseNextVIP(std::int32_t team);
+    // A client's VIP slots follow the VIP bit of the players' states in the
+    // server's world states, so that a client that joined after an
+    // election (or missed its event) names the VIPs the server names.
+    void FollowVipState(std::int32_t slot, Character& character);
 
     void AddTeamScore(std::int32_t team, std::int32_t points);
     bool RequestGameplayMessage(GameObject* character, std::int32_t event, std::int32_t value);
