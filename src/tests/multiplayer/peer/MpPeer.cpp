@@ -52,7 +52,9 @@
 //                                  every client's is the server's (and so
 //                                  the objectives each match ended with),
 //                                  every peer ended with 0 and every garbage
-//                                  datagram was dropped by its receiver
+//                                  datagram was dropped by its receiver;
+//                                  with more than one client, the last
+//                                  joins once the first VIPs are elected
 //   mp_peer soak-server <clients> <seed> <ms>
 //                                  the soak's server; prints its port first
 //   mp_peer soak-client <port> <players> <seed>
@@ -872,6 +874,8 @@ constexpr std::uint64_t kSoakVipMatchMs = 10500;
 // Quiet time at the end, long enough for every reliable message to get
 // through the losses.
 constexpr std::uint64_t kSoakQuietMs = 8000;
+// A late client is called at least this long before play ends.
+constexpr std::uint64_t kSoakLateLeadMs = 8000;
 // Past the length of play, a soak peer gives up after this much more.
 constexpr std::uint64_t kSoakSpareMs = 60000;
 // The digests' positions travel packed: they agree within the packing's step.
@@ -979,6 +983,10 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
     peer.settings.gameMode = kSoakModes[0];
     WorldSynchronizer& sync = peer.Make();
     const std::int32_t players = clients + 1;
+    // With more than one client, the last joins late (see Soak): play
+    // begins without it.
+    const std::int32_t onTime = clients > 1 ? players - 1 : players;
+    bool lateCalled = onTime == players;
     gametest::Draws draws(seed);
     gametest::BombBot bomb;
     std::uint64_t playStart = 0, matchStart = 0, quietAt = 0, lastFrame = 0;
@@ -1005,6 +1013,14 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
         // The world's step of the VIP mode elects the VIPs.
         if (electing)
             peer.world.UpdateGameMode(kSoakFrameMs);
+        // The late client is called once a VIP is elected, or in good time
+        // before play ends.
+        if (!lateCalled && ((electing && (sync.GetVIP(0) != nullptr || sync.GetVIP(1) != nullptr)) ||
+                            (playStart != 0 && now - playStart + kSoakLateLeadMs >= lengthMs))) {
+            std::printf("late\n");
+            std::fflush(stdout);
+            lateCalled = true;
+        }
         GameObject* own = sync.GetPlayer(0);
         if (quietAt != 0) {
             if (!toldAgain && now - quietAt > 1000) {
@@ -1013,7 +1029,7 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
             }
             continue;
         }
-        if (playStart == 0 && sync.IsMatchEnded() && sync.GetPlayerCount() == static_cast<std::uint32_t>(players)) {
+        if (playStart == 0 && sync.IsMatchEnded() && sync.GetPlayerCount() == static_cast<std::uint32_t>(onTime)) {
             sync.BeginMatch();
             playStart = matchStart = now;
             std::printf("playing\n");
@@ -1059,7 +1075,7 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
         // In the VIP and bomb modes the server's world plays the VIPs and
         // the bomb for random participants.
         const bool bombMatch = peer.settings.gameMode == kSoakBombMode;
-        if (((electing && draws.OneIn(90)) || (bombMatch && now - matchStart < kSoakObjectivesMs && draws.OneIn(20))) &&
+        if (((electing && draws.OneIn(300)) || (bombMatch && now - matchStart < kSoakObjectivesMs && draws.OneIn(20))) &&
             playing) {
             GameObject* actor = sync.GetPlayer(static_cast<std::int32_t>(draws.Below(static_cast<std::uint32_t>(players))));
             Character* character = actor != nullptr ? actor->AsCharacter() : nullptr;
@@ -1181,10 +1197,18 @@ std::vector<float> PositionsOf(const std::string& output)
     return values;
 }
 
+// The match a line "objectives match N ..." names.
+long MatchOf(const std::string& line)
+{
+    return std::strtol(line.c_str() + std::strlen("objectives match "), nullptr, 10);
+}
+
 // The run: the server, then each client through a relay of its own; the
 // relays put in garbage once play has begun and stop it just before the
 // digests, so that every garbage datagram has reached its peer when it
-// counts what it dropped.
+// counts what it dropped. With more than one client the last one joins
+// late, when the server calls it once the first VIPs are elected: it must
+// come to hold the match, its VIPs and its bomb as the others do.
 int Soak(const char* self, std::int32_t clients)
 {
     if (clients < 1 || clients > 11)
@@ -1207,10 +1231,11 @@ int Soak(const char* self, std::int32_t clients)
         return 3;
     outputs.push_back(serverOutput);
     const auto abandon = [&pids](int status) {
-        for (const pid_t pid : pids) {
-            ::kill(pid, SIGKILL);
-            gametest::Succeeded(pid, "a soak peer");
-        }
+        for (const pid_t pid : pids)
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                gametest::Succeeded(pid, "a soak peer");
+            }
         return status;
     };
     const long port = gametest::ReadPort(serverOutput, false);
@@ -1222,19 +1247,26 @@ int Soak(const char* self, std::int32_t clients)
     faults.duplicatePercent = 50;
     faults.reorderPercent = 50;
     std::vector<std::unique_ptr<gametest::LoopbackRelay>> relays;
+    std::vector<std::string> lateCommand;
     for (std::int32_t i = 0; i < clients; ++i) {
         relays.push_back(std::make_unique<gametest::LoopbackRelay>(static_cast<std::uint16_t>(port),
                                                                    kSeed + 17u * static_cast<std::uint32_t>(i + 1), faults));
         if (!relays.back()->IsOpen())
             return abandon(3);
+        const std::vector<std::string> command = {self, "soak-client", std::to_string(relays.back()->Port()),
+                                                  std::to_string(players),
+                                                  std::to_string(kSeed + 1u + static_cast<std::uint32_t>(i))};
         int output = -1;
-        pids.push_back(gametest::Start({self, "soak-client", std::to_string(relays.back()->Port()),
-                                        std::to_string(players), std::to_string(kSeed + 1u + static_cast<std::uint32_t>(i))},
-                                       &output));
+        // The late client is started when the server calls it.
+        const bool late = clients > 1 && i == clients - 1;
+        if (late)
+            lateCommand = command;
+        pids.push_back(late ? 0 : gametest::Start(command, &output));
         if (pids.back() < 0)
             return abandon(3);
         outputs.push_back(output);
     }
+    const std::size_t lateIndex = clients > 1 ? pids.size() - 1 : 0;
     shown.resize(pids.size());
     std::vector<bool> ended(pids.size(), false), succeeded(pids.size(), false);
     SteadyTimer clock;
@@ -1247,7 +1279,13 @@ int Soak(const char* self, std::int32_t clients)
         for (auto& relay : relays)
             relay->Pump(now);
         for (std::size_t i = 0; i < pids.size(); ++i)
-            gametest::ReadAvailable(outputs[i], shown[i]);
+            if (pids[i] > 0)
+                gametest::ReadAvailable(outputs[i], shown[i]);
+        if (lateIndex != 0 && pids[lateIndex] == 0 && shown[0].find("late\n") != std::string::npos) {
+            pids[lateIndex] = gametest::Start(lateCommand, &outputs[lateIndex]);
+            if (pids[lateIndex] < 0)
+                return abandon(3);
+        }
         // Garbage once every link is authenticated and play has begun.
         if (!garbage && shown[0].find("playing\n") != std::string::npos) {
             for (auto& relay : relays)
@@ -1257,7 +1295,8 @@ int Soak(const char* self, std::int32_t clients)
         if (quietAt == 0 && shown[0].find("quiet\n") != std::string::npos) {
             quietAt = now;
             for (std::size_t i = 1; i < pids.size(); ++i)
-                ::kill(pids[i], SIGUSR1);
+                if (pids[i] > 0)
+                    ::kill(pids[i], SIGUSR1);
         }
         if (quietAt != 0 && cleanAt == 0 && now - quietAt >= kSoakQuietMs) {
             for (auto& relay : relays)
@@ -1266,11 +1305,12 @@ int Soak(const char* self, std::int32_t clients)
         }
         if (cleanAt != 0 && !dumped && now - cleanAt >= 500) {
             for (const pid_t pid : pids)
-                ::kill(pid, SIGUSR2);
+                if (pid > 0)
+                    ::kill(pid, SIGUSR2);
             dumped = true;
         }
         for (std::size_t i = 0; i < pids.size(); ++i)
-            if (!ended[i]) {
+            if (!ended[i] && pids[i] > 0) {
                 bool ok = false;
                 ended[i] = gametest::HasEnded(pids[i], ok);
                 succeeded[i] = ok;
@@ -1279,6 +1319,11 @@ int Soak(const char* self, std::int32_t clients)
     }
     bool ok = true;
     for (std::size_t i = 0; i < pids.size(); ++i) {
+        if (pids[i] <= 0) {
+            std::fprintf(stderr, "soak peer %zu was never called\n", i);
+            ok = false;
+            continue;
+        }
         if (!ended[i]) {
             ::kill(pids[i], SIGKILL);
             gametest::Succeeded(pids[i], "a soak peer that did not end");
@@ -1307,8 +1352,13 @@ int Soak(const char* self, std::int32_t clients)
             ok = false;
         }
         // Each match the server ended, the client left holding the same
-        // objectives.
+        // objectives, from the first it played (a late client joined in the
+        // middle of a match).
+        const std::vector<std::string> endings = LinesOf(shown[i], "objectives ");
+        const long from = i == lateIndex && !endings.empty() ? MatchOf(endings.front()) : 0;
         for (const std::string& line : LinesOf(shown[0], "objectives ")) {
+            if (MatchOf(line) < from)
+                continue;
             const std::string theirs = LineOf(shown[i], line.substr(0, line.find(" mode ") + 1));
             if (theirs != line) {
                 std::fprintf(stderr, "client %zu ended a match apart from the server:\n  server: %s\n  client: %s\n", i,
