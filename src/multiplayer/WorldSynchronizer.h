@@ -1005,8 +1005,8 @@ public:
     // The match state's bomb block (bomb mode): the bomb's zone, its state
     // with its carrier, zone or position, then the extra part with the
     // defuse-zone bits, which a client keeps as its defusers. The decoder
-    // answers false
-    // (logged) for a block it cannot read whole; nothing is applied then.
+    // answers false (logged) for a block it cannot read whole; nothing is
+    // applied then.
     void EncodeBombBlock(DataStream& stream) const;
     bool DecodeBombBlock(DataStream& stream);
     std::uint16_t m_defuseZoneBits = 0;

@@ -4,10 +4,11 @@
 // die and respawn, ask to change team and vote, while the server scores
 // kills, hands conquest zones and their points around, lets its players
 // take, drop and bring back the flags, pick up, drop, plant and defuse the
-// bomb or let it go off, and kill the VIPs or see them leave, awards the client's player killstreaks, which the client
-// launches (the server refuses or gives back what it cannot launch), and
-// moves on to the next match, in team, conquest,
-// free-for-all, capture-the-flag, VIP and bomb modes in turn. Then the bots
+// bomb or let it go off, and kill the VIPs or see them leave, awards the
+// client's player killstreaks, which the client launches (the server
+// refuses or gives back what it cannot launch), and moves on to the next
+// match, in team, conquest, free-for-all, capture-the-flag, VIP and bomb
+// modes in turn. Then the bots
 // stop while the network keeps disturbing; once the peers have been quiet
 // for a while, both must tell the same story of the match. The run lasts ARKWARDEN_SOAK_SECONDS of match time
 // (120 by default) on the link's clock, so it stops by itself.
