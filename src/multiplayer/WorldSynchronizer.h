@@ -502,6 +502,10 @@ public:
     // A random candidate of the team for its VIP (see ChooseNewVip), which
     // the world's new-VIP event then makes the VIP; null when none.
     GameObject* ChooseNextVIP(std::int32_t team);
+    // A client's VIP slots follow the VIP bit of the players' states in the
+    // server's world states, so that a client that joined after an
+    // election (or missed its event) names the VIPs the server names.
+    void FollowVipState(std::int32_t slot, Character& character);
 
     void AddTeamScore(std::int32_t team, std::int32_t points);
     bool RequestGameplayMessage(GameObject* character, std::int32_t event, std::int32_t value);
@@ -1000,8 +1004,9 @@ public:
     static void CheckKillSignatureCatalogue();
     // The match state's bomb block (bomb mode): the bomb's zone, its state
     // with its carrier, zone or position, then the extra part with the
-    // defuse-zone bits, which a client keeps. The decoder answers false
-    // (logged) for a block it cannot read whole; nothing is applied then.
+    // defuse-zone bits, which a client keeps as its defusers. The decoder
+    // answers false (logged) for a block it cannot read whole; nothing is
+    // applied then.
     void EncodeBombBlock(DataStream& stream) const;
     bool DecodeBombBlock(DataStream& stream);
     std::uint16_t m_defuseZoneBits = 0;

@@ -167,6 +167,13 @@ bool WorldSynchronizer::DecodeBombBlock(DataStream& stream)
     stream.ReadU8();
     stream.ReadInt();
     m_defuseZoneBits = stream.ReadU16();
+    // The bits are the server's defusers: a client that joined after a
+    // defuse began, or missed its start or its end, holds them as the
+    // server does.
+    m_defusers.clear();
+    for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot)
+        if ((m_defuseZoneBits & 1u << slot) != 0 && m_playerSlots[slot].player != nullptr)
+            m_defusers.push_back(m_playerSlots[slot].player);
     return true;
 }
 

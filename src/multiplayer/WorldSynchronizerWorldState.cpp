@@ -199,6 +199,7 @@ bool WorldSynchronizer::DecodePlayerState(std::int32_t slot, DataStream& stream,
     stream.Skip(size - stored);
     if (!character->ReadNetworkSnapshot(state, static_cast<std::size_t>(stored)))
         std::memcpy(state, previous, sizeof(previous));
+    FollowVipState(slot, *character);
     return true;
 }
 

@@ -256,6 +256,33 @@ TEST(WorldSynchronizerMatchState, TheBombModeCarriesWhereTheBombIsBeforeTheRecor
     }
 }
 
+// The block's defuse-zone bits are the client's defusers: a client that
+// missed the start of a defuse (it joined afterwards) holds the server's
+// defuser, and one that missed its end holds none.
+TEST(WorldSynchronizerMatchState, TheBombBlockBringsTheServersDefusersToTheClient)
+{
+    BombMatch bombMatch;
+    SyncPeer& host = bombMatch.host;
+    SyncPeer& guest = bombMatch.guest;
+    WorldSynchronizer& sync = *host.sync;
+    GameObject* guestOnHost = sync.GetPlayer(1);
+    ASSERT_NE(nullptr, guestOnHost);
+    sync.SetBombOwner(host.objects[1]);
+    for (const bool defusing : {true, false}) {
+        SCOPED_TRACE(defusing);
+        if (defusing)
+            sync.AddDefuser(guestOnHost);
+        else
+            sync.RemoveDefuser(guestOnHost);
+        SyncContext::SetCurrent(&host);
+        sync.SendSyncMatchState(255);
+        bombMatch.match.network.Settle();
+        guest.Pump();
+        EXPECT_EQ(defusing, guest.sync->IsDefuser(guest.main));
+        EXPECT_EQ(defusing ? 1 : 0, guest.sync->GetDefuserCount());
+    }
+}
+
 // A planted bomb's block carries the server's HUD bomb timer, which the
 // client's bar takes: running, stopped or hidden. A block naming no bomb
 // zone of the client's level as the bomb's holder leaves its bar alone.

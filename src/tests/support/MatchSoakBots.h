@@ -107,6 +107,75 @@ inline bool PlayConquest(WorldSynchronizer& sync, Draws& draws)
     return captured;
 }
 
+// The VIP mode's step on the server's world now and then: a team's VIP
+// is killed by the actor, or leaves the match (the world's rule for a
+// departed VIP). The world's step of the mode elects the next one. True
+// when a VIP fell.
+inline bool PlayVip(World& world, WorldSynchronizer& sync, Character* actor, Draws& draws)
+{
+    const auto team = static_cast<std::int32_t>(draws.Below(2));
+    GameObject* vip = sync.GetVIP(team);
+    Character* character = vip != nullptr ? vip->AsCharacter() : nullptr;
+    if (character == nullptr)
+        return false;
+    if (draws.OneIn(4))
+        return world.HandleMultiplayerEvent(character, gamemodes::kDisconnectedVIP, nullptr) != 0;
+    return actor != character && world.HandleMultiplayerEvent(character, gamemodes::kKillVIP, actor) != 0;
+}
+
+// The bomb mode's step on the server's world now and then: a free bomb is
+// picked up; its carrier drops it or plants it in the first bomb zone; a
+// planted bomb is defused (a defuser starts, may give up) and the defuse
+// scores, or the bomb goes off and the other team scores. The world times
+// the plant, the defuse and the countdown on the HUD's bars, which a soak
+// peer has not: the bot stands in for the bars running out, once a match.
+class BombBot
+{
+public:
+    // A new match: a new bomb.
+    void Reset() { m_resolved = false; }
+
+    // True when the bomb changed hands or state; the match state then tells
+    // the clients what only it carries (a drop, the scores).
+    bool Step(World& world, WorldSynchronizer& sync, Character* actor, Draws& draws)
+    {
+        GameObject* owner = sync.GetBombOwner();
+        GameObject* site = sync.GetBombZone(0);
+        if (sync.GetBomb() == nullptr || actor == nullptr || m_resolved)
+            return false;
+        if (owner == nullptr)
+            return world.OnMultiplayerEvent(actor, gamemodes::kPickBomb) != 0;
+        if (Character* carrier = owner->AsCharacter()) {
+            if (draws.OneIn(3) || site == nullptr)
+                return Told(sync, world.OnMultiplayerEvent(carrier, gamemodes::kDropBomb) != 0);
+            return world.HandleMultiplayerEvent(carrier, gamemodes::kStartPlantBomb, site) != 0 &&
+                   world.HandleMultiplayerEvent(carrier, gamemodes::kBombPlanted, site) != 0;
+        }
+        // Planted: someone sets about defusing it, or one of the defusers
+        // gives up; the bar runs out on a defuse, or the bomb goes off.
+        if (!sync.IsDefuser(actor) && draws.OneIn(2))
+            return world.OnMultiplayerEvent(actor, gamemodes::kStartDefuseBomb) != 0;
+        if (sync.IsDefuser(actor) && draws.OneIn(3))
+            return world.OnMultiplayerEvent(actor, gamemodes::kCancelDefuseBomb) != 0;
+        m_resolved = true;
+        if (sync.GetDefuserCount() > 0)
+            sync.OnBombScored();
+        else
+            sync.AddTeamScore(1, 1);
+        return Told(sync, true);
+    }
+
+private:
+    static bool Told(WorldSynchronizer& sync, bool changed)
+    {
+        if (changed)
+            sync.SendSyncMatchState(255);
+        return changed;
+    }
+
+    bool m_resolved = false;
+};
+
 // A bot's bounded random walk.
 inline void MoveBot(GameObject& player, Draws& draws)
 {
@@ -138,7 +207,8 @@ inline void KeepInPlay(WorldSynchronizer& sync, std::int32_t slots)
 // match id and state sequence, the match state without its clock, slot
 // occupancy with each record, the zone owners, and the positions of the
 // participants' characters, who holds each flag, each team's VIP, where
-// the bomb is and how many killstreaks one participant has.
+// the bomb is and who defuses it, and how many killstreaks one participant
+// has.
 struct MatchDigest
 {
     std::int32_t match = 0;
@@ -152,6 +222,8 @@ struct MatchDigest
     std::int32_t vips[2] = {};
     std::int32_t bombOwner = 0;
     zanith::core::vector3df bombPosition;
+    // Bit n: the participant of slot n is defusing the bomb.
+    std::uint32_t defusers = 0;
     std::int32_t killStreaks = 0;
 
     // A participant's statistics as the peer keeps them.
@@ -206,6 +278,9 @@ struct MatchDigest
         digest.bombOwner = Name(sync, sync.GetBombOwner());
         if (sync.GetBomb() != nullptr && sync.GetBombOwner() == nullptr)
             digest.bombPosition = sync.GetBomb()->GetPosition();
+        for (std::int32_t slot = 0; slot < MatchState::kSlots; ++slot)
+            if (GameObject* player = sync.GetPlayer(slot); player != nullptr && sync.IsDefuser(player))
+                digest.defusers |= 1u << slot;
         if (MultiplayerPlayerStats* stats = StatsOf(sync, streakSlot))
             digest.killStreaks = stats->GetCurrentMilitarySupportCount(0);
         return digest;
@@ -213,9 +288,9 @@ struct MatchDigest
 
     // The digest as one line of text, everything but the positions (which
     // agree only within the packing's step), the killstreaks (see
-    // StreaksLine) and what SameObjectives leaves out (the VIPs; the bomb
-    // outside its mode, where what a peer keeps of it is left over from an
-    // earlier match): equal lines, equal matches. The flags have no holder
+    // StreaksLine) and what SameObjectives leaves out (the bomb and the VIPs
+    // outside their modes, where what a peer keeps of them is left over from
+    // an earlier match): equal lines, equal matches. The flags have no holder
     // outside capture the flag.
     std::string Line() const
     {
@@ -227,6 +302,7 @@ struct MatchDigest
         line += " flags " + std::to_string(flagHolders[0]) + " " + std::to_string(flagHolders[1]);
         if (mode == 6)
             line += " bomb " + std::to_string(bombOwner);
+        line += BombAndVips();
         return line;
     }
     // The killstreaks a participant holds as the peer counts them: "streaks",
@@ -251,19 +327,36 @@ struct MatchDigest
         return line;
     }
 
+    // What the mode plays for, in the mode's own terms, as one line: what a
+    // peer holds of the objectives when a match ends, once they have
+    // settled. The flags in capture the flag, the bomb (its owner, where
+    // it lies when dropped, and its defusers) in the bomb mode, the VIPs in
+    // the VIP mode.
+    std::string ObjectivesLine() const
+    {
+        std::string line = "objectives match " + std::to_string(match) + " mode " + std::to_string(mode);
+        if (mode == 2)
+            line += " flags " + std::to_string(flagHolders[0]) + " " + std::to_string(flagHolders[1]);
+        if (mode == 6) {
+            char at[64];
+            std::snprintf(at, sizeof at, " bomb %d at %.1f %.1f", static_cast<int>(bombOwner),
+                          static_cast<double>(bombPosition.X), static_cast<double>(bombPosition.Z));
+            line += at;
+        }
+        return line + BombAndVips();
+    }
+
     // What the mode plays for, to be read in a failure.
     std::string Objectives() const
     {
         return "mode " + std::to_string(mode) + " flags " + std::to_string(flagHolders[0]) + " " +
                std::to_string(flagHolders[1]) + " VIPs " + std::to_string(vips[0]) + " " + std::to_string(vips[1]) +
                " bomb " + std::to_string(bombOwner) + " at " + std::to_string(bombPosition.X) + " " +
-               std::to_string(bombPosition.Z);
+               std::to_string(bombPosition.Z) + " defusers " + std::to_string(defusers);
     }
     // Whether the two agree on what the mode plays for: the flags' holders
-    // (none outside capture the flag, mode 2), the bomb's owner or place in
-    // the bomb mode (6). A client's world keeps no VIPs of its own (it only
-    // shows its own player's mark): they are shown in a failure but not
-    // compared.
+    // (none outside capture the flag, mode 2), the bomb's owner or place and
+    // its defusers in the bomb mode (6), each team's VIP in the VIP mode (7).
     bool SameObjectives(const MatchDigest& other) const
     {
         if (mode != other.mode)
@@ -271,12 +364,25 @@ struct MatchDigest
         if (flagHolders[0] != other.flagHolders[0] || flagHolders[1] != other.flagHolders[1])
             return false;
         if (mode == 6)
-            return bombOwner == other.bombOwner && std::fabs(bombPosition.X - other.bombPosition.X) <= 2.0f &&
+            return bombOwner == other.bombOwner && defusers == other.defusers &&
+                   std::fabs(bombPosition.X - other.bombPosition.X) <= 2.0f &&
                    std::fabs(bombPosition.Z - other.bombPosition.Z) <= 2.0f;
+        if (mode == 7)
+            return vips[0] == other.vips[0] && vips[1] == other.vips[1];
         return true;
     }
 
 private:
+    // The bomb's defusers in the bomb mode, the VIPs in the VIP mode.
+    std::string BombAndVips() const
+    {
+        if (mode == 6)
+            return " defusers " + std::to_string(defusers);
+        if (mode == 7)
+            return " vips " + std::to_string(vips[0]) + " " + std::to_string(vips[1]);
+        return "";
+    }
+
     static std::string Hex(const std::vector<std::uint8_t>& bytes)
     {
         static constexpr char kDigits[] = "0123456789abcdef";

@@ -47,12 +47,15 @@
 //                                  duplicates and reorders datagrams and
 //                                  puts in garbage, play a chain of matches
 //                                  with seeded bots for
-//                                  ARKWARDEN_SOAK_SECONDS (24 by default),
+//                                  ARKWARDEN_SOAK_SECONDS (34 by default),
 //                                  go quiet and print their digests; 0 when
 //                                  every client's is the server's (its
-//                                  killstreaks the server's count for it),
-//                                  every peer ended with 0 and every garbage
-//                                  datagram was dropped by its receiver
+//                                  killstreaks the server's count for it,
+//                                  and so the objectives each match ended
+//                                  with), every peer ended with 0 and every
+//                                  garbage datagram was dropped by its
+//                                  receiver; with more than one client, the
+//                                  last joins once the first VIPs are elected
 //   mp_peer soak-server <clients> <seed> <ms>
 //                                  the soak's server; prints its port first
 //   mp_peer soak-client <port> <players> <seed>
@@ -73,6 +76,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "brum/Console.h"
 #include "multiplayer/CWlanIPhone.h"
@@ -705,6 +709,17 @@ std::string LineOf(const std::string& output, const std::string& start)
     return "";
 }
 
+// Every line of the output that starts so.
+std::vector<std::string> LinesOf(const std::string& output, const std::string& start)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.compare(0, start.size(), start) == 0)
+            found.push_back(line);
+    return found;
+}
+
 // What a side's link had dropped as play began and at its end.
 long DroppedOf(const std::string& output, const std::string& when)
 {
@@ -844,26 +859,34 @@ int Match(const char* self, const std::string& link)
 // A soak peer's frame, in match time.
 constexpr std::int32_t kSoakFrameMs = 16;
 // Each match is played for this long before the server starts the next.
-constexpr std::uint64_t kSoakMatchMs = 6000;
+constexpr std::uint64_t kSoakMatchMs = 4500;
 // The modes the chain goes through: team deathmatch, conquest,
-// free-for-all and capture the flag.
-constexpr std::int32_t kSoakModes[] = {1, 4, 0, 2};
+// free-for-all, capture the flag, VIP and bomb.
+constexpr std::int32_t kSoakModes[] = {1, 4, 0, 2, 7, 6};
 constexpr std::int32_t kSoakFlagMode = 2;
-// The flags change hands only early in a match, so that the last change
-// has settled on every peer when the next match starts.
-constexpr std::uint64_t kSoakObjectivesMs = 3500;
+constexpr std::int32_t kSoakVipMode = 7;
+constexpr std::int32_t kSoakBombMode = 6;
+// The flags and the bomb change hands only early in a match, so that the
+// last change has settled on every peer when the next match starts.
+constexpr std::uint64_t kSoakObjectivesMs = 2500;
+// The VIPs are elected 6 s after the match's respawns: a VIP match is
+// longer, its VIPs fall and the world elects until this long into it.
+constexpr std::uint64_t kSoakVipObjectivesMs = 8500;
+constexpr std::uint64_t kSoakVipMatchMs = 10500;
 // Quiet time at the end, long enough for every reliable message to get
 // through the losses.
 constexpr std::uint64_t kSoakQuietMs = 8000;
 // A client launches a killstreak only this long after it asked to
 // respawn, so that the server has its respawn confirmed first.
 constexpr std::uint64_t kSoakRespawnSettleMs = 2000;
+// A late client is called at least this long before play ends.
+constexpr std::uint64_t kSoakLateLeadMs = 8000;
 // Past the length of play, a soak peer gives up after this much more.
 constexpr std::uint64_t kSoakSpareMs = 60000;
 // The digests' positions travel packed: they agree within the packing's step.
 constexpr float kSoakPositionTolerance = 2.0f;
-// The run's default length of play, in seconds.
-constexpr std::int64_t kSoakDefaultSeconds = 24;
+// The run's default length of play, in seconds: the whole chain once.
+constexpr std::int64_t kSoakDefaultSeconds = 34;
 
 // Set by the run: the bots stop (SIGUSR1); the peer prints its digest and
 // ends (SIGUSR2).
@@ -933,6 +956,13 @@ void SoakFrame(gametest::SyncPeer& peer, SoakGame& game, std::int32_t players)
     gametest::KeepInPlay(*peer.sync, players);
 }
 
+// What a soak peer holds of the objectives of the match it plays, as the
+// line it prints when the match ends.
+std::string SoakObjectives(gametest::SyncPeer& peer, std::int32_t players)
+{
+    return gametest::MatchDigest::Of(peer, players, 1).ObjectivesLine();
+}
+
 // What a soak peer prints at its end: its digest, its positions, the
 // killstreaks of each client's participant (a client: of its own) and what
 // its link dropped.
@@ -949,8 +979,10 @@ void PrintSoakDigest(gametest::SyncPeer& peer, std::int32_t players, const Comms
 
 // The server's bots: play starts once every client has joined; kills
 // between random participants are scored while it runs, its own player
-// moves and respawns, conquest zones change hands and score, and the next
-// match (in the next mode) follows after a while. After the length of
+// moves and respawns, conquest zones change hands and score, the flags,
+// the VIPs and the bomb are played by its world, and the next match (in
+// the next mode) follows after a while, once the peer has printed the
+// objectives the match ended with. After the length of
 // play it says "quiet", asks its last respawn, once more tells how the
 // match stands, and waits for the run's word.
 int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
@@ -967,9 +999,14 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
     peer.settings.gameMode = kSoakModes[0];
     WorldSynchronizer& sync = peer.Make();
     const std::int32_t players = clients + 1;
+    // With more than one client, the last joins late (see Soak): play
+    // begins without it.
+    const std::int32_t onTime = clients > 1 ? players - 1 : players;
+    bool lateCalled = onTime == players;
     gametest::Draws draws(seed);
+    gametest::BombBot bomb;
     std::uint64_t playStart = 0, matchStart = 0, quietAt = 0, lastFrame = 0;
-    std::int32_t matches = 0, kills = 0, captures = 0, flags = 0;
+    std::int32_t matches = 0, kills = 0, captures = 0, flags = 0, vips = 0, bombs = 0;
     bool toldAgain = false;
     std::int32_t killStreakAwards = 0;
     const std::uint64_t start = timer.getRealTime();
@@ -979,6 +1016,7 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
         if (g_soakDump) {
             std::printf("matches %d kills %d captures %d flags %d\n", matches, kills, captures, flags);
             std::printf("killstreaks awarded %d\n", killStreakAwards);
+            std::printf("modes vips %d bomb %d\n", vips, bombs);
             PrintSoakDigest(peer, players, transport);
             return 0;
         }
@@ -988,6 +1026,19 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
         }
         lastFrame = now;
         SoakFrame(peer, game, players);
+        const bool vipMatch = peer.settings.gameMode == kSoakVipMode;
+        const bool electing = vipMatch && playStart != 0 && quietAt == 0 && now - matchStart < kSoakVipObjectivesMs;
+        // The world's step of the VIP mode elects the VIPs.
+        if (electing)
+            peer.world.UpdateGameMode(kSoakFrameMs);
+        // The late client is called once a VIP is elected, or in good time
+        // before play ends.
+        if (!lateCalled && ((electing && (sync.GetVIP(0) != nullptr || sync.GetVIP(1) != nullptr)) ||
+                            (playStart != 0 && now - playStart + kSoakLateLeadMs >= lengthMs))) {
+            std::printf("late\n");
+            std::fflush(stdout);
+            lateCalled = true;
+        }
         GameObject* own = sync.GetPlayer(0);
         if (quietAt != 0) {
             if (!toldAgain && now - quietAt > 1000) {
@@ -996,7 +1047,7 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
             }
             continue;
         }
-        if (playStart == 0 && sync.IsMatchEnded() && sync.GetPlayerCount() == static_cast<std::uint32_t>(players)) {
+        if (playStart == 0 && sync.IsMatchEnded() && sync.GetPlayerCount() == static_cast<std::uint32_t>(onTime)) {
             sync.BeginMatch();
             playStart = matchStart = now;
             std::printf("playing\n");
@@ -1024,7 +1075,9 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
                 ++kills;
             }
         }
-        if (draws.OneIn(300))
+        // A respawn would start the VIP election's clock again: VIP matches
+        // are played out without them.
+        if (draws.OneIn(300) && !vipMatch)
             sync.RequestRespawn(own);
         // A client's participant wins a killstreak now and then: the server
         // counts it and tells the participant's device.
@@ -1047,10 +1100,29 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
                 gametest::PlayFlagEvent(peer.world, actor->AsCharacter(), draws))
                 ++flags;
         }
-        if (now - matchStart > kSoakMatchMs) {
+        // In the VIP and bomb modes the server's world plays the VIPs and
+        // the bomb for random participants.
+        const bool bombMatch = peer.settings.gameMode == kSoakBombMode;
+        if (((electing && draws.OneIn(300)) || (bombMatch && now - matchStart < kSoakObjectivesMs && draws.OneIn(20))) &&
+            playing) {
+            GameObject* actor = sync.GetPlayer(static_cast<std::int32_t>(draws.Below(static_cast<std::uint32_t>(players))));
+            Character* character = actor != nullptr ? actor->AsCharacter() : nullptr;
+            if (character != nullptr && electing && gametest::PlayVip(peer.world, sync, character, draws))
+                ++vips;
+            if (character != nullptr && bombMatch && bomb.Step(peer.world, sync, character, draws))
+                ++bombs;
+        }
+        if (now - matchStart > (vipMatch ? kSoakVipMatchMs : kSoakMatchMs)) {
+            // What the match left of its objectives, settled on every peer.
+            std::printf("%s\n", SoakObjectives(peer, players).c_str());
+            std::fflush(stdout);
+            // The VIPs the server's world elected count as the mode's changes.
+            for (std::int32_t team = 0; vipMatch && team < 2; ++team)
+                vips += sync.GetVIP(team) != nullptr ? 1 : 0;
             ++matches;
             peer.settings.gameMode = kSoakModes[static_cast<std::size_t>(matches) % std::size(kSoakModes)];
             sync.StartNewMatch();
+            bomb.Reset();
             matchStart = now;
             // The server's player enters the new match at once.
             sync.RequestRespawn(own);
@@ -1078,6 +1150,10 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
     WorldSynchronizer::s_requestedMatchSettings = false;
     gametest::Draws draws(seed);
     std::int32_t seenMatch = -1;
+    // The objectives of the match being played, as the last frame left
+    // them: printed when the next match comes.
+    std::string objectives;
+    std::int32_t objectivesMatch = -1;
     bool quiet = false;
     std::uint64_t lastFrame = 0;
     // When the bot last asked to respawn, and how often it launched.
@@ -1108,6 +1184,12 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
         }
         lastFrame = now;
         SoakFrame(peer, game, players);
+        if (peer.settings.leadingValue != objectivesMatch) {
+            if (!objectives.empty())
+                std::printf("%s\n", objectives.c_str());
+            objectivesMatch = peer.settings.leadingValue;
+        }
+        objectives = SoakObjectives(peer, players);
         WorldSynchronizer& sync = *peer.sync;
         GameObject* own = sync.GetPlayer(sync.m_localSlot);
         if (own == nullptr || quiet)
@@ -1129,7 +1211,7 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
             sync.SendThrowGrenade(1319, own, own->m_position, {0.0f, 3.0f, 5.0f}, 1500);
         if (draws.OneIn(200))
             sync.SendThrowRocket(own, other != own ? other : nullptr, own->m_position, {0.0f, 0.0f, 1.0f});
-        if (draws.OneIn(250))
+        if (draws.OneIn(250) && peer.settings.gameMode != kSoakVipMode)
             respawn(own);
         if (draws.OneIn(400))
             sync.RequestChangeTeam(own, static_cast<std::int32_t>(draws.Below(2)));
@@ -1161,10 +1243,18 @@ std::vector<float> PositionsOf(const std::string& output)
     return values;
 }
 
+// The match a line "objectives match N ..." names.
+long MatchOf(const std::string& line)
+{
+    return std::strtol(line.c_str() + std::strlen("objectives match "), nullptr, 10);
+}
+
 // The run: the server, then each client through a relay of its own; the
 // relays put in garbage once play has begun and stop it just before the
 // digests, so that every garbage datagram has reached its peer when it
-// counts what it dropped.
+// counts what it dropped. With more than one client the last one joins
+// late, when the server calls it once the first VIPs are elected: it must
+// come to hold the match, its VIPs and its bomb as the others do.
 int Soak(const char* self, std::int32_t clients)
 {
     if (clients < 1 || clients > 11)
@@ -1187,10 +1277,11 @@ int Soak(const char* self, std::int32_t clients)
         return 3;
     outputs.push_back(serverOutput);
     const auto abandon = [&pids](int status) {
-        for (const pid_t pid : pids) {
-            ::kill(pid, SIGKILL);
-            gametest::Succeeded(pid, "a soak peer");
-        }
+        for (const pid_t pid : pids)
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                gametest::Succeeded(pid, "a soak peer");
+            }
         return status;
     };
     const long port = gametest::ReadPort(serverOutput, false);
@@ -1202,19 +1293,26 @@ int Soak(const char* self, std::int32_t clients)
     faults.duplicatePercent = 50;
     faults.reorderPercent = 50;
     std::vector<std::unique_ptr<gametest::LoopbackRelay>> relays;
+    std::vector<std::string> lateCommand;
     for (std::int32_t i = 0; i < clients; ++i) {
         relays.push_back(std::make_unique<gametest::LoopbackRelay>(static_cast<std::uint16_t>(port),
                                                                    kSeed + 17u * static_cast<std::uint32_t>(i + 1), faults));
         if (!relays.back()->IsOpen())
             return abandon(3);
+        const std::vector<std::string> command = {self, "soak-client", std::to_string(relays.back()->Port()),
+                                                  std::to_string(players),
+                                                  std::to_string(kSeed + 1u + static_cast<std::uint32_t>(i))};
         int output = -1;
-        pids.push_back(gametest::Start({self, "soak-client", std::to_string(relays.back()->Port()),
-                                        std::to_string(players), std::to_string(kSeed + 1u + static_cast<std::uint32_t>(i))},
-                                       &output));
+        // The late client is started when the server calls it.
+        const bool late = clients > 1 && i == clients - 1;
+        if (late)
+            lateCommand = command;
+        pids.push_back(late ? 0 : gametest::Start(command, &output));
         if (pids.back() < 0)
             return abandon(3);
         outputs.push_back(output);
     }
+    const std::size_t lateIndex = clients > 1 ? pids.size() - 1 : 0;
     shown.resize(pids.size());
     std::vector<bool> ended(pids.size(), false), succeeded(pids.size(), false);
     SteadyTimer clock;
@@ -1227,7 +1325,13 @@ int Soak(const char* self, std::int32_t clients)
         for (auto& relay : relays)
             relay->Pump(now);
         for (std::size_t i = 0; i < pids.size(); ++i)
-            gametest::ReadAvailable(outputs[i], shown[i]);
+            if (pids[i] > 0)
+                gametest::ReadAvailable(outputs[i], shown[i]);
+        if (lateIndex != 0 && pids[lateIndex] == 0 && shown[0].find("late\n") != std::string::npos) {
+            pids[lateIndex] = gametest::Start(lateCommand, &outputs[lateIndex]);
+            if (pids[lateIndex] < 0)
+                return abandon(3);
+        }
         // Garbage once every link is authenticated and play has begun.
         if (!garbage && shown[0].find("playing\n") != std::string::npos) {
             for (auto& relay : relays)
@@ -1237,7 +1341,8 @@ int Soak(const char* self, std::int32_t clients)
         if (quietAt == 0 && shown[0].find("quiet\n") != std::string::npos) {
             quietAt = now;
             for (std::size_t i = 1; i < pids.size(); ++i)
-                ::kill(pids[i], SIGUSR1);
+                if (pids[i] > 0)
+                    ::kill(pids[i], SIGUSR1);
         }
         if (quietAt != 0 && cleanAt == 0 && now - quietAt >= kSoakQuietMs) {
             for (auto& relay : relays)
@@ -1246,11 +1351,12 @@ int Soak(const char* self, std::int32_t clients)
         }
         if (cleanAt != 0 && !dumped && now - cleanAt >= 500) {
             for (const pid_t pid : pids)
-                ::kill(pid, SIGUSR2);
+                if (pid > 0)
+                    ::kill(pid, SIGUSR2);
             dumped = true;
         }
         for (std::size_t i = 0; i < pids.size(); ++i)
-            if (!ended[i]) {
+            if (!ended[i] && pids[i] > 0) {
                 bool ok = false;
                 ended[i] = gametest::HasEnded(pids[i], ok);
                 succeeded[i] = ok;
@@ -1259,6 +1365,11 @@ int Soak(const char* self, std::int32_t clients)
     }
     bool ok = true;
     for (std::size_t i = 0; i < pids.size(); ++i) {
+        if (pids[i] <= 0) {
+            std::fprintf(stderr, "soak peer %zu was never called\n", i);
+            ok = false;
+            continue;
+        }
         if (!ended[i]) {
             ::kill(pids[i], SIGKILL);
             gametest::Succeeded(pids[i], "a soak peer that did not end");
@@ -1295,6 +1406,21 @@ int Soak(const char* self, std::int32_t clients)
                          i, serverStreaks.c_str(), streaks.c_str());
             ok = false;
         }
+        // Each match the server ended, the client left holding the same
+        // objectives, from the first it played (a late client joined in the
+        // middle of a match).
+        const std::vector<std::string> endings = LinesOf(shown[i], "objectives ");
+        const long from = i == lateIndex && !endings.empty() ? MatchOf(endings.front()) : 0;
+        for (const std::string& line : LinesOf(shown[0], "objectives ")) {
+            if (MatchOf(line) < from)
+                continue;
+            const std::string theirs = LineOf(shown[i], line.substr(0, line.find(" mode ") + 1));
+            if (theirs != line) {
+                std::fprintf(stderr, "client %zu ended a match apart from the server:\n  server: %s\n  client: %s\n", i,
+                             line.c_str(), theirs.c_str());
+                ok = false;
+            }
+        }
         const std::vector<float> positions = PositionsOf(shown[i]);
         bool near = positions.size() == serverPositions.size();
         for (std::size_t at = 0; near && at < positions.size(); ++at)
@@ -1325,7 +1451,8 @@ int Soak(const char* self, std::int32_t clients)
     }
     // More than one match was played: the chain went on with the next.
     const std::string played = LineOf(shown[0], "matches ");
-    if (played.empty() || std::strtol(played.c_str() + 8, nullptr, 10) < 1) {
+    const long chained = played.empty() ? 0 : std::strtol(played.c_str() + 8, nullptr, 10);
+    if (chained < 1) {
         std::fprintf(stderr, "the server chained no match: \"%s\"\n", played.c_str());
         ok = false;
     }
@@ -1334,11 +1461,24 @@ int Soak(const char* self, std::int32_t clients)
         std::fprintf(stderr, "the server awarded no killstreak: \"%s\"\n", awarded.c_str());
         ok = false;
     }
+    // The VIP and bomb matches the chain reached had their objectives
+    // change hands.
+    const std::string modes = LineOf(shown[0], "modes ");
+    int vips = 0, bombs = 0;
+    if (std::sscanf(modes.c_str(), "modes vips %d bomb %d", &vips, &bombs) != 2 ||
+        (chained >= 5 && vips == 0) || (chained >= 6 && bombs == 0)) {
+        std::fprintf(stderr, "the VIP and bomb matches played nothing: \"%s\"\n", modes.c_str());
+        ok = false;
+    }
     if (!ok)
         for (std::size_t i = 0; i < pids.size(); ++i)
             std::fprintf(stderr, "soak peer %zu showed:\n%s\n", i, shown[i].c_str());
-    else
-        std::printf("%s\n%s\n%s\n", played.c_str(), serverDigest.c_str(), LineOf(shown[0], "positions ").c_str());
+    else {
+        std::printf("%s\n%s\n", played.c_str(), modes.c_str());
+        for (const std::string& line : LinesOf(shown[0], "objectives "))
+            std::printf("%s\n", line.c_str());
+        std::printf("%s\n%s\n", serverDigest.c_str(), LineOf(shown[0], "positions ").c_str());
+    }
     if (ok)
         for (std::size_t i = 1; i < pids.size(); ++i)
             std::printf("client %zu: %s, %s\n", i, LineOf(shown[i], "killstreaks launched ").c_str(),

@@ -3,11 +3,12 @@
 // damages datagrams. Seeded bots on both sides move, shoot, throw grenades,
 // die and respawn, ask to change team and vote, while the server scores
 // kills, hands conquest zones and their points around, lets its players
-// take, drop and bring back the flags, pick up and drop the bomb and kill
-// the VIPs, awards the client's player killstreaks, which the client
-// launches (the server refuses or gives back what it cannot launch), and
-// moves on to the next match, in team, conquest,
-// free-for-all, capture-the-flag, VIP and bomb modes in turn. Then the bots
+// take, drop and bring back the flags, pick up, drop, plant and defuse the
+// bomb or let it go off, and kill the VIPs or see them leave, awards the
+// client's player killstreaks, which the client launches (the server
+// refuses or gives back what it cannot launch), and moves on to the next
+// match, in team, conquest, free-for-all, capture-the-flag, VIP and bomb
+// modes in turn. Then the bots
 // stop while the network keeps disturbing; once the peers have been quiet
 // for a while, both must tell the same story of the match. The run lasts ARKWARDEN_SOAK_SECONDS of match time
 // (120 by default) on the link's clock, so it stops by itself.
@@ -58,6 +59,10 @@ constexpr std::int32_t kBombMode = 6;
 // last change has settled on both peers when the match ends and they are
 // compared.
 constexpr std::int32_t kObjectivesMs = 8000;
+// The VIPs are elected 6 s after the match's respawns and again 6 s after
+// one falls: in a VIP match they fall, and the world elects, until this
+// long into the match, so that a VIP that fell early has its successor.
+constexpr std::int32_t kVipObjectivesMs = 13000;
 // Quiet time at the end, long enough for every reliable message to get
 // through the losses.
 constexpr std::int32_t kQuietMs = 15000;
@@ -119,7 +124,7 @@ struct SoakMatch
             peer->sync->Update(kFrameMs);
             peer->sync->UpdateWorldStateSync(kFrameMs);
             // The world's step of the VIP mode elects the VIPs.
-            if (peer->settings.gameMode == kVipMode)
+            if (peer->settings.gameMode == kVipMode && electing)
                 peer->world.UpdateGameMode(kFrameMs);
             gametest::KeepInPlay(*peer->sync, kParticipants);
         }
@@ -162,6 +167,7 @@ struct SoakMatch
         if (host.settings.gameMode == 4 && sync.GetMatchState() == MatchState::kPlaying &&
             gametest::PlayConquest(sync, hostDraws))
             ++captures;
+        electing = now - matchStarted < kVipObjectivesMs;
         if (sync.GetMatchState() == MatchState::kPlaying && own != nullptr && other != nullptr)
             PlayObjectives(sync, own->AsCharacter(), other->AsCharacter(), now - matchStarted < kObjectivesMs);
         if (now - matchStarted > kMatchMs) {
@@ -178,6 +184,7 @@ struct SoakMatch
             ++matches;
             host.settings.gameMode = kModes[matches % (sizeof kModes / sizeof kModes[0])];
             sync.StartNewMatch();
+            bomb.Reset();
             matchStarted = now;
             // The server's player enters the new match at once.
             if (GameObject* player = sync.GetPlayer(0))
@@ -187,30 +194,21 @@ struct SoakMatch
 
     // The objectives of the mode, played by the server's world for either
     // player: flags taken, dropped, brought back and rescued; the bomb
-    // picked up and dropped; a VIP killed by the other team (the VIPs are
-    // elected by the world's step of the mode).
+    // picked up, dropped, planted, defused or gone off; a VIP killed or
+    // gone (the VIPs are elected by the world's step of the mode).
     void PlayObjectives(WorldSynchronizer& sync, Character* own, Character* other, bool early)
     {
         World& world = host.world;
         Character* actor = hostDraws.OneIn(2) ? own : other;
-        Character* victim = actor == own ? other : own;
         const std::int32_t mode = host.settings.gameMode;
         if (mode == kFlagMode && early && hostDraws.OneIn(90)) {
             if (gametest::PlayFlagEvent(world, actor, hostDraws))
                 ++objectives[mode];
         } else if (mode == kBombMode && early && hostDraws.OneIn(90)) {
-            const bool carried = sync.GetBombOwner() != nullptr;
-            if (world.OnMultiplayerEvent(carried ? sync.GetBombOwner()->AsCharacter() : actor,
-                                         carried ? gamemodes::kDropBomb : gamemodes::kPickBomb) != 0) {
+            if (bomb.Step(world, sync, actor, hostDraws))
                 ++objectives[mode];
-                // A drop travels in the match state's bomb block.
-                if (carried)
-                    sync.SendSyncMatchState(255);
-            }
-        } else if (mode == kVipMode && hostDraws.OneIn(40)) {
-            const std::int32_t team = sync.GetPlayerTeam(victim);
-            if (team >= 0 && sync.GetVIP(team) == victim &&
-                world.HandleMultiplayerEvent(actor, gamemodes::kKillVIP, victim) != 0)
+        } else if (mode == kVipMode && electing && hostDraws.OneIn(40)) {
+            if (gametest::PlayVip(world, sync, actor, hostDraws))
                 ++objectives[mode];
         }
         // A killstreak launch on the server's own player, which its table
@@ -285,6 +283,9 @@ struct SoakMatch
     Draws hostDraws{20261};
     Draws guestDraws{4077};
     std::int64_t matchStarted = 0;
+    // Whether the VIPs still fall and are elected in this match.
+    bool electing = true;
+    gametest::BombBot bomb;
     std::int32_t matches = 0;
     std::int32_t kills = 0;
     std::int32_t captures = 0;
