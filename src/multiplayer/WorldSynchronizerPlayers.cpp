@@ -473,6 +473,13 @@ bool WorldSynchronizer::DecodePlayerInfo(DataStream& stream, std::int32_t device
     bool replace = false;
     std::int32_t spawnTeam = -1;
     bool unspawnFirst = false;
+    // The server changes a participant's team by taking it out and back in,
+    // which gives it a new record of statistics there: the participant's
+    // own device starts its record again too, so that both count the same
+    // killstreaks won (the server refuses a launch it does not count).
+    if (local && previous != nullptr && line.GetTeam() != previous->players[slot].GetTeam() && m_stats != nullptr)
+        if (MultiplayerPlayerStats* stats = m_stats->GetPlayerStats(character))
+            stats->Reset();
     if (previous == nullptr) {
         spawn = character == nullptr;
     } else {

@@ -31,5 +31,13 @@ public:
             ++won[index];
     }
 
+    // The record made new: nothing won.
+    void Reset()
+    {
+        CallLog::Record("MultiplayerPlayerStats::Reset");
+        for (std::int32_t& count : won)
+            count = 0;
+    }
+
     std::int32_t won[kKillStreaks] = {};
 };

@@ -58,6 +58,25 @@ struct KillStreakMatch : ModeMatch
         Use(host);
         return Server().CanPlayerUseKillStreak(player != nullptr ? player : guestOnHost, index);
     }
+    // The server awards the guest's participant a killstreak: its count,
+    // and the award told to the guest's device.
+    void Award(std::int32_t index)
+    {
+        Use(host);
+        host.sync->m_stats->AddPlayerStats(Server().GetPlayer(1)).AddKillStreak(index);
+        Server().SendAddKillStreak(Server().GetPlayer(1), index, false, false);
+        Deliver();
+    }
+    // Each peer's count for the guest's character of the moment, the
+    // server's first; -1 for a character without statistics.
+    std::string Counts(std::int32_t index)
+    {
+        std::int32_t won[2] = {-1, -1};
+        for (gametest::SyncPeer* peer : {&host, &guest})
+            if (MultiplayerPlayerStats* stats = peer->sync->m_stats->GetPlayerStats(peer->sync->GetPlayer(1)))
+                won[peer == &guest] = stats->GetCurrentMilitarySupportCount(index);
+        return std::to_string(won[0]) + " " + std::to_string(won[1]);
+    }
 
     Structs::MPKillStreak records[9];
     MultiplayerPlayerStats* guestStats = nullptr;
@@ -248,31 +267,57 @@ TEST(WorldSynchronizerKillStreaks, TheAwardedPlayerTakesItsKillstreakOnItsOwnDev
 TEST(WorldSynchronizerKillStreaks, WonKillstreaksLastOneMatchOnEveryPeer)
 {
     KillStreakMatch m;
-    const auto award = [&m](std::int32_t index) {
-        m.Use(m.host);
-        m.host.sync->m_stats->AddPlayerStats(m.Server().GetPlayer(1)).AddKillStreak(index);
-        m.Server().SendAddKillStreak(m.Server().GetPlayer(1), index, false, false);
-        m.Deliver();
-    };
-    // Each peer's count for the participant's character of the moment, -1
-    // for a character without statistics.
-    const auto counts = [&m](std::int32_t index) {
-        std::int32_t won[2] = {-1, -1};
-        for (gametest::SyncPeer* peer : {&m.host, &m.guest})
-            if (MultiplayerPlayerStats* stats = peer->sync->m_stats->GetPlayerStats(peer->sync->GetPlayer(1)))
-                won[peer == &m.guest] = stats->GetCurrentMilitarySupportCount(index);
-        return std::to_string(won[0]) + " " + std::to_string(won[1]);
-    };
-    award(2);
-    award(2);
-    EXPECT_EQ(counts(2), "2 2") << "server, client";
+    m.Award(2);
+    m.Award(2);
+    EXPECT_EQ(m.Counts(2), "2 2") << "server, client";
 
     m.Server().StartNewMatch();
     m.Deliver();
     ASSERT_EQ(m.guest.settings.leadingValue, m.host.settings.leadingValue) << "the client follows into the next match";
-    EXPECT_EQ(counts(2), "0 0") << "nothing won is carried into the next match";
-    award(2);
-    EXPECT_EQ(counts(2), "1 1");
+    EXPECT_EQ(m.Counts(2), "0 0") << "nothing won is carried into the next match";
+    m.Award(2);
+    EXPECT_EQ(m.Counts(2), "1 1");
+}
+
+// A team change the server accepts takes the participant out and back in
+// with its new team: the server's record of it starts again, and so does
+// the one its own device keeps, so that the client holds no killstreak the
+// server would refuse as not won. A refused change keeps both.
+TEST(WorldSynchronizerKillStreaks, ATeamChangeStartsTheParticipantsKillstreaksAgainOnEveryPeer)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t mode;
+        std::int32_t teamBefore;
+        bool down;
+        std::int32_t teamAfter;
+        const char* counts;
+    };
+    for (const Case& c : {Case{"team match, player down", 1, 1, true, 0, "0 0"},
+                          Case{"free-for-all, player down", 0, -1, true, 0, "0 0"},
+                          Case{"player alive: refused", 1, 1, false, 1, "2 2"}}) {
+        KillStreakMatch m(c.mode);
+        for (gametest::SyncPeer* peer : {&m.host, &m.guest})
+            peer->sync->m_matchState.players[1].SetTeam(c.teamBefore);
+        m.Award(3);
+        m.Award(3);
+        ASSERT_EQ(m.Counts(3), "2 2") << c.what;
+        if (c.down)
+            m.guestOnHost->health = 0.0f;
+        m.Use(m.guest);
+        m.guest.sync->RequestChangeTeam(m.guest.sync->GetPlayer(1), 0);
+        m.match.network.Settle();
+        m.Use(m.host);
+        m.host.Pump();
+        m.Deliver();
+        EXPECT_EQ(m.host.sync->m_matchState.players[1].GetTeam(), c.teamAfter) << c.what;
+        EXPECT_EQ(m.guest.sync->m_matchState.players[1].GetTeam(), c.teamAfter) << c.what;
+        EXPECT_EQ(m.Counts(3), c.counts) << c.what << ": server, client";
+        // What is won after it counts alike.
+        m.Award(3);
+        EXPECT_EQ(m.Counts(3).substr(0, 1), m.Counts(3).substr(2)) << c.what << ": " << m.Counts(3);
+    }
 }
 
 TEST(WorldSynchronizerKillStreaks, HostileAwardsAreRefused)

@@ -47,7 +47,7 @@
 //                                  duplicates and reorders datagrams and
 //                                  puts in garbage, play a chain of matches
 //                                  with seeded bots for
-//                                  ARKWARDEN_SOAK_SECONDS (34 by default),
+//                                  ARKWARDEN_SOAK_SECONDS (53 by default),
 //                                  go quiet and print their digests; 0 when
 //                                  every client's is the server's (its
 //                                  killstreaks the server's count for it,
@@ -74,6 +74,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -860,6 +861,11 @@ int Match(const char* self, const std::string& link)
 constexpr std::int32_t kSoakFrameMs = 16;
 // Each match is played for this long before the server starts the next.
 constexpr std::uint64_t kSoakMatchMs = 4500;
+// The first match is played longer: killstreaks may be launched only once
+// the match clock is more than 5 s into the time limit, 15 s after it
+// started with the opening countdown, and this leaves the bots some nine
+// seconds of launches.
+constexpr std::uint64_t kSoakKillStreakMatchMs = 24000;
 // The modes the chain goes through: team deathmatch, conquest,
 // free-for-all, capture the flag, VIP and bomb.
 constexpr std::int32_t kSoakModes[] = {1, 4, 0, 2, 7, 6};
@@ -881,12 +887,17 @@ constexpr std::uint64_t kSoakQuietMs = 8000;
 constexpr std::uint64_t kSoakRespawnSettleMs = 2000;
 // A late client is called at least this long before play ends.
 constexpr std::uint64_t kSoakLateLeadMs = 8000;
+// The killstreak is an airstrike: the server's world holds this many of
+// its aircraft.
+constexpr std::int32_t kSoakAirstrikeMetatype = 298;
+constexpr std::int32_t kSoakAircraft = 32;
 // Past the length of play, a soak peer gives up after this much more.
 constexpr std::uint64_t kSoakSpareMs = 60000;
 // The digests' positions travel packed: they agree within the packing's step.
 constexpr float kSoakPositionTolerance = 2.0f;
-// The run's default length of play, in seconds: the whole chain once.
-constexpr std::int64_t kSoakDefaultSeconds = 34;
+// The run's default length of play, in seconds: the whole chain once, its
+// first match long enough for launches.
+constexpr std::int64_t kSoakDefaultSeconds = 53;
 
 // Set by the run: the bots stop (SIGUSR1); the peer prints its digest and
 // ends (SIGUSR2).
@@ -946,11 +957,15 @@ void PrepareSoakPeer(gametest::SyncPeer& peer)
     peer.settings.timeLimit = 1;
 }
 
-// A soak peer's frame: the synchroniser's messages and world states, the
-// participants kept in play.
+// A soak peer's frame: the world's clock and the HUD's match timer run on,
+// the synchroniser's messages and world states, the participants kept in
+// play.
 void SoakFrame(gametest::SyncPeer& peer, SoakGame& game, std::int32_t players)
 {
     game.Follow();
+    peer.world.m_time += kSoakFrameMs;
+    if (peer.hudClock > 0)
+        peer.hudClock = std::max<std::int64_t>(peer.hudClock - kSoakFrameMs, 0);
     peer.Pump(kSoakFrameMs);
     peer.sync->UpdateWorldStateSync(kSoakFrameMs);
     gametest::KeepInPlay(*peer.sync, players);
@@ -997,6 +1012,12 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
     SoakGame game(peer);
     peer.settings.leadingValue = 0;
     peer.settings.gameMode = kSoakModes[0];
+    // The aircraft of the killstreak's launches (an airstrike takes one
+    // out of the pool for good, the soak's world never bringing it back).
+    for (std::int32_t aircraft = 0; aircraft < kSoakAircraft; ++aircraft)
+        gametest::AddToLevel(peer.world, gametest::MakePooledObject("Airstrike", kSoakAirstrikeMetatype, nullptr,
+                                                                     &peer.world))
+            ->m_runtimeFlags |= GameObject::kRuntimeInactive;
     WorldSynchronizer& sync = peer.Make();
     const std::int32_t players = clients + 1;
     // With more than one client, the last joins late (see Soak): play
@@ -1009,6 +1030,10 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
     std::int32_t matches = 0, kills = 0, captures = 0, flags = 0, vips = 0, bombs = 0;
     bool toldAgain = false;
     std::int32_t killStreakAwards = 0;
+    // The launches the server accepted from each client's participant, as
+    // its launch records grew (they start again at a new match and when
+    // the slot is emptied).
+    std::vector<std::int64_t> accepted(static_cast<std::size_t>(players)), recorded(accepted);
     const std::uint64_t start = timer.getRealTime();
     while (timer.getRealTime() - start < lengthMs + kSoakSpareMs) {
         transport.update();
@@ -1017,6 +1042,10 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
             std::printf("matches %d kills %d captures %d flags %d\n", matches, kills, captures, flags);
             std::printf("killstreaks awarded %d\n", killStreakAwards);
             std::printf("modes vips %d bomb %d\n", vips, bombs);
+            std::printf("killstreaks accepted");
+            for (std::int32_t slot = 1; slot < players; ++slot)
+                std::printf(" %lld", static_cast<long long>(accepted[static_cast<std::size_t>(slot)]));
+            std::printf("\n");
             PrintSoakDigest(peer, players, transport);
             return 0;
         }
@@ -1038,6 +1067,14 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
             std::printf("late\n");
             std::fflush(stdout);
             lateCalled = true;
+        }
+        for (std::int32_t slot = 1; slot < players; ++slot) {
+            const std::int64_t launches = sync.m_killStreakUses[slot].launches[0];
+            std::int64_t& before = recorded[static_cast<std::size_t>(slot)];
+            if (launches < before)
+                before = 0;
+            accepted[static_cast<std::size_t>(slot)] += launches - before;
+            before = launches;
         }
         GameObject* own = sync.GetPlayer(0);
         if (quietAt != 0) {
@@ -1112,7 +1149,7 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
             if (character != nullptr && bombMatch && bomb.Step(peer.world, sync, character, draws))
                 ++bombs;
         }
-        if (now - matchStart > (vipMatch ? kSoakVipMatchMs : kSoakMatchMs)) {
+        if (now - matchStart > (matches == 0 ? kSoakKillStreakMatchMs : vipMatch ? kSoakVipMatchMs : kSoakMatchMs)) {
             // What the match left of its objectives, settled on every peer.
             std::printf("%s\n", SoakObjectives(peer, players).c_str());
             std::fflush(stdout);
@@ -1123,6 +1160,8 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
             peer.settings.gameMode = kSoakModes[static_cast<std::size_t>(matches) % std::size(kSoakModes)];
             sync.StartNewMatch();
             bomb.Reset();
+            // The HUD's timer shows the new match's clock from its start.
+            peer.SetMatchTimer(sync.m_matchState.clock);
             matchStart = now;
             // The server's player enters the new match at once.
             sync.RequestRespawn(own);
@@ -1217,13 +1256,15 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
             sync.RequestChangeTeam(own, static_cast<std::int32_t>(draws.Below(2)));
         if (draws.OneIn(300))
             sync.SendMyNextMatchVote(1 + static_cast<std::int32_t>(draws.Below(2)));
-        // It launches a killstreak it holds, spending it as the HUD does;
-        // the server launches it or gives it back. A request that comes
-        // before the server has the respawn confirmed is ignored there, so
-        // the bot waits for the confirmation's time.
+        // It launches a killstreak it holds while the HUD offers it (its
+        // timing allowed), spending it as the HUD does; the server launches
+        // it or gives it back. A request that comes before the server has
+        // the respawn confirmed is ignored there, so the bot waits for the
+        // confirmation's time.
         MultiplayerPlayerStats* stats = gametest::MatchDigest::StatsOf(sync, sync.m_localSlot);
         if (stats != nullptr && stats->GetCurrentMilitarySupportCount(0) > 0 && !sync.IsMatchOver() &&
-            now - lifeStarted >= kSoakRespawnSettleMs && draws.OneIn(100)) {
+            sync.IsKillStreakTimingAllowed(own->GetTimeSinceActivation()) &&
+            now - lifeStarted >= kSoakRespawnSettleMs && draws.OneIn(25)) {
             stats->RemoveMilitarySupport(0);
             sync.RequestKillStreakMessage(own, World::KillStreakIndexToKillStreakEventType(0), 0, false);
             ++killStreakLaunches;
@@ -1470,6 +1511,19 @@ int Soak(const char* self, std::int32_t clients)
         std::fprintf(stderr, "the VIP and bomb matches played nothing: \"%s\"\n", modes.c_str());
         ok = false;
     }
+    // The clients' launches were real ones: the server launched some of
+    // them, not only gave them back.
+    const std::string acceptedLine = LineOf(shown[0], "killstreaks accepted");
+    std::istringstream acceptedCounts(
+        acceptedLine.substr(std::min(acceptedLine.size(), std::strlen("killstreaks accepted"))));
+    std::vector<long> accepted;
+    for (long count = 0; acceptedCounts >> count;)
+        accepted.push_back(count);
+    if (accepted.size() != static_cast<std::size_t>(clients) ||
+        std::accumulate(accepted.begin(), accepted.end(), 0L) < 1) {
+        std::fprintf(stderr, "the server launched no client's killstreak: \"%s\"\n", acceptedLine.c_str());
+        ok = false;
+    }
     if (!ok)
         for (std::size_t i = 0; i < pids.size(); ++i)
             std::fprintf(stderr, "soak peer %zu showed:\n%s\n", i, shown[i].c_str());
@@ -1480,9 +1534,14 @@ int Soak(const char* self, std::int32_t clients)
         std::printf("%s\n%s\n", serverDigest.c_str(), LineOf(shown[0], "positions ").c_str());
     }
     if (ok)
-        for (std::size_t i = 1; i < pids.size(); ++i)
-            std::printf("client %zu: %s, %s\n", i, LineOf(shown[i], "killstreaks launched ").c_str(),
-                        LineOf(shown[i], "streaks ").c_str());
+        for (std::size_t i = 1; i < pids.size(); ++i) {
+            // The client's streaks line names its slot.
+            const std::string streaks = LineOf(shown[i], "streaks ");
+            const long slot = std::strtol(streaks.c_str() + std::strlen("streaks "), nullptr, 10);
+            std::printf("client %zu: %s (%ld accepted), %s\n", i, LineOf(shown[i], "killstreaks launched ").c_str(),
+                        slot >= 1 && slot <= clients ? accepted[static_cast<std::size_t>(slot - 1)] : -1L,
+                        streaks.c_str());
+        }
     return ok ? 0 : 1;
 }
 
