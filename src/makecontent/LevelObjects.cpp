@@ -500,7 +500,8 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources
             char name[16];
             std::snprintf(name, sizeof name, "_%02d", static_cast<int>(outfit));
             const std::int32_t metatype = OutfitMetatype(map, outfit);
-            records[static_cast<std::size_t>(metatype)] = OutfitRecord(metatype, "SlaveMP" + multiplayerMaps[map] + name, soldiers.model);
+            records[static_cast<std::size_t>(metatype)] =
+                OutfitRecord(metatype, "SlaveMP" + multiplayerMaps[map] + name, soldiers.model);
         }
     return records;
 }
