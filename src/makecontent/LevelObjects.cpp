@@ -177,9 +177,14 @@ Bytes PlayerRecord(const std::int32_t (&position)[3], const PlayerResources& pla
 // stands in the faction the player's fights, so that the local player's
 // awareness, and with it the HUD's targets, take it in; the match's teams
 // decide who may hurt whom.
-Bytes OutfitRecord(std::int32_t metatype, const std::string& name)
+Bytes OutfitRecord(std::int32_t metatype, const std::string& name, std::int32_t model)
 {
-    const contentkit::BasicFields basic = Basic(GameObject::kTypeCharacter, metatype, name.c_str());
+    contentkit::BasicFields basic = Basic(GameObject::kTypeCharacter, metatype, name.c_str());
+    // The soldier's body, whose head bone makes it a humanoid on every
+    // device: its shots, hits and states are a player's, and the HUD and the
+    // shots of others find its head and body on the screen.
+    basic.modelResourceId = model;
+    basic.flags |= GameObject::kFlagNotPooledModel;
     contentkit::CharacterFields fields = CharacterOf(0, kPlayerHealth, -1);
     fields.words[Structs::Character::kFaction] = kRemotePlayerFaction;
     return Record(basic, contentkit::BuildCharacterFields(fields));
@@ -495,7 +500,8 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources
             char name[16];
             std::snprintf(name, sizeof name, "_%02d", static_cast<int>(outfit));
             const std::int32_t metatype = OutfitMetatype(map, outfit);
-            records[static_cast<std::size_t>(metatype)] = OutfitRecord(metatype, "SlaveMP" + multiplayerMaps[map] + name);
+            records[static_cast<std::size_t>(metatype)] =
+                OutfitRecord(metatype, "SlaveMP" + multiplayerMaps[map] + name, soldiers.model);
         }
     return records;
 }

@@ -16,6 +16,9 @@ public:
     void SetName(const char* name);
     // Always terminated, whatever a peer sent.
     const char* GetName();
+    // The same without writing the terminator: a record that a peer sent
+    // unterminated has no name.
+    const char* GetName() const { return bytes[kMaxName] == 0 ? reinterpret_cast<const char*>(bytes) : ""; }
 
     std::int32_t GetSignatureText() const { return bytes[16]; }
     std::int32_t GetSignaturePicture() const { return bytes[17]; }

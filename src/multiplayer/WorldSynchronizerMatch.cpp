@@ -198,6 +198,11 @@ void WorldSynchronizer::StartNewMatch()
             ChangePlayerOutfit(static_cast<std::int32_t>(slot));
 
     RestartOrLoad();
+    // The clearing and the restart above stopped the HUD's clock; it runs
+    // again from the new match's clock (the countdown before play, or play
+    // itself), on a client the one the server's match state brought, since
+    // the HUD is what runs the match clock down on every device.
+    ApplyClockToHud();
     UpdateScoreDisplay();
 }
 

@@ -1475,6 +1475,10 @@ TEST_F(ContentReadBack, TheOutpostsMultiplayerMapHandsOutOneCharacterPerOutfit)
         EXPECT_TRUE(character->IsInactive()) << "waits for its player";
         // The faction the player's fights: the player's awareness tracks it.
         EXPECT_EQ(2, character->GetRecordFaction()) << outfit;
+        // A humanoid by its body's head bone, as a remote player must be on
+        // every device: neither the player flag nor first-person arms.
+        EXPECT_TRUE(character->AsCharacter()->IsHumanoid()) << outfit;
+        EXPECT_NE(nullptr, character->AsCharacter()->headBone) << outfit;
         handedOut.insert(character);
     }
     EXPECT_EQ(static_cast<std::size_t>(WorldSynchronizer::kOutfitCount), handedOut.size());

@@ -577,6 +577,44 @@ TEST(WorldSynchronizerMatchFlow, NewMatchesCountDownByMatchIdAndPlayRunsTheLimit
     EXPECT_EQ(-1, sync.GetMatchTime()) << "no time limit";
 }
 
+// What a peer last asked of its HUD's match timer.
+std::string LastTimerCall(const SyncPeer& peer)
+{
+    for (auto call = peer.calls.rbegin(); call != peer.calls.rend(); ++call)
+        if (call->rfind("SetMatchTimer", 0) == 0 || *call == "ClearMatchTimer")
+            return *call;
+    return "";
+}
+
+// The HUD runs the match clock down on every device: each new match leaves
+// it running from the new clock, the countdown before play and then play
+// itself, on the server and on the client that the next match reaches; a
+// server still waiting for a second player shows none.
+TEST(WorldSynchronizerMatchFlow, EveryNewMatchLeavesTheHudRunningItsClock)
+{
+    SyncMatch match(1);
+    SyncPeer& host = *match.server;
+    SyncPeer& guest = *match.clients[0];
+    match.MakeAll();
+    SyncContext::SetCurrent(&host);
+    host.sync->StartNewMatch();
+    EXPECT_EQ("ClearMatchTimer", LastTimerCall(host)) << "alone, it waits for players";
+    host.calls.clear();
+    // The guest's record ends the waiting, which starts the second match:
+    // its ten seconds before play.
+    match.Exchange();
+    match.Exchange();
+    ASSERT_EQ(MatchState::kBetweenMatches, host.sync->m_matchState.state);
+    EXPECT_EQ("SetMatchTimer 10000", LastTimerCall(host));
+    EXPECT_EQ("SetMatchTimer 10000", LastTimerCall(guest));
+    SyncContext::SetCurrent(&host);
+    host.sync->BeginMatch();
+    match.Exchange();
+    EXPECT_EQ(MatchState::kPlaying, guest.sync->m_matchState.state);
+    EXPECT_EQ("SetMatchTimer 310000", LastTimerCall(host));
+    EXPECT_EQ("SetMatchTimer 310000", LastTimerCall(guest)) << "the restart in place stopped it";
+}
+
 // A server in team mode 1 with the host in slot 0 and a guest in slot 1.
 struct KillMatch
 {

@@ -243,6 +243,32 @@ TEST(WorldSynchronizerRecords, RanksNamesAndTheHostMark)
     EXPECT_EQ(0, sync.m_playerSlots[1].info.GetRank());
 }
 
+// Every device names each participant's character by the record of its
+// slot: the local player by its own, the others by what their devices
+// sent; an object outside the slots only by a name given to it.
+TEST(WorldSynchronizerRecords, EachSideNamesEveryParticipantByItsSlotsRecord)
+{
+    SyncMatch match(1);
+    match.MakeAll();
+    match.Exchange();
+    match.server->sync->SendSyncMatchState(255);
+    match.Exchange();
+    SyncPeer& host = *match.server;
+    SyncPeer& guest = *match.clients[0];
+    for (SyncPeer* peer : {&host, &guest}) {
+        SCOPED_TRACE(peer->playerName);
+        WorldSynchronizer& sync = *peer->sync;
+        ASSERT_NE(nullptr, sync.GetPlayer(0));
+        ASSERT_NE(nullptr, sync.GetPlayer(1));
+        EXPECT_STREQ("Host", sync.GetPlayerName(sync.GetPlayer(0)));
+        EXPECT_STREQ("Guest0", sync.GetPlayerName(sync.GetPlayer(1)));
+        EXPECT_EQ(nullptr, sync.GetPlayerName(peer->objects[0])) << "no participant";
+        sync.m_playerNames[peer->objects[0]] = "Named";
+        EXPECT_STREQ("Named", sync.GetPlayerName(peer->objects[0]));
+        EXPECT_EQ(nullptr, sync.GetPlayerName(nullptr));
+    }
+}
+
 TEST(WorldSynchronizerRecords, AClientNamesOnlyItselfAsLeavingOrAsTheNewHost)
 {
     SyncMatch match(2);
