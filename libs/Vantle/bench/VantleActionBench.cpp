@@ -3,7 +3,10 @@
 // Multiply, Add, Less2, If, Jump), beside the same loop in ECMAScript run by
 // Duktape (an interpreter doing the same work: a ratio) and the same loop
 // compiled as C++ (no interpretation at all: a self-check, both times and no
-// ratio).
+// ratio). Then a member read, added to and written back in a loop of the same
+// length: o.v = o.v + i on an object made by InitObject and held in a
+// register (GetMember, Add2, SetMember), beside the same loop run by
+// Duktape (a ratio).
 #include "vantle/core/SmartPtr.h"
 #include "vantle/io/File.h"
 #include "vantle/io/Stream.h"
@@ -113,5 +116,67 @@ void BM_DuktapeLoop(benchmark::State& state)
     vantle_bench::runDuktape(state, vantle_bench::kDuktapeSumOfSquares, kExpected);
 }
 BENCHMARK(BM_DuktapeLoop)->Unit(benchmark::kMillisecond);
+
+// r0 holds the object, r1 the counter; o.v ends in r2.
+std::vector<std::uint8_t> memberSum()
+{
+    return ActionAssembler()
+        .push({PushItem::string("v"), PushItem::integer(0), PushItem::integer(1)})
+        .op(Op::InitObject)
+        .storeRegister(0)
+        .op(Op::Pop)
+        .push({PushItem::integer(0)})
+        .storeRegister(1)
+        .op(Op::Pop)
+        .jump("test")
+        .label("top")
+        .push({PushItem::registerNumber(0), PushItem::string("v"), PushItem::registerNumber(0),
+            PushItem::string("v")})
+        .op(Op::GetMember)
+        .push({PushItem::registerNumber(1)})
+        .op(Op::Add2)
+        .op(Op::SetMember)
+        .push({PushItem::registerNumber(1), PushItem::integer(1)})
+        .op(Op::Add)
+        .storeRegister(1)
+        .op(Op::Pop)
+        .label("test")
+        .push({PushItem::registerNumber(1), PushItem::integer(kCount)})
+        .op(Op::Less2)
+        .branchIf("top")
+        .push({PushItem::registerNumber(0), PushItem::string("v")})
+        .op(Op::GetMember)
+        .storeRegister(2)
+        .op(Op::Pop)
+        .end()
+        .bytes();
+}
+
+// The sum of i for i below kCount: exact in a double.
+constexpr double kMemberSum = double(kCount) * double(kCount - 1) / 2;
+
+void BM_ActionMemberLoop(benchmark::State& state)
+{
+    vantle::SmartPtr<vantle::Player> player(new vantle::Player());
+    vantle::ActionBuffer buffer = load(memberSum());
+    vantle::ASEnvironment env(player);
+    for (auto _ : state) {
+        buffer.execute(&env);
+        double sum = env.globalRegister(2).toNumber();
+        if (sum != kMemberSum)
+            state.SkipWithError("wrong sum");
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetLabel("peer=BM_DuktapeMemberLoop");
+}
+BENCHMARK(BM_ActionMemberLoop)->Unit(benchmark::kMillisecond);
+
+void BM_DuktapeMemberLoop(benchmark::State& state)
+{
+    vantle_bench::runDuktape(state,
+        "(function () { var o = { v: 0 }; for (var i = 0; i < 1000000; i++) { o.v = o.v + i; } return o.v; })",
+        kMemberSum);
+}
+BENCHMARK(BM_DuktapeMemberLoop)->Unit(benchmark::kMillisecond);
 
 } // namespace
