@@ -211,7 +211,7 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
     const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop, ASValue* result)
 {
     static void* const kHandlers[] = {&&push, &&storeRegister, &&add, &&subtract, &&multiply, &&divide, &&less,
-        &&add2, &&pop, &&jump, &&branchIf, &&storeRegister, &&lessThenIf, &&other};
+        &&add2, &&pop, &&jump, &&branchIf, &&storeRegister, &&lessThenIf, &&getMember, &&setMember, &&other};
     const std::int32_t size = m_size;
     const ActionProgram* const program = m_program;
     ASEnvironment* const env = m_env;
@@ -343,6 +343,13 @@ push:
             ++sp;
             continue;
         }
+        // An object held in a register: copying it takes a count and runs
+        // nothing.
+        if (room && from && from->isObject()) {
+            new (sp) ASValue(*from);
+            ++sp;
+            continue;
+        }
         // A counted value, a property whose getter runs, a missing register
         // or a full stack.
         VANTLE_OTHER_CODE(pushItem(from, item->reg));
@@ -446,6 +453,18 @@ branchIf:
         }
         nextOp = op->targetOp;
     }
+    VANTLE_NEXT_RECORD();
+
+// Either may run script (a getter, a setter, __resolve, an assignment
+// hook).
+getMember:
+    nextOp = op->next;
+    VANTLE_OTHER_CODE(getMember());
+    VANTLE_NEXT_RECORD();
+
+setMember:
+    nextOp = op->next;
+    VANTLE_OTHER_CODE(setMember());
     VANTLE_NEXT_RECORD();
 
 // The general path, on the record's bytes; it may go on anywhere.
@@ -1321,19 +1340,9 @@ ActionInterpreter::Next ActionInterpreter::objects(std::uint8_t code)
     case 0x4E:
         getMember();
         break;
-    case 0x4F: {
-        ASValue value = m_env->pop();
-        ASValue key = m_env->pop();
-        ASValue object = m_env->pop();
-        SmartPtr<ASObject> hold(object.toObject());
-        if (hold) {
-            if (isNumberKey(key))
-                hold->setMemberByKey(key, value);
-            else
-                hold->setMember(key.toString(), value);
-        }
+    case 0x4F:
+        setMember();
         break;
-    }
     case 0x22: {
         std::int32_t property = m_env->pop().toInt();
         ASValue targetValue = m_env->pop();
@@ -1478,6 +1487,20 @@ void ActionInterpreter::getMember()
         }
     }
     m_env->push(v);
+}
+
+void ActionInterpreter::setMember()
+{
+    ASValue value = m_env->pop();
+    ASValue key = m_env->pop();
+    ASValue object = m_env->pop();
+    SmartPtr<ASObject> hold(object.toObject());
+    if (hold) {
+        if (isNumberKey(key))
+            hold->setMemberByKey(key, value);
+        else
+            hold->setMember(key.toString(), value);
+    }
 }
 
 void ActionInterpreter::callFunction()

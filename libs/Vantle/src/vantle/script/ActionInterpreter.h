@@ -93,7 +93,10 @@ private:
     Next defineFunction(std::int32_t pc, std::int32_t payload, std::int32_t end, bool second, std::int32_t& nextPc);
     void with(const ASValue& object, std::int32_t end);
     Next enumerate(ASObject* object);
-    void getMember();
+    // GetMember and SetMember on the values on top; out of line, as
+    // pushItem is.
+    [[gnu::noinline]] void getMember();
+    [[gnu::noinline]] void setMember();
     void callFunction();
     void callMethod();
     void newObject();
