@@ -1356,13 +1356,18 @@ TEST_F(ScriptFunctionTest, MembersByKeyByNameThroughResolveAndOnPrimitives)
             .op(Op::Add2).op(Op::Return));
     code.op(Op::SetMember);
     code.push({PushItem::string("o")}).op(Op::GetVariable).push({PushItem::string("zz")}).op(Op::GetMember);
+    // The same reads by names made while the script runs.
+    code.push({PushItem::string("o")}).op(Op::GetVariable).push({PushItem::string(""), PushItem::string("a")})
+        .op(Op::StringAdd).op(Op::GetMember);
+    code.push({PushItem::string("o")}).op(Op::GetVariable).push({PushItem::string("z"), PushItem::string("z")})
+        .op(Op::StringAdd).op(Op::GetMember);
     // Primitives: a number's method, an empty object literal.
     code.push({PushItem::integer(5), PushItem::string("toString")}).op(Op::GetMember).op(Op::TypeOf);
     code.push({PushItem::integer(0)}).op(Op::InitObject).op(Op::TypeOf);
     code.push({PushItem::undefined(), PushItem::string("x")}).op(Op::GetMember);
     run(code.end());
     EXPECT_EQ(stack(), (std::vector<std::string>{"number 20", "number 20", "number 2", "number 1", "number 3",
-                           "string ?zz", "string function", "string object", "undefined"}));
+                           "string ?zz", "number 1", "string ?zz", "string function", "string object", "undefined"}));
     EXPECT_TRUE(errors().empty());
 }
 

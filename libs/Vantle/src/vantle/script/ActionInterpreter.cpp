@@ -1446,8 +1446,47 @@ ActionInterpreter::Next ActionInterpreter::enumerate(ASObject* object)
     return Next::Continue;
 }
 
+// An object's member by a permanent name (the usual case) is taken off the
+// stack by its fields: the decoded records write a value's fields one by one,
+// and moving the value out as a whole would wait for those writes. The name
+// is permanent, so it outlives its stack entry; the object is held.
+bool ActionInterpreter::takeObjectAndName(std::int32_t depth, SmartPtr<ASObject>& object, const String*& name,
+    std::uint8_t& objectFlags, std::uint8_t& nameFlags)
+{
+    if (m_env->getStackSize() < depth + 2)
+        return false;
+    const ASValue& key = m_env->top(depth);
+    const ASValue& holder = m_env->top(depth + 1);
+    if (key.getType() != ASValue::PERMANENT_STRING || !holder.toObject())
+        return false;
+    name = &key.toString();
+    nameFlags = key.getFlags();
+    object = holder.toObject();
+    objectFlags = holder.getFlags();
+    return true;
+}
+
 void ActionInterpreter::getMember()
 {
+    SmartPtr<ASObject> held;
+    const String* name = nullptr;
+    std::uint8_t objectFlags = 0;
+    std::uint8_t nameFlags = 0;
+    if (takeObjectAndName(0, held, name, objectFlags, nameFlags)) {
+        m_env->drop(2);
+        ASValue v;
+        if (!held->getMember(-1, *name, &v)) {
+            // The values as they were popped, for __resolve.
+            ASValue key;
+            key.setString(*name);
+            key.setFlags(nameFlags);
+            ASValue object = objectValue(held.get());
+            object.setFlags(objectFlags);
+            resolveMember(held, object, key, &v);
+        }
+        m_env->push(v);
+        return;
+    }
     ASValue key = m_env->pop();
     ASValue object = m_env->pop();
     ASValue v;
@@ -1466,8 +1505,17 @@ void ActionInterpreter::getMember()
         String buffer;
         found = hold->getMember(-1, key.convertToString(buffer), &v);
     }
+    if (!found)
+        resolveMember(hold, object, key, &v);
+    m_env->push(v);
+}
+
+void ActionInterpreter::resolveMember(
+    const SmartPtr<ASObject>& hold, const ASValue& object, const ASValue& key, ASValue* out)
+{
+    ASValue& v = *out;
     ASValue resolve;
-    if (!found && hold->getMember(-1, String("__resolve"), &resolve) && resolve.toObject()
+    if (hold->getMember(-1, String("__resolve"), &resolve) && resolve.toObject()
         && resolve.toObject()->is(CLASS_FUNCTION)) {
         SmartPtr<ASFunction> function(static_cast<ASFunction*>(resolve.toObject()));
         CallDepth depth;
@@ -1486,11 +1534,24 @@ void ActionInterpreter::getMember()
             m_env->pop();
         }
     }
-    m_env->push(v);
 }
 
 void ActionInterpreter::setMember()
 {
+    SmartPtr<ASObject> held;
+    const String* name = nullptr;
+    std::uint8_t objectFlags = 0;
+    std::uint8_t nameFlags = 0;
+    // A plain value (a number, a boolean, a permanent string) by its fields
+    // too; any other takes the general path.
+    if (m_env->getStackSize() >= 3 && m_env->top(0).isPlain()
+        && takeObjectAndName(1, held, name, objectFlags, nameFlags)) {
+        ASValue value;
+        value.copyPlain(m_env->top(0));
+        m_env->drop(3);
+        held->setMember(*name, value);
+        return;
+    }
     ASValue value = m_env->pop();
     ASValue key = m_env->pop();
     ASValue object = m_env->pop();
