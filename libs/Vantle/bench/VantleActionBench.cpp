@@ -89,18 +89,25 @@ vantle::ActionBuffer load(const std::vector<std::uint8_t>& bytes)
     return buffer;
 }
 
-void BM_ActionLoop(benchmark::State& state)
+// Runs the records once per iteration; the number they leave in register r
+// must be expected.
+void runActions(benchmark::State& state, const std::vector<std::uint8_t>& records, int r, double expected)
 {
     vantle::SmartPtr<vantle::Player> player(new vantle::Player());
-    vantle::ActionBuffer buffer = load(sumOfSquares());
+    vantle::ActionBuffer buffer = load(records);
     vantle::ASEnvironment env(player);
     for (auto _ : state) {
         buffer.execute(&env);
-        double sum = env.globalRegister(0).toNumber();
-        if (sum != kExpected)
+        double sum = env.globalRegister(r).toNumber();
+        if (sum != expected)
             state.SkipWithError("wrong sum");
         benchmark::DoNotOptimize(sum);
     }
+}
+
+void BM_ActionLoop(benchmark::State& state)
+{
+    runActions(state, sumOfSquares(), 0, kExpected);
     state.SetLabel("peer=BM_DuktapeLoop;check=BM_CppLoop");
 }
 BENCHMARK(BM_ActionLoop)->Unit(benchmark::kMillisecond);
@@ -157,16 +164,7 @@ constexpr double kMemberSum = double(kCount) * double(kCount - 1) / 2;
 
 void BM_ActionMemberLoop(benchmark::State& state)
 {
-    vantle::SmartPtr<vantle::Player> player(new vantle::Player());
-    vantle::ActionBuffer buffer = load(memberSum());
-    vantle::ASEnvironment env(player);
-    for (auto _ : state) {
-        buffer.execute(&env);
-        double sum = env.globalRegister(2).toNumber();
-        if (sum != kMemberSum)
-            state.SkipWithError("wrong sum");
-        benchmark::DoNotOptimize(sum);
-    }
+    runActions(state, memberSum(), 2, kMemberSum);
     state.SetLabel("peer=BM_DuktapeMemberLoop");
 }
 BENCHMARK(BM_ActionMemberLoop)->Unit(benchmark::kMillisecond);

@@ -106,6 +106,16 @@ protected:
         ActionBuffer buffer = load(code);
         buffer.execute(&env);
     }
+    // Runs the whole buffer on the decoded records, or inside a with block
+    // around all of it, where the byte reader runs each record.
+    void executeWhole(const ActionBuffer& buffer, bool inWith)
+    {
+        vantle::array<vantle::WithStackEntry> withStack;
+        if (inWith)
+            withStack.push_back(vantle::WithStackEntry{SmartPtr<vantle::ASObject>(new vantle::ASObject(session.player)),
+                buffer.getLength()});
+        buffer.execute(&env, 0, buffer.getLength(), nullptr, withStack, false);
+    }
     std::vector<std::string> stack()
     {
         std::vector<std::string> out;
@@ -451,7 +461,6 @@ TEST_F(ActionInterpreterTest, RewrittenPushesFollowTheirEntryWhenItChanges)
         // A mismatch pushes undefined and goes on after the entry's length.
         {"another tail", "abce", {"undefined", "number 7", "string x"}},
     };
-    SmartPtr<vantle::ASObject> scope(new vantle::ASObject(session.player));
     for (const Case& c : cases) {
         for (bool inWith : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.name << (inWith ? " in a with block" : ""));
@@ -468,10 +477,7 @@ TEST_F(ActionInterpreterTest, RewrittenPushesFollowTheirEntryWhenItChanges)
                     : session.player->getPermanentString(String(c.entry));
             env.setStackSize(0);
             session.host.lines.clear();
-            vantle::array<vantle::WithStackEntry> withStack;
-            if (inWith)
-                withStack.push_back(vantle::WithStackEntry{scope, buffer.getLength()});
-            buffer.execute(&env, 0, buffer.getLength(), nullptr, withStack, false);
+            executeWhole(buffer, inWith);
             EXPECT_EQ(stack(), c.stack);
             env.setStackSize(0);
         }
@@ -793,17 +799,13 @@ TEST_F(ActionInterpreterTest, TheBudgetStopsDecodedAndReadRecordsAtTheSameRecord
         std::int32_t limit;
         double stores;
     } cases[] = {{3, 0}, {5, 0}, {6, 1}, {7, 1}, {10, 1}, {11, 2}, {5000, 999}, {5001, 1000}};
-    SmartPtr<vantle::ASObject> scope(new vantle::ASObject(session.player));
     for (const auto& c : cases) {
         for (bool inWith : {false, true}) {
             SCOPED_TRACE(testing::Message() << "limit " << c.limit << (inWith ? " in a with block" : ""));
             vantle::RunBudget::setLimit(c.limit);
             env.globalRegister(0).setUndefined();
             env.setStackSize(0);
-            vantle::array<vantle::WithStackEntry> withStack;
-            if (inWith)
-                withStack.push_back(vantle::WithStackEntry{scope, buffer.getLength()});
-            buffer.execute(&env, 0, buffer.getLength(), nullptr, withStack, false);
+            executeWhole(buffer, inWith);
             vantle::RunBudget::setLimit(0);
             EXPECT_EQ(env.globalRegister(0).toNumber(), c.stores);
         }
@@ -870,7 +872,6 @@ TEST_F(ActionInterpreterTest, MemberRecordsActAndCountAlikeDecodedAndReadFromThe
         code.push({PushItem::registerNumber(read.reg), PushItem::string(read.name)}).op(Op::GetMember);
     ActionBuffer buffer = load(code.end());
 
-    SmartPtr<vantle::ASObject> scope(new vantle::ASObject(session.player));
     for (bool inWith : {false, true}) {
         SCOPED_TRACE(inWith ? "in a with block" : "decoded");
         SmartPtr<vantle::ASObject> holder(new vantle::ASObject(session.player));
@@ -889,10 +890,7 @@ TEST_F(ActionInterpreterTest, MemberRecordsActAndCountAlikeDecodedAndReadFromThe
         clip->setMember(String("_x"), ASValue(0));
         s_propertyWritten = 0;
         env.setStackSize(0);
-        vantle::array<vantle::WithStackEntry> withStack;
-        if (inWith)
-            withStack.push_back(vantle::WithStackEntry{scope, buffer.getLength()});
-        buffer.execute(&env, 0, buffer.getLength(), nullptr, withStack, false);
+        executeWhole(buffer, inWith);
 
         EXPECT_EQ(stack(), (std::vector<std::string>{"number 15", "number 40", "number 40", "number 7", "number 1"}));
         EXPECT_EQ(s_propertyWritten, 9);
@@ -917,10 +915,7 @@ TEST_F(ActionInterpreterTest, MemberRecordsActAndCountAlikeDecodedAndReadFromThe
             SCOPED_TRACE(testing::Message() << "limit " << c.limit << (inWith ? " in a with block" : ""));
             vantle::RunBudget::setLimit(c.limit);
             env.setStackSize(0);
-            vantle::array<vantle::WithStackEntry> withStack;
-            if (inWith)
-                withStack.push_back(vantle::WithStackEntry{scope, buffer.getLength()});
-            buffer.execute(&env, 0, buffer.getLength(), nullptr, withStack, false);
+            executeWhole(buffer, inWith);
             vantle::RunBudget::setLimit(0);
             ASValue sum;
             ASSERT_TRUE(env.globalRegister(0).toObject());
