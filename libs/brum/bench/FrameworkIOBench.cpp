@@ -235,7 +235,7 @@ void EventQueue(benchmark::State& state)
     }
     benchmark::DoNotOptimize(receiver.sum);
     manager.RemoveEventReceiver(&receiver);
-    state.counters["goal"] = 1.5;
+    state.counters["goal"] = 1.2;
 }
 
 // What the queue does for each record besides storing and calling, done by the

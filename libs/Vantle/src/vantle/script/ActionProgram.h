@@ -10,14 +10,14 @@ namespace vantle {
 
 // The records of an action buffer decoded once for the interpreter's hot
 // loop: the pushes of constants and registers, register stores, the numeric
-// operators, Pop, Jump, If, GetMember and SetMember, with their lengths, operands and branch
-// targets worked out. Every other record, and every record whose bytes may
-// still change (string and dictionary pushes, which the interpreter
-// rewrites in place), is an OTHER record that the byte reader runs, the
-// decoded loop going on where it continues; With records are left out, for
-// the loop that checks the ends of with blocks. Decoded records never
-// change, so the program stays valid for as long as the buffer's bytes keep
-// their length.
+// operators, Pop, Jump, If, GetMember and SetMember, with their lengths,
+// operands and branch targets worked out. Every other record, and every
+// record whose bytes may still change (string and dictionary pushes, which
+// the interpreter rewrites in place), is an OTHER record that the byte
+// reader runs, the decoded loop going on where it continues; With records
+// are left out, for the loop that checks the ends of with blocks. Decoded
+// records never change, so the program stays valid for as long as the
+// buffer's bytes keep their length.
 class ActionProgram : public HeapAllocated
 {
 public:
