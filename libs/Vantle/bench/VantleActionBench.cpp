@@ -46,22 +46,13 @@ struct PlayerStarted
 };
 const PlayerStarted s_started;
 
-// r0 holds the sum, r1 the counter.
-std::vector<std::uint8_t> sumOfSquares()
+// The loop of both rows: r1, set to 0 before, counts up to kCount, body
+// running once for each value.
+ActionAssembler& countedLoop(ActionAssembler& code, const ActionAssembler& body)
 {
-    return ActionAssembler()
-        .push({PushItem::integer(0)})
-        .storeRegister(0)
-        .storeRegister(1)
-        .op(Op::Pop)
-        .jump("test")
+    return code.jump("test")
         .label("top")
-        .push({PushItem::registerNumber(1), PushItem::registerNumber(1)})
-        .op(Op::Multiply)
-        .push({PushItem::registerNumber(0)})
-        .op(Op::Add)
-        .storeRegister(0)
-        .op(Op::Pop)
+        .raw(body.bytes())
         .push({PushItem::registerNumber(1), PushItem::integer(1)})
         .op(Op::Add)
         .storeRegister(1)
@@ -69,7 +60,22 @@ std::vector<std::uint8_t> sumOfSquares()
         .label("test")
         .push({PushItem::registerNumber(1), PushItem::integer(kCount)})
         .op(Op::Less2)
-        .branchIf("top")
+        .branchIf("top");
+}
+
+// r0 holds the sum, r1 the counter.
+std::vector<std::uint8_t> sumOfSquares()
+{
+    ActionAssembler code;
+    code.push({PushItem::integer(0)}).storeRegister(0).storeRegister(1).op(Op::Pop);
+    return countedLoop(code,
+        ActionAssembler()
+            .push({PushItem::registerNumber(1), PushItem::registerNumber(1)})
+            .op(Op::Multiply)
+            .push({PushItem::registerNumber(0)})
+            .op(Op::Add)
+            .storeRegister(0)
+            .op(Op::Pop))
         .end()
         .bytes();
 }
@@ -127,30 +133,22 @@ BENCHMARK(BM_DuktapeLoop)->Unit(benchmark::kMillisecond);
 // r0 holds the object, r1 the counter; o.v ends in r2.
 std::vector<std::uint8_t> memberSum()
 {
-    return ActionAssembler()
-        .push({PushItem::string("v"), PushItem::integer(0), PushItem::integer(1)})
+    ActionAssembler code;
+    code.push({PushItem::string("v"), PushItem::integer(0), PushItem::integer(1)})
         .op(Op::InitObject)
         .storeRegister(0)
         .op(Op::Pop)
         .push({PushItem::integer(0)})
         .storeRegister(1)
-        .op(Op::Pop)
-        .jump("test")
-        .label("top")
-        .push({PushItem::registerNumber(0), PushItem::string("v"), PushItem::registerNumber(0),
-            PushItem::string("v")})
-        .op(Op::GetMember)
-        .push({PushItem::registerNumber(1)})
-        .op(Op::Add2)
-        .op(Op::SetMember)
-        .push({PushItem::registerNumber(1), PushItem::integer(1)})
-        .op(Op::Add)
-        .storeRegister(1)
-        .op(Op::Pop)
-        .label("test")
-        .push({PushItem::registerNumber(1), PushItem::integer(kCount)})
-        .op(Op::Less2)
-        .branchIf("top")
+        .op(Op::Pop);
+    return countedLoop(code,
+        ActionAssembler()
+            .push({PushItem::registerNumber(0), PushItem::string("v"), PushItem::registerNumber(0),
+                PushItem::string("v")})
+            .op(Op::GetMember)
+            .push({PushItem::registerNumber(1)})
+            .op(Op::Add2)
+            .op(Op::SetMember))
         .push({PushItem::registerNumber(0), PushItem::string("v")})
         .op(Op::GetMember)
         .storeRegister(2)
