@@ -13,6 +13,7 @@
 #include "vantle/script/WithStackEntry.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASArray.h"
+#include "vantle/script/ASProperty.h"
 #include "vantle/script/ASScriptFunction.h"
 #include "vantle/script/call_method.h"
 #include "vantle/player/Root.h"
@@ -104,6 +105,16 @@ protected:
     {
         ActionBuffer buffer = load(code);
         buffer.execute(&env);
+    }
+    // Runs the whole buffer on the decoded records, or inside a with block
+    // around all of it, where the byte reader runs each record.
+    void executeWhole(const ActionBuffer& buffer, bool inWith)
+    {
+        vantle::array<vantle::WithStackEntry> withStack;
+        if (inWith)
+            withStack.push_back(vantle::WithStackEntry{SmartPtr<vantle::ASObject>(new vantle::ASObject(session.player)),
+                buffer.getLength()});
+        buffer.execute(&env, 0, buffer.getLength(), nullptr, withStack, false);
     }
     std::vector<std::string> stack()
     {
@@ -450,7 +461,6 @@ TEST_F(ActionInterpreterTest, RewrittenPushesFollowTheirEntryWhenItChanges)
         // A mismatch pushes undefined and goes on after the entry's length.
         {"another tail", "abce", {"undefined", "number 7", "string x"}},
     };
-    SmartPtr<vantle::ASObject> scope(new vantle::ASObject(session.player));
     for (const Case& c : cases) {
         for (bool inWith : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.name << (inWith ? " in a with block" : ""));
@@ -467,10 +477,7 @@ TEST_F(ActionInterpreterTest, RewrittenPushesFollowTheirEntryWhenItChanges)
                     : session.player->getPermanentString(String(c.entry));
             env.setStackSize(0);
             session.host.lines.clear();
-            vantle::array<vantle::WithStackEntry> withStack;
-            if (inWith)
-                withStack.push_back(vantle::WithStackEntry{scope, buffer.getLength()});
-            buffer.execute(&env, 0, buffer.getLength(), nullptr, withStack, false);
+            executeWhole(buffer, inWith);
             EXPECT_EQ(stack(), c.stack);
             env.setStackSize(0);
         }
@@ -838,21 +845,132 @@ TEST_F(ActionInterpreterTest, TheBudgetStopsDecodedAndReadRecordsAtTheSameRecord
         std::int32_t limit;
         double stores;
     } cases[] = {{3, 0}, {5, 0}, {6, 1}, {7, 1}, {10, 1}, {11, 2}, {5000, 999}, {5001, 1000}};
-    SmartPtr<vantle::ASObject> scope(new vantle::ASObject(session.player));
     for (const auto& c : cases) {
         for (bool inWith : {false, true}) {
             SCOPED_TRACE(testing::Message() << "limit " << c.limit << (inWith ? " in a with block" : ""));
             vantle::RunBudget::setLimit(c.limit);
             env.globalRegister(0).setUndefined();
             env.setStackSize(0);
-            vantle::array<vantle::WithStackEntry> withStack;
-            if (inWith)
-                withStack.push_back(vantle::WithStackEntry{scope, buffer.getLength()});
-            buffer.execute(&env, 0, buffer.getLength(), nullptr, withStack, false);
+            executeWhole(buffer, inWith);
             vantle::RunBudget::setLimit(0);
             EXPECT_EQ(env.globalRegister(0).toNumber(), c.stores);
         }
     }
+    EXPECT_EQ(errors(), std::vector<std::string>(std::size(cases) * 2, "error: script aborted: too many actions\n"));
+}
+
+double s_propertyWritten = 0;
+
+void propertyGetter(const vantle::FunctionCall& fn)
+{
+    fn.result->setNumber(7);
+}
+
+void propertySetter(const vantle::FunctionCall& fn)
+{
+    s_propertyWritten = fn.arg(0).toNumber();
+}
+
+// GetMember and SetMember run on the decoded records, and inside a with
+// block on the byte reader: a plain object's members, a character's standard
+// member and an ordinary member of the same name on a plain object, a
+// property's getter and setter, a read-only member, and the steps they take.
+TEST_F(ActionInterpreterTest, MemberRecordsActAndCountAlikeDecodedAndReadFromTheirBytes)
+{
+    // r0 = {v: 0}; r1 the clip; r2 an object with the property p and the
+    // read-only member ro. Three times r0.v = r0.v + 5, then the writes
+    // and reads below.
+    ActionAssembler code;
+    code.push({PushItem::string("v"), PushItem::integer(0), PushItem::integer(1)})
+        .op(Op::InitObject)
+        .storeRegister(0)
+        .op(Op::Pop)
+        .push({PushItem::integer(0)})
+        .storeRegister(3)
+        .op(Op::Pop)
+        .label("top")
+        .push({PushItem::registerNumber(0), PushItem::string("v"), PushItem::registerNumber(0),
+            PushItem::string("v")})
+        .op(Op::GetMember)
+        .push({PushItem::integer(5)})
+        .op(Op::Add2)
+        .op(Op::SetMember)
+        .push({PushItem::registerNumber(3), PushItem::integer(1)})
+        .op(Op::Add)
+        .storeRegister(3)
+        .push({PushItem::integer(3)})
+        .op(Op::Less2)
+        .branchIf("top")
+        .push({PushItem::registerNumber(0), PushItem::string("_x"), PushItem::integer(40)})
+        .op(Op::SetMember)
+        .push({PushItem::registerNumber(1), PushItem::string("_x"), PushItem::integer(40)})
+        .op(Op::SetMember)
+        .push({PushItem::registerNumber(2), PushItem::string("p"), PushItem::integer(9)})
+        .op(Op::SetMember)
+        .push({PushItem::registerNumber(2), PushItem::string("ro"), PushItem::integer(2)})
+        .op(Op::SetMember);
+    const struct
+    {
+        std::uint8_t reg;
+        const char* name;
+    } reads[] = {{0, "v"}, {0, "_x"}, {1, "_x"}, {2, "p"}, {2, "ro"}};
+    for (const auto& read : reads)
+        code.push({PushItem::registerNumber(read.reg), PushItem::string(read.name)}).op(Op::GetMember);
+    ActionBuffer buffer = load(code.end());
+
+    for (bool inWith : {false, true}) {
+        SCOPED_TRACE(inWith ? "in a with block" : "decoded");
+        SmartPtr<vantle::ASObject> holder(new vantle::ASObject(session.player));
+        ASValue getter;
+        getter.setCppFunction(propertyGetter);
+        ASValue setter;
+        setter.setCppFunction(propertySetter);
+        ASValue property;
+        property.setProperty(new vantle::ASProperty(getter, setter), nullptr);
+        holder->setMember(String("p"), property);
+        ASValue fixed(1);
+        fixed.setFlags(ASValue::READ_ONLY);
+        holder->setMember(String("ro"), fixed);
+        env.globalRegister(1).setObject(clip.get());
+        env.globalRegister(2).setObject(holder.get());
+        clip->setMember(String("_x"), ASValue(0));
+        s_propertyWritten = 0;
+        env.setStackSize(0);
+        executeWhole(buffer, inWith);
+
+        EXPECT_EQ(stack(), (std::vector<std::string>{"number 15", "number 40", "number 40", "number 7", "number 1"}));
+        EXPECT_EQ(s_propertyWritten, 9);
+        // The plain object keeps "_x" as a member of its own; the clip moved.
+        EXPECT_EQ(env.globalRegister(0).toObject()->getMemberCount(), 2);
+        ASValue own;
+        EXPECT_FALSE(clip->getOwnMember(String("_x"), &own));
+        env.setStackSize(0);
+        for (int r = 0; r < 3; ++r)
+            env.globalRegister(r).setUndefined();
+    }
+
+    // The budget ends both at the same record: o.v after that many steps
+    // (the first SetMember is the 12th record, each round 11 more).
+    const struct
+    {
+        std::int32_t limit;
+        double sum;
+    } cases[] = {{9, 0}, {11, 0}, {12, 5}, {22, 5}, {23, 10}, {34, 15}};
+    for (const auto& c : cases) {
+        for (bool inWith : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "limit " << c.limit << (inWith ? " in a with block" : ""));
+            vantle::RunBudget::setLimit(c.limit);
+            env.setStackSize(0);
+            executeWhole(buffer, inWith);
+            vantle::RunBudget::setLimit(0);
+            ASValue sum;
+            ASSERT_TRUE(env.globalRegister(0).toObject());
+            env.globalRegister(0).toObject()->getMember(-1, String("v"), &sum);
+            EXPECT_EQ(sum.toNumber(), c.sum);
+            env.globalRegister(0).setUndefined();
+        }
+    }
+    env.setStackSize(0);
     EXPECT_EQ(errors(), std::vector<std::string>(std::size(cases) * 2, "error: script aborted: too many actions\n"));
 }
 
@@ -1279,13 +1397,18 @@ TEST_F(ScriptFunctionTest, MembersByKeyByNameThroughResolveAndOnPrimitives)
             .op(Op::Add2).op(Op::Return));
     code.op(Op::SetMember);
     code.push({PushItem::string("o")}).op(Op::GetVariable).push({PushItem::string("zz")}).op(Op::GetMember);
+    // The same reads by names made while the script runs.
+    code.push({PushItem::string("o")}).op(Op::GetVariable).push({PushItem::string(""), PushItem::string("a")})
+        .op(Op::StringAdd).op(Op::GetMember);
+    code.push({PushItem::string("o")}).op(Op::GetVariable).push({PushItem::string("z"), PushItem::string("z")})
+        .op(Op::StringAdd).op(Op::GetMember);
     // Primitives: a number's method, an empty object literal.
     code.push({PushItem::integer(5), PushItem::string("toString")}).op(Op::GetMember).op(Op::TypeOf);
     code.push({PushItem::integer(0)}).op(Op::InitObject).op(Op::TypeOf);
     code.push({PushItem::undefined(), PushItem::string("x")}).op(Op::GetMember);
     run(code.end());
     EXPECT_EQ(stack(), (std::vector<std::string>{"number 20", "number 20", "number 2", "number 1", "number 3",
-                           "string ?zz", "string function", "string object", "undefined"}));
+                           "string ?zz", "number 1", "string ?zz", "string function", "string object", "undefined"}));
     EXPECT_TRUE(errors().empty());
 }
 

@@ -263,6 +263,40 @@ TEST(VantleScriptObject, WritesGoThroughPropertySettersAndTheHook)
     EXPECT_FALSE(object->getMember(String("_x"), &none));
 }
 
+// A getter that stores 64 members on its object, then answers 5.
+void fillAndAnswer(const FunctionCall& fn)
+{
+    for (int i = 0; i < 64; ++i)
+        fn.thisPtr->setMember(String(("filled" + std::to_string(i)).c_str()), ASValue(i));
+    fn.result->setNumber(5);
+}
+
+TEST(VantleScriptObject, PlainObjectsWriteAsEveryObjectDoes)
+{
+    ScriptSession session;
+    SmartPtr<ASObject> object(new ASObject(session.player));
+    // "_x" names no standard member of a plain object: it is its own.
+    object->setMember(String("_x"), ASValue(3));
+    ASValue own;
+    EXPECT_TRUE(object->getOwnMember(String("_X"), &own));
+    EXPECT_EQ(own.toNumber(), 3);
+
+    // Writing a bound property stores its getter's result; the getter grows
+    // the table while the write is under way.
+    object->setMember(String("kept"), ASValue(1));
+    ASValue property;
+    property.setProperty(new ASProperty(nativeValue(session.player, fillAndAnswer), ASValue()), object.get());
+    object->setMember(String("kept"), property);
+    EXPECT_EQ(read(object, "kept").toNumber(), 5);
+    EXPECT_EQ(object->getMemberCount(), 66);
+
+    ASValue fixed(1);
+    fixed.setFlags(ASValue::READ_ONLY);
+    object->setMember(String("fixed"), fixed);
+    object->setMember(String("fixed"), ASValue(2));
+    EXPECT_EQ(read(object, "fixed").toNumber(), 1);
+}
+
 TEST(VantleScriptObject, CopyToAndCreateProtoKeepOwnMembers)
 {
     ScriptSession session;

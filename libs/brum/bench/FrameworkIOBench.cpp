@@ -235,8 +235,52 @@ void EventQueue(benchmark::State& state)
     }
     benchmark::DoNotOptimize(receiver.sum);
     manager.RemoveEventReceiver(&receiver);
-    state.counters["goal"] = 1.5;
+    state.counters["goal"] = 1.2;
 }
+
+// What the queue does for each record besides storing and calling, done by the
+// vectors too, as any queue of registered kinds must: the record's kind looked
+// up for its registered size (a table by kind), that many bytes copied into a
+// fresh slot and marked as posted; at delivery, the framework's filter test by
+// kind and the receiver's enabled test.
+struct RecordWork
+{
+    std::vector<std::uint8_t> sizes = std::vector<std::uint8_t>(65536, 0);
+    RecordWork() { sizes[brum::AET_SYSTEM] = sizeof(brum::AppEvent); }
+
+    // Records of 8 to 16 bytes (most kinds) as two overlapping words, as a
+    // copy of a size known only at run time is best made; the flag goes into
+    // the first word on the way (flags are bytes 2 and 3, little-endian).
+    void Store(brum::EventSlot& slot, const brum::CoreEvent& event) const
+    {
+        const std::uint32_t size = sizes[event.type];
+        const auto* from = reinterpret_cast<const unsigned char*>(&event);
+        if (size - 8 <= 8) {
+            std::uint64_t head;
+            std::uint64_t tail;
+            std::memcpy(&head, from, sizeof head);
+            std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+            std::memcpy(slot.bytes + size - sizeof tail, &tail, sizeof tail);
+            head |= std::uint64_t(brum::EVENT_FLAG_POSTED) << 16;
+            std::memcpy(slot.bytes, &head, sizeof head);
+        } else {
+            std::memcpy(slot.bytes, from, size);
+            slot.Get().flags = static_cast<std::uint16_t>(slot.Get().flags | brum::EVENT_FLAG_POSTED);
+        }
+    }
+    // Orientation and input records go through the framework's filter first.
+    static bool Filtered(std::uint16_t type)
+    {
+        return type == brum::AET_ORIENTATION ||
+               static_cast<std::uint16_t>(type - brum::IET_MOUSE_BTN_DOWN) <=
+                   brum::IET_TOUCHPAD_ENDED - brum::IET_MOUSE_BTN_DOWN;
+    }
+    static void Deliver(brum::EventReceiver& receiver, const brum::CoreEvent& event)
+    {
+        if (!Filtered(event.type) && receiver.IsEnabled())
+            receiver.OnEvent(event);
+    }
+};
 
 template <int kEvents>
 void EventVector(benchmark::State& state)
@@ -244,14 +288,15 @@ void EventVector(benchmark::State& state)
     // Records of the queue's fixed slot size, since a queue carries every kind.
     std::unique_ptr<brum::EventReceiver> receiver(new CountingReceiver);
     std::vector<brum::EventSlot> queue;
+    const RecordWork work;
     brum::AppEvent event;
     event.type = brum::AET_SYSTEM;
     event.value = 1;
     for (auto _ : state) {
         for (int i = 0; i < kEvents; ++i)
-            std::memcpy(queue.emplace_back().bytes, &event, sizeof event);
+            work.Store(queue.emplace_back(), event);
         for (const brum::EventSlot& e : queue)
-            receiver->OnEvent(e.Get());
+            RecordWork::Deliver(*receiver, e.Get());
         queue.clear();
     }
     benchmark::DoNotOptimize(static_cast<CountingReceiver&>(*receiver).sum);
@@ -265,6 +310,7 @@ void EventLockedVector(benchmark::State& state)
 {
     std::unique_ptr<brum::EventReceiver> receiver(new CountingReceiver);
     std::vector<brum::EventSlot> queue;
+    const RecordWork work;
     std::atomic<bool> locked(false);
     brum::AppEvent event;
     event.type = brum::AET_SYSTEM;
@@ -273,11 +319,11 @@ void EventLockedVector(benchmark::State& state)
         for (int i = 0; i < kEvents; ++i) {
             while (locked.exchange(true, std::memory_order_acquire)) {
             }
-            std::memcpy(queue.emplace_back().bytes, &event, sizeof event);
+            work.Store(queue.emplace_back(), event);
             locked.store(false, std::memory_order_release);
         }
         for (const brum::EventSlot& e : queue)
-            receiver->OnEvent(e.Get());
+            RecordWork::Deliver(*receiver, e.Get());
         queue.clear();
     }
     benchmark::DoNotOptimize(static_cast<CountingReceiver&>(*receiver).sum);

@@ -686,6 +686,7 @@ void EventManager::TrimQueues(bool onOwner)
     // usual records fit in what is kept. Storage as large as this dispatch's
     // records stays, so that a load as heavy at every dispatch does not free
     // and grow (and fault in) its storage again each time.
+    const std::size_t delivered = mBatches.front()->largest;
     for (std::unique_ptr<Batch>& batch : mBatches)
     {
         batch->next = batch->end = nullptr;
@@ -699,7 +700,10 @@ void EventManager::TrimQueues(bool onOwner)
         mOwnerQueue.Swap(mBatches.front()->records);
         // Slots are written over, not appended: all the storage is usable.
         mOwnerQueue.Resize(mOwnerQueue.slots.capacity());
+        mWarmSlots = delivered <= kWarmSlots ? delivered : 0;
     }
+    else if (onOwner)
+        mWarmSlots = 0;
     SpinLockGuard locked(mLock);
     if (mQueue.empty() && mQueue.capacity() > kKeptQueueSlots)
         mQueue.shrink_to_fit();

@@ -79,19 +79,25 @@ public:
     {
         // The creating thread's usual post is written here, so that it costs
         // the caller no call: a record of 8 to 16 bytes and room left without
-        // the lock (see mOwnerRoom). The whole slot is written, zeros and
-        // then the record: a slot written in part is first read in from
-        // memory, which in a queue larger than the cache cost more than the
-        // zeros (a million posts took 1.5 times a vector's writes of whole
-        // slots). Every other post takes the general path.
+        // the lock (see mOwnerRoom). Past the first mWarmSlots slots the
+        // whole slot is written, zeros and then the record: a slot written in
+        // part is first read in from memory, which in a queue larger than the
+        // cache cost more than the zeros (a million posts took 1.5 times a
+        // vector's writes of whole slots). The first ones are the slots the
+        // last dispatch delivered from, still in the cache: there only the
+        // record is written, over zeros unless the slot's last record was
+        // longer. Every other post takes the general path.
         const std::size_t queued = mOwnerQueued.load(std::memory_order_relaxed);
         const KindTable::Kind kind = mKinds->Find(event.type);
         if (queued < mOwnerRoom.load(std::memory_order_acquire) && ThreadMark() == mOwner && kind.Small())
             [[likely]]
         {
-            mOwnerQueue.used[queued] = static_cast<std::uint8_t>(kind.Size());
-            mOwnerQueue.slots[queued] = EventSlot();
-            CopySmallPosted(mOwnerQueue.slots[queued].bytes, event, kind.Size());
+            EventSlot* const slot = mOwnerQueue.slots.data() + queued;
+            std::uint8_t* const used = mOwnerQueue.used.data() + queued;
+            if (queued >= mWarmSlots || *used > kind.Size())
+                *slot = EventSlot();
+            *used = static_cast<std::uint8_t>(kind.Size());
+            CopySmallPosted(slot->bytes, event, kind.Size());
             mOwnerQueued.store(queued + 1, std::memory_order_relaxed);
             return;
         }
@@ -123,6 +129,10 @@ public:
 
 private:
     using ReceiverList = std::vector<ReceiverEntry>;
+
+    // The most slots at the front of the creating thread's queue that
+    // PostEvent takes to be in the cache (128 bytes each: 512 KiB).
+    static constexpr std::size_t kWarmSlots = 4096;
 
     void PublishReceivers();
 
@@ -290,6 +300,9 @@ private:
     // queued. Other threads read the count for their bound checks.
     SlotStorage mOwnerQueue;
     std::atomic<std::size_t> mOwnerQueued{0};
+    // The slots of mOwnerQueue that the last dispatch delivered from, when
+    // that was at most kWarmSlots, else 0; the creating thread's own.
+    std::size_t mWarmSlots = 0;
     // How far the creating thread may fill mOwnerQueue without the lock: its
     // size, less what the bound leaves no room for; 0 while mQueue holds
     // records. Any thread may lower it to 0; only the creating thread raises

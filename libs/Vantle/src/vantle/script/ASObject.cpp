@@ -232,6 +232,18 @@ const String* ASObject::internName(const String& name) const
     return m_player ? m_player->getPermanentString(name) : getGlobalPermanentString(name);
 }
 
+namespace {
+
+// An object of this very class, no derived one: it answers no standard
+// member and its assignment hook does nothing, so a member read or write
+// leaves both out and finds the same member.
+bool isPlainObject(const ASObject* object)
+{
+    return typeid(*object) == typeid(ASObject);
+}
+
+} // namespace
+
 bool ASObject::putMember(const String& name, const ASValue& value)
 {
     const String* permanent = internName(name);
@@ -248,11 +260,16 @@ bool ASObject::putMember(const String& name, const ASValue& value)
     }
 
     // Held apart from the table: the hook or the store may move its entries,
-    // and value may be one of them.
+    // and value may be one of them. Copying a value other than a property
+    // runs nothing, and a plain object's hook does nothing: the entry found
+    // above still stands then.
+    const bool entryStands = !value.isProperty() && isPlainObject(this);
     ASValue newValue(value);
     bool existed = it != m_members.end();
-    onMemberAssigned(name, newValue);
-    it = m_members.find(key);
+    if (!entryStands) {
+        onMemberAssigned(name, newValue);
+        it = m_members.find(key);
+    }
     if (it == m_members.end()) {
         m_members.add(key, newValue);
         return true;
@@ -497,6 +514,8 @@ bool ASObject::getMember(int nameId, const String& name, ASValue* out)
             return true;
         }
     }
+    if (isPlainObject(this))
+        return ASObject::getMember(name, out);
     int member = vantle::getStandardMember(name);
     ASValue scratch;
     if (member >= 0 && getStandardMember(member, out ? out : &scratch))
@@ -515,6 +534,8 @@ bool ASObject::setMember(int nameId, const String& name, const ASValue& value)
             return true;
         }
     }
+    if (isPlainObject(this))
+        return ASObject::putMember(name, value);
     int member = vantle::getStandardMember(name);
     if (member >= 0 && setStandardMember(member, value))
         return true;

@@ -209,7 +209,7 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
     const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop, ASValue* result)
 {
     static void* const kHandlers[] = {&&push, &&storeRegister, &&add, &&subtract, &&multiply, &&divide, &&less,
-        &&add2, &&pop, &&jump, &&branchIf, &&storeRegister, &&lessThenIf, &&other};
+        &&add2, &&pop, &&jump, &&branchIf, &&storeRegister, &&lessThenIf, &&getMember, &&setMember, &&other};
     const ActionProgram* const program = m_program;
     ASEnvironment* const env = m_env;
     // Every decoded record ends inside the buffer: a stop at the largest
@@ -340,6 +340,13 @@ push:
             ++sp;
             continue;
         }
+        // An object held in a register: copying it takes a count and runs
+        // nothing.
+        if (room && from && from->isObject()) {
+            new (sp) ASValue(*from);
+            ++sp;
+            continue;
+        }
         // A counted value, a property whose getter runs, a missing register
         // or a full stack.
         VANTLE_OTHER_CODE(pushItem(from, item->reg));
@@ -443,6 +450,18 @@ branchIf:
         }
         nextOp = op->targetOp;
     }
+    VANTLE_NEXT_RECORD();
+
+// Either may run script (a getter, a setter, __resolve, an assignment
+// hook).
+getMember:
+    nextOp = op->next;
+    VANTLE_OTHER_CODE(getMember());
+    VANTLE_NEXT_RECORD();
+
+setMember:
+    nextOp = op->next;
+    VANTLE_OTHER_CODE(setMember());
     VANTLE_NEXT_RECORD();
 
 // The general path, on the record's bytes; it may go on anywhere.
@@ -1318,19 +1337,9 @@ ActionInterpreter::Next ActionInterpreter::objects(std::uint8_t code)
     case 0x4E:
         getMember();
         break;
-    case 0x4F: {
-        ASValue value = m_env->pop();
-        ASValue key = m_env->pop();
-        ASValue object = m_env->pop();
-        SmartPtr<ASObject> hold(object.toObject());
-        if (hold) {
-            if (isNumberKey(key))
-                hold->setMemberByKey(key, value);
-            else
-                hold->setMember(key.toString(), value);
-        }
+    case 0x4F:
+        setMember();
         break;
-    }
     case 0x22: {
         std::int32_t property = m_env->pop().toInt();
         ASValue targetValue = m_env->pop();
@@ -1434,8 +1443,47 @@ ActionInterpreter::Next ActionInterpreter::enumerate(ASObject* object)
     return Next::Continue;
 }
 
+// An object's member by a permanent name (the usual case) is taken off the
+// stack by its fields: the decoded records write a value's fields one by one,
+// and moving the value out as a whole would wait for those writes. The name
+// is permanent, so it outlives its stack entry; the object is held.
+bool ActionInterpreter::takeObjectAndName(std::int32_t depth, SmartPtr<ASObject>& object, const String*& name,
+    std::uint8_t& objectFlags, std::uint8_t& nameFlags)
+{
+    if (m_env->getStackSize() < depth + 2)
+        return false;
+    const ASValue& key = m_env->top(depth);
+    const ASValue& holder = m_env->top(depth + 1);
+    if (key.getType() != ASValue::PERMANENT_STRING || !holder.toObject())
+        return false;
+    name = &key.toString();
+    nameFlags = key.getFlags();
+    object = holder.toObject();
+    objectFlags = holder.getFlags();
+    return true;
+}
+
 void ActionInterpreter::getMember()
 {
+    SmartPtr<ASObject> held;
+    const String* name = nullptr;
+    std::uint8_t objectFlags = 0;
+    std::uint8_t nameFlags = 0;
+    if (takeObjectAndName(0, held, name, objectFlags, nameFlags)) {
+        m_env->drop(2);
+        ASValue v;
+        if (!held->getMember(-1, *name, &v)) {
+            // The values as they were popped, for __resolve.
+            ASValue key;
+            key.setString(*name);
+            key.setFlags(nameFlags);
+            ASValue object = objectValue(held.get());
+            object.setFlags(objectFlags);
+            resolveMember(held, object, key, &v);
+        }
+        m_env->push(v);
+        return;
+    }
     ASValue key = m_env->pop();
     ASValue object = m_env->pop();
     ASValue v;
@@ -1454,8 +1502,17 @@ void ActionInterpreter::getMember()
         String buffer;
         found = hold->getMember(-1, key.convertToString(buffer), &v);
     }
+    if (!found)
+        resolveMember(hold, object, key, &v);
+    m_env->push(v);
+}
+
+void ActionInterpreter::resolveMember(
+    const SmartPtr<ASObject>& hold, const ASValue& object, const ASValue& key, ASValue* out)
+{
+    ASValue& v = *out;
     ASValue resolve;
-    if (!found && hold->getMember(-1, String("__resolve"), &resolve) && resolve.toObject()
+    if (hold->getMember(-1, String("__resolve"), &resolve) && resolve.toObject()
         && resolve.toObject()->is(CLASS_FUNCTION)) {
         SmartPtr<ASFunction> function(static_cast<ASFunction*>(resolve.toObject()));
         CallDepth depth;
@@ -1474,7 +1531,34 @@ void ActionInterpreter::getMember()
             m_env->pop();
         }
     }
-    m_env->push(v);
+}
+
+void ActionInterpreter::setMember()
+{
+    SmartPtr<ASObject> held;
+    const String* name = nullptr;
+    std::uint8_t objectFlags = 0;
+    std::uint8_t nameFlags = 0;
+    // A plain value (a number, a boolean, a permanent string) by its fields
+    // too; any other takes the general path.
+    if (m_env->getStackSize() >= 3 && m_env->top(0).isPlain()
+        && takeObjectAndName(1, held, name, objectFlags, nameFlags)) {
+        ASValue value;
+        value.copyPlain(m_env->top(0));
+        m_env->drop(3);
+        held->setMember(*name, value);
+        return;
+    }
+    ASValue value = m_env->pop();
+    ASValue key = m_env->pop();
+    ASValue object = m_env->pop();
+    SmartPtr<ASObject> hold(object.toObject());
+    if (hold) {
+        if (isNumberKey(key))
+            hold->setMemberByKey(key, value);
+        else
+            hold->setMember(key.toString(), value);
+    }
 }
 
 void ActionInterpreter::callFunction()

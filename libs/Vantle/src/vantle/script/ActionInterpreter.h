@@ -93,7 +93,18 @@ private:
     Next defineFunction(std::int32_t pc, std::int32_t payload, std::int32_t end, bool second, std::int32_t& nextPc);
     void with(const ASValue& object, std::int32_t end);
     Next enumerate(ASObject* object);
-    void getMember();
+    // GetMember and SetMember on the values on top; out of line, as
+    // pushItem is.
+    [[gnu::noinline]] void getMember();
+    [[gnu::noinline]] void setMember();
+    // The object and the permanent name at depth + 1 and depth from the
+    // top, with their attribute bits; false (nothing taken) for any other
+    // values, which the general path pops.
+    bool takeObjectAndName(std::int32_t depth, SmartPtr<ASObject>& object, const String*& name,
+        std::uint8_t& objectFlags, std::uint8_t& nameFlags);
+    // A missing member through the object's __resolve function, if it has
+    // one; object and key are the values popped.
+    void resolveMember(const SmartPtr<ASObject>& hold, const ASValue& object, const ASValue& key, ASValue* out);
     void callFunction();
     void callMethod();
     void newObject();

@@ -40,6 +40,8 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
             case 0x0D: op.kind = DIVIDE; break;
             case 0x0F: case 0x48: op.kind = LESS; break;
             case 0x47: op.kind = ADD2; break;
+            case 0x4E: op.kind = GET_MEMBER; break;
+            case 0x4F: op.kind = SET_MEMBER; break;
             case 0x17:
                 op.kind = POP;
                 break;

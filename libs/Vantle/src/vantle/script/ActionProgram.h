@@ -10,14 +10,14 @@ namespace vantle {
 
 // The records of an action buffer decoded once for the interpreter's hot
 // loop: the pushes of constants and registers, register stores, the numeric
-// operators, Pop, Jump and If, with their lengths, operands and branch
-// targets worked out. Every other record, and every record whose bytes may
-// still change (string and dictionary pushes, which the interpreter
-// rewrites in place), is an OTHER record that the byte reader runs, the
-// decoded loop going on where it continues; With records are left out, for
-// the loop that checks the ends of with blocks. Decoded records never
-// change, so the program stays valid for as long as the buffer's bytes keep
-// their length.
+// operators, Pop, Jump, If, GetMember and SetMember, with their lengths,
+// operands and branch targets worked out. Every other record, and every
+// record whose bytes may still change (string and dictionary pushes, which
+// the interpreter rewrites in place), is an OTHER record that the byte
+// reader runs, the decoded loop going on where it continues; With records
+// are left out, for the loop that checks the ends of with blocks. Decoded
+// records never change, so the program stays valid for as long as the
+// buffer's bytes keep their length.
 class ActionProgram : public HeapAllocated
 {
 public:
@@ -39,6 +39,10 @@ public:
         // records, whose code jumps straight to the one that follows.
         STORE_REGISTER_THEN_POP,
         LESS_THEN_IF,
+        // GetMember and SetMember: run as the general path runs them,
+        // without its dispatch.
+        GET_MEMBER,
+        SET_MEMBER,
         // Any other record but With, and records whose bytes may still
         // change: the general path reads them from their bytes.
         OTHER,
