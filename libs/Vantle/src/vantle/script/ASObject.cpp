@@ -56,7 +56,9 @@ bool equalsNoCase(const String& a, const String& b)
     return true;
 }
 
-// An object of this very class, none derived from it: its reads are the
+// An object of this very class, none derived from it: it answers no
+// standard member and its assignment hook does nothing, so a member read or
+// write leaves both out and finds the same member, and its reads are the
 // ones written here.
 bool isPlainObject(const ASObject* object)
 {
@@ -231,18 +233,6 @@ const String* ASObject::internName(const String& name) const
         return &name;
     return m_player ? m_player->getPermanentString(name) : getGlobalPermanentString(name);
 }
-
-namespace {
-
-// An object of this very class, no derived one: it answers no standard
-// member and its assignment hook does nothing, so a member read or write
-// leaves both out and finds the same member.
-bool isPlainObject(const ASObject* object)
-{
-    return typeid(*object) == typeid(ASObject);
-}
-
-} // namespace
 
 bool ASObject::putMember(const String& name, const ASValue& value)
 {
