@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -81,9 +82,12 @@ struct SFiles
 SFiles& files()
 {
     static SFiles instance;
-    // Cases of other files make their own data folder current (and leave none
-    // when theirs goes): these cases read from this one.
+    // Cases of other files make their own data folder, resource file manager
+    // and streaming manager current (and leave none when theirs go): these
+    // cases read through this file's own.
     brum::Fs::sFs = &instance.fs;
+    collada::CResFileManager::Inst = instance.resFiles.get();
+    collada::CAnimationStreamingManager::Instance = &instance.manager;
     return instance;
 }
 
@@ -125,6 +129,11 @@ void BM_GetBlockAcrossSegments(benchmark::State& state)
     std::vector<BlockPtr> all(Segments);
     for (int s = 0; s < Segments; ++s)
         f.manager.getBlock(db, clip, 100 * s, all[s]);
+    if (std::find(all.begin(), all.end(), nullptr) != all.end()) {
+        cpuTasks().m_RunInPlace = 0;
+        state.SkipWithError("a segment of the resident database gave no block");
+        return;
+    }
     for (int s = 0; s < Segments; ++s)
         all[s]->prefetchNext();
     std::vector<BlockPtr> current(Animators);

@@ -117,9 +117,12 @@ struct SFiles
 SFiles& files()
 {
     static SFiles instance;
-    // Cases of other files make their own data folder current (and leave none
-    // when theirs goes): these cases read from this one.
+    // Cases of other files make their own data folder, resource file manager
+    // and streaming manager current (and leave none when theirs go): these
+    // cases read through this file's own.
     brum::Fs::sFs = &instance.fs;
+    collada::CResFileManager::Inst = instance.resFiles.get();
+    collada::CAnimationStreamingManager::Instance = &instance.manager;
     return instance;
 }
 
