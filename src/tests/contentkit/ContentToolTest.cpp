@@ -252,15 +252,15 @@ const Refusal kRefusals[] = {
      "the objective \"clear_the_outpost\" lacks \"reach\""},
     {"levels/outpost.txt", "", "[objective second]\nreach = way_out\n", "[objective second]",
      "a level has one objective"},
-    {"levels/outpost.txt", "at = 2000 400 500", "at = 2000 400 1500", "at = 2000 400 1500",
+    {"levels/outpost.txt", "at = 2000 0 500", "at = 2000 0 1500", "at = 2000 0 1500",
      "a spawn point lies at x y z in a room given before it"},
-    {"levels/outpost.txt", "at = 200 0 200\nfacing = 90", "at = 200 0 200\nfacing = 400", "facing = 400",
+    {"levels/outpost.txt", "at = 400 0 500\nfacing = 270", "at = 400 0 500\nfacing = 400", "facing = 400",
      "a spawn point faces 0 to 359 degrees"},
-    {"levels/outpost.txt", "at = 2200 0 800\nfacing = 270\nteam = 1", "at = 2200 0 800\nfacing = 270\nteam = 7",
+    {"levels/outpost.txt", "at = 2200 0 500\nfacing = 90\nteam = 1", "at = 2200 0 500\nfacing = 90\nteam = 7",
      "team = 7", "a spawn point's team is 0 or 1"},
     {"levels/outpost.txt",
-     "[spawn hall_south]\nat = 200 0 200\nfacing = 90\nteam = 0\n\n[spawn hall_north]\nat = 200 0 800\nfacing = "
-     "90\nteam = 0\n\n[spawn hall_middle]\nat = 500 0 500\nfacing = 90\nteam = 0\n",
+     "[spawn hall_west]\nat = 400 0 500\nfacing = 270\nteam = 0\n\n[spawn hall_middle]\nat = 600 0 500\nfacing = "
+     "270\nteam = 0\n\n[spawn hall_east]\nat = 800 0 500\nfacing = 270\nteam = 0\n",
      "", "[multiplayer outpost_mp]", "the multiplayer map \"outpost_mp\" has no spawn point of team 0"},
     {"levels/outpost.txt", "[pickup store_grenades]", "[spawn early]\nat = 2300 0 100\nteam = 0\n[pickup store_grenades]",
      "[spawn early]", "a spawn follows the [multiplayer] map it belongs to"},
@@ -1390,9 +1390,9 @@ TEST_F(ContentReadBack, TheOutpostsMultiplayerMapPlacesEachTeamsSpawnPointsAndIt
         std::int32_t at[3];
         std::int32_t facing, team;
     };
-    const Expected spawns[] = {{"hall_south", {200, 0, 200}, 90, 0},       {"hall_north", {200, 0, 800}, 90, 0},
-                               {"hall_middle", {500, 0, 500}, 90, 0},      {"store_south", {2200, 0, 200}, 270, 1},
-                               {"store_north", {2200, 0, 800}, 270, 1},    {"gallery_middle", {2000, 400, 500}, 270, 1}};
+    const Expected spawns[] = {{"hall_west", {400, 0, 500}, 270, 0},   {"hall_middle", {600, 0, 500}, 270, 0},
+                               {"hall_east", {800, 0, 500}, 270, 0},   {"store_west", {1800, 0, 500}, 90, 1},
+                               {"store_middle", {2000, 0, 500}, 90, 1}, {"store_east", {2200, 0, 500}, 90, 1}};
     for (std::size_t i = 0; i < 6; ++i) {
         const auto* spawn = dynamic_cast<const Structs::SpawnPointMP*>(placed[i].get());
         ASSERT_NE(spawn, nullptr) << i;
@@ -1426,8 +1426,8 @@ TEST_F(ContentReadBack, TheOutpostsMultiplayerMapDealsEachTeamItsOwnSpawnPoints)
     world.CollectMultiplayerLists();
     world.StartMP();
     ASSERT_EQ(6, world.m_spawnPointCount);
-    const std::set<std::string> teams[2] = {{"hall_south", "hall_north", "hall_middle"},
-                                            {"store_south", "store_north", "gallery_middle"}};
+    const std::set<std::string> teams[2] = {{"hall_west", "hall_middle", "hall_east"},
+                                            {"store_west", "store_middle", "store_east"}};
     for (std::int32_t team = 0; team < 2; ++team) {
         std::set<std::string> dealt;
         for (int i = 0; i < 3; ++i) {
@@ -1438,7 +1438,7 @@ TEST_F(ContentReadBack, TheOutpostsMultiplayerMapDealsEachTeamItsOwnSpawnPoints)
         EXPECT_EQ(teams[team], dealt);
         GameObject* fallback = world.TakeTeamSpawnPoint(0, team);
         ASSERT_NE(fallback, nullptr);
-        EXPECT_STREQ(team == 0 ? "hall_south" : "store_south", fallback->GetName());
+        EXPECT_STREQ(team == 0 ? "hall_west" : "store_west", fallback->GetName());
     }
 }
 

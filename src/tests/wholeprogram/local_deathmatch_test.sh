@@ -3,8 +3,10 @@
 # multiplayer outpost of the build's data folder to its end, each driven by
 # its recorded macro: the host (with the match secret) opens it with a
 # score limit of one kill, the client joins, play begins and both players
-# stand at the map's spawn points; the host's macro fires at the client's
-# player, whose macro only stands, until it falls. The kill decides the
+# stand at the map's spawn points, which all lie on one line through the
+# map; the host's macro fires both ways along it at the client's player,
+# whose macro only steps ahead (off a point the two may share) and stands,
+# until it falls. The kill decides the
 # match, and both programs log the same result: the host's player (slot 0)
 # one kill and the winner, the client's (slot 1) one death. Over "clean"
 # the client finds the host by a search on the loopback broadcast address;
