@@ -3,6 +3,8 @@
 #include "vantle/core/String.h"
 #include "vantle/core/hash_functions.h"
 
+#include <cstring>
+
 namespace vantle {
 
 // A String used as a case-insensitive key: equal when the texts match with
@@ -28,8 +30,13 @@ public:
             return false;
         const char* a = c_str();
         const char* b = other.c_str();
+        // Most look-ups name a key in its own case: one memcmp settles those,
+        // and only bytes that differ are folded.
+        if (std::memcmp(a, b, std::size_t(length())) == 0)
+            return true;
         for (int i = 0; i < length(); ++i) {
-            if (toLowerC(static_cast<unsigned char>(a[i])) != toLowerC(static_cast<unsigned char>(b[i])))
+            if (a[i] != b[i]
+                && toLowerC(static_cast<unsigned char>(a[i])) != toLowerC(static_cast<unsigned char>(b[i])))
                 return false;
         }
         return true;

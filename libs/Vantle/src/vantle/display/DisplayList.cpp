@@ -140,8 +140,11 @@ Character* DisplayList::getCharacterByName(const String& name)
 {
     if (!m_nameIndexValid)
         rebuildNameIndex();
-    auto it = m_nameIndex.find(StringI(name));
-    return it == m_nameIndex.end() ? nullptr : it.value();
+    // The index hashes and compares a String as it does its StringI keys, so
+    // the name is looked up as it stands, without a copy.
+    const stringi_hash<Character*>& index = m_nameIndex;
+    auto it = index.findAs(name);
+    return it == index.end() ? nullptr : it.value();
 }
 
 Character* DisplayList::getCharacterByExactName(const String& name) const
