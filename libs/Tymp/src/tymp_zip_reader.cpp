@@ -190,7 +190,11 @@ bool CZipReader::ScanLocalHeader()
         return false;
     entry.dataOffset = std::uint32_t(position);
     const std::int64_t next = position + std::int64_t(entry.compressedSize);
-    m_byName[entry.simpleName] = entry;
+    auto stored = m_byName.insert_or_assign(entry.simpleName, entry).first;
+    // Only stored members are served; members whose sizes follow their data are
+    // not located reliably from the local header and are not served either.
+    m_nameIndex[stored->first] = {entry.dataOffset, entry.uncompressedSize,
+                                  entry.method == 0 && !(entry.flags & kDataDescriptorFlag)};
     // The next header must lie after this one and inside the file.
     if (next <= headerPosition || next > m_fileLength || next > INT32_MAX || m_file->Seek(std::int32_t(next), 0) != 0)
         return false;
@@ -235,21 +239,25 @@ bool CZipReader::FindFileByName(const char* name, std::int32_t* offset, std::int
 {
     if (!name)
         return false;
-    std::string key = name;
+    // The key is folded or cut to its last part only when the reader was asked
+    // to; otherwise the caller's name is looked up as it stands, without a copy.
+    std::string_view key = name;
+    std::string folded;
     if (m_ignorePaths) {
         const std::size_t separator = key.find_last_of("/\\");
-        if (separator != std::string::npos && separator > 0)
+        if (separator != std::string_view::npos && separator > 0)
             key = key.substr(separator + 1);
     }
-    if (m_ignoreCase && !key.empty())
-        FoldCase(key);
-    auto found = m_byName.find(key);
-    // Only stored members are served; members whose sizes follow their data are
-    // not located reliably from the local header and are not served either.
-    if (found == m_byName.end() || found->second.method != 0 || (found->second.flags & kDataDescriptorFlag))
+    if (m_ignoreCase && !key.empty()) {
+        folded = key;
+        FoldCase(folded);
+        key = folded;
+    }
+    auto found = m_nameIndex.find(key);
+    if (found == m_nameIndex.end() || !found->second.served)
         return false;
     *offset = std::int32_t(found->second.dataOffset);
-    *size = std::int32_t(found->second.uncompressedSize > INT32_MAX ? INT32_MAX : found->second.uncompressedSize);
+    *size = std::int32_t(found->second.size > INT32_MAX ? INT32_MAX : found->second.size);
     return true;
 }
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace tymp {
 class FileInterface;
@@ -42,6 +44,9 @@ public:
     CZipReader(FileSystemInterface* fileSystem, const char* containerPath, const char* packName, bool ignoreCase,
                bool ignorePaths, std::int32_t baseOffset);
     ~CZipReader() override;
+    // The name index points into the name table, so a reader is never copied.
+    CZipReader(const CZipReader&) = delete;
+    CZipReader& operator=(const CZipReader&) = delete;
 
     bool FindFile(const char* name, std::int32_t* offset, std::int32_t* size) override;
     const char* GetPath() override { return m_path.c_str(); }
@@ -78,6 +83,15 @@ private:
     bool m_ignorePaths = false;
     std::map<std::uint32_t, Entry> m_byNumber;
     std::map<std::string, Entry> m_byName;
+    // The name table's keys hashed, for look-ups: each key views the table's own
+    // key string (map nodes never move) and each value holds what a look-up
+    // answers, so that it reads no map node but the key.
+    struct Location {
+        std::uint32_t dataOffset = 0;
+        std::uint32_t size = 0;
+        bool served = false; // a stored member whose sizes precede its data
+    };
+    std::unordered_map<std::string_view, Location> m_nameIndex;
     bool m_valid = false;
     bool m_indexed = false;
     std::int64_t m_scanPosition = 0;
