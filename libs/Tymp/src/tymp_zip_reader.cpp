@@ -54,6 +54,7 @@ CZipReader::CZipReader(FileSystemInterface* fileSystem, const char* path, bool i
             m_scanPosition = 0;
             while (ScanLocalHeader()) {
             }
+            IndexNames();
         }
     }
 }
@@ -190,16 +191,37 @@ bool CZipReader::ScanLocalHeader()
         return false;
     entry.dataOffset = std::uint32_t(position);
     const std::int64_t next = position + std::int64_t(entry.compressedSize);
-    auto stored = m_byName.insert_or_assign(entry.simpleName, entry).first;
-    // Only stored members are served; members whose sizes follow their data are
-    // not located reliably from the local header and are not served either.
-    m_nameIndex[stored->first] = {entry.dataOffset, entry.uncompressedSize,
-                                  entry.method == 0 && !(entry.flags & kDataDescriptorFlag)};
+    m_byName[entry.simpleName] = entry;
     // The next header must lie after this one and inside the file.
     if (next <= headerPosition || next > m_fileLength || next > INT32_MAX || m_file->Seek(std::int32_t(next), 0) != 0)
         return false;
     m_scanPosition = next;
     return true;
+}
+
+void CZipReader::IndexNames()
+{
+    // The keys are laid end to end in one string, so that a look-up compares
+    // against compact memory rather than each table node's own allocation.
+    std::size_t length = 0;
+    for (const auto& named : m_byName)
+        length += named.first.size();
+    m_nameKeys.clear();
+    m_nameKeys.reserve(length);
+    for (const auto& named : m_byName)
+        m_nameKeys += named.first;
+    m_nameIndex.clear();
+    m_nameIndex.reserve(m_byName.size());
+    std::size_t at = 0;
+    for (const auto& named : m_byName) {
+        const Entry& entry = named.second;
+        // Only stored members are served; members whose sizes follow their data
+        // are not located reliably from the local header and are not served either.
+        m_nameIndex.emplace(std::string_view(m_nameKeys).substr(at, named.first.size()),
+                            Location{entry.dataOffset, entry.uncompressedSize,
+                                     entry.method == 0 && !(entry.flags & kDataDescriptorFlag)});
+        at += named.first.size();
+    }
 }
 
 void CZipReader::ExtractFileNames(Entry& entry)

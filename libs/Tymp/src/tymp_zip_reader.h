@@ -44,7 +44,7 @@ public:
     CZipReader(FileSystemInterface* fileSystem, const char* containerPath, const char* packName, bool ignoreCase,
                bool ignorePaths, std::int32_t baseOffset);
     ~CZipReader() override;
-    // The name index points into the name table, so a reader is never copied.
+    // The name index views the reader's own key string, so a reader is never copied.
     CZipReader(const CZipReader&) = delete;
     CZipReader& operator=(const CZipReader&) = delete;
 
@@ -73,6 +73,7 @@ public:
 private:
     bool ScanLocalHeader();
     void ExtractFileNames(Entry& entry);
+    void IndexNames();
 
     FileSystemInterface* m_fileSystem;
     FileInterface* m_file = nullptr;
@@ -83,14 +84,15 @@ private:
     bool m_ignorePaths = false;
     std::map<std::uint32_t, Entry> m_byNumber;
     std::map<std::string, Entry> m_byName;
-    // The name table's keys hashed, for look-ups: each key views the table's own
-    // key string (map nodes never move) and each value holds what a look-up
-    // answers, so that it reads no map node but the key.
+    // The name table's keys hashed, for look-ups, built once the scan is done:
+    // each key views its copy in m_nameKeys and each value holds what a look-up
+    // answers, so that a look-up reads no node of the name table.
     struct Location {
         std::uint32_t dataOffset = 0;
         std::uint32_t size = 0;
         bool served = false; // a stored member whose sizes precede its data
     };
+    std::string m_nameKeys;
     std::unordered_map<std::string_view, Location> m_nameIndex;
     bool m_valid = false;
     bool m_indexed = false;
