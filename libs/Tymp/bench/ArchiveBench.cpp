@@ -1,5 +1,9 @@
 // 100,000 lookups of known names in a hashed archive of 20,000 entries and in
 // the zip reader's name table, beside std::unordered_map lookups of the same names.
+// Every side is handed the names as C strings. A map keyed by std::string makes a
+// string of each before hashing it; the zip reader, which neither folds case nor
+// drops folders here, hashes the name where it lies, so it is also set beside a
+// map keyed by views of its names, which does the same.
 #include "tymp_archive.h"
 #include "tymp_file_system_interface.h"
 #include "tymp_zip_reader.h"
@@ -9,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -28,6 +33,8 @@ struct Archives {
             zip.Add(name, "x");
             map.emplace(name, i);
         }
+        for (int i = 0; i < kEntries; ++i)
+            viewMap.emplace(names[std::size_t(i)], i);
         Bytes hashed = HashedArchive(members);
         folders.WriteData("bench.tya", std::string(hashed.begin(), hashed.end()));
         Bytes zipped = zip.Finish();
@@ -50,6 +57,7 @@ struct Archives {
     std::vector<std::string> names;
     std::vector<std::string> order;
     std::unordered_map<std::string, int> map;
+    std::unordered_map<std::string_view, int> viewMap; // views of names
     tymp::TympArchive* archive;
     tymp::CZipReader* reader;
 };
@@ -69,7 +77,7 @@ void BM_HashedArchiveLookups(benchmark::State& state)
 
 void BM_ZipReaderLookups(benchmark::State& state)
 {
-    state.SetLabel("peer=BM_UnorderedMapLookups");
+    state.SetLabel("peer=BM_UnorderedMapLookups,BM_StringViewMapLookups");
     Archives a;
     for (auto _ : state)
         for (const std::string& name : a.order) {
@@ -86,8 +94,17 @@ void BM_UnorderedMapLookups(benchmark::State& state)
             benchmark::DoNotOptimize(a.map.find(name.c_str()));
 }
 
+void BM_StringViewMapLookups(benchmark::State& state)
+{
+    Archives a;
+    for (auto _ : state)
+        for (const std::string& name : a.order)
+            benchmark::DoNotOptimize(a.viewMap.find(name.c_str()));
+}
+
 }
 
 BENCHMARK(BM_HashedArchiveLookups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZipReaderLookups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnorderedMapLookups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringViewMapLookups)->Unit(benchmark::kMillisecond);

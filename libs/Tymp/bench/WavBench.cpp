@@ -2,7 +2,11 @@
 // our wave cursor beside libsndfile's sf_readf_short on the same file. Both
 // sides decode exactly the signal's frames: the cursor honours an ADPCM file's
 // "fact" frame count and libsndfile decodes the last block's padding too, so
-// each stops at the same frame.
+// each stops at the same frame. Both read the file through a buffered C stdio
+// file opened "rb": the cursor's C file stream reads with fread (the audio file
+// system's callbacks), and libsndfile is given the same through its virtual I/O
+// instead of its own unbuffered reads, so PCM, which decodes to a copy, compares
+// the same reads.
 #include "tymp_decoder_interface.h"
 #include "tymp_new.h"
 #include "tymp_stream_interface.h"
@@ -12,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -71,11 +76,53 @@ void DecodeWithCursor(benchmark::State& state, int subtype)
     tymp::TympDelete(stream);
 }
 
+// libsndfile's virtual I/O over a C stdio file.
+sf_count_t StdioLength(void* user)
+{
+    std::FILE* f = static_cast<std::FILE*>(user);
+    const long here = std::ftell(f);
+    std::fseek(f, 0, SEEK_END);
+    const long length = std::ftell(f);
+    std::fseek(f, here, SEEK_SET);
+    return length;
+}
+
+sf_count_t StdioSeek(sf_count_t offset, int whence, void* user)
+{
+    std::FILE* f = static_cast<std::FILE*>(user);
+    if (std::fseek(f, long(offset), whence) != 0)
+        return -1;
+    return std::ftell(f);
+}
+
+sf_count_t StdioRead(void* buffer, sf_count_t count, void* user)
+{
+    return sf_count_t(std::fread(buffer, 1, std::size_t(count), static_cast<std::FILE*>(user)));
+}
+
+sf_count_t StdioWrite(const void*, sf_count_t, void*)
+{
+    return 0;
+}
+
+sf_count_t StdioTell(void* user)
+{
+    return std::ftell(static_cast<std::FILE*>(user));
+}
+
 void DecodeWithSndfile(benchmark::State& state, int subtype)
 {
     const WavFile& file = File(subtype);
+    std::FILE* stdio = std::fopen(file.path.c_str(), "rb");
+    SF_VIRTUAL_IO io{StdioLength, StdioSeek, StdioRead, StdioWrite, StdioTell};
     SF_INFO info{};
-    SNDFILE* sf = sf_open(file.path.c_str(), SFM_READ, &info);
+    SNDFILE* sf = stdio ? sf_open_virtual(&io, SFM_READ, &info, stdio) : nullptr;
+    if (!sf) {
+        state.SkipWithError("libsndfile did not open the file");
+        if (stdio)
+            std::fclose(stdio);
+        return;
+    }
     std::vector<std::int16_t> buffer(kChunkFrames * 2);
     for (auto _ : state) {
         sf_seek(sf, 0, SEEK_SET);
@@ -91,6 +138,7 @@ void DecodeWithSndfile(benchmark::State& state, int subtype)
             state.SkipWithError("libsndfile decoded fewer frames than the signal has");
     }
     sf_close(sf);
+    std::fclose(stdio);
 }
 
 }

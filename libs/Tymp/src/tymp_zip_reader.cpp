@@ -54,6 +54,7 @@ CZipReader::CZipReader(FileSystemInterface* fileSystem, const char* path, bool i
             m_scanPosition = 0;
             while (ScanLocalHeader()) {
             }
+            IndexNames();
         }
     }
 }
@@ -198,6 +199,31 @@ bool CZipReader::ScanLocalHeader()
     return true;
 }
 
+void CZipReader::IndexNames()
+{
+    // The keys are laid end to end in one string, so that a look-up compares
+    // against compact memory rather than each table node's own allocation.
+    std::size_t length = 0;
+    for (const auto& named : m_byName)
+        length += named.first.size();
+    m_nameKeys.clear();
+    m_nameKeys.reserve(length);
+    for (const auto& named : m_byName)
+        m_nameKeys += named.first;
+    m_nameIndex.clear();
+    m_nameIndex.reserve(m_byName.size());
+    std::size_t at = 0;
+    for (const auto& named : m_byName) {
+        const Entry& entry = named.second;
+        // Only stored members are served; members whose sizes follow their data
+        // are not located reliably from the local header and are not served either.
+        m_nameIndex.emplace(std::string_view(m_nameKeys).substr(at, named.first.size()),
+                            Location{entry.dataOffset, entry.uncompressedSize,
+                                     entry.method == 0 && !(entry.flags & kDataDescriptorFlag)});
+        at += named.first.size();
+    }
+}
+
 void CZipReader::ExtractFileNames(Entry& entry)
 {
     if (entry.storedName.empty())
@@ -235,21 +261,25 @@ bool CZipReader::FindFileByName(const char* name, std::int32_t* offset, std::int
 {
     if (!name)
         return false;
-    std::string key = name;
+    // The key is folded or cut to its last part only when the reader was asked
+    // to; otherwise the caller's name is looked up as it stands, without a copy.
+    std::string_view key = name;
+    std::string folded;
     if (m_ignorePaths) {
         const std::size_t separator = key.find_last_of("/\\");
-        if (separator != std::string::npos && separator > 0)
+        if (separator != std::string_view::npos && separator > 0)
             key = key.substr(separator + 1);
     }
-    if (m_ignoreCase && !key.empty())
-        FoldCase(key);
-    auto found = m_byName.find(key);
-    // Only stored members are served; members whose sizes follow their data are
-    // not located reliably from the local header and are not served either.
-    if (found == m_byName.end() || found->second.method != 0 || (found->second.flags & kDataDescriptorFlag))
+    if (m_ignoreCase && !key.empty()) {
+        folded = key;
+        FoldCase(folded);
+        key = folded;
+    }
+    auto found = m_nameIndex.find(key);
+    if (found == m_nameIndex.end() || !found->second.served)
         return false;
     *offset = std::int32_t(found->second.dataOffset);
-    *size = std::int32_t(found->second.uncompressedSize > INT32_MAX ? INT32_MAX : found->second.uncompressedSize);
+    *size = std::int32_t(found->second.size > INT32_MAX ? INT32_MAX : found->second.size);
     return true;
 }
 }

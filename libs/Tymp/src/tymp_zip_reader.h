@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace tymp {
 class FileInterface;
@@ -42,6 +44,9 @@ public:
     CZipReader(FileSystemInterface* fileSystem, const char* containerPath, const char* packName, bool ignoreCase,
                bool ignorePaths, std::int32_t baseOffset);
     ~CZipReader() override;
+    // The name index views the reader's own key string, so a reader is never copied.
+    CZipReader(const CZipReader&) = delete;
+    CZipReader& operator=(const CZipReader&) = delete;
 
     bool FindFile(const char* name, std::int32_t* offset, std::int32_t* size) override;
     const char* GetPath() override { return m_path.c_str(); }
@@ -68,6 +73,7 @@ public:
 private:
     bool ScanLocalHeader();
     void ExtractFileNames(Entry& entry);
+    void IndexNames();
 
     FileSystemInterface* m_fileSystem;
     FileInterface* m_file = nullptr;
@@ -78,6 +84,16 @@ private:
     bool m_ignorePaths = false;
     std::map<std::uint32_t, Entry> m_byNumber;
     std::map<std::string, Entry> m_byName;
+    // The name table's keys hashed, for look-ups, built once the scan is done:
+    // each key views its copy in m_nameKeys and each value holds what a look-up
+    // answers, so that a look-up reads no node of the name table.
+    struct Location {
+        std::uint32_t dataOffset = 0;
+        std::uint32_t size = 0;
+        bool served = false; // a stored member whose sizes precede its data
+    };
+    std::string m_nameKeys;
+    std::unordered_map<std::string_view, Location> m_nameIndex;
     bool m_valid = false;
     bool m_indexed = false;
     std::int64_t m_scanPosition = 0;

@@ -201,6 +201,25 @@ TEST_F(TympArchives, ZipLookupByCaseAndPath)
     EXPECT_STREQ(fs->OpenFile("packed.wav", TYMP_FILE_RB) == nullptr ? "none" : "some", "none");
 }
 
+TEST_F(TympArchives, ALaterZipMemberOfTheSameNameReplacesTheEarlier)
+{
+    // Folded to one key, the later member is the one served, and once a later
+    // one cannot be served (compressed) the name is not served at all.
+    ZipWriter zip;
+    zip.Add("Theme.wav", "first");
+    zip.Add("THEME.WAV", "second!");
+    zip.Add("loop.wav", "loop");
+    zip.Add("LOOP.WAV", "xx", 8);
+    Write("twice.zip", zip.Finish());
+    CZipReader reader(fs, "twice.zip", true, false);
+    std::int32_t offset = -1, size = -1;
+    ASSERT_TRUE(reader.FindFile("theme.wav", &offset, &size));
+    EXPECT_EQ(offset, std::int32_t(zip.DataOffset(1)));
+    EXPECT_EQ(size, 7);
+    EXPECT_FALSE(reader.FindFile("Loop.wav", &offset, &size));
+    EXPECT_EQ(reader.GetNameTable().size(), 2u);
+}
+
 TEST_F(TympArchives, DamagedZipsEndTheScan)
 {
     // A compressed size that would lead backwards or beyond the file ends the
