@@ -7,9 +7,9 @@
 #include "records/RecordArrays.h"
 #include "resources/ContentLimits.h"
 
-RecordReader::RecordReader(Stream* stream, std::int32_t end) : DataStream(&m_window, 0) { Bind(stream, end); }
+RecordReader::RecordReader(Stream* stream, std::int32_t end) : DataStream(&m_window, 0, OwnStream{}) { Bind(stream, end); }
 
-RecordReader::RecordReader(const void* data, std::int32_t size) : DataStream(&m_window, 0)
+RecordReader::RecordReader(const void* data, std::int32_t size) : DataStream(&m_window, 0, OwnStream{})
 {
     m_memory.Open(BufferStream::kRead, std::max(size, 0), const_cast<void*>(data));
     Bind(&m_memory, -1);

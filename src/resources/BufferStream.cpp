@@ -103,26 +103,6 @@ std::int32_t BufferStream::Room(std::int32_t count)
     return end > m_position ? static_cast<std::int32_t>(end - m_position) : 0;
 }
 
-std::int32_t BufferStream::Read(void* buffer, std::int32_t count)
-{
-    if (count <= 0 || m_position >= m_size)
-        return 0;
-    const std::int32_t left = m_size - m_position;
-    const std::int32_t n = count < left ? count : left;
-    // The typed readers take 4, 2 or 1 bytes at a time: copies of a known
-    // size cost no call.
-    if (n == 4)
-        std::memcpy(buffer, m_buffer + m_position, 4);
-    else if (n == 2)
-        std::memcpy(buffer, m_buffer + m_position, 2);
-    else if (n == 1)
-        std::memcpy(buffer, m_buffer + m_position, 1);
-    else
-        std::memcpy(buffer, m_buffer + m_position, static_cast<std::size_t>(n));
-    m_position += n;
-    return n;
-}
-
 std::int32_t BufferStream::Write(const void* buffer, std::int32_t count)
 {
     const std::int32_t n = Room(count);

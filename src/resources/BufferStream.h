@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "resources/Stream.h"
 
@@ -40,7 +41,27 @@ public:
     // left as it is.
     void Close() override;
 
-    std::int32_t Read(void* buffer, std::int32_t count) override;
+    // Inline: DataStream calls it directly when it wraps a BufferStream, and
+    // the typed readers' fixed widths then fold the copy below.
+    std::int32_t Read(void* buffer, std::int32_t count) override
+    {
+        if (count <= 0 || m_position >= m_size)
+            return 0;
+        const std::int32_t left = m_size - m_position;
+        const std::int32_t n = count < left ? count : left;
+        // The typed readers take 4, 2 or 1 bytes at a time: copies of a known
+        // size cost no call.
+        if (n == 4)
+            std::memcpy(buffer, m_buffer + m_position, 4);
+        else if (n == 2)
+            std::memcpy(buffer, m_buffer + m_position, 2);
+        else if (n == 1)
+            std::memcpy(buffer, m_buffer + m_position, 1);
+        else
+            std::memcpy(buffer, m_buffer + m_position, static_cast<std::size_t>(n));
+        m_position += n;
+        return n;
+    }
     std::int32_t Write(const void* buffer, std::int32_t count) override;
     void Seek(std::int32_t offset, std::int32_t origin) override;
     std::int32_t Tell() override { return m_position; }

@@ -1,12 +1,23 @@
 #include "resources/DataStream.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "Memory/CustomAlloc.h"
 #include "resources/AKLogger.h"
 #include "resources/ContentLimits.h"
 
-DataStream::DataStream(Stream* stream, int byteOrder) : m_stream(stream), m_swap(byteOrder == 1) {}
+DataStream::DataStream(Stream* stream, int byteOrder)
+    : m_stream(stream),
+      m_memory(stream && typeid(*stream) == typeid(BufferStream) ? static_cast<BufferStream*>(stream) : nullptr),
+      m_swap(byteOrder == 1)
+{
+}
+
+DataStream::DataStream(Stream* stream, int byteOrder, OwnStream)
+    : m_stream(stream), m_memory(nullptr), m_swap(byteOrder == 1)
+{
+}
 
 DataStream::~DataStream() = default;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "resources/BufferStream.h"
 #include "resources/Stream.h"
 
 // Typed values and length-prefixed strings over another stream: the byte
@@ -26,6 +27,8 @@ public:
 
     std::int32_t Read(void* buffer, std::int32_t count) override
     {
+        if (m_memory)
+            return m_memory->BufferStream::Read(buffer, count);
         return m_stream ? m_stream->Read(buffer, count) : 0;
     }
     std::int32_t Write(const void* buffer, std::int32_t count) override;
@@ -35,7 +38,12 @@ public:
     // The wrapped stream's open flag.
     bool IsOpen() override;
     // The wrapped stream's end test (true without one).
-    bool IsEOF() override { return !m_stream || m_stream->IsEOF(); }
+    bool IsEOF() override
+    {
+        if (m_memory)
+            return m_memory->BufferStream::IsEOF();
+        return !m_stream || m_stream->IsEOF();
+    }
 
     std::uint8_t ReadU8();
     std::int8_t ReadS8();
@@ -92,6 +100,15 @@ public:
     std::int32_t WriteString16(const char* text);
     std::int32_t WriteString32(const char* text);
 
+protected:
+    // For a class that wraps a stream member of its own, not yet constructed
+    // when this constructor runs (so its type cannot be asked): its reads go
+    // through the stream's table.
+    struct OwnStream
+    {
+    };
+    DataStream(Stream* stream, int byteOrder, OwnStream);
+
 private:
     std::uint32_t ReadRaw(std::int32_t width, bool peek)
     {
@@ -100,7 +117,7 @@ private:
             if (peek)
                 m_stream->Peek(bytes, width);
             else
-                m_stream->Read(bytes, width);
+                DataStream::Read(bytes, width);
         }
         // Little-endian first, then reversed as a whole: bytes that did not
         // arrive are the zeros above the ones that did, before the swap.
@@ -132,5 +149,10 @@ private:
     std::int64_t BytesLeft();
 
     Stream* m_stream;
+    // The wrapped stream when it is exactly a BufferStream (the common case: a
+    // file loaded whole, a message): its reads are then direct calls the
+    // compiler inlines instead of calls through the stream's table, which
+    // cost more than the reads. A class derived from it keeps the table.
+    BufferStream* m_memory;
     bool m_swap;
 };

@@ -14,13 +14,29 @@ FileManager* FileManager::s_mgr = nullptr;
 
 namespace {
 
-// FNV-1a over the bytes up to the NUL: one pass, no length needed first.
+// Eight bytes at a time after one strlen (which the C library does a word or
+// more at a time): a lookup's cost is mostly the hash of the name it is
+// given, and a byte-at-a-time hash is a chain of one multiply per byte. The
+// tail is read into a zeroed word, so nothing past the NUL is touched.
 std::uint32_t HashName(const char* name)
 {
-    std::uint32_t hash = 2166136261u;
-    for (; *name; ++name)
-        hash = (hash ^ static_cast<std::uint8_t>(*name)) * 16777619u;
-    return hash;
+    const std::size_t length = std::strlen(name);
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ length;
+    const auto mix = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name + at, 8);
+        mix(word);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, name + at, length - at);
+    mix(tail);
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    return static_cast<std::uint32_t>(hash ^ (hash >> 29));
 }
 
 // Folder names: bytes over the shorter length, then the shorter first.

@@ -196,4 +196,32 @@ TEST(DataStream, StreamsThatEndEarlyGiveWhatArrivedOrNothing)
     EXPECT_EQ(counting.Calls(), 1);
 }
 
+// DataStream reads a plain BufferStream directly; a class derived from it
+// that changes its reads must still get them (here: one byte per call, and
+// the calls counted).
+TEST(DataStream, AStreamDerivedFromBufferStreamKeepsItsOwnReads)
+{
+    struct Trickle : BufferStream
+    {
+        using BufferStream::BufferStream;
+        std::int32_t Read(void* buffer, std::int32_t count) override
+        {
+            ++calls;
+            return BufferStream::Read(buffer, count < 1 ? count : 1);
+        }
+        int calls = 0;
+    };
+    Bytes bytes = {0x78, 0x56, 0x34};
+    Trickle trickle(BufferStream::kRead, static_cast<std::int32_t>(bytes.size()), bytes.data());
+    DataStream data(&trickle, 0);
+    EXPECT_EQ(data.ReadInt(), 0x78);
+    EXPECT_EQ(data.ReadU16(), 0x56);
+    EXPECT_EQ(trickle.calls, 2);
+    EXPECT_FALSE(data.IsEOF());
+    char text[4];
+    EXPECT_EQ(data.Read(text, 4), 1);
+    EXPECT_EQ(trickle.calls, 3);
+    EXPECT_TRUE(data.IsEOF());
+}
+
 } // namespace
