@@ -148,19 +148,44 @@ std::int32_t toInt32(double number)
 // The instructions that the numeric loop takes: registers, small integer
 // constants, arithmetic and compare-and-branch, each only on operands that
 // are already numbers (converting any other value may run a script's
-// valueOf or a getter) and giving a number.
+// valueOf or a getter) and giving a number. The groups are named once: the
+// numeric loop's jump table and the general loop's fill their labels from
+// them.
+constexpr std::uint8_t kGetLocalOps[] = {0xD0, 0xD1, 0xD2, 0xD3};
+constexpr std::uint8_t kSetLocalOps[] = {0xD4, 0xD5, 0xD6, 0xD7};
+constexpr std::uint8_t kCompareBranchOps[] = {0x0C, 0x0D, 0x0E, 0x0F, 0x15, 0x16, 0x17, 0x18};
+constexpr std::uint8_t kNumericUnaryOps[] = {0x73, 0x74, 0x75, 0x90, 0x91, 0x93, 0x97, 0xC0, 0xC1};
+constexpr std::uint8_t kNumericBinaryOps[] = {0xA3, 0xA4, 0xA5, 0xA6, 0xA8};
+constexpr std::uint8_t kPushByteOp = 0x24, kPushIntOp = 0x2D, kIncLocalIOp = 0xC2;
+constexpr std::uint8_t kAddOp = 0xA0, kSubtractOp = 0xA1, kMultiplyOp = 0xA2;
+
+struct NumericOps
+{
+    bool taken[256] = {};
+};
+
+constexpr NumericOps makeNumericOps()
+{
+    NumericOps ops;
+    const auto take = [&ops](const auto& group) {
+        for (std::uint8_t o : group)
+            ops.taken[o] = true;
+    };
+    take(kGetLocalOps);
+    take(kSetLocalOps);
+    take(kCompareBranchOps);
+    take(kNumericUnaryOps);
+    take(kNumericBinaryOps);
+    const std::uint8_t singles[] = {kPushByteOp, kPushIntOp, kIncLocalIOp, kAddOp, kSubtractOp, kMultiplyOp};
+    take(singles);
+    return ops;
+}
+
+constexpr NumericOps kNumericOps = makeNumericOps();
+
 bool isNumericOp(std::uint8_t op)
 {
-    switch (op) {
-    case 0xD0: case 0xD1: case 0xD2: case 0xD3: case 0xD4: case 0xD5: case 0xD6: case 0xD7:
-    case 0x24: case 0x2D: case 0xC2:
-    case 0x0C: case 0x0D: case 0x0E: case 0x0F: case 0x15: case 0x16: case 0x17: case 0x18:
-    case 0x73: case 0x74: case 0x75: case 0x90: case 0x91: case 0x93: case 0x97: case 0xC0: case 0xC1:
-    case 0xA0: case 0xA1: case 0xA2: case 0xA3: case 0xA4: case 0xA5: case 0xA6: case 0xA8:
-        return true;
-    default:
-        return false;
-    }
+    return kNumericOps.taken[op];
 }
 
 // The numeric loop keeps the top of the operand stack in arrays of its own
@@ -218,21 +243,21 @@ void flushNumbers(array<ASValue>& stack, const double* values, const std::uint8_
     if (!tableMade) {
         for (void*& entry : table)
             entry = &&handBack;
-        for (int o : {0xD0, 0xD1, 0xD2, 0xD3})
+        for (std::uint8_t o : kGetLocalOps)
             table[o] = &&getlocalN;
-        for (int o : {0xD4, 0xD5, 0xD6, 0xD7})
+        for (std::uint8_t o : kSetLocalOps)
             table[o] = &&setlocalN;
-        table[0x24] = &&pushbyte;
-        table[0x2D] = &&pushint;
-        table[0xC2] = &&inclocalI;
-        for (int o : {0x0C, 0x0D, 0x0E, 0x0F, 0x15, 0x16, 0x17, 0x18})
+        table[kPushByteOp] = &&pushbyte;
+        table[kPushIntOp] = &&pushint;
+        table[kIncLocalIOp] = &&inclocalI;
+        for (std::uint8_t o : kCompareBranchOps)
             table[o] = &&compareBranch;
-        for (int o : {0x73, 0x74, 0x75, 0x90, 0x91, 0x93, 0x97, 0xC0, 0xC1})
+        for (std::uint8_t o : kNumericUnaryOps)
             table[o] = &&unary;
-        table[0xA0] = &&add;
-        table[0xA1] = &&subtract;
-        table[0xA2] = &&multiply;
-        for (int o : {0xA3, 0xA4, 0xA5, 0xA6, 0xA8})
+        table[kAddOp] = &&add;
+        table[kSubtractOp] = &&subtract;
+        table[kMultiplyOp] = &&multiply;
+        for (std::uint8_t o : kNumericBinaryOps)
             table[o] = &&binary;
         tableMade = true;
     }
@@ -632,15 +657,15 @@ void AS3Function::execute(array<ASValue>& registers, array<ASValue>& stack, arra
     if (!hotMade) {
         for (void*& entry : hot)
             entry = &&generic;
-        for (int o : {0xD0, 0xD1, 0xD2, 0xD3})
+        for (std::uint8_t o : kGetLocalOps)
             hot[o] = &&getlocalN;
-        for (int o : {0xD4, 0xD5, 0xD6, 0xD7})
+        for (std::uint8_t o : kSetLocalOps)
             hot[o] = &&setlocalN;
-        hot[0x24] = &&pushbyte;
-        hot[0x2D] = &&pushint;
-        hot[0xC2] = &&inclocalI;
-        hot[0xA0] = &&add;
-        for (int o : {0x0C, 0x0D, 0x0E, 0x0F, 0x15, 0x16, 0x17, 0x18})
+        hot[kPushByteOp] = &&pushbyte;
+        hot[kPushIntOp] = &&pushint;
+        hot[kIncLocalIOp] = &&inclocalI;
+        hot[kAddOp] = &&add;
+        for (std::uint8_t o : kCompareBranchOps)
             hot[o] = &&compareBranch;
         for (int o : {0x73, 0x74, 0x75, 0x76, 0x85, 0x90, 0x91, 0x93, 0x96, 0x97, 0xC0, 0xC1})
             hot[o] = &&unary;
