@@ -48,7 +48,6 @@ constexpr std::int32_t kZoneHead = 0;
 constexpr std::int32_t kZoneBody = 1;
 constexpr std::int32_t kZoneUnknown = -1;
 constexpr std::int32_t kDamageOrdinary = 0;
-constexpr std::int32_t kDamageHeadshot = 3;
 // Record fields that the firing reads by number.
 constexpr std::int32_t kFieldDamageToPlayerPercent = 19;
 constexpr std::int32_t kFieldReactionDamagePercent = 46;
@@ -81,11 +80,6 @@ float ZoneArmour(Character* character, std::int32_t zone)
 {
     const auto* record = static_cast<const Structs::Character*>(character->GetDescriptor());
     return record ? ZoneEntry(record->list13, record->list13Count, zone, 0.0f) : 0.0f;
-}
-
-bool IsPlayerCharacter(GameObject* object)
-{
-    return object && object->IsPlayer();
 }
 
 } // namespace

@@ -29,7 +29,7 @@ IrradianceVolumeGrid::IrradianceVolumeGrid(const std::vector<IrradianceVolume*>&
                                            float margin)
     : m_volumes(volumes), m_cells(std::size_t(kCells * kCells)), m_box(box),
       m_cellWidth((box.MaxEdge.X - box.MinEdge.X) * 0.015625f),
-      m_cellDepth((box.MaxEdge.Z - box.MinEdge.Z) * 0.015625f), m_margin(margin)
+      m_cellDepth((box.MaxEdge.Z - box.MinEdge.Z) * 0.015625f)
 {
     for (std::int32_t z = 0; z < kCells && m_valid; ++z) {
         for (std::int32_t x = 0; x < kCells && m_valid; ++x) {

@@ -56,6 +56,5 @@ private:
     zanith::core::aabbox3df m_box;
     float m_cellWidth;
     float m_cellDepth;
-    float m_margin;
     bool m_valid = true;
 };

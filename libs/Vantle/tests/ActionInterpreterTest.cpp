@@ -859,6 +859,114 @@ TEST_F(ActionInterpreterTest, TheBudgetStopsDecodedAndReadRecordsAtTheSameRecord
     EXPECT_EQ(errors(), std::vector<std::string>(std::size(cases) * 2, "error: script aborted: too many actions\n"));
 }
 
+// A push and the operator after it, and a store and its Pop, run together
+// on the decoded records while their operands allow: they leave the same
+// stack (flags included), registers and lines as the byte reader, and stop
+// at the same record for every budget. Operands: numbers in registers and
+// constants, a register holding a read-only number (its flags go with the
+// left operand), a string, a missing register and an empty stack (the
+// general path), and a one-item push whose left operand is already on the
+// stack.
+TEST_F(ActionInterpreterTest, PairedRecordsActAndCountAsTheirRecordsDo)
+{
+    using P = PushItem;
+    ActionAssembler code;
+    code.push({P::integer(1)})
+        .op(Op::Add)
+        .push({P::integer(0)})
+        .storeRegister(0)
+        .op(Op::Pop)
+        .push({P::integer(0)})
+        .storeRegister(1)
+        .op(Op::Pop)
+        .label("top")
+        .push({P::registerNumber(0), P::registerNumber(0)})
+        .op(Op::Multiply)
+        .push({P::registerNumber(1)})
+        .op(Op::Add)
+        .storeRegister(1)
+        .op(Op::Pop)
+        .push({P::registerNumber(0), P::integer(1)})
+        .op(Op::Add)
+        .storeRegister(0)
+        .op(Op::Pop)
+        .push({P::registerNumber(0), P::integer(3)})
+        .op(Op::Less2)
+        .branchIf("top")
+        .push({P::registerNumber(2), P::integer(4)})
+        .op(Op::Subtract)
+        .push({P::integer(1), P::registerNumber(2)})
+        .op(Op::Divide)
+        .push({P::registerNumber(3)})
+        .op(Op::Add2)
+        .push({P::integer(2), P::registerNumber(9)})
+        .op(Op::Less)
+        .push({P::integer(5)})
+        .push({P::number(0.5)})
+        .op(Op::Add2)
+        .push({P::registerNumber(2), P::integer(1)})
+        .op(Op::Add2)
+        .push({P::registerNumber(2), P::integer(1)})
+        .op(Op::Add)
+        .push({P::registerNumber(2), P::integer(20)})
+        .op(Op::Less)
+        .push({P::registerNumber(2)})
+        .storeRegister(3)
+        .op(Op::Pop);
+    ActionBuffer buffer = load(code.end());
+
+    struct Outcome
+    {
+        std::vector<std::string> stack;
+        std::vector<std::string> registers;
+        std::vector<std::string> errors;
+        bool operator==(const Outcome& other) const
+        {
+            return stack == other.stack && registers == other.registers && errors == other.errors;
+        }
+    };
+    auto withFlags = [](const ASValue& value) {
+        return describe(value) + " flags " + std::to_string(value.getFlags());
+    };
+    auto runOnce = [&](std::int32_t limit, bool inWith) {
+        ASValue ten(10);
+        ten.setFlags(ASValue::READ_ONLY);
+        for (int r = 0; r < 4; ++r)
+            env.globalRegister(r).setUndefined();
+        env.globalRegister(2) = ten;
+        env.globalRegister(3) = ASValue("s");
+        env.setStackSize(0);
+        session.host.lines.clear();
+        vantle::RunBudget::setLimit(limit);
+        executeWhole(buffer, inWith);
+        vantle::RunBudget::setLimit(0);
+        Outcome out;
+        for (std::int32_t i = 0; i < env.getStackSize(); ++i)
+            out.stack.push_back(withFlags(env.bottom(i)));
+        for (int r = 0; r < 4; ++r)
+            out.registers.push_back(withFlags(env.globalRegister(r)));
+        out.errors = errors();
+        return out;
+    };
+
+    const Outcome whole = runOnce(0, false);
+    EXPECT_EQ(whole.stack,
+        (std::vector<std::string>{"number NaN flags 0", "number 6 flags 4", "string 0.1s flags 0", "boolean false flags 0",
+            "number 5.5 flags 0", "number 11 flags 0", "number 11 flags 4", "boolean true flags 4"}));
+    EXPECT_EQ(whole.registers, (std::vector<std::string>{"number 3 flags 0", "number 5 flags 0", "number 10 flags 4",
+                                   "number 10 flags 4"}));
+    EXPECT_TRUE(whole == runOnce(0, true));
+    // Every budget from the first record to past the last.
+    for (std::int32_t limit = 1; limit <= 80; ++limit) {
+        SCOPED_TRACE(testing::Message() << "limit " << limit);
+        const Outcome decoded = runOnce(limit, false);
+        const Outcome read = runOnce(limit, true);
+        EXPECT_EQ(decoded.stack, read.stack);
+        EXPECT_EQ(decoded.registers, read.registers);
+        EXPECT_EQ(decoded.errors, read.errors);
+    }
+}
+
 double s_propertyWritten = 0;
 
 void propertyGetter(const vantle::FunctionCall& fn)

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace vantle {
 
@@ -209,7 +210,10 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
     const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop, ASValue* result)
 {
     static void* const kHandlers[] = {&&push, &&storeRegister, &&add, &&subtract, &&multiply, &&divide, &&less,
-        &&add2, &&pop, &&jump, &&branchIf, &&storeRegister, &&lessThenIf, &&getMember, &&setMember, &&other};
+        &&add2, &&pop, &&jump, &&branchIf, &&storeRegister, &&lessThenIf, &&pushThenAdd, &&pushThenSubtract,
+        &&pushThenMultiply, &&pushThenDivide, &&pushThenLess, &&pushThenLessThenIf, &&pushThenAdd2, &&getMember,
+        &&setMember, &&other};
+    static_assert(std::size(kHandlers) == ActionProgram::OTHER + 1, "a handler for every kind");
     const ActionProgram* const program = m_program;
     ASEnvironment* const env = m_env;
     // Every decoded record ends inside the buffer: a stop at the largest
@@ -223,6 +227,8 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
     const ActionProgram::Op* nextOp;
     double a;
     double b;
+    const ASValue* leftOperand;
+    const ASValue* rightOperand;
     bool taken;
     bool room;
 
@@ -264,6 +270,12 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
 #define VANTLE_REGISTER(r)                                                                     \
     ((r) < registerCount ? (localRegisters ? registerBase - (r) : registerBase + (r)) : nullptr)
 
+    // A push item that is a register or a constant: its value, or null for
+    // a missing register.
+    auto itemValue = [&](const ActionProgram::Item& item) -> const ASValue* {
+        return item.reg >= 0 ? VANTLE_REGISTER(item.reg) : &item.value;
+    };
+
 // Runs code that may run script or change the stack.
 #define VANTLE_OTHER_CODE(code)                                                                \
     VANTLE_GIVE_STATE();                                                                       \
@@ -304,8 +316,69 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
     a = sp[-2].toNumber();                                                                     \
     --sp
 
+// A push of one or two registers or constants (op) and the operator after
+// it: when the operator fits the run, the budget has its step, the stack
+// has room for the push and the operator's two operands are numbers, the
+// push's items go no further than the operator's result, which takes the
+// left operand's place (with its flags, as pushing it would copy them), and
+// op becomes the operator. Anything else runs the push as it is.
+#define VANTLE_PUSHED_NUMBERS()                                                                \
+    nextOp = op->next;                                                                         \
+    if (nextOp->end > fits || left <= 0 || limit - sp < op->count)                             \
+        goto push;                                                                             \
+    rightOperand = itemValue(op->items[op->count - 1]);                                        \
+    leftOperand = op->count == 2 ? itemValue(op->items[0]) : sp > base ? sp - 1 : nullptr;     \
+    if (!leftOperand || !rightOperand || !leftOperand->isNumber() || !rightOperand->isNumber()) \
+        goto push;                                                                             \
+    a = leftOperand->toNumber();                                                               \
+    b = rightOperand->toNumber();                                                              \
+    if (op->count == 2) {                                                                      \
+        new (sp) ASValue;                                                                      \
+        sp->copyPlain(*leftOperand);                                                           \
+        ++sp;                                                                                  \
+    }                                                                                          \
+    --left;                                                                                    \
+    op = nextOp;                                                                               \
+    nextOp = op->next
+
     VANTLE_TAKE_STATE();
     goto* kHandlers[op->kind];
+
+pushThenAdd:
+    VANTLE_PUSHED_NUMBERS();
+    sp[-1].resetNumber(a + b);
+    VANTLE_NEXT_RECORD();
+
+pushThenSubtract:
+    VANTLE_PUSHED_NUMBERS();
+    sp[-1].resetNumber(a - b);
+    VANTLE_NEXT_RECORD();
+
+pushThenMultiply:
+    VANTLE_PUSHED_NUMBERS();
+    sp[-1].resetNumber(a * b);
+    VANTLE_NEXT_RECORD();
+
+pushThenDivide:
+    VANTLE_PUSHED_NUMBERS();
+    sp[-1].resetNumber(a / b);
+    VANTLE_NEXT_RECORD();
+
+pushThenLess:
+    VANTLE_PUSHED_NUMBERS();
+    sp[-1].setBool(a < b);
+    VANTLE_NEXT_RECORD();
+
+pushThenLessThenIf:
+    VANTLE_PUSHED_NUMBERS();
+    sp[-1].setBool(a < b);
+    VANTLE_NEXT_RECORD_TO(branchIf);
+
+pushThenAdd2:
+    VANTLE_PUSHED_NUMBERS();
+    sp[-1].resetNumber(a + b);
+    sp[-1].setFlags(0);
+    VANTLE_NEXT_RECORD();
 
 push:
     nextOp = op->next;
@@ -358,6 +431,15 @@ storeRegister:
     nextOp = op->next;
     if (ASValue* slot = VANTLE_REGISTER(op->operand); slot && sp > base && sp[-1].isPlain() && !slot->holdsCount()) {
         slot->copyPlain(sp[-1]);
+        // The Pop of a plain value releases nothing: it runs here when the
+        // checks between the two records let it.
+        if (op->kind == ActionProgram::STORE_REGISTER_THEN_POP && nextOp->end <= fits && left > 0) {
+            --left;
+            op = nextOp;
+            nextOp = op->next;
+            --sp;
+            VANTLE_NEXT_RECORD();
+        }
     } else {
         VANTLE_OTHER_CODE(storeRegister(op->operand));
     }
@@ -499,6 +581,7 @@ leave:
     return Next::Continue;
 
 #undef VANTLE_NUMBERS
+#undef VANTLE_PUSHED_NUMBERS
 #undef VANTLE_NEXT_RECORD_TO
 #undef VANTLE_NEXT_RECORD
 #undef VANTLE_LEAVE

@@ -109,6 +109,11 @@ ActionProgram* ActionProgram::decode(const std::uint8_t* bytes, std::int32_t siz
         else if (op.kind == LESS && op.next != &kEndNotDecoded && op.next->kind == IF)
             op.kind = LESS_THEN_IF;
     }
+    // Once every operator has its final kind.
+    for (Op& op : program->m_ops) {
+        if (op.kind == PUSH && op.next != &kEndNotDecoded)
+            op.kind = pushThen(op, op.next->kind);
+    }
     return program;
 }
 
@@ -151,6 +156,26 @@ std::int32_t ActionProgram::readConstant(
     default:
         out->setUndefined();
         return 0;
+    }
+}
+
+ActionProgram::Kind ActionProgram::pushThen(const Op& push, Kind next)
+{
+    if (push.count < 1 || push.count > 2)
+        return PUSH;
+    for (std::int32_t i = 0; i < push.count; ++i) {
+        if (push.items[i].reg < -1)
+            return PUSH;
+    }
+    switch (next) {
+    case ADD: return PUSH_THEN_ADD;
+    case SUBTRACT: return PUSH_THEN_SUBTRACT;
+    case MULTIPLY: return PUSH_THEN_MULTIPLY;
+    case DIVIDE: return PUSH_THEN_DIVIDE;
+    case LESS: return PUSH_THEN_LESS;
+    case LESS_THEN_IF: return PUSH_THEN_LESS_THEN_IF;
+    case ADD2: return PUSH_THEN_ADD2;
+    default: return PUSH;
     }
 }
 

@@ -11,7 +11,9 @@ namespace vantle {
 // The records of an action buffer decoded once for the interpreter's hot
 // loop: the pushes of constants and registers, register stores, the numeric
 // operators, Pop, Jump, If, GetMember and SetMember, with their lengths,
-// operands and branch targets worked out. Every other record, and every
+// operands and branch targets worked out, and the pairs of records that
+// loops run most (a push and an operator, a store and a Pop) marked to run
+// together. Every other record, and every
 // record whose bytes may still change (string and dictionary pushes, which
 // the interpreter rewrites in place), is an OTHER record that the byte
 // reader runs, the decoded loop going on where it continues; With records
@@ -39,6 +41,17 @@ public:
         // records, whose code jumps straight to the one that follows.
         STORE_REGISTER_THEN_POP,
         LESS_THEN_IF,
+        // A PUSH of one or two items, each a register or a constant,
+        // followed by a decoded ADD, SUBTRACT, MULTIPLY, DIVIDE, LESS (alone
+        // or then If) or ADD2: while the operands are numbers, the two
+        // records run in one handler, each still taking its step.
+        PUSH_THEN_ADD,
+        PUSH_THEN_SUBTRACT,
+        PUSH_THEN_MULTIPLY,
+        PUSH_THEN_DIVIDE,
+        PUSH_THEN_LESS,
+        PUSH_THEN_LESS_THEN_IF,
+        PUSH_THEN_ADD2,
         // GetMember and SetMember: run as the general path runs them,
         // without its dispatch.
         GET_MEMBER,
@@ -142,6 +155,9 @@ private:
     // Decodes the push record whose payload is [at, end); false when an item
     // is one the byte reader must handle or is cut.
     bool decodePush(const std::uint8_t* bytes, std::int32_t at, std::int32_t end, Op& op);
+    // The kind of a decoded push whose next record is of kind next: a
+    // PUSH_THEN_ kind where one fits, else PUSH.
+    static Kind pushThen(const Op& push, Kind next);
 
     array<std::int32_t> m_index;
     array<Op> m_ops;
