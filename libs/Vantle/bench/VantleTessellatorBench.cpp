@@ -1,9 +1,11 @@
-// Shape triangulation and draw batching beside their plain peers (ratios):
-// building the mesh set of a glyph-like shape (60 closed paths, 800
-// quadratic edges) beside feeding the same flattened contours straight to
-// GLU's tessellator with empty callbacks; and 2,000 draws in 40 state keys
-// queued with drawIndexed and replayed by flushBatchList beside calling
-// drawMesh directly for the same requests.
+// Shape triangulation beside its plain peer (a ratio): building the mesh set
+// of a glyph-like shape (60 closed paths, 800 quadratic edges) beside
+// feeding the same flattened contours straight to GLU's tessellator with
+// empty callbacks. Draw batching beside no batching (a self-check): 2,000
+// draws in 40 state keys queued with drawIndexed and replayed by
+// flushBatchList beside calling drawMesh directly for the same requests,
+// which leaves out the whole of the batching's work (copying each request
+// into its group, regrouping the groups, replaying them).
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/DrawRecord.h"
 #include "vantle/geometry/MeshSet.h"
@@ -180,7 +182,7 @@ void BM_DrawIndexedAndFlush(benchmark::State& state)
         r.handler.flushPendingBatches();
     }
     benchmark::DoNotOptimize(r.handler.sum);
-    state.SetLabel("peer=BM_DrawMeshDirectly");
+    state.SetLabel("check=BM_DrawMeshDirectly");
 }
 BENCHMARK(BM_DrawIndexedAndFlush)->Unit(benchmark::kMicrosecond);
 
