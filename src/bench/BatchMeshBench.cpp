@@ -3,7 +3,8 @@
 // the 16-bit vertex limit, bake positions under each draw's world matrix and
 // rebase its indices, then build the mesh's segments and boxes), beside a
 // plain memcpy of the same vertex and index bytes into preallocated buffers:
-// the ratio is what the batching costs over moving the bytes.
+// a self-check (the copy bakes, sorts and cuts nothing), showing what the
+// batching costs over moving the bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +76,10 @@ void PlainCopy(benchmark::State& state)
     std::vector<std::uint8_t> vertexSource(kVertices * 12, 1), indexSource(kIndices * 2, 2);
     std::vector<std::uint8_t> vertices(std::size_t(kDraws) * vertexSource.size());
     std::vector<std::uint8_t> indices(std::size_t(kDraws) * indexSource.size());
+    // The buffers escape, so the copies into them are kept: without this
+    // the compiler drops them and the case times an empty loop.
+    benchmark::DoNotOptimize(vertices.data());
+    benchmark::DoNotOptimize(indices.data());
     for (auto _ : state) {
         for (int d = 0; d < kDraws; ++d) {
             std::memcpy(vertices.data() + std::size_t(d) * vertexSource.size(), vertexSource.data(),
@@ -86,8 +91,8 @@ void PlainCopy(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("BatchMesh/pass_10000_draws_of_24_vertices", BatchMeshPass,
-                           "BatchMesh/plain_copy_10000_draws", nullptr, benchmark::kMillisecond);
+    benchsupport::RegisterCheck("BatchMesh/pass_10000_draws_of_24_vertices", BatchMeshPass,
+                                "BatchMesh/plain_copy_10000_draws", nullptr, benchmark::kMillisecond);
     benchsupport::Register("BatchMesh/plain_copy_10000_draws", PlainCopy, "", nullptr, benchmark::kMillisecond);
     return true;
 }();
