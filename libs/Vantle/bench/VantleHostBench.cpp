@@ -1,6 +1,7 @@
 // RenderFX::find with a two-component path on a movie of 500 clips, the hit
 // four levels down where no target path reaches it (the breadth-first search
-// runs), beside resolving a live handle on the same clip.
+// runs), beside resolving a live handle on the same clip: a self-check, the
+// handle answers without searching.
 #include "support/MemoryFileHost.h"
 #include "moviebuilder/MovieBuilder.h"
 
@@ -93,7 +94,7 @@ void BM_FindTwoComponentPath(benchmark::State& state)
         vantle::CharacterHandle found = fx.find("target.hit");
         benchmark::DoNotOptimize(found.getCharacter());
     }
-    state.SetLabel("peer=BM_ResolveLiveHandle");
+    state.SetLabel("check=BM_ResolveLiveHandle");
 }
 BENCHMARK(BM_FindTwoComponentPath);
 
