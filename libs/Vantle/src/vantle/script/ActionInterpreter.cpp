@@ -210,10 +210,17 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
     const ActionProgram::Op* op, std::int32_t& pc, std::int32_t stop, ASValue* result)
 {
     static void* const kHandlers[] = {&&push, &&storeRegister, &&add, &&subtract, &&multiply, &&divide, &&less,
-        &&add2, &&pop, &&jump, &&branchIf, &&storeRegister, &&lessThenIf, &&pushThenAdd, &&pushThenSubtract,
-        &&pushThenMultiply, &&pushThenDivide, &&pushThenLess, &&pushThenLessThenIf, &&pushThenAdd2, &&getMember,
+        &&add2, &&pop, &&jump, &&branchIf, &&storeRegister, &&lessThenIf, &&pushThenNumbers, &&getMember,
         &&setMember, &&other};
     static_assert(std::size(kHandlers) == ActionProgram::OTHER + 1, "a handler for every kind");
+    // Where the operators that follow a PUSH_THEN_NUMBERS go on once their
+    // operands are in a and b (the other kinds never follow one).
+    static void* const kOperatorTails[] = {&&other, &&other, &&addNumbers, &&subtractNumbers, &&multiplyNumbers,
+        &&divideNumbers, &&lessNumbers, &&add2Numbers, &&other, &&other, &&other, &&other, &&lessThenIfNumbers};
+    static_assert(std::size(kOperatorTails) == ActionProgram::LESS_THEN_IF + 1 && ActionProgram::ADD == 2
+            && ActionProgram::SUBTRACT == 3 && ActionProgram::MULTIPLY == 4 && ActionProgram::DIVIDE == 5
+            && ActionProgram::LESS == 6 && ActionProgram::ADD2 == 7,
+        "a tail for every operator, in the kinds' order");
     const ActionProgram* const program = m_program;
     ASEnvironment* const env = m_env;
     // Every decoded record ends inside the buffer: a stop at the largest
@@ -316,69 +323,36 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
     a = sp[-2].toNumber();                                                                     \
     --sp
 
-// A push of one or two registers or constants (op) and the operator after
-// it: when the operator fits the run, the budget has its step, the stack
-// has room for the push and the operator's two operands are numbers, the
-// push's items go no further than the operator's result, which takes the
-// left operand's place (with its flags, as pushing it would copy them), and
-// op becomes the operator. Anything else runs the push as it is.
-#define VANTLE_PUSHED_NUMBERS()                                                                \
-    nextOp = op->next;                                                                         \
-    if (nextOp->end > fits || left <= 0 || limit - sp < op->count)                             \
-        goto push;                                                                             \
-    rightOperand = itemValue(op->items[op->count - 1]);                                        \
-    leftOperand = op->count == 2 ? itemValue(op->items[0]) : sp > base ? sp - 1 : nullptr;     \
-    if (!leftOperand || !rightOperand || !leftOperand->isNumber() || !rightOperand->isNumber()) \
-        goto push;                                                                             \
-    a = leftOperand->toNumber();                                                               \
-    b = rightOperand->toNumber();                                                              \
-    if (op->count == 2) {                                                                      \
-        new (sp) ASValue;                                                                      \
-        sp->copyPlain(*leftOperand);                                                           \
-        ++sp;                                                                                  \
-    }                                                                                          \
-    --left;                                                                                    \
-    op = nextOp;                                                                               \
-    nextOp = op->next
-
     VANTLE_TAKE_STATE();
     goto* kHandlers[op->kind];
 
-pushThenAdd:
-    VANTLE_PUSHED_NUMBERS();
-    sp[-1].resetNumber(a + b);
-    VANTLE_NEXT_RECORD();
-
-pushThenSubtract:
-    VANTLE_PUSHED_NUMBERS();
-    sp[-1].resetNumber(a - b);
-    VANTLE_NEXT_RECORD();
-
-pushThenMultiply:
-    VANTLE_PUSHED_NUMBERS();
-    sp[-1].resetNumber(a * b);
-    VANTLE_NEXT_RECORD();
-
-pushThenDivide:
-    VANTLE_PUSHED_NUMBERS();
-    sp[-1].resetNumber(a / b);
-    VANTLE_NEXT_RECORD();
-
-pushThenLess:
-    VANTLE_PUSHED_NUMBERS();
-    sp[-1].setBool(a < b);
-    VANTLE_NEXT_RECORD();
-
-pushThenLessThenIf:
-    VANTLE_PUSHED_NUMBERS();
-    sp[-1].setBool(a < b);
-    VANTLE_NEXT_RECORD_TO(branchIf);
-
-pushThenAdd2:
-    VANTLE_PUSHED_NUMBERS();
-    sp[-1].resetNumber(a + b);
-    sp[-1].setFlags(0);
-    VANTLE_NEXT_RECORD();
+// A push of one or two registers or constants (op) and the operator after
+// it, one handler for every such operator (one copy of these checks in the
+// frame, which calls recurse through): when the operator fits the run, the
+// budget has its step, the stack has room for the push and the operator's
+// two operands are numbers, the push's items go no further than the
+// operator's result, which takes the left operand's place (with its flags,
+// as pushing it would copy them), and the run goes on in the operator's own
+// code past its checks. Anything else runs the push as it is.
+pushThenNumbers:
+    nextOp = op->next;
+    if (nextOp->end > fits || left <= 0 || limit - sp < op->count)
+        goto push;
+    rightOperand = itemValue(op->items[op->count - 1]);
+    leftOperand = op->count == 2 ? itemValue(op->items[0]) : sp > base ? sp - 1 : nullptr;
+    if (!leftOperand || !rightOperand || !leftOperand->isNumber() || !rightOperand->isNumber())
+        goto push;
+    a = leftOperand->toNumber();
+    b = rightOperand->toNumber();
+    if (op->count == 2) {
+        new (sp) ASValue;
+        sp->copyPlain(*leftOperand);
+        ++sp;
+    }
+    --left;
+    op = nextOp;
+    nextOp = op->next;
+    goto* kOperatorTails[op->kind];
 
 push:
     nextOp = op->next;
@@ -438,7 +412,7 @@ storeRegister:
             op = nextOp;
             nextOp = op->next;
             --sp;
-            VANTLE_NEXT_RECORD();
+            goto popped;
         }
     } else {
         VANTLE_OTHER_CODE(storeRegister(op->operand));
@@ -450,36 +424,43 @@ storeRegister:
 
 lessThenIf:
     VANTLE_NUMBERS();
+lessThenIfNumbers:
     sp[-1].setBool(a < b);
     VANTLE_NEXT_RECORD_TO(branchIf);
 
 add:
     VANTLE_NUMBERS();
+addNumbers:
     sp[-1].resetNumber(a + b);
     VANTLE_NEXT_RECORD();
 
 subtract:
     VANTLE_NUMBERS();
+subtractNumbers:
     sp[-1].resetNumber(a - b);
     VANTLE_NEXT_RECORD();
 
 multiply:
     VANTLE_NUMBERS();
+multiplyNumbers:
     sp[-1].resetNumber(a * b);
     VANTLE_NEXT_RECORD();
 
 divide:
     VANTLE_NUMBERS();
+divideNumbers:
     sp[-1].resetNumber(a / b);
     VANTLE_NEXT_RECORD();
 
 less:
     VANTLE_NUMBERS();
+lessNumbers:
     sp[-1].setBool(a < b);
     VANTLE_NEXT_RECORD();
 
 add2:
     VANTLE_NUMBERS();
+add2Numbers:
     // A new value: the left operand's attributes do not pass to the sum.
     sp[-1].resetNumber(a + b);
     sp[-1].setFlags(0);
@@ -500,6 +481,7 @@ pop:
         // Releasing an object may run what its release runs.
         VANTLE_OTHER_CODE(popValue());
     }
+popped:
     VANTLE_NEXT_RECORD();
 
 jump:
@@ -581,7 +563,6 @@ leave:
     return Next::Continue;
 
 #undef VANTLE_NUMBERS
-#undef VANTLE_PUSHED_NUMBERS
 #undef VANTLE_NEXT_RECORD_TO
 #undef VANTLE_NEXT_RECORD
 #undef VANTLE_LEAVE

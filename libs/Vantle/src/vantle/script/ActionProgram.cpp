@@ -168,13 +168,8 @@ ActionProgram::Kind ActionProgram::pushThen(const Op& push, Kind next)
             return PUSH;
     }
     switch (next) {
-    case ADD: return PUSH_THEN_ADD;
-    case SUBTRACT: return PUSH_THEN_SUBTRACT;
-    case MULTIPLY: return PUSH_THEN_MULTIPLY;
-    case DIVIDE: return PUSH_THEN_DIVIDE;
-    case LESS: return PUSH_THEN_LESS;
-    case LESS_THEN_IF: return PUSH_THEN_LESS_THEN_IF;
-    case ADD2: return PUSH_THEN_ADD2;
+    case ADD: case SUBTRACT: case MULTIPLY: case DIVIDE: case LESS: case LESS_THEN_IF: case ADD2:
+        return PUSH_THEN_NUMBERS;
     default: return PUSH;
     }
 }

@@ -42,16 +42,10 @@ public:
         STORE_REGISTER_THEN_POP,
         LESS_THEN_IF,
         // A PUSH of one or two items, each a register or a constant,
-        // followed by a decoded ADD, SUBTRACT, MULTIPLY, DIVIDE, LESS (alone
-        // or then If) or ADD2: while the operands are numbers, the two
+        // followed by a decoded ADD, SUBTRACT, MULTIPLY, DIVIDE, LESS,
+        // LESS_THEN_IF or ADD2: while the operands are numbers, the two
         // records run in one handler, each still taking its step.
-        PUSH_THEN_ADD,
-        PUSH_THEN_SUBTRACT,
-        PUSH_THEN_MULTIPLY,
-        PUSH_THEN_DIVIDE,
-        PUSH_THEN_LESS,
-        PUSH_THEN_LESS_THEN_IF,
-        PUSH_THEN_ADD2,
+        PUSH_THEN_NUMBERS,
         // GetMember and SetMember: run as the general path runs them,
         // without its dispatch.
         GET_MEMBER,
@@ -155,8 +149,8 @@ private:
     // Decodes the push record whose payload is [at, end); false when an item
     // is one the byte reader must handle or is cut.
     bool decodePush(const std::uint8_t* bytes, std::int32_t at, std::int32_t end, Op& op);
-    // The kind of a decoded push whose next record is of kind next: a
-    // PUSH_THEN_ kind where one fits, else PUSH.
+    // The kind of a decoded push whose next record is of kind next:
+    // PUSH_THEN_NUMBERS where it fits, else PUSH.
     static Kind pushThen(const Op& push, Kind next);
 
     array<std::int32_t> m_index;
