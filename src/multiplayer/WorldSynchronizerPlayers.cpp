@@ -45,14 +45,7 @@ constexpr std::int32_t kMaxExperienceRecords =
     (WorldSynchronizer::kMessageBufferSize - 2 - 8) / kExperienceRecordSize;
 // The experience kind of a rank rise.
 constexpr std::int32_t kRankUpExperience = 255;
-// The game modes a leaving character may hold something of, and the
-// world's events that let it go.
-constexpr std::int32_t kFlagMode = 2;
-constexpr std::int32_t kHillMode = 3;
-constexpr std::int32_t kConquestMode = 4;
-constexpr std::int32_t kBombMode = 6;
-constexpr std::int32_t kVipMode = 7;
-constexpr std::int32_t kConquestAmmoMode = 9;
+// The world's events that let go of what a leaving character holds.
 constexpr std::int32_t kDisconnectedVipEvent = 7;
 constexpr std::int32_t kDropBombEvent = 8;
 constexpr std::int32_t kDropFlagEvent = 9;
@@ -389,23 +382,23 @@ void WorldSynchronizer::UnspawnPlayer(std::int32_t slot, bool withNotice)
 void WorldSynchronizer::LeaveGameModeOnUnspawn(GameObject* character)
 {
     const std::int32_t mode = Settings().gameMode;
-    if (mode == kBombMode)
+    if (mode == MultiplayerMatchSettings::kBombMode)
         RemoveDefuser(character);
     Character* player = character->AsCharacter();
     if (!IsServer() || m_world == nullptr || player == nullptr)
         return;
-    if (mode == kConquestMode || mode == kConquestAmmoMode) {
+    if (mode == MultiplayerMatchSettings::kConquestMode || mode == MultiplayerMatchSettings::kConquestAmmoMode) {
         for (std::int32_t zone = 0; zone < kZoneCount; ++zone)
             if (IsZoneMember(zone, character))
                 m_world->HandleMultiplayerEvent(player, kLeaveConquestZoneEvent, GetZoneObject(zone));
-    } else if (mode == kVipMode) {
+    } else if (mode == MultiplayerMatchSettings::kVipMode) {
         const std::int32_t team = GetPlayerTeam(character);
         if (team >= 0 && GetVIP(team) == character)
             m_world->OnMultiplayerEvent(player, kDisconnectedVipEvent);
-    } else if (mode == kFlagMode || mode == kHillMode) {
+    } else if (mode == MultiplayerMatchSettings::kFlagMode || mode == MultiplayerMatchSettings::kHillMode) {
         if (m_world->IsFlagHolder(character))
             m_world->OnMultiplayerEvent(player, kDropFlagEvent);
-    } else if (mode == kBombMode) {
+    } else if (mode == MultiplayerMatchSettings::kBombMode) {
         if (GetBombOwner() == character)
             m_world->OnMultiplayerEvent(player, kDropBombEvent);
     }

@@ -32,7 +32,6 @@ namespace {
 // but those two: kind 2 is the world's start point, the same for all).
 constexpr std::int32_t kPlaceAtSlotPoint = 1;
 constexpr std::int32_t kPlaceAtChosenPoint = 3;
-constexpr std::int32_t kVipMode = 7;
 constexpr std::int32_t kLoadoutEntryBytes = 14;
 
 Character* AsFighter(GameObject* object)
@@ -194,8 +193,8 @@ bool WorldSynchronizer::RequestRespawn(GameObject* object)
         m_spawnConfirmed[id] = !object->IsLivingHumanPlayer();
     if (id >= 0 && character != nullptr) {
         const std::int32_t team = GetPlayerTeam(object);
-        if (!IsDedicatedServer() && Settings().gameMode == kVipMode && !IsWaitingForPlayers() &&
-            GetVIP(team) == nullptr && character->IsPlayer())
+        if (!IsDedicatedServer() && Settings().gameMode == MultiplayerMatchSettings::kVipMode &&
+            !IsWaitingForPlayers() && GetVIP(team) == nullptr && character->IsPlayer())
             StartVIPTimer(team);
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "Sending Respawn to all clients");
         BufferStream buffer(BufferStream::kWrite, kMessageBufferSize, s_messageBuffer);
@@ -229,7 +228,8 @@ bool WorldSynchronizer::DecodeRespawnRequest(DataStream& stream, std::int32_t de
         if (!DecodePerksAndLoadout(stream, object, "DecodeRespawnRequest"))
             return false;
         const std::int32_t team = GetPlayerTeam(object);
-        if (Settings().gameMode == kVipMode && !IsWaitingForPlayers() && GetVIP(team) == nullptr)
+        if (Settings().gameMode == MultiplayerMatchSettings::kVipMode && !IsWaitingForPlayers() &&
+            GetVIP(team) == nullptr)
             StartVIPTimer(team);
     }
     object->Reset();

@@ -11,15 +11,9 @@
 #include "characters/Character.h"
 #include "settings/MultiplayerMatchSettings.h"
 
-namespace {
-
-constexpr std::int32_t kVipMode = 7;
-
-} // namespace
-
 void WorldSynchronizer::FollowVipState(std::int32_t slot, Character& character)
 {
-    if (IsServer() || Settings().gameMode != kVipMode || slot < 0 || slot >= kPlayerSlots)
+    if (IsServer() || Settings().gameMode != MultiplayerMatchSettings::kVipMode || slot < 0 || slot >= kPlayerSlots)
         return;
     const std::uint8_t* state = character.GetNetworkState();
     const std::int32_t team = m_matchState.players[slot].GetTeam();

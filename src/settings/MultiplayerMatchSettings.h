@@ -21,6 +21,13 @@ public:
     static constexpr std::size_t kMaxRoomName = 46;
     // The game mode whose rule flag 5 is written clear.
     static constexpr std::int32_t kFlagFiveOffMode = 8;
+    // The game modes whose rules the match's synchronizer tells apart.
+    static constexpr std::int32_t kFlagMode = 2;
+    static constexpr std::int32_t kHillMode = 3;
+    static constexpr std::int32_t kConquestMode = 4;
+    static constexpr std::int32_t kBombMode = 6;
+    static constexpr std::int32_t kVipMode = 7;
+    static constexpr std::int32_t kConquestAmmoMode = 9;
 
     MultiplayerMatchSettings() { Reset(); }
 
