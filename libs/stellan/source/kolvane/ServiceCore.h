@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "kolvane/Host.h"
 #include "kolvane/RequestBase.h"
@@ -75,6 +76,22 @@ public:
     }
     RequestBase* GetRequest() const { return m_request; }
 
+    // One backend operation; every service's operations take this road.
+    // Replaces the current request with a new Operation set up as NewRequest
+    // does, lets fill copy the call's arguments into it (fill(Operation&)) and
+    // launches it. When the set-up fails its code is returned: the request
+    // stays current, not launched, until the next call replaces it.
+    template <typename Operation, typename Fill>
+    Result LaunchOperation(Fill&& fill)
+    {
+        Operation* request = nullptr;
+        const Result made = NewRequest(request);
+        if (!IsOperationSuccess(made))
+            return made;
+        fill(*request);
+        return request->Launch();
+    }
+
     // The forwards of the service handle to the current request.
     bool IsRequestRunning() const;
     bool IsResponseReady() const;
@@ -94,5 +111,14 @@ private:
     ServiceInfo m_info;
     RequestBase* m_request = nullptr;
 };
+
+// The body of a service handle's operation method: 0x80000001 when the handle
+// does not resolve, else its core's LaunchOperation.
+template <typename Operation, typename Handle, typename Fill>
+Result RunOperation(const Handle& handle, Fill&& fill)
+{
+    auto* core = handle.GetServiceCore();
+    return core ? core->template LaunchOperation<Operation>(std::forward<Fill>(fill)) : kErrorInvalidHandle;
+}
 
 } // namespace kolvane

@@ -42,7 +42,7 @@ const char* TrueFalse(bool value)
 Result Matchmaker::FindRoom(const std::string& address, const std::string& accessToken,
                             const std::string& roomPathId, const RoomFilter& filter)
 {
-    if (!m_connection.IsValid() || m_connection.IsRunning())
+    if (CheckIdle() != kSuccess)
         return kErrorInvalidState;
     // Every list is checked before anything is built.
     const std::pair<const char*, const Optional<std::vector<std::string>>*> lists[] = {

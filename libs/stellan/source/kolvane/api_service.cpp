@@ -1,5 +1,7 @@
 #include "kolvane/api/Service.h"
 
+#include "kolvane/PathSegment.h"
+#include "webmoor/Console.h"
 #include "webmoor/Json.h"
 #include "webmoor/TextEncoding.h"
 
@@ -165,9 +167,14 @@ Result Service::GetResponseBody(std::string& body, std::string& mediaType) const
     return response.GetDataAsString(body);
 }
 
+Result Service::CheckIdle() const
+{
+    return m_connection.IsValid() && !m_connection.IsRunning() ? kSuccess : kErrorInvalidState;
+}
+
 Result Service::CheckSendable(const webmoor::UrlRequest& request) const
 {
-    if (!m_connection.IsValid() || m_connection.IsRunning())
+    if (CheckIdle() != kSuccess)
         return kErrorInvalidState;
     if (!request.IsValid())
         return kErrorInvalidArgument;
@@ -235,16 +242,128 @@ Result Service::AddEncodedData(webmoor::UrlRequest& request, const std::string& 
     return AddData(request, key, encoded.c_str());
 }
 
-Result Service::AddDataUnchecked(webmoor::UrlRequest& request, const std::string& key, const std::string& value)
-{
-    const std::string copy = value;
-    return request.AddData(key, copy);
-}
-
 Result Service::AddParameter(webmoor::UrlRequest& request,
                              const std::pair<const std::string, webmoor::CustomArgument>& parameter)
 {
-    return AddDataUnchecked(request, parameter.first, parameter.second.GetText());
+    return AddParameter(request, parameter.first, parameter.second.GetText());
+}
+
+Result Service::AddParameter(webmoor::UrlRequest& request, const std::string& key, const std::string& value)
+{
+    std::string encodedKey;
+    webmoor::EncodeRfc3986(key, encodedKey);
+    return AddEncodedData(request, encodedKey, value);
+}
+
+Result Service::AddParameter(webmoor::UrlRequest& request, const std::string& key, const char* value)
+{
+    return AddParameter(request, key, std::string(value ? value : ""));
+}
+
+Result Service::AddParameter(webmoor::UrlRequest& request, const std::string& key, bool value)
+{
+    return AddParameter(request, key, webmoor::ToString(value));
+}
+
+Result Service::AddParameter(webmoor::UrlRequest& request, const std::string& key, std::uint32_t value)
+{
+    return AddParameter(request, key, webmoor::ToString(value));
+}
+
+Result Service::RefuseValue(const std::string& key, const std::string& value)
+{
+    webmoor::Console::Print(3, "Invalid Parameter. Key: %s, Value: %s", key.c_str(), value.c_str());
+    return kErrorInvalidArgument;
+}
+
+Result Service::AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key,
+                                     const Optional<std::uint32_t>& value)
+{
+    return value.isSet ? AddParameter(request, key, webmoor::ToString(value.value)) : kSuccess;
+}
+
+Result Service::AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key, const Optional<bool>& value)
+{
+    return value.isSet ? AddParameter(request, key, webmoor::ToString(value.value)) : kSuccess;
+}
+
+Result Service::AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key,
+                                     const Optional<std::string>& value)
+{
+    if (!value.isSet)
+        return kSuccess;
+    return value.value.empty() ? RefuseValue(key, value.value) : AddParameter(request, key, value.value);
+}
+
+Result Service::AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key,
+                                     const Optional<social::GameFilter>& value)
+{
+    return value.isSet ? AddParameter(request, key, social::ToString(value.value)) : kSuccess;
+}
+
+Result Service::AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key,
+                                     const Optional<social::OnlineFilter>& value)
+{
+    return value.isSet ? AddParameter(request, key, social::ToString(value.value)) : kSuccess;
+}
+
+Result Service::AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key,
+                                     const Optional<social::GroupMembership>& value)
+{
+    return value.isSet ? AddParameter(request, key, social::ToString(value.value)) : kSuccess;
+}
+
+Result Service::AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key,
+                                     const Optional<leaderboard::ReplaceScoreIf>& value)
+{
+    return value.isSet ? AddParameter(request, key, leaderboard::ToString(value.value)) : kSuccess;
+}
+
+Result Service::AddValidatedParameter(webmoor::UrlRequest& request, const std::string& key,
+                                      const Optional<std::vector<std::string>>& value)
+{
+    if (!value.isSet)
+        return kSuccess;
+    if (value.value.empty())
+        return RefuseValue(key, std::string());
+    // Each element encoded on its own, so that a "," inside one cannot split it.
+    std::string joined;
+    for (std::size_t i = 0; i < value.value.size(); ++i) {
+        if (i != 0)
+            joined += ',';
+        webmoor::EncodeRfc3986(value.value[i], joined);
+    }
+    std::string encodedKey;
+    webmoor::EncodeRfc3986(key, encodedKey);
+    return AddData(request, encodedKey, joined.c_str());
+}
+
+Result Service::AddValidatedHeader(webmoor::UrlRequest& request, const std::string& name,
+                                   const Optional<std::string>& value)
+{
+    if (!value.isSet)
+        return kSuccess;
+    return value.value.empty() ? RefuseValue(name, value.value) : AddHeader(request, name, value.value);
+}
+
+Result Service::AddRequiredParameter(webmoor::UrlRequest& request, const std::string& key, const std::string& value)
+{
+    return value.empty() ? RefuseValue(key, value) : AddParameter(request, key, value);
+}
+
+Result Service::AddAttributes(webmoor::UrlRequest& request, const webmoor::CustomAttributeList& attributes)
+{
+    for (const auto& entry : attributes) {
+        const Result added = AddParameter(request, entry);
+        if (added != kSuccess)
+            return added;
+    }
+    return kSuccess;
+}
+
+Result Service::AddPathSegment(std::string& path, const std::string& key, const std::string& value)
+{
+    return EncodePathSegment(value, path) == kSuccess ? kSuccess : RefuseValue(key, value);
 }
 
 Result Asset::ConvertBody(const std::string& text, std::string& out) const
@@ -273,7 +392,7 @@ Result Social::AddParameter(webmoor::UrlRequest& request,
 {
     const webmoor::CustomArgument& argument = parameter.second;
     const std::string value = argument.IsJson() ? "_json_:" + argument.GetText() : argument.GetText();
-    return AddDataUnchecked(request, "_" + parameter.first, value);
+    return Service::AddParameter(request, "_" + parameter.first, value);
 }
 
 Alert::Alert()

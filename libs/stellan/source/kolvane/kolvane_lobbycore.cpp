@@ -787,13 +787,10 @@ Result LobbyCore::StartSearch(const RoomSearch& search)
 
 Result LobbyCore::LaunchSearch(const RoomFilter& filter)
 {
-    matchmaker::FindRoom* request = nullptr;
-    const Result made = m_matchmaker->NewRequest(request);
-    if (made != kSuccess)
-        return made;
-    request->SetRoomPathId(m_clientId);
-    request->SetFilter(filter);
-    return request->Launch();
+    return m_matchmaker->LaunchOperation<matchmaker::FindRoom>([&](matchmaker::FindRoom& request) {
+        request.SetRoomPathId(m_clientId);
+        request.SetFilter(filter);
+    });
 }
 
 Result LobbyCore::ListRooms(const Optional<RoomFilter>& filter)

@@ -187,6 +187,9 @@ public:
         return "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     }
 
+protected:
+    webmoortest::LoopbackHttpServer& Server() { return *m_server; }
+
 private:
     bool m_secure;
     std::unique_ptr<webmoortest::TestCa> m_ca;

@@ -83,6 +83,8 @@ struct Route
     int pauseMs = 0;
     // Writes this many body bytes, then closes the connection.
     int closeAfterBytes = -1;
+    // Records the request, then closes the connection without a byte of answer.
+    bool closeWithoutAnswer = false;
     // Sends Content-Length unless the header lines carry their own framing.
     bool contentLength = true;
     // Written one by one before the body, each followed by a pause (events).
@@ -355,6 +357,8 @@ private:
                 if (route.makeBody)
                     route.body = route.makeBody(request);
             }
+            if (route.closeWithoutAnswer)
+                return;
             std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " + route.reason + "\r\n";
             for (const std::string& line : route.headerLines)
                 head += line + "\r\n";

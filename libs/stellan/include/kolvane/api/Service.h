@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "kolvane/Enumerations.h"
+#include "kolvane/Optional.h"
 #include "kolvane/Result.h"
 #include "webmoor/CustomArgument.h"
+#include "webmoor/CustomAttributeList.h"
 #include "webmoor/UrlResponse.h"
 #include "webmoor/Webmoor.h"
 
@@ -76,16 +80,59 @@ public:
                       std::uint32_t port);
     Result SetHttpsUrl(webmoor::UrlRequest& request, const std::string& host, const std::string& path,
                        std::uint32_t port);
+    // Adds key=value as it is: only for values the client already keeps
+    // percent-encoded (the access token, the client id).
     Result AddData(webmoor::UrlRequest& request, const std::string& key, const char* value);
     Result AddHeader(webmoor::UrlRequest& request, const std::string& name, const std::string& value);
     Result Send(webmoor::UrlRequest& request);
+
+    // Parameters of the backend operations. Key and value are percent-encoded
+    // as form values, so that "&", "=", "+" or "%" in a caller's text cannot
+    // change the query or form; numbers in decimal digits, booleans as
+    // "true"/"false".
+    Result AddParameter(webmoor::UrlRequest& request, const std::string& key, const std::string& value);
+    Result AddParameter(webmoor::UrlRequest& request, const std::string& key, const char* value);
+    Result AddParameter(webmoor::UrlRequest& request, const std::string& key, bool value);
+    Result AddParameter(webmoor::UrlRequest& request, const std::string& key, std::uint32_t value);
+    // An unset value adds nothing (0); a set one is added in its wire form. A
+    // set string that is empty is refused (0x80000002, nothing added).
+    Result AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key,
+                                const Optional<std::uint32_t>& value);
+    Result AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key, const Optional<bool>& value);
+    Result AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key,
+                                const Optional<std::string>& value);
+    Result AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key,
+                                const Optional<social::GameFilter>& value);
+    Result AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key,
+                                const Optional<social::OnlineFilter>& value);
+    Result AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key,
+                                const Optional<social::GroupMembership>& value);
+    Result AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key,
+                                const Optional<leaderboard::ReplaceScoreIf>& value);
+    // A set list as one value: each element encoded, joined with a literal
+    // ",". A set list without elements is refused (0x80000002); unset adds
+    // nothing.
+    Result AddValidatedParameter(webmoor::UrlRequest& request, const std::string& key,
+                                 const Optional<std::vector<std::string>>& value);
+    // A set header value; a set empty one is refused (0x80000002).
+    Result AddValidatedHeader(webmoor::UrlRequest& request, const std::string& name,
+                              const Optional<std::string>& value);
+    // An empty value is refused (0x80000002).
+    Result AddRequiredParameter(webmoor::UrlRequest& request, const std::string& key, const std::string& value);
+    // Every attribute through AddParameter(entry), in name order; the first
+    // failure ends the walk with its code.
+    Result AddAttributes(webmoor::UrlRequest& request, const webmoor::CustomAttributeList& attributes);
+    // Appends the value to path as one encoded segment (EncodePathSegment);
+    // "", "." and ".." are refused with 0x80000002, key naming the part.
+    static Result AddPathSegment(std::string& path, const std::string& key, const std::string& value);
 
     // A body of the given media type ("Content-Type" without its parameters) as
     // GetResponse gives it, appended to out.
     Result ConvertResponse(const std::string& mediaType, const std::string& body, std::string& out) const;
     // A non-JSON answer as JSON text: a JSON array of one string, the text escaped.
     virtual Result ConvertBody(const std::string& text, std::string& out) const;
-    // One parameter as request data: the name and the argument's text.
+    // One custom attribute as a parameter: the name and the argument's text,
+    // both encoded.
     virtual Result AddParameter(webmoor::UrlRequest& request,
                                 const std::pair<const std::string, webmoor::CustomArgument>& parameter);
 
@@ -98,11 +145,14 @@ protected:
     // Adds the value percent-encoded, so that "&", "=", "+" or "%" in it cannot
     // change the query or form.
     Result AddEncodedData(webmoor::UrlRequest& request, const std::string& key, const std::string& value);
-    // Adds data without testing the connection or the request: an invalid or
-    // busy request answers the web library's own code.
-    Result AddDataUnchecked(webmoor::UrlRequest& request, const std::string& key, const std::string& value);
+    // 0x80000003 unless the connection is valid and idle: every builder's
+    // first step.
+    Result CheckIdle() const;
     Result CheckSendable(const webmoor::UrlRequest& request) const;
     Result CheckReadable() const;
+    // Hands "Invalid Parameter. Key: %s, Value: %s" to the library's console
+    // and answers 0x80000002.
+    static Result RefuseValue(const std::string& key, const std::string& value);
 
     ConnectionOptions m_options;
     webmoor::UrlConnection m_connection;
@@ -127,6 +177,8 @@ public:
 class Social : public Service
 {
 public:
+    using Service::AddParameter;
+    // "_" + name, the value prefixed "_json_:" for JSON text (kind 7).
     Result AddParameter(webmoor::UrlRequest& request,
                         const std::pair<const std::string, webmoor::CustomArgument>& parameter) override;
 };

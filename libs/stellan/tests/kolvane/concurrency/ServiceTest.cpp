@@ -187,6 +187,7 @@ TEST_F(CallObject, ParametersBecomeData)
     }
     const auto requests = m_server.Requests();
     ASSERT_EQ(2u, requests.size());
-    EXPECT_EQ("n=v&j={\"k\":1}", requests[0].body);
-    EXPECT_EQ("_n=v&_j=_json_:{\"k\":1}", requests[1].body);
+    // Names and texts are form-encoded, so an attribute cannot add a parameter.
+    EXPECT_EQ("n=v&j=%7B%22k%22%3A1%7D", requests[0].body);
+    EXPECT_EQ("_n=v&_j=_json_%3A%7B%22k%22%3A1%7D", requests[1].body);
 }
