@@ -380,6 +380,9 @@ private:
                 return;
             }
             SendAll(channel, route.body);
+            // Without a length the body ends where the connection does.
+            if (!route.contentLength)
+                return;
         }
     }
 

@@ -106,6 +106,8 @@ struct ScriptedAnswer
     std::string contentType = "application/json";
     // Sent as "ETag" unless empty.
     std::string etag;
+    // Further header lines, written as they are.
+    std::vector<std::string> headerLines;
     std::string body;
     // Server-sent events written one by one before the body, the stream kept
     // open for eventPauseMs after each.
@@ -151,6 +153,7 @@ public:
             route.headerLines.push_back("Content-Type: " + answer.contentType);
         if (!answer.etag.empty())
             route.headerLines.push_back("ETag: " + answer.etag);
+        route.headerLines.insert(route.headerLines.end(), answer.headerLines.begin(), answer.headerLines.end());
         if (!answer.events.empty()) {
             route.headerLines.push_back("Connection: close");
             route.contentLength = false;

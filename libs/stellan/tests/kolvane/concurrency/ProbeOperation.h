@@ -53,6 +53,13 @@ public:
     ProbeOp() { ++s_live; }
     ~ProbeOp() override { --s_live; }
 
+    // Makes the call object's connection an event stream, as the alert's is.
+    void ListenForEvents()
+    {
+        m_connectionOptions.hasListener = true;
+        m_connectionOptions.listener = true;
+    }
+
     kolvane::Result SendRequest() override { return m_api.Probe(GetHostAddress(), GetAccessToken(), arguments); }
 
     ProbeArguments arguments;
