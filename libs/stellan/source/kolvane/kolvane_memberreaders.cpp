@@ -75,8 +75,10 @@ Result ReadTypedTextMember(const webmoor::Json::Value& object, const MemberBindi
         return found;
     // JsonCpp stores every parsed integer up to 2^63 as signed; the kind says
     // whether the value fits the signed 32-bit range the game reads it in.
-    if (member->isIntegral() && !member->isBool()) {
-        const bool negative = member->type() == webmoor::Json::intValue && member->asLargestInt() < 0;
+    // Reals are never integers here, whatever their value.
+    const webmoor::Json::ValueType type = member->type();
+    if (type == webmoor::Json::intValue || type == webmoor::Json::uintValue) {
+        const bool negative = type == webmoor::Json::intValue && member->asLargestInt() < 0;
         if (member->isInt() || negative) {
             *binding.target = webmoor::CustomArgument(std::to_string(member->asLargestInt()),
                                                       webmoor::CustomArgument::kInt);

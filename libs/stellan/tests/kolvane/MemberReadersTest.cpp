@@ -100,6 +100,7 @@ TEST(MemberReaders, TypedTextKeepsEveryNonNullMemberWithItsKind)
         {"3000000000", kSuccess, "3000000000", CustomArgument::kUInt},
         {"18446744073709551615", kSuccess, "18446744073709551615", CustomArgument::kUInt},
         {"-5000000000", kSuccess, "-5000000000", CustomArgument::kInt},
+        {"1e19", kSuccess, "10000000000000000000.00", CustomArgument::kDouble},
         {"false", kSuccess, "false", CustomArgument::kBool},
         {R"("x y")", kSuccess, "x y", CustomArgument::kString},
         {"null", kErrorInvalidArgument, "mark", CustomArgument::kString},
@@ -154,8 +155,9 @@ TEST(MemberReaders, OptionalMembersMayBeAbsentOrNull)
         EXPECT_EQ(stringRead, text.isSet);
         if (!stringRead)
             EXPECT_EQ("mark", text.value);
-        const bool numberRead = object.isObject() && object.isMember("m") && object["m"].isIntegral() &&
-                                !object["m"].isBool();
+        const bool numberRead = object.isObject() && object.isMember("m") &&
+                                (object["m"].type() == webmoor::Json::intValue ||
+                                 object["m"].type() == webmoor::Json::uintValue);
         EXPECT_EQ(numberRead, unsignedNumber.isSet);
         EXPECT_EQ(numberRead, number.isSet);
         if (!numberRead) {
