@@ -60,15 +60,21 @@ namespace detail {
 // when it has no such member.
 Result FindMember(const webmoor::Json::Value& object, const std::string& key, const webmoor::Json::Value*& member);
 
+// The binding's member; 0x80000002 first for a binding without a target.
+template <typename T>
+Result FindBoundMember(const webmoor::Json::Value& object, const MemberBinding<T>& binding,
+                       const webmoor::Json::Value*& member)
+{
+    return binding.target ? FindMember(object, binding.key, member) : kErrorInvalidArgument;
+}
+
 } // namespace detail
 
 template <typename Record, typename Reader>
 Result ReadRecordMember(const webmoor::Json::Value& object, const MemberBinding<Record>& binding, Reader read)
 {
-    if (!binding.target)
-        return kErrorInvalidArgument;
     const webmoor::Json::Value* member = nullptr;
-    const Result found = detail::FindMember(object, binding.key, member);
+    const Result found = detail::FindBoundMember(object, binding, member);
     if (found != kSuccess)
         return found;
     if (member->isNull())

@@ -20,10 +20,8 @@ namespace {
 template <typename T>
 Result ReadRequired(const webmoor::Json::Value& object, const MemberBinding<T>& binding)
 {
-    if (!binding.target)
-        return kErrorInvalidArgument;
     const webmoor::Json::Value* member = nullptr;
-    const Result found = detail::FindMember(object, binding.key, member);
+    const Result found = detail::FindBoundMember(object, binding, member);
     if (found != kSuccess)
         return found;
     T value{};
@@ -39,7 +37,7 @@ Result ReadOptional(const webmoor::Json::Value& object, const MemberBinding<Opti
     if (!binding.target)
         return kErrorInvalidArgument;
     const webmoor::Json::Value* member = nullptr;
-    if (detail::FindMember(object, binding.key, member) != kSuccess || member->isNull())
+    if (detail::FindBoundMember(object, binding, member) != kSuccess || member->isNull())
         return kSuccess;
     T value{};
     const Result read = webmoor::ReadJsonValue(*member, value);
@@ -67,10 +65,8 @@ Result ReadBoolMember(const webmoor::Json::Value& object, const MemberBinding<bo
 
 Result ReadTypedTextMember(const webmoor::Json::Value& object, const MemberBinding<webmoor::CustomArgument>& binding)
 {
-    if (!binding.target)
-        return kErrorInvalidArgument;
     const webmoor::Json::Value* member = nullptr;
-    const Result found = detail::FindMember(object, binding.key, member);
+    const Result found = detail::FindBoundMember(object, binding, member);
     if (found != kSuccess)
         return found;
     // JsonCpp stores every parsed integer up to 2^63 as signed; the kind says

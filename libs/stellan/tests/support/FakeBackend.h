@@ -75,19 +75,7 @@ public:
         return endpoints;
     }
 
-    void Answer(const std::string& path, const FakeAnswer& answer)
-    {
-        webmoortest::Route route;
-        route.status = answer.status;
-        route.reason = answer.status == 200 ? "OK" : "Status";
-        route.headerLines.push_back(std::string("Date: ") + kDate);
-        if (!answer.mediaType.empty())
-            route.headerLines.push_back("Content-Type: " + answer.mediaType);
-        route.body = answer.body;
-        route.pauseMs = answer.delayMs;
-        route.closeAfterBytes = answer.closeAfterBytes;
-        m_server->SetRoute(path, route);
-    }
+    void Answer(const std::string& path, const FakeAnswer& answer) { m_server->SetRoute(path, RouteOf(answer)); }
     // The configuration of a client id as the client sends it (percent-encoded).
     void AnswerConfiguration(const std::string& clientId, const FakeAnswer& answer)
     {
@@ -189,6 +177,21 @@ public:
 
 protected:
     webmoortest::LoopbackHttpServer& Server() { return *m_server; }
+    // The route of an answer: its status, "Date", "Content-Type" unless empty,
+    // the body, the pause and the close.
+    static webmoortest::Route RouteOf(const FakeAnswer& answer)
+    {
+        webmoortest::Route route;
+        route.status = answer.status;
+        route.reason = answer.status == 200 ? "OK" : "Status";
+        route.headerLines.push_back(std::string("Date: ") + kDate);
+        if (!answer.mediaType.empty())
+            route.headerLines.push_back("Content-Type: " + answer.mediaType);
+        route.body = answer.body;
+        route.pauseMs = answer.delayMs;
+        route.closeAfterBytes = answer.closeAfterBytes;
+        return route;
+    }
 
 private:
     bool m_secure;

@@ -145,12 +145,7 @@ public:
     // The answer to every request of that path (the raw, encoded path).
     void Script(const std::string& path, const ScriptedAnswer& answer)
     {
-        webmoortest::Route route;
-        route.status = answer.status;
-        route.reason = answer.status == 200 ? "OK" : "Status";
-        route.headerLines.push_back(std::string("Date: ") + kDate);
-        if (!answer.contentType.empty())
-            route.headerLines.push_back("Content-Type: " + answer.contentType);
+        webmoortest::Route route = RouteOf(FakeAnswer{answer.status, answer.contentType, answer.body, answer.delayMs});
         if (!answer.etag.empty())
             route.headerLines.push_back("ETag: " + answer.etag);
         route.headerLines.insert(route.headerLines.end(), answer.headerLines.begin(), answer.headerLines.end());
@@ -160,8 +155,6 @@ public:
             route.drips = answer.events;
             route.dripPauseMs = answer.eventPauseMs;
         }
-        route.body = answer.body;
-        route.pauseMs = answer.delayMs;
         route.closeWithoutAnswer = answer.closeWithoutAnswer;
         Server().SetRoute(path, route);
     }

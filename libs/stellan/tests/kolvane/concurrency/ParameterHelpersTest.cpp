@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -239,4 +241,34 @@ TEST_F(ParameterHelpers, AttributesGoInNameOrderThroughTheServicesAdder)
                     },
                     kErrorInvalidArgument,
                     {{"a", "v"}}}});
+}
+
+TEST_F(ParameterHelpers, EncodeFormValuesAsLibcurlEscapes)
+{
+    const Pairs inputs = {{"plain-._~Key09", "value"},
+                          {"a b&c=d", "%e/f?g+h:i@j"},
+                          {"\xC3\xA9t\xC3\xA9", std::string("x\0y\x7F\xFF", 5)},
+                          {"k", ""}};
+    CURL* easy = curl_easy_init();
+    ASSERT_NE(nullptr, easy);
+    std::string expected;
+    for (const auto& input : inputs) {
+        char* key = curl_easy_escape(easy, input.first.data(), static_cast<int>(input.first.size()));
+        char* value = curl_easy_escape(easy, input.second.data(), static_cast<int>(input.second.size()));
+        expected += (expected.empty() ? "" : "&") + std::string(key) + "=" + value;
+        curl_free(key);
+        curl_free(value);
+    }
+    curl_easy_cleanup(easy);
+    BuilderHarness<api::Service> harness(m_backend);
+    Run(harness, {{"every byte value",
+                   [&](api::Service& api, webmoor::UrlRequest& request) {
+                       Result result = kSuccess;
+                       for (const auto& input : inputs)
+                           result |= api.AddParameter(request, input.first, input.second);
+                       return result;
+                   },
+                   kSuccess,
+                   inputs,
+                   expected}});
 }
