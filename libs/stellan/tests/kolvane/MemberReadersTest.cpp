@@ -55,12 +55,15 @@ TEST(MemberReaders, TakeOnlyTheirTypeAndLeaveTheTargetOnFailure)
         EXPECT_EQ(row.asInt, ReadIntMember(object, {"m", &number}));
         EXPECT_EQ(row.asBool, ReadBoolMember(object, {"m", &truth}));
         EXPECT_EQ(row.asString, ReadStringMember(object, {"m", &text}));
-        if (row.asInt != kSuccess)
+        if (row.asInt != kSuccess) {
             EXPECT_EQ(kIntMark, number);
-        if (row.asBool != kSuccess)
+        }
+        if (row.asBool != kSuccess) {
             EXPECT_FALSE(truth);
-        if (row.asString != kSuccess)
+        }
+        if (row.asString != kSuccess) {
             EXPECT_EQ("mark", text);
+        }
     }
     std::int32_t number = 0;
     EXPECT_EQ(kSuccess, ReadIntMember(Holding("12"), {"m", &number}));
@@ -153,8 +156,9 @@ TEST(MemberReaders, OptionalMembersMayBeAbsentOrNull)
         const bool stringRead = row.asString == kSuccess && object.isObject() && object.isMember("m") &&
                                 object["m"].isString();
         EXPECT_EQ(stringRead, text.isSet);
-        if (!stringRead)
+        if (!stringRead) {
             EXPECT_EQ("mark", text.value);
+        }
         const bool numberRead = object.isObject() && object.isMember("m") &&
                                 (object["m"].type() == webmoor::Json::intValue ||
                                  object["m"].type() == webmoor::Json::uintValue);

@@ -75,8 +75,9 @@ protected:
             EXPECT_EQ(row.result, harness.Probe(row.add, record));
             ASSERT_EQ("GET", record.method);
             EXPECT_EQ(row.parameters, record.Pairs());
-            if (!row.raw.empty())
+            if (!row.raw.empty()) {
                 EXPECT_EQ(row.raw, RawData(record));
+            }
         }
     }
 
