@@ -1,6 +1,12 @@
 #pragma once
 
+#include <string>
+
+#include "kolvane/AuthenticationRecords.h"
+#include "kolvane/IdentityRecords.h"
+#include "kolvane/Optional.h"
 #include "kolvane/Service.h"
+#include "kolvane/api/Authentication.h"
 
 namespace kolvane {
 
@@ -95,20 +101,43 @@ public:
     static constexpr const char* GetScope() { return "storage"; }
 };
 
+// Each operation below replaces the service's current request with a new one
+// carrying copies of the arguments and starts it (0x80000001 when the handle
+// does not resolve); the answer is polled on the handle.
+
+// Access tokens and password checks; no token of its own.
 class Authentication : public ServiceOf<AuthenticationCore>
 {
 public:
     using ServiceOf::ServiceOf;
     static constexpr const char* GetServiceName() { return "auth"; }
     static constexpr const char* GetScope() { return nullptr; }
+
+    // The answer is a token record (authentication::ReadTokenResponse).
+    Result Authorize(const std::string& clientId, const std::string& username, const std::string& password,
+                     const std::string& credentialType, const std::string& scope, const std::string& deviceId);
+    Result Authorize(const std::string& clientId, const std::string& username, const std::string& password,
+                     const std::string& credentialType, const std::string& scope, const std::string& deviceId,
+                     const api::AuthorizeOptions& options);
+    Result Authenticate(const std::string& username, const std::string& password, const std::string& credentialType);
+    Result RefreshAccessToken(const std::string& grantType, const std::string& refreshToken);
+    Result RefreshAccessToken(const std::string& grantType, const std::string& refreshToken,
+                              const authentication::RefreshOptions& options);
+    // The answer's body is the encrypted token as text.
+    Result EncryptToken(const std::string& accessToken);
+    Result EncryptToken(const std::string& accessToken, const Optional<std::string>& nonce);
 };
 
+// The signed-in account's device and credentials.
 class Identity : public ServiceOf<IdentityCore>
 {
 public:
     using ServiceOf::ServiceOf;
     static constexpr const char* GetServiceName() { return "auth"; }
     static constexpr const char* GetScope() { return "auth"; }
+
+    Result SetDeviceInfo(const identity::DeviceInfo& device);
+    Result AddCredential(const std::string& username, const std::string& password, const std::string& credentialType);
 };
 
 class Stats : public ServiceOf<StatsCore>
@@ -117,6 +146,9 @@ public:
     using ServiceOf::ServiceOf;
     static constexpr const char* GetServiceName() { return "stats"; }
     static constexpr const char* GetScope() { return "stats"; }
+
+    // The answer's body holds the number of players online.
+    Result OnlineUserCount();
 };
 
 } // namespace kolvane

@@ -10,8 +10,9 @@ namespace kolvane {
 namespace matchmaker {
 
 // The room search of the lobby: the rooms of the game that match one filter,
-// under the room path id (the client id). The answer is read by the lobby.
-class FindRoom : public RequestApi<RequestHostToken, api::Matchmaker>
+// under the room path id (the client id). It needs the located host only and
+// sends no access token. The answer is read by the lobby.
+class FindRoom : public RequestApi<RequestHost, api::Matchmaker>
 {
 public:
     void SetRoomPathId(const std::string& id) { m_roomPathId = id; }

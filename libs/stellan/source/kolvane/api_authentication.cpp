@@ -1,13 +1,25 @@
 #include "kolvane/api/Authentication.h"
 
+#include "kolvane/PathSegment.h"
 #include "webmoor/Json.h"
 
 namespace kolvane {
 namespace api {
 
-Result Authentication::BeginPost(webmoor::UrlRequest& request, const std::string& address, const char* path)
+Result Authentication::BeginPost(webmoor::UrlRequest& request, const std::string& address, const std::string& path)
 {
     const Result created = CreatePostRequest(request);
+    return created != kSuccess ? created : SetHttpsUrl(request, address, path, 0);
+}
+
+Result Authentication::Begin(webmoor::UrlRequest& request, const std::string& address, const std::string& path,
+                             bool post)
+{
+    if (CheckIdle() != kSuccess)
+        return kErrorInvalidState;
+    if (post)
+        return BeginPost(request, address, path);
+    const Result created = CreateRequest(request);
     return created != kSuccess ? created : SetHttpsUrl(request, address, path, 0);
 }
 
@@ -16,7 +28,7 @@ Result Authentication::Authorize(const std::string& address, const std::string& 
                                  const std::string& credentialKind, const std::string& scope,
                                  const std::string& deviceId, const AuthorizeOptions& options)
 {
-    if (!m_connection.IsValid() || m_connection.IsRunning())
+    if (CheckIdle() != kSuccess)
         return kErrorInvalidState;
     if (deviceId.empty() || deviceId.find(' ') != std::string::npos)
         return kErrorInvalidArgument;
@@ -32,8 +44,8 @@ Result Authentication::Authorize(const std::string& address, const std::string& 
         result = AddEncodedData(request, "scope", scope);
     if (result == kSuccess)
         result = AddData(request, "device_id", EncodeOnce(deviceId).c_str());
-    if (result == kSuccess && options.accessTokenOnly.isSet)
-        result = AddData(request, "access_token_only", options.accessTokenOnly.value ? "true" : "false");
+    if (result == kSuccess)
+        result = AddOptionalParameter(request, "access_token_only", options.accessTokenOnly);
     const std::pair<const char*, const Optional<std::string>*> optional[] = {
         {"for_username", &options.forUsername},       {"for_credential_type", &options.forCredentialType},
         {"device_model", &options.deviceModel},       {"device_carrier", &options.deviceCarrier},
@@ -41,24 +53,76 @@ Result Authentication::Authorize(const std::string& address, const std::string& 
         {"grant_type", &options.grantType},           {"redirect_uri", &options.redirectUri},
         {"refresh_token", &options.refreshToken},
     };
+    // A set option that is empty is refused, so a caller's missing value never
+    // goes out as an empty grant or redirect.
     for (const auto& entry : optional)
-        if (result == kSuccess && entry.second->isSet)
-            result = AddEncodedData(request, entry.first, entry.second->value);
+        if (result == kSuccess)
+            result = AddOptionalParameter(request, entry.first, *entry.second);
     return result != kSuccess ? result : Send(request);
+}
+
+Result Authentication::Authorize(const std::string& address, const std::string& clientId,
+                                 const std::string& username, const std::string& password,
+                                 const std::string& credentialKind, const std::string& scope,
+                                 const std::string& deviceId)
+{
+    return Authorize(address, clientId, username, password, credentialKind, scope, deviceId, AuthorizeOptions());
+}
+
+Result Authentication::Authenticate(const std::string& address, const std::string& username,
+                                    const std::string& password, const std::string& credentialKind)
+{
+    if (CheckIdle() != kSuccess)
+        return kErrorInvalidState;
+    std::string path;
+    Result result = CredentialPath(path, username, credentialKind, "/authenticate");
+    // The password goes in the form body, never in the URL.
+    webmoor::UrlRequest request;
+    if (result == kSuccess)
+        result = Begin(request, address, path, true);
+    if (result == kSuccess)
+        result = AddParameter(request, "password", password);
+    return result != kSuccess ? result : Send(request);
+}
+
+Result Authentication::RefreshAccessToken(const std::string& address, const std::string& grantType,
+                                          const std::string& refreshToken,
+                                          const authentication::RefreshOptions& options)
+{
+    webmoor::UrlRequest request;
+    Result result = Begin(request, address, "authorize", true);
+    if (result == kSuccess)
+        result = AddParameter(request, "grant_type", grantType);
+    if (result == kSuccess)
+        result = AddParameter(request, "refresh_token", refreshToken);
+    if (result == kSuccess)
+        result = AddOptionalParameter(request, "scope", options.scope);
+    if (result == kSuccess)
+        result = AddOptionalParameter(request, "client_id", options.clientId);
+    return result != kSuccess ? result : Send(request);
+}
+
+Result Authentication::RefreshAccessToken(const std::string& address, const std::string& grantType,
+                                          const std::string& refreshToken)
+{
+    return RefreshAccessToken(address, grantType, refreshToken, authentication::RefreshOptions());
 }
 
 Result Authentication::EncryptToken(const std::string& address, const std::string& accessToken,
                                     const Optional<std::string>& nonce)
 {
-    if (!m_connection.IsValid() || m_connection.IsRunning())
-        return kErrorInvalidState;
     webmoor::UrlRequest request;
-    Result result = BeginPost(request, address, "encrypt_token");
+    Result result = Begin(request, address, "encrypt_token", true);
     if (result == kSuccess)
         result = AddEncodedData(request, "access_token", accessToken);
-    if (result == kSuccess && nonce.isSet)
-        result = AddEncodedData(request, "nonce", nonce.value);
+    if (result == kSuccess)
+        result = AddOptionalParameter(request, "nonce", nonce);
     return result != kSuccess ? result : Send(request);
+}
+
+Result Authentication::EncryptToken(const std::string& address, const std::string& accessToken)
+{
+    return EncryptToken(address, accessToken, Optional<std::string>());
 }
 
 Result Authentication::ReadAccessToken(const void* data, std::uint32_t size, std::string& token)

@@ -39,8 +39,7 @@ const char* TrueFalse(bool value)
 
 } // namespace
 
-Result Matchmaker::FindRoom(const std::string& address, const std::string& accessToken,
-                            const std::string& roomPathId, const RoomFilter& filter)
+Result Matchmaker::FindRoom(const std::string& address, const std::string& roomPathId, const RoomFilter& filter)
 {
     if (CheckIdle() != kSuccess)
         return kErrorInvalidState;
@@ -65,8 +64,6 @@ Result Matchmaker::FindRoom(const std::string& address, const std::string& acces
     const std::string path = roomPathId.empty() ? std::string("rooms") : "rooms/" + EncodeOnce(roomPathId);
     if (result == kSuccess)
         result = SetHttpsUrl(request, address, path, 0);
-    if (result == kSuccess)
-        result = AddData(request, "access_token", accessToken.c_str());
     for (const auto& entry : joined)
         if (result == kSuccess)
             result = AddData(request, entry.first, entry.second.c_str());

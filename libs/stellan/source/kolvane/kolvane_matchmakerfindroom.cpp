@@ -5,7 +5,7 @@ namespace matchmaker {
 
 Result FindRoom::SendRequest()
 {
-    return m_api.FindRoom(GetHostAddress(), GetAccessToken(), m_roomPathId, m_filter);
+    return m_api.FindRoom(GetHostAddress(), m_roomPathId, m_filter);
 }
 
 } // namespace matchmaker

@@ -119,6 +119,15 @@ struct ScriptedAnswer
     bool closeWithoutAnswer = false;
 };
 
+// A JSON answer, after delayMs.
+inline ScriptedAnswer JsonAnswer(const std::string& body, int delayMs = 0)
+{
+    ScriptedAnswer answer;
+    answer.body = body;
+    answer.delayMs = delayMs;
+    return answer;
+}
+
 class ServiceBackend : public FakeBackend
 {
 public:
@@ -164,19 +173,25 @@ public:
     std::vector<WireRecord> Wire() const
     {
         std::vector<WireRecord> records;
-        for (const RecordedRequest& request : All()) {
-            const std::string path = request.target.substr(0, request.target.find('?'));
-            if (path == "/locate" || path == "/authorize" || path.rfind("/config/", 0) == 0)
+        const std::vector<RecordedRequest> all = All();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const std::string path = all[i].target.substr(0, all[i].target.find('?'));
+            const bool grant = path == "/authorize" && i < m_wireAuthorizeFrom;
+            if (path == "/locate" || grant || path.rfind("/config/", 0) == 0)
                 continue;
-            records.push_back(WireRecord::From(request));
+            records.push_back(WireRecord::From(all[i]));
         }
         return records;
     }
     std::size_t Locates() const { return Count("/locate"); }
+    // From now on "/authorize" requests are operations too (listed by Wire),
+    // for the tests of the authentication service's own calls.
+    void WireAuthorize() { m_wireAuthorizeFrom = Total(); }
 
 private:
     std::shared_ptr<std::atomic<int>> m_grants = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::string> m_tokenPrefix = std::make_shared<std::string>("t/k");
+    std::size_t m_wireAuthorizeFrom = static_cast<std::size_t>(-1);
 };
 
 } // namespace kolvanetest

@@ -185,8 +185,15 @@ public:
 
 // The call objects of the services whose operations add request builders of
 // their own; the services themselves add nothing to the base.
+// The statistics service.
 class Stats : public Service
 {
+public:
+    // How many players are online in the game: a GET of
+    // "stats/mygame/online_user_count" with the percent-encoded access token.
+    // 0x80000003 unless the connection is valid and idle; else the first
+    // failing step's code.
+    Result OnlineUserCount(const std::string& address, const std::string& accessToken);
 };
 
 class Identity : public Service
@@ -214,16 +221,15 @@ class Matchmaker : public Service
 {
 public:
     // A GET of "rooms" ("rooms/" and the percent-encoded room path id when the
-    // id is not empty) at the host[:port] over https with "access_token" (given
-    // percent-encoded), then "id", "name", "member", "owner", "reservation"
+    // id is not empty) at the host[:port] over https, without an access
+    // token, with "id", "name", "member", "owner", "reservation"
     // (each set list's values percent-encoded and joined with a literal ","),
     // "game_started", "available_slots", "full", "team", "IsReady" "true"
     // unless team is set and true, and one parameter per attribute in name
     // order, its name and text percent-encoded. 0x80000003 unless the
     // connection is valid and idle; 0x80000002 for a set but empty list (and
     // nothing is sent); else the first failing step's code.
-    Result FindRoom(const std::string& address, const std::string& accessToken, const std::string& roomPathId,
-                    const RoomFilter& filter);
+    Result FindRoom(const std::string& address, const std::string& roomPathId, const RoomFilter& filter);
 };
 
 // The alert service's connection listens to a server-sent event stream.

@@ -11,6 +11,7 @@
 #include "kolvane/LobbyCore.h"
 #include "kolvane/RoomSearch.h"
 #include "kolvane/RoomCore.h"
+#include "kolvane/ServiceCores.h"
 #include "kolvane/UserCore.h"
 #include "support/LoopbackLobbyServer.h"
 #include "support/RoomJsonBuilder.h"
@@ -206,6 +207,25 @@ TEST_F(LobbyLinks, ALocatedLobbyAddressThatIsNotAHostAndPortFailsTheLobbyUntilRe
     EXPECT_EQ(1, m_server.Connections());
 }
 
+// A search asked for before the matchmaker's host is known waits for it, then
+// goes out once.
+TEST_F(LobbyLinks, ASearchBeforeTheMatchmakerIsLocatedSendsOnceItIs)
+{
+    Lobby lobby = m_client.CreateLobby(LobbySettings{"Pat", {}});
+    ASSERT_TRUE(lobby.IsValid());
+    const std::string path = "/rooms/" + kClientId;
+    m_backend.Answer(path, FakeAnswer{200, "application/json", "[]"});
+    ASSERT_EQ(kSuccess, lobby.ListRooms(Optional<RoomFilter>()));
+    const MatchmakerCore* matchmaker = lobby.GetCore()->GetMatchmaker();
+    ASSERT_NE(nullptr, matchmaker);
+    EXPECT_TRUE(matchmaker->IsRequestRunning());
+    EXPECT_EQ(0u, m_backend.Count(path));
+    bool done = false;
+    ASSERT_TRUE(Run([&] { return lobby.IsFindRoomDone(done) == kSuccess && done; }));
+    EXPECT_EQ(1u, m_backend.Count(path));
+    lobby.Disconnect();
+}
+
 // The matchmaker's room search against the fake backend: the query's bytes,
 // the answer's status and the listing read back through the lobby handle.
 TEST_F(LobbyLinks, RoomSearchesSendTheirFilterEncodedAndReportTheAnswer)
@@ -256,7 +276,8 @@ TEST_F(LobbyLinks, RoomSearchesSendTheirFilterEncodedAndReportTheAnswer)
         const std::vector<kolvanetest::RecordedRequest> sent = m_backend.Requests(path);
         ASSERT_EQ(before + 1, sent.size());
         const std::string& target = sent.back().target;
-        EXPECT_EQ("access_token=t%2F1&" + c.query, target.substr(target.find('?') + 1));
+        // The search carries no token, whatever token the client holds.
+        EXPECT_EQ(c.query, target.substr(target.find('?') + 1));
     }
 
     // The listing, each room refreshed for the game.

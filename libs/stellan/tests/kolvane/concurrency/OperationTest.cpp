@@ -19,6 +19,7 @@ using kolvanetest::BuilderHarness;
 using kolvanetest::ProbeApi;
 using kolvanetest::ProbeArguments;
 using kolvanetest::ProbeOp;
+using kolvanetest::JsonAnswer;
 using kolvanetest::ScriptedAnswer;
 using kolvanetest::WireCase;
 using kolvanetest::WireRecord;
@@ -30,15 +31,6 @@ ProbeArguments At(const std::string& segment)
     ProbeArguments arguments;
     arguments.segment = segment;
     return arguments;
-}
-
-// A JSON answer, after delayMs.
-ScriptedAnswer JsonAnswer(const std::string& body, int delayMs = 0)
-{
-    ScriptedAnswer answer;
-    answer.body = body;
-    answer.delayMs = delayMs;
-    return answer;
 }
 
 // A logged-in client over the service backend and one statistics service,

@@ -1,0 +1,67 @@
+#pragma once
+
+// A logged-in client over a ServiceBackend, for the tests that run backend
+// operations through service handles: the client's frames are pumped until a
+// condition holds.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "kolvane/BackendEndpoints.h"
+#include "kolvane/Client.h"
+#include "kolvane/Service.h"
+#include "support/ServiceBackend.h"
+#include "webmoor/Thread.h"
+
+namespace kolvanetest {
+
+class ServiceClient : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kolvane::BackendEndpoints::Set(m_backend.Endpoints());
+        setenv("ARKWARDEN_CA_BUNDLE", m_backend.CaPath().c_str(), 1);
+        ASSERT_EQ(kolvane::kSuccess, m_client.Create());
+        ASSERT_EQ(kolvane::kSuccess, m_client.Initialize({"1:2", "dev-1", {}}));
+        kolvane::Session session = m_client.GetSession();
+        ASSERT_EQ(kolvane::kSuccess, session.Login("abc", "pw", "x"));
+        ASSERT_TRUE(Pump([&] { return !session.IsLoggingIn(); }));
+        ASSERT_TRUE(session.IsLoggedIn());
+    }
+
+    void TearDown() override
+    {
+        m_client.Terminate();
+        m_client.Release();
+        unsetenv("ARKWARDEN_CA_BUNDLE");
+        kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
+    }
+
+    // Client frames until done; false after ten seconds.
+    bool Pump(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 2000; ++i) {
+            m_client.Update();
+            if (done())
+                return true;
+            webmoor::SleepMs(5);
+        }
+        return false;
+    }
+    bool Settle(const kolvane::Service& service)
+    {
+        return Pump([&] { return !service.IsRequestRunning(); });
+    }
+    std::function<void()> Frame()
+    {
+        return [this] { m_client.Update(); };
+    }
+
+    ServiceBackend m_backend;
+    kolvane::Client m_client;
+};
+
+} // namespace kolvanetest
