@@ -72,14 +72,9 @@ Result Authentication::Authorize(const std::string& address, const std::string& 
 Result Authentication::Authenticate(const std::string& address, const std::string& username,
                                     const std::string& password, const std::string& credentialKind)
 {
-    if (CheckIdle() != kSuccess)
-        return kErrorInvalidState;
-    std::string path;
-    Result result = CredentialPath(path, username, credentialKind, "/authenticate");
     // The password goes in the form body, never in the URL.
     webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Begin(request, address, path, true);
+    Result result = BeginCredential(request, address, "", username, credentialKind, "/authenticate", true);
     if (result == kSuccess)
         result = AddParameter(request, "password", password);
     return result != kSuccess ? result : Send(request);

@@ -4,14 +4,16 @@
 namespace kolvane {
 namespace api {
 
-Result Authentication::CredentialPath(std::string& path, const std::string& username,
-                                      const std::string& credentialKind, const char* suffix)
+Result Authentication::BeginCredential(webmoor::UrlRequest& request, const std::string& address, const char* prefix,
+                                       const std::string& username, const std::string& credentialKind,
+                                       const char* suffix, bool post)
 {
+    if (CheckIdle() != kSuccess)
+        return kErrorInvalidState;
     // Never empty: the ":" keeps even an empty kind and name a resource.
+    std::string path = prefix;
     const Result added = AddPathSegment(path, "credential", credentialKind + ":" + username);
-    if (added == kSuccess)
-        path += suffix;
-    return added;
+    return added != kSuccess ? added : Begin(request, address, path + suffix, post);
 }
 
 Result Authentication::AddContactAddress(webmoor::UrlRequest& request, const std::string& contactAddress)
@@ -69,13 +71,8 @@ Result Authentication::AddCredential(const std::string& address, const std::stri
 Result Authentication::GetCredential(const std::string& address, const std::string& username,
                                      const std::string& credentialKind)
 {
-    if (CheckIdle() != kSuccess)
-        return kErrorInvalidState;
-    std::string path;
-    Result result = CredentialPath(path, username, credentialKind, "");
     webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Begin(request, address, path, false);
+    Result result = BeginCredential(request, address, "", username, credentialKind, "", false);
     return result != kSuccess ? result : Send(request);
 }
 
@@ -83,13 +80,8 @@ Result Authentication::UpdateCredential(const std::string& address, const std::s
                                         const std::string& credentialKind, const std::string& accessToken,
                                         const std::string& password, const std::string& contactAddress)
 {
-    if (CheckIdle() != kSuccess)
-        return kErrorInvalidState;
-    std::string path = "me/credentials/";
-    Result result = CredentialPath(path, username, credentialKind, "");
     webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Begin(request, address, path, true);
+    Result result = BeginCredential(request, address, "me/credentials/", username, credentialKind, "", true);
     if (result == kSuccess)
         result = AddData(request, "access_token", accessToken.c_str());
     if (result == kSuccess)
@@ -102,13 +94,8 @@ Result Authentication::UpdateCredential(const std::string& address, const std::s
 Result Authentication::UpdateCredential(const std::string& address, const std::string& username,
                                         const std::string& credentialKind, const std::string& accessToken)
 {
-    if (CheckIdle() != kSuccess)
-        return kErrorInvalidState;
-    std::string path = "me/credentials/";
-    Result result = CredentialPath(path, username, credentialKind, "");
     webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Begin(request, address, path, true);
+    Result result = BeginCredential(request, address, "me/credentials/", username, credentialKind, "", true);
     if (result == kSuccess)
         result = AddData(request, "access_token", accessToken.c_str());
     return result != kSuccess ? result : Send(request);
@@ -118,13 +105,8 @@ Result Authentication::RegisterCredential(const std::string& address, const std:
                                           const std::string& credentialKind, const std::string& password,
                                           const std::string& contactAddress, const std::string& language)
 {
-    if (CheckIdle() != kSuccess)
-        return kErrorInvalidState;
-    std::string path;
-    Result result = CredentialPath(path, username, credentialKind, "");
     webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Begin(request, address, path, true);
+    Result result = BeginCredential(request, address, "", username, credentialKind, "", true);
     if (result == kSuccess)
         result = AddParameter(request, "password", password);
     if (result == kSuccess)
@@ -137,13 +119,8 @@ Result Authentication::RegisterCredential(const std::string& address, const std:
 Result Authentication::PostCredentialPassword(const std::string& address, const std::string& username,
                                               const std::string& credentialKind)
 {
-    if (CheckIdle() != kSuccess)
-        return kErrorInvalidState;
-    std::string path;
-    Result result = CredentialPath(path, username, credentialKind, "/password");
     webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Begin(request, address, path, true);
+    Result result = BeginCredential(request, address, "", username, credentialKind, "/password", true);
     return result != kSuccess ? result : Send(request);
 }
 
@@ -168,13 +145,8 @@ Result Authentication::DeletePermission(const std::string& address, const std::s
                                         const std::string& credentialKind, const std::string& accessToken,
                                         const std::string& scope)
 {
-    if (CheckIdle() != kSuccess)
-        return kErrorInvalidState;
-    std::string path;
-    Result result = CredentialPath(path, username, credentialKind, "/permissions/delete");
     webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Begin(request, address, path, true);
+    Result result = BeginCredential(request, address, "", username, credentialKind, "/permissions/delete", true);
     if (result == kSuccess)
         result = AddData(request, "access_token", accessToken.c_str());
     if (result == kSuccess)

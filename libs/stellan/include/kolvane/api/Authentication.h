@@ -118,9 +118,11 @@ private:
     Result BeginPost(webmoor::UrlRequest& request, const std::string& address, const std::string& path);
     // The idle check, then a GET or POST request to the path.
     Result Begin(webmoor::UrlRequest& request, const std::string& address, const std::string& path, bool post);
-    // The credential's path: kind ":" user name as one segment, then suffix.
-    static Result CredentialPath(std::string& path, const std::string& username, const std::string& credentialKind,
-                                 const char* suffix);
+    // The idle check, then a GET or POST request to prefix, the credential
+    // (kind ":" user name as one segment) and suffix.
+    Result BeginCredential(webmoor::UrlRequest& request, const std::string& address, const char* prefix,
+                           const std::string& username, const std::string& credentialKind, const char* suffix,
+                           bool post);
     // "contact_address" and "contact_address_type" "email" when the address
     // is not empty.
     Result AddContactAddress(webmoor::UrlRequest& request, const std::string& contactAddress);

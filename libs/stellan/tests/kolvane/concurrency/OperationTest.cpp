@@ -11,15 +11,16 @@
 #include "kolvane/ServiceCores.h"
 #include "support/BuilderHarness.h"
 #include "support/ServiceBackend.h"
+#include "support/ServiceClient.h"
 #include "support/WireCase.h"
 #include "webmoor/Json.h"
 
 using namespace kolvane;
 using kolvanetest::BuilderHarness;
+using kolvanetest::JsonAnswer;
 using kolvanetest::ProbeApi;
 using kolvanetest::ProbeArguments;
 using kolvanetest::ProbeOp;
-using kolvanetest::JsonAnswer;
 using kolvanetest::ScriptedAnswer;
 using kolvanetest::WireCase;
 using kolvanetest::WireRecord;
@@ -35,20 +36,13 @@ ProbeArguments At(const std::string& segment)
 
 // A logged-in client over the service backend and one statistics service,
 // the service the probe operation runs on.
-class Operations : public ::testing::Test
+class Operations : public kolvanetest::ServiceClient
 {
 protected:
     void SetUp() override
     {
-        BackendEndpoints::Set(m_backend.Endpoints());
-        setenv("ARKWARDEN_CA_BUNDLE", m_backend.CaPath().c_str(), 1);
+        ServiceClient::SetUp();
         m_backend.Script("/probe/p", JsonAnswer(R"({"probe":1})"));
-        ASSERT_EQ(kSuccess, m_client.Create());
-        ASSERT_EQ(kSuccess, m_client.Initialize({"1:2", "dev-1", {}}));
-        Session session = m_client.GetSession();
-        ASSERT_EQ(kSuccess, session.Login("abc", "pw", "x"));
-        ASSERT_TRUE(Pump([&] { return !session.IsLoggingIn(); }));
-        ASSERT_TRUE(session.IsLoggedIn());
         m_stats = m_client.GetStats();
         ASSERT_TRUE(m_stats.IsInitialized());
     }
@@ -56,26 +50,7 @@ protected:
     void TearDown() override
     {
         m_stats.Release();
-        m_client.Terminate();
-        m_client.Release();
-        unsetenv("ARKWARDEN_CA_BUNDLE");
-        BackendEndpoints::Set(BackendEndpoints::Built());
-    }
-
-    // Client frames until done; false after ten seconds.
-    bool Pump(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 2000; ++i) {
-            m_client.Update();
-            if (done())
-                return true;
-            webmoor::SleepMs(5);
-        }
-        return false;
-    }
-    bool Settle(const Service& service)
-    {
-        return Pump([&] { return !service.IsRequestRunning(); });
+        ServiceClient::TearDown();
     }
 
     Result Probe(const ProbeArguments& arguments, Stats* on = nullptr)
@@ -84,8 +59,6 @@ protected:
     }
     ProbeOp* Current() const { return dynamic_cast<ProbeOp*>(m_stats.GetServiceCore()->GetRequest()); }
 
-    kolvanetest::ServiceBackend m_backend;
-    Client m_client;
     Stats m_stats;
 };
 
