@@ -247,7 +247,6 @@ void CWlanIPhone::RemoveDevice(std::uint32_t slot)
                       static_cast<int>(slot), static_cast<int>(DEVICE_MAX));
         return;
     }
-    m_refused[slot] = false;
     Comms::RemoveDevice(slot);
 }
 
@@ -425,7 +424,7 @@ std::uint32_t CWlanIPhone::CountAdmitted(std::int32_t slot) const
 {
     std::uint32_t count = 0;
     for (std::uint32_t i = 0; i < DEVICE_MAX; ++i)
-        if (m_pDevices[i] && !m_refused[i] && static_cast<std::int32_t>(i) != slot)
+        if (m_pDevices[i] && static_cast<std::int32_t>(i) != slot)
             ++count;
     return count;
 }
@@ -437,13 +436,6 @@ bool CWlanIPhone::IsFull(std::int32_t slot) const
     return maxPlayers - 1 <= static_cast<std::int32_t>(CountAdmitted(slot));
 }
 
-std::uint8_t CWlanIPhone::GetAdmissionFlags(std::uint32_t slot)
-{
-    if (slot >= DEVICE_MAX || !m_isServer)
-        return 0;
-    m_refused[slot] = IsFull(static_cast<std::int32_t>(slot));
-    return m_refused[slot] ? kAuthRoomFull : 0;
-}
 
 // Receiving.
 

@@ -81,7 +81,6 @@ public:
     std::uint64_t GetJoinTime(std::uint32_t slot) const { return slot < DEVICE_MAX ? m_joinTime[slot] : 0; }
 
 protected:
-    std::uint8_t GetAdmissionFlags(std::uint32_t slot) override;
     // The application's answers, apart so that tests can give their own.
     virtual bool IsNetworkAvailable();
     virtual bool IsLoadingLevel();
@@ -113,9 +112,6 @@ private:
     std::uint64_t m_lastNetworkCheck = 0;
     std::uint64_t m_failedNetworkChecks = 0;
     std::uint64_t m_joinTime[DEVICE_MAX] = {};
-    // Slots whose hello was answered with a refusal: they wait for the
-    // link's deadline and take no place in the match.
-    bool m_refused[DEVICE_MAX] = {};
     char m_bindAddress[64] = {};
     char m_broadcastAddress[64] = {};
 };
