@@ -247,7 +247,6 @@ void CWlanIPhone::RemoveDevice(std::uint32_t slot)
                       static_cast<int>(slot), static_cast<int>(DEVICE_MAX));
         return;
     }
-    m_refused[slot] = false;
     Comms::RemoveDevice(slot);
 }
 
@@ -425,7 +424,7 @@ std::uint32_t CWlanIPhone::CountAdmitted(std::int32_t slot) const
 {
     std::uint32_t count = 0;
     for (std::uint32_t i = 0; i < DEVICE_MAX; ++i)
-        if (m_pDevices[i] && !m_refused[i] && static_cast<std::int32_t>(i) != slot)
+        if (m_pDevices[i] && static_cast<std::int32_t>(i) != slot)
             ++count;
     return count;
 }
@@ -437,22 +436,6 @@ bool CWlanIPhone::IsFull(std::int32_t slot) const
     return maxPlayers - 1 <= static_cast<std::int32_t>(CountAdmitted(slot));
 }
 
-std::uint32_t CWlanIPhone::CountPendingHandshakes() const
-{
-    std::uint32_t count = 0;
-    for (std::uint32_t slot = 0; slot < DEVICE_MAX; ++slot)
-        if (m_bDevicesCnx[slot] && !IsDeviceAuthenticated(slot))
-            ++count;
-    return count;
-}
-
-std::uint8_t CWlanIPhone::GetAdmissionFlags(std::uint32_t slot)
-{
-    if (slot >= DEVICE_MAX || !m_isServer)
-        return 0;
-    m_refused[slot] = IsFull(static_cast<std::int32_t>(slot));
-    return m_refused[slot] ? kAuthRoomFull : 0;
-}
 
 // Receiving.
 
@@ -507,6 +490,7 @@ bool CWlanIPhone::HandleUnknownOnServer(const SocketAddress& sender, const std::
 {
     const bool discovery = StartsWithMagic(data, length);
     const bool hello = length == kHeaderSize + kTypeSizes[AUTH_HELLO] && data[kHeaderSize] == AUTH_HELLO;
+    const bool response = length == kHeaderSize + kTypeSizes[AUTH_RESPONSE] && data[kHeaderSize] == AUTH_RESPONSE;
     if (discovery) {
         if (IsFull(-1))
             SendRoomFull(sender);
@@ -514,19 +498,33 @@ bool CWlanIPhone::HandleUnknownOnServer(const SocketAddress& sender, const std::
             AnswerDiscovery(sender);
         return false;
     }
-    if (!hello) {
+    if (hello) {
+        // Answered at once and forgotten: a challenge, or a refusal when the
+        // room is full. No slot is held for a peer that has not answered,
+        // so hellos that are never followed up keep no one out.
+        AKLogger::Log(AKLP_MULTIPLAYER_COMM, 1, "CWlanIPhone::update listen 1");
+        const std::uint32_t size = BuildStatelessChallenge(data, length, sender.data(), sender.size(),
+                                                           IsFull(-1) ? kAuthRoomFull : 0, m_datagram);
+        if (size > 0)
+            SendAnswer(sender, size);
+        return true;
+    }
+    if (!response) {
         // A connect datagram, or anything else from an address that has not
-        // said hello: nothing to answer.
+        // proved itself: nothing to answer.
         AKLogger::Log(AKLP_MULTIPLAYER, 0, "CWlanIPhone::update - datagram of %u bytes from an unknown sender dropped",
                       length);
         return true;
     }
-    AKLogger::Log(AKLP_MULTIPLAYER_COMM, 1, "CWlanIPhone::update listen 1");
-    if (CountPendingHandshakes() >= kMaxPendingHandshakes) {
-        AKLogger::Log(AKLP_MULTIPLAYER, 2, "CWlanIPhone::update - %u handshakes pending: hello dropped",
-                      kMaxPendingHandshakes);
+    if (!CheckStatelessResponse(data, length, sender.data(), sender.size())) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 0,
+                      "CWlanIPhone::update - handshake response from an unknown sender failed its check: dropped");
         return true;
     }
+    // The room filled up since the challenge: the peer's next handshake
+    // hears that it is full.
+    if (IsFull(-1))
+        return true;
     std::int32_t slot = -1;
     for (std::uint32_t i = 0; i < DEVICE_MAX && slot < 0; ++i)
         if (!m_bDevicesCnx[i] && !m_pDevices[i])
@@ -536,7 +534,6 @@ bool CWlanIPhone::HandleUnknownOnServer(const SocketAddress& sender, const std::
     record->m_address = sender;
     record->m_reserved[0] = data[0];
     record->m_reserved[1] = data[1];
-    AKLogger::Log(AKLP_MULTIPLAYER_COMM, 1, "CWlanIPhone::update listen 3 ");
     AKLogger::Log(AKLP_MULTIPLAYER_COMM, 1, "CWlanIPhone::update received message : %d", data[kHeaderSize]);
     if (slot < 0 || !AddDevice(record, slot, false, false)) {
         delete record;
@@ -547,8 +544,9 @@ bool CWlanIPhone::HandleUnknownOnServer(const SocketAddress& sender, const std::
     const std::uint64_t now = Now();
     m_joinTime[slot] = now;
     m_lastReceiveTime[slot] = now;
-    // The hello is answered at once: a challenge, or a refusal when the
-    // room is full.
+    // The response ends the handshake in the new slot: the session starts
+    // and the peer hears it in the first tagged datagram.
+    AdoptStatelessChallenge(static_cast<std::uint32_t>(slot), data);
     return OnDataRecv(data, length, static_cast<std::uint32_t>(slot));
 }
 

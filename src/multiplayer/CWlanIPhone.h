@@ -12,10 +12,10 @@
 // time-outs of peers and of the network. Everything is polled without
 // waiting on the main thread.
 //
-// Admission is the link's authenticated handshake: an unknown address gets
-// a slot only for a hello, at most kMaxPendingHandshakes at a time, and the
-// link drops a slot that has not proved the match secret within its
-// deadline. The socket binds to loopback unless a bind address is set
+// Admission is the link's authenticated handshake: the server answers an
+// unknown address's hello with a challenge it keeps nothing for, and the
+// address gets a slot only with a response that proves the match secret.
+// The socket binds to loopback unless a bind address is set
 // (SetBindAddress, or ARKWARDEN_MP_BIND); a search goes to the broadcast
 // address (SetBroadcastAddress, or ARKWARDEN_MP_BROADCAST) and the session
 // port is 7895 unless ARKWARDEN_MP_PORT names another (0: the system's pick,
@@ -33,8 +33,6 @@ public:
     // What one update reads at most; the rest waits in the socket.
     static constexpr std::uint32_t kMaxDatagramsPerUpdate = 256;
     static constexpr std::uint32_t kMaxBytesPerUpdate = 256 * 1024;
-    // Unknown peers in the handshake at one time.
-    static constexpr std::uint32_t kMaxPendingHandshakes = 8;
     static constexpr std::uint32_t kRoomFullPacketSize = 14;
     static constexpr std::uint64_t kSilenceTimeoutMs = 100000;
     static constexpr std::uint64_t kLoadTimeoutMs = 1200000;
@@ -83,7 +81,6 @@ public:
     std::uint64_t GetJoinTime(std::uint32_t slot) const { return slot < DEVICE_MAX ? m_joinTime[slot] : 0; }
 
 protected:
-    std::uint8_t GetAdmissionFlags(std::uint32_t slot) override;
     // The application's answers, apart so that tests can give their own.
     virtual bool IsNetworkAvailable();
     virtual bool IsLoadingLevel();
@@ -103,7 +100,6 @@ private:
     // Clients in the match or on their way in, the one in slot left out.
     std::uint32_t CountAdmitted(std::int32_t slot) const;
     bool IsFull(std::int32_t slot) const;
-    std::uint32_t CountPendingHandshakes() const;
     bool IsAnySlotConnected() const;
     // Time-outs of connected slots; false when the session ended.
     bool CheckTimeouts(std::uint64_t now);
@@ -116,9 +112,6 @@ private:
     std::uint64_t m_lastNetworkCheck = 0;
     std::uint64_t m_failedNetworkChecks = 0;
     std::uint64_t m_joinTime[DEVICE_MAX] = {};
-    // Slots whose hello was answered with a refusal: they wait for the
-    // link's deadline and take no place in the match.
-    bool m_refused[DEVICE_MAX] = {};
     char m_bindAddress[64] = {};
     char m_broadcastAddress[64] = {};
 };

@@ -816,7 +816,11 @@ void Comms::DriveHandshakes()
         const bool settled = link.state == AuthState::Authenticated && (m_isServer || link.confirmed);
         if (settled)
             continue;
+        if (now < link.retryAt)
+            continue;
         if (now - link.since > kAuthTimeoutMs) {
+            if (RetryHandshake(slot, now))
+                continue;
             AKLogger::Log(AKLP_MULTIPLAYER, 2, "Comms - device %u did not authenticate in time: dropped\n", slot);
             DisconnectDevice(slot);
             continue;
@@ -832,9 +836,32 @@ void Comms::DriveHandshakes()
     }
 }
 
+bool Comms::RetryHandshake(std::uint32_t slot, std::uint64_t now)
+{
+    // Only a client with a secret tries again: the server's peers start
+    // their own handshakes, and without a secret there is nothing to prove.
+    LinkAuth& link = m_link[slot];
+    if (m_isServer || slot != 0 || !HasMatchSecret() || link.attempt + 1 >= kAuthAttempts)
+        return false;
+    const std::uint32_t attempt = link.attempt + 1;
+    const std::uint64_t pause = kAuthRetryPauseMs << (attempt - 1);
+    AKLogger::Log(AKLP_MULTIPLAYER, 2,
+                  "Comms - handshake %u of %u with the server ran out of time: trying again in %llu ms\n", attempt,
+                  kAuthAttempts, static_cast<unsigned long long>(pause));
+    // A fresh nonce and a fresh deadline, counted from the retry.
+    link = LinkAuth();
+    link.attempt = attempt;
+    link.retryAt = now + pause;
+    link.since = link.retryAt;
+    return true;
+}
+
 void Comms::SendHandshake(const std::uint8_t* body, std::uint32_t size, std::uint32_t device)
 {
-    std::uint8_t packet[kHeaderSize + 64] = {};
+    static_assert(kTypeSizes[AUTH_RESPONSE] >= kTypeSizes[AUTH_HELLO] &&
+                      kTypeSizes[AUTH_RESPONSE] >= kTypeSizes[AUTH_CHALLENGE],
+                  "the response is the largest handshake message");
+    std::uint8_t packet[kHeaderSize + kTypeSizes[AUTH_RESPONSE]] = {};
     std::memcpy(packet + kHeaderSize, body, size);
     m_link[device].lastHandshake = Now();
     m_link[device].handshakeSent = true;
@@ -879,13 +906,105 @@ void Comms::SendChallenge(std::uint32_t device)
 
 void Comms::SendResponse(std::uint32_t device)
 {
+    const LinkAuth& link = m_link[device];
     brum::ChallengeResponse::Digest mac;
-    if (!ComputeClientMac(m_link[device], mac))
+    if (!ComputeClientMac(link, mac))
         return;
-    std::uint8_t body[1 + kMacSize];
+    std::uint8_t body[1 + kMacSize + 2 * kNonceSize];
+    static_assert(sizeof(body) == kTypeSizes[AUTH_RESPONSE], "the response's size");
     body[0] = AUTH_RESPONSE;
     std::memcpy(body + 1, mac.data(), kMacSize);
+    std::memcpy(body + 1 + kMacSize, link.clientNonce, kNonceSize);
+    std::memcpy(body + 1 + kMacSize + kNonceSize, link.serverNonce, kNonceSize);
     SendHandshake(body, sizeof(body), device);
+}
+
+// A server's handshake with an address that holds no slot: the challenge's
+// nonce is made from the sender, its nonce and the period, so the server
+// keeps nothing until a response proves the secret. Peers that never answer
+// take no slot from the ones that do.
+
+bool Comms::MakeCookie(const void* sender, std::size_t senderSize, const std::uint8_t* clientNonce,
+                       std::uint64_t period, std::uint8_t* cookie)
+{
+    if (!m_hasCookieKey) {
+        if (!brum::ChallengeResponse::MakeNonce(m_cookieKey, sizeof(m_cookieKey)))
+            return false;
+        m_hasCookieKey = true;
+    }
+    std::uint8_t periodBytes[8];
+    for (int i = 0; i < 8; ++i)
+        periodBytes[i] = static_cast<std::uint8_t>(period >> (8 * i));
+    brum::ChallengeResponse::Digest digest;
+    if (!brum::ChallengeResponse::Compute(m_cookieKey, sizeof(m_cookieKey),
+                                          {{kCookieLabel, sizeof(kCookieLabel) - 1},
+                                           {sender, senderSize},
+                                           {clientNonce, kNonceSize},
+                                           {periodBytes, sizeof(periodBytes)}},
+                                          digest))
+        return false;
+    std::memcpy(cookie, digest.data(), kNonceSize);
+    return true;
+}
+
+std::uint32_t Comms::BuildStatelessChallenge(const std::uint8_t* hello, std::uint32_t length, const void* sender,
+                                             std::size_t senderSize, std::uint8_t flags, std::uint8_t* out)
+{
+    if (!m_isServer || !HasMatchSecret() || !hello || !out || length != kHeaderSize + kTypeSizes[AUTH_HELLO] ||
+        hello[kHeaderSize] != AUTH_HELLO || hello[kHeaderSize + 1] != kAuthVersion)
+        return 0;
+    LinkAuth link;
+    std::memcpy(link.clientNonce, hello + kHeaderSize + 2, kNonceSize);
+    link.flags = flags & (kAuthRoomFull | kAuthRefused);
+    brum::ChallengeResponse::Digest mac;
+    if (!MakeCookie(sender, senderSize, link.clientNonce, Now() / kCookiePeriodMs, link.serverNonce) ||
+        !ComputeServerMac(link, link.flags, mac))
+        return 0;
+    // Built apart: out may be the buffer the hello is in.
+    std::uint8_t packet[kHeaderSize + kTypeSizes[AUTH_CHALLENGE]] = {};
+    std::uint8_t* body = packet + kHeaderSize;
+    body[0] = AUTH_CHALLENGE;
+    std::memcpy(body + 1, link.serverNonce, kNonceSize);
+    body[1 + kNonceSize] = link.flags;
+    std::memcpy(body + 2 + kNonceSize, mac.data(), kMacSize);
+    std::memcpy(out, packet, sizeof(packet));
+    return sizeof(packet);
+}
+
+bool Comms::CheckStatelessResponse(const std::uint8_t* response, std::uint32_t length, const void* sender,
+                                   std::size_t senderSize)
+{
+    if (!m_isServer || !HasMatchSecret() || !response || length != kHeaderSize + kTypeSizes[AUTH_RESPONSE] ||
+        response[kHeaderSize] != AUTH_RESPONSE)
+        return false;
+    const std::uint8_t* mac = response + kHeaderSize + 1;
+    LinkAuth link;
+    std::memcpy(link.clientNonce, mac + kMacSize, kNonceSize);
+    std::memcpy(link.serverNonce, mac + kMacSize + kNonceSize, kNonceSize);
+    // The nonce must be one this server made for this sender lately; both
+    // periods are checked, so the time taken does not tell which matched.
+    const std::uint64_t period = Now() / kCookiePeriodMs;
+    bool fresh = false;
+    for (const std::uint64_t made : {period, period > 0 ? period - 1 : period}) {
+        std::uint8_t cookie[kNonceSize];
+        fresh |= MakeCookie(sender, senderSize, link.clientNonce, made, cookie) &&
+                 brum::ChallengeResponse::Matches(cookie, link.serverNonce, kNonceSize);
+    }
+    brum::ChallengeResponse::Digest expected;
+    return fresh && ComputeClientMac(link, expected) &&
+           brum::ChallengeResponse::Matches(expected.data(), mac, kMacSize);
+}
+
+void Comms::AdoptStatelessChallenge(std::uint32_t slot, const std::uint8_t* response)
+{
+    if (slot >= DEVICE_MAX || !response)
+        return;
+    LinkAuth& link = m_link[slot];
+    const std::uint8_t* nonces = response + kHeaderSize + 1 + kMacSize;
+    std::memcpy(link.clientNonce, nonces, kNonceSize);
+    std::memcpy(link.serverNonce, nonces + kNonceSize, kNonceSize);
+    link.flags = 0;
+    link.state = AuthState::Challenged;
 }
 
 void Comms::TransmitAck(std::uint32_t device)

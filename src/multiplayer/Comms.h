@@ -192,6 +192,20 @@ protected:
     // The challenge flags the server answers a peer's hello with (room full,
     // refused); 0 admits it. The transport device decides.
     virtual std::uint8_t GetAdmissionFlags(std::uint32_t /*slot*/) { return 0; }
+    // A server's side of the handshake with a peer that holds no slot yet,
+    // which keeps nothing for it until it has proved the secret: the sender
+    // is the peer's address as bytes. The challenge to a hello goes into
+    // out (kHeaderSize + the challenge's size); its length, 0 when there is
+    // nothing to answer.
+    std::uint32_t BuildStatelessChallenge(const std::uint8_t* hello, std::uint32_t length, const void* sender,
+                                          std::size_t senderSize, std::uint8_t flags, std::uint8_t* out);
+    // Whether a response from such a peer answers a challenge this server
+    // made for that sender, in this period or the last one, with the secret.
+    bool CheckStatelessResponse(const std::uint8_t* response, std::uint32_t length, const void* sender,
+                                std::size_t senderSize);
+    // Leaves a freshly connected slot challenged with the nonces its checked
+    // response carries; OnDataRecv of the response then ends the handshake.
+    void AdoptStatelessChallenge(std::uint32_t slot, const std::uint8_t* response);
     // Parses packets as if they had come behind a checked trailer, for the
     // fuzz targets and benchmarks of the parser.
     bool ParseCheckedDatagram(const std::uint8_t* data, std::uint32_t length, std::uint32_t device);
@@ -223,6 +237,10 @@ private:
         std::uint64_t since = 0;
         std::uint64_t lastHandshake = 0;
         bool handshakeSent = false;
+        // On a client: handshakes started since the connection (the first
+        // one is 0), and while a retry waits, when it starts.
+        std::uint32_t attempt = 0;
+        std::uint64_t retryAt = 0;
         std::uint32_t sendCounter = 0;
         bool receivedAny = false;
         std::uint32_t receiveHighest = 0;
@@ -259,10 +277,19 @@ private:
     bool ComputeClientMac(const LinkAuth& link, brum::ChallengeResponse::Digest& mac) const;
     bool StartSession(LinkAuth& link);
     void DropUnchecked(std::uint32_t device);
+    // Starts a client's handshake with the server afresh after its pause;
+    // false once every attempt is spent.
+    bool RetryHandshake(std::uint32_t slot, std::uint64_t now);
+    // The server nonce of a stateless challenge; false when it cannot be made.
+    bool MakeCookie(const void* sender, std::size_t senderSize, const std::uint8_t* clientNonce, std::uint64_t period,
+                    std::uint8_t* cookie);
 
     const zanith::ITimer* m_clock = nullptr;
     std::vector<std::uint8_t> m_secret;
     LinkAuth m_link[DEVICE_MAX];
+    // The server's key for its stateless challenges, made on first use.
+    std::uint8_t m_cookieKey[linkwire::kCookieKeySize] = {};
+    bool m_hasCookieKey = false;
     // Reliable link messages that arrived ahead of their turn, by sequence
     // number modulo the window, and the next number to hand on.
     std::array<std::vector<std::uint8_t>, linkwire::kWindowSize> m_held[DEVICE_MAX];

@@ -59,8 +59,10 @@ enum Type : std::uint8_t
 constexpr std::uint8_t kHighestType = AUTH_RESPONSE;
 
 // The size of each link message from its type byte on; 0 for the custom
-// message, whose size is in its frame.
-constexpr std::uint32_t kTypeSizes[kHighestType + 1] = {0, 9, 13, 1, 5, 11, 1, 1, 1, 0, 18, 50, 33};
+// message, whose size is in its frame. The response carries the two nonces
+// after its HMAC, so that a server can check it without having kept
+// anything for the peer.
+constexpr std::uint32_t kTypeSizes[kHighestType + 1] = {0, 9, 13, 1, 5, 11, 1, 1, 1, 0, 18, 50, 65};
 
 inline bool IsHandshakeType(std::uint8_t type) { return type >= AUTH_HELLO && type <= AUTH_RESPONSE; }
 
@@ -73,6 +75,17 @@ constexpr std::uint8_t kAuthRefused = 2;
 // A connected peer that has not authenticated in this time is dropped.
 constexpr std::uint64_t kAuthTimeoutMs = 3000;
 constexpr std::uint64_t kHandshakeIntervalMs = 250;
+// A client whose handshake ran out of time starts a fresh one after a pause
+// that doubles each time, and gives up after this many handshakes.
+constexpr std::uint32_t kAuthAttempts = 3;
+constexpr std::uint64_t kAuthRetryPauseMs = 500;
+// A server answers a hello from an unknown address without keeping
+// anything: its nonce is an HMAC of the sender, the client's nonce and the
+// current period under a key of its own, and is good for this period and
+// the next one.
+constexpr std::uint64_t kCookiePeriodMs = kAuthTimeoutMs;
+constexpr std::size_t kCookieKeySize = 32;
+constexpr char kCookieLabel[] = "cookie";
 // The labels the handshake's HMACs are computed over.
 constexpr char kServerLabel[] = "server";
 constexpr char kClientLabel[] = "client";

@@ -142,8 +142,17 @@ zanith::core::CMatrix4 ColorCorrection::BuildMatrix(const Parameters& p)
 {
     constexpr double kPi = 3.14159265358979323846;
     // These two turn the grey axis (1, 1, 1) onto z; the hue turns about z.
+    // The turn is applied as the identity plus the turned-back change of the
+    // z rotation: the same matrix, but exact where the change is zero, so the
+    // neutral preset gives exactly the identity (a plain product of the
+    // rotations leaves rounding noise off the diagonal).
     const Matrix3 toZ = Multiply(RotationY(-0.6154797), RotationX(kPi / 4.0));
-    const Matrix3 hue = Multiply(Transposed(toZ), Multiply(RotationZ(p[0] * kPi / 180.0), toZ));
+    Matrix3 turn = RotationZ(p[0] * kPi / 180.0);
+    for (int d = 0; d < 3; ++d)
+        turn[d][d] -= 1.0;
+    Matrix3 hue = Multiply(Transposed(toZ), Multiply(turn, toZ));
+    for (int d = 0; d < 3; ++d)
+        hue[d][d] += 1.0;
 
     const double weights[3] = {0.3086, 0.6094, 0.082};
     Matrix3 scale{};

@@ -263,17 +263,19 @@ void SoundManagerTymp::FollowRoomReverb()
 
 void SoundManagerTymp::PlayDueDelayedEvents()
 {
-    // Taken off the queue before they play, so that the queue is never
-    // changed under the walk.
-    std::list<DelayedEvent> due;
-    for (auto it = m_delayed.begin(); it != m_delayed.end();) {
-        const auto next = std::next(it);
-        if (it->due < m_clock)
-            due.splice(due.end(), m_delayed, it);
-        it = next;
+    // One due event at a time, the first in queue order, taken off the queue
+    // before it plays so that the queue is never changed under a walk. While
+    // another event sound plays the due ones wait (one event sound at a
+    // time) instead of being refused and lost; they play as each sound ends.
+    for (;;) {
+        const auto it = std::find_if(m_delayed.begin(), m_delayed.end(),
+                                     [this](const DelayedEvent& event) { return event.due < m_clock; });
+        if (it == m_delayed.end() || IsEventSoundPlaying())
+            return;
+        const std::int32_t eventId = it->eventId;
+        m_delayed.erase(it);
+        PlayEvent(eventId, nullptr, true);
     }
-    for (const DelayedEvent& event : due)
-        PlayEvent(event.eventId, nullptr, true);
 }
 
 void SoundManagerTymp::UpdateFollowedEmitters()

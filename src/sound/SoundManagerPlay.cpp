@@ -234,6 +234,8 @@ std::int32_t SoundManagerTymp::PlaySoundEx(std::int32_t id, const float* positio
         engine->SetEmitterParameterFloat(played, 3, kVoiceRollOff);
     engine->SetPitch(played, pitch);
     engine->SetGain(played, gain * sound.baseGain);
+    // A sound the pack marks as looping loops whatever the caller asked.
+    loop = loop || sound.packLoop != 0;
     engine->Play(played, loop, static_cast<float>(fadeInMs) * 0.001f);
     engine->SetKillOnResume(played, sound.killOnResume != 0);
 
@@ -293,7 +295,7 @@ std::int32_t SoundManagerTymp::PlayEvent(std::int32_t eventId, const float* posi
         }
     }
 
-    if (m_lastEventSound >= 0 && IsPlaying(m_lastEventSound, 0))
+    if (IsEventSoundPlaying())
         return 0;
     if (event.lastPlay + static_cast<std::uint32_t>(event.cooldownMs) >= m_clock)
         return 1;
@@ -311,9 +313,11 @@ std::int32_t SoundManagerTymp::PlayEvent(std::int32_t eventId, const float* posi
     return 1;
 }
 
+bool SoundManagerTymp::IsEventSoundPlaying() { return m_lastEventSound >= 0 && IsPlaying(m_lastEventSound, 0); }
+
 void SoundManagerTymp::StopLastEventSound()
 {
-    if (m_lastEventSound >= 0 && IsPlaying(m_lastEventSound, 0))
+    if (IsEventSoundPlaying())
         StopSound(m_lastEventSound, 0);
 }
 

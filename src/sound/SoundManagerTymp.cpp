@@ -240,6 +240,7 @@ void SoundManagerTymp::ReadSoundRecord(const tymp::TympSoundPackXML& pack, std::
     sound.priority = ToS8(params.priority);
     sound.bank = ToS8(params.priorityBank);
     sound.killOnResume = params.killOnResume != 0;
+    sound.packLoop = params.loop != 0;
     sound.maxDistance =
         static_cast<std::uint16_t>(std::clamp(tymp::fixed::ToInt(params.params3D.maxDistance), 0, 65535));
     sound.script = nullptr;
@@ -302,7 +303,9 @@ void SoundManagerTymp::ParseDelay(const char* text, std::int32_t& delay, std::in
         delay = ParseInt(text, 0);
         return;
     }
-    delay = dash == text ? 0 : ParseInt(text, 0);
+    // The delay is read from the text before the dash alone: read from the
+    // whole text, " -300" would take the dash as its sign and give -300.
+    delay = ParseInt(std::string(text, dash).c_str(), 0);
     spreadEnd = ParseInt(dash + 1, 0);
 }
 

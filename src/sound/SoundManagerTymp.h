@@ -77,6 +77,8 @@ public:
         std::uint16_t maxDistance = 0;
         std::uint8_t sendToReverb = 0;
         std::uint8_t killOnResume = 0;
+        // The pack marks the sound as looping: every play of it loops.
+        std::uint8_t packLoop = 0;
         std::int32_t kind = 0;
         // Owned.
         SoundScript* script = nullptr;
@@ -311,6 +313,8 @@ private:
     void SetLowPassControls(float amount, float sweep, bool hold);
     void FollowRoomReverb();
     void PlayDueDelayedEvents();
+    // The sound of the last event still plays: no other event sound starts.
+    bool IsEventSoundPlaying();
     void UpdateFollowedEmitters();
 
     // Ambient sounds: marks n records of the list (a copy is reordered) for

@@ -1,5 +1,6 @@
 #include "tymp_decoder_mpc8.h"
 
+#include "tymp_native_subdecoder.h"
 #include "tymp_new.h"
 #include "tymp_stream_interface.h"
 
@@ -74,12 +75,9 @@ mpc_bool_t DecoderMPC8Cursor::ReaderCanSeek(mpc_reader*)
 
 std::int16_t DecoderMPC8Cursor::ToSample(float value)
 {
-    const float scaled = value * 32768.0f;
-    if (!(scaled > -32768.0f))
-        return -32768; // NaN included
-    if (scaled >= 32767.0f)
-        return 32767;
-    return std::int16_t(scaled);
+    // The library's one conversion: toward zero, NaN to 0, saturating.
+    return std::int16_t(std::clamp<std::int32_t>(TympNativeSubDecoder::SaturatingFloatToInt(value * 32768.0f),
+                                                 -32768, 32767));
 }
 
 DecoderMPC8Cursor::DecoderMPC8Cursor(DecoderMPC8* decoder, StreamCursorInterface* streamCursor)

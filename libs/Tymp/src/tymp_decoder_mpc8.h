@@ -29,7 +29,7 @@ public:
     bool HasData() override;
     std::int32_t Seek(std::int32_t frame) override;
 
-    // Float to 16 bits: × 32,768, truncated toward zero, limited to 16 bits.
+    // Float to 16 bits: × 32,768, truncated toward zero, NaN 0, limited to 16 bits.
     static std::int16_t ToSample(float value);
 
     static mpc_int32_t ReaderRead(mpc_reader* reader, void* buffer, mpc_int32_t size);

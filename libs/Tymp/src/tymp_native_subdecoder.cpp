@@ -198,9 +198,13 @@ void TympNativeSubDecoder::ClearFinishedSlots()
 std::int32_t TympNativeSubDecoder::Decode(void* buffer, std::int32_t bytes)
 {
     std::int32_t frameSize = FrameSize();
-    if (!buffer || bytes <= 0 || frameSize <= 0)
+    if (!buffer || frameSize <= 0)
         return 0;
+    // Only whole frames are decoded: a request shorter than one frame asks
+    // for nothing and must not reach the mixer with an empty buffer.
     bytes -= bytes % frameSize;
+    if (bytes <= 0)
+        return 0;
     ReachTransitionPoint(bytes / frameSize);
     std::int32_t result = 0;
     if (activeSlots == 1 && mainSlot.fadeFramesLeft == 0)
@@ -214,9 +218,11 @@ std::int32_t TympNativeSubDecoder::Decode(void* buffer, std::int32_t bytes)
 std::int32_t TympNativeSubDecoder::Skip(std::int32_t bytes)
 {
     std::int32_t frameSize = FrameSize();
-    if (bytes <= 0 || frameSize <= 0)
+    if (frameSize <= 0)
         return 0;
     bytes -= bytes % frameSize;
+    if (bytes <= 0)
+        return 0;
     ReachTransitionPoint(bytes / frameSize);
     std::int32_t result = 0;
     if (activeSlots == 1 && mainSlot.fadeFramesLeft == 0) {

@@ -354,7 +354,7 @@ TEST(TympMusepack, SampleConversion)
     };
     for (Case c : {Case{1.0f, 32767}, Case{-1.0f, -32768}, Case{0.5f, 16384}, Case{-0.5f, -16384},
                    Case{0.00002f, 0}, Case{-0.00002f, 0}, Case{2.0f, 32767}, Case{-3.0f, -32768},
-                   Case{std::nanf(""), -32768}})
+                   Case{std::nanf(""), 0}, Case{-std::nanf(""), 0}, Case{INFINITY, 32767}, Case{-INFINITY, -32768}})
         EXPECT_EQ(DecoderMPC8Cursor::ToSample(c.in), c.out) << c.in;
 }
 

@@ -193,6 +193,23 @@ TEST(NativeSubDecoder, FullGainSumsClip)
     EXPECT_EQ(out, Constant(64, 2, 32767, -32768));
 }
 
+TEST(NativeSubDecoder, RequestShorterThanAFrameLeavesTheMixUntouched)
+{
+    // Two segments mixing, stereo 16-bit (4-byte frames): requests of 1 to 3
+    // bytes decode nothing, and the mix then goes on from its first frame.
+    std::vector<std::int16_t> a = Constant(32, 2, 1000, -1000), b = Constant(32, 2, 2000, -2000);
+    NativeRig rig(1, 2, 4, {PcmSegment(a, 2), PcmSegment(b, 2)});
+    rig.Start(rig.sub->transitionSlot, 0, 3, 31);
+    rig.Start(rig.sub->mainSlot, 1, 3, 31);
+    Bytes buffer(4, 0x55);
+    for (std::int32_t bytes : {1, 2, 3}) {
+        EXPECT_EQ(rig.sub->Decode(buffer.data(), bytes), 0) << bytes;
+        EXPECT_EQ(rig.sub->Skip(bytes), 0) << bytes;
+    }
+    EXPECT_EQ(buffer, Bytes(4, 0x55));
+    EXPECT_EQ(rig.Decode(32), Constant(32, 2, 3000, -3000));
+}
+
 TEST(NativeSubDecoder, FadeOutSlotReachesZeroAndEnds)
 {
     NativeRig rig(1, 1, 2, {PcmSegment(Constant(200, 1, 20000, 0), 1), PcmSegment(Constant(200, 1, 0, 0), 1)});

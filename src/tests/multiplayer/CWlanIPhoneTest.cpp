@@ -241,28 +241,48 @@ TEST(WlanLink, FullServerTurnsAwayTheFourthClientAndDiscoveries)
     }
 }
 
-TEST(WlanAdmission, StrangersAreBoundedAndNeverAnswered)
+TEST(WlanAdmission, HellosHoldNoSlotAndOtherStrangersAreNeverAnswered)
 {
     MatchScope match;
     UdpLink link;
     UdpTransport& server = link.Server();
 
-    // At most eight hellos wait for their proof; the rest are dropped.
+    // Every hello is challenged, and none holds a slot while its sender has
+    // not answered.
     std::vector<std::unique_ptr<RawPeer>> strangers;
     for (int i = 0; i < 10; ++i) {
         strangers.push_back(std::make_unique<RawPeer>());
         strangers.back()->SendTo(link.ServerPort(), Hello(static_cast<std::uint8_t>(i)));
     }
     link.Pump(1, [] { return false; }, 3);
-    EXPECT_EQ(CWlanIPhone::kMaxPendingHandshakes, server.GetConnectedDevicesCount());
-    int challenged = 0;
-    for (auto& stranger : strangers)
-        challenged += stranger->Received().empty() ? 0 : 1;
-    EXPECT_EQ(8, challenged);
-    // None proves the secret: all are gone after the deadline.
-    link.Pump(100, [&] { return server.GetConnectedDevicesCount() == 0; });
-    EXPECT_EQ(0u, server.GetConnectedDevicesCount());
     EXPECT_EQ(0u, server.CountDevices());
+    std::vector<Bytes> challenges;
+    for (auto& stranger : strangers) {
+        const std::vector<Bytes> replies = stranger->Received();
+        ASSERT_EQ(1u, replies.size());
+        ASSERT_EQ(13u + 50u, replies[0].size());
+        EXPECT_EQ(11, replies[0][13]);
+        challenges.push_back(replies[0]);
+    }
+
+    // Responses that prove nothing take no slot either: a made-up HMAC over
+    // the nonces the challenge gave, a nonce this server never made, and a
+    // response sent from another address than the one challenged.
+    const auto response = [](const Bytes& challenge, std::uint8_t clientNonce) {
+        Bytes bytes(13, 0);
+        bytes.push_back(12);
+        bytes.insert(bytes.end(), 32, 0x5A);
+        bytes.insert(bytes.end(), 16, clientNonce);
+        bytes.insert(bytes.end(), challenge.begin() + 14, challenge.begin() + 30);
+        return bytes;
+    };
+    strangers[0]->SendTo(link.ServerPort(), response(challenges[0], 0));
+    strangers[1]->SendTo(link.ServerPort(), response(challenges[1], 7));
+    strangers[2]->SendTo(link.ServerPort(), response(challenges[3], 3));
+    link.Pump(1, [] { return false; }, 3);
+    EXPECT_EQ(0u, server.CountDevices());
+    for (auto& stranger : strangers)
+        EXPECT_TRUE(stranger->Received().empty());
 
     // Anything else from a stranger takes no slot and gets no answer.
     RawPeer other;
@@ -272,6 +292,65 @@ TEST(WlanAdmission, StrangersAreBoundedAndNeverAnswered)
     link.Pump(1, [] { return false; }, 3);
     EXPECT_TRUE(other.Received().empty());
     EXPECT_EQ(0u, server.CountDevices());
+}
+
+TEST(WlanAdmission, AClientJoinsThroughAFloodOfHellosThatAreNeverAnswered)
+{
+    MatchScope match;
+    UdpLink link;
+    // Eight peers say hello with the client, and again with fresh nonces
+    // every 3 s, without ever answering a challenge.
+    std::vector<std::unique_ptr<RawPeer>> flooders;
+    for (int i = 0; i < 8; ++i)
+        flooders.push_back(std::make_unique<RawPeer>());
+    std::uint8_t nonce = 0;
+    const auto flood = [&] {
+        for (auto& flooder : flooders) {
+            flooder->SendTo(link.ServerPort(), Hello(++nonce));
+            flooder->Received();
+        }
+    };
+    flood();
+    const std::uint64_t start = link.clock.now;
+    UdpTransport& client = link.AddClient();
+    std::uint64_t lastFlood = start;
+    const bool joined = [&] {
+        for (int round = 0; round < 1000; ++round) {
+            if (link.clock.now - lastFlood >= 3000) {
+                flood();
+                lastFlood = link.clock.now;
+            }
+            link.Pump(10, [] { return true; });
+            client.RequestConnectionId();
+            if (client.m_connectionId != -1)
+                return true;
+        }
+        return false;
+    }();
+    ASSERT_TRUE(joined);
+    // Within the first handshake, long before its 3 s run out.
+    EXPECT_LT(link.clock.now - start, 1000u);
+    EXPECT_EQ(1u, link.Server().CountDevices());
+    EXPECT_EQ(1u, link.Server().GetConnectedDevicesCount());
+}
+
+TEST(WlanAdmission, AClientWhoseHandshakeGoesUnansweredTriesAgain)
+{
+    MatchScope match;
+    UdpLink link;
+    // Once the client has found the server, the server reads nothing for
+    // 4 s: the client's first handshake runs out, and its next one after a
+    // pause gets it in.
+    UdpTransport& client = link.AddClient();
+    link.Pump(1, [&] { return client.GetState() == CWlanIPhone::WLAN_STATE_CONNECTED; });
+    ASSERT_EQ(CWlanIPhone::WLAN_STATE_CONNECTED, client.GetState());
+    link.Server().loading = true;
+    link.Pump(10, [] { return false; }, 400);
+    EXPECT_EQ(Comms::COMMS_ERROR_NONE, client.m_error);
+    EXPECT_TRUE(client.IsDeviceConnected(0));
+    link.Server().loading = false;
+    ASSERT_TRUE(link.JoinAll());
+    EXPECT_EQ(1u, link.Server().GetConnectedDevicesCount());
 }
 
 TEST(WlanAdmission, SameAddressOtherPortIsAStranger)
@@ -305,8 +384,16 @@ TEST(WlanAdmission, WrongSecretIsNeverAdmitted)
     MatchScope match;
     UdpLink link;
     UdpTransport& intruder = link.AddClient(true, "another secret");
-    link.Pump(10, [] { return false; }, 600);
-    EXPECT_FALSE(link.Server().IsDeviceAuthenticated(0));
+    // Three handshakes of 3 s, 0.5 s and 1 s apart, then the client gives
+    // up; the server never gives it a slot.
+    const std::uint64_t start = link.clock.now;
+    link.Pump(10, [&] {
+        EXPECT_EQ(0u, link.Server().CountDevices());
+        return intruder.m_error == Comms::HOST_DISCONNECTED;
+    }, 1500);
+    EXPECT_EQ(Comms::HOST_DISCONNECTED, intruder.m_error);
+    EXPECT_GE(link.clock.now - start, 10500u);
+    EXPECT_LE(link.clock.now - start, 11000u);
     EXPECT_EQ(0u, link.Server().GetConnectedDevicesCount());
     EXPECT_EQ(-1, intruder.m_connectionId);
 }

@@ -32,13 +32,15 @@ TEST(CommsAuthentication, RightSecretGetsAnIdWrongSecretIsDropped)
     EXPECT_EQ(-1, bad.RequestConnectionId());
     const std::uint8_t hello[] = {4, 5, 6};
     bad.SendCustomMessage(hello, 3, 0, true);
-    // The server lets the unproven peer go after its time-out.
+    // The server lets the unproven peer go after its time-out; the peer
+    // gives up once its further handshakes have run out too.
     network.Run(3100);
 
     EXPECT_EQ(1, good.RequestConnectionId());
     EXPECT_EQ(-1, bad.RequestConnectionId());
-    EXPECT_EQ(Comms::HOST_DISCONNECTED, bad.m_error);
     EXPECT_EQ(nullptr, network.Server().GetDevice(1));
+    network.Run(7600);
+    EXPECT_EQ(Comms::HOST_DISCONNECTED, bad.m_error);
     EXPECT_TRUE(DrainMessages(network.Server()).empty());
     // No secret crossed the wire.
     for (const PipeNetwork::Datagram& datagram : network.captured)
@@ -78,6 +80,13 @@ TEST(CommsAuthentication, PeersThatNeverProveThemselvesAreDropped)
     network.AddClient();
     network.Run(3100);
     EXPECT_EQ(nullptr, network.Server().GetDevice(0));
+    // The client starts two more handshakes, after pauses of 0.5 s and 1 s,
+    // each with its own 3 s, and only then gives up.
+    EXPECT_EQ(Comms::COMMS_ERROR_NONE, network.Client(0).m_error);
+    network.Run(7200);
+    EXPECT_EQ(Comms::COMMS_ERROR_NONE, network.Client(0).m_error);
+    EXPECT_NE(nullptr, network.Client(0).GetDevice(0));
+    network.Run(400);
     EXPECT_EQ(Comms::HOST_DISCONNECTED, network.Client(0).m_error);
 }
 

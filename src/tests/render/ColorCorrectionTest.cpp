@@ -225,7 +225,12 @@ TEST_F(ColorCorrectionTest, UnusableTextsGiveTheIdentity)
 
 TEST_F(ColorCorrectionTest, TheNeutralPresetIsTheIdentity)
 {
-    EXPECT_TRUE(ColorCorrection::BuildMatrix(Neutral()).equals(CMatrix4(), 1e-6f));
+    // Exactly, not within rounding: shaders and the identity checks compare
+    // the stored matrix element by element.
+    EXPECT_EQ(ColorCorrection::BuildMatrix(Neutral()), CMatrix4());
+    EXPECT_TRUE(ColorCorrection::BuildMatrix(Neutral()).isIdentity());
+    SetBuffer("neutral test 1.0 0 1 1 0 0 0 0 0 0 0 0 0 1");
+    EXPECT_EQ(ColorCorrection::ComputeMatrix(), CMatrix4());
 }
 
 TEST_F(ColorCorrectionTest, HueTurnsAboutTheGreyAxis)

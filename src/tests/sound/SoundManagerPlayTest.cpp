@@ -429,9 +429,19 @@ TEST_F(EventPlayer, ChanceAndDelaysQueueTheRequestedEvent)
     sound().Update(1);
     EXPECT_TRUE(sound().IsPlaying(5, 0));
     EXPECT_EQ(sound().GetDelayedEvents().size(), std::size(cases) - 1);
+    // The other five are due together: the first in queue order plays, the
+    // rest wait while its sound plays and then follow one by one as each
+    // sound (1000 ms) ends; none is lost.
     sound().Update(2000);
-    EXPECT_TRUE(sound().GetDelayedEvents().empty());
     EXPECT_EQ(sound().GetLastEventSound(), 0);
+    EXPECT_EQ(sound().GetDelayedEvents().size(), 4u);
+    for (std::int32_t next = 1; next <= 4; ++next) {
+        sound().Update(500);
+        EXPECT_EQ(sound().GetLastEventSound(), next - 1) << next;
+        sound().Update(500);
+        EXPECT_EQ(sound().GetLastEventSound(), next) << next;
+        EXPECT_EQ(sound().GetDelayedEvents().size(), static_cast<std::size_t>(4 - next)) << next;
+    }
 }
 
 TEST_F(EventPlayer, OneEventSoundAtATimeAndTheTimeCooldown)
@@ -607,6 +617,22 @@ TEST_F(VoiceSets, SetsLoadAndUnloadByGroupAndMask)
     EXPECT_TRUE(sound().GetSound(5)->data.IsValid());
     EXPECT_TRUE(sound().GetSound(0)->data.IsValid());
     EXPECT_EQ(sound().GetVoiceMask(), 0u);
+}
+
+TEST_F(SoundPlay, ASoundThePackLoopsLoopsOnEveryPlay)
+{
+    std::vector<TableSound> sounds(2);
+    sounds[0].packLoop = true;
+    kit.Start(sounds);
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        EXPECT_TRUE(kit.Engine()->IsLooping(kit.Play(0, asked)));
+        EXPECT_EQ(sound().GetSound(0)->looping, 1);
+        EXPECT_EQ(kit.Engine()->IsLooping(kit.Play(1, asked)), asked);
+    }
+    // A looped one-shot plays until it is stopped.
+    sound().Update(100000);
+    EXPECT_TRUE(sound().IsPlaying(0, 0));
 }
 
 TEST_F(SoundPlay, IsPlayingFollowsTheBookkeepingAlone)

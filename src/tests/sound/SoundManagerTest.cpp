@@ -129,7 +129,8 @@ std::string PackXml()
         const std::string kind = std::to_string(KindOf(i));
         xml += "<sound label=\"s" + std::to_string(i) + "\" filename=\"" + std::to_string(kFirstSound + i) +
                "\" format=\"pcm\" group=\"g" + std::to_string(i % 10) + "\"" + (voice ? " bank=\"voices\"" : "") +
-               (i == 1 ? " loadingflags=\"load and decode\" maxdistance=\"99999\" priority=\"9\" killonresume=\"yes\"" : "") +
+               (i == 1 ? " loadingflags=\"load and decode\" maxdistance=\"99999\" priority=\"9\" killonresume=\"yes\" loop=\"yes\""
+                       : "") +
                (i == 2 ? " loadingflags=\"load to ram\" maxdistance=\"-5\"" : "") +
                (i == 3 ? " maxdistance=\"40.7\"" : "") + " customparam=\"" +
                (i == 4 ? std::string() : kind + (i % 4 == 0 ? ",1" : ",0") + (voice ? ",1" : ",0")) + "\"/>\n";
@@ -343,6 +344,8 @@ TEST_F(SoundStartUp, RecordsTakeThePacksFields)
     }
     EXPECT_EQ(sound.GetSound(1)->priority, 9);
     EXPECT_EQ(sound.GetSound(1)->killOnResume, 1);
+    EXPECT_EQ(sound.GetSound(1)->packLoop, 1);
+    EXPECT_EQ(sound.GetSound(2)->packLoop, 0);
     EXPECT_EQ(sound.GetSound(kVoice)->bank, 1);
     EXPECT_EQ(sound.GetSound(kSounds), nullptr);
     EXPECT_EQ(sound.GetSound(-1), nullptr);
@@ -501,6 +504,8 @@ TEST(SoundTexts, DelaysSplitAtTheFirstDash)
     } cases[] = {
         {"1000-1500", 1000, 1500}, {"800", 800, -1}, {"-300", 0, 300}, {"", 0, -1},
         {"5-6-7", 5, 6},           {"x", 0, -1},     {"99999999999", 2147483647, -1},
+        // The dash after spaces ends the delay: never read as a minus sign.
+        {" -300", 0, 300},         {"7 -300", 7, 300},
     };
     for (const auto& c : cases) {
         std::int32_t delay = -7;

@@ -28,6 +28,8 @@ struct TableSound
     std::uint16_t maxDistance = 0;
     bool sendToReverb = false;
     bool killOnResume = false;
+    // The pack marks the sound as looping.
+    bool packLoop = false;
     float baseGain = 1.0f;
     // An empty lip-sync script: a run starts with each play and ends at the
     // next update.
@@ -88,6 +90,7 @@ public:
             out.maxDistance = in.maxDistance;
             out.sendToReverb = in.sendToReverb;
             out.killOnResume = in.killOnResume;
+            out.packLoop = in.packLoop;
             out.baseGain = in.baseGain;
             if (in.script)
                 out.script = new SoundScript();

@@ -28,7 +28,6 @@ public:
         SetMatchSecret(secret.data(), secret.size());
     }
     void OpenLink(std::uint32_t slot) { OpenLinkWithoutAuthentication(slot); }
-    using CWlanIPhone::GetAdmissionFlags;
 
     bool network = true;
     bool loading = false;

@@ -8,7 +8,7 @@
 # and loads the match's world (which its own command line does not choose),
 # and each side places the other's player in a character of its outfit,
 # and the host begins play, which deploys both players; one with another
-# secret is dropped by the host, which says so. Every program ends with status 0 on SIGTERM.
+# secret is never admitted and gives up, saying so. Every program ends with status 0 on SIGTERM.
 #   local_match_test.sh <arkwarden> <data folder>
 set -u
 program=$1
@@ -63,12 +63,14 @@ wait_for "$root/client.txt" "Sending respawn request to host"
 wait_for "$root/host.txt" "DecodeRespawnRequest"
 wait_for "$root/host.txt" "DecodeConfirmRespawn - networkId 1"
 # A program with another secret finds the match too, but never proves the
-# secret: the host drops it and says so.
+# secret: the host gives it no place, and after its three handshakes it
+# gives up and says so.
 start stranger ARKWARDEN_MP_SECRET=another-secret ARKWARDEN_MP_BROADCAST=127.255.255.255 \
   ARKWARDEN_MP_PORT="$port" -- outpost_mp.lvl -join
 stranger=$last
-wait_for "$root/host.txt" "did not authenticate in time: dropped"
+wait_for "$root/stranger.txt" "did not authenticate in time: dropped"
 grep -a -q -F "Received match settings" "$root/stranger.txt" && fail "the stranger was given the match's settings"
+grep -a -q -F "Comms - device 1 authenticated" "$root/host.txt" && fail "the host admitted the stranger"
 # Neither side left the match for want of a character (the programs' own
 # ends, below, say goodbye the same way).
 grep -a -q -F "Sending disconnected" "$root/host.txt" "$root/client.txt" && fail "a player was given up"

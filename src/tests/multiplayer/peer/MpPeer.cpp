@@ -397,11 +397,13 @@ int Refusal(const char* self, const std::string& which)
         return 2;
     ::setenv(Comms::kSecretVariable, kHostSecret, 1);
     int hostOutput = -1;
-    // A client without a secret has nothing to prove itself with: it gives
-    // up by itself and the host never hears of it, so the host stays open
-    // for a while instead of waiting for it.
+    // A client without a secret has nothing to prove itself with, and one
+    // with another secret never answers the host's challenge: either gives
+    // up by itself (the second after its three handshakes, about 10.5 s)
+    // and the host never gives it a slot, so the host stays open for a
+    // while instead of waiting for it.
     const std::vector<std::string> hostArguments =
-        which == "none" ? std::vector<std::string>{self, "gatekeeper", "6000"} : std::vector<std::string>{self, "gatekeeper"};
+        std::vector<std::string>{self, "gatekeeper", which == "none" ? "6000" : "14000"};
     const pid_t host = gametest::Start(hostArguments, &hostOutput);
     if (host < 0)
         return 3;
@@ -421,7 +423,7 @@ int Refusal(const char* self, const std::string& which)
     if (which == "none")
         ok &= Shows(clientShown, "no match secret configured: cannot join", "the client");
     else
-        ok &= Shows(hostShown, "did not authenticate in time: dropped", "the host");
+        ok &= Shows(clientShown, "did not authenticate in time: dropped", "the client");
     return ok ? 0 : 1;
 }
 
