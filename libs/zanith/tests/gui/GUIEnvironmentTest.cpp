@@ -322,6 +322,24 @@ TEST_F(GUIEnvironmentTest, FactoryNamesAndKinds)
     EXPECT_TRUE(rig.environment->getChildren().empty());
 }
 
+TEST_F(GUIEnvironmentTest, ElementsMayRemoveThemselvesWhileTheyHandleInput)
+{
+    // Held only by the tree: the environment's reference keeps each alive
+    // until its handler has returned.
+    GuiTestElement* clicked = add(rig.root(), core::recti(0, 0, 100, 100));
+    clicked->removeOnInput = true;
+    input.click(50, 50);
+    EXPECT_TRUE(rig.environment->getChildren().empty());
+    EXPECT_EQ(rig.environment->getFocus(), nullptr);
+
+    GuiTestElement* focused = add(rig.root(), core::recti(0, 0, 100, 100));
+    rig.environment->setFocus(focused);
+    focused->removeOnInput = true;
+    input.press(30);
+    EXPECT_TRUE(rig.environment->getChildren().empty());
+    EXPECT_EQ(rig.environment->getFocus(), nullptr);
+}
+
 TEST_F(GUIEnvironmentTest, ElementsOutlivingTheEnvironmentForgetIt)
 {
     GuiTestElement* a = add(rig.root(), core::recti(0, 0, 100, 100));

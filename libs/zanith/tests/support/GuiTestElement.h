@@ -5,6 +5,7 @@
 
 #include "zanith/gui/CGUIEvent.h"
 #include "zanith/gui/IGUIElement.h"
+#include "zanith/gui/IGUIEnvironment.h"
 
 #include "brum/CoreEvent.h"
 
@@ -36,6 +37,13 @@ public:
     bool OnEvent(const brum::CoreEvent& event) override
     {
         SEvent seen{event.type, -1, nullptr, nullptr};
+        if (removeOnInput && event.type >= brum::IET_MOUSE_BTN_DOWN && event.type <= brum::IET_KEY_RELEASED) {
+            // Gives the focus away and leaves the tree (held by nobody else,
+            // it would be gone) while its handler still runs.
+            if (getEnvironment())
+                getEnvironment()->removeFocus(this);
+            remove();
+        }
         const bool gui = gui::CGUIEvent::EVENT >= 0 && event.type == std::uint16_t(gui::CGUIEvent::EVENT);
         if (gui) {
             const auto& e = static_cast<const gui::CGUIEvent&>(event);
@@ -108,6 +116,7 @@ public:
     bool refuseFocusLost = false;
     bool refuseFocused = false;
     bool consumeInput = false;
+    bool removeOnInput = false;
 };
 
 } // namespace test

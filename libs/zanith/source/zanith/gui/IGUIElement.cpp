@@ -351,9 +351,10 @@ IGUIElementPtr IGUIElement::getElementFromPoint(const core::vector2di& point)
 {
     if (!IsVisible)
         return nullptr;
+    // Hit testing calls nothing that changes the tree: no reference is taken
+    // on the way down.
     for (std::size_t i = Children.size(); i-- > 0;) {
-        const IGUIElementPtr child = Children[i];
-        if (IGUIElementPtr target = child->getElementFromPoint(point))
+        if (IGUIElementPtr target = Children[i]->getElementFromPoint(point))
             return target;
     }
     return isPointInside(point) ? IGUIElementPtr(this) : nullptr;
