@@ -1,28 +1,16 @@
 // Writes the starting corpus of the GUI attribute fuzz target: a full element,
 // a sparse one, and one with hostile sizes, rectangles and alignments.
 #include "GuiAttributeBytes.h"
+#include "SeedFiles.h"
 
 #include <climits>
-#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 
 using zanith::core::recti;
 using zanith::test::GuiAttributeBytesWriter;
 
-namespace {
-
-bool writeSeed(const std::string& folder, const char* name, const std::vector<std::uint8_t>& bytes)
-{
-    const std::string path = folder + "/" + name;
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    return std::fclose(out) == 0 && ok;
-}
-
-} // namespace
+using zanith::test::writeSeed;
 
 int main(int argc, char** argv)
 {
