@@ -27,6 +27,20 @@ constexpr std::int32_t ShiftModifier = 1 << 2;   // backward
 
 core::recti screenRect(const core::dimension2di& size) { return core::recti(0, 0, size.Width, size.Height); }
 
+// The first element of the subtree, start included, in depth-first pre-order
+// that matches.
+template <class Match>
+IGUIElementPtr findFirst(IGUIElement* start, const Match& match)
+{
+    if (match(*start))
+        return start;
+    for (const IGUIElementPtr& child : start->getChildren()) {
+        if (IGUIElementPtr found = findFirst(child.get(), match))
+            return found;
+    }
+    return nullptr;
+}
+
 core::dimension2di screenSizeOf(const video::IVideoDriver* driver)
 {
     const video::IRenderTarget* target = driver ? driver->getCurrentRenderTarget() : nullptr;
@@ -127,30 +141,14 @@ void CGUIEnvironment::clear()
 
 IGUIElementPtr CGUIEnvironment::getElementById(std::int32_t id, IGUIElement* start)
 {
-    IGUIElement* from = start ? start : static_cast<IGUIElement*>(this);
-    if (from->getID() == id)
-        return from;
-    const std::vector<IGUIElementPtr> children = from->getChildren();
-    for (const IGUIElementPtr& child : children) {
-        if (IGUIElementPtr found = getElementById(id, child.get()))
-            return found;
-    }
-    return nullptr;
+    return findFirst(start ? start : this, [id](const IGUIElement& e) { return e.getID() == id; });
 }
 
 IGUIElementPtr CGUIEnvironment::getElementByName(const char* name, IGUIElement* start)
 {
     if (!name)
         return nullptr;
-    IGUIElement* from = start ? start : static_cast<IGUIElement*>(this);
-    if (std::strcmp(from->getName(), name) == 0)
-        return from;
-    const std::vector<IGUIElementPtr> children = from->getChildren();
-    for (const IGUIElementPtr& child : children) {
-        if (IGUIElementPtr found = getElementByName(name, child.get()))
-            return found;
-    }
-    return nullptr;
+    return findFirst(start ? start : this, [name](const IGUIElement& e) { return std::strcmp(e.getName(), name) == 0; });
 }
 
 void CGUIEnvironment::registerGUIElementFactory(const boost::intrusive_ptr<IGUIElementFactory>& factory)
