@@ -58,6 +58,9 @@ TEST_F(GUIEnvironmentTest, StartsWithAnEmptyRootOverTheScreen)
     EXPECT_EQ(env.getFocus(), nullptr);
     EXPECT_EQ(env.getEnvironment(), &env);
     EXPECT_EQ(env.getType(), gui::EGUIET_ROOT);
+    EXPECT_EQ(env.getFileSystem(), rig.fileSystem.get());
+    EXPECT_EQ(env.getVideoDriver(), rig.driver.get());
+    EXPECT_NE(env.getOSOperator(), nullptr);
     ASSERT_EQ(env.getRegisteredGUIElementFactories(), 1u);
     EXPECT_NE(dynamic_cast<gui::CDefaultGUIElementFactory*>(env.getDefaultGUIElementFactory()), nullptr);
     EXPECT_EQ(env.getGUIElementFactory(1), nullptr);

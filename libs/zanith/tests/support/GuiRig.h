@@ -2,16 +2,19 @@
 
 // A real GUI environment over a driver that draws nothing and records what
 // the GUI asks of it, with the application's event manager for GUI events,
-// a settable screen size and the engine clock stopped at a time the test sets.
+// the engine's file system over a temporary folder, a settable screen size
+// and the engine clock stopped at a time the test sets.
 
 #include "QuietApp.h"
+#include "TempFolder.h"
 #include "zanith/COSOperator.h"
 #include "zanith/gui/CGUIEnvironment.h"
-#include "zanith/io/IFileSystem.h"
+#include "zanith/io/CBrumFileSystem.h"
 #include "zanith/os/Timer.h"
 #include "zanith/video/CNullDriver.h"
 
 #include "brum/EventManager.h"
+#include "brum/Fs.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -76,7 +79,8 @@ struct GuiRig
         os::Timer::stop();
         os::Timer::setTime(0);
         driver->setScreenSize(width, height);
-        environment = new gui::CGUIEnvironment(nullptr, driver, new COSOperator("linux - BRUM"));
+        frameworkFs.SetDataPath(folder.path("").c_str());
+        environment = new gui::CGUIEnvironment(fileSystem, driver, new COSOperator("linux - BRUM"));
     }
     ~GuiRig()
     {
@@ -87,6 +91,9 @@ struct GuiRig
     gui::IGUIElement* root() { return environment.get(); }
     void setTime(std::uint32_t time) { os::Timer::setTime(time); }
 
+    TempFolder folder;
+    brum::Fs frameworkFs;
+    boost::intrusive_ptr<io::CBrumFileSystem> fileSystem{new io::CBrumFileSystem(&frameworkFs)};
     brum::EventManager events;
     QuietApp app{&events};
     boost::intrusive_ptr<GuiRecordingDriver> driver = new GuiRecordingDriver();
