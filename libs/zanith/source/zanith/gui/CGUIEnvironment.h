@@ -19,6 +19,16 @@ namespace gui {
 // The GUI environment and, through its element part, the root of its tree.
 // The engine device registers it for key and mouse input; GUI events that
 // climb to the root go on to the application's receivers.
+//
+// It carries two reference counts on purpose: the environment's own, which
+// decides its life, and the root element's, which the tree's holders (hover,
+// searches) use and which never reaches zero. Each is reached through its
+// interface, so the compiler's note that the element's count cannot be named
+// directly is expected.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winaccessible-base"
+#endif
 class CGUIEnvironment : public IGUIEnvironment, public IGUIElement
 {
 public:
@@ -93,6 +103,9 @@ private:
     // again inside its own handling is not handled twice.
     std::vector<const brum::CoreEvent*> EventStack;
 };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Shared references to the environment count on its own count.
 inline void intrusive_ptr_add_ref(const CGUIEnvironment* environment) { environment->grab(); }
