@@ -28,6 +28,7 @@
 #include "sound/SoundManager.h"
 #include "tymp_engine.h"
 #include "zanith/IDevice.h"
+#include "zanith/gui/CGUIEnvironment.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/video/IVideoDriver.h"
 
@@ -485,7 +486,8 @@ void Application::RenderScreen(std::int32_t screen)
     {
         const DrawCounts before = Counts(driver);
         driver->begin2D();
-        GUIStaticText::DrawAll();
+        if (zanith::gui::CGUIEnvironment* gui = m_device ? m_device->getGUIEnvironment() : nullptr)
+            gui->drawAll();
         driver->end2D();
         const DrawCounts debugPass = Since(before, Counts(driver), 0);
         m_drawStatistics[6] = debugPass.calls;

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "standin/CallLog.h"
-
 #include <cstdint>
 #include <string>
 
 // Stand-in for the GUI environment's static-text elements: what the
-// factory was given and what the application sets on them. DrawAll stands
-// for the GUI environment's draw.
+// factory was given and what the application sets on them.
 class GUIStaticText
 {
 public:
@@ -15,7 +12,6 @@ public:
         : rect{left, top, right, bottom}
     {
     }
-    static void DrawAll() { CallLog::Record("GUI::DrawAll"); }
 
     std::int32_t rect[4];
     std::string text;

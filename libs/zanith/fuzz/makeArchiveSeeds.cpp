@@ -1,27 +1,13 @@
 // Writes small sample archives of each kind, intact and damaged, as the
 // starting corpus of the archive fuzz targets: <folder>/ZipIndex, /ZipFormat, /Pak.
 #include "ArchiveBuilders.h"
+#include "SeedFiles.h"
 
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
 
 using namespace zanith::test;
-
-namespace {
-
-bool writeSeed(const std::string& folder, const std::string& name, const Bytes& bytes)
-{
-    mkdir(folder.c_str(), 0755);
-    const std::string path = folder + "/" + name;
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    return std::fclose(out) == 0 && ok;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

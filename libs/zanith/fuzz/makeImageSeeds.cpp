@@ -8,6 +8,7 @@
 #include "ImageFileBuilders.h"
 #include "ImageTestFiles.h"
 #include "PngTestFiles.h"
+#include "SeedFiles.h"
 
 #include "zanith/video/image/SJPEGDecoder.h"
 #include "zanith/video/image/STGAFile.h"
@@ -20,17 +21,6 @@
 using namespace imagetest;
 
 namespace {
-
-bool writeSeed(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& bytes)
-{
-    mkdir(folder.c_str(), 0755);
-    const std::string path = folder + "/" + name;
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    return std::fclose(out) == 0 && ok;
-}
 
 void put(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, int size)
 {
@@ -69,6 +59,8 @@ bool jpegRows(void*, std::uint32_t y, std::uint8_t* out)
 }
 
 } // namespace
+
+using zanith::test::writeSeed;
 
 int main(int argc, char** argv)
 {

@@ -1,3 +1,5 @@
+#include "GuiTestElement.h"
+#include "InputScript.h"
 #include "QuietApp.h"
 #include "zanith/CBrumDevice.h"
 
@@ -131,23 +133,34 @@ TEST_F(DeviceTest, CreatesItsServicesAndTakesThemDownAgain)
     EXPECT_NE(device->getTimer(), nullptr);
     EXPECT_NE(device->getCursorControl(), nullptr);
 
-    // The GUI sees key and mouse kinds only.
+    // The GUI takes key and mouse input from the queue, and nothing else.
     gui::CGUIEnvironment* gui = device->getGUIEnvironment();
     ASSERT_NE(gui, nullptr);
-    brum::EventSlot keySlot{}, touchSlot{};
-    brum::CoreEvent& key = keySlot.Get();
-    brum::CoreEvent& touch = touchSlot.Get();
-    key.type = brum::IET_KEY_PRESSED;
+    EXPECT_EQ(gui->getRootGUIElement()->getAbsolutePosition(), core::recti(0, 0, 1024, 600));
+    const gui::IGUIElementPtr element(new test::GuiTestElement(gui, gui, core::recti(10, 10, 50, 50)));
+    const brum::MouseEvent click = test::mouseRecord(brum::IET_MOUSE_BTN_DOWN, 20, 20, 0);
+    const brum::KeyEvent key = test::keyRecord(brum::IET_KEY_PRESSED, 30);
+    brum::TouchEvent touch;
     touch.type = brum::IET_TOUCHPAD_BEGAN;
-    events.SendEvent(key);
-    events.SendEvent(touch);
-    EXPECT_EQ(gui->getReceivedKinds(), std::vector<int>{brum::IET_KEY_PRESSED});
+    events.PostEvent(click);
+    events.PostEvent(key);
+    events.PostEvent(touch);
+    events.DispatchEvents();
+    auto* seen = static_cast<test::GuiTestElement*>(element.get());
+    EXPECT_TRUE(gui->hasFocus(seen));
+    EXPECT_EQ(seen->inputTypes(), (std::vector<std::uint16_t>{brum::IET_MOUSE_BTN_DOWN, brum::IET_KEY_PRESSED}));
 
     device.reset();
     EXPECT_EQ(collada::CResFileManager::Inst, nullptr);
     EXPECT_EQ(collada::CAnimationStreamingManager::Instance, nullptr);
     EXPECT_EQ(InitializationCount, startsBefore);
-    events.SendEvent(key); // the GUI is no longer registered
+    // The environment is no longer registered, and the element it left
+    // behind handles nothing.
+    events.PostEvent(key);
+    events.DispatchEvents();
+    EXPECT_EQ(seen->inputTypes().size(), 2u);
+    EXPECT_EQ(seen->getEnvironment(), nullptr);
+    EXPECT_FALSE(seen->OnEvent(key));
     EXPECT_EQ(os::Printer::Logger, &logger); // the test still holds its logger
 }
 

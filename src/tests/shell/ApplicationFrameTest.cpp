@@ -8,6 +8,7 @@
 #include "support/RecordingTransport.h"
 #include "standin/ErrorkMP.h"
 #include "standin/GUIStaticText.h"
+#include "zanith/gui/CGUIEnvironment.h"
 #include "hud/Hud.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCampaign.h"
@@ -352,17 +353,23 @@ TEST(ApplicationFrame, RenderScreenPassesFollowTheDrawMaskAndRestoreTheScale)
     EXPECT_FALSE(Logged("MenuManager::Render 0,0,1280,720 0"));
     EXPECT_TRUE(Logged("state DrawOverlay 0"));
 
-    // The GUI is drawn in 2D mode only with the debug overlay on.
-    EXPECT_FALSE(Logged("GUI::DrawAll"));
+    // The GUI is drawn in 2D mode only with the debug overlay on: its draw
+    // fits the root to the screen again.
+    zanith::gui::CGUIEnvironment* gui = s.app.GetDevice()->getGUIEnvironment();
+    ASSERT_NE(nullptr, gui);
+    const zanith::core::recti screen = gui->getAbsolutePosition();
+    gui->setRelativePosition(zanith::core::recti(0, 0, 10, 10));
+    s.app.RenderScreen(0);
+    EXPECT_EQ(zanith::core::recti(0, 0, 10, 10), gui->getAbsolutePosition());
     CallLog::Clear();
     s.app.m_debugOverlay = true;
     s.app.RenderScreen(0);
+    EXPECT_EQ(screen, gui->getAbsolutePosition());
     const std::vector<std::string> calls = Calls();
-    const auto gui = std::find(calls.begin(), calls.end(), "GUI::DrawAll");
-    ASSERT_NE(calls.end(), gui);
-    EXPECT_EQ("driver begin2D", *(gui - 1));
-    EXPECT_EQ("driver end2D", *(gui + 1));
-    EXPECT_EQ("driver endScene", *(gui + 2));
+    const auto end = std::find(calls.rbegin(), calls.rend(), "driver endScene");
+    ASSERT_LT(end + 2, calls.rend());
+    EXPECT_EQ("driver end2D", *(end + 1));
+    EXPECT_EQ("driver begin2D", *(end + 2)) << "an empty tree draws nothing";
 }
 
 TEST(ApplicationFrame, DebugLineIsBuiltFromTheFrameAndLevelFigures)

@@ -20,6 +20,8 @@
 #include "support/RecordingSoundManager.h"
 #include "shell/iFPS.h"
 #include "zanith/CZanithFactory.h"
+#include "zanith/IOSOperator.h"
+#include "zanith/gui/CGUIEnvironment.h"
 #include "zanith/IDevice.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/os/Timer.h"
@@ -83,6 +85,10 @@ public:
     {
         m_driver = new FrameDriver(this);
         m_sceneManager = zanith::CZanithFactory::getInstance()->createSceneManager(m_driver, m_fileSystem);
+        // The engine's own GUI over the recording driver, as the engine device
+        // makes it (it is not registered for input here).
+        m_guiEnvironment =
+            zanith::CZanithFactory::getInstance()->createGUIEnvironment(m_fileSystem, m_driver, m_osOperator);
     }
     ~FrameDevice() override { CallLog::Record("FrameDevice::~FrameDevice"); }
     FrameDriver& Driver() const { return static_cast<FrameDriver&>(*m_driver); }

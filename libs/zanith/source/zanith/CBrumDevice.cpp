@@ -97,8 +97,11 @@ void CBrumDevice::createGUI()
     m_guiEnvironment = CZanithFactory::getInstance()->createGUIEnvironment(m_fileSystem, m_driver, m_osOperator);
     static const std::int32_t kinds[] = {brum::IET_KEY_PRESSED,     brum::IET_KEY_RELEASED, brum::IET_MOUSE_BTN_DOWN,
                                          brum::IET_MOUSE_BTN_UP,    brum::IET_MOUSE_MOVED,  brum::IET_MOUSE_WHEEL};
+    // The environment's receiver base is the one registered; its root element
+    // is not a receiver of its own.
     if (brum::EventManager* events = m_app->GetEventManager())
-        events->AddEventReceiver(m_guiEnvironment.get(), 200, kinds, sizeof kinds / sizeof kinds[0]);
+        events->AddEventReceiver(static_cast<gui::IGUIEnvironment*>(m_guiEnvironment.get()), 200, kinds,
+                                 sizeof kinds / sizeof kinds[0]);
 }
 
 bool CBrumDevice::checkWindowResize()

@@ -97,7 +97,7 @@ IDevice::~IDevice()
 
     if (m_guiEnvironment) {
         if (brum::EventManager* events = eventManager())
-            events->RemoveEventReceiver(m_guiEnvironment.get());
+            events->RemoveEventReceiver(static_cast<gui::IGUIEnvironment*>(m_guiEnvironment.get()));
         m_guiEnvironment.reset();
     }
 

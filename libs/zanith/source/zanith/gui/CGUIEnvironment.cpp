@@ -1,28 +1,321 @@
 #include "zanith/gui/CGUIEnvironment.h"
 
 #include "zanith/IOSOperator.h"
+#include "zanith/gui/CDefaultGUIElementFactory.h"
+#include "zanith/gui/CGUIEvent.h"
+#include "zanith/io/IAttributes.h"
 #include "zanith/io/IFileSystem.h"
+#include "zanith/os/Timer.h"
+#include "zanith/video/IRenderTarget.h"
 #include "zanith/video/IVideoDriver.h"
 
+#include "brum/App.h"
 #include "brum/CoreEvent.h"
+#include "brum/EventManager.h"
+
+#include <cstring>
 
 namespace zanith {
 namespace gui {
 
+namespace {
+
+// The framework's key that moves the focus to the next tab stop.
+constexpr std::uint32_t FocusNavigationKey = 53;
+constexpr std::int32_t ControlModifier = 1 << 0; // between tab groups
+constexpr std::int32_t ShiftModifier = 1 << 2;   // backward
+
+core::recti screenRect(const core::dimension2di& size) { return core::recti(0, 0, size.Width, size.Height); }
+
+// The first element of the subtree, start included, in depth-first pre-order
+// that matches.
+template <class Match>
+IGUIElementPtr findFirst(IGUIElement* start, const Match& match)
+{
+    if (match(*start))
+        return start;
+    for (const IGUIElementPtr& child : start->getChildren()) {
+        if (IGUIElementPtr found = findFirst(child.get(), match))
+            return found;
+    }
+    return nullptr;
+}
+
+core::dimension2di screenSizeOf(const video::IVideoDriver* driver)
+{
+    const video::IRenderTarget* target = driver ? driver->getCurrentRenderTarget() : nullptr;
+    if (!target)
+        return core::dimension2di(0, 0);
+    return core::dimension2di(target->getWidth(), target->getHeight());
+}
+
+} // namespace
+
 CGUIEnvironment::CGUIEnvironment(const boost::intrusive_ptr<io::IFileSystem>& fileSystem,
                                  const boost::intrusive_ptr<video::IVideoDriver>& driver,
                                  const boost::intrusive_ptr<IOSOperator>& osOperator)
-    : m_fileSystem(fileSystem), m_driver(driver), m_osOperator(osOperator)
+    : IGUIElement(EGUIET_ROOT, nullptr, nullptr, 0, screenRect(screenSizeOf(driver.get()))), Driver(driver),
+      FileSystem(fileSystem), Operator(osOperator)
 {
+    // Temporary references to the root (focus, hover, searches) never bring
+    // the element part's count to zero: the environment's own count decides.
+    static_cast<IGUIElement*>(this)->grab();
+
+    registerGUIElementFactory(new CDefaultGUIElementFactory(this));
+
+    Environment = this;
+    IsTabGroup = true;
 }
 
-CGUIEnvironment::~CGUIEnvironment() = default;
+CGUIEnvironment::~CGUIEnvironment()
+{
+    Hovered.reset();
+    Driver.reset();
+    Focus.reset();
+    Operator.reset();
+    Factories.clear();
+    FileSystem.reset();
+    EventStack.clear();
+    // Elements held elsewhere outlive the environment: they must not reach it.
+    forgetEnvironment();
+}
+
+void CGUIEnvironment::drawAll()
+{
+    if (Driver) {
+        const core::dimension2di size = getScreenSize();
+        const core::vector2di lowerRight(size.Width, size.Height);
+        if (AbsoluteRect.LowerRightCorner != lowerRight) {
+            AbsoluteRect = core::recti(DesiredRect.UpperLeftCorner, lowerRight);
+            DesiredRect.LowerRightCorner = lowerRight;
+            AbsoluteClippingRect = AbsoluteRect;
+            updateAbsolutePosition();
+        }
+    }
+    draw();
+    onPostRender(os::Timer::getTime());
+}
+
+void CGUIEnvironment::onPostRender(std::uint32_t time)
+{
+    // Tooltips are made here once static texts exist.
+    IGUIElement::onPostRender(time);
+}
+
+bool CGUIEnvironment::setFocus(const IGUIElementPtr& element)
+{
+    IGUIElementPtr next = element;
+    if (next == Focus)
+        return false;
+    // The root stands for no focus.
+    if (next.get() == static_cast<IGUIElement*>(this))
+        next.reset();
+    const IGUIElementPtr previous = Focus;
+    if (previous && notify(previous, EGET_ELEMENT_FOCUS_LOST, next.get()))
+        return false;
+    if (next && notify(next, EGET_ELEMENT_FOCUSED, previous.get()))
+        return false;
+    Focus = next;
+    return true;
+}
+
+bool CGUIEnvironment::removeFocus(const IGUIElementPtr& element)
+{
+    if (element && element == Focus) {
+        if (notify(Focus, EGET_ELEMENT_FOCUS_LOST, nullptr))
+            return false;
+    }
+    Focus.reset();
+    return true;
+}
+
+void CGUIEnvironment::clear()
+{
+    Focus.reset();
+    Hovered.reset();
+    while (!Children.empty()) {
+        const IGUIElementPtr last = Children.back();
+        last->remove();
+    }
+}
+
+IGUIElementPtr CGUIEnvironment::getElementById(std::int32_t id, IGUIElement* start)
+{
+    return findFirst(start ? start : this, [id](const IGUIElement& e) { return e.getID() == id; });
+}
+
+IGUIElementPtr CGUIEnvironment::getElementByName(const char* name, IGUIElement* start)
+{
+    if (!name)
+        return nullptr;
+    return findFirst(start ? start : this, [name](const IGUIElement& e) { return std::strcmp(e.getName(), name) == 0; });
+}
+
+void CGUIEnvironment::registerGUIElementFactory(const boost::intrusive_ptr<IGUIElementFactory>& factory)
+{
+    if (factory)
+        Factories.push_back(factory);
+}
+
+IGUIElementFactory* CGUIEnvironment::getGUIElementFactory(std::uint32_t index) const
+{
+    return index < Factories.size() ? Factories[index].get() : nullptr;
+}
+
+IGUIElementPtr CGUIEnvironment::addGUIElement(const char* typeName, IGUIElement* parent)
+{
+    for (std::size_t i = 0; i < Factories.size(); ++i) {
+        const boost::intrusive_ptr<IGUIElementFactory> factory = Factories[i];
+        if (IGUIElementPtr element = factory->createElementByTypeName(typeName, parent))
+            return element;
+    }
+    return nullptr;
+}
+
+void CGUIEnvironment::serializeAttributes(io::IAttributes*, const io::SAttributeReadWriteOptions*) const
+{
+    // The environment's attributes are its skin's; the root's own keys are
+    // not written.
+}
+
+void CGUIEnvironment::deserializeAttributes(io::IAttributes*, const io::SAttributeReadWriteOptions*)
+{
+    const core::recti screen = screenRect(getScreenSize());
+    RelativeRect = screen;
+    AbsoluteRect = screen;
+}
 
 bool CGUIEnvironment::OnEvent(const brum::CoreEvent& event)
 {
-    m_receivedKinds.push_back(event.type);
-    return false;
+    // The same record coming back while it is handled (a GUI event that the
+    // application's dispatch hands to the root again) is not handled twice.
+    if (!EventStack.empty() && EventStack.back() == &event)
+        return false;
+    EventStack.push_back(&event);
+    const bool handled = handleEvent(event);
+    EventStack.pop_back();
+    return handled;
 }
+
+bool CGUIEnvironment::handleEvent(const brum::CoreEvent& event)
+{
+    if (CGUIEvent::EVENT >= brum::FIRST_USER_EVENT_TYPE && event.type == static_cast<std::uint16_t>(CGUIEvent::EVENT)) {
+        brum::App* app = brum::App::GetInstance();
+        brum::EventManager* events = app ? app->GetEventManager() : nullptr;
+        // The record is the sender's own and writable; only the handler's
+        // view of it is const.
+        return events && events->SendEvent(const_cast<brum::CoreEvent&>(event));
+    }
+    switch (event.type) {
+    case brum::IET_MOUSE_BTN_DOWN:
+    case brum::IET_MOUSE_BTN_UP:
+    case brum::IET_MOUSE_MOVED:
+    case brum::IET_MOUSE_WHEEL:
+        return handleMouse(event);
+    case brum::IET_KEY_PRESSED:
+    case brum::IET_KEY_RELEASED:
+        return handleKey(event);
+    default:
+        return false;
+    }
+}
+
+bool CGUIEnvironment::handleMouse(const brum::CoreEvent& event)
+{
+    const auto& mouse = static_cast<const brum::MouseEvent&>(event);
+    updateHoveredElement(core::vector2di(mouse.position.x, mouse.position.y));
+
+    if (event.type == brum::IET_MOUSE_BTN_DOWN && mouse.button == 0 && Hovered && Hovered != Focus)
+        setFocus(Hovered);
+
+    if (Focus) {
+        if (deliver(Focus, event))
+            return true;
+        if (Focus)
+            return false;
+        // The focus's handler gave the focus away: the element under the
+        // pointer has its turn.
+    }
+    return Hovered ? deliver(Hovered, event) : false;
+}
+
+bool CGUIEnvironment::handleKey(const brum::CoreEvent& event)
+{
+    const auto& key = static_cast<const brum::KeyEvent&>(event);
+    if (event.type == brum::IET_KEY_PRESSED && key.keyCode == FocusNavigationKey) {
+        const IGUIElementPtr next =
+            findNextFocus((key.modifiers & ShiftModifier) != 0, (key.modifiers & ControlModifier) != 0);
+        if (next && next != Focus && setFocus(next))
+            return true;
+    }
+    return Focus ? deliver(Focus, event) : false;
+}
+
+bool CGUIEnvironment::deliver(const IGUIElementPtr& element, const brum::CoreEvent& event)
+{
+    const IGUIElementPtr held = element;
+    return held->OnEvent(event);
+}
+
+bool CGUIEnvironment::notify(const IGUIElementPtr& caller, std::int32_t kind, IGUIElement* other)
+{
+    CGUIEvent event;
+    event.Caller = caller.get();
+    event.Element = other;
+    event.EventType = kind;
+    return deliver(caller, event);
+}
+
+void CGUIEnvironment::updateHoveredElement(const core::vector2di& position)
+{
+    const IGUIElementPtr previous = Hovered;
+    LastHoveredMousePos = position;
+    Hovered = getElementFromPoint(position);
+    if (!Hovered || Hovered == previous)
+        return;
+    const std::uint32_t now = os::Timer::getTime();
+    if (previous)
+        notify(previous, EGET_ELEMENT_LEFT, nullptr);
+    // Moving on quickly from one element to the next keeps the tooltip delay
+    // short; a long stay starts it again.
+    if (ToolTipEnterTime > now - ToolTipEnterTime)
+        ToolTipEnterTime += 500;
+    else
+        ToolTipEnterTime = now;
+    // The left element's handler may have changed what is hovered.
+    if (const IGUIElementPtr hovered = Hovered)
+        notify(hovered, EGET_ELEMENT_HOVERED, nullptr);
+}
+
+IGUIElementPtr CGUIEnvironment::findNextFocus(bool reverse, bool group)
+{
+    IGUIElementPtr scope = Focus ? Focus->getTabGroup() : nullptr;
+    std::int32_t startOrder = -1;
+    if (group) {
+        if (scope)
+            startOrder = scope->TabOrder;
+    } else if (Focus && !Focus->IsTabGroup) {
+        const IGUIElement* element = Focus.get();
+        startOrder = element->TabOrder;
+        while (startOrder == -1 && element->Parent) {
+            element = element->Parent;
+            startOrder = element->TabOrder;
+        }
+    }
+    if (group || !scope)
+        scope = IGUIElementPtr(this);
+
+    IGUIElementPtr first;
+    IGUIElementPtr closest;
+    scope->getNextElement(startOrder, reverse, group, first, closest, false);
+    if (closest)
+        return closest;
+    if (first)
+        return first;
+    return group ? IGUIElementPtr(this) : nullptr;
+}
+
+core::dimension2di CGUIEnvironment::getScreenSize() const { return screenSizeOf(Driver.get()); }
 
 } // namespace gui
 } // namespace zanith

@@ -1,48 +1,115 @@
 #pragma once
 
-#include "zanith/IReferenceCounted.h"
-
-#include "brum/EventReceiver.h"
+#include "zanith/core/vector2d.h"
+#include "zanith/gui/IGUIElement.h"
+#include "zanith/gui/IGUIEnvironment.h"
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cstdint>
 #include <vector>
 
+namespace brum {
+struct CoreEvent;
+}
+
 namespace zanith {
-
-class IOSOperator;
-namespace io {
-class IFileSystem;
-}
-namespace video {
-class IVideoDriver;
-}
-
 namespace gui {
 
-// The GUI environment. So far it holds what it was made with and records the
-// kinds of the events it receives; the elements come with the GUI code.
-class CGUIEnvironment : public IReferenceCounted, public brum::EventReceiver
+// The GUI environment and, through its element part, the root of its tree.
+// The engine device registers it for key and mouse input; GUI events that
+// climb to the root go on to the application's receivers.
+//
+// It carries two reference counts on purpose: the environment's own, which
+// decides its life, and the root element's, which the tree's holders (hover,
+// searches) use and which never reaches zero. Each is reached through its
+// interface, so the compiler's note that the element's count cannot be named
+// directly is expected.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winaccessible-base"
+#endif
+class CGUIEnvironment : public IGUIEnvironment, public IGUIElement
 {
 public:
+    // Any of the three may be null. The root covers the driver's screen (the
+    // current render target), or nothing without a driver.
     CGUIEnvironment(const boost::intrusive_ptr<io::IFileSystem>& fileSystem,
                     const boost::intrusive_ptr<video::IVideoDriver>& driver,
                     const boost::intrusive_ptr<IOSOperator>& osOperator);
     ~CGUIEnvironment() override;
 
-    bool OnEvent(const brum::CoreEvent& event) override;
+    // The environment's own count, not the root element's.
+    void grab() const { static_cast<const IGUIEnvironment*>(this)->grab(); }
+    void drop() const { static_cast<const IGUIEnvironment*>(this)->drop(); }
+    std::int32_t getReferenceCount() const { return static_cast<const IGUIEnvironment*>(this)->getReferenceCount(); }
 
-    io::IFileSystem* getFileSystem() const { return m_fileSystem.get(); }
-    video::IVideoDriver* getVideoDriver() const { return m_driver.get(); }
-    IOSOperator* getOSOperator() const { return m_osOperator.get(); }
-    const std::vector<int>& getReceivedKinds() const { return m_receivedKinds; }
+    // Both the framework's input entry and the root element's handler.
+    bool OnEvent(const brum::CoreEvent& event) override;
+    void onPostRender(std::uint32_t time) override;
+
+    void drawAll() override;
+    bool setFocus(const IGUIElementPtr& element) override;
+    IGUIElementPtr getFocus() const override { return Focus; }
+    bool removeFocus(const IGUIElementPtr& element) override;
+    bool hasFocus(const IGUIElement* element) const override { return Focus.get() == element; }
+    video::IVideoDriver* getVideoDriver() const override { return Driver.get(); }
+    io::IFileSystem* getFileSystem() const override { return FileSystem.get(); }
+    IOSOperator* getOSOperator() const override { return Operator.get(); }
+    void clear() override;
+    IGUIElementPtr getElementById(std::int32_t id, IGUIElement* start = nullptr) override;
+    IGUIElementPtr getElementByName(const char* name, IGUIElement* start = nullptr) override;
+    IGUIElementPtr getRootGUIElement() override { return IGUIElementPtr(this); }
+
+    IGUIElementFactory* getDefaultGUIElementFactory() const override { return getGUIElementFactory(0); }
+    void registerGUIElementFactory(const boost::intrusive_ptr<IGUIElementFactory>& factory) override;
+    std::uint32_t getRegisteredGUIElementFactories() const override
+    {
+        return static_cast<std::uint32_t>(Factories.size());
+    }
+    IGUIElementFactory* getGUIElementFactory(std::uint32_t index) const override;
+    IGUIElementPtr addGUIElement(const char* typeName, IGUIElement* parent = nullptr) override;
+
+    void serializeAttributes(io::IAttributes* out, const io::SAttributeReadWriteOptions* options) const override;
+    void deserializeAttributes(io::IAttributes* in, const io::SAttributeReadWriteOptions* options) override;
+
+    // The pointer position of the last mouse event.
+    const core::vector2di& getLastHoveredMousePos() const { return LastHoveredMousePos; }
+    IGUIElementPtr getHovered() const { return Hovered; }
 
 private:
-    boost::intrusive_ptr<io::IFileSystem> m_fileSystem;
-    boost::intrusive_ptr<video::IVideoDriver> m_driver;
-    boost::intrusive_ptr<IOSOperator> m_osOperator;
-    std::vector<int> m_receivedKinds;
+    bool handleEvent(const brum::CoreEvent& event);
+    bool handleMouse(const brum::CoreEvent& event);
+    bool handleKey(const brum::CoreEvent& event);
+    // Gives event to element while holding it: the handler may remove it.
+    static bool deliver(const IGUIElementPtr& element, const brum::CoreEvent& event);
+    // A focus or hover event of kind about caller, with other as the second party.
+    static bool notify(const IGUIElementPtr& caller, std::int32_t kind, IGUIElement* other);
+    void updateHoveredElement(const core::vector2di& position);
+    // The tab stop that the navigation key moves to, or null.
+    IGUIElementPtr findNextFocus(bool reverse, bool group);
+    // The width and height of the driver's current render target.
+    core::dimension2di getScreenSize() const;
+
+    std::uint32_t ToolTipEnterTime = 0;
+    std::vector<boost::intrusive_ptr<IGUIElementFactory>> Factories;
+    boost::intrusive_ptr<video::IVideoDriver> Driver;
+    IGUIElementPtr Hovered;
+    IGUIElementPtr Focus;
+    core::vector2di LastHoveredMousePos;
+    boost::intrusive_ptr<io::IFileSystem> FileSystem;
+    boost::intrusive_ptr<IOSOperator> Operator;
+    // The records being handled, innermost last: the same record arriving
+    // again inside its own handling is not handled twice.
+    std::vector<const brum::CoreEvent*> EventStack;
 };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// Shared references to the environment count on its own count.
+inline void intrusive_ptr_add_ref(const CGUIEnvironment* environment) { environment->grab(); }
+inline void intrusive_ptr_release(const CGUIEnvironment* environment) { environment->drop(); }
 
 } // namespace gui
 } // namespace zanith

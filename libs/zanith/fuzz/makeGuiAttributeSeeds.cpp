@@ -1,0 +1,62 @@
+// Writes the starting corpus of the GUI attribute fuzz target: a full element,
+// a sparse one, and one with hostile sizes, rectangles and alignments.
+#include "GuiAttributeBytes.h"
+#include "SeedFiles.h"
+
+#include <climits>
+#include <string>
+#include <sys/stat.h>
+
+using zanith::core::recti;
+using zanith::test::GuiAttributeBytesWriter;
+
+using zanith::test::writeSeed;
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string root = argv[1];
+    mkdir(root.c_str(), 0755);
+
+    GuiAttributeBytesWriter full;
+    full.integer("Id", 7)
+        .string("Name", "panel")
+        .wide("Caption", L"Caption")
+        .rect("Rect", recti(10, 20, 110, 70))
+        .position("MinSize", 5, 6)
+        .position("MaxSize", 300, 200)
+        .boolean("NoClip", false)
+        .boolean("IgnoreAllClipping", false)
+        .alignment("LeftAlign", 1)
+        .alignment("RightAlign", 2)
+        .alignment("TopAlign", 3)
+        .alignment("BottomAlign", 0)
+        .boolean("Visible", true)
+        .boolean("Enabled", true)
+        .boolean("TabStop", true)
+        .boolean("TabGroup", false)
+        .integer("TabOrder", 3);
+
+    GuiAttributeBytesWriter sparse;
+    sparse.rect("Rect", recti(30, 40, 60, 80)).position("MinSize", 0, -3).boolean("Visible", true);
+
+    GuiAttributeBytesWriter hostile;
+    hostile.rect("Rect", recti(INT_MIN, INT_MAX, INT_MAX, INT_MIN))
+        .position("MaxSize", -5, INT_MIN)
+        .position("MinSize", INT_MAX, INT_MAX)
+        .alignment("LeftAlign", 3)
+        .alignment("RightAlign", 3)
+        .alignment("TopAlign", 2)
+        .alignment("BottomAlign", 9)
+        .integer("TabOrder", INT_MAX)
+        .integer("Id", -1)
+        .integer("Id", 4)
+        .boolean("Visible", true);
+
+    const bool ok = writeSeed(root, "full", full.bytes) && writeSeed(root, "sparse", sparse.bytes) &&
+                    writeSeed(root, "hostile", hostile.bytes);
+    return ok ? 0 : 1;
+}

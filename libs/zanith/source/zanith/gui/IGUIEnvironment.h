@@ -1,0 +1,68 @@
+#pragma once
+
+#include "zanith/IReferenceCounted.h"
+
+#include "brum/EventReceiver.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdint>
+
+namespace zanith {
+
+class IOSOperator;
+namespace io {
+class IAttributes;
+class IFileSystem;
+struct SAttributeReadWriteOptions;
+} // namespace io
+namespace video {
+class IVideoDriver;
+}
+
+namespace gui {
+
+class IGUIElement;
+class IGUIElementFactory;
+
+// The one object through which the GUI is used: the root of the element
+// tree, the focus and the element under the pointer, input routing, the
+// registered element factories, and the draw of the tree once per frame.
+// Its own reference count decides its life; the root element's count is
+// apart from it. Elements are passed and returned as shared references; a
+// null parent or start element means the root.
+class IGUIEnvironment : public IReferenceCounted, public brum::EventReceiver
+{
+public:
+    // Fits the root to the driver's screen, draws the visible tree and passes
+    // the engine time on. Begins no scene, sets no 2D mode and clears nothing.
+    virtual void drawAll() = 0;
+    // False when the element has the focus already, or when the element that
+    // has it or the new one refuses the change.
+    virtual bool setFocus(const boost::intrusive_ptr<IGUIElement>& element) = 0;
+    virtual boost::intrusive_ptr<IGUIElement> getFocus() const = 0;
+    virtual bool removeFocus(const boost::intrusive_ptr<IGUIElement>& element) = 0;
+    virtual bool hasFocus(const IGUIElement* element) const = 0;
+    virtual video::IVideoDriver* getVideoDriver() const = 0;
+    virtual io::IFileSystem* getFileSystem() const = 0;
+    virtual IOSOperator* getOSOperator() const = 0;
+    // Removes every element below the root.
+    virtual void clear() = 0;
+    // Searches that include the start element itself.
+    virtual boost::intrusive_ptr<IGUIElement> getElementById(std::int32_t id, IGUIElement* start = nullptr) = 0;
+    virtual boost::intrusive_ptr<IGUIElement> getElementByName(const char* name, IGUIElement* start = nullptr) = 0;
+    virtual boost::intrusive_ptr<IGUIElement> getRootGUIElement() = 0;
+
+    virtual IGUIElementFactory* getDefaultGUIElementFactory() const = 0;
+    virtual void registerGUIElementFactory(const boost::intrusive_ptr<IGUIElementFactory>& factory) = 0;
+    virtual std::uint32_t getRegisteredGUIElementFactories() const = 0;
+    virtual IGUIElementFactory* getGUIElementFactory(std::uint32_t index) const = 0;
+    // The first element that a factory makes of that kind name; null when none.
+    virtual boost::intrusive_ptr<IGUIElement> addGUIElement(const char* typeName, IGUIElement* parent = nullptr) = 0;
+
+    virtual void serializeAttributes(io::IAttributes* out, const io::SAttributeReadWriteOptions* options) const = 0;
+    virtual void deserializeAttributes(io::IAttributes* in, const io::SAttributeReadWriteOptions* options) = 0;
+};
+
+} // namespace gui
+} // namespace zanith

@@ -1,0 +1,361 @@
+#include "GuiRig.h"
+#include "GuiTestElement.h"
+#include "InputScript.h"
+
+#include "zanith/gui/CDefaultGUIElementFactory.h"
+#include "zanith/gui/CGUIEvent.h"
+#include "zanith/io/CAttributes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace zanith;
+using zanith::test::GuiTestElement;
+
+namespace {
+
+constexpr std::uint32_t TabKey = 53;
+constexpr std::int32_t Control = 1;
+constexpr std::int32_t Shift = 4;
+
+// An application receiver of GUI events that can hand a record back to the
+// environment while it is being dispatched.
+struct GuiEventReceiver : brum::EventReceiver
+{
+    bool OnEvent(const brum::CoreEvent& event) override
+    {
+        const auto& e = static_cast<const gui::CGUIEvent&>(event);
+        kinds.push_back(e.EventType);
+        if (echoTo)
+            echoed.push_back(echoTo->OnEvent(event));
+        return answer;
+    }
+    std::vector<std::int32_t> kinds;
+    brum::EventReceiver* echoTo = nullptr;
+    std::vector<bool> echoed;
+    bool answer = false;
+};
+
+struct GUIEnvironmentTest : ::testing::Test
+{
+    GuiTestElement* add(gui::IGUIElement* parent, const core::recti& r, std::int32_t id = -1)
+    {
+        return new GuiTestElement(rig.environment.get(), parent, r, id);
+    }
+    brum::EventReceiver& receiver() { return static_cast<gui::IGUIEnvironment&>(*rig.environment); }
+
+    test::GuiRig rig{800, 600};
+    test::InputScript input{rig.events, receiver()};
+};
+
+TEST_F(GUIEnvironmentTest, StartsWithAnEmptyRootOverTheScreen)
+{
+    gui::CGUIEnvironment& env = *rig.environment;
+    EXPECT_EQ(env.getReferenceCount(), 1);
+    EXPECT_EQ(env.getAbsolutePosition(), core::recti(0, 0, 800, 600));
+    EXPECT_TRUE(env.getChildren().empty());
+    EXPECT_EQ(env.getFocus(), nullptr);
+    EXPECT_EQ(env.getEnvironment(), &env);
+    EXPECT_EQ(env.getType(), gui::EGUIET_ROOT);
+    EXPECT_EQ(env.getFileSystem(), rig.fileSystem.get());
+    EXPECT_EQ(env.getVideoDriver(), rig.driver.get());
+    EXPECT_NE(env.getOSOperator(), nullptr);
+    ASSERT_EQ(env.getRegisteredGUIElementFactories(), 1u);
+    EXPECT_NE(dynamic_cast<gui::CDefaultGUIElementFactory*>(env.getDefaultGUIElementFactory()), nullptr);
+    EXPECT_EQ(env.getGUIElementFactory(1), nullptr);
+    env.registerGUIElementFactory(nullptr);
+    EXPECT_EQ(env.getRegisteredGUIElementFactories(), 1u);
+    // The root is a tab group: control-tab without other groups lands on it,
+    // which stands for no focus.
+    EXPECT_TRUE(input.press(TabKey, Control));
+    EXPECT_EQ(env.getFocus(), nullptr);
+}
+
+TEST_F(GUIEnvironmentTest, GuiEventsShareOneKind)
+{
+    gui::CGUIEvent first;
+    gui::CGUIEvent second;
+    EXPECT_GE(gui::CGUIEvent::EVENT, brum::FIRST_USER_EVENT_TYPE);
+    EXPECT_EQ(first.type, second.type);
+    EXPECT_EQ(first.type, gui::CGUIEvent::EVENT);
+    EXPECT_EQ(rig.events.GetEventTypeFromName("zanith::GUIEvent"), gui::CGUIEvent::EVENT);
+    EXPECT_EQ(rig.events.GetEventSize(gui::CGUIEvent::EVENT), sizeof(gui::CGUIEvent));
+    EXPECT_EQ(first.EventType, -1);
+    EXPECT_EQ(first.Caller, nullptr);
+}
+
+TEST_F(GUIEnvironmentTest, ClicksMoveTheFocus)
+{
+    GuiTestElement* a = add(rig.root(), core::recti(0, 0, 100, 100));
+    GuiTestElement* b = add(rig.root(), core::recti(200, 0, 300, 100));
+    input.click(50, 50);
+    ASSERT_TRUE(rig.environment->hasFocus(a));
+    a->events.clear();
+
+    input.click(250, 50);
+    EXPECT_TRUE(rig.environment->hasFocus(b));
+    ASSERT_EQ(a->ownKinds(), (std::vector<std::int32_t>{gui::EGET_ELEMENT_LEFT, gui::EGET_ELEMENT_FOCUS_LOST}));
+    EXPECT_EQ(a->events.back().element, b);
+    // Hovered, focused (from a), then the click itself.
+    ASSERT_EQ(b->ownKinds(), (std::vector<std::int32_t>{gui::EGET_ELEMENT_HOVERED, gui::EGET_ELEMENT_FOCUSED}));
+    EXPECT_EQ(b->events[1].element, a);
+    EXPECT_EQ(b->inputTypes(), std::vector<std::uint16_t>{brum::IET_MOUSE_BTN_DOWN});
+
+    // Another button changes no focus; the click goes to the focus.
+    input.click(50, 50, 1);
+    EXPECT_TRUE(rig.environment->hasFocus(b));
+    EXPECT_EQ(b->inputTypes().size(), 2u);
+    EXPECT_TRUE(a->inputTypes().empty());
+
+    // Empty root area clears the focus; the root's own handler answers false.
+    EXPECT_FALSE(input.click(500, 500));
+    EXPECT_EQ(rig.environment->getFocus(), nullptr);
+    EXPECT_EQ(b->ownKinds().back(), gui::EGET_ELEMENT_FOCUS_LOST);
+    EXPECT_EQ(b->events.back().element, nullptr);
+}
+
+TEST_F(GUIEnvironmentTest, HoverSendsLeftThenHovered)
+{
+    GuiTestElement* a = add(rig.root(), core::recti(0, 0, 100, 100));
+    GuiTestElement* b = add(rig.root(), core::recti(200, 0, 300, 100));
+    input.moveTo(10, 10);
+    input.moveTo(20, 20); // staying sends nothing
+    EXPECT_EQ(a->ownKinds(), std::vector<std::int32_t>{gui::EGET_ELEMENT_HOVERED});
+    input.moveTo(250, 50);
+    EXPECT_EQ(a->ownKinds(), (std::vector<std::int32_t>{gui::EGET_ELEMENT_HOVERED, gui::EGET_ELEMENT_LEFT}));
+    EXPECT_EQ(b->ownKinds(), std::vector<std::int32_t>{gui::EGET_ELEMENT_HOVERED});
+    EXPECT_EQ(rig.environment->getHovered().get(), b);
+    EXPECT_EQ(rig.environment->getLastHoveredMousePos(), core::vector2di(250, 50));
+    // Without focus the hovered element gets the input; keys never.
+    EXPECT_EQ(b->inputTypes(), std::vector<std::uint16_t>{brum::IET_MOUSE_MOVED});
+    EXPECT_FALSE(input.press(30));
+    EXPECT_EQ(b->inputTypes().size(), 1u);
+}
+
+TEST_F(GUIEnvironmentTest, FocusRules)
+{
+    gui::CGUIEnvironment& env = *rig.environment;
+    GuiTestElement* a = add(rig.root(), core::recti(0, 0, 100, 100));
+    GuiTestElement* b = add(rig.root(), core::recti(200, 0, 300, 100));
+    EXPECT_TRUE(env.setFocus(a));
+    a->events.clear();
+    EXPECT_FALSE(env.setFocus(a)); // already: nothing sent
+    EXPECT_TRUE(a->events.empty());
+
+    // A modal-like element keeps the focus.
+    a->refuseFocusLost = true;
+    EXPECT_FALSE(env.setFocus(b));
+    EXPECT_TRUE(env.hasFocus(a));
+    EXPECT_FALSE(env.removeFocus(a));
+    EXPECT_TRUE(env.hasFocus(a));
+    a->refuseFocusLost = false;
+
+    // The new element may refuse too.
+    b->refuseFocused = true;
+    EXPECT_FALSE(env.setFocus(b));
+    EXPECT_TRUE(env.hasFocus(a));
+    b->refuseFocused = false;
+
+    // The root stands for no focus.
+    EXPECT_TRUE(env.setFocus(env.getRootGUIElement()));
+    EXPECT_EQ(env.getFocus(), nullptr);
+
+    // removeFocus of another element drops the focus without telling it.
+    EXPECT_TRUE(env.setFocus(b));
+    b->events.clear();
+    EXPECT_TRUE(env.removeFocus(a));
+    EXPECT_EQ(env.getFocus(), nullptr);
+    EXPECT_TRUE(b->events.empty());
+}
+
+TEST_F(GUIEnvironmentTest, TabKeyNavigation)
+{
+    gui::CGUIEnvironment& env = *rig.environment;
+    GuiTestElement* one = add(rig.root(), core::recti(0, 0, 10, 10));
+    GuiTestElement* two = add(rig.root(), core::recti(0, 20, 10, 30));
+    GuiTestElement* five = add(rig.root(), core::recti(0, 40, 10, 50));
+    one->makeTabStop(1);
+    two->makeTabStop(2);
+    five->makeTabStop(5);
+    GuiTestElement* group = add(rig.root(), core::recti(100, 0, 200, 100));
+    group->makeTabStop(1, true);
+    GuiTestElement* inGroup = add(group, core::recti(0, 0, 10, 10));
+    inGroup->makeTabStop(1);
+
+    EXPECT_TRUE(input.press(TabKey)); // no focus: the lowest
+    EXPECT_TRUE(env.hasFocus(one));
+    input.press(TabKey);
+    input.press(TabKey);
+    EXPECT_TRUE(env.hasFocus(five));
+    EXPECT_TRUE(input.press(TabKey)); // wraps
+    EXPECT_TRUE(env.hasFocus(one));
+    EXPECT_TRUE(input.press(TabKey, Shift)); // backward, wrapping to the highest
+    EXPECT_TRUE(env.hasFocus(five));
+    EXPECT_TRUE(input.press(TabKey, Shift));
+    EXPECT_TRUE(env.hasFocus(two));
+
+    // Control moves between groups.
+    EXPECT_TRUE(input.press(TabKey, Control));
+    EXPECT_TRUE(env.hasFocus(group));
+
+    // A focus that refuses to go keeps it and gets the key.
+    env.setFocus(two);
+    two->events.clear();
+    two->refuseFocusLost = true;
+    EXPECT_FALSE(input.press(TabKey));
+    EXPECT_TRUE(env.hasFocus(two));
+    EXPECT_EQ(two->inputTypes(), std::vector<std::uint16_t>{brum::IET_KEY_PRESSED});
+    two->consumeInput = true;
+    EXPECT_TRUE(input.press(TabKey));
+}
+
+TEST_F(GUIEnvironmentTest, UnhandledGuiEventsReachTheApplicationOnce)
+{
+    GuiEventReceiver app;
+    gui::CGUIEvent registered; // the kind must exist before receivers filter on it
+    const std::int32_t kinds[] = {gui::CGUIEvent::EVENT};
+    rig.events.AddEventReceiver(&app, 10, kinds, 1);
+    app.echoTo = &receiver();
+
+    GuiTestElement* button = add(rig.root(), core::recti(0, 0, 10, 10));
+    gui::CGUIEvent clicked;
+    clicked.Caller = button;
+    clicked.EventType = gui::EGET_BUTTON_CLICKED;
+    EXPECT_FALSE(button->OnEvent(clicked));
+    EXPECT_EQ(app.kinds, std::vector<std::int32_t>{gui::EGET_BUTTON_CLICKED});
+    EXPECT_EQ(app.echoed, std::vector<bool>{false});
+
+    app.echoTo = nullptr;
+    app.answer = true;
+    EXPECT_TRUE(button->OnEvent(clicked));
+    rig.events.RemoveEventReceiver(&app);
+}
+
+TEST_F(GUIEnvironmentTest, InputPostedThroughTheQueueReachesElements)
+{
+    const std::int32_t kinds[] = {brum::IET_KEY_PRESSED, brum::IET_KEY_RELEASED, brum::IET_MOUSE_BTN_DOWN,
+                                  brum::IET_MOUSE_BTN_UP, brum::IET_MOUSE_MOVED, brum::IET_MOUSE_WHEEL};
+    rig.events.AddEventReceiver(&receiver(), 200, kinds, 6);
+    GuiTestElement* a = add(rig.root(), core::recti(0, 0, 100, 100));
+    input.post(test::mouseRecord(brum::IET_MOUSE_BTN_DOWN, 5, 5, 0));
+    input.post(test::mouseRecord(brum::IET_MOUSE_WHEEL, 5, 5, -1, 1.0f));
+    input.post(test::keyRecord(brum::IET_KEY_RELEASED, 7));
+    input.dispatch();
+    EXPECT_TRUE(rig.environment->hasFocus(a));
+    EXPECT_EQ(a->inputTypes(), (std::vector<std::uint16_t>{brum::IET_MOUSE_BTN_DOWN, brum::IET_MOUSE_WHEEL,
+                                                           brum::IET_KEY_RELEASED}));
+    rig.events.RemoveEventReceiver(&receiver());
+}
+
+TEST_F(GUIEnvironmentTest, DrawAllFollowsTheScreen)
+{
+    gui::CGUIEnvironment& env = *rig.environment;
+    GuiTestElement* pinned = add(rig.root(), core::recti(700, 10, 780, 40));
+    pinned->setAlignment(gui::EGUIA_LOWERRIGHT, gui::EGUIA_LOWERRIGHT, gui::EGUIA_UPPERLEFT, gui::EGUIA_UPPERLEFT);
+    GuiTestElement* hidden = add(rig.root(), core::recti(0, 0, 10, 10));
+    hidden->setVisible(false);
+    rig.setTime(1234);
+    env.drawAll();
+    EXPECT_EQ(pinned->draws, 1);
+    EXPECT_EQ(hidden->draws, 0);
+    EXPECT_EQ(pinned->postRenderTimes, std::vector<std::uint32_t>{1234});
+    EXPECT_TRUE(hidden->postRenderTimes.empty());
+
+    rig.driver->setScreenSize(1024, 768);
+    env.drawAll();
+    EXPECT_EQ(env.getAbsolutePosition(), core::recti(0, 0, 1024, 768));
+    EXPECT_EQ(pinned->getAbsolutePosition(), core::recti(924, 10, 1004, 40));
+    // The caller brackets the draw: it begins no scene and clears nothing.
+    EXPECT_TRUE(rig.driver->calls.empty());
+}
+
+TEST_F(GUIEnvironmentTest, ClearAndAttributes)
+{
+    gui::CGUIEnvironment& env = *rig.environment;
+    GuiTestElement* a = add(rig.root(), core::recti(0, 0, 100, 100));
+    add(a, core::recti(0, 0, 10, 10));
+    add(rig.root(), core::recti(0, 0, 10, 10));
+    env.setFocus(a);
+    input.moveTo(5, 5);
+    env.clear();
+    EXPECT_TRUE(env.getChildren().empty());
+    EXPECT_EQ(env.getFocus(), nullptr);
+    EXPECT_EQ(env.getHovered(), nullptr);
+    EXPECT_EQ(env.getRegisteredGUIElementFactories(), 1u);
+
+    io::IAttributesPtr attributes = new io::CAttributes(nullptr);
+    env.serializeAttributes(attributes.get(), nullptr);
+    EXPECT_EQ(attributes->getAttributeCount(), 0);
+    env.setRelativePosition(core::recti(5, 5, 50, 50));
+    env.deserializeAttributes(attributes.get(), nullptr);
+    EXPECT_EQ(env.getRelativePosition(), core::recti(0, 0, 800, 600));
+    EXPECT_EQ(env.getAbsolutePosition(), core::recti(0, 0, 800, 600));
+}
+
+TEST_F(GUIEnvironmentTest, FactoryNamesAndKinds)
+{
+    gui::IGUIElementFactory* factory = rig.environment->getDefaultGUIElementFactory();
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory->getCreatableTypeCount(), 22);
+    const struct
+    {
+        std::int32_t index;
+        gui::EGUI_ELEMENT_TYPE type;
+        const char* name;
+    } cases[] = {
+        {0, gui::EGUIET_BUTTON, "button"}, {1, gui::EGUIET_CHECK_BOX, "checkBox"},
+        {16, gui::EGUIET_STATIC_TEXT, "staticText"}, {21, gui::EGUIET_WINDOW, "window"},
+        {22, gui::EGUIET_ROOT, nullptr}, {1000, gui::EGUIET_ROOT, nullptr}, {-1, gui::EGUIET_ROOT, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(factory->getCreatableType(c.index), c.type);
+        if (c.name) {
+            EXPECT_STREQ(factory->getCreatableTypeName(c.index), c.name);
+            EXPECT_STREQ(factory->getTypeName(c.type), c.name);
+        } else {
+            EXPECT_EQ(factory->getCreatableTypeName(c.index), nullptr);
+        }
+    }
+    // No kind is built yet: nothing is made, by kind or by name.
+    EXPECT_EQ(factory->createElement(gui::EGUIET_BUTTON, nullptr), nullptr);
+    EXPECT_EQ(factory->createElementByTypeName("checkBox", nullptr), nullptr);
+    EXPECT_EQ(rig.environment->addGUIElement("CheckBox"), nullptr);
+    EXPECT_TRUE(rig.environment->getChildren().empty());
+}
+
+TEST_F(GUIEnvironmentTest, ElementsMayRemoveThemselvesWhileTheyHandleInput)
+{
+    // Held only by the tree: the environment's reference keeps each alive
+    // until its handler has returned.
+    GuiTestElement* clicked = add(rig.root(), core::recti(0, 0, 100, 100));
+    clicked->removeOnInput = true;
+    input.click(50, 50);
+    EXPECT_TRUE(rig.environment->getChildren().empty());
+    EXPECT_EQ(rig.environment->getFocus(), nullptr);
+
+    GuiTestElement* focused = add(rig.root(), core::recti(0, 0, 100, 100));
+    rig.environment->setFocus(focused);
+    focused->removeOnInput = true;
+    input.press(30);
+    EXPECT_TRUE(rig.environment->getChildren().empty());
+    EXPECT_EQ(rig.environment->getFocus(), nullptr);
+}
+
+TEST_F(GUIEnvironmentTest, ElementsOutlivingTheEnvironmentForgetIt)
+{
+    GuiTestElement* a = add(rig.root(), core::recti(0, 0, 100, 100));
+    GuiTestElement* child = add(a, core::recti(0, 0, 10, 10));
+    const gui::IGUIElementPtr kept(a);
+    rig.environment->setFocus(child);
+    rig.environment.reset();
+    EXPECT_EQ(a->getParent(), nullptr);
+    EXPECT_EQ(a->getEnvironment(), nullptr);
+    EXPECT_EQ(child->getEnvironment(), nullptr);
+    a->draw();
+    EXPECT_EQ(child->draws, 0);
+    EXPECT_FALSE(child->OnEvent(test::keyRecord(brum::IET_KEY_PRESSED, 1)));
+}
+
+} // namespace
