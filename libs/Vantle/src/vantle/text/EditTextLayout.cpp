@@ -453,6 +453,11 @@ void EditTextCharacter::getCharBounds(std::int32_t index, Rect* out, bool countR
     float height = 0.0f;
     bool hit = false;
     std::int32_t n = 0;
+    // With countRunEnds the end of the last run takes an index too: the
+    // place after the last character. Other runs end where the next one
+    // starts (after a line break, a wrap or a change of style), so their
+    // ends take none; the character after them has it.
+    const TextRecord* lastRun = m_textRecords.size() > 0 ? &m_textRecords[m_textRecords.size() - 1] : nullptr;
     // A miss walks the runs once more, the count going on.
     for (int pass = 0; pass < 2 && !hit; ++pass) {
         for (const TextRecord& run : m_textRecords) {
@@ -470,7 +475,7 @@ void EditTextCharacter::getCharBounds(std::int32_t index, Rect* out, bool countR
             }
             if (hit)
                 break;
-            if (countRunEnds) {
+            if (countRunEnds && &run == lastRun) {
                 if (n == index) {
                     height = run.m_textHeight;
                     hit = true;
