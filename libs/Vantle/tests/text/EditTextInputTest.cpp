@@ -289,13 +289,18 @@ TEST_F(EditTextInputTest, TypedTextIsNeverMarkupAndTheCaretEndsAfterIt)
     EXPECT_FLOAT_EQ(lines->m_caretX, second.m_xOffset + width);
     EXPECT_FLOAT_EQ(lines->m_caretY, second.m_yOffset - second.m_textHeight);
 
-    // A character beyond 16 bits can be asked for by the restriction and
-    // typed.
+    // A character beyond 16 bits can be asked for by the restriction, typed,
+    // and its own glyph asked of the font (not a replacement character).
     SmartPtr<EditTextCharacter> emoji = field("");
     emoji->m_restrict.setString("\xF0\x9F\x98\x80-\xF0\x9F\x99\x8F");
     key(*emoji, 20, 0xF600);
     key(*emoji, 20, 0x1F600);
     EXPECT_STREQ(emoji->m_text.c_str(), "\xF0\x9F\x98\x80");
+    ASSERT_EQ(emoji->m_textRecords.size(), 1);
+    ASSERT_EQ(emoji->m_textRecords[0].m_glyphs.size(), 1);
+    EXPECT_EQ(emoji->m_textRecords[0].m_glyphs[0].m_code, 0x1F600u);
+    EXPECT_NE(emoji->m_textRecords[0].m_glyphs[0].m_bitmapInfo.get(), nullptr);
+    EXPECT_EQ(emoji->m_hasMissingGlyphs, 0);
 }
 
 TEST_F(EditTextInputTest, TheFirstEditOfAMarkupFieldLeavesPlainText)

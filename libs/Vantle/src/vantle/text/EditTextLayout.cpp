@@ -129,8 +129,8 @@ void EditTextCharacter::appendText(const String& text, TextFormatRun& format, bo
             break;
         const std::uint32_t before = previous;
         previous = c;
-        const std::uint16_t code = c > 0xFFFF ? std::uint16_t(kReplacementChar) : std::uint16_t(c);
-        std::uint16_t drawn = m_password ? std::uint16_t('*') : code;
+        // Glyphs are asked for by the full code, beyond 16 bits too.
+        std::uint32_t drawn = m_password ? std::uint32_t('*') : c;
         float factor = 1.0f;
         bool breakAfter = false;
         if (c == 13 || c == 10) {
