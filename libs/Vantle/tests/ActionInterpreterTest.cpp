@@ -5,6 +5,7 @@
 #include "support/ScriptFixtures.h"
 
 #include "vantle/core/random.h"
+#include "vantle/core/unit_heap/heap.h"
 #include "vantle/player/Player.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ActionBuffer.h"
@@ -557,10 +558,15 @@ struct Growth
 };
 Growth s_growth;
 
-void readAnotherTag(const vantle::FunctionCall&)
+void growRunningBuffer()
 {
     s_growth.in->stream.openTag();
     s_growth.buffer->read(&s_growth.in->stream);
+}
+
+void readAnotherTag(const vantle::FunctionCall&)
+{
+    growRunningBuffer();
 }
 
 TEST_F(ActionInterpreterTest, ARunGoesOnWhenItsBufferGrowsUnderIt)
@@ -592,6 +598,50 @@ TEST_F(ActionInterpreterTest, ARunGoesOnWhenItsBufferGrowsUnderIt)
     ASSERT_TRUE(clip->getMember(String("after"), &after));
     EXPECT_EQ(describe(after), "number 7");
     EXPECT_EQ(env.getStackSize(), 0);
+    EXPECT_TRUE(errors().empty());
+}
+
+// A host's answer to a command that reads another tag into the running
+// buffer before it looks at what it was given.
+struct GrowingCommands : vantle::RenderFX::EventListener
+{
+    void onFSCommand(const char* command, const char* args) override
+    {
+        growRunningBuffer();
+        // What the host allocates next may take the bytes the growth gave
+        // back (the player's small pools hand a unit out again at once).
+        std::vector<void*> taken;
+        for (std::size_t size = 1; size <= 32; ++size) {
+            taken.push_back(vantle::heapAlloc(size));
+            std::memset(taken.back(), 'X', size);
+        }
+        commands.push_back(std::string(command) + "|" + args);
+        for (std::size_t i = 0; i < taken.size(); ++i)
+            vantle::heapFree(taken[i], i + 1);
+    }
+    std::vector<std::string> commands;
+};
+
+TEST_F(ActionInterpreterTest, ARecordsTextsOutliveTheBuffersGrowth)
+{
+    // The command's text was a pointer into the bytes that the growth moves.
+    ActionBuffer buffer = load(ActionAssembler().getUrl("FSCommand:grow", "now").end());
+    const std::int32_t first = buffer.getLength();
+    vantle_test::BitWriter out;
+    vantle_test::writeTag(out, 12, ActionAssembler().raw(std::vector<std::uint8_t>(40000, 0x4C)).end().bytes());
+    vantle_test::BytesStream in(out.bytes());
+    ActionBuffer copy(buffer);
+    s_growth = Growth{&copy, &in};
+    GrowingCommands host;
+    vantle::RenderFX fx;
+    fx.setEventListener(&host);
+    session.player->setRenderFX(&fx);
+
+    buffer.execute(&env, 0, first, nullptr, {}, false);
+    session.player->setRenderFX(nullptr);
+    s_growth = Growth{};
+    EXPECT_GT(buffer.getLength(), first + 40000);
+    EXPECT_EQ(host.commands, std::vector<std::string>{"grow|now"});
     EXPECT_TRUE(errors().empty());
 }
 

@@ -1,3 +1,4 @@
+#include "support/CountingAllocator.h"
 #include "support/AbcFixtures.h"
 #include "support/Avm2Assembler.h"
 #include "support/ScriptFixtures.h"
@@ -559,6 +560,33 @@ TEST_F(Avm2Test, GetpropertyBindsMethodsAndCallpropertyUsesItsReceiver)
     o1->setMember(String("m"), ASValue());
     o2->setMember(String("m"), ASValue());
     o2->setMember(String("kept"), ASValue());
+}
+
+TEST_F(Avm2Test, ACallCopiesItsReceiverOnce)
+{
+    // A string receiver's bytes are copied into the call's environment and
+    // not once more beside it: the same call on a long and a short text
+    // differs by the long text's copies alone (short ones stay in the
+    // pools).
+    std::uint32_t name = b.qname("", "toString");
+    Avm2Assembler code;
+    code.op("getlocal_1").op("callproperty", {name, 0}).op("pop").op("pushnull").op("returnvalue");
+    std::uint32_t index = method(code, 1);
+    ASSERT_TRUE(load());
+    auto allocationsOf = [&](const std::string& text) {
+        ASValue receiver;
+        receiver.setString(String(text.c_str()));
+        vantle_test::CountingAllocator counter;
+        call(index, {receiver});
+        return counter.allocations();
+    };
+    const int shortText = allocationsOf("a");
+    const int longText = allocationsOf(std::string(200, 'x'));
+    // Eight copies of the text in all (the argument, the register, the
+    // stack, the environment, the method's own receiver and result); one
+    // more when the receiver is copied twice.
+    EXPECT_LE(longText - shortText, 8);
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(Avm2Test, PropertiesSlotsAndRuntimeNames)

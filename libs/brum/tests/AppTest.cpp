@@ -1,5 +1,7 @@
 #include "TestApp.h"
 
+#include "brum/input/Keyboard.h"
+
 #include "brum/App.h"
 #include "brum/ImplAppBase.h"
 
@@ -82,6 +84,22 @@ TEST(App, InstanceGoesWithTheApp)
     }
     EXPECT_EQ(nullptr, App::GetInstance());
     EXPECT_EQ(nullptr, brum::gAppImpl);
+}
+
+TEST(App, TheKeyboardsTextEntryStartsAndStopsThePlatformsTextInput)
+{
+    // A text field taking the keyboard sets the flag; without the platform's
+    // text input the typed characters never arrive.
+    auto* impl = new brumtest::RecordingImpl();
+    brumtest::Framework framework(impl);
+    brum::Keyboard* keyboard = framework.input.GetKeyboard(0);
+    ASSERT_NE(nullptr, keyboard);
+    keyboard->SetTextInput(true);
+    EXPECT_TRUE(keyboard->IsTextInput());
+    EXPECT_TRUE(impl->textInput);
+    keyboard->SetTextInput(false);
+    EXPECT_FALSE(keyboard->IsTextInput());
+    EXPECT_FALSE(impl->textInput);
 }
 
 TEST(App, OrientationWithinTheAllowedMask)

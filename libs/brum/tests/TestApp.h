@@ -12,12 +12,13 @@
 
 namespace brumtest {
 
-// A platform layer that counts buffer swaps and answers orientation changes
-// as told.
+// A platform layer that counts buffer swaps, answers orientation changes
+// as told and keeps whether its text input is on.
 class RecordingImpl : public brum::ImplAppBase
 {
 public:
     void SwapBuffers() override { ++swaps; }
+    void SetTextInput(bool on) override { textInput = on; }
     bool SetOrientation(unsigned int orientation) override
     {
         orientations.push_back(orientation);
@@ -25,6 +26,7 @@ public:
     }
 
     int swaps = 0;
+    bool textInput = false;
     bool orientationAnswer = true;
     std::vector<unsigned int> orientations;
 };

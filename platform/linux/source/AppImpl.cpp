@@ -585,6 +585,14 @@ void App::Impl::HideKeyboard()
     SDL_StopTextInput();
 }
 
+void App::Impl::SetTextInput(bool on)
+{
+    if (on)
+        ShowKeyboard();
+    else
+        HideKeyboard();
+}
+
 void App::Impl::SetRelativeMouse(bool on)
 {
     if (mWindow != nullptr && mEventSource != nullptr)

@@ -419,13 +419,69 @@ TEST_F(MeshSetBuildTest, HostileCoordinatesBuildWithoutFault)
         EXPECT_EQ(set->getLayerCount(), 1);
     }
 
-    // Points stay within 2^27 twips of the origin.
     vantle::setTessellatorFlagA(0);
     vantle::setTessellatorFlagB(0);
-    shape->getPaths().resize(0);
-    draw.path(0, 0, 1, 0, 0).lineTo(3e38f, 0).lineTo(3e38f, -kInf).lineTo(-1e30f, 5);
+}
+
+TEST_F(MeshSetBuildTest, PathsWithCoordinatesNotFiniteOrBeyondTheShapeRangeAreRefused)
+{
+    // The shape range is what a record's 31-bit fields hold, 2^30 twips;
+    // points within it still stay within 2^27 twips of the origin.
     const float edge = 134217728.0f * 0.05f;
-    EXPECT_EQ(strip(*build()), (std::vector<float>{0, 0, edge, 0, edge, 0, -edge, 0.25f}));
+    const std::vector<float> drawn{0, 0, edge, 0, edge, -edge, -edge, 0.25f};
+    draw.line(1.0f);
+    const struct
+    {
+        float startX;
+        float far;
+        std::vector<float> strip;
+    } cases[] = {
+        {0, 1e9f, drawn},
+        {0, 1073741824.0f, drawn},
+        {0, 1.2e9f, {}},
+        {0, 3e38f, {}},
+        {0, -3e38f, {}},
+        {kNaN, 1e9f, {}},
+        {kInf, 1e9f, {}},
+    };
+    for (const auto& c : cases) {
+        shape->getPaths().resize(0);
+        session.host.lines.clear();
+        draw.path(0, 0, 1, c.startX, 0).lineTo(c.far, 0).lineTo(c.far, -c.far).lineTo(-c.far, 5);
+        EXPECT_EQ(strip(*build()), c.strip) << c.startX << " " << c.far;
+        const std::vector<std::string> expected =
+            c.strip.empty() ? std::vector<std::string>{"shape paths refused: a coordinate is not finite or beyond the "
+                                                       "shape range\n"}
+                            : std::vector<std::string>{};
+        EXPECT_EQ(session.host.errors(), expected) << c.startX << " " << c.far;
+    }
+
+    // A refused path leaves the others of its shape drawn.
+    shape->getPaths().resize(0);
+    draw.fill().path(1, 0, 0, 0, 0).lineTo(2e9f, 0).lineTo(0, 100);
+    draw.path(1, 0, 0, 0, 0).lineTo(100, 0).lineTo(100, 100).lineTo(0, 100).lineTo(0, 0);
+    std::unique_ptr<MeshSet> set = build();
+    const Mesh* square = meshOf(*set, 0, 0);
+    ASSERT_NE(square, nullptr);
+    EXPECT_NEAR(area(*square), 25.0, 1e-3);
+}
+
+TEST_F(MeshSetBuildTest, FewHostileCurvesMakeFewPointsForTheTessellator)
+{
+    // Curves far from the origin whose flattening once made thousands of
+    // points each (and many more crossings): the points a shape may make
+    // grow with its edges.
+    const float big = 1e9f;
+    draw.line(1.0f).path(0, 0, 1, 0, 0);
+    const int curves = 7;
+    for (int i = 0; i < curves; ++i)
+        draw.curveTo(i % 2 ? big : -big, i % 3 ? big : -big, i % 2 ? -big : big, i % 4 ? big : -big);
+    const std::vector<float> points = strip(*build(1e-6f));
+    EXPECT_GT(points.size() / 2, std::size_t(curves) + 1u);
+    // Splits under way when the budget runs out still end at their anchors:
+    // at most one point per level of each curve beyond it.
+    const std::size_t perCurveAfter = std::size_t(PathCollector::kMaxCurveDepth) + 1u;
+    EXPECT_LE(points.size() / 2, std::size_t(PathCollector::kPointsPerEdge * curves) + curves * perCurveAfter + 1u);
 }
 
 // The accepter's callbacks, driven directly: fans and strips become

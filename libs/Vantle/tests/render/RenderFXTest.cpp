@@ -546,9 +546,10 @@ TEST(VantleRenderFX, PreloadGlyphsBuildsTheGlyphsOfItsTextInTheContextsCache)
     EXPECT_NE(placed('A', 5), nullptr);
     EXPECT_NE(placed('A', 0), nullptr);
 
-    // Codes beyond 16 bits (U+10041 would be 'A' cut to 16 bits) and fonts
-    // the host does not know are counted but build nothing; the call leaves
-    // no object behind in the player.
+    // A code beyond 16 bits asks for its own glyph, never 'A' cut to 16 bits
+    // (U+10041, which the font lacks), and fonts the host does not know are
+    // counted but build nothing; the call leaves no object behind in the
+    // player.
     cache->reset();
     const std::int32_t objects = f.fx.getPlayer()->getObjectCount();
     EXPECT_EQ(f.fx.preloadGlyphs("\xF0\x90\x81\x81", "Sans", 12, false, false, nullptr), 1);

@@ -263,6 +263,46 @@ TEST_F(EditTextInputTest, EnterInASingleLineFieldGivesUpTheFocus)
     fx.setPlayer(nullptr);
 }
 
+TEST_F(EditTextInputTest, TypedTextIsNeverMarkupAndTheCaretEndsAfterIt)
+{
+    // A '<' with no later '>' once dropped the rest of the field.
+    SmartPtr<EditTextCharacter> f = field("", true);
+    type(*f, "a<b");
+    EXPECT_STREQ(f->m_text.c_str(), "a<b");
+    type(*f, "&lt;>");
+    EXPECT_STREQ(f->m_text.c_str(), "a<b&lt;>");
+    ASSERT_EQ(f->m_textRecords.size(), 1);
+    EXPECT_EQ(f->m_textRecords[0].m_glyphs.size(), 8);
+
+    // After a line break the caret at the end stands after the last
+    // character of the second line, not before it.
+    SmartPtr<EditTextCharacter> lines = field("", true);
+    type(*lines, "ab");
+    key(*lines, 55);
+    type(*lines, "cd");
+    ASSERT_STREQ(lines->m_text.c_str(), "ab\ncd");
+    EXPECT_EQ(lines->m_cursor, 5);
+    const vantle::TextRecord& second = lines->m_textRecords[lines->m_textRecords.size() - 1];
+    float width = 0.0f;
+    for (const vantle::TextGlyph& glyph : second.m_glyphs)
+        width += glyph.m_advance;
+    EXPECT_FLOAT_EQ(lines->m_caretX, second.m_xOffset + width);
+    EXPECT_FLOAT_EQ(lines->m_caretY, second.m_yOffset - second.m_textHeight);
+
+    // A character beyond 16 bits can be asked for by the restriction, typed,
+    // and its own glyph asked of the font (not a replacement character).
+    SmartPtr<EditTextCharacter> emoji = field("");
+    emoji->m_restrict.setString("\xF0\x9F\x98\x80-\xF0\x9F\x99\x8F");
+    key(*emoji, 20, 0xF600);
+    key(*emoji, 20, 0x1F600);
+    EXPECT_STREQ(emoji->m_text.c_str(), "\xF0\x9F\x98\x80");
+    ASSERT_EQ(emoji->m_textRecords.size(), 1);
+    ASSERT_EQ(emoji->m_textRecords[0].m_glyphs.size(), 1);
+    EXPECT_EQ(emoji->m_textRecords[0].m_glyphs[0].m_code, 0x1F600u);
+    EXPECT_NE(emoji->m_textRecords[0].m_glyphs[0].m_bitmapInfo.get(), nullptr);
+    EXPECT_EQ(emoji->m_hasMissingGlyphs, 0);
+}
+
 TEST_F(EditTextInputTest, TheFirstEditOfAMarkupFieldLeavesPlainText)
 {
     SmartPtr<EditTextCharacter> f = field("");

@@ -510,6 +510,18 @@ TEST_F(EditTextTest, RestrictStringsAllowRangesLessTheExcludedOnes)
     }
     text->m_restrict.setObject(nullptr);
     EXPECT_TRUE(text->isCharAllowed(0xFFFF));
+
+    // Ranges name whole characters, beyond 16 bits as well: U+1F600 to
+    // U+1F64F is neither U+F600 (its low 16 bits) nor the next one.
+    text->m_restrict.setString("\xF0\x9F\x98\x80-\xF0\x9F\x99\x8F");
+    for (const std::uint32_t code : {0x1F600u, 0x1F64Fu})
+        EXPECT_TRUE(text->isCharAllowed(code)) << code;
+    for (const std::uint32_t code : {0xF600u, 0x1F650u, std::uint32_t('a')})
+        EXPECT_FALSE(text->isCharAllowed(code)) << code;
+    // Only exclusions leave every other character allowed, beyond 16 bits too.
+    text->m_restrict.setString("^a-c");
+    EXPECT_TRUE(text->isCharAllowed(0x10FFFF));
+    EXPECT_FALSE(text->isCharAllowed('b'));
 }
 
 // ------------------------------------------------------------------ layout
@@ -725,18 +737,26 @@ TEST_F(EditTextTest, LineTableTextBoundsAndCharBounds)
     text->getCharBounds(3, &c, false);
     EXPECT_EQ(c.xMin, 0.0f);
     EXPECT_EQ(c.yMax, starts[1]->m_yOffset);
-    // Counting run ends, index 3 is the end of the first run.
+    // Counting run ends, only the last run's end takes an index: 3 is still
+    // c on the next line (after the break), 5 the end of the text.
+    vantle::Rect afterBreak;
+    text->getCharBounds(3, &afterBreak, true);
+    EXPECT_EQ(afterBreak.xMin, 0.0f);
+    EXPECT_EQ(afterBreak.yMax, starts[1]->m_yOffset);
     vantle::Rect end;
-    text->getCharBounds(3, &end, true);
-    EXPECT_EQ(end.xMin, firstWidth);
-    EXPECT_EQ(end.yMax, starts[0]->m_yOffset);
+    text->getCharBounds(5, &end, true);
+    EXPECT_EQ(end.xMin, secondWidth);
+    EXPECT_EQ(end.yMax, starts[1]->m_yOffset);
     // Past every character: the field's own height.
     vantle::Rect past;
     text->getCharBounds(100, &past, false);
     EXPECT_EQ(past.yMax - past.yMin, text->m_textHeight);
 
-    // An input field's caret stands at the end of plain text.
+    // An input field's caret stands at the end of plain text, after the
+    // line break on the second line.
     EXPECT_EQ(text->m_cursor, 5);
+    EXPECT_EQ(text->m_caretX, secondWidth);
+    EXPECT_EQ(text->m_caretY, starts[1]->m_yOffset - 16.0f);
     text->setText(String("abc"), false);
     EXPECT_EQ(text->m_cursor, 3);
     EXPECT_EQ(text->m_caretX, advanceSum(text->m_textRecords[0]));
@@ -971,10 +991,18 @@ TEST_F(EditTextTest, FontRescaleWrapsEveryTextThatCarriesNoSizeOfItsOwn)
     ASSERT_NE(text, nullptr);
     text->setText(String("abc"), false);
     EXPECT_STREQ(text->m_htmlText.c_str(), "<font size='-3'>abc</font>");
-    EXPECT_EQ(text->m_cursor, 0);
-    // The markup makes the glyphs 3 pixels smaller and leaves the text.
+    // The markup makes the glyphs 3 pixels smaller and leaves the text; the
+    // caret of plain text stands at its end.
+    EXPECT_EQ(text->m_cursor, 3);
     EXPECT_STREQ(text->m_text.c_str(), "abc");
     ASSERT_EQ(text->m_textRecords.size(), 1);
+    EXPECT_EQ(text->m_textRecords[0].m_textHeight, 13.0f);
+    // Plain text under the rescale keeps its own bytes: only the wrapper is
+    // markup.
+    text->setText(String("1<2 & <b>"), false);
+    EXPECT_STREQ(text->m_text.c_str(), "1<2 & <b>");
+    ASSERT_EQ(text->m_textRecords.size(), 1);
+    EXPECT_EQ(text->m_textRecords[0].m_glyphs.size(), 9);
     EXPECT_EQ(text->m_textRecords[0].m_textHeight, 13.0f);
     text->setText(String("<font size='20'>x</font>"), true);
     EXPECT_STREQ(text->m_htmlText.c_str(), "<font size='20'>x</font>");

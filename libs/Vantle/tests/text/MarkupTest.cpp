@@ -181,13 +181,25 @@ TEST_F(MarkupTest, ParagraphsBreaksAndTextAsWritten)
         EXPECT_EQ(lineTexts(*text), c.lines) << c.markup;
         EXPECT_STREQ(text->m_text.c_str(), c.plain) << c.markup;
     }
-    // Plain text goes through the markup too: its tags take effect and
-    // leave the text.
-    text->setText(String("a<b>c"), false);
+    // Plain text is never read as markup: its tags and entities are
+    // characters, and a '<' without a later '>' drops nothing.
+    const struct
+    {
+        const char* text;
+        const char* shown;
+    } plainCases[] = {
+        {"a<b>c", "a<b>c"},
+        {"x<y", "x<y"},
+        {"a &amp; b", "a &amp; b"},
+    };
+    for (const auto& c : plainCases) {
+        text->setText(String(c.text), false);
+        EXPECT_EQ(pieces(*text), std::vector<std::string>{base(c.shown)}) << c.text;
+        EXPECT_STREQ(text->m_text.c_str(), c.text);
+    }
+    // The same bytes set as markup again are read as markup.
+    text->setText(String("a<b>c"), true);
     EXPECT_EQ(pieces(*text), (std::vector<std::string>{base("a"), "c: Sans bold 20 #0a141e"}));
-    EXPECT_STREQ(text->m_text.c_str(), "ac");
-    text->setText(String("x<y"), false);
-    EXPECT_EQ(lineTexts(*text), std::vector<std::string>{"x"});
 }
 
 TEST_F(MarkupTest, FontColoursAndSizesFromItsAttributes)

@@ -45,6 +45,9 @@ public:
     // The platform's on-screen keyboard.
     virtual void ShowKeyboard() {}
     virtual void HideKeyboard() {}
+    // The platform's text input (typed characters as text events), on while
+    // a text field has the keyboard. The base has none.
+    virtual void SetTextInput(bool) {}
     // Relative mouse mode: the cursor hidden and held in the window, the
     // mouse reporting motion only, for mouse look in play. The base has no
     // mouse to hold.

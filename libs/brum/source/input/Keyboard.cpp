@@ -1,5 +1,8 @@
 #include "brum/input/Keyboard.h"
 
+#include "brum/App.h"
+#include "brum/ImplAppBase.h"
+
 namespace brum {
 
 Keyboard::Keyboard()
@@ -69,6 +72,16 @@ bool Keyboard::OnEvent(CoreEvent& event)
         key.modifiers = GetModifiers();
     }
     return true;
+}
+
+void Keyboard::SetTextInput(bool active)
+{
+    const std::uint8_t value = active ? 1 : 0;
+    if (value == mTextInput)
+        return;
+    mTextInput = value;
+    if (gAppImpl != nullptr)
+        gAppImpl->SetTextInput(active);
 }
 
 } // namespace brum

@@ -37,6 +37,7 @@ public:
     void Shutdown() override;
     void ShowKeyboard() override;
     void HideKeyboard() override;
+    void SetTextInput(bool on) override;
     // SDL's relative mouse mode on the window; nothing off-screen.
     void SetRelativeMouse(bool on) override;
     AppEventReceiver* GetAppEventReceiver() override { return mReceiver.get(); }

@@ -1,5 +1,6 @@
 #include "vantle/geometry/MeshSet.h"
 
+#include "vantle/core/log.h"
 #include "vantle/render/RenderHandler.h"
 #include "vantle/geometry/FillStyle.h"
 #include "vantle/geometry/LineStrip.h"
@@ -10,6 +11,7 @@
 #include "vantle/geometry/TesselatorAccepter.h"
 #include "vantle/render/tessellator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +26,21 @@ std::uint16_t strokeWidth(float width)
     if (!(width >= 0.0f) || !std::isfinite(width))
         return 0;
     return std::uint16_t(width >= 4294967295.0f ? 0xFFFFFFFFu : std::uint32_t(width));
+}
+
+// Whether every coordinate of the path is finite and within what a shape
+// record can hold.
+bool hasShapeCoordinates(const Path& path)
+{
+    if (!PathCollector::isShapeCoordinate(path.startX) || !PathCollector::isShapeCoordinate(path.startY))
+        return false;
+    for (const Edge& edge : path.edges) {
+        for (const float v : {edge.cx, edge.cy, edge.ax, edge.ay}) {
+            if (!PathCollector::isShapeCoordinate(v))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -76,7 +93,25 @@ void MeshSet::build(MeshSet* set, ShapeCharacterDef* shape, float tolerance)
     const array<FillStyle>& fillStyles = shape->getFillStyles();
     const array<LineStyle>& lineStyles = shape->getLineStyles();
     const array<Path>& paths = shape->getPaths();
-    PathCollector::PointBudget budget;
+    // Paths with a coordinate that is not finite or beyond the shape range
+    // are left out whole (one line per shape); the edges of the others, as
+    // often as collectors take them, size the point budget.
+    std::vector<bool> refused(std::size_t(paths.size()), false);
+    std::int64_t edgeCount = 0;
+    for (std::int32_t p = 0; p < paths.size(); ++p) {
+        const Path& path = paths[p];
+        if (path.isEmpty())
+            continue;
+        if (!hasShapeCoordinates(path)) {
+            refused[std::size_t(p)] = true;
+            continue;
+        }
+        const std::int64_t takers = (path.fill0 > 0 ? 1 : 0) + (path.fill1 > 0 ? 1 : 0) + (path.line > 0 ? 1 : 0);
+        edgeCount += takers * std::int64_t(path.edges.size());
+    }
+    if (std::find(refused.begin(), refused.end(), true) != refused.end())
+        logError("shape paths refused: a coordinate is not finite or beyond the shape range\n");
+    PathCollector::PointBudget budget = PathCollector::budgetForEdges(edgeCount);
     std::vector<PathCollector> fills;
     std::vector<PathCollector> lines;
     const std::int32_t fillCount = fillStyles.size() > 0 ? fillStyles.size() : 1;
@@ -90,7 +125,8 @@ void MeshSet::build(MeshSet* set, ShapeCharacterDef* shape, float tolerance)
         const Path& path = paths[p];
         const bool last = p + 1 == paths.size();
         const bool subShapeEnds = last || paths[p + 1].newShape;
-        if (!path.isEmpty()) {
+        const bool drawn = !path.isEmpty() && !refused[std::size_t(p)];
+        if (drawn) {
             const struct
             {
                 std::int32_t style;
@@ -124,7 +160,7 @@ void MeshSet::build(MeshSet* set, ShapeCharacterDef* shape, float tolerance)
                 collector.clear();
             }
         }
-        if (!path.isEmpty()) {
+        if (drawn) {
             for (std::int32_t j = 0; j < std::int32_t(lines.size()); ++j) {
                 PathCollector& collector = lines[std::size_t(j)];
                 if (!solidStrokes) {

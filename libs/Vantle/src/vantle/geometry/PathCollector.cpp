@@ -6,6 +6,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantle {
@@ -88,6 +89,13 @@ std::vector<float> withoutStraightRuns(const float* points, std::size_t count)
 }
 
 } // namespace
+
+PathCollector::PointBudget PathCollector::budgetForEdges(std::int64_t edgeCount)
+{
+    PointBudget budget;
+    budget.remaining = std::min(kShapePointBudget, kPointsPerEdge * std::max<std::int64_t>(edgeCount, 1));
+    return budget;
+}
 
 PathCollector::PathCollector(Kind kind, std::int32_t style, float tolerance, PointBudget* budget)
     : m_kind(kind)

@@ -32,6 +32,19 @@ public:
         bool logged = false;
     };
     static constexpr std::int64_t kShapePointBudget = 1 << 16;
+    // A shape's budget grows with its edges: each edge a collector takes may
+    // add this many points on average (drawn curves need a few dozen even
+    // when zoomed in), so that a few hostile curves cannot make tens of
+    // thousands of points, and the crossings among them, for the
+    // tessellator, whose work grows faster than its points.
+    static constexpr std::int64_t kPointsPerEdge = 64;
+    // The budget of a build whose collectors take edgeCount edges in all.
+    static PointBudget budgetForEdges(std::int64_t edgeCount);
+    // The largest coordinate (twips) a shape record can hold: its fields are
+    // signed and at most 31 bits wide. Paths with a coordinate beyond it, or
+    // one that is not finite, are refused before tessellation.
+    static constexpr float kMaxShapeCoordinate = 1073741824.0f;
+    static bool isShapeCoordinate(float v) { return v >= -kMaxShapeCoordinate && v <= kMaxShapeCoordinate; }
     // Curves are split at most this deep: 65,536 points a curve.
     static constexpr std::int32_t kMaxCurveDepth = 16;
 

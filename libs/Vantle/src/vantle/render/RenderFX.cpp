@@ -493,12 +493,8 @@ std::int32_t RenderFX::preloadGlyphs(const char* text, const char* fontName, int
     const char* cursor = text;
     for (std::uint32_t code = decodeNextUtf8Char(&cursor); code != 0; code = decodeNextUtf8Char(&cursor)) {
         ++count;
-        // Glyphs are filed under 16-bit codes; a larger one is counted but
-        // has no glyph to build (cutting it would build another glyph).
-        if (code > 0xFFFF)
-            continue;
         TextGlyph glyph;
-        glyph.m_code = std::uint16_t(code);
+        glyph.m_code = code;
         record.m_glyphs.push_back(glyph);
     }
     // The text layer preloads a field's glyphs with the filters of the

@@ -24,6 +24,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace vantle {
 
@@ -532,11 +534,15 @@ void AS3Function::getProperty(const ASValue& value, int nameId, const String& na
 
 void AS3Function::popArguments(ASValue* receiver, ASEnvironment& env, array<ASValue>& stack, std::int32_t count)
 {
+    // The receiver moves off the stack into the out value and is copied
+    // once, into the environment (a string receiver's bytes are not copied
+    // twice).
     std::int32_t base = stack.size() - count - 1;
-    env.push(stack[base]);
+    receiver->~ASValue();
+    new (receiver) ASValue(std::move(stack[base]));
+    env.push(*receiver);
     for (std::int32_t i = stack.size() - 1; i > base; --i)
         env.push(stack[i]);
-    *receiver = stack[base];
     pop(stack, count + 1);
 }
 

@@ -759,12 +759,16 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
             target->gotoFrame(bytes()[payload] | (bytes()[payload + 1] << 8));
         return Next::Continue;
     case 0x8C: {
+        // The texts of these records are copied out of the bytes first:
+        // what they call may run a host function that reads another tag
+        // into this buffer, which moves its bytes.
         std::int32_t after;
         const char* label = textAt(payload, end, after);
         if (!label)
             return invalid(pc);
+        const String labelText(label);
         if (Character* target = m_env->getTarget())
-            target->gotoLabeledFrame(label);
+            target->gotoLabeledFrame(labelText.c_str());
         return Next::Continue;
     }
     case 0x9F: {
@@ -779,7 +783,8 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
         const char* path = textAt(payload, end, after);
         if (!path)
             return invalid(pc);
-        m_env->setTargetFromValue(ASValue(path), m_startTarget.get());
+        const ASValue pathValue(path);
+        m_env->setTargetFromValue(pathValue, m_startTarget.get());
         return Next::Continue;
     }
     case 0x83: {
@@ -789,7 +794,9 @@ ActionInterpreter::Next ActionInterpreter::dispatch(std::int32_t pc, std::int32_
         const char* target = url ? textAt(targetAt, end, after) : nullptr;
         if (!target)
             return invalid(pc);
-        getUrl(url, ASValue(target));
+        const String urlText(url);
+        const ASValue targetValue(target);
+        getUrl(urlText.c_str(), targetValue);
         return Next::Continue;
     }
     case 0x9A: {

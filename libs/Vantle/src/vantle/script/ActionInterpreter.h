@@ -120,7 +120,8 @@ private:
     // A string value of the text, refused past the string cap.
     bool pushText(const char* a, std::int32_t aLength, const char* b, std::int32_t bLength);
     // The text at [at, end) up to its zero byte, or null when the zero byte
-    // is missing; next is the byte after it.
+    // is missing; next is the byte after it. The text lies in the running
+    // bytes: it is copied before anything that may run a host function.
     const char* textAt(std::int32_t at, std::int32_t end, std::int32_t& next) const;
 
     // The bytes as they are now: a host function that the run calls may

@@ -1,6 +1,7 @@
 #include "vantle/text/EditTextCharacter.h"
 
 #include "vantle/core/log.h"
+#include "vantle/core/utf8.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/player/MovieDefinitionSub.h"
 #include "vantle/player/Player.h"
@@ -60,9 +61,9 @@ EditTextCharacter::EditTextCharacter(Player* player, Character* parent, EditText
     // Stamps no glyph cache has: the first check records the real ones.
     m_glyphMeshStamps.alphaCacheStamp = ~std::uint64_t(0);
     m_glyphMeshStamps.bitmapCacheStamp = ~std::uint64_t(0);
-    // The initial text, then what the bound variable holds (which writes
-    // the variable when it has none yet).
-    setTextValue(m_def->m_initialText, false);
+    // The initial text (markup when the definition says so), then what the
+    // bound variable holds (which writes the variable when it has none yet).
+    setTextValue(m_def->m_initialText, m_def->m_html != 0);
     const String current(toString());
     setText(current, false);
     setNeedsAdvance(getVariableName().length() != 0);
@@ -206,24 +207,25 @@ void EditTextCharacter::updateWorldCxForm()
     m_cxformChanged = 1;
 }
 
-bool EditTextCharacter::isCharAllowed(std::uint16_t code) const
+bool EditTextCharacter::isCharAllowed(std::uint32_t code) const
 {
     if (m_restrict.isUndefined() || (m_restrict.isObject() && !m_restrict.toObject()))
         return true;
+    // Whole code points, so that a restriction can name characters beyond
+    // 16 bits as well.
     struct Range
     {
-        std::uint16_t low;
-        std::uint16_t high;
+        std::uint32_t low;
+        std::uint32_t high;
     };
     std::vector<Range> allowed;
     std::vector<Range> excluded;
     std::vector<Range>* current = &allowed;
     bool rangeOpen = false;
-    std::uint16_t low = 0;
+    std::uint32_t low = 0;
     String buffer;
-    array<std::uint16_t> codes;
-    m_restrict.convertToString(buffer).toWideChars(codes);
-    for (const std::uint16_t c : codes) {
+    const char* cursor = m_restrict.convertToString(buffer).c_str();
+    while (const std::uint32_t c = decodeNextUtf8Char(&cursor)) {
         if (c == '-') {
             rangeOpen = true;
         } else if (c == '\\') {
@@ -240,7 +242,7 @@ bool EditTextCharacter::isCharAllowed(std::uint16_t code) const
         }
     }
     if (allowed.empty())
-        allowed.push_back(Range{0, 0xFFFF});
+        allowed.push_back(Range{0, 0x10FFFF});
     const auto holds = [code](const Range& range) { return range.low <= code && code <= range.high; };
     return std::any_of(allowed.begin(), allowed.end(), holds)
         && std::none_of(excluded.begin(), excluded.end(), holds);
@@ -266,15 +268,20 @@ void EditTextCharacter::setTextValue(const String& text, bool html)
 {
     if (!s_fontRescalePrev.empty() && std::strncmp(text.c_str(), "<font size=", 11) != 0) {
         const std::string markup = s_fontRescalePrev + text.c_str() + s_fontRescaleEnd;
-        if (markup == m_htmlText.c_str())
+        if (markup == m_htmlText.c_str() && m_plainContent == !html)
             return;
+        // Copied first: text may be one of the fields.
+        const String given(text);
         m_htmlText = markup.c_str();
-        m_text = "";
+        // A plain text keeps its bytes; only the wrapper's size applies.
+        m_text = html ? String("") : given;
+        m_plainContent = !html;
     } else if (html) {
-        if (&text == &m_htmlText || text == m_htmlText)
+        if ((&text == &m_htmlText || text == m_htmlText) && !m_plainContent)
             return;
         m_htmlText = text;
         m_text = "";
+        m_plainContent = false;
     } else {
         if (&text == &m_text || text == m_text)
             return;
@@ -282,6 +289,7 @@ void EditTextCharacter::setTextValue(const String& text, bool html)
         const String plain(text);
         m_htmlText = plain;
         m_text = plain;
+        m_plainContent = true;
     }
     m_cursor = String::utf8CharCount(m_text.c_str(), m_text.length());
     relayout();
@@ -337,10 +345,21 @@ void EditTextCharacter::relayout()
     setTextBoundsToPoint(0.0f, 0.0f);
     if (!m_font)
         return;
-    if (m_htmlText.length() == 0) {
-        TextFormatRun format = baseFormat();
+    if (m_htmlText.length() == 0 || m_plainContent) {
+        array<TextFormatRun> formats;
+        formats.push_back(baseFormat());
+        // A plain text under the font rescale takes the size of the wrapper
+        // it is stored in (its first tag); its own bytes are never read as
+        // markup.
+        if (m_plainContent && m_htmlText != m_text && m_htmlText.c_str()[0] == '<') {
+            const char* markup = m_htmlText.c_str();
+            if (const char* close = std::strchr(markup, '>')) {
+                std::int32_t paragraphs = 0;
+                openTag(String::fromBytes(markup + 1, close), formats, &paragraphs);
+            }
+        }
         const String plain(m_text);
-        appendText(plain, format, false);
+        appendText(plain, formats.back(), false);
     } else {
         m_text = "";
         array<TextFormatRun> formats;

@@ -85,7 +85,7 @@ public:
     bool isEditable() const { return m_readOnly == 0; }
     const String& getVariableName() const { return m_def->m_variableName; }
     // Whether key input may insert the code, under the restrict string.
-    bool isCharAllowed(std::uint16_t code) const;
+    bool isCharAllowed(std::uint32_t code) const;
 
     // Edits the plain text from a "keyDown" event: caret keys, erasing,
     // enter and typing under the character limit and the restrict string.
@@ -96,7 +96,8 @@ public:
 
     // Content. The markup of the font rescale is put around every text that
     // does not carry its own size; setting what is there already ends
-    // early. Plain text is kept in both fields.
+    // early. Plain text is kept in both fields and laid out as it stands:
+    // its '<' and '&' are characters, never markup.
     void setTextValue(const String& text, bool html);
     // setTextValue, then the text is written to the bound variable (even
     // when it changed nothing); a write that comes back to this field while
@@ -122,8 +123,8 @@ public:
     // when forced.
     void finishLine(bool force);
     void setTextBoundsToPoint(float x, float y);
-    // The box of character index; countRunEnds lets the end of every run
-    // take an index too.
+    // The box of character index; countRunEnds lets the end of the last run
+    // take an index too (the place after the last character).
     void getCharBounds(std::int32_t index, Rect* out, bool countRunEnds);
     void updateCaret();
 
@@ -157,6 +158,9 @@ public:
     Rect m_textBounds;
     String m_text;
     String m_htmlText;
+    // Set while the content came in as plain text: m_text is laid out as it
+    // stands (under the font rescale's wrapper when m_htmlText carries one).
+    bool m_plainContent = false;
     std::uint8_t m_hasFocus = 0;
     std::int32_t m_cursor = 0;
     float m_caretX = 0.0f;

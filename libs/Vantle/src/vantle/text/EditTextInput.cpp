@@ -127,7 +127,7 @@ void EditTextCharacter::onKeyDown(ASKeyboardEvent* event)
         break;
     default: {
         const std::int32_t charCode = event->m_charCode;
-        if (!underLimit || charCode <= 0 || !isCharAllowed(std::uint16_t(charCode)))
+        if (!underLimit || charCode <= 0 || !isCharAllowed(std::uint32_t(charCode)))
             return;
         codes.insert(codes.begin() + m_cursor, std::uint32_t(charCode));
         ++m_cursor;

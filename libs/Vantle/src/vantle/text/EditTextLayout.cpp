@@ -129,8 +129,8 @@ void EditTextCharacter::appendText(const String& text, TextFormatRun& format, bo
             break;
         const std::uint32_t before = previous;
         previous = c;
-        const std::uint16_t code = c > 0xFFFF ? std::uint16_t(kReplacementChar) : std::uint16_t(c);
-        std::uint16_t drawn = m_password ? std::uint16_t('*') : code;
+        // Glyphs are asked for by the full code, beyond 16 bits too.
+        std::uint32_t drawn = m_password ? std::uint32_t('*') : c;
         float factor = 1.0f;
         bool breakAfter = false;
         if (c == 13 || c == 10) {
@@ -453,6 +453,11 @@ void EditTextCharacter::getCharBounds(std::int32_t index, Rect* out, bool countR
     float height = 0.0f;
     bool hit = false;
     std::int32_t n = 0;
+    // With countRunEnds the end of the last run takes an index too: the
+    // place after the last character. Other runs end where the next one
+    // starts (after a line break, a wrap or a change of style), so their
+    // ends take none; the character after them has it.
+    const TextRecord* lastRun = m_textRecords.size() > 0 ? &m_textRecords[m_textRecords.size() - 1] : nullptr;
     // A miss walks the runs once more, the count going on.
     for (int pass = 0; pass < 2 && !hit; ++pass) {
         for (const TextRecord& run : m_textRecords) {
@@ -470,7 +475,7 @@ void EditTextCharacter::getCharBounds(std::int32_t index, Rect* out, bool countR
             }
             if (hit)
                 break;
-            if (countRunEnds) {
+            if (countRunEnds && &run == lastRun) {
                 if (n == index) {
                     height = run.m_textHeight;
                     hit = true;

@@ -288,7 +288,7 @@ void Font::findEntity(bitmap_font_entity** bitmapEntity, face_entity** face)
         *face = freeType->getFaceEntity(m_name, m_bold != 0, m_italic != 0);
 }
 
-bool Font::getGlyphTexture(TextGlyph& glyph, std::uint16_t code, int size)
+bool Font::getGlyphTexture(TextGlyph& glyph, std::uint32_t code, int size)
 {
     glyph.m_advance = 512.0f;
     glyph.m_glyphIndex = 0xFFFF;

@@ -48,7 +48,7 @@ public:
     // Fills glyph with the texture, placement and advance of code at size
     // from the glyph providers; false when neither has it (the advance then
     // stays 512).
-    bool getGlyphTexture(TextGlyph& glyph, std::uint16_t code, int size);
+    bool getGlyphTexture(TextGlyph& glyph, std::uint32_t code, int size);
     // Line height, descent and EM size in font units, from the bitmap font
     // entity, else the FreeType face, else 0, 0 and 1.
     float getFontHeight();

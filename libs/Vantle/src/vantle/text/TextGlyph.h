@@ -30,8 +30,9 @@ struct TextGlyph
     // The pixel size the glyph was asked for (1024 for inline images).
     std::uint16_t m_fontSize = 0;
     std::uint16_t m_glyphIndex = 0xFFFF;
-    // 0xFFFF for inline images, 10 for a line break.
-    std::uint16_t m_code = 0;
+    // The character's full code (beyond 16 bits too); 0xFFFF for inline
+    // images, 10 for a line break.
+    std::uint32_t m_code = 0;
     std::uint8_t m_kind = FONT_GLYPH;
 };
 

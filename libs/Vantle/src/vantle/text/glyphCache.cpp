@@ -32,9 +32,12 @@ bool findFontFile(const String& name, bool bold, bool italic, HostInterface::Fon
     return host && host->findFont(request, info);
 }
 
+static_assert(std::uint64_t(kGlyphCodeLimit - 1) + std::uint64_t(limits::kGlyphPixelSize) * 0x200000u <= 0xFFFFFFFFu,
+    "a glyph key holds every code at every size");
+
 bool isGlyphRequest(std::uint32_t code, std::int32_t size)
 {
-    return code <= 0xFFFF && size >= 1 && size <= limits::kGlyphPixelSize;
+    return code < kGlyphCodeLimit && size >= 1 && size <= limits::kGlyphPixelSize;
 }
 
 std::uint64_t takeEntitySerial()

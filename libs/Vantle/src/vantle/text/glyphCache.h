@@ -33,14 +33,15 @@ template <class Map, class Key> auto* shareEntityOfFile(Map& table, const Key& k
     return decltype(table.begin().value().get())(nullptr);
 }
 
-// A glyph record's key: the character code in the low 16 bits, the pixel
-// size above them. Sizes up to the pixel-size cap fit whole, so two sizes
-// never share a key.
+// A glyph record's key: the character code in the low 21 bits (every
+// Unicode character, beyond 16 bits too), the pixel size above them. Sizes
+// up to the pixel-size cap fit whole, so two sizes never share a key.
+constexpr std::uint32_t kGlyphCodeLimit = 0x110000;
 constexpr std::uint32_t glyphKey(std::uint32_t code, std::int32_t size)
 {
-    return code + std::uint32_t(size) * 65536u;
+    return code + std::uint32_t(size) * 0x200000u;
 }
-// Whether a glyph can be asked for at all: a 16-bit code (the keys hold no
+// Whether a glyph can be asked for at all: a Unicode code (the keys hold no
 // more) and a pixel size of 1 to the cap.
 bool isGlyphRequest(std::uint32_t code, std::int32_t size);
 

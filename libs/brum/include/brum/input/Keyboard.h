@@ -30,8 +30,9 @@ public:
     std::uint32_t GetCharacter(std::uint32_t keyCode) const;
     std::int32_t GetModifiers();
 
-    // Set while a text field has the focus.
-    void SetTextInput(bool active) { mTextInput = active ? 1 : 0; }
+    // Set while a text field has the focus; a change starts or stops the
+    // platform's text input, so that the typed characters arrive.
+    void SetTextInput(bool active);
     bool IsTextInput() const { return mTextInput != 0; }
 
 private:
