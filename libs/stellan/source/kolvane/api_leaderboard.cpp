@@ -114,8 +114,10 @@ Result Leaderboard::RetrieveAround(const std::string& address, const std::string
         return kErrorInvalidState;
     webmoor::UrlRequest request;
     Result result = Begin(request, address, name, sortOrder, nullptr, "", false);
+    // The token is required here, and arrives percent-encoded: added as it is.
     if (result == kSuccess)
-        result = AddRequiredParameter(request, "access_token", accessToken);
+        result = accessToken.empty() ? RefuseValue("access_token", accessToken)
+                                     : AddData(request, "access_token", accessToken.c_str());
     return result != kSuccess ? result : Send(request);
 }
 
