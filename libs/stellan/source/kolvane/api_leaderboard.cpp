@@ -20,13 +20,21 @@ Result Leaderboard::Begin(webmoor::UrlRequest& request, const std::string& addre
     return created != kSuccess ? created : SetHttpsUrl(request, address, path, 0);
 }
 
-Result Leaderboard::AddRange(webmoor::UrlRequest& request, const std::string& accessToken,
-                             const Optional<std::uint32_t>& limit, const Optional<std::uint32_t>& offset)
+Result Leaderboard::List(const std::string& address, const std::string& name, const std::string& accessToken,
+                         std::uint32_t sortOrder, const std::string* account, const char* suffix,
+                         const Optional<std::uint32_t>& limit, const Optional<std::uint32_t>& offset)
 {
-    Result result = AddData(request, "access_token", accessToken.c_str());
+    if (CheckIdle() != kSuccess)
+        return kErrorInvalidState;
+    webmoor::UrlRequest request;
+    Result result = Begin(request, address, name, sortOrder, account, suffix, false);
+    if (result == kSuccess)
+        result = AddData(request, "access_token", accessToken.c_str());
     if (result == kSuccess)
         result = AddOptionalParameter(request, "limit", limit);
-    return result != kSuccess ? result : AddOptionalParameter(request, "offset", offset);
+    if (result == kSuccess)
+        result = AddOptionalParameter(request, "offset", offset);
+    return result != kSuccess ? result : Send(request);
 }
 
 Result Leaderboard::AddScoreRule(webmoor::UrlRequest& request, const Optional<leaderboard::ReplaceScoreIf>& rule,
@@ -39,13 +47,7 @@ Result Leaderboard::AddScoreRule(webmoor::UrlRequest& request, const Optional<le
 Result Leaderboard::RetrieveTop(const std::string& address, const std::string& name, const std::string& accessToken,
                                 std::uint32_t sortOrder, const leaderboard::RangeOptions& options)
 {
-    if (CheckIdle() != kSuccess)
-        return kErrorInvalidState;
-    webmoor::UrlRequest request;
-    Result result = Begin(request, address, name, sortOrder, nullptr, "", false);
-    if (result == kSuccess)
-        result = AddRange(request, accessToken, options.limit, options.offset);
-    return result != kSuccess ? result : Send(request);
+    return List(address, name, accessToken, sortOrder, nullptr, "", options.limit, options.offset);
 }
 
 Result Leaderboard::RetrieveTop(const std::string& address, const std::string& name, const std::string& accessToken,
@@ -58,13 +60,7 @@ Result Leaderboard::RetrieveFriends(const std::string& address, const std::strin
                                     const std::string& accessToken, std::uint32_t sortOrder,
                                     const leaderboard::RangeOptions& options)
 {
-    if (CheckIdle() != kSuccess)
-        return kErrorInvalidState;
-    webmoor::UrlRequest request;
-    Result result = Begin(request, address, name, sortOrder, nullptr, "/me/friends", false);
-    if (result == kSuccess)
-        result = AddRange(request, accessToken, options.limit, options.offset);
-    return result != kSuccess ? result : Send(request);
+    return List(address, name, accessToken, sortOrder, nullptr, "/me/friends", options.limit, options.offset);
 }
 
 Result Leaderboard::RetrieveFriends(const std::string& address, const std::string& name,
@@ -76,14 +72,8 @@ Result Leaderboard::RetrieveFriends(const std::string& address, const std::strin
 Result Leaderboard::Retrieval(const std::string& address, const std::string& name, const std::string& accessToken,
                               std::uint32_t sortOrder, const leaderboard::RetrievalOptions& options)
 {
-    if (CheckIdle() != kSuccess)
-        return kErrorInvalidState;
-    webmoor::UrlRequest request;
-    Result result = Begin(request, address, name, sortOrder, options.account.isSet ? &options.account.value : nullptr,
-                          "", false);
-    if (result == kSuccess)
-        result = AddRange(request, accessToken, options.limit, options.offset);
-    return result != kSuccess ? result : Send(request);
+    const std::string* account = options.account.isSet ? &options.account.value : nullptr;
+    return List(address, name, accessToken, sortOrder, account, "", options.limit, options.offset);
 }
 
 Result Leaderboard::Retrieval(const std::string& address, const std::string& name, const std::string& accessToken,
@@ -96,15 +86,9 @@ Result Leaderboard::RetrieveAround(const std::string& address, const std::string
                                    const std::string& accessToken, std::uint32_t sortOrder,
                                    const leaderboard::RetrievalOptions& options)
 {
-    if (CheckIdle() != kSuccess)
-        return kErrorInvalidState;
     static const std::string kMe = "me";
-    webmoor::UrlRequest request;
-    Result result = Begin(request, address, name, sortOrder, options.account.isSet ? &options.account.value : &kMe,
-                          "", false);
-    if (result == kSuccess)
-        result = AddRange(request, accessToken, options.limit, options.offset);
-    return result != kSuccess ? result : Send(request);
+    const std::string* account = options.account.isSet ? &options.account.value : &kMe;
+    return List(address, name, accessToken, sortOrder, account, "", options.limit, options.offset);
 }
 
 Result Leaderboard::RetrieveAround(const std::string& address, const std::string& name,

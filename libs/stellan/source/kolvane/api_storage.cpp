@@ -68,6 +68,13 @@ Result Storage::Open(webmoor::UrlRequest& request, const std::string& address, c
     return created != kSuccess ? created : SetHttpsUrl(request, address, path, 0);
 }
 
+Result Storage::Begin(webmoor::UrlRequest& request, const std::string& address, Result made,
+                      const std::string& path, bool post, const std::string& accessToken)
+{
+    Result result = made != kSuccess ? made : Open(request, address, path, post);
+    return result != kSuccess ? result : AddData(request, "access_token", accessToken.c_str());
+}
+
 Result Storage::GetProfile(const std::string& address, const std::string& accessToken)
 {
     return GetProfile(address, accessToken, storage::GetProfileOptions());
@@ -79,12 +86,9 @@ Result Storage::GetProfile(const std::string& address, const std::string& access
     if (CheckIdle() != kSuccess)
         return kErrorInvalidState;
     std::string path;
-    Result result = ProfilePath(options.credential, options.profile, options.selector, "", path);
+    const Result made = ProfilePath(options.credential, options.profile, options.selector, "", path);
     webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Open(request, address, path, false);
-    if (result == kSuccess)
-        result = AddData(request, "access_token", accessToken.c_str());
+    Result result = Begin(request, address, made, path, false, accessToken);
     if (result == kSuccess)
         result = AddValidatedHeader(request, "If-Match", options.ifMatch);
     if (result == kSuccess)
@@ -103,12 +107,9 @@ Result Storage::SetProfile(const std::string& address, const std::string& access
     if (CheckIdle() != kSuccess)
         return kErrorInvalidState;
     std::string path;
-    Result result = ProfilePath(options.credential, options.profile, options.selector, "", path);
+    const Result made = ProfilePath(options.credential, options.profile, options.selector, "", path);
     webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Open(request, address, path, true);
-    if (result == kSuccess)
-        result = AddData(request, "access_token", accessToken.c_str());
+    Result result = Begin(request, address, made, path, true, accessToken);
     if (result == kSuccess)
         result = AddParameter(request, "object", object);
     if (result == kSuccess)
@@ -126,16 +127,7 @@ Result Storage::DeleteProfile(const std::string& address, const std::string& acc
 Result Storage::DeleteProfile(const std::string& address, const std::string& accessToken,
                               const Optional<std::string>& profile)
 {
-    if (CheckIdle() != kSuccess)
-        return kErrorInvalidState;
-    std::string path;
-    Result result = ProfilePath({}, profile, {}, "/delete", path);
-    webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Open(request, address, path, true);
-    if (result == kSuccess)
-        result = AddData(request, "access_token", accessToken.c_str());
-    return result != kSuccess ? result : Send(request);
+    return OwnProfileCall(address, accessToken, profile, "/delete", true, nullptr);
 }
 
 Result Storage::GetVisibility(const std::string& address, const std::string& accessToken)
@@ -146,16 +138,7 @@ Result Storage::GetVisibility(const std::string& address, const std::string& acc
 Result Storage::GetVisibility(const std::string& address, const std::string& accessToken,
                               const Optional<std::string>& profile)
 {
-    if (CheckIdle() != kSuccess)
-        return kErrorInvalidState;
-    std::string path;
-    Result result = ProfilePath({}, profile, {}, "/visibility", path);
-    webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Open(request, address, path, false);
-    if (result == kSuccess)
-        result = AddData(request, "access_token", accessToken.c_str());
-    return result != kSuccess ? result : Send(request);
+    return OwnProfileCall(address, accessToken, profile, "/visibility", false, nullptr);
 }
 
 Result Storage::SetVisibility(const std::string& address, const std::string& accessToken,
@@ -167,17 +150,21 @@ Result Storage::SetVisibility(const std::string& address, const std::string& acc
 Result Storage::SetVisibility(const std::string& address, const std::string& accessToken,
                               const std::string& visibility, const Optional<std::string>& profile)
 {
+    return OwnProfileCall(address, accessToken, profile, "/visibility", true, &visibility);
+}
+
+Result Storage::OwnProfileCall(const std::string& address, const std::string& accessToken,
+                               const Optional<std::string>& profile, const char* suffix, bool post,
+                               const std::string* visibility)
+{
     if (CheckIdle() != kSuccess)
         return kErrorInvalidState;
     std::string path;
-    Result result = ProfilePath({}, profile, {}, "/visibility", path);
+    const Result made = ProfilePath({}, profile, {}, suffix, path);
     webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Open(request, address, path, true);
-    if (result == kSuccess)
-        result = AddData(request, "access_token", accessToken.c_str());
-    if (result == kSuccess)
-        result = AddParameter(request, "visibility", visibility);
+    Result result = Begin(request, address, made, path, post, accessToken);
+    if (result == kSuccess && visibility)
+        result = AddParameter(request, "visibility", *visibility);
     return result != kSuccess ? result : Send(request);
 }
 
@@ -193,9 +180,7 @@ Result Storage::GetBatchProfiles(const std::string& address, const std::string& 
     if (CheckIdle() != kSuccess)
         return kErrorInvalidState;
     webmoor::UrlRequest request;
-    Result result = Open(request, address, "profiles", false);
-    if (result == kSuccess)
-        result = AddData(request, "access_token", accessToken.c_str());
+    Result result = Begin(request, address, kSuccess, "profiles", false, accessToken);
     if (result == kSuccess)
         result = AddParameter(request, "credentials", credentials);
     if (result == kSuccess)
@@ -214,12 +199,9 @@ Result Storage::GetMatches(const std::string& address, const std::string& access
     if (CheckIdle() != kSuccess)
         return kErrorInvalidState;
     std::string path;
-    Result result = MatcherPath(matcher, "/matches", path);
+    const Result made = MatcherPath(matcher, "/matches", path);
     webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Open(request, address, path, false);
-    if (result == kSuccess)
-        result = AddData(request, "access_token", accessToken.c_str());
+    Result result = Begin(request, address, made, path, false, accessToken);
     if (result == kSuccess)
         result = AddOptionalParameter(request, "limit", options.limit);
     if (result == kSuccess)
@@ -233,12 +215,9 @@ Result Storage::SetMatcher(const std::string& address, const std::string& access
     if (CheckIdle() != kSuccess)
         return kErrorInvalidState;
     std::string path;
-    Result result = MatcherPath(matcher, "", path);
+    const Result made = MatcherPath(matcher, "", path);
     webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Open(request, address, path, true);
-    if (result == kSuccess)
-        result = AddData(request, "access_token", accessToken.c_str());
+    Result result = Begin(request, address, made, path, true, accessToken);
     if (result == kSuccess)
         result = AddParameter(request, "condition", condition);
     return result != kSuccess ? result : Send(request);
@@ -250,12 +229,9 @@ Result Storage::DeleteMatcher(const std::string& address, const std::string& acc
     if (CheckIdle() != kSuccess)
         return kErrorInvalidState;
     std::string path;
-    Result result = MatcherPath(matcher, "/delete", path);
+    const Result made = MatcherPath(matcher, "/delete", path);
     webmoor::UrlRequest request;
-    if (result == kSuccess)
-        result = Open(request, address, path, true);
-    if (result == kSuccess)
-        result = AddData(request, "access_token", accessToken.c_str());
+    Result result = Begin(request, address, made, path, true, accessToken);
     return result != kSuccess ? result : Send(request);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kolvane/Result.h"
+#include "support/BuilderHarness.h"
 #include "support/ServiceBackend.h"
 
 namespace kolvanetest {
@@ -63,5 +64,46 @@ inline void RunBuilderCases(ServiceBackend& backend, const std::function<bool()>
         EXPECT_EQ(row.ifMatch, HeaderValue(wire.back(), "If-Match"));
     }
 }
+
+// A row whose request must reach the server as given.
+inline BuilderCase SentCase(const char* name, std::function<kolvane::Result()> call, const char* method,
+                            std::string target, std::vector<std::pair<std::string, std::string>> parameters,
+                            std::string ifMatch = "-")
+{
+    BuilderCase row;
+    row.name = name;
+    row.call = std::move(call);
+    row.method = method;
+    row.target = std::move(target);
+    row.parameters = std::move(parameters);
+    row.ifMatch = std::move(ifMatch);
+    return row;
+}
+
+// A row whose call is refused (0x80000002) with nothing sent.
+inline BuilderCase RefusedCase(const char* name, std::function<kolvane::Result()> call)
+{
+    BuilderCase row;
+    row.name = name;
+    row.call = std::move(call);
+    row.result = kolvane::kErrorInvalidArgument;
+    return row;
+}
+
+// One API object on a live library over its own backend, for builder tables.
+template <typename Api>
+class BuilderFixture : public ::testing::Test
+{
+protected:
+    void Run(const std::vector<BuilderCase>& cases)
+    {
+        RunBuilderCases(m_backend, [this] { return m_harness.Wait(); }, cases);
+    }
+
+    ServiceBackend m_backend;
+    BuilderHarness<Api> m_harness{m_backend};
+    Api& m_api = m_harness.GetApi();
+    const std::string m_at = m_harness.Address();
+};
 
 } // namespace kolvanetest

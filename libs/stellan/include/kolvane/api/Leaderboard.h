@@ -70,9 +70,11 @@ private:
     // segment (when not null) and suffix.
     Result Begin(webmoor::UrlRequest& request, const std::string& address, const std::string& name,
                  std::uint32_t sortOrder, const std::string* account, const char* suffix, bool post);
-    // "access_token", then "limit" and "offset" when set.
-    Result AddRange(webmoor::UrlRequest& request, const std::string& accessToken, const Optional<std::uint32_t>& limit,
-                    const Optional<std::uint32_t>& offset);
+    // A list call: the idle check, a GET of the leaderboard's path as Begin
+    // makes it, "access_token", then "limit" and "offset" when set.
+    Result List(const std::string& address, const std::string& name, const std::string& accessToken,
+                std::uint32_t sortOrder, const std::string* account, const char* suffix,
+                const Optional<std::uint32_t>& limit, const Optional<std::uint32_t>& offset);
     // "replace_score_if" and "display_name" when set.
     Result AddScoreRule(webmoor::UrlRequest& request, const Optional<leaderboard::ReplaceScoreIf>& rule,
                         const Optional<std::string>& displayName);

@@ -86,6 +86,15 @@ public:
 private:
     // A GET or POST request to the path, its variable parts already encoded.
     Result Open(webmoor::UrlRequest& request, const std::string& address, const std::string& path, bool post);
+    // made (the path's own check) when it failed, else the request to the
+    // path with "access_token".
+    Result Begin(webmoor::UrlRequest& request, const std::string& address, Result made, const std::string& path,
+                 bool post, const std::string& accessToken);
+    // The profile-wide calls of the signed-in account: profiles/me/{profile or
+    // "myprofile"}{suffix} with the token and, when not null, "visibility".
+    Result OwnProfileCall(const std::string& address, const std::string& accessToken,
+                          const Optional<std::string>& profile, const char* suffix, bool post,
+                          const std::string* visibility);
 };
 
 } // namespace api

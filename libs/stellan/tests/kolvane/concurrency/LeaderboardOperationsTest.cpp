@@ -19,6 +19,7 @@
 using namespace kolvane;
 using kolvanetest::BuilderCase;
 using kolvanetest::BuilderHarness;
+using kolvanetest::RefusedCase;
 using kolvanetest::JsonAnswer;
 using kolvanetest::WireCase;
 
@@ -27,32 +28,15 @@ namespace {
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 using leaderboard::ReplaceScoreIf;
 
-class LeaderboardBuilders : public ::testing::Test
+class LeaderboardBuilders : public kolvanetest::BuilderFixture<api::Leaderboard>
 {
 protected:
-    BuilderCase Row(const char* name, std::function<Result()> call, const char* method, std::string target,
-                    Pairs parameters = {})
+    // A sent row: "access_token" first, then the parameters.
+    static BuilderCase Row(const char* name, std::function<Result()> call, const char* method, std::string target,
+                           Pairs parameters = {})
     {
-        BuilderCase row;
-        row.name = name;
-        row.call = std::move(call);
-        row.method = method;
-        row.target = std::move(target);
-        row.parameters = {{"access_token", "t/k"}};
-        row.parameters.insert(row.parameters.end(), parameters.begin(), parameters.end());
-        return row;
-    }
-    BuilderCase Refused(const char* name, std::function<Result()> call)
-    {
-        BuilderCase row;
-        row.name = name;
-        row.call = std::move(call);
-        row.result = kErrorInvalidArgument;
-        return row;
-    }
-    void Run(const std::vector<BuilderCase>& cases)
-    {
-        kolvanetest::RunBuilderCases(m_backend, [this] { return m_harness.Wait(); }, cases);
+        parameters.insert(parameters.begin(), {"access_token", "t/k"});
+        return kolvanetest::SentCase(name, std::move(call), method, std::move(target), std::move(parameters));
     }
     std::function<Result()> Post(std::uint32_t order, const leaderboard::PostEntryOptions& options,
                                  const char* score = "42")
@@ -67,11 +51,6 @@ protected:
             return m_api.Updating(m_at, "lb", account, "t%2Fk", 1, webmoor::CustomArgument(std::int32_t{7}), options);
         };
     }
-
-    kolvanetest::ServiceBackend m_backend;
-    BuilderHarness<api::Leaderboard> m_harness{m_backend};
-    api::Leaderboard& m_api = m_harness.GetApi();
-    const std::string m_at = m_harness.Address();
 };
 
 } // namespace
@@ -106,15 +85,15 @@ TEST_F(LeaderboardBuilders, ListPathsAndRanges)
         // The short form names the leaderboard alone.
         Row("around, short form", [this] { return m_api.RetrieveAround(m_at, "lb", "t%2Fk", 1); }, "GET",
             "/leaderboards/desc/lb" + token),
-        Refused("around, short form, no token", [this] { return m_api.RetrieveAround(m_at, "lb", "", 1); }),
+        RefusedCase("around, short form, no token", [this] { return m_api.RetrieveAround(m_at, "lb", "", 1); }),
         Row("retrieval, no account", [this] { return m_api.Retrieval(m_at, "lb", "t%2Fk", 1, {}); }, "GET",
             "/leaderboards/desc/lb" + token),
         Row("retrieval of an account", [&] { return m_api.Retrieval(m_at, "lb", "t%2Fk", 0, account); }, "GET",
             "/leaderboards/asc/lb/x:1%2F.." + token + "&offset=3", {{"offset", "3"}}),
         Row("clear", [this] { return m_api.Clear(m_at, "lb", "t%2Fk", 1); }, "POST", "/leaderboards/desc/lb/clear"),
-        Refused("an empty name", [this] { return m_api.RetrieveTop(m_at, "", "t%2Fk", 1); }),
-        Refused("a dot-dot name", [this] { return m_api.Clear(m_at, "..", "t%2Fk", 1); }),
-        Refused("an empty account", [&] { return m_api.RetrieveAround(m_at, "lb", "t%2Fk", 1, emptyAccount); }),
+        RefusedCase("an empty name", [this] { return m_api.RetrieveTop(m_at, "", "t%2Fk", 1); }),
+        RefusedCase("a dot-dot name", [this] { return m_api.Clear(m_at, "..", "t%2Fk", 1); }),
+        RefusedCase("an empty account", [&] { return m_api.RetrieveAround(m_at, "lb", "t%2Fk", 1, emptyAccount); }),
     });
 }
 
@@ -164,15 +143,15 @@ TEST_F(LeaderboardBuilders, PostsAndUpdatesNameTheirOwnerAndKeepTheirParameterOr
         Row("short form",
             [this] { return m_api.PostEntry(m_at, "lb", "t%2Fk", 1, webmoor::CustomArgument("9")); }, "POST",
             "/leaderboards/desc/lb/me", {{"score", "9"}}),
-        Refused("an empty display name", Post(1, with(full, [](auto& o) { o.display_name.Set(""); }))),
-        Refused("an empty expiration date", Post(1, with(full, [](auto& o) { o.expiration_date.Set(""); }))),
-        Refused("an empty credential", Post(1, with(full, [](auto& o) { o.credential.Set(""); }))),
-        Refused("an empty account", Post(1, with(full, [](auto& o) { o.account.Set(""); }))),
-        Refused("an attribute named score",
+        RefusedCase("an empty display name", Post(1, with(full, [](auto& o) { o.display_name.Set(""); }))),
+        RefusedCase("an empty expiration date", Post(1, with(full, [](auto& o) { o.expiration_date.Set(""); }))),
+        RefusedCase("an empty credential", Post(1, with(full, [](auto& o) { o.credential.Set(""); }))),
+        RefusedCase("an empty account", Post(1, with(full, [](auto& o) { o.account.Set(""); }))),
+        RefusedCase("an attribute named score",
                 Post(1, with(full, [](auto& o) { o.attributes.Add("score", webmoor::CustomArgument("1")); }))),
-        Refused("an attribute named access_token",
+        RefusedCase("an attribute named access_token",
                 Post(1, with(full, [](auto& o) { o.attributes.Add("access_token", webmoor::CustomArgument("1")); }))),
-        Refused("an attribute without a name",
+        RefusedCase("an attribute without a name",
                 Post(1, with(full, [](auto& o) { o.attributes.Add("", webmoor::CustomArgument("1")); }))),
         Row("update another account", Update("x:1", update), "POST", "/leaderboards/desc/lb/x:1",
             {{"score", "7"}, {"replace_score_if", "higher"}, {"credential", "x:1"}, {"a", "1"}}),
@@ -181,8 +160,8 @@ TEST_F(LeaderboardBuilders, PostsAndUpdatesNameTheirOwnerAndKeepTheirParameterOr
         Row("update, short form",
             [this] { return m_api.Updating(m_at, "lb", "Me", "t%2Fk", 0, webmoor::CustomArgument("3")); }, "POST",
             "/leaderboards/asc/lb/Me", {{"score", "3"}}),
-        Refused("update an attribute named credential", Update("me", shadowing)),
-        Refused("update an empty account", Update("", update)),
+        RefusedCase("update an attribute named credential", Update("me", shadowing)),
+        RefusedCase("update an empty account", Update("", update)),
     });
 }
 

@@ -16,6 +16,8 @@
 using namespace kolvane;
 using kolvanetest::BuilderCase;
 using kolvanetest::BuilderHarness;
+using kolvanetest::RefusedCase;
+using kolvanetest::SentCase;
 using kolvanetest::JsonAnswer;
 using kolvanetest::ScriptedAnswer;
 using kolvanetest::WireCase;
@@ -38,38 +40,9 @@ storage::GetProfileOptions Profile(const char* credential, const char* profile, 
     return options;
 }
 
-class StorageBuilders : public ::testing::Test
+class StorageBuilders : public kolvanetest::BuilderFixture<api::Storage>
 {
 protected:
-    BuilderCase Row(const char* name, std::function<Result()> call, const char* method, std::string target,
-                    Pairs parameters, std::string ifMatch = "-")
-    {
-        BuilderCase row;
-        row.name = name;
-        row.call = std::move(call);
-        row.method = method;
-        row.target = std::move(target);
-        row.parameters = std::move(parameters);
-        row.ifMatch = std::move(ifMatch);
-        return row;
-    }
-    BuilderCase Refused(const char* name, std::function<Result()> call)
-    {
-        BuilderCase row;
-        row.name = name;
-        row.call = std::move(call);
-        row.result = kErrorInvalidArgument;
-        return row;
-    }
-    void Run(const std::vector<BuilderCase>& cases)
-    {
-        kolvanetest::RunBuilderCases(m_backend, [this] { return m_harness.Wait(); }, cases);
-    }
-
-    kolvanetest::ServiceBackend m_backend;
-    BuilderHarness<api::Storage> m_harness{m_backend};
-    api::Storage& m_api = m_harness.GetApi();
-    const std::string m_at = m_harness.Address();
     const Pairs m_token = {{"access_token", "t/k"}};
 };
 
@@ -85,20 +58,20 @@ TEST_F(StorageBuilders, ProfilePathsNameTheAccountProfileAndSelector)
     };
     const std::string query = "?access_token=t%2Fk";
     Run({
-        Row("no options", [this] { return m_api.GetProfile(m_at, "t%2Fk"); }, "GET", "/profiles/me/myprofile" + query,
+        SentCase("no options", [this] { return m_api.GetProfile(m_at, "t%2Fk"); }, "GET", "/profiles/me/myprofile" + query,
             m_token),
-        Row("nothing set", get(Profile(nullptr, nullptr, nullptr)), "GET", "/profiles/me/myprofile" + query, m_token),
-        Row("a credential", get(Profile("c", nullptr, nullptr)), "GET", "/profiles/c/myprofile" + query, m_token),
-        Row("a selector", get(Profile(nullptr, nullptr, "s")), "GET", "/profiles/me/myprofile/s" + query, m_token),
-        Row("everything", get(Profile("c", "p", "s")), "GET", "/profiles/c/p/s" + query, m_token),
-        Row("a dotted selector", get(Profile(nullptr, nullptr, "_AKWProfile.LastOnlineDate")), "GET",
+        SentCase("nothing set", get(Profile(nullptr, nullptr, nullptr)), "GET", "/profiles/me/myprofile" + query, m_token),
+        SentCase("a credential", get(Profile("c", nullptr, nullptr)), "GET", "/profiles/c/myprofile" + query, m_token),
+        SentCase("a selector", get(Profile(nullptr, nullptr, "s")), "GET", "/profiles/me/myprofile/s" + query, m_token),
+        SentCase("everything", get(Profile("c", "p", "s")), "GET", "/profiles/c/p/s" + query, m_token),
+        SentCase("a dotted selector", get(Profile(nullptr, nullptr, "_AKWProfile.LastOnlineDate")), "GET",
             "/profiles/me/myprofile/_AKWProfile.LastOnlineDate" + query, m_token),
-        Row("a credential with / and ?", get(Profile("a/b?c", nullptr, "x y")), "GET",
+        SentCase("a credential with / and ?", get(Profile("a/b?c", nullptr, "x y")), "GET",
             "/profiles/a%2Fb%3Fc/myprofile/x%20y" + query, m_token),
-        Refused("an empty profile", get(Profile(nullptr, "", nullptr))),
-        Refused("an empty credential", get(Profile("", nullptr, nullptr))),
-        Refused("an empty selector", get(Profile(nullptr, nullptr, ""))),
-        Refused("a dot-dot selector", get(Profile("c", "p", ".."))),
+        RefusedCase("an empty profile", get(Profile(nullptr, "", nullptr))),
+        RefusedCase("an empty credential", get(Profile("", nullptr, nullptr))),
+        RefusedCase("an empty selector", get(Profile(nullptr, nullptr, ""))),
+        RefusedCase("a dot-dot selector", get(Profile("c", "p", ".."))),
     });
 }
 
@@ -120,24 +93,24 @@ TEST_F(StorageBuilders, ProfileOptionsFollowTheTokenAndEmptyOnesAreRefused)
     };
     const std::string path = "/profiles/me/myprofile";
     Run({
-        Row("tag and fields", [&] { return m_api.GetProfile(m_at, "t%2Fk", full); }, "GET",
+        SentCase("tag and fields", [&] { return m_api.GetProfile(m_at, "t%2Fk", full); }, "GET",
             path + "?access_token=t%2Fk&include_fields=a%2Cb", {{"access_token", "t/k"}, {"include_fields", "a,b"}},
             "\"v1\""),
-        Refused("empty fields", [&] { return m_api.GetProfile(m_at, "t%2Fk", noFields); }),
-        Refused("an empty tag", [&] { return m_api.GetProfile(m_at, "t%2Fk", noTag); }),
-        Row("write, no options", [this] { return m_api.SetProfile(m_at, "t%2Fk", "{\"a\":1}"); }, "POST", path,
+        RefusedCase("empty fields", [&] { return m_api.GetProfile(m_at, "t%2Fk", noFields); }),
+        RefusedCase("an empty tag", [&] { return m_api.GetProfile(m_at, "t%2Fk", noTag); }),
+        SentCase("write, no options", [this] { return m_api.SetProfile(m_at, "t%2Fk", "{\"a\":1}"); }, "POST", path,
             {{"access_token", "t/k"}, {"object", "{\"a\":1}"}}),
-        Row("operation unset, empty object", set("", {}), "POST", path, {{"access_token", "t/k"}, {"object", ""}},
+        SentCase("operation unset, empty object", set("", {}), "POST", path, {{"access_token", "t/k"}, {"object", ""}},
             "e"),
-        Row("operation 0", set("o", 0u), "POST", path, {{"access_token", "t/k"}, {"object", "o"}, {"operation", "set"}},
+        SentCase("operation 0", set("o", 0u), "POST", path, {{"access_token", "t/k"}, {"object", "o"}, {"operation", "set"}},
             "e"),
-        Row("operation 1", set("o", 1u), "POST", path, {{"access_token", "t/k"}, {"object", "o"}, {"operation", "add"}},
+        SentCase("operation 1", set("o", 1u), "POST", path, {{"access_token", "t/k"}, {"object", "o"}, {"operation", "add"}},
             "e"),
-        Row("operation 2", set("o", 2u), "POST", path, {{"access_token", "t/k"}, {"object", "o"}, {"operation", "add"}},
+        SentCase("operation 2", set("o", 2u), "POST", path, {{"access_token", "t/k"}, {"object", "o"}, {"operation", "add"}},
             "e"),
-        Row("operation 3", set("o", 3u), "POST", path,
+        SentCase("operation 3", set("o", 3u), "POST", path,
             {{"access_token", "t/k"}, {"object", "o"}, {"operation", "append"}}, "e"),
-        Row("operation 2^32-1", set("o", 4294967295u), "POST", path,
+        SentCase("operation 2^32-1", set("o", 4294967295u), "POST", path,
             {{"access_token", "t/k"}, {"object", "o"}, {"operation", "append"}}, "e"),
     });
 }
@@ -150,37 +123,37 @@ TEST_F(StorageBuilders, ProfileVisibilityBatchAndMatcherCalls)
     matches.includeFields.Set("f");
     const std::string query = "?access_token=t%2Fk";
     Run({
-        Row("delete", [this] { return m_api.DeleteProfile(m_at, "t%2Fk"); }, "POST", "/profiles/me/myprofile/delete",
+        SentCase("delete", [this] { return m_api.DeleteProfile(m_at, "t%2Fk"); }, "POST", "/profiles/me/myprofile/delete",
             m_token),
-        Row("delete a named profile", [this] { return m_api.DeleteProfile(m_at, "t%2Fk", Optional<std::string>("p q")); },
+        SentCase("delete a named profile", [this] { return m_api.DeleteProfile(m_at, "t%2Fk", Optional<std::string>("p q")); },
             "POST", "/profiles/me/p%20q/delete", m_token),
-        Refused("delete an empty name", [this] { return m_api.DeleteProfile(m_at, "t%2Fk", Optional<std::string>("")); }),
-        Row("read the visibility", [this] { return m_api.GetVisibility(m_at, "t%2Fk"); }, "GET",
+        RefusedCase("delete an empty name", [this] { return m_api.DeleteProfile(m_at, "t%2Fk", Optional<std::string>("")); }),
+        SentCase("read the visibility", [this] { return m_api.GetVisibility(m_at, "t%2Fk"); }, "GET",
             "/profiles/me/myprofile/visibility" + query, m_token),
-        Row("of a named profile", [this] { return m_api.GetVisibility(m_at, "t%2Fk", Optional<std::string>("p")); },
+        SentCase("of a named profile", [this] { return m_api.GetVisibility(m_at, "t%2Fk", Optional<std::string>("p")); },
             "GET", "/profiles/me/p/visibility" + query, m_token),
-        Row("set the visibility", [this] { return m_api.SetVisibility(m_at, "t%2Fk", "public"); }, "POST",
+        SentCase("set the visibility", [this] { return m_api.SetVisibility(m_at, "t%2Fk", "public"); }, "POST",
             "/profiles/me/myprofile/visibility", {{"access_token", "t/k"}, {"visibility", "public"}}),
-        Row("of a named profile",
+        SentCase("of a named profile",
             [this] { return m_api.SetVisibility(m_at, "t%2Fk", "private", Optional<std::string>("p")); }, "POST",
             "/profiles/me/p/visibility", {{"access_token", "t/k"}, {"visibility", "private"}}),
-        Row("a batch", [this] { return m_api.GetBatchProfiles(m_at, "t%2Fk", "a:1,b:2"); }, "GET",
+        SentCase("a batch", [this] { return m_api.GetBatchProfiles(m_at, "t%2Fk", "a:1,b:2"); }, "GET",
             "/profiles?access_token=t%2Fk&credentials=a%3A1%2Cb%3A2", {{"access_token", "t/k"}, {"credentials", "a:1,b:2"}}),
-        Row("a batch with fields",
+        SentCase("a batch with fields",
             [this] { return m_api.GetBatchProfiles(m_at, "t%2Fk", "a:1", Optional<std::string>("x")); }, "GET",
             "/profiles?access_token=t%2Fk&credentials=a%3A1&include_fields=x",
             {{"access_token", "t/k"}, {"credentials", "a:1"}, {"include_fields", "x"}}),
-        Row("matches", [this] { return m_api.GetMatches(m_at, "t%2Fk", "m/x?"); }, "GET",
+        SentCase("matches", [this] { return m_api.GetMatches(m_at, "t%2Fk", "m/x?"); }, "GET",
             "/profiles/matchers/m%2Fx%3F/matches" + query, m_token),
-        Row("matches, limit 0", [&] { return m_api.GetMatches(m_at, "t%2Fk", "m", matches); }, "GET",
+        SentCase("matches, limit 0", [&] { return m_api.GetMatches(m_at, "t%2Fk", "m", matches); }, "GET",
             "/profiles/matchers/m/matches?access_token=t%2Fk&limit=0&include_fields=f",
             {{"access_token", "t/k"}, {"limit", "0"}, {"include_fields", "f"}}),
-        Row("set a matcher", [this] { return m_api.SetMatcher(m_at, "t%2Fk", "m", "level>3"); }, "POST",
+        SentCase("set a matcher", [this] { return m_api.SetMatcher(m_at, "t%2Fk", "m", "level>3"); }, "POST",
             "/profiles/matchers/m", {{"access_token", "t/k"}, {"condition", "level>3"}}),
-        Row("delete a matcher", [this] { return m_api.DeleteMatcher(m_at, "t%2Fk", "m"); }, "POST",
+        SentCase("delete a matcher", [this] { return m_api.DeleteMatcher(m_at, "t%2Fk", "m"); }, "POST",
             "/profiles/matchers/m/delete", m_token),
-        Refused("an empty matcher", [this] { return m_api.DeleteMatcher(m_at, "t%2Fk", ""); }),
-        Refused("a dot matcher", [this] { return m_api.SetMatcher(m_at, "t%2Fk", ".", "c"); }),
+        RefusedCase("an empty matcher", [this] { return m_api.DeleteMatcher(m_at, "t%2Fk", ""); }),
+        RefusedCase("a dot matcher", [this] { return m_api.SetMatcher(m_at, "t%2Fk", ".", "c"); }),
     });
 }
 
@@ -205,30 +178,30 @@ TEST_F(StorageBuilders, DataItemsOfTheSignedInAccountOrAnotherOne)
     read.credential.Set("x:1");
     read.ifMatch.Set("t1");
     Run({
-        Row("put, no options", [this] { return m_api.PutData(m_at, "t%2Fk", "key", "d&="); }, "POST", "/data/me/key",
+        SentCase("put, no options", [this] { return m_api.PutData(m_at, "t%2Fk", "key", "d&="); }, "POST", "/data/me/key",
             data),
-        Row("put, nothing set", put("key", {}, nullptr, nullptr), "POST", "/data/me/key", data),
-        Row("visibility 0", put("key", 0u, nullptr, nullptr), "POST", "/data/me/key", visible("private")),
-        Row("visibility 1", put("key", 1u, nullptr, nullptr), "POST", "/data/me/key", visible("public")),
-        Row("visibility 2", put("key", 2u, nullptr, nullptr), "POST", "/data/me/key", visible("public_write")),
-        Row("visibility 3", put("key", 3u, nullptr, nullptr), "POST", "/data/me/key", visible("private")),
-        Row("another account, a tag", put("key", {}, "c", "t0"), "POST", "/data/c/key", data, "t0"),
-        Row("a key with / and ?", put("a/b?c", {}, nullptr, nullptr), "POST", "/data/me/a%2Fb%3Fc", data),
-        Refused("an empty key", put("", {}, nullptr, nullptr)),
-        Refused("an empty tag", put("key", 1u, nullptr, "")),
-        Refused("an empty credential", put("key", {}, "", nullptr)),
-        Row("get", [this] { return m_api.GetData(m_at, "t%2Fk", "key"); }, "GET", "/data/me/key?access_token=t%2Fk",
+        SentCase("put, nothing set", put("key", {}, nullptr, nullptr), "POST", "/data/me/key", data),
+        SentCase("visibility 0", put("key", 0u, nullptr, nullptr), "POST", "/data/me/key", visible("private")),
+        SentCase("visibility 1", put("key", 1u, nullptr, nullptr), "POST", "/data/me/key", visible("public")),
+        SentCase("visibility 2", put("key", 2u, nullptr, nullptr), "POST", "/data/me/key", visible("public_write")),
+        SentCase("visibility 3", put("key", 3u, nullptr, nullptr), "POST", "/data/me/key", visible("private")),
+        SentCase("another account, a tag", put("key", {}, "c", "t0"), "POST", "/data/c/key", data, "t0"),
+        SentCase("a key with / and ?", put("a/b?c", {}, nullptr, nullptr), "POST", "/data/me/a%2Fb%3Fc", data),
+        RefusedCase("an empty key", put("", {}, nullptr, nullptr)),
+        RefusedCase("an empty tag", put("key", 1u, nullptr, "")),
+        RefusedCase("an empty credential", put("key", {}, "", nullptr)),
+        SentCase("get", [this] { return m_api.GetData(m_at, "t%2Fk", "key"); }, "GET", "/data/me/key?access_token=t%2Fk",
             m_token),
-        Row("get another's, a tag", [&] { return m_api.GetData(m_at, "t%2Fk", "key", read); }, "GET",
+        SentCase("get another's, a tag", [&] { return m_api.GetData(m_at, "t%2Fk", "key", read); }, "GET",
             "/data/x:1/key?access_token=t%2Fk", m_token, "t1"),
-        Refused("get an empty key", [this] { return m_api.GetData(m_at, "t%2Fk", ".."); }),
-        Row("delete", [this] { return m_api.DeleteData(m_at, "t%2Fk", "key"); }, "POST", "/data/me/key/delete",
+        RefusedCase("get an empty key", [this] { return m_api.GetData(m_at, "t%2Fk", ".."); }),
+        SentCase("delete", [this] { return m_api.DeleteData(m_at, "t%2Fk", "key"); }, "POST", "/data/me/key/delete",
             m_token),
-        Row("delete, a tag", [this] { return m_api.DeleteData(m_at, "t%2Fk", "key", Optional<std::string>("t2")); },
+        SentCase("delete, a tag", [this] { return m_api.DeleteData(m_at, "t%2Fk", "key", Optional<std::string>("t2")); },
             "POST", "/data/me/key/delete", m_token, "t2"),
-        Refused("delete, an empty tag",
+        RefusedCase("delete, an empty tag",
                 [this] { return m_api.DeleteData(m_at, "t%2Fk", "key", Optional<std::string>("")); }),
-        Refused("delete an empty key", [this] { return m_api.DeleteData(m_at, "t%2Fk", ""); }),
+        RefusedCase("delete an empty key", [this] { return m_api.DeleteData(m_at, "t%2Fk", ""); }),
     });
 }
 
