@@ -186,12 +186,9 @@ protected:
         ServiceClient::SetUp();
         m_leaderboard = m_client.GetLeaderboard();
         ASSERT_TRUE(m_leaderboard.IsInitialized());
-        // The token the leaderboard requests carry, from a first call.
-        ASSERT_EQ(kSuccess, m_leaderboard.Retrieval("warmup", 1));
-        ASSERT_TRUE(Settle(m_leaderboard));
-        ASSERT_EQ(1u, m_backend.Wire().size());
-        ASSERT_FALSE(m_backend.Wire().front().parameters.empty());
-        m_token = m_backend.Wire().front().parameters[0].value;
+        // The token every request of the service carries.
+        m_token = SentToken(m_leaderboard, [this] { return m_leaderboard.Retrieval("warmup", 1); });
+        ASSERT_FALSE(m_token.empty());
     }
     void TearDown() override
     {

@@ -229,12 +229,9 @@ protected:
         ServiceClient::SetUp();
         m_storage = m_client.GetStorage();
         ASSERT_TRUE(m_storage.IsInitialized());
-        // The token the storage requests carry, from a first call.
-        ASSERT_EQ(kSuccess, m_storage.GetVisibility());
-        ASSERT_TRUE(Settle(m_storage));
-        ASSERT_EQ(1u, m_backend.Wire().size());
-        ASSERT_FALSE(m_backend.Wire().front().parameters.empty());
-        m_token = m_backend.Wire().front().parameters[0].value;
+        // The token every request of the service carries.
+        m_token = SentToken(m_storage, [this] { return m_storage.GetVisibility(); });
+        ASSERT_FALSE(m_token.empty());
     }
     void TearDown() override
     {
