@@ -72,8 +72,9 @@ TEST(LeaderboardReaders, APageReadsUpToItsFirstFailure)
         ASSERT_EQ(3u, page.entries.size());
         EXPECT_EQ(c.result, Read(c.text, page));
         EXPECT_EQ(c.entries, page.entries.size());
-        if (c.entries == 1 || c.entries == 2)
+        if (c.entries == 1 || c.entries == 2) {
             EXPECT_EQ("a:1", page.entries[0].credential);
+        }
     }
 }
 
