@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "kolvane/AuthenticationRecords.h"
 #include "kolvane/IdentityRecords.h"
+#include "kolvane/LeaderboardRecords.h"
 #include "kolvane/Optional.h"
 #include "kolvane/Service.h"
+#include "kolvane/StorageRecords.h"
 #include "kolvane/api/Authentication.h"
 
 namespace kolvane {
@@ -61,12 +64,36 @@ public:
     static constexpr const char* GetScope() { return "feeds promos"; }
 };
 
+// Scored entries of named leaderboards. A sort order of 0 reads the ascending
+// list, any other the descending one. The list calls answer an entry page
+// (leaderboard::ReadEntryPage).
 class Leaderboard : public ServiceOf<LeaderboardCore>
 {
 public:
     using ServiceOf::ServiceOf;
     static constexpr const char* GetServiceName() { return "leaderboard"; }
     static constexpr const char* GetScope() { return "leaderboard social"; }
+
+    Result RetrieveTop(const std::string& name, std::uint32_t sortOrder);
+    Result RetrieveTop(const std::string& name, std::uint32_t sortOrder, const leaderboard::RangeOptions& options);
+    // The entries of the signed-in player's friends.
+    Result RetrieveFriends(const std::string& name, std::uint32_t sortOrder);
+    Result RetrieveFriends(const std::string& name, std::uint32_t sortOrder,
+                           const leaderboard::RangeOptions& options);
+    // The entries around an account, the signed-in player's when unset.
+    Result RetrieveAround(const std::string& name, std::uint32_t sortOrder);
+    Result RetrieveAround(const std::string& name, std::uint32_t sortOrder,
+                          const leaderboard::RetrievalOptions& options);
+    Result Retrieval(const std::string& name, std::uint32_t sortOrder);
+    Result Retrieval(const std::string& name, std::uint32_t sortOrder, const leaderboard::RetrievalOptions& options);
+    Result PostEntry(const std::string& name, std::uint32_t sortOrder, const webmoor::CustomArgument& score);
+    Result PostEntry(const std::string& name, std::uint32_t sortOrder, const webmoor::CustomArgument& score,
+                     const leaderboard::PostEntryOptions& options);
+    // The entry of an account: its credential, or "me".
+    Result Updating(const std::string& name, const std::string& account, std::uint32_t sortOrder,
+                    const webmoor::CustomArgument& score);
+    Result Updating(const std::string& name, const std::string& account, std::uint32_t sortOrder,
+                    const webmoor::CustomArgument& score, const leaderboard::UpdatingOptions& options);
 };
 
 class Lottery : public ServiceOf<LotteryCore>
@@ -93,12 +120,39 @@ public:
     static constexpr const char* GetScope() { return "social social_group social_event social_trophies"; }
 };
 
+// An account's profiles, matchers of profiles and data items. The answers are
+// the service's own: the caller reads the status, the body and the entity tag
+// (GetResponseETag), which a later call's ifMatch carries back.
 class Storage : public ServiceOf<StorageCore>
 {
 public:
     using ServiceOf::ServiceOf;
     static constexpr const char* GetServiceName() { return "storage"; }
     static constexpr const char* GetScope() { return "storage"; }
+
+    // The signed-in player's "myprofile", whole.
+    Result GetProfile();
+    Result GetProfile(const storage::GetProfileOptions& options);
+    Result SetProfile(const std::string& object);
+    Result SetProfile(const std::string& object, const storage::SetProfileOptions& options);
+    Result DeleteProfile();
+    // The profiles of several accounts, by their credentials.
+    Result GetBatchProfiles(const std::string& credentials);
+    Result GetBatchProfiles(const std::string& credentials, const Optional<std::string>& includeFields);
+    Result GetVisibility();
+    Result SetVisibility(const std::string& visibility);
+    // The profiles that a matcher matches.
+    Result GetMatches(const std::string& matcher);
+    Result GetMatches(const std::string& matcher, const storage::GetMatchesOptions& options);
+
+    Result PutData(const std::string& key, const std::string& data);
+    Result PutData(const std::string& key, const std::string& data, const storage::PutDataOptions& options);
+    // The answer's body is the item's text.
+    Result GetData(const std::string& key);
+    Result GetData(const std::string& key, const storage::GetDataOptions& options);
+    // Only the signed-in account's items.
+    Result DeleteData(const std::string& key);
+    Result DeleteData(const std::string& key, const Optional<std::string>& ifMatch);
 };
 
 // Each operation below replaces the service's current request with a new one

@@ -361,6 +361,19 @@ Result Service::AddAttributes(webmoor::UrlRequest& request, const webmoor::Custo
     return kSuccess;
 }
 
+Result Service::CheckAttributeNames(const webmoor::CustomAttributeList& attributes, const std::string& key,
+                                   std::initializer_list<const char*> fixedKeys)
+{
+    for (const auto& entry : attributes) {
+        bool fixed = entry.first.empty() || entry.first == "access_token";
+        for (const char* name : fixedKeys)
+            fixed = fixed || entry.first == name;
+        if (fixed)
+            return RefuseValue(key, entry.first);
+    }
+    return kSuccess;
+}
+
 Result Service::AddPathSegment(std::string& path, const std::string& key, const std::string& value)
 {
     return EncodePathSegment(value, path) == kSuccess ? kSuccess : RefuseValue(key, value);

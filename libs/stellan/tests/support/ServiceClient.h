@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "kolvane/BackendEndpoints.h"
 #include "kolvane/Client.h"
@@ -54,6 +56,19 @@ protected:
     bool Settle(const kolvane::Service& service)
     {
         return Pump([&] { return !service.IsRequestRunning(); });
+    }
+    // The access token that one call's request carried ("" when the call
+    // sent nothing or its first parameter is not the token).
+    std::string SentToken(const kolvane::Service& service, const std::function<kolvane::Result()>& call)
+    {
+        const std::size_t before = m_backend.Wire().size();
+        if (call() != kolvane::kSuccess || !Settle(service))
+            return std::string();
+        const std::vector<WireRecord> wire = m_backend.Wire();
+        if (wire.size() != before + 1 || wire.back().parameters.empty() ||
+            wire.back().parameters[0].key != "access_token")
+            return std::string();
+        return wire.back().parameters[0].value;
     }
     std::function<void()> Frame()
     {

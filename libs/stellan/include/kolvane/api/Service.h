@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +123,11 @@ public:
     // Every attribute through AddParameter(entry), in name order; the first
     // failure ends the walk with its code.
     Result AddAttributes(webmoor::UrlRequest& request, const webmoor::CustomAttributeList& attributes);
+    // Caller-named parameters must not shadow the call's own: an attribute
+    // whose name is empty, "access_token" or one of the fixed keys is refused
+    // (0x80000002, key naming the part). Checked before a request is made.
+    static Result CheckAttributeNames(const webmoor::CustomAttributeList& attributes, const std::string& key,
+                                      std::initializer_list<const char*> fixedKeys);
     // Appends the value to path as one encoded segment (EncodePathSegment);
     // "", "." and ".." are refused with 0x80000002, key naming the part.
     static Result AddPathSegment(std::string& path, const std::string& key, const std::string& value);
@@ -200,19 +206,11 @@ class Identity : public Service
 {
 };
 
-class Storage : public Service
-{
-};
-
 class Messaging : public Service
 {
 };
 
 class Lottery : public Service
-{
-};
-
-class Leaderboard : public Service
 {
 };
 
