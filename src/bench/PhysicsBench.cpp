@@ -46,18 +46,10 @@ struct ManagerScene
     void AddBoxes()
     {
         for (int i = 0; i < kBoxes; ++i) {
-            PhysicsBody::Desc desc;
-            desc.name = "Box";
-            desc.mass = 1.0f;
-            desc.filterInfo = 2;
-            desc.motionType = PhysicsBody::kMotionDynamic;
             const btVector3 at = BoxPosition(i);
-            for (int k = 0; k < 3; ++k)
-                desc.position[k] = at[k];
-            boost::intrusive_ptr<PhysicsSystem> system(new PhysicsSystem());
-            system->AddBody(std::make_unique<PhysicsBody>(desc, std::make_shared<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f))));
-            manager->AddToWorld(system.get());
-            boxes.push_back(system);
+            const float position[3] = {at.x(), at.y(), at.z()};
+            boxes.push_back(gametest::BuildBoxSystem("Box", position, 0.5f, 1.0f, 2));
+            manager->AddToWorld(boxes.back().get());
         }
     }
 

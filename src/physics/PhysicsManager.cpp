@@ -1,5 +1,6 @@
 #include "physics/PhysicsManager.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -284,9 +285,72 @@ void PhysicsManager::Step(float dtSeconds)
     }
     for (std::int32_t i = 0; i < steps; ++i) {
         AdvanceKeyframedBodies(kFixedStep);
+        RememberMovingBodies();
         m_world->stepSimulation(kFixedStep, 0);
+        KeepBodiesOutOfTheLevel();
         ReportContacts();
         m_border->CheckMoving();
+    }
+}
+
+struct PhysicsManager::StepStart
+{
+    btRigidBody* body;
+    btTransform transform;
+};
+
+void PhysicsManager::RememberMovingBodies()
+{
+    m_stepStarts.clear();
+    const PhysicsBody* level = m_environment ? m_environment->GetBody() : nullptr;
+    if (!level || !level->IsInWorld())
+        return;
+    btBroadphaseProxy* levelProxy = level->GetRigidBody()->getBroadphaseHandle();
+    const btCollisionObjectArray& objects = m_world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(objects[i]);
+        if (!body || body->isStaticOrKinematicObject() || !body->isActive() || !body->hasContactResponse() ||
+            !m_overlapFilter->needBroadphaseCollision(body->getBroadphaseHandle(), levelProxy))
+            continue;
+        m_stepStarts.push_back({body, body->getWorldTransform()});
+    }
+}
+
+void PhysicsManager::KeepBodiesOutOfTheLevel()
+{
+    if (m_stepStarts.empty())
+        return;
+    btRigidBody* level = m_environment->GetBody()->GetRigidBody();
+    for (const StepStart& start : m_stepStarts) {
+        btRigidBody* body = start.body;
+        const btVector3& from = start.transform.getOrigin();
+        const btVector3& to = body->getWorldTransform().getOrigin();
+        if (!((to - from).length2() > 0.0f))
+            continue;
+        // A body's centre never crosses a level triangle: when it did in
+        // this step, the body went through the surface, whether fast (a step
+        // longer than its sweep caught) or pressed by the bodies piled on it.
+        btCollisionWorld::ClosestRayResultCallback ray(from, to);
+        ray.m_flags = btTriangleRaycastCallback::kF_KeepUnflippedNormal;
+        const btTransform rayFrom(btQuaternion::getIdentity(), from);
+        const btTransform rayTo(btQuaternion::getIdentity(), to);
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, level, level->getCollisionShape(), level->getWorldTransform(),
+                                        ray);
+        if (!ray.hasHit())
+            continue;
+        const btVector3& face = ray.m_hitNormalWorld;
+        const btScalar along = face.dot(to - from);
+        // Ragdoll bones go out through back faces on purpose.
+        if (along > 0.0f && RagdollContactListener::PassesBackFaces(PhysicsBody::FromCollisionObject(body)))
+            continue;
+        // Back where the step began, without the speed that took it across.
+        const btVector3 back = along < 0.0f ? face : -face;
+        body->setWorldTransform(start.transform);
+        body->setInterpolationWorldTransform(start.transform);
+        const btVector3 velocity = body->getLinearVelocity();
+        const btScalar into = velocity.dot(back);
+        if (into < 0.0f)
+            body->setLinearVelocity(velocity - back * into);
     }
 }
 

@@ -66,8 +66,10 @@ public:
 
     // Runs as many fixed steps of 1/60 s as the time given so far calls for,
     // at most 4 (a longer backlog is dropped). Before each step keyframed
-    // bodies move by their velocities; after it the bodies' contact listeners
-    // hear of their touching contact points, then the world box is checked.
+    // bodies move by their velocities; after it a body whose centre crossed
+    // the level mesh in the step is put back where the step began, the
+    // bodies' contact listeners hear of their touching contact points, then
+    // the world box is checked.
     void Step(float dtSeconds);
 
     // The bodies of a physics file (PhysicsFile): every system is kept until
@@ -198,6 +200,12 @@ private:
     // The other body of the body's own ragdoll joint; null without one.
     static const PhysicsBody* FindRagdollParent(const PhysicsBody* body);
     void AdvanceKeyframedBodies(float dt);
+    // Continuous collision with the level mesh: where each moving body that
+    // the level collides with starts the step, and after the step every one
+    // whose centre crossed a level triangle goes back there.
+    struct StepStart;
+    void RememberMovingBodies();
+    void KeepBodiesOutOfTheLevel();
     void ReportContacts();
     static std::int32_t SurfaceAt(const PhysicsEnvironmentMesh& mesh, std::int32_t part, std::int32_t triangle,
                                   const float point[3]);
@@ -225,4 +233,5 @@ private:
     std::unordered_map<SceneObject*, std::vector<RagdollBinding>> m_bindings;
     std::unique_ptr<RagdollContactListener> m_ragdollListener;
     PhysicsBody* m_lastRayHit = nullptr;
+    std::vector<StepStart> m_stepStarts;
 };

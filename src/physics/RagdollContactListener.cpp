@@ -30,6 +30,8 @@ const PhysicsEnvironmentMesh* LevelOf(const PhysicsBody* body)
 
 } // namespace
 
+bool RagdollContactListener::PassesBackFaces(const PhysicsBody* body) { return IsListening(body); }
+
 void RagdollContactListener::DropBackFaceContacts(btPersistentManifold* manifold)
 {
     const PhysicsBody* first = PhysicsBody::FromCollisionObject(manifold->getBody0());

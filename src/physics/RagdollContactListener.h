@@ -3,6 +3,7 @@
 #include "physics/PhysicsContactListener.h"
 
 class btPersistentManifold;
+class PhysicsBody;
 
 // The listener every started ragdoll's bones carry: ragdolls pass through
 // the back faces of the level mesh (faces whose vertex order turns away from
@@ -17,4 +18,7 @@ public:
     // Drops the back-face points of a manifold between a listening bone and
     // the level mesh; leaves every other manifold alone.
     static void DropBackFaceContacts(btPersistentManifold* manifold);
+    // Whether the body is a bone that passes through back faces (it carries
+    // this listener).
+    static bool PassesBackFaces(const PhysicsBody* body);
 };

@@ -248,23 +248,35 @@ void GameSettings::Load()
         CustomFree(data);
         loaded = false;
     }
+    // A record of another version is reset by the reader itself and saved
+    // at the next change.
+    bool resetByReader = false;
     if (loaded) {
         BufferStream bytes(BufferStream::kReadWrite, size, data, true);
         DataStream stream(&bytes, 0);
-        // A record of another version was reset by the reader itself; one
-        // too short to hold a version is damaged.
+        // One too short to hold a version is damaged.
         const std::int32_t version = size >= 4 ? stream.PeekInt() : kRecordVersion;
-        if (ReadRecord(stream) || (version != kOldRecordVersion && version != kRecordVersion))
+        if (ReadRecord(stream))
             return;
-        trouble = "is damaged";
+        resetByReader = version != kOldRecordVersion && version != kRecordVersion;
+        trouble = resetByReader ? "is of an unknown version" : "is damaged";
     }
-    if (trouble)
-        AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Load - %s %s: the record is started fresh\n", GetSaveFileName(),
-                      trouble);
-    // A first run: a fresh record with seeds of its own, saved at once.
+    // The player's file is kept beside the fresh one: a save that reads wrong
+    // today may still be mended, and is never written over.
+    bool setAside = false;
+    if (trouble) {
+        setAside = manager->SetAside(GetSaveFileName()) == 0;
+        AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Load - %s %s: %s, the record is started fresh\n",
+                      GetSaveFileName(), trouble, setAside ? "set aside as .bad" : "it could not be set aside");
+        if (resetByReader)
+            return;
+    }
+    // A fresh record with seeds of its own, saved at once unless a save that
+    // could not be moved is still in its place.
     MakeCipherSeeds();
     StartFresh(0);
-    Save();
+    if (trouble == nullptr || setAside)
+        Save();
 }
 
 bool GameSettings::ReadRecord(DataStream& stream)

@@ -1,6 +1,8 @@
 #include "standin/SaveGameManager.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "Memory/CustomAlloc.h"
 #include "brum/FileStream.h"
@@ -81,6 +83,19 @@ std::int32_t SaveGameManager::LoadBlob(void** data, std::int32_t* size)
 }
 
 void SaveGameManager::EndLoad() { m_loadOpen = false; }
+
+std::int32_t SaveGameManager::SetAside(const char* name)
+{
+    const std::string path = PathOf(name);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        return kErrorNotFound;
+    if (!std::filesystem::is_regular_file(status))
+        return kErrorIo;
+    std::filesystem::rename(path, path + ".bad", error);
+    return error ? kErrorIo : 0;
+}
 
 std::int32_t SaveGameManager::BeginSave(const char* name)
 {

@@ -38,6 +38,12 @@ public:
     std::int32_t AddBlob(const void* data, std::int32_t size);
     std::int32_t EndSave(const char* description, std::int32_t flags, Callback callback, void* userData);
 
+    // Moves the save of that name aside as name + ".bad" (replacing an older
+    // one there), so a fresh save does not write over it: 0, kErrorNotFound
+    // when there is no such save, kErrorIo when it is no file (a folder) or
+    // cannot be moved.
+    std::int32_t SetAside(const char* name);
+
     std::string PathOf(const char* name) const;
 
     std::string folder;

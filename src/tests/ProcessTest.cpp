@@ -516,7 +516,8 @@ TEST_F(Process, AnUnreadableSettingsSaveStartsAFreshRecordAndTheGameRuns)
 
     EXPECT_EQ(0, status);
     EXPECT_EQ(3, sDrawn);
-    const std::string line = "GameSettings::Load - SaveGame.bin cannot be read: the record is started fresh\n";
+    const std::string line =
+        "GameSettings::Load - SaveGame.bin cannot be read: it could not be set aside, the record is started fresh\n";
     const std::size_t first = out.find(line);
     EXPECT_NE(std::string::npos, first) << out;
     EXPECT_EQ(std::string::npos, out.find(line, first + 1)) << out;

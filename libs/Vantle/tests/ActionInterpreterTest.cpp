@@ -1335,10 +1335,56 @@ TEST_F(ScriptFunctionTest, CallsRestoreTheCallersStackAndStopAtTheDepthLimit)
     recursive.push({PushItem::integer(5)});
     callByName(recursive, "down", {});
     run(recursive.end());
-    EXPECT_EQ(stack(), (std::vector<std::string>{"number 5", "undefined"}));
+    EXPECT_EQ(stack(), (std::vector<std::string>{"number 5"}));
     EXPECT_EQ(errors(), std::vector<std::string>{"error: script aborted: call depth 256 exceeded\n"});
     EXPECT_EQ(env.localRegisters().size(), 0);
     EXPECT_EQ(env.localFrames().size(), 0);
+}
+
+// Found from outside: a call that the depth limit ended pushed undefined on
+// the caller's stack. Every form of call and construction recurses here.
+TEST_F(ScriptFunctionTest, ACallTheDepthLimitEndsPushesNothing)
+{
+    // o.down is the function down; each body calls down again the same way.
+    const auto viaObject = [](Op op) {
+        return ActionAssembler()
+            .push({PushItem::integer(0), PushItem::string("o")})
+            .op(Op::GetVariable)
+            .push({PushItem::string("down")})
+            .op(op);
+    };
+    const struct
+    {
+        const char* form;
+        ActionAssembler call;
+    } cases[] = {
+        {"function", ActionAssembler().push({PushItem::integer(0), PushItem::string("down")}).op(Op::CallFunction)},
+        {"method", viaObject(Op::CallMethod)},
+        {"new object", ActionAssembler().push({PushItem::integer(0), PushItem::string("down")}).op(Op::NewObject)},
+        {"new method", viaObject(Op::NewMethod)},
+    };
+    for (const auto& c : cases) {
+        session.host.lines.clear();
+        env.setStackSize(0);
+        putObject(clip.get(), "o", new vantle::ASObject(session.player));
+        ActionAssembler code;
+        code.defineFunction("down", {}, c.call);
+        code.push({PushItem::string("o")})
+            .op(Op::GetVariable)
+            .push({PushItem::string("down"), PushItem::string("down")})
+            .op(Op::GetVariable)
+            .op(Op::SetMember);
+        code.push({PushItem::integer(11)});
+        code.raw(c.call.bytes());
+        code.push({PushItem::string("after"), PushItem::integer(1)}).op(Op::SetVariable);
+        clip->setMember(String("after"), ASValue());
+        run(code.end());
+        EXPECT_EQ(stack(), std::vector<std::string>{"number 11"}) << c.form;
+        EXPECT_EQ(errors(), std::vector<std::string>{"error: script aborted: call depth 256 exceeded\n"}) << c.form;
+        EXPECT_EQ(memberOf(clip.get(), "after"), "undefined") << c.form;
+        EXPECT_EQ(vantle::CallDepth::current(), 0) << c.form;
+    }
+    env.setStackSize(0);
 }
 
 TEST_F(ScriptFunctionTest, RecursionTakesOneLevelPerCallOfTheSharedDepth)

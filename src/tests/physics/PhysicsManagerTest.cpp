@@ -573,40 +573,64 @@ TEST_F(PhysicsFileLoadTest, LayerZeroBodiesTakeALayerByMassAndEverySystemIsAdded
 
 // Found from outside: of 1,000 boxes of 0.3 m dropped from up to 12 m onto a
 // 20,000-triangle level mesh, 16 passed through it in a step and left the
-// world. Fast small bodies sweep their step; none may end under the floor.
-TEST(PhysicsManagerDrop, SmallBoxesDroppedFromHighStayAboveTheLevelMesh)
+// world; later, of 1,000 small bodies piled over the mesh, the lowest were
+// pressed through it by the ones above. Bodies of the level kit's sizes (the
+// drop box and ragdoll pelvis, the forearm, the crate), scattered from high
+// or piled in columns: none may end under the floor.
+TEST(PhysicsManagerDrop, BodiesDroppedOrPiledStayAboveTheLevelMesh)
 {
     gametest::LogFilterScope quiet(false, 4);
-    const float bounds[6] = {-6000.0f, -2000.0f, -6000.0f, 6000.0f, 6000.0f, 6000.0f};
-    PhysicsManager manager(bounds);
-    CustomMaterialUserData record{nullptr};
-    gametest::AddGridMesh(manager.GetEnvironmentMesh(), &record);
-    constexpr int kBoxes = 1000;
-    constexpr float kHalf = 0.15f;
-    std::uint32_t seed = 177;
-    const auto draw = [&seed](float low, float high) {
-        seed = seed * 1103515245u + 12345u;
-        return low + (high - low) * static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+    const std::vector<btVector3> kitSizes = {btVector3(0.15f, 0.15f, 0.15f), btVector3(0.2f, 0.05f, 0.05f),
+                                             btVector3(0.5f, 0.5f, 0.5f)};
+    struct Case
+    {
+        const char* what;
+        std::vector<btVector3> halves;
+        bool piled;
+        int steps;
     };
-    std::vector<boost::intrusive_ptr<PhysicsSystem>> boxes;
-    for (int i = 0; i < kBoxes; ++i) {
-        const float x = draw(-40.0f, 40.0f);
-        const float z = draw(-40.0f, 40.0f);
-        const float at[3] = {x, gametest::GridHeight(x) + draw(0.5f, 12.0f), z};
-        boxes.push_back(gametest::BuildBoxSystem("Box", at, kHalf, 1.0f, 2, nullptr));
-        manager.AddToWorld(boxes.back().get());
-    }
-    for (int step = 0; step < 600; ++step)
-        manager.Step(PhysicsManager::kFixedStep);
+    const Case cases[] = {
+        {"small boxes scattered from up to 12 m", {btVector3(0.15f, 0.15f, 0.15f)}, false, 600},
+        {"the kit's bodies piled ten high", kitSizes, true, 240},
+    };
+    for (const Case& c : cases) {
+        const float bounds[6] = {-6000.0f, -2000.0f, -6000.0f, 6000.0f, 6000.0f, 6000.0f};
+        PhysicsManager manager(bounds);
+        CustomMaterialUserData record{nullptr};
+        gametest::AddGridMesh(manager.GetEnvironmentMesh(), &record);
+        std::uint32_t seed = 177;
+        const auto draw = [&seed](float low, float high) {
+            seed = seed * 1103515245u + 12345u;
+            return low + (high - low) * static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+        };
+        constexpr int kBodies = 1000;
+        // Piles: 10 x 10 columns a metre and a bit apart, ten bodies each.
+        constexpr int kColumns = 10;
+        constexpr float kSpacing = 1.05f;
+        std::vector<boost::intrusive_ptr<PhysicsSystem>> bodies;
+        for (int i = 0; i < kBodies; ++i) {
+            const int column = i % (kColumns * kColumns);
+            const int layer = i / (kColumns * kColumns);
+            const float x = c.piled ? (column % kColumns - kColumns / 2) * kSpacing + 0.01f * layer : draw(-40.0f, 40.0f);
+            const float z = c.piled ? (column / kColumns - kColumns / 2) * kSpacing : draw(-40.0f, 40.0f);
+            const float at[3] = {x, gametest::GridHeight(x) + (c.piled ? 1.0f + layer * kSpacing : draw(0.5f, 12.0f)), z};
+            const btVector3& half = c.halves[static_cast<std::size_t>(i) % c.halves.size()];
+            bodies.push_back(gametest::BuildBoxSystem("Body", at, half, 1.0f, 2));
+            manager.AddToWorld(bodies.back().get());
+        }
+        for (int step = 0; step < c.steps; ++step)
+            manager.Step(PhysicsManager::kFixedStep);
 
-    int under = 0;
-    for (const auto& box : boxes) {
-        const btVector3& at = box->GetBody(0)->GetRigidBody()->getWorldTransform().getOrigin();
-        // A box that slid off the grid's edge fell legitimately.
-        if (gametest::OverGrid(at.x(), at.z()) && at.y() < gametest::GridHeight(at.x()) - kHalf)
-            ++under;
+        int under = 0;
+        for (const auto& body : bodies) {
+            const btVector3& at = body->GetBody(0)->GetRigidBody()->getWorldTransform().getOrigin();
+            // A body that slid off the grid's edge fell legitimately; one
+            // through the floor has its centre under it.
+            if (gametest::OverGrid(at.x(), at.z()) && at.y() < gametest::GridHeight(at.x()))
+                ++under;
+        }
+        EXPECT_EQ(under, 0) << c.what;
     }
-    EXPECT_EQ(under, 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -372,7 +373,8 @@ TEST(SettingsRecord, DamagedRecordsAreRefusedWithoutOverreading)
 TEST(SettingsRecord, AnUnreadableSaveStartsAFreshRecordAndSaysSoOnce)
 {
     SettingsScope scope;
-    const std::string line = "GameSettings::Load - SaveGame.bin cannot be read: the record is started fresh\n";
+    const std::string line =
+        "GameSettings::Load - SaveGame.bin cannot be read: it could not be set aside, the record is started fresh\n";
     const auto count = [](const std::string& text, const std::string& what) {
         std::size_t n = 0;
         for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -414,7 +416,8 @@ TEST(SettingsRecord, ARecordCutAtAnyLengthLoadsOrStartsFresh)
         // A record refused inside its known layout is started afresh.
         if (printed.find("GameSettings::ReadRecord - ") != std::string::npos) {
             EXPECT_NE(std::string::npos,
-                      printed.find("GameSettings::Load - SaveGame.bin is damaged: the record is started fresh\n"))
+                      printed.find("GameSettings::Load - SaveGame.bin is damaged: set aside as .bad, the record is "
+                                   "started fresh\n"))
                 << size;
             EXPECT_EQ(0u, settings.language) << size;
         }
@@ -424,6 +427,47 @@ TEST(SettingsRecord, ARecordCutAtAnyLengthLoadsOrStartsFresh)
     GameSettings settings;
     settings.Load();
     EXPECT_EQ(3u, settings.language);
+}
+
+// Found from outside: a save cut inside its head or filled with garbage was
+// replaced by the defaults at the next save, and the player's file was lost.
+TEST(SettingsRecord, AnUnusableSaveIsSetAsideAndTheDefaultsGoToANewFile)
+{
+    const std::vector<std::uint8_t> record = FilledRecord();
+    std::vector<std::uint8_t> garbage(1500);
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<std::uint8_t>(i * 151 + 7);
+    const struct
+    {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* trouble;
+    } cases[] = {
+        {"cut at 100 bytes", {record.begin(), record.begin() + 100}, "is damaged"},
+        {"cut to 3 bytes", {record.begin(), record.begin() + 3}, "is damaged"},
+        {"garbage", garbage, "is of an unknown version"},
+    };
+    for (const auto& c : cases) {
+        SettingsScope scope;
+        scope.WriteSave(c.bytes);
+        GameSettings settings;
+        gametest::ConsoleCapture console;
+        settings.Load();
+        settings.ToggleBlood();
+        const std::string printed = console.Take();
+        const std::string line = std::string("GameSettings::Load - SaveGame.bin ") + c.trouble +
+                                 ": set aside as .bad, the record is started fresh\n";
+        EXPECT_NE(std::string::npos, printed.find(line)) << c.what << printed;
+        EXPECT_EQ(printed.find("GameSettings::Load"), printed.rfind("GameSettings::Load")) << c.what << printed;
+        std::ifstream aside(scope.SavePath() + ".bad", std::ios::binary);
+        EXPECT_EQ(c.bytes, std::vector<std::uint8_t>(std::istreambuf_iterator<char>(aside), {})) << c.what;
+        // The defaults, with the change after the load, are the new file.
+        const std::vector<std::uint8_t> saved = scope.SavedBytes();
+        ASSERT_GE(saved.size(), 700u) << c.what;
+        EXPECT_EQ(102, WordAt(saved, 0)) << c.what;
+        EXPECT_EQ(0, WordAt(saved, kLanguage)) << c.what;
+        EXPECT_EQ(settings.blood ? 1 : 0, saved[kBlood]) << c.what;
+    }
 }
 
 TEST(SettingsRecord, ARefusedSaveSaysSoAndIsWrittenLater)

@@ -256,11 +256,12 @@ inline Bytes BuildCollisionMaterialTexture(std::uint32_t width, std::uint32_t he
     return out.Get();
 }
 
-// A system of one cube body of half size half (metres) at position: dynamic
-// with a mass, else fixed; its body carries userData. Not yet in a world.
-inline boost::intrusive_ptr<PhysicsSystem> BuildBoxSystem(const std::string& name, const float position[3], float half,
-                                                          float mass, std::uint32_t filterInfo,
-                                                          PhysicsUserData* userData = nullptr)
+// A system of one box body of these half extents (metres) at position:
+// dynamic with a mass, else fixed; its body carries userData. Not yet in a
+// world.
+inline boost::intrusive_ptr<PhysicsSystem> BuildBoxSystem(const std::string& name, const float position[3],
+                                                          const btVector3& halfExtents, float mass,
+                                                          std::uint32_t filterInfo, PhysicsUserData* userData = nullptr)
 {
     PhysicsBody::Desc desc;
     desc.name = name;
@@ -269,10 +270,17 @@ inline boost::intrusive_ptr<PhysicsSystem> BuildBoxSystem(const std::string& nam
     desc.motionType = mass > 0.0f ? PhysicsBody::kMotionDynamic : PhysicsBody::kMotionFixed;
     std::copy(position, position + 3, desc.position);
     boost::intrusive_ptr<PhysicsSystem> system(new PhysicsSystem());
-    PhysicsBody* body =
-        system->AddBody(std::make_unique<PhysicsBody>(desc, std::make_shared<btBoxShape>(btVector3(half, half, half))));
+    PhysicsBody* body = system->AddBody(std::make_unique<PhysicsBody>(desc, std::make_shared<btBoxShape>(halfExtents)));
     body->SetUserData(userData);
     return system;
+}
+
+// The same for a cube of half size half.
+inline boost::intrusive_ptr<PhysicsSystem> BuildBoxSystem(const std::string& name, const float position[3], float half,
+                                                          float mass, std::uint32_t filterInfo,
+                                                          PhysicsUserData* userData = nullptr)
+{
+    return BuildBoxSystem(name, position, btVector3(half, half, half), mass, filterInfo, userData);
 }
 
 // The physics file of a level prop: one dynamic crate body "Crate" of mass 1.

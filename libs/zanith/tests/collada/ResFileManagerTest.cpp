@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 using namespace zanith;
 using namespace zanith::collada;
 using namespace zanith::test;
@@ -178,14 +180,42 @@ TEST_F(ResFileManagerTest, SharedFilesThroughTheManager)
     EXPECT_EQ(second->getRoot().pointer(200, 8).u32(4), 0x5EAu);
     EXPECT_EQ(first->getContainer().getSharedFile(), second->getContainer().getSharedFile());
     EXPECT_FALSE(manager->find(path("shared.bsdb"))->isPrepared());  // shared files are not prepared
+}
 
-    // A file naming itself is refused as its own shared file, without recursing.
-    SceneDatabaseBuilder self;
-    self.sharedName("self.bsdb");
-    write("self.bsdb", self.build());
-    log.lines.clear();
-    EXPECT_TRUE(manager->load("self.bsdb"));
-    EXPECT_EQ(linesAt(3).size(), 1u);
+// Found from outside: a file naming itself as its shared file loaded without
+// it and stayed cached. A file its own shared file leads back to is refused
+// with one line, by name or opened, alone or through another file.
+TEST_F(ResFileManagerTest, AFileThatIsItsOwnSharedFileIsRefused)
+{
+    const auto naming = [](const char* sharedName) {
+        SceneDatabaseBuilder b;
+        b.sharedName(sharedName);
+        return b.build();
+    };
+    write("self.bsdb", naming("self.bsdb"));
+    write("there.bsdb", naming("back.bsdb"));
+    write("back.bsdb", naming("there.bsdb"));
+    const struct
+    {
+        const char* what;
+        const char* name;
+        bool opened;
+    } cases[] = {
+        {"itself, by name", "self.bsdb", false},
+        {"itself, opened", "self.bsdb", true},
+        {"through another file", "there.bsdb", false},
+    };
+    for (const auto& c : cases) {
+        log.lines.clear();
+        const auto loaded = c.opened ? manager->load(fileSystem->createAndOpenFile(c.name), false)
+                                     : manager->load(c.name);
+        EXPECT_FALSE(loaded) << c.what;
+        EXPECT_FALSE(manager->find(path(c.name))) << c.what;
+        const std::string line = "Scene database " + path(c.name) + " depends on itself";
+        EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), std::make_pair(line, 3)), 1) << c.what;
+        // Refused again on the next try: nothing of the first stays behind.
+        EXPECT_FALSE(manager->load(c.name)) << c.what;
+    }
 }
 
 TEST_F(ResFileManagerTest, InPlaceMemoryFilesAndTheirOnDemandPath)

@@ -1352,7 +1352,10 @@ std::int32_t ActionInterpreter::argumentCount(const ASValue& count) const
 void ActionInterpreter::finishCall(std::int32_t nargs, const ASValue& result)
 {
     m_env->drop(nargs);
-    m_env->push(result);
+    // A call that a script limit or the spent budget ended has no result:
+    // the run stops here, and the caller's stack keeps only what it held.
+    if (!RunBudget::isSpent())
+        m_env->push(result);
 }
 
 ActionInterpreter::Next ActionInterpreter::objects(std::uint8_t code)

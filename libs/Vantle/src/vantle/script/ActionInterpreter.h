@@ -114,7 +114,8 @@ private:
     // The argument count of a call whose count value was just popped: never
     // more than the values left on the stack.
     std::int32_t argumentCount(const ASValue& count) const;
-    // Pops a call's arguments and pushes its result.
+    // Pops a call's arguments and pushes its result, unless the run ended
+    // inside the call.
     void finishCall(std::int32_t nargs, const ASValue& result);
 
     // A string value of the text, refused past the string cap.

@@ -7,7 +7,7 @@ namespace vantle {
 // Counts nested script calls of both script versions on the movie thread,
 // one level per call. A call that would pass the limit is refused with one
 // log line and aborts the run it was made in; the caller then leaves its
-// result undefined.
+// result undefined, and a script's call action pushes none.
 class CallDepth
 {
 public:

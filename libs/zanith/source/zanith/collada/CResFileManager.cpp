@@ -11,6 +11,7 @@
 #include "zanith/io2/CZipReader.h"
 #include "zanith/os/Printer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -89,19 +90,42 @@ CResFileManager::ResFilePtr CResFileManager::get(const char* name, bool load)
 
 CResFileManager::ResFilePtr CResFileManager::loadPath(const std::string& path)
 {
-    if (m_loading.count(path)) {
-        os::Printer::logf(3, "Scene database %s depends on itself", path.c_str());
-        return ResFilePtr();
-    }
+    if (isLoading(path))
+        return refuseSelfDependence(path);
     io::IReadFilePtr file = getFileSystem()->createAndOpenFile(path.c_str());
     if (!file) {
         os::Printer::logf(2, "File not found: %s", path.c_str());
         return ResFilePtr();
     }
-    m_loading.insert(path);
-    ResFilePtr resFile(new CResFile(path, file, false, this));
-    m_loading.erase(path);
-    if (!resFile->isLoaded())
+    return loadLocked(path, file, false);
+}
+
+bool CResFileManager::isLoading(const std::string& path) const
+{
+    return std::find(m_loading.begin(), m_loading.end(), path) != m_loading.end();
+}
+
+CResFileManager::ResFilePtr CResFileManager::refuseSelfDependence(const std::string& path)
+{
+    os::Printer::logf(3, "Scene database %s depends on itself", path.c_str());
+    // Every file from that one to the innermost load is on the cycle: a file
+    // of it left cached would let the others load without it next time.
+    for (auto at = std::find(m_loading.begin(), m_loading.end(), path); at != m_loading.end(); ++at)
+        m_selfDependent.insert(*at);
+    return ResFilePtr();
+}
+
+CResFileManager::ResFilePtr CResFileManager::loadLocked(const std::string& path, const io::IReadFilePtr& file,
+                                                        bool inPlace)
+{
+    m_loading.push_back(path);
+    ResFilePtr resFile(new CResFile(path, file, inPlace, this));
+    m_loading.pop_back();
+    // A file whose shared file is itself, directly or through others, is
+    // refused whole: it would otherwise load without the positions it names
+    // and stay cached so.
+    const bool selfDependent = m_selfDependent.erase(path) > 0;
+    if (selfDependent || !resFile->isLoaded())
         return ResFilePtr();
     m_cache[path] = resFile;
     if (resFile->getContainer().getBase() == 0)
@@ -118,17 +142,11 @@ CResFileManager::ResFilePtr CResFileManager::get(const io::IReadFilePtr& file, b
     Guard guard(*m_lock);
     if (ResFilePtr hit = findLocked(path))
         return hit;
-    if (!load || m_loading.count(path))
+    if (!load)
         return ResFilePtr();
-    m_loading.insert(path);
-    ResFilePtr resFile(new CResFile(path, file, inPlace, this));
-    m_loading.erase(path);
-    if (!resFile->isLoaded())
-        return ResFilePtr();
-    m_cache[path] = resFile;
-    if (resFile->getContainer().getBase() == 0)
-        prepare(*resFile);
-    return resFile;
+    if (isLoading(path))
+        return refuseSelfDependence(path);
+    return loadLocked(path, file, inPlace);
 }
 
 // The folder is added to the shared file system for the duration, under this

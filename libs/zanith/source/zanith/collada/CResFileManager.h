@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace brum {
 class Mutex;
@@ -84,6 +85,12 @@ public:
 
 private:
     ResFilePtr loadPath(const std::string& path);
+    // Loads and caches an opened file; null when it is refused.
+    ResFilePtr loadLocked(const std::string& path, const io::IReadFilePtr& file, bool inPlace);
+    // A file asked for while it is being loaded: one log line, and the load
+    // in progress is refused when it ends.
+    ResFilePtr refuseSelfDependence(const std::string& path);
+    bool isLoading(const std::string& path) const;
     ResFilePtr findLocked(const std::string& path);
     std::uint32_t unloadPath(const std::string& path, bool force);
 
@@ -97,9 +104,11 @@ private:
     // and of the databases a document refers to.
     std::unique_ptr<brum::Mutex> m_lock;
     std::map<std::string, ResFilePtr> m_cache;
-    // Paths being loaded on the way to the current load: a file naming one of
-    // them as its shared file would load forever.
-    std::set<std::string> m_loading;
+    // Paths being loaded on the way to the current load, outermost first: a
+    // file naming one of them as its shared file would load forever.
+    std::vector<std::string> m_loading;
+    // Those of them on a cycle of shared files, refused when their load ends.
+    std::set<std::string> m_selfDependent;
 };
 
 } // namespace collada
