@@ -51,7 +51,10 @@ public:
 class RecordAchievement : public RequestApi<RequestHostToken, api::Social>
 {
 public:
-    Result SendRequest() override { return m_api.RecordAchievement(GetHostAddress(), GetAccessToken(), account, trophyId); }
+    Result SendRequest() override
+    {
+        return m_api.RecordAchievement(GetHostAddress(), GetAccessToken(), account, trophyId);
+    }
 
     std::string account;
     std::string trophyId;
@@ -69,7 +72,10 @@ public:
 class DeleteConnection : public RequestApi<RequestHostToken, api::Social>
 {
 public:
-    Result SendRequest() override { return m_api.DeleteConnection(GetHostAddress(), GetAccessToken(), type, credential); }
+    Result SendRequest() override
+    {
+        return m_api.DeleteConnection(GetHostAddress(), GetAccessToken(), type, credential);
+    }
 
     ConnectionType type{};
     std::string credential;
@@ -78,7 +84,10 @@ public:
 class ConnectionExists : public RequestApi<RequestHostToken, api::Social>
 {
 public:
-    Result SendRequest() override { return m_api.ConnectionExists(GetHostAddress(), GetAccessToken(), type, credential); }
+    Result SendRequest() override
+    {
+        return m_api.ConnectionExists(GetHostAddress(), GetAccessToken(), type, credential);
+    }
 
     ConnectionType type{};
     std::string credential;
@@ -96,7 +105,10 @@ public:
 class GetConnectionsCount : public RequestApi<RequestHostToken, api::Social>
 {
 public:
-    Result SendRequest() override { return m_api.GetConnectionsCount(GetHostAddress(), GetAccessToken(), type, options); }
+    Result SendRequest() override
+    {
+        return m_api.GetConnectionsCount(GetHostAddress(), GetAccessToken(), type, options);
+    }
 
     ConnectionType type{};
     ConnectionCountOptions options;
@@ -153,7 +165,10 @@ public:
 class ImportFriends : public RequestApi<RequestHostToken, api::Social>
 {
 public:
-    Result SendRequest() override { return m_api.ImportFriends(GetHostAddress(), GetAccessToken(), type, fromCredential, secret); }
+    Result SendRequest() override
+    {
+        return m_api.ImportFriends(GetHostAddress(), GetAccessToken(), type, fromCredential, secret);
+    }
 
     ConnectionType type{};
     std::string fromCredential;
@@ -163,7 +178,10 @@ public:
 class Import : public RequestApi<RequestHostToken, api::Social>
 {
 public:
-    Result SendRequest() override { return m_api.Import(GetHostAddress(), GetAccessToken(), fromCredential, secret, importType); }
+    Result SendRequest() override
+    {
+        return m_api.Import(GetHostAddress(), GetAccessToken(), fromCredential, secret, importType);
+    }
 
     std::string fromCredential;
     std::string secret;
@@ -173,7 +191,10 @@ public:
 class CreateGroup : public RequestApi<RequestHostToken, api::Social>
 {
 public:
-    Result SendRequest() override { return m_api.CreateGroup(GetHostAddress(), GetAccessToken(), name, category, options); }
+    Result SendRequest() override
+    {
+        return m_api.CreateGroup(GetHostAddress(), GetAccessToken(), name, category, options);
+    }
 
     std::string name;
     std::string category;

@@ -14,6 +14,7 @@
 using namespace kolvane;
 using kolvanetest::BuilderHarness;
 using kolvanetest::JsonAnswer;
+using kolvanetest::Refused;
 using kolvanetest::ScriptedAnswer;
 using kolvanetest::WireCase;
 using kolvanetest::WireRecord;
@@ -45,17 +46,6 @@ protected:
 
     Authentication m_auth;
 };
-
-// A refused call: nothing reaches the server and the service holds the code.
-WireCase Refused(const char* name, std::function<Result()> call)
-{
-    WireCase row;
-    row.name = name;
-    row.call = std::move(call);
-    row.launched = kErrorInvalidArgument;
-    row.lastError = kErrorInvalidArgument;
-    return row;
-}
 
 WireCase Sent(const char* name, std::string path, std::function<Result()> call, std::vector<std::string> segments,
               Pairs parameters, const std::string& body = kToken)

@@ -14,6 +14,7 @@
 using namespace kolvane;
 using kolvanetest::BuilderHarness;
 using kolvanetest::JsonAnswer;
+using kolvanetest::Refused;
 using kolvanetest::WireCase;
 using kolvanetest::WireRecord;
 
@@ -35,26 +36,9 @@ WireCase Sent(const char* name, std::function<Result()> call, const char* method
     row.answer = JsonAnswer("{}");
     row.call = std::move(call);
     row.method = method;
-    for (std::size_t start = 1; start <= rawPath.size();) {
-        std::size_t end = rawPath.find('/', start);
-        if (end == std::string::npos)
-            end = rawPath.size();
-        row.segments.push_back(WireRecord::Decoded(rawPath.substr(start, end - start)));
-        start = end + 1;
-    }
+    row.segments = WireRecord::SegmentsOf(rawPath);
     row.parameters = std::move(parameters);
     row.body = "{}";
-    return row;
-}
-
-// A call the builder refuses: nothing reaches the server.
-WireCase Refused(const char* name, std::function<Result()> call)
-{
-    WireCase row;
-    row.name = name;
-    row.call = std::move(call);
-    row.launched = kErrorInvalidArgument;
-    row.lastError = kErrorInvalidArgument;
     return row;
 }
 
@@ -121,7 +105,8 @@ TEST_F(SocialOperations, ProfilesAndAchievements)
              With({})),
         Sent("an update of every member", [this, every] { return m_social.UpdateProfile(every); }, "POST",
              "/accounts/me", With({{"name", "N"}, {"language", "de"}, {"country", "AT"}})),
-        Refused("an empty language after a name", [this, emptyLanguage] { return m_social.UpdateProfile(emptyLanguage); }),
+        Refused("an empty language after a name",
+                [this, emptyLanguage] { return m_social.UpdateProfile(emptyLanguage); }),
         Sent("an empty status line", [this] { return m_social.UpdateStatusLine(""); }, "POST",
              "/accounts/me/status_line", With({{"status_line", ""}})),
         Sent("achievements of any game", [this] { return m_social.ListAchievements("a"); }, "GET",
