@@ -195,13 +195,10 @@ TEST(AuthenticationBuilders, ShortFormsSendTheirRequiredFieldsOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t before = backend.Wire().size();
-        ASSERT_EQ(kSuccess, c.call());
-        ASSERT_TRUE(harness.Wait());
-        const std::vector<WireRecord> wire = backend.Wire();
-        ASSERT_EQ(before + 1, wire.size());
-        EXPECT_EQ("POST", wire.back().method);
-        EXPECT_EQ(c.parameters, wire.back().Pairs());
+        WireRecord sent;
+        ASSERT_EQ(kSuccess, harness.Run(c.call, sent));
+        EXPECT_EQ("POST", sent.method);
+        EXPECT_EQ(c.parameters, sent.Pairs());
     }
     EXPECT_EQ(kErrorInvalidArgument, api.Authorize(at, "c", "U", "P", "T", "S", " "));
 }

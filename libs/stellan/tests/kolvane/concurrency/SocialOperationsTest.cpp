@@ -323,15 +323,12 @@ TEST(SocialBuilders, ShortFormsAndEncodedBytes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t before = backend.Wire().size();
-        ASSERT_EQ(kSuccess, c.call());
-        ASSERT_TRUE(harness.Wait());
-        const std::vector<WireRecord> wire = backend.Wire();
-        ASSERT_EQ(before + 1, wire.size());
-        EXPECT_EQ(c.method, wire.back().method);
-        EXPECT_EQ(c.target, wire.back().target);
+        WireRecord sent;
+        ASSERT_EQ(kSuccess, harness.Run(c.call, sent));
+        EXPECT_EQ(c.method, sent.method);
+        EXPECT_EQ(c.target, sent.target);
         std::vector<std::pair<std::string, std::string>> raw;
-        for (const kolvanetest::WireParameter& parameter : wire.back().parameters)
+        for (const kolvanetest::WireParameter& parameter : sent.parameters)
             raw.emplace_back(parameter.rawKey, parameter.rawValue);
         EXPECT_EQ(c.raw, raw);
     }
