@@ -9,6 +9,7 @@
 #include "kolvane/Optional.h"
 #include "kolvane/Service.h"
 #include "kolvane/StorageRecords.h"
+#include "kolvane/SocialRecords.h"
 #include "kolvane/api/Authentication.h"
 
 namespace kolvane {
@@ -118,6 +119,54 @@ public:
     using ServiceOf::ServiceOf;
     static constexpr const char* GetServiceName() { return "social"; }
     static constexpr const char* GetScope() { return "social social_group social_event social_trophies"; }
+
+    // Profiles and achievements; answers are read with social::ReadAccount
+    // and social::ReadAchievement.
+    Result GetProfile(const std::string& account);
+    Result UpdateProfile(const social::ProfileUpdate& fields);
+    Result UpdateStatusLine(const std::string& statusLine);
+    Result ListAchievements(const std::string& account);
+    Result ListAchievements(const std::string& account, const Optional<social::GameFilter>& game);
+    Result RecordAchievement(const std::string& account, const std::string& trophyId);
+
+    // Connections of the signed-in account; a list answer is an array of
+    // accounts.
+    Result AddConnection(social::ConnectionType type, const std::string& credential);
+    Result DeleteConnection(social::ConnectionType type, const std::string& credential);
+    Result ConnectionExists(social::ConnectionType type, const std::string& credential);
+    Result ListConnections(social::ConnectionType type);
+    Result ListConnections(social::ConnectionType type, const social::ConnectionListOptions& options);
+    Result GetConnectionsCount(social::ConnectionType type);
+    Result GetConnectionsCount(social::ConnectionType type, const social::ConnectionCountOptions& options);
+
+    // Requests received and sent (a list answer is an array of requests,
+    // social::ReadSocialRequest), and imports from another credential.
+    Result ListRequests();
+    Result ListRequests(const social::RequestListOptions& options);
+    Result ListSentRequests();
+    Result ListSentRequests(const social::SentRequestListOptions& options);
+    Result AcceptRequest(const std::string& requestId);
+    Result RejectRequest(const std::string& requestId);
+    Result IgnoreRequest(const std::string& requestId);
+    Result CancelSentRequest(const std::string& requestId);
+    Result ImportFriends(social::ConnectionType type, const std::string& fromCredential, const std::string& secret);
+    Result Import(const std::string& fromCredential, const std::string& secret);
+    Result Import(const std::string& fromCredential, const std::string& secret,
+                  const Optional<social::ImportType>& importType);
+
+    // Groups and their members; a group answer is read with social::ReadGroup.
+    Result CreateGroup(const std::string& name, const std::string& category);
+    Result CreateGroup(const std::string& name, const std::string& category,
+                       const social::GroupCreateOptions& options);
+    Result UpdateGroup(const std::string& group, const social::GroupUpdateOptions& options);
+    Result DeleteGroup(const std::string& group);
+    Result ShowGroup(const std::string& group);
+    Result SearchGroups(const social::GroupSearchOptions& options);
+    Result AddMember(const std::string& group, const std::string& credential);
+    Result MemberCheck(const std::string& group, const std::string& credential);
+    Result DeleteMember(const std::string& group, const std::string& credential);
+    Result ListMembers(const std::string& group);
+    Result ListMembers(const std::string& group, const social::MemberListOptions& options);
 };
 
 // An account's profiles, matchers of profiles and data items. The answers are

@@ -400,14 +400,6 @@ Result Feeds::ConvertBody(const std::string& text, std::string& out) const
     return kSuccess;
 }
 
-Result Social::AddParameter(webmoor::UrlRequest& request,
-                            const std::pair<const std::string, webmoor::CustomArgument>& parameter)
-{
-    const webmoor::CustomArgument& argument = parameter.second;
-    const std::string value = argument.IsJson() ? "_json_:" + argument.GetText() : argument.GetText();
-    return Service::AddParameter(request, "_" + parameter.first, value);
-}
-
 Alert::Alert()
 {
     m_options.hasListener = true;

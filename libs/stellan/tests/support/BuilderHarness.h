@@ -42,6 +42,20 @@ public:
         return !m_api.IsRunning();
     }
 
+    // A builder call run to its end: the call's code, and in record the one
+    // request the server received for it (an empty record when it received
+    // none or more than one).
+    template <typename Call>
+    kolvane::Result Run(Call call, WireRecord& record)
+    {
+        const std::size_t before = m_backend.Wire().size();
+        const kolvane::Result result = call();
+        Wait();
+        const auto wire = m_backend.Wire();
+        record = wire.size() == before + 1 ? wire.back() : WireRecord();
+        return result;
+    }
+
     // A GET (or POST) of path with the parameters add(api, request) writes;
     // the request is sent whatever add answered, so the record shows what the
     // helpers added. Returns add's answer; record is what the server received.

@@ -45,6 +45,20 @@ struct WireRecord
         return decoded;
     }
 
+    // The decoded segments of a raw path ("/a/b%2Fc" gives "a", "b/c").
+    static std::vector<std::string> SegmentsOf(const std::string& path)
+    {
+        std::vector<std::string> segments;
+        for (std::size_t start = 1; start <= path.size();) {
+            std::size_t end = path.find('/', start);
+            if (end == std::string::npos)
+                end = path.size();
+            segments.push_back(Decoded(path.substr(start, end - start)));
+            start = end + 1;
+        }
+        return segments;
+    }
+
     static WireRecord From(const RecordedRequest& request)
     {
         WireRecord record;
@@ -53,13 +67,7 @@ struct WireRecord
         record.headerLines = request.headerLines;
         const std::size_t query = request.target.find('?');
         const std::string path = request.target.substr(0, query);
-        for (std::size_t start = 1; start <= path.size();) {
-            std::size_t end = path.find('/', start);
-            if (end == std::string::npos)
-                end = path.size();
-            record.segments.push_back(Decoded(path.substr(start, end - start)));
-            start = end + 1;
-        }
+        record.segments = SegmentsOf(path);
         const std::string data = request.method == "POST"
                                      ? request.body
                                      : (query == std::string::npos ? std::string() : request.target.substr(query + 1));

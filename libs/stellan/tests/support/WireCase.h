@@ -42,6 +42,18 @@ struct WireCase
     std::string body;
 };
 
+// A call the builder refuses (0x80000002): nothing reaches the server and the
+// service holds the code.
+inline WireCase Refused(const char* name, std::function<kolvane::Result()> call)
+{
+    WireCase row;
+    row.name = name;
+    row.call = std::move(call);
+    row.launched = kolvane::kErrorInvalidArgument;
+    row.lastError = kolvane::kErrorInvalidArgument;
+    return row;
+}
+
 // Runs every row in order. frame runs one client update.
 inline void RunWireCases(ServiceBackend& backend, const std::function<void()>& frame, kolvane::Service& service,
                          const std::vector<WireCase>& cases)

@@ -179,16 +179,6 @@ public:
     Result ConvertBody(const std::string& text, std::string& out) const override;
 };
 
-// The social service prefixes its parameter names and marks JSON arguments.
-class Social : public Service
-{
-public:
-    using Service::AddParameter;
-    // "_" + name, the value prefixed "_json_:" for JSON text (kind 7).
-    Result AddParameter(webmoor::UrlRequest& request,
-                        const std::pair<const std::string, webmoor::CustomArgument>& parameter) override;
-};
-
 // The call objects of the services whose operations add request builders of
 // their own; the services themselves add nothing to the base.
 // The statistics service.

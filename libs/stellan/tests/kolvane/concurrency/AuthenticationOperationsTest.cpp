@@ -14,6 +14,7 @@
 using namespace kolvane;
 using kolvanetest::BuilderHarness;
 using kolvanetest::JsonAnswer;
+using kolvanetest::Refused;
 using kolvanetest::ScriptedAnswer;
 using kolvanetest::WireCase;
 using kolvanetest::WireRecord;
@@ -45,17 +46,6 @@ protected:
 
     Authentication m_auth;
 };
-
-// A refused call: nothing reaches the server and the service holds the code.
-WireCase Refused(const char* name, std::function<Result()> call)
-{
-    WireCase row;
-    row.name = name;
-    row.call = std::move(call);
-    row.launched = kErrorInvalidArgument;
-    row.lastError = kErrorInvalidArgument;
-    return row;
-}
 
 WireCase Sent(const char* name, std::string path, std::function<Result()> call, std::vector<std::string> segments,
               Pairs parameters, const std::string& body = kToken)
@@ -205,13 +195,10 @@ TEST(AuthenticationBuilders, ShortFormsSendTheirRequiredFieldsOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t before = backend.Wire().size();
-        ASSERT_EQ(kSuccess, c.call());
-        ASSERT_TRUE(harness.Wait());
-        const std::vector<WireRecord> wire = backend.Wire();
-        ASSERT_EQ(before + 1, wire.size());
-        EXPECT_EQ("POST", wire.back().method);
-        EXPECT_EQ(c.parameters, wire.back().Pairs());
+        WireRecord sent;
+        ASSERT_EQ(kSuccess, harness.Run(c.call, sent));
+        EXPECT_EQ("POST", sent.method);
+        EXPECT_EQ(c.parameters, sent.Pairs());
     }
     EXPECT_EQ(kErrorInvalidArgument, api.Authorize(at, "c", "U", "P", "T", "S", " "));
 }

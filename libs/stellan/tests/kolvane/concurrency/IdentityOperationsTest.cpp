@@ -159,13 +159,10 @@ TEST(IdentityBuilders, CredentialCallsNameTheCredentialInOneSegment)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t before = backend.Wire().size();
-        ASSERT_EQ(kSuccess, c.call());
-        ASSERT_TRUE(harness.Wait());
-        const std::vector<WireRecord> wire = backend.Wire();
-        ASSERT_EQ(before + 1, wire.size());
-        EXPECT_EQ(c.method, wire.back().method);
-        EXPECT_EQ(c.target, wire.back().target);
-        EXPECT_EQ(c.parameters, wire.back().Pairs());
+        WireRecord sent;
+        ASSERT_EQ(kSuccess, harness.Run(c.call, sent));
+        EXPECT_EQ(c.method, sent.method);
+        EXPECT_EQ(c.target, sent.target);
+        EXPECT_EQ(c.parameters, sent.Pairs());
     }
 }

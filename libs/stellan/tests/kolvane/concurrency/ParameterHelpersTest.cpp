@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kolvane/api/Service.h"
+#include "kolvane/api/Social.h"
 #include "support/BuilderHarness.h"
 #include "support/ServiceBackend.h"
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kolvane/api/Service.h"
+#include "kolvane/api/Social.h"
 #include "support/LoopbackHttpServer.h"
 #include "webmoor/Json.h"
 

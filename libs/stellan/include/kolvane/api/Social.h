@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "kolvane/Enumerations.h"
+#include "kolvane/Optional.h"
+#include "kolvane/SocialRecords.h"
+#include "kolvane/api/Service.h"
+
+namespace kolvane {
+namespace api {
+
+// The social service: profiles, achievements, connections, requests, imports
+// and groups of the signed-in account. Every builder takes the located host
+// (host[:port], https) and the percent-encoded access token, which goes first
+// and as it is; it answers 0x80000003 unless the connection is valid and idle,
+// 0x80000002 for a path part that names no resource ("", "." or "..", an
+// enumeration value without a text) or a set option that is empty (nothing is
+// sent either way), else the first failing step's code or the send's. Path
+// parts are one encoded segment each; parameters are form-encoded and sent in
+// the order given. Secrets (an import's "secret") travel in POST bodies only.
+class Social : public Service
+{
+public:
+    using Service::AddParameter;
+    // "_" + name, the value prefixed "_json_:" for JSON text (kind 7).
+    Result AddParameter(webmoor::UrlRequest& request,
+                        const std::pair<const std::string, webmoor::CustomArgument>& parameter) override;
+
+    // Profiles and achievements. GET "accounts/" account.
+    Result GetProfile(const std::string& address, const std::string& accessToken, const std::string& account);
+    // POST "accounts/me": the set members of "name", "language", "country".
+    Result UpdateProfile(const std::string& address, const std::string& accessToken,
+                         const social::ProfileUpdate& fields);
+    // POST "accounts/me/status_line": "status_line", an empty text included.
+    Result UpdateStatusLine(const std::string& address, const std::string& accessToken,
+                            const std::string& statusLine);
+    // GET "accounts/" account "/trophies", "game" "mygame" when set.
+    Result ListAchievements(const std::string& address, const std::string& accessToken, const std::string& account,
+                            const Optional<social::GameFilter>& game);
+    Result ListAchievements(const std::string& address, const std::string& accessToken, const std::string& account);
+    // POST "accounts/" account "/trophies": "trophy_id".
+    Result RecordAchievement(const std::string& address, const std::string& accessToken, const std::string& account,
+                             const std::string& trophyId);
+
+    // Connections, under "accounts/me/connections/" type. POST: "target_credential"
+    // (a parameter, sent also when empty).
+    Result AddConnection(const std::string& address, const std::string& accessToken, social::ConnectionType type,
+                         const std::string& credential);
+    // POST type "/" credential "/delete".
+    Result DeleteConnection(const std::string& address, const std::string& accessToken, social::ConnectionType type,
+                            const std::string& credential);
+    // GET type "/" credential.
+    Result ConnectionExists(const std::string& address, const std::string& accessToken, social::ConnectionType type,
+                            const std::string& credential);
+    // GET type: "limit", "offset", "seconds_since_last_login", "game", "online".
+    Result ListConnections(const std::string& address, const std::string& accessToken, social::ConnectionType type,
+                           const social::ConnectionListOptions& options);
+    Result ListConnections(const std::string& address, const std::string& accessToken, social::ConnectionType type);
+    // GET type "/count": "seconds_since_last_login", "game", "online".
+    Result GetConnectionsCount(const std::string& address, const std::string& accessToken,
+                               social::ConnectionType type, const social::ConnectionCountOptions& options);
+    Result GetConnectionsCount(const std::string& address, const std::string& accessToken,
+                               social::ConnectionType type);
+
+    // Requests. GET "accounts/me/requests": "limit", "offset", "status",
+    // "request_type".
+    Result ListRequests(const std::string& address, const std::string& accessToken,
+                        const social::RequestListOptions& options);
+    Result ListRequests(const std::string& address, const std::string& accessToken);
+    // GET "accounts/me/requests/sent": "limit", "offset", "request_type".
+    Result ListSentRequests(const std::string& address, const std::string& accessToken,
+                            const social::SentRequestListOptions& options);
+    Result ListSentRequests(const std::string& address, const std::string& accessToken);
+    // POST "accounts/me/requests/" id "/accept" ("/reject", "/ignore").
+    Result AcceptRequest(const std::string& address, const std::string& accessToken, const std::string& requestId);
+    Result RejectRequest(const std::string& address, const std::string& accessToken, const std::string& requestId);
+    Result IgnoreRequest(const std::string& address, const std::string& accessToken, const std::string& requestId);
+    // POST "accounts/me/requests/sent/" id "/cancel".
+    Result CancelSentRequest(const std::string& address, const std::string& accessToken,
+                             const std::string& requestId);
+
+    // Imports from another credential of the account. POST
+    // "accounts/me/connections/" type "/import": "from_credential", "secret".
+    Result ImportFriends(const std::string& address, const std::string& accessToken, social::ConnectionType type,
+                         const std::string& fromCredential, const std::string& secret);
+    // POST "accounts/me/import" ("/" the import type's text when set):
+    // "from_credential", "secret".
+    Result Import(const std::string& address, const std::string& accessToken, const std::string& fromCredential,
+                  const std::string& secret, const Optional<social::ImportType>& importType);
+    Result Import(const std::string& address, const std::string& accessToken, const std::string& fromCredential,
+                  const std::string& secret);
+
+    // Groups. POST "groups": "name", "category" (both sent also when empty),
+    // then "description", "member_limit", "group_id", "membership" and the
+    // attributes.
+    Result CreateGroup(const std::string& address, const std::string& accessToken, const std::string& name,
+                       const std::string& category, const social::GroupCreateOptions& options);
+    Result CreateGroup(const std::string& address, const std::string& accessToken, const std::string& name,
+                       const std::string& category);
+    // POST "groups/" group: "name", "category", "description", "member_limit",
+    // "membership", then the attributes.
+    Result UpdateGroup(const std::string& address, const std::string& accessToken, const std::string& group,
+                       const social::GroupUpdateOptions& options);
+    // POST "groups/" group "/delete".
+    Result DeleteGroup(const std::string& address, const std::string& accessToken, const std::string& group);
+    // GET "groups/" group.
+    Result ShowGroup(const std::string& address, const std::string& accessToken, const std::string& group);
+    // GET "groups": "category", "keywords", "limit", "offset".
+    Result SearchGroups(const std::string& address, const std::string& accessToken,
+                        const social::GroupSearchOptions& options);
+    // POST "groups/" group "/members": "credential".
+    Result AddMember(const std::string& address, const std::string& accessToken, const std::string& group,
+                     const std::string& credential);
+    // GET "groups/" group "/members/" credential.
+    Result MemberCheck(const std::string& address, const std::string& accessToken, const std::string& group,
+                       const std::string& credential);
+    // POST "groups/" group "/members/" credential "/delete".
+    Result DeleteMember(const std::string& address, const std::string& accessToken, const std::string& group,
+                        const std::string& credential);
+    // GET "groups/" group "/members": "limit", "offset".
+    Result ListMembers(const std::string& address, const std::string& accessToken, const std::string& group,
+                       const social::MemberListOptions& options);
+    Result ListMembers(const std::string& address, const std::string& accessToken, const std::string& group);
+
+private:
+    // A fixed text of a path, or a caller's part (one encoded segment, named
+    // by key in a refusal).
+    struct PathPiece
+    {
+        PathPiece(const char* fixed) : text(fixed) {}
+        PathPiece(const char* name, const std::string& part) : key(name), value(&part) {}
+
+        const char* text = nullptr;
+        const char* key = nullptr;
+        const std::string* value = nullptr;
+    };
+
+    // The state check, the path (refused parts end it before any request
+    // exists), the GET or POST request on the host and the access token.
+    Result Begin(webmoor::UrlRequest& request, const std::string& address, const std::string& accessToken,
+                 bool post, std::initializer_list<PathPiece> path);
+    // A call of the path with the access token alone.
+    Result SendBare(const std::string& address, const std::string& accessToken, bool post,
+                    std::initializer_list<PathPiece> path);
+    // The send after the parameters, unless one failed.
+    Result Finish(webmoor::UrlRequest& request, Result added);
+};
+
+} // namespace api
+} // namespace kolvane
