@@ -307,6 +307,9 @@ void Character::EnterMatch()
         if (synchronizer)
             synchronizer->PlaySpawnSound(this);
         hud->HideHud();
+        // Entering the match: its intro names the mode, the side and the
+        // match's objective.
+        hud->StartMatchIntro();
         MenuManager* menus = MenuManager::GetInstance();
         if (!ended) {
             if (!ending && menus)

@@ -122,7 +122,6 @@ bool Hud::TestInputFlag(std::int32_t id, bool consume)
 
 void Hud::ClearInputFlags()
 {
-    CallLog::Record("Hud::ClearInputFlags");
     std::fill(std::begin(m_inputFlags), std::end(m_inputFlags), std::uint8_t{0});
 }
 
@@ -148,7 +147,6 @@ void Hud::ClearObjectMarkers()
 
 void Hud::Reset()
 {
-    CallLog::Record("Hud::Reset");
     for (std::int32_t i = 0; i < kHideableCount; ++i)
         RestoreHideable(i);
     m_alertState = 0;
@@ -175,10 +173,10 @@ void Hud::Reset()
 void Hud::ResetForReload()
 {
     if (m_menuDialog)
-        CallLog::Record("MenuDialog::MarkForClosing");
+        m_menuDialog->CloseDialog();
     ClearObjectMarkers();
     if (m_menuHud)
-        CallLog::Record("MenuHUD::HideHint");
+        m_menuHud->CloseHint();
     ClearTrackerTouches();
     ClearInputFlags();
     m_launcherTarget = nullptr;
@@ -189,7 +187,6 @@ void Hud::ResetForReload()
 
 void Hud::ResetProgressBar()
 {
-    CallLog::Record("Hud::ResetProgressBar");
     if (m_isMultiplayer || !m_progressBar)
         return;
     m_progressBar->Hide(3);
@@ -198,18 +195,16 @@ void Hud::ResetProgressBar()
 
 void Hud::PauseProgressBar(bool paused)
 {
-    RecordFlagValue("Hud::PauseProgressBar", paused);
     if (m_progressBar && m_progressBar->IsVisible(3))
         m_progressBar->SetPaused(paused);
 }
 
 void Hud::HideDialogMenus()
 {
-    CallLog::Record("Hud::HideDialogMenus");
     if (m_menuHud)
         m_menuHud->m_visible = false;
     if (m_menuDialog) {
-        CallLog::Record("MenuDialog::Close");
+        m_menuDialog->CloseDialog();
         m_menuDialog->m_visible = false;
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "shell/ProgressBar.h"
-#include "standin/CallLog.h"
 #include "standin/MovieClipHandle.h"
 #include "vantle/render/CharacterHandle.h"
 #include "zanith/core/rect.h"
@@ -43,8 +42,7 @@ class ASValue;
 // of the control schemes (right-handed, then left-handed), finds the named
 // controls of each loaded layout and keeps the HUD input flags the controls
 // and menu commands raise. The operations below the "game calls" mark are
-// what the rest of the game calls today: they keep what they are given and
-// record into the call log, which the game's tests read.
+// what the rest of the game calls: each shows or keeps what it is given.
 class Hud
 {
 public:
@@ -852,8 +850,9 @@ public:
     std::uint8_t overlayFlag = 0;
 
     bool IsHidden() const { return hidden; }
-    // The grenade readied on the HUD is let go of (recorded).
-    void ReleaseGrenade() { CallLog::Record("Hud::ReleaseGrenade"); }
+    // The grenade readied on the HUD is let go of: the player starts the
+    // release and the grenade controls go back to their rest.
+    void ReleaseGrenade() { HideGrenadeThrow(); }
     // The fire, iron-sight, sprint and crouch buttons that are active are
     // shown or hidden (the application frame's call each frame).
     void SetButtonsVisible(bool visible);
@@ -861,46 +860,33 @@ public:
     bool CanPause() const { return canPause; }
     // The scheme of the current layout; without layouts the one last set.
     std::int32_t GetControlScheme() const { return m_layoutCount > 0 ? GetCurrentScheme() : controlScheme; }
-    // HUD commands (32: the navigation key's action) while the element for
-    // them is active.
+    // HUD commands (32: the navigation key's action, a skip request) while
+    // the element for them is active: a command raises the input flag of its
+    // number, which the controls step reads as it reads a control's press.
     bool IsCommandElementActive(std::int32_t) const { return commandElementActive; }
-    void SendCommand(std::int32_t command) { CallLog::Record("Hud::SendCommand " + std::to_string(command)); }
+    void SendCommand(std::int32_t command) { SetInputFlag(command); }
     // The vehicle layout and the mounted mark of a mounted player.
-    void SetVehicleLayout(bool on)
-    {
-        CallLog::Record(std::string("Hud::SetVehicleLayout ") + (on ? "true" : "false"));
-        on ? ShowVehicleLayout() : ShowOnFootLayout();
-    }
-    void SetMountedMark(bool on) { CallLog::Record(std::string("Hud::SetMountedMark ") + (on ? "true" : "false")); }
+    void SetVehicleLayout(bool on) { on ? ShowVehicleLayout() : ShowOnFootLayout(); }
+    void SetMountedMark(bool on) { mountedMark = on; }
+    bool IsMountedMarkShown() const { return mountedMark; }
+    bool mountedMark = false;
     // A control hidden by name (with its hide animation when it has one);
     // the sprint button held by the player (the mark is set by tests) and
-    // its release (recorded).
-    void FadeOutControlByName(const char* name)
-    {
-        CallLog::Record(std::string("Hud::FadeOutControlByName ") + name);
-        DisappearControlByName(name);
-    }
+    // its release: the button lets go and a latched sprint ends with it.
+    void FadeOutControlByName(const char* name) { DisappearControlByName(name); }
     bool sprintButtonHeld = false;
-    void ReleaseSprintButton(bool option)
-    {
-        CallLog::Record(std::string("Hud::ReleaseSprintButton ") + (option ? "true" : "false"));
-        sprintButtonHeld = false;
-    }
+    void ReleaseSprintButton(bool option);
     void SetControlScheme(std::int32_t scheme)
     {
-        CallLog::Record("Hud::SetControlScheme " + std::to_string(scheme));
         controlScheme = scheme;
         SwitchLayout(scheme);
     }
 
     // The look and move controls' sensitivity factor and the current screen's
-    // control opacity (0 to 1).
-    void SetControlsSensitivity(float factor)
-    {
-        CallLog::Record("Hud::SetControlsSensitivity " + std::to_string(factor));
-        SetLookSensitivity(factor);
-    }
-    void SetControlOpacity(float opacity) { CallLog::Record("Hud::SetControlOpacity " + std::to_string(opacity)); }
+    // control opacity (0 to 1). The settings keep the opacity option the
+    // controls' clips read; the HUD puts it on every control of the screen.
+    void SetControlsSensitivity(float factor) { SetLookSensitivity(factor); }
+    void SetControlOpacity(float opacity);
 
     static bool s_playerInCutscene;
 
@@ -916,19 +902,15 @@ public:
 
     // The loading screen: told that loading is done (the movies hear
     // "ON_LOADING_DONE"), and closed.
-    void OnLoadingDone()
-    {
-        CallLog::Record("Hud::OnLoadingDone ON_LOADING_DONE");
-        NotifyLoadingDone();
-    }
+    void OnLoadingDone() { NotifyLoadingDone(); }
     void CloseLoadingMovie() { CloseLoadingScreen(); }
     // The index of the HUD's menu movie.
     std::int32_t menuIndex = 2;
 
     // ---- Game modes: player messages (queue, text id, sound id), kept and
-    // recorded; the objective, flag and VIP markers, the mode and kill
-    // displays' resets, the sabotage display, the damage-effect and respawn
-    // steps (recorded); the action bar (plant, defuse) and the countdown bar
+    // queued on the message state; the objective, flag and VIP markers, the
+    // mode and kill displays' resets, the sabotage display, the damage-effect
+    // and respawn steps; the action bar (plant, defuse) and the countdown bar
     // as real progress bars with their text ids (-1 none), the action bar's
     // shown mark and the zone percent it shows; the centre text (-1 none);
     // the match timer; showing the HUD with its start state.
@@ -939,21 +921,9 @@ public:
         std::int32_t soundId;
     };
     void ShowPlayerMessage(std::int32_t queue, std::int32_t textId, std::int32_t soundId);
-    void UpdateObjectiveMarkers()
-    {
-        CallLog::Record("Hud::UpdateObjectiveMarkers");
-        UpdateObjectiveIndicators();
-    }
-    void UpdateFlagMarkers()
-    {
-        CallLog::Record("Hud::UpdateFlagMarkers");
-        UpdateFlagIndicators();
-    }
-    void SetVIPMarker(bool on)
-    {
-        CallLog::Record(std::string("Hud::SetVIPMarker ") + (on ? "on" : "off"));
-        UpdateVipIndicators(on);
-    }
+    void UpdateObjectiveMarkers() { UpdateObjectiveIndicators(); }
+    void UpdateFlagMarkers() { UpdateFlagIndicators(); }
+    void SetVIPMarker(bool on) { UpdateVipIndicators(on); }
     void StartActionBar(std::int32_t ms, std::int32_t textId);
     void ResetActionBar();
     void SetActionBarShown(bool shown) { actionBarShown = shown; }
@@ -962,38 +932,33 @@ public:
     void ResetCountdownBar();
     void SetCentreText(std::int32_t textId) { centreText = textId; }
     void ClearCentreText() { centreText = -1; }
-    void SetMatchTimer(std::int32_t ms, std::int64_t start)
+    // A match's length from the world's mode reset: the match timer starts
+    // from it on the engine clock and shows (the start is the world's, kept
+    // for the caller).
+    void SetMatchTimer(std::int32_t ms, std::int64_t /*start*/)
     {
-        CallLog::Record("Hud::SetMatchTimer " + std::to_string(ms));
         matchTimer = ms;
+        SetMatchTimer(static_cast<std::int64_t>(ms));
     }
-    void ResetModeDisplay() { CallLog::Record("Hud::ResetModeDisplay"); }
-    void ResetKillDisplay() { CallLog::Record("Hud::ResetKillDisplay"); }
-    void SetSabotageBar(std::int32_t value) { CallLog::Record("Hud::SetSabotageBar " + std::to_string(value)); }
-    void RefreshSabotageDisplay() { CallLog::Record("Hud::RefreshSabotageDisplay"); }
+    // A score the match gives bar 0 or 1 (in free-for-all with the name of
+    // the player it ranks), shown on the bar and in the mode's scores.
+    void SetScoreBar(std::int32_t bar, std::int32_t value, const char* name);
+    // A new round of a mode: its score bars and messages (the mode display)
+    // and the kill feed (the kill display) start empty.
+    void ResetModeDisplay() { ResetMatchWidgets(); }
+    void ResetKillDisplay();
+    // The bomb's sabotage bar value, shown with the mode's scores.
+    void SetSabotageBar(std::int32_t value) { sabotageBar = value; }
+    void RefreshSabotageDisplay() { UpdateGameModeScores(); }
+    std::int32_t sabotageBar = 0;
     // The world's frame: the flash and health effects, and while the player
     // is dead in a match, the death menu.
-    void UpdateDamageEffect(std::int32_t dt)
-    {
-        CallLog::Record("Hud::UpdateDamageEffect " + std::to_string(dt));
-        UpdateFlashEffect(dt);
-    }
-    void UpdateRespawn(std::int32_t dt)
-    {
-        CallLog::Record("Hud::UpdateRespawn " + std::to_string(dt));
-        ShowDeathMenu(dt);
-    }
-    void ShowHud()
-    {
-        CallLog::Record("Hud::ShowHud");
-        hidden = false;
-    }
-    void HideHud()
-    {
-        CallLog::Record("Hud::HideHud");
-        hidden = true;
-    }
-    void EnterStartState() { CallLog::Record("Hud::EnterStartState"); }
+    void UpdateDamageEffect(std::int32_t dt) { UpdateFlashEffect(dt); }
+    void UpdateRespawn(std::int32_t dt) { ShowDeathMenu(dt); }
+    void ShowHud() { hidden = false; }
+    void HideHud() { hidden = true; }
+    // The campaign's start of play: the frames of play count from here.
+    void EnterStartState() { m_frameCounter = 0; }
     // The match-timer update's share of the game modes: in mode 2 the
     // World's carrier timers, in mode 3 its hill timer, lowered by dt.
     void UpdateModeTimers(World* world, std::int32_t mode, std::int32_t dt);
@@ -1007,65 +972,54 @@ public:
     std::int32_t actionBarPercent = -1;
     std::int32_t centreText = -1;
     std::int32_t matchTimer = -1;
-    // Notifications (recorded); the lottery display: the player whose
-    // lottery it shows and its waiting mark (set by tests), its failure,
-    // its prize and its closing (recorded).
-    void ShowNotification(std::int32_t stringId, std::int32_t ms)
-    {
-        CallLog::Record("Hud::ShowNotification " + std::to_string(stringId) + " " + std::to_string(ms));
-    }
-    void ShowLotteryFailure() { CallLog::Record("Hud::ShowLotteryFailure"); }
-    void ShowLotteryPrize(std::int32_t displayItem, std::int32_t prize)
-    {
-        CallLog::Record("Hud::ShowLotteryPrize " + std::to_string(displayItem) + " " + std::to_string(prize));
-    }
-    void CloseLottery() { CallLog::Record("Hud::CloseLottery"); }
+    // A centre notification; the lottery display: the player whose lottery
+    // it shows and its waiting mark (set by tests), its failure, its prize
+    // (the item it shows and the prize won, -1 none) and its closing.
+    void ShowNotification(std::int32_t stringId, std::int32_t ms) { ShowNotification(1, stringId, ms); }
+    void ShowLotteryFailure();
+    void ShowLotteryPrize(std::int32_t displayItem, std::int32_t prize);
+    void CloseLottery();
     GameObject* lotteryPlayer = nullptr;
     bool lotteryWaiting = false;
+    std::int32_t lotteryDisplayItem = -1;
+    std::int32_t lotteryPrize = -1;
     // ---- End of the game-mode block.
 
-    // The traversal hint: its angle (radians), time (ms), direction (yaw)
-    // and hint mark (recorded).
-    void ShowTraversalHint(float angle, std::int32_t time, float direction, bool mark)
-    {
-        CallLog::Record("Hud::ShowTraversalHint " + std::to_string(angle) + " " + std::to_string(time) + " " +
-                        std::to_string(direction) + (mark ? " mark" : " nomark"));
-    }
+    // The traversal hint: the view turns by its angle (radians) over its
+    // time (ms) from the direction (yaw) it was given, as the scripted
+    // half-turn does; the mark asks for the parkour button's pulse.
+    void ShowTraversalHint(float angle, std::int32_t time, float direction, bool mark);
     // The flash overlay, lit to full strength (alpha 255) by a flash blast;
     // the HUD fades it.
     void LightFlashOverlay()
     {
-        CallLog::Record("Hud::LightFlashOverlay 255");
         flashOverlayAlpha = 255;
         SetFlashAlpha();
     }
     std::int32_t flashOverlayAlpha = 0;
-    // The prompt icon at a node's screen position or at a screen point
-    // (recorded): the world's prompt is marked active and its result pending
-    // (-1). Ending it while active has the World play the result's sound,
-    // then shows "Success" (a result other than 0) or "Fail" on the prompt
-    // elements (recorded).
+    // The prompt icon at a node's screen position or at a screen point: the
+    // world's prompt is marked active and its result pending (-1). Ending it
+    // while active has the World play the result's sound, then the prompt's
+    // controls show the result.
     void ShowPromptAtNode(World* world, zanith::scene::ISceneNode* node, std::int32_t icon);
     void ShowPromptAt(World* world, std::int32_t x, std::int32_t y, std::int32_t icon);
     void EndPrompt(World* world);
     // The HUD's size in pixels (set by tests), and a subtitle shown for a
-    // time in milliseconds (recorded).
+    // time in milliseconds: its localised text on the hint clip while the
+    // settings ask for subtitles; the time counts down with the update.
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t GetWidth() const { return width; }
     std::int32_t GetHeight() const { return height; }
-    void ShowSubtitle(std::int32_t subtitleId, float durationMs)
-    {
-        CallLog::Record("Hud::ShowSubtitle " + std::to_string(subtitleId) + " " +
-                        std::to_string(static_cast<std::int32_t>(durationMs)));
-    }
+    void ShowSubtitle(std::int32_t subtitleId, float durationMs);
+    std::int32_t subtitleId = -1;
+    std::int32_t subtitleTimeLeft = 0;
 
     // The button entries 0 to 14 and their states (0 shown, 1 hidden, 2
     // highlighted), the view limits (half ranges and centres in radians, a
     // negative half range meaning no limit, with each axis' blend flag and
     // blend time in ms), the shop-button flag, the grenade button's
-    // availability (entry 7), the checkpoint notice and the objective shown
-    // (recorded).
+    // availability (entry 7), the checkpoint notice and the objective shown.
     static constexpr std::int32_t kButtonEntries = 15;
     enum ButtonState : std::int32_t
     {
@@ -1085,29 +1039,39 @@ public:
     }
     void SetShopButtonShown(bool shown)
     {
-        CallLog::Record(std::string("Hud::SetShopButtonShown ") + (shown ? "true" : "false"));
         shopButtonShown = shown;
         SetMilitaryShopShown(shown);
     }
-    void ShowCheckpointNotice() { CallLog::Record("Hud::ShowCheckpointNotice"); }
-    // The level-start reset (its float field 0, overlay widgets hidden, its
-    // index field -1) and the checkpoint reload's resets (recorded).
-    void ResetForLevelStart() { CallLog::Record("Hud::ResetForLevelStart"); }
-    void ResetForCheckpointReload() { CallLog::Record("Hud::ResetForCheckpointReload"); }
-    void ResetWeaponArea() { CallLog::Record("Hud::ResetWeaponArea"); }
-    // A respawn: the held inputs let go and the weapon display redrawn
-    // (recorded).
-    void RefreshWeaponDisplay() { CallLog::Record("Hud::RefreshWeaponDisplay"); }
-    // A respawn also ends the respawn presentation, clears the pause state
-    // and shows a held perk's indicator (recorded).
-    void EndRespawnPresentation() { CallLog::Record("Hud::EndRespawnPresentation"); }
+    // The "menu_checkpoint" state shows for a while.
+    void ShowCheckpointNotice();
+    // The level-start reset (the damage and flash overlays cleared, the
+    // objective markers and the lock let go) and the checkpoint reload's
+    // resets (the HUD reset, its flags and damage cleared; the weapon area's
+    // slots emptied and redrawn).
+    void ResetForLevelStart();
+    void ResetForCheckpointReload();
+    void ResetWeaponArea();
+    // A respawn: the weapon display forgets what it showed, so the next draw
+    // shows the weapon and ammunition the player now holds.
+    void RefreshWeaponDisplay();
+    // A respawn also ends the respawn presentation (the death interface
+    // taken down), clears the pause state (no pause sound pending) and shows
+    // a held perk's indicator.
+    void EndRespawnPresentation() { PopDeathInterface(); }
     // Before a match starts, a respawn closes the in-game menus and the
-    // respawn menu (recorded).
+    // respawn menu.
     void CloseInGameMenus();
-    void CloseRespawnMenu() { CallLog::Record("Hud::CloseRespawnMenu"); }
-    void ClearPauseState() { CallLog::Record("Hud::ClearPauseState"); }
-    void ShowPerkIndicator(std::int32_t perk) { CallLog::Record("Hud::ShowPerkIndicator " + std::to_string(perk)); }
-    void ShowObjective(std::int32_t index) { CallLog::Record("Hud::ShowObjective " + std::to_string(index)); }
+    void CloseRespawnMenu() { PopDeathInterface(); }
+    void ClearPauseState() { m_pauseSoundCountdown = -1; }
+    void ShowPerkIndicator(std::int32_t perk) { ShowPerkButton(perk); }
+    // The objective a checkpoint or the world's objective list is at: its
+    // labels shown up to it.
+    void ShowObjective(std::int32_t index)
+    {
+        shownObjective = index;
+        RestoreObjectiveLabels(index);
+    }
+    std::int32_t shownObjective = -1;
 
     std::int32_t buttonStates[kButtonEntries] = {};
     bool grenadeButtonAvailable = false;
@@ -1125,8 +1089,8 @@ public:
     // the scripts set (radar, fire and iron-sight buttons, crouch button
     // allowed, stick inversions, match timer shown); the info panel, target
     // name, layout, input block, match timer, progress bar, notifications,
-    // hints, objective text, banner and dialogue (recorded, with the values
-    // kept); the look-at object; the pause, death and flow steps (recorded).
+    // hints, objective text, banner and dialogue; the look-at object; the
+    // pause, death and flow steps.
     bool highlightEffects[kButtonEntries] = {};
     void ShowControlByName(const char* name, std::int32_t value);
     void HideControlByName(const char* name, std::int32_t value);
@@ -1157,6 +1121,10 @@ public:
     void ShowHint(std::int32_t stringId);
     void HideHint();
     void SetObjectiveText(std::int32_t stringId);
+    // The HUD movie's objective and score texts.
+    static constexpr const char* kObjectiveTextPath = "HUD.mc_hint.lbl";
+    static constexpr const char* kScoreTextPath = "HUD.mc_score.lbl";
+    void ShowObjectiveLine(const std::string& text);
     void ShowTimedBanner();
     void ShowDialogue(std::int32_t stringId, std::int32_t ms);
     void CloseDialogue();
@@ -1166,12 +1134,9 @@ public:
     // outside a match), pushMenu puts the pause menu up; a pause while the
     // mission's intro card is up only releases the trigger and the bar.
     void Pause(bool full, bool stopSounds, bool pushMenu);
-    // Pauses or resumes the level, the pause menu shown or not (recorded).
-    void SetPaused(bool pause, bool showMenu, bool flag)
-    {
-        CallLog::Record(std::string("Hud::SetPaused ") + (pause ? "1" : "0") + (showMenu ? "1" : "0") +
-                        (flag ? "1" : "0"));
-    }
+    // Pauses the level (the pause menu put up when asked; the flag also
+    // stops the sounds) or resumes it.
+    void SetPaused(bool pause, bool showMenu, bool flag);
     void HideGameplayControls();
     void Reset();
     void SettleMenus();
@@ -1188,6 +1153,18 @@ public:
     bool inputBlocked = false;
     std::int32_t layout = -1;
     std::int32_t specialButtonValue = 0;
+    // The info panel's flag and whether it shows; the scripted top bar's
+    // mark; the timed banner's frame and time left (ms); the dialogue line
+    // up (-1 none) and the lines waiting for it.
+    bool infoPanelFlag = false;
+    bool infoPanelShown = false;
+    bool progressBarMark = false;
+    static constexpr std::int32_t kTimedBannerFrame = 6;
+    static constexpr std::int32_t kTimedBannerMs = 10000;
+    std::int32_t bannerFrame = -1;
+    std::int32_t bannerTimeLeft = 0;
+    std::int32_t dialogueLine = -1;
+    std::vector<std::int32_t> dialogueQueue;
     std::string targetNameText;
     GameObject* targetName = nullptr;
     GameObject* lookAtObject = nullptr;
@@ -1197,71 +1174,80 @@ public:
 
     // ---- What the in-game state calls: the level menus and their reload,
     // the world and the objectives it binds, the pause and resume, the
-    // mission's end and restart and the match display (recorded); whether it
-    // forces itself visible, its fade-in counter, whether its menu movie is
-    // loaded and its display movie's index are what tests set.
-    void SetupObjectiveLabels(std::int32_t first, std::int32_t second)
-    {
-        CallLog::Record("Hud::SetupObjectiveLabels " + std::to_string(first) + " " + std::to_string(second));
-    }
+    // mission's end and restart and the match display; whether it forces
+    // itself visible, its fade-in counter, whether its menu movie is loaded
+    // and its display movie's index are what tests set.
+    // The level descriptor's two objective label ids.
+    void SetupObjectiveLabels(std::int32_t first, std::int32_t second);
+    std::int32_t objectiveLabels[2] = {-1, -1};
     // The labels reset once the objectives exist, and put back at the
     // objective a checkpoint resumes at.
-    void RefreshObjectives()
-    {
-        CallLog::Record("Hud::RefreshObjectives");
-        ResetObjectiveLabels();
-    }
-    void SetCurrentObjective(std::int32_t index)
-    {
-        CallLog::Record("Hud::SetCurrentObjective " + std::to_string(index));
-        RestoreObjectiveLabels(index);
-    }
-    void ShowObjectiveHint() { CallLog::Record("Hud::ShowObjectiveHint"); }
-    // The pick-up notice of an item kind and amount (shows nothing; recorded).
-    void OnItemPickedUp(std::int32_t kind, std::int32_t amount)
-    {
-        CallLog::Record("Hud::OnItemPickedUp " + std::to_string(kind) + " " + std::to_string(amount));
-    }
+    void RefreshObjectives() { ResetObjectiveLabels(); }
+    void SetCurrentObjective(std::int32_t index) { RestoreObjectiveLabels(index); }
+    // The objective's hint clip shown, while the objective hint is enabled.
+    void ShowObjectiveHint();
+    bool objectiveHintEnabled = true;
+    // The pick-up notice of an item kind and amount: the HUD shows nothing
+    // for a pick-up (the weapon and ammunition displays follow by
+    // themselves).
+    void OnItemPickedUp(std::int32_t /*kind*/, std::int32_t /*amount*/) {}
     // Back to play from the pause and in-game menus (fromPause) or from the
     // death menu: what the pause stopped runs again.
     void ResumeGame(bool fromPause);
-    void HideSkipAnimationMenu() { CallLog::Record("Hud::HideSkipAnimationMenu"); }
-    void EndMission() { CallLog::Record("Hud::EndMission"); }
-    void SetObjectiveHintEnabled(bool on) { RecordFlagValue("Hud::SetObjectiveHintEnabled", on); }
-    void ResetWidgetState() { CallLog::Record("Hud::ResetWidgetState"); }
+    void HideSkipAnimationMenu();
+    // The mission's end: the HUD's controls hidden and its messages let go.
+    void EndMission();
+    void SetObjectiveHintEnabled(bool on) { objectiveHintEnabled = on; }
+    // The armour counter's pop-in mark is cleared (a new level shows the
+    // counter at rest).
+    void ResetWidgetState() { m_armourPopFlag = false; }
     // The message flag and its fade value.
     void ResetMessageFade()
     {
-        CallLog::Record("Hud::ResetMessageFade");
         messageFlag = false;
         messageFade = -1.0f;
     }
-    void ResetMatchDisplay() { CallLog::Record("Hud::ResetMatchDisplay"); }
-    void ResetForRestart() { CallLog::Record("Hud::ResetForRestart"); }
-    void ReapplyLayout() { CallLog::Record("Hud::ReapplyLayout"); }
+    void ResetMatchDisplay() { ResetMatchWidgets(); }
+    // A mission restart: the HUD reset as for a new life, its inputs and
+    // damage cleared.
+    void ResetForRestart();
+    void ReapplyLayout() { ReloadLayout(); }
     // The display step of a drawn frame, after Update: the movie is called
     // only for values that changed since they were last shown.
     void Draw();
     // ---- The checkpoint reload, the pause behind a menu, the match menus and
-    // the game-event messages (recorded); the progress bar's state, the
-    // respawn counter and the speed-blur mode are what tests set.
-    void ResetForCheckpoint() { CallLog::Record("Hud::ResetForCheckpoint"); }
-    void RestoreAfterCheckpoint() { CallLog::Record("Hud::RestoreAfterCheckpoint"); }
+    // the game-event messages; the progress bar's state, the respawn counter
+    // and the speed-blur mode are what tests set.
+    // Before a checkpoint reload: the HUD's states popped from its movie,
+    // its touches and inputs cleared, the aim and lock let go; after it, the
+    // controls take touches again.
+    void ResetForCheckpoint();
+    void RestoreAfterCheckpoint();
     // A shown top bar stops (or runs again).
     void PauseProgressBar(bool paused);
-    void SetControlsEnabled(bool on) { RecordFlagValue("Hud::SetControlsEnabled", on); }
-    void RefreshHint(bool hintFlag) { RecordFlagValue("Hud::RefreshHint", hintFlag); }
+    // The on-screen controls of the current screen take no touches while
+    // disabled (a held finger is let go); play resuming enables them.
+    void SetControlsEnabled(bool on);
+    bool AreControlsEnabled() const { return controlsEnabled; }
+    bool controlsEnabled = true;
+    // The hint flag cleared (or set) and the hint state's text redrawn.
+    void RefreshHint(bool hintFlag);
+    bool hintFlag = false;
     // A change makes the HUD movie inactive (hidden) or active again.
     void SetHidden(bool on);
-    void HideInGameMenuView() { CallLog::Record("Hud::HideInGameMenuView"); }
-    void SetMatchOverMode(bool on) { RecordFlagValue("Hud::SetMatchOverMode", on); }
+    // The in-game menu movie needs nothing from the HUD here.
+    void HideInGameMenuView() {}
+    // The match is over: the on-screen controls are hidden (the report and
+    // scores take the screen) until the mode is left.
+    void SetMatchOverMode(bool on);
+    bool matchOverMode = false;
+    // The score message of a game event: the character's name and team with
+    // the points (-1: none shown).
     void ShowGameEventMessage(GameObject* character, std::int32_t messageId, std::int32_t points);
+    // A game message for a player named by the caller: its string id, name,
+    // team and two values (-1 none).
     void QueueGameMessage(std::int32_t kind, const std::string& name, std::int32_t colour, std::int32_t a,
-                          std::int32_t b)
-    {
-        CallLog::Record("Hud::QueueGameMessage " + std::to_string(kind) + " " + name + " " + std::to_string(colour) +
-                        " " + std::to_string(a) + " " + std::to_string(b));
-    }
+                          std::int32_t b);
     std::int32_t GetProgressBarState() const { return progressBarState; }
     std::int32_t GetRespawnCounter() const { return respawnCounter; }
     bool IsSpeedBlurMode() const { return speedBlurMode; }
@@ -1279,18 +1265,16 @@ public:
     // The index of the HUD's display movie.
     std::int32_t displayMovieIndex = 1;
 
-    // Sets an entry's state (recorded as the call that set it) and hides,
-    // shows or pulses its control when the layout has it.
+    // Sets an entry's state and hides, shows or pulses its control when the
+    // layout has it.
     void SetButtonState(std::int32_t entry, std::int32_t state);
 
 private:
     // A method of a control's clip with one argument; nothing for a control
     // without a clip.
     static void CallControlClip(HUDControl* control, const char* method, const vantle::ASValue& argument);
-    static void RecordFlagValue(const char* call, bool on)
-    {
-        CallLog::Record(std::string(call) + (on ? " true" : " false"));
-    }
+    // The touch tracker's touches and the input flags.
+    void ClearTouchesAndFlags();
 };
 
 // Whether the movie host has a current menu movie (the loading pump asks).

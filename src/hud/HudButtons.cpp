@@ -144,7 +144,6 @@ void Hud::IgnoreCurrentTouches()
 
 void Hud::SetButtonsVisible(bool visible)
 {
-    CallLog::Record(std::string("Hud::SetButtonsVisible ") + (visible ? "true" : "false"));
     fireButtonVisible = visible;
     // The fire button's clip is set directly, leaving the control's own flag.
     if (const auto* fire = dynamic_cast<const HUDControlSWF*>(m_ctlFire); fire && fire->m_active) {

@@ -113,7 +113,6 @@ bool HasHealth(const Character* player) { return player && player->health > 0.0f
 
 void Hud::Draw()
 {
-    CallLog::Record("Hud::Draw");
     Character* player = m_player;
     if (m_ctlReticle)
         SetVisibleIfChanged(m_ctlReticle, HasHealth(player) && player->availableWeaponCount > 0);
@@ -267,8 +266,11 @@ void Hud::DrawTimer()
     m_shownTimerSeconds = s;
     char text[48];
     std::snprintf(text, sizeof text, "%d:%02d", static_cast<int>(s / 60), static_cast<int>(s % 60));
-    if (HUDControl* child = m_ctlTimer->GetChild(0))
+    // The clock's text: child 0's clip, or the timer's own text field.
+    if (HUDControl* child = m_ctlTimer->GetChildCount() > 0 ? m_ctlTimer->GetChild(0) : nullptr)
         SetControlText(child, m_hudMovieIndex, nullptr, text);
+    else
+        SetControlText(m_ctlTimer, m_hudMovieIndex, "lbl", text);
 }
 
 void Hud::DrawWeaponSelector()

@@ -306,6 +306,8 @@ void Hud::StartMatchIntro()
 
 void Hud::ShowMatchIntro(std::int32_t stringId)
 {
+    // The mode's goal for the player's side is the match's objective.
+    SetObjectiveText(stringId);
     if (m_menuMultiMessage) {
         const WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
         const GameSettings* settings = GameSettings::GetInstance();

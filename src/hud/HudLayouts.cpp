@@ -165,10 +165,8 @@ std::int32_t Hud::GetCurrentScheme() const
 
 void Hud::SetButtonState(std::int32_t entry, std::int32_t state)
 {
-    static const char* const kNames[] = {"ShowControl", "HideControl", "HighlightControl"};
     if (state < kButtonShown || state > kButtonHighlighted)
         return;
-    CallLog::Record(std::string("Hud::") + kNames[state] + " " + std::to_string(entry));
     if (entry < 0 || entry >= kButtonEntries)
         return;
     buttonStates[entry] = state;
@@ -308,7 +306,6 @@ void Hud::BindControls()
 
 void Hud::InitForLevel(World* world)
 {
-    CallLog::Record(world ? "Hud::InitForLevel" : "Hud::InitForLevel (null)");
     m_lookSpeed = 0.13f;
     const GameSettings* settings = GameSettings::GetInstance();
     if (m_layoutCount > 0) {

@@ -312,6 +312,28 @@ void Hud::StartGameEventMessage(GameObject* player, std::int32_t stringId, std::
     Post(m_menuMultiMessage, std::move(message), kEventChannel);
 }
 
+void Hud::ShowGameEventMessage(GameObject* character, std::int32_t messageId, std::int32_t points)
+{
+    const char* name = PlayerName(character);
+    if (!name || !*name) {
+        AKLogger::Log(kMessageLogCategory, 3, "Hud::ShowGameEventMessage - Player name null or empty");
+        return;
+    }
+    QueueGameMessage(messageId, name, PlayerTeam(character), points, -1);
+}
+
+void Hud::QueueGameMessage(std::int32_t kind, const std::string& name, std::int32_t colour, std::int32_t a,
+                           std::int32_t b)
+{
+    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessageGameEvent", kind, 5);
+    message->name = name;
+    message->team = colour;
+    message->argument = a;
+    message->values[0] = a;
+    message->values[1] = b;
+    Post(m_menuMultiMessage, std::move(message), kEventChannel);
+}
+
 void Hud::ShowKillMessage(Character* killer, Character* victim)
 {
     WorldSynchronizer* sync = Synchronizer();

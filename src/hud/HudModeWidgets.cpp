@@ -16,6 +16,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
 #include "standin/MenuBase.h"
+#include "standin/MenuManager.h"
 #include "world/World.h"
 
 namespace {
@@ -51,6 +52,17 @@ std::string Numbers(std::initializer_list<std::int32_t> values)
 }
 
 std::int32_t Percent(const ProgressBar& bar) { return static_cast<std::int32_t>(bar.GetPercent()); }
+
+// The score as the HUD movie's text shows it: each bar's name (a team's or
+// a player's) and value, the first bar's side first.
+std::string ScoreLine(const ProgressBar& first, const ProgressBar& second)
+{
+    const auto side = [](const ProgressBar& bar) {
+        const std::string name = bar.GetText();
+        return name.empty() ? std::to_string(bar.GetValue()) : name + " " + std::to_string(bar.GetValue());
+    };
+    return side(first) + "  -  " + side(second);
+}
 
 // The flag of a team (-1 neutral) counts as held by a character or vehicle.
 GameObject* FlagHolder(const WorldSynchronizer& sync, std::int32_t team)
@@ -132,6 +144,17 @@ std::int32_t ZoneState(const WorldSynchronizer& sync, std::int32_t zone)
 
 } // namespace
 
+void Hud::SetScoreBar(std::int32_t bar, std::int32_t value, const char* name)
+{
+    ProgressBar* target = bar == 0 ? m_progressBar2.get() : bar == 1 ? m_progressBar3.get() : nullptr;
+    if (!target)
+        return;
+    target->SetValue(value);
+    if (name && *name)
+        target->SetText("%s", name);
+    UpdateGameModeScores();
+}
+
 void Hud::UpdateGameModeScores()
 {
     if (!m_menuMultiMessage || !m_progressBar2 || !m_progressBar3)
@@ -141,12 +164,14 @@ void Hud::UpdateGameModeScores()
     const ProgressBar& own = ownIsBar0 ? *m_progressBar2 : *m_progressBar3;
     const ProgressBar& other = ownIsBar0 ? *m_progressBar3 : *m_progressBar2;
     const std::string teams = Numbers({own.GetValue(), Percent(own), other.GetValue(), Percent(other)});
+    std::string score;
     switch (hudinput::MatchGameMode()) {
     case 0: {
         const ProgressBar* first = m_progressBar2.get();
         const ProgressBar* second = m_progressBar3.get();
         if (sync && sync->GetMatchResultView().barOneFirst)
             std::swap(first, second);
+        score = ScoreLine(*first, *second);
         m_menuMultiMessage->InvokeClipMethod("deathMatchScores", "\"" + std::string(first->GetText()) + "\" " +
                                                                      std::to_string(first->GetValue()) + " \"" +
                                                                      second->GetText() + "\" " +
@@ -157,10 +182,12 @@ void Hud::UpdateGameModeScores()
     case 7:
     case 8:
         m_menuMultiMessage->InvokeClipMethod("teamDeathMatchScores", teams);
+        score = ScoreLine(own, other);
         break;
     case 2:
     case 3:
         m_menuMultiMessage->InvokeClipMethod("ctfScores", teams);
+        score = ScoreLine(own, other);
         break;
     case 4:
     case 9: {
@@ -170,6 +197,7 @@ void Hud::UpdateGameModeScores()
         for (std::int32_t z = 0; z < WorldSynchronizer::kZoneCount; ++z)
             zones += " " + std::to_string(sync ? static_cast<std::int32_t>(sync->GetZoneTimer(z)) : 0);
         m_menuMultiMessage->InvokeClipMethod("conquestScores", teams + zones);
+        score = ScoreLine(own, other);
         break;
     }
     case 5:
@@ -185,6 +213,8 @@ void Hud::UpdateGameModeScores()
     default:
         break;
     }
+    if (MenuManager* menus = MenuManager::GetInstance(); menus && !score.empty())
+        menus->SetClipText(m_hudMovieIndex, kScoreTextPath, score, false);
 }
 
 void Hud::UpdateFlagIndicators()

@@ -45,7 +45,6 @@ bool Hud::IsStandardRatio(std::int32_t width, std::int32_t height)
 
 void Hud::LoadMovies(bool multiplayer)
 {
-    CallLog::Record(std::string("Hud::LoadMovies ") + (multiplayer ? "true" : "false"));
     m_actionButtons[0] = m_actionButtons[1] = -1;
     for (std::int32_t i = 0; i < kHideableCount; ++i) {
         m_hideable[i] = HideableControl();
@@ -61,7 +60,7 @@ void Hud::LoadMovies(bool multiplayer)
     if (m_hudEngine && !multiplayer) {
         // A single-player reload keeps every movie, state and bar.
         if (m_menuHud)
-            CallLog::Record("MenuHUD::CloseHint");
+            m_menuHud->CloseHint();
         menus->SetCurrentMovie(m_inGameMenuMovieIndex);
         HideState(menus->FindState("menu_ProgressBar", kEveryMovie));
         return;
@@ -125,13 +124,16 @@ void Hud::LoadMovies(bool multiplayer)
 
 void Hud::SetMultiplayerMessages(bool multiplayer)
 {
-    CallLog::Record(std::string("Hud::SetMultiplayerMessages ") + (multiplayer ? "true" : "false"));
     m_militaryShopShown = !multiplayer;
     m_menuManager = MenuManager::GetInstance();
     if (!m_menuManager)
         return;
-    if (multiplayer)
+    if (multiplayer) {
         m_menuMultiMessage = AddHudState(*m_menuManager, "MenuMultiMessage");
+        // A match has an objective of its own, given by its intro: the
+        // level's text is not the match's.
+        ShowObjectiveLine("");
+    }
     m_menuManager->Update(0);
     ClearObjectMarkers();
 }

@@ -90,11 +90,10 @@ void Hud::UpdateObjectives(Objective* objective)
     m_currentObjective = objective;
     if (!descriptor)
         return;
-    if (m_menuHud) {
-        CallLog::Record("MenuHUD::SetHintTexts " + std::to_string(descriptor->textId) + " " +
-                        std::to_string(descriptor->labelId));
-        CallLog::Record("MenuHUD::ShowHintBox");
-    }
+    // The objective's text on the hint clip, its box shown.
+    SetObjectiveText(descriptor->textId);
+    if (m_menuHud)
+        m_menuHud->ShowHintBox();
     if (descriptor->startSoundId != -1)
         hudinput::PlayDefaultSound(descriptor->startSoundId);
 }
@@ -159,7 +158,7 @@ void Hud::ShowDeathMenu(std::int32_t dt)
 
 void Hud::ResumeGame(bool fromPause)
 {
-    RecordFlagValue("Hud::ResumeGame", fromPause);
+    controlsEnabled = true;
     Gameplay* gameplay = Gameplay::s_instance;
     const bool wasPaused = gameplay && gameplay->m_paused;
     if (gameplay)
@@ -216,7 +215,6 @@ void Hud::ResumeGame(bool fromPause)
 
 void Hud::CloseInGameMenus()
 {
-    CallLog::Record("Hud::CloseInGameMenus");
     const Gameplay* gameplay = Gameplay::s_instance;
     if (gameplay && gameplay->IsArmoryOpen())
         if (MenuManager* menus = MenuManager::GetInstance())

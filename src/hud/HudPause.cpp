@@ -48,8 +48,6 @@ void Freeze(MenuBase* state)
 
 void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
 {
-    CallLog::Record(std::string("Hud::Pause ") + (full ? "true " : "false ") + (stopSounds ? "true " : "false ") +
-                    (pushMenu ? "true" : "false"));
     Gameplay* gameplay = Gameplay::s_instance;
     const bool match = gameplay && gameplay->IsMultiplayer();
     // In a match play goes on around a paused player, who stops walking.
@@ -148,8 +146,6 @@ void Hud::CloseInGameScore()
 
 void Hud::ShowNotification(std::int32_t show, std::int32_t stringId, std::int32_t ms)
 {
-    CallLog::Record("Hud::ShowNotification " + std::to_string(show) + " " + std::to_string(stringId) + " " +
-                    std::to_string(ms));
     if (!show) {
         // An alert that another operation put up stays.
         if (m_alertState != kAlertNotification)
@@ -173,7 +169,6 @@ void Hud::ShowNotification(std::int32_t show, std::int32_t stringId, std::int32_
 
 void Hud::SetMatchTimer(std::int64_t ms)
 {
-    CallLog::Record("Hud::SetMatchTimer " + std::to_string(ms));
     m_matchTimer = ms;
     m_matchTimerDuration = ms;
     m_matchTimerFlag = false;

@@ -110,7 +110,6 @@ Hud::Vector2 Hud::ComputeSwayOffset(std::int32_t dt) const
 
 void Hud::Update(std::int32_t dt)
 {
-    CallLog::Record("Hud::Update " + std::to_string(dt));
     Gameplay* gameplay = Gameplay::s_instance;
     World* world = CurrentWorld();
     Application* application = Application::s_instance;
@@ -126,6 +125,15 @@ void Hud::Update(std::int32_t dt)
             m_notificationTimeLeft = -1;
             ShowNotification(0, -1, -1);
         }
+    }
+    // The timed banner and the subtitle end when their time is up.
+    if (bannerTimeLeft > 0 && (bannerTimeLeft -= dt) <= 0) {
+        bannerTimeLeft = 0;
+        bannerFrame = -1;
+    }
+    if (subtitleTimeLeft > 0 && (subtitleTimeLeft -= dt) <= 0) {
+        subtitleTimeLeft = 0;
+        subtitleId = -1;
     }
 
     const bool running = world && world->IsReady();

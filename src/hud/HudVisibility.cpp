@@ -56,7 +56,6 @@ void UnlockMovieGlyphCaches(MenuManager* menus, std::int32_t index)
 
 void Hud::SetHidden(bool on)
 {
-    RecordFlagValue("Hud::SetHidden", on);
     if (hidden == on)
         return;
     hidden = on;

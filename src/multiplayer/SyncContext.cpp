@@ -9,8 +9,9 @@
 #include "shell/Application.h"
 #include "records/Story.h"
 #include "shell/Gameplay.h"
-#include "standin/CallLog.h"
 #include "hud/Hud.h"
+#include "objects/GameObject.h"
+#include "standin/MenuManager.h"
 #include "profile/RanksMP.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
@@ -169,7 +170,38 @@ std::int64_t SyncContext::GetMatchTimer()
     return synchronizer != nullptr ? synchronizer->m_matchState.clock : -1;
 }
 
-void SyncContext::SetScoreBar(std::int32_t, std::int32_t, const char*) {}
+// The HUD's two score bars: the value, and in free-for-all the name of the
+// player the bar ranks; the mode's score widget shows them.
+void SyncContext::SetScoreBar(std::int32_t bar, std::int32_t value, const char* name)
+{
+    if (Hud* hud = Gameplay::CurrentHud())
+        hud->SetScoreBar(bar, value, name);
+}
+
+void SyncContext::ShowKill(GameObject* killer, GameObject* victim)
+{
+    Hud* hud = Gameplay::CurrentHud();
+    if (hud && killer && victim)
+        hud->ShowKillMessage(killer->AsCharacter(), victim->AsCharacter());
+}
+
+void SyncContext::ShowNewHostNotice(GameObject* host)
+{
+    if (Hud* hud = Gameplay::CurrentHud())
+        hud->ShowSpawnMessage(host);
+}
+
+void SyncContext::ResetEndOfMatchTimer()
+{
+    if (Gameplay* gameplay = Gameplay::s_instance)
+        gameplay->ResetEndOfMatchTimer();
+}
+
+void SyncContext::CloseMatchReport()
+{
+    if (MenuManager* menus = MenuManager::GetInstance())
+        menus->PopMenu("menu_report");
+}
 
 void SyncContext::PlaySound(std::int32_t) {}
 

@@ -85,6 +85,14 @@ public:
     // The HUD's running match clock (milliseconds left, -1 none).
     virtual std::int64_t GetMatchTimer();
     virtual void SetScoreBar(std::int32_t bar, std::int32_t value, const char* name);
+    // A kill the match registered, shown in the HUD's kill feed.
+    virtual void ShowKill(GameObject* killer, GameObject* victim);
+    // The notice that a participant became the match host.
+    virtual void ShowNewHostNotice(GameObject* host);
+    // The in-game state's end-of-match timer back to 0 (the result not yet
+    // handled), and the match report closed.
+    virtual void ResetEndOfMatchTimer();
+    virtual void CloseMatchReport();
     virtual void PlaySound(std::int32_t soundId);
     // The world's theme of a side.
     virtual void PlayTeamTheme(std::int32_t team);

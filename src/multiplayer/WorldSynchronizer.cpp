@@ -409,8 +409,10 @@ void WorldSynchronizer::ProcessMessages(std::int32_t dt)
                 Context().RefreshVoteMenus();
             }
             if (waiting && !IsWaitingForPlayers()) {
-                if (m_world != nullptr && m_world->m_mainCharacter != nullptr)
-                    CallLog::Record("Character::ResetWeaponAnimation 0 1");
+                if (Character* main = m_world != nullptr && m_world->m_mainCharacter != nullptr
+                                          ? m_world->m_mainCharacter->AsCharacter()
+                                          : nullptr)
+                    main->ResetWeaponAnimation(0, true);
                 StartNewMatch();
             }
             broadcast = true;

@@ -11,7 +11,6 @@
 #include "multiplayer/MatchResult.h"
 #include "multiplayer/MatchState.h"
 #include "multiplayer/PlayerInfo.h"
-#include "standin/CallLog.h"
 
 class Character;
 class Comms;
@@ -646,9 +645,9 @@ public:
     // the local player won, the map the vote chose, the match result (the
     // winner's network id, the winning record's value, the two team scores
     // and each player's entry by network id, with or without a score) and
-    // the players' names (all set by tests); refreshing the result, starting
-    // the next match and sending the match state to a peer (255: every
-    // one) are recorded.
+    // the players' names (all set by tests); refreshing the ranked result
+    // from the match state, starting the next match and sending the match
+    // state to a peer (255: every one).
     struct PlayerResult
     {
         bool hasScore = true;
@@ -666,18 +665,10 @@ public:
     bool IsResultSilent() const { return m_resultSilent; }
     bool IsWinner() const { return m_winner; }
     // The in-game state's names for beginning play once the between-matches
-    // clock has run out and for telling the match state (recorded).
-    void StartNextMatch()
-    {
-        CallLog::Record("WorldSynchronizer::StartNextMatch");
-        BeginMatch();
-    }
-    void SendMatchState(std::int32_t peer)
-    {
-        CallLog::Record("WorldSynchronizer::SendMatchState " + std::to_string(peer));
-        SendSyncMatchState(peer);
-    }
-    void RefreshMatchResult() { CallLog::Record("WorldSynchronizer::RefreshMatchResult"); }
+    // clock has run out and for telling the match state.
+    void StartNextMatch() { BeginMatch(); }
+    void SendMatchState(std::int32_t peer) { SendSyncMatchState(peer); }
+    void RefreshMatchResult();
     const MatchResultView& GetMatchResultView() const { return m_matchResult; }
     // Null for a network id the result does not hold.
     const PlayerResult* GetPlayerResult(std::int32_t networkId) const

@@ -22,7 +22,6 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
-#include "standin/CallLog.h"
 #include "objects/GameObjectManager.h"
 #include "random/GameRandom.h"
 #include "world/GameModes.h"
@@ -150,18 +149,12 @@ GameObject* WorldSynchronizer::GetSabotageDeviceAt(std::int32_t index) const { r
 
 bool WorldSynchronizer::RequestGameplayMessage(GameObject* character, std::int32_t event, std::int32_t value)
 {
-    CallLog::Record(std::string("WorldSynchronizer::RequestGameplayMessage ") +
-                    (character ? character->GetName() : "(null)") + " " + std::to_string(event) + " " +
-                    std::to_string(value) + (m_declineMessages ? " declined" : ""));
     // The callers' flag carries nothing the message needs.
     return !m_declineMessages && RelayGameplayEvent(character, event, nullptr);
 }
 
 bool WorldSynchronizer::RequestGameplayMessage(GameObject* character, std::int32_t event, GameObject* object)
 {
-    CallLog::Record(std::string("WorldSynchronizer::RequestGameplayMessage ") +
-                    (character ? character->GetName() : "(null)") + " " + std::to_string(event) + " target " +
-                    (object ? object->GetName() : "(null)") + (m_declineMessages ? " declined" : ""));
     return !m_declineMessages && RelayGameplayEvent(character, event, object);
 }
 

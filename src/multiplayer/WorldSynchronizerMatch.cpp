@@ -253,7 +253,7 @@ void WorldSynchronizer::Decide(std::uint8_t state)
 void WorldSynchronizer::StopMatch()
 {
     Decide(MatchState::kStopped);
-    CallLog::Record("Gameplay::ResetEndOfMatchTimer");
+    Context().ResetEndOfMatchTimer();
 }
 
 // ---- End conditions.
@@ -363,7 +363,7 @@ void WorldSynchronizer::RegisterKill(GameObject* killer, GameObject* victim, boo
     m_matchResultDirty = true;
     IsMatchOver();
     if (killer->IsCharacterOrVehicle() && victim->IsCharacterOrVehicle())
-        CallLog::Record("Hud::ShowKill");
+        Context().ShowKill(killer, victim);
     if (m_localSlot != -1)
         UpdateScoreDisplay();
 }
@@ -729,7 +729,7 @@ bool WorldSynchronizer::DecodeSyncMatchState(DataStream& stream, std::int32_t de
     } else if (state == MatchState::kBetweenMatches) {
         m_clientPhase = 2;
         if (!settings.customGame && previous.state != MatchState::kBetweenMatches) {
-            CallLog::Record("MenuManager::PopMenu menu_report");
+            Context().CloseMatchReport();
             Context().OpenMatchLobby();
         }
     } else if ((state == MatchState::kDecided || state == MatchState::kStopped) && m_clientPhase == 0) {

@@ -29,8 +29,6 @@ std::int32_t WorldSynchronizer::GetZoneOwnerTeam(std::int32_t zone) const
 // count to the server, which learns of the death first.
 void WorldSynchronizer::SendKill(GameObject* killer, GameObject* victim, bool typeFlag)
 {
-    CallLog::Record(std::string("WorldSynchronizer::SendKill ") + (killer ? killer->GetName() : "(null)") + " " +
-                    (victim ? victim->GetName() : "(null)") + (typeFlag ? " type" : ""));
     if (!IsServer() || killer == nullptr || victim == nullptr)
         return;
     RegisterKill(killer, victim, typeFlag);
@@ -41,8 +39,6 @@ void WorldSynchronizer::SendKill(GameObject* killer, GameObject* victim, bool ty
 // those operations are built, answering values that tests set.
 
 namespace {
-
-std::string NameOf(GameObject* object) { return object ? object->GetName() : "(null)"; }
 
 void Erase(std::vector<GameObject*>& list, const GameObject* object)
 {
@@ -137,29 +133,39 @@ bool WorldSynchronizer::CompleteSabotageDevice(GameObject* device)
     return done;
 }
 
+// The server places what a character launched at the character and spawns
+// it on every peer; a client leaves that to the server.
 void WorldSynchronizer::SpawnNetworkObjectAtOwner(GameObject* object, GameObject* owner)
 {
-    CallLog::Record("WorldSynchronizer::SpawnNetworkObjectAtOwner " + NameOf(object) + " " + NameOf(owner));
+    if (!IsServer() || object == nullptr || owner == nullptr)
+        return;
+    SpawnNetworkObject(owner->GetPosition(), object, owner);
 }
 
 bool WorldSynchronizer::ReceiveLotteryMessage(World* world, std::int32_t message, GameObject* player,
                                               std::int32_t value)
 {
-    CallLog::Record("WorldSynchronizer::ReceiveLotteryMessage " + std::to_string(message) + " " + NameOf(player) +
-                    " " + std::to_string(value));
     if (message != kLotteryResult || !world)
         return false;
     return world->ReceiveLotteryResult(player ? player->AsCharacter() : nullptr, value);
 }
 
+// The local player entering play hears its side's theme.
 void WorldSynchronizer::PlaySpawnSound(GameObject* character)
 {
-    CallLog::Record("WorldSynchronizer::PlaySpawnSound " + NameOf(character));
+    if (character != nullptr)
+        PlayTeamTheme();
 }
 
 void WorldSynchronizer::RemoveTaggedPlayer(GameObject* character)
 {
-    CallLog::Record("WorldSynchronizer::RemoveTaggedPlayer " + NameOf(character));
+    if (character == nullptr)
+        return;
+    for (GameObject*& slot : m_taggedPlayers)
+        if (slot == character)
+            slot = nullptr;
+    if (Character* tagged = character->AsCharacter())
+        tagged->tagTimer = 0;
 }
 
 bool WorldSynchronizer::AddTaggedPlayer(GameObject* character)
@@ -168,7 +174,6 @@ bool WorldSynchronizer::AddTaggedPlayer(GameObject* character)
         if (slot != nullptr && slot != character)
             continue;
         slot = character;
-        CallLog::Record("WorldSynchronizer::AddTaggedPlayer " + NameOf(character));
         return true;
     }
     return false;

@@ -843,7 +843,7 @@ bool WorldSynchronizer::DecodeSetMatchHost(DataStream& stream, std::int32_t devi
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "New host found");
     m_playerSlots[id].info.SetMatchHost(true);
     if (Settings().customGame) {
-        CallLog::Record("Hud::ShowNewHost");
+        Context().ShowNewHostNotice(host);
         Context().RefreshLobbyMenus();
     }
     if (server)

@@ -14,7 +14,6 @@
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "settings/MultiplayerMatchSettings.h"
-#include "standin/CallLog.h"
 #include "world/World.h"
 
 namespace {
@@ -71,6 +70,9 @@ const ::MatchResult& WorldSynchronizer::GetMatchResult()
     return m_rankedResult;
 }
 
+// The end of a match ranks the players afresh from the match state.
+void WorldSynchronizer::RefreshMatchResult() { GetMatchResult(); }
+
 bool WorldSynchronizer::IsWinner(const GameObject* character)
 {
     if (m_matchState.state == MatchState::kPlaying || (!IsServer() && m_clientPhase == 1))
@@ -99,13 +101,11 @@ bool WorldSynchronizer::IsWinner(const GameObject* character)
 
 void WorldSynchronizer::SnapshotScores()
 {
-    CallLog::Record("WorldSynchronizer::SnapshotScores");
     TakeScoreSnapshot();
 }
 
 void WorldSynchronizer::SendScoreChanges()
 {
-    CallLog::Record("WorldSynchronizer::SendScoreChanges");
     if (m_scoreSnapshotValid)
         ApplyScoreSnapshot();
 }
@@ -162,7 +162,6 @@ bool FromServer(bool server, bool hostDevice, const char* message, std::int32_t 
 
 void WorldSynchronizer::SendZoneCapture(std::int32_t zone, std::int32_t team)
 {
-    CallLog::Record("WorldSynchronizer::SendZoneCapture " + std::to_string(zone) + " " + std::to_string(team));
     SendCaptureZoneMessage(team, zone);
 }
 
@@ -224,8 +223,6 @@ void WorldSynchronizer::EncodeIncConquestScore(DataStream& stream) const
 
 void WorldSynchronizer::SendIncConquestScore()
 {
-    CallLog::Record("WorldSynchronizer::SendIncConquestScore kIncConquestScore " +
-                    std::to_string(m_queuedConquestPoints[0]) + " " + std::to_string(m_queuedConquestPoints[1]));
     if (!IsServer()) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3,
                       "WorldSynchronizer::SendIncConquestScore - Only the server can send the conquest score.");

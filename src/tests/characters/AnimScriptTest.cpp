@@ -440,10 +440,9 @@ TEST_F(AnimScripts, ScriptCallsPromptsAndVoices)
     gametest::RecordingSoundManager::Get().durations[13] = 2500;
     script.OnDopeEvent(&voice);
     gametest::RecordingSoundManager::Get().durations.clear();
-    const std::vector<std::string> calls = CallLog::Calls();
-    ASSERT_GE(calls.size(), 3u);
-    EXPECT_EQ(calls.front(), "Hud::ShowPromptAt 330 300 icon 6");
-    EXPECT_EQ(calls.back(), "Hud::ShowSubtitle 31 2500");
+    // The voice's subtitle for as long as its sound plays.
+    EXPECT_EQ(level->combat.hud.subtitleId, 31);
+    EXPECT_EQ(level->combat.hud.subtitleTimeLeft, 2500);
     // The ended prompt's "Fail" sound, then the voice.
     EXPECT_EQ(Played(), (std::vector<std::int32_t>{12, 13}));
 }

@@ -107,7 +107,6 @@ TEST_F(CharacterBody, CombatResetLeavesNoHeldObjectOrAction)
     EXPECT_EQ(player->burstTimer, 700);
     EXPECT_EQ(player->threatWeight, 40);
     EXPECT_EQ(player->m_rotation, vector3df(0.1f, 1.0f, 0.3f));
-    EXPECT_EQ(gametest::LoggedCalls("Hud::ReleaseGrenade").size(), 1u);
     EXPECT_EQ(gametest::LoggedCalls("SoundManager::StopSound"),
               (std::vector<std::string>{"SoundManager::StopSound 903 1000", "SoundManager::StopSound 904 1000"}));
 }

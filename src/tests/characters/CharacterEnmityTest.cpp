@@ -130,10 +130,8 @@ TEST_F(CharacterEnmity, TaggingFillsElevenSlotsAndMarksTheTagged)
     foe->tagTimer = 10;
     main->TagPlayer(foe, main);
     EXPECT_EQ(foe->tagTimer, Character::kTagTime);
+    EXPECT_EQ(level.synchronizer.m_taggedPlayers[0], foe);
     EXPECT_EQ(level.synchronizer.m_taggedPlayers[1], nullptr);
-    EXPECT_EQ(gametest::LoggedCalls("WorldSynchronizer::AddTaggedPlayer"),
-              (std::vector<std::string>{"WorldSynchronizer::AddTaggedPlayer Foe",
-                                        "WorldSynchronizer::AddTaggedPlayer Foe"}));
 
     // All eleven slots hold others: nothing changes and no timer runs.
     std::vector<std::unique_ptr<Character>> others;

@@ -198,7 +198,9 @@ TEST_F(HandActions, TheTurretSeatsTheCharacterAndItsExitLeavesIt)
         EXPECT_EQ(player->previousMountedTurret, turret.get());
         EXPECT_EQ(turret->m_user, nullptr);
         EXPECT_EQ(seat->m_aimYaw, 0.0f);
-        EXPECT_EQ(LoggedCalls("Hud::ExitTurretMode"), Calls{"Hud::ExitTurretMode"});
+        // The HUD's on-foot buttons are back.
+        for (const std::int32_t entry : {0, 3, 4, 5, 7, 9})
+            EXPECT_EQ(level.hud.GetButtonState(entry), Hud::kButtonShown) << entry;
 
         // The same turret again keeps its heat.
         player->pendingAction = 0;

@@ -199,7 +199,7 @@ TEST_F(Inventory, CycleWrapsSkipsUnusableWeaponsAndAdvancesTheSlotCursor)
         EXPECT_EQ(c->currentWeaponIndex, k.expected);
         EXPECT_EQ(c->weaponSlotCursor, 0);
         EXPECT_EQ(CallLog::Calls(),
-                  (std::vector<std::string>{"Hud::RefreshWeaponDisplay", "Character::RefreshWeaponAttachment Soldier"}));
+                  (std::vector<std::string>{"Character::RefreshWeaponAttachment Soldier"}));
     }
 
     // Without weapons nothing happens.

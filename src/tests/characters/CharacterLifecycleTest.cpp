@@ -737,14 +737,17 @@ TEST_F(CharacterLifecycleTest, DeactivateKeepsFullHealthOnlyInAMatch)
         soldier->tagTimer = 300;
         soldier->scriptTarget = soldier;
         soldier->health = 12.0f;
+        level.combat.synchronizer.m_taggedPlayers[0] = soldier;
         soldier->Deactivate(0);
         EXPECT_EQ(soldier->health, match ? 80.0f : 0.0f);
         EXPECT_EQ(soldier->GetNetworkState(), nullptr);
         EXPECT_EQ(soldier->deathKind, -1);
         EXPECT_EQ(soldier->currentWeaponIndex, -1);
         EXPECT_EQ(soldier->scriptTarget, nullptr);
-        EXPECT_EQ(soldier->tagTimer, match ? 300 : 0);
-        EXPECT_EQ(CallsStarting("WorldSynchronizer::RemoveTaggedPlayer").size(), match ? 1u : 0u);
+        // In a match the synchroniser lets go of the tag as well.
+        EXPECT_EQ(soldier->tagTimer, 0);
+        EXPECT_EQ(level.combat.synchronizer.m_taggedPlayers[0] == nullptr, match);
+        level.combat.synchronizer.m_taggedPlayers[0] = nullptr;
     }
     level.combat.Offline();
 }
@@ -860,15 +863,14 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
     level.combat.Network(true);
     level.combat.synchronizer.m_matchState.state = static_cast<std::uint8_t>(0);
     CallLog::Clear();
+    level.combat.hud.SetControlsEnabled(false);
     player->Reset();
     EXPECT_EQ(player->respawned, 0);
     EXPECT_EQ(player->crouched, 0);
     // The respawn that went on after a refusal ends the HUD's presentation
     // of it and forgets the last death; before the match starts it also
-    // closes the in-game menus and the respawn menu.
-    EXPECT_EQ(CallsStarting("Hud::Close"),
-              (std::vector<std::string>{"Hud::CloseInGameMenus", "Hud::CloseRespawnMenu"}));
-    EXPECT_EQ(CallsStarting("Hud::EndRespawnPresentation").size(), 1u);
+    // closes the in-game menus (play resumes under them).
+    EXPECT_TRUE(level.combat.hud.AreControlsEnabled());
     EXPECT_EQ(CallsStarting("PlayerProfileBase::ClearLastDeath").size(), 1u);
     // A plain respawn before the start closes only the respawn menu; once
     // the match runs, none.
@@ -876,10 +878,9 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
         SCOPED_TRACE(matchState);
         level.combat.synchronizer.m_matchState.state = static_cast<std::uint8_t>(matchState);
         CallLog::Clear();
+        level.combat.hud.SetControlsEnabled(false);
         player->Reset();
-        EXPECT_EQ(CallsStarting("Hud::Close"), matchState == 0 ? std::vector<std::string>{"Hud::CloseRespawnMenu"}
-                                                                : std::vector<std::string>{});
-        EXPECT_TRUE(CallsStarting("Hud::EndRespawnPresentation").empty());
+        EXPECT_FALSE(level.combat.hud.AreControlsEnabled()) << "the in-game menus stay";
         EXPECT_TRUE(CallsStarting("PlayerProfileBase::ClearLastDeath").empty());
     }
     level.combat.synchronizer.m_matchState.state = static_cast<std::uint8_t>(1);
@@ -946,6 +947,8 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     ASSERT_NE(player->fpArms, nullptr);
     player->fpArms->viewPitch = 0.7f;
     level.combat.hud.HideControl(2);
+    level.combat.hud.m_shownWeaponValues[2] = 5;
+    level.combat.hud.m_pauseSoundCountdown = 0;
     player->weapons[0]->m_flags |= GameObject::kFlagEnabled;
     player->SetVisible(false);
     // The perks come from the profile's current loadout, not the ones held
@@ -978,13 +981,12 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     EXPECT_NEAR(player->fpArms->m_position.X, eye.X, 1e-3f);
     EXPECT_NEAR(player->fpArms->m_position.Z, eye.Z, 1e-3f);
     EXPECT_FALSE(player->weapons[0]->m_flags & GameObject::kFlagEnabled) << "a match's weapons start put away";
-    const std::vector<std::string> expected = {"AchievementsManager::SetTimer 0", "Hud::ClearInputFlags",
-                                               "Hud::Reset",
-                                               "Hud::RefreshWeaponDisplay",
-                                               "MenuManager::PopState 2 active",
-                                               "Hud::ClearPauseState",
-                                               "Hud::ShowPerkIndicator 33",
-                                               "Hud::RefreshWeaponDisplay"};
+    const std::vector<std::string> expected = {"AchievementsManager::SetTimer 0", "MenuManager::PopState 2 active"};
+    // The HUD shows the respawned player afresh: the weapon display redrawn,
+    // no pause sound pending, the held perk's indicator.
+    EXPECT_EQ(level.combat.hud.m_shownWeaponValues[2], -1);
+    EXPECT_EQ(level.combat.hud.m_pauseSoundCountdown, -1);
+    EXPECT_EQ(level.combat.hud.m_perkShown, 33);
     std::vector<std::string> seen;
     for (const std::string& call : CallLog::Calls())
         if (std::find(expected.begin(), expected.end(), call) != expected.end())

@@ -534,9 +534,7 @@ TEST_F(CharacterMatchEntryTest, DuringTheMatchTheArmouryAndTheMatchMusic)
     EXPECT_TRUE(level.hud.IsHidden());
     EXPECT_EQ(Calls("MenuManager::PushMenu"), std::vector<std::string>{"MenuManager::PushMenu menu_armory"});
     EXPECT_EQ(PlayedSounds(), std::vector<std::int32_t>{8621});
-    EXPECT_EQ(Calls("WorldSynchronizer::"),
-              (std::vector<std::string>{"WorldSynchronizer::PlaySpawnSound Player"}))
-        << "no respawn asked with the maximum put aside";
+    EXPECT_TRUE(Calls("WorldSynchronizer::").empty()) << "no respawn asked with the maximum put aside";
     EXPECT_EQ(Calls("AchievementsManager::ClearLifeCounters").size(), 1u);
 }
 

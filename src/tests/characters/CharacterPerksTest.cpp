@@ -10,6 +10,8 @@
 #include "level/SceneRoom.h"
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
+#include "support/ConsoleCapture.h"
+#include "support/LogFilterScope.h"
 #include "standin/PerkMP.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitNavigation.h"
@@ -76,10 +78,10 @@ TEST(CharacterPerks, EveryDeviceIsRequestedByAClientAndPlacedByTheServer)
             PerkMatch match;
             gametest::SetSyncRole(false);
             PerkMatch::GivePerks(match.a1, {{d.perk, 1}});
+            gametest::LogFilterScope filters(true, 1);
+            gametest::ConsoleCapture console;
             EXPECT_FALSE(match.a1->UsePerk(d.perk)) << d.name;
-            EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"WorldSynchronizer::RequestGameplayMessage A1 " +
-                                                                 std::to_string(d.request) + " 1"})
-                << d.name;
+            EXPECT_NE(console.Take().find("message: RequestMessage"), std::string::npos) << d.name;
             EXPECT_EQ(match.a1->m_perksQuantity[d.perk], 0) << d.name;
         }
 

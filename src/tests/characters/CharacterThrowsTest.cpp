@@ -595,9 +595,16 @@ TEST_F(CharacterThrows, ThrownTurretsAreRefusedOrPlaced)
             teamA->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
         CallLog::Clear();
         ASSERT_TRUE(soldier->PerformAction_ThrowTurret());
-        EXPECT_EQ(gametest::LoggedCalls("WorldSynchronizer::SpawnNetworkObjectAtOwner"),
-                  std::vector<std::string>{std::string("WorldSynchronizer::SpawnNetworkObjectAtOwner ") + c.placed +
-                                           " Soldier"});
+        // The server deploys the side's turret from the thrower.
+        const std::vector<GameObject*>& deployed = level.synchronizer.GetDeployedObjects();
+        ASSERT_FALSE(deployed.empty());
+        EXPECT_STREQ(deployed.back()->GetName(), c.placed);
+        EXPECT_EQ(deployed.back()->m_launcher, soldier);
+        // One out per character: the next case starts with none.
+        deployed.back()->m_launcher = deployed.back()->m_ownerMP = nullptr;
+        deployed.back()->m_owner = nullptr;
+        deployed.back()->m_runtimeFlags |= GameObject::kRuntimeInactive;
+        level.synchronizer.m_deployedObjects.clear();
     }
     level.settings.matchSettings.gameMode = 0;
     teamA->m_runtimeFlags |= GameObject::kRuntimeInactive;

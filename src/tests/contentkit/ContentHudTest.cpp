@@ -116,8 +116,8 @@ TEST_F(MadeHud, BothListsNameTheLayoutAndEveryControlBindsToItsClipOfTheMovie)
         EXPECT_EQ(bound->GetAbsolutePosition().Y, stage.Y);
     }
     // The names the game binds its HUD's health, ammunition, crosshair, hit
-    // and damage feedback, buttons and sticks by.
-    for (const char* name : {"HUD", "Reticle", "health_bar_indicator", "active_gun_ammo", "hit_success_x",
+    // and damage feedback, match clock, buttons and sticks by.
+    for (const char* name : {"HUD", "Reticle", "health_bar_indicator", "active_gun_ammo", "hit_success_x", "Timer",
                              "damage_overlay1", "damage_direction", "Fire", "crouch", "PauseButton",
                              "Thumbstick_move", "Thumbstick_camera"})
         EXPECT_NE(engine->FindControl(name), nullptr) << name;
@@ -150,14 +150,18 @@ TEST_F(MadeHud, TheMoviesHoldTheStatesAndTextsTheHudAndThePauseMenuFind)
                              "menu_ProgressBar.topHealthBar.Text.lbl", "menu_ProgressBar.topHealthBar.lbl_shadow",
                              "menu_ProgressBar.topProgressBar", "menu_ProgressBar.RankPop", "HUD.mc_hint"})
         EXPECT_TRUE(hud.find(path).isValid()) << path;
-    // The texts the HUD writes: health, ammunition and the objective.
+    // The texts the HUD writes: health, ammunition, the objective, and in a
+    // match the score and the clock.
     const struct
     {
         const char* path;
         const char* text;
     } texts[] = {{"menu_newHUD.health_bar_indicator.lbl", "100"},
                  {"menu_newHUD.active_gun_ammo.lbl", "30 / 90"},
-                 {"HUD.mc_hint.lbl", "Reach the exit"}};
+                 {"HUD.mc_hint.lbl", "Reach the exit"},
+                 // A match's score and clock.
+                 {"HUD.mc_score.lbl", ""},
+                 {"menu_newHUD.timer.lbl", "0:00"}};
     for (const auto& t : texts) {
         const vantle::CharacterHandle field = hud.find(t.path);
         ASSERT_TRUE(field.isValid()) << t.path;

@@ -280,6 +280,8 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
 {
     MenuBase messages{"MenuMultiMessage"};
     hud->m_menuMultiMessage = &messages;
+    MenuBase hints{"HUD"};
+    hud->m_menuHud = &hints;
     MultiplayerManager::GameMode mode;
     mode.nameId = 5;
     mode.introTexts[0] = 20;
@@ -306,10 +308,10 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
     const Case cases[] = {
         {"decided, not ended", MatchState::kDecided, false, 0, {}, {}, {}},
         {"waiting for players", MatchState::kPlaying, true, 0,
-         {"Hud::ShowHint 131173", "Hud::SetObjectiveText 131172"}, {}, {}},
-        {"team 0", MatchState::kPlaying, false, 0, {}, {"introGameModeAndTeam(\"s5\", 0, \"s20\")"},
-         {"SoundManager::PlayEvent 9100"}},
-        {"team 1 after the match ended", MatchState::kBetweenMatches, false, 1, {},
+         {"MenuBase::ShowHint HUD 131173", "MenuBase::SetObjectiveText HUD 131172"}, {}, {}},
+        {"team 0", MatchState::kPlaying, false, 0, {"MenuBase::SetObjectiveText HUD 20"},
+         {"introGameModeAndTeam(\"s5\", 0, \"s20\")"}, {"SoundManager::PlayEvent 9100"}},
+        {"team 1 after the match ended", MatchState::kBetweenMatches, false, 1, {"MenuBase::SetObjectiveText HUD 21"},
          {"introGameModeAndTeam(\"s5\", 1, \"s21\")"}, {"SoundManager::PlayEvent 9101"}},
     };
     for (const Case& c : cases) {
@@ -326,8 +328,12 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
         EXPECT_TRUE(Control("damage_overlay1")->m_visible);
         EXPECT_FALSE(Control("damage_overlay2")->m_visible);
         EXPECT_EQ(hud->m_healthEffect1 + hud->m_healthEffect2, 0.0f);
-        EXPECT_EQ(Logged("Hud::ShowHint"), c.hud.empty() ? Calls{} : Calls{c.hud[0]});
-        EXPECT_EQ(Logged("Hud::SetObjectiveText"), c.hud.empty() ? Calls{} : Calls{c.hud[1]});
+        // The hint while waiting, and the objective: waiting, or the mode's
+        // goal for the player's side.
+        Calls shown = Logged("MenuBase::ShowHint HUD");
+        for (const std::string& call : Logged("MenuBase::SetObjectiveText HUD"))
+            shown.push_back(call);
+        EXPECT_EQ(shown, c.hud);
         EXPECT_EQ(MovieClipHandle::FindClip(kHudMovie, "MenuMultiMessage")->calls, c.banner);
         EXPECT_EQ(Logged("SoundManager::PlayEvent"), c.announcement);
     }
@@ -339,6 +345,8 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
               Calls{"introGameModeAndTeam(\"WarmUp\", 1, \"s21\")"});
     MultiplayerManager::s_gameModes = kept;
     gameplay.m_synchronizer = nullptr;
+    hud->m_menuHud = nullptr;
+    hud->m_menuMultiMessage = nullptr;
 }
 
 } // namespace

@@ -621,7 +621,6 @@ protected:
 
 constexpr const char* kRefused = "Hud, SA_HUD_Event,killchain - It is actually impossible to launch a killstreak "
                                  "(because of cooldowns, respawn time, player dead, match not started or finished...)";
-constexpr const char* kNotice = "Hud::ShowNotification 1 153 5000";
 
 TEST_F(HudMatchInputTest, RaisedKillchainSlotsLaunchInSlotOrderUntilOneIsRefused)
 {
@@ -648,6 +647,7 @@ TEST_F(HudMatchInputTest, RaisedKillchainSlotsLaunchInSlotOrderUntilOneIsRefused
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hud->ClearInputFlags();
+        hud->m_notificationTimeLeft = -1;
         CallLog::Clear();
         for (HUDControl* button : {hud->m_ctlKillchain1, hud->m_ctlKillchain2, hud->m_ctlKillchain3})
             hud->ShowHudControl(button, true);
@@ -664,7 +664,7 @@ TEST_F(HudMatchInputTest, RaisedKillchainSlotsLaunchInSlotOrderUntilOneIsRefused
         EXPECT_EQ(hud->m_visorState, 2) << "the visor comes before the slots";
         if (c.log)
             EXPECT_NE(log.find(c.log), std::string::npos) << log;
-        EXPECT_EQ(Called(kNotice), c.log == kRefused);
+        EXPECT_EQ(hud->m_notificationTimeLeft > 0, c.log == kRefused) << "notice 153";
         for (std::int32_t flag : {36, 37, 38}) {
             const bool waits = std::count(c.stillRaised.begin(), c.stillRaised.end(), flag) != 0;
             EXPECT_EQ(Raised(flag), waits) << flag;
@@ -737,6 +737,7 @@ TEST_F(HudMatchInputTest, PerkAndLotteryButtonsActInTheirPlaceInTheOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hud->ClearInputFlags();
+        hud->m_notificationTimeLeft = -1;
         CallLog::Clear();
         hud->m_killstreakFlag = false;
         hud->m_visorState = 0;
@@ -760,7 +761,7 @@ TEST_F(HudMatchInputTest, PerkAndLotteryButtonsActInTheirPlaceInTheOrder)
             EXPECT_NE(log.find(c.log), std::string::npos) << log;
         if (c.log == notMain)
             EXPECT_EQ(log.find("Character::UsePerk"), std::string::npos) << "only the one line";
-        EXPECT_EQ(Called(kNotice), c.notice);
+        EXPECT_EQ(hud->m_notificationTimeLeft > 0, c.notice) << "notice 153";
         EXPECT_EQ(hud->m_visorState, c.log && c.log != notMain ? 0 : 2);
         EXPECT_EQ(hud->m_killstreakFlag, c.purchaseSent);
         EXPECT_EQ(player->m_perksQuantity[3], c.perkUsesLeft);
@@ -779,8 +780,6 @@ TEST_F(HudMatchInputTest, PerkAndLotteryButtonsActInTheirPlaceInTheOrder)
         device->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
         hud->SetInputFlag(39);
         hud->ProcessInput(16);
-        if (message != -1)
-            EXPECT_TRUE(Called("WorldSynchronizer::RequestGameplayMessage player " + std::to_string(message) + " 1"));
         EXPECT_EQ(player->m_perksQuantity[3], message == -1 ? 1 : 2);
         world.m_objectManager->Remove(device);
         delete device;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "hud/HudInputFixture.h"
+#include "hud/Thumbstick.h"
+#include "shell/Gameplay.h"
 #include "support/LevelKitNavigation.h"
 #include "weapons/Turret.h"
 
@@ -89,6 +91,27 @@ TEST_F(HudLookTest, TheCameraStickTurnsTheViewInProportion)
     const float still = player->GetRotation().Y;
     Step();
     EXPECT_EQ(player->GetRotation().Y, still);
+}
+
+// The settings' sliders reach the level's HUD: the sensitivity every look
+// control's (and the pads' below them), the opacity every control's clip.
+TEST_F(HudLookTest, TheSettingsSlidersReachTheControls)
+{
+    Gameplay level;
+    level.m_hud = hud.get();
+    Gameplay::s_instance = &level;
+    settings.SetControlsSensitivity(0.42f);
+    const auto* camera = dynamic_cast<const Thumbstick*>(Control("Thumbstick_camera"));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->m_sensitivityInput.X, 0.42f);
+    EXPECT_FLOAT_EQ(camera->m_sensitivityInput.Y, 0.42f);
+    // Fire is drawn at full alpha: its clip shows the option's share.
+    ASSERT_EQ(Control("Fire")->GetAlpha(), 255);
+    EXPECT_NEAR(Member("fire", "_alpha"), 99.0, 1e-3) << "the 100 % option falls just short";
+    settings.SetControlOpacity(0.5f);
+    EXPECT_EQ(settings.controlOpacity, 55u);
+    EXPECT_NEAR(Member("fire", "_alpha"), 54.0, 1e-3);
+    Gameplay::s_instance = nullptr;
 }
 
 TEST_F(HudLookTest, PitchStaysWithinItsLimits)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "standin/MenuBase.h"
 #include "standin/PlayerProfileBase.h"
 #include "support/ConsoleCapture.h"
+#include "support/SyncRole.h"
+#include "multiplayer/SyncContext.h"
+#include "shell/ProgressBar.h"
 #include "records/ObjectivePure.h"
 #include "records/RecordReader.h"
 #include "support/LevelKitObjectives.h"
@@ -178,6 +182,87 @@ TEST_F(HudMessages, PlayerMessagesTakeNameAndColourFromTheMatch)
     EXPECT_EQ(messages.messages[1].message->className, "InGameMessagePlayerGeneric");
     EXPECT_EQ(messages.messages[1].message->stringId, 17);
     EXPECT_EQ(messages.messages[1].message->name, "Rook");
+}
+
+// The match flow reaches the message queue: a kill the server registers
+// shows in the kill feed (channel 0) and its score on the HUD's bars; a game
+// event shows its points, a game message the name it is given, and a
+// message without a player goes to the events with queue 1.
+TEST_F(HudMessages, TheMatchsKillsEventsAndMessagesReachTheQueue)
+{
+    level.settings.matchSettings.gameMode = 1;
+    gametest::SetSyncRole(true);
+    hud.m_progressBar2 = std::make_unique<ProgressBar>();
+    hud.m_progressBar3 = std::make_unique<ProgressBar>();
+    Character* killer = MatchPlayer("Rook", 0);
+    Character* victim = MatchPlayer("Wren", 1);
+    gametest::PutInSlot(level.synchronizer, 0, killer, 0);
+    gametest::PutInSlot(level.synchronizer, 1, victim, 1);
+    level.synchronizer.m_localSlot = 0;
+    level.synchronizer.m_matchState.state = MatchState::kPlaying;
+    level.gameplay.m_hud = &hud;
+    level.synchronizer.SendKill(killer, victim, false);
+    gametest::ClearSyncRole();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    const InGameMessage& kill = *messages.messages[0].message;
+    EXPECT_EQ(kill.className, "InGameMessageKill");
+    EXPECT_EQ(kill.name, "Rook");
+    EXPECT_EQ(kill.otherName, "Wren");
+    EXPECT_EQ(messages.messages[0].channel, 0);
+    EXPECT_EQ(hud.m_progressBar2->GetValue(), 1) << "team 0 scored";
+    EXPECT_EQ(hud.m_progressBar3->GetValue(), 0);
+
+    messages.messages.clear();
+    hud.ShowGameEventMessage(killer, 700, 10);
+    hud.ShowGameEventMessage(level.AddCharacter("Unnamed", 2, {}), 701, 20);
+    hud.QueueGameMessage(131163, "Wren", 1, -1, -1);
+    hud.ShowPlayerMessage(1, 131227, 8047);
+    hud.ShowPlayerMessage(-1, -1, -1);
+    ASSERT_EQ(messages.messages.size(), 3u) << "a nameless player's event and a message without text are dropped";
+    const struct
+    {
+        const char* className;
+        std::int32_t stringId;
+        const char* name;
+        std::int32_t argument;
+        std::int32_t channel;
+    } expected[] = {{"InGameMessageGameEvent", 700, "Rook", 10, 1},
+                    {"InGameMessageGameEvent", 131163, "Wren", -1, 1},
+                    {"InGameMessagePlayerGeneric", 131227, "", -1, 1}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const InGameMessage& m = *messages.messages[i].message;
+        EXPECT_EQ(m.className, expected[i].className) << i;
+        EXPECT_EQ(m.stringId, expected[i].stringId) << i;
+        EXPECT_EQ(m.name, expected[i].name) << i;
+        EXPECT_EQ(m.argument, expected[i].argument) << i;
+        EXPECT_EQ(messages.messages[i].channel, expected[i].channel) << i;
+    }
+    EXPECT_EQ(messages.messages[1].message->team, 1);
+    EXPECT_EQ(messages.messages[2].message->sound, 8047);
+}
+
+// A match's own objective, clock and score: the intro puts the mode's goal
+// in the objective's place, the world's
+// mode reset starts the HUD's match clock, and the score bars carry the
+// names and values the synchroniser gives them.
+TEST_F(HudMessages, AMatchShowsItsOwnObjectiveClockAndScore)
+{
+    hud.ShowMatchIntro(20);
+    EXPECT_TRUE(gametest::Logged("MenuBase::SetObjectiveText HUD 20"));
+
+    hud.SetMatchTimer(70000, 0);
+    EXPECT_EQ(hud.m_matchTimer, 70000);
+    EXPECT_TRUE(hud.matchTimerShown);
+
+    hud.m_progressBar2 = std::make_unique<ProgressBar>();
+    hud.m_progressBar3 = std::make_unique<ProgressBar>();
+    level.gameplay.m_hud = &hud;
+    SyncContext application;
+    application.SetScoreBar(0, 4, "Rook");
+    application.SetScoreBar(1, 2, "");
+    EXPECT_EQ(hud.m_progressBar2->GetValue(), 4);
+    EXPECT_STREQ(hud.m_progressBar2->GetText(), "Rook");
+    EXPECT_EQ(hud.m_progressBar3->GetValue(), 2);
 }
 
 TEST_F(HudMessages, AGameEventNeedsThePlayersName)

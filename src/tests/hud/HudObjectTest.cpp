@@ -590,7 +590,8 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     progressBar.m_visible = true;
     CallLog::Clear();
     h.LoadMovies(false);
-    EXPECT_EQ(LoggedCalls("M"), (std::vector<std::string>{"MenuHUD::CloseHint", "MenuManager::SetCurrentMovie 14218"}));
+    EXPECT_EQ(LoggedCalls("M"), (std::vector<std::string>{"MenuBase::CloseHint " + h.m_menuHud->GetName(),
+                                                          "MenuManager::SetCurrentMovie 14218"}));
     EXPECT_FALSE(progressBar.IsVisible());
 }
 
@@ -631,7 +632,8 @@ TEST_F(HudMoviesTest, HidingTheDialogMenusHidesTheHintAndClosesTheDialog)
     h.HideDialogMenus();
     EXPECT_FALSE(h.m_menuHud->IsVisible());
     EXPECT_FALSE(h.m_menuDialog->IsVisible());
-    EXPECT_EQ(LoggedCalls("MenuDialog::"), (std::vector<std::string>{"MenuDialog::Close"}));
+    EXPECT_EQ(LoggedCalls("MenuBase::CloseDialog"),
+              (std::vector<std::string>{"MenuBase::CloseDialog " + h.m_menuDialog->GetName()}));
 }
 
 TEST_F(HudMoviesTest, TheCampaignProgressBarIsResetAndHiddenButNotAMatchs)

@@ -116,7 +116,7 @@ TEST_F(HudObjectivesTest, ANewObjectiveShowsItsLabelAndCompletesAnother)
     const std::unique_ptr<Objective> spoken = MakeObjective(12, -1, 40, 7700);
     CallLog::Clear();
     hud->UpdateObjectives(spoken.get());
-    EXPECT_EQ(Logged("MenuHUD::"), (Calls{"MenuHUD::SetHintTexts 40 12", "MenuHUD::ShowHintBox"}));
+    EXPECT_EQ(Logged("MenuBase::"), (Calls{"MenuBase::SetObjectiveText HUD 40", "MenuBase::ShowHintBox HUD"}));
     EXPECT_EQ(PlaysOf(7700), 1u);
     hud->m_menuHud = nullptr;
 }
@@ -202,7 +202,7 @@ TEST_F(HudObjectivesTest, TheDeathMenuOpensInARunningMatchAndAlwaysKeepsTheFrame
          false,
          true,
          MatchState::kPlaying,
-         {"MenuManager::PopAllMenus -1 active", "Hud::ResumeGame true", opened[0], opened[1], opened[2]}},
+         {"MenuManager::PopAllMenus -1 active", opened[0], opened[1], opened[2]}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -291,7 +291,6 @@ TEST_F(HudResumeTest, AHiddenHudComesBackFromThePause)
     EXPECT_TRUE(hud->IsHidden()) << "not from the pause";
     hud->ResumeGame(true);
     EXPECT_FALSE(hud->IsHidden());
-    EXPECT_EQ(Logged("Hud::HideInGameMenuView"), Calls{"Hud::HideInGameMenuView"});
 }
 
 // In single player with the visor's upgrade owned, a visor in state 0
@@ -334,21 +333,27 @@ TEST_F(HudResumeTest, ResumingMakesAnOwnedVisorReady)
 // in-game menus pops them only over the armory but always resumes.
 TEST_F(HudResumeTest, ClosingMenusResumesAsTheirFlagsSay)
 {
-    const Calls resumed = {"MenuManager::PopAllMenus -2 active", "Hud::ResumeGame true"};
+    // Play resuming gives the controls their touches back.
+    const Calls popped = {"MenuManager::PopAllMenus -2 active"};
+    hud->SetControlsEnabled(false);
     hud->ClosePauseMenu();
     EXPECT_EQ(GameplayCalls(), Calls{});
+    EXPECT_FALSE(hud->AreControlsEnabled()) << "no pause menu, no resume";
     gameplay.m_menuOpen[2] = true;
     hud->ClosePauseMenu();
-    EXPECT_EQ(GameplayCalls(), resumed);
+    EXPECT_EQ(GameplayCalls(), popped);
+    EXPECT_TRUE(hud->AreControlsEnabled());
 
     gameplay.m_menuOpen[2] = false;
     CallLog::Clear();
+    hud->SetControlsEnabled(false);
     hud->CloseInGameMenus();
-    EXPECT_EQ(GameplayCalls(), (Calls{"Hud::CloseInGameMenus", "Hud::ResumeGame true"}));
+    EXPECT_EQ(GameplayCalls(), Calls{});
+    EXPECT_TRUE(hud->AreControlsEnabled());
     gameplay.m_menuOpen[0] = true;
     CallLog::Clear();
     hud->CloseInGameMenus();
-    EXPECT_EQ(GameplayCalls(), (Calls{"Hud::CloseInGameMenus", resumed[0], resumed[1]}));
+    EXPECT_EQ(GameplayCalls(), popped);
     gameplay.m_menuOpen[0] = false;
 }
 

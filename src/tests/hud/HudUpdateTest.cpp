@@ -31,10 +31,12 @@ TEST_F(HudUpdateTest, TheNotificationHidesInTheFrameItsTimeRunsOut)
     for (const Case& c : {Case{16, -1, true}, Case{10, -1, true}, Case{40, 24, false}, Case{0, 0, false},
                           Case{-1, -1, false}}) {
         hud->m_notificationTimeLeft = c.timeLeft;
+        // The alert shows the notification until its time is up.
+        hud->m_alertState = 3;
         CallLog::Clear();
         hud->Update(16);
         EXPECT_EQ(hud->m_notificationTimeLeft, c.after) << c.timeLeft;
-        EXPECT_EQ(Logged("Hud::ShowNotification 0 -1 -1"), c.hidden ? 1 : 0) << c.timeLeft;
+        EXPECT_EQ(hud->m_alertState, c.hidden ? 0 : 3) << c.timeLeft;
     }
 }
 
@@ -185,7 +187,7 @@ TEST_F(HudUpdateTest, APauseThePlatformAsksForPausesFully)
     hud->Update(16);
     const std::string printed = console.Take();
     EXPECT_FALSE(app().IsPauseRequested());
-    EXPECT_EQ(Logged("Hud::Pause true true true"), 1);
+    EXPECT_GE(hud->m_pauseSoundCountdown, 0) << "a full pause of the campaign waits to play its sound";
     EXPECT_TRUE(gameplay.m_paused);
     EXPECT_NE(printed.find("pausing game as requested"), std::string::npos);
     CallLog::Clear();

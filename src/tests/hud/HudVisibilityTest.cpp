@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -293,9 +295,16 @@ TEST_F(HudPauseTest, AFullPauseStopsTheCampaignsSoundsAndPutsUpThePauseMenu)
         player->desiredMove = vector3df(1.0f, 0.0f, 1.0f);
         CallLog::Clear();
         hud->Pause(c.full, c.stopSounds, c.pushMenu);
-        EXPECT_EQ(GameplayKit::Calls({"SoundManager::SetTimeScale", "SoundManager::PauseAll", "Hud::SetHidden",
-                                     "MovieGlyphCaches::", "MenuManager::PushMenu"}),
-                  c.calls);
+        // The HUD hides itself where the list says so; the rest are calls.
+        std::vector<std::string> calls = c.calls;
+        const auto hiding = std::find(calls.begin(), calls.end(), "Hud::SetHidden true");
+        const bool hides = hiding != calls.end();
+        if (hides)
+            calls.erase(hiding);
+        EXPECT_EQ(GameplayKit::Calls({"SoundManager::SetTimeScale", "SoundManager::PauseAll", "MovieGlyphCaches::",
+                                      "MenuManager::PushMenu"}),
+                  calls);
+        EXPECT_EQ(hud->IsHidden(), hides);
         EXPECT_TRUE(gameplay.m_paused);
         EXPECT_FALSE(hud->m_scoreToggle);
         EXPECT_EQ(hud->m_pauseSoundCountdown, c.full && !c.match ? 0 : -1);
@@ -336,8 +345,8 @@ TEST_F(HudPauseTest, APauseUnderTheIntroCardOnlyReleasesTheTriggerAndPausesTheBa
     gameplay.m_missionStartCard = &card;
     CallLog::Clear();
     hud->Pause(true, true, true);
-    EXPECT_EQ(GameplayKit::Calls({"Hud::", "SoundManager::", "MenuManager::", "MovieGlyphCaches::", "RenderFX::"}),
-              (std::vector<std::string>{"Hud::Pause true true true", "Hud::PauseProgressBar true"}));
+    EXPECT_TRUE(GameplayKit::Calls({"SoundManager::", "MenuManager::", "MovieGlyphCaches::", "RenderFX::"}).empty());
+    EXPECT_FALSE(hud->IsHidden());
     EXPECT_FALSE(gameplay.m_paused);
     gameplay.m_missionStartCard = nullptr;
 }

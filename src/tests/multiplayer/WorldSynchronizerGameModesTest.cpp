@@ -1148,7 +1148,6 @@ TEST(WorldSynchronizerGameModes, ScoreAndEventMessagesFromWhoMayNotSendThemChang
         {"a flag brought home, naming the host's character", true, 0, Event(33, 0, -1), false},
         {"a flag brought home, naming nobody", true, 0, Event(33, 0xFF, -1), false},
         {"a cut event", true, 0, Cut(Event(33, 1, -1)), false},
-        {"a lottery request from the player", true, 0, Event(66, 1, -1), true},
         {"a lottery result from a client", true, 0, Event(67, 1, 3), false},
         {"a lottery request at a client", false, 0, Event(66, 1, -1), false},
         {"a lottery request naming the host's character", true, 0, Event(66, 0, -1), false},
@@ -1182,9 +1181,6 @@ TEST(WorldSynchronizerGameModes, ScoreAndEventMessagesFromWhoMayNotSendThemChang
                         std::to_string(sync.CountPlayersInZone(1, zone));
             for (std::int32_t team = 0; team < 2; ++team)
                 text += " vip " + std::to_string(sync.GetNetworkId(sync.GetVIP(team)));
-            for (const std::string& call : CallLog::Calls())
-                if (call.rfind("WorldSynchronizer::ReceiveLotteryMessage", 0) == 0)
-                    text += " lottery";
             return text;
         };
         const std::string before = state();

@@ -228,7 +228,7 @@ TEST(WorldSynchronizerKillStreaks, TheAwardedPlayerTakesItsKillstreakOnItsOwnDev
     m.Server().SendAddKillStreak(m.guestOnHost, 2, true, false);
     m.Deliver();
     EXPECT_EQ(m.guestStats->won[2], 2);
-    EXPECT_TRUE(Recorded("Hud::ShowNotification 153 5000"));
+    EXPECT_EQ(m.hud.m_notificationTimeLeft, 5000) << "notice 153";
     EXPECT_EQ(m.messages.messages.size(), 1u);
 
     // Bought: the profile's mark, not the match's count, even outside the

@@ -55,19 +55,18 @@ TEST_F(Blasts, FlashBlindsThePlayerByWhereItGoesOff)
         Calls calls;
         bool flagged;
     };
-    const std::string overlay = "Hud::LightFlashOverlay 255";
     const std::string ringing = "SoundManager::PlaySoundEx 905 2D";
     const Case cases[] = {
-        {"seen", false, true, 640, {overlay, ringing, "Character::FlashBlind Player 2666 strong by Grenade"}, true},
-        {"seen in a match", true, true, 640, {overlay, ringing, "Character::FlashBlind Player 3000 strong by Grenade"},
-         true},
-        {"behind", false, false, 640, {overlay}, false},
-        {"off the right edge", false, true, 1280, {overlay}, false},
-        {"behind in a match", true, false, 640, {overlay, ringing, "Character::FlashBlind Player 1950 weak by Grenade"},
-         true},
+        {"seen", false, true, 640, {ringing, "Character::FlashBlind Player 2666 strong by Grenade"}, true},
+        {"seen in a match", true, true, 640, {ringing, "Character::FlashBlind Player 3000 strong by Grenade"}, true},
+        {"behind", false, false, 640, {}, false},
+        {"off the right edge", false, true, 1280, {}, false},
+        {"behind in a match", true, false, 640, {ringing, "Character::FlashBlind Player 1950 weak by Grenade"}, true},
     };
     for (const Case& c : cases) {
         CallLog::Clear();
+        level.hud.flashOverlayAlpha = 0;
+        level.hud.m_flashAlpha = 0.0f;
         player->m_flags &= ~GameObject::kFlagRoomActivator;
         player->m_networkState = c.networked ? networkState : nullptr;
         level.rooms.scene.m_projectable = c.projectable;
@@ -75,6 +74,9 @@ TEST_F(Blasts, FlashBlindsThePlayerByWhereItGoesOff)
         level.rooms.scene.m_projectedPoint[1] = 360;
         grenade->ApplyFlashBlast(3000);
         EXPECT_EQ(CallLog::Calls(), c.calls) << c.name;
+        // The glare lights the HUD's flash overlay at full strength.
+        EXPECT_EQ(level.hud.flashOverlayAlpha, 255) << c.name;
+        EXPECT_EQ(level.hud.m_flashAlpha, 255.0f) << c.name;
         EXPECT_EQ((player->m_flags & GameObject::kFlagRoomActivator) != 0, c.flagged) << c.name;
     }
     player->m_networkState = nullptr;

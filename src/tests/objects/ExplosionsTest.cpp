@@ -60,8 +60,7 @@ TEST_F(Explosions, GrenadesSpareTeamMatesInAMatch)
     level.Network(true);
     CallLog::Clear();
     grenade->ApplyAreaDamage(100, 500, 0, false);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"WorldSynchronizer::SnapshotScores", Damage("Thrower", "100", "Grenade"),
-                                       Damage("Enemy", "100", "Grenade"), "WorldSynchronizer::SendScoreChanges"}));
+    EXPECT_EQ(CallLog::Calls(), (Calls{Damage("Thrower", "100", "Grenade"), Damage("Enemy", "100", "Grenade")}));
 
     // The main character is spared only while active.
     player->m_runtimeFlags |= GameObject::kRuntimeInactive;
@@ -102,8 +101,7 @@ TEST_F(Explosions, LinkedChargesExplodeForTheirThrower)
     level.Network(true);
     CallLog::Clear();
     charge->ApplyAreaDamage(100, 500, 0, true);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"WorldSynchronizer::SnapshotScores", Damage("Enemy", "100", "Sticky"),
-                                       "WorldSynchronizer::SendScoreChanges"}));
+    EXPECT_EQ(CallLog::Calls(), (Calls{Damage("Enemy", "100", "Sticky")}));
 }
 
 // A human player's own explosion does nothing in a match; vehicles take
@@ -318,16 +316,15 @@ TEST_F(KillCredit, MatchReportAndStatistics)
         GameObject* killer;
         Calls calls;
     };
-    const std::string send = "WorldSynchronizer::SendKill Player Enemy";
     const std::string inc = "MultiplayerStatsManager::IncKill Player Enemy type 0 marks 00 final ";
     const Case cases[] = {
-        {"running", 0, 9, false, false, player, {send, inc + "0 values 4 5 9"}},
+        {"running", 0, 9, false, false, player, {inc + "0 values 4 5 9"}},
         {"at the limit, over", 0, 10, true, false, player, {inc + "1 values 4 5 9"}},
-        {"at the limit, running", 0, 10, false, false, player, {send, inc + "0 values 4 5 9"}},
+        {"at the limit, running", 0, 10, false, false, player, {inc + "0 values 4 5 9"}},
         {"mode 9 at the limit", 9, 10, true, false, player, {inc + "1 values 4 5 9"}},
         {"mode 2 at the limit", 2, 10, true, false, player, {inc + "0 values 4 5 9"}},
         {"a remote victim", 0, 9, false, true, player, {}},
-        {"by a grenade", 0, 9, false, false, grenade, {send, inc + "0 values 4 5 0"}},
+        {"by a grenade", 0, 9, false, false, grenade, {inc + "0 values 4 5 0"}},
     };
     for (const Case& c : cases) {
         level.settings.matchSettings.gameMode = c.mode;

@@ -167,7 +167,8 @@ TEST_F(Mounting, MountAndDismount)
     EXPECT_EQ(world.m_mountedObjects[0], player);
     EXPECT_TRUE(player->m_flags & GameObject::kFlagNoPortalTracking);
     EXPECT_EQ(scene.m_currentRoom, nullptr);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"Hud::SetMountedMark true"}));
+    EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_TRUE(hud.IsMountedMarkShown());
     // The arms follow their owner's eye on the seat.
     const V eye = gametest::ArmsAtEye(*player, player->fpArms->viewPitch);
     EXPECT_NEAR(player->fpArms->m_position.X, eye.X, 1e-3f);
@@ -189,7 +190,7 @@ TEST_F(Mounting, MountAndDismount)
     EXPECT_EQ(player->m_mountSeat, nullptr);
     EXPECT_EQ(world.m_mountedObjects[0], nullptr);
     EXPECT_FALSE(player->m_flags & GameObject::kFlagNoPortalTracking);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"Hud::SetMountedMark false"}));
+    EXPECT_FALSE(hud.IsMountedMarkShown());
 
     // A vehicle switches the HUD's layout; without a seat name the root is the seat.
     auto jeep = MakeMount("Jeep", GameObject::kTypeVehicle, {0, 0, 0}, {0, 0, 0}, &world);
@@ -197,13 +198,16 @@ TEST_F(Mounting, MountAndDismount)
     CallLog::Clear();
     rider->SetMount(jeep.get(), 0);
     EXPECT_EQ(rider->m_mountSeat, jeep->m_sceneObject->GetRootNode());
+    // The vehicle's control set: no stick, grenades or sprint; then the
+    // on-foot set again.
+    for (const std::int32_t entry : {0, 7, 9})
+        EXPECT_EQ(hud.GetButtonState(entry), Hud::kButtonHidden) << entry;
+    EXPECT_EQ(hud.GetButtonState(3), Hud::kButtonShown);
+    EXPECT_TRUE(hud.IsMountedMarkShown());
     rider->SetMount(nullptr, 0);
-    // The vehicle's control set, then the on-foot set.
-    EXPECT_EQ(CallLog::Calls(),
-              (Calls{"Hud::SetVehicleLayout true", "Hud::HideControl 0", "Hud::ShowControl 3", "Hud::HideControl 7",
-                     "Hud::HideControl 9", "Hud::SetMountedMark true", "Hud::SetMountedMark false",
-                     "Hud::SetVehicleLayout false", "Hud::ShowControl 0", "Hud::ShowControl 7", "Hud::ShowControl 3",
-                     "Hud::ShowControl 5", "Hud::ShowControl 4", "Hud::ShowControl 9"}));
+    for (const std::int32_t entry : {0, 3, 4, 5, 7, 9})
+        EXPECT_EQ(hud.GetButtonState(entry), Hud::kButtonShown) << entry;
+    EXPECT_FALSE(hud.IsMountedMarkShown());
 }
 
 // The seat carries the object: a factor of 1 follows the turn exactly, 0.75

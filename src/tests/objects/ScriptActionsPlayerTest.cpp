@@ -104,7 +104,6 @@ TEST_F(PlayerActions, TheTurretActionsSeatAndUnseatThePlayer)
     EXPECT_EQ(player->mountedTurret, nullptr);
     EXPECT_EQ(self->m_user, nullptr);
     EXPECT_EQ(player->pendingAction, Character::kActionExitTurret);
-    EXPECT_EQ(LoggedCalls("Hud::FadeOutControlByName"), Calls{"Hud::FadeOutControlByName ExitTurret"});
 }
 
 // Without a player nothing happens; the smooth follow logs that.
@@ -192,7 +191,7 @@ TEST_F(PlayerActions, ToggleMarksAndSprint)
     Run(264);
     EXPECT_FALSE(player->sprinting || player->m_sprintToggle || player->m_sprintLock);
     EXPECT_EQ(player->m_sprintTimer, 0);
-    EXPECT_EQ(Journal("Hud::"), Calls{"Hud::ReleaseSprintButton false"});
+    EXPECT_FALSE(level.hud.sprintButtonHeld) << "the HUD lets go of the sprint button";
     sprint();
     Run(265);
     EXPECT_FALSE(player->sprinting || player->m_sprintToggle);

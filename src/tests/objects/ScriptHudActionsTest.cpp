@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +12,8 @@
 #include "shell/StringTable.h"
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
+#include "shell/ProgressBar.h"
+#include "standin/MenuBase.h"
 #include "support/RecordingSoundManager.h"
 #include "hud/Hud.h"
 #include "support/ApplicationFixture.h"
@@ -147,49 +150,61 @@ TEST_F(ScriptHudActions, TurretModeAndActionButtonsFollowTheScriptMarks)
     EXPECT_EQ(level.hud.GetButtonState(7), Hud::kButtonHidden);
 }
 
-struct CallCase
+// What each action leaves on the HUD: its marks and values, the scripted
+// top bar, the notification, the banner and the dialogue line; the hint
+// state is a stand-in, read by what it was asked.
+struct EffectCase
 {
     std::int32_t action;
     std::int32_t argument;
-    const char* call;
+    std::function<bool(const Hud&)> shows;
 };
 
 TEST_F(ScriptHudActions, ControlTextAndTimerActionsPassTheirArgumentsOn)
 {
-    const CallCase cases[] = {
-        {201, 1, "Hud::ShowControlByName ExitTurret 1"},
-        {201, 2, "Hud::HideControlByName ExitTurret 0"},
-        {196, 3, "Hud::SetShopButtonShown true"},
-        {196, 0, "Hud::SetShopButtonShown false"},
-        {188, 42, "Hud::ShowSpecialButton 42"},
-        {183, 2, "Hud::SetInfoPanelFlag true"},
-        {184, 0, "Hud::SetInfoPanelMode true"},
-        {185, 0, "Hud::SetInfoPanelMode false"},
-        {194, 0, "Hud::ClearTargetName"},
-        {223, 90, "Hud::SetMatchTimer 90000"},
-        {223, 3000000, "Hud::SetMatchTimer 3000000000"},
-        {224, 0, "Hud::ClearMatchTimer"},
-        {225, 1, "Hud::PauseMatchTimer true"},
-        {227, 30, "Hud::ShowProgressBar 30"},
-        {228, 0, "Hud::HideProgressBar"},
-        {229, 0, "Hud::SetProgressBarMark false"},
-        {230, 7, "Hud::ShowLabelledProgressBar 7"},
-        {231, 44, "Hud::ShowNotification 1 44 -1"},
-        {232, 45, "Hud::ShowNotification 0 45 -1"},
-        {233, 46, "Hud::ShowHint 46"},
-        {234, 47, "Hud::SetObjectiveText 47"},
-        {235, 0, "Hud::HideHint"},
-        {399, 0, "Hud::ShowTimedBanner 6 10000"},
-        {422, 48, "Hud::ShowDialogue 48 -1"},
-        {423, 0, "Hud::CloseDialogue"},
-        {424, 49, "Hud::QueueDialogue 49"},
-        {300, 1, "Hud::SetMountedMark true"},
+    MenuBase hints{"HUD"};
+    level.hud.m_menuHud = &hints;
+    level.hud.m_progressBar = std::make_unique<ProgressBar>();
+    const ProgressBar& bar = *level.hud.m_progressBar;
+    const EffectCase cases[] = {
+        {196, 3, [](const Hud& h) { return h.shopButtonShown; }},
+        {196, 0, [](const Hud& h) { return !h.shopButtonShown; }},
+        {188, 42, [](const Hud& h) { return h.specialButtonValue == 42; }},
+        {183, 2, [](const Hud& h) { return h.infoPanelFlag; }},
+        {184, 0, [](const Hud& h) { return h.infoPanelShown; }},
+        {185, 0, [](const Hud& h) { return !h.infoPanelShown; }},
+        {194, 0, [](const Hud& h) { return h.targetName == nullptr && h.targetNameText.empty(); }},
+        {223, 90, [](const Hud& h) { return h.m_matchTimer == 90000 && h.matchTimerShown; }},
+        {223, 3000000, [](const Hud& h) { return h.m_matchTimer == 3000000000LL; }},
+        {224, 0, [](const Hud& h) { return h.m_matchTimer == -1; }},
+        {225, 1, [](const Hud& h) { return h.matchTimerPaused; }},
+        {227, 30, [&](const Hud&) { return bar.GetValue() == 30 && bar.IsVisible(ProgressBar::kBar); }},
+        {228, 0, [&](const Hud&) { return !bar.IsVisible(ProgressBar::kBar); }},
+        {229, 1, [](const Hud& h) { return h.progressBarMark; }},
+        {230, 7, [&](const Hud&) { return bar.GetValue() == 7 && bar.IsVisible(ProgressBar::kText); }},
+        {231, 44, [](const Hud& h) { return h.m_alertState == 3; }},
+        {232, 45, [](const Hud& h) { return h.m_alertState == 0; }},
+        {233, 46, [](const Hud&) { return gametest::Logged("MenuBase::ShowHint HUD 46"); }},
+        {234, 47, [](const Hud&) { return gametest::Logged("MenuBase::SetObjectiveText HUD 47"); }},
+        {235, 0, [](const Hud&) { return gametest::Logged("MenuBase::CloseHint HUD"); }},
+        {399, 0, [](const Hud& h) { return h.bannerFrame == 6 && h.bannerTimeLeft == 10000; }},
+        {422, 48, [](const Hud& h) { return h.dialogueLine == 48; }},
+        {423, 0, [](const Hud& h) { return h.dialogueLine == -1; }},
+        {424, 49, [](const Hud& h) { return h.dialogueLine == 49; }},
+        {300, 1, [](const Hud& h) { return h.IsMountedMarkShown(); }},
     };
-    for (const CallCase& c : cases) {
+    level.hud.targetName = object.get();
+    for (const EffectCase& c : cases) {
         CallLog::Clear();
         Run(c.action, c.argument);
-        EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{c.call}) << c.action << " " << c.argument;
+        EXPECT_TRUE(c.shows(level.hud)) << c.action << " " << c.argument;
     }
+    // A line queued while another is up waits for it.
+    Run(424, 50);
+    EXPECT_EQ(level.hud.dialogueLine, 49);
+    Run(423, 0);
+    EXPECT_EQ(level.hud.dialogueLine, 50);
+    level.hud.m_menuHud = nullptr;
     EXPECT_TRUE(level.hud.matchTimerShown);
     Run(226, 0);
     EXPECT_FALSE(level.hud.matchTimerShown);
@@ -249,12 +264,15 @@ TEST_F(ScriptHudActions, ViewLimitsTakeDegreesAndWrapTheCentre)
     EXPECT_FLOAT_EQ(hud.yawHalfRange, -1.0f);
     EXPECT_FALSE(hud.yawBlend);
 
-    CallLog::Clear();
+    Run(282, 60);
     Run(284, 45);
     EXPECT_FLOAT_EQ(hud.yawCentre, kViewQuarterPi);
     EXPECT_TRUE(hud.yawBlend);
     EXPECT_EQ(hud.yawBlendTime, 0);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"Hud::ApplyViewLimits 0 0"});
+    // The view takes the window at once.
+    EXPECT_FLOAT_EQ(hud.m_scriptLook.yawRange, hud.yawHalfRange);
+    EXPECT_FLOAT_EQ(hud.m_scriptLook.yawBase, kViewQuarterPi);
+    EXPECT_EQ(hud.m_scriptLook.yawReturnTime, 0);
 
     // Pitch has the same rules; yaw stays as it was.
     Run(285, 180);
@@ -292,11 +310,9 @@ TEST_F(ScriptHudActions, TheDeathMenuOpensOnceAndSilencesTheLevel)
     EXPECT_FALSE(audio.IsPlaying(level.gameplay.m_levelMusicEmitter)) << "the music stops";
     EXPECT_TRUE(level.world.m_missionFailed);
     EXPECT_EQ(level.world.m_scriptObjectValue, 12);
-    EXPECT_EQ(CallsStartingWith({"Character::ResetWeaponAnimation", "Hud::", "MenuManager::PushMenu",
+    EXPECT_EQ(CallsStartingWith({"Character::ResetWeaponAnimation", "MenuManager::PushMenu",
                                  "SoundManager::StopGroups", "SoundManager::RemoveAllAmbientSounds"}),
-              (std::vector<std::string>{"Character::ResetWeaponAnimation Player", "Hud::Pause true false true",
-                                        "Hud::PauseProgressBar true", "Hud::HideGameplayControls", "Hud::Reset",
-                                        "MenuManager::PushMenu menu_death 3",
+              (std::vector<std::string>{"Character::ResetWeaponAnimation Player", "MenuManager::PushMenu menu_death 3",
                                         "SoundManager::StopGroups 0xffffffff 1 0.50",
                                         "SoundManager::RemoveAllAmbientSounds"}));
     const std::vector<gametest::RecordedSounds::Play>& plays = gametest::RecordingSoundManager::Get().plays;

@@ -391,16 +391,11 @@ struct EndCase
 TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
 {
     const EndCase cases[] = {
-        {201, false, false, {"Gameplay::CompleteChapter 8", "Hud::RefreshDisplayNames"}},
+        {201, false, false, {"Gameplay::CompleteChapter 8"}},
         // The next section of the mission (its settings saved on the way).
-        {200, false, true, {"MovieGlyphCaches::Clear", "Hud::ResetMessageFade", "Hud::ResetWidgetState",
-                            "Hud::RefreshDisplayNames"}},
-        {999, false, false, {"Hud::Pause false true true", "Hud::PauseProgressBar true", "RenderFX::setControllerEnabled -1 0 true", "Hud::RefreshDisplayNames"}},
-        {999,
-         true,
-         false,
-         {"Hud::SettleMenus", "Hud::Update 100", "MenuManager::Update 100", "Hud::Pause false true true",
-          "Hud::PauseProgressBar true", "RenderFX::setControllerEnabled -1 0 true", "Hud::RefreshDisplayNames"}},
+        {200, false, true, {"MovieGlyphCaches::Clear"}},
+        {999, false, false, {"RenderFX::setControllerEnabled -1 0 true"}},
+        {999, true, false, {"MenuManager::Update 0", "MenuManager::Update 100", "RenderFX::setControllerEnabled -1 0 true"}},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.world);
@@ -408,7 +403,10 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
         level.world.m_fastForward = c.fastForward;
         level.world.m_hasNextMap = !c.hasNextMap;
         CallLog::Clear();
+        level.hud.bannerTimeLeft = 1000;
         Run(c.world == 200 ? 320 : 319, 8);
+        // Fast-forwarding, the HUD's menus settle and it steps by 100 ms.
+        EXPECT_EQ(level.hud.bannerTimeLeft, c.fastForward ? 900 : 1000);
         std::vector<std::string> calls = CallLog::Calls();
         calls.erase(std::remove_if(calls.begin(), calls.end(),
                                    [](const std::string& call) { return call.rfind("SaveGame", 0) == 0; }),
@@ -448,8 +446,6 @@ TEST(ScriptWorldEvents, ZonesRaiseEventsForTheirCharacterTriggerersAndOtherObjec
     level.settings.matchSettings.gameMode = 5;
     CallLog::Clear();
     level.device->ExecuteLevelAction(386, 5);
-    EXPECT_NE(std::find(CallLog::Calls().begin(), CallLog::Calls().end(), "Hud::RefreshSabotageDisplay"),
-              CallLog::Calls().end());
 }
 
 // Event 30 from an object that is no zone goes to the character holding

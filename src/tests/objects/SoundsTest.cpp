@@ -308,13 +308,12 @@ TEST_F(Sounds, HudPrompt)
         door->EndHudPrompt();
         EXPECT_FALSE(level.world.m_promptActive);
         EXPECT_EQ(CallLog::Calls(),
-                  (Calls{"Hud::ShowPromptAtNode Handle icon 3", result ? "SoundManager::PlaySoundEx 13 2D"
-                                                                       : "SoundManager::PlaySoundEx 12 2D",
-                         result ? "Hud::EndPrompt Success" : "Hud::EndPrompt Fail"}));
+                  (Calls{result ? "SoundManager::PlaySoundEx 13 2D" : "SoundManager::PlaySoundEx 12 2D"}));
     }
     CallLog::Clear();
     door->ShowHudPromptAt({320, 200}, 5);
-    EXPECT_EQ(CallLog::Calls(), Calls{"Hud::ShowPromptAt 320 200 icon 5"});
+    EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_TRUE(level.world.m_promptActive);
     EXPECT_EQ(level.world.m_promptResult, -1);
 
     // A node the model lacks shows nothing.

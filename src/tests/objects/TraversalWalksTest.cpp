@@ -136,9 +136,13 @@ TEST_F(Traversal, AimAssistOffNeedsSprintAndSquareApproach)
         Character* player = local.AddWalker(200, 480, true);
         player->sprinting = c.sprinting;
         CallLog::Clear();
+        Hud* hud = Gameplay::CurrentHud();
+        ASSERT_NE(hud, nullptr);
+        hud->m_turnTargetAngle = -1.0f;
         EXPECT_TRUE(player->MoveAlongNavMesh(Towards(40, c.degreesOff)));
         EXPECT_EQ(player->m_stance, c.stance);
-        EXPECT_EQ(CallLog::Calls().size(), c.stance ? 1u : 0u);
+        // A vault turns the view with the HUD's automatic turn.
+        EXPECT_EQ(hud->m_turnTargetAngle != -1.0f, c.stance != 0);
     }
     settings.aimAssist = true;
     gametest::NavLevel local;
@@ -147,9 +151,11 @@ TEST_F(Traversal, AimAssistOffNeedsSprintAndSquareApproach)
     CallLog::Clear();
     player->MoveAlongNavMesh(Towards(40, 60));
     EXPECT_EQ(player->m_stance, 0x02u);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"Hud::ShowTraversalHint " + std::to_string(gametest::kPi / 2) +
-                                                          " 500 " + std::to_string(player->m_traversalYaw) +
-                                                          " nomark"});
+    // A quarter turn from the traversal's heading.
+    const Hud& hud = *Gameplay::CurrentHud();
+    EXPECT_NEAR(hud.m_turnStartAngle, player->m_traversalYaw * 57.29578f, 1e-3f);
+    EXPECT_NEAR(hud.m_turnSpan, 90.0f, 1e-3f);
+    EXPECT_NEAR(hud.m_turnTargetAngle, hud.m_turnStartAngle + 90.0f, 1e-3f);
 }
 
 // A drop only in single player without a pending action; an edge of kind 8

@@ -15,6 +15,7 @@
 #include "support/LevelKit.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingTransport.h"
+#include "world/World.h"
 
 #include <string>
 #include <vector>
@@ -156,15 +157,22 @@ TEST(ApplicationErrors, PlainErrorsCloseTheirMenusByStringIdAndInterruptingOnesP
     Hud hud;
     Gameplay level;
     level.m_hud = &hud;
-    // A level counts as loaded while its world is set; the popup never reaches it.
-    level.m_world = reinterpret_cast<World*>(&hud);
+    // A level counts as loaded while its world is set.
+    World world;
+    level.m_world = &world;
     Gameplay::s_instance = &level;
     e.app.m_onlineServices.loggedIn = true;
     e.app.ShowErrorMP(12, false);
+    // The level pauses fully under the error (the pause sound waits).
+    EXPECT_EQ(hud.m_pauseSoundCountdown, 0);
     const std::string fields = " data=false success=false errorID=-1 errorMSG=";
-    EXPECT_EQ((std::vector<std::string>{kRestoreButton, "Hud::SetPaused 110", kErrorStage + "ON_INTERRUPT" + fields,
+    std::vector<std::string> popup;
+    for (const std::string& call : ErrorPopup::Calls())
+        if (call.rfind("MenuManager::DispatchStageEvent", 0) == 0 || call.rfind("OnlineServicesManager::", 0) == 0)
+            popup.push_back(call);
+    EXPECT_EQ((std::vector<std::string>{kRestoreButton, kErrorStage + "ON_INTERRUPT" + fields,
                                         kErrorStage + "POP_MENU" + fields, "OnlineServicesManager::Logout"}),
-              ErrorPopup::Calls());
+              popup);
     EXPECT_FALSE(e.app.m_onlineServices.IsLoggedIn());
 
     // The text is the record's localised string.

@@ -86,7 +86,6 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     const std::vector<std::string> expected = {
         "AchievementsManager::Update",
         "HandleOverlayKey 7",
-        "Hud::SetButtonsVisible true",
         "MenuManager::DispatchStageEvent 5 RESTORE_POPUP_CANCEL_BUTTON data=false success=true",
         "MenuManager::DispatchStageEvent 5 ON_ERROR data=false success=false errorID=-1 errorMSG=",
         "CWlanIPhone::update",
@@ -118,6 +117,7 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
         "DispatchKeyNavigation 666",
     };
     EXPECT_EQ(expected, Calls());
+    EXPECT_TRUE(hud.IsFireButtonVisible()) << "the touch buttons shown";
     EXPECT_EQ(1, effects.m_passCount) << "counted from 0 for the screen";
     EXPECT_EQ(1, s.app.m_countdown);
     EXPECT_EQ(-1, s.app.m_deferredOverlayKey);
@@ -128,12 +128,12 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     // automatic login happens once.
     CallLog::Clear();
     s.FrameAt(1040);
-    EXPECT_FALSE(Logged("Hud::SetButtonsVisible true"));
+    EXPECT_TRUE(hud.IsFireButtonVisible());
     EXPECT_FALSE(Logged("MenuManager::DispatchEvent release root.menu_startThree.btn1"));
     // A controller hides them.
     s.app.m_externalController = 1;
     s.FrameAt(1060);
-    EXPECT_TRUE(Logged("Hud::SetButtonsVisible false"));
+    EXPECT_FALSE(hud.IsFireButtonVisible());
     Gameplay::s_instance = nullptr;
     MultiplayerManager::s_instance = nullptr;
 }
@@ -271,14 +271,13 @@ TEST(ApplicationFrame, KeyNavigationFollowsTheGameKeyModeAndTheController)
     s.app.m_gameKeyMode = 1;
     s.app.m_controllerInUse = true;
     s.FrameAt(1020);
-    EXPECT_TRUE(Logged("Hud::SetControlScheme 1"));
     EXPECT_TRUE(Logged("DispatchKeyNavigation 555"));
     EXPECT_EQ(1, hud.controlScheme);
 
     CallLog::Clear();
     s.app.m_controllerInUse = false;
     s.FrameAt(1040);
-    EXPECT_TRUE(Logged("Hud::SetControlScheme 3")) << "the remembered scheme comes back";
+    EXPECT_EQ(3, hud.controlScheme) << "the remembered scheme comes back";
     EXPECT_FALSE(Logged("DispatchKeyNavigation 555"));
     EXPECT_FALSE(Logged("DispatchKeyNavigation 666"));
 

@@ -275,9 +275,7 @@ TEST(ApplicationUtilities, KeyNavigationAndHudKeys)
         app.OnHudNavigationKey(key);
         const bool handled = key != 24;
         EXPECT_EQ(handled ? "om\n" : "", testing::internal::GetCapturedStdout()) << key;
-        EXPECT_EQ(handled ? std::vector<std::string>{"Hud::SendCommand 32"} : std::vector<std::string>{},
-                  CallLog::Calls())
-            << key;
+        EXPECT_EQ(handled, hud.TestInputFlag(32, true)) << key << ": the skip request";
         EXPECT_EQ(!handled, app.m_navigationHold) << key;
     }
     EXPECT_FALSE(app.IsHighResolutionTablet());

@@ -33,22 +33,21 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
     PlayingLevel p;
     p.game().m_reloadCheckpoint = true;
     p.game().m_screenEffect = 4;
+    // The HUD comes back from the reload with its inputs cleared and its
+    // controls taking touches.
+    p.game().m_hud->SetInputFlag(5);
+    p.game().m_hud->SetControlsEnabled(false);
     p.game().LoadLastCheckpoint();
     const Calls expected = {
         "MenuManager::PopAllMenus all",
-        "Hud::ResetForCheckpoint",
         "SoundManager::RemoveAllAmbientSounds",
         "World::ReloadCheckpoint",
-        "Hud::InitForLevel",
-        "Hud::RefreshDisplayNames",
-        "Hud::ResumeGame true",
-        "Hud::PauseProgressBar false",
-        "Hud::RestoreAfterCheckpoint",
-        "Hud::ShowObjectiveHint",
         "MenuManager::DispatchStageEvent 2 LOAD_LAST_CHECKPOINT_FINISH data=true success=true",
     };
-    EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::PopAllMenus", "Hud::", "SoundManager::RemoveAllAmbientSounds",
+    EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::PopAllMenus", "SoundManager::RemoveAllAmbientSounds",
                                             "World::ReloadCheckpoint", "MenuManager::Dispatch"}));
+    EXPECT_FALSE(p.game().m_hud->TestInputFlag(5, false));
+    EXPECT_TRUE(p.game().m_hud->AreControlsEnabled());
     EXPECT_FALSE(p.game().m_reloadCheckpoint);
     EXPECT_EQ(-1, p.game().m_screenEffect);
 }
@@ -127,9 +126,7 @@ struct Completing
     }
 
     // The debriefing's steps, rewarded or not.
-    static inline const Calls kDebrief = {"Hud::Pause false true true",
-                                          "Hud::PauseProgressBar true",
-                                          "World::StopLevelSounds",
+    static inline const Calls kDebrief = {"World::StopLevelSounds",
                                           "SoundManager::StopGroups 0xffffffff 1 0.50",
                                           "SoundManager::RemoveAllAmbientSounds",
                                           "SoundManager::PlayEvent 8623",
@@ -206,18 +203,16 @@ TEST(GameplayCheckpoints, PausingForAnOverlayFreezesTheHudAndHandsInputToTheMenu
     p.game().m_hud->progressBarState = 3;
     p.game().PauseForOverlay();
     const Calls expected = {
-        "Hud::PauseProgressBar true",
-        "Hud::SetControlsEnabled false",
         "MenuBase::Freeze menu_newHUD",
         "MenuManager::HideCharacter menu_ProgressBar -2",
         "MenuBase::Freeze menu_always_visible",
         "MenuBase::Freeze menu_MissionStart",
-        "Hud::HideSkipAnimationMenu",
         "MenuManager::HideCharacter HUD.mc_hint 1",
-        "Hud::RefreshHint false",
+        "MenuBase::ResetHint HUD",
         "RenderFX::setControllerEnabled 2 0 true",
     };
     EXPECT_EQ(expected, CallLog::Calls());
+    EXPECT_FALSE(p.game().m_hud->AreControlsEnabled()) << "the overlay takes the touches";
     EXPECT_TRUE(p.game().m_paused);
 }
 

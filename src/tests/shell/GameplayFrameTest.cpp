@@ -39,7 +39,16 @@ public:
 struct Playing : gametest::PlayingLevel
 {
     using PlayingLevel::PlayingLevel;
-    std::vector<std::string> Steps() const { return GameplayKit::Calls({"World::Update", "Hud::Update"}); }
+    std::vector<std::string> Steps() const { return GameplayKit::Calls({"World::Update"}); }
+    // The HUD's update counts its timed banner down: the time it has run.
+    std::int32_t HudTime()
+    {
+        Hud& hud = *game().m_hud;
+        const std::int32_t ran = kBannerTime - hud.bannerTimeLeft;
+        hud.bannerTimeLeft = kBannerTime;
+        return ran;
+    }
+    static constexpr std::int32_t kBannerTime = 100000;
 };
 
 TEST(GameplayFrame, TheUpdateRunsItsStepsInOrder)
@@ -50,16 +59,18 @@ TEST(GameplayFrame, TheUpdateRunsItsStepsInOrder)
     p.game().m_hudRefreshRequest = true;
     p.game().m_missionStart = true;
     touches.OnTouchBegan(zanith::core::vector2df(5, 5), 1);
+    p.HudTime();
+    // The HUD's reset for the mission start takes the script's look away.
+    p.game().m_hud->m_scriptLook.yawRange = 1.0f;
     p.game().Update(16);
     const std::vector<std::string> expected = {
-        "Hud::ReapplyLayout",
-        "Hud::Reset",
         "MenuBase::OnShow menu_MissionStart",
         "World::Update 16",
-        "Hud::Update 16",
         "MenuManager::Update 16",
     };
     EXPECT_EQ(expected, CallLog::Calls());
+    EXPECT_EQ(16, p.HudTime());
+    EXPECT_EQ(-1.0f, p.game().m_hud->m_scriptLook.yawRange);
     EXPECT_FALSE(p.game().m_hudRefreshRequest);
     // The first two frames drop any touch left from the menus.
     EXPECT_EQ(0, touches.GetQueuedCount());
@@ -82,12 +93,11 @@ TEST(GameplayFrame, FastForwardStepsUntilTheWorldClearsItsSkipFlag)
     gametest::PostEffectsRig rig;
     PostEffects effects(rig.device.get());
     p.game().StartScreenEffect(7);
+    p.HudTime();
     p.game().Update(16);
-    std::vector<std::string> expected;
-    for (int i = 0; i < 3; ++i)
-        for (const char* step : {"World::Update 533", "Hud::Update 533"})
-            expected.push_back(step);
+    const std::vector<std::string> expected(3, "World::Update 533");
     EXPECT_EQ(expected, p.Steps());
+    EXPECT_EQ(3 * 533, p.HudTime()) << "the HUD steps with the world";
     EXPECT_EQ(3 * 533, p.game().m_screenEffectElapsed);
     EXPECT_EQ(2, std::count(CallLog::Calls().begin(), CallLog::Calls().end(), "World::PrepareRender"))
         << "between steps only";
@@ -108,13 +118,16 @@ TEST(GameplayFrame, PauseHoldsTheWorldInSinglePlayerOnly)
     {
         Playing p;
         p.game().m_paused = true;
+        p.HudTime();
         p.game().Update(16);
-        EXPECT_EQ(std::vector<std::string>{"Hud::Update 16"}, p.Steps()) << "the HUD, and the world's paused update";
+        EXPECT_TRUE(p.Steps().empty()) << "the world's paused update";
+        EXPECT_EQ(16, p.HudTime()) << "the HUD goes on";
         p.game().m_paused = false;
         p.kit.app->RequestPause();
         CallLog::Clear();
         p.game().Update(16);
-        EXPECT_EQ(std::vector<std::string>{"Hud::Update 16"}, p.Steps()) << "a pause the application asked for";
+        EXPECT_TRUE(p.Steps().empty()) << "a pause the application asked for";
+        EXPECT_EQ(16, p.HudTime());
     }
     {
         Playing p(901);
@@ -281,14 +294,19 @@ TEST(GameplayFrame, TheOverlayShowsTheHudMenusOncePerModeChange)
     player->health = 100.0f;
     p.world().m_mainCharacter = player.get();
 
+    // The HUD's draw writes the player's health beside its bar.
+    Hud& hud = *p.game().m_hud;
+    hud.SetPlayer(player.get());
     EXPECT_TRUE(p.game().DrawOverlay(0));
     EXPECT_EQ(2, p.game().m_overlayMode);
-    EXPECT_EQ(
-        (std::vector<std::string>{"MenuBase::OnShow menu_newHUD", "MenuBase::OnShow menu_always_visible", "Hud::Draw"}),
-        CallLog::Calls());
+    EXPECT_EQ((std::vector<std::string>{"MenuBase::OnShow menu_newHUD", "MenuBase::OnShow menu_always_visible"}),
+              CallLog::Calls());
+    EXPECT_EQ(100, hud.m_shownHealth);
     CallLog::Clear();
+    hud.m_shownHealth = -1;
     p.game().DrawOverlay(0);
-    EXPECT_EQ(std::vector<std::string>{"Hud::Draw"}, CallLog::Calls()) << "no change, no transition";
+    EXPECT_TRUE(CallLog::Calls().empty()) << "no change, no transition";
+    EXPECT_EQ(100, hud.m_shownHealth);
 
     // A dead player: the HUD still draws with only the always-visible menu
     // (the fade-in is done); paused, nothing.
@@ -297,15 +315,15 @@ TEST(GameplayFrame, TheOverlayShowsTheHudMenusOncePerModeChange)
     CallLog::Clear();
     EXPECT_TRUE(p.game().DrawOverlay(0));
     EXPECT_EQ(1, p.game().m_overlayMode);
-    EXPECT_EQ(
-        (std::vector<std::string>{"MenuBase::OnHide menu_newHUD", "MenuBase::OnShow menu_always_visible", "Hud::Draw"}),
-        CallLog::Calls());
+    EXPECT_EQ((std::vector<std::string>{"MenuBase::OnHide menu_newHUD", "MenuBase::OnShow menu_always_visible"}),
+              CallLog::Calls());
     p.game().m_paused = true;
     always.m_shown = true;
     CallLog::Clear();
+    hud.m_shownHealth = -1;
     EXPECT_TRUE(p.game().DrawOverlay(0));
     EXPECT_EQ(0, p.game().m_overlayMode);
-    EXPECT_FALSE(Logged("Hud::Draw"));
+    EXPECT_EQ(-1, hud.m_shownHealth) << "nothing drawn";
     p.world().m_mainCharacter = nullptr;
 
     delete p.game().m_hud;

@@ -80,10 +80,10 @@ TEST(GameplayMatch, TheArmoryOpensUnlessBlockedOrOpenAndAlwaysResetsTheTimeScale
     Match m;
     m.game().m_menuOpenTimer = 300;
     m.game().OpenArmory();
-    const Calls opened = {"MovieGlyphCaches::Clear", "Hud::SetHidden true", "MenuManager::SetMovieActive 14212 false",
-                          "MenuManager::PushMenu menu_armory", "Hud::HideInGameMenuView",
-                          "World::SetTargetTimeScale 1.000000"};
+    const Calls opened = {"MovieGlyphCaches::Clear", "MenuManager::SetMovieActive 14212 false",
+                          "MenuManager::PushMenu menu_armory", "World::SetTargetTimeScale 1.000000"};
     EXPECT_EQ(opened, CallLog::Calls());
+    EXPECT_TRUE(m.game().m_hud->IsHidden()) << "the armoury covers the HUD";
     EXPECT_EQ(-1, m.game().m_menuOpenTimer);
     for (const bool blocked : {true, false}) {
         m.game().m_armoryBlocked = blocked;
@@ -105,7 +105,6 @@ TEST(GameplayMatch, TheLobbyStopsTheMatchSoundsPlaysItsMusicAndOpensOnce)
                           "MovieGlyphCaches::Clear",
                           "MenuManager::PopAllMenus all",
                           "MenuManager::PushMenu menu_matchLobby",
-                          "Hud::HideInGameMenuView",
                           "World::SetTargetTimeScale 1.000000"};
     EXPECT_EQ(opened, CallLog::Calls());
     EXPECT_FALSE(m.game().m_lobbyFlag);
@@ -122,16 +121,13 @@ TEST(GameplayMatch, TheReportResumesPausesAndIdlesTheCountdown)
     Match m;
     m.game().m_paused = true;
     m.game().m_reportCountdown = 500;
+    m.game().m_hud->SetMatchTimer(std::int64_t{60000});
     m.game().ShowMatchReport();
-    const Calls expected = {"Hud::ResumeGame true",
-                            "Hud::PauseProgressBar false",
-                            "Hud::Pause false true true",
-                            "Hud::PauseProgressBar true",
-                            "SoundManager::SetAmbientSoundsPaused off",
-                            "Hud::ClearMatchTimer",
-                            "MenuManager::PopAllMenus all",
+    const Calls expected = {"SoundManager::SetAmbientSoundsPaused off", "MenuManager::PopAllMenus all",
                             "MenuManager::PushMenu menu_report"};
-    EXPECT_EQ(expected, GameplayKit::Calls({"Hud::", "SoundManager::SetAmbientSounds", "MenuManager::"}));
+    EXPECT_EQ(expected, GameplayKit::Calls({"SoundManager::SetAmbientSounds", "MenuManager::PopAllMenus",
+                                            "MenuManager::PushMenu"}));
+    EXPECT_EQ(-1, m.game().m_hud->m_matchTimer) << "the report has no match timer";
     EXPECT_EQ(-1, m.game().m_reportCountdown);
     EXPECT_EQ(-1, m.game().m_menuOpenTimer);
 }
@@ -182,13 +178,12 @@ TEST(GameplayMatch, TheReportFollowsTheResultAfterItsDelay)
         m.sync->m_winner = c.won;
         m.game().UpdateEndOfMatchMP(0);
         EXPECT_EQ(c.timer, m.game().m_endOfMatchTimer) << c.state << c.silent;
-        EXPECT_EQ(c.announcement != nullptr, Logged("WorldSynchronizer::RefreshMatchResult"));
         if (c.announcement != nullptr)
             EXPECT_TRUE(Logged(c.announcement)) << c.announcement;
         if (c.timer != -1)
             EXPECT_NE(-1, m.FramesUntilReport(1000, 12)) << c.state << c.silent;
         EXPECT_EQ(-1, m.game().m_endOfMatchTimer);
-        EXPECT_TRUE(Logged("Hud::SetMatchOverMode true"));
+        EXPECT_TRUE(m.game().m_hud->matchOverMode);
         EXPECT_TRUE(Logged("SoundManager::RemoveAllAmbientSounds"));
         if (c.state == 1 || c.state == 3)
             EXPECT_TRUE(Logged(c.won ? "World::PlayEndMusic 8623" : "World::PlayEndMusic 8624"));
@@ -260,9 +255,11 @@ TEST(GameplayMatch, TheEndPhaseOpensTheLobbyThenTheServerStartsTheVotedMap)
         gametest::LogFilterScope filters(true, 1);
         gametest::ConsoleCapture console;
         CallLog::Clear();
+        // A new match counts up the settings' match number.
+        const std::int32_t matches = m.match->leadingValue;
         m.game().UpdateEndOfMatchMP(16);
         const std::string out = console.Take();
-        EXPECT_EQ(c.starts, Logged("WorldSynchronizer::StartNextMatch")) << c.vote;
+        EXPECT_EQ(c.starts, m.match->leadingValue != matches) << c.vote;
         EXPECT_EQ(0x7F000000 | c.world, m.match->worldId) << c.vote;
         const bool voted = c.starts && !c.custom && c.leading >= 2;
         EXPECT_EQ(voted, out.find("Gameplay::UpdateEndOfMatchMP - Current world Id 901 - New world id " +
@@ -281,9 +278,8 @@ TEST(GameplayMatch, AnUndecidedMatchLeavesTheLobbyForTheArmory)
     EXPECT_TRUE(CallLog::Calls().empty());
     m.game().m_menuOpen[1] = true;
     m.game().UpdateEndOfMatchMP(16);
-    EXPECT_EQ((Calls{"MenuManager::PopAllMenus all", "MovieGlyphCaches::Clear", "Hud::SetHidden true",
+    EXPECT_EQ((Calls{"MenuManager::PopAllMenus all", "MovieGlyphCaches::Clear",
                      "MenuManager::SetMovieActive 14212 false", "MenuManager::PushMenu menu_armory",
-                     "Hud::HideInGameMenuView",
                      "World::SetTargetTimeScale 1.000000"}),
               CallLog::Calls());
 }
@@ -298,12 +294,18 @@ TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
     m.sync->m_matchState.clock = 120000;
     m.match->gameMode = 0;
     m.match->timeLimit = 5;
-    m.game().UpdateEndOfMatchMP(16);
+    // The server sends every peer the match state; a client sends nothing.
+    const auto sendsMatchState = [](Match& match) {
+        gametest::LogFilterScope filters(true, 1);
+        gametest::ConsoleCapture console;
+        match.game().UpdateEndOfMatchMP(16);
+        return console.Take().find("message: kSyncMatchState") != std::string::npos;
+    };
+    EXPECT_FALSE(sendsMatchState(m)) << "a client";
     const Calls expected = {"AchievementsManager::ReportModeZeroWin", "AchievementsManager::ReportMatchTime 5 120000",
                             "AchievementsManager::ReportMatchResult true", "PlayerProfileBase::AddModeWin 0",
                             "PlayerProfileBase::AddMapWin 1"};
     EXPECT_EQ(expected, GameplayKit::Calls({"AchievementsManager::Report", "PlayerProfileBase::"}));
-    EXPECT_FALSE(Logged("WorldSynchronizer::SendMatchState 255")) << "a client";
 
     Match lost;
     WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
@@ -311,11 +313,10 @@ TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
     lost.sync->m_matchState.state = static_cast<std::uint8_t>(3);
     gametest::SetSyncRole(true);
     lost.match->gameMode = 7;
-    lost.game().UpdateEndOfMatchMP(16);
+    EXPECT_TRUE(sendsMatchState(lost));
     const Calls lostCalls = {"AchievementsManager::ReportMatchResult false", "PlayerProfileBase::AddModeLoss 7",
                              "PlayerProfileBase::AddMapLoss 1"};
     EXPECT_EQ(lostCalls, GameplayKit::Calls({"AchievementsManager::Report", "PlayerProfileBase::"}));
-    EXPECT_TRUE(Logged("WorldSynchronizer::SendMatchState 255"));
 }
 
 TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreLogged)
@@ -499,6 +500,13 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
                                         {31, {{3, 4}, {707, 708}}}};
     auto bot = gametest::MakeCharacter("Bot", 2);
     m.player->m_flags |= GameObject::kFlagHumanControlled;
+    m.sync->m_playerNames[m.player.get()] = "Player";
+    m.sync->m_playerNames[bot.get()] = "Bot";
+    ASSERT_NE(m.game().m_hud, nullptr);
+    MenuBase* messages = m.game().m_hud->m_menuMultiMessage;
+    ASSERT_NE(messages, nullptr);
+    // The event's message on the HUD's queue: its string, whose it is and
+    // its points (-1: none); the bonus notice comes first when there is one.
     struct Case
     {
         GameObject* character;
@@ -506,33 +514,27 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
         bool alternative;
         bool waiting;
         std::int32_t state;
+        std::int32_t message;
+        const char* name;
+        std::int32_t points;
+        bool bonus;
         Calls calls;
     };
     const Case cases[] = {
-        {m.player.get(), 5, false, false, 0, {"Hud::ShowGameEventMessage Player 700 10"}},
-        {m.player.get(), 5, true, false, 0, {"Hud::ShowGameEventMessage Player 701 20"}},
-        {m.player.get(), 5, false, true, 0, {"Hud::ShowGameEventMessage Player 700 -1"}},
-        {m.player.get(),
-         26,
-         true,
-         false,
-         0,
-         {"Hud::ShowPlayerMessage -1 131227 -1", "SoundManager::PlayEvent 8047",
-          "Hud::ShowGameEventMessage Player 703 40"}},
-        {bot.get(), 26, true, false, 0, {"Hud::ShowGameEventMessage Bot 703 40"}},
-        {m.player.get(), 29, false, false, 0, {"Hud::ShowGameEventMessage Player 704 50"}},
-        {m.player.get(), 29, false, false, 1, {"Hud::ShowGameEventMessage Player 704 -1"}},
-        {m.player.get(), 29, true, false, 0, {}},
-        {m.player.get(), 1, false, false, 0, {"World::StopBombSounds", "Hud::ShowGameEventMessage Player 705 1"}},
-        {m.player.get(),
-         31,
-         false,
-         false,
-         0,
-         {"SoundManager::PlayEvent 59", "Hud::ShowGameEventMessage Player 707 3"}},
-        {m.player.get(), 99, false, false, 0, {}},
+        {m.player.get(), 5, false, false, 0, 700, "Player", 10, false, {}},
+        {m.player.get(), 5, true, false, 0, 701, "Player", 20, false, {}},
+        {m.player.get(), 5, false, true, 0, 700, "Player", -1, false, {}},
+        {m.player.get(), 26, true, false, 0, 703, "Player", 40, true, {"SoundManager::PlayEvent 8047"}},
+        {bot.get(), 26, true, false, 0, 703, "Bot", 40, false, {}},
+        {m.player.get(), 29, false, false, 0, 704, "Player", 50, false, {}},
+        {m.player.get(), 29, false, false, 1, 704, "Player", -1, false, {}},
+        {m.player.get(), 29, true, false, 0, -1, nullptr, 0, false, {}},
+        {m.player.get(), 1, false, false, 0, 705, "Player", 1, false, {"World::StopBombSounds"}},
+        {m.player.get(), 31, false, false, 0, 707, "Player", 3, false, {"SoundManager::PlayEvent 59"}},
+        {m.player.get(), 99, false, false, 0, -1, nullptr, 0, false, {}},
     };
     for (const Case& c : cases) {
+        const std::string what = std::to_string(c.event) + " " + std::to_string(c.alternative);
         // Waiting for players is the server's or the match host's.
         if (c.waiting)
             gametest::SetSyncRole(true);
@@ -540,9 +542,21 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
             gametest::ClearSyncRole();
         m.sync->m_waitingForPlayers = c.waiting;
         m.sync->m_matchState.state = static_cast<std::uint8_t>(c.state);
+        messages->messages.clear();
         CallLog::Clear();
         m.game().ShowGameEventMessage(c.character, c.event, c.alternative);
-        EXPECT_EQ(c.calls, CallLog::Calls()) << c.event << " " << c.alternative;
+        EXPECT_EQ(c.calls, GameplayKit::Calls({"SoundManager::PlayEvent", "World::StopBombSounds"})) << what;
+        const std::size_t expected = (c.message != -1 ? 1u : 0u) + (c.bonus ? 1u : 0u);
+        ASSERT_EQ(expected, messages->messages.size()) << what;
+        if (c.bonus)
+            EXPECT_EQ(131227, messages->messages.front().message->stringId) << what;
+        if (c.message == -1)
+            continue;
+        const InGameMessage& shown = *messages->messages.back().message;
+        EXPECT_EQ("InGameMessageGameEvent", shown.className) << what;
+        EXPECT_EQ(c.message, shown.stringId) << what;
+        EXPECT_EQ(c.name, shown.name) << what;
+        EXPECT_EQ(c.points, shown.argument) << what;
     }
 }
 

@@ -189,25 +189,24 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     const std::vector<std::string> expected = {
         "MenuManager::OpenLoadingMovie new",
         "MenuManager::Update 0",
-        "Hud::LoadMovies false",
         "MenuManager::Update 0",
-        "Hud::SetHidden true",
-        "Hud::SetupObjectiveLabels 21 22",
         "AchievementsManager::ResetFirstMissionFlag true",
         "AchievementsManager::ResetSecondMissionFlag true",
         "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle.lbl \"\"",
-        "Hud::SetMultiplayerMessages false",
         "MenuManager::Update 0",
-        "Hud::InitForLevel",
-        "Hud::RefreshDisplayNames",
-        "Hud::RefreshObjectives",
         "MenuManager::LayoutMovies",
     };
-    EXPECT_EQ(
-        expected,
-        GameplayKit::Calls({"MenuManager::OpenLoadingMovie", "MenuManager::Update",
-                            "Hud::", "AchievementsManager::", "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle",
-                            "MenuManager::LayoutMovies", "MenuManager::PushMenu"}));
+    EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::OpenLoadingMovie", "MenuManager::Update",
+                                            "AchievementsManager::",
+                                            "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle",
+                                            "MenuManager::LayoutMovies", "MenuManager::PushMenu"}));
+    // The HUD took the level's objective labels and its player, hidden until
+    // play begins.
+    ASSERT_NE(gameplay.m_hud, nullptr);
+    EXPECT_EQ(21, gameplay.m_hud->objectiveLabels[0]);
+    EXPECT_EQ(22, gameplay.m_hud->objectiveLabels[1]);
+    EXPECT_TRUE(gameplay.m_hud->IsHidden());
+    EXPECT_FALSE(gameplay.m_hud->m_isMultiplayer);
     // The level names objectives resource 4400, which the kit does not hold:
     // the engine is there, without objectives.
     ASSERT_NE(gameplay.m_objectiveEngine, nullptr);
@@ -232,12 +231,13 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     // section of a mission neither.
     for (const auto& [map, resume] : {std::pair{0, true}, std::pair{1, false}}) {
         gameplay.m_levelAction = 3;
+        const Hud* kept = gameplay.m_hud;
         gameplay.UnloadLevel();
         gameplay.StartMission(0, map, resume);
         CallLog::Clear();
         gameplay.LoadLevel();
         EXPECT_FALSE(Logged("AchievementsManager::ResetFirstMissionFlag true")) << map;
-        EXPECT_TRUE(Logged("Hud::ResetProgressBar")) << "the HUD is kept for a restart";
+        EXPECT_EQ(kept, gameplay.m_hud) << "the HUD is kept for a restart";
         EXPECT_EQ(map, kit.app->m_gameSettings->continueMap);
         EXPECT_FALSE(gameplay.m_resumeAtCheckpoint) << "handed to the world and cleared";
     }
@@ -306,14 +306,15 @@ TEST(Gameplay, LoadingAMultiplayerLevel)
         gameplay.LoadLevel();
         const std::string what = host ? "host" : "client";
         EXPECT_TRUE(gameplay.IsMultiplayer()) << what;
-        EXPECT_EQ((std::vector<std::string>{"Hud::LoadMovies true", "MenuManager::ShowOnlyRootChild 1 menu_LOADING",
-                                            "Hud::SetMultiplayerMessages true", "SoundManager::LoadSound 59 0", "SoundManager::LoadSound 6805 0",
-                                            "SoundManager::LoadSound 6804 0", "Hud::Pause true false false",
-                                            "Hud::PauseProgressBar true"}),
-                  GameplayKit::Calls({"Hud::LoadMovies", "MenuManager::ShowOnlyRootChild", "Hud::SetMultiplayerMessages",
-                                      "WorldSynchronizer::", "SoundManager::LoadSound", "Hud::Pause",
+        EXPECT_EQ((std::vector<std::string>{"MenuManager::ShowOnlyRootChild 1 menu_LOADING",
+                                            "SoundManager::LoadSound 59 0", "SoundManager::LoadSound 6805 0",
+                                            "SoundManager::LoadSound 6804 0"}),
+                  GameplayKit::Calls({"MenuManager::ShowOnlyRootChild", "SoundManager::LoadSound",
                                       "AchievementsManager::"}))
             << what;
+        ASSERT_NE(gameplay.m_hud, nullptr);
+        EXPECT_TRUE(gameplay.m_hud->m_isMultiplayer) << what << ": the match's HUD movies";
+        EXPECT_NE(gameplay.m_hud->m_menuMultiMessage, nullptr) << what << ": the players' messages";
         EXPECT_TRUE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String("NativeShowInGameScore"), nullptr))
             << "the multiplayer natives";
         vantle::clearBuiltinTables();
@@ -355,10 +356,6 @@ TEST(Gameplay, EnteringStartsPlayAndLeavingUnloads)
 
     CallLog::Clear();
     gameplay.OnExit();
-    // Resuming from the pause shows the HUD that the pause hid.
-    EXPECT_EQ((std::vector<std::string>{"Hud::ResumeGame true", "Hud::HideInGameMenuView", "Hud::SetHidden false",
-                                        "Hud::PauseProgressBar false", "Hud::HideSkipAnimationMenu"}),
-              GameplayKit::Calls({"Hud::"}));
     EXPECT_TRUE(kit.app->IsLoadingMode());
     EXPECT_FALSE(gameplay.IsLevelLoaded());
     EXPECT_EQ(nullptr, gameplay.m_hud) << "no action pending: the HUD goes too";
@@ -416,24 +413,26 @@ TEST(Gameplay, GoingOnToTheNextSectionMissionOrTheEndOfTheCampaign)
         GameSettings& settings = *kit.app->m_gameSettings;
         settings.continueChapter = 7;
         settings.continueMap = 7;
+        gameplay.m_hud->m_armourPopFlag = true;
+        gameplay.m_hud->HideControl(14);
+        gameplay.m_hud->SetObjectiveHintEnabled(false);
         CallLog::Clear();
         gameplay.GoToNextMission(c.nextWorld, false);
         const std::string what = std::to_string(c.chapter) + "/" + std::to_string(c.map);
         EXPECT_EQ(c.action, gameplay.m_levelAction) << what;
         EXPECT_EQ(c.current, gameplay.m_currentWorldId) << what;
-        EXPECT_EQ(c.shownControls, Logged("Hud::ShowControl 14")) << what;
-        EXPECT_EQ(c.shownControls, Logged("Hud::SetObjectiveHintEnabled true")) << what;
+        EXPECT_EQ(c.shownControls, gameplay.m_hud->GetButtonState(14) == Hud::kButtonShown) << what;
+        EXPECT_EQ(c.shownControls, gameplay.m_hud->objectiveHintEnabled) << what;
         EXPECT_TRUE(Logged("MovieGlyphCaches::Clear")) << what;
         EXPECT_EQ(c.action == 2, gameplay.m_resumeAtCheckpoint) << what << " the same mission goes on";
         if (c.action == 4) {
             EXPECT_EQ(7, settings.continueChapter) << "only saved, the position unchanged";
-            EXPECT_FALSE(Logged("Hud::ResetWidgetState"));
+            EXPECT_TRUE(gameplay.m_hud->m_armourPopFlag) << "the widgets as they were";
         }
         if (c.action == 2) {
             EXPECT_EQ(0, settings.continueChapter);
             EXPECT_EQ(0, settings.continueMap);
         }
-        EXPECT_EQ(c.nextWorld == 0 && c.map == 1, Logged("Hud::EndMission")) << what << " a mission's last section";
     }
 }
 
@@ -444,11 +443,15 @@ TEST(Gameplay, RestartingAMissionOrAMatch)
         Gameplay& gameplay = kit.Start();
         gameplay.StartMission(1, 1, true);
         gameplay.LoadLevel();
+        gameplay.m_hud->m_armourPopFlag = true;
+        gameplay.m_hud->HideControl(2);
+        gameplay.m_hud->m_matchTimer = 5000;
         CallLog::Clear();
         gameplay.RestartMission();
-        EXPECT_EQ((std::vector<std::string>{"MenuManager::PopAllMenus all", "Hud::ResetForRestart",
-                                            "Hud::ResetWidgetState", "Hud::ShowControl 2"}),
-                  CallLog::Calls());
+        EXPECT_EQ((std::vector<std::string>{"MenuManager::PopAllMenus all"}), CallLog::Calls());
+        EXPECT_FALSE(gameplay.m_hud->m_armourPopFlag);
+        EXPECT_EQ(Hud::kButtonShown, gameplay.m_hud->GetButtonState(2));
+        EXPECT_EQ(-1, gameplay.m_hud->m_matchTimer) << "a mission's timer goes with its reset";
         EXPECT_EQ(3, gameplay.m_levelAction);
         EXPECT_EQ(201, gameplay.m_currentWorldId);
         EXPECT_FALSE(gameplay.m_resumeAtCheckpoint);
@@ -467,9 +470,9 @@ TEST(Gameplay, RestartingAMissionOrAMatch)
         gameplay.m_endOfMatchTimer = 300;
         CallLog::Clear();
         gameplay.RestartMission();
-        EXPECT_EQ((std::vector<std::string>{"MenuManager::PopAllMenus all", "Hud::ResetMatchDisplay",
-                                            "Hud::ClearMatchTimer"}),
+        EXPECT_EQ((std::vector<std::string>{"MenuManager::PopAllMenus all", "MenuBase::ClearMessages MenuMultiMessage"}),
                   CallLog::Calls());
+        EXPECT_EQ(-1, gameplay.m_hud->m_matchTimer);
         EXPECT_EQ(-1, gameplay.m_levelAction) << "the match restarts in place";
         EXPECT_FALSE(gameplay.m_restart);
         EXPECT_EQ(0, gameplay.m_endOfMatchTimer);

@@ -78,7 +78,7 @@ TEST(LoadingState, CampaignMissionsWaitForTheTapUnlessGoingOnToTheNextMap)
         EXPECT_TRUE(l.app.IsLoadingMode());
         EXPECT_TRUE(l.state.m_finished) << what;
         EXPECT_EQ(!c.waits, l.state.m_readyToPlay) << what;
-        EXPECT_EQ(c.waits, Logged("Hud::OnLoadingDone ON_LOADING_DONE")) << what;
+        EXPECT_EQ(c.waits, Logged("MenuManager::OnLoadingDone")) << what;
         EXPECT_EQ(!c.waits, Logged("World::StartMusic 0 0")) << what;
         EXPECT_EQ(c.action == 2, Logged("MenuManager::PopState 2 active")) << what;
         const std::vector<std::string> start(CallLog::Calls().begin(), CallLog::Calls().begin() + 2);

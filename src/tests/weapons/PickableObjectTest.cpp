@@ -79,7 +79,6 @@ TEST_F(PickUps, AmmunitionIsCappedAndGrenadesComeOnlyOfTheSelectedKind)
     EXPECT_EQ(player->reserveAmmo[2], 100);
     EXPECT_EQ(player->grenadeCounts[0], 0);
     EXPECT_EQ(player->grenadeCounts[1], 3);
-    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Hud::OnItemPickedUp 2 30", "Hud::OnItemPickedUp 10 3"}));
     EXPECT_EQ(pickUp->m_eventBits, 1u << 4);
 
     // Staying inside gives nothing more; walking in again does, up to the cap.

@@ -216,7 +216,8 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
                                   "was legit, we restore it"))
             << c.what;
         EXPECT_TRUE(Contains(log, "[SENDING TO 1  ] -- size: 9 -- message: kAddKillStreak --")) << c.what;
-        EXPECT_TRUE(gametest::Logged("Hud::ShowNotification 153 5000")) << c.what;
+        EXPECT_EQ(level.hud.m_notificationTimeLeft, 5000) << c.what << ": notice 153";
+        level.hud.m_notificationTimeLeft = -1;
         EXPECT_EQ(level.StatsOf(a1).won[0], 1) << c.what;
     }
 
@@ -260,9 +261,8 @@ TEST(WorldKillStreaks, ALotteryResultOpensTheAwaitedCrateOnce)
     level.profile.lotteryEntry = 0;
     // A peer's request changes nothing; a result for a lottery the HUD
     // does not show is ignored.
-    CallLog::Clear();
+    level.hud.m_killstreakFlag = true;
     EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 66, level.main, 9));
-    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"WorldSynchronizer::ReceiveLotteryMessage 66 A0 9"}));
     EXPECT_TRUE(level.hud.lotteryWaiting);
     EXPECT_EQ(level.profile.credits, 1000);
     EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.players[0][1], 9));
@@ -273,16 +273,19 @@ TEST(WorldKillStreaks, ALotteryResultOpensTheAwaitedCrateOnce)
     EXPECT_EQ(level.profile.nextLotteryTime, 12345 + 90);
     EXPECT_EQ(level.profile.credits, 800);
     EXPECT_TRUE(gametest::Logged("PlayerProfileBase::DrawLottery 9 12435"));
-    EXPECT_TRUE(gametest::Logged("Hud::ShowLotteryPrize 77 500"));
-    EXPECT_EQ(CallLog::Calls().back(), "Hud::CloseLottery");
+    EXPECT_EQ(level.hud.lotteryDisplayItem, 77);
+    EXPECT_EQ(level.hud.lotteryPrize, 500);
+    EXPECT_FALSE(level.hud.m_killstreakFlag) << "the purchase is over";
     // The same message again pays nothing more.
     EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.main, 9));
     EXPECT_EQ(level.profile.credits, 800);
 
     level.hud.lotteryWaiting = true;
-    CallLog::Clear();
+    level.hud.m_killstreakFlag = true;
     EXPECT_TRUE(level.world.ReceiveLotteryResult(level.main, -1));
-    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Hud::ShowLotteryFailure"}));
+    EXPECT_EQ(level.hud.lotteryPrize, -1);
+    EXPECT_FALSE(level.hud.lotteryWaiting);
+    EXPECT_FALSE(level.hud.m_killstreakFlag);
 }
 
 TEST(WorldKillStreaks, CratePrizesComeFromTheKillstreakTable)
@@ -291,28 +294,25 @@ TEST(WorldKillStreaks, CratePrizesComeFromTheKillstreakTable)
     {
         std::int32_t entry;
         std::int32_t credits;
-        const char* prize; // null: none shown
+        // The item and prize shown (-1: none).
+        std::int32_t item;
+        std::int32_t prize;
         const char* log;
     };
-    for (const Case& c : {Case{-1, 1000, nullptr, ""}, Case{1, 800, "Hud::ShowLotteryPrize 78 20", ""},
-                          Case{3, 800, nullptr, ""},
-                          Case{2, 800, nullptr,
+    for (const Case& c : {Case{-1, 1000, -1, -1, ""}, Case{1, 800, 78, 20, ""}, Case{3, 800, -1, -1, ""},
+                          Case{2, 800, -1, -1,
                                "World::ReceiveLotteryCrate - Killstreak with index 2 doesn't exist in Multiplayer.xls "
                                "for lottery item with index 2"}}) {
         LotteryLevel level;
         level.profile.lotteryEntry = c.entry;
+        level.hud.m_killstreakFlag = true;
         bool result = false;
         EXPECT_EQ(Logged(3, [&] { result = level.world.ReceiveLotteryCrate(level.main, 4); }), c.log) << c.entry;
         EXPECT_TRUE(result);
         EXPECT_EQ(level.profile.credits, c.credits) << c.entry;
-        EXPECT_EQ(CallLog::Calls().back(), "Hud::CloseLottery");
-        bool shown = false;
-        for (const std::string& call : CallLog::Calls())
-            shown = shown || call.rfind("Hud::ShowLotteryPrize", 0) == 0;
-        EXPECT_EQ(shown, c.prize != nullptr) << c.entry;
-        if (c.prize) {
-            EXPECT_TRUE(gametest::Logged(c.prize));
-        }
+        EXPECT_FALSE(level.hud.m_killstreakFlag) << c.entry;
+        EXPECT_EQ(level.hud.lotteryDisplayItem, c.item) << c.entry;
+        EXPECT_EQ(level.hud.lotteryPrize, c.prize) << c.entry;
     }
     LotteryLevel level;
     OnlineProfileHolder::s_profile = nullptr;

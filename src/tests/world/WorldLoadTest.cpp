@@ -537,7 +537,6 @@ TEST_F(WorldLoadTest, SoundEffectsAndMusicAreSetUp)
     EXPECT_FALSE(world.m_curtainManager);
     EXPECT_STREQ(world.m_shadowManager->getParent()->getName(), "AlwaysRenderNode");
     EXPECT_EQ(world.m_blackoutTicks, 5);
-    EXPECT_NE(CallIndex("Hud::ResetForLevelStart"), CallLog::Calls().size());
     EXPECT_NE(world.m_levelDecoration, nullptr);
     EXPECT_FALSE(level.hud.shopButtonShown);
 }

@@ -110,8 +110,7 @@ TEST(WorldModeUpdate, FlagCarriersAreNoticedOnceTheirTimerRunsOut)
     level.Run(200, 100);
     EXPECT_TRUE(level.world.m_modeFlags[1]);
     EXPECT_FALSE(level.world.m_modeFlags[0]);
-    // The flag is placed again once, with the HUD's flag markers.
-    EXPECT_EQ(CountCalls("Hud::UpdateFlagMarkers"), 1);
+    // The flag is placed again once.
     EXPECT_LT(level.world.m_modeCounters[1], 0);
 
     // A new match's reset starts the carrier's timer afresh; a team that
@@ -220,7 +219,7 @@ TEST(WorldModeUpdate, ContestedZonesStandStillAndHeldZonesScore)
     CallLog::Clear();
     level.Run(100, 100);
     EXPECT_EQ(level.sync.GetTeamScore(1), 1);
-    EXPECT_EQ(CountCalls("WorldSynchronizer::SendIncConquestScore kIncConquestScore 0 1"), 1);
+    EXPECT_EQ(level.sync.m_queuedConquestPoints[1], 0) << "sent";
     EXPECT_EQ(level.world.m_conquestBroadcastTimer, 0);
     level.sync.SetZoneTimer(2, 4900.0f);
     level.Step(100);
@@ -230,7 +229,6 @@ TEST(WorldModeUpdate, ContestedZonesStandStillAndHeldZonesScore)
     EXPECT_EQ(level.sync.m_queuedConquestPoints[1], 1);
     level.Step(100);
     EXPECT_EQ(level.sync.m_queuedConquestPoints[1], 0);
-    EXPECT_EQ(CountCalls("WorldSynchronizer::SendIncConquestScore kIncConquestScore 0 1"), 2);
 
     // A client shows the capture but leaves scores and owners to the server.
     MatchLevel client(4);
@@ -430,9 +428,10 @@ TEST(WorldModeUpdate, TheRespawnStepRunsWhileTheDeadPlayerMayRespawn)
         level.sync.m_matchState.state = static_cast<std::uint8_t>(c.state);
         level.gameplay.endOfMatchCount = c.count;
         CallLog::Clear();
+        // The death menu's step takes the frame time.
+        level.hud.m_aimState.frameTime = 0;
         level.world.UpdatePlayerDeath(16);
-        EXPECT_EQ(CountCalls("Hud::UpdateDamageEffect 16"), 1);
-        EXPECT_EQ(CountCalls("Hud::UpdateRespawn 16"), c.respawns ? 1 : 0) << c.health << " " << c.count;
+        EXPECT_EQ(level.hud.m_aimState.frameTime, c.respawns ? 16 : 0) << c.health << " " << c.count;
     }
     level.world.m_tickCount = 2;
     CallLog::Clear();
@@ -452,7 +451,7 @@ TEST(WorldModeUpdate, EnteringTheLevelSetsUpCameraAndHud)
     const Calls& calls = CallLog::Calls();
     EXPECT_EQ(calls.front(), "Character::MakeCameraActive A0");
     EXPECT_FALSE(effects.GetInfraEffect()->m_enabled) << "the level offers no infrared view";
-    EXPECT_EQ(CountCalls("Hud::HideHud"), 1);
+    EXPECT_TRUE(level.hud.IsHidden());
     EXPECT_EQ(CountCalls("SoundManager::LoadSound 194 1"), 1);
     EXPECT_EQ(level.world.m_blackoutTicks, 3);
 
@@ -461,8 +460,11 @@ TEST(WorldModeUpdate, EnteringTheLevelSetsUpCameraAndHud)
     level.world.m_infraAvailable = true;
     level.world.m_blackoutTicks = 8;
     CallLog::Clear();
+    level.hud.m_frameCounter = 5;
     level.world.EnterMultiplayer();
-    EXPECT_EQ(CallLog::Calls(), (Calls{"Character::MakeCameraActive A0", "Hud::ShowHud", "Hud::EnterStartState"}));
+    EXPECT_EQ(CallLog::Calls(), (Calls{"Character::MakeCameraActive A0"}));
+    EXPECT_FALSE(level.hud.IsHidden());
+    EXPECT_EQ(level.hud.m_frameCounter, 0) << "play counts from its start";
     EXPECT_EQ(level.world.m_blackoutTicks, 8);
     level.world.UpdateGameMode(16);
     level.gameplay.m_synchronizer = &level.sync;

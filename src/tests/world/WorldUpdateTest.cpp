@@ -275,7 +275,7 @@ TEST(WorldUpdate, ObjectivesStepWithTheTickTimeUnlessAVideoPlays)
     game.playingVideo = true;
     level.world.Update(20);
     EXPECT_EQ(objectives.m_time, 20);
-    EXPECT_EQ(TickedLevel::CallsOf({"Hud::ShowObjective"}), (std::vector<std::string>{"Hud::ShowObjective 3"}));
+    EXPECT_EQ(hud.shownObjective, 3);
     Gameplay::s_instance = nullptr;
 }
 
