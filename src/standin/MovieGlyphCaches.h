@@ -1,20 +1,13 @@
 #pragma once
 
-#include "standin/CallLog.h"
+#include "vantle/vantle.h"
 
-namespace vantle {
-class PlayerContext;
-}
-
-// Stand-in for the movie player's glyph caches as a level load empties them,
-// until the player has them: named for the game, so that it never meets the
-// player's own function. The call is recorded.
+// The game's old name for emptying the movie player's glyph caches, kept
+// only for the callers not yet moved to vantle::clearGlyphCaches, which it
+// forwards to. Delete it with its last caller.
 class MovieGlyphCaches
 {
 public:
     // Empties the glyph texture caches of the context (null: the default one).
-    static void Clear(vantle::PlayerContext* context)
-    {
-        CallLog::Record(context ? "MovieGlyphCaches::Clear context" : "MovieGlyphCaches::Clear");
-    }
+    static void Clear(vantle::PlayerContext* context) { vantle::clearGlyphCaches(context); }
 };

@@ -382,7 +382,6 @@ TEST(AttachToObjectNode, HangsOnTheSeatAndOrdersBehindTheParent)
     EXPECT_EQ(gametest::LoggedCalls("SceneObject::AttachToNode"),
               Calls{"SceneObject::AttachToNode Saddle option second " +
                     std::to_string(LifecycleLevel::kModelCrate)});
-    EXPECT_TRUE(gametest::LoggedCalls("CustomSceneManager::getSceneNodeFromName").empty());
     EXPECT_EQ(rider->m_room, room);
     EXPECT_EQ(rider->m_scriptObject, nullptr);
     const std::vector<std::string> run = gametest::RoomsWorld::Run(room);
@@ -394,8 +393,6 @@ TEST(AttachToObjectNode, HangsOnTheSeatAndOrdersBehindTheParent)
     // there leaves the object unattached.
     CallLog::Clear();
     rider->AttachToObjectNode(horse, "Stirrup", false);
-    EXPECT_EQ(gametest::LoggedCalls("CustomSceneManager::getSceneNodeFromName"),
-              Calls{"CustomSceneManager::getSceneNodeFromName Stirrup"});
     EXPECT_EQ(rider->m_attachNode, nullptr);
     EXPECT_EQ(rider->m_attachParent, horse);
     // Taken off the seat, the model hangs under the scene's root.

@@ -18,6 +18,7 @@
 #include "hud/Hud.h"
 #include "render/LightSwitch.h"
 #include "level/SceneObject.h"
+#include "support/GlyphCacheProbe.h"
 #include "support/RecordingSoundManager.h"
 #include "support/TympSoundManagerScope.h"
 #include "weapons/TriggerZone.h"
@@ -393,8 +394,7 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
     const EndCase cases[] = {
         {201, false, false, {"Gameplay::CompleteChapter 8", "Hud::RefreshDisplayNames"}},
         // The next section of the mission (its settings saved on the way).
-        {200, false, true, {"MovieGlyphCaches::Clear", "Hud::ResetMessageFade", "Hud::ResetWidgetState",
-                            "Hud::RefreshDisplayNames"}},
+        {200, false, true, {"Hud::ResetMessageFade", "Hud::ResetWidgetState", "Hud::RefreshDisplayNames"}},
         {999, false, false, {"Hud::Pause false true true", "Hud::PauseProgressBar true", "RenderFX::setControllerEnabled -1 0 true", "Hud::RefreshDisplayNames"}},
         {999,
          true,
@@ -408,6 +408,7 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
         level.world.m_fastForward = c.fastForward;
         level.world.m_hasNextMap = !c.hasNextMap;
         CallLog::Clear();
+        gametest::GlyphCacheProbe glyphs;
         Run(c.world == 200 ? 320 : 319, 8);
         std::vector<std::string> calls = CallLog::Calls();
         calls.erase(std::remove_if(calls.begin(), calls.end(),
@@ -415,6 +416,8 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
                     calls.end());
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(level.world.m_hasNextMap, c.hasNextMap);
+        // Only the next section of the mission empties the glyph caches.
+        EXPECT_EQ(glyphs.Cleared(), c.world == 200);
         if (c.world == 200) {
             EXPECT_EQ(2, level.gameplay.m_levelAction);
             EXPECT_EQ(201, level.gameplay.m_currentWorldId);

@@ -21,6 +21,7 @@
 #include "level/SceneRoom.h"
 #include "render/CustomColladaFactory.h"
 #include "support/ConsoleCapture.h"
+#include "support/GlyphCacheProbe.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitWorldLoad.h"
@@ -118,7 +119,12 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
 {
     // The dynamic map has a node "Door": its body binds, "Ghost" has no node.
     level.AddDynamicMap({"Door", "Ghost"});
-    SceneObject::s_onCreate = [](SceneObject& model) {
+    // The movie glyph caches are emptied before the main map is built.
+    gametest::GlyphCacheProbe glyphs;
+    bool clearedBeforeMainMap = false;
+    SceneObject::s_onCreate = [&](SceneObject& model) {
+        if (model.m_modelId == LoadedLevel::kMainMap)
+            clearedBeforeMainMap = glyphs.Cleared();
         if (model.m_modelId != LoadedLevel::kDynamicMap)
             return;
         zanith::scene::ISceneNode::Ptr door(new zanith::scene::CEmptySceneNode(-1));
@@ -154,7 +160,7 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
                                         "World loading: initializing objects"}));
     SceneObject::s_onCreate = nullptr;
     World& world = *level.world;
-    EXPECT_LT(CallIndex("MovieGlyphCaches::Clear"), CallIndex("SceneObject 301 flags 2"));
+    EXPECT_TRUE(clearedBeforeMainMap);
     // The physics file's bodies are bound to the dynamic map's nodes; an
     // unbound one leaves the physics world.
     const auto* bindings = world.m_physicsManager->GetBindings(world.m_dynamicModel);
@@ -198,8 +204,16 @@ TEST_F(WorldLoadTest, PhysicsBodiesWithoutADynamicMapLeaveThePhysicsWorld)
 TEST_F(WorldLoadTest, ARealDriverBatchesTheRoomsAndDropsTheMainMap)
 {
     level.app.m_driver = &level.app.device->Driver();
+    SceneObject::s_onCreate = [](SceneObject& model) {
+        if (model.m_modelId != LoadedLevel::kMainMap)
+            return;
+        zanith::scene::ISceneNode::Ptr room(new zanith::scene::CEmptySceneNode(-1));
+        room->setName("room_a");
+        model.m_rootNode->addChild(room);
+    };
     gametest::ConsoleCapture console;
     ASSERT_TRUE(level.Load());
+    SceneObject::s_onCreate = nullptr;
     const std::string printed = console.Take();
     EXPECT_EQ(LinesAmong(printed, {"CompileBatch", "CompileBatch END", "Mesh Compile", "Mesh Compile END",
                                    "Load Meshes"}),
@@ -210,7 +224,14 @@ TEST_F(WorldLoadTest, ARealDriverBatchesTheRoomsAndDropsTheMainMap)
     ASSERT_NE(batch, nullptr);
     EXPECT_STREQ(batch->getName(), "RoomBatch");
     EXPECT_EQ(batch->getParent(), CustomSceneManager::s_instance->getRootSceneNode());
-    EXPECT_LT(CallIndex("CustomSceneManager::ReleaseRooms"), CallLog::Calls().size());
+    // Then released: no room or portal keeps its source node.
+    const auto& rooms = CustomSceneManager::s_instance->GetRooms();
+    ASSERT_FALSE(rooms.empty());
+    for (SceneRoom* room : rooms) {
+        EXPECT_EQ(room->GetNode(), nullptr);
+        for (std::int32_t p = 0; p < room->GetPortalCount(); ++p)
+            EXPECT_EQ(room->GetPortals()[p]->GetNode(), nullptr);
+    }
 }
 
 TEST_F(WorldLoadTest, RoomSettingsAndColoursComeFromTheRecord)
@@ -383,10 +404,11 @@ TEST(WorldLoadRefusalTest, MissingRequiredFilesRefuseTheLevel)
             broken.Mount();
             broken.record = std::make_unique<Structs::WorldDescriptor>(999999);
         }
+        gametest::GlyphCacheProbe glyphs;
         gametest::ConsoleCapture console;
         EXPECT_FALSE(broken.Load());
         EXPECT_NE(console.Take().find(c.message), std::string::npos) << c.message;
-        EXPECT_EQ(CallIndex("MovieGlyphCaches::Clear"), CallLog::Calls().size()) << c.message;
+        EXPECT_TRUE(glyphs.HasGlyph()) << c.message;
         EXPECT_EQ(broken.world->m_objectManager, nullptr);
         EXPECT_EQ(broken.world->m_physicsManager, nullptr);
     }

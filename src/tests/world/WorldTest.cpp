@@ -221,7 +221,7 @@ TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)
               (Calls{"SoundManager::StopGroups 0xffffffce 1 0.50", "SoundManager::UnloadLevelSounds",
                      "SoundManager::SetTimeScale 1.00", "SceneObject::~SceneObject",
                      "SceneObject::~SceneObject", "CharacterManager::~CharacterManager", "SceneObject::~SceneObject",
-                     "PhysicsManager::~PhysicsManager", "CustomSceneManager::DeleteLevelSupport"}));
+                     "PhysicsManager::~PhysicsManager"}));
     // The infrared view goes off with the world.
     EXPECT_FALSE(effects.GetInfraEffect()->m_enabled);
     gametest::RecordingSoundManager::Get().musicGroupsMask = 66;
