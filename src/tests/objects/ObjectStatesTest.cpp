@@ -433,10 +433,9 @@ TEST_F(StateCover, ACharacterSentToACoverZoneTakesASlotThere)
     EXPECT_EQ(ally->m_allyCoverZone, first);
 
     // Moving on leaves the old zone; an enemy takes no ally mark.
-    Take();
     Enter(ally, second);
-    EXPECT_EQ(Take(), (Calls{"Character::SetCoverZone Ally", "Character::ChooseCoverSlot Ally",
-                             "Character::SetAllyCoverZone Ally"}));
+    EXPECT_EQ(ally->coverZone, second);
+    EXPECT_EQ(ally->m_allyCoverZone, second);
     EXPECT_EQ(first->m_occupiedCount, 0);
     EXPECT_EQ(second->m_occupiedCount, 1);
     Character* enemy = Soldier("Enemy", 2);

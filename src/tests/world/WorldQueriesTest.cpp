@@ -505,7 +505,7 @@ TEST_F(WorldQueries, SlavesSpawnAndTheMainCharacterItem)
     EXPECT_EQ(out, slave);
     EXPECT_EQ(slave->m_position, (zanith::core::vector3df{1, 2, 3}));
     EXPECT_EQ(world.SpawnSlave(1, {4, 5, 6}, 0.0f, true, &out), player);
-    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Character::Spawn Slave", "Character::Spawn Player"}));
+    EXPECT_EQ(player->m_position, (zanith::core::vector3df{4, 5, 6}));
 
     // The item counts only while in use and attached to a node.
     auto item = MakePooledObject("Binoculars", 0);
