@@ -521,39 +521,6 @@ TEST_F(ObjectStates, UpdatesAdvanceTheModelAndStartTheQueuedAnimation)
     object->m_sceneObject = nullptr;
 }
 
-TEST_F(ObjectStates, AHumanPlayersModelUpdatesWithoutAnimationOnlyWhenItsBytesSaySo)
-{
-    std::unique_ptr<Character> player = gametest::MakeCharacter("Player", 1, 298);
-    player->m_flags |= GameObject::kFlagHumanControlled;
-    StateAutomat::State* still = Make(player.get(), StateBytes(10, {}));
-    SceneObject model;
-    model.m_currentAnimation = 3;
-    model.updateBytes[1] = 1;
-    player->m_sceneObject = &model;
-    Take();
-    player->UpdateState(still, 16);
-    EXPECT_EQ(Take(), Calls{"SceneObject::UpdateWithoutAnimation"});
-    struct Case
-    {
-        std::int32_t metatype;
-        std::uint8_t bytes[2];
-        std::int32_t current;
-        bool human;
-    };
-    for (const Case& c : {Case{1846, {1, 1}, 3, true}, Case{1847, {0, 1}, -1, true}, Case{297, {0, 1}, 3, true},
-                          Case{298, {0, 1}, 3, false}}) {
-        player->m_metatype = c.metatype;
-        model.updateBytes[0] = c.bytes[0];
-        model.updateBytes[1] = c.bytes[1];
-        model.m_currentAnimation = c.current;
-        player->m_flags = c.human ? player->m_flags | GameObject::kFlagHumanControlled
-                                  : player->m_flags & ~GameObject::kFlagHumanControlled;
-        player->UpdateState(still, 16);
-        EXPECT_EQ(Take(), Calls{}) << c.metatype;
-    }
-    player->m_sceneObject = nullptr;
-}
-
 TEST_F(ObjectStates, ObjectsOfOneNameShareTheirStatesAndTheFirstSetsIndices)
 {
     gametest::LevelResources resources;

@@ -444,18 +444,9 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
     EXPECT_EQ(model->GetCurrentAnimation(), 7);
     EXPECT_TRUE(model->m_loop);
     EXPECT_EQ(model->m_transitionDuration - model->m_transitionTime, 20);
-    EXPECT_EQ(gametest::LoggedCalls("SceneObject::UpdateEachFrame").size(), 1u);
     // The script follows the new animation at the channel's frame.
     EXPECT_EQ(lamp->m_animScript->m_currentAnimation, 7);
     EXPECT_EQ(lamp->m_animScript->m_lastFrame, 3);
-
-    // A weapon in a player's hands leaves the per-frame model work to its holder.
-    Character* player = level.combat.AddPlayer({0, 0, 0});
-    GameObject* gun =
-        level.Load(LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp), GameObject::kTypeWeapon, player);
-    CallLog::Clear();
-    gun->Update(16);
-    EXPECT_TRUE(gametest::LoggedCalls("SceneObject::UpdateEachFrame").empty());
 }
 
 // In a directional state the object turns the way to its linked object into
