@@ -737,9 +737,8 @@ void Character::SelectWeaponSlot(std::int32_t slot)
             m_currentSlot = currentWeaponIndex;
         return;
     }
-    if (slot >= static_cast<std::int32_t>(m_slots.size()))
-        return;
-    m_currentSlot = slot;
+    if (slot < static_cast<std::int32_t>(m_slots.size()))
+        m_currentSlot = slot;
     if (slot < weaponCount)
         SelectWeapon(slot);
 }
