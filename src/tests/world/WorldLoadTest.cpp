@@ -224,9 +224,11 @@ TEST_F(WorldLoadTest, ARealDriverBatchesTheRoomsAndDropsTheMainMap)
     ASSERT_NE(batch, nullptr);
     EXPECT_STREQ(batch->getName(), "RoomBatch");
     EXPECT_EQ(batch->getParent(), CustomSceneManager::s_instance->getRootSceneNode());
-    // Then released: no room or portal keeps its source node.
+    // Then released: no room or portal keeps its source node; the rooms keep
+    // their names.
     const auto& rooms = CustomSceneManager::s_instance->GetRooms();
     ASSERT_FALSE(rooms.empty());
+    EXPECT_STREQ(rooms[0]->GetName(), "room_a");
     for (SceneRoom* room : rooms) {
         EXPECT_EQ(room->GetNode(), nullptr);
         for (std::int32_t p = 0; p < room->GetPortalCount(); ++p)
