@@ -58,6 +58,18 @@ std::size_t CallIndex(const std::string& call)
     return static_cast<std::size_t>(std::find(calls.begin(), calls.end(), call) - calls.begin());
 }
 
+// The main map gets one "room_" node, "room_a", as it is built.
+void GiveTheMainMapARoom()
+{
+    SceneObject::s_onCreate = [](SceneObject& model) {
+        if (model.m_modelId != LoadedLevel::kMainMap)
+            return;
+        zanith::scene::ISceneNode::Ptr room(new zanith::scene::CEmptySceneNode(-1));
+        room->setName("room_a");
+        model.m_rootNode->addChild(room);
+    };
+}
+
 class WorldLoadTest : public ::testing::Test
 {
 protected:
@@ -99,13 +111,7 @@ TEST_F(WorldLoadTest, LevelFilesAreNamedAfterTheMainMapUpToItsLastUnderscore)
     EXPECT_EQ(World::FindLevelFile(999999, "_mesh"), -1);
     // The rooms come from the main map's "room_" nodes and take the level's
     // room settings (the "_wmap" file names none of them).
-    SceneObject::s_onCreate = [](SceneObject& model) {
-        if (model.m_modelId != LoadedLevel::kMainMap)
-            return;
-        zanith::scene::ISceneNode::Ptr room(new zanith::scene::CEmptySceneNode(-1));
-        room->setName("room_a");
-        model.m_rootNode->addChild(room);
-    };
+    GiveTheMainMapARoom();
     ASSERT_TRUE(level.Load());
     SceneObject::s_onCreate = nullptr;
     const CustomSceneManager& scene = *CustomSceneManager::s_instance;
@@ -204,13 +210,7 @@ TEST_F(WorldLoadTest, PhysicsBodiesWithoutADynamicMapLeaveThePhysicsWorld)
 TEST_F(WorldLoadTest, ARealDriverBatchesTheRoomsAndDropsTheMainMap)
 {
     level.app.m_driver = &level.app.device->Driver();
-    SceneObject::s_onCreate = [](SceneObject& model) {
-        if (model.m_modelId != LoadedLevel::kMainMap)
-            return;
-        zanith::scene::ISceneNode::Ptr room(new zanith::scene::CEmptySceneNode(-1));
-        room->setName("room_a");
-        model.m_rootNode->addChild(room);
-    };
+    GiveTheMainMapARoom();
     gametest::ConsoleCapture console;
     ASSERT_TRUE(level.Load());
     SceneObject::s_onCreate = nullptr;
