@@ -500,7 +500,6 @@ std::int32_t Character::GetPerkValue(std::int32_t perk, std::int32_t column) con
 
 void Character::StopSprint(bool reset)
 {
-    CallLog::Record("Character::StopSprint " + std::string(GetName()));
     SetSprinting(false);
     m_sprintToggle = false;
     m_sprintLock = false;
@@ -525,8 +524,7 @@ void Character::StopSlide()
 
 GameObject::vector3df Character::TakeInputMove(std::int32_t dt, bool refreshInput)
 {
-    if (refreshInput)
-        CallLog::Record("Character::UpdateInput " + std::string(GetName()));
+    static_cast<void>(refreshInput);
     m_storedMove = m_inputVector * (speedFactor * static_cast<float>(dt));
     return m_storedMove;
 }
@@ -637,7 +635,6 @@ void Character::ResetWeaponAnimation(std::int32_t blendMs, bool resume)
 
 void Character::Spawn(const vector3df& position, float yaw)
 {
-    CallLog::Record("Character::Spawn " + std::string(GetName()));
     m_position = position;
     m_rotation.Y = yaw;
 }
@@ -685,24 +682,26 @@ void Character::Concuss(GameObject* attacker, std::int32_t ms, std::int32_t post
 
 void Character::SetCoverZone(CoverZone* zone)
 {
-    CallLog::Record("Character::SetCoverZone " + std::string(GetName()));
     coverZone = zone;
 }
 
-void Character::ChooseCoverSlot()
+std::int32_t Character::ChooseCoverSlot()
 {
-    CallLog::Record("Character::ChooseCoverSlot " + std::string(GetName()));
+    coverSlot = coverZone ? coverZone->ChooseCoverPosition(this) : -1;
+    return coverSlot;
 }
 
 void Character::SetAllyCoverZone(CoverZone* zone)
 {
-    CallLog::Record("Character::SetAllyCoverZone " + std::string(GetName()));
     m_allyCoverZone = zone;
 }
 
 void Character::SelectGrenadeType(std::int32_t type)
 {
-    CallLog::Record("Character::SelectGrenadeType " + std::to_string(type));
+    // Checkpoints and scripts name a type: one outside the table stays out.
+    if (type < 0 || type >= kGrenadeTypes)
+        return;
+    selectedGrenadeType = type;
 }
 
 void Character::Land()
@@ -712,7 +711,6 @@ void Character::Land()
 
 void Character::ClearTurret()
 {
-    Record("ClearTurret");
     mountedTurret = nullptr;
 }
 
@@ -726,24 +724,36 @@ void Character::TakeWeapon(std::int32_t weapon)
 
 void Character::RequestPickup(std::int32_t value)
 {
-    Record("RequestPickup", std::to_string(value));
     pendingAction = kActionPickup;
     queuedGrenadeType = value;
 }
 
+// A slot of the loadout becomes current, and its weapon the one in hand; a
+// negative slot cycles from the weapon in hand to the next or the previous.
 void Character::SelectWeaponSlot(std::int32_t slot)
 {
-    Record("SelectWeaponSlot", std::to_string(slot));
+    if (slot < 0) {
+        if (CycleWeapon(slot))
+            m_currentSlot = currentWeaponIndex;
+        return;
+    }
+    if (slot < static_cast<std::int32_t>(m_slots.size()))
+        m_currentSlot = slot;
+    if (slot < weaponCount)
+        SelectWeapon(slot);
 }
 
 void Character::SetOtherWeaponSlots(bool present)
 {
-    Record("SetOtherWeaponSlots", present ? "1" : "0");
+    for (std::size_t i = 0; i < m_slots.size(); ++i)
+        if (static_cast<std::int32_t>(i) != m_currentSlot)
+            m_slots[i].presence = present ? 1 : 0;
+    m_presentWeaponCount = 1;
 }
 
 void Character::AddAmmo(std::int32_t type, std::int32_t amount)
 {
-    Record("AddAmmo", std::to_string(type) + " " + std::to_string(amount));
+    AddReserveAmmo(type, amount);
 }
 
 void Character::DropSpecialWeapons()
@@ -753,12 +763,12 @@ void Character::DropSpecialWeapons()
 
 void Character::ShowLeftHandItem(bool show)
 {
-    Record("ShowLeftHandItem", show ? "1" : "0");
+    ShowLeftHandProp(show);
 }
 
 void Character::ShowHandItem(bool show)
 {
-    Record("ShowHandItem", show ? "1" : "0");
+    ShowRightHandProp(show);
 }
 
 void Character::ApplyScriptToggle(bool on)

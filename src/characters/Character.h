@@ -492,7 +492,8 @@ public:
     // object; false and 0 without a table.
     bool IsAwareOf(const GameObject* object) const;
     std::int32_t GetAwarenessOf(const GameObject* object) const;
-    bool HasLineOfSight(GameObject* object) { return false; }
+    // From the eye to the object's position; false for no object.
+    bool HasLineOfSight(GameObject* object);
     // The ray from origin along vector: clear when it hits nothing; a hit
     // object (kind 3) is clear only when it is the target.
     bool HasLineOfSight(GameObject* target, const vector3df& vector, const vector3df& origin, RayCastCache* cache);
@@ -1747,13 +1748,15 @@ public:
     std::int32_t m_statValues[2] = {};
 
     // Taking cover on a state's entry: the cover weight (cover only above
-    // 0), the zone taken and its slot choice (recorded), the ally-in-cover
+    // 0), the zone taken and its slot choice, the ally-in-cover
     // mark and the zone an ally took.
     float m_coverWeight = 0.0f;
     std::uint8_t m_allyInCover = 0;
     CoverZone* m_allyCoverZone = nullptr;
     void SetCoverZone(CoverZone* zone);
-    void ChooseCoverSlot();
+    // The character's cover position in its current zone (the cover slot),
+    // -1 when none can be taken.
+    std::int32_t ChooseCoverSlot();
     void SetAllyCoverZone(CoverZone* zone);
 
     // State animations: the control mode (4: the local player), the

@@ -239,6 +239,14 @@ bool Character::HasLineOfSight(GameObject* target, const vector3df& vector, cons
     return target && hit.kind == RayCastResult::kKindObject && hit.object == target;
 }
 
+bool Character::HasLineOfSight(GameObject* object)
+{
+    if (!object)
+        return false;
+    const vector3df eye = GetEyePosition();
+    return HasLineOfSight(object, object->m_position - eye, eye, nullptr);
+}
+
 std::int32_t Character::GetVisibilityLevel(GameObject* target, const vector3df* vectors, std::int32_t n,
                                            const vector3df& origin, RayCastCache* caches)
 {

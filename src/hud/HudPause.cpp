@@ -14,12 +14,12 @@
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"
-#include "standin/MovieGlyphCaches.h"
 #include "world/World.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"
 #include "zanith/IDevice.h"
 #include "zanith/ITimer.h"
+#include "vantle/vantle.h"
 
 // Pausing play, the in-game score board's toggle, the centre notification
 // and the match timer with its nuke icon.
@@ -97,7 +97,7 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
     if (full && !(world && world->m_missionFailed)) {
         SetHidden(true);
         if (pushMenu) {
-            MovieGlyphCaches::Clear(nullptr);
+            vantle::clearGlyphCaches(nullptr);
             if (MenuManager* menus = MenuManager::GetInstance())
                 menus->PushMenu("menu_pause", m_inGameMenuMovieIndex);
             // Buttons held on a second screen's controller would act in the menu.

@@ -199,12 +199,16 @@ void BoxedNode::Release()
 {
     if (!m_node)
         return;
+    if (const char* name = m_node->getName())
+        m_releasedName = name;
     m_node->remove();
     m_node.reset();
 }
 
 const char* BoxedNode::GetName() const
 {
-    const char* name = m_node ? m_node->getName() : nullptr;
+    if (!m_node)
+        return m_releasedName.empty() ? "unnamed" : m_releasedName.c_str();
+    const char* name = m_node->getName();
     return name ? name : "unnamed";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "zanith/core/aabbox3d.h"
 #include "zanith/core/vector3d.h"
 #include "zanith/scene/ISceneNode.h"
@@ -25,11 +27,12 @@ public:
     // children and distance-fade groups for detail meshes. A node without
     // geometry is logged and keeps a null group.
     virtual void Init(ManualBatchSceneNode* registry);
-    // Removes the node from its parent and drops the reference.
+    // Removes the node from its parent and drops the reference; the name
+    // stays, since rooms are still named after batching released them.
     virtual void Release();
 
     zanith::scene::ISceneNode* GetNode() const { return m_node.get(); }
-    // The node's name, "unnamed" without a node.
+    // The node's name (kept through a release), "unnamed" without one.
     const char* GetName() const;
 
     // Whether a mesh node's material 0 fades with distance ("Detail" renderer
@@ -46,6 +49,8 @@ public:
     zanith::core::aabbox3df m_box{-1, -1, -1, 1, 1, 1};
 
 protected:
+    std::string m_releasedName;
+
     // The first node in depth-first order below node that has a level child
     // becomes a level-of-detail group; nothing below it is searched.
     void CollectLodGroups(ManualBatchSceneNode* registry, zanith::scene::ISceneNode* node);

@@ -675,10 +675,7 @@ vector3df CustomSceneManager::GetActiveCameraUp() const
 
 const char* CustomSceneManager::GetCurrentRoomName() const
 {
-    if (!m_currentRoom)
-        return "";
-    const ISceneNode* node = m_currentRoom->GetNode();
-    return node && node->getName() ? node->getName() : "unnamed";
+    return m_currentRoom ? m_currentRoom->GetName() : "";
 }
 
 void CustomSceneManager::SetInfraMode(bool on)

@@ -1,47 +1,49 @@
-// The scene manager's level steps that come with the light simulation: until
-// that is built they record their calls so that the level load's order can be
-// followed.
+// The scene manager's level steps: the lighting data and lights of the
+// irradiance simulator, the rooms' release after batching, and the node
+// look-ups of the level load.
 #include "level/CustomSceneManager.h"
 
-#include <cstdio>
 #include <string>
 
-#include "standin/CallLog.h"
+#include "level/SceneRoom.h"
+#include "render/IrradianceSimulator.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "zanith/scene/sceneNodeWalks.h"
 #include "zanith/video/material/CMaterial.h"
 
 namespace {
 
-void Record(const std::string& call) { CallLog::Record("CustomSceneManager::" + call); }
-
-std::string LightText(const char* call, zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour)
+zanith::core::vector3df ColourOf(const zanith::video::SColorf& colour)
 {
-    char text[160];
-    std::snprintf(text, sizeof text, "%s %s %.2f %.2f %.2f", call,
-                  node && node->getName() ? node->getName() : "(null)", static_cast<double>(colour.r),
-                  static_cast<double>(colour.g), static_cast<double>(colour.b));
-    return text;
+    return zanith::core::vector3df(colour.r, colour.g, colour.b);
 }
 
 } // namespace
 
 void CustomSceneManager::SetIrradianceData(std::int32_t resource)
 {
-    Record("SetIrradianceData " + std::to_string(resource));
     if (m_irradianceSimulator)
         m_irradianceSimulator->LoadIrradiance(resource);
 }
 
-void CustomSceneManager::ReleaseRooms() { Record("ReleaseRooms"); }
+// After batching the rooms' source nodes have nothing more to draw: each room,
+// in array order, lets go of its node and its portals' nodes.
+void CustomSceneManager::ReleaseRooms()
+{
+    for (SceneRoom* room : m_rooms)
+        if (room)
+            room->Release();
+}
 
-void CustomSceneManager::ClearLevelFlags() { Record("ClearLevelFlags"); }
+// The scene manager keeps no per-level flag or level support object of its
+// own yet: the World's calls at load, checkpoint reload and destruction have
+// nothing to clear.
+void CustomSceneManager::ClearLevelFlags() {}
 
-void CustomSceneManager::DeleteLevelSupport() { Record("DeleteLevelSupport"); }
+void CustomSceneManager::DeleteLevelSupport() {}
 
 zanith::scene::ISceneNode::Ptr CustomSceneManager::CreateEffectNode(const char* kind)
 {
-    Record(std::string("CreateEffectNode ") + kind);
     zanith::scene::ISceneNode::Ptr node(new zanith::scene::CEmptySceneNode(-1));
     node->setName(kind);
     return node;
@@ -49,7 +51,6 @@ zanith::scene::ISceneNode::Ptr CustomSceneManager::CreateEffectNode(const char* 
 
 zanith::scene::ISceneNode* CustomSceneManager::getSceneNodeFromName(const char* name, zanith::scene::ISceneNode* start)
 {
-    Record(std::string("getSceneNodeFromName ") + (name ? name : ""));
     zanith::scene::ISceneNode* from = start ? start : getRootSceneNode();
     return name ? zanith::scene::findSceneNodeFromName(from, name) : nullptr;
 }
@@ -57,17 +58,20 @@ zanith::scene::ISceneNode* CustomSceneManager::getSceneNodeFromName(const char* 
 void CustomSceneManager::AddLight(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour,
                                   std::int32_t kind)
 {
-    Record(LightText("AddLight", node, colour) + " kind " + std::to_string(kind));
+    // Every kind lights the same way: the kind only says whose light it is.
+    static_cast<void>(kind);
+    if (m_irradianceSimulator && node)
+        m_irradianceSimulator->AddLight(node, ColourOf(colour));
 }
 
 void CustomSceneManager::SetLightColour(zanith::scene::ISceneNode* node, const zanith::video::SColorf& colour)
 {
-    Record(LightText("SetLightColour", node, colour));
+    if (m_irradianceSimulator && node)
+        m_irradianceSimulator->SetLightColour(node, ColourOf(colour));
 }
 
 void CustomSceneManager::StartIrradianceFrame()
 {
-    Record("StartIrradianceFrame");
     // Game objects report their lights anew each frame.
     if (m_irradianceSimulator)
         m_irradianceSimulator->ClearLights();
@@ -92,8 +96,6 @@ void CustomSceneManager::SampleAmbientLightProbe(const zanith::core::vector3df& 
 bool CustomSceneManager::GetRayFromScreen(float x, float y, zanith::core::vector3df& start,
                                           zanith::core::vector3df& end)
 {
-    Record("GetRayFromScreen " + std::to_string(static_cast<std::int32_t>(x)) + " " +
-           std::to_string(static_cast<std::int32_t>(y)));
     start = m_screenRay[0];
     end = m_screenRay[1];
     return m_hasScreenRay;

@@ -111,9 +111,6 @@ SceneObject::SceneObject() : m_rootNode(new zanith::scene::CEmptySceneNode(-1))
 
 SceneObject::SceneObject(std::int32_t modelId, std::uint32_t flags) : m_modelId(modelId), m_creationFlags(flags)
 {
-    // The stand-ins' call log hears construction and destruction, so that the
-    // order in which the game reaches subsystems not built yet shows it.
-    CallLog::Record("SceneObject " + std::to_string(modelId) + " flags " + std::to_string(flags));
     const std::int32_t loadId = ChooseModelToLoad(modelId);
     boost::intrusive_ptr<zanith::collada::CResFile> file = LoadModel(loadId);
     if (file) {
@@ -179,7 +176,6 @@ void SceneObject::SetupOwnAnimation(const zanith::collada::CColladaDatabase& dat
 
 SceneObject::~SceneObject()
 {
-    CallLog::Record("SceneObject::~SceneObject");
     delete m_animationTree;
     m_animationTree = nullptr;
     delete m_levelNodeLists;
@@ -271,8 +267,6 @@ void SceneObject::PushColladaMode(std::int32_t mode)
 
 void SceneObject::AttachToNode(ISceneNode* node, bool option, SceneObject* second)
 {
-    CallLog::Record(std::string("SceneObject::AttachToNode ") + (node && node->getName() ? node->getName() : "") +
-                    (option ? " option" : "") + (second ? " second " + std::to_string(second->m_modelId) : ""));
     if (node) {
         m_rootNode->setPosition(zanith::core::vector3df(0.0f, 0.0f, 0.0f));
         m_rootNode->setRotation(zanith::core::quaternion());

@@ -11,7 +11,6 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "characters/AnimatorTreeSelector.h"
-#include "standin/CallLog.h"
 #include "level/SceneAnimationSet.h"
 #include "render/CustomUserData.h"
 #include "zanith/core/CMatrix4.h"
@@ -510,18 +509,20 @@ private:
 
 public:
     // ---- What other pieces ask of the scene object under names of their
-    // own (seats, poses, the clocks, the material switches), not joined to
-    // the operations above yet: until they are, they keep the stand-in
-    // behaviour their callers rely on (answers that tests set, and calls
-    // recorded in the CallLog). ----
+    // own (seats, poses, the clocks, the material switches). Those not joined
+    // to the operations above yet keep the least behaviour: answers that
+    // tests set, stored values, or no effect. ----
 
     bool HasSeatAnimator() const { return seatAnimator; }
     float GetSeatPitch() const { return seatPitch; }
     void SetInnerRootOffset(const zanith::core::vector3df& offset) { innerRootOffset = offset; }
     float GetVerticalOffset() const { return verticalOffset; }
+    // Every node of the model back in the transformation its scene record
+    // gives it (a dismounted model drops the mount's pose).
     void ResetToDefaultTransforms()
     {
-        CallLog::Record("SceneObject::ResetToDefaultTransforms " + std::to_string(m_modelId));
+        if (m_rootNode)
+            m_rootNode->resetTransformation(true);
     }
     void SetFog(bool on) { fog = on; }
     void SetLighting(bool on) { lighting = on; }
@@ -548,7 +549,6 @@ public:
     static constexpr std::int32_t kFirstBlend = 1000;
     void SetAnimationSet(const char* name)
     {
-        CallLog::Record(std::string("SceneObject::SetAnimationSet ") + name);
         if (!m_animationSet)
             m_animationSet = SceneAnimationSet::GetOrCreateByPrefix(name);
     }
@@ -567,27 +567,27 @@ public:
     std::int32_t controllerKind = -1;
     std::int32_t eventTime = -1;
     std::uint8_t updateBytes[2] = {};
-    void UpdateWithoutAnimation() { CallLog::Record("SceneObject::UpdateWithoutAnimation"); }
+    // The first-person model's update while its state plays nothing of its
+    // own: no effect until the model's own update takes it over.
+    void UpdateWithoutAnimation() {}
 
     std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> blends;
     bool channelActive = false;
 
     bool IsLocked() const { return locked; }
-    void EvaluatePose() { CallLog::Record("SceneObject::EvaluatePose"); }
+    // The immediate evaluation of the current pose before the root rotation
+    // is read: no effect until the model's animator takes it over.
+    void EvaluatePose() {}
     bool locked = false;
     void SetPose(std::int32_t index, float weightA, float weightB)
     {
-        CallLog::Record("SceneObject::SetPose " + std::to_string(index) + " " + std::to_string(weightA) + " " +
-                        std::to_string(weightB));
         m_currentAnimation = index;
     }
     // The sound scripts' name for the additive slot, where they play the
     // lip-sync animation: ids 2 and below clear it (-1). It plays through
-    // PlayAdditive; the call and what it asked for stay recorded.
+    // PlayAdditive.
     void SetAdditiveAnimation(std::int32_t id, std::int32_t transition, bool loop)
     {
-        CallLog::Record("SceneObject::SetAdditiveAnimation " + std::to_string(id) + " " + std::to_string(transition) +
-                        (loop ? " loop" : ""));
         additiveAnimation = id > 2 ? id : -1;
         additiveLoop = id > 2 && loop;
         PlayAdditive(additiveAnimation, transition, loop);
@@ -635,21 +635,17 @@ public:
 
     void SetupAnimator(bool events, bool option1, bool option2, bool special)
     {
-        CallLog::Record(std::string("SceneObject::SetupAnimator ") + (events ? "1" : "0") + (option1 ? "1" : "0") +
-                        (option2 ? "1" : "0") + (special ? "1" : "0"));
         // The game object's name for the tree's set-up: its events flag and
         // two options are the mixed, transition and additive layers, its
         // special mode the clips' events (the one metatype that takes them).
         BuildAnimatorTree(events, option1, option2, special);
     }
-    void SetEventDistance(float distance)
-    {
-        CallLog::Record("SceneObject::SetEventDistance " + std::to_string(distance));
-    }
-    void SetAnimatorOption(bool on)
-    {
-        CallLog::Record(std::string("SceneObject::SetAnimatorOption ") + (on ? "on" : "off"));
-    }
+    // Kept for the animator: the distance within which its events fire, and
+    // the option that flag 17 of the object switches on.
+    void SetEventDistance(float distance) { eventDistance = distance; }
+    void SetAnimatorOption(bool on) { animatorOption = on; }
+    float eventDistance = -1.0f;
+    bool animatorOption = false;
     void SetUpperBodyBones(const char* const* names, std::int32_t count)
     {
         upperBodyBones.assign(names, names + count);
@@ -657,8 +653,9 @@ public:
     // The second tree as a humanoid player's upper-body layer: built with
     // the three layers given and filtered to the upper-body bones.
     void CreateUpperBodyLayer(bool mix, bool transition, bool additive);
-    void ResetAnimator() { CallLog::Record("SceneObject::ResetAnimator"); }
-    void UpdateEachFrame() { CallLog::Record("SceneObject::UpdateEachFrame"); }
+    // No effect until the model's animator and per-frame work take them over.
+    void ResetAnimator() {}
+    void UpdateEachFrame() {}
     bool IsInAttachAnimation() const { return inAttachAnimation; }
     bool hasRenderOptions = false;
     std::uint32_t renderOptions = 0;
@@ -673,18 +670,10 @@ public:
     float channelTime = 0.0f;
     float channelWeight = 1.0f;
     bool usesAnimationPackage = false;
-    // Whether the model's animators run (recorded).
-    void SetAnimated(bool on)
-    {
-        CallLog::Record(std::string("SceneObject::SetAnimated ") + (on ? "on" : "off"));
-        animated = on;
-    }
+    // Whether the model's animators run.
+    void SetAnimated(bool on) { animated = on; }
     bool animated = true;
-    void SetManualClock(bool on)
-    {
-        CallLog::Record(std::string("SceneObject::SetManualClock ") + (on ? "on" : "off"));
-        manualClock = on;
-    }
+    void SetManualClock(bool on) { manualClock = on; }
     bool manualClock = false;
     // The model's movement of the last frame, as the ragdoll reads it.
     zanith::core::vector3df motionDelta;

@@ -57,12 +57,26 @@ ScenePortal::ScenePortal(const zanith::scene::ISceneNode::Ptr& node, SceneRoom* 
 
 ScenePortal::ScenePortal(SceneRoom* farRoom, CustomSceneManager* owner) : ScenePortal(nullptr, farRoom, owner) {}
 
+// The engine frustum goes through the portal walk's clip by its near, left
+// and right planes, the only ones a portal narrows; the others stay.
 const zanith::scene::SViewFrustum* ScenePortal::ClipFrustum(const zanith::scene::SViewFrustum* frustum,
                                                             std::int32_t /*stamp*/)
 {
-    if (!m_visible || !frustum)
+    using zanith::scene::SViewFrustum;
+    if (!frustum)
         return nullptr;
+    SPortalViewFrustum walk;
+    walk.planes[SPortalViewFrustum::k_near] = frustum->planes[SViewFrustum::VF_NEAR_PLANE];
+    walk.planes[SPortalViewFrustum::k_left] = frustum->planes[SViewFrustum::VF_LEFT_PLANE];
+    walk.planes[SPortalViewFrustum::k_right] = frustum->planes[SViewFrustum::VF_RIGHT_PLANE];
+    const SPortalViewFrustum* clipped = ClipFrustum(&walk);
+    if (!clipped)
+        return nullptr;
+    if (clipped == &walk)
+        return frustum;
     m_clipped = *frustum;
+    m_clipped.planes[SViewFrustum::VF_LEFT_PLANE] = clipped->planes[SPortalViewFrustum::k_left];
+    m_clipped.planes[SViewFrustum::VF_RIGHT_PLANE] = clipped->planes[SPortalViewFrustum::k_right];
     return &m_clipped;
 }
 

@@ -30,8 +30,10 @@ public:
 
     virtual bool IsBypass() const { return false; }
     // What the game-object manager's drawing walk asks of a portal over the
-    // engine's view frustum: a copy of the frustum, or null when m_visible is
-    // clear. The level scene's portal walk uses the clip below.
+    // engine's view frustum: the clip below applied to its near, left and
+    // right planes. Null when nothing is seen through the portal, the frustum
+    // itself when the portal does not narrow it, else the portal's own copy
+    // with narrowed side planes (each clip of this portal overwrites it).
     virtual const zanith::scene::SViewFrustum* ClipFrustum(const zanith::scene::SViewFrustum* frustum,
                                                            std::int32_t stamp);
     // The portal walk's clip, seen from the owner's active camera: null when
@@ -109,8 +111,6 @@ public:
     float m_occlusion = 0.0f;
     float m_occlusionTarget = 0.0f;
     float m_occluder[9] = {};
-    // What the placeholder clip answers (see ClipFrustum).
-    bool m_visible = true;
 
 protected:
     // A portal without node (the bypass portal).

@@ -224,6 +224,13 @@ void IrradianceSimulator::AddLight(zanith::scene::ISceneNode* node, const vector
     m_lights.emplace_back(node, colour, 1);
 }
 
+void IrradianceSimulator::SetLightColour(zanith::scene::ISceneNode* node, const vector3df& colour)
+{
+    for (PointLight& light : m_lights)
+        if (light.GetNode() == node)
+            light.SetColour(colour);
+}
+
 void IrradianceSimulator::SetImportantLight(const vector3df& position, const vector3df& colour,
                                             std::int32_t priority)
 {

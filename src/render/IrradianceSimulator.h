@@ -68,6 +68,8 @@ public:
 
     void AddLight(const zanith::core::vector3df& position, const zanith::core::vector3df& colour);
     void AddLight(zanith::scene::ISceneNode* node, const zanith::core::vector3df& colour);
+    // Gives every light of this frame that rides on the node the colour.
+    void SetLightColour(zanith::scene::ISceneNode* node, const zanith::core::vector3df& colour);
     // Taken only when priority is strictly greater than the current one's.
     void SetImportantLight(const zanith::core::vector3df& position, const zanith::core::vector3df& colour,
                            std::int32_t priority);

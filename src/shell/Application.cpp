@@ -24,7 +24,6 @@
 #include "shell/BITrackingManager.h"
 #include "standin/AvatarsManager.h"
 #include "multiplayer/CWlanIPhone.h"
-#include "standin/CallLog.h"
 #include "render/ColorCorrection.h"
 #include "render/CustomTexturePolicySelector.h"
 #include "render/CustomZanithFactory.h"

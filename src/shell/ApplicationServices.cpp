@@ -16,7 +16,6 @@
 #include "settings/GameSettings.h"
 #include "shell/StringTable.h"
 #include "multiplayer/CWlanIPhone.h"
-#include "standin/CallLog.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "standin/MenuManager.h"
@@ -178,7 +177,6 @@ void Application::EnsureLinkTable()
 {
     if (m_linkTable)
         return;
-    CallLog::Record("LinkTable created");
     m_linkTable = true;
 }
 

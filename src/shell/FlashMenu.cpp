@@ -15,7 +15,7 @@
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"
-#include "standin/MovieGlyphCaches.h"
+#include "vantle/vantle.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/OnlineServicesManager.h"
 #include "standin/PlayerProfileBase.h"
@@ -167,7 +167,7 @@ void FlashMenu::RefreshLanguageEffects()
         m_menus = MenuManager::GetInstance();
     m_menus->RefreshTexts();
     if (m_requestedMode == 0) {
-        MovieGlyphCaches::Clear(nullptr);
+        vantle::clearGlyphCaches(nullptr);
         m_menus->SetMovieVariable("isKorean", Bool(language == 6), -1);
     }
     // Outlines and shadows do not suit the Japanese, Korean, Chinese and

@@ -19,7 +19,7 @@
 #include "shell/FlashMenu.h"
 #include "hud/Hud.h"
 #include "standin/MenuManager.h"
-#include "standin/MovieGlyphCaches.h"
+#include "vantle/vantle.h"
 #include "weapons/ObjectiveEngine.h"
 #include "graphics/PostEffects.h"
 #include "sound/SoundManager.h"
@@ -568,7 +568,7 @@ void Gameplay::GoToNextMission(std::int32_t nextWorldId, bool carryLoadout)
         finished = true;
     }
 
-    MovieGlyphCaches::Clear(nullptr);
+    vantle::clearGlyphCaches(nullptr);
     if (m_hud != nullptr)
         m_hud->ResetMessageFade();
     if (finished || next == 0) {

@@ -14,7 +14,7 @@
 #include "standin/AchievementsManager.h"
 #include "hud/Hud.h"
 #include "standin/MenuManager.h"
-#include "standin/MovieGlyphCaches.h"
+#include "vantle/vantle.h"
 #include "standin/MultiplayerManager.h"
 #include "standin/MultiplayerProfileManager.h"
 #include "standin/MultiplayerStatsManager.h"
@@ -85,7 +85,7 @@ std::string TimeText(std::int64_t seconds)
 void Gameplay::OpenArmory()
 {
     if (!m_armoryBlocked && !IsArmoryOpen()) {
-        MovieGlyphCaches::Clear(nullptr);
+        vantle::clearGlyphCaches(nullptr);
         if (m_hud != nullptr)
             m_hud->SetHidden(true);
         m_menuOpenTimer = -1;
@@ -104,7 +104,7 @@ void Gameplay::OpenMatchLobby()
         m_world->PlayMusic(kLobbyMusic, 0);
     }
     if (!m_armoryBlocked && !IsArmoryOpen() && !IsMatchLobbyOpen()) {
-        MovieGlyphCaches::Clear(nullptr);
+        vantle::clearGlyphCaches(nullptr);
         MenuManager* menus = MenuManager::GetInstance();
         menus->PopAllMenus(true);
         menus->PushMenu("menu_matchLobby");

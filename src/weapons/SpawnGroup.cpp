@@ -33,3 +33,9 @@ void SpawnGroup::Reset()
     GameObject::Reset();
     m_groupActive = true;
 }
+
+void SpawnGroup::RaiseAlertLevel(std::int32_t level)
+{
+    if (m_groupAlertLevel < level)
+        m_groupAlertLevel = level;
+}

@@ -30,4 +30,8 @@ public:
     std::int32_t m_activePoints = 0;
     // Read by the members and the condition; raised from outside.
     std::int32_t m_groupAlertLevel = 0;
+    // The AI code that alerts a group's characters raises the group's level
+    // with them; a lower or equal level changes nothing, so the level is
+    // never lowered here.
+    void RaiseAlertLevel(std::int32_t level);
 };

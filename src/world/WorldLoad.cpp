@@ -23,7 +23,7 @@
 #include "shell/Application.h"
 #include "render/CustomColladaFactory.h"
 #include "shell/Gameplay.h"
-#include "standin/MovieGlyphCaches.h"
+#include "vantle/vantle.h"
 #include "level/SceneObject.h"
 #include "world/World.h"
 #include "zanith/core/aabbox3d.h"
@@ -133,7 +133,7 @@ bool World::Load(const Structs::WorldDescriptor& record, bool fromCheckpoint)
             return false;
         }
     // Glyphs of the last level's texts are not needed any more.
-    MovieGlyphCaches::Clear(nullptr);
+    vantle::clearGlyphCaches(nullptr);
 
     m_isMultiplayer = record.GetWord(96) != 0;
     if (!fromCheckpoint)

@@ -102,9 +102,9 @@ TEST_F(NavMeshFloorModel, ReportsWhatItCannotUseAndBuildsFromTheFirstBuffer)
         EXPECT_EQ(Build(mesh), c.messages);
         EXPECT_EQ(NavMesh::s_instance, mesh.get());
         EXPECT_EQ(mesh->GetNodeCount(), c.nodeCount);
-        // The floor model is loaded with flags 2 and gone once the mesh is built.
-        EXPECT_EQ(CallLog::Calls(),
-                  (std::vector<std::string>{"SceneObject 7 flags 2", "SceneObject::~SceneObject"}));
+        // The floor model is loaded with flags 2 (the leak check sees that it
+        // is gone once the mesh is built).
+        EXPECT_EQ(model.made, (std::vector<std::pair<std::int32_t, std::int32_t>>{{7, 2}}));
     }
 }
 

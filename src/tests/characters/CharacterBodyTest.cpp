@@ -205,7 +205,6 @@ TEST_F(CharacterBody, PhonemesByNameAndLooping)
     EXPECT_EQ(model.GetCurrentAnimation(), soldier->phonemeAnimations[9]);
     EXPECT_EQ(pair->getWeight(0), 1.0f);
     EXPECT_EQ(pair->getWeight(1), 1.0f);
-    EXPECT_TRUE(gametest::LoggedCalls("SceneObject::").empty());
 
     AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);
     CallLog::Clear();
@@ -214,7 +213,6 @@ TEST_F(CharacterBody, PhonemesByNameAndLooping)
     soldier->PlayPhoneme(-1);
     EXPECT_EQ(console.Take(), "Character::PlayPhoneme: phoneme 10 out of range\n"
                               "Character::PlayPhoneme: phoneme -1 out of range\n");
-    EXPECT_TRUE(gametest::LoggedCalls("SceneObject::").empty());
     soldier->m_sceneObject = nullptr;
 
     // The record's animation prefix comes first, lower-cased with the rest.
@@ -324,6 +322,12 @@ TEST_F(CharacterBody, LineOfSightAndVisibilityLevel)
     EXPECT_FALSE(watcher->HasLineOfSight(target, toWall, origin, nullptr));
     EXPECT_TRUE(watcher->HasLineOfSight(target, toNothing, origin, nullptr));
     EXPECT_TRUE(watcher->HasLineOfSight(nullptr, toNothing, origin, nullptr));
+    // The object form looks from the eye at the object's position.
+    Character* hidden = level.AddCharacter("Hidden", 2, {400, 0, 0});
+    OwnedCrate({400, 0, 0}, hidden);
+    EXPECT_TRUE(watcher->HasLineOfSight(target));
+    EXPECT_FALSE(watcher->HasLineOfSight(hidden));
+    EXPECT_FALSE(watcher->HasLineOfSight(nullptr));
 
     RayCastCache caches[3];
     caches[1].recastPeriod = 7;

@@ -275,14 +275,6 @@ protected:
         character->m_position += vector3df(dx, 0.0f, dz);
         character->UpdateLocomotionAnimation();
     }
-    static std::vector<std::string> ModelCalls()
-    {
-        std::vector<std::string> calls;
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind("SceneObject::", 0) == 0)
-                calls.push_back(call);
-        return calls;
-    }
 
     // The blend weights of the tree's mix blender.
     std::pair<float, float> PairWeights() const
@@ -312,8 +304,7 @@ TEST_F(CharacterLocomotionUpdate, TheClipIsChosenThenAdvancedByTheDistanceTravel
     EXPECT_EQ(model.motionDelta, vector3df(0.0f, 0.0f, 20.0f));
     EXPECT_EQ(character->previousPosition, character->m_position);
     Step(0.0f, 20.0f);
-    EXPECT_EQ(ModelCalls(),
-              (std::vector<std::string>{"SceneObject::SetManualClock on", "SceneObject::SetManualClock on"}));
+    EXPECT_TRUE(model.manualClock);
     EXPECT_EQ(model.m_treeAnimation, Band::kForward);
     EXPECT_EQ(model.m_treeTransitionDuration, 132);
     EXPECT_EQ(model.m_treeAnimationTime, 66.0f);
@@ -416,15 +407,14 @@ TEST_F(CharacterLocomotionUpdate, OnlyTheMovesTheRecordAllowsAreAnimatedSoOnStan
     Step(0.0f, 1.0f);
     ASSERT_EQ(model.m_treeAnimation, Band::kForward);
     character->m_networkState[8] = 0x00;
-    CallLog::Clear();
     Step(0.0f, 1.0f);
-    EXPECT_EQ(ModelCalls(), (std::vector<std::string>{"SceneObject::SetManualClock off"}));
+    EXPECT_FALSE(model.manualClock);
     EXPECT_EQ(model.m_treeAnimation, -1);
     EXPECT_EQ(character->recentStepCount, 0);
     EXPECT_EQ(model.motionDelta, vector3df(0.0f, 0.0f, 1.0f));
-    CallLog::Clear();
+    model.manualClock = true;
     Step(0.0f, 1.0f);
-    EXPECT_EQ(ModelCalls(), (std::vector<std::string>{"SceneObject::SetManualClock off"}));
+    EXPECT_FALSE(model.manualClock);
 }
 
 // ---- Sampling the clips.

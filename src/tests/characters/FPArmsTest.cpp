@@ -410,11 +410,16 @@ TEST_F(LoadedArms, TheCutscenePoseHoldsTheModelAndGivesTheSceneBack)
 
 TEST_F(LoadedArms, ActionsOfTheOwnersHandsAndWeaponsGoToTheOwner)
 {
-    CallLog::Clear();
+    auto left = gametest::MakePooledObject("Left", 1490, nullptr, &level.world);
+    auto right = gametest::MakePooledObject("Right", 1491, nullptr, &level.world);
+    player->leftHandProp = left.get();
+    player->rightHandProp = right.get();
+    right->SetVisible(true);
     arms->ExecuteScriptAction(301, 1);
     arms->ExecuteScriptAction(302, 0);
-    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Character::ShowLeftHandItem Player 1",
-                                                          "Character::ShowHandItem Player 0"}));
+    EXPECT_TRUE(left->m_flags & GameObject::kFlagVisible);
+    EXPECT_FALSE(right->m_flags & GameObject::kFlagVisible);
+    player->leftHandProp = player->rightHandProp = nullptr;
     // The kill camera ends a sprint, held or not.
     player->sprinting = player->sprintRequested = 1;
     arms->ExecuteScriptAction(455, 0);

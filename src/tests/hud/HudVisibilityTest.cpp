@@ -15,6 +15,7 @@
 #include "shell/Gameplay.h"
 #include "support/ApplicationFixture.h"
 #include "support/GameplayFixture.h"
+#include "support/GlyphCacheProbe.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/RecordingRenderHandler.h"
@@ -275,12 +276,11 @@ TEST_F(HudPauseTest, AFullPauseStopsTheCampaignsSoundsAndPutsUpThePauseMenu)
     const std::string push = "MenuManager::PushMenu menu_pause " + std::to_string(kMenuMovie);
     const std::vector<Case> cases = {
         {"the pause button", false, false, true, true, true,
-         {"SoundManager::SetTimeScale 1.00", "SoundManager::PauseAll", "Hud::SetHidden true", "MovieGlyphCaches::Clear",
-          push}},
+         {"SoundManager::SetTimeScale 1.00", "SoundManager::PauseAll", "Hud::SetHidden true", push}},
         {"sounds kept, no menu", false, false, true, false, false,
          {"SoundManager::SetTimeScale 1.00", "Hud::SetHidden true"}},
         {"in a match the sounds go on", true, false, true, true, true,
-         {"Hud::SetHidden true", "MovieGlyphCaches::Clear", push}},
+         {"Hud::SetHidden true", push}},
         {"the mission is over: its own menu", false, true, true, false, true, {"SoundManager::SetTimeScale 1.00"}},
         {"not full", false, false, false, true, true, {}},
     };
@@ -294,15 +294,17 @@ TEST_F(HudPauseTest, AFullPauseStopsTheCampaignsSoundsAndPutsUpThePauseMenu)
         hud->m_scoreToggle = true;
         player->desiredMove = vector3df(1.0f, 0.0f, 1.0f);
         CallLog::Clear();
+        gametest::GlyphCacheProbe glyphs;
         hud->Pause(c.full, c.stopSounds, c.pushMenu);
+        // The pause menu's movie starts from empty glyph caches.
+        EXPECT_EQ(glyphs.Cleared(), c.full && c.pushMenu && !c.missionOver);
         // The HUD hides itself where the list says so; the rest are calls.
         std::vector<std::string> calls = c.calls;
         const auto hiding = std::find(calls.begin(), calls.end(), "Hud::SetHidden true");
         const bool hides = hiding != calls.end();
         if (hides)
             calls.erase(hiding);
-        EXPECT_EQ(GameplayKit::Calls({"SoundManager::SetTimeScale", "SoundManager::PauseAll", "MovieGlyphCaches::",
-                                      "MenuManager::PushMenu"}),
+        EXPECT_EQ(GameplayKit::Calls({"SoundManager::SetTimeScale", "SoundManager::PauseAll", "MenuManager::PushMenu"}),
                   calls);
         EXPECT_EQ(hud->IsHidden(), hides);
         EXPECT_TRUE(gameplay.m_paused);
@@ -345,7 +347,7 @@ TEST_F(HudPauseTest, APauseUnderTheIntroCardOnlyReleasesTheTriggerAndPausesTheBa
     gameplay.m_missionStartCard = &card;
     CallLog::Clear();
     hud->Pause(true, true, true);
-    EXPECT_TRUE(GameplayKit::Calls({"SoundManager::", "MenuManager::", "MovieGlyphCaches::", "RenderFX::"}).empty());
+    EXPECT_TRUE(GameplayKit::Calls({"SoundManager::", "MenuManager::", "RenderFX::"}).empty());
     EXPECT_FALSE(hud->IsHidden());
     EXPECT_FALSE(gameplay.m_paused);
     gameplay.m_missionStartCard = nullptr;

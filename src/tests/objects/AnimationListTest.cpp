@@ -115,7 +115,6 @@ TEST_F(AnimationListTest, NamesResolveInTheModelsSetWithTheKindsVariants)
     // The model took the set its owner's automaton name names, in lower case.
     ASSERT_NE(model.GetAnimationSet(), nullptr);
     EXPECT_EQ(model.GetAnimationSet(), SceneAnimationSet::GetOrCreate("soldier_walk_bsdb"));
-    EXPECT_EQ(CallLog::Calls().front(), "SceneObject::SetAnimationSet soldier_");
 }
 
 TEST_F(AnimationListTest, PicksTheVariantAskedForOrElementZero)

@@ -126,9 +126,7 @@ TEST_F(Mounting, AttachingToNodesAndObjects)
     EXPECT_TRUE(gun->AttachToObject(holder, "Hand"));
     zanith::scene::ISceneNode::Ptr rack(new zanith::scene::CEmptySceneNode(-1));
     holder->AttachToParentNode(rack.get());
-    CallLog::Clear();
     holder->Hide();
-    EXPECT_EQ(CallLog::Calls(), (Calls{"SceneObject::ResetToDefaultTransforms 1"}));
     EXPECT_EQ(gunModel.GetRootNode()->getParent(), nullptr);
     EXPECT_EQ(holderModel.GetRootNode()->getParent(), nullptr);
     EXPECT_EQ(holder->m_muzzleFlashNode, nullptr);

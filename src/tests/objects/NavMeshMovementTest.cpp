@@ -446,10 +446,8 @@ TEST_F(RootMotion, PlayerCasesAndSkips)
     player->m_inputVector = {0.5f, 0, 0};
     player->speedFactor = 0.5f;
     player->m_sprintInputs[0] = true;
-    CallLog::Clear();
     player->ApplyRootMotion(20);
     ExpectNear(player->m_position - start, {5, 0, 0});
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"Character::UpdateInput Walker"});
 
     // A human player of another metatype takes no root motion in stance 0;
     // neither does a held character.
@@ -467,11 +465,12 @@ TEST_F(RootMotion, PlayerCasesAndSkips)
     player->m_navNode = nullptr;
     player->m_stance = 8;
     player->m_traversal = true;
+    player->sprinting = 1;
     CallLog::Clear();
     player->ApplyRootMotion(24);
     EXPECT_EQ(player->m_moveBlocked, 1u);
-    EXPECT_EQ(CallLog::Calls(),
-              (std::vector<std::string>{"Character::ReactToRefusedMove Walker", "Character::StopSprint Walker"}));
+    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"Character::ReactToRefusedMove Walker"});
+    EXPECT_EQ(player->sprinting, 0);
     player->fpArms = nullptr;
 }
 

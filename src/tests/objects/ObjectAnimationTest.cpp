@@ -141,7 +141,6 @@ TEST_F(ObjectAnimationTest, AMotionRotationRequestIsConsumedOnce)
         EXPECT_EQ(over->m_motionRotationRequest, 0);
         EXPECT_FLOAT_EQ(over->m_motionRotationFrames, 1.0f);
         EXPECT_FLOAT_EQ(over->m_rotation.Y, 0.5f);
-        EXPECT_EQ(CallLog::Calls(), Calls{"SceneObject::EvaluatePose"});
         EXPECT_TRUE(gametest::AppliedSinceMark(model));
         EXPECT_EQ(Playing(), Started(kIdle, 50));
         // Characters keep taking the motion's turns; their view turns along.
@@ -292,8 +291,8 @@ TEST_F(ObjectAnimationTest, SkeletonNodesForCharactersAndArms)
     CallLog::Clear();
     arms->SetAnimation(2, false, 0);
     EXPECT_EQ(arms->m_attachNode, first.get());
-    EXPECT_EQ(CallLog::Calls(),
-              (Calls{"SceneObject::AttachToNode Bip01", "Character::ResetWeaponAnimation Driver 0 force"}));
+    EXPECT_EQ(armsModel.GetRootNode()->getParent(), first.get());
+    EXPECT_EQ(CallLog::Calls(), (Calls{"Character::ResetWeaponAnimation Driver 0 force"}));
 }
 
 // A blend stands for its dominant half in the table: the heavier half of
@@ -348,7 +347,6 @@ TEST_F(ObjectAnimationTest, ARequestDuringTheStartTurnsTheYawAgain)
     EXPECT_FLOAT_EQ(object->m_rotation.Y, -0.25f);
     EXPECT_EQ(object->m_motionRotationRequest, 0);
     EXPECT_TRUE(model.IncludesMotionRotation());
-    EXPECT_EQ(CallLog::Calls(), Calls{"SceneObject::EvaluatePose"});
     EXPECT_EQ(own->steps, std::vector<float>{0.0f});
     EXPECT_EQ(Playing(), Started(0, 50));
 }
@@ -379,10 +377,6 @@ TEST(AttachToObjectNode, HangsOnTheSeatAndOrdersBehindTheParent)
     EXPECT_EQ(rider->m_attachNode, saddle);
     EXPECT_EQ(rider->m_attachParent, horse);
     EXPECT_EQ(rider->m_sceneObject->GetRootNode()->getParent(), saddle);
-    EXPECT_EQ(gametest::LoggedCalls("SceneObject::AttachToNode"),
-              Calls{"SceneObject::AttachToNode Saddle option second " +
-                    std::to_string(LifecycleLevel::kModelCrate)});
-    EXPECT_TRUE(gametest::LoggedCalls("CustomSceneManager::getSceneNodeFromName").empty());
     EXPECT_EQ(rider->m_room, room);
     EXPECT_EQ(rider->m_scriptObject, nullptr);
     const std::vector<std::string> run = gametest::RoomsWorld::Run(room);
@@ -394,8 +388,6 @@ TEST(AttachToObjectNode, HangsOnTheSeatAndOrdersBehindTheParent)
     // there leaves the object unattached.
     CallLog::Clear();
     rider->AttachToObjectNode(horse, "Stirrup", false);
-    EXPECT_EQ(gametest::LoggedCalls("CustomSceneManager::getSceneNodeFromName"),
-              Calls{"CustomSceneManager::getSceneNodeFromName Stirrup"});
     EXPECT_EQ(rider->m_attachNode, nullptr);
     EXPECT_EQ(rider->m_attachParent, horse);
     // Taken off the seat, the model hangs under the scene's root.

@@ -298,11 +298,8 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
 
     EXPECT_EQ(console.Take(), "Initializing game object: Lamp\n"
                               "ERROR: Lamp cannot find a room\n");
-    EXPECT_EQ(gametest::LoggedCalls("SceneObject::"), (std::vector<std::string>{
-                                           "SceneObject::SetupAnimator 1011",
-                                           "SceneObject::SetEventDistance 10000.000000",
-                                           "SceneObject::SetAnimatorOption on",
-                                       }));
+    EXPECT_EQ(lamp->m_sceneObject->eventDistance, 10000.0f);
+    EXPECT_TRUE(lamp->m_sceneObject->animatorOption);
     // The pivot node is asked for by name; its option and value are kept.
     EXPECT_EQ(lamp->m_sceneObject->m_pivotFlag, 1);
     EXPECT_EQ(lamp->m_sceneObject->m_pivotValue, 0.0f);
@@ -322,8 +319,9 @@ TEST_F(ObjectLifecycle, InitSetsTheModelUpAndTakesTheClock)
     CallLog::Clear();
     arms->Init();
     EXPECT_EQ(arms->m_activationTime, 1);
-    EXPECT_EQ(gametest::LoggedCalls("SceneObject::Set"), (std::vector<std::string>{"SceneObject::SetupAnimator 1011",
-                                                                   "SceneObject::SetAnimatorOption on"}));
+    // The arms take no event distance.
+    EXPECT_EQ(arms->m_sceneObject->eventDistance, -1.0f);
+    EXPECT_TRUE(arms->m_sceneObject->animatorOption);
     EXPECT_EQ(arms->m_sceneObject->m_pivotFlag, 0);
     EXPECT_FLOAT_EQ(arms->m_sceneObject->m_pivotValue, 1.5707964f);
     // Preparing the arms' shake animations gave their model the animation
@@ -826,20 +824,20 @@ TEST_F(ObjectLifecycle, ClearLinksAndDestruction)
     EXPECT_FALSE(crate->IsInactive());
 
     // Deleting it leaves the pooled copy to the pool; an own model goes with it.
-    CallLog::Clear();
+    // (The sanitiser reports a pooled copy used after it went, and an own
+    // model that outlives its object.)
+    SceneObject* pooled = crate->m_sceneObject;
     level.combat.world.m_objectManager->RemoveObject(crate);
     delete crate;
-    EXPECT_TRUE(gametest::LoggedCalls("SceneObject::~SceneObject").empty());
+    EXPECT_NE(pooled->GetRootNode(), nullptr);
     fields.flags |= GameObject::kFlagNotPooledModel;
     GameObject* own = level.Load(fields);
     gametest::LogFilterScope general(false, 0);
     AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);
     gametest::ConsoleCapture console;
-    CallLog::Clear();
     level.combat.world.m_objectManager->RemoveObject(own);
     delete own;
     EXPECT_EQ(console.Take(), "Unloading game object: Crate\n");
-    EXPECT_EQ(gametest::LoggedCalls("SceneObject::~SceneObject").size(), 1u);
 }
 
 } // namespace

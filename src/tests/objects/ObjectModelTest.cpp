@@ -129,7 +129,6 @@ TEST_F(ObjectModel, OwnModelsAndPoolLending)
     pooled->PrepareRender();
     EXPECT_FALSE(pooled->m_runtimeFlags & GameObject::kRuntimeSceneObjectReturned);
     EXPECT_EQ(pooled->m_sceneObject, copy);
-    EXPECT_EQ(gametest::LoggedCalls("SceneObject::ResetAnimator").size(), 1u);
 
     // With the pool switched off nothing can be borrowed: no model.
     level.combat.gameplay.m_poolOff = true;
@@ -159,14 +158,20 @@ TEST_F(ObjectModel, MakingTheModelOwnHandsTheBorrowedCopyBack)
     EXPECT_FALSE(pooled->m_runtimeFlags & GameObject::kRuntimeOwnSceneObject);
 
     CallLog::Clear();
+    // The new model's making goes into the call log beside the pool's calls.
+    SceneObject::s_onCreate = [](SceneObject& model) {
+        CallLog::Record("SceneObject " + std::to_string(model.m_modelId) + " flags " +
+                        std::to_string(model.m_creationFlags));
+    };
     ASSERT_TRUE(pooled->MakeSceneObjectOwn());
+    SceneObject::s_onCreate = nullptr;
     SceneObject* own = pooled->m_sceneObject;
     ASSERT_NE(own, borrowed);
     // Made first (same resource and argument), then the borrowed copy handed
     // back, then the new model's bones found.
     const std::vector<std::string> calls = {"SceneObject " + std::to_string(LifecycleLevel::kModelLamp) + " flags " +
                                                 std::to_string(borrowed->m_creationFlags),
-                                            "Hide Pooled", "SceneObject::ResetAnimator"};
+                                            "Hide Pooled"};
     EXPECT_EQ(CallLog::Calls(), calls);
     EXPECT_TRUE(pooled->m_runtimeFlags & GameObject::kRuntimeOwnSceneObject);
     EXPECT_FALSE(pooled->m_runtimeFlags & GameObject::kRuntimeSceneObjectReturned);
@@ -311,7 +316,6 @@ TEST_F(ObjectModel, FindBonesPreparesANewModel)
     EXPECT_EQ(model->GetGameData() & ~SceneObject::kContentTypeMask, 0x10000u);
     EXPECT_FALSE(gun->m_runtimeFlags & GameObject::kRuntimeSeen);
     EXPECT_EQ(model->GetModuleCode(), 0x000);
-    EXPECT_EQ(gametest::LoggedCalls("SceneObject::ResetAnimator").size(), 1u);
 
     level.combat.gameplay.m_detail = true;
     gun->m_record->value13 = 1;

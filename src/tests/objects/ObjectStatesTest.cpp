@@ -433,10 +433,9 @@ TEST_F(StateCover, ACharacterSentToACoverZoneTakesASlotThere)
     EXPECT_EQ(ally->m_allyCoverZone, first);
 
     // Moving on leaves the old zone; an enemy takes no ally mark.
-    Take();
     Enter(ally, second);
-    EXPECT_EQ(Take(), (Calls{"Character::SetCoverZone Ally", "Character::ChooseCoverSlot Ally",
-                             "Character::SetAllyCoverZone Ally"}));
+    EXPECT_EQ(ally->coverZone, second);
+    EXPECT_EQ(ally->m_allyCoverZone, second);
     EXPECT_EQ(first->m_occupiedCount, 0);
     EXPECT_EQ(second->m_occupiedCount, 1);
     Character* enemy = Soldier("Enemy", 2);
@@ -520,39 +519,6 @@ TEST_F(ObjectStates, UpdatesAdvanceTheModelAndStartTheQueuedAnimation)
     object->UpdateState(animated, 33);
     EXPECT_FLOAT_EQ(object->m_rotation.Y, yaw + 0.5f);
     object->m_sceneObject = nullptr;
-}
-
-TEST_F(ObjectStates, AHumanPlayersModelUpdatesWithoutAnimationOnlyWhenItsBytesSaySo)
-{
-    std::unique_ptr<Character> player = gametest::MakeCharacter("Player", 1, 298);
-    player->m_flags |= GameObject::kFlagHumanControlled;
-    StateAutomat::State* still = Make(player.get(), StateBytes(10, {}));
-    SceneObject model;
-    model.m_currentAnimation = 3;
-    model.updateBytes[1] = 1;
-    player->m_sceneObject = &model;
-    Take();
-    player->UpdateState(still, 16);
-    EXPECT_EQ(Take(), Calls{"SceneObject::UpdateWithoutAnimation"});
-    struct Case
-    {
-        std::int32_t metatype;
-        std::uint8_t bytes[2];
-        std::int32_t current;
-        bool human;
-    };
-    for (const Case& c : {Case{1846, {1, 1}, 3, true}, Case{1847, {0, 1}, -1, true}, Case{297, {0, 1}, 3, true},
-                          Case{298, {0, 1}, 3, false}}) {
-        player->m_metatype = c.metatype;
-        model.updateBytes[0] = c.bytes[0];
-        model.updateBytes[1] = c.bytes[1];
-        model.m_currentAnimation = c.current;
-        player->m_flags = c.human ? player->m_flags | GameObject::kFlagHumanControlled
-                                  : player->m_flags & ~GameObject::kFlagHumanControlled;
-        player->UpdateState(still, 16);
-        EXPECT_EQ(Take(), Calls{}) << c.metatype;
-    }
-    player->m_sceneObject = nullptr;
 }
 
 TEST_F(ObjectStates, ObjectsOfOneNameShareTheirStatesAndTheFirstSetsIndices)

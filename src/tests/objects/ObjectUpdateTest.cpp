@@ -11,6 +11,8 @@
 #include "characters/Character.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsBody.h"
+#include "level/CustomSceneManager.h"
+#include "render/IrradianceSimulator.h"
 #include "physics/PhysicsObject.h"
 #include "records/GameObjectBasic.h"
 #include "characters/AnimScript.h"
@@ -212,7 +214,8 @@ TEST_F(ObjectUpdate, OutlineFadesLandsAndBlinks)
 }
 
 // A muzzle flash shows while its time lasts; its light takes the record's
-// colour from value 23 to 21 and registers by who holds the weapon.
+// colour from value 23 to 21 and reaches the light simulation for the frame,
+// whoever holds the weapon.
 TEST_F(ObjectUpdate, MuzzleLightKindsAndColour)
 {
     Character* player = level.combat.AddPlayer({0, 0, 0});
@@ -221,9 +224,11 @@ TEST_F(ObjectUpdate, MuzzleLightKindsAndColour)
     struct Case
     {
         GameObject* owner;
-        std::int32_t kind;
     };
-    const Case cases[] = {{player, 3}, {ally, 2}, {enemy, 1}, {nullptr, 1}};
+    const Case cases[] = {{player}, {ally}, {enemy}, {nullptr}};
+    CustomSceneManager& scene = level.combat.rooms.scene;
+    scene.m_irradianceSimulator = new IrradianceSimulator(&scene);
+    IrradianceSimulator& lights = *scene.m_irradianceSimulator;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.owner ? c.owner->GetName() : "no owner");
         BasicFields fields = LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp);
@@ -232,17 +237,17 @@ TEST_F(ObjectUpdate, MuzzleLightKindsAndColour)
         fields.values21To24[2] = 255;
         auto* gun = level.Load<Weapon>(fields, GameObject::kTypeWeapon, c.owner);
         zanith::scene::ISceneNode* flash = LifecycleLevel::AddNode(gun, "muzzle_flash");
-        LifecycleLevel::AddNode(gun, "muzzleLight_1");
+        zanith::scene::ISceneNode* lamp = LifecycleLevel::AddNode(gun, "muzzleLight_1");
         gun->FindBones();
         gun->m_muzzleFlashTime = 20;
-        CallLog::Clear();
+        lights.ClearLights();
         gun->Update(16);
         EXPECT_TRUE(flash->getFlags() & zanith::scene::ESNF_VISIBLE);
         EXPECT_EQ(gun->m_muzzleFlashTime, 4);
-        EXPECT_EQ(gametest::LoggedCalls("CustomSceneManager::"),
-                  (std::vector<std::string>{
-                      "CustomSceneManager::SetLightColour muzzleLight_1 1.00 0.40 0.20",
-                      "CustomSceneManager::AddLight muzzleLight_1 1.00 0.40 0.20 kind " + std::to_string(c.kind)}));
+        ASSERT_EQ(lights.GetLightCount(), 1u);
+        const PointLight light = lights.GetStrongestLight(lamp->getAbsolutePosition() + vector3df(1, 0, 0));
+        EXPECT_EQ(light.GetNode(), lamp);
+        EXPECT_EQ(light.GetColour(), zanith::core::vector3df(1.0f, 0.4f, 0.2f));
         gun->Update(16);
         EXPECT_EQ(gun->m_muzzleFlashTime, 0);
         gun->Update(16);
@@ -439,18 +444,9 @@ TEST_F(ObjectUpdate, StandAloneAnimationAndItsScript)
     EXPECT_EQ(model->GetCurrentAnimation(), 7);
     EXPECT_TRUE(model->m_loop);
     EXPECT_EQ(model->m_transitionDuration - model->m_transitionTime, 20);
-    EXPECT_EQ(gametest::LoggedCalls("SceneObject::UpdateEachFrame").size(), 1u);
     // The script follows the new animation at the channel's frame.
     EXPECT_EQ(lamp->m_animScript->m_currentAnimation, 7);
     EXPECT_EQ(lamp->m_animScript->m_lastFrame, 3);
-
-    // A weapon in a player's hands leaves the per-frame model work to its holder.
-    Character* player = level.combat.AddPlayer({0, 0, 0});
-    GameObject* gun =
-        level.Load(LifecycleLevel::Fields("Gun", LifecycleLevel::kModelLamp), GameObject::kTypeWeapon, player);
-    CallLog::Clear();
-    gun->Update(16);
-    EXPECT_TRUE(gametest::LoggedCalls("SceneObject::UpdateEachFrame").empty());
 }
 
 // In a directional state the object turns the way to its linked object into

@@ -38,6 +38,18 @@ protected:
         const float x = 100.0f * static_cast<float>(i);
         return aabbox3df(x - 10, -50, -50, x + 10, 50, 50);
     }
+    // A doorway in the plane z (x 30 to 70 unless given, full height) that leads away
+    // from a camera at (50, 0, 0) looking along +z: seen when z is ahead of
+    // it, out of sight when z is behind it.
+    static ScenePortal* Facing(ScenePortal* portal, float z, float x0 = 30, float x1 = 70)
+    {
+        portal->m_corners[0] = {x0, -50, z};
+        portal->m_corners[1] = {x0, 50, z};
+        portal->m_corners[2] = {x1, 50, z};
+        portal->m_corners[3] = {x1, -50, z};
+        portal->m_normal = {0, 0, 1};
+        return portal;
+    }
     void Tick(std::int32_t dt = 16)
     {
         fixture.world.m_time += dt;
@@ -135,17 +147,19 @@ TEST_F(RoomWalksTest, IdleRoomsLetDoorwayObjectsReevaluate)
 TEST_F(RoomWalksTest, DrawingWalkFollowsVisiblePortalsOnce)
 {
     // 0 -> 1 -> 3 and 0 -> 2 -> 3: room 3 is reached twice; 0 -> 4 is closed,
-    // 0 -> 5 cannot be seen.
-    for (int i = 0; i < 6; ++i)
+    // 0 -> 5 is behind the camera, and 1 -> 6 is in the camera's view but
+    // outside what the doorway into room 1 lets through.
+    for (int i = 0; i < 7; ++i)
         room.push_back(fixture.rooms.AddRowRoom(i));
     auto& kit = fixture.rooms;
-    kit.ConnectOneWay(room[0], room[1]);
-    kit.ConnectOneWay(room[0], room[2]);
-    kit.ConnectOneWay(room[1], room[3]);
-    kit.ConnectOneWay(room[2], room[3]);
-    kit.ConnectOneWay(room[0], room[4])->m_open = false;
-    kit.ConnectOneWay(room[0], room[5])->m_visible = false;
-    for (int i = 0; i < 6; ++i)
+    Facing(kit.ConnectOneWay(room[0], room[1]), 40);
+    Facing(kit.ConnectOneWay(room[0], room[2]), 40);
+    Facing(kit.ConnectOneWay(room[1], room[3]), 45);
+    Facing(kit.ConnectOneWay(room[2], room[3]), 45);
+    Facing(kit.ConnectOneWay(room[0], room[4]), 40)->m_open = false;
+    Facing(kit.ConnectOneWay(room[0], room[5]), -40);
+    Facing(kit.ConnectOneWay(room[1], room[6]), 100, 105, 115);
+    for (int i = 0; i < 7; ++i)
         fixture.Add("R" + std::to_string(i), room[i]);
     fixture.Add("Hidden", room[0])->m_runtimeFlags = 0; // not to be drawn
     fixture.world.m_mainCharacter = room[0]->GetFirstObject();
@@ -165,9 +179,9 @@ TEST_F(RoomWalksTest, BypassPortalsAreDrawnFromTheStartRoomOnly)
     for (int i = 0; i < 5; ++i)
         room.push_back(fixture.rooms.AddRowRoom(i));
     auto& kit = fixture.rooms;
-    kit.ConnectOneWay(room[0], room[1], true); // bypass from the start room
-    kit.ConnectOneWay(room[1], room[2]);        // not followed beyond it
-    kit.ConnectOneWay(room[0], room[3]);
+    kit.ConnectOneWay(room[0], room[1], true);    // bypass from the start room
+    Facing(kit.ConnectOneWay(room[1], room[2]), 40); // not followed beyond it
+    Facing(kit.ConnectOneWay(room[0], room[3]), 40);
     kit.ConnectOneWay(room[3], room[4], true); // bypass of a room entered through a portal
     for (int i = 0; i < 5; ++i)
         fixture.Add("R" + std::to_string(i), room[i]);

@@ -66,16 +66,10 @@ TEST_F(PlayerActions, PlayerOperationsJournal)
         Calls expected;
     };
     const std::vector<Case> cases = {
-        {110, 0, {"Character::ClearTurret Player"}},
         {263, 0, {"Character::ResetWeaponAnimation Player 0 force"}},
         {296, 42, {"Character::TakeWeapon Player 42 from (null)"}},
         {297, 0, {"Character::RefreshWeaponAttachment Player"}},
-        {275, 1, {"Character::SelectWeaponSlot Player 1"}},
-        {277, 2, {"Character::SetOtherWeaponSlots Player 1"}},
-        {277, -1, {"Character::SetOtherWeaponSlots Player 0"}},
         {273, 0, {"Character::DropSpecialWeapons Player"}},
-        {301, 3, {"Character::ShowLeftHandItem Player 1"}},
-        {302, 0, {"Character::ShowHandItem Player 0"}},
         {292, 0, {"Character::ApplyScriptToggle Player 0"}},
         {186, 1, {}},
         {278, 10, {}},
@@ -152,13 +146,30 @@ TEST_F(PlayerActions, SlotsAmmoAndTheWeaponInHand)
     Run(275, 7);
     Run(276, -1);
     EXPECT_EQ(player->m_presentWeaponCount, 0);
+    // The given slot becomes current; the others are then given or taken
+    // all at once, leaving one present weapon counted.
+    Run(275, 1);
+    EXPECT_EQ(player->m_currentSlot, 1);
+    for (const std::int32_t argument : {5, 0}) {
+        Run(277, argument);
+        EXPECT_EQ(player->m_slots[0].presence, argument > 0 ? 1 : 0) << argument;
+        EXPECT_EQ(player->m_slots[2].presence, argument > 0 ? 1 : 0) << argument;
+        EXPECT_EQ(player->m_slots[1].presence, 1) << argument;
+        EXPECT_EQ(player->m_presentWeaponCount, 1) << argument;
+    }
 
     auto* weapon = AddRecordKind<Weapon>("Rifle", GameObject::kTypeWeapon);
     static_cast<Structs::Weapon*>(weapon->GetDescriptor())->ammoType = 3;
     gametest::HandWeapon(player, weapon);
-    CallLog::Clear();
+    // The rounds go to the reserve of the weapon's ammunition, up to its
+    // maximum.
+    player->maxReserveAmmo[3] = 100;
+    player->reserveAmmo[3] = 30;
     Run(278, 60);
-    EXPECT_EQ(Journal("Character::"), Calls{"Character::AddAmmo Player 3 60"});
+    EXPECT_EQ(player->GetReserveAmmo(3), 90);
+    Run(278, 60);
+    EXPECT_EQ(player->GetReserveAmmo(3), 100);
+    EXPECT_EQ(player->GetReserveAmmo(2), 0);
     Run(299, 0);
     EXPECT_EQ(weapon->m_flags & GameObject::kFlagVisible, 0u);
     Run(299, 1);

@@ -18,6 +18,7 @@
 #include "hud/Hud.h"
 #include "render/LightSwitch.h"
 #include "level/SceneObject.h"
+#include "support/GlyphCacheProbe.h"
 #include "support/RecordingSoundManager.h"
 #include "support/TympSoundManagerScope.h"
 #include "weapons/TriggerZone.h"
@@ -393,7 +394,7 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
     const EndCase cases[] = {
         {201, false, false, {"Gameplay::CompleteChapter 8"}},
         // The next section of the mission (its settings saved on the way).
-        {200, false, true, {"MovieGlyphCaches::Clear"}},
+        {200, false, true, {}},
         {999, false, false, {"RenderFX::setControllerEnabled -1 0 true"}},
         {999, true, false, {"MenuManager::Update 0", "MenuManager::Update 100", "RenderFX::setControllerEnabled -1 0 true"}},
     };
@@ -404,6 +405,7 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
         level.world.m_hasNextMap = !c.hasNextMap;
         CallLog::Clear();
         level.hud.bannerTimeLeft = 1000;
+        gametest::GlyphCacheProbe glyphs;
         Run(c.world == 200 ? 320 : 319, 8);
         // Fast-forwarding, the HUD's menus settle and it steps by 100 ms.
         EXPECT_EQ(level.hud.bannerTimeLeft, c.fastForward ? 900 : 1000);
@@ -413,6 +415,8 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
                     calls.end());
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(level.world.m_hasNextMap, c.hasNextMap);
+        // Only the next section of the mission empties the glyph caches.
+        EXPECT_EQ(glyphs.Cleared(), c.world == 200);
         if (c.world == 200) {
             EXPECT_EQ(2, level.gameplay.m_levelAction);
             EXPECT_EQ(201, level.gameplay.m_currentWorldId);

@@ -130,7 +130,9 @@ TEST_F(StateAnimation, NonHumanoidThirdPersonModelsTakeVariantsAsAPose)
         CallLog::Clear();
         auto state = State();
         character->PlayStateAnimation(state.get());
-        EXPECT_EQ(CallLog::Calls(), c.pose ? Calls{"SceneObject::SetPose 0 1.000000 1.000000"} : Calls{});
+        // A pose is set directly, without starting an animation.
+        if (c.pose)
+            EXPECT_EQ(model.GetCurrentAnimation(), 0);
         EXPECT_EQ(gametest::StartedSinceMark(model), !c.pose);
         if (!c.pose)
             EXPECT_EQ(Playing(model), Started(0, 300));

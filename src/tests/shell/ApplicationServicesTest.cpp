@@ -157,20 +157,23 @@ TEST(ApplicationNetworkPlay, AutoStartAndDeepLinks)
         const char* target;
         const char* postLogin;
         std::vector<std::string> calls;
+        bool linkTable;
     };
     const Case cases[] = {
-        {"shop_multiplayer", "menu_shop", {"MenuManager::PushMenu menu_login", "LinkTable created"}},
-        {"profile", "menu_playerLobby", {"MenuManager::PushMenu menu_login"}},
-        {"armory", "menu_playerLobby", {}},
-        {"challenge", "menu_playerLobby", {}},
-        {"Profile", "menu_playerLobby", {}},
+        {"shop_multiplayer", "menu_shop", {"MenuManager::PushMenu menu_login"}, true},
+        {"profile", "menu_playerLobby", {"MenuManager::PushMenu menu_login"}, true},
+        {"armory", "menu_playerLobby", {}, false},
+        {"challenge", "menu_playerLobby", {}, false},
+        {"Profile", "menu_playerLobby", {}, false},
     };
     for (const Case& c : cases) {
         CallLog::Clear();
+        app.m_linkTable = false;
         app.m_deepLinkTarget = c.target;
         app.HandleDeepLink();
         EXPECT_EQ(c.postLogin, app.m_postLoginMenu) << c.target;
         EXPECT_EQ(c.calls, CallLog::Calls()) << c.target;
+        EXPECT_EQ(c.linkTable, app.m_linkTable) << c.target;
     }
 
     testing::internal::CaptureStdout();

@@ -16,6 +16,7 @@
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
 #include "standin/VersionUpdater.h"
+#include "support/GlyphCacheProbe.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
 #include "support/RecordingTransport.h"
@@ -231,13 +232,14 @@ TEST(FlashMenu, LanguageEffectsFollowTheChosenLanguage)
     for (std::int32_t language = 0; language <= GameSettings::kLanguageNotChosen; ++language) {
         for (const bool cacheOff : {false, true}) {
             MenuFixture m;
+            gametest::GlyphCacheProbe glyphs;
             m.settings.language = static_cast<std::uint32_t>(language);
             g_disableGlyphTextureCache = cacheOff;
             m.menu->OnEnter();
             g_disableGlyphTextureCache = false;
             const bool chosen = language != GameSettings::kLanguageNotChosen;
             EXPECT_EQ(chosen, Logged("MenuManager::RefreshTexts")) << language;
-            EXPECT_EQ(chosen, Logged("MovieGlyphCaches::Clear")) << language;
+            EXPECT_EQ(chosen, glyphs.Cleared()) << language;
             if (!chosen)
                 continue;
             EXPECT_TRUE(Logged(std::string("MenuManager::SetMovieVariable isKorean=") +
@@ -251,10 +253,11 @@ TEST(FlashMenu, LanguageEffectsFollowTheChosenLanguage)
     MenuFixture m;
     m.settings.language = 6;
     FlashMenu& menu = m.Entered();
+    gametest::GlyphCacheProbe glyphs;
     menu.RequestMultiplayer();
     menu.Update(16);
     EXPECT_TRUE(Logged("MenuManager::RefreshTexts"));
-    EXPECT_FALSE(Logged("MovieGlyphCaches::Clear"));
+    EXPECT_TRUE(glyphs.HasGlyph());
     EXPECT_TRUE(vantle::g_disableEffectsOnText);
 }
 

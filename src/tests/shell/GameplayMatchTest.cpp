@@ -16,6 +16,7 @@
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "hud/Hud.h"
+#include "support/GlyphCacheProbe.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
@@ -79,8 +80,11 @@ TEST(GameplayMatch, TheArmoryOpensUnlessBlockedOrOpenAndAlwaysResetsTheTimeScale
 {
     Match m;
     m.game().m_menuOpenTimer = 300;
+    gametest::GlyphCacheProbe glyphs;
     m.game().OpenArmory();
-    const Calls opened = {"MovieGlyphCaches::Clear", "MenuManager::SetMovieActive 14212 false",
+    EXPECT_TRUE(glyphs.Cleared());
+    glyphs.Fill();
+    const Calls opened = {"MenuManager::SetMovieActive 14212 false",
                           "MenuManager::PushMenu menu_armory", "World::SetTargetTimeScale 1.000000"};
     EXPECT_EQ(opened, CallLog::Calls());
     EXPECT_TRUE(m.game().m_hud->IsHidden()) << "the armoury covers the HUD";
@@ -91,6 +95,7 @@ TEST(GameplayMatch, TheArmoryOpensUnlessBlockedOrOpenAndAlwaysResetsTheTimeScale
         CallLog::Clear();
         m.game().OpenArmory();
         EXPECT_EQ((Calls{"World::SetTargetTimeScale 1.000000"}), CallLog::Calls()) << blocked;
+        EXPECT_TRUE(glyphs.HasGlyph()) << blocked;
     }
 }
 
@@ -99,10 +104,11 @@ TEST(GameplayMatch, TheLobbyStopsTheMatchSoundsPlaysItsMusicAndOpensOnce)
     Match m;
     Application::s_instance->SetLoadingMode(false);
     m.game().m_lobbyFlag = true;
+    gametest::GlyphCacheProbe glyphs;
     m.game().OpenMatchLobby();
+    EXPECT_TRUE(glyphs.Cleared());
     const Calls opened = {"World::StopBombSounds",
                           "World::PlayMusic 8620 0",
-                          "MovieGlyphCaches::Clear",
                           "MenuManager::PopAllMenus all",
                           "MenuManager::PushMenu menu_matchLobby",
                           "World::SetTargetTimeScale 1.000000"};
@@ -277,8 +283,10 @@ TEST(GameplayMatch, AnUndecidedMatchLeavesTheLobbyForTheArmory)
     m.game().UpdateEndOfMatchMP(16);
     EXPECT_TRUE(CallLog::Calls().empty());
     m.game().m_menuOpen[1] = true;
+    gametest::GlyphCacheProbe glyphs;
     m.game().UpdateEndOfMatchMP(16);
-    EXPECT_EQ((Calls{"MenuManager::PopAllMenus all", "MovieGlyphCaches::Clear",
+    EXPECT_TRUE(glyphs.Cleared());
+    EXPECT_EQ((Calls{"MenuManager::PopAllMenus all",
                      "MenuManager::SetMovieActive 14212 false", "MenuManager::PushMenu menu_armory",
                      "World::SetTargetTimeScale 1.000000"}),
               CallLog::Calls());

@@ -9,6 +9,7 @@
 #include "records/MPGamePreset.h"
 #include "weapons/ObjectiveEngine.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "support/GlyphCacheProbe.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitObjects.h"
@@ -417,13 +418,14 @@ TEST(Gameplay, GoingOnToTheNextSectionMissionOrTheEndOfTheCampaign)
         gameplay.m_hud->HideControl(14);
         gameplay.m_hud->SetObjectiveHintEnabled(false);
         CallLog::Clear();
+        gametest::GlyphCacheProbe glyphs;
         gameplay.GoToNextMission(c.nextWorld, false);
         const std::string what = std::to_string(c.chapter) + "/" + std::to_string(c.map);
         EXPECT_EQ(c.action, gameplay.m_levelAction) << what;
         EXPECT_EQ(c.current, gameplay.m_currentWorldId) << what;
         EXPECT_EQ(c.shownControls, gameplay.m_hud->GetButtonState(14) == Hud::kButtonShown) << what;
         EXPECT_EQ(c.shownControls, gameplay.m_hud->objectiveHintEnabled) << what;
-        EXPECT_TRUE(Logged("MovieGlyphCaches::Clear")) << what;
+        EXPECT_TRUE(glyphs.Cleared()) << what;
         EXPECT_EQ(c.action == 2, gameplay.m_resumeAtCheckpoint) << what << " the same mission goes on";
         if (c.action == 4) {
             EXPECT_EQ(7, settings.continueChapter) << "only saved, the position unchanged";

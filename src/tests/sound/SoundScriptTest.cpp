@@ -161,8 +161,6 @@ TEST_F(LipSync, ASwitchPlaysTheStatesAnimationAndSetsTheBlender)
     script.Apply(1, character.get());
     EXPECT_EQ(model.additiveAnimation, -1);
     EXPECT_FALSE(model.additiveLoop);
-    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"SceneObject::SetAdditiveAnimation 40 132 loop",
-                                                          "SceneObject::SetAdditiveAnimation 2 132"}));
 
     // Without a blender only the slot changes.
     model.m_animatorTreeSelector.Clear();
@@ -230,7 +228,6 @@ TEST_F(ScriptRun, OneEntryPerUpdateOnceThePositionHasPassedItsTime)
     At(1.2f);
     EXPECT_FALSE(run.Update());
     EXPECT_EQ(model.additiveAnimation, -1);
-    EXPECT_EQ(CallLog::Calls().size(), 3u);
 }
 
 TEST_F(ScriptRun, AStoppedSoundEndsTheRunAndNoTargetRunsWithoutEffect)
@@ -247,11 +244,12 @@ TEST_F(ScriptRun, AStoppedSoundEndsTheRunAndNoTargetRunsWithoutEffect)
     EXPECT_EQ(model.additiveAnimation, 40);
 
     audio.MakePlaying(emitter);
+    model.additiveAnimation = 7;
     SoundScriptInstance silent(nullptr, &script, emitter);
     At(0.5f);
     EXPECT_TRUE(silent.Update());
     EXPECT_FALSE(silent.Update());
-    EXPECT_EQ(CallLog::Calls().size(), 1u);
+    EXPECT_EQ(model.additiveAnimation, 7);
 
     SoundScript empty;
     EXPECT_FALSE(SoundScriptInstance(character.get(), &empty, emitter).Update());

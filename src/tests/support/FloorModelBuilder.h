@@ -53,6 +53,7 @@ public:
     FloorModelScope() : m_previous(SceneObject::s_onCreate)
     {
         SceneObject::s_onCreate = [this](SceneObject& object) {
+            made.emplace_back(object.m_modelId, static_cast<std::int32_t>(object.m_creationFlags));
             for (const Node& node : m_nodes) {
                 boost::intrusive_ptr<zanith::scene::CMesh> mesh(new zanith::scene::CMesh());
                 for (const auto& buffer : node.buffers)
@@ -75,6 +76,8 @@ public:
     {
         m_nodes.push_back({std::move(name), position, std::move(buffers)});
     }
+    // The model id and creation flags of each model built in the scope.
+    std::vector<std::pair<std::int32_t, std::int32_t>> made;
 
 private:
     struct Node

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
 #include "level/CustomSceneManager.h"
+#include "standin/CallLog.h"
 #include "zanith/core/aabbox3d.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/scene/CCameraSceneNode.h"
@@ -41,6 +43,13 @@ public:
         return answer;
     }
     using CustomSceneManager::ProjectToScreen;
+    // The screen point each ray was asked for goes to the call log.
+    bool GetRayFromScreen(float x, float y, zanith::core::vector3df& start, zanith::core::vector3df& end) override
+    {
+        CallLog::Record("CustomSceneManager::GetRayFromScreen " + std::to_string(static_cast<std::int32_t>(x)) + " " +
+                        std::to_string(static_cast<std::int32_t>(y)));
+        return CustomSceneManager::GetRayFromScreen(x, y, start, end);
+    }
 
     bool m_projectable = true;
     std::int32_t m_projectedPoint[2] = {};

@@ -556,12 +556,17 @@ TEST_F(SpawnPoints, PoolRequirementsPerMetatype)
     }
 }
 
-TEST_F(SpawnPoints, GroupsAnswerTheirAlertCondition)
+TEST_F(SpawnPoints, GroupsAnswerTheirAlertConditionAndTheirLevelOnlyRises)
 {
     SpawnGroup* group = level.AddKind<SpawnGroup>("Squad", GameObject::kTypeSpawnGroup, 0, {});
     EXPECT_EQ(group->GetConditionValue(nullptr, SpawnGroup::kConditionAlerted), 0);
-    group->m_groupAlertLevel = 1;
+    group->RaiseAlertLevel(-1);
+    EXPECT_EQ(group->m_groupAlertLevel, 0);
+    group->RaiseAlertLevel(1);
     EXPECT_EQ(group->GetConditionValue(nullptr, SpawnGroup::kConditionAlerted), 1);
+    group->RaiseAlertLevel(3);
+    group->RaiseAlertLevel(2);
+    EXPECT_EQ(group->m_groupAlertLevel, 3);
 }
 
 TEST_F(SpawnPoints, MultiplayerPointsServeTheirModesAndNeedRoom)

@@ -552,11 +552,11 @@ TEST_F(CheckPoint, GrenadesOfTheSecondTypeAloneSelectThatType)
         record.grenades[0] = c.first;
         record.grenades[1] = c.second;
         CheckPointLevel::WriteFile(record.ToBytes());
-        CallLog::Clear();
+        level.player->SelectGrenadeType(0);
         level.world.LoadCheckPointFile(false);
         EXPECT_EQ(level.player->GetGrenadeCount(0), c.first);
         EXPECT_EQ(level.player->GetGrenadeCount(1), c.second);
-        EXPECT_EQ(Logged(CallLog::Calls(), "Character::SelectGrenadeType 1"), c.selects) << c.first << c.second;
+        EXPECT_EQ(level.player->GetSelectedGrenadeType(), c.selects ? 1 : 0) << c.first << c.second;
     }
 }
 

@@ -409,7 +409,7 @@ TEST(WorldKillStreaks, TheDesignatorMarksWhereTheAimingRayHits)
     const float nearWall[6] = {-200.0f, -200.0f, 1000.0f, 200.0f, 200.0f, 1100.0f};
     const float farWall[6] = {300.0f, -200.0f, 3000.0f, 700.0f, 200.0f, 3100.0f};
     auto walls = std::make_pair(physics.CreateBoxSystem(nearWall, true), physics.CreateBoxSystem(farWall, true));
-    const boost::intrusive_ptr<CustomSceneManager> sceneHolder = gametest::MakeSceneManager();
+    const boost::intrusive_ptr<gametest::ProjectingSceneManager> sceneHolder(new gametest::ProjectingSceneManager());
     CustomSceneManager& scene = *sceneHolder;
     level.world.m_physicsManager = &physics;
     level.world.m_sceneManager = &scene;

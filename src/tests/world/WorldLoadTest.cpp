@@ -21,6 +21,7 @@
 #include "level/SceneRoom.h"
 #include "render/CustomColladaFactory.h"
 #include "support/ConsoleCapture.h"
+#include "support/GlyphCacheProbe.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitWorldLoad.h"
@@ -55,6 +56,18 @@ std::size_t CallIndex(const std::string& call)
 {
     const auto& calls = CallLog::Calls();
     return static_cast<std::size_t>(std::find(calls.begin(), calls.end(), call) - calls.begin());
+}
+
+// The main map gets one "room_" node, "room_a", as it is built.
+void GiveTheMainMapARoom()
+{
+    SceneObject::s_onCreate = [](SceneObject& model) {
+        if (model.m_modelId != LoadedLevel::kMainMap)
+            return;
+        zanith::scene::ISceneNode::Ptr room(new zanith::scene::CEmptySceneNode(-1));
+        room->setName("room_a");
+        model.m_rootNode->addChild(room);
+    };
 }
 
 class WorldLoadTest : public ::testing::Test
@@ -98,13 +111,7 @@ TEST_F(WorldLoadTest, LevelFilesAreNamedAfterTheMainMapUpToItsLastUnderscore)
     EXPECT_EQ(World::FindLevelFile(999999, "_mesh"), -1);
     // The rooms come from the main map's "room_" nodes and take the level's
     // room settings (the "_wmap" file names none of them).
-    SceneObject::s_onCreate = [](SceneObject& model) {
-        if (model.m_modelId != LoadedLevel::kMainMap)
-            return;
-        zanith::scene::ISceneNode::Ptr room(new zanith::scene::CEmptySceneNode(-1));
-        room->setName("room_a");
-        model.m_rootNode->addChild(room);
-    };
+    GiveTheMainMapARoom();
     ASSERT_TRUE(level.Load());
     SceneObject::s_onCreate = nullptr;
     const CustomSceneManager& scene = *CustomSceneManager::s_instance;
@@ -118,7 +125,12 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
 {
     // The dynamic map has a node "Door": its body binds, "Ghost" has no node.
     level.AddDynamicMap({"Door", "Ghost"});
-    SceneObject::s_onCreate = [](SceneObject& model) {
+    // The movie glyph caches are emptied before the main map is built.
+    gametest::GlyphCacheProbe glyphs;
+    bool clearedBeforeMainMap = false;
+    SceneObject::s_onCreate = [&](SceneObject& model) {
+        if (model.m_modelId == LoadedLevel::kMainMap)
+            clearedBeforeMainMap = glyphs.Cleared();
         if (model.m_modelId != LoadedLevel::kDynamicMap)
             return;
         zanith::scene::ISceneNode::Ptr door(new zanith::scene::CEmptySceneNode(-1));
@@ -154,7 +166,7 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
                                         "World loading: initializing objects"}));
     SceneObject::s_onCreate = nullptr;
     World& world = *level.world;
-    EXPECT_LT(CallIndex("MovieGlyphCaches::Clear"), CallIndex("SceneObject 301 flags 2"));
+    EXPECT_TRUE(clearedBeforeMainMap);
     // The physics file's bodies are bound to the dynamic map's nodes; an
     // unbound one leaves the physics world.
     const auto* bindings = world.m_physicsManager->GetBindings(world.m_dynamicModel);
@@ -198,8 +210,10 @@ TEST_F(WorldLoadTest, PhysicsBodiesWithoutADynamicMapLeaveThePhysicsWorld)
 TEST_F(WorldLoadTest, ARealDriverBatchesTheRoomsAndDropsTheMainMap)
 {
     level.app.m_driver = &level.app.device->Driver();
+    GiveTheMainMapARoom();
     gametest::ConsoleCapture console;
     ASSERT_TRUE(level.Load());
+    SceneObject::s_onCreate = nullptr;
     const std::string printed = console.Take();
     EXPECT_EQ(LinesAmong(printed, {"CompileBatch", "CompileBatch END", "Mesh Compile", "Mesh Compile END",
                                    "Load Meshes"}),
@@ -210,7 +224,16 @@ TEST_F(WorldLoadTest, ARealDriverBatchesTheRoomsAndDropsTheMainMap)
     ASSERT_NE(batch, nullptr);
     EXPECT_STREQ(batch->getName(), "RoomBatch");
     EXPECT_EQ(batch->getParent(), CustomSceneManager::s_instance->getRootSceneNode());
-    EXPECT_LT(CallIndex("CustomSceneManager::ReleaseRooms"), CallLog::Calls().size());
+    // Then released: no room or portal keeps its source node; the rooms keep
+    // their names.
+    const auto& rooms = CustomSceneManager::s_instance->GetRooms();
+    ASSERT_FALSE(rooms.empty());
+    EXPECT_STREQ(rooms[0]->GetName(), "room_a");
+    for (SceneRoom* room : rooms) {
+        EXPECT_EQ(room->GetNode(), nullptr);
+        for (std::int32_t p = 0; p < room->GetPortalCount(); ++p)
+            EXPECT_EQ(room->GetPortals()[p]->GetNode(), nullptr);
+    }
 }
 
 TEST_F(WorldLoadTest, RoomSettingsAndColoursComeFromTheRecord)
@@ -383,10 +406,11 @@ TEST(WorldLoadRefusalTest, MissingRequiredFilesRefuseTheLevel)
             broken.Mount();
             broken.record = std::make_unique<Structs::WorldDescriptor>(999999);
         }
+        gametest::GlyphCacheProbe glyphs;
         gametest::ConsoleCapture console;
         EXPECT_FALSE(broken.Load());
         EXPECT_NE(console.Take().find(c.message), std::string::npos) << c.message;
-        EXPECT_EQ(CallIndex("MovieGlyphCaches::Clear"), CallLog::Calls().size()) << c.message;
+        EXPECT_TRUE(glyphs.HasGlyph()) << c.message;
         EXPECT_EQ(broken.world->m_objectManager, nullptr);
         EXPECT_EQ(broken.world->m_physicsManager, nullptr);
     }

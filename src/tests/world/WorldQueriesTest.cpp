@@ -8,6 +8,7 @@
 #include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "objects/IterationConditionMetatype.h"
+#include "render/IrradianceSimulator.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
 #include "characters/Character.h"
@@ -504,7 +505,7 @@ TEST_F(WorldQueries, SlavesSpawnAndTheMainCharacterItem)
     EXPECT_EQ(out, slave);
     EXPECT_EQ(slave->m_position, (zanith::core::vector3df{1, 2, 3}));
     EXPECT_EQ(world.SpawnSlave(1, {4, 5, 6}, 0.0f, true, &out), player);
-    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Character::Spawn Slave", "Character::Spawn Player"}));
+    EXPECT_EQ(player->m_position, (zanith::core::vector3df{4, 5, 6}));
 
     // The item counts only while in use and attached to a node.
     auto item = MakePooledObject("Binoculars", 0);
@@ -533,11 +534,22 @@ TEST_F(WorldQueries, ModelsJoinTheSceneRootAndLightsReachTheSimulation)
     EXPECT_EQ(model->GetRootNode()->getParent(), scene.GetRootSceneNode());
     model->GetRootNode()->setName("muzzle");
 
-    CallLog::Clear();
+    // Without a light simulation the lights go nowhere and nothing breaks.
     world.AddDynamicLight(model->GetRootNode(), zanith::video::SColorf(1.0f, 0.5f, 0.25f), 3);
+    scene.m_irradianceSimulator = new IrradianceSimulator(&scene);
+    IrradianceSimulator& lights = *scene.m_irradianceSimulator;
+    world.AddDynamicLight(model->GetRootNode(), zanith::video::SColorf(1.0f, 0.5f, 0.25f), 3);
+    world.AddDynamicLight(nullptr, zanith::video::SColorf(1.0f, 1.0f, 1.0f), 1);
+    ASSERT_EQ(lights.GetLightCount(), 1u);
+    model->GetRootNode()->setPosition({300, 0, 0});
+    model->GetRootNode()->updateAbsolutePosition();
+    EXPECT_EQ(lights.GetStrongestLight({301, 0, 0}).GetNode(), model->GetRootNode());
+    EXPECT_EQ(lights.GetStrongestLight({301, 0, 0}).GetColour(), zanith::core::vector3df(1.0f, 0.5f, 0.25f));
     world.SetDynamicLightColour(model->GetRootNode(), zanith::video::SColorf(0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"CustomSceneManager::AddLight muzzle 1.00 0.50 0.25 kind 3",
-                                                          "CustomSceneManager::SetLightColour muzzle 0.00 1.00 0.00"}));
+    EXPECT_EQ(lights.GetStrongestLight({301, 0, 0}).GetColour(), zanith::core::vector3df(0.0f, 1.0f, 0.0f));
+    // The next frame starts without them.
+    scene.StartIrradianceFrame();
+    EXPECT_EQ(lights.GetLightCount(), 0u);
     delete model;
     world.m_sceneManager = nullptr;
 }

@@ -219,9 +219,8 @@ TEST_F(WorldDestructionTest, LoadedWorldReleasesInOrder)
     EXPECT_TRUE(rooms.scene.GetRooms().empty());
     EXPECT_EQ(CallLog::Calls(),
               (Calls{"SoundManager::StopGroups 0xffffffce 1 0.50", "SoundManager::UnloadLevelSounds",
-                     "SoundManager::SetTimeScale 1.00", "SceneObject::~SceneObject",
-                     "SceneObject::~SceneObject", "CharacterManager::~CharacterManager", "SceneObject::~SceneObject",
-                     "PhysicsManager::~PhysicsManager", "CustomSceneManager::DeleteLevelSupport"}));
+                     "SoundManager::SetTimeScale 1.00", "CharacterManager::~CharacterManager",
+                     "PhysicsManager::~PhysicsManager"}));
     // The infrared view goes off with the world.
     EXPECT_FALSE(effects.GetInfraEffect()->m_enabled);
     gametest::RecordingSoundManager::Get().musicGroupsMask = 66;

@@ -203,8 +203,8 @@ TEST(WorldUpdate, SystemsStepInOrderWithRawOrTickTime)
     level.ai.SetGrenadeCooldown(100);
 
     level.world.Update(40);
-    EXPECT_EQ(TickedLevel::CallsOf({"CustomSceneManager::StartIrradianceFrame", "CharacterManager::Update"}),
-              (std::vector<std::string>{"CustomSceneManager::StartIrradianceFrame", "CharacterManager::Update 20"}));
+    EXPECT_EQ(TickedLevel::CallsOf({"CharacterManager::Update"}),
+              (std::vector<std::string>{"CharacterManager::Update 20"}));
     EXPECT_EQ(player->GetRecentAttackerCount(), 0);
     EXPECT_EQ(level.ai.GetGrenadeCooldown(), 80);
     // Lights are reported anew each frame; the light switch runs on the raw
