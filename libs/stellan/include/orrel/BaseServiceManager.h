@@ -49,14 +49,17 @@ public:
     int GetState();
 
     // Queue the request and wait for it; the result (-1 at once on "Orrel
-    // Thread", which would wait for itself).
+    // Thread", which would wait for itself). The send takes over the caller's
+    // reference: a caller that reads the record afterwards (its captured
+    // headers) takes one more beforehand and releases it when done.
     int SendAndWait(ServiceRequest* request);
     // Also hands back the answer: its length always, and when it is above 0 a
     // malloc'd copy that the caller frees.
     int SendAndWaitForData(ServiceRequest* request, void** data, int* size);
     // Also copies the answer text, up to its first zero byte.
     int SendAndWaitForString(ServiceRequest* request, std::string& output);
-    // Queue an asynchronous request: its callback hears the completion.
+    // Queue an asynchronous request: its callback hears the completion. The
+    // queue takes a reference of its own; the caller still releases its one.
     void SendAsync(ServiceRequest* request);
     // Mode 1 cancels every queued request, any other mode the front one. 0.
     int CancelRequests(int mode);

@@ -47,7 +47,7 @@ public:
     void CancelGroup(int group);
 
     // For tests and diagnostics: queued operation codes in queue order, and
-    // the number of workers that have not been reaped.
+    // the number of workers whose operation has not returned yet.
     std::vector<int> GetQueuedOpCodes();
     int GetWorkerCount();
 

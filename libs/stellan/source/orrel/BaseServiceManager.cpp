@@ -28,13 +28,38 @@ std::string LoggedLength(std::size_t size)
     return std::to_string(size);
 }
 
+// Every manager shares one core of the web library: the first one initialises
+// it with the default settings, the last one releases it.
+webmoor::Mutex& LibraryMutex()
+{
+    static webmoor::Mutex mutex;
+    return mutex;
+}
+webmoor::Webmoor g_library;
+int g_libraryUsers = 0;
+
+webmoor::Webmoor AcquireLibrary()
+{
+    webmoor::LockScope lock(LibraryMutex());
+    if (!g_library.IsInitialized() && g_library.Initialize() != webmoor::kSuccess)
+        Console::Print(1, "BaseServiceManager: the web library could not be initialised");
+    ++g_libraryUsers;
+    return g_library;
+}
+
+void ReleaseLibrary(webmoor::Webmoor& handle)
+{
+    handle.Release();
+    webmoor::LockScope lock(LibraryMutex());
+    if (--g_libraryUsers == 0)
+        g_library.Release();
+}
+
 } // namespace
 
-BaseServiceManager::BaseServiceManager(const std::string& clientId) : m_clientId(clientId)
+BaseServiceManager::BaseServiceManager(const std::string& clientId)
+    : m_webmoor(AcquireLibrary()), m_clientId(clientId)
 {
-    // The library core is shared: the first user initialises it.
-    if (!m_webmoor.IsInitialized())
-        m_webmoor.Initialize();
     m_connection = m_webmoor.CreateUrlConnection();
     m_urlSetTime = GetTimeSeconds();
 }
@@ -45,7 +70,7 @@ BaseServiceManager::~BaseServiceManager()
         m_connection.CancelRequest();
         m_connection.Release();
     }
-    m_webmoor.Release();
+    ReleaseLibrary(m_webmoor);
     // With the connection gone, ProcessResponse completes each record as
     // cancelled: waiters wake with 606, callbacks hear 606.
     for (;;) {
@@ -55,9 +80,12 @@ BaseServiceManager::~BaseServiceManager()
             if (m_requests.empty())
                 break;
             front = m_requests.front();
-            front->result = kCancelled;
+            // A finished record has been heard already: it is only dropped.
+            if (front->state != ServiceRequest::kFinished)
+                front->result = kCancelled;
         }
-        BaseServiceManager::ProcessResponse("606", 3);
+        if (front->state != ServiceRequest::kFinished)
+            BaseServiceManager::ProcessResponse("606", 3);
         {
             webmoor::LockScope lock(m_mutex);
             if (!m_requests.empty() && m_requests.front() == front)
@@ -155,7 +183,12 @@ void BaseServiceManager::StartNextRequest()
 bool BaseServiceManager::StartRequest(ServiceRequest* request)
 {
     Console::Print(5, "BaseServiceManager Start Request");
-    if (!m_connection.IsValid() || m_connection.GetState() != webmoor::UrlConnection::kIdle)
+    // A connection whose last transfer failed takes the next request: only one
+    // that is still busy refuses it.
+    if (!m_connection.IsValid())
+        return false;
+    const std::uint32_t connection = m_connection.GetState();
+    if (connection != webmoor::UrlConnection::kIdle && connection != webmoor::UrlConnection::kFailed)
         return false;
     webmoor::UrlRequest web = m_webmoor.CreateUrlRequest();
     if (!web.IsValid())
@@ -227,6 +260,7 @@ void BaseServiceManager::ProcessResponse(const char* data, std::size_t size)
             const int status = answer.GetResponseCode();
             if (status >= 400) {
                 request->result = status;
+                request->response.assign(data, size);
                 request->response += std::to_string(status);
                 Console::Print(2, kErrorFormat, LoggedUrl(request->url).c_str(),
                                LoggedLength(request->body.size()).c_str(), status);
@@ -279,6 +313,7 @@ int BaseServiceManager::WaitAndFinish(ServiceRequest* request, std::string* resp
 {
     if (LayerThread::IsCurrent()) {
         Console::Print(1, "[ORREL]:: synchronous request refused on Orrel Thread");
+        request->Release();
         return -1;
     }
     {

@@ -176,7 +176,7 @@ int ThreadManager::GetWorkerCount()
     webmoor::LockScope lock(m_mutex);
     int count = 0;
     for (const webmoor::Thread* thread : m_threads)
-        count += thread ? 1 : 0;
+        count += (thread && thread->GetState() == webmoor::Thread::kRunning) ? 1 : 0;
     return count;
 }
 
