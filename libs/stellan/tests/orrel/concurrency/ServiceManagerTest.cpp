@@ -126,6 +126,15 @@ TEST_F(ServiceManagerTest, TransferFailureGivesTheLibraryCode)
     EXPECT_EQ(static_cast<int>(0x80000105), m_manager->SendAndWaitForString(request, response));
     EXPECT_EQ("", response);
     request->Release();
+
+    // The failed transfer does not keep the connection from the next request.
+    FakeOrrelAnswer answer;
+    answer.body = "fine";
+    s_backend->Script("/locate", answer);
+    request = NewRequest(s_backend->Url("/locate"));
+    EXPECT_EQ(0, m_manager->SendAndWaitForString(request, response));
+    EXPECT_EQ("fine", response);
+    request->Release();
 }
 
 TEST_F(ServiceManagerTest, CapturesRegisteredHeaders)
@@ -265,8 +274,9 @@ TEST_F(ServiceManagerTest, CancelInFlightCompletesWith606)
         std::thread second([&] { behindResult = m_manager->SendAndWaitForString(behind, behindResponse); });
         EXPECT_TRUE(WaitFor([&] { return m_manager->GetQueueLength() == 2; })) << mode;
         m_manager->CancelRequests(mode);
-        if (mode == 0)
+        if (mode == 0) {
             EXPECT_EQ(2u, m_manager->GetQueueLength());
+        }
         sender.join();
         second.join();
         EXPECT_EQ(606, result) << mode;

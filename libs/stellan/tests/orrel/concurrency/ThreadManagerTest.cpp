@@ -157,9 +157,11 @@ TEST_F(ThreadManagerTest, SevenWorkersAtMost)
     EXPECT_EQ(7, m_manager->GetWorkerCount());
     ASSERT_EQ(1u, m_manager->GetQueuedOpCodes().size());
     const int waiting = m_manager->GetQueuedOpCodes()[0];
-    for (int code : codes)
-        if (code != waiting)
+    for (int code : codes) {
+        if (code != waiting) {
             ASSERT_TRUE(m_latches.WaitRunning(code));
+        }
+    }
 
     // A finished worker's slot is reused only after the next update reaps it.
     const int first = codes[0] == waiting ? codes[1] : codes[0];

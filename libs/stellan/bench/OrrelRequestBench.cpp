@@ -1,0 +1,90 @@
+// What a synchronous request of the online-services layer costs: 200 GETs of
+// 1 KiB through a service manager's queue, ticked every 100 ms (the layer's
+// period) and every 1 ms, beside plain libcurl doing the same GETs on one
+// reused handle. The tick dominates; the ratio tells callers what they wait.
+
+#include <benchmark/benchmark.h>
+
+#include <curl/curl.h>
+
+#include <string>
+
+#include "orrel/BaseServiceManager.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/OrrelThreadDriver.h"
+
+namespace {
+
+constexpr int kRequests = 200;
+
+webmoortest::LoopbackHttpServer& Server()
+{
+    static webmoortest::LoopbackHttpServer* server = [] {
+        auto* s = new webmoortest::LoopbackHttpServer();
+        webmoortest::Route small;
+        small.body = std::string(1024, 's');
+        s->SetRoute("/data/small", small);
+        return s;
+    }();
+    return *server;
+}
+
+class BenchServiceManager : public orrel::BaseServiceManager
+{
+public:
+    BenchServiceManager() : BaseServiceManager("bench") {}
+};
+
+void SynchronousGets(benchmark::State& state, std::uint32_t tickMs)
+{
+    BenchServiceManager manager;
+    orreltest::OrrelThreadDriver driver([&manager] { manager.Update(); }, tickMs);
+    const std::string url = Server().Url("/data/small");
+    std::string body;
+    for (auto _ : state)
+        for (int i = 0; i < kRequests; ++i) {
+            auto* request = new orrel::ServiceRequest();
+            request->url = url;
+            if (manager.SendAndWaitForString(request, body) != 0 || body.size() != 1024)
+                state.SkipWithError("a request failed");
+        }
+}
+
+void BM_OrrelSynchronousGetsTick100ms(benchmark::State& state)
+{
+    state.SetLabel("peer=BM_CurlEasyGets");
+    SynchronousGets(state, 100);
+}
+BENCHMARK(BM_OrrelSynchronousGetsTick100ms)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OrrelSynchronousGetsTick1ms(benchmark::State& state)
+{
+    state.SetLabel("peer=BM_CurlEasyGets");
+    SynchronousGets(state, 1);
+}
+BENCHMARK(BM_OrrelSynchronousGetsTick1ms)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
+{
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+void BM_CurlEasyGets(benchmark::State& state)
+{
+    CURL* easy = curl_easy_init();
+    std::string body;
+    const std::string url = Server().Url("/data/small");
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    for (auto _ : state)
+        for (int i = 0; i < kRequests; ++i) {
+            body.clear();
+            curl_easy_perform(easy);
+        }
+    curl_easy_cleanup(easy);
+}
+BENCHMARK(BM_CurlEasyGets)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
