@@ -5,10 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <curl/curl.h>
-
 #include <string>
 
+#include "CurlEasyPeer.h"
 #include "orrel/BaseServiceManager.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OrrelThreadDriver.h"
@@ -64,26 +63,9 @@ void BM_OrrelSynchronousGetsTick1ms(benchmark::State& state)
 }
 BENCHMARK(BM_OrrelSynchronousGetsTick1ms)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
-{
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
-
 void BM_CurlEasyGets(benchmark::State& state)
 {
-    CURL* easy = curl_easy_init();
-    std::string body;
-    const std::string url = Server().Url("/data/small");
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    for (auto _ : state)
-        for (int i = 0; i < kRequests; ++i) {
-            body.clear();
-            curl_easy_perform(easy);
-        }
-    curl_easy_cleanup(easy);
+    benchpeer::CurlEasyGets(state, Server().Url("/data/small"), kRequests);
 }
 BENCHMARK(BM_CurlEasyGets)->Iterations(1)->Unit(benchmark::kMillisecond);
 
