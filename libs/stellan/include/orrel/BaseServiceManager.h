@@ -91,7 +91,10 @@ protected:
 private:
     void Enqueue(ServiceRequest* request);
     int WaitAndFinish(ServiceRequest* request, std::string* response);
-    static void Complete(ServiceRequest* request);
+    // Under m_mutex: state completed, the waiter woken.
+    static void MarkCompleted(ServiceRequest* request);
+    // Unlocked: an asynchronous record's callback, then finished.
+    static void Notify(ServiceRequest* request);
 
     int m_state = kIdle;
     std::deque<ServiceRequest*> m_requests;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -32,7 +33,8 @@ public:
     // Drops one reference; the last one deletes the record.
     void Release();
 
-    int state = kPending;
+    // Read by cancellations on other threads while the tick changes it.
+    std::atomic<int> state{kPending};
     // Signalled when state becomes kCompleted.
     Condition condition;
     bool isAsync = false;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "orrel/Clock.h"
 #include "orrel/Console.h"
@@ -238,62 +239,89 @@ void BaseServiceManager::ProcessResponse(const char* data, std::size_t size)
         request = m_requests.front();
         request->AddRef();
     }
-    const int prior = request->result;
+    // The outcome is worked out unlocked, then stored under m_mutex, where
+    // cancellations and waiters read and write the record too.
+    int result = 0;
+    bool keepResult = false;
+    bool keepResponse = true;
+    std::string text;
+    std::map<std::string, std::string> headers;
     if (!m_connection.IsValid()) {
-        const int number = ReadLeadingNumber(data, size);
-        if (number == kCancelled)
+        result = ReadLeadingNumber(data, size);
+        if (result == kCancelled)
             Console::Print(2, "[ServiceManager Error]: Request Cancelled");
-        request->result = number;
-        request->response.append(data, strnlen(data, size));
+        text.assign(data, strnlen(data, size));
         Console::Print(2, kErrorFormat, LoggedUrl(request->url).c_str(), LoggedLength(request->body.size()).c_str(),
-                       number);
+                       result);
     } else if (m_connection.HasFailed()) {
-        request->result = static_cast<int>(m_connection.GetLastError());
+        result = static_cast<int>(m_connection.GetLastError());
     } else {
         const webmoor::UrlResponse answer = m_connection.GetUrlResponse();
-        if (answer.IsValid() && answer.HasResponse()) {
-            for (auto& entry : request->responseHeaders) {
+        if (!answer.IsValid() || !answer.HasResponse()) {
+            keepResult = true;
+        } else {
+            {
+                webmoor::LockScope lock(m_mutex);
+                headers = request->responseHeaders;
+            }
+            for (auto& entry : headers) {
                 const char* value = answer.GetHeaderField(entry.first.c_str());
                 if (value)
                     entry.second = value;
             }
             const int status = answer.GetResponseCode();
+            text.assign(data, size);
             if (status >= 400) {
-                request->result = status;
-                request->response.assign(data, size);
-                request->response += std::to_string(status);
+                result = status;
+                text += std::to_string(status);
                 Console::Print(2, kErrorFormat, LoggedUrl(request->url).c_str(),
                                LoggedLength(request->body.size()).c_str(), status);
             } else {
-                request->result = (status == 200 || status == 202) ? 0 : status;
-                request->response.assign(data, size);
+                result = (status == 200 || status == 202) ? 0 : status;
+                keepResponse = false;
             }
         }
     }
-    if (prior == kCancelled) {
-        request->result = kCancelled;
-        request->response = "606";
+    {
+        webmoor::LockScope lock(m_mutex);
+        if (!headers.empty())
+            request->responseHeaders = headers;
+        const bool cancelled = request->result == kCancelled;
+        if (!keepResult)
+            request->result = result;
+        // An error text is added to what the record holds; an answer replaces it.
+        if (keepResponse)
+            request->response += text;
+        else
+            request->response = text;
+        if (cancelled) {
+            request->result = kCancelled;
+            request->response = "606";
+        }
+        MarkCompleted(request);
     }
-    Complete(request);
+    Notify(request);
     request->Release();
 }
 
-void BaseServiceManager::Complete(ServiceRequest* request)
+void BaseServiceManager::MarkCompleted(ServiceRequest* request)
 {
-    // A synchronous waiter reads the record after the signal; an asynchronous
-    // record is read here, so nothing touches it once it is marked finished.
-    const bool isAsync = request->isAsync;
     request->condition.Lock();
     request->state = ServiceRequest::kCompleted;
     request->condition.Signal();
     request->condition.Unlock();
-    if (isAsync) {
-        if (request->callback)
-            request->callback(request->opCode, request->response, request->result, request->userData);
-        else
-            Console::Print(4, "[Orrel] : Callback function is NULL");
-        request->state = ServiceRequest::kFinished;
-    }
+}
+
+void BaseServiceManager::Notify(ServiceRequest* request)
+{
+    // A synchronous record is finished by its waiter.
+    if (!request->isAsync)
+        return;
+    if (request->callback)
+        request->callback(request->opCode, request->response, request->result, request->userData);
+    else
+        Console::Print(4, "[Orrel] : Callback function is NULL");
+    request->state = ServiceRequest::kFinished;
 }
 
 void BaseServiceManager::Enqueue(ServiceRequest* request)
@@ -369,42 +397,59 @@ int BaseServiceManager::SendAndWaitForString(ServiceRequest* request, std::strin
 
 int BaseServiceManager::CancelRequests(int mode)
 {
-    webmoor::LockScope lock(m_mutex);
-    if (m_requests.empty())
-        return 0;
-    auto wake = [](ServiceRequest* request) {
-        request->response = "606";
-        Complete(request);
-    };
-    if (mode == 1) {
-        ServiceRequest* inFlight = nullptr;
-        std::deque<ServiceRequest*> queued;
-        queued.swap(m_requests);
-        for (ServiceRequest* request : queued) {
-            request->result = kCancelled;
-            if (request->state == ServiceRequest::kSent) {
-                m_connection.CancelRequest();
-                request->AddRef();
-                inFlight = request;
-            } else if (request->state == ServiceRequest::kPending) {
-                wake(request);
+    // Asynchronous records woken here hear their callback after the lock is
+    // left: a callback may queue further requests.
+    std::vector<ServiceRequest*> woken;
+    {
+        webmoor::LockScope lock(m_mutex);
+        auto cancel = [&woken](ServiceRequest* request) {
+            if (request->state == ServiceRequest::kPending) {
+                request->result = kCancelled;
+                request->response = "606";
+                MarkCompleted(request);
+                if (request->isAsync) {
+                    request->AddRef();
+                    woken.push_back(request);
+                }
+            } else if (request->state == ServiceRequest::kCompleted && !request->isAsync) {
+                // Completed, its waiter not yet back: it reads the mark.
+                request->result = kCancelled;
+                request->response = "606";
             }
-            request->Release();
+        };
+        if (mode == 1) {
+            ServiceRequest* inFlight = nullptr;
+            std::deque<ServiceRequest*> queued;
+            queued.swap(m_requests);
+            for (ServiceRequest* request : queued) {
+                if (request->state == ServiceRequest::kSent) {
+                    request->result = kCancelled;
+                    m_connection.CancelRequest();
+                    request->AddRef();
+                    inFlight = request;
+                } else {
+                    cancel(request);
+                }
+                request->Release();
+            }
+            // The in-flight record stays queued so that its completion still runs.
+            if (inFlight)
+                m_requests.push_back(inFlight);
+        } else if (!m_requests.empty()) {
+            ServiceRequest* front = m_requests.front();
+            if (front->state == ServiceRequest::kSent) {
+                front->result = kCancelled;
+                m_connection.CancelRequest();
+            } else {
+                m_requests.pop_front();
+                cancel(front);
+                front->Release();
+            }
         }
-        // The in-flight record stays queued so that its completion still runs.
-        if (inFlight)
-            m_requests.push_back(inFlight);
-    } else {
-        ServiceRequest* front = m_requests.front();
-        front->result = kCancelled;
-        if (front->state == ServiceRequest::kSent) {
-            m_connection.CancelRequest();
-        } else {
-            m_requests.pop_front();
-            if (front->state == ServiceRequest::kPending)
-                wake(front);
-            front->Release();
-        }
+    }
+    for (ServiceRequest* request : woken) {
+        Notify(request);
+        request->Release();
     }
     return 0;
 }

@@ -289,6 +289,61 @@ TEST_F(ServiceManagerTest, CancelInFlightCompletesWith606)
     }
 }
 
+struct Heard
+{
+    std::atomic<int> calls{0};
+    int result = 0;
+    std::string response;
+    int opCode = 0;
+};
+
+void Hear(orrel::OpCodes opCode, const std::string& response, int result, void* userData)
+{
+    auto* heard = static_cast<Heard*>(userData);
+    heard->opCode = opCode;
+    heard->response = response;
+    heard->result = result;
+    ++heard->calls;
+}
+
+TEST_F(ServiceManagerTest, AsynchronousRequestsHearTheirCallback)
+{
+    FakeOrrelAnswer answer;
+    answer.body = "{\"vardis\":\"x\"}";
+    s_backend->Script("/locate", answer);
+
+    // Cancelled while pending: the callback hears 606 once.
+    Heard cancelled;
+    ServiceRequest* pending = NewRequest(s_backend->Url("/locate"));
+    pending->callback = Hear;
+    pending->userData = &cancelled;
+    m_manager->SendAsync(pending);
+    m_manager->CancelRequests(1);
+    EXPECT_EQ(1, cancelled.calls.load());
+    EXPECT_EQ(606, cancelled.result);
+    EXPECT_EQ("606", cancelled.response);
+    pending->Release();
+    pending->Release();
+
+    Drive();
+    Heard heard;
+    ServiceRequest* request = NewRequest(s_backend->Url("/locate"));
+    request->opCode = static_cast<orrel::OpCodes>(3002);
+    request->callback = Hear;
+    request->userData = &heard;
+    m_manager->SendAsync(request);
+    ASSERT_TRUE(WaitFor([&] { return heard.calls.load() == 1; }));
+    m_driver.reset();
+    EXPECT_EQ(3002, heard.opCode);
+    EXPECT_EQ(0, heard.result);
+    EXPECT_EQ("{\"vardis\":\"x\"}", heard.response);
+    // Destroying the manager does not call a finished record back again.
+    m_manager.reset();
+    EXPECT_EQ(1, heard.calls.load());
+    request->Release();
+    request->Release();
+}
+
 TEST_F(ServiceManagerTest, DestructionWakesEverySender)
 {
     ServiceRequest* first = NewRequest(s_backend->Url("/data/200"));
