@@ -59,7 +59,7 @@ public:
     // Also copies the answer text, up to its first zero byte.
     int SendAndWaitForString(ServiceRequest* request, std::string& output);
     // Queue an asynchronous request: its callback hears the completion. The
-    // queue takes a reference of its own; the caller still releases its one.
+    // caller's reference passes to the queue.
     void SendAsync(ServiceRequest* request);
     // Mode 1 cancels every queued request, any other mode the front one. 0.
     int CancelRequests(int mode);
@@ -89,7 +89,6 @@ protected:
     const std::string& GetClientId() const { return m_clientId; }
 
 private:
-    void Enqueue(ServiceRequest* request);
     int WaitAndFinish(ServiceRequest* request, std::string* response);
     // Under m_mutex: state completed, the waiter woken.
     static void MarkCompleted(ServiceRequest* request);

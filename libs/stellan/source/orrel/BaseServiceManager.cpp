@@ -324,17 +324,11 @@ void BaseServiceManager::Notify(ServiceRequest* request)
     request->state = ServiceRequest::kFinished;
 }
 
-void BaseServiceManager::Enqueue(ServiceRequest* request)
-{
-    webmoor::LockScope lock(m_mutex);
-    request->AddRef();
-    m_requests.push_back(request);
-}
-
 void BaseServiceManager::SendAsync(ServiceRequest* request)
 {
     request->isAsync = true;
-    Enqueue(request);
+    webmoor::LockScope lock(m_mutex);
+    m_requests.push_back(request);
 }
 
 int BaseServiceManager::WaitAndFinish(ServiceRequest* request, std::string* response)

@@ -323,7 +323,6 @@ TEST_F(ServiceManagerTest, AsynchronousRequestsHearTheirCallback)
     EXPECT_EQ(606, cancelled.result);
     EXPECT_EQ("606", cancelled.response);
     pending->Release();
-    pending->Release();
 
     Drive();
     Heard heard;
@@ -340,7 +339,6 @@ TEST_F(ServiceManagerTest, AsynchronousRequestsHearTheirCallback)
     // Destroying the manager does not call a finished record back again.
     m_manager.reset();
     EXPECT_EQ(1, heard.calls.load());
-    request->Release();
     request->Release();
 }
 
