@@ -76,23 +76,30 @@ BaseServiceManager::~BaseServiceManager()
     // cancelled: waiters wake with 606, callbacks hear 606.
     for (;;) {
         ServiceRequest* front = nullptr;
+        bool unheard = false;
         {
             webmoor::LockScope lock(m_mutex);
             if (m_requests.empty())
                 break;
             front = m_requests.front();
-            // A finished record has been heard already: it is only dropped.
-            if (front->state != ServiceRequest::kFinished)
+            // A completed or finished record has its answer already: it is
+            // only dropped.
+            unheard = front->state == ServiceRequest::kPending || front->state == ServiceRequest::kSent;
+            if (unheard)
                 front->result = kCancelled;
         }
-        if (front->state != ServiceRequest::kFinished)
+        if (unheard)
             BaseServiceManager::ProcessResponse("606", 3);
+        bool removed = false;
         {
             webmoor::LockScope lock(m_mutex);
-            if (!m_requests.empty() && m_requests.front() == front)
+            if (!m_requests.empty() && m_requests.front() == front) {
                 m_requests.pop_front();
+                removed = true;
+            }
         }
-        front->Release();
+        if (removed)
+            front->Release();
     }
     // Woken senders finish their request under m_mutex: wait until they left.
     webmoor::LockScope lock(m_mutex);
