@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CurlEasyPeer.h"
 #include "support/LoopbackHttpServer.h"
 #include "webmoor/UrlResponse.h"
 #include "webmoor/Webmoor.h"
@@ -79,26 +80,11 @@ void BM_UrlConnectionSequentialGets20DefaultPeriod(benchmark::State& state)
 }
 BENCHMARK(BM_UrlConnectionSequentialGets20DefaultPeriod)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
-{
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
+using benchpeer::Collect;
 
 void BM_CurlEasySequentialGets(benchmark::State& state)
 {
-    CURL* easy = curl_easy_init();
-    std::string body;
-    const std::string url = Server().Url("/small");
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    for (auto _ : state)
-        for (int i = 0; i < kRequests; ++i) {
-            body.clear();
-            curl_easy_perform(easy);
-        }
-    curl_easy_cleanup(easy);
+    benchpeer::CurlEasyGets(state, Server().Url("/small"), kRequests);
 }
 BENCHMARK(BM_CurlEasySequentialGets)->Iterations(1)->Unit(benchmark::kMillisecond);
 

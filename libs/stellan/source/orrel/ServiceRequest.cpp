@@ -1,0 +1,22 @@
+#include "orrel/ServiceRequest.h"
+
+namespace orrel {
+
+void ServiceRequest::AddRef()
+{
+    webmoor::LockScope lock(m_refMutex);
+    ++m_refCount;
+}
+
+void ServiceRequest::Release()
+{
+    bool last = false;
+    {
+        webmoor::LockScope lock(m_refMutex);
+        last = --m_refCount <= 0;
+    }
+    if (last)
+        delete this;
+}
+
+} // namespace orrel

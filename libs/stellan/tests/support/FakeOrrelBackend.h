@@ -1,0 +1,77 @@
+#pragma once
+
+// The online-services layer's backend on loopback: one LoopbackHttpServer over
+// TLS with a test CA (plain http when asked). Each route ("/config/<id>",
+// "/locate", "/authorize", "/users/...", "/data/...", "/assets/..." and so on)
+// is scripted with a status, header lines ("Date", "Etag"), a body, a delay and
+// a close in the middle of the body; every request is recorded with its
+// method, target, header lines and body.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/LoopbackHttpServer.h"
+#include "support/TestCa.h"
+
+namespace orreltest {
+
+using webmoortest::RecordedRequest;
+
+struct FakeOrrelAnswer
+{
+    int status = 200;
+    // Written as they are, for example "Etag: abc".
+    std::vector<std::string> headerLines;
+    std::string body;
+    int delayMs = 0;
+    // Writes this many body bytes, then closes the connection.
+    int closeAfterBytes = -1;
+};
+
+class FakeOrrelBackend
+{
+public:
+    explicit FakeOrrelBackend(bool secure = true)
+    {
+        if (secure) {
+            m_ca = std::make_unique<webmoortest::TestCa>();
+            m_server = std::make_unique<webmoortest::LoopbackHttpServer>(
+                webmoortest::LoopbackHttpServer::Mode::kTls,
+                webmoortest::TlsFiles{m_ca->Localhost().certificate, m_ca->Localhost().key});
+        } else {
+            m_server = std::make_unique<webmoortest::LoopbackHttpServer>();
+        }
+    }
+
+    // Empty for a plain server.
+    std::string CaPath() const { return m_ca ? m_ca->CaPath() : std::string(); }
+    std::uint16_t Port() const { return m_server->Port(); }
+    // Scheme, "127.0.0.1:<port>" and the path.
+    std::string Url(const std::string& path) const { return m_server->Url(path); }
+    // The host and port as a located service address.
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_server->Port()); }
+
+    // The route answers every request whose path (before any "?") is `path`.
+    void Script(const std::string& path, const FakeOrrelAnswer& answer)
+    {
+        webmoortest::Route route;
+        route.status = answer.status;
+        route.reason = answer.status < 400 ? "OK" : "Error";
+        route.headerLines = answer.headerLines;
+        route.body = answer.body;
+        route.pauseMs = answer.delayMs;
+        route.closeAfterBytes = answer.closeAfterBytes;
+        m_server->SetRoute(path, route);
+    }
+
+    std::vector<RecordedRequest> Requests() { return m_server->Requests(); }
+    std::size_t RequestCount() { return m_server->RequestCount(); }
+    void Stop() { m_server->Stop(); }
+
+private:
+    std::unique_ptr<webmoortest::TestCa> m_ca;
+    std::unique_ptr<webmoortest::LoopbackHttpServer> m_server;
+};
+
+} // namespace orreltest
