@@ -35,8 +35,6 @@ using CharacterRecord = Structs::Character;
 // Radians per thousandth of a degree.
 constexpr float kMilliDegree = 1.7453292e-05f;
 constexpr float kHalfPi = 1.5707964f;
-// A velocity per frame of 30 ms as a velocity per second.
-constexpr float kPerFrameToPerSecond = 33.333332f;
 constexpr std::int32_t kSecondGrenadeTimerMs = 2000;
 constexpr std::int32_t kCoverSearchCooldownMs = 5000;
 // Bit 12 of the first flag word: the character takes reactions.
@@ -230,7 +228,7 @@ void Character::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
         }
         selectedGrenadeType = argument;
         if (argument == 1 && world)
-            world->m_secondGrenadeTimer = kSecondGrenadeTimerMs;
+            world->m_timerA = kSecondGrenadeTimerMs;
         StartGrenadeThrow(nullptr, -1);
         return;
     case 46: StartMelee(); return;
@@ -420,13 +418,14 @@ void Character::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
         return;
     case 118: healOverTimeRate = healOverTimeDelay = 0; return;
     case 120: coverSearchCooldown = kCoverSearchCooldownMs; return;
-    case 121: StartAirborne(GameObject::m_velocity * kPerFrameToPerSecond); return;
+    // The object's velocity is in units per second already (the game
+    // object's update derives it from the frame's displacement).
+    case 121: StartAirborne(GameObject::m_velocity); return;
     // The achievements manager takes the script event on its creation.
     case 122: AchievementsManager::GetInstance(); return;
     case 123: {
         vector3df horizontal(GameObject::m_velocity.X, 0.0f, GameObject::m_velocity.Z);
-        horizontal *= kPerFrameToPerSecond;
-        if (m_fallState & kFallLedgeBits) {
+        if (m_stance & kFallLedgeBits) {
             // The same speed, along the jump's yaw.
             const float length = horizontal.getLength();
             vector3df along = GetForwardVector();
@@ -436,7 +435,7 @@ void Character::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
             horizontal = along * length;
         }
         StartAirborne(horizontal);
-        m_fallState = kFallJump;
+        m_stance = kFallJump;
         return;
     }
     case 124:
@@ -592,7 +591,7 @@ void Character::ChooseCoverPeekMode()
 
 void Character::EndFall()
 {
-    m_fallState = 0;
+    m_stance = 0;
     if (!IsPlayer() && !m_networkState && !IsNetworkDriven(this))
         StartMoveOrder();
     if (m_metatype == kMetatypeHoverDrone) {
