@@ -1760,8 +1760,8 @@ public:
     void SetAllyCoverZone(CoverZone* zone);
 
     // State animations: the control mode (4: the local player), the
-    // weapon-busy and second-skeleton marks, the moving mark (with the game
-    // object's velocity), the idle inputs (variant with its mark, three idle marks,
+    // weapon-busy and second-skeleton marks, the moving mark (read with the
+    // velocity), the idle inputs (variant with its mark, three idle marks,
     // the posture word) and the name of the model its record names.
     static constexpr std::int32_t kControlLocalPlayer = 4;
     std::int32_t m_controlMode = 0;

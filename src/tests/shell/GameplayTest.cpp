@@ -200,7 +200,8 @@ TEST(Gameplay, EveryLoadButASectionChangePlaysTheLoadingLoop)
     gameplay.StartMission(0, 0, false);
     gameplay.LoadLevel();
     ASSERT_TRUE(Gameplay::s_isSectionLoading);
-    const Case cases[] = {{"a restart", 3, 0, true}, {"the next section", 2, 1, false}, {"another restart", 3, 1, true}};
+    const Case cases[] = {
+        {"a restart", 3, 0, true}, {"the next section", 2, 1, false}, {"another restart", 3, 1, true}};
     std::uint32_t time = 1000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -251,10 +251,10 @@ TEST(WorldSpawnChoice, RespawningPlayersNeverShareAPoint)
     SpawnLevel level(1);
     std::vector<GameObject*> points;
     for (std::int32_t team = 0; team < 2; ++team)
-        for (std::int32_t i = 0; i < 4; ++i)
-            points.push_back(level.AddSpawnPoint("T" + std::to_string(team) + std::to_string(i),
-                                                 {2000.0f * static_cast<float>(i), 0, 20000.0f * static_cast<float>(team)},
-                                                 0x3ff, team));
+        for (std::int32_t i = 0; i < 4; ++i) {
+            const vector3df at(2000.0f * static_cast<float>(i), 0, 20000.0f * static_cast<float>(team));
+            points.push_back(level.AddSpawnPoint("T" + std::to_string(team) + std::to_string(i), at, 0x3ff, team));
+        }
     Character* players[] = {level.players[0][0], level.players[0][1], level.players[1][0], level.players[1][1]};
     for (std::int32_t p = 0; p < 4; ++p) {
         // Players have no life time: only their health tells them alive.
