@@ -147,16 +147,13 @@ void GameObject::Update(std::int32_t dt)
     // The player's own walk, before its displacement of this frame is taken.
     ApplyInputMove(dt);
 
-    // 11. Velocity in units per second. Characters and vehicles take their
-    // displacement here, after the automaton and the physics; their velocity
-    // follows from it as every object's does, so that their speed (the HUD's,
-    // the sounds', the AI's) is their own.
+    // 11. Velocity in units per second.
     if (IsCharacterOrVehicle()) {
         m_lastMove = m_position - m_previousPosition;
         m_previousPosition = m_position;
-    }
-    if (dt > 0)
+    } else if (dt > 0) {
         m_velocity = m_lastMove / (static_cast<float>(dt) * kMsToSeconds);
+    }
 
     // 12. Sprint blend of a human player.
     if (IsHumanPlayerHere()) {
