@@ -387,8 +387,9 @@ void Character::RaiseReaction(std::int32_t code)
         return;
     if (code < 5 && (lineFollowing || lineFollowingAlt))
         return;
-    // A character jumping or falling takes no reaction.
-    if (airborne)
+    // A character in a fall or a traversal (the object's fall state), or in
+    // the air, takes no reaction.
+    if (m_stance != 0 || airborne)
         return;
     if (code > pendingReaction)
         pendingReaction = code;

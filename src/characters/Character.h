@@ -1364,6 +1364,9 @@ public:
     std::int32_t grenadeToThrowType = -1;
     GameObject* heldObject = nullptr;
     std::uint8_t heldObjectFromWorld = 0;
+    // The object in the hand whose grenade has come off the stock already
+    // (compared, never used).
+    const GameObject* heldGrenadeTaken = nullptr;
     Weapon* turretWeapon = nullptr;
     std::uint8_t mountedOnTurret = 0;
     GameObject* mountedTurret = nullptr;
@@ -1760,15 +1763,14 @@ public:
     void SetAllyCoverZone(CoverZone* zone);
 
     // State animations: the control mode (4: the local player), the
-    // weapon-busy and second-skeleton marks, the moving mark with the
-    // velocity, the idle inputs (variant with its mark, three idle marks,
+    // weapon-busy and second-skeleton marks, the moving mark (read with the
+    // velocity), the idle inputs (variant with its mark, three idle marks,
     // the posture word) and the name of the model its record names.
     static constexpr std::int32_t kControlLocalPlayer = 4;
     std::int32_t m_controlMode = 0;
     bool m_weaponBusy = false;
     bool m_secondSkeleton = false;
     bool m_moving = false;
-    vector3df m_velocity;
     bool m_idleVariantMark = false;
     std::int32_t m_idleVariant = 0;
     bool m_idleMarks[3] = {};

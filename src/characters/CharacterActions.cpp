@@ -230,7 +230,7 @@ void Character::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
         }
         selectedGrenadeType = argument;
         if (argument == 1 && world)
-            world->m_secondGrenadeTimer = kSecondGrenadeTimerMs;
+            world->m_timerA = kSecondGrenadeTimerMs;
         StartGrenadeThrow(nullptr, -1);
         return;
     case 46: StartMelee(); return;
@@ -426,7 +426,7 @@ void Character::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
     case 123: {
         vector3df horizontal(GameObject::m_velocity.X, 0.0f, GameObject::m_velocity.Z);
         horizontal *= kPerFrameToPerSecond;
-        if (m_fallState & kFallLedgeBits) {
+        if (m_stance & kFallLedgeBits) {
             // The same speed, along the jump's yaw.
             const float length = horizontal.getLength();
             vector3df along = GetForwardVector();
@@ -436,7 +436,7 @@ void Character::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
             horizontal = along * length;
         }
         StartAirborne(horizontal);
-        m_fallState = kFallJump;
+        m_stance = kFallJump;
         return;
     }
     case 124:
@@ -592,7 +592,7 @@ void Character::ChooseCoverPeekMode()
 
 void Character::EndFall()
 {
-    m_fallState = 0;
+    m_stance = 0;
     if (!IsPlayer() && !m_networkState && !IsNetworkDriven(this))
         StartMoveOrder();
     if (m_metatype == kMetatypeHoverDrone) {

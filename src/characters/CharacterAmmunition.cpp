@@ -216,7 +216,8 @@ void Character::SwapGrenadeType()
 
 void Character::ConsumeHeldGrenade()
 {
-    if (!heldObject)
+    // One grenade per object in the hand, however often it is asked.
+    if (!heldObject || heldObject == heldGrenadeTaken)
         return;
     const std::int32_t metatype = heldObject->m_metatype;
     std::int32_t type = -1;
@@ -228,14 +229,17 @@ void Character::ConsumeHeldGrenade()
         return;
     if (grenadeCounts && grenadeCounts[type] > 0) {
         --grenadeCounts[type];
+        heldGrenadeTaken = heldObject;
         return;
     }
     if (IsInMultiplayerGame())
         return;
     const GameSettings* settings = GameSettings::GetInstance();
     if (PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr)
-        if (profile->GetShopItemCount(type) >= 1)
+        if (profile->GetShopItemCount(type) >= 1) {
             profile->ConsumeShopItem(type);
+            heldGrenadeTaken = heldObject;
+        }
 }
 
 // ---- The object in hand.
@@ -268,6 +272,7 @@ void Character::TakeObjectInHand(GameObject* object)
     if (!object)
         return;
     heldObject = object;
+    heldGrenadeTaken = nullptr;
     object->m_owner = this;
     m_runtimeFlags |= kRuntimeIsOwner;
     object->SetPosition(m_position);

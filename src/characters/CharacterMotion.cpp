@@ -299,9 +299,7 @@ void Character::PlaceAtSpawnPoint(std::int32_t kind)
 
 bool Character::IsStepAheadSafe(float distance)
 {
-    // The game object's velocity (the character's own m_velocity is the
-    // animation's).
-    vector3df d = GameObject::m_velocity;
+    vector3df d = m_velocity;
     if (d.getLengthSQ() > 0.0f)
         d.normalize();
     const vector3df ahead = m_position + d * distance;

@@ -378,10 +378,11 @@ void FPArms::OnKill(Character* victim, bool forced)
     if (killCount < 2 || victim->GetPosition().getDistanceFromSQ(m_position) < 90000.0f)
         return;
     // The chance grows from 0 % right after a reset to 100 % once the
-    // cooldown has run out.
+    // cooldown has run out: a draw of 0 to 99 starts the slow motion when it
+    // is below the chance, so a chance of 0 never does.
     std::int32_t chance = static_cast<std::int32_t>(100.0f - static_cast<float>(slowMotionCooldown) * 0.00125f);
     chance = std::clamp(chance, 0, 100);
-    if (chance < GameRandom::Next() % 100)
+    if (GameRandom::Next() % 100 >= chance)
         return;
     if (!killSlowMotionEnabled)
         return;

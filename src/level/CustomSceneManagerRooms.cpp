@@ -129,8 +129,19 @@ bool CustomSceneManager::ReadRoomPortalData(DataStream& stream, std::int32_t fil
 
 void CustomSceneManager::CollectRooms(ISceneNode* root)
 {
-    for (SceneRoom* room : m_rooms)
+    // A room or portal takes its node out of the tree when it goes. Those
+    // collected before from this same model leave their nodes in it, so that
+    // a second build over the model finds its rooms again.
+    const auto keepUnder = [root](BoxedNode* boxed) {
+        if (boxed && boxed->m_node && boxed->m_node->getParent() == root)
+            boxed->m_node.reset();
+    };
+    for (SceneRoom* room : m_rooms) {
+        for (std::int32_t i = 0; i < room->GetPortalCount(); ++i)
+            keepUnder(room->GetPortals()[i]);
+        keepUnder(room);
         delete room;
+    }
     m_rooms.clear();
     m_currentRoom = m_lastRoom = nullptr;
     const std::int32_t count = CreateRooms(root, nullptr);

@@ -373,8 +373,9 @@ public:
     void SetModelGroundOffset();
     // The fall handling of a player standing on the ground, run by the
     // character's update while no interpolated move carries it. It has
-    // nothing to do yet: the fall state is set and cleared by the
-    // automaton's fall actions and by the character's airborne phase.
+    // nothing to do: the one fall state (m_stance) is set by the traversal
+    // and the fall actions and cleared by the end-of-fall action, the
+    // landing conditions and the character's airborne phase.
     void UpdateFall(std::int32_t dt);
     // The navigation floor straight under (or over) the point; distance -1
     // when there is none.
@@ -495,9 +496,10 @@ public:
     // Owner chains are short; a longer one is a cycle in content.
     static constexpr std::int32_t kMaxOwnerChain = 64;
 
-    // On a multiplayer server, and for every object but characters and
-    // vehicles: immortal or with life time left. Elsewhere a character or
-    // vehicle follows the alive bit of its network state (none: not alive).
+    // Every object but characters and vehicles: immortal or with life time
+    // left. A character or vehicle on a multiplayer server: immortal or with
+    // health above 0; elsewhere it follows the alive bit of its network
+    // state (none: not alive).
     bool IsAlive();
     // Status tests. A player is a character or vehicle with its player flag;
     // a human player is a humanoid one controlled by a human (flag bit 23),
@@ -640,6 +642,9 @@ public:
     vector3df m_scale;
     float m_radius = 0;
     NavMeshPathFindingNode* m_navNode = nullptr;
+    // The fall state, the one every fall rule reads: 0 on the ground; the
+    // traversal's 1 jump, 2 climb, 4 drop, 8 edge, 0x20 and 0x40 vault (a
+    // fall off a ledge); 0x80 a launch off a ledge.
     std::uint32_t m_stance = 0;
     std::uint32_t m_frameFlags = 0;
     std::int32_t m_activationTime = 0;
@@ -691,9 +696,6 @@ public:
     std::uint32_t m_turnProgress = 0;
     GameObject* m_turnTarget = nullptr;
     std::uint32_t m_turnState = 0;
-    // The fall state: 0 on the ground; bits 0x20 and 0x40 for a fall off a
-    // ledge, 0x80 for a jump off one.
-    std::uint32_t m_fallState = 0;
     std::int32_t m_loopSound = -1;
     std::int32_t m_checkpointSlot = -1;
     std::uint8_t m_frozen = 0;

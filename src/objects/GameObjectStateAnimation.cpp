@@ -318,7 +318,7 @@ std::int32_t GameObject::ChooseStateAnimation(StateAutomat::State* state, Weapon
     }
     case kStateMove: {
         if (character && character->m_moving) {
-            vector3df v = character->m_velocity;
+            vector3df v = character->GetVelocity();
             v.normalize();
             v = {v.X * 100.0f, 0.0f, v.Z * 100.0f};
             v.normalize();

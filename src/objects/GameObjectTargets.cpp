@@ -179,8 +179,15 @@ void GameObject::SetEnabled(GameObject* user, bool enabled)
 
 bool GameObject::IsAlive()
 {
-    if (IsServerDevice() || !IsCharacterOrVehicle())
+    if (!IsCharacterOrVehicle())
         return m_immortal || m_lifeTime > 0;
+    // The server holds the characters' health itself: a character lives
+    // while its health is above 0, as its damage and death rules say; its
+    // life time is no character's.
+    if (IsServerDevice()) {
+        const Character* character = AsCharacter();
+        return m_immortal || (character && character->health > 0.0f);
+    }
     const std::uint8_t* state = GetNetworkState();
     return state && (state[kNetworkStatusByte] & kNetworkAliveBit) != 0;
 }

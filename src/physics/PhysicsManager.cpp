@@ -196,7 +196,7 @@ PhysicsManager::PhysicsManager(const float bounds[6])
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
                                                         m_configuration.get());
-    m_world->setGravity(btVector3(0.0f, -9.8f, 0.0f));
+    m_world->setGravity(btVector3(0.0f, kGravity, 0.0f));
     // Four solver iterations; Bullet's own error reduction and softness.
     m_world->getSolverInfo().m_numIterations = 4;
 

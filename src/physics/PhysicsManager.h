@@ -50,6 +50,8 @@ class PhysicsManager
 public:
     static constexpr float kToPhysics = 0.01f;
     static constexpr float kToGame = 100.0f;
+    // The world's gravity, straight down (metres per second squared).
+    static constexpr float kGravity = -9.8f;
     static constexpr float kFixedStep = 1.0f / 60.0f;
     static constexpr std::int32_t kMaxSubSteps = 4;
     static constexpr float kMaxFrameTime = 0.1f;

@@ -7,14 +7,14 @@
 #include "resources/ContentLimits.h"
 #include "resources/ResStream.h"
 
-std::map<std::int32_t, std::unique_ptr<CollisionMaterialTexture>>
+std::map<std::int32_t, std::shared_ptr<CollisionMaterialTexture>>
     CollisionMaterialTexture::s_collisionMaterialTextureMap;
 
-CollisionMaterialTexture* CollisionMaterialTexture::Get(std::int32_t resourceIndex)
+std::shared_ptr<CollisionMaterialTexture> CollisionMaterialTexture::Get(std::int32_t resourceIndex)
 {
     auto found = s_collisionMaterialTextureMap.find(resourceIndex);
     if (found != s_collisionMaterialTextureMap.end())
-        return found->second.get();
+        return found->second;
     ResStream stream(resourceIndex);
     std::unique_ptr<CollisionMaterialTexture> map;
     const std::string what = std::to_string(resourceIndex);
@@ -24,8 +24,8 @@ CollisionMaterialTexture* CollisionMaterialTexture::Get(std::int32_t resourceInd
         AKLogger::Log(AKLP_GENERAL, 3, "ERROR: cannot open collision material texture %d\n", resourceIndex);
     // A resource that is not a map is remembered too, so that it is read
     // and reported once per level.
-    CollisionMaterialTexture* registered = map.get();
-    s_collisionMaterialTextureMap[resourceIndex] = std::move(map);
+    std::shared_ptr<CollisionMaterialTexture> registered = std::move(map);
+    s_collisionMaterialTextureMap[resourceIndex] = registered;
     return registered;
 }
 

@@ -9,18 +9,19 @@ class Stream;
 // A per-texel map of collision materials over a texture, read from a
 // numbered resource (32-bit width, 32-bit height, then width x height bytes,
 // row by row, little-endian) and shared by every material that uses it. The
-// maps live in a registry by resource index from their first use until
-// ClearAll, which the world runs when a level is loaded and unloaded: the
-// materials only point at their maps, so none of the level's materials may
-// use one after that.
+// maps are registered by resource index from their first use until ClearAll,
+// which the world runs when a level is loaded and unloaded; a material shares
+// its map, so a material that outlives the level (a model kept by the scene's
+// caches) still reads the map it was given, and the map goes with its last
+// user.
 class CollisionMaterialTexture
 {
 public:
     // The registered map of the resource; on first use it is read and
     // registered. Null when the resource cannot be read or is not a map: one
     // log line, and the index is remembered as having none until ClearAll.
-    static CollisionMaterialTexture* Get(std::int32_t resourceIndex);
-    // Deletes every registered map and empties the registry.
+    static std::shared_ptr<CollisionMaterialTexture> Get(std::int32_t resourceIndex);
+    // Empties the registry: a later Get reads the resource again.
     static void ClearAll();
     // A map read from the stream's position: both sizes above 0 and
     // width x height bytes still in the stream (later bytes are left). Null,
@@ -39,5 +40,5 @@ private:
     std::int32_t m_height = 0;
     std::unique_ptr<std::int8_t[]> m_values;
 
-    static std::map<std::int32_t, std::unique_ptr<CollisionMaterialTexture>> s_collisionMaterialTextureMap;
+    static std::map<std::int32_t, std::shared_ptr<CollisionMaterialTexture>> s_collisionMaterialTextureMap;
 };

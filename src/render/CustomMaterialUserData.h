@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -30,8 +31,8 @@ class ITexture;
 //
 // Counted (CustomUserData): the material holds one reference. It holds
 // references on the light-map textures and the sequences' textures, none on
-// the material, the irradiance centre or the collision texture (the
-// registry owns those).
+// the material or the irradiance centre; it shares its collision texture
+// with the texture's registry and every other material that uses it.
 class CustomMaterialUserData : public CustomUserData
 {
 public:
@@ -128,7 +129,7 @@ public:
     // -1 when none.
     std::int32_t GetCollisionMaterialId() const { return m_collisionMaterialId; }
     void SetCollisionMaterialId(std::int32_t id) { m_collisionMaterialId = id; }
-    CollisionMaterialTexture* GetCollisionMaterialTexture() const { return m_collisionMaterialTexture; }
+    CollisionMaterialTexture* GetCollisionMaterialTexture() const { return m_collisionMaterialTexture.get(); }
     // The shared map of the resource (none when it cannot be read).
     void LoadCollisionMaterialTexture(std::int32_t resourceIndex);
     // An id, or a collision texture.
@@ -145,7 +146,7 @@ private:
     void CollectTextureParameters(const zanith::video::CMaterial& material);
 
     std::int32_t m_collisionMaterialId = -1;
-    CollisionMaterialTexture* m_collisionMaterialTexture = nullptr;
+    std::shared_ptr<CollisionMaterialTexture> m_collisionMaterialTexture;
     std::uint16_t m_parameterIds[kParameterIdCount];
     std::uint8_t m_techniques[kTechniqueIdCount];
     std::vector<std::uint16_t> m_waterNormalParameters;

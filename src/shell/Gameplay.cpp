@@ -256,6 +256,9 @@ bool Gameplay::LoadLevel()
     m_levelDescriptor = nullptr;
     m_loadingLoopStarted = false;
     m_noReward = false;
+    // The mark of the last load is no section change of this one: the
+    // loading loop plays on every load but a section's (pending action 2).
+    s_isSectionLoading = false;
 
     MultiplayerMatchSettings* match = MatchSettings();
     if (app != nullptr && app->IsInNetworkSession() && match != nullptr && match->leadingValue >= 0) {

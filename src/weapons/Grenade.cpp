@@ -54,6 +54,8 @@ GameObject* Grenade::Create(std::int32_t type, Structs::GameObjectBasic* record,
 
 void Grenade::RegisterKind() { GameObjectManager::RegisterKind(kTypeGrenade, &Grenade::Create); }
 
+float Grenade::GetGravity() { return PhysicsManager::kGravity * PhysicsManager::kToGame; }
+
 bool Grenade::IsStickyMetatype(std::int32_t metatype)
 {
     for (std::int32_t sticky : kMetatypesSticky)

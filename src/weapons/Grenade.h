@@ -31,7 +31,6 @@ public:
     static constexpr float kRestingNormalY = 0.7f;
     static constexpr float kRestingDamping = 2.0f;
     static constexpr float kFlightAngularDamping = 0.05f;
-    static constexpr float kGravity = -900.0f;
     static constexpr float kDecalRayLength = 50.0f;
     static constexpr float kNearMainCharacter = 1000.0f;
     static constexpr float kWarningRange = 500.0f;
@@ -62,8 +61,9 @@ public:
     // second); a fuse below 1 ms keeps the record's. A null thrower is
     // refused with a log line.
     void Throw(GameObject* thrower, const vector3df& velocity, std::int32_t fuse);
-    // The gravity the thrower's aiming reckons with (units per second squared).
-    static float GetGravity() { return kGravity; }
+    // The gravity the thrower's aiming reckons with (units per second
+    // squared): the physics world's, which flies the grenade.
+    static float GetGravity();
     std::int32_t GetDefaultFuse() const { return m_defaultFuse; }
     std::int32_t GetFuseTime() const { return m_fuseTime; }
     std::int32_t GetFuseElapsed() const { return m_fuseElapsed; }

@@ -100,6 +100,8 @@ void Rocket::Launch(GameObject* shooter, const vector3df& direction)
     m_shooter = shooter;
     m_pathPosition = m_position;
     m_pathTime = 0.0f;
+    // Every flight ramps its steering up anew, a pooled rocket's too.
+    m_timeSinceLaunch = 0;
 }
 
 void Rocket::Update(std::int32_t dt)

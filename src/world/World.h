@@ -632,11 +632,10 @@ public:
     float m_sunGlowLevel = 1.0f;
     bool m_sunGlowEnabled = true;
     std::int32_t m_scriptValueA = 0;
-    // The object that plays a stealth kill, the stealth kills of the level,
-    // and the timer (ms) that holds a second flash grenade back.
+    // The object that plays a stealth kill and the stealth kills of the
+    // level.
     GameObject* m_stealthKillObject = nullptr;
     std::int32_t m_stealthKillCount = 0;
-    std::int32_t m_secondGrenadeTimer = 0;
     float m_creditScale = 0.0f;
     std::int32_t m_currentMusicId = -1;
     std::int32_t m_levelMusicId = -1;
@@ -715,6 +714,9 @@ public:
     // frame for the post effects.
     float m_lowHealthStrength = 0.0f;
     bool m_hasNextMap = false;
+    // Two shared cooldowns (ms) of the characters' behaviours, lowered by
+    // every update: the first holds a second flash grenade back, the second
+    // the shared script event.
     std::int32_t m_timerA = -1;
     std::int32_t m_timerB = -1;
     std::int32_t m_checkpointSaveDelay = 4;

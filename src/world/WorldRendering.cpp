@@ -252,7 +252,8 @@ void World::UpdateSunGlow(std::int32_t dtMs)
         root->setPosition(m_sceneManager->GetActiveCameraPosition());
     root->updateAbsolutePosition();
 
-    m_sunGlowPivot->UpdateVisibility();
+    // The pivot's step computes its visibility first, once a frame, so that
+    // its occlusion ray keeps to its every fourth frame.
     m_sunGlowPivot->onAnimate(static_cast<float>(dtMs));
     float level = m_sunGlowPivot->GetBrightness();
     if (!m_sunGlowEnabled) {

@@ -243,9 +243,16 @@ GameObject* World::ChooseSpawnPoint(Character* character, bool relaxed)
                 relaxed = true;
                 continue;
             }
-            if (n == 0)
+            if (k == 0)
                 return randomPoint();
-            return m_spawnPoints[entries[static_cast<std::size_t>(GameRandom::Next() % n)].point];
+            // One of the points still standing: a dropped entry names no
+            // point (it would be the level's first, whatever its team and
+            // whoever stands on it).
+            std::vector<std::int32_t> kept;
+            for (const Entry& entry : entries)
+                if (!entry.dropped)
+                    kept.push_back(entry.point);
+            return m_spawnPoints[kept[static_cast<std::size_t>(GameRandom::Next() % k)]];
         }
 
         // Weighted draw over the entries, from entry 0 round the table.

@@ -299,9 +299,9 @@ TEST_F(CharacterActions, MovementAndSlideActionsSetTheStance)
              EXPECT_EQ(c.airborne, 1);
              EXPECT_EQ(c.airVelocity.Y, 0.0f);
              EXPECT_EQ(c.airVelocity.Z, 15.0f * 33.333332f);
-             EXPECT_EQ(c.m_fallState, 0x80u);
+             EXPECT_EQ(c.m_stance, 0x80u);
          }},
-        {"33 ends the fall", nullptr, 33, 0, [](CharacterActions&, Character& c) { EXPECT_EQ(c.m_fallState, 0u); }},
+        {"33 ends the fall", nullptr, 33, 0, [](CharacterActions&, Character& c) { EXPECT_EQ(c.m_stance, 0u); }},
     };
     RunCases(*this, *soldier, cases);
 }
@@ -708,13 +708,15 @@ TEST_F(CharacterActions, GrenadeThrowSelectsTheTypeAndHoldsTheSecondFlashBack)
 {
     for (const std::int32_t type : {0, 1}) {
         SCOPED_TRACE(type);
-        level.world.m_secondGrenadeTimer = 0;
+        level.world.m_timerA = 0;
         soldier->pendingAction = 0;
         soldier->ExecuteScriptAction(45, type);
         EXPECT_EQ(soldier->selectedGrenadeType, type);
         EXPECT_EQ(soldier->grenadeToThrowType, type);
         EXPECT_EQ(soldier->pendingAction, Character::kActionGrenadeThrow);
-        EXPECT_EQ(level.world.m_secondGrenadeTimer, type == 1 ? 2000 : 0);
+        // The timer that condition 228 waits for and the world's update
+        // lowers.
+        EXPECT_EQ(level.world.m_timerA, type == 1 ? 2000 : 0);
     }
 }
 

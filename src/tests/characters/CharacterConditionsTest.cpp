@@ -680,14 +680,27 @@ TEST_F(CharacterConditions, TheHeldGrenadeIsThrownWhenItsFuseIsOver)
     // Fuse still burning, no release running: keep holding.
     EXPECT_EQ(Ask(soldier, 341), 0);
     EXPECT_EQ(soldier->grenadeCounts[0], 3);
-    // Release running, nothing thrown: one grenade of its kind is taken.
+    // Release running, nothing thrown: one grenade of its kind is taken,
+    // once however often the automaton asks.
     soldier->pendingAction = Character::kActionGrenadeRelease;
-    EXPECT_EQ(Ask(soldier, 341), 1);
-    EXPECT_EQ(soldier->grenadeCounts[0], 2);
-    // The fuse over: the grenade is thrown; the condition takes nothing, the
-    // throw's own stock step takes the one thrown.
+    for (int ask = 0; ask < 3; ++ask) {
+        EXPECT_EQ(Ask(soldier, 341), 1);
+        EXPECT_EQ(soldier->grenadeCounts[0], 2) << ask;
+    }
+    // The fuse over: the grenade is thrown; it was taken already, so
+    // neither the condition nor the throw takes another.
     soldier->pendingAction = 0;
     grenade->m_fuseElapsed = 3000;
+    EXPECT_EQ(Ask(soldier, 341), 1);
+    EXPECT_EQ(soldier->heldObject, nullptr);
+    EXPECT_EQ(soldier->grenadeCounts[0], 2);
+    // The next grenade in the hand is taken when it is thrown.
+    Grenade* next = level.AddGrenade({0, 0, 0}, soldier);
+    next->m_metatype = 1310;
+    next->m_defaultFuse = 3000;
+    next->m_fuseTime = 3000;
+    soldier->TakeObjectInHand(next);
+    next->m_fuseElapsed = 3000;
     EXPECT_EQ(Ask(soldier, 341), 1);
     EXPECT_EQ(soldier->heldObject, nullptr);
     EXPECT_EQ(soldier->grenadeCounts[0], 1);

@@ -426,19 +426,24 @@ TEST(CharacterAccessors, ReactionsAreRefusedByTheRules)
         bool objectBit12;
         bool onTurret;
         bool lineFollowing;
-        bool falling;
+        bool airborne;
+        std::uint32_t fallState;
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"accepted", 3, 0, true, false, false, false, 3},
-        {"last stand at once without bit 12", 12, -1, false, false, false, true, 12},
-        {"last stand by the rules otherwise", 12, 0, false, false, false, false, 0},
-        {"no bit 12", 3, 0, false, false, false, false, 0},
-        {"code 4 on a turret", 4, 0, true, true, false, false, 0},
-        {"code 3 on a turret", 3, 0, true, true, false, false, 3},
-        {"code 4 following a line", 4, 0, true, false, true, false, 0},
-        {"code 5 following a line", 5, 0, true, false, true, false, 5},
-        {"any code while falling", 9, 0, true, false, false, true, 0},
+        {"accepted", 3, 0, true, false, false, false, 0, 3},
+        {"last stand at once without bit 12", 12, -1, false, false, false, true, 0x20, 12},
+        {"last stand by the rules otherwise", 12, 0, false, false, false, false, 0, 0},
+        {"no bit 12", 3, 0, false, false, false, false, 0, 0},
+        {"code 4 on a turret", 4, 0, true, true, false, false, 0, 0},
+        {"code 3 on a turret", 3, 0, true, true, false, false, 0, 3},
+        {"code 4 following a line", 4, 0, true, false, true, false, 0, 0},
+        {"code 5 following a line", 5, 0, true, false, true, false, 0, 5},
+        {"any code in the air", 9, 0, true, false, false, true, 0, 0},
+        // The fall state alone refuses, on the ground as in the air.
+        {"a fall off a ledge", 3, 0, true, false, false, false, 0x20, 0},
+        {"a launch off a ledge", 3, 0, true, false, false, false, 0x80, 0},
+        {"a climb", 9, 0, true, false, false, false, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -447,7 +452,8 @@ TEST(CharacterAccessors, ReactionsAreRefusedByTheRules)
         character->m_flags = c.objectBit12 ? std::uint32_t(GameObject::kFlagFlashBlindable) : 0u;
         character->mountedOnTurret = c.onTurret;
         character->lineFollowing = c.lineFollowing;
-        character->airborne = c.falling;
+        character->airborne = c.airborne;
+        character->m_stance = c.fallState;
         character->RaiseReaction(c.code);
         EXPECT_EQ(character->pendingReaction, c.expected);
     }

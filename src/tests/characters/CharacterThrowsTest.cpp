@@ -103,12 +103,18 @@ protected:
         EXPECT_NEAR(actual.Y, expected.Y, tolerance);
         EXPECT_NEAR(actual.Z, expected.Z, tolerance);
     }
+    // The gravity that Bullet flies the grenade under (units per second
+    // squared).
+    static float Gravity(const Grenade* grenade)
+    {
+        return grenade->m_physicsObject->GetBody()->GetRigidBody()->getGravity().y() / PhysicsManager::kToPhysics;
+    }
     // The aimed throw's velocity for a displacement d of horizontal speed v
-    // and flight time t under the aim's gravity.
-    static vector3df Arc(const vector3df& d, float v, float t)
+    // and flight time t under gravity g: the one that reaches d.
+    static vector3df Arc(const vector3df& d, float v, float t, float g)
     {
         const float h = std::sqrt(d.X * d.X + d.Z * d.Z);
-        return vector3df(d.X * v / h, (d.Y + 450.0f * t * t) / t, d.Z * v / h);
+        return vector3df(d.X * v / h, (d.Y - 0.5f * g * t * t) / t, d.Z * v / h);
     }
     // A soldier's aim at a target up and ahead: capped at 1500, then 0.8 of it.
     static vector3df Short(float up, float ahead)
@@ -215,7 +221,7 @@ TEST_F(CharacterThrows, ASoldierThrowsAtItsTargetShortAndScattered)
         // A case without a speed reckons it from the displacement.
         const float h = std::sqrt(c.d.X * c.d.X + c.d.Z * c.d.Z);
         const float v = c.v > 0.0f ? c.v : 500.0f + 0.5f * h;
-        const vector3df expected = Arc(c.d, v, c.v > 0.0f ? c.t : h / v);
+        const vector3df expected = Arc(c.d, v, c.v > 0.0f ? c.t : h / v, Gravity(grenade));
         ExpectNear(Velocity(grenade), expected, 0.1f);
         EXPECT_EQ(grenade->GetThrower(), soldier);
         EXPECT_EQ(grenade->GetFuseTime(), c.fuse);
@@ -307,7 +313,7 @@ TEST_F(CharacterThrows, ThePlayerThrowsAtTheShownMarkerOrAlongTheView)
         EXPECT_EQ(level.world.m_throwPreview.index, -1);
         EXPECT_EQ(level.world.m_throwPreview.count, 0);
         if (c.aimed) {
-            ExpectNear(Velocity(grenade), Arc({0, 0, 1000}, 1000.0f, 1.0f), 0.1f);
+            ExpectNear(Velocity(grenade), Arc({0, 0, 1000}, 1000.0f, 1.0f, Gravity(grenade)), 0.1f);
         } else {
             ExpectNear(Velocity(grenade), vector3df(0, 0.09f, 1).normalize() * 1900.0f, 0.5f);
         }

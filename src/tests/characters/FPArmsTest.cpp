@@ -738,6 +738,32 @@ TEST_F(LoadedArms, KillsInAChainAtADistanceMayStartTheSlowMotion)
     EXPECT_EQ(arms->slowMotionTimer, 0);
 }
 
+// The chance of the second kill of a chain follows the cooldown: none at
+// all right after a reset, even for a draw of 0; every draw once it has run
+// out; half of them halfway.
+TEST_F(LoadedArms, TheKillSlowMotionChanceFollowsTheCooldown)
+{
+    struct Case
+    {
+        std::int32_t cooldown, draw;
+        bool starts;
+    };
+    const Case cases[] = {
+        {80000, 0, false}, {80000, 99, false}, {40000, 49, true}, {40000, 50, false}, {0, 99, true}, {0, 0, true},
+    };
+    Character* far = Victim({0, 0, 400});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cooldown << " " << c.draw);
+        arms->StopKillSlowMotion();
+        arms->killCount = 1;
+        arms->lastKillTime = level.world.m_time;
+        arms->slowMotionCooldown = c.cooldown;
+        gametest::ScriptedDraws draws({c.draw});
+        arms->OnKill(far, false);
+        EXPECT_EQ(arms->slowMotionTimer, c.starts ? 250 : 0);
+    }
+}
+
 // ---- The per-frame view.
 
 TEST_F(LoadedArms, CrouchAndSlideOffsetsMoveTheViewAndASlideHandsOverToTheCrouch)

@@ -193,6 +193,28 @@ TEST_F(LevelBuildTest, BakeLevelLogsItsStepsAndBatchesTheRooms)
     EXPECT_EQ(console.Take(), "ERROR: the level build has no level model\nERROR: the level build has no level model\n");
 }
 
+// A second build over the same model finds the same rooms and computes
+// the same results, for the bake as for the load.
+TEST_F(LevelBuildTest, ASecondBuildOverOneModelFindsItsRoomsAgain)
+{
+    FlooredLevel floored(s, *scene);
+    gametest::ConsoleCapture console;
+    scene->LoadLevel(&floored.level.model, 100);
+    const std::size_t rooms = scene->GetRooms().size();
+    ASSERT_GT(rooms, 0u);
+    const std::vector<std::uint32_t> masks = gametest::PortalMasks(*scene);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "bake" : "load");
+        if (pass == 0)
+            scene->BakeLevel(&floored.level.model, -1, -1);
+        else
+            scene->LoadLevel(&floored.level.model, 100);
+        EXPECT_EQ(scene->GetRooms().size(), rooms);
+    }
+    EXPECT_EQ(RoomAt(*scene, {550, 350, 550}), "room_up");
+    EXPECT_EQ(gametest::PortalMasks(*scene), masks);
+}
+
 // Without a physics world, or with cells smaller than a unit, the map stays
 // empty and finds no room.
 TEST(LevelRoomMapCompute, RefusesWithoutPhysicsOrCellSize)

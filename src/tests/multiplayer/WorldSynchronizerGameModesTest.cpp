@@ -258,7 +258,6 @@ TEST(WorldSynchronizerGameModes, AFlagBroughtHomeOnTheServerScoresOnBothSides)
     host.m_flagBases[0] = base;
     host.m_flagHolders[0] = fixture.guestOnHost;
     fixture.guestOnHost->health = 100.0f;
-    fixture.guestOnHost->m_lifeTime = 1;
 
     EXPECT_EQ(fixture.host.world.OnMultiplayerEvent(fixture.guestOnHost, 29), 1);
     EXPECT_EQ(host.GetTeamScore(1), 1);

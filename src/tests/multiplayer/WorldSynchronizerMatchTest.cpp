@@ -370,7 +370,6 @@ struct BombPlay
                 sync.m_matchState.players[slot].SetConnection(1);
                 Character* character = sync.GetPlayer(slot)->AsCharacter();
                 character->health = 100.0f;
-                character->m_lifeTime = 1;
             }
             peer->world.m_pathFinding = &floor.search;
         }

@@ -536,7 +536,6 @@ struct LeavingInMode
         sync.m_matchState.clock = 60000;
         guest = sync.GetPlayer(1)->AsCharacter();
         guest->health = 100.0f;
-        guest->m_lifeTime = 1;
         gameplay.m_synchronizer = &sync;
         Gameplay::s_instance = &gameplay;
     }

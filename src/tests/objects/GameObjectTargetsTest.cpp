@@ -254,8 +254,9 @@ TEST_F(Targets, RandomTargetIsAListedOneOrTheLink)
 }
 
 // A character's life is its network state's alive bit, not its health,
-// except on a multiplayer server; other objects live while immortal or with
-// life time left.
+// except on a multiplayer server, where it is its health (or immortality),
+// never its life time; other objects live while immortal or with life time
+// left.
 TEST_F(Targets, AliveFollowsTheNetworkStateOrTheLifeTime)
 {
     GameObject* crate = Add("Crate");
@@ -284,7 +285,14 @@ TEST_F(Targets, AliveFollowsTheNetworkStateOrTheLifeTime)
     Gameplay::s_instance = &gameplay;
     EXPECT_FALSE(soldier->IsAlive());
     soldier->m_lifeTime = 1;
+    EXPECT_FALSE(soldier->IsAlive());
+    soldier->m_lifeTime = 0;
+    soldier->health = 0.5f;
     EXPECT_TRUE(soldier->IsAlive());
+    soldier->health = 0.0f;
+    soldier->m_immortal = 1;
+    EXPECT_TRUE(soldier->IsAlive());
+    soldier->m_immortal = 0;
     Gameplay::s_instance = previous;
     soldier->m_networkState = nullptr;
 }

@@ -227,11 +227,11 @@ protected:
 TEST_F(ScriptEmp, AnUnlimitedPulseJamsEveryEnemyForThirtySecondsAndALimitedOneForSevenWithinItsRange)
 {
     emitter->ExecuteMatchAction(95, 500);
-    EXPECT_EQ(JamTimes(), (std::vector<std::int32_t>{7000, 1, 9000, 1, 7000, 0}));
+    EXPECT_EQ(JamTimes(), (std::vector<std::int32_t>{7000, 0, 9000, 0, 7000, 0}));
     emitter->ExecuteMatchAction(95, 0);
-    EXPECT_EQ(JamTimes(), (std::vector<std::int32_t>{7000, 1, 9000, 1, 7000, 0}));
+    EXPECT_EQ(JamTimes(), (std::vector<std::int32_t>{7000, 0, 9000, 0, 7000, 0}));
     emitter->ExecuteMatchAction(95, -1);
-    EXPECT_EQ(JamTimes(), (std::vector<std::int32_t>{30000, 30000, 30000, 1, 30000, 0}));
+    EXPECT_EQ(JamTimes(), (std::vector<std::int32_t>{30000, 30000, 30000, 0, 30000, 0}));
 }
 
 TEST_F(ScriptEmp, WithoutSynchroniserOrOwnerThePulseOnlyLogs)
@@ -242,7 +242,7 @@ TEST_F(ScriptEmp, WithoutSynchroniserOrOwnerThePulseOnlyLogs)
     level.gameplay.m_synchronizer = nullptr;
     EXPECT_EQ(gametest::CaptureLog(kMatchCategory, 0, [&] { emitter->ExecuteMatchAction(95, -1); }),
               "GameObject/SA_Script,EmpRange - World synchronizer is null");
-    EXPECT_EQ(JamTimes(), (std::vector<std::int32_t>{1, 1, 9000, 1, 0, 0}));
+    EXPECT_EQ(JamTimes(), (std::vector<std::int32_t>{0, 0, 9000, 0, 0, 0}));
 }
 
 // A zone of the match that the triggerer has entered (or only triggered).

@@ -30,7 +30,7 @@ TEST_F(CollisionMaterialTextureTest, AResourceIsReadOnceAndSharedUntilClearAll)
     resources.Set(1, gametest::BuildCollisionMaterialTexture(3, 2, {1, 2, 3, 4, 5, -6}));
     resources.Set(2, gametest::BuildCollisionMaterialTexture(3, 2, {1, 2, 3, 4, 5}));
     resources.Mount();
-    CollisionMaterialTexture* map = CollisionMaterialTexture::Get(1);
+    const auto map = CollisionMaterialTexture::Get(1);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetWidth(), 3);
     EXPECT_EQ(map->GetHeight(), 2);
@@ -53,7 +53,7 @@ TEST_F(CollisionMaterialTextureTest, AResourceIsReadOnceAndSharedUntilClearAll)
     }
 
     CollisionMaterialTexture::ClearAll();
-    CollisionMaterialTexture* again = CollisionMaterialTexture::Get(1);
+    const auto again = CollisionMaterialTexture::Get(1);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetValue(2, 1), -6);
     gametest::ConsoleCapture console;

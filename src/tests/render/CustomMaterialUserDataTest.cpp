@@ -315,7 +315,11 @@ TEST(CustomMaterialUserData, CollisionMaterialIsAnIdOrATexture)
     data.SetCollisionMaterialId(-1);
     data.LoadCollisionMaterialTexture(3);
     EXPECT_TRUE(data.HasCollisionMaterial());
-    EXPECT_EQ(data.GetCollisionMaterialTexture(), CollisionMaterialTexture::Get(3));
+    EXPECT_EQ(data.GetCollisionMaterialTexture(), CollisionMaterialTexture::Get(3).get());
+    // A material that outlives the level's registry still reads its map.
+    CollisionMaterialTexture::ClearAll();
+    ASSERT_NE(data.GetCollisionMaterialTexture(), nullptr);
+    EXPECT_EQ(data.GetCollisionMaterialTexture()->GetValue(0, 0), 4);
     {
         gametest::LogFilterScope quiet(false, 4);
         data.LoadCollisionMaterialTexture(9);

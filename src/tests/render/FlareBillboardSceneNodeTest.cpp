@@ -29,20 +29,7 @@ using zanith::scene::ISceneNode;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// A camera at the origin whose view is the identity and whose projection
-// keeps x and y and divides z by 10,000 (w stays 1): a node at (x, y, d)
-// projects to (x, y, d / 10000) at distance |(x, y, d)|.
-class KnownCamera : public zanith::scene::CCameraSceneNode
-{
-public:
-    KnownCamera() : CCameraSceneNode(-1, {0, 0, 0}, {0, 0, 1}, false) { m_projection.M[10] = 1.0f / 10000.0f; }
-    const zanith::core::CMatrix4& getProjectionMatrix() override { return m_projection; }
-    const zanith::core::CMatrix4& getViewMatrix() const override { return m_identity; }
-
-private:
-    zanith::core::CMatrix4 m_projection;
-    zanith::core::CMatrix4 m_identity;
-};
+using gametest::KnownCamera;
 
 // One recorded occlusion ray.
 struct Ray

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "objects/GameObjectManager.h"
+#include "shell/LoadingState.h"
 #include "random/GameRandom.h"
 #include "records/MPGamePreset.h"
 #include "weapons/ObjectiveEngine.h"
@@ -175,6 +176,47 @@ TEST(Gameplay, TheMatchSettingsChooseTheWorldOfANetworkGame)
         EXPECT_EQ(0, match.leadingValue);
         EXPECT_EQ(901, match.worldId & 0xFFFFFF);
     }
+}
+
+// The loading pump plays the loading loop on every single-player load but a
+// section change's: the mark the last load left does not hold a restart's
+// back.
+TEST(Gameplay, EveryLoadButASectionChangePlaysTheLoadingLoop)
+{
+    GameplayKit kit;
+    Gameplay& gameplay = kit.Start();
+    Gameplay::s_instance = &gameplay;
+    LoadingState loading(nullptr, nullptr);
+    loading.m_active = true;
+    MenuManager::GetInstance()->menuRequest = true;
+    struct Case
+    {
+        const char* what;
+        std::int32_t action;
+        std::int32_t map;
+        bool plays;
+    };
+    // After a first load (which leaves its mark), with the HUD kept for the
+    // reload that the loading pump needs.
+    gameplay.StartMission(0, 0, false);
+    gameplay.LoadLevel();
+    ASSERT_TRUE(Gameplay::s_isSectionLoading);
+    const Case cases[] = {
+        {"a restart", 3, 0, true}, {"the next section", 2, 1, false}, {"another restart", 3, 1, true}};
+    std::uint32_t time = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gameplay.m_levelAction = c.action;
+        gameplay.UnloadLevel();
+        gameplay.StartMission(0, c.map, false);
+        gameplay.m_levelAction = c.action;
+        time += 1000;
+        gametest::StandinScope::SetTime(time);
+        gameplay.LoadLevel();
+        EXPECT_EQ(gameplay.m_loadingLoopStarted, c.plays);
+    }
+    MenuManager::GetInstance()->menuRequest = false;
+    Gameplay::s_instance = nullptr;
 }
 
 // A fresh start of a mission's first world: the load's steps in order, as

@@ -120,7 +120,7 @@ public:
                     world, MakeCharacter(std::string(1, static_cast<char>('A' + team)) + std::to_string(i),
                                          team + 1, 0, GameObject::kTypeCharacter, nullptr, &world));
                 character->m_team = team;
-                character->m_lifeTime = 1;
+                character->health = 100.0f;
                 gametest::PutInSlot(sync, slot, character, team);
                 players[team][i] = character;
             }
@@ -230,7 +230,6 @@ public:
     void Kill(Character* character)
     {
         character->health = 0.0f;
-        character->m_lifeTime = 0;
     }
 
     GameSettings settings;

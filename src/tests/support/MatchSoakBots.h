@@ -197,8 +197,6 @@ inline void KeepInPlay(WorldSynchronizer& sync, std::int32_t slots)
                 player->m_flags |= GameObject::kFlagHumanControlled;
             if (Character* character = player->AsCharacter()) {
                 character->health = character->GetMaxHealth(false);
-                if (character->m_lifeTime <= 0)
-                    character->m_lifeTime = 1;
             }
         }
 }

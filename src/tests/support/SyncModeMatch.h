@@ -49,7 +49,6 @@ struct ModeMatch
             for (std::int32_t slot = 0; slot < 2; ++slot) {
                 Character* character = sync.GetPlayer(slot)->AsCharacter();
                 character->health = 100.0f;
-                character->m_lifeTime = 1;
             }
         }
         host.sync->m_spawnConfirmed[1] = true;

@@ -215,6 +215,15 @@ TEST_F(RocketTest, SteeringRampsUpOverHalfASecond)
     EXPECT_NEAR(std::fabs(ramping->m_rotation.Y), fullTurn * 0.5f, 1e-5f);
     EXPECT_EQ(ramping->m_timeSinceLaunch, 250);
     EXPECT_EQ(ramping->GetPreviousRotation(), ramping->m_rotation);
+
+    // A rocket launched again from its pool ramps up again.
+    full->Reset();
+    full->m_position = {0, 100, 0};
+    full->m_rotation = {0, 0, 0};
+    full->Launch(player, {0, 0, 1});
+    full->SetLinkedObject(target);
+    full->Update(250);
+    EXPECT_NEAR(std::fabs(full->m_rotation.Y), fullTurn * 0.5f, 1e-5f);
 }
 
 // A homing rocket turns towards a target above and to its side and closes

@@ -330,7 +330,7 @@ TEST(WorldKillStreaks, AnAirStrikeApproachesItsTargetFromTheClosestWaypoint)
     MatchLevel level(1);
     Character* b0 = level.players[1][0];
     b0->m_position = {0, 0, 10000};
-    level.players[1][1]->m_lifeTime = 0;
+    level.players[1][1]->health = 0.0f;
     level.players[1][2]->m_targetable = false;
     level.world.CollectCharacters();
     GameObject* aircraft = level.Add("Aircraft", 0);

@@ -241,7 +241,7 @@ TEST(WorldModeEvents, CapturingTheEnemyFlagOnTheServerAndOnAClient)
     EXPECT_EQ(level.sync.GetFlagHolder(0), level.sync.m_flagBases[0]);
     EXPECT_EQ(level.world.m_modeCounters[0], 7);
     level.sync.m_declineMessages = false;
-    level.players[1][0]->m_lifeTime = 0;
+    level.players[1][0]->health = 0.0f;
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][0], 3), 0);
 
     // A client only shows the message and starts the carrier timer.
@@ -494,7 +494,6 @@ TEST(WorldModeEvents, EnteringAndLeavingZonesTellsTheMainTeamWhatHappens)
               std::string(kWrongMode) + "EnterConquestZone");
     level.Kill(b0);
     EXPECT_EQ(level.world.HandleMultiplayerEvent(b0, 11, level.zones[0]), 0);
-    b0->m_lifeTime = 1;
     b0->health = 100;
 
     // Zone 0 is ours; the ally leaves the enemy alone in it.

@@ -390,6 +390,47 @@ TEST(WorldRendering, TheSunGlowFollowsItsFadeLevel)
     EXPECT_EQ(bare.world.m_sunFactor, 0.0f);
 }
 
+// The glow's pivot counts one frame per world frame, so that its occlusion
+// ray is cast on every fourth frame and no more often.
+TEST(WorldRendering, TheSunGlowPivotStepsOnceAFrame)
+{
+    gametest::StandinScope standins;
+    LitLevel level;
+    World& world = level.world;
+    level.SunGlowModels(1.0f);
+    world.CreateSunGlow(55, 90);
+    ASSERT_NE(world.m_sunGlowPivot, nullptr);
+    world.m_currentRoomSettings = nullptr;
+    // The pivot 500 units ahead of a camera at the origin whose view is the
+    // identity and whose projection keeps x and y (the model unturned): in
+    // the middle of the screen.
+    gametest::RemoveCamera(*world.m_sceneManager);
+    boost::intrusive_ptr<zanith::scene::ICameraSceneNode> camera(new gametest::KnownCamera);
+    world.m_sceneManager->getRootSceneNode()->addChild(camera);
+    camera->updateAbsolutePosition();
+    world.m_sceneManager->SetActiveCamera(camera);
+    world.m_sunGlow->GetRootNode()->setRotation(zanith::core::quaternion());
+    world.m_sunGlowPivot->setPosition(vector3df(0, 0, 500));
+    std::int32_t casts = 0;
+    FlareBillboardSceneNode::s_rayCaster = [&casts](const float*, const float*, std::int32_t) {
+        ++casts;
+        return RayCastResult();
+    };
+    // The root goes to the camera on the first frame; the pivot's place
+    // below it is then known.
+    world.UpdateSunGlow(16);
+    world.m_sunGlowPivot->updateAbsolutePosition();
+    ASSERT_GT(world.m_sunGlowPivot->ComputeEdgeFade(), 0.0f);
+    casts = 0;
+    const std::uint32_t before = world.m_sunGlowPivot->m_frameCount;
+    for (int frame = 0; frame < 8; ++frame)
+        world.UpdateSunGlow(16);
+    FlareBillboardSceneNode::s_rayCaster = nullptr;
+    EXPECT_EQ(world.m_sunGlowPivot->m_frameCount - before, 8u);
+    EXPECT_EQ(casts, 2);
+    gametest::RemoveCamera(*world.m_sceneManager);
+}
+
 TEST(WorldRendering, TheRoomSunLevelEasesAndOverBrightensWhileRising)
 {
     gametest::StandinScope standins;

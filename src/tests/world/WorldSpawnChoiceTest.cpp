@@ -21,6 +21,11 @@ namespace {
 using gametest::MatchLevel;
 using zanith::core::vector3df;
 
+float DistanceSquaredOf(const GameObject* a, const GameObject* b)
+{
+    return a->GetPosition().getDistanceFromSQ(b->GetPosition());
+}
+
 // A match of the mode whose game-mode objects are out of the way and whose
 // characters stand far apart; only the characters named take part.
 class SpawnLevel : public MatchLevel
@@ -103,7 +108,7 @@ TEST(WorldSpawnChoice, TheStrictChoiceDropsPointsWithATeamMateOnThem)
     GameObject* q4 = level.AddSpawnPoint("Q4", {0, 0, -700}, 0x3ff, 0);
     level.AddSpawnPoint("Other", {0, 0, 5000}, 0x3ff, 1);
     for (std::int32_t slot = 0; slot < 6; ++slot)
-        level.sync.m_playerSlots[slot].player->m_lifeTime = 1;
+        level.sync.m_playerSlots[slot].player->AsCharacter()->health = 100.0f;
     Character* a2 = level.players[0][2];
 
     gametest::ScriptedDraws draws({10});
@@ -139,7 +144,7 @@ TEST(WorldSpawnChoice, TheStrictChoiceDropsPointsWithATeamMateOnThem)
         SpawnLevel crowded(1);
         crowded.Place(crowded.players[0][0], {0, 0, 0});
         crowded.Place(crowded.players[1][0], {6100, 0, 0});
-        crowded.players[0][0]->m_lifeTime = crowded.players[1][0]->m_lifeTime = 1;
+        crowded.players[0][0]->health = crowded.players[1][0]->health = 100.0f;
         GameObject* onMate = crowded.AddSpawnPoint("OnMate", {0, 0, 50}, 0x3ff, 0);
         for (const vector3df& at : {vector3df(0, 0, 300), vector3df(0, 0, -300), vector3df(300, 0, 0),
                                     vector3df(5000, 0, 0), vector3df(5000, 0, 2000)})
@@ -234,6 +239,39 @@ TEST(WorldSpawnChoice, NoPointIsChosenTwiceInARowAndWeightsStayFinite)
         EXPECT_EQ(log.find("inf"), std::string::npos) << log;
         previous = chosen;
         previousFor[i % 2] = chosen;
+    }
+}
+
+// Two players of each team respawn one after another, each put on the point
+// chosen for it, 100 times: the living players count (by their health, as
+// the server keeps it), so nobody is put on a point another player stands
+// on while free points remain.
+TEST(WorldSpawnChoice, RespawningPlayersNeverShareAPoint)
+{
+    SpawnLevel level(1);
+    std::vector<GameObject*> points;
+    for (std::int32_t team = 0; team < 2; ++team)
+        for (std::int32_t i = 0; i < 4; ++i) {
+            const vector3df at(2000.0f * static_cast<float>(i), 0, 20000.0f * static_cast<float>(team));
+            points.push_back(level.AddSpawnPoint("T" + std::to_string(team) + std::to_string(i), at, 0x3ff, team));
+        }
+    Character* players[] = {level.players[0][0], level.players[0][1], level.players[1][0], level.players[1][1]};
+    for (std::int32_t p = 0; p < 4; ++p) {
+        // Players have no life time: only their health tells them alive.
+        players[p]->m_lifeTime = 0;
+        level.Place(players[p], points[static_cast<std::size_t>(p % 2 + 4 * (p / 2))]->GetPosition());
+    }
+    GameRandom::Seed(77);
+    for (std::int32_t i = 0; i < 100; ++i) {
+        Character* spawning = players[GameRandom::Next() % 4];
+        GameObject* point = level.world.ChooseSpawnPoint(spawning, false);
+        ASSERT_NE(point, nullptr) << i;
+        for (Character* other : players)
+            if (other != spawning)
+                EXPECT_GT(DistanceSquaredOf(other, point), 100.0f * 100.0f)
+                    << i << ": " << spawning->GetName() << " put on " << point->GetName() << " beside "
+                    << other->GetName();
+        level.Place(spawning, point->GetPosition());
     }
 }
 

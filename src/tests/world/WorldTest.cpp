@@ -174,7 +174,7 @@ TEST_F(WorldDestructionTest, ALevelsSurfaceMapsGoWithIt)
         resources.Set(1, gametest::BuildCollisionMaterialTexture(1, 1, {surface}));
         resources.Mount();
         World world;
-        const CollisionMaterialTexture* map = CollisionMaterialTexture::Get(1);
+        const auto map = CollisionMaterialTexture::Get(1);
         return map ? map->GetValue(0, 0) : -1;
     };
     EXPECT_EQ(level(5), 5);
