@@ -15,6 +15,7 @@ using namespace kolvane;
 using kolvanetest::BuilderHarness;
 using kolvanetest::JsonAnswer;
 using kolvanetest::Refused;
+using kolvanetest::Sent;
 using kolvanetest::WireCase;
 using kolvanetest::WireRecord;
 
@@ -24,23 +25,6 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 const social::ConnectionType kFriend = social::ConnectionType::Friend;
 const social::ConnectionType kNeighbor = social::ConnectionType::Neighbor;
-
-// A call that reaches the server at rawPath (answered "{}") with the decoded
-// parameters given.
-WireCase Sent(const char* name, std::function<Result()> call, const char* method, const std::string& rawPath,
-              Pairs parameters)
-{
-    WireCase row;
-    row.name = name;
-    row.path = rawPath;
-    row.answer = JsonAnswer("{}");
-    row.call = std::move(call);
-    row.method = method;
-    row.segments = WireRecord::SegmentsOf(rawPath);
-    row.parameters = std::move(parameters);
-    row.body = "{}";
-    return row;
-}
 
 template <typename T>
 Optional<T> Set(const T& value)
@@ -337,4 +321,165 @@ TEST(SocialBuilders, ShortFormsAndEncodedBytes)
     EXPECT_EQ(kErrorInvalidArgument, api.GetConnectionsCount(at, "t", static_cast<social::ConnectionType>(7)));
     EXPECT_EQ(kErrorInvalidArgument, api.RejectRequest(at, "t", "."));
     EXPECT_EQ(before, backend.Wire().size());
+}
+
+TEST_F(SocialOperations, Walls)
+{
+    constexpr auto kGroup = social::WallTargetType::Group;
+    constexpr auto kEvent = social::WallTargetType::Event;
+    social::WallPostOptions popular;
+    popular.sortType.Set(social::WallSortType::Popularity);
+    social::WallPostOptions every;
+    every.sortType.Set(static_cast<social::WallSortType>(5));
+    every.activityType.Set("chat");
+    social::WallPostOptions emptyActivity;
+    emptyActivity.activityType.Set("");
+    Run({
+        Sent("an event's wall", [this] { return m_social.ViewWall(kEvent, "e7"); }, "GET", "/events/e7/wall",
+             With({})),
+        Sent("a vote", [this] { return m_social.UpvotePostOnWall(kGroup, "g1", "p9"); }, "POST",
+             "/groups/g1/wall/p9/vote", With({})),
+        Sent("a post without options", [this] { return m_social.PostOnWall(kGroup, "g1", "", "en"); }, "POST",
+             "/groups/g1/wall", With({{"text", ""}, {"language", "en"}})),
+        Sent("a popular post",
+             [this, popular] { return m_social.PostOnWall(social::WallTargetType::GameObject, "o", "hi", "en",
+                                                          popular); },
+             "POST", "/game_objects/o/wall", With({{"text", "hi"}, {"sort_type", "popularity"}, {"language", "en"}})),
+        Sent("a sort without a text is a value",
+             [this, every] { return m_social.PostOnWall(social::WallTargetType::Account, "me", "x", "", every); },
+             "POST", "/accounts/me/wall",
+             With({{"text", "x"}, {"sort_type", ""}, {"activity_type", "chat"}, {"language", ""}})),
+        Refused("an empty activity",
+                [this, emptyActivity] { return m_social.PostOnWall(kGroup, "g1", "x", "en", emptyActivity); }),
+        // An owner kind without a text would put the wall at the server's root.
+        Refused("an owner kind without a text",
+                [this] { return m_social.ViewWall(static_cast<social::WallTargetType>(7), "e7"); }),
+        Refused("no owner", [this] { return m_social.ViewWall(kEvent, ""); }),
+        Refused("the parent of a post", [this] { return m_social.UpvotePostOnWall(kGroup, "g1", ".."); }),
+    });
+}
+
+TEST_F(SocialOperations, EventsAndTournaments)
+{
+    social::EventCreateOptions plain;
+    social::EventCreateOptions emptyGroup;
+    emptyGroup.groupId.Set("");
+    social::EventCreateOptions colored;
+    colored.groupId.Set("g1");
+    colored.attributes.Add("b", webmoor::CustomArgument("2"));
+    colored.attributes.Add("color", webmoor::CustomArgument("red", webmoor::CustomArgument::kJson));
+    colored.attributes.Add("a", webmoor::CustomArgument("red"));
+    social::EventUpdateOptions update;
+    update.description.Set("d");
+    update.endDate.Set("2027-01-01");
+    update.attributes.Add("color", webmoor::CustomArgument("red"));
+    social::EventUpdateOptions emptyName;
+    emptyName.name.Set("");
+    social::EventSearchOptions started;
+    started.status.Set(social::EventStatus::Started);
+    social::EventSearchOptions every;
+    every.category.Set("cup");
+    every.status.Set(static_cast<social::EventStatus>(7));
+    every.keywords.Set("red team");
+    every.limit.Set(10);
+    every.offset.Set(0);
+    const Pairs emptyTexts =
+        With({{"name", ""}, {"description", ""}, {"category", ""}, {"start_date", ""}, {"end_date", ""}});
+    Run({
+        Sent("an event of empty texts", [this] { return m_social.CreateSocialEvent("", "", "", "", ""); }, "POST",
+             "/events", emptyTexts),
+        Sent("the long form with nothing set",
+             [this, plain] { return m_social.CreateSocialEvent("", "", "", "", "", plain); }, "POST", "/events",
+             emptyTexts),
+        Sent("an event with a group and attributes",
+             [this, colored] { return m_social.CreateSocialEvent("Cup", "d", "c", "s", "e", colored); }, "POST",
+             "/events",
+             With({{"name", "Cup"}, {"description", "d"}, {"category", "c"}, {"start_date", "s"}, {"end_date", "e"},
+                   {"group_id", "g1"}, {"_a", "red"}, {"_b", "2"}, {"_color", "_json_:red"}})),
+        Refused("an empty group", [this, emptyGroup] { return m_social.CreateSocialEvent("n", "", "", "", "",
+                                                                                         emptyGroup); }),
+        Sent("an update of nothing", [this] { return m_social.UpdateEvent("E", {}); }, "POST", "/events/E", With({})),
+        Sent("an update", [this, update] { return m_social.UpdateEvent("E", update); }, "POST", "/events/E",
+             With({{"description", "d"}, {"end_date", "2027-01-01"}, {"_color", "red"}})),
+        Refused("an empty name", [this, emptyName] { return m_social.UpdateEvent("E", emptyName); }),
+        Sent("an event shown", [this] { return m_social.ShowEvent("E"); }, "GET", "/events/E", With({})),
+        Sent("an event deleted", [this] { return m_social.DeleteEvent("E"); }, "POST", "/events/E/delete", With({})),
+        // Would update the event "delete" once the empty segment is merged.
+        Refused("no event deleted", [this] { return m_social.DeleteEvent(""); }),
+        Refused("no event shown", [this] { return m_social.ShowEvent(""); }),
+        Sent("every event", [this] { return m_social.SearchEvents({}); }, "GET", "/events", With({})),
+        Sent("started events", [this, started] { return m_social.SearchEvents(started); }, "GET", "/events",
+             With({{"status", "started"}})),
+        Sent("every search option", [this, every] { return m_social.SearchEvents(every); }, "GET", "/events",
+             With({{"category", "cup"}, {"status", ""}, {"keywords ", "red team"}, {"limit", "10"},
+                   {"offset", "0"}})),
+        Sent("a tournament", [this] { return m_social.SetTournamentInfo("E", static_cast<social::TournamentType>(5)); }, "POST",
+             "/events/E/tournament", With({{"type", "award_by_rank"}})),
+        Sent("a tournament on a leaderboard",
+             [this] { return m_social.SetTournamentInfo("E", social::TournamentType::AwardByRank, Set<std::string>("lb")); },
+             "POST", "/events/E/tournament", With({{"type", "award_by_rank"}, {"leaderboard", "lb"}})),
+        Refused("an empty leaderboard",
+                [this] { return m_social.SetTournamentInfo("E", social::TournamentType::AwardByRank, Set<std::string>("")); }),
+        Sent("an award", [this] { return m_social.AddEventAward("E", 1, 10, ""); }, "POST", "/events/E/awards",
+             With({{"start_rank", "1"}, {"end_rank", "10"}, {"gifts", ""}})),
+        Sent("award 0 deleted", [this] { return m_social.DeleteAward("E", 0); }, "POST", "/events/E/awards/0/delete",
+             With({})),
+        Sent("award 12 deleted", [this] { return m_social.DeleteAward("E", 12); }, "POST",
+             "/events/E/awards/12/delete", With({})),
+        Refused("an award of no event", [this] { return m_social.DeleteAward("..", 1); }),
+    });
+    Social empty;
+    EXPECT_EQ(kErrorInvalidHandle, empty.ShowEvent("E"));
+    EXPECT_EQ(kErrorInvalidHandle, empty.ViewWall(social::WallTargetType::Group, "g"));
+    EXPECT_EQ(kErrorInvalidHandle, empty.DeleteAward("E", 1));
+}
+
+// The wall, event and tournament builders no request uses, and the bytes of
+// the search's key with its blank.
+TEST(SocialBuilders, EventShortFormsAndEncodedBytes)
+{
+    kolvanetest::ServiceBackend backend;
+    BuilderHarness<api::Social> idle(backend, false);
+    ASSERT_TRUE(idle.IsReady());
+    EXPECT_EQ(kErrorInvalidState, idle.GetApi().ShowEvent(idle.Address(), "t", "E"));
+
+    BuilderHarness<api::Social> harness(backend);
+    ASSERT_TRUE(harness.IsReady());
+    api::Social& api = harness.GetApi();
+    const std::string at = harness.Address();
+    social::EventSearchOptions keywords;
+    keywords.keywords.Set("a&b");
+    struct Case
+    {
+        const char* name;
+        std::function<Result()> call;
+        std::string target;
+        std::vector<std::pair<std::string, std::string>> raw;
+    };
+    const Case cases[] = {
+        {"a post, short form", [&] { return api.PostOnWall(at, "t", social::WallTargetType::Event, "e 1", "a+b", "en"); },
+         "/events/e%201/wall", {{"access_token", "t"}, {"text", "a%2Bb"}, {"language", "en"}}},
+        {"an event, short form", [&] { return api.CreateSocialEvent(at, "t", "n", "", "c", "s", "e"); }, "/events",
+         {{"access_token", "t"},
+          {"name", "n"},
+          {"description", ""},
+          {"category", "c"},
+          {"start_date", "s"},
+          {"end_date", "e"}}},
+        {"a tournament, short form",
+         [&] { return api.SetTournamentInfo(at, "t", "e/1", social::TournamentType::AwardByRank); },
+         "/events/e%2F1/tournament", {{"access_token", "t"}, {"type", "award_by_rank"}}},
+        {"the keywords key keeps its blank", [&] { return api.SearchEvents(at, "t", keywords); },
+         "/events?access_token=t&keywords%20=a%26b", {{"access_token", "t"}, {"keywords%20", "a%26b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WireRecord sent;
+        ASSERT_EQ(kSuccess, harness.Run(c.call, sent));
+        EXPECT_EQ(c.target, sent.target);
+        std::vector<std::pair<std::string, std::string>> raw;
+        for (const kolvanetest::WireParameter& parameter : sent.parameters)
+            raw.emplace_back(parameter.rawKey, parameter.rawValue);
+        EXPECT_EQ(c.raw, raw);
+    }
 }
