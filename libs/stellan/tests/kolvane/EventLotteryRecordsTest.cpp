@@ -5,18 +5,13 @@
 
 #include "kolvane/EventRecords.h"
 #include "kolvane/LotteryRecords.h"
+#include "support/ParsedJson.h"
 #include "webmoor/Json.h"
 
 using namespace kolvane;
+using kolvanetest::Parse;
 
 namespace {
-
-webmoor::Json::Value Parse(const std::string& text)
-{
-    webmoor::Json::Value value;
-    EXPECT_EQ(webmoor::kSuccess, webmoor::ParseJson(text, value)) << text;
-    return value;
-}
 
 const char kOwner[] = R"({"credential":"t:o","name":"Olga","online":true})";
 const char kGroup[] =

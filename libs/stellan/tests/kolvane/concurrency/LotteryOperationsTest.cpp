@@ -7,7 +7,7 @@
 #include "kolvane/Services.h"
 #include "kolvane/api/Lottery.h"
 #include "support/BuilderHarness.h"
-#include "support/ServiceClient.h"
+#include "support/ServiceOperations.h"
 #include "support/WireCase.h"
 
 using namespace kolvane;
@@ -20,36 +20,19 @@ using kolvanetest::WireRecord;
 
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-class LotteryOperations : public kolvanetest::ServiceClient
+class LotteryOperations : public kolvanetest::ServiceOperations<Lottery>
 {
 protected:
     void SetUp() override
     {
-        ServiceClient::SetUp();
-        m_lottery = m_client.GetLottery();
-        ASSERT_TRUE(m_lottery.IsInitialized());
+        ServiceOperations::SetUp();
+        m_service = m_client.GetLottery();
+        ASSERT_TRUE(m_service.IsInitialized());
         // The first call also brings the lottery's token.
         m_backend.Script("/raffles/weekly", JsonAnswer("{}"));
-        m_token = SentToken(m_lottery, [this] { return m_lottery.GetRaffleInfo("weekly"); });
+        m_token = SentToken(m_service, [this] { return m_service.GetRaffleInfo("weekly"); });
         ASSERT_FALSE(m_token.empty());
     }
-    void TearDown() override
-    {
-        m_lottery.Release();
-        ServiceClient::TearDown();
-    }
-
-    void Run(const std::vector<WireCase>& cases) { kolvanetest::RunWireCases(m_backend, Frame(), m_lottery, cases); }
-    Pairs With(Pairs parameters) const
-    {
-        parameters.insert(parameters.begin(), {"access_token", m_token});
-        return parameters;
-    }
-
-    Lottery m_lottery;
-    std::string m_token;
 };
 
 } // namespace
@@ -57,26 +40,26 @@ protected:
 TEST_F(LotteryOperations, RafflesAndTickets)
 {
     Run({
-        Sent("a raffle of empty texts", [this] { return m_lottery.CreateRaffle("R", "", 0, "", ""); }, "POST",
+        Sent("a raffle of empty texts", [this] { return m_service.CreateRaffle("R", "", 0, "", ""); }, "POST",
              "/raffles/R", With({{"next_draw", ""}, {"draw_frequency", "0"}, {"ticket_rules", ""}, {"prizes", ""}})),
-        Sent("a raffle", [this] { return m_lottery.CreateRaffle("big one", "2027-01-01", 7, "[r]", "p&q"); }, "POST",
+        Sent("a raffle", [this] { return m_service.CreateRaffle("big one", "2027-01-01", 7, "[r]", "p&q"); }, "POST",
              "/raffles/big%20one",
              With({{"next_draw", "2027-01-01"}, {"draw_frequency", "7"}, {"ticket_rules", "[r]"}, {"prizes", "p&q"}})),
-        Sent("a raffle deleted", [this] { return m_lottery.DeleteRaffle("R"); }, "POST", "/raffles/R/delete",
+        Sent("a raffle deleted", [this] { return m_service.DeleteRaffle("R"); }, "POST", "/raffles/R/delete",
              With({})),
-        Sent("a raffle shown", [this] { return m_lottery.GetRaffleInfo("R"); }, "GET", "/raffles/R", With({})),
-        Sent("a ticket", [this] { return m_lottery.GrantTicket("R"); }, "POST", "/raffles/R/tickets/me", With({})),
-        Sent("a ticket of no rule", [this] { return m_lottery.GrantTicket("R", Optional<std::string>()); }, "POST",
+        Sent("a raffle shown", [this] { return m_service.GetRaffleInfo("R"); }, "GET", "/raffles/R", With({})),
+        Sent("a ticket", [this] { return m_service.GrantTicket("R"); }, "POST", "/raffles/R/tickets/me", With({})),
+        Sent("a ticket of no rule", [this] { return m_service.GrantTicket("R", Optional<std::string>()); }, "POST",
              "/raffles/R/tickets/me", With({})),
-        Sent("a ticket of a rule", [this] { return m_lottery.GrantTicket("R", Optional<std::string>("daily")); },
+        Sent("a ticket of a rule", [this] { return m_service.GrantTicket("R", Optional<std::string>("daily")); },
              "POST", "/raffles/R/tickets/me", With({{"rule", "daily"}})),
-        Refused("an empty rule", [this] { return m_lottery.GrantTicket("R", Optional<std::string>("")); }),
-        Sent("tickets", [this] { return m_lottery.ViewTickets("R"); }, "GET", "/raffles/R/tickets/me", With({})),
-        Sent("winners", [this] { return m_lottery.CheckWinners("R"); }, "GET", "/raffles/R/winners", With({})),
-        Sent("won", [this] { return m_lottery.CheckUserWon("R"); }, "GET", "/raffles/R/winners/me", With({})),
-        Refused("no raffle", [this] { return m_lottery.GetRaffleInfo(""); }),
+        Refused("an empty rule", [this] { return m_service.GrantTicket("R", Optional<std::string>("")); }),
+        Sent("tickets", [this] { return m_service.ViewTickets("R"); }, "GET", "/raffles/R/tickets/me", With({})),
+        Sent("winners", [this] { return m_service.CheckWinners("R"); }, "GET", "/raffles/R/winners", With({})),
+        Sent("won", [this] { return m_service.CheckUserWon("R"); }, "GET", "/raffles/R/winners/me", With({})),
+        Refused("no raffle", [this] { return m_service.GetRaffleInfo(""); }),
         // Would delete the raffles' parent once the dot segment is removed.
-        Refused("the parent of a raffle", [this] { return m_lottery.DeleteRaffle(".."); }),
+        Refused("the parent of a raffle", [this] { return m_service.DeleteRaffle(".."); }),
     });
     Lottery empty;
     EXPECT_EQ(kErrorInvalidHandle, empty.GrantTicket("R"));
