@@ -15,7 +15,8 @@ namespace kolvane {
 namespace api {
 
 // The social service: profiles, achievements, connections, requests, imports
-// and groups of the signed-in account. Every builder takes the located host
+// and groups of the signed-in account, walls, and events with their
+// tournaments. Every builder takes the located host
 // (host[:port], https) and the percent-encoded access token, which goes first
 // and as it is; it answers 0x80000003 unless the connection is valid and idle,
 // 0x80000002 for a path part that names no resource ("", "." or "..", an
