@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kolvane/SocialRecords.h"
+#include "JsonRecordsInput.h"
 #include "webmoor/Json.h"
 
 namespace {
@@ -109,13 +110,5 @@ void ReadAll(const webmoor::Json::Value& value)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    webmoor::Json::Value parsed;
-    if (webmoor::ParseJson(text, parsed) != webmoor::kSuccess)
-        return 0;
-    ReadAll(parsed);
-    if (parsed.isArray())
-        for (const webmoor::Json::Value& element : parsed)
-            ReadAll(element);
-    return 0;
+    return ReadJsonRecordsInput(data, size, ReadAll);
 }

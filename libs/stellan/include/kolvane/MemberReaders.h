@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kolvane/Optional.h"
 #include "kolvane/Result.h"
@@ -27,6 +29,9 @@ struct MemberBinding
 
 Result ReadStringMember(const webmoor::Json::Value& object, const MemberBinding<std::string>& binding);
 Result ReadIntMember(const webmoor::Json::Value& object, const MemberBinding<std::int32_t>& binding);
+// Any JSON integer, signed or unsigned, kept as its low 32 bits (-1 reads as
+// 4294967295).
+Result ReadUIntMember(const webmoor::Json::Value& object, const MemberBinding<std::uint32_t>& binding);
 // A JSON boolean only; 0 and 1 are refused.
 Result ReadBoolMember(const webmoor::Json::Value& object, const MemberBinding<bool>& binding);
 // Any member that is not null (null: 0x80000002): a string as it is (kind 6),
@@ -46,6 +51,24 @@ Result ReadOptionalIntMember(const webmoor::Json::Value& object, const MemberBin
 // only when the whole record was read.
 template <typename Record, typename Reader>
 Result ReadRecordMember(const webmoor::Json::Value& object, const MemberBinding<Record>& binding, Reader read);
+
+// An optional member that holds a record: nothing to read (no object, no
+// member, null) leaves the target as it was, set flag included, and answers
+// 0; otherwise the record is read into a fresh one that replaces the target
+// and sets it only when the whole record was read.
+template <typename Record, typename Reader>
+Result ReadOptionalRecordMember(const webmoor::Json::Value& object, const MemberBinding<Optional<Record>>& binding,
+                                Reader read);
+
+// A member that holds a list of records: the container must be an object
+// (else 0x80000003) holding the member (else 0x80000002). The target is
+// emptied first; then each element of an array, or each member value of an
+// object (any other value holds none), is read into a fresh record and
+// appended. A null element is 0x80000003; the first failing element ends the
+// walk with its code, the records before it staying in the list.
+template <typename Record, typename Reader>
+Result ReadRecordListMember(const webmoor::Json::Value& object, const MemberBinding<std::vector<Record>>& binding,
+                            Reader read);
 
 // Up to two integer elements of an array into the slots, in order, stopping at
 // the first that fails (null 0x80000003, another type 0x80000002); slots
@@ -84,6 +107,45 @@ Result ReadRecordMember(const webmoor::Json::Value& object, const MemberBinding<
     if (read_result == kSuccess)
         *binding.target = record;
     return read_result;
+}
+
+template <typename Record, typename Reader>
+Result ReadOptionalRecordMember(const webmoor::Json::Value& object, const MemberBinding<Optional<Record>>& binding,
+                                Reader read)
+{
+    if (!binding.target)
+        return kErrorInvalidArgument;
+    const webmoor::Json::Value* member = nullptr;
+    if (detail::FindMember(object, binding.key, member) != kSuccess || member->isNull())
+        return kSuccess;
+    Record record{};
+    const Result read_result = read(*member, record);
+    if (read_result == kSuccess)
+        binding.target->Set(record);
+    return read_result;
+}
+
+template <typename Record, typename Reader>
+Result ReadRecordListMember(const webmoor::Json::Value& object, const MemberBinding<std::vector<Record>>& binding,
+                            Reader read)
+{
+    const webmoor::Json::Value* member = nullptr;
+    const Result found = detail::FindBoundMember(object, binding, member);
+    if (found != kSuccess)
+        return found;
+    binding.target->clear();
+    if (!member->isArray() && !member->isObject())
+        return kSuccess;
+    for (const webmoor::Json::Value& element : *member) {
+        if (element.isNull())
+            return kErrorInvalidState;
+        Record record{};
+        const Result read_result = read(element, record);
+        if (read_result != kSuccess)
+            return read_result;
+        binding.target->push_back(std::move(record));
+    }
+    return kSuccess;
 }
 
 } // namespace kolvane

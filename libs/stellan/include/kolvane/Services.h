@@ -4,8 +4,10 @@
 #include <string>
 
 #include "kolvane/AuthenticationRecords.h"
+#include "kolvane/EventRecords.h"
 #include "kolvane/IdentityRecords.h"
 #include "kolvane/LeaderboardRecords.h"
+#include "kolvane/LotteryRecords.h"
 #include "kolvane/Optional.h"
 #include "kolvane/Service.h"
 #include "kolvane/StorageRecords.h"
@@ -103,6 +105,20 @@ public:
     using ServiceOf::ServiceOf;
     static constexpr const char* GetServiceName() { return "lottery"; }
     static constexpr const char* GetScope() { return "lottery lottery_admin lottery_ticket"; }
+
+    // Raffles by name. The answers are the service's own; a raffle, a ticket
+    // or a winner in them is read with lottery::ReadRaffle, ReadTicket or
+    // ReadWinner.
+    Result CreateRaffle(const std::string& raffleName, const std::string& nextDraw, std::uint32_t drawFrequency,
+                        const std::string& ticketRules, const std::string& prizes);
+    Result DeleteRaffle(const std::string& raffleName);
+    Result GetRaffleInfo(const std::string& raffleName);
+    // A ticket for the signed-in account, under the named rule when set.
+    Result GrantTicket(const std::string& raffleName);
+    Result GrantTicket(const std::string& raffleName, const Optional<std::string>& rule);
+    Result ViewTickets(const std::string& raffleName);
+    Result CheckWinners(const std::string& raffleName);
+    Result CheckUserWon(const std::string& raffleName);
 };
 
 class Messaging : public ServiceOf<MessagingCore>
@@ -167,6 +183,33 @@ public:
     Result DeleteMember(const std::string& group, const std::string& credential);
     Result ListMembers(const std::string& group);
     Result ListMembers(const std::string& group, const social::MemberListOptions& options);
+
+    // The walls of groups, accounts, events and game objects; a wall answer
+    // is the service's own.
+    Result PostOnWall(social::WallTargetType targetType, const std::string& target, const std::string& text,
+                      const std::string& language);
+    Result PostOnWall(social::WallTargetType targetType, const std::string& target, const std::string& text,
+                      const std::string& language, const social::WallPostOptions& options);
+    Result UpvotePostOnWall(social::WallTargetType targetType, const std::string& target, const std::string& post);
+    Result ViewWall(social::WallTargetType targetType, const std::string& target);
+
+    // Events and their tournaments; an event answer is read with
+    // social::ReadEvent.
+    Result CreateSocialEvent(const std::string& name, const std::string& description, const std::string& category,
+                             const std::string& startDate, const std::string& endDate);
+    Result CreateSocialEvent(const std::string& name, const std::string& description, const std::string& category,
+                             const std::string& startDate, const std::string& endDate,
+                             const social::EventCreateOptions& options);
+    Result UpdateEvent(const std::string& event, const social::EventUpdateOptions& options);
+    Result DeleteEvent(const std::string& event);
+    Result ShowEvent(const std::string& event);
+    Result SearchEvents(const social::EventSearchOptions& options);
+    Result SetTournamentInfo(const std::string& event, social::TournamentType type);
+    Result SetTournamentInfo(const std::string& event, social::TournamentType type,
+                             const Optional<std::string>& leaderboard);
+    Result AddEventAward(const std::string& event, std::uint32_t startRank, std::uint32_t endRank,
+                         const std::string& gifts);
+    Result DeleteAward(const std::string& event, std::uint32_t award);
 };
 
 // An account's profiles, matchers of profiles and data items. The answers are

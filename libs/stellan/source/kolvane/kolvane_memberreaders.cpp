@@ -58,6 +58,11 @@ Result ReadIntMember(const webmoor::Json::Value& object, const MemberBinding<std
     return ReadRequired(object, binding);
 }
 
+Result ReadUIntMember(const webmoor::Json::Value& object, const MemberBinding<std::uint32_t>& binding)
+{
+    return ReadRequired(object, binding);
+}
+
 Result ReadBoolMember(const webmoor::Json::Value& object, const MemberBinding<bool>& binding)
 {
     return ReadRequired(object, binding);

@@ -58,16 +58,8 @@ Result ReadSocialRequest(SocialRequest& out, const webmoor::Json::Value& object)
         result = ReadAccountMember(object, {"requester", &out.requester});
     if (result == kSuccess)
         result = ReadOptionalStringMember(object, {"connection_type", &out.connection_type});
-    if (result != kSuccess)
-        return result;
-    // An optional record: nothing to read is no failure.
-    const webmoor::Json::Value* member = nullptr;
-    if (detail::FindMember(object, "group", member) != kSuccess || member->isNull())
-        return kSuccess;
-    Group group;
-    result = ReadGroup(*member, group);
     if (result == kSuccess)
-        out.group.Set(group);
+        result = ReadOptionalRecordMember(object, MemberBinding<Optional<Group>>{"group", &out.group}, ReadGroup);
     return result;
 }
 

@@ -4,18 +4,13 @@
 #include <string>
 
 #include "kolvane/MemberReaders.h"
+#include "support/ParsedJson.h"
 
 using namespace kolvane;
+using kolvanetest::Parse;
 using webmoor::CustomArgument;
 
 namespace {
-
-webmoor::Json::Value Parse(const char* text)
-{
-    webmoor::Json::Value value;
-    EXPECT_EQ(webmoor::kSuccess, webmoor::ParseJson(text, value)) << text;
-    return value;
-}
 
 // The answer an object reader gets for {"m": <member>}.
 webmoor::Json::Value Holding(const char* member)

@@ -3,18 +3,13 @@
 #include <string>
 
 #include "kolvane/SocialRecords.h"
+#include "support/ParsedJson.h"
 #include "webmoor/Json.h"
 
 using namespace kolvane;
+using kolvanetest::Parse;
 
 namespace {
-
-webmoor::Json::Value Parse(const std::string& text)
-{
-    webmoor::Json::Value value;
-    EXPECT_EQ(webmoor::kSuccess, webmoor::ParseJson(text, value)) << text;
-    return value;
-}
 
 const char kOwner[] = R"({"credential":"t:o","name":"Olga","online":true})";
 

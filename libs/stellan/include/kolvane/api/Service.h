@@ -200,10 +200,6 @@ class Messaging : public Service
 {
 };
 
-class Lottery : public Service
-{
-};
-
 // The matchmaker service: the game's rooms that match a filter.
 class Matchmaker : public Service
 {

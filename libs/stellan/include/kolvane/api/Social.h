@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "kolvane/Enumerations.h"
+#include "kolvane/EventRecords.h"
 #include "kolvane/Optional.h"
 #include "kolvane/SocialRecords.h"
 #include "kolvane/api/Service.h"
@@ -14,7 +15,8 @@ namespace kolvane {
 namespace api {
 
 // The social service: profiles, achievements, connections, requests, imports
-// and groups of the signed-in account. Every builder takes the located host
+// and groups of the signed-in account, walls, and events with their
+// tournaments. Every builder takes the located host
 // (host[:port], https) and the percent-encoded access token, which goes first
 // and as it is; it answers 0x80000003 unless the connection is valid and idle,
 // 0x80000002 for a path part that names no resource ("", "." or "..", an
@@ -125,6 +127,57 @@ public:
     Result ListMembers(const std::string& address, const std::string& accessToken, const std::string& group,
                        const social::MemberListOptions& options);
     Result ListMembers(const std::string& address, const std::string& accessToken, const std::string& group);
+
+    // Walls, under the owner kind's text and the owner's id. POST
+    // kind "/" target "/wall": "text", "sort_type" (the sort's text when set),
+    // "activity_type" (when set), "language".
+    Result PostOnWall(const std::string& address, const std::string& accessToken, social::WallTargetType targetType,
+                      const std::string& target, const std::string& text, const std::string& language,
+                      const social::WallPostOptions& options);
+    Result PostOnWall(const std::string& address, const std::string& accessToken, social::WallTargetType targetType,
+                      const std::string& target, const std::string& text, const std::string& language);
+    // POST kind "/" target "/wall/" post "/vote".
+    Result UpvotePostOnWall(const std::string& address, const std::string& accessToken,
+                            social::WallTargetType targetType, const std::string& target, const std::string& post);
+    // GET kind "/" target "/wall".
+    Result ViewWall(const std::string& address, const std::string& accessToken, social::WallTargetType targetType,
+                    const std::string& target);
+
+    // Events. POST "events": "name", "description", "category", "start_date",
+    // "end_date" (all sent also when empty), then "group_id" and the
+    // attributes.
+    Result CreateSocialEvent(const std::string& address, const std::string& accessToken, const std::string& name,
+                             const std::string& description, const std::string& category,
+                             const std::string& startDate, const std::string& endDate,
+                             const social::EventCreateOptions& options);
+    Result CreateSocialEvent(const std::string& address, const std::string& accessToken, const std::string& name,
+                             const std::string& description, const std::string& category,
+                             const std::string& startDate, const std::string& endDate);
+    // POST "events/" event: the set members, then the attributes.
+    Result UpdateEvent(const std::string& address, const std::string& accessToken, const std::string& event,
+                       const social::EventUpdateOptions& options);
+    // POST "events/" event "/delete".
+    Result DeleteEvent(const std::string& address, const std::string& accessToken, const std::string& event);
+    // GET "events/" event.
+    Result ShowEvent(const std::string& address, const std::string& accessToken, const std::string& event);
+    // GET "events": "category", "status" (its text, sent also when empty),
+    // "keywords " (the service's key, with its trailing blank), "limit",
+    // "offset".
+    Result SearchEvents(const std::string& address, const std::string& accessToken,
+                        const social::EventSearchOptions& options);
+
+    // Tournaments. POST "events/" event "/tournament": "type", "leaderboard".
+    Result SetTournamentInfo(const std::string& address, const std::string& accessToken, const std::string& event,
+                             social::TournamentType type, const Optional<std::string>& leaderboard);
+    Result SetTournamentInfo(const std::string& address, const std::string& accessToken, const std::string& event,
+                             social::TournamentType type);
+    // POST "events/" event "/awards": "start_rank", "end_rank", "gifts" (the
+    // service's text, passed on unread).
+    Result AddEventAward(const std::string& address, const std::string& accessToken, const std::string& event,
+                         std::uint32_t startRank, std::uint32_t endRank, const std::string& gifts);
+    // POST "events/" event "/awards/" award "/delete".
+    Result DeleteAward(const std::string& address, const std::string& accessToken, const std::string& event,
+                       std::uint32_t award);
 
 private:
     // A fixed text of a path, or a caller's part (one encoded segment, named

@@ -8,13 +8,14 @@
 #include "kolvane/Services.h"
 #include "kolvane/api/Social.h"
 #include "support/BuilderHarness.h"
-#include "support/ServiceClient.h"
+#include "support/ServiceOperations.h"
 #include "support/WireCase.h"
 
 using namespace kolvane;
 using kolvanetest::BuilderHarness;
 using kolvanetest::JsonAnswer;
 using kolvanetest::Refused;
+using kolvanetest::Sent;
 using kolvanetest::WireCase;
 using kolvanetest::WireRecord;
 
@@ -25,42 +26,25 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 const social::ConnectionType kFriend = social::ConnectionType::Friend;
 const social::ConnectionType kNeighbor = social::ConnectionType::Neighbor;
 
-// A call that reaches the server at rawPath (answered "{}") with the decoded
-// parameters given.
-WireCase Sent(const char* name, std::function<Result()> call, const char* method, const std::string& rawPath,
-              Pairs parameters)
-{
-    WireCase row;
-    row.name = name;
-    row.path = rawPath;
-    row.answer = JsonAnswer("{}");
-    row.call = std::move(call);
-    row.method = method;
-    row.segments = WireRecord::SegmentsOf(rawPath);
-    row.parameters = std::move(parameters);
-    row.body = "{}";
-    return row;
-}
-
 template <typename T>
 Optional<T> Set(const T& value)
 {
     return Optional<T>(value);
 }
 
-class SocialOperations : public kolvanetest::ServiceClient
+class SocialOperations : public kolvanetest::ServiceOperations<Social>
 {
 protected:
     void SetUp() override
     {
-        ServiceClient::SetUp();
-        m_social = m_client.GetSocial();
-        ASSERT_TRUE(m_social.IsInitialized());
+        ServiceOperations::SetUp();
+        m_service = m_client.GetSocial();
+        ASSERT_TRUE(m_service.IsInitialized());
         // The game's friend list: the first call also brings the token.
         m_backend.Script("/accounts/me/connections/friend", JsonAnswer("[]"));
-        ASSERT_EQ(kSuccess, m_social.ListConnections(kFriend));
-        ASSERT_TRUE(Settle(m_social));
-        ASSERT_EQ(kSuccess, m_social.GetLastError());
+        ASSERT_EQ(kSuccess, m_service.ListConnections(kFriend));
+        ASSERT_TRUE(Settle(m_service));
+        ASSERT_EQ(kSuccess, m_service.GetLastError());
         const std::vector<WireRecord> wire = m_backend.Wire();
         ASSERT_EQ(1u, wire.size());
         EXPECT_EQ("GET", wire[0].method);
@@ -70,22 +54,6 @@ protected:
         m_token = wire[0].parameters[0].value;
         EXPECT_EQ("t/k", m_token.substr(0, 3));
     }
-    void TearDown() override
-    {
-        m_social.Release();
-        ServiceClient::TearDown();
-    }
-
-    void Run(const std::vector<WireCase>& cases) { kolvanetest::RunWireCases(m_backend, Frame(), m_social, cases); }
-    // The access token, then the call's own parameters.
-    Pairs With(Pairs parameters) const
-    {
-        parameters.insert(parameters.begin(), {"access_token", m_token});
-        return parameters;
-    }
-
-    Social m_social;
-    std::string m_token;
 };
 
 } // namespace
@@ -100,26 +68,26 @@ TEST_F(SocialOperations, ProfilesAndAchievements)
     every.language.Set("de");
     every.country.Set("AT");
     Run({
-        Sent("a profile", [this] { return m_social.GetProfile("a"); }, "GET", "/accounts/a", With({})),
-        Sent("an update of nothing", [this] { return m_social.UpdateProfile({}); }, "POST", "/accounts/me",
+        Sent("a profile", [this] { return m_service.GetProfile("a"); }, "GET", "/accounts/a", With({})),
+        Sent("an update of nothing", [this] { return m_service.UpdateProfile({}); }, "POST", "/accounts/me",
              With({})),
-        Sent("an update of every member", [this, every] { return m_social.UpdateProfile(every); }, "POST",
+        Sent("an update of every member", [this, every] { return m_service.UpdateProfile(every); }, "POST",
              "/accounts/me", With({{"name", "N"}, {"language", "de"}, {"country", "AT"}})),
         Refused("an empty language after a name",
-                [this, emptyLanguage] { return m_social.UpdateProfile(emptyLanguage); }),
-        Sent("an empty status line", [this] { return m_social.UpdateStatusLine(""); }, "POST",
+                [this, emptyLanguage] { return m_service.UpdateProfile(emptyLanguage); }),
+        Sent("an empty status line", [this] { return m_service.UpdateStatusLine(""); }, "POST",
              "/accounts/me/status_line", With({{"status_line", ""}})),
-        Sent("achievements of any game", [this] { return m_social.ListAchievements("a"); }, "GET",
+        Sent("achievements of any game", [this] { return m_service.ListAchievements("a"); }, "GET",
              "/accounts/a/trophies", With({})),
         Sent("achievements of this game",
-             [this] { return m_social.ListAchievements("a", Set(social::GameFilter::MyGame)); }, "GET",
+             [this] { return m_service.ListAchievements("a", Set(social::GameFilter::MyGame)); }, "GET",
              "/accounts/a/trophies", With({{"game", "mygame"}})),
-        Sent("the game filter unset", [this] { return m_social.ListAchievements("a", {}); }, "GET",
+        Sent("the game filter unset", [this] { return m_service.ListAchievements("a", {}); }, "GET",
              "/accounts/a/trophies", With({})),
-        Sent("an achievement", [this] { return m_social.RecordAchievement("t:a b", "tr&1"); }, "POST",
+        Sent("an achievement", [this] { return m_service.RecordAchievement("t:a b", "tr&1"); }, "POST",
              "/accounts/t:a%20b/trophies", With({{"trophy_id", "tr&1"}})),
-        Refused("no account", [this] { return m_social.GetProfile(""); }),
-        Refused("the parent of an account", [this] { return m_social.ListAchievements(".."); }),
+        Refused("no account", [this] { return m_service.GetProfile(""); }),
+        Refused("the parent of an account", [this] { return m_service.ListAchievements(".."); }),
     });
 }
 
@@ -139,30 +107,30 @@ TEST_F(SocialOperations, Connections)
     count.online.Set(social::OnlineFilter::Online);
     constexpr auto other = static_cast<social::ConnectionType>(2);
     Run({
-        Sent("friends with the game", [this, game] { return m_social.ListConnections(kFriend, game); }, "GET",
+        Sent("friends with the game", [this, game] { return m_service.ListConnections(kFriend, game); }, "GET",
              "/accounts/me/connections/friend", With({{"game", "mygame"}})),
-        Sent("every list option", [this, all] { return m_social.ListConnections(kFriend, all); }, "GET",
+        Sent("every list option", [this, all] { return m_service.ListConnections(kFriend, all); }, "GET",
              "/accounts/me/connections/friend",
              With({{"limit", "10"}, {"offset", "0"}, {"seconds_since_last_login", "3600"}, {"game", "mygame"},
                    {"online", "true"}})),
-        Sent("a count of everything", [this, count] { return m_social.GetConnectionsCount(kNeighbor, count); },
+        Sent("a count of everything", [this, count] { return m_service.GetConnectionsCount(kNeighbor, count); },
              "GET", "/accounts/me/connections/neighbor/count",
              With({{"seconds_since_last_login", "60"}, {"game", "mygame"}, {"online", "true"}})),
-        Sent("a plain count", [this] { return m_social.GetConnectionsCount(kFriend); }, "GET",
+        Sent("a plain count", [this] { return m_service.GetConnectionsCount(kFriend); }, "GET",
              "/accounts/me/connections/friend/count", With({})),
-        Sent("a neighbour deleted", [this] { return m_social.DeleteConnection(kNeighbor, "C"); }, "POST",
+        Sent("a neighbour deleted", [this] { return m_service.DeleteConnection(kNeighbor, "C"); }, "POST",
              "/accounts/me/connections/neighbor/C/delete", With({})),
-        Sent("a friend added", [this] { return m_social.AddConnection(kFriend, "t:C"); }, "POST",
+        Sent("a friend added", [this] { return m_service.AddConnection(kFriend, "t:C"); }, "POST",
              "/accounts/me/connections/friend", With({{"target_credential", "t:C"}})),
-        Sent("an empty credential is a value", [this] { return m_social.AddConnection(kFriend, ""); }, "POST",
+        Sent("an empty credential is a value", [this] { return m_service.AddConnection(kFriend, ""); }, "POST",
              "/accounts/me/connections/friend", With({{"target_credential", ""}})),
-        Sent("a connection looked up", [this] { return m_social.ConnectionExists(kFriend, "a/b"); }, "GET",
+        Sent("a connection looked up", [this] { return m_service.ConnectionExists(kFriend, "a/b"); }, "GET",
              "/accounts/me/connections/friend/a%2Fb", With({})),
-        Refused("a type without a text", [this] { return m_social.AddConnection(other, "C"); }),
-        Refused("a type without a text, listed", [this] { return m_social.ListConnections(other); }),
-        Refused("an empty credential deleted", [this] { return m_social.DeleteConnection(kFriend, ""); }),
-        Refused("an empty credential looked up", [this] { return m_social.ConnectionExists(kFriend, ""); }),
-        Refused("the current connection", [this] { return m_social.DeleteConnection(kFriend, "."); }),
+        Refused("a type without a text", [this] { return m_service.AddConnection(other, "C"); }),
+        Refused("a type without a text, listed", [this] { return m_service.ListConnections(other); }),
+        Refused("an empty credential deleted", [this] { return m_service.DeleteConnection(kFriend, ""); }),
+        Refused("an empty credential looked up", [this] { return m_service.ConnectionExists(kFriend, ""); }),
+        Refused("the current connection", [this] { return m_service.DeleteConnection(kFriend, "."); }),
     });
 }
 
@@ -182,38 +150,38 @@ TEST_F(SocialOperations, RequestsAndImports)
     social::SentRequestListOptions emptyType;
     emptyType.request_type.Set("");
     Run({
-        Sent("the game's pending friends", [this, approvals] { return m_social.ListRequests(approvals); }, "GET",
+        Sent("the game's pending friends", [this, approvals] { return m_service.ListRequests(approvals); }, "GET",
              "/accounts/me/requests", With({{"request_type", "connection_approval"}})),
-        Sent("any status is rejected", [this, rejected] { return m_social.ListRequests(rejected); }, "GET",
+        Sent("any status is rejected", [this, rejected] { return m_service.ListRequests(rejected); }, "GET",
              "/accounts/me/requests", With({{"status", "rejected"}})),
-        Sent("every request option", [this, all] { return m_social.ListRequests(all); }, "GET",
+        Sent("every request option", [this, all] { return m_service.ListRequests(all); }, "GET",
              "/accounts/me/requests",
              With({{"limit", "5"}, {"offset", "1"}, {"status", "rejected"}, {"request_type", "connection_approval"}})),
-        Sent("every request", [this] { return m_social.ListRequests(); }, "GET", "/accounts/me/requests", With({})),
-        Sent("sent requests", [this, sent] { return m_social.ListSentRequests(sent); }, "GET",
+        Sent("every request", [this] { return m_service.ListRequests(); }, "GET", "/accounts/me/requests", With({})),
+        Sent("sent requests", [this, sent] { return m_service.ListSentRequests(sent); }, "GET",
              "/accounts/me/requests/sent", With({{"limit", "2"}, {"request_type", "x"}})),
-        Sent("every sent request", [this] { return m_social.ListSentRequests(); }, "GET",
+        Sent("every sent request", [this] { return m_service.ListSentRequests(); }, "GET",
              "/accounts/me/requests/sent", With({})),
-        Refused("an empty request type", [this, emptyType] { return m_social.ListSentRequests(emptyType); }),
-        Sent("accepted", [this] { return m_social.AcceptRequest("R"); }, "POST", "/accounts/me/requests/R/accept",
+        Refused("an empty request type", [this, emptyType] { return m_service.ListSentRequests(emptyType); }),
+        Sent("accepted", [this] { return m_service.AcceptRequest("R"); }, "POST", "/accounts/me/requests/R/accept",
              With({})),
-        Sent("rejected", [this] { return m_social.RejectRequest("R"); }, "POST", "/accounts/me/requests/R/reject",
+        Sent("rejected", [this] { return m_service.RejectRequest("R"); }, "POST", "/accounts/me/requests/R/reject",
              With({})),
-        Sent("ignored", [this] { return m_social.IgnoreRequest("R"); }, "POST", "/accounts/me/requests/R/ignore",
+        Sent("ignored", [this] { return m_service.IgnoreRequest("R"); }, "POST", "/accounts/me/requests/R/ignore",
              With({})),
-        Sent("cancelled", [this] { return m_social.CancelSentRequest("R"); }, "POST",
+        Sent("cancelled", [this] { return m_service.CancelSentRequest("R"); }, "POST",
              "/accounts/me/requests/sent/R/cancel", With({})),
-        Refused("an empty request id", [this] { return m_social.AcceptRequest(""); }),
-        Refused("an empty sent request id", [this] { return m_social.CancelSentRequest(""); }),
-        Sent("an import", [this] { return m_social.Import("fb:u", "s&=t"); }, "POST", "/accounts/me/import",
+        Refused("an empty request id", [this] { return m_service.AcceptRequest(""); }),
+        Refused("an empty sent request id", [this] { return m_service.CancelSentRequest(""); }),
+        Sent("an import", [this] { return m_service.Import("fb:u", "s&=t"); }, "POST", "/accounts/me/import",
              With({{"from_credential", "fb:u"}, {"secret", "s&=t"}})),
-        Sent("an import of friends", [this] { return m_social.Import("fb:u", "s", Set(social::ImportType::Friends)); },
+        Sent("an import of friends", [this] { return m_service.Import("fb:u", "s", Set(social::ImportType::Friends)); },
              "POST", "/accounts/me/import/friends", With({{"from_credential", "fb:u"}, {"secret", "s"}})),
-        Sent("an import of nothing named", [this] { return m_social.Import("fb:u", "s", {}); }, "POST",
+        Sent("an import of nothing named", [this] { return m_service.Import("fb:u", "s", {}); }, "POST",
              "/accounts/me/import", With({{"from_credential", "fb:u"}, {"secret", "s"}})),
         Refused("an import type without a text",
-                [this] { return m_social.Import("fb:u", "s", Set(static_cast<social::ImportType>(5))); }),
-        Sent("friends imported", [this] { return m_social.ImportFriends(kFriend, "fb:u", ""); }, "POST",
+                [this] { return m_service.Import("fb:u", "s", Set(static_cast<social::ImportType>(5))); }),
+        Sent("friends imported", [this] { return m_service.ImportFriends(kFriend, "fb:u", ""); }, "POST",
              "/accounts/me/connections/friend/import", With({{"from_credential", "fb:u"}, {"secret", ""}})),
     });
 }
@@ -242,35 +210,35 @@ TEST_F(SocialOperations, GroupsAndMembers)
     social::MemberListOptions page;
     page.offset.Set(20);
     Run({
-        Sent("a group without a category", [this] { return m_social.CreateGroup("Clan", ""); }, "POST", "/groups",
+        Sent("a group without a category", [this] { return m_service.CreateGroup("Clan", ""); }, "POST", "/groups",
              With({{"name", "Clan"}, {"category", ""}})),
-        Sent("a group with every option", [this, create] { return m_social.CreateGroup("Clan", "c", create); },
+        Sent("a group with every option", [this, create] { return m_service.CreateGroup("Clan", "c", create); },
              "POST", "/groups",
              With({{"name", "Clan"}, {"category", "c"}, {"description", "d"}, {"member_limit", "8"},
                    {"group_id", "g-9"}, {"membership", "owner_approved"}, {"_data", R"(_json_:{"k":1})"},
                    {"_rank", "3"}})),
-        Sent("an update of nothing", [this] { return m_social.UpdateGroup("g", {}); }, "POST", "/groups/g",
+        Sent("an update of nothing", [this] { return m_service.UpdateGroup("g", {}); }, "POST", "/groups/g",
              With({})),
-        Sent("an update", [this, update] { return m_social.UpdateGroup("g", update); }, "POST", "/groups/g",
+        Sent("an update", [this, update] { return m_service.UpdateGroup("g", update); }, "POST", "/groups/g",
              With({{"category", "c"}, {"member_limit", "0"}, {"membership", ""}, {"_a&b=c", "7"}})),
-        Refused("an empty description", [this, badDescription] { return m_social.UpdateGroup("g", badDescription); }),
-        Sent("a group deleted", [this] { return m_social.DeleteGroup("g1"); }, "POST", "/groups/g1/delete",
+        Refused("an empty description", [this, badDescription] { return m_service.UpdateGroup("g", badDescription); }),
+        Sent("a group deleted", [this] { return m_service.DeleteGroup("g1"); }, "POST", "/groups/g1/delete",
              With({})),
-        Sent("a group shown", [this] { return m_social.ShowGroup("g1"); }, "GET", "/groups/g1", With({})),
-        Sent("a search", [this, search] { return m_social.SearchGroups(search); }, "GET", "/groups",
+        Sent("a group shown", [this] { return m_service.ShowGroup("g1"); }, "GET", "/groups/g1", With({})),
+        Sent("a search", [this, search] { return m_service.SearchGroups(search); }, "GET", "/groups",
              With({{"keywords", "red team"}, {"limit", "0"}})),
-        Sent("a member added", [this] { return m_social.AddMember("g1", ""); }, "POST", "/groups/g1/members",
+        Sent("a member added", [this] { return m_service.AddMember("g1", ""); }, "POST", "/groups/g1/members",
              With({{"credential", ""}})),
-        Sent("a member checked", [this] { return m_social.MemberCheck("g1", "c1"); }, "GET",
+        Sent("a member checked", [this] { return m_service.MemberCheck("g1", "c1"); }, "GET",
              "/groups/g1/members/c1", With({})),
-        Sent("a member deleted", [this] { return m_social.DeleteMember("g1", "c1"); }, "POST",
+        Sent("a member deleted", [this] { return m_service.DeleteMember("g1", "c1"); }, "POST",
              "/groups/g1/members/c1/delete", With({})),
-        Sent("members", [this] { return m_social.ListMembers("g1"); }, "GET", "/groups/g1/members", With({})),
-        Sent("a page of members", [this, page] { return m_social.ListMembers("g1", page); }, "GET",
+        Sent("members", [this] { return m_service.ListMembers("g1"); }, "GET", "/groups/g1/members", With({})),
+        Sent("a page of members", [this, page] { return m_service.ListMembers("g1", page); }, "GET",
              "/groups/g1/members", With({{"offset", "20"}})),
         // Would delete the group itself once the dot segment is removed.
-        Refused("the parent of a member", [this] { return m_social.DeleteMember("g1", ".."); }),
-        Refused("no group", [this] { return m_social.ShowGroup(""); }),
+        Refused("the parent of a member", [this] { return m_service.DeleteMember("g1", ".."); }),
+        Refused("no group", [this] { return m_service.ShowGroup(""); }),
     });
     Social empty;
     EXPECT_EQ(kErrorInvalidHandle, empty.ShowGroup("g"));
@@ -337,4 +305,165 @@ TEST(SocialBuilders, ShortFormsAndEncodedBytes)
     EXPECT_EQ(kErrorInvalidArgument, api.GetConnectionsCount(at, "t", static_cast<social::ConnectionType>(7)));
     EXPECT_EQ(kErrorInvalidArgument, api.RejectRequest(at, "t", "."));
     EXPECT_EQ(before, backend.Wire().size());
+}
+
+TEST_F(SocialOperations, Walls)
+{
+    constexpr auto kGroup = social::WallTargetType::Group;
+    constexpr auto kEvent = social::WallTargetType::Event;
+    social::WallPostOptions popular;
+    popular.sortType.Set(social::WallSortType::Popularity);
+    social::WallPostOptions every;
+    every.sortType.Set(static_cast<social::WallSortType>(5));
+    every.activityType.Set("chat");
+    social::WallPostOptions emptyActivity;
+    emptyActivity.activityType.Set("");
+    Run({
+        Sent("an event's wall", [this] { return m_service.ViewWall(kEvent, "e7"); }, "GET", "/events/e7/wall",
+             With({})),
+        Sent("a vote", [this] { return m_service.UpvotePostOnWall(kGroup, "g1", "p9"); }, "POST",
+             "/groups/g1/wall/p9/vote", With({})),
+        Sent("a post without options", [this] { return m_service.PostOnWall(kGroup, "g1", "", "en"); }, "POST",
+             "/groups/g1/wall", With({{"text", ""}, {"language", "en"}})),
+        Sent("a popular post",
+             [this, popular] { return m_service.PostOnWall(social::WallTargetType::GameObject, "o", "hi", "en",
+                                                          popular); },
+             "POST", "/game_objects/o/wall", With({{"text", "hi"}, {"sort_type", "popularity"}, {"language", "en"}})),
+        Sent("a sort without a text is a value",
+             [this, every] { return m_service.PostOnWall(social::WallTargetType::Account, "me", "x", "", every); },
+             "POST", "/accounts/me/wall",
+             With({{"text", "x"}, {"sort_type", ""}, {"activity_type", "chat"}, {"language", ""}})),
+        Refused("an empty activity",
+                [this, emptyActivity] { return m_service.PostOnWall(kGroup, "g1", "x", "en", emptyActivity); }),
+        // An owner kind without a text would put the wall at the server's root.
+        Refused("an owner kind without a text",
+                [this] { return m_service.ViewWall(static_cast<social::WallTargetType>(7), "e7"); }),
+        Refused("no owner", [this] { return m_service.ViewWall(kEvent, ""); }),
+        Refused("the parent of a post", [this] { return m_service.UpvotePostOnWall(kGroup, "g1", ".."); }),
+    });
+}
+
+TEST_F(SocialOperations, EventsAndTournaments)
+{
+    social::EventCreateOptions plain;
+    social::EventCreateOptions emptyGroup;
+    emptyGroup.groupId.Set("");
+    social::EventCreateOptions colored;
+    colored.groupId.Set("g1");
+    colored.attributes.Add("b", webmoor::CustomArgument("2"));
+    colored.attributes.Add("color", webmoor::CustomArgument("red", webmoor::CustomArgument::kJson));
+    colored.attributes.Add("a", webmoor::CustomArgument("red"));
+    social::EventUpdateOptions update;
+    update.description.Set("d");
+    update.endDate.Set("2027-01-01");
+    update.attributes.Add("color", webmoor::CustomArgument("red"));
+    social::EventUpdateOptions emptyName;
+    emptyName.name.Set("");
+    social::EventSearchOptions started;
+    started.status.Set(social::EventStatus::Started);
+    social::EventSearchOptions every;
+    every.category.Set("cup");
+    every.status.Set(static_cast<social::EventStatus>(7));
+    every.keywords.Set("red team");
+    every.limit.Set(10);
+    every.offset.Set(0);
+    const Pairs emptyTexts =
+        With({{"name", ""}, {"description", ""}, {"category", ""}, {"start_date", ""}, {"end_date", ""}});
+    Run({
+        Sent("an event of empty texts", [this] { return m_service.CreateSocialEvent("", "", "", "", ""); }, "POST",
+             "/events", emptyTexts),
+        Sent("the long form with nothing set",
+             [this, plain] { return m_service.CreateSocialEvent("", "", "", "", "", plain); }, "POST", "/events",
+             emptyTexts),
+        Sent("an event with a group and attributes",
+             [this, colored] { return m_service.CreateSocialEvent("Cup", "d", "c", "s", "e", colored); }, "POST",
+             "/events",
+             With({{"name", "Cup"}, {"description", "d"}, {"category", "c"}, {"start_date", "s"}, {"end_date", "e"},
+                   {"group_id", "g1"}, {"_a", "red"}, {"_b", "2"}, {"_color", "_json_:red"}})),
+        Refused("an empty group", [this, emptyGroup] { return m_service.CreateSocialEvent("n", "", "", "", "",
+                                                                                         emptyGroup); }),
+        Sent("an update of nothing", [this] { return m_service.UpdateEvent("E", {}); }, "POST", "/events/E", With({})),
+        Sent("an update", [this, update] { return m_service.UpdateEvent("E", update); }, "POST", "/events/E",
+             With({{"description", "d"}, {"end_date", "2027-01-01"}, {"_color", "red"}})),
+        Refused("an empty name", [this, emptyName] { return m_service.UpdateEvent("E", emptyName); }),
+        Sent("an event shown", [this] { return m_service.ShowEvent("E"); }, "GET", "/events/E", With({})),
+        Sent("an event deleted", [this] { return m_service.DeleteEvent("E"); }, "POST", "/events/E/delete", With({})),
+        // Would update the event "delete" once the empty segment is merged.
+        Refused("no event deleted", [this] { return m_service.DeleteEvent(""); }),
+        Refused("no event shown", [this] { return m_service.ShowEvent(""); }),
+        Sent("every event", [this] { return m_service.SearchEvents({}); }, "GET", "/events", With({})),
+        Sent("started events", [this, started] { return m_service.SearchEvents(started); }, "GET", "/events",
+             With({{"status", "started"}})),
+        Sent("every search option", [this, every] { return m_service.SearchEvents(every); }, "GET", "/events",
+             With({{"category", "cup"}, {"status", ""}, {"keywords ", "red team"}, {"limit", "10"},
+                   {"offset", "0"}})),
+        Sent("a tournament", [this] { return m_service.SetTournamentInfo("E", static_cast<social::TournamentType>(5)); }, "POST",
+             "/events/E/tournament", With({{"type", "award_by_rank"}})),
+        Sent("a tournament on a leaderboard",
+             [this] { return m_service.SetTournamentInfo("E", social::TournamentType::AwardByRank, Set<std::string>("lb")); },
+             "POST", "/events/E/tournament", With({{"type", "award_by_rank"}, {"leaderboard", "lb"}})),
+        Refused("an empty leaderboard",
+                [this] { return m_service.SetTournamentInfo("E", social::TournamentType::AwardByRank, Set<std::string>("")); }),
+        Sent("an award", [this] { return m_service.AddEventAward("E", 1, 10, ""); }, "POST", "/events/E/awards",
+             With({{"start_rank", "1"}, {"end_rank", "10"}, {"gifts", ""}})),
+        Sent("award 0 deleted", [this] { return m_service.DeleteAward("E", 0); }, "POST", "/events/E/awards/0/delete",
+             With({})),
+        Sent("award 12 deleted", [this] { return m_service.DeleteAward("E", 12); }, "POST",
+             "/events/E/awards/12/delete", With({})),
+        Refused("an award of no event", [this] { return m_service.DeleteAward("..", 1); }),
+    });
+    Social empty;
+    EXPECT_EQ(kErrorInvalidHandle, empty.ShowEvent("E"));
+    EXPECT_EQ(kErrorInvalidHandle, empty.ViewWall(social::WallTargetType::Group, "g"));
+    EXPECT_EQ(kErrorInvalidHandle, empty.DeleteAward("E", 1));
+}
+
+// The wall, event and tournament builders no request uses, and the bytes of
+// the search's key with its blank.
+TEST(SocialBuilders, EventShortFormsAndEncodedBytes)
+{
+    kolvanetest::ServiceBackend backend;
+    BuilderHarness<api::Social> idle(backend, false);
+    ASSERT_TRUE(idle.IsReady());
+    EXPECT_EQ(kErrorInvalidState, idle.GetApi().ShowEvent(idle.Address(), "t", "E"));
+
+    BuilderHarness<api::Social> harness(backend);
+    ASSERT_TRUE(harness.IsReady());
+    api::Social& api = harness.GetApi();
+    const std::string at = harness.Address();
+    social::EventSearchOptions keywords;
+    keywords.keywords.Set("a&b");
+    struct Case
+    {
+        const char* name;
+        std::function<Result()> call;
+        std::string target;
+        std::vector<std::pair<std::string, std::string>> raw;
+    };
+    const Case cases[] = {
+        {"a post, short form", [&] { return api.PostOnWall(at, "t", social::WallTargetType::Event, "e 1", "a+b", "en"); },
+         "/events/e%201/wall", {{"access_token", "t"}, {"text", "a%2Bb"}, {"language", "en"}}},
+        {"an event, short form", [&] { return api.CreateSocialEvent(at, "t", "n", "", "c", "s", "e"); }, "/events",
+         {{"access_token", "t"},
+          {"name", "n"},
+          {"description", ""},
+          {"category", "c"},
+          {"start_date", "s"},
+          {"end_date", "e"}}},
+        {"a tournament, short form",
+         [&] { return api.SetTournamentInfo(at, "t", "e/1", social::TournamentType::AwardByRank); },
+         "/events/e%2F1/tournament", {{"access_token", "t"}, {"type", "award_by_rank"}}},
+        {"the keywords key keeps its blank", [&] { return api.SearchEvents(at, "t", keywords); },
+         "/events?access_token=t&keywords%20=a%26b", {{"access_token", "t"}, {"keywords%20", "a%26b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WireRecord sent;
+        ASSERT_EQ(kSuccess, harness.Run(c.call, sent));
+        EXPECT_EQ(c.target, sent.target);
+        std::vector<std::pair<std::string, std::string>> raw;
+        for (const kolvanetest::WireParameter& parameter : sent.parameters)
+            raw.emplace_back(parameter.rawKey, parameter.rawValue);
+        EXPECT_EQ(c.raw, raw);
+    }
 }
