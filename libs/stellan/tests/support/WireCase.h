@@ -54,6 +54,23 @@ inline WireCase Refused(const char* name, std::function<kolvane::Result()> call)
     return row;
 }
 
+// A call that reaches the server at rawPath (answered "{}") with the decoded
+// parameters given.
+inline WireCase Sent(const char* name, std::function<kolvane::Result()> call, const char* method,
+                     const std::string& rawPath, std::vector<std::pair<std::string, std::string>> parameters)
+{
+    WireCase row;
+    row.name = name;
+    row.path = rawPath;
+    row.answer = JsonAnswer("{}");
+    row.call = std::move(call);
+    row.method = method;
+    row.segments = WireRecord::SegmentsOf(rawPath);
+    row.parameters = std::move(parameters);
+    row.body = "{}";
+    return row;
+}
+
 // Runs every row in order. frame runs one client update.
 inline void RunWireCases(ServiceBackend& backend, const std::function<void()>& frame, kolvane::Service& service,
                          const std::vector<WireCase>& cases)

@@ -15,6 +15,7 @@ using namespace kolvane;
 using kolvanetest::BuilderHarness;
 using kolvanetest::JsonAnswer;
 using kolvanetest::Refused;
+using kolvanetest::Sent;
 using kolvanetest::WireCase;
 using kolvanetest::WireRecord;
 
@@ -24,23 +25,6 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 const social::ConnectionType kFriend = social::ConnectionType::Friend;
 const social::ConnectionType kNeighbor = social::ConnectionType::Neighbor;
-
-// A call that reaches the server at rawPath (answered "{}") with the decoded
-// parameters given.
-WireCase Sent(const char* name, std::function<Result()> call, const char* method, const std::string& rawPath,
-              Pairs parameters)
-{
-    WireCase row;
-    row.name = name;
-    row.path = rawPath;
-    row.answer = JsonAnswer("{}");
-    row.call = std::move(call);
-    row.method = method;
-    row.segments = WireRecord::SegmentsOf(rawPath);
-    row.parameters = std::move(parameters);
-    row.body = "{}";
-    return row;
-}
 
 template <typename T>
 Optional<T> Set(const T& value)
