@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kolvane/Services.h"
@@ -10,6 +11,7 @@
 using namespace kolvane;
 using kolvanetest::Refused;
 using kolvanetest::Sent;
+using kolvanetest::WireCase;
 using messaging::MessageOptions;
 using messaging::Transport;
 
