@@ -72,16 +72,9 @@ Result Messaging::SendMessageToUser(const std::string& address, const std::strin
                                     const std::string& credentialType, const std::string& from,
                                     const std::string& body)
 {
-    const std::string transportText = messaging::ToString(transport);
-    const std::string recipient = credentialType + ":" + userName;
-    webmoor::UrlRequest request;
-    Result result = Begin(request, address, accessToken, true,
-                          {"messages/", {"transport", transportText}, "/", {"recipient", recipient}});
-    if (result == kSuccess)
-        result = AddParameter(request, "from", from);
-    if (result == kSuccess)
-        result = AddParameter(request, "body", body);
-    return Finish(request, result);
+    // Without options a message is plain: "from" and "body" alone.
+    return SendMessageToUser(address, accessToken, transport, userName, credentialType, from, body,
+                             messaging::MessageOptions());
 }
 
 Result Messaging::RetrieveMessages(const std::string& address, const std::string& accessToken,

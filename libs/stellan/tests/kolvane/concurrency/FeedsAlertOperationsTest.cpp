@@ -6,6 +6,7 @@
 
 #include "kolvane/FeedsRequests.h"
 #include "kolvane/Services.h"
+#include "support/BuilderHarness.h"
 #include "support/OperationClient.h"
 #include "support/WireCase.h"
 #include "webmoor/ServerSideEvent.h"
@@ -232,4 +233,24 @@ TEST(AlertRequest, LimitOnlyWhenSet)
     probe.SetProgressLimit(Optional<std::uint32_t>(0));
     EXPECT_TRUE(probe.Options().hasStallLimit);
     EXPECT_EQ(0u, probe.Options().stallLimit);
+}
+
+// The short forms have no request class: they send what the long forms send
+// with every option unset.
+TEST(FeedsBuilders, ShortForms)
+{
+    kolvanetest::ServiceBackend backend;
+    kolvanetest::BuilderHarness<api::Feeds> harness(backend);
+    ASSERT_TRUE(harness.IsReady());
+    api::Feeds& api = harness.GetApi();
+    const std::string host = harness.Address();
+    WireRecord record;
+    ASSERT_EQ(kSuccess, harness.Run([&] { return api.GameNews(host, "t%2Fk"); }, record));
+    EXPECT_EQ("GET", record.method);
+    EXPECT_EQ("/feeds?access_token=t%2Fk", record.target);
+    ASSERT_EQ(kSuccess, harness.Run([&] { return api.GamePromos(host, "t", "c", "", "e"); }, record));
+    EXPECT_EQ("/promos?access_token=t&client_id=c&credential=&endpoint=e", record.target);
+
+    kolvanetest::BuilderHarness<api::Feeds> idle(backend, false);
+    EXPECT_EQ(kErrorInvalidState, idle.GetApi().GameNews(host, "t"));
 }
