@@ -57,7 +57,10 @@ public:
 class DeleteMessage : public RequestApi<RequestHostToken, api::Messaging>
 {
 public:
-    Result SendRequest() override { return m_api.DeleteMessage(GetHostAddress(), GetAccessToken(), transport, messageId); }
+    Result SendRequest() override
+    {
+        return m_api.DeleteMessage(GetHostAddress(), GetAccessToken(), transport, messageId);
+    }
 
     Transport transport{};
     std::string messageId;
@@ -66,7 +69,10 @@ public:
 class RegisterDevice : public RequestApi<RequestHostToken, api::Messaging>
 {
 public:
-    Result SendRequest() override { return m_api.RegisterDevice(GetHostAddress(), GetAccessToken(), transport, endpoint); }
+    Result SendRequest() override
+    {
+        return m_api.RegisterDevice(GetHostAddress(), GetAccessToken(), transport, endpoint);
+    }
 
     Transport transport{};
     std::string endpoint;
