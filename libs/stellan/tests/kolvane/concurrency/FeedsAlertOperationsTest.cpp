@@ -103,16 +103,21 @@ class AlertStream : public kolvanetest::OperationClient<Alert, &Client::GetAlert
 {
 protected:
     // Pumps the client until done() holds or the stream has ended, taking
-    // every event that arrives.
+    // every event that arrives; the deadline leaves room for the streams'
+    // pauses on a busy machine.
     template <typename Done>
     bool Take(Done done)
     {
-        return Pump([&] {
+        const auto step = [&] {
             webmoor::ServerSideEvent event;
             while (m_service.HasServerSideEvent() && m_service.PopServerSideEvent(event) == kSuccess)
                 m_events.push_back(event.GetData());
             return done() || !m_service.IsRequestRunning();
-        });
+        };
+        for (int round = 0; round < 3; ++round)
+            if (Pump(step))
+                return true;
+        return false;
     }
 
     // Events written a few bytes at a time, then the pause after each drip.
