@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "kolvane/api/Service.h"
+#include "kolvane/api/Asset.h"
+#include "kolvane/api/Feeds.h"
 #include "webmoor/Json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -3,15 +3,19 @@
 #include <cstdint>
 #include <string>
 
+#include "kolvane/AssetRecords.h"
 #include "kolvane/AuthenticationRecords.h"
+#include "kolvane/Enumerations.h"
 #include "kolvane/EventRecords.h"
+#include "kolvane/FeedsRecords.h"
 #include "kolvane/IdentityRecords.h"
 #include "kolvane/LeaderboardRecords.h"
 #include "kolvane/LotteryRecords.h"
+#include "kolvane/MessagingRecords.h"
 #include "kolvane/Optional.h"
 #include "kolvane/Service.h"
-#include "kolvane/StorageRecords.h"
 #include "kolvane/SocialRecords.h"
+#include "kolvane/StorageRecords.h"
 #include "kolvane/api/Authentication.h"
 
 namespace kolvane {
@@ -43,28 +47,53 @@ public:
     Core* GetServiceCore() const;
 };
 
+// The alerts addressed to the signed-in account, as an event stream: the
+// stream's events are taken from the handle (HasServerSideEvent,
+// PopServerSideEvent) while it runs.
 class Alert : public ServiceOf<AlertCore>
 {
 public:
     using ServiceOf::ServiceOf;
     static constexpr const char* GetServiceName() { return "alert"; }
     static constexpr const char* GetScope() { return "alert"; }
+
+    Result GetAlerts();
+    Result GetAlerts(const alert::GetAlertsOptions& options);
 };
 
+// A client's named assets and its coupons; an unset client id is the
+// client's own. No token.
 class Asset : public ServiceOf<AssetCore>
 {
 public:
     using ServiceOf::ServiceOf;
     static constexpr const char* GetServiceName() { return "asset"; }
     static constexpr const char* GetScope() { return nullptr; }
+
+    Result GetAsset(const std::string& name);
+    Result GetAsset(const std::string& name, const asset::GetAssetOptions& options);
+    Result GetAssetMetadata(const std::string& name);
+    Result GetAssetMetadata(const std::string& name, const Optional<std::string>& clientId);
+    Result GetAssetHash(const std::string& name);
+    Result GetAssetHash(const std::string& name, const Optional<std::string>& clientId);
+    Result RedeemCoupon(const std::string& code);
+    Result RedeemCoupon(const std::string& code, const Optional<std::string>& clientId);
 };
 
+// The game's news and promotions; the answer's body is passed on as it came
+// (the news as an Atom feed).
 class Feeds : public ServiceOf<FeedsCore>
 {
 public:
     using ServiceOf::ServiceOf;
     static constexpr const char* GetServiceName() { return "feeds"; }
     static constexpr const char* GetScope() { return "feeds promos"; }
+
+    Result GameNews();
+    Result GameNews(const feeds::GameNewsOptions& options);
+    Result GamePromos(const std::string& clientId, const std::string& credential, const std::string& endpoint);
+    Result GamePromos(const std::string& clientId, const std::string& credential, const std::string& endpoint,
+                      const feeds::GamePromosOptions& options);
 };
 
 // Scored entries of named leaderboards. A sort order of 0 reads the ascending
@@ -121,12 +150,29 @@ public:
     Result CheckUserWon(const std::string& raffleName);
 };
 
+// Messages between accounts, device endpoints and list subscriptions. The
+// recipient is named by its credential's type and name; an inbox answer is an
+// array of messages (messaging::ReadMessage).
 class Messaging : public ServiceOf<MessagingCore>
 {
 public:
     using ServiceOf::ServiceOf;
     static constexpr const char* GetServiceName() { return "message"; }
     static constexpr const char* GetScope() { return "message"; }
+
+    Result SendMessageToUser(messaging::Transport transport, const std::string& userName,
+                             const std::string& credentialType, const std::string& from, const std::string& body);
+    Result SendMessageToUser(messaging::Transport transport, const std::string& userName,
+                             const std::string& credentialType, const std::string& from, const std::string& body,
+                             const messaging::MessageOptions& options);
+    Result RetrieveMessages(messaging::Transport transport, bool deleteAfterReading);
+    Result RetrieveMessage(messaging::Transport transport, const std::string& messageId);
+    Result DeleteMessage(messaging::Transport transport, const std::string& messageId);
+    Result RegisterDevice(messaging::Transport transport, const std::string& endpoint);
+    Result ListRegisteredDevices(messaging::Transport transport);
+    Result SubscribeToList(const std::string& listName);
+    Result UnsubscribeFromList(const std::string& listName);
+    Result ShowSubscriptions();
 };
 
 class Social : public ServiceOf<SocialCore>

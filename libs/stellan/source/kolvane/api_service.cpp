@@ -276,6 +276,12 @@ Result Service::RefuseValue(const std::string& key, const std::string& value)
     return kErrorInvalidArgument;
 }
 
+Result Service::RefuseMissing(const std::string& key)
+{
+    webmoor::Console::Print(3, "Missing required parameter. Key: %s", key.c_str());
+    return kErrorInvalidArgument;
+}
+
 Result Service::AddOptionalParameter(webmoor::UrlRequest& request, const std::string& key,
                                      const Optional<std::uint32_t>& value)
 {
@@ -379,31 +385,42 @@ Result Service::AddPathSegment(std::string& path, const std::string& key, const 
     return EncodePathSegment(value, path) == kSuccess ? kSuccess : RefuseValue(key, value);
 }
 
-Result Asset::ConvertBody(const std::string& text, std::string& out) const
+Result Service::BeginCall(webmoor::UrlRequest& request, const std::string& address, bool post,
+                         std::initializer_list<PathPiece> path)
 {
-    webmoor::Json::Value pieces(webmoor::Json::arrayValue);
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        pieces.append(webmoor::Json::Value(text.substr(start, comma == std::string::npos ? comma : comma - start)));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
+    if (CheckIdle() != kSuccess)
+        return kErrorInvalidState;
+    std::string composed;
+    for (const PathPiece& piece : path) {
+        if (!piece.key) {
+            composed += piece.text;
+            continue;
+        }
+        const Result added = AddPathSegment(composed, piece.key, *piece.value);
+        if (added != kSuccess)
+            return added;
     }
-    out += webmoor::WriteStyledJson(pieces);
-    return kSuccess;
+    const Result result = post ? CreatePostRequest(request) : CreateRequest(request);
+    return result == kSuccess ? SetHttpsUrl(request, address, composed, 0) : result;
 }
 
-Result Feeds::ConvertBody(const std::string& text, std::string& out) const
+Result Service::Begin(webmoor::UrlRequest& request, const std::string& address, const std::string& accessToken,
+                      bool post, std::initializer_list<PathPiece> path)
 {
-    out += text;
-    return kSuccess;
+    const Result result = BeginCall(request, address, post, path);
+    return result == kSuccess ? AddData(request, "access_token", accessToken.c_str()) : result;
 }
 
-Alert::Alert()
+Result Service::Finish(webmoor::UrlRequest& request, Result added)
 {
-    m_options.hasListener = true;
-    m_options.listener = true;
+    return added != kSuccess ? added : Send(request);
+}
+
+Result Service::SendBare(const std::string& address, const std::string& accessToken, bool post,
+                         std::initializer_list<PathPiece> path)
+{
+    webmoor::UrlRequest request;
+    return Finish(request, Begin(request, address, accessToken, post, path));
 }
 
 } // namespace api

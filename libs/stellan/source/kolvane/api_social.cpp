@@ -12,41 +12,6 @@ Result Social::AddParameter(webmoor::UrlRequest& request,
     return Service::AddParameter(request, "_" + parameter.first, value);
 }
 
-Result Social::Begin(webmoor::UrlRequest& request, const std::string& address, const std::string& accessToken,
-                     bool post, std::initializer_list<PathPiece> path)
-{
-    if (CheckIdle() != kSuccess)
-        return kErrorInvalidState;
-    std::string composed;
-    for (const PathPiece& piece : path) {
-        if (!piece.key) {
-            composed += piece.text;
-            continue;
-        }
-        const Result added = AddPathSegment(composed, piece.key, *piece.value);
-        if (added != kSuccess)
-            return added;
-    }
-    Result result = post ? CreatePostRequest(request) : CreateRequest(request);
-    if (result == kSuccess)
-        result = SetHttpsUrl(request, address, composed, 0);
-    if (result == kSuccess)
-        result = AddData(request, "access_token", accessToken.c_str());
-    return result;
-}
-
-Result Social::Finish(webmoor::UrlRequest& request, Result added)
-{
-    return added != kSuccess ? added : Send(request);
-}
-
-Result Social::SendBare(const std::string& address, const std::string& accessToken, bool post,
-                        std::initializer_list<PathPiece> path)
-{
-    webmoor::UrlRequest request;
-    return Finish(request, Begin(request, address, accessToken, post, path));
-}
-
 // Profiles and achievements.
 
 Result Social::GetProfile(const std::string& address, const std::string& accessToken, const std::string& account)

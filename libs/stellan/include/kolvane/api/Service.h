@@ -159,24 +159,38 @@ protected:
     // Hands "Invalid Parameter. Key: %s, Value: %s" to the library's console
     // and answers 0x80000002.
     static Result RefuseValue(const std::string& key, const std::string& value);
+    // Hands "Missing required parameter. Key: %s" to the library's console
+    // and answers 0x80000002.
+    static Result RefuseMissing(const std::string& key);
+
+    // A fixed text of a path, or a caller's part (one encoded segment, named
+    // by key in a refusal).
+    struct PathPiece
+    {
+        PathPiece(const char* fixed) : text(fixed) {}
+        PathPiece(const char* name, const std::string& part) : key(name), value(&part) {}
+
+        const char* text = nullptr;
+        const char* key = nullptr;
+        const std::string* value = nullptr;
+    };
+
+    // The state check, the path (refused parts end it before any request
+    // exists) and the GET or POST request on the host.
+    Result BeginCall(webmoor::UrlRequest& request, const std::string& address, bool post,
+                     std::initializer_list<PathPiece> path);
+    // BeginCall, then the access token, first and as it is kept.
+    Result Begin(webmoor::UrlRequest& request, const std::string& address, const std::string& accessToken,
+                 bool post, std::initializer_list<PathPiece> path);
+    // A call of the path with the access token alone.
+    Result SendBare(const std::string& address, const std::string& accessToken, bool post,
+                    std::initializer_list<PathPiece> path);
+    // The send after the parameters, unless one failed.
+    Result Finish(webmoor::UrlRequest& request, Result added);
 
     ConnectionOptions m_options;
     webmoor::UrlConnection m_connection;
     webmoor::Webmoor m_library;
-};
-
-// The asset service answers lists as comma-separated text.
-class Asset : public Service
-{
-public:
-    Result ConvertBody(const std::string& text, std::string& out) const override;
-};
-
-// The feeds service's text answers are passed on as they are.
-class Feeds : public Service
-{
-public:
-    Result ConvertBody(const std::string& text, std::string& out) const override;
 };
 
 // The call objects of the services whose operations add request builders of
@@ -196,10 +210,6 @@ class Identity : public Service
 {
 };
 
-class Messaging : public Service
-{
-};
-
 // The matchmaker service: the game's rooms that match a filter.
 class Matchmaker : public Service
 {
@@ -214,13 +224,6 @@ public:
     // connection is valid and idle; 0x80000002 for a set but empty list (and
     // nothing is sent); else the first failing step's code.
     Result FindRoom(const std::string& address, const std::string& roomPathId, const RoomFilter& filter);
-};
-
-// The alert service's connection listens to a server-sent event stream.
-class Alert : public Service
-{
-public:
-    Alert();
 };
 
 } // namespace api

@@ -179,28 +179,6 @@ public:
     Result DeleteAward(const std::string& address, const std::string& accessToken, const std::string& event,
                        std::uint32_t award);
 
-private:
-    // A fixed text of a path, or a caller's part (one encoded segment, named
-    // by key in a refusal).
-    struct PathPiece
-    {
-        PathPiece(const char* fixed) : text(fixed) {}
-        PathPiece(const char* name, const std::string& part) : key(name), value(&part) {}
-
-        const char* text = nullptr;
-        const char* key = nullptr;
-        const std::string* value = nullptr;
-    };
-
-    // The state check, the path (refused parts end it before any request
-    // exists), the GET or POST request on the host and the access token.
-    Result Begin(webmoor::UrlRequest& request, const std::string& address, const std::string& accessToken,
-                 bool post, std::initializer_list<PathPiece> path);
-    // A call of the path with the access token alone.
-    Result SendBare(const std::string& address, const std::string& accessToken, bool post,
-                    std::initializer_list<PathPiece> path);
-    // The send after the parameters, unless one failed.
-    Result Finish(webmoor::UrlRequest& request, Result added);
 };
 
 } // namespace api

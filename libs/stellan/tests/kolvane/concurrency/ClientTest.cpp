@@ -10,6 +10,7 @@
 #include "kolvane/ClientCore.h"
 #include "kolvane/TokenCore.h"
 #include "kolvane/TokenManager.h"
+#include "kolvane/api/Feeds.h"
 #include "support/EchoOperation.h"
 #include "webmoor/TextEncoding.h"
 

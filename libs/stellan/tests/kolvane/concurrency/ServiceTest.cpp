@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "kolvane/api/Service.h"
+#include "kolvane/api/Asset.h"
+#include "kolvane/api/Feeds.h"
 #include "kolvane/api/Social.h"
 #include "support/LoopbackHttpServer.h"
 #include "webmoor/Json.h"
