@@ -87,6 +87,9 @@ public:
         CNullDriver::clearBuffersImpl(flags);
     }
 
+    // Textures and images are read through the rig's file system.
+    io::IFileSystem* getFileSystem() const override { return fileSystem; }
+
     // The size of the screen, which is the current render target here.
     void setScreenSize(std::int32_t width, std::int32_t height)
     {
@@ -95,6 +98,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<SQuad> quads;
+    io::IFileSystem* fileSystem = nullptr;
 };
 
 struct GuiRig
@@ -106,6 +110,7 @@ struct GuiRig
         driver->setScreenSize(width, height);
         frameworkFs.SetDataPath(folder.path("").c_str());
         device->set2DDriver(new video::C2DDriver(driver));
+        driver->fileSystem = fileSystem.get();
         environment = new gui::CGUIEnvironment(fileSystem, driver, new COSOperator("linux - BRUM"));
     }
     ~GuiRig()

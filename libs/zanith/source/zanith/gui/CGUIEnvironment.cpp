@@ -267,8 +267,9 @@ boost::intrusive_ptr<IGUIFont> CGUIEnvironment::getFont(const char* fileName)
             }
         }
         const wchar_t* type = isFont ? reader->getAttributeValue(L"type") : nullptr;
+        // The font reads on from the node after the "font" element; reading
+        // one node more here would lose a first child that follows it at once.
         if (type && std::wcscmp(type, L"bitmap") == 0) {
-            reader->read();
             const std::string workingDirectory = FileSystem->getWorkingDirectory();
             FileSystem->changeWorkingDirectoryTo(FileSystem->getFileDir(key).c_str());
             boost::intrusive_ptr<IGUIFont> font =
@@ -278,7 +279,9 @@ boost::intrusive_ptr<IGUIFont> CGUIEnvironment::getFont(const char* fileName)
                 return font;
         }
     }
-    return addFont(key, key.c_str(), [&key](CGUIFont& f) { return f.load(key.c_str()); });
+    // Opened by the name as given: on a file system that tells cases apart
+    // the lower-cased key may name no file.
+    return addFont(key, key.c_str(), [fileName](CGUIFont& f) { return f.load(fileName); });
 }
 
 boost::intrusive_ptr<IGUIFont> CGUIEnvironment::getFont(const io::IReadFilePtr& file)
