@@ -52,7 +52,7 @@ std::int32_t readRectNumber(const wchar_t*& text)
 // absolute names and no parent steps.
 bool isContainedName(const std::string& name)
 {
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos)
+    if (name.empty() || name[0] == '/' || name[0] == '\\')
         return false;
     std::size_t start = 0;
     while (start <= name.size()) {
