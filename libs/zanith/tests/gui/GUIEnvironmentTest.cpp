@@ -251,6 +251,8 @@ TEST_F(GUIEnvironmentTest, InputPostedThroughTheQueueReachesElements)
 TEST_F(GUIEnvironmentTest, DrawAllFollowsTheScreen)
 {
     gui::CGUIEnvironment& env = *rig.environment;
+    // Construction switches driver features while it makes the built-in font.
+    rig.driver->calls.clear();
     GuiTestElement* pinned = add(rig.root(), core::recti(700, 10, 780, 40));
     pinned->setAlignment(gui::EGUIA_LOWERRIGHT, gui::EGUIA_LOWERRIGHT, gui::EGUIA_UPPERLEFT, gui::EGUIA_UPPERLEFT);
     GuiTestElement* hidden = add(rig.root(), core::recti(0, 0, 10, 10));
@@ -286,7 +288,9 @@ TEST_F(GUIEnvironmentTest, ClearAndAttributes)
 
     io::IAttributesPtr attributes = new io::CAttributes(nullptr);
     env.serializeAttributes(attributes.get(), nullptr);
-    EXPECT_EQ(attributes->getAttributeCount(), 0);
+    // The skin's type and its 62 settings; the root's own keys are not written.
+    EXPECT_EQ(attributes->getAttributeCount(), 63);
+    EXPECT_FALSE(attributes->existsAttribute("Rect"));
     env.setRelativePosition(core::recti(5, 5, 50, 50));
     env.deserializeAttributes(attributes.get(), nullptr);
     EXPECT_EQ(env.getRelativePosition(), core::recti(0, 0, 800, 600));

@@ -3,13 +3,27 @@
 #include "GuiTestElement.h"
 #include "PixelRig.h"
 
+#include "zanith/gui/CGUIFont.h"
+#include "zanith/gui/CGUISkin.h"
+#include "zanith/io/CMemoryReadFile.h"
+#include "zanith/io/IZanithXMLReader.h"
+#include "zanith/video/texture/CTextureManager.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 using namespace zanith;
 
 namespace {
 
-using GUIPixelTest = test::PixelRig;
+// The skin's and fonts' pixels come from the 2D driver's effects.
+struct GUIPixelTest : test::PixelRig
+{
+    GUIPixelTest() : PixelRig(ARKWARDEN_DATA_DIR) {}
+};
 
 TEST_F(GUIPixelTest, AnEmptyTreeLeavesTheFrameAsCleared)
 {
@@ -20,6 +34,101 @@ TEST_F(GUIPixelTest, AnEmptyTreeLeavesTheFrameAsCleared)
     EXPECT_EQ(environment->getAbsolutePosition(), core::recti(0, 0, Size, Size));
     for (auto [x, y] : {std::pair{0, 0}, std::pair{255, 255}, std::pair{100, 100}, std::pair{3, 250}})
         EXPECT_EQ(probe(x, y), 0xFF204060u) << x << "," << y;
+}
+
+// 0xAABBGGRR of a skin colour given as 0xAARRGGBB.
+std::uint32_t abgr(std::uint32_t argb)
+{
+    return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+}
+
+// The colour of the frame after src (0xAARRGGBB) is blended over dst
+// (0xAABBGGRR) by src's alpha; dst's alpha stays.
+std::uint32_t over(std::uint32_t dst, std::uint32_t srcArgb)
+{
+    const std::uint32_t src = abgr(srcArgb);
+    const double a = (src >> 24) / 255.0;
+    std::uint32_t out = dst & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const double d = (dst >> shift) & 0xFF, s = (src >> shift) & 0xFF;
+        out |= static_cast<std::uint32_t>(s * a + d * (1 - a) + 0.5) << shift;
+    }
+    return out;
+}
+
+// Each colour channel within tolerance.
+::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected, int tolerance)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
+        if (std::abs(a - e) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(GUIPixelTest, ClassicButtonPaneLayersItsColoursOverTheFrame)
+{
+    const std::uint32_t clear = 0xFF204060u;
+    gui::CGUISkin skin(gui::EGST_WINDOWS_CLASSIC, driver.get());
+    ASSERT_TRUE(frame(clear, [&] { skin.draw3DButtonPane(nullptr, core::recti(20, 20, 100, 50), nullptr); }));
+    const std::uint32_t dark = 0x65323232, light = 0x65FFFFFF, shadow = 0x65828282, face = 0x65D2D2D2;
+    // The dark shadow alone on the right column; the highlight over it on the
+    // top row; all four layers on the face.
+    EXPECT_TRUE(near(probe(99, 30), over(clear, dark), 1));
+    EXPECT_TRUE(near(probe(50, 20), over(over(clear, dark), light), 2));
+    EXPECT_TRUE(near(probe(50, 35), over(over(over(over(clear, dark), light), shadow), face), 3));
+    EXPECT_EQ(probe(100, 30), clear);
+    EXPECT_EQ(probe(50, 50), clear);
+}
+
+TEST_F(GUIPixelTest, FourColourFillsPutEachColourAtItsCorner)
+{
+    const std::uint32_t clear = 0xFF000000u;
+    const video::SColor upperLeft(255, 0, 0, 255), lowerLeft(0, 255, 0, 255), upperRight(0, 0, 255, 255),
+        lowerRight(255, 255, 255, 255);
+    // The order in which the skin hands its gradients to the driver.
+    ASSERT_TRUE(frame(clear, [&] {
+        driver->draw2DRectangle(core::recti(40, 40, 200, 160), upperLeft, lowerLeft, upperRight, lowerRight);
+    }));
+    EXPECT_TRUE(near(probe(41, 41), 0xFF0000FFu, 8));
+    EXPECT_TRUE(near(probe(41, 158), 0xFF00FF00u, 8));
+    EXPECT_TRUE(near(probe(198, 41), 0xFFFF0000u, 8));
+    EXPECT_TRUE(near(probe(198, 158), 0xFFFFFFFFu, 8));
+}
+
+TEST_F(GUIPixelTest, BitmapFontTextTakesTheTextColour)
+{
+    // A texture whose left 4 x 8 and right 4 x 8 blocks are opaque white,
+    // glyphs "A" and "B"; "A" leaves two pixels free after it.
+    boost::intrusive_ptr<video::CImage> image(new video::CImage(video::EPF_A8R8G8B8, video::CImage::Size(16, 16)));
+    std::memset(image->getData(), 0, image->getDataSize());
+    auto* texels = static_cast<std::uint8_t*>(image->getData());
+    for (std::uint32_t y = 0; y < 8; ++y)
+        for (std::uint32_t x : {0u, 1u, 2u, 3u, 8u, 9u, 10u, 11u})
+            std::memset(texels + y * image->getPitch() + x * 4, 0xFF, 4);
+    video::CTextureManager* textures = driver->getTextureManager();
+    const boost::intrusive_ptr<video::ITexture> texture =
+        textures->addTexture(textures->normalizeTextureName("glyphs.tex").c_str(), image, true, 0).first;
+    ASSERT_NE(texture, nullptr);
+
+    const std::string xml = "<font type=\"bitmap\"><Texture index=\"0\" filename=\"glyphs.tex\" />"
+                            "<c c=\" \" r=\"12,0,16,8\" /><c c=\"A\" r=\"0,0,4,8\" o=\"2\" />"
+                            "<c c=\"B\" r=\"8,0,12,8\" /></font>";
+    io::IReadFilePtr file;
+    io::createMemoryReadFile(file, xml.data(), static_cast<std::int32_t>(xml.size()), "font.xml", false);
+    gui::CGUIFont font(environment.get(), "font.xml");
+    ASSERT_TRUE(font.load(io::createXMLReader(file)));
+
+    const std::uint32_t clear = 0xFF204060u;
+    ASSERT_TRUE(frame(clear, [&] {
+        font.draw(L"AB", core::recti(30, 30, 200, 100), video::SColor(200, 10, 20, 255), false, false, nullptr);
+    }));
+    EXPECT_TRUE(near(probe(31, 33), 0xFF140AC8u, 1));
+    EXPECT_TRUE(near(probe(37, 33), 0xFF140AC8u, 1));
+    EXPECT_EQ(probe(34, 33), clear);
+    EXPECT_EQ(probe(35, 36), clear);
+    EXPECT_EQ(probe(31, 38), clear);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Device2D.h"
 #include "DrawRecordingDriver.h"
 #include "MaterialBuilders.h"
 #include "RecordingVideoDriver.h"
@@ -174,13 +175,7 @@ private:
     std::uint16_t m_nextShader = 100;
 };
 
-// Only a device's 2D driver hands 2D images on to the video driver.
-class Device2D : public IDevice
-{
-public:
-    Device2D() : IDevice(SDeviceCreationParameters()) {}
-    void set2DDriver(const boost::intrusive_ptr<video::C2DDriver>& driver) { m_driver2D = driver; }
-};
+using test::Device2D;
 
 // A sky box with a texture on every face (face i's texture is 2^i pixels
 // wide), seen by a camera of the scene.

@@ -5,6 +5,7 @@
 // the engine's file system over a temporary folder, a settable screen size
 // and the engine clock stopped at a time the test sets.
 
+#include "Device2D.h"
 #include "QuietApp.h"
 #include "TempFolder.h"
 #include "zanith/COSOperator.h"
@@ -12,6 +13,7 @@
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/os/Timer.h"
 #include "zanith/video/CNullDriver.h"
+#include "zanith/video/material/CMaterial.h"
 
 #include "brum/EventManager.h"
 #include "brum/Fs.h"
@@ -26,11 +28,33 @@ namespace zanith {
 namespace test {
 
 // The null driver with a record of the frame calls, clears and feature
-// switches that reach it, in order.
+// switches that reach it, in order, and of the 2D rectangles and images that
+// its device's 2D driver hands on.
 class GuiRecordingDriver : public video::CNullDriver
 {
 public:
-    GuiRecordingDriver() : CNullDriver(static_cast<IDevice*>(nullptr)) {}
+    // One screen rectangle: a one-colour or four-colour fill has an empty
+    // source; colours top-left, bottom-left, bottom-right, top-right.
+    struct SQuad
+    {
+        core::recti destination;
+        core::recti source;
+        video::SColor colors[4];
+        bool clipped;
+        core::recti clip;
+        const video::CMaterial* material;
+        bool isFill() const { return source == core::recti(0, 0, 0, 0); }
+    };
+
+    explicit GuiRecordingDriver(IDevice* device = nullptr) : CNullDriver(device) {}
+
+    void draw2DImageImpl(const core::recti& destination, const core::recti& source, const video::SColor* colors,
+                         const core::recti* clip) override
+    {
+        SQuad quad{destination, source, {colors[0], colors[1], colors[2], colors[3]}, clip != nullptr,
+                   clip ? *clip : core::recti(), getRequestedMaterial().get()};
+        quads.push_back(quad);
+    }
 
     bool beginScene(std::int32_t screen) override
     {
@@ -63,6 +87,9 @@ public:
         CNullDriver::clearBuffersImpl(flags);
     }
 
+    // Textures and images are read through the rig's file system.
+    io::IFileSystem* getFileSystem() const override { return fileSystem; }
+
     // The size of the screen, which is the current render target here.
     void setScreenSize(std::int32_t width, std::int32_t height)
     {
@@ -70,6 +97,8 @@ public:
     }
 
     std::vector<std::string> calls;
+    std::vector<SQuad> quads;
+    io::IFileSystem* fileSystem = nullptr;
 };
 
 struct GuiRig
@@ -80,11 +109,14 @@ struct GuiRig
         os::Timer::setTime(0);
         driver->setScreenSize(width, height);
         frameworkFs.SetDataPath(folder.path("").c_str());
+        device->set2DDriver(new video::C2DDriver(driver));
+        driver->fileSystem = fileSystem.get();
         environment = new gui::CGUIEnvironment(fileSystem, driver, new COSOperator("linux - BRUM"));
     }
     ~GuiRig()
     {
         environment.reset();
+        device->set2DDriver(nullptr);
         os::Timer::start();
     }
 
@@ -96,7 +128,8 @@ struct GuiRig
     boost::intrusive_ptr<io::CBrumFileSystem> fileSystem{new io::CBrumFileSystem(&frameworkFs)};
     brum::EventManager events;
     QuietApp app{&events};
-    boost::intrusive_ptr<GuiRecordingDriver> driver = new GuiRecordingDriver();
+    boost::intrusive_ptr<Device2D> device{new Device2D};
+    boost::intrusive_ptr<GuiRecordingDriver> driver{new GuiRecordingDriver(device.get())};
     boost::intrusive_ptr<gui::CGUIEnvironment> environment;
 };
 

@@ -1,10 +1,19 @@
 #include "zanith/gui/CGUIEnvironment.h"
 
 #include "zanith/IOSOperator.h"
+#include "zanith/core/makeLower.h"
+#include "zanith/gui/BuiltInFontData.h"
 #include "zanith/gui/CDefaultGUIElementFactory.h"
 #include "zanith/gui/CGUIEvent.h"
+#include "zanith/gui/CGUIFont.h"
+#include "zanith/gui/CGUISkin.h"
+#include "zanith/gui/CGUISpriteBank.h"
+#include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/IFileSystem.h"
+#include "zanith/io/IReadFile.h"
+#include "zanith/io/IZanithXMLReader.h"
+#include "zanith/os/Printer.h"
 #include "zanith/os/Timer.h"
 #include "zanith/video/IRenderTarget.h"
 #include "zanith/video/IVideoDriver.h"
@@ -13,7 +22,9 @@
 #include "brum/CoreEvent.h"
 #include "brum/EventManager.h"
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace zanith {
 namespace gui {
@@ -49,6 +60,33 @@ core::dimension2di screenSizeOf(const video::IVideoDriver* driver)
     return core::dimension2di(target->getWidth(), target->getHeight());
 }
 
+// The driver feature that is off while the built-in font loads.
+constexpr std::uint32_t BuiltInFontLoadFeature = 0x40;
+
+std::string lowerCased(const char* name)
+{
+    std::string key = name ? name : "";
+    core::makeLower(key);
+    return key;
+}
+
+// The entry of a name-ordered cache whose name is key, or the end.
+template <class Entries>
+auto findEntry(Entries& entries, const std::string& key)
+{
+    const auto found = std::lower_bound(entries.begin(), entries.end(), key,
+                                        [](const auto& entry, const std::string& k) { return entry.first < k; });
+    return found != entries.end() && found->first == key ? found : entries.end();
+}
+
+template <class Entries, class Object>
+void insertEntry(Entries& entries, const std::string& key, const Object& object)
+{
+    const auto place = std::lower_bound(entries.begin(), entries.end(), key,
+                                        [](const auto& entry, const std::string& k) { return entry.first < k; });
+    entries.insert(place, {key, object});
+}
+
 } // namespace
 
 CGUIEnvironment::CGUIEnvironment(const boost::intrusive_ptr<io::IFileSystem>& fileSystem,
@@ -63,6 +101,9 @@ CGUIEnvironment::CGUIEnvironment(const boost::intrusive_ptr<io::IFileSystem>& fi
 
     registerGUIElementFactory(new CDefaultGUIElementFactory(this));
 
+    loadBuiltInFont();
+    setSkin(createSkin(EGST_WINDOWS_METALLIC));
+
     Environment = this;
     IsTabGroup = true;
 }
@@ -73,6 +114,9 @@ CGUIEnvironment::~CGUIEnvironment()
     Driver.reset();
     Focus.reset();
     Operator.reset();
+    Skin.reset();
+    Banks.clear();
+    Fonts.clear();
     Factories.clear();
     FileSystem.reset();
     EventStack.clear();
@@ -172,14 +216,137 @@ IGUIElementPtr CGUIEnvironment::addGUIElement(const char* typeName, IGUIElement*
     return nullptr;
 }
 
-void CGUIEnvironment::serializeAttributes(io::IAttributes*, const io::SAttributeReadWriteOptions*) const
+void CGUIEnvironment::loadBuiltInFont()
+{
+    video::SScopedDriverFeature feature(Driver.get(), BuiltInFontLoadFeature, false);
+    io::IReadFilePtr file;
+    io::createMemoryReadFile(file, BuiltInFontData, static_cast<std::int32_t>(BuiltInFontDataSize), BuiltInFontName,
+                             false);
+    boost::intrusive_ptr<CGUIFont> font(new CGUIFont(this, BuiltInFontName));
+    if (!file || !font->load(file)) {
+        os::Printer::log("Error: Could not load built-in Font. Did you compile without the BMP loader?", 3);
+        return;
+    }
+    insertEntry(Fonts, BuiltInFontName, boost::intrusive_ptr<IGUIFont>(font));
+}
+
+boost::intrusive_ptr<IGUIFont> CGUIEnvironment::getBuiltInFont() const
+{
+    return Fonts.empty() ? nullptr : Fonts.front().second;
+}
+
+template <class Load>
+boost::intrusive_ptr<IGUIFont> CGUIEnvironment::addFont(const std::string& key, const char* name, const Load& load)
+{
+    boost::intrusive_ptr<CGUIFont> font(new CGUIFont(this, name));
+    if (!load(*font))
+        return nullptr;
+    insertEntry(Fonts, key, boost::intrusive_ptr<IGUIFont>(font));
+    return font;
+}
+
+boost::intrusive_ptr<IGUIFont> CGUIEnvironment::getFont(const char* fileName)
+{
+    const std::string key = lowerCased(fileName);
+    const auto cached = findEntry(Fonts, key);
+    if (cached != Fonts.end())
+        return cached->second;
+    if (!FileSystem || !fileName || !FileSystem->existFile(fileName)) {
+        os::Printer::log("Could not load font because the file does not exist", key.c_str(), 3);
+        return nullptr;
+    }
+
+    // A font XML file of type "bitmap", with texture names relative to the
+    // file's folder.
+    if (io::IXMLReaderPtr reader = FileSystem->createXMLReader(fileName)) {
+        bool isFont = false;
+        while (reader->read()) {
+            if (reader->getNodeType() == io::EXNT_ELEMENT && std::wcscmp(reader->getNodeName(), L"font") == 0) {
+                isFont = true;
+                break;
+            }
+        }
+        const wchar_t* type = isFont ? reader->getAttributeValue(L"type") : nullptr;
+        // The font reads on from the node after the "font" element; reading
+        // one node more here would lose a first child that follows it at once.
+        if (type && std::wcscmp(type, L"bitmap") == 0) {
+            const std::string workingDirectory = FileSystem->getWorkingDirectory();
+            FileSystem->changeWorkingDirectoryTo(FileSystem->getFileDir(key).c_str());
+            boost::intrusive_ptr<IGUIFont> font =
+                addFont(key, fileName, [&reader](CGUIFont& f) { return f.load(reader); });
+            FileSystem->changeWorkingDirectoryTo(workingDirectory.c_str());
+            if (font)
+                return font;
+        }
+    }
+    // Opened by the name as given: on a file system that tells cases apart
+    // the lower-cased key may name no file.
+    return addFont(key, key.c_str(), [fileName](CGUIFont& f) { return f.load(fileName); });
+}
+
+boost::intrusive_ptr<IGUIFont> CGUIEnvironment::getFont(const io::IReadFilePtr& file)
+{
+    const std::string key = file ? file->getFileName() : "";
+    const auto cached = findEntry(Fonts, key);
+    if (cached != Fonts.end())
+        return cached->second;
+    if (!file)
+        return nullptr;
+    return addFont(key, key.c_str(), [&file](CGUIFont& f) { return f.load(file); });
+}
+
+IGUISpriteBankPtr CGUIEnvironment::getSpriteBank(const char* fileName)
+{
+    const std::string key = lowerCased(fileName);
+    const auto cached = findEntry(Banks, key);
+    if (cached != Banks.end())
+        return cached->second;
+    if (!FileSystem || !FileSystem->existFile(key))
+        os::Printer::log("Could not load sprite bank because the file does not exist", fileName ? fileName : "", 3);
+    return nullptr;
+}
+
+IGUISpriteBankPtr CGUIEnvironment::addEmptySpriteBank(const char* name)
+{
+    const std::string key = lowerCased(name);
+    if (findEntry(Banks, key) != Banks.end())
+        return nullptr;
+    IGUISpriteBankPtr bank(new CGUISpriteBank(this));
+    insertEntry(Banks, key, bank);
+    return bank;
+}
+
+IGUISkinPtr CGUIEnvironment::createSkin(EGUI_SKIN_TYPE type)
+{
+    IGUISkinPtr skin(new CGUISkin(type, Driver.get()));
+    const boost::intrusive_ptr<IGUIFont> font = getBuiltInFont();
+    skin->setFont(font, EGDF_DEFAULT);
+    if (font && font->getType() == IGUIFont::BitmapType)
+        skin->setSpriteBank(static_cast<IGUIFontBitmap*>(font.get())->getSpriteBank());
+    return skin;
+}
+
+void CGUIEnvironment::serializeAttributes(io::IAttributes* out, const io::SAttributeReadWriteOptions* options) const
 {
     // The environment's attributes are its skin's; the root's own keys are
     // not written.
+    if (!out || !Skin || Skin->getType() >= EGST_COUNT)
+        return;
+    out->addEnumByIndex("Skin", static_cast<int>(Skin->getType()), getSkinTypeNames(), false);
+    Skin->serializeAttributes(out, options);
 }
 
-void CGUIEnvironment::deserializeAttributes(io::IAttributes*, const io::SAttributeReadWriteOptions*)
+void CGUIEnvironment::deserializeAttributes(io::IAttributes* in, const io::SAttributeReadWriteOptions* options)
 {
+    if (in && in->existsAttribute("Skin")) {
+        // An unknown literal keeps the current skin: a skin of no known type
+        // could not be written back.
+        const int type = in->getEnumIndex("Skin", getSkinTypeNames());
+        if (type >= 0 && (!Skin || Skin->getType() != static_cast<std::uint32_t>(type)))
+            setSkin(createSkin(static_cast<EGUI_SKIN_TYPE>(type)));
+        if (Skin)
+            Skin->deserializeAttributes(in, options);
+    }
     const core::recti screen = screenRect(getScreenSize());
     RelativeRect = screen;
     AbsoluteRect = screen;

@@ -7,6 +7,8 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace brum {
@@ -70,14 +72,38 @@ public:
     IGUIElementFactory* getGUIElementFactory(std::uint32_t index) const override;
     IGUIElementPtr addGUIElement(const char* typeName, IGUIElement* parent = nullptr) override;
 
+    IGUISkinPtr getSkin() const override { return Skin; }
+    void setSkin(const IGUISkinPtr& skin) override { Skin = skin; }
+    IGUISkinPtr createSkin(EGUI_SKIN_TYPE type) override;
+
+    boost::intrusive_ptr<IGUIFont> getFont(const char* fileName) override;
+    boost::intrusive_ptr<IGUIFont> getFont(const io::IReadFilePtr& file) override;
+    boost::intrusive_ptr<IGUIFont> getBuiltInFont() const override;
+
+    IGUISpriteBankPtr getSpriteBank(const char* fileName) override;
+    IGUISpriteBankPtr addEmptySpriteBank(const char* name) override;
+
     void serializeAttributes(io::IAttributes* out, const io::SAttributeReadWriteOptions* options) const override;
     void deserializeAttributes(io::IAttributes* in, const io::SAttributeReadWriteOptions* options) override;
+
+    // The name under which the built-in font is kept.
+    static constexpr const char* BuiltInFontName = "#DefaultFont";
 
     // The pointer position of the last mouse event.
     const core::vector2di& getLastHoveredMousePos() const { return LastHoveredMousePos; }
     IGUIElementPtr getHovered() const { return Hovered; }
 
 private:
+    // Caches kept in byte order of their names.
+    template <class Object>
+    using SNamedEntries = std::vector<std::pair<std::string, boost::intrusive_ptr<Object>>>;
+
+    // Makes the built-in font from the image in the program, or logs why not.
+    void loadBuiltInFont();
+    // A new font named name loaded by load, kept under key; null when it fails.
+    template <class Load>
+    boost::intrusive_ptr<IGUIFont> addFont(const std::string& key, const char* name, const Load& load);
+
     bool handleEvent(const brum::CoreEvent& event);
     bool handleMouse(const brum::CoreEvent& event);
     bool handleKey(const brum::CoreEvent& event);
@@ -92,10 +118,13 @@ private:
     core::dimension2di getScreenSize() const;
 
     std::uint32_t ToolTipEnterTime = 0;
+    SNamedEntries<IGUIFont> Fonts;
+    SNamedEntries<IGUISpriteBank> Banks;
     std::vector<boost::intrusive_ptr<IGUIElementFactory>> Factories;
     boost::intrusive_ptr<video::IVideoDriver> Driver;
     IGUIElementPtr Hovered;
     IGUIElementPtr Focus;
+    IGUISkinPtr Skin;
     core::vector2di LastHoveredMousePos;
     boost::intrusive_ptr<io::IFileSystem> FileSystem;
     boost::intrusive_ptr<IOSOperator> Operator;

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "zanith/IReferenceCounted.h"
+#include "zanith/gui/IGUIFont.h"
+#include "zanith/gui/IGUISkin.h"
+#include "zanith/gui/IGUISpriteBank.h"
+#include "zanith/io/IFileSystem.h"
 
 #include "brum/EventReceiver.h"
 
@@ -59,6 +63,26 @@ public:
     virtual IGUIElementFactory* getGUIElementFactory(std::uint32_t index) const = 0;
     // The first element that a factory makes of that kind name; null when none.
     virtual boost::intrusive_ptr<IGUIElement> addGUIElement(const char* typeName, IGUIElement* parent = nullptr) = 0;
+
+    // The current skin; setting one releases the previous.
+    virtual IGUISkinPtr getSkin() const = 0;
+    virtual void setSkin(const IGUISkinPtr& skin) = 0;
+    // A new skin of that type with the built-in font as its default font and
+    // that font's sprite bank for its icons; not installed.
+    virtual IGUISkinPtr createSkin(EGUI_SKIN_TYPE type) = 0;
+
+    // Bitmap fonts, loaded once and kept by name (file names lower-cased);
+    // null when the file does not load.
+    virtual boost::intrusive_ptr<IGUIFont> getFont(const char* fileName) = 0;
+    virtual boost::intrusive_ptr<IGUIFont> getFont(const io::IReadFilePtr& file) = 0;
+    // The font made from the image in the program, or null when it did not load.
+    virtual boost::intrusive_ptr<IGUIFont> getBuiltInFont() const = 0;
+
+    // A registered sprite bank (names lower-cased); banks are never loaded
+    // from files.
+    virtual IGUISpriteBankPtr getSpriteBank(const char* fileName) = 0;
+    // A new empty bank under name; null when the name is taken.
+    virtual IGUISpriteBankPtr addEmptySpriteBank(const char* name) = 0;
 
     virtual void serializeAttributes(io::IAttributes* out, const io::SAttributeReadWriteOptions* options) const = 0;
     virtual void deserializeAttributes(io::IAttributes* in, const io::SAttributeReadWriteOptions* options) = 0;
