@@ -103,6 +103,10 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
             // Buttons held on a second screen's controller would act in the menu.
             if (Application* application = Application::s_instance; application && application->DrivesSecondScreen())
                 application->ResetSecondScreenButtons();
+            // A controller starts the pause row's focus on its first button.
+            if (Application* application = Application::s_instance;
+                application && (application->m_controllerInUse || application->m_externalController > 0))
+                application->FocusPauseRowFirstButton();
             HideInGameMenuView();
         }
         // The options page of the pause menu, asked for before the pause.

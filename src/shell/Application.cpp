@@ -126,7 +126,7 @@ Application::Application(brum::ImplAppBase* impl) : brum::App(impl)
     m_processorCount = 2;
     m_nativeResolution = true;
     gyroscopeSensorSupported = brum::App::Impl::IsGyroscopeSupported();
-    ResetKeyNavigation();
+    InitKeyNavigationState();
 }
 
 Application::~Application()

@@ -3,6 +3,8 @@
 #include "brum/App.h"
 #include "standin/OnlineServicesManager.h"
 #include "records/PerformanceProfile.h"
+#include "keynav/KeyNavigationState.h"
+#include "keynav/MenuKeyNavHost.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -169,13 +171,23 @@ public:
     // Frame step: hides the social-network buttons this platform lacks.
     void HideGooglePlusButtons();
     void HideFacebookButtons();
-    void ResetKeyNavigation();
-    // The four groups of key-navigation flags the menu handlers clear when a
-    // menu changes.
-    void ResetKeyNavigationGroup1();
-    void ResetKeyNavigationGroup2();
-    void ResetKeyNavigationGroup3();
-    void ResetKeyNavigationGroup4();
+    // Key navigation's state: every focus field and page flag to its
+    // starting value (once, from the constructor), and the clears of the
+    // page-flag groups: the mode-0 and mode-1 lobby rows, the main menu's
+    // option pages and, handing the keys back to the in-game options frame,
+    // the in-game option pages (no focus field changes).
+    void InitKeyNavigationState();
+    void ClearLobbyRowPageFlags();
+    void ClearLobbyRowPageFlagsMode1();
+    void ClearOptionPageFlags();
+    void ResetKeyNavigationState();
+    // The lobby and pause button rows' key handlers and resets.
+    void NavigateLobbyRow(std::int32_t key);
+    void NavigateLobbyRowMode1(std::int32_t key);
+    void ResetLobbyRow();
+    void ResetLobbyRowMode1();
+    void ResetPauseRow();
+    void FocusPauseRowFirstButton();
     // Clears the two HUD-button flags and the two HUD counters, so that the
     // next frame lays the HUD's buttons out anew.
     void ResetHudButtonState();
@@ -480,7 +492,6 @@ public:
     std::int32_t m_countdown = 0;
     bool m_keysDown[128] = {};
     bool m_keysReleased[128] = {};
-    std::int32_t m_keyNavigationMode = -1;
     std::int32_t m_deferredOverlayKey = -1;
     bool m_controllerInUse = false;
     bool m_socialRefresh[2] = {true, true};
@@ -510,14 +521,11 @@ public:
     std::int32_t m_displayMode = 0;
     std::int32_t m_displayState = 0;
     bool m_inMenuSection = false;
-    // Key navigation of the menus: current items, counters and flags.
-    std::int32_t m_navigationItems[2] = {123, 123};
-    std::int32_t m_navigationCounters[2] = {};
+    // Key navigation of the menus: the handlers' one state record, the host
+    // they reach the top menu movie through, and the HUD's navigation hold.
+    KeyNavigationState m_keyNavigation;
+    MenuKeyNavHost m_keyNavHost;
     bool m_navigationHold = false;
-    bool m_navigationGroup1[4] = {};
-    bool m_navigationGroup2[7] = {};
-    bool m_navigationGroup3[8] = {};
-    bool m_navigationGroup4[7] = {};
     // The post-login menu and the pending deep link's target.
     std::string m_postLoginMenu;
     std::string m_deepLinkTarget;

@@ -250,7 +250,7 @@ void Application::UpdateKeyNavigation()
             hud->SetControlScheme(m_savedHudMode);
         }
     }
-    else if (m_keyNavigationMode >= 0)
+    else if (m_keyNavigation.m_mainMenuFocus >= 0)
     {
         DispatchKeyNavigation(666);
     }

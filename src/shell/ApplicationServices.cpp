@@ -290,37 +290,6 @@ zanith::core::vector2df Application::DirectionToAngles(const zanith::core::vecto
 
 std::string Application::MakeRootPath(const char* name) { return std::string("root.") + (name ? name : ""); }
 
-void Application::ResetKeyNavigation()
-{
-    m_navigationItems[0] = 123;
-    m_navigationItems[1] = 123;
-    m_navigationCounters[0] = 0;
-    m_navigationCounters[1] = 0;
-    m_navigationHold = false;
-    m_keyNavigationMode = 2;
-    m_deferredOverlayKey = -1;
-}
-
-void Application::ResetKeyNavigationGroup1()
-{
-    std::fill(std::begin(m_navigationGroup1), std::end(m_navigationGroup1), false);
-}
-
-void Application::ResetKeyNavigationGroup2()
-{
-    std::fill(std::begin(m_navigationGroup2), std::end(m_navigationGroup2), false);
-}
-
-void Application::ResetKeyNavigationGroup3()
-{
-    std::fill(std::begin(m_navigationGroup3), std::end(m_navigationGroup3), false);
-}
-
-void Application::ResetKeyNavigationGroup4()
-{
-    std::fill(std::begin(m_navigationGroup4), std::end(m_navigationGroup4), false);
-}
-
 void Application::ResetHudButtonState()
 {
     m_hudButtonsShown = false;

@@ -339,6 +339,35 @@ TEST_F(HudPauseTest, AFullPauseOpensTheOptionsPageAskedFor)
     }
 }
 
+// With a controller in use or an external one connected, the pause menu
+// comes up with its row's focus on the first button; with neither it keeps
+// the focus it had.
+TEST_F(HudPauseTest, AControllerPutsThePauseRowsFocusOnItsFirstButton)
+{
+    StandinScope standins;
+    TestApplication app;
+    Gameplay::s_instance = &gameplay;
+    vantle::RenderFX pauseMenu;
+    MenuManager* menus = MenuManager::GetInstance();
+    menus->m_movies[kMenuMovie].fx = &pauseMenu;
+    menus->m_movies[kMenuMovie].component = true;
+    menus->m_currentMovie = kMenuMovie;
+    const struct
+    {
+        bool inUse;
+        std::int32_t external;
+        std::int32_t focus;
+    } cases[] = {{false, 0, 4}, {true, 0, 0}, {false, 1, 0}, {false, -1, 4}};
+    for (const auto& c : cases) {
+        app.m_controllerInUse = c.inUse;
+        app.m_externalController = c.external;
+        app.m_keyNavigation.m_pauseRowFocus = 4;
+        hud->SetHidden(false);
+        hud->Pause(true, true, true);
+        EXPECT_EQ(c.focus, app.m_keyNavigation.m_pauseRowFocus) << c.inUse << " " << c.external;
+    }
+}
+
 TEST_F(HudPauseTest, APauseUnderTheIntroCardOnlyReleasesTheTriggerAndPausesTheBar)
 {
     MenuBase card{"menu_MissionStart"};

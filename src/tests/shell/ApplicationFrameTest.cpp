@@ -283,10 +283,10 @@ TEST(ApplicationFrame, KeyNavigationFollowsTheGameKeyModeAndTheController)
 
     CallLog::Clear();
     s.app.m_gameKeyMode = 0;
-    s.app.m_keyNavigationMode = -1;
+    s.app.m_keyNavigation.m_mainMenuFocus = -1;
     s.FrameAt(1060);
-    EXPECT_FALSE(Logged("DispatchKeyNavigation 666")) << "no key navigation until it is reset";
-    s.app.ResetKeyNavigation();
+    EXPECT_FALSE(Logged("DispatchKeyNavigation 666")) << "no menu tick while the main menu's focus is negative";
+    s.app.InitKeyNavigationState();
     s.FrameAt(1080);
     EXPECT_TRUE(Logged("DispatchKeyNavigation 666"));
     Gameplay::s_instance = nullptr;

@@ -257,15 +257,6 @@ TEST(ApplicationUtilities, KeyNavigationAndHudKeys)
 {
     StandinScope standins;
     TestApplication app;
-    app.m_navigationItems[0] = 4;
-    app.m_navigationCounters[1] = 3;
-    app.m_navigationHold = true;
-    app.m_keyNavigationMode = 0;
-    app.ResetKeyNavigation();
-    EXPECT_EQ(123, app.m_navigationItems[0]);
-    EXPECT_EQ(0, app.m_navigationCounters[1]);
-    EXPECT_FALSE(app.m_navigationHold);
-    EXPECT_EQ(2, app.m_keyNavigationMode);
 
     Hud hud;
     Gameplay level;
@@ -283,17 +274,7 @@ TEST(ApplicationUtilities, KeyNavigationAndHudKeys)
     }
     EXPECT_FALSE(app.IsHighResolutionTablet());
 
-    // The menu handlers' group resets and the HUD's restore clear their state.
-    std::fill(std::begin(app.m_navigationGroup1), std::end(app.m_navigationGroup1), true);
-    std::fill(std::begin(app.m_navigationGroup4), std::end(app.m_navigationGroup4), true);
-    app.m_navigationGroup3[7] = true;
-    app.ResetKeyNavigationGroup1();
-    app.ResetKeyNavigationGroup3();
-    EXPECT_EQ(0, std::count(std::begin(app.m_navigationGroup1), std::end(app.m_navigationGroup1), true));
-    EXPECT_FALSE(app.m_navigationGroup3[7]);
-    EXPECT_EQ(7, std::count(std::begin(app.m_navigationGroup4), std::end(app.m_navigationGroup4), true));
-    app.ResetKeyNavigationGroup4();
-    EXPECT_EQ(0, std::count(std::begin(app.m_navigationGroup4), std::end(app.m_navigationGroup4), true));
+    // The HUD's restore clears its state.
     app.m_hudButtonsShown = true;
     app.m_hudButtonsHidden = true;
     app.m_hudCounters[1] = 5;

@@ -55,7 +55,7 @@ TEST(ApplicationStartup, FactoryBuildsOneGameApplicationAndKeepsTheCommandLine)
     EXPECT_EQ(-1, app.m_pendingMPError);
     EXPECT_TRUE(app.m_menusOverScene);
     EXPECT_EQ(brum::App::Impl::IsGyroscopeSupported(), gyroscopeSensorSupported);
-    EXPECT_EQ(2, app.m_keyNavigationMode);
+    EXPECT_EQ(2, app.m_keyNavigation.m_mainMenuFocus);
     EXPECT_TRUE(std::none_of(std::begin(app.m_keysDown), std::end(app.m_keysDown), [](bool b) { return b; }));
     EXPECT_FALSE(app.m_controllerInUse);
     EXPECT_EQ(0, app.m_gameKeyMode);

@@ -1,0 +1,133 @@
+// The key-navigation handlers against a menu movie whose clips and values
+// are outside data: bytes choose a handler and a key (a listed code or any
+// 32-bit value), and between keys flip a clip's visibility, remove or add
+// one, write a member (NaN, huge numbers, strings, undefined), set a clip's
+// current frame or put a focus field anywhere, or take the movie off the
+// top. No handler may crash, and a focus field inside its handler's
+// declared values stays inside them.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "keynav/KeyNavigationState.h"
+#include "keynav/KeyRoles.h"
+#include "support/FakeKeyNavHost.h"
+#include "support/KeyNavFamily.h"
+#include "support/RecordingMenuMovie.h"
+
+namespace {
+
+class Bytes
+{
+public:
+    Bytes(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool More() const { return m_at < m_size; }
+    std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    std::int32_t Word()
+    {
+        std::uint32_t word = 0;
+        for (int i = 0; i < 4; ++i)
+            word |= std::uint32_t(Byte()) << (8 * i);
+        return static_cast<std::int32_t>(word);
+    }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
+};
+
+std::string ClipPath(std::uint8_t index)
+{
+    // The row buttons and a few past them, the back button and a title.
+    if (index % 12 == 10)
+        return "root.back_btn";
+    if (index % 12 == 11)
+        return "root.mc_title.title_lbl.tf";
+    return "root.btn" + std::to_string(index % 12);
+}
+
+vantle::ASValue Value(Bytes& in)
+{
+    vantle::ASValue value;
+    switch (in.Byte() % 6) {
+    case 0:
+        value.setNumber(std::numeric_limits<double>::quiet_NaN());
+        break;
+    case 1:
+        value.setNumber(1e300);
+        break;
+    case 2:
+        value.setNumber(-1e300);
+        break;
+    case 3:
+        value.setString("focus_out");
+        break;
+    case 4:
+        value.setNumber(static_cast<double>(in.Word()));
+        break;
+    default:
+        break;
+    }
+    return value;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Bytes in(data, size);
+    gametest::RecordingMenuMovie movie;
+    movie.AddRow(7);
+    gametest::FakeKeyNavHost host(&movie);
+    KeyNavigationState state;
+    state.Init();
+    std::int32_t roleCount = 0;
+    const KeyRoles::Entry* roles = KeyRoles::Table(&roleCount);
+    for (int steps = 0; in.More() && steps < 4096; ++steps) {
+        switch (in.Byte() % 8) {
+        case 0:
+        case 1: {
+            const gametest::KeyNavFamilyHandler& handler = gametest::kKeyNavFamily[in.Byte() % gametest::kKeyNavFamilySize];
+            const std::uint8_t pick = in.Byte();
+            const std::int32_t key = pick < 0xC0 ? roles[pick % roleCount].code : in.Word();
+            const bool inside = handler.declared(state.*(handler.focus));
+            handler.run(state, host, key);
+            if (inside && !handler.declared(state.*(handler.focus)))
+                std::abort();
+            break;
+        }
+        case 2: {
+            auto& clip = movie.Add(ClipPath(in.Byte()));
+            clip.visible = !clip.visible;
+            break;
+        }
+        case 3:
+            movie.Remove(ClipPath(in.Byte()));
+            break;
+        case 4: {
+            const std::string path = ClipPath(in.Byte());
+            const char* member = (in.Byte() & 1) != 0 ? "textColor" : "value";
+            if (auto* clip = movie.Find(path))
+                clip->members[member] = Value(in);
+            break;
+        }
+        case 5:
+            movie.Add(ClipPath(in.Byte())).frame = in.Word();
+            break;
+        case 6: {
+            const gametest::KeyNavFamilyHandler& handler = gametest::kKeyNavFamily[in.Byte() % gametest::kKeyNavFamilySize];
+            state.*(handler.focus) = (in.Byte() & 1) != 0 ? in.Word() : in.Byte() % 8;
+            break;
+        }
+        default:
+            host.top = host.top != nullptr ? nullptr : &movie;
+            break;
+        }
+        movie.log.clear();
+    }
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "vantle/script/ASValue.h"
+
+// What a key-navigation handler may do to the clips of a menu movie. Every
+// operation looks its clip up afresh by dotted path ("root.btn3") and keeps
+// no handle after it returns, so a script run by one operation that removes
+// clips cannot leave the next one a dangling handle. A path that names no
+// clip makes the operation do nothing (reads answer false, 0 or undefined).
+class MenuClipPort
+{
+public:
+    virtual ~MenuClipPort() = default;
+
+    virtual bool IsVisible(const char* path) = 0;
+    virtual std::int32_t GetCurrentFrame(const char* path) = 0;
+    virtual vantle::ASValue GetMember(const char* path, const char* name) = 0;
+    virtual void SetMember(const char* path, const char* name, const vantle::ASValue& value) = 0;
+    // A script method of the clip; the result is undefined when there is none.
+    virtual vantle::ASValue InvokeMethod(const char* path, const char* method, const vantle::ASValue* arguments,
+                                         std::int32_t count) = 0;
+    // An event of that type sent from the clip, with no data.
+    virtual void DispatchEvent(const char* path, const char* type) = 0;
+
+    // A frame change: the label as the one string argument of the
+    // timeline method.
+    void GotoAndPlay(const char* path, const char* label) { GotoLabel(path, "gotoAndPlay", label); }
+    void GotoAndStop(const char* path, const char* label) { GotoLabel(path, "gotoAndStop", label); }
+    // A text field's highlight colour, as a number.
+    void SetTextColor(const char* path, std::uint32_t color)
+    {
+        SetMember(path, "textColor", vantle::ASValue(static_cast<double>(color)));
+    }
+
+private:
+    void GotoLabel(const char* path, const char* method, const char* label)
+    {
+        vantle::ASValue argument;
+        argument.setString(label);
+        InvokeMethod(path, method, &argument, 1);
+    }
+};

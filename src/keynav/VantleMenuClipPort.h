@@ -1,0 +1,29 @@
+#pragma once
+
+#include "keynav/MenuClipPort.h"
+
+namespace vantle {
+class RenderFX;
+}
+
+// The clip port over a movie of the movie player: each operation finds its
+// clip from the movie's root with an empty start handle and lets the handle
+// go when it returns.
+class VantleMenuClipPort : public MenuClipPort
+{
+public:
+    explicit VantleMenuClipPort(vantle::RenderFX* movie = nullptr) : m_movie(movie) {}
+
+    void SetMovie(vantle::RenderFX* movie) { m_movie = movie; }
+
+    bool IsVisible(const char* path) override;
+    std::int32_t GetCurrentFrame(const char* path) override;
+    vantle::ASValue GetMember(const char* path, const char* name) override;
+    void SetMember(const char* path, const char* name, const vantle::ASValue& value) override;
+    vantle::ASValue InvokeMethod(const char* path, const char* method, const vantle::ASValue* arguments,
+                                 std::int32_t count) override;
+    void DispatchEvent(const char* path, const char* type) override;
+
+private:
+    vantle::RenderFX* m_movie;
+};

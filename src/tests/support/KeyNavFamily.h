@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+
+#include "keynav/ButtonRows.h"
+#include "keynav/KeyNavigationState.h"
+
+namespace gametest {
+
+// The key-navigation handlers, each with the focus field it owns and the
+// values that field may take: what the family's fuzz target drives. A
+// handler without a key ignores the code it is given.
+struct KeyNavFamilyHandler
+{
+    const char* name;
+    void (*run)(KeyNavigationState& state, KeyNavHost& host, std::int32_t key);
+    std::int32_t KeyNavigationState::*focus;
+    bool (*declared)(std::int32_t focus);
+};
+
+inline bool LobbyRowFocus(std::int32_t f) { return f >= 0 && f <= 6; }
+inline bool LobbyRowFocusMode1(std::int32_t f) { return f >= 0 && f <= 4; }
+inline bool PauseRowFocus(std::int32_t f) { return (f >= 0 && f <= 5) || f == 111 || f == 123; }
+
+inline const KeyNavFamilyHandler kKeyNavFamily[] = {
+    {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
+     &KeyNavigationState::m_lobbyRowFocus, LobbyRowFocus},
+    {"NavigateLobbyRowMode1",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRowMode1(k); },
+     &KeyNavigationState::m_lobbyRowFocusMode1, LobbyRowFocusMode1},
+    {"ResetLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t) { ButtonRows(s, h).ResetLobbyRow(); },
+     &KeyNavigationState::m_lobbyRowFocus, LobbyRowFocus},
+    {"ResetLobbyRowMode1",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t) { ButtonRows(s, h).ResetLobbyRowMode1(); },
+     &KeyNavigationState::m_lobbyRowFocusMode1, LobbyRowFocusMode1},
+    {"ResetPauseRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t) { ButtonRows(s, h).ResetPauseRow(); },
+     &KeyNavigationState::m_pauseRowFocus, PauseRowFocus},
+    {"FocusPauseRowFirstButton",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t) { ButtonRows(s, h).FocusPauseRowFirstButton(); },
+     &KeyNavigationState::m_pauseRowFocus, PauseRowFocus},
+};
+
+inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));
+
+} // namespace gametest

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "keynav/MenuClipPort.h"
+#include "vantle/core/String.h"
+#include "vantle/script/ASValue.h"
+
+namespace gametest {
+
+// A menu movie for the key-navigation handlers' tests: clips by path, each
+// visible or hidden with a current frame, its members and the label it was
+// last sent to. Every operation the handlers make is one line of the log
+// (one lookup each), in order; an operation on a path that names no clip is
+// logged and changes nothing.
+class RecordingMenuMovie : public MenuClipPort
+{
+public:
+    struct Clip
+    {
+        bool visible = true;
+        std::int32_t frame = 1;
+        std::string label;
+        std::map<std::string, vantle::ASValue> members;
+    };
+
+    Clip& Add(const std::string& path) { return clips[path]; }
+    void AddRow(std::int32_t buttons)
+    {
+        for (std::int32_t n = 0; n < buttons; ++n)
+            Add("root.btn" + std::to_string(n));
+    }
+    void Hide(const std::string& path) { Add(path).visible = false; }
+    void Remove(const std::string& path) { clips.erase(path); }
+    Clip* Find(const std::string& path)
+    {
+        auto found = clips.find(path);
+        return found != clips.end() ? &found->second : nullptr;
+    }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(log);
+        return taken;
+    }
+
+    bool IsVisible(const char* path) override
+    {
+        Log("visible", path);
+        const Clip* clip = Find(Path(path));
+        return clip != nullptr && clip->visible;
+    }
+    std::int32_t GetCurrentFrame(const char* path) override
+    {
+        Log("frame", path);
+        const Clip* clip = Find(Path(path));
+        return clip != nullptr ? clip->frame : 0;
+    }
+    vantle::ASValue GetMember(const char* path, const char* name) override
+    {
+        Log("get", path, Text(name));
+        const Clip* clip = Find(Path(path));
+        if (clip == nullptr)
+            return vantle::ASValue();
+        auto found = clip->members.find(Text(name));
+        return found != clip->members.end() ? found->second : vantle::ASValue();
+    }
+    void SetMember(const char* path, const char* name, const vantle::ASValue& value) override
+    {
+        Log("set", path, Text(name) + " " + Describe(value));
+        if (Clip* clip = Find(Path(path)))
+            clip->members[Text(name)] = value;
+    }
+    vantle::ASValue InvokeMethod(const char* path, const char* method, const vantle::ASValue* arguments,
+                                 std::int32_t count) override
+    {
+        const std::string name = Text(method);
+        const bool timeline = (name == "gotoAndPlay" || name == "gotoAndStop") && count == 1 && arguments != nullptr;
+        std::string detail;
+        for (std::int32_t i = 0; arguments != nullptr && i < count; ++i)
+            detail += (i > 0 ? " " : "") + Describe(arguments[i]);
+        if (timeline)
+            Log(name == "gotoAndPlay" ? "play" : "stop", path, detail);
+        else
+            Log("call", path, name + (detail.empty() ? "" : " " + detail));
+        Clip* clip = Find(Path(path));
+        if (clip != nullptr && timeline)
+            clip->label = arguments[0].toString().c_str();
+        return vantle::ASValue();
+    }
+    void DispatchEvent(const char* path, const char* type) override { Log("event", path, Text(type)); }
+
+    std::map<std::string, Clip> clips;
+    std::vector<std::string> log;
+
+    // A value as the log shows it: a number as an integer when it is one,
+    // a string in quotes, otherwise the kind.
+    static std::string Describe(const vantle::ASValue& value)
+    {
+        if (value.isNumber()) {
+            const double number = value.toNumber();
+            if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15)
+                return std::to_string(static_cast<long long>(number));
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", number);
+            return text;
+        }
+        if (value.getType() == vantle::ASValue::UNDEFINED)
+            return "undefined";
+        if (value.getType() == vantle::ASValue::BOOLEAN)
+            return value.toBool() ? "true" : "false";
+        return std::string(value.toString().c_str());
+    }
+
+private:
+    static std::string Text(const char* text) { return text != nullptr ? text : "(null)"; }
+    static std::string Path(const char* path) { return Text(path); }
+    void Log(const char* what, const char* path, const std::string& detail = {})
+    {
+        log.push_back(std::string(what) + " " + Text(path) + (detail.empty() ? "" : " " + detail));
+    }
+};
+
+} // namespace gametest
