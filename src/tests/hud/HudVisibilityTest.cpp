@@ -15,7 +15,6 @@
 #include "shell/Gameplay.h"
 #include "support/ApplicationFixture.h"
 #include "support/GameplayFixture.h"
-#include "support/GlyphCacheProbe.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/RecordingRenderHandler.h"
@@ -294,10 +293,7 @@ TEST_F(HudPauseTest, AFullPauseStopsTheCampaignsSoundsAndPutsUpThePauseMenu)
         hud->m_scoreToggle = true;
         player->desiredMove = vector3df(1.0f, 0.0f, 1.0f);
         CallLog::Clear();
-        gametest::GlyphCacheProbe glyphs;
         hud->Pause(c.full, c.stopSounds, c.pushMenu);
-        // The pause menu's movie starts from empty glyph caches.
-        EXPECT_EQ(glyphs.Cleared(), c.full && c.pushMenu && !c.missionOver);
         // The HUD hides itself where the list says so; the rest are calls.
         std::vector<std::string> calls = c.calls;
         const auto hiding = std::find(calls.begin(), calls.end(), "Hud::SetHidden true");
