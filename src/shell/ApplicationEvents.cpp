@@ -69,10 +69,13 @@ bool Application::OnEvent(const brum::CoreEvent& event)
 {
     if (event.type == brum::IET_KEY_PRESSED || event.type == brum::IET_KEY_RELEASED) {
         // The movies get every key event first; while one of their text
-        // fields has the keyboard the key is the field's alone, but Escape.
+        // fields has the keyboard the key is the field's alone, but Escape
+        // (asked before, so that the Enter that ends the typing is the
+        // field's too).
+        const bool typing = TextFieldHasKeyboard();
         if (MenuManager* menus = MenuManager::GetInstance())
             menus->OnEvent(event);
-        if (TextFieldHasKeyboard() && static_cast<const brum::KeyEvent&>(event).keyCode != kEscapeKey)
+        if (typing && static_cast<const brum::KeyEvent&>(event).keyCode != kEscapeKey)
             return false;
     }
     switch (event.type) {
