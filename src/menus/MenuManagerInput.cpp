@@ -6,10 +6,14 @@
 #include "shell/Gameplay.h"
 #include "vantle/render/RenderFX.h"
 
+#include <memory>
+#include <vector>
+
 // The pushed menus' input: the pointer goes to the movie that shows the
 // menu on top, whose clicked buttons then act, and the back key presses
 // that menu's way back. What a button does is what the menu's movie would
-// ask of the game through its natives.
+// ask of the game through its natives. Every key event also reaches every
+// movie, where a focused text field types and edits with it.
 
 namespace {
 
@@ -55,6 +59,26 @@ bool MenuManager::OnKey(std::int32_t code, bool pressed)
             return true;
         }
     return false;
+}
+
+void MenuManager::OnEvent(const brum::CoreEvent& event)
+{
+    // A movie's script may load or unload movies while it handles the key:
+    // the keys are taken first and each movie looked up again.
+    std::vector<std::int32_t> keys;
+    keys.reserve(m_movies.size());
+    for (const auto& entry : m_movies)
+        keys.push_back(entry.first);
+    for (const std::int32_t key : keys) {
+        const auto found = m_movies.find(key);
+        if (found == m_movies.end())
+            continue;
+        // Held, so that an unload during the handling frees it afterwards.
+        const std::shared_ptr<vantle::RenderFX> held = found->second.movie;
+        vantle::RenderFX* movie = held ? held.get() : found->second.fx;
+        if (movie != nullptr)
+            movie->handleInputEvent(event);
+    }
 }
 
 bool MenuManager::OnTouch(Touch phase, float x, float y, std::int32_t id)

@@ -10,6 +10,7 @@
 #include "brum/ImplAppBase.h"
 #include "brum/InputManager.h"
 #include "brum/VirtualKeyboard.h"
+#include "brum/input/Keyboard.h"
 #include "platform/AppImpl.h"
 #include "shell/TouchScreenAndroid.h"
 #include "shell/VirtualKeyboardRequest.h"
@@ -34,6 +35,9 @@ namespace {
 // keyboard's own return key).
 constexpr std::int32_t kKeyboardPassKey = 54;
 constexpr std::uint32_t kKeyCount = 128;
+// Escape, the one key of the game's that still acts while a text field has
+// the keyboard.
+constexpr std::uint32_t kEscapeKey = 52;
 
 // In play the keys and the mouse drive the HUD's controls as fingers would.
 void ForwardToHud(const brum::CoreEvent& event)
@@ -41,6 +45,16 @@ void ForwardToHud(const brum::CoreEvent& event)
     Hud* hud = Gameplay::CurrentHud();
     if (HudBindings* bindings = hud && hud->GetPlayer() ? hud->GetBindings() : nullptr)
         bindings->OnEvent(event);
+}
+
+// Whether a movie's text field has the keyboard (the framework keyboard's
+// text entry is on).
+bool TextFieldHasKeyboard()
+{
+    brum::App* app = brum::App::GetInstance();
+    brum::InputManager* input = app != nullptr ? app->GetInputManager() : nullptr;
+    const brum::Keyboard* keyboard = input != nullptr ? input->GetKeyboard(0) : nullptr;
+    return keyboard != nullptr && keyboard->IsTextInput();
 }
 
 void Print(const char* text)
@@ -53,6 +67,17 @@ void Print(const char* text)
 
 bool Application::OnEvent(const brum::CoreEvent& event)
 {
+    if (event.type == brum::IET_KEY_PRESSED || event.type == brum::IET_KEY_RELEASED) {
+        // The movies get every key event first; while one of their text
+        // fields has the keyboard the key is the field's alone, but Escape
+        // (asked before, so that the Enter that ends the typing is the
+        // field's too).
+        const bool typing = TextFieldHasKeyboard();
+        if (MenuManager* menus = MenuManager::GetInstance())
+            menus->OnEvent(event);
+        if (typing && static_cast<const brum::KeyEvent&>(event).keyCode != kEscapeKey)
+            return false;
+    }
     switch (event.type) {
     case brum::IET_KEY_PRESSED: {
         const auto& key = static_cast<const brum::KeyEvent&>(event);

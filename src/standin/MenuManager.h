@@ -15,6 +15,9 @@
 #include <utility>
 #include <vector>
 
+namespace brum {
+struct CoreEvent;
+}
 namespace vantle {
 class RenderFX;
 }
@@ -98,6 +101,10 @@ public:
     // The key handler for presses and releases (recorded); true when a
     // pushed menu of the host took the key, which then goes no further.
     bool OnKey(std::int32_t code, bool pressed);
+    // A framework key event (pressed or released) handed to every loaded
+    // movie, active or not, in key order: the focused field of a movie
+    // edits its text with it.
+    void OnEvent(const brum::CoreEvent& event);
     // A finger or the mouse's button on the screen (pixels), as it goes
     // down, moves and lifts: while the host shows a pushed menu, the
     // pointer of the movie that holds it, and true (taken).

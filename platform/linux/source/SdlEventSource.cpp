@@ -44,6 +44,78 @@ constexpr std::int32_t kCancelCode = 52;
 constexpr std::int32_t kLeftShiftCode = 92;
 constexpr std::int32_t kRightShiftCode = 93;
 
+// The framework's editing key codes of SDL's editing keys, or -1.
+std::int32_t EditingKeyCode(SDL_Keycode key)
+{
+    switch (key)
+    {
+    case SDLK_RIGHT:
+        return 37; // caret forward
+    case SDLK_LEFT:
+        return 39; // caret back
+    case SDLK_BACKSPACE:
+        return 54; // erase before the caret
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return 55;
+    case SDLK_DELETE:
+        return 81; // erase at the caret
+    case SDLK_HOME:
+        return 82;
+    case SDLK_END:
+        return 83;
+    default:
+        return -1;
+    }
+}
+
+// The next code point of UTF-8 text, moving past it; 0 at the end. A byte
+// that starts no well-formed sequence (a stray continuation, an overlong
+// form, a surrogate, a value beyond U+10FFFF, a cut sequence) is passed over.
+std::uint32_t NextCodePoint(const unsigned char*& p)
+{
+    while (*p != 0)
+    {
+        const unsigned char lead = *p++;
+        if (lead < 0x80)
+            return lead;
+        int more = 0;
+        std::uint32_t code = 0;
+        std::uint32_t least = 0;
+        if ((lead & 0xE0) == 0xC0)
+        {
+            more = 1;
+            code = lead & 0x1Fu;
+            least = 0x80;
+        }
+        else if ((lead & 0xF0) == 0xE0)
+        {
+            more = 2;
+            code = lead & 0x0Fu;
+            least = 0x800;
+        }
+        else if ((lead & 0xF8) == 0xF0)
+        {
+            more = 3;
+            code = lead & 0x07u;
+            least = 0x10000;
+        }
+        else
+            continue;
+        const unsigned char* q = p;
+        int taken = 0;
+        for (; taken < more && (*q & 0xC0) == 0x80; ++taken)
+            code = (code << 6) | (*q++ & 0x3Fu);
+        if (taken < more)
+            continue;
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            continue;
+        p = q;
+        return code;
+    }
+    return 0;
+}
+
 // A motion sensor's reading: SDL's accelerometer (m/s^2) or gyroscope
 // (rad/s) values with their time in nanoseconds; false for other sensors.
 bool SetSensor(PlatformEvent& event, int type, const float* data, Uint64 microseconds, Uint32 milliseconds)
@@ -83,6 +155,35 @@ std::int32_t SdlEventSource::GameKeyCode(SDL_Keycode key)
     default:
         return -1;
     }
+}
+
+bool SdlEventSource::PostTextInput(const SDL_Event& sdl)
+{
+    if (mKeyboard == nullptr || !mKeyboard->IsTextInput())
+        return false;
+    if (sdl.type == SDL_TEXTINPUT)
+    {
+        // SDL's text is NUL-terminated within its buffer; a copy makes sure.
+        char text[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+        std::memcpy(text, sdl.text.text, sizeof(text));
+        text[sizeof(text) - 1] = 0;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+        while (const std::uint32_t code = NextCodePoint(p))
+            mKeyboard->PostCharacterEvent(code);
+        return true;
+    }
+    if (sdl.type != SDL_KEYDOWN && sdl.type != SDL_KEYUP)
+        return false;
+    const SDL_Keycode key = sdl.key.keysym.sym;
+    const std::int32_t editing = EditingKeyCode(key);
+    if (editing >= 0)
+    {
+        mKeyboard->PostKeyEvent(static_cast<std::uint32_t>(editing), sdl.type == SDL_KEYDOWN);
+        return true;
+    }
+    // Typing a letter or a space must not move the player: play's keys wait
+    // until the field lets the keyboard go, but Escape.
+    return key != SDLK_ESCAPE && GameKeyCode(key) >= 0;
 }
 
 bool SdlEventSource::PostGameInput(const SDL_Event& sdl)
@@ -170,7 +271,7 @@ bool SdlEventSource::GetEvent(PlatformEvent& event)
     SDL_Event sdl;
     while (SDL_PollEvent(&sdl) == 1)
     {
-        if (PostGameInput(sdl) || TrackController(sdl))
+        if (PostTextInput(sdl) || PostGameInput(sdl) || TrackController(sdl))
             continue;
         if (Translate(sdl, event))
             return true;

@@ -20,6 +20,10 @@ namespace platform {
 // and the mouse's motion while no button is down go straight to the
 // framework's keyboard and mouse as key and move events, for the game's
 // keyboard and mouse-look bindings.
+// While a text field has the keyboard (the framework keyboard's text entry
+// on), typed text goes to the keyboard as typed characters, every code point
+// of SDL's UTF-8, and the editing keys as the framework's editing key codes;
+// of play's keys only Escape is posted then.
 class SdlEventSource : public PlatformEventSource
 {
 public:
@@ -51,6 +55,12 @@ public:
     // posted as the move's position (16-bit, wrapping), so that the
     // difference between two moves is the motion.
     bool PostGameInput(const SDL_Event& sdl);
+
+    // Posts typed text and the editing keys to the keyboard while its text
+    // entry is on; true when the event was one of these, or a key of play
+    // that is held back meanwhile. Escape stays play's. A held editing key's
+    // repeats are posted, so a held Backspace keeps erasing.
+    bool PostTextInput(const SDL_Event& sdl);
 
     // SDL's relative mouse mode, asked only when the wish changes. False
     // when SDL refuses it (no window, a driver without it, with SDL's

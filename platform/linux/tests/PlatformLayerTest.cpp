@@ -2,6 +2,11 @@
 #include "SdlEventSource.h"
 #include "platform/AppImpl.h"
 
+#include "brum/App.h"
+#include "brum/CoreEvent.h"
+#include "brum/EventManager.h"
+#include "brum/InputManager.h"
+
 #include <gtest/gtest.h>
 
 #define EGL_NO_X11
@@ -10,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -435,6 +441,92 @@ TEST(SdlEventSource, PlaysKeysAndMouseMotionGoToTheDevices)
     EXPECT_EQ(brum::PlatformEvent::SCREEN_MOVE, event.screenType);
     sdl.motion.which = SDL_TOUCH_MOUSEID;
     EXPECT_FALSE(source.PostGameInput(sdl));
+}
+
+// The framework's services, made before the application over them and
+// dropped after it.
+struct FrameworkServices
+{
+    brum::EventManager events;
+    brum::InputManager input;
+};
+
+// A running framework application that keeps the characters of the typed
+// key presses it is given, and the codes of the other keys pressed.
+struct TypedCharacters : FrameworkServices, brum::App
+{
+    TypedCharacters() : App(&events, &input, nullptr, nullptr)
+    {
+        mRunning = true;
+        events.AddEventReceiver(this, 200);
+        events.AddEventReceiver(&input, 200);
+    }
+    ~TypedCharacters() override
+    {
+        events.RemoveEventReceiver(&input);
+        events.RemoveEventReceiver(this);
+    }
+    bool OnEvent(const brum::CoreEvent& event) override
+    {
+        const auto& key = static_cast<const brum::KeyEvent&>(event);
+        if (event.type == brum::IET_KEY_PRESSED)
+            (key.keyCode == brum::Keyboard::KEY_TYPED ? characters : keys).push_back(key.character ? key.character
+                                                                                                   : key.keyCode);
+        return false;
+    }
+    std::vector<std::uint32_t> characters;
+    std::vector<std::uint32_t> keys;
+};
+
+// While the keyboard's text entry is on, SDL's UTF-8 arrives as one typed
+// character per code point; a byte sequence that is not well formed is
+// passed over and the text goes on after it.
+TEST(SdlEventSource, TypedTextPostsEveryWellFormedCodePoint)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<std::uint32_t> codes;
+    } cases[] = {
+        {"a<b", {'a', '<', 'b'}},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", {0xE9, 0x20AC, 0x1F600}},
+        {"\xF4\x8F\xBF\xBF", {0x10FFFF}},
+        {"a\x80" "b", {'a', 'b'}},           // a stray continuation byte
+        {"\xC0\xAF" "c", {'c'}},            // an overlong '/'
+        {"\xED\xA0\x80" "d", {'d'}},       // a surrogate
+        {"\xF4\x90\x80\x80" "e", {'e'}},  // beyond U+10FFFF
+        {"\xE2\x82" "f", {'f'}},            // a sequence cut short
+        {"\xFF", {}},
+    };
+    for (const auto& c : cases)
+    {
+        TypedCharacters app;
+        brum::platform::SdlEventSource source;
+        source.SetDevices(app.input.GetKeyboard(0), nullptr);
+        app.input.GetKeyboard(0)->SetTextInput(true);
+        SDL_Event sdl = {};
+        sdl.type = SDL_TEXTINPUT;
+        std::snprintf(sdl.text.text, sizeof(sdl.text.text), "%s", c.text);
+        EXPECT_TRUE(source.PostTextInput(sdl));
+        app.events.DispatchEvents();
+        EXPECT_EQ(c.codes, app.characters) << c.text;
+    }
+
+    // Without text entry the text is the virtual keyboard's, as before.
+    TypedCharacters app;
+    brum::platform::SdlEventSource source;
+    source.SetDevices(app.input.GetKeyboard(0), nullptr);
+    SDL_Event sdl = {};
+    sdl.type = SDL_TEXTINPUT;
+    std::snprintf(sdl.text.text, sizeof(sdl.text.text), "%s", "a");
+    EXPECT_FALSE(source.PostTextInput(sdl));
+    sdl = {};
+    sdl.type = SDL_KEYDOWN;
+    sdl.key.keysym.sym = SDLK_BACKSPACE;
+    EXPECT_FALSE(source.PostTextInput(sdl));
+    app.events.DispatchEvents();
+    EXPECT_TRUE(app.characters.empty());
+    EXPECT_TRUE(app.keys.empty());
 }
 
 } // namespace

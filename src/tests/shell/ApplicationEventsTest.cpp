@@ -6,6 +6,8 @@
 
 #include "brum/CoreEvent.h"
 #include "brum/ImplAppBase.h"
+#include "brum/InputManager.h"
+#include "brum/input/Keyboard.h"
 #include "brum/VirtualKeyboard.h"
 #include "shell/TouchScreenAndroid.h"
 #include "shell/VirtualKeyboardRequest.h"
@@ -116,6 +118,28 @@ TEST(ApplicationEvents, AnActiveKeyboardRequestLetsOnlyItsKeyThrough)
     e.Send(Key(brum::IET_KEY_PRESSED, 54));
     EXPECT_TRUE(e.app.IsKeyDown(54));
     EXPECT_TRUE(Logged("MenuManager::OnKey 54 pressed"));
+}
+
+TEST(ApplicationEvents, WhileATextFieldHasTheKeyboardOnlyEscapeActs)
+{
+    Events e;
+    brum::InputManager* input = e.app.GetInputManager();
+    brum::Keyboard* keyboard = input != nullptr ? input->GetKeyboard(0) : nullptr;
+    ASSERT_NE(nullptr, keyboard);
+    keyboard->SetTextInput(true);
+    // A letter typed, or an editing key, moves no one and opens no menu.
+    for (const std::uint32_t code : {32u, 54u}) {
+        e.Send(Key(brum::IET_KEY_PRESSED, code));
+        e.Send(Key(brum::IET_KEY_RELEASED, code));
+        EXPECT_FALSE(e.app.IsKeyDown(static_cast<std::int32_t>(code))) << code;
+        EXPECT_FALSE(e.app.IsKeyReleased(static_cast<std::int32_t>(code))) << code;
+    }
+    EXPECT_TRUE(CallLog::Calls().empty());
+    e.Send(Key(brum::IET_KEY_PRESSED, 52));
+    EXPECT_TRUE(e.app.IsKeyDown(52));
+    keyboard->SetTextInput(false);
+    e.Send(Key(brum::IET_KEY_PRESSED, 32));
+    EXPECT_TRUE(e.app.IsKeyDown(32));
 }
 
 TEST(ApplicationEvents, GyroscopeAndTouches)

@@ -63,6 +63,21 @@ void Keyboard::PostKeyEvent(std::uint32_t keyCode, bool down)
     Post(event);
 }
 
+void Keyboard::PostCharacterEvent(std::uint32_t character)
+{
+    if (!CanPost() || character == 0 || character > 0x10FFFF)
+        return;
+    KeyEvent event;
+    event.character = character;
+    event.keyCode = KEY_TYPED;
+    event.modifiers = 0;
+    for (const bool down : {true, false})
+    {
+        InitEvent(event, down ? IET_KEY_PRESSED : IET_KEY_RELEASED);
+        Post(event);
+    }
+}
+
 bool Keyboard::OnEvent(CoreEvent& event)
 {
     if (event.type == IET_KEY_PRESSED || event.type == IET_KEY_RELEASED)

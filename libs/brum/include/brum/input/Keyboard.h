@@ -27,6 +27,14 @@ public:
     // Posts a key press or release; key codes outside the table are refused.
     void PostKeyEvent(std::uint32_t keyCode, bool down);
 
+    // The key code of a typed character, which names no key of the table:
+    // the character comes from the platform's text input, not from a key.
+    static constexpr std::uint32_t KEY_TYPED = KEY_COUNT;
+    // Posts a character typed through the platform's text input (any code
+    // point above 0 up to U+10FFFF) as a press and a release of KEY_TYPED
+    // carrying it; other values are refused.
+    void PostCharacterEvent(std::uint32_t character);
+
     std::uint32_t GetCharacter(std::uint32_t keyCode) const;
     std::int32_t GetModifiers();
 
