@@ -229,9 +229,12 @@ void Hud::RestoreObjectiveLabels(std::int32_t n)
     ObjectiveEngine* objectives = gameplay ? gameplay->m_objectiveEngine : nullptr;
     if (!objectives)
         return;
+    // n comes from a saved checkpoint: the walk ends with the objective list.
     for (std::int32_t k = 0; k < n; ++k) {
         const Objective* objective = objectives->GetObjective(k);
-        const Structs::ObjectivePure* descriptor = objective ? objective->GetRecord() : nullptr;
+        if (!objective)
+            break;
+        const Structs::ObjectivePure* descriptor = objective->GetRecord();
         if (!descriptor)
             continue;
         const std::int32_t completes = CompletesLabelOf(*descriptor);

@@ -231,6 +231,8 @@ TEST_F(HudEffectsTest, RestoredLabelsAreWhatTheFirstObjectivesLeft)
         {2, {"+complete", "+incomplete", "-incomplete", "-incomplete"}},
         {3, {"+complete", "+complete", "+incomplete", "-incomplete"}},
         {9, {"+complete", "+complete", "+incomplete", "-incomplete"}},
+        // A checkpoint's count past the list ends with the list.
+        {2147483647, {"+complete", "+complete", "+incomplete", "-incomplete"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
