@@ -88,12 +88,19 @@ public:
 protected:
     const std::string& GetClientId() const { return m_clientId; }
 
-private:
-    int WaitAndFinish(ServiceRequest* request, std::string* response);
-    // Under m_mutex: state completed, the waiter woken.
+    // For managers that complete their answers themselves: the front request
+    // with a reference of the caller's own (null when the queue is empty), the
+    // connection, and the lock under which records are read and written.
+    ServiceRequest* AcquireFront();
+    webmoor::UrlConnection& Connection() { return m_connection; }
+    webmoor::Mutex& QueueMutex() { return m_mutex; }
+    // Under QueueMutex: state completed, the waiter woken.
     static void MarkCompleted(ServiceRequest* request);
     // Unlocked: an asynchronous record's callback, then finished.
     static void Notify(ServiceRequest* request);
+
+private:
+    int WaitAndFinish(ServiceRequest* request, std::string* response);
 
     int m_state = kIdle;
     std::deque<ServiceRequest*> m_requests;

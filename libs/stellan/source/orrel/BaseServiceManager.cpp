@@ -311,6 +311,16 @@ void BaseServiceManager::ProcessResponse(const char* data, std::size_t size)
     request->Release();
 }
 
+ServiceRequest* BaseServiceManager::AcquireFront()
+{
+    webmoor::LockScope lock(m_mutex);
+    if (m_requests.empty())
+        return nullptr;
+    ServiceRequest* request = m_requests.front();
+    request->AddRef();
+    return request;
+}
+
 void BaseServiceManager::MarkCompleted(ServiceRequest* request)
 {
     request->condition.Lock();
