@@ -50,6 +50,10 @@ public:
     // Takes a configuration answer; false when it is not a JSON object (then
     // nothing changes). A "vardis" address that is refused leaves none.
     bool ApplyConfiguration(const char* data, std::size_t size);
+    // The reading half: the answer as a JSON object and the locator's URL it
+    // names ("" when it names none or a refused one). False when it is not an
+    // object.
+    static bool ReadConfiguration(const char* data, std::size_t size, std::string& locatorUrl, Json::Value& config);
     // A located address as it may be used: host[:port], an "https://" prefix
     // allowed and removed. False for anything else.
     static bool ReadLocatedAddress(const std::string& text, std::string& address);

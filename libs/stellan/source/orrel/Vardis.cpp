@@ -221,21 +221,33 @@ std::int64_t Vardis::ParseHttpDate(const std::string& text)
     return static_cast<std::int64_t>(seconds);
 }
 
+bool Vardis::ReadConfiguration(const char* data, std::size_t size, std::string& locatorUrl, Json::Value& config)
+{
+    Json::Value parsed;
+    if (!data || webmoor::ParseJson(std::string(data, size), parsed) != webmoor::kSuccess || !parsed.isObject())
+        return false;
+    locatorUrl.clear();
+    const Json::Value vardis = parsed.get("vardis", Json::Value());
+    if (vardis.isString() && !ReadLocatorAddress(vardis.asString(), locatorUrl)) {
+        Console::Print(2, "[ORREL]:: the locator address of the configuration is refused");
+        locatorUrl.clear();
+    }
+    config.swap(parsed);
+    return true;
+}
+
 bool Vardis::ApplyConfiguration(const char* data, std::size_t size)
 {
-    Json::Value config;
-    if (!data || webmoor::ParseJson(std::string(data, size), config) != webmoor::kSuccess || !config.isObject())
-        return false;
     std::string url;
-    const Json::Value vardis = config.get("vardis", Json::Value());
-    if (vardis.isString() && !ReadLocatorAddress(vardis.asString(), url))
-        Console::Print(2, "[ORREL]:: the locator address of the configuration is refused");
+    Json::Value config;
+    if (!ReadConfiguration(data, size, url, config))
+        return false;
     SetServiceUrl(url);
     webmoor::LockScope lock(m_configMutex);
     const Json::Value status = config.get("status", Json::Value());
     if (status.isString())
         m_status += status.asString();
-    m_config = config;
+    m_config.swap(config);
     return true;
 }
 
