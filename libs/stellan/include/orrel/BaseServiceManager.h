@@ -63,6 +63,12 @@ public:
     void SendAsync(ServiceRequest* request);
     // Mode 1 cancels every queued request, any other mode the front one. 0.
     int CancelRequests(int mode);
+    // For shutting down, once nothing ticks the queue any more: every queued
+    // request without an answer completes as cancelled (waiters wake with 606,
+    // callbacks hear 606, the one in flight included) and the queue empties.
+    void CancelAll();
+    // Marks the service address stale, so that the next tick asks again.
+    void ExpireServiceUrl() { m_urlExpired = true; }
 
     void SetServiceUrl(const std::string& url);
     std::string GetServiceUrl();

@@ -109,7 +109,7 @@ private:
     int InitNow(const std::string& clientId);
     void QueueAsync(AsyncRequest* request);
 
-    static Orrel* s_instance;
+    static std::atomic<Orrel*> s_instance;
     static std::atomic<bool> s_IsInitialized;
     static std::atomic<bool> s_IsInitializing;
 
@@ -128,8 +128,6 @@ private:
     webmoor::Thread* m_thread = nullptr;
     std::atomic<bool> m_running{false};
     std::uint32_t m_threadedUpdatePeriod = 100;
-    // The thread manager was kept because its own worker shut the layer down.
-    bool m_threadManagerHeld = false;
 };
 
 } // namespace orrel

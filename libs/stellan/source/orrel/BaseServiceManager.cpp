@@ -465,6 +465,35 @@ int BaseServiceManager::CancelRequests(int mode)
     return 0;
 }
 
+void BaseServiceManager::CancelAll()
+{
+    std::vector<ServiceRequest*> woken;
+    {
+        webmoor::LockScope lock(m_mutex);
+        if (m_connection.IsValid())
+            m_connection.CancelRequest();
+        m_state = kIdle;
+        std::deque<ServiceRequest*> queued;
+        queued.swap(m_requests);
+        for (ServiceRequest* request : queued) {
+            if (request->state == ServiceRequest::kPending || request->state == ServiceRequest::kSent) {
+                request->result = kCancelled;
+                request->response = "606";
+                MarkCompleted(request);
+                if (request->isAsync) {
+                    request->AddRef();
+                    woken.push_back(request);
+                }
+            }
+            request->Release();
+        }
+    }
+    for (ServiceRequest* request : woken) {
+        Notify(request);
+        request->Release();
+    }
+}
+
 void BaseServiceManager::AppendEncodedParameter(std::string& output, const std::string& key, const std::string& value)
 {
     if (key.empty() || value.empty())

@@ -46,7 +46,7 @@ void Credentials::Clear()
     accountType = 0;
 }
 
-Orrel* Orrel::s_instance = nullptr;
+std::atomic<Orrel*> Orrel::s_instance{nullptr};
 std::atomic<bool> Orrel::s_IsInitialized{false};
 std::atomic<bool> Orrel::s_IsInitializing{false};
 
@@ -78,18 +78,19 @@ Orrel* Orrel::GetInstance()
     webmoor::LockScope lock(InstanceMutex());
     if (!s_instance)
         s_instance = new Orrel();
-    return s_instance;
+    return s_instance.load();
 }
 
 int Orrel::DestroyInstance()
 {
     webmoor::LockScope lock(InstanceMutex());
-    if (!s_instance || !s_instance->CanBeDestroyed())
+    Orrel* instance = s_instance.load();
+    if (!instance || !instance->CanBeDestroyed())
         return 0;
     // A still-initialised facade is shut down by its destructor, which says so.
     if (!s_IsInitialized)
-        s_instance->Shutdown();
-    delete s_instance;
+        instance->Shutdown();
+    delete instance;
     s_instance = nullptr;
     return 1;
 }
@@ -208,26 +209,22 @@ int Orrel::Shutdown()
         m_thread = nullptr;
     }
     s_IsInitialized = false;
-    // Waiting senders wake with 606 and queued operations hear 606, so that
-    // the workers leave before the managers they use go away.
-    for (auto& slot : m_managers) {
-        if (BaseServiceManager* manager = slot.load())
-            manager->CancelRequests(1);
-    }
+    // Nothing ticks the queues now: queued operations hear 606 and every
+    // waiting sender wakes with 606, so that the workers leave before the
+    // managers they use go away.
     ThreadManager* threads = ThreadManager::GetInstance();
     for (int group = -1; group <= 6000; group = group < 0 ? 500 : group + 500)
         threads->CancelGroup(group);
-    if (t_onWorker) {
-        // The worker running this cannot join itself: the thread manager is
-        // released by the next shutdown instead.
-        m_threadManagerHeld = true;
-    } else {
-        threads->Release();
-        m_threadManagerHeld = false;
-    }
     for (auto& slot : m_managers) {
-        delete slot.exchange(nullptr);
+        if (BaseServiceManager* manager = slot.load())
+            manager->CancelAll();
     }
+    // The worker running this (a failed asynchronous Init) cannot join
+    // itself: the thread manager is released by the next shutdown instead.
+    if (!t_onWorker)
+        threads->Release();
+    for (auto& slot : m_managers)
+        delete slot.exchange(nullptr);
     return 1;
 }
 
@@ -282,6 +279,7 @@ void Orrel::callbackRequestCompleted(OpCodes opCode, const std::string& response
     if (result != 0) {
         // The old address stays, and stays stale: the next tick asks again.
         Console::Print(2, "[ORREL]:: relocating %s failed with %d", kServiceNames[index], result);
+        manager->ExpireServiceUrl();
         return;
     }
     manager->SetServiceUrl(response);
@@ -293,10 +291,11 @@ void Orrel::PerformAsyncAction(void*, void* record)
     if (!request)
         return;
     t_onWorker = true;
-    Orrel* facade = GetInstance();
+    // Not GetInstance: DestroyInstance holds its lock while it joins the workers.
+    Orrel* facade = s_instance.load();
     // An operation outside the table never completes: -1.
-    int result = -1;
-    switch (request->opCode) {
+    int result = facade ? -1 : kNotInitialized;
+    switch (facade ? request->opCode : ORREL_NO_OPERATION) {
     case ORREL_INIT:
         result = facade->Init(request->params.get("clientID", Json::Value("")).asString(), false, nullptr, nullptr);
         break;

@@ -362,20 +362,50 @@ TEST_F(OrrelFacadeTest, ExpiredAddressesAreRelocated)
     ASSERT_TRUE(WaitFor([&] { return manager->GetServiceUrl() == "127.0.0.1:2000"; }));
     EXPECT_EQ("/locate?service=storage", s_backend->Requests().back().target);
 
-    // A failed relocation keeps the address, and the next tick asks again.
+    // A failed relocation keeps the address and leaves it stale, so that the
+    // following ticks ask again.
     ScriptLocate("gone", 404);
     const std::size_t failedBefore = s_backend->RequestCount();
     manager->stale = true;
-    ASSERT_TRUE(WaitFor([&] { return s_backend->RequestCount() >= failedBefore + 2; }));
+    ASSERT_TRUE(WaitFor([&] { return s_backend->RequestCount() > failedBefore; }));
     manager->stale = false;
+    ASSERT_TRUE(WaitFor([&] { return s_backend->RequestCount() >= failedBefore + 3; }));
     EXPECT_EQ("127.0.0.1:2000", manager->GetServiceUrl());
+    ScriptLocate("127.0.0.1:2001");
+    ASSERT_TRUE(WaitFor([&] { return manager->GetServiceUrl() == "127.0.0.1:2001"; }));
 
     // Answers for other codes change nothing.
     Orrel::callbackRequestCompleted(orrel::VARDIS_LOCATE_CACHED, "127.0.0.1:3000", 0, facade);
     Orrel::callbackRequestCompleted(orrel::VARDIS_LOCATE_SOCIAL, "127.0.0.1:3000", 0, facade);
-    EXPECT_EQ("127.0.0.1:2000", manager->GetServiceUrl());
+    EXPECT_EQ("127.0.0.1:2001", manager->GetServiceUrl());
     Orrel::callbackRequestCompleted(orrel::VARDIS_LOCATE_STORAGE, "127.0.0.1:3001", 0, facade);
     EXPECT_EQ("127.0.0.1:3001", manager->GetServiceUrl());
+}
+
+// A sender waiting for an answer when the layer shuts down wakes with 606;
+// the managers go only after it has left.
+TEST_F(OrrelFacadeTest, ShutdownWakesWaitingSenders)
+{
+    Orrel* facade = Started();
+    FakeOrrelAnswer slow;
+    slow.body = "127.0.0.1:1";
+    slow.delayMs = 3000;
+    s_backend->Script("/locate", slow);
+    std::atomic<int> result{1};
+    std::atomic<bool> done{false};
+    const std::size_t before = s_backend->RequestCount();
+    std::thread sender([&] {
+        std::string out;
+        result = facade->GetServiceUrl("auth", out, false, nullptr, nullptr);
+        done = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return s_backend->RequestCount() > before; }));
+    EXPECT_EQ(1, facade->Shutdown());
+    sender.join();
+    EXPECT_TRUE(done.load());
+    EXPECT_EQ(orrel::BaseServiceManager::kCancelled, result.load());
+    EXPECT_FALSE(Orrel::IsInitialized());
+    EXPECT_EQ(nullptr, facade->GetVardis());
 }
 
 TEST_F(OrrelFacadeTest, DeviceAccount)
