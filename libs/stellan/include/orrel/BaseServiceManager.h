@@ -106,6 +106,9 @@ protected:
     static void Notify(ServiceRequest* request);
 
 private:
+    // Under m_mutex: completes the record as cancelled; an asynchronous one is
+    // kept in `woken` (with a reference) for its callback outside the lock.
+    static void CompleteCancelled(ServiceRequest* request, std::vector<ServiceRequest*>& woken);
     int WaitAndFinish(ServiceRequest* request, std::string* response);
 
     int m_state = kIdle;

@@ -415,13 +415,7 @@ int BaseServiceManager::CancelRequests(int mode)
         webmoor::LockScope lock(m_mutex);
         auto cancel = [&woken](ServiceRequest* request) {
             if (request->state == ServiceRequest::kPending) {
-                request->result = kCancelled;
-                request->response = "606";
-                MarkCompleted(request);
-                if (request->isAsync) {
-                    request->AddRef();
-                    woken.push_back(request);
-                }
+                CompleteCancelled(request, woken);
             } else if (request->state == ServiceRequest::kCompleted && !request->isAsync) {
                 // Completed, its waiter not yet back: it reads the mark.
                 request->result = kCancelled;
@@ -465,6 +459,17 @@ int BaseServiceManager::CancelRequests(int mode)
     return 0;
 }
 
+void BaseServiceManager::CompleteCancelled(ServiceRequest* request, std::vector<ServiceRequest*>& woken)
+{
+    request->result = kCancelled;
+    request->response = "606";
+    MarkCompleted(request);
+    if (request->isAsync) {
+        request->AddRef();
+        woken.push_back(request);
+    }
+}
+
 void BaseServiceManager::CancelAll()
 {
     std::vector<ServiceRequest*> woken;
@@ -476,15 +481,8 @@ void BaseServiceManager::CancelAll()
         std::deque<ServiceRequest*> queued;
         queued.swap(m_requests);
         for (ServiceRequest* request : queued) {
-            if (request->state == ServiceRequest::kPending || request->state == ServiceRequest::kSent) {
-                request->result = kCancelled;
-                request->response = "606";
-                MarkCompleted(request);
-                if (request->isAsync) {
-                    request->AddRef();
-                    woken.push_back(request);
-                }
-            }
+            if (request->state == ServiceRequest::kPending || request->state == ServiceRequest::kSent)
+                CompleteCancelled(request, woken);
             request->Release();
         }
     }

@@ -24,17 +24,8 @@ using orrel::Orrel;
 using orrel::Vardis;
 using orreltest::FakeOrrelAnswer;
 using orreltest::FakeOrrelBackend;
+using orreltest::WaitFor;
 
-template <typename Predicate>
-bool WaitFor(Predicate predicate)
-{
-    for (int i = 0; i < 30000; ++i) {
-        if (predicate())
-            return true;
-        webmoor::SleepMs(1);
-    }
-    return predicate();
-}
 
 struct Heard
 {
@@ -78,14 +69,11 @@ class OrrelFacadeTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_backend = new FakeOrrelBackend();
-        setenv("ARKWARDEN_CA_BUNDLE", s_backend->CaPath().c_str(), 1);
+        s_backend = orreltest::StartTrustedBackend();
     }
     static void TearDownTestSuite()
     {
-        unsetenv("ARKWARDEN_CA_BUNDLE");
-        delete s_backend;
-        s_backend = nullptr;
+        orreltest::StopTrustedBackend(s_backend);
     }
     void SetUp() override
     {
