@@ -14,7 +14,10 @@
 #include "shell/FlashMenu.h"
 #include "standin/CallLog.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/Orrel.h"
+#include "orrel/Orrel.h"
+#include "orrel/Vardis.h"
+#include "standin/Orrel_Quelm.h"
+#include "support/FakeOrrelBackend.h"
 #include "standin/PlayerProfileBase.h"
 
 namespace {
@@ -29,10 +32,21 @@ std::int32_t Word(const std::uint8_t* data, std::size_t size, std::size_t at)
 
 void FetchAsset(const std::uint8_t* data, std::size_t size)
 {
-    orrel::Orrel* facade = orrel::Orrel::GetInstance();
-    facade->initialized = true;
-    facade->quelm.bytes.assign(reinterpret_cast<const char*>(data), size);
-    facade->quelm.result = size > 0 && data[0] == 0xEE ? -1 : 0;
+    // The layer is started once, over a loopback locator, and stays up.
+    static orreltest::FakeOrrelBackend* backend = nullptr;
+    static const bool started = [] {
+        backend = orreltest::StartTrustedBackend();
+        orreltest::FakeOrrelAnswer config;
+        config.body = "{\"vardis\":\"" + backend->Url("") + "\"}";
+        backend->Script("/config/fuzz", config);
+        orrel::Vardis::SetLocatorEndpoint(backend->Url(""));
+        return orrel::Orrel::GetInstance()->Init("fuzz", false, nullptr, nullptr) == 0;
+    }();
+    if (!started)
+        std::abort();
+    orrel::Orrel_Quelm& assets = orrel::Orrel_Quelm::GetInstance();
+    assets.bytes.assign(reinterpret_cast<const char*>(data), size);
+    assets.result = size > 0 && data[0] == 0xEE ? -1 : 0;
     AssetFetcher fetcher("links_AKW");
     while (!fetcher.IsFinished())
         brum::Thread::Sleep(1);

@@ -2,14 +2,14 @@
 
 #include "brum/ScopedLock.h"
 #include "resources/AKLogger.h"
-#include "standin/Orrel.h"
+#include "orrel/Orrel.h"
+#include "standin/Orrel_Quelm.h"
 
 #include <cstdlib>
 
 AssetFetcher::AssetFetcher(const char* assetName) : m_assetName(assetName != nullptr ? assetName : "")
 {
-    orrel::Orrel* facade = orrel::Orrel::GetInstance();
-    if (facade == nullptr || !facade->IsInitialized())
+    if (!orrel::Orrel::IsInitialized())
         m_state = STATE_LAYER_NOT_READY;
     Start(brum::Thread::GetNormalPriority());
 }
@@ -29,11 +29,10 @@ void AssetFetcher::Run()
             return;
         m_state = STATE_FETCHING;
     }
-    orrel::Quelm* assets = orrel::Orrel::GetInstance()->GetQuelm();
     void* data = nullptr;
     std::int32_t size = -1;
     const std::int32_t result =
-        assets != nullptr ? assets->GetAsset(m_assetName.c_str(), &data, &size, -1, -1, nullptr) : -1;
+        orrel::Orrel_Quelm::GetInstance().GetAsset(m_assetName.c_str(), &data, &size, -1, -1, nullptr);
     // A success without a block, or with a negative size, is no success.
     const bool succeeded = result == 0 && data != nullptr && size >= 0;
     if (!succeeded) {

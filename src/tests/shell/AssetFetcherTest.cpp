@@ -1,29 +1,39 @@
-// The asset fetcher's thread against the online layer's asset service (a
-// stand-in that answers when the test lets it), and the analytics front.
+// The asset fetcher's thread against the online layer (started for real over a
+// loopback locator) and its asset front end (a stand-in that answers when the
+// test lets it), and the analytics front.
 
 #include <gtest/gtest.h>
 
 #include "brum/Thread.h"
 #include "shell/AssetFetcher.h"
 #include "shell/BITrackingManager.h"
-#include "standin/Orrel.h"
+#include "orrel/Orrel.h"
+#include "orrel/Vardis.h"
+#include "standin/Orrel_Quelm.h"
+#include "support/FakeOrrelBackend.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
 
-// The facade as a test sets it, put back to "not initialised" afterwards.
+// The layer started (over a loopback locator that answers its configuration)
+// or not, and the asset front end reset; the layer is stopped afterwards.
 struct AssetFacade
 {
     explicit AssetFacade(bool initialised)
     {
-        orrel::Orrel* facade = orrel::Orrel::GetInstance();
-        facade->initialized = initialised;
-        facade->hasQuelm = true;
+        if (initialised) {
+            static orreltest::FakeOrrelBackend* backend = orreltest::StartTrustedBackend();
+            orreltest::FakeOrrelAnswer config;
+            config.body = "{\"vardis\":\"" + backend->Url("") + "\",\"status\":\"none\"}";
+            backend->Script("/config/assets", config);
+            orrel::Vardis::SetLocatorEndpoint(backend->Url(""));
+            EXPECT_EQ(0, orrel::Orrel::GetInstance()->Init("assets", false, nullptr, nullptr));
+        }
         quelm().result = 0;
         quelm().bytes.clear();
-        quelm().answeredSize = orrel::Quelm::kOwnSize;
+        quelm().answeredSize = orrel::Orrel_Quelm::kOwnSize;
         quelm().answerNull = false;
         quelm().stackUse = 0;
         quelm().hold = false;
@@ -32,9 +42,9 @@ struct AssetFacade
     ~AssetFacade()
     {
         quelm().hold = false;
-        orrel::Orrel::GetInstance()->initialized = false;
+        orrel::Orrel::DestroyInstance();
     }
-    static orrel::Quelm& quelm() { return orrel::Orrel::GetInstance()->quelm; }
+    static orrel::Orrel_Quelm& quelm() { return orrel::Orrel_Quelm::GetInstance(); }
 };
 
 void WaitForFetcher(const AssetFetcher& fetcher)
@@ -108,16 +118,15 @@ TEST(AssetFetcher, FailuresLeaveNoData)
     {
         const char* what;
         std::int32_t result;
-        bool noService;
         bool answerNull;
         std::int32_t answeredSize;
     };
-    constexpr std::int32_t own = orrel::Quelm::kOwnSize;
+    constexpr std::int32_t own = orrel::Orrel_Quelm::kOwnSize;
     const Case cases[] = {
-        {"an error result", -3, false, false, own},
-        {"no asset service", 0, true, false, own},
-        {"success without a block", 0, false, true, own},
-        {"success with a negative size", 0, false, false, -5},
+        {"an error result", -3, false, own},
+        {"no asset service (its manager did not start)", -1, false, own},
+        {"success without a block", 0, true, own},
+        {"success with a negative size", 0, false, -5},
     };
     for (const Case& c : cases) {
         AssetFacade facade(true);
@@ -125,7 +134,6 @@ TEST(AssetFetcher, FailuresLeaveNoData)
         AssetFacade::quelm().result = c.result;
         AssetFacade::quelm().answerNull = c.answerNull;
         AssetFacade::quelm().answeredSize = c.answeredSize;
-        orrel::Orrel::GetInstance()->hasQuelm = !c.noService;
         AssetFetcher fetcher("links_AKW");
         WaitForFetcher(fetcher);
         EXPECT_EQ(AssetFetcher::STATE_FAILED, fetcher.GetState()) << c.what;

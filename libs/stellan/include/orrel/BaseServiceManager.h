@@ -63,6 +63,12 @@ public:
     void SendAsync(ServiceRequest* request);
     // Mode 1 cancels every queued request, any other mode the front one. 0.
     int CancelRequests(int mode);
+    // For shutting down, once nothing ticks the queue any more: every queued
+    // request without an answer completes as cancelled (waiters wake with 606,
+    // callbacks hear 606, the one in flight included) and the queue empties.
+    void CancelAll();
+    // Marks the service address stale, so that the next tick asks again.
+    void ExpireServiceUrl() { m_urlExpired = true; }
 
     void SetServiceUrl(const std::string& url);
     std::string GetServiceUrl();
@@ -88,12 +94,22 @@ public:
 protected:
     const std::string& GetClientId() const { return m_clientId; }
 
-private:
-    int WaitAndFinish(ServiceRequest* request, std::string* response);
-    // Under m_mutex: state completed, the waiter woken.
+    // For managers that complete their answers themselves: the front request
+    // with a reference of the caller's own (null when the queue is empty), the
+    // connection, and the lock under which records are read and written.
+    ServiceRequest* AcquireFront();
+    webmoor::UrlConnection& Connection() { return m_connection; }
+    webmoor::Mutex& QueueMutex() { return m_mutex; }
+    // Under QueueMutex: state completed, the waiter woken.
     static void MarkCompleted(ServiceRequest* request);
     // Unlocked: an asynchronous record's callback, then finished.
     static void Notify(ServiceRequest* request);
+
+private:
+    // Under m_mutex: completes the record as cancelled; an asynchronous one is
+    // kept in `woken` (with a reference) for its callback outside the lock.
+    static void CompleteCancelled(ServiceRequest* request, std::vector<ServiceRequest*>& woken);
+    int WaitAndFinish(ServiceRequest* request, std::string* response);
 
     int m_state = kIdle;
     std::deque<ServiceRequest*> m_requests;

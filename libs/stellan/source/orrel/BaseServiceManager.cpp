@@ -311,6 +311,16 @@ void BaseServiceManager::ProcessResponse(const char* data, std::size_t size)
     request->Release();
 }
 
+ServiceRequest* BaseServiceManager::AcquireFront()
+{
+    webmoor::LockScope lock(m_mutex);
+    if (m_requests.empty())
+        return nullptr;
+    ServiceRequest* request = m_requests.front();
+    request->AddRef();
+    return request;
+}
+
 void BaseServiceManager::MarkCompleted(ServiceRequest* request)
 {
     request->condition.Lock();
@@ -405,13 +415,7 @@ int BaseServiceManager::CancelRequests(int mode)
         webmoor::LockScope lock(m_mutex);
         auto cancel = [&woken](ServiceRequest* request) {
             if (request->state == ServiceRequest::kPending) {
-                request->result = kCancelled;
-                request->response = "606";
-                MarkCompleted(request);
-                if (request->isAsync) {
-                    request->AddRef();
-                    woken.push_back(request);
-                }
+                CompleteCancelled(request, woken);
             } else if (request->state == ServiceRequest::kCompleted && !request->isAsync) {
                 // Completed, its waiter not yet back: it reads the mark.
                 request->result = kCancelled;
@@ -453,6 +457,39 @@ int BaseServiceManager::CancelRequests(int mode)
         request->Release();
     }
     return 0;
+}
+
+void BaseServiceManager::CompleteCancelled(ServiceRequest* request, std::vector<ServiceRequest*>& woken)
+{
+    request->result = kCancelled;
+    request->response = "606";
+    MarkCompleted(request);
+    if (request->isAsync) {
+        request->AddRef();
+        woken.push_back(request);
+    }
+}
+
+void BaseServiceManager::CancelAll()
+{
+    std::vector<ServiceRequest*> woken;
+    {
+        webmoor::LockScope lock(m_mutex);
+        if (m_connection.IsValid())
+            m_connection.CancelRequest();
+        m_state = kIdle;
+        std::deque<ServiceRequest*> queued;
+        queued.swap(m_requests);
+        for (ServiceRequest* request : queued) {
+            if (request->state == ServiceRequest::kPending || request->state == ServiceRequest::kSent)
+                CompleteCancelled(request, woken);
+            request->Release();
+        }
+    }
+    for (ServiceRequest* request : woken) {
+        Notify(request);
+        request->Release();
+    }
 }
 
 void BaseServiceManager::AppendEncodedParameter(std::string& output, const std::string& key, const std::string& value)

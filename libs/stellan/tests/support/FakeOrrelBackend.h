@@ -7,12 +7,14 @@
 // a close in the middle of the body; every request is recorded with its
 // method, target, header lines and body.
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/LoopbackHttpServer.h"
 #include "support/TestCa.h"
+#include "webmoor/Thread.h"
 
 namespace orreltest {
 
@@ -73,5 +75,32 @@ private:
     std::unique_ptr<webmoortest::TestCa> m_ca;
     std::unique_ptr<webmoortest::LoopbackHttpServer> m_server;
 };
+
+// A suite's backend whose test CA the web library trusts (through
+// ARKWARDEN_CA_BUNDLE) while it runs.
+inline FakeOrrelBackend* StartTrustedBackend()
+{
+    auto* backend = new FakeOrrelBackend();
+    setenv("ARKWARDEN_CA_BUNDLE", backend->CaPath().c_str(), 1);
+    return backend;
+}
+inline void StopTrustedBackend(FakeOrrelBackend*& backend)
+{
+    unsetenv("ARKWARDEN_CA_BUNDLE");
+    delete backend;
+    backend = nullptr;
+}
+
+// Waits (generously) until the condition holds; its last answer.
+template <typename Predicate>
+bool WaitFor(Predicate predicate)
+{
+    for (int i = 0; i < 30000; ++i) {
+        if (predicate())
+            return true;
+        webmoor::SleepMs(1);
+    }
+    return predicate();
+}
 
 } // namespace orreltest

@@ -18,6 +18,7 @@ using orrel::BaseServiceManager;
 using orrel::ServiceRequest;
 using orreltest::FakeOrrelAnswer;
 using orreltest::FakeOrrelBackend;
+using orreltest::WaitFor;
 using orreltest::OrrelThreadDriver;
 
 class TestServiceManager : public BaseServiceManager
@@ -42,30 +43,17 @@ ServiceRequest* NewRequest(const std::string& url)
     return request;
 }
 
-template <typename Predicate>
-bool WaitFor(Predicate predicate)
-{
-    for (int i = 0; i < 30000; ++i) {
-        if (predicate())
-            return true;
-        webmoor::SleepMs(1);
-    }
-    return predicate();
-}
 
 class ServiceManagerTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_backend = new FakeOrrelBackend();
-        setenv("ARKWARDEN_CA_BUNDLE", s_backend->CaPath().c_str(), 1);
+        s_backend = orreltest::StartTrustedBackend();
     }
     static void TearDownTestSuite()
     {
-        unsetenv("ARKWARDEN_CA_BUNDLE");
-        delete s_backend;
-        s_backend = nullptr;
+        orreltest::StopTrustedBackend(s_backend);
     }
     void TearDown() override
     {

@@ -11,15 +11,22 @@
 
 namespace orrel {
 
-// Stand-in for the facade's asset service, as a fetcher's thread calls it:
+// Stand-in for the online layer's asset front end, as a fetcher's thread
+// calls it (one object, which tests set up):
 // the synchronous request answers the result and the bytes that tests set,
 // in a block from malloc as the real layer hands it over. While hold is set
 // the request waits (a download still running); stackUse bytes of the
 // calling thread's stack are touched first, as a TLS handshake would. The
 // requests are counted, not logged: they run on the fetcher's thread.
-class Quelm
+class Orrel_Quelm
 {
 public:
+    static Orrel_Quelm& GetInstance()
+    {
+        static Orrel_Quelm assets;
+        return assets;
+    }
+
     using Callback = void (*)(std::int32_t result, void* user);
 
     std::int32_t GetAsset(const char* name, void** data, std::int32_t* size, std::int32_t offset,
