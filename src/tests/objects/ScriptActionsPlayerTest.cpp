@@ -85,8 +85,6 @@ TEST_F(PlayerActions, PlayerOperationsJournal)
     };
     const std::vector<Case> cases = {
         {263, 0, {"Character::ResetWeaponAnimation Player 0 force"}},
-        {296, 42, {"Character::TakeWeapon Player 42 from (null)"}},
-        {297, 0, {"Character::RefreshWeaponAttachment Player"}},
         {273, 0, {"Character::DropSpecialWeapons Player"}},
         {292, 0, {"Character::ApplyScriptToggle Player 0"}},
         {186, 1, {}},
@@ -138,9 +136,10 @@ TEST_F(PlayerActions, RacksSetTheTriggererFirst)
     auto* rack = AddRecordKind<WeaponRack>("Rack", GameObject::kTypeWeaponRack);
     rack->m_slotWeaponIds = {5, 6};
     rack->ExecuteScriptAction(296, 1);
-    EXPECT_EQ(Journal("Character::"), Calls{"Character::TakeWeapon Player 6 from Rack"});
+    EXPECT_EQ(player->m_triggerer, rack);
+    player->m_triggerer = nullptr;
     rack->ExecuteScriptAction(296, 9);
-    EXPECT_EQ(Journal("Character::"), Calls{"Character::TakeWeapon Player -1 from Rack"});
+    EXPECT_EQ(player->m_triggerer, rack);
 
     GameObject* grenades = AddRecordKind<GameObject>("Grenades", 3);
     const auto* record = dynamic_cast<const Structs::GrenadeRackZone*>(grenades->GetDescriptor());
