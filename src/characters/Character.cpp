@@ -656,10 +656,11 @@ void Character::MakeCameraActive()
         scene->SetActiveCamera(CustomSceneManager::CameraPtr(camera));
 }
 
+// A jump is an airborne phase whose horizontal speed is brought within the
+// air speed limits, off the ground.
 void Character::StartJump(const vector3df& velocity)
 {
-    CallLog::Record("Character::StartJump " + std::to_string(velocity.X) + " " + std::to_string(velocity.Y) + " " +
-                    std::to_string(velocity.Z));
+    StartAirborne(velocity);
 }
 
 void Character::ReactToRefusedMove()
@@ -705,9 +706,12 @@ void Character::SelectGrenadeType(std::int32_t type)
     selectedGrenadeType = type;
 }
 
+// Put on the floor by the caller: any airborne phase ends there, and a fall
+// counts from here.
 void Character::Land()
 {
-    CallLog::Record("Character::Land " + std::string(GetName()));
+    airborne = 0;
+    fallStartHeight = m_position.Y;
 }
 
 void Character::ClearTurret()
@@ -717,7 +721,6 @@ void Character::ClearTurret()
 
 void Character::TakeWeapon(std::int32_t weapon)
 {
-    Record("TakeWeapon", std::to_string(weapon) + " from " + ObjectName(m_triggerer));
     // A weapon carried already only takes the rounds that come with it;
     // another starts the pick-up.
     PickUpWeapon(weapon);

@@ -1154,8 +1154,8 @@ public:
     void PlaceBehindArms(const vector3df& offset);
     // ---- Damage and health.
     // The one entry of damage (bullets, explosions, melee, scripts and the
-    // network); true only when this call killed the character. The call is
-    // recorded in the call log; with m_damageApplied clear nothing happens.
+    // network); true only when this call killed the character. With
+    // m_damageApplied clear nothing happens.
     bool DamageHealth(GameObject* attacker, float damage, std::int32_t type, bool directional);
     // The hit reaction a damaging hit raises.
     void ChooseHitReaction(GameObject* attacker, float damage, bool directional);

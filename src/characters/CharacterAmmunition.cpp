@@ -111,7 +111,6 @@ void Character::RefillAllReserveAmmo()
 
 void Character::RefillClip(std::int32_t n)
 {
-    Record("RefillClip", std::to_string(n));
     Weapon* weapon = GetCurrentWeapon();
     if (!weapon)
         return;
@@ -253,7 +252,6 @@ std::int32_t Character::GetGrenadeMetatype(std::int32_t type, bool player)
 
 void Character::TakeGrenadeInHand()
 {
-    Record("TakeGrenadeInHand");
     const std::int32_t metatype = GetGrenadeMetatype(grenadeToThrowType, IsPlayer());
     if (metatype >= 0)
         TakeGrenadeObjectInHand(metatype);

@@ -18,7 +18,6 @@
 #include "shell/Gameplay.h"
 #include "standin/AchievementsManager.h"
 #include "standin/ArmorUpgradeSP.h"
-#include "standin/CallLog.h"
 #include "weapons/Grenade.h"
 #include "standin/GrenadeMP.h"
 #include "standin/KillStreakMP.h"
@@ -153,9 +152,6 @@ bool Character::IsInChapterWithHintFlag() const
 
 bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t type, bool directional)
 {
-    // Still recorded: the object code's tests observe who was dealt what.
-    CallLog::Record("Character::DamageHealth " + std::string(GetName()) + " " + std::to_string(damage) + " type " +
-                    std::to_string(type) + " from " + (attacker ? attacker->GetName() : "(null)"));
     if (!m_damageApplied)
         return false;
 
@@ -506,8 +502,6 @@ void Character::ChooseHitReaction(GameObject* attacker, float damage, bool direc
 
 void Character::Kill(GameObject* killer, bool ordinary)
 {
-    // Still recorded: the level scripts' tests observe who was killed.
-    Record("Kill", "by " + ObjectName(killer) + (ordinary ? " friendly" : ""));
     DamageHealth(killer, health, ordinary ? kDamageOrdinary : 2, false);
 }
 

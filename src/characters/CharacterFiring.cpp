@@ -86,8 +86,6 @@ float ZoneArmour(Character* character, std::int32_t zone)
 
 void Character::FireWeapon(std::int32_t soundId, bool loopSound)
 {
-    // Recorded in the call log, as the other entry points of a character are.
-    Record("FireWeapon", std::to_string(soundId) + (loopSound ? " loop" : ""));
     Weapon* weapon = GetCurrentWeapon();
     const Structs::Weapon* record = weapon ? &weapon->GetWeaponDescriptor() : nullptr;
     const bool player = IsPlayer();

@@ -258,7 +258,6 @@ void Character::RemoveAllWeapons()
 // below the character until the attachment moves it into the hand.
 void Character::RefreshWeaponAttachment()
 {
-    Record("RefreshWeaponAttachment");
     std::int32_t shown = currentWeaponIndex;
     if (turretWeapon) {
         const bool visible = (turretWeapon->m_flags & kFlagVisible) != 0;

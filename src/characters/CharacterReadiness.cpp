@@ -263,7 +263,6 @@ void Character::TurnTurretAround()
 
 bool Character::EnterTurret(GameObject* turret)
 {
-    Record("EnterTurret", ObjectName(turret));
     const bool seatingAction = pendingAction >= 5 && pendingAction <= 8;
     if (!turret || IsAimingDownSights() || (HasPendingAction() && !seatingAction))
         return false;
@@ -299,7 +298,6 @@ bool Character::EnterTurret(GameObject* turret)
 
 bool Character::ExitTurret(GameObject* turret, bool restore, bool keepUser)
 {
-    Record("ExitTurret", ObjectName(turret) + (restore ? " hud" : "") + (keepUser ? " skip" : ""));
     if (!mountedTurret)
         return true;
     if (IsPlayer()) {

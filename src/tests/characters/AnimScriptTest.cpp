@@ -516,6 +516,10 @@ protected:
         sentry = level->Make<Character>(LifecycleLevel::Fields("Sentry"), GameObject::kTypeCharacter);
         sentry->headBone = nullptr;
         crate = level->Load(LifecycleLevel::Fields("Crate", LifecycleLevel::kModelCrate));
+        // A free grenade of the pool for the holder's hand.
+        holder->grenadeToThrowType = 0;
+        frag = level->Make(LifecycleLevel::Fields("Frag"));
+        frag->m_metatype = Character::GetGrenadeMetatype(holder->grenadeToThrowType, false);
         for (GameObject* object : Everyone()) {
             flashes.emplace_back(new zanith::scene::CEmptySceneNode(-1));
             object->SetMuzzleFlash(flashes.back().get());
@@ -523,11 +527,18 @@ protected:
         Rearm();
     }
     std::vector<GameObject*> Everyone() const { return {holder, gun, turret, arms, armsGun, sentry, crate}; }
-    // Alive, the gun in hand with five rounds and no animation on it, no
-    // pending action, no flash shown.
+    // Alive, the gun in hand with five rounds and 30 more in reserve and no
+    // animation on it, nothing fired, nothing held and the grenade back in
+    // its pool, no pending action, no flash shown.
     void Rearm()
     {
         holder->health = 100.0f;
+        holder->hasFired = 0;
+        sentry->hasFired = 0;
+        holder->heldObject = nullptr;
+        frag->m_owner = nullptr;
+        frag->m_runtimeFlags |= GameObject::kRuntimeInactive;
+        holder->SetReserveAmmo(gun->GetAmmoType(), 30);
         holder->fireWhileDying = 0;
         holder->pendingAction = 0;
         gametest::HandWeapon(holder, gun);
@@ -539,18 +550,24 @@ protected:
             object->m_muzzleFlashTime = 0;
         CallLog::Clear();
     }
-    // The event run by a script of the owner; the characters' operations it
-    // made, in order, then whether the gun's model started its shoot
+    // The event run by a script of the owner; what it did to the
+    // characters (who fired, whose clip was filled from the reserve, who took
+    // the grenade in hand), then whether the gun's model started its shoot
     // animation (index 1) to play once.
     std::vector<std::string> Run(GameObject* owner, const Structs::AnimDope& event)
     {
         AnimScript script(kOtherDope, owner);
+        const std::int32_t clip = gun->GetClipAmmo();
         CallLog::Clear();
         script.OnDopeEvent(&event);
         std::vector<std::string> calls;
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind("Character::", 0) == 0)
-                calls.push_back(call);
+        for (Character* c : {holder, sentry})
+            if (c->hasFired)
+                calls.push_back(std::string(c->GetName()) + " fires");
+        if (gun->GetClipAmmo() > clip)
+            calls.push_back("Holder refills its clip");
+        if (holder->heldObject)
+            calls.push_back(std::string("Holder holds ") + holder->heldObject->GetName());
         const SceneObject* model = gun->m_sceneObject;
         if (model->GetCurrentAnimation() == 1 && !model->m_loop)
             calls.push_back(kShootOnce);
@@ -574,6 +591,7 @@ protected:
     Weapon* armsGun = nullptr;
     Character* sentry = nullptr;
     GameObject* crate = nullptr;
+    GameObject* frag = nullptr;
     std::vector<zanith::scene::ISceneNode::Ptr> flashes;
 };
 
@@ -585,7 +603,7 @@ protected:
 // machine's own without a weapon.
 TEST_F(ArmedScripts, FireEventsShootThroughTheirTarget)
 {
-    const std::vector<std::string> fires = {"Character::FireWeapon Holder 21 loop"};
+    const std::vector<std::string> fires = {"Holder fires"};
     const std::vector<std::string> shootAnimation = {kShootOnce};
     struct Case
     {
@@ -598,9 +616,9 @@ TEST_F(ArmedScripts, FireEventsShootThroughTheirTarget)
         std::vector<std::string> flashed;
     };
     const Case cases[] = {
-        {"a machine", sentry, "", false, [] {}, {"Character::FireWeapon Sentry 21 loop"}, {"Sentry"}},
+        {"a machine", sentry, "", false, [] {}, {"Sentry fires"}, {"Sentry"}},
         {"a machine, flash only", sentry, "", true, [] {}, {}, {"Sentry"}},
-        {"a named machine", crate, "Sentry", false, [] {}, {"Character::FireWeapon Sentry 21 loop"}, {"Sentry"}},
+        {"a named machine", crate, "Sentry", false, [] {}, {"Sentry fires"}, {"Sentry"}},
         {"a name that finds nothing", sentry, "Nobody", false, [] {}, {}, {}},
         {"a weapon", gun, "", false, [] {}, fires, {"Gun"}},
         {"a turret", turret, "", false, [] {}, fires, {"Gun"}},
@@ -662,8 +680,8 @@ TEST_F(ArmedScripts, ReloadAndGrabEventsActOnTheirCharacter)
         std::int32_t pendingAction;
         std::vector<std::string> calls;
     };
-    const std::vector<std::string> refilled = {"Character::RefillClip Holder 0"};
-    const std::vector<std::string> grabbed = {"Character::TakeGrenadeInHand Holder"};
+    const std::vector<std::string> refilled = {"Holder refills its clip"};
+    const std::vector<std::string> grabbed = {"Holder holds Frag"};
     const Case cases[] = {
         {&reload, holder, 4, refilled}, {&reload, holder, 3, {}},   {&reload, arms, 4, refilled},
         {&reload, gun, 4, refilled},    {&reload, armsGun, 4, refilled}, {&reload, crate, 4, {}},
@@ -674,6 +692,7 @@ TEST_F(ArmedScripts, ReloadAndGrabEventsActOnTheirCharacter)
         SCOPED_TRACE(std::to_string(c.event->kind) + " by " + c.owner->GetName() + " pending " +
                      std::to_string(c.pendingAction));
         Rearm();
+        gun->GetWeaponDescriptor().clipCapacity = 30;
         holder->pendingAction = c.pendingAction;
         EXPECT_EQ(Run(c.owner, *c.event), c.calls);
     }

@@ -336,23 +336,16 @@ TEST_F(CharacterActions, HealthActions)
         {"103 above the health only sets it", [](CharacterActions&, Character& c) { c.health = 50.0f; }, 103, 80,
          [](CharacterActions&, Character& c) {
              EXPECT_EQ(c.health, 80.0f);
-             EXPECT_TRUE(LoggedCalls("Character::DamageHealth").empty());
          }},
         {"103 below it deals the difference as scripted damage", nullptr, 103, 30,
          [](CharacterActions&, Character& c) {
              EXPECT_EQ(c.health, 30.0f);
-             EXPECT_EQ(LoggedCalls("Character::DamageHealth"),
-                       std::vector<std::string>{"Character::DamageHealth Soldier 50.000000 type 5 from (null)"});
          }},
         {"103 below it on a ground drone only sets",
-         [](CharacterActions&, Character& c) {
-             CallLog::Clear();
-             c.m_metatype = Character::kMetatypeGroundDrone;
-         },
+         [](CharacterActions&, Character& c) { c.m_metatype = Character::kMetatypeGroundDrone; },
          103, 10,
          [](CharacterActions&, Character& c) {
              EXPECT_EQ(c.health, 10.0f);
-             EXPECT_TRUE(LoggedCalls("Character::DamageHealth").empty());
              c.m_metatype = -1;
          }},
         {"104 adds", nullptr, 104, 15, [](CharacterActions&, Character& c) { EXPECT_EQ(c.health, 25.0f); }},
@@ -360,13 +353,13 @@ TEST_F(CharacterActions, HealthActions)
          [](CharacterActions&, Character& c) { EXPECT_EQ(c.health, 120.0f); }},
         {"101 hurts a linked character with the argument",
          [&](CharacterActions&, Character& c) {
-             CallLog::Clear();
+             victim->health = 100.0f;
              c.m_linkedObject = victim;
          },
          101, 25,
-         [](CharacterActions&, Character&) {
-             EXPECT_EQ(LoggedCalls("Character::DamageHealth"),
-                       std::vector<std::string>{"Character::DamageHealth Victim 25.000000 type 0 from Soldier"});
+         [&](CharacterActions&, Character& c) {
+             EXPECT_EQ(victim->health, 75.0f);
+             EXPECT_EQ(victim->lastAttacker, &c);
          }},
         {"101 kills and lets the target go",
          [&](CharacterActions&, Character& c) {

@@ -297,19 +297,21 @@ TEST_F(AiFiringControl, LyingWithoutATargetFiresShortBursts)
 TEST_F(AiFiringControl, ARunningBurstRollsTheFireChanceAndReloads)
 {
     soldier->burstTimer = 200;
+    // An empty clip of 8 with rounds in reserve.
+    gun.GetWeaponDescriptor().clipCapacity = 8;
     gun.SetClipAmmo(0);
-    CallLog::Clear();
+    soldier->SetReserveAmmo(gun.GetAmmoType(), 20);
     // 40 percent: a draw of 40 holds fire and stamps the decision time.
     gametest::ScriptedDraws draws{40};
     Frame(10);
     EXPECT_EQ(soldier->lastFireDecisionTime, level.world.m_time);
-    EXPECT_TRUE(gametest::LoggedCalls("Character::RefillClip").empty());
+    EXPECT_EQ(gun.GetClipAmmo(), 0);
     // Within the shooting animation's length of that decision: no roll.
     draws.Set({0});
     soldier->UpdateAiFiring(0);
     EXPECT_EQ(draws.Remaining(), 1u);
     Frame(10);
-    EXPECT_EQ(gametest::LoggedCalls("Character::RefillClip"), std::vector<std::string>{"Character::RefillClip Soldier 0"});
+    EXPECT_EQ(gun.GetClipAmmo(), 8);
 }
 
 TEST_F(AiFiringControl, WithoutATargetTheMostFrontalTrackedCharacterIsTaken)

@@ -601,8 +601,6 @@ TEST_F(CharacterDamage, ClientAppliesARemotePlayersRecord)
     CallLog::Clear();
     std::vector<std::uint8_t> hurt = record(70, 1, 0x60);
     EXPECT_TRUE(enemy->ReadNetworkSnapshot(hurt.data(), hurt.size()));
-    EXPECT_EQ(gametest::LoggedCalls("Character::DamageHealth"),
-              std::vector<std::string>{"Character::DamageHealth Enemy 30.000000 type 3 from Player"});
     EXPECT_EQ(enemy->health, 70.0f);
     EXPECT_EQ(enemy->lastAttacker, player);
     EXPECT_EQ(enemy->lastDamageType, 3);

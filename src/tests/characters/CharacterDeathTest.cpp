@@ -226,10 +226,12 @@ TEST_F(CharacterDeath, GunnerLeavesItsTurret)
     auto* turret = level.AddKind<GameObject>("Gun", GameObject::kTypeTurret, 0, {0, 0, 0});
     enemy->mountedOnTurret = 1;
     enemy->homeTurret = turret;
+    enemy->mountedTurret = turret;
+    turret->SetUser(enemy);
     enemy->pendingAction = 7;
-    CallLog::Clear();
     enemy->OnDeath(player, 10.0f, 0, false);
-    EXPECT_EQ(gametest::LoggedCalls("Character::ExitTurret"), Calls{"Character::ExitTurret Enemy Gun hud"});
+    EXPECT_EQ(enemy->mountedTurret, nullptr);
+    EXPECT_EQ(turret->m_user, nullptr);
     EXPECT_NE(enemy->pendingAction, 7);
 }
 

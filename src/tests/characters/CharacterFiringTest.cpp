@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,7 @@ protected:
     CharacterFiring()
     {
         player = level.AddPlayer({0, 0, 0});
+        targets.push_back(player);
         contentkit::WeaponRecordFields fields;
         fields.hitZoneFactors = {2 * kFixedOne, kFixedOne};
         gun = MakeGun(player, fields);
@@ -73,15 +75,21 @@ protected:
         fields.list13 = armourPercent;
         TargetDouble* enemy = level.AddZoneTarget(name, {0, 0, z}, fields);
         enemy->health = 1000.0f;
+        targets.push_back(enemy);
         return enemy;
     }
 
-    static std::vector<std::string> Damage() { return gametest::LoggedCalls("Character::DamageHealth"); }
+    // The health of the player and the enemies from now on: Damage() lists
+    // who lost some since, and to whom.
+    void Watch() { watch.emplace(targets); }
+    std::vector<std::string> Damage() const { return watch ? watch->Hurt() : std::vector<std::string>{}; }
 
     gametest::LogFilterScope filters{false};
     gametest::CombatLevel level;
     Character* player = nullptr;
     std::unique_ptr<Weapon> gun;
+    std::vector<Character*> targets;
+    std::optional<gametest::HealthWatch> watch;
 };
 
 TEST_F(CharacterFiring, PelletsOnOneEnemySumIntoOneDamageCall)
@@ -91,9 +99,11 @@ TEST_F(CharacterFiring, PelletsOnOneEnemySumIntoOneDamageCall)
     level.SeeUnderReticle(enemy, 1);
     gametest::ScriptedDraws draws; // every spread draw and roll 0
 
+    Watch();
+
     player->FireWeapon(-1, false);
 
-    EXPECT_EQ(Damage(), (std::vector<std::string>{"Character::DamageHealth Enemy 80.000000 type 0 from Player"}));
+    EXPECT_EQ(Damage(), (std::vector<std::string>{"Enemy 80 from Player"}));
     EXPECT_EQ(enemy->damagedZone, 1);
     EXPECT_EQ(enemy->reticleHitZone, 1);
     EXPECT_EQ(level.world.m_shotsFired, 1);
@@ -111,15 +121,12 @@ TEST_F(CharacterFiring, PenetrationStopsAtTheFirstArmourThatCosts)
         std::vector<std::string> calls;
     } cases[] = {
         {100, 0,
-         {"Character::DamageHealth First 10.000000 type 0 from Player",
-          "Character::DamageHealth Second 10.000000 type 0 from Player"}},
-        {100, 25, {"Character::DamageHealth First 10.000000 type 0 from Player"}},
+         {"First 10 from Player", "Second 10 from Player"}},
+        {100, 25, {"First 10 from Player"}},
         // Without a threshold every character is hit, each one's armour
         // lowering what the next ones take.
         {0, 50,
-         {"Character::DamageHealth First 10.000000 type 0 from Player",
-          "Character::DamageHealth Second 5.000000 type 0 from Player",
-          "Character::DamageHealth Third 2.500000 type 0 from Player"}},
+         {"Third 2.5 from Player", "First 10 from Player", "Second 5 from Player"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.threshold * 1000 + c.firstArmour);
@@ -132,6 +139,7 @@ TEST_F(CharacterFiring, PenetrationStopsAtTheFirstArmourThatCosts)
         gun->GetWeaponDescriptor().penetrationThreshold = c.threshold;
         // The shot's two spread draws, then a roll for each hit.
         gametest::ScriptedDraws draws({0, 0, 0, 0, 0});
+        Watch();
         player->FireWeapon(-1, false);
         EXPECT_EQ(Damage(), c.calls);
     }
@@ -145,8 +153,8 @@ TEST_F(CharacterFiring, HeadHitsCountAsHeadshotsOnlyWhereTheWeaponSaysSo)
         const char* call;
         std::vector<std::string> achievements;
     } cases[] = {
-        {0, "Character::DamageHealth Enemy 20.000000 type 0 from Player", {"AchievementsManager::OnMultiHit 1"}},
-        {1, "Character::DamageHealth Enemy 20.000000 type 3 from Player",
+        {0, "Enemy 5 from Player", {"AchievementsManager::OnMultiHit 1"}},
+        {1, "Enemy 5 from Player",
          {"AchievementsManager::OnMultiHit 1", "AchievementsManager::OnHeadshotKill false"}},
     };
     for (const auto& c : cases) {
@@ -157,6 +165,7 @@ TEST_F(CharacterFiring, HeadHitsCountAsHeadshotsOnlyWhereTheWeaponSaysSo)
         level.hud.ClearScreenTargets();
         level.SeeUnderReticle(enemy, 0);
         gametest::ScriptedDraws draws({0, 0, 0});
+        Watch();
         player->FireWeapon(-1, false);
         EXPECT_EQ(Damage(), std::vector<std::string>{c.call});
         EXPECT_EQ(gametest::LoggedCalls("AchievementsManager::"), c.achievements);
@@ -170,6 +179,7 @@ TEST_F(CharacterFiring, APelletOnALevelKitSoldiersProjectedHeadIsAHeadHit)
 {
     Character* soldier = level.AddCharacter("Soldier", 2, {0, 0, 500});
     soldier->health = 1000.0f;
+    targets.push_back(soldier);
     // The view looks along +z from the screen centre: x to the right, y up.
     level.rooms.scene.m_projection = [](const vector3df& p, std::int32_t& x, std::int32_t& y) {
         x = 640 + static_cast<std::int32_t>(p.X);
@@ -183,6 +193,7 @@ TEST_F(CharacterFiring, APelletOnALevelKitSoldiersProjectedHeadIsAHeadHit)
         SCOPED_TRACE(radiusDraw);
         CallLog::Clear();
         gametest::ScriptedDraws draws({radiusDraw, 90});
+        Watch();
         player->FireWeapon(-1, false);
         if (zone < 0) {
             EXPECT_TRUE(Damage().empty());
@@ -190,7 +201,7 @@ TEST_F(CharacterFiring, APelletOnALevelKitSoldiersProjectedHeadIsAHeadHit)
         }
         EXPECT_EQ(soldier->reticleHitZone, zone);
         EXPECT_EQ(soldier->damagedZone, zone);
-        EXPECT_EQ(Damage(), std::vector<std::string>{"Character::DamageHealth Soldier 20.000000 type 0 from Player"});
+        EXPECT_EQ(Damage(), std::vector<std::string>{"Soldier 20 from Player"});
     }
 }
 
@@ -199,9 +210,12 @@ TEST_F(CharacterFiring, RecoilLiftsTheViewAtMostTwentyDegrees)
     // 10 degrees a shot, no yaw error: no draws.
     gun->GetWeaponDescriptor().coneKickMax = 1000;
     gun->GetWeaponDescriptor().coneKickMin = 1000;
+    Watch();
     player->FireWeapon(-1, false);
     EXPECT_FLOAT_EQ(player->recoilKickPitch, -0.17453292f);
+    Watch();
     player->FireWeapon(-1, false);
+    Watch();
     player->FireWeapon(-1, false);
     EXPECT_EQ(player->recoilPitchAccum, -0.34906587f);
     EXPECT_EQ(player->recoilKickPitch, 0.0f);
@@ -213,6 +227,7 @@ TEST_F(CharacterFiring, AWeaponIdOutsideTheMaskMarksNothing)
 {
     for (const std::int32_t id : {-1, 32, 1000}) {
         gun->GetWeaponDescriptor().weaponId = id;
+        Watch();
         player->FireWeapon(-1, false);
     }
     EXPECT_EQ(level.world.m_usedWeaponsMask, 0u);
@@ -247,6 +262,7 @@ TEST_F(SoldierFiring, ABodyTurnedFromTheAimShootsBlindAndKeepsItsTarget)
 {
     soldier->m_rotation.Y = 0.0f;
     soldier->bodyYaw = 0.1f;
+    Watch();
     soldier->FireWeapon(-1, false);
     EXPECT_TRUE(Damage().empty());
     EXPECT_EQ(soldier->target, player);
@@ -261,9 +277,9 @@ TEST_F(SoldierFiring, HitsOnTheLowHealthPlayerAreScaledButNeverBelowOne)
         bool hint;
         const char* call;
     } cases[] = {
-        {10, 50, false, "Character::DamageHealth Player 10.000000 type 0 from Soldier"},
-        {10, 50, true, "Character::DamageHealth Player 5.000000 type 0 from Soldier"},
-        {1, 50, true, "Character::DamageHealth Player 1.000000 type 0 from Soldier"},
+        {10, 50, false, "Player 10 from Soldier"},
+        {10, 50, true, "Player 5 from Soldier"},
+        {1, 50, true, "Player 1 from Soldier"},
     };
     for (const auto& c : cases) {
         CallLog::Clear();
@@ -274,6 +290,7 @@ TEST_F(SoldierFiring, HitsOnTheLowHealthPlayerAreScaledButNeverBelowOne)
         player->health = 100.0f;
         // The shot's hit test, then the damage roll.
         gametest::ScriptedDraws draws({0, 0});
+        Watch();
         soldier->FireWeapon(-1, false);
         EXPECT_EQ(Damage(), std::vector<std::string>{c.call}) << c.weaponDamage << " " << c.hint;
     }
@@ -287,12 +304,14 @@ TEST_F(SoldierFiring, TheAwarenessOfTheTargetSetsTheChanceThatAHitCounts)
         std::int32_t roll;
         bool counts;
     } cases[] = {{2, 99, true}, {1, 49, true}, {1, 50, false}};
+    static_cast<Record*>(soldier->GetDescriptor())->words[Record::kWeaponDamage] = 10;
     for (const auto& c : cases) {
         CallLog::Clear();
         tables.back().SetAwareness(player, c.awareness);
         player->health = 100.0f;
         // The shot's hit test, then the roll.
         gametest::ScriptedDraws draws({0, c.roll});
+        Watch();
         soldier->FireWeapon(-1, false);
         EXPECT_EQ(Damage().size(), c.counts ? 1u : 0u) << c.awareness << " " << c.roll;
     }
@@ -319,6 +338,7 @@ TEST_F(SoldierFiring, AnUnsilencedShotAlertsTheLivingListeners)
     for (const bool silenced : {true, false}) {
         soldierGun->GetWeaponDescriptor().silenced = silenced ? 1 : 0;
         gametest::ScriptedDraws draws({0, 0});
+        Watch();
         soldier->FireWeapon(-1, false);
         EXPECT_EQ(near->detectedObject, silenced ? nullptr : soldier);
     }

@@ -666,7 +666,7 @@ TEST_F(HandActions, TheUpdateRunsReloadsStopsTheLoopAndKeepsTheHandsInOrder)
     CallLog::Clear();
     player->Update(16);
     EXPECT_EQ(player->pendingAction, 0);
-    EXPECT_TRUE(LoggedCalls("Character::EnterTurret").empty());
+    EXPECT_EQ(player->mountedTurret, seat);
 }
 
 } // namespace

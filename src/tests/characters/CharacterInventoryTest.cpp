@@ -116,6 +116,15 @@ protected:
     {
         return std::vector<std::int32_t>(c->weaponAvailable, c->weaponAvailable + c->weaponCount);
     }
+    // The inventory weapons that show, by index.
+    static std::vector<std::int32_t> Shown(const Character* c)
+    {
+        std::vector<std::int32_t> shown;
+        for (std::int32_t i = 0; i < c->weaponCount; ++i)
+            if (c->weapons[i] && (c->weapons[i]->m_flags & GameObject::kFlagVisible))
+                shown.push_back(i);
+        return shown;
+    }
 
     // Owning the ammunition upgrade in the settings' profile.
     void OwnUpgrade()
@@ -198,8 +207,8 @@ TEST_F(Inventory, CycleWrapsSkipsUnusableWeaponsAndAdvancesTheSlotCursor)
         EXPECT_TRUE(c->CycleWeapon(k.index));
         EXPECT_EQ(c->currentWeaponIndex, k.expected);
         EXPECT_EQ(c->weaponSlotCursor, 0);
-        EXPECT_EQ(CallLog::Calls(),
-                  (std::vector<std::string>{"Character::RefreshWeaponAttachment Soldier"}));
+        // Only the weapon now in hand shows.
+        EXPECT_EQ(Shown(c), std::vector<std::int32_t>{k.expected});
     }
 
     // Without weapons nothing happens.
@@ -401,7 +410,7 @@ TEST_F(Inventory, SelectionHolsterAndRemovalEndWithARefresh)
     EXPECT_EQ(Available(c), (std::vector<std::int32_t>{0, 0, 0}));
     EXPECT_EQ(c->availableWeaponCount, 0);
     EXPECT_EQ(c->currentWeaponIndex, -1);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"Character::RefreshWeaponAttachment Soldier"});
+    EXPECT_TRUE(Shown(c).empty());
 }
 
 TEST_F(Inventory, TriggerStaysClearOnlyWithoutRoundsAndReserve)

@@ -923,6 +923,8 @@ TEST_F(CharacterLifecycleTest, DeactivateLetsGoOfSoundsTurretAndCover)
     soldier->lineFollowing = 1;
     soldier->mountedOnTurret = 1;
     soldier->homeTurret = turret;
+    soldier->mountedTurret = turret;
+    turret->SetUser(soldier);
     AIAwareness awareness;
     awareness.SetOwner(soldier);
     soldier->awarenessManager = &awareness;
@@ -933,7 +935,10 @@ TEST_F(CharacterLifecycleTest, DeactivateLetsGoOfSoundsTurretAndCover)
     EXPECT_EQ(soldier->coverZone, nullptr);
     EXPECT_EQ(soldier->lineFollowing, 0);
     EXPECT_FALSE(zone.IsFirstSlot(soldier));
-    EXPECT_EQ(CallsStarting("Character::ExitTurret"), std::vector<std::string>{"Character::ExitTurret Soldier Turret hud skip"});
+    // It leaves the turret, no action left pending, the seat still its
+    // user: the exit keeps the user.
+    EXPECT_EQ(soldier->pendingAction, 0);
+    EXPECT_EQ(turret->m_user, soldier);
 }
 
 // The player's reset in a match: the HUD's weapon control shown, the arms'

@@ -298,15 +298,19 @@ TEST_F(Readiness, LeavingTheMountedWeaponEndsTheActionAndRefreshes)
         SCOPED_TRACE(c->GetName());
         c->mountedOnTurret = 1;
         c->pendingAction = 24;
+        // The weapon in hand, put away while seated, comes back.
+        std::unique_ptr<Weapon> gun = Gun(c);
+        gun->SetVisible(false);
         CallLog::Clear();
         c->LeaveMountedWeapon(300);
         EXPECT_EQ(c->mountedOnTurret, 0);
         EXPECT_EQ(c->pendingAction, 0);
+        EXPECT_TRUE(gun->m_flags & GameObject::kFlagVisible);
         Calls expected;
         if (c == player)
             expected.push_back("Character::ResetWeaponAnimation Player 300 force");
-        expected.push_back(std::string("Character::RefreshWeaponAttachment ") + c->GetName());
         EXPECT_EQ(LoggedCalls("Character::"), expected);
+        gametest::HandWeapon(c, nullptr);
     }
 }
 

@@ -350,9 +350,9 @@ TEST_F(VehicleTest, TheTimedWeaponFiresEveryHundredMilliseconds)
     const auto shots = [&](std::int32_t frames) {
         std::vector<std::int32_t> fired;
         for (std::int32_t i = 0; i < frames; ++i) {
-            CallLog::Clear();
+            truck->hasFired = 0;
             truck->Update(40);
-            if (!gametest::LoggedCalls("Character::FireWeapon Truck -1").empty())
+            if (truck->hasFired)
                 fired.push_back(i);
         }
         return fired;

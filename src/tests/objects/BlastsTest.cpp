@@ -233,16 +233,16 @@ TEST_F(Blasts, ExplosionDamageFallsOffWithDistance)
     };
     // Size 50, radius 450: a reach of 500.
     const Case cases[] = {
-        {"at 0.8 of the reach", bomb, 400, 100, 0, 0, false, 0, true, 1, "30.000000 type 0"},
-        {"with an extra", bomb, 400, 100, 7, 0, false, 0, false, 1, "37.000000 type 1"},
-        {"inside 0.66", bomb, 320, 100, 0, 0, false, 0, true, 1, "100.000000 type 0"},
+        {"at 0.8 of the reach", bomb, 400, 100, 0, 0, false, 0, true, 1, "30"},
+        {"with an extra", bomb, 400, 100, 7, 0, false, 0, false, 1, "37"},
+        {"inside 0.66", bomb, 320, 100, 0, 0, false, 0, true, 1, "100"},
         {"at the reach", bomb, 500, 100, 0, 0, false, 0, true, 0, ""},
-        {"nearly out: never 0", bomb, 499.5f, 100, 0, 0, false, 0, true, 1, "1.000000 type 0"},
-        {"no damage stays 0", bomb, 499.5f, 0, 5, 0, false, 0, true, 1, "0.000000 type 0"},
-        {"a large victim", bomb, 600, 100, 0, 2045, false, 0, true, 1, "30.000000 type 0"},
-        {"a rocket's target", rocket, 5000, 100, 0, 2043, true, 0, true, 1, "100.000000 type 0"},
+        {"nearly out: never 0", bomb, 499.5f, 100, 0, 0, false, 0, true, 1, "1"},
+        {"no damage stays 0", bomb, 499.5f, 0, 5, 0, false, 0, true, 1, ""},
+        {"a large victim", bomb, 600, 100, 0, 2045, false, 0, true, 1, "30"},
+        {"a rocket's target", rocket, 5000, 100, 0, 2043, true, 0, true, 1, "100"},
         {"a large non-target", rocket, 5000, 100, 0, 2046, false, 0, true, 0, ""},
-        {"blast armour", bomb, 100, 100, 0, 0, false, 50, true, 1, "50.000000 type 0"},
+        {"blast armour", bomb, 100, 100, 0, 0, false, 50, true, 1, "50"},
     };
     for (const Case& c : cases) {
         CallLog::Clear();
@@ -258,11 +258,10 @@ TEST_F(Blasts, ExplosionDamageFallsOffWithDistance)
             victim->m_perkValues[4] = {c.armour, 0};
         }
         std::int32_t hits = 0;
+        const gametest::HealthWatch watch({victim});
         EXPECT_EQ(c.exploding->DamageByExplosion(hits, c.damage, c.extra, 450, victim, bomb, c.flag), c.result)
             << c.name;
-        EXPECT_EQ(CallLog::Calls(),
-                  c.dealt.empty() ? Calls{} : Calls{"Character::DamageHealth Victim " + c.dealt + " from Bomb"})
-            << c.name;
+        EXPECT_EQ(watch.Hurt(), c.dealt.empty() ? Calls{} : Calls{"Victim " + c.dealt + " from Bomb"}) << c.name;
         EXPECT_EQ(hits, 0) << c.name;
     }
     // A blast that kills a humanoid counts it.

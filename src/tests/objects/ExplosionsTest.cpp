@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,21 @@ using Calls = std::vector<std::string>;
 class Explosions : public ::testing::Test
 {
 protected:
-    static std::string Damage(const std::string& victim, const std::string& amount, const std::string& source,
-                              int type = 0)
+    static std::string Damage(const std::string& victim, const std::string& amount, const std::string& source)
     {
-        return "Character::DamageHealth " + victim + " " + amount + ".000000 type " + std::to_string(type) + " from " +
-               source;
+        return victim + " " + amount + " from " + source;
+    }
+    // Who the call hurt among the characters, in their order, each starting
+    // it at 1000 health with no attacker.
+    static Calls Hurt(const std::vector<Character*>& characters, const std::function<void()>& call)
+    {
+        for (Character* c : characters) {
+            c->health = 1000.0f;
+            c->lastAttacker = nullptr;
+        }
+        const gametest::HealthWatch watch(characters);
+        call();
+        return watch.Hurt();
     }
 
     gametest::LogFilterScope filters{true, 0};
@@ -48,34 +59,29 @@ TEST_F(Explosions, GrenadesSpareTeamMatesInAMatch)
     Character* player = level.AddPlayer({0, 0, 100});
     Character* thrower = level.AddCharacter("Thrower", 1, {0, 0, -100});
     Character* mate = level.AddCharacter("Mate", 1, {100, 0, 0});
-    level.AddCharacter("Enemy", 2, {-100, 0, 0})->m_team = 1;
+    Character* enemy = level.AddCharacter("Enemy", 2, {-100, 0, 0});
+    enemy->m_team = 1;
     player->m_team = thrower->m_team = mate->m_team = 0;
     Grenade* grenade = level.AddGrenade({}, thrower);
+    const std::vector<Character*> everyone = {thrower, mate, enemy, player};
+    const auto explode = [&] { grenade->ApplyAreaDamage(100, 500, 0, false); };
 
     level.Network(false);
-    CallLog::Clear();
-    grenade->ApplyAreaDamage(100, 500, 0, false);
-    EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_EQ(Hurt(everyone, explode), Calls{});
 
-    level.Network(true);
-    CallLog::Clear();
-    grenade->ApplyAreaDamage(100, 500, 0, false);
-    EXPECT_EQ(CallLog::Calls(), (Calls{Damage("Thrower", "100", "Grenade"), Damage("Enemy", "100", "Grenade")}));
+    level.Play(everyone);
+    EXPECT_EQ(Hurt(everyone, explode), (Calls{Damage("Thrower", "100", "Thrower"), Damage("Enemy", "100", "Thrower")}));
 
-    // The main character is spared only while active.
+    // An inactive main character is not spared by the blast, but the hit
+    // itself still refuses the friendly fire.
     player->m_runtimeFlags |= GameObject::kRuntimeInactive;
-    CallLog::Clear();
-    grenade->ApplyAreaDamage(100, 500, 0, false);
-    EXPECT_EQ(LoggedCalls("Character::"), (Calls{Damage("Thrower", "100", "Grenade"), Damage("Enemy", "100", "Grenade"),
-                                                 Damage("Player", "100", "Grenade", 1)}));
+    EXPECT_EQ(Hurt(everyone, explode), (Calls{Damage("Thrower", "100", "Thrower"), Damage("Enemy", "100", "Thrower")}));
     player->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
 
     level.Offline();
-    CallLog::Clear();
-    grenade->ApplyAreaDamage(100, 500, 0, false);
-    EXPECT_EQ(LoggedCalls("Character::DamageHealth"),
+    EXPECT_EQ(Hurt(everyone, explode),
               (Calls{Damage("Thrower", "100", "Grenade"), Damage("Mate", "100", "Grenade"),
-                     Damage("Enemy", "100", "Grenade"), Damage("Player", "100", "Grenade", 1)}));
+                     Damage("Enemy", "100", "Grenade"), Damage("Player", "100", "Grenade")}));
     EXPECT_EQ(player->fpArms->shakeKind, 4);
 }
 
@@ -87,43 +93,42 @@ TEST_F(Explosions, LinkedChargesExplodeForTheirThrower)
     Character* remote = level.AddCharacter("Remote", 2, {0, 5000, 0});
     remote->m_flags |= GameObject::kFlagRemotePlayer;
     remote->m_team = 0;
-    level.AddCharacter("Mate", 2, {100, 0, 0})->m_team = 0;
-    level.AddCharacter("Enemy", 1, {-100, 0, 0})->m_team = 1;
+    Character* mate = level.AddCharacter("Mate", 2, {100, 0, 0});
+    mate->m_team = 0;
+    Character* enemy = level.AddCharacter("Enemy", 1, {-100, 0, 0});
+    enemy->m_team = 1;
     Grenade* grenade = level.AddGrenade({0, 5000, 0}, remote, "Sticky");
     GameObject* charge = level.AddKind<GameObject>("Charge", 0, 987, {});
     charge->m_linkedObject = grenade;
+    const std::vector<Character*> everyone = {remote, mate, enemy};
+    const auto explode = [&] { charge->ApplyAreaDamage(100, 500, 0, true); };
 
     level.Network(false);
-    CallLog::Clear();
-    charge->ApplyAreaDamage(100, 500, 0, true);
-    EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_EQ(Hurt(everyone, explode), Calls{});
 
-    level.Network(true);
-    CallLog::Clear();
-    charge->ApplyAreaDamage(100, 500, 0, true);
-    EXPECT_EQ(CallLog::Calls(), (Calls{Damage("Enemy", "100", "Sticky")}));
+    level.Play(everyone);
+    EXPECT_EQ(Hurt(everyone, explode), (Calls{Damage("Enemy", "100", "Remote")}));
 }
 
 // A human player's own explosion does nothing in a match; vehicles take
 // the damage kind as their extra.
 TEST_F(Explosions, PlayersInAMatchAndVehicles)
 {
-    level.AddPlayer({5000, 0, 0});
+    Character* player = level.AddPlayer({5000, 0, 0});
     Character* human = level.AddCharacter("Human", 1, {});
     human->m_flags |= GameObject::kFlagHumanControlled;
     Character* tank = level.AddCharacter("Tank", 2, {100, 0, 0}, GameObject::kTypeVehicle);
     tank->headBone = nullptr;
 
+    const std::vector<Character*> everyone = {player, human, tank};
+
     level.Network(true);
-    CallLog::Clear();
-    human->ApplyAreaDamage(100, 500, 7, true);
-    EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_EQ(Hurt(everyone, [&] { human->ApplyAreaDamage(100, 500, 7, true); }), Calls{});
 
     level.Offline();
     GameObject* barrel = level.AddKind<GameObject>("Barrel", 0, 0, {});
-    CallLog::Clear();
-    barrel->ApplyAreaDamage(100, 500, 7, true);
-    EXPECT_EQ(LoggedCalls("Character::"), (Calls{Damage("Human", "100", "Barrel"), Damage("Tank", "107", "Barrel")}));
+    EXPECT_EQ(Hurt(everyone, [&] { barrel->ApplyAreaDamage(100, 500, 7, true); }),
+              (Calls{Damage("Human", "100", "Barrel"), Damage("Tank", "107", "Barrel")}));
 }
 
 // Perk 12 of (20, 10) makes damage 100 and radius 500 into 120 and 550;
@@ -132,7 +137,7 @@ TEST_F(Explosions, PlayersInAMatchAndVehicles)
 TEST_F(Explosions, PerksRaiseDamageAndRadius)
 {
     Character* gunner = level.AddCharacter("Gunner", 1, {0, 5000, 0});
-    level.AddCharacter("Victim", 2, {570, 0, 0});
+    Character* victim = level.AddCharacter("Victim", 2, {570, 0, 0});
     GameObject* mortar = level.AddKind<GameObject>("Mortar", 0, 0, {});
     mortar->m_ownerMP = gunner;
     Grenade* grenade = level.AddGrenade({}, gunner);
@@ -150,7 +155,7 @@ TEST_F(Explosions, PerksRaiseDamageAndRadius)
         {"no perk", mortar, 0, true, {}},
         {"perk 12 out of a match", mortar, 12, false, {}},
         // 100 + 100 × (570 − 204) / (204 − 600)
-        {"perk 17", grenade, 17, true, {Damage("Victim", "7", "Grenade")}},
+        {"perk 17", grenade, 17, true, {Damage("Victim", "7", "Gunner")}},
     };
     for (const Case& c : cases) {
         gunner->perks = PerkSet(PerkMP::GetPerkCount());
@@ -161,13 +166,10 @@ TEST_F(Explosions, PerksRaiseDamageAndRadius)
                                                          : std::array<std::int32_t, 3>{10, 0};
         }
         if (c.match)
-            level.Network(true);
+            level.Play({gunner, victim});
         else
             level.Offline();
-        CallLog::Clear();
-        c.exploding->ApplyAreaDamage(100, 500, 0, true);
-        Calls dealt = LoggedCalls("Character::DamageHealth Victim");
-        EXPECT_EQ(dealt, c.dealt) << c.name;
+        EXPECT_EQ(Hurt({victim}, [&] { c.exploding->ApplyAreaDamage(100, 500, 0, true); }), c.dealt) << c.name;
     }
 }
 

@@ -276,22 +276,16 @@ TEST_F(ObjectStatus, DamageTargetInSingleAndMultiplayer)
     EXPECT_TRUE(CallLog::Calls().empty());
 
     // Single player: type 5, the link cleared once the damage killed.
-    const auto damageCalls = [] {
-        std::vector<std::string> calls;
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind("Character::DamageHealth", 0) == 0)
-                calls.push_back(call);
-        return calls;
-    };
     soldier->maxHealthBase = 100;
     soldier->health = 15.0f;
     trap->SetLinkedObject(soldier);
     trap->DamageTarget(10.0f);
     EXPECT_EQ(trap->GetLinkedObject(), soldier);
+    EXPECT_EQ(soldier->health, 5.0f);
+    EXPECT_EQ(soldier->lastAttacker, trap);
     trap->DamageTarget(10.0f);
     EXPECT_EQ(trap->GetLinkedObject(), nullptr);
-    const std::string damage = "Character::DamageHealth Soldier 10.000000 type 5 from Trap";
-    EXPECT_EQ(damageCalls(), (std::vector<std::string>{damage, damage}));
+    EXPECT_EQ(soldier->health, 0.0f);
 
     // Multiplayer: only a thrown knife on the server, with type 0.
     struct Case
@@ -316,10 +310,7 @@ TEST_F(ObjectStatus, DamageTargetInSingleAndMultiplayer)
         EXPECT_EQ(printed.find("GameObject::DamageTarget - It works only on server and with a grenade knife") !=
                       std::string::npos,
                   !c.applied);
-        if (c.applied) {
-            EXPECT_EQ(damageCalls(),
-                      (std::vector<std::string>{"Character::DamageHealth Soldier 4.000000 type 0 from Knife"}));
-        }
+        EXPECT_EQ(soldier->health, c.applied ? 0.0f : 4.0f) << c.source->GetName();
     }
     synchronizer.m_playerSlots[0].player = nullptr;
 }

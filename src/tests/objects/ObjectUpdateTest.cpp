@@ -332,12 +332,13 @@ TEST_F(ObjectUpdate, NetworkCorrectionBlendsOrLandsOverSpecialEdges)
         Character* remote = remoteAt("Remote");
         remote->m_acceptsNetworkMove = c.accepts;
         network(remote, 200, c.networkZ);
-        CallLog::Clear();
+        remote->fallStartHeight = 1000.0f;
         remote->Update(16);
         EXPECT_EQ(remote->m_position.X, 200.0f);
         EXPECT_EQ(remote->m_position.Z, c.z);
         EXPECT_NEAR(remote->m_position.Y, c.lands ? 88.9f : 30.0f, 1e-3f);
-        EXPECT_EQ(gametest::LoggedCalls("Character::Land").size(), c.lands ? 1u : 0u);
+        // Landed, a fall counts from the floor.
+        EXPECT_NEAR(remote->fallStartHeight, c.lands ? 88.9f : 1000.0f, 1e-3f);
         EXPECT_EQ(remote->m_stance != 0, c.lands);
     }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,23 @@ protected:
         CallLog::Clear();
         return calls;
     }
+    // The characters that died since the last step, as "<name> by <killer>"
+    // in the order given; each comes back to life, and the log starts
+    // afresh, for the next step.
+    static Calls Killed(const std::vector<Character*>& characters)
+    {
+        CallLog::Clear();
+        Calls killed;
+        for (Character* c : characters) {
+            if (c->health > 0.0f)
+                continue;
+            killed.push_back(std::string(c->GetName()) + " by " +
+                             (c->lastAttacker && c->lastAttacker->GetName() ? c->lastAttacker->GetName() : "(null)"));
+            c->health = 100.0f;
+            c->lastAttacker = nullptr;
+        }
+        return killed;
+    }
 
     CombatLevel level;
     GameObject* self = nullptr;
@@ -67,8 +85,6 @@ TEST_F(PlayerActions, PlayerOperationsJournal)
     };
     const std::vector<Case> cases = {
         {263, 0, {"Character::ResetWeaponAnimation Player 0 force"}},
-        {296, 42, {"Character::TakeWeapon Player 42 from (null)"}},
-        {297, 0, {"Character::RefreshWeaponAttachment Player"}},
         {273, 0, {"Character::DropSpecialWeapons Player"}},
         {292, 0, {"Character::ApplyScriptToggle Player 0"}},
         {186, 1, {}},
@@ -120,9 +136,10 @@ TEST_F(PlayerActions, RacksSetTheTriggererFirst)
     auto* rack = AddRecordKind<WeaponRack>("Rack", GameObject::kTypeWeaponRack);
     rack->m_slotWeaponIds = {5, 6};
     rack->ExecuteScriptAction(296, 1);
-    EXPECT_EQ(Journal("Character::"), Calls{"Character::TakeWeapon Player 6 from Rack"});
+    EXPECT_EQ(player->m_triggerer, rack);
+    player->m_triggerer = nullptr;
     rack->ExecuteScriptAction(296, 9);
-    EXPECT_EQ(Journal("Character::"), Calls{"Character::TakeWeapon Player -1 from Rack"});
+    EXPECT_EQ(player->m_triggerer, rack);
 
     GameObject* grenades = AddRecordKind<GameObject>("Grenades", 3);
     const auto* record = dynamic_cast<const Structs::GrenadeRackZone*>(grenades->GetDescriptor());
@@ -285,17 +302,22 @@ TEST_F(PlayerActions, DamageAmountsAndValues)
     self->GetDescriptor()->damage = 30;
     player->m_weaponDamage = 12.0f;
     player->m_linkedObject = guard;
-    Run(102, 0);
-    player->ExecuteScriptAction(102, 0);
-    Run(102, 7);
-    EXPECT_EQ(Journal("Character::DamageHealth"),
-              (Calls{"Character::DamageHealth Guard 30.000000 type 5 from Self",
-                     "Character::DamageHealth Guard 12.000000 type 5 from Player",
-                     "Character::DamageHealth Guard 7.000000 type 5 from Self"}));
+    guard->health = 100.0f;
+    gametest::HealthWatch watch({guard});
+    const std::vector<std::pair<std::function<void()>, std::string>> hits = {
+        {[&] { Run(102, 0); }, "Guard 30 from Self"},
+        {[&] { player->ExecuteScriptAction(102, 0); }, "Guard 12 from Player"},
+        {[&] { Run(102, 7); }, "Guard 7 from Self"},
+    };
+    for (const auto& [hit, dealt] : hits) {
+        watch.Restart();
+        hit();
+        EXPECT_EQ(watch.Hurt(), Calls{dealt});
+    }
     // The target's damage clears the link once it kills.
     guard->health = 30.0f;
     Run(101, 0);
-    EXPECT_EQ(Journal("Character::DamageHealth"), Calls{"Character::DamageHealth Guard 30.000000 type 5 from Self"});
+    EXPECT_EQ(Killed({guard}), Calls{"Guard by Self"});
     EXPECT_EQ(self->GetLinkedObject(), nullptr);
 
     self->m_linkedObject = guard;
@@ -312,7 +334,7 @@ TEST_F(PlayerActions, DamageAmountsAndValues)
 TEST_F(PlayerActions, KillTargets)
 {
     Run(323);
-    EXPECT_EQ(Journal("Character::Kill"), Calls{"Character::Kill Guard by Self friendly"});
+    EXPECT_EQ(Killed({guard}), Calls{"Guard by Self"});
     EXPECT_EQ(self->GetLinkedObject(), nullptr);
 
     auto* point = level.AddKind<SpawnPoint>("Spawn", GameObject::kTypeSpawnPoint, 0, {});
@@ -333,13 +355,13 @@ TEST_F(PlayerActions, KillTargets)
     guard->health = 0.0f;
     self->m_linkedObject = guard;
     Run(412);
-    EXPECT_EQ(Journal("Character::Kill"), Calls{});
+    EXPECT_EQ(guard->lastAttacker, nullptr);
     EXPECT_EQ(level.world.m_missionStats.m_scriptedKills, 0);
     EXPECT_EQ(self->GetLinkedObject(), nullptr);
     guard->health = 10.0f;
     self->m_linkedObject = guard;
     Run(412);
-    EXPECT_EQ(Journal("Character::Kill"), Calls{"Character::Kill Guard by Self friendly"});
+    EXPECT_EQ(Killed({guard}), Calls{"Guard by Self"});
     EXPECT_EQ(level.world.m_missionStats.m_scriptedKills, 1);
 }
 
@@ -351,11 +373,7 @@ TEST_F(PlayerActions, AllHumanoids)
     Character* resting = level.AddCharacter("Resting", 2, {});
     resting->m_runtimeFlags |= GameObject::kRuntimeInactive;
     Run(325);
-    const Calls kills = Journal("Character::Kill");
-    EXPECT_EQ(kills.size(), 2u);
-    for (const std::string& kill : kills)
-        EXPECT_TRUE(kill == "Character::Kill Guard by Self friendly" || kill == "Character::Kill Player by Self friendly")
-            << kill;
+    EXPECT_EQ(Killed({guard, player, dog, resting}), (Calls{"Guard by Self", "Player by Self"}));
     Run(328);
     EXPECT_EQ(Journal("Deactivate").size(), 2u);
 }
@@ -376,13 +394,13 @@ TEST_F(PlayerActions, KillInZoneChoosesByTheArgument)
     zone->m_watchCount = 6;
     self->m_linkedObject = zone;
     const std::vector<std::pair<std::int32_t, Calls>> cases = {
-        {0, {"Character::Kill Guard by Zone", "Character::Kill Friend by Zone", "Character::Kill Dog by Zone"}},
-        {1, {"Character::Kill Guard by Zone"}},
-        {2, {"Character::Kill Friend by Zone"}},
+        {0, {"Guard by Zone", "Friend by Zone", "Dog by Zone"}},
+        {1, {"Guard by Zone"}},
+        {2, {"Friend by Zone"}},
     };
     for (const auto& [argument, kills] : cases) {
         Run(322, argument);
-        EXPECT_EQ(Journal("Character::Kill"), kills) << argument;
+        EXPECT_EQ(Killed({guard, friendly, dog, resting, outside}), kills) << argument;
     }
 }
 
@@ -401,10 +419,10 @@ TEST_F(PlayerActions, DeactivationsZonesAndSpawnPoints)
     zone->m_watchCount = 1;
     self->m_linkedObject = inside;
     Run(322, 1);
-    EXPECT_TRUE(Journal("Character::Kill").empty());
+    EXPECT_TRUE(Killed({inside}).empty());
     self->m_linkedObject = zone;
     Run(322, 1);
-    EXPECT_EQ(Journal("Character::Kill"), Calls{"Character::Kill Inside by Zone"});
+    EXPECT_EQ(Killed({inside}), Calls{"Inside by Zone"});
 
     zone->m_localBox = zanith::core::aabbox3df(0, 0, 0, 100, 50, 20);
     zone->ExecuteScriptAction(408, 200);

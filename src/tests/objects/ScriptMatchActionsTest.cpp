@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,20 +35,15 @@ using gametest::MatchLevel;
 
 constexpr int kMatchCategory = 9;
 
-// The damage calls of the log, as "<victim> <amount> type <type>".
-std::vector<std::string> DamageDealt()
+// The health the call takes from the character; the health is given back
+// afterwards, so that calls in a row each show their own damage.
+float HealthLost(Character* character, const std::function<void()>& call)
 {
-    std::vector<std::string> damage;
-    const std::string prefix = "Character::DamageHealth ";
-    for (const std::string& call : CallLog::Calls())
-        if (call.rfind(prefix, 0) == 0)
-            damage.push_back(call.substr(prefix.size(), call.find(" from ") - prefix.size()));
-    return damage;
-}
-
-std::string DamageLine(const char* victim, int amount, int type)
-{
-    return std::string(victim) + " " + std::to_string(amount) + ".000000 type " + std::to_string(type);
+    character->health = 1000.0f;
+    call();
+    const float lost = 1000.0f - character->health;
+    character->health = 1000.0f;
+    return lost;
 }
 
 // A trigger zone whose record holds the radius (value 10) and the damage.
@@ -98,25 +94,21 @@ TEST_F(ScriptExplosions, TheRadiusComesFromTheRecordOfKindsThatHoldOneAndTheArgu
     auto zone = MakeRadiusZone(world, 150, 40);
     ASSERT_TRUE(zone);
     zone->m_position = {50.0f, 0.0f, 0.0f};
-    EXPECT_TRUE(zone->ExecuteMatchAction(93, 0));
-    EXPECT_EQ(DamageDealt(), std::vector<std::string>{DamageLine("Victim", 40, 0)});
+    EXPECT_EQ(HealthLost(victim, [&] { EXPECT_TRUE(zone->ExecuteMatchAction(93, 0)); }), 40.0f);
 
     // Out of the record's reach, but within the argument's.
     zone->m_position = {200.0f, 0.0f, 0.0f};
-    CallLog::Clear();
-    zone->ExecuteMatchAction(94, 0);
-    EXPECT_TRUE(DamageDealt().empty());
-    zone->ExecuteMatchAction(94, 2000);
-    EXPECT_EQ(DamageDealt(), std::vector<std::string>{DamageLine("Victim", 40, 0)});
+    EXPECT_EQ(HealthLost(victim, [&] { zone->ExecuteMatchAction(94, 0); }), 0.0f);
+    EXPECT_EQ(HealthLost(victim, [&] { zone->ExecuteMatchAction(94, 2000); }), 40.0f);
 
     // A trigger-zone kind whose record is the basic one has no radius: one
     // warning, and the explosion reaches nobody.
     auto plain = gametest::MakePooledObject("Plain", 0, nullptr, &world, GameObject::kTypeTriggerZone);
     plain->m_record->damage = 40;
-    CallLog::Clear();
-    const std::string log = gametest::CaptureLog(2, 0, [&] { plain->ExecuteMatchAction(93, -3); });
+    std::string log;
+    EXPECT_EQ(HealthLost(victim, [&] { log = gametest::CaptureLog(2, 0, [&] { plain->ExecuteMatchAction(93, -3); }); }),
+              0.0f);
     EXPECT_EQ(log, "WARNING: Plain (type 1) has no explosion radius in its record: nothing explodes\n");
-    EXPECT_TRUE(DamageDealt().empty());
 }
 
 TEST_F(ScriptExplosions, RocketsOfVehiclesTakeTheVehiclesDamageAndOtherRocketsAndGrenadesTheirOwnKind)
@@ -128,25 +120,27 @@ TEST_F(ScriptExplosions, RocketsOfVehiclesTakeTheVehiclesDamageAndOtherRocketsAn
     rocket->m_record->damage = 10;
     rocket->m_record->damageKind = 2;
 
+    std::vector<float> lost;
+    const auto explode = [&](GameObject* object) {
+        lost.push_back(HealthLost(victim, [&] { object->ExecuteMatchAction(93, 300); }));
+    };
     rocket->m_shooter = vehicle.get();
-    rocket->ExecuteMatchAction(93, 300);
+    explode(rocket.get());
     // A vehicle without damage of its own leaves the rocket's damage but
     // still gives its kind.
     vehicle->m_record->damage = 0;
-    rocket->ExecuteMatchAction(93, 300);
+    explode(rocket.get());
     rocket->m_shooter = nullptr;
-    rocket->ExecuteMatchAction(93, 300);
+    explode(rocket.get());
     auto plain = gametest::MakePooledObject("Barrel", 0, nullptr, &world);
     plain->m_record->damage = 10;
     plain->m_record->damageKind = 2;
-    plain->ExecuteMatchAction(93, 300);
+    explode(plain.get());
     auto grenade = gametest::MakePlainKind<Grenade>("Grenade", 0, nullptr, &world, GameObject::kTypeGrenade);
     grenade->m_record->damage = 10;
     grenade->m_record->damageKind = 2;
-    grenade->ExecuteMatchAction(93, 300);
-    EXPECT_EQ(DamageDealt(), (std::vector<std::string>{DamageLine("Victim", 85, 0), DamageLine("Victim", 15, 0),
-                                                       DamageLine("Victim", 12, 0), DamageLine("Victim", 10, 0),
-                                                       DamageLine("Victim", 12, 0)}));
+    explode(grenade.get());
+    EXPECT_EQ(lost, (std::vector<float>{85, 15, 12, 10, 12}));
 }
 
 // Characters, spawn points and the weapon family hold the radius in a field
@@ -170,10 +164,9 @@ TEST_F(ScriptExplosions, EachKindWithARadiusReadsItFromItsOwnField)
         SCOPED_TRACE(source->m_type);
         source->m_record->damage = 40;
         for (const float x : {50.0f, 200.0f}) {
-            CallLog::Clear();
             source->m_position = {x, 0.0f, 0.0f};
-            source->ExecuteMatchAction(93, 0);
-            EXPECT_EQ(DamageDealt().size(), x < 150.0f ? 1u : 0u) << x;
+            EXPECT_EQ(HealthLost(victim, [&] { source->ExecuteMatchAction(93, 0); }), x < 150.0f ? 40.0f : 0.0f)
+                << x;
         }
     }
 }
@@ -185,12 +178,17 @@ TEST(ScriptMatchActions, AClientExplodesOnlyObjectsWithoutDamageOfTheirOwn)
     level.world.CollectCharacters();
     GameObject* charge = level.Add("Charge", 0);
     charge->m_position = level.players[1][0]->GetPosition();
+    // The client's hit deals nothing itself (the server answers with the
+    // health), but the character knows the charge hit it.
+    Character* target = level.players[1][0];
+    target->recentAttackerCount = 0;
     charge->m_record->damage = 100;
     charge->ExecuteMatchAction(93, 200);
-    EXPECT_TRUE(DamageDealt().empty());
+    EXPECT_EQ(target->GetRecentAttackerCount(), 0);
     charge->m_record->damage = 0;
     charge->ExecuteMatchAction(93, 200);
-    EXPECT_FALSE(DamageDealt().empty());
+    ASSERT_EQ(target->GetRecentAttackerCount(), 1);
+    EXPECT_EQ(target->recentAttackers[0], charge);
 }
 
 class ScriptEmp : public ::testing::Test

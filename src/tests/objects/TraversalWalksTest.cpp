@@ -67,7 +67,14 @@ TEST_F(Traversal, LedgeDownJumpsAndLedgeUpIsAWall)
     EXPECT_TRUE(player->MoveAlongNavMesh({0, 0, 60}));
     EXPECT_EQ(player->m_stance, 0x01u);
     EXPECT_EQ(player->m_frameFlags, 0x01u);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"Character::StartJump 10.000000 500.000000 120.000000"});
+    // The jump's (10, 500, 120) leaves the ground with a player's least air
+    // speed of 300 across it.
+    EXPECT_TRUE(player->IsAirborne());
+    EXPECT_EQ(player->m_flags & GameObject::kFlagKeepOnGround, 0u);
+    const float across = 300.0f / std::sqrt(10.0f * 10.0f + 120.0f * 120.0f);
+    EXPECT_NEAR(player->airVelocity.X, 10.0f * across, 1e-3f);
+    EXPECT_NEAR(player->airVelocity.Y, 500.0f, 1e-3f);
+    EXPECT_NEAR(player->airVelocity.Z, 120.0f * across, 1e-3f);
 
     gametest::NavLevel up;
     up.mesh.AddStrip(PastEdge({{500, 1000, 200, 0x01}}));
@@ -212,7 +219,11 @@ TEST_F(Traversal, ProbeAhead)
     Character* player = Walker(PastEdge({{500, 1000, -200, 0x01}}), 440, true);
     EXPECT_TRUE(player->ProbeAhead({0, 0, 1}));
     EXPECT_EQ(player->m_stance, 0x01u);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"Character::StartJump 0.000000 500.000000 250.000000"});
+    // (0, 500, 250) at the player's least air speed.
+    EXPECT_TRUE(player->IsAirborne());
+    EXPECT_NEAR(player->airVelocity.X, 0.0f, 1e-3f);
+    EXPECT_NEAR(player->airVelocity.Y, 500.0f, 1e-3f);
+    EXPECT_NEAR(player->airVelocity.Z, 300.0f, 1e-3f);
 
     // 150 from the edge: the probe reaches it, the reach does not.
     player->m_stance = 0;

@@ -8,9 +8,11 @@
 // and pooled projectiles in it. Part of the level kit (LevelKit.h).
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "characters/Character.h"
@@ -71,6 +73,42 @@ inline std::vector<std::string> LoggedCalls(const std::string& prefix)
             calls.push_back(call);
     return calls;
 }
+
+// What hits did to characters, seen on the characters themselves: each
+// watched character whose health fell since the watch began (or since
+// Restart), as "<name> <health lost> from <last attacker>", in watch order.
+class HealthWatch
+{
+public:
+    explicit HealthWatch(std::vector<Character*> characters) : m_characters(std::move(characters)) { Restart(); }
+
+    void Restart()
+    {
+        m_health.clear();
+        for (const Character* c : m_characters)
+            m_health.push_back(c->health);
+    }
+
+    std::vector<std::string> Hurt() const
+    {
+        std::vector<std::string> hurt;
+        for (std::size_t i = 0; i < m_characters.size(); ++i) {
+            Character* c = m_characters[i];
+            if (!(c->health < m_health[i]))
+                continue;
+            char lost[32];
+            std::snprintf(lost, sizeof lost, "%g", static_cast<double>(m_health[i] - c->health));
+            GameObject* by = c->lastAttacker;
+            hurt.push_back(std::string(c->GetName()) + " " + lost + " from " +
+                           (by && by->GetName() ? by->GetName() : "(null)"));
+        }
+        return hurt;
+    }
+
+private:
+    std::vector<Character*> m_characters;
+    std::vector<float> m_health;
+};
 
 class CombatLevel
 {
@@ -277,11 +315,24 @@ public:
         gametest::SetSyncRole(server);
         gameplay.m_synchronizer = &synchronizer;
     }
+    // A running match on the server where the characters hold the player
+    // slots, so that the hits on them count.
+    void Play(const std::vector<Character*>& players)
+    {
+        Network(true);
+        synchronizer.m_matchState.state = MatchState::kPlaying;
+        std::int32_t slot = 0;
+        for (Character* c : players)
+            if (slot < WorldSynchronizer::kPlayerSlots)
+                synchronizer.m_playerSlots[slot++].player = c;
+    }
     // Single player again.
     void Offline()
     {
         app.m_transport = nullptr;
         gameplay.m_synchronizer = nullptr;
+        for (WorldSynchronizer::PlayerSlot& slot : synchronizer.m_playerSlots)
+            slot.player = nullptr;
     }
 
     StandinScope standins;
