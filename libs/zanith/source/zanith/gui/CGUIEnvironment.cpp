@@ -117,6 +117,8 @@ CGUIEnvironment::~CGUIEnvironment()
     Skin.reset();
     Banks.clear();
     Fonts.clear();
+    TTFaces.clear();
+    TTFonts.clear();
     Factories.clear();
     FileSystem.reset();
     EventStack.clear();
@@ -293,6 +295,83 @@ boost::intrusive_ptr<IGUIFont> CGUIEnvironment::getFont(const io::IReadFilePtr& 
     if (!file)
         return nullptr;
     return addFont(key, key.c_str(), [&file](CGUIFont& f) { return f.load(file); });
+}
+
+template <class Load>
+boost::intrusive_ptr<IGUITTFont> CGUIEnvironment::addTTFont(const std::string& key, std::uint32_t size,
+                                                            const Load& load)
+{
+    boost::intrusive_ptr<CGUITTFace> face;
+    const auto cachedFace = findEntry(TTFaces, key);
+    if (cachedFace != TTFaces.end()) {
+        face = cachedFace->second;
+    } else {
+        face = new CGUITTFace();
+        if (!load(*face)) {
+            os::Printer::log("Could not load TrueType face", key.c_str(), 3);
+            return nullptr;
+        }
+        insertEntry(TTFaces, key, face);
+    }
+    const auto fontKey = std::make_pair(key, size);
+    const auto at = std::lower_bound(TTFonts.begin(), TTFonts.end(), fontKey,
+                                     [](const auto& entry, const auto& k) { return entry.first < k; });
+    if (at != TTFonts.end() && at->first == fontKey)
+        return at->second;
+    boost::intrusive_ptr<CGUITTFont> font(new CGUITTFont(Driver));
+    if (!font->attach(face, size, 0, video::SColor(0)))
+        return nullptr;
+    TTFonts.insert(at, std::make_pair(fontKey, font));
+    return font;
+}
+
+boost::intrusive_ptr<IGUITTFont> CGUIEnvironment::getTTFont(const char* fileName, std::uint32_t size)
+{
+    return addTTFont(lowerCased(fileName), size,
+                     [fileName](CGUITTFace& face) { return fileName && face.load(fileName); });
+}
+
+boost::intrusive_ptr<IGUITTFont> CGUIEnvironment::getTTFont(const io::IReadFilePtr& file, std::uint32_t size)
+{
+    return addTTFont(lowerCased(file ? file->getFileName() : nullptr), size,
+                     [&file](CGUITTFace& face) { return face.loadFromReadFile(file); });
+}
+
+bool CGUIEnvironment::removeTTFont(const char* fileName, std::uint32_t size)
+{
+    const std::string key = lowerCased(fileName);
+    if (findEntry(TTFaces, key) == TTFaces.end())
+        return false;
+    const auto at = std::find_if(TTFonts.begin(), TTFonts.end(), [&key, size](const auto& entry) {
+        return entry.first.first == key && entry.first.second == size;
+    });
+    if (at == TTFonts.end())
+        return false;
+    TTFonts.erase(at);
+    removeTTFace(fileName);
+    return true;
+}
+
+bool CGUIEnvironment::removeTTFont(const io::IReadFilePtr& file, std::uint32_t size)
+{
+    return removeTTFont(file ? file->getFileName() : nullptr, size);
+}
+
+bool CGUIEnvironment::removeTTFace(const char* fileName)
+{
+    const std::string key = lowerCased(fileName);
+    const auto face = findEntry(TTFaces, key);
+    if (face == TTFaces.end())
+        return false;
+    if (std::any_of(TTFonts.begin(), TTFonts.end(), [&key](const auto& entry) { return entry.first.first == key; }))
+        return false;
+    TTFaces.erase(face);
+    return true;
+}
+
+bool CGUIEnvironment::removeTTFace(const io::IReadFilePtr& file)
+{
+    return removeTTFace(file ? file->getFileName() : nullptr);
 }
 
 IGUISpriteBankPtr CGUIEnvironment::getSpriteBank(const char* fileName)

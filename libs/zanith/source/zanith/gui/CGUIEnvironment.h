@@ -3,6 +3,7 @@
 #include "zanith/core/vector2d.h"
 #include "zanith/gui/IGUIElement.h"
 #include "zanith/gui/IGUIEnvironment.h"
+#include "zanith/gui/CGUITTFont.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -79,6 +80,12 @@ public:
     boost::intrusive_ptr<IGUIFont> getFont(const char* fileName) override;
     boost::intrusive_ptr<IGUIFont> getFont(const io::IReadFilePtr& file) override;
     boost::intrusive_ptr<IGUIFont> getBuiltInFont() const override;
+    boost::intrusive_ptr<IGUITTFont> getTTFont(const char* fileName, std::uint32_t size) override;
+    boost::intrusive_ptr<IGUITTFont> getTTFont(const io::IReadFilePtr& file, std::uint32_t size) override;
+    bool removeTTFont(const char* fileName, std::uint32_t size) override;
+    bool removeTTFont(const io::IReadFilePtr& file, std::uint32_t size) override;
+    bool removeTTFace(const char* fileName) override;
+    bool removeTTFace(const io::IReadFilePtr& file) override;
 
     IGUISpriteBankPtr getSpriteBank(const char* fileName) override;
     IGUISpriteBankPtr addEmptySpriteBank(const char* name) override;
@@ -101,6 +108,9 @@ private:
     // Makes the built-in font from the image in the program, or logs why not.
     void loadBuiltInFont();
     // A new font named name loaded by load, kept under key; null when it fails.
+    // The font of size over the face under key, loading the face with load.
+    template <class Load>
+    boost::intrusive_ptr<IGUITTFont> addTTFont(const std::string& key, std::uint32_t size, const Load& load);
     template <class Load>
     boost::intrusive_ptr<IGUIFont> addFont(const std::string& key, const char* name, const Load& load);
 
@@ -120,6 +130,9 @@ private:
     std::uint32_t ToolTipEnterTime = 0;
     SNamedEntries<IGUIFont> Fonts;
     SNamedEntries<IGUISpriteBank> Banks;
+    SNamedEntries<CGUITTFace> TTFaces;
+    // By name, then size.
+    std::vector<std::pair<std::pair<std::string, std::uint32_t>, boost::intrusive_ptr<CGUITTFont>>> TTFonts;
     std::vector<boost::intrusive_ptr<IGUIElementFactory>> Factories;
     boost::intrusive_ptr<video::IVideoDriver> Driver;
     IGUIElementPtr Hovered;

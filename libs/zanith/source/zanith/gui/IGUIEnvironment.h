@@ -2,6 +2,7 @@
 
 #include "zanith/IReferenceCounted.h"
 #include "zanith/gui/IGUIFont.h"
+#include "zanith/gui/IGUITTFont.h"
 #include "zanith/gui/IGUISkin.h"
 #include "zanith/gui/IGUISpriteBank.h"
 #include "zanith/io/IFileSystem.h"
@@ -77,6 +78,17 @@ public:
     virtual boost::intrusive_ptr<IGUIFont> getFont(const io::IReadFilePtr& file) = 0;
     // The font made from the image in the program, or null when it did not load.
     virtual boost::intrusive_ptr<IGUIFont> getBuiltInFont() const = 0;
+
+    // TrueType fonts, kept by lower-cased file name and size over faces kept
+    // by lower-cased file name; null when the face does not load.
+    virtual boost::intrusive_ptr<IGUITTFont> getTTFont(const char* fileName, std::uint32_t size) = 0;
+    virtual boost::intrusive_ptr<IGUITTFont> getTTFont(const io::IReadFilePtr& file, std::uint32_t size) = 0;
+    // Forgets the font of that size, then its face when no other size uses it.
+    virtual bool removeTTFont(const char* fileName, std::uint32_t size) = 0;
+    virtual bool removeTTFont(const io::IReadFilePtr& file, std::uint32_t size) = 0;
+    // Refused while a font of the face is kept.
+    virtual bool removeTTFace(const char* fileName) = 0;
+    virtual bool removeTTFace(const io::IReadFilePtr& file) = 0;
 
     // A registered sprite bank (names lower-cased); banks are never loaded
     // from files.
