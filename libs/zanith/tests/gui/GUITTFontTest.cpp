@@ -1,3 +1,4 @@
+#include "DejaVuFonts.h"
 #include "GuiRig.h"
 #include "zanith/gui/CGUITTFace.h"
 #include "zanith/gui/CGUITTFont.h"
@@ -17,8 +18,6 @@ namespace zanith {
 namespace test {
 namespace {
 
-constexpr const char* SansPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* MonoPath = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 std::vector<char> readBytes(const char* path)
 {
@@ -29,7 +28,7 @@ std::vector<char> readBytes(const char* path)
 class GUITTFontTest : public ::testing::Test
 {
 protected:
-    boost::intrusive_ptr<gui::CGUITTFont> font(std::uint32_t size, const char* path = SansPath)
+    boost::intrusive_ptr<gui::CGUITTFont> font(std::uint32_t size, const char* path = DejaVuSansPath)
     {
         return boost::static_pointer_cast<gui::CGUITTFont>(rig.environment->getTTFont(path, size));
     }
@@ -98,7 +97,7 @@ TEST_F(GUITTFontTest, GlyphTexturesHoldCoverageInWhite)
     ASSERT_TRUE(f);
     f->getDimension(L"W");
     FT_Face ftFace = nullptr;
-    ASSERT_EQ(FT_New_Face(gui::CGUITTFace::Library->Library, SansPath, 0, &ftFace), 0);
+    ASSERT_EQ(FT_New_Face(gui::CGUITTFace::Library->Library, DejaVuSansPath, 0, &ftFace), 0);
     const std::uint32_t g = FT_Get_Char_Index(ftFace, L'W');
     FT_Done_Face(ftFace);
     const gui::SGUITTGlyph* glyph = f->getGlyph(g);
@@ -135,7 +134,7 @@ TEST_F(GUITTFontTest, GlyphTexturesHoldCoverageInWhite)
     video::CTextureManager* textures = rig.driver->getTextureManager();
     const std::uint16_t before = textures->getTextureCount();
     boost::intrusive_ptr<gui::CGUITTFace> ownFace(new gui::CGUITTFace());
-    ASSERT_TRUE(ownFace->load(MonoPath));
+    ASSERT_TRUE(ownFace->load(DejaVuSansMonoPath));
     ASSERT_TRUE(big->attach(ownFace, 20, 0, video::SColor(0)));
     EXPECT_FALSE(big->getGlyph(g)->Cached);
     EXPECT_FALSE(big->getGlyph(g)->Texture);
@@ -181,20 +180,20 @@ TEST_F(GUITTFontTest, CachesShareFacesAndRemoveThemWithTheirLastFont)
     auto f12 = rig.environment->getTTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.TTF", 12);
     // The file is opened by the name as given; only the key is lower-cased.
     EXPECT_FALSE(f12);
-    f12 = rig.environment->getTTFont(SansPath, 12);
-    auto f14 = rig.environment->getTTFont(SansPath, 14);
+    f12 = rig.environment->getTTFont(DejaVuSansPath, 12);
+    auto f14 = rig.environment->getTTFont(DejaVuSansPath, 14);
     ASSERT_TRUE(f12 && f14);
     EXPECT_NE(f12, f14);
-    EXPECT_EQ(rig.environment->getTTFont(SansPath, 12), f12);
+    EXPECT_EQ(rig.environment->getTTFont(DejaVuSansPath, 12), f12);
     EXPECT_TRUE(gui::CGUITTFace::Library);
-    EXPECT_FALSE(rig.environment->removeTTFace(SansPath));
-    EXPECT_FALSE(rig.environment->removeTTFont(SansPath, 13));
+    EXPECT_FALSE(rig.environment->removeTTFace(DejaVuSansPath));
+    EXPECT_FALSE(rig.environment->removeTTFont(DejaVuSansPath, 13));
     EXPECT_FALSE(rig.environment->removeTTFont("nofont.ttf", 12));
     EXPECT_FALSE(rig.environment->removeTTFace("nofont.ttf"));
-    EXPECT_TRUE(rig.environment->removeTTFont(SansPath, 12));
-    EXPECT_FALSE(rig.environment->removeTTFace(SansPath));
-    EXPECT_TRUE(rig.environment->removeTTFont(SansPath, 14));
-    EXPECT_FALSE(rig.environment->removeTTFace(SansPath));
+    EXPECT_TRUE(rig.environment->removeTTFont(DejaVuSansPath, 12));
+    EXPECT_FALSE(rig.environment->removeTTFace(DejaVuSansPath));
+    EXPECT_TRUE(rig.environment->removeTTFont(DejaVuSansPath, 14));
+    EXPECT_FALSE(rig.environment->removeTTFace(DejaVuSansPath));
     // Fonts still held go on working after the caches forget them.
     EXPECT_GT(f14->getDimension(L"x").Width, 0u);
     f12.reset();
@@ -212,7 +211,7 @@ TEST_F(GUITTFontTest, CachesShareFacesAndRemoveThemWithTheirLastFont)
 
 TEST_F(GUITTFontTest, AFaceFromAReadFileOutlivesTheCallersFile)
 {
-    const std::vector<char> bytes = readBytes(MonoPath);
+    const std::vector<char> bytes = readBytes(DejaVuSansMonoPath);
     ASSERT_FALSE(bytes.empty());
     boost::intrusive_ptr<gui::IGUITTFont> f;
     {

@@ -8,6 +8,7 @@
 #include "zanith/gui/CGUIFont.h"
 #include "zanith/gui/CGUISkin.h"
 #include "zanith/gui/CGUISpriteBank.h"
+#include "zanith/gui/CGUIStaticText.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/IFileSystem.h"
@@ -372,6 +373,16 @@ bool CGUIEnvironment::removeTTFace(const char* fileName)
 bool CGUIEnvironment::removeTTFace(const io::IReadFilePtr& file)
 {
     return removeTTFace(file ? file->getFileName() : nullptr);
+}
+
+boost::intrusive_ptr<IGUIStaticText> CGUIEnvironment::addStaticText(const wchar_t* text, const core::recti& rectangle,
+                                                                    bool border, bool wordWrap, IGUIElement* parent,
+                                                                    std::int32_t id, bool fillBackground)
+{
+    boost::intrusive_ptr<IGUIStaticText> element(
+        new CGUIStaticText(text, border, this, parent ? parent : this, id, rectangle, fillBackground));
+    element->setWordWrap(wordWrap);
+    return element;
 }
 
 IGUISpriteBankPtr CGUIEnvironment::getSpriteBank(const char* fileName)

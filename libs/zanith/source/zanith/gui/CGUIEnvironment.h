@@ -72,6 +72,10 @@ public:
     }
     IGUIElementFactory* getGUIElementFactory(std::uint32_t index) const override;
     IGUIElementPtr addGUIElement(const char* typeName, IGUIElement* parent = nullptr) override;
+    boost::intrusive_ptr<IGUIStaticText> addStaticText(const wchar_t* text, const core::recti& rectangle,
+                                                       bool border = false, bool wordWrap = true,
+                                                       IGUIElement* parent = nullptr, std::int32_t id = -1,
+                                                       bool fillBackground = false) override;
 
     IGUISkinPtr getSkin() const override { return Skin; }
     void setSkin(const IGUISkinPtr& skin) override { Skin = skin; }

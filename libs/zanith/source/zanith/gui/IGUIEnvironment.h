@@ -3,6 +3,7 @@
 #include "zanith/IReferenceCounted.h"
 #include "zanith/gui/IGUIFont.h"
 #include "zanith/gui/IGUITTFont.h"
+#include "zanith/gui/IGUIStaticText.h"
 #include "zanith/gui/IGUISkin.h"
 #include "zanith/gui/IGUISpriteBank.h"
 #include "zanith/io/IFileSystem.h"
@@ -64,6 +65,11 @@ public:
     virtual IGUIElementFactory* getGUIElementFactory(std::uint32_t index) const = 0;
     // The first element that a factory makes of that kind name; null when none.
     virtual boost::intrusive_ptr<IGUIElement> addGUIElement(const char* typeName, IGUIElement* parent = nullptr) = 0;
+    // A static text under parent (the root when null).
+    virtual boost::intrusive_ptr<IGUIStaticText> addStaticText(const wchar_t* text, const core::recti& rectangle,
+                                                               bool border = false, bool wordWrap = true,
+                                                               IGUIElement* parent = nullptr, std::int32_t id = -1,
+                                                               bool fillBackground = false) = 0;
 
     // The current skin; setting one releases the previous.
     virtual IGUISkinPtr getSkin() const = 0;
