@@ -114,6 +114,7 @@ CGUIEnvironment::~CGUIEnvironment()
     Hovered.reset();
     Driver.reset();
     Focus.reset();
+    ToolTipElement.reset();
     Operator.reset();
     Skin.reset();
     Banks.clear();
@@ -139,13 +140,44 @@ void CGUIEnvironment::drawAll()
             updateAbsolutePosition();
         }
     }
+    if (ToolTipElement)
+        bringToFront(ToolTipElement);
     draw();
     onPostRender(os::Timer::getTime());
 }
 
 void CGUIEnvironment::onPostRender(std::uint32_t time)
 {
-    // Tooltips are made here once static texts exist.
+    const boost::intrusive_ptr<IGUIFont> font = Skin ? Skin->getFont(EGDF_TOOLTIP) : nullptr;
+    if (time - ToolTipEnterTime >= ToolTipLaunchTime && Hovered && Hovered.get() != this && !ToolTipElement &&
+        !Hovered->getToolTipText().empty() && font) {
+        const std::wstring& text = Hovered->getToolTipText();
+        const core::dimension2d<std::uint32_t> size = font->getDimension(text.c_str());
+        const std::int32_t dx = Skin->getSize(EGDS_TEXT_DISTANCE_X);
+        const std::int32_t dy = Skin->getSize(EGDS_TEXT_DISTANCE_Y);
+        const std::int32_t px = LastHoveredMousePos.X;
+        const std::int32_t py = LastHoveredMousePos.Y;
+        core::recti rect(px, py - (static_cast<std::int32_t>(size.Height) + 2 * dy) - 1,
+                         px + static_cast<std::int32_t>(size.Width) + 2 * dx, py - 2);
+        // Pushed inside the screen when it fits there; above the pointer.
+        if (rect.getWidth() <= AbsoluteRect.getWidth() && rect.getHeight() <= AbsoluteRect.getHeight()) {
+            core::vector2di shift(0, 0);
+            shift.X -= std::max(0, rect.LowerRightCorner.X - AbsoluteRect.LowerRightCorner.X);
+            shift.Y -= std::max(0, rect.LowerRightCorner.Y - AbsoluteRect.LowerRightCorner.Y);
+            rect = rect + shift;
+            shift = core::vector2di(std::max(0, AbsoluteRect.UpperLeftCorner.X - rect.UpperLeftCorner.X),
+                                    std::max(0, AbsoluteRect.UpperLeftCorner.Y - rect.UpperLeftCorner.Y));
+            rect = rect + shift;
+        }
+        ToolTipElement = addStaticText(text.c_str(), rect, true, true, this, -1, true);
+        ToolTipElement->setOverrideColor(Skin->getColor(EGDC_TOOLTIP));
+        ToolTipElement->setBackgroundColor(Skin->getColor(EGDC_TOOLTIP_BACKGROUND));
+        ToolTipElement->setOverrideFont(font);
+        ToolTipElement->setSubElement(true);
+        core::recti fitted = ToolTipElement->getRelativePosition();
+        fitted.LowerRightCorner.Y = fitted.UpperLeftCorner.Y + ToolTipElement->getTextHeight();
+        ToolTipElement->setRelativePosition(fitted);
+    }
     IGUIElement::onPostRender(time);
 }
 
@@ -531,6 +563,10 @@ void CGUIEnvironment::updateHoveredElement(const core::vector2di& position)
     if (!Hovered || Hovered == previous)
         return;
     const std::uint32_t now = os::Timer::getTime();
+    if (ToolTipElement) {
+        ToolTipElement->remove();
+        ToolTipElement.reset();
+    }
     if (previous)
         notify(previous, EGET_ELEMENT_LEFT, nullptr);
     // Moving on quickly from one element to the next keeps the tooltip delay

@@ -103,6 +103,8 @@ public:
     // The pointer position of the last mouse event.
     const core::vector2di& getLastHoveredMousePos() const { return LastHoveredMousePos; }
     IGUIElementPtr getHovered() const { return Hovered; }
+    // The tooltip being shown, or null.
+    const boost::intrusive_ptr<IGUIStaticText>& getToolTip() const { return ToolTipElement; }
 
 private:
     // Caches kept in byte order of their names.
@@ -132,6 +134,8 @@ private:
     core::dimension2di getScreenSize() const;
 
     std::uint32_t ToolTipEnterTime = 0;
+    std::uint32_t ToolTipLaunchTime = 1000;
+    boost::intrusive_ptr<IGUIStaticText> ToolTipElement;
     SNamedEntries<IGUIFont> Fonts;
     SNamedEntries<IGUISpriteBank> Banks;
     SNamedEntries<CGUITTFace> TTFaces;
