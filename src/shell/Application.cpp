@@ -27,7 +27,6 @@
 #include "render/ColorCorrection.h"
 #include "render/CustomTexturePolicySelector.h"
 #include "render/CustomZanithFactory.h"
-#include "standin/GUIStaticText.h"
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "shell/GyroscopeAndroid.h"
@@ -39,6 +38,8 @@
 #include "zanith/IDevice.h"
 #include "zanith/ITimer.h"
 #include "zanith/collada/CColladaFactory.h"
+#include "zanith/gui/CGUIEnvironment.h"
+#include "zanith/gui/IGUIStaticText.h"
 #include "zanith/collada/animation/CAnimationBlock.h"
 #include "zanith/collada/particlesystem/CParticleSystemManager.h"
 #include "zanith/core/ProcessBuffer.h"
@@ -152,7 +153,11 @@ Application::~Application()
     delete m_transport;
     DeleteKeyboardRequest();
     for (int i = kDebugTextCount - 1; i >= 0; --i)
+    {
+        if (m_debugTexts[i])
+            m_debugTexts[i]->remove();
         m_debugTexts[i].reset();
+    }
     if (zanith::os::Printer::Logger == m_logger.get())
         zanith::os::Printer::Logger = nullptr;
     m_logger.reset();
@@ -288,19 +293,34 @@ bool Application::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
     m_scaleX = 1.0f;
     m_scaleY = 1.0f;
 
-    const auto text = [](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, bool visible) {
-        auto element = std::make_unique<GUIStaticText>(left, top, right, bottom);
-        element->visible = visible;
+    // The debug lines are static texts of the engine's GUI, bordered and
+    // unwrapped; none exist without a GUI environment.
+    zanith::gui::CGUIEnvironment* gui = m_device ? m_device->getGUIEnvironment() : nullptr;
+    const auto text = [gui](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                            bool visible) -> boost::intrusive_ptr<zanith::gui::IGUIStaticText> {
+        if (gui == nullptr)
+            return nullptr;
+        boost::intrusive_ptr<zanith::gui::IGUIStaticText> element =
+            gui->addStaticText(L"", zanith::core::recti(left, top, right, bottom), true, false);
+        element->setVisible(visible);
         return element;
     };
+    for (int i = kDebugTextCount - 1; i >= 0; --i)
+        if (m_debugTexts[i])
+            m_debugTexts[i]->remove();
     m_debugTexts[kStatisticsLine] = text(0, 0, m_screenWidth, 10, true);
     m_debugTexts[kSecondLine] = text(0, 10, 200, 20, false);
     m_debugTexts[kSpareLine] = text(0, 20, 100, 30, false);
     m_debugTexts[kMemoryWarningLine] = text(0, 10, m_screenWidth, 20, true);
     m_debugTexts[kMessageBox] =
         text(w / 2 - 160, h / 2 - 200, w / 2 + 160, h / 2 + 200, false);
-    m_debugTexts[kMessageBox]->overrideColor = 0xFF000000u;
-    m_debugTexts[kMessageBox]->backgroundColor = 0x7F007FFFu;
+    if (m_debugTexts[kMessageBox])
+    {
+        m_debugTexts[kMessageBox]->setOverrideColor(zanith::video::SColor(0xFF000000u));
+        // The colour only: the box shows no background until asked.
+        m_debugTexts[kMessageBox]->setBackgroundColor(zanith::video::SColor(0x7F007FFFu));
+        m_debugTexts[kMessageBox]->setDrawBackground(false);
+    }
 
     DetectDeviceAndLoadProfile();
 

@@ -6,6 +6,8 @@
 #include "keynav/KeyNavigationState.h"
 #include "keynav/MenuKeyNavHost.h"
 
+#include "zanith/gui/IGUIStaticText.h"
+
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
@@ -31,7 +33,6 @@ class AccelerometerBase;
 class AvatarsManager;
 class CWlanIPhone;
 class FileSystemBrum;
-class GUIStaticText;
 class GameState;
 class GyroscopeAndroid;
 class MenuMovie;
@@ -450,7 +451,7 @@ public:
         kMemoryWarningLine,
         kDebugTextCount
     };
-    std::unique_ptr<GUIStaticText> m_debugTexts[kDebugTextCount];
+    boost::intrusive_ptr<zanith::gui::IGUIStaticText> m_debugTexts[kDebugTextCount];
     // Whole screen, menus' first pass, scene pass and debug pass: calls and
     // primitives of each.
     std::int32_t m_drawStatistics[8] = {};

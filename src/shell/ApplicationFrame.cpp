@@ -15,7 +15,6 @@
 #include "standin/AchievementsManager.h"
 #include "standin/AvatarsManager.h"
 #include "multiplayer/CWlanIPhone.h"
-#include "standin/GUIStaticText.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "hud/HudBindings.h"
@@ -29,6 +28,7 @@
 #include "tymp_engine.h"
 #include "zanith/IDevice.h"
 #include "zanith/gui/CGUIEnvironment.h"
+#include "zanith/gui/IGUIStaticText.h"
 #include "zanith/scene/CSceneManager.h"
 #include "zanith/video/IVideoDriver.h"
 
@@ -309,11 +309,11 @@ void Application::UpdateAndDraw(std::int32_t dt)
         figures.menuCalls = m_drawStatistics[2];
         figures.sceneCalls = m_drawStatistics[4];
         figures.postDraws = PostEffects::s_instance ? PostEffects::s_instance->m_passCount : 0;
-        GUIStaticText& line = *m_debugTexts[kStatisticsLine];
-        line.text = ComposeDebugLine(figures);
-        line.backgroundColor = DebugLineColour(figures.drawCalls * 200 + figures.primitives, (m_overlayBlink++ & 1) != 0);
-        line.overrideColor = 0xFF000000u;
-        line.background = true;
+        zanith::gui::IGUIStaticText& line = *m_debugTexts[kStatisticsLine];
+        line.setText(ComposeDebugLine(figures));
+        line.setBackgroundColor(zanith::video::SColor(
+            DebugLineColour(figures.drawCalls * 200 + figures.primitives, (m_overlayBlink++ & 1) != 0)));
+        line.setOverrideColor(zanith::video::SColor(0xFF000000u));
     }
     if (m_activeProfile.FrameLimiter())
         UpdateFrameLimiter(dt);
@@ -336,14 +336,14 @@ void Application::UpdateFrameLimiter(std::int32_t dt)
 
 void Application::UpdateMemoryWarning()
 {
-    GUIStaticText* line = m_debugTexts[kMemoryWarningLine].get();
+    zanith::gui::IGUIStaticText* line = m_debugTexts[kMemoryWarningLine].get();
     if (line == nullptr || !m_debugOverlay || m_memoryWarnings <= 0)
         return;
-    line->text.clear();
-    Append(line->text, "MEMORY WARNING : %i", m_memoryWarnings);
-    line->backgroundColor = MemoryWarningColour(m_memoryWarnings);
-    line->overrideColor = 0xFF000000u;
-    line->background = true;
+    std::string text;
+    Append(text, "MEMORY WARNING : %i", m_memoryWarnings);
+    line->setText(text);
+    line->setBackgroundColor(zanith::video::SColor(MemoryWarningColour(m_memoryWarnings)));
+    line->setOverrideColor(zanith::video::SColor(0xFF000000u));
 }
 
 std::uint32_t Application::MemoryWarningColour(std::int32_t warnings)
@@ -481,8 +481,8 @@ void Application::RenderScreen(std::int32_t screen)
     m_drawStatistics[3] = menuPass.primitives;
     m_drawStatistics[4] = scenePass.calls;
     m_drawStatistics[5] = scenePass.primitives;
-    const GUIStaticText* keyboardBox = m_debugTexts[kKeyboardBox].get();
-    if (m_debugOverlay || (keyboardBox != nullptr && keyboardBox->visible))
+    const zanith::gui::IGUIStaticText* keyboardBox = m_debugTexts[kKeyboardBox].get();
+    if (m_debugOverlay || (keyboardBox != nullptr && keyboardBox->isVisible()))
     {
         const DrawCounts before = Counts(driver);
         driver->begin2D();

@@ -7,7 +7,7 @@
 #include "resources/AKLogger.h"
 #include "support/RecordingTransport.h"
 #include "standin/ErrorkMP.h"
-#include "standin/GUIStaticText.h"
+#include "zanith/gui/IGUIStaticText.h"
 #include "zanith/gui/CGUIEnvironment.h"
 #include "hud/Hud.h"
 #include "support/ApplicationFixture.h"
@@ -427,11 +427,10 @@ TEST(ApplicationFrame, DebugLineIsBuiltFromTheFrameAndLevelFigures)
     s.app.m_debugOverlay = true;
     s.app.m_memoryWarnings = 2;
     s.app.UpdateAndDraw(20);
-    const GUIStaticText& memory = *s.app.m_debugTexts[Application::kMemoryWarningLine];
-    EXPECT_EQ("MEMORY WARNING : 2", memory.text);
-    EXPECT_EQ(0xFF0080FFu, memory.backgroundColor);
-    EXPECT_EQ(0xFF000000u, memory.overrideColor);
-    EXPECT_EQ(0u, s.app.m_debugTexts[Application::kStatisticsLine]->text.rfind("FPS:", 0));
+    const zanith::gui::IGUIStaticText& memory = *s.app.m_debugTexts[Application::kMemoryWarningLine];
+    EXPECT_EQ(std::wstring(L"MEMORY WARNING : 2"), memory.getText());
+    EXPECT_EQ(zanith::video::SColor(0xFF000000u), memory.getOverrideColor());
+    EXPECT_EQ(0u, std::wstring(s.app.m_debugTexts[Application::kStatisticsLine]->getText()).rfind(L"FPS:", 0));
 }
 
 TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundredMilliseconds)

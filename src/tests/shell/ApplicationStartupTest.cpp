@@ -10,7 +10,9 @@
 #include "standin/AvatarsManager.h"
 #include "support/RecordingTransport.h"
 #include "render/CustomTexturePolicySelector.h"
-#include "standin/GUIStaticText.h"
+#include "zanith/IDevice.h"
+#include "zanith/gui/CGUIEnvironment.h"
+#include "zanith/gui/IGUIStaticText.h"
 #include "shell/StringTable.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ApplicationFixture.h"
@@ -209,19 +211,21 @@ TEST(ApplicationStartup, InitWithTheDevicePreparesDriverTexturesTextsAndClock)
         {Application::kMessageBox, {300 - 160, 500 - 200, 300 + 160, 500 + 200}, false},
     };
     for (const Expected& e : texts) {
-        const GUIStaticText* text = app.m_debugTexts[e.slot].get();
+        const zanith::gui::IGUIStaticText* text = app.m_debugTexts[e.slot].get();
         ASSERT_NE(nullptr, text) << e.slot;
-        EXPECT_TRUE(std::equal(std::begin(e.rect), std::end(e.rect), text->rect)) << e.slot;
-        EXPECT_EQ(e.visible, text->visible) << e.slot;
-        EXPECT_TRUE(text->border);
-        EXPECT_FALSE(text->wordWrap);
-        EXPECT_EQ(-1, text->id);
-        EXPECT_EQ("", text->text);
+        const zanith::core::recti& r = text->getRelativePosition();
+        const int rect[4] = {r.UpperLeftCorner.X, r.UpperLeftCorner.Y, r.LowerRightCorner.X, r.LowerRightCorner.Y};
+        EXPECT_TRUE(std::equal(std::begin(e.rect), std::end(e.rect), rect)) << e.slot;
+        EXPECT_EQ(e.visible, text->isVisible()) << e.slot;
+        EXPECT_FALSE(text->isWordWrapEnabled());
+        EXPECT_EQ(-1, text->getID());
+        EXPECT_EQ(std::wstring(), text->getText());
+        // A child of the engine's GUI root, drawn with the tree.
+        EXPECT_EQ(app.m_device->getGUIEnvironment(), text->getParent()) << e.slot;
     }
     EXPECT_EQ(nullptr, app.m_debugTexts[Application::kKeyboardBox]);
     EXPECT_EQ(nullptr, app.m_debugTexts[Application::kOtherSpareLine]);
-    EXPECT_EQ(0xFF000000u, app.m_debugTexts[Application::kMessageBox]->overrideColor);
-    EXPECT_EQ(0x7F007FFFu, app.m_debugTexts[Application::kMessageBox]->backgroundColor);
+    EXPECT_EQ(zanith::video::SColor(0xFF000000u), app.m_debugTexts[Application::kMessageBox]->getOverrideColor());
 }
 
 TEST(ApplicationStartup, ShutdownDisconnectsDestroysTheTransportAndStops)

@@ -1,9 +1,11 @@
+#include "DejaVuFonts.h"
 #include "GuiRig.h"
 #include "GuiTestElement.h"
 #include "InputScript.h"
 
 #include "zanith/gui/CDefaultGUIElementFactory.h"
 #include "zanith/gui/CGUIEvent.h"
+#include "zanith/gui/IGUISkin.h"
 #include "zanith/io/CAttributes.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +362,66 @@ TEST_F(GUIEnvironmentTest, ElementsOutlivingTheEnvironmentForgetIt)
     a->draw();
     EXPECT_EQ(child->draws, 0);
     EXPECT_FALSE(child->OnEvent(test::keyRecord(brum::IET_KEY_PRESSED, 1)));
+}
+
+TEST_F(GUIEnvironmentTest, ToolTipsShowAfterTheDelayAboveThePointerAndGoOnHoverChange)
+{
+    gui::CGUIEnvironment& env = *rig.environment;
+    const gui::IGUISkinPtr skin = env.getSkin();
+    ASSERT_TRUE(skin);
+    const auto font = env.getTTFont(test::DejaVuSansPath, 16);
+    ASSERT_TRUE(font);
+    skin->setFont(font, gui::EGDF_TOOLTIP);
+    GuiTestElement* left = add(&env, core::recti(0, 0, 400, 600));
+    GuiTestElement* right = add(&env, core::recti(400, 0, 800, 600));
+    left->setToolTipText(L"Save the game");
+    right->setToolTipText(L"Quit");
+
+    rig.setTime(5000);
+    input.moveTo(100, 300);
+    rig.setTime(5999);
+    env.drawAll();
+    EXPECT_FALSE(env.getToolTip());
+    rig.setTime(6000);
+    env.drawAll();
+    const auto tip = env.getToolTip();
+    ASSERT_TRUE(tip);
+    EXPECT_TRUE(tip->isSubElement());
+    EXPECT_EQ(tip->getParent(), &env);
+    EXPECT_EQ(std::wstring(tip->getText()), L"Save the game");
+    const core::dimension2d<std::uint32_t> size = font->getDimension(L"Save the game");
+    const std::int32_t dx = skin->getSize(gui::EGDS_TEXT_DISTANCE_X);
+    const std::int32_t dy = skin->getSize(gui::EGDS_TEXT_DISTANCE_Y);
+    const std::int32_t top = 300 - (static_cast<std::int32_t>(size.Height) + 2 * dy) - 1;
+    // Height refitted to the text, one line.
+    EXPECT_EQ(tip->getRelativePosition(),
+              core::recti(100, top, 100 + static_cast<std::int32_t>(size.Width) + 2 * dx, top + tip->getTextHeight()));
+    EXPECT_EQ(tip->getOverrideColor(), skin->getColor(gui::EGDC_TOOLTIP));
+    EXPECT_EQ(tip->getOverrideFont(), boost::intrusive_ptr<gui::IGUIFont>(font));
+    // Drawn last, on its background colour.
+    rig.driver->quads.clear();
+    env.drawAll();
+    EXPECT_EQ(env.getChildren().back(), tip);
+    bool background = false;
+    for (const auto& quad : rig.driver->quads)
+        background = background || (quad.isFill() && quad.colors[0] == skin->getColor(gui::EGDC_TOOLTIP_BACKGROUND));
+    EXPECT_TRUE(background);
+
+    // Another element: the tooltip goes; a quick move keeps the delay short.
+    rig.setTime(6100);
+    input.moveTo(790, 5);
+    EXPECT_FALSE(env.getToolTip());
+    EXPECT_EQ(tip->getParent(), nullptr);
+    rig.setTime(6499);
+    env.drawAll();
+    EXPECT_FALSE(env.getToolTip());
+    rig.setTime(6500);
+    env.drawAll();
+    const auto pushed = env.getToolTip();
+    ASSERT_TRUE(pushed);
+    // Pushed inside the screen: right and top edges.
+    EXPECT_LE(pushed->getAbsolutePosition().LowerRightCorner.X, 800);
+    EXPECT_EQ(pushed->getAbsolutePosition().UpperLeftCorner.Y, 0);
 }
 
 } // namespace

@@ -1,16 +1,19 @@
 // The GUI drawn by the OpenGL ES driver into Mesa's pbuffer.
 
+#include "DejaVuFonts.h"
 #include "GuiTestElement.h"
 #include "PixelRig.h"
 
 #include "zanith/gui/CGUIFont.h"
 #include "zanith/gui/CGUISkin.h"
+#include "zanith/gui/CGUITTFont.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/IZanithXMLReader.h"
 #include "zanith/video/texture/CTextureManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -129,6 +132,38 @@ TEST_F(GUIPixelTest, BitmapFontTextTakesTheTextColour)
     EXPECT_EQ(probe(34, 33), clear);
     EXPECT_EQ(probe(35, 36), clear);
     EXPECT_EQ(probe(31, 38), clear);
+}
+
+TEST_F(GUIPixelTest, TrueTypeGlyphsCoverTheirBoxesBelowTheTop)
+{
+    const auto font = environment->getTTFont(test::DejaVuSansPath, 24);
+    ASSERT_TRUE(font);
+    const std::uint32_t black = 0xFF000000u;
+    // The brightest red channel inside and outside the text's band.
+    const auto brightest = [this](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+        std::uint32_t most = 0;
+        for (std::int32_t y = y1; y < y2; ++y)
+            for (std::int32_t x = x1; x < x2; ++x)
+                most = std::max(most, probe(x, y) & 0xFFu);
+        return most;
+    };
+    const std::int32_t width = static_cast<std::int32_t>(font->getDimension(L"Hg").Width);
+    ASSERT_TRUE(frame(black, [&] {
+        font->draw(L"Hg", core::recti(20, 20, 200, 100), video::SColor(255, 255, 255, 128), false, false, nullptr);
+    }));
+    // Opaque: transparency is off. Nothing above the top or left of the pen;
+    // "H" stands on the baseline 24 pixels below the top, "g" hangs below it.
+    EXPECT_EQ(brightest(20, 20, 20 + width, 44), 255u);
+    EXPECT_EQ(brightest(0, 0, 256, 20), 0u);
+    EXPECT_EQ(brightest(0, 20, 20, 100), 0u);
+    EXPECT_GT(brightest(20 + width / 2, 46, 20 + width, 54), 0u);
+    EXPECT_EQ(brightest(20, 46, 20 + width / 2 - 2, 60), 0u);
+
+    font->setTransparency(true);
+    ASSERT_TRUE(frame(black, [&] {
+        font->draw(L"Hg", core::recti(20, 20, 200, 100), video::SColor(255, 255, 255, 128), false, false, nullptr);
+    }));
+    EXPECT_NEAR(static_cast<int>(brightest(20, 20, 20 + width, 44)), 128, 2);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "zanith/gui/CGUIFont.h"
 #include "zanith/gui/CGUISkin.h"
 #include "zanith/gui/CGUISpriteBank.h"
+#include "zanith/gui/CGUIStaticText.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/IFileSystem.h"
@@ -113,10 +114,13 @@ CGUIEnvironment::~CGUIEnvironment()
     Hovered.reset();
     Driver.reset();
     Focus.reset();
+    ToolTipElement.reset();
     Operator.reset();
     Skin.reset();
     Banks.clear();
     Fonts.clear();
+    TTFaces.clear();
+    TTFonts.clear();
     Factories.clear();
     FileSystem.reset();
     EventStack.clear();
@@ -136,13 +140,44 @@ void CGUIEnvironment::drawAll()
             updateAbsolutePosition();
         }
     }
+    if (ToolTipElement)
+        bringToFront(ToolTipElement);
     draw();
     onPostRender(os::Timer::getTime());
 }
 
 void CGUIEnvironment::onPostRender(std::uint32_t time)
 {
-    // Tooltips are made here once static texts exist.
+    const boost::intrusive_ptr<IGUIFont> font = Skin ? Skin->getFont(EGDF_TOOLTIP) : nullptr;
+    if (time - ToolTipEnterTime >= ToolTipLaunchTime && Hovered && Hovered.get() != this && !ToolTipElement &&
+        !Hovered->getToolTipText().empty() && font) {
+        const std::wstring& text = Hovered->getToolTipText();
+        const core::dimension2d<std::uint32_t> size = font->getDimension(text.c_str());
+        const std::int32_t dx = Skin->getSize(EGDS_TEXT_DISTANCE_X);
+        const std::int32_t dy = Skin->getSize(EGDS_TEXT_DISTANCE_Y);
+        const std::int32_t px = LastHoveredMousePos.X;
+        const std::int32_t py = LastHoveredMousePos.Y;
+        core::recti rect(px, py - (static_cast<std::int32_t>(size.Height) + 2 * dy) - 1,
+                         px + static_cast<std::int32_t>(size.Width) + 2 * dx, py - 2);
+        // Pushed inside the screen when it fits there; above the pointer.
+        if (rect.getWidth() <= AbsoluteRect.getWidth() && rect.getHeight() <= AbsoluteRect.getHeight()) {
+            core::vector2di shift(0, 0);
+            shift.X -= std::max(0, rect.LowerRightCorner.X - AbsoluteRect.LowerRightCorner.X);
+            shift.Y -= std::max(0, rect.LowerRightCorner.Y - AbsoluteRect.LowerRightCorner.Y);
+            rect = rect + shift;
+            shift = core::vector2di(std::max(0, AbsoluteRect.UpperLeftCorner.X - rect.UpperLeftCorner.X),
+                                    std::max(0, AbsoluteRect.UpperLeftCorner.Y - rect.UpperLeftCorner.Y));
+            rect = rect + shift;
+        }
+        ToolTipElement = addStaticText(text.c_str(), rect, true, true, this, -1, true);
+        ToolTipElement->setOverrideColor(Skin->getColor(EGDC_TOOLTIP));
+        ToolTipElement->setBackgroundColor(Skin->getColor(EGDC_TOOLTIP_BACKGROUND));
+        ToolTipElement->setOverrideFont(font);
+        ToolTipElement->setSubElement(true);
+        core::recti fitted = ToolTipElement->getRelativePosition();
+        fitted.LowerRightCorner.Y = fitted.UpperLeftCorner.Y + ToolTipElement->getTextHeight();
+        ToolTipElement->setRelativePosition(fitted);
+    }
     IGUIElement::onPostRender(time);
 }
 
@@ -295,6 +330,93 @@ boost::intrusive_ptr<IGUIFont> CGUIEnvironment::getFont(const io::IReadFilePtr& 
     return addFont(key, key.c_str(), [&file](CGUIFont& f) { return f.load(file); });
 }
 
+template <class Load>
+boost::intrusive_ptr<IGUITTFont> CGUIEnvironment::addTTFont(const std::string& key, std::uint32_t size,
+                                                            const Load& load)
+{
+    boost::intrusive_ptr<CGUITTFace> face;
+    const auto cachedFace = findEntry(TTFaces, key);
+    if (cachedFace != TTFaces.end()) {
+        face = cachedFace->second;
+    } else {
+        face = new CGUITTFace();
+        if (!load(*face)) {
+            os::Printer::log("Could not load TrueType face", key.c_str(), 3);
+            return nullptr;
+        }
+        insertEntry(TTFaces, key, face);
+    }
+    const auto fontKey = std::make_pair(key, size);
+    const auto at = std::lower_bound(TTFonts.begin(), TTFonts.end(), fontKey,
+                                     [](const auto& entry, const auto& k) { return entry.first < k; });
+    if (at != TTFonts.end() && at->first == fontKey)
+        return at->second;
+    boost::intrusive_ptr<CGUITTFont> font(new CGUITTFont(Driver));
+    if (!font->attach(face, size, 0, video::SColor(0)))
+        return nullptr;
+    TTFonts.insert(at, std::make_pair(fontKey, font));
+    return font;
+}
+
+boost::intrusive_ptr<IGUITTFont> CGUIEnvironment::getTTFont(const char* fileName, std::uint32_t size)
+{
+    return addTTFont(lowerCased(fileName), size,
+                     [fileName](CGUITTFace& face) { return fileName && face.load(fileName); });
+}
+
+boost::intrusive_ptr<IGUITTFont> CGUIEnvironment::getTTFont(const io::IReadFilePtr& file, std::uint32_t size)
+{
+    return addTTFont(lowerCased(file ? file->getFileName() : nullptr), size,
+                     [&file](CGUITTFace& face) { return face.loadFromReadFile(file); });
+}
+
+bool CGUIEnvironment::removeTTFont(const char* fileName, std::uint32_t size)
+{
+    const std::string key = lowerCased(fileName);
+    if (findEntry(TTFaces, key) == TTFaces.end())
+        return false;
+    const auto at = std::find_if(TTFonts.begin(), TTFonts.end(), [&key, size](const auto& entry) {
+        return entry.first.first == key && entry.first.second == size;
+    });
+    if (at == TTFonts.end())
+        return false;
+    TTFonts.erase(at);
+    removeTTFace(fileName);
+    return true;
+}
+
+bool CGUIEnvironment::removeTTFont(const io::IReadFilePtr& file, std::uint32_t size)
+{
+    return removeTTFont(file ? file->getFileName() : nullptr, size);
+}
+
+bool CGUIEnvironment::removeTTFace(const char* fileName)
+{
+    const std::string key = lowerCased(fileName);
+    const auto face = findEntry(TTFaces, key);
+    if (face == TTFaces.end())
+        return false;
+    if (std::any_of(TTFonts.begin(), TTFonts.end(), [&key](const auto& entry) { return entry.first.first == key; }))
+        return false;
+    TTFaces.erase(face);
+    return true;
+}
+
+bool CGUIEnvironment::removeTTFace(const io::IReadFilePtr& file)
+{
+    return removeTTFace(file ? file->getFileName() : nullptr);
+}
+
+boost::intrusive_ptr<IGUIStaticText> CGUIEnvironment::addStaticText(const wchar_t* text, const core::recti& rectangle,
+                                                                    bool border, bool wordWrap, IGUIElement* parent,
+                                                                    std::int32_t id, bool fillBackground)
+{
+    boost::intrusive_ptr<IGUIStaticText> element(
+        new CGUIStaticText(text, border, this, parent ? parent : this, id, rectangle, fillBackground));
+    element->setWordWrap(wordWrap);
+    return element;
+}
+
 IGUISpriteBankPtr CGUIEnvironment::getSpriteBank(const char* fileName)
 {
     const std::string key = lowerCased(fileName);
@@ -441,6 +563,10 @@ void CGUIEnvironment::updateHoveredElement(const core::vector2di& position)
     if (!Hovered || Hovered == previous)
         return;
     const std::uint32_t now = os::Timer::getTime();
+    if (ToolTipElement) {
+        ToolTipElement->remove();
+        ToolTipElement.reset();
+    }
     if (previous)
         notify(previous, EGET_ELEMENT_LEFT, nullptr);
     // Moving on quickly from one element to the next keeps the tooltip delay

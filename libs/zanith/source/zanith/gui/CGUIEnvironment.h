@@ -3,6 +3,7 @@
 #include "zanith/core/vector2d.h"
 #include "zanith/gui/IGUIElement.h"
 #include "zanith/gui/IGUIEnvironment.h"
+#include "zanith/gui/CGUITTFont.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -71,6 +72,10 @@ public:
     }
     IGUIElementFactory* getGUIElementFactory(std::uint32_t index) const override;
     IGUIElementPtr addGUIElement(const char* typeName, IGUIElement* parent = nullptr) override;
+    boost::intrusive_ptr<IGUIStaticText> addStaticText(const wchar_t* text, const core::recti& rectangle,
+                                                       bool border = false, bool wordWrap = true,
+                                                       IGUIElement* parent = nullptr, std::int32_t id = -1,
+                                                       bool fillBackground = false) override;
 
     IGUISkinPtr getSkin() const override { return Skin; }
     void setSkin(const IGUISkinPtr& skin) override { Skin = skin; }
@@ -79,6 +84,12 @@ public:
     boost::intrusive_ptr<IGUIFont> getFont(const char* fileName) override;
     boost::intrusive_ptr<IGUIFont> getFont(const io::IReadFilePtr& file) override;
     boost::intrusive_ptr<IGUIFont> getBuiltInFont() const override;
+    boost::intrusive_ptr<IGUITTFont> getTTFont(const char* fileName, std::uint32_t size) override;
+    boost::intrusive_ptr<IGUITTFont> getTTFont(const io::IReadFilePtr& file, std::uint32_t size) override;
+    bool removeTTFont(const char* fileName, std::uint32_t size) override;
+    bool removeTTFont(const io::IReadFilePtr& file, std::uint32_t size) override;
+    bool removeTTFace(const char* fileName) override;
+    bool removeTTFace(const io::IReadFilePtr& file) override;
 
     IGUISpriteBankPtr getSpriteBank(const char* fileName) override;
     IGUISpriteBankPtr addEmptySpriteBank(const char* name) override;
@@ -92,6 +103,8 @@ public:
     // The pointer position of the last mouse event.
     const core::vector2di& getLastHoveredMousePos() const { return LastHoveredMousePos; }
     IGUIElementPtr getHovered() const { return Hovered; }
+    // The tooltip being shown, or null.
+    const boost::intrusive_ptr<IGUIStaticText>& getToolTip() const { return ToolTipElement; }
 
 private:
     // Caches kept in byte order of their names.
@@ -101,6 +114,9 @@ private:
     // Makes the built-in font from the image in the program, or logs why not.
     void loadBuiltInFont();
     // A new font named name loaded by load, kept under key; null when it fails.
+    // The font of size over the face under key, loading the face with load.
+    template <class Load>
+    boost::intrusive_ptr<IGUITTFont> addTTFont(const std::string& key, std::uint32_t size, const Load& load);
     template <class Load>
     boost::intrusive_ptr<IGUIFont> addFont(const std::string& key, const char* name, const Load& load);
 
@@ -118,8 +134,13 @@ private:
     core::dimension2di getScreenSize() const;
 
     std::uint32_t ToolTipEnterTime = 0;
+    std::uint32_t ToolTipLaunchTime = 1000;
+    boost::intrusive_ptr<IGUIStaticText> ToolTipElement;
     SNamedEntries<IGUIFont> Fonts;
     SNamedEntries<IGUISpriteBank> Banks;
+    SNamedEntries<CGUITTFace> TTFaces;
+    // By name, then size.
+    std::vector<std::pair<std::pair<std::string, std::uint32_t>, boost::intrusive_ptr<CGUITTFont>>> TTFonts;
     std::vector<boost::intrusive_ptr<IGUIElementFactory>> Factories;
     boost::intrusive_ptr<video::IVideoDriver> Driver;
     IGUIElementPtr Hovered;

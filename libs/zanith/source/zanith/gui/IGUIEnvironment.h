@@ -2,6 +2,8 @@
 
 #include "zanith/IReferenceCounted.h"
 #include "zanith/gui/IGUIFont.h"
+#include "zanith/gui/IGUITTFont.h"
+#include "zanith/gui/IGUIStaticText.h"
 #include "zanith/gui/IGUISkin.h"
 #include "zanith/gui/IGUISpriteBank.h"
 #include "zanith/io/IFileSystem.h"
@@ -63,6 +65,11 @@ public:
     virtual IGUIElementFactory* getGUIElementFactory(std::uint32_t index) const = 0;
     // The first element that a factory makes of that kind name; null when none.
     virtual boost::intrusive_ptr<IGUIElement> addGUIElement(const char* typeName, IGUIElement* parent = nullptr) = 0;
+    // A static text under parent (the root when null).
+    virtual boost::intrusive_ptr<IGUIStaticText> addStaticText(const wchar_t* text, const core::recti& rectangle,
+                                                               bool border = false, bool wordWrap = true,
+                                                               IGUIElement* parent = nullptr, std::int32_t id = -1,
+                                                               bool fillBackground = false) = 0;
 
     // The current skin; setting one releases the previous.
     virtual IGUISkinPtr getSkin() const = 0;
@@ -77,6 +84,17 @@ public:
     virtual boost::intrusive_ptr<IGUIFont> getFont(const io::IReadFilePtr& file) = 0;
     // The font made from the image in the program, or null when it did not load.
     virtual boost::intrusive_ptr<IGUIFont> getBuiltInFont() const = 0;
+
+    // TrueType fonts, kept by lower-cased file name and size over faces kept
+    // by lower-cased file name; null when the face does not load.
+    virtual boost::intrusive_ptr<IGUITTFont> getTTFont(const char* fileName, std::uint32_t size) = 0;
+    virtual boost::intrusive_ptr<IGUITTFont> getTTFont(const io::IReadFilePtr& file, std::uint32_t size) = 0;
+    // Forgets the font of that size, then its face when no other size uses it.
+    virtual bool removeTTFont(const char* fileName, std::uint32_t size) = 0;
+    virtual bool removeTTFont(const io::IReadFilePtr& file, std::uint32_t size) = 0;
+    // Refused while a font of the face is kept.
+    virtual bool removeTTFace(const char* fileName) = 0;
+    virtual bool removeTTFace(const io::IReadFilePtr& file) = 0;
 
     // A registered sprite bank (names lower-cased); banks are never loaded
     // from files.
