@@ -35,8 +35,6 @@ using CharacterRecord = Structs::Character;
 // Radians per thousandth of a degree.
 constexpr float kMilliDegree = 1.7453292e-05f;
 constexpr float kHalfPi = 1.5707964f;
-// A velocity per frame of 30 ms as a velocity per second.
-constexpr float kPerFrameToPerSecond = 33.333332f;
 constexpr std::int32_t kSecondGrenadeTimerMs = 2000;
 constexpr std::int32_t kCoverSearchCooldownMs = 5000;
 // Bit 12 of the first flag word: the character takes reactions.
@@ -420,12 +418,13 @@ void Character::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
         return;
     case 118: healOverTimeRate = healOverTimeDelay = 0; return;
     case 120: coverSearchCooldown = kCoverSearchCooldownMs; return;
-    case 121: StartAirborne(GameObject::m_velocity * kPerFrameToPerSecond); return;
+    // The object's velocity is in units per second already (the game
+    // object's update derives it from the frame's displacement).
+    case 121: StartAirborne(GameObject::m_velocity); return;
     // The achievements manager takes the script event on its creation.
     case 122: AchievementsManager::GetInstance(); return;
     case 123: {
         vector3df horizontal(GameObject::m_velocity.X, 0.0f, GameObject::m_velocity.Z);
-        horizontal *= kPerFrameToPerSecond;
         if (m_stance & kFallLedgeBits) {
             // The same speed, along the jump's yaw.
             const float length = horizontal.getLength();

@@ -147,13 +147,16 @@ void GameObject::Update(std::int32_t dt)
     // The player's own walk, before its displacement of this frame is taken.
     ApplyInputMove(dt);
 
-    // 11. Velocity in units per second.
+    // 11. Velocity in units per second. Characters and vehicles take their
+    // displacement here, after the automaton and the physics; their velocity
+    // follows from it as every object's does, so that their speed (the HUD's,
+    // the sounds', the AI's) is their own.
     if (IsCharacterOrVehicle()) {
         m_lastMove = m_position - m_previousPosition;
         m_previousPosition = m_position;
-    } else if (dt > 0) {
-        m_velocity = m_lastMove / (static_cast<float>(dt) * kMsToSeconds);
     }
+    if (dt > 0)
+        m_velocity = m_lastMove / (static_cast<float>(dt) * kMsToSeconds);
 
     // 12. Sprint blend of a human player.
     if (IsHumanPlayerHere()) {

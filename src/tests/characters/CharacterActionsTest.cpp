@@ -283,22 +283,22 @@ TEST_F(CharacterActions, MovementAndSlideActionsSetTheStance)
              EXPECT_EQ(c.sliding, 0);
          }},
         {"121 launches with the velocity per second",
-         [](CharacterActions&, Character& c) { c.GameObject::m_velocity = vector3df(0.0f, 3.0f, 12.0f); }, 121, 0,
+         [](CharacterActions&, Character& c) { c.GameObject::m_velocity = vector3df(0.0f, 100.0f, 400.0f); }, 121, 0,
          [](CharacterActions&, Character& c) {
              EXPECT_EQ(c.airborne, 1);
-             EXPECT_EQ(c.airVelocity.Y, 3.0f * 33.333332f);
-             EXPECT_EQ(c.airVelocity.Z, 12.0f * 33.333332f);
+             EXPECT_EQ(c.airVelocity.Y, 100.0f);
+             EXPECT_EQ(c.airVelocity.Z, 400.0f);
          }},
         {"123 leaves a ledge with the horizontal velocity only",
          [](CharacterActions&, Character& c) {
              c.airborne = 0;
-             c.GameObject::m_velocity = vector3df(0.0f, 5.0f, 15.0f);
+             c.GameObject::m_velocity = vector3df(0.0f, 150.0f, 450.0f);
          },
          123, 0,
          [](CharacterActions&, Character& c) {
              EXPECT_EQ(c.airborne, 1);
              EXPECT_EQ(c.airVelocity.Y, 0.0f);
-             EXPECT_EQ(c.airVelocity.Z, 15.0f * 33.333332f);
+             EXPECT_EQ(c.airVelocity.Z, 450.0f);
              EXPECT_EQ(c.m_stance, 0x80u);
          }},
         {"33 ends the fall", nullptr, 33, 0, [](CharacterActions&, Character& c) { EXPECT_EQ(c.m_stance, 0u); }},

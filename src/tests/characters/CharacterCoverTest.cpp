@@ -825,6 +825,59 @@ TEST_F(CharacterCover, TheSmallCoverQueries)
     EXPECT_FALSE(soldier->IsHoldingPosition());
 }
 
+// The speed these rules read is the one the soldier's own update derives
+// from its move: each holds in a frame in which the soldier moved and fails
+// in the next, in which it stood still.
+TEST_F(CharacterCover, TheSpeedGatedRulesReadTheSoldiersOwnMove)
+{
+    CoverZone* zone = AddZone({0, 0, 0});
+    const struct
+    {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<bool()> rule;
+    } rules[] = {
+        {"engaging from cover",
+         [&] {
+             soldier->coverZone = zone;
+             soldier->SetLinkedObject(zone);
+             soldier->enemiesNear = 1;
+         },
+         [&] { return soldier->IsEngagingFromCover(); }},
+        {"running", [&] { soldier->alertLevel = 2; }, [&] { return soldier->ShouldRun(); }},
+        {"holding position", [&] { soldier->crouched = 1; }, [&] { return soldier->IsHoldingPosition(); }},
+        {"walking pace", [&] { soldier->speedFactorCopy = 0.5f; }, [&] { return soldier->IsWalkingPace(); }},
+        // The controller's stop waits while the soldier still moves.
+        {"stopping once slow", nullptr,
+         [&] {
+             controller->Stop(false);
+             controller->Update(16);
+             return controller->IsStopWhenSlow();
+         }},
+    };
+    for (const auto& r : rules) {
+        SCOPED_TRACE(r.name);
+        soldier->coverZone = nullptr;
+        soldier->SetLinkedObject(nullptr);
+        soldier->enemiesNear = 0;
+        soldier->alertLevel = 0;
+        soldier->crouched = 0;
+        soldier->aiMode = 0;
+        soldier->speedFactorCopy = 1.0f;
+        if (r.setUp)
+            r.setUp();
+        soldier->GameObject::Update(16);
+        soldier->m_position += vector3df(0, 0, 8);
+        soldier->GameObject::Update(16);
+        EXPECT_NEAR(soldier->GetSpeed(), 500.0f, 1e-2f);
+        EXPECT_TRUE(r.rule());
+        soldier->GameObject::Update(16);
+        EXPECT_EQ(soldier->GetSpeed(), 0.0f);
+        EXPECT_FALSE(r.rule());
+        soldier->m_position = {};
+    }
+}
+
 TEST_F(CharacterCover, LeavingAZoneAndItsSmallQueries)
 {
     CoverZone* zone = AddZone({0, 0, 500}, 0.5f);

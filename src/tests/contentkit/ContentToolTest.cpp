@@ -325,10 +325,10 @@ const Refusal kRefusals[] = {
      "render state \"BlendEnable\" must be"},
     {"macros/mission.txt", "hold = space", "hold = space fire", "hold = space fire",
      "\"fire\" is no key of play (w a s d c r space shift escape)"},
-    {"macros/mission.txt", "look = 330 0\n", "look = 330\n", "look = 330\n", "a look is the mouse's motion x y, in pixels"},
+    {"macros/mission.txt", "look = 441 0\n", "look = 441\n", "look = 441\n", "a look is the mouse's motion x y, in pixels"},
     {"macros/mission.txt", "frames = 120", "frames = 0", "frames = 0", "a step lasts 1 frame or more"},
     {"macros/mission.txt", "[step hall]", "[walk hall]", "[walk hall]", "unknown kind \"walk\" of a macro"},
-    {"macros/mission.txt", "[step corridor]", "[step hall]", "[step hall]\nhold = w\nframes = 135",
+    {"macros/mission.txt", "[step corridor]", "[step hall]", "[step hall]\nhold = w\nframes = 195",
      "the step \"hall\" is given twice"},
 };
 

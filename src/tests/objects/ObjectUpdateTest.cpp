@@ -46,7 +46,7 @@ protected:
 };
 
 // A frame of 0 ms recomputes no velocity and keeps the sprint blend; the
-// velocity is the last move per second.
+// velocity is the last move per second, a character's as any object's.
 TEST_F(ObjectUpdate, ZeroFrameKeepsVelocityAndSprintBlend)
 {
     GameObject* crate = level.Load(LifecycleLevel::Fields());
@@ -77,8 +77,13 @@ TEST_F(ObjectUpdate, ZeroFrameKeepsVelocityAndSprintBlend)
     player->sprinting = false;
     player->Update(16);
     EXPECT_EQ(player->m_aimBlend, 0.0f);
-    // Characters keep their last move of the frame, not a velocity.
-    EXPECT_EQ(player->GameObject::m_velocity, vector3df());
+    // A character's velocity is its own last move per second too: the
+    // speed that the HUD, the sounds and the AI read.
+    player->m_position += vector3df(30, 0, 40);
+    player->Update(100);
+    EXPECT_EQ(player->GetLastMove(), vector3df(30, 0, 40));
+    EXPECT_NEAR(player->GetSpeed(), 500.0f, 1e-2f);
+    EXPECT_NEAR(player->GetVelocity().Z, 400.0f, 1e-2f);
 }
 
 // A keyframed body of an ordinary object follows the object; a dynamic body
