@@ -75,6 +75,9 @@ using RequestCallback = void (*)(OpCodes opCode, const std::string& response, in
 // its named parameters, and where its results go.
 struct AsyncRequest
 {
+    // Parameters may carry passwords: every string among them is wiped.
+    ~AsyncRequest();
+
     void* userData = nullptr;
     RequestCallback callback = nullptr;
     OpCodes opCode = ORREL_NO_OPERATION;

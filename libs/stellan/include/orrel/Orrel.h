@@ -137,6 +137,8 @@ private:
 
     int InitNow(const std::string& clientId);
     void QueueAsync(AsyncRequest* request);
+    // The authentication manager once started; null with the start's failure in `result`.
+    Ostrel* StartedOstrel(int& result);
     // The lazy start shared by the managers: under m_serviceMutex, the slot's
     // manager is made from the located address unless it exists.
     int StartManager(int index, const char* failure,

@@ -45,6 +45,16 @@ std::string StringParam(const Json::Value& params, const char* key)
     return value.isString() ? value.asString() : std::string();
 }
 
+// A record for the thread manager; the caller adds the parameters.
+AsyncRequest* NewAsyncRequest(OpCodes code, RequestCallback callback, void* userData)
+{
+    auto* request = new AsyncRequest();
+    request->userData = userData;
+    request->callback = callback;
+    request->opCode = code;
+    return request;
+}
+
 BaseServiceManager* MakeOstrel(const std::string& url, const std::string& clientId)
 {
     return new Ostrel(url, clientId);
@@ -166,10 +176,7 @@ int Orrel::Init(const std::string& clientId, bool async, RequestCallback callbac
     if (s_IsInitialized) {
         result = 0;
     } else if (async) {
-        auto* request = new AsyncRequest();
-        request->userData = userData;
-        request->callback = callback;
-        request->opCode = ORREL_INIT;
+        AsyncRequest* request = NewAsyncRequest(ORREL_INIT, callback, userData);
         request->params["clientID"] = clientId;
         // The worker's Init must find the flag clear.
         s_IsInitializing = false;
@@ -357,7 +364,6 @@ void Orrel::PerformAsyncAction(void*, void* record)
     else
         Console::Print(4, "[Orrel] : Callback function is NULL");
     t_onWorker = false;
-    WipeMember(request->params, "password");
     delete request;
 }
 
@@ -376,10 +382,7 @@ int Orrel::GetServerTime(int* out, bool async, RequestCallback callback, void* u
     if (!s_IsInitialized || !vardis)
         return kNotInitialized;
     if (async) {
-        auto* request = new AsyncRequest();
-        request->userData = userData;
-        request->callback = callback;
-        request->opCode = VARDIS_GET_SERVER_TIME;
+        AsyncRequest* request = NewAsyncRequest(VARDIS_GET_SERVER_TIME, callback, userData);
         request->buffer = out;
         QueueAsync(request);
         return 0;
@@ -408,6 +411,16 @@ int Orrel::StartOstrel()
     return StartManager(kAuth, "[ORREL]:: Ostrel could not be Initialized", &MakeOstrel);
 }
 
+Ostrel* Orrel::StartedOstrel(int& result)
+{
+    result = StartOstrel();
+    Ostrel* ostrel = result == 0 ? GetOstrel() : nullptr;
+    // A shutdown on another thread may have emptied the slot meanwhile.
+    if (!ostrel && result == 0)
+        result = kManagerNotStarted;
+    return ostrel;
+}
+
 int Orrel::StartAndAuthorize(int accountType, const std::string& scope)
 {
     const int started = StartOstrel();
@@ -428,10 +441,7 @@ int Orrel::Login(int accountType, const std::string& username, const std::string
     if (IsLoggedIn(accountType))
         Logout(accountType);
     if (async) {
-        auto* request = new AsyncRequest();
-        request->userData = userData;
-        request->callback = callback;
-        request->opCode = ORREL_LOGIN;
+        AsyncRequest* request = NewAsyncRequest(ORREL_LOGIN, callback, userData);
         request->params["accountType"] = accountType;
         request->params["username"] = username;
         request->params["password"] = password;
@@ -473,21 +483,16 @@ int Orrel::Authorize(const std::string& scope, int accountType, bool async, Requ
     if (check != 0)
         return check;
     if (async) {
-        auto* request = new AsyncRequest();
-        request->userData = userData;
-        request->callback = callback;
-        request->opCode = OSTREL_AUTHORIZE;
+        AsyncRequest* request = NewAsyncRequest(OSTREL_AUTHORIZE, callback, userData);
         request->params["serviceName"] = scope;
         request->params["accountType"] = accountType;
         QueueAsync(request);
         return 0;
     }
-    const int started = StartOstrel();
-    if (started != 0)
-        return started;
-    Ostrel* ostrel = GetOstrel();
+    int started = 0;
+    Ostrel* ostrel = StartedOstrel(started);
     if (!ostrel)
-        return kManagerNotStarted;
+        return started;
     // Copies taken under the lock: other threads log in and out meanwhile.
     Credentials account;
     std::string forUsername;
@@ -529,21 +534,16 @@ int Orrel::Authenticate(const std::string& username, const std::string& password
     if (!s_IsInitialized)
         return kNotInitialized;
     if (async) {
-        auto* request = new AsyncRequest();
-        request->userData = userData;
-        request->callback = callback;
-        request->opCode = OSTREL_AUTHENTICATE;
+        AsyncRequest* request = NewAsyncRequest(OSTREL_AUTHENTICATE, callback, userData);
         request->params["credentialType"] = credentialType;
         request->params["username"] = username;
         request->params["password"] = password;
         QueueAsync(request);
         return 0;
     }
-    const int started = StartOstrel();
-    if (started != 0)
-        return started;
-    Ostrel* ostrel = GetOstrel();
-    return ostrel ? ostrel->Authenticate(username, password, credentialType) : kManagerNotStarted;
+    int started = 0;
+    Ostrel* ostrel = StartedOstrel(started);
+    return ostrel ? ostrel->Authenticate(username, password, credentialType) : started;
 }
 
 int Orrel::SetForUser(int credentialType, const std::string& username)

@@ -167,24 +167,25 @@ int Ostrel::RefreshToken(std::string& answer, const std::string& grantType, cons
     return SendAndWaitForString(request, answer);
 }
 
-int Ostrel::EncryptToken(const std::string& accessToken, const std::string& nonce, void** data, int* size)
+int Ostrel::SendTokenAndNonce(OpCodes code, bool post, const std::string& path, const std::string& accessToken,
+                              const std::string& nonce, void** data, int* size)
 {
     std::string parameters;
     AppendEncodedParameter(parameters, "access_token=", accessToken);
     AppendEncodedParameter(parameters, "&nonce=", nonce);
-    ServiceRequest* request = NewRequest(OSTREL_ENCRYPT_TOKEN, true, "/encrypt_token", parameters);
+    ServiceRequest* request = NewRequest(code, post, path, parameters);
     WipeText(parameters);
     return SendAndWaitForData(request, data, size);
 }
 
+int Ostrel::EncryptToken(const std::string& accessToken, const std::string& nonce, void** data, int* size)
+{
+    return SendTokenAndNonce(OSTREL_ENCRYPT_TOKEN, true, "/encrypt_token", accessToken, nonce, data, size);
+}
+
 int Ostrel::VerifyToken(const std::string& accessToken, const std::string& nonce, void** data, int* size)
 {
-    std::string parameters;
-    AppendEncodedParameter(parameters, "access_token=", accessToken);
-    AppendEncodedParameter(parameters, "&nonce=", nonce);
-    ServiceRequest* request = NewRequest(OSTREL_VERIFY_TOKEN, false, "/verify", parameters);
-    WipeText(parameters);
-    return SendAndWaitForData(request, data, size);
+    return SendTokenAndNonce(OSTREL_VERIFY_TOKEN, false, "/verify", accessToken, nonce, data, size);
 }
 
 int Ostrel::Authenticate(const std::string& username, const std::string& password, int accountType)

@@ -17,16 +17,19 @@ inline void WipeText(std::string& text)
     text.clear();
 }
 
-// The same for a string member of a queued record's parameters.
-inline void WipeMember(Json::Value& params, const char* key)
+// The same for every string a queued record's parameters hold.
+inline void WipeStrings(Json::Value& params)
 {
-    if (!params.isObject() || !params.isMember(key) || !params[key].isString())
+    if (!params.isObject())
         return;
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    if (params[key].getString(&begin, &end) && begin && end > begin)
-        OPENSSL_cleanse(const_cast<char*>(begin), static_cast<std::size_t>(end - begin));
-    params[key] = Json::Value("");
+    for (const std::string& key : params.getMemberNames()) {
+        Json::Value& member = params[key];
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        // The text lives in a buffer of the value's own; only its bytes change.
+        if (member.isString() && member.getString(&begin, &end) && begin && end > begin)
+            OPENSSL_cleanse(const_cast<char*>(begin), static_cast<std::size_t>(end - begin));
+    }
 }
 
 } // namespace orrel

@@ -68,34 +68,17 @@ protected:
         mkdir(m_home.c_str(), 0700);
         orrel::DeviceIdentity::SetFolder(m_home);
         Vardis::SetLocatorEndpoint(s_backend->Url(""));
-        Answer("/config/1%3A2", 200, "{\"vardis\":\"" + s_backend->Url("") + "\"}");
-        Answer("/locate", 200, s_backend->Address());
-        Answer("/authorize", 200, "T");
-        Answer("/devices/mydevice", 200, "");
-        Answer("/orbnet:ann/authenticate", 200, "");
+        s_backend->Script("/config/1%3A2", 200, "{\"vardis\":\"" + s_backend->Url("") + "\"}");
+        s_backend->Script("/locate", 200, s_backend->Address());
+        s_backend->Script("/authorize", 200, "T");
+        s_backend->Script("/devices/mydevice", 200, "");
+        s_backend->Script("/orbnet:ann/authenticate", 200, "");
     }
     void TearDown() override
     {
         Orrel::DestroyInstance();
         orrel::DeviceIdentity::SetFolder("");
         orrel::Console::SetLogLevel(0);
-    }
-    static void Answer(const std::string& path, int status, const std::string& body)
-    {
-        FakeOrrelAnswer answer;
-        answer.status = status;
-        answer.body = body;
-        s_backend->Script(path, answer);
-    }
-    static std::vector<RecordedRequest> RequestsTo(const std::string& path, std::size_t from)
-    {
-        std::vector<RecordedRequest> found;
-        const std::vector<RecordedRequest> all = s_backend->Requests();
-        for (std::size_t i = from; i < all.size(); ++i) {
-            if (all[i].target.compare(0, path.size(), path) == 0)
-                found.push_back(all[i]);
-        }
-        return found;
     }
     static Orrel* Started()
     {
@@ -120,7 +103,7 @@ TEST_F(OrrelLoginTest, InitSendsTheDeviceRecord)
 
     std::size_t before = s_backend->RequestCount();
     ASSERT_EQ(0, facade->Init("1:2", false, nullptr, nullptr));
-    std::vector<RecordedRequest> token = RequestsTo("/authorize", before);
+    std::vector<RecordedRequest> token = s_backend->RequestsTo("/authorize", before);
     ASSERT_EQ(1u, token.size());
     std::string username;
     facade->GetCredentialDetails(11, 0, username);
@@ -128,7 +111,7 @@ TEST_F(OrrelLoginTest, InitSendsTheDeviceRecord)
     ASSERT_TRUE(webmoor::EncodeRfc3986("android:" + username, encoded));
     EXPECT_EQ(0u, token[0].body.find("client_id=1%3A2&username=" + encoded + "&password="));
     EXPECT_NE(std::string::npos, token[0].body.find("&scope=auth&device_id=unknown-device&access_token_only=1"));
-    std::vector<RecordedRequest> device = RequestsTo("/devices/mydevice", before);
+    std::vector<RecordedRequest> device = s_backend->RequestsTo("/devices/mydevice", before);
     ASSERT_EQ(1u, device.size());
     EXPECT_EQ("POST", device[0].method);
     EXPECT_EQ("access_token=T&model=windows&carrier=rr&country=rr&language=rr", device[0].body);
@@ -137,10 +120,10 @@ TEST_F(OrrelLoginTest, InitSendsTheDeviceRecord)
 
     // An empty token drops its key.
     EXPECT_EQ(1, Orrel::DestroyInstance());
-    Answer("/authorize", 200, "");
+    s_backend->Script("/authorize", 200, "");
     before = s_backend->RequestCount();
     Started();
-    device = RequestsTo("/devices/mydevice", before);
+    device = s_backend->RequestsTo("/devices/mydevice", before);
     ASSERT_EQ(1u, device.size());
     EXPECT_EQ("&model=windows&carrier=rr&country=rr&language=rr", device[0].body);
 }
@@ -149,7 +132,7 @@ TEST_F(OrrelLoginTest, AuthenticationManagerStartsOnFirstUse)
 {
     // Init's device record finds no authentication service: the layer works,
     // and the slot stays empty.
-    Answer("/locate", 500, "");
+    s_backend->Script("/locate", 500, "");
     orrel::Console::SetLogLevel(1);
     testing::internal::CaptureStdout();
     Orrel* facade = Started();
@@ -161,7 +144,7 @@ TEST_F(OrrelLoginTest, AuthenticationManagerStartsOnFirstUse)
     EXPECT_EQ(Orrel::kManagerNotStarted, facade->Authorize("auth", 11, false, nullptr, nullptr));
 
     // Located once, then reused.
-    Answer("/locate", 200, s_backend->Address());
+    s_backend->Script("/locate", 200, s_backend->Address());
     const std::size_t before = s_backend->RequestCount();
     EXPECT_EQ(0, facade->StartOstrel());
     orrel::BaseServiceManager* manager = facade->GetManager(Orrel::kAuth);
@@ -170,7 +153,7 @@ TEST_F(OrrelLoginTest, AuthenticationManagerStartsOnFirstUse)
     EXPECT_EQ(0, facade->StartAndAuthorize(11, "auth"));
     EXPECT_EQ(0, facade->StartOstrel());
     EXPECT_EQ(manager, facade->GetManager(Orrel::kAuth));
-    EXPECT_EQ(1u, RequestsTo("/locate?service=auth", before).size());
+    EXPECT_EQ(1u, s_backend->RequestsTo("/locate?service=auth", before).size());
 }
 
 TEST_F(OrrelLoginTest, LoginLogoutAndAuthorisation)
@@ -182,7 +165,7 @@ TEST_F(OrrelLoginTest, LoginLogoutAndAuthorisation)
 
     std::size_t before = s_backend->RequestCount();
     EXPECT_EQ(0, facade->Login(2, "ann", "pw", false, nullptr, nullptr));
-    std::vector<RecordedRequest> sent = RequestsTo("/orbnet:ann/", before);
+    std::vector<RecordedRequest> sent = s_backend->RequestsTo("/orbnet:ann/", before);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ("GET", sent[0].method);
     EXPECT_EQ("/orbnet:ann/authenticate?password=pw", sent[0].target);
@@ -192,10 +175,10 @@ TEST_F(OrrelLoginTest, LoginLogoutAndAuthorisation)
     EXPECT_EQ("orbnet:ann", detail);
     // Login proves the password; the token comes with the first authorisation.
     EXPECT_EQ(Ostrel::kNoToken, facade->GetAccessToken(2));
-    Answer("/authorize", 200, "ann-token");
+    s_backend->Script("/authorize", 200, "ann-token");
     before = s_backend->RequestCount();
     EXPECT_EQ(0, facade->Authorize("storage", 2, false, nullptr, nullptr));
-    sent = RequestsTo("/authorize", before);
+    sent = s_backend->RequestsTo("/authorize", before);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ(0u, sent[0].body.find("client_id=1%3A2&username=orbnet%3Aann&password=pw&grant_type=password"
                                     "&scope=storage&device_id=unknown-device&access_token_only=1"));
@@ -206,7 +189,7 @@ TEST_F(OrrelLoginTest, LoginLogoutAndAuthorisation)
     EXPECT_EQ(Ostrel::kNoToken, facade->GetAccessToken(2));
     before = s_backend->RequestCount();
     EXPECT_EQ(0, facade->Authorize("storage", 2, false, nullptr, nullptr));
-    sent = RequestsTo("/authorize", before);
+    sent = s_backend->RequestsTo("/authorize", before);
     ASSERT_EQ(1u, sent.size());
     EXPECT_NE(std::string::npos, sent[0].body.find("&for_username=bob&for_credential_type=google&access_token_only=1"));
     EXPECT_EQ(0, facade->ClearForUser());
@@ -214,7 +197,7 @@ TEST_F(OrrelLoginTest, LoginLogoutAndAuthorisation)
 
     // Logging a type in again logs it out first, even when the new login fails.
     EXPECT_EQ(0, facade->Authorize("storage", 2, false, nullptr, nullptr));
-    Answer("/orbnet:ann/authenticate", 401, "");
+    s_backend->Script("/orbnet:ann/authenticate", 401, "");
     EXPECT_EQ(401, facade->Login(2, "ann", "other", false, nullptr, nullptr));
     EXPECT_FALSE(facade->IsLoggedIn(2));
     EXPECT_EQ(Ostrel::kNoToken, facade->GetAccessToken(2));
@@ -256,32 +239,38 @@ TEST_F(OrrelLoginTest, AsynchronousForms)
     EXPECT_EQ(&listener, login.userData);
     EXPECT_TRUE(login.loggedIn);
 
-    Answer("/authorize", 200, "async-token");
+    s_backend->Script("/authorize", 200, "async-token");
     EXPECT_EQ(0, facade->Authorize("storage", 2, true, &Listener::Callback, &listener));
     ASSERT_TRUE(WaitFor([&] { return listener.Count() == 2; }));
     EXPECT_EQ(orrel::OSTREL_AUTHORIZE, listener.heard[1].opCode);
     EXPECT_EQ(0, listener.heard[1].result);
     EXPECT_EQ("async-token", facade->GetAccessToken(2));
 
-    Answer("/orbnet:ann/authenticate", 403, "");
+    s_backend->Script("/orbnet:ann/authenticate", 403, "");
     EXPECT_EQ(0, facade->Authenticate("ann", "pw", 2, true, &Listener::Callback, &listener));
     ASSERT_TRUE(WaitFor([&] { return listener.Count() == 3; }));
     EXPECT_EQ(orrel::OSTREL_AUTHENTICATE, listener.heard[2].opCode);
     EXPECT_EQ(403, listener.heard[2].result);
     EXPECT_EQ(0u, refused.Count());
+
+    // Without a callback the operation still runs.
+    facade->Logout(2);
+    s_backend->Script("/orbnet:ann/authenticate", 200, "");
+    EXPECT_EQ(0, facade->Login(2, "ann", "pw", true, nullptr, nullptr));
+    EXPECT_TRUE(WaitFor([&] { return facade->IsLoggedIn(2); }));
 }
 
 TEST_F(OrrelLoginTest, SecretsStayOutOfTheLog)
 {
-    Answer("/orbnet:ann/authenticate", 200, "");
-    Answer("/authorize", 200, "tok-s3cr3t");
+    s_backend->Script("/orbnet:ann/authenticate", 200, "");
+    s_backend->Script("/authorize", 200, "tok-s3cr3t");
     orrel::Console::SetLogLevel(9);
     testing::internal::CaptureStdout();
     Orrel* facade = Started();
     EXPECT_EQ(0, facade->Login(2, "ann", "pw-s3cr3t", false, nullptr, nullptr));
     EXPECT_EQ(0, facade->Authorize("storage", 2, false, nullptr, nullptr));
     // A failure is logged with its URL up to the query.
-    Answer("/orbnet:ann/authenticate", 500, "");
+    s_backend->Script("/orbnet:ann/authenticate", 500, "");
     EXPECT_EQ(500, facade->Login(2, "ann", "pw-s3cr3t", false, nullptr, nullptr));
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, log.find("/orbnet:ann/authenticate"));

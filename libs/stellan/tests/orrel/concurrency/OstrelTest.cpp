@@ -55,30 +55,12 @@ protected:
     void SetUp() override
     {
         orrel::Clock::SetSource(FakeNow);
-        Answer("/authorize", 200, "T1");
+        s_backend->Script("/authorize", 200, "T1");
     }
     void TearDown() override
     {
         m_driven.reset();
         orrel::Clock::SetSource(nullptr);
-    }
-    static void Answer(const std::string& path, int status, const std::string& body)
-    {
-        FakeOrrelAnswer answer;
-        answer.status = status;
-        answer.body = body;
-        s_backend->Script(path, answer);
-    }
-    // The requests made to the path since `from`.
-    static std::vector<RecordedRequest> RequestsTo(const std::string& path, std::size_t from = 0)
-    {
-        std::vector<RecordedRequest> found;
-        const std::vector<RecordedRequest> all = s_backend->Requests();
-        for (std::size_t i = from; i < all.size(); ++i) {
-            if (all[i].target.compare(0, path.size(), path) == 0)
-                found.push_back(all[i]);
-        }
-        return found;
     }
     Ostrel& Manager(const std::string& clientId = "1:2")
     {
@@ -93,7 +75,7 @@ protected:
         if (result)
             *result = code;
         std::vector<std::string> bodies;
-        for (const RecordedRequest& request : RequestsTo("/authorize", before))
+        for (const RecordedRequest& request : s_backend->RequestsTo("/authorize", before))
             bodies.push_back(request.body);
         return bodies;
     }
@@ -127,7 +109,7 @@ TEST_F(OstrelTest, AuthorizeBodies)
         Ostrel& ostrel = Manager(c.clientId);
         const std::size_t before = s_backend->RequestCount();
         EXPECT_EQ(0, ostrel.Authorize("ann", "p&w", 2, "storage", "dev", c.tokenOnly, c.forUsername, c.forType));
-        const std::vector<RecordedRequest> sent = RequestsTo("/authorize", before);
+        const std::vector<RecordedRequest> sent = s_backend->RequestsTo("/authorize", before);
         ASSERT_EQ(1u, sent.size());
         EXPECT_EQ("POST", sent[0].method);
         EXPECT_EQ("/authorize", sent[0].target);
@@ -155,7 +137,7 @@ TEST_F(OstrelTest, ScopesStayFreshForTwentySeconds)
     EXPECT_TRUE(AuthorizeScope(ostrel, "storage").empty());
     // 21 s after the last stamp: asked again, for that scope alone; the new token replaces the old.
     Advance(21);
-    Answer("/authorize", 200, "T2");
+    s_backend->Script("/authorize", 200, "T2");
     std::vector<std::string> sent = AuthorizeScope(ostrel, "storage");
     ASSERT_EQ(1u, sent.size());
     EXPECT_NE(std::string::npos, sent[0].find("&scope=storage&"));
@@ -195,13 +177,13 @@ TEST_F(OstrelTest, AnswersIntoTheCache)
 
     // A refusal returns its status and leaves the token.
     Advance(21);
-    Answer("/authorize", 401, "denied");
+    s_backend->Script("/authorize", 401, "denied");
     int result = 0;
     EXPECT_EQ(1u, AuthorizeScope(ostrel, "storage", &result).size());
     EXPECT_EQ(401, result);
     EXPECT_EQ("T1", ostrel.GetAccessToken(2));
     // ... and does not stamp the scope: the next call asks again.
-    Answer("/authorize", 200, "");
+    s_backend->Script("/authorize", 200, "");
     EXPECT_EQ(1u, AuthorizeScope(ostrel, "storage", &result).size());
     EXPECT_EQ(0, result);
     EXPECT_EQ("", ostrel.GetAccessToken(2));
@@ -221,7 +203,7 @@ TEST_F(OstrelTest, AnswersIntoTheCache)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
-        Answer("/authorize", 200, c.body);
+        s_backend->Script("/authorize", 200, c.body);
         EXPECT_EQ(0, ostrel.Authorize("ann", "pw", c.type, "storage", "dev", false, "", 0));
         EXPECT_EQ(c.token, ostrel.GetAccessToken(c.type));
     }
@@ -240,7 +222,7 @@ TEST_F(OstrelTest, AccountAndTokenRequests)
     ASSERT_EQ(1u, AuthorizeScope(ostrel, "storage").size());
     for (const char* path : {"/orbnet:ann/authenticate", "/android:dev1/authenticate", "/orbnet/authenticate",
                              "/devices/mydevice", "/encrypt_token", "/verify"})
-        Answer(path, 200, "ok");
+        s_backend->Script(path, 200, "ok");
 
     const struct
     {
@@ -255,12 +237,12 @@ TEST_F(OstrelTest, AccountAndTokenRequests)
     for (const auto& c : authenticate) {
         const std::size_t before = s_backend->RequestCount();
         EXPECT_EQ(0, ostrel.Authenticate(c.username, "p&w", c.type));
-        const std::vector<RecordedRequest> sent = RequestsTo("/", before);
+        const std::vector<RecordedRequest> sent = s_backend->RequestsTo("/", before);
         ASSERT_EQ(1u, sent.size());
         EXPECT_EQ("GET", sent[0].method);
         EXPECT_EQ(c.target, sent[0].target);
     }
-    Answer("/orbnet:ann/authenticate", 401, "wrong");
+    s_backend->Script("/orbnet:ann/authenticate", 401, "wrong");
     EXPECT_EQ(401, ostrel.Authenticate("ann", "bad", 2));
 
     const struct
@@ -274,19 +256,19 @@ TEST_F(OstrelTest, AccountAndTokenRequests)
     for (const auto& c : device) {
         const std::size_t before = s_backend->RequestCount();
         EXPECT_EQ(0, ostrel.SetDeviceInfo(c.token, "m x", "c", "de", "fr"));
-        const std::vector<RecordedRequest> sent = RequestsTo("/devices/mydevice", before);
+        const std::vector<RecordedRequest> sent = s_backend->RequestsTo("/devices/mydevice", before);
         ASSERT_EQ(1u, sent.size());
         EXPECT_EQ("POST", sent[0].method);
         EXPECT_EQ(c.body, sent[0].body);
     }
 
     // Refresh, encrypt and verify hand their answers back and leave the cache alone.
-    Answer("/authorize", 200, "refreshed");
+    s_backend->Script("/authorize", 200, "refreshed");
     std::size_t before = s_backend->RequestCount();
     std::string answer;
     EXPECT_EQ(0, ostrel.RefreshToken(answer, "refresh_token", "r+1", "storage"));
     EXPECT_EQ("refreshed", answer);
-    std::vector<RecordedRequest> sent = RequestsTo("/authorize", before);
+    std::vector<RecordedRequest> sent = s_backend->RequestsTo("/authorize", before);
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ("client_id=1%3A2&grant_type=refresh_token&refresh_token=r%2B1&scope=storage", sent[0].body);
 
@@ -300,7 +282,7 @@ TEST_F(OstrelTest, AccountAndTokenRequests)
     data = nullptr;
     EXPECT_EQ(0, ostrel.VerifyToken("T1", "n1", &data, &size));
     std::free(data);
-    sent = RequestsTo("/", before);
+    sent = s_backend->RequestsTo("/", before);
     ASSERT_EQ(2u, sent.size());
     EXPECT_EQ("POST", sent[0].method);
     EXPECT_EQ("access_token=T1&nonce=n1", sent[0].body);
@@ -337,7 +319,7 @@ TEST_F(OstrelTest, RacingAuthorisationsAskOnce)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(0, failures.load());
-    EXPECT_EQ(1u, RequestsTo("/authorize", before).size());
+    EXPECT_EQ(1u, s_backend->RequestsTo("/authorize", before).size());
     EXPECT_EQ("T-racing", ostrel.GetAccessToken(2));
 }
 
