@@ -33,15 +33,21 @@ bool IsAccountType(int type)
     return !BaseServiceManager::GetCredentialTypeName(&type).empty();
 }
 
+// A queued record's parameters, read in place: a copy of a password would be
+// freed unwiped.
 int IntParam(const Json::Value& params, const char* key)
 {
-    const Json::Value value = params.get(key, Json::Value());
+    if (!params.isObject() || !params.isMember(key))
+        return 0;
+    const Json::Value& value = params[key];
     return value.isInt() ? value.asInt() : 0;
 }
 
 std::string StringParam(const Json::Value& params, const char* key)
 {
-    const Json::Value value = params.get(key, Json::Value());
+    if (!params.isObject() || !params.isMember(key))
+        return std::string();
+    const Json::Value& value = params[key];
     return value.isString() ? value.asString() : std::string();
 }
 
