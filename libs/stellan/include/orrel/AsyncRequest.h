@@ -34,6 +34,8 @@ enum OpCodes : int
     OSTREL_GET_USERS = 2503,
     OSTREL_CHECK_USERNAME = 2504,
     OSTREL_AUTHENTICATE = 2505,
+    // Stamped by the manager on its own request, never queued.
+    OSTREL_SET_DEVICE_INFO = 2506,
     OSTREL_CREATE_ACCOUNT = 2507,
     OSTREL_CHANGE_PASSWORD = 2508,
     OSTREL_CHANGE_CONTACT_ADDRESS = 2509,
@@ -73,6 +75,9 @@ using RequestCallback = void (*)(OpCodes opCode, const std::string& response, in
 // its named parameters, and where its results go.
 struct AsyncRequest
 {
+    // Parameters may carry passwords: every string among them is wiped.
+    ~AsyncRequest();
+
     void* userData = nullptr;
     RequestCallback callback = nullptr;
     OpCodes opCode = ORREL_NO_OPERATION;

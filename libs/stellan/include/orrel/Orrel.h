@@ -16,6 +16,7 @@ class Thread;
 namespace orrel {
 
 class BaseServiceManager;
+class Ostrel;
 class Vardis;
 
 // The device record sent to the backend; the defaults stand for an unknown device.
@@ -57,6 +58,9 @@ public:
     static constexpr int kInitRunning = -21;
     static constexpr int kNotLoggedIn = -16;
     static constexpr int kDeviceAccount = 11;
+    static constexpr int kManagerNotStarted = -1;
+    // An account type without a credential name (outside 0 to 14).
+    static constexpr int kBadArgument = -20;
 
     // Both under one lock: first use builds the facade, DestroyInstance shuts
     // it down and frees it (0 when there was none).
@@ -81,9 +85,33 @@ public:
     int GetServiceUrl(const std::string& name, std::string& output, bool async, RequestCallback callback,
                       void* userData);
     int GetServerTime(int* out, bool async, RequestCallback callback, void* userData);
-    // Filled by the device operations; until then it sends nothing and answers 0.
-    int SetDeviceInfo(const std::string& model, const std::string& carrier, const std::string& country,
-                      const std::string& language, bool async, RequestCallback callback, void* userData);
+
+    // The authentication manager, located ("auth") and made on first use: 0,
+    // or -1 when the locate failed (the slot stays empty; the next call asks
+    // again).
+    int StartOstrel();
+    int StartAndAuthorize(int accountType, const std::string& scope);
+    // Proves the account's password once and remembers the account (in
+    // memory only); a type already logged in is logged out first. No token.
+    int Login(int accountType, const std::string& username, const std::string& password, bool async,
+              RequestCallback callback, void* userData);
+    // Forgets the type's account and every cached token of every type.
+    void Logout(int accountType);
+    // A token for the scope, cached by the authentication manager, for a
+    // logged-in account (the device account always is).
+    int Authorize(const std::string& scope, int accountType, bool async, RequestCallback callback, void* userData);
+    // The type's token text, "Token NOT Available" without one, "Orrel not
+    // Initialized" before Init.
+    std::string GetAccessToken(int accountType);
+    int Authenticate(const std::string& username, const std::string& password, int credentialType, bool async,
+                     RequestCallback callback, void* userData);
+    // Later tokens are asked on behalf of that user; both empty the token cache.
+    int SetForUser(int credentialType, const std::string& username);
+    int ClearForUser();
+    // Authorises the device account for "auth" and sends the device record with
+    // its token. Init sends the defaults.
+    void SetDeviceInfo(const std::string& model, const std::string& carrier, const std::string& country,
+                       const std::string& language);
     int CheckAccountLoggedIn(int accountType);
     bool IsLoggedIn(int accountType);
     // Field 0 user name, 1 password, 2 "type:user", 3 the type name, else "ERROR".
@@ -94,6 +122,7 @@ public:
     // The manager of a service index, or null.
     BaseServiceManager* GetManager(int index);
     Vardis* GetVardis();
+    Ostrel* GetOstrel();
     // The facade takes the manager over (the start operations and tests);
     // false when the slot is taken or the index is out of range.
     bool AdoptManager(int index, BaseServiceManager* manager);
@@ -108,6 +137,12 @@ private:
 
     int InitNow(const std::string& clientId);
     void QueueAsync(AsyncRequest* request);
+    // The authentication manager once started; null with the start's failure in `result`.
+    Ostrel* StartedOstrel(int& result);
+    // The lazy start shared by the managers: under m_serviceMutex, the slot's
+    // manager is made from the located address unless it exists.
+    int StartManager(int index, const char* failure,
+                     BaseServiceManager* (*make)(const std::string& url, const std::string& clientId));
 
     static std::atomic<Orrel*> s_instance;
     static std::atomic<bool> s_IsInitialized;
@@ -121,8 +156,12 @@ private:
     DeviceInfo m_deviceInfo;
     Credentials m_deviceCredentials;
     std::map<int, Credentials> m_credentials;
+    // The user on whose behalf tokens are asked (none when empty).
+    std::string m_forUsername;
+    int m_forCredentialType = 0;
     webmoor::Mutex m_initMutex;
     webmoor::Mutex m_serviceMutex;
+    // Guards the device account, m_credentials and the for-user pair.
     webmoor::Mutex m_credentialMutex;
     int m_threadPriority = 1;
     webmoor::Thread* m_thread = nullptr;

@@ -52,7 +52,8 @@ public:
     std::map<std::string, std::string> responseHeaders;
 
 private:
-    ~ServiceRequest() = default;
+    // Bodies, URLs and answers carry passwords and tokens: wiped when freed.
+    ~ServiceRequest();
 
     int m_refCount = 1;
     webmoor::Mutex m_refMutex;

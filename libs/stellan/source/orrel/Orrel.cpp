@@ -7,10 +7,12 @@
 #include "orrel/BaseServiceManager.h"
 #include "orrel/Console.h"
 #include "orrel/LayerThread.h"
+#include "orrel/Ostrel.h"
 #include "orrel/ThreadManager.h"
 #include "orrel/Vardis.h"
 #include "webmoor/Codecs.h"
 #include "webmoor/Thread.h"
+#include "SecretText.h"
 
 namespace orrel {
 
@@ -26,11 +28,42 @@ webmoor::Mutex& InstanceMutex()
     return mutex;
 }
 
-void Wipe(std::string& text)
+bool IsAccountType(int type)
 {
-    if (!text.empty())
-        OPENSSL_cleanse(&text[0], text.size());
-    text.clear();
+    return !BaseServiceManager::GetCredentialTypeName(&type).empty();
+}
+
+// A queued record's parameters, read in place: a copy of a password would be
+// freed unwiped.
+int IntParam(const Json::Value& params, const char* key)
+{
+    if (!params.isObject() || !params.isMember(key))
+        return 0;
+    const Json::Value& value = params[key];
+    return value.isInt() ? value.asInt() : 0;
+}
+
+std::string StringParam(const Json::Value& params, const char* key)
+{
+    if (!params.isObject() || !params.isMember(key))
+        return std::string();
+    const Json::Value& value = params[key];
+    return value.isString() ? value.asString() : std::string();
+}
+
+// A record for the thread manager; the caller adds the parameters.
+AsyncRequest* NewAsyncRequest(OpCodes code, RequestCallback callback, void* userData)
+{
+    auto* request = new AsyncRequest();
+    request->userData = userData;
+    request->callback = callback;
+    request->opCode = code;
+    return request;
+}
+
+BaseServiceManager* MakeOstrel(const std::string& url, const std::string& clientId)
+{
+    return new Ostrel(url, clientId);
 }
 
 // Set on the thread manager's workers while they perform an operation: a
@@ -41,8 +74,8 @@ thread_local bool t_onWorker = false;
 
 void Credentials::Clear()
 {
-    Wipe(username);
-    Wipe(password);
+    WipeText(username);
+    WipeText(password);
     accountType = 0;
 }
 
@@ -69,8 +102,9 @@ Orrel::~Orrel()
     m_deviceCredentials.Clear();
     for (auto& entry : m_credentials)
         entry.second.Clear();
+    WipeText(m_forUsername);
     OPENSSL_cleanse(m_deviceIdentifiers.words, sizeof m_deviceIdentifiers.words);
-    Wipe(m_deviceIdentifiers.text);
+    WipeText(m_deviceIdentifiers.text);
 }
 
 Orrel* Orrel::GetInstance()
@@ -115,6 +149,11 @@ Vardis* Orrel::GetVardis()
     return static_cast<Vardis*>(m_managers[kVardis].load());
 }
 
+Ostrel* Orrel::GetOstrel()
+{
+    return static_cast<Ostrel*>(m_managers[kAuth].load());
+}
+
 bool Orrel::AdoptManager(int index, BaseServiceManager* manager)
 {
     if (index < 0 || index >= kServiceCount || !manager)
@@ -143,10 +182,7 @@ int Orrel::Init(const std::string& clientId, bool async, RequestCallback callbac
     if (s_IsInitialized) {
         result = 0;
     } else if (async) {
-        auto* request = new AsyncRequest();
-        request->userData = userData;
-        request->callback = callback;
-        request->opCode = ORREL_INIT;
+        AsyncRequest* request = NewAsyncRequest(ORREL_INIT, callback, userData);
         request->params["clientID"] = clientId;
         // The worker's Init must find the flag clear.
         s_IsInitializing = false;
@@ -193,10 +229,15 @@ int Orrel::InitNow(const std::string& clientId)
         s_IsInitialized = false;
         return result;
     }
-    m_deviceInfo = DeviceInfo();
+    const DeviceInfo defaults;
+    {
+        webmoor::LockScope lock(m_credentialMutex);
+        m_deviceInfo = defaults;
+    }
     s_IsInitialized = true;
-    SetDeviceInfo(m_deviceInfo.model, m_deviceInfo.carrier, m_deviceInfo.country, m_deviceInfo.language, false,
-                  nullptr, nullptr);
+    // Its outcome is not Init's: a device record that could not be sent
+    // leaves the layer working.
+    SetDeviceInfo(defaults.model, defaults.carrier, defaults.country, defaults.language);
     return 0;
 }
 
@@ -302,6 +343,25 @@ void Orrel::PerformAsyncAction(void*, void* record)
     case VARDIS_GET_SERVER_TIME:
         result = facade->GetServerTime(static_cast<int*>(request->buffer), false, nullptr, nullptr);
         break;
+    case ORREL_LOGIN: {
+        std::string username = StringParam(request->params, "username");
+        std::string password = StringParam(request->params, "password");
+        result = facade->Login(IntParam(request->params, "accountType"), username, password, false, nullptr, nullptr);
+        WipeText(password);
+        break;
+    }
+    case OSTREL_AUTHORIZE:
+        result = facade->Authorize(StringParam(request->params, "serviceName"),
+                                   IntParam(request->params, "accountType"), false, nullptr, nullptr);
+        break;
+    case OSTREL_AUTHENTICATE: {
+        std::string username = StringParam(request->params, "username");
+        std::string password = StringParam(request->params, "password");
+        result = facade->Authenticate(username, password, IntParam(request->params, "credentialType"), false,
+                                      nullptr, nullptr);
+        WipeText(password);
+        break;
+    }
     default:
         break;
     }
@@ -328,10 +388,7 @@ int Orrel::GetServerTime(int* out, bool async, RequestCallback callback, void* u
     if (!s_IsInitialized || !vardis)
         return kNotInitialized;
     if (async) {
-        auto* request = new AsyncRequest();
-        request->userData = userData;
-        request->callback = callback;
-        request->opCode = VARDIS_GET_SERVER_TIME;
+        AsyncRequest* request = NewAsyncRequest(VARDIS_GET_SERVER_TIME, callback, userData);
         request->buffer = out;
         QueueAsync(request);
         return 0;
@@ -339,12 +396,196 @@ int Orrel::GetServerTime(int* out, bool async, RequestCallback callback, void* u
     return vardis->GetServerTime(out);
 }
 
-int Orrel::SetDeviceInfo(const std::string&, const std::string&, const std::string&, const std::string&, bool,
-                         RequestCallback, void*)
+int Orrel::StartManager(int index, const char* failure,
+                        BaseServiceManager* (*make)(const std::string& url, const std::string& clientId))
 {
+    // Held across the locate, so that concurrent first calls make one manager.
+    webmoor::LockScope lock(m_serviceMutex);
+    if (m_managers[index])
+        return 0;
+    std::string url;
+    if (GetServiceUrl(kServiceNames[index], url, false, nullptr, nullptr) != 0) {
+        Console::Print(1, "%s", failure);
+        return kManagerNotStarted;
+    }
+    m_managers[index] = make(url, m_clientId);
+    return 0;
+}
+
+int Orrel::StartOstrel()
+{
+    return StartManager(kAuth, "[ORREL]:: Ostrel could not be Initialized", &MakeOstrel);
+}
+
+Ostrel* Orrel::StartedOstrel(int& result)
+{
+    result = StartOstrel();
+    Ostrel* ostrel = result == 0 ? GetOstrel() : nullptr;
+    // A shutdown on another thread may have emptied the slot meanwhile.
+    if (!ostrel && result == 0)
+        result = kManagerNotStarted;
+    return ostrel;
+}
+
+int Orrel::StartAndAuthorize(int accountType, const std::string& scope)
+{
+    const int started = StartOstrel();
+    if (started != 0)
+        return started;
+    return Authorize(scope, accountType, false, nullptr, nullptr);
+}
+
+int Orrel::Login(int accountType, const std::string& username, const std::string& password, bool async,
+                 RequestCallback callback, void* userData)
+{
+    if (!IsAccountType(accountType))
+        return kBadArgument;
     if (!s_IsInitialized)
         return kNotInitialized;
+    // Before the record is queued too: the old login is gone even when the
+    // new one fails.
+    if (IsLoggedIn(accountType))
+        Logout(accountType);
+    if (async) {
+        AsyncRequest* request = NewAsyncRequest(ORREL_LOGIN, callback, userData);
+        request->params["accountType"] = accountType;
+        request->params["username"] = username;
+        request->params["password"] = password;
+        QueueAsync(request);
+        return 0;
+    }
+    const int result = Authenticate(username, password, accountType, false, nullptr, nullptr);
+    if (result == 0) {
+        webmoor::LockScope lock(m_credentialMutex);
+        Credentials& entry = m_credentials[accountType];
+        entry.Clear();
+        entry.accountType = accountType;
+        entry.username = username;
+        entry.password = password;
+    }
+    return result;
+}
+
+void Orrel::Logout(int accountType)
+{
+    {
+        webmoor::LockScope lock(m_credentialMutex);
+        auto found = m_credentials.find(accountType);
+        if (found != m_credentials.end()) {
+            found->second.Clear();
+            m_credentials.erase(found);
+        }
+    }
+    if (Ostrel* ostrel = GetOstrel())
+        ostrel->ClearTokens();
+}
+
+int Orrel::Authorize(const std::string& scope, int accountType, bool async, RequestCallback callback,
+                     void* userData)
+{
+    if (!IsAccountType(accountType))
+        return kBadArgument;
+    const int check = CheckAccountLoggedIn(accountType);
+    if (check != 0)
+        return check;
+    if (async) {
+        AsyncRequest* request = NewAsyncRequest(OSTREL_AUTHORIZE, callback, userData);
+        request->params["serviceName"] = scope;
+        request->params["accountType"] = accountType;
+        QueueAsync(request);
+        return 0;
+    }
+    int started = 0;
+    Ostrel* ostrel = StartedOstrel(started);
+    if (!ostrel)
+        return started;
+    // Copies taken under the lock: other threads log in and out meanwhile.
+    Credentials account;
+    std::string forUsername;
+    int forType = 0;
+    std::string deviceId;
+    {
+        webmoor::LockScope lock(m_credentialMutex);
+        if (accountType == kDeviceAccount) {
+            account = m_deviceCredentials;
+        } else {
+            auto found = m_credentials.find(accountType);
+            if (found == m_credentials.end())
+                return kNotLoggedIn;
+            account = found->second;
+        }
+        forUsername = m_forUsername;
+        forType = m_forCredentialType;
+        deviceId = m_deviceInfo.deviceId;
+    }
+    const int result = ostrel->Authorize(account.username, account.password, account.accountType, scope, deviceId,
+                                         true, forUsername, forType);
+    account.Clear();
+    return result;
+}
+
+std::string Orrel::GetAccessToken(int accountType)
+{
+    if (!s_IsInitialized)
+        return "Orrel not Initialized";
+    Ostrel* ostrel = GetOstrel();
+    return ostrel ? ostrel->GetAccessToken(accountType) : std::string(Ostrel::kNoToken);
+}
+
+int Orrel::Authenticate(const std::string& username, const std::string& password, int credentialType, bool async,
+                        RequestCallback callback, void* userData)
+{
+    if (!IsAccountType(credentialType))
+        return kBadArgument;
+    if (!s_IsInitialized)
+        return kNotInitialized;
+    if (async) {
+        AsyncRequest* request = NewAsyncRequest(OSTREL_AUTHENTICATE, callback, userData);
+        request->params["credentialType"] = credentialType;
+        request->params["username"] = username;
+        request->params["password"] = password;
+        QueueAsync(request);
+        return 0;
+    }
+    int started = 0;
+    Ostrel* ostrel = StartedOstrel(started);
+    return ostrel ? ostrel->Authenticate(username, password, credentialType) : started;
+}
+
+int Orrel::SetForUser(int credentialType, const std::string& username)
+{
+    if (!IsAccountType(credentialType))
+        return kBadArgument;
+    if (Ostrel* ostrel = GetOstrel())
+        ostrel->ClearTokens();
+    webmoor::LockScope lock(m_credentialMutex);
+    m_forCredentialType = credentialType;
+    m_forUsername = username;
     return 0;
+}
+
+int Orrel::ClearForUser()
+{
+    if (Ostrel* ostrel = GetOstrel())
+        ostrel->ClearTokens();
+    webmoor::LockScope lock(m_credentialMutex);
+    m_forUsername.clear();
+    return 0;
+}
+
+void Orrel::SetDeviceInfo(const std::string& model, const std::string& carrier, const std::string& country,
+                          const std::string& language)
+{
+    if (!s_IsInitialized)
+        return;
+    if (Authorize("auth", kDeviceAccount, false, nullptr, nullptr) != 0)
+        return;
+    Ostrel* ostrel = GetOstrel();
+    if (!ostrel)
+        return;
+    std::string token = ostrel->GetAccessToken(kDeviceAccount);
+    ostrel->SetDeviceInfo(token, model, carrier, country, language);
+    WipeText(token);
 }
 
 bool Orrel::IsLoggedIn(int accountType)

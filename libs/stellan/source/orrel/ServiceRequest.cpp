@@ -1,6 +1,15 @@
 #include "orrel/ServiceRequest.h"
 
+#include "SecretText.h"
+
 namespace orrel {
+
+ServiceRequest::~ServiceRequest()
+{
+    WipeText(url);
+    WipeText(body);
+    WipeText(response);
+}
 
 void ServiceRequest::AddRef()
 {

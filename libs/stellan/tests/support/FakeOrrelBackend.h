@@ -67,7 +67,27 @@ public:
         m_server->SetRoute(path, route);
     }
 
+    // A plain answer: status and body.
+    void Script(const std::string& path, int status, const std::string& body)
+    {
+        FakeOrrelAnswer answer;
+        answer.status = status;
+        answer.body = body;
+        Script(path, answer);
+    }
+
     std::vector<RecordedRequest> Requests() { return m_server->Requests(); }
+    // The requests since the `from`th whose target starts with `prefix`.
+    std::vector<RecordedRequest> RequestsTo(const std::string& prefix, std::size_t from = 0)
+    {
+        std::vector<RecordedRequest> found;
+        const std::vector<RecordedRequest> all = m_server->Requests();
+        for (std::size_t i = from; i < all.size(); ++i) {
+            if (all[i].target.compare(0, prefix.size(), prefix) == 0)
+                found.push_back(all[i]);
+        }
+        return found;
+    }
     std::size_t RequestCount() { return m_server->RequestCount(); }
     void Stop() { m_server->Stop(); }
 

@@ -83,6 +83,9 @@ protected:
         orrel::DeviceIdentity::SetFolder(m_home);
         Vardis::SetLocatorEndpoint(s_backend->Url(""));
         ScriptConfig(ConfigBody(*s_backend));
+        // Init's device record then finds no authentication service, with
+        // one locate request.
+        ScriptLocate("gone", 404);
     }
     void TearDown() override
     {
@@ -134,8 +137,10 @@ TEST_F(OrrelFacadeTest, ConfigurationIsAskedAndApplied)
     ASSERT_NE(nullptr, facade->GetVardis());
     EXPECT_EQ(facade->GetVardis(), facade->GetManager(10));
     EXPECT_EQ("optional", facade->GetVardis()->GetStatus());
-    EXPECT_EQ(before + 1, s_backend->RequestCount());
-    EXPECT_EQ("/config/1%3A2", s_backend->Requests().back().target);
+    // The configuration, then the locate of the device record's "auth".
+    EXPECT_EQ(before + 2, s_backend->RequestCount());
+    EXPECT_EQ("/config/1%3A2", s_backend->Requests()[before].target);
+    EXPECT_EQ("/locate?service=auth", s_backend->Requests().back().target);
     EXPECT_EQ("windows", facade->GetDeviceInfo().model);
     EXPECT_EQ("rr", facade->GetDeviceInfo().carrier);
     EXPECT_EQ("rr", facade->GetDeviceInfo().country);
@@ -144,10 +149,10 @@ TEST_F(OrrelFacadeTest, ConfigurationIsAskedAndApplied)
     // A configured service is answered without a request.
     EXPECT_EQ(0, facade->GetServiceUrl("storage", out, false, nullptr, nullptr));
     EXPECT_EQ("127.0.0.1:4242", out);
-    EXPECT_EQ(before + 1, s_backend->RequestCount());
+    EXPECT_EQ(before + 2, s_backend->RequestCount());
     // Init again: nothing is asked.
     EXPECT_EQ(0, facade->Init("1:2", false, nullptr, nullptr));
-    EXPECT_EQ(before + 1, s_backend->RequestCount());
+    EXPECT_EQ(before + 2, s_backend->RequestCount());
 
     // Asynchronous: the configured address at once on this thread, then the locate.
     ScriptLocate("127.0.0.1:5555");

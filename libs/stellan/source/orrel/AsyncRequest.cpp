@@ -1,0 +1,12 @@
+#include "orrel/AsyncRequest.h"
+
+#include "SecretText.h"
+
+namespace orrel {
+
+AsyncRequest::~AsyncRequest()
+{
+    WipeStrings(params);
+}
+
+} // namespace orrel
