@@ -41,12 +41,10 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-# Now and then LeakSanitizer's own tracer crashes while it stops a process for
-# the leak check at exit, after the test itself has passed ("LeakSanitizer has
-# encountered a fatal error"). When that is all that failed, those tests run
-# once more, with the tracer's thread log; when the tracer crashes again on
-# them, they run a last time without the leak check (every other check of the
-# sanitizers and the tests' own stays). Any other failure fails the run.
+# Now and then, on a loaded machine, LeakSanitizer's own tracer crashes while
+# it stops a process for the leak check at exit, after the test itself has
+# passed ("LeakSanitizer has encountered a fatal error"). When that is all that
+# failed, those tests run once more; any other failure fails the run.
 sanitizer_only_failures() {
   awk '
     /^[0-9]+\/[0-9]+ Test: / { tracer = 0 }
@@ -58,11 +56,7 @@ sanitizer_only_failures() {
 if ! (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600 "${ctest_args[@]}" "$@"); then
   sanitizer_only_failures || exit 1
   echo "Only LeakSanitizer's tracer failed: running those tests once more"
-  if ! (cd "$build" && LSAN_OPTIONS="verbosity=1:log_threads=1" ctest --output-on-failure --timeout 600 --rerun-failed); then
-    sanitizer_only_failures || exit 1
-    echo "LeakSanitizer's tracer failed again: those tests run once more without the leak check"
-    (cd "$build" && ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure --timeout 600 --rerun-failed)
-  fi
+  (cd "$build" && ctest --output-on-failure --timeout 600 --rerun-failed)
 fi
 
 [ $release_pass -eq 1 ] || exit 0
