@@ -38,7 +38,13 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DARKWARDEN_SANITIZE="$sanitize" -DARKWARDEN_TESTS=ON -DARKWARDEN_FUZZ_SECONDS="$fuzz_seconds"
 cmake --build "$build" -j "$jobs"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+# intercept_tls_get_addr=0: the sanitizer runtime's own record of dynamically
+# loaded modules' thread-local blocks is wrong for Mesa's LLVM (its first
+# shader compiled on a thread gets a range starting near address 0x3000), and
+# the leak check's tracer then crashes scanning it at exit. Without the record
+# those blocks are still scanned: the dynamic linker allocates them, and the
+# leak check treats what it allocates as reachable roots.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 # Now and then, on a loaded machine, LeakSanitizer's own tracer crashes while
