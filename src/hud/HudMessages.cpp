@@ -263,8 +263,9 @@ void Hud::ShowXpMessage(std::int32_t a, std::int32_t b, std::int32_t kind, std::
     const Structs::MPAction* action = manager != nullptr && manager->m_experience != nullptr
                                           ? manager->m_experience->GetExperience(kind)
                                           : nullptr;
-    std::unique_ptr<InGameMessage> message = MakeMessage("InGameMessageXP", 131818, 0,
-                                                         action != nullptr ? action->hudValue : 0, kind == 8 ? 7498 : 8627);
+    const std::int32_t hudValue = action != nullptr ? action->hudValue : 0;
+    std::unique_ptr<InGameMessage> message =
+        MakeMessage("InGameMessageXP", 131818, 0, hudValue, kind == 8 ? 7498 : 8627);
     message->values[0] = a;
     message->values[1] = b;
     message->values[2] = kind;

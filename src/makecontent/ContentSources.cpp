@@ -1538,7 +1538,8 @@ bool ContentSources::ReadProgression(const SourceText& source, std::vector<std::
             const std::vector<std::int32_t>& rules = mode.ruleDefaults;
             const bool fits = rules.size() == 8 && rules[0] >= 1 && rules[0] <= 31 && rules[1] >= 1 &&
                               rules[1] <= 511 && rules[2] >= 2 && rules[2] <= 15 &&
-                              std::all_of(rules.begin() + 3, rules.end(), [](std::int32_t v) { return v == 0 || v == 1; });
+                              std::all_of(rules.begin() + 3, rules.end(),
+                                          [](std::int32_t v) { return v == 0 || v == 1; });
             if (!fits)
                 errors.push_back(source.Where(checked.Find("defaults")->line,
                                               "a mode's defaults are a time limit of 1 to 31, a score limit of 1 to "
@@ -1571,7 +1572,8 @@ bool ContentSources::ReadProgression(const SourceText& source, std::vector<std::
             event.soundOn = checked.Integer("sound_on", -1);
             const std::size_t i = events.size();
             events.push_back(event);
-            RefString(source, checked.Find("message"), -1, [this, i]() -> std::int32_t& { return events[i].messageOff; });
+            RefString(source, checked.Find("message"), -1,
+                      [this, i]() -> std::int32_t& { return events[i].messageOff; });
             RefString(source, checked.Find("message_on"), -1,
                       [this, i]() -> std::int32_t& { return events[i].messageOn; });
         } else if (kind == "action") {
@@ -1586,7 +1588,8 @@ bool ContentSources::ReadProgression(const SourceText& source, std::vector<std::
         } else if (kind == "error") {
             const std::size_t i = errorCodes.size();
             errorCodes.push_back({0, checked.Integer("keep_state", 0)});
-            RefString(source, checked.Find("message"), 0, [this, i]() -> std::int32_t& { return errorCodes[i].message; });
+            RefString(source, checked.Find("message"), 0,
+                      [this, i]() -> std::int32_t& { return errorCodes[i].message; });
         } else {
             std::vector<contentkit::ShopItemSource>& table =
                 kind == "boost" ? boosts : kind == "armour" ? armorUpgrades : weaponUpgrades;

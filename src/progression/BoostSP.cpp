@@ -6,5 +6,6 @@ BoostSP::BoostSP(RecordReader& in) { m_records.Read(in); }
 
 const Structs::SPBoost* BoostSP::GetBoost(std::int32_t boostIndex) const
 {
-    return m_records.Checked(boostIndex, AKLP_GENERAL, 0, "Error in : BoostSP::GetBoost(int boostIndex = %d). Invalid boost");
+    return m_records.Checked(boostIndex, AKLP_GENERAL, 0,
+                             "Error in : BoostSP::GetBoost(int boostIndex = %d). Invalid boost");
 }

@@ -6,5 +6,6 @@ Experience::Experience(RecordReader& in) { m_records.Read(in); }
 
 const Structs::MPAction* Experience::GetExperience(std::int32_t action) const
 {
-    return m_records.Checked(action, AKLP_MULTIPLAYER, 3, "Error in : Experience::GetExperience((int action = %d). Invalid action");
+    return m_records.Checked(action, AKLP_MULTIPLAYER, 3,
+                             "Error in : Experience::GetExperience((int action = %d). Invalid action");
 }

@@ -9,9 +9,10 @@
 
 namespace {
 
-// Makes a table into its member and completes it.
+// Makes a table into its member (replacing one made before) and completes it.
 template <class Table> void Make(Table*& member)
 {
+    delete member;
     member = new Table();
     member->Init();
 }
@@ -50,6 +51,7 @@ void MultiplayerManager::Init()
 {
     // The fixed order of the tables (the attachments first, then):
     Make(m_experience);
+    delete m_ranks;
     m_ranks = new RanksMP();
     m_ranks->Load();
     m_ranks->Init();

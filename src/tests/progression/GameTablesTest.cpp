@@ -235,7 +235,8 @@ TEST(GameTables, DamagedResourcesLeaveTheTableEmpty)
     };
     const auto withCount = [](Bytes bytes, std::int32_t count) {
         for (int i = 0; i < 4; ++i)
-            bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(count) >> (8 * i));
+            bytes[static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(static_cast<std::uint32_t>(count) >> (8 * i));
         return bytes;
     };
     // The first record's picture length (after the count and description)
