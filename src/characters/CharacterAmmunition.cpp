@@ -10,7 +10,7 @@
 #include "characters/FPArms.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/ArmorUpgradeSP.h"
+#include "progression/MultiplayerManager.h"
 #include "weapons/Grenade.h"
 #include "weapons/GrenadeRack.h"
 #include "standin/PlayerProfileBase.h"
@@ -46,10 +46,9 @@ std::int32_t Upgraded(std::int32_t value, bool upgrade)
 
 bool Character::HasAmmoUpgrade() const
 {
-    // The item that the upgrade names is looked up once and kept.
-    static const std::int32_t item = ArmorUpgradeSP::GetArmorUpgrade(kAmmoUpgrade);
     if (IsInMultiplayerGame())
         return false;
+    const std::int32_t item = MultiplayerManager::GetArmorUpgradeItem(kAmmoUpgrade);
     const GameSettings* settings = GameSettings::GetInstance();
     const PlayerProfileBase* profile = settings ? settings->GetProfile() : nullptr;
     return profile && profile->HasItem(item);

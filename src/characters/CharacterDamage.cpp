@@ -17,7 +17,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/AchievementsManager.h"
-#include "standin/ArmorUpgradeSP.h"
+#include "progression/MultiplayerManager.h"
 #include "weapons/Grenade.h"
 #include "standin/GrenadeMP.h"
 #include "standin/KillStreakMP.h"
@@ -108,7 +108,7 @@ std::int32_t Difficulty()
 bool ProfileOwnsUpgrade(std::int32_t upgrade)
 {
     const PlayerProfileBase* profile = SettingsProfile();
-    return profile && profile->HasItem(ArmorUpgradeSP::GetArmorUpgrade(upgrade));
+    return profile && profile->HasItem(MultiplayerManager::GetArmorUpgradeItem(upgrade));
 }
 
 Character* AsCharacterAttacker(GameObject* object)

@@ -19,7 +19,7 @@
 #include "shell/Application.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/ArmorUpgradeSP.h"
+#include "progression/MultiplayerManager.h"
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
 #include "weapons/Objective.h"
@@ -155,7 +155,7 @@ float Character::GetMoveDistance(std::int32_t dt)
             if (perks.HasPerk(kPerkSpeed))
                 b = 0.75f + static_cast<float>(GetPerkValue(kPerkSpeed, 1)) * 0.25f;
         } else {
-            static const std::int32_t upgradeItem = ArmorUpgradeSP::GetArmorUpgrade(kUpgradeAimSpeed);
+            const std::int32_t upgradeItem = MultiplayerManager::GetArmorUpgradeItem(kUpgradeAimSpeed);
             if (profile && profile->HasItem(upgradeItem))
                 f += 0.4f;
         }

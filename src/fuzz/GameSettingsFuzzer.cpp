@@ -17,7 +17,7 @@
 #include "resources/DataStream.h"
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/SettingsFixtures.h"
 #include "world/World.h"
@@ -34,9 +34,10 @@ struct Setup
         folders.SetHomePath(folder != nullptr ? folder : "/nonexistent");
         folders.SetDataPath(folder != nullptr ? folder : "/nonexistent");
         WorldSynchronizer::s_mapWorldIds = {4700, 4751, 4760};
-        MultiplayerManager::s_gameModes.resize(9);
+        tables.SetGameModes(std::vector<contentkit::GameModeSource>(9));
     }
     brum::Fs folders;
+    gametest::ProgressionTables tables;
 };
 
 void CheckRanges(const MultiplayerMatchSettings& match)

@@ -16,7 +16,7 @@
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "vantle/script/ASValue.h"
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
@@ -300,11 +300,11 @@ void Hud::StartMatchIntro()
         return;
     }
     const GameSettings* settings = GameSettings::GetInstance();
-    const MultiplayerManager::GameMode* mode = settings ? settings->GetCurrentGameMode() : nullptr;
+    const Structs::MPGameMode* mode = settings ? settings->GetCurrentGameMode() : nullptr;
     if (!mode)
         return;
     const bool firstTeam = !m_player || m_player->GetTeam() == 0;
-    ShowMatchIntro(mode->introTexts[firstTeam ? 0 : 1]);
+    ShowMatchIntro(firstTeam ? mode->objectiveTextTeam0 : mode->objectiveTextOther);
 }
 
 void Hud::ShowMatchIntro(std::int32_t stringId)
@@ -314,12 +314,12 @@ void Hud::ShowMatchIntro(std::int32_t stringId)
     if (m_menuMultiMessage) {
         const WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
         const GameSettings* settings = GameSettings::GetInstance();
-        const MultiplayerManager::GameMode* mode = settings ? settings->GetCurrentGameMode() : nullptr;
+        const Structs::MPGameMode* mode = settings ? settings->GetCurrentGameMode() : nullptr;
         MovieClipHandle::Argument name;
         if (sync && sync->IsWaitingForPlayers())
             name = MovieClipHandle::Argument("WarmUp");
         else if (mode)
-            name = MovieClipHandle::Argument(hudinput::StringText(mode->nameId));
+            name = MovieClipHandle::Argument(hudinput::StringText(mode->name));
         const std::int32_t team = m_player ? m_player->GetTeam() : 0;
         MovieClipHandle(m_hudMovieIndex, m_menuMultiMessage->GetClip().c_str())
             .invokeMethod("introGameModeAndTeam", {name, team, hudinput::StringText(stringId)});

@@ -9,7 +9,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "standin/ArmorUpgradeSP.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/HUDControlServices.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
@@ -345,7 +345,7 @@ void Hud::InitForLevel(World* world)
     // first armour upgrade.
     m_visorState = 0;
     const PlayerProfileBase* profile = OnlineProfileHolder::GetProfile();
-    if (!m_isMultiplayer && profile && profile->HasItem(ArmorUpgradeSP::GetArmorUpgrade(0))) {
+    if (!m_isMultiplayer && profile && profile->HasItem(MultiplayerManager::GetArmorUpgradeItem(0))) {
         m_visorState = 1;
         if (m_ctlEnhancedVisor) {
             m_ctlEnhancedVisor->Activate();

@@ -26,7 +26,8 @@
 #include "standin/LocalStoreMP.h"
 #include "standin/LotteryMP.h"
 #include "standin/MenuBase.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/Experience.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/PerkMP.h"
 #include "standin/WeaponMP.h"
 #include "vantle/render/RenderFX.h"
@@ -257,8 +258,14 @@ void Hud::ShowChallengeCompleted(std::int32_t a, std::int32_t b, std::int32_t c,
 
 void Hud::ShowXpMessage(std::int32_t a, std::int32_t b, std::int32_t kind, std::int32_t d)
 {
+    // The action's HUD value from the experience table (0 without one).
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    const Structs::MPAction* action = manager != nullptr && manager->m_experience != nullptr
+                                          ? manager->m_experience->GetExperience(kind)
+                                          : nullptr;
+    const std::int32_t hudValue = action != nullptr ? action->hudValue : 0;
     std::unique_ptr<InGameMessage> message =
-        MakeMessage("InGameMessageXP", 131818, 0, MultiplayerManager::GetExperience(kind), kind == 8 ? 7498 : 8627);
+        MakeMessage("InGameMessageXP", 131818, 0, hudValue, kind == 8 ? 7498 : 8627);
     message->values[0] = a;
     message->values[1] = b;
     message->values[2] = kind;

@@ -13,12 +13,11 @@
 #include "shell/StringTable.h"
 #include "shell/TouchScreenBase.h"
 #include "sound/SoundManager.h"
-#include "standin/ArmorUpgradeSP.h"
 #include "standin/HUDControlServices.h"
 #include "standin/KillSignaturesMP.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuManager.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "weapons/Objective.h"
 #include "world/World.h"
 
@@ -201,7 +200,7 @@ void Hud::ResumeGame(bool fromPause)
 
     if (m_visorState == 0 && !m_isMultiplayer) {
         const PlayerProfileBase* profile = hudinput::CurrentProfile();
-        const std::int32_t item = ArmorUpgradeSP::GetArmorUpgrade(MultiplayerManager::s_visorUpgrade);
+        const std::int32_t item = MultiplayerManager::GetArmorUpgradeItem(0);
         if (profile && item != -1 && profile->HasItem(item)) {
             m_visorState = 1;
             if (m_ctlEnhancedVisor) {

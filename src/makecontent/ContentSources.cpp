@@ -409,6 +409,8 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
         ReadPresets(*source, errors);
     if (const SourceText* source = load("ranks.txt", true))
         ReadRanks(*source, errors);
+    if (const SourceText* source = load("progression.txt", true))
+        ReadProgression(*source, errors);
     if (const SourceText* source = load("desktop.txt", true))
         ReadDesktop(*source, errors);
     MakeEffects(root, errors);
@@ -1461,6 +1463,152 @@ bool ContentSources::ReadRanks(const SourceText& source, std::vector<std::string
     }
     if (ranks.empty())
         errors.push_back(source.Where(0, "the rank table holds no rank"));
+    return errors.size() == before;
+}
+
+void ContentSources::RefString(const SourceText& source, const SourceText::Entry* entry, std::int32_t fallback,
+                               std::function<std::int32_t&()> target)
+{
+    target() = fallback;
+    if (entry != nullptr)
+        m_stringRefs.push_back({entry->value, entry->line, &source, std::move(target)});
+}
+
+bool ContentSources::ReadProgression(const SourceText& source, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    progressionOrigin = source.Where(1, "");
+    // The texts of a shop item; the title where the table keeps one.
+    const std::vector<Rule> shopRules = {{"name", Type::StringRef, true, false},
+                                         {"description", Type::StringRef, true, false},
+                                         {"subtitle", Type::StringRef, true, false},
+                                         {"image", Type::Text, true, false},
+                                         {"item", Type::Integer, true, false},
+                                         {"tracking", Type::Integer, false, false}};
+    std::vector<Rule> titledRules = shopRules;
+    titledRules.push_back({"title", Type::Text, true, false});
+    std::vector<Rule> weaponRules = titledRules;
+    weaponRules.push_back({"weapon", Type::Integer, true, false});
+    static const std::map<std::string, std::vector<Rule>> kRules = {
+        {"mode",
+         {{"title", Type::Text, true, false},
+          {"name", Type::StringRef, true, false},
+          {"description", Type::StringRef, true, false},
+          {"objective", Type::StringRef, true, false},
+          {"objective_other", Type::StringRef, true, false},
+          {"listed", Type::Integer, true, false},
+          {"defaults", Type::Integers, true, false},
+          {"options", Type::Integers, false, true},
+          {"start_sound", Type::Integer, false, false},
+          {"start_sound_other", Type::Integer, false, false}}},
+        {"event",
+         {{"sound", Type::Integer, false, false},
+          {"sound_on", Type::Integer, false, false},
+          {"message", Type::StringRef, false, false},
+          {"message_on", Type::StringRef, false, false}}},
+        {"action",
+         {{"title", Type::Text, true, false},
+          {"text", Type::StringRef, false, false},
+          {"hud", Type::Integer, false, false},
+          {"xp", Type::Integer, true, false},
+          {"credits", Type::Integer, true, false}}},
+        {"error", {{"message", Type::StringRef, true, false}, {"keep_state", Type::Integer, true, false}}},
+    };
+    std::set<std::string> names;
+    for (const SourceText::Section& section : source.Sections()) {
+        if (!Admit(source, section, {"mode", "event", "action", "error", "boost", "armour", "weapon_upgrade"},
+                   "the progression tables", names, errors))
+            continue;
+        const std::string& kind = section.kind;
+        const auto rules = kRules.find(kind);
+        const Checked checked(source, section,
+                              rules != kRules.end() ? rules->second
+                              : kind == "boost"     ? shopRules
+                              : kind == "armour"    ? titledRules
+                                                    : weaponRules,
+                              errors);
+        if (!checked.Good())
+            continue;
+        if (kind == "mode") {
+            contentkit::GameModeSource mode;
+            mode.profileTitle = checked.Text("title");
+            mode.isListed = checked.Integer("listed", 1);
+            mode.ruleDefaults = checked.Integers("defaults");
+            // The match settings take these rules and refuse others.
+            const std::vector<std::int32_t>& rules = mode.ruleDefaults;
+            const bool fits = rules.size() == 8 && rules[0] >= 1 && rules[0] <= 31 && rules[1] >= 1 &&
+                              rules[1] <= 511 && rules[2] >= 2 && rules[2] <= 15 &&
+                              std::all_of(rules.begin() + 3, rules.end(),
+                                          [](std::int32_t v) { return v == 0 || v == 1; });
+            if (!fits)
+                errors.push_back(source.Where(checked.Find("defaults")->line,
+                                              "a mode's defaults are a time limit of 1 to 31, a score limit of 1 to "
+                                              "511, 2 to 15 players and five rules of 0 or 1"));
+            for (const SourceText::Entry& entry : section.entries)
+                if (entry.key == "options") {
+                    // One line per rule, in rule order.
+                    std::vector<std::int32_t> values;
+                    for (const std::string& word : Split(entry.value)) {
+                        std::int32_t value = 0;
+                        ParseInteger(word, value);
+                        values.push_back(value);
+                    }
+                    mode.ruleOptions.push_back(values);
+                }
+            mode.startSoundTeam0 = checked.Integer("start_sound", -1);
+            mode.startSoundOther = checked.Integer("start_sound_other", -1);
+            const std::size_t i = gameModes.size();
+            gameModes.push_back(mode);
+            RefString(source, checked.Find("name"), 0, [this, i]() -> std::int32_t& { return gameModes[i].name; });
+            RefString(source, checked.Find("description"), 0,
+                      [this, i]() -> std::int32_t& { return gameModes[i].description; });
+            RefString(source, checked.Find("objective"), 0,
+                      [this, i]() -> std::int32_t& { return gameModes[i].objectiveTextTeam0; });
+            RefString(source, checked.Find("objective_other"), 0,
+                      [this, i]() -> std::int32_t& { return gameModes[i].objectiveTextOther; });
+        } else if (kind == "event") {
+            contentkit::EventSource event;
+            event.soundOff = checked.Integer("sound", -1);
+            event.soundOn = checked.Integer("sound_on", -1);
+            const std::size_t i = events.size();
+            events.push_back(event);
+            RefString(source, checked.Find("message"), -1,
+                      [this, i]() -> std::int32_t& { return events[i].messageOff; });
+            RefString(source, checked.Find("message_on"), -1,
+                      [this, i]() -> std::int32_t& { return events[i].messageOn; });
+        } else if (kind == "action") {
+            contentkit::ActionSource action;
+            action.profileTitle = checked.Text("title");
+            action.hudValue = checked.Integer("hud", 0);
+            action.xp = checked.Integer("xp", 0);
+            action.credits = checked.Integer("credits", 0);
+            const std::size_t i = actions.size();
+            actions.push_back(action);
+            RefString(source, checked.Find("text"), -1, [this, i]() -> std::int32_t& { return actions[i].text; });
+        } else if (kind == "error") {
+            const std::size_t i = errorCodes.size();
+            errorCodes.push_back({0, checked.Integer("keep_state", 0)});
+            RefString(source, checked.Find("message"), 0,
+                      [this, i]() -> std::int32_t& { return errorCodes[i].message; });
+        } else {
+            std::vector<contentkit::ShopItemSource>& table =
+                kind == "boost" ? boosts : kind == "armour" ? armorUpgrades : weaponUpgrades;
+            contentkit::ShopItemSource item;
+            item.imagePath = checked.Text("image");
+            item.profileTitle = checked.Text("title");
+            item.storeItemId = checked.Integer("item", 0);
+            item.trackingId = checked.Integer("tracking", 0);
+            item.weaponId = checked.Integer("weapon", -1);
+            const std::size_t i = table.size();
+            table.push_back(item);
+            std::vector<contentkit::ShopItemSource>* items = &table;
+            RefString(source, checked.Find("name"), 0, [items, i]() -> std::int32_t& { return (*items)[i].name; });
+            RefString(source, checked.Find("description"), 0,
+                      [items, i]() -> std::int32_t& { return (*items)[i].description; });
+            RefString(source, checked.Find("subtitle"), 0,
+                      [items, i]() -> std::int32_t& { return (*items)[i].subtitle; });
+        }
+    }
     return errors.size() == before;
 }
 

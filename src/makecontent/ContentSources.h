@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contentkit/AutomatonWriter.h"
+#include "contentkit/GameTableWriter.h"
 #include "bsdb/EffectDatabaseBuilder.h"
 #include "contentkit/LanguageWriter.h"
 #include "contentkit/MacroWriter.h"
@@ -36,6 +37,14 @@
 //                      a title and the experience of each of its ranks, in
 //                      rising order) and the veteran ranks ("[veteran
 //                      name]", a title and the experience each one asks)
+//   progression.txt    the game-data tables of the multiplayer manager: the
+//                      game modes ("[mode name]"), the multiplayer events
+//                      ("[event name]"), the experience actions ("[action
+//                      name]"), the error codes ("[error name]") and the
+//                      single-player shop's boosts, armour and weapon
+//                      upgrades ("[boost name]", "[armour name]",
+//                      "[weapon_upgrade name]"), each numbered in its kind
+//                      in the order given
 //   levels/<name>.txt  one level each: its world record, then its rooms
 //                      ("[room name]", a box), the portals joining them
 //                      ("[portal name]", a box and two rooms), the
@@ -292,6 +301,15 @@ public:
     std::vector<Structs::MPRank> ranks;
     std::vector<Structs::MPVeteran> veterans;
     std::string ranksOrigin;
+    // The multiplayer manager's tables, their string ids resolved.
+    std::vector<contentkit::GameModeSource> gameModes;
+    std::vector<contentkit::EventSource> events;
+    std::vector<contentkit::ActionSource> actions;
+    std::vector<contentkit::ErrorSource> errorCodes;
+    std::vector<contentkit::ShopItemSource> boosts;
+    std::vector<contentkit::ShopItemSource> armorUpgrades;
+    std::vector<contentkit::ShopItemSource> weaponUpgrades;
+    std::string progressionOrigin;
     std::vector<Level> levels;
     Rifle rifle;
     std::vector<Language> languages;
@@ -346,6 +364,11 @@ private:
     bool ReadStory(const SourceText& source, std::vector<std::string>& errors);
     bool ReadPresets(const SourceText& source, std::vector<std::string>& errors);
     bool ReadRanks(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadProgression(const SourceText& source, std::vector<std::string>& errors);
+    // The string reference of key (if given) into the field that target
+    // answers, resolved with the other references; fallback until then.
+    void RefString(const SourceText& source, const SourceText::Entry* entry, std::int32_t fallback,
+                   std::function<std::int32_t&()> target);
     bool ReadLevel(const SourceText& source, std::vector<std::string>& errors);
     bool ReadLevelGeometry(const SourceText& source, const SourceText::Section& section, Level& level,
                            std::vector<std::string>& errors);

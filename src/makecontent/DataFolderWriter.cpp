@@ -11,6 +11,7 @@
 #include "contentkit/ReverbBankWriter.h"
 #include "contentkit/SoundPackWriter.h"
 #include "contentkit/ProceduralTextures.h"
+#include "contentkit/GameTableWriter.h"
 #include "contentkit/RankTableWriter.h"
 #include "contentkit/SceneDatabaseWriter.h"
 #include "contentkit/SoldierAutomatonWriter.h"
@@ -23,6 +24,12 @@
 #include "makecontent/LevelGeometry.h"
 #include "makecontent/LevelObjects.h"
 #include "objects/GameObjectManager.h"
+#include "progression/ArmorUpgradeSP.h"
+#include "progression/BoostSP.h"
+#include "progression/ErrorkMP.h"
+#include "progression/Experience.h"
+#include "progression/MultiplayerManager.h"
+#include "progression/WeaponUpgradeSP.h"
 #include "records/MPGamePreset.h"
 #include "records/Story.h"
 #include "resources/FileManager.h"
@@ -115,6 +122,24 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                          contentkit::BuildRankRecords(sources.ranks), sources.ranksOrigin});
     resources.push_back({"data/game/ranks_veteran.bin", "ranks_veteran_bin", RanksMP::kVeteranResource,
                          contentkit::BuildRankRecords(sources.veterans), sources.ranksOrigin});
+    // The multiplayer manager's tables, their paths in the order of their ids.
+    const std::string& origin = sources.progressionOrigin;
+    using contentkit::ShopTable;
+    resources.push_back({"data/game/game_modes.bin", "game_modes_bin", MultiplayerManager::kGameModeResource,
+                         contentkit::BuildGameModeRecords(sources.gameModes), origin});
+    resources.push_back({"data/game/scoring_events.bin", "scoring_events_bin", MultiplayerManager::kEventResource,
+                         contentkit::BuildEventRecords(sources.events), origin});
+    resources.push_back({"data/game/actions.bin", "actions_bin", Experience::kResource,
+                         contentkit::BuildActionRecords(sources.actions), origin});
+    resources.push_back({"data/game/errors.bin", "errors_bin", ErrorkMP::kResource,
+                         contentkit::BuildErrorRecords(sources.errorCodes), origin});
+    resources.push_back({"data/game/sp_boosts.bin", "sp_boosts_bin", BoostSP::kResource,
+                         contentkit::BuildShopItemRecords(ShopTable::kBoosts, sources.boosts), origin});
+    resources.push_back({"data/game/sp_armor_upgrades.bin", "sp_armor_upgrades_bin", ArmorUpgradeSP::kResource,
+                         contentkit::BuildShopItemRecords(ShopTable::kArmorUpgrades, sources.armorUpgrades), origin});
+    resources.push_back({"data/game/sp_weapon_upgrades.bin", "sp_weapon_upgrades_bin", WeaponUpgradeSP::kResource,
+                         contentkit::BuildShopItemRecords(ShopTable::kWeaponUpgrades, sources.weaponUpgrades),
+                         origin});
     // The story's bytes wait for the levels' ids.
     resources.push_back({"data/game/story.bin", "story_bin", Structs::Story::kResourceId, {}, sources.storyOrigin});
     resources.push_back({"data/states/application.automat", "application_automat", iFPS::kStateMachineResource,

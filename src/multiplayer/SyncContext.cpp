@@ -13,7 +13,7 @@
 #include "objects/GameObject.h"
 #include "standin/MenuManager.h"
 #include "profile/RanksMP.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/AvatarsManager.h"
 #include "standin/MultiplayerGameSettings.h"
@@ -120,7 +120,8 @@ MultiplayerStatsManager* SyncContext::CreateStatsManager() { return new Multipla
 const RanksMP& SyncContext::GetRanks()
 {
     static const RanksMP none;
-    return MultiplayerManager::s_instance != nullptr ? MultiplayerManager::s_instance->ranks : none;
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr && manager->m_ranks != nullptr ? *manager->m_ranks : none;
 }
 
 PlayerProfileBase* SyncContext::GetProfile()

@@ -17,7 +17,7 @@
 #include "records/StructsCharacterWeaponState.h"
 #include "records/StructsGameObjectState.h"
 #include "settings/GameSettings.h"
-#include "standin/ArmorUpgradeSP.h"
+#include "progression/MultiplayerManager.h"
 #include "characters/Character.h"
 #include "shell/Gameplay.h"
 #include "world/World.h"
@@ -90,7 +90,7 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
                 speed += speed * static_cast<float>(character->GetPerkValue(kPerkWeaponSpeed, 0)) * 0.01f;
         } else if (GameSettings* settings = GameSettings::GetInstance()) {
             if (const PlayerProfileLocal* profile = settings->GetLocalProfile()) {
-                if (profile->HasItem(ArmorUpgradeSP::GetArmorUpgrade(kUpgradeWeaponSpeed)))
+                if (profile->HasItem(MultiplayerManager::GetArmorUpgradeItem(kUpgradeWeaponSpeed)))
                     speed *= kWeaponSpeedBoost;
                 if (profile->IsBoostActive())
                     speed *= kWeaponSpeedBoost;

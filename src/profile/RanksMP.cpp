@@ -1,10 +1,13 @@
 #include "profile/RanksMP.h"
 
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
+#include "records/ReadResource.h"
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
-#include "resources/ResStream.h"
+#include "shell/StringTable.h"
 
 namespace {
 
@@ -31,16 +34,32 @@ bool LoadRecords(std::int32_t resource, const char* what, bool (*read)(RecordRea
                  std::vector<Record>& out)
 {
     out.clear();
-    ResStream stream(resource);
-    if (!stream.IsOpen()) {
-        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: the %s (resource %d) could not be opened\n", what, resource);
-        return false;
+    return ReadResource(resource, what, [&](RecordReader& in) { read(in, out); });
+}
+
+// Whether text is a format that takes exactly one int: one "%d" or "%i"
+// (flags, width and precision allowed) and otherwise only "%%".
+bool TakesOneInt(const char* text)
+{
+    int conversions = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c != '%')
+            continue;
+        ++c;
+        if (*c == '%')
+            continue;
+        while (*c != '\0' && std::strchr("-+ #0", *c) != nullptr)
+            ++c;
+        while (*c >= '0' && *c <= '9')
+            ++c;
+        if (*c == '.')
+            for (++c; *c >= '0' && *c <= '9'; ++c) {
+            }
+        if (*c != 'd' && *c != 'i')
+            return false;
+        ++conversions;
     }
-    RecordReader in(&stream);
-    if (read(in, out))
-        return true;
-    AKLogger::Log(AKLP_GENERAL, 3, "ERROR: the %s (resource %d) is refused: %s\n", what, resource, in.GetError());
-    return false;
+    return conversions == 1;
 }
 
 } // namespace
@@ -109,4 +128,28 @@ std::int32_t RanksMP::GetVeteranXP(std::int32_t veteranRank) const
     AKLogger::Log(AKLP_MULTIPLAYER, 3, "Error in : RanksMP::GetVeteranXP(int veteranRank = %d). Invalid veteranRank",
                   veteranRank);
     return 0;
+}
+
+std::int32_t RanksMP::GetRankString(std::int32_t rank, char* buffer, std::int32_t capacity) const
+{
+    if (buffer == nullptr || capacity <= 0)
+        return 0;
+    StringTable* strings = StringTable::GetInstance();
+    const char* text = strings != nullptr ? strings->GetString(kRankStringId) : nullptr;
+    // The localised text is content: it is a format only when it takes
+    // exactly the one number given; otherwise the number alone.
+    if (text == nullptr || !TakesOneInt(text)) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "RanksMP::GetRankString - string %d is not a format of one number",
+                      kRankStringId);
+        text = "%d";
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    const int written = std::snprintf(buffer, static_cast<std::size_t>(capacity), text, static_cast<int>(rank));
+#pragma GCC diagnostic pop
+    if (written < 0) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return written < capacity ? written : capacity - 1;
 }

@@ -32,6 +32,7 @@ public:
     static constexpr std::int32_t kRankResource = 6348;
     static constexpr std::int32_t kVeteranResource = 6350;
     static constexpr std::int32_t kRecordBytes = 8;
+    static constexpr std::int32_t kRankStringId = 131586;
 
     RanksMP() = default;
     RanksMP(std::vector<Structs::MPRank> ranks, std::vector<Structs::MPVeteran> veterans);
@@ -64,6 +65,12 @@ public:
     // (from 0); outside the table, logged and 0.
     std::int32_t GetVeteranTitle(std::int32_t veteranRank) const;
     std::int32_t GetVeteranXP(std::int32_t veteranRank) const;
+    // The display text of a rank number: the localised text kRankStringId
+    // formatted with the rank (not checked against the table), cut to the
+    // buffer's capacity with its NUL. Answers the characters written. A
+    // text that is not a format of exactly one number gives the number
+    // alone, with one log line.
+    std::int32_t GetRankString(std::int32_t rank, char* buffer, std::int32_t capacity) const;
 
 private:
     // The record of a rank clamped to the table (logged under the

@@ -8,7 +8,7 @@
 #include "shell/StringTable.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileLocal.h"
 #include "sound/SoundManager.h"
@@ -331,19 +331,21 @@ PlayerProfileBase* GameSettings::GetProfile() const
     return m_localProfile.get();
 }
 
-const char* GameSettings::GetGameModeKey(std::int32_t mode) const
-{
-    const MultiplayerManager::GameMode* record = MultiplayerManager::GetGameMode(mode);
-    return record != nullptr ? record->key.c_str() : "Unknown";
-}
-
 namespace {
+
+// The multiplayer manager's record of a game mode; null without the manager
+// or the record (logged by the manager).
+const Structs::MPGameMode* GameModeRecord(std::int32_t mode)
+{
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr ? manager->GetGameMode(mode) : nullptr;
+}
 
 // The localised text of a game mode's string id, fallback without the mode
 // or a string table.
-const char* GameModeText(std::int32_t mode, std::int32_t MultiplayerManager::GameMode::*id, const char* fallback)
+const char* GameModeText(std::int32_t mode, std::int32_t Structs::MPGameMode::*id, const char* fallback)
 {
-    const MultiplayerManager::GameMode* record = MultiplayerManager::GetGameMode(mode);
+    const Structs::MPGameMode* record = GameModeRecord(mode);
     StringTable* strings = StringTable::GetInstance();
     if (record == nullptr || strings == nullptr)
         return fallback;
@@ -352,27 +354,34 @@ const char* GameModeText(std::int32_t mode, std::int32_t MultiplayerManager::Gam
 
 } // namespace
 
+const char* GameSettings::GetGameModeKey(std::int32_t mode) const
+{
+    const Structs::MPGameMode* record = GameModeRecord(mode);
+    return record != nullptr && record->profileTitle != nullptr ? record->profileTitle : "Unknown";
+}
+
 const char* GameSettings::GetGameModeName(std::int32_t mode) const
 {
-    return GameModeText(mode, &MultiplayerManager::GameMode::nameId, "ModeName");
+    return GameModeText(mode, &Structs::MPGameMode::name, "ModeName");
 }
 
 const char* GameSettings::GetGameModeDescription(std::int32_t mode) const
 {
-    return GameModeText(mode, &MultiplayerManager::GameMode::descriptionId, "ModeDescription");
+    return GameModeText(mode, &Structs::MPGameMode::description, "ModeDescription");
 }
 
-const MultiplayerManager::GameMode* GameSettings::GetCurrentGameMode() const
-{
-    return MultiplayerManager::GetGameMode(matchSettings.gameMode);
-}
+const Structs::MPGameMode* GameSettings::GetCurrentGameMode() const { return GameModeRecord(matchSettings.gameMode); }
 
 std::int32_t GameSettings::FindGameModeByKey(const char* key) const
 {
     if (key == nullptr)
         return 0;
-    for (std::int32_t mode = 0; mode < MultiplayerManager::GetGameModeCount(); ++mode)
-        if (MultiplayerManager::GetGameMode(mode)->key == key)
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    const std::int32_t count = manager != nullptr ? manager->GetGameModeCount() : 0;
+    for (std::int32_t mode = 0; mode < count; ++mode) {
+        const char* title = manager->GetGameMode(mode)->profileTitle;
+        if (title != nullptr && std::strcmp(title, key) == 0)
             return mode;
+    }
     return 0;
 }

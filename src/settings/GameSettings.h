@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "settings/MultiplayerMatchSettings.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 
 class DataStream;
 class PlayerProfileBase;
@@ -139,7 +139,7 @@ public:
     const char* GetGameModeDescription(std::int32_t mode) const;
     std::int32_t FindGameModeByKey(const char* key) const;
     // The game-mode table's record of the match's mode, null when absent.
-    const MultiplayerManager::GameMode* GetCurrentGameMode() const;
+    const Structs::MPGameMode* GetCurrentGameMode() const;
 
     bool IsAimAssistEnabled() const { return aimAssist; }
 

@@ -10,7 +10,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 
 namespace {
@@ -189,7 +189,8 @@ bool MultiplayerMatchSettings::ReadFromGameParam(const char* text)
         return false;
     }
     const std::int32_t mode = fields[1];
-    if (mode < 0 || mode >= kMaxGameModes || MultiplayerManager::GetGameMode(mode) == nullptr) {
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    if (mode < 0 || mode >= kMaxGameModes || manager == nullptr || manager->GetGameMode(mode) == nullptr) {
         AKLogger::Log(kCategory, 3, "ReadFromGameParam : refused, no game mode %d", mode);
         return false;
     }
@@ -220,15 +221,16 @@ bool MultiplayerMatchSettings::ReadFromGameParam(const char* text)
 
 void MultiplayerMatchSettings::ResetValuesToDefault()
 {
-    const MultiplayerManager::GameMode* record = MultiplayerManager::GetGameMode(gameMode);
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    const Structs::MPGameMode* record = manager != nullptr ? manager->GetGameMode(gameMode) : nullptr;
     if (record == nullptr) {
         AKLogger::Log(kCategory, 3, "MultiplayerMatchSettings::ResetValuesToDefault - no game mode %i", gameMode);
         return;
     }
-    const std::int32_t rules = MultiplayerManager::GetRuleCount();
+    // The rules the mode's record defines.
+    const std::int32_t rules = record->ruleDefaults.count;
     for (std::int32_t r = 0; r < rules; ++r) {
-        const std::int32_t value =
-            static_cast<std::size_t>(r) < record->defaultRules.size() ? record->defaultRules[r] : 0;
+        const std::int32_t value = record->ruleDefaults.At(r);
         switch (r) {
         case 0:
             SetTimeLimit(value);

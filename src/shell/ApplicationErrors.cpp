@@ -13,7 +13,8 @@
 #include "shell/BITrackingManager.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
-#include "standin/ErrorkMP.h"
+#include "progression/ErrorkMP.h"
+#include "progression/MultiplayerManager.h"
 #include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"
@@ -106,17 +107,19 @@ bool Application::ShowErrorMP(std::int32_t code, bool deferred)
             Gameplay::s_instance->RequestMainMenu();
         return true;
     }
-    const ErrorkMP::Record* record = ErrorkMP::GetError(code);
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    const Structs::MPError* record =
+        manager != nullptr && manager->m_errors != nullptr ? manager->m_errors->GetError(code) : nullptr;
     if (record == nullptr) {
         m_pendingMPError = -1;
         return true;
     }
     StringTable* strings = StringTable::GetInstance();
-    const char* text = strings != nullptr ? strings->GetString(record->stringId) : "";
+    const char* text = strings != nullptr ? strings->GetString(record->message) : "";
     const MenuManager::EventFields fields = ErrorFields(text);
-    if (!record->interrupting) {
+    if (record->keepState == 0) {
         menus->DispatchStageEvent(movie, "ON_ERROR", fields);
-        if (ClosesTheMenu(record->stringId))
+        if (ClosesTheMenu(record->message))
             menus->DispatchStageEvent(movie, "POP_MENU", fields);
     } else {
         Gameplay* gameplay = Gameplay::s_instance;

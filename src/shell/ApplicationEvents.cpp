@@ -21,7 +21,7 @@
 #include "hud/HudBindings.h"
 #include "standin/KeyNavigation.h"
 #include "standin/MenuManager.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "sound/SoundManager.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/texture/CTextureManager.h"

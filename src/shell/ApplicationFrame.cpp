@@ -22,7 +22,7 @@
 #include "shell/GyroscopeAndroid.h"
 #include "standin/KeyNavigation.h"
 #include "standin/MenuManager.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "graphics/PostEffects.h"
 #include "sound/SoundManager.h"
 #include "tymp_engine.h"

@@ -6,6 +6,7 @@
 #include "random/GameRandom.h"
 #include "records/Chapter.h"
 #include "records/MPGamePreset.h"
+#include "records/ReadResource.h"
 #include "records/RecordList.h"
 #include "records/RecordReader.h"
 #include "records/Story.h"
@@ -35,24 +36,6 @@ namespace {
 
 // The smallest records of the two lists read at construction.
 constexpr std::int32_t kPresetBytes = 2 * 4;
-
-// Reads a record from a data resource through the checked reader; false,
-// with one log line, when the resource is missing or refused.
-template <class Read> bool ReadResource(std::int32_t resource, const char* what, Read read)
-{
-    ResStream stream(resource);
-    if (!stream.IsOpen()) {
-        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: the %s (resource %d) could not be opened\n", what, resource);
-        return false;
-    }
-    RecordReader in(&stream);
-    read(in);
-    if (in.IsBad()) {
-        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: the %s (resource %d) is refused: %s\n", what, resource, in.GetError());
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 

@@ -11,7 +11,8 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "standin/AchievementsManager.h"
-#include "standin/BoostSP.h"
+#include "progression/BoostSP.h"
+#include "progression/MultiplayerManager.h"
 #include "hud/Hud.h"
 #include "standin/LocalStoreMP.h"
 #include "standin/MenuBase.h"
@@ -181,8 +182,10 @@ bool Gameplay::BuyBoost(std::int32_t boost, void (*apply)(Character& player), st
     GameSettings* settings = GameSettings::GetInstance();
     PlayerProfileBase* profile = settings != nullptr ? settings->GetLocalProfile() : nullptr;
     const std::int32_t credits = profile != nullptr ? profile->GetCredits() : 0;
-    const BoostSP::Boost* record = BoostSP::GetBoost(boost);
-    price = record != nullptr ? LocalStoreMP::GetDiscountedPrice(record->storeItem, kStoreCurrency) : -1;
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    const Structs::SPBoost* record =
+        manager != nullptr && manager->m_boosts != nullptr ? manager->m_boosts->GetBoost(boost) : nullptr;
+    price = record != nullptr ? LocalStoreMP::GetDiscountedPrice(record->storeItemId, kStoreCurrency) : -1;
     auto* player = dynamic_cast<Character*>(GetPlayer());
     if (profile == nullptr || player == nullptr || price < 0 || price > credits)
         return false;

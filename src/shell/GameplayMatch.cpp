@@ -15,7 +15,7 @@
 #include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "vantle/vantle.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerProfileManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PlayerProfileBase.h"
@@ -28,6 +28,14 @@
 #include <string>
 
 namespace {
+
+// The multiplayer manager's record of a game event; null without the
+// manager or the record (logged by the manager).
+const Structs::MultiplayerEvent* GameEvent(std::int32_t event)
+{
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr ? manager->GetMultiplayerEvent(event) : nullptr;
+}
 
 constexpr std::int32_t kLobbyMusic = 8620;
 constexpr std::int32_t kWinAnnouncement = 7543;
@@ -484,20 +492,21 @@ std::int32_t Gameplay::GetGameEventPoints(GameObject*, std::int32_t event, bool 
         m_world->StopBombSounds();
     if (event == 31)
         PlayFlat(59);
-    const MultiplayerManager::GameEvent* record = MultiplayerManager::GetGameEvent(event);
+    const Structs::MultiplayerEvent* record = GameEvent(event);
     if (record == nullptr)
         return -1;
     if (alternative && bonus)
         PlayFlat(8047);
-    return record->points[alternative ? 1 : 0];
+    // The event record's first pair, which the match scores as points.
+    return alternative ? record->soundOn : record->soundOff;
 }
 
 void Gameplay::ShowGameEventMessage(GameObject* character, std::int32_t event, bool alternative)
 {
-    const MultiplayerManager::GameEvent* record = MultiplayerManager::GetGameEvent(event);
+    const Structs::MultiplayerEvent* record = GameEvent(event);
     if (record == nullptr || m_hud == nullptr)
         return;
-    const std::int32_t message = record->messages[alternative ? 1 : 0];
+    const std::int32_t message = alternative ? record->messageOn : record->messageOff;
     // The local player or another device's player, not a bot.
     const bool human = character != nullptr &&
                        (character->m_flags & (GameObject::kFlagHumanControlled | GameObject::kFlagRemotePlayer)) != 0;
@@ -514,10 +523,10 @@ void Gameplay::PlayGameModeIntro()
     if (m_synchronizer != nullptr && m_synchronizer->IsWaitingForPlayers())
         return;
     GameSettings* settings = GameSettings::GetInstance();
-    const MultiplayerManager::GameMode* mode = settings != nullptr ? settings->GetCurrentGameMode() : nullptr;
+    const Structs::MPGameMode* mode = settings != nullptr ? settings->GetCurrentGameMode() : nullptr;
     if (mode == nullptr)
         return;
-    const std::int32_t sound = mode->introSounds[TeamOf(GetPlayer()) == 0 ? 0 : 1];
+    const std::int32_t sound = TeamOf(GetPlayer()) == 0 ? mode->startSoundTeam0 : mode->startSoundOther;
     if (sound != -1)
         PlayFlat(sound);
 }

@@ -20,7 +20,7 @@
 #include "shell/Gameplay.h"
 #include "records/Chapter.h"
 #include "standin/MenuManager.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "graphics/PostEffects.h"
 #include "standin/SaveGameManager.h"
 #include "sound/SoundManagerTymp.h"

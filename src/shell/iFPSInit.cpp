@@ -18,7 +18,7 @@
 #include "standin/AchievementsManager.h"
 #include "standin/LocalStoreMP.h"
 #include "standin/MenuManager.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/SaveGameManager.h"
 #include "sound/SoundManagerTymp.h"
 #include "zanith/IDevice.h"
@@ -121,7 +121,7 @@ bool iFPS::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
         AKLogger::Log(AKLP_GENERAL, 3, "ERROR: the web library did not start (0x%08X)\n", web);
     m_multiplayerManager = new MultiplayerManager();
     MultiplayerManager::s_instance = m_multiplayerManager;
-    m_multiplayerManager->LoadTables();
+    m_multiplayerManager->Init();
     Step("*********INITIALIZING WEBTOOLS");
     m_onlineServices.Init(m_webmoor);
     Step("*********INITIALIZING webtools end");

@@ -17,7 +17,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "standin/AchievementsManager.h"
-#include "standin/ArmorUpgradeSP.h"
+#include "progression/MultiplayerManager.h"
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
@@ -177,12 +177,12 @@ float Weapon::GetAimFov() const
 namespace {
 
 // The single-player speed upgrade halves handling times; the profile's
-// item is looked up once.
+// item is the armour upgrade's store item.
 bool HasSpeedUpgrade(const World* world)
 {
     if (Gameplay::IsMultiplayerGame(world))
         return false;
-    static const std::int32_t item = ArmorUpgradeSP::GetArmorUpgrade(Weapon::kSpeedUpgrade);
+    const std::int32_t item = MultiplayerManager::GetArmorUpgradeItem(Weapon::kSpeedUpgrade);
     GameSettings* settings = GameSettings::GetInstance();
     const PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr;
     return profile && profile->HasItem(item);

@@ -10,7 +10,7 @@
 #include "objects/GameObject.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -226,7 +226,9 @@ std::int32_t World::OnScriptEvent(std::int32_t kind)
     Hud* hud = CurrentHud();
     if (kind == 6 && hud) {
         const bool ally = TeamOf(m_mainCharacter) == 1;
-        hud->ShowPlayerMessage(1, 131207, MultiplayerManager::GetEventSound(6, ally));
+        const MultiplayerManager* manager = MultiplayerManager::s_instance;
+        const Structs::MultiplayerEvent* event = manager != nullptr ? manager->GetMultiplayerEvent(6) : nullptr;
+        hud->ShowPlayerMessage(1, 131207, event == nullptr ? -1 : ally ? event->soundOn : event->soundOff);
     }
     if (hud) {
         if (synchronizer->GetSabotageDevice())

@@ -8,11 +8,11 @@
 #include "characters/Character.h"
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
-#include "standin/ArmorUpgradeSP.h"
 #include "standin/GrenadeMP.h"
 #include "standin/KillStreakMP.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileLocal.h"
+#include "support/ProgressionTables.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
@@ -211,6 +211,8 @@ TEST_F(CharacterDamage, BelowHalfIsNoticedWhenCrossed)
 // the maximum.
 TEST_F(CharacterDamage, RegenerationWaitsByDifficultyAndStopsAtTheMaximum)
 {
+    // The armour upgrades name store items 1000 + n.
+    gametest::ProgressionTables tables;
     const struct
     {
         std::int32_t difficulty;
@@ -221,7 +223,7 @@ TEST_F(CharacterDamage, RegenerationWaitsByDifficultyAndStopsAtTheMaximum)
         level.settings.currentDifficulty = c.difficulty;
         Profile()->items.clear();
         if (c.upgrade)
-            Profile()->items.insert(ArmorUpgradeSP::GetArmorUpgrade(1));
+            Profile()->items.insert(gametest::ArmorUpgradeItem(1));
         player->health = 100.0f;
         player->DamageHealth(enemy, 10.0f, 0, false);
         EXPECT_EQ(player->healthRegenDelay, c.delay) << c.difficulty;
@@ -289,6 +291,8 @@ TEST_F(CharacterDamage, CutsceneSparesThePlayer)
 // takes a quarter off first; the player's damage boost adds a half.
 TEST_F(CharacterDamage, ArmourAndBoostChangeTheDamage)
 {
+    // The armour upgrades name store items 1000 + n.
+    gametest::ProgressionTables tables;
     player->characterFlags |= 0x80;
     const struct
     {
@@ -301,7 +305,7 @@ TEST_F(CharacterDamage, ArmourAndBoostChangeTheDamage)
         Profile()->armorPoints = c.points;
         Profile()->items.clear();
         if (c.upgrade)
-            Profile()->items.insert(ArmorUpgradeSP::GetArmorUpgrade(7));
+            Profile()->items.insert(gametest::ArmorUpgradeItem(7));
         player->health = 100.0f;
         player->DamageHealth(enemy, 20.0f, 0, false);
         EXPECT_EQ(player->health, c.health) << c.points;

@@ -9,7 +9,7 @@
 #include "records/Weapon.h"
 #include "settings/GameSettings.h"
 #include "ai/AIManager.h"
-#include "standin/ArmorUpgradeSP.h"
+#include "support/ProgressionTables.h"
 #include "standin/CallLog.h"
 #include "weapons/Grenade.h"
 #include "standin/PlayerProfileLocal.h"
@@ -130,12 +130,14 @@ protected:
     void OwnUpgrade()
     {
         level.settings.GetLocalProfile()->items.insert(
-            ArmorUpgradeSP::GetArmorUpgrade(Character::kAmmoUpgrade));
+            gametest::ArmorUpgradeItem(Character::kAmmoUpgrade));
     }
 
     gametest::LogFilterScope filters;
     gametest::CombatLevel level;
     AIManager ai{&level.world};
+    // The armour upgrades name store items 1000 + n.
+    gametest::ProgressionTables tables;
     std::vector<std::unique_ptr<Weapon>> guns;
 };
 

@@ -15,7 +15,7 @@
 #include "ai/AIAwareness.h"
 #include "ai/AIController.h"
 #include "ai/AIManager.h"
-#include "standin/ArmorUpgradeSP.h"
+#include "support/ProgressionTables.h"
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
 #include "records/RecordReader.h"
@@ -213,12 +213,14 @@ TEST_F(CharacterMotionTest, TheFlagSpeedPerkFollowsTheFlagOfTheMode)
 
 TEST_F(CharacterMotionTest, AimingSlowsAndTheUpgradeAndPerksTemperIt)
 {
+    // The armour upgrades name store items 1000 + n.
+    gametest::ProgressionTables tables;
     AimingCharacter* aiming = Add();
     aiming->aiming = true;
     aiming->speedFactorCopy = 1.0f;
     // Aiming is walking pace for a non-player only by its speed factor.
     EXPECT_FLOAT_EQ(aiming->GetMoveDistance(kDt), 0.75f * 0.4027778f * kDt);
-    level.settings.GetLocalProfile()->items.insert(ArmorUpgradeSP::GetArmorUpgrade(4));
+    level.settings.GetLocalProfile()->items.insert(gametest::ArmorUpgradeItem(4));
     EXPECT_FLOAT_EQ(aiming->GetMoveDistance(kDt), (1.0f + 0.4f) * 0.75f * 0.4027778f * kDt);
     level.settings.GetLocalProfile()->items.clear();
 

@@ -61,7 +61,12 @@
 #include "zanith/scene/CEmptySceneNode.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "profile/RanksMP.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/ArmorUpgradeSP.h"
+#include "progression/BoostSP.h"
+#include "progression/ErrorkMP.h"
+#include "progression/Experience.h"
+#include "progression/MultiplayerManager.h"
+#include "progression/WeaponUpgradeSP.h"
 
 #include <png.h>
 
@@ -71,6 +76,7 @@
 #include <filesystem>
 #include <numeric>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -272,6 +278,18 @@ const Refusal kRefusals[] = {
      "[multiplayer range_mp]\nname = levels.range_name\ndescription = levels.range_description\n",
      "[multiplayer range_mp]", "a multiplayer map is played in its level's rooms"},
     {"presets.txt", "values = 0 10", "values = 0 10 20", "values =", "a preset holds two values"},
+    {"progression.txt", "defaults = 15 3 12 1 0 1 1 0", "defaults = 15 3 12 1 0 1 1", "defaults = 15 3 12 1 0 1 1",
+     "a mode's defaults are a time limit of 1 to 31, a score limit of 1 to 511, 2 to 15 players and five rules of 0 "
+     "or 1"},
+    {"progression.txt", "defaults = 15 3 12 1 0 1 1 0", "defaults = 40 3 12 1 0 1 1 0", "defaults = 40 3 12",
+     "a mode's defaults are a time limit of 1 to 31, a score limit of 1 to 511, 2 to 15 players and five rules of 0 "
+     "or 1"},
+    {"progression.txt", "message = errors.host_left", "message = errors.host_gone", "message = errors.host_gone",
+     "no string \"errors.host_gone\" in the English strings"},
+    {"progression.txt", "item = 2105", "item = many", "item = many", "\"item\" must be a whole number"},
+    {"progression.txt", "[boost damage]", "[perk damage]", "[perk damage]",
+     "unknown kind \"perk\" of the progression tables"},
+    {"progression.txt", "title = \"Visor\"\n", "", "[armour visor]", "the armour \"visor\" lacks \"title\""},
     {"ranks.txt", "xp = 0 500 1100", "xp = 0 500 400", "xp = 0 500 400", "the ranks' experience rises from rank to rank"},
     {"ranks.txt", "xp = 0 500 1100", "xp = -5 500 1100", "xp = -5", "an experience is not below 0"},
     {"ranks.txt", "title = ranks.veteran", "title = ranks.general", "title = ranks.general",
@@ -587,26 +605,30 @@ TEST_F(ContentReadBack, EveryResourceReadsBackThroughTheGamesReadersWithoutAComp
     EXPECT_EQ("Firing range", got.rangeName);
 }
 
-// The multiplayer manager's tables give the running game the source's ranks:
-// fifty of them under ten titles, five each, and fifteen veteran ranks.
-TEST_F(ContentReadBack, TheMultiplayerManagerReadsTheRankTableOfTheSource)
+// The multiplayer manager's tables give the running game the sources' ranks
+// (fifty of them under ten titles, five each, and fifteen veteran ranks),
+// game modes, events, actions, errors and single-player shop items, every
+// table read without a complaint.
+TEST_F(ContentReadBack, TheMultiplayerManagerReadsItsTablesFromTheSources)
 {
     gametest::LogFilterScope everything;
     std::string out;
+    auto console = std::make_unique<gametest::ConsoleCapture>();
     MultiplayerManager manager;
-    std::string first, sixth, veteran;
+    std::string first, sixth, veteran, modeName;
     {
-        gametest::ConsoleCapture console;
-        manager.LoadTables();
+        manager.Init();
         StringTable strings;
         ASSERT_TRUE(strings.LoadLanguage(StringTable::LANG_EN));
-        first = strings.GetString(manager.ranks.GetRankTitle(1));
-        sixth = strings.GetString(manager.ranks.GetRankTitle(6));
-        veteran = strings.GetString(manager.ranks.GetVeteranTitle(15));
-        out = console.Take();
+        first = strings.GetString(manager.m_ranks->GetRankTitle(1));
+        sixth = strings.GetString(manager.m_ranks->GetRankTitle(6));
+        veteran = strings.GetString(manager.m_ranks->GetVeteranTitle(15));
+        modeName = strings.GetString(manager.GetGameMode(2)->name);
+        out = console->Take();
+        console.reset();
     }
     EXPECT_EQ(std::string::npos, out.find("ERROR")) << out;
-    const RanksMP& ranks = manager.ranks;
+    const RanksMP& ranks = *manager.m_ranks;
     EXPECT_EQ(50, ranks.GetRankCount());
     EXPECT_EQ(15, ranks.GetVeteranCount());
     EXPECT_EQ("Recruit", first);
@@ -619,6 +641,27 @@ TEST_F(ContentReadBack, TheMultiplayerManagerReadsTheRankTableOfTheSource)
     EXPECT_EQ(50, ranks.GetRankForXp(ranks.GetXpForRank(50)));
     EXPECT_EQ(49, ranks.GetRankForXp(ranks.GetXpForRank(50) - 1));
     EXPECT_GT(ranks.GetVeteranXP(0), ranks.GetXpForRank(50));
+
+    // Mode 2 is capture the flag; every mode's defaults fit the match rules.
+    ASSERT_EQ(10, manager.GetGameModeCount());
+    EXPECT_STREQ("CTF", manager.GetGameMode(2)->profileTitle);
+    EXPECT_EQ("Capture the flag", modeName);
+    for (std::int32_t i = 0; i < manager.GetGameModeCount(); ++i)
+        EXPECT_EQ(8, manager.GetGameMode(i)->ruleDefaults.count) << i;
+    EXPECT_EQ(8, manager.GetGameMode(2)->ruleOptionCount);
+    EXPECT_EQ(7, manager.GetMultiplayerEventCount());
+    ASSERT_GE(manager.m_experience->GetActionCount(), 1);
+    EXPECT_STREQ("Kill", manager.m_experience->GetExperience(0)->profileTitle);
+    EXPECT_GE(manager.m_errors->GetErrorCount(), 1);
+    // The checkpoints' refills (boosts 1 and 2) and the armour upgrades the
+    // game asks for (0 to 7), each with its own store item.
+    ASSERT_EQ(3, manager.m_boosts->GetBoostCount());
+    EXPECT_EQ(nullptr, manager.m_boosts->GetBoost(1)->profileTitle);
+    ASSERT_EQ(8, manager.m_armorUpgrades->GetArmorUpgradeCount());
+    EXPECT_STREQ("Visor", manager.m_armorUpgrades->GetArmorUpgrade(0)->profileTitle);
+    EXPECT_NE(manager.m_armorUpgrades->GetArmorUpgrade(0)->storeItemId,
+              manager.m_armorUpgrades->GetArmorUpgrade(7)->storeItemId);
+    EXPECT_EQ(1, manager.m_weaponUpgrades->GetWeaponUpgradeCount());
 }
 
 // The blob shadows' database, shaders and texture are the game's own: the

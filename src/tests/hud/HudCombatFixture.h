@@ -18,7 +18,6 @@
 #include "standin/KillStreakMP.h"
 #include "standin/LocalStoreMP.h"
 #include "standin/LotteryMP.h"
-#include "standin/MultiplayerManager.h"
 #include "standin/PerkMP.h"
 #include "standin/WeaponMP.h"
 #include "support/LevelKit.h"
@@ -75,7 +74,6 @@ protected:
         GrenadeMP::s_records.clear();
         PerkMP::s_records.clear();
         WeaponMP::s_icons.clear();
-        MultiplayerManager::s_experience.clear();
         LotteryMP::s_lotteries.clear();
         LocalStoreMP::s_itemPrices.clear();
         LocalStoreMP::s_pricePercent = 100;

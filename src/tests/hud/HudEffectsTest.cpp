@@ -13,8 +13,9 @@
 #include "records/RecordReader.h"
 #include "shell/ProgressBar.h"
 #include "standin/MenuBase.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "support/LevelKitObjectives.h"
+#include "support/ProgressionTables.h"
 #include "support/SyncRole.h"
 #include "weapons/ObjectiveEngine.h"
 
@@ -284,14 +285,14 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
     hud->m_menuMultiMessage = &messages;
     MenuBase hints{"HUD"};
     hud->m_menuHud = &hints;
-    MultiplayerManager::GameMode mode;
-    mode.nameId = 5;
-    mode.introTexts[0] = 20;
-    mode.introTexts[1] = 21;
-    mode.introSounds[0] = 9100;
-    mode.introSounds[1] = 9101;
-    const std::vector<MultiplayerManager::GameMode> kept = MultiplayerManager::s_gameModes;
-    MultiplayerManager::s_gameModes = {mode};
+    gametest::ProgressionTables tables;
+    contentkit::GameModeSource mode;
+    mode.name = 5;
+    mode.objectiveTextTeam0 = 20;
+    mode.objectiveTextOther = 21;
+    mode.startSoundTeam0 = 9100;
+    mode.startSoundOther = 9101;
+    tables.SetGameModes({mode});
     settings.matchSettings.gameMode = 0;
     WorldSynchronizer sync(&world);
     gameplay.m_synchronizer = &sync;
@@ -345,7 +346,6 @@ TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
     hud->ShowMatchIntro(21);
     EXPECT_EQ(MovieClipHandle::FindClip(kHudMovie, "MenuMultiMessage")->calls,
               Calls{"introGameModeAndTeam(\"WarmUp\", 1, \"s21\")"});
-    MultiplayerManager::s_gameModes = kept;
     gameplay.m_synchronizer = nullptr;
     hud->m_menuHud = nullptr;
     hud->m_menuMultiMessage = nullptr;

@@ -17,6 +17,7 @@
 #include "standin/MenuBase.h"
 #include "standin/PlayerProfileBase.h"
 #include "support/ConsoleCapture.h"
+#include "support/ProgressionTables.h"
 #include "support/SyncRole.h"
 #include "multiplayer/SyncContext.h"
 #include "shell/ProgressBar.h"
@@ -102,7 +103,12 @@ protected:
 // the same calls add nothing and leave nothing behind.
 TEST_F(HudMessages, BuildersQueueTheirMessageOnTheirChannel)
 {
-    MultiplayerManager::s_experience = {{8, 61}, {9, 62}, {3, 63}};
+    gametest::ProgressionTables tables;
+    std::vector<contentkit::ActionSource> actions(10);
+    actions[8].hudValue = 61;
+    actions[9].hudValue = 62;
+    actions[3].hudValue = 63;
+    tables.SetActions(actions);
     struct Case
     {
         const char* what;

@@ -11,9 +11,9 @@
 #include "objects/GameObject.h"
 #include "records/RecordReader.h"
 #include "settings/GameSettings.h"
-#include "standin/ArmorUpgradeSP.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
+#include "support/ProgressionTables.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
@@ -349,6 +349,8 @@ TEST_F(HudLevelTest, ActionButtonsAndTheVisorAreReappliedAfterASwitch)
 
 TEST_F(HudLevelTest, TheVisorIsReadyInTheCampaignOnlyWithTheFirstArmourUpgrade)
 {
+    // The armour upgrades name store items 1000 + n.
+    gametest::ProgressionTables tables;
     struct Case
     {
         bool owned;
@@ -361,7 +363,7 @@ TEST_F(HudLevelTest, TheVisorIsReadyInTheCampaignOnlyWithTheFirstArmourUpgrade)
         SCOPED_TRACE(testing::Message() << c.owned << c.multiplayer);
         profile.items.clear();
         if (c.owned)
-            profile.items.insert(ArmorUpgradeSP::GetArmorUpgrade(0));
+            profile.items.insert(gametest::ArmorUpgradeItem(0));
         Hud& h = Make();
         h.m_isMultiplayer = c.multiplayer;
         h.m_visorState = 3;

@@ -8,7 +8,7 @@
 #include "hud/HudEffectsFixture.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "records/ObjectivePure.h"
-#include "standin/ArmorUpgradeSP.h"
+#include "support/ProgressionTables.h"
 #include "standin/KillSignaturesMP.h"
 #include "standin/MenuBase.h"
 #include "standin/PlayerProfileBase.h"
@@ -298,6 +298,8 @@ TEST_F(HudResumeTest, AHiddenHudComesBackFromThePause)
 // another state leaves it.
 TEST_F(HudResumeTest, ResumingMakesAnOwnedVisorReady)
 {
+    // The armour upgrades name store items 1000 + n.
+    gametest::ProgressionTables tables;
     HUDControl* visor = Control("EnhancedVisor");
     struct Case
     {
@@ -316,7 +318,7 @@ TEST_F(HudResumeTest, ResumingMakesAnOwnedVisorReady)
         hud->m_isMultiplayer = c.multiplayer;
         settings.GetProfile()->items.clear();
         if (c.owned)
-            settings.GetProfile()->items.insert(ArmorUpgradeSP::GetArmorUpgrade(0));
+            settings.GetProfile()->items.insert(gametest::ArmorUpgradeItem(0));
         hud->m_visorState = c.before;
         visor->SetAlpha(10);
         visor->SetVisible(false);

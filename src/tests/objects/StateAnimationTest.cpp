@@ -20,7 +20,7 @@
 #include "records/StructsRotateState.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "standin/ArmorUpgradeSP.h"
+#include "support/ProgressionTables.h"
 #include "standin/CallLog.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileLocal.h"
@@ -378,6 +378,8 @@ protected:
 
 TEST_F(WeaponStateAnimation, LocalPlayersWeaponSpeed)
 {
+    // The armour upgrades name store items 1000 + n.
+    gametest::ProgressionTables tables;
     struct Case
     {
         bool multiplayer;
@@ -401,7 +403,7 @@ TEST_F(WeaponStateAnimation, LocalPlayersWeaponSpeed)
         PlayerProfileLocal* profile = settings.GetLocalProfile();
         profile->items.clear();
         if (c.upgrade)
-            profile->items.insert(ArmorUpgradeSP::GetArmorUpgrade(6));
+            profile->items.insert(gametest::ArmorUpgradeItem(6));
         profile->boostActive = c.boost;
         model.m_currentAnimation = -1;
         weaponModel.m_currentAnimation = -1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKit.h"
 #include "support/LogFilterScope.h"
+#include "shell/StringTable.h"
 
 namespace {
 
@@ -140,6 +143,50 @@ TEST(RanksMP, TheRecordsReadBackAndADamagedListIsRefusedWhole)
     EXPECT_EQ(0, table.GetVeteranCount());
     EXPECT_NE(std::string::npos, log.find("ERROR: the rank table (resource 6348) could not be opened")) << log;
     EXPECT_NE(std::string::npos, log.find("ERROR: the veteran rank table (resource 6350) could not be opened"));
+}
+
+// The rank's display text: the localised format with the rank, cut to the
+// caller's capacity; a text that is not a format of one number (content the
+// game does not trust) gives the number alone, with one log line.
+TEST(RanksMP, TheRankStringFormatsTheLocalisedTextIntoTheCallersBuffer)
+{
+    struct Row
+    {
+        const char* format;
+        std::int32_t capacity;
+        const char* text;
+        bool logged;
+    };
+    const Row rows[] = {
+        {"Rank %d", 32, "Rank 12", false},   {"Rank %d", 4, "Ran", false},
+        {"%05d!", 32, "00012!", false},      {"100%% at %i", 32, "100% at 12", false},
+        {"Rank %s", 32, "12", true},         {"%d of %d", 32, "12", true},
+        {"%n", 32, "12", true},              {"Rank", 32, "12", true},
+    };
+    const RanksMP ranks;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.format);
+        gametest::LevelResources resources;
+        // String 131586: pack 2, entry 514.
+        std::vector<std::pair<std::string, std::string>> entries(515);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            entries[i].first = "E" + std::to_string(i);
+        entries[514].second = row.format;
+        resources.SetNamed(1, "text_en_lang", contentkit::BuildLanguageFile({{"P0", {}}, {"P1", {}}, {"P2", entries}}));
+        resources.Mount();
+        StringTable strings;
+        ASSERT_TRUE(strings.LoadLanguage(StringTable::kNoLanguage));
+        char buffer[32];
+        std::int32_t written = -1;
+        const std::string log = Logged([&] { written = ranks.GetRankString(12, buffer, row.capacity); });
+        EXPECT_STREQ(row.text, buffer);
+        EXPECT_EQ(static_cast<std::int32_t>(std::strlen(row.text)), written);
+        EXPECT_EQ(row.logged, log.find("RanksMP::GetRankString") != std::string::npos) << log;
+    }
+    char untouched[4] = "abc";
+    EXPECT_EQ(0, ranks.GetRankString(12, untouched, 0));
+    EXPECT_STREQ("abc", untouched);
+    EXPECT_EQ(0, ranks.GetRankString(12, nullptr, 8));
 }
 
 } // namespace

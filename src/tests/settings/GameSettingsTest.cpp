@@ -278,7 +278,7 @@ TEST(GameSettings, GameModes)
     EXPECT_EQ(4, settings.FindGameModeByKey("mode4"));
     EXPECT_EQ(0, settings.FindGameModeByKey("none"));
     settings.matchSettings.SetGameMode(5);
-    EXPECT_EQ(&MultiplayerManager::s_gameModes[5], settings.GetCurrentGameMode());
+    EXPECT_EQ(MultiplayerManager::s_instance->GetGameMode(5), settings.GetCurrentGameMode());
     settings.matchSettings.SetGameMode(12);
     EXPECT_EQ(nullptr, settings.GetCurrentGameMode());
 }

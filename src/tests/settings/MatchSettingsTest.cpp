@@ -182,6 +182,8 @@ TEST(MatchSettings, DefaultRulesComeFromTheGameMode)
         match.SetRuleFlag7(false);
         EXPECT_FALSE(match.ruleFlag7);
     }
+    // The stand-ins' scope left no manager behind.
+    scope.Tables().Install();
     match.SetGameMode(2);
     match.ResetValuesToDefault();
     EXPECT_EQ(5, match.timeLimit);
@@ -193,7 +195,9 @@ TEST(MatchSettings, DefaultRulesComeFromTheGameMode)
     EXPECT_TRUE(match.ruleFlag6);
 
     // A rule the settings do not know is logged; a record without it reads 0.
-    MultiplayerManager::s_ruleCount = 9;
+    std::vector<contentkit::GameModeSource> modes = SettingsScope::GameModes();
+    modes[2].ruleDefaults.push_back(1);
+    scope.Tables().SetGameModes(modes);
     gametest::ConsoleCapture console;
     match.ResetValuesToDefault();
     EXPECT_NE(std::string::npos,

@@ -6,7 +6,8 @@
 
 #include "shell/Application.h"
 #include "shell/StringTable.h"
-#include "standin/ErrorkMP.h"
+#include "progression/ErrorkMP.h"
+#include "support/ProgressionTables.h"
 #include "hud/Hud.h"
 #include "standin/MenuManager.h"
 #include "standin/MovieClipHandle.h"
@@ -37,21 +38,28 @@ struct ErrorPopup
     {
         MenuManager::GetInstance()->m_movies[kErrorMovie];
         MenuManager::GetInstance()->m_currentMovie = kErrorMovie;
-        ErrorkMP::s_records.assign(20, ErrorkMP::Record{});
         for (std::size_t i = 10; i < 20; ++i)
-            ErrorkMP::s_records[i].interrupting = true;
+            errors[i].keepState = 1;
+        tables.SetErrors(errors);
         CallLog::Clear();
     }
     ~ErrorPopup()
     {
-        ErrorkMP::s_records.clear();
         MovieClipHandle::RemoveClips();
     }
     static void NoMovie() { MenuManager::GetInstance()->m_movies.clear(); }
+    // Code code shows string id message.
+    void SetMessage(std::size_t code, std::int32_t message)
+    {
+        errors[code].message = message;
+        tables.SetErrors(errors);
+    }
     static std::vector<std::string> Calls() { return CallLog::Calls(); }
 
     gametest::StandinScope standins;
     gametest::TestApplication app;
+    std::vector<contentkit::ErrorSource> errors = std::vector<contentkit::ErrorSource>(20);
+    gametest::ProgressionTables tables;
 };
 
 TEST(ApplicationErrors, TheAlertTextLosesItsBarsAndIsCut)
@@ -144,7 +152,7 @@ TEST(ApplicationErrors, PlainErrorsCloseTheirMenusByStringIdAndInterruptingOnesP
 {
     for (const std::int32_t stringId : {0, 132392, 132557, 132558, 132559, 132565, 132566}) {
         ErrorPopup e;
-        ErrorkMP::s_records[2].stringId = stringId;
+        e.SetMessage(2, stringId);
         e.app.ShowErrorMP(2, false);
         const bool closes = stringId != 0 && stringId != 132566;
         std::vector<std::string> expected = {kRestoreButton, kErrorStage + "ON_ERROR data=false success=false errorID=-1 errorMSG="};
@@ -182,7 +190,7 @@ TEST(ApplicationErrors, PlainErrorsCloseTheirMenusByStringIdAndInterruptingOnesP
     resources.Mount();
     StringTable table;
     ASSERT_TRUE(table.LoadLanguage(StringTable::kNoLanguage));
-    ErrorkMP::s_records[3].stringId = 0x10001;
+    e.SetMessage(3, 0x10001);
     CallLog::Clear();
     e.app.ShowErrorMP(3, false);
     EXPECT_TRUE(Logged(kErrorStage + "ON_ERROR data=false success=false errorID=-1 errorMSG=Host left"));

@@ -6,11 +6,12 @@
 
 #include "resources/AKLogger.h"
 #include "support/RecordingTransport.h"
-#include "standin/ErrorkMP.h"
+#include "progression/ErrorkMP.h"
 #include "zanith/gui/IGUIStaticText.h"
 #include "zanith/gui/CGUIEnvironment.h"
 #include "hud/Hud.h"
 #include "support/ApplicationFixture.h"
+#include "support/ProgressionTables.h"
 #include "support/LevelKitCampaign.h"
 #include "world/World.h"
 #include "support/ConsoleCapture.h"
@@ -62,8 +63,7 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     Gameplay level;
     level.m_hud = &hud;
     Gameplay::s_instance = &level;
-    MultiplayerManager multiplayer;
-    MultiplayerManager::s_instance = &multiplayer;
+    gametest::ProgressionTables tables;
     s.app.m_deferredOverlayKey = 7;
     s.app.m_pendingMPError = 3;
     s.app.m_transport = new gametest::RecordingTransport();
@@ -74,7 +74,7 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     // The pending error is shown over the menu movie on screen.
     MenuManager::GetInstance()->m_movies[5];
     MenuManager::GetInstance()->m_currentMovie = 5;
-    ErrorkMP::s_records.assign(4, ErrorkMP::Record{});
+    tables.SetErrors(std::vector<contentkit::ErrorSource>(4));
     // The Null effect current: its pass follows the scene layer.
     PostEffects effects(s.app.GetDevice());
     effects.SetCurrentEffect(PostEffects::k_null);
@@ -82,14 +82,12 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     CallLog::Clear();
 
     s.FrameAt(1020);
-    ErrorkMP::s_records.clear();
     const std::vector<std::string> expected = {
         "AchievementsManager::Update",
         "HandleOverlayKey 7",
         "MenuManager::DispatchStageEvent 5 RESTORE_POPUP_CANCEL_BUTTON data=false success=true",
         "MenuManager::DispatchStageEvent 5 ON_ERROR data=false success=false errorID=-1 errorMSG=",
         "CWlanIPhone::update",
-        "MultiplayerManager::Update 20",
         "OnlineServicesManager::Update 20",
         "state Update 20",
         "state PrepareRender",
@@ -135,7 +133,6 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     s.FrameAt(1060);
     EXPECT_FALSE(hud.IsFireButtonVisible());
     Gameplay::s_instance = nullptr;
-    MultiplayerManager::s_instance = nullptr;
 }
 
 TEST(ApplicationFrame, FrameTimeIsMeasuredClampedAndNeverZero)

@@ -11,6 +11,7 @@
 #include "standin/MenuBase.h"
 #include "standin/PlayerProfileLocal.h"
 #include "support/GameplayFixture.h"
+#include "support/ProgressionTables.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjectives.h"
 #include "support/LevelKitSound.h"
@@ -253,8 +254,11 @@ TEST(GameplayCheckpoints, TheShopRefillsArePaidThroughTheDiscountOrRefused)
     GameSettings* settings = GameSettings::GetInstance();
     PlayerProfileLocal* profile = settings->GetLocalProfile();
     profile->valid = true;
-    BoostSP::s_boosts[2].storeItem = 41;
-    BoostSP::s_boosts[1].storeItem = 42;
+    gametest::ProgressionTables tables;
+    std::vector<contentkit::ShopItemSource> boosts(3);
+    boosts[2].storeItemId = 41;
+    boosts[1].storeItemId = 42;
+    tables.SetBoosts(boosts);
     LocalStoreMP::s_itemPrices[41] = 200;
     LocalStoreMP::s_pricePercent = 50;
     struct Case

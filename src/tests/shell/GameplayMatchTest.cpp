@@ -9,7 +9,7 @@
 #include "characters/Character.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Application.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
@@ -20,6 +20,7 @@
 #include "support/RecordingSoundManager.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
+#include "support/ProgressionTables.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LogFilterScope.h"
 
@@ -55,7 +56,6 @@ struct Match
     {
         p.world().m_mainCharacter = nullptr;
         WorldSynchronizer::s_mapWorldIds.clear();
-        MultiplayerManager::s_gameEvents.clear();
     }
     Gameplay& game() const { return p.game(); }
     // The frames (of dt) until the report opens; -1 when it did not within
@@ -503,9 +503,15 @@ TEST(GameplayMatch, TheLobbyTimerIsSentWhenItsSecondChanges)
 TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
 {
     Match m;
-    MultiplayerManager::s_gameEvents = {{5, {{10, 20}, {700, 701}}},  {26, {{30, 40}, {702, 703}}},
-                                        {29, {{50, 60}, {704, -1}}}, {1, {{1, 2}, {705, 706}}},
-                                        {31, {{3, 4}, {707, 708}}}};
+    gametest::ProgressionTables tables;
+    // The event table's first pair is what the match scores as points.
+    std::vector<contentkit::EventSource> events(32);
+    events[5] = {10, 20, 700, 701};
+    events[26] = {30, 40, 702, 703};
+    events[29] = {50, 60, 704, -1};
+    events[1] = {1, 2, 705, 706};
+    events[31] = {3, 4, 707, 708};
+    tables.SetEvents(events);
     auto bot = gametest::MakeCharacter("Bot", 2);
     m.player->m_flags |= GameObject::kFlagHumanControlled;
     m.sync->m_playerNames[m.player.get()] = "Player";
@@ -571,11 +577,11 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
 TEST(GameplayMatch, TheModeIntroPlaysTheTeamsSoundUnlessWaitingForPlayers)
 {
     Match m;
-    MultiplayerManager::GameMode mode;
-    mode.introSounds[0] = 9100;
-    mode.introSounds[1] = 9101;
-    const std::vector<MultiplayerManager::GameMode> kept = MultiplayerManager::s_gameModes;
-    MultiplayerManager::s_gameModes = {mode, mode};
+    gametest::ProgressionTables tables;
+    contentkit::GameModeSource mode;
+    mode.startSoundTeam0 = 9100;
+    mode.startSoundOther = 9101;
+    tables.SetGameModes({mode, mode});
     m.match->gameMode = 1;
     m.game().PlayGameModeIntro();
     m.player->m_team = 1;
@@ -585,7 +591,6 @@ TEST(GameplayMatch, TheModeIntroPlaysTheTeamsSoundUnlessWaitingForPlayers)
     m.game().PlayGameModeIntro();
     EXPECT_EQ((Calls{"SoundManager::PlayEvent 9100", "SoundManager::PlayEvent 9101"}),
               GameplayKit::Calls({"SoundManager::PlayEvent"}));
-    MultiplayerManager::s_gameModes = kept;
 }
 
 } // namespace

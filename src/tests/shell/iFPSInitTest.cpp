@@ -14,6 +14,7 @@
 #include "resources/BufferStream.h"
 #include "resources/FileManager.h"
 #include "sound/SoundManagerTymp.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/SaveGameManager.h"
 #include "support/ApplicationMachine.h"
 #include "support/ConsoleCapture.h"
@@ -124,7 +125,6 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
         "SaveGameManager::Init " + std::string(Application::GetClientId()),
         // Application::Init's.
         "AvatarsManager::AvatarsManager",
-        "MultiplayerManager::LoadTables",
         "OnlineServicesManager::Init",
         // The settings created and loaded: no record yet, so a first run's
         // settings are checked and saved at once.
@@ -152,6 +152,10 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     EXPECT_NE(nullptr, app.m_gameSettings);
     EXPECT_NE(nullptr, app.m_menuManager);
     EXPECT_EQ(app.m_multiplayerManager, MultiplayerManager::s_instance);
+    // Its tables made, the error table last.
+    ASSERT_NE(nullptr, app.m_multiplayerManager);
+    EXPECT_NE(nullptr, app.m_multiplayerManager->m_ranks);
+    EXPECT_NE(nullptr, app.m_multiplayerManager->m_errors);
     EXPECT_NE(nullptr, dynamic_cast<SoundManagerTymp*>(SoundManager::s_instance)) << "the audio engine's manager";
     EXPECT_EQ(1u, CpuWorkers());
 

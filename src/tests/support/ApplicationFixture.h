@@ -13,7 +13,7 @@
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
 #include "standin/MenuManager.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "graphics/PostEffects.h"
 #include "standin/GraphicsSettings.h"
 #include "standin/SaveGameManager.h"

@@ -10,7 +10,7 @@
 
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/BoostSP.h"
+#include "progression/BoostSP.h"
 #include "standin/CallLog.h"
 #include "hud/Hud.h"
 #include "standin/MenuBase.h"
@@ -100,7 +100,6 @@ public:
     }
     ~GameplayKit()
     {
-        BoostSP::s_boosts.clear();
         LocalStoreMP::s_itemPrices.clear();
         MultiplayerProfileManager::GetInstance()->profiles.clear();
         MenuManager::GetInstance()->staticAnswers.clear();

@@ -30,7 +30,7 @@
 #include "standin/KillStreakMP.h"
 #include "standin/LocalStoreMP.h"
 #include "standin/LotteryMP.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "weapons/PickableObject.h"
@@ -160,7 +160,6 @@ public:
     ~MatchLevel()
     {
         MovieClipHandle::RemoveClips();
-        MultiplayerManager::s_eventSounds.clear();
         KillStreakMP::s_records.clear();
         LotteryMP::s_lotteries.clear();
         LotteryMP::s_lots.clear();

@@ -12,7 +12,8 @@
 #include "standin/AchievementsManager.h"
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
-#include "standin/MultiplayerManager.h"
+#include "progression/MultiplayerManager.h"
+#include "support/ProgressionTables.h"
 #include "standin/SaveGameManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/LogFilterScope.h"
@@ -39,14 +40,20 @@ public:
         savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
         manager->folder = m_home.Path().string();
         WorldSynchronizer::s_mapWorldIds = kMapWorldIds;
-        // Nine game modes; mode i has the rules (i + 3, 10 × (i + 1), 8, 1, 0, 1, 1, 0).
-        for (std::int32_t i = 0; i < 9; ++i) {
-            MultiplayerManager::GameMode mode;
-            mode.defaultRules = {i + 3, 10 * (i + 1), 8, 1, 0, 1, 1, 0};
-            mode.key = "mode" + std::to_string(i);
-            MultiplayerManager::s_gameModes.push_back(mode);
-        }
+        m_tables.SetGameModes(GameModes());
     }
+    // Nine game modes; mode i has the rules (i + 3, 10 × (i + 1), 8, 1, 0,
+    // 1, 1, 0) and the title "mode<i>".
+    static std::vector<contentkit::GameModeSource> GameModes()
+    {
+        std::vector<contentkit::GameModeSource> modes(9);
+        for (std::int32_t i = 0; i < 9; ++i) {
+            modes[static_cast<std::size_t>(i)].ruleDefaults = {i + 3, 10 * (i + 1), 8, 1, 0, 1, 1, 0};
+            modes[static_cast<std::size_t>(i)].profileTitle = "mode" + std::to_string(i);
+        }
+        return modes;
+    }
+    ProgressionTables& Tables() { return m_tables; }
     ~SettingsScope() { Reset(); }
     SettingsScope(const SettingsScope&) = delete;
     SettingsScope& operator=(const SettingsScope&) = delete;
@@ -76,14 +83,13 @@ private:
         GameSettings::m_mainCharacterGrenadeId = -1;
         NextMapVote::Clear();
         WorldSynchronizer::s_mapWorldIds.clear();
-        MultiplayerManager::s_gameModes.clear();
-        MultiplayerManager::s_ruleCount = 8;
         *AchievementsManager::GetInstance() = AchievementsManager();
         Gameplay::s_instance = nullptr;
     }
 
     TempHome m_home;
     LogFilterScope m_filters{true, 0};
+    ProgressionTables m_tables;
 };
 
 // The record the settings write, as bytes.

@@ -9,7 +9,7 @@
 #include "records/RecordReader.h"
 #include "records/Weapon.h"
 #include "settings/GameSettings.h"
-#include "standin/ArmorUpgradeSP.h"
+#include "support/ProgressionTables.h"
 #include "standin/PlayerProfileLocal.h"
 #include "weapons/BulletTraceManager.h"
 #include "level/SceneObject.h"
@@ -325,13 +325,15 @@ TEST_F(WeaponTest, AShotgunDrawsSixTracersAroundThePointAhead)
 
 TEST_F(WeaponTest, TheSinglePlayerSpeedUpgradeHalvesHandlingTimes)
 {
+    // The armour upgrades name store items 1000 + n.
+    gametest::ProgressionTables tables;
     GameSettings settings;
     WeaponRecordFields fields;
     fields.words = {{50, 201}, {51, 301}};
     Weapon& gun = Held(fields);
     EXPECT_EQ(gun.GetSwitchTime(), 301);
     EXPECT_EQ(gun.GetAimTime(), 201);
-    settings.GetLocalProfile()->items.insert(ArmorUpgradeSP::GetArmorUpgrade(Weapon::kSpeedUpgrade));
+    settings.GetLocalProfile()->items.insert(gametest::ArmorUpgradeItem(Weapon::kSpeedUpgrade));
     EXPECT_EQ(gun.GetSwitchTime(), 150);
     EXPECT_EQ(gun.GetAimTime(), 100);
     world.m_isMultiplayer = true;

@@ -13,6 +13,7 @@
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
+#include "support/ProgressionTables.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
 #include "support/SyncRole.h"
@@ -409,7 +410,12 @@ TEST(WorldModeEvents, SabotageCompletesOnceAndScriptEventsRefreshTheDisplay)
     GameObject* next = level.Add("Device2", 2214);
     next->m_runtimeFlags |= GameObject::kRuntimeInactive;
     level.sync.m_sabotageDevices = {level.device, next};
-    MultiplayerManager::s_eventSounds[6] = {111, 222};
+    // Event 6's sounds: the ally's (the flag on) and the enemy's.
+    gametest::ProgressionTables tables;
+    std::vector<contentkit::EventSource> events(7);
+    events[6].soundOn = 111;
+    events[6].soundOff = 222;
+    tables.SetEvents(events);
 
     EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 3, [&] { EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 30), 0); }),
               std::string(kWrongMode) + "SabotageCompleted");

@@ -1,0 +1,62 @@
+#include "contentkit/GameTableWriter.h"
+
+namespace contentkit {
+
+namespace {
+
+template <class Source, class Write> Bytes Build(const std::vector<Source>& records, Write write)
+{
+    RecordWriter out;
+    out.Word(static_cast<std::int32_t>(records.size()));
+    for (const Source& record : records)
+        write(out, record);
+    return out.Get();
+}
+
+} // namespace
+
+Bytes BuildGameModeRecords(const std::vector<GameModeSource>& modes)
+{
+    return Build(modes, [](RecordWriter& out, const GameModeSource& mode) {
+        out.Words(mode.ruleDefaults);
+        out.Word(static_cast<std::int32_t>(mode.ruleOptions.size()));
+        for (const std::vector<std::int32_t>& options : mode.ruleOptions)
+            out.Words(options);
+        out.Word(mode.description).Word(mode.name).Word(mode.objectiveTextTeam0).Word(mode.objectiveTextOther);
+        out.String(mode.profileTitle).Word(mode.isListed).Word(mode.startSoundTeam0).Word(mode.startSoundOther);
+    });
+}
+
+Bytes BuildEventRecords(const std::vector<EventSource>& events)
+{
+    return Build(events, [](RecordWriter& out, const EventSource& event) {
+        out.Word(event.soundOff).Word(event.soundOn).Word(event.messageOff).Word(event.messageOn);
+    });
+}
+
+Bytes BuildActionRecords(const std::vector<ActionSource>& actions)
+{
+    return Build(actions, [](RecordWriter& out, const ActionSource& action) {
+        out.Word(action.credits).Word(action.text).Word(action.hudValue).String(action.profileTitle).Word(action.xp);
+    });
+}
+
+Bytes BuildErrorRecords(const std::vector<ErrorSource>& errors)
+{
+    return Build(errors,
+                 [](RecordWriter& out, const ErrorSource& error) { out.Word(error.message).Word(error.keepState); });
+}
+
+Bytes BuildShopItemRecords(ShopTable table, const std::vector<ShopItemSource>& items)
+{
+    return Build(items, [table](RecordWriter& out, const ShopItemSource& item) {
+        if (table == ShopTable::kWeaponUpgrades)
+            out.Word(item.weaponId).Word(0);
+        out.Word(item.description).String(item.imagePath).Word(item.name);
+        if (table != ShopTable::kBoosts)
+            out.String(item.profileTitle);
+        out.Word(item.storeItemId).Word(item.subtitle).Word(item.trackingId);
+    });
+}
+
+} // namespace contentkit

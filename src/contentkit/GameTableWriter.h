@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "contentkit/RecordWriter.h"
+
+namespace contentkit {
+
+// The game-data tables as the game reads them: a record count, then each
+// record's fields in file order (strings as a length and the bytes, an
+// empty string as length 0; lists as a count and the words).
+
+// A game mode (resource 6335).
+struct GameModeSource
+{
+    std::vector<std::int32_t> ruleDefaults;
+    std::vector<std::vector<std::int32_t>> ruleOptions;
+    std::int32_t description = 0;
+    std::int32_t name = 0;
+    std::int32_t objectiveTextTeam0 = 0;
+    std::int32_t objectiveTextOther = 0;
+    std::string profileTitle;
+    std::int32_t isListed = 1;
+    std::int32_t startSoundTeam0 = -1;
+    std::int32_t startSoundOther = -1;
+};
+
+// A multiplayer event (resource 6352).
+struct EventSource
+{
+    std::int32_t soundOff = -1;
+    std::int32_t soundOn = -1;
+    std::int32_t messageOff = -1;
+    std::int32_t messageOn = -1;
+};
+
+// A multiplayer action of the experience table (resource 6328).
+struct ActionSource
+{
+    std::int32_t credits = 0;
+    std::int32_t text = -1;
+    std::int32_t hudValue = 0;
+    std::string profileTitle;
+    std::int32_t xp = 0;
+};
+
+// A multiplayer error code (resource 6334).
+struct ErrorSource
+{
+    std::int32_t message = 0;
+    std::int32_t keepState = 0;
+};
+
+// An item of the single-player shop: boosts (6354) carry no profile title,
+// armour upgrades (6353) do, weapon upgrades (6356) begin with the weapon id
+// and an unread word.
+struct ShopItemSource
+{
+    std::int32_t weaponId = -1;
+    std::int32_t description = 0;
+    std::string imagePath;
+    std::int32_t name = 0;
+    std::string profileTitle;
+    std::int32_t storeItemId = 0;
+    std::int32_t subtitle = 0;
+    std::int32_t trackingId = 0;
+};
+
+enum class ShopTable
+{
+    kBoosts,
+    kArmorUpgrades,
+    kWeaponUpgrades,
+};
+
+Bytes BuildGameModeRecords(const std::vector<GameModeSource>& modes);
+Bytes BuildEventRecords(const std::vector<EventSource>& events);
+Bytes BuildActionRecords(const std::vector<ActionSource>& actions);
+Bytes BuildErrorRecords(const std::vector<ErrorSource>& errors);
+Bytes BuildShopItemRecords(ShopTable table, const std::vector<ShopItemSource>& items);
+
+} // namespace contentkit

@@ -1,0 +1,87 @@
+#include "progression/MultiplayerManager.h"
+
+#include "profile/RanksMP.h"
+#include "progression/ArmorUpgradeSP.h"
+#include "progression/BoostSP.h"
+#include "progression/ErrorkMP.h"
+#include "progression/Experience.h"
+#include "progression/WeaponUpgradeSP.h"
+
+namespace {
+
+// Makes a table into its member (replacing one made before) and completes it.
+template <class Table> void Make(Table*& member)
+{
+    delete member;
+    member = new Table();
+    member->Init();
+}
+
+template <class Table> void Release(Table*& member)
+{
+    delete member;
+    member = nullptr;
+}
+
+} // namespace
+
+MultiplayerManager::MultiplayerManager()
+{
+    m_gameModes.Load(kGameModeResource, "game mode table");
+    m_events.Load(kEventResource, "multiplayer event table");
+}
+
+MultiplayerManager::~MultiplayerManager()
+{
+    // The tables in their fixed order (the attachments first, the perks,
+    // challenges, unlock conditions, grenades, weapons, kill signatures,
+    // lottery, killstreaks and armoury presets after the ranks), then the
+    // events and, last, the game modes.
+    Release(m_experience);
+    Release(m_errors);
+    Release(m_ranks);
+    Release(m_boosts);
+    Release(m_armorUpgrades);
+    Release(m_weaponUpgrades);
+    m_events.Clear();
+    m_gameModes.Clear();
+}
+
+void MultiplayerManager::Init()
+{
+    // The fixed order of the tables (the attachments first, then):
+    Make(m_experience);
+    delete m_ranks;
+    m_ranks = new RanksMP();
+    m_ranks->Load();
+    m_ranks->Init();
+    // ... the perks, unlock conditions, challenges (which need the unlock
+    // conditions), grenades, weapons, kill signatures and lottery; the
+    // killstreaks made, the armoury presets made, then the killstreaks'
+    // Init; then the single-player tables, and the errors last:
+    Make(m_boosts);
+    Make(m_armorUpgrades);
+    Make(m_weaponUpgrades);
+    Make(m_errors);
+}
+
+const Structs::MPGameMode* MultiplayerManager::GetGameMode(std::int32_t index) const
+{
+    return m_gameModes.Checked(index, AKLP_MULTIPLAYER, 3,
+                               "Error in : MultiplayerManager::GetGameMode(int index = %d). Invalid index");
+}
+
+const Structs::MultiplayerEvent* MultiplayerManager::GetMultiplayerEvent(std::int32_t index) const
+{
+    return m_events.Checked(index, AKLP_MULTIPLAYER, 3,
+                            "Error in : MultiplayerManager::GetMultiplayerEvent(int index = %d). Invalid index");
+}
+
+std::int32_t MultiplayerManager::GetArmorUpgradeItem(std::int32_t upgrade)
+{
+    const MultiplayerManager* manager = s_instance;
+    const Structs::SPArmorUpgrades* record =
+        manager != nullptr && manager->m_armorUpgrades != nullptr ? manager->m_armorUpgrades->GetArmorUpgrade(upgrade)
+                                                                  : nullptr;
+    return record != nullptr ? record->storeItemId : -1;
+}
