@@ -1,5 +1,6 @@
 // Writes the starting corpus of the GUI attribute fuzz target: a full element,
-// a sparse one, and one with hostile sizes, rectangles and alignments.
+// a sparse one, one with hostile sizes, rectangles and alignments, and one of
+// each element kind with its own keys.
 #include "GuiAttributeBytes.h"
 #include "SeedFiles.h"
 
@@ -56,7 +57,18 @@ int main(int argc, char** argv)
         .integer("Id", 4)
         .boolean("Visible", true);
 
+    GuiAttributeBytesWriter staticText(zanith::test::GAE_STATIC_TEXT);
+    staticText.rect("Rect", recti(0, 0, 40, 60))
+        .wide("Caption", L"a well-known\r\nline")
+        .boolean("Border", true)
+        .boolean("OverrideColorEnabled", true)
+        .boolean("WordWrap", true)
+        .boolean("Background", true)
+        .color("OverrideColor", 0x80FF0000u)
+        .alignment("HTextAlign", 2)
+        .alignment("VTextAlign", 1);
+
     const bool ok = writeSeed(root, "full", full.bytes) && writeSeed(root, "sparse", sparse.bytes) &&
-                    writeSeed(root, "hostile", hostile.bytes);
+                    writeSeed(root, "hostile", hostile.bytes) && writeSeed(root, "staticText", staticText.bytes);
     return ok ? 0 : 1;
 }

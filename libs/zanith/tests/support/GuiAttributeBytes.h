@@ -1,9 +1,10 @@
 #pragma once
 
 // The byte form in which the GUI attribute fuzz target receives attribute
-// sets, and its writer for the seeds. One attribute after another: a key
-// byte (an index into the known keys; past them a name of its own), a kind
-// byte and the kind's value. Reading stops where the bytes end.
+// sets, and its writer for the seeds. A first byte names the element kind
+// (GuiAttributeElementKind), then one attribute after another: a key byte (an
+// index into the known keys; past them a name of its own), a kind byte and
+// the kind's value. Reading stops where the bytes end.
 
 #include "zanith/core/rect.h"
 #include "zanith/gui/EGUIAlignment.h"
@@ -18,16 +19,27 @@
 namespace zanith {
 namespace test {
 
-// The keys of the element kinds built so far, in the element base's order.
+// The keys of the element kinds built so far: the element base's in its
+// order, then each kind's own.
 inline const std::vector<const char*>& guiAttributeKeys()
 {
     static const std::vector<const char*> keys = {
         "Id",        "Name",       "Caption",  "Rect",        "MinSize", "MaxSize",  "NoClip",
         "IgnoreAllClipping", "LeftAlign", "RightAlign", "TopAlign", "BottomAlign", "Visible", "Enabled",
         "TabStop",   "TabGroup",   "TabOrder",
+        // Static text.
+        "Border", "OverrideColorEnabled", "WordWrap", "Background", "OverrideColor", "HTextAlign", "VTextAlign",
     };
     return keys;
 }
+
+// The element kinds that the first byte picks (modulo the count).
+enum EGuiAttributeElementKind : std::uint8_t
+{
+    GAE_PLAIN,
+    GAE_STATIC_TEXT,
+    GAE_COUNT,
+};
 
 enum EGuiAttributeKind : std::uint8_t
 {
@@ -39,6 +51,7 @@ enum EGuiAttributeKind : std::uint8_t
     GAK_RECT,
     GAK_POSITION,
     GAK_ENUM,
+    GAK_COLOR,
     GAK_COUNT,
 };
 
@@ -49,6 +62,13 @@ class GuiAttributeBytesReader
 {
 public:
     GuiAttributeBytesReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+
+    // The element kind of the first byte; the plain element without one.
+    EGuiAttributeElementKind elementKind()
+    {
+        std::uint8_t kind = 0;
+        return byte(kind) ? static_cast<EGuiAttributeElementKind>(kind % GAE_COUNT) : GAE_PLAIN;
+    }
 
     // Fills the set; the count of attributes added.
     std::size_t read(io::IAttributes& set)
@@ -122,6 +142,8 @@ private:
             return i32(a) && i32(b) && i32(c) && i32(d) && (set.addRect(name, core::recti(a, b, c, d), false), true);
         case GAK_POSITION:
             return i32(a) && i32(b) && (set.addVector2DI(name, core::vector2di(a, b), false), true);
+        case GAK_COLOR:
+            return i32(a) && (set.addColor(name, video::SColor(static_cast<std::uint32_t>(a)), false), true);
         default: {
             // An index into the alignment names, or past them a literal of
             // no table.
@@ -146,6 +168,8 @@ private:
 class GuiAttributeBytesWriter
 {
 public:
+    explicit GuiAttributeBytesWriter(EGuiAttributeElementKind kind = GAE_PLAIN) { bytes.push_back(kind); }
+
     // The index of a known key.
     static std::uint8_t keyIndex(const char* name)
     {
@@ -197,6 +221,12 @@ public:
         head(key, GAK_POSITION);
         i32(x);
         i32(y);
+        return *this;
+    }
+    GuiAttributeBytesWriter& color(const char* key, std::uint32_t argb)
+    {
+        head(key, GAK_COLOR);
+        i32(static_cast<std::int32_t>(argb));
         return *this;
     }
     GuiAttributeBytesWriter& alignment(const char* key, std::uint8_t index)
