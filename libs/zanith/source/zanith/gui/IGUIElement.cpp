@@ -1,5 +1,6 @@
 #include "zanith/gui/IGUIElement.h"
 
+#include "zanith/gui/CGUIEvent.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/truncateToInt.h"
 
@@ -83,6 +84,17 @@ IGUIElement::~IGUIElement()
     for (const IGUIElementPtr& child : Children)
         child->Parent = nullptr;
     Children.clear();
+}
+
+bool IGUIElement::sendToParent(std::int32_t kind)
+{
+    if (!Parent)
+        return false;
+    CGUIEvent event;
+    event.Caller = this;
+    event.Element = nullptr;
+    event.EventType = kind;
+    return Parent->OnEvent(event);
 }
 
 bool IGUIElement::OnEvent(const brum::CoreEvent& event)
