@@ -14,8 +14,6 @@ namespace zanith {
 namespace test {
 namespace {
 
-constexpr std::uint32_t Return = 55, Space = 73, Cancel = 52;
-
 class GUIButtonTest : public GuiElementsRig
 {
 protected:

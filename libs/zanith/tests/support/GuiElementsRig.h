@@ -21,6 +21,9 @@
 namespace zanith {
 namespace test {
 
+// The framework's key codes of return, space and the cancel key.
+constexpr std::uint32_t Return = 55, Space = 73, Cancel = 52;
+
 class GuiElementsRig : public ::testing::Test
 {
 protected:
@@ -29,6 +32,9 @@ protected:
         const std::int32_t kinds[] = {brum::IET_KEY_PRESSED, brum::IET_KEY_RELEASED, brum::IET_MOUSE_BTN_DOWN,
                                       brum::IET_MOUSE_BTN_UP, brum::IET_MOUSE_MOVED, brum::IET_MOUSE_WHEEL};
         rig.events.AddEventReceiver(&receiver(), 200, kinds, 6);
+        // Textures of any size: non-square (11) and not powers of two (12).
+        rig.driver->enableCapability(11);
+        rig.driver->enableCapability(12);
     }
     ~GuiElementsRig() override { rig.events.RemoveEventReceiver(&receiver()); }
 
