@@ -208,4 +208,33 @@ TEST_F(GUIPixelTest, TrueTypeTextDrawnIntoATextureKeepsItsImage)
     EXPECT_EQ(probe(99, 99), black);
 }
 
+TEST_F(GUIPixelTest, ImagesShowTheirTextureAtItsSizeOrStretched)
+{
+    // A 64 x 32 opaque green texture in a 100 x 100 image at (20, 30).
+    boost::intrusive_ptr<video::CImage> picture(new video::CImage(video::EPF_R8G8B8A8, video::CImage::Size(64, 32)));
+    const std::uint8_t green[4] = {0, 255, 0, 255};
+    for (std::uint32_t i = 0; i < 64u * 32u; ++i)
+        std::memcpy(static_cast<std::uint8_t*>(picture->getData()) + i * 4, green, 4);
+    video::CTextureManager* textures = driver->getTextureManager();
+    const boost::intrusive_ptr<video::ITexture> texture =
+        textures->addTexture(textures->normalizeTextureName("picture.tex").c_str(), picture, true, 0).first;
+    ASSERT_NE(texture, nullptr);
+    const auto image = environment->addImage(core::recti(20, 30, 120, 130));
+    image->setImage(texture);
+
+    const std::uint32_t black = 0xFF000000u, lit = 0xFF00FF00u;
+    ASSERT_TRUE(frame(black));
+    for (auto [x, y] : {std::pair{20, 30}, std::pair{83, 30}, std::pair{20, 61}, std::pair{83, 61}})
+        EXPECT_EQ(probe(x, y), lit) << x << "," << y;
+    for (auto [x, y] : {std::pair{84, 30}, std::pair{20, 62}, std::pair{119, 129}, std::pair{19, 30}})
+        EXPECT_EQ(probe(x, y), black) << x << "," << y;
+
+    image->setScaleImage(true);
+    ASSERT_TRUE(frame(black));
+    for (auto [x, y] : {std::pair{20, 30}, std::pair{119, 30}, std::pair{20, 129}, std::pair{119, 129}})
+        EXPECT_EQ(probe(x, y), lit) << x << "," << y;
+    EXPECT_EQ(probe(120, 129), black);
+    EXPECT_EQ(probe(119, 130), black);
+}
+
 } // namespace

@@ -9,6 +9,9 @@
 #include "zanith/core/rect.h"
 #include "zanith/gui/EGUIAlignment.h"
 #include "zanith/io/IAttributes.h"
+#include "zanith/video/texture/ITexture.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +32,9 @@ inline const std::vector<const char*>& guiAttributeKeys()
         "TabStop",   "TabGroup",   "TabOrder",
         // Static text.
         "Border", "OverrideColorEnabled", "WordWrap", "Background", "OverrideColor", "HTextAlign", "VTextAlign",
+        // Button, check box, image, in-out fader.
+        "PushButton", "Pressed", "Image", "ImageRect", "PressedImage", "PressedImageRect", "UseAlphaChannel",
+        "Checked", "Texture", "Color", "ScaleImage", "FullColor", "TransColor",
     };
     return keys;
 }
@@ -38,6 +44,11 @@ enum EGuiAttributeElementKind : std::uint8_t
 {
     GAE_PLAIN,
     GAE_STATIC_TEXT,
+    GAE_BUTTON,
+    GAE_CHECK_BOX,
+    GAE_IMAGE,
+    GAE_IN_OUT_FADER,
+    GAE_TOOL_BAR,
     GAE_COUNT,
 };
 
@@ -52,6 +63,7 @@ enum EGuiAttributeKind : std::uint8_t
     GAK_POSITION,
     GAK_ENUM,
     GAK_COLOR,
+    GAK_TEXTURE,
     GAK_COUNT,
 };
 
@@ -61,7 +73,12 @@ constexpr std::size_t MaxGuiAttributes = 512;
 class GuiAttributeBytesReader
 {
 public:
-    GuiAttributeBytesReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    // Texture attributes pick one of textures by a byte (past them none).
+    GuiAttributeBytesReader(const std::uint8_t* data, std::size_t size,
+                            const std::vector<boost::intrusive_ptr<video::ITexture>>& textures = {})
+        : m_data(data), m_size(size), m_textures(textures)
+    {
+    }
 
     // The element kind of the first byte; the plain element without one.
     EGuiAttributeElementKind elementKind()
@@ -144,6 +161,11 @@ private:
             return i32(a) && i32(b) && (set.addVector2DI(name, core::vector2di(a, b), false), true);
         case GAK_COLOR:
             return i32(a) && (set.addColor(name, video::SColor(static_cast<std::uint32_t>(a)), false), true);
+        case GAK_TEXTURE:
+            if (!byte(n))
+                return false;
+            set.addTexture(name, n < m_textures.size() ? m_textures[n] : nullptr, false);
+            return true;
         default: {
             // An index into the alignment names, or past them a literal of
             // no table.
@@ -161,6 +183,7 @@ private:
 
     const std::uint8_t* m_data;
     std::size_t m_size;
+    std::vector<boost::intrusive_ptr<video::ITexture>> m_textures;
     std::size_t m_at = 0;
 };
 
@@ -227,6 +250,12 @@ public:
     {
         head(key, GAK_COLOR);
         i32(static_cast<std::int32_t>(argb));
+        return *this;
+    }
+    GuiAttributeBytesWriter& texture(const char* key, std::uint8_t index)
+    {
+        head(key, GAK_TEXTURE);
+        bytes.push_back(index);
         return *this;
     }
     GuiAttributeBytesWriter& alignment(const char* key, std::uint8_t index)

@@ -4,6 +4,7 @@
 #include "zanith/gui/IGUIEnvironment.h"
 #include "zanith/gui/IGUISkin.h"
 #include "zanith/gui/guiKeyCodes.h"
+#include "zanith/gui/saturate.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/os/Timer.h"
 #include "zanith/video/IVideoDriver.h"
@@ -182,10 +183,11 @@ void CGUIButton::drawImage(video::ITexture* texture, const core::recti& source, 
     video::IVideoDriver* driver = Environment->getVideoDriver();
     if (!driver)
         return;
-    const core::vector2di centre((AbsoluteRect.UpperLeftCorner.X + AbsoluteRect.LowerRightCorner.X) / 2,
-                                 (AbsoluteRect.UpperLeftCorner.Y + AbsoluteRect.LowerRightCorner.Y) / 2);
-    const core::vector2di position(centre.X - source.getWidth() / 2 + offset.X,
-                                   centre.Y - source.getHeight() / 2 + offset.Y);
+    const std::int64_t width = std::int64_t(source.LowerRightCorner.X) - source.UpperLeftCorner.X;
+    const std::int64_t height = std::int64_t(source.LowerRightCorner.Y) - source.UpperLeftCorner.Y;
+    const core::vector2di position(
+        saturate(middle(AbsoluteRect.UpperLeftCorner.X, AbsoluteRect.LowerRightCorner.X) - width / 2 + offset.X),
+        saturate(middle(AbsoluteRect.UpperLeftCorner.Y, AbsoluteRect.LowerRightCorner.Y) - height / 2 + offset.Y));
     driver->draw2DImage(texture, position, source, &AbsoluteClippingRect, video::SColor(0xFFFFFFFFu),
                         UseAlphaChannel);
 }
@@ -198,8 +200,8 @@ void CGUIButton::draw()
     if (!skin)
         return;
     const boost::intrusive_ptr<IGUIFont> font = OverrideFont ? OverrideFont : skin->getFont(EGDF_BUTTON);
-    const core::vector2di spritePosition((AbsoluteRect.UpperLeftCorner.X + AbsoluteRect.LowerRightCorner.X) / 2,
-                                         (AbsoluteRect.UpperLeftCorner.Y + AbsoluteRect.LowerRightCorner.Y) / 2);
+    const core::vector2di spritePosition(middle(AbsoluteRect.UpperLeftCorner.X, AbsoluteRect.LowerRightCorner.X),
+                                         middle(AbsoluteRect.UpperLeftCorner.Y, AbsoluteRect.LowerRightCorner.Y));
 
     std::int32_t state = EGBS_BUTTON_UP;
     if (!Pressed) {
@@ -226,7 +228,7 @@ void CGUIButton::draw()
     if (!Text.empty() && font) {
         core::recti textRect = AbsoluteRect;
         if (Pressed)
-            textRect.UpperLeftCorner.Y += 2;
+            textRect.UpperLeftCorner.Y = saturate(std::int64_t(textRect.UpperLeftCorner.Y) + 2);
         font->draw(Text, textRect, skin->getColor(IsEnabled ? EGDC_BUTTON_TEXT : EGDC_GRAY_TEXT), true, true,
                    &AbsoluteClippingRect);
     }

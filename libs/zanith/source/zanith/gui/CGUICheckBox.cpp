@@ -4,6 +4,7 @@
 #include "zanith/gui/IGUIEnvironment.h"
 #include "zanith/gui/IGUISkin.h"
 #include "zanith/gui/guiKeyCodes.h"
+#include "zanith/gui/saturate.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/os/Timer.h"
 
@@ -94,23 +95,24 @@ void CGUICheckBox::draw()
     if (!skin)
         return;
     const std::int32_t side = skin->getSize(EGDS_CHECK_BOX_WIDTH);
+    const std::int64_t height = std::int64_t(AbsoluteRect.LowerRightCorner.Y) - AbsoluteRect.UpperLeftCorner.Y;
     core::recti box;
     box.UpperLeftCorner.X = AbsoluteRect.UpperLeftCorner.X;
-    box.LowerRightCorner.X = box.UpperLeftCorner.X + side;
-    box.UpperLeftCorner.Y = AbsoluteRect.UpperLeftCorner.Y + (AbsoluteRect.getHeight() - side) / 2;
-    box.LowerRightCorner.Y = box.UpperLeftCorner.Y + side;
+    box.LowerRightCorner.X = saturate(std::int64_t(box.UpperLeftCorner.X) + side);
+    box.UpperLeftCorner.Y = saturate(AbsoluteRect.UpperLeftCorner.Y + (height - side) / 2);
+    box.LowerRightCorner.Y = saturate(std::int64_t(box.UpperLeftCorner.Y) + side);
 
     skin->draw3DSunkenPane(this, skin->getColor(Pressed || !IsEnabled ? EGDC_3D_FACE : EGDC_ACTIVE_CAPTION), false,
                            true, box, &AbsoluteClippingRect);
     if (Checked)
         skin->drawIcon(this, EGDI_CHECK_BOX_CHECKED,
-                       core::vector2di((box.UpperLeftCorner.X + box.LowerRightCorner.X) / 2,
-                                       (box.UpperLeftCorner.Y + box.LowerRightCorner.Y) / 2),
+                       core::vector2di(middle(box.UpperLeftCorner.X, box.LowerRightCorner.X),
+                                       middle(box.UpperLeftCorner.Y, box.LowerRightCorner.Y)),
                        CheckTime, os::Timer::getTime(), false, &AbsoluteClippingRect);
 
     if (!Text.empty()) {
         core::recti textRect = AbsoluteRect;
-        textRect.UpperLeftCorner.X += side + 5;
+        textRect.UpperLeftCorner.X = saturate(std::int64_t(textRect.UpperLeftCorner.X) + side + 5);
         if (const boost::intrusive_ptr<IGUIFont> font = skin->getFont(EGDF_DEFAULT))
             font->draw(Text, textRect, skin->getColor(EGDC_BUTTON_TEXT), false, true, &AbsoluteClippingRect);
     }

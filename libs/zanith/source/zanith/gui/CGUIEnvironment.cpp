@@ -14,6 +14,7 @@
 #include "zanith/gui/CGUISpriteBank.h"
 #include "zanith/gui/CGUIStaticText.h"
 #include "zanith/gui/CGUIToolBar.h"
+#include "zanith/gui/saturate.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/IFileSystem.h"
@@ -429,8 +430,8 @@ IGUIImagePtr CGUIEnvironment::addImage(const boost::intrusive_ptr<video::ITextur
 {
     core::vector2di lowerRight = position;
     if (image)
-        lowerRight += core::vector2di(static_cast<std::int32_t>(image->getWidth()),
-                                      static_cast<std::int32_t>(image->getHeight()));
+        lowerRight = core::vector2di(saturate(std::int64_t(position.X) + image->getWidth()),
+                                     saturate(std::int64_t(position.Y) + image->getHeight()));
     IGUIImagePtr element(new CGUIImage(this, parent ? parent : this, id, core::recti(position, lowerRight)));
     if (text)
         element->setText(text);

@@ -3,6 +3,7 @@
 #include "zanith/gui/CGUIButton.h"
 #include "zanith/gui/IGUIEnvironment.h"
 #include "zanith/gui/IGUISkin.h"
+#include "zanith/gui/saturate.h"
 
 #include "brum/CoreEvent.h"
 
@@ -29,7 +30,7 @@ CGUIToolBar::CGUIToolBar(IGUIEnvironment* environment, IGUIElement* parent, std:
     }
     const IGUISkinPtr skin = Environment ? Environment->getSkin() : nullptr;
     const std::int32_t height = skin ? skin->getSize(EGDS_MENU_HEIGHT) : 0;
-    setRelativePosition(core::recti(0, top, width, top + height));
+    setRelativePosition(core::recti(0, top, width, saturate(std::int64_t(top) + height)));
 }
 
 bool CGUIToolBar::OnEvent(const brum::CoreEvent& event)
@@ -67,12 +68,12 @@ IGUIButtonPtr CGUIToolBar::addButton(std::int32_t id, const wchar_t* text, const
                                      const boost::intrusive_ptr<video::ITexture>& pressedImage, bool isPushButton,
                                      bool useAlphaChannel)
 {
-    ButtonX += 3;
+    ButtonX = saturate(std::int64_t(ButtonX) + 3);
     const std::int32_t x1 = ButtonX;
-    const std::int32_t width = image ? static_cast<std::int32_t>(image->getWidth()) : 0;
-    const std::int32_t height = image ? static_cast<std::int32_t>(image->getHeight()) : 0;
-    const core::recti rectangle(x1, 2, x1 + width + 8, height + 8);
-    ButtonX = x1 + width + 8;
+    const std::int64_t width = image ? image->getWidth() : 0;
+    const std::int64_t height = image ? image->getHeight() : 0;
+    const core::recti rectangle(x1, 2, saturate(x1 + width + 8), saturate(height + 8));
+    ButtonX = rectangle.LowerRightCorner.X;
 
     IGUIButtonPtr button(new CGUIButton(Environment, this, id, rectangle));
     if (text)

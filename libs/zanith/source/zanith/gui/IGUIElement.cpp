@@ -1,6 +1,7 @@
 #include "zanith/gui/IGUIElement.h"
 
 #include "zanith/gui/CGUIEvent.h"
+#include "zanith/gui/saturate.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/truncateToInt.h"
 
@@ -12,13 +13,6 @@ namespace zanith {
 namespace gui {
 
 namespace {
-
-// Positions come from files and callers: the arithmetic on them is done wide
-// and saturated, so a hostile rectangle cannot overflow.
-std::int32_t saturate(std::int64_t value)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
 
 std::int32_t widthOf(const core::recti& r) { return saturate(std::int64_t(r.LowerRightCorner.X) - r.UpperLeftCorner.X); }
 
