@@ -1,48 +1,112 @@
 // Reads an attribute set made from arbitrary bytes with the keys of the GUI's
 // element kinds (random kinds and values, repeated keys, many of them) into an
-// element as a GUI file's reader does, then places, draws and writes it back.
-// What is written must read back into the same settings.
+// element of the kind the first byte names, as a GUI file's reader does, then
+// places, draws and writes it back. What is written must read back into the
+// same settings.
 
 #include "GuiAttributeBytes.h"
 #include "GuiRig.h"
 #include "GuiTestElement.h"
 
+#include "zanith/gui/IGUIToolBar.h"
 #include "zanith/io/CAttributes.h"
+#include "zanith/video/image/CImage.h"
+#include "zanith/video/texture/CTextureManager.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zanith;
+
+// Textures that the attributes may name: square, wide, tall and tiny.
+std::vector<boost::intrusive_ptr<video::ITexture>> makeTextures(video::IVideoDriver& driver)
+{
+    std::vector<boost::intrusive_ptr<video::ITexture>> textures;
+    video::CTextureManager* manager = driver.getTextureManager();
+    const std::uint32_t sizes[][2] = {{16, 16}, {64, 32}, {8, 32}, {1, 1}};
+    for (const auto& size : sizes) {
+        boost::intrusive_ptr<video::CImage> image(
+            new video::CImage(video::EPF_R8G8B8A8, video::CImage::Size(size[0], size[1])));
+        const std::string name = "fuzz" + std::to_string(textures.size()) + ".tex";
+        textures.push_back(manager->addTexture(manager->normalizeTextureName(name.c_str()).c_str(), image, true, 0).first);
+    }
+    return textures;
+}
+
+gui::IGUIElementPtr makeElement(test::EGuiAttributeElementKind kind, gui::IGUIEnvironment& environment,
+                                gui::IGUIElement* parent, const core::recti& rectangle,
+                                const boost::intrusive_ptr<video::ITexture>& texture)
+{
+    // The factory's kinds are made by name, as a GUI file's reader makes them.
+    switch (kind) {
+    case test::GAE_STATIC_TEXT:
+        return environment.addStaticText(L"static text that wraps", rectangle, false, true, parent);
+    case test::GAE_BUTTON:
+        return environment.addGUIElement("button", parent);
+    case test::GAE_CHECK_BOX:
+        return environment.addGUIElement("checkBox", parent);
+    case test::GAE_IMAGE:
+        return environment.addGUIElement("image", parent);
+    case test::GAE_IN_OUT_FADER: {
+        const gui::IGUIElementPtr fader = environment.addGUIElement("inOutFader", parent);
+        static_cast<gui::IGUIInOutFader&>(*fader).fadeOut(500);
+        return fader;
+    }
+    case test::GAE_TOOL_BAR: {
+        const gui::IGUIElementPtr bar = environment.addGUIElement("toolbar", parent);
+        static_cast<gui::IGUIToolBar&>(*bar).addButton(1, L"tool", L"tip", texture, nullptr, true, true);
+        return bar;
+    }
+    default:
+        return new test::GuiTestElement(&environment, parent, rectangle);
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace zanith;
     // One environment for the run, emptied for every input.
     static test::GuiRig rig(320, 240);
+    static const std::vector<boost::intrusive_ptr<video::ITexture>> textures = [] {
+        // Non-square textures (capability 11).
+        rig.driver->enableCapability(11);
+        return makeTextures(*rig.driver);
+    }();
     rig.environment->clear();
     rig.driver->setScreenSize(320, 240);
     rig.environment->drawAll();
     io::IAttributesPtr in = new io::CAttributes(nullptr);
-    test::GuiAttributeBytesReader(data, size).read(*in);
+    test::GuiAttributeBytesReader reader(data, size, textures);
+    const test::EGuiAttributeElementKind kind = reader.elementKind();
+    reader.read(*in);
 
     // Under a parent of its own, so that parent changes realign it.
     auto* parent = new test::GuiTestElement(rig.environment.get(), rig.root(), core::recti(10, 10, 200, 100));
-    auto* element = new test::GuiTestElement(rig.environment.get(), parent, core::recti(0, 0, 50, 20));
+    const gui::IGUIElementPtr element = makeElement(kind, *rig.environment, parent, core::recti(0, 0, 50, 20), textures[1]);
     element->deserializeAttributes(in.get(), nullptr);
     element->updateAbsolutePosition();
     parent->setRelativePosition(core::recti(0, 0, 300, 220));
     rig.environment->drawAll();
+    rig.setTime(250);
     rig.driver->setScreenSize(640, 480);
     rig.environment->drawAll();
+    rig.setTime(0);
     if (!element->getRelativePosition().isValid())
         __builtin_trap();
 
     io::IAttributesPtr out = new io::CAttributes(nullptr);
     element->serializeAttributes(out.get(), nullptr);
-    auto* copy = new test::GuiTestElement(rig.environment.get(), parent, core::recti(0, 0, 1, 1));
+    const gui::IGUIElementPtr copy = makeElement(kind, *rig.environment, parent, core::recti(0, 0, 1, 1), textures[0]);
     copy->deserializeAttributes(out.get(), nullptr);
     io::IAttributesPtr again = new io::CAttributes(nullptr);
     copy->serializeAttributes(again.get(), nullptr);
     if (again->getAttributeCount() != out->getAttributeCount() || copy->getID() != element->getID() ||
-        copy->getTabOrder() != element->getTabOrder() || copy->isVisible() != element->isVisible())
+        again->getInt("TabOrder") != out->getInt("TabOrder") || copy->isVisible() != element->isVisible())
         __builtin_trap();
     return 0;
 }

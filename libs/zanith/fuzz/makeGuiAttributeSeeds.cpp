@@ -1,5 +1,6 @@
 // Writes the starting corpus of the GUI attribute fuzz target: a full element,
-// a sparse one, and one with hostile sizes, rectangles and alignments.
+// a sparse one, one with hostile sizes, rectangles and alignments, and one of
+// each element kind with its own keys.
 #include "GuiAttributeBytes.h"
 #include "SeedFiles.h"
 
@@ -56,7 +57,49 @@ int main(int argc, char** argv)
         .integer("Id", 4)
         .boolean("Visible", true);
 
+    GuiAttributeBytesWriter staticText(zanith::test::GAE_STATIC_TEXT);
+    staticText.rect("Rect", recti(0, 0, 40, 60))
+        .wide("Caption", L"a well-known\r\nline")
+        .boolean("Border", true)
+        .boolean("OverrideColorEnabled", true)
+        .boolean("WordWrap", true)
+        .boolean("Background", true)
+        .color("OverrideColor", 0x80FF0000u)
+        .alignment("HTextAlign", 2)
+        .alignment("VTextAlign", 1);
+
+    GuiAttributeBytesWriter button(zanith::test::GAE_BUTTON);
+    button.rect("Rect", recti(5, 5, 105, 45))
+        .wide("Caption", L"Press")
+        .boolean("PushButton", true)
+        .boolean("Pressed", true)
+        .texture("Image", 1)
+        .rect("ImageRect", recti(10, 10, 5, 20))
+        .texture("PressedImage", 0)
+        .rect("PressedImageRect", recti(2, 2, 14, 14))
+        .boolean("Border", false)
+        .boolean("UseAlphaChannel", true);
+
+    GuiAttributeBytesWriter checkBox(zanith::test::GAE_CHECK_BOX);
+    checkBox.boolean("Checked", true).rect("Rect", recti(0, 0, 120, 8)).wide("Caption", L"Sound");
+
+    GuiAttributeBytesWriter image(zanith::test::GAE_IMAGE);
+    image.rect("Rect", recti(0, 0, 100, 100))
+        .texture("Texture", 1)
+        .boolean("UseAlphaChannel", true)
+        .color("Color", 0x80FFFFFFu)
+        .boolean("ScaleImage", true);
+
+    GuiAttributeBytesWriter fader(zanith::test::GAE_IN_OUT_FADER);
+    fader.color("FullColor", 0xFF102030u).color("TransColor", 0x00102030u).rect("Rect", recti(0, 0, 50, 50));
+
+    GuiAttributeBytesWriter toolBar(zanith::test::GAE_TOOL_BAR);
+    toolBar.rect("Rect", recti(0, 0, 10, 10)).boolean("Enabled", false);
+
     const bool ok = writeSeed(root, "full", full.bytes) && writeSeed(root, "sparse", sparse.bytes) &&
-                    writeSeed(root, "hostile", hostile.bytes);
+                    writeSeed(root, "hostile", hostile.bytes) && writeSeed(root, "staticText", staticText.bytes) &&
+                    writeSeed(root, "button", button.bytes) && writeSeed(root, "checkBox", checkBox.bytes) &&
+                    writeSeed(root, "image", image.bytes) && writeSeed(root, "fader", fader.bytes) &&
+                    writeSeed(root, "toolBar", toolBar.bytes);
     return ok ? 0 : 1;
 }

@@ -324,11 +324,40 @@ TEST_F(GUIEnvironmentTest, FactoryNamesAndKinds)
             EXPECT_EQ(factory->getCreatableTypeName(c.index), nullptr);
         }
     }
-    // No kind is built yet: nothing is made, by kind or by name.
-    EXPECT_EQ(factory->createElement(gui::EGUIET_BUTTON, nullptr), nullptr);
-    EXPECT_EQ(factory->createElementByTypeName("checkBox", nullptr), nullptr);
+    // Names match exactly; kinds without their classes yet make nothing.
     EXPECT_EQ(rig.environment->addGUIElement("CheckBox"), nullptr);
+    EXPECT_EQ(factory->createElement(gui::EGUIET_WINDOW, nullptr), nullptr);
+    EXPECT_EQ(factory->createElement(static_cast<gui::EGUI_ELEMENT_TYPE>(22), nullptr), nullptr);
     EXPECT_TRUE(rig.environment->getChildren().empty());
+
+    // The built kinds go under the root with the factory's defaults; the
+    // caller and the parent each hold one.
+    rig.driver->setScreenSize(640, 480);
+    rig.environment->drawAll();
+    const struct
+    {
+        const char* name;
+        gui::EGUI_ELEMENT_TYPE type;
+        core::recti rect;
+    } made[] = {
+        // First: the fader covers the screen's width and the bar would go below it.
+        {"toolbar", gui::EGUIET_TOOL_BAR,
+         core::recti(0, 0, 640, rig.environment->getSkin()->getSize(gui::EGDS_MENU_HEIGHT))},
+        {"button", gui::EGUIET_BUTTON, core::recti(0, 0, 100, 100)},
+        {"checkBox", gui::EGUIET_CHECK_BOX, core::recti(0, 0, 100, 100)},
+        {"inOutFader", gui::EGUIET_IN_OUT_FADER, core::recti(0, 0, 640, 480)},
+        {"image", gui::EGUIET_IMAGE, core::recti(0, 0, 0, 0)},
+    };
+    for (const auto& m : made) {
+        SCOPED_TRACE(m.name);
+        const gui::IGUIElementPtr element = rig.environment->addGUIElement(m.name);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->getType(), m.type);
+        EXPECT_EQ(element->getParent(), rig.root());
+        EXPECT_EQ(element->getID(), -1);
+        EXPECT_EQ(element->getRelativePosition(), m.rect);
+        EXPECT_EQ(element->getReferenceCount(), 2);
+    }
 }
 
 TEST_F(GUIEnvironmentTest, ElementsMayRemoveThemselvesWhileTheyHandleInput)

@@ -166,4 +166,75 @@ TEST_F(GUIPixelTest, TrueTypeGlyphsCoverTheirBoxesBelowTheTop)
     EXPECT_NEAR(static_cast<int>(brightest(20, 20, 20 + width, 44)), 128, 2);
 }
 
+TEST_F(GUIPixelTest, TrueTypeTextDrawnIntoATextureKeepsItsImage)
+{
+    const auto font = environment->getTTFont(test::DejaVuSansPath, 24);
+    ASSERT_TRUE(font);
+    // A 64 x 64 opaque blue texture; the text goes over it, and the texture
+    // is then shown 1:1 at (100, 100) on a black screen.
+    boost::intrusive_ptr<video::CImage> image(new video::CImage(video::EPF_R8G8B8A8, video::CImage::Size(64, 64)));
+    auto* texels = static_cast<std::uint8_t*>(image->getData());
+    for (std::uint32_t i = 0; i < 64u * 64u; ++i) {
+        const std::uint8_t blue[4] = {0, 0, 255, 255};
+        std::memcpy(texels + i * 4, blue, 4);
+    }
+    video::CTextureManager* textures = driver->getTextureManager();
+    const boost::intrusive_ptr<video::ITexture> texture =
+        textures->addTexture(textures->normalizeTextureName("canvas.tex").c_str(), image, true, 0).first;
+    ASSERT_NE(texture, nullptr);
+
+    const std::uint32_t black = 0xFF000000u, blue = 0xFFFF0000u;
+    ASSERT_TRUE(frame(black, [&] {
+        font->drawToTexture(L"H", texture.get(), core::recti(4, 4, 64, 64), video::SColor(255, 255, 255, 255), false,
+                            false);
+        driver->draw2DImage(texture.get(), core::vector2di(100, 100), core::recti(0, 0, 64, 64), nullptr,
+                            video::SColor(255, 255, 255, 255), false);
+    }));
+    // The old image stays where no glyph lies; the "H" stands in the top band
+    // (baseline 24 pixels below y 4), upright, and never below it. Both
+    // passes sample with filtering, so the stems come out a little soft.
+    std::uint32_t brightestTop = 0, brightestBottom = 0;
+    for (std::int32_t y = 0; y < 64; ++y)
+        for (std::int32_t x = 0; x < 64; ++x) {
+            const std::uint32_t red = probe(100 + x, 100 + y) & 0xFFu;
+            std::uint32_t& brightest = y < 32 ? brightestTop : brightestBottom;
+            brightest = std::max(brightest, red);
+        }
+    EXPECT_GT(brightestTop, 200u);
+    EXPECT_EQ(brightestBottom, 0u);
+    for (auto [x, y] : {std::pair{101, 101}, std::pair{162, 101}, std::pair{101, 162}, std::pair{162, 162},
+                        std::pair{130, 150}})
+        EXPECT_EQ(probe(x, y), blue) << x << "," << y;
+    EXPECT_EQ(probe(99, 99), black);
+}
+
+TEST_F(GUIPixelTest, ImagesShowTheirTextureAtItsSizeOrStretched)
+{
+    // A 64 x 32 opaque green texture in a 100 x 100 image at (20, 30).
+    boost::intrusive_ptr<video::CImage> picture(new video::CImage(video::EPF_R8G8B8A8, video::CImage::Size(64, 32)));
+    const std::uint8_t green[4] = {0, 255, 0, 255};
+    for (std::uint32_t i = 0; i < 64u * 32u; ++i)
+        std::memcpy(static_cast<std::uint8_t*>(picture->getData()) + i * 4, green, 4);
+    video::CTextureManager* textures = driver->getTextureManager();
+    const boost::intrusive_ptr<video::ITexture> texture =
+        textures->addTexture(textures->normalizeTextureName("picture.tex").c_str(), picture, true, 0).first;
+    ASSERT_NE(texture, nullptr);
+    const auto image = environment->addImage(core::recti(20, 30, 120, 130));
+    image->setImage(texture);
+
+    const std::uint32_t black = 0xFF000000u, lit = 0xFF00FF00u;
+    ASSERT_TRUE(frame(black));
+    for (auto [x, y] : {std::pair{20, 30}, std::pair{83, 30}, std::pair{20, 61}, std::pair{83, 61}})
+        EXPECT_EQ(probe(x, y), lit) << x << "," << y;
+    for (auto [x, y] : {std::pair{84, 30}, std::pair{20, 62}, std::pair{119, 129}, std::pair{19, 30}})
+        EXPECT_EQ(probe(x, y), black) << x << "," << y;
+
+    image->setScaleImage(true);
+    ASSERT_TRUE(frame(black));
+    for (auto [x, y] : {std::pair{20, 30}, std::pair{119, 30}, std::pair{20, 129}, std::pair{119, 129}})
+        EXPECT_EQ(probe(x, y), lit) << x << "," << y;
+    EXPECT_EQ(probe(120, 129), black);
+    EXPECT_EQ(probe(119, 130), black);
+}
+
 } // namespace

@@ -103,6 +103,12 @@ TEST_F(GUITTFontTest, GlyphTexturesHoldCoverageInWhite)
     const gui::SGUITTGlyph* glyph = f->getGlyph(g);
     ASSERT_TRUE(glyph && glyph->Cached && glyph->Texture);
     // Square power of two strictly above each side.
+    struct SSide
+    {
+        std::uint32_t width, height, side;
+    };
+    for (const SSide& c : {SSide{10, 14, 16}, SSide{8, 16, 32}, SSide{0, 0, 1}, SSide{1024, 3, 2048}})
+        EXPECT_EQ(gui::CGUITTFont::glyphTextureSide(c.width, c.height), c.side) << c.width << "x" << c.height;
     EXPECT_GT(glyph->TextureWidth, glyph->BitmapWidth);
     EXPECT_GT(glyph->TextureWidth, glyph->BitmapHeight);
     EXPECT_EQ(glyph->TextureWidth, glyph->TextureHeight);

@@ -1,13 +1,17 @@
 #pragma once
 
 // The byte form in which the GUI attribute fuzz target receives attribute
-// sets, and its writer for the seeds. One attribute after another: a key
-// byte (an index into the known keys; past them a name of its own), a kind
-// byte and the kind's value. Reading stops where the bytes end.
+// sets, and its writer for the seeds. A first byte names the element kind
+// (GuiAttributeElementKind), then one attribute after another: a key byte (an
+// index into the known keys; past them a name of its own), a kind byte and
+// the kind's value. Reading stops where the bytes end.
 
 #include "zanith/core/rect.h"
 #include "zanith/gui/EGUIAlignment.h"
 #include "zanith/io/IAttributes.h"
+#include "zanith/video/texture/ITexture.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,16 +22,35 @@
 namespace zanith {
 namespace test {
 
-// The keys of the element kinds built so far, in the element base's order.
+// The keys of the element kinds built so far: the element base's in its
+// order, then each kind's own.
 inline const std::vector<const char*>& guiAttributeKeys()
 {
     static const std::vector<const char*> keys = {
         "Id",        "Name",       "Caption",  "Rect",        "MinSize", "MaxSize",  "NoClip",
         "IgnoreAllClipping", "LeftAlign", "RightAlign", "TopAlign", "BottomAlign", "Visible", "Enabled",
         "TabStop",   "TabGroup",   "TabOrder",
+        // Static text.
+        "Border", "OverrideColorEnabled", "WordWrap", "Background", "OverrideColor", "HTextAlign", "VTextAlign",
+        // Button, check box, image, in-out fader.
+        "PushButton", "Pressed", "Image", "ImageRect", "PressedImage", "PressedImageRect", "UseAlphaChannel",
+        "Checked", "Texture", "Color", "ScaleImage", "FullColor", "TransColor",
     };
     return keys;
 }
+
+// The element kinds that the first byte picks (modulo the count).
+enum EGuiAttributeElementKind : std::uint8_t
+{
+    GAE_PLAIN,
+    GAE_STATIC_TEXT,
+    GAE_BUTTON,
+    GAE_CHECK_BOX,
+    GAE_IMAGE,
+    GAE_IN_OUT_FADER,
+    GAE_TOOL_BAR,
+    GAE_COUNT,
+};
 
 enum EGuiAttributeKind : std::uint8_t
 {
@@ -39,6 +62,8 @@ enum EGuiAttributeKind : std::uint8_t
     GAK_RECT,
     GAK_POSITION,
     GAK_ENUM,
+    GAK_COLOR,
+    GAK_TEXTURE,
     GAK_COUNT,
 };
 
@@ -48,7 +73,19 @@ constexpr std::size_t MaxGuiAttributes = 512;
 class GuiAttributeBytesReader
 {
 public:
-    GuiAttributeBytesReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    // Texture attributes pick one of textures by a byte (past them none).
+    GuiAttributeBytesReader(const std::uint8_t* data, std::size_t size,
+                            const std::vector<boost::intrusive_ptr<video::ITexture>>& textures = {})
+        : m_data(data), m_size(size), m_textures(textures)
+    {
+    }
+
+    // The element kind of the first byte; the plain element without one.
+    EGuiAttributeElementKind elementKind()
+    {
+        std::uint8_t kind = 0;
+        return byte(kind) ? static_cast<EGuiAttributeElementKind>(kind % GAE_COUNT) : GAE_PLAIN;
+    }
 
     // Fills the set; the count of attributes added.
     std::size_t read(io::IAttributes& set)
@@ -122,6 +159,13 @@ private:
             return i32(a) && i32(b) && i32(c) && i32(d) && (set.addRect(name, core::recti(a, b, c, d), false), true);
         case GAK_POSITION:
             return i32(a) && i32(b) && (set.addVector2DI(name, core::vector2di(a, b), false), true);
+        case GAK_COLOR:
+            return i32(a) && (set.addColor(name, video::SColor(static_cast<std::uint32_t>(a)), false), true);
+        case GAK_TEXTURE:
+            if (!byte(n))
+                return false;
+            set.addTexture(name, n < m_textures.size() ? m_textures[n] : nullptr, false);
+            return true;
         default: {
             // An index into the alignment names, or past them a literal of
             // no table.
@@ -139,6 +183,7 @@ private:
 
     const std::uint8_t* m_data;
     std::size_t m_size;
+    std::vector<boost::intrusive_ptr<video::ITexture>> m_textures;
     std::size_t m_at = 0;
 };
 
@@ -146,6 +191,8 @@ private:
 class GuiAttributeBytesWriter
 {
 public:
+    explicit GuiAttributeBytesWriter(EGuiAttributeElementKind kind = GAE_PLAIN) { bytes.push_back(kind); }
+
     // The index of a known key.
     static std::uint8_t keyIndex(const char* name)
     {
@@ -197,6 +244,18 @@ public:
         head(key, GAK_POSITION);
         i32(x);
         i32(y);
+        return *this;
+    }
+    GuiAttributeBytesWriter& color(const char* key, std::uint32_t argb)
+    {
+        head(key, GAK_COLOR);
+        i32(static_cast<std::int32_t>(argb));
+        return *this;
+    }
+    GuiAttributeBytesWriter& texture(const char* key, std::uint8_t index)
+    {
+        head(key, GAK_TEXTURE);
+        bytes.push_back(index);
         return *this;
     }
     GuiAttributeBytesWriter& alignment(const char* key, std::uint8_t index)

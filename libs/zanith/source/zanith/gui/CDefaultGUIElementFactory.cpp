@@ -1,6 +1,7 @@
 #include "zanith/gui/CDefaultGUIElementFactory.h"
 
 #include "zanith/gui/IGUIElement.h"
+#include "zanith/gui/IGUIEnvironment.h"
 
 #include <cstring>
 
@@ -10,12 +11,23 @@ namespace gui {
 boost::intrusive_ptr<IGUIElement> CDefaultGUIElementFactory::createElement(EGUI_ELEMENT_TYPE type,
                                                                            IGUIElement* parent)
 {
-    // The element kinds come with their own classes; until then none of
-    // them can be made.
-    (void)type;
-    (void)parent;
-    (void)Environment;
-    return nullptr;
+    // Every kind through its add operation with fixed defaults; kinds whose
+    // classes are not there yet make nothing.
+    const core::recti rectangle(0, 0, 100, 100);
+    switch (type) {
+    case EGUIET_BUTTON:
+        return Environment->addButton(rectangle, parent, -1, nullptr, nullptr);
+    case EGUIET_CHECK_BOX:
+        return Environment->addCheckBox(false, rectangle, parent, -1, nullptr);
+    case EGUIET_IN_OUT_FADER:
+        return Environment->addInOutFader(nullptr, parent, -1);
+    case EGUIET_IMAGE:
+        return Environment->addImage(nullptr, core::vector2di(0, 0), true, parent, -1, nullptr);
+    case EGUIET_TOOL_BAR:
+        return Environment->addToolBar(parent, -1);
+    default:
+        return nullptr;
+    }
 }
 
 boost::intrusive_ptr<IGUIElement> CDefaultGUIElementFactory::createElementByTypeName(const char* typeName,

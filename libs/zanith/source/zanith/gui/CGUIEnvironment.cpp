@@ -4,11 +4,17 @@
 #include "zanith/core/makeLower.h"
 #include "zanith/gui/BuiltInFontData.h"
 #include "zanith/gui/CDefaultGUIElementFactory.h"
+#include "zanith/gui/CGUIButton.h"
+#include "zanith/gui/CGUICheckBox.h"
 #include "zanith/gui/CGUIEvent.h"
 #include "zanith/gui/CGUIFont.h"
+#include "zanith/gui/CGUIImage.h"
+#include "zanith/gui/CGUIInOutFader.h"
 #include "zanith/gui/CGUISkin.h"
 #include "zanith/gui/CGUISpriteBank.h"
 #include "zanith/gui/CGUIStaticText.h"
+#include "zanith/gui/CGUIToolBar.h"
+#include "zanith/gui/saturate.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/IFileSystem.h"
@@ -405,6 +411,64 @@ bool CGUIEnvironment::removeTTFace(const char* fileName)
 bool CGUIEnvironment::removeTTFace(const io::IReadFilePtr& file)
 {
     return removeTTFace(file ? file->getFileName() : nullptr);
+}
+
+IGUIButtonPtr CGUIEnvironment::addButton(const core::recti& rectangle, IGUIElement* parent, std::int32_t id,
+                                         const wchar_t* text, const wchar_t* toolTipText)
+{
+    IGUIButtonPtr button(new CGUIButton(this, parent ? parent : this, id, rectangle));
+    if (text)
+        button->setText(text);
+    if (toolTipText)
+        button->setToolTipText(toolTipText);
+    return button;
+}
+
+IGUIImagePtr CGUIEnvironment::addImage(const boost::intrusive_ptr<video::ITexture>& image,
+                                       const core::vector2di& position, bool useAlphaChannel, IGUIElement* parent,
+                                       std::int32_t id, const wchar_t* text)
+{
+    core::vector2di lowerRight = position;
+    if (image)
+        lowerRight = core::vector2di(saturate(std::int64_t(position.X) + image->getWidth()),
+                                     saturate(std::int64_t(position.Y) + image->getHeight()));
+    IGUIImagePtr element(new CGUIImage(this, parent ? parent : this, id, core::recti(position, lowerRight)));
+    if (text)
+        element->setText(text);
+    if (useAlphaChannel)
+        element->setUseAlphaChannel(true);
+    if (image)
+        element->setImage(image);
+    return element;
+}
+
+IGUIImagePtr CGUIEnvironment::addImage(const core::recti& rectangle, IGUIElement* parent, std::int32_t id,
+                                       const wchar_t* text)
+{
+    IGUIImagePtr element(new CGUIImage(this, parent ? parent : this, id, rectangle));
+    if (text)
+        element->setText(text);
+    return element;
+}
+
+IGUICheckBoxPtr CGUIEnvironment::addCheckBox(bool checked, const core::recti& rectangle, IGUIElement* parent,
+                                             std::int32_t id, const wchar_t* text)
+{
+    IGUICheckBoxPtr box(new CGUICheckBox(checked, this, parent ? parent : this, id, rectangle));
+    if (text)
+        box->setText(text);
+    return box;
+}
+
+IGUIInOutFaderPtr CGUIEnvironment::addInOutFader(const core::recti* rectangle, IGUIElement* parent, std::int32_t id)
+{
+    const core::recti area = rectangle ? *rectangle : screenRect(getScreenSize());
+    return new CGUIInOutFader(this, parent ? parent : this, id, area);
+}
+
+IGUIToolBarPtr CGUIEnvironment::addToolBar(IGUIElement* parent, std::int32_t id)
+{
+    return new CGUIToolBar(this, parent ? parent : this, id, core::recti(0, 0, 10, 10));
 }
 
 boost::intrusive_ptr<IGUIStaticText> CGUIEnvironment::addStaticText(const wchar_t* text, const core::recti& rectangle,

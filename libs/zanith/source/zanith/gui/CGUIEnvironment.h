@@ -72,6 +72,18 @@ public:
     }
     IGUIElementFactory* getGUIElementFactory(std::uint32_t index) const override;
     IGUIElementPtr addGUIElement(const char* typeName, IGUIElement* parent = nullptr) override;
+    IGUIButtonPtr addButton(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                            const wchar_t* text = nullptr, const wchar_t* toolTipText = nullptr) override;
+    IGUIImagePtr addImage(const boost::intrusive_ptr<video::ITexture>& image, const core::vector2di& position,
+                          bool useAlphaChannel = true, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                          const wchar_t* text = nullptr) override;
+    IGUIImagePtr addImage(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                          const wchar_t* text = nullptr) override;
+    IGUICheckBoxPtr addCheckBox(bool checked, const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                std::int32_t id = -1, const wchar_t* text = nullptr) override;
+    IGUIInOutFaderPtr addInOutFader(const core::recti* rectangle = nullptr, IGUIElement* parent = nullptr,
+                                    std::int32_t id = -1) override;
+    IGUIToolBarPtr addToolBar(IGUIElement* parent = nullptr, std::int32_t id = -1) override;
     boost::intrusive_ptr<IGUIStaticText> addStaticText(const wchar_t* text, const core::recti& rectangle,
                                                        bool border = false, bool wordWrap = true,
                                                        IGUIElement* parent = nullptr, std::int32_t id = -1,

@@ -52,6 +52,14 @@ struct CGUIEvent : brum::CoreEvent
     // first use and takes its kind.
     CGUIEvent();
 
+    // The record as a GUI event, or null when it is another kind of record.
+    static const CGUIEvent* from(const brum::CoreEvent& event)
+    {
+        return EVENT >= brum::FIRST_USER_EVENT_TYPE && event.type == static_cast<std::uint16_t>(EVENT)
+                   ? static_cast<const CGUIEvent*>(&event)
+                   : nullptr;
+    }
+
     IGUIElement* Caller = nullptr;
     IGUIElement* Element = nullptr;
     std::int32_t EventType = -1;

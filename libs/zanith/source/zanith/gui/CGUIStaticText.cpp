@@ -3,6 +3,7 @@
 #include "zanith/gui/EGUIAlignment.h"
 #include "zanith/gui/IGUIEnvironment.h"
 #include "zanith/gui/IGUISkin.h"
+#include "zanith/gui/saturate.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/video/IVideoDriver.h"
 
@@ -121,7 +122,7 @@ void CGUIStaticText::draw()
         driver->draw2DRectangle(BGColor, frame, clip);
     if (Border) {
         skin->draw3DSunkenPane(this, BorderColor, true, false, frame, clip);
-        frame.UpperLeftCorner.X += skin->getSize(EGDS_TEXT_DISTANCE_X);
+        frame.UpperLeftCorner.X = saturate(std::int64_t(frame.UpperLeftCorner.X) + skin->getSize(EGDS_TEXT_DISTANCE_X));
     }
 
     const boost::intrusive_ptr<IGUIFont> font = getActiveFont();
@@ -131,9 +132,9 @@ void CGUIStaticText::draw()
                                         : skin->getColor(IsEnabled ? EGDC_BUTTON_TEXT : EGDC_GRAY_TEXT);
         if (!WordWrap) {
             if (VAlign == EGUIA_LOWERRIGHT)
-                frame.UpperLeftCorner.Y = frame.LowerRightCorner.Y - lineHeight(*font);
+                frame.UpperLeftCorner.Y = saturate(std::int64_t(frame.LowerRightCorner.Y) - lineHeight(*font));
             if (HAlign == EGUIA_LOWERRIGHT)
-                frame.UpperLeftCorner.X = frame.LowerRightCorner.X - widthOf(*font, Text);
+                frame.UpperLeftCorner.X = saturate(std::int64_t(frame.LowerRightCorner.X) - widthOf(*font, Text));
             font->draw(Text, frame, color, HAlign == EGUIA_CENTER, VAlign == EGUIA_CENTER, clip);
         } else {
             if (font != LastBreakFont)
@@ -141,18 +142,18 @@ void CGUIStaticText::draw()
             const std::int32_t height = lineHeight(*font);
             const std::int32_t spacing = font->getCharacterSpacing();
             const auto lines = static_cast<std::int32_t>(BrokenText.size());
-            const std::int32_t total = lines * height + spacing * (lines - 1);
+            const std::int64_t total = std::int64_t(lines) * height + std::int64_t(spacing) * (lines - 1);
             core::recti r = frame;
             if (VAlign == EGUIA_CENTER)
-                r.UpperLeftCorner.Y = (r.UpperLeftCorner.Y + r.LowerRightCorner.Y) / 2 - total / 2;
+                r.UpperLeftCorner.Y = saturate(middle(r.UpperLeftCorner.Y, r.LowerRightCorner.Y) - total / 2);
             else if (VAlign == EGUIA_LOWERRIGHT)
-                r.UpperLeftCorner.Y = r.LowerRightCorner.Y - total;
+                r.UpperLeftCorner.Y = saturate(r.LowerRightCorner.Y - total);
             for (const std::wstring& line : BrokenText) {
                 if (HAlign == EGUIA_LOWERRIGHT)
-                    r.UpperLeftCorner.X = frame.LowerRightCorner.X - widthOf(*font, line);
+                    r.UpperLeftCorner.X = saturate(std::int64_t(frame.LowerRightCorner.X) - widthOf(*font, line));
                 font->draw(line, r, color, HAlign == EGUIA_CENTER, false, clip);
-                r.UpperLeftCorner.Y += height + spacing;
-                r.LowerRightCorner.Y += height + spacing;
+                r.UpperLeftCorner.Y = saturate(std::int64_t(r.UpperLeftCorner.Y) + height + spacing);
+                r.LowerRightCorner.Y = saturate(std::int64_t(r.LowerRightCorner.Y) + height + spacing);
             }
         }
     }
@@ -169,11 +170,12 @@ void CGUIStaticText::breakText()
         return;
     LastBreakFont = font;
 
-    const std::int32_t available = RelativeRect.getWidth() - 6;
+    // A hostile rectangle's width does not fit 32 bits.
+    const std::int64_t available = std::int64_t(RelativeRect.LowerRightCorner.X) - RelativeRect.UpperLeftCorner.X - 6;
     std::wstring line;
     std::wstring word;
     std::wstring gap;
-    std::int32_t length = 0;
+    std::int64_t length = 0;
     std::size_t size = Text.size();
     for (std::size_t i = 0; i < size; ++i) {
         wchar_t c = Text[i];

@@ -20,16 +20,6 @@ namespace {
 // FreeType's no-bitmap and no-hinting load flags.
 constexpr FT_Int32 GlyphLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING;
 
-// The smallest power of two strictly greater than n (1 for 0); n is at most
-// the largest glyph side, so this cannot overflow.
-std::uint32_t powerAbove(std::uint32_t n)
-{
-    std::uint32_t p = 1;
-    while (p <= n)
-        p <<= 1;
-    return p;
-}
-
 std::u32string widen(const wchar_t* text)
 {
     std::u32string out;
@@ -138,6 +128,15 @@ const SGUITTGlyph* CGUITTFont::getGlyph(std::uint32_t g) const
     return g >= 1 && g <= Glyphs.size() ? &Glyphs[g - 1] : nullptr;
 }
 
+std::uint32_t CGUITTFont::glyphTextureSide(std::uint32_t width, std::uint32_t height)
+{
+    // Both sides are at most the largest glyph side, so this cannot overflow.
+    std::uint32_t side = 1;
+    while (side <= width || side <= height)
+        side <<= 1;
+    return side;
+}
+
 const SGUITTGlyph* CGUITTFont::getOutlineGlyph(std::uint32_t g) const
 {
     return g >= 1 && g <= OutlineGlyphs.size() ? &OutlineGlyphs[g - 1] : nullptr;
@@ -179,7 +178,7 @@ void CGUITTFont::rasterise(std::uint32_t g, SGUITTGlyph& glyph, bool outline) co
     // glyph keeps its measures and draws nothing.
     if (bitmap.width > MaxGlyphSide || bitmap.rows > MaxGlyphSide || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
         return;
-    const std::uint32_t side = std::max(powerAbove(bitmap.width), powerAbove(bitmap.rows));
+    const std::uint32_t side = glyphTextureSide(bitmap.width, bitmap.rows);
     glyph.TextureWidth = side;
     glyph.TextureHeight = side;
 

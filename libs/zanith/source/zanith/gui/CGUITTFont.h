@@ -76,6 +76,9 @@ public:
     static std::u32string decodeUtf8(const char* text);
     // Glyph bitmaps larger than this on either side are not cached.
     static constexpr std::uint32_t MaxGlyphSide = 1024;
+    // The side of the square texture of a glyph bitmap: the smallest power of
+    // two strictly greater than both sides.
+    static std::uint32_t glyphTextureSide(std::uint32_t width, std::uint32_t height);
 
     // The cached glyph of FreeType index g (from 1), or null.
     const SGUITTGlyph* getGlyph(std::uint32_t g) const;

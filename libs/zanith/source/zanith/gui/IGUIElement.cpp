@@ -1,5 +1,7 @@
 #include "zanith/gui/IGUIElement.h"
 
+#include "zanith/gui/CGUIEvent.h"
+#include "zanith/gui/saturate.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/truncateToInt.h"
 
@@ -11,13 +13,6 @@ namespace zanith {
 namespace gui {
 
 namespace {
-
-// Positions come from files and callers: the arithmetic on them is done wide
-// and saturated, so a hostile rectangle cannot overflow.
-std::int32_t saturate(std::int64_t value)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
 
 std::int32_t widthOf(const core::recti& r) { return saturate(std::int64_t(r.LowerRightCorner.X) - r.UpperLeftCorner.X); }
 
@@ -83,6 +78,17 @@ IGUIElement::~IGUIElement()
     for (const IGUIElementPtr& child : Children)
         child->Parent = nullptr;
     Children.clear();
+}
+
+bool IGUIElement::sendToParent(std::int32_t kind)
+{
+    if (!Parent)
+        return false;
+    CGUIEvent event;
+    event.Caller = this;
+    event.Element = nullptr;
+    event.EventType = kind;
+    return Parent->OnEvent(event);
 }
 
 bool IGUIElement::OnEvent(const brum::CoreEvent& event)

@@ -113,6 +113,11 @@ public:
     IGUIEnvironment* getEnvironment() const { return Environment; }
 
 protected:
+    // Tells the parent, when there is one, of a user action: a GUI event of
+    // kind (EGUI_EVENT_TYPE) with this element as its caller and no other
+    // element. The parent's answer; false without a parent.
+    bool sendToParent(std::int32_t kind);
+
     std::vector<IGUIElementPtr> Children;
     std::string Name;
     IGUIElement* Parent = nullptr;

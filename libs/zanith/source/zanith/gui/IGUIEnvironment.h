@@ -1,11 +1,16 @@
 #pragma once
 
 #include "zanith/IReferenceCounted.h"
+#include "zanith/gui/IGUIButton.h"
+#include "zanith/gui/IGUICheckBox.h"
 #include "zanith/gui/IGUIFont.h"
+#include "zanith/gui/IGUIImage.h"
+#include "zanith/gui/IGUIInOutFader.h"
 #include "zanith/gui/IGUITTFont.h"
 #include "zanith/gui/IGUIStaticText.h"
 #include "zanith/gui/IGUISkin.h"
 #include "zanith/gui/IGUISpriteBank.h"
+#include "zanith/gui/IGUIToolBar.h"
 #include "zanith/io/IFileSystem.h"
 
 #include "brum/EventReceiver.h"
@@ -65,6 +70,22 @@ public:
     virtual IGUIElementFactory* getGUIElementFactory(std::uint32_t index) const = 0;
     // The first element that a factory makes of that kind name; null when none.
     virtual boost::intrusive_ptr<IGUIElement> addGUIElement(const char* typeName, IGUIElement* parent = nullptr) = 0;
+    // The add operations: each makes one element under parent (the root when
+    // null); a null text sets nothing.
+    virtual IGUIButtonPtr addButton(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                                    const wchar_t* text = nullptr, const wchar_t* toolTipText = nullptr) = 0;
+    // At position, as large as the texture (empty without one).
+    virtual IGUIImagePtr addImage(const boost::intrusive_ptr<video::ITexture>& image, const core::vector2di& position,
+                                  bool useAlphaChannel = true, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                                  const wchar_t* text = nullptr) = 0;
+    virtual IGUIImagePtr addImage(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                                  const wchar_t* text = nullptr) = 0;
+    virtual IGUICheckBoxPtr addCheckBox(bool checked, const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                        std::int32_t id = -1, const wchar_t* text = nullptr) = 0;
+    // Without a rectangle the fader covers the driver's screen.
+    virtual IGUIInOutFaderPtr addInOutFader(const core::recti* rectangle = nullptr, IGUIElement* parent = nullptr,
+                                            std::int32_t id = -1) = 0;
+    virtual IGUIToolBarPtr addToolBar(IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
     // A static text under parent (the root when null).
     virtual boost::intrusive_ptr<IGUIStaticText> addStaticText(const wchar_t* text, const core::recti& rectangle,
                                                                bool border = false, bool wordWrap = true,

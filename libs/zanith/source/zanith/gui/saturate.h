@@ -1,0 +1,24 @@
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace zanith {
+namespace gui {
+
+// Positions come from files and callers: the arithmetic on them is done wide
+// and saturated, so a hostile rectangle cannot overflow.
+inline std::int32_t saturate(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// The middle of a and b, rounded toward zero.
+inline std::int32_t middle(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>((std::int64_t(a) + b) / 2);
+}
+
+} // namespace gui
+} // namespace zanith
