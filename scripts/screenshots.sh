@@ -2,8 +2,10 @@
 # Screenshots of the outpost played in a window under Xvfb: the HUD over
 # the level at the start of play, an enemy in view (the store's guard, met
 # on the turn in the store that the made macro "macros/guard_view.macro"
-# walks to), the pause menu after the Escape key, and the debriefing once
-# the recorded mission ("macros/mission.macro") is won. Each run plays a
+# walks to), the HUD once the player has been hit on the recorded mission's
+# way (its health bar shorter than at the start), the pause menu after the
+# Escape key, and the debriefing once the recorded mission
+# ("macros/mission.macro") is won. Each run plays a
 # recorded input macro, from its own home folder or the data folder; Xvfb
 # keeps its screen in a file, which is copied at each point and written as
 # a PNG.
@@ -60,9 +62,12 @@ export ARKWARDEN_DATA="$data" ARKWARDEN_CONSOLE=1 ARKWARDEN_AUDIO=null
 # the start of play, the soldier's olive uniform (green well above red and
 # blue, which no wall, floor or ceiling shows) in the middle third of the
 # enemy's view, where the HUD draws nothing green, the debriefing's gold
-# rule, and the menus' veil darkening the frame. "debriefing <name>" answers
-# whether that screen file shows the debriefing's rule, "uniform <name>"
-# prints a count of the uniform's pixels in the middle of its view.
+# rule, the menus' veil darkening the frame, and the health bar's green fill
+# (bottom left) full at the start and shorter once the player is hurt.
+# "debriefing <name>" answers whether that screen file shows the
+# debriefing's rule, "uniform <name>" prints a count of the uniform's pixels
+# in the middle of its view, "bar <name>" the length in pixels of its
+# health bar's fill.
 screens() {
   python3 - "$work" "$out" "$@" << 'EOF'
 import os, struct, sys, zlib
@@ -107,15 +112,29 @@ def uniform(shot, step=1):
             r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
             found += g > r + 30 and g > b + 30
     return found
+# The health bar's fill: the green pixels of its middle row (the stage's
+# y 598 of 640), in the left third of the screen.
+def bar(shot):
+    width, height, rows = shot
+    row = rows[598 * height // 640]
+    found = 0
+    for x in range(0, width // 3):
+        r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
+        found += g > 150 and r < 110 and b < 130
+    return found
 if mode == "debriefing":
     sys.exit(0 if rule(read(sys.argv[4])) >= 60 else 1)
 if mode == "uniform":
     print(uniform(read(sys.argv[4]), 4))
     sys.exit(0)
+if mode == "bar":
+    print(bar(read(sys.argv[4])))
+    sys.exit(0)
+names = ("hud", "enemy", "hurt", "pause", "debriefing")
 shots = {}
-for name in ("hud", "enemy", "pause", "debriefing"):
+for name in names:
     shots[name] = read(name)
-for name in ("hud", "enemy", "pause", "debriefing"):
+for name in names:
     write(name, *shots[name])
 def pixel(name, x, y):
     width, height, rows = shots[name]
@@ -130,6 +149,12 @@ if min(pixel("hud", 640, 343)) < 200:
     failed.append("no crosshair above the centre of the HUD's picture: %s" % (pixel("hud", 640, 343),))
 if uniform(shots["enemy"]) < 1000:
     failed.append("no soldier in the middle of the enemy's view: %d pixels of his uniform" % uniform(shots["enemy"]))
+# The stage's 200 pixels of the full bar are some 266 of the screen's 1280.
+if bar(shots["hud"]) < 240:
+    failed.append("the health bar is not full at the start: %d pixels" % bar(shots["hud"]))
+if not 0 < bar(shots["hurt"]) < bar(shots["hud"]) - 10:
+    failed.append("the health bar of the hurt player is not shorter: %d against %d pixels at the start" %
+                  (bar(shots["hurt"]), bar(shots["hud"])))
 if rule(shots["debriefing"]) < 60:
     failed.append("no gold rule of the debriefing: %d of 80 pixels" % rule(shots["debriefing"]))
 for menu in ("pause", "debriefing"):
@@ -146,7 +171,8 @@ EOF
 # the screen, and ends the run. The picture is taken once the seconds have
 # passed ("once"), or looked for every so many seconds: the one with the most
 # of the soldier's uniform until the mark shows a second time ("sweep"), or
-# the first that shows the debriefing ("debriefing"); the looking gives up
+# the first that shows the debriefing ("debriefing"), or the first whose
+# health bar is shorter than the start's ("hurt"); the looking gives up
 # after three minutes.
 run() {
   name=$1
@@ -180,6 +206,12 @@ run() {
       cp "$work/screen/Xvfb_screen0" "$work/look.xwd"
       if [ "$picture" = debriefing ]; then
         if screens debriefing look; then
+          mv "$work/look.xwd" "$work/$name.xwd"
+          break
+        fi
+      elif [ "$picture" = hurt ]; then
+        length=$(screens bar look)
+        if [ "$length" -gt 0 ] && [ "$length" -lt $((full - 10)) ]; then
           mv "$work/look.xwd" "$work/$name.xwd"
           break
         fi
@@ -228,9 +260,13 @@ press() { echo "IET_KEY_PRESSED 204 none 0 0 0 $1 0"; }
 release() { echo "IET_KEY_RELEASED 205 none 0 0 0 $1 0"; }
 
 shot hud 3 "NEW_FRAME 99 1"
+full=$(screens bar hud)
 # The guard's view: the macro presses the reload key (27) as its turn in
 # the store begins and again as it ends.
 run enemy 0.2 "IET_KEY_PRESSED: 27" sweep -startDataMacro macros/guard_view.macro
+# The soldiers fire back on the mission's way: the first frame with the
+# player's bar shorter than at the start.
+run hurt 0.2 "" hurt -startDataMacro macros/mission.macro
 shot pause 5 "NEW_FRAME 99 90" "$(press 52)" "NEW_FRAME 99 2" "$(release 52)" "NEW_FRAME 99 1"
 # The recorded mission, won at the way out, puts up the debriefing.
 run debriefing 0.2 "" debriefing -startDataMacro macros/mission.macro

@@ -599,9 +599,11 @@ public:
     // the armour value, the timer's seconds and the lock distance in metres.
     std::int32_t m_shownWeaponValues[4] = {-1, -1, -1, -1};
     std::int32_t m_shownArmour = -1;
-    // The player's health last written beside its bar, and the rounds in
-    // the magazine and in reserve last written as text.
+    // The player's health last written beside its bar, the bar's length
+    // last shown (per cent of the maximum), and the rounds in the magazine
+    // and in reserve last written as text.
     std::int32_t m_shownHealth = -1;
+    std::int32_t m_shownHealthBar = -1;
     std::int32_t m_shownRounds[2] = {-1, -1};
     std::int64_t m_shownTimerSeconds = -1;
     std::int32_t m_shownLockDistance = -1;

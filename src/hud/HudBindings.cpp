@@ -16,13 +16,18 @@ constexpr const char* kLookControl = "Thumbstick_camera";
 // Screen pixels the look finger goes from where it went down before a new
 // one takes over there.
 constexpr float kLookReach = 256.0f;
+// The fingers' binding codes of the mouse's buttons: past the keyboard's 96
+// key codes, so that no key shares one.
+constexpr std::uint32_t kMouseButtonCodes = 96;
 
 } // namespace
 
-HudBindings::HudBindings(brum::EventReceiver* touches, const HUDEngine* engine)
-    : m_engine(engine), m_fingers(touches, engine)
+HudBindings::HudBindings(brum::EventReceiver* touches, const HUDEngine* engine, Hud* hud)
+    : m_engine(engine), m_hud(hud), m_fingers(touches, engine)
 {
     m_fingers.BindKey(kKeySpace, "Fire");
+    m_fingers.BindKey(kMouseButtonCodes + kMouseLeft, "Fire");
+    m_fingers.BindKey(kMouseButtonCodes + kMouseRight, "iron_sight");
     m_fingers.BindKey(kKeyShiftLeft, "sprint");
     m_fingers.BindKey(kKeyShiftRight, "sprint");
     m_fingers.BindKey(kKeyC, "crouch");
@@ -32,11 +37,18 @@ HudBindings::HudBindings(brum::EventReceiver* touches, const HUDEngine* engine)
 
 bool HudBindings::OnEvent(const brum::CoreEvent& event)
 {
-    if (event.type == brum::IET_MOUSE_MOVED)
-        return OnMouseMoved(static_cast<const brum::MouseEvent&>(event));
-    if (event.type != brum::IET_KEY_PRESSED && event.type != brum::IET_KEY_RELEASED)
-        return false;
+    switch (event.type) {
+    case brum::IET_MOUSE_MOVED: return OnMouseMoved(static_cast<const brum::MouseEvent&>(event));
+    case brum::IET_MOUSE_BTN_DOWN: return OnMouseButton(static_cast<const brum::MouseEvent&>(event), true);
+    case brum::IET_MOUSE_BTN_UP: return OnMouseButton(static_cast<const brum::MouseEvent&>(event), false);
+    case brum::IET_MOUSE_WHEEL: return OnWheel(static_cast<const brum::MouseEvent&>(event));
+    case brum::IET_KEY_PRESSED:
+    case brum::IET_KEY_RELEASED: break;
+    default: return false;
+    }
     const auto& key = static_cast<const brum::KeyEvent&>(event);
+    if (key.keyCode >= kKeyOne && key.keyCode <= kKeyNine)
+        return event.type != brum::IET_KEY_PRESSED || SelectWeapon(static_cast<std::int32_t>(key.keyCode - kKeyOne));
     std::int32_t move = -1;
     switch (key.keyCode) {
     case kKeyW: move = kForward; break;
@@ -92,6 +104,35 @@ bool HudBindings::OnMouseMoved(const brum::MouseEvent& move)
     return true;
 }
 
+bool HudBindings::OnMouseButton(const brum::MouseEvent& button, bool down)
+{
+    if (button.button != kMouseLeft && button.button != kMouseRight)
+        return false;
+    brum::KeyEvent key;
+    key.type = down ? brum::IET_KEY_PRESSED : brum::IET_KEY_RELEASED;
+    key.keyCode = kMouseButtonCodes + static_cast<std::uint32_t>(button.button);
+    return m_fingers.OnEvent(key);
+}
+
+bool HudBindings::OnWheel(const brum::MouseEvent& wheel)
+{
+    if (!m_hud || !(wheel.wheel < 0.0f || wheel.wheel > 0.0f))
+        return false;
+    m_hud->SetInputFlag(wheel.wheel < 0.0f ? kFlagNextWeapon : kFlagPreviousWeapon);
+    return true;
+}
+
+bool HudBindings::SelectWeapon(std::int32_t index)
+{
+    Character* player = m_hud ? m_hud->GetPlayer() : nullptr;
+    if (!player)
+        return false;
+    // Not while another action (a switch, a reload) has the hand.
+    if (index != player->currentWeaponIndex && player->IsWeaponAvailable(index) && !player->HasPendingAction())
+        player->SelectWeapon(index);
+    return true;
+}
+
 bool HudBindings::PressLookFinger(const VirtualFingers::Vector& motion)
 {
     const HUDControl* control = m_engine ? m_engine->FindControl(kLookControl) : nullptr;
@@ -133,7 +174,7 @@ HudBindings* Hud::GetBindings()
     if (!m_hudEngine || !app || !app->m_touchScreen)
         return nullptr;
     if (!m_bindings || m_bindingsEngine != m_hudEngine.get()) {
-        m_bindings = std::make_unique<HudBindings>(app->m_touchScreen, m_hudEngine.get());
+        m_bindings = std::make_unique<HudBindings>(app->m_touchScreen, m_hudEngine.get(), this);
         m_bindingsEngine = m_hudEngine.get();
     }
     // Asked each time, so that a resized window takes effect at once.

@@ -24,6 +24,7 @@
 #include "standin/MenuManager.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileLocal.h"
+#include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"
 #include "weapons/Turret.h"
 #include "weapons/Weapon.h"
@@ -44,6 +45,8 @@ using hudinput::Boolean;
 using hudinput::IsMultiplayerMatch;
 
 constexpr std::int32_t kFlagFire = 0;
+// The fill of the player's health bar, inside the health indicator's clip.
+constexpr const char* kHealthBarClip = "bar";
 // Launcher weapons fire rockets (ammunition type 2) and lock onto targets.
 constexpr std::int32_t kAmmoRocket = 2;
 constexpr std::int32_t kLockedClipState = 1;
@@ -78,19 +81,43 @@ void Invoke(HUDControl* control, const char* method, const vantle::ASValue& argu
     Invoke(control, method, &argument, 1);
 }
 
+// The path in the HUD movie of the control's clip, or of its clip's child
+// below it; empty for a control without a clip.
+std::string ControlClipPath(HUDControl* control, const char* child)
+{
+    const auto* swf = dynamic_cast<const HUDControlSWF*>(control);
+    const Structs::HUDControlPureSWF* record = swf ? swf->GetRecord() : nullptr;
+    if (!record || !record->clipPath)
+        return {};
+    std::string path = record->clipPath;
+    if (child)
+        path += std::string(".") + child;
+    return path;
+}
+
 // The text of the control's clip (or of its clip's child below it), set in
 // the HUD movie.
 void SetControlText(HUDControl* control, std::int32_t movie, const char* child, const std::string& text)
 {
-    const auto* swf = dynamic_cast<const HUDControlSWF*>(control);
-    const Structs::HUDControlPureSWF* record = swf ? swf->GetRecord() : nullptr;
     MenuManager* menus = MenuManager::GetInstance();
-    if (!record || !record->clipPath || !menus)
+    const std::string path = ControlClipPath(control, child);
+    if (!path.empty() && menus)
+        menus->SetClipText(movie, path, text, false);
+}
+
+// The horizontal scale, in per cent, of the child clip of the control's clip
+// in the movie the menu manager hosts: a bar drawn from its clip's origin
+// grows and shrinks from there.
+void ScaleControlChild(HUDControl* control, std::int32_t movie, const char* child, std::int32_t percent)
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    MenuManager::Movie* entry = menus && menus->IsMovieHost() ? menus->GetMovie(movie) : nullptr;
+    const std::string path = ControlClipPath(control, child);
+    if (!entry || !entry->movie || path.empty())
         return;
-    std::string path = record->clipPath;
-    if (child)
-        path += std::string(".") + child;
-    menus->SetClipText(movie, path, text, false);
+    vantle::CharacterHandle clip = entry->movie->find(path.c_str());
+    if (clip.isValid())
+        clip.setMember(vantle::String("_xscale"), vantle::ASValue(static_cast<double>(percent)));
 }
 
 void SetVisibleIfChanged(HUDControl* control, bool visible)
@@ -139,11 +166,21 @@ void Hud::Draw()
     DrawWeaponSelector();
     DrawAmmunition();
     // The player's health as the number beside its bar (a broken value
-    // shows as 0).
+    // shows as 0), and the bar as long as its share of the maximum (empty
+    // without a maximum).
     const float shown = std::isfinite(player->health) ? std::clamp(player->health, -1.0e6f, 1.0e6f) : 0.0f;
     if (const auto health = static_cast<std::int32_t>(shown); health != m_shownHealth) {
         m_shownHealth = health;
         SetControlText(m_ctlHealthBarIndicator, m_hudMovieIndex, "lbl", std::to_string(health));
+    }
+    const float maximum = player->GetMaxHealth(false);
+    const std::int32_t share =
+        std::isfinite(maximum) && maximum > 0.0f
+            ? static_cast<std::int32_t>(std::clamp(shown / maximum, 0.0f, 1.0f) * 100.0f + 0.5f)
+            : 0;
+    if (share != m_shownHealthBar) {
+        m_shownHealthBar = share;
+        ScaleControlChild(m_ctlHealthBarIndicator, m_hudMovieIndex, kHealthBarClip, share);
     }
     if (!m_isMultiplayer)
         DrawArmour();

@@ -1015,13 +1015,19 @@ bool ContentSources::ReadLevelGeometry(const SourceText& source, const SourceTex
 {
     const std::size_t before = errors.size();
     if (section.kind == "start") {
-        const Checked checked(source, section, {{"at", Type::Integers, true, false}}, errors);
+        const Checked checked(source, section,
+                              {{"at", Type::Integers, true, false}, {"facing", Type::Integer, false, false}}, errors);
         if (!checked.Good())
             return false;
         const std::vector<std::int32_t> at = checked.Integers("at");
         const std::int32_t line = checked.Find("at")->line;
         if (section.name != "player" || at.size() != 3) {
             errors.push_back(source.Where(line, "a level's start is \"[start player]\" at x y z"));
+            return false;
+        }
+        level.startFacing = checked.Integer("facing", 0);
+        if (level.startFacing < 0 || level.startFacing > 359) {
+            errors.push_back(source.Where(checked.Find("facing")->line, "the player's start faces 0 to 359 degrees"));
             return false;
         }
         if (!InAnyRoom(level, at)) {

@@ -48,7 +48,8 @@
 //   levels/<name>.txt  one level each: its world record, then its rooms
 //                      ("[room name]", a box), the portals joining them
 //                      ("[portal name]", a box and two rooms), the
-//                      player's start ("[start player]", a point in a room),
+//                      player's start ("[start player]", a point in a room
+//                      and a facing),
 //                      slopes and landings between heights ("[ramp name]",
 //                      a box in a room and the way it rises) and the
 //                      pictures of its surfaces ("[surface floor]",
@@ -249,6 +250,7 @@ public:
         std::vector<Room> rooms;
         std::vector<Portal> portals;
         std::int32_t start[3] = {0, 0, 0}; // the player's start; given when there are rooms
+        std::int32_t startFacing = 0;      // the way it faces there, degrees about y
         bool hasStart = false;
         std::vector<Ramp> ramps;
         // In the order of kSurfaceNames; all three when there are rooms.

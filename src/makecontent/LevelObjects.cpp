@@ -148,10 +148,12 @@ contentkit::CharacterFields CharacterOf(std::uint32_t characterFlags, std::int32
 
 // The player, with its first-person arms, on the side the game's enemies
 // fight; it counts as a threat to them, so their awareness follows it. It
-// starts with the rifle's reserve, and fires by its automaton.
-Bytes PlayerRecord(const std::int32_t (&position)[3], const PlayerResources& player)
+// starts with the rifle's reserve, facing its way (degrees about y), and
+// fires by its automaton.
+Bytes PlayerRecord(const std::int32_t (&position)[3], std::int32_t facing, const PlayerResources& player)
 {
     contentkit::BasicFields basic = Placed(GameObject::kTypeCharacter, kMetatypePlayer, kPlayerName, position);
+    basic.rotation[1] = facing;
     // A campaign's player carries no network flag (that marks the characters
     // a match's synchroniser runs): its shots do their own damage, and its
     // awareness table is refreshed as any character's.
@@ -472,7 +474,7 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources
 {
     std::vector<Bytes> records(static_cast<std::size_t>(OutfitMetatype(multiplayerMaps.size(), 0)));
     const std::int32_t nowhere[3] = {0, 0, 0};
-    records[kMetatypePlayer] = PlayerRecord(nowhere, player);
+    records[kMetatypePlayer] = PlayerRecord(nowhere, 0, player);
     contentkit::BasicFields arms = Basic(GameObject::kTypeFPArms, kMetatypePlayerArms, "PlayerArms");
     arms.modelResourceId = armsModel;
     arms.flags |= GameObject::kFlagNotPooledModel;
@@ -514,7 +516,7 @@ Bytes BuildLevelGmap(const ContentSources::Level& level, std::int32_t checkpoint
     // points.
     std::vector<Bytes> placed;
     if (!level.multiplayer)
-        placed.push_back(PlayerRecord(level.start, player));
+        placed.push_back(PlayerRecord(level.start, level.startFacing, player));
     for (const ContentSources::Spawn& spawn : level.spawns)
         placed.push_back(SpawnRecord(spawn));
     for (const ContentSources::Enemy& enemy : level.enemies)

@@ -118,6 +118,9 @@ bool Application::OnEvent(const brum::CoreEvent& event)
         return false;
     }
     case brum::IET_MOUSE_MOVED:
+    case brum::IET_MOUSE_BTN_DOWN:
+    case brum::IET_MOUSE_BTN_UP:
+    case brum::IET_MOUSE_WHEEL:
         ForwardToHud(event);
         return false;
     case brum::IET_GAMEPAD_SENSOR_GYROSCOPE_CHANGED: {

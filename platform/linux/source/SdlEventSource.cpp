@@ -43,6 +43,9 @@ constexpr std::int32_t kSpaceCode = 73;
 constexpr std::int32_t kCancelCode = 52;
 constexpr std::int32_t kLeftShiftCode = 92;
 constexpr std::int32_t kRightShiftCode = 93;
+// The framework mouse's buttons.
+constexpr std::int32_t kLeftButton = 0;
+constexpr std::int32_t kRightButton = 1;
 
 // The framework's editing key codes of SDL's editing keys, or -1.
 std::int32_t EditingKeyCode(SDL_Keycode key)
@@ -142,6 +145,9 @@ std::int32_t SdlEventSource::GameKeyCode(SDL_Keycode key)
 {
     if (key >= SDLK_a && key <= SDLK_z)
         return kFirstLetterCode + static_cast<std::int32_t>(key - SDLK_a);
+    // The digits' key codes are the digits themselves.
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return static_cast<std::int32_t>(key - SDLK_0);
     switch (key)
     {
     case SDLK_SPACE:
@@ -200,6 +206,31 @@ bool SdlEventSource::PostGameInput(const SDL_Event& sdl)
             mKeyboard->PostKeyEvent(static_cast<std::uint32_t>(code), sdl.type == SDL_KEYDOWN);
         return true;
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    {
+        // While play has the mouse look its left and right buttons are play's,
+        // as buttons of the framework's mouse; otherwise the left one is a
+        // finger on the screen.
+        const bool button = sdl.button.button == SDL_BUTTON_LEFT || sdl.button.button == SDL_BUTTON_RIGHT;
+        if (!mMouseLooks || sdl.button.which == SDL_TOUCH_MOUSEID || !button)
+            return false;
+        if (mMouse != nullptr)
+            mMouse->PostButtonEvent(sdl.button.button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton,
+                                    sdl.type == SDL_MOUSEBUTTONDOWN);
+        return true;
+    }
+    case SDL_MOUSEWHEEL:
+    {
+        if (!mMouseLooks || sdl.wheel.which == SDL_TOUCH_MOUSEID)
+            return false;
+        // Away from the user is up, whichever way the system turns it.
+        const bool flipped = sdl.wheel.direction == static_cast<Uint32>(SDL_MOUSEWHEEL_FLIPPED);
+        const std::int32_t notches = flipped ? -sdl.wheel.y : sdl.wheel.y;
+        if (mMouse != nullptr && notches != 0)
+            mMouse->PostWheelEvent(static_cast<float>(notches));
+        return true;
+    }
     case SDL_MOUSEMOTION:
         // A held button makes the mouse a finger; touches have their own copies.
         if (sdl.motion.which == SDL_TOUCH_MOUSEID || mMouseDown)
@@ -250,6 +281,7 @@ bool SdlEventSource::TrackController(const SDL_Event& sdl)
 
 bool SdlEventSource::SetRelativeMouse(bool on)
 {
+    mMouseLooks = on;
     if (on == mRelativeMouse)
         return true;
     if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0)

@@ -16,10 +16,12 @@ namespace platform {
 // termination signals as the exit request, minimise and restore as window
 // states, display rotation as orientation, motion sensors as readings (the
 // device's own and those of the game controllers plugged in).
-// The keys that play binds (the letters, space, the shift keys and escape)
-// and the mouse's motion while no button is down go straight to the
-// framework's keyboard and mouse as key and move events, for the game's
-// keyboard and mouse-look bindings.
+// The keys that play binds (the letters, the digits, space, the shift keys
+// and escape) and the mouse's motion while no button is down go straight to
+// the framework's keyboard and mouse as key and move events, for the game's
+// keyboard and mouse-look bindings; while play has the mouse look (relative
+// mode asked for, granted or not) its left and right buttons (0 and 1) and
+// its wheel (notches, up positive) go to the framework's mouse too.
 // While a text field has the keyboard (the framework keyboard's text entry
 // on), typed text goes to the keyboard as typed characters, every code point
 // of SDL's UTF-8, and the editing keys as the framework's editing key codes;
@@ -49,8 +51,9 @@ public:
     // pulled out; true when the event was one of these.
     bool TrackController(const SDL_Event& sdl);
 
-    // Posts a key or mouse motion of play to the devices; true when the
-    // event was one. A held key's repeats are taken and not posted again.
+    // Posts a key, mouse motion, or while the mouse looks a mouse button or wheel
+    // turn of play to the devices; true when the event was one. A held key's
+    // repeats are taken and not posted again.
     // Mouse motion moves an unbounded look cursor by the relative motion,
     // posted as the move's position (16-bit, wrapping), so that the
     // difference between two moves is the motion.
@@ -83,6 +86,8 @@ private:
     bool mMouseDown = false;
     std::vector<SDL_GameController*> mControllers;
     bool mRelativeMouse = false;
+    // What play last asked of the relative mode, whatever SDL answered.
+    bool mMouseLooks = false;
     // A refusal is logged once, not on every frame that asks again.
     bool mRelativeRefusalLogged = false;
 };

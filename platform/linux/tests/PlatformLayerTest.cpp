@@ -406,7 +406,7 @@ TEST(SdlEventSource, PlaysKeysAndMouseMotionGoToTheDevices)
         std::int32_t code;
     } keys[] = {{SDLK_a, 10}, {SDLK_c, 12}, {SDLK_r, 27}, {SDLK_w, 32}, {SDLK_z, 35},    {SDLK_SPACE, 73},
                 {SDLK_ESCAPE, 52}, {SDLK_LSHIFT, 92}, {SDLK_RSHIFT, 93}, {SDLK_RETURN, -1}, {SDLK_BACKSPACE, -1},
-                {SDLK_1, -1},  {SDLK_F1, -1}};
+                {SDLK_0, 0},   {SDLK_1, 1},      {SDLK_9, 9},       {SDLK_F1, -1}};
     for (const auto& k : keys)
         EXPECT_EQ(k.code, brum::platform::SdlEventSource::GameKeyCode(k.key)) << k.key;
 
@@ -441,6 +441,40 @@ TEST(SdlEventSource, PlaysKeysAndMouseMotionGoToTheDevices)
     EXPECT_EQ(brum::PlatformEvent::SCREEN_MOVE, event.screenType);
     sdl.motion.which = SDL_TOUCH_MOUSEID;
     EXPECT_FALSE(source.PostGameInput(sdl));
+}
+
+// While play has the mouse look (asked for even where SDL refuses it), the
+// left and right buttons and the wheel are play's; otherwise the left button
+// is a finger and the rest is nobody's.
+TEST(SdlEventSource, TheMouseButtonsAndWheelArePlaysWhileTheMouseLooks)
+{
+    brum::platform::SdlEventSource source;
+    const auto button = [](std::uint32_t type, std::uint8_t which) {
+        SDL_Event sdl = {};
+        sdl.type = type;
+        sdl.button.button = which;
+        return sdl;
+    };
+    SDL_Event wheel = {};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    brum::PlatformEvent event;
+    for (const bool looks : {false, true}) {
+        source.SetRelativeMouse(looks);
+        for (const std::uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            EXPECT_EQ(looks, source.PostGameInput(button(type, SDL_BUTTON_LEFT))) << looks;
+            EXPECT_EQ(looks, source.PostGameInput(button(type, SDL_BUTTON_RIGHT))) << looks;
+            EXPECT_FALSE(source.PostGameInput(button(type, SDL_BUTTON_MIDDLE))) << looks;
+        }
+        EXPECT_EQ(looks, source.PostGameInput(wheel)) << looks;
+    }
+    // A touch's mouse copy stays a touch's.
+    SDL_Event touch = button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    touch.button.which = SDL_TOUCH_MOUSEID;
+    EXPECT_FALSE(source.PostGameInput(touch));
+    source.SetRelativeMouse(false);
+    ASSERT_TRUE(source.Translate(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), event));
+    EXPECT_EQ(brum::PlatformEvent::SCREEN_TOUCH, event.screenType);
 }
 
 // The framework's services, made before the application over them and

@@ -183,7 +183,8 @@ const Refusal kRefusals[] = {
      "the portal's box does not reach the room \"hall\""},
     {"levels/outpost.txt", "at = 500 0 500", "at = 500 350 500", "at = 500 350 500",
      "the player's start lies in no room given before it"},
-    {"levels/outpost.txt", "[start player]\nat = 500 0 500\n", "", "[level outpost]",
+    {"levels/outpost.txt", "facing = 269", "facing = -1", "facing = -1", "the player's start faces 0 to 359 degrees"},
+    {"levels/outpost.txt", "[start player]\nat = 500 0 500\nfacing = 269\n", "", "[level outpost]",
      "the level \"outpost\" has rooms but no [start player]"},
     {"levels/outpost.txt", "[level outpost]", "[room early]\nbox = 0 0 0 100 100 100\n[level outpost]", "[room early]",
      "a room follows the [level] it belongs to"},
@@ -274,9 +275,9 @@ const Refusal kRefusals[] = {
      "a level has one [multiplayer] map"},
     {"levels/outpost.txt", "[multiplayer outpost_mp]", "[multiplayer outpost]", "[multiplayer outpost]",
      "the level \"outpost\" is given twice"},
-    {"levels/range.txt", "",
-     "[multiplayer range_mp]\nname = levels.range_name\ndescription = levels.range_description\n",
-     "[multiplayer range_mp]", "a multiplayer map is played in its level's rooms"},
+    {"levels/training.txt", "",
+     "[multiplayer training_mp]\nname = levels.training_name\ndescription = levels.training_description\n",
+     "[multiplayer training_mp]", "a multiplayer map is played in its level's rooms"},
     {"presets.txt", "values = 0 10", "values = 0 10 20", "values =", "a preset holds two values"},
     {"progression.txt", "defaults = 15 3 12 1 0 1 1 0", "defaults = 15 3 12 1 0 1 1", "defaults = 15 3 12 1 0 1 1",
      "a mode's defaults are a time limit of 1 to 31, a score limit of 1 to 511, 2 to 15 players and five rules of 0 "
@@ -735,7 +736,7 @@ TEST_F(ContentReadBack, TheDesktopEntryStartsTheProgramWithTheIconTheToolMade)
 
 // The recorded mission lies loose in the data folder, where the framework's
 // macro playback opens it, and plays for as long as its steps last: the
-// first key goes down when the waiting and the first turn are over.
+// first key goes down when the waiting and the start's stand are over.
 TEST_F(ContentReadBack, TheMissionMacroLiesInTheDataFolderAndPlaysItsSteps)
 {
     const std::string text = ReadText(Data() / "macros/mission.macro");
@@ -751,8 +752,8 @@ TEST_F(ContentReadBack, TheMissionMacroLiesInTheDataFolderAndPlaysItsSteps)
     ASSERT_NE(sources.macros.end(), mission);
     EXPECT_EQ(contentkit::MacroFrames(mission->spec), macro.GetTotalFrames());
     const std::size_t key = text.find("IET_KEY_PRESSED 204 none 0 0 0 " + std::to_string(HudBindings::kKeyW) + " 0\n");
-    EXPECT_EQ(0u, text.find("NEW_FRAME 99 119\n")) << "120 frames of loading, then the turn's first move";
-    EXPECT_NE(std::string::npos, key);
+    EXPECT_EQ(0u, text.find("NEW_FRAME 99 234\n")) << "120 frames of loading and 115 standing, then the walk";
+    EXPECT_EQ(text.find('\n') + 1, key);
 }
 
 } // namespace

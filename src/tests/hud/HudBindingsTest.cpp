@@ -62,6 +62,56 @@ TEST_F(HudBindingsTest, HoldingSpaceFiresThroughTheFireControl)
     EXPECT_FALSE(player->IsTriggerHeld());
 }
 
+// The mouse's left button fires as Space does, the right one presses the
+// sights' control; a notch of the wheel raises a weapon cycle flag, down the
+// next weapon and up the one before; the digits take the weapon of that
+// place in the inventory when it is there.
+TEST_F(HudBindingsTest, TheMouseFiresAimsAndSwitchesWeaponsAndTheDigitsTakeAWeapon)
+{
+    HudBindings withHud(&tracker, hud->GetEngine(), hud.get());
+    withHud.SetScreen(zanith::core::recti(0, 0, 960, 640), Vector(960, 640));
+    const auto mouse = [&withHud](std::uint16_t type, std::int32_t button, float wheel = 0.0f) {
+        brum::MouseEvent event;
+        event.type = type;
+        event.button = button;
+        event.wheel = wheel;
+        return withHud.OnEvent(event);
+    };
+    weapon->SetClipAmmo(10);
+    EXPECT_TRUE(mouse(brum::IET_MOUSE_BTN_DOWN, HudBindings::kMouseLeft));
+    Frames(2);
+    EXPECT_TRUE(Control("Fire")->m_pressed);
+    EXPECT_TRUE(player->IsTriggerHeld());
+    EXPECT_TRUE(mouse(brum::IET_MOUSE_BTN_UP, HudBindings::kMouseLeft));
+    Frames(2);
+    EXPECT_FALSE(player->IsTriggerHeld());
+    // This layout has no sights' control: the button is the bindings' all
+    // the same, and other buttons are not.
+    EXPECT_TRUE(mouse(brum::IET_MOUSE_BTN_DOWN, HudBindings::kMouseRight));
+    EXPECT_TRUE(mouse(brum::IET_MOUSE_BTN_UP, HudBindings::kMouseRight));
+    EXPECT_FALSE(mouse(brum::IET_MOUSE_BTN_DOWN, 2));
+
+    for (const auto& [notches, flag] : {std::pair{-1.0f, HudBindings::kFlagNextWeapon},
+                                        std::pair{2.0f, HudBindings::kFlagPreviousWeapon}}) {
+        EXPECT_TRUE(mouse(brum::IET_MOUSE_WHEEL, -1, notches));
+        EXPECT_TRUE(hud->TestInputFlag(flag, true)) << notches;
+    }
+    EXPECT_FALSE(mouse(brum::IET_MOUSE_WHEEL, -1, 0.0f));
+    brum::MouseEvent notch;
+    notch.type = brum::IET_MOUSE_WHEEL;
+    notch.wheel = 1.0f;
+    EXPECT_FALSE(bindings->OnEvent(notch)) << "bindings without the HUD switch nothing";
+
+    // One weapon, in the first place: 1 keeps it, 2 finds nothing there.
+    brum::KeyEvent digit;
+    digit.type = brum::IET_KEY_PRESSED;
+    for (const std::uint32_t code : {HudBindings::kKeyOne, HudBindings::kKeyOne + 1, HudBindings::kKeyNine}) {
+        digit.keyCode = code;
+        EXPECT_TRUE(withHud.OnEvent(digit)) << code;
+        EXPECT_EQ(0, player->currentWeaponIndex) << code;
+    }
+}
+
 TEST_F(HudBindingsTest, MovementKeysDeflectTheMoveStick)
 {
     struct Case

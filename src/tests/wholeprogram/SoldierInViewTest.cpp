@@ -1,8 +1,9 @@
 // The outpost's soldiers as the player sees them: the outpost started
-// headless from the command line, a frame read back from the hall, where
-// no soldier is in view, and one with the player placed in the store
-// looking at its guard. The soldiers' bodies are drawn in their uniform's
-// olive green, which no wall, floor or ceiling of the outpost shows.
+// headless from the command line, a frame read back from the hall looking
+// north, where no soldier is in view, and one with the player placed in the
+// store looking at its guard. The soldiers' bodies are drawn in their
+// uniform's olive green, which no wall, floor or ceiling of the outpost
+// shows.
 
 #include "HeadlessRun.h"
 
@@ -27,6 +28,7 @@ constexpr float kPi = 3.14159265f;
 // yaw on the ground, +x.
 const vector3df kBeforeTheGuard(1700.0f, 0.0f, 700.0f);
 constexpr float kLookingEast = -kPi / 2.0f;
+constexpr float kLookingNorth = 0.0f;
 
 wholeprogram::ReadBack sHall;
 wholeprogram::ReadBack sStore;
@@ -36,7 +38,11 @@ struct WatchedGame : wholeprogram::CapturingGame
     using CapturingGame::CapturingGame;
     void Play(Character& player, std::int32_t frame) override
     {
-        if (frame == kSettleFrames) {
+        if (frame == kSettleFrames - kPlacedFrames) {
+            // The start faces the corridor, through which the store's guard
+            // may show: the hall's own view is the one north, to its wall.
+            player.SetRotation(vector3df(0.0f, kLookingNorth, 0.0f));
+        } else if (frame == kSettleFrames) {
             capture = &sHall;
         } else if (frame == kSettleFrames + 1) {
             player.SetPosition(kBeforeTheGuard);
