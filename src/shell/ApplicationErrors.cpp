@@ -15,7 +15,7 @@
 #include "shell/StringTable.h"
 #include "standin/ErrorkMP.h"
 #include "hud/Hud.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "standin/UIEventHandlers.h"
 

@@ -18,7 +18,7 @@
 #include "standin/AchievementsManager.h"
 #include "shell/FlashMenu.h"
 #include "hud/Hud.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "vantle/vantle.h"
 #include "weapons/ObjectiveEngine.h"
 #include "graphics/PostEffects.h"
@@ -300,7 +300,7 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
         m_hud->HideDialogMenus();
         menus->PopAllMenus(false);
     }
-    menus->OpenLoadingMovie(newHud);
+    menus->LoadResidentMovie(newHud);
     menus->Update(0);
     if (m_levelAction != 2)
         Application::PumpWhileLoading();

@@ -8,7 +8,7 @@
 #include "shell/StringTable.h"
 #include "standin/ErrorkMP.h"
 #include "hud/Hud.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
