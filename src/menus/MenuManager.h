@@ -293,7 +293,7 @@ public:
     bool TopMovieHasMenu() const { return topMovieHasMenu || !m_pushedMenus.empty(); }
     std::map<std::string, MenuBase*> states;
     // What the HUD's movie set-up calls: a loaded movie (not -1) made
-    // active and current; a state added to the movies (owned from then on
+    // current; a state added to the movies (owned from then on
     // and found by its name); touches to the selected movies (-1 the
     // current one, -2 every one; with liveOnly the live ones) switched on or
     // off, their focus cleared; and every state's post-load hook (recorded).

@@ -151,11 +151,11 @@ void MenuManager::SetMovieActive(std::int32_t movie, bool active)
 
 void MenuManager::SetCurrentMovie(std::int32_t index)
 {
-    Movie* entry = index == kCurrentMovie ? nullptr : GetMovie(index);
-    if (entry == nullptr)
-        return;
-    entry->active = true;
-    m_currentMovie = index;
+    // The movie keeps its active flag: the HUD makes its hidden movie
+    // current around a layout load, and drawing does not yet leave the
+    // other movies out while the loading screen is up.
+    if (index != kCurrentMovie && GetMovie(index) != nullptr)
+        m_currentMovie = index;
 }
 
 void MenuManager::AddState(MenuBase* state, std::int32_t movie)

@@ -300,7 +300,10 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
         m_hud->HideDialogMenus();
         menus->PopAllMenus(false);
     }
-    menus->LoadResidentMovie(newHud);
+    // The loading screen over what is loaded: unloading the other movies
+    // would stop the movie player, and with it the natives the game has
+    // given the movies.
+    menus->LoadResidentMovie(false);
     menus->Update(0);
     if (m_levelAction != 2)
         Application::PumpWhileLoading();
