@@ -31,7 +31,7 @@
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "level/SceneObject.h"
 #include "weapons/SpawnPoint.h"
 #include "multiplayer/WorldSynchronizer.h"

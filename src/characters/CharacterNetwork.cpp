@@ -15,7 +15,7 @@
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 

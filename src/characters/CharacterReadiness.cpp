@@ -14,7 +14,7 @@
 #include "shell/Gameplay.h"
 #include "shell/TouchScreenAndroid.h"
 #include "characters/FPArms.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "weapons/Turret.h"
 #include "weapons/WeaponRack.h"
 #include "sound/SoundManager.h"

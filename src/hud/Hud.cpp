@@ -13,7 +13,7 @@
 #include "shell/TouchScreenBase.h"
 #include "standin/HUDControlServices.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/render/RenderFX.h"
 

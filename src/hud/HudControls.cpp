@@ -11,7 +11,7 @@
 #include "level/CustomSceneManager.h"
 #include "level/SceneRoom.h"
 #include "settings/GameSettings.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "weapons/WeaponRack.h"
 #include "zanith/scene/ICameraSceneNode.h"
 

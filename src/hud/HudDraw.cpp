@@ -21,7 +21,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileLocal.h"
 #include "vantle/render/RenderFX.h"

@@ -14,7 +14,7 @@
 #include "shell/StringTable.h"
 #include "sound/SoundManager.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "progression/MultiplayerManager.h"
 #include "vantle/script/ASValue.h"

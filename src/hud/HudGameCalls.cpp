@@ -14,14 +14,14 @@
 #include "shell/StringTable.h"
 #include "standin/MenuBase.h"
 #include "standin/HUDControlServices.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "vantle/script/ASValue.h"
 #include "world/World.h"
 #include "zanith/scene/ISceneNode.h"
 
 bool Hud::s_playerInCutscene = false;
 
-void Hud::CloseLoadingScreen() { MenuManager::GetInstance()->CloseLoadingMovie(); }
+void Hud::CloseLoadingScreen() { MenuManager::GetInstance()->UnloadResidentMovie(); }
 
 namespace {
 

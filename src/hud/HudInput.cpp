@@ -23,7 +23,7 @@
 #include "standin/KillStreakMP.h"
 #include "standin/LocalStoreMP.h"
 #include "standin/LotteryMP.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/MultiplayerPlayerStats.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PerkMP.h"

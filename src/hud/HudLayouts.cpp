@@ -12,7 +12,7 @@
 #include "progression/MultiplayerManager.h"
 #include "standin/HUDControlServices.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
 #include "vantle/render/RenderFX.h"

@@ -16,7 +16,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "world/World.h"
 
 namespace {

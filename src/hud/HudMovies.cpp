@@ -8,7 +8,7 @@
 #include "shell/ProgressBarSWF.h"
 #include "standin/HUDControlServices.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 
 namespace {
@@ -75,7 +75,7 @@ void Hud::LoadMovies(bool multiplayer)
     m_hudMovieIndex = menus->LoadMovie(kHudMovie, false, true, false, false);
     menus->PrecacheBitmaps(false);
     // HUD touches go to the control tree, not to the movie.
-    menus->SetMovieInputEnabled(m_hudMovieIndex, false, true);
+    menus->SetInputEnabled(false, m_hudMovieIndex, true);
     menus->SetMovieVariable("isStandardRatio", standardRatio ? "true" : "false", kEveryMovie);
 
     MenuBase** const named[] = {&m_menuNewHud, &m_menuAlwaysVisible, &m_menuSkipAnim, &m_menuCheckpoint,

@@ -16,7 +16,7 @@
 #include "standin/HUDControlServices.h"
 #include "standin/KillSignaturesMP.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"
 #include "weapons/Objective.h"
 #include "world/World.h"
@@ -142,7 +142,7 @@ void Hud::ShowDeathMenu(std::int32_t dt)
             ResumeGame(true);
         }
         menus->PushState(m_menuDeathInterface, m_hudMovieIndex, false);
-        menus->SetMovieInputEnabled(m_hudMovieIndex, true, true);
+        menus->SetInputEnabled(true, m_hudMovieIndex, true);
         if (TouchScreenBase* touches = HUDControlServices::GetTouchScreen()) {
             touches->ClearTouches();
             menus->SetControllerEnabled(m_hudMovieIndex, 0, true);

@@ -12,7 +12,7 @@
 #include "shell/StringTable.h"
 #include "sound/SoundManager.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "world/World.h"
 #include "vantle/render/RenderFX.h"

@@ -17,7 +17,7 @@
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "world/World.h"
 
 // The HUD's logic step of one frame: menus, the controls and input step, the

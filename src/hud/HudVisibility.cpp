@@ -6,7 +6,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/UIEventHandlers.h"
 #include "vantle/player/Player.h"
 #include "vantle/render/PlayerContext.h"

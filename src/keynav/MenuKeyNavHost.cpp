@@ -1,6 +1,6 @@
 #include "keynav/MenuKeyNavHost.h"
 
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 
 MenuClipPort* MenuKeyNavHost::GetTopMenu()
 {

@@ -1,4 +1,4 @@
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 
 #include <cctype>
 #include <cstdio>

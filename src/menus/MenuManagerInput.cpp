@@ -1,4 +1,4 @@
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 
 #include "hud/Hud.h"
 #include "shell/Application.h"

@@ -1,8 +1,9 @@
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 
 #include <algorithm>
 #include <string>
 
+#include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/RenderFX.h"
@@ -57,35 +58,36 @@ void MenuManager::StopPlayer()
     m_playerStarted = false;
 }
 
-std::int32_t MenuManager::LoadMovie(std::int32_t id, bool a, bool b, bool c, bool d)
+std::int32_t MenuManager::LoadMovie(std::int32_t id, bool unloadOthers, bool rootFlag, bool fitToScreen,
+                                    bool componentMovie)
 {
-    CallLog::Record("MenuManager::LoadMovie " + std::to_string(id) + " " + std::to_string(a) + std::to_string(b) +
-                    std::to_string(c) + std::to_string(d));
-    if (!IsMovieHost()) {
-        m_movies[id];
-        m_currentMovie = id;
-        return id;
-    }
     // A movie already loaded only becomes current.
     if (m_movies.count(id) != 0) {
         m_currentMovie = id;
         return id;
     }
-    if (a)
+    if (unloadOthers)
         UnloadAllMovies();
     m_currentMovie = id;
-    StartPlayer();
     Movie& entry = m_movies[id];
+    entry.fitToScreen = fitToScreen;
+    entry.component = componentMovie;
+    entry.rootFlag = rootFlag;
+    if (!IsMovieHost())
+        return id;
+    StartPlayer();
     entry.movie = std::make_shared<vantle::RenderFX>();
     entry.fx = entry.movie.get();
-    entry.movie->setMode(d ? kComponentMovieMode : kMenuMovieMode);
+    entry.movie->setMode(componentMovie ? kComponentMovieMode : kMenuMovieMode);
     entry.movie->setEventListener(&m_buttonPresses);
-    entry.fitToScreen = c;
-    entry.component = d;
     // The file's stored name; the player opens it through openFile. A movie
-    // that does not load stays in the map with an empty root.
-    entry.movie->load(Application::GetResourcePath(id), vantle::getDefaultPlayerContext());
-    entry.movie->setRootFlag(b);
+    // that does not load stays in the map with an empty root, so that later
+    // operations on its key stay safe.
+    const char* path = Application::GetResourcePath(id);
+    entry.movie->load(path, vantle::getDefaultPlayerContext());
+    if (entry.movie->getRoot() == nullptr)
+        AKLogger::Log(AKLP_MENU, 3, "error: movie %d (%s) did not load\n", static_cast<int>(id), path ? path : "");
+    entry.movie->setRootFlag(rootFlag);
     const std::int32_t width = static_cast<std::int32_t>(m_driver->getScreenWidth());
     const std::int32_t height = static_cast<std::int32_t>(m_driver->getScreenHeight());
     DisplayMovies(0, 0, width, height, true, false);
@@ -94,34 +96,91 @@ std::int32_t MenuManager::LoadMovie(std::int32_t id, bool a, bool b, bool c, boo
 
 void MenuManager::UnloadAllMovies()
 {
-    CallLog::Record("MenuManager::UnloadAllMovies");
-    ReleaseMovies();
-}
-
-void MenuManager::ReleaseMovies()
-{
     m_movies.clear();
     m_currentMovie = -1;
+    // The resident movie went with the others: a later load loads it again.
+    m_residentMovie = -1;
     m_pushedMenus.clear();
     StopPlayer();
 }
 
+void MenuManager::UnloadMovie(std::int32_t key)
+{
+    if (m_movies.erase(key) == 0)
+        return;
+    if (key == m_currentMovie)
+        m_currentMovie = -1;
+    if (key == m_residentMovie)
+        m_residentMovie = -1;
+    m_pushedMenus.erase(std::remove_if(m_pushedMenus.begin(), m_pushedMenus.end(),
+                                       [key](const auto& pushed) { return pushed.first == key; }),
+                        m_pushedMenus.end());
+}
+
+void MenuManager::LoadResidentMovie(bool unloadOthers)
+{
+    if (m_residentMovie == -1)
+        m_residentMovie = LoadMovie(kResidentMovieId, unloadOthers, true, true, true);
+    m_suppressDraw = false;
+}
+
+void MenuManager::UnloadResidentMovie()
+{
+    if (m_residentMovie != -1)
+        UnloadMovie(m_residentMovie);
+    m_residentMovie = -1;
+}
+
+std::vector<MenuManager::Movie*> MenuManager::SelectMovies(std::int32_t index, bool liveOnly)
+{
+    std::vector<Movie*> selected;
+    for (auto& [key, entry] : m_movies)
+        if ((index == kEveryMovie || key == (index == kCurrentMovie ? m_currentMovie : index)) &&
+            (!liveOnly || IsLive(entry)))
+            selected.push_back(&entry);
+    return selected;
+}
+
 void MenuManager::SetMovieActive(std::int32_t movie, bool active)
 {
-    CallLog::Record("MenuManager::SetMovieActive " + std::to_string(movie) + (active ? " true" : " false"));
-    if (Movie* entry = IsMovieHost() ? GetMovie(movie) : nullptr) {
+    if (Movie* entry = GetMovie(movie)) {
         entry->active = active;
         entry->fadeDelay = active ? 0 : kFadeMs;
+    }
+}
+
+void MenuManager::SetCurrentMovie(std::int32_t index)
+{
+    // The movie keeps its active flag: the HUD makes its hidden movie
+    // current around a layout load, and drawing does not yet leave the
+    // other movies out while the loading screen is up.
+    if (index != kCurrentMovie && GetMovie(index) != nullptr)
+        m_currentMovie = index;
+}
+
+void MenuManager::AddState(MenuBase* state, std::int32_t movie)
+{
+    (void)movie;
+    states[state->GetName()] = state;
+    m_addedStates.emplace_back(state);
+}
+
+void MenuManager::AddKeyboardState() { AddState(new MenuBase("MenuKeyboard"), kEveryMovie); }
+
+void MenuManager::SetInputEnabled(bool enabled, std::int32_t index, bool liveOnly)
+{
+    for (Movie* entry : SelectMovies(index, liveOnly)) {
+        entry->inputEnabled = enabled;
+        if (vantle::RenderFX* movie = entry->movie ? entry->movie.get() : entry->fx)
+            movie->clearFocus(0);
     }
 }
 
 void MenuManager::Update(std::int32_t dt)
 {
     CallLog::Record("MenuManager::Update " + std::to_string(dt));
-    if (!IsMovieHost())
-        return;
     for (auto& [key, entry] : m_movies) {
-        if (!entry.movie || !IsLive(entry))
+        if (!IsLive(entry))
             continue;
         if (!entry.active) {
             entry.fadeDelay = std::max(0, entry.fadeDelay - dt);
@@ -129,7 +188,8 @@ void MenuManager::Update(std::int32_t dt)
             if (entry.fadeDelay == 0)
                 return;
         }
-        entry.movie->update(dt, 0);
+        if (entry.movie)
+            entry.movie->update(dt, 0);
     }
 }
 

@@ -11,7 +11,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "objects/GameObject.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "profile/RanksMP.h"
 #include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"

@@ -6,7 +6,7 @@
 #include "shell/StringTable.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "sound/SoundManager.h"
 #include "world/World.h"
 

@@ -23,7 +23,7 @@
 #include "records/StructsIdleState.h"
 #include "records/StructsMoveState.h"
 #include "records/StructsRotateState.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "level/SceneObject.h"
 #include "world/World.h"
 

@@ -16,7 +16,7 @@
 #include "progression/ErrorkMP.h"
 #include "progression/MultiplayerManager.h"
 #include "hud/Hud.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "standin/UIEventHandlers.h"
 

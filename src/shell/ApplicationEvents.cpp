@@ -20,7 +20,7 @@
 #include "hud/Hud.h"
 #include "hud/HudBindings.h"
 #include "standin/KeyNavigation.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"
 #include "sound/SoundManager.h"
 #include "zanith/video/IVideoDriver.h"

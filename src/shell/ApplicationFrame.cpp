@@ -21,7 +21,7 @@
 #include "world/World.h"
 #include "shell/GyroscopeAndroid.h"
 #include "standin/KeyNavigation.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"
 #include "graphics/PostEffects.h"
 #include "sound/SoundManager.h"

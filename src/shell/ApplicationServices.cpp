@@ -18,7 +18,7 @@
 #include "multiplayer/CWlanIPhone.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "shell/iFPS.h"
 #include "vantle/text/EditTextCharacter.h"
 #include "zanith/video/IVideoDriver.h"

@@ -1,6 +1,6 @@
 #include "shell/BriefingState.h"
 
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 
 void BriefingState::OnEnter()
 {

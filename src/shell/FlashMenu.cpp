@@ -13,7 +13,7 @@
 #include "standin/Armory3D.h"
 #include "shell/GyroscopeAndroid.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "vantle/vantle.h"
 #include "standin/OnlineProfileHolder.h"

@@ -19,7 +19,7 @@
 #include "standin/AchievementsManager.h"
 #include "shell/FlashMenu.h"
 #include "hud/Hud.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "vantle/vantle.h"
 #include "weapons/ObjectiveEngine.h"
 #include "graphics/PostEffects.h"
@@ -283,7 +283,10 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
         m_hud->HideDialogMenus();
         menus->PopAllMenus(false);
     }
-    menus->OpenLoadingMovie(newHud);
+    // The loading screen over what is loaded: unloading the other movies
+    // would stop the movie player, and with it the natives the game has
+    // given the movies.
+    menus->LoadResidentMovie(false);
     menus->Update(0);
     if (m_levelAction != 2)
         Application::PumpWhileLoading();

@@ -16,7 +16,7 @@
 #include "hud/Hud.h"
 #include "standin/LocalStoreMP.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "weapons/ObjectiveEngine.h"
 #include "standin/PlayerProfileLocal.h"
 #include "sound/SoundManager.h"

@@ -9,7 +9,7 @@
 #include "shell/StringTable.h"
 #include "hud/Hud.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "graphics/PostEffects.h"
 #include "level/SceneObject.h"
 #include "multiplayer/MatchState.h"

@@ -13,7 +13,7 @@
 #include "shell/Application.h"
 #include "standin/AchievementsManager.h"
 #include "hud/Hud.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "vantle/vantle.h"
 #include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerProfileManager.h"

@@ -4,7 +4,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "world/World.h"
 #include "zanith/video/IVideoDriver.h"
 

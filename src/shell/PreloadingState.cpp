@@ -1,7 +1,7 @@
 #include "shell/PreloadingState.h"
 
 #include "shell/Application.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 
 void PreloadingState::OnEnter()
 {
@@ -19,8 +19,7 @@ void PreloadingState::Update(std::int32_t dt)
         MenuManager* menus = MenuManager::GetInstance();
         menus->LoadMovie(kPreloadingMovie, true, true, true, true);
         menus->PrecacheBitmaps(false);
-        if (menus->m_loadingMovie == -1)
-            menus->LoadLoadingMovie(kLoadingScreenMovie);
+        menus->LoadResidentMovie(false);
         m_loaded = true;
     }
     m_time += dt;
@@ -40,5 +39,5 @@ void PreloadingState::OnExit()
     if (Application::s_instance != nullptr)
         Application::s_instance->m_preloadFinished = true;
     if (m_loaded)
-        MenuManager::GetInstance()->CloseLoadingMovie();
+        MenuManager::GetInstance()->UnloadResidentMovie();
 }

@@ -12,7 +12,6 @@ class PreloadingState : public GameState
 {
 public:
     static constexpr std::int32_t kPreloadingMovie = 14219;
-    static constexpr std::int32_t kLoadingScreenMovie = 14203;
 
     using GameState::GameState;
 

@@ -3,7 +3,7 @@
 #include "brum/CoreEvent.h"
 #include "shell/Application.h"
 #include "hud/Hud.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 
 using zanith::core::vector2df;
 

@@ -1,7 +1,7 @@
 #include "shell/VantorelLogoState.h"
 
 #include "shell/Application.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "shell/VideoNatives.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASValue.h"

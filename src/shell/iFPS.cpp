@@ -19,7 +19,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "records/Chapter.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"
 #include "graphics/PostEffects.h"
 #include "standin/SaveGameManager.h"

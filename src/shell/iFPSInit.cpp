@@ -17,7 +17,7 @@
 #include "shell/GameState.h"
 #include "standin/AchievementsManager.h"
 #include "standin/LocalStoreMP.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"
 #include "standin/SaveGameManager.h"
 #include "sound/SoundManagerTymp.h"

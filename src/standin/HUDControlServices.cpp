@@ -5,7 +5,7 @@
 #include "hud/Hud.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/CallLog.h"
 

@@ -19,7 +19,7 @@
 #include "records/RecordReader.h"
 #include "render/engine/EngineHandlerFixture.h"
 #include "standin/HUDControlServices.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "support/LogFilterScope.h"
 #include "support/MemoryFileHost.h"
 #include "support/MovieSession.h"

@@ -21,7 +21,7 @@
 #include "shell/StringTable.h"
 #include "standin/CallLog.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCharacters.h"

@@ -20,7 +20,7 @@
 #include "standin/CallLog.h"
 #include "standin/HUDControlServices.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 
 namespace {
@@ -281,6 +281,9 @@ TEST_F(HudLevelTest, AReloadedCheckpointKeepsTheEngineAndItsLayout)
     h.m_throwbackGrenades[2] = &grenade;
     settings.controlScheme = 1;
     h.m_inGameMenuMovieIndex = 14218;
+    MenuManager* menus = MenuManager::GetInstance();
+    menus->LoadMovie(14218, false, true, true, true);
+    menus->m_currentMovie = -1;
     CallLog::Clear();
     h.InitForLevel(nullptr);
     EXPECT_EQ(h.GetEngine(), engine);
@@ -288,8 +291,8 @@ TEST_F(HudLevelTest, AReloadedCheckpointKeepsTheEngineAndItsLayout)
     EXPECT_EQ(Shown(), 102);
     EXPECT_FALSE(h.TestInputFlag(3, false));
     EXPECT_EQ(h.m_throwbackGrenades[2], nullptr);
-    EXPECT_EQ(LoggedCalls("MenuManager::SetCurrentMovie"),
-              (std::vector<std::string>{"MenuManager::SetCurrentMovie 14218"}));
+    EXPECT_EQ(menus->m_currentMovie, 14218) << "the in-game menus are current";
+    menus->UnloadAllMovies();
 }
 
 TEST_F(HudLevelTest, TheGameKindPicksItsWidgetsAndAMatchsResetKeepsItsTimer)
@@ -498,10 +501,11 @@ TEST_F(HudLevelTest, ResetForReloadClearsFlagsTouchesAndTheReticleMode)
 TEST_F(HudLevelTest, DestroyingTheHudHandsTheMoviesBack)
 {
     Start(0, false);
-    CallLog::Clear();
+    MenuManager* menus = MenuManager::GetInstance();
+    menus->LoadMovie(14212, false, true, false, false);
     hud.reset();
-    const std::vector<std::string> calls = CallLog::Calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "MenuManager::UnloadAllMovies"), calls.end());
+    EXPECT_TRUE(menus->m_movies.empty());
+    EXPECT_EQ(menus->m_currentMovie, -1);
 }
 
 TEST(HudScreenRatio, OnlyFourByThreeScreensAreStandard)
@@ -559,14 +563,23 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     CallLog::Clear();
     h.LoadMovies(false);
     EXPECT_EQ(LoggedCalls("MenuManager::"),
-              (std::vector<std::string>{"MenuManager::LoadMovie 14218 0111", "MenuManager::LoadMovie 14212 0100",
-                                        "MenuManager::SetMovieInputEnabled 14212 false active",
-                                        "MenuManager::SetMovieVariable isStandardRatio=true -2",
-                                        "MenuManager::AddState ALLIESNAME -2", "MenuManager::Update 0",
-                                        "MenuManager::AddState ACHIEVEMENTS -2", "MenuManager::AddState DIALOG -2",
-                                        "MenuManager::AddState HUD -2", "MenuManager::SetMovieActive 14212 false",
-                                        "MenuManager::SetCurrentMovie 14218",
-                                        "MenuManager::NotifyStatesLoaded"}));
+              (std::vector<std::string>{"MenuManager::SetMovieVariable isStandardRatio=true -2",
+                                        "MenuManager::Update 0", "MenuManager::NotifyStatesLoaded"}));
+    // The in-game menus: a component movie fitted to the screen; the HUD's:
+    // a menu movie on a fixed stage, its touches off and hidden; the menus
+    // current.
+    const MenuManager::Movie* menusMovie = menus.GetMovie(14218);
+    ASSERT_NE(menusMovie, nullptr);
+    EXPECT_TRUE(menusMovie->rootFlag && menusMovie->fitToScreen && menusMovie->component);
+    const MenuManager::Movie* hudMovie = menus.GetMovie(kHudMovie);
+    ASSERT_NE(hudMovie, nullptr);
+    EXPECT_TRUE(hudMovie->rootFlag);
+    EXPECT_FALSE(hudMovie->fitToScreen || hudMovie->component);
+    EXPECT_FALSE(hudMovie->inputEnabled);
+    EXPECT_FALSE(hudMovie->active);
+    EXPECT_EQ(menus.m_currentMovie, 14218);
+    for (const char* state : {"ALLIESNAME", "ACHIEVEMENTS", "DIALOG", "HUD"})
+        EXPECT_NE(menus.FindState(state, -2), nullptr) << state;
     EXPECT_EQ(LoggedCalls("RenderFX::precacheBitmaps"), (std::vector<std::string>{"RenderFX::precacheBitmaps 0"}));
     EXPECT_EQ(h.m_hudMovieIndex, kHudMovie);
     EXPECT_EQ(h.m_inGameMenuMovieIndex, 14218);
@@ -590,10 +603,12 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     // hides the progress bar state.
     h.InitForLevel(nullptr);
     progressBar.m_visible = true;
+    menus.m_currentMovie = kHudMovie;
     CallLog::Clear();
     h.LoadMovies(false);
-    EXPECT_EQ(LoggedCalls("M"), (std::vector<std::string>{"MenuBase::CloseHint " + h.m_menuHud->GetName(),
-                                                          "MenuManager::SetCurrentMovie 14218"}));
+    EXPECT_EQ(LoggedCalls("M"), (std::vector<std::string>{"MenuBase::CloseHint " + h.m_menuHud->GetName()}));
+    EXPECT_EQ(menus.m_currentMovie, 14218);
+    EXPECT_EQ(menus.m_movies.size(), 2u) << "nothing loaded again";
     EXPECT_FALSE(progressBar.IsVisible());
 }
 
@@ -607,8 +622,10 @@ TEST_F(HudMoviesTest, AMatchGetsTheDeathMenuAndTwoPlainBarsButNoDialog)
         Hud& h = Make();
         CallLog::Clear();
         h.LoadMovies(true);
-        EXPECT_EQ(LoggedCalls("MenuManager::LoadMovie"), (std::vector<std::string>{"MenuManager::LoadMovie 14217 0111",
-                                                                             "MenuManager::LoadMovie 14212 0100"}));
+        ASSERT_NE(menus.GetMovie(14217), nullptr);
+        EXPECT_TRUE(menus.GetMovie(14217)->component);
+        ASSERT_NE(menus.GetMovie(kHudMovie), nullptr);
+        EXPECT_FALSE(menus.GetMovie(kHudMovie)->component);
         EXPECT_EQ(LoggedCalls("MenuManager::SetMovieVariable"),
                   (std::vector<std::string>{"MenuManager::SetMovieVariable isStandardRatio=false -2"}));
         EXPECT_TRUE(h.m_isMultiplayer);
@@ -619,9 +636,11 @@ TEST_F(HudMoviesTest, AMatchGetsTheDeathMenuAndTwoPlainBarsButNoDialog)
         EXPECT_EQ(h.m_progressBar, nullptr);
         // A match reload sets everything up again.
         h.InitForLevel(nullptr);
-        CallLog::Clear();
+        menus.UnloadAllMovies();
         h.LoadMovies(true);
-        EXPECT_EQ(LoggedCalls("MenuManager::LoadMovie").size(), 2u);
+        EXPECT_NE(menus.GetMovie(14217), nullptr);
+        EXPECT_NE(menus.GetMovie(kHudMovie), nullptr);
+        menus.UnloadAllMovies();
     }
 }
 
@@ -669,10 +688,11 @@ TEST(HudServices, WithoutTestServicesTheControlsReachTheLevelsHud)
     p.kit.app->m_savedHudMode = 5;
     Hud fresh;
     EXPECT_EQ(p.kit.app->m_savedHudMode, 0);
-    CallLog::Clear();
+    MenuManager* menus = MenuManager::GetInstance();
+    menus->LoadMovie(hud.m_hudMovieIndex, false, true, false, false);
+    menus->m_currentMovie = -1;
     HUDControlServices::SetCurrentMovie(true);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"MenuManager::SetCurrentMovie " +
-                                                         std::to_string(hud.m_hudMovieIndex)});
+    EXPECT_EQ(menus->m_currentMovie, hud.m_hudMovieIndex);
 }
 
 } // namespace

@@ -45,7 +45,7 @@ protected:
         Calls out;
         for (const std::string& call : CallLog::Calls())
             for (const char* prefix : {"MenuManager::PopAllMenus", "MenuManager::PushState",
-                                       "MenuManager::SetMovieInputEnabled", "RenderFX::setControllerEnabled",
+                                       "RenderFX::setControllerEnabled",
                                        "Hud::ResumeGame", "Hud::CloseInGameMenus"})
                 if (call.rfind(prefix, 0) == 0)
                     out.push_back(call);
@@ -181,10 +181,10 @@ TEST_F(HudObjectivesTest, TheDeathMenuOpensInARunningMatchAndAlwaysKeepsTheFrame
     hud->m_menuDeathInterface = &death;
     hud->m_inGameMenuMovieIndex = 14217;
     menus.m_movies[14217];
+    MenuManager::Movie& hudMovie = menus.m_movies[kHudMovie];
     WorldSynchronizer sync(&world);
     const std::string push = "MenuManager::PushState menu_deathInterface 14212 false";
-    const Calls opened = {push, "MenuManager::SetMovieInputEnabled 14212 true active",
-                          "RenderFX::setControllerEnabled 14212 0 true"};
+    const Calls opened = {push, "RenderFX::setControllerEnabled 14212 0 true"};
     struct Case
     {
         const char* label;
@@ -202,7 +202,7 @@ TEST_F(HudObjectivesTest, TheDeathMenuOpensInARunningMatchAndAlwaysKeepsTheFrame
          false,
          true,
          MatchState::kPlaying,
-         {"MenuManager::PopAllMenus -1 active", opened[0], opened[1], opened[2]}},
+         {"MenuManager::PopAllMenus -1 active", opened[0], opened[1]}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -212,9 +212,12 @@ TEST_F(HudObjectivesTest, TheDeathMenuOpensInARunningMatchAndAlwaysKeepsTheFrame
         player->deathMenuBlock = c.blocked ? 1 : 0;
         gameplay.m_paused = gameplay.m_secondPause = c.paused;
         hud->m_aimState.frameTime = 0;
+        hudMovie.inputEnabled = false;
         CallLog::Clear();
         hud->ShowDeathMenu(40);
         EXPECT_EQ(GameplayCalls(), c.calls);
+        // The opened menu takes the HUD movie's touches.
+        EXPECT_EQ(!c.calls.empty(), hudMovie.inputEnabled);
         EXPECT_EQ(hud->m_aimState.frameTime, 40);
         EXPECT_FLOAT_EQ(hud->m_aimState.frameFactor, 1.2f);
     }

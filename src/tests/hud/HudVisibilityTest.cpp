@@ -8,7 +8,7 @@
 #include "hud/HudLayoutFixture.h"
 #include "standin/CallLog.h"
 #include "standin/MenuBase.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "characters/Character.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -65,12 +65,19 @@ protected:
 
 TEST_F(HudVisibilityTest, HidingTwiceChangesTheMovieHostOnceAndTheHostSaysIfAMenuMovieIsCurrent)
 {
+    menus.LoadMovie(14212, false, true, false, false);
+    const MenuManager::Movie& movie = *menus.GetMovie(14212);
+    // Hidden, the movie fades out; hiding it again does not start the fade
+    // anew, and showing it ends the fade.
     hud->SetHidden(true);
+    EXPECT_FALSE(movie.active);
+    EXPECT_EQ(2000, movie.fadeDelay);
+    menus.Update(500);
     hud->SetHidden(true);
+    EXPECT_EQ(1500, movie.fadeDelay) << "changed once";
     hud->SetHidden(false);
-    EXPECT_EQ(LoggedCalls("MenuManager::SetMovieActive"),
-              (std::vector<std::string>{"MenuManager::SetMovieActive 14212 false",
-                                        "MenuManager::SetMovieActive 14212 true"}));
+    EXPECT_TRUE(movie.active);
+    EXPECT_EQ(0, movie.fadeDelay);
     EXPECT_FALSE(hud->IsHidden());
 
     menus.m_currentMovie = -1;

@@ -4,7 +4,7 @@
 // host, and the host to every movie, whose focused field edits its text.
 
 #include "SdlEventSource.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "support/RecordingRenderHandler.h"
 #include "text/TextFixture.h"
 

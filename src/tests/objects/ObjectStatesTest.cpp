@@ -28,7 +28,7 @@
 #include "records/StructsMoveState.h"
 #include "records/StructsRotateState.h"
 #include "standin/CallLog.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "level/SceneAnimationSet.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitAnimations.h"

@@ -9,7 +9,7 @@
 #include "progression/ErrorkMP.h"
 #include "support/ProgressionTables.h"
 #include "hud/Hud.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"

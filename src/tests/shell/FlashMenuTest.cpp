@@ -145,11 +145,17 @@ TEST(FlashMenu, EntryStepsInOrder)
         m.app.m_returnReason = c.reason;
         m.level.m_levelAction = c.levelAction;
         Gameplay::s_isSectionLoading = true;
+        MenuManager* menus = MenuManager::GetInstance();
+        menus->LoadMovie(500, false, true, true, false);
         CallLog::Clear();
         m.menu->OnEnter();
+        // The main movie alone: a component movie fitted to the screen.
+        EXPECT_EQ(nullptr, menus->GetMovie(500));
+        EXPECT_EQ(101, menus->m_currentMovie);
+        ASSERT_NE(nullptr, menus->GetMovie(101));
+        EXPECT_TRUE(menus->GetMovie(101)->component && menus->GetMovie(101)->fitToScreen);
         std::vector<std::string> expected = {"CWlanIPhone::update",
                                              "CWlanIPhone::~CWlanIPhone",
-                                             "MenuManager::LoadMovie 101 1111",
                                              "RenderFX::update 101 0",
                                              "MenuManager::AttachMenuStack 101",
                                              "MenuManager::SetMovieVariable isStandardRatio=false -1",
@@ -184,11 +190,19 @@ TEST(FlashMenu, ModesShowTheirMoviesOnTheNextUpdate)
     menu.Update(16);
     EXPECT_EQ(1, menu.m_shownMode);
     const std::vector<std::string> multiplayer = {
-        "MenuManager::LoadMovie 102 1110", "MenuManager::AddState MenuKeyboard", "RenderFX::update 102 0",
-        "MenuBase::OnShow menu_multiBg",   "MenuManager::PushState menu_multiplayerstart -2 true",
+        "RenderFX::update 102 0", "MenuBase::OnShow menu_multiBg",
+        "MenuManager::PushState menu_multiplayerstart -2 true",
         "MenuManager::SetMovieVariable isStandardRatio=false -1"};
-    EXPECT_EQ(multiplayer, MenuCalls({"MenuManager::LoadMovie", "MenuManager::AddState", "RenderFX::", "MenuBase::",
-                                  "MenuManager::PushState", "MenuManager::SetMovieVariable"}));
+    EXPECT_EQ(multiplayer, MenuCalls({"RenderFX::", "MenuBase::", "MenuManager::PushState",
+                                      "MenuManager::SetMovieVariable"}));
+    // The multiplayer movie, a menu movie, in place of the main one, with
+    // the on-screen keyboard's state.
+    MenuManager* menus = MenuManager::GetInstance();
+    EXPECT_EQ(nullptr, menus->GetMovie(101));
+    EXPECT_EQ(102, menus->m_currentMovie);
+    ASSERT_NE(nullptr, menus->GetMovie(102));
+    EXPECT_FALSE(menus->GetMovie(102)->component);
+    EXPECT_NE(nullptr, menus->FindState("MenuKeyboard", -2));
     EXPECT_TRUE(NativeRegistered("NativeShowInGameScore"));
     EXPECT_TRUE(NativeRegistered("DownloadAvatarsForFriends"));
 
@@ -196,12 +210,19 @@ TEST(FlashMenu, ModesShowTheirMoviesOnTheNextUpdate)
     menu.RequestThirdMenu();
     menu.Update(16);
     EXPECT_EQ(2, menu.m_shownMode);
-    EXPECT_EQ((std::vector<std::string>{"MenuManager::LoadMovie 103 1111", "MenuManager::AttachMenuStack 103"}),
-              MenuCalls({"MenuManager::LoadMovie", "MenuManager::AttachMenuStack"}));
+    EXPECT_EQ((std::vector<std::string>{"MenuManager::AttachMenuStack 103"}),
+              MenuCalls({"MenuManager::AttachMenuStack"}));
+    EXPECT_EQ(nullptr, menus->GetMovie(102));
+    EXPECT_EQ(103, menus->m_currentMovie);
+    ASSERT_NE(nullptr, menus->GetMovie(103));
+    EXPECT_TRUE(menus->GetMovie(103)->component);
     CallLog::Clear();
     menu.RequestMainMenu();
     menu.Update(16);
-    EXPECT_TRUE(Logged("MenuManager::LoadMovie 101 1111"));
+    EXPECT_EQ(101, menus->m_currentMovie);
+    ASSERT_NE(nullptr, menus->GetMovie(101));
+    EXPECT_TRUE(menus->GetMovie(101)->component);
+    EXPECT_EQ(1u, menus->m_movies.size());
     EXPECT_EQ(0, menu.m_shownMode);
 }
 
@@ -477,7 +498,10 @@ TEST(FlashMenu, MandatoryAndAbsentUpdates)
         FlashMenu& menu = m.Entered();
         menu.RequestMultiplayer();
         menu.Update(16);
-        EXPECT_EQ(1u, MenuCalls({"MenuManager::DispatchStageEvent 101 GET_UPDATE_AVAILABLE data={updateStatus=3,"}).size());
+        // The multiplayer movie replaced the main one, which the notice is
+        // for: the check is spent without a movie to tell.
+        EXPECT_EQ(nullptr, MenuManager::GetInstance()->GetMovie(menu.GetMainMovie()));
+        EXPECT_TRUE(MenuCalls({"MenuManager::DispatchStageEvent"}).empty());
         EXPECT_FALSE(menu.m_checkUpdateInMainMenu);
     }
     {
@@ -606,8 +630,8 @@ TEST(FlashMenu, ExitAndRendering)
     menu.RequestThirdMenu();
     menu.OnExit();
     EXPECT_TRUE(m.app.IsInMenuSection());
-    EXPECT_EQ((std::vector<std::string>{"Armory3D::Draw", "MenuManager::UnloadAllMovies", "Armory3D::ClearScene"}),
-              CallLog::Calls());
+    EXPECT_EQ((std::vector<std::string>{"Armory3D::Draw", "Armory3D::ClearScene"}), CallLog::Calls());
+    EXPECT_TRUE(MenuManager::GetInstance()->m_movies.empty()) << "the movies went";
     EXPECT_FALSE(menu.IsActive());
     EXPECT_FALSE(menu.m_firstVisit);
     EXPECT_EQ(0, menu.m_requestedMode);

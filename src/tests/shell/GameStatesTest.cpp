@@ -7,7 +7,7 @@
 #include "shell/DebriefingState.h"
 #include "shell/TouchScreenAndroid.h"
 #include "shell/VantorelLogoState.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "support/ApplicationFixture.h"
 #include "vantle/script/ASEnvironment.h"
@@ -39,8 +39,15 @@ TEST(VantorelLogoState, PlaysUntilTheMovieHidesItsVideoClip)
     MovieClipHandle::Clip& clip = MovieClipHandle::AddClip(VantorelLogoState::kLogoMovie, "mc_video");
     clip.visible = true;
     VantorelLogoState logo(nullptr, nullptr);
+    MenuManager* menus = MenuManager::GetInstance();
+    menus->LoadMovie(500, false, true, true, false);
     logo.OnEnter();
-    EXPECT_TRUE(Logged("MenuManager::LoadMovie 14196 1110"));
+    // The logo movie alone, current, a menu movie fitted to the screen.
+    EXPECT_EQ(nullptr, menus->GetMovie(500));
+    EXPECT_EQ(VantorelLogoState::kLogoMovie, menus->m_currentMovie);
+    ASSERT_NE(nullptr, menus->GetMovie(VantorelLogoState::kLogoMovie));
+    EXPECT_TRUE(menus->GetMovie(-1)->rootFlag && menus->GetMovie(-1)->fitToScreen);
+    EXPECT_FALSE(menus->GetMovie(-1)->component);
     for (const char* name : {"NativeGetVideoPath", "NativeGetVideoSubtitle", "NativeStartVideoAudio"})
         EXPECT_TRUE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String(name), nullptr)) << name;
     logo.Update(16);
@@ -53,7 +60,7 @@ TEST(VantorelLogoState, PlaysUntilTheMovieHidesItsVideoClip)
     s.Touch();
     CallLog::Clear();
     logo.OnExit();
-    EXPECT_TRUE(Logged("MenuManager::UnloadAllMovies"));
+    EXPECT_TRUE(menus->m_movies.empty());
     EXPECT_FALSE(s.Touched());
     EXPECT_FALSE(logo.m_videoClip.isValid());
     std::uint32_t colour = 0xFFFFFFFF;

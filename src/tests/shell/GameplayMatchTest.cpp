@@ -50,8 +50,16 @@ struct Match
         p.world().m_mainCharacter = player.get();
         gametest::PutInSlot(*sync, 0, player.get(), 0);
         match = &GameSettings::GetInstance()->matchSettings;
+        // The HUD's movie, loaded behind the current one, for the menus
+        // that cover it.
+        MenuManager* menus = MenuManager::GetInstance();
+        const std::int32_t current = menus->m_currentMovie;
+        menus->LoadMovie(kHudMovie, false, true, false, false);
+        menus->m_currentMovie = current;
         CallLog::Clear();
     }
+    static constexpr std::int32_t kHudMovie = 14212;
+    static bool HudMovieActive() { return MenuManager::GetInstance()->GetMovie(kHudMovie)->active; }
     ~Match()
     {
         p.world().m_mainCharacter = nullptr;
@@ -84,9 +92,9 @@ TEST(GameplayMatch, TheArmoryOpensUnlessBlockedOrOpenAndAlwaysResetsTheTimeScale
     m.game().OpenArmory();
     EXPECT_TRUE(glyphs.Cleared());
     glyphs.Fill();
-    const Calls opened = {"MenuManager::SetMovieActive 14212 false",
-                          "MenuManager::PushMenu menu_armory", "World::SetTargetTimeScale 1.000000"};
+    const Calls opened = {"MenuManager::PushMenu menu_armory", "World::SetTargetTimeScale 1.000000"};
     EXPECT_EQ(opened, CallLog::Calls());
+    EXPECT_FALSE(Match::HudMovieActive());
     EXPECT_TRUE(m.game().m_hud->IsHidden()) << "the armoury covers the HUD";
     EXPECT_EQ(-1, m.game().m_menuOpenTimer);
     for (const bool blocked : {true, false}) {
@@ -286,10 +294,10 @@ TEST(GameplayMatch, AnUndecidedMatchLeavesTheLobbyForTheArmory)
     gametest::GlyphCacheProbe glyphs;
     m.game().UpdateEndOfMatchMP(16);
     EXPECT_TRUE(glyphs.Cleared());
-    EXPECT_EQ((Calls{"MenuManager::PopAllMenus all",
-                     "MenuManager::SetMovieActive 14212 false", "MenuManager::PushMenu menu_armory",
+    EXPECT_EQ((Calls{"MenuManager::PopAllMenus all", "MenuManager::PushMenu menu_armory",
                      "World::SetTargetTimeScale 1.000000"}),
               CallLog::Calls());
+    EXPECT_FALSE(Match::HudMovieActive()) << "the armoury covers the HUD";
 }
 
 TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)

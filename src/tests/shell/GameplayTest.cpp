@@ -230,7 +230,6 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     vantle::clearBuiltinTables();
     EXPECT_TRUE(gameplay.LoadLevel());
     const std::vector<std::string> expected = {
-        "MenuManager::OpenLoadingMovie new",
         "MenuManager::Update 0",
         "MenuManager::Update 0",
         "AchievementsManager::ResetFirstMissionFlag true",
@@ -239,10 +238,13 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
         "MenuManager::Update 0",
         "MenuManager::LayoutMovies",
     };
-    EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::OpenLoadingMovie", "MenuManager::Update",
+    EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::Update",
                                             "AchievementsManager::",
                                             "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle",
                                             "MenuManager::LayoutMovies", "MenuManager::PushMenu"}));
+    // The loading screen's resident movie came up first, over a fresh HUD.
+    EXPECT_EQ(MenuManager::kResidentMovieId, MenuManager::GetInstance()->m_residentMovie);
+    EXPECT_NE(nullptr, MenuManager::GetInstance()->GetMovie(MenuManager::kResidentMovieId));
     // The HUD took the level's objective labels and its player, hidden until
     // play begins.
     ASSERT_NE(gameplay.m_hud, nullptr);
@@ -415,6 +417,7 @@ TEST(Gameplay, UnloadKeepsTheHudOnlyForAPendingReload)
         gameplay.m_levelAction = action;
         gameplay.m_hud->SetInputFlag(7);
         gameplay.m_hud->m_layoutIndex = 4;
+        MenuManager::GetInstance()->LoadMovie(14212, false, true, false, false);
         CallLog::Clear();
         gameplay.UnloadLevel();
         EXPECT_FALSE(gameplay.IsLevelLoaded());
@@ -426,7 +429,7 @@ TEST(Gameplay, UnloadKeepsTheHudOnlyForAPendingReload)
             EXPECT_TRUE(gameplay.m_hud->TestInputFlag(7, false)) << action;
             EXPECT_EQ(gameplay.m_hud->GetLayoutIndex(), 4) << action;
         }
-        EXPECT_EQ(!kept, Logged("MenuManager::UnloadAllMovies")) << action;
+        EXPECT_EQ(!kept, MenuManager::GetInstance()->m_movies.empty()) << action;
     }
 }
 

@@ -96,13 +96,16 @@ TEST(LoadingState, LeavingUnloadsOnlyForTheMainMenuAndMultiplayerWorldsStayInLoa
             l.gameplay.m_levelAction = action;
             l.gameplay.m_currentWorldId = 77;
             l.state.OnEnter();
+            MenuManager* menus = MenuManager::GetInstance();
+            menus->LoadResidentMovie(false);
             CallLog::Clear();
             l.state.OnExit();
             const bool unloads = action == 0 || action == 4;
             const std::string what = std::to_string(action) + (multiplayer ? " multiplayer" : "");
             EXPECT_FALSE(l.state.m_active);
             EXPECT_FALSE(LoadingState::IsLoadingActive());
-            EXPECT_TRUE(Logged("MenuManager::CloseLoadingMovie -1")) << what;
+            EXPECT_EQ(-1, menus->m_residentMovie) << what;
+            EXPECT_EQ(nullptr, menus->GetMovie(MenuManager::kResidentMovieId)) << what << ": the loading screen closed";
             EXPECT_EQ(multiplayer, l.app.IsLoadingMode()) << what;
             EXPECT_EQ(unloads, Logged("Gameplay::UnloadLevel")) << what;
             EXPECT_EQ(!unloads, l.state.m_readyToPlay) << what;
@@ -175,12 +178,21 @@ TEST(PreloadingState, BringsUpTheMoviesOnItsFirstUpdateAndSwallowsTheBackKey)
     EXPECT_FALSE(state.m_loaded);
     state.Update(0);
     EXPECT_TRUE(state.m_loaded) << "done after the first update, whatever dt";
-    const std::vector<std::string> expected = {"MenuManager::LoadMovie 14219 1111", "RenderFX::precacheBitmaps 0",
-                                               "MenuManager::LoadLoadingMovie 14203"};
+    // The preloading movie, a component movie fitted to the screen, then
+    // the resident loading-screen movie.
+    MenuManager* menus = MenuManager::GetInstance();
+    const MenuManager::Movie* preloading = menus->GetMovie(PreloadingState::kPreloadingMovie);
+    ASSERT_NE(nullptr, preloading);
+    EXPECT_TRUE(preloading->component && preloading->fitToScreen && preloading->rootFlag);
+    EXPECT_EQ(MenuManager::kResidentMovieId, menus->m_residentMovie);
+    ASSERT_NE(nullptr, menus->GetMovie(MenuManager::kResidentMovieId));
+    EXPECT_TRUE(menus->GetMovie(MenuManager::kResidentMovieId)->component);
+    const std::vector<std::string> expected = {"RenderFX::precacheBitmaps 0"};
     EXPECT_EQ(expected, CallLog::Calls());
     state.Update(25);
     state.Update(25);
     EXPECT_EQ(expected, CallLog::Calls()) << "once";
+    EXPECT_EQ(2u, menus->m_movies.size()) << "once";
     EXPECT_EQ(50, state.m_time);
     std::int32_t argument = 7;
     EXPECT_TRUE(state.OnBack(argument));
@@ -189,21 +201,27 @@ TEST(PreloadingState, BringsUpTheMoviesOnItsFirstUpdateAndSwallowsTheBackKey)
     EXPECT_FALSE(state.DrawOverlay(0));
     state.OnExit();
     EXPECT_TRUE(app.m_preloadFinished);
-    EXPECT_EQ("MenuManager::CloseLoadingMovie 14203", CallLog::Calls().back());
-    EXPECT_EQ(-1, MenuManager::GetInstance()->m_loadingMovie);
+    EXPECT_EQ(-1, menus->m_residentMovie);
+    EXPECT_EQ(nullptr, menus->GetMovie(MenuManager::kResidentMovieId)) << "closed";
+    EXPECT_NE(nullptr, menus->GetMovie(PreloadingState::kPreloadingMovie));
 
-    // A loading slot already in use is left alone; leaving before the
-    // first update closes nothing.
-    MenuManager::GetInstance()->m_loadingMovie = 500;
-    CallLog::Clear();
+    // The preloading movie unloads the others, a resident movie with them:
+    // its key does not stay behind, and it is loaded again.
+    menus->UnloadAllMovies();
+    menus->LoadMovie(500, false, true, true, false);
+    menus->LoadResidentMovie(false);
     state.OnEnter();
     state.Update(16);
-    EXPECT_FALSE(Logged("MenuManager::LoadLoadingMovie 14203"));
+    EXPECT_EQ(nullptr, menus->GetMovie(500));
+    EXPECT_EQ(MenuManager::kResidentMovieId, menus->m_residentMovie);
+    EXPECT_NE(nullptr, menus->GetMovie(MenuManager::kResidentMovieId));
+    // Leaving before the first update closes nothing.
     PreloadingState unused(nullptr, nullptr);
     unused.OnEnter();
     CallLog::Clear();
     unused.OnExit();
     EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_EQ(MenuManager::kResidentMovieId, menus->m_residentMovie);
 }
 
 TEST(WaitConnection, StartsTheLoopbackTransportOnlyWhenTheSettingsAskForIt)

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "shell/TouchScreenBase.h"
 #include "hud/Hud.h"
 #include "shell/iFPS.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 
 namespace {
 

@@ -8,10 +8,12 @@
 #include "brum/TaskDirector.h"
 #include "brum/TaskManager.h"
 #include "brum/TaskThread.h"
+#include "menus/MenuManager.h"
 #include "objects/AmbientSound.h"
 #include "objects/CoverZone.h"
 #include "objects/GameObjectManager.h"
 #include "resources/BufferStream.h"
+#include "shell/VantorelLogoState.h"
 #include "resources/FileManager.h"
 #include "sound/SoundManagerTymp.h"
 #include "progression/MultiplayerManager.h"
@@ -164,12 +166,14 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     app.UpdateStates(16);
     EXPECT_EQ(1, app.m_postEffectsLevel) << "set by the start-up";
     ASSERT_NE(nullptr, PostEffects::s_instance) << "made at the machine's first update";
+    ASSERT_NE(nullptr, MenuManager::s_instance);
+    EXPECT_NE(nullptr, MenuManager::s_instance->GetMovie(VantorelLogoState::kLogoMovie));
     CallLog::Clear();
     delete kit.app;
     kit.app = nullptr;
     EXPECT_EQ(nullptr, PostEffects::s_instance) << "the post effects go with the application";
-    EXPECT_EQ((std::vector<std::string>{"MenuManager::UnloadAllMovies",
-                                        "AchievementsManager::Destroy",
+    EXPECT_EQ(nullptr, MenuManager::s_instance) << "the menus and their movies go with it";
+    EXPECT_EQ((std::vector<std::string>{"AchievementsManager::Destroy",
                                         "SaveGameManager::Destroy",
                                         "FrameDevice::~FrameDevice"}),
               Services());

@@ -12,7 +12,7 @@
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
 #include "shell/LoadingState.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"
 #include "graphics/PostEffects.h"
 #include "standin/GraphicsSettings.h"
@@ -184,7 +184,8 @@ private:
         menus->m_movies.clear();
         menus->m_currentMovie = -1;
         menus->topMenu = nullptr;
-        menus->m_loadingMovie = -1;
+        menus->m_residentMovie = -1;
+        menus->m_suppressDraw = false;
         menus->states.clear();
         menus->topMovieHasMenu = false;
         menus->m_briefing = 0;

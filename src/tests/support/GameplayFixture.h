@@ -15,7 +15,7 @@
 #include "hud/Hud.h"
 #include "standin/MenuBase.h"
 #include "standin/LocalStoreMP.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "standin/MultiplayerProfileManager.h"
 #include "graphics/PostEffects.h"
 #include "support/ApplicationFixture.h"

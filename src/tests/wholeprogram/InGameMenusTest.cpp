@@ -8,7 +8,7 @@
 
 #include "shell/Gameplay.h"
 #include "shell/iFPS.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -27,7 +27,7 @@
 #include "records/AmbientSound.h"
 #include "hud/Hud.h"
 #include "sound/SoundManagerTymp.h"
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "vantle/render/RenderFX.h"
 #include "weapons/Weapon.h"
 #include "tymp_engine.h"

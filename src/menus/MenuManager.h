@@ -25,18 +25,22 @@ namespace zanith::video {
 class IVideoDriver;
 }
 
-// Stand-in for the menu manager: its passes, updates and dispatched events
-// are recorded; the pending menu request, the top movie's time, the visible
-// clips of the top menu, and the loaded movies by index with the current
-// one, and the top menu, are what tests set.
+// The game's host of the movie player: its movies by resource id in key
+// order (the current one, the resident loading-screen movie), each active
+// or fading out after it was made inactive, with its root flag, stage fit,
+// kind and whether touches reach it; the states added to the movies, found
+// by name.
 //
-// Made with a video driver (the program's start-up on a real driver), it is
-// also the movie player's host (src/menus): it opens movie and font files
-// through the resource index, loads the movies it is asked for, advances the
-// active ones, draws them over the frame, writes clip texts, shows a
-// pushed menu's clip until it is popped, and gives the pushed menu the
-// pointer and the keys, its buttons doing what the menu's are for. Menu
-// stacks and the states made from the movies' clips stay stand-ins.
+// Made with a video driver (the program's start-up on a real driver), it
+// also plays them: it opens movie and font files through the resource
+// index, loads the movies it is asked for, advances the live ones, draws
+// them over the frame, writes clip texts, shows a pushed menu's clip until
+// it is popped, and gives the pushed menu the pointer and the keys, its
+// buttons doing what the menu's are for. The menu stacks, stage events,
+// root variables and script calls are not built yet: those operations are
+// still recorded, and the pending menu request, the top movie's time, the
+// visible clips, the top menu and the answers of script calls are what
+// tests set.
 class MenuManager : public vantle::HostInterface
 {
 public:
@@ -54,6 +58,9 @@ public:
         std::int32_t fadeDelay = 0;
         bool fitToScreen = false;
         bool component = false;
+        // The movie's root render flag, and whether touches reach it.
+        bool rootFlag = false;
+        bool inputEnabled = true;
     };
 
     // The glyph caches the menu manager starts the movie player with: an
@@ -148,22 +155,20 @@ public:
     std::set<std::string> visibleClips;
     TopMenu* topMenu = nullptr;
 
-    // Movie loads by resource id (options: four flags) make the movie
-    // current; the loading-screen movie has a slot of its own (-1 empty).
-    // The index answered is the id itself.
-    // The host loads the movie's file (unloading the others first when a
-    // is set), with b as its root flag and c fitting its stage to the screen.
-    std::int32_t LoadMovie(std::int32_t id, bool a, bool b, bool c, bool d);
-    void LoadLoadingMovie(std::int32_t id)
-    {
-        CallLog::Record("MenuManager::LoadLoadingMovie " + std::to_string(id));
-        m_loadingMovie = id;
-    }
-    void CloseLoadingMovie()
-    {
-        CallLog::Record("MenuManager::CloseLoadingMovie " + std::to_string(m_loadingMovie));
-        m_loadingMovie = -1;
-    }
+    // A movie by resource id made current and answered by its key (the id
+    // itself); one already loaded only becomes current. Otherwise the other
+    // movies are unloaded first with unloadOthers, and the new entry keeps
+    // the root flag, whether its stage fits the screen and whether it is a
+    // component movie; the host loads its file.
+    std::int32_t LoadMovie(std::int32_t id, bool unloadOthers, bool rootFlag, bool fitToScreen, bool componentMovie);
+    // The resident component movie (the loading screen, 14203): loaded once
+    // under m_residentMovie, drawing no longer suppressed; and unloaded.
+    static constexpr std::int32_t kResidentMovieId = 14203;
+    void LoadResidentMovie(bool unloadOthers);
+    void UnloadResidentMovie();
+    // One movie dropped (an absent key: nothing); the current key and the
+    // resident key forget it.
+    void UnloadMovie(std::int32_t key);
     // The movie layer's bitmap preparation of the current movie (draw off).
     void PrecacheBitmaps(bool draw) { CallLog::Record(std::string("RenderFX::precacheBitmaps ") + (draw ? "1" : "0")); }
     void PopState(std::int32_t index, bool activeOnly)
@@ -184,7 +189,9 @@ public:
     void OnLoadingDone() { CallLog::Record("MenuManager::OnLoadingDone"); }
     bool IsMenuStackUsable() const { return menuStackUsable; }
     bool menuStackUsable = true;
-    std::int32_t m_loadingMovie = -1;
+    std::int32_t m_residentMovie = -1;
+    // Movies are laid out but not drawn (the briefing sets it).
+    bool m_suppressDraw = false;
 
     // ---- What the game states call: menu states by name in a movie (-2
     // every movie; the states tests register), a label's text in a movie,
@@ -206,10 +213,6 @@ public:
     // Every menu of a movie (-1 the current one, -2 every movie), or only
     // its active ones (recorded); the host hides the pushed menus' clips.
     void PopAllMenus(std::int32_t movie, bool activeOnly);
-    void OpenLoadingMovie(bool newHud)
-    {
-        CallLog::Record(std::string("MenuManager::OpenLoadingMovie ") + (newHud ? "new" : "kept"));
-    }
     void LayoutMovies() { CallLog::Record("MenuManager::LayoutMovies"); }
     // The host also stops the movie player, which the next load starts again.
     void UnloadAllMovies();
@@ -280,7 +283,8 @@ public:
     {
         CallLog::Record("MenuManager::AttachMenuStack " + std::to_string(movie));
     }
-    void AddKeyboardState() { CallLog::Record("MenuManager::AddState MenuKeyboard"); }
+    // The on-screen keyboard's state, "MenuKeyboard", added to the movies.
+    void AddKeyboardState();
     void PushState(const std::string& name, std::int32_t movie, bool show)
     {
         CallLog::Record("MenuManager::PushState " + name + " " + std::to_string(movie) + (show ? " true" : " false"));
@@ -288,34 +292,29 @@ public:
     void RefreshTexts() { CallLog::Record("MenuManager::RefreshTexts"); }
     bool TopMovieHasMenu() const { return topMovieHasMenu || !m_pushedMenus.empty(); }
     std::map<std::string, MenuBase*> states;
-    // What the HUD's movie set-up calls: a movie made current, a state added
-    // to the movies (owned from then on and found by its name), a movie's
-    // input switched on or off and every state's post-load hook (recorded).
-    void SetCurrentMovie(std::int32_t index)
-    {
-        CallLog::Record("MenuManager::SetCurrentMovie " + std::to_string(index));
-        m_currentMovie = index;
-    }
-    void AddState(MenuBase* state, std::int32_t movie)
-    {
-        CallLog::Record("MenuManager::AddState " + state->GetName() + " " + std::to_string(movie));
-        states[state->GetName()] = state;
-        m_addedStates.emplace_back(state);
-    }
-    void SetMovieInputEnabled(std::int32_t movie, bool on, bool activeOnly)
-    {
-        CallLog::Record("MenuManager::SetMovieInputEnabled " + std::to_string(movie) + (on ? " true" : " false") +
-                        (activeOnly ? " active" : " all"));
-    }
+    // What the HUD's movie set-up calls: a loaded movie (not -1) made
+    // current; a state added to the movies (owned from then on
+    // and found by its name); touches to the selected movies (-1 the
+    // current one, -2 every one; with liveOnly the live ones) switched on or
+    // off, their focus cleared; and every state's post-load hook (recorded).
+    void SetCurrentMovie(std::int32_t index);
+    void AddState(MenuBase* state, std::int32_t movie);
+    void SetInputEnabled(bool enabled, std::int32_t index, bool liveOnly);
     void NotifyStatesLoaded() { CallLog::Record("MenuManager::NotifyStatesLoaded"); }
     // What the HUD's visibility and notifications call: a movie made active
-    // or inactive (hidden, fading out), and a text clip's text (as HTML or
+    // (its fade 0) or inactive (hidden, fading out for 2000 ms), and a text clip's text (as HTML or
     // plain) written by its path in a movie (recorded).
     void SetMovieActive(std::int32_t movie, bool active);
     void SetClipText(std::int32_t movie, const std::string& path, const std::string& text, bool html);
     std::vector<std::unique_ptr<MenuBase>> m_addedStates;
     bool topMovieHasMenu = false;
     std::uint8_t m_briefing = 0;
+
+    // A text made ready for a movie's text field: every '|' becomes the byte
+    // 0x11 and a space before one of ! $ % + - : ; ? a no-break space
+    // (U+00A0), so that the sign cannot start a line; every other byte,
+    // valid UTF-8 or not, is copied unchanged.
+    static void FormatText(vantle::String& out, const char* text);
 
     // ---- The movie player's host callbacks: fonts and files through the
     // resource index, the player's lines into the game's log.
@@ -334,9 +333,9 @@ private:
     // layoutOnly, drawn (or their "armoryBG" clips alone).
     void StartPlayer();
     void StopPlayer();
-    // Every movie dropped and the player stopped (what unloading them all
-    // does, unrecorded).
-    void ReleaseMovies();
+    // The movies a selector picks: a key (-1 the current one), -2 every
+    // one in key order; with liveOnly only the live ones.
+    std::vector<Movie*> SelectMovies(std::int32_t index, bool liveOnly);
     void DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool layoutOnly,
                        bool armoryBackgroundPass);
     // Hides the clips of the menus pushed on a movie (-2 every movie), or

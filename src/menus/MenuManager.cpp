@@ -1,4 +1,4 @@
-#include "standin/MenuManager.h"
+#include "menus/MenuManager.h"
 
 MenuManager* MenuManager::s_instance = nullptr;
 
@@ -9,8 +9,7 @@ MenuManager::MenuManager(zanith::video::IVideoDriver* driver) : m_driver(driver)
 MenuManager::~MenuManager()
 {
     // The movies go before the player that plays them.
-    if (IsMovieHost())
-        ReleaseMovies();
+    UnloadAllMovies();
     if (s_instance == this)
         s_instance = nullptr;
 }
