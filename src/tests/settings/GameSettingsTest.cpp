@@ -188,6 +188,42 @@ TEST(GameSettings, DebugSwitches)
     level.m_world = nullptr;
 }
 
+// The in-game state stores the player's loadout of the moment for the
+// record: each carried weapon's attachments by its metatype, and the
+// selected grenade type.
+TEST(GameSettings, TheLoadoutOfTheMomentIsStoredFromThePlayer)
+{
+    SettingsScope scope;
+    GameSettings::ClearMainCharacterWeaponAttachments();
+    const std::int32_t grenade = GameSettings::GetMainCharacterGrenadeId();
+    Gameplay level;
+    World world;
+    level.m_world = &world;
+    Gameplay::s_instance = &level;
+    level.StorePlayerLoadout();
+    EXPECT_FALSE(GameSettings::HasMainCharacterWeaponAttachments()) << "no player, nothing stored";
+
+    auto player = gametest::MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter, nullptr, &world);
+    player->characterFlags |= Character::kCharacterPlayer;
+    Weapon gun(GameObject::kTypeWeapon, nullptr, nullptr, &world);
+    gun.m_metatype = 7;
+    gametest::HandWeapon(player.get(), &gun);
+    player->selectedGrenadeType = 3;
+    world.m_mainCharacter = player.get();
+    level.StorePlayerLoadout();
+    const std::vector<std::int32_t>* stored = GameSettings::GetMainCharacterWeaponAttachments(7);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->empty());
+    EXPECT_EQ(GameSettings::GetMainCharacterGrenadeId(), 3);
+
+    GameSettings::ClearMainCharacterWeaponAttachments();
+    GameSettings::SetMainCharacterGrenadeId(grenade);
+    gametest::HandWeapon(player.get(), nullptr);
+    world.m_mainCharacter = nullptr;
+    level.m_world = nullptr;
+    Gameplay::s_instance = nullptr;
+}
+
 TEST(GameSettings, CampaignProgress)
 {
     SettingsScope scope;
