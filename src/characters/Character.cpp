@@ -14,7 +14,6 @@
 #include "records/CoverZone.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "standin/CallLog.h"
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
 #include "level/CustomSceneManager.h"
@@ -611,27 +610,9 @@ bool Character::SegmentIntersectsBox(const float* box, const float* segment, flo
     return tMax >= tMin;
 }
 
-// ---- Calls the object code's tests observe (recorded until built).
-
-void Character::Record(const std::string& operation, const std::string& detail)
-{
-    CallLog::Record("Character::" + operation + " " + GetName() + (detail.empty() ? "" : " " + detail));
-}
-
-std::string Character::ObjectName(GameObject* object)
-{
-    return object && object->GetName() ? object->GetName() : "(null)";
-}
-
 void Character::ResetWeaponAnimation()
 {
-    CallLog::Record(std::string("Character::ResetWeaponAnimation ") + GetName());
-}
-
-void Character::ResetWeaponAnimation(std::int32_t blendMs, bool resume)
-{
-    CallLog::Record(std::string("Character::ResetWeaponAnimation ") + GetName() + " " + std::to_string(blendMs) +
-                    (resume ? " force" : ""));
+    ResetWeaponAnimation(-1, false);
 }
 
 void Character::Spawn(const vector3df& position, float yaw)
@@ -640,17 +621,20 @@ void Character::Spawn(const vector3df& position, float yaw)
     m_rotation.Y = yaw;
 }
 
+// The drop-point search from the point, the reference as its fallback: a
+// flag or a bomb lands on the mesh by its carrier, else at the reference.
 GameObject::vector3df Character::FindDropPosition(const vector3df& from, const vector3df& reference)
 {
-    CallLog::Record("Character::FindDropPosition " + std::string(GetName()));
-    return m_dropPosition;
+    vector3df around = from;
+    vector3df out = reference;
+    FindDropPoint(out, this, around, reference, false);
+    return out;
 }
 
 // The view of play: the first-person arms' camera becomes the level scene's
 // active camera (a character without arms leaves the camera in use).
 void Character::MakeCameraActive()
 {
-    CallLog::Record("Character::MakeCameraActive " + std::string(GetName()));
     CustomSceneManager* scene = m_world ? m_world->m_sceneManager : nullptr;
     if (auto* camera = dynamic_cast<zanith::scene::ICameraSceneNode*>(GetArmsCamera()); camera && scene)
         scene->SetActiveCamera(CustomSceneManager::CameraPtr(camera));
@@ -663,22 +647,21 @@ void Character::StartJump(const vector3df& velocity)
     StartAirborne(velocity);
 }
 
+// The arms dip as on a landing, silently: the player feels the wall it ran
+// into.
 void Character::ReactToRefusedMove()
 {
-    CallLog::Record("Character::ReactToRefusedMove " + std::string(GetName()));
+    if (fpArms)
+        fpArms->StartLandingRecovery(false);
 }
 
 void Character::FlashBlind(GameObject* attacker, std::int32_t ms, bool strong)
 {
-    CallLog::Record("Character::FlashBlind " + std::string(GetName()) + " " + std::to_string(ms) +
-                    (strong ? " strong" : " weak") + " by " + (attacker ? attacker->GetName() : "(null)"));
     StartFlash(attacker, ms, strong);
 }
 
 void Character::Concuss(GameObject* attacker, std::int32_t ms, std::int32_t postEffect)
 {
-    CallLog::Record("Character::Concuss " + std::string(GetName()) + " " + std::to_string(ms) + " effect " +
-                    std::to_string(postEffect) + " by " + (attacker ? attacker->GetName() : "(null)"));
     StartStun(attacker, ms, postEffect);
 }
 
@@ -760,9 +743,11 @@ void Character::AddAmmo(std::int32_t type, std::int32_t amount)
     AddReserveAmmo(type, amount);
 }
 
+// The special weapons are the temporary ones: gone at once, or after the
+// next selection when one is in hand.
 void Character::DropSpecialWeapons()
 {
-    Record("DropSpecialWeapons");
+    RemoveTemporaryWeapons();
 }
 
 void Character::ShowLeftHandItem(bool show)
@@ -775,14 +760,22 @@ void Character::ShowHandItem(bool show)
     ShowRightHandProp(show);
 }
 
+// Off, the script takes the character out of its sprint and its busy
+// weapon back to the ready pose; on leaves both as they are.
 void Character::ApplyScriptToggle(bool on)
 {
-    Record("ApplyScriptToggle", on ? "1" : "0");
+    if (on)
+        return;
+    StopSprint(false);
+    if (m_weaponBusy)
+        ResetWeaponAnimation(0, true);
 }
 
+// The effect objects are the blood sprays: 876 (on) at the eyes, 874 (off)
+// about the aim point.
 void Character::SpawnEffectObject(bool on)
 {
-    Record("SpawnEffectObject", on ? "1" : "0");
+    SpawnBloodSpray(on);
 }
 
 GameObject::vector3df Character::GetPathTablePosition(std::int32_t key) const
@@ -806,6 +799,5 @@ void Character::SetSlotPresence(std::int32_t slot, std::int32_t value)
 
 void Character::PrepareAnimations()
 {
-    CallLog::Record(std::string("Character::PrepareAnimations ") + GetName());
     LoadPhonemeAnimations();
 }

@@ -637,8 +637,6 @@ public:
     bool IsReserveAmmoFull(std::int32_t type) { return GetReserveAmmo(type) >= GetMaxReserveAmmo(type); }
     bool NeedsAmmo();
     void RefillAllReserveAmmo();
-    // Still recorded in the call log: the animation scripts' tests observe
-    // the reload event's call.
     void RefillClip(std::int32_t n);
     void RefillClipsOfClass(std::int32_t weaponClass);
     std::int32_t GetCurrentClipAmmo();
@@ -659,8 +657,6 @@ public:
     // The grenade object of a grenade type (-1 for none): type 0 differs
     // between the player and the others.
     static std::int32_t GetGrenadeMetatype(std::int32_t type, bool player);
-    // Still recorded in the call log: the animation scripts' tests observe
-    // the grab event's call.
     void TakeGrenadeInHand();
     void TakeGrenadeObjectInHand(std::int32_t metatype);
     // The object is owned, held at the arms' or the character's hand node and
@@ -1237,8 +1233,7 @@ public:
     static constexpr float kAirSpeedOther = 100.0f;
     static constexpr float kAirSpeedMax = 600.0f;
     void StartAirborne(const vector3df& velocity);
-    // The whole health dealt as type 0 (ordinary) or 2 (scripted death);
-    // recorded with the killer (" friendly" for an ordinary death).
+    // The whole health dealt as type 0 (ordinary) or 2 (scripted death).
     void Kill(GameObject* killer, bool ordinary);
     PlayerProfileBase* GetProfile();
     // ---- Death.
@@ -1299,8 +1294,10 @@ public:
     void ApplyWeaponView(std::int32_t transitionMs, std::int32_t holdMs);
     // Index 0 to 9 (outside: refused with a log line).
     void PlayPhoneme(std::int32_t index);
-    // The weapon back to its ready pose (recorded): blend time in ms
-    // (negative: the weapon's switch time), and whether the action resumes.
+    // The weapon back to its ready pose out of the sight's view: blend time
+    // in ms (negative: the weapon's switch time), and whether the action
+    // resumes (a pending crouch is taken again). Without arguments: the
+    // weapon's time, not resuming.
     void ResetWeaponAnimation();
     void ResetWeaponAnimation(std::int32_t blendMs, bool resume);
 
@@ -1653,7 +1650,7 @@ public:
 
     // ---- State the object code and its tests set and read until the
     // character's own update, AI, loadout and network code fill it, and the
-    // calls of those parts that the object code makes (recorded).
+    // calls of those parts that the object code makes.
 
     // The team (-1 none); whether damage is applied; the time stamp set to
     // the world time while the character is in use and to -1 when it is not;
@@ -1722,8 +1719,8 @@ public:
     {
         return m_waypointIndex >= 0 && m_waypointIndex < static_cast<std::int32_t>(m_waypoints.size());
     }
-    // The move of this update from the input (refreshed first when asked,
-    // recorded): input vector x speed factor x dt, kept as the stored move.
+    // The move of this update from the input (refreshed first when asked):
+    // input vector x speed factor x dt, kept as the stored move.
     vector3df TakeInputMove(std::int32_t dt, bool refreshInput);
     bool HasGroundAhead(float distance) const { return m_groundAhead; }
     void StartJump(const vector3df& velocity);
@@ -1734,11 +1731,10 @@ public:
     // A refused move while the sprint input is held: the arms react.
     void ReactToRefusedMove();
 
-    // Game modes: the spot the drop-position search answers (the search
-    // between the carrier and a reference point is recorded), the
-    // character's camera made the active one (recorded), the spawn point
-    // chosen last and the mark that lets air strikes aim at the character.
-    vector3df m_dropPosition;
+    // Game modes: the drop-point search near a point, the reference point
+    // its fallback; the character's camera made the active one; the spawn
+    // point chosen last and the mark that lets air strikes aim at the
+    // character.
     vector3df FindDropPosition(const vector3df& from, const vector3df& reference);
     void MakeCameraActive();
     GameObject* m_lastSpawnPoint = nullptr;
@@ -1813,7 +1809,7 @@ public:
     bool m_specialAction = false;
 
     // The network correction of a human player: the network-hold mark, the
-    // network movement test, the landing (recorded) and its animation index
+    // network movement test, the landing and its animation index
     // (0 or below: none).
     bool m_networkHold = false;
     bool m_acceptsNetworkMove = true;
@@ -1822,13 +1818,10 @@ public:
     void Land();
 
     // Level script actions on characters and the player: turrets, weapons
-    // and hand items (recorded), the script toggle, mark and mode, the AI
-    // priority, the weapon damage, the companion, and the path table that a
-    // scatter around a path key reads.
-    void Record(const std::string& operation, const std::string& detail = "");
-    static std::string ObjectName(GameObject* object);
+    // and hand items, the script toggle, mark and mode, the AI priority, the
+    // weapon damage, the companion, and the path table that a scatter around
+    // a path key reads.
     void ClearTurret();
-    // Recorded with the triggerer it takes the weapon from.
     void TakeWeapon(std::int32_t weapon);
     // The grenade-rack swap (pending action 20) of the grenade type.
     static constexpr std::int32_t kActionPickup = 20;
@@ -1872,8 +1865,8 @@ public:
     vector3df GetPathTablePosition(std::int32_t key) const;
 
     // A level load and a checkpoint reload: the character's own animation
-    // preparation after its model is resolved (recorded), and the state word
-    // that the reload clears.
+    // preparation after its model is resolved (its phoneme animations), and
+    // the state word that the reload clears.
     void PrepareAnimations();
     std::int32_t m_checkpointStateWord = 0;
 

@@ -1,7 +1,7 @@
 // The weapon in hand as the player sees it: the arms' camera blended to the
 // weapon's aim camera, the left-hand grip, the sight's fades and the detail
-// level; and the two hand actions that end by showing a weapon (a pick-up,
-// a turret's gun).
+// level, and the way back out of the sight (the weapon's reset); and the two
+// hand actions that end by showing a weapon (a pick-up, a turret's gun).
 
 #include "characters/Character.h"
 
@@ -16,12 +16,32 @@
 namespace {
 
 constexpr std::int32_t kSoundWeaponView = 859;
+constexpr std::int32_t kSoundWeaponReset = 860;
 // The weapon whose left hand always takes the grip.
 constexpr std::int32_t kWeaponIdGripped = 17;
 constexpr const char* kNodeLeftGrip = "HandLeftGunHold_Grip";
 constexpr const char* kNodeLeftHold = "HandLeftGunHold";
 // The first-person detail level of a weapon model.
 constexpr std::int32_t kLodFirstPerson = 0;
+
+// The left hand on the weapon for a blend (a turret's gun, one-handed
+// weapons and a HUD without the grip option keep the hand where it is).
+void GripLeftHand(Weapon& weapon, const Hud* hud, std::int32_t t, std::int32_t& weaponHand)
+{
+    const Structs::Weapon& record = weapon.GetWeaponDescriptor();
+    if (t <= 0 || record.oneHanded || weapon.m_type == GameObject::kTypeTurret || !hud || !hud->leftHandGripOption)
+        return;
+    weapon.AttachToHolderNode(record.weaponId == kWeaponIdGripped || weapon.HasGrip() ? kNodeLeftGrip : kNodeLeftHold);
+    weaponHand = 0;
+}
+
+// Launchers, infrared sights and sights with an occlusion node fade in when
+// the view goes through them and out when it leaves.
+void FadeSight(Weapon& weapon, bool in)
+{
+    if (weapon.IsLauncher() || weapon.HasInfraredSight() || weapon.m_occlusionNode)
+        weapon.StartScopeTransition(in);
+}
 
 } // namespace
 
@@ -42,12 +62,7 @@ void Character::ApplyWeaponView(std::int32_t transitionMs, std::int32_t holdMs)
         if (hud)
             hud->overlayFlag = 0;
 
-        const Structs::Weapon& record = weapon->GetWeaponDescriptor();
-        if (t > 0 && !record.oneHanded && weapon->m_type != kTypeTurret && hud && hud->leftHandGripOption) {
-            weapon->AttachToHolderNode(record.weaponId == kWeaponIdGripped || weapon->HasGrip() ? kNodeLeftGrip
-                                                                                                 : kNodeLeftHold);
-            weaponHand = 0;
-        }
+        GripLeftHand(*weapon, hud, t, weaponHand);
 
         const float fov = weapon->GetAimFov();
         if (fov > 0.0f)
@@ -61,8 +76,7 @@ void Character::ApplyWeaponView(std::int32_t transitionMs, std::int32_t holdMs)
                 scene->StartCameraSwitch(aim, t, aim->getFOV());
             }
         }
-        if (weapon->IsLauncher() || weapon->HasInfraredSight() || weapon->m_occlusionNode)
-            weapon->StartScopeTransition(true);
+        FadeSight(*weapon, true);
         PlaySound(kSoundWeaponView, 0, 0, 0, 1.0f, nullptr, nullptr, nullptr);
     }
 
@@ -75,6 +89,47 @@ void Character::ApplyWeaponView(std::int32_t transitionMs, std::int32_t holdMs)
         } else {
             crouchPending = 0;
         }
+    }
+}
+
+// Out of the sight's view: the arms' own weapon camera takes the view back
+// (a blend over the time, at once for 0 or less), the sight's fades go
+// toward hidden and the reset sounds; the player's weapon takes its
+// first-person detail and, resuming, crouches again under a low obstacle.
+void Character::ResetWeaponAnimation(std::int32_t blendMs, bool resume)
+{
+    Weapon* weapon = GetCurrentWeapon();
+    if (!weapon)
+        return;
+    std::int32_t t = blendMs;
+    zanith::scene::ICameraSceneNode* armsWeaponCamera = fpArms ? fpArms->GetWeaponCamera() : nullptr;
+    if (weapon->IsSightCameraActive() && armsWeaponCamera) {
+        if (t < 0)
+            t = weapon->GetSwitchTime();
+        Hud* hud = Gameplay::CurrentHud();
+        if (hud)
+            hud->SetCutsceneOverlay(false);
+        GripLeftHand(*weapon, hud, t, weaponHand);
+        if (CustomSceneManager* scene = m_world ? m_world->m_sceneManager : nullptr) {
+            zanith::scene::ICameraSceneNode* view = fpArms->GetCamera();
+            if (t > 0 && weapon->IsArmsCameraAim() && view)
+                scene->StartCameraSwitch(armsWeaponCamera, t, view->getFOV());
+            else if (t > 0)
+                scene->StartCameraTransition(armsWeaponCamera, t);
+            else
+                scene->SetActiveCamera(fpArms->weaponCamera);
+        }
+        if (weapon->IsSniper() && Gameplay::s_instance)
+            Gameplay::s_instance->StopPostEffect();
+        FadeSight(*weapon, false);
+        PlaySound(kSoundWeaponReset, 0, 0, 0, 1.0f, nullptr, nullptr, nullptr);
+    }
+
+    if (IsPlayer()) {
+        if (t < 2)
+            weapon->SetLod(kLodFirstPerson, true, false);
+        if (resume && crouchPending && !crouched && IsLowObstacleAhead())
+            Crouch(false);
     }
 }
 

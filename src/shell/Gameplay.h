@@ -207,8 +207,10 @@ public:
     void ApplyBoostBlur(float v);
     void ApplySpeedBlur(float v);
 
-    // ---- Operations whose own issues are still to come: the least bodies.
-    // The calls are kept in the call log for the tests.
+    // ---- Operations for other subsystems: the off-line disconnect, the
+    // pre-match messages, the player's arms refreshed and loadout stored, a
+    // chapter's end (on to the next chapter) and a mode event's HUD message
+    // (its text from the game-event table, its ally or enemy sound).
     void SendDisconnect();
     void ProcessPreMatchMessages();
     void RefreshArms();

@@ -1,52 +1,70 @@
-// The in-game state's operations that are still to be built: the match's
-// disconnect and pre-match messages, the arms and loadout, and the level
-// scripts' forms of the mission's end, the post effect, the mode messages and
-// the respawn wait. Until then each does the least and leaves its call in the
-// stand-ins' call log, so that the tests see where the state reaches them.
+// The in-game state's smaller operations for other subsystems: the match's
+// disconnect and pre-match messages, the player's arms and loadout, and the
+// level scripts' forms of the chapter's end, the post effect and the mode
+// messages, and the respawn wait.
 
 #include "shell/Gameplay.h"
 
+#include "characters/Character.h"
+#include "hud/Hud.h"
 #include "multiplayer/WorldSynchronizer.h"
-#include "standin/CallLog.h"
+#include "progression/MultiplayerManager.h"
+#include "world/World.h"
 
 #include <algorithm>
-#include <string>
-
-namespace {
-
-void Record(const char* call, std::int32_t value) { CallLog::Record(std::string(call) + " " + std::to_string(value)); }
-
-} // namespace
 
 // Off-line a leaving device says so, unreliably, before its link goes.
 void Gameplay::SendDisconnect()
 {
-    CallLog::Record("Gameplay::SendDisconnect");
     if (m_synchronizer != nullptr && !WorldSynchronizer::IsOnline())
         m_synchronizer->SendDisconnect(false);
 }
 
 void Gameplay::ProcessPreMatchMessages()
 {
-    CallLog::Record("Gameplay::ProcessPreMatchMessages");
     WorldSynchronizer::ProcessPreMatchMessages();
 }
 
-void Gameplay::RefreshArms() { CallLog::Record("Gameplay::RefreshArms"); }
+// A debug switch turned on: the player's arms take their weapon again.
+void Gameplay::RefreshArms()
+{
+    if (auto* player = dynamic_cast<Character*>(GetPlayer()))
+        player->RefreshWeaponAttachment();
+}
 
-void Gameplay::StorePlayerLoadout() { CallLog::Record("Gameplay::StorePlayerLoadout"); }
+// The settings record carries the player's weapons' attachments and grenade
+// type of the moment.
+void Gameplay::StorePlayerLoadout()
+{
+    if (auto* player = dynamic_cast<Character*>(GetPlayer()))
+        player->SaveWeaponAttachments();
+}
 
-void Gameplay::CompleteChapter(std::int32_t value) { Record("Gameplay::CompleteChapter", value); }
+// The chapter's last mission is done: the mission-start checkpoint is saved
+// and the campaign goes on as the next-mission step does at a chapter's end
+// (the next chapter's first mission, or the campaign's end). The script's
+// argument carries nothing here.
+void Gameplay::CompleteChapter(std::int32_t)
+{
+    if (m_world != nullptr)
+        m_world->SaveCheckPointFile(true, nullptr, false);
+    GoToNextMission(0, false);
+}
 
+// The event's text from the game-event table, with the event's ally or enemy
+// sound, at the front of the player messages; nothing for an event without
+// a text.
 void Gameplay::ShowModeEventMessage(GameObject* character, std::int32_t event, bool sameTeam)
 {
-    CallLog::Record("Gameplay::ShowModeEventMessage " + std::string(character ? character->GetName() : "(null)") + " " +
-                    std::to_string(event) + (sameTeam ? " ally" : " enemy"));
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    const Structs::MultiplayerEvent* record = manager != nullptr ? manager->GetMultiplayerEvent(event) : nullptr;
+    if (m_hud == nullptr || record == nullptr || record->messageOff == -1)
+        return;
+    m_hud->ShowPlayerMessage(character, record->messageOff, 0, true, sameTeam ? record->soundOn : record->soundOff);
 }
 
 void Gameplay::StartPostEffect(std::int32_t effect)
 {
-    Record("Gameplay::StartPostEffect", effect);
     if (postEffectsManager)
         postEffect = effect;
 }

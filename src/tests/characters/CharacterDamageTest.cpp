@@ -536,7 +536,7 @@ TEST_F(CharacterDamage, HurtPlayerGetsTheHintAndLosesItsSprint)
     player->DamageHealth(enemy, 40.0f, 0, false);
     EXPECT_EQ(player->lowHealthHint, 1);
     EXPECT_EQ(player->lowHealthHintTime, 0);
-    EXPECT_EQ(gametest::LoggedCalls("Gameplay::StartPostEffect"), std::vector<std::string>{"Gameplay::StartPostEffect 2"});
+    EXPECT_EQ(level.gameplay.postEffect, 2) << "the low-health post effect";
 }
 
 // In a match health comes back after 5000 ms on the server only, for every

@@ -366,7 +366,6 @@ TEST_F(HandActions, ReloadStartsUnlessBusyOrTheWeaponCannotReload)
     EXPECT_EQ(soldier->pendingAction, Character::kActionReload);
     EXPECT_EQ(soldier->weaponHand, 1);
     EXPECT_EQ(gun->GetReloadTimer(), 450);
-    EXPECT_EQ(LoggedCalls("Character::ResetWeaponAnimation"), Calls{"Character::ResetWeaponAnimation Soldier -1 force"});
     // An enemy says nothing; an ally calls its reload at its eyes.
     EXPECT_TRUE(SoundsPlayed().empty());
     Character* ally = level.AddCharacter("Ally", 1, {300, 40, 0});

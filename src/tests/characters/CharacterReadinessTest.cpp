@@ -159,12 +159,14 @@ TEST_F(Readiness, SprintStartClearsTheStanceAndCancelsAReload)
     player->sprintRampMs = 300;
     player->pendingAction = 4;
     player->m_weaponBusy = true;
+    level.AimThroughSight(player, playerGun.get());
     player->SetSprinting(true);
     EXPECT_EQ(player->crouched, 0);
     EXPECT_EQ(player->sprintMarker, 0);
     EXPECT_EQ(player->sprintRampMs, 500);
     EXPECT_EQ(player->pendingAction, 0);
-    EXPECT_EQ(LoggedCalls("Character::ResetWeaponAnimation"), Calls{"Character::ResetWeaponAnimation Player 0 force"});
+    // The busy weapon is reset: the view leaves the sight.
+    EXPECT_TRUE(level.BackFromSight(player));
 
     // Not while the camera blends; no change when the state is the same.
     player->SetSprinting(false);
@@ -216,10 +218,8 @@ TEST_F(Readiness, ActionStartsAndTheirRefusals)
     EXPECT_FALSE(soldier->StartWeaponCycle(true));
     soldier->pendingAction = 0;
     soldierGun->GetWeaponDescriptor().field46 = 0;
-    CallLog::Clear();
     EXPECT_TRUE(soldier->StartWeaponCycle(true));
     EXPECT_EQ(soldier->pendingAction, Character::kActionNextWeapon);
-    EXPECT_EQ(LoggedCalls("Character::"), Calls{"Character::ResetWeaponAnimation Soldier -1 force"});
 
     // Melee: refused while busy and for a player without melee.
     EXPECT_FALSE(soldier->StartMelee());
@@ -251,19 +251,20 @@ TEST_F(Readiness, SpecialActionsEndTheSwitchAndTheRecoil)
     player->recoilKickPitch = 0.3f;
     playerGun->GetWeaponDescriptor().weaponClass = Weapon::kClassLauncher;
     player->m_weaponBusy = true;
+    level.AimThroughSight(player, playerGun.get());
     player->EndSpecialActions();
     EXPECT_EQ(player->pendingAction, 0);
     EXPECT_EQ(player->recoilKickYaw, 0.0f);
     EXPECT_EQ(player->recoilKickPitch, 0.0f);
-    EXPECT_EQ(LoggedCalls("Character::ResetWeaponAnimation"), Calls{"Character::ResetWeaponAnimation Player -1 force"});
+    EXPECT_TRUE(level.BackFromSight(player)) << "an empty launcher is reset";
 
     // Another action stays; a launcher with rounds in reserve is not reset.
     player->pendingAction = 4;
     player->reserveAmmo[0] = 3;
-    CallLog::Clear();
+    level.AimThroughSight(player, playerGun.get());
     player->EndSpecialActions();
     EXPECT_EQ(player->pendingAction, 4);
-    EXPECT_TRUE(LoggedCalls("Character::ResetWeaponAnimation").empty());
+    EXPECT_TRUE(player->IsAimingDownSights());
 }
 
 } // namespace
@@ -301,15 +302,10 @@ TEST_F(Readiness, LeavingTheMountedWeaponEndsTheActionAndRefreshes)
         // The weapon in hand, put away while seated, comes back.
         std::unique_ptr<Weapon> gun = Gun(c);
         gun->SetVisible(false);
-        CallLog::Clear();
         c->LeaveMountedWeapon(300);
         EXPECT_EQ(c->mountedOnTurret, 0);
         EXPECT_EQ(c->pendingAction, 0);
         EXPECT_TRUE(gun->m_flags & GameObject::kFlagVisible);
-        Calls expected;
-        if (c == player)
-            expected.push_back("Character::ResetWeaponAnimation Player 300 force");
-        EXPECT_EQ(LoggedCalls("Character::"), expected);
         gametest::HandWeapon(c, nullptr);
     }
 }

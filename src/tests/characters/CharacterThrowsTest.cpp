@@ -546,7 +546,6 @@ TEST_F(CharacterThrows, ThrownTurretsAreRefusedOrPlaced)
     gametest::NavMeshKit mesh;
     mesh.AddGrid(4, 4, 100.0f);
     soldier->m_position = {150, 0, 150};
-    soldier->m_dropPosition = {150, 75, 250};
     const std::string turret = "Character::PerformAction_ThrowTurret\n";
     const std::string notAvailable = "Character::PerformAction_ThrowTurret - Turret not available.\n";
     const std::string obstructed =
@@ -559,19 +558,16 @@ TEST_F(CharacterThrows, ThrownTurretsAreRefusedOrPlaced)
     soldier->m_navNode = mesh.At(150, 150);
     EXPECT_EQ(Logged(2, [&] { EXPECT_FALSE(soldier->PerformAction_ThrowTurret()); }), obstructed);
     level.world.m_pathFinding = &mesh.search;
-    NavMeshPathFindingNode* below = mesh.At(150, 250);
-    below->ChangeOccupancy(true);
-    EXPECT_EQ(Logged(2, [&] { EXPECT_FALSE(soldier->PerformAction_ThrowTurret()); }), obstructed);
-    below->ChangeOccupancy(false);
 
     // Placed; a second one takes the oldest when none is free.
     CallLog::Clear();
     ASSERT_TRUE(soldier->PerformAction_ThrowTurret());
-    EXPECT_EQ(gametest::LoggedCalls("Character::FindDropPosition"),
-              std::vector<std::string>{"Character::FindDropPosition Soldier"});
     GameObject* sentry = soldier->m_world->GetOldestObjectOfMetatype(Character::kMetatypeTurretCampaign, true);
     ASSERT_NE(sentry, nullptr);
-    EXPECT_EQ(sentry->m_position, vector3df(150, 75, 250));
+    // 100 ahead, then down on the floor below it (5 units above it), kept
+    // out of the walls within the search's 50 units.
+    EXPECT_EQ(sentry->m_position.Y, 5.0f);
+    EXPECT_LE(vector3df(sentry->m_position.X - 150, 0, sentry->m_position.Z - 250).getLength(), 50.0f);
     EXPECT_EQ(sentry->m_owner, soldier);
     EXPECT_EQ(gametest::LoggedCalls("Reset Sentry1").size(), 1u);
     EXPECT_TRUE(soldier->PerformAction_ThrowTurret()) << "the oldest one";

@@ -15,6 +15,7 @@
 #include "standin/CallLog.h"
 #include "standin/KillStreakMP.h"
 #include "standin/MenuBase.h"
+#include "support/ProgressionTables.h"
 #include "support/SyncModeMatch.h"
 #include "support/SyncPeers.h"
 
@@ -360,10 +361,21 @@ TEST(WorldSynchronizerKillStreaks, LaunchesAndRefusalsReachThePeers)
 {
     KillStreakMatch m;
     m.guest.sync->m_stats->AddPlayerStats(m.guest.sync->GetPlayer(0));
+    // The event's text and its ally and enemy sounds.
+    gametest::ProgressionTables tables;
+    std::vector<contentkit::EventSource> events(20);
+    events[19].messageOff = 819;
+    events[19].soundOn = 1901;
+    events[19].soundOff = 1902;
+    tables.SetEvents(events);
+    m.messages.messages.clear();
     m.Server().SendKillStreakEvent(m.Server().GetPlayer(0), 19, 0);
     m.Deliver();
-    EXPECT_TRUE(Recorded(std::string("Gameplay::ShowModeEventMessage ") + m.guest.sync->GetPlayer(0)->GetName() +
-                         " 19 enemy"));
+    ASSERT_EQ(m.messages.messages.size(), 1u);
+    const InGameMessage& shown = *m.messages.messages[0].message;
+    EXPECT_EQ(shown.stringId, 819);
+    EXPECT_EQ(shown.sound, 1902) << "the enemy's sound";
+    EXPECT_EQ(shown.name, m.guest.sync->GetPlayerName(m.guest.sync->GetPlayer(0)));
 
     // The guest launches one it has won; the server's records hold its
     // last launch, so the server refuses and gives it back.

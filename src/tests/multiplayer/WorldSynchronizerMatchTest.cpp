@@ -485,10 +485,6 @@ TEST(WorldSynchronizerMatchBomb, ADroppedBombLeavesItsOwnerAndLiesOnTheFloorUnde
 
         play.Apply(play.Send());
         EXPECT_EQ(nullptr, play.guest.sync->GetBombOwner());
-        const std::vector<std::string>& calls = CallLog::Calls();
-        EXPECT_EQ(owner == kCarrier, std::count(calls.begin(), calls.end(),
-                                                "Gameplay::ShowModeEventMessage Guest0 8 ally") == 1)
-            << "the world's drop ran";
         if (owner != kNone)
             EXPECT_NE(0u, bomb->m_flags & GameObject::kFlagVisible) << "shown where it fell";
         EXPECT_EQ(1500.0f, bomb->GetPosition().X);

@@ -13,7 +13,6 @@
 namespace {
 
 using gametest::CombatLevel;
-using gametest::LoggedCalls;
 using zanith::core::vector3df;
 using Calls = std::vector<std::string>;
 
@@ -52,19 +51,18 @@ TEST_F(Blasts, FlashBlindsThePlayerByWhereItGoesOff)
         bool networked;
         bool projectable;
         std::int32_t x;
-        Calls calls;
+        Calls dazed;
         bool flagged;
     };
-    const std::string ringing = "SoundManager::PlaySoundEx 905 2D";
     const Case cases[] = {
-        {"seen", false, true, 640, {ringing, "Character::FlashBlind Player 2666 strong by Grenade"}, true},
-        {"seen in a match", true, true, 640, {ringing, "Character::FlashBlind Player 3000 strong by Grenade"}, true},
+        {"seen", false, true, 640, {"Player blinded 2666 strong"}, true},
+        {"seen in a match", true, true, 640, {"Player blinded 3000 strong"}, true},
         {"behind", false, false, 640, {}, false},
         {"off the right edge", false, true, 1280, {}, false},
-        {"behind in a match", true, false, 640, {ringing, "Character::FlashBlind Player 1950 weak by Grenade"}, true},
+        {"behind in a match", true, false, 640, {"Player blinded 1950 weak"}, true},
     };
     for (const Case& c : cases) {
-        CallLog::Clear();
+        gametest::RecordingSoundManager::Get().plays.clear();
         level.hud.flashOverlayAlpha = 0;
         level.hud.m_flashAlpha = 0.0f;
         player->m_flags &= ~GameObject::kFlagRoomActivator;
@@ -73,7 +71,11 @@ TEST_F(Blasts, FlashBlindsThePlayerByWhereItGoesOff)
         level.rooms.scene.m_projectedPoint[0] = c.x;
         level.rooms.scene.m_projectedPoint[1] = 360;
         grenade->ApplyFlashBlast(3000);
-        EXPECT_EQ(CallLog::Calls(), c.calls) << c.name;
+        EXPECT_EQ(level.Dazed(), c.dazed) << c.name;
+        // The ringing comes with the blindness.
+        EXPECT_EQ(Played(), c.dazed.empty() ? std::vector<std::int32_t>{}
+                                            : std::vector<std::int32_t>{GameObject::kSoundBlastRinging})
+            << c.name;
         // The glare lights the HUD's flash overlay at full strength.
         EXPECT_EQ(level.hud.flashOverlayAlpha, 255) << c.name;
         EXPECT_EQ(level.hud.m_flashAlpha, 255.0f) << c.name;
@@ -96,19 +98,16 @@ TEST_F(Blasts, WallsStopFlashesNotConcussions)
     level.rooms.scene.m_projectedPoint[1] = 360;
 
     flare->ApplyFlashBlast(3000);
-    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::FlashBlind Player 3200 strong by Flare",
-                                                 "Character::FlashBlind Open 6500 strong by Flare"}));
+    EXPECT_EQ(level.Dazed(), (Calls{"Player blinded 3200 strong", "Open blinded 6500"}));
     EXPECT_TRUE(open->m_flags & GameObject::kFlagRoomActivator);
     EXPECT_FALSE(hidden->m_flags & GameObject::kFlagRoomActivator);
 
-    CallLog::Clear();
     gametest::RecordingSoundManager::Get().plays.clear();
     EXPECT_TRUE(player->m_flags & GameObject::kFlagRoomActivator);
     player->m_flags &= ~GameObject::kFlagRoomActivator;
     open->m_flags &= ~GameObject::kFlagRoomActivator;
     flare->ApplyConcussionBlast(1200);
-    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::Concuss Player 3500 effect 0 by Flare",
-                                                 "Character::FlashBlind Hidden 6500 strong by Flare"}));
+    EXPECT_EQ(level.Dazed(), (Calls{"Player dazed 3500", "Hidden blinded 6500"}));
     EXPECT_EQ(Played(), std::vector<std::int32_t>{GameObject::kSoundBlastRinging});
     EXPECT_TRUE(hidden->m_flags & GameObject::kFlagRoomActivator);
     EXPECT_FALSE(player->m_flags & GameObject::kFlagRoomActivator);
@@ -138,22 +137,14 @@ TEST_F(Blasts, SkipRules)
 
     Grenade* enemyGrenade = level.AddGrenade(kGrenadeAt, guard, "EnemyGrenade");
     enemyGrenade->ApplyFlashBlast(3000);
-    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::FlashBlind Player 3866 strong by EnemyGrenade",
-                                                 "Character::FlashBlind Ally 6500 strong by EnemyGrenade",
-                                                 "Character::FlashBlind Neutral 6500 strong by EnemyGrenade"}));
-    CallLog::Clear();
+    EXPECT_EQ(level.Dazed(), (Calls{"Player blinded 3866 strong", "Ally blinded 6500", "Neutral blinded 6500"}));
     enemyGrenade->ApplyConcussionBlast(1200);
-    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::Concuss Player 6416 effect 0 by EnemyGrenade",
-                                                 "Character::FlashBlind Ally 6500 strong by EnemyGrenade",
-                                                 "Character::FlashBlind Neutral 6500 strong by EnemyGrenade"}));
+    EXPECT_EQ(level.Dazed(), (Calls{"Player dazed 6416", "Ally blinded 6500", "Neutral blinded 6500"}));
 
-    CallLog::Clear();
     Grenade* playerGrenade = level.AddGrenade(kGrenadeAt, player, "PlayerGrenade");
     playerGrenade->ApplyFlashBlast(3000);
-    EXPECT_EQ(LoggedCalls("Character::"), (Calls{"Character::FlashBlind Player 3866 strong by PlayerGrenade",
-                                                 "Character::FlashBlind Ally 6500 strong by PlayerGrenade",
-                                                 "Character::FlashBlind Neutral 6500 strong by PlayerGrenade",
-                                                 "Character::FlashBlind Guard 6500 strong by PlayerGrenade"}));
+    EXPECT_EQ(level.Dazed(), (Calls{"Player blinded 3866 strong", "Ally blinded 6500", "Neutral blinded 6500",
+                                    "Guard blinded 6500"}));
 }
 
 // A radius of 0 or less reaches nobody, and the flagged objects' table is
@@ -169,9 +160,10 @@ TEST_F(Blasts, NoRadiusReachesNobodyButTheTableIsRebuilt)
             alarm->m_flags &= ~GameObject::kFlagRoomActivator;
             level.world.RebuildRoomActivators();
             alarm->m_flags |= GameObject::kFlagRoomActivator;
-            CallLog::Clear();
+            gametest::RecordingSoundManager::Get().plays.clear();
             flash ? flare->ApplyFlashBlast(radius) : flare->ApplyConcussionBlast(radius);
-            EXPECT_TRUE(CallLog::Calls().empty()) << radius;
+            EXPECT_TRUE(level.Dazed().empty()) << radius;
+            EXPECT_TRUE(Played().empty()) << radius;
             std::int32_t count = 0;
             GameObject** flagged = level.world.GetRoomActivators(&count);
             ASSERT_EQ(count, 1) << radius;

@@ -466,10 +466,10 @@ TEST_F(RootMotion, PlayerCasesAndSkips)
     player->m_stance = 8;
     player->m_traversal = true;
     player->sprinting = 1;
-    CallLog::Clear();
+    player->fpArms->dipTimer = 0;
     player->ApplyRootMotion(24);
     EXPECT_EQ(player->m_moveBlocked, 1u);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"Character::ReactToRefusedMove Walker"});
+    EXPECT_EQ(player->fpArms->dipTimer, 1000) << "the arms dip as on a landing";
     EXPECT_EQ(player->sprinting, 0);
     player->fpArms = nullptr;
 }

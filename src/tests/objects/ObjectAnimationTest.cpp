@@ -288,11 +288,9 @@ TEST_F(ObjectAnimationTest, SkeletonNodesForCharactersAndArms)
     arms->m_sceneObject = &armsModel;
     arms->m_linkedObject = mount.get();
     character->m_weaponBusy = true;
-    CallLog::Clear();
     arms->SetAnimation(2, false, 0);
     EXPECT_EQ(arms->m_attachNode, first.get());
     EXPECT_EQ(armsModel.GetRootNode()->getParent(), first.get());
-    EXPECT_EQ(CallLog::Calls(), (Calls{"Character::ResetWeaponAnimation Driver 0 force"}));
 }
 
 // A blend stands for its dominant half in the table: the heavier half of

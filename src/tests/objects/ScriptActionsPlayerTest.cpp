@@ -74,30 +74,35 @@ protected:
     Character* player = nullptr;
 };
 
-// The player's turret, weapon and hand-item operations, with their values.
-TEST_F(PlayerActions, PlayerOperationsJournal)
+// The player's weapon operations: the weapon reset takes the view out of
+// the sight, the special (temporary) weapons leave the inventory, the
+// script toggle's end stops the sprint; no companion, no effect object.
+TEST_F(PlayerActions, PlayerWeaponOperations)
 {
-    struct Case
-    {
-        std::int32_t action;
-        std::int32_t argument;
-        Calls expected;
-    };
-    const std::vector<Case> cases = {
-        {263, 0, {"Character::ResetWeaponAnimation Player 0 force"}},
-        {273, 0, {"Character::DropSpecialWeapons Player"}},
-        {292, 0, {"Character::ApplyScriptToggle Player 0"}},
-        {186, 1, {}},
-        {278, 10, {}},
-    };
-    for (const Case& c : cases) {
-        CallLog::Clear();
-        Run(c.action, c.argument);
-        Calls calls = LoggedCalls("Character::");
-        const Calls hud = LoggedCalls("Hud::");
-        calls.insert(calls.end(), hud.begin(), hud.end());
-        EXPECT_EQ(calls, c.expected) << c.action;
-    }
+    Weapon rifle(GameObject::kTypeWeapon, nullptr, nullptr, nullptr);
+    Weapon charge(GameObject::kTypeWeapon, nullptr, nullptr, nullptr);
+    charge.GetWeaponDescriptor().temporaryWeapon = 1;
+    gametest::GiveWeapons(player, {&rifle, &charge});
+    player->currentWeaponIndex = 0;
+
+    level.AimThroughSight(player, &rifle);
+    Run(263);
+    EXPECT_TRUE(level.BackFromSight(player));
+
+    Run(273);
+    EXPECT_EQ(player->weaponAvailable[1], 0);
+    EXPECT_EQ(player->weaponAvailable[0], 1);
+
+    player->sprinting = 1;
+    player->SetScriptToggle(true);
+    Run(292);
+    EXPECT_EQ(player->sprinting, 0);
+    EXPECT_FALSE(player->GetScriptToggle());
+
+    level.AddPool(Character::kMetatypeBloodHead, 1, "Spray");
+    Run(186, 1);
+    EXPECT_NE(level.world.GetFreeObjectOfMetatype(Character::kMetatypeBloodHead), nullptr);
+    gametest::HandWeapon(player, nullptr);
 }
 
 // The object seats the player on it, and the exit leaves it with the HUD's
@@ -254,9 +259,13 @@ TEST_F(PlayerActions, ViewFollowAndArms)
     EXPECT_FLOAT_EQ(arms->m_viewLockPitch, 0.3f);
     EXPECT_FLOAT_EQ(arms->m_viewLockYaw, 1.2f);
 
+    // The companion's effect object: a head spray of a bleeding companion
+    // is taken from the pool.
+    level.AddPool(Character::kMetatypeBloodHead, 1, "Spray");
+    guard->characterFlags |= Character::kCharacterBleeds;
     player->m_companion = guard;
     Run(186, 1);
-    EXPECT_EQ(Journal("Character::"), Calls{"Character::SpawnEffectObject Guard 1"});
+    EXPECT_EQ(level.world.GetFreeObjectOfMetatype(Character::kMetatypeBloodHead), nullptr);
 }
 
 // Priority and script mode only for character targets.
@@ -286,11 +295,11 @@ TEST_F(PlayerActions, Flashes)
     std::int32_t count = 0;
     level.world.GetRoomActivators(&count);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(Journal("Character::"), Calls{"Character::FlashBlind Guard 6500 strong by Self"});
+    EXPECT_EQ(level.Dazed(), Calls{"Guard blinded 6500"});
 
     gametest::RecordingSoundManager::Get().plays.clear();
     Run(266, 1200);
-    EXPECT_EQ(Journal("Character::"), Calls{"Character::FlashBlind Player 1200 strong by Self"});
+    EXPECT_EQ(level.Dazed(), Calls{"Player blinded 1200 strong"});
     ASSERT_EQ(gametest::RecordingSoundManager::Get().plays.size(), 1u);
     EXPECT_EQ(gametest::RecordingSoundManager::Get().plays[0].soundId, GameObject::kSoundBlastRinging);
 }

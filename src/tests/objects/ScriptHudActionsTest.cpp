@@ -310,9 +310,9 @@ TEST_F(ScriptHudActions, TheDeathMenuOpensOnceAndSilencesTheLevel)
     EXPECT_FALSE(audio.IsPlaying(level.gameplay.m_levelMusicEmitter)) << "the music stops";
     EXPECT_TRUE(level.world.m_missionFailed);
     EXPECT_EQ(level.world.m_scriptObjectValue, 12);
-    EXPECT_EQ(CallsStartingWith({"Character::ResetWeaponAnimation", "MenuManager::PushMenu",
-                                 "SoundManager::StopGroups", "SoundManager::RemoveAllAmbientSounds"}),
-              (std::vector<std::string>{"Character::ResetWeaponAnimation Player", "MenuManager::PushMenu menu_death 3",
+    EXPECT_EQ(CallsStartingWith({"MenuManager::PushMenu", "SoundManager::StopGroups",
+                                 "SoundManager::RemoveAllAmbientSounds"}),
+              (std::vector<std::string>{"MenuManager::PushMenu menu_death 3",
                                         "SoundManager::StopGroups 0xffffffff 1 0.50",
                                         "SoundManager::RemoveAllAmbientSounds"}));
     const std::vector<gametest::RecordedSounds::Play>& plays = gametest::RecordingSoundManager::Get().plays;

@@ -392,7 +392,8 @@ struct EndCase
 TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
 {
     const EndCase cases[] = {
-        {201, false, false, {"Gameplay::CompleteChapter 8"}},
+        // The last mission of the campaign's last chapter: the campaign ends.
+        {201, false, false, {}},
         // The next section of the mission (its settings saved on the way).
         {200, false, true, {}},
         {999, false, false, {"RenderFX::setControllerEnabled -1 0 true"}},
@@ -415,12 +416,14 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
                     calls.end());
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(level.world.m_hasNextMap, c.hasNextMap);
-        // Only the next section of the mission empties the glyph caches.
-        EXPECT_EQ(glyphs.Cleared(), c.world == 200);
+        // Going on in the campaign empties the glyph caches.
+        EXPECT_EQ(glyphs.Cleared(), c.world == 200 || c.world == 201);
         if (c.world == 200) {
             EXPECT_EQ(2, level.gameplay.m_levelAction);
             EXPECT_EQ(201, level.gameplay.m_currentWorldId);
         }
+        if (c.world == 201)
+            EXPECT_EQ(4, level.gameplay.m_levelAction);
     }
 }
 

@@ -402,13 +402,10 @@ TEST_F(ScriptExplosions, BlastsOfRadiusZeroTakeTheirDefaultReach)
     };
     for (const Case& c : {Case{97, 1100.0f, true}, Case{97, 1300.0f, false}, Case{96, 2900.0f, true},
                           Case{96, 3100.0f, false}}) {
-        CallLog::Clear();
+        victim->flashTime = 0;
         source->m_position = {c.x, 0.0f, 0.0f};
         EXPECT_TRUE(source->ExecuteMatchAction(c.action, 0));
-        const bool blinded = std::any_of(CallLog::Calls().begin(), CallLog::Calls().end(), [](const std::string& call) {
-            return call.rfind("Character::FlashBlind Victim", 0) == 0;
-        });
-        EXPECT_EQ(blinded, c.blinded) << c.action << " " << c.x;
+        EXPECT_EQ(victim->flashTime > 0, c.blinded) << c.action << " " << c.x;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "support/RecordingSoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
+#include "support/LevelKitCharacters.h"
+#include "weapons/Weapon.h"
+#include "characters/Character.h"
 #include "support/SettingsFixtures.h"
 
 namespace {
@@ -156,21 +160,68 @@ TEST(GameSettings, DebugSwitches)
 {
     SettingsScope scope;
     GameSettings settings;
-    // A loaded level: its arms are refreshed.
+    // A loaded level: a switch turned on refreshes the player's arms, which
+    // take the weapon in hand again.
     Gameplay level;
     World world;
     level.m_world = &world;
     Gameplay::s_instance = &level;
-    settings.SetGodMode(true);
-    settings.SetGodMode(true);
-    settings.SetNoGpSwitch(true);
-    EXPECT_EQ((std::vector<std::string>{"Gameplay::RefreshArms", "Gameplay::RefreshArms"}), CallLog::Calls());
+    auto player = gametest::MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter, nullptr, &world);
+    Weapon gun(GameObject::kTypeWeapon, nullptr, nullptr, &world);
+    gametest::HandWeapon(player.get(), &gun);
+    world.m_mainCharacter = player.get();
+    const auto shownAfter = [&](const std::function<void()>& change) {
+        gun.SetVisible(false);
+        change();
+        return (gun.m_flags & GameObject::kFlagVisible) != 0;
+    };
+    EXPECT_TRUE(shownAfter([&] { settings.SetGodMode(true); }));
+    EXPECT_FALSE(shownAfter([&] { settings.SetGodMode(true); })) << "already on";
+    EXPECT_TRUE(shownAfter([&] { settings.SetNoGpSwitch(true); }));
     EXPECT_TRUE(settings.IsNoGpSwitchOn());
+    gametest::HandWeapon(player.get(), nullptr);
+    world.m_mainCharacter = nullptr;
     const auto record = gametest::MakeWorldDescriptor({{96, 1}});
     level.m_levelDescriptor = record.get();
     EXPECT_FALSE(settings.IsNoGpSwitchOn());
     level.m_levelDescriptor = nullptr;
     level.m_world = nullptr;
+}
+
+// The in-game state stores the player's loadout of the moment for the
+// record: each carried weapon's attachments by its metatype, and the
+// selected grenade type.
+TEST(GameSettings, TheLoadoutOfTheMomentIsStoredFromThePlayer)
+{
+    SettingsScope scope;
+    GameSettings::ClearMainCharacterWeaponAttachments();
+    const std::int32_t grenade = GameSettings::GetMainCharacterGrenadeId();
+    Gameplay level;
+    World world;
+    level.m_world = &world;
+    Gameplay::s_instance = &level;
+    level.StorePlayerLoadout();
+    EXPECT_FALSE(GameSettings::HasMainCharacterWeaponAttachments()) << "no player, nothing stored";
+
+    auto player = gametest::MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter, nullptr, &world);
+    player->characterFlags |= Character::kCharacterPlayer;
+    Weapon gun(GameObject::kTypeWeapon, nullptr, nullptr, &world);
+    gun.m_metatype = 7;
+    gametest::HandWeapon(player.get(), &gun);
+    player->selectedGrenadeType = 3;
+    world.m_mainCharacter = player.get();
+    level.StorePlayerLoadout();
+    const std::vector<std::int32_t>* stored = GameSettings::GetMainCharacterWeaponAttachments(7);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->empty());
+    EXPECT_EQ(GameSettings::GetMainCharacterGrenadeId(), 3);
+
+    GameSettings::ClearMainCharacterWeaponAttachments();
+    GameSettings::SetMainCharacterGrenadeId(grenade);
+    gametest::HandWeapon(player.get(), nullptr);
+    world.m_mainCharacter = nullptr;
+    level.m_world = nullptr;
+    Gameplay::s_instance = nullptr;
 }
 
 TEST(GameSettings, CampaignProgress)

@@ -460,7 +460,6 @@ TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundr
     Application::PumpWhileLoading();
     const std::vector<std::string> expected = {
         "CWlanIPhone::update",
-        "Gameplay::ProcessPreMatchMessages",
         "MenuManager::Update 100",
         "SoundManager::LoadSound 55 0",
         "SoundManager::PlayEvent 55",

@@ -244,8 +244,7 @@ TEST(ApplicationStartup, ShutdownDisconnectsDestroysTheTransportAndStops)
         EXPECT_FALSE(app.IsRunning());
         EXPECT_EQ(nullptr, app.m_transport);
         const std::vector<std::string> expected =
-            gameplay ? std::vector<std::string>{"Gameplay::SendDisconnect", "CWlanIPhone::update",
-                                                "CWlanIPhone::~CWlanIPhone"}
+            gameplay ? std::vector<std::string>{"CWlanIPhone::update", "CWlanIPhone::~CWlanIPhone"}
                      : std::vector<std::string>{};
         std::vector<std::string> calls = CallLog::Calls();
         calls.erase(std::remove_if(calls.begin(), calls.end(),

@@ -32,6 +32,9 @@
 #include "hud/TestControl.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "weapons/Rocket.h"
+#include "weapons/Weapon.h"
+#include "characters/FPArms.h"
+#include "zanith/scene/CCameraSceneNode.h"
 #include "support/LevelKitObjects.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ApplicationFixture.h"
@@ -258,6 +261,55 @@ public:
         return joined;
     }
 
+    // What flashes and concussions did, seen on the characters: each
+    // character with a running flash ("<name> blinded <ms>", " strong" or
+    // " weak" after a player's by the in-game state's flash length) or stun
+    // ("<name> dazed <ms>"), in the character list's order; the timers and
+    // the flash length are cleared for the next step.
+    std::vector<std::string> Dazed()
+    {
+        std::vector<std::string> dazed;
+        std::int32_t count = 0;
+        GameObject** characters = world.GetCharacters(&count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            auto* c = dynamic_cast<Character*>(characters[i]);
+            if (!c)
+                continue;
+            if (c->flashTime > 0) {
+                std::string line = std::string(c->GetName()) + " blinded " + std::to_string(c->flashTime);
+                if (c->IsPlayer())
+                    line += gameplay.m_flashDuration == 5 ? " strong" : " weak";
+                dazed.push_back(line);
+            }
+            if (c->stunTime > 0)
+                dazed.push_back(std::string(c->GetName()) + " dazed " + std::to_string(c->stunTime));
+            c->flashTime = 0;
+            c->stunTime = 0;
+        }
+        gameplay.m_flashDuration = 0;
+        return dazed;
+    }
+
+    // The character looks through its weapon's sight: the weapon gets an aim
+    // camera and the arms a weapon camera of their own (both kept by the
+    // level), and the scene's view is the sight's.
+    void AimThroughSight(Character* character, Weapon* weapon)
+    {
+        weapon->m_world = &world;
+        cameras.emplace_back(new zanith::scene::CCameraSceneNode(-1, {}, {0, 0, 1}, false));
+        weapon->m_aimCamera = cameras.back().get();
+        cameras.emplace_back(new zanith::scene::CCameraSceneNode(-1, {}, {0, 0, 1}, false));
+        character->fpArms->weaponCamera = cameras.back();
+        rooms.scene.SetActiveCamera(CustomSceneManager::CameraPtr(weapon->m_aimCamera));
+    }
+    // Whether the scene's view went back from the sight to the arms' own
+    // weapon camera (a weapon reset's effect).
+    bool BackFromSight(const Character* character) const
+    {
+        return character->fpArms && character->fpArms->weaponCamera &&
+               rooms.scene.GetDestinationCamera() == character->fpArms->weaponCamera;
+    }
+
     // The HUD answers the player's shots: its screen is the viewport, a
     // 50 x 50 reticle targeter centred on it, and the player it aims for.
     void AimHud(Character* player)
@@ -353,6 +405,7 @@ public:
     std::vector<std::unique_ptr<PhysicsUserData>> userData;
     std::vector<std::unique_ptr<FPArms>> arms;
     std::vector<zanith::scene::ISceneNode::Ptr> heads;
+    std::vector<CustomSceneManager::CameraPtr> cameras;
     World world;
 };
 

@@ -31,6 +31,8 @@
 #include "standin/LocalStoreMP.h"
 #include "standin/LotteryMP.h"
 #include "progression/MultiplayerManager.h"
+#include "support/ProgressionTables.h"
+#include "standin/MenuBase.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "weapons/PickableObject.h"
@@ -159,6 +161,7 @@ public:
     }
     ~MatchLevel()
     {
+        hud.m_menuMultiMessage = nullptr;
         MovieClipHandle::RemoveClips();
         KillStreakMP::s_records.clear();
         LotteryMP::s_lotteries.clear();
@@ -231,9 +234,60 @@ public:
         character->health = 0.0f;
     }
 
+    // The game modes' events get texts and sounds, and the HUD a message
+    // state that keeps what it is given: the multiplayer event table gives
+    // event e the text kModeEventText + e, the ally sound kModeEventAlly + e
+    // and the enemy sound kModeEventEnemy + e.
+    static constexpr std::int32_t kModeEventText = 1000;
+    static constexpr std::int32_t kModeEventAlly = 2000;
+    static constexpr std::int32_t kModeEventEnemy = 3000;
+    static constexpr std::int32_t kModeEventCount = 40;
+    void NameModeEvents()
+    {
+        hud.m_menuMultiMessage = &messages;
+        for (auto& team : players)
+            for (Character* c : team)
+                sync.m_playerNames[c] = c->GetName();
+        std::vector<contentkit::EventSource> events(kModeEventCount);
+        for (std::int32_t e = 0; e < kModeEventCount; ++e) {
+            contentkit::EventSource& event = events[static_cast<std::size_t>(e)];
+            event.soundOn = kModeEventAlly + e;
+            event.soundOff = kModeEventEnemy + e;
+            event.messageOff = kModeEventText + e;
+        }
+        if (!modeTables)
+            modeTables = std::make_unique<gametest::ProgressionTables>();
+        modeTables->SetEvents(events);
+    }
+    // The mode-event messages the HUD took since the last call, as "<player>
+    // <event> ally|enemy" by their texts and sounds, in order (other
+    // messages aside).
+    std::vector<std::string> ModeMessages()
+    {
+        std::vector<std::string> shown;
+        for (const MenuBase::QueuedMessage& queued : messages.messages) {
+            const InGameMessage& m = *queued.message;
+            if (m.stringId < kModeEventText || m.stringId >= kModeEventText + kModeEventCount)
+                continue;
+            const bool ally = m.sound >= kModeEventAlly && m.sound < kModeEventEnemy;
+            shown.push_back(m.name + " " + std::to_string(m.stringId - kModeEventText) + (ally ? " ally" : " enemy"));
+        }
+        messages.messages.clear();
+        return shown;
+    }
+    // Whether the mode-event messages since the last look hold the line.
+    bool ShowedModeMessage(const std::string& line)
+    {
+        const std::vector<std::string> shown = ModeMessages();
+        return std::find(shown.begin(), shown.end(), line) != shown.end();
+    }
+
     GameSettings settings;
     World world;
     Hud hud;
+    MenuBase messages{"MenuMultiMessage"};
+    // The multiplayer manager with the mode events' table, once named.
+    std::unique_ptr<gametest::ProgressionTables> modeTables;
     Gameplay gameplay;
     WorldSynchronizer sync;
     MultiplayerStatsManager stats;

@@ -18,6 +18,7 @@
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
 #include "support/ConsoleCapture.h"
+#include "support/LevelKitCharacters.h"
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitObjects.h"
 #include "support/LevelKitWeapons.h"
@@ -344,15 +345,17 @@ TEST_F(WeaponAttachments, MountedModelsTakeOverTheWeaponsPartsFlashAndLight)
 TEST_F(WeaponAttachments, ASightInSlotFourWhileAimingResetsTheArmsWeaponAnimation)
 {
     Weapon& gun = Gun();
+    gametest::HandWeapon(player, &gun);
     for (bool aiming : {false, true}) {
         SCOPED_TRACE(aiming);
         player->aiming = aiming;
-        CallLog::Clear();
+        gun.m_lodLevel = 2;
         ASSERT_TRUE(gun.MountAttachment(Attachment("Sight", 10, 4), true));
+        // The reset puts the player's weapon back at its first-person detail.
+        EXPECT_EQ(gun.m_lodLevel, aiming ? 0 : 2);
         ASSERT_TRUE(gun.MountAttachment(Attachment("Grip", 11, 1), true));
-        EXPECT_EQ(CallLog::Calls(), aiming ? std::vector<std::string>{"Character::ResetWeaponAnimation Player"}
-                                           : std::vector<std::string>{});
     }
+    gametest::HandWeapon(player, nullptr);
 }
 
 TEST_F(WeaponAttachments, AddingCreatesInSinglePlayerAndTakesPooledOnesInMultiplayer)

@@ -99,19 +99,21 @@ TEST(WorldKillStreaks, RequestsThatCannotBeCheckedAreRefusedWithTheirLog)
 TEST(WorldKillStreaks, AClientShowsWhatTheServerLaunched)
 {
     KillStreakLevel level;
+    level.NameModeEvents();
     gametest::SetSyncRole(false);
     EXPECT_EQ(Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(level.players[1][0], 19, 0), 1); }),
               "World::KillStreak - eventType 19 - param 0"
               "World::KillStreak - Killstreak 2 launched with success by server and received by client");
-    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage B0 19 enemy"));
+    EXPECT_TRUE(level.ShowedModeMessage("B0 19 enemy"));
     EXPECT_EQ(level.world.KillStreak(level.players[0][1], 17, 0), 1);
-    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage A1 17 ally"));
+    EXPECT_TRUE(level.ShowedModeMessage("A1 17 ally"));
     EXPECT_FALSE(gametest::Logged("Character::PerformAction_ThrowTurret A1"));
 }
 
 TEST(WorldKillStreaks, TheServerLaunchesWonAndOwnBoughtKillstreaks)
 {
     KillStreakLevel level;
+    level.NameModeEvents();
     Character* a1 = level.players[0][1];
     Character* b0 = level.players[1][0];
 
@@ -130,7 +132,7 @@ TEST(WorldKillStreaks, TheServerLaunchesWonAndOwnBoughtKillstreaks)
     // Recorded as used, and told to every client as its event message.
     EXPECT_EQ(level.sync.m_killStreakUses[1].launches[0], 1);
     EXPECT_TRUE(Contains(log, "[SENDING] -- size: 4 -- message: RequestMessage --")) << log;
-    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage A1 15 ally"));
+    EXPECT_TRUE(level.ShowedModeMessage("A1 15 ally"));
 
     // The host's own bought stock: launched, the won count untouched.
     level.StatsOf(level.main).won[3] = 1;

@@ -511,10 +511,7 @@ TEST_F(WorldLoadTest, ObjectsAreInitialisedOnceWithTheMainCharacterAndTheHiddenO
     auto* a1 = dynamic_cast<gametest::LoadedObject*>(level.Find("A1"));
     ASSERT_NE(a1, nullptr);
     EXPECT_EQ(a1->inits, 1);
-    // Characters prepare their animations once their models are resolved;
-    // the shared animation sets are finalized by the load.
-    EXPECT_LT(CallIndex("Character::PrepareAnimations Guard"), CallIndex("Character::PrepareAnimations Player"));
-    EXPECT_EQ(CallIndex("Character::PrepareAnimations A1"), CallLog::Calls().size());
+    // The shared animation sets are finalized by the load.
     EXPECT_TRUE(set->IsFinalized());
     SceneAnimationSet::DestroyAll();
     std::int32_t count = 0;

@@ -13,6 +13,7 @@
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
+#include "support/LevelKitNavigation.h"
 #include "support/ProgressionTables.h"
 #include "support/LogFilterScope.h"
 #include "world/World.h"
@@ -104,6 +105,7 @@ TEST(WorldModeEvents, GatesRefuseUntimedMatchesDeadCharactersAndPlayersWithoutRe
 TEST(WorldModeEvents, ADeadPlayerDropsTheFlagButCannotCaptureIt)
 {
     MatchLevel level(2);
+    level.NameModeEvents();
     level.sync.SetFlagHolder(1, level.main);
     level.Kill(level.main);
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.main, 3), 0);
@@ -117,7 +119,7 @@ TEST(WorldModeEvents, ADeadPlayerDropsTheFlagButCannotCaptureIt)
     level.Kill(b1);
     CallLog::Clear();
     EXPECT_EQ(level.world.OnMultiplayerEvent(b1, 3), 1);
-    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage B1 3 enemy"));
+    EXPECT_TRUE(level.ShowedModeMessage("B1 3 enemy"));
     gametest::SetSyncRole(true);
     EXPECT_EQ(level.world.OnMultiplayerEvent(b1, 3), 0);
 }
@@ -216,6 +218,7 @@ TEST(WorldModeEvents, AFailedModeCheckLogsTheEventNameAtLevelThree)
 TEST(WorldModeEvents, CapturingTheEnemyFlagOnTheServerAndOnAClient)
 {
     MatchLevel level(2);
+    level.NameModeEvents();
     Character* a1 = level.players[0][1];
     level.world.m_modeFlags[1] = true;
     std::int32_t result = 0;
@@ -227,7 +230,7 @@ TEST(WorldModeEvents, CapturingTheEnemyFlagOnTheServerAndOnAClient)
     EXPECT_FALSE(level.world.m_modeFlags[1]);
     EXPECT_EQ(level.stats.GetCount("IncCaptureFlag", a1), 1);
     EXPECT_EQ(level.sync.m_scoreDisplayUpdates, 1);
-    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage A1 3 ally"));
+    EXPECT_TRUE(level.ShowedModeMessage("A1 3 ally"));
     // The capturer carries the flag on its hand node.
     EXPECT_EQ(level.sync.GetFlag(1)->m_attachParent, a1);
     EXPECT_FLOAT_EQ(level.sync.GetFlag(1)->GetScale().X, 0.75f);
@@ -247,11 +250,12 @@ TEST(WorldModeEvents, CapturingTheEnemyFlagOnTheServerAndOnAClient)
 
     // A client only shows the message and starts the carrier timer.
     gametest::SetSyncRole(false);
+    level.ModeMessages();
     CallLog::Clear();
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][1], 3), 1);
     EXPECT_EQ(level.sync.GetFlagHolder(0), level.sync.m_flagBases[0]);
     EXPECT_EQ(level.world.m_modeCounters[0], 30000);
-    EXPECT_EQ(CallLog::Calls(), (Calls{"Gameplay::ShowModeEventMessage B1 3 enemy"}));
+    EXPECT_EQ(level.ModeMessages(), (Calls{"B1 3 enemy"}));
 }
 
 TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
@@ -266,16 +270,21 @@ TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
     ASSERT_EQ(level.world.OnMultiplayerEvent(b1, 3), 1);
     EXPECT_TRUE(level.world.IsFlagHolder(b1));
     level.world.m_modeRepeatTimer = 4000;
-    b1->m_position = {10, 0, 10};
-    b1->m_dropPosition = {40, 0, 20};
+    // The flag lands on the floor where its carrier stands.
+    gametest::NavMeshKit mesh;
+    mesh.AddGrid(4, 4, 100.0f);
+    level.world.m_pathFinding = &mesh.search;
+    b1->m_position = {150, 93, 250};
     std::int32_t result = 0;
     EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(b1, 9); }),
               std::string("B1 (team1) Droped the flag") + kEventSent);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(level.sync.GetFlagHolder(0), nullptr);
-    EXPECT_EQ(level.sync.GetFlag(0)->GetPosition(), zanith::core::vector3df(40, 0, 20));
+    const zanith::core::vector3df dropped = level.sync.GetFlag(0)->GetPosition();
+    EXPECT_EQ(dropped.Y, 0.0f);
+    EXPECT_LE(zanith::core::vector3df(dropped.X - 150, 0, dropped.Z - 250).getLength(), 50.0f);
     EXPECT_EQ(level.world.m_modeRepeatTimer, 0);
-    EXPECT_TRUE(gametest::Logged("Character::FindDropPosition B1"));
+    level.world.m_pathFinding = nullptr;
 
     // The owner team rescues its flag lying on the ground: back at its base.
     EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, 1, [&] { result = level.world.OnMultiplayerEvent(a1, 28); }),
@@ -309,15 +318,18 @@ TEST(WorldModeEvents, DroppingRescuingAndReturningFlags)
 TEST(WorldModeEvents, TheHillFlagIsCapturedAndDroppedTowardsTheHill)
 {
     MatchLevel level(3);
+    level.NameModeEvents();
     Character* b0 = level.players[1][0];
     EXPECT_EQ(level.world.OnMultiplayerEvent(b0, 4), 1);
     EXPECT_EQ(level.sync.GetFlagHolder(-1), b0);
     EXPECT_EQ(level.world.m_modeRepeatTimer, 5000);
-    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage B0 4 enemy"));
-    b0->m_dropPosition = {480, 0, 490};
+    EXPECT_TRUE(level.ShowedModeMessage("B0 4 enemy"));
+    // Off the navigation mesh, with no floor about it, the flag goes to the
+    // hill.
+    b0->m_position = {480, 0, 490};
     EXPECT_EQ(level.world.OnMultiplayerEvent(b0, 10), 1);
-    EXPECT_EQ(level.sync.GetFlag(-1)->GetPosition(), zanith::core::vector3df(480, 0, 490));
-    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage B0 10 enemy"));
+    EXPECT_EQ(level.sync.GetFlag(-1)->GetPosition(), level.sync.GetHillPoint()->GetPosition());
+    EXPECT_TRUE(level.ShowedModeMessage("B0 10 enemy"));
 }
 
 // ---- Bomb and sabotage.
@@ -325,6 +337,7 @@ TEST(WorldModeEvents, TheHillFlagIsCapturedAndDroppedTowardsTheHill)
 TEST(WorldModeEvents, TheBombIsPickedPlantedAndDefused)
 {
     MatchLevel level(6);
+    level.NameModeEvents();
     Character* b0 = level.players[1][0];
     Character* a1 = level.players[0][1];
     Character* a2 = level.players[0][2];
@@ -332,7 +345,7 @@ TEST(WorldModeEvents, TheBombIsPickedPlantedAndDefused)
     EXPECT_EQ(level.world.OnMultiplayerEvent(b0, 27), 1);
     EXPECT_EQ(level.sync.GetBombOwner(), b0);
     EXPECT_TRUE(b0->m_flags & 0x800);
-    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage B0 27 enemy"));
+    EXPECT_TRUE(level.ShowedModeMessage("B0 27 enemy"));
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][1], 27), 0);
 
     // Planting needs the carrier and a site.
@@ -383,20 +396,23 @@ TEST(WorldModeEvents, TheBombIsPickedPlantedAndDefused)
 TEST(WorldModeEvents, DroppingTheBombCancelsThePlantAndReArmsIt)
 {
     MatchLevel level(6);
+    level.NameModeEvents();
     level.bomb->m_scale = {1, 1, 1};
     Character* b0 = level.players[1][0];
     ASSERT_EQ(level.world.OnMultiplayerEvent(b0, 27), 1);
     ASSERT_EQ(level.world.HandleMultiplayerEvent(b0, 32, level.sites[0]), 1);
-    b0->m_dropPosition = {5, 0, 6};
+    b0->m_position = {5, 0, 6};
     CallLog::Clear();
     EXPECT_EQ(level.world.OnMultiplayerEvent(level.players[1][1], 8), 0);
     EXPECT_EQ(level.world.OnMultiplayerEvent(b0, 8), 1);
     EXPECT_EQ(level.sync.GetBombOwner(), nullptr);
     EXPECT_FALSE(level.hud.actionBar.IsRunning());
-    EXPECT_EQ(level.bomb->GetPosition(), zanith::core::vector3df(5, 0, 6));
+    // No navigation mesh: the bomb goes to its reference point.
+    ASSERT_NE(level.sync.GetBombReference(), nullptr);
+    EXPECT_EQ(level.bomb->GetPosition(), level.sync.GetBombReference()->GetPosition());
     // Re-armed: the bomb's zone is built around its new place.
     EXPECT_EQ(level.bomb->GetCorner(0), zanith::core::vector3df(-50, -50, -50));
-    EXPECT_TRUE(gametest::Logged("Gameplay::ShowModeEventMessage B0 8 enemy"));
+    EXPECT_TRUE(level.ShowedModeMessage("B0 8 enemy"));
     EXPECT_TRUE(level.bomb->m_flags & GameObject::kFlagVisible);
 }
 

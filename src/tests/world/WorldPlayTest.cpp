@@ -6,7 +6,11 @@
 #include "characters/Character.h"
 #include "standin/CallLog.h"
 #include "support/ApplicationFixture.h"
+#include "characters/FPArms.h"
+#include "level/CustomSceneManager.h"
 #include "support/LevelKitCharacters.h"
+#include "support/LevelKitRooms.h"
+#include "zanith/scene/CCameraSceneNode.h"
 #include "world/World.h"
 
 namespace {
@@ -14,14 +18,28 @@ namespace {
 TEST(WorldPlay, PlayBeginsWithThePlayersCamera)
 {
     gametest::StandinScope standins;
+    gametest::LevelRooms rooms;
     World world;
+    world.m_sceneManager = &rooms.scene;
+    CustomSceneManager::CameraPtr other(new zanith::scene::CCameraSceneNode(-1, {}, {0, 0, 1}, false));
+    rooms.scene.SetActiveCamera(other);
     world.BeginPlay();
-    EXPECT_TRUE(CallLog::Calls().empty()) << "no player, no camera";
-    auto player = gametest::MakeCharacter("Player", 1);
+    EXPECT_EQ(rooms.scene.getActiveCamera(), other.get()) << "no player, no camera";
+
+    // The player's arms' camera; a player without arms leaves the camera.
+    auto player = gametest::MakeCharacter("Player", 1, 0, GameObject::kTypeCharacter, nullptr, &world);
     world.m_mainCharacter = player.get();
     world.BeginPlay();
-    EXPECT_EQ(std::vector<std::string>{"Character::MakeCameraActive Player"}, CallLog::Calls());
+    EXPECT_EQ(rooms.scene.getActiveCamera(), other.get());
+    auto arms = gametest::MakeArms(player.get(), &world);
+    CustomSceneManager::CameraPtr view(new zanith::scene::CCameraSceneNode(-1, {}, {0, 0, 1}, false));
+    arms->camera = view.get();
+    player->fpArms = arms.get();
+    world.BeginPlay();
+    EXPECT_EQ(rooms.scene.getActiveCamera(), view.get());
+    player->fpArms = nullptr;
     world.m_mainCharacter = nullptr;
+    world.m_sceneManager = nullptr;
 }
 
 TEST(WorldPlay, ARestartedMatchStartsItsModeTimersAgain)

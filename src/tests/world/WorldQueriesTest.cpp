@@ -271,17 +271,13 @@ TEST_F(WorldQueries, ScriptValuesAndGameOver)
 
     Character* player = AddCharacter("Player", 1);
     world.m_mainCharacter = player;
-    CallLog::Clear();
     world.SetGameOver(true, -1);
     EXPECT_TRUE(world.m_missionFailed);
     EXPECT_EQ(world.m_scriptObjectValue, 3);
-    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"Character::ResetWeaponAnimation Player"}));
     player->health = 0.0f;
-    CallLog::Clear();
     world.SetGameOver(false, 7);
     EXPECT_FALSE(world.m_missionFailed);
     EXPECT_EQ(world.m_scriptObjectValue, 7);
-    EXPECT_TRUE(CallLog::Calls().empty());
 }
 
 TEST_F(WorldQueries, OldestActiveObjectOfTheCondition)

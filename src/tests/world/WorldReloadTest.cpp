@@ -258,12 +258,7 @@ TEST_F(WorldReloadTest, ThePlayerLetsGoOfTheLevelAndTakesUpItsWeaponAgain)
     // The frozen player stays the main character.
     EXPECT_EQ(level.world->m_mainCharacter, player);
     EXPECT_EQ(player->m_checkpointStateWord, 0);
-    std::vector<std::string> steps;
-    for (const std::string& call : CallLog::Calls())
-        if (call.rfind("FPArms::", 0) == 0 || call.rfind("Character::PrepareAnimations", 0) == 0)
-            steps.push_back(call);
     // The player's first-person view becomes the active camera.
-    EXPECT_EQ(steps, (std::vector<std::string>{"Character::PrepareAnimations Player"}));
     EXPECT_EQ(level.rooms.scene.getActiveCamera(), view.get());
     player->fpArms = nullptr;
     gametest::HandWeapon(player, nullptr);
