@@ -11,14 +11,15 @@ class Hud;
 // The game's default keyboard bindings for its touch HUD: held keys put
 // virtual fingers on the named controls, so that a key acts exactly as a
 // touch on that control would. Space fires ("Fire"), either Shift sprints
-// ("sprint"), C crouches ("crouch"), R reloads ("reload"), Esc pauses
-// ("PauseButton"); W, A, S and D together deflect the move stick
+// ("sprint"), C crouches ("crouch"), R reloads ("reload"); W, A, S and D
+// together deflect the move stick
 // ("Thumbstick_move") by the sum of their directions, normalised. Mouse
 // moves look: a finger on the camera control ("Thumbstick_camera") follows
 // the mouse's motion, so that a pad turns the view by the motion. A binding
 // whose control the layout lacks does nothing. Key codes are the
-// framework's (letters from 10, the cancel key 52, space 73, the shift keys
-// 92 and 93). Main thread only.
+// framework's (letters from 10, space 73, the shift keys 92 and 93). Escape
+// is the system back, whose back handler asks for the pause in play, so it
+// is bound to no control. Main thread only.
 class HudBindings : public brum::EventReceiver
 {
 public:
@@ -28,7 +29,6 @@ public:
     static constexpr std::uint32_t kKeyR = 27;
     static constexpr std::uint32_t kKeyS = 28;
     static constexpr std::uint32_t kKeyW = 32;
-    static constexpr std::uint32_t kKeyEscape = 52;
     static constexpr std::uint32_t kKeySpace = 73;
     static constexpr std::uint32_t kKeyShiftLeft = 92;
     static constexpr std::uint32_t kKeyShiftRight = 93;
