@@ -454,21 +454,27 @@ struct FrameworkServices
     brum::InputManager input;
 };
 
-// A running framework application that keeps the characters of the typed
-// key presses it is given, and the codes of the other keys pressed.
-struct TypedCharacters : FrameworkServices, brum::App
+// A running framework application over its own services, receiving their
+// events after the input manager has applied them.
+struct RunningApp : FrameworkServices, brum::App
 {
-    TypedCharacters() : App(&events, &input, nullptr, nullptr)
+    RunningApp() : App(&events, &input, nullptr, nullptr)
     {
         mRunning = true;
         events.AddEventReceiver(this, 200);
         events.AddEventReceiver(&input, 200);
     }
-    ~TypedCharacters() override
+    ~RunningApp() override
     {
         events.RemoveEventReceiver(&input);
         events.RemoveEventReceiver(this);
     }
+};
+
+// A running application that keeps the characters of the typed key presses
+// it is given, and the codes of the other keys pressed.
+struct TypedCharacters : RunningApp
+{
     bool OnEvent(const brum::CoreEvent& event) override
     {
         const auto& key = static_cast<const brum::KeyEvent&>(event);
@@ -534,22 +540,11 @@ TEST(SdlEventSource, TypedTextPostsEveryWellFormedCodePoint)
 
 // ---- The menus' navigation keys and the game controllers.
 
-// A running framework application that keeps every key event it is given
-// (press or release, code, device) and what the platform tells it of the
+// A running application that keeps every key event it is given (press or
+// release, code, device) and what the platform tells it of the
 // player's input kind and the controllers open.
-struct NavigationKeys : FrameworkServices, brum::App
+struct NavigationKeys : RunningApp
 {
-    NavigationKeys() : App(&events, &input, nullptr, nullptr)
-    {
-        mRunning = true;
-        events.AddEventReceiver(this, 200);
-        events.AddEventReceiver(&input, 200);
-    }
-    ~NavigationKeys() override
-    {
-        events.RemoveEventReceiver(&input);
-        events.RemoveEventReceiver(this);
-    }
     bool OnEvent(const brum::CoreEvent& event) override
     {
         if (event.type != brum::IET_KEY_PRESSED && event.type != brum::IET_KEY_RELEASED)
