@@ -504,6 +504,7 @@ public:
     std::int32_t m_countdown = 0;
     bool m_keysDown[128] = {};
     bool m_keysReleased[128] = {};
+    bool m_socialRefresh[2] = {true, true};
     // A key code waiting for the back handler, -1 when none.
     std::int32_t m_pendingBackKey = -1;
     // The key whose press a pushed menu of the menu host took, -1 when none:
@@ -514,7 +515,6 @@ public:
     // in use beside it; the external controller (1 while a game controller
     // is open, else 0).
     bool m_gameKeysActive = false;
-    bool m_socialRefresh[2] = {true, true};
     std::int32_t m_xperiaDevice = 0;
     std::int32_t m_mogaState = 0;
     std::int32_t m_savedHudMode = -1;

@@ -379,8 +379,9 @@ bool SdlEventSource::PostTextInput(const SDL_Event& sdl)
         return true;
     }
     // Typing a letter or a space must not move the player: play's keys wait
-    // until the field lets the keyboard go, but Escape.
-    return key != SDLK_ESCAPE && GameKeyCode(key) >= 0;
+    // until the field lets the keyboard go (Escape, the system back, is the
+    // navigation keys').
+    return GameKeyCode(key) >= 0;
 }
 
 bool SdlEventSource::PostGameInput(const SDL_Event& sdl)

@@ -71,7 +71,8 @@ public:
 
     // Opens a game controller that is plugged in, with its gyroscope and
     // accelerometer switched on when it has them, and closes one that is
-    // pulled out; true when the event was one of these.
+    // pulled out, telling the application how many are open after each;
+    // true when the event was one of these.
     bool TrackController(const SDL_Event& sdl);
 
     // Posts a navigation key, controller button or stick crossing as a key
