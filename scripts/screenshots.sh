@@ -254,8 +254,8 @@ shot() {
 }
 
 # Macro lines: "NEW_FRAME 99 <n>" lets n frames pass; a key record is the
-# keyboard (0), the character, the game's key code (W 32, Escape 52) and the
-# modifiers.
+# keyboard (0), the character, the game's key code (W 32, Escape 54, the
+# system back) and the modifiers.
 press() { echo "IET_KEY_PRESSED 204 none 0 0 0 $1 0"; }
 release() { echo "IET_KEY_RELEASED 205 none 0 0 0 $1 0"; }
 
@@ -267,7 +267,8 @@ run enemy 0.2 "IET_KEY_PRESSED: 27" sweep -startDataMacro macros/guard_view.macr
 # The soldiers fire back on the mission's way: the first frame with the
 # player's bar shorter than at the start.
 run hurt 0.2 "" hurt -startDataMacro macros/mission.macro
-shot pause 5 "NEW_FRAME 99 90" "$(press 52)" "NEW_FRAME 99 2" "$(release 52)" "NEW_FRAME 99 1"
+# The back key acts when it is let go: the macro plays on a few frames after.
+shot pause 5 "NEW_FRAME 99 90" "$(press 54)" "NEW_FRAME 99 2" "$(release 54)" "NEW_FRAME 99 10"
 # The recorded mission, won at the way out, puts up the debriefing.
 run debriefing 0.2 "" debriefing -startDataMacro macros/mission.macro
 screens pictures || exit 1

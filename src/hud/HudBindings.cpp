@@ -32,7 +32,6 @@ HudBindings::HudBindings(brum::EventReceiver* touches, const HUDEngine* engine, 
     m_fingers.BindKey(kKeyShiftRight, "sprint");
     m_fingers.BindKey(kKeyC, "crouch");
     m_fingers.BindKey(kKeyR, "reload");
-    m_fingers.BindKey(kKeyEscape, "PauseButton");
 }
 
 bool HudBindings::OnEvent(const brum::CoreEvent& event)

@@ -13,18 +13,18 @@ class Hud;
 // a key acts exactly as a touch on that control would. Space and the left
 // mouse button fire ("Fire"), the right mouse button aims down the sights
 // ("iron_sight", a press on and the next off), either Shift sprints
-// ("sprint"), C crouches ("crouch"), R reloads ("reload"), Esc pauses
-// ("PauseButton"); W, A, S and D together deflect the move stick
-// ("Thumbstick_move") by the sum of their directions, normalised. Mouse
-// moves look: a finger on the camera control ("Thumbstick_camera") follows
-// the mouse's motion, so that a pad turns the view by the motion. The wheel
-// switches weapons, a notch down to the next and up to the one before (the
-// HUD's weapon cycle flags), and the keys 1 to 9 take the weapon of that
-// place in the player's inventory when it is there to take. A binding whose
-// control the layout lacks does nothing. Key codes are the framework's
-// (digits 0 to 9, letters from 10, the cancel key 52, space 73, the shift
-// keys 92 and 93); the mouse's buttons are 0 (left) and 1 (right). Main
-// thread only.
+// ("sprint"), C crouches ("crouch"), R reloads ("reload"); W, A, S and D
+// together deflect the move stick ("Thumbstick_move") by the sum of their
+// directions, normalised. Mouse moves look: a finger on the camera control
+// ("Thumbstick_camera") follows the mouse's motion, so that a pad turns the
+// view by the motion. The wheel switches weapons, a notch down to the next
+// and up to the one before (the HUD's weapon cycle flags), and the keys 1 to
+// 9 take the weapon of that place in the player's inventory when it is there
+// to take. A binding whose control the layout lacks does nothing. Key codes
+// are the framework's (digits 0 to 9, letters from 10, space 73, the shift
+// keys 92 and 93); the mouse's buttons are 0 (left) and 1 (right). Escape is
+// the system back, whose back handler asks for the pause in play, so it is
+// bound to no control. Main thread only.
 class HudBindings : public brum::EventReceiver
 {
 public:
@@ -34,7 +34,6 @@ public:
     static constexpr std::uint32_t kKeyR = 27;
     static constexpr std::uint32_t kKeyS = 28;
     static constexpr std::uint32_t kKeyW = 32;
-    static constexpr std::uint32_t kKeyEscape = 52;
     static constexpr std::uint32_t kKeySpace = 73;
     static constexpr std::uint32_t kKeyShiftLeft = 92;
     static constexpr std::uint32_t kKeyShiftRight = 93;

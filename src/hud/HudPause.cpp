@@ -105,7 +105,7 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
                 application->ResetSecondScreenButtons();
             // A controller starts the pause row's focus on its first button.
             if (Application* application = Application::s_instance;
-                application && (application->m_controllerInUse || application->m_externalController > 0))
+                application && (application->m_gameKeysActive || application->m_mogaState > 0))
                 application->FocusPauseRowFirstButton();
             HideInGameMenuView();
         }

@@ -1,10 +1,13 @@
-// The application's key-navigation state operations and the button rows'
-// handlers: each runs on the application's one state record, through the
-// host that finds the top menu movie.
+// The application's key-navigation state operations, the game-pad mode
+// the platform's input sets, and the handlers: each runs on the
+// application's one state record, through the host that finds the top menu
+// movie.
 
 #include "shell/Application.h"
 
+#include "keynav/BackKey.h"
 #include "keynav/ButtonRows.h"
+#include "keynav/SplashAndHudDialog.h"
 
 void Application::InitKeyNavigationState() { m_keyNavigation.Init(); }
 
@@ -30,3 +33,41 @@ void Application::ResetLobbyRowMode1() { ButtonRows(m_keyNavigation, m_keyNavHos
 void Application::ResetPauseRow() { ButtonRows(m_keyNavigation, m_keyNavHost).ResetPauseRow(); }
 
 void Application::FocusPauseRowFirstButton() { ButtonRows(m_keyNavigation, m_keyNavHost).FocusPauseRowFirstButton(); }
+
+void Application::HandleBackKey(std::int32_t key) { BackKey(m_keyNavigation, m_keyNavHost).HandleBackKey(key); }
+
+void Application::NavigateMenuHistory(std::int32_t key)
+{
+    BackKey(m_keyNavigation, m_keyNavHost).NavigateMenuHistory(key);
+}
+
+void Application::NavigateMenuChangeName(std::int32_t key)
+{
+    BackKey(m_keyNavigation, m_keyNavHost).NavigateMenuChangeName(key);
+}
+
+void Application::NavigateBackOnlyPage(std::int32_t key)
+{
+    BackKey(m_keyNavigation, m_keyNavHost).NavigateBackOnlyPage(key);
+}
+
+void Application::NavigateMenuSplashScreen(std::int32_t key)
+{
+    SplashAndHudDialog(m_keyNavigation, m_keyNavHost).NavigateMenuSplashScreen(key);
+}
+
+void Application::NavigateMenuCustomizeHudDialog(std::int32_t key)
+{
+    SplashAndHudDialog(m_keyNavigation, m_keyNavHost).NavigateMenuCustomizeHudDialog(key);
+}
+
+// Keys and game-controller buttons turn game-pad mode on, so that their
+// releases reach the dispatcher and the frame tick runs; the mouse and
+// touches turn it off, and the menu tick runs again.
+void Application::OnInputKind(bool keys)
+{
+    m_xperiaDevice = keys ? 1 : 0;
+    m_gameKeysActive = keys;
+}
+
+void Application::OnGameControllers(std::int32_t open) { m_mogaState = open > 0 ? 1 : 0; }

@@ -1,14 +1,45 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+class KeyNavHud;
 class MenuClipPort;
 
 // What the key-navigation handlers need of the game: the clips of the top
-// menu movie. Null while no component movie is on top; every handler then
-// returns without touching anything.
+// menu movie (null while no component movie is on top; every handler then
+// returns without touching anything), and the game's side of the back key,
+// the splash screen's hints and the HUD layout dialog.
 class KeyNavHost
 {
 public:
+    // The input mode the splash screen's hint follows: game-pad mode (1 on),
+    // game keys in use, and the external controller (above 0 while one is
+    // connected).
+    struct GamePadMode
+    {
+        std::int32_t xperiaDevice = 0;
+        bool gameKeysActive = false;
+        std::int32_t mogaState = 0;
+    };
+
+    static constexpr std::int32_t kLoadingStateType = 4;
+
     virtual ~KeyNavHost() = default;
 
     virtual MenuClipPort* GetTopMenu() = 0;
+
+    // The type of the application's current state (-1 without one).
+    virtual std::int32_t GetCurrentStateType() = 0;
+    // The HUD of the level being played; null while no level is loaded.
+    virtual KeyNavHud* GetHud() = 0;
+    // The HUD pauses the game at its next update.
+    virtual void RequestPause() = 0;
+    // Drops the tracked touches and the pending touch events.
+    virtual void ClearTouches() = 0;
+    // A localised text, copied; "" for an id the string table lacks.
+    virtual std::string GetString(std::int32_t id) = 0;
+    virtual GamePadMode GetGamePadMode() = 0;
+    // The application's back handler, as the back key of a dialog calls it.
+    virtual void HandleBackKey(std::int32_t key) = 0;
 };

@@ -23,6 +23,16 @@ public:
                                          std::int32_t count) = 0;
     // An event of that type sent from the clip, with no data.
     virtual void DispatchEvent(const char* path, const char* type) = 0;
+    // An event of that type sent from the movie's stage, with no data.
+    virtual void DispatchStageEvent(const char* type) = 0;
+
+    // The static members and methods of a script class of the movie, by
+    // package and class name ("scriptsAKW.shared", "Overlay"), each found
+    // afresh. A class the movie lacks reads undefined and takes nothing.
+    virtual vantle::ASValue GetClassMember(const char* package, const char* name, const char* member) = 0;
+    virtual void SetClassMember(const char* package, const char* name, const char* member,
+                                const vantle::ASValue& value) = 0;
+    virtual vantle::ASValue InvokeClassMethod(const char* package, const char* name, const char* method) = 0;
 
     // A frame change: the label as the one string argument of the
     // timeline method.

@@ -1,6 +1,10 @@
 #include "keynav/MenuKeyNavHost.h"
 
+#include "hud/Hud.h"
 #include "menus/MenuManager.h"
+#include "shell/Application.h"
+#include "shell/Gameplay.h"
+#include "shell/StringTable.h"
 
 MenuClipPort* MenuKeyNavHost::GetTopMenu()
 {
@@ -11,3 +15,65 @@ MenuClipPort* MenuKeyNavHost::GetTopMenu()
     m_port.SetMovie(entry->fx);
     return &m_port;
 }
+
+std::int32_t MenuKeyNavHost::GetCurrentStateType()
+{
+    Application* application = Application::s_instance;
+    return application != nullptr ? application->GetCurrentStateType() : -1;
+}
+
+KeyNavHud* MenuKeyNavHost::GetHud()
+{
+    m_hud = Gameplay::CurrentHud();
+    return m_hud != nullptr ? this : nullptr;
+}
+
+void MenuKeyNavHost::RequestPause()
+{
+    if (Application* application = Application::s_instance)
+        application->RequestPause();
+}
+
+void MenuKeyNavHost::ClearTouches() { Application::ClearTrackedTouches(); }
+
+std::string MenuKeyNavHost::GetString(std::int32_t id)
+{
+    StringTable* strings = StringTable::GetInstance();
+    const char* text = strings != nullptr ? strings->GetString(id) : nullptr;
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+KeyNavHost::GamePadMode MenuKeyNavHost::GetGamePadMode()
+{
+    GamePadMode mode;
+    if (const Application* application = Application::s_instance) {
+        mode.xperiaDevice = application->m_xperiaDevice;
+        mode.gameKeysActive = application->m_gameKeysActive;
+        mode.mogaState = application->m_mogaState;
+    }
+    return mode;
+}
+
+void MenuKeyNavHost::HandleBackKey(std::int32_t key)
+{
+    if (Application* application = Application::s_instance)
+        application->HandleBackKey(key);
+}
+
+bool MenuKeyNavHost::CanPause() { return m_hud != nullptr && m_hud->CanPause(); }
+
+bool MenuKeyNavHost::IsScoreBoardShown() { return m_hud != nullptr && m_hud->IsInGameScoreShown(); }
+
+void MenuKeyNavHost::CloseScoreBoard()
+{
+    if (m_hud != nullptr)
+        m_hud->CloseInGameScore();
+}
+
+bool MenuKeyNavHost::IsPlayerInCutscene() { return Hud::IsPlayerInCutscene(); }
+
+bool MenuKeyNavHost::IsPauseMenuFocused() { return m_hud != nullptr && m_hud->IsPauseMenuFocused(); }
+
+bool MenuKeyNavHost::IsDeathMenuFocused() { return m_hud != nullptr && m_hud->IsDeathMenuFocused(); }
+
+std::int32_t MenuKeyNavHost::GetShownFrames() { return m_hud != nullptr ? m_hud->m_frameCounter : 0; }

@@ -1,16 +1,38 @@
 #pragma once
 
 #include "keynav/KeyNavHost.h"
+#include "keynav/KeyNavHud.h"
 #include "keynav/VantleMenuClipPort.h"
+
+class Hud;
 
 // The game's host of the key-navigation handlers: the top menu movie is the
 // menu manager's current movie entry, and only while that entry is a
-// component movie with its player.
-class MenuKeyNavHost : public KeyNavHost
+// component movie with its player; the game's side is the application
+// object, and the HUD that of the level being played (this host answers its
+// queries over it).
+class MenuKeyNavHost : public KeyNavHost, private KeyNavHud
 {
 public:
     MenuClipPort* GetTopMenu() override;
+    std::int32_t GetCurrentStateType() override;
+    KeyNavHud* GetHud() override;
+    void RequestPause() override;
+    void ClearTouches() override;
+    std::string GetString(std::int32_t id) override;
+    GamePadMode GetGamePadMode() override;
+    void HandleBackKey(std::int32_t key) override;
 
 private:
+    bool CanPause() override;
+    bool IsScoreBoardShown() override;
+    void CloseScoreBoard() override;
+    bool IsPlayerInCutscene() override;
+    bool IsPauseMenuFocused() override;
+    bool IsDeathMenuFocused() override;
+    std::int32_t GetShownFrames() override;
+
     VantleMenuClipPort m_port;
+    // The HUD GetHud answered last; the queries go to it.
+    Hud* m_hud = nullptr;
 };

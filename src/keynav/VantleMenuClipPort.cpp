@@ -3,12 +3,19 @@
 #include "vantle/core/String.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
+#include "vantle/script/ASClass.h"
+#include "vantle/script/as3FunctionCall.h"
 
 namespace {
 
 vantle::CharacterHandle Find(vantle::RenderFX* movie, const char* path)
 {
     return movie != nullptr ? movie->find(path, vantle::CharacterHandle()) : vantle::CharacterHandle();
+}
+
+vantle::weak_ptr<vantle::ASClass> FindClass(vantle::RenderFX* movie, const char* package, const char* name)
+{
+    return movie != nullptr ? movie->findClass(package, name) : vantle::weak_ptr<vantle::ASClass>();
 }
 
 } // namespace
@@ -42,4 +49,34 @@ void VantleMenuClipPort::DispatchEvent(const char* path, const char* type)
     vantle::CharacterHandle clip = Find(m_movie, path);
     if (clip.isValid())
         clip.dispatchEvent(vantle::String(type), nullptr, 0);
+}
+
+void VantleMenuClipPort::DispatchStageEvent(const char* type)
+{
+    if (m_movie == nullptr)
+        return;
+    vantle::CharacterHandle stage = m_movie->getStageHandle();
+    if (stage.isValid())
+        stage.dispatchEvent(vantle::String(type), nullptr, 0);
+}
+
+vantle::ASValue VantleMenuClipPort::GetClassMember(const char* package, const char* name, const char* member)
+{
+    vantle::ASValue value;
+    if (vantle::ASClass* found = FindClass(m_movie, package, name).get())
+        found->getMember(vantle::String(member), &value);
+    return value;
+}
+
+void VantleMenuClipPort::SetClassMember(const char* package, const char* name, const char* member,
+                                        const vantle::ASValue& value)
+{
+    if (vantle::ASClass* found = FindClass(m_movie, package, name).get())
+        found->setMember(vantle::String(member), value);
+}
+
+vantle::ASValue VantleMenuClipPort::InvokeClassMethod(const char* package, const char* name, const char* method)
+{
+    vantle::weak_ptr<vantle::ASObject> found(FindClass(m_movie, package, name).get());
+    return found.get() != nullptr ? vantle::invokeMethod(found, vantle::String(method), nullptr, 0) : vantle::ASValue();
 }

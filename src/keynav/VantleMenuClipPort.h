@@ -7,8 +7,9 @@ class RenderFX;
 }
 
 // The clip port over a movie of the movie player: each operation finds its
-// clip from the movie's root with an empty start handle and lets the handle
-// go when it returns.
+// clip from the movie's root with an empty start handle, or its class in the
+// movie's class manager, and lets the handle or the weak reference go when
+// it returns.
 class VantleMenuClipPort : public MenuClipPort
 {
 public:
@@ -23,6 +24,11 @@ public:
     vantle::ASValue InvokeMethod(const char* path, const char* method, const vantle::ASValue* arguments,
                                  std::int32_t count) override;
     void DispatchEvent(const char* path, const char* type) override;
+    void DispatchStageEvent(const char* type) override;
+    vantle::ASValue GetClassMember(const char* package, const char* name, const char* member) override;
+    void SetClassMember(const char* package, const char* name, const char* member,
+                        const vantle::ASValue& value) override;
+    vantle::ASValue InvokeClassMethod(const char* package, const char* name, const char* method) override;
 
 private:
     vantle::RenderFX* m_movie;

@@ -7,6 +7,7 @@
 #include "DescriptionReader.h"
 #include "hud/Hud.h"
 #include "hud/HudBindings.h"
+#include "keynav/BackKey.h"
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
 #include "sound/SoundManagerTymp.h"
@@ -2223,13 +2224,14 @@ bool ContentSources::ReadMacro(const SourceText& source, const std::string& name
                                              "\") is lower-case letters, digits and '_', from a letter"));
         return false;
     }
-    // The keys the game binds, by the names a source gives them.
+    // The keys the game binds, by the names a source gives them; Escape is
+    // the system back.
     static const std::map<std::string, std::uint32_t> kKeys = {
         {"w", HudBindings::kKeyW},         {"a", HudBindings::kKeyA},
         {"s", HudBindings::kKeyS},         {"d", HudBindings::kKeyD},
         {"c", HudBindings::kKeyC},         {"r", HudBindings::kKeyR},
         {"space", HudBindings::kKeySpace}, {"shift", HudBindings::kKeyShiftLeft},
-        {"escape", HudBindings::kKeyEscape}};
+        {"escape", static_cast<std::uint32_t>(BackKey::kSystemBack)}};
     static const std::vector<Rule> rules = {{"frames", Type::Integer, true, false},
                                             {"hold", Type::Names, false, false},
                                             {"look", Type::Integers, false, false}};

@@ -189,6 +189,15 @@ public:
     void ResetLobbyRowMode1();
     void ResetPauseRow();
     void FocusPauseRowFirstButton();
+    // The back handler, which every released key reaches before the
+    // dispatcher (it acts on the system back 54 and the overlay back 56),
+    // and the back-only pages, the splash screen and the HUD layout dialog.
+    void HandleBackKey(std::int32_t key);
+    void NavigateMenuHistory(std::int32_t key);
+    void NavigateMenuChangeName(std::int32_t key);
+    void NavigateBackOnlyPage(std::int32_t key);
+    void NavigateMenuSplashScreen(std::int32_t key);
+    void NavigateMenuCustomizeHudDialog(std::int32_t key);
     // Clears the two HUD-button flags and the two HUD counters, so that the
     // next frame lays the HUD's buttons out anew.
     void ResetHudButtonState();
@@ -217,6 +226,8 @@ public:
     void OnWindowState(bool hidden);
     void OnKeyboardText(const char* text) override { SetKeyboardText(text); }
     void OnKeyboardClosed() override { CloseKeyboardRequest(); }
+    void OnInputKind(bool keys) override;
+    void OnGameControllers(std::int32_t open) override;
     bool OnOrientation(std::int32_t code);
     bool OnSystemEvent(std::int32_t code);
     bool OnDisplayEvent(std::uint8_t subType);
@@ -493,11 +504,19 @@ public:
     std::int32_t m_countdown = 0;
     bool m_keysDown[128] = {};
     bool m_keysReleased[128] = {};
-    std::int32_t m_deferredOverlayKey = -1;
-    bool m_controllerInUse = false;
     bool m_socialRefresh[2] = {true, true};
-    std::int32_t m_gameKeyMode = 0;
-    std::int32_t m_externalController = 0;
+    // A key code waiting for the back handler, -1 when none.
+    std::int32_t m_pendingBackKey = -1;
+    // The key whose press a pushed menu of the menu host took, -1 when none:
+    // its release acts nowhere else.
+    std::int64_t m_menuTakenKey = -1;
+    // Game-pad mode (1 while the player's last input was a key or a game
+    // controller's button, 0 after the mouse or a touch), with the game keys
+    // in use beside it; the external controller (1 while a game controller
+    // is open, else 0).
+    bool m_gameKeysActive = false;
+    std::int32_t m_xperiaDevice = 0;
+    std::int32_t m_mogaState = 0;
     std::int32_t m_savedHudMode = -1;
     // A request to open the pause menu on its options page, which the next
     // full pause carries out: the page to open and the request itself.

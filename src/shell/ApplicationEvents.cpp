@@ -31,13 +31,17 @@ bool updateMasterVolume = false;
 
 namespace {
 
-// The key the menus keep while the keyboard request is active (the
-// keyboard's own return key).
-constexpr std::int32_t kKeyboardPassKey = 54;
+// The system back: the one key that acts while the keyboard request is
+// active or a text field has the keyboard.
+constexpr std::uint32_t kSystemBackKey = 54;
+// The code the menu host's pushed menus read as their back key.
+constexpr std::int32_t kMenuHostBackKey = 52;
 constexpr std::uint32_t kKeyCount = 128;
-// Escape, the one key of the game's that still acts while a text field has
-// the keyboard.
-constexpr std::uint32_t kEscapeKey = 52;
+
+// The system back of the menus' navigation keys, which the platform posts
+// without a device, as against the keyboard's own editing key of the same
+// code (erase before the caret) that a text field takes.
+bool IsSystemBack(const brum::KeyEvent& key) { return key.keyCode == kSystemBackKey && key.device == 0; }
 
 // In play the keys and the mouse drive the HUD's controls as fingers would.
 void ForwardToHud(const brum::CoreEvent& event)
@@ -69,13 +73,15 @@ bool Application::OnEvent(const brum::CoreEvent& event)
 {
     if (event.type == brum::IET_KEY_PRESSED || event.type == brum::IET_KEY_RELEASED) {
         // The movies get every key event first; while one of their text
-        // fields has the keyboard the key is the field's alone, but Escape
+        // fields has the keyboard the key is the field's alone, but the
+        // system back, which is no editing key and does not reach the field
         // (asked before, so that the Enter that ends the typing is the
         // field's too).
         const bool typing = TextFieldHasKeyboard();
-        if (MenuManager* menus = MenuManager::GetInstance())
+        const bool systemBack = IsSystemBack(static_cast<const brum::KeyEvent&>(event));
+        if (MenuManager* menus = MenuManager::GetInstance(); menus && !(typing && systemBack))
             menus->OnEvent(event);
-        if (typing && static_cast<const brum::KeyEvent&>(event).keyCode != kEscapeKey)
+        if (typing && !systemBack)
             return false;
     }
     switch (event.type) {
@@ -85,7 +91,7 @@ bool Application::OnEvent(const brum::CoreEvent& event)
         std::printf("\n");
         std::printf("IET_KEY_PRESSED: %d", static_cast<std::int32_t>(code));
         std::fflush(stdout);
-        if (IsKeyboardRequestActive() && code != kKeyboardPassKey)
+        if (IsKeyboardRequestActive() && code != kSystemBackKey)
             return false;
         OnKeyPressedHook(static_cast<std::int32_t>(code));
         ClearKeysReleased();
@@ -93,27 +99,34 @@ bool Application::OnEvent(const brum::CoreEvent& event)
             m_keysReleased[code] = false;
             m_keysDown[code] = true;
         }
-        // A key a pushed menu takes does not reach the HUD's controls.
-        if (MenuManager* menus = MenuManager::GetInstance();
-            menus && menus->OnKey(static_cast<std::int32_t>(code), true))
+        // A key a pushed menu takes does not reach the HUD's controls, nor,
+        // when it is let go, the back handler and the dispatcher.
+        const std::int32_t hostCode = IsSystemBack(key) ? kMenuHostBackKey : static_cast<std::int32_t>(code);
+        if (MenuManager* menus = MenuManager::GetInstance(); menus && menus->OnKey(hostCode, true)) {
+            m_menuTakenKey = code;
             return false;
+        }
         ForwardToHud(event);
         return false;
     }
     case brum::IET_KEY_RELEASED: {
         const auto& key = static_cast<const brum::KeyEvent&>(event);
         const std::uint32_t code = key.keyCode;
-        if (IsKeyboardRequestActive() && code != kKeyboardPassKey)
+        if (IsKeyboardRequestActive() && code != kSystemBackKey)
             return false;
-        HandleOverlayKey(static_cast<std::int32_t>(code));
+        const bool taken = m_menuTakenKey == static_cast<std::int64_t>(code);
+        if (taken)
+            m_menuTakenKey = -1;
+        else
+            HandleBackKey(static_cast<std::int32_t>(code));
         if (code < kKeyCount) {
             m_keysDown[code] = false;
             m_keysReleased[code] = true;
         }
         if (MenuManager* menus = MenuManager::GetInstance())
             menus->OnKey(static_cast<std::int32_t>(code), false);
-        if (m_gameKeyMode == 1)
-            DispatchKeyNavigation(static_cast<std::int32_t>(code));
+        if (m_xperiaDevice == 1 && !taken)
+            DispatchMenuKey(static_cast<std::int32_t>(code));
         ForwardToHud(event);
         return false;
     }

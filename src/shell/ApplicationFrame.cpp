@@ -133,10 +133,10 @@ void Application::Frame()
     UpdateFrameFactor(dt);
     if (m_countdown > 0)
         --m_countdown;
-    if (m_deferredOverlayKey != -1)
+    if (m_pendingBackKey != -1)
     {
-        HandleOverlayKey(m_deferredOverlayKey);
-        m_deferredOverlayKey = -1;
+        HandleBackKey(m_pendingBackKey);
+        m_pendingBackKey = -1;
     }
     if (m_touchScreen != nullptr)
         m_touchScreen->Update(now);
@@ -192,7 +192,7 @@ void Application::UpdateHudButtons()
     Hud* hud = gameplay != nullptr ? gameplay->m_hud : nullptr;
     if (hud == nullptr)
         return;
-    const bool controller = m_controllerInUse || m_externalController != 0;
+    const bool controller = m_gameKeysActive || m_mogaState != 0;
     if (!controller && !hud->IsHidden())
     {
         if (!m_hudButtonsShown || !hud->IsFireButtonVisible())
@@ -232,18 +232,18 @@ void Application::UpdateTransport()
 
 void Application::UpdateKeyNavigation()
 {
-    if (m_gameKeyMode == 1)
+    if (m_xperiaDevice == 1)
     {
         Gameplay* gameplay = Gameplay::s_instance;
         Hud* hud = gameplay != nullptr ? gameplay->m_hud : nullptr;
-        if (m_controllerInUse)
+        if (m_gameKeysActive)
         {
             if (hud != nullptr && hud->CanPause() && hud->GetControlScheme() != 1)
             {
                 m_savedHudMode = hud->GetControlScheme();
                 hud->SetControlScheme(1);
             }
-            DispatchKeyNavigation(555);
+            DispatchMenuKey(555);
         }
         else if (hud != nullptr && m_savedHudMode >= 0 && hud->GetControlScheme() != m_savedHudMode)
         {
@@ -252,7 +252,7 @@ void Application::UpdateKeyNavigation()
     }
     else if (m_keyNavigation.m_mainMenuFocus >= 0)
     {
-        DispatchKeyNavigation(666);
+        DispatchMenuKey(666);
     }
 }
 
@@ -499,10 +499,10 @@ void Application::RenderScreen(std::int32_t screen)
 
 void Application::UpdateWhileLoading()
 {
-    if (m_deferredOverlayKey != -1)
+    if (m_pendingBackKey != -1)
     {
-        HandleOverlayKey(m_deferredOverlayKey);
-        m_deferredOverlayKey = -1;
+        HandleBackKey(m_pendingBackKey);
+        m_pendingBackKey = -1;
     }
     if (!LoadingState::IsLoadingActive())
         return;

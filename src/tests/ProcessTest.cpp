@@ -545,8 +545,8 @@ struct KeyPushState : DemoState
                 SDL_PushEvent(&sdl);
             }
         } else if (sKeyFrames == 3) {
-            // w, space, the cancel key, and 1, which play does not bind.
-            const std::int32_t codes[] = {32, 73, 52, 1};
+            // w, space, Escape (the system back), and 1, which play does not bind.
+            const std::int32_t codes[] = {32, 73, 54, 1};
             for (int i = 0; i < 4; ++i)
                 sHeld[i] = app->IsKeyDown(codes[i]);
             app->Shutdown(true);

@@ -1,6 +1,10 @@
 #include "SdlEventSource.h"
 
+#include "brum/App.h"
+#include "brum/Clock.h"
 #include "brum/Console.h"
+#include "brum/EventManager.h"
+#include "brum/VirtualKeyboard.h"
 
 #include <cstring>
 
@@ -40,7 +44,6 @@ void FingerPosition(const SDL_TouchFingerEvent& finger, float& x, float& y)
 // Framework key codes of the keys play binds.
 constexpr std::int32_t kFirstLetterCode = 10;
 constexpr std::int32_t kSpaceCode = 73;
-constexpr std::int32_t kCancelCode = 52;
 constexpr std::int32_t kLeftShiftCode = 92;
 constexpr std::int32_t kRightShiftCode = 93;
 // The framework mouse's buttons.
@@ -152,8 +155,6 @@ std::int32_t SdlEventSource::GameKeyCode(SDL_Keycode key)
     {
     case SDLK_SPACE:
         return kSpaceCode;
-    case SDLK_ESCAPE:
-        return kCancelCode;
     case SDLK_LSHIFT:
         return kLeftShiftCode;
     case SDLK_RSHIFT:
@@ -161,6 +162,202 @@ std::int32_t SdlEventSource::GameKeyCode(SDL_Keycode key)
     default:
         return -1;
     }
+}
+
+std::int32_t SdlEventSource::NavigationKeyCode(SDL_Keycode key)
+{
+    switch (key)
+    {
+    case SDLK_UP:
+        return 19;
+    case SDLK_DOWN:
+        return 20;
+    case SDLK_LEFT:
+        return 21;
+    case SDLK_RIGHT:
+        return 22;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return 23; // select
+    case SDLK_BACKSPACE:
+        return 123; // the menu's back button
+    case SDLK_ESCAPE:
+        return kSystemBackCode;
+    case SDLK_PAGEUP:
+        return 102; // previous
+    case SDLK_PAGEDOWN:
+        return 103; // next
+    case SDLK_HOME:
+        return 108; // start
+    case SDLK_END:
+        return 109; // exit
+    default:
+        return -1;
+    }
+}
+
+std::int32_t SdlEventSource::ControllerButtonCode(std::uint8_t button)
+{
+    switch (button)
+    {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return 19;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return 20;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return 21;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return 22;
+    case SDL_CONTROLLER_BUTTON_A:
+        return 23; // select
+    case SDL_CONTROLLER_BUTTON_B:
+        return 123; // back
+    case SDL_CONTROLLER_BUTTON_X:
+        return 99;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return 100;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return 102; // previous
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return 103; // next
+    case SDL_CONTROLLER_BUTTON_START:
+        return 108;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return kSystemBackCode;
+    default:
+        return -1;
+    }
+}
+
+bool SdlEventSource::TextHasKeys() const { return (mKeyboard != nullptr && mKeyboard->IsTextInput()) || kb_visible; }
+
+void SdlEventSource::PostNavigationKey(std::int32_t code, bool down, bool& held)
+{
+    if (held == down)
+        return;
+    held = down;
+    App* app = App::GetInstance();
+    if (down && app != nullptr)
+        app->OnInputKind(true);
+    if (app == nullptr || !app->IsRunning() || app->GetEventManager() == nullptr)
+        return;
+    // Posted as it is, with no device (handle 0): the keyboard's own posting
+    // refuses codes past its table, these codes are no keys of it, and the
+    // game tells the system back from the keyboard's editing key of the
+    // same code by it.
+    KeyEvent event;
+    event.type = static_cast<std::uint16_t>(down ? IET_KEY_PRESSED : IET_KEY_RELEASED);
+    event.flags = 0;
+    event.device = 0;
+    event.timestamp = static_cast<std::uint64_t>(GetMilliseconds());
+    event.character = 0;
+    event.keyCode = static_cast<std::uint32_t>(code);
+    event.modifiers = 0;
+    app->GetEventManager()->PostEvent(event);
+}
+
+SdlEventSource::Controller* SdlEventSource::FindController(SDL_JoystickID id)
+{
+    for (Controller& controller : mControllers)
+        if (controller.id == id)
+            return &controller;
+    return nullptr;
+}
+
+void SdlEventSource::MoveStick(Controller& controller, bool horizontal, std::int32_t value)
+{
+    // The stick's directions on this axis: up and down, or left and right.
+    const int negative = horizontal ? 2 : 0;
+    const int positive = negative + 1;
+    static constexpr std::int32_t kCodes[4] = {19, 20, 21, 22};
+    // A direction lets go once the axis is back inside the release band or
+    // on the other side, before the other side goes down.
+    if (value > -kStickRelease)
+        PostNavigationKey(kCodes[negative], false, controller.stick[negative]);
+    if (value < kStickRelease)
+        PostNavigationKey(kCodes[positive], false, controller.stick[positive]);
+    if (TextHasKeys())
+        return;
+    if (value < -kStickPress)
+        PostNavigationKey(kCodes[negative], true, controller.stick[negative]);
+    else if (value > kStickPress)
+        PostNavigationKey(kCodes[positive], true, controller.stick[positive]);
+}
+
+bool SdlEventSource::PostNavigationInput(const SDL_Event& sdl)
+{
+    switch (sdl.type)
+    {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    {
+        const std::int32_t code = NavigationKeyCode(sdl.key.keysym.sym);
+        if (code < 0)
+            return false;
+        const std::size_t key = static_cast<std::size_t>(code);
+        const bool down = sdl.type == SDL_KEYDOWN;
+        // Typed text keeps its keys but the system back; a key released
+        // after the typing ended still lets its posted press go.
+        if (down && code != kSystemBackCode && TextHasKeys())
+            return false;
+        if (!down && !mKeysHeld.test(key))
+            return !TextHasKeys();
+        if (sdl.key.repeat != 0)
+            return true;
+        bool held = mKeysHeld.test(key);
+        PostNavigationKey(code, down, held);
+        mKeysHeld.set(key, held);
+        return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    {
+        const std::int32_t code = ControllerButtonCode(sdl.cbutton.button);
+        Controller* controller = FindController(sdl.cbutton.which);
+        if (code < 0 || controller == nullptr || sdl.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX)
+            return true;
+        // SDL lets a pulled-out controller's buttons go before it says the
+        // controller is gone: those releases drop the held state unposted.
+        if (!SDL_GameControllerGetAttached(controller->controller))
+        {
+            controller->held[sdl.cbutton.button] = false;
+            return true;
+        }
+        const bool down = sdl.type == SDL_CONTROLLERBUTTONDOWN;
+        if (down && code != kSystemBackCode && TextHasKeys())
+            return true;
+        PostNavigationKey(code, down, controller->held[sdl.cbutton.button]);
+        return true;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+    {
+        Controller* controller = FindController(sdl.caxis.which);
+        if (controller == nullptr)
+            return true;
+        if (!SDL_GameControllerGetAttached(controller->controller))
+        {
+            for (bool& held : controller->stick)
+                held = false;
+            return true;
+        }
+        if (sdl.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+            MoveStick(*controller, true, sdl.caxis.value);
+        else if (sdl.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            MoveStick(*controller, false, sdl.caxis.value);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void SdlEventSource::NoteInputKind(const SDL_Event& sdl)
+{
+    const bool mouse = sdl.type == SDL_MOUSEBUTTONDOWN && sdl.button.which != SDL_TOUCH_MOUSEID;
+    if (!mouse && sdl.type != SDL_FINGERDOWN)
+        return;
+    if (App* app = App::GetInstance())
+        app->OnInputKind(false);
 }
 
 bool SdlEventSource::PostTextInput(const SDL_Event& sdl)
@@ -188,8 +385,9 @@ bool SdlEventSource::PostTextInput(const SDL_Event& sdl)
         return true;
     }
     // Typing a letter or a space must not move the player: play's keys wait
-    // until the field lets the keyboard go, but Escape.
-    return key != SDLK_ESCAPE && GameKeyCode(key) >= 0;
+    // until the field lets the keyboard go (Escape, the system back, is the
+    // navigation keys').
+    return GameKeyCode(key) >= 0;
 }
 
 bool SdlEventSource::PostGameInput(const SDL_Event& sdl)
@@ -247,31 +445,50 @@ bool SdlEventSource::PostGameInput(const SDL_Event& sdl)
 
 SdlEventSource::~SdlEventSource()
 {
-    for (SDL_GameController* controller : mControllers)
-        SDL_GameControllerClose(controller);
+    for (Controller& controller : mControllers)
+        SDL_GameControllerClose(controller.controller);
+}
+
+void SdlEventSource::NoteControllers()
+{
+    if (App* app = App::GetInstance())
+        app->OnGameControllers(static_cast<std::int32_t>(mControllers.size()));
 }
 
 bool SdlEventSource::TrackController(const SDL_Event& sdl)
 {
     if (sdl.type == SDL_CONTROLLERDEVICEADDED)
     {
-        SDL_GameController* controller = SDL_GameControllerOpen(sdl.cdevice.which);
-        if (controller == nullptr)
+        SDL_GameController* opened = SDL_GameControllerOpen(sdl.cdevice.which);
+        if (opened == nullptr)
             return true;
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(opened));
+        // SDL may report a controller twice (plugged in before the start);
+        // the second open only adds a reference.
+        if (FindController(id) != nullptr)
+        {
+            SDL_GameControllerClose(opened);
+            return true;
+        }
+        Controller controller;
+        controller.controller = opened;
+        controller.id = id;
         mControllers.push_back(controller);
         for (const SDL_SensorType type : {SDL_SENSOR_GYRO, SDL_SENSOR_ACCEL})
-            if (SDL_GameControllerHasSensor(controller, type))
-                SDL_GameControllerSetSensorEnabled(controller, type, SDL_TRUE);
+            if (SDL_GameControllerHasSensor(opened, type))
+                SDL_GameControllerSetSensorEnabled(opened, type, SDL_TRUE);
+        NoteControllers();
         return true;
     }
     if (sdl.type == SDL_CONTROLLERDEVICEREMOVED)
     {
-        SDL_GameController* controller = SDL_GameControllerFromInstanceID(sdl.cdevice.which);
+        // Its held buttons and stick go with it, without a release.
         for (auto it = mControllers.begin(); it != mControllers.end(); ++it)
-            if (*it == controller)
+            if (it->id == sdl.cdevice.which)
             {
-                SDL_GameControllerClose(controller);
+                SDL_GameControllerClose(it->controller);
                 mControllers.erase(it);
+                NoteControllers();
                 break;
             }
         return true;
@@ -303,7 +520,8 @@ bool SdlEventSource::GetEvent(PlatformEvent& event)
     SDL_Event sdl;
     while (SDL_PollEvent(&sdl) == 1)
     {
-        if (PostTextInput(sdl) || PostGameInput(sdl) || TrackController(sdl))
+        NoteInputKind(sdl);
+        if (PostTextInput(sdl) || PostNavigationInput(sdl) || PostGameInput(sdl) || TrackController(sdl))
             continue;
         if (Translate(sdl, event))
             return true;

@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <bitset>
+#include <cstdint>
 #include <vector>
 
 namespace brum {
@@ -16,21 +18,44 @@ namespace platform {
 // termination signals as the exit request, minimise and restore as window
 // states, display rotation as orientation, motion sensors as readings (the
 // device's own and those of the game controllers plugged in).
-// The keys that play binds (the letters, the digits, space, the shift keys
-// and escape) and the mouse's motion while no button is down go straight to
-// the framework's keyboard and mouse as key and move events, for the game's
+// The keys that play binds (the letters, the digits, space and the shift
+// keys) and the mouse's motion while no button is down go straight to the
+// framework's keyboard and mouse as key and move events, for the game's
 // keyboard and mouse-look bindings; while play has the mouse look (relative
 // mode asked for, granted or not) its left and right buttons (0 and 1) and
 // its wheel (notches, up positive) go to the framework's mouse too.
+// The menus' navigation keys (the arrows, Return, Backspace, Escape, the page
+// keys, Home and End) and the game controllers' buttons and left stick are
+// posted as key events with the key-navigation codes of one fixed table; the
+// application hears, before each such press is queued, that the player uses
+// keys, and after a mouse button or a finger goes down that the player
+// points, and how many game controllers are open after each change.
 // While a text field has the keyboard (the framework keyboard's text entry
 // on), typed text goes to the keyboard as typed characters, every code point
 // of SDL's UTF-8, and the editing keys as the framework's editing key codes;
-// of play's keys only Escape is posted then.
+// of play's and the menus' keys only Escape is posted then (as the system
+// back), also while the virtual keyboard is shown.
 class SdlEventSource : public PlatformEventSource
 {
 public:
     // The framework key code of an SDL key that play binds, or -1.
     static std::int32_t GameKeyCode(SDL_Keycode key);
+
+    // The key-navigation table: the code of a keyboard key or of a game
+    // controller's button, -1 for one the table does not list. The listed
+    // keys' SDL codes do not change with the keyboard layout, so a key code
+    // names one physical key as its scancode would. Space is deliberately
+    // not listed: play binds it.
+    static std::int32_t NavigationKeyCode(SDL_Keycode key);
+    // The largest navigation code, the size of the held keys' table.
+    static constexpr std::int32_t kLastNavigationCode = 123;
+    static std::int32_t ControllerButtonCode(std::uint8_t button);
+    // The left stick as a D-pad: a direction goes down when its axis passes
+    // the press threshold and up when it comes back inside the release one.
+    static constexpr std::int32_t kStickPress = 16384;
+    static constexpr std::int32_t kStickRelease = 8192;
+    // The system back, the one navigation key that acts while text is typed.
+    static constexpr std::int32_t kSystemBackCode = 54;
 
     // Where play's keys and mouse motion are posted; null posts nothing.
     void SetDevices(Keyboard* keyboard, Mouse* mouse)
@@ -48,8 +73,20 @@ public:
 
     // Opens a game controller that is plugged in, with its gyroscope and
     // accelerometer switched on when it has them, and closes one that is
-    // pulled out; true when the event was one of these.
+    // pulled out, telling the application how many are open after each;
+    // true when the event was one of these.
     bool TrackController(const SDL_Event& sdl);
+
+    // Posts a navigation key, controller button or stick crossing as a key
+    // event of its table code (no device, character 0); true when
+    // the event was one. Repeats post nothing, and a release only follows a
+    // posted press: a controller pulled out with a button held lets the
+    // button go without a release, which would press the focused item.
+    bool PostNavigationInput(const SDL_Event& sdl);
+
+    // Tells the application the kind of the player's input: keys on the
+    // press of a table entry, pointing on a mouse button or finger going down.
+    void NoteInputKind(const SDL_Event& sdl);
 
     // Posts a key, mouse motion, or while the mouse looks a mouse button or wheel
     // turn of play to the devices; true when the event was one. A held key's
@@ -77,6 +114,25 @@ public:
 
 private:
     bool NextTextCharacter(PlatformEvent& event);
+    // Whether typed text has the keys: a text field's or the virtual keyboard's.
+    bool TextHasKeys() const;
+    // A press or release of a navigation code, unless it repeats the held
+    // state (held: where that state is kept).
+    void PostNavigationKey(std::int32_t code, bool down, bool& held);
+    void NoteControllers();
+
+    // The game controllers open, with the navigation state of each: the
+    // buttons held and the stick's directions held (x: -1 left, 1 right;
+    // y: -1 up, 1 down).
+    struct Controller
+    {
+        SDL_GameController* controller = nullptr;
+        SDL_JoystickID id = -1;
+        bool held[SDL_CONTROLLER_BUTTON_MAX] = {};
+        bool stick[4] = {}; // up, down, left, right
+    };
+    Controller* FindController(SDL_JoystickID id);
+    void MoveStick(Controller& controller, bool horizontal, std::int32_t value);
 
     Keyboard* mKeyboard = nullptr;
     Mouse* mMouse = nullptr;
@@ -84,7 +140,9 @@ private:
     char mPendingText[SDL_TEXTINPUTEVENT_TEXT_SIZE] = {};
     int mPendingIndex = 0;
     bool mMouseDown = false;
-    std::vector<SDL_GameController*> mControllers;
+    std::vector<Controller> mControllers;
+    // The navigation keys held, by code.
+    std::bitset<kLastNavigationCode + 1> mKeysHeld;
     bool mRelativeMouse = false;
     // What play last asked of the relative mode, whatever SDL answered.
     bool mMouseLooks = false;

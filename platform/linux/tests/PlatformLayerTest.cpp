@@ -6,6 +6,8 @@
 #include "brum/CoreEvent.h"
 #include "brum/EventManager.h"
 #include "brum/InputManager.h"
+#include "brum/VirtualKeyboard.h"
+#include "brum/input/Keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -405,7 +408,7 @@ TEST(SdlEventSource, PlaysKeysAndMouseMotionGoToTheDevices)
         SDL_Keycode key;
         std::int32_t code;
     } keys[] = {{SDLK_a, 10}, {SDLK_c, 12}, {SDLK_r, 27}, {SDLK_w, 32}, {SDLK_z, 35},    {SDLK_SPACE, 73},
-                {SDLK_ESCAPE, 52}, {SDLK_LSHIFT, 92}, {SDLK_RSHIFT, 93}, {SDLK_RETURN, -1}, {SDLK_BACKSPACE, -1},
+                {SDLK_ESCAPE, -1}, {SDLK_LSHIFT, 92}, {SDLK_RSHIFT, 93}, {SDLK_RETURN, -1}, {SDLK_BACKSPACE, -1},
                 {SDLK_0, 0},   {SDLK_1, 1},      {SDLK_9, 9},       {SDLK_F1, -1}};
     for (const auto& k : keys)
         EXPECT_EQ(k.code, brum::platform::SdlEventSource::GameKeyCode(k.key)) << k.key;
@@ -485,21 +488,27 @@ struct FrameworkServices
     brum::InputManager input;
 };
 
-// A running framework application that keeps the characters of the typed
-// key presses it is given, and the codes of the other keys pressed.
-struct TypedCharacters : FrameworkServices, brum::App
+// A running framework application over its own services, receiving their
+// events after the input manager has applied them.
+struct RunningApp : FrameworkServices, brum::App
 {
-    TypedCharacters() : App(&events, &input, nullptr, nullptr)
+    RunningApp() : App(&events, &input, nullptr, nullptr)
     {
         mRunning = true;
         events.AddEventReceiver(this, 200);
         events.AddEventReceiver(&input, 200);
     }
-    ~TypedCharacters() override
+    ~RunningApp() override
     {
         events.RemoveEventReceiver(&input);
         events.RemoveEventReceiver(this);
     }
+};
+
+// A running application that keeps the characters of the typed key presses
+// it is given, and the codes of the other keys pressed.
+struct TypedCharacters : RunningApp
+{
     bool OnEvent(const brum::CoreEvent& event) override
     {
         const auto& key = static_cast<const brum::KeyEvent&>(event);
@@ -561,6 +570,210 @@ TEST(SdlEventSource, TypedTextPostsEveryWellFormedCodePoint)
     app.events.DispatchEvents();
     EXPECT_TRUE(app.characters.empty());
     EXPECT_TRUE(app.keys.empty());
+}
+
+// ---- The menus' navigation keys and the game controllers.
+
+// A running application that keeps every key event it is given (press or
+// release, code, device) and what the platform tells it of the
+// player's input kind and the controllers open.
+struct NavigationKeys : RunningApp
+{
+    bool OnEvent(const brum::CoreEvent& event) override
+    {
+        if (event.type != brum::IET_KEY_PRESSED && event.type != brum::IET_KEY_RELEASED)
+            return false;
+        const auto& key = static_cast<const brum::KeyEvent&>(event);
+        EXPECT_EQ(0u, key.character);
+        seen.push_back((event.type == brum::IET_KEY_PRESSED ? "+" : "-") + std::to_string(key.keyCode) +
+                       (key.device == 0 ? "" : " keyboard"));
+        return false;
+    }
+    void OnInputKind(bool keys) override { kind = keys ? "keys" : "pointer"; }
+    void OnGameControllers(std::int32_t open) override { controllers = open; }
+    // What the source posted since the last call, dispatched.
+    std::vector<std::string> Take()
+    {
+        events.DispatchEvents();
+        std::vector<std::string> taken;
+        taken.swap(seen);
+        return taken;
+    }
+
+    std::vector<std::string> seen;
+    std::string kind = "none";
+    std::int32_t controllers = -1;
+};
+
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode key, Uint8 repeat = 0)
+{
+    SDL_Event sdl = {};
+    sdl.type = type;
+    sdl.key.keysym.sym = key;
+    sdl.key.repeat = repeat;
+    return sdl;
+}
+
+// The one fixed table of the keyboard's navigation keys and the
+// controller's buttons; Space and the letters are play's, not the menus'.
+TEST(SdlEventSource, TheNavigationTable)
+{
+    using Source = brum::platform::SdlEventSource;
+    const std::pair<SDL_Keycode, std::int32_t> keys[] = {
+        {SDLK_UP, 19},     {SDLK_DOWN, 20},      {SDLK_LEFT, 21},      {SDLK_RIGHT, 22},  {SDLK_RETURN, 23},
+        {SDLK_KP_ENTER, 23}, {SDLK_BACKSPACE, 123}, {SDLK_ESCAPE, 54},  {SDLK_PAGEUP, 102}, {SDLK_PAGEDOWN, 103},
+        {SDLK_HOME, 108},  {SDLK_END, 109},      {SDLK_SPACE, -1},     {SDLK_j, -1},      {SDLK_DELETE, -1},
+        {SDLK_F1, -1}};
+    for (const auto& [key, code] : keys)
+        EXPECT_EQ(code, Source::NavigationKeyCode(key)) << key;
+    const std::pair<SDL_GameControllerButton, std::int32_t> buttons[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, 19},      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 20},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 21},    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 22},
+        {SDL_CONTROLLER_BUTTON_A, 23},            {SDL_CONTROLLER_BUTTON_B, 123},
+        {SDL_CONTROLLER_BUTTON_X, 99},            {SDL_CONTROLLER_BUTTON_Y, 100},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 102}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 103},
+        {SDL_CONTROLLER_BUTTON_START, 108},       {SDL_CONTROLLER_BUTTON_BACK, 54},
+        {SDL_CONTROLLER_BUTTON_GUIDE, -1},        {SDL_CONTROLLER_BUTTON_LEFTSTICK, -1}};
+    for (const auto& [button, code] : buttons)
+        EXPECT_EQ(code, Source::ControllerButtonCode(static_cast<std::uint8_t>(button))) << button;
+}
+
+// A key posts its press and its release once, without a device; its
+// repeats post nothing, nor does a release without its press. The press
+// tells the application that the player uses keys, before it is queued; a
+// mouse button or a finger going down, that the player points.
+TEST(SdlEventSource, NavigationKeysPostTheirCodesOnceAndSetTheInputKind)
+{
+    NavigationKeys app;
+    brum::platform::SdlEventSource source;
+    source.SetDevices(app.input.GetKeyboard(0), nullptr);
+
+    EXPECT_TRUE(source.PostNavigationInput(KeyEvent(SDL_KEYDOWN, SDLK_DOWN)));
+    EXPECT_EQ("keys", app.kind);
+    EXPECT_TRUE(source.PostNavigationInput(KeyEvent(SDL_KEYDOWN, SDLK_DOWN, 1)));
+    EXPECT_TRUE(source.PostNavigationInput(KeyEvent(SDL_KEYUP, SDLK_DOWN)));
+    EXPECT_TRUE(source.PostNavigationInput(KeyEvent(SDL_KEYUP, SDLK_DOWN)));
+    EXPECT_EQ((std::vector<std::string>{"+20", "-20"}), app.Take());
+    EXPECT_FALSE(source.PostNavigationInput(KeyEvent(SDL_KEYDOWN, SDLK_SPACE))) << "play's";
+
+    for (const Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_FINGERDOWN)}) {
+        app.kind = "keys";
+        SDL_Event sdl = {};
+        sdl.type = type;
+        source.NoteInputKind(sdl);
+        EXPECT_EQ("pointer", app.kind) << type;
+    }
+    SDL_Event up = {};
+    up.type = SDL_MOUSEBUTTONUP;
+    app.kind = "keys";
+    source.NoteInputKind(up);
+    EXPECT_EQ("keys", app.kind) << "a button let go changes nothing";
+}
+
+// While a text field or the virtual keyboard has the keys, only Escape
+// posts (the system back); the letters, Backspace and Return stay the text
+// route's, and Down posts nothing. A key pressed before the typing began
+// still posts its release.
+TEST(SdlEventSource, WhileTextIsTypedOnlyTheSystemBackPosts)
+{
+    NavigationKeys app;
+    brum::platform::SdlEventSource source;
+    source.SetDevices(app.input.GetKeyboard(0), nullptr);
+    ASSERT_TRUE(source.PostNavigationInput(KeyEvent(SDL_KEYDOWN, SDLK_UP)));
+    app.Take();
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "text field" : "virtual keyboard");
+        app.input.GetKeyboard(0)->SetTextInput(mode == 0);
+        brum::kb_visible = mode == 1;
+        for (const SDL_Keycode key : {SDLK_DOWN, SDLK_BACKSPACE, SDLK_RETURN, SDLK_j}) {
+            EXPECT_FALSE(source.PostNavigationInput(KeyEvent(SDL_KEYDOWN, key)));
+            EXPECT_FALSE(source.PostNavigationInput(KeyEvent(SDL_KEYUP, key)));
+        }
+        EXPECT_TRUE(source.PostNavigationInput(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE)));
+        EXPECT_TRUE(source.PostNavigationInput(KeyEvent(SDL_KEYUP, SDLK_ESCAPE)));
+        EXPECT_EQ((std::vector<std::string>{"+54", "-54"}), app.Take());
+    }
+    EXPECT_TRUE(source.PostNavigationInput(KeyEvent(SDL_KEYUP, SDLK_UP)));
+    EXPECT_EQ((std::vector<std::string>{"-19"}), app.Take());
+    brum::kb_visible = false;
+    app.input.GetKeyboard(0)->SetTextInput(false);
+}
+
+// A virtual game controller through SDL's own queue: plugged in it is
+// opened and counted; its buttons post their codes, the left stick posts
+// one press per crossing of the press threshold and one release when it
+// comes back inside the release threshold; pulled out with a button held,
+// it lets the button go without a release.
+TEST(SdlEventSource, AGameControllerPostsItsButtonsAndStickAndIsCounted)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER)) << SDL_GetError();
+    {
+        NavigationKeys app;
+        brum::platform::SdlEventSource source;
+        source.SetDevices(app.input.GetKeyboard(0), nullptr);
+        brum::PlatformEvent event;
+        const auto pump = [&]() {
+            SDL_GameControllerUpdate();
+            while (source.GetEvent(event)) {
+            }
+            return app.Take();
+        };
+        pump();
+        SDL_VirtualJoystickDesc desc = {};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        SDL_Joystick* joystick = SDL_JoystickOpen(index);
+        ASSERT_NE(nullptr, joystick) << SDL_GetError();
+        pump();
+        EXPECT_EQ(1, app.controllers);
+
+        const auto press = [&](SDL_GameControllerButton button, bool down) {
+            SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0);
+            return pump();
+        };
+        EXPECT_EQ((std::vector<std::string>{"+23"}), press(SDL_CONTROLLER_BUTTON_A, true));
+        EXPECT_EQ("keys", app.kind);
+        EXPECT_EQ((std::vector<std::string>{"-23"}), press(SDL_CONTROLLER_BUTTON_A, false));
+        EXPECT_EQ((std::vector<std::string>{"+54"}), press(SDL_CONTROLLER_BUTTON_BACK, true));
+        EXPECT_EQ((std::vector<std::string>{"-54"}), press(SDL_CONTROLLER_BUTTON_BACK, false));
+        EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_GUIDE, true).empty());
+        press(SDL_CONTROLLER_BUTTON_GUIDE, false);
+
+        const struct
+        {
+            SDL_GameControllerAxis axis;
+            Sint16 value;
+            std::vector<std::string> posted;
+        } moves[] = {
+            {SDL_CONTROLLER_AXIS_LEFTY, 12000, {}},         // between the thresholds
+            {SDL_CONTROLLER_AXIS_LEFTY, 20000, {"+20"}},    // down
+            {SDL_CONTROLLER_AXIS_LEFTY, 30000, {}},         // still down: one press
+            {SDL_CONTROLLER_AXIS_LEFTY, 12000, {}},         // not back inside yet
+            {SDL_CONTROLLER_AXIS_LEFTY, 4000, {"-20"}},     // released
+            {SDL_CONTROLLER_AXIS_LEFTX, -20000, {"+21"}},   // left
+            {SDL_CONTROLLER_AXIS_LEFTX, 20000, {"-21", "+22"}}, // straight across
+            {SDL_CONTROLLER_AXIS_LEFTX, 0, {"-22"}},
+            {SDL_CONTROLLER_AXIS_RIGHTX, 30000, {}},        // the right stick is no D-pad
+        };
+        for (const auto& m : moves) {
+            SCOPED_TRACE(std::to_string(m.axis) + " " + std::to_string(m.value));
+            SDL_JoystickSetVirtualAxis(joystick, m.axis, m.value);
+            EXPECT_EQ(m.posted, pump());
+        }
+
+        // Pulled out while A is held: no release follows.
+        EXPECT_EQ((std::vector<std::string>{"+23"}), press(SDL_CONTROLLER_BUTTON_A, true));
+        SDL_JoystickClose(joystick);
+        SDL_JoystickDetachVirtual(index);
+        EXPECT_TRUE(pump().empty());
+        EXPECT_EQ(0, app.controllers);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
 } // namespace

@@ -147,8 +147,7 @@ TEST_F(HudBindingsTest, ButtonKeysPressTheirControlsAndAMissingControlDoesNothin
     for (const auto& [key, control] : {std::pair<std::uint32_t, const char*>{HudBindings::kKeyShiftLeft, "sprint"},
                                        {HudBindings::kKeyShiftRight, "sprint"},
                                        {HudBindings::kKeyC, "crouch"},
-                                       {HudBindings::kKeyR, "reload"},
-                                       {HudBindings::kKeyEscape, "PauseButton"}}) {
+                                       {HudBindings::kKeyR, "reload"}}) {
         SCOPED_TRACE(control);
         EXPECT_TRUE(Key(key, true));
         Frames(2);

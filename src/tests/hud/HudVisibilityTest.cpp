@@ -362,8 +362,8 @@ TEST_F(HudPauseTest, AControllerPutsThePauseRowsFocusOnItsFirstButton)
         std::int32_t focus;
     } cases[] = {{false, 0, 4}, {true, 0, 0}, {false, 1, 0}, {false, -1, 4}};
     for (const auto& c : cases) {
-        app.m_controllerInUse = c.inUse;
-        app.m_externalController = c.external;
+        app.m_gameKeysActive = c.inUse;
+        app.m_mogaState = c.external;
         app.m_keyNavigation.m_pauseRowFocus = 4;
         hud->SetHidden(false);
         hud->Pause(true, true, true);

@@ -81,10 +81,22 @@ TEST_F(VantleMenuClipPortTest, OperationsOnMissingClipsDoNothing)
     port.SetTextColor("root.btn1", 0xFF0000);
     EXPECT_EQ(16711680.0, port.GetMember("root.btn1", "textColor").toNumber());
 
+    // A script class the movie lacks reads undefined and takes nothing; the
+    // stage takes an event.
+    EXPECT_EQ(vantle::ASValue::UNDEFINED,
+              port.GetClassMember("scriptsAKW.shared", "Overlay", "_isHijackedDialog").getType());
+    EXPECT_EQ(vantle::ASValue::UNDEFINED, port.InvokeClassMethod("scriptsAKW.shared", "Overlay", "onBackTapped").getType());
+    port.SetClassMember("scriptsAKW.shared", "Overlay", "_invalidBackKey", vantle::ASValue(0));
+    port.DispatchStageEvent("mouseUp");
+
     // Without a movie every operation is a no-op.
     VantleMenuClipPort none;
     EXPECT_FALSE(none.IsVisible("root.btn0"));
     none.GotoAndStop("root.btn0", "51");
+    EXPECT_FALSE(none.GetClassMember("scriptsAKW.shared", "Overlay", "_isHijackedDialog").toBool());
+    none.SetClassMember("scriptsAKW.shared", "Overlay", "_invalidBackKey", vantle::ASValue(0));
+    none.InvokeClassMethod("scriptsAKW.shared", "Overlay", "onBackTapped");
+    none.DispatchStageEvent("mouseUp");
 
     // A movie entry that is no component movie is no top menu.
     MenuManager::GetInstance()->m_movies[7].component = false;

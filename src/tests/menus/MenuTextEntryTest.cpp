@@ -42,7 +42,13 @@ struct KeyRoutingApp : brum::App
     {
         if (event.type != brum::IET_KEY_PRESSED && event.type != brum::IET_KEY_RELEASED)
             return false;
-        m_menus.OnEvent(event);
+        // The system back (posted without a device) is no editing key: while
+        // a field has the keyboard the application keeps it from the movies.
+        const auto& pressed = static_cast<const brum::KeyEvent&>(event);
+        const bool systemBack = pressed.keyCode == 54 && pressed.device == 0;
+        const brum::Keyboard* keyboard = GetInputManager()->GetKeyboard(0);
+        if (!(systemBack && keyboard->IsTextInput()))
+            m_menus.OnEvent(event);
         const auto& key = static_cast<const brum::KeyEvent&>(event);
         if (event.type == brum::IET_KEY_PRESSED && key.keyCode != brum::Keyboard::KEY_TYPED)
             keysPressed.push_back(std::int32_t(key.keyCode));
@@ -180,7 +186,7 @@ TEST_F(MenuTextEntryTest, GameKeysWaitWhileTheFieldHasTheKeyboardButEscape)
     pushKey(SDLK_ESCAPE);
     pump();
     EXPECT_STREQ("w ", text());
-    EXPECT_EQ(std::vector<std::int32_t>{52}, app.keysPressed) << "Escape alone of the game's keys";
+    EXPECT_EQ(std::vector<std::int32_t>{54}, app.keysPressed) << "Escape alone of the game's keys, as the system back";
 
     // Enter gives the single-line field's keyboard up: the keys are the
     // game's again.

@@ -80,8 +80,7 @@ TEST(ApplicationEvents, KeysAreRecordedAndReachTheMenus)
     EXPECT_FALSE(e.Send(Key(brum::IET_KEY_RELEASED, 12)));
     EXPECT_FALSE(e.app.IsKeyDown(12));
     EXPECT_TRUE(e.app.IsKeyReleased(12));
-    EXPECT_EQ((std::vector<std::string>{"MenuManager::OnKey 12 pressed", "HandleOverlayKey 12",
-                                        "MenuManager::OnKey 12 released"}),
+    EXPECT_EQ((std::vector<std::string>{"MenuManager::OnKey 12 pressed", "MenuManager::OnKey 12 released"}),
               CallLog::Calls());
 
     // The next press clears every released flag.
@@ -89,10 +88,10 @@ TEST(ApplicationEvents, KeysAreRecordedAndReachTheMenus)
     EXPECT_FALSE(e.app.IsKeyReleased(12));
 
     // In game-key mode releases also drive the key navigation.
-    e.app.m_gameKeyMode = 1;
+    e.app.m_xperiaDevice = 1;
     CallLog::Clear();
     e.Send(Key(brum::IET_KEY_RELEASED, 40));
-    EXPECT_TRUE(Logged("DispatchKeyNavigation 40"));
+    EXPECT_TRUE(Logged("DispatchMenuKey 40"));
 
     // Codes outside the arrays reach the menus but are not recorded, whatever
     // their sign as a 32-bit value.
@@ -100,7 +99,7 @@ TEST(ApplicationEvents, KeysAreRecordedAndReachTheMenus)
         CallLog::Clear();
         e.Send(Key(brum::IET_KEY_PRESSED, code));
         e.Send(Key(brum::IET_KEY_RELEASED, code));
-        EXPECT_EQ(4u, CallLog::Calls().size()) << code;
+        EXPECT_EQ(3u, CallLog::Calls().size()) << code;
         EXPECT_FALSE(e.app.IsKeyDown(static_cast<std::int32_t>(code)));
         EXPECT_FALSE(e.app.IsKeyReleased(static_cast<std::int32_t>(code)));
     }
@@ -115,28 +114,35 @@ TEST(ApplicationEvents, AnActiveKeyboardRequestLetsOnlyItsKeyThrough)
     EXPECT_TRUE(CallLog::Calls().empty());
     EXPECT_FALSE(e.app.IsKeyDown(20));
     EXPECT_FALSE(e.app.IsKeyReleased(20));
+    // The system back passes, and the menu host takes it as its back key.
     e.Send(Key(brum::IET_KEY_PRESSED, 54));
     EXPECT_TRUE(e.app.IsKeyDown(54));
-    EXPECT_TRUE(Logged("MenuManager::OnKey 54 pressed"));
+    EXPECT_TRUE(Logged("MenuManager::OnKey 52 pressed"));
 }
 
-TEST(ApplicationEvents, WhileATextFieldHasTheKeyboardOnlyEscapeActs)
+TEST(ApplicationEvents, WhileATextFieldHasTheKeyboardOnlyTheSystemBackActs)
 {
     Events e;
     brum::InputManager* input = e.app.GetInputManager();
     brum::Keyboard* keyboard = input != nullptr ? input->GetKeyboard(0) : nullptr;
     ASSERT_NE(nullptr, keyboard);
     keyboard->SetTextInput(true);
-    // A letter typed, or an editing key, moves no one and opens no menu.
+    // A letter typed, or the keyboard's editing key 54 (erase before the
+    // caret), moves no one and opens no menu.
     for (const std::uint32_t code : {32u, 54u}) {
-        e.Send(Key(brum::IET_KEY_PRESSED, code));
-        e.Send(Key(brum::IET_KEY_RELEASED, code));
+        brum::KeyEvent press = Key(brum::IET_KEY_PRESSED, code);
+        brum::KeyEvent release = Key(brum::IET_KEY_RELEASED, code);
+        press.SetDevice(keyboard);
+        release.SetDevice(keyboard);
+        e.Send(press);
+        e.Send(release);
         EXPECT_FALSE(e.app.IsKeyDown(static_cast<std::int32_t>(code))) << code;
         EXPECT_FALSE(e.app.IsKeyReleased(static_cast<std::int32_t>(code))) << code;
     }
     EXPECT_TRUE(CallLog::Calls().empty());
-    e.Send(Key(brum::IET_KEY_PRESSED, 52));
-    EXPECT_TRUE(e.app.IsKeyDown(52));
+    // The system back of the navigation keys (no device) acts.
+    e.Send(Key(brum::IET_KEY_PRESSED, 54));
+    EXPECT_TRUE(e.app.IsKeyDown(54));
     keyboard->SetTextInput(false);
     e.Send(Key(brum::IET_KEY_PRESSED, 32));
     EXPECT_TRUE(e.app.IsKeyDown(32));

@@ -14,6 +14,7 @@
 #include "support/ProgressionTables.h"
 #include "support/LevelKitCampaign.h"
 #include "world/World.h"
+#include "vantle/render/RenderFX.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
@@ -64,7 +65,7 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     level.m_hud = &hud;
     Gameplay::s_instance = &level;
     gametest::ProgressionTables tables;
-    s.app.m_deferredOverlayKey = 7;
+    s.app.m_pendingBackKey = 7;
     s.app.m_pendingMPError = 3;
     s.app.m_transport = new gametest::RecordingTransport();
     s.app.m_gyroscopeAiming = true;
@@ -84,7 +85,6 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     s.FrameAt(1020);
     const std::vector<std::string> expected = {
         "AchievementsManager::Update",
-        "HandleOverlayKey 7",
         "MenuManager::DispatchStageEvent 5 RESTORE_POPUP_CANCEL_BUTTON data=false success=true",
         "MenuManager::DispatchStageEvent 5 ON_ERROR data=false success=false errorID=-1 errorMSG=",
         "CWlanIPhone::update",
@@ -112,13 +112,13 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
         "AvatarsManager::Update 20",
         "MenuManager::DispatchEvent release root.menu_startThree.btn1",
         "MenuManager::DispatchEvent release root.menu_mpStart.online_btn",
-        "DispatchKeyNavigation 666",
+        "DispatchMenuKey 666",
     };
     EXPECT_EQ(expected, Calls());
     EXPECT_TRUE(hud.IsFireButtonVisible()) << "the touch buttons shown";
     EXPECT_EQ(1, effects.m_passCount) << "counted from 0 for the screen";
     EXPECT_EQ(1, s.app.m_countdown);
-    EXPECT_EQ(-1, s.app.m_deferredOverlayKey);
+    EXPECT_EQ(-1, s.app.m_pendingBackKey);
     EXPECT_EQ(-1, s.app.m_pendingMPError);
     EXPECT_FALSE(Application::s_LaunchAutoLogin);
 
@@ -129,7 +129,7 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     EXPECT_TRUE(hud.IsFireButtonVisible());
     EXPECT_FALSE(Logged("MenuManager::DispatchEvent release root.menu_startThree.btn1"));
     // A controller hides them.
-    s.app.m_externalController = 1;
+    s.app.m_mogaState = 1;
     s.FrameAt(1060);
     EXPECT_FALSE(hud.IsFireButtonVisible());
     Gameplay::s_instance = nullptr;
@@ -265,27 +265,73 @@ TEST(ApplicationFrame, KeyNavigationFollowsTheGameKeyModeAndTheController)
     level.m_hud = &hud;
     Gameplay::s_instance = &level;
 
-    s.app.m_gameKeyMode = 1;
-    s.app.m_controllerInUse = true;
+    s.app.m_xperiaDevice = 1;
+    s.app.m_gameKeysActive = true;
     s.FrameAt(1020);
-    EXPECT_TRUE(Logged("DispatchKeyNavigation 555"));
+    EXPECT_TRUE(Logged("DispatchMenuKey 555"));
     EXPECT_EQ(1, hud.controlScheme);
 
     CallLog::Clear();
-    s.app.m_controllerInUse = false;
+    s.app.m_gameKeysActive = false;
     s.FrameAt(1040);
     EXPECT_EQ(3, hud.controlScheme) << "the remembered scheme comes back";
-    EXPECT_FALSE(Logged("DispatchKeyNavigation 555"));
-    EXPECT_FALSE(Logged("DispatchKeyNavigation 666"));
+    EXPECT_FALSE(Logged("DispatchMenuKey 555"));
+    EXPECT_FALSE(Logged("DispatchMenuKey 666"));
 
     CallLog::Clear();
-    s.app.m_gameKeyMode = 0;
+    s.app.m_xperiaDevice = 0;
     s.app.m_keyNavigation.m_mainMenuFocus = -1;
     s.FrameAt(1060);
-    EXPECT_FALSE(Logged("DispatchKeyNavigation 666")) << "no menu tick while the main menu's focus is negative";
+    EXPECT_FALSE(Logged("DispatchMenuKey 666")) << "no menu tick while the main menu's focus is negative";
     s.app.InitKeyNavigationState();
     s.FrameAt(1080);
-    EXPECT_TRUE(Logged("DispatchKeyNavigation 666"));
+    EXPECT_TRUE(Logged("DispatchMenuKey 666"));
+    Gameplay::s_instance = nullptr;
+}
+
+// The pending back key reaches the back handler once, from the frame and
+// from the loading pump, and is then spent; in the loading state the
+// handler ignores it. In play over a component movie the system back asks
+// the HUD for the pause.
+TEST(ApplicationFrame, ThePendingBackKeyIsServedOnceAndIgnoredWhileLoading)
+{
+    Started s;
+    Hud hud;
+    Gameplay level;
+    level.m_hud = &hud;
+    Gameplay::s_instance = &level;
+    vantle::RenderFX movie;
+    MenuManager::Movie& entry = MenuManager::GetInstance()->m_movies[5];
+    entry.fx = &movie;
+    entry.component = true;
+    MenuManager::GetInstance()->m_currentMovie = 5;
+
+    const struct
+    {
+        const char* name;
+        std::int32_t stateType;
+        bool fromPump;
+        bool pauseRequested;
+    } cases[] = {
+        {"frame, play", 9, false, true},
+        {"frame, loading", 4, false, false},
+        {"pump, play", 9, true, true},
+        {"pump, loading", 4, true, false},
+    };
+    std::uint32_t time = 1020;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.app.ClearPauseRequest();
+        s.app.stateType = c.stateType;
+        s.app.m_pendingBackKey = 54;
+        if (c.fromPump)
+            Application::PumpWhileLoading();
+        else
+            s.FrameAt(time += 20);
+        EXPECT_EQ(c.pauseRequested, s.app.IsPauseRequested());
+        EXPECT_EQ(-1, s.app.m_pendingBackKey);
+    }
+    MenuManager::GetInstance()->m_movies.clear();
     Gameplay::s_instance = nullptr;
 }
 
@@ -433,9 +479,10 @@ TEST(ApplicationFrame, DebugLineIsBuiltFromTheFrameAndLevelFigures)
 TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundredMilliseconds)
 {
     Started s;
-    s.app.m_deferredOverlayKey = 5;
+    s.app.m_pendingBackKey = 5;
     Application::PumpWhileLoading();
-    EXPECT_EQ(std::vector<std::string>{"HandleOverlayKey 5"}, Calls()) << "not loading: only the deferred key";
+    EXPECT_TRUE(Calls().empty()) << "not loading: only the pending back key, which code 5 leaves alone";
+    EXPECT_EQ(-1, s.app.m_pendingBackKey);
 
     LoadingState loading(nullptr, nullptr);
     loading.m_active = true;

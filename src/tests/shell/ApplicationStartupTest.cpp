@@ -59,9 +59,9 @@ TEST(ApplicationStartup, FactoryBuildsOneGameApplicationAndKeepsTheCommandLine)
     EXPECT_EQ(brum::App::Impl::IsGyroscopeSupported(), gyroscopeSensorSupported);
     EXPECT_EQ(2, app.m_keyNavigation.m_mainMenuFocus);
     EXPECT_TRUE(std::none_of(std::begin(app.m_keysDown), std::end(app.m_keysDown), [](bool b) { return b; }));
-    EXPECT_FALSE(app.m_controllerInUse);
-    EXPECT_EQ(0, app.m_gameKeyMode);
-    EXPECT_EQ(0, app.m_externalController);
+    EXPECT_FALSE(app.m_gameKeysActive);
+    EXPECT_EQ(0, app.m_xperiaDevice);
+    EXPECT_EQ(0, app.m_mogaState);
 
     first->Destroy();
     EXPECT_EQ(nullptr, Application::s_instance);

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <iterator>
 
+#include "keynav/BackKey.h"
 #include "keynav/ButtonRows.h"
 #include "keynav/KeyNavigationState.h"
+#include "keynav/SplashAndHudDialog.h"
 
 namespace gametest {
 
@@ -22,6 +24,8 @@ struct KeyNavFamilyHandler
 inline bool LobbyRowFocus(std::int32_t f) { return f >= 0 && f <= 6; }
 inline bool LobbyRowFocusMode1(std::int32_t f) { return f >= 0 && f <= 4; }
 inline bool PauseRowFocus(std::int32_t f) { return (f >= 0 && f <= 5) || f == 111 || f == 123; }
+inline bool HudDialogFocus(std::int32_t f) { return f == 0 || f == 1; }
+inline bool BackButtonFocus(std::int32_t f) { return f == KeyNavigationState::kBackButtonFocus; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -39,6 +43,22 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"FocusPauseRowFirstButton",
      [](KeyNavigationState& s, KeyNavHost& h, std::int32_t) { ButtonRows(s, h).FocusPauseRowFirstButton(); },
      &KeyNavigationState::m_pauseRowFocus, PauseRowFocus},
+    {"HandleBackKey", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { BackKey(s, h).HandleBackKey(k); },
+     &KeyNavigationState::m_historyFocus, BackButtonFocus},
+    {"NavigateMenuHistory",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { BackKey(s, h).NavigateMenuHistory(k); },
+     &KeyNavigationState::m_historyFocus, BackButtonFocus},
+    {"NavigateBackOnlyPage",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { BackKey(s, h).NavigateBackOnlyPage(k); },
+     &KeyNavigationState::m_backOnlyPageFocus, BackButtonFocus},
+    {"NavigateMenuSplashScreen",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { SplashAndHudDialog(s, h).NavigateMenuSplashScreen(k); },
+     &KeyNavigationState::m_customizeHudDialogFocus, HudDialogFocus},
+    {"NavigateMenuCustomizeHudDialog",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
+         SplashAndHudDialog(s, h).NavigateMenuCustomizeHudDialog(k);
+     },
+     &KeyNavigationState::m_customizeHudDialogFocus, HudDialogFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));

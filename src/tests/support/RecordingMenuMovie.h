@@ -15,7 +15,7 @@ namespace gametest {
 
 // A menu movie for the key-navigation handlers' tests: clips by path, each
 // visible or hidden with a current frame, its members and the label it was
-// last sent to. Every operation the handlers make is one line of the log
+// last sent to, and script classes with their static members. Every operation the handlers make is one line of the log
 // (one lookup each), in order; an operation on a path that names no clip is
 // logged and changes nothing.
 class RecordingMenuMovie : public MenuClipPort
@@ -94,6 +94,25 @@ public:
         return vantle::ASValue();
     }
     void DispatchEvent(const char* path, const char* type) override { Log("event", path, Text(type)); }
+    void DispatchStageEvent(const char* type) override { Log("event", "stage", Text(type)); }
+
+    // Script classes are kept as clips named by package and class
+    // ("scriptsAKW.shared.Overlay"), their static members as the clip's
+    // members; a method call is logged and answers undefined.
+    Clip& AddClass(const std::string& package, const std::string& name) { return Add(package + "." + name); }
+    vantle::ASValue GetClassMember(const char* package, const char* name, const char* member) override
+    {
+        return GetMember(ClassPath(package, name).c_str(), member);
+    }
+    void SetClassMember(const char* package, const char* name, const char* member,
+                        const vantle::ASValue& value) override
+    {
+        SetMember(ClassPath(package, name).c_str(), member, value);
+    }
+    vantle::ASValue InvokeClassMethod(const char* package, const char* name, const char* method) override
+    {
+        return InvokeMethod(ClassPath(package, name).c_str(), method, nullptr, 0);
+    }
 
     std::map<std::string, Clip> clips;
     std::vector<std::string> log;
@@ -120,6 +139,7 @@ public:
 private:
     static std::string Text(const char* text) { return text != nullptr ? text : "(null)"; }
     static std::string Path(const char* path) { return Text(path); }
+    static std::string ClassPath(const char* package, const char* name) { return Text(package) + "." + Text(name); }
     void Log(const char* what, const char* path, const std::string& detail = {})
     {
         log.push_back(std::string(what) + " " + Text(path) + (detail.empty() ? "" : " " + detail));

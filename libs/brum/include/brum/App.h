@@ -131,6 +131,12 @@ public:
     virtual void OnPlatformPause(int state) {}
     virtual void OnKeyboardText(const char* text) {}
     virtual void OnKeyboardClosed() {}
+    // OnInputKind: the player's last input came from keys or game-controller
+    // buttons (true) or from the mouse or a touch (false); told before the
+    // key's event is queued. OnGameControllers: the number of game
+    // controllers open, after each one is plugged in or pulled out.
+    virtual void OnInputKind(bool keys) {}
+    virtual void OnGameControllers(std::int32_t open) {}
 
     App(const App&) = delete;
     App& operator=(const App&) = delete;

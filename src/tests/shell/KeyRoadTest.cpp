@@ -1,0 +1,162 @@
+// The menus' keys in the running game: SDL's keyboard and a virtual game
+// controller, read by the platform layer's event pump in the frame, reach
+// the application as key events with the navigation codes; the game-pad
+// mode follows the player's last input kind, and the frame's tick follows
+// the game-pad mode.
+
+#include "SdlEventSource.h"
+#include "support/ApplicationFixture.h"
+
+#include "brum/InputManager.h"
+#include "brum/input/Keyboard.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using gametest::Logged;
+
+struct KeyRoadTest : testing::Test
+{
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER)) << SDL_GetError();
+        testing::internal::CaptureStdout();
+        gametest::StartUp(app);
+        testing::internal::GetCapturedStdout();
+        state = new gametest::RecordingState(&app);
+        app.SetCurrentState(state);
+        app.SetRunning();
+        input = app.GetInputManager();
+        ASSERT_NE(nullptr, input);
+        source.SetDevices(input->GetKeyboard(0), input->GetMouse(0));
+        input->SetPlatformEventSource(&source);
+        Frame();
+    }
+    void TearDown() override
+    {
+        input->SetPlatformEventSource(nullptr);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    }
+
+    // One frame, the call log cleared before it; what it printed.
+    std::string Frame()
+    {
+        CallLog::Clear();
+        gametest::StandinScope::SetTime(time += 20);
+        SDL_GameControllerUpdate();
+        testing::internal::CaptureStdout();
+        app.Frame();
+        return testing::internal::GetCapturedStdout();
+    }
+    void Push(Uint32 type, SDL_Keycode key)
+    {
+        SDL_Event sdl = {};
+        sdl.type = type;
+        sdl.key.keysym.sym = key;
+        ASSERT_EQ(1, SDL_PushEvent(&sdl)) << SDL_GetError();
+    }
+
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    gametest::RecordingState* state = nullptr;
+    brum::InputManager* input = nullptr;
+    brum::platform::SdlEventSource source;
+    std::uint32_t time = 1000;
+};
+
+// Before any key only the menu tick runs. Down pressed prints its code; let
+// go, it reaches the dispatcher (the back handler leaves it alone); from
+// then on the frame tick runs every frame, until a mouse click brings the
+// menu tick back.
+TEST_F(KeyRoadTest, KeysTurnGamePadModeOnAndTheMouseTurnsItOff)
+{
+    EXPECT_EQ(0, app.m_xperiaDevice);
+    Frame();
+    EXPECT_TRUE(Logged("DispatchMenuKey 666"));
+    EXPECT_FALSE(Logged("DispatchMenuKey 555"));
+
+    Push(SDL_KEYDOWN, SDLK_DOWN);
+    EXPECT_NE(std::string::npos, Frame().find("\nIET_KEY_PRESSED: 20"));
+    EXPECT_EQ(1, app.m_xperiaDevice);
+    EXPECT_TRUE(app.m_gameKeysActive);
+    EXPECT_TRUE(app.IsKeyDown(20));
+    Push(SDL_KEYUP, SDLK_DOWN);
+    Frame();
+    EXPECT_TRUE(Logged("DispatchMenuKey 20"));
+    EXPECT_TRUE(app.IsKeyReleased(20));
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame();
+        EXPECT_TRUE(Logged("DispatchMenuKey 555")) << frame;
+        EXPECT_FALSE(Logged("DispatchMenuKey 666")) << frame;
+    }
+
+    SDL_Event click = {};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    ASSERT_EQ(1, SDL_PushEvent(&click));
+    Frame();
+    EXPECT_EQ(0, app.m_xperiaDevice);
+    EXPECT_FALSE(app.m_gameKeysActive);
+    Frame();
+    EXPECT_TRUE(Logged("DispatchMenuKey 666"));
+    EXPECT_FALSE(Logged("DispatchMenuKey 555"));
+}
+
+// A game controller plugged in is the external controller; its A button is
+// select; pulled out, the external controller is gone.
+TEST_F(KeyRoadTest, AControllerIsTheExternalControllerAndItsButtonsAreKeys)
+{
+    SDL_VirtualJoystickDesc desc = {};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    ASSERT_NE(nullptr, joystick) << SDL_GetError();
+    Frame();
+    EXPECT_EQ(1, app.m_mogaState);
+
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+    EXPECT_NE(std::string::npos, Frame().find("\nIET_KEY_PRESSED: 23"));
+    EXPECT_EQ(1, app.m_xperiaDevice);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 0);
+    Frame();
+    EXPECT_TRUE(Logged("DispatchMenuKey 23"));
+
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(index);
+    Frame();
+    EXPECT_EQ(0, app.m_mogaState);
+}
+
+// While a text field has the keyboard, "j" and Down post nothing; Escape
+// still posts the system back.
+TEST_F(KeyRoadTest, WhileATextFieldHasTheKeyboardOnlyEscapePosts)
+{
+    input->GetKeyboard(0)->SetTextInput(true);
+    for (const SDL_Keycode key : {SDLK_j, SDLK_DOWN}) {
+        Push(SDL_KEYDOWN, key);
+        EXPECT_EQ(std::string::npos, Frame().find("IET_KEY_PRESSED")) << key;
+        Push(SDL_KEYUP, key);
+        Frame();
+    }
+    EXPECT_FALSE(app.IsKeyDown(19));
+    EXPECT_FALSE(app.IsKeyReleased(20));
+    EXPECT_EQ(0, app.m_xperiaDevice);
+    Push(SDL_KEYDOWN, SDLK_ESCAPE);
+    EXPECT_NE(std::string::npos, Frame().find("\nIET_KEY_PRESSED: 54"));
+    Push(SDL_KEYUP, SDLK_ESCAPE);
+    Frame();
+    input->GetKeyboard(0)->SetTextInput(false);
+}
+
+} // namespace
