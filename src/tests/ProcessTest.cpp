@@ -545,7 +545,7 @@ struct KeyPushState : DemoState
                 SDL_PushEvent(&sdl);
             }
         } else if (sKeyFrames == 3) {
-            // w, space, Escape (the system back), and 1, which play does not bind.
+            // w, space, Escape (the system back), and 1, the first weapon's place.
             const std::int32_t codes[] = {32, 73, 54, 1};
             for (int i = 0; i < 4; ++i)
                 sHeld[i] = app->IsKeyDown(codes[i]);
@@ -569,6 +569,6 @@ TEST_F(Process, KeysFromTheWindowSystemReachTheGameApplicationAsItsKeyEvents)
     EXPECT_TRUE(sHeld[0]) << "w";
     EXPECT_TRUE(sHeld[1]) << "space";
     EXPECT_TRUE(sHeld[2]) << "escape";
-    EXPECT_FALSE(sHeld[3]) << "1 is no key of play";
+    EXPECT_TRUE(sHeld[3]) << "1";
     EXPECT_NE(std::string::npos, out.find("IET_KEY_PRESSED: 32")) << out;
 }
