@@ -85,12 +85,6 @@ struct KillStreakMatch : ModeMatch
     MenuBase messages{"MenuMultiMessage"};
 };
 
-bool Recorded(const std::string& call)
-{
-    const std::vector<std::string>& calls = CallLog::Calls();
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
-
 Bytes AddKillStreak(std::int32_t match, std::uint8_t id, std::int8_t index, std::uint8_t restore,
                     std::uint8_t bought)
 {

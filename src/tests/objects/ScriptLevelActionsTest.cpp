@@ -422,8 +422,9 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
             EXPECT_EQ(2, level.gameplay.m_levelAction);
             EXPECT_EQ(201, level.gameplay.m_currentWorldId);
         }
-        if (c.world == 201)
+        if (c.world == 201) {
             EXPECT_EQ(4, level.gameplay.m_levelAction);
+        }
     }
 }
 
