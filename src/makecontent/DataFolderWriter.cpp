@@ -147,7 +147,9 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         resources.push_back({"data/states/player.automat", kPlayerAutomatonName, -1,
                              PlayerAutomaton(sources.rifle.fireInterval), sources.rifle.origin});
     resources.push_back({"data/3d/models/soldier.bsdb", kSoldierModelName, -1,
-                         contentkit::BuildSceneDatabase(SoldierModel(sources.levelSurface, uniform)), ""});
+                         contentkit::BuildSceneDatabase(
+                             SoldierModel(sources.levelSurface, uniform, sources.FindModel("soldier"))),
+                         ""});
     const ContentSources::Model* arms = sources.FindModel("player_arms");
     resources.push_back({"data/3d/models/player_arms.bsdb", kArmsModelName, -1,
                          contentkit::BuildSceneDatabase(PlayerArmsModel(arms, sources.levelSurface)),

@@ -483,9 +483,16 @@ std::vector<contentkit::SceneMarker> SoldierLimbs()
 } // namespace
 
 contentkit::SceneSpec SoldierModel(const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect,
-                                   const std::string& picture)
+                                   const std::string& picture, const ContentSources::Model* source)
 {
     contentkit::SceneSpec model;
+    if (source && !surfaceEffect.name.empty()) {
+        AddModelParts(*source, surfaceEffect, model);
+        for (const contentkit::SceneMarker& limb : SoldierLimbs())
+            if (!HasNode(model, limb.name))
+                model.markers.push_back(limb);
+        return model;
+    }
     model.markers = SoldierLimbs();
     if (picture.empty()) {
         contentkit::SceneMarker head;

@@ -77,9 +77,12 @@ struct PlayerResources
 // ("Bip01_Spine"); without animations, it has no root motion. Given a
 // picture (a level surface's image name), each bone carries its part of a
 // body of boxes drawn with it over a copy of the surface effect: the head
-// the head, the spine the torso and the legs down to the feet at 0.
+// the head, the spine the torso and the legs down to the feet at 0. Given
+// its model source and a surface effect, the source's bones and coloured
+// boxes make the body instead (a figure holding its rifle), beside the
+// joints of the hit zones.
 contentkit::SceneSpec SoldierModel(const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect,
-                                   const std::string& picture);
+                                   const std::string& picture, const ContentSources::Model* source = nullptr);
 
 // The name of point i of a soldier's patrol, and the numbered name of them
 // all that the soldier's record gives as its initial target.

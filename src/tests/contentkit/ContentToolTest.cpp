@@ -1073,10 +1073,10 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
     zanith::collada::CResFileManager::Inst = previous;
 }
 
-// The soldiers' model: the head and the spine, each bone carrying its part
-// of the body (a geometry of boxes in the bone's own space), drawn with the material of the outpost's
-// soldier surface over the surface effect, which samples its picture.
-TEST_F(ContentReadBack, TheSoldiersModelCarriesABodyUnderItsBonesInTheOutpostsUniform)
+// The soldiers' model: the head and the spine of its source, each bone
+// carrying its part of the figure (a geometry of boxes in the bone's own
+// space), drawn with a material per colour over the surface effect.
+TEST_F(ContentReadBack, TheSoldiersModelCarriesAFigureUnderItsBonesInItsSourcesColours)
 {
     boost::intrusive_ptr<zanith::collada::CResFileManager> resources(
         new zanith::collada::CResFileManager(&m_files.FileSystem()));
@@ -1099,17 +1099,20 @@ TEST_F(ContentReadBack, TheSoldiersModelCarriesABodyUnderItsBonesInTheOutpostsUn
             ASSERT_EQ(1u, instances.size()) << i;
             EXPECT_EQ(3u, instances[0].u32(0)) << "a geometry instance";
         }
-        const zanith::res::SRecord material = model.findMaterial("soldier");
+        // The uniform's material over the surface effect, sampling its
+        // colour's picture; the figure's other colours (face, helmet, boots,
+        // the rifle's) each have theirs.
+        const zanith::res::SRecord material = model.findMaterial("soldier_208c20");
         ASSERT_TRUE(material);
         const zanith::res::SRecord effect = model.getMaterialEffect(material);
         ASSERT_TRUE(effect);
-        EXPECT_STREQ("soldier-fx", effect.string(0));
+        EXPECT_STREQ("soldier_208c20-fx", effect.string(0));
         const zanith::res::SRecordTable images = model.getRoot().table(104, 12);
-        ASSERT_EQ(1u, images.size());
-        EXPECT_STREQ("outpost_soldier.png", images[0].string(8));
+        ASSERT_EQ(7u, images.size());
+        EXPECT_STREQ("soldier_c89a78.png", images[0].string(8));
     }
     zanith::collada::CResFileManager::Inst = previous;
-    EXPECT_GE(Id("outpost_soldier_png"), 0);
+    EXPECT_GE(Id("soldier_208c20_png"), 0);
 }
 
 // The outpost's soldiers follow the player in its gmap, in source order,
