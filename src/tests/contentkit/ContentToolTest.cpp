@@ -330,21 +330,21 @@ const Refusal kRefusals[] = {
     {"macros/mission.txt", "[step hall]", "[walk hall]", "[walk hall]", "unknown kind \"walk\" of a macro"},
     {"macros/mission.txt", "[step corridor]", "[step hall]", "[step hall]\nhold = w\nframes = 195",
      "the step \"hall\" is given twice"},
-    {"models/player_arms.txt", "bone = hands\nbox = -20 138 0", "bone = feet\nbox = -20 138 0", "bone = feet",
+    {"models/soldier.txt", "bone = head\nbox = -10 148", "bone = feet\nbox = -10 148", "bone = feet",
      "no bone \"feet\" is given before the part"},
-    {"models/player_arms.txt", "box = -20 138 0 -14 148 20", "box = -20 138 0 -24 148 20", "box = -20 138 0 -24",
+    {"models/soldier.txt", "box = -10 148 -10 10 170 10", "box = -10 148 -10 -20 170 10", "box = -10 148 -10 -20",
      "a box is x0 y0 z0 x1 y1 z1, each low end below its high end"},
-    {"models/player_arms.txt", "colour = 0xFF8A6E4B", "colour = 0x808A6E4B", "colour = 0x808A6E4B",
+    {"models/soldier.txt", "colour = 0xFFC89A78", "colour = 0x80C89A78", "colour = 0x80C89A78",
      "a part's colour is opaque, 0xFFRRGGBB"},
-    {"models/player_arms.txt", "colour = 0xFF8A6E4B", "colour = brown", "colour = brown",
-     "\"colour\" must be a whole number, not brown"},
-    {"models/player_arms.txt", "at = 0 160 0", "at = 0 160", "at = 0 160", "a bone stands at a point x y z"},
-    {"models/player_arms.txt", "[bone hands]", "[bone arms]\nnode = \"fp_hands\"\nat = 0 0 0\n[bone hands]",
-     "node = \"fp_hands\"\nat = 0 160", "the node \"fp_hands\" is empty or named twice"},
-    {"models/player_arms.txt", "[part stock]", "[joint stock]", "[joint stock]", "unknown kind \"joint\" of a model"},
-    {"models/player_arms.txt", "[part receiver]", "[part stock]", "[part stock]\nbone = hands\nbox = -20 142",
-     "the part \"stock\" is given twice"},
-    {"models/player_arms.txt", "colour = 0xFF8A6E4B\n", "", "[part stock]", "the part \"stock\" lacks \"colour\""},
+    {"models/soldier.txt", "colour = 0xFFC89A78", "colour = skin", "colour = skin",
+     "\"colour\" must be a whole number, not skin"},
+    {"models/soldier.txt", "at = 0 160 0", "at = 0 160", "at = 0 160", "a bone stands at a point x y z"},
+    {"models/soldier.txt", "node = \"Bip01_Spine\"", "node = \"Bip01_Head\"", "node = \"Bip01_Head\"\nat = 0 110",
+     "the node \"Bip01_Head\" is empty or named twice"},
+    {"models/soldier.txt", "[part face]", "[joint face]", "[joint face]", "unknown kind \"joint\" of a model"},
+    {"models/soldier.txt", "[part helmet]", "[part face]", "[part face]\nbone = head\nbox = -12 166",
+     "the part \"face\" is given twice"},
+    {"models/soldier.txt", "colour = 0xFFC89A78\n", "", "[part face]", "the part \"face\" lacks \"colour\""},
 };
 
 class ContentToolRefusal : public ContentTool, public ::testing::WithParamInterface<Refusal>
@@ -1015,26 +1015,8 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
     {
         zanith::collada::CColladaDatabase model("player_arms.bsdb");
         ASSERT_NE(model.getResFile(), nullptr);
-        // The hands the arms show with a weapon in hand carry the rifle's and
-        // the arms' boxes of the model's source, drawn by a material per
-        // colour over the surface effect, each sampling its colour's picture.
-        EXPECT_EQ((std::vector<std::string>{"fp_hands", "FPSCamCutscene", "Bip01_Spine"}), TopNodeNames(model));
-        EXPECT_TRUE(model.findGeometry("fp_hands-geo"));
-        const zanith::res::SRecord furniture = model.findMaterial("player_arms_8a6e4b");
-        ASSERT_TRUE(furniture);
-        EXPECT_STREQ("player_arms_8a6e4b-fx", model.getMaterialEffect(furniture).string(0));
-        const zanith::res::SRecordTable images = model.getRoot().table(104, 12);
-        ASSERT_EQ(4u, images.size()) << "gunmetal, earth, gloves, sleeves";
-        ResStream picture(Id("player_arms_8a6e4b_png"));
-        ASSERT_TRUE(picture.IsOpen());
-        std::string png(static_cast<std::size_t>(picture.GetSize()), '\0');
-        picture.Read(&png[0], static_cast<std::int32_t>(png.size()));
-        std::uint32_t width = 0, height = 0;
-        gametest::Bytes pixels;
-        ASSERT_TRUE(DecodePng(png, width, height, pixels));
-        ASSERT_FALSE(pixels.empty());
-        EXPECT_EQ((gametest::Bytes{0x8A, 0x6E, 0x4B, 0xFF}), gametest::Bytes(pixels.begin(), pixels.begin() + 4));
-        const zanith::res::SRecord camera = model.getVisualScene(0).table(8, zanith::bsdb::NodeRecordSize)[1];
+        EXPECT_EQ((std::vector<std::string>{"FPSCamCutscene", "Bip01_Spine"}), TopNodeNames(model));
+        const zanith::res::SRecord camera = model.getVisualScene(0).table(8, zanith::bsdb::NodeRecordSize)[0];
         const zanith::res::SRecordTable instances = camera.table(64, 8);
         ASSERT_EQ(1u, instances.size());
         EXPECT_EQ(1u, instances[0].u32(0)); // a camera instance
