@@ -427,6 +427,9 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
     for (const fs::path& file : listed("macros"))
         if (const SourceText* source = load(file, true))
             ReadMacro(*source, file.stem().string(), errors);
+    for (const fs::path& file : listed("models"))
+        if (const SourceText* source = load(file, true))
+            ReadModel(*source, file.stem().string(), errors);
 
     for (const LevelRef& ref : m_levelRefs) {
         const auto level = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return l.name == ref.name; });
@@ -2273,4 +2276,86 @@ bool ContentSources::ReadMacro(const SourceText& source, const std::string& name
         return false;
     macros.push_back(macro);
     return true;
+}
+
+bool ContentSources::ReadModel(const SourceText& source, const std::string& name, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    if (!SourceText::IsName(name)) {
+        errors.push_back(source.Where(0, "a model's file name (\"" + name +
+                                             "\") is lower-case letters, digits and '_', from a letter"));
+        return false;
+    }
+    static const std::vector<Rule> boneRules = {{"node", Type::Text, true, false}, {"at", Type::Integers, true, false}};
+    static const std::vector<Rule> partRules = {{"bone", Type::Name, true, false},
+                                                {"box", Type::Integers, true, false},
+                                                {"colour", Type::Integer, true, false}};
+    Model model;
+    model.name = name;
+    model.origin = source.Where(1, "");
+    std::set<std::string> names;
+    std::set<std::string> nodes;
+    for (const SourceText::Section& section : source.Sections()) {
+        if (!Admit(source, section, {"bone", "part"}, "a model", names, errors))
+            continue;
+        if (section.kind == "bone") {
+            const Checked checked(source, section, boneRules, errors);
+            if (!checked.Good())
+                continue;
+            ModelBone bone;
+            bone.name = section.name;
+            bone.node = checked.Text("node");
+            const std::vector<std::int32_t> at = checked.Integers("at");
+            if (at.size() != 3) {
+                errors.push_back(source.Where(checked.Find("at")->line, "a bone stands at a point x y z"));
+                continue;
+            }
+            std::copy(at.begin(), at.end(), bone.at);
+            // The game finds a bone by its node's name: two of one name would
+            // hide the second.
+            if (bone.node.empty() || !nodes.insert(bone.node).second) {
+                errors.push_back(source.Where(checked.Find("node")->line,
+                                              "the node \"" + bone.node + "\" is empty or named twice"));
+                continue;
+            }
+            model.bones.push_back(bone);
+            continue;
+        }
+        const Checked checked(source, section, partRules, errors);
+        if (!checked.Good())
+            continue;
+        ModelPart part;
+        part.name = section.name;
+        const std::string bone = checked.Find("bone")->value;
+        const auto carrier = std::find_if(model.bones.begin(), model.bones.end(),
+                                          [&](const ModelBone& b) { return b.name == bone; });
+        if (carrier == model.bones.end()) {
+            errors.push_back(source.Where(checked.Find("bone")->line, "no bone \"" + bone + "\" is given before the part"));
+            continue;
+        }
+        part.bone = static_cast<std::size_t>(carrier - model.bones.begin());
+        if (!ParseBox(checked.Integers("box"), part.box)) {
+            errors.push_back(source.Where(checked.Find("box")->line,
+                                          "a box is x0 y0 z0 x1 y1 z1, each low end below its high end"));
+            continue;
+        }
+        part.colour = static_cast<std::uint32_t>(checked.Integer("colour", 0));
+        if ((part.colour >> 24) != 0xFF) {
+            errors.push_back(source.Where(checked.Find("colour")->line, "a part's colour is opaque, 0xFFRRGGBB"));
+            continue;
+        }
+        model.parts.push_back(part);
+    }
+    if (errors.size() == before && model.parts.empty())
+        errors.push_back(source.Where(0, "a model has one part or more"));
+    if (errors.size() != before)
+        return false;
+    models.push_back(std::move(model));
+    return true;
+}
+
+const ContentSources::Model* ContentSources::FindModel(const std::string& name) const
+{
+    const auto found = std::find_if(models.begin(), models.end(), [&](const Model& m) { return m.name == name; });
+    return found == models.end() ? nullptr : &*found;
 }

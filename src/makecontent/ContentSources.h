@@ -93,6 +93,10 @@
 //   macros/<name>.txt  a recorded run, "data/macros/<name>.macro": its steps
 //                      ("[step name]", in order), each some frames with
 //                      keys held and a mouse look
+//   models/<name>.txt  a model of boxes: its bones ("[bone name]", the node
+//                      the game finds and where it stands) and the boxes
+//                      they carry ("[part name]", a bone given before it, a
+//                      box in the model's space and a colour)
 class ContentSources
 {
 public:
@@ -353,6 +357,32 @@ public:
         std::string origin;
     };
     std::vector<Macro> macros;
+    // The models of boxes, by the name of their source. A bone is a node of
+    // the model standing at its point; a part is a box (in the model's space,
+    // world units) of one colour (0xAARRGGBB) that its bone carries.
+    struct ModelBone
+    {
+        std::string name;
+        std::string node;
+        std::int32_t at[3] = {0, 0, 0};
+    };
+    struct ModelPart
+    {
+        std::string name;
+        std::size_t bone = 0; // index into the model's bones
+        Box box;
+        std::uint32_t colour = 0xFFFFFFFF;
+    };
+    struct Model
+    {
+        std::string name;
+        std::vector<ModelBone> bones;
+        std::vector<ModelPart> parts;
+        std::string origin;
+    };
+    std::vector<Model> models;
+    // The model of that name, or null when no source gives it.
+    const Model* FindModel(const std::string& name) const;
 
 private:
     struct StringRef
@@ -410,6 +440,7 @@ private:
     bool CheckSounds(std::vector<std::string>& errors);
     bool ReadHud(const SourceText& source, std::vector<std::string>& errors);
     bool ReadMacro(const SourceText& source, const std::string& name, std::vector<std::string>& errors);
+    bool ReadModel(const SourceText& source, const std::string& name, std::vector<std::string>& errors);
 
     // String references ("pack.entry") wait until every language is read.
     std::vector<StringRef> m_stringRefs;

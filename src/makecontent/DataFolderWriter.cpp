@@ -172,9 +172,27 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         resources.push_back({"data/states/player.automat", kPlayerAutomatonName, -1,
                              PlayerAutomaton(sources.rifle.fireInterval), sources.rifle.origin});
     resources.push_back({"data/3d/models/soldier.bsdb", kSoldierModelName, -1,
-                         contentkit::BuildSceneDatabase(SoldierModel(sources.levelSurface, uniform)), ""});
+                         contentkit::BuildSceneDatabase(
+                             SoldierModel(sources.levelSurface, uniform, sources.FindModel("soldier"))),
+                         ""});
+    const ContentSources::Model* arms = sources.FindModel("player_arms");
     resources.push_back({"data/3d/models/player_arms.bsdb", kArmsModelName, -1,
-                         contentkit::BuildSceneDatabase(PlayerArmsModel()), ""});
+                         contentkit::BuildSceneDatabase(PlayerArmsModel(arms, sources.levelSurface)),
+                         arms ? arms->origin : ""});
+    // The models' pictures, one of each colour of their parts, when a
+    // surface effect draws them.
+    if (!sources.levelSurface.name.empty())
+        for (const ContentSources::Model& model : sources.models)
+            for (const std::uint32_t colour : ModelColours(model)) {
+                std::string name = ModelPartImage(model, colour);
+                const std::string path = "data/3d/textures/" + name;
+                FileManager::NormalizeName(&name[0]);
+                contentkit::TextureSpec picture;
+                picture.size = 8;
+                picture.cells = 1;
+                picture.first = picture.second = colour;
+                resources.push_back({path, name, -1, contentkit::TexturePng(picture), model.origin});
+            }
     // A level's record waits for the ids of the files its geometry makes.
     for (const ContentSources::Level& level : sources.levels) {
         const std::string folder = "data/levels/" + level.name + "/" + level.name;

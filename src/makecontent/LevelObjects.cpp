@@ -26,6 +26,7 @@ namespace {
 using contentkit::Bytes;
 
 constexpr std::int32_t kPlayerHealth = 100;
+
 // The game's sides: 1 the player's, 2 its enemies. A character's threat
 // weight (per cent) scales the score the other side's target choice gives
 // it; from 1 the other side's awareness tracks it.
@@ -353,7 +354,88 @@ std::int32_t FarthestCorner(const ContentSources::Level& level, const std::int32
 
 } // namespace
 
-contentkit::SceneSpec PlayerArmsModel()
+std::string ModelPartImage(const ContentSources::Model& model, std::uint32_t colour)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%06x", colour & 0xFFFFFFu);
+    return model.name + "_" + hex + ".png";
+}
+
+std::vector<std::uint32_t> ModelColours(const ContentSources::Model& model)
+{
+    std::vector<std::uint32_t> colours;
+    for (const ContentSources::ModelPart& part : model.parts)
+        if (std::find(colours.begin(), colours.end(), part.colour) == colours.end())
+            colours.push_back(part.colour);
+    return colours;
+}
+
+namespace {
+
+// A model source's bones and boxes added to the model: a material of its own
+// per colour over a copy of the surface effect sampling that colour's
+// picture, and a node per bone at its point carrying its parts' boxes in its
+// own space; a bone without parts is a marker. Without a surface effect (no
+// level has rooms) every bone is a marker.
+void AddModelParts(const ContentSources::Model& source,
+                   const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect, contentkit::SceneSpec& model)
+{
+    const bool drawn = !surfaceEffect.name.empty();
+    const std::vector<std::uint32_t> colours = ModelColours(source);
+    const std::uint32_t firstMaterial = static_cast<std::uint32_t>(model.materials.size());
+    if (drawn)
+        for (const std::uint32_t colour : colours) {
+            const std::string image = ModelPartImage(source, colour);
+            const std::string name = image.substr(0, image.size() - 4);
+            zanith::bsdb::EffectDatabaseBuilder::Effect effect = surfaceEffect;
+            effect.id = effect.name = name + "-fx";
+            for (auto& parameter : effect.parameters)
+                if (!parameter.images.empty())
+                    parameter.images = {image};
+            model.materials.push_back({name, static_cast<std::uint32_t>(model.effects.size())});
+            model.effects.push_back(effect);
+        }
+    for (std::size_t b = 0; b < source.bones.size(); ++b) {
+        const ContentSources::ModelBone& bone = source.bones[b];
+        contentkit::SceneTopNode node;
+        node.name = bone.node;
+        for (int axis = 0; axis < 3; ++axis)
+            node.position[axis] = static_cast<float>(bone.at[axis]);
+        for (const ContentSources::ModelPart& part : source.parts) {
+            if (part.bone != b || !drawn)
+                continue;
+            float low[3];
+            float high[3];
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = static_cast<float>(part.box.low[axis] - bone.at[axis]);
+                high[axis] = static_cast<float>(part.box.high[axis] - bone.at[axis]);
+            }
+            const auto colour = std::find(colours.begin(), colours.end(), part.colour);
+            AddBoxQuads(low, high, firstMaterial + static_cast<std::uint32_t>(colour - colours.begin()), node.quads);
+        }
+        if (!node.quads.empty()) {
+            model.nodes.push_back(std::move(node));
+            continue;
+        }
+        contentkit::SceneMarker marker;
+        marker.name = node.name;
+        std::copy(node.position, node.position + 3, marker.position);
+        model.markers.push_back(marker);
+    }
+}
+
+bool HasNode(const contentkit::SceneSpec& model, const std::string& name)
+{
+    return std::any_of(model.nodes.begin(), model.nodes.end(),
+                       [&](const contentkit::SceneTopNode& n) { return n.name == name; }) ||
+           std::any_of(model.markers.begin(), model.markers.end(),
+                       [&](const contentkit::SceneMarker& m) { return m.name == name; });
+}
+
+} // namespace
+
+contentkit::SceneSpec PlayerArmsModel(const ContentSources::Model* source,
+                                      const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect)
 {
     contentkit::SceneSpec model;
     contentkit::SceneCamera camera;
@@ -364,10 +446,15 @@ contentkit::SceneSpec PlayerArmsModel()
     // looks there too.
     camera.direction[2] = 1.0f;
     model.cameras.push_back(camera);
-    contentkit::SceneMarker spine;
-    spine.name = "Bip01_Spine";
-    spine.position[1] = kPlayerEyeHeight;
-    model.markers.push_back(spine);
+    if (source)
+        AddModelParts(*source, surfaceEffect, model);
+    // The arms sway the spine: a source that gives none gets it at the eye.
+    if (!HasNode(model, "Bip01_Spine")) {
+        contentkit::SceneMarker spine;
+        spine.name = "Bip01_Spine";
+        spine.position[1] = kPlayerEyeHeight;
+        model.markers.insert(model.markers.begin(), spine);
+    }
     return model;
 }
 
@@ -398,9 +485,16 @@ std::vector<contentkit::SceneMarker> SoldierLimbs()
 } // namespace
 
 contentkit::SceneSpec SoldierModel(const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect,
-                                   const std::string& picture)
+                                   const std::string& picture, const ContentSources::Model* source)
 {
     contentkit::SceneSpec model;
+    if (source && !surfaceEffect.name.empty()) {
+        AddModelParts(*source, surfaceEffect, model);
+        for (const contentkit::SceneMarker& limb : SoldierLimbs())
+            if (!HasNode(model, limb.name))
+                model.markers.push_back(limb);
+        return model;
+    }
     model.markers = SoldierLimbs();
     if (picture.empty()) {
         contentkit::SceneMarker head;

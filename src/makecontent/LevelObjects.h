@@ -42,10 +42,18 @@ std::int32_t OutfitMetatype(std::size_t multiplayerMap, std::int32_t outfit);
 // stands.
 constexpr float kPlayerEyeHeight = 160.0f;
 
-// The model of the player's arms: what the game's arms need to carry the
-// view and no more, a camera under "FPSCamCutscene" at eye height looking
-// along +z, and the spine "Bip01_Spine".
-contentkit::SceneSpec PlayerArmsModel();
+// The model of the player's arms: a camera under "FPSCamCutscene" at eye
+// height looking along +z, the spine "Bip01_Spine", and the bones and boxes
+// of its source (the hands holding the rifle), when it has one and a
+// surface effect draws them.
+contentkit::SceneSpec PlayerArmsModel(const ContentSources::Model* source,
+                                      const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect);
+
+// The picture a model's parts of one colour are drawn with, a level-free
+// image name.
+std::string ModelPartImage(const ContentSources::Model& model, std::uint32_t colour);
+// The colours of a model's parts, each once, in the order the parts give them.
+std::vector<std::uint32_t> ModelColours(const ContentSources::Model& model);
 
 // The resources every soldier is made of: the automata of its behaviours
 // and its model.
@@ -69,9 +77,12 @@ struct PlayerResources
 // ("Bip01_Spine"); without animations, it has no root motion. Given a
 // picture (a level surface's image name), each bone carries its part of a
 // body of boxes drawn with it over a copy of the surface effect: the head
-// the head, the spine the torso and the legs down to the feet at 0.
+// the head, the spine the torso and the legs down to the feet at 0. Given
+// its model source and a surface effect, the source's bones and coloured
+// boxes make the body instead (a figure holding its rifle), beside the
+// joints of the hit zones.
 contentkit::SceneSpec SoldierModel(const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect,
-                                   const std::string& picture);
+                                   const std::string& picture, const ContentSources::Model* source = nullptr);
 
 // The name of point i of a soldier's patrol, and the numbered name of them
 // all that the soldier's record gives as its initial target.

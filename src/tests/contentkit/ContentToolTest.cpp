@@ -349,6 +349,21 @@ const Refusal kRefusals[] = {
     {"macros/mission.txt", "[step hall]", "[walk hall]", "[walk hall]", "unknown kind \"walk\" of a macro"},
     {"macros/mission.txt", "[step corridor]", "[step hall]", "[step hall]\nhold = w\nframes = 195",
      "the step \"hall\" is given twice"},
+    {"models/soldier.txt", "bone = head\nbox = -10 148", "bone = feet\nbox = -10 148", "bone = feet",
+     "no bone \"feet\" is given before the part"},
+    {"models/soldier.txt", "box = -10 148 -10 10 170 10", "box = -10 148 -10 -20 170 10", "box = -10 148 -10 -20",
+     "a box is x0 y0 z0 x1 y1 z1, each low end below its high end"},
+    {"models/soldier.txt", "colour = 0xFFC89A78", "colour = 0x80C89A78", "colour = 0x80C89A78",
+     "a part's colour is opaque, 0xFFRRGGBB"},
+    {"models/soldier.txt", "colour = 0xFFC89A78", "colour = skin", "colour = skin",
+     "\"colour\" must be a whole number, not skin"},
+    {"models/soldier.txt", "at = 0 160 0", "at = 0 160", "at = 0 160", "a bone stands at a point x y z"},
+    {"models/soldier.txt", "node = \"Bip01_Spine\"", "node = \"Bip01_Head\"", "node = \"Bip01_Head\"\nat = 0 110",
+     "the node \"Bip01_Head\" is empty or named twice"},
+    {"models/soldier.txt", "[part face]", "[joint face]", "[joint face]", "unknown kind \"joint\" of a model"},
+    {"models/soldier.txt", "[part helmet]", "[part face]", "[part face]\nbone = head\nbox = -12 166",
+     "the part \"face\" is given twice"},
+    {"models/soldier.txt", "colour = 0xFFC89A78\n", "", "[part face]", "the part \"face\" lacks \"colour\""},
 };
 
 class ContentToolRefusal : public ContentTool, public ::testing::WithParamInterface<Refusal>
@@ -1084,10 +1099,10 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
     zanith::collada::CResFileManager::Inst = previous;
 }
 
-// The soldiers' model: the head and the spine, each bone carrying its part
-// of the body (a geometry of boxes in the bone's own space), drawn with the material of the outpost's
-// soldier surface over the surface effect, which samples its picture.
-TEST_F(ContentReadBack, TheSoldiersModelCarriesABodyUnderItsBonesInTheOutpostsUniform)
+// The soldiers' model: the head and the spine of its source, each bone
+// carrying its part of the figure (a geometry of boxes in the bone's own
+// space), drawn with a material per colour over the surface effect.
+TEST_F(ContentReadBack, TheSoldiersModelCarriesAFigureUnderItsBonesInItsSourcesColours)
 {
     boost::intrusive_ptr<zanith::collada::CResFileManager> resources(
         new zanith::collada::CResFileManager(&m_files.FileSystem()));
@@ -1110,17 +1125,20 @@ TEST_F(ContentReadBack, TheSoldiersModelCarriesABodyUnderItsBonesInTheOutpostsUn
             ASSERT_EQ(1u, instances.size()) << i;
             EXPECT_EQ(3u, instances[0].u32(0)) << "a geometry instance";
         }
-        const zanith::res::SRecord material = model.findMaterial("soldier");
+        // The uniform's material over the surface effect, sampling its
+        // colour's picture; the figure's other colours (face, helmet, boots,
+        // the rifle's) each have theirs.
+        const zanith::res::SRecord material = model.findMaterial("soldier_208c20");
         ASSERT_TRUE(material);
         const zanith::res::SRecord effect = model.getMaterialEffect(material);
         ASSERT_TRUE(effect);
-        EXPECT_STREQ("soldier-fx", effect.string(0));
+        EXPECT_STREQ("soldier_208c20-fx", effect.string(0));
         const zanith::res::SRecordTable images = model.getRoot().table(104, 12);
-        ASSERT_EQ(1u, images.size());
-        EXPECT_STREQ("outpost_soldier.png", images[0].string(8));
+        ASSERT_EQ(7u, images.size());
+        EXPECT_STREQ("soldier_c89a78.png", images[0].string(8));
     }
     zanith::collada::CResFileManager::Inst = previous;
-    EXPECT_GE(Id("outpost_soldier_png"), 0);
+    EXPECT_GE(Id("soldier_208c20_png"), 0);
 }
 
 // The outpost's soldiers follow the player in its gmap, in source order,

@@ -67,6 +67,26 @@ bool Uniform(const std::uint8_t* pixel)
     return pixel[1] > pixel[0] + 30 && pixel[1] > pixel[2] + 30;
 }
 
+// The face's skin and the rifle's flat dark earth: red above green above
+// blue, green at 70 to 86 per cent of red (well above the bricks'), blue
+// at 46 to 64 (below the mortar's). The figure's colours other than the
+// uniform's.
+bool SkinOrFurniture(const std::uint8_t* pixel)
+{
+    const int r = pixel[0], g = pixel[1], b = pixel[2];
+    return r > 40 && r > g && g > b && g * 100 >= r * 70 && g * 100 <= r * 86 && b * 100 >= r * 46 &&
+           b * 100 <= r * 64;
+}
+
+std::size_t CountMiddle(const wholeprogram::ReadBack& frame, bool (*of)(const std::uint8_t*))
+{
+    std::size_t found = 0;
+    for (std::int32_t y = 0; y < frame.height; ++y)
+        for (std::int32_t x = frame.width / 3; x < 2 * frame.width / 3; ++x)
+            found += of(&frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4]);
+    return found;
+}
+
 struct UniformPixels
 {
     std::size_t all = 0;
@@ -107,4 +127,7 @@ TEST(SoldiersOnALevel, TheStoresGuardIsDrawnWhereItStandsBeforeThePlayer)
     EXPECT_EQ(0u, hall.middle);
     // Before the guard, its body fills a good part of the view's middle.
     EXPECT_GT(store.middle, pixels * 3 / 400) << "of " << pixels;
+    // The figure shows its face and the rifle in its hands beside the
+    // uniform: their colours gain far more than the store's walls give.
+    EXPECT_GT(CountMiddle(sStore, SkinOrFurniture), CountMiddle(sHall, SkinOrFurniture) + pixels / 2000);
 }
