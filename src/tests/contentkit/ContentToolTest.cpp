@@ -244,9 +244,9 @@ const Refusal kRefusals[] = {
      "a weapon lies at x y z in a room given before it"},
     {"levels/outpost.txt", "rounds = 30\n", "", "[weapon_pickup corridor_rifle]",
      "the weapon_pickup \"corridor_rifle\" lacks \"rounds\""},
-    {"levels/outpost.txt", "box = 1000 400 100 1200 600 300", "box = 900 400 100 1200 600 300", "box = 900 400",
+    {"levels/outpost.txt", "box = 1000 400 0 1200 600 200", "box = 900 400 0 1200 600 200", "box = 900 400",
      "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
-    {"levels/outpost.txt", "box = 1000 400 100 1200 600 300", "box = 1000 400 100 1200", "box = 1000 400 100 1200",
+    {"levels/outpost.txt", "box = 1000 400 0 1200 600 200", "box = 1000 400 0 1200", "box = 1000 400 0 1200",
      "an exit is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
     {"levels/outpost.txt", "box = 2400 0 600 2600 200 1000", "box = 2400 0 600 2600 800 1000", "box = 2400 0 600",
      "a checkpoint is a box x0 y0 z0 x1 y1 z1 inside a room given before it"},
@@ -1346,7 +1346,7 @@ TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
         std::int32_t size[3];
         std::int32_t automaton;
     };
-    const Zone zones[] = {{"way_out", {1100, 500, 200}, {200, 200, 200}, -1},
+    const Zone zones[] = {{"way_out", {1100, 500, 100}, {200, 200, 200}, -1},
                           {"stairs_foot", {2500, 100, 800}, {200, 200, 400}, Id("outpost_save_automat")}};
     EXPECT_GE(zones[1].automaton, 0);
     for (std::size_t i = 0; i < 2; ++i) {

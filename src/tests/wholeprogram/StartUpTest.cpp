@@ -589,7 +589,7 @@ TEST(WholeProgram, TheOutpostsMissionIsWonByKillingBothSoldiersThenReachingTheWa
         bool closedAtStart = false, openAfterKills = false, completedEarly = false;
         std::int32_t debriefs = 0, wonAt = -1;
     } seen;
-    const zanith::core::vector3df wayOut(1100.0f, 400.0f, 200.0f);
+    const zanith::core::vector3df wayOut(1100.0f, 400.0f, 100.0f);
     sPlay = [&](std::int32_t frame) {
         const InGame now;
         ObjectiveEngine* objectives = now.objectives;
