@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -187,9 +188,18 @@ private:
     // Under m_credentialMutex: the user name of the type's account (the
     // device's for type 11); false when the type is not logged in.
     bool AccountUsername(int accountType, std::string& username);
-    // The started authentication manager with the type's token for the scope
-    // (wiped by the caller); null with the failure in `result`.
-    Ostrel* AuthorizedOstrel(int accountType, const std::string& scope, std::string& token, int& result);
+    // Authorises the scope for the type, then sends with the type's token
+    // (wiped afterwards); the authorisation's failure or the send's result.
+    int SendWithToken(int accountType, const std::string& scope,
+                      const std::function<int(Ostrel& ostrel, const std::string& token)>& send);
+    // The synchronous half of the password and contact-address changes.
+    int SendCredentialChange(int accountType, const std::string& newPassword, const std::string& newContactAddress,
+                             const std::string& newContactAddressType);
+    // -20 for a type without a credential name, else CheckAccountLoggedIn's code.
+    int CheckNamedAccount(int accountType);
+    // Queues the operation with the parameters and outputs `fill` stores; 0.
+    int QueueOperation(OpCodes code, RequestCallback callback, void* userData,
+                       const std::function<void(AsyncRequest& request)>& fill);
     void QueueAsync(AsyncRequest* request);
     // The authentication manager once started; null with the start's failure in `result`.
     Ostrel* StartedOstrel(int& result);

@@ -21,16 +21,34 @@ constexpr int kVerifyKind = 7;
 
 } // namespace
 
-Ostrel* Orrel::AuthorizedOstrel(int accountType, const std::string& scope, std::string& token, int& result)
+int Orrel::SendWithToken(int accountType, const std::string& scope,
+                         const std::function<int(Ostrel& ostrel, const std::string& token)>& send)
 {
+    int result = 0;
     Ostrel* ostrel = StartedOstrel(result);
     if (!ostrel)
-        return nullptr;
+        return result;
     result = Authorize(scope, accountType, false, nullptr, nullptr);
     if (result != 0)
-        return nullptr;
-    token = ostrel->GetAccessToken(accountType);
-    return ostrel;
+        return result;
+    std::string token = ostrel->GetAccessToken(accountType);
+    result = send(*ostrel, token);
+    WipeText(token);
+    return result;
+}
+
+int Orrel::CheckNamedAccount(int accountType)
+{
+    return IsAccountType(accountType) ? CheckAccountLoggedIn(accountType) : kBadArgument;
+}
+
+int Orrel::QueueOperation(OpCodes code, RequestCallback callback, void* userData,
+                          const std::function<void(AsyncRequest& request)>& fill)
+{
+    AsyncRequest* request = NewAsyncRequest(code, callback, userData);
+    fill(*request);
+    QueueAsync(request);
+    return 0;
 }
 
 bool Orrel::AccountUsername(int accountType, std::string& username)
@@ -52,12 +70,9 @@ int Orrel::GetCredentials(std::vector<BaseJSONServiceResponse>& list, bool async
 {
     if (!s_IsInitialized)
         return kNotInitialized;
-    if (async) {
-        AsyncRequest* request = NewAsyncRequest(OSTREL_GET_CREDENTIALS, callback, userData);
-        request->output = &list;
-        QueueAsync(request);
-        return 0;
-    }
+    if (async)
+        return QueueOperation(OSTREL_GET_CREDENTIALS, callback, userData,
+                              [&](AsyncRequest& request) { request.output = &list; });
     int result = 0;
     if (!StartedOstrel(result))
         return result;
@@ -93,35 +108,26 @@ int Orrel::GetCredentials(std::vector<BaseJSONServiceResponse>& list, bool async
 int Orrel::GetUsers(int accountType, std::vector<BaseJSONServiceResponse>& list, bool async, RequestCallback callback,
                     void* userData)
 {
-    if (!IsAccountType(accountType))
-        return kBadArgument;
-    int result = CheckAccountLoggedIn(accountType);
-    if (result != 0)
+    const int check = CheckNamedAccount(accountType);
+    if (check != 0)
+        return check;
+    if (async)
+        return QueueOperation(OSTREL_GET_USERS, callback, userData, [&](AsyncRequest& request) {
+            request.params["accountType"] = accountType;
+            request.output = &list;
+        });
+    return SendWithToken(accountType, "auth", [&](Ostrel& ostrel, const std::string& token) {
+        std::string username;
+        if (!AccountUsername(accountType, username))
+            return kNotLoggedIn;
+        void* data = nullptr;
+        int size = 0;
+        int result = ostrel.GetUsers(accountType, &data, &size, username, token);
+        if (result == 0)
+            result = DistinctAccounts::ReadUserRecord(static_cast<const char*>(data), size, list);
+        std::free(data);
         return result;
-    if (async) {
-        AsyncRequest* request = NewAsyncRequest(OSTREL_GET_USERS, callback, userData);
-        request->params["accountType"] = accountType;
-        request->output = &list;
-        QueueAsync(request);
-        return 0;
-    }
-    std::string token;
-    Ostrel* ostrel = AuthorizedOstrel(accountType, "auth", token, result);
-    if (!ostrel)
-        return result;
-    std::string username;
-    if (!AccountUsername(accountType, username)) {
-        WipeText(token);
-        return kNotLoggedIn;
-    }
-    void* data = nullptr;
-    int size = 0;
-    result = ostrel->GetUsers(accountType, &data, &size, username, token);
-    WipeText(token);
-    if (result == 0)
-        result = DistinctAccounts::ReadUserRecord(static_cast<const char*>(data), size, list);
-    std::free(data);
-    return result;
+    });
 }
 
 int Orrel::CheckUsername(const std::string& username, int accountType, bool async, RequestCallback callback,
@@ -131,13 +137,11 @@ int Orrel::CheckUsername(const std::string& username, int accountType, bool asyn
         return kBadArgument;
     if (!s_IsInitialized)
         return kNotInitialized;
-    if (async) {
-        AsyncRequest* request = NewAsyncRequest(OSTREL_CHECK_USERNAME, callback, userData);
-        request->params["accountType"] = accountType;
-        request->params["username"] = username;
-        QueueAsync(request);
-        return 0;
-    }
+    if (async)
+        return QueueOperation(OSTREL_CHECK_USERNAME, callback, userData, [&](AsyncRequest& request) {
+            request.params["accountType"] = accountType;
+            request.params["username"] = username;
+        });
     int result = 0;
     Ostrel* ostrel = StartedOstrel(result);
     if (!ostrel)
@@ -154,76 +158,59 @@ int Orrel::CreateAccount(const std::string& username, int credentialType, const 
         return kBadArgument;
     if (!s_IsInitialized)
         return kNotInitialized;
-    if (async) {
-        AsyncRequest* request = NewAsyncRequest(OSTREL_CREATE_ACCOUNT, callback, userData);
-        request->params["credentialType"] = credentialType;
-        request->params["username"] = username;
-        request->params["password"] = password;
-        request->params["contact_address"] = contactAddress;
-        request->params["language"] = language;
-        QueueAsync(request);
-        return 0;
-    }
+    if (async)
+        return QueueOperation(OSTREL_CREATE_ACCOUNT, callback, userData, [&](AsyncRequest& request) {
+            request.params["credentialType"] = credentialType;
+            request.params["username"] = username;
+            request.params["password"] = password;
+            request.params["contact_address"] = contactAddress;
+            request.params["language"] = language;
+        });
     int result = 0;
     Ostrel* ostrel = StartedOstrel(result);
     return ostrel ? ostrel->CreateAccount(username, credentialType, password, contactAddress, language) : result;
 }
 
+int Orrel::SendCredentialChange(int accountType, const std::string& newPassword, const std::string& newContactAddress,
+                                const std::string& newContactAddressType)
+{
+    return SendWithToken(accountType, "auth_credentials", [&](Ostrel& ostrel, const std::string& token) {
+        std::string username;
+        if (!AccountUsername(accountType, username))
+            return kNotLoggedIn;
+        return ostrel.ChangeCredentials(username, accountType, token, newPassword, newContactAddress,
+                                        newContactAddressType);
+    });
+}
+
 int Orrel::ChangePassword(int accountType, const std::string& newPassword, bool async, RequestCallback callback,
                           void* userData)
 {
-    if (!IsAccountType(accountType))
-        return kBadArgument;
-    int result = CheckAccountLoggedIn(accountType);
-    if (result != 0)
-        return result;
-    if (async) {
-        AsyncRequest* request = NewAsyncRequest(OSTREL_CHANGE_PASSWORD, callback, userData);
-        request->params["accountType"] = accountType;
-        request->params["new_password"] = newPassword;
-        QueueAsync(request);
-        return 0;
-    }
-    std::string token;
-    Ostrel* ostrel = AuthorizedOstrel(accountType, "auth_credentials", token, result);
-    if (!ostrel)
-        return result;
-    std::string username;
-    result = AccountUsername(accountType, username)
-                 ? ostrel->ChangeCredentials(username, accountType, token, newPassword, "", "")
-                 : kNotLoggedIn;
-    WipeText(token);
-    return result;
+    const int check = CheckNamedAccount(accountType);
+    if (check != 0)
+        return check;
+    if (async)
+        return QueueOperation(OSTREL_CHANGE_PASSWORD, callback, userData, [&](AsyncRequest& request) {
+            request.params["accountType"] = accountType;
+            request.params["new_password"] = newPassword;
+        });
+    return SendCredentialChange(accountType, newPassword, "", "");
 }
 
 int Orrel::ChangeContactAddress(int accountType, const std::string& newContactAddress,
                                 const std::string& newContactAddressType, bool async, RequestCallback callback,
                                 void* userData)
 {
-    if (!IsAccountType(accountType))
-        return kBadArgument;
-    int result = CheckAccountLoggedIn(accountType);
-    if (result != 0)
-        return result;
-    if (async) {
-        AsyncRequest* request = NewAsyncRequest(OSTREL_CHANGE_CONTACT_ADDRESS, callback, userData);
-        request->params["accountType"] = accountType;
-        request->params["new_contact_address"] = newContactAddress;
-        request->params["new_contact_address_type"] = newContactAddressType;
-        QueueAsync(request);
-        return 0;
-    }
-    std::string token;
-    Ostrel* ostrel = AuthorizedOstrel(accountType, "auth_credentials", token, result);
-    if (!ostrel)
-        return result;
-    std::string username;
-    result = AccountUsername(accountType, username)
-                 ? ostrel->ChangeCredentials(username, accountType, token, "", newContactAddress,
-                                             newContactAddressType)
-                 : kNotLoggedIn;
-    WipeText(token);
-    return result;
+    const int check = CheckNamedAccount(accountType);
+    if (check != 0)
+        return check;
+    if (async)
+        return QueueOperation(OSTREL_CHANGE_CONTACT_ADDRESS, callback, userData, [&](AsyncRequest& request) {
+            request.params["accountType"] = accountType;
+            request.params["new_contact_address"] = newContactAddress;
+            request.params["new_contact_address_type"] = newContactAddressType;
+        });
+    return SendCredentialChange(accountType, "", newContactAddress, newContactAddressType);
 }
 
 int Orrel::ResetPassword(const std::string& username, int credentialType, bool async, RequestCallback callback,
@@ -233,13 +220,11 @@ int Orrel::ResetPassword(const std::string& username, int credentialType, bool a
         return kBadArgument;
     if (!s_IsInitialized)
         return kNotInitialized;
-    if (async) {
-        AsyncRequest* request = NewAsyncRequest(OSTREL_RESET_PASSWORD, callback, userData);
-        request->params["accountType"] = credentialType;
-        request->params["username"] = username;
-        QueueAsync(request);
-        return 0;
-    }
+    if (async)
+        return QueueOperation(OSTREL_RESET_PASSWORD, callback, userData, [&](AsyncRequest& request) {
+            request.params["accountType"] = credentialType;
+            request.params["username"] = username;
+        });
     int result = 0;
     Ostrel* ostrel = StartedOstrel(result);
     return ostrel ? ostrel->ResetPassword(username, credentialType) : result;
@@ -248,53 +233,37 @@ int Orrel::ResetPassword(const std::string& username, int credentialType, bool a
 int Orrel::AddCredential(const std::string& username, const std::string& password, int credentialType,
                          int accountToLinkTo, bool async, RequestCallback callback, void* userData)
 {
-    if (!IsAccountType(credentialType) || !IsAccountType(accountToLinkTo))
-        return kBadArgument;
-    int result = CheckAccountLoggedIn(accountToLinkTo);
-    if (result != 0)
-        return result;
-    if (async) {
-        AsyncRequest* request = NewAsyncRequest(OSTREL_ADD_CREDENTIAL, callback, userData);
-        request->params["credential_type"] = credentialType;
-        request->params["username"] = username;
-        request->params["password"] = password;
-        request->params["credentialsToLinkTo"] = accountToLinkTo;
-        QueueAsync(request);
-        return 0;
-    }
-    std::string token;
-    Ostrel* ostrel = AuthorizedOstrel(accountToLinkTo, "auth", token, result);
-    if (!ostrel)
-        return result;
-    result = ostrel->AddCredential(username, password, credentialType, token);
-    WipeText(token);
-    return result;
+    const int check = IsAccountType(credentialType) ? CheckNamedAccount(accountToLinkTo) : kBadArgument;
+    if (check != 0)
+        return check;
+    if (async)
+        return QueueOperation(OSTREL_ADD_CREDENTIAL, callback, userData, [&](AsyncRequest& request) {
+            request.params["credential_type"] = credentialType;
+            request.params["username"] = username;
+            request.params["password"] = password;
+            request.params["credentialsToLinkTo"] = accountToLinkTo;
+        });
+    return SendWithToken(accountToLinkTo, "auth", [&](Ostrel& ostrel, const std::string& token) {
+        return ostrel.AddCredential(username, password, credentialType, token);
+    });
 }
 
 int Orrel::GrantPermissions(const std::string& username, int accountType, int accountToLinkTo,
                             const std::string& scopes, bool async, RequestCallback callback, void* userData)
 {
-    if (!IsAccountType(accountType) || !IsAccountType(accountToLinkTo))
-        return kBadArgument;
-    int result = CheckAccountLoggedIn(accountType);
-    if (result != 0)
-        return result;
-    if (async) {
-        AsyncRequest* request = NewAsyncRequest(OSTREL_GRANT_PERMISSIONS, callback, userData);
-        request->params["accountType"] = accountType;
-        request->params["username"] = username;
-        request->params["credentialsToLinkTo"] = accountToLinkTo;
-        request->params["scopes"] = scopes;
-        QueueAsync(request);
-        return 0;
-    }
-    std::string token;
-    Ostrel* ostrel = AuthorizedOstrel(accountToLinkTo, "auth", token, result);
-    if (!ostrel)
-        return result;
-    result = ostrel->GrantPermissions(username, accountType, token, scopes);
-    WipeText(token);
-    return result;
+    const int check = IsAccountType(accountToLinkTo) ? CheckNamedAccount(accountType) : kBadArgument;
+    if (check != 0)
+        return check;
+    if (async)
+        return QueueOperation(OSTREL_GRANT_PERMISSIONS, callback, userData, [&](AsyncRequest& request) {
+            request.params["accountType"] = accountType;
+            request.params["username"] = username;
+            request.params["credentialsToLinkTo"] = accountToLinkTo;
+            request.params["scopes"] = scopes;
+        });
+    return SendWithToken(accountToLinkTo, "auth", [&](Ostrel& ostrel, const std::string& token) {
+        return ostrel.GrantPermissions(username, accountType, token, scopes);
+    });
 }
 
 int Orrel::EncryptToken(const std::string& token, const std::string& nonce, void*& buffer, int& size, bool async,
@@ -302,17 +271,15 @@ int Orrel::EncryptToken(const std::string& token, const std::string& nonce, void
 {
     if (!s_IsInitialized)
         return kNotInitialized;
-    if (async) {
-        AsyncRequest* request = NewAsyncRequest(OSTREL_ENCRYPT_TOKEN, callback, userData);
-        request->params["token"] = token;
-        request->params["nonce"] = nonce;
-        request->buffer = &buffer;
-        // The record's size field holds 32 bits, too few for an address: the
-        // size slot travels in the unused output field.
-        request->output = &size;
-        QueueAsync(request);
-        return 0;
-    }
+    if (async)
+        return QueueOperation(OSTREL_ENCRYPT_TOKEN, callback, userData, [&](AsyncRequest& request) {
+            request.params["token"] = token;
+            request.params["nonce"] = nonce;
+            request.buffer = &buffer;
+            // The record's size field holds 32 bits, too few for an address:
+            // the size slot travels in the output field, unused here.
+            request.output = &size;
+        });
     int result = 0;
     Ostrel* ostrel = StartedOstrel(result);
     return ostrel ? ostrel->EncryptToken(token, nonce, &buffer, &size) : result;
@@ -323,14 +290,12 @@ int Orrel::VerifyToken(std::vector<BaseJSONServiceResponse>& list, const std::st
 {
     if (!s_IsInitialized)
         return kNotInitialized;
-    if (async) {
-        AsyncRequest* request = NewAsyncRequest(OSTREL_VERIFY_TOKEN, callback, userData);
-        request->params["token"] = token;
-        request->params["nonce"] = nonce;
-        request->output = &list;
-        QueueAsync(request);
-        return 0;
-    }
+    if (async)
+        return QueueOperation(OSTREL_VERIFY_TOKEN, callback, userData, [&](AsyncRequest& request) {
+            request.params["token"] = token;
+            request.params["nonce"] = nonce;
+            request.output = &list;
+        });
     int result = 0;
     Ostrel* ostrel = StartedOstrel(result);
     if (!ostrel)
@@ -351,15 +316,13 @@ int Orrel::RefreshToken(std::string& answer, const std::string& grantType, const
 {
     if (!s_IsInitialized)
         return kNotInitialized;
-    if (async) {
-        AsyncRequest* request = NewAsyncRequest(OSTREL_REFRESH_TOKEN, callback, userData);
-        request->params["grant_type"] = grantType;
-        request->params["refresh_token"] = refreshToken;
-        request->params["scope"] = scope;
-        request->buffer = &answer;
-        QueueAsync(request);
-        return 0;
-    }
+    if (async)
+        return QueueOperation(OSTREL_REFRESH_TOKEN, callback, userData, [&](AsyncRequest& request) {
+            request.params["grant_type"] = grantType;
+            request.params["refresh_token"] = refreshToken;
+            request.params["scope"] = scope;
+            request.buffer = &answer;
+        });
     int result = 0;
     Ostrel* ostrel = StartedOstrel(result);
     // The service refreshes only this grant type, whatever the caller named.

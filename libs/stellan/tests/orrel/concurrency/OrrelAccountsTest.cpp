@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -14,8 +11,8 @@
 #include "orrel/DeviceIdentity.h"
 #include "orrel/Orrel.h"
 #include "orrel/ThreadManager.h"
-#include "orrel/Vardis.h"
 #include "support/FakeOrrelBackend.h"
+#include "support/OrrelFacadeStart.h"
 #include "webmoor/Json.h"
 #include "webmoor/TextEncoding.h"
 
@@ -23,7 +20,6 @@ namespace orrelaccountstest {
 
 using orrel::BaseJSONServiceResponse;
 using orrel::Orrel;
-using orrel::Vardis;
 using orreltest::FakeOrrelBackend;
 using orreltest::WaitFor;
 using webmoortest::RecordedRequest;
@@ -69,14 +65,7 @@ protected:
     static void TearDownTestSuite() { orreltest::StopTrustedBackend(s_backend); }
     void SetUp() override
     {
-        m_home = ::testing::TempDir() + "orrel_accounts_" + std::to_string(::getpid());
-        mkdir(m_home.c_str(), 0700);
-        orrel::DeviceIdentity::SetFolder(m_home);
-        Vardis::SetLocatorEndpoint(s_backend->Url(""));
-        s_backend->Script("/config/1%3A2", 200, "{\"vardis\":\"" + s_backend->Url("") + "\"}");
-        s_backend->Script("/locate", 200, s_backend->Address());
-        s_backend->Script("/authorize", 200, "T");
-        s_backend->Script("/devices/mydevice", 200, "");
+        orreltest::PrepareFacadeStart(*s_backend, "orrel_accounts");
         for (const char* credential : {"/orbnet:ann", "/google:bob", "/facebook:ann"})
             s_backend->Script(std::string(credential) + "/authenticate", 200, "");
         m_facade = Orrel::GetInstance();
@@ -106,7 +95,6 @@ protected:
     }
 
     static FakeOrrelBackend* s_backend;
-    std::string m_home;
     Orrel* m_facade = nullptr;
     std::string m_deviceKey;
     std::string m_deviceUserPath;
