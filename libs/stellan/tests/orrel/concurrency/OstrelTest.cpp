@@ -387,8 +387,9 @@ TEST_F(OstrelTest, AccountRequests)
         ASSERT_EQ(1u, sent.size());
         EXPECT_EQ(c.method, sent[0].method);
         EXPECT_EQ(c.target, sent[0].target);
-        if (std::string(c.method) == "POST")
+        if (std::string(c.method) == "POST") {
             EXPECT_EQ(c.body, sent[0].body);
+        }
     }
 
     // The service's refusals come back unchanged; the front end reads 404.
