@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -336,6 +337,85 @@ TEST_F(OrrelAccountsTest, AsynchronousForms)
     Json::Value device(Json::objectValue);
     device[m_deviceKey] = 11;
     EXPECT_EQ(device, accounts[0].GetMessage());
+}
+
+// Each queued operation sends what its synchronous form sends, with the same result.
+TEST_F(OrrelAccountsTest, QueuedOperationsSendWhatTheSynchronousFormsSend)
+{
+    LogIn(1, "bob");
+    LogIn(2, "ann");
+    for (const char* path : {"/iPhone:ann", "/orbnet:ann", "/orbnet:ann/password", "/me/credentialsorbnet:ann",
+                             "/me/credentials", "/me/permissions", "/encrypt_token", "/verify"})
+        s_backend->Script(path, 200, "{}");
+    s_backend->Script("/users/orbnet:ann", 200, UserRecord({"orbnet:ann"}));
+    s_backend->Script("/users/google:bob", 200, UserRecord({"google:bob", "orbnet:ann"}));
+    s_backend->Script(m_deviceUserPath, 200, UserRecord({m_deviceKey}));
+    Responses list;
+    void* buffer = nullptr;
+    int size = 0;
+    std::string text;
+    using Callback = orrel::RequestCallback;
+    using Operation = std::function<int(bool async, Callback callback, void* userData)>;
+    const struct
+    {
+        const char* name;
+        Operation run;
+    } operations[] = {
+        {"credentials", [&](bool a, Callback c, void* u) { return m_facade->GetCredentials(list, a, c, u); }},
+        {"users", [&](bool a, Callback c, void* u) { return m_facade->GetUsers(2, list, a, c, u); }},
+        {"check", [&](bool a, Callback c, void* u) { return m_facade->CheckUsername("ann", 11, a, c, u); }},
+        {"create",
+         [&](bool a, Callback c, void* u) {
+             return m_facade->CreateAccount("ann", 2, "p", "a@b.c", "en", a, c, u);
+         }},
+        {"password", [&](bool a, Callback c, void* u) { return m_facade->ChangePassword(2, "np", a, c, u); }},
+        {"address",
+         [&](bool a, Callback c, void* u) {
+             return m_facade->ChangeContactAddress(2, "a@b.c", "email", a, c, u);
+         }},
+        {"reset", [&](bool a, Callback c, void* u) { return m_facade->ResetPassword("ann", 2, a, c, u); }},
+        {"link",
+         [&](bool a, Callback c, void* u) { return m_facade->AddCredential("cy", "pw", 5, 2, a, c, u); }},
+        {"grant",
+         [&](bool a, Callback c, void* u) {
+             return m_facade->GrantPermissions("bob", 1, 2, "storage", a, c, u);
+         }},
+        {"encrypt",
+         [&](bool a, Callback c, void* u) {
+             std::free(buffer);
+             buffer = nullptr;
+             return m_facade->EncryptToken("T", "n", buffer, size, a, c, u);
+         }},
+        {"verify", [&](bool a, Callback c, void* u) { return m_facade->VerifyToken(list, "T", "n", a, c, u); }},
+        {"refresh",
+         [&](bool a, Callback c, void* u) { return m_facade->RefreshToken(text, "x", "r", "s", a, c, u); }},
+    };
+    // The requests since `before`, without the tokens asked for (the second
+    // run finds them cached) and the relocations "Orrel Thread" makes meanwhile.
+    const auto sentSince = [](std::size_t before) {
+        std::vector<std::string> sent;
+        for (const RecordedRequest& request : s_backend->RequestsTo("/", before)) {
+            const bool token = request.target == "/authorize" &&
+                               request.body.find("grant_type=refresh_token") == std::string::npos;
+            if (!token && request.target.compare(0, 7, "/locate") != 0)
+                sent.push_back(request.method + " " + request.target + " " + request.body);
+        }
+        return sent;
+    };
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        std::size_t before = s_backend->RequestCount();
+        const int result = operation.run(false, nullptr, nullptr);
+        const std::vector<std::string> direct = sentSince(before);
+        EXPECT_FALSE(direct.empty());
+        Listener listener;
+        before = s_backend->RequestCount();
+        ASSERT_EQ(0, operation.run(true, &Listener::Callback, &listener));
+        ASSERT_TRUE(WaitFor([&] { return listener.Count() == 1; }));
+        EXPECT_EQ(result, listener.heard[0].second);
+        EXPECT_EQ(direct, sentSince(before));
+    }
+    std::free(buffer);
 }
 
 TEST_F(OrrelAccountsTest, SecretsStayOutOfTheLog)
