@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "orrel/AsyncRequest.h"
+#include "orrel/BaseJSONServiceResponse.h"
 #include "orrel/DeviceIdentity.h"
 #include "webmoor/Mutex.h"
 
@@ -105,6 +108,50 @@ public:
     std::string GetAccessToken(int accountType);
     int Authenticate(const std::string& username, const std::string& password, int credentialType, bool async,
                      RequestCallback callback, void* userData);
+
+    // Account operations. Each ends with the common three arguments; its
+    // asynchronous form returns 0 once queued, and its outputs must outlive
+    // the callback.
+    // One member per distinct account among the logged-in ones, named by its
+    // smallest credential key and valued its account type, appended as one
+    // entry of kind 8. The first failing account's result leaves the list as it was.
+    int GetCredentials(std::vector<BaseJSONServiceResponse>& list, bool async, RequestCallback callback,
+                       void* userData);
+    // The logged-in account's user record, appended as one entry of kind 8;
+    // -22 for an answer that is not JSON.
+    int GetUsers(int accountType, std::vector<BaseJSONServiceResponse>& list, bool async, RequestCallback callback,
+                 void* userData);
+    // 0 when the service knows the user name, -2 when it does not.
+    int CheckUsername(const std::string& username, int accountType, bool async, RequestCallback callback,
+                      void* userData);
+    int CreateAccount(const std::string& username, int credentialType, const std::string& password,
+                      const std::string& contactAddress, const std::string& language, bool async,
+                      RequestCallback callback, void* userData);
+    // Both change the logged-in account at the service only: the facade keeps
+    // authorising with the password it logged in with.
+    int ChangePassword(int accountType, const std::string& newPassword, bool async, RequestCallback callback,
+                       void* userData);
+    int ChangeContactAddress(int accountType, const std::string& newContactAddress,
+                             const std::string& newContactAddressType, bool async, RequestCallback callback,
+                             void* userData);
+    int ResetPassword(const std::string& username, int credentialType, bool async, RequestCallback callback,
+                      void* userData);
+    // Links the new credential to the account `accountToLinkTo` is logged in with.
+    int AddCredential(const std::string& username, const std::string& password, int credentialType,
+                      int accountToLinkTo, bool async, RequestCallback callback, void* userData);
+    // Grants the credential (user name, account type) the scopes, with the
+    // token of `accountToLinkTo`.
+    int GrantPermissions(const std::string& username, int accountType, int accountToLinkTo,
+                         const std::string& scopes, bool async, RequestCallback callback, void* userData);
+    // The answer in a new buffer (released with free) and its size.
+    int EncryptToken(const std::string& token, const std::string& nonce, void*& buffer, int& size, bool async,
+                     RequestCallback callback, void* userData);
+    // The answer appended to the list with kind 7.
+    int VerifyToken(std::vector<BaseJSONServiceResponse>& list, const std::string& token, const std::string& nonce,
+                    bool async, RequestCallback callback, void* userData);
+    // Always asks with the grant type "refresh_token"; the answer text in `answer`.
+    int RefreshToken(std::string& answer, const std::string& grantType, const std::string& refreshToken,
+                     const std::string& scope, bool async, RequestCallback callback, void* userData);
     // Later tokens are asked on behalf of that user; both empty the token cache.
     int SetForUser(int credentialType, const std::string& username);
     int ClearForUser();
@@ -136,6 +183,23 @@ private:
     Orrel& operator=(const Orrel&) = delete;
 
     int InitNow(const std::string& clientId);
+    // A queued account operation run in its synchronous form.
+    int PerformAccountAction(AsyncRequest& request);
+    // Under m_credentialMutex: the user name of the type's account (the
+    // device's for type 11); false when the type is not logged in.
+    bool AccountUsername(int accountType, std::string& username);
+    // Authorises the scope for the type, then sends with the type's token
+    // (wiped afterwards); the authorisation's failure or the send's result.
+    int SendWithToken(int accountType, const std::string& scope,
+                      const std::function<int(Ostrel& ostrel, const std::string& token)>& send);
+    // The synchronous half of the password and contact-address changes.
+    int SendCredentialChange(int accountType, const std::string& newPassword, const std::string& newContactAddress,
+                             const std::string& newContactAddressType);
+    // -20 for a type without a credential name, else CheckAccountLoggedIn's code.
+    int CheckNamedAccount(int accountType);
+    // Queues the operation with the parameters and outputs `fill` stores; 0.
+    int QueueOperation(OpCodes code, RequestCallback callback, void* userData,
+                       const std::function<void(AsyncRequest& request)>& fill);
     void QueueAsync(AsyncRequest* request);
     // The authentication manager once started; null with the start's failure in `result`.
     Ostrel* StartedOstrel(int& result);

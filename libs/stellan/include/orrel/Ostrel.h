@@ -22,6 +22,9 @@ public:
     // An account type without a credential name: nothing is sent.
     static constexpr int kBadAccountType = -20;
     static constexpr const char* kNoToken = "Token NOT Available";
+    // The credential table's entry for the device account, which only the
+    // user-name check sends.
+    static constexpr const char* kUnmappedDeviceKind = "iPhone";
 
     struct TokenEntry
     {
@@ -61,6 +64,30 @@ public:
     int SetDeviceInfo(const std::string& accessToken, const std::string& model, const std::string& carrier,
                       const std::string& country, const std::string& language);
 
+    // Account requests; each returns the request's result. None touches the
+    // token cache: the ones that need a token are given it.
+    // 0 when the service knows the name (a GET of "/" kind ":" user), 404 when not.
+    // The kind is the credential table's own name, "iPhone" for the device account.
+    int CheckUsername(const std::string& username, int accountType);
+    int CreateAccount(const std::string& username, int accountType, const std::string& password,
+                      const std::string& contactAddress, const std::string& language);
+    // A password change when the new password is not empty, else a
+    // contact-address change; the address type is not sent.
+    int ChangeCredentials(const std::string& username, int accountType, const std::string& accessToken,
+                          const std::string& newPassword, const std::string& newContactAddress,
+                          const std::string& newContactAddressType);
+    // Asks the service to send the account a new password (an empty POST).
+    int ResetPassword(const std::string& username, int accountType);
+    // The account's user record, handed back unread in a new buffer.
+    int GetUsers(int accountType, void** data, int* size, const std::string& username,
+                 const std::string& accessToken);
+    // Grants the other credential the scopes of the token's account.
+    int GrantPermissions(const std::string& username, int accountType, const std::string& accessToken,
+                         const std::string& scope);
+    // Links a further credential to the token's account.
+    int AddCredential(const std::string& username, const std::string& password, int accountType,
+                      const std::string& accessToken);
+
     // The reading half of an authorisation answer: with the flag the whole
     // body is the token; without it the body must be a JSON object, whose
     // string members "access_token" and "token_type" are taken (an absent or
@@ -76,6 +103,10 @@ private:
                           const std::string& nonce, void** data, int* size);
     // "/" kind ":" user, each part encoded; empty when the type has no name.
     static std::string CredentialPath(int accountType, const std::string& username);
+    // `prefix`, the encoded kind, ":" and the encoded user.
+    static std::string CredentialPath(const std::string& prefix, const std::string& kind, const std::string& username);
+    // Sends the request built from the parameters, then wipes them.
+    int SendParameters(OpCodes code, bool post, const std::string& path, std::string& parameters);
 
     std::map<int, TokenEntry> m_tokens;
     webmoor::Mutex m_tokenMutex;

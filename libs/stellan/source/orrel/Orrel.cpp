@@ -12,6 +12,7 @@
 #include "orrel/Vardis.h"
 #include "webmoor/Codecs.h"
 #include "webmoor/Thread.h"
+#include "FrontEndParams.h"
 #include "SecretText.h"
 
 namespace orrel {
@@ -26,39 +27,6 @@ webmoor::Mutex& InstanceMutex()
 {
     static webmoor::Mutex mutex;
     return mutex;
-}
-
-bool IsAccountType(int type)
-{
-    return !BaseServiceManager::GetCredentialTypeName(&type).empty();
-}
-
-// A queued record's parameters, read in place: a copy of a password would be
-// freed unwiped.
-int IntParam(const Json::Value& params, const char* key)
-{
-    if (!params.isObject() || !params.isMember(key))
-        return 0;
-    const Json::Value& value = params[key];
-    return value.isInt() ? value.asInt() : 0;
-}
-
-std::string StringParam(const Json::Value& params, const char* key)
-{
-    if (!params.isObject() || !params.isMember(key))
-        return std::string();
-    const Json::Value& value = params[key];
-    return value.isString() ? value.asString() : std::string();
-}
-
-// A record for the thread manager; the caller adds the parameters.
-AsyncRequest* NewAsyncRequest(OpCodes code, RequestCallback callback, void* userData)
-{
-    auto* request = new AsyncRequest();
-    request->userData = userData;
-    request->callback = callback;
-    request->opCode = code;
-    return request;
 }
 
 BaseServiceManager* MakeOstrel(const std::string& url, const std::string& clientId)
@@ -362,6 +330,20 @@ void Orrel::PerformAsyncAction(void*, void* record)
         WipeText(password);
         break;
     }
+    case OSTREL_GET_CREDENTIALS:
+    case OSTREL_GET_USERS:
+    case OSTREL_CHECK_USERNAME:
+    case OSTREL_CREATE_ACCOUNT:
+    case OSTREL_CHANGE_PASSWORD:
+    case OSTREL_CHANGE_CONTACT_ADDRESS:
+    case OSTREL_RESET_PASSWORD:
+    case OSTREL_ADD_CREDENTIAL:
+    case OSTREL_GRANT_PERMISSIONS:
+    case OSTREL_ENCRYPT_TOKEN:
+    case OSTREL_VERIFY_TOKEN:
+    case OSTREL_REFRESH_TOKEN:
+        result = facade->PerformAccountAction(*request);
+        break;
     default:
         break;
     }

@@ -40,10 +40,22 @@ std::string Ostrel::CredentialPath(int accountType, const std::string& username)
     const std::string kind = GetCredentialTypeName(&accountType);
     if (kind.empty())
         return std::string();
+    return CredentialPath("/", kind, username);
+}
+
+std::string Ostrel::CredentialPath(const std::string& prefix, const std::string& kind, const std::string& username)
+{
     std::string path;
-    AppendEncodedParameter(path, "/", kind);
+    AppendEncodedParameter(path, prefix, kind);
     AppendEncodedParameter(path, ":", username);
     return path;
+}
+
+int Ostrel::SendParameters(OpCodes code, bool post, const std::string& path, std::string& parameters)
+{
+    ServiceRequest* request = NewRequest(code, post, path, parameters);
+    WipeText(parameters);
+    return SendAndWait(request);
 }
 
 void Ostrel::ExpireScopes(std::uint64_t now)
@@ -197,9 +209,7 @@ int Ostrel::Authenticate(const std::string& username, const std::string& passwor
     // verified https, and logs show URLs only up to their "?".
     std::string parameters;
     AppendEncodedParameter(parameters, "password=", password);
-    ServiceRequest* request = NewRequest(OSTREL_AUTHENTICATE, false, path + "/authenticate", parameters);
-    WipeText(parameters);
-    return SendAndWait(request);
+    return SendParameters(OSTREL_AUTHENTICATE, false, path + "/authenticate", parameters);
 }
 
 int Ostrel::SetDeviceInfo(const std::string& accessToken, const std::string& model, const std::string& carrier,
@@ -211,9 +221,99 @@ int Ostrel::SetDeviceInfo(const std::string& accessToken, const std::string& mod
     AppendEncodedParameter(parameters, "&carrier=", carrier);
     AppendEncodedParameter(parameters, "&country=", country);
     AppendEncodedParameter(parameters, "&language=", language);
-    ServiceRequest* request = NewRequest(OSTREL_SET_DEVICE_INFO, true, "/devices/mydevice", parameters);
+    return SendParameters(OSTREL_SET_DEVICE_INFO, true, "/devices/mydevice", parameters);
+}
+
+int Ostrel::CheckUsername(const std::string& username, int accountType)
+{
+    std::string kind = GetCredentialTypeName(&accountType);
+    if (kind.empty())
+        return kBadAccountType;
+    // This request names the device account by the credential table's own
+    // entry, not by the mapped name every other request uses.
+    if (accountType == 11)
+        kind = kUnmappedDeviceKind;
+    std::string none;
+    return SendParameters(OSTREL_CHECK_USERNAME, false, CredentialPath("/", kind, username), none);
+}
+
+int Ostrel::CreateAccount(const std::string& username, int accountType, const std::string& password,
+                          const std::string& contactAddress, const std::string& language)
+{
+    const std::string path = CredentialPath(accountType, username);
+    if (path.empty())
+        return kBadAccountType;
+    std::string parameters;
+    AppendEncodedParameter(parameters, "password=", password);
+    AppendEncodedParameter(parameters, "&contact_address=", contactAddress);
+    AppendEncodedParameter(parameters, "&language=", language);
+    return SendParameters(OSTREL_CREATE_ACCOUNT, true, path, parameters);
+}
+
+int Ostrel::ChangeCredentials(const std::string& username, int accountType, const std::string& accessToken,
+                              const std::string& newPassword, const std::string& newContactAddress,
+                              const std::string&)
+{
+    const OpCodes code = newPassword.empty() ? OSTREL_CHANGE_CONTACT_ADDRESS : OSTREL_CHANGE_PASSWORD;
+    const std::string kind = GetCredentialTypeName(&accountType);
+    if (kind.empty())
+        return kBadAccountType;
+    std::string parameters;
+    AppendEncodedParameter(parameters, "access_token=", accessToken);
+    AppendEncodedParameter(parameters, "&password=", newPassword);
+    AppendEncodedParameter(parameters, "&contact_address=", newContactAddress);
+    // The kind follows "/me/credentials" directly.
+    return SendParameters(code, true, CredentialPath("/me/credentials", kind, username), parameters);
+}
+
+int Ostrel::ResetPassword(const std::string& username, int accountType)
+{
+    const std::string path = CredentialPath(accountType, username);
+    if (path.empty())
+        return kBadAccountType;
+    std::string none;
+    return SendParameters(OSTREL_RESET_PASSWORD, true, path + "/password", none);
+}
+
+int Ostrel::GetUsers(int accountType, void** data, int* size, const std::string& username,
+                     const std::string& accessToken)
+{
+    const std::string path = CredentialPath(accountType, username);
+    if (path.empty())
+        return kBadAccountType;
+    std::string parameters;
+    AppendEncodedParameter(parameters, "access_token=", accessToken);
+    ServiceRequest* request = NewRequest(OSTREL_GET_USERS, false, "/users" + path, parameters);
     WipeText(parameters);
-    return SendAndWait(request);
+    return SendAndWaitForData(request, data, size);
+}
+
+int Ostrel::GrantPermissions(const std::string& username, int accountType, const std::string& accessToken,
+                             const std::string& scope)
+{
+    const std::string kind = GetCredentialTypeName(&accountType);
+    if (kind.empty())
+        return kBadAccountType;
+    std::string parameters;
+    AppendEncodedParameter(parameters, "username=", username);
+    AppendEncodedParameter(parameters, "&access_token=", accessToken);
+    AppendEncodedParameter(parameters, "&credential_type=", kind);
+    AppendEncodedParameter(parameters, "&scope=", scope);
+    return SendParameters(OSTREL_GRANT_PERMISSIONS, true, "/me/permissions", parameters);
+}
+
+int Ostrel::AddCredential(const std::string& username, const std::string& password, int accountType,
+                          const std::string& accessToken)
+{
+    const std::string kind = GetCredentialTypeName(&accountType);
+    if (kind.empty())
+        return kBadAccountType;
+    std::string parameters;
+    AppendEncodedParameter(parameters, "username=", username);
+    AppendEncodedParameter(parameters, "&password=", password);
+    AppendEncodedParameter(parameters, "&credential_type=", kind);
+    AppendEncodedParameter(parameters, "&access_token=", accessToken);
+    return SendParameters(OSTREL_ADD_CREDENTIAL, true, "/me/credentials", parameters);
 }
 
 } // namespace orrel

@@ -17,6 +17,7 @@
 #include "orrel/ThreadManager.h"
 #include "orrel/Vardis.h"
 #include "support/FakeOrrelBackend.h"
+#include "support/OrrelFacadeStart.h"
 #include "webmoor/TextEncoding.h"
 
 namespace orrellogintest {
@@ -64,14 +65,7 @@ protected:
     static void TearDownTestSuite() { orreltest::StopTrustedBackend(s_backend); }
     void SetUp() override
     {
-        m_home = ::testing::TempDir() + "orrel_login_" + std::to_string(::getpid());
-        mkdir(m_home.c_str(), 0700);
-        orrel::DeviceIdentity::SetFolder(m_home);
-        Vardis::SetLocatorEndpoint(s_backend->Url(""));
-        s_backend->Script("/config/1%3A2", 200, "{\"vardis\":\"" + s_backend->Url("") + "\"}");
-        s_backend->Script("/locate", 200, s_backend->Address());
-        s_backend->Script("/authorize", 200, "T");
-        s_backend->Script("/devices/mydevice", 200, "");
+        m_home = orreltest::PrepareFacadeStart(*s_backend, "orrel_login");
         s_backend->Script("/orbnet:ann/authenticate", 200, "");
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -321,6 +322,112 @@ TEST_F(OstrelTest, RacingAuthorisationsAskOnce)
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(1u, s_backend->RequestsTo("/authorize", before).size());
     EXPECT_EQ("T-racing", ostrel.GetAccessToken(2));
+}
+
+// A manager that notes the operation of each request it starts, as queued.
+class CodeNotingOstrel : public Ostrel
+{
+public:
+    using Ostrel::Ostrel;
+    bool StartRequest(orrel::ServiceRequest* request) override
+    {
+        lastCode = request->opCode;
+        return Ostrel::StartRequest(request);
+    }
+    std::atomic<int> lastCode{0};
+};
+
+TEST_F(OstrelTest, AccountRequests)
+{
+    CodeNotingOstrel ostrel(s_backend->Address(), "1:2");
+    OrrelThreadDriver driver([&] { ostrel.Update(); });
+    for (const char* path : {"/iPhone:ann", "/orbnet:ann", "/orbnet", "/me/credentialsfacebook:ann",
+                             "/me/credentialsandroid:d%2B1", "/orbnet:ann/password", "/me/permissions",
+                             "/me/credentials"})
+        s_backend->Script(path, 200, "");
+
+    const struct
+    {
+        const char* name;
+        std::function<int()> send;
+        orrel::OpCodes code;
+        const char* method;
+        const char* target;
+        const char* body;
+    } cases[] = {
+        {"check device name", [&] { return ostrel.CheckUsername("ann", 11); }, orrel::OSTREL_CHECK_USERNAME, "GET",
+         "/iPhone:ann", ""},
+        {"create", [&] { return ostrel.CreateAccount("ann", 2, "p&w", "a@b.c", "en"); },
+         orrel::OSTREL_CREATE_ACCOUNT, "POST", "/orbnet:ann", "password=p%26w&contact_address=a%40b.c&language=en"},
+        {"create without contact", [&] { return ostrel.CreateAccount("ann", 2, "p", "", "en"); },
+         orrel::OSTREL_CREATE_ACCOUNT, "POST", "/orbnet:ann", "password=p&language=en"},
+        {"create without name", [&] { return ostrel.CreateAccount("", 2, "p", "", ""); },
+         orrel::OSTREL_CREATE_ACCOUNT, "POST", "/orbnet", "password=p"},
+        {"change password", [&] { return ostrel.ChangeCredentials("ann", 0, "T", "np", "", "email"); },
+         orrel::OSTREL_CHANGE_PASSWORD, "POST", "/me/credentialsfacebook:ann", "access_token=T&password=np"},
+        {"change address", [&] { return ostrel.ChangeCredentials("ann", 0, "T", "", "a@b.c", "email"); },
+         orrel::OSTREL_CHANGE_CONTACT_ADDRESS, "POST", "/me/credentialsfacebook:ann",
+         "access_token=T&contact_address=a%40b.c"},
+        {"change without token", [&] { return ostrel.ChangeCredentials("d+1", 11, "", "np", "", ""); },
+         orrel::OSTREL_CHANGE_PASSWORD, "POST", "/me/credentialsandroid:d%2B1", "&password=np"},
+        {"reset", [&] { return ostrel.ResetPassword("ann", 2); }, orrel::OSTREL_RESET_PASSWORD, "POST",
+         "/orbnet:ann/password", ""},
+        {"grant", [&] { return ostrel.GrantPermissions("bob", 1, "T", "storage auth"); },
+         orrel::OSTREL_GRANT_PERMISSIONS, "POST", "/me/permissions",
+         "username=bob&access_token=T&credential_type=google&scope=storage%20auth"},
+        {"link", [&] { return ostrel.AddCredential("bob", "pw", 1, "T"); }, orrel::OSTREL_ADD_CREDENTIAL, "POST",
+         "/me/credentials", "username=bob&password=pw&credential_type=google&access_token=T"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = s_backend->RequestCount();
+        EXPECT_EQ(0, c.send());
+        EXPECT_EQ(c.code, ostrel.lastCode.load());
+        const std::vector<RecordedRequest> sent = s_backend->RequestsTo("/", before);
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(c.method, sent[0].method);
+        EXPECT_EQ(c.target, sent[0].target);
+        if (std::string(c.method) == "POST") {
+            EXPECT_EQ(c.body, sent[0].body);
+        }
+    }
+
+    // The service's refusals come back unchanged; the front end reads 404.
+    s_backend->Script("/iPhone:ann", 404, "no such user");
+    EXPECT_EQ(404, ostrel.CheckUsername("ann", 11));
+    s_backend->Script("/orbnet:ann", 409, "taken");
+    EXPECT_EQ(409, ostrel.CreateAccount("ann", 2, "p", "", "en"));
+
+    // The user record comes back unread, in a new buffer; an empty answer
+    // writes size 0 and leaves the out data alone.
+    const std::string record = "{\"credentials\":[]}";
+    s_backend->Script("/users/orbnet:ann", 200, record);
+    std::size_t before = s_backend->RequestCount();
+    void* data = nullptr;
+    int size = -1;
+    EXPECT_EQ(0, ostrel.GetUsers(2, &data, &size, "ann", "T"));
+    ASSERT_EQ(static_cast<int>(record.size()), size);
+    EXPECT_EQ(record, std::string(static_cast<char*>(data), record.size()));
+    std::free(data);
+    std::vector<RecordedRequest> sent = s_backend->RequestsTo("/users", before);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("GET", sent[0].method);
+    EXPECT_EQ("/users/orbnet:ann?access_token=T", sent[0].target);
+    EXPECT_EQ(orrel::OSTREL_GET_USERS, ostrel.lastCode.load());
+    s_backend->Script("/users/orbnet:ann", 200, "");
+    int kept = 0;
+    data = &kept;
+    EXPECT_EQ(0, ostrel.GetUsers(2, &data, &size, "ann", "T"));
+    EXPECT_EQ(0, size);
+    EXPECT_EQ(&kept, data);
+
+    // Types without a credential name send nothing.
+    before = s_backend->RequestCount();
+    EXPECT_EQ(Ostrel::kBadAccountType, ostrel.CheckUsername("ann", 15));
+    EXPECT_EQ(Ostrel::kBadAccountType, ostrel.ChangeCredentials("ann", -1, "T", "np", "", ""));
+    EXPECT_EQ(Ostrel::kBadAccountType, ostrel.GrantPermissions("bob", 15, "T", "s"));
+    EXPECT_EQ(Ostrel::kBadAccountType, ostrel.GetUsers(15, &data, &size, "ann", "T"));
+    EXPECT_EQ(before, s_backend->RequestCount());
 }
 
 } // namespace ostreltest
