@@ -88,6 +88,9 @@ struct AsyncRequest
     Json::Value extra;
     void* buffer = nullptr;
     std::uint32_t bufferSize = 0;
+    // Where an operation that hands back a buffer writes its size (an address
+    // does not fit the 32-bit size field).
+    int* outSize = nullptr;
 };
 
 } // namespace orrel
