@@ -73,8 +73,12 @@ public:
     // The remembered tag of the key and 0, or the empty text and kNoEtag. No request.
     int GetEtag(const std::string& key, std::string& etag);
 
+protected:
+    // What a qualifying answer does to the cache: the key's tag becomes this text.
+    void RememberEtag(const std::string& key, const std::string& etag);
+
 private:
-    // "/data/" owner "/" key, both encoded.
+    // "/data/" owner "/" key, each part encoded.
     static std::string DataPath(const std::string& owner, const std::string& key);
     // "/profiles/" credential "/myprofile" ["/" selector], the parts encoded.
     static std::string ProfilePath(const std::string& credential, const std::string& selector);
@@ -82,7 +86,6 @@ private:
     // answer's "Etag" captured; the result, the captured tag in `answerTag`.
     int SendConditional(ServiceRequest* request, const char* condition, const std::string& etag, void** data,
                         int* size, std::string& answerTag);
-    void RememberEtag(const std::string& key, const std::string& etag);
 
     std::map<std::string, std::string> m_etags;
 };
