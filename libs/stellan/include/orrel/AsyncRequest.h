@@ -75,6 +75,12 @@ using RequestCallback = void (*)(OpCodes opCode, const std::string& response, in
 // its named parameters, and where its results go.
 struct AsyncRequest
 {
+    AsyncRequest() = default;
+    // A record of the operation for the caller's callback; the caller adds the parameters.
+    AsyncRequest(OpCodes code, RequestCallback onCompleted, void* user)
+        : userData(user), callback(onCompleted), opCode(code)
+    {
+    }
     // Parameters may carry passwords: every string among them is wiped.
     ~AsyncRequest();
 

@@ -134,6 +134,18 @@ private:
     // call the manager with the token, wipe the token.
     template <typename Call>
     int Run(int accountType, const char* scope, Call call);
+    // The common shape: the account check, then the record filled and
+    // queued, or the scope authorised and the manager called.
+    template <typename Fill, typename Call>
+    int Dispatch(OpCodes code, int accountType, const char* scope, bool async, RequestCallback callback,
+                 void* userData, Fill fill, Call call);
+    // The data writes and reads, conditional when an entity tag is given.
+    int WriteData(OpCodes code, const std::string& key, const std::string* etag, const std::string& data,
+                  int accountType, int forCredentials, const std::string& forUsername, int visibility, bool async,
+                  RequestCallback callback, void* userData);
+    int ReadData(OpCodes code, const std::string& key, const std::string* etag, void*& buffer, int& size,
+                 int accountType, int forCredentials, const std::string& forUsername, bool async,
+                 RequestCallback callback, void* userData);
 
     Orrel& m_facade;
 };

@@ -82,6 +82,10 @@ private:
     static std::string DataPath(const std::string& owner, const std::string& key);
     // "/profiles/" credential "/myprofile" ["/" selector], the parts encoded.
     static std::string ProfilePath(const std::string& credential, const std::string& selector);
+    // The data entry's write ("&visibility=" the name) and read requests.
+    ServiceRequest* NewWrite(const std::string& accessToken, const std::string& key, const std::string& data,
+                             const std::string& owner, const char* visibility);
+    ServiceRequest* NewRead(const std::string& accessToken, const std::string& key, const std::string& owner);
     // The conditional forms: the request with the condition header and the
     // answer's "Etag" captured; the result, the captured tag in `answerTag`.
     int SendConditional(ServiceRequest* request, const char* condition, const std::string& etag, void** data,

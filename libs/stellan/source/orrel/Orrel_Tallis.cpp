@@ -24,15 +24,6 @@ BaseServiceManager* MakeTallis(const std::string& url, const std::string& client
     return new Tallis(url, clientId);
 }
 
-AsyncRequest* NewRecord(OpCodes code, RequestCallback callback, void* userData)
-{
-    auto* request = new AsyncRequest();
-    request->opCode = code;
-    request->callback = callback;
-    request->userData = userData;
-    return request;
-}
-
 // A queued record's member, or null; read in place (a copied token would be
 // freed unwiped).
 const Json::Value& Member(const AsyncRequest& request, const char* key)
@@ -68,6 +59,23 @@ bool IsBadBytes(const void* data, int length)
     return length <= 0 || !data;
 }
 
+// An answer the manager handed back, released however the reading ends.
+struct Answer
+{
+    Answer() = default;
+    Answer(const Answer&) = delete;
+    Answer& operator=(const Answer&) = delete;
+    ~Answer() { std::free(data); }
+    void* data = nullptr;
+    int size = 0;
+};
+
+// Exactly `length` bytes, zero bytes included.
+std::string BytesText(const void* data, int length)
+{
+    return std::string(static_cast<const char*>(data), static_cast<std::size_t>(length));
+}
+
 } // namespace
 
 template <typename Call>
@@ -80,6 +88,20 @@ int Orrel_Tallis::Run(int accountType, const char* scope, Call call)
         result = call(*tallis, token);
     WipeText(token);
     return result;
+}
+
+template <typename Fill, typename Call>
+int Orrel_Tallis::Dispatch(OpCodes code, int accountType, const char* scope, bool async, RequestCallback callback,
+                           void* userData, Fill fill, Call call)
+{
+    if (const int check = CheckAccount(accountType))
+        return check;
+    if (async) {
+        auto* request = new AsyncRequest(code, callback, userData);
+        fill(*request);
+        return Queue(request);
+    }
+    return Run(accountType, scope, call);
 }
 
 int Orrel_Tallis::StartTallis()
@@ -166,28 +188,63 @@ void Orrel_Tallis::ReadListAnswer(const void* data, int size, ResultList& output
                                           kind);
 }
 
-int Orrel_Tallis::SetData(const std::string& key, const std::string& data, int accountType, int forCredentials,
-                          const std::string& forUsername, int visibility, bool async, RequestCallback callback,
-                          void* userData)
+int Orrel_Tallis::WriteData(OpCodes code, const std::string& key, const std::string* etag, const std::string& data,
+                            int accountType, int forCredentials, const std::string& forUsername, int visibility,
+                            bool async, RequestCallback callback, void* userData)
 {
     const std::string owner = Owner(forCredentials, forUsername);
     if (key.empty() || data.empty() || owner.empty() || !Tallis::VisibilityName(visibility))
         return Orrel::kBadArgument;
-    if (const int check = CheckAccount(accountType))
-        return check;
-    if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_SET_DATA, callback, userData);
-        request->params["key"] = key;
-        request->params["data"] = data;
-        request->params["accountType"] = accountType;
-        request->params["forCredentials"] = forCredentials;
-        request->params["forUsername"] = forUsername;
-        request->params["visibility"] = visibility;
-        return Queue(request);
-    }
-    return Run(accountType, kScope, [&](Tallis& tallis, const std::string& token) {
-        return tallis.SetData(token, key, data, owner, visibility);
-    });
+    return Dispatch(
+        code, accountType, kScope, async, callback, userData,
+        [&](AsyncRequest& request) {
+            request.params["key"] = key;
+            request.params["data"] = data;
+            request.params["accountType"] = accountType;
+            request.params["forCredentials"] = forCredentials;
+            request.params["forUsername"] = forUsername;
+            request.params["visibility"] = visibility;
+            if (etag)
+                request.params["Etag"] = *etag;
+        },
+        [&](Tallis& tallis, const std::string& token) {
+            return etag ? tallis.SetDataWithEtag(token, key, *etag, data, owner, visibility)
+                        : tallis.SetData(token, key, data, owner, visibility);
+        });
+}
+
+int Orrel_Tallis::ReadData(OpCodes code, const std::string& key, const std::string* etag, void*& buffer, int& size,
+                           int accountType, int forCredentials, const std::string& forUsername, bool async,
+                           RequestCallback callback, void* userData)
+{
+    // The conditional read sends an empty key too: the service answers for it.
+    const std::string owner = Owner(forCredentials, forUsername);
+    if ((key.empty() && !etag) || owner.empty())
+        return Orrel::kBadArgument;
+    return Dispatch(
+        code, accountType, kScope, async, callback, userData,
+        [&](AsyncRequest& request) {
+            request.params["key"] = key;
+            request.params["accountType"] = accountType;
+            request.params["forUsername"] = forUsername;
+            request.params["forCredentials"] = forCredentials;
+            if (etag)
+                request.params["Etag"] = *etag;
+            request.buffer = &buffer;
+            request.outSize = &size;
+        },
+        [&](Tallis& tallis, const std::string& token) {
+            return etag ? tallis.GetDataWithEtag(token, key, *etag, &buffer, &size, owner)
+                        : tallis.GetData(token, key, &buffer, &size, owner);
+        });
+}
+
+int Orrel_Tallis::SetData(const std::string& key, const std::string& data, int accountType, int forCredentials,
+                          const std::string& forUsername, int visibility, bool async, RequestCallback callback,
+                          void* userData)
+{
+    return WriteData(TALLIS_SET_DATA, key, nullptr, data, accountType, forCredentials, forUsername, visibility, async,
+                     callback, userData);
 }
 
 int Orrel_Tallis::SetData(const std::string& key, const void* data, int length, int accountType, int forCredentials,
@@ -196,73 +253,16 @@ int Orrel_Tallis::SetData(const std::string& key, const void* data, int length, 
 {
     if (IsBadBytes(data, length))
         return Orrel::kBadArgument;
-    const std::string text(static_cast<const char*>(data), static_cast<std::size_t>(length));
-    return SetData(key, text, accountType, forCredentials, forUsername, visibility, async, callback, userData);
-}
-
-int Orrel_Tallis::GetData(const std::string& key, void*& buffer, int& size, int accountType, int forCredentials,
-                          const std::string& forUsername, bool async, RequestCallback callback, void* userData)
-{
-    const std::string owner = Owner(forCredentials, forUsername);
-    if (key.empty() || owner.empty())
-        return Orrel::kBadArgument;
-    if (const int check = CheckAccount(accountType))
-        return check;
-    if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_GET_DATA, callback, userData);
-        request->params["key"] = key;
-        request->params["accountType"] = accountType;
-        request->params["forUsername"] = forUsername;
-        request->params["forCredentials"] = forCredentials;
-        request->buffer = &buffer;
-        request->outSize = &size;
-        return Queue(request);
-    }
-    return Run(accountType, kScope, [&](Tallis& tallis, const std::string& token) {
-        return tallis.GetData(token, key, &buffer, &size, owner);
-    });
-}
-
-int Orrel_Tallis::DeleteData(const std::string& key, int accountType, bool async, RequestCallback callback,
-                             void* userData)
-{
-    if (key.empty())
-        return Orrel::kBadArgument;
-    if (const int check = CheckAccount(accountType))
-        return check;
-    if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_DELETE_DATA, callback, userData);
-        request->params["accountType"] = accountType;
-        request->params["key"] = key;
-        return Queue(request);
-    }
-    return Run(accountType, kScope,
-               [&](Tallis& tallis, const std::string& token) { return tallis.DeleteData(token, key); });
+    return SetData(key, BytesText(data, length), accountType, forCredentials, forUsername, visibility, async,
+                   callback, userData);
 }
 
 int Orrel_Tallis::SetDataWithEtag(const std::string& key, const std::string& etag, const std::string& data,
                                   int accountType, int forCredentials, const std::string& forUsername, int visibility,
                                   bool async, RequestCallback callback, void* userData)
 {
-    const std::string owner = Owner(forCredentials, forUsername);
-    if (key.empty() || data.empty() || owner.empty() || !Tallis::VisibilityName(visibility))
-        return Orrel::kBadArgument;
-    if (const int check = CheckAccount(accountType))
-        return check;
-    if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_SET_DATA_WITH_ETAG, callback, userData);
-        request->params["key"] = key;
-        request->params["accountType"] = accountType;
-        request->params["forUsername"] = forUsername;
-        request->params["forCredentials"] = forCredentials;
-        request->params["visibility"] = visibility;
-        request->params["Etag"] = etag;
-        request->params["data"] = data;
-        return Queue(request);
-    }
-    return Run(accountType, kScope, [&](Tallis& tallis, const std::string& token) {
-        return tallis.SetDataWithEtag(token, key, etag, data, owner, visibility);
-    });
+    return WriteData(TALLIS_SET_DATA_WITH_ETAG, key, &etag, data, accountType, forCredentials, forUsername,
+                     visibility, async, callback, userData);
 }
 
 int Orrel_Tallis::SetDataWithEtag(const std::string& key, const std::string& etag, const void* data, int length,
@@ -271,95 +271,84 @@ int Orrel_Tallis::SetDataWithEtag(const std::string& key, const std::string& eta
 {
     if (IsBadBytes(data, length))
         return Orrel::kBadArgument;
-    const std::string text(static_cast<const char*>(data), static_cast<std::size_t>(length));
-    return SetDataWithEtag(key, etag, text, accountType, forCredentials, forUsername, visibility, async, callback,
-                           userData);
+    return SetDataWithEtag(key, etag, BytesText(data, length), accountType, forCredentials, forUsername, visibility,
+                           async, callback, userData);
+}
+
+int Orrel_Tallis::GetData(const std::string& key, void*& buffer, int& size, int accountType, int forCredentials,
+                          const std::string& forUsername, bool async, RequestCallback callback, void* userData)
+{
+    return ReadData(TALLIS_GET_DATA, key, nullptr, buffer, size, accountType, forCredentials, forUsername, async,
+                    callback, userData);
 }
 
 int Orrel_Tallis::GetDataWithEtag(const std::string& key, const std::string& etag, void*& buffer, int& size,
                                   int accountType, int forCredentials, const std::string& forUsername, bool async,
                                   RequestCallback callback, void* userData)
 {
-    // An empty key is sent: the service answers for it.
-    const std::string owner = Owner(forCredentials, forUsername);
-    if (owner.empty())
+    return ReadData(TALLIS_GET_DATA_WITH_ETAG, key, &etag, buffer, size, accountType, forCredentials, forUsername,
+                    async, callback, userData);
+}
+
+int Orrel_Tallis::DeleteData(const std::string& key, int accountType, bool async, RequestCallback callback,
+                             void* userData)
+{
+    if (key.empty())
         return Orrel::kBadArgument;
-    if (const int check = CheckAccount(accountType))
-        return check;
-    if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_GET_DATA_WITH_ETAG, callback, userData);
-        request->params["key"] = key;
-        request->params["accountType"] = accountType;
-        request->params["forUsername"] = forUsername;
-        request->params["forCredentials"] = forCredentials;
-        request->params["Etag"] = etag;
-        request->buffer = &buffer;
-        request->outSize = &size;
-        return Queue(request);
-    }
-    return Run(accountType, kScope, [&](Tallis& tallis, const std::string& token) {
-        return tallis.GetDataWithEtag(token, key, etag, &buffer, &size, owner);
-    });
+    return Dispatch(
+        TALLIS_DELETE_DATA, accountType, kScope, async, callback, userData,
+        [&](AsyncRequest& request) {
+            request.params["accountType"] = accountType;
+            request.params["key"] = key;
+        },
+        [&](Tallis& tallis, const std::string& token) { return tallis.DeleteData(token, key); });
 }
 
 int Orrel_Tallis::SetProfile(int accountType, const Json::Value& profile, const std::string& forCredential,
                              const std::string& selector, const std::string& operation, bool async,
                              RequestCallback callback, void* userData)
 {
-    if (const int check = CheckAccount(accountType))
-        return check;
-    if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_SET_PROFILE, callback, userData);
-        request->params["profile"] = profile;
-        request->params["accountType"] = accountType;
-        request->params["forCredential"] = forCredential;
-        request->params["selector"] = selector;
-        request->params["operation"] = operation;
-        return Queue(request);
-    }
-    const std::string object = StyledText(profile);
-    return Run(accountType, kScope, [&](Tallis& tallis, const std::string& token) {
-        return tallis.SetProfile(token, object, forCredential, selector, operation);
-    });
+    return Dispatch(
+        TALLIS_SET_PROFILE, accountType, kScope, async, callback, userData,
+        [&](AsyncRequest& request) {
+            request.params["profile"] = profile;
+            request.params["accountType"] = accountType;
+            request.params["forCredential"] = forCredential;
+            request.params["selector"] = selector;
+            request.params["operation"] = operation;
+        },
+        [&](Tallis& tallis, const std::string& token) {
+            return tallis.SetProfile(token, StyledText(profile), forCredential, selector, operation);
+        });
 }
 
 int Orrel_Tallis::GetProfile(int accountType, ResultList& output, const std::string& forCredential,
                              const std::string& includeFields, const std::string& selector, bool async,
                              RequestCallback callback, void* userData)
 {
-    if (const int check = CheckAccount(accountType))
-        return check;
-    if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_GET_PROFILE, callback, userData);
-        request->params["accountType"] = accountType;
-        request->params["selector"] = selector;
-        request->params["include_fields"] = includeFields;
-        request->params["forCredential"] = forCredential;
-        request->output = &output;
-        return Queue(request);
-    }
-    void* data = nullptr;
-    int size = 0;
-    int result = Run(accountType, kScope, [&](Tallis& tallis, const std::string& token) {
-        return tallis.GetProfile(token, forCredential, &data, &size, selector, includeFields);
-    });
-    if (result == 0)
-        result = ReadWholeAnswer(data, size, output, kProfileKind);
-    std::free(data);
-    return result;
+    return Dispatch(
+        TALLIS_GET_PROFILE, accountType, kScope, async, callback, userData,
+        [&](AsyncRequest& request) {
+            request.params["accountType"] = accountType;
+            request.params["selector"] = selector;
+            request.params["include_fields"] = includeFields;
+            request.params["forCredential"] = forCredential;
+            request.output = &output;
+        },
+        [&](Tallis& tallis, const std::string& token) {
+            Answer answer;
+            const int result = tallis.GetProfile(token, forCredential, &answer.data, &answer.size, selector,
+                                                 includeFields);
+            return result == 0 ? ReadWholeAnswer(answer.data, answer.size, output, kProfileKind) : result;
+        });
 }
 
 int Orrel_Tallis::DeleteProfile(int accountType, bool async, RequestCallback callback, void* userData)
 {
-    if (const int check = CheckAccount(accountType))
-        return check;
-    if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_DELETE_PROFILE, callback, userData);
-        request->params["accountType"] = accountType;
-        return Queue(request);
-    }
-    return Run(accountType, kScope,
-               [&](Tallis& tallis, const std::string& token) { return tallis.DeleteProfile(token); });
+    return Dispatch(
+        TALLIS_DELETE_PROFILE, accountType, kScope, async, callback, userData,
+        [&](AsyncRequest& request) { request.params["accountType"] = accountType; },
+        [&](Tallis& tallis, const std::string& token) { return tallis.DeleteProfile(token); });
 }
 
 int Orrel_Tallis::CreateMatcher(int accountType, const std::string& matcherName, const std::string& condition,
@@ -367,45 +356,38 @@ int Orrel_Tallis::CreateMatcher(int accountType, const std::string& matcherName,
 {
     if (matcherName.empty())
         return Orrel::kBadArgument;
-    if (const int check = CheckAccount(accountType))
-        return check;
-    if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_CREATE_MATCHER, callback, userData);
-        request->params["accountType"] = accountType;
-        request->params["matcherName"] = matcherName;
-        request->params["condition"] = condition;
-        return Queue(request);
-    }
-    return Run(accountType, kAdminScope, [&](Tallis& tallis, const std::string& token) {
-        return tallis.CreateMatcher(token, matcherName, condition);
-    });
+    return Dispatch(
+        TALLIS_CREATE_MATCHER, accountType, kAdminScope, async, callback, userData,
+        [&](AsyncRequest& request) {
+            request.params["accountType"] = accountType;
+            request.params["matcherName"] = matcherName;
+            request.params["condition"] = condition;
+        },
+        [&](Tallis& tallis, const std::string& token) { return tallis.CreateMatcher(token, matcherName, condition); });
 }
 
 int Orrel_Tallis::GetMatches(int accountType, ResultList& output, const std::string& matcherName,
                              const std::string& includeFields, std::uint32_t limit, const Parameters* extraParameters,
                              bool async, RequestCallback callback, void* userData)
 {
-    if (const int check = CheckAccount(accountType))
-        return check;
-    if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_GET_MATCHES, callback, userData);
-        request->params["accountType"] = accountType;
-        request->params["matcherName"] = matcherName;
-        request->params["include_fields"] = includeFields;
-        request->params["limit"] = Json::UInt(limit);
-        request->output = &output;
-        request->queryParams = const_cast<Parameters*>(extraParameters);
-        return Queue(request);
-    }
-    void* data = nullptr;
-    int size = 0;
-    const int result = Run(accountType, kScope, [&](Tallis& tallis, const std::string& token) {
-        return tallis.GetMatches(token, matcherName, &data, &size, limit, includeFields, extraParameters);
-    });
-    if (result == 0)
-        ReadListAnswer(data, size, output, kProfileKind);
-    std::free(data);
-    return result;
+    return Dispatch(
+        TALLIS_GET_MATCHES, accountType, kScope, async, callback, userData,
+        [&](AsyncRequest& request) {
+            request.params["accountType"] = accountType;
+            request.params["matcherName"] = matcherName;
+            request.params["include_fields"] = includeFields;
+            request.params["limit"] = Json::UInt(limit);
+            request.output = &output;
+            request.queryParams = const_cast<Parameters*>(extraParameters);
+        },
+        [&](Tallis& tallis, const std::string& token) {
+            Answer answer;
+            const int result = tallis.GetMatches(token, matcherName, &answer.data, &answer.size, limit,
+                                                 includeFields, extraParameters);
+            if (result == 0)
+                ReadListAnswer(answer.data, answer.size, output, kProfileKind);
+            return result;
+        });
 }
 
 int Orrel_Tallis::DeleteMatcher(int accountType, const std::string& matcherName, bool async, RequestCallback callback,
@@ -413,79 +395,63 @@ int Orrel_Tallis::DeleteMatcher(int accountType, const std::string& matcherName,
 {
     if (matcherName.empty())
         return Orrel::kBadArgument;
-    if (const int check = CheckAccount(accountType))
-        return check;
-    if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_DELETE_MATCHER, callback, userData);
-        request->params["accountType"] = accountType;
-        request->params["matcherName"] = matcherName;
-        return Queue(request);
-    }
-    return Run(accountType, kAdminScope,
-               [&](Tallis& tallis, const std::string& token) { return tallis.DeleteMatcher(token, matcherName); });
+    return Dispatch(
+        TALLIS_DELETE_MATCHER, accountType, kAdminScope, async, callback, userData,
+        [&](AsyncRequest& request) {
+            request.params["accountType"] = accountType;
+            request.params["matcherName"] = matcherName;
+        },
+        [&](Tallis& tallis, const std::string& token) { return tallis.DeleteMatcher(token, matcherName); });
 }
 
 int Orrel_Tallis::SetProfileVisibility(int accountType, const Json::Value& visibility, bool async,
                                        RequestCallback callback, void* userData)
 {
-    if (const int check = CheckAccount(accountType))
-        return check;
-    if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_SET_PROFILE_VISIBILITY, callback, userData);
-        request->params["accountType"] = accountType;
-        request->params["visibility"] = visibility;
-        return Queue(request);
-    }
-    const std::string text = StyledText(visibility);
-    return Run(accountType, kScope, [&](Tallis& tallis, const std::string& token) {
-        return tallis.SetProfileVisibility(token, text);
-    });
+    return Dispatch(
+        TALLIS_SET_PROFILE_VISIBILITY, accountType, kScope, async, callback, userData,
+        [&](AsyncRequest& request) {
+            request.params["accountType"] = accountType;
+            request.params["visibility"] = visibility;
+        },
+        [&](Tallis& tallis, const std::string& token) {
+            return tallis.SetProfileVisibility(token, StyledText(visibility));
+        });
 }
 
 int Orrel_Tallis::GetProfileVisibility(int accountType, ResultList& output, bool async, RequestCallback callback,
                                        void* userData)
 {
-    if (const int check = CheckAccount(accountType))
-        return check;
-    if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_GET_PROFILE_VISIBILITY, callback, userData);
-        request->params["accountType"] = accountType;
-        request->output = &output;
-        return Queue(request);
-    }
-    void* data = nullptr;
-    int size = 0;
-    int result = Run(accountType, kScope, [&](Tallis& tallis, const std::string& token) {
-        return tallis.GetProfileVisibility(token, &data, &size);
-    });
-    if (result == 0)
-        result = ReadWholeAnswer(data, size, output, kVisibilityKind);
-    std::free(data);
-    return result;
+    return Dispatch(
+        TALLIS_GET_PROFILE_VISIBILITY, accountType, kScope, async, callback, userData,
+        [&](AsyncRequest& request) {
+            request.params["accountType"] = accountType;
+            request.output = &output;
+        },
+        [&](Tallis& tallis, const std::string& token) {
+            Answer answer;
+            const int result = tallis.GetProfileVisibility(token, &answer.data, &answer.size);
+            return result == 0 ? ReadWholeAnswer(answer.data, answer.size, output, kVisibilityKind) : result;
+        });
 }
 
 int Orrel_Tallis::GetProfiles(int accountType, ResultList& output, const std::string& credentials,
                               const std::string& includeFields, bool async, RequestCallback callback, void* userData)
 {
-    if (const int check = CheckAccount(accountType))
-        return check;
-    if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_GET_PROFILES, callback, userData);
-        request->params["accountType"] = accountType;
-        request->params["credentials"] = credentials;
-        request->params["include_fields"] = includeFields;
-        request->output = &output;
-        return Queue(request);
-    }
-    void* data = nullptr;
-    int size = 0;
-    const int result = Run(accountType, kScope, [&](Tallis& tallis, const std::string& token) {
-        return tallis.GetProfiles(token, &data, &size, credentials, includeFields);
-    });
-    if (result == 0)
-        ReadListAnswer(data, size, output, kProfileKind);
-    std::free(data);
-    return result;
+    return Dispatch(
+        TALLIS_GET_PROFILES, accountType, kScope, async, callback, userData,
+        [&](AsyncRequest& request) {
+            request.params["accountType"] = accountType;
+            request.params["credentials"] = credentials;
+            request.params["include_fields"] = includeFields;
+            request.output = &output;
+        },
+        [&](Tallis& tallis, const std::string& token) {
+            Answer answer;
+            const int result = tallis.GetProfiles(token, &answer.data, &answer.size, credentials, includeFields);
+            if (result == 0)
+                ReadListAnswer(answer.data, answer.size, output, kProfileKind);
+            return result;
+        });
 }
 
 int Orrel_Tallis::GetDataWithToken(const std::string& key, const std::string& token, void*& buffer, int& size,
@@ -496,7 +462,7 @@ int Orrel_Tallis::GetDataWithToken(const std::string& key, const std::string& to
     if (!Orrel::IsInitialized())
         return Orrel::kNotInitialized;
     if (async) {
-        AsyncRequest* request = NewRecord(TALLIS_GET_DATA, callback, userData);
+        auto* request = new AsyncRequest(TALLIS_GET_DATA, callback, userData);
         request->params["key"] = key;
         request->params["ostrelToken"] = token;
         request->buffer = &buffer;

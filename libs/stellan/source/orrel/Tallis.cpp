@@ -58,18 +58,24 @@ std::string Tallis::ProfilePath(const std::string& credential, const std::string
     return path;
 }
 
+ServiceRequest* Tallis::NewWrite(const std::string& accessToken, const std::string& key, const std::string& data,
+                                 const std::string& owner, const char* visibility)
+{
+    std::string parameters = TokenParameter(accessToken);
+    AppendEncodedParameter(parameters, "&data=", data);
+    AppendEncodedParameter(parameters, "&visibility=", visibility);
+    ServiceRequest* request = NewRequest(TALLIS_SET_DATA, true, DataPath(owner, key), parameters);
+    WipeText(parameters);
+    return request;
+}
+
 int Tallis::SetData(const std::string& accessToken, const std::string& key, const std::string& data,
                     const std::string& owner, int visibility)
 {
     const char* name = VisibilityName(visibility);
     if (!name)
         return kBadVisibility;
-    std::string parameters = TokenParameter(accessToken);
-    AppendEncodedParameter(parameters, "&data=", data);
-    AppendEncodedParameter(parameters, "&visibility=", name);
-    ServiceRequest* request = NewRequest(TALLIS_SET_DATA, true, DataPath(owner, key), parameters);
-    WipeText(parameters);
-    return SendAndWait(request);
+    return SendAndWait(NewWrite(accessToken, key, data, owner, name));
 }
 
 int Tallis::SendConditional(ServiceRequest* request, const char* condition, const std::string& etag, void** data,
@@ -101,36 +107,35 @@ int Tallis::SetDataWithEtag(const std::string& accessToken, const std::string& k
     const char* name = VisibilityName(visibility);
     if (!name)
         return kBadVisibility;
-    std::string parameters = TokenParameter(accessToken);
-    AppendEncodedParameter(parameters, "&data=", data);
-    AppendEncodedParameter(parameters, "&visibility=", name);
-    ServiceRequest* request = NewRequest(TALLIS_SET_DATA, true, DataPath(owner, key), parameters);
-    WipeText(parameters);
     std::string answerTag;
-    const int result = SendConditional(request, "If-Match", etag, nullptr, nullptr, answerTag);
+    const int result =
+        SendConditional(NewWrite(accessToken, key, data, owner, name), "If-Match", etag, nullptr, nullptr, answerTag);
     // A refused write keeps the tag of the data the service still holds.
     if (result == 0)
         RememberEtag(key, answerTag);
     return result;
 }
 
-int Tallis::GetData(const std::string& accessToken, const std::string& key, void** data, int* size,
-                    const std::string& owner)
+ServiceRequest* Tallis::NewRead(const std::string& accessToken, const std::string& key, const std::string& owner)
 {
     std::string parameters = TokenParameter(accessToken);
     ServiceRequest* request = NewRequest(TALLIS_GET_DATA, false, DataPath(owner, key), parameters);
     WipeText(parameters);
-    return SendAndWaitForData(request, data, size);
+    return request;
+}
+
+int Tallis::GetData(const std::string& accessToken, const std::string& key, void** data, int* size,
+                    const std::string& owner)
+{
+    return SendAndWaitForData(NewRead(accessToken, key, owner), data, size);
 }
 
 int Tallis::GetDataWithEtag(const std::string& accessToken, const std::string& key, const std::string& etag,
                             void** data, int* size, const std::string& owner)
 {
-    std::string parameters = TokenParameter(accessToken);
-    ServiceRequest* request = NewRequest(TALLIS_GET_DATA, false, DataPath(owner, key), parameters);
-    WipeText(parameters);
     std::string answerTag;
-    const int result = SendConditional(request, "If-None-Match", etag, data, size, answerTag);
+    const int result =
+        SendConditional(NewRead(accessToken, key, owner), "If-None-Match", etag, data, size, answerTag);
     // 304: the entry is unchanged since that tag, which the answer repeats.
     if (result == 0 || result == 304)
         RememberEtag(key, answerTag);

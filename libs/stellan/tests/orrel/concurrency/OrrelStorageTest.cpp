@@ -78,8 +78,9 @@ protected:
     {
         Orrel* facade = Orrel::GetInstance();
         EXPECT_EQ(0, facade->Init("1:2", false, nullptr, nullptr));
-        if (login)
+        if (login) {
             EXPECT_EQ(0, facade->Login(kAccount, "ann", "pw", false, nullptr, nullptr));
+        }
         return *facade->GetTallis();
     }
     static void Answer(const std::string& path, int status, const std::string& body,
