@@ -24,6 +24,9 @@ public:
     static constexpr const char* k_visibility_public_write = "public_write";
     // A visibility index outside 0 to 2: nothing is sent.
     static constexpr int kBadVisibility = -20;
+    // A condition tag holding a control byte (a line break would add header
+    // lines): nothing is sent.
+    static constexpr int kBadEtag = -20;
     // GetEtag for a key without a remembered tag.
     static constexpr int kNoEtag = 413;
 

@@ -24,8 +24,8 @@ BaseServiceManager* MakeTallis(const std::string& url, const std::string& client
     return new Tallis(url, clientId);
 }
 
-// A queued record's member, or null; read in place (a copied token would be
-// freed unwiped).
+// A queued record's member, or null, by reference: only the values taken out
+// are copies (the reader of a token wipes its copy).
 const Json::Value& Member(const AsyncRequest& request, const char* key)
 {
     static const Json::Value kAbsent;

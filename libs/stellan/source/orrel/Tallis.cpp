@@ -15,6 +15,16 @@ const char* const kVisibilityNames[] = {
 
 const char* const kEtagHeader = "Etag";
 
+// A header value may not hold line breaks or other control bytes: they would
+// end the header line and start another one of the caller's making.
+bool IsHeaderSafe(const std::string& value)
+{
+    for (unsigned char c : value)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
 // "access_token=" and the token: every request of the service begins so.
 std::string TokenParameter(const std::string& accessToken)
 {
@@ -81,6 +91,10 @@ int Tallis::SetData(const std::string& accessToken, const std::string& key, cons
 int Tallis::SendConditional(ServiceRequest* request, const char* condition, const std::string& etag, void** data,
                             int* size, std::string& answerTag)
 {
+    if (!IsHeaderSafe(etag)) {
+        request->Release();
+        return kBadEtag;
+    }
     if (!etag.empty())
         request->requestHeaders[condition] = etag;
     request->responseHeaders[kEtagHeader] = std::string();

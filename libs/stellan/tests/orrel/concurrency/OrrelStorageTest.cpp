@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "orrel/Console.h"
 #include "orrel/DeviceIdentity.h"
 #include "orrel/Orrel.h"
 #include "orrel/Orrel_Tallis.h"
@@ -129,7 +130,12 @@ TEST_F(OrrelStorageTest, ChecksComeFirst)
     EXPECT_EQ(Orrel::kNotInitialized, tallis.SetData("k", "d", kAccount, 0, "", 0, false, nullptr, nullptr));
     EXPECT_EQ(Orrel::kNotInitialized, tallis.GetDataWithToken("k", "tk", buffer, size, false, nullptr, nullptr));
     EXPECT_EQ(Orrel::kNotInitialized, tallis.CancelRequests(1));
+    orrel::Console::SetLogLevel(1);
+    testing::internal::CaptureStdout();
     EXPECT_EQ(Orrel::kManagerNotStarted, tallis.GetEtag("k", tag));
+    EXPECT_NE(std::string::npos,
+              testing::internal::GetCapturedStdout().find("[ORREL]:: Tallis could not be Initialized"));
+    orrel::Console::SetLogLevel(0);
 
     Started(false);
     EXPECT_EQ(Orrel::kNotLoggedIn, tallis.SetData("k", "d", kAccount, 0, "", 0, false, nullptr, nullptr));

@@ -189,6 +189,14 @@ TEST_F(TallisTest, EntityTags)
     EXPECT_EQ(0, t.GetEtag("k", tag));
     EXPECT_EQ("w3", tag);
 
+    // A tag that would break the header line is not sent.
+    const std::size_t before = s_backend->RequestCount();
+    EXPECT_EQ(Tallis::kBadEtag, t.GetDataWithEtag("T", "k", "w3\r\nX-Injected: 1", &data, &size, "me"));
+    EXPECT_EQ(Tallis::kBadEtag, t.SetDataWithEtag("T", "k", "w3\n", "d", "me", 0));
+    EXPECT_EQ(before, s_backend->RequestCount());
+    EXPECT_EQ(0, t.GetEtag("k", tag));
+    EXPECT_EQ("w3", tag);
+
     // Tags are per key; an unconditional write remembers none.
     Answer("/data/me/other", 200, "", {"Etag: o1"});
     Sent([&] { return t.SetData("T", "other", "d", "me", 0); });
