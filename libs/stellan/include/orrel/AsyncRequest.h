@@ -75,6 +75,12 @@ using RequestCallback = void (*)(OpCodes opCode, const std::string& response, in
 // its named parameters, and where its results go.
 struct AsyncRequest
 {
+    AsyncRequest() = default;
+    // A record of the operation for the caller's callback; the caller adds the parameters.
+    AsyncRequest(OpCodes code, RequestCallback onCompleted, void* user)
+        : userData(user), callback(onCompleted), opCode(code)
+    {
+    }
     // Parameters may carry passwords: every string among them is wiped.
     ~AsyncRequest();
 
@@ -88,6 +94,9 @@ struct AsyncRequest
     Json::Value extra;
     void* buffer = nullptr;
     std::uint32_t bufferSize = 0;
+    // Where an operation that hands back a buffer writes its size (an address
+    // does not fit the 32-bit size field).
+    int* outSize = nullptr;
 };
 
 } // namespace orrel

@@ -10,6 +10,7 @@
 #include "orrel/AsyncRequest.h"
 #include "orrel/BaseJSONServiceResponse.h"
 #include "orrel/DeviceIdentity.h"
+#include "orrel/Orrel_Tallis.h"
 #include "webmoor/Mutex.h"
 
 namespace webmoor {
@@ -174,9 +175,14 @@ public:
     // false when the slot is taken or the index is out of range.
     bool AdoptManager(int index, BaseServiceManager* manager);
     const DeviceInfo& GetDeviceInfo() const { return m_deviceInfo; }
+    // The storage operations' front end; it lives as long as the facade.
+    Orrel_Tallis* GetTallis() { return &m_tallisFrontEnd; }
     static const char* ServiceName(int index);
 
 private:
+    // Starts its manager and queues its operations as the facade's own do.
+    friend class Orrel_Tallis;
+
     Orrel();
     ~Orrel();
     Orrel(const Orrel&) = delete;
@@ -231,6 +237,7 @@ private:
     webmoor::Thread* m_thread = nullptr;
     std::atomic<bool> m_running{false};
     std::uint32_t m_threadedUpdatePeriod = 100;
+    Orrel_Tallis m_tallisFrontEnd{*this};
 };
 
 } // namespace orrel

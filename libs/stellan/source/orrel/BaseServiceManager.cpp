@@ -311,6 +311,17 @@ void BaseServiceManager::ProcessResponse(const char* data, std::size_t size)
     request->Release();
 }
 
+ServiceRequest* BaseServiceManager::NewRequest(OpCodes code, bool post, const std::string& path,
+                                               const std::string& parameters)
+{
+    auto* request = new ServiceRequest();
+    request->opCode = code;
+    request->isGet = !post;
+    request->url = "https://" + GetServiceUrl() + path;
+    request->body = parameters;
+    return request;
+}
+
 ServiceRequest* BaseServiceManager::AcquireFront()
 {
     webmoor::LockScope lock(m_mutex);

@@ -311,6 +311,22 @@ void Orrel::PerformAsyncAction(void*, void* record)
     case VARDIS_GET_SERVER_TIME:
         result = facade->GetServerTime(static_cast<int*>(request->buffer), false, nullptr, nullptr);
         break;
+    case TALLIS_SET_DATA:
+    case TALLIS_GET_DATA:
+    case TALLIS_DELETE_DATA:
+    case TALLIS_SET_DATA_WITH_ETAG:
+    case TALLIS_GET_DATA_WITH_ETAG:
+    case TALLIS_SET_PROFILE:
+    case TALLIS_GET_PROFILE:
+    case TALLIS_DELETE_PROFILE:
+    case TALLIS_CREATE_MATCHER:
+    case TALLIS_GET_MATCHES:
+    case TALLIS_DELETE_MATCHER:
+    case TALLIS_SET_PROFILE_VISIBILITY:
+    case TALLIS_GET_PROFILE_VISIBILITY:
+    case TALLIS_GET_PROFILES:
+        result = facade->m_tallisFrontEnd.Perform(*request);
+        break;
     case ORREL_LOGIN: {
         std::string username = StringParam(request->params, "username");
         std::string password = StringParam(request->params, "password");
