@@ -276,9 +276,7 @@ int Orrel::EncryptToken(const std::string& token, const std::string& nonce, void
             request.params["token"] = token;
             request.params["nonce"] = nonce;
             request.buffer = &buffer;
-            // The record's size field holds 32 bits, too few for an address:
-            // the size slot travels in the output field, unused here.
-            request.output = &size;
+            request.outSize = &size;
         });
     int result = 0;
     Ostrel* ostrel = StartedOstrel(result);
@@ -381,7 +379,7 @@ int Orrel::PerformAccountAction(AsyncRequest& request)
         break;
     case OSTREL_ENCRYPT_TOKEN: {
         auto* buffer = static_cast<void**>(request.buffer);
-        auto* size = static_cast<int*>(request.output);
+        int* size = request.outSize;
         std::string token = StringParam(params, "token");
         if (buffer && size)
             result = EncryptToken(token, StringParam(params, "nonce"), *buffer, *size, false, nullptr, nullptr);
