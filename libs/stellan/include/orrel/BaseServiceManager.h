@@ -93,6 +93,9 @@ public:
 
 protected:
     const std::string& GetClientId() const { return m_clientId; }
+    // A new request of the operation at "https://", the service address and
+    // the path, with the parameters (a POST's form body, a GET's query).
+    ServiceRequest* NewRequest(OpCodes code, bool post, const std::string& path, const std::string& parameters);
 
     // For managers that complete their answers themselves: the front request
     // with a reference of the caller's own (null when the queue is empty), the

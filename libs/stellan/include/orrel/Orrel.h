@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "orrel/AsyncRequest.h"
@@ -16,7 +17,9 @@ class Thread;
 namespace orrel {
 
 class BaseServiceManager;
+class Orrel_Quelm;
 class Ostrel;
+class Quelm;
 class Vardis;
 
 // The device record sent to the backend; the defaults stand for an unknown device.
@@ -123,6 +126,9 @@ public:
     BaseServiceManager* GetManager(int index);
     Vardis* GetVardis();
     Ostrel* GetOstrel();
+    Quelm* GetQuelm();
+    // The asset operations; it lives as long as the facade.
+    Orrel_Quelm& GetQuelmFrontEnd() { return *m_quelmFrontEnd; }
     // The facade takes the manager over (the start operations and tests);
     // false when the slot is taken or the index is out of range.
     bool AdoptManager(int index, BaseServiceManager* manager);
@@ -130,6 +136,8 @@ public:
     static const char* ServiceName(int index);
 
 private:
+    friend class Orrel_Quelm;
+
     Orrel();
     ~Orrel();
     Orrel(const Orrel&) = delete;
@@ -167,6 +175,7 @@ private:
     webmoor::Thread* m_thread = nullptr;
     std::atomic<bool> m_running{false};
     std::uint32_t m_threadedUpdatePeriod = 100;
+    std::unique_ptr<Orrel_Quelm> m_quelmFrontEnd;
 };
 
 } // namespace orrel

@@ -70,7 +70,6 @@ public:
 private:
     // Under m_tokenMutex: drops every scope stamped more than 20 seconds ago.
     void ExpireScopes(std::uint64_t now);
-    ServiceRequest* NewRequest(OpCodes code, bool post, const std::string& path, const std::string& parameters);
     // "access_token=" token "&nonce=" nonce, the answer handed back in a new buffer.
     int SendTokenAndNonce(OpCodes code, bool post, const std::string& path, const std::string& accessToken,
                           const std::string& nonce, void** data, int* size);

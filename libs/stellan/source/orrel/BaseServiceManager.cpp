@@ -311,6 +311,18 @@ void BaseServiceManager::ProcessResponse(const char* data, std::size_t size)
     request->Release();
 }
 
+ServiceRequest* BaseServiceManager::NewRequest(OpCodes code, bool post, const std::string& path,
+                                               const std::string& parameters)
+{
+    auto* request = new ServiceRequest();
+    request->opCode = code;
+    request->isGet = !post;
+    // The address is read under the lock: a relocation may replace it.
+    request->url = "https://" + GetServiceUrl() + path;
+    request->body = parameters;
+    return request;
+}
+
 ServiceRequest* BaseServiceManager::AcquireFront()
 {
     webmoor::LockScope lock(m_mutex);

@@ -25,16 +25,6 @@ Ostrel::~Ostrel()
     ClearTokens();
 }
 
-ServiceRequest* Ostrel::NewRequest(OpCodes code, bool post, const std::string& path, const std::string& parameters)
-{
-    auto* request = new ServiceRequest();
-    request->opCode = code;
-    request->isGet = !post;
-    request->url = "https://" + GetServiceUrl() + path;
-    request->body = parameters;
-    return request;
-}
-
 std::string Ostrel::CredentialPath(int accountType, const std::string& username)
 {
     const std::string kind = GetCredentialTypeName(&accountType);
