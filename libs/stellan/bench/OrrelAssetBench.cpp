@@ -49,6 +49,9 @@ void BM_OrrelQuelmGetAsset16MiB(benchmark::State& state)
         state.SkipWithError("the layer did not start");
         return;
     }
+    // The asset service is located once, outside the timed downloads.
+    if (facade->GetQuelmFrontEnd().StartQuelm() != 0)
+        state.SkipWithError("the asset service was not located");
     for (auto _ : state) {
         void* data = nullptr;
         int size = -1;
