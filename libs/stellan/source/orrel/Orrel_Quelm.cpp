@@ -139,9 +139,8 @@ int Orrel_Quelm::UploadAsset(int accountType, const std::string& name, const voi
     if (check != 0)
         return check;
     if (async) {
-        Json::Value params(Json::objectValue);
+        Json::Value params = Named("asset_name", name);
         params["accountType"] = accountType;
-        params["asset_name"] = name;
         params["dataSize"] = Json::UInt(dataSize);
         params["_override"] = override;
         params["only_this_client"] = onlyThisClient;
@@ -204,9 +203,8 @@ int Orrel_Quelm::CreateCoupons(int accountType, const std::string& data, std::st
     if (check != 0)
         return check;
     if (async) {
-        Json::Value params(Json::objectValue);
+        Json::Value params = Named("data", data);
         params["accountType"] = accountType;
-        params["data"] = data;
         params["coupon_length"] = Json::UInt(length);
         params["coupon_uses"] = Json::UInt(uses);
         params["number_of_coupons"] = Json::UInt(number);
