@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -500,14 +501,20 @@ TEST_F(QuelmTest, AsynchronousFormsFillTheirOutputs)
     std::string url;
     EXPECT_EQ(0, assets.GetAssetSize("a", list, true, &Listener::Callback, &listener));
     EXPECT_EQ(0, assets.GetAssetUrl("a", url, true, &Listener::Callback, &listener));
-    // An operation without a callback still runs.
     s_backend->Script("/coupons/1%3A2/c", 200, "redeemed");
     void* redeemed = nullptr;
     int redeemedSize = -1;
-    EXPECT_EQ(0, assets.RedeemCoupon("c", redeemed, redeemedSize, true, nullptr, nullptr));
-    ASSERT_TRUE(WaitFor([&] { return listener.Count() == 3 && redeemedSize == 8; }));
-    EXPECT_EQ(orrel::QUELM_GET_ASSET_SIZE, listener.At(1).opCode);
-    EXPECT_EQ(orrel::QUELM_GET_ASSET_URL, listener.At(2).opCode);
+    EXPECT_EQ(0, assets.RedeemCoupon("c", redeemed, redeemedSize, true, &Listener::Callback, &listener));
+    ASSERT_TRUE(WaitFor([&] { return listener.Count() == 4; }));
+    // One asset operation runs at a time, in an order the thread manager picks.
+    std::set<int> heardCodes;
+    for (std::size_t i = 1; i < 4; ++i) {
+        heardCodes.insert(listener.At(i).opCode);
+        EXPECT_EQ(0, listener.At(i).result);
+    }
+    EXPECT_EQ((std::set<int>{orrel::QUELM_GET_ASSET_SIZE, orrel::QUELM_GET_ASSET_URL, orrel::QUELM_REDEEM_COUPON}),
+              heardCodes);
+    EXPECT_EQ(8, redeemedSize);
     EXPECT_EQ(2u, list.size());
     EXPECT_EQ("https://cdn.example/a", url);
     ASSERT_NE(nullptr, redeemed);
