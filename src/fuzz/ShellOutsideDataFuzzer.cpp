@@ -2,7 +2,8 @@
 // fetcher keeps (handed back unchanged, or nothing), an alert text (no bar
 // left, cut to its limit), the lottery's seconds left with frame times (the
 // countdown never overflows and its pushes stay in step) and a screen size
-// (no division by zero). The first byte chooses the reader.
+// (no division by zero). The first byte chooses the reader (0 to 3 the
+// asset, the alert, the lottery and the screen size).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,6 @@
 #include "standin/OnlineProfileHolder.h"
 #include "orrel/Orrel.h"
 #include "orrel/Vardis.h"
-#include "standin/Orrel_Quelm.h"
 #include "support/FakeOrrelBackend.h"
 #include "standin/PlayerProfileBase.h"
 
@@ -39,14 +39,18 @@ void FetchAsset(const std::uint8_t* data, std::size_t size)
         orreltest::FakeOrrelAnswer config;
         config.body = "{\"vardis\":\"" + backend->Url("") + "\"}";
         backend->Script("/config/fuzz", config);
+        backend->Script("/locate", 200, backend->Address());
         orrel::Vardis::SetLocatorEndpoint(backend->Url(""));
         return orrel::Orrel::GetInstance()->Init("fuzz", false, nullptr, nullptr) == 0;
     }();
     if (!started)
         std::abort();
-    orrel::Orrel_Quelm& assets = orrel::Orrel_Quelm::GetInstance();
-    assets.bytes.assign(reinterpret_cast<const char*>(data), size);
-    assets.result = size > 0 && data[0] == 0xEE ? -1 : 0;
+    // The asset service answers the bytes (an error status when they start
+    // with 0xEE).
+    orreltest::FakeOrrelAnswer asset;
+    asset.status = size > 0 && data[0] == 0xEE ? 500 : 200;
+    asset.body.assign(reinterpret_cast<const char*>(data), size);
+    backend->Script("/assets/fuzz/links_AKW", asset);
     AssetFetcher fetcher("links_AKW");
     while (!fetcher.IsFinished())
         brum::Thread::Sleep(1);
@@ -95,7 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CallLog::SetRecording(false);
     const std::uint8_t* rest = data + 1;
     const std::size_t left = size - 1;
-    switch (data[0] % 4) {
+    // A fetch goes through the online layer to the loopback backend and waits
+    // for its ticks: it takes one first byte in sixteen, so that the other
+    // readers still run often in a short session.
+    const int reader = data[0] % 16;
+    switch (reader < 4 ? reader : 1 + reader % 3) {
     case 0: FetchAsset(rest, left); break;
     case 1: StripAlert(rest, left); break;
     case 2: CountLottery(rest, left); break;

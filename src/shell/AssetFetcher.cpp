@@ -3,7 +3,7 @@
 #include "brum/ScopedLock.h"
 #include "resources/AKLogger.h"
 #include "orrel/Orrel.h"
-#include "standin/Orrel_Quelm.h"
+#include "orrel/Orrel_Quelm.h"
 
 #include <cstdlib>
 
@@ -30,9 +30,10 @@ void AssetFetcher::Run()
         m_state = STATE_FETCHING;
     }
     void* data = nullptr;
-    std::int32_t size = -1;
-    const std::int32_t result =
-        orrel::Orrel_Quelm::GetInstance().GetAsset(m_assetName.c_str(), &data, &size, -1, -1, nullptr);
+    int size = -1;
+    // The whole asset, synchronously on this thread.
+    const std::int32_t result = orrel::Orrel::GetInstance()->GetQuelmFrontEnd().GetAsset(
+        m_assetName, data, size, -1, -1, false, nullptr, nullptr);
     // A success without a block, or with a negative size, is no success.
     const bool succeeded = result == 0 && data != nullptr && size >= 0;
     if (!succeeded) {

@@ -15,9 +15,9 @@
 // The bytes are kept as they came, never written to a file and never run:
 // what they hold is untrusted and its reader checks it.
 //
-// The download (TLS included) runs on the fetcher's thread, so the thread
-// gets a stack of kStackSize bytes, not the few kilobytes of the framework's
-// small threads. Deleting a fetcher waits for its thread: the owner keeps a
+// The online layer's synchronous download (its locate included) runs on the
+// fetcher's thread, so the thread gets a stack of kStackSize bytes, not the
+// few kilobytes of the framework's small threads. Deleting a fetcher waits for its thread: the owner keeps a
 // fetcher that is not IsFinished rather than stall the frame on a download.
 class AssetFetcher : public brum::ThreadT<256u * 1024u>
 {

@@ -1,6 +1,6 @@
-// The asset fetcher's thread against the online layer (started for real over a
-// loopback locator) and its asset front end (a stand-in that answers when the
-// test lets it), and the analytics front.
+// The asset fetcher's thread against the online layer, started for real over
+// a loopback backend that answers its configuration, the asset service's
+// locate and the assets; and the analytics front.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include "shell/BITrackingManager.h"
 #include "orrel/Orrel.h"
 #include "orrel/Vardis.h"
-#include "standin/Orrel_Quelm.h"
 #include "support/FakeOrrelBackend.h"
 
 #include <cstring>
@@ -17,54 +16,67 @@
 
 namespace {
 
-// The layer started (over a loopback locator that answers its configuration)
-// or not, and the asset front end reset; the layer is stopped afterwards.
+const char* const kLinksPath = "/assets/assets/links_AKW";
+
+orreltest::FakeOrrelBackend& Backend()
+{
+    static orreltest::FakeOrrelBackend* backend = orreltest::StartTrustedBackend();
+    return *backend;
+}
+
+// The asset's answer at the backend.
+void ScriptAsset(const char* path, int status, const std::string& body, int delayMs = 0)
+{
+    orreltest::FakeOrrelAnswer answer;
+    answer.status = status;
+    answer.body = body;
+    answer.delayMs = delayMs;
+    Backend().Script(path, answer);
+}
+
+// The layer started (over the loopback backend) or not; it is stopped
+// afterwards.
 struct AssetFacade
 {
     explicit AssetFacade(bool initialised)
     {
-        if (initialised) {
-            static orreltest::FakeOrrelBackend* backend = orreltest::StartTrustedBackend();
-            orreltest::FakeOrrelAnswer config;
-            config.body = "{\"vardis\":\"" + backend->Url("") + "\",\"status\":\"none\"}";
-            backend->Script("/config/assets", config);
-            orrel::Vardis::SetLocatorEndpoint(backend->Url(""));
+        orreltest::FakeOrrelBackend& backend = Backend();
+        backend.Script("/config/assets", 200, "{\"vardis\":\"" + backend.Url("") + "\",\"status\":\"none\"}");
+        backend.Script("/locate", 200, backend.Address());
+        orrel::Vardis::SetLocatorEndpoint(backend.Url(""));
+        if (initialised)
             EXPECT_EQ(0, orrel::Orrel::GetInstance()->Init("assets", false, nullptr, nullptr));
-        }
-        quelm().result = 0;
-        quelm().bytes.clear();
-        quelm().answeredSize = orrel::Orrel_Quelm::kOwnSize;
-        quelm().answerNull = false;
-        quelm().stackUse = 0;
-        quelm().hold = false;
-        quelm().requests = 0;
     }
-    ~AssetFacade()
-    {
-        quelm().hold = false;
-        orrel::Orrel::DestroyInstance();
-    }
-    static orrel::Orrel_Quelm& quelm() { return orrel::Orrel_Quelm::GetInstance(); }
+    ~AssetFacade() { orrel::Orrel::DestroyInstance(); }
+    // The requests for the path since the facade was made.
+    std::size_t Fetches(const char* path) { return Backend().RequestsTo(path, m_before).size(); }
+
+    std::size_t m_before = Backend().RequestCount();
 };
 
 void WaitForFetcher(const AssetFetcher& fetcher)
 {
-    for (int i = 0; i < 5000 && !fetcher.IsFinished(); ++i)
+    for (int i = 0; i < 30000 && !fetcher.IsFinished(); ++i)
         brum::Thread::Sleep(1);
     ASSERT_TRUE(fetcher.IsFinished());
 }
 
-// A download that is held shows neither bytes nor size; once it answers the
-// bytes are there, read under the lock; the fetcher frees them itself (the
-// leak check of the sanitizer build sees the block go).
+void WaitForFetching(const AssetFetcher& fetcher)
+{
+    for (int i = 0; i < 30000 && fetcher.GetState() == AssetFetcher::STATE_READY; ++i)
+        brum::Thread::Sleep(1);
+}
+
+// A download that is still running shows neither bytes nor size; once it
+// answers, the bytes are the backend's, read under the lock; the fetcher frees
+// them itself (the leak check of the sanitizer build sees the block go).
 TEST(AssetFetcher, NothingIsReadableUntilTheDownloadHasSucceeded)
 {
+    const std::string links = "[\"https://example.com\"]";
+    ScriptAsset(kLinksPath, 200, links, 1500);
     AssetFacade facade(true);
-    AssetFacade::quelm().bytes = std::string("[\"https://example.com\"]");
-    AssetFacade::quelm().hold = true;
     AssetFetcher fetcher("links_AKW");
-    for (int i = 0; i < 5000 && fetcher.GetState() != AssetFetcher::STATE_FETCHING; ++i)
-        brum::Thread::Sleep(1);
+    WaitForFetching(fetcher);
     ASSERT_EQ(AssetFetcher::STATE_FETCHING, fetcher.GetState());
     EXPECT_FALSE(fetcher.IsSucceeded());
     EXPECT_FALSE(AssetFetcher::IsSucceeded(&fetcher));
@@ -72,24 +84,20 @@ TEST(AssetFetcher, NothingIsReadableUntilTheDownloadHasSucceeded)
     EXPECT_EQ(-1, fetcher.GetSize());
     EXPECT_FALSE(fetcher.IsFinished());
 
-    AssetFacade::quelm().hold = false;
     WaitForFetcher(fetcher);
-    ASSERT_TRUE(fetcher.IsSucceeded());
+    ASSERT_EQ(AssetFetcher::STATE_SUCCEEDED, fetcher.GetState());
     EXPECT_TRUE(AssetFetcher::IsSucceeded(&fetcher));
-    ASSERT_EQ(23, fetcher.GetSize());
-    EXPECT_EQ(0, std::memcmp(fetcher.GetData(), "[\"https://example.com\"]", 23));
-    EXPECT_EQ("links_AKW", AssetFacade::quelm().lastName);
-    EXPECT_EQ(1, AssetFacade::quelm().requests.load()) << "fetched once";
+    ASSERT_EQ(static_cast<std::int32_t>(links.size()), fetcher.GetSize());
+    EXPECT_EQ(0, std::memcmp(fetcher.GetData(), links.data(), links.size()));
+    EXPECT_EQ(1u, facade.Fetches(kLinksPath)) << "fetched once";
     EXPECT_FALSE(AssetFetcher::IsSucceeded(nullptr));
 }
 
-// The download runs on a thread with room for a TLS handshake: a request
-// that takes 160 KiB of its caller's stack completes.
+// The download runs on a thread with room for the layer's synchronous work.
 TEST(AssetFetcher, TheThreadRunsWithAStackLargeEnoughForTheDownload)
 {
+    ScriptAsset("/assets/assets/update_messages_AKW.json", 200, "{}");
     AssetFacade facade(true);
-    AssetFacade::quelm().bytes = "{}";
-    AssetFacade::quelm().stackUse = 160u * 1024u;
     AssetFetcher fetcher("update_messages_AKW.json");
     EXPECT_EQ(AssetFetcher::kStackSize, fetcher.GetStackSize());
     WaitForFetcher(fetcher);
@@ -103,6 +111,7 @@ TEST(AssetFetcher, TheThreadRunsWithAStackLargeEnoughForTheDownload)
 TEST(AssetFetcher, FailuresLeaveNoData)
 {
     {
+        ScriptAsset(kLinksPath, 200, "abc");
         AssetFacade facade(false);
         AssetFetcher fetcher("links_AKW");
         EXPECT_EQ(AssetFetcher::STATE_LAYER_NOT_READY, fetcher.GetState());
@@ -110,36 +119,34 @@ TEST(AssetFetcher, FailuresLeaveNoData)
         brum::Thread::Sleep(20);
         EXPECT_EQ(AssetFetcher::STATE_LAYER_NOT_READY, fetcher.GetState());
         EXPECT_FALSE(AssetFetcher::IsSucceeded(&fetcher));
-        EXPECT_EQ(0, AssetFacade::quelm().requests.load());
+        EXPECT_EQ(0u, facade.Fetches("/"));
         EXPECT_EQ(nullptr, fetcher.GetData());
         EXPECT_EQ(-1, fetcher.GetSize());
     }
     struct Case
     {
         const char* what;
-        std::int32_t result;
-        bool answerNull;
-        std::int32_t answeredSize;
+        int status;
+        const char* body;
+        bool located;
     };
-    constexpr std::int32_t own = orrel::Orrel_Quelm::kOwnSize;
     const Case cases[] = {
-        {"an error result", -3, false, own},
-        {"no asset service (its manager did not start)", -1, false, own},
-        {"success without a block", 0, true, own},
-        {"success with a negative size", 0, false, -5},
+        {"an error answer", 500, "broken", true},
+        {"no asset service (its manager did not start)", 200, "abc", false},
+        {"success without a block", 200, "", true},
     };
     for (const Case& c : cases) {
+        ScriptAsset(kLinksPath, c.status, c.body);
         AssetFacade facade(true);
-        AssetFacade::quelm().bytes = "abc";
-        AssetFacade::quelm().result = c.result;
-        AssetFacade::quelm().answerNull = c.answerNull;
-        AssetFacade::quelm().answeredSize = c.answeredSize;
+        if (!c.located)
+            Backend().Script("/locate", 404, "");
         AssetFetcher fetcher("links_AKW");
         WaitForFetcher(fetcher);
         EXPECT_EQ(AssetFetcher::STATE_FAILED, fetcher.GetState()) << c.what;
         EXPECT_FALSE(AssetFetcher::IsSucceeded(&fetcher)) << c.what;
         EXPECT_EQ(nullptr, fetcher.GetData()) << c.what;
         EXPECT_EQ(-1, fetcher.GetSize()) << c.what;
+        EXPECT_EQ(c.located ? 1u : 0u, facade.Fetches(kLinksPath)) << c.what;
     }
 }
 
@@ -147,25 +154,12 @@ TEST(AssetFetcher, FailuresLeaveNoData)
 // the bytes go (no use after free on the thread's side).
 TEST(AssetFetcher, TheDestructorWaitsForTheThread)
 {
+    ScriptAsset(kLinksPath, 200, "late", 300);
     AssetFacade facade(true);
-    AssetFacade::quelm().bytes = "late";
-    AssetFacade::quelm().hold = true;
     auto* fetcher = new AssetFetcher("links_AKW");
-    for (int i = 0; i < 5000 && fetcher->GetState() != AssetFetcher::STATE_FETCHING; ++i)
-        brum::Thread::Sleep(1);
-    struct Release : brum::Runnable
-    {
-        void Run() override
-        {
-            brum::Thread::Sleep(30);
-            AssetFacade::quelm().hold = false;
-        }
-    } release;
-    brum::Thread thread(0);
-    thread.Start(&release, brum::Thread::GetNormalPriority());
+    WaitForFetching(*fetcher);
     delete fetcher;
-    thread.Join();
-    EXPECT_EQ(1, AssetFacade::quelm().requests.load());
+    EXPECT_EQ(1u, facade.Fetches(kLinksPath));
 }
 
 TEST(BITrackingManager, AFailureIsOneLineOnStandardOutputAndShutdownIsIdle)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ class Thread;
 namespace orrel {
 
 class BaseServiceManager;
+class Orrel_Quelm;
 class Ostrel;
+class Quelm;
 class Vardis;
 
 // The device record sent to the backend; the defaults stand for an unknown device.
@@ -171,6 +174,9 @@ public:
     BaseServiceManager* GetManager(int index);
     Vardis* GetVardis();
     Ostrel* GetOstrel();
+    Quelm* GetQuelm();
+    // The asset operations; it lives as long as the facade.
+    Orrel_Quelm& GetQuelmFrontEnd() { return *m_quelmFrontEnd; }
     // The facade takes the manager over (the start operations and tests);
     // false when the slot is taken or the index is out of range.
     bool AdoptManager(int index, BaseServiceManager* manager);
@@ -182,6 +188,7 @@ public:
 private:
     // Starts its manager and queues its operations as the facade's own do.
     friend class Orrel_Tallis;
+    friend class Orrel_Quelm;
 
     Orrel();
     ~Orrel();
@@ -238,6 +245,7 @@ private:
     std::atomic<bool> m_running{false};
     std::uint32_t m_threadedUpdatePeriod = 100;
     Orrel_Tallis m_tallisFrontEnd{*this};
+    std::unique_ptr<Orrel_Quelm> m_quelmFrontEnd;
 };
 
 } // namespace orrel

@@ -317,6 +317,7 @@ ServiceRequest* BaseServiceManager::NewRequest(OpCodes code, bool post, const st
     auto* request = new ServiceRequest();
     request->opCode = code;
     request->isGet = !post;
+    // The address is read under the lock: a relocation may replace it.
     request->url = "https://" + GetServiceUrl() + path;
     request->body = parameters;
     return request;

@@ -7,7 +7,9 @@
 #include "orrel/BaseServiceManager.h"
 #include "orrel/Console.h"
 #include "orrel/LayerThread.h"
+#include "orrel/Orrel_Quelm.h"
 #include "orrel/Ostrel.h"
+#include "orrel/Quelm.h"
 #include "orrel/ThreadManager.h"
 #include "orrel/Vardis.h"
 #include "webmoor/Codecs.h"
@@ -51,7 +53,7 @@ std::atomic<Orrel*> Orrel::s_instance{nullptr};
 std::atomic<bool> Orrel::s_IsInitialized{false};
 std::atomic<bool> Orrel::s_IsInitializing{false};
 
-Orrel::Orrel()
+Orrel::Orrel() : m_quelmFrontEnd(new Orrel_Quelm(*this))
 {
     // Applied by Init: until then the record is empty.
     m_deviceInfo.model.clear();
@@ -120,6 +122,11 @@ Vardis* Orrel::GetVardis()
 Ostrel* Orrel::GetOstrel()
 {
     return static_cast<Ostrel*>(m_managers[kAuth].load());
+}
+
+Quelm* Orrel::GetQuelm()
+{
+    return static_cast<Quelm*>(m_managers[kAsset].load());
 }
 
 bool Orrel::AdoptManager(int index, BaseServiceManager* manager)
@@ -359,6 +366,14 @@ void Orrel::PerformAsyncAction(void*, void* record)
     case OSTREL_VERIFY_TOKEN:
     case OSTREL_REFRESH_TOKEN:
         result = facade->PerformAccountAction(*request);
+    case QUELM_GET_ASSET:
+    case QUELM_UPLOAD_ASSET:
+    case QUELM_GET_ASSET_HASH:
+    case QUELM_GET_ASSET_SIZE:
+    case QUELM_CREATE_COUPONS:
+    case QUELM_REDEEM_COUPON:
+    case QUELM_GET_ASSET_URL:
+        result = facade->GetQuelmFrontEnd().Perform(*request);
         break;
     default:
         break;
