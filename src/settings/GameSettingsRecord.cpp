@@ -2,6 +2,8 @@
 // blobs and the save and load through the save-game manager.
 #include "settings/GameSettings.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -18,10 +20,10 @@
 #include "shell/Application.h"
 #include "standin/AchievementsManager.h"
 #include "shell/Gameplay.h"
+#include "profile/SaveGame.h"
+#include "profile/SaveGameManager.h"
 #include "standin/MultiplayerGameSettings.h"
 #include "standin/PlayerProfileLocal.h"
-#include "standin/SaveGame.h"
-#include "standin/SaveGameManager.h"
 #include "sound/SoundManager.h"
 #include "webmoor/Codecs.h"
 #include "webmoor/Json.h"
@@ -130,7 +132,7 @@ bool GameSettings::Save(bool)
         m_dirty = true;
         return false;
     }
-    manager->AddBlob(bytes.GetBuffer(), stream.Tell());
+    manager->AddDataToSave(bytes.GetBuffer(), static_cast<std::uint32_t>(stream.Tell()));
     const std::int32_t ended = manager->EndSave("AKW save", 0, SaveGame::QorvCallbackRequestCompleted, this);
     bytes.Close();
     if (ended != 0) {
@@ -230,18 +232,25 @@ void GameSettings::Load()
     std::snprintf(seedText, sizeof seedText, "%s", kSeedText);
     AchievementsManager::GetInstance()->Init();
     savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
+    // The manager reads the backup when the save is damaged or missing, and
+    // moves a damaged save aside itself.
+    const std::string path = manager->GetSavePath(GetSaveFileName());
+    struct stat info;
+    const bool existed = ::lstat(path.c_str(), &info) == 0;
     void* data = nullptr;
-    std::int32_t size = 0;
+    std::uint32_t blockSize = 0;
     const std::int32_t begun = manager->BeginLoad(GetSaveFileName());
     bool loaded = false;
     if (begun == 0) {
-        loaded = manager->LoadBlob(&data, &size) == 0;
+        loaded = manager->LoadBlock(&data, &blockSize) == 0;
         manager->EndLoad();
     }
+    const std::int32_t size = static_cast<std::int32_t>(blockSize);
     // No save at all is a first run; one that is there but cannot be read
-    // (a folder, a read error) starts fresh as well, and says so.
+    // (a folder, a damaged file without a good backup) starts fresh as well,
+    // and says so.
     const char* trouble = nullptr;
-    if (!loaded && begun != savemanager::SaveGameManager::kErrorNotFound)
+    if (!loaded && existed)
         trouble = "cannot be read";
     // An empty save holds no record: it counts as none.
     if (loaded && size <= 0) {
@@ -265,7 +274,7 @@ void GameSettings::Load()
     // today may still be mended, and is never written over.
     bool setAside = false;
     if (trouble) {
-        setAside = manager->SetAside(GetSaveFileName()) == 0;
+        setAside = ::lstat(path.c_str(), &info) != 0 || manager->SetAside(GetSaveFileName()) == 0;
         AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Load - %s %s: %s, the record is started fresh\n",
                       GetSaveFileName(), trouble, setAside ? "set aside as .bad" : "it could not be set aside");
         if (resetByReader)

@@ -22,7 +22,7 @@
 #include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"
 #include "graphics/PostEffects.h"
-#include "standin/SaveGameManager.h"
+#include "profile/SaveGameManager.h"
 #include "sound/SoundManagerTymp.h"
 #include "shell/VantorelLogoState.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -70,7 +70,7 @@ iFPS::~iFPS()
         delete m_multiplayerManager;
         m_multiplayerManager = nullptr;
         AchievementsManager::Destroy();
-        savemanager::SaveGameManager::Destroy();
+        savemanager::SaveGameManager::FreeInstance();
     }
 }
 

@@ -19,7 +19,7 @@
 #include "standin/LocalStoreMP.h"
 #include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/SaveGameManager.h"
+#include "profile/SaveGameManager.h"
 #include "sound/SoundManagerTymp.h"
 #include "zanith/IDevice.h"
 #include "zanith/TaskKinds.h"
@@ -103,7 +103,7 @@ void iFPS::EnsureOneCpuWorker()
 bool iFPS::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
 {
     MakeContextCurrent();
-    savemanager::SaveGameManager::GetInstance()->Init(GetClientId());
+    savemanager::SaveGameManager::GetInstance()->Initialize(GetClientId());
     m_device = device;
     OpenArchives();
     AKLogger::LoadFilters();

@@ -203,6 +203,8 @@ void SetReplaceHook(ReplaceHook hook, void* userData)
     gHook.store(hook);
 }
 
+bool ReplaceStepAllowed(ReplaceStep step) { return Allowed(step); }
+
 bool ReplaceFileAtomically(const char* path, const void* data, std::size_t size)
 {
     if (path == nullptr || path[0] == 0 || (data == nullptr && size > 0)) {

@@ -18,6 +18,7 @@
 #include "support/LevelKitCharacters.h"
 #include "weapons/Weapon.h"
 #include "characters/Character.h"
+#include "support/SaveFiles.h"
 #include "support/SettingsFixtures.h"
 
 namespace {
@@ -54,7 +55,6 @@ TEST(GameSettings, TogglesSaveAndSlidersDoNot)
 {
     SettingsScope scope;
     GameSettings settings;
-    savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
     struct Toggle
     {
         void (GameSettings::*toggle)();
@@ -73,12 +73,11 @@ TEST(GameSettings, TogglesSaveAndSlidersDoNot)
         {&GameSettings::ToggleHints, &GameSettings::hints},
         {&GameSettings::ToggleGyroscopicAiming, &GameSettings::gyroscopicAiming},
     };
-    std::int32_t saves = 0;
     for (const Toggle& t : toggles) {
         const bool before = settings.*t.option;
         (settings.*t.toggle)();
         EXPECT_NE(before, settings.*t.option);
-        EXPECT_EQ(++saves, manager->savesWritten);
+        EXPECT_TRUE(gametest::TakeSettingsSave());
     }
 
     // Sliders store percentages and set the buses or the HUD, without saving.
@@ -96,18 +95,20 @@ TEST(GameSettings, TogglesSaveAndSlidersDoNot)
     EXPECT_EQ(42u, settings.controlsSensitivity);
     EXPECT_EQ(55u, settings.controlOpacity);
     EXPECT_FLOAT_EQ(0.555f, gametest::RecordingSoundManager::Get().rawVolumes[66]);
-    EXPECT_EQ(saves, manager->savesWritten);
+    EXPECT_FALSE(gametest::TakeSettingsSave());
 
     // The gyroscope's sensitivity and the control scheme save; the scheme goes
     // to the HUD too. Left-handed play re-applies the HUD's scheme.
     settings.SetGyroSensitivity(0.25f);
     EXPECT_EQ(25u, settings.gyroSensitivity);
+    EXPECT_TRUE(gametest::TakeSettingsSave());
     settings.SetControlScheme(2);
     EXPECT_EQ(2u, settings.controlScheme);
     EXPECT_EQ(2, hud.GetControlScheme());
+    EXPECT_TRUE(gametest::TakeSettingsSave());
     settings.ToggleLeftHandedMode();
     EXPECT_EQ(2, hud.GetControlScheme()) << "the scheme applied again";
-    EXPECT_EQ(saves + 3, manager->savesWritten);
+    EXPECT_TRUE(gametest::TakeSettingsSave());
 }
 
 TEST(GameSettings, PlayerNameLoginAndLanguage)
@@ -130,12 +131,12 @@ TEST(GameSettings, PlayerNameLoginAndLanguage)
     EXPECT_STREQ("ABCDEFGHIJKLMNOP", settings.playerName);
 
     // The string table's language is taken once chosen.
-    savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
+    gametest::TakeSettingsSave();
     settings.SyncLanguage();
     EXPECT_EQ(0u, settings.language);
-    EXPECT_EQ(1, manager->savesWritten);
+    EXPECT_TRUE(gametest::TakeSettingsSave());
     settings.SyncLanguage();
-    EXPECT_EQ(1, manager->savesWritten);
+    EXPECT_FALSE(gametest::TakeSettingsSave());
 
     settings.SetLoginType("mail");
     settings.SetUserName("ada");

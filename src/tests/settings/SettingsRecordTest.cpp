@@ -13,6 +13,7 @@
 #include "support/RecordingSoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
+#include "support/SaveFiles.h"
 #include "support/SettingsFixtures.h"
 #include "webmoor/Codecs.h"
 
@@ -188,8 +189,7 @@ TEST(SettingsRecord, SaveAndLoadKeepEverythingButThePassword)
         GameSettings settings;
         Fill(settings);
         EXPECT_TRUE(settings.Save());
-        EXPECT_TRUE(gametest::Logged("SaveGameManager::EndSave SaveGame.bin AKW save"));
-        EXPECT_TRUE(gametest::Logged("SaveGame::QorvCallbackRequestCompleted 0"));
+        EXPECT_EQ(gametest::WriteSettingsRecord(settings), scope.SavedBytes()) << "one block of the record";
     }
     GameSettings::ClearMainCharacterWeaponAttachments();
     GameSettings loaded;
@@ -460,7 +460,7 @@ TEST(SettingsRecord, AnUnusableSaveIsSetAsideAndTheDefaultsGoToANewFile)
         EXPECT_NE(std::string::npos, printed.find(line)) << c.what << printed;
         EXPECT_EQ(printed.find("GameSettings::Load"), printed.rfind("GameSettings::Load")) << c.what << printed;
         std::ifstream aside(scope.SavePath() + ".bad", std::ios::binary);
-        EXPECT_EQ(c.bytes, std::vector<std::uint8_t>(std::istreambuf_iterator<char>(aside), {})) << c.what;
+        EXPECT_EQ(c.bytes, gametest::SettingsScope::RecordOf({std::istreambuf_iterator<char>(aside), {}})) << c.what;
         // The defaults, with the change after the load, are the new file.
         const std::vector<std::uint8_t> saved = scope.SavedBytes();
         ASSERT_GE(saved.size(), 700u) << c.what;
@@ -474,18 +474,20 @@ TEST(SettingsRecord, ARefusedSaveSaysSoAndIsWrittenLater)
 {
     SettingsScope scope;
     GameSettings settings;
+    // A restored save waiting to be applied refuses saves.
     savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
-    manager->refuseSaves = true;
+    manager->restorePending = true;
     settings.ToggleBlood();
     EXPECT_FALSE(settings.Save());
     EXPECT_TRUE(settings.IsDirty());
-    EXPECT_EQ(0, manager->savesWritten);
-    manager->refuseSaves = false;
+    EXPECT_FALSE(std::filesystem::exists(scope.SavePath()));
+    manager->restorePending = false;
     EXPECT_TRUE(settings.SaveIfDirty());
     EXPECT_FALSE(settings.IsDirty());
     EXPECT_EQ(0, scope.SavedBytes()[kBlood]);
+    EXPECT_TRUE(gametest::TakeSettingsSave());
     EXPECT_TRUE(settings.SaveIfDirty());
-    EXPECT_EQ(1, manager->savesWritten);
+    EXPECT_FALSE(gametest::TakeSettingsSave()) << "a clean record is not written again";
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 #include "resources/FileManager.h"
 #include "sound/SoundManagerTymp.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/SaveGameManager.h"
+#include "support/SaveFiles.h"
 #include "support/ApplicationMachine.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCover.h"
@@ -124,7 +124,6 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     for (const char* missing : {"\n Init 2", "\n Init 3", "\n Init 4", "\n Init 12"})
         EXPECT_EQ(std::string::npos, out.find(missing)) << missing;
     const std::vector<std::string> expected = {
-        "SaveGameManager::Init " + std::string(Application::GetClientId()),
         // Application::Init's.
         "AvatarsManager::AvatarsManager",
         "OnlineServicesManager::Init",
@@ -132,13 +131,12 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
         // settings are checked and saved at once.
         "AchievementsManager::Init",
         "MultiplayerGameSettings::Validate null",
-        "SaveGameManager::EndSave SaveGame.bin AKW save",
-        "SaveGame::QorvCallbackRequestCompleted 0",
         "AchievementsManager::singleton",
         "LocalStoreMP::Load",
         "AchievementsManager::singleton",
     };
     EXPECT_EQ(expected, Services());
+    EXPECT_TRUE(gametest::TakeSettingsSave()) << "the first run's settings are in the save folder";
 
     // The real web library, with the platform's device fields.
     EXPECT_TRUE(app.m_webmoor.IsInitialized());
@@ -174,7 +172,6 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     EXPECT_EQ(nullptr, PostEffects::s_instance) << "the post effects go with the application";
     EXPECT_EQ(nullptr, MenuManager::s_instance) << "the menus and their movies go with it";
     EXPECT_EQ((std::vector<std::string>{"AchievementsManager::Destroy",
-                                        "SaveGameManager::Destroy",
                                         "FrameDevice::~FrameDevice"}),
               Services());
     EXPECT_EQ(nullptr, MultiplayerManager::s_instance);

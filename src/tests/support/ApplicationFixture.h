@@ -16,7 +16,7 @@
 #include "progression/MultiplayerManager.h"
 #include "graphics/PostEffects.h"
 #include "standin/GraphicsSettings.h"
-#include "standin/SaveGameManager.h"
+#include "profile/SaveGameManager.h"
 #include "support/RecordingSoundManager.h"
 #include "shell/iFPS.h"
 #include "zanith/CZanithFactory.h"
@@ -131,13 +131,16 @@ public:
         char pattern[] = "/tmp/arkwarden-saves-XXXXXX";
         if (::mkdtemp(pattern) != nullptr)
             m_saves = pattern;
-        savemanager::SaveGameManager::s_defaultFolder = m_saves;
+        // A settings scope made first keeps its own save folder.
+        m_savedFolder = savemanager::SaveGameManager::s_saveFolder;
+        if (m_savedFolder.empty())
+            savemanager::SaveGameManager::s_saveFolder = m_saves;
     }
     ~StandinScope()
     {
         zanith::os::Timer::start();
         Reset();
-        savemanager::SaveGameManager::s_defaultFolder.clear();
+        savemanager::SaveGameManager::s_saveFolder = m_savedFolder;
         if (!m_saves.empty()) {
             std::error_code ignored;
             std::filesystem::remove_all(m_saves, ignored);
@@ -204,6 +207,7 @@ private:
     bool m_ownGlobals = false;
     // Settings saved by a start-up land here, not in the working folder.
     std::string m_saves;
+    std::string m_savedFolder;
 };
 
 // An in-game state whose loads are scripted for the loading state's tests:

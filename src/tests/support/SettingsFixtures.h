@@ -1,7 +1,7 @@
 #pragma once
 
 // The game settings' surroundings for one test: a temporary home folder that
-// the save-game manager stand-in saves into, the loadout statics, the map
+// the save-game manager saves into, the loadout statics, the map
 // rotation, the multiplayer maps and game modes and the achievements reset,
 // every log category on; and builders of settings records.
 
@@ -14,7 +14,7 @@
 #include "shell/Gameplay.h"
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"
-#include "standin/SaveGameManager.h"
+#include "profile/SaveGameManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/LogFilterScope.h"
 #include "support/TempHome.h"
@@ -37,8 +37,7 @@ public:
     SettingsScope()
     {
         Reset();
-        savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
-        manager->folder = m_home.Path().string();
+        savemanager::SaveGameManager::s_saveFolder = m_home.Path().string();
         WorldSynchronizer::s_mapWorldIds = kMapWorldIds;
         m_tables.SetGameModes(GameModes());
     }
@@ -60,25 +59,44 @@ public:
 
     const std::filesystem::path& Home() const { return m_home.Path(); }
     std::string SavePath() const { return (m_home.Path() / GameSettings::GetSaveFileName()).string(); }
-    std::vector<std::uint8_t> SavedBytes() const
+    // The file as it stands, and the record in its one block (empty when
+    // the file does not read back).
+    std::vector<std::uint8_t> SavedFile() const
     {
         std::ifstream file(SavePath(), std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
+    std::vector<std::uint8_t> SavedBytes() const { return RecordOf(SavedFile()); }
+    static std::vector<std::uint8_t> RecordOf(const std::vector<std::uint8_t>& file)
+    {
+        std::vector<std::uint8_t> record;
+        std::size_t offset = 0;
+        if (file.size() < 4 || savemanager::SaveGameManager::DecodeBlock(file.data(), file.size() - 4, offset,
+                                                                          savemanager::SaveKey::Local(), record) != 0)
+            record.clear();
+        return record;
+    }
+    // A save file of one block holding bytes.
     void WriteSave(const std::vector<std::uint8_t>& bytes) const
     {
-        std::ofstream file(SavePath(), std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::vector<std::uint8_t> file;
+        savemanager::SaveGameManager::EncodeBlock(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                                                  savemanager::SaveKey::Local(), file);
+        file.insert(file.end(), {1, 0, 0, 0});
+        WriteFile(file);
+    }
+    void WriteFile(const std::vector<std::uint8_t>& file) const
+    {
+        std::ofstream out(SavePath(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     }
 
 private:
     static void Reset()
     {
         CallLog::Clear();
-        savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
-        manager->folder.clear();
-        manager->refuseSaves = false;
-        manager->savesWritten = 0;
+        savemanager::SaveGameManager::s_saveFolder.clear();
+        savemanager::SaveGameManager::GetInstance()->restorePending = false;
         GameSettings::ClearMainCharacterWeaponAttachments();
         GameSettings::m_mainCharacterGrenadeId = -1;
         NextMapVote::Clear();

@@ -19,7 +19,7 @@
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "standin/CallLog.h"
-#include "standin/SaveGameManager.h"
+#include "support/SaveFiles.h"
 #include "level/SceneRoom.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCheckPoint.h"
@@ -269,7 +269,7 @@ TEST_F(CheckPoint, SavingLogsItsStepsAndWaitsOutTheDelayUnlessForced)
     EXPECT_EQ(level.world.m_checkpoint, 0);
 
     CallLog::Clear();
-    const std::int32_t savesBefore = savemanager::SaveGameManager::GetInstance()->savesWritten;
+    gametest::TakeSettingsSave();
     {
         ConsoleCapture console;
         EXPECT_TRUE(level.world.SaveCheckPointFile(false, nullptr, true));
@@ -279,7 +279,7 @@ TEST_F(CheckPoint, SavingLogsItsStepsAndWaitsOutTheDelayUnlessForced)
     EXPECT_EQ(CheckPointLevel::FileBytes().size(), 243u + 16u);
     EXPECT_TRUE(notice.IsShown()) << "the checkpoint notice";
     level.hud.m_menuCheckpoint = nullptr;
-    EXPECT_EQ(savemanager::SaveGameManager::GetInstance()->savesWritten, savesBefore + 1) << "settings saved";
+    EXPECT_TRUE(gametest::TakeSettingsSave()) << "settings saved";
 
     // A mission start: no notice, no settings save, no end line.
     CallLog::Clear();
@@ -289,7 +289,7 @@ TEST_F(CheckPoint, SavingLogsItsStepsAndWaitsOutTheDelayUnlessForced)
         EXPECT_EQ(console.Take().find("SaveCheckPointFile END"), std::string::npos);
     }
     EXPECT_FALSE(Logged(CallLog::Calls(), "Hud::ShowCheckpointNotice"));
-    EXPECT_EQ(savemanager::SaveGameManager::GetInstance()->savesWritten, savesBefore + 1);
+    EXPECT_FALSE(gametest::TakeSettingsSave());
 }
 
 // A save has every ragdoll binding keep its body's state, so that a reload

@@ -43,4 +43,9 @@ constexpr std::size_t kReplaceChunkSize = 64 * 1024;
 using ReplaceHook = bool (*)(ReplaceStep step, void* userData);
 void SetReplaceHook(ReplaceHook hook, void* userData);
 
+// For writers that take the same steps on a file of their own (a save written
+// block by block into its temporary file): asks the hook before the step;
+// false, with errno set to EIO, when the step is to fail.
+bool ReplaceStepAllowed(ReplaceStep step);
+
 } // namespace brum

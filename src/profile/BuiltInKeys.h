@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+// The keys built into the program, chosen once for this project and kept here
+// together. They give no confidentiality: anyone who has the program has them.
+// They only keep saved blobs from being read or edited by accident and let a
+// save written on one device be read on another; the check sums that travel
+// with the data detect damage, not tampering. Changing a value makes every file
+// written under the old one unreadable.
+namespace builtinkeys {
+
+// The key of every local save block (four little-endian 32-bit words), and the
+// companion text that travels with it.
+inline constexpr std::uint8_t kSaveKey[16] = {0xD4, 0x00, 0x67, 0xB6, 0x9B, 0x4A, 0xFC, 0x37,
+                                              0x59, 0xA3, 0x18, 0xE6, 0x6F, 0x13, 0x04, 0x11};
+inline constexpr char kSaveKeyText[] = "arkwarden-save-1";
+
+} // namespace builtinkeys
