@@ -22,3 +22,21 @@ inline std::int32_t middle(std::int32_t a, std::int32_t b)
 
 } // namespace gui
 } // namespace zanith
+
+namespace zanith {
+namespace gui {
+
+// A float result as a whole number toward zero, saturated; NaN gives 0.
+inline std::int32_t saturateToInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value <= double(INT_MIN))
+        return INT_MIN;
+    if (value >= double(INT_MAX))
+        return INT_MAX;
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace gui
+} // namespace zanith
