@@ -67,8 +67,10 @@ TEST_F(GUIMessageBoxTest, ButtonsAreLaidOutLeftToRightUnderTheMessage)
     for (int i = 0; i < 4; ++i) {
         ASSERT_NE(row[i], nullptr);
         EXPECT_EQ(std::wstring(row[i]->getText()), skin()->getDefaultText(texts[i]));
-        if (i > 0)
-            EXPECT_GT(row[i]->getRelativePosition().UpperLeftCorner.X, row[i - 1]->getRelativePosition().UpperLeftCorner.X);
+        if (i > 0) {
+            EXPECT_GT(row[i]->getRelativePosition().UpperLeftCorner.X,
+                      row[i - 1]->getRelativePosition().UpperLeftCorner.X);
+        }
     }
     EXPECT_TRUE(rig.environment->hasFocus(row[0].get()));
 

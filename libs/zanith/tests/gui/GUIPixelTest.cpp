@@ -240,6 +240,22 @@ TEST_F(GUIPixelTest, ImagesShowTheirTextureAtItsSizeOrStretched)
     EXPECT_EQ(probe(119, 130), black);
 }
 
+TEST_F(GUIPixelTest, AScrollBarsThumbCoversItsPartOfTheTray)
+{
+    // 130 x 10 with buttons of 10 at its ends: the value 50 of 100 puts the
+    // thumb in the middle of the tray, from x 80 to 90.
+    const auto bar = environment->addScrollBar(true, core::recti(20, 40, 150, 50));
+    bar->setValue(50);
+    ASSERT_TRUE(frame(0xFF000000u));
+    const std::uint32_t tray = probe(60, 45);
+    EXPECT_EQ(probe(79, 45), tray);
+    EXPECT_EQ(probe(90, 45), tray);
+    EXPECT_EQ(probe(100, 45), tray);
+    for (const std::int32_t x : {80, 85, 89})
+        EXPECT_NE(probe(x, 45), tray) << x;
+    EXPECT_EQ(probe(60, 50), 0xFF000000u);
+}
+
 TEST_F(GUIPixelTest, AnImageFirstDrawnWhileTheApplicationHasNoContextShowsOnceItHasOne)
 {
     // An application that has no graphics context (as while the game's is

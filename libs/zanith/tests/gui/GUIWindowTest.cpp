@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 namespace zanith {
@@ -149,6 +150,24 @@ TEST_F(GUIWindowTest, AFocusedElementInsideBringsItsWindowToTheFront)
     mouse(brum::IET_MOUSE_BTN_DOWN, 140, 140);
     EXPECT_EQ(parent->getChildren().back(), front);
     EXPECT_TRUE(static_cast<gui::CGUIWindow&>(*front).isDragging());
+}
+
+TEST_F(GUIWindowTest, RectanglesFromFilesAtTheEdgeOfTheRangeDrawWithoutOverflow)
+{
+    // Far off every screen: the panes, sprites, images and captions that
+    // would be drawn there stay inside the coordinates' range (the sanitizer
+    // checks) and show nowhere.
+    const core::recti far(INT_MAX - 40, INT_MAX - 1, INT_MAX, INT_MAX);
+    const gui::IGUIWindowPtr w = window(far);
+    const gui::IGUIButtonPtr pictured =
+        rig.environment->addButton(core::recti(INT_MAX - 4, INT_MAX - 4, INT_MAX, INT_MAX), parent, -1, L"OK");
+    pictured->setImage(texture(16, 16));
+    rig.environment->addImage(texture(8, 8), core::vector2di(INT_MAX - 4, INT_MAX - 4), true, parent);
+    rig.environment->addScrollBar(true, core::recti(INT_MIN, INT_MIN, INT_MIN + 130, INT_MIN + 10), parent);
+    parent->setNoClip(true);
+    rig.driver->quads.clear();
+    rig.environment->drawAll();
+    EXPECT_EQ(w->getRelativePosition(), far);
 }
 
 class GUIModalScreenTest : public GUIWindowTest

@@ -454,8 +454,8 @@ IGUIWindowPtr CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar
     IGUIElement* owner = parent ? parent : this;
     const core::recti& area = owner->getAbsolutePosition();
     const std::int32_t w = Skin->getSize(EGDS_MESSAGE_BOX_WIDTH), h = Skin->getSize(EGDS_MESSAGE_BOX_HEIGHT);
-    const std::int32_t x = saturate((std::int64_t(area.getWidth()) - w) / 2);
-    const std::int32_t y = saturate((std::int64_t(area.getHeight()) - h) / 2);
+    const std::int32_t x = saturate((wideWidth(area) - w) / 2);
+    const std::int32_t y = saturate((wideHeight(area) - h) / 2);
     const core::recti rectangle(x, y, saturate(std::int64_t(x) + w), saturate(std::int64_t(y) + h));
     IGUIElementPtr screen;
     if (modal)

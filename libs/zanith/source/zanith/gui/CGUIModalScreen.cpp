@@ -3,6 +3,7 @@
 #include "zanith/gui/CGUIEvent.h"
 #include "zanith/gui/IGUIEnvironment.h"
 #include "zanith/gui/IGUISkin.h"
+#include "zanith/gui/saturate.h"
 #include "zanith/os/Timer.h"
 
 #include "brum/CoreEvent.h"
@@ -13,8 +14,8 @@ namespace {
 
 core::recti parentArea(const IGUIElement* parent)
 {
-    return parent ? core::recti(0, 0, parent->getAbsolutePosition().getWidth(),
-                                parent->getAbsolutePosition().getHeight())
+    return parent ? core::recti(0, 0, saturate(wideWidth(parent->getAbsolutePosition())),
+                                saturate(wideHeight(parent->getAbsolutePosition())))
                   : core::recti(0, 0, 0, 0);
 }
 

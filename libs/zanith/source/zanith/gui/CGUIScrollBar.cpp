@@ -33,12 +33,12 @@ CGUIScrollBar::~CGUIScrollBar()
 
 std::int32_t CGUIScrollBar::thickness() const
 {
-    return Horizontal ? RelativeRect.getHeight() : RelativeRect.getWidth();
+    return saturate(Horizontal ? wideHeight(RelativeRect) : wideWidth(RelativeRect));
 }
 
 std::int32_t CGUIScrollBar::length() const
 {
-    return Horizontal ? RelativeRect.getWidth() : RelativeRect.getHeight();
+    return saturate(Horizontal ? wideWidth(RelativeRect) : wideHeight(RelativeRect));
 }
 
 void CGUIScrollBar::setMax(std::int32_t max)
@@ -90,7 +90,7 @@ void CGUIScrollBar::refreshControls()
     const IGUISkinPtr skin = Environment ? Environment->getSkin() : nullptr;
     const IGUISpriteBankPtr bank = skin ? skin->getSpriteBank() : nullptr;
     const video::SColor color = skin ? skin->getColor(EGDC_WINDOW_SYMBOL) : video::SColor(0xFFFFFFFFu);
-    const std::int32_t w = RelativeRect.getWidth(), h = RelativeRect.getHeight();
+    const std::int32_t w = saturate(wideWidth(RelativeRect)), h = saturate(wideHeight(RelativeRect));
 
     struct SLayout
     {

@@ -40,3 +40,36 @@ inline std::int32_t saturateToInt(double value)
 
 } // namespace gui
 } // namespace zanith
+
+#include "zanith/core/rect.h"
+
+namespace zanith {
+namespace gui {
+
+// The width and height of a rectangle from a file or caller, without overflow.
+inline std::int64_t wideWidth(const core::recti& r)
+{
+    return std::int64_t(r.LowerRightCorner.X) - r.UpperLeftCorner.X;
+}
+inline std::int64_t wideHeight(const core::recti& r)
+{
+    return std::int64_t(r.LowerRightCorner.Y) - r.UpperLeftCorner.Y;
+}
+
+} // namespace gui
+} // namespace zanith
+
+namespace zanith {
+namespace gui {
+
+// Whether an image of width x height drawn with its corner at (x, y) stays
+// where the driver's corner arithmetic cannot overflow. Anything beyond is
+// far off every screen and shows nowhere.
+inline bool isDrawableAt(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height)
+{
+    constexpr std::int64_t Far = 0x3FFFFFFF;
+    return x >= -Far && y >= -Far && x + width <= Far && y + height <= Far;
+}
+
+} // namespace gui
+} // namespace zanith
