@@ -17,8 +17,7 @@ namespace {
 // those offsets cannot overflow, which changes no pixel on a screen.
 core::recti drawable(const core::recti& r)
 {
-    static constexpr std::int32_t Far = 0x3FFFFFFF;
-    const auto in = [](std::int32_t v) { return std::clamp(v, -Far, Far); };
+    const auto in = [](std::int32_t v) { return std::clamp(v, -FarCoordinate, FarCoordinate); };
     return core::recti(in(r.UpperLeftCorner.X), in(r.UpperLeftCorner.Y), in(r.LowerRightCorner.X),
                        in(r.LowerRightCorner.Y));
 }

@@ -62,13 +62,15 @@ inline std::int64_t wideHeight(const core::recti& r)
 namespace zanith {
 namespace gui {
 
+// The farthest coordinate handed to the driver: drawing arithmetic a little
+// beyond it cannot overflow, and anything there is far off every screen.
+constexpr std::int32_t FarCoordinate = 0x3FFFFFFF;
+
 // Whether an image of width x height drawn with its corner at (x, y) stays
-// where the driver's corner arithmetic cannot overflow. Anything beyond is
-// far off every screen and shows nowhere.
+// within FarCoordinate; beyond, it shows nowhere.
 inline bool isDrawableAt(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height)
 {
-    constexpr std::int64_t Far = 0x3FFFFFFF;
-    return x >= -Far && y >= -Far && x + width <= Far && y + height <= Far;
+    return x >= -FarCoordinate && y >= -FarCoordinate && x + width <= FarCoordinate && y + height <= FarCoordinate;
 }
 
 } // namespace gui
