@@ -1,9 +1,11 @@
 // A screen of N elements (captioned buttons, check boxes and images in the
 // "windowsMetallic" skin) drawn by the environment, beside the same quads
 // (every pane fill and gradient, every glyph, icon and image) issued straight
-// through the driver's draw2DRectangle and draw2DImage in the same order, on
-// the recording driver: the elements' own cost.
+// through the driver's draw2DRectangle and draw2DImage in the same order:
+// on the recording driver (the elements' own cost) and on the OpenGL ES
+// pbuffer (a whole frame each).
 
+#include "GuiPixelSurface.h"
 #include "GuiRig.h"
 #include "GuiTestElement.h"
 
@@ -160,5 +162,94 @@ void BM_RawScreenQuadsRecording(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_RawScreenQuadsRecording)->Arg(100)->Arg(1000);
+
+// The same screens on the pbuffer. The raw quads are the screen's own,
+// recorded once on a recording driver and issued with the pbuffer's textures.
+struct SPbuffer
+{
+    SPbuffer()
+    {
+        started = surface.start(ARKWARDEN_DATA_DIR, why);
+        if (!started)
+            return;
+        for (const int count : {100, 1000}) {
+            SScreen& screen = screens[count == 100 ? 0 : 1];
+            screen.root = buildScreen(*surface.environment, count);
+            screen.root->setVisible(false);
+            test::GuiRig rig(256, 256);
+            buildScreen(*rig.environment, count);
+            screen.recorded = recordQuads(rig, fontTexture(*rig.environment), screen.quads);
+        }
+        font = fontTexture(*surface.environment);
+    }
+    ~SPbuffer()
+    {
+        if (started)
+            surface.stop();
+    }
+    struct SScreen
+    {
+        gui::IGUIElement* root = nullptr;
+        std::vector<SQuad> quads;
+        bool recorded = false;
+    };
+    // The screen of count elements, the only one shown.
+    SScreen& show(int count)
+    {
+        SScreen& shown = screens[count == 100 ? 0 : 1];
+        for (SScreen& screen : screens)
+            screen.root->setVisible(&screen == &shown);
+        return shown;
+    }
+    test::GuiPixelSurface surface;
+    std::string why;
+    bool started = false;
+    SScreen screens[2];
+    video::ITexture* font = nullptr;
+};
+
+SPbuffer& pbuffer()
+{
+    static SPbuffer instance;
+    return instance;
+}
+
+void BM_ElementScreenPbuffer(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    state.SetLabel("peer=BM_RawScreenQuadsPbuffer/" + std::to_string(count));
+    SPbuffer& p = pbuffer();
+    if (!p.started) {
+        state.SkipWithError(p.why.c_str());
+        return;
+    }
+    p.show(count);
+    for (auto _ : state)
+        p.surface.frame(0xFF000000u);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ElementScreenPbuffer)->Arg(100)->Arg(1000);
+
+void BM_RawScreenQuadsPbuffer(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    SPbuffer& p = pbuffer();
+    if (!p.started) {
+        state.SkipWithError(p.why.c_str());
+        return;
+    }
+    SPbuffer::SScreen& screen = p.screens[count == 100 ? 0 : 1];
+    if (!screen.recorded) {
+        state.SkipWithError("the screen drew through another material");
+        return;
+    }
+    // The environment draws nothing: every screen is hidden.
+    for (const SPbuffer::SScreen& other : p.screens)
+        other.root->setVisible(false);
+    for (auto _ : state)
+        p.surface.frame(0xFF000000u, [&] { issueRaw(*p.surface.driver, screen.quads, p.font, p.font); });
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_RawScreenQuadsPbuffer)->Arg(100)->Arg(1000);
 
 } // namespace

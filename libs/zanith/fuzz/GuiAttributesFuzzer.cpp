@@ -56,6 +56,18 @@ gui::IGUIElementPtr makeElement(test::EGuiAttributeElementKind kind, gui::IGUIEn
         static_cast<gui::IGUIInOutFader&>(*fader).fadeOut(500);
         return fader;
     }
+    case test::GAE_SCROLL_BAR:
+        return environment.addGUIElement("scrollBar", parent);
+    case test::GAE_MODAL_SCREEN: {
+        // With a dialog in it: an empty screen leaves with its last child.
+        const gui::IGUIElementPtr screen = environment.addGUIElement("modalScreen", parent);
+        environment.addWindow(core::recti(10, 10, 90, 60), false, L"dialog", screen.get());
+        return screen;
+    }
+    case test::GAE_WINDOW:
+        return environment.addGUIElement("window", parent);
+    case test::GAE_MESSAGE_BOX:
+        return environment.addGUIElement("messageBox", parent);
     case test::GAE_TOOL_BAR: {
         const gui::IGUIElementPtr bar = environment.addGUIElement("toolbar", parent);
         static_cast<gui::IGUIToolBar&>(*bar).addButton(1, L"tool", L"tip", texture, nullptr, true, true);

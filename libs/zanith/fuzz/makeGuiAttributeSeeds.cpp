@@ -96,10 +96,38 @@ int main(int argc, char** argv)
     GuiAttributeBytesWriter toolBar(zanith::test::GAE_TOOL_BAR);
     toolBar.rect("Rect", recti(0, 0, 10, 10)).boolean("Enabled", false);
 
+    GuiAttributeBytesWriter scrollBar(zanith::test::GAE_SCROLL_BAR);
+    scrollBar.rect("Rect", recti(0, 0, 130, 10))
+        .boolean("Visible", true)
+        .boolean("Enabled", true)
+        .boolean("Horizontal", true)
+        .integer("Max", INT_MAX)
+        .integer("Value", 50)
+        .integer("SmallStep", INT_MAX)
+        .integer("LargeStep", -1);
+
+    GuiAttributeBytesWriter modalScreen(zanith::test::GAE_MODAL_SCREEN);
+    modalScreen.rect("Rect", recti(5, 5, 10, 10)).boolean("Visible", false);
+
+    GuiAttributeBytesWriter window(zanith::test::GAE_WINDOW);
+    window.rect("Rect", recti(10, 10, 110, 90)).wide("Caption", L"Window").boolean("Visible", true);
+
+    GuiAttributeBytesWriter messageBox(zanith::test::GAE_MESSAGE_BOX);
+    messageBox.rect("Rect", recti(0, 0, 300, 120))
+        .boolean("Visible", true)
+        .boolean("Enabled", true)
+        .boolean("OkayButton", true)
+        .boolean("CancelButton", false)
+        .boolean("YesButton", true)
+        .boolean("NoButton", true)
+        .wide("MessageText", L"A message long enough to wrap over more than one line of the box");
+
     const bool ok = writeSeed(root, "full", full.bytes) && writeSeed(root, "sparse", sparse.bytes) &&
                     writeSeed(root, "hostile", hostile.bytes) && writeSeed(root, "staticText", staticText.bytes) &&
                     writeSeed(root, "button", button.bytes) && writeSeed(root, "checkBox", checkBox.bytes) &&
                     writeSeed(root, "image", image.bytes) && writeSeed(root, "fader", fader.bytes) &&
-                    writeSeed(root, "toolBar", toolBar.bytes);
+                    writeSeed(root, "toolBar", toolBar.bytes) && writeSeed(root, "scrollBar", scrollBar.bytes) &&
+                    writeSeed(root, "modalScreen", modalScreen.bytes) && writeSeed(root, "window", window.bytes) &&
+                    writeSeed(root, "messageBox", messageBox.bytes);
     return ok ? 0 : 1;
 }

@@ -326,7 +326,7 @@ TEST_F(GUIEnvironmentTest, FactoryNamesAndKinds)
     }
     // Names match exactly; kinds without their classes yet make nothing.
     EXPECT_EQ(rig.environment->addGUIElement("CheckBox"), nullptr);
-    EXPECT_EQ(factory->createElement(gui::EGUIET_WINDOW, nullptr), nullptr);
+    EXPECT_EQ(factory->createElement(gui::EGUIET_TABLE, nullptr), nullptr);
     EXPECT_EQ(factory->createElement(static_cast<gui::EGUI_ELEMENT_TYPE>(22), nullptr), nullptr);
     EXPECT_TRUE(rig.environment->getChildren().empty());
 
@@ -347,6 +347,10 @@ TEST_F(GUIEnvironmentTest, FactoryNamesAndKinds)
         {"checkBox", gui::EGUIET_CHECK_BOX, core::recti(0, 0, 100, 100)},
         {"inOutFader", gui::EGUIET_IN_OUT_FADER, core::recti(0, 0, 640, 480)},
         {"image", gui::EGUIET_IMAGE, core::recti(0, 0, 0, 0)},
+        {"scrollBar", gui::EGUIET_SCROLL_BAR, core::recti(0, 0, 100, 100)},
+        {"window", gui::EGUIET_WINDOW, core::recti(0, 0, 100, 100)},
+        // Last: it takes the root's size and would hold the focus.
+        {"modalScreen", gui::EGUIET_MODAL_SCREEN, core::recti(0, 0, 640, 480)},
     };
     for (const auto& m : made) {
         SCOPED_TRACE(m.name);

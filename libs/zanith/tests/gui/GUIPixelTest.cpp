@@ -3,8 +3,11 @@
 #include "DejaVuFonts.h"
 #include "GuiTestElement.h"
 #include "PixelRig.h"
+#include "QuietApp.h"
+#include "brum/EventManager.h"
 
 #include "zanith/gui/CGUIFont.h"
+#include "zanith/gui/IGUIFontBitmap.h"
 #include "zanith/gui/CGUISkin.h"
 #include "zanith/gui/CGUITTFont.h"
 #include "zanith/io/CMemoryReadFile.h"
@@ -235,6 +238,46 @@ TEST_F(GUIPixelTest, ImagesShowTheirTextureAtItsSizeOrStretched)
         EXPECT_EQ(probe(x, y), lit) << x << "," << y;
     EXPECT_EQ(probe(120, 129), black);
     EXPECT_EQ(probe(119, 130), black);
+}
+
+TEST_F(GUIPixelTest, AScrollBarsThumbCoversItsPartOfTheTray)
+{
+    // 130 x 10 with buttons of 10 at its ends: the value 50 of 100 puts the
+    // thumb in the middle of the tray, from x 80 to 90.
+    const auto bar = environment->addScrollBar(true, core::recti(20, 40, 150, 50));
+    bar->setValue(50);
+    ASSERT_TRUE(frame(0xFF000000u));
+    const std::uint32_t tray = probe(60, 45);
+    EXPECT_EQ(probe(79, 45), tray);
+    EXPECT_EQ(probe(90, 45), tray);
+    EXPECT_EQ(probe(100, 45), tray);
+    for (const std::int32_t x : {80, 85, 89})
+        EXPECT_NE(probe(x, 45), tray) << x;
+    EXPECT_EQ(probe(60, 50), 0xFF000000u);
+}
+
+TEST_F(GUIPixelTest, AnImageFirstDrawnWhileTheApplicationHasNoContextShowsOnceItHasOne)
+{
+    // An application that has no graphics context (as while the game's is
+    // away) makes the driver queue texture binds instead of making them. The
+    // first draw of a new texture then must neither loop through the forced
+    // commit of its bind nor lose the texture.
+    boost::intrusive_ptr<video::CImage> picture(new video::CImage(video::EPF_R8G8B8A8, video::CImage::Size(64, 32)));
+    std::memset(picture->getData(), 0xFF, 64 * 32 * 4);
+    video::CTextureManager* textures = driver->getTextureManager();
+    const auto image = environment->addImage(core::recti(20, 30, 120, 130));
+    const std::uint32_t black = 0xFF000000u, white = 0xFFFFFFFFu;
+    {
+        brum::EventManager events;
+        test::QuietApp contextless(&events);
+        image->setImage(textures->addTexture(textures->normalizeTextureName("late.tex").c_str(), picture, true, 0).first);
+        ASSERT_TRUE(frame(black));
+        EXPECT_EQ(probe(30, 40), black) << "nothing is made without a context";
+    }
+    ASSERT_TRUE(frame(black));
+    EXPECT_EQ(probe(30, 40), white);
+    EXPECT_EQ(probe(83, 61), white);
+    EXPECT_EQ(probe(84, 61), black);
 }
 
 } // namespace

@@ -30,6 +30,9 @@ inline const std::vector<const char*>& guiAttributeKeys()
         "Id",        "Name",       "Caption",  "Rect",        "MinSize", "MaxSize",  "NoClip",
         "IgnoreAllClipping", "LeftAlign", "RightAlign", "TopAlign", "BottomAlign", "Visible", "Enabled",
         "TabStop",   "TabGroup",   "TabOrder",
+        // Scroll bar, message box.
+        "Horizontal", "Value", "Max", "SmallStep", "LargeStep", "OkayButton", "CancelButton", "YesButton", "NoButton",
+        "MessageText",
         // Static text.
         "Border", "OverrideColorEnabled", "WordWrap", "Background", "OverrideColor", "HTextAlign", "VTextAlign",
         // Button, check box, image, in-out fader.
@@ -43,6 +46,10 @@ inline const std::vector<const char*>& guiAttributeKeys()
 enum EGuiAttributeElementKind : std::uint8_t
 {
     GAE_PLAIN,
+    GAE_SCROLL_BAR,
+    GAE_MODAL_SCREEN,
+    GAE_WINDOW,
+    GAE_MESSAGE_BOX,
     GAE_STATIC_TEXT,
     GAE_BUTTON,
     GAE_CHECK_BOX,

@@ -60,6 +60,8 @@ public:
         }
         if (!gui && consumeInput)
             return true;
+        if (gui && seen.kind == consumeKind)
+            return true;
         return IGUIElement::OnEvent(event);
     }
     void draw() override
@@ -102,7 +104,6 @@ public:
         setTabOrder(order);
     }
     void makeTabGroup() { IsTabGroup = true; }
-    void setTabStop(bool stop) { IsTabStop = stop; }
     std::int32_t getTabOrder() const { return TabOrder; }
     void setMinSize(std::int32_t width, std::int32_t height) { MinSize = core::dimension2di(width, height); }
     void setMaxSize(std::int32_t width, std::int32_t height) { MaxSize = core::dimension2di(width, height); }
@@ -116,6 +117,8 @@ public:
     bool refuseFocusLost = false;
     bool refuseFocused = false;
     bool consumeInput = false;
+    // GUI events of this kind are answered true (-1: none).
+    std::int32_t consumeKind = -1;
     bool removeOnInput = false;
 };
 

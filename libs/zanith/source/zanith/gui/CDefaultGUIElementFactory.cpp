@@ -25,6 +25,14 @@ boost::intrusive_ptr<IGUIElement> CDefaultGUIElementFactory::createElement(EGUI_
         return Environment->addImage(nullptr, core::vector2di(0, 0), true, parent, -1, nullptr);
     case EGUIET_TOOL_BAR:
         return Environment->addToolBar(parent, -1);
+    case EGUIET_MESSAGE_BOX:
+        return Environment->addMessageBox(nullptr, nullptr, false, 0, parent, -1);
+    case EGUIET_MODAL_SCREEN:
+        return Environment->addModalScreen(parent);
+    case EGUIET_SCROLL_BAR:
+        return Environment->addScrollBar(false, rectangle, parent, -1);
+    case EGUIET_WINDOW:
+        return Environment->addWindow(rectangle, false, nullptr, parent, -1);
     default:
         return nullptr;
     }

@@ -185,9 +185,13 @@ void CGUIButton::drawImage(video::ITexture* texture, const core::recti& source, 
         return;
     const std::int64_t width = std::int64_t(source.LowerRightCorner.X) - source.UpperLeftCorner.X;
     const std::int64_t height = std::int64_t(source.LowerRightCorner.Y) - source.UpperLeftCorner.Y;
-    const core::vector2di position(
-        saturate(middle(AbsoluteRect.UpperLeftCorner.X, AbsoluteRect.LowerRightCorner.X) - width / 2 + offset.X),
-        saturate(middle(AbsoluteRect.UpperLeftCorner.Y, AbsoluteRect.LowerRightCorner.Y) - height / 2 + offset.Y));
+    const std::int64_t x =
+        std::int64_t(middle(AbsoluteRect.UpperLeftCorner.X, AbsoluteRect.LowerRightCorner.X)) - width / 2 + offset.X;
+    const std::int64_t y =
+        std::int64_t(middle(AbsoluteRect.UpperLeftCorner.Y, AbsoluteRect.LowerRightCorner.Y)) - height / 2 + offset.Y;
+    if (!isDrawableAt(x, y, width, height))
+        return;
+    const core::vector2di position(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
     driver->draw2DImage(texture, position, source, &AbsoluteClippingRect, video::SColor(0xFFFFFFFFu),
                         UseAlphaChannel);
 }

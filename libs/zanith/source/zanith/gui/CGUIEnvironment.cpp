@@ -10,10 +10,14 @@
 #include "zanith/gui/CGUIFont.h"
 #include "zanith/gui/CGUIImage.h"
 #include "zanith/gui/CGUIInOutFader.h"
+#include "zanith/gui/CGUIMessageBox.h"
+#include "zanith/gui/CGUIModalScreen.h"
+#include "zanith/gui/CGUIScrollBar.h"
 #include "zanith/gui/CGUISkin.h"
 #include "zanith/gui/CGUISpriteBank.h"
 #include "zanith/gui/CGUIStaticText.h"
 #include "zanith/gui/CGUIToolBar.h"
+#include "zanith/gui/CGUIWindow.h"
 #include "zanith/gui/saturate.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/IAttributes.h"
@@ -422,6 +426,47 @@ IGUIButtonPtr CGUIEnvironment::addButton(const core::recti& rectangle, IGUIEleme
     if (toolTipText)
         button->setToolTipText(toolTipText);
     return button;
+}
+
+IGUIWindowPtr CGUIEnvironment::addWindow(const core::recti& rectangle, bool modal, const wchar_t* text,
+                                         IGUIElement* parent, std::int32_t id)
+{
+    IGUIElement* owner = parent ? parent : this;
+    IGUIElementPtr screen;
+    if (modal)
+        screen = addModalScreen(owner);
+    IGUIWindowPtr window(new CGUIWindow(this, modal ? screen.get() : owner, id, rectangle));
+    if (text)
+        window->setText(text);
+    return window;
+}
+
+IGUIElementPtr CGUIEnvironment::addModalScreen(IGUIElement* parent)
+{
+    return new CGUIModalScreen(this, parent ? parent : this, -1);
+}
+
+IGUIWindowPtr CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal,
+                                             std::uint32_t flags, IGUIElement* parent, std::int32_t id)
+{
+    if (!Skin)
+        return nullptr;
+    IGUIElement* owner = parent ? parent : this;
+    const core::recti& area = owner->getAbsolutePosition();
+    const std::int32_t w = Skin->getSize(EGDS_MESSAGE_BOX_WIDTH), h = Skin->getSize(EGDS_MESSAGE_BOX_HEIGHT);
+    const std::int32_t x = saturate((wideWidth(area) - w) / 2);
+    const std::int32_t y = saturate((wideHeight(area) - h) / 2);
+    const core::recti rectangle(x, y, saturate(std::int64_t(x) + w), saturate(std::int64_t(y) + h));
+    IGUIElementPtr screen;
+    if (modal)
+        screen = addModalScreen(owner);
+    return new CGUIMessageBox(this, caption, text, flags, modal ? screen.get() : owner, id, rectangle);
+}
+
+IGUIScrollBarPtr CGUIEnvironment::addScrollBar(bool horizontal, const core::recti& rectangle, IGUIElement* parent,
+                                               std::int32_t id)
+{
+    return new CGUIScrollBar(horizontal, this, parent ? parent : this, id, rectangle);
 }
 
 IGUIImagePtr CGUIEnvironment::addImage(const boost::intrusive_ptr<video::ITexture>& image,

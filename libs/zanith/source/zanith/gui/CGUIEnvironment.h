@@ -74,6 +74,14 @@ public:
     IGUIElementPtr addGUIElement(const char* typeName, IGUIElement* parent = nullptr) override;
     IGUIButtonPtr addButton(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
                             const wchar_t* text = nullptr, const wchar_t* toolTipText = nullptr) override;
+    IGUIWindowPtr addWindow(const core::recti& rectangle, bool modal = false, const wchar_t* text = nullptr,
+                            IGUIElement* parent = nullptr, std::int32_t id = -1) override;
+    IGUIElementPtr addModalScreen(IGUIElement* parent) override;
+    IGUIWindowPtr addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr, bool modal = true,
+                                std::uint32_t flags = EMBF_OK, IGUIElement* parent = nullptr,
+                                std::int32_t id = -1) override;
+    IGUIScrollBarPtr addScrollBar(bool horizontal, const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                  std::int32_t id = -1) override;
     IGUIImagePtr addImage(const boost::intrusive_ptr<video::ITexture>& image, const core::vector2di& position,
                           bool useAlphaChannel = true, IGUIElement* parent = nullptr, std::int32_t id = -1,
                           const wchar_t* text = nullptr) override;

@@ -2,6 +2,7 @@
 
 #include "zanith/gui/IGUIEnvironment.h"
 #include "zanith/gui/IGUISkin.h"
+#include "zanith/gui/saturate.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/video/IVideoDriver.h"
 
@@ -30,7 +31,8 @@ void CGUIImage::draw()
         if (ScaleImage) {
             const video::SColor colors[4] = {Color, Color, Color, Color};
             driver->draw2DImage(Texture.get(), AbsoluteRect, source, &AbsoluteClippingRect, colors, UseAlphaChannel);
-        } else {
+        } else if (isDrawableAt(AbsoluteRect.UpperLeftCorner.X, AbsoluteRect.UpperLeftCorner.Y, source.LowerRightCorner.X,
+                                source.LowerRightCorner.Y)) {
             driver->draw2DImage(Texture.get(), AbsoluteRect.UpperLeftCorner, source, &AbsoluteClippingRect, Color,
                                 UseAlphaChannel);
         }

@@ -1,5 +1,7 @@
 #include "zanith/gui/CGUISkin.h"
 
+#include "zanith/gui/saturate.h"
+
 #include "zanith/io/IAttributes.h"
 #include "zanith/video/IVideoDriver.h"
 
@@ -9,6 +11,16 @@ namespace zanith {
 namespace gui {
 
 namespace {
+
+// Panes are drawn with small offsets from their edges. Rectangles come from
+// files and callers: far outside any screen they are pulled in to where
+// those offsets cannot overflow, which changes no pixel on a screen.
+core::recti drawable(const core::recti& r)
+{
+    const auto in = [](std::int32_t v) { return std::clamp(v, -FarCoordinate, FarCoordinate); };
+    return core::recti(in(r.UpperLeftCorner.X), in(r.UpperLeftCorner.Y), in(r.LowerRightCorner.X),
+                       in(r.LowerRightCorner.Y));
+}
 
 // A colour written as 0xAARRGGBB.
 constexpr video::SColor argb(std::uint32_t value)
@@ -177,8 +189,9 @@ void CGUISkin::drawButtonFace(const core::recti& face, const core::recti* clip)
     gradient(face, faceColor, faceColor, shaded, shaded, clip);
 }
 
-void CGUISkin::draw3DButtonPane(IGUIElement* element, const core::recti& r, const core::recti* clip)
+void CGUISkin::draw3DButtonPane(IGUIElement* element, const core::recti& area, const core::recti* clip)
 {
+    const core::recti r = drawable(area);
     if (!Driver)
         return;
     const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
@@ -194,8 +207,9 @@ void CGUISkin::draw3DButtonPane(IGUIElement* element, const core::recti& r, cons
     drawButtonFace(core::recti(x1 + 1, y1 + 1, x2 - 2, y2 - 2), clip);
 }
 
-void CGUISkin::draw3DButtonPanePressed(IGUIElement*, const core::recti& r, const core::recti* clip)
+void CGUISkin::draw3DButtonPanePressed(IGUIElement*, const core::recti& area, const core::recti* clip)
 {
+    const core::recti r = drawable(area);
     if (!Driver)
         return;
     const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
@@ -207,8 +221,9 @@ void CGUISkin::draw3DButtonPanePressed(IGUIElement*, const core::recti& r, const
 }
 
 void CGUISkin::draw3DSunkenPane(IGUIElement*, video::SColor bgcolor, bool flat, bool fillBackGround,
-                                const core::recti& r, const core::recti* clip)
+                                const core::recti& area, const core::recti* clip)
 {
+    const core::recti r = drawable(area);
     if (!Driver)
         return;
     const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
@@ -230,8 +245,9 @@ void CGUISkin::draw3DSunkenPane(IGUIElement*, video::SColor bgcolor, bool flat, 
     fill(core::recti(x1 + 2, y1 + 2, x2 - 2, y2 - 2), bgcolor, clip);
 }
 
-void CGUISkin::drawPaneFrame(const core::recti& r, const core::recti* clip)
+void CGUISkin::drawPaneFrame(const core::recti& area, const core::recti* clip)
 {
+    const core::recti r = drawable(area);
     const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
     const std::int32_t x2 = r.LowerRightCorner.X, y2 = r.LowerRightCorner.Y;
     fill(core::recti(x1, y1, x2, y1 + 1), getColor(EGDC_3D_HIGH_LIGHT), clip);
@@ -243,8 +259,9 @@ void CGUISkin::drawPaneFrame(const core::recti& r, const core::recti* clip)
 }
 
 core::recti CGUISkin::draw3DWindowBackground(IGUIElement*, bool drawTitleBar, video::SColor titleBarColor,
-                                             const core::recti& r, const core::recti* clip)
+                                             const core::recti& area, const core::recti* clip)
 {
+    const core::recti r = drawable(area);
     if (!Driver)
         return r;
     const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
@@ -264,7 +281,7 @@ core::recti CGUISkin::draw3DWindowBackground(IGUIElement*, bool drawTitleBar, vi
         gradient(body, face, face, face, getColor(EGDC_3D_SHADOW), clip);
     }
 
-    const core::recti title(x1 + 2, y1 + 2, x2 - 2, y1 + 4 + getSize(EGDS_WINDOW_BUTTON_WIDTH));
+    const core::recti title(x1 + 2, y1 + 2, x2 - 2, saturate(std::int64_t(y1) + 4 + getSize(EGDS_WINDOW_BUTTON_WIDTH)));
     if (drawTitleBar) {
         if (Type == EGST_BURNING_SKIN) {
             const video::SColor light = lighten(titleBarColor, LightFactorLarge);
@@ -277,8 +294,9 @@ core::recti CGUISkin::draw3DWindowBackground(IGUIElement*, bool drawTitleBar, vi
     return title;
 }
 
-void CGUISkin::draw3DMenuPane(IGUIElement* element, const core::recti& r, const core::recti* clip)
+void CGUISkin::draw3DMenuPane(IGUIElement* element, const core::recti& area, const core::recti* clip)
 {
+    const core::recti r = drawable(area);
     if (!Driver)
         return;
     const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
@@ -298,8 +316,9 @@ void CGUISkin::draw3DMenuPane(IGUIElement* element, const core::recti& r, const 
     gradient(body, face, face, shadow, shadow, clip);
 }
 
-void CGUISkin::draw3DToolBar(IGUIElement*, const core::recti& r, const core::recti* clip)
+void CGUISkin::draw3DToolBar(IGUIElement*, const core::recti& area, const core::recti* clip)
 {
+    const core::recti r = drawable(area);
     if (!Driver)
         return;
     const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
@@ -318,9 +337,10 @@ void CGUISkin::draw3DToolBar(IGUIElement*, const core::recti& r, const core::rec
     }
 }
 
-void CGUISkin::draw3DTabButton(IGUIElement*, bool, const core::recti& r, const core::recti* clip,
+void CGUISkin::draw3DTabButton(IGUIElement*, bool, const core::recti& area, const core::recti* clip,
                                std::int32_t alignment)
 {
+    const core::recti r = drawable(area);
     if (!Driver)
         return;
     const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
@@ -340,9 +360,10 @@ void CGUISkin::draw3DTabButton(IGUIElement*, bool, const core::recti& r, const c
     fill(core::recti(x2 - 1, y1 - 1, x2, y2 - 2), getColor(EGDC_3D_DARK_SHADOW), clip);
 }
 
-void CGUISkin::draw3DTabBody(IGUIElement*, bool border, bool background, const core::recti& r,
+void CGUISkin::draw3DTabBody(IGUIElement*, bool border, bool background, const core::recti& area,
                              const core::recti* clip, std::int32_t tabHeight, std::int32_t alignment)
 {
+    const core::recti r = drawable(area);
     if (!Driver)
         return;
     const std::int32_t h = tabHeight == -1 ? getSize(EGDS_BUTTON_HEIGHT) : tabHeight;
@@ -361,15 +382,15 @@ void CGUISkin::draw3DTabBody(IGUIElement*, bool border, bool background, const c
     }
     if (!background)
         return;
-    const core::recti area = alignment == 0 ? core::recti(x1 + 1, y1 + 2 + h, x2 - 1, y2 - 1)
+    const core::recti inner = alignment == 0 ? core::recti(x1 + 1, y1 + 2 + h, x2 - 1, y2 - 1)
                                             : core::recti(x1 + 1, y1 + 1, x2 - 1, y2 - 2 - h);
     const video::SColor face = getColor(EGDC_3D_FACE);
     if (!UseGradient) {
-        fill(area, face, clip);
+        fill(inner, face, clip);
         return;
     }
     const video::SColor shadow = getColor(EGDC_3D_SHADOW);
-    gradient(area, face, face, shadow, shadow, clip);
+    gradient(inner, face, face, shadow, shadow, clip);
 }
 
 void CGUISkin::drawIcon(IGUIElement*, EGUI_DEFAULT_ICON icon, const core::vector2di& position,

@@ -1,6 +1,7 @@
 #include "zanith/gui/CGUISpriteBank.h"
 
 #include "zanith/gui/IGUIEnvironment.h"
+#include "zanith/gui/saturate.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/texture/ITexture.h"
 
@@ -59,12 +60,13 @@ void CGUISpriteBank::draw2DSprite(std::uint32_t index, const core::vector2di& po
     if (!texture || frame.rectNumber >= Rectangles.size())
         return;
     const core::recti& source = Rectangles[frame.rectNumber];
-    core::vector2di destination = position;
-    if (center) {
-        destination.X -= source.getWidth() / 2;
-        destination.Y -= source.getHeight() / 2;
-    }
-    Driver->draw2DImage(texture.get(), destination, source, clip, color, true);
+    const std::int64_t width = std::int64_t(source.LowerRightCorner.X) - source.UpperLeftCorner.X;
+    const std::int64_t height = std::int64_t(source.LowerRightCorner.Y) - source.UpperLeftCorner.Y;
+    const std::int64_t x = position.X - (center ? width / 2 : 0);
+    const std::int64_t y = position.Y - (center ? height / 2 : 0);
+    if (!isDrawableAt(x, y, width, height))
+        return;
+    Driver->draw2DImage(texture.get(), core::vector2di(std::int32_t(x), std::int32_t(y)), source, clip, color, true);
 }
 
 } // namespace gui

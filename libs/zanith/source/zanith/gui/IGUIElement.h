@@ -104,6 +104,8 @@ public:
     // A negative index asks for the order after the highest of its kind in
     // the element's tab group.
     void setTabOrder(std::int32_t index);
+    // Whether the focus-navigation key stops at the element.
+    void setTabStop(bool tabStop) { IsTabStop = tabStop; }
 
     IGUIElement* getParent() const { return Parent; }
     EGUI_ELEMENT_TYPE getType() const { return Type; }

@@ -11,6 +11,9 @@
 #include "zanith/gui/IGUISkin.h"
 #include "zanith/gui/IGUISpriteBank.h"
 #include "zanith/gui/IGUIToolBar.h"
+#include "zanith/gui/EMessageBoxFlags.h"
+#include "zanith/gui/IGUIScrollBar.h"
+#include "zanith/gui/IGUIWindow.h"
 #include "zanith/io/IFileSystem.h"
 
 #include "brum/EventReceiver.h"
@@ -74,6 +77,17 @@ public:
     // null); a null text sets nothing.
     virtual IGUIButtonPtr addButton(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
                                     const wchar_t* text = nullptr, const wchar_t* toolTipText = nullptr) = 0;
+    // A modal window or message box sits in a new modal screen made in parent.
+    virtual IGUIWindowPtr addWindow(const core::recti& rectangle, bool modal = false, const wchar_t* text = nullptr,
+                                    IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
+    // Over the whole of parent.
+    virtual IGUIElementPtr addModalScreen(IGUIElement* parent) = 0;
+    // Centred in parent at the skin's message-box size; null without a skin.
+    virtual IGUIWindowPtr addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr, bool modal = true,
+                                        std::uint32_t flags = EMBF_OK, IGUIElement* parent = nullptr,
+                                        std::int32_t id = -1) = 0;
+    virtual IGUIScrollBarPtr addScrollBar(bool horizontal, const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                          std::int32_t id = -1) = 0;
     // At position, as large as the texture (empty without one).
     virtual IGUIImagePtr addImage(const boost::intrusive_ptr<video::ITexture>& image, const core::vector2di& position,
                                   bool useAlphaChannel = true, IGUIElement* parent = nullptr, std::int32_t id = -1,

@@ -22,3 +22,56 @@ inline std::int32_t middle(std::int32_t a, std::int32_t b)
 
 } // namespace gui
 } // namespace zanith
+
+namespace zanith {
+namespace gui {
+
+// A float result as a whole number toward zero, saturated; NaN gives 0.
+inline std::int32_t saturateToInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value <= double(INT_MIN))
+        return INT_MIN;
+    if (value >= double(INT_MAX))
+        return INT_MAX;
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace gui
+} // namespace zanith
+
+#include "zanith/core/rect.h"
+
+namespace zanith {
+namespace gui {
+
+// The width and height of a rectangle from a file or caller, without overflow.
+inline std::int64_t wideWidth(const core::recti& r)
+{
+    return std::int64_t(r.LowerRightCorner.X) - r.UpperLeftCorner.X;
+}
+inline std::int64_t wideHeight(const core::recti& r)
+{
+    return std::int64_t(r.LowerRightCorner.Y) - r.UpperLeftCorner.Y;
+}
+
+} // namespace gui
+} // namespace zanith
+
+namespace zanith {
+namespace gui {
+
+// The farthest coordinate handed to the driver: drawing arithmetic a little
+// beyond it cannot overflow, and anything there is far off every screen.
+constexpr std::int32_t FarCoordinate = 0x3FFFFFFF;
+
+// Whether an image of width x height drawn with its corner at (x, y) stays
+// within FarCoordinate; beyond, it shows nowhere.
+inline bool isDrawableAt(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height)
+{
+    return x >= -FarCoordinate && y >= -FarCoordinate && x + width <= FarCoordinate && y + height <= FarCoordinate;
+}
+
+} // namespace gui
+} // namespace zanith

@@ -388,7 +388,10 @@ bool CCommonGLDriver::bindTextureUnit(std::uint32_t unit, ITexture* texture, std
         // unit; it then belongs on this one. The cache learns of it only then,
         // so that the making binds the new name.
         slot = nullptr;
-        gl->bind(6, 0);
+        // Without a context the bind is only queued and makes nothing: its
+        // forced commit would draw with this texture, come back here and
+        // queue the bind again, for ever.
+        gl->bind(hasGLContext() ? 6u : 6u | 8u, 0);
         if (!gl->getGLName())
             return true;
         activateTextureUnit(unit);
