@@ -6,11 +6,13 @@
 #include "zanith/gui/CDefaultGUIElementFactory.h"
 #include "zanith/gui/CGUIButton.h"
 #include "zanith/gui/CGUICheckBox.h"
+#include "zanith/gui/CGUIEditBox.h"
 #include "zanith/gui/CGUIEvent.h"
 #include "zanith/gui/CGUIFont.h"
 #include "zanith/gui/CGUIImage.h"
 #include "zanith/gui/CGUIInOutFader.h"
 #include "zanith/gui/CGUISkin.h"
+#include "zanith/gui/CGUISpinBox.h"
 #include "zanith/gui/CGUISpriteBank.h"
 #include "zanith/gui/CGUIStaticText.h"
 #include "zanith/gui/CGUIToolBar.h"
@@ -479,6 +481,18 @@ boost::intrusive_ptr<IGUIStaticText> CGUIEnvironment::addStaticText(const wchar_
         new CGUIStaticText(text, border, this, parent ? parent : this, id, rectangle, fillBackground));
     element->setWordWrap(wordWrap);
     return element;
+}
+
+IGUIEditBoxPtr CGUIEnvironment::addEditBox(const wchar_t* text, const core::recti& rectangle, bool border,
+                                           IGUIElement* parent, std::int32_t id)
+{
+    return new CGUIEditBox(text, border, this, parent ? parent : this, id, rectangle);
+}
+
+IGUISpinBoxPtr CGUIEnvironment::addSpinBox(const wchar_t* text, const core::recti& rectangle, IGUIElement* parent,
+                                           std::int32_t id)
+{
+    return new CGUISpinBox(text, this, parent ? parent : this, id, rectangle);
 }
 
 IGUISpriteBankPtr CGUIEnvironment::getSpriteBank(const char* fileName)

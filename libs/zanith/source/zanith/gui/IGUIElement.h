@@ -104,6 +104,9 @@ public:
     // A negative index asks for the order after the highest of its kind in
     // the element's tab group.
     void setTabOrder(std::int32_t index);
+    // Whether tab navigation stops at the element; the parts of composite
+    // elements leave it.
+    void setTabStop(bool tabStop) { IsTabStop = tabStop; }
 
     IGUIElement* getParent() const { return Parent; }
     EGUI_ELEMENT_TYPE getType() const { return Type; }
