@@ -56,6 +56,10 @@ gui::IGUIElementPtr makeElement(test::EGuiAttributeElementKind kind, gui::IGUIEn
         static_cast<gui::IGUIInOutFader&>(*fader).fadeOut(500);
         return fader;
     }
+    case test::GAE_EDIT_BOX:
+        return environment.addGUIElement("editBox", parent);
+    case test::GAE_SPIN_BOX:
+        return environment.addGUIElement("spinBox", parent);
     case test::GAE_TOOL_BAR: {
         const gui::IGUIElementPtr bar = environment.addGUIElement("toolbar", parent);
         static_cast<gui::IGUIToolBar&>(*bar).addButton(1, L"tool", L"tip", texture, nullptr, true, true);

@@ -38,6 +38,15 @@ constexpr const wchar_t* DefaultTexts[EGDT_COUNT] = {L"OK",    L"Cancel",   L"Ye
 constexpr std::uint32_t DefaultIcons[EGDI_COUNT] = {225, 226, 227, 228, 242, 229, 230, 231, 232, 232, 233, 234,
                                                     235, 236, 237, 238, 239, 240, 241, 243, 244, 245, 246};
 
+// An edge of a pane, kept far enough inside the integer range that the
+// pane's insets and outsets (a few pixels, a title bar) cannot overflow: an
+// element aligned to a huge parent can lie out there, where nothing shows.
+std::int32_t paneEdge(std::int32_t edge)
+{
+    constexpr std::int32_t Limit = 1 << 30;
+    return std::clamp(edge, -Limit, Limit);
+}
+
 constexpr float ShadeFactor = 0.6f;
 constexpr float DarkenFactor = 0.8f;
 
@@ -181,8 +190,8 @@ void CGUISkin::draw3DButtonPane(IGUIElement* element, const core::recti& r, cons
 {
     if (!Driver)
         return;
-    const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
-    const std::int32_t x2 = r.LowerRightCorner.X, y2 = r.LowerRightCorner.Y;
+    const std::int32_t x1 = paneEdge(r.UpperLeftCorner.X), y1 = paneEdge(r.UpperLeftCorner.Y);
+    const std::int32_t x2 = paneEdge(r.LowerRightCorner.X), y2 = paneEdge(r.LowerRightCorner.Y);
     if (Type == EGST_BURNING_SKIN) {
         draw3DSunkenPane(element, lighten(getColor(EGDC_WINDOW), LightFactorSmall), false, true,
                          core::recti(x1 - 1, y1 - 1, x2 + 1, y2 + 1), clip);
@@ -198,8 +207,8 @@ void CGUISkin::draw3DButtonPanePressed(IGUIElement*, const core::recti& r, const
 {
     if (!Driver)
         return;
-    const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
-    const std::int32_t x2 = r.LowerRightCorner.X, y2 = r.LowerRightCorner.Y;
+    const std::int32_t x1 = paneEdge(r.UpperLeftCorner.X), y1 = paneEdge(r.UpperLeftCorner.Y);
+    const std::int32_t x2 = paneEdge(r.LowerRightCorner.X), y2 = paneEdge(r.LowerRightCorner.Y);
     fill(core::recti(x1, y1, x2, y2), getColor(EGDC_3D_HIGH_LIGHT), clip);
     fill(core::recti(x1, y1, x2 - 1, y2 - 1), getColor(EGDC_3D_DARK_SHADOW), clip);
     fill(core::recti(x1 + 1, y1 + 1, x2 - 1, y2 - 1), getColor(EGDC_3D_SHADOW), clip);
@@ -211,8 +220,8 @@ void CGUISkin::draw3DSunkenPane(IGUIElement*, video::SColor bgcolor, bool flat, 
 {
     if (!Driver)
         return;
-    const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
-    const std::int32_t x2 = r.LowerRightCorner.X, y2 = r.LowerRightCorner.Y;
+    const std::int32_t x1 = paneEdge(r.UpperLeftCorner.X), y1 = paneEdge(r.UpperLeftCorner.Y);
+    const std::int32_t x2 = paneEdge(r.LowerRightCorner.X), y2 = paneEdge(r.LowerRightCorner.Y);
     if (flat) {
         if (fillBackGround)
             fill(r, bgcolor, clip);
@@ -232,8 +241,8 @@ void CGUISkin::draw3DSunkenPane(IGUIElement*, video::SColor bgcolor, bool flat, 
 
 void CGUISkin::drawPaneFrame(const core::recti& r, const core::recti* clip)
 {
-    const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
-    const std::int32_t x2 = r.LowerRightCorner.X, y2 = r.LowerRightCorner.Y;
+    const std::int32_t x1 = paneEdge(r.UpperLeftCorner.X), y1 = paneEdge(r.UpperLeftCorner.Y);
+    const std::int32_t x2 = paneEdge(r.LowerRightCorner.X), y2 = paneEdge(r.LowerRightCorner.Y);
     fill(core::recti(x1, y1, x2, y1 + 1), getColor(EGDC_3D_HIGH_LIGHT), clip);
     fill(core::recti(x1, y1, x1 + 1, y2), getColor(EGDC_3D_HIGH_LIGHT), clip);
     fill(core::recti(x2 - 1, y1, x2, y2), getColor(EGDC_3D_DARK_SHADOW), clip);
@@ -247,8 +256,8 @@ core::recti CGUISkin::draw3DWindowBackground(IGUIElement*, bool drawTitleBar, vi
 {
     if (!Driver)
         return r;
-    const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
-    const std::int32_t x2 = r.LowerRightCorner.X, y2 = r.LowerRightCorner.Y;
+    const std::int32_t x1 = paneEdge(r.UpperLeftCorner.X), y1 = paneEdge(r.UpperLeftCorner.Y);
+    const std::int32_t x2 = paneEdge(r.LowerRightCorner.X), y2 = paneEdge(r.LowerRightCorner.Y);
     drawPaneFrame(r, clip);
 
     const core::recti body(x1 + 1, y1 + 1, x2 - 2, y2 - 2);
@@ -281,8 +290,8 @@ void CGUISkin::draw3DMenuPane(IGUIElement* element, const core::recti& r, const 
 {
     if (!Driver)
         return;
-    const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
-    const std::int32_t x2 = r.LowerRightCorner.X, y2 = r.LowerRightCorner.Y;
+    const std::int32_t x1 = paneEdge(r.UpperLeftCorner.X), y1 = paneEdge(r.UpperLeftCorner.Y);
+    const std::int32_t x2 = paneEdge(r.LowerRightCorner.X), y2 = paneEdge(r.LowerRightCorner.Y);
     if (Type == EGST_BURNING_SKIN) {
         draw3DButtonPane(element, core::recti(x1, y1 - 3, x2, y2), clip);
         return;
@@ -302,8 +311,8 @@ void CGUISkin::draw3DToolBar(IGUIElement*, const core::recti& r, const core::rec
 {
     if (!Driver)
         return;
-    const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
-    const std::int32_t x2 = r.LowerRightCorner.X, y2 = r.LowerRightCorner.Y;
+    const std::int32_t x1 = paneEdge(r.UpperLeftCorner.X), y1 = paneEdge(r.UpperLeftCorner.Y);
+    const std::int32_t x2 = paneEdge(r.LowerRightCorner.X), y2 = paneEdge(r.LowerRightCorner.Y);
     fill(core::recti(x1, y2 - 1, x2, y2), getColor(EGDC_3D_SHADOW), clip);
     video::SColor face = getColor(EGDC_3D_FACE);
     video::SColor shadow = getColor(EGDC_3D_SHADOW);
@@ -323,8 +332,8 @@ void CGUISkin::draw3DTabButton(IGUIElement*, bool, const core::recti& r, const c
 {
     if (!Driver)
         return;
-    const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
-    const std::int32_t x2 = r.LowerRightCorner.X, y2 = r.LowerRightCorner.Y;
+    const std::int32_t x1 = paneEdge(r.UpperLeftCorner.X), y1 = paneEdge(r.UpperLeftCorner.Y);
+    const std::int32_t x2 = paneEdge(r.LowerRightCorner.X), y2 = paneEdge(r.LowerRightCorner.Y);
     if (alignment == 0) {
         fill(core::recti(x1 + 1, y1, x2 - 2, y1 + 1), getColor(EGDC_3D_HIGH_LIGHT), clip);
         fill(core::recti(x1, y1 + 1, x1 + 1, y2), getColor(EGDC_3D_HIGH_LIGHT), clip);
@@ -346,8 +355,8 @@ void CGUISkin::draw3DTabBody(IGUIElement*, bool border, bool background, const c
     if (!Driver)
         return;
     const std::int32_t h = tabHeight == -1 ? getSize(EGDS_BUTTON_HEIGHT) : tabHeight;
-    const std::int32_t x1 = r.UpperLeftCorner.X, y1 = r.UpperLeftCorner.Y;
-    const std::int32_t x2 = r.LowerRightCorner.X, y2 = r.LowerRightCorner.Y;
+    const std::int32_t x1 = paneEdge(r.UpperLeftCorner.X), y1 = paneEdge(r.UpperLeftCorner.Y);
+    const std::int32_t x2 = paneEdge(r.LowerRightCorner.X), y2 = paneEdge(r.LowerRightCorner.Y);
     if (border) {
         if (alignment == 0) {
             fill(core::recti(x1, y1 + 2 + h, x1 + 1, y2), getColor(EGDC_3D_HIGH_LIGHT), clip);
