@@ -11,9 +11,6 @@
 
 #include "brum/CoreEvent.h"
 
-#include <algorithm>
-#include <climits>
-
 namespace zanith {
 namespace gui {
 namespace {
@@ -188,15 +185,9 @@ void CGUIButton::drawImage(video::ITexture* texture, const core::recti& source, 
         return;
     const std::int64_t width = std::int64_t(source.LowerRightCorner.X) - source.UpperLeftCorner.X;
     const std::int64_t height = std::int64_t(source.LowerRightCorner.Y) - source.UpperLeftCorner.Y;
-    // The driver adds the size to the position: a button far out at the end
-    // of the range keeps its image's far corner within it.
     const core::vector2di position(
-        saturate(std::min<std::int64_t>(
-            middle(AbsoluteRect.UpperLeftCorner.X, AbsoluteRect.LowerRightCorner.X) - width / 2 + offset.X,
-            INT_MAX - width)),
-        saturate(std::min<std::int64_t>(
-            middle(AbsoluteRect.UpperLeftCorner.Y, AbsoluteRect.LowerRightCorner.Y) - height / 2 + offset.Y,
-            INT_MAX - height)));
+        saturate(middle(AbsoluteRect.UpperLeftCorner.X, AbsoluteRect.LowerRightCorner.X) - width / 2 + offset.X),
+        saturate(middle(AbsoluteRect.UpperLeftCorner.Y, AbsoluteRect.LowerRightCorner.Y) - height / 2 + offset.Y));
     driver->draw2DImage(texture, position, source, &AbsoluteClippingRect, video::SColor(0xFFFFFFFFu),
                         UseAlphaChannel);
 }

@@ -30,7 +30,7 @@ const std::wstring& noLine()
     return none;
 }
 
-std::int64_t widthOf(const IGUIFont& font, const std::wstring& text)
+std::int64_t textWidth(const IGUIFont& font, const std::wstring& text)
 {
     return font.getDimension(text.c_str()).Width;
 }
@@ -39,13 +39,6 @@ std::int64_t widthOf(const IGUIFont& font, const std::wstring& text)
 std::wstring head(const std::wstring& s, std::int64_t count)
 {
     return s.substr(0, static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, std::int64_t(s.size()))));
-}
-
-// Both rectangles share an area of positive size.
-bool overlaps(const core::recti& a, const core::recti& b)
-{
-    return std::max(a.UpperLeftCorner.X, b.UpperLeftCorner.X) < std::min(a.LowerRightCorner.X, b.LowerRightCorner.X) &&
-           std::max(a.UpperLeftCorner.Y, b.UpperLeftCorner.Y) < std::min(a.LowerRightCorner.Y, b.LowerRightCorner.Y);
 }
 
 } // namespace
@@ -195,7 +188,7 @@ void CGUIEditBox::breakText()
     std::wstring line, word, space;
     std::size_t n = Text.size();
     std::int64_t width = 0;
-    const std::int64_t maxWidth = std::int64_t(RelativeRect.getWidth()) - 6;
+    const std::int64_t maxWidth = extentX(RelativeRect) - 6;
     std::int64_t lineStart = 0;
     const auto endLine = [&] {
         Lines.push_back(line);
@@ -221,8 +214,8 @@ void CGUIEditBox::breakText()
 
         if (c == L' ' || c == 0 || i == n - 1) {
             if (!word.empty()) {
-                const std::int64_t spaceWidth = widthOf(*font, space);
-                const std::int64_t wordWidth = widthOf(*font, word);
+                const std::int64_t spaceWidth = textWidth(*font, space);
+                const std::int64_t wordWidth = textWidth(*font, word);
                 if (WordWrap && width + wordWidth + spaceWidth > maxWidth) {
                     endLine();
                     lineStart = std::int64_t(i) - std::int64_t(word.size());
@@ -272,11 +265,11 @@ const core::recti& CGUIEditBox::getLineRect(std::int32_t line)
     } else {
         count = 1;
         w = font->getDimension(Text.c_str()).Width;
-        h = AbsoluteRect.getHeight();
+        h = extentY(AbsoluteRect);
     }
     h += font->getKerningHeight();
 
-    const std::int64_t frameWidth = FrameRect.getWidth(), frameHeight = FrameRect.getHeight();
+    const std::int64_t frameWidth = extentX(FrameRect), frameHeight = extentY(FrameRect);
     std::int64_t x1 = 0, x2 = w, y1 = 0;
     if (HAlign == EGUIA_LOWERRIGHT) {
         x1 = frameWidth - w;
@@ -313,8 +306,8 @@ void CGUIEditBox::updateScrollPosition()
     if (!WordWrap) {
         const std::wstring& s = MultiLine ? lineAt(line) : Text;
         const std::int64_t p = MultiLine ? std::int64_t(CursorPos) - startOf(line) : CursorPos;
-        const std::int64_t start = std::int64_t(HScrollPos) + LineRect.UpperLeftCorner.X + widthOf(*font, head(s, p));
-        const std::int64_t end = start + widthOf(*font, L"_ ");
+        const std::int64_t start = std::int64_t(HScrollPos) + LineRect.UpperLeftCorner.X + textWidth(*font, head(s, p));
+        const std::int64_t end = start + textWidth(*font, L"_ ");
         if (end > FrameRect.LowerRightCorner.X)
             HScrollPos = saturate(end - FrameRect.LowerRightCorner.X);
         else if (start < FrameRect.UpperLeftCorner.X)
@@ -382,11 +375,10 @@ core::dimension2du CGUIEditBox::getTextDimension()
         box.LowerRightCorner.X = std::max(box.LowerRightCorner.X, r.LowerRightCorner.X);
         box.LowerRightCorner.Y = std::max(box.LowerRightCorner.Y, r.LowerRightCorner.Y);
     }
-    const auto extent = [](std::int32_t from, std::int32_t to) {
-        return static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::int64_t(to) - from, 0, UINT_MAX));
+    const auto size = [](std::int64_t extent) {
+        return static_cast<std::uint32_t>(std::clamp<std::int64_t>(extent, 0, UINT_MAX));
     };
-    return core::dimension2du(extent(box.UpperLeftCorner.X, box.LowerRightCorner.X),
-                              extent(box.UpperLeftCorner.Y, box.LowerRightCorner.Y));
+    return core::dimension2du(size(extentX(box)), size(extentY(box)));
 }
 
 void CGUIEditBox::draw()
@@ -404,14 +396,7 @@ void CGUIEditBox::draw()
         FrameRect = insetFrame(FrameRect);
     }
     core::recti clip = FrameRect;
-    clip.UpperLeftCorner.X = std::max(clip.UpperLeftCorner.X, AbsoluteClippingRect.UpperLeftCorner.X);
-    clip.UpperLeftCorner.Y = std::max(clip.UpperLeftCorner.Y, AbsoluteClippingRect.UpperLeftCorner.Y);
-    clip.LowerRightCorner.X = std::min(clip.LowerRightCorner.X, AbsoluteClippingRect.LowerRightCorner.X);
-    clip.LowerRightCorner.Y = std::min(clip.LowerRightCorner.Y, AbsoluteClippingRect.LowerRightCorner.Y);
-    if (clip.LowerRightCorner.X < clip.UpperLeftCorner.X)
-        clip.UpperLeftCorner.X = clip.LowerRightCorner.X;
-    if (clip.LowerRightCorner.Y < clip.UpperLeftCorner.Y)
-        clip.UpperLeftCorner.Y = clip.LowerRightCorner.Y;
+    clip.clipAgainst(AbsoluteClippingRect);
 
     const boost::intrusive_ptr<IGUIFont> font = activeFont();
     if (!font) {
@@ -439,7 +424,7 @@ void CGUIEditBox::draw()
         }
         for (std::int32_t i = 0; i < count; ++i) {
             getLineRect(i);
-            if (!overlaps(LineRect, clip))
+            if (!LineRect.isRectCollided(clip))
                 continue;
             std::wstring s;
             std::int32_t start = 0;
@@ -466,12 +451,12 @@ void CGUIEditBox::draw()
                 if (i == first) {
                     // A selection can start in spaces that a wrap left out of every line.
                     from = std::clamp<std::int64_t>(std::int64_t(b) - start, 0, length);
-                    left = widthOf(*font, head(s, from));
+                    left = textWidth(*font, head(s, from));
                 }
-                std::int64_t to = length, right = widthOf(*font, s);
+                std::int64_t to = length, right = textWidth(*font, s);
                 if (i == first + marked - 1) {
                     to = std::clamp<std::int64_t>(std::int64_t(e) - start, 0, length);
-                    right = widthOf(*font, head(s, std::int64_t(e) - start));
+                    right = textWidth(*font, head(s, std::int64_t(e) - start));
                 }
                 LineRect.UpperLeftCorner.X = saturate(LineRect.UpperLeftCorner.X + left);
                 LineRect.LowerRightCorner.X = saturate(LineRect.UpperLeftCorner.X + right - left);
@@ -492,7 +477,7 @@ void CGUIEditBox::draw()
         cursorLine = lineAt(line);
         cursorLineStart = startOf(line);
     }
-    const std::int64_t x = widthOf(*font, head(cursorLine, std::int64_t(CursorPos) - cursorLineStart));
+    const std::int64_t x = textWidth(*font, head(cursorLine, std::int64_t(CursorPos) - cursorLineStart));
     if (focus && (os::Timer::getTime() - BlinkStartTime) % BlinkPeriod < BlinkShown) {
         getLineRect(line);
         LineRect.UpperLeftCorner.X = saturate(LineRect.UpperLeftCorner.X + x);

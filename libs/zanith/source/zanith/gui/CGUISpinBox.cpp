@@ -4,6 +4,7 @@
 #include "zanith/gui/CGUIEvent.h"
 #include "zanith/gui/IGUIEnvironment.h"
 #include "zanith/gui/IGUISkin.h"
+#include "zanith/gui/saturate.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/os/Printer.h"
 
@@ -49,19 +50,20 @@ CGUISpinBox::CGUISpinBox(const wchar_t* text, IGUIEnvironment* environment, IGUI
 {
     if (!Environment)
         return;
-    const std::int32_t width = rectangle.getWidth(), height = rectangle.getHeight();
+    const std::int64_t width = extentX(rectangle), height = extentY(rectangle);
     const IGUISkinPtr skin = Environment->getSkin();
     const std::int32_t buttonWidth = skin ? skin->getSize(EGDS_SCROLLBAR_SIZE) : PlainButtonWidth;
     IGUISpriteBankPtr bank = skin ? skin->getSpriteBank() : nullptr;
 
-    ButtonSpinDown = Environment->addButton(core::recti(width - buttonWidth, height / 2 + 1, width, height), this, -1,
-                                            nullptr, nullptr);
+    ButtonSpinDown = Environment->addButton(core::recti(saturate(width - buttonWidth), saturate(height / 2 + 1),
+                                                        saturate(width), saturate(height)),
+                                            this, -1, nullptr, nullptr);
     ButtonSpinDown->setSubElement(true);
     ButtonSpinDown->setTabStop(false);
     ButtonSpinDown->setAlignment(EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_CENTER, EGUIA_LOWERRIGHT);
 
-    ButtonSpinUp = Environment->addButton(core::recti(width - buttonWidth, 0, width, height / 2), this, -1, nullptr,
-                                          nullptr);
+    ButtonSpinUp = Environment->addButton(
+        core::recti(saturate(width - buttonWidth), 0, saturate(width), saturate(height / 2)), this, -1, nullptr, nullptr);
     ButtonSpinUp->setSubElement(true);
     ButtonSpinUp->setTabStop(false);
     ButtonSpinUp->setAlignment(EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_CENTER);
@@ -81,7 +83,8 @@ CGUISpinBox::CGUISpinBox(const wchar_t* text, IGUIEnvironment* environment, IGUI
         sprite(*ButtonSpinUp, EGDI_SMALL_CURSOR_UP);
     }
 
-    EditBox = Environment->addEditBox(text, core::recti(0, 0, width - 1 - buttonWidth, height), true, this, -1);
+    EditBox = Environment->addEditBox(text, core::recti(0, 0, saturate(width - 1 - buttonWidth), saturate(height)), true,
+                                      this, -1);
     EditBox->setSubElement(true);
     EditBox->setAlignment(EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT);
     bank.reset();

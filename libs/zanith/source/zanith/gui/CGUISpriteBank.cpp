@@ -1,6 +1,7 @@
 #include "zanith/gui/CGUISpriteBank.h"
 
 #include "zanith/gui/IGUIEnvironment.h"
+#include "zanith/gui/saturate.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/texture/ITexture.h"
 
@@ -61,8 +62,10 @@ void CGUISpriteBank::draw2DSprite(std::uint32_t index, const core::vector2di& po
     const core::recti& source = Rectangles[frame.rectNumber];
     core::vector2di destination = position;
     if (center) {
-        destination.X -= source.getWidth() / 2;
-        destination.Y -= source.getHeight() / 2;
+        const std::int64_t width = std::int64_t(source.LowerRightCorner.X) - source.UpperLeftCorner.X;
+        const std::int64_t height = std::int64_t(source.LowerRightCorner.Y) - source.UpperLeftCorner.Y;
+        destination.X = saturate(destination.X - width / 2);
+        destination.Y = saturate(destination.Y - height / 2);
     }
     Driver->draw2DImage(texture.get(), destination, source, clip, color, true);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zanith/core/rect.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -12,6 +14,17 @@ namespace gui {
 inline std::int32_t saturate(std::int64_t value)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// The width and height of a rectangle, in 64 bits: a hostile one may span
+// more than the 32-bit range.
+inline std::int64_t extentX(const core::recti& r)
+{
+    return std::int64_t(r.LowerRightCorner.X) - r.UpperLeftCorner.X;
+}
+inline std::int64_t extentY(const core::recti& r)
+{
+    return std::int64_t(r.LowerRightCorner.Y) - r.UpperLeftCorner.Y;
 }
 
 // The middle of a and b, rounded toward zero.
