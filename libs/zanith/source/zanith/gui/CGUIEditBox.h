@@ -55,7 +55,7 @@ public:
     void setMaxChars(std::uint32_t max) override;
     std::uint32_t getMaxChars() const override { return MaxChars; }
 
-    // The layout and editing state, for the spin box and for inspection.
+    // The layout and editing state, for inspection.
     const std::vector<std::wstring>& getLines() const { return Lines; }
     const std::vector<std::int32_t>& getLineStarts() const { return LineStarts; }
     std::int32_t getCursorPos() const { return CursorPos; }
