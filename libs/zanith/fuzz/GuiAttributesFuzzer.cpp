@@ -68,6 +68,10 @@ gui::IGUIElementPtr makeElement(test::EGuiAttributeElementKind kind, gui::IGUIEn
         return environment.addGUIElement("window", parent);
     case test::GAE_MESSAGE_BOX:
         return environment.addGUIElement("messageBox", parent);
+    case test::GAE_EDIT_BOX:
+        return environment.addGUIElement("editBox", parent);
+    case test::GAE_SPIN_BOX:
+        return environment.addGUIElement("spinBox", parent);
     case test::GAE_TOOL_BAR: {
         const gui::IGUIElementPtr bar = environment.addGUIElement("toolbar", parent);
         static_cast<gui::IGUIToolBar&>(*bar).addButton(1, L"tool", L"tip", texture, nullptr, true, true);

@@ -1,6 +1,7 @@
 // Writes the starting corpus of the GUI attribute fuzz target: a full element,
 // a sparse one, one with hostile sizes, rectangles and alignments, and one of
-// each element kind with its own keys.
+// each element kind with its own keys; and, into a second folder when one is
+// named, texts typed into a spin box.
 #include "GuiAttributeBytes.h"
 #include "SeedFiles.h"
 
@@ -15,8 +16,8 @@ using zanith::test::writeSeed;
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <seed folder> [<spin box text folder>]\n", argv[0]);
         return 2;
     }
     const std::string root = argv[1];
@@ -122,12 +123,63 @@ int main(int argc, char** argv)
         .boolean("NoButton", true)
         .wide("MessageText", L"A message long enough to wrap over more than one line of the box");
 
+    GuiAttributeBytesWriter editBox(zanith::test::GAE_EDIT_BOX);
+    editBox.rect("Rect", recti(0, 0, 60, 30))
+        .wide("Caption", L"first line\r\nsecond, rather longer line")
+        .boolean("OverrideColorEnabled", true)
+        .color("OverrideColor", 0x80FF0000u)
+        .integer("MaxChars", 12)
+        .boolean("WordWrap", true)
+        .boolean("MultiLine", true)
+        .boolean("AutoScroll", true)
+        .boolean("PasswordBox", false)
+        .wide("PasswordChar", L"#")
+        .alignment("HTextAlign", 1)
+        .alignment("VTextAlign", 2)
+        .boolean("Visible", true);
+
+    GuiAttributeBytesWriter passwordBox(zanith::test::GAE_EDIT_BOX);
+    passwordBox.wide("Caption", L"secret").boolean("PasswordBox", true).wide("PasswordChar", L"").integer("MaxChars", -1);
+
+    GuiAttributeBytesWriter spinBox(zanith::test::GAE_SPIN_BOX);
+    spinBox.rect("Rect", recti(0, 0, 80, 20))
+        .wide("Caption", L"-2.5e1")
+        .floating("Min", -10.0f)
+        .floating("Max", 0.25f)
+        .floating("Step", 0.5f)
+        .integer("DecimalPlaces", 1)
+        .boolean("Visible", true);
+
+    GuiAttributeBytesWriter hostileSpinBox(zanith::test::GAE_SPIN_BOX);
+    hostileSpinBox.floating("Min", 3.4e38f)
+        .floating("Max", -3.4e38f)
+        .integer("DecimalPlaces", INT_MAX)
+        .wide("Caption", L"99999999999999999999e99999");
+
     const bool ok = writeSeed(root, "full", full.bytes) && writeSeed(root, "sparse", sparse.bytes) &&
                     writeSeed(root, "hostile", hostile.bytes) && writeSeed(root, "staticText", staticText.bytes) &&
                     writeSeed(root, "button", button.bytes) && writeSeed(root, "checkBox", checkBox.bytes) &&
                     writeSeed(root, "image", image.bytes) && writeSeed(root, "fader", fader.bytes) &&
                     writeSeed(root, "toolBar", toolBar.bytes) && writeSeed(root, "scrollBar", scrollBar.bytes) &&
                     writeSeed(root, "modalScreen", modalScreen.bytes) && writeSeed(root, "window", window.bytes) &&
-                    writeSeed(root, "messageBox", messageBox.bytes);
-    return ok ? 0 : 1;
+                    writeSeed(root, "messageBox", messageBox.bytes) && writeSeed(root, "editBox", editBox.bytes) &&
+                    writeSeed(root, "passwordBox", passwordBox.bytes) && writeSeed(root, "spinBox", spinBox.bytes) &&
+                    writeSeed(root, "hostileSpinBox", hostileSpinBox.bytes);
+    if (!ok)
+        return 1;
+
+    if (argc == 3) {
+        const std::string numbers = argv[2];
+        mkdir(numbers.c_str(), 0755);
+        const char* const texts[] = {"-2.5e1", "2.5E1", ".5", "abc", "1.500000", "-0.000001", "12345678901234567890",
+                                     "0.1234567890123456789", "9e99999999999", "1e-45", "-", "7.25kg"};
+        int n = 0;
+        for (const char* text : texts) {
+            const std::string value(text);
+            if (!writeSeed(numbers, "number" + std::to_string(n++),
+                           std::vector<std::uint8_t>(value.begin(), value.end())))
+                return 1;
+        }
+    }
+    return 0;
 }

@@ -15,6 +15,10 @@ public:
     // Total and available memory in KiB; either place may be null. False when
     // the system does not answer.
     virtual bool getSystemMemory(std::uint32_t* total, std::uint32_t* available) const = 0;
+    // Puts text on the system clipboard.
+    virtual void copyTextToClipboard(const char* text) const = 0;
+    // The clipboard's text, or null when there is none.
+    virtual const char* getClipboardText() const = 0;
 };
 
 } // namespace zanith

@@ -1,7 +1,9 @@
 // The GUI drawn by the OpenGL ES driver into Mesa's pbuffer.
 
 #include "DejaVuFonts.h"
+#include "GuiFixedFont.h"
 #include "GuiTestElement.h"
+#include "InputScript.h"
 #include "PixelRig.h"
 #include "QuietApp.h"
 #include "brum/EventManager.h"
@@ -12,6 +14,7 @@
 #include "zanith/gui/CGUITTFont.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/IZanithXMLReader.h"
+#include "zanith/os/Timer.h"
 #include "zanith/video/texture/CTextureManager.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +281,40 @@ TEST_F(GUIPixelTest, AnImageFirstDrawnWhileTheApplicationHasNoContextShowsOnceIt
     EXPECT_EQ(probe(30, 40), white);
     EXPECT_EQ(probe(83, 61), white);
     EXPECT_EQ(probe(84, 61), black);
+}
+
+TEST_F(GUIPixelTest, TheEditBoxCursorShowsForTheFirstHalfOfEachPeriodFromTheLastEdit)
+{
+    const boost::intrusive_ptr<gui::IGUIFont> font = test::makeFixedWidthFont(*environment);
+    ASSERT_NE(font, nullptr);
+    const gui::IGUIEditBoxPtr box = environment->addEditBox(L"", core::recti(20, 20, 120, 40), false);
+    box->setOverrideFont(font);
+    box->setOverrideColor(video::SColor(0xFFFFFFFFu));
+    environment->setFocus(box);
+    os::Timer::stop();
+    const std::uint32_t clear = 0xFF204060u, white = 0xFFFFFFFFu;
+    // The 8 x 10 cursor of an empty box: columns 20 to 27, rows 25 to 34 of
+    // the 20-px line it is centred on.
+    const struct
+    {
+        std::uint32_t time;
+        bool shown;
+    } times[] = {{100, true}, {400, false}, {1049, true}, {1050, false}};
+    for (const auto& t : times) {
+        os::Timer::setTime(t.time);
+        ASSERT_TRUE(frame(clear));
+        EXPECT_TRUE(near(probe(23, 30), t.shown ? white : clear, 1)) << t.time;
+        EXPECT_EQ(probe(23, 36), clear) << t.time;
+    }
+    // Typing restarts the period: the cursor after the "a" shows at once.
+    environment->OnEvent(test::keyRecord(brum::IET_KEY_PRESSED, 10, 0, L'a'));
+    ASSERT_TRUE(frame(clear));
+    EXPECT_TRUE(near(probe(23, 30), white, 1));
+    EXPECT_TRUE(near(probe(31, 30), white, 1));
+    os::Timer::setTime(1050 + 350);
+    ASSERT_TRUE(frame(clear));
+    EXPECT_EQ(probe(31, 30), clear);
+    os::Timer::start();
 }
 
 } // namespace

@@ -38,6 +38,8 @@ inline const std::vector<const char*>& guiAttributeKeys()
         // Button, check box, image, in-out fader.
         "PushButton", "Pressed", "Image", "ImageRect", "PressedImage", "PressedImageRect", "UseAlphaChannel",
         "Checked", "Texture", "Color", "ScaleImage", "FullColor", "TransColor",
+        // Edit box, spin box.
+        "MaxChars", "MultiLine", "AutoScroll", "PasswordBox", "PasswordChar", "Min", "Max", "Step", "DecimalPlaces",
     };
     return keys;
 }
@@ -56,6 +58,8 @@ enum EGuiAttributeElementKind : std::uint8_t
     GAE_IMAGE,
     GAE_IN_OUT_FADER,
     GAE_TOOL_BAR,
+    GAE_EDIT_BOX,
+    GAE_SPIN_BOX,
     GAE_COUNT,
 };
 
@@ -257,6 +261,14 @@ public:
     {
         head(key, GAK_COLOR);
         i32(static_cast<std::int32_t>(argb));
+        return *this;
+    }
+    GuiAttributeBytesWriter& floating(const char* key, float value)
+    {
+        head(key, GAK_FLOAT);
+        std::int32_t bits;
+        std::memcpy(&bits, &value, 4);
+        i32(bits);
         return *this;
     }
     GuiAttributeBytesWriter& texture(const char* key, std::uint8_t index)

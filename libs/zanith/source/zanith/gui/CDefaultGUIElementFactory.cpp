@@ -19,6 +19,10 @@ boost::intrusive_ptr<IGUIElement> CDefaultGUIElementFactory::createElement(EGUI_
         return Environment->addButton(rectangle, parent, -1, nullptr, nullptr);
     case EGUIET_CHECK_BOX:
         return Environment->addCheckBox(false, rectangle, parent, -1, nullptr);
+    case EGUIET_EDIT_BOX:
+        return Environment->addEditBox(nullptr, rectangle, true, parent, -1);
+    case EGUIET_SPIN_BOX:
+        return Environment->addSpinBox(L"0.0", rectangle, parent, -1);
     case EGUIET_IN_OUT_FADER:
         return Environment->addInOutFader(nullptr, parent, -1);
     case EGUIET_IMAGE:

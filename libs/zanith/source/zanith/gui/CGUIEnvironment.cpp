@@ -6,6 +6,7 @@
 #include "zanith/gui/CDefaultGUIElementFactory.h"
 #include "zanith/gui/CGUIButton.h"
 #include "zanith/gui/CGUICheckBox.h"
+#include "zanith/gui/CGUIEditBox.h"
 #include "zanith/gui/CGUIEvent.h"
 #include "zanith/gui/CGUIFont.h"
 #include "zanith/gui/CGUIImage.h"
@@ -14,6 +15,7 @@
 #include "zanith/gui/CGUIModalScreen.h"
 #include "zanith/gui/CGUIScrollBar.h"
 #include "zanith/gui/CGUISkin.h"
+#include "zanith/gui/CGUISpinBox.h"
 #include "zanith/gui/CGUISpriteBank.h"
 #include "zanith/gui/CGUIStaticText.h"
 #include "zanith/gui/CGUIToolBar.h"
@@ -454,8 +456,8 @@ IGUIWindowPtr CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar
     IGUIElement* owner = parent ? parent : this;
     const core::recti& area = owner->getAbsolutePosition();
     const std::int32_t w = Skin->getSize(EGDS_MESSAGE_BOX_WIDTH), h = Skin->getSize(EGDS_MESSAGE_BOX_HEIGHT);
-    const std::int32_t x = saturate((wideWidth(area) - w) / 2);
-    const std::int32_t y = saturate((wideHeight(area) - h) / 2);
+    const std::int32_t x = saturate((extentX(area) - w) / 2);
+    const std::int32_t y = saturate((extentY(area) - h) / 2);
     const core::recti rectangle(x, y, saturate(std::int64_t(x) + w), saturate(std::int64_t(y) + h));
     IGUIElementPtr screen;
     if (modal)
@@ -524,6 +526,18 @@ boost::intrusive_ptr<IGUIStaticText> CGUIEnvironment::addStaticText(const wchar_
         new CGUIStaticText(text, border, this, parent ? parent : this, id, rectangle, fillBackground));
     element->setWordWrap(wordWrap);
     return element;
+}
+
+IGUIEditBoxPtr CGUIEnvironment::addEditBox(const wchar_t* text, const core::recti& rectangle, bool border,
+                                           IGUIElement* parent, std::int32_t id)
+{
+    return new CGUIEditBox(text, border, this, parent ? parent : this, id, rectangle);
+}
+
+IGUISpinBoxPtr CGUIEnvironment::addSpinBox(const wchar_t* text, const core::recti& rectangle, IGUIElement* parent,
+                                           std::int32_t id)
+{
+    return new CGUISpinBox(text, this, parent ? parent : this, id, rectangle);
 }
 
 IGUISpriteBankPtr CGUIEnvironment::getSpriteBank(const char* fileName)

@@ -96,6 +96,10 @@ public:
                                                        bool border = false, bool wordWrap = true,
                                                        IGUIElement* parent = nullptr, std::int32_t id = -1,
                                                        bool fillBackground = false) override;
+    IGUIEditBoxPtr addEditBox(const wchar_t* text, const core::recti& rectangle, bool border = true,
+                              IGUIElement* parent = nullptr, std::int32_t id = -1) override;
+    IGUISpinBoxPtr addSpinBox(const wchar_t* text, const core::recti& rectangle, IGUIElement* parent = nullptr,
+                              std::int32_t id = -1) override;
 
     IGUISkinPtr getSkin() const override { return Skin; }
     void setSkin(const IGUISkinPtr& skin) override { Skin = skin; }

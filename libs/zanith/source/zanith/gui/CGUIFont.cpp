@@ -395,9 +395,9 @@ void CGUIFont::draw(const std::wstring& text, const core::recti& position, video
     if (hcenter || vcenter || clip) {
         const core::dimension2d<std::uint32_t> size = getDimension(chars);
         if (hcenter)
-            x += (wideWidth(position) - size.Width) >> 1;
+            x += (extentX(position) - size.Width) >> 1;
         if (vcenter)
-            y += (wideHeight(position) - size.Height) >> 1;
+            y += (extentY(position) - size.Height) >> 1;
         if (clip) {
             const std::int64_t left = std::max<std::int64_t>(x, clip->UpperLeftCorner.X);
             const std::int64_t right = std::min<std::int64_t>(x + size.Width, clip->LowerRightCorner.X);

@@ -55,8 +55,8 @@ void CGUIMessageBox::refreshControls()
     const std::int64_t bw = skin->getSize(EGDS_BUTTON_WIDTH);
     const std::int64_t gap = skin->getSize(EGDS_WINDOW_BUTTON_WIDTH);
     const std::int64_t th = gap + 2;
-    const std::int64_t cw = wideWidth(AbsoluteClippingRect);
-    const std::int64_t ch = wideHeight(AbsoluteClippingRect);
+    const std::int64_t cw = extentX(AbsoluteClippingRect);
+    const std::int64_t ch = extentY(AbsoluteClippingRect);
 
     core::recti message(saturate(bw / 2), saturate(th + bh / 2), saturate(bw / 2 + cw - bw),
                         saturate(th + bh / 2 + ch - 3 * bh));
@@ -77,7 +77,7 @@ void CGUIMessageBox::refreshControls()
     const std::int64_t boxHeight = h + th + std::int64_t(std::floor(2.5f * float(bh)));
     core::recti box = RelativeRect;
     if (Parent) {
-        const std::int64_t top = (wideHeight(Parent->getAbsolutePosition()) - boxHeight) / 2;
+        const std::int64_t top = (extentY(Parent->getAbsolutePosition()) - boxHeight) / 2;
         box.UpperLeftCorner.Y = saturate(top);
         box.LowerRightCorner.Y = saturate(top + boxHeight);
     }

@@ -14,8 +14,8 @@ namespace {
 
 core::recti parentArea(const IGUIElement* parent)
 {
-    return parent ? core::recti(0, 0, saturate(wideWidth(parent->getAbsolutePosition())),
-                                saturate(wideHeight(parent->getAbsolutePosition())))
+    return parent ? core::recti(0, 0, saturate(extentX(parent->getAbsolutePosition())),
+                                saturate(extentY(parent->getAbsolutePosition())))
                   : core::recti(0, 0, 0, 0);
 }
 

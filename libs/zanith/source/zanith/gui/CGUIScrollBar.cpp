@@ -33,12 +33,12 @@ CGUIScrollBar::~CGUIScrollBar()
 
 std::int32_t CGUIScrollBar::thickness() const
 {
-    return saturate(Horizontal ? wideHeight(RelativeRect) : wideWidth(RelativeRect));
+    return saturate(Horizontal ? extentY(RelativeRect) : extentX(RelativeRect));
 }
 
 std::int32_t CGUIScrollBar::length() const
 {
-    return saturate(Horizontal ? wideWidth(RelativeRect) : wideHeight(RelativeRect));
+    return saturate(Horizontal ? extentX(RelativeRect) : extentY(RelativeRect));
 }
 
 void CGUIScrollBar::setMax(std::int32_t max)
@@ -90,7 +90,7 @@ void CGUIScrollBar::refreshControls()
     const IGUISkinPtr skin = Environment ? Environment->getSkin() : nullptr;
     const IGUISpriteBankPtr bank = skin ? skin->getSpriteBank() : nullptr;
     const video::SColor color = skin ? skin->getColor(EGDC_WINDOW_SYMBOL) : video::SColor(0xFFFFFFFFu);
-    const std::int32_t w = saturate(wideWidth(RelativeRect)), h = saturate(wideHeight(RelativeRect));
+    const std::int32_t w = saturate(extentX(RelativeRect)), h = saturate(extentY(RelativeRect));
 
     struct SLayout
     {

@@ -1,5 +1,6 @@
 #include "zanith/gui/CGUITTFont.h"
 
+#include "zanith/gui/saturate.h"
 #include "zanith/video/IRenderTarget.h"
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/image/CImage.h"
@@ -308,9 +309,9 @@ void CGUITTFont::drawText(const std::u32string& text, const core::recti& positio
     std::int32_t startX = position.UpperLeftCorner.X;
     std::int32_t startY = position.UpperLeftCorner.Y;
     if (hcenter)
-        startX += (position.getWidth() - static_cast<std::int32_t>(d.Width)) / 2;
+        startX = saturate(startX + (extentX(position) - std::int64_t(d.Width)) / 2);
     if (vcenter)
-        startY += (position.getHeight() - static_cast<std::int32_t>(d.Height)) / 2;
+        startY = saturate(startY + (extentY(position) - std::int64_t(d.Height)) / 2);
 
     if (!OutlineGlyphs.empty() && OutlineGlyphs.front().OutlineStrength != 0) {
         std::int32_t x = startX;

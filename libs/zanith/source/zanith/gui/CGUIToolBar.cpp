@@ -17,7 +17,7 @@ CGUIToolBar::CGUIToolBar(IGUIEnvironment* environment, IGUIElement* parent, std:
     std::int32_t width = 100;
     std::int32_t top = 0;
     if (Parent) {
-        width = saturate(wideWidth(Parent->getAbsolutePosition()));
+        width = saturate(extentX(Parent->getAbsolutePosition()));
         // Full-width bars from the left edge that reach the current bottom
         // stack one below the other.
         for (const IGUIElementPtr& child : Parent->getChildren()) {
@@ -47,7 +47,7 @@ void CGUIToolBar::updateAbsolutePosition()
 {
     if (Parent) {
         DesiredRect.UpperLeftCorner.X = 0;
-        DesiredRect.LowerRightCorner.X = saturate(wideWidth(Parent->getAbsolutePosition()));
+        DesiredRect.LowerRightCorner.X = saturate(extentX(Parent->getAbsolutePosition()));
     }
     IGUIElement::updateAbsolutePosition();
 }

@@ -18,7 +18,7 @@ CGUIWindow::CGUIWindow(IGUIEnvironment* environment, IGUIElement* parent, std::i
     const std::int64_t bw = skin ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : 15;
     const video::SColor color = skin ? skin->getColor(EGDC_WINDOW_SYMBOL) : video::SColor(0xFFFFFFFFu);
     const IGUISpriteBankPtr bank = skin ? skin->getSpriteBank() : nullptr;
-    const std::int64_t w = wideWidth(RelativeRect);
+    const std::int64_t w = extentX(RelativeRect);
 
     struct SButton
     {

@@ -104,7 +104,8 @@ public:
     // A negative index asks for the order after the highest of its kind in
     // the element's tab group.
     void setTabOrder(std::int32_t index);
-    // Whether the focus-navigation key stops at the element.
+    // Whether tab navigation stops at the element; the parts of composite
+    // elements leave it.
     void setTabStop(bool tabStop) { IsTabStop = tabStop; }
 
     IGUIElement* getParent() const { return Parent; }

@@ -3,12 +3,14 @@
 #include "zanith/IReferenceCounted.h"
 #include "zanith/gui/IGUIButton.h"
 #include "zanith/gui/IGUICheckBox.h"
+#include "zanith/gui/IGUIEditBox.h"
 #include "zanith/gui/IGUIFont.h"
 #include "zanith/gui/IGUIImage.h"
 #include "zanith/gui/IGUIInOutFader.h"
 #include "zanith/gui/IGUITTFont.h"
 #include "zanith/gui/IGUIStaticText.h"
 #include "zanith/gui/IGUISkin.h"
+#include "zanith/gui/IGUISpinBox.h"
 #include "zanith/gui/IGUISpriteBank.h"
 #include "zanith/gui/IGUIToolBar.h"
 #include "zanith/gui/EMessageBoxFlags.h"
@@ -105,6 +107,12 @@ public:
                                                                bool border = false, bool wordWrap = true,
                                                                IGUIElement* parent = nullptr, std::int32_t id = -1,
                                                                bool fillBackground = false) = 0;
+    // An edit box holding text (empty when null).
+    virtual IGUIEditBoxPtr addEditBox(const wchar_t* text, const core::recti& rectangle, bool border = true,
+                                      IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
+    // A spin box whose edit box holds text.
+    virtual IGUISpinBoxPtr addSpinBox(const wchar_t* text, const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                      std::int32_t id = -1) = 0;
 
     // The current skin; setting one releases the previous.
     virtual IGUISkinPtr getSkin() const = 0;

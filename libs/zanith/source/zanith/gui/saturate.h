@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zanith/core/rect.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -14,17 +16,22 @@ inline std::int32_t saturate(std::int64_t value)
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
+// The width and height of a rectangle, in 64 bits: a hostile one may span
+// more than the 32-bit range.
+inline std::int64_t extentX(const core::recti& r)
+{
+    return std::int64_t(r.LowerRightCorner.X) - r.UpperLeftCorner.X;
+}
+inline std::int64_t extentY(const core::recti& r)
+{
+    return std::int64_t(r.LowerRightCorner.Y) - r.UpperLeftCorner.Y;
+}
+
 // The middle of a and b, rounded toward zero.
 inline std::int32_t middle(std::int32_t a, std::int32_t b)
 {
     return static_cast<std::int32_t>((std::int64_t(a) + b) / 2);
 }
-
-} // namespace gui
-} // namespace zanith
-
-namespace zanith {
-namespace gui {
 
 // A float result as a whole number toward zero, saturated; NaN gives 0.
 inline std::int32_t saturateToInt(double value)
@@ -37,30 +44,6 @@ inline std::int32_t saturateToInt(double value)
         return INT_MAX;
     return static_cast<std::int32_t>(value);
 }
-
-} // namespace gui
-} // namespace zanith
-
-#include "zanith/core/rect.h"
-
-namespace zanith {
-namespace gui {
-
-// The width and height of a rectangle from a file or caller, without overflow.
-inline std::int64_t wideWidth(const core::recti& r)
-{
-    return std::int64_t(r.LowerRightCorner.X) - r.UpperLeftCorner.X;
-}
-inline std::int64_t wideHeight(const core::recti& r)
-{
-    return std::int64_t(r.LowerRightCorner.Y) - r.UpperLeftCorner.Y;
-}
-
-} // namespace gui
-} // namespace zanith
-
-namespace zanith {
-namespace gui {
 
 // The farthest coordinate handed to the driver: drawing arithmetic a little
 // beyond it cannot overflow, and anything there is far off every screen.

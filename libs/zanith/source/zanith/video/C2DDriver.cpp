@@ -7,7 +7,9 @@
 #include "zanith/video/IVideoDriver.h"
 #include "zanith/video/material/SShaderParameterTypeInspection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace zanith {
@@ -106,9 +108,14 @@ void C2DDriver::draw2DImage(ITexture* texture, const core::recti& destination, c
 void C2DDriver::draw2DImage(ITexture* texture, const core::vector2di& position, const core::recti& source,
                             const core::recti* clip, SColor color, bool useAlphaChannel)
 {
-    const std::int32_t width = std::abs(source.LowerRightCorner.X - source.UpperLeftCorner.X);
-    const std::int32_t height = std::abs(source.LowerRightCorner.Y - source.UpperLeftCorner.Y);
-    const core::recti destination(position.X, position.Y, position.X + width, position.Y + height);
+    // In 64 bits and held in range: a position far out at the end of the
+    // range (an element aligned to a huge parent) cannot overflow.
+    const auto edge = [](std::int64_t value) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+    };
+    const std::int64_t width = std::llabs(std::int64_t(source.LowerRightCorner.X) - source.UpperLeftCorner.X);
+    const std::int64_t height = std::llabs(std::int64_t(source.LowerRightCorner.Y) - source.UpperLeftCorner.Y);
+    const core::recti destination(position.X, position.Y, edge(position.X + width), edge(position.Y + height));
     const SColor colors[4] = {color, color, color, color};
     draw2DImage(texture, destination, source, clip, colors, useAlphaChannel);
 }
