@@ -366,6 +366,7 @@ void Orrel::PerformAsyncAction(void*, void* record)
     case OSTREL_VERIFY_TOKEN:
     case OSTREL_REFRESH_TOKEN:
         result = facade->PerformAccountAction(*request);
+        break;
     case QUELM_GET_ASSET:
     case QUELM_UPLOAD_ASSET:
     case QUELM_GET_ASSET_HASH:
