@@ -61,14 +61,27 @@ void GameSettings::MakeCipherSeeds()
     cipherSeedB = static_cast<std::uint32_t>(std::time(nullptr));
 }
 
-void GameSettings::MakeCipherKey(std::uint8_t key[16]) const
+void GameSettings::MakeCipherKey(std::uint8_t key[16]) const { MakeCipherKey(key, cipherSeedA, cipherSeedB); }
+
+void GameSettings::MakeCipherKey(std::uint8_t key[16], std::uint32_t seedA, std::uint32_t seedB)
 {
     char text[64];
-    webmoor::MakeSeededAlphabet(text, cipherSeedA, cipherSeedB);
+    webmoor::MakeSeededAlphabet(text, seedA, seedB);
     std::memcpy(key, text, 16);
 }
 
 void GameSettings::WriteCipherBlob(DataStream& stream, const void* data, std::int32_t length)
+{
+    WriteCipherBlobWithSeeds(stream, data, length, cipherSeedA, cipherSeedB);
+}
+
+std::int32_t GameSettings::ReadCipherBlob(DataStream& stream, char* buffer, std::int32_t capacity)
+{
+    return ReadCipherBlobWithSeeds(stream, buffer, capacity, cipherSeedA, cipherSeedB);
+}
+
+void GameSettings::WriteCipherBlobWithSeeds(DataStream& stream, const void* data, std::int32_t length,
+                                            std::uint32_t seedA, std::uint32_t seedB)
 {
     if (data == nullptr || length < 0)
         length = 0;
@@ -78,7 +91,7 @@ void GameSettings::WriteCipherBlob(DataStream& stream, const void* data, std::in
         std::memcpy(plain.data(), data, static_cast<std::size_t>(length));
     std::vector<std::uint8_t> cipher(padded, 0);
     std::uint8_t key[16];
-    MakeCipherKey(key);
+    MakeCipherKey(key, seedA, seedB);
     if (padded > 0)
         webmoor::TeaEncrypt(plain.data(), padded, cipher.data(), padded, key);
     stream.WriteInt(static_cast<std::int32_t>(padded));
@@ -87,7 +100,8 @@ void GameSettings::WriteCipherBlob(DataStream& stream, const void* data, std::in
         stream.Write(cipher.data(), static_cast<std::int32_t>(padded));
 }
 
-std::int32_t GameSettings::ReadCipherBlob(DataStream& stream, char* buffer, std::int32_t capacity)
+std::int32_t GameSettings::ReadCipherBlobWithSeeds(DataStream& stream, char* buffer, std::int32_t capacity,
+                                                   std::uint32_t seedA, std::uint32_t seedB)
 {
     const std::int32_t start = stream.Tell();
     const std::int32_t left = BytesLeft(stream);
@@ -108,7 +122,7 @@ std::int32_t GameSettings::ReadCipherBlob(DataStream& stream, char* buffer, std:
     if (padded > 0) {
         stream.Read(cipher.data(), padded);
         std::uint8_t key[16];
-        MakeCipherKey(key);
+        MakeCipherKey(key, seedA, seedB);
         webmoor::TeaDecrypt(cipher.data(), static_cast<std::uint32_t>(padded), plain.data(),
                             static_cast<std::uint32_t>(padded), key);
     }
