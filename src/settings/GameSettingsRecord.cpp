@@ -2,12 +2,11 @@
 // blobs and the save and load through the save-game manager.
 #include "settings/GameSettings.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -249,8 +248,11 @@ void GameSettings::Load()
     // The manager reads the backup when the save is damaged or missing, and
     // moves a damaged save aside itself.
     const std::string path = manager->GetSavePath(GetSaveFileName());
-    struct stat info;
-    const bool existed = ::lstat(path.c_str(), &info) == 0;
+    const auto present = [&path] {
+        std::error_code ignored;
+        return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+    };
+    const bool existed = present();
     void* data = nullptr;
     std::uint32_t blockSize = 0;
     const std::int32_t begun = manager->BeginLoad(GetSaveFileName());
@@ -288,7 +290,7 @@ void GameSettings::Load()
     // today may still be mended, and is never written over.
     bool setAside = false;
     if (trouble) {
-        setAside = ::lstat(path.c_str(), &info) != 0 || manager->SetAside(GetSaveFileName()) == 0;
+        setAside = !present() || manager->SetAside(GetSaveFileName()) == 0;
         AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Load - %s %s: %s, the record is started fresh\n",
                       GetSaveFileName(), trouble, setAside ? "set aside as .bad" : "it could not be set aside");
         if (resetByReader)
