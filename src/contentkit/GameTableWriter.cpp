@@ -59,4 +59,11 @@ Bytes BuildShopItemRecords(ShopTable table, const std::vector<ShopItemSource>& i
     });
 }
 
+Bytes BuildArmoryPresetRecords(const std::vector<ArmoryPresetSource>& presets)
+{
+    return Build(presets, [](RecordWriter& out, const ArmoryPresetSource& preset) {
+        out.Word(0).String(preset.profileTitle).Word(preset.storeItemId).Word(preset.trackingId);
+    });
+}
+
 } // namespace contentkit

@@ -75,10 +75,20 @@ enum class ShopTable
     kWeaponUpgrades,
 };
 
+// A multiplayer loadout slot (resource 6329): its title in the profile and
+// the store item that sells it.
+struct ArmoryPresetSource
+{
+    std::string profileTitle;
+    std::int32_t storeItemId = 0;
+    std::int32_t trackingId = 0;
+};
+
 Bytes BuildGameModeRecords(const std::vector<GameModeSource>& modes);
 Bytes BuildEventRecords(const std::vector<EventSource>& events);
 Bytes BuildActionRecords(const std::vector<ActionSource>& actions);
 Bytes BuildErrorRecords(const std::vector<ErrorSource>& errors);
 Bytes BuildShopItemRecords(ShopTable table, const std::vector<ShopItemSource>& items);
+Bytes BuildArmoryPresetRecords(const std::vector<ArmoryPresetSource>& presets);
 
 } // namespace contentkit

@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a game-data table resource: the first byte
 // chooses the table (the experience, error, rank and veteran, boost, armour
-// and weapon upgrade tables, the game modes and the events), the rest is the
-// resource. The table is made and completed, and every accessor is asked
-// below, at and around its bounds. No read may leave the input; a refused
+// and weapon upgrade tables, the game modes, the events and the armory
+// presets), the rest is the resource. The table is made and completed, and
+// every accessor is asked below, at and around its bounds. No read may leave the input; a refused
 // resource leaves an empty table.
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "profile/RanksMP.h"
 #include "progression/ArmorUpgradeSP.h"
+#include "progression/ArmoryPresetMP.h"
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Exactly the input, so that the sanitizer sees any byte read past it.
     const std::vector<std::uint8_t> bytes(data + 1, data + size);
     RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    switch (data[0] % 8) {
+    switch (data[0] % 9) {
     case 0:
         Ask(in, &Experience::GetActionCount, &Experience::GetExperience);
         break;
@@ -81,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 6:
         AskRecords<Structs::MultiplayerEvent>(in);
+        break;
+    case 8:
+        Ask(in, &ArmoryPresetMP::GetArmoryPresetCount, &ArmoryPresetMP::GetArmoryPreset);
         break;
     default: {
         // The ranks, then the veteran ranks, from the same bytes.

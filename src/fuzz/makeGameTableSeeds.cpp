@@ -34,5 +34,6 @@ int main(int argc, char** argv)
     ok &= gametest::WriteSeedFile(folder, "modes", BuildGameModeRecords({mode, GameModeSource()}), 5);
     ok &= gametest::WriteSeedFile(folder, "events", BuildEventRecords({{1, 2, 3, 4}, {}}), 6);
     ok &= gametest::WriteSeedFile(folder, "ranks", rankTables, 7);
+    ok &= gametest::WriteSeedFile(folder, "presets", BuildArmoryPresetRecords({{"slot0", 90}, {"", 91}, {"slot2", 92}}), 8);
     return ok ? 0 : 1;
 }

@@ -21,7 +21,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "standin/KillStreakMP.h"
-#include "standin/LocalStoreMP.h"
+#include "progression/LocalStoreMP.h"
 #include "standin/LotteryMP.h"
 #include "menus/MenuManager.h"
 #include "standin/MultiplayerPlayerStats.h"
@@ -235,7 +235,8 @@ void BuyLotterySpin(Hud& hud, Character& player)
     }
     // Without the spin's record or its price in the store nothing is sold.
     const Structs::MPLottery* lottery = LotteryMP::GetLottery(kSpinLottery);
-    const std::int32_t price = lottery ? LocalStoreMP::GetDiscountedPrice(lottery->storeItem, 0) : -1;
+    const LocalStoreMP* store = LocalStoreMP::s_instance;
+    const std::int32_t price = lottery && store ? store->GetDiscountedPrice(lottery->storeItem, 0) : -1;
     if (price < 0)
         return;
     if (price > profile->GetCredits()) {

@@ -23,7 +23,7 @@
 #include "standin/HUDControlServices.h"
 #include "standin/InGameMessage.h"
 #include "standin/KillStreakMP.h"
-#include "standin/LocalStoreMP.h"
+#include "progression/LocalStoreMP.h"
 #include "standin/LotteryMP.h"
 #include "standin/MenuBase.h"
 #include "progression/Experience.h"
@@ -416,7 +416,8 @@ void Hud::ShowPurchaseRefusal(std::int32_t code)
     switch (code) {
     case -5: {
         const Structs::MPLottery* lottery = LotteryMP::GetLottery(kSpinLottery);
-        const std::int32_t price = lottery ? LocalStoreMP::GetDiscountedPrice(lottery->storeItem, 0) : -1;
+        const LocalStoreMP* store = LocalStoreMP::s_instance;
+        const std::int32_t price = lottery && store ? store->GetDiscountedPrice(lottery->storeItem, 0) : -1;
         text = FormatWithValue(LocalisedText(158), formatTAmount<int>(price, false, true));
         break;
     }

@@ -1523,10 +1523,15 @@ bool ContentSources::ReadProgression(const SourceText& source, std::vector<std::
           {"xp", Type::Integer, true, false},
           {"credits", Type::Integer, true, false}}},
         {"error", {{"message", Type::StringRef, true, false}, {"keep_state", Type::Integer, true, false}}},
+        {"armory_preset",
+         {{"title", Type::Text, true, false},
+          {"item", Type::Integer, true, false},
+          {"tracking", Type::Integer, false, false}}},
     };
     std::set<std::string> names;
     for (const SourceText::Section& section : source.Sections()) {
-        if (!Admit(source, section, {"mode", "event", "action", "error", "boost", "armour", "weapon_upgrade"},
+        if (!Admit(source, section, {"mode", "event", "action", "error", "armory_preset", "boost", "armour",
+                                         "weapon_upgrade"},
                    "the progression tables", names, errors))
             continue;
         const std::string& kind = section.kind;
@@ -1595,6 +1600,9 @@ bool ContentSources::ReadProgression(const SourceText& source, std::vector<std::
             const std::size_t i = actions.size();
             actions.push_back(action);
             RefString(source, checked.Find("text"), -1, [this, i]() -> std::int32_t& { return actions[i].text; });
+        } else if (kind == "armory_preset") {
+            armoryPresets.push_back(
+                {checked.Text("title"), checked.Integer("item", 0), checked.Integer("tracking", 0)});
         } else if (kind == "error") {
             const std::size_t i = errorCodes.size();
             errorCodes.push_back({0, checked.Integer("keep_state", 0)});

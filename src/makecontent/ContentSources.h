@@ -312,6 +312,7 @@ public:
     std::vector<contentkit::EventSource> events;
     std::vector<contentkit::ActionSource> actions;
     std::vector<contentkit::ErrorSource> errorCodes;
+    std::vector<contentkit::ArmoryPresetSource> armoryPresets;
     std::vector<contentkit::ShopItemSource> boosts;
     std::vector<contentkit::ShopItemSource> armorUpgrades;
     std::vector<contentkit::ShopItemSource> weaponUpgrades;

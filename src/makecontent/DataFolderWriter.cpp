@@ -25,6 +25,7 @@
 #include "makecontent/LevelObjects.h"
 #include "objects/GameObjectManager.h"
 #include "progression/ArmorUpgradeSP.h"
+#include "progression/ArmoryPresetMP.h"
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
@@ -133,6 +134,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                          contentkit::BuildActionRecords(sources.actions), origin});
     resources.push_back({"data/game/errors.bin", "errors_bin", ErrorkMP::kResource,
                          contentkit::BuildErrorRecords(sources.errorCodes), origin});
+    resources.push_back({"data/game/armory_presets.bin", "armory_presets_bin", ArmoryPresetMP::kResource,
+                         contentkit::BuildArmoryPresetRecords(sources.armoryPresets), origin});
     resources.push_back({"data/game/sp_boosts.bin", "sp_boosts_bin", BoostSP::kResource,
                          contentkit::BuildShopItemRecords(ShopTable::kBoosts, sources.boosts), origin});
     resources.push_back({"data/game/sp_armor_upgrades.bin", "sp_armor_upgrades_bin", ArmorUpgradeSP::kResource,

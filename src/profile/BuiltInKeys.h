@@ -16,4 +16,10 @@ inline constexpr std::uint8_t kSaveKey[16] = {0xD4, 0x00, 0x67, 0xB6, 0x9B, 0x4A
                                               0x59, 0xA3, 0x18, 0xE6, 0x6F, 0x13, 0x04, 0x11};
 inline constexpr char kSaveKeyText[] = "arkwarden-save-1";
 
+// The seed pair of the store's default catalogue (game-data resource 19933),
+// from which the settings' TEA key is made; the content tool enciphers the
+// resource under the same pair.
+inline constexpr std::uint32_t kStoreCatalogueSeedA = 0x7F75E7ECu;
+inline constexpr std::uint32_t kStoreCatalogueSeedB = 0xB1326C55u;
+
 } // namespace builtinkeys

@@ -2,6 +2,7 @@
 
 #include "profile/RanksMP.h"
 #include "progression/ArmorUpgradeSP.h"
+#include "progression/ArmoryPresetMP.h"
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
@@ -40,6 +41,7 @@ MultiplayerManager::~MultiplayerManager()
     Release(m_experience);
     Release(m_errors);
     Release(m_ranks);
+    Release(m_armoryPresets);
     Release(m_boosts);
     Release(m_armorUpgrades);
     Release(m_weaponUpgrades);
@@ -59,6 +61,7 @@ void MultiplayerManager::Init()
     // conditions), grenades, weapons, kill signatures and lottery; the
     // killstreaks made, the armoury presets made, then the killstreaks'
     // Init; then the single-player tables, and the errors last:
+    Make(m_armoryPresets);
     Make(m_boosts);
     Make(m_armorUpgrades);
     Make(m_weaponUpgrades);

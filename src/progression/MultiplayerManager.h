@@ -7,6 +7,7 @@
 #include "progression/MultiplayerEvent.h"
 
 class ArmorUpgradeSP;
+class ArmoryPresetMP;
 class BoostSP;
 class ErrorkMP;
 class Experience;
@@ -55,6 +56,7 @@ public:
     Experience* m_experience = nullptr;
     RanksMP* m_ranks = nullptr;
     ErrorkMP* m_errors = nullptr;
+    ArmoryPresetMP* m_armoryPresets = nullptr;
     BoostSP* m_boosts = nullptr;
     ArmorUpgradeSP* m_armorUpgrades = nullptr;
     WeaponUpgradeSP* m_weaponUpgrades = nullptr;

@@ -58,9 +58,16 @@ public:
     // does not fit; -1 with the stream where it was when the blob's lengths
     // are damaged (L above P, P not a multiple of 8 or beyond the stream).
     std::int32_t ReadCipherBlob(DataStream& stream, char* buffer, std::int32_t capacity);
+    // The same under a given seed pair (the store's default catalogue has
+    // one of its own).
+    static void WriteCipherBlobWithSeeds(DataStream& stream, const void* data, std::int32_t length,
+                                         std::uint32_t seedA, std::uint32_t seedB);
+    static std::int32_t ReadCipherBlobWithSeeds(DataStream& stream, char* buffer, std::int32_t capacity,
+                                                std::uint32_t seedA, std::uint32_t seedB);
     void MakeCipherSeeds();
-    // The 16-byte cipher key of the current seeds.
+    // The 16-byte cipher key of the current seeds, and of a given pair.
     void MakeCipherKey(std::uint8_t key[16]) const;
+    static void MakeCipherKey(std::uint8_t key[16], std::uint32_t seedA, std::uint32_t seedB);
 
     // Options.
     void ToggleInvertYAxis();

@@ -2,12 +2,11 @@
 // blobs and the save and load through the save-game manager.
 #include "settings/GameSettings.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -61,14 +60,27 @@ void GameSettings::MakeCipherSeeds()
     cipherSeedB = static_cast<std::uint32_t>(std::time(nullptr));
 }
 
-void GameSettings::MakeCipherKey(std::uint8_t key[16]) const
+void GameSettings::MakeCipherKey(std::uint8_t key[16]) const { MakeCipherKey(key, cipherSeedA, cipherSeedB); }
+
+void GameSettings::MakeCipherKey(std::uint8_t key[16], std::uint32_t seedA, std::uint32_t seedB)
 {
     char text[64];
-    webmoor::MakeSeededAlphabet(text, cipherSeedA, cipherSeedB);
+    webmoor::MakeSeededAlphabet(text, seedA, seedB);
     std::memcpy(key, text, 16);
 }
 
 void GameSettings::WriteCipherBlob(DataStream& stream, const void* data, std::int32_t length)
+{
+    WriteCipherBlobWithSeeds(stream, data, length, cipherSeedA, cipherSeedB);
+}
+
+std::int32_t GameSettings::ReadCipherBlob(DataStream& stream, char* buffer, std::int32_t capacity)
+{
+    return ReadCipherBlobWithSeeds(stream, buffer, capacity, cipherSeedA, cipherSeedB);
+}
+
+void GameSettings::WriteCipherBlobWithSeeds(DataStream& stream, const void* data, std::int32_t length,
+                                            std::uint32_t seedA, std::uint32_t seedB)
 {
     if (data == nullptr || length < 0)
         length = 0;
@@ -78,7 +90,7 @@ void GameSettings::WriteCipherBlob(DataStream& stream, const void* data, std::in
         std::memcpy(plain.data(), data, static_cast<std::size_t>(length));
     std::vector<std::uint8_t> cipher(padded, 0);
     std::uint8_t key[16];
-    MakeCipherKey(key);
+    MakeCipherKey(key, seedA, seedB);
     if (padded > 0)
         webmoor::TeaEncrypt(plain.data(), padded, cipher.data(), padded, key);
     stream.WriteInt(static_cast<std::int32_t>(padded));
@@ -87,7 +99,8 @@ void GameSettings::WriteCipherBlob(DataStream& stream, const void* data, std::in
         stream.Write(cipher.data(), static_cast<std::int32_t>(padded));
 }
 
-std::int32_t GameSettings::ReadCipherBlob(DataStream& stream, char* buffer, std::int32_t capacity)
+std::int32_t GameSettings::ReadCipherBlobWithSeeds(DataStream& stream, char* buffer, std::int32_t capacity,
+                                                   std::uint32_t seedA, std::uint32_t seedB)
 {
     const std::int32_t start = stream.Tell();
     const std::int32_t left = BytesLeft(stream);
@@ -108,7 +121,7 @@ std::int32_t GameSettings::ReadCipherBlob(DataStream& stream, char* buffer, std:
     if (padded > 0) {
         stream.Read(cipher.data(), padded);
         std::uint8_t key[16];
-        MakeCipherKey(key);
+        MakeCipherKey(key, seedA, seedB);
         webmoor::TeaDecrypt(cipher.data(), static_cast<std::uint32_t>(padded), plain.data(),
                             static_cast<std::uint32_t>(padded), key);
     }
@@ -235,8 +248,11 @@ void GameSettings::Load()
     // The manager reads the backup when the save is damaged or missing, and
     // moves a damaged save aside itself.
     const std::string path = manager->GetSavePath(GetSaveFileName());
-    struct stat info;
-    const bool existed = ::lstat(path.c_str(), &info) == 0;
+    const auto present = [&path] {
+        std::error_code ignored;
+        return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+    };
+    const bool existed = present();
     void* data = nullptr;
     std::uint32_t blockSize = 0;
     const std::int32_t begun = manager->BeginLoad(GetSaveFileName());
@@ -274,7 +290,7 @@ void GameSettings::Load()
     // today may still be mended, and is never written over.
     bool setAside = false;
     if (trouble) {
-        setAside = ::lstat(path.c_str(), &info) != 0 || manager->SetAside(GetSaveFileName()) == 0;
+        setAside = !present() || manager->SetAside(GetSaveFileName()) == 0;
         AKLogger::Log(AKLP_GENERAL, 3, "GameSettings::Load - %s %s: %s, the record is started fresh\n",
                       GetSaveFileName(), trouble, setAside ? "set aside as .bad" : "it could not be set aside");
         if (resetByReader)

@@ -14,7 +14,7 @@
 #include "progression/BoostSP.h"
 #include "progression/MultiplayerManager.h"
 #include "hud/Hud.h"
-#include "standin/LocalStoreMP.h"
+#include "progression/LocalStoreMP.h"
 #include "standin/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "weapons/ObjectiveEngine.h"
@@ -185,7 +185,8 @@ bool Gameplay::BuyBoost(std::int32_t boost, void (*apply)(Character& player), st
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     const Structs::SPBoost* record =
         manager != nullptr && manager->m_boosts != nullptr ? manager->m_boosts->GetBoost(boost) : nullptr;
-    price = record != nullptr ? LocalStoreMP::GetDiscountedPrice(record->storeItemId, kStoreCurrency) : -1;
+    const LocalStoreMP* store = LocalStoreMP::s_instance;
+    price = record != nullptr && store != nullptr ? store->GetDiscountedPrice(record->storeItemId, kStoreCurrency) : -1;
     auto* player = dynamic_cast<Character*>(GetPlayer());
     if (profile == nullptr || player == nullptr || price < 0 || price > credits)
         return false;

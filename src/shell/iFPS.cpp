@@ -23,6 +23,7 @@
 #include "progression/MultiplayerManager.h"
 #include "graphics/PostEffects.h"
 #include "profile/SaveGameManager.h"
+#include "progression/LocalStoreMP.h"
 #include "sound/SoundManagerTymp.h"
 #include "shell/VantorelLogoState.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -70,6 +71,8 @@ iFPS::~iFPS()
         delete m_multiplayerManager;
         m_multiplayerManager = nullptr;
         AchievementsManager::Destroy();
+        delete LocalStoreMP::s_instance;
+        LocalStoreMP::s_instance = nullptr;
         savemanager::SaveGameManager::FreeInstance();
     }
 }

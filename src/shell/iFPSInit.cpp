@@ -16,7 +16,7 @@
 #include "settings/GameSettings.h"
 #include "shell/GameState.h"
 #include "standin/AchievementsManager.h"
-#include "standin/LocalStoreMP.h"
+#include "progression/LocalStoreMP.h"
 #include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"
 #include "profile/SaveGameManager.h"
@@ -130,7 +130,11 @@ bool iFPS::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
     m_gameSettings->Load();
     AchievementsManager::singleton();
     SetGyroscopeAiming(m_gameSettings->gyroscopicAiming);
-    LocalStoreMP::Load();
+    // The store of the online services, loaded from the saved or the default
+    // catalogue.
+    delete LocalStoreMP::s_instance;
+    LocalStoreMP::s_instance = new LocalStoreMP();
+    LocalStoreMP::s_instance->Init();
     Step("\n Init 1");
     Step("\n Init 5");
     AchievementsManager::singleton();

@@ -98,6 +98,11 @@ public:
     std::int32_t lotterySecondsLeft = 0;
     std::int64_t nextLotteryTime = 0;
     std::int64_t currentTime = 0;
+    // The online profile's server clock in seconds; -1 while it is not known
+    // (set by tests).
+    std::int64_t serverTime = -1;
+    // Marks every free multiplayer item as bought (recorded).
+    void GrantFreeItems() { CallLog::Record("PlayerProfileBase::GrantFreeItems"); }
     std::int32_t lotteryEntry = -1;
 
     // The profile's multiplayer loadouts.

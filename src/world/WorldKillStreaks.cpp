@@ -14,7 +14,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "standin/KillStreakMP.h"
-#include "standin/LocalStoreMP.h"
+#include "progression/LocalStoreMP.h"
 #include "standin/LotteryMP.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
@@ -225,8 +225,10 @@ bool World::ReceiveLotteryCrate(Character* player, std::int32_t value)
         close();
         return true;
     }
-    if (const Structs::MPLottery* lottery = LotteryMP::GetLottery(kCrateLottery))
-        profile->RemoveCredits(LocalStoreMP::GetDiscountedPrice(lottery->price));
+    // The crate costs its store item's price of the moment.
+    const LocalStoreMP* store = LocalStoreMP::s_instance;
+    if (const Structs::MPLottery* lottery = LotteryMP::GetLottery(kCrateLottery); lottery && store)
+        profile->RemoveCredits(store->GetDiscountedPrice(lottery->storeItem, 0));
     const Structs::MPLotteryLot* lot = LotteryMP::GetLotteryLot(entry);
     if (!lot) {
         close();

@@ -16,7 +16,7 @@
 #include "hud/HudMovieFixture.h"
 #include "standin/GrenadeMP.h"
 #include "standin/KillStreakMP.h"
-#include "standin/LocalStoreMP.h"
+#include "support/StoreFixtures.h"
 #include "standin/LotteryMP.h"
 #include "standin/PerkMP.h"
 #include "standin/WeaponMP.h"
@@ -75,8 +75,7 @@ protected:
         PerkMP::s_records.clear();
         WeaponMP::s_icons.clear();
         LotteryMP::s_lotteries.clear();
-        LocalStoreMP::s_itemPrices.clear();
-        LocalStoreMP::s_pricePercent = 100;
+        gametest::ClearStore();
     }
 
     static constexpr float kRadians = 3.14159265358979f / 180.0f;

@@ -17,7 +17,7 @@
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
 #include "standin/KillStreakMP.h"
-#include "standin/LocalStoreMP.h"
+#include "support/StoreFixtures.h"
 #include "standin/LotteryMP.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PerkMP.h"
@@ -590,14 +590,14 @@ protected:
         KillStreakMP::s_records = {&records[0], &records[1], &records[2]};
         LotteryMP::s_lotteries.assign(4, {});
         LotteryMP::s_lotteries[3].storeItem = 7;
-        LocalStoreMP::s_itemPrices = {{7, 50}};
+        gametest::SetStorePrices({{7, 50}});
         CallLog::Clear();
     }
     void TearDown() override
     {
         KillStreakMP::s_records.clear();
         LotteryMP::s_lotteries.clear();
-        LocalStoreMP::s_itemPrices.clear();
+        gametest::ClearStore();
         ClearSyncRole();
         Gameplay::s_instance = nullptr;
         gameplay.m_synchronizer = nullptr;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/StoreFixtures.h"
+
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -349,8 +351,7 @@ TEST_F(HudMessages, PurchaseRefusalsShowTheirStrings)
     LoadStrings();
     LotteryMP::s_lotteries.resize(4);
     LotteryMP::s_lotteries[3].storeItem = 31;
-    LocalStoreMP::s_itemPrices[31] = 200;
-    LocalStoreMP::s_pricePercent = 75;
+    gametest::SetStorePrices({{31, 200}}, 75);
     PlayerProfileBase* profile = hudinput::CurrentProfile();
     ASSERT_NE(profile, nullptr);
     profile->lotteryThreshold = 5;

@@ -74,15 +74,10 @@ std::int64_t PayloadNumber(const Bytes& bytes)
     return Payload(number) == bytes ? number : -1;
 }
 
-// A save file built by hand: blocks (lengths changeable before they are
-// joined) and the trailer.
+// A save file built by hand: blocks under a chosen key (their lengths can be
+// rewritten once joined) and the trailer.
 struct FileBuilder
 {
-    struct Block
-    {
-        Bytes bytes;
-        std::uint32_t& R() { return *reinterpret_cast<std::uint32_t*>(bytes.data()); }
-    };
     void Add(const Bytes& raw, const SaveKey& key = SaveKey::Local())
     {
         Bytes block;

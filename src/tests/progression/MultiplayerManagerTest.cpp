@@ -13,6 +13,7 @@
 #include "contentkit/RankTableWriter.h"
 #include "profile/RanksMP.h"
 #include "progression/ArmorUpgradeSP.h"
+#include "progression/ArmoryPresetMP.h"
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
@@ -60,6 +61,7 @@ TEST(MultiplayerManager, ConstructionReadsModesAndEventsAndInitMakesTheTablesInO
     EXPECT_EQ(nullptr, manager.m_experience);
     EXPECT_EQ(nullptr, manager.m_ranks);
     EXPECT_EQ(nullptr, manager.m_errors);
+    EXPECT_EQ(nullptr, manager.m_armoryPresets);
     EXPECT_EQ(nullptr, manager.m_boosts);
     EXPECT_EQ(nullptr, manager.m_armorUpgrades);
     EXPECT_EQ(nullptr, manager.m_weaponUpgrades);
@@ -71,6 +73,7 @@ TEST(MultiplayerManager, ConstructionReadsModesAndEventsAndInitMakesTheTablesInO
                   "ERROR: the experience table (resource 6328) could not be opened",
                   "ERROR: the rank table (resource 6348) could not be opened",
                   "ERROR: the veteran rank table (resource 6350) could not be opened",
+                  "ERROR: the armory preset table (resource 6329) could not be opened",
                   "ERROR: the single-player boost table (resource 6354) could not be opened",
                   "ERROR: the single-player armour upgrade table (resource 6353) could not be opened",
                   "ERROR: the single-player weapon upgrade table (resource 6356) could not be opened",
@@ -100,6 +103,7 @@ TEST(MultiplayerManager, TablesReadTheirResourcesAndADamagedOneIsRefusedWhole)
     resources.Set(RanksMP::kRankResource, contentkit::BuildRankRecords(std::vector<Structs::MPRank>{{1, 0}, {2, 100}}));
     resources.Set(RanksMP::kVeteranResource, contentkit::BuildRankRecords(std::vector<Structs::MPVeteran>{{3, 900}}));
     resources.Set(BoostSP::kResource, contentkit::BuildShopItemRecords(ShopTable::kBoosts, items));
+    resources.Set(ArmoryPresetMP::kResource, contentkit::BuildArmoryPresetRecords({{"free", 700}, {"second", 701}}));
     resources.Set(ArmorUpgradeSP::kResource, contentkit::BuildShopItemRecords(ShopTable::kArmorUpgrades, items));
     contentkit::Bytes cut = contentkit::BuildShopItemRecords(ShopTable::kWeaponUpgrades, items);
     cut.resize(cut.size() - 3);
@@ -120,6 +124,7 @@ TEST(MultiplayerManager, TablesReadTheirResourcesAndADamagedOneIsRefusedWhole)
         EXPECT_EQ(2, manager.m_ranks->GetRankForXp(100));
         EXPECT_EQ(900, manager.m_ranks->GetVeteranXP(0));
         EXPECT_EQ(9, manager.m_boosts->GetBoostCount());
+        EXPECT_EQ(701, manager.m_armoryPresets->GetArmoryPreset(1)->storeItemId);
         EXPECT_EQ(708, manager.m_armorUpgrades->GetArmorUpgrade(8)->storeItemId);
         EXPECT_EQ(0, manager.m_weaponUpgrades->GetWeaponUpgradeCount());
         EXPECT_EQ(1, manager.m_errors->GetError(1)->keepState);

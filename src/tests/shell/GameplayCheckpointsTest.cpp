@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/StoreFixtures.h"
+
 #include "automat/StateAutomat.h"
 #include "characters/Character.h"
 #include "shell/Application.h"
@@ -259,8 +261,8 @@ TEST(GameplayCheckpoints, TheShopRefillsArePaidThroughTheDiscountOrRefused)
     boosts[2].storeItemId = 41;
     boosts[1].storeItemId = 42;
     tables.SetBoosts(boosts);
-    LocalStoreMP::s_itemPrices[41] = 200;
-    LocalStoreMP::s_pricePercent = 50;
+    std::map<std::int32_t, std::int32_t> prices = {{41, 200}};
+    gametest::SetStorePrices(prices, 50);
     struct Case
     {
         std::int32_t credits;
@@ -271,7 +273,8 @@ TEST(GameplayCheckpoints, TheShopRefillsArePaidThroughTheDiscountOrRefused)
     const Case cases[] = {{150, 200, true, 100}, {100, 200, true, 100}, {99, 200, false, 100}, {500, -40, false, -20}};
     for (const Case& c : cases) {
         profile->credits = c.credits;
-        LocalStoreMP::s_itemPrices[41] = c.storePrice;
+        prices[41] = c.storePrice;
+        gametest::SetStorePrices(prices, 50);
         player->health = 1.0f;
         std::int32_t price = 0;
         EXPECT_EQ(c.bought, p.game().BuyHealthRefill(price)) << c.credits << " " << c.storePrice;
@@ -284,11 +287,12 @@ TEST(GameplayCheckpoints, TheShopRefillsArePaidThroughTheDiscountOrRefused)
     std::int32_t price = 0;
     EXPECT_FALSE(p.game().BuyAmmoRefill(price));
     EXPECT_EQ(-1, price);
-    LocalStoreMP::s_itemPrices[42] = 30;
+    prices[42] = 30;
+    gametest::SetStorePrices(prices, 50);
     EXPECT_TRUE(p.game().BuyAmmoRefill(price));
     EXPECT_EQ(15, price);
     EXPECT_EQ(985, profile->credits);
-    LocalStoreMP::s_pricePercent = 100;
+    gametest::ClearStore();
     p.world().m_mainCharacter = nullptr;
 }
 

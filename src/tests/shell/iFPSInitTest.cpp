@@ -132,7 +132,6 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
         "AchievementsManager::Init",
         "MultiplayerGameSettings::Validate null",
         "AchievementsManager::singleton",
-        "LocalStoreMP::Load",
         "AchievementsManager::singleton",
     };
     EXPECT_EQ(expected, Services());

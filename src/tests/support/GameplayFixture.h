@@ -14,7 +14,7 @@
 #include "standin/CallLog.h"
 #include "hud/Hud.h"
 #include "standin/MenuBase.h"
-#include "standin/LocalStoreMP.h"
+#include "support/StoreFixtures.h"
 #include "menus/MenuManager.h"
 #include "standin/MultiplayerProfileManager.h"
 #include "graphics/PostEffects.h"
@@ -100,7 +100,7 @@ public:
     }
     ~GameplayKit()
     {
-        LocalStoreMP::s_itemPrices.clear();
+        gametest::ClearStore();
         MultiplayerProfileManager::GetInstance()->profiles.clear();
         MenuManager::GetInstance()->staticAnswers.clear();
         if (gameplay != nullptr) {

@@ -28,7 +28,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "standin/KillStreakMP.h"
-#include "standin/LocalStoreMP.h"
+#include "support/StoreFixtures.h"
 #include "standin/LotteryMP.h"
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"
@@ -166,7 +166,7 @@ public:
         KillStreakMP::s_records.clear();
         LotteryMP::s_lotteries.clear();
         LotteryMP::s_lots.clear();
-        LocalStoreMP::s_pricePercent = 100;
+        gametest::ClearStore();
         OnlineProfileHolder::s_profile = nullptr;
         gametest::RecordingSoundManager::Get().plays.clear();
         *AchievementsManager::GetInstance() = AchievementsManager();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/StoreFixtures.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -242,13 +244,13 @@ class LotteryLevel : public KillStreakLevel
 public:
     LotteryLevel()
     {
-        LotteryMP::s_lotteries = {{10}, {20}, {30}, {400}};
+        LotteryMP::s_lotteries = {{10}, {20}, {30}, {400, 93}};
         LotteryMP::s_lots = {{5, 1, 77}, {20, 1, 78}, {2, 1, 79}, {6, 1, -1}};
         records[5].displayValue = 500;
         KillStreakMP::s_records.clear();
         for (std::int32_t i = 0; i < 9; ++i)
             KillStreakMP::s_records.push_back(i == 2 ? nullptr : &records[i]);
-        LocalStoreMP::s_pricePercent = 50;
+        gametest::SetStorePrices({{93, 400}}, 50);
         profile.credits = 1000;
         profile.currentTime = 12345;
         hud.lotteryPlayer = main;
