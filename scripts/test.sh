@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every library and test with clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs all tests with CTest
+# AddressSanitizer and UndefinedBehaviorSanitizer (a compiler warning fails the
+# build, in both passes), and runs all tests with CTest
 # (the fuzz targets included, each for a short time); then builds every test
 # once more in release mode with GCC (RelWithDebInfo, in the run command's
 # folder, as the program is built) and runs them all again.
@@ -35,7 +36,8 @@ jobs=${ARKWARDEN_JOBS:-$(nproc)}
 fuzz_seconds=${ARKWARDEN_FUZZ_SECONDS:-$((2 * jobs < 10 ? 2 * jobs : 10))}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DARKWARDEN_SANITIZE="$sanitize" -DARKWARDEN_TESTS=ON -DARKWARDEN_FUZZ_SECONDS="$fuzz_seconds"
+  -DARKWARDEN_SANITIZE="$sanitize" -DARKWARDEN_TESTS=ON -DARKWARDEN_FUZZ_SECONDS="$fuzz_seconds" \
+  -DARKWARDEN_WERROR=ON
 cmake --build "$build" -j "$jobs"
 
 # intercept_tls_get_addr=0: the sanitizer runtime's own record of dynamically

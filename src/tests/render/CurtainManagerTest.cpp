@@ -64,7 +64,7 @@ protected:
         zanith::video::IBuffer& buffer = *curtains->GetStreams()->streams[0].buffer;
         const auto* v = static_cast<const Vertex*>(buffer.map(zanith::video::EBU_READ, 0, count * sizeof(Vertex)));
         std::vector<Vertex> out;
-        if (v)
+        if (v != nullptr && count > 0)
             out.assign(v, v + count);
         buffer.unmap();
         return out;

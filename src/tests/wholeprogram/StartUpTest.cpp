@@ -826,8 +826,9 @@ TEST(HudOnScreen, TheHudIsDrawnOverTheOutpostAndThePauseKeyShowsThePauseMenu)
                   40)
             << "view " << i;
         EXPECT_EQ(sShotHud[i].health, sShotHud[i].healthText) << "view " << i;
-        if (!sShotHud[i].ammunition.empty())
+        if (!sShotHud[i].ammunition.empty()) {
             EXPECT_EQ(sShotHud[i].ammunition, sShotHud[i].ammunitionText) << "view " << i;
+        }
     }
     // Paused: the pause menu's veil darkens the frame and its title is white.
     const std::vector<std::uint8_t>& playing = sShotFrames[1];
