@@ -70,6 +70,7 @@ TEST(WholeProgram, StartsDrawsAndEndsWithEveryLibraryLinkedWhole)
     char pattern[] = "/tmp/arkwarden-whole-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(pattern));
     const std::string root = pattern;
+    sDrawn = 0;
     setenv("ARKWARDEN_HEADLESS", "1", 1);
     setenv("XDG_DATA_HOME", root.c_str(), 1);
     setenv("TMPDIR", root.c_str(), 1);
