@@ -356,8 +356,9 @@ TEST(WlanAdmission, StrangersAreAnsweredOnlyByWholeRequestsAndNeverWithMore)
         link.Pump(1, [] { return false; }, 3);
         const std::vector<Bytes> replies = stranger.Received();
         ASSERT_EQ(c.answered ? 1u : 0u, replies.size()) << c.what;
-        if (c.answered)
+        if (c.answered) {
             EXPECT_LE(replies[0].size(), c.datagram.size()) << c.what;
+        }
     }
 
 }
