@@ -73,8 +73,15 @@ function(ark_no_fuzz_coverage target)
 endfunction()
 
 # Warnings for our own code only; third-party headers come in as system includes.
+# The test command's two builds (clang with the sanitizers, GCC in release mode)
+# turn them into errors, so that no change adds one; a plain build only prints
+# them, as a newer compiler may find new ones.
+option(ARKWARDEN_WERROR "Make compiler warnings in the project's own code errors" OFF)
 function(ark_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(ARKWARDEN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Test and fuzz programs start once per test: as position-dependent programs they

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every library and test with clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs all tests with CTest
+# AddressSanitizer and UndefinedBehaviorSanitizer (a compiler warning fails the
+# build, in both passes), and runs all tests with CTest
 # (the fuzz targets included, each for a short time); then builds every test
 # once more in release mode with GCC (RelWithDebInfo, in the run command's
 # folder, as the program is built) and runs them all again.
@@ -35,7 +36,8 @@ jobs=${ARKWARDEN_JOBS:-$(nproc)}
 fuzz_seconds=${ARKWARDEN_FUZZ_SECONDS:-$((2 * jobs < 10 ? 2 * jobs : 10))}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DARKWARDEN_SANITIZE="$sanitize" -DARKWARDEN_TESTS=ON -DARKWARDEN_FUZZ_SECONDS="$fuzz_seconds"
+  -DARKWARDEN_SANITIZE="$sanitize" -DARKWARDEN_TESTS=ON -DARKWARDEN_FUZZ_SECONDS="$fuzz_seconds" \
+  -DARKWARDEN_WERROR=ON
 cmake --build "$build" -j "$jobs"
 
 # intercept_tls_get_addr=0: the sanitizer runtime's own record of dynamically
@@ -47,23 +49,7 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-# Now and then, on a loaded machine, LeakSanitizer's own tracer crashes while
-# it stops a process for the leak check at exit, after the test itself has
-# passed ("LeakSanitizer has encountered a fatal error"). When that is all that
-# failed, those tests run once more; any other failure fails the run.
-sanitizer_only_failures() {
-  awk '
-    /^[0-9]+\/[0-9]+ Test: / { tracer = 0 }
-    /LeakSanitizer has encountered a fatal error/ { tracer = 1 }
-    /^Test Failed\./ { failed++; if (!tracer) other++ }
-    END { exit !(failed > 0 && other == 0) }
-  ' "$build/Testing/Temporary/LastTest.log"
-}
-if ! (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600 "${ctest_args[@]}" "$@"); then
-  sanitizer_only_failures || exit 1
-  echo "Only LeakSanitizer's tracer failed: running those tests once more"
-  (cd "$build" && ctest --output-on-failure --timeout 600 --rerun-failed)
-fi
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600 "${ctest_args[@]}" "$@")
 
 [ $release_pass -eq 1 ] || exit 0
 # Optimised code from the other compiler runs differently (timings, inlining,

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
                 {PacketWriter().Reliable(0).U8(3).bytes, PacketWriter().Reliable(1).U8(4).U32(77).bytes,
                  PacketWriter().Reliable(2).U8(8).bytes});
     ok &= Write(folder, "refusals", 2, {PacketWriter().Reliable(0).U8(6).bytes, PacketWriter().Reliable(1).U8(7).bytes});
-    ok &= Write(folder, "hello", 1, {PacketWriter().Unreliable().U8(10).U8(1).U32(1).U32(2).U32(3).U32(4).bytes});
+    ok &= Write(folder, "hello", 1, {PacketWriter().Unreliable().U8(10).U8(1).U32(1).U32(2).U32(3).U32(4).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).bytes});
     ok &= Write(folder, "tagged_garbage", 1, {std::vector<std::uint8_t>(48, 0x5A)});
     ok &= Write(folder, "cut", 0, {PacketWriter().Unreliable().U8(9).U16(200).U8(1).bytes});
     return ok ? 0 : 1;

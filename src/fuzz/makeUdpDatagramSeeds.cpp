@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "multiplayer/CWlanIPhone.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/PipeDevice.h"
@@ -47,6 +48,9 @@ Bytes Hello(std::uint8_t nonce)
     hello.Unreliable().U8(10).U8(1);
     for (int i = 0; i < 16; ++i)
         hello.U8(nonce);
+    // Zeros to the challenge's size, as the link pads it.
+    for (int i = 0; i < 32; ++i)
+        hello.U8(0);
     return hello.bytes;
 }
 
@@ -57,7 +61,10 @@ int main(int argc, char** argv)
     std::string folder;
     if (!gametest::SeedFolder(argc, argv, &folder))
         return 2;
-    const Bytes discovery = {0x80, 0x12, 0x05, 0x00};
+    Bytes discovery(CWlanIPhone::kDiscoveryRequestSize, 0);
+    discovery[0] = 0x80;
+    discovery[1] = 0x12;
+    discovery[2] = 0x05;
     const Bytes connect = {0, 0, 0, 0, 0, 0, 'A', 'd', 'a'};
     // The settings text as a server writes it.
     WorldSynchronizer::s_mapWorldIds = {MultiplayerMatchSettings::kDefaultWorldId};

@@ -307,7 +307,7 @@ void PostEffects::CreateQuad()
     m_quadBuffer.reset();
     zanith::video::IBuffer::SCreationParameters parameters;
     parameters.Type = zanith::video::EBT_VERTEX;
-    parameters.Usage = RenderScale() < 1.0f ? kScaledQuadUsage : zanith::video::EBU_STATIC;
+    parameters.Usage = RenderScale() < 1.0f ? kScaledQuadUsage : std::uint32_t{zanith::video::EBU_STATIC};
     parameters.InitialState = 1;
     parameters.HostBufferCount = 1;
     const boost::intrusive_ptr<zanith::video::IBuffer> buffer = m_driver->createBuffer(parameters);

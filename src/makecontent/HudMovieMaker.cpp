@@ -53,7 +53,8 @@ public:
         m_fontId = NextId();
         mb::Bytes body = {static_cast<std::uint8_t>(m_fontId & 0xFF), static_cast<std::uint8_t>(m_fontId >> 8),
                           0, 0, static_cast<std::uint8_t>(font.name.size())};
-        body.insert(body.end(), font.name.begin(), font.name.end());
+        for (const char c : font.name)
+            body.push_back(static_cast<std::uint8_t>(c));
         // No glyphs; the code table right after its own offset.
         for (const std::uint8_t byte : {0, 0, 2, 0})
             body.push_back(byte);

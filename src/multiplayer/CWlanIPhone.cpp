@@ -19,6 +19,17 @@ bool StartsWithMagic(const std::uint8_t* data, std::uint32_t length)
     return length >= 4 && ReadU32(data) == Comms::kDiscoveryMagic;
 }
 
+// The magic and nothing but zeros to the request's size.
+bool IsDiscoveryRequest(const std::uint8_t* data, std::uint32_t length)
+{
+    if (length != CWlanIPhone::kDiscoveryRequestSize || !StartsWithMagic(data, length))
+        return false;
+    for (std::uint32_t i = 4; i < length; ++i)
+        if (data[i] != 0)
+            return false;
+    return true;
+}
+
 // Copies at most capacity - 1 bytes of a text that need not be terminated.
 void CopyText(char* out, std::size_t capacity, const std::uint8_t* data, std::size_t length)
 {
@@ -186,7 +197,7 @@ bool CWlanIPhone::DiscoverServers()
         m_state = WLAN_STATE_IDLE;
         return false;
     }
-    std::uint8_t request[4];
+    std::uint8_t request[kDiscoveryRequestSize] = {};
     WriteU32(request, kDiscoveryMagic);
     int error = 0;
     if (SendDatagram(to, request, sizeof(request), &error) == SocketStatus::Error) {
@@ -318,22 +329,25 @@ void CWlanIPhone::SendRoomFull(const SocketAddress& sender)
     SendAnswer(sender, kRoomFullPacketSize);
 }
 
-void CWlanIPhone::AnswerDiscovery(const SocketAddress& sender)
+void CWlanIPhone::AnswerDiscovery(const SocketAddress& sender, std::uint32_t requestLength)
 {
     AKLogger::Log(AKLP_MULTIPLAYER_COMM, 1, "CWlanIPhone::update discover 3");
+    // The answer fits the request: the settings text whole or not at all, the
+    // name cut to what is left.
+    const std::uint32_t capacity = std::min(requestLength, kDatagramBufferSize);
     std::memset(m_datagram, 0, 10);
     WriteU32(m_datagram, kDiscoveryMagic);
     const GameSettings* settings = GameSettings::GetInstance();
     std::int32_t textLength = 0;
     if (settings) {
         textLength = settings->matchSettings.WriteToGameParam(reinterpret_cast<char*>(m_datagram + 10),
-                                                              kDatagramBufferSize - 10);
+                                                              capacity - 10);
         textLength = std::max(textLength, 0);
     }
     WriteU32(m_datagram + 6, static_cast<std::uint32_t>(textLength));
     std::uint32_t length = 10 + static_cast<std::uint32_t>(textLength);
     const char* name = settings ? settings->GetPlayerName() : "";
-    const std::size_t nameLength = std::min<std::size_t>(std::strlen(name), kDatagramBufferSize - length);
+    const std::size_t nameLength = std::min<std::size_t>(std::strlen(name), capacity - length);
     std::memcpy(m_datagram + length, name, nameLength);
     length += static_cast<std::uint32_t>(nameLength);
     int error = 0;
@@ -486,16 +500,35 @@ bool CWlanIPhone::HandleDiscoveryAnswer(const SocketAddress& sender, const std::
     return true;
 }
 
+void CWlanIPhone::LogUnknownSender(const char* what, std::uint32_t length)
+{
+    // A flood of strangers' datagrams writes one line a period, not one each.
+    ++m_unknownSinceLog;
+    const std::uint64_t now = Now();
+    if (m_unknownLogged && now - m_unknownLogTime < kUnknownSenderLogPeriodMs)
+        return;
+    if (m_unknownSinceLog == 1)
+        AKLogger::Log(AKLP_MULTIPLAYER, 0, "CWlanIPhone::update - %s of %u bytes from an unknown sender dropped", what,
+                      length);
+    else
+        AKLogger::Log(AKLP_MULTIPLAYER, 0,
+                      "CWlanIPhone::update - %u datagrams from unknown senders dropped, the last a %s of %u bytes",
+                      m_unknownSinceLog, what, length);
+    m_unknownLogged = true;
+    m_unknownLogTime = now;
+    m_unknownSinceLog = 0;
+}
+
 bool CWlanIPhone::HandleUnknownOnServer(const SocketAddress& sender, const std::uint8_t* data, std::uint32_t length)
 {
-    const bool discovery = StartsWithMagic(data, length);
+    const bool discovery = IsDiscoveryRequest(data, length);
     const bool hello = length == kHeaderSize + kTypeSizes[AUTH_HELLO] && data[kHeaderSize] == AUTH_HELLO;
     const bool response = length == kHeaderSize + kTypeSizes[AUTH_RESPONSE] && data[kHeaderSize] == AUTH_RESPONSE;
     if (discovery) {
         if (IsFull(-1))
             SendRoomFull(sender);
         else
-            AnswerDiscovery(sender);
+            AnswerDiscovery(sender, length);
         return false;
     }
     if (hello) {
@@ -512,13 +545,11 @@ bool CWlanIPhone::HandleUnknownOnServer(const SocketAddress& sender, const std::
     if (!response) {
         // A connect datagram, or anything else from an address that has not
         // proved itself: nothing to answer.
-        AKLogger::Log(AKLP_MULTIPLAYER, 0, "CWlanIPhone::update - datagram of %u bytes from an unknown sender dropped",
-                      length);
+        LogUnknownSender("datagram", length);
         return true;
     }
     if (!CheckStatelessResponse(data, length, sender.data(), sender.size())) {
-        AKLogger::Log(AKLP_MULTIPLAYER, 0,
-                      "CWlanIPhone::update - handshake response from an unknown sender failed its check: dropped");
+        LogUnknownSender("handshake response that failed its check", length);
         return true;
     }
     // The room filled up since the challenge: the peer's next handshake
@@ -579,8 +610,7 @@ bool CWlanIPhone::HandleDatagram(const SocketAddress& sender, const std::uint8_t
     }
     if (!m_isServer) {
         // A client answers no stranger: a reply would reflect their traffic.
-        AKLogger::Log(AKLP_MULTIPLAYER, 0, "CWlanIPhone::update - datagram of %u bytes from an unknown sender dropped",
-                      length);
+        LogUnknownSender("datagram", length);
         return true;
     }
     return HandleUnknownOnServer(sender, data, length);

@@ -34,6 +34,13 @@ public:
     static constexpr std::uint32_t kMaxDatagramsPerUpdate = 256;
     static constexpr std::uint32_t kMaxBytesPerUpdate = 256 * 1024;
     static constexpr std::uint32_t kRoomFullPacketSize = 14;
+    // A discovery request: the magic, then zeros to this size. A server
+    // answers nothing else, and never with more bytes than the request
+    // (so that a forged sender gains nothing by the answer's size).
+    static constexpr std::uint32_t kDiscoveryRequestSize = 256;
+    // Lines about datagrams from unknown senders: at most one per period,
+    // with the count of those since the last.
+    static constexpr std::uint64_t kUnknownSenderLogPeriodMs = 1000;
     static constexpr std::uint64_t kSilenceTimeoutMs = 100000;
     static constexpr std::uint64_t kLoadTimeoutMs = 1200000;
     static constexpr const char* kBindVariable = "ARKWARDEN_MP_BIND";
@@ -93,7 +100,9 @@ protected:
 private:
     bool HandleDiscoveryAnswer(const SocketAddress& sender, const std::uint8_t* data, std::uint32_t length);
     bool HandleUnknownOnServer(const SocketAddress& sender, const std::uint8_t* data, std::uint32_t length);
-    void AnswerDiscovery(const SocketAddress& sender);
+    void AnswerDiscovery(const SocketAddress& sender, std::uint32_t requestLength);
+    // One of the rate-limited lines about a datagram from an unknown sender.
+    void LogUnknownSender(const char* what, std::uint32_t length);
     void SendRoomFull(const SocketAddress& sender);
     // Sends an answer built in the datagram buffer; a failure closes the socket.
     void SendAnswer(const SocketAddress& sender, std::uint32_t length);
@@ -114,4 +123,7 @@ private:
     std::uint64_t m_joinTime[DEVICE_MAX] = {};
     char m_bindAddress[64] = {};
     char m_broadcastAddress[64] = {};
+    bool m_unknownLogged = false;
+    std::uint64_t m_unknownLogTime = 0;
+    std::uint32_t m_unknownSinceLog = 0;
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
+#include "platform/SystemRandom.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "zanith/IDevice.h"
@@ -661,8 +661,16 @@ void Comms::AnswerConnectionIdRequest(std::uint32_t device)
 {
     const std::uint32_t id = GetConnectionIdOfDevice(static_cast<std::uint8_t>(device));
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "Received BT_MESSAGE_REQUEST_CONNECTIONID from %i\n", static_cast<int>(id));
-    const auto seed1 = static_cast<std::uint32_t>(std::time(nullptr));
-    const auto seed2 = static_cast<std::uint32_t>(std::time(nullptr)) * 2u;
+    // The scrambling seeds come from the system's random source: a peer
+    // that could guess them would read the session.
+    std::uint32_t seeds[2] = {};
+    if (!brum::platform::FillRandom(seeds, sizeof(seeds))) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "Comms - no scrambling seeds for client %i: not answered\n",
+                      static_cast<int>(id));
+        return;
+    }
+    const std::uint32_t seed1 = seeds[0];
+    const std::uint32_t seed2 = seeds[1];
     std::uint8_t answer[11];
     answer[0] = BT_MESSAGE_ASSIGN_CONNECTIONID;
     answer[1] = static_cast<std::uint8_t>(id);
@@ -684,6 +692,13 @@ void Comms::AnswerConnectionIdRequest(std::uint32_t device)
 
 void Comms::ReceiveConnectionId(const std::uint8_t* message, std::uint32_t device)
 {
+    // A server hands out 1 to DEVICE_MAX (its own is 0): anything else would
+    // index past the tables kept per connection.
+    if (message[1] < 1 || message[1] > DEVICE_MAX) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "Comms - connection id %u from the server is out of range: ignored\n",
+                      static_cast<unsigned>(message[1]));
+        return;
+    }
     m_connectionId = message[1];
     m_scrambleMethod = message[10];
     const std::uint32_t seed1 = ReadU32(message + 2);
@@ -879,11 +894,14 @@ void Comms::SendHello(std::uint32_t device)
         return;
     }
     if (link.state == AuthState::None) {
-        if (!brum::ChallengeResponse::MakeNonce(link.clientNonce, kNonceSize))
+        if (!brum::platform::FillRandom(link.clientNonce, kNonceSize))
             return;
         link.state = AuthState::HelloSent;
     }
-    std::uint8_t body[2 + kNonceSize];
+    // Zeros after the nonce: the hello is as long as the challenge that
+    // answers it.
+    std::uint8_t body[kTypeSizes[AUTH_HELLO]] = {};
+    static_assert(kTypeSizes[AUTH_HELLO] >= 2 + kNonceSize, "the hello holds its nonce");
     body[0] = AUTH_HELLO;
     body[1] = kAuthVersion;
     std::memcpy(body + 2, link.clientNonce, kNonceSize);
@@ -928,7 +946,7 @@ bool Comms::MakeCookie(const void* sender, std::size_t senderSize, const std::ui
                        std::uint64_t period, std::uint8_t* cookie)
 {
     if (!m_hasCookieKey) {
-        if (!brum::ChallengeResponse::MakeNonce(m_cookieKey, sizeof(m_cookieKey)))
+        if (!brum::platform::FillRandom(m_cookieKey, sizeof(m_cookieKey)))
             return false;
         m_hasCookieKey = true;
     }
@@ -1087,7 +1105,7 @@ void Comms::HandleHandshake(const std::uint8_t* data, std::uint32_t length, std:
         }
         if (!repeated) {
             std::memcpy(link.clientNonce, body + 1, kNonceSize);
-            if (!brum::ChallengeResponse::MakeNonce(link.serverNonce, kNonceSize))
+            if (!brum::platform::FillRandom(link.serverNonce, kNonceSize))
                 return;
             link.flags = GetAdmissionFlags(device) & (kAuthRoomFull | kAuthRefused);
             link.state = link.flags ? AuthState::Refused : AuthState::Challenged;

@@ -61,8 +61,9 @@ constexpr std::uint8_t kHighestType = AUTH_RESPONSE;
 // The size of each link message from its type byte on; 0 for the custom
 // message, whose size is in its frame. The response carries the two nonces
 // after its HMAC, so that a server can check it without having kept
-// anything for the peer.
-constexpr std::uint32_t kTypeSizes[kHighestType + 1] = {0, 9, 13, 1, 5, 11, 1, 1, 1, 0, 18, 50, 65};
+// anything for the peer. The hello is padded to the challenge's size, so that
+// no answer to a stranger is larger than what asked for it.
+constexpr std::uint32_t kTypeSizes[kHighestType + 1] = {0, 9, 13, 1, 5, 11, 1, 1, 1, 0, 50, 50, 65};
 
 inline bool IsHandshakeType(std::uint8_t type) { return type >= AUTH_HELLO && type <= AUTH_RESPONSE; }
 

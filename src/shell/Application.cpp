@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include <unistd.h>
+
 #include "Memory/MemorySystem.h"
 #include "objects/GameObjectManager.h"
 #include "brum/FileStream.h"
@@ -124,7 +126,8 @@ Application::Application(brum::ImplAppBase* impl) : brum::App(impl)
     m_stringTable = new StringTable();
     blackberryForceColorCorrection = false;
     m_forcedGeneration = 2;
-    m_processorCount = 2;
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    m_processorCount = processors > 0 ? static_cast<std::int32_t>(processors) : 1;
     m_nativeResolution = true;
     gyroscopeSensorSupported = brum::App::Impl::IsGyroscopeSupported();
     InitKeyNavigationState();

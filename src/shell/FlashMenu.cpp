@@ -293,9 +293,14 @@ void FlashMenu::UpdateMusic()
         m_playingMusic = -1;
         stopped = true;
     }
-    if (!sound->IsPlaying(m_wantedMusic, 0)) {
-        sound->PlaySoundEx(m_wantedMusic, nullptr, true, 1.0f, 1.0f, stopped ? kMusicFadeMs : 0, false, nullptr, 0,
-                           -1.0f, -1.0f, nullptr, 0, nullptr);
+    if (m_wantedMusic != m_refusedMusic)
+        m_refusedMusic = -1;
+    if (m_refusedMusic == -1 && !sound->IsPlaying(m_wantedMusic, 0)) {
+        const std::int32_t played = sound->PlaySoundEx(m_wantedMusic, nullptr, true, 1.0f, 1.0f,
+                                                       stopped ? kMusicFadeMs : 0, false, nullptr, 0, -1.0f, -1.0f,
+                                                       nullptr, 0, nullptr);
+        if (played == -1)
+            m_refusedMusic = m_wantedMusic;
         m_playingMusic = m_wantedMusic;
     }
 }

@@ -107,6 +107,9 @@ public:
     std::int32_t m_lotteryTimeLeft = -1;
     std::int32_t m_wantedMusic = -1;
     std::int32_t m_playingMusic = -1;
+    // The music whose start failed (a sound the content does not hold): not
+    // asked for again until another is wanted.
+    std::int32_t m_refusedMusic = -1;
     std::unique_ptr<Armory3D> m_armory;
     std::int32_t m_networkCheckCountdown = 0;
 

@@ -5,11 +5,14 @@
 #include "shell/iFPS.h"
 #include "settings/GameSettings.h"
 
+#include <cstdio>
+
 void WaitConnection::OnEnter()
 {
     GameState::OnEnter();
     m_searching = false;
     m_sinceSearch = 0;
+    m_searched = 0;
     auto* app = dynamic_cast<iFPS*>(Application::s_instance);
     if (app == nullptr || app->m_gameSettings == nullptr || !app->m_gameSettings->loopbackConnection)
         return;
@@ -37,6 +40,17 @@ void WaitConnection::Update(std::int32_t dt)
         // list of matches found.
         AKLogger::Log(AKLP_MULTIPLAYER, 1, "joining the first match found");
         transport->Connect(0);
+        return;
+    }
+    m_searched += dt;
+    if (m_searched >= kJoinTimeoutMs) {
+        m_searching = false;
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "no match found on the local network in %d seconds: giving up",
+                      kJoinTimeoutMs / 1000);
+        std::fprintf(stderr, "arkwarden: no match found on the local network in %d seconds: giving up\n",
+                     kJoinTimeoutMs / 1000);
+        app->DestroyComms();
+        app->StopWithFailure();
         return;
     }
     m_sinceSearch += dt;

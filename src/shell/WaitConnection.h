@@ -10,13 +10,18 @@
 //
 // A client launched to join a local match ("-join") searches the local
 // network instead (the transport's broadcast address) and joins the first
-// host that answers, searching again until one does.
+// host that answers, searching again until one does, for at most
+// kJoinTimeoutMs of game time: then it says so and the program ends with
+// status 1.
 class WaitConnection : public GameState
 {
 public:
     static constexpr const char* kLoopbackAddress = "127.0.0.1";
     // How often a search that found no host is repeated.
     static constexpr std::int32_t kSearchIntervalMs = 250;
+    // How long a join searches before it gives up, in game time (the frames'
+    // steps), so that a busy machine's slow frames do not shorten it.
+    static constexpr std::int32_t kJoinTimeoutMs = 60000;
 
     using GameState::GameState;
 
@@ -26,4 +31,5 @@ public:
 private:
     bool m_searching = false;
     std::int32_t m_sinceSearch = 0;
+    std::int32_t m_searched = 0;
 };

@@ -30,6 +30,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 // The expansion archive opened before the numbered ones.
@@ -64,7 +66,10 @@ void iFPS::OpenArchives()
                       folder.c_str(), brum::fs::kAlternateDataDirSize - 1);
     }
     zanith::io::IFileSystem* files = m_device ? m_device->getFileSystem() : nullptr;
-    if (auto* custom = dynamic_cast<CustomFileSystem*>(files))
+    // A phone's expansion file, which a Linux install does not have: opened
+    // when it is there, and nothing said when it is not.
+    auto* custom = dynamic_cast<CustomFileSystem*>(files);
+    if (custom != nullptr && access(ExpansionArchive, R_OK) == 0)
         custom->AddObbFile(ExpansionArchive);
     // Writable buffers: the file system may keep and rewrite the names.
     char names[6][128] = {"data_1", "data_2", "data_3", "data_4", "data_5", "data_6"};

@@ -37,6 +37,9 @@ grep -qF -- "$line" "$home/on/out.txt" || {
 }
 
 run "$home/off"
+# Without a sound device the audio engine says so in one line; the sound
+# library's own lines stay off the output.
+! grep -q '^ALSA lib' "$home/on/out.txt" || { grep '^ALSA lib' "$home/on/out.txt"; echo "the sound library's lines reached the output"; exit 1; }
 [ ! -e "$home/off/arkwarden/consoleOutput.txt" ] || { echo "the console wrote its file without ARKWARDEN_CONSOLE"; exit 1; }
 ! grep -qF -- "$line" "$home/off/out.txt" || { echo "the console printed without ARKWARDEN_CONSOLE: $line"; exit 1; }
 echo "the console speaks with ARKWARDEN_CONSOLE=1 only: $line"

@@ -103,7 +103,7 @@ DriverInterface* CreateDriver()
         if (sdl && sdl->Init(0))
             return sdl;
         char line[512];
-        std::snprintf(line, sizeof(line), "audio: no output device, sound is discarded (%s)",
+        std::snprintf(line, sizeof(line), "audio: no output device, sound is off (%s)",
                       sdl ? sdl->GetError().c_str() : "out of memory");
         platform::AudioOutput::ConsoleLine(line);
         TympDelete(sdl);

@@ -81,6 +81,19 @@ public:
         std::fflush(mFile);
     }
 
+    // Closes the file; the next write opens it again in the home folder of
+    // that moment.
+    void Reset()
+    {
+        ScopedLock<Mutex> lock(mMutex);
+        if (mFile != nullptr)
+            std::fclose(mFile);
+        mFile = nullptr;
+        mOpened = false;
+        mPath.clear();
+        mSize = 0;
+    }
+
 private:
     static std::string Folder()
     {
@@ -194,14 +207,28 @@ int GetDefaultConsoleColor()
     return 0;
 }
 
+namespace {
+
+ConsoleFile& TheConsoleFile()
+{
+    // Never destroyed: output may come from other statics' destructors.
+    static ConsoleFile* file = new ConsoleFile();
+    return *file;
+}
+
+} // namespace
+
 void WriteConsole(const char* text)
 {
     std::size_t length = std::strlen(text);
-    // Never destroyed: output may come from other statics' destructors.
-    static ConsoleFile* file = new ConsoleFile();
-    file->Write(text, length);
+    TheConsoleFile().Write(text, length);
     std::fwrite(text, 1, length, stdout);
     std::fflush(stdout);
+}
+
+void ResetConsoleFile()
+{
+    TheConsoleFile().Reset();
 }
 
 void LogLine(const char* text)

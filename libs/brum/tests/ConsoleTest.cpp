@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         FolderTest::SetUp();
+        // The console file opens in this test's own home folder.
+        brum::ResetConsoleFile();
         brum::FileLogger::Get().Open();
         ASSERT_TRUE(brum::FileLogger::Get().IsLogOpen());
     }
@@ -27,6 +29,7 @@ protected:
     void TearDown() override
     {
         brum::SetOutputDebugString(false);
+        brum::ResetConsoleFile();
         FolderTest::TearDown();
     }
 

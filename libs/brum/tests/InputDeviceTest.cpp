@@ -382,6 +382,7 @@ TEST_F(InputDeviceConsole, BadIndexesAreReportedOncePerKindAndChangeNothing)
     brum::Gamepad* pad = framework.input.GetGamepad(0);
     const bool wasOn = brum::SetOutputDebugString(true);
 
+    brum::ResetInputIndexReports();
     testing::internal::CaptureStdout();
     for (int round = 0; round < 2; ++round)
     {

@@ -388,8 +388,9 @@ TEST_F(AIAwarenessTest, ACalmHostileSoldierNoticesAFallenComradeAhead)
         level.world.m_isMultiplayer = false;
         EXPECT_EQ(owner->alertLevel, c.noticed ? 3 : c.alert);
         EXPECT_EQ(owner->heardNoise, c.noticed ? 1 : 0);
-        if (c.noticed)
+        if (c.noticed) {
             EXPECT_EQ(owner->noisePosition, fallen->m_position);
+        }
         // Out of the lists for the next case.
         owner->m_runtimeFlags |= GameObject::kRuntimeInactive;
         fallen->m_runtimeFlags |= GameObject::kRuntimeInactive;

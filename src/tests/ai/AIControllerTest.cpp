@@ -331,7 +331,7 @@ TEST_F(AIControllerTest, AvoidanceStepsAsideFromWhatItWouldMeet)
     for (const char* skipped : {"player", "disabled", "dead"}) {
         SCOPED_TRACE(skipped);
         other->characterFlags = std::string(skipped) == "player" ? Character::kCharacterPlayer : 0;
-        other->m_runtimeFlags = std::string(skipped) == "disabled" ? GameObject::kRuntimeInactive : 0;
+        other->m_runtimeFlags = std::string(skipped) == "disabled" ? std::uint32_t{GameObject::kRuntimeInactive} : 0u;
         other->health = std::string(skipped) == "dead" ? 0.0f : 100.0f;
         controller.SetAvoidance({});
         EXPECT_EQ(controller.ComputeAvoidance(move, AIController::k_avoidanceLookAheadMs, 16), vector3df());

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ai/NavMesh.h"
 #include "ai/NavMeshEdge.h"
 #include "ai/NavMeshPathFinding.h"
@@ -285,7 +287,8 @@ TEST(NavMeshPathFindingGrid, AHugeBoxIsCappedAt4096Cells)
     LoadSoup(mesh, soup);
     NavMeshPathFinding search;
     search.BuildGraph(&mesh);
-    const std::string path = ::testing::TempDir() + "navgrid-huge.txt";
+    // A name of this process's own: a second copy of the tests may run beside.
+    const std::string path = ::testing::TempDir() + "navgrid-huge-" + std::to_string(getpid()) + ".txt";
     ASSERT_TRUE(search.DumpGrid(path.c_str()));
     std::ifstream in(path);
     std::string row;

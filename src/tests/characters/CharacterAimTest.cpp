@@ -340,10 +340,12 @@ TEST_F(CharacterLookAt, TheHeadTurnsAtTheRecordsRateTowardTheTarget)
         looker->UpdateLookAt(c.dt);
         EXPECT_NEAR(Degrees(looker->lookDirection, vector3df(1, 0, 0)), c.turned, 1e-3f);
         EXPECT_NEAR(looker->lookDirection.getLength(), 1.0f, 1e-6f);
-        if (c.reached != vector3df())
+        if (c.reached != vector3df()) {
             EXPECT_TRUE(looker->lookDirection.equals(c.reached, 1e-5f));
-        if (c.turned == 0.0f)
+        }
+        if (c.turned == 0.0f) {
             EXPECT_EQ(looker->lookDirection, vector3df(1, 0, 0));
+        }
         EXPECT_EQ(looker->m_sceneObject->GetLookAtWeight(), 1.0f);
         EXPECT_EQ(looker->m_sceneObject->GetAnimatorParameter(g_slotLookAt), &looker->lookDirection);
     }

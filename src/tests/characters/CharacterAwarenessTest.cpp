@@ -110,8 +110,9 @@ TEST_F(CharacterAwareness, TheNoiseKindScalesTheHearingRange)
         c->HearNoise({k.distance, 0, 0}, k.distance * k.distance, k.kind);
         EXPECT_EQ(c->heardNoise != 0, k.heard);
         EXPECT_EQ(c->alertLevel, k.heard ? 2 : 0);
-        if (k.heard)
+        if (k.heard) {
             EXPECT_EQ(c->noisePosition, vector3df(k.distance, 0, 0));
+        }
     }
 }
 

@@ -845,8 +845,9 @@ TEST_F(CharacterConditions, TheTurnOnLeavingCoverIsAskedOnce)
         EXPECT_EQ(Ask(soldier, 94), c.expected);
         EXPECT_EQ(soldier->previousCoverSlot, c.expected ? -1 : c.previousSlot);
         // Consumed: the slot no longer says 1.
-        if (c.expected && c.kind != 3)
+        if (c.expected && c.kind != 3) {
             EXPECT_EQ(Ask(soldier, 94), 0);
+        }
     }
     // Outside the previous zone nothing is asked.
     Character* soldier = Soldier();

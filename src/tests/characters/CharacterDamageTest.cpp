@@ -194,8 +194,9 @@ TEST_F(CharacterDamage, BelowHalfIsNoticedWhenCrossed)
     EXPECT_EQ(achievements->hurtMark, 1);
     ASSERT_EQ(Plays(7012), 1);
     for (const auto& play : gametest::RecordingSoundManager::Get().plays)
-        if (play.soundId == 7012)
+        if (play.soundId == 7012) {
             EXPECT_TRUE(play.hasPosition && play.position == ally->m_position);
+        }
     EXPECT_EQ(Plays(6809), 1);
     EXPECT_EQ(Plays(8601), 1);
 

@@ -140,8 +140,9 @@ TEST_F(HandActions, RefreshShowsOnlyTheWeaponInHandAndOnATurretOnlyTheTurret)
         EXPECT_EQ(turret->GetHolder(), c);
         // The player's arms look their cameras and up-vector node up again
         // (the kit's arms have no model, so none is found).
-        if (c->fpArms)
+        if (c->fpArms) {
             EXPECT_EQ(c->fpArms->GetUpVectorNode(), nullptr);
+        }
 
         // Off it the weapon in hand comes back, below the character.
         c->mountedOnTurret = 0;

@@ -408,8 +408,9 @@ TEST_F(CharacterMoveOrders, ACornerIsApproachedInTheBandBeforeIt)
         soldier->cornerTurnFlag = 7;
         EXPECT_EQ(soldier->IsApproachingPathCorner(k.distance), k.answer) << k.name;
         EXPECT_EQ(soldier->cornerTurnFlag, k.flag) << k.name;
-        if (k.flag)
+        if (k.flag) {
             EXPECT_EQ(soldier->cornerTurnPoint, corner) << k.name;
+        }
     }
     // A corner that is not the move target is kept, without the flag.
     soldier->m_position = corner - vector3df(0, 0, 100);

@@ -299,8 +299,9 @@ TEST(CharacterEffects, ImmunityByGameCharacterAndPerk)
         EXPECT_EQ(a1->slowdownTime, c.slowdownResult ? 900 : 0) << c.what;
         EXPECT_EQ(a1->StartStunFromZone(1000), 1) << c.what;
         EXPECT_EQ(a1->stunTime, c.affected ? 1000 : 0) << c.what;
-        if (c.affected)
+        if (c.affected) {
             EXPECT_EQ(a1->slowdownTime, 0) << c.what << ": the stun ends the slowdown";
+        }
     }
 }
 

@@ -120,8 +120,9 @@ TEST_F(CharacterTargeting, TheSectorBoundsTheSearch)
         soldier->target = nullptr;
         soldier->ChooseTarget(k.sector);
         EXPECT_EQ(soldier->target, k.chosen);
-        if (k.chosen)
+        if (k.chosen) {
             EXPECT_EQ(soldier->targetSearchSector, k.storedSector);
+        }
     }
 }
 

@@ -321,8 +321,9 @@ TEST_F(CharacterThrows, ThePlayerThrowsAtTheShownMarkerOrAlongTheView)
         // Only the aiming path takes the markers down.
         const bool removed = c.marker && !c.quick && !c.fromWorld;
         EXPECT_EQ(level.world.GetGrenadeAimMarker() == nullptr, !c.marker || removed);
-        if (marker)
+        if (marker) {
             EXPECT_EQ(marker->IsInactive(), removed);
+        }
         level.world.SetDesignatorActive(false);
         grenade->Deactivate(0);
     }
@@ -367,8 +368,9 @@ TEST_F(CharacterThrows, InAMatchTheSynchroniserMayRefuseAThrow)
         const std::string log = Logged(1, [&] { soldier->ReleaseThrow(-1.0f); });
         EXPECT_EQ(accepted, log.find("[SENDING] -- size: 31 -- message: kThrowGrenade --") != std::string::npos)
             << log;
-        if (accepted)
+        if (accepted) {
             EXPECT_EQ(2300, SentInt(27)) << "what is left of the cooking fuse";
+        }
         EXPECT_EQ(soldier->heldObject, nullptr);
         EXPECT_EQ(grenade->IsInactive(), !accepted);
         EXPECT_EQ(grenade->GetThrower(), accepted ? soldier : nullptr);
@@ -411,8 +413,9 @@ TEST_F(CharacterThrows, TheReleaseEventLetsTheGrenadeGoFromTheHand)
         script.OnDopeEvent(&release);
         EXPECT_EQ(thrower->heldObject == nullptr, c.thrown);
         EXPECT_EQ(grenade->GetThrower(), c.thrown ? thrower : nullptr);
-        if (c.thrown)
+        if (c.thrown) {
             EXPECT_GT(Velocity(grenade).getLength(), 1000.0f);
+        }
         thrower->heldObject = nullptr;
         grenade->Deactivate(0);
     }

@@ -1167,8 +1167,9 @@ TEST_F(PooledArms, ChangingTheTeamModelTakesACopyOfTheirOwn)
     EXPECT_TRUE(arms->m_runtimeFlags & GameObject::kRuntimeOwnSceneObject);
     for (const World::PoolSlot& slot : level.world.m_graphicalPool[LifecycleLevel::kModelLamp]) {
         EXPECT_NE(slot.object, own);
-        if (slot.object == pooled)
+        if (slot.object == pooled) {
             EXPECT_EQ(slot.user, nullptr);
+        }
     }
     EXPECT_EQ(own->m_variantModelId, 77);
     EXPECT_EQ(pooled->m_variantModelId, -1);

@@ -230,8 +230,9 @@ TEST_F(VehicleTest, SteeringReturnsThenSteersWithinItsLimit)
     for (std::int32_t i = 0; i < 100; ++i) {
         truck->UpdateSteering(50);
         const float step = previous - truck->steerAngle;
-        if (truck->steerAngle > -0.3f)
+        if (truck->steerAngle > -0.3f) {
             EXPECT_NEAR(step, previous > 0.0f ? back : away, 1e-5f) << "from " << previous;
+        }
         previous = truck->steerAngle;
     }
     EXPECT_NEAR(truck->steerAngle, -0.3f, 1e-6f);

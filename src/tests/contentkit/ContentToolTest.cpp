@@ -731,8 +731,9 @@ TEST_F(ContentReadBack, ThePostEffectManagerFindsEveryEffectInTheGamesDatabase)
     // The rig's driver opens pictures through no file system, so the lens
     // cannot load its sphere; that the tool made it is checked above.
     for (const auto& line : log.lines)
-        if (line.first.find("sphere_normal_tga") == std::string::npos)
+        if (line.first.find("sphere_normal_tga") == std::string::npos) {
             EXPECT_LT(line.second, 3) << line.first;
+        }
 }
 
 TEST_F(ContentReadBack, TheDesktopEntryStartsTheProgramWithTheIconTheToolMade)
@@ -1331,8 +1332,9 @@ TEST_F(ContentReadBack, TheOutpostsObjectivesKillBothSoldiersThenReachTheWayOut)
         EXPECT_STREQ(expected[i].target, record->targetName) << i;
         EXPECT_EQ(1, record->showMarker) << i;
         ASSERT_EQ(expected[i].linked, record->linkedObjectCount) << i;
-        if (expected[i].linked > 0)
+        if (expected[i].linked > 0) {
             EXPECT_STREQ(expected[i].target, record->linkedObjectNames[0]) << i;
+        }
     }
 
     // The way out, then the checkpoint at the stairs' foot, which runs the
@@ -1591,8 +1593,9 @@ TEST_F(ContentReadBack, TheOutpostsCollisionClosesItsRoomsButForThePortals)
         float distance = -1.0f, triangle[9], point[3];
         const bool hit = manager.CastRayClosest(ray.from, ray.vector, &distance, triangle, point, nullptr, 2);
         EXPECT_EQ(ray.distance >= 0, hit) << ray.what;
-        if (hit && ray.distance >= 0)
+        if (hit && ray.distance >= 0) {
             EXPECT_NEAR(ray.distance, distance, 0.5f) << ray.what;
+        }
     }
 }
 

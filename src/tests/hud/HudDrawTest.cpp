@@ -371,8 +371,9 @@ TEST_F(HudDrawTest, InAMatchThePerkButtonShowsTheFirstHeldPerkUnlessTheGunshipIs
         hud->m_ac130Mode = c.gunship;
         Frame();
         EXPECT_EQ(perk->m_visible, c.shown) << c.held3 << c.held5 << c.gunship;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(perk->GetFrame(), c.frame);
+        }
     }
     PerkMP::s_records.clear();
 }

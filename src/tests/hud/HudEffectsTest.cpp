@@ -79,8 +79,9 @@ TEST_F(HudEffectsTest, HealthSetsTheOverlayTheWorldsStrengthAndTheLowHealthAlert
         const bool shown = c.alertBefore != 2 && c.alertAfter == 2;
         EXPECT_EQ(Logged("MenuManager::SetClipText"),
                   shown ? Calls{"MenuManager::SetClipText 14212 menu_newHUD.alert.text \"s150\" html"} : Calls{});
-        if (c.alertAfter == 2 || (c.alertBefore == 2 && c.alertAfter == 0))
+        if (c.alertAfter == 2 || (c.alertBefore == 2 && c.alertAfter == 0)) {
             EXPECT_EQ(Control("alertMessage")->m_visible, c.alertAfter == 2);
+        }
     }
 }
 

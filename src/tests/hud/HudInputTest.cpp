@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -296,10 +297,11 @@ TEST_F(HudInputTest, TheAutomaticMeleePerkStrikesWhenAnEnemyComesInReach)
     enemy->m_flags |= Character::kFlagMeleeCandidate | Character::kFlagMeleeTargetable;
     enemy->m_position = player->m_position + Character::vector3df(0.0f, 0.0f, 50.0f);
     player->GetCharacterRecord()->words[Structs::Character::kUnarmedRange] = 100;
-    AIAwareness table;
-    Know(table, enemy.get(), 5);
-    table.SetOwner(player.get());
-    player->awarenessManager = &table;
+    // On the heap: the player keeps the table's address past this frame.
+    const auto table = std::make_unique<AIAwareness>();
+    Know(*table, enemy.get(), 5);
+    table->SetOwner(player.get());
+    player->awarenessManager = table.get();
     struct Case
     {
         bool perk;
@@ -662,8 +664,9 @@ TEST_F(HudMatchInputTest, RaisedKillchainSlotsLaunchInSlotOrderUntilOneIsRefused
             EXPECT_EQ(Control(("killchain" + std::to_string(k + 1)).c_str())->m_visible, !launched) << k;
         }
         EXPECT_EQ(hud->m_visorState, 2) << "the visor comes before the slots";
-        if (c.log)
+        if (c.log) {
             EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        }
         EXPECT_EQ(hud->m_notificationTimeLeft > 0, c.log == kRefused) << "notice 153";
         for (std::int32_t flag : {36, 37, 38}) {
             const bool waits = std::count(c.stillRaised.begin(), c.stillRaised.end(), flag) != 0;
@@ -757,10 +760,12 @@ TEST_F(HudMatchInputTest, PerkAndLotteryButtonsActInTheirPlaceInTheOrder)
         const std::string log = Frame();
         EXPECT_FALSE(Raised(c.flag));
         EXPECT_TRUE(Raised(41));
-        if (c.log)
+        if (c.log) {
             EXPECT_NE(log.find(c.log), std::string::npos) << log;
-        if (c.log == notMain)
+        }
+        if (c.log == notMain) {
             EXPECT_EQ(log.find("Character::UsePerk"), std::string::npos) << "only the one line";
+        }
         EXPECT_EQ(hud->m_notificationTimeLeft > 0, c.notice) << "notice 153";
         EXPECT_EQ(hud->m_visorState, c.log && c.log != notMain ? 0 : 2);
         EXPECT_EQ(hud->m_killstreakFlag, c.purchaseSent);

@@ -99,8 +99,9 @@ TEST_F(HudTargetsTest, ALockOnACharacterStaysOnlyWhileItLivesAndThePlayerIsAware
             awareness.SetAwareness(target, 0);
         hud->MaintainLock(true);
         EXPECT_EQ(hud->HasLockTarget(), c.kept);
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(player->target, target);
+        }
         hud->ClearLock();
     }
 }

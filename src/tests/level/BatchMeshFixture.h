@@ -230,8 +230,9 @@ struct BatchScene
                                                             std::uint16_t tableSize = 0, bool blend = false)
     {
         using namespace zanith::video;
-        std::vector<SShaderParameterDef> defs{
-            materialtest::param("Tint", ESPT_CONSTANT, ESPVT_FLOAT4, tintSize, 0xFF, perInstance ? 1 : 0)};
+        std::vector<SShaderParameterDef> defs;
+        defs.reserve(2);
+        defs.push_back(materialtest::param("Tint", ESPT_CONSTANT, ESPVT_FLOAT4, tintSize, 0xFF, perInstance ? 1 : 0));
         if (tableSize)
             defs.push_back(materialtest::param("InstanceTable", 26, ESPVT_FLOAT, tableSize));
         boost::intrusive_ptr<IShader>& program = shaders[shader];

@@ -174,8 +174,9 @@ TEST_F(RenderQueuesTest, RegistrationRoutesByGameDataFlags)
         CMaterial* material = c.material == 0 ? nullptr : c.material == 1 ? opaque.get() : blending.get();
         EXPECT_TRUE(s.registerNodeForRendering(node.get(), 0, material, 1, c.pass, nullptr,
                                                zanith::scene::INodeRegisterer::NodeRenderingLayer));
-        if (c.pass == 7)
+        if (c.pass == 7) {
             EXPECT_EQ(s.getNodeList(zanith::scene::ERP_ORDERED).size(), 1u);
+        }
         EXPECT_EQ(Where(s), c.where);
     }
 
@@ -415,13 +416,16 @@ TEST_F(RenderQueuesTest, OrdersAreStrictWeakOrders)
         for (const SMaterialEntry& x : entries) {
             ASSERT_FALSE(less(x, x));
             for (const SMaterialEntry& y : entries) {
-                if (less(x, y))
+                if (less(x, y)) {
                     ASSERT_FALSE(less(y, x));
+                }
                 for (const SMaterialEntry& z : entries) {
-                    if (less(x, y) && less(y, z))
+                    if (less(x, y) && less(y, z)) {
                         ASSERT_TRUE(less(x, z));
-                    if (equivalent(x, y) && equivalent(y, z))
+                    }
+                    if (equivalent(x, y) && equivalent(y, z)) {
                         ASSERT_TRUE(equivalent(x, z));
+                    }
                 }
             }
         }

@@ -282,8 +282,9 @@ TEST(ScenePortalTest, OcclusionTestsOnEveryEighthSharedCallAndEasesByAFifth)
     // Seven calls of either portal only ease toward the first target, 0.
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(portal.UpdateOcclusion(eye, nullptr), 0.0f);
-        if (i < 3)
+        if (i < 3) {
             EXPECT_FLOAT_EQ(other.UpdateOcclusion(eye, nullptr), 0.0f);
+        }
     }
     // The eighth: nothing in the way (no world to cast through).
     EXPECT_FLOAT_EQ(portal.UpdateOcclusion(eye, nullptr), 0.2f);

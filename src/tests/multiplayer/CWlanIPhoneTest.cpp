@@ -10,6 +10,7 @@
 #include "platform/UdpSocket.h"
 #include "settings/GameSettings.h"
 #include "support/ApplicationFixture.h"
+#include "support/ConsoleCapture.h"
 #include "support/SettingsFixtures.h"
 #include "support/UdpLink.h"
 
@@ -52,14 +53,24 @@ struct RawPeer
     UdpSocket socket;
 };
 
-const Bytes kDiscoveryRequest = {0x80, 0x12, 0x05, 0x00};
+// The magic, then zeros to the request's size.
+const Bytes kDiscoveryRequest = [] {
+    Bytes request(CWlanIPhone::kDiscoveryRequestSize, 0);
+    request[0] = 0x80;
+    request[1] = 0x12;
+    request[2] = 0x05;
+    return request;
+}();
 
+// The header, the hello's type and version, its nonce, and zeros to the
+// challenge's size.
 Bytes Hello(std::uint8_t nonce)
 {
     Bytes hello(13, 0);
     hello.push_back(10); // the handshake's hello
     hello.push_back(1);
     hello.insert(hello.end(), 16, nonce);
+    hello.resize(13 + 50, 0);
     return hello;
 }
 
@@ -292,6 +303,64 @@ TEST(WlanAdmission, HellosHoldNoSlotAndOtherStrangersAreNeverAnswered)
     link.Pump(1, [] { return false; }, 3);
     EXPECT_TRUE(other.Received().empty());
     EXPECT_EQ(0u, server.CountDevices());
+}
+
+// A stranger's datagram is answered only when it is a whole discovery request
+// or hello, and never with more bytes than it sent: a forged sender gains no
+// traffic by the answer. What is dropped is logged at most once a second.
+TEST(WlanAdmission, StrangersAreAnsweredOnlyByWholeRequestsAndNeverWithMore)
+{
+    MatchScope match;
+    std::strcpy(match.settings.playerName, "Host Ada Lovelac"); // as long as a name may be
+    UdpLink link;
+    // A flood first, on a server that has logged nothing yet.
+    RawPeer flooder;
+    const std::string logged = gametest::LoggedLines(AKLP_MULTIPLAYER, 0, [&] {
+        for (int i = 0; i < 300; ++i)
+            flooder.SendTo(link.ServerPort(), Bytes{1, 2, 3, static_cast<std::uint8_t>(i)});
+        link.Pump(1, [] { return false; }, 3);
+    });
+    std::size_t lines = 0;
+    for (std::size_t at = logged.find("unknown sender"); at != std::string::npos;
+         at = logged.find("unknown sender", at + 1))
+        ++lines;
+    EXPECT_GE(lines, 1u) << logged;
+    EXPECT_LE(lines, 2u) << logged;
+
+    const Bytes shortHello = [] {
+        Bytes hello = Hello(3);
+        hello.resize(13 + 18);
+        return hello;
+    }();
+    const Bytes paddedRequest = [] {
+        Bytes request = kDiscoveryRequest;
+        request[200] = 1;
+        return request;
+    }();
+    const struct
+    {
+        const char* what;
+        Bytes datagram;
+        bool answered;
+    } cases[] = {
+        {"a whole discovery request", kDiscoveryRequest, true},
+        {"the bare magic", Bytes(kDiscoveryRequest.begin(), kDiscoveryRequest.begin() + 4), false},
+        {"the magic and something else", paddedRequest, false},
+        {"a longer request", [] { Bytes b = kDiscoveryRequest; b.push_back(0); return b; }(), false},
+        {"a whole hello", Hello(2), true},
+        {"a hello without its padding", shortHello, false},
+    };
+    for (const auto& c : cases) {
+        RawPeer stranger;
+        stranger.SendTo(link.ServerPort(), c.datagram);
+        link.Pump(1, [] { return false; }, 3);
+        const std::vector<Bytes> replies = stranger.Received();
+        ASSERT_EQ(c.answered ? 1u : 0u, replies.size()) << c.what;
+        if (c.answered) {
+            EXPECT_LE(replies[0].size(), c.datagram.size()) << c.what;
+        }
+    }
+
 }
 
 TEST(WlanAdmission, AClientJoinsThroughAFloodOfHellosThatAreNeverAnswered)

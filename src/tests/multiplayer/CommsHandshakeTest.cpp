@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <set>
 #include <string>
 #include <vector>
@@ -153,6 +155,10 @@ TEST(CommsConnectionId, RequestAnswerAndKey)
     const std::uint32_t seed1 = ReadLE32(answer, 15);
     const std::uint32_t seed2 = ReadLE32(answer, 19);
     EXPECT_EQ(1, client.m_connectionId);
+    // The seeds are the system's random bytes, not the clock and its double.
+    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+    EXPECT_GT(std::llabs(static_cast<std::int64_t>(seed1) - now), 3600) << seed1;
+    EXPECT_NE(seed1 * 2u, seed2);
 
     char key[65] = {};
     Comms::DeriveKey(key, seed1, seed2);
@@ -174,6 +180,22 @@ TEST(CommsConnectionId, RequestAnswerAndKey)
         EXPECT_EQ(std::string::npos, log.find(std::to_string(seed)));
     for (std::size_t at = 0; at + 6 <= 64; ++at)
         EXPECT_EQ(std::string::npos, log.find(std::string(key + at, 6))) << at;
+}
+
+// A connection id outside the server's range (1 to DEVICE_MAX) is ignored:
+// the client would index its per-connection tables with it.
+TEST(CommsConnectionId, AnIdOutOfRangeIsIgnored)
+{
+    for (const std::uint32_t id : {0u, Comms::DEVICE_MAX + 1, 255u, Comms::DEVICE_MAX}) {
+        gametest::LogFilterScope filters;
+        PipeNetwork network;
+        PipeDevice& client = network.AddClient();
+        network.Settle();
+        const std::uint8_t assign[11] = {5, static_cast<std::uint8_t>(id), 1, 2, 3, 4, 5, 6, 7, 8, 1};
+        network.Server().SendMessage(assign, sizeof(assign), 0, true);
+        network.Settle();
+        EXPECT_EQ(id == Comms::DEVICE_MAX ? static_cast<std::int32_t>(id) : -1, client.m_connectionId) << id;
+    }
 }
 
 TEST(CommsConnectionId, OnlineRequestCarriesTheLobbyId)

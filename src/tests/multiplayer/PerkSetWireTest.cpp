@@ -63,8 +63,9 @@ TEST(PerkSetWire, CountsAPeerCannotMeanAreRefusedAndLeaveTheSet)
         PerkSet set(16);
         set.Add(3);
         EXPECT_EQ(c.read, ReadInto(set, c.bytes)) << c.what;
-        if (!c.read)
+        if (!c.read) {
             EXPECT_TRUE(set.HasPerk(3)) << c.what << ": a refused block changes nothing";
+        }
     }
 }
 

@@ -229,11 +229,13 @@ TEST(WorldSynchronizerGameModes, TheRankingOrdersAreStrictWeakOrders)
         for (const auto& a : entries) {
             EXPECT_FALSE(less(a, a));
             for (const auto& b : entries) {
-                if (less(a, b))
+                if (less(a, b)) {
                     EXPECT_FALSE(less(b, a));
+                }
                 for (const auto& c : entries)
-                    if (less(a, b) && less(b, c))
+                    if (less(a, b) && less(b, c)) {
                         EXPECT_TRUE(less(a, c));
+                    }
             }
         }
     }
@@ -241,8 +243,9 @@ TEST(WorldSynchronizerGameModes, TheRankingOrdersAreStrictWeakOrders)
     for (const auto& a : records) {
         EXPECT_FALSE(MatchResult::TeamRanksBefore(a, a));
         for (const auto& b : records)
-            if (MatchResult::TeamRanksBefore(a, b))
+            if (MatchResult::TeamRanksBefore(a, b)) {
                 EXPECT_FALSE(MatchResult::TeamRanksBefore(b, a));
+            }
     }
 }
 
@@ -422,8 +425,9 @@ TEST(WorldSynchronizerGameModes, AClientsObjectsTakeTheServersStateAfterAWorldSt
         EXPECT_FLOAT_EQ(onGuest->GetPosition().X, position.X) << kind.what;
         EXPECT_FLOAT_EQ(onGuest->GetPosition().Z, position.Z) << kind.what;
         EXPECT_NEAR(onGuest->m_rotation.Y, kind.turned ? yaw : 0.0f, 0.2f) << kind.what;
-        if (kind.placed)
+        if (kind.placed) {
             EXPECT_EQ(onGuest->m_ownerMP, fixture.guest.sync->GetPlayer(1)) << kind.what;
+        }
     }
 }
 

@@ -69,8 +69,9 @@ TEST(MatchPlayerStats, FieldsKeepTheirBitsAndBit71)
         for (std::int32_t bit = 0; bit < 72; ++bit) {
             const bool set = (line.bytes[bit / 8] >> (bit % 8) & 1) != 0;
             const bool inside = bit >= field.bit && bit < field.bit + field.width;
-            if (!inside && bit != 71)
+            if (!inside && bit != 71) {
                 EXPECT_FALSE(set) << bit;
+            }
         }
         EXPECT_EQ(0x80, line.bytes[8] & 0x80);
         line.Clear();
@@ -485,8 +486,9 @@ TEST(WorldSynchronizerMatchBomb, ADroppedBombLeavesItsOwnerAndLiesOnTheFloorUnde
 
         play.Apply(play.Send());
         EXPECT_EQ(nullptr, play.guest.sync->GetBombOwner());
-        if (owner != kNone)
+        if (owner != kNone) {
             EXPECT_NE(0u, bomb->m_flags & GameObject::kFlagVisible) << "shown where it fell";
+        }
         EXPECT_EQ(1500.0f, bomb->GetPosition().X);
         EXPECT_EQ(gametest::NavFloor::kStepHeight, bomb->GetPosition().Y) << "on the step below";
         EXPECT_TRUE(bomb->m_navNode == play.floor.step[0] || bomb->m_navNode == play.floor.step[1]);
@@ -523,8 +525,9 @@ TEST(WorldSynchronizerMatchBomb, HostileBlocksLeaveTheBombWhereItWas)
             message.insert(message.begin() + 143, 11, 0); // a dropped block is 11 bytes longer
         std::copy(row.bytes.begin(), row.bytes.end(), message.begin() + static_cast<std::ptrdiff_t>(row.at));
         const std::string log = play.Apply(message);
-        if (row.log != nullptr)
+        if (row.log != nullptr) {
             EXPECT_TRUE(Contains(log, row.log)) << log;
+        }
         EXPECT_EQ(nullptr, play.guest.sync->GetBombOwner());
         EXPECT_EQ(200.0f, bomb->GetPosition().X);
         EXPECT_EQ(300.0f, bomb->GetPosition().Z);

@@ -34,7 +34,9 @@ Bytes Record(std::uint8_t slot, const char* name, bool host = false)
     info.SetName(name);
     info.SetRank(9);
     info.SetMatchHost(host);
-    Bytes bytes = {slot};
+    Bytes bytes;
+    bytes.reserve(1 + PlayerInfo::kSize);
+    bytes.push_back(slot);
     bytes.insert(bytes.end(), info.bytes, info.bytes + PlayerInfo::kSize);
     return bytes;
 }
@@ -90,8 +92,9 @@ TEST(WorldSynchronizerJoin, ASpawnedPlayerTakesPartOnEveryPeerAndALeaverOnNone)
         }
         // Characters of the level that no participant uses take no part.
         for (Character* outfit : peer->outfits)
-            if (sync.GetNetworkId(outfit) < 0)
+            if (sync.GetNetworkId(outfit) < 0) {
                 EXPECT_FALSE(sync.IsPlayerInMatch(outfit)) << peer->playerName;
+            }
         EXPECT_FALSE(sync.IsPlayerInMatch(nullptr));
     }
 

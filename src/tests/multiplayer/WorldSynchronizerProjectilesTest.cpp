@@ -273,8 +273,9 @@ TEST(WorldSynchronizerProjectiles, TheServerRefusesHostileAndCutThrows)
         fixture.match.network.Settle();
         const auto passedOn = SyncMatch::Drain(*fixture.first.comms);
         ASSERT_EQ(c.relayed ? 1u : 0u, passedOn.size()) << c.what;
-        if (c.relayed)
+        if (c.relayed) {
             EXPECT_EQ(0xFF, passedOn[0][1]) << c.what;
+        }
         EXPECT_TRUE(SyncMatch::Drain(*fixture.second.comms).empty()) << c.what;
     }
 }

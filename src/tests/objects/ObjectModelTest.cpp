@@ -500,8 +500,9 @@ TEST_F(ObjectModel, SeenShadowCastersGoToTheShadowManager)
         crate->OnSeen();
         EXPECT_TRUE(crate->m_runtimeFlags & GameObject::kRuntimeSeen);
         ASSERT_EQ(shadows->GetBlobCount(), c.handed ? 1 : 0);
-        if (c.handed)
+        if (c.handed) {
             EXPECT_EQ(shadows->GetBlob(0).alpha, 1.0f);
+        }
         crate->m_navNode = nullptr;
     }
     level.world.m_shadowManager = nullptr;

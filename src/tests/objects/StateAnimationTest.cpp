@@ -131,11 +131,13 @@ TEST_F(StateAnimation, NonHumanoidThirdPersonModelsTakeVariantsAsAPose)
         auto state = State();
         character->PlayStateAnimation(state.get());
         // A pose is set directly, without starting an animation.
-        if (c.pose)
+        if (c.pose) {
             EXPECT_EQ(model.GetCurrentAnimation(), 0);
+        }
         EXPECT_EQ(gametest::StartedSinceMark(model), !c.pose);
-        if (!c.pose)
+        if (!c.pose) {
             EXPECT_EQ(Playing(model), Started(0, 300));
+        }
     }
 }
 

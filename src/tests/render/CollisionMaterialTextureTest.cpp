@@ -89,9 +89,10 @@ TEST_F(CollisionMaterialTextureTest, SizesAreCheckedAgainstTheBytesLeft)
         const std::unique_ptr<CollisionMaterialTexture> map = CollisionMaterialTexture::Read(stream, c.what);
         const std::string out = console.Take();
         EXPECT_EQ(map != nullptr, c.read) << c.what;
-        if (!c.read)
+        if (!c.read) {
             EXPECT_NE(out.find(std::string("ERROR: collision material texture ") + c.what), std::string::npos)
                 << c.what << ": " << out;
+        }
     }
 }
 

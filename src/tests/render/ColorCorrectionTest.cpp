@@ -131,8 +131,9 @@ TEST_F(ColorCorrectionTest, ThePresetFollowsTheModelTableInOrder)
         EXPECT_EQ(on, c.preset != kDisabled);
         EXPECT_EQ(ColorCorrection::colorCorrectionBuffer, c.preset);
         EXPECT_EQ(console.Take(), "colorCorrectionBuffer " + c.preset + "\n");
-        if (!on)
+        if (!on) {
             EXPECT_EQ(ColorCorrection::ComputeMatrix(), CMatrix4());
+        }
     }
 }
 

@@ -64,8 +64,9 @@ protected:
         zanith::video::IBuffer& buffer = *curtains->GetStreams()->streams[0].buffer;
         const auto* v = static_cast<const Vertex*>(buffer.map(zanith::video::EBU_READ, 0, count * sizeof(Vertex)));
         std::vector<Vertex> out;
-        if (v)
-            out.assign(v, v + count);
+        out.reserve(count);
+        for (std::uint32_t i = 0; v != nullptr && i < count; ++i)
+            out.push_back(v[i]);
         buffer.unmap();
         return out;
     }

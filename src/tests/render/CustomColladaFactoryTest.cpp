@@ -281,8 +281,9 @@ TEST_F(CustomColladaFactoryTest, BillboardsByName)
         EXPECT_EQ(node != nullptr, c.made);
         EXPECT_EQ(flare != nullptr, c.flare);
         EXPECT_EQ(flare && flare->IsSun(), c.sun);
-        if (c.made && !c.flare)
+        if (c.made && !c.flare) {
             EXPECT_NE(dynamic_cast<zanith::collada::CBillboardSceneNode*>(node.get()), nullptr);
+        }
         EXPECT_EQ(factory.IsFacingMaterialRequested(), c.facingAfter);
     }
 }

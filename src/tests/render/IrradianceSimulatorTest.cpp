@@ -468,8 +468,9 @@ TEST_F(IrradianceSimulatorTest, DebugSpheresAreDroppedUnderTheAlwaysRenderedNode
     for (std::size_t i = 0; i < dropped.size(); ++i) {
         simulator->RemoveDebugSphere();
         ASSERT_EQ(simulator->GetDroppedDebugSpheres().size(), dropped.size() - 1 - i);
-        if (i + 1 < dropped.size())
+        if (i + 1 < dropped.size()) {
             EXPECT_EQ(simulator->GetDroppedDebugSpheres().front()->GetRootNode(), dropped[i + 1]);
+        }
         EXPECT_TRUE(simulator->HasDebugSphere());
     }
     EXPECT_EQ(always->getChildren().size(), 0u);

@@ -259,8 +259,9 @@ TEST_F(MaterialCreationTest, FadeDistancesFollowTheProfilesScale)
         const std::uint16_t maxId = rules.renderer->getParameterID(c.maxName);
         const std::uint16_t fadeId = rules.renderer->getParameterID("minFadeDistance");
         ASSERT_TRUE(material->setParameter(minId, 0u, 10.0f) && material->setParameter(maxId, 0u, 100.0f));
-        if (fadeBeside)
+        if (fadeBeside) {
             ASSERT_TRUE(material->setParameter(fadeId, 0u, 7.0f));
+        }
         app.m_activeProfile.SetValue(CustomColladaFactory::kFadeScaleValue, c.scale);
         rules.ApplyMaterialRules(*material, false);
         float min = 0.0f;
@@ -269,8 +270,9 @@ TEST_F(MaterialCreationTest, FadeDistancesFollowTheProfilesScale)
         EXPECT_EQ(min, c.min) << c.technique << " " << c.scale;
         EXPECT_EQ(max, c.max) << c.technique << " " << c.scale;
         float fade = 0.0f;
-        if (fadeBeside)
+        if (fadeBeside) {
             EXPECT_TRUE(material->getParameter(fadeId, 0u, fade) && fade == 7.0f) << c.technique;
+        }
     }
 }
 
@@ -308,8 +310,9 @@ TEST_F(MaterialCreationTest, DepthOffsetsGoOnEveryTechniquesFirstPass)
         }
         // Only first passes change.
         EXPECT_EQ(rules.renderer->getTechnique(0)->Passes[1].RenderStates, RenderState()) << c.material;
-        if (c.offset)
+        if (c.offset) {
             EXPECT_NE(rules.renderer->getTechniqueKey(1), keyBefore) << c.material;
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "brum/ImplAppBase.h"
 #include "platform/AppImpl.h"
 #include "shell/AccelerometerBase.h"
@@ -52,7 +54,7 @@ TEST(ApplicationStartup, FactoryBuildsOneGameApplicationAndKeepsTheCommandLine)
     EXPECT_FALSE(zanith::collada::CAnimationBlock::CreateTaskThatWillStreamAnimationBlock);
     EXPECT_EQ(StringTable::GetInstance(), app.m_stringTable);
     EXPECT_EQ(2, app.m_forcedGeneration);
-    EXPECT_EQ(2, app.m_processorCount);
+    EXPECT_EQ(sysconf(_SC_NPROCESSORS_ONLN), app.m_processorCount);
     EXPECT_TRUE(app.m_nativeResolution);
     EXPECT_EQ(-1, app.m_pendingMPError);
     EXPECT_TRUE(app.m_menusOverScene);

@@ -19,7 +19,9 @@
 #include "support/GlyphCacheProbe.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
+#include "support/ConsoleCapture.h"
 #include "support/RecordingTransport.h"
+#include "support/TympSoundManagerScope.h"
 #include "vantle/core/String.h"
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/text/drawTextRecords.h"
@@ -373,6 +375,34 @@ TEST(FlashMenu, MenuMusicFadesAndIsNotRestartedWhilePlaying)
     EXPECT_EQ(6761, sound->plays[1].soundId);
     EXPECT_EQ(FlashMenu::kMusicFadeMs, sound->plays[1].time);
     EXPECT_EQ(6761, menu.m_playingMusic);
+}
+
+// A music the content does not hold is asked for once, so its refusal is
+// logged once, not every frame; another wanted music is asked for again.
+TEST(FlashMenu, AMenuMusicTheSoundManagerRefusesIsNotAskedForEveryFrame)
+{
+    MenuFixture m;
+    gametest::TympSoundManagerScope tymp;
+    FlashMenu& menu = m.Entered();
+    auto count = [](const std::string& text, const std::string& line) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    const std::string menuMusic = "PlaySoundEx(int id = " + std::to_string(FlashMenu::kMenuMusic) + "). Invalid index";
+    std::string logged = gametest::LoggedLines(AKLP_GENERAL, 0, [&] {
+        for (int frame = 0; frame < 60; ++frame)
+            menu.Update(16);
+    });
+    EXPECT_EQ(1u, count(logged, menuMusic)) << logged;
+    logged = gametest::LoggedLines(AKLP_GENERAL, 0, [&] {
+        menu.SetWantedMusic(6761);
+        for (int frame = 0; frame < 60; ++frame)
+            menu.Update(16);
+    });
+    EXPECT_EQ(1u, count(logged, "PlaySoundEx(int id = 6761). Invalid index")) << logged;
+    EXPECT_EQ(0u, count(logged, menuMusic)) << logged;
 }
 
 // Every 5000 ms: with the network gone and "menu_mpStart" in the stack but

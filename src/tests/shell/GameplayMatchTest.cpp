@@ -192,15 +192,18 @@ TEST(GameplayMatch, TheReportFollowsTheResultAfterItsDelay)
         m.sync->m_winner = c.won;
         m.game().UpdateEndOfMatchMP(0);
         EXPECT_EQ(c.timer, m.game().m_endOfMatchTimer) << c.state << c.silent;
-        if (c.announcement != nullptr)
+        if (c.announcement != nullptr) {
             EXPECT_TRUE(Logged(c.announcement)) << c.announcement;
-        if (c.timer != -1)
+        }
+        if (c.timer != -1) {
             EXPECT_NE(-1, m.FramesUntilReport(1000, 12)) << c.state << c.silent;
+        }
         EXPECT_EQ(-1, m.game().m_endOfMatchTimer);
         EXPECT_TRUE(m.game().m_hud->matchOverMode);
         EXPECT_TRUE(Logged("SoundManager::RemoveAllAmbientSounds"));
-        if (c.state == 1 || c.state == 3)
+        if (c.state == 1 || c.state == 3) {
             EXPECT_TRUE(Logged(c.won ? "World::PlayEndMusic 8623" : "World::PlayEndMusic 8624"));
+        }
     }
 }
 
@@ -570,8 +573,9 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
         EXPECT_EQ(c.calls, GameplayKit::Calls({"SoundManager::PlayEvent", "World::StopBombSounds"})) << what;
         const std::size_t expected = (c.message != -1 ? 1u : 0u) + (c.bonus ? 1u : 0u);
         ASSERT_EQ(expected, messages->messages.size()) << what;
-        if (c.bonus)
+        if (c.bonus) {
             EXPECT_EQ(131227, messages->messages.front().message->stringId) << what;
+        }
         if (c.message == -1)
             continue;
         const InGameMessage& shown = *messages->messages.back().message;

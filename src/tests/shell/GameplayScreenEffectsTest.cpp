@@ -301,8 +301,9 @@ TEST(GameplayScreenEffects, LowHealthDesaturatesInProportion)
         e.player->health = 100.0f * c.ratio;
         e.game().UpdateScreenEffects(16);
         EXPECT_EQ(c.running, e.effects.IsEffectRunning(kDesaturate)) << c.ratio;
-        if (c.running)
+        if (c.running) {
             EXPECT_NEAR(c.strength, e.Param<PostEffects::EffectParamDesaturate>(kDesaturate).scale, 1e-6f) << c.ratio;
+        }
     }
     // A dead player of a match shows the respawn counter's share.
     Effects e({10});

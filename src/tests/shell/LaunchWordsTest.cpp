@@ -118,8 +118,9 @@ TEST(LaunchWords, TestWordsRunTheirPassesSilently)
         EXPECT_EQ(loads, l.Starting("SoundManager::Update 1000").size());
         // Made for a test load, without an effect.
         EXPECT_EQ(loads > 0, PostEffects::s_instance != nullptr) << c.words[0];
-        if (PostEffects::s_instance)
+        if (PostEffects::s_instance) {
             EXPECT_FALSE(PostEffects::s_instance->HasEffects());
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "shell/TouchScreenAndroid.h"
 #include "shell/WaitConnection.h"
 #include "multiplayer/CWlanIPhone.h"
+#include "platform/UdpSocket.h"
 #include "settings/GameSettings.h"
 #include "hud/Hud.h"
 #include "support/LevelKitCampaign.h"
@@ -18,6 +19,8 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -222,6 +225,41 @@ TEST(PreloadingState, BringsUpTheMoviesOnItsFirstUpdateAndSwallowsTheBackKey)
     unused.OnExit();
     EXPECT_TRUE(CallLog::Calls().empty());
     EXPECT_EQ(MenuManager::kResidentMovieId, menus->m_residentMovie);
+}
+
+// A join that finds no host searches for the time-out's game time, then
+// says so and ends the run as failed; until then it keeps searching.
+TEST(WaitConnection, AJoinThatFindsNoHostGivesUpAfterItsTimeOut)
+{
+    // The search goes to a socket of the test's own that never answers.
+    brum::platform::UdpSocket silent;
+    ASSERT_TRUE(silent.Open("127.0.0.1", 0, nullptr, nullptr));
+    const std::string port = std::to_string(silent.GetLocalPort());
+    ::setenv(CWlanIPhone::kPortVariable, port.c_str(), 1);
+    ::setenv(CWlanIPhone::kBroadcastVariable, "127.0.0.1", 1);
+    {
+        gametest::StandinScope standins;
+        gametest::TestApplication app;
+        app.m_gameSettings = new GameSettings();
+        app.m_gameSettings->loopbackConnection = true;
+        app.m_joinLocalMatch = true;
+        WaitConnection state(&app, nullptr);
+        state.OnEnter();
+        ASSERT_NE(nullptr, app.m_transport);
+        const std::int32_t frame = 16;
+        ::testing::internal::CaptureStderr();
+        for (std::int32_t time = 0; time + frame < WaitConnection::kJoinTimeoutMs; time += frame)
+            state.Update(frame);
+        EXPECT_FALSE(app.HasFailed()) << "still searching just before the time-out";
+        state.Update(frame);
+        state.Update(frame);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(app.HasFailed());
+        EXPECT_EQ(nullptr, app.m_transport);
+        EXPECT_EQ("arkwarden: no match found on the local network in 60 seconds: giving up\n", said);
+    }
+    ::unsetenv(CWlanIPhone::kPortVariable);
+    ::unsetenv(CWlanIPhone::kBroadcastVariable);
 }
 
 TEST(WaitConnection, StartsTheLoopbackTransportOnlyWhenTheSettingsAskForIt)

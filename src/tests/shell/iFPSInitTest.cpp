@@ -123,6 +123,8 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
         << out;
     for (const char* missing : {"\n Init 2", "\n Init 3", "\n Init 4", "\n Init 12"})
         EXPECT_EQ(std::string::npos, out.find(missing)) << missing;
+    // No phone's expansion file on Linux, and no word about it.
+    EXPECT_EQ(std::string::npos, out.find("obb file")) << out;
     const std::vector<std::string> expected = {
         // Application::Init's.
         "AvatarsManager::AvatarsManager",

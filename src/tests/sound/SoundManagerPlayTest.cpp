@@ -343,10 +343,12 @@ TEST_F(EventMembers, ARandomChoiceAvoidsTheLastHistoryMembers)
     for (int i = 0; i < 200; ++i) {
         const std::int32_t member = PlayEventMember(0);
         ASSERT_GE(member, 0);
-        if (chosen.size() >= 1)
+        if (chosen.size() >= 1) {
             ASSERT_NE(member, chosen[chosen.size() - 1]) << i;
-        if (chosen.size() >= 2)
+        }
+        if (chosen.size() >= 2) {
             ASSERT_NE(member, chosen[chosen.size() - 2]) << i;
+        }
         chosen.push_back(member);
         seen.insert(member);
     }
@@ -510,8 +512,9 @@ TEST_F(EventPlayer, ACycleNeverStartsWithTheMemberThatEndedTheLastOne)
         const std::int32_t previous = sound().GetLastEventSound();
         for (int i = 0; i < 4; ++i) {
             ASSERT_EQ(sound().PlayEvent(Id(0), nullptr, true), 1);
-            if (i == 0)
+            if (i == 0) {
                 ASSERT_NE(sound().GetLastEventSound(), previous) << cycle;
+            }
             sound().Update(2);
         }
     }

@@ -174,10 +174,11 @@ protected:
         const Bytes script = gametest::SoundScriptBytes({{0, 1}, {400, 0}});
         ASSERT_TRUE(files.AddArchive("data_5", {{gametest::CompressedMember("data/sfx/90.bin"),
                                                  ToText(gametest::CompressedEntry(ToText(script)))}}));
-        if (withPack)
+        if (withPack) {
             ASSERT_TRUE(files.AddArchive(
                 "data_1", {{"12048.fxb", ToText(gametest::FxbBankBytes(gametest::GameReverbPrograms()))},
                            {"13545.xml", PackXml()}}));
+        }
 
         SoundManagerTymp::s_expansionArchivePath = files.Root() + "/main.obb";
         if (withSounds) {
@@ -251,8 +252,9 @@ TEST_F(SoundStartUp, StepsFillTheTablesInBatchesAndMountTheSoundArchive)
         EXPECT_FALSE(Step(sound, &printed));
         EXPECT_EQ(printed, "sound manager step 1\n");
         EXPECT_TRUE(Filled(sound, end - 1)) << end;
-        if (end < kSounds)
+        if (end < kSounds) {
             EXPECT_FALSE(Filled(sound, end)) << end;
+        }
     }
     EXPECT_EQ(sound.GetStep(), 2);
 
@@ -269,8 +271,9 @@ TEST_F(SoundStartUp, StepsFillTheTablesInBatchesAndMountTheSoundArchive)
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(script->GetCount(), 2);
     for (std::int32_t i = 0; i < kSounds; ++i)
-        if (i != kVoice)
+        if (i != kVoice) {
             ASSERT_EQ(sound.GetSound(i)->script, nullptr) << i;
+        }
 
     // The volumes follow the settings: sound groups at 50 %, music at 80 %.
     GameSettings settings;
@@ -389,8 +392,9 @@ TEST_F(SoundStartUp, EventsAreTrimmedParsedAndClamped)
             EXPECT_EQ(event->chance, c.chance) << e;
             EXPECT_EQ(event->history, c.history) << e;
             EXPECT_EQ(event->position, 0) << e;
-            if (c.count > 0)
+            if (c.count > 0) {
                 EXPECT_EQ(event->cooldownValue, 2) << e;
+            }
         }
         // The random event keeps members of its list (shuffled once); the
         // playlist keeps its order; the kind-1 event's kept members are

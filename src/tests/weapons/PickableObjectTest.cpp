@@ -114,8 +114,9 @@ TEST_F(PickUps, APlayerOnATurretGetsNothingButTheRackIsToldOnlyForRackOwners)
         EXPECT_EQ(pickUp->m_eventBits, 1u << 4);
         const bool told = owner != other;
         EXPECT_EQ(owner->m_eventBits, told ? 1u << PickableObject::kEventTaken : 0u);
-        if (told)
+        if (told) {
             EXPECT_EQ(owner->m_user, pickUp);
+        }
         player->m_position = {5000, 0, 0};
         pickUp->Update(16);
         pickUp->m_runtimeFlags |= GameObject::kRuntimeInactive;

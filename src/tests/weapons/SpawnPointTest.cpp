@@ -186,8 +186,9 @@ TEST_F(SpawnPoints, ReservingRefusesWithoutRoomOrObjects)
         EXPECT_EQ(point->m_pendingCount, 0);
         const std::string text = console.Take();
         EXPECT_EQ(text.find("respawnable") != std::string::npos, *c.log != 0) << text;
-        if (*c.log)
+        if (*c.log) {
             EXPECT_NE(text.find(c.log), std::string::npos) << text;
+        }
     }
 }
 

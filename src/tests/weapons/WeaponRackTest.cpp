@@ -243,8 +243,9 @@ TEST_F(WeaponRackTest, SlotsAreShownCentredOnTheHud)
         for (std::int32_t i = 0; i < WeaponRack::kHudSlots; ++i) {
             const bool shown = i < static_cast<std::int32_t>(k.shownX.size());
             EXPECT_EQ(hud->m_weaponSlotIds[i], shown ? k.icons[i] : -1) << k.name << " " << i;
-            if (shown)
+            if (shown) {
                 EXPECT_EQ(hud->m_weaponSlotX[i], k.shownX[i]) << k.name << " " << i;
+            }
         }
         rack->ExecuteScriptAction(WeaponRack::kActionHideSlots, 0);
         EXPECT_EQ(rack->m_flags & WeaponRack::kFlagSlotsShown, 0u) << k.name;

@@ -70,6 +70,7 @@ TEST(WholeProgram, StartsDrawsAndEndsWithEveryLibraryLinkedWhole)
     char pattern[] = "/tmp/arkwarden-whole-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(pattern));
     const std::string root = pattern;
+    sDrawn = 0;
     setenv("ARKWARDEN_HEADLESS", "1", 1);
     setenv("XDG_DATA_HOME", root.c_str(), 1);
     setenv("TMPDIR", root.c_str(), 1);
@@ -826,8 +827,9 @@ TEST(HudOnScreen, TheHudIsDrawnOverTheOutpostAndThePauseKeyShowsThePauseMenu)
                   40)
             << "view " << i;
         EXPECT_EQ(sShotHud[i].health, sShotHud[i].healthText) << "view " << i;
-        if (!sShotHud[i].ammunition.empty())
+        if (!sShotHud[i].ammunition.empty()) {
             EXPECT_EQ(sShotHud[i].ammunition, sShotHud[i].ammunitionText) << "view " << i;
+        }
     }
     // Paused: the pause menu's veil darkens the frame and its title is white.
     const std::vector<std::uint8_t>& playing = sShotFrames[1];

@@ -267,10 +267,11 @@ TEST(WorldSpawnChoice, RespawningPlayersNeverShareAPoint)
         GameObject* point = level.world.ChooseSpawnPoint(spawning, false);
         ASSERT_NE(point, nullptr) << i;
         for (Character* other : players)
-            if (other != spawning)
+            if (other != spawning) {
                 EXPECT_GT(DistanceSquaredOf(other, point), 100.0f * 100.0f)
                     << i << ": " << spawning->GetName() << " put on " << point->GetName() << " beside "
                     << other->GetName();
+            }
         level.Place(spawning, point->GetPosition());
     }
 }

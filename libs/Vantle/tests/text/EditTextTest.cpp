@@ -1116,8 +1116,9 @@ TEST_F(EditTextImageTest, FloatingImagesTakeRoomBesideTheLinesTheyMeet)
         EXPECT_EQ(first.m_xOffset, side == 1 ? 40.0f : 0.0f) << side;
         for (int i = 1; i < text->m_textRecords.size(); ++i) {
             const TextRecord& run = text->m_textRecords[i];
-            if (run.m_yOffset - 16.0f < 40.0f && side == 2)
+            if (run.m_yOffset - 16.0f < 40.0f && side == 2) {
                 EXPECT_LT(run.m_xOffset + advanceSum(run) - 10.0f, 300.0f - 40.0f - 4.0f) << side;
+            }
         }
         const TextRecord& last = text->m_textRecords.back();
         EXPECT_GT(last.m_yOffset, 40.0f);

@@ -52,6 +52,9 @@ constexpr std::size_t kConsoleFileLimit = 8 * 1024 * 1024;
 
 // Writes one text to the console file and to standard output.
 void WriteConsole(const char* text);
+// The console file's reset point: it is closed, and the next write opens it
+// again (emptied) in the home folder of that moment.
+void ResetConsoleFile();
 // One chunk of console output: to the file logger, then to the console.
 void LogLine(const char* text);
 // Text from outside (a peer, a file) made safe to print through the markup:

@@ -47,6 +47,20 @@ std::int16_t TruncTo16(float value)
 
 } // namespace
 
+namespace {
+std::atomic<std::uint32_t> gInputIndexReportRound(1);
+} // namespace
+
+std::uint32_t InputIndexReportRound()
+{
+    return gInputIndexReportRound.load();
+}
+
+void ResetInputIndexReports()
+{
+    gInputIndexReportRound.fetch_add(1);
+}
+
 void ReportInputIndexOutOfRange()
 {
     Println("%s(%d): %s - %s", "libs/brum/include/brum/input/inputDevice", 234, "operator[]",

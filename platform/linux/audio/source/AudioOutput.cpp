@@ -3,6 +3,16 @@
 #include "brum/Console.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
+
+namespace {
+
+// libasound writes each failure of a device search to standard error (eight
+// lines on a machine without sound); SDL2's error says why no device opened,
+// and the audio engine says that once.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+} // namespace
 
 namespace platform {
 AudioOutput::~AudioOutput()
@@ -13,6 +23,7 @@ AudioOutput::~AudioOutput()
 bool AudioOutput::Open(int wantedRate, int wantedFrames, FillFunction fill, void* user, std::string* error)
 {
     Close();
+    snd_lib_error_set_handler(&IgnoreAlsaError);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error)
             *error = SDL_GetError();

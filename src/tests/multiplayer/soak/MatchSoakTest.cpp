@@ -323,8 +323,9 @@ TEST(MatchSoak, BothPeersAgreeOnTheMatchAfterALongDisturbedPlay)
     }
     // Every objective mode the chain reached had its objectives change hands.
     for (std::int32_t index = 0; index < soak.matches && index < static_cast<std::int32_t>(std::size(kModes)); ++index)
-        if (kModes[index] == kFlagMode || kModes[index] == kVipMode || kModes[index] == kBombMode)
+        if (kModes[index] == kFlagMode || kModes[index] == kVipMode || kModes[index] == kBombMode) {
             EXPECT_GT(soak.objectives[kModes[index]], 0) << "mode " << kModes[index];
+        }
     EXPECT_EQ("", soak.apart) << "matches that ended with the peers apart on their objectives";
 
     // Quiet: the network goes on disturbing, the server says once more how

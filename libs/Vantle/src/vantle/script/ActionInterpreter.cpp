@@ -231,9 +231,11 @@ ActionInterpreter::Next ActionInterpreter::runDecoded(
     // checks let the run go on, so that where it goes is known when they
     // end it (nextOp's start, or op's end or target when that is not
     // decoded).
-    const ActionProgram::Op* nextOp;
-    double a;
-    double b;
+    // Set before every use; GCC cannot follow that through the computed
+    // jumps.
+    const ActionProgram::Op* nextOp = nullptr;
+    double a = 0.0;
+    double b = 0.0;
     const ASValue* leftOperand;
     const ASValue* rightOperand;
     bool taken;

@@ -16,10 +16,16 @@ class InputManager;
 
 // Prints the console line of an element access beyond the array.
 void ReportInputIndexOutOfRange();
+// The reports' round, from 1: each kind of bad access is reported once per
+// round. ResetInputIndexReports starts a new one (the reset point of the
+// once-only reports).
+std::uint32_t InputIndexReportRound();
+void ResetInputIndexReports();
 
 // A device's view of primitives that live in the device or its owner.
 // Element access tests the index: a bad one (negative included) is reported
-// once per element type and access kind for the whole run and yields null.
+// once per element type and access kind for the whole run (until the reports'
+// reset point) and yields null.
 template <class T>
 class InputPrimitiveArray
 {
@@ -35,8 +41,9 @@ public:
     {
         if (static_cast<std::uint32_t>(index) >= mNum)
         {
-            static std::atomic<bool> reported(false);
-            if (!reported.exchange(true))
+            static std::atomic<std::uint32_t> reported(0);
+            const std::uint32_t round = InputIndexReportRound();
+            if (reported.exchange(round) != round)
                 ReportInputIndexOutOfRange();
             return nullptr;
         }
@@ -47,8 +54,9 @@ public:
     {
         if (static_cast<std::uint32_t>(index) >= mNum)
         {
-            static std::atomic<bool> reported(false);
-            if (!reported.exchange(true))
+            static std::atomic<std::uint32_t> reported(0);
+            const std::uint32_t round = InputIndexReportRound();
+            if (reported.exchange(round) != round)
                 ReportInputIndexOutOfRange();
             return nullptr;
         }

@@ -1,0 +1,117 @@
+#include "shell/CommandLine.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+struct Option
+{
+    const char* name;
+    // Whether the option takes the next argument as its value.
+    bool value;
+    // The game's options are read without regard to case; the framework's
+    // macro options are read as they are written.
+    bool anyCase;
+};
+
+constexpr Option kOptions[] = {
+    {"join", false, true},
+    {"timeLimit", true, true},
+    {"scoreLimit", true, true},
+    {"startHomeMacro", true, false},
+    {"startDataMacro", true, false},
+    {"nogp", false, true},
+    {"god", false, true},
+};
+
+const Option* FindOption(const char* name)
+{
+    for (const Option& option : kOptions)
+        if (option.anyCase ? strcasecmp(name, option.name) == 0 : std::strcmp(name, option.name) == 0)
+            return &option;
+    return nullptr;
+}
+
+bool IsHelp(const char* argument)
+{
+    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-help") == 0 ||
+           std::strcmp(argument, "-h") == 0;
+}
+
+} // namespace
+
+const char* CommandLine::HelpText()
+{
+    return "Usage: arkwarden [level] [options]\n"
+           "\n"
+           "  level                   start this level of the data folder (for example\n"
+           "                          range.lvl or outpost.lvl); without one the game\n"
+           "                          starts at its main menu. A multiplayer level hosts\n"
+           "                          a local match on it.\n"
+           "\n"
+           "Local match, after a multiplayer level's name:\n"
+           "  -join                   join the first match a search of the local network\n"
+           "                          finds instead of hosting one\n"
+           "  -timeLimit <minutes>    the hosted match's time limit\n"
+           "  -scoreLimit <points>    the hosted match's score limit\n"
+           "\n"
+           "Recorded input:\n"
+           "  -startHomeMacro <name>  play this input macro of the home folder from the\n"
+           "                          first frame, at a fixed step of 1/60 s\n"
+           "  -startDataMacro <name>  the same from the data folder (for example\n"
+           "                          macros/mission.macro)\n"
+           "\n"
+           "  --help                  print this text and end\n"
+           "\n"
+           "Environment:\n"
+           "  ARKWARDEN_DATA          the data folder (default: data/ beside the program's\n"
+           "                          folder, else share/arkwarden/ beside it, else ./data)\n"
+           "  XDG_DATA_HOME           the home folder's parent: settings, saves and logs in\n"
+           "                          $XDG_DATA_HOME/arkwarden (default ~/.local/share)\n"
+           "  TMPDIR                  the temporary folder (default /tmp)\n"
+           "  ARKWARDEN_CONSOLE=1     the framework console on standard output and in\n"
+           "                          consoleOutput.txt in the home folder\n"
+           "  ARKWARDEN_HEADLESS=1    render off-screen even when a display exists\n"
+           "  ARKWARDEN_HEADLESS_RATE frames a second off-screen (default 60; 0: as fast\n"
+           "                          as the machine can)\n"
+           "  ARKWARDEN_AUDIO=null    discard the sound instead of opening a device\n"
+           "  ARKWARDEN_MP_SECRET     the match secret every peer of a local match holds\n"
+           "  ARKWARDEN_MP_BIND       the local IPv4 address of the match link (default\n"
+           "                          127.0.0.1; 0.0.0.0 for the local network)\n"
+           "  ARKWARDEN_MP_PORT       the link's UDP port (default 7895; 0: any)\n"
+           "  ARKWARDEN_MP_BROADCAST  where a search for a match goes (default\n"
+           "                          255.255.255.255)\n";
+}
+
+CommandLine::Outcome CommandLine::Check(int argc, char** argv, std::string& message)
+{
+    message.clear();
+    for (int i = 1; i < argc && argv != nullptr; ++i) {
+        const char* argument = argv[i];
+        if (argument == nullptr || argument[0] != '-')
+            continue;
+        if (IsHelp(argument)) {
+            message = HelpText();
+            return kHelp;
+        }
+    }
+    for (int i = 1; i < argc && argv != nullptr; ++i) {
+        const char* argument = argv[i];
+        if (argument == nullptr || argument[0] != '-')
+            continue;
+        const Option* option = FindOption(argument + 1);
+        if (option == nullptr) {
+            message = std::string("arkwarden: unknown option '") + argument + "' (arkwarden --help lists the options)\n";
+            return kRefused;
+        }
+        if (!option->value)
+            continue;
+        if (i + 1 >= argc || argv[i + 1] == nullptr || argv[i + 1][0] == '-') {
+            message = std::string("arkwarden: ") + argument + " needs a value (arkwarden --help lists the options)\n";
+            return kRefused;
+        }
+        ++i;
+    }
+    return kRun;
+}
