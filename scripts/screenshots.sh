@@ -242,15 +242,16 @@ run() {
   fi
 }
 
-# shot <name> <seconds> [macro lines]: a run with the macro of those lines
-# in its home folder.
+# shot <name> <seconds> <console mark> [macro lines]: a run with the macro
+# of those lines in its home folder, pictured the seconds after the mark.
 shot() {
   name=$1
   seconds=$2
-  shift 2
+  mark=$3
+  shift 3
   mkdir -p "$work/home_$name/arkwarden"
   printf '%s\n' "$@" > "$work/home_$name/arkwarden/play.macro"
-  run "$name" "$seconds" "" once -startHomeMacro play.macro
+  run "$name" "$seconds" "$mark" once -startHomeMacro play.macro
 }
 
 # Macro lines: "NEW_FRAME 99 <n>" lets n frames pass; a key record is the
@@ -259,7 +260,7 @@ shot() {
 press() { echo "IET_KEY_PRESSED 204 none 0 0 0 $1 0"; }
 release() { echo "IET_KEY_RELEASED 205 none 0 0 0 $1 0"; }
 
-shot hud 3 "NEW_FRAME 99 1"
+shot hud 3 "" "NEW_FRAME 99 1"
 full=$(screens bar hud)
 # The guard's view: the macro presses the reload key (27) as its turn in
 # the store begins and again as it ends.
@@ -268,7 +269,9 @@ run enemy 0.2 "IET_KEY_PRESSED: 27" sweep -startDataMacro macros/guard_view.macr
 # player's bar shorter than at the start.
 run hurt 0.2 "" hurt -startDataMacro macros/mission.macro
 # The back key acts when it is let go: the macro plays on a few frames after.
-shot pause 5 "NEW_FRAME 99 90" "$(press 54)" "NEW_FRAME 99 2" "$(release 54)" "NEW_FRAME 99 10"
+# The frames count from the start, the level's loading among them, so the
+# key waits well past it; the picture follows the press on the console.
+shot pause 2 "IET_KEY_PRESSED: 54" "NEW_FRAME 99 400" "$(press 54)" "NEW_FRAME 99 2" "$(release 54)" "NEW_FRAME 99 10"
 # The recorded mission, won at the way out, puts up the debriefing.
 run debriefing 0.2 "" debriefing -startDataMacro macros/mission.macro
 screens pictures || exit 1
