@@ -305,6 +305,32 @@ TEST_F(GUITableTest, TheWheelMovesWholeNotchesOfTenPixels)
     }
 }
 
+TEST_F(GUITableTest, TheActiveColumnShowsAnUpArrowOnlyWhileAscending)
+{
+    const auto t = table();
+    t->addColumn(L"abcde");
+    // The images of a frame: the caption's glyphs and the arrow.
+    const auto images = [&](gui::E_TABLE_COLUMN_ORDERING mode) {
+        t->setColumnOrdering(0, mode);
+        t->setActiveColumn(0, true);
+        rig.driver->quads.clear();
+        rig.environment->drawAll();
+        std::vector<std::pair<core::recti, core::recti>> drawn;
+        for (const GuiRecordingDriver::SQuad& q : rig.driver->quads)
+            if (!q.isFill())
+                drawn.emplace_back(q.destination, q.source);
+        return drawn;
+    };
+    const auto up = images(gui::EGCO_ASCENDING);
+    ASSERT_EQ(t->getActiveColumnOrdering(), gui::EGOM_ASCENDING);
+    const auto down = images(gui::EGCO_DESCENDING);
+    const auto none = images(gui::EGCO_NONE);
+    ASSERT_EQ(t->getActiveColumnOrdering(), gui::EGOM_NONE);
+    EXPECT_NE(up, down);
+    EXPECT_EQ(down, none);
+    EXPECT_EQ(up.size(), down.size());
+}
+
 TEST_F(GUITableTest, AttributesRoundTripColumnsAndCellsWithEveryCharacter)
 {
     const auto t = table();
