@@ -46,6 +46,13 @@ bool textLess(const std::wstring& a, const std::wstring& b)
     return a.size() < b.size();
 }
 
+// Edges included, as the pointer tests of the table count them.
+bool touches(const core::recti& r, std::int32_t x, std::int32_t y)
+{
+    return r.UpperLeftCorner.X <= x && x <= r.LowerRightCorner.X && r.UpperLeftCorner.Y <= y &&
+           y <= r.LowerRightCorner.Y;
+}
+
 std::int64_t textWidth(const IGUIFont* font, const wchar_t* text)
 {
     return font ? std::int64_t(font->getDimension(text).Width) : 0;
@@ -569,10 +576,7 @@ bool CGUITable::sendToScrollBars(const brum::CoreEvent& event, std::int32_t x, s
     for (IGUIScrollBar* bar : {VerticalScrollBar.get(), HorizontalScrollBar.get()}) {
         if (!bar || !bar->isVisible())
             continue;
-        const core::recti& r = bar->getAbsolutePosition();
-        const bool inside = r.UpperLeftCorner.X <= x && x <= r.LowerRightCorner.X && r.UpperLeftCorner.Y <= y &&
-                            y <= r.LowerRightCorner.Y;
-        if (inside && bar->OnEvent(event))
+        if (touches(bar->getAbsolutePosition(), x, y) && bar->OnEvent(event))
             return true;
     }
     return false;
@@ -594,9 +598,7 @@ bool CGUITable::OnEvent(const brum::CoreEvent& event)
     }
     const auto& mouse = static_cast<const brum::MouseEvent&>(event);
     const std::int32_t x = mouse.position.x, y = mouse.position.y;
-    const core::recti& a = AbsoluteRect;
-    const bool insideTable =
-        a.UpperLeftCorner.X <= x && x <= a.LowerRightCorner.X && a.UpperLeftCorner.Y <= y && y <= a.LowerRightCorner.Y;
+    const bool insideTable = touches(AbsoluteRect, x, y);
     switch (event.type) {
     case brum::IET_MOUSE_BTN_DOWN:
         if (mouse.button != 0)
