@@ -128,6 +128,31 @@ TEST_F(GUITabControlTest, ArrowsScrollARowThatDoesNotFit)
     rig.environment->drawAll();
 }
 
+TEST_F(GUITabControlTest, TheLineAboveTabsBelowTheBodyEndsAtTheControlsRightEdge)
+{
+    // Scrolled past the active tab, the row draws one line along its top.
+    const auto c = control(3, L"0123456789");
+    c->setTabVerticalAlignment(gui::EGUIA_LOWERRIGHT);
+    c->setActiveTab(0);
+    const core::recti& right = c->getRightButton()->getAbsolutePosition();
+    mouse(brum::IET_MOUSE_BTN_DOWN, right.UpperLeftCorner.X + 3, right.UpperLeftCorner.Y + 3);
+    mouse(brum::IET_MOUSE_BTN_UP, right.UpperLeftCorner.X + 3, right.UpperLeftCorner.Y + 3);
+    ASSERT_EQ(c->getFirstVisibleTab(), 1);
+    rig.driver->quads.clear();
+    rig.environment->drawAll();
+    // The row spans y 77 to 108 of the control at 10 .. 310 x 10 .. 110.
+    const video::SColor shadow = rig.environment->getSkin()->getColor(gui::EGDC_3D_DARK_SHADOW);
+    std::size_t lines = 0;
+    for (const GuiRecordingDriver::SQuad& q : rig.driver->quads) {
+        if (q.isFill() && q.destination.UpperLeftCorner.Y == 76 && q.destination.LowerRightCorner.Y == 77 &&
+            q.colors[0] == shadow) {
+            EXPECT_EQ(q.destination, core::recti(10, 76, 310, 77));
+            ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 1u);
+}
+
 TEST_F(GUITabControlTest, ReadTabsTakeTheirNumbersAndHostileNumbersAreRefused)
 {
     const auto c = control(2);
