@@ -596,6 +596,10 @@ bool CGUITable::OnEvent(const brum::CoreEvent& event)
         }
         return IGUIElement::OnEvent(event);
     }
+    const bool isMouse = event.type == brum::IET_MOUSE_BTN_DOWN || event.type == brum::IET_MOUSE_BTN_UP ||
+                         event.type == brum::IET_MOUSE_MOVED || event.type == brum::IET_MOUSE_WHEEL;
+    if (!isMouse)
+        return IGUIElement::OnEvent(event);
     const auto& mouse = static_cast<const brum::MouseEvent&>(event);
     const std::int32_t x = mouse.position.x, y = mouse.position.y;
     const bool insideTable = touches(AbsoluteRect, x, y);

@@ -18,7 +18,7 @@ class CGUITable : public IGUITable
 {
 public:
     CGUITable(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id, const core::recti& rectangle,
-              bool clip = true, bool drawBack = false, bool moveOverSelect = true);
+              bool clip, bool drawBack, bool moveOverSelect);
     ~CGUITable() override;
 
     bool OnEvent(const brum::CoreEvent& event) override;
