@@ -9,6 +9,8 @@
 #include "GuiTestElement.h"
 
 #include "zanith/gui/IGUIToolBar.h"
+#include "zanith/gui/IGUITabControl.h"
+#include "zanith/gui/IGUITable.h"
 #include "zanith/io/CAttributes.h"
 #include "zanith/video/image/CImage.h"
 #include "zanith/video/texture/CTextureManager.h"
@@ -76,6 +78,27 @@ gui::IGUIElementPtr makeElement(test::EGuiAttributeElementKind kind, gui::IGUIEn
         const gui::IGUIElementPtr bar = environment.addGUIElement("toolbar", parent);
         static_cast<gui::IGUIToolBar&>(*bar).addButton(1, L"tool", L"tip", texture, nullptr, true, true);
         return bar;
+    }
+    case test::GAE_TABLE: {
+        const gui::IGUIElementPtr element = environment.addGUIElement("table", parent);
+        auto& table = static_cast<gui::IGUITable&>(*element);
+        table.addColumn(L"name");
+        table.addRow(0);
+        table.setCellText(0, 0, L"a cell text");
+        return element;
+    }
+    case test::GAE_TAB_CONTROL: {
+        const gui::IGUIElementPtr element = environment.addGUIElement("tabControl", parent);
+        static_cast<gui::IGUITabControl&>(*element).addTab(L"first");
+        static_cast<gui::IGUITabControl&>(*element).addTab(L"second");
+        return element;
+    }
+    case test::GAE_TAB: {
+        // Read under a control of two tabs, as a GUI file's tab is.
+        const gui::IGUIElementPtr control = environment.addGUIElement("tabControl", parent);
+        static_cast<gui::IGUITabControl&>(*control).addTab(L"first");
+        static_cast<gui::IGUITabControl&>(*control).addTab(L"second");
+        return environment.addGUIElement("tab", control.get());
     }
     default:
         return new test::GuiTestElement(&environment, parent, rectangle);

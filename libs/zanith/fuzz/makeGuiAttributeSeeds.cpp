@@ -156,6 +156,45 @@ int main(int argc, char** argv)
         .integer("DecimalPlaces", INT_MAX)
         .wide("Caption", L"99999999999999999999e99999");
 
+    GuiAttributeBytesWriter table(zanith::test::GAE_TABLE);
+    table.integer("ColumnCount", 2)
+        .wide("Column0name", L"Gr\u00f6\u00dfe")
+        .color("Column0color", 0xFF102030)
+        .integer("Column0width", 80)
+        .wide("Column1name", L"second")
+        .integer("Column1width", 40)
+        .integer("RowCount", 2)
+        .wide("Row0cell0text", L"a text wider than its column")
+        .color("Row0cell0color", 0xFFFFFFFF)
+        .wide("Row1cell1text", L"\u65e5\u672c")
+        .boolean("ResizableColumns", true)
+        .integer("CellWidthPadding", 5)
+        .integer("CellHeightPadding", 2)
+        .integer("DrawFlags", 7)
+        .boolean("Visible", true);
+
+    GuiAttributeBytesWriter hostileTable(zanith::test::GAE_TABLE);
+    hostileTable.integer("ColumnCount", INT_MAX)
+        .integer("RowCount", INT_MAX)
+        .integer("Column0width", INT_MIN)
+        .integer("CellWidthPadding", INT_MAX)
+        .integer("CellHeightPadding", INT_MIN);
+
+    GuiAttributeBytesWriter tabControl(zanith::test::GAE_TAB_CONTROL);
+    tabControl.integer("ActiveTab", 1)
+        .boolean("Border", true)
+        .boolean("FillBackground", true)
+        .integer("TabHeight", 30)
+        .alignment("TabVerticalAlignment", 1)
+        .rect("Rect", zanith::core::recti(0, 0, 120, 80))
+        .boolean("Visible", true);
+
+    GuiAttributeBytesWriter tab(zanith::test::GAE_TAB);
+    tab.integer("TabNumber", 4).boolean("DrawBackground", true).color("BackColor", 0x80FF0000).boolean("Visible", true);
+
+    GuiAttributeBytesWriter hostileTab(zanith::test::GAE_TAB);
+    hostileTab.integer("TabNumber", INT_MAX).boolean("Visible", true);
+
     const bool ok = writeSeed(root, "full", full.bytes) && writeSeed(root, "sparse", sparse.bytes) &&
                     writeSeed(root, "hostile", hostile.bytes) && writeSeed(root, "staticText", staticText.bytes) &&
                     writeSeed(root, "button", button.bytes) && writeSeed(root, "checkBox", checkBox.bytes) &&
@@ -164,7 +203,10 @@ int main(int argc, char** argv)
                     writeSeed(root, "modalScreen", modalScreen.bytes) && writeSeed(root, "window", window.bytes) &&
                     writeSeed(root, "messageBox", messageBox.bytes) && writeSeed(root, "editBox", editBox.bytes) &&
                     writeSeed(root, "passwordBox", passwordBox.bytes) && writeSeed(root, "spinBox", spinBox.bytes) &&
-                    writeSeed(root, "hostileSpinBox", hostileSpinBox.bytes);
+                    writeSeed(root, "hostileSpinBox", hostileSpinBox.bytes) && writeSeed(root, "table", table.bytes) &&
+                    writeSeed(root, "hostileTable", hostileTable.bytes) &&
+                    writeSeed(root, "tabControl", tabControl.bytes) && writeSeed(root, "tab", tab.bytes) &&
+                    writeSeed(root, "hostileTab", hostileTab.bytes);
     if (!ok)
         return 1;
 

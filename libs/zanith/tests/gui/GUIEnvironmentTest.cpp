@@ -326,7 +326,7 @@ TEST_F(GUIEnvironmentTest, FactoryNamesAndKinds)
     }
     // Names match exactly; kinds without their classes yet make nothing.
     EXPECT_EQ(rig.environment->addGUIElement("CheckBox"), nullptr);
-    EXPECT_EQ(factory->createElement(gui::EGUIET_TABLE, nullptr), nullptr);
+    EXPECT_EQ(factory->createElement(gui::EGUIET_MESH_VIEWER, nullptr), nullptr);
     EXPECT_EQ(factory->createElement(static_cast<gui::EGUI_ELEMENT_TYPE>(22), nullptr), nullptr);
     EXPECT_TRUE(rig.environment->getChildren().empty());
 

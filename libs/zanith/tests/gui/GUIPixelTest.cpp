@@ -12,6 +12,7 @@
 #include "zanith/gui/IGUIFontBitmap.h"
 #include "zanith/gui/CGUISkin.h"
 #include "zanith/gui/CGUITTFont.h"
+#include "zanith/gui/CGUITable.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/IZanithXMLReader.h"
 #include "zanith/os/Timer.h"
@@ -318,3 +319,41 @@ TEST_F(GUIPixelTest, TheEditBoxCursorShowsForTheFirstHalfOfEachPeriodFromTheLast
 }
 
 } // namespace
+
+TEST_F(GUIPixelTest, ATableHighlightsItsSelectedRowAndDrawsItsLinesInsideItsClientArea)
+{
+    const std::uint32_t black = 0xFF000000u;
+    const auto t = boost::static_pointer_cast<gui::CGUITable>(
+        environment->addTable(core::recti(10, 10, 200, 120), nullptr, -1, true));
+    t->addColumn(L"Name");
+    for (std::uint32_t i = 0; i < 20; ++i)
+        t->addRow(i);
+    const std::int32_t h = t->getItemHeight(), width = t->getColumnWidth(0);
+    ASSERT_GT(h, 4);
+    const std::int32_t header = 11 + h;
+    // Row i spans header + 1 + i h to header + 1 + (i + 1) h, its line the last pixel.
+    const auto rowMiddle = [&](std::int32_t i) { return header + 1 + i * h + h / 2; };
+    const std::int32_t x = 11 + width - 3;
+    ASSERT_TRUE(frame(black));
+    const std::uint32_t plain = probe(x, rowMiddle(1));
+    const std::uint32_t headerPixel = probe(x, header - 2);
+    EXPECT_NE(probe(x, header + h), plain) << "row line";
+    EXPECT_NE(probe(11, rowMiddle(1)), plain) << "column line";
+
+    // A press and a release on row 1 select it.
+    t->OnEvent(test::mouseRecord(brum::IET_MOUSE_BTN_DOWN, x, rowMiddle(1), 0));
+    t->OnEvent(test::mouseRecord(brum::IET_MOUSE_BTN_UP, x, rowMiddle(1), 0));
+    ASSERT_EQ(t->getSelected(), 1);
+    ASSERT_TRUE(frame(black));
+    const std::uint32_t selected = probe(x, rowMiddle(1));
+    EXPECT_NE(selected, plain);
+    EXPECT_EQ(probe(x, rowMiddle(2)), plain);
+
+    // Scrolled half a row up, the highlight stops below the header.
+    t->setDrawFlags(4);
+    ASSERT_TRUE(t->getVerticalScrollBar()->isVisible());
+    t->getVerticalScrollBar()->setValue(h + h / 2);
+    ASSERT_TRUE(frame(black));
+    EXPECT_EQ(probe(x, header + 2), selected);
+    EXPECT_EQ(probe(x, header - 2), headerPixel);
+}

@@ -40,6 +40,11 @@ inline const std::vector<const char*>& guiAttributeKeys()
         "Checked", "Texture", "Color", "ScaleImage", "FullColor", "TransColor",
         // Edit box, spin box.
         "MaxChars", "MultiLine", "AutoScroll", "PasswordBox", "PasswordChar", "Min", "Max", "Step", "DecimalPlaces",
+        // Table, tab, tab control.
+        "ColumnCount", "RowCount", "Column0name", "Column0color", "Column0width", "Column0OrderingMode", "Column1name",
+        "Column1width", "Row0cell0text", "Row0cell0color", "Row1cell1text", "Clip", "DrawBack", "MoveOverSelect",
+        "ResizableColumns", "CellWidthPadding", "CellHeightPadding", "CurrentOrdering", "DrawFlags", "TabNumber",
+        "DrawBackground", "BackColor", "TextColor", "ActiveTab", "FillBackground", "TabHeight", "TabVerticalAlignment",
     };
     return keys;
 }
@@ -60,6 +65,9 @@ enum EGuiAttributeElementKind : std::uint8_t
     GAE_TOOL_BAR,
     GAE_EDIT_BOX,
     GAE_SPIN_BOX,
+    GAE_TABLE,
+    GAE_TAB_CONTROL,
+    GAE_TAB,
     GAE_COUNT,
 };
 

@@ -37,6 +37,12 @@ boost::intrusive_ptr<IGUIElement> CDefaultGUIElementFactory::createElement(EGUI_
         return Environment->addScrollBar(false, rectangle, parent, -1);
     case EGUIET_WINDOW:
         return Environment->addWindow(rectangle, false, nullptr, parent, -1);
+    case EGUIET_TABLE:
+        return Environment->addTable(rectangle, parent, -1, false);
+    case EGUIET_TAB_CONTROL:
+        return Environment->addTabControl(rectangle, parent, false, true, -1);
+    case EGUIET_TAB:
+        return Environment->addTab(rectangle, parent, -1);
     default:
         return nullptr;
     }

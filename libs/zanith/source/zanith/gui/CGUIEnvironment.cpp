@@ -20,6 +20,9 @@
 #include "zanith/gui/CGUIStaticText.h"
 #include "zanith/gui/CGUIToolBar.h"
 #include "zanith/gui/CGUIWindow.h"
+#include "zanith/gui/CGUITab.h"
+#include "zanith/gui/CGUITabControl.h"
+#include "zanith/gui/CGUITable.h"
 #include "zanith/gui/saturate.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/IAttributes.h"
@@ -538,6 +541,23 @@ IGUISpinBoxPtr CGUIEnvironment::addSpinBox(const wchar_t* text, const core::rect
                                            std::int32_t id)
 {
     return new CGUISpinBox(text, this, parent ? parent : this, id, rectangle);
+}
+
+IGUITablePtr CGUIEnvironment::addTable(const core::recti& rectangle, IGUIElement* parent, std::int32_t id,
+                                       bool drawBackground)
+{
+    return new CGUITable(this, parent ? parent : this, id, rectangle, true, drawBackground, false);
+}
+
+IGUITabControlPtr CGUIEnvironment::addTabControl(const core::recti& rectangle, IGUIElement* parent,
+                                                 bool fillBackground, bool border, std::int32_t id)
+{
+    return new CGUITabControl(this, parent ? parent : this, rectangle, fillBackground, border, id);
+}
+
+IGUITabPtr CGUIEnvironment::addTab(const core::recti& rectangle, IGUIElement* parent, std::int32_t id)
+{
+    return new CGUITab(-1, this, parent ? parent : this, rectangle, id);
 }
 
 IGUISpriteBankPtr CGUIEnvironment::getSpriteBank(const char* fileName)

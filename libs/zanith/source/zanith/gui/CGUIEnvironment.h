@@ -100,6 +100,11 @@ public:
                               IGUIElement* parent = nullptr, std::int32_t id = -1) override;
     IGUISpinBoxPtr addSpinBox(const wchar_t* text, const core::recti& rectangle, IGUIElement* parent = nullptr,
                               std::int32_t id = -1) override;
+    IGUITablePtr addTable(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                          bool drawBackground = false) override;
+    IGUITabControlPtr addTabControl(const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                    bool fillBackground = false, bool border = true, std::int32_t id = -1) override;
+    IGUITabPtr addTab(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1) override;
 
     IGUISkinPtr getSkin() const override { return Skin; }
     void setSkin(const IGUISkinPtr& skin) override { Skin = skin; }

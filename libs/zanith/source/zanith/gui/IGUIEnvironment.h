@@ -16,6 +16,8 @@
 #include "zanith/gui/EMessageBoxFlags.h"
 #include "zanith/gui/IGUIScrollBar.h"
 #include "zanith/gui/IGUIWindow.h"
+#include "zanith/gui/IGUITable.h"
+#include "zanith/gui/IGUITabControl.h"
 #include "zanith/io/IFileSystem.h"
 
 #include "brum/EventReceiver.h"
@@ -113,6 +115,14 @@ public:
     // A spin box whose edit box holds text.
     virtual IGUISpinBoxPtr addSpinBox(const wchar_t* text, const core::recti& rectangle, IGUIElement* parent = nullptr,
                                       std::int32_t id = -1) = 0;
+    // A table that clips its background and does not select under a moving
+    // pointer.
+    virtual IGUITablePtr addTable(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                                  bool drawBackground = false) = 0;
+    virtual IGUITabControlPtr addTabControl(const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                            bool fillBackground = false, bool border = true, std::int32_t id = -1) = 0;
+    // A tab of no control (number -1).
+    virtual IGUITabPtr addTab(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
 
     // The current skin; setting one releases the previous.
     virtual IGUISkinPtr getSkin() const = 0;
