@@ -100,6 +100,13 @@ public:
                               IGUIElement* parent = nullptr, std::int32_t id = -1) override;
     IGUISpinBoxPtr addSpinBox(const wchar_t* text, const core::recti& rectangle, IGUIElement* parent = nullptr,
                               std::int32_t id = -1) override;
+    IGUIListBoxPtr addListBox(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                              bool drawBackground = false) override;
+    IGUIComboBoxPtr addComboBox(const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                std::int32_t id = -1) override;
+    IGUIContextMenuPtr addContextMenu(const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                      std::int32_t id = -1) override;
+    IGUIContextMenuPtr addMenu(IGUIElement* parent = nullptr, std::int32_t id = -1) override;
 
     IGUISkinPtr getSkin() const override { return Skin; }
     void setSkin(const IGUISkinPtr& skin) override { Skin = skin; }
