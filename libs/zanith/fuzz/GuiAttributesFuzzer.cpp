@@ -9,6 +9,8 @@
 #include "GuiTestElement.h"
 
 #include "zanith/gui/IGUIToolBar.h"
+#include "zanith/gui/CGUIComboBox.h"
+#include "zanith/gui/CGUIContextMenu.h"
 #include "zanith/io/CAttributes.h"
 #include "zanith/video/image/CImage.h"
 #include "zanith/video/texture/CTextureManager.h"
@@ -75,6 +77,26 @@ gui::IGUIElementPtr makeElement(test::EGuiAttributeElementKind kind, gui::IGUIEn
     case test::GAE_TOOL_BAR: {
         const gui::IGUIElementPtr bar = environment.addGUIElement("toolbar", parent);
         static_cast<gui::IGUIToolBar&>(*bar).addButton(1, L"tool", L"tip", texture, nullptr, true, true);
+        return bar;
+    }
+    case test::GAE_LIST_BOX:
+        return environment.addGUIElement("listBox", parent);
+    case test::GAE_COMBO_BOX: {
+        // Open, so that reading the items replaces them under the list.
+        const gui::IGUIElementPtr box = environment.addGUIElement("comboBox", parent);
+        static_cast<gui::CGUIComboBox&>(*box).addItem(L"item");
+        static_cast<gui::CGUIComboBox&>(*box).toggleDropDown();
+        return box;
+    }
+    case test::GAE_CONTEXT_MENU: {
+        // A sub-menu of a menu with one item, so that "ParentItem" counts.
+        const gui::IGUIContextMenuPtr owner = environment.addContextMenu(rectangle, parent);
+        owner->addItem(L"owner", 1, true, true);
+        return new gui::CGUIContextMenu(&environment, owner.get(), -1, rectangle, false, false);
+    }
+    case test::GAE_MENU: {
+        const gui::IGUIElementPtr bar = environment.addGUIElement("menu", parent);
+        static_cast<gui::IGUIContextMenu&>(*bar).addItem(L"bar item", 1, true, true);
         return bar;
     }
     default:

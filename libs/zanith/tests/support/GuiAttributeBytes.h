@@ -40,6 +40,11 @@ inline const std::vector<const char*>& guiAttributeKeys()
         "Checked", "Texture", "Color", "ScaleImage", "FullColor", "TransColor",
         // Edit box, spin box.
         "MaxChars", "MultiLine", "AutoScroll", "PasswordBox", "PasswordChar", "Min", "Max", "Step", "DecimalPlaces",
+        // List box, combo box, context menu, menu bar.
+        "DrawBack", "MoveOverSelect", "ItemCount", "text0", "text1", "UseColText0", "ColText0", "UseColTextHl0",
+        "ColTextHl0", "UseColIcon1", "ColIcon1", "UseColIconHl1", "ColIconHl1", "Selected", "Item0Text", "Item1Text",
+        "Position", "ParentItem", "IsSeparator0", "Text0", "CommandID0", "Enabled0", "Checked0", "IsSeparator1",
+        "Text1", "CommandID1",
     };
     return keys;
 }
@@ -60,6 +65,10 @@ enum EGuiAttributeElementKind : std::uint8_t
     GAE_TOOL_BAR,
     GAE_EDIT_BOX,
     GAE_SPIN_BOX,
+    GAE_LIST_BOX,
+    GAE_COMBO_BOX,
+    GAE_CONTEXT_MENU,
+    GAE_MENU,
     GAE_COUNT,
 };
 
