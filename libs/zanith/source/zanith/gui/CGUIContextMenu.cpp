@@ -168,14 +168,22 @@ void CGUIContextMenu::recalculateSize()
     const core::vector2di corner = RelativeRect.UpperLeftCorner;
     setRelativePosition(core::recti(corner.X, corner.Y, saturate(corner.X + width), saturate(corner.Y + height)));
 
-    for (const SContextMenuItem& item : Items) {
-        if (!item.SubMenu)
-            continue;
-        const core::recti& r = item.SubMenu->getAbsolutePosition();
-        const std::int64_t x = width - SubMenuOverlap;
-        item.SubMenu->setRelativePosition(core::recti(saturate(x), item.PosY, saturate(x + extentX(r)),
-                                                      saturate(std::int64_t(item.PosY) + extentY(r))));
-    }
+    for (const SContextMenuItem& item : Items)
+        hangSubMenu(item, width - SubMenuOverlap, item.PosY);
+}
+
+void CGUIContextMenu::hangSubMenu(const SContextMenuItem& item, std::int64_t x, std::int64_t y)
+{
+    if (!item.SubMenu)
+        return;
+    const core::recti& r = item.SubMenu->getAbsolutePosition();
+    item.SubMenu->setRelativePosition(
+        core::recti(saturate(x), saturate(y), saturate(x + extentX(r)), saturate(y + extentY(r))));
+}
+
+video::SColor CGUIContextMenu::textColor(const IGUISkin& skin, const SContextMenuItem& item, bool highlighted)
+{
+    return skin.getColor(!item.Enabled ? EGDC_GRAY_TEXT : highlighted ? EGDC_HIGH_LIGHT_TEXT : EGDC_BUTTON_TEXT);
 }
 
 bool CGUIContextMenu::highlight(const core::vector2di& point, bool canOpenSubMenu)
@@ -369,9 +377,7 @@ void CGUIContextMenu::draw()
         if (highlighted && item.Enabled)
             skin->draw2DRectangle(this, skin->getColor(EGDC_HIGH_LIGHT),
                                   core::recti(left, r.UpperLeftCorner.Y, right, r.LowerRightCorner.Y), nullptr);
-        const video::SColor color = skin->getColor(!item.Enabled ? EGDC_GRAY_TEXT
-                                                   : highlighted ? EGDC_HIGH_LIGHT_TEXT
-                                                                 : EGDC_BUTTON_TEXT);
+        const video::SColor color = textColor(*skin, item, highlighted);
         if (font)
             font->draw(item.Text, r, color, false, true, nullptr);
         if (!bank)

@@ -3,6 +3,7 @@
 #include "zanith/core/vector2d.h"
 #include "zanith/gui/IGUIContextMenu.h"
 #include "zanith/gui/IGUIFont.h"
+#include "zanith/gui/IGUISkin.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -80,6 +81,11 @@ protected:
     };
 
     bool isGood(std::uint32_t index) const { return index < Items.size(); }
+    // Places the item's sub-menu with its upper-left corner at (x, y) in this
+    // menu's coordinates, keeping its size.
+    static void hangSubMenu(const SContextMenuItem& item, std::int64_t x, std::int64_t y);
+    // Grey for a disabled item, else the highlighted or the plain text colour.
+    static video::SColor textColor(const IGUISkin& skin, const SContextMenuItem& item, bool highlighted);
     // The menu's choice to its parent, or to the event parent without one.
     void sendSelection();
 

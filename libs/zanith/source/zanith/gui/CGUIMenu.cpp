@@ -51,13 +51,8 @@ void CGUIMenu::recalculateSize()
     const std::int32_t width = Parent ? saturate(extentX(Parent->getAbsolutePosition())) : saturate(x);
     setRelativePosition(core::recti(0, 0, width, height));
 
-    for (const SContextMenuItem& item : Items) {
-        if (!item.SubMenu)
-            continue;
-        const core::recti& r = item.SubMenu->getAbsolutePosition();
-        item.SubMenu->setRelativePosition(core::recti(item.PosY, height, saturate(std::int64_t(item.PosY) + extentX(r)),
-                                                      saturate(std::int64_t(height) + extentY(r))));
-    }
+    for (const SContextMenuItem& item : Items)
+        hangSubMenu(item, item.PosY, height);
 }
 
 core::recti CGUIMenu::getItemHighlightRect(std::uint32_t index, const core::recti& menu) const
@@ -103,9 +98,7 @@ void CGUIMenu::draw()
         const bool highlighted = static_cast<std::int32_t>(i) == HighLighted;
         if (highlighted && item.Enabled)
             skin->draw3DSunkenPane(this, skin->getColor(EGDC_3D_DARK_SHADOW), true, true, r, &AbsoluteClippingRect);
-        const video::SColor color = skin->getColor(!item.Enabled ? EGDC_GRAY_TEXT
-                                                   : highlighted ? EGDC_HIGH_LIGHT_TEXT
-                                                                 : EGDC_BUTTON_TEXT);
+        const video::SColor color = textColor(*skin, item, highlighted);
         if (font)
             font->draw(item.Text, r, color, true, true, &AbsoluteClippingRect);
     }
