@@ -24,7 +24,6 @@
 #include "zanith/gui/CGUIContextMenu.h"
 #include "zanith/gui/CGUIListBox.h"
 #include "zanith/gui/CGUIMenu.h"
-#include "zanith/gui/IGUIFontBitmap.h"
 #include "zanith/gui/saturate.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/IAttributes.h"
@@ -552,7 +551,7 @@ IGUIListBoxPtr CGUIEnvironment::addListBox(const core::recti& rectangle, IGUIEle
     if (Skin && Skin->getSpriteBank()) {
         box->setSpriteBank(Skin->getSpriteBank());
     } else if (const boost::intrusive_ptr<IGUIFont> font = getBuiltInFont()) {
-        if (font->getType() == 0)
+        if (font->getType() == IGUIFont::BitmapType)
             box->setSpriteBank(static_cast<IGUIFontBitmap&>(*font).getSpriteBank());
     }
     return box;
