@@ -11,6 +11,8 @@
 #include "zanith/gui/IGUIToolBar.h"
 #include "zanith/gui/IGUITabControl.h"
 #include "zanith/gui/IGUITable.h"
+#include "zanith/gui/CGUIComboBox.h"
+#include "zanith/gui/CGUIContextMenu.h"
 #include "zanith/io/CAttributes.h"
 #include "zanith/video/image/CImage.h"
 #include "zanith/video/texture/CTextureManager.h"
@@ -99,6 +101,26 @@ gui::IGUIElementPtr makeElement(test::EGuiAttributeElementKind kind, gui::IGUIEn
         static_cast<gui::IGUITabControl&>(*control).addTab(L"first");
         static_cast<gui::IGUITabControl&>(*control).addTab(L"second");
         return environment.addGUIElement("tab", control.get());
+    }
+    case test::GAE_LIST_BOX:
+        return environment.addGUIElement("listBox", parent);
+    case test::GAE_COMBO_BOX: {
+        // Open, so that reading the items replaces them under the list.
+        const gui::IGUIElementPtr box = environment.addGUIElement("comboBox", parent);
+        static_cast<gui::CGUIComboBox&>(*box).addItem(L"item");
+        static_cast<gui::CGUIComboBox&>(*box).toggleDropDown();
+        return box;
+    }
+    case test::GAE_CONTEXT_MENU: {
+        // A sub-menu of a menu with one item, so that "ParentItem" counts.
+        const gui::IGUIContextMenuPtr owner = environment.addContextMenu(rectangle, parent);
+        owner->addItem(L"owner", 1, true, true);
+        return new gui::CGUIContextMenu(&environment, owner.get(), -1, rectangle, false, false);
+    }
+    case test::GAE_MENU: {
+        const gui::IGUIElementPtr bar = environment.addGUIElement("menu", parent);
+        static_cast<gui::IGUIContextMenu&>(*bar).addItem(L"bar item", 1, true, true);
+        return bar;
     }
     default:
         return new test::GuiTestElement(&environment, parent, rectangle);

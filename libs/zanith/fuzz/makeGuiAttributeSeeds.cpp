@@ -195,6 +195,46 @@ int main(int argc, char** argv)
     GuiAttributeBytesWriter hostileTab(zanith::test::GAE_TAB);
     hostileTab.integer("TabNumber", INT_MAX).boolean("Visible", true);
 
+    GuiAttributeBytesWriter listBox(zanith::test::GAE_LIST_BOX);
+    listBox.rect("Rect", recti(0, 0, 80, 30))
+        .boolean("DrawBack", true)
+        .boolean("MoveOverSelect", true)
+        .boolean("AutoScroll", true)
+        .integer("ItemCount", 2)
+        .wide("text0", L"first row")
+        .wide("text1", L"second row")
+        .boolean("UseColTextHl0", true)
+        .color("ColTextHl0", 0xFF00FF00u)
+        .boolean("UseColIconHl1", true)
+        .color("ColIconHl1", 0x80FF0000u);
+
+    GuiAttributeBytesWriter hostileListBox(zanith::test::GAE_LIST_BOX);
+    hostileListBox.integer("ItemCount", INT_MAX).wide("text0", L"only").rect("Rect", recti(0, 0, 10, INT_MAX));
+
+    GuiAttributeBytesWriter comboBox(zanith::test::GAE_COMBO_BOX);
+    comboBox.rect("Rect", recti(0, 0, 100, 20))
+        .alignment("HTextAlign", 2)
+        .alignment("VTextAlign", 1)
+        .integer("ItemCount", 2)
+        .wide("Item0Text", L"low")
+        .wide("Item1Text", L"high")
+        .integer("Selected", 1);
+
+    GuiAttributeBytesWriter contextMenu(zanith::test::GAE_CONTEXT_MENU);
+    contextMenu.position("Position", 10, 20)
+        .integer("ParentItem", 0)
+        .integer("ItemCount", 2)
+        .boolean("IsSeparator0", false)
+        .wide("Text0", L"Open")
+        .integer("CommandID0", 7)
+        .boolean("Enabled0", true)
+        .boolean("Checked0", true)
+        .boolean("IsSeparator1", true)
+        .boolean("Visible", true);
+
+    GuiAttributeBytesWriter menuBar(zanith::test::GAE_MENU);
+    menuBar.integer("ItemCount", 2).wide("Text0", L"Game").wide("Text1", L"Options").integer("CommandID1", INT_MIN);
+
     const bool ok = writeSeed(root, "full", full.bytes) && writeSeed(root, "sparse", sparse.bytes) &&
                     writeSeed(root, "hostile", hostile.bytes) && writeSeed(root, "staticText", staticText.bytes) &&
                     writeSeed(root, "button", button.bytes) && writeSeed(root, "checkBox", checkBox.bytes) &&
@@ -206,7 +246,10 @@ int main(int argc, char** argv)
                     writeSeed(root, "hostileSpinBox", hostileSpinBox.bytes) && writeSeed(root, "table", table.bytes) &&
                     writeSeed(root, "hostileTable", hostileTable.bytes) &&
                     writeSeed(root, "tabControl", tabControl.bytes) && writeSeed(root, "tab", tab.bytes) &&
-                    writeSeed(root, "hostileTab", hostileTab.bytes);
+                    writeSeed(root, "hostileTab", hostileTab.bytes) &&
+                    writeSeed(root, "listBox", listBox.bytes) && writeSeed(root, "hostileListBox", hostileListBox.bytes) &&
+                    writeSeed(root, "comboBox", comboBox.bytes) && writeSeed(root, "contextMenu", contextMenu.bytes) &&
+                    writeSeed(root, "menuBar", menuBar.bytes);
     if (!ok)
         return 1;
 

@@ -318,6 +318,33 @@ TEST_F(GUIPixelTest, TheEditBoxCursorShowsForTheFirstHalfOfEachPeriodFromTheLast
     os::Timer::start();
 }
 
+TEST_F(GUIPixelTest, AListBoxRowColourOverrideChangesOnlyTheSelectedRowsText)
+{
+    const boost::intrusive_ptr<gui::IGUIFont> font = test::makeFixedWidthFont(*environment);
+    ASSERT_NE(font, nullptr);
+    const gui::IGUISkinPtr skin = environment->getSkin();
+    skin->setFont(font);
+    const gui::IGUIListBoxPtr list = environment->addListBox(core::recti(20, 20, 140, 90));
+    for (const wchar_t* row : {L"MMM", L"MMM", L"MMM"})
+        list->addItem(row);
+    // Every row overrides its selected-text colour with an opaque one; only
+    // the selected row uses it.
+    const std::uint32_t override = 0xFFFF0000u;
+    for (std::uint32_t row = 0; row < 3; ++row)
+        list->setItemColor(row, gui::EGUI_LBC_TEXT_HIGHLIGHT, video::SColor(override));
+    list->setSelected(1);
+    const std::uint32_t clear = 0xFF204060u;
+    ASSERT_TRUE(frame(clear));
+    // Rows are 14 pixels high from y 20; a glyph starts 7 pixels in and 2 down.
+    // Colours are kept in the frame's byte order: blended as they are.
+    const std::uint32_t text = over(clear, abgr(skin->getColor(gui::EGDC_BUTTON_TEXT).color));
+    EXPECT_TRUE(near(probe(30, 27), text, 1));
+    EXPECT_EQ(probe(30, 41), override);
+    EXPECT_TRUE(near(probe(30, 55), text, 1));
+    // Beside the text the selected row shows the highlight.
+    EXPECT_TRUE(near(probe(100, 41), over(clear, abgr(skin->getColor(gui::EGDC_HIGH_LIGHT).color)), 1));
+}
+
 } // namespace
 
 TEST_F(GUIPixelTest, ATableHighlightsItsSelectedRowAndDrawsItsLinesInsideItsClientArea)

@@ -6,6 +6,7 @@
 #include "SdlEventSource.h"
 
 #include "zanith/gui/IGUIEditBox.h"
+#include "zanith/gui/IGUIListBox.h"
 
 #include "brum/App.h"
 #include "brum/InputManager.h"
@@ -110,6 +111,33 @@ TEST_F(GUIEditBoxSdlInputTest, TypedTextAndEditingKeysReachTheFocusedBox)
     // The box takes the presses; only the releases go on to the parent.
     for (std::uint16_t type : parent->inputTypes())
         EXPECT_EQ(type, brum::IET_KEY_RELEASED);
+}
+
+// The same path into a list box: typed letters search its rows, home moves
+// the selection and return chooses the row again.
+using GUIListBoxSdlInputTest = GUIEditBoxSdlInputTest;
+
+TEST_F(GUIListBoxSdlInputTest, TypedLettersAndHomeMoveTheSelection)
+{
+    const gui::IGUIListBoxPtr box = rig.environment->addListBox(core::recti(10, 10, 210, 110), parent);
+    for (const wchar_t* row : {L"Arena", L"Bunker", L"Bridge", L"Canyon"})
+        box->addItem(row);
+    rig.environment->setFocus(box);
+
+    rig.setTime(1000);
+    pushText("b");
+    pump();
+    EXPECT_EQ(box->getSelected(), 1);
+    pushText("r");
+    pump();
+    EXPECT_EQ(box->getSelected(), 2);
+    pushKey(SDLK_HOME);
+    pump();
+    EXPECT_EQ(box->getSelected(), 0);
+    pushKey(SDLK_RETURN);
+    pump();
+    EXPECT_EQ(heard(gui::EGET_LISTBOX_CHANGED, box.get()), 3u);
+    EXPECT_EQ(heard(gui::EGET_LISTBOX_SELECTED_AGAIN, box.get()), 1u);
 }
 
 } // namespace

@@ -45,6 +45,11 @@ inline const std::vector<const char*>& guiAttributeKeys()
         "Column1width", "Row0cell0text", "Row0cell0color", "Row1cell1text", "Clip", "DrawBack", "MoveOverSelect",
         "ResizableColumns", "CellWidthPadding", "CellHeightPadding", "CurrentOrdering", "DrawFlags", "TabNumber",
         "DrawBackground", "BackColor", "TextColor", "ActiveTab", "FillBackground", "TabHeight", "TabVerticalAlignment",
+        // List box, combo box, context menu, menu bar.
+        "ItemCount", "text0", "text1", "UseColText0", "ColText0", "UseColTextHl0",
+        "ColTextHl0", "UseColIcon1", "ColIcon1", "UseColIconHl1", "ColIconHl1", "Selected", "Item0Text", "Item1Text",
+        "Position", "ParentItem", "IsSeparator0", "Text0", "CommandID0", "Enabled0", "Checked0", "IsSeparator1",
+        "Text1", "CommandID1",
     };
     return keys;
 }
@@ -68,6 +73,10 @@ enum EGuiAttributeElementKind : std::uint8_t
     GAE_TABLE,
     GAE_TAB_CONTROL,
     GAE_TAB,
+    GAE_LIST_BOX,
+    GAE_COMBO_BOX,
+    GAE_CONTEXT_MENU,
+    GAE_MENU,
     GAE_COUNT,
 };
 

@@ -43,6 +43,14 @@ boost::intrusive_ptr<IGUIElement> CDefaultGUIElementFactory::createElement(EGUI_
         return Environment->addTabControl(rectangle, parent, false, true, -1);
     case EGUIET_TAB:
         return Environment->addTab(rectangle, parent, -1);
+    case EGUIET_LIST_BOX:
+        return Environment->addListBox(rectangle, parent, -1, false);
+    case EGUIET_COMBO_BOX:
+        return Environment->addComboBox(rectangle, parent, -1);
+    case EGUIET_CONTEXT_MENU:
+        return Environment->addContextMenu(rectangle, parent, -1);
+    case EGUIET_MENU:
+        return Environment->addMenu(parent, -1);
     default:
         return nullptr;
     }

@@ -23,6 +23,10 @@
 #include "zanith/gui/CGUITab.h"
 #include "zanith/gui/CGUITabControl.h"
 #include "zanith/gui/CGUITable.h"
+#include "zanith/gui/CGUIComboBox.h"
+#include "zanith/gui/CGUIContextMenu.h"
+#include "zanith/gui/CGUIListBox.h"
+#include "zanith/gui/CGUIMenu.h"
 #include "zanith/gui/saturate.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/io/IAttributes.h"
@@ -558,6 +562,37 @@ IGUITabControlPtr CGUIEnvironment::addTabControl(const core::recti& rectangle, I
 IGUITabPtr CGUIEnvironment::addTab(const core::recti& rectangle, IGUIElement* parent, std::int32_t id)
 {
     return new CGUITab(-1, this, parent ? parent : this, rectangle, id);
+}
+
+IGUIListBoxPtr CGUIEnvironment::addListBox(const core::recti& rectangle, IGUIElement* parent, std::int32_t id,
+                                           bool drawBackground)
+{
+    IGUIListBoxPtr box(new CGUIListBox(this, parent ? parent : this, id, rectangle, true, drawBackground, false));
+    if (Skin && Skin->getSpriteBank()) {
+        box->setSpriteBank(Skin->getSpriteBank());
+    } else if (const boost::intrusive_ptr<IGUIFont> font = getBuiltInFont()) {
+        if (font->getType() == IGUIFont::BitmapType)
+            box->setSpriteBank(static_cast<IGUIFontBitmap&>(*font).getSpriteBank());
+    }
+    return box;
+}
+
+IGUIComboBoxPtr CGUIEnvironment::addComboBox(const core::recti& rectangle, IGUIElement* parent, std::int32_t id)
+{
+    return new CGUIComboBox(this, parent ? parent : this, id, rectangle);
+}
+
+IGUIContextMenuPtr CGUIEnvironment::addContextMenu(const core::recti& rectangle, IGUIElement* parent,
+                                                   std::int32_t id)
+{
+    return new CGUIContextMenu(this, parent ? parent : this, id, rectangle, true, true);
+}
+
+IGUIContextMenuPtr CGUIEnvironment::addMenu(IGUIElement* parent, std::int32_t id)
+{
+    IGUIElement* owner = parent ? parent : this;
+    const core::recti& r = owner->getAbsolutePosition();
+    return new CGUIMenu(this, owner, id, core::recti(0, 0, saturate(extentX(r)), saturate(extentY(r))));
 }
 
 IGUISpriteBankPtr CGUIEnvironment::getSpriteBank(const char* fileName)

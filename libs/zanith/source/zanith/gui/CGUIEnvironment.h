@@ -105,6 +105,13 @@ public:
     IGUITabControlPtr addTabControl(const core::recti& rectangle, IGUIElement* parent = nullptr,
                                     bool fillBackground = false, bool border = true, std::int32_t id = -1) override;
     IGUITabPtr addTab(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1) override;
+    IGUIListBoxPtr addListBox(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                              bool drawBackground = false) override;
+    IGUIComboBoxPtr addComboBox(const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                std::int32_t id = -1) override;
+    IGUIContextMenuPtr addContextMenu(const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                      std::int32_t id = -1) override;
+    IGUIContextMenuPtr addMenu(IGUIElement* parent = nullptr, std::int32_t id = -1) override;
 
     IGUISkinPtr getSkin() const override { return Skin; }
     void setSkin(const IGUISkinPtr& skin) override { Skin = skin; }

@@ -3,10 +3,13 @@
 #include "zanith/IReferenceCounted.h"
 #include "zanith/gui/IGUIButton.h"
 #include "zanith/gui/IGUICheckBox.h"
+#include "zanith/gui/IGUIComboBox.h"
+#include "zanith/gui/IGUIContextMenu.h"
 #include "zanith/gui/IGUIEditBox.h"
 #include "zanith/gui/IGUIFont.h"
 #include "zanith/gui/IGUIImage.h"
 #include "zanith/gui/IGUIInOutFader.h"
+#include "zanith/gui/IGUIListBox.h"
 #include "zanith/gui/IGUITTFont.h"
 #include "zanith/gui/IGUIStaticText.h"
 #include "zanith/gui/IGUISkin.h"
@@ -123,6 +126,16 @@ public:
                                             bool fillBackground = false, bool border = true, std::int32_t id = -1) = 0;
     // A tab of no control (number -1).
     virtual IGUITabPtr addTab(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
+    // A list box with the skin's icons (the built-in font's without them).
+    virtual IGUIListBoxPtr addListBox(const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                      std::int32_t id = -1, bool drawBackground = false) = 0;
+    virtual IGUIComboBoxPtr addComboBox(const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                        std::int32_t id = -1) = 0;
+    // A menu that takes the focus and leaves the tree when it loses it.
+    virtual IGUIContextMenuPtr addContextMenu(const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                              std::int32_t id = -1) = 0;
+    // A menu bar along the top of parent, as wide as it.
+    virtual IGUIContextMenuPtr addMenu(IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
 
     // The current skin; setting one releases the previous.
     virtual IGUISkinPtr getSkin() const = 0;
