@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "records/PerformanceProfile.h"
 #include "support/ApplicationFixture.h"
 #include "support/LogFilterScope.h"
@@ -55,7 +57,8 @@ TEST(DeviceClass, RendererNamesSetTheProcessorFamily)
         EXPECT_STREQ("Generation1", app.DetectDeviceGeneration());
         const std::string printed = testing::internal::GetCapturedStdout();
         const std::string name = c.renderer ? c.renderer : "";
-        EXPECT_EQ("\ngpu renderer: " + name + "\nnum processors: 2\nrenderer: " + name + ", generation: 2.000000",
+        EXPECT_EQ("\ngpu renderer: " + name + "\nnum processors: " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) +
+                      "\nrenderer: " + name + ", generation: 2.000000",
                   printed);
         EXPECT_EQ(2.0f, Application::GetDeviceGeneration());
         const bool got[] = {g_adrenoGPU, g_powerVRGPU, g_nvidiaGPU, g_maliGPU,
