@@ -351,6 +351,9 @@ private:
     // "PUSH_MENU" or "POP_MENU" with the menu's name, when the key is a
     // loaded component movie.
     bool DispatchComponentMenu(std::int32_t movie, const char* event, const std::string& name);
+    // The clip of a menu of that name in the movie shown and kept as
+    // pushed; false when the movie has no such clip.
+    bool ShowPushedMenu(const std::string& name, std::int32_t parameter);
     // Every movie laid out for the screen, or the design size without one.
     void LayOutForScreen();
     // The pops of PopAllMenus.

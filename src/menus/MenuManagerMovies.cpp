@@ -267,38 +267,44 @@ void MenuManager::SetClipText(std::int32_t movie, const std::string& path, const
 void MenuManager::PushMenu(const std::string& name)
 {
     Record("MenuManager::PushMenu " + name);
-    // A component movie on top keeps its menus in its script.
-    if (DispatchComponentMenu(kCurrentMovie, "PUSH_MENU", name))
-        return;
-    // The first movie that holds the menu's clip.
+    // The first movie that holds the menu's clip; else a component movie on
+    // top, which keeps its menus in its script.
     for (auto& [key, entry] : m_movies)
         if (entry.Player() && entry.Player()->find(name.c_str()).isValid()) {
-            PushMenu(name, key);
+            ShowPushedMenu(name, key);
             return;
         }
+    DispatchComponentMenu(kCurrentMovie, "PUSH_MENU", name);
 }
 
 void MenuManager::PushMenu(const std::string& name, std::int32_t parameter)
 {
     Record("MenuManager::PushMenu " + name + " " + std::to_string(parameter));
-    if (DispatchComponentMenu(parameter, "PUSH_MENU", name))
-        return;
+    if (!ShowPushedMenu(name, parameter))
+        DispatchComponentMenu(parameter, "PUSH_MENU", name);
+}
+
+bool MenuManager::ShowPushedMenu(const std::string& name, std::int32_t parameter)
+{
     vantle::CharacterHandle clip = FindHostedClip(parameter, name);
     if (!clip.isValid())
-        return;
+        return false;
     // A menu's clip may wait placed transparent: shown, it is opaque.
     clip.setVisible(true);
     clip.setAlpha(1.0f);
     m_pushedMenus.emplace_back(parameter == kCurrentMovie ? m_currentMovie : parameter, name);
+    return true;
 }
 
 void MenuManager::PopMenu(const std::string& name)
 {
     Record("MenuManager::PopMenu " + name);
+    const bool shown = std::any_of(m_pushedMenus.begin(), m_pushedMenus.end(),
+                                   [&name](const auto& pushed) { return pushed.second == name; });
     HidePushedMenus(kEveryMovie, name);
-    DispatchComponentMenu(kCurrentMovie, "POP_MENU", name);
+    if (!shown)
+        DispatchComponentMenu(kCurrentMovie, "POP_MENU", name);
 }
-
 
 void MenuManager::HidePushedMenus(std::int32_t key, const std::string& name)
 {
