@@ -138,7 +138,6 @@ void MenuManager::PushState(const std::string& name, std::int32_t movie, bool li
 
 void MenuManager::PopState(std::int32_t index, bool liveOnly)
 {
-    Record("MenuManager::PopState " + std::to_string(index) + (liveOnly ? " active" : " all"));
     for (Movie* entry : SelectMovies(index, liveOnly)) {
         if (entry->component || entry->stack.empty())
             continue;
@@ -200,7 +199,6 @@ bool MenuManager::IsStateOnStack(const MenuBase* state) const
 
 void MenuManager::RefreshStack(std::int32_t movie)
 {
-    Record("MenuManager::RefreshStack " + std::to_string(movie));
     Movie* entry = GetMovie(movie);
     if (entry == nullptr || entry->stack.empty())
         return;
