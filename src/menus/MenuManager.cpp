@@ -4,7 +4,13 @@ MenuManager* MenuManager::s_instance = nullptr;
 
 MenuManager::MenuManager() { s_instance = this; }
 
-MenuManager::MenuManager(zanith::video::IVideoDriver* driver) : m_driver(driver) { s_instance = this; }
+MenuManager::MenuManager(zanith::video::IVideoDriver* driver) : MenuManager(driver, driver != nullptr) {}
+
+MenuManager::MenuManager(zanith::video::IVideoDriver* driver, bool hostMovies)
+    : m_driver(driver), m_hostMovies(hostMovies)
+{
+    s_instance = this;
+}
 
 MenuManager::~MenuManager()
 {

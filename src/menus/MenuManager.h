@@ -1,11 +1,11 @@
 #pragma once
 
 #include "menus/MenuButtonPresses.h"
-#include "standin/CallLog.h"
 #include "standin/MenuBase.h"
 #include "standin/MenuMovie.h"
 #include "vantle/HostInterface.h"
 #include "vantle/render/CharacterHandle.h"
+#include "vantle/script/ASValue.h"
 
 #include <cstdint>
 #include <map>
@@ -36,11 +36,12 @@ class IVideoDriver;
 // index, loads the movies it is asked for, advances the live ones, draws
 // them over the frame, writes clip texts, shows a pushed menu's clip until
 // it is popped, and gives the pushed menu the pointer and the keys, its
-// buttons doing what the menu's are for. The menu stacks, stage events,
-// root variables and script calls are not built yet: those operations are
-// still recorded, and the pending menu request, the top movie's time, the
-// visible clips, the top menu and the answers of script calls are what
-// tests set.
+// buttons doing what the menu's are for. Made without a screen but asked to
+// host movies, it loads and plays them without drawing. The menu stacks
+// live on the movies' entries; stage events, root variables, clip texts and
+// script calls act on the loaded movies. The pending menu request, the top
+// movie's time, the visible clips, the top menu and the answers of script
+// classes a movie lacks are what tests set.
 class MenuManager : public vantle::HostInterface
 {
 public:
@@ -61,6 +62,12 @@ public:
         // The movie's root render flag, and whether touches reach it.
         bool rootFlag = false;
         bool inputEnabled = true;
+        // The menu movie's state stack (top last) and the frames since it
+        // last changed.
+        std::vector<MenuBase*> stack;
+        std::int32_t stackAge = 0;
+        // The movie that plays: the host's own, else the one a test set.
+        vantle::RenderFX* Player() const { return movie ? movie.get() : fx; }
     };
 
     // The glyph caches the menu manager starts the movie player with: an
@@ -90,6 +97,10 @@ public:
     MenuManager(const MenuManager&) = delete;
     MenuManager& operator=(const MenuManager&) = delete;
 
+    // The movie host without a screen: movies load through the resource
+    // index and play, nothing is drawn (a headless host).
+    MenuManager(zanith::video::IVideoDriver* driver, bool hostMovies);
+
     // The movie of an index, -1 for the current one; null when absent.
     Movie* GetMovie(std::int32_t index);
 
@@ -97,16 +108,22 @@ public:
     // draws only their "armoryBG" clips.
     void Render(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t pass);
     void Update(std::int32_t dt);
-    void ClearRedrawFlag() { CallLog::Record("MenuManager::ClearRedrawFlag"); }
+    // Whether a movie advanced since the last drawn frame; the frame's
+    // drawing is over when the flag is cleared.
+    bool NeedsRedraw() const { return m_redrawPending; }
+    void ClearRedrawFlag();
+    // The design size the movies are laid out for without a screen.
+    static constexpr std::int32_t kDesignWidth = 1024;
+    static constexpr std::int32_t kDesignHeight = 768;
     bool HasMenuRequest() const { return menuRequest; }
     std::int32_t GetTopMovieTime() const { return topMovieTime; }
     bool HasVisibleClip(const std::string& name) const { return visibleClips.count(name) != 0; }
-    void DispatchEvent(const std::string& path, const std::string& event)
-    {
-        CallLog::Record("MenuManager::DispatchEvent " + event + " " + path);
-    }
-    // The key handler for presses and releases (recorded); true when a
-    // pushed menu of the host took the key, which then goes no further.
+    // An event sent to the clip at a path ("root." is the movie's root) of
+    // every loaded movie that has it.
+    void DispatchEvent(const std::string& path, const std::string& event);
+    // The key handler for presses and releases; true when a pushed menu of
+    // the host took the key (the system back, 54, presses its way back),
+    // which then goes no further.
     bool OnKey(std::int32_t code, bool pressed);
     // A framework key event (pressed or released) handed to every loaded
     // movie, active or not, in key order: the focused field of a movie
@@ -122,22 +139,20 @@ public:
         kUp
     };
     bool OnTouch(Touch phase, float x, float y, std::int32_t id);
-    // A menu pushed by its clip's name, in every movie or in one.
+    // A menu pushed by its clip's name, in every movie or in one; a
+    // component movie is told on its stage instead ("PUSH_MENU").
     void PushMenu(const std::string& name);
     void PushMenu(const std::string& name, std::int32_t parameter);
-    // A pushed menu's clip hidden and the menu forgotten (recorded).
+    // A pushed menu's clip hidden and the menu forgotten; a component movie
+    // on top is told on its stage ("POP_MENU").
     void PopMenu(const std::string& name);
     // A movie character shown or hidden in a menu (-2: every menu).
-    void ShowCharacter(const char* name, std::int32_t menu)
-    {
-        CallLog::Record(std::string("MenuManager::ShowCharacter ") + (name ? name : "(null)") + " " +
-                        std::to_string(menu));
-    }
-    void HideCharacter(const char* name, std::int32_t menu)
-    {
-        CallLog::Record(std::string("MenuManager::HideCharacter ") + (name ? name : "(null)") + " " +
-                        std::to_string(menu));
-    }
+    // The clip at the path in the first live movie of the selection that
+    // has it: shown and played from its start, or stopped and hidden.
+    void ShowCharacter(const char* name, std::int32_t menu);
+    void HideCharacter(const char* name, std::int32_t menu);
+    // Shown and played from a label.
+    void ShowClipAtLabel(const char* name, const char* label, std::int32_t menu);
     // The menu on top of the stack: its movie handle and its two movie
     // references (either may be absent).
     struct TopMenu
@@ -170,23 +185,20 @@ public:
     // resident key forget it.
     void UnloadMovie(std::int32_t key);
     // The movie layer's bitmap preparation of the current movie (draw off).
-    void PrecacheBitmaps(bool draw) { CallLog::Record(std::string("RenderFX::precacheBitmaps ") + (draw ? "1" : "0")); }
-    void PopState(std::int32_t index, bool activeOnly)
-    {
-        CallLog::Record("MenuManager::PopState " + std::to_string(index) + (activeOnly ? " active" : " all"));
-    }
-    // The state on top of a movie's menu stack (what tests set; null for an
-    // empty stack), the stack brought up to date after a pop, the movies told
-    // that loading is done (recorded), and whether the menu stack can be used
+    void PrecacheBitmaps(bool draw);
+    // The top state of the first selected menu movie whose stack is not
+    // empty popped: it plays "hide", the state below it "show".
+    void PopState(std::int32_t index, bool liveOnly);
+    // The state on top of a movie's menu stack, else what tests set; null
+    // for an empty stack. The stack brought up to date after a pop (the
+    // top state shown), and the resident movie told that loading is done
+    // ("ON_LOADING_DONE" on its stage); whether the menu stack can be used
     // at all (what tests set).
-    MenuBase* GetTopState(std::int32_t movie) const
-    {
-        auto found = topStates.find(movie);
-        return found == topStates.end() ? nullptr : found->second;
-    }
+    MenuBase* GetTopState(std::int32_t movie) const;
+    bool IsStateOnStack(const MenuBase* state) const;
     std::map<std::int32_t, MenuBase*> topStates;
-    void RefreshStack(std::int32_t movie) { CallLog::Record("MenuManager::RefreshStack " + std::to_string(movie)); }
-    void OnLoadingDone() { CallLog::Record("MenuManager::OnLoadingDone"); }
+    void RefreshStack(std::int32_t movie);
+    void OnLoadingDone();
     bool IsMenuStackUsable() const { return menuStackUsable; }
     bool menuStackUsable = true;
     std::int32_t m_residentMovie = -1;
@@ -205,59 +217,40 @@ public:
         auto found = states.find(name);
         return found == states.end() ? nullptr : found->second;
     }
-    void SetLabelText(std::int32_t movie, const std::string& path, const std::string& text)
-    {
-        CallLog::Record("MenuManager::SetLabelText " + std::to_string(movie) + " " + path + " \"" + text + "\"");
-    }
+    // A text field's HTML text, made ready by FormatText.
+    void SetLabelText(std::int32_t movie, const std::string& path, const std::string& text);
     void PopAllMenus(bool activeToo);
     // Every menu of a movie (-1 the current one, -2 every movie), or only
     // its active ones (recorded); the host hides the pushed menus' clips.
     void PopAllMenus(std::int32_t movie, bool activeOnly);
-    void LayoutMovies() { CallLog::Record("MenuManager::LayoutMovies"); }
+    void LayoutMovies();
     // The host also stops the movie player, which the next load starts again.
     void UnloadAllMovies();
-    void ShowOnlyRootChild(std::int32_t movie, const std::string& name)
-    {
-        CallLog::Record("MenuManager::ShowOnlyRootChild " + std::to_string(movie) + " " + name);
-    }
+    void ShowOnlyRootChild(std::int32_t movie, const std::string& name);
+    // The handler added for an event on the dispatcher that a script class's
+    // static method answers (a character); it is called with the event's
+    // type.
     using EventHandler = void (*)(const char* event);
     void AddScriptEventListener(std::int32_t movie, const char* package, const char* className, const char* method,
-                                const char* event, EventHandler handler)
-    {
-        CallLog::Record("MenuManager::AddScriptEventListener " + std::to_string(movie) + " " + package + " " +
-                        className + " " + method + " " + event + (handler ? "" : " (null)"));
-    }
+                                const char* event, EventHandler handler);
     // A menu state pushed on its movie (-2: the movie that holds it), and an
     // event dispatched on a movie's stage with the named fields of its event
     // object, each as text (recorded).
-    void PushState(MenuBase* state, std::int32_t movie, bool show)
-    {
-        CallLog::Record("MenuManager::PushState " + (state ? state->GetName() : std::string("(null)")) + " " +
-                        std::to_string(movie) + (show ? " true" : " false"));
-    }
+    // The state goes on the stack of the first selected menu movie it
+    // belongs to: the old top plays "hide", the state "show".
+    void PushState(MenuBase* state, std::int32_t movie, bool liveOnly);
+    // The fields' texts become values: "true" and "false" booleans, a
+    // decimal number a number, any other text a string.
     using EventFields = std::vector<std::pair<std::string, std::string>>;
-    void DispatchStageEvent(std::int32_t movie, const std::string& event, const EventFields& fields)
-    {
-        std::string line = "MenuManager::DispatchStageEvent " + std::to_string(movie) + " " + event;
-        for (const auto& field : fields)
-            line += " " + field.first + "=" + field.second;
-        CallLog::Record(line);
-    }
+    void DispatchStageEvent(std::int32_t movie, const std::string& event, const EventFields& fields);
     // The static method of a script class of a movie, answered as a number
-    // (the answers tests set; 0 for any other), and the movie's controller
-    // input switched on or off (recorded).
+    // (0 when the movie, the class or the method is missing; else the
+    // answers tests set), and the movie's controller input switched on or
+    // off.
     double CallStaticMethod(std::int32_t movie, const std::string& package, const std::string& className,
-                            const std::string& method)
-    {
-        auto found = staticAnswers.find(package + "." + className + "." + method);
-        return movie >= 0 && found != staticAnswers.end() ? found->second : 0.0;
-    }
+                            const std::string& method);
     std::map<std::string, double> staticAnswers;
-    void SetControllerEnabled(std::int32_t movie, std::int32_t controller, bool on)
-    {
-        CallLog::Record("RenderFX::setControllerEnabled " + std::to_string(movie) + " " + std::to_string(controller) +
-                        (on ? " true" : " false"));
-    }
+    void SetControllerEnabled(std::int32_t movie, std::int32_t controller, bool on);
     // What the main menu calls: a static method of a script class with one
     // text argument (recorded, answered as above), a movie variable (-2 every
     // movie, -1 the current one; the value as text), the current movie
@@ -265,31 +258,21 @@ public:
     // a movie's stage, an on-screen keyboard state added, a state pushed by
     // name, and every menu state's texts refreshed (all recorded).
     double CallStaticMethod(std::int32_t movie, const std::string& package, const std::string& className,
-                            const std::string& method, const std::string& argument)
-    {
-        CallLog::Record("MenuManager::CallStaticMethod " + std::to_string(movie) + " " + package + "." + className +
-                        "." + method + " " + argument);
-        return CallStaticMethod(movie, package, className, method);
-    }
-    void SetMovieVariable(const std::string& name, const std::string& value, std::int32_t movie)
-    {
-        CallLog::Record("MenuManager::SetMovieVariable " + name + "=" + value + " " + std::to_string(movie));
-    }
-    void UpdateCurrentMovie(std::int32_t ms)
-    {
-        CallLog::Record("RenderFX::update " + std::to_string(m_currentMovie) + " " + std::to_string(ms));
-    }
-    void AttachMenuStack(std::int32_t movie)
-    {
-        CallLog::Record("MenuManager::AttachMenuStack " + std::to_string(movie));
-    }
+                            const std::string& method, const std::string& argument);
+    // A variable of the root of the selected live movies (the first for a
+    // key, each for -2), made when missing; "true" and "false" are booleans,
+    // other texts strings. Reading: undefined for a missing member, the
+    // number 0 for a movie not loaded.
+    void SetMovieVariable(const std::string& name, const std::string& value, std::int32_t movie);
+    vantle::ASValue GetRootVariable(const std::string& name, std::int32_t movie);
+    void UpdateCurrentMovie(std::int32_t ms);
+    // The script menu stack's pushes and pops listened to on a movie.
+    void AttachMenuStack(std::int32_t movie);
     // The on-screen keyboard's state, "MenuKeyboard", added to the movies.
     void AddKeyboardState();
-    void PushState(const std::string& name, std::int32_t movie, bool show)
-    {
-        CallLog::Record("MenuManager::PushState " + name + " " + std::to_string(movie) + (show ? " true" : " false"));
-    }
-    void RefreshTexts() { CallLog::Record("MenuManager::RefreshTexts"); }
+    void PushState(const std::string& name, std::int32_t movie, bool liveOnly);
+    // Every movie's text fields laid out again (a changed language or font).
+    void RefreshTexts();
     bool TopMovieHasMenu() const { return topMovieHasMenu || !m_pushedMenus.empty(); }
     std::map<std::string, MenuBase*> states;
     // What the HUD's movie set-up calls: a loaded movie (not -1) made
@@ -300,7 +283,8 @@ public:
     void SetCurrentMovie(std::int32_t index);
     void AddState(MenuBase* state, std::int32_t movie);
     void SetInputEnabled(bool enabled, std::int32_t index, bool liveOnly);
-    void NotifyStatesLoaded() { CallLog::Record("MenuManager::NotifyStatesLoaded"); }
+    // Every added state's post-load hook.
+    void NotifyStatesLoaded();
     // What the HUD's visibility and notifications call: a movie made active
     // (its fade 0) or inactive (hidden, fading out for 2000 ms), and a text clip's text (as HTML or
     // plain) written by its path in a movie (recorded).
@@ -324,7 +308,7 @@ public:
 
     // Whether the manager hosts the movie player, and the menus pushed
     // (movie key, clip name) whose clips show until they are popped.
-    bool IsMovieHost() const { return m_driver != nullptr; }
+    bool IsMovieHost() const { return m_hostMovies; }
     std::vector<std::pair<std::int32_t, std::string>> m_pushedMenus;
 
 private:
@@ -348,7 +332,45 @@ private:
     void PressMenuButton(const std::string& menu, const std::string& button);
     MenuButtonPresses m_buttonPresses;
 
+    // The clip at a path in the first selected live movie that has it.
+    vantle::CharacterHandle FindLiveClip(const char* path, std::int32_t index);
+    // The movie of the selection whose stack a state may go on: the first
+    // menu movie it was added to, or any for a state added to none.
+    Movie* MovieForState(const MenuBase* state, std::int32_t index, bool liveOnly);
+    // A state's clip played from a transition label.
+    static void PlayStateLabel(Movie& movie, MenuBase* state, const char* label);
+    // The key of the movie each added state belongs to (-2: none).
+    std::map<const MenuBase*, std::int32_t> m_stateMovies;
+    // An event field's text as a script value (see DispatchStageEvent).
+    static vantle::ASValue TextValue(const std::string& text);
+    // An event with its named values on a movie's stage; a new script
+    // object of the movie's player (with one text member when named).
+    using StageField = std::pair<std::string, vantle::ASValue>;
+    static void DispatchOnStage(Movie& movie, const char* event, const std::vector<StageField>& fields);
+    static vantle::ASValue NewStageObject(Movie& movie, const char* member, const std::string& text);
+    // "PUSH_MENU" or "POP_MENU" with the menu's name, when the key is a
+    // loaded component movie.
+    bool DispatchComponentMenu(std::int32_t movie, const char* event, const std::string& name);
+    // The clip of a menu of that name in the movie shown and kept as
+    // pushed; false when the movie has no such clip.
+    bool ShowPushedMenu(const std::string& name, std::int32_t parameter);
+    // Every movie laid out for the screen, or the design size without one.
+    void LayOutForScreen();
+    // The pops of PopAllMenus.
+    void PopEveryMenu(std::int32_t movie, bool activeOnly);
+    // The host handlers added to script dispatchers, kept for their
+    // listeners' lifetime.
+    struct ScriptListener
+    {
+        EventHandler handler;
+    };
+    std::vector<std::unique_ptr<ScriptListener>> m_scriptListeners;
+    // A call kept in the stand-ins' call log.
+    static void Record(const std::string& line);
+    bool m_redrawPending = false;
+
     zanith::video::IVideoDriver* m_driver = nullptr;
+    bool m_hostMovies = false;
     bool m_playerStarted = false;
 
     struct Unregistered

@@ -17,8 +17,8 @@
 
 namespace {
 
-// The game's key code of Escape, the back key of a desktop.
-constexpr std::int32_t kBackKey = 52;
+// The system back (Escape on a desktop, a controller's back button).
+constexpr std::int32_t kBackKey = 54;
 
 // What the menus' buttons do.
 enum class Action
@@ -48,7 +48,6 @@ constexpr Button kButtons[] = {
 
 bool MenuManager::OnKey(std::int32_t code, bool pressed)
 {
-    CallLog::Record("MenuManager::OnKey " + std::to_string(code) + (pressed ? " pressed" : " released"));
     // Releases are left to the HUD, whose key fingers lift with them.
     if (!IsMovieHost() || m_pushedMenus.empty() || !pressed || code != kBackKey)
         return false;
@@ -75,7 +74,7 @@ void MenuManager::OnEvent(const brum::CoreEvent& event)
             continue;
         // Held, so that an unload during the handling frees it afterwards.
         const std::shared_ptr<vantle::RenderFX> held = found->second.movie;
-        vantle::RenderFX* movie = held ? held.get() : found->second.fx;
+        vantle::RenderFX* movie = found->second.Player();
         if (movie != nullptr)
             movie->handleInputEvent(event);
     }
@@ -86,14 +85,14 @@ bool MenuManager::OnTouch(Touch phase, float x, float y, std::int32_t id)
     if (!IsMovieHost() || m_pushedMenus.empty())
         return false;
     Movie* entry = GetMovie(m_pushedMenus.back().first);
-    if (entry == nullptr || !entry->movie)
+    if (entry == nullptr || entry->Player() == nullptr)
         return true;
     vantle::RenderFX::PointerInput input;
     input.x = x;
     input.y = y;
     input.buttonDown = phase != Touch::kUp;
     input.touchId = id;
-    entry->movie->onInput(input, 0);
+    entry->Player()->onInput(input, 0);
     const MenuButtonPresses::Click click = m_buttonPresses.TakeClick();
     if (!click.button.empty())
         PressMenuButton(click.menu, click.button);
@@ -102,7 +101,6 @@ bool MenuManager::OnTouch(Touch phase, float x, float y, std::int32_t id)
 
 void MenuManager::PressMenuButton(const std::string& menu, const std::string& button)
 {
-    CallLog::Record("MenuManager::PressMenuButton " + menu + "." + button);
     const Button* pressed = nullptr;
     for (const Button& candidate : kButtons)
         if (menu == candidate.menu && button == candidate.button)

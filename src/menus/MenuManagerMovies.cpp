@@ -13,9 +13,10 @@
 
 // The movie host's movies: loading them from the resource index, their
 // frame step with the fade of an inactive movie, their layout and drawing
-// over the frame, their clip texts, and the least menu stack (a pushed
-// menu's clip shown until every menu is popped). Every call is recorded as
-// the stand-in's was; a manager made without a video driver does only that.
+// over the frame, their clip texts, and the pushed menus (a pushed menu's
+// clip shown until it is popped; a component movie told on its stage). A
+// manager that hosts no movies keeps the map alone; one without a screen
+// lays its movies out for the design size and draws nothing.
 
 namespace {
 
@@ -44,7 +45,8 @@ void MenuManager::StartPlayer()
     params.alphaCacheWidth = caches.alphaWidth;
     params.alphaCacheHeight = caches.alphaHeight;
     params.glyphScale = caches.glyphScale;
-    vantle::setRenderHandlerMaker(&vantle::render_handler_zanith::make);
+    // Without a screen the player draws nothing.
+    vantle::setRenderHandlerMaker(m_driver ? &vantle::render_handler_zanith::make : nullptr);
     vantle::init(&params);
     m_playerStarted = true;
 }
@@ -88,9 +90,7 @@ std::int32_t MenuManager::LoadMovie(std::int32_t id, bool unloadOthers, bool roo
     if (entry.movie->getRoot() == nullptr)
         AKLogger::Log(AKLP_MENU, 3, "error: movie %d (%s) did not load\n", static_cast<int>(id), path ? path : "");
     entry.movie->setRootFlag(rootFlag);
-    const std::int32_t width = static_cast<std::int32_t>(m_driver->getScreenWidth());
-    const std::int32_t height = static_cast<std::int32_t>(m_driver->getScreenHeight());
-    DisplayMovies(0, 0, width, height, true, false);
+    LayOutForScreen();
     return id;
 }
 
@@ -160,9 +160,19 @@ void MenuManager::SetCurrentMovie(std::int32_t index)
 
 void MenuManager::AddState(MenuBase* state, std::int32_t movie)
 {
-    (void)movie;
     states[state->GetName()] = state;
     m_addedStates.emplace_back(state);
+    // It belongs to the first movie of the selection, lower key first, that
+    // holds its clip; a state of no such movie may go on any stack.
+    std::int32_t owner = kEveryMovie;
+    for (auto& [key, entry] : m_movies) {
+        vantle::RenderFX* player = entry.Player();
+        if ((movie == kEveryMovie || movie == key) && player && player->find(state->GetClip().c_str()).isValid()) {
+            owner = key;
+            break;
+        }
+    }
+    m_stateMovies[state] = owner;
 }
 
 void MenuManager::AddKeyboardState() { AddState(new MenuBase("MenuKeyboard"), kEveryMovie); }
@@ -171,15 +181,16 @@ void MenuManager::SetInputEnabled(bool enabled, std::int32_t index, bool liveOnl
 {
     for (Movie* entry : SelectMovies(index, liveOnly)) {
         entry->inputEnabled = enabled;
-        if (vantle::RenderFX* movie = entry->movie ? entry->movie.get() : entry->fx)
+        if (vantle::RenderFX* movie = entry->Player())
             movie->clearFocus(0);
     }
 }
 
 void MenuManager::Update(std::int32_t dt)
 {
-    CallLog::Record("MenuManager::Update " + std::to_string(dt));
+    Record("MenuManager::Update " + std::to_string(dt));
     for (auto& [key, entry] : m_movies) {
+        ++entry.stackAge;
         if (!IsLive(entry))
             continue;
         if (!entry.active) {
@@ -188,25 +199,26 @@ void MenuManager::Update(std::int32_t dt)
             if (entry.fadeDelay == 0)
                 return;
         }
-        if (entry.movie)
-            entry.movie->update(dt, 0);
+        if (vantle::RenderFX* movie = entry.Player()) {
+            movie->update(dt, 0);
+            m_redrawPending = true;
+        }
     }
 }
 
 void MenuManager::Render(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                          std::int32_t pass)
 {
-    CallLog::Record("MenuManager::Render " + std::to_string(left) + "," + std::to_string(top) + "," +
-                    std::to_string(right) + "," + std::to_string(bottom) + " " + std::to_string(pass));
-    if (IsMovieHost())
-        DisplayMovies(left, top, right - left, bottom - top, false, pass == 1);
+    Record("MenuManager::Render " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) +
+           "," + std::to_string(bottom) + " " + std::to_string(pass));
+    DisplayMovies(left, top, right - left, bottom - top, false, pass == 1);
 }
 
 void MenuManager::DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                                 bool layoutOnly, bool armoryBackgroundPass)
 {
     for (auto& [key, entry] : m_movies) {
-        vantle::RenderFX* movie = entry.movie.get();
+        vantle::RenderFX* movie = entry.Player();
         if (!movie)
             continue;
         // Scale modes: a component movie 1, a fitted menu movie 2, a fixed
@@ -214,7 +226,8 @@ void MenuManager::DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t wid
         // centre is the screen's).
         movie->refreshViewport(0);
         movie->setViewport(x, y, width, height, entry.component ? 1 : entry.fitToScreen ? 2 : 0);
-        if (layoutOnly || !IsLive(entry))
+        // Without a screen there is nothing to draw on.
+        if (layoutOnly || !IsLive(entry) || m_driver == nullptr)
             continue;
         if (!armoryBackgroundPass) {
             movie->display(0);
@@ -233,14 +246,15 @@ void MenuManager::DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t wid
 
 vantle::CharacterHandle MenuManager::FindHostedClip(std::int32_t movie, const std::string& path)
 {
-    Movie* entry = IsMovieHost() ? GetMovie(movie) : nullptr;
-    return entry && entry->movie ? entry->movie->find(path.c_str()) : vantle::CharacterHandle();
+    Movie* entry = GetMovie(movie);
+    vantle::RenderFX* player = entry ? entry->Player() : nullptr;
+    return player ? player->find(path.c_str()) : vantle::CharacterHandle();
 }
 
 void MenuManager::SetClipText(std::int32_t movie, const std::string& path, const std::string& text, bool html)
 {
-    CallLog::Record("MenuManager::SetClipText " + std::to_string(movie) + " " + path + " \"" + text + "\"" +
-                    (html ? " html" : ""));
+    Record("MenuManager::SetClipText " + std::to_string(movie) + " " + path + " \"" + text + "\"" +
+           (html ? " html" : ""));
     vantle::CharacterHandle clip = FindHostedClip(movie, path);
     if (!clip.isValid())
         return;
@@ -252,45 +266,44 @@ void MenuManager::SetClipText(std::int32_t movie, const std::string& path, const
 
 void MenuManager::PushMenu(const std::string& name)
 {
-    CallLog::Record("MenuManager::PushMenu " + name);
-    if (!IsMovieHost())
-        return;
-    // The first movie that holds the menu's clip.
+    Record("MenuManager::PushMenu " + name);
+    // The first movie that holds the menu's clip; else a component movie on
+    // top, which keeps its menus in its script.
     for (auto& [key, entry] : m_movies)
-        if (entry.movie && entry.movie->find(name.c_str()).isValid()) {
-            PushMenu(name, key);
+        if (entry.Player() && entry.Player()->find(name.c_str()).isValid()) {
+            ShowPushedMenu(name, key);
             return;
         }
+    DispatchComponentMenu(kCurrentMovie, "PUSH_MENU", name);
 }
 
 void MenuManager::PushMenu(const std::string& name, std::int32_t parameter)
 {
-    CallLog::Record("MenuManager::PushMenu " + name + " " + std::to_string(parameter));
+    Record("MenuManager::PushMenu " + name + " " + std::to_string(parameter));
+    if (!ShowPushedMenu(name, parameter))
+        DispatchComponentMenu(parameter, "PUSH_MENU", name);
+}
+
+bool MenuManager::ShowPushedMenu(const std::string& name, std::int32_t parameter)
+{
     vantle::CharacterHandle clip = FindHostedClip(parameter, name);
     if (!clip.isValid())
-        return;
+        return false;
     // A menu's clip may wait placed transparent: shown, it is opaque.
     clip.setVisible(true);
     clip.setAlpha(1.0f);
     m_pushedMenus.emplace_back(parameter == kCurrentMovie ? m_currentMovie : parameter, name);
+    return true;
 }
 
 void MenuManager::PopMenu(const std::string& name)
 {
-    CallLog::Record("MenuManager::PopMenu " + name);
+    Record("MenuManager::PopMenu " + name);
+    const bool shown = std::any_of(m_pushedMenus.begin(), m_pushedMenus.end(),
+                                   [&name](const auto& pushed) { return pushed.second == name; });
     HidePushedMenus(kEveryMovie, name);
-}
-
-void MenuManager::PopAllMenus(bool activeToo)
-{
-    CallLog::Record(std::string("MenuManager::PopAllMenus") + (activeToo ? " all" : ""));
-    HidePushedMenus(kEveryMovie);
-}
-
-void MenuManager::PopAllMenus(std::int32_t movie, bool activeOnly)
-{
-    CallLog::Record("MenuManager::PopAllMenus " + std::to_string(movie) + (activeOnly ? " active" : ""));
-    HidePushedMenus(movie == kCurrentMovie ? m_currentMovie : movie);
+    if (!shown)
+        DispatchComponentMenu(kCurrentMovie, "POP_MENU", name);
 }
 
 void MenuManager::HidePushedMenus(std::int32_t key, const std::string& name)

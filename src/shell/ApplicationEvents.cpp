@@ -34,8 +34,6 @@ namespace {
 // The system back: the one key that acts while the keyboard request is
 // active or a text field has the keyboard.
 constexpr std::uint32_t kSystemBackKey = 54;
-// The code the menu host's pushed menus read as their back key.
-constexpr std::int32_t kMenuHostBackKey = 52;
 constexpr std::uint32_t kKeyCount = 128;
 
 // The system back of the menus' navigation keys, which the platform posts
@@ -101,8 +99,8 @@ bool Application::OnEvent(const brum::CoreEvent& event)
         }
         // A key a pushed menu takes does not reach the HUD's controls, nor,
         // when it is let go, the back handler and the dispatcher.
-        const std::int32_t hostCode = IsSystemBack(key) ? kMenuHostBackKey : static_cast<std::int32_t>(code);
-        if (MenuManager* menus = MenuManager::GetInstance(); menus && menus->OnKey(hostCode, true)) {
+        if (MenuManager* menus = MenuManager::GetInstance();
+            menus && menus->OnKey(static_cast<std::int32_t>(code), true)) {
             m_menuTakenKey = code;
             return false;
         }

@@ -46,6 +46,9 @@ public:
         m_visible = false;
         m_shown = false;
     }
+    // The post-load hook, run when every state of the movies was added:
+    // the base state has nothing to prepare.
+    void OnLoaded() {}
     // Stops the state's clip (recorded).
     void Freeze() { CallLog::Record("MenuBase::Freeze " + m_name); }
     // Lets the state's clip run again after a pause (recorded).

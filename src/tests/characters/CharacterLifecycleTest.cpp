@@ -970,6 +970,12 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     // The world owns its AI manager.
     level.world.m_aiManager = new AIManager(&level.world);
     ASSERT_EQ(level.world.m_aiManager->AssignAwareness(player), level.world.m_aiManager->GetAwareness(0));
+    // A menu open on the HUD's menu movie.
+    MenuManager* menus = MenuManager::GetInstance();
+    MenuBase open("menu_open");
+    menus->m_movies[level.combat.hud.menuIndex];
+    menus->PushState(&open, level.combat.hud.menuIndex, false);
+    ASSERT_EQ(&open, menus->GetTopState(level.combat.hud.menuIndex));
     CallLog::Clear();
     player->Reset();
     EXPECT_EQ(level.world.m_aiManager->GetAwareness(0)->GetOwner(), nullptr);
@@ -986,7 +992,8 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     EXPECT_NEAR(player->fpArms->m_position.X, eye.X, 1e-3f);
     EXPECT_NEAR(player->fpArms->m_position.Z, eye.Z, 1e-3f);
     EXPECT_FALSE(player->weapons[0]->m_flags & GameObject::kFlagEnabled) << "a match's weapons start put away";
-    const std::vector<std::string> expected = {"AchievementsManager::SetTimer 0", "MenuManager::PopState 2 active"};
+    const std::vector<std::string> expected = {"AchievementsManager::SetTimer 0"};
+    EXPECT_EQ(nullptr, menus->GetTopState(level.combat.hud.menuIndex)) << "the respawn closes it";
     // The HUD shows the respawned player afresh: the weapon display redrawn,
     // no pause sound pending, the held perk's indicator.
     EXPECT_EQ(level.combat.hud.m_shownWeaponValues[2], -1);

@@ -447,11 +447,17 @@ TEST_F(HudLevelTest, TheMovieRectangleIsTheScreenAsTheHudMoviesRootPlacesIt)
     root.m[1][2] = 20.0f;
     fx.getRootMovieHandle().setMatrix(root);
     h.SetInputFlag(12);
+    MenuManager* menus = MenuManager::GetInstance();
+    MenuBase open("menu_open");
+    if (menus->GetMovie(-1) == nullptr)
+        menus->LoadMovie(14299, false, true, false, false);
+    menus->PushState(&open, -1, false);
+    ASSERT_EQ(&open, menus->GetTopState(-1));
     CallLog::Clear();
-    // Resetting the movie's input clears the flags and places the rectangle
-    // anew.
+    // Resetting the movie's input clears the flags, pops the open state and
+    // places the rectangle anew.
     h.ResetHudMovieInput();
-    EXPECT_EQ(LoggedCalls("MenuManager::PopState"), (std::vector<std::string>{"MenuManager::PopState -1 active"}));
+    EXPECT_EQ(nullptr, menus->GetTopState(-1));
     EXPECT_FALSE(h.TestInputFlag(12, false));
     EXPECT_FLOAT_EQ(h.m_hudMovieRect[0], 10.0f);
     EXPECT_FLOAT_EQ(h.m_hudMovieRect[1], 20.0f);

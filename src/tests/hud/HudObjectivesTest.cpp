@@ -213,6 +213,8 @@ TEST_F(HudObjectivesTest, TheDeathMenuOpensInARunningMatchAndAlwaysKeepsTheFrame
         gameplay.m_paused = gameplay.m_secondPause = c.paused;
         hud->m_aimState.frameTime = 0;
         hudMovie.inputEnabled = false;
+        // An open death menu does not open again: each case starts closed.
+        menus.PopAllMenus(kHudMovie, false);
         CallLog::Clear();
         hud->ShowDeathMenu(40);
         EXPECT_EQ(GameplayCalls(), c.calls);
@@ -227,6 +229,7 @@ TEST_F(HudObjectivesTest, TheDeathMenuOpensInARunningMatchAndAlwaysKeepsTheFrame
     world.m_mainCharacter = player.get();
     player->deathMenuBlock = 0;
     gameplay.m_paused = gameplay.m_secondPause = false;
+    menus.PopAllMenus(kHudMovie, false);
     hud->ShowDeathMenu(16);
     EXPECT_EQ(CallsOf(kHudMovie, "menu_deathInterface"), Calls{"showScoreboard()"});
     gameplay.m_synchronizer = nullptr;

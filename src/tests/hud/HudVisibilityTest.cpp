@@ -530,15 +530,15 @@ TEST_F(HudVisibilityTest, TheDeathInterfaceComesDownFromTheTopAndHasTheFocusWhen
 {
     MenuBase death{"menu_DeathInterface"}, other{"menu_Other"};
     hud->m_menuDeathInterface = &death;
-    menus.topStates[kHudMovie] = &other;
+    menus.PushState(&other, kHudMovie, false);
     hud->PopDeathInterface();
-    EXPECT_TRUE(LoggedCalls("MenuManager::PopState").empty());
-    menus.topStates[kHudMovie] = &death;
+    EXPECT_EQ(&other, menus.GetTopState(kHudMovie)) << "another state on top stays";
+    menus.PushState(&death, kHudMovie, false);
     hud->PopDeathInterface();
-    const std::string movie = std::to_string(kHudMovie);
-    EXPECT_EQ(LoggedCalls("MenuManager::"),
-              (std::vector<std::string>{"MenuManager::PopState " + movie + " active",
-                                        "MenuManager::RefreshStack " + movie}));
+    EXPECT_EQ(&other, menus.GetTopState(kHudMovie));
+    EXPECT_FALSE(menus.IsStateOnStack(&death));
+    EXPECT_FALSE(death.IsVisible());
+    EXPECT_TRUE(other.IsVisible()) << "the state below shown again";
 
     menus.m_currentMovie = kMenuMovie;
     menus.staticAnswers["scriptsAKW.ingamemenu.singleplayer.MenuDeath.hasFocus"] = 1.0;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "menus/MenuManager.h"
+#include "support/MenuTestMovie.h"
+#include "vantle/render/RenderFX.h"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -308,10 +312,8 @@ TEST_F(ObjectStates, EnteringAStateRunsItsActionWithTheRightArgument)
         {10, 12, 3, "", {"PlayStateAnimation", "ExecuteScriptAction 12 3"}},
         {10, 12, 0, "", {"PlayStateAnimation", "ExecuteScriptAction 12 55"}},
         {20, 12, 0, "", {"PrepareBaseAnimation", "PlayStateAnimation", "ExecuteScriptAction 12 55"}},
-        {10, 140, 0, "Hero",
-         {"MenuManager::ShowCharacter Hero -2", "PlayStateAnimation", "ExecuteScriptAction 140 55"}},
-        {10, 141, 0, "Hero",
-         {"MenuManager::HideCharacter Hero -2", "PlayStateAnimation", "ExecuteScriptAction 141 55"}},
+        {10, 140, 0, "Hero", {"PlayStateAnimation", "ExecuteScriptAction 140 55"}},
+        {10, 141, 0, "Hero", {"PlayStateAnimation", "ExecuteScriptAction 141 55"}},
         {10, 419, 0, "combat",
          {"World::GetMusicStateId combat", "PlayStateAnimation", "World::GetMusicStateId combat",
           "ExecuteScriptAction 419 6"}},
@@ -322,8 +324,16 @@ TEST_F(ObjectStates, EnteringAStateRunsItsActionWithTheRightArgument)
         {10, 421, 9, "tense", {"PlayStateAnimation", "World::ChangeMusic 9 tense"}},
         {10, 421, 0, "", {"PlayStateAnimation", "ExecuteScriptAction 421 55"}},
     };
+    // Actions 140 and 141 show and hide the movie clip of the target's name.
+    gametest::MenuTestFiles files{{{3, gametest::BuildMenuTestMovie({{}, {"Hero"}, {}})}}};
+    MenuManager menus(nullptr, true);
+    menus.LoadMovie(3, false, true, false, false);
+    vantle::CharacterHandle hero = menus.GetMovie(3)->Player()->find("Hero");
+    ASSERT_TRUE(hero.isValid());
     for (const Case& c : cases) {
         SCOPED_TRACE("action " + std::to_string(c.action) + " " + c.target);
+        if (c.action == 140)
+            hero.setVisible(false);
         StateObject* object = Object("Crate", "Initial");
         ObjectStateFields fields;
         fields.action = c.action;
@@ -335,6 +345,8 @@ TEST_F(ObjectStates, EnteringAStateRunsItsActionWithTheRightArgument)
         object->OnEnterState(state);
         EXPECT_EQ(Take(), c.calls);
         EXPECT_EQ(world.m_pendingMusicState, c.action == 419 && *c.target ? 6 : -1);
+        if (c.action == 140 || c.action == 141)
+            EXPECT_EQ(c.action == 140, hero.isVisible());
     }
 }
 

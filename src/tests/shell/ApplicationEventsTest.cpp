@@ -17,6 +17,9 @@
 #include "hud/Hud.h"
 #include "world/World.h"
 #include "support/ApplicationFixture.h"
+#include "support/MenuTestMovie.h"
+#include "menus/MenuManager.h"
+#include "vantle/render/RenderFX.h"
 
 namespace {
 
@@ -80,8 +83,8 @@ TEST(ApplicationEvents, KeysAreRecordedAndReachTheMenus)
     EXPECT_FALSE(e.Send(Key(brum::IET_KEY_RELEASED, 12)));
     EXPECT_FALSE(e.app.IsKeyDown(12));
     EXPECT_TRUE(e.app.IsKeyReleased(12));
-    EXPECT_EQ((std::vector<std::string>{"MenuManager::OnKey 12 pressed", "MenuManager::OnKey 12 released"}),
-              CallLog::Calls());
+    // No menu of the host took them.
+    EXPECT_TRUE(CallLog::Calls().empty());
 
     // The next press clears every released flag.
     e.Send(Key(brum::IET_KEY_PRESSED, 40));
@@ -93,13 +96,13 @@ TEST(ApplicationEvents, KeysAreRecordedAndReachTheMenus)
     e.Send(Key(brum::IET_KEY_RELEASED, 40));
     EXPECT_TRUE(Logged("DispatchMenuKey 40"));
 
-    // Codes outside the arrays reach the menus but are not recorded, whatever
-    // their sign as a 32-bit value.
+    // Codes outside the arrays are not recorded, whatever their sign as a
+    // 32-bit value; the release still drives the key navigation.
     for (const std::uint32_t code : {128u, 0xFFFFFFFFu, 0x80000000u}) {
         CallLog::Clear();
         e.Send(Key(brum::IET_KEY_PRESSED, code));
         e.Send(Key(brum::IET_KEY_RELEASED, code));
-        EXPECT_EQ(3u, CallLog::Calls().size()) << code;
+        EXPECT_EQ(1u, CallLog::Calls().size()) << code;
         EXPECT_FALSE(e.app.IsKeyDown(static_cast<std::int32_t>(code)));
         EXPECT_FALSE(e.app.IsKeyReleased(static_cast<std::int32_t>(code)));
     }
@@ -114,10 +117,17 @@ TEST(ApplicationEvents, AnActiveKeyboardRequestLetsOnlyItsKeyThrough)
     EXPECT_TRUE(CallLog::Calls().empty());
     EXPECT_FALSE(e.app.IsKeyDown(20));
     EXPECT_FALSE(e.app.IsKeyReleased(20));
-    // The system back passes, and the menu host takes it as its back key.
+    // The system back passes, and the menu host takes it as its back key:
+    // the pause menu it shows goes.
+    gametest::MenuTestFiles files{{{5, gametest::BuildMenuTestMovie({{"menu_pause"}, {}, {}})}}};
+    MenuManager menus(nullptr, true);
+    menus.LoadMovie(5, false, true, false, false);
+    menus.PushMenu("menu_pause", 5);
+    const vantle::CharacterHandle pause = menus.GetMovie(5)->Player()->find("menu_pause");
+    ASSERT_TRUE(pause.isVisible());
     e.Send(Key(brum::IET_KEY_PRESSED, 54));
     EXPECT_TRUE(e.app.IsKeyDown(54));
-    EXPECT_TRUE(Logged("MenuManager::OnKey 52 pressed"));
+    EXPECT_FALSE(pause.isVisible());
 }
 
 TEST(ApplicationEvents, WhileATextFieldHasTheKeyboardOnlyTheSystemBackActs)

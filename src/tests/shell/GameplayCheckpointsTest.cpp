@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/MenuManager.h"
+#include "support/MenuTestMovie.h"
+#include "vantle/render/RenderFX.h"
 #include "support/StoreFixtures.h"
 
 #include "automat/StateAutomat.h"
@@ -199,6 +202,15 @@ TEST(GameplayCheckpoints, PausingForAnOverlayFreezesTheHudAndHandsInputToTheMenu
     MenuBase main("menu_newHUD");
     MenuBase visible("menu_always_visible");
     MenuBase skip("menu_skip");
+    // The HUD's display movie (1) and menu movie (2), hosted.
+    gametest::MenuTestFiles files{{{1, gametest::BuildMenuTestMovie({{"HUD"}, {"HUD.mc_hint", "menu_ProgressBar"}, {}})},
+                                   {2, gametest::BuildMenuTestMovie({})}}};
+    const std::map<std::string, MenuBase*> programStates = MenuManager::GetInstance()->states;
+    MenuManager host(nullptr, true);
+    host.states = programStates;
+    host.LoadMovie(1, false, true, false, false);
+    host.LoadMovie(2, false, true, false, false);
+    host.GetMovie(2)->Player()->setControllerEnabled(0, false);
     MenuManager* menus = MenuManager::GetInstance();
     menus->states["menu_newHUD"] = &main;
     menus->states["menu_always_visible"] = &visible;
@@ -207,14 +219,18 @@ TEST(GameplayCheckpoints, PausingForAnOverlayFreezesTheHudAndHandsInputToTheMenu
     p.game().PauseForOverlay();
     const Calls expected = {
         "MenuBase::Freeze menu_newHUD",
-        "MenuManager::HideCharacter menu_ProgressBar -2",
         "MenuBase::Freeze menu_always_visible",
         "MenuBase::Freeze menu_MissionStart",
-        "MenuManager::HideCharacter HUD.mc_hint 1",
         "MenuBase::ResetHint HUD",
         "RenderFX::setControllerEnabled 2 0 true",
     };
     EXPECT_EQ(expected, CallLog::Calls());
+    // The progress bar and the hint clip hidden, the menu movie's
+    // controller on.
+    EXPECT_FALSE(host.GetMovie(1)->Player()->find("menu_ProgressBar").isVisible());
+    EXPECT_FALSE(host.GetMovie(1)->Player()->find("HUD.mc_hint").isVisible());
+    EXPECT_TRUE(host.GetMovie(1)->Player()->find("HUD").isVisible());
+    EXPECT_TRUE(host.GetMovie(2)->Player()->isControllerEnabled(0));
     EXPECT_FALSE(p.game().m_hud->AreControlsEnabled()) << "the overlay takes the touches";
     EXPECT_TRUE(p.game().m_paused);
 }

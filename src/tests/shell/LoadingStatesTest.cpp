@@ -74,6 +74,14 @@ TEST(LoadingState, CampaignMissionsWaitForTheTapUnlessGoingOnToTheNextMap)
         Loading l;
         l.gameplay.m_currentWorldId = c.world;
         l.gameplay.m_levelAction = c.action;
+        // A menu open on the HUD's menu movie, which going on to the next
+        // map of the chapter closes.
+        MenuManager* menus = MenuManager::GetInstance();
+        MenuBase open("menu_open");
+        const std::int32_t menuMovie = l.gameplay.m_hud ? l.gameplay.m_hud->menuIndex : 2;
+        menus->m_movies[menuMovie];
+        menus->PushState(&open, menuMovie, false);
+        CallLog::Clear();
         l.state.OnEnter();
         const std::string what = std::to_string(c.world) + " action " + std::to_string(c.action);
         EXPECT_TRUE(l.state.m_active) << what;
@@ -83,7 +91,8 @@ TEST(LoadingState, CampaignMissionsWaitForTheTapUnlessGoingOnToTheNextMap)
         EXPECT_EQ(!c.waits, l.state.m_readyToPlay) << what;
         EXPECT_EQ(c.waits, Logged("MenuManager::OnLoadingDone")) << what;
         EXPECT_EQ(!c.waits, Logged("World::StartMusic 0 0")) << what;
-        EXPECT_EQ(c.action == 2, Logged("MenuManager::PopState 2 active")) << what;
+        EXPECT_EQ(c.action == 2, menus->GetTopState(menuMovie) == nullptr) << what;
+        menus->PopAllMenus(-2, false);
         const std::vector<std::string> start(CallLog::Calls().begin(), CallLog::Calls().begin() + 2);
         EXPECT_EQ((std::vector<std::string>{"Gameplay::ResetLoading", "Gameplay::LoadLevel " + std::to_string(c.world)}),
                   start);

@@ -1,0 +1,98 @@
+// The menu host's hot text and lookup paths: a 200-character French line
+// with eight no-break spaces made ready for a text field, beside assigning
+// the same bytes to a std::string; a state found by name among 6 movies of
+// 20 states each, beside the same lookup in a std::unordered_map.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "menus/MenuManager.h"
+#include "vantle/core/String.h"
+
+namespace {
+
+constexpr std::int32_t kMovies = 6;
+constexpr std::int32_t kStatesPerMovie = 20;
+
+// Eight signs after spaces, padded to 200 characters.
+std::string FrenchLine()
+{
+    std::string line = "Objectif : 3 ; Vie : 80 % ! Munitions : 12 ? Score : +5 - Temps : 1:23";
+    while (line.size() < 200)
+        line += 'e';
+    return line;
+}
+
+void BM_MenuFormatText(benchmark::State& state)
+{
+    const std::string line = FrenchLine();
+    vantle::String out;
+    for (auto _ : state) {
+        MenuManager::FormatText(out, line.c_str());
+        benchmark::DoNotOptimize(out.c_str());
+    }
+    state.SetLabel("peer=BM_StringAssign");
+}
+
+void BM_StringAssign(benchmark::State& state)
+{
+    const std::string line = FrenchLine();
+    std::string out;
+    for (auto _ : state) {
+        out.assign(line.c_str());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+std::vector<std::string> StateNames()
+{
+    std::vector<std::string> names;
+    for (std::int32_t movie = 0; movie < kMovies; ++movie)
+        for (std::int32_t state = 0; state < kStatesPerMovie; ++state)
+            names.push_back("menu_" + std::to_string(movie) + "_" + std::to_string(state));
+    return names;
+}
+
+void BM_MenuFindState(benchmark::State& state)
+{
+    MenuManager menus;
+    const std::vector<std::string> names = StateNames();
+    for (std::int32_t movie = 0; movie < kMovies; ++movie)
+        menus.LoadMovie(movie, false, true, false, false);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        menus.AddState(new MenuBase(names[i]), static_cast<std::int32_t>(i) / kStatesPerMovie);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(menus.FindState(names[next], -2));
+        next = (next + 37) % names.size();
+    }
+    state.SetLabel("peer=BM_UnorderedMapFind");
+}
+
+void BM_UnorderedMapFind(benchmark::State& state)
+{
+    const std::vector<std::string> names = StateNames();
+    std::vector<MenuBase> states;
+    states.reserve(names.size());
+    std::unordered_map<std::string, MenuBase*> byName;
+    for (const std::string& name : names) {
+        states.emplace_back(name);
+        byName[name] = &states.back();
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(byName.find(names[next])->second);
+        next = (next + 37) % names.size();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_MenuFormatText);
+BENCHMARK(BM_StringAssign);
+BENCHMARK(BM_MenuFindState);
+BENCHMARK(BM_UnorderedMapFind);

@@ -1,0 +1,218 @@
+// The menu host on real movies served through the resource index, without
+// a screen: clip texts and root variables read back, clips shown and
+// hidden, the menu stacks and their transitions, stage events caught by an
+// answer recorder, the frame step and layout, and the back key of a pushed
+// menu.
+
+#include "menus/MenuManager.h"
+#include "support/MenuTestMovie.h"
+
+#include "vantle/render/RenderFX.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using gametest::AnswerRecorder;
+using gametest::BuildMenuTestMovie;
+using gametest::MenuTestFiles;
+
+constexpr std::int32_t kAllMovies = -2;
+constexpr std::int32_t kTopMovie = -1;
+constexpr std::int32_t kMenus = 3;
+constexpr std::int32_t kHud = 5;
+constexpr std::int32_t kComponent = 7;
+
+gametest::MenuTestMovieSpec MenusSpec()
+{
+    return {{"menu_a", "menu_b"}, {"shared", "menu_a.icon"}, {"menu_a.title", "caption"}};
+}
+
+struct MenuHostTest : testing::Test
+{
+    MenuTestFiles files{{{kMenus, BuildMenuTestMovie(MenusSpec())},
+                         {kHud, BuildMenuTestMovie({{"menu_hud", "menu_pause"}, {"shared"}, {}})},
+                         {kComponent, BuildMenuTestMovie({{}, {}, {}, true})}}};
+    MenuManager menus{nullptr, true};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(files.Loaded());
+        menus.LoadMovie(kMenus, false, true, true, false);
+        menus.LoadMovie(kHud, false, true, false, false);
+        ASSERT_NE(nullptr, Player(kMenus)->getRoot());
+        ASSERT_NE(nullptr, Player(kHud)->getRoot());
+    }
+    vantle::RenderFX* Player(std::int32_t key) { return menus.GetMovie(key)->Player(); }
+    vantle::CharacterHandle Clip(std::int32_t key, const char* path) { return Player(key)->find(path); }
+    std::string Text(std::int32_t key, const char* path) { return Clip(key, path).getText().c_str(); }
+};
+
+TEST_F(MenuHostTest, TextsAndRootVariablesReachTheMoviesTheySelect)
+{
+    menus.SetClipText(kMenus, "menu_a.title", "Mission", false);
+    EXPECT_EQ("Mission", Text(kMenus, "menu_a.title"));
+    // A label gets the movies' typography: a space before ':' does not
+    // break.
+    menus.SetLabelText(kMenus, "caption", "Objectif : 3");
+    EXPECT_STREQ("Objectif\xC2\xA0: 3", Clip(kMenus, "caption").getHtmlText().c_str());
+    // Unknown paths and keys change nothing.
+    menus.SetClipText(kMenus, "menu_a.missing", "x", true);
+    menus.SetLabelText(42, "caption", "x");
+
+    // A key writes its movie's root; -2 every live movie; "true" and
+    // "false" become booleans, a number a number, other texts strings.
+    menus.SetMovieVariable("isKorean", "true", kTopMovie);
+    EXPECT_TRUE(menus.GetRootVariable("isKorean", kHud).isBool());
+    EXPECT_TRUE(menus.GetRootVariable("isKorean", kHud).toBool());
+    EXPECT_TRUE(menus.GetRootVariable("isKorean", kMenus).isUndefined());
+    menus.SetMovieActive(kHud, false);
+    menus.Update(2000);
+    menus.SetMovieVariable("isStandardRatio", "false", kAllMovies);
+    menus.SetMovieVariable("count", "12", kAllMovies);
+    menus.SetMovieVariable("name", "Ark", kAllMovies);
+    EXPECT_FALSE(menus.GetRootVariable("isStandardRatio", kMenus).toBool());
+    EXPECT_TRUE(menus.GetRootVariable("isStandardRatio", kMenus).isBool());
+    EXPECT_EQ(12.0, menus.GetRootVariable("count", kMenus).toNumber());
+    EXPECT_STREQ("Ark", menus.GetRootVariable("name", kMenus).toString().c_str());
+    EXPECT_TRUE(menus.GetRootVariable("count", kHud).isUndefined()) << "idle movies are left out";
+    // A movie not loaded reads as the number 0.
+    EXPECT_TRUE(menus.GetRootVariable("count", 99).isNumber());
+    EXPECT_EQ(0.0, menus.GetRootVariable("count", 99).toNumber());
+}
+
+TEST_F(MenuHostTest, ClipsShowAndHideInTheFirstLiveMovieThatHasThem)
+{
+    // Both movies have "shared": only the lower key's is hidden.
+    menus.HideCharacter("shared", kAllMovies);
+    EXPECT_FALSE(Clip(kMenus, "shared").isVisible());
+    EXPECT_TRUE(Clip(kHud, "shared").isVisible());
+    // An idle movie is passed over.
+    menus.SetMovieActive(kMenus, false);
+    menus.Update(2000);
+    menus.HideCharacter("shared", kAllMovies);
+    EXPECT_FALSE(Clip(kHud, "shared").isVisible());
+    menus.SetMovieActive(kMenus, true);
+
+    menus.ShowCharacter("shared", kMenus);
+    EXPECT_TRUE(Clip(kMenus, "shared").isVisible());
+    // A state clip shown plays from its start; at a label, from there.
+    menus.HideCharacter("menu_b", kMenus);
+    menus.ShowClipAtLabel("menu_b", "focus_in", kMenus);
+    EXPECT_TRUE(Clip(kMenus, "menu_b").isVisible());
+    EXPECT_EQ(Clip(kMenus, "menu_b").getLabelFrame("focus_in"), Clip(kMenus, "menu_b").getCurrentFrame());
+    menus.ShowCharacter(nullptr, kAllMovies);
+
+    // One root child left visible.
+    menus.ShowOnlyRootChild(kMenus, "menu_b");
+    EXPECT_TRUE(Clip(kMenus, "menu_b").isVisible());
+    EXPECT_FALSE(Clip(kMenus, "menu_a").isVisible());
+    EXPECT_FALSE(Clip(kMenus, "caption").isVisible());
+}
+
+TEST_F(MenuHostTest, StatesGoOnTheirMoviesStackAndPlayTheirTransitions)
+{
+    auto* a = new MenuBase("menu_a");
+    auto* b = new MenuBase("menu_b");
+    menus.AddState(a, kAllMovies);
+    menus.AddState(b, kAllMovies);
+
+    menus.PushState(a, kAllMovies, true);
+    EXPECT_EQ(a, menus.GetTopState(kMenus));
+    EXPECT_EQ(nullptr, menus.GetTopState(kHud)) << "the movie that holds the clip";
+    EXPECT_TRUE(Clip(kMenus, "menu_a").isVisible());
+    EXPECT_EQ(Clip(kMenus, "menu_a").getLabelFrame("show"), Clip(kMenus, "menu_a").getCurrentFrame());
+    menus.PushState("menu_b", kAllMovies, true);
+    EXPECT_EQ(b, menus.GetTopState(kMenus));
+    EXPECT_EQ(Clip(kMenus, "menu_a").getLabelFrame("hide"), Clip(kMenus, "menu_a").getCurrentFrame());
+    EXPECT_TRUE(menus.IsStateOnStack(a));
+    EXPECT_TRUE(b->IsVisible());
+    menus.PushState(nullptr, kAllMovies, true);
+    menus.PushState("menu_unknown", kAllMovies, true);
+    EXPECT_EQ(b, menus.GetTopState(kMenus));
+
+    // A pop shows the state below again.
+    menus.PopState(kAllMovies, true);
+    EXPECT_EQ(a, menus.GetTopState(kMenus));
+    EXPECT_FALSE(b->IsVisible());
+    EXPECT_EQ(Clip(kMenus, "menu_a").getLabelFrame("show"), Clip(kMenus, "menu_a").getCurrentFrame());
+    // Popping everything leaves the stack empty, its last state hiding.
+    menus.PushState(b, kMenus, true);
+    menus.PopAllMenus(kAllMovies, true);
+    EXPECT_EQ(nullptr, menus.GetTopState(kMenus));
+    EXPECT_FALSE(menus.IsStateOnStack(a));
+    EXPECT_FALSE(b->IsVisible());
+    menus.PopState(kAllMovies, true);
+}
+
+TEST_F(MenuHostTest, ComponentMoviesHearTheirStackEventsOnTheStage)
+{
+    menus.LoadMovie(kComponent, false, true, true, true);
+    AnswerRecorder answers(Player(kComponent), {"PUSH_MENU", "POP_MENU", "POP_ALL", "ON_ERROR", "ON_LOADING_DONE"});
+    menus.PushMenu("menu_login", kComponent);
+    menus.PushMenu("menu_armory");
+    menus.PopMenu("menu_armory");
+    menus.PopAllMenus(kComponent, false);
+    menus.DispatchStageEvent(kComponent, "ON_ERROR",
+                             {{"data", "false"}, {"success", "false"}, {"errorID", "-1"}, {"errorMSG", "gone"}});
+    // A menu movie and an unloaded key get nothing.
+    menus.PushMenu("menu_login", kMenus);
+    menus.DispatchStageEvent(99, "ON_ERROR", {});
+    EXPECT_EQ((std::vector<std::string>{"PUSH_MENU data={menu=menu_login} success=true",
+                                        "PUSH_MENU data={menu=menu_armory} success=true",
+                                        "POP_MENU data={menu=menu_armory} success=true", "POP_ALL data={} success=true",
+                                        "ON_ERROR data=false errorID=-1 errorMSG=gone success=false"}),
+              answers.Lines());
+
+    // Loading done reaches the resident movie alone, once it is loaded.
+    answers.Clear();
+    menus.OnLoadingDone();
+    EXPECT_TRUE(answers.Lines().empty());
+}
+
+TEST_F(MenuHostTest, TheFrameStepsLiveMoviesLaysThemOutAndTheBackKeyLeavesAPushedMenu)
+{
+    // The frame advances the movies and asks for a redraw until it is
+    // drawn.
+    EXPECT_FALSE(menus.NeedsRedraw());
+    menus.Update(20);
+    EXPECT_TRUE(menus.NeedsRedraw());
+    menus.ClearRedrawFlag();
+    EXPECT_FALSE(menus.NeedsRedraw());
+    menus.UpdateCurrentMovie(0);
+
+    // Laid out without a screen: the design size; drawn over a screen's
+    // rectangle, laid out for it.
+    menus.LayoutMovies();
+    EXPECT_EQ(MenuManager::kDesignWidth, Player(kMenus)->getViewportWidth());
+    menus.Render(0, 0, 1280, 720, 0);
+    EXPECT_EQ(1280, Player(kHud)->getViewportWidth());
+    EXPECT_EQ(720, Player(kHud)->getViewportHeight());
+
+    menus.SetControllerEnabled(kHud, 0, false);
+    EXPECT_FALSE(Player(kHud)->isControllerEnabled(0));
+    EXPECT_TRUE(Player(kMenus)->isControllerEnabled(0));
+    menus.SetControllerEnabled(kAllMovies, 0, true);
+    EXPECT_TRUE(Player(kHud)->isControllerEnabled(0));
+
+    // A pushed menu shows its clip; the system back leaves it only when it
+    // has a back button, and other keys pass.
+    menus.PushMenu("menu_b", kMenus);
+    EXPECT_TRUE(Clip(kMenus, "menu_b").isVisible());
+    EXPECT_FALSE(menus.OnKey(54, true)) << "menu_b has no back button";
+    menus.PopMenu("menu_b");
+    EXPECT_FALSE(Clip(kMenus, "menu_b").isVisible());
+    menus.PushMenu("menu_pause");
+    ASSERT_TRUE(Clip(kHud, "menu_pause").isVisible());
+    for (const std::int32_t other : {52, 12})
+        EXPECT_FALSE(menus.OnKey(other, true)) << other;
+    EXPECT_FALSE(menus.OnKey(54, false)) << "releases pass";
+    EXPECT_TRUE(Clip(kHud, "menu_pause").isVisible());
+    EXPECT_TRUE(menus.OnKey(54, true));
+    EXPECT_FALSE(Clip(kHud, "menu_pause").isVisible()) << "resumed";
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+#pragma once
+
+// The menu host's test content: a movie of "menu_" state clips (each a
+// 20-frame timeline with the labels "show", "hide", "focus_in" and
+// "focus_out" five frames apart, a stop action closing each segment),
+// plain named clips and edit texts, at the root or inside a state clip;
+// a data folder and resource index that serve built movies under resource
+// ids, as the game's content does; and an answer recorder, a host listener
+// on a movie's stage that keeps every event it is given, in order.
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "resources/FileManager.h"
+#include "support/MovieBuilder.h"
+#include "support/ResourceFixtures.h"
+#include "vantle/core/String.h"
+#include "vantle/render/CharacterHandle.h"
+#include "vantle/render/RenderFX.h"
+#include "vantle/script/ASNativeEventState.h"
+#include "vantle/script/ASObject.h"
+#include "vantle/script/ASValue.h"
+
+namespace gametest {
+
+// What the movie holds: state clips at the root, and named clips and edit
+// texts by path ("name" at the root, "menu_x.name" inside a state clip).
+struct MenuTestMovieSpec
+{
+    std::vector<std::string> states;
+    std::vector<std::string> clips;
+    std::vector<std::string> texts;
+    // A version-3 script movie (as the component movies are).
+    bool as3 = false;
+};
+
+inline vantle_test::Bytes BuildMenuTestMovie(const MenuTestMovieSpec& spec)
+{
+    using vantle_test::BitWriter;
+    constexpr std::uint16_t kText = 1;
+    constexpr std::uint16_t kClip = 2;
+    constexpr std::uint16_t kFirstState = 10;
+    constexpr std::uint16_t kStateFrames = 20;
+    BitWriter out;
+    vantle_test::writeMovieHeader(out, 1024 * 20, 768 * 20, 30 << 8, 1);
+    if (spec.as3)
+        vantle_test::writeFileAttributes(out, 0x08);
+
+    vantle_test::EditTextTag field;
+    field.id = kText;
+    field.html = true;
+    vantle_test::writeTag(out, 37, vantle_test::defineEditTextBody(field));
+    {
+        BitWriter frames;
+        vantle_test::writeShowFrame(frames);
+        vantle_test::writeTag(frames, 0, {});
+        vantle_test::writeDefineSprite(out, kClip, 1, frames.bytes());
+    }
+    // The children of a parent ("" the root), placed from depth 1.
+    const auto placeChildren = [&spec](BitWriter& into, const std::string& parent) {
+        std::uint16_t depth = 1;
+        const auto place = [&into, &depth](std::uint16_t id, const std::string& name) {
+            vantle_test::PlaceRecord record;
+            record.depth = depth++;
+            record.characterId = id;
+            record.name = name.c_str();
+            vantle_test::writePlaceObject2(into, record);
+        };
+        const auto childName = [&parent](const std::string& path, std::string& name) {
+            const std::size_t dot = path.rfind('.');
+            const std::string owner = dot == std::string::npos ? "" : path.substr(0, dot);
+            name = dot == std::string::npos ? path : path.substr(dot + 1);
+            return owner == parent;
+        };
+        std::string name;
+        for (const std::string& path : spec.clips)
+            if (childName(path, name))
+                place(kClip, name);
+        for (const std::string& path : spec.texts)
+            if (childName(path, name))
+                place(kText, name);
+        return depth;
+    };
+    for (std::size_t i = 0; i < spec.states.size(); ++i) {
+        BitWriter frames;
+        placeChildren(frames, spec.states[i]);
+        static const char* const kLabels[] = {"show", "hide", "focus_in", "focus_out"};
+        for (std::uint16_t frame = 0; frame < kStateFrames; ++frame) {
+            if (frame % 5 == 0)
+                vantle_test::writeFrameLabel(frames, kLabels[frame / 5]);
+            if (frame % 5 == 4) {
+                BitWriter stop;
+                vantle_test::writeAction(stop, 0x07);
+                stop.writeU8(0);
+                vantle_test::writeTag(frames, 12, stop.bytes());
+            }
+            vantle_test::writeShowFrame(frames);
+        }
+        vantle_test::writeTag(frames, 0, {});
+        vantle_test::writeDefineSprite(out, static_cast<std::uint16_t>(kFirstState + i), kStateFrames, frames.bytes());
+    }
+    std::uint16_t depth = placeChildren(out, "");
+    for (std::size_t i = 0; i < spec.states.size(); ++i) {
+        vantle_test::PlaceRecord record;
+        record.depth = depth++;
+        record.characterId = static_cast<int>(kFirstState + i);
+        record.name = spec.states[i].c_str();
+        vantle_test::writePlaceObject2(out, record);
+    }
+    vantle_test::writeShowFrame(out);
+    vantle_test::writeTag(out, 0, {});
+    return vantle_test::movieFile(out.bytes(), false);
+}
+
+// A data folder and resource index serving movie files by resource id: the
+// index holds an entry at every id up to the highest served, the others
+// naming files that are not there.
+class MenuTestFiles
+{
+public:
+    explicit MenuTestFiles(const std::map<std::int32_t, vantle_test::Bytes>& movies)
+    {
+        const std::int32_t last = movies.empty() ? 0 : movies.rbegin()->first;
+        std::vector<contentkit::IndexEntry> entries;
+        for (std::int32_t id = 0; id <= last; ++id) {
+            const std::string name = "movie_" + std::to_string(id);
+            entries.push_back({"data/menus/" + name + ".swf", name + "_swf"});
+        }
+        // Stored movies are plain members of the fourth archive.
+        Members members;
+        for (const auto& [id, bytes] : movies)
+            members.push_back({contentkit::PlainMember(entries[static_cast<std::size_t>(id)].path),
+                               std::string(bytes.begin(), bytes.end())});
+        m_files.AddArchive("data_4", members);
+        const Bytes index = contentkit::BuildResArray(entries);
+        m_loaded = m_index.Load(index.data(), static_cast<std::int32_t>(index.size()));
+        m_previous = FileManager::s_mgr;
+        FileManager::s_mgr = &m_index;
+    }
+    ~MenuTestFiles() { FileManager::s_mgr = m_previous; }
+    MenuTestFiles(const MenuTestFiles&) = delete;
+    MenuTestFiles& operator=(const MenuTestFiles&) = delete;
+
+    bool Loaded() const { return m_loaded; }
+    GameFiles& Files() { return m_files; }
+
+private:
+    GameFiles m_files;
+    FileManager m_index;
+    FileManager* m_previous = nullptr;
+    bool m_loaded = false;
+};
+
+// Every event of the given types that reaches a movie's stage, in order:
+// its type and its members of the given names, each as text ("true",
+// "false", a whole number without decimals, a string as it is, an object
+// as "{name=value,...}" of the same names).
+class AnswerRecorder
+{
+public:
+    struct Answer
+    {
+        std::string type;
+        std::map<std::string, std::string> members;
+    };
+
+    AnswerRecorder(vantle::RenderFX* movie, const std::vector<std::string>& types,
+                   std::vector<std::string> members = {"data", "success", "errorID", "errorMSG", "menu"})
+        : m_members(std::move(members))
+    {
+        vantle::CharacterHandle stage = movie ? movie->getStageHandle() : vantle::CharacterHandle();
+        for (const std::string& type : types)
+            stage.addEventListener(vantle::String(type.c_str()), &AnswerRecorder::Heard, this, false, 0);
+    }
+
+    const std::vector<Answer>& Answers() const { return m_answers; }
+    // The answers as "TYPE name=value ...", members in name order.
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        for (const Answer& answer : m_answers) {
+            std::string line = answer.type;
+            for (const auto& [name, value] : answer.members)
+                line += " " + name + "=" + value;
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    void Clear() { m_answers.clear(); }
+
+private:
+    static void Heard(const vantle::ASNativeEventState& state)
+    {
+        auto* self = static_cast<AnswerRecorder*>(state.userData);
+        Answer answer;
+        answer.type = state.type.c_str();
+        if (vantle::ASObject* event = state.event.toObject())
+            self->Read(event, answer.members, 0);
+        self->m_answers.push_back(answer);
+    }
+    void Read(vantle::ASObject* object, std::map<std::string, std::string>& into, int level) const
+    {
+        for (const std::string& name : m_members) {
+            vantle::ASValue value;
+            if (object->getMember(vantle::String(name.c_str()), &value) && !value.isUndefined())
+                into[name] = Text(value, level);
+        }
+    }
+    std::string Text(const vantle::ASValue& value, int level) const
+    {
+        if (value.isBool())
+            return value.toBool() ? "true" : "false";
+        if (value.isNumber()) {
+            const double number = value.toNumber();
+            return number == std::floor(number) ? std::to_string(static_cast<long long>(number))
+                                                : std::to_string(number);
+        }
+        if (value.isObject() && level == 0) {
+            std::map<std::string, std::string> members;
+            Read(value.toObject(), members, level + 1);
+            std::string text = "{";
+            for (const auto& [name, member] : members)
+                text += (text.size() > 1 ? "," : "") + name + "=" + member;
+            return text + "}";
+        }
+        return value.toString().c_str();
+    }
+
+    std::vector<std::string> m_members;
+    std::vector<Answer> m_answers;
+};
+
+} // namespace gametest
