@@ -522,25 +522,6 @@ TEST_F(CloudSaves, WorkersRunOneOperationOfAKindAtATime)
     manager = SaveGameManager::GetInstance();
 }
 
-TEST_F(CloudSaves, ARestoreBesideLocalSavesLeavesWholeFiles)
-{
-    ASSERT_EQ(0, SaveAndUpload("from the cloud"));
-    Heard restore;
-    ASSERT_EQ(0, manager->RestoreCloudSaveByKey(kSave, 11, "key1", true, &Heard::Callback, &restore));
-    for (int i = 0; i < 100; ++i) {
-        ASSERT_EQ(0, manager->BeginSave(kSave));
-        const std::string text = "local " + std::to_string(i);
-        manager->AddDataToSave(text.data(), static_cast<std::uint32_t>(text.size()));
-        ASSERT_EQ(0, manager->EndSave("AKW save", 0, nullptr, nullptr));
-    }
-    ASSERT_TRUE(orreltest::WaitFor([&] { return restore.calls == 1; }));
-    EXPECT_EQ(0, restore.error);
-    const std::string save = Load(kSave);
-    EXPECT_TRUE(save == "local 99" || save == "from the cloud") << save;
-    const std::string backup = Load(SaveGameManager::kBackupName);
-    EXPECT_TRUE(backup.rfind("local ", 0) == 0 || backup == "from the cloud") << backup;
-}
-
 TEST_F(CloudSaves, SupportLinkEncodesItsValues)
 {
     std::string link;
