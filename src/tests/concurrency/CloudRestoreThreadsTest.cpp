@@ -15,6 +15,7 @@
 #include "profile/Console.h"
 #include "profile/SaveGameManager.h"
 #include "support/CloudStorage.h"
+#include "support/SaveFiles.h"
 #include "support/OrrelFacadeStart.h"
 #include "support/TempHome.h"
 
@@ -22,20 +23,6 @@ namespace {
 
 using savemanager::CloudSave;
 using savemanager::SaveGameManager;
-
-std::string SavedText(SaveGameManager* manager, const char* name)
-{
-    if (manager->BeginLoad(name) != 0)
-        return "(no save)";
-    void* buffer = nullptr;
-    std::uint32_t length = 0;
-    std::string text = "(bad block)";
-    if (manager->LoadBlock(&buffer, &length) == 0)
-        text.assign(static_cast<const char*>(buffer), length);
-    std::free(buffer);
-    manager->EndLoad();
-    return text;
-}
 
 void Save(SaveGameManager* manager, const std::string& text, std::int32_t upload)
 {
@@ -73,9 +60,9 @@ TEST(CloudRestoreThreads, ARestoreWhileTheMainThreadSavesAHundredTimes)
         ASSERT_TRUE(orreltest::WaitFor([] { return s_restores == 1; }));
         EXPECT_EQ(0, s_restoreResult.load());
         // Whichever came last, both files read back whole.
-        const std::string save = SavedText(manager, "SaveGame.bin");
+        const std::string save = gametest::SavedText(manager, "SaveGame.bin");
         EXPECT_TRUE(save == "local 99" || save == "from the cloud") << save;
-        const std::string backup = SavedText(manager, SaveGameManager::kBackupName);
+        const std::string backup = gametest::SavedText(manager, SaveGameManager::kBackupName);
         EXPECT_TRUE(backup.rfind("local ", 0) == 0 || backup == "from the cloud") << backup;
         SaveGameManager::FreeInstance();
         orrel::Orrel::DestroyInstance();

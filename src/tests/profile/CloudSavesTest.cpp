@@ -24,6 +24,7 @@
 #include "profile/SaveGameManager.h"
 #include "profile/WallClock.h"
 #include "support/CloudStorage.h"
+#include "support/SaveFiles.h"
 #include "support/OrrelFacadeStart.h"
 #include "support/TempHome.h"
 #include "webmoor/Codecs.h"
@@ -255,27 +256,16 @@ protected:
         manager->AddDataToSave(text.data(), static_cast<std::uint32_t>(text.size()));
         return manager->EndSave(description, 1, nullptr, nullptr);
     }
-    // The single block of a local save.
-    std::string Load(const char* name)
-    {
-        if (manager->BeginLoad(name) != 0)
-            return "(no save)";
-        void* buffer = nullptr;
-        std::uint32_t length = 0;
-        std::string text = "(bad block)";
-        if (manager->LoadBlock(&buffer, &length) == 0)
-            text.assign(static_cast<const char*>(buffer), length);
-        std::free(buffer);
-        EXPECT_EQ(0, manager->EndLoad());
-        return text;
-    }
+    // The single block of a local save; its load closes cleanly.
+    std::string Load(const char* name) { return gametest::SavedText(manager, name); }
     std::vector<CloudSave*> List(std::int32_t expected = 0)
     {
         std::vector<CloudSave*> list;
         std::int32_t count = -1;
         EXPECT_EQ(expected, manager->GetCloudSaves(&count, &list, nullptr, nullptr));
-        if (expected == 0)
+        if (expected == 0) {
             EXPECT_EQ(static_cast<std::int32_t>(list.size()), count);
+        }
         return list;
     }
 
