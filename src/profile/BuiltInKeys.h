@@ -22,4 +22,9 @@ inline constexpr char kSaveKeyText[] = "arkwarden-save-1";
 inline constexpr std::uint32_t kStoreCatalogueSeedA = 0x7F75E7ECu;
 inline constexpr std::uint32_t kStoreCatalogueSeedB = 0xB1326C55u;
 
+// The key of the cloud saves' tables of contents (the default of the save
+// manager's setting).
+inline constexpr std::uint8_t kTocKey[16] = {0x3B, 0x91, 0xE2, 0x5C, 0x07, 0xA8, 0x64, 0xDF,
+                                             0x92, 0x1E, 0x4D, 0xB0, 0x75, 0xC3, 0x28, 0x6A};
+
 } // namespace builtinkeys

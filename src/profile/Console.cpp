@@ -5,8 +5,20 @@
 
 namespace savemanager {
 
-std::int32_t Console::m_logLevel = 0;
-std::int32_t Console::m_indentLevel = 0;
+std::atomic<std::int32_t> Console::m_logLevel{0};
+std::atomic<std::int32_t> Console::m_indentLevel{0};
+
+void Console::PushIndent()
+{
+    if (m_logLevel > 4)
+        ++m_indentLevel;
+}
+
+void Console::PopIndent()
+{
+    if (m_logLevel > 4)
+        --m_indentLevel;
+}
 
 const char* Console::LevelName(std::int32_t level)
 {
@@ -20,7 +32,8 @@ void Console::Print(std::int32_t level, const char* format, ...)
 {
     if (level > m_logLevel || format == nullptr)
         return;
-    for (std::int32_t i = 0; i < m_indentLevel; ++i)
+    const std::int32_t indent = m_indentLevel;
+    for (std::int32_t i = 0; i < indent; ++i)
         std::fputc('\t', stdout);
     std::printf("[Qorv_%s] ", LevelName(level));
     va_list arguments;

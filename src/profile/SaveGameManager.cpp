@@ -16,6 +16,7 @@
 #include "profile/WallClock.h"
 #include "resources/ContentLimits.h"
 #include "webmoor/Codecs.h"
+#include "webmoor/Thread.h"
 
 namespace savemanager {
 
@@ -153,6 +154,9 @@ void SaveGameManager::FreeInstance()
 
 SaveGameManager::~SaveGameManager()
 {
+    // The workers finish their operation and callback before the manager goes.
+    for (std::unique_ptr<webmoor::Thread>& worker : m_workers)
+        worker.reset();
     if (m_writeFile >= 0) {
         ::close(m_writeFile);
         ::unlink(GetSavePath(kTempName).c_str());
@@ -306,7 +310,8 @@ std::int32_t SaveGameManager::FailSave(const char* what)
     return kErrorCount;
 }
 
-std::int32_t SaveGameManager::EndSave(const char* description, std::int32_t, Callback, void*)
+std::int32_t SaveGameManager::EndSave(const char* description, std::int32_t upload, Callback callback,
+                                      void* userData)
 {
     if (!m_writing) {
         // A save abandoned by a failed block is a failed save, not a missing one.
@@ -332,6 +337,7 @@ std::int32_t SaveGameManager::EndSave(const char* description, std::int32_t, Cal
 
     // Only a save that reads back whole becomes the backup: a damaged one
     // never takes the place of a good earlier copy.
+    std::unique_lock<std::mutex> rotation(m_fileLock);
     const std::string target = GetSavePath(saveName.c_str());
     const std::string backup = GetSavePath(kBackupName);
     std::vector<std::uint8_t> previous, earlierBackup;
@@ -358,9 +364,32 @@ std::int32_t SaveGameManager::EndSave(const char* description, std::int32_t, Cal
         return FailSave("renaming the temporary file");
     }
     m_writing = false;
-    m_currentSave.reset();
-    if (!SyncFolder(target)) {
+    const std::unique_ptr<CloudSave> finished = std::move(m_currentSave);
+    const bool synced = SyncFolder(target);
+    rotation.unlock();
+    if (!synced) {
         Console::Print(2, "save %s: flushing the save folder failed (%s)", saveName.c_str(), std::strerror(errno));
+        return kErrorCount;
+    }
+    return upload != 0 ? RequestUpload(*finished, callback, userData) : kOk;
+}
+
+std::int32_t SaveGameManager::InstallImage(const char* name, const std::vector<std::uint8_t>& image, bool keepBackup)
+{
+    const std::string target = GetSavePath(name);
+    if (target.empty())
+        return kErrorOpen;
+    std::lock_guard<std::mutex> rotation(m_fileLock);
+    if (keepBackup) {
+        std::vector<std::uint8_t> previous;
+        if (ReadVerified(target, previous) == kOk &&
+            !brum::ReplaceFileAtomically(GetSavePath(kBackupName).c_str(), previous.data(), previous.size())) {
+            Console::Print(2, "save %s: keeping the previous save as the backup failed", name);
+            return kErrorCount;
+        }
+    }
+    if (!brum::ReplaceFileAtomically(target.c_str(), image.data(), image.size())) {
+        Console::Print(2, "save %s could not be written", name);
         return kErrorCount;
     }
     return kOk;

@@ -3,11 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "profile/CloudSave.h"
 #include "profile/SaveKey.h"
+#include "webmoor/Json.h"
+#include "webmoor/Mutex.h"
+
+namespace webmoor {
+class Thread;
+}
 
 namespace savemanager {
 
@@ -27,6 +34,17 @@ namespace savemanager {
 // refused, or no save open for the operation; -14 a file whose layout or block
 // count does not hold, or a save that could not be written; -15 a block whose
 // CRC does not match; -125 a restored save waits to be applied.
+//
+// The cloud side keeps copies of the save on the online layer's storage
+// service, up to five per account type under "key1".."key5", with a table of
+// contents under "TOC.json" (enciphered under the table key, Base64). Every
+// cloud operation runs at once without a callback, or on its own worker thread
+// with one ("GetCloudSaves Thread", "UploadSaveToCloud Thread", "RestoreCloudSave
+// Thread"); the callback runs on that worker. Cloud codes: -9 a table that is
+// not JSON or lacks "TOC", or a storage key it does not hold; -12 a worker of
+// the same kind still runs; -122 a support message without "type" or "body", or
+// with a storage key of another form; -123 a message whose version is not "1";
+// other codes are the online layer's, passed through (404: no table yet).
 class SaveGameManager
 {
 public:
@@ -39,12 +57,31 @@ public:
     static constexpr std::int32_t kErrorCount = -14;
     static constexpr std::int32_t kErrorCrc = -15;
     static constexpr std::int32_t kErrorRestorePending = -125;
+    static constexpr std::int32_t kErrorToc = -9;
+    static constexpr std::int32_t kErrorBusy = -12;
+    static constexpr std::int32_t kErrorMessage = -122;
+    static constexpr std::int32_t kErrorMessageVersion = -123;
+    static constexpr std::int32_t kNoToc = 404;
 
     static constexpr const char* kTempName = "tempSaveFile.dat";
     static constexpr const char* kBackupName = "backupSaveFile.dat";
+    static constexpr const char* kRestoredName = "tempCCSave.dat";
+    static constexpr const char* kTocName = "TOC.json";
 
-    // Operation code, the list of CloudSave pointers, result code, user data.
-    using Callback = void (*)(std::int32_t operation, void* results, std::int32_t error, void* userData);
+    enum OpCode : std::int32_t
+    {
+        OP_GET_CLOUD_SAVES = 1,
+        OP_UPLOAD_CLOUD_SAVE = 2,
+        OP_RESTORE_CLOUD_SAVE_BY_KEY = 3,
+        OP_RESTORE_CLOUD_SAVE = 4,
+        OP_RESTORE_FROM_MESSAGE = 5,
+    };
+
+    // Operation code, the result list, result code, user data. A listing's
+    // saves belong to the callback; an upload's entry is the uploaded save,
+    // valid only during the callback.
+    using Callback = void (*)(std::int32_t operation, std::vector<CloudSave*>& results, std::int32_t error,
+                              void* userData);
 
     static SaveGameManager* GetInstance();
     static void FreeInstance();
@@ -56,8 +93,8 @@ public:
     // One block; a block that cannot be made or written abandons the save,
     // which EndSave then reports.
     void AddDataToSave(const void* buffer, std::uint32_t length);
-    // The upload of a save to the cloud is not part of the local manager: the
-    // flag is taken and the save stays local.
+    // With the upload flag, a finished save is then uploaded (queued when a
+    // callback is given): that step's result.
     std::int32_t EndSave(const char* description, std::int32_t upload, Callback callback, void* userData);
 
     std::int32_t BeginLoad(const char* name);
@@ -87,6 +124,61 @@ public:
     // block's content.
     static std::int32_t VerifyImage(const std::vector<std::uint8_t>& image, const SaveKey& key);
 
+    // Cloud saves. With a callback each queues its operation and answers 0 or
+    // -12; without one it runs at once on the caller's thread.
+    // Appends the listed saves (the receiver owns them); count gets their number.
+    std::int32_t GetCloudSaves(std::int32_t* count, std::vector<CloudSave*>* list, Callback callback, void* userData);
+    std::int32_t RequestUpload(const CloudSave& save, Callback callback, void* userData);
+    std::int32_t RestoreCloudSave(const char* name, const CloudSave& save, Callback callback, void* userData);
+    std::int32_t RestoreCloudSaveByKey(const char* name, std::int32_t accountType, const std::string& storageKey,
+                                       bool async, Callback callback, void* userData);
+    // The message's save into "tempCCSave.dat", which name is set to.
+    std::int32_t RestoreFromMessage(const Json::Value& message, std::string* name, Callback callback,
+                                    void* userData);
+    // "tempCCSave.dat", checked whole, becomes the save of that name; the
+    // previous save becomes the backup.
+    std::int32_t ApplyRestoredSave(const char* name);
+    std::int32_t DiscardRestoredSave();
+    // An empty table for every account type: the last result.
+    std::int32_t ResetTOC();
+    // The support page's address for the origin and the operation (both
+    // percent-encoded) and this device's identifier: 0, or -13 when the base
+    // address setting is not an https address.
+    std::int32_t GetSupportLink(const std::string& origin, const std::string& operation, std::string& out) const;
+
+    // The workers' entry: runs the request, calls its callback, frees it.
+    static void PerformAsyncAction(void* manager, void* request);
+    std::int32_t UploadCloudSave(CloudSave& save);
+    std::int32_t DownloadCloudSave(const char* name, const std::string& token, const SaveKey& key,
+                                   const std::string& storageKey);
+    std::int32_t ReadTOC(Json::Value& out, std::int32_t accountType);
+    std::int32_t WriteTOC(const Json::Value& value, std::int32_t accountType);
+    // The leading decimal digits as a signed 32-bit number; 0 without any.
+    static std::int32_t ParseDate(const std::string& text);
+
+    // The pieces that read outside data, over memory.
+    // The stored table (Base64 of the enciphered JSON) into out: 0, -6, -9.
+    static std::int32_t DecodeTOC(const std::string& stored, Json::Value& out);
+    static std::int32_t EncodeTOC(const Json::Value& value, std::string& stored);
+    // One new CloudSave per member of the table's "TOC", in name order.
+    static void ListTOC(const Json::Value& table, std::int32_t accountType, std::vector<CloudSave*>& list);
+    // Records the save in the table (a free slot up to five, else the oldest
+    // entry's) and answers the storage key it goes under.
+    static std::string PlaceInTOC(Json::Value& table, const CloudSave& save);
+    // Whether the text is a storage key of the form "key1".."key5".
+    static bool IsStorageKey(const std::string& key);
+    // A support message's token and storage key: 0, -122 or -123.
+    static std::int32_t ReadSupportMessage(const Json::Value& message, std::string& token, std::string& storageKey);
+    // A downloaded save (the Base64 of a file image whose blocks are under
+    // key) as a file image under the device's own key: 0 or the block codes.
+    static std::int32_t ConvertDownloadedSave(const std::string& base64, const SaveKey& key,
+                                              std::vector<std::uint8_t>& image);
+
+    // The table key (four little-endian words) and the support service's base
+    // address: settings, the table key the same for writing and reading.
+    static std::uint8_t s_tocKey[16];
+    static std::string s_supportBaseUrl;
+
     // The image of the save being written (null when none is).
     const CloudSave* CurrentSave() const { return m_currentSave.get(); }
 
@@ -106,6 +198,16 @@ private:
     std::int32_t FailSave(const char* what);
     // Reads and checks a save file into image: 0 or the failure code.
     std::int32_t ReadVerified(const std::string& path, std::vector<std::uint8_t>& image) const;
+    // Puts a whole image in place as the save of that name, durably; with
+    // the backup kept, a previous save that reads back whole becomes it.
+    std::int32_t InstallImage(const char* name, const std::vector<std::uint8_t>& image, bool keepBackup);
+    // Queues a request on its kind's worker: 0 or -12 (the request is freed).
+    std::int32_t Queue(struct AsyncRequest* request);
+    std::int32_t AccountTypes(std::vector<std::int32_t>& types);
+    std::int32_t ListNow(std::int32_t* count, std::vector<CloudSave*>& list);
+    std::int32_t RestoreListedNow(const char* name, const CloudSave& save);
+    std::int32_t RestoreByKeyNow(const char* name, std::int32_t accountType, const std::string& storageKey);
+    std::int32_t RestoreMessageNow(const Json::Value& message, std::string* name);
 
     static SaveGameManager* s_instance;
 
@@ -122,6 +224,12 @@ private:
     bool m_writing = false;
     bool m_reading = false;
     bool m_initialized = false;
+    // The save files' rotation: a restore on a worker and a save on the main
+    // thread never replace the save and its backup at the same time.
+    std::mutex m_fileLock;
+    // Guards the creation of the workers; listing, upload, restore.
+    webmoor::Mutex m_workerLock;
+    std::unique_ptr<webmoor::Thread> m_workers[3];
 };
 
 } // namespace savemanager

@@ -2,6 +2,7 @@
 
 // What the settings' saves leave in the save folder.
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -22,6 +23,22 @@ inline bool TakeSettingsSave()
     std::filesystem::remove(path, ignored);
     std::filesystem::remove(manager->GetSavePath(savemanager::SaveGameManager::kBackupName), ignored);
     return saved;
+}
+
+// The text of a save of one block; "(no save)" when it does not open,
+// "(bad block)" when its block does not read.
+inline std::string SavedText(savemanager::SaveGameManager* manager, const char* name)
+{
+    if (manager->BeginLoad(name) != 0)
+        return "(no save)";
+    void* buffer = nullptr;
+    std::uint32_t length = 0;
+    std::string text = "(bad block)";
+    if (manager->LoadBlock(&buffer, &length) == 0)
+        text.assign(static_cast<const char*>(buffer), length);
+    std::free(buffer);
+    manager->EndLoad();
+    return text;
 }
 
 } // namespace gametest

@@ -8,6 +8,7 @@
 // method, target, header lines and body.
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ struct FakeOrrelAnswer
     int delayMs = 0;
     // Writes this many body bytes, then closes the connection.
     int closeAfterBytes = -1;
+    // When set, the status and the body are made from the request (a
+    // stateful route, such as a storage entry that a write changes).
+    std::function<int(const RecordedRequest&)> makeStatus;
+    std::function<std::string(const RecordedRequest&)> makeBody;
 };
 
 class FakeOrrelBackend
@@ -64,6 +69,8 @@ public:
         route.body = answer.body;
         route.pauseMs = answer.delayMs;
         route.closeAfterBytes = answer.closeAfterBytes;
+        route.makeStatus = answer.makeStatus;
+        route.makeBody = answer.makeBody;
         m_server->SetRoute(path, route);
     }
 

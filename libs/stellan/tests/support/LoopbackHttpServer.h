@@ -92,6 +92,8 @@ struct Route
     int dripPauseMs = 0;
     // When set, the body is made from the request (its target and body).
     std::function<std::string(const RecordedRequest&)> makeBody;
+    // When set, the status is chosen from the request, before the body is made.
+    std::function<int(const RecordedRequest&)> makeStatus;
 };
 
 inline Route MissingRoute()
@@ -354,6 +356,10 @@ private:
                     route = found->second;
                 else
                     route = MissingRoute();
+                if (route.makeStatus) {
+                    route.status = route.makeStatus(request);
+                    route.reason = route.status < 400 ? "OK" : "Error";
+                }
                 if (route.makeBody)
                     route.body = route.makeBody(request);
             }
