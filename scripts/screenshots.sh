@@ -61,7 +61,10 @@ export ARKWARDEN_DATA="$data" ARKWARDEN_CONSOLE=1 ARKWARDEN_AUDIO=null
 # what they show: the crosshair's white stroke above the screen's centre at
 # the start of play, the soldier's olive uniform (green well above red and
 # blue, which no wall, floor or ceiling shows) in the middle third of the
-# enemy's view, where the HUD draws nothing green, the debriefing's gold
+# enemy's view, where the HUD draws nothing green, the rifle's furniture
+# (flat dark earth, a brown whose green stays well above the bricks' and
+# whose blue below the mortar's) in the lower right of the HUD's picture,
+# far more of it than in the lower left, the debriefing's gold
 # rule, the menus' veil darkening the frame, and the health bar's green fill
 # (bottom left) full at the start and shorter once the player is hurt.
 # "debriefing <name>" answers whether that screen file shows the
@@ -144,7 +147,18 @@ def band(name):
     width, height, rows = shots[name]
     values = [sum(rows[y][x * 3:x * 3 + 3]) for y in range(height // 7, height * 2 // 7, 4) for x in range(0, width, 4)]
     return sum(values) / len(values)
+def furniture(shot, left):
+    width, height, rows = shot
+    found = 0
+    for row in rows[height // 2:]:
+        for x in range(0 if left else width // 2, width // 2 if left else width, 2):
+            r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
+            found += r > 40 and r > g > b and 70 * r <= 100 * g <= 86 * r and 46 * r <= 100 * b <= 64 * r
+    return found
 failed = []
+rifle, beside = furniture(shots["hud"], False), furniture(shots["hud"], True)
+if rifle < 1000 or rifle < 4 * beside:
+    failed.append("no rifle in the lower right of the HUD's picture: %d brown pixels there, %d left" % (rifle, beside))
 if min(pixel("hud", 640, 343)) < 200:
     failed.append("no crosshair above the centre of the HUD's picture: %s" % (pixel("hud", 640, 343),))
 if uniform(shots["enemy"]) < 1000:
