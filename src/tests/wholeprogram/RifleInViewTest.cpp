@@ -3,7 +3,9 @@
 // and another once the arms' hands, which carry the rifle, are hidden. The
 // rifle's furniture is flat dark earth, a brown whose green stays well
 // above the bricks' and whose blue below the mortar's; what of that brown
-// the second frame lacks is the rifle.
+// the second frame lacks is the rifle. Then the fire key held, each frame
+// read back: the muzzle flash, a pale yellow no wall shows, lights up at
+// the barrel's end after shots and is gone before the first.
 
 #include "HeadlessRun.h"
 
@@ -11,14 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace {
 
 constexpr std::int32_t kSettleFrames = 30;
 
+constexpr std::int32_t kFiringFrames = 24;
+
 wholeprogram::ReadBack sArmed;
 wholeprogram::ReadBack sBare;
+wholeprogram::ReadBack sBeforeFire;
+std::array<wholeprogram::ReadBack, kFiringFrames> sFiring;
 
 struct SettledGame : wholeprogram::CapturingGame
 {
@@ -65,6 +72,38 @@ Quarters Count(const wholeprogram::ReadBack& frame)
     return found;
 }
 
+struct FiringGame : wholeprogram::CapturingGame
+{
+    using CapturingGame::CapturingGame;
+    void Play(Character&, std::int32_t frame) override
+    {
+        const std::int32_t firing = frame - kSettleFrames - 2;
+        if (frame == kSettleFrames) {
+            capture = &sBeforeFire;
+        } else if (frame == kSettleFrames + 1) {
+            wholeprogram::PushKey(SDLK_SPACE, true);
+        } else if (firing >= 0 && firing < kFiringFrames) {
+            capture = &sFiring[static_cast<std::size_t>(firing)];
+        } else if (firing == kFiringFrames) {
+            wholeprogram::PushKey(SDLK_SPACE, false);
+            Shutdown(true);
+        }
+    }
+};
+
+// The flash's pale yellow pixels in the lower right of the frame.
+std::size_t Flash(const wholeprogram::ReadBack& frame)
+{
+    std::size_t found = 0;
+    for (std::int32_t y = 0; y < frame.height / 2; ++y)
+        for (std::int32_t x = frame.width / 2; x < frame.width; ++x) {
+            const std::uint8_t* pixel = &frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4];
+            const int r = pixel[0], g = pixel[1], b = pixel[2];
+            found += r > 150 && g * 100 >= r * 80 && b * 100 <= r * 50;
+        }
+    return found;
+}
+
 } // namespace
 
 TEST(RifleInView, TheRifleIsDrawnInTheLowerRightOfThePlayersView)
@@ -85,4 +124,26 @@ TEST(RifleInView, TheRifleIsDrawnInTheLowerRightOfThePlayersView)
     // than the view's sway changes.
     EXPECT_GT(armed.count[0][1], bare.count[0][1] + pixels / 200) << "of " << pixels;
     EXPECT_LT(armed.count[0][0], bare.count[0][0] + pixels / 2000);
+}
+
+TEST(RifleInView, EachShotFlashesAtTheBarrelsEnd)
+{
+    sBeforeFire = wholeprogram::ReadBack();
+    sFiring.fill(wholeprogram::ReadBack());
+    std::string out;
+    const int status = wholeprogram::RunHeadless<FiringGame>({"arkwarden", "outpost.lvl"}, out);
+
+    ASSERT_EQ(0, status) << out;
+    ASSERT_FALSE(sBeforeFire.rgba.empty()) << "play ran " << FiringGame::s_playFrames << " frames\n" << out;
+    const std::size_t pixels = static_cast<std::size_t>(sBeforeFire.width) * static_cast<std::size_t>(sBeforeFire.height);
+    EXPECT_LT(Flash(sBeforeFire), pixels / 2000);
+    // The rifle fires every 150 ms and a flash lasts a frame or two: the
+    // frames of a burst show it more than once, and not in every frame.
+    std::size_t flashing = 0;
+    for (const wholeprogram::ReadBack& frame : sFiring) {
+        ASSERT_FALSE(frame.rgba.empty()) << "play ran " << FiringGame::s_playFrames << " frames";
+        flashing += Flash(frame) > pixels / 400;
+    }
+    EXPECT_GE(flashing, 2u);
+    EXPECT_LT(flashing, sFiring.size());
 }
