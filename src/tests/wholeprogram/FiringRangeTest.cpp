@@ -1,12 +1,17 @@
 // The firing range played as a player would, started headless from the
 // command line: a room with targets at its far end; the fire key held with
 // the middle target in the crosshair brings it down and counts as a kill,
-// and Escape pauses play there as on any level.
+// and Escape pauses play there as on any level. Each frame of the first
+// shots read back: a hit on the target shows the HUD's hit marker, the
+// white corners of an X around the crosshair.
 
 #include "HeadlessRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -72,6 +77,51 @@ struct RangeGame : wholeprogram::PlayedGame
     }
 };
 
+constexpr std::int32_t kMarkerFrames = 40;
+
+wholeprogram::ReadBack sBeforeFire;
+std::array<wholeprogram::ReadBack, kMarkerFrames> sFiring;
+
+struct MarkerGame : wholeprogram::CapturingGame
+{
+    using CapturingGame::CapturingGame;
+    void Play(Character&, std::int32_t frame) override
+    {
+        const std::int32_t firing = frame - kSettleFrames - 1;
+        if (frame == kSettleFrames) {
+            capture = &sBeforeFire;
+            PushKey(SDLK_SPACE, true);
+        } else if (firing >= 0 && firing < kMarkerFrames) {
+            capture = &sFiring[static_cast<std::size_t>(firing)];
+        } else if (firing == kMarkerFrames) {
+            PushKey(SDLK_SPACE, false);
+            Shutdown(true);
+        }
+    }
+};
+
+// The near-white pixels within 24 of the HUD's stage pixels (960 across
+// the frame's width) of the frame's centre, outside the crosshair's
+// strokes (3 either side of its middle lines): where the marker's corners
+// stand.
+std::size_t MarkerPixels(const wholeprogram::ReadBack& frame)
+{
+    const float scale = static_cast<float>(frame.width) / 960.0f;
+    const std::int32_t reach = static_cast<std::int32_t>(24.0f * scale);
+    const std::int32_t stroke = static_cast<std::int32_t>(3.0f * scale) + 1;
+    std::size_t found = 0;
+    for (std::int32_t dy = -reach; dy <= reach; ++dy)
+        for (std::int32_t dx = -reach; dx <= reach; ++dx) {
+            if (std::abs(dx) <= stroke || std::abs(dy) <= stroke)
+                continue;
+            const std::int32_t x = frame.width / 2 + dx;
+            const std::int32_t y = frame.height / 2 + dy;
+            const std::uint8_t* pixel = &frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4];
+            found += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+        }
+    return found;
+}
+
 } // namespace
 
 TEST(FiringRange, ATargetInTheCrosshairGoesDownAndEscapePauses)
@@ -88,4 +138,22 @@ TEST(FiringRange, ATargetInTheCrosshairGoesDownAndEscapePauses)
     EXPECT_GE(sRange.kills, 1);
     EXPECT_FALSE(sRange.pausedBefore);
     EXPECT_TRUE(sRange.paused);
+}
+
+TEST(FiringRange, AHitOnATargetShowsTheHitMarker)
+{
+    sBeforeFire = wholeprogram::ReadBack();
+    sFiring.fill(wholeprogram::ReadBack());
+    std::string out;
+    ASSERT_EQ(0, wholeprogram::RunHeadless<MarkerGame>({"arkwarden", "range.lvl"}, out)) << out;
+    ASSERT_FALSE(sBeforeFire.rgba.empty()) << "play ran " << MarkerGame::s_playFrames << " frames\n" << out;
+    EXPECT_EQ(0u, MarkerPixels(sBeforeFire));
+    std::size_t most = 0;
+    for (const wholeprogram::ReadBack& frame : sFiring) {
+        ASSERT_FALSE(frame.rgba.empty()) << "play ran " << MarkerGame::s_playFrames << " frames";
+        most = std::max(most, MarkerPixels(frame));
+    }
+    // Four corners of 6 stage pixels a side.
+    const float scale = static_cast<float>(sBeforeFire.width) / 960.0f;
+    EXPECT_GT(static_cast<float>(most), 4.0f * 36.0f * scale * scale * 0.5f);
 }
