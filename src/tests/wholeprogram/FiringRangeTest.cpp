@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -77,28 +76,10 @@ struct RangeGame : wholeprogram::PlayedGame
     }
 };
 
-constexpr std::int32_t kMarkerFrames = 40;
-
-wholeprogram::ReadBack sBeforeFire;
-std::array<wholeprogram::ReadBack, kMarkerFrames> sFiring;
-
-struct MarkerGame : wholeprogram::CapturingGame
-{
-    using CapturingGame::CapturingGame;
-    void Play(Character&, std::int32_t frame) override
-    {
-        const std::int32_t firing = frame - kSettleFrames - 1;
-        if (frame == kSettleFrames) {
-            capture = &sBeforeFire;
-            PushKey(SDLK_SPACE, true);
-        } else if (firing >= 0 && firing < kMarkerFrames) {
-            capture = &sFiring[static_cast<std::size_t>(firing)];
-        } else if (firing == kMarkerFrames) {
-            PushKey(SDLK_SPACE, false);
-            Shutdown(true);
-        }
-    }
-};
+// A frame in every 3 of 2.4 seconds of fire: a shot every 150 ms, and the
+// marker stays from a hit to the next shot that misses.
+constexpr std::size_t kMarkerFrames = 48;
+constexpr std::int32_t kMarkerStride = 3;
 
 // The near-white pixels within 24 of the HUD's stage pixels (960 across
 // the frame's width) of the frame's centre, outside the crosshair's
@@ -142,18 +123,22 @@ TEST(FiringRange, ATargetInTheCrosshairGoesDownAndEscapePauses)
 
 TEST(FiringRange, AHitOnATargetShowsTheHitMarker)
 {
-    sBeforeFire = wholeprogram::ReadBack();
-    sFiring.fill(wholeprogram::ReadBack());
+    using wholeprogram::BurstGame;
+    BurstGame::s_fireStart = kSettleFrames;
+    BurstGame::s_stride = kMarkerStride;
+    BurstGame::s_before = wholeprogram::ReadBack();
+    BurstGame::s_burst.assign(kMarkerFrames, wholeprogram::ReadBack());
     std::string out;
-    ASSERT_EQ(0, wholeprogram::RunHeadless<MarkerGame>({"arkwarden", "range.lvl"}, out)) << out;
-    ASSERT_FALSE(sBeforeFire.rgba.empty()) << "play ran " << MarkerGame::s_playFrames << " frames\n" << out;
-    EXPECT_EQ(0u, MarkerPixels(sBeforeFire));
+    ASSERT_EQ(0, wholeprogram::RunHeadless<BurstGame>({"arkwarden", "range.lvl"}, out)) << out;
+    const wholeprogram::ReadBack& before = BurstGame::s_before;
+    ASSERT_FALSE(before.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames\n" << out;
+    EXPECT_EQ(0u, MarkerPixels(before));
     std::size_t most = 0;
-    for (const wholeprogram::ReadBack& frame : sFiring) {
-        ASSERT_FALSE(frame.rgba.empty()) << "play ran " << MarkerGame::s_playFrames << " frames";
+    for (const wholeprogram::ReadBack& frame : BurstGame::s_burst) {
+        ASSERT_FALSE(frame.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames";
         most = std::max(most, MarkerPixels(frame));
     }
     // Four corners of 6 stage pixels a side.
-    const float scale = static_cast<float>(sBeforeFire.width) / 960.0f;
+    const float scale = static_cast<float>(before.width) / 960.0f;
     EXPECT_GT(static_cast<float>(most), 4.0f * 36.0f * scale * scale * 0.5f);
 }

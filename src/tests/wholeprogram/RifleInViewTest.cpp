@@ -13,19 +13,16 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 
 namespace {
 
 constexpr std::int32_t kSettleFrames = 30;
 
-constexpr std::int32_t kFiringFrames = 24;
+constexpr std::size_t kFiringFrames = 24;
 
 wholeprogram::ReadBack sArmed;
 wholeprogram::ReadBack sBare;
-wholeprogram::ReadBack sBeforeFire;
-std::array<wholeprogram::ReadBack, kFiringFrames> sFiring;
 
 struct SettledGame : wholeprogram::CapturingGame
 {
@@ -72,25 +69,6 @@ Quarters Count(const wholeprogram::ReadBack& frame)
     return found;
 }
 
-struct FiringGame : wholeprogram::CapturingGame
-{
-    using CapturingGame::CapturingGame;
-    void Play(Character&, std::int32_t frame) override
-    {
-        const std::int32_t firing = frame - kSettleFrames - 2;
-        if (frame == kSettleFrames) {
-            capture = &sBeforeFire;
-        } else if (frame == kSettleFrames + 1) {
-            wholeprogram::PushKey(SDLK_SPACE, true);
-        } else if (firing >= 0 && firing < kFiringFrames) {
-            capture = &sFiring[static_cast<std::size_t>(firing)];
-        } else if (firing == kFiringFrames) {
-            wholeprogram::PushKey(SDLK_SPACE, false);
-            Shutdown(true);
-        }
-    }
-};
-
 // The flash's pale yellow pixels in the lower right of the frame.
 std::size_t Flash(const wholeprogram::ReadBack& frame)
 {
@@ -128,22 +106,26 @@ TEST(RifleInView, TheRifleIsDrawnInTheLowerRightOfThePlayersView)
 
 TEST(RifleInView, EachShotFlashesAtTheBarrelsEnd)
 {
-    sBeforeFire = wholeprogram::ReadBack();
-    sFiring.fill(wholeprogram::ReadBack());
+    using wholeprogram::BurstGame;
+    BurstGame::s_fireStart = kSettleFrames;
+    BurstGame::s_stride = 1;
+    BurstGame::s_before = wholeprogram::ReadBack();
+    BurstGame::s_burst.assign(kFiringFrames, wholeprogram::ReadBack());
     std::string out;
-    const int status = wholeprogram::RunHeadless<FiringGame>({"arkwarden", "outpost.lvl"}, out);
+    const int status = wholeprogram::RunHeadless<BurstGame>({"arkwarden", "outpost.lvl"}, out);
 
     ASSERT_EQ(0, status) << out;
-    ASSERT_FALSE(sBeforeFire.rgba.empty()) << "play ran " << FiringGame::s_playFrames << " frames\n" << out;
-    const std::size_t pixels = static_cast<std::size_t>(sBeforeFire.width) * static_cast<std::size_t>(sBeforeFire.height);
-    EXPECT_LT(Flash(sBeforeFire), pixels / 2000);
+    const wholeprogram::ReadBack& before = BurstGame::s_before;
+    ASSERT_FALSE(before.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames\n" << out;
+    const std::size_t pixels = static_cast<std::size_t>(before.width) * static_cast<std::size_t>(before.height);
+    EXPECT_LT(Flash(before), pixels / 2000);
     // The rifle fires every 150 ms and a flash lasts a frame or two: the
     // frames of a burst show it more than once, and not in every frame.
     std::size_t flashing = 0;
-    for (const wholeprogram::ReadBack& frame : sFiring) {
-        ASSERT_FALSE(frame.rgba.empty()) << "play ran " << FiringGame::s_playFrames << " frames";
+    for (const wholeprogram::ReadBack& frame : BurstGame::s_burst) {
+        ASSERT_FALSE(frame.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames";
         flashing += Flash(frame) > pixels / 400;
     }
     EXPECT_GE(flashing, 2u);
-    EXPECT_LT(flashing, sFiring.size());
+    EXPECT_LT(flashing, BurstGame::s_burst.size());
 }
