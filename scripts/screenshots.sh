@@ -316,7 +316,7 @@ run enemy 0.2 "IET_KEY_PRESSED: 27" sweep -startDataMacro macros/guard_view.macr
 # player's bar shorter than at the start.
 run hurt 0.2 "" hurt -startDataMacro macros/mission.macro
 # The back key acts when it is let go: the macro plays on a few frames after.
-shot pause 5 "NEW_FRAME 99 90" "$(press 54)" "NEW_FRAME 99 2" "$(release 54)" "NEW_FRAME 99 10"
+shot pause 5 "NEW_FRAME 99 150" "$(press 54)" "NEW_FRAME 99 2" "$(release 54)" "NEW_FRAME 99 10"
 # The recorded mission, won at the way out, puts up the debriefing.
 run debriefing 0.2 "" debriefing -startDataMacro macros/mission.macro
 # The fire key (73) held from the start: the rifle fires at the hall's wall.
