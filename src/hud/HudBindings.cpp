@@ -12,10 +12,6 @@
 namespace {
 
 constexpr const char* kMoveStick = "Thumbstick_move";
-constexpr const char* kLookControl = "Thumbstick_camera";
-// Screen pixels the look finger goes from where it went down before a new
-// one takes over there.
-constexpr float kLookReach = 256.0f;
 // The fingers' binding codes of the mouse's buttons: past the keyboard's 96
 // key codes, so that no key shares one.
 constexpr std::uint32_t kMouseButtonCodes = 96;
@@ -23,7 +19,7 @@ constexpr std::uint32_t kMouseButtonCodes = 96;
 } // namespace
 
 HudBindings::HudBindings(brum::EventReceiver* touches, const HUDEngine* engine, Hud* hud)
-    : m_engine(engine), m_hud(hud), m_fingers(touches, engine)
+    : m_hud(hud), m_fingers(touches, engine)
 {
     m_fingers.BindKey(kKeySpace, "Fire");
     m_fingers.BindKey(kMouseButtonCodes + kMouseLeft, "Fire");
@@ -91,15 +87,8 @@ bool HudBindings::OnMouseMoved(const brum::MouseEvent& move)
     m_mouse[0] = x;
     m_mouse[1] = y;
     m_mouseKnown = true;
-    if (motion.X == 0.0f && motion.Y == 0.0f)
-        return true;
-    if (m_lookFinger != -1) {
-        m_lookPoint += motion;
-        if ((m_lookPoint - m_lookHome).getLength() <= kLookReach || !PressLookFinger(motion))
-            m_fingers.MoveTo(m_lookFinger, m_lookPoint);
-        return true;
-    }
-    PressLookFinger(motion);
+    if (m_hud)
+        m_hud->AddMouseLook(motion.X, motion.Y);
     return true;
 }
 
@@ -132,38 +121,12 @@ bool HudBindings::SelectWeapon(std::int32_t index)
     return true;
 }
 
-bool HudBindings::PressLookFinger(const VirtualFingers::Vector& motion)
-{
-    const HUDControl* control = m_engine ? m_engine->FindControl(kLookControl) : nullptr;
-    if (!control)
-        return false;
-    // A finger that has gone far from where it went down is followed by a
-    // new one there, so that the motion never runs out of screen. The new
-    // one goes down before the old one lifts: a finger lifted and put down
-    // again in one frame would not be seen down.
-    const VirtualFingers::Vector home = m_fingers.DesignToScreen(control->GetAbsolutePosition());
-    const std::int32_t finger = m_fingers.PressAt(home);
-    if (finger == -1)
-        return false;
-    if (m_lookFinger != -1)
-        m_fingers.Release(m_lookFinger);
-    VirtualFingers::Vector start = motion;
-    if (start.getLength() > kLookReach)
-        start = start.normalize() * kLookReach;
-    m_lookFinger = finger;
-    m_lookHome = home;
-    m_lookPoint = home + start;
-    m_fingers.MoveTo(m_lookFinger, m_lookPoint);
-    return true;
-}
-
 void HudBindings::ReleaseAll()
 {
     m_fingers.ReleaseAll();
     for (bool& held : m_moveKeys)
         held = false;
     m_moveFinger = -1;
-    m_lookFinger = -1;
     m_mouseKnown = false;
 }
 

@@ -15,9 +15,9 @@ class Hud;
 // ("iron_sight", a press on and the next off), either Shift sprints
 // ("sprint"), C crouches ("crouch"), R reloads ("reload"); W, A, S and D
 // together deflect the move stick ("Thumbstick_move") by the sum of their
-// directions, normalised. Mouse moves look: a finger on the camera control
-// ("Thumbstick_camera") follows the mouse's motion, so that a pad turns the
-// view by the motion. The wheel switches weapons, a notch down to the next
+// directions, normalised. Mouse moves look: the HUD turns the view by a
+// fixed angle per pixel of the motion (Hud::AddMouseLook), with no finger
+// between, so that the turn does not depend on the motion's speed. The wheel switches weapons, a notch down to the next
 // and up to the one before (the HUD's weapon cycle flags), and the keys 1 to
 // 9 take the weapon of that place in the player's inventory when it is there
 // to take. A binding whose control the layout lacks does nothing. Key codes
@@ -79,18 +79,11 @@ private:
     // The weapon of that place in the inventory (0 the first) taken in
     // hand, when it is there and the hand is free.
     bool SelectWeapon(std::int32_t index);
-    // A look finger down on the camera control's centre, moved by the
-    // motion (at most the reach); false when it cannot go down.
-    bool PressLookFinger(const VirtualFingers::Vector& motion);
 
-    const HUDEngine* m_engine;
     Hud* m_hud;
     VirtualFingers m_fingers;
     bool m_moveKeys[kMoveKeyCount] = {};
     std::int32_t m_moveFinger = -1;
-    std::int32_t m_lookFinger = -1;
-    VirtualFingers::Vector m_lookHome;
-    VirtualFingers::Vector m_lookPoint;
     bool m_mouseKnown = false;
     std::int16_t m_mouse[2] = {};
 };

@@ -230,6 +230,27 @@ void Hud::SetLookSensitivity(float value)
             ThumbstickBase::SetSensitivity(control, value, value);
 }
 
+float Hud::MouseLookRadiansPerPixel(std::uint32_t sensitivity)
+{
+    const float fromMiddle = (static_cast<float>(std::min(sensitivity, 100u)) - 50.0f) / 25.0f;
+    return kMouseLookRadiansPerPixel * std::exp2(fromMiddle);
+}
+
+void Hud::AddMouseLook(float pixelsX, float pixelsY)
+{
+    // The look step turns the view by look speed x the frame's look delta.
+    if (!(m_lookSpeed > 0.0f) || (pixelsX == 0.0f && pixelsY == 0.0f))
+        return;
+    const GameSettings* settings = GameSettings::GetInstance();
+    const float perPixel = MouseLookRadiansPerPixel(settings ? settings->controlsSensitivity : 50u) / m_lookSpeed;
+    const float vertical = settings && settings->invertYAxis ? -pixelsY : pixelsY;
+    m_aimState.lookDeltaX += pixelsX * perPixel;
+    m_aimState.lookDeltaY += vertical * perPixel;
+    // The view is being aimed: the pitch does not recentre meanwhile.
+    StartAimTimer();
+    StartAimStep();
+}
+
 void Hud::UpdateParkourButton()
 {
     Character* player = m_player;

@@ -171,55 +171,99 @@ TEST_F(HudBindingsTest, ButtonKeysPressTheirControlsAndAMissingControlDoesNothin
     EXPECT_FALSE(Key(50, true));
 }
 
-TEST_F(HudBindingsTest, MouseMotionMovesALookFingerOnTheCameraControl)
+// A key let go and another pressed in one frame are both seen, in either
+// order, whether the first held a button or the move stick.
+TEST_F(HudBindingsTest, AReleaseAndAPressInOneFrameAreBothSeen)
 {
-    const auto mouse = [this](std::int16_t x, std::int16_t y) {
+    struct Case
+    {
+        std::uint32_t first;
+        std::uint32_t second;
+        const char* firstControl;
+        const char* secondControl;
+    };
+    for (const Case& c : {Case{HudBindings::kKeyW, HudBindings::kKeySpace, "Thumbstick_move", "Fire"},
+                          Case{HudBindings::kKeySpace, HudBindings::kKeyW, "Fire", "Thumbstick_move"},
+                          Case{HudBindings::kKeyR, HudBindings::kKeyC, "reload", "crouch"}}) {
+        SCOPED_TRACE(c.secondControl);
+        Key(c.first, true);
+        Frames(4);
+        ASSERT_TRUE(Control(c.firstControl)->m_pressed);
+        Key(c.first, false);
+        Key(c.second, true);
+        bool secondSeen = false;
+        for (int i = 0; i < 4; ++i) {
+            Step();
+            secondSeen = secondSeen || Control(c.secondControl)->m_pressed;
+        }
+        EXPECT_TRUE(secondSeen);
+        EXPECT_FALSE(Control(c.firstControl)->m_pressed);
+        Key(c.second, false);
+        Frames(4);
+        EXPECT_FALSE(Control(c.secondControl)->m_pressed);
+    }
+}
+
+// Mouse look turns the view by one angle per pixel, whether the motion comes
+// at once, at a walk or in single pixels, and presses no control.
+TEST_F(HudBindingsTest, MouseLookTurnsByAFixedAnglePerPixelWhateverItsSpeed)
+{
+    HudBindings withHud(&tracker, hud->GetEngine(), hud.get());
+    withHud.SetScreen(zanith::core::recti(0, 0, 960, 640), Vector(960, 640));
+    std::int16_t at[2] = {100, 100};
+    const auto mouse = [&](std::int32_t dx, std::int32_t dy) {
+        at[0] = static_cast<std::int16_t>(at[0] + dx);
+        at[1] = static_cast<std::int16_t>(at[1] + dy);
         brum::MouseEvent move;
         move.type = brum::IET_MOUSE_MOVED;
-        move.position.x = x;
-        move.position.y = y;
-        return bindings->OnEvent(move);
+        move.position.x = at[0];
+        move.position.y = at[1];
+        return withHud.OnEvent(move);
     };
-    const auto camera = [this]() { return ThumbstickBase::GetOutput(Control("Thumbstick_camera")); };
-    // The first move only says where the mouse is.
-    EXPECT_TRUE(mouse(500, 500));
-    Frames(2);
-    EXPECT_FALSE(Control("Thumbstick_camera")->m_pressed);
-    // Then the finger follows the motion: on the linear test stick (radius
-    // 100) 30 pixels right and 40 up is (0.3, -0.4).
-    mouse(520, 500);
-    mouse(530, 460);
-    Frames(6);
-    EXPECT_TRUE(Control("Thumbstick_camera")->m_pressed);
-    EXPECT_NEAR(camera().X, 0.3f, 1e-4f);
-    EXPECT_NEAR(camera().Y, -0.4f, 1e-4f);
-    // Positions wrap at 16 bits: from 32760, -32766 is ten pixels right.
-    bindings->ReleaseAll();
-    Frames(2);
-    mouse(32760, 0);
-    mouse(-32766, 0);
-    Frames(6);
-    EXPECT_NEAR(camera().X, 0.1f, 1e-4f);
-    EXPECT_NEAR(camera().Y, 0.0f, 1e-4f);
-    // Far from where it went down, a new finger takes over there with the
-    // motion of that move, at most the reach.
-    mouse(-32766 + 300, 0);
-    Frames(6);
-    EXPECT_TRUE(Control("Thumbstick_camera")->m_pressed);
-    EXPECT_NEAR(camera().X, 1.0f, 1e-4f);
-    bindings->ReleaseAll();
-    Frames(2);
-    EXPECT_FALSE(Control("Thumbstick_camera")->m_pressed);
+    EXPECT_TRUE(mouse(0, 0)) << "the first move only says where the mouse is";
+    const float penalty = static_cast<float>(weapon->GetLookPenaltyPercent(false)) / 100.0f;
+    struct Case
+    {
+        std::uint32_t sensitivity;
+        std::int32_t pixelsPerEvent;
+        std::int32_t eventsPerFrame;
+        std::int32_t frames;
+    };
+    // 600 pixels to the right each time; the second sensitivity is a quarter
+    // of the range up from the middle: twice the turn.
+    for (const Case& c : {Case{50, 600, 1, 1}, Case{50, 30, 1, 20}, Case{50, 1, 10, 60}, Case{50, 300, 2, 1},
+                          Case{75, 20, 1, 30}}) {
+        SCOPED_TRACE(testing::Message() << c.pixelsPerEvent << " px x " << c.eventsPerFrame << " x " << c.frames);
+        settings.controlsSensitivity = c.sensitivity;
+        const float before = player->GetRotation().Y;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            for (int e = 0; e < c.eventsPerFrame; ++e)
+                mouse(c.pixelsPerEvent, 0);
+            Step();
+        }
+        Frames(2);
+        const float turned = std::remainder(player->GetRotation().Y - before, 6.2831853f);
+        const float expected = 600.0f * Hud::MouseLookRadiansPerPixel(c.sensitivity) * (1.0f - penalty);
+        EXPECT_NEAR(turned, expected, expected * 1e-3f);
+        EXPECT_FALSE(Control("Thumbstick_camera")->m_pressed);
+    }
+    EXPECT_FLOAT_EQ(Hud::MouseLookRadiansPerPixel(25), Hud::kMouseLookRadiansPerPixel / 2.0f);
 
-    // Without the control the moves are still the bindings', and nothing is pressed.
-    HudBindings bare(&tracker, nullptr);
-    brum::MouseEvent move;
-    move.type = brum::IET_MOUSE_MOVED;
-    EXPECT_TRUE(bare.OnEvent(move));
-    move.position.x = 40;
-    EXPECT_TRUE(bare.OnEvent(move));
-    Frames(2);
-    EXPECT_FALSE(Control("Thumbstick_camera")->m_pressed);
+    // Down looks down; with invert-Y on, the same motion looks up.
+    settings.controlsSensitivity = 50;
+    for (const bool invert : {false, true}) {
+        SCOPED_TRACE(invert ? "inverted" : "plain");
+        settings.invertYAxis = invert;
+        const float before = hud->m_aimState.pitch;
+        mouse(0, 100);
+        Step();
+        const float change = hud->m_aimState.pitch - before;
+        const float expected = 100.0f * Hud::kMouseLookRadiansPerPixel * (1.0f - penalty);
+        EXPECT_NEAR(change, invert ? expected : -expected, expected * 0.05f);
+        mouse(0, -100);
+        Step();
+    }
+    settings.invertYAxis = false;
 }
 
 // The mouse looks (the platform's relative mouse mode) only while a living
