@@ -513,6 +513,18 @@ bool SdlEventSource::SetRelativeMouse(bool on)
     return true;
 }
 
+bool SdlEventSource::SwitchFullscreen(const SDL_Event& sdl)
+{
+    if (sdl.type != SDL_KEYDOWN && sdl.type != SDL_KEYUP)
+        return false;
+    const SDL_Keycode key = sdl.key.keysym.sym;
+    if ((key != SDLK_RETURN && key != SDLK_KP_ENTER) || (sdl.key.keysym.mod & KMOD_ALT) == 0)
+        return false;
+    if (sdl.type == SDL_KEYDOWN && sdl.key.repeat == 0 && mToggleFullscreen)
+        mToggleFullscreen();
+    return true;
+}
+
 bool SdlEventSource::GetEvent(PlatformEvent& event)
 {
     if (NextTextCharacter(event))
@@ -521,6 +533,8 @@ bool SdlEventSource::GetEvent(PlatformEvent& event)
     while (SDL_PollEvent(&sdl) == 1)
     {
         NoteInputKind(sdl);
+        if (SwitchFullscreen(sdl))
+            continue;
         if (PostTextInput(sdl) || PostNavigationInput(sdl) || PostGameInput(sdl) || TrackController(sdl))
             continue;
         if (Translate(sdl, event))

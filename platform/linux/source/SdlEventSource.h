@@ -8,6 +8,8 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace brum {
@@ -63,6 +65,13 @@ public:
         mKeyboard = keyboard;
         mMouse = mouse;
     }
+
+    // What Alt+Enter calls: the switch between windowed and full screen.
+    void SetFullscreenToggle(std::function<bool()> toggle) { mToggleFullscreen = std::move(toggle); }
+    // Alt+Enter (either Return key, the first press) switches between
+    // windowed and full screen, as Linux games do; true when the event was
+    // that key, which then goes no further (it is not the menus' select).
+    bool SwitchFullscreen(const SDL_Event& sdl);
 
     SdlEventSource() = default;
     ~SdlEventSource() override;
@@ -136,6 +145,7 @@ private:
 
     Keyboard* mKeyboard = nullptr;
     Mouse* mMouse = nullptr;
+    std::function<bool()> mToggleFullscreen;
     std::int32_t mLookCursor[2] = {};
     char mPendingText[SDL_TEXTINPUTEVENT_TEXT_SIZE] = {};
     int mPendingIndex = 0;
