@@ -469,6 +469,13 @@ public:
     static constexpr float kMouseLookRadiansPerPixel = 0.00046f;
     static float MouseLookRadiansPerPixel(std::uint32_t sensitivity);
     void AddMouseLook(float pixelsX, float pixelsY);
+    // A controller's look stick (deflection -1 to 1, past its dead zone)
+    // held for ms turns the view at up to kStickLookRadiansPerSecond at the
+    // middle sensitivity, scaled and inverted as the mouse's look is.
+    static constexpr float kStickLookRadiansPerSecond = 3.0f;
+    void AddStickLook(float x, float y, std::int32_t ms);
+    // Adds a turn (radians, x right, y down) to the frame's look.
+    void AddLookRadians(float x, float y);
     void UpdateLook(std::int32_t elapsedMs, bool inCutscene);
     void UpdateAim(std::int32_t dt);
     void ProcessInput(std::int32_t dt);

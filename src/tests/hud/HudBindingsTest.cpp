@@ -266,6 +266,130 @@ TEST_F(HudBindingsTest, MouseLookTurnsByAFixedAnglePerPixelWhateverItsSpeed)
     settings.invertYAxis = false;
 }
 
+// Every HUD action without a control of its own raises its input flag on
+// its default key's press: grenade G, use E, pause P, the next weapon Q and
+// the wheel, the one before the wheel up.
+TEST_F(HudBindingsTest, TheFlagActionsHaveDefaultKeys)
+{
+    HudBindings withHud(&tracker, hud->GetEngine(), hud.get());
+    const auto letter = [](char c) { return static_cast<std::uint32_t>(10 + (c - 'a')); };
+    for (const auto& [key, flag] : {std::pair{letter('g'), 21}, std::pair{letter('e'), 35}, std::pair{letter('p'), 30},
+                                    std::pair{letter('q'), HudBindings::kFlagNextWeapon}}) {
+        SCOPED_TRACE(key);
+        brum::KeyEvent press;
+        press.type = brum::IET_KEY_PRESSED;
+        press.keyCode = key;
+        EXPECT_TRUE(withHud.OnEvent(press));
+        EXPECT_TRUE(hud->TestInputFlag(flag, true));
+        press.type = brum::IET_KEY_RELEASED;
+        EXPECT_TRUE(withHud.OnEvent(press));
+        EXPECT_FALSE(hud->TestInputFlag(flag, true)) << "only the press raises it";
+    }
+}
+
+// A controller plays through the same actions: its buttons and triggers
+// press their controls, its left stick moves past the dead zone and its
+// right stick turns the view at a rate.
+TEST_F(HudBindingsTest, AControllerPlaysThroughTheSameActions)
+{
+    HudBindings withHud(&tracker, hud->GetEngine(), hud.get());
+    withHud.SetScreen(zanith::core::recti(0, 0, 960, 640), Vector(960, 640));
+    const auto pad = [&withHud](std::int32_t input, bool down) {
+        brum::GamepadButtonEvent button;
+        button.type = down ? brum::IET_GAMEPAD_BUTTON_PRESSED : brum::IET_GAMEPAD_BUTTON_RELEASED;
+        button.button = input;
+        return withHud.OnEvent(button);
+    };
+    const auto stick = [&withHud](std::int32_t index, float x, float y) {
+        brum::GamepadSensorEvent event;
+        event.type = brum::IET_GAMEPAD_SENSOR_STICK_CHANGED;
+        event.index = index;
+        event.x = x;
+        event.y = y;
+        return withHud.OnEvent(event);
+    };
+    for (const auto& [input, control] :
+         {std::pair<std::int32_t, const char*>{brum::InputBindings::PAD_RIGHT_TRIGGER, "Fire"},
+          {brum::InputBindings::PAD_X, "reload"},
+          {brum::InputBindings::PAD_B, "crouch"},
+          {brum::InputBindings::PAD_LEFT_STICK, "sprint"}}) {
+        SCOPED_TRACE(control);
+        EXPECT_TRUE(pad(input, true));
+        Frames(2);
+        EXPECT_TRUE(Control(control)->m_pressed);
+        EXPECT_TRUE(pad(input, false));
+        Frames(2);
+        EXPECT_FALSE(Control(control)->m_pressed);
+    }
+    EXPECT_FALSE(pad(brum::InputBindings::PAD_DPAD_UP, true)) << "the D-pad's up is the menus'";
+
+    // Fire held on the trigger and on Space: it stays held until both let go.
+    pad(brum::InputBindings::PAD_RIGHT_TRIGGER, true);
+    withHud.OnEvent([] {
+        brum::KeyEvent key;
+        key.type = brum::IET_KEY_PRESSED;
+        key.keyCode = HudBindings::kKeySpace;
+        return key;
+    }());
+    pad(brum::InputBindings::PAD_RIGHT_TRIGGER, false);
+    Frames(2);
+    EXPECT_TRUE(Control("Fire")->m_pressed);
+    withHud.ReleaseAll();
+    Frames(2);
+
+    struct Move
+    {
+        float x, y;
+        Vector out;
+    };
+    for (const Move& m : {Move{0.0f, -1.0f, Vector(0, -1)}, Move{0.1f, 0.1f, Vector(0, 0)}, Move{1.0f, 0.0f, Vector(1, 0)}}) {
+        SCOPED_TRACE(testing::Message() << m.x << " " << m.y);
+        EXPECT_TRUE(stick(brum::InputBindings::kMoveStick, m.x, m.y));
+        Frames(6);
+        const Vector out = ThumbstickBase::GetOutput(Control("Thumbstick_move"));
+        EXPECT_NEAR(out.X, m.out.X, 1e-3f);
+        EXPECT_NEAR(out.Y, m.out.Y, 1e-3f);
+    }
+    stick(brum::InputBindings::kMoveStick, 0.0f, 0.0f);
+    Frames(2);
+
+    // The look stick held right over ten frames of 16 ms.
+    const float penalty = static_cast<float>(weapon->GetLookPenaltyPercent(false)) / 100.0f;
+    hud->m_bindings.reset();
+    const float before = player->GetRotation().Y;
+    stick(brum::InputBindings::kLookStick, 1.0f, 0.0f);
+    for (int i = 0; i < 10; ++i) {
+        withHud.Step(16);
+        Step();
+    }
+    stick(brum::InputBindings::kLookStick, 0.0f, 0.0f);
+    withHud.Step(16);
+    Frames(2);
+    const float expected = Hud::kStickLookRadiansPerSecond * 0.16f * (1.0f - penalty);
+    EXPECT_NEAR(std::remainder(player->GetRotation().Y - before, 6.2831853f), expected, expected * 1e-3f);
+}
+
+// The player's table replaces the defaults: with fire on F alone, F fires
+// and Space is no binding's.
+TEST_F(HudBindingsTest, ThePlayersBindingsReplaceTheDefaults)
+{
+    brum::InputBindings table;
+    brum::InputBindings::Binding fire;
+    ASSERT_TRUE(brum::InputBindings::Parse("f", fire));
+    table.Set(brum::InputBindings::ACTION_FIRE, fire);
+    HudBindings rebound(&tracker, hud->GetEngine(), hud.get(), table);
+    brum::KeyEvent key;
+    key.type = brum::IET_KEY_PRESSED;
+    key.keyCode = HudBindings::kKeySpace;
+    EXPECT_FALSE(rebound.OnEvent(key));
+    Frames(2);
+    EXPECT_FALSE(Control("Fire")->m_pressed);
+    key.keyCode = 15; // F
+    EXPECT_TRUE(rebound.OnEvent(key));
+    Frames(2);
+    EXPECT_TRUE(Control("Fire")->m_pressed);
+}
+
 // The mouse looks (the platform's relative mouse mode) only while a living
 // player plays: a pause or a menu of play, death, no player or no game
 // give the cursor back.
