@@ -188,6 +188,10 @@ bool HudBindings::OnStick(const brum::GamepadSensorEvent& stick)
 
 void HudBindings::Step(std::int32_t ms)
 {
+    // Once the mouse looks, the view stays where it put it: the pitch does
+    // not drift back to its rest between motions.
+    if (m_hud && m_mouseKnown)
+        m_hud->StartAimTimer();
     if (m_hud && (m_padLook.X != 0.0f || m_padLook.Y != 0.0f))
         m_hud->AddStickLook(m_padLook.X, m_padLook.Y, ms);
 }

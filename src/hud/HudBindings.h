@@ -65,7 +65,8 @@ public:
     bool OnEvent(const brum::CoreEvent& event) override;
     // Every finger lifted and every held input forgotten (focus lost).
     void ReleaseAll();
-    // The frame's turn by the controller's look stick, over ms.
+    // The frame's turn by the controller's look stick, over ms; while the
+    // mouse looks, the pitch is held where it is.
     void Step(std::int32_t ms);
     // Whether the mouse looks (the platform's relative mouse mode): while a
     // living player plays; not while the game is paused, which every menu

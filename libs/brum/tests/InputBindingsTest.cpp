@@ -22,13 +22,16 @@ TEST(InputBindingsTest, EveryActionHasItsOwnDefaultInputs)
         SCOPED_TRACE(InputBindings::GetName(action));
         const InputBindings::Binding& binding = table.Get(action);
         ASSERT_NE(binding.keys[0], InputBindings::kNone);
-        for (const std::int32_t key : binding.keys)
-            if (key != InputBindings::kNone)
+        for (const std::int32_t key : binding.keys) {
+            if (key != InputBindings::kNone) {
                 EXPECT_EQ(table.FindKey(key), action);
+            }
+        }
         const bool move = action <= InputBindings::ACTION_MOVE_RIGHT;
         EXPECT_EQ(binding.pad == InputBindings::kNone, move);
-        if (!move)
+        if (!move) {
             EXPECT_EQ(table.FindPad(binding.pad), action);
+        }
     }
     EXPECT_EQ(table.FindKey(InputBindings::kNone), InputBindings::ACTION_COUNT);
     EXPECT_EQ(table.FindKey(50), InputBindings::ACTION_COUNT) << "an unbound key";

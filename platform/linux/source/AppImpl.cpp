@@ -557,7 +557,8 @@ void App::Impl::CreateWindow(GraphicsContextInfo& record, const CreationSettings
         }
         // Full screen switches the display to the window's size, so that the
         // picture keeps the size the game lays out for.
-        const Uint32 flags = SDL_WINDOW_SHOWN | (mWindowSettings->fullscreen ? SDL_WINDOW_FULLSCREEN : 0u);
+        const Uint32 fullscreen = mWindowSettings->fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u;
+        const Uint32 flags = static_cast<Uint32>(SDL_WINDOW_SHOWN) | fullscreen;
         mWindow = SDL_CreateWindow(settings.appName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    flags);
         if (mWindow == nullptr)
@@ -587,7 +588,7 @@ bool App::Impl::ToggleFullscreen()
     if (window == nullptr)
         return false;
     const bool fullscreen = !mWindowSettings->fullscreen;
-    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN : 0u) != 0)
+    if (SDL_SetWindowFullscreen(window, fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u) != 0)
     {
         Println("Full screen %s refused: %s", fullscreen ? "on" : "off", SDL_GetError());
         return false;

@@ -264,6 +264,16 @@ TEST_F(HudBindingsTest, MouseLookTurnsByAFixedAnglePerPixelWhateverItsSpeed)
         Step();
     }
     settings.invertYAxis = false;
+
+    // Looked down, the mouse still: the pitch stays there, seconds after.
+    mouse(0, 200);
+    Step();
+    const float looked = hud->m_aimState.pitch;
+    for (int i = 0; i < 300; ++i) {
+        withHud.Step(16);
+        Step();
+    }
+    EXPECT_NEAR(hud->m_aimState.pitch, looked, 1e-4f);
 }
 
 // Every HUD action without a control of its own raises its input flag on
