@@ -461,6 +461,21 @@ public:
                                          const Vector3& from, const Vector3& to);
     void RecentrePitch(std::int32_t elapsedMs, bool force);
     void SetLookSensitivity(float value);
+    // Mouse look: the view turns by a fixed angle per pixel of the mouse's
+    // relative motion (x right, y down), whatever the motion's speed; the
+    // settings' look sensitivity scales it (each quarter of the range away
+    // from the middle doubles or halves it) and their invert-Y flips the
+    // vertical. Taken by the frame's look step with the sticks' look.
+    static constexpr float kMouseLookRadiansPerPixel = 0.00046f;
+    static float MouseLookRadiansPerPixel(std::uint32_t sensitivity);
+    void AddMouseLook(float pixelsX, float pixelsY);
+    // A controller's look stick (deflection -1 to 1, past its dead zone)
+    // held for ms turns the view at up to kStickLookRadiansPerSecond at the
+    // middle sensitivity, scaled and inverted as the mouse's look is.
+    static constexpr float kStickLookRadiansPerSecond = 3.0f;
+    void AddStickLook(float x, float y, std::int32_t ms);
+    // Adds a turn (radians, x right, y down) to the frame's look.
+    void AddLookRadians(float x, float y);
     void UpdateLook(std::int32_t elapsedMs, bool inCutscene);
     void UpdateAim(std::int32_t dt);
     void ProcessInput(std::int32_t dt);

@@ -1,6 +1,7 @@
 #include "hud/HudBindings.h"
 
 #include "brum/CoreEvent.h"
+#include "brum/PropertyMap.h"
 #include "hud/HUDControl.h"
 #include "hud/HUDEngine.h"
 #include "characters/Character.h"
@@ -11,54 +12,114 @@
 
 namespace {
 
+using brum::InputBindings;
+
 constexpr const char* kMoveStick = "Thumbstick_move";
-constexpr const char* kLookControl = "Thumbstick_camera";
-// Screen pixels the look finger goes from where it went down before a new
-// one takes over there.
-constexpr float kLookReach = 256.0f;
-// The fingers' binding codes of the mouse's buttons: past the keyboard's 96
-// key codes, so that no key shares one.
-constexpr std::uint32_t kMouseButtonCodes = 96;
+// The HUD's input flags of the actions that raise one on their press.
+constexpr std::int32_t kFlagGrenade = 21;
+constexpr std::int32_t kFlagPause = 30;
+constexpr std::int32_t kFlagUse = 35;
+// The fingers' binding codes of the actions with a control: past every key
+// and mouse code, so that none shares one.
+constexpr std::uint32_t kActionCodes = 256;
+constexpr std::int32_t kPadSlot = 2;
+
+std::uint32_t ActionCode(InputBindings::Action action) { return kActionCodes + static_cast<std::uint32_t>(action); }
 
 } // namespace
 
-HudBindings::HudBindings(brum::EventReceiver* touches, const HUDEngine* engine, Hud* hud)
-    : m_engine(engine), m_hud(hud), m_fingers(touches, engine)
+HudBindings::HudBindings(brum::EventReceiver* touches, const HUDEngine* engine, Hud* hud,
+                         const brum::InputBindings& table)
+    : m_hud(hud), m_fingers(touches, engine), m_table(table)
 {
-    m_fingers.BindKey(kKeySpace, "Fire");
-    m_fingers.BindKey(kMouseButtonCodes + kMouseLeft, "Fire");
-    m_fingers.BindKey(kMouseButtonCodes + kMouseRight, "iron_sight");
-    m_fingers.BindKey(kKeyShiftLeft, "sprint");
-    m_fingers.BindKey(kKeyShiftRight, "sprint");
-    m_fingers.BindKey(kKeyC, "crouch");
-    m_fingers.BindKey(kKeyR, "reload");
+    m_fingers.BindKey(ActionCode(InputBindings::ACTION_FIRE), "Fire");
+    m_fingers.BindKey(ActionCode(InputBindings::ACTION_AIM), "iron_sight");
+    m_fingers.BindKey(ActionCode(InputBindings::ACTION_RELOAD), "reload");
+    m_fingers.BindKey(ActionCode(InputBindings::ACTION_CROUCH), "crouch");
+    m_fingers.BindKey(ActionCode(InputBindings::ACTION_SPRINT), "sprint");
+    m_fingers.BindKey(ActionCode(InputBindings::ACTION_JUMP), "Parkour");
 }
 
 bool HudBindings::OnEvent(const brum::CoreEvent& event)
 {
     switch (event.type) {
     case brum::IET_MOUSE_MOVED: return OnMouseMoved(static_cast<const brum::MouseEvent&>(event));
-    case brum::IET_MOUSE_BTN_DOWN: return OnMouseButton(static_cast<const brum::MouseEvent&>(event), true);
-    case brum::IET_MOUSE_BTN_UP: return OnMouseButton(static_cast<const brum::MouseEvent&>(event), false);
+    case brum::IET_MOUSE_BTN_DOWN:
+    case brum::IET_MOUSE_BTN_UP: {
+        const auto& button = static_cast<const brum::MouseEvent&>(event);
+        if (button.button < 0 || button.button > 2)
+            return false;
+        return OnKey(InputBindings::kMouseBase + button.button, event.type == brum::IET_MOUSE_BTN_DOWN);
+    }
     case brum::IET_MOUSE_WHEEL: return OnWheel(static_cast<const brum::MouseEvent&>(event));
+    case brum::IET_GAMEPAD_BUTTON_PRESSED:
+    case brum::IET_GAMEPAD_BUTTON_RELEASED: {
+        const auto& button = static_cast<const brum::GamepadButtonEvent&>(event);
+        return OnInput(m_table.FindPad(button.button), kPadSlot, event.type == brum::IET_GAMEPAD_BUTTON_PRESSED);
+    }
+    case brum::IET_GAMEPAD_SENSOR_STICK_CHANGED: return OnStick(static_cast<const brum::GamepadSensorEvent&>(event));
     case brum::IET_KEY_PRESSED:
     case brum::IET_KEY_RELEASED: break;
     default: return false;
     }
     const auto& key = static_cast<const brum::KeyEvent&>(event);
+    if (key.keyCode < InputBindings::kMouseBase &&
+        OnKey(static_cast<std::int32_t>(key.keyCode), event.type == brum::IET_KEY_PRESSED))
+        return true;
     if (key.keyCode >= kKeyOne && key.keyCode <= kKeyNine)
         return event.type != brum::IET_KEY_PRESSED || SelectWeapon(static_cast<std::int32_t>(key.keyCode - kKeyOne));
-    std::int32_t move = -1;
-    switch (key.keyCode) {
-    case kKeyW: move = kForward; break;
-    case kKeyA: move = kLeft; break;
-    case kKeyS: move = kBack; break;
-    case kKeyD: move = kRight; break;
-    default: return m_fingers.OnEvent(event);
-    }
-    m_moveKeys[move] = event.type == brum::IET_KEY_PRESSED;
-    UpdateMoveStick();
+    return false;
+}
+
+bool HudBindings::OnKey(std::int32_t code, bool down)
+{
+    const InputBindings::Action action = m_table.FindKey(code);
+    if (action == InputBindings::ACTION_COUNT)
+        return false;
+    return OnInput(action, m_table.Get(action).keys[0] == code ? 0 : 1, down);
+}
+
+bool HudBindings::OnInput(InputBindings::Action action, std::int32_t slot, bool down)
+{
+    if (action == InputBindings::ACTION_COUNT)
+        return false;
+    std::uint8_t& held = m_held[action];
+    const bool before = held != 0;
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << slot);
+    held = static_cast<std::uint8_t>(down ? held | bit : held & ~bit);
+    if (before != (held != 0))
+        Act(action, held != 0);
     return true;
+}
+
+void HudBindings::Act(InputBindings::Action action, bool down)
+{
+    std::int32_t move = -1;
+    std::int32_t flag = -1;
+    switch (action) {
+    case InputBindings::ACTION_MOVE_FORWARD: move = kForward; break;
+    case InputBindings::ACTION_MOVE_LEFT: move = kLeft; break;
+    case InputBindings::ACTION_MOVE_BACK: move = kBack; break;
+    case InputBindings::ACTION_MOVE_RIGHT: move = kRight; break;
+    case InputBindings::ACTION_GRENADE: flag = kFlagGrenade; break;
+    case InputBindings::ACTION_USE: flag = kFlagUse; break;
+    case InputBindings::ACTION_NEXT_WEAPON: flag = kFlagNextWeapon; break;
+    case InputBindings::ACTION_PREVIOUS_WEAPON: flag = kFlagPreviousWeapon; break;
+    case InputBindings::ACTION_PAUSE: flag = kFlagPause; break;
+    default: {
+        brum::KeyEvent key;
+        key.type = down ? brum::IET_KEY_PRESSED : brum::IET_KEY_RELEASED;
+        key.keyCode = ActionCode(action);
+        m_fingers.OnEvent(key);
+        return;
+    }
+    }
+    if (move != -1) {
+        m_moveKeys[move] = down;
+        UpdateMoveStick();
+    } else if (down && m_hud) {
+        m_hud->SetInputFlag(flag);
+    }
 }
 
 void HudBindings::UpdateMoveStick()
@@ -66,13 +127,16 @@ void HudBindings::UpdateMoveStick()
     // Stick up (negative y) is forward.
     VirtualFingers::Vector deflection((m_moveKeys[kRight] ? 1.0f : 0.0f) - (m_moveKeys[kLeft] ? 1.0f : 0.0f),
                                       (m_moveKeys[kBack] ? 1.0f : 0.0f) - (m_moveKeys[kForward] ? 1.0f : 0.0f));
+    if (deflection.X != 0.0f || deflection.Y != 0.0f)
+        deflection.normalize();
+    else
+        deflection = m_padMove;
     if (deflection.X == 0.0f && deflection.Y == 0.0f) {
         if (m_moveFinger != -1)
             m_fingers.Release(m_moveFinger);
         m_moveFinger = -1;
         return;
     }
-    deflection.normalize();
     if (m_moveFinger != -1 && m_fingers.MoveStick(m_moveFinger, kMoveStick, deflection))
         return;
     m_moveFinger = m_fingers.PressStick(kMoveStick, deflection);
@@ -91,34 +155,45 @@ bool HudBindings::OnMouseMoved(const brum::MouseEvent& move)
     m_mouse[0] = x;
     m_mouse[1] = y;
     m_mouseKnown = true;
-    if (motion.X == 0.0f && motion.Y == 0.0f)
-        return true;
-    if (m_lookFinger != -1) {
-        m_lookPoint += motion;
-        if ((m_lookPoint - m_lookHome).getLength() <= kLookReach || !PressLookFinger(motion))
-            m_fingers.MoveTo(m_lookFinger, m_lookPoint);
-        return true;
-    }
-    PressLookFinger(motion);
+    if (m_hud)
+        m_hud->AddMouseLook(motion.X, motion.Y);
     return true;
-}
-
-bool HudBindings::OnMouseButton(const brum::MouseEvent& button, bool down)
-{
-    if (button.button != kMouseLeft && button.button != kMouseRight)
-        return false;
-    brum::KeyEvent key;
-    key.type = down ? brum::IET_KEY_PRESSED : brum::IET_KEY_RELEASED;
-    key.keyCode = kMouseButtonCodes + static_cast<std::uint32_t>(button.button);
-    return m_fingers.OnEvent(key);
 }
 
 bool HudBindings::OnWheel(const brum::MouseEvent& wheel)
 {
     if (!m_hud || !(wheel.wheel < 0.0f || wheel.wheel > 0.0f))
         return false;
-    m_hud->SetInputFlag(wheel.wheel < 0.0f ? kFlagNextWeapon : kFlagPreviousWeapon);
+    // A notch is a press and a release at once.
+    const std::int32_t code = wheel.wheel < 0.0f ? InputBindings::MOUSE_WHEEL_DOWN : InputBindings::MOUSE_WHEEL_UP;
+    OnKey(code, true);
+    return OnKey(code, false);
+}
+
+bool HudBindings::OnStick(const brum::GamepadSensorEvent& stick)
+{
+    float x = stick.x;
+    float y = stick.y;
+    InputBindings::ApplyDeadZone(x, y);
+    if (stick.index == InputBindings::kLookStick) {
+        m_padLook = VirtualFingers::Vector(x, y);
+        return true;
+    }
+    if (stick.index != InputBindings::kMoveStick)
+        return false;
+    m_padMove = VirtualFingers::Vector(x, y);
+    UpdateMoveStick();
     return true;
+}
+
+void HudBindings::Step(std::int32_t ms)
+{
+    // Once the mouse looks, the view stays where it put it: the pitch does
+    // not drift back to its rest between motions.
+    if (m_hud && m_mouseKnown)
+        m_hud->StartAimTimer();
+    if (m_hud && (m_padLook.X != 0.0f || m_padLook.Y != 0.0f))
+        m_hud->AddStickLook(m_padLook.X, m_padLook.Y, ms);
 }
 
 bool HudBindings::SelectWeapon(std::int32_t index)
@@ -132,40 +207,38 @@ bool HudBindings::SelectWeapon(std::int32_t index)
     return true;
 }
 
-bool HudBindings::PressLookFinger(const VirtualFingers::Vector& motion)
-{
-    const HUDControl* control = m_engine ? m_engine->FindControl(kLookControl) : nullptr;
-    if (!control)
-        return false;
-    // A finger that has gone far from where it went down is followed by a
-    // new one there, so that the motion never runs out of screen. The new
-    // one goes down before the old one lifts: a finger lifted and put down
-    // again in one frame would not be seen down.
-    const VirtualFingers::Vector home = m_fingers.DesignToScreen(control->GetAbsolutePosition());
-    const std::int32_t finger = m_fingers.PressAt(home);
-    if (finger == -1)
-        return false;
-    if (m_lookFinger != -1)
-        m_fingers.Release(m_lookFinger);
-    VirtualFingers::Vector start = motion;
-    if (start.getLength() > kLookReach)
-        start = start.normalize() * kLookReach;
-    m_lookFinger = finger;
-    m_lookHome = home;
-    m_lookPoint = home + start;
-    m_fingers.MoveTo(m_lookFinger, m_lookPoint);
-    return true;
-}
-
 void HudBindings::ReleaseAll()
 {
     m_fingers.ReleaseAll();
     for (bool& held : m_moveKeys)
         held = false;
+    for (std::uint8_t& held : m_held)
+        held = 0;
+    m_padMove = m_padLook = VirtualFingers::Vector(0.0f, 0.0f);
     m_moveFinger = -1;
-    m_lookFinger = -1;
     m_mouseKnown = false;
 }
+
+namespace {
+
+// The player's bindings from the settings file, written back once a run so
+// that the file lists every action's binding for the player to change.
+brum::InputBindings PlayerBindings()
+{
+    static bool written = false;
+    brum::InputBindings table;
+    brum::PropertyMap* properties = brum::PropertyMap::sThis;
+    if (properties == nullptr)
+        return table;
+    table.Read(*properties);
+    if (!written && properties->IsLoaded()) {
+        table.Write(*properties);
+        written = true;
+    }
+    return table;
+}
+
+} // namespace
 
 HudBindings* Hud::GetBindings()
 {
@@ -173,7 +246,7 @@ HudBindings* Hud::GetBindings()
     if (!m_hudEngine || !app || !app->m_touchScreen)
         return nullptr;
     if (!m_bindings || m_bindingsEngine != m_hudEngine.get()) {
-        m_bindings = std::make_unique<HudBindings>(app->m_touchScreen, m_hudEngine.get(), this);
+        m_bindings = std::make_unique<HudBindings>(app->m_touchScreen, m_hudEngine.get(), this, PlayerBindings());
         m_bindingsEngine = m_hudEngine.get();
     }
     // Asked each time, so that a resized window takes effect at once.

@@ -4,27 +4,30 @@
 
 #include "brum/CoreEvent.h"
 #include "brum/EventReceiver.h"
+#include "brum/input/InputBindings.h"
 #include "hud/VirtualFingers.h"
 
 class Hud;
 
-// The game's default keyboard and mouse bindings for its touch HUD: held
-// keys and mouse buttons put virtual fingers on the named controls, so that
-// a key acts exactly as a touch on that control would. Space and the left
-// mouse button fire ("Fire"), the right mouse button aims down the sights
-// ("iron_sight", a press on and the next off), either Shift sprints
-// ("sprint"), C crouches ("crouch"), R reloads ("reload"); W, A, S and D
-// together deflect the move stick ("Thumbstick_move") by the sum of their
-// directions, normalised. Mouse moves look: a finger on the camera control
-// ("Thumbstick_camera") follows the mouse's motion, so that a pad turns the
-// view by the motion. The wheel switches weapons, a notch down to the next
-// and up to the one before (the HUD's weapon cycle flags), and the keys 1 to
-// 9 take the weapon of that place in the player's inventory when it is there
-// to take. A binding whose control the layout lacks does nothing. Key codes
-// are the framework's (digits 0 to 9, letters from 10, space 73, the shift
-// keys 92 and 93); the mouse's buttons are 0 (left) and 1 (right). Escape is
-// the system back, whose back handler asks for the pause in play, so it is
-// bound to no control. Main thread only.
+// Play's bindings for the touch HUD, from the player's binding table
+// (brum::InputBindings: keys, mouse buttons and wheel, game-controller
+// buttons and triggers). Held inputs of the button actions put virtual
+// fingers on their controls, so that a key acts exactly as a touch there:
+// fire ("Fire"), aim ("iron_sight", a press on and the next off), reload
+// ("reload"), crouch ("crouch"), sprint ("sprint") and jump ("Parkour", the
+// vault and climb button shown when there is something to vault). Grenade,
+// use, next and previous weapon and pause raise their HUD input flags on the
+// press. The move actions deflect the move stick ("Thumbstick_move") by the
+// sum of their directions, normalised, or else by the controller's left
+// stick past its dead zone. Mouse moves look: the HUD turns the view by a
+// fixed angle per pixel of the motion (Hud::AddMouseLook), with no finger
+// between, so that the turn does not depend on the motion's speed; the
+// controller's right stick turns it at a rate (Hud::AddStickLook). The keys
+// 1 to 9 take the weapon of that place in the player's inventory when it is
+// there to take. An action bound to two inputs stays held while either is.
+// A binding whose control the layout lacks does nothing. Escape is the
+// system back, whose back handler asks for the pause in play. Main thread
+// only.
 class HudBindings : public brum::EventReceiver
 {
 public:
@@ -49,7 +52,8 @@ public:
     // they press; hud: whose input flags and player the wheel and the
     // number keys switch weapons through (none: they do nothing). None is
     // owned.
-    HudBindings(brum::EventReceiver* touches, const HUDEngine* engine, Hud* hud = nullptr);
+    HudBindings(brum::EventReceiver* touches, const HUDEngine* engine, Hud* hud = nullptr,
+                const brum::InputBindings& table = brum::InputBindings());
 
     void SetScreen(const zanith::core::recti& viewport, const VirtualFingers::Vector& designSize)
     {
@@ -59,8 +63,11 @@ public:
     // turns and mouse moves; true for those. The first move only fixes where the mouse is: look follows the
     // difference between moves (16-bit positions, wrapping).
     bool OnEvent(const brum::CoreEvent& event) override;
-    // Every finger lifted and every movement key forgotten (focus lost).
+    // Every finger lifted and every held input forgotten (focus lost).
     void ReleaseAll();
+    // The frame's turn by the controller's look stick, over ms; while the
+    // mouse looks, the pitch is held where it is.
+    void Step(std::int32_t ms);
     // Whether the mouse looks (the platform's relative mouse mode): while a
     // living player plays; not while the game is paused, which every menu
     // of play (pause, shop, mission end) goes through, nor once the player
@@ -70,27 +77,34 @@ public:
 private:
     enum MoveKey { kForward, kLeft, kBack, kRight, kMoveKeyCount };
 
-    // The move finger placed, moved or lifted for the movement keys held.
+    // The move finger placed, moved or lifted for the movement keys held,
+    // or the controller's move stick.
     void UpdateMoveStick();
     bool OnMouseMoved(const brum::MouseEvent& move);
-    // A mouse button as a held key of its own, past the keyboard's codes.
-    bool OnMouseButton(const brum::MouseEvent& button, bool down);
     bool OnWheel(const brum::MouseEvent& wheel);
+    bool OnStick(const brum::GamepadSensorEvent& stick);
+    // A key or mouse input of the table going down or up; false when no
+    // action has it.
+    bool OnKey(std::int32_t code, bool down);
+    // An input of the table (slot: 0 or 1 for keys, 2 for the controller)
+    // going down or up; false when no action has it.
+    bool OnInput(brum::InputBindings::Action action, std::int32_t slot, bool down);
+    // An action's press or release, once its first input goes down or its
+    // last one up.
+    void Act(brum::InputBindings::Action action, bool down);
     // The weapon of that place in the inventory (0 the first) taken in
     // hand, when it is there and the hand is free.
     bool SelectWeapon(std::int32_t index);
-    // A look finger down on the camera control's centre, moved by the
-    // motion (at most the reach); false when it cannot go down.
-    bool PressLookFinger(const VirtualFingers::Vector& motion);
 
-    const HUDEngine* m_engine;
     Hud* m_hud;
     VirtualFingers m_fingers;
+    brum::InputBindings m_table;
+    // The inputs holding each action, one bit per slot.
+    std::uint8_t m_held[brum::InputBindings::ACTION_COUNT] = {};
     bool m_moveKeys[kMoveKeyCount] = {};
+    VirtualFingers::Vector m_padMove;
+    VirtualFingers::Vector m_padLook;
     std::int32_t m_moveFinger = -1;
-    std::int32_t m_lookFinger = -1;
-    VirtualFingers::Vector m_lookHome;
-    VirtualFingers::Vector m_lookPoint;
     bool m_mouseKnown = false;
     std::int16_t m_mouse[2] = {};
 };

@@ -7,6 +7,7 @@
 #include "characters/Character.h"
 #include "characters/FPArms.h"
 #include "hud/HUDControl.h"
+#include "hud/HudBindings.h"
 #include "hud/HudInputSupport.h"
 #include "hud/ThumbstickBase.h"
 #include "objects/Geometry.h"
@@ -230,6 +231,43 @@ void Hud::SetLookSensitivity(float value)
             ThumbstickBase::SetSensitivity(control, value, value);
 }
 
+float Hud::MouseLookRadiansPerPixel(std::uint32_t sensitivity)
+{
+    const float fromMiddle = (static_cast<float>(std::min(sensitivity, 100u)) - 50.0f) / 25.0f;
+    return kMouseLookRadiansPerPixel * std::exp2(fromMiddle);
+}
+
+void Hud::AddMouseLook(float pixelsX, float pixelsY)
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    const float perPixel = MouseLookRadiansPerPixel(settings ? settings->controlsSensitivity : 50u);
+    AddLookRadians(pixelsX * perPixel, pixelsY * perPixel);
+}
+
+void Hud::AddStickLook(float x, float y, std::int32_t ms)
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    // The sensitivity's scale of the mouse, over its angle at the middle.
+    const float scale = MouseLookRadiansPerPixel(settings ? settings->controlsSensitivity : 50u) /
+                        kMouseLookRadiansPerPixel;
+    const float radians = kStickLookRadiansPerSecond * scale * static_cast<float>(std::max(ms, 0)) / 1000.0f;
+    AddLookRadians(x * radians, y * radians);
+}
+
+void Hud::AddLookRadians(float x, float y)
+{
+    // The look step turns the view by look speed x the frame's look delta.
+    if (!(m_lookSpeed > 0.0f) || (x == 0.0f && y == 0.0f))
+        return;
+    const GameSettings* settings = GameSettings::GetInstance();
+    const float vertical = settings && settings->invertYAxis ? -y : y;
+    m_aimState.lookDeltaX += x / m_lookSpeed;
+    m_aimState.lookDeltaY += vertical / m_lookSpeed;
+    // The view is being aimed: the pitch does not recentre meanwhile.
+    StartAimTimer();
+    StartAimStep();
+}
+
 void Hud::UpdateParkourButton()
 {
     Character* player = m_player;
@@ -406,6 +444,8 @@ void Hud::UpdateAim(std::int32_t dt)
     if (player && player->IsWeaponBusy())
         StartAimTimer();
     m_scopeActionPrevious = m_scopeActionPending;
+    if (m_bindings)
+        m_bindings->Step(dt);
     if (m_weaponActionPending) {
         StartAimTimer();
         m_weaponActionPending = false;

@@ -63,9 +63,9 @@ bool VirtualFingers::OnEvent(const brum::CoreEvent& event)
     if (binding == m_keys.end())
         return false;
     std::int32_t held = -1;
-    for (std::int32_t i = 0; i < kMaxFingers; ++i)
-        if (m_fingers[i].down && m_fingers[i].key == key.keyCode)
-            held = kFirstId + i;
+    for (const Finger& finger : m_fingers)
+        if (finger.down && finger.key == key.keyCode)
+            held = finger.id;
     if (event.type == brum::IET_KEY_RELEASED) {
         if (held != -1)
             Release(held);
@@ -100,8 +100,20 @@ bool VirtualFingers::StickPoint(const char* base, const Vector& deflection, Vect
 
 std::int32_t VirtualFingers::Slot(std::int32_t id) const
 {
-    const std::int32_t slot = id - kFirstId;
-    return slot >= 0 && slot < kMaxFingers && m_fingers[slot].down ? slot : -1;
+    for (std::int32_t i = 0; i < kMaxFingers; ++i)
+        if (m_fingers[i].down && m_fingers[i].id == id)
+            return i;
+    return -1;
+}
+
+std::int32_t VirtualFingers::NextId()
+{
+    for (;;) {
+        const std::int32_t id = kFirstId + m_nextId;
+        m_nextId = (m_nextId + 1) % kIdCount;
+        if (Slot(id) == -1)
+            return id;
+    }
 }
 
 void VirtualFingers::Send(std::uint16_t type, std::int32_t id, const Vector& screen)
@@ -121,10 +133,11 @@ std::int32_t VirtualFingers::PressAt(const Vector& screen)
     for (std::int32_t i = 0; i < kMaxFingers; ++i) {
         if (m_fingers[i].down)
             continue;
-        m_fingers[i] = Finger{true, 0};
+        const std::int32_t id = NextId();
+        m_fingers[i] = Finger{true, 0, id};
         m_last[i] = screen;
-        Send(brum::IET_TOUCHPAD_BEGAN, kFirstId + i, screen);
-        return kFirstId + i;
+        Send(brum::IET_TOUCHPAD_BEGAN, id, screen);
+        return id;
     }
     return -1;
 }
@@ -175,8 +188,9 @@ bool VirtualFingers::Release(std::int32_t id)
 
 void VirtualFingers::ReleaseAll()
 {
-    for (std::int32_t i = 0; i < kMaxFingers; ++i)
-        Release(kFirstId + i);
+    for (const Finger& finger : m_fingers)
+        if (finger.down)
+            Release(finger.id);
 }
 
 std::int32_t VirtualFingers::GetFingerCount() const

@@ -16,7 +16,10 @@ class HUDEngine;
 // from 1000 up) sent to the receiver that takes the real ones, placed on
 // named controls of the engine's top layout. The touch tracker, the engine
 // and the controls then handle them exactly as real fingers: slots,
-// automata, conditions and input flags run unchanged. At most four fingers
+// automata, conditions and input flags run unchanged. Every press takes an
+// id of its own (they go round a range of kIdCount): a finger lifted and
+// another put down in one frame are two fingers to the tracker, which a
+// reused id would merge, losing the second press. At most four fingers
 // are down at once, as the engine has four touch slots; a fifth press is
 // ignored. Positions go from HUD design pixels to screen pixels by the
 // viewport over the design size. Main thread only.
@@ -27,6 +30,7 @@ public:
 
     static constexpr std::int32_t kFirstId = 1000;
     static constexpr std::int32_t kMaxFingers = 4;
+    static constexpr std::int32_t kIdCount = 1000;
 
     // touches: where the touch events go (the application, or a tracker);
     // engine: whose controls fingers are placed on. Neither is owned.
@@ -60,6 +64,7 @@ private:
     {
         bool down = false;
         std::uint32_t key = 0;
+        std::int32_t id = -1;
     };
     struct KeyBinding
     {
@@ -73,6 +78,8 @@ private:
     bool StickPoint(const char* base, const Vector& deflection, Vector& screen) const;
     void Send(std::uint16_t type, std::int32_t id, const Vector& screen);
     std::int32_t Slot(std::int32_t id) const;
+    // The next id in the range that no finger down holds.
+    std::int32_t NextId();
 
     brum::EventReceiver* m_touches;
     const HUDEngine* m_engine;
@@ -81,4 +88,5 @@ private:
     Vector m_last[kMaxFingers];
     Finger m_fingers[kMaxFingers];
     std::vector<KeyBinding> m_keys;
+    std::int32_t m_nextId = 0;
 };

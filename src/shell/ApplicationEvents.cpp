@@ -132,6 +132,9 @@ bool Application::OnEvent(const brum::CoreEvent& event)
     case brum::IET_MOUSE_BTN_DOWN:
     case brum::IET_MOUSE_BTN_UP:
     case brum::IET_MOUSE_WHEEL:
+    case brum::IET_GAMEPAD_BUTTON_PRESSED:
+    case brum::IET_GAMEPAD_BUTTON_RELEASED:
+    case brum::IET_GAMEPAD_SENSOR_STICK_CHANGED:
         ForwardToHud(event);
         return false;
     case brum::IET_GAMEPAD_SENSOR_GYROSCOPE_CHANGED: {

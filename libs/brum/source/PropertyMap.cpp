@@ -305,6 +305,16 @@ void PropertyMap::MakePersistent(const std::string& name)
     Save();
 }
 
+void PropertyMap::SetPersistentProperties(const std::vector<std::pair<std::string, Value>>& values)
+{
+    for (const auto& [name, value] : values) {
+        Value copy = value;
+        copy.persistent = true;
+        mEntries[name] = std::move(copy);
+    }
+    Save();
+}
+
 bool PropertyMap::Save()
 {
     if (!mLoaded || mFileIsFolder)

@@ -4,6 +4,7 @@
 #include "Folders.h"
 #include "OffscreenPresenter.h"
 #include "SdlEventSource.h"
+#include "WindowSettings.h"
 
 #include "brum/AppEventReceiver.h"
 #include "brum/Console.h"
@@ -11,6 +12,7 @@
 #include "brum/Fs.h"
 #include "brum/Globals.h"
 #include "brum/InputManager.h"
+#include "brum/PropertyMap.h"
 #include "brum/ios.h"
 
 #define EGL_NO_X11
@@ -37,7 +39,8 @@ void* pwin = nullptr;
 
 namespace {
 
-// The size of the window, and of the off-screen surface without a display.
+// The size of the off-screen surface without a display; a window's comes
+// from the window settings.
 constexpr std::int32_t kWindowWidth = 1280;
 constexpr std::int32_t kWindowHeight = 720;
 
@@ -108,6 +111,7 @@ App::Impl::Impl()
             mFoldersUsable = false;
     }
     mReceiver.reset(new AppEventReceiver(nullptr, gGlobals != nullptr ? &gGlobals->eventManager : nullptr));
+    mWindowSettings.reset(new platform::WindowSettings());
 }
 
 App::Impl::~Impl()
@@ -195,6 +199,8 @@ bool App::Impl::Init(CreationSettings& settings)
     if (owner == nullptr)
         return false;
     mReceiver->app = owner;
+    if (PropertyMap::sThis != nullptr)
+        mWindowSettings->Read(*PropertyMap::sThis);
 
     Say("\nENTER APP::IMPL::INIT BEFORE BPS INITIALIZE");
     Say("\nENTER APP::IMPL::INIT BPS INITIALIZE ()");
@@ -238,6 +244,16 @@ bool App::Impl::Init(CreationSettings& settings)
             SayFailure("\nWarning: ARKWARDEN_HEADLESS_RATE %s: %d frames a second", why.c_str(), rate);
         mPresenter.reset(new platform::OffscreenPresenter(rate));
     }
+    else if (!mWindowSettings->vsync)
+    {
+        // Without vertical sync nothing waits for the display: the frame cap
+        // paces the frames, or the loop would spin the GPU and a core.
+        mPresenter.reset(new platform::OffscreenPresenter(mWindowSettings->frameCap));
+    }
+    // Kept in the file from the start, so that a run that ends early keeps
+    // them too.
+    if (PropertyMap::sThis != nullptr && mWindow != nullptr)
+        mWindowSettings->Write(*PropertyMap::sThis);
 
     Say("\nENTER APP::IMPL::INIT before getFS()");
     if (!mFoldersUsable)
@@ -255,6 +271,7 @@ bool App::Impl::Init(CreationSettings& settings)
 
     Say("\nENTER APP::IMPL::INIT navigation, screen and orientation request events");
     mEventSource.reset(new platform::SdlEventSource());
+    mEventSource->SetFullscreenToggle([this]() { return ToggleFullscreen(); });
     if (InputManager* input = owner->GetInputManager())
     {
         // Play's keys and mouse motion go to the framework's devices.
@@ -390,7 +407,8 @@ bool App::Impl::InitGraphics(CreationSettings& settings, GraphicsContextInfo& re
             record.surface = surface;
             record.config = config;
             record.display = display;
-            eglSwapInterval(display, settings.swapInterval);
+            eglSwapInterval(display, mHeadless ? settings.swapInterval
+                                               : SwapInterval(*mWindowSettings, settings.swapInterval));
             return true;
         }
     }
@@ -526,6 +544,8 @@ void App::Impl::CreateWindow(GraphicsContextInfo& record, const CreationSettings
     std::int32_t height = kWindowHeight;
     if (!mHeadless && mWindow == nullptr)
     {
+        width = mWindowSettings->width;
+        height = mWindowSettings->height;
         // The window fits the desktop it opens on.
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
@@ -535,8 +555,12 @@ void App::Impl::CreateWindow(GraphicsContextInfo& record, const CreationSettings
             if (height > usable.h)
                 height = usable.h;
         }
+        // Full screen switches the display to the window's size, so that the
+        // picture keeps the size the game lays out for.
+        const Uint32 fullscreen = mWindowSettings->fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u;
+        const Uint32 flags = static_cast<Uint32>(SDL_WINDOW_SHOWN) | fullscreen;
         mWindow = SDL_CreateWindow(settings.appName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_SHOWN);
+                                   flags);
         if (mWindow == nullptr)
             std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         else
@@ -551,8 +575,47 @@ void App::Impl::CreateWindow(GraphicsContextInfo& record, const CreationSettings
     record.window = mWindow;
 }
 
+int App::Impl::SwapInterval(const platform::WindowSettings& window, int requested)
+{
+    if (!window.vsync)
+        return 0;
+    return requested > 1 ? requested : 1;
+}
+
+bool App::Impl::ToggleFullscreen()
+{
+    SDL_Window* window = static_cast<SDL_Window*>(mWindow);
+    if (window == nullptr)
+        return false;
+    const bool fullscreen = !mWindowSettings->fullscreen;
+    if (SDL_SetWindowFullscreen(window, fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u) != 0)
+    {
+        Println("Full screen %s refused: %s", fullscreen ? "on" : "off", SDL_GetError());
+        return false;
+    }
+    mWindowSettings->fullscreen = fullscreen;
+    if (PropertyMap::sThis != nullptr)
+        mWindowSettings->Write(*PropertyMap::sThis);
+    return true;
+}
+
 void App::Impl::Shutdown()
 {
+    // The window's size is remembered for the next run.
+    if (mWindow != nullptr)
+    {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(mWindow), &width, &height);
+        if (width >= platform::WindowSettings::kMinimumSize && height >= platform::WindowSettings::kMinimumSize &&
+            !mWindowSettings->fullscreen)
+        {
+            mWindowSettings->width = width;
+            mWindowSettings->height = height;
+        }
+        if (PropertyMap::sThis != nullptr)
+            mWindowSettings->Write(*PropertyMap::sThis);
+    }
     if (App* owner = GetOwner())
     {
         if (InputManager* input = owner->GetInputManager())

@@ -229,6 +229,110 @@ std::int32_t SdlEventSource::ControllerButtonCode(std::uint8_t button)
     }
 }
 
+std::int32_t SdlEventSource::PadInput(std::uint8_t button)
+{
+    // The table lists the standard layout's buttons in SDL's order.
+    static_assert(static_cast<int>(SDL_CONTROLLER_BUTTON_A) == static_cast<int>(InputBindings::PAD_A), "layout order");
+    static_assert(static_cast<int>(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ==
+                      static_cast<int>(InputBindings::PAD_DPAD_RIGHT),
+                  "layout order");
+    return button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT ? static_cast<std::int32_t>(button) : -1;
+}
+
+namespace {
+
+// Posts a play event of a controller as it is, with no device.
+void PostPlayEvent(InputEvent& event)
+{
+    App* app = App::GetInstance();
+    if (app == nullptr || !app->IsRunning() || app->GetEventManager() == nullptr)
+        return;
+    event.timestamp = static_cast<std::uint64_t>(GetMilliseconds());
+    app->GetEventManager()->PostEvent(event);
+}
+
+// An axis value (-32768 to 32767) as -1 to 1.
+float AxisShare(std::int32_t value)
+{
+    const float share = static_cast<float>(value) / 32767.0f;
+    return share < -1.0f ? -1.0f : share;
+}
+
+} // namespace
+
+void SdlEventSource::PostPadInput(Controller& controller, std::int32_t input, bool down)
+{
+    if (input < 0 || input >= InputBindings::PAD_INPUT_COUNT || controller.playHeld[input] == down)
+        return;
+    if (down && TextHasKeys())
+        return;
+    controller.playHeld[input] = down;
+    GamepadButtonEvent event;
+    event.type = static_cast<std::uint16_t>(down ? IET_GAMEPAD_BUTTON_PRESSED : IET_GAMEPAD_BUTTON_RELEASED);
+    event.flags = 0;
+    event.device = 0;
+    event.button = input;
+    PostPlayEvent(event);
+}
+
+void SdlEventSource::PostPadStick(std::int32_t stick, std::int32_t x, std::int32_t y)
+{
+    GamepadSensorEvent event;
+    event.type = IET_GAMEPAD_SENSOR_STICK_CHANGED;
+    event.flags = 0;
+    event.device = 0;
+    event.index = stick;
+    event.x = AxisShare(x);
+    event.y = AxisShare(y);
+    PostPlayEvent(event);
+}
+
+void SdlEventSource::PostPadAxis(Controller& controller, std::uint8_t axis, std::int32_t value)
+{
+    if (axis >= SDL_CONTROLLER_AXIS_MAX)
+        return;
+    controller.axes[axis] = value;
+    const std::int32_t* a = controller.axes;
+    switch (axis)
+    {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        PostPadStick(InputBindings::kMoveStick, a[SDL_CONTROLLER_AXIS_LEFTX], a[SDL_CONTROLLER_AXIS_LEFTY]);
+        return;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+        PostPadStick(InputBindings::kLookStick, a[SDL_CONTROLLER_AXIS_RIGHTX], a[SDL_CONTROLLER_AXIS_RIGHTY]);
+        return;
+    default:
+    {
+        // A trigger presses past one share and lets go below a lower one.
+        const std::int32_t input = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? InputBindings::PAD_LEFT_TRIGGER
+                                                                          : InputBindings::PAD_RIGHT_TRIGGER;
+        const float share = AxisShare(value);
+        if (share > InputBindings::kTriggerPress)
+            PostPadInput(controller, input, true);
+        else if (share < InputBindings::kTriggerRelease)
+            PostPadInput(controller, input, false);
+        return;
+    }
+    }
+}
+
+void SdlEventSource::ReleasePad(Controller& controller)
+{
+    for (std::int32_t input = 0; input < InputBindings::PAD_INPUT_COUNT; ++input)
+        PostPadInput(controller, input, false);
+    const bool moved = controller.axes[SDL_CONTROLLER_AXIS_LEFTX] != 0 || controller.axes[SDL_CONTROLLER_AXIS_LEFTY] != 0;
+    const bool looked =
+        controller.axes[SDL_CONTROLLER_AXIS_RIGHTX] != 0 || controller.axes[SDL_CONTROLLER_AXIS_RIGHTY] != 0;
+    for (std::int32_t& value : controller.axes)
+        value = 0;
+    if (moved)
+        PostPadStick(InputBindings::kMoveStick, 0, 0);
+    if (looked)
+        PostPadStick(InputBindings::kLookStick, 0, 0);
+}
+
 bool SdlEventSource::TextHasKeys() const { return (mKeyboard != nullptr && mKeyboard->IsTextInput()) || kb_visible; }
 
 void SdlEventSource::PostNavigationKey(std::int32_t code, bool down, bool& held)
@@ -314,7 +418,13 @@ bool SdlEventSource::PostNavigationInput(const SDL_Event& sdl)
     {
         const std::int32_t code = ControllerButtonCode(sdl.cbutton.button);
         Controller* controller = FindController(sdl.cbutton.which);
-        if (code < 0 || controller == nullptr || sdl.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX)
+        if (controller == nullptr || sdl.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX)
+            return true;
+        // Play's side; a pulled-out controller's releases are posted when
+        // it is gone.
+        if (SDL_GameControllerGetAttached(controller->controller))
+            PostPadInput(*controller, PadInput(sdl.cbutton.button), sdl.type == SDL_CONTROLLERBUTTONDOWN);
+        if (code < 0)
             return true;
         // SDL lets a pulled-out controller's buttons go before it says the
         // controller is gone: those releases drop the held state unposted.
@@ -340,6 +450,7 @@ bool SdlEventSource::PostNavigationInput(const SDL_Event& sdl)
                 held = false;
             return true;
         }
+        PostPadAxis(*controller, sdl.caxis.axis, sdl.caxis.value);
         if (sdl.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
             MoveStick(*controller, true, sdl.caxis.value);
         else if (sdl.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
@@ -482,10 +593,12 @@ bool SdlEventSource::TrackController(const SDL_Event& sdl)
     }
     if (sdl.type == SDL_CONTROLLERDEVICEREMOVED)
     {
-        // Its held buttons and stick go with it, without a release.
+        // Its held navigation buttons and stick go with it, without a
+        // release; what it held for play is let go.
         for (auto it = mControllers.begin(); it != mControllers.end(); ++it)
             if (it->id == sdl.cdevice.which)
             {
+                ReleasePad(*it);
                 SDL_GameControllerClose(it->controller);
                 mControllers.erase(it);
                 NoteControllers();
@@ -513,6 +626,18 @@ bool SdlEventSource::SetRelativeMouse(bool on)
     return true;
 }
 
+bool SdlEventSource::SwitchFullscreen(const SDL_Event& sdl)
+{
+    if (sdl.type != SDL_KEYDOWN && sdl.type != SDL_KEYUP)
+        return false;
+    const SDL_Keycode key = sdl.key.keysym.sym;
+    if ((key != SDLK_RETURN && key != SDLK_KP_ENTER) || (sdl.key.keysym.mod & KMOD_ALT) == 0)
+        return false;
+    if (sdl.type == SDL_KEYDOWN && sdl.key.repeat == 0 && mToggleFullscreen)
+        mToggleFullscreen();
+    return true;
+}
+
 bool SdlEventSource::GetEvent(PlatformEvent& event)
 {
     if (NextTextCharacter(event))
@@ -521,6 +646,8 @@ bool SdlEventSource::GetEvent(PlatformEvent& event)
     while (SDL_PollEvent(&sdl) == 1)
     {
         NoteInputKind(sdl);
+        if (SwitchFullscreen(sdl))
+            continue;
         if (PostTextInput(sdl) || PostNavigationInput(sdl) || PostGameInput(sdl) || TrackController(sdl))
             continue;
         if (Translate(sdl, event))

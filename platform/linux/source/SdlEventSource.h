@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brum/PlatformEvent.h"
+#include "brum/input/InputBindings.h"
 #include "brum/input/Keyboard.h"
 #include "brum/input/Mouse.h"
 
@@ -8,6 +9,8 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace brum {
@@ -26,7 +29,12 @@ namespace platform {
 // its wheel (notches, up positive) go to the framework's mouse too.
 // The menus' navigation keys (the arrows, Return, Backspace, Escape, the page
 // keys, Home and End) and the game controllers' buttons and left stick are
-// posted as key events with the key-navigation codes of one fixed table; the
+// posted as key events with the key-navigation codes of one fixed table.
+// For play, the controllers' buttons and triggers are posted as well as
+// gamepad button events of the binding table's controller inputs
+// (brum::InputBindings), and their sticks as stick events (0 the left, 1
+// the right, each axis -1 to 1, down positive); a controller pulled out lets
+// go of what it held. The
 // application hears, before each such press is queued, that the player uses
 // keys, and after a mouse button or a finger goes down that the player
 // points, and how many game controllers are open after each change.
@@ -50,6 +58,9 @@ public:
     // The largest navigation code, the size of the held keys' table.
     static constexpr std::int32_t kLastNavigationCode = 123;
     static std::int32_t ControllerButtonCode(std::uint8_t button);
+    // The binding table's controller input of an SDL controller button, -1
+    // for one it does not list.
+    static std::int32_t PadInput(std::uint8_t button);
     // The left stick as a D-pad: a direction goes down when its axis passes
     // the press threshold and up when it comes back inside the release one.
     static constexpr std::int32_t kStickPress = 16384;
@@ -63,6 +74,13 @@ public:
         mKeyboard = keyboard;
         mMouse = mouse;
     }
+
+    // What Alt+Enter calls: the switch between windowed and full screen.
+    void SetFullscreenToggle(std::function<bool()> toggle) { mToggleFullscreen = std::move(toggle); }
+    // Alt+Enter (either Return key, the first press) switches between
+    // windowed and full screen, as Linux games do; true when the event was
+    // that key, which then goes no further (it is not the menus' select).
+    bool SwitchFullscreen(const SDL_Event& sdl);
 
     SdlEventSource() = default;
     ~SdlEventSource() override;
@@ -130,12 +148,23 @@ private:
         SDL_JoystickID id = -1;
         bool held[SDL_CONTROLLER_BUTTON_MAX] = {};
         bool stick[4] = {}; // up, down, left, right
+        // Play's side: the inputs held and the axes' last values.
+        bool playHeld[InputBindings::PAD_INPUT_COUNT] = {};
+        std::int32_t axes[SDL_CONTROLLER_AXIS_MAX] = {};
     };
     Controller* FindController(SDL_JoystickID id);
     void MoveStick(Controller& controller, bool horizontal, std::int32_t value);
+    // Play's press or release of a controller input, unless it repeats the
+    // held state; presses wait while typed text has the keys.
+    void PostPadInput(Controller& controller, std::int32_t input, bool down);
+    void PostPadAxis(Controller& controller, std::uint8_t axis, std::int32_t value);
+    void PostPadStick(std::int32_t stick, std::int32_t x, std::int32_t y);
+    // Everything the controller held for play let go, its sticks centred.
+    void ReleasePad(Controller& controller);
 
     Keyboard* mKeyboard = nullptr;
     Mouse* mMouse = nullptr;
+    std::function<bool()> mToggleFullscreen;
     std::int32_t mLookCursor[2] = {};
     char mPendingText[SDL_TEXTINPUTEVENT_TEXT_SIZE] = {};
     int mPendingIndex = 0;

@@ -7,6 +7,7 @@
 #include "brum/EventManager.h"
 #include "brum/InputManager.h"
 #include "brum/VirtualKeyboard.h"
+#include "brum/input/InputBindings.h"
 #include "brum/input/Keyboard.h"
 
 #include <gtest/gtest.h>
@@ -772,6 +773,107 @@ TEST(SdlEventSource, AGameControllerPostsItsButtonsAndStickAndIsCounted)
         SDL_JoystickDetachVirtual(index);
         EXPECT_TRUE(pump().empty());
         EXPECT_EQ(0, app.controllers);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+// A running application that keeps play's controller events: "+n" and "-n"
+// for an input's press and release, "stick i x y" for a stick.
+struct PadEvents : RunningApp
+{
+    bool OnEvent(const brum::CoreEvent& event) override
+    {
+        if (event.type == brum::IET_GAMEPAD_BUTTON_PRESSED || event.type == brum::IET_GAMEPAD_BUTTON_RELEASED) {
+            const auto& button = static_cast<const brum::GamepadButtonEvent&>(event);
+            seen.push_back((event.type == brum::IET_GAMEPAD_BUTTON_PRESSED ? "+" : "-") +
+                           std::to_string(button.button));
+        } else if (event.type == brum::IET_GAMEPAD_SENSOR_STICK_CHANGED) {
+            const auto& stick = static_cast<const brum::GamepadSensorEvent&>(event);
+            char text[64];
+            std::snprintf(text, sizeof text, "stick %d %.2f %.2f", stick.index, static_cast<double>(stick.x),
+                          static_cast<double>(stick.y));
+            seen.push_back(text);
+        }
+        return false;
+    }
+    std::vector<std::string> Take()
+    {
+        events.DispatchEvents();
+        std::vector<std::string> taken;
+        taken.swap(seen);
+        return taken;
+    }
+    std::vector<std::string> seen;
+};
+
+// A controller plugged in while the program runs reaches play too: its
+// buttons as the binding table's inputs, its triggers as buttons past their
+// press share, its sticks as stick events; pulled out, it lets go of all.
+TEST(SdlEventSource, AGameControllerPlays)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER)) << SDL_GetError();
+    {
+        using brum::InputBindings;
+        PadEvents app;
+        brum::platform::SdlEventSource source;
+        brum::PlatformEvent event;
+        const auto pump = [&]() {
+            SDL_GameControllerUpdate();
+            while (source.GetEvent(event)) {
+            }
+            return app.Take();
+        };
+        pump();
+        SDL_VirtualJoystickDesc desc = {};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        SDL_Joystick* joystick = SDL_JoystickOpen(index);
+        ASSERT_NE(nullptr, joystick) << SDL_GetError();
+        pump();
+
+        const std::string a = std::to_string(InputBindings::PAD_A);
+        const std::string click = std::to_string(InputBindings::PAD_LEFT_STICK);
+        const std::string right = std::to_string(InputBindings::PAD_RIGHT_TRIGGER);
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+        EXPECT_EQ((std::vector<std::string>{"+" + a}), pump());
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 0);
+        EXPECT_EQ((std::vector<std::string>{"-" + a}), pump());
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_LEFTSTICK, 1);
+        EXPECT_EQ((std::vector<std::string>{"+" + click}), pump()) << "not in the menus' table, but play's";
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_LEFTSTICK, 0);
+        EXPECT_EQ((std::vector<std::string>{"-" + click}), pump());
+
+        const struct
+        {
+            SDL_GameControllerAxis axis;
+            Sint16 value;
+            std::vector<std::string> posted;
+        } moves[] = {
+            // A virtual trigger's axis from -32768 reads as 0 to 32767: -8000
+            // is a share of 0.38, 8000 of 0.62, -20000 of 0.19.
+            {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -8000, {}},                  // under the press share
+            {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 8000, {"+" + right}},        // pressed
+            {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -8000, {}},                  // not let go yet
+            {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -20000, {"-" + right}},      // let go
+            {SDL_CONTROLLER_AXIS_RIGHTX, 32767, {"stick 1 1.00 0.00"}},     // the look stick
+            {SDL_CONTROLLER_AXIS_LEFTY, -32768, {"stick 0 0.00 -1.00"}},    // the move stick, up
+            {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, {"+" + right}},
+        };
+        for (const auto& m : moves) {
+            SCOPED_TRACE(std::to_string(m.axis) + " " + std::to_string(m.value));
+            SDL_JoystickSetVirtualAxis(joystick, m.axis, m.value);
+            EXPECT_EQ(m.posted, pump());
+        }
+
+        // Pulled out with the trigger held and both sticks off centre.
+        SDL_JoystickClose(joystick);
+        SDL_JoystickDetachVirtual(index);
+        EXPECT_EQ((std::vector<std::string>{"-" + right, "stick 0 0.00 0.00", "stick 1 0.00 0.00"}), pump());
     }
     SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }

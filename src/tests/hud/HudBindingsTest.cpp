@@ -171,55 +171,233 @@ TEST_F(HudBindingsTest, ButtonKeysPressTheirControlsAndAMissingControlDoesNothin
     EXPECT_FALSE(Key(50, true));
 }
 
-TEST_F(HudBindingsTest, MouseMotionMovesALookFingerOnTheCameraControl)
+// A key let go and another pressed in one frame are both seen, in either
+// order, whether the first held a button or the move stick.
+TEST_F(HudBindingsTest, AReleaseAndAPressInOneFrameAreBothSeen)
 {
-    const auto mouse = [this](std::int16_t x, std::int16_t y) {
+    struct Case
+    {
+        std::uint32_t first;
+        std::uint32_t second;
+        const char* firstControl;
+        const char* secondControl;
+    };
+    for (const Case& c : {Case{HudBindings::kKeyW, HudBindings::kKeySpace, "Thumbstick_move", "Fire"},
+                          Case{HudBindings::kKeySpace, HudBindings::kKeyW, "Fire", "Thumbstick_move"},
+                          Case{HudBindings::kKeyR, HudBindings::kKeyC, "reload", "crouch"}}) {
+        SCOPED_TRACE(c.secondControl);
+        Key(c.first, true);
+        Frames(4);
+        ASSERT_TRUE(Control(c.firstControl)->m_pressed);
+        Key(c.first, false);
+        Key(c.second, true);
+        bool secondSeen = false;
+        for (int i = 0; i < 4; ++i) {
+            Step();
+            secondSeen = secondSeen || Control(c.secondControl)->m_pressed;
+        }
+        EXPECT_TRUE(secondSeen);
+        EXPECT_FALSE(Control(c.firstControl)->m_pressed);
+        Key(c.second, false);
+        Frames(4);
+        EXPECT_FALSE(Control(c.secondControl)->m_pressed);
+    }
+}
+
+// Mouse look turns the view by one angle per pixel, whether the motion comes
+// at once, at a walk or in single pixels, and presses no control.
+TEST_F(HudBindingsTest, MouseLookTurnsByAFixedAnglePerPixelWhateverItsSpeed)
+{
+    HudBindings withHud(&tracker, hud->GetEngine(), hud.get());
+    withHud.SetScreen(zanith::core::recti(0, 0, 960, 640), Vector(960, 640));
+    std::int16_t at[2] = {100, 100};
+    const auto mouse = [&](std::int32_t dx, std::int32_t dy) {
+        at[0] = static_cast<std::int16_t>(at[0] + dx);
+        at[1] = static_cast<std::int16_t>(at[1] + dy);
         brum::MouseEvent move;
         move.type = brum::IET_MOUSE_MOVED;
-        move.position.x = x;
-        move.position.y = y;
-        return bindings->OnEvent(move);
+        move.position.x = at[0];
+        move.position.y = at[1];
+        return withHud.OnEvent(move);
     };
-    const auto camera = [this]() { return ThumbstickBase::GetOutput(Control("Thumbstick_camera")); };
-    // The first move only says where the mouse is.
-    EXPECT_TRUE(mouse(500, 500));
-    Frames(2);
-    EXPECT_FALSE(Control("Thumbstick_camera")->m_pressed);
-    // Then the finger follows the motion: on the linear test stick (radius
-    // 100) 30 pixels right and 40 up is (0.3, -0.4).
-    mouse(520, 500);
-    mouse(530, 460);
-    Frames(6);
-    EXPECT_TRUE(Control("Thumbstick_camera")->m_pressed);
-    EXPECT_NEAR(camera().X, 0.3f, 1e-4f);
-    EXPECT_NEAR(camera().Y, -0.4f, 1e-4f);
-    // Positions wrap at 16 bits: from 32760, -32766 is ten pixels right.
-    bindings->ReleaseAll();
-    Frames(2);
-    mouse(32760, 0);
-    mouse(-32766, 0);
-    Frames(6);
-    EXPECT_NEAR(camera().X, 0.1f, 1e-4f);
-    EXPECT_NEAR(camera().Y, 0.0f, 1e-4f);
-    // Far from where it went down, a new finger takes over there with the
-    // motion of that move, at most the reach.
-    mouse(-32766 + 300, 0);
-    Frames(6);
-    EXPECT_TRUE(Control("Thumbstick_camera")->m_pressed);
-    EXPECT_NEAR(camera().X, 1.0f, 1e-4f);
-    bindings->ReleaseAll();
-    Frames(2);
-    EXPECT_FALSE(Control("Thumbstick_camera")->m_pressed);
+    EXPECT_TRUE(mouse(0, 0)) << "the first move only says where the mouse is";
+    const float penalty = static_cast<float>(weapon->GetLookPenaltyPercent(false)) / 100.0f;
+    struct Case
+    {
+        std::uint32_t sensitivity;
+        std::int32_t pixelsPerEvent;
+        std::int32_t eventsPerFrame;
+        std::int32_t frames;
+    };
+    // 600 pixels to the right each time; the second sensitivity is a quarter
+    // of the range up from the middle: twice the turn.
+    for (const Case& c : {Case{50, 600, 1, 1}, Case{50, 30, 1, 20}, Case{50, 1, 10, 60}, Case{50, 300, 2, 1},
+                          Case{75, 20, 1, 30}}) {
+        SCOPED_TRACE(testing::Message() << c.pixelsPerEvent << " px x " << c.eventsPerFrame << " x " << c.frames);
+        settings.controlsSensitivity = c.sensitivity;
+        const float before = player->GetRotation().Y;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            for (int e = 0; e < c.eventsPerFrame; ++e)
+                mouse(c.pixelsPerEvent, 0);
+            Step();
+        }
+        Frames(2);
+        const float turned = std::remainder(player->GetRotation().Y - before, 6.2831853f);
+        const float expected = 600.0f * Hud::MouseLookRadiansPerPixel(c.sensitivity) * (1.0f - penalty);
+        EXPECT_NEAR(turned, expected, expected * 1e-3f);
+        EXPECT_FALSE(Control("Thumbstick_camera")->m_pressed);
+    }
+    EXPECT_FLOAT_EQ(Hud::MouseLookRadiansPerPixel(25), Hud::kMouseLookRadiansPerPixel / 2.0f);
 
-    // Without the control the moves are still the bindings', and nothing is pressed.
-    HudBindings bare(&tracker, nullptr);
-    brum::MouseEvent move;
-    move.type = brum::IET_MOUSE_MOVED;
-    EXPECT_TRUE(bare.OnEvent(move));
-    move.position.x = 40;
-    EXPECT_TRUE(bare.OnEvent(move));
+    // Down looks down; with invert-Y on, the same motion looks up.
+    settings.controlsSensitivity = 50;
+    for (const bool invert : {false, true}) {
+        SCOPED_TRACE(invert ? "inverted" : "plain");
+        settings.invertYAxis = invert;
+        const float before = hud->m_aimState.pitch;
+        mouse(0, 100);
+        Step();
+        const float change = hud->m_aimState.pitch - before;
+        const float expected = 100.0f * Hud::kMouseLookRadiansPerPixel * (1.0f - penalty);
+        EXPECT_NEAR(change, invert ? expected : -expected, expected * 0.05f);
+        mouse(0, -100);
+        Step();
+    }
+    settings.invertYAxis = false;
+
+    // Looked down, the mouse still: the pitch stays there, seconds after.
+    mouse(0, 200);
+    Step();
+    const float looked = hud->m_aimState.pitch;
+    for (int i = 0; i < 300; ++i) {
+        withHud.Step(16);
+        Step();
+    }
+    EXPECT_NEAR(hud->m_aimState.pitch, looked, 1e-4f);
+}
+
+// Every HUD action without a control of its own raises its input flag on
+// its default key's press: grenade G, use E, pause P, the next weapon Q and
+// the wheel, the one before the wheel up.
+TEST_F(HudBindingsTest, TheFlagActionsHaveDefaultKeys)
+{
+    HudBindings withHud(&tracker, hud->GetEngine(), hud.get());
+    const auto letter = [](char c) { return static_cast<std::uint32_t>(10 + (c - 'a')); };
+    for (const auto& [key, flag] : {std::pair{letter('g'), 21}, std::pair{letter('e'), 35}, std::pair{letter('p'), 30},
+                                    std::pair{letter('q'), HudBindings::kFlagNextWeapon}}) {
+        SCOPED_TRACE(key);
+        brum::KeyEvent press;
+        press.type = brum::IET_KEY_PRESSED;
+        press.keyCode = key;
+        EXPECT_TRUE(withHud.OnEvent(press));
+        EXPECT_TRUE(hud->TestInputFlag(flag, true));
+        press.type = brum::IET_KEY_RELEASED;
+        EXPECT_TRUE(withHud.OnEvent(press));
+        EXPECT_FALSE(hud->TestInputFlag(flag, true)) << "only the press raises it";
+    }
+}
+
+// A controller plays through the same actions: its buttons and triggers
+// press their controls, its left stick moves past the dead zone and its
+// right stick turns the view at a rate.
+TEST_F(HudBindingsTest, AControllerPlaysThroughTheSameActions)
+{
+    HudBindings withHud(&tracker, hud->GetEngine(), hud.get());
+    withHud.SetScreen(zanith::core::recti(0, 0, 960, 640), Vector(960, 640));
+    const auto pad = [&withHud](std::int32_t input, bool down) {
+        brum::GamepadButtonEvent button;
+        button.type = down ? brum::IET_GAMEPAD_BUTTON_PRESSED : brum::IET_GAMEPAD_BUTTON_RELEASED;
+        button.button = input;
+        return withHud.OnEvent(button);
+    };
+    const auto stick = [&withHud](std::int32_t index, float x, float y) {
+        brum::GamepadSensorEvent event;
+        event.type = brum::IET_GAMEPAD_SENSOR_STICK_CHANGED;
+        event.index = index;
+        event.x = x;
+        event.y = y;
+        return withHud.OnEvent(event);
+    };
+    for (const auto& [input, control] :
+         {std::pair<std::int32_t, const char*>{brum::InputBindings::PAD_RIGHT_TRIGGER, "Fire"},
+          {brum::InputBindings::PAD_X, "reload"},
+          {brum::InputBindings::PAD_B, "crouch"},
+          {brum::InputBindings::PAD_LEFT_STICK, "sprint"}}) {
+        SCOPED_TRACE(control);
+        EXPECT_TRUE(pad(input, true));
+        Frames(2);
+        EXPECT_TRUE(Control(control)->m_pressed);
+        EXPECT_TRUE(pad(input, false));
+        Frames(2);
+        EXPECT_FALSE(Control(control)->m_pressed);
+    }
+    EXPECT_FALSE(pad(brum::InputBindings::PAD_DPAD_UP, true)) << "the D-pad's up is the menus'";
+
+    // Fire held on the trigger and on Space: it stays held until both let go.
+    pad(brum::InputBindings::PAD_RIGHT_TRIGGER, true);
+    withHud.OnEvent([] {
+        brum::KeyEvent key;
+        key.type = brum::IET_KEY_PRESSED;
+        key.keyCode = HudBindings::kKeySpace;
+        return key;
+    }());
+    pad(brum::InputBindings::PAD_RIGHT_TRIGGER, false);
     Frames(2);
-    EXPECT_FALSE(Control("Thumbstick_camera")->m_pressed);
+    EXPECT_TRUE(Control("Fire")->m_pressed);
+    withHud.ReleaseAll();
+    Frames(2);
+
+    struct Move
+    {
+        float x, y;
+        Vector out;
+    };
+    for (const Move& m : {Move{0.0f, -1.0f, Vector(0, -1)}, Move{0.1f, 0.1f, Vector(0, 0)}, Move{1.0f, 0.0f, Vector(1, 0)}}) {
+        SCOPED_TRACE(testing::Message() << m.x << " " << m.y);
+        EXPECT_TRUE(stick(brum::InputBindings::kMoveStick, m.x, m.y));
+        Frames(6);
+        const Vector out = ThumbstickBase::GetOutput(Control("Thumbstick_move"));
+        EXPECT_NEAR(out.X, m.out.X, 1e-3f);
+        EXPECT_NEAR(out.Y, m.out.Y, 1e-3f);
+    }
+    stick(brum::InputBindings::kMoveStick, 0.0f, 0.0f);
+    Frames(2);
+
+    // The look stick held right over ten frames of 16 ms.
+    const float penalty = static_cast<float>(weapon->GetLookPenaltyPercent(false)) / 100.0f;
+    hud->m_bindings.reset();
+    const float before = player->GetRotation().Y;
+    stick(brum::InputBindings::kLookStick, 1.0f, 0.0f);
+    for (int i = 0; i < 10; ++i) {
+        withHud.Step(16);
+        Step();
+    }
+    stick(brum::InputBindings::kLookStick, 0.0f, 0.0f);
+    withHud.Step(16);
+    Frames(2);
+    const float expected = Hud::kStickLookRadiansPerSecond * 0.16f * (1.0f - penalty);
+    EXPECT_NEAR(std::remainder(player->GetRotation().Y - before, 6.2831853f), expected, expected * 1e-3f);
+}
+
+// The player's table replaces the defaults: with fire on F alone, F fires
+// and Space is no binding's.
+TEST_F(HudBindingsTest, ThePlayersBindingsReplaceTheDefaults)
+{
+    brum::InputBindings table;
+    brum::InputBindings::Binding fire;
+    ASSERT_TRUE(brum::InputBindings::Parse("f", fire));
+    table.Set(brum::InputBindings::ACTION_FIRE, fire);
+    HudBindings rebound(&tracker, hud->GetEngine(), hud.get(), table);
+    brum::KeyEvent key;
+    key.type = brum::IET_KEY_PRESSED;
+    key.keyCode = HudBindings::kKeySpace;
+    EXPECT_FALSE(rebound.OnEvent(key));
+    Frames(2);
+    EXPECT_FALSE(Control("Fire")->m_pressed);
+    key.keyCode = 15; // F
+    EXPECT_TRUE(rebound.OnEvent(key));
+    Frames(2);
+    EXPECT_TRUE(Control("Fire")->m_pressed);
 }
 
 // The mouse looks (the platform's relative mouse mode) only while a living

@@ -143,8 +143,12 @@ TEST_F(HudVirtualFingersTest, AtMostFourFingersAreDown)
     EXPECT_EQ(fingers->PressAt(Vector(500, 500)), -1);
     Step();
     EXPECT_EQ(tracker.GetTouchCount(), 4u);
+    // A finger put down after one lifted has an id of its own.
     EXPECT_TRUE(fingers->Release(VirtualFingers::kFirstId + 1));
-    EXPECT_EQ(fingers->PressAt(Vector(500, 500)), VirtualFingers::kFirstId + 1);
+    const std::int32_t next = fingers->PressAt(Vector(500, 500));
+    EXPECT_GE(next, VirtualFingers::kFirstId);
+    EXPECT_NE(next, VirtualFingers::kFirstId + 1);
+    EXPECT_EQ(fingers->GetFingerCount(), VirtualFingers::kMaxFingers);
 }
 
 } // namespace

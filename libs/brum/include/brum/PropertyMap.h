@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brum {
@@ -90,6 +91,8 @@ public:
     // Nothing for a null text.
     void SetProperty(const std::string& name, const char* text, bool persist);
     void MakePersistent(const std::string& name);
+    // Sets every value of the list as persistent and replaces the file once.
+    void SetPersistentProperties(const std::vector<std::pair<std::string, Value>>& values);
 
     // Replaces the file with the persistent entries; false (with a log line)
     // when it could not, the earlier file then stays as it was.

@@ -15,6 +15,7 @@ class AppEventReceiver;
 namespace platform {
 class OffscreenPresenter;
 class SdlEventSource;
+class WindowSettings;
 struct AlertDialog;
 struct Folders;
 } // namespace platform
@@ -84,6 +85,13 @@ public:
 
     bool HasWindow() const { return mWindow != nullptr; }
 
+    // The swap interval of a window: 1 (or more, when the game asks for
+    // more) with vertical sync, 0 without, when the frame cap paces frames.
+    static int SwapInterval(const platform::WindowSettings& window, int requested);
+    // Switches the window between windowed and full screen (Alt+Enter) and
+    // keeps the choice in the window settings; false when SDL refuses.
+    bool ToggleFullscreen();
+
 private:
     void DestroyGraphics(GraphicsContextInfo& record);
     bool CopyFolderPaths(const platform::Folders& folders);
@@ -92,7 +100,8 @@ private:
 
     std::unique_ptr<AppEventReceiver> mReceiver;
     std::unique_ptr<platform::SdlEventSource> mEventSource;
-    // Off-screen only: finishes and paces the frames (ARKWARDEN_HEADLESS_RATE).
+    // Finishes and paces the frames: off-screen at ARKWARDEN_HEADLESS_RATE, in
+    // a window without vertical sync at the settings' frame cap.
     std::unique_ptr<platform::OffscreenPresenter> mPresenter;
     bool mHeadless = true;
     bool mSdlStarted = false;
@@ -100,6 +109,7 @@ private:
     std::string mFolderError;
     std::string mFolderWarning;
     std::string mTempFolder;
+    std::unique_ptr<platform::WindowSettings> mWindowSettings;
     void* mWindow = nullptr;    // SDL_Window
     void* mGyroscope = nullptr; // SDL_Sensor
     std::int32_t mWindowFormat = 0;
