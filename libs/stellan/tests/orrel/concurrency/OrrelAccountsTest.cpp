@@ -12,6 +12,7 @@
 #include "orrel/DeviceIdentity.h"
 #include "orrel/Orrel.h"
 #include "orrel/ThreadManager.h"
+#include "support/CallbackLog.h"
 #include "support/FakeOrrelBackend.h"
 #include "support/OrrelFacadeStart.h"
 #include "webmoor/Json.h"
@@ -26,20 +27,11 @@ using orreltest::WaitFor;
 using webmoortest::RecordedRequest;
 using Responses = std::vector<BaseJSONServiceResponse>;
 
-struct Listener
+struct Listener : orreltest::CallbackLog<std::pair<int, int>>
 {
-    std::mutex mutex;
-    std::vector<std::pair<int, int>> heard;
     static void Callback(orrel::OpCodes code, const std::string&, int result, void* self)
     {
-        auto* listener = static_cast<Listener*>(self);
-        std::lock_guard<std::mutex> lock(listener->mutex);
-        listener->heard.emplace_back(code, result);
-    }
-    std::size_t Count()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return heard.size();
+        static_cast<Listener*>(self)->Add({code, result});
     }
 };
 

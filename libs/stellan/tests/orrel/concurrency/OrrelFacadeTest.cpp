@@ -16,6 +16,7 @@
 #include "orrel/Orrel.h"
 #include "orrel/ThreadManager.h"
 #include "orrel/Vardis.h"
+#include "support/CallbackLog.h"
 #include "support/FakeOrrelBackend.h"
 
 namespace orrelfacadetest {
@@ -36,25 +37,11 @@ struct Heard
 };
 
 // Callbacks record what they heard.
-struct Listener
+struct Listener : orreltest::CallbackLog<Heard>
 {
-    std::mutex mutex;
-    std::vector<Heard> heard;
     static void Callback(orrel::OpCodes code, const std::string& response, int result, void* self)
     {
-        auto* listener = static_cast<Listener*>(self);
-        std::lock_guard<std::mutex> lock(listener->mutex);
-        listener->heard.push_back({code, response, result, std::this_thread::get_id()});
-    }
-    std::size_t Count()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return heard.size();
-    }
-    Heard At(std::size_t i)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return heard.at(i);
+        static_cast<Listener*>(self)->Add({code, response, result, std::this_thread::get_id()});
     }
 };
 

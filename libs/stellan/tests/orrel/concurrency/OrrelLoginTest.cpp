@@ -16,6 +16,7 @@
 #include "orrel/Ostrel.h"
 #include "orrel/ThreadManager.h"
 #include "orrel/Vardis.h"
+#include "support/CallbackLog.h"
 #include "support/FakeOrrelBackend.h"
 #include "support/OrrelFacadeStart.h"
 #include "webmoor/TextEncoding.h"
@@ -40,21 +41,12 @@ struct Heard
     bool loggedIn = false;
 };
 
-struct Listener
+struct Listener : orreltest::CallbackLog<Heard>
 {
-    std::mutex mutex;
-    std::vector<Heard> heard;
     static void Callback(orrel::OpCodes code, const std::string& response, int result, void* self)
     {
-        auto* listener = static_cast<Listener*>(self);
         const bool loggedIn = Orrel::GetInstance()->IsLoggedIn(2);
-        std::lock_guard<std::mutex> lock(listener->mutex);
-        listener->heard.push_back({code, response, result, self, loggedIn});
-    }
-    std::size_t Count()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return heard.size();
+        static_cast<Listener*>(self)->Add({code, response, result, self, loggedIn});
     }
 };
 

@@ -15,7 +15,9 @@
 #include "orrel/Orrel_Tallis.h"
 #include "orrel/ThreadManager.h"
 #include "orrel/Vardis.h"
+#include "support/CallbackLog.h"
 #include "support/FakeOrrelBackend.h"
+#include "support/OrrelFacadeStart.h"
 #include "webmoor/TextEncoding.h"
 
 namespace orrelstoragetest {
@@ -29,26 +31,18 @@ using webmoortest::RecordedRequest;
 
 constexpr int kAccount = 2;
 
-struct Listener
+struct Heard
 {
-    struct Heard
-    {
-        int opCode;
-        std::string response;
-        int result;
-    };
-    std::mutex mutex;
-    std::vector<Heard> heard;
+    int opCode;
+    std::string response;
+    int result;
+};
+
+struct Listener : orreltest::CallbackLog<Heard>
+{
     static void Callback(orrel::OpCodes code, const std::string& response, int result, void* self)
     {
-        auto* listener = static_cast<Listener*>(self);
-        std::lock_guard<std::mutex> lock(listener->mutex);
-        listener->heard.push_back({code, response, result});
-    }
-    std::size_t Count()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return heard.size();
+        static_cast<Listener*>(self)->Add({code, response, result});
     }
 };
 
@@ -59,14 +53,7 @@ protected:
     static void TearDownTestSuite() { orreltest::StopTrustedBackend(s_backend); }
     void SetUp() override
     {
-        m_home = ::testing::TempDir() + "orrel_storage_" + std::to_string(::getpid());
-        mkdir(m_home.c_str(), 0700);
-        orrel::DeviceIdentity::SetFolder(m_home);
-        orrel::Vardis::SetLocatorEndpoint(s_backend->Url(""));
-        s_backend->Script("/config/1%3A2", 200, "{\"vardis\":\"" + s_backend->Url("") + "\"}");
-        s_backend->Script("/locate", 200, s_backend->Address());
-        s_backend->Script("/authorize", 200, "T");
-        s_backend->Script("/devices/mydevice", 200, "");
+        m_home = orreltest::PrepareFacadeStart(*s_backend, "orrel_storage");
         s_backend->Script("/orbnet:ann/authenticate", 200, "");
     }
     void TearDown() override

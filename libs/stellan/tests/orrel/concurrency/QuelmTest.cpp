@@ -20,7 +20,9 @@
 #include "orrel/Quelm.h"
 #include "orrel/ThreadManager.h"
 #include "orrel/Vardis.h"
+#include "support/CallbackLog.h"
 #include "support/FakeOrrelBackend.h"
+#include "support/OrrelFacadeStart.h"
 #include "support/OrrelThreadDriver.h"
 
 namespace quelmtest {
@@ -85,26 +87,13 @@ struct Heard
     int sizeThen = 0;
 };
 
-struct Listener
+struct Listener : orreltest::CallbackLog<Heard>
 {
-    std::mutex mutex;
-    std::vector<Heard> heard;
     const int* size = nullptr;
     static void Callback(orrel::OpCodes code, const std::string& response, int result, void* self)
     {
         auto* listener = static_cast<Listener*>(self);
-        std::lock_guard<std::mutex> lock(listener->mutex);
-        listener->heard.push_back({code, response, result, listener->size ? *listener->size : 0});
-    }
-    std::size_t Count()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return heard.size();
-    }
-    Heard At(std::size_t i)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return heard.at(i);
+        listener->Add({code, response, result, listener->size ? *listener->size : 0});
     }
 };
 
@@ -115,14 +104,7 @@ protected:
     static void TearDownTestSuite() { orreltest::StopTrustedBackend(s_backend); }
     void SetUp() override
     {
-        m_home = ::testing::TempDir() + "orrel_quelm_" + std::to_string(::getpid());
-        mkdir(m_home.c_str(), 0700);
-        orrel::DeviceIdentity::SetFolder(m_home);
-        orrel::Vardis::SetLocatorEndpoint(s_backend->Url(""));
-        s_backend->Script("/config/1%3A2", 200, "{\"vardis\":\"" + s_backend->Url("") + "\"}");
-        s_backend->Script("/locate", 200, s_backend->Address());
-        s_backend->Script("/authorize", 200, "T");
-        s_backend->Script("/devices/mydevice", 200, "");
+        m_home = orreltest::PrepareFacadeStart(*s_backend, "orrel_quelm");
         s_backend->Script("/orbnet:ann/authenticate", 200, "");
         s_backend->Script("/assets/1%3A2/a", 200, "whole asset");
         s_backend->Script("/assets/1%3A2/a/url", 200, "https://cdn.example/a");
