@@ -345,8 +345,9 @@ TEST_F(ObjectStates, EnteringAStateRunsItsActionWithTheRightArgument)
         object->OnEnterState(state);
         EXPECT_EQ(Take(), c.calls);
         EXPECT_EQ(world.m_pendingMusicState, c.action == 419 && *c.target ? 6 : -1);
-        if (c.action == 140 || c.action == 141)
+        if (c.action == 140 || c.action == 141) {
             EXPECT_EQ(c.action == 140, hero.isVisible());
+        }
     }
 }
 

@@ -44,8 +44,9 @@ struct AssetFacade
         backend.Script("/config/assets", 200, "{\"vardis\":\"" + backend.Url("") + "\",\"status\":\"none\"}");
         backend.Script("/locate", 200, backend.Address());
         orrel::Vardis::SetLocatorEndpoint(backend.Url(""));
-        if (initialised)
+        if (initialised) {
             EXPECT_EQ(0, orrel::Orrel::GetInstance()->Init("assets", false, nullptr, nullptr));
+        }
     }
     ~AssetFacade() { orrel::Orrel::DestroyInstance(); }
     // The requests for the path since the facade was made.
