@@ -322,10 +322,9 @@ run hurt 0.2 "" hurt -startDataMacro macros/mission.macro
 shot pause 2 "IET_KEY_PRESSED: 54" "NEW_FRAME 99 400" "$(press 54)" "NEW_FRAME 99 2" "$(release 54)" "NEW_FRAME 99 10"
 # The recorded mission, won at the way out, puts up the debriefing.
 run debriefing 0.2 "" debriefing -startDataMacro macros/mission.macro
-# The fire key (73) held once the level is in play (its loading frames
-# count too): the rifle fires at the hall's wall.
+# The fire key (73) held from the start: the rifle fires at the hall's wall.
 mkdir -p "$work/home_flash/arkwarden"
-printf '%s\n' "NEW_FRAME 99 400" "$(press 73)" "NEW_FRAME 99 1200" "$(release 73)" > "$work/home_flash/arkwarden/fire.macro"
+printf '%s\n' "NEW_FRAME 99 150" "$(press 73)" "NEW_FRAME 99 1200" "$(release 73)" > "$work/home_flash/arkwarden/fire.macro"
 run flash 0.02 "" flash -startHomeMacro fire.macro
 # The mission's shots at the store's guard hit him.
 run marker 0.02 "" marker -startDataMacro macros/mission.macro
