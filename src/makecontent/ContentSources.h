@@ -384,6 +384,9 @@ public:
     std::vector<Model> models;
     // The model of that name, or null when no source gives it.
     const Model* FindModel(const std::string& name) const;
+    // Reads one model source named name into models; false (with its
+    // errors, nothing added) when it is refused.
+    bool ReadModel(const SourceText& source, const std::string& name, std::vector<std::string>& errors);
 
 private:
     struct StringRef
@@ -441,7 +444,6 @@ private:
     bool CheckSounds(std::vector<std::string>& errors);
     bool ReadHud(const SourceText& source, std::vector<std::string>& errors);
     bool ReadMacro(const SourceText& source, const std::string& name, std::vector<std::string>& errors);
-    bool ReadModel(const SourceText& source, const std::string& name, std::vector<std::string>& errors);
 
     // String references ("pack.entry") wait until every language is read.
     std::vector<StringRef> m_stringRefs;
