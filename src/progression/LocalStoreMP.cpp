@@ -227,15 +227,26 @@ const LocalStoreMP::Dates& LocalStoreMP::DatesOf(const StorePromotion& promotion
 
 // Loading and saving.
 
+namespace {
+
+// Whether text is a catalogue at all: a JSON object with an "items" array.
+// A saved file deciphered under other seeds can pass the length checks and
+// still be noise.
+bool IsCatalogueText(const std::string& text)
+{
+    webmoor::Json::Value root;
+    return !text.empty() && text[0] == '{' && webmoor::ParseJson(text, root) == webmoor::kSuccess && root.isObject() &&
+           webmoor::GetJsonMember(root, "items").isArray();
+}
+
+} // namespace
+
 void LocalStoreMP::Load(const std::string& text, std::int32_t fromServer)
 {
     // A backend answer that is no catalogue would replace the saved one and
     // cost every price: it is refused, and the catalogue in use stays.
     if (fromServer == 1) {
-        webmoor::Json::Value root;
-        const bool catalogue = !text.empty() && text[0] == '{' && webmoor::ParseJson(text, root) == webmoor::kSuccess &&
-                               root.isObject() && webmoor::GetJsonMember(root, "items").isArray();
-        if (!catalogue) {
+        if (!IsCatalogueText(text)) {
             AKLogger::Log(AKLP_GENERAL, 2, "price list answer refused: not a catalogue (%u bytes)",
                           static_cast<unsigned>(text.size()));
             return;
@@ -342,7 +353,8 @@ void LocalStoreMP::Init()
             if (bytes.size() >= 4)
                 std::memcpy(&marker, bytes.data(), 4);
             if (marker == kMarker) {
-                haveText = DecodeSaved(bytes, true, settings->cipherSeedA, settings->cipherSeedB, text);
+                haveText = DecodeSaved(bytes, true, settings->cipherSeedA, settings->cipherSeedB, text) &&
+                           IsCatalogueText(text);
                 if (!haveText)
                     AKLogger::Log(AKLP_GENERAL, 2, "Unable to read saved local store data");
             }
