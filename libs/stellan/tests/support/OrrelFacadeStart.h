@@ -11,6 +11,7 @@
 #include <string>
 
 #include "orrel/DeviceIdentity.h"
+#include "orrel/Orrel.h"
 #include "orrel/Vardis.h"
 #include "support/FakeOrrelBackend.h"
 
@@ -28,6 +29,14 @@ inline std::string PrepareFacadeStart(FakeOrrelBackend& backend, const std::stri
     backend.Script("/authorize", 200, "T");
     backend.Script("/devices/mydevice", 200, "");
     return home;
+}
+
+// The facade, started for the client id "1:2" that the start above answers.
+inline orrel::Orrel* StartedFacade()
+{
+    orrel::Orrel* facade = orrel::Orrel::GetInstance();
+    EXPECT_EQ(0, facade->Init("1:2", false, nullptr, nullptr));
+    return facade;
 }
 
 } // namespace orreltest

@@ -18,6 +18,7 @@
 #include "orrel/Vardis.h"
 #include "support/CallbackLog.h"
 #include "support/FakeOrrelBackend.h"
+#include "support/OrrelFacadeStart.h"
 
 namespace orrelfacadetest {
 
@@ -25,6 +26,7 @@ using orrel::Orrel;
 using orrel::Vardis;
 using orreltest::FakeOrrelAnswer;
 using orreltest::FakeOrrelBackend;
+using orreltest::StartedFacade;
 using orreltest::WaitFor;
 
 
@@ -95,12 +97,6 @@ protected:
         answer.body = body;
         answer.headerLines = std::move(headers);
         s_backend->Script("/locate", answer);
-    }
-    static Orrel* Started()
-    {
-        Orrel* facade = Orrel::GetInstance();
-        EXPECT_EQ(0, facade->Init("1:2", false, nullptr, nullptr));
-        return facade;
     }
 
     static FakeOrrelBackend* s_backend;
@@ -173,7 +169,7 @@ TEST_F(OrrelFacadeTest, UnusableConfigurationsLeaveNoLocator)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         ScriptConfig(c.body);
-        Orrel* facade = Started();
+        Orrel* facade = StartedFacade();
         EXPECT_EQ(c.status, facade->GetVardis()->GetStatus());
         std::string out = "kept";
         EXPECT_EQ(Vardis::kNoLocator, facade->GetServiceUrl("auth", out, false, nullptr, nullptr));
@@ -184,7 +180,7 @@ TEST_F(OrrelFacadeTest, UnusableConfigurationsLeaveNoLocator)
 
 TEST_F(OrrelFacadeTest, LocateAnswersAndCodes)
 {
-    Orrel* facade = Started();
+    Orrel* facade = StartedFacade();
     std::string out = "kept";
     EXPECT_EQ(Vardis::kEmptyName, facade->GetServiceUrl("", out, false, nullptr, nullptr));
     ScriptLocate("127.0.0.1:6000");
@@ -230,7 +226,7 @@ TEST_F(OrrelFacadeTest, ServerTimeIsUtc)
     EXPECT_EQ(-1, Vardis::ParseHttpDate(""));
     EXPECT_EQ(-1, Vardis::ParseHttpDate("yesterday"));
 
-    Orrel* facade = Started();
+    Orrel* facade = StartedFacade();
     ScriptLocate("127.0.0.1:1", 200, {"Date: Sun, 06 Nov 1994 08:49:37 GMT"});
     int time = 0;
     EXPECT_EQ(0, facade->GetServerTime(&time, false, nullptr, nullptr));
@@ -294,7 +290,7 @@ TEST_F(OrrelFacadeTest, InitForms)
 
 TEST_F(OrrelFacadeTest, AsyncRecordsAndDestructionLog)
 {
-    Orrel* facade = Started();
+    Orrel* facade = StartedFacade();
     orrel::Console::SetLogLevel(4);
     // An unknown code runs nothing and hears -1.
     Listener listener;
@@ -329,7 +325,7 @@ public:
 
 TEST_F(OrrelFacadeTest, ExpiredAddressesAreRelocated)
 {
-    Orrel* facade = Started();
+    Orrel* facade = StartedFacade();
     auto* manager = new StaleManager();
     manager->SetServiceUrl("127.0.0.1:1000");
     ASSERT_TRUE(facade->AdoptManager(Orrel::kStorage, manager));
@@ -366,7 +362,7 @@ TEST_F(OrrelFacadeTest, ExpiredAddressesAreRelocated)
 // the managers go only after it has left.
 TEST_F(OrrelFacadeTest, ShutdownWakesWaitingSenders)
 {
-    Orrel* facade = Started();
+    Orrel* facade = StartedFacade();
     FakeOrrelAnswer slow;
     slow.body = "127.0.0.1:1";
     slow.delayMs = 3000;
@@ -394,7 +390,7 @@ TEST_F(OrrelFacadeTest, DeviceAccount)
         std::ofstream file(m_home + "/" + orrel::DeviceIdentity::kFileName);
         file << orrel::DeviceIdentity::Format(std::vector<std::uint32_t>{0, 1, 2, 3}.data());
     }
-    Orrel* facade = Started();
+    Orrel* facade = StartedFacade();
     std::string out;
     facade->GetCredentialDetails(11, 0, out);
     EXPECT_EQ("AAAAAAEAAAACAAAAAwAAAA==", out);

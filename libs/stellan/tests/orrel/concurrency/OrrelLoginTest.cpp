@@ -28,6 +28,7 @@ using orrel::Ostrel;
 using orrel::Vardis;
 using orreltest::FakeOrrelAnswer;
 using orreltest::FakeOrrelBackend;
+using orreltest::StartedFacade;
 using orreltest::WaitFor;
 using webmoortest::RecordedRequest;
 
@@ -66,12 +67,6 @@ protected:
         orrel::DeviceIdentity::SetFolder("");
         orrel::Console::SetLogLevel(0);
     }
-    static Orrel* Started()
-    {
-        Orrel* facade = Orrel::GetInstance();
-        EXPECT_EQ(0, facade->Init("1:2", false, nullptr, nullptr));
-        return facade;
-    }
 
     static FakeOrrelBackend* s_backend;
     std::string m_home;
@@ -108,7 +103,7 @@ TEST_F(OrrelLoginTest, InitSendsTheDeviceRecord)
     EXPECT_EQ(1, Orrel::DestroyInstance());
     s_backend->Script("/authorize", 200, "");
     before = s_backend->RequestCount();
-    Started();
+    StartedFacade();
     device = s_backend->RequestsTo("/devices/mydevice", before);
     ASSERT_EQ(1u, device.size());
     EXPECT_EQ("&model=windows&carrier=rr&country=rr&language=rr", device[0].body);
@@ -121,7 +116,7 @@ TEST_F(OrrelLoginTest, AuthenticationManagerStartsOnFirstUse)
     s_backend->Script("/locate", 500, "");
     orrel::Console::SetLogLevel(1);
     testing::internal::CaptureStdout();
-    Orrel* facade = Started();
+    Orrel* facade = StartedFacade();
     EXPECT_EQ(Orrel::kManagerNotStarted, facade->StartOstrel());
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, log.find("[ORREL_FATAL] [ORREL]:: Ostrel could not be Initialized"));
@@ -144,7 +139,7 @@ TEST_F(OrrelLoginTest, AuthenticationManagerStartsOnFirstUse)
 
 TEST_F(OrrelLoginTest, LoginLogoutAndAuthorisation)
 {
-    Orrel* facade = Started();
+    Orrel* facade = StartedFacade();
     EXPECT_EQ(0, facade->CheckAccountLoggedIn(11));
     EXPECT_EQ(Orrel::kNotLoggedIn, facade->CheckAccountLoggedIn(2));
     EXPECT_EQ(Orrel::kNotLoggedIn, facade->Authorize("storage", 2, false, nullptr, nullptr));
@@ -209,7 +204,7 @@ TEST_F(OrrelLoginTest, LoginLogoutAndAuthorisation)
 
 TEST_F(OrrelLoginTest, AsynchronousForms)
 {
-    Orrel* facade = Started();
+    Orrel* facade = StartedFacade();
     // A logged-in-only operation for a logged-out type is refused at once.
     Listener refused;
     EXPECT_EQ(Orrel::kNotLoggedIn, facade->Authorize("storage", 2, true, &Listener::Callback, &refused));
@@ -252,7 +247,7 @@ TEST_F(OrrelLoginTest, SecretsStayOutOfTheLog)
     s_backend->Script("/authorize", 200, "tok-s3cr3t");
     orrel::Console::SetLogLevel(9);
     testing::internal::CaptureStdout();
-    Orrel* facade = Started();
+    Orrel* facade = StartedFacade();
     EXPECT_EQ(0, facade->Login(2, "ann", "pw-s3cr3t", false, nullptr, nullptr));
     EXPECT_EQ(0, facade->Authorize("storage", 2, false, nullptr, nullptr));
     // A failure is logged with its URL up to the query.
@@ -267,7 +262,7 @@ TEST_F(OrrelLoginTest, SecretsStayOutOfTheLog)
 // the for-user pair at once (the ThreadSanitizer run checks the locks).
 TEST_F(OrrelLoginTest, AccountsFromSeveralThreads)
 {
-    Orrel* facade = Started();
+    Orrel* facade = StartedFacade();
     std::atomic<int> unexpected{0};
     std::vector<std::thread> threads;
     threads.emplace_back([&] {

@@ -33,6 +33,7 @@ using orrel::Orrel_Quelm;
 using orrel::Quelm;
 using orreltest::FakeOrrelAnswer;
 using orreltest::FakeOrrelBackend;
+using orreltest::StartedFacade;
 using orreltest::OrrelThreadDriver;
 using orreltest::WaitFor;
 using webmoortest::RecordedRequest;
@@ -120,12 +121,6 @@ protected:
     {
         m_driven = std::make_unique<DrivenQuelm>(*s_backend, clientId);
         return *m_driven->quelm;
-    }
-    static Orrel* Started()
-    {
-        Orrel* facade = Orrel::GetInstance();
-        EXPECT_EQ(0, facade->Init("1:2", false, nullptr, nullptr));
-        return facade;
     }
     // The one request to the path sent since `before`; an empty record when
     // there is not exactly one.
@@ -365,7 +360,7 @@ TEST_F(QuelmTest, FrontEndStartsTheManagerOnce)
     s_backend->Script("/locate", 500, "");
     orrel::Console::SetLogLevel(1);
     testing::internal::CaptureStdout();
-    Started();
+    StartedFacade();
     EXPECT_EQ(Orrel::kManagerNotStarted, assets.GetAsset("a", data, size, -1, -1, false, nullptr, nullptr));
     EXPECT_NE(std::string::npos,
               testing::internal::GetCapturedStdout().find("[ORREL_FATAL] [ORREL]:: Quelm could not be Initialized"));
@@ -387,7 +382,7 @@ TEST_F(QuelmTest, FrontEndStartsTheManagerOnce)
 
 TEST_F(QuelmTest, MetadataAnswersIntoTheList)
 {
-    Orrel_Quelm& assets = Started()->GetQuelmFrontEnd();
+    Orrel_Quelm& assets = StartedFacade()->GetQuelmFrontEnd();
     const struct
     {
         const char* body;
@@ -420,7 +415,7 @@ TEST_F(QuelmTest, MetadataAnswersIntoTheList)
 
 TEST_F(QuelmTest, UploadAndCouponsNeedALogin)
 {
-    Orrel* facade = Started();
+    Orrel* facade = StartedFacade();
     Orrel_Quelm& assets = facade->GetQuelmFrontEnd();
     const char bytes[] = {'d', 0, 'e'};
     Listener refused;
@@ -462,7 +457,7 @@ TEST_F(QuelmTest, UploadAndCouponsNeedALogin)
 
 TEST_F(QuelmTest, AsynchronousFormsFillTheirOutputs)
 {
-    Orrel_Quelm& assets = Started()->GetQuelmFrontEnd();
+    Orrel_Quelm& assets = StartedFacade()->GetQuelmFrontEnd();
     Listener listener;
     void* data = nullptr;
     int size = -1;
@@ -508,7 +503,7 @@ TEST_F(QuelmTest, AsynchronousFormsFillTheirOutputs)
 // behind it (one asset operation runs at a time) hear 606 and never run.
 TEST_F(QuelmTest, CancelRequestsEndsTheQueuedAndTheInFlight)
 {
-    Orrel_Quelm& assets = Started()->GetQuelmFrontEnd();
+    Orrel_Quelm& assets = StartedFacade()->GetQuelmFrontEnd();
     FakeOrrelAnswer slow;
     slow.body = "slow";
     slow.delayMs = 20000;
