@@ -4,8 +4,10 @@
 # on the turn in the store that the made macro "macros/guard_view.macro"
 # walks to), the HUD once the player has been hit on the recorded mission's
 # way (its health bar shorter than at the start), the pause menu after the
-# Escape key, and the debriefing once the recorded mission
-# ("macros/mission.macro") is won. Each run plays a
+# Escape key, the debriefing once the recorded mission
+# ("macros/mission.macro") is won, the rifle's muzzle flash while the fire
+# key is held at the start, and the hit marker once a shot of the mission
+# hits the store's guard. Each run plays a
 # recorded input macro, from its own home folder or the data folder; Xvfb
 # keeps its screen in a file, which is copied at each point and written as
 # a PNG.
@@ -61,13 +63,19 @@ export ARKWARDEN_DATA="$data" ARKWARDEN_CONSOLE=1 ARKWARDEN_AUDIO=null
 # what they show: the crosshair's white stroke above the screen's centre at
 # the start of play, the soldier's olive uniform (green well above red and
 # blue, which no wall, floor or ceiling shows) in the middle third of the
-# enemy's view, where the HUD draws nothing green, the debriefing's gold
-# rule, the menus' veil darkening the frame, and the health bar's green fill
-# (bottom left) full at the start and shorter once the player is hurt.
+# enemy's view, where the HUD draws nothing green, the rifle's furniture
+# (flat dark earth, a brown whose green stays well above the bricks' and
+# whose blue below the mortar's) in the lower right of the HUD's picture,
+# far more of it than in the lower left, the debriefing's gold
+# rule, the menus' veil darkening the frame, the health bar's green fill
+# (bottom left) full at the start and shorter once the player is hurt, the
+# muzzle flash's pale yellow (which no wall shows) in the lower right, and
+# the hit marker's white corners around the crosshair, off its strokes.
 # "debriefing <name>" answers whether that screen file shows the
 # debriefing's rule, "uniform <name>" prints a count of the uniform's pixels
 # in the middle of its view, "bar <name>" the length in pixels of its
-# health bar's fill.
+# health bar's fill, "flash <name>" and "marker <name>" whether it shows the
+# muzzle flash or the hit marker.
 screens() {
   python3 - "$work" "$out" "$@" << 'EOF'
 import os, struct, sys, zlib
@@ -122,6 +130,29 @@ def bar(shot):
         r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
         found += g > 150 and r < 110 and b < 130
     return found
+def flash(shot):
+    width, height, rows = shot
+    found = 0
+    for row in rows[height // 2::2]:
+        for x in range(width // 2, width, 2):
+            r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
+            found += r > 150 and 100 * g >= 80 * r and 100 * b <= 50 * r
+    return found
+# The marker's corners: 6 stage pixels a side, 8 to 14 from the centre.
+def marker(shot):
+    width, height, rows = shot
+    scale = width / 960
+    found = 0
+    for sx in (-1, 1):
+        for sy in (-1, 1):
+            x = width // 2 + int(sx * 11 * scale)
+            y = height // 2 + int(sy * 11 * scale)
+            found += min(rows[y][x * 3:x * 3 + 3]) > 200
+    return found
+if mode == "flash":
+    sys.exit(0 if flash(read(sys.argv[4])) >= 200 else 1)
+if mode == "marker":
+    sys.exit(0 if marker(read(sys.argv[4])) == 4 else 1)
 if mode == "debriefing":
     sys.exit(0 if rule(read(sys.argv[4])) >= 60 else 1)
 if mode == "uniform":
@@ -130,7 +161,7 @@ if mode == "uniform":
 if mode == "bar":
     print(bar(read(sys.argv[4])))
     sys.exit(0)
-names = ("hud", "enemy", "hurt", "pause", "debriefing")
+names = ("hud", "enemy", "hurt", "pause", "debriefing", "flash", "marker")
 shots = {}
 for name in names:
     shots[name] = read(name)
@@ -144,7 +175,18 @@ def band(name):
     width, height, rows = shots[name]
     values = [sum(rows[y][x * 3:x * 3 + 3]) for y in range(height // 7, height * 2 // 7, 4) for x in range(0, width, 4)]
     return sum(values) / len(values)
+def furniture(shot, left):
+    width, height, rows = shot
+    found = 0
+    for row in rows[height // 2:]:
+        for x in range(0 if left else width // 2, width // 2 if left else width, 2):
+            r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
+            found += r > 40 and r > g > b and 70 * r <= 100 * g <= 86 * r and 46 * r <= 100 * b <= 64 * r
+    return found
 failed = []
+rifle, beside = furniture(shots["hud"], False), furniture(shots["hud"], True)
+if rifle < 1000 or rifle < 4 * beside:
+    failed.append("no rifle in the lower right of the HUD's picture: %d brown pixels there, %d left" % (rifle, beside))
 if min(pixel("hud", 640, 343)) < 200:
     failed.append("no crosshair above the centre of the HUD's picture: %s" % (pixel("hud", 640, 343),))
 if uniform(shots["enemy"]) < 1000:
@@ -155,6 +197,11 @@ if bar(shots["hud"]) < 240:
 if not 0 < bar(shots["hurt"]) < bar(shots["hud"]) - 10:
     failed.append("the health bar of the hurt player is not shorter: %d against %d pixels at the start" %
                   (bar(shots["hurt"]), bar(shots["hud"])))
+if flash(shots["hud"]) >= 200 or flash(shots["flash"]) < 200:
+    failed.append("no muzzle flash in the lower right while firing: %d pale yellow pixels, %d at the start" %
+                  (flash(shots["flash"]), flash(shots["hud"])))
+if marker(shots["hud"]) > 0 or marker(shots["marker"]) < 4:
+    failed.append("no hit marker around the crosshair after a hit: %d of its 4 corners" % marker(shots["marker"]))
 if rule(shots["debriefing"]) < 60:
     failed.append("no gold rule of the debriefing: %d of 80 pixels" % rule(shots["debriefing"]))
 for menu in ("pause", "debriefing"):
@@ -171,8 +218,9 @@ EOF
 # the screen, and ends the run. The picture is taken once the seconds have
 # passed ("once"), or looked for every so many seconds: the one with the most
 # of the soldier's uniform until the mark shows a second time ("sweep"), or
-# the first that shows the debriefing ("debriefing"), or the first whose
-# health bar is shorter than the start's ("hurt"); the looking gives up
+# the first that shows the debriefing ("debriefing"), the muzzle flash
+# ("flash") or the hit marker ("marker"), or the first whose health bar
+# is shorter than the start's ("hurt"); the looking gives up
 # after three minutes.
 run() {
   name=$1
@@ -204,8 +252,8 @@ run() {
     started=$(date +%s)
     while :; do
       cp "$work/screen/Xvfb_screen0" "$work/look.xwd"
-      if [ "$picture" = debriefing ]; then
-        if screens debriefing look; then
+      if [ "$picture" = debriefing ] || [ "$picture" = flash ] || [ "$picture" = marker ]; then
+        if screens "$picture" look; then
           mv "$work/look.xwd" "$work/$name.xwd"
           break
         fi
@@ -274,4 +322,10 @@ run hurt 0.2 "" hurt -startDataMacro macros/mission.macro
 shot pause 2 "IET_KEY_PRESSED: 54" "NEW_FRAME 99 400" "$(press 54)" "NEW_FRAME 99 2" "$(release 54)" "NEW_FRAME 99 10"
 # The recorded mission, won at the way out, puts up the debriefing.
 run debriefing 0.2 "" debriefing -startDataMacro macros/mission.macro
+# The fire key (73) held from the start: the rifle fires at the hall's wall.
+mkdir -p "$work/home_flash/arkwarden"
+printf '%s\n' "NEW_FRAME 99 150" "$(press 73)" "NEW_FRAME 99 1200" "$(release 73)" > "$work/home_flash/arkwarden/fire.macro"
+run flash 0.02 "" flash -startHomeMacro fire.macro
+# The mission's shots at the store's guard hit him.
+run marker 0.02 "" marker -startDataMacro macros/mission.macro
 screens pictures || exit 1

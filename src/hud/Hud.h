@@ -620,6 +620,8 @@ public:
     std::int32_t m_shownHealth = -1;
     std::int32_t m_shownHealthBar = -1;
     std::int32_t m_shownRounds[2] = {-1, -1};
+    // Whether the hit marker's clip is shown.
+    bool m_shownHitMarker = false;
     std::int64_t m_shownTimerSeconds = -1;
     std::int32_t m_shownLockDistance = -1;
     // Frames since the world started running (0 while the intro card is up).

@@ -105,10 +105,10 @@ void SetControlText(HUDControl* control, std::int32_t movie, const char* child, 
         menus->SetClipText(movie, path, text, false);
 }
 
-// The horizontal scale, in per cent, of the child clip of the control's clip
-// in the movie the menu manager hosts: a bar drawn from its clip's origin
-// grows and shrinks from there.
-void ScaleControlChild(HUDControl* control, std::int32_t movie, const char* child, std::int32_t percent)
+// A member of the control's clip (or of its clip's child below it) in the
+// movie the menu manager hosts; nothing where the clip is not found.
+void SetControlClipMember(HUDControl* control, std::int32_t movie, const char* child, const char* member,
+                          double value)
 {
     MenuManager* menus = MenuManager::GetInstance();
     MenuManager::Movie* entry = menus && menus->IsMovieHost() ? menus->GetMovie(movie) : nullptr;
@@ -117,7 +117,21 @@ void ScaleControlChild(HUDControl* control, std::int32_t movie, const char* chil
         return;
     vantle::CharacterHandle clip = entry->movie->find(path.c_str());
     if (clip.isValid())
-        clip.setMember(vantle::String("_xscale"), vantle::ASValue(static_cast<double>(percent)));
+        clip.setMember(vantle::String(member), vantle::ASValue(value));
+}
+
+// The horizontal scale, in per cent, of the child clip of the control's
+// clip: a bar drawn from its clip's origin grows and shrinks from there.
+void ScaleControlChild(HUDControl* control, std::int32_t movie, const char* child, std::int32_t percent)
+{
+    SetControlClipMember(control, movie, child, "_xscale", static_cast<double>(percent));
+}
+
+// The alpha of the control's clip: a clip placed transparent shows at full
+// alpha, and goes again at none.
+void ShowControlClip(HUDControl* control, std::int32_t movie, bool shown)
+{
+    SetControlClipMember(control, movie, nullptr, "_alpha", shown ? 100.0 : 0.0);
 }
 
 void SetVisibleIfChanged(HUDControl* control, bool visible)
@@ -181,6 +195,13 @@ void Hud::Draw()
     if (share != m_shownHealthBar) {
         m_shownHealthBar = share;
         ScaleControlChild(m_ctlHealthBarIndicator, m_hudMovieIndex, kHealthBarClip, share);
+    }
+    // The hit marker's clip shows from a hit (which starts its pulse) until
+    // the control is hidden again.
+    const bool marked = m_ctlHitMarker && m_ctlHitMarker->m_visible && m_ctlHitMarker->IsPulsing();
+    if (marked != m_shownHitMarker) {
+        m_shownHitMarker = marked;
+        ShowControlClip(m_ctlHitMarker, m_hudMovieIndex, marked);
     }
     if (!m_isMultiplayer)
         DrawArmour();

@@ -215,9 +215,11 @@ Bytes SoldierRecord(const ContentSources::Enemy& enemy, const SoldierResources& 
         basic.targetListLoops = 1;
     }
     // Its body follows its facing frame by frame (a shot fired while the
-    // body still lags the facing goes astray).
-    contentkit::CharacterFields fields =
-        CharacterOf(Character::kCharacterKeepsAwareness | Character::kCharacterSmoothTurn, kSoldierHealth, -1);
+    // body still lags the facing goes astray). It bleeds: the player's hits
+    // on it show on the HUD.
+    contentkit::CharacterFields fields = CharacterOf(
+        Character::kCharacterKeepsAwareness | Character::kCharacterSmoothTurn | Character::kCharacterBleeds,
+        kSoldierHealth, -1);
     fields.words[Structs::Character::kFaction] = enemy.team;
     fields.words[Structs::Character::kThreatWeight] = kThreatWeight;
     fields.words[Structs::Character::kThreatRange] = enemy.sight;

@@ -666,6 +666,10 @@ void Weapon::OnShot()
         AchievementsManager::GetInstance()->ClearShotCounter();
     m_spread = std::min(m_spread, bound);
     ShowMuzzleFlash();
+    // A weapon without a model of its own is drawn in its holder's arms,
+    // whose model carries its flash.
+    if (!m_muzzleFlashNode && holder && holder->fpArms)
+        holder->fpArms->ShowMuzzleFlash();
 }
 
 void Weapon::RecoverSpread(float yaw, float pitch)

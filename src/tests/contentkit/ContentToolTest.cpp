@@ -1060,8 +1060,28 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
     {
         zanith::collada::CColladaDatabase model("player_arms.bsdb");
         ASSERT_NE(model.getResFile(), nullptr);
-        EXPECT_EQ((std::vector<std::string>{"FPSCamCutscene", "Bip01_Spine"}), TopNodeNames(model));
-        const zanith::res::SRecord camera = model.getVisualScene(0).table(8, zanith::bsdb::NodeRecordSize)[0];
+        // The hands the arms show with a weapon in hand carry the rifle's and
+        // the arms' boxes of the model's source, drawn by a material per
+        // colour over the surface effect, each sampling its colour's picture.
+        EXPECT_EQ((std::vector<std::string>{"fp_hands", "muzzle_flash", "FPSCamCutscene", "Bip01_Spine"}),
+                  TopNodeNames(model));
+        EXPECT_TRUE(model.findGeometry("muzzle_flash-geo"));
+        EXPECT_TRUE(model.findGeometry("fp_hands-geo"));
+        const zanith::res::SRecord furniture = model.findMaterial("player_arms_8a6e4b");
+        ASSERT_TRUE(furniture);
+        EXPECT_STREQ("player_arms_8a6e4b-fx", model.getMaterialEffect(furniture).string(0));
+        const zanith::res::SRecordTable images = model.getRoot().table(104, 12);
+        ASSERT_EQ(5u, images.size()) << "gunmetal, earth, gloves, sleeves, flash";
+        ResStream picture(Id("player_arms_8a6e4b_png"));
+        ASSERT_TRUE(picture.IsOpen());
+        std::string png(static_cast<std::size_t>(picture.GetSize()), '\0');
+        picture.Read(&png[0], static_cast<std::int32_t>(png.size()));
+        std::uint32_t width = 0, height = 0;
+        gametest::Bytes pixels;
+        ASSERT_TRUE(DecodePng(png, width, height, pixels));
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ((gametest::Bytes{0x8A, 0x6E, 0x4B, 0xFF}), gametest::Bytes(pixels.begin(), pixels.begin() + 4));
+        const zanith::res::SRecord camera = model.getVisualScene(0).table(8, zanith::bsdb::NodeRecordSize)[2];
         const zanith::res::SRecordTable instances = camera.table(64, 8);
         ASSERT_EQ(1u, instances.size());
         EXPECT_EQ(1u, instances[0].u32(0)); // a camera instance

@@ -1,12 +1,16 @@
 // The firing range played as a player would, started headless from the
 // command line: a room with targets at its far end; the fire key held with
 // the middle target in the crosshair brings it down and counts as a kill,
-// and Escape pauses play there as on any level.
+// and Escape pauses play there as on any level. Each frame of the first
+// shots read back: a hit on the target shows the HUD's hit marker, the
+// white corners of an X around the crosshair.
 
 #include "HeadlessRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -72,6 +76,33 @@ struct RangeGame : wholeprogram::PlayedGame
     }
 };
 
+// A frame in every 3 of 2.4 seconds of fire: a shot every 150 ms, and the
+// marker stays from a hit to the next shot that misses.
+constexpr std::size_t kMarkerFrames = 48;
+constexpr std::int32_t kMarkerStride = 3;
+
+// The near-white pixels within 24 of the HUD's stage pixels (960 across
+// the frame's width) of the frame's centre, outside the crosshair's
+// strokes (3 either side of its middle lines): where the marker's corners
+// stand.
+std::size_t MarkerPixels(const wholeprogram::ReadBack& frame)
+{
+    const float scale = static_cast<float>(frame.width) / 960.0f;
+    const std::int32_t reach = static_cast<std::int32_t>(24.0f * scale);
+    const std::int32_t stroke = static_cast<std::int32_t>(3.0f * scale) + 1;
+    std::size_t found = 0;
+    for (std::int32_t dy = -reach; dy <= reach; ++dy)
+        for (std::int32_t dx = -reach; dx <= reach; ++dx) {
+            if (std::abs(dx) <= stroke || std::abs(dy) <= stroke)
+                continue;
+            const std::int32_t x = frame.width / 2 + dx;
+            const std::int32_t y = frame.height / 2 + dy;
+            const std::uint8_t* pixel = &frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4];
+            found += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+        }
+    return found;
+}
+
 } // namespace
 
 TEST(FiringRange, ATargetInTheCrosshairGoesDownAndEscapePauses)
@@ -88,4 +119,26 @@ TEST(FiringRange, ATargetInTheCrosshairGoesDownAndEscapePauses)
     EXPECT_GE(sRange.kills, 1);
     EXPECT_FALSE(sRange.pausedBefore);
     EXPECT_TRUE(sRange.paused);
+}
+
+TEST(FiringRange, AHitOnATargetShowsTheHitMarker)
+{
+    using wholeprogram::BurstGame;
+    BurstGame::s_fireStart = kSettleFrames;
+    BurstGame::s_stride = kMarkerStride;
+    BurstGame::s_before = wholeprogram::ReadBack();
+    BurstGame::s_burst.assign(kMarkerFrames, wholeprogram::ReadBack());
+    std::string out;
+    ASSERT_EQ(0, wholeprogram::RunHeadless<BurstGame>({"arkwarden", "range.lvl"}, out)) << out;
+    const wholeprogram::ReadBack& before = BurstGame::s_before;
+    ASSERT_FALSE(before.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames\n" << out;
+    EXPECT_EQ(0u, MarkerPixels(before));
+    std::size_t most = 0;
+    for (const wholeprogram::ReadBack& frame : BurstGame::s_burst) {
+        ASSERT_FALSE(frame.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames";
+        most = std::max(most, MarkerPixels(frame));
+    }
+    // Four corners of 6 stage pixels a side.
+    const float scale = static_cast<float>(before.width) / 960.0f;
+    EXPECT_GT(static_cast<float>(most), 4.0f * 36.0f * scale * scale * 0.5f);
 }

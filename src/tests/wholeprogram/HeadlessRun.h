@@ -120,6 +120,33 @@ struct CapturingGame : PlayedGame
     ReadBack* capture = nullptr;
 };
 
+// A burst of fire read back: the frame of play s_fireStart, drawn before the
+// fire key it presses takes effect, then one frame in every s_stride while
+// the key is held (as many as s_burst holds); the run ends as the key is
+// let go.
+struct BurstGame : CapturingGame
+{
+    using CapturingGame::CapturingGame;
+    static inline std::int32_t s_fireStart = 30;
+    static inline std::int32_t s_stride = 1;
+    static inline ReadBack s_before;
+    static inline std::vector<ReadBack> s_burst;
+    void Play(Character&, std::int32_t frame) override
+    {
+        const std::int32_t firing = frame - s_fireStart - 1;
+        const std::int32_t count = static_cast<std::int32_t>(s_burst.size()) * s_stride;
+        if (frame == s_fireStart) {
+            capture = &s_before;
+            PushKey(SDLK_SPACE, true);
+        } else if (firing >= 0 && firing < count && firing % s_stride == 0) {
+            capture = &s_burst[static_cast<std::size_t>(firing / s_stride)];
+        } else if (firing == count) {
+            PushKey(SDLK_SPACE, false);
+            Shutdown(true);
+        }
+    }
+};
+
 template <class Game>
 brum::App* CreateGame(int argc, char** argv)
 {

@@ -1,0 +1,131 @@
+// The player's rifle as the player sees it: the outpost started headless
+// from the command line, a frame read back after play settles in the hall,
+// and another once the arms' hands, which carry the rifle, are hidden. The
+// rifle's furniture is flat dark earth, a brown whose green stays well
+// above the bricks' and whose blue below the mortar's; what of that brown
+// the second frame lacks is the rifle. Then the fire key held, each frame
+// read back: the muzzle flash, a pale yellow no wall shows, lights up at
+// the barrel's end after shots and is gone before the first.
+
+#include "HeadlessRun.h"
+
+#include "characters/FPArms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr std::int32_t kSettleFrames = 30;
+
+constexpr std::size_t kFiringFrames = 24;
+
+wholeprogram::ReadBack sArmed;
+wholeprogram::ReadBack sBare;
+
+struct SettledGame : wholeprogram::CapturingGame
+{
+    using CapturingGame::CapturingGame;
+    void Play(Character& player, std::int32_t frame) override
+    {
+        if (frame == kSettleFrames) {
+            capture = &sArmed;
+        } else if (frame == kSettleFrames + 1) {
+            // The arms show their hands again only when a weapon comes back
+            // into them.
+            zanith::scene::ISceneNode* hands = player.fpArms ? player.fpArms->FindSceneNode("fp_hands") : nullptr;
+            if (hands)
+                hands->setVisible(false);
+        } else if (frame == kSettleFrames + 3) {
+            capture = &sBare;
+        } else if (frame == kSettleFrames + 4) {
+            Shutdown(true);
+        }
+    }
+};
+
+bool Furniture(const std::uint8_t* pixel)
+{
+    const int r = pixel[0], g = pixel[1], b = pixel[2];
+    return r > 40 && r > g && g > b && g * 100 >= r * 70 && g * 100 <= r * 86 && b * 100 >= r * 46 &&
+           b * 100 <= r * 64;
+}
+
+// The furniture's pixels in each quarter of the frame: [top][right].
+struct Quarters
+{
+    std::size_t count[2][2] = {};
+};
+
+Quarters Count(const wholeprogram::ReadBack& frame)
+{
+    Quarters found;
+    for (std::int32_t y = 0; y < frame.height; ++y)
+        for (std::int32_t x = 0; x < frame.width; ++x)
+            if (Furniture(&frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4]))
+                // Rows come from the bottom.
+                ++found.count[y >= frame.height / 2][x >= frame.width / 2];
+    return found;
+}
+
+// The flash's pale yellow pixels in the lower right of the frame.
+std::size_t Flash(const wholeprogram::ReadBack& frame)
+{
+    std::size_t found = 0;
+    for (std::int32_t y = 0; y < frame.height / 2; ++y)
+        for (std::int32_t x = frame.width / 2; x < frame.width; ++x) {
+            const std::uint8_t* pixel = &frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4];
+            const int r = pixel[0], g = pixel[1], b = pixel[2];
+            found += r > 150 && g * 100 >= r * 80 && b * 100 <= r * 50;
+        }
+    return found;
+}
+
+} // namespace
+
+TEST(RifleInView, TheRifleIsDrawnInTheLowerRightOfThePlayersView)
+{
+    sArmed = sBare = wholeprogram::ReadBack();
+    std::string out;
+    const int status = wholeprogram::RunHeadless<SettledGame>({"arkwarden", "outpost.lvl"}, out);
+
+    ASSERT_EQ(0, status) << out;
+    ASSERT_FALSE(sArmed.rgba.empty()) << "play ran " << SettledGame::s_playFrames << " frames\n" << out;
+    ASSERT_FALSE(sBare.rgba.empty()) << "play ran " << SettledGame::s_playFrames << " frames\n" << out;
+    const Quarters armed = Count(sArmed);
+    const Quarters bare = Count(sBare);
+    const std::size_t pixels = static_cast<std::size_t>(sArmed.width) * static_cast<std::size_t>(sArmed.height);
+    // The rifle fills a good part of the lower right; without the hands the
+    // lower right keeps only the few browns the bricks' edges give on their
+    // mortar, and the lower left, where the rifle never reaches, no more
+    // than the view's sway changes.
+    EXPECT_GT(armed.count[0][1], bare.count[0][1] + pixels / 200) << "of " << pixels;
+    EXPECT_LT(armed.count[0][0], bare.count[0][0] + pixels / 2000);
+}
+
+TEST(RifleInView, EachShotFlashesAtTheBarrelsEnd)
+{
+    using wholeprogram::BurstGame;
+    BurstGame::s_fireStart = kSettleFrames;
+    BurstGame::s_stride = 1;
+    BurstGame::s_before = wholeprogram::ReadBack();
+    BurstGame::s_burst.assign(kFiringFrames, wholeprogram::ReadBack());
+    std::string out;
+    const int status = wholeprogram::RunHeadless<BurstGame>({"arkwarden", "outpost.lvl"}, out);
+
+    ASSERT_EQ(0, status) << out;
+    const wholeprogram::ReadBack& before = BurstGame::s_before;
+    ASSERT_FALSE(before.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames\n" << out;
+    const std::size_t pixels = static_cast<std::size_t>(before.width) * static_cast<std::size_t>(before.height);
+    EXPECT_LT(Flash(before), pixels / 2000);
+    // The rifle fires every 150 ms and a flash lasts a frame or two: the
+    // frames of a burst show it more than once, and not in every frame.
+    std::size_t flashing = 0;
+    for (const wholeprogram::ReadBack& frame : BurstGame::s_burst) {
+        ASSERT_FALSE(frame.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames";
+        flashing += Flash(frame) > pixels / 400;
+    }
+    EXPECT_GE(flashing, 2u);
+    EXPECT_LT(flashing, BurstGame::s_burst.size());
+}
