@@ -74,8 +74,8 @@ export ARKWARDEN_DATA="$data" ARKWARDEN_CONSOLE=1 ARKWARDEN_AUDIO=null
 # "debriefing <name>" answers whether that screen file shows the
 # debriefing's rule, "uniform <name>" prints a count of the uniform's pixels
 # in the middle of its view, "bar <name>" the length in pixels of its
-# health bar's fill, "flash <name>" and "marker <name>" whether it shows the
-# muzzle flash or the hit marker.
+# health bar's fill, "flashes <names>" the first of them that shows the
+# muzzle flash, and "marker <name>" whether it shows the hit marker.
 screens() {
   python3 - "$work" "$out" "$@" << 'EOF'
 import os, struct, sys, zlib
@@ -149,8 +149,9 @@ def marker(shot):
             y = height // 2 + int(sy * 11 * scale)
             found += min(rows[y][x * 3:x * 3 + 3]) > 200
     return found
-if mode == "flash":
-    sys.exit(0 if flash(read(sys.argv[4])) >= 200 else 1)
+if mode == "flashes":
+    print(next((name for name in sys.argv[4:] if flash(read(name)) >= 200), ""))
+    sys.exit(0)
 if mode == "marker":
     sys.exit(0 if marker(read(sys.argv[4])) == 4 else 1)
 if mode == "debriefing":
@@ -252,7 +253,19 @@ run() {
     started=$(date +%s)
     while :; do
       cp "$work/screen/Xvfb_screen0" "$work/look.xwd"
-      if [ "$picture" = debriefing ] || [ "$picture" = flash ] || [ "$picture" = marker ]; then
+      if [ "$picture" = flash ]; then
+        # A flash lasts a frame or two of each shot: a burst of copies a
+        # hundredth of a second apart, looked at together, catches one.
+        for i in 1 2 3 4 5 6 7 8; do
+          sleep 0.01
+          cp "$work/screen/Xvfb_screen0" "$work/look$i.xwd"
+        done
+        lit=$(screens flashes look look1 look2 look3 look4 look5 look6 look7 look8)
+        if [ -n "$lit" ]; then
+          mv "$work/$lit.xwd" "$work/$name.xwd"
+          break
+        fi
+      elif [ "$picture" = debriefing ] || [ "$picture" = marker ]; then
         if screens "$picture" look; then
           mv "$work/look.xwd" "$work/$name.xwd"
           break
@@ -324,7 +337,15 @@ shot pause 2 "IET_KEY_PRESSED: 54" "NEW_FRAME 99 400" "$(press 54)" "NEW_FRAME 9
 run debriefing 0.2 "" debriefing -startDataMacro macros/mission.macro
 # The fire key (73) held from the start: the rifle fires at the hall's wall.
 mkdir -p "$work/home_flash/arkwarden"
-printf '%s\n' "NEW_FRAME 99 150" "$(press 73)" "NEW_FRAME 99 1200" "$(release 73)" > "$work/home_flash/arkwarden/fire.macro"
+# A clip lasts three seconds of fire and is not reloaded by itself: four
+# bursts, each followed by the reload key (27), empty the clip and its
+# reserve.
+{
+  echo "NEW_FRAME 99 150"
+  for burst in 1 2 3 4; do
+    printf '%s\n' "$(press 73)" "NEW_FRAME 99 400" "$(release 73)" "$(press 27)" "NEW_FRAME 99 2" "$(release 27)" "NEW_FRAME 99 300"
+  done
+} > "$work/home_flash/arkwarden/fire.macro"
 run flash 0.02 "" flash -startHomeMacro fire.macro
 # The mission's shots at the store's guard hit him.
 run marker 0.02 "" marker -startDataMacro macros/mission.macro
