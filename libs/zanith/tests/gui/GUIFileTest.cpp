@@ -254,6 +254,12 @@ TEST_F(GUIFileTest, WhatTheReaderDoesNotKnowIsReportedAndTheRestStillLoads)
          "<element type=\"window\"><frame><element type=\"button\"></element></frame></element>",
          {"window", " button"},
          {"Found unknown element in zanith GUI file: frame", 1}},
+        // Empty XML elements hold nothing: what follows is not taken into them.
+        {"elements written empty",
+         "<element type=\"window\"/><element type=\"button\"><attributes/></element>"
+         "<element type=\"checkBox\"></element>",
+         {"window", "button", "checkBox"},
+         {"", 0}},
         // Inside the button's attribute block: the check box after it is lost.
         {"a file that ends early", saved.substr(0, (characters(saved).find(L"type=\"button\"") + 200) * 4),
          {"window", " button"},

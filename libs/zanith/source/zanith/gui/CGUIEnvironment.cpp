@@ -2,6 +2,8 @@
 
 #include "zanith/IOSOperator.h"
 #include "zanith/core/makeLower.h"
+#include "zanith/core/toNarrow.h"
+#include "zanith/core/toWideString.h"
 #include "zanith/gui/BuiltInFontData.h"
 #include "zanith/gui/CDefaultGUIElementFactory.h"
 #include "zanith/gui/CGUIButton.h"
@@ -28,8 +30,6 @@
 #include "zanith/gui/CGUIListBox.h"
 #include "zanith/gui/CGUIMenu.h"
 #include "zanith/gui/saturate.h"
-#include "zanith/core/toNarrow.h"
-#include "zanith/core/toWideString.h"
 #include "zanith/io/CAttributes.h"
 #include "zanith/io/CBrumReplaceWriteFile.h"
 #include "zanith/io/CMemoryReadFile.h"
