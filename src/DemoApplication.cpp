@@ -6,6 +6,8 @@
 #include "render/CustomZanithFactory.h"
 #include "shell/Application.h"
 #include "zanith/CBrumDevice.h"
+#include "zanith/gui/CGUIEnvironment.h"
+#include "zanith/video/IVideoDriver.h"
 #include "zanith/scene/CSceneManager.h"
 
 #include <GLES2/gl2.h>
@@ -58,6 +60,7 @@ void DemoApplication::Update()
     brum::App::Update();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawScene();
+    drawGUI();
     // What the frame drew, read before the swap leaves the back buffer undefined.
     const GLsizei width = GLsizei(GetCreationSettings().width);
     const GLsizei height = GLsizei(GetCreationSettings().height);
@@ -86,6 +89,19 @@ void DemoApplication::drawScene()
     m_scene.Step(*scene);
     scene->animate(-123456.0f, false);
     m_scene.Draw(*scene);
+}
+
+void DemoApplication::drawGUI()
+{
+    // The engine's GUI over the scene, in the driver's 2D mode, as the game's
+    // frame draws it.
+    zanith::video::IVideoDriver* driver = device ? device->getVideoDriver() : nullptr;
+    zanith::gui::CGUIEnvironment* gui = device ? device->getGUIEnvironment() : nullptr;
+    if (!driver || !gui)
+        return;
+    driver->begin2D();
+    gui->drawAll();
+    driver->end2D();
 }
 
 bool DemoApplication::OnEvent(const brum::CoreEvent& event)

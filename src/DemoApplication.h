@@ -16,8 +16,9 @@
 // The engine's demo scene as an application of its own, with the game's
 // creation settings: it runs the framework's frame, clears the screen and
 // steps and draws the demo scene each frame (a textured cube lit by one
-// light, turning slowly), and records what the framework tells it. The
-// framework's process tests run it; the program runs the game's Application.
+// light, turning slowly) with the engine's GUI over it, and records what the
+// framework tells it. The framework's process tests run it; the program runs
+// the game's Application.
 class DemoApplication : public brum::App
 {
 public:
@@ -55,6 +56,10 @@ public:
     // bottom of the screen up, width × height × 4 bytes.
     bool keepFrame = false;
     std::vector<std::uint8_t> frame;
+
+protected:
+    // The GUI pass of the frame, after the scene.
+    virtual void drawGUI();
 
 private:
     void drawScene();

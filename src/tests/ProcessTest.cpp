@@ -10,6 +10,7 @@
 #include "platform/AppImpl.h"
 #include "shell/Application.h"
 #include "shell/iFPS.h"
+#include "zanith/gui/CGUIEnvironment.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <GLES2/gl2.h>
@@ -426,6 +427,71 @@ TEST_F(Process, TheDemoSceneShowsALitTexturedCubeThatTurns)
         std::ofstream file(dump, std::ios::binary);
         file.write(reinterpret_cast<const char*>(last.data()), std::streamsize(last.size()));
     }
+    app->Destroy();
+    delete brum::gGlobals;
+    brum::gGlobals = nullptr;
+}
+
+namespace {
+
+// A demo run that reads the whole frame back on both sides of its GUI pass,
+// and counts the pixels the pass changed: two frames with the tree empty,
+// then two with a static text in it.
+struct GuiPassDemo : DemoApplication
+{
+    GuiPassDemo() : DemoApplication(4) {}
+    ~GuiPassDemo() override { text.reset(); }
+
+    void Update() override
+    {
+        if (frames == 2 && device && device->getGUIEnvironment())
+            text = device->getGUIEnvironment()->addStaticText(L"GUI", zanith::core::recti(100, 100, 300, 160), true,
+                                                              false, nullptr, -1, true);
+        DemoApplication::Update();
+    }
+    void drawGUI() override
+    {
+        const std::vector<std::uint8_t> before = readFrame();
+        DemoApplication::drawGUI();
+        const std::vector<std::uint8_t> after = readFrame();
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i + 3 < before.size(); i += 4)
+            changed += !std::equal(before.begin() + std::ptrdiff_t(i), before.begin() + std::ptrdiff_t(i + 4),
+                                   after.begin() + std::ptrdiff_t(i));
+        changedByPass.push_back(changed);
+    }
+    std::vector<std::uint8_t> readFrame()
+    {
+        const GLsizei width = GLsizei(GetCreationSettings().width);
+        const GLsizei height = GLsizei(GetCreationSettings().height);
+        std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    boost::intrusive_ptr<zanith::gui::IGUIStaticText> text;
+    std::vector<std::size_t> changedByPass;
+};
+
+} // namespace
+
+TEST_F(Process, TheDemoDrawsTheGUIOverEveryFrameAndAnEmptyTreeLeavesTheFrameAsItWas)
+{
+    setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
+    brum::CreateGlobals();
+    GuiPassDemo* app = new GuiPassDemo();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(app->Start());
+    app->Run();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(4, app->frames);
+    ASSERT_EQ(4u, app->changedByPass.size());
+    EXPECT_EQ(0u, app->changedByPass[0]);
+    EXPECT_EQ(0u, app->changedByPass[1]);
+    // The text's box, filled and bordered, is the pass's work.
+    EXPECT_GT(app->changedByPass[2], 200u * 60u / 2);
+    EXPECT_LE(app->changedByPass[2], 200u * 60u);
+    EXPECT_GT(app->changedByPass[3], 200u * 60u / 2);
     app->Destroy();
     delete brum::gGlobals;
     brum::gGlobals = nullptr;

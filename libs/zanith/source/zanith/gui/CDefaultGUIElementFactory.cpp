@@ -37,6 +37,8 @@ boost::intrusive_ptr<IGUIElement> CDefaultGUIElementFactory::createElement(EGUI_
         return Environment->addScrollBar(false, rectangle, parent, -1);
     case EGUIET_WINDOW:
         return Environment->addWindow(rectangle, false, nullptr, parent, -1);
+    case EGUIET_STATIC_TEXT:
+        return Environment->addStaticText(nullptr, rectangle, false, true, parent, -1, false);
     case EGUIET_TABLE:
         return Environment->addTable(rectangle, parent, -1, false);
     case EGUIET_TAB_CONTROL:

@@ -2,6 +2,8 @@
 
 #include "zanith/IOSOperator.h"
 #include "zanith/core/makeLower.h"
+#include "zanith/core/toNarrow.h"
+#include "zanith/core/toWideString.h"
 #include "zanith/gui/BuiltInFontData.h"
 #include "zanith/gui/CDefaultGUIElementFactory.h"
 #include "zanith/gui/CGUIButton.h"
@@ -28,10 +30,15 @@
 #include "zanith/gui/CGUIListBox.h"
 #include "zanith/gui/CGUIMenu.h"
 #include "zanith/gui/saturate.h"
+#include "zanith/io/CAttributes.h"
+#include "zanith/io/CBrumReplaceWriteFile.h"
 #include "zanith/io/CMemoryReadFile.h"
+#include "zanith/io/CXMLAttributesReader.h"
+#include "zanith/io/CXMLAttributesWriter.h"
 #include "zanith/io/IAttributes.h"
 #include "zanith/io/IFileSystem.h"
 #include "zanith/io/IReadFile.h"
+#include "zanith/io/IXMLWriter.h"
 #include "zanith/io/IZanithXMLReader.h"
 #include "zanith/os/Printer.h"
 #include "zanith/os/Timer.h"
@@ -49,7 +56,69 @@
 namespace zanith {
 namespace gui {
 
+const wchar_t* const ZANITH_XML_FORMAT_GUI_ENV = L"zanith_gui";
+const wchar_t* const ZANITH_XML_FORMAT_GUI_ELEMENT = L"element";
+const wchar_t* const ZANITH_XML_FORMAT_GUI_ELEMENT_ATTR_TYPE = L"type";
+
 namespace {
+
+using XMLReader = io::IZanithXMLReader<wchar_t, IReferenceCounted>;
+
+// The attribute block of a GUI file's element.
+constexpr const wchar_t* AttributeBlockName = L"attributes";
+
+bool sameName(const wchar_t* name, const wchar_t* expected) { return name && std::wcscmp(name, expected) == 0; }
+
+// The XML elements that stand for a GUI element.
+bool isGUIElementName(const wchar_t* name)
+{
+    return sameName(name, ZANITH_XML_FORMAT_GUI_ELEMENT) || sameName(name, ZANITH_XML_FORMAT_GUI_ENV);
+}
+
+// Reads past the rest of the GUI element the reader stands on, the GUI
+// elements nested in it included, without recursion.
+void skipGUIElement(XMLReader& reader)
+{
+    if (reader.isEmptyElement())
+        return;
+    std::uint64_t open = 1;
+    while (open != 0 && reader.read()) {
+        if (!isGUIElementName(reader.getNodeName()))
+            continue;
+        if (reader.getNodeType() == io::EXNT_ELEMENT && !reader.isEmptyElement())
+            ++open;
+        else if (reader.getNodeType() == io::EXNT_ELEMENT_END)
+            --open;
+    }
+}
+
+// Passes every write on to a file and remembers whether one of them fell
+// short, so that a save can tell the bytes it lost; the XML writer itself
+// answers nothing.
+class CCheckedWriteFile : public io::IWriteFile
+{
+public:
+    explicit CCheckedWriteFile(const io::IWriteFilePtr& file) : File(file) {}
+
+    std::int32_t write(const void* buffer, std::uint32_t size) override
+    {
+        const std::int32_t written = File->write(buffer, size);
+        if (written < 0 || static_cast<std::uint32_t>(written) != size)
+            Failed = true;
+        return written;
+    }
+    void flush() override { File->flush(); }
+    bool seek(std::int32_t position, bool relative) override { return File->seek(position, relative); }
+    std::int32_t getPos() const override { return File->getPos(); }
+    const char* getFileName() const override { return File->getFileName(); }
+    const char* getFullFileName() const override { return File->getFullFileName(); }
+
+    bool failed() const { return Failed; }
+
+private:
+    io::IWriteFilePtr File;
+    bool Failed = false;
+};
 
 // The framework's key that moves the focus to the next tab stop.
 constexpr std::uint32_t FocusNavigationKey = 53;
@@ -650,6 +719,163 @@ void CGUIEnvironment::deserializeAttributes(io::IAttributes* in, const io::SAttr
     const core::recti screen = screenRect(getScreenSize());
     RelativeRect = screen;
     AbsoluteRect = screen;
+}
+
+bool CGUIEnvironment::saveGUI(const char* fileName, IGUIElement* start)
+{
+    // A whole-file save: gathered in memory and put in place in one step, so
+    // that a failed save leaves the earlier file as it was.
+    if (!FileSystem || !fileName)
+        return false;
+    const boost::intrusive_ptr<io::CBrumReplaceWriteFile> file(new io::CBrumReplaceWriteFile(fileName));
+    if (!file->isOpen())
+        return false;
+    if (!saveGUI(io::IWriteFilePtr(file), start)) {
+        file->discard();
+        return false;
+    }
+    return file->commit();
+}
+
+bool CGUIEnvironment::saveGUI(const io::IWriteFilePtr& file, IGUIElement* start)
+{
+    if (!file || !FileSystem)
+        return false;
+    const boost::intrusive_ptr<CCheckedWriteFile> checked(new CCheckedWriteFile(file));
+    {
+        // The writer hands its last bytes on when it goes.
+        const boost::intrusive_ptr<io::IXMLWriter> writer = FileSystem->createXMLWriter(io::IWriteFilePtr(checked));
+        if (!writer)
+            return false;
+        writer->writeXMLHeader();
+        writeGUIElement(writer.get(), start ? start : this);
+    }
+    if (checked->failed()) {
+        const char* name = file->getFileName();
+        os::Printer::log("Could not write the whole GUI file", name ? name : "", 3);
+        return false;
+    }
+    return true;
+}
+
+void CGUIEnvironment::writeGUIElement(io::IXMLWriter* writer, IGUIElement* element)
+{
+    if (!writer || !element || !FileSystem)
+        return;
+    const io::IAttributesPtr attributes = FileSystem->createEmptyAttributes(nullptr);
+    element->serializeAttributes(attributes.get(), nullptr);
+    // An element with nothing to say writes no tags: its children stand in
+    // its place.
+    const bool tagged = attributes->getAttributeCount() != 0;
+    const bool isRoot = element == static_cast<IGUIElement*>(this);
+    const wchar_t* tag = isRoot ? ZANITH_XML_FORMAT_GUI_ENV : ZANITH_XML_FORMAT_GUI_ELEMENT;
+    if (tagged) {
+        const std::wstring type = core::toWideString(element->getTypeName());
+        if (isRoot)
+            writer->writeElement(tag, false);
+        else
+            writer->writeElement(tag, false, ZANITH_XML_FORMAT_GUI_ELEMENT_ATTR_TYPE, type.c_str());
+        writer->writeLineBreak();
+        writer->writeLineBreak();
+        io::CXMLAttributesWriter(writer, true, nullptr).write(attributes.get());
+        writer->writeLineBreak();
+    }
+    for (const IGUIElementPtr& child : element->getChildren()) {
+        if (!child->isSubElement())
+            writeGUIElement(writer, child.get());
+    }
+    if (tagged) {
+        writer->writeClosingTag(tag);
+        writer->writeLineBreak();
+        writer->writeLineBreak();
+    }
+}
+
+bool CGUIEnvironment::loadGUI(const char* fileName, IGUIElement* parent)
+{
+    const io::IReadFilePtr file = FileSystem && fileName ? FileSystem->createAndOpenFile(fileName) : nullptr;
+    if (!file) {
+        os::Printer::log("Unable to open gui file", fileName ? fileName : "", 3);
+        return false;
+    }
+    return loadGUI(file, parent);
+}
+
+bool CGUIEnvironment::loadGUI(const io::IReadFilePtr& file, IGUIElement* parent)
+{
+    if (!file) {
+        os::Printer::log("Unable to open GUI file", 3);
+        return false;
+    }
+    const io::IXMLReaderPtr reader = FileSystem ? FileSystem->createXMLReader(file) : nullptr;
+    if (!reader) {
+        const char* name = file->getFileName();
+        os::Printer::log("GUI is not a valid XML file", name ? name : "", 3);
+        return false;
+    }
+    while (reader->read())
+        readGUIElement(reader.get(), parent, 1);
+    // A file that ends early keeps the elements read so far.
+    return true;
+}
+
+void CGUIEnvironment::readGUIElement(XMLReader* reader, IGUIElement* parent) { readGUIElement(reader, parent, 1); }
+
+void CGUIEnvironment::readGUIElement(XMLReader* reader, IGUIElement* parent, std::uint32_t depth)
+{
+    if (!reader)
+        return;
+    const io::E_XML_NODE_TYPE nodeType = reader->getNodeType();
+    if (nodeType == io::EXNT_NONE || nodeType == io::EXNT_ELEMENT_END || nodeType == io::EXNT_INSTRUCTION)
+        return;
+    const bool isElement = nodeType == io::EXNT_ELEMENT;
+    const wchar_t* name = reader->getNodeName();
+    // Only GUI elements nest (depth above 1).
+    if (depth > MaxGUIFileNesting) {
+        os::Printer::log("GUI element nested too deeply: skipped with everything inside it",
+                         core::toNarrow(name).c_str(), 3);
+        skipGUIElement(*reader);
+        return;
+    }
+
+    IGUIElementPtr element;
+    if (isElement && !parent && sameName(name, ZANITH_XML_FORMAT_GUI_ENV)) {
+        element = IGUIElementPtr(this);
+    } else if (isElement && sameName(name, ZANITH_XML_FORMAT_GUI_ELEMENT)) {
+        const std::string typeName = core::toNarrow(reader->getAttributeValue(ZANITH_XML_FORMAT_GUI_ELEMENT_ATTR_TYPE));
+        element = addGUIElement(typeName.c_str(), parent);
+        if (!element)
+            os::Printer::log("Could not create GUI element of unknown type", typeName.c_str(), 1);
+    }
+    // An element written empty ("<element ... />") has nothing inside it.
+    if (isElement && reader->isEmptyElement())
+        return;
+
+    while (reader->read()) {
+        const io::E_XML_NODE_TYPE type = reader->getNodeType();
+        const wchar_t* node = reader->getNodeName();
+        if (type == io::EXNT_ELEMENT) {
+            if (sameName(node, AttributeBlockName))
+                readAttributeBlock(reader, element.get());
+            else if (isGUIElementName(node))
+                readGUIElement(reader, element.get(), depth + 1);
+            else
+                os::Printer::log("Found unknown element in zanith GUI file", core::toNarrow(node).c_str(), 1);
+        } else if (type == io::EXNT_ELEMENT_END && isGUIElementName(node)) {
+            return;
+        }
+    }
+}
+
+void CGUIEnvironment::readAttributeBlock(XMLReader* reader, IGUIElement* element)
+{
+    const io::IAttributesPtr attributes = FileSystem ? FileSystem->createEmptyAttributes(Driver)
+                                                     : io::IAttributesPtr(new io::CAttributes(Driver));
+    // An empty block holds no attributes; reading on would take what follows it.
+    if (!reader->isEmptyElement())
+        io::CXMLAttributesReader(reader, true, nullptr).read(attributes.get());
+    if (element)
+        element->deserializeAttributes(attributes.get(), nullptr);
 }
 
 bool CGUIEnvironment::OnEvent(const brum::CoreEvent& event)

@@ -133,6 +133,18 @@ public:
     void serializeAttributes(io::IAttributes* out, const io::SAttributeReadWriteOptions* options) const override;
     void deserializeAttributes(io::IAttributes* in, const io::SAttributeReadWriteOptions* options) override;
 
+    bool saveGUI(const char* fileName, IGUIElement* start = nullptr) override;
+    bool saveGUI(const io::IWriteFilePtr& file, IGUIElement* start = nullptr) override;
+    bool loadGUI(const char* fileName, IGUIElement* parent = nullptr) override;
+    bool loadGUI(const io::IReadFilePtr& file, IGUIElement* parent = nullptr) override;
+    void writeGUIElement(io::IXMLWriter* writer, IGUIElement* element) override;
+    void readGUIElement(io::IZanithXMLReader<wchar_t, IReferenceCounted>* reader, IGUIElement* parent) override;
+
+    // Elements of a GUI file nested deeper than this are not read: each level
+    // costs the reader, and later the drawing and placing of the tree, a
+    // level of the stack.
+    static constexpr std::uint32_t MaxGUIFileNesting = 64;
+
     // The name under which the built-in font is kept.
     static constexpr const char* BuiltInFontName = "#DefaultFont";
 
@@ -155,6 +167,12 @@ private:
     boost::intrusive_ptr<IGUITTFont> addTTFont(const std::string& key, std::uint32_t size, const Load& load);
     template <class Load>
     boost::intrusive_ptr<IGUIFont> addFont(const std::string& key, const char* name, const Load& load);
+
+    // The element at the reader's position, depth levels down in its file.
+    void readGUIElement(io::IZanithXMLReader<wchar_t, IReferenceCounted>* reader, IGUIElement* parent,
+                        std::uint32_t depth);
+    // Reads the reader's "attributes" element into element, or past it when null.
+    void readAttributeBlock(io::IZanithXMLReader<wchar_t, IReferenceCounted>* reader, IGUIElement* element);
 
     bool handleEvent(const brum::CoreEvent& event);
     bool handleMouse(const brum::CoreEvent& event);

@@ -46,6 +46,12 @@ namespace gui {
 class IGUIElement;
 class IGUIElementFactory;
 
+// The names of GUI files: the XML element of the environment's root, that of
+// every other element, and the XML attribute holding an element's kind name.
+extern const wchar_t* const ZANITH_XML_FORMAT_GUI_ENV;
+extern const wchar_t* const ZANITH_XML_FORMAT_GUI_ELEMENT;
+extern const wchar_t* const ZANITH_XML_FORMAT_GUI_ELEMENT_ATTR_TYPE;
+
 // The one object through which the GUI is used: the root of the element
 // tree, the focus and the element under the pointer, input routing, the
 // registered element factories, and the draw of the tree once per frame.
@@ -170,6 +176,23 @@ public:
 
     virtual void serializeAttributes(io::IAttributes* out, const io::SAttributeReadWriteOptions* options) const = 0;
     virtual void deserializeAttributes(io::IAttributes* in, const io::SAttributeReadWriteOptions* options) = 0;
+
+    // GUI files: the tree from start (the root when null) with the skin when
+    // start is the root. False when the file cannot be written or a write
+    // fails; a save by name replaces the file whole or leaves it as it was.
+    virtual bool saveGUI(const char* fileName, IGUIElement* start = nullptr) = 0;
+    virtual bool saveGUI(const io::IWriteFilePtr& file, IGUIElement* start = nullptr) = 0;
+    // Adds the file's elements under parent (the root when null); a whole-GUI
+    // file read with a null parent also restores the skin. False only when
+    // the file cannot be opened or read as XML; a file that ends early keeps
+    // the elements read so far.
+    virtual bool loadGUI(const char* fileName, IGUIElement* parent = nullptr) = 0;
+    virtual bool loadGUI(const io::IReadFilePtr& file, IGUIElement* parent = nullptr) = 0;
+    // One element with its attributes and the subtree of its children that
+    // are not sub-elements.
+    virtual void writeGUIElement(io::IXMLWriter* writer, IGUIElement* element) = 0;
+    // The element at the reader's position and its subtree, under parent.
+    virtual void readGUIElement(io::IZanithXMLReader<wchar_t, IReferenceCounted>* reader, IGUIElement* parent) = 0;
 };
 
 } // namespace gui

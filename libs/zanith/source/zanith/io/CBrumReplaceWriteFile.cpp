@@ -33,8 +33,16 @@ CBrumReplaceWriteFile::CBrumReplaceWriteFile(const char* fileName)
 
 CBrumReplaceWriteFile::~CBrumReplaceWriteFile()
 {
-    if (m_isOpen)
+    if (m_isOpen && !m_settled)
         brum::ReplaceFileAtomically(m_path, m_content);
+}
+
+bool CBrumReplaceWriteFile::commit()
+{
+    if (!m_isOpen || m_settled)
+        return false;
+    m_settled = true;
+    return brum::ReplaceFileAtomically(m_path, m_content);
 }
 
 std::int32_t CBrumReplaceWriteFile::write(const void* buffer, std::uint32_t size)

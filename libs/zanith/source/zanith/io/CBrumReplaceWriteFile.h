@@ -19,6 +19,12 @@ public:
 
     // False when the file's folder cannot take the file.
     bool isOpen() const { return m_isOpen; }
+    // Replaces the file now, for a writer that must know whether the save
+    // worked; false when it did not (the earlier file then stays). The
+    // release replaces nothing after this, nor after discard, which forgets
+    // what was written.
+    bool commit();
+    void discard() { m_settled = true; }
 
     std::int32_t write(const void* buffer, std::uint32_t size) override;
     // Writers flush after every element; the content goes to the disk whole, on release.
@@ -34,6 +40,7 @@ private:
     std::string m_content;
     std::size_t m_position = 0;
     bool m_isOpen = false;
+    bool m_settled = false;
 };
 
 // A file that replaces fileName whole when released, or null with a log line
