@@ -191,8 +191,9 @@ TEST_F(GUIColorSelectDialogTest, TheRingImageShowsTheHuesBetweenHalfAndAllOfItsR
     for (std::uint32_t y = 0; y < 128; ++y) {
         for (std::uint32_t x = 0; x < 128; ++x) {
             const double d = std::hypot(double(x) - 64, double(y) - 64);
-            if (d >= 60 || d < 30)
+            if (d >= 60 || d < 30) {
                 ASSERT_EQ(ring->getPixel(x, y), video::SColor(128, 128, 128, 0)) << x << "," << y;
+            }
         }
     }
     const SRingPixel pixels[] = {
