@@ -242,16 +242,25 @@ TEST_F(GUIColorSelectDialogTest, TheRingTextureIsMadeOnceWithoutMipmapsAndFoundB
     EXPECT_EQ(featureCalls("disable 1"), 0u) << "no second ring is computed";
 }
 
-TEST_F(GUIColorSelectDialogTest, TheFactoryMakesAModalDialogWithoutATitle)
+TEST_F(GUIColorSelectDialogTest, TheFactoryMakesBothDialogsModalAndWithoutATitle)
 {
-    const gui::IGUIElementPtr made = rig.environment->addGUIElement("colorSelectDialog", parent);
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->getType(), gui::EGUIET_COLOR_SELECT_DIALOG);
-    EXPECT_EQ(std::wstring(made->getText()), L"");
-    ASSERT_NE(made->getParent(), nullptr);
-    EXPECT_EQ(made->getParent()->getType(), gui::EGUIET_MODAL_SCREEN);
-    EXPECT_EQ(made->getParent()->getParent(), parent);
-    EXPECT_TRUE(rig.environment->hasFocus(made.get()));
+    const struct
+    {
+        const char* name;
+        gui::EGUI_ELEMENT_TYPE type;
+    } kinds[] = {{"colorSelectDialog", gui::EGUIET_COLOR_SELECT_DIALOG}, {"fileOpenDialog", gui::EGUIET_FILE_OPEN_DIALOG}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const gui::IGUIElementPtr made = rig.environment->addGUIElement(k.name, parent);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getType(), k.type);
+        EXPECT_EQ(std::wstring(made->getText()), L"");
+        ASSERT_NE(made->getParent(), nullptr);
+        EXPECT_EQ(made->getParent()->getType(), gui::EGUIET_MODAL_SCREEN);
+        EXPECT_EQ(made->getParent()->getParent(), parent);
+        EXPECT_TRUE(rig.environment->hasFocus(made.get()));
+        made->remove();
+    }
 }
 
 } // namespace

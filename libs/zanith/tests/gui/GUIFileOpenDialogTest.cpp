@@ -221,18 +221,6 @@ TEST_F(GUIFileOpenDialogTest, TheWheelScrollsTheListAndOtherButtonsAreTheParents
     EXPECT_EQ(d->getRelativePosition(), core::recti(35, 35, 385, 285));
 }
 
-TEST_F(GUIFileOpenDialogTest, TheFactoryMakesAModalDialogWithoutATitle)
-{
-    const gui::IGUIElementPtr made = rig.environment->addGUIElement("fileOpenDialog", parent);
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->getType(), gui::EGUIET_FILE_OPEN_DIALOG);
-    EXPECT_EQ(std::wstring(made->getText()), L"");
-    ASSERT_NE(made->getParent(), nullptr);
-    EXPECT_EQ(made->getParent()->getType(), gui::EGUIET_MODAL_SCREEN);
-    EXPECT_EQ(made->getParent()->getParent(), parent);
-    EXPECT_TRUE(rig.environment->hasFocus(made.get()));
-}
-
 } // namespace
 } // namespace test
 } // namespace zanith

@@ -186,15 +186,6 @@ IGUIScrollBarPtr CGUIColorSelectDialog::getChannelScrollBar(std::size_t row) con
     return row < Channels.size() ? Channels[row].Scrollbar : nullptr;
 }
 
-void CGUIColorSelectDialog::finish(std::int32_t result)
-{
-    // The parent hears of it while the dialog is still its child; leaving
-    // may release the last reference.
-    const IGUIElementPtr self(this);
-    sendToParent(result);
-    remove();
-}
-
 bool CGUIColorSelectDialog::OnEvent(const brum::CoreEvent& event)
 {
     if (!IsEnabled || !Environment)
@@ -203,13 +194,8 @@ bool CGUIColorSelectDialog::OnEvent(const brum::CoreEvent& event)
     if (const CGUIEvent* gui = CGUIEvent::from(event)) {
         switch (gui->EventType) {
         case EGET_BUTTON_CLICKED:
-            if (gui->Caller && (gui->Caller == Frame.getCloseButton().get() ||
-                                gui->Caller == Frame.getCancelButton().get())) {
-                finish(EGET_FILE_CHOOSE_DIALOG_CANCELLED);
-                return true;
-            }
-            if (gui->Caller && gui->Caller == Frame.getOKButton().get()) {
-                finish(EGET_FILE_SELECTED);
+            if (const std::int32_t result = Frame.resultOf(gui->Caller); result != -1) {
+                CGUIDialogFrame::finish(*this, result);
                 return true;
             }
             break;
@@ -235,13 +221,7 @@ bool CGUIColorSelectDialog::OnEvent(const brum::CoreEvent& event)
     return IGUIElement::OnEvent(event);
 }
 
-void CGUIColorSelectDialog::draw()
-{
-    // Nothing of the dialog shows without a skin, its parts included.
-    if (!IsVisible || !Frame.draw(*this))
-        return;
-    IGUIElement::draw();
-}
+void CGUIColorSelectDialog::draw() { Frame.draw(*this); }
 
 } // namespace gui
 } // namespace zanith

@@ -58,9 +58,6 @@ private:
         std::int32_t RangeStart;
     };
 
-    // Tells the parent the result and leaves the tree.
-    void finish(std::int32_t result);
-
     CGUIDialogFrame Frame;
     std::vector<SChannel> Channels;
     IGUIImagePtr RingControl;

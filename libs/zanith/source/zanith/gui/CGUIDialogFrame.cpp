@@ -1,5 +1,6 @@
 #include "zanith/gui/CGUIDialogFrame.h"
 
+#include "zanith/gui/CGUIEvent.h"
 #include "zanith/gui/IGUIElement.h"
 #include "zanith/gui/IGUIEnvironment.h"
 #include "zanith/gui/saturate.h"
@@ -48,6 +49,28 @@ void CGUIDialogFrame::dragTo(IGUIElement& element, core::vector2di& start, const
     }
     element.move(core::vector2di(saturate(std::int64_t(point.X) - start.X), saturate(std::int64_t(point.Y) - start.Y)));
     start = point;
+}
+
+void CGUIDialogFrame::finish(IGUIElement& dialog, std::int32_t kind)
+{
+    // Leaving may release the last reference.
+    const IGUIElementPtr self(&dialog);
+    if (IGUIElement* parent = dialog.getParent()) {
+        CGUIEvent event;
+        event.Caller = &dialog;
+        event.EventType = kind;
+        parent->OnEvent(event);
+    }
+    dialog.remove();
+}
+
+std::int32_t CGUIDialogFrame::resultOf(const IGUIElement* caller) const
+{
+    if (!caller)
+        return -1;
+    if (caller == CloseButton.get() || caller == CancelButton.get())
+        return EGET_FILE_CHOOSE_DIALOG_CANCELLED;
+    return caller == OKButton.get() ? EGET_FILE_SELECTED : -1;
 }
 
 void CGUIDialogFrame::addButtons(IGUIEnvironment* environment, IGUIElement* dialog)
@@ -106,12 +129,12 @@ bool CGUIDialogFrame::onMouse(IGUIElement& dialog, const brum::CoreEvent& event,
     }
 }
 
-bool CGUIDialogFrame::draw(IGUIElement& dialog) const
+void CGUIDialogFrame::draw(IGUIElement& dialog) const
 {
     IGUIEnvironment* environment = dialog.getEnvironment();
     const IGUISkinPtr skin = environment ? environment->getSkin() : nullptr;
-    if (!skin)
-        return false;
+    if (!dialog.isVisible() || !skin)
+        return;
     const core::recti* clip = &dialog.getAbsoluteClippingRect();
     core::recti title = skin->draw3DWindowBackground(&dialog, true, skin->getColor(EGDC_ACTIVE_BORDER),
                                                      dialog.getAbsolutePosition(), clip);
@@ -124,7 +147,7 @@ bool CGUIDialogFrame::draw(IGUIElement& dialog) const
         if (const boost::intrusive_ptr<IGUIFont> font = skin->getFont(EGDF_WINDOW))
             font->draw(caption, title, skin->getColor(EGDC_ACTIVE_CAPTION), false, true, clip);
     }
-    return true;
+    dialog.IGUIElement::draw();
 }
 
 void CGUIDialogFrame::reset()

@@ -42,6 +42,11 @@ public:
     // inside.
     static void dragTo(IGUIElement& element, core::vector2di& start, const core::vector2di& point);
 
+    // Tells dialog's parent of a result (a GUI event of kind with dialog as
+    // its caller), then takes dialog out of the tree: the parent still sees
+    // its child while it hears.
+    static void finish(IGUIElement& dialog, std::int32_t kind);
+
     // Adds the close button and then the OK and Cancel buttons to dialog,
     // marked as its parts.
     void addButtons(IGUIEnvironment* environment, IGUIElement* dialog);
@@ -51,11 +56,16 @@ public:
     // record was the drag's and is consumed; false for the element base.
     bool onMouse(IGUIElement& dialog, const brum::CoreEvent& event, bool releaseFocus);
     void stopDrag() { Dragging = false; }
+
+    // The result that a click on caller asks for: file selected for OK,
+    // cancelled for Cancel and the close button, -1 for any other.
+    std::int32_t resultOf(const IGUIElement* caller) const;
     bool isDragging() const { return Dragging; }
 
-    // The window background with its title bar and the caption; false, with
-    // nothing drawn, without a skin.
-    bool draw(IGUIElement& dialog) const;
+    // A visible dialog: the window background with its title bar and the
+    // caption, then the dialog's children. Nothing of it shows without a
+    // skin, its children included.
+    void draw(IGUIElement& dialog) const;
 
     const IGUIButtonPtr& getCloseButton() const { return CloseButton; }
     const IGUIButtonPtr& getOKButton() const { return OKButton; }

@@ -57,15 +57,6 @@ void CGUIFileOpenDialog::fillListBox()
         DirectoryLine->setText(core::toWideString(FileSystem->getWorkingDirectory()).c_str());
 }
 
-void CGUIFileOpenDialog::finish(std::int32_t result)
-{
-    // The parent hears of it while the dialog is still its child; leaving
-    // may release the last reference.
-    const IGUIElementPtr self(this);
-    sendToParent(result);
-    remove();
-}
-
 bool CGUIFileOpenDialog::OnEvent(const brum::CoreEvent& event)
 {
     if (!IsEnabled || !Environment)
@@ -81,17 +72,15 @@ bool CGUIFileOpenDialog::OnEvent(const brum::CoreEvent& event)
         case EGET_ELEMENT_FOCUS_LOST:
             Frame.stopDrag();
             break;
-        case EGET_BUTTON_CLICKED:
-            if (gui->Caller && (gui->Caller == Frame.getCloseButton().get() ||
-                                gui->Caller == Frame.getCancelButton().get())) {
-                finish(EGET_FILE_CHOOSE_DIALOG_CANCELLED);
-                return true;
-            }
-            if (gui->Caller && gui->Caller == Frame.getOKButton().get() && !FileName.empty()) {
-                finish(EGET_FILE_SELECTED);
+        case EGET_BUTTON_CLICKED: {
+            // OK without a chosen file is a plain click.
+            const std::int32_t result = Frame.resultOf(gui->Caller);
+            if (result == EGET_FILE_CHOOSE_DIALOG_CANCELLED || (result == EGET_FILE_SELECTED && !FileName.empty())) {
+                CGUIDialogFrame::finish(*this, result);
                 return true;
             }
             break;
+        }
         case EGET_LISTBOX_CHANGED:
             if (listed)
                 FileName = FileList->isDirectory(index) ? std::wstring()
@@ -122,13 +111,7 @@ bool CGUIFileOpenDialog::OnEvent(const brum::CoreEvent& event)
     return IGUIElement::OnEvent(event);
 }
 
-void CGUIFileOpenDialog::draw()
-{
-    // Nothing of the dialog shows without a skin, its parts included.
-    if (!IsVisible || !Frame.draw(*this))
-        return;
-    IGUIElement::draw();
-}
+void CGUIFileOpenDialog::draw() { Frame.draw(*this); }
 
 } // namespace gui
 } // namespace zanith

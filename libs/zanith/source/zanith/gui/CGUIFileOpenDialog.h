@@ -34,8 +34,6 @@ private:
     // Lists the working directory in the file box and shows it in the
     // directory line; nothing without a file system or a skin.
     void fillListBox();
-    // Tells the parent the result and leaves the tree.
-    void finish(std::int32_t result);
 
     CGUIDialogFrame Frame;
     std::wstring FileName;

@@ -6,8 +6,6 @@
 #include "zanith/video/IRenderTarget.h"
 #include "zanith/video/IVideoDriver.h"
 
-#include <algorithm>
-
 namespace zanith {
 namespace gui {
 
@@ -37,12 +35,7 @@ void CGUIMeshViewer::draw()
     core::recti inner(saturate(std::int64_t(a.UpperLeftCorner.X) + 1), saturate(std::int64_t(a.UpperLeftCorner.Y) + 1),
                       saturate(std::int64_t(a.LowerRightCorner.X) - 1),
                       saturate(std::int64_t(a.LowerRightCorner.Y) - 1));
-    inner.LowerRightCorner.X = std::min(inner.LowerRightCorner.X, clip.LowerRightCorner.X);
-    inner.LowerRightCorner.Y = std::min(inner.LowerRightCorner.Y, clip.LowerRightCorner.Y);
-    inner.UpperLeftCorner.X = std::max(inner.UpperLeftCorner.X, clip.UpperLeftCorner.X);
-    inner.UpperLeftCorner.Y = std::max(inner.UpperLeftCorner.Y, clip.UpperLeftCorner.Y);
-    inner.UpperLeftCorner.Y = std::min(inner.UpperLeftCorner.Y, inner.LowerRightCorner.Y);
-    inner.UpperLeftCorner.X = std::min(inner.UpperLeftCorner.X, inner.LowerRightCorner.X);
+    inner.clipAgainst(clip);
 
     if (skin && driver) {
         // Sunken: shadow above and at the left, highlight at the right and below.
