@@ -5,6 +5,7 @@
 // same settings.
 
 #include "GuiAttributeBytes.h"
+#include "GuiQuadMesh.h"
 #include "GuiRig.h"
 #include "GuiTestElement.h"
 
@@ -121,6 +122,16 @@ gui::IGUIElementPtr makeElement(test::EGuiAttributeElementKind kind, gui::IGUIEn
         const gui::IGUIElementPtr bar = environment.addGUIElement("menu", parent);
         static_cast<gui::IGUIContextMenu&>(*bar).addItem(L"bar item", 1, true, true);
         return bar;
+    }
+    case test::GAE_FILE_OPEN_DIALOG:
+        return environment.addGUIElement("fileOpenDialog", parent);
+    case test::GAE_COLOR_SELECT_DIALOG:
+        return environment.addGUIElement("colorSelectDialog", parent);
+    case test::GAE_MESH_VIEWER: {
+        const gui::IGUIElementPtr viewer = environment.addGUIElement("meshViewer", parent);
+        // Drawn with no material into whatever viewport its rectangle gives.
+        static_cast<gui::IGUIMeshViewer&>(*viewer).setMesh(test::makeGuiQuadMesh(environment.getVideoDriver(), nullptr));
+        return viewer;
     }
     default:
         return new test::GuiTestElement(&environment, parent, rectangle);

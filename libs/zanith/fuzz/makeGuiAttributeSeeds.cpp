@@ -1,7 +1,8 @@
 // Writes the starting corpus of the GUI attribute fuzz target: a full element,
 // a sparse one, one with hostile sizes, rectangles and alignments, and one of
-// each element kind with its own keys; and, into a second folder when one is
-// named, texts typed into a spin box.
+// each element kind with its own keys (the dialogs and the mesh viewer, which
+// have none, with the element's); and, into a second folder when one is named,
+// texts typed into a spin box.
 #include "GuiAttributeBytes.h"
 #include "SeedFiles.h"
 
@@ -235,7 +236,17 @@ int main(int argc, char** argv)
     GuiAttributeBytesWriter menuBar(zanith::test::GAE_MENU);
     menuBar.integer("ItemCount", 2).wide("Text0", L"Game").wide("Text1", L"Options").integer("CommandID1", INT_MIN);
 
-    const bool ok = writeSeed(root, "full", full.bytes) && writeSeed(root, "sparse", sparse.bytes) &&
+    GuiAttributeBytesWriter colorDialog(zanith::test::GAE_COLOR_SELECT_DIALOG);
+    colorDialog.wide("Caption", L"Colour").rect("Rect", recti(INT_MAX - 100, -5, INT_MAX, 295)).boolean("Visible", true);
+
+    GuiAttributeBytesWriter fileDialog(zanith::test::GAE_FILE_OPEN_DIALOG);
+    fileDialog.wide("Caption", L"Open").rect("Rect", recti(5, 5, 100, 60)).boolean("Enabled", false);
+
+    GuiAttributeBytesWriter meshViewer(zanith::test::GAE_MESH_VIEWER);
+    meshViewer.rect("Rect", recti(-50, 200, 60, INT_MIN)).boolean("Visible", true).boolean("NoClip", true);
+
+    const bool ok = writeSeed(root, "colorDialog", colorDialog.bytes) && writeSeed(root, "fileDialog", fileDialog.bytes) &&
+                    writeSeed(root, "meshViewer", meshViewer.bytes) && writeSeed(root, "full", full.bytes) && writeSeed(root, "sparse", sparse.bytes) &&
                     writeSeed(root, "hostile", hostile.bytes) && writeSeed(root, "staticText", staticText.bytes) &&
                     writeSeed(root, "button", button.bytes) && writeSeed(root, "checkBox", checkBox.bytes) &&
                     writeSeed(root, "image", image.bytes) && writeSeed(root, "fader", fader.bytes) &&

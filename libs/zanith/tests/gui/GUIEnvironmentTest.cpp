@@ -324,9 +324,8 @@ TEST_F(GUIEnvironmentTest, FactoryNamesAndKinds)
             EXPECT_EQ(factory->getCreatableTypeName(c.index), nullptr);
         }
     }
-    // Names match exactly; kinds without their classes yet make nothing.
+    // Names match exactly; a kind past the table makes nothing.
     EXPECT_EQ(rig.environment->addGUIElement("CheckBox"), nullptr);
-    EXPECT_EQ(factory->createElement(gui::EGUIET_MESH_VIEWER, nullptr), nullptr);
     EXPECT_EQ(factory->createElement(static_cast<gui::EGUI_ELEMENT_TYPE>(22), nullptr), nullptr);
     EXPECT_TRUE(rig.environment->getChildren().empty());
 
@@ -349,6 +348,7 @@ TEST_F(GUIEnvironmentTest, FactoryNamesAndKinds)
         {"image", gui::EGUIET_IMAGE, core::recti(0, 0, 0, 0)},
         {"scrollBar", gui::EGUIET_SCROLL_BAR, core::recti(0, 0, 100, 100)},
         {"window", gui::EGUIET_WINDOW, core::recti(0, 0, 100, 100)},
+        {"meshViewer", gui::EGUIET_MESH_VIEWER, core::recti(0, 0, 100, 100)},
         // Last: it takes the root's size and would hold the focus.
         {"modalScreen", gui::EGUIET_MODAL_SCREEN, core::recti(0, 0, 640, 480)},
     };

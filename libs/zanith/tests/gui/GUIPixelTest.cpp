@@ -1,13 +1,17 @@
 // The GUI drawn by the OpenGL ES driver into Mesa's pbuffer.
 
+#include "ColorShader.h"
 #include "DejaVuFonts.h"
 #include "GuiFixedFont.h"
+#include "GuiQuadMesh.h"
 #include "GuiTestElement.h"
 #include "InputScript.h"
+#include "MaterialBuilders.h"
 #include "PixelRig.h"
 #include "QuietApp.h"
 #include "brum/EventManager.h"
 
+#include "zanith/gui/CGUIColorSelectDialog.h"
 #include "zanith/gui/CGUIFont.h"
 #include "zanith/gui/IGUIFontBitmap.h"
 #include "zanith/gui/CGUISkin.h"
@@ -383,4 +387,65 @@ TEST_F(GUIPixelTest, ATableHighlightsItsSelectedRowAndDrawsItsLinesInsideItsClie
     ASSERT_TRUE(frame(black));
     EXPECT_EQ(probe(x, header + 2), selected);
     EXPECT_EQ(probe(x, header - 2), headerPixel);
+}
+
+TEST_F(GUIPixelTest, TheColourRingShowsItsHuesAndLetsTheFrameThroughElsewhere)
+{
+    // The ring texture of a dialog, drawn alone at the origin.
+    const auto dialog = boost::static_pointer_cast<gui::CGUIColorSelectDialog>(
+        environment->addColorSelectDialog(L"Colour", false, nullptr, -1));
+    const boost::intrusive_ptr<video::ITexture> ring = dialog->getColorRingTexture();
+    ASSERT_NE(ring, nullptr);
+    dialog->remove();
+    // Sampled texel by texel: no neighbour bleeds into a probed pixel.
+    ring->setMinFilter(0);
+    ring->setMagFilter(0);
+    environment->addImage(ring, core::vector2di(0, 0), true);
+    const std::uint32_t clear = 0xFF402010u;
+    ASSERT_TRUE(frame(clear));
+    // 0xAABBGGRR: red above the centre, blue and red to its left, red and
+    // green to its right.
+    EXPECT_TRUE(near(probe(64, 14), 0xFF0000FFu, 1));
+    EXPECT_TRUE(near(probe(14, 64), 0xFFFF007Fu, 1));
+    EXPECT_TRUE(near(probe(114, 64), 0xFF00FF7Fu, 1));
+    for (auto [x, y] : {std::pair{64, 64}, std::pair{94, 64}, std::pair{2, 2}, std::pair{125, 125}})
+        EXPECT_EQ(probe(x, y), clear) << x << "," << y;
+}
+
+TEST_F(GUIPixelTest, AMeshViewerColoursOnlyTheInsideOfItsFrame)
+{
+    // A quad over every viewport, red by its own material and green by the
+    // viewer's.
+    const boost::intrusive_ptr<video::CGLSLShader> shader = test::makeColorShader(driver.get());
+    ASSERT_TRUE(shader->isLinked());
+    // Flat: no depth test and both faces, as the GUI's own quads.
+    video::detail::renderpass::SRenderState flat;
+    flat.set(video::detail::renderpass::SRenderState::DepthTestEnable, 0);
+    flat.set(video::detail::renderpass::SRenderState::CullFaceEnable, 0);
+    const auto renderer = materialtest::buildRenderer(
+        driver.get(), "colour", {materialtest::param("DiffuseColor", 6, video::ESPVT_FLOAT4, 1)},
+        {{"main", {materialtest::SPassSpec(shader, {0}, true, flat)}}});
+    ASSERT_NE(renderer, nullptr);
+    const auto colour = [&](float r, float g, float b) {
+        boost::intrusive_ptr<video::CMaterial> m = video::CMaterial::allocate(renderer, "m", 0);
+        m->setParameter(0, 0, core::vector4df(r, g, b, 1));
+        return m;
+    };
+    const auto viewer = environment->addMeshViewer(core::recti(10, 10, 110, 60));
+    viewer->setMesh(test::makeGuiQuadMesh(driver.get(), colour(1, 0, 0)));
+    viewer->setMaterial(colour(0, 1, 0));
+
+    const std::uint32_t black = 0xFF000000u, green = 0xFF00FF00u;
+    ASSERT_TRUE(frame(black));
+    for (auto [x, y] : {std::pair{11, 11}, std::pair{108, 11}, std::pair{11, 58}, std::pair{108, 58}, std::pair{60, 35}})
+        EXPECT_EQ(probe(x, y), green) << x << "," << y;
+    // The frame keeps its own colours and the screen beyond it stays clear.
+    for (auto [x, y] : {std::pair{10, 30}, std::pair{60, 10}, std::pair{109, 30}, std::pair{60, 59}}) {
+        EXPECT_NE(probe(x, y), green) << x << "," << y;
+        EXPECT_NE(probe(x, y), black) << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{5, 5}, std::pair{120, 30}, std::pair{60, 70}, std::pair{200, 200}})
+        EXPECT_EQ(probe(x, y), black) << x << "," << y;
+    viewer->setMesh(nullptr);
+    viewer->setMaterial(nullptr);
 }

@@ -77,6 +77,9 @@ enum EGuiAttributeElementKind : std::uint8_t
     GAE_COMBO_BOX,
     GAE_CONTEXT_MENU,
     GAE_MENU,
+    GAE_FILE_OPEN_DIALOG,
+    GAE_COLOR_SELECT_DIALOG,
+    GAE_MESH_VIEWER,
     GAE_COUNT,
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // A real GUI environment over a driver that draws nothing and records what
-// the GUI asks of it, with the application's event manager for GUI events,
+// the GUI asks of it (2D fills and images, geometry draws, viewports), with the application's event manager for GUI events,
 // the engine's file system over a temporary folder, a settable screen size
 // and the engine clock stopped at a time the test sets.
 
@@ -13,6 +13,9 @@
 #include "zanith/io/CBrumFileSystem.h"
 #include "zanith/os/Timer.h"
 #include "zanith/video/CNullDriver.h"
+#include "zanith/video/CPrimitiveStream.h"
+#include "zanith/video/CVertexStreams.h"
+#include "zanith/video/IRenderTarget.h"
 #include "zanith/video/material/CMaterial.h"
 
 #include "brum/EventManager.h"
@@ -87,6 +90,22 @@ public:
         CNullDriver::clearBuffersImpl(flags);
     }
 
+    // A draw of geometry (a mesh buffer's, say) with what was in effect.
+    struct SMeshDraw
+    {
+        const video::CVertexStreams* streams;
+        const video::CMaterial* material;
+        core::CMatrix4 world;
+        core::recti viewport;
+    };
+    void drawPrimitivesImpl(video::CVertexStreams& streams, const video::CPrimitiveStream&, std::uint32_t) override
+    {
+        const video::IRenderTarget* target = getCurrentRenderTarget();
+        meshDraws.push_back({&streams, getRequestedMaterial().get(), getTransform(video::ETS_WORLD),
+                             target ? target->getViewPort() : core::recti()});
+    }
+    void setViewPortImpl(const core::recti& viewport) override { viewports.push_back(viewport); }
+
     // Textures and images are read through the rig's file system.
     io::IFileSystem* getFileSystem() const override { return fileSystem; }
 
@@ -98,6 +117,9 @@ public:
 
     std::vector<std::string> calls;
     std::vector<SQuad> quads;
+    std::vector<SMeshDraw> meshDraws;
+    // The viewports applied, in order.
+    std::vector<core::recti> viewports;
     io::IFileSystem* fileSystem = nullptr;
 };
 

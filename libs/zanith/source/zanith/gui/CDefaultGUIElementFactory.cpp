@@ -53,6 +53,12 @@ boost::intrusive_ptr<IGUIElement> CDefaultGUIElementFactory::createElement(EGUI_
         return Environment->addContextMenu(rectangle, parent, -1);
     case EGUIET_MENU:
         return Environment->addMenu(parent, -1);
+    case EGUIET_FILE_OPEN_DIALOG:
+        return Environment->addFileOpenDialog(nullptr, true, parent, -1);
+    case EGUIET_COLOR_SELECT_DIALOG:
+        return Environment->addColorSelectDialog(nullptr, true, parent, -1);
+    case EGUIET_MESH_VIEWER:
+        return Environment->addMeshViewer(rectangle, parent, -1, nullptr);
     default:
         return nullptr;
     }

@@ -8,8 +8,10 @@
 #include "zanith/gui/CDefaultGUIElementFactory.h"
 #include "zanith/gui/CGUIButton.h"
 #include "zanith/gui/CGUICheckBox.h"
+#include "zanith/gui/CGUIColorSelectDialog.h"
 #include "zanith/gui/CGUIEditBox.h"
 #include "zanith/gui/CGUIEvent.h"
+#include "zanith/gui/CGUIFileOpenDialog.h"
 #include "zanith/gui/CGUIFont.h"
 #include "zanith/gui/CGUIImage.h"
 #include "zanith/gui/CGUIInOutFader.h"
@@ -29,6 +31,7 @@
 #include "zanith/gui/CGUIContextMenu.h"
 #include "zanith/gui/CGUIListBox.h"
 #include "zanith/gui/CGUIMenu.h"
+#include "zanith/gui/CGUIMeshViewer.h"
 #include "zanith/gui/saturate.h"
 #include "zanith/io/CAttributes.h"
 #include "zanith/io/CBrumReplaceWriteFile.h"
@@ -509,11 +512,8 @@ IGUIButtonPtr CGUIEnvironment::addButton(const core::recti& rectangle, IGUIEleme
 IGUIWindowPtr CGUIEnvironment::addWindow(const core::recti& rectangle, bool modal, const wchar_t* text,
                                          IGUIElement* parent, std::int32_t id)
 {
-    IGUIElement* owner = parent ? parent : this;
     IGUIElementPtr screen;
-    if (modal)
-        screen = addModalScreen(owner);
-    IGUIWindowPtr window(new CGUIWindow(this, modal ? screen.get() : owner, id, rectangle));
+    IGUIWindowPtr window(new CGUIWindow(this, dialogParent(parent, modal, screen), id, rectangle));
     if (text)
         window->setText(text);
     return window;
@@ -522,6 +522,15 @@ IGUIWindowPtr CGUIEnvironment::addWindow(const core::recti& rectangle, bool moda
 IGUIElementPtr CGUIEnvironment::addModalScreen(IGUIElement* parent)
 {
     return new CGUIModalScreen(this, parent ? parent : this, -1);
+}
+
+IGUIElement* CGUIEnvironment::dialogParent(IGUIElement* parent, bool modal, IGUIElementPtr& screen)
+{
+    IGUIElement* owner = parent ? parent : this;
+    if (!modal)
+        return owner;
+    screen = addModalScreen(owner);
+    return screen.get();
 }
 
 IGUIWindowPtr CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal,
@@ -536,9 +545,7 @@ IGUIWindowPtr CGUIEnvironment::addMessageBox(const wchar_t* caption, const wchar
     const std::int32_t y = saturate((extentY(area) - h) / 2);
     const core::recti rectangle(x, y, saturate(std::int64_t(x) + w), saturate(std::int64_t(y) + h));
     IGUIElementPtr screen;
-    if (modal)
-        screen = addModalScreen(owner);
-    return new CGUIMessageBox(this, caption, text, flags, modal ? screen.get() : owner, id, rectangle);
+    return new CGUIMessageBox(this, caption, text, flags, dialogParent(owner, modal, screen), id, rectangle);
 }
 
 IGUIScrollBarPtr CGUIEnvironment::addScrollBar(bool horizontal, const core::recti& rectangle, IGUIElement* parent,
@@ -662,6 +669,29 @@ IGUIContextMenuPtr CGUIEnvironment::addMenu(IGUIElement* parent, std::int32_t id
     IGUIElement* owner = parent ? parent : this;
     const core::recti& r = owner->getAbsolutePosition();
     return new CGUIMenu(this, owner, id, core::recti(0, 0, saturate(extentX(r)), saturate(extentY(r))));
+}
+
+IGUIMeshViewerPtr CGUIEnvironment::addMeshViewer(const core::recti& rectangle, IGUIElement* parent, std::int32_t id,
+                                                 const wchar_t* text)
+{
+    IGUIMeshViewerPtr viewer(new CGUIMeshViewer(this, parent ? parent : this, id, rectangle));
+    if (text)
+        viewer->setText(text);
+    return viewer;
+}
+
+IGUIFileOpenDialogPtr CGUIEnvironment::addFileOpenDialog(const wchar_t* title, bool modal, IGUIElement* parent,
+                                                         std::int32_t id)
+{
+    IGUIElementPtr screen;
+    return new CGUIFileOpenDialog(title, this, dialogParent(parent, modal, screen), id);
+}
+
+IGUIColorSelectDialogPtr CGUIEnvironment::addColorSelectDialog(const wchar_t* title, bool modal, IGUIElement* parent,
+                                                               std::int32_t id)
+{
+    IGUIElementPtr screen;
+    return new CGUIColorSelectDialog(title, this, dialogParent(parent, modal, screen), id);
 }
 
 IGUISpriteBankPtr CGUIEnvironment::getSpriteBank(const char* fileName)

@@ -112,6 +112,12 @@ public:
     IGUIContextMenuPtr addContextMenu(const core::recti& rectangle, IGUIElement* parent = nullptr,
                                       std::int32_t id = -1) override;
     IGUIContextMenuPtr addMenu(IGUIElement* parent = nullptr, std::int32_t id = -1) override;
+    IGUIMeshViewerPtr addMeshViewer(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                                    const wchar_t* text = nullptr) override;
+    IGUIFileOpenDialogPtr addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
+                                            IGUIElement* parent = nullptr, std::int32_t id = -1) override;
+    IGUIColorSelectDialogPtr addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
+                                                  IGUIElement* parent = nullptr, std::int32_t id = -1) override;
 
     IGUISkinPtr getSkin() const override { return Skin; }
     void setSkin(const IGUISkinPtr& skin) override { Skin = skin; }
@@ -161,6 +167,9 @@ private:
 
     // Makes the built-in font from the image in the program, or logs why not.
     void loadBuiltInFont();
+    // The parent of a new dialog: parent (the root when null) or, when modal,
+    // a new modal screen made in it, held by screen until the dialog is in it.
+    IGUIElement* dialogParent(IGUIElement* parent, bool modal, IGUIElementPtr& screen);
     // A new font named name loaded by load, kept under key; null when it fails.
     // The font of size over the face under key, loading the face with load.
     template <class Load>

@@ -1,5 +1,6 @@
 #include "zanith/gui/CGUIMessageBox.h"
 
+#include "zanith/gui/CGUIDialogFrame.h"
 #include "zanith/gui/CGUIEvent.h"
 #include "zanith/gui/IGUIEnvironment.h"
 #include "zanith/gui/IGUISkin.h"
@@ -124,14 +125,6 @@ void CGUIMessageBox::refreshControls()
         Environment->setFocus(first);
 }
 
-void CGUIMessageBox::finish(std::int32_t result)
-{
-    // Removing the box may release its last reference.
-    const IGUIElementPtr self(this);
-    sendToParent(result);
-    remove();
-}
-
 bool CGUIMessageBox::OnEvent(const brum::CoreEvent& event)
 {
     if (!IsEnabled || !Environment)
@@ -150,7 +143,7 @@ bool CGUIMessageBox::OnEvent(const brum::CoreEvent& event)
             else if (gui->Caller == NoButton.get())
                 result = EGET_MESSAGEBOX_NO;
             if (result != -1) {
-                finish(result);
+                CGUIDialogFrame::finish(*this, result);
                 return true;
             }
         }
@@ -198,7 +191,7 @@ bool CGUIMessageBox::OnEvent(const brum::CoreEvent& event)
         else if (code == GUINoKey && NoButton)
             result = EGET_MESSAGEBOX_NO;
         if (result != -1) {
-            finish(result);
+            CGUIDialogFrame::finish(*this, result);
             return true;
         }
     }

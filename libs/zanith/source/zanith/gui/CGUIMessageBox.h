@@ -40,9 +40,6 @@ public:
     std::uint32_t getFlags() const { return Flags; }
 
 private:
-    // Tells the parent the result and leaves the tree.
-    void finish(std::int32_t result);
-
     IGUIButtonPtr OkButton;
     IGUIButtonPtr CancelButton;
     IGUIButtonPtr YesButton;

@@ -101,9 +101,12 @@ void CGUIModalScreen::draw()
         for (const IGUIElementPtr& child : Children) {
             if (!child->isVisible())
                 continue;
-            core::recti outline = child->getAbsolutePosition();
-            outline.UpperLeftCorner -= core::vector2di(1, 1);
-            outline.LowerRightCorner += core::vector2di(1, 1);
+            // One pixel around the child, held to the coordinates' range.
+            const core::recti& r = child->getAbsolutePosition();
+            const core::recti outline(saturate(std::int64_t(r.UpperLeftCorner.X) - 1),
+                                      saturate(std::int64_t(r.UpperLeftCorner.Y) - 1),
+                                      saturate(std::int64_t(r.LowerRightCorner.X) + 1),
+                                      saturate(std::int64_t(r.LowerRightCorner.Y) + 1));
             skin->draw2DRectangle(this, color, outline, &AbsoluteClippingRect);
         }
     }

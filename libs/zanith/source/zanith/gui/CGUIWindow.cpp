@@ -1,5 +1,6 @@
 #include "zanith/gui/CGUIWindow.h"
 
+#include "zanith/gui/CGUIDialogFrame.h"
 #include "zanith/gui/CGUIEvent.h"
 #include "zanith/gui/IGUIEnvironment.h"
 #include "zanith/gui/IGUISkin.h"
@@ -16,8 +17,6 @@ CGUIWindow::CGUIWindow(IGUIEnvironment* environment, IGUIElement* parent, std::i
 {
     const IGUISkinPtr skin = Environment ? Environment->getSkin() : nullptr;
     const std::int64_t bw = skin ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : 15;
-    const video::SColor color = skin ? skin->getColor(EGDC_WINDOW_SYMBOL) : video::SColor(0xFFFFFFFFu);
-    const IGUISpriteBankPtr bank = skin ? skin->getSpriteBank() : nullptr;
     const std::int64_t w = extentX(RelativeRect);
 
     struct SButton
@@ -37,20 +36,9 @@ CGUIWindow::CGUIWindow(IGUIEnvironment* environment, IGUIElement* parent, std::i
     for (const SButton& b : buttons) {
         if (!Environment)
             break;
-        const core::recti r(saturate(b.right - bw), 3, saturate(b.right), saturate(bw + 3));
-        IGUIButtonPtr& button = *b.button;
-        button = Environment->addButton(r, this, -1, L"", skin ? skin->getDefaultText(b.tip) : b.plainTip);
+        *b.button = CGUIDialogFrame::addTitleBarButton(Environment, this, b.right, b.tip, b.plainTip, b.icon);
         if (!b.visible)
-            button->setVisible(false);
-        button->setSubElement(true);
-        button->setTabStop(false);
-        button->setAlignment(EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_UPPERLEFT);
-        if (bank) {
-            const std::int32_t sprite = static_cast<std::int32_t>(skin->getIcon(b.icon));
-            button->setSpriteBank(bank);
-            button->setSprite(EGBS_BUTTON_UP, sprite, color, false);
-            button->setSprite(EGBS_BUTTON_DOWN, sprite, color, false);
-        }
+            (*b.button)->setVisible(false);
     }
     IsTabStop = true;
     IsTabGroup = true;
@@ -118,18 +106,7 @@ bool CGUIWindow::OnEvent(const brum::CoreEvent& event)
         if (!Dragging)
             break;
         const auto& mouse = static_cast<const brum::MouseEvent&>(event);
-        const core::vector2di point(mouse.position.x, mouse.position.y);
-        if (Parent) {
-            // Outside the parent the window stays where it is and the start
-            // keeps its last place inside.
-            const core::recti& area = Parent->getAbsolutePosition();
-            if (point.X <= area.UpperLeftCorner.X || point.Y <= area.UpperLeftCorner.Y ||
-                point.X >= area.LowerRightCorner.X || point.Y >= area.LowerRightCorner.Y)
-                return true;
-        }
-        move(core::vector2di(saturate(std::int64_t(point.X) - DragStart.X),
-                             saturate(std::int64_t(point.Y) - DragStart.Y)));
-        DragStart = point;
+        CGUIDialogFrame::dragTo(*this, DragStart, core::vector2di(mouse.position.x, mouse.position.y));
         return true;
     }
     default:

@@ -3,13 +3,16 @@
 #include "zanith/IReferenceCounted.h"
 #include "zanith/gui/IGUIButton.h"
 #include "zanith/gui/IGUICheckBox.h"
+#include "zanith/gui/IGUIColorSelectDialog.h"
 #include "zanith/gui/IGUIComboBox.h"
 #include "zanith/gui/IGUIContextMenu.h"
 #include "zanith/gui/IGUIEditBox.h"
+#include "zanith/gui/IGUIFileOpenDialog.h"
 #include "zanith/gui/IGUIFont.h"
 #include "zanith/gui/IGUIImage.h"
 #include "zanith/gui/IGUIInOutFader.h"
 #include "zanith/gui/IGUIListBox.h"
+#include "zanith/gui/IGUIMeshViewer.h"
 #include "zanith/gui/IGUITTFont.h"
 #include "zanith/gui/IGUIStaticText.h"
 #include "zanith/gui/IGUISkin.h"
@@ -142,6 +145,15 @@ public:
                                               std::int32_t id = -1) = 0;
     // A menu bar along the top of parent, as wide as it.
     virtual IGUIContextMenuPtr addMenu(IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
+    // A mesh viewer whose text is never drawn.
+    virtual IGUIMeshViewerPtr addMeshViewer(const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                            std::int32_t id = -1, const wchar_t* text = nullptr) = 0;
+    // Dialogs centred in parent; a modal one sits in a new modal screen made
+    // in parent.
+    virtual IGUIFileOpenDialogPtr addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
+                                                    IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
+    virtual IGUIColorSelectDialogPtr addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
+                                                          IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
 
     // The current skin; setting one releases the previous.
     virtual IGUISkinPtr getSkin() const = 0;
