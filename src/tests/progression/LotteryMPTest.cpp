@@ -4,29 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "contentkit/GameTableWriter.h"
 #include "progression/LotteryMP.h"
 #include "records/RecordReader.h"
-#include "resources/AKLogger.h"
-#include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
-#include "support/LogFilterScope.h"
+#include "support/TableLog.h"
 
 namespace {
-
-std::string LotteryLog(const std::function<void()>& action)
-{
-    gametest::LogFilterScope filters(false, 3);
-    AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
-    AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);
-    gametest::ConsoleCapture console;
-    action();
-    return console.Take();
-}
 
 contentkit::LotterySource DailyLottery()
 {
@@ -110,13 +97,13 @@ TEST(LotteryMP, LookupsOutsideTheTablesLogAndAnswerNull)
     RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     const LotteryMP table(in);
     for (const std::int32_t bad : {-1, table.GetLotteryCount()}) {
-        const std::string line = LotteryLog([&] { EXPECT_EQ(nullptr, table.GetLottery(bad)); });
+        const std::string line = gametest::TableLog([&] { EXPECT_EQ(nullptr, table.GetLottery(bad)); });
         EXPECT_NE(std::string::npos, line.find("Error in : LotteryMP::GetLottery((int lotteryIndex = " +
                                                std::to_string(bad) + "). Invalid lotteryIndex"))
             << line;
     }
     for (const std::int32_t bad : {-1, table.GetLotteryLotCount()}) {
-        const std::string line = LotteryLog([&] { EXPECT_EQ(nullptr, table.GetLotteryLot(bad)); });
+        const std::string line = gametest::TableLog([&] { EXPECT_EQ(nullptr, table.GetLotteryLot(bad)); });
         EXPECT_NE(std::string::npos, line.find("Error in : LotteryMP::GetLotteryLot((int lotteryLotIndex = " +
                                                std::to_string(bad) + "). Invalid lotteryLotIndex"))
             << line;
@@ -136,7 +123,7 @@ TEST(LotteryMP, APrizeWithoutOneChancePerLotteryIsNamedAndReadsZero)
     bytes.insert(bytes.end(), prizes.begin(), prizes.end());
     RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     const LotteryMP table(in);
-    const std::string printed = LotteryLog([&] { table.Init(); });
+    const std::string printed = gametest::TableLog([&] { table.Init(); });
     EXPECT_EQ(std::string::npos, printed.find("lottery prize 0 ")) << printed;
     EXPECT_NE(std::string::npos, printed.find("lottery prize 1 has 1 chances for 3 lotteries")) << printed;
     EXPECT_NE(std::string::npos, printed.find("lottery prize 2 has 4 chances for 3 lotteries")) << printed;
@@ -156,7 +143,7 @@ TEST(LotteryMP, ADamagedOrMissingResourceLeavesItsTableEmpty)
     resources.Set(LotteryMP::kPrizeResource, cut);
     resources.Mount();
     LotteryMP* table = nullptr;
-    const std::string printed = LotteryLog([&] { table = new LotteryMP(); });
+    const std::string printed = gametest::TableLog([&] { table = new LotteryMP(); });
     EXPECT_EQ(1, table->GetLotteryCount());
     EXPECT_EQ(0, table->GetLotteryLotCount());
     EXPECT_NE(std::string::npos, printed.find("resource 6343")) << printed;
