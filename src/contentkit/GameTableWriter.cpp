@@ -66,4 +66,26 @@ Bytes BuildArmoryPresetRecords(const std::vector<ArmoryPresetSource>& presets)
     });
 }
 
+Bytes BuildLotteryRecords(const std::vector<LotterySource>& lotteries)
+{
+    return Build(lotteries, [](RecordWriter& out, const LotterySource& lottery) {
+        out.Word(lottery.description).String(lottery.image).Word(lottery.listed).Word(lottery.name);
+        out.String(lottery.key).String(lottery.kind).Word(lottery.storeId);
+    });
+}
+
+Bytes BuildLotteryPrizeRecords(const std::vector<LotteryPrizeSource>& prizes)
+{
+    return Build(prizes, [](RecordWriter& out, const LotteryPrizeSource& prize) {
+        out.Word(prize.killStreak).Words(prize.storeItems).Words(prize.chances);
+        out.Word(static_cast<std::int32_t>(prize.profilePaths.size()));
+        for (const std::vector<std::string>& path : prize.profilePaths) {
+            out.Word(static_cast<std::int32_t>(path.size()));
+            for (const std::string& key : path)
+                out.String(key);
+        }
+        out.Word(prize.amount).Word(prize.message);
+    });
+}
+
 } // namespace contentkit

@@ -84,11 +84,38 @@ struct ArmoryPresetSource
     std::int32_t trackingId = 0;
 };
 
+// A lottery (resource 6344): its texts and picture, whether the menus list
+// it, its key and kind, and the store item of its ticket.
+struct LotterySource
+{
+    std::int32_t description = 0;
+    std::string image;
+    std::int32_t listed = 1;
+    std::int32_t name = 0;
+    std::string key;
+    std::string kind;
+    std::int32_t storeId = -1;
+};
+
+// A lottery prize (resource 6343): the killstreak, the store items, one
+// chance per lottery, the profile key paths and amount, the message.
+struct LotteryPrizeSource
+{
+    std::int32_t killStreak = -1;
+    std::vector<std::int32_t> storeItems;
+    std::vector<std::int32_t> chances;
+    std::vector<std::vector<std::string>> profilePaths;
+    std::int32_t amount = 0;
+    std::int32_t message = -1;
+};
+
 Bytes BuildGameModeRecords(const std::vector<GameModeSource>& modes);
 Bytes BuildEventRecords(const std::vector<EventSource>& events);
 Bytes BuildActionRecords(const std::vector<ActionSource>& actions);
 Bytes BuildErrorRecords(const std::vector<ErrorSource>& errors);
 Bytes BuildShopItemRecords(ShopTable table, const std::vector<ShopItemSource>& items);
 Bytes BuildArmoryPresetRecords(const std::vector<ArmoryPresetSource>& presets);
+Bytes BuildLotteryRecords(const std::vector<LotterySource>& lotteries);
+Bytes BuildLotteryPrizeRecords(const std::vector<LotteryPrizeSource>& prizes);
 
 } // namespace contentkit

@@ -57,8 +57,12 @@ struct Level : gametest::MatchLevel
             players[team][0]->health = players[team][0]->GetMaxHealth(false) - 1.0f;
         sync.m_sabotageDevice = device;
         world.m_time = world.m_previousTime = 5000;
-        LotteryMP::s_lotteries = {{10}, {20}, {30}, {kCratePrice}};
-        LotteryMP::s_lots = {{5, 1, 77}, {2, 1, 78}};
+        std::vector<contentkit::LotteryPrizeSource> prizes(2);
+        prizes[0].killStreak = 5;
+        prizes[0].message = 77;
+        prizes[1].killStreak = 2;
+        prizes[1].message = 78;
+        SetLottery(std::vector<contentkit::LotterySource>(4), prizes);
         for (Structs::MPKillStreak& record : records)
             KillStreakMP::s_records.push_back(&record);
         KillStreakMP::s_records[2] = nullptr;

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a game-data table resource: the first byte
 // chooses the table (the experience, error, rank and veteran, boost, armour
-// and weapon upgrade tables, the game modes, the events and the armory
-// presets), the rest is the resource. The table is made and completed, and
+// and weapon upgrade tables, the game modes, the events, the armory
+// presets and the lottery), the rest is the resource. The table is made and completed, and
 // every accessor is asked below, at and around its bounds. No read may leave the input; a refused
 // resource leaves an empty table.
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
+#include "progression/LotteryMP.h"
 #include "progression/GameTable.h"
 #include "progression/MPGameMode.h"
 #include "progression/MultiplayerEvent.h"
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Exactly the input, so that the sanitizer sees any byte read past it.
     const std::vector<std::uint8_t> bytes(data + 1, data + size);
     RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    switch (data[0] % 9) {
+    switch (data[0] % 10) {
     case 0:
         Ask(in, &Experience::GetActionCount, &Experience::GetExperience);
         break;
@@ -86,6 +87,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 8:
         Ask(in, &ArmoryPresetMP::GetArmoryPresetCount, &ArmoryPresetMP::GetArmoryPreset);
         break;
+    case 9: {
+        // The lotteries, then the prizes, from the same bytes; every prize's
+        // chance asked for every lottery and around them.
+        const LotteryMP table(in);
+        table.Init();
+        const std::int32_t lotteries = table.GetLotteryCount();
+        const std::int32_t prizes = table.GetLotteryLotCount();
+        for (const std::int32_t i : Probes(lotteries))
+            Check((table.GetLottery(i) != nullptr) == (i >= 0 && i < lotteries));
+        for (const std::int32_t i : Probes(prizes)) {
+            const Structs::MPLotteryItem* prize = table.GetLotteryLot(i);
+            Check((prize != nullptr) == (i >= 0 && i < prizes));
+            for (std::int32_t k = -1; prize && k <= lotteries; ++k)
+                Check(prize->GetChance(k) == 0 || (k >= 0 && k < prize->chances.count));
+            for (std::int32_t p = 0; prize && p < prize->profilePathCount; ++p)
+                Check(prize->profilePaths[p].count >= 0);
+        }
+        break;
+    }
     default: {
         // The ranks, then the veteran ranks, from the same bytes.
         std::vector<Structs::MPRank> ranks;

@@ -35,5 +35,19 @@ int main(int argc, char** argv)
     ok &= gametest::WriteSeedFile(folder, "events", BuildEventRecords({{1, 2, 3, 4}, {}}), 6);
     ok &= gametest::WriteSeedFile(folder, "ranks", rankTables, 7);
     ok &= gametest::WriteSeedFile(folder, "presets", BuildArmoryPresetRecords({{"slot0", 90}, {"", 91}, {"slot2", 92}}), 8);
+    LotterySource daily;
+    daily.image = "lottery/daily.png";
+    daily.key = "daily";
+    daily.kind = "DailyLottery";
+    daily.storeId = 2300;
+    LotteryPrizeSource prize;
+    prize.storeItems = {41, 42};
+    prize.chances = {60, 0};
+    prize.profilePaths = {{"wallet", "keys"}, {}};
+    prize.amount = 5;
+    Bytes lottery = BuildLotteryRecords({daily, LotterySource()});
+    const Bytes prizes = BuildLotteryPrizeRecords({prize, LotteryPrizeSource()});
+    lottery.insert(lottery.end(), prizes.begin(), prizes.end());
+    ok &= gametest::WriteSeedFile(folder, "lottery", lottery, 9);
     return ok ? 0 : 1;
 }

@@ -22,7 +22,7 @@
 #include "shell/Gameplay.h"
 #include "standin/KillStreakMP.h"
 #include "progression/LocalStoreMP.h"
-#include "standin/LotteryMP.h"
+#include "progression/LotteryMP.h"
 #include "menus/MenuManager.h"
 #include "standin/MultiplayerPlayerStats.h"
 #include "standin/MultiplayerStatsManager.h"
@@ -234,9 +234,10 @@ void BuyLotterySpin(Hud& hud, Character& player)
         return;
     }
     // Without the spin's record or its price in the store nothing is sold.
-    const Structs::MPLottery* lottery = LotteryMP::GetLottery(kSpinLottery);
+    const LotteryMP* lotteries = LotteryMP::Get();
+    const Structs::MPLottery* lottery = lotteries ? lotteries->GetLottery(kSpinLottery) : nullptr;
     const LocalStoreMP* store = LocalStoreMP::s_instance;
-    const std::int32_t price = lottery && store ? store->GetDiscountedPrice(lottery->storeItem, 0) : -1;
+    const std::int32_t price = lottery && store ? store->GetDiscountedPrice(lottery->storeId, 0) : -1;
     if (price < 0)
         return;
     if (price > profile->GetCredits()) {

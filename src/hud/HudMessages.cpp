@@ -24,7 +24,7 @@
 #include "standin/InGameMessage.h"
 #include "standin/KillStreakMP.h"
 #include "progression/LocalStoreMP.h"
-#include "standin/LotteryMP.h"
+#include "progression/LotteryMP.h"
 #include "standin/MenuBase.h"
 #include "progression/Experience.h"
 #include "progression/MultiplayerManager.h"
@@ -415,9 +415,10 @@ void Hud::ShowPurchaseRefusal(std::int32_t code)
     std::string text;
     switch (code) {
     case -5: {
-        const Structs::MPLottery* lottery = LotteryMP::GetLottery(kSpinLottery);
+        const LotteryMP* lotteries = LotteryMP::Get();
+        const Structs::MPLottery* lottery = lotteries ? lotteries->GetLottery(kSpinLottery) : nullptr;
         const LocalStoreMP* store = LocalStoreMP::s_instance;
-        const std::int32_t price = lottery && store ? store->GetDiscountedPrice(lottery->storeItem, 0) : -1;
+        const std::int32_t price = lottery && store ? store->GetDiscountedPrice(lottery->storeId, 0) : -1;
         text = FormatWithValue(LocalisedText(158), formatTAmount<int>(price, false, true));
         break;
     }

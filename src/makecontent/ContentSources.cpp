@@ -8,6 +8,7 @@
 #include "hud/Hud.h"
 #include "hud/HudBindings.h"
 #include "keynav/BackKey.h"
+#include "progression/LocalStoreMP.h"
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
 #include "sound/SoundManagerTymp.h"
@@ -414,6 +415,7 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
         ReadProgression(*source, errors);
     if (const SourceText* source = load("desktop.txt", true))
         ReadDesktop(*source, errors);
+    ReadStoreCatalogue(base / "store_catalogue.json", errors);
     MakeEffects(root, errors);
     for (const fs::path& file : listed("sounds"))
         if (const SourceText* source = load(file, true))
@@ -1527,11 +1529,26 @@ bool ContentSources::ReadProgression(const SourceText& source, std::vector<std::
          {{"title", Type::Text, true, false},
           {"item", Type::Integer, true, false},
           {"tracking", Type::Integer, false, false}}},
+        {"lottery",
+         {{"name", Type::StringRef, false, false},
+          {"description", Type::StringRef, false, false},
+          {"image", Type::Text, false, false},
+          {"listed", Type::Integer, false, false},
+          {"key", Type::Text, false, false},
+          {"kind", Type::Text, false, false},
+          {"item", Type::Integer, true, false}}},
+        {"lottery_prize",
+         {{"killstreak", Type::Integer, false, false},
+          {"items", Type::Integers, false, false},
+          {"chances", Type::Integers, true, false},
+          {"path", Type::Text, false, true},
+          {"amount", Type::Integer, false, false},
+          {"message", Type::StringRef, false, false}}},
     };
     std::set<std::string> names;
     for (const SourceText::Section& section : source.Sections()) {
         if (!Admit(source, section, {"mode", "event", "action", "error", "armory_preset", "boost", "armour",
-                                         "weapon_upgrade"},
+                                         "weapon_upgrade", "lottery", "lottery_prize"},
                    "the progression tables", names, errors))
             continue;
         const std::string& kind = section.kind;
@@ -1603,6 +1620,36 @@ bool ContentSources::ReadProgression(const SourceText& source, std::vector<std::
         } else if (kind == "armory_preset") {
             armoryPresets.push_back(
                 {checked.Text("title"), checked.Integer("item", 0), checked.Integer("tracking", 0)});
+        } else if (kind == "lottery") {
+            contentkit::LotterySource lottery;
+            lottery.image = checked.Text("image");
+            lottery.listed = checked.Integer("listed", 1);
+            lottery.key = checked.Text("key");
+            lottery.kind = checked.Text("kind");
+            lottery.storeId = checked.Integer("item", -1);
+            const std::size_t i = lotteries.size();
+            lotteries.push_back(lottery);
+            RefString(source, checked.Find("name"), 0, [this, i]() -> std::int32_t& { return lotteries[i].name; });
+            RefString(source, checked.Find("description"), 0,
+                      [this, i]() -> std::int32_t& { return lotteries[i].description; });
+        } else if (kind == "lottery_prize") {
+            contentkit::LotteryPrizeSource prize;
+            prize.killStreak = checked.Integer("killstreak", -1);
+            if (checked.Find("items") != nullptr)
+                prize.storeItems = checked.Integers("items");
+            prize.chances = checked.Integers("chances");
+            prize.amount = checked.Integer("amount", 0);
+            // One line per profile path, its keys from the top object down.
+            for (const SourceText::Entry& entry : section.entries)
+                if (entry.key == "path") {
+                    std::string keys;
+                    ParseText(entry.value, keys);
+                    prize.profilePaths.push_back(Split(keys));
+                }
+            const std::size_t i = lotteryPrizes.size();
+            lotteryPrizes.push_back(prize);
+            RefString(source, checked.Find("message"), -1,
+                      [this, i]() -> std::int32_t& { return lotteryPrizes[i].message; });
         } else if (kind == "error") {
             const std::size_t i = errorCodes.size();
             errorCodes.push_back({0, checked.Integer("keep_state", 0)});
@@ -1628,6 +1675,26 @@ bool ContentSources::ReadProgression(const SourceText& source, std::vector<std::
         }
     }
     return errors.size() == before;
+}
+
+bool ContentSources::ReadStoreCatalogue(const fs::path& path, std::vector<std::string>& errors)
+{
+    // The store's default catalogue is its JSON text as the backend sends it.
+    storeCatalogueOrigin = path.string() + ":1: ";
+    std::error_code missing;
+    if (!fs::is_regular_file(path, missing)) {
+        errors.push_back(path.string() + ":0: the source is missing");
+        return false;
+    }
+    if (!ReadFile(path, storeCatalogue)) {
+        errors.push_back(path.string() + ":0: the source cannot be read");
+        return false;
+    }
+    if (!LocalStoreMP::IsCatalogue(storeCatalogue)) {
+        errors.push_back(storeCatalogueOrigin + "the store catalogue is a JSON object with an \"items\" array");
+        return false;
+    }
+    return true;
 }
 
 bool ContentSources::ReadDesktop(const SourceText& source, std::vector<std::string>& errors)

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -313,6 +314,11 @@ public:
     std::vector<contentkit::ActionSource> actions;
     std::vector<contentkit::ErrorSource> errorCodes;
     std::vector<contentkit::ArmoryPresetSource> armoryPresets;
+    std::vector<contentkit::LotterySource> lotteries;
+    std::vector<contentkit::LotteryPrizeSource> lotteryPrizes;
+    // The store's default catalogue text (JSON) and where it comes from.
+    std::string storeCatalogue;
+    std::string storeCatalogueOrigin;
     std::vector<contentkit::ShopItemSource> boosts;
     std::vector<contentkit::ShopItemSource> armorUpgrades;
     std::vector<contentkit::ShopItemSource> weaponUpgrades;
@@ -412,6 +418,7 @@ private:
                             std::vector<std::string>& errors);
     bool ReadLanguage(const SourceText& source, const std::string& language, std::vector<std::string>& errors);
     bool ReadDesktop(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadStoreCatalogue(const std::filesystem::path& path, std::vector<std::string>& errors);
     bool ReadRamp(const SourceText& source, const SourceText::Section& section, Level& level,
                   std::vector<std::string>& errors);
     bool ReadSurface(const SourceText& source, const SourceText::Section& section, Level& level,

@@ -29,6 +29,8 @@
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
+#include "progression/LocalStoreMP.h"
+#include "progression/LotteryMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/WeaponUpgradeSP.h"
 #include "records/MPGamePreset.h"
@@ -136,6 +138,12 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                          contentkit::BuildErrorRecords(sources.errorCodes), origin});
     resources.push_back({"data/game/armory_presets.bin", "armory_presets_bin", ArmoryPresetMP::kResource,
                          contentkit::BuildArmoryPresetRecords(sources.armoryPresets), origin});
+    // The lottery's prizes and tickets: names that sort between the presets'
+    // and the ranks' ids.
+    resources.push_back({"data/game/prize_lots.bin", "prize_lots_bin", LotteryMP::kPrizeResource,
+                         contentkit::BuildLotteryPrizeRecords(sources.lotteryPrizes), origin});
+    resources.push_back({"data/game/prize_tickets.bin", "prize_tickets_bin", LotteryMP::kLotteryResource,
+                         contentkit::BuildLotteryRecords(sources.lotteries), origin});
     resources.push_back({"data/game/sp_boosts.bin", "sp_boosts_bin", BoostSP::kResource,
                          contentkit::BuildShopItemRecords(ShopTable::kBoosts, sources.boosts), origin});
     resources.push_back({"data/game/sp_armor_upgrades.bin", "sp_armor_upgrades_bin", ArmorUpgradeSP::kResource,
@@ -143,6 +151,9 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     resources.push_back({"data/game/sp_weapon_upgrades.bin", "sp_weapon_upgrades_bin", WeaponUpgradeSP::kResource,
                          contentkit::BuildShopItemRecords(ShopTable::kWeaponUpgrades, sources.weaponUpgrades),
                          origin});
+    // The store's default catalogue, enciphered as the store reads it.
+    resources.push_back({"data/store/catalogue.bin", "store_catalogue_bin", LocalStoreMP::kDefaultCatalogueResource,
+                         LocalStoreMP::EncodeDefault(sources.storeCatalogue), sources.storeCatalogueOrigin});
     // The story's bytes wait for the levels' ids.
     resources.push_back({"data/game/story.bin", "story_bin", Structs::Story::kResourceId, {}, sources.storyOrigin});
     resources.push_back({"data/states/application.automat", "application_automat", iFPS::kStateMachineResource,

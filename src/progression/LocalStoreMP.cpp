@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "brum/ReplaceFile.h"
+#include "online/PriceListClient.h"
 #include "profile/BuiltInKeys.h"
 #include "profile/SaveGameManager.h"
 #include "profile/WallClock.h"
@@ -69,6 +70,40 @@ std::vector<std::string> ItemTokens(const std::string& list)
 }
 
 } // namespace
+
+LocalStoreMP::LocalStoreMP() : m_priceList(std::make_unique<PriceListClient>()) {}
+
+LocalStoreMP::~LocalStoreMP() = default;
+
+// The backend's catalogue.
+
+void LocalStoreMP::RequestPriceList(const kolvane::Client& client)
+{
+    char product[16];
+    std::snprintf(product, sizeof product, "%i", static_cast<int>(Application::s_pid));
+    PriceListClientSettings settings;
+    settings.client = client;
+    settings.product = product;
+    settings.platform = Application::GetServicePlatformName();
+    if (m_priceList->IsInitialized())
+        m_priceList->ReleaseConnection();
+    else
+        m_priceList->Init(settings);
+    m_priceList->Start();
+}
+
+void LocalStoreMP::Update()
+{
+    if (!m_priceList->IsInitialized())
+        return;
+    m_priceList->Update();
+    if (!m_priceList->HasResponse())
+        return;
+    std::string text;
+    m_priceList->GetResponseBody(text);
+    Load(text, 1);
+    m_priceList->ReleaseConnection();
+}
 
 // Dates and now.
 
@@ -227,26 +262,21 @@ const LocalStoreMP::Dates& LocalStoreMP::DatesOf(const StorePromotion& promotion
 
 // Loading and saving.
 
-namespace {
-
-// Whether text is a catalogue at all: a JSON object with an "items" array.
 // A saved file deciphered under other seeds can pass the length checks and
-// still be noise.
-bool IsCatalogueText(const std::string& text)
+// still be noise: only a catalogue counts.
+bool LocalStoreMP::IsCatalogue(const std::string& text)
 {
     webmoor::Json::Value root;
     return !text.empty() && text[0] == '{' && webmoor::ParseJson(text, root) == webmoor::kSuccess && root.isObject() &&
            webmoor::GetJsonMember(root, "items").isArray();
 }
 
-} // namespace
-
 void LocalStoreMP::Load(const std::string& text, std::int32_t fromServer)
 {
     // A backend answer that is no catalogue would replace the saved one and
     // cost every price: it is refused, and the catalogue in use stays.
     if (fromServer == 1) {
-        if (!IsCatalogueText(text)) {
+        if (!IsCatalogue(text)) {
             AKLogger::Log(AKLP_GENERAL, 2, "price list answer refused: not a catalogue (%u bytes)",
                           static_cast<unsigned>(text.size()));
             return;
@@ -291,6 +321,15 @@ std::vector<std::uint8_t> LocalStoreMP::EncodeSaved(const std::string& text, std
     GameSettings::WriteCipherBlobWithSeeds(stream, text.data(), static_cast<std::int32_t>(text.size()), seedA, seedB);
     const std::uint8_t* data = bytes.GetBuffer();
     return std::vector<std::uint8_t>(data, data + stream.Tell());
+}
+
+std::vector<std::uint8_t> LocalStoreMP::EncodeDefault(const std::string& text)
+{
+    std::vector<std::uint8_t> bytes =
+        EncodeSaved(text, builtinkeys::kStoreCatalogueSeedA, builtinkeys::kStoreCatalogueSeedB);
+    if (bytes.size() >= 4)
+        bytes.erase(bytes.begin(), bytes.begin() + 4);
+    return bytes;
 }
 
 bool LocalStoreMP::DecodeSaved(const std::vector<std::uint8_t>& bytes, bool withMarker, std::uint32_t seedA,
@@ -354,7 +393,7 @@ void LocalStoreMP::Init()
                 std::memcpy(&marker, bytes.data(), 4);
             if (marker == kMarker) {
                 haveText = DecodeSaved(bytes, true, settings->cipherSeedA, settings->cipherSeedB, text) &&
-                           IsCatalogueText(text);
+                           IsCatalogue(text);
                 if (!haveText)
                     AKLogger::Log(AKLP_GENERAL, 2, "Unable to read saved local store data");
             }

@@ -2,10 +2,16 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "progression/StoreCatalogue.h"
+
+class PriceListClient;
+namespace kolvane {
+class Client;
+}
 
 // The catalogue of the store paid in earned credits: items with their prices
 // and timed promotions, and the price questions the whole game asks (every
@@ -20,8 +26,22 @@ public:
     // The run's one store (made at start-up; null before).
     static LocalStoreMP* s_instance;
 
+    // Not loaded, no catalogue, the price-list client not initialised.
+    LocalStoreMP();
+    ~LocalStoreMP();
+    LocalStoreMP(const LocalStoreMP&) = delete;
+    LocalStoreMP& operator=(const LocalStoreMP&) = delete;
+
     // Start-up: the saved catalogue, else the default one.
     void Init();
+    // The online services' price-list step: downloads the backend's
+    // catalogue through the logged-in client (a download made before is
+    // released first).
+    void RequestPriceList(const kolvane::Client& client);
+    // Every update of the online services: polls the download and loads the
+    // catalogue it brings (as from the server), then releases it.
+    void Update();
+    const PriceListClient& GetPriceListClient() const { return *m_priceList; }
     // Makes text the catalogue; fromServer 1 also saves it (an answer that is
     // no catalogue is refused instead and the current one stays).
     void Load(const std::string& text, std::int32_t fromServer);
@@ -44,6 +64,11 @@ public:
     // Writes the catalogue text as "flex.data" holds it: marker, lengths,
     // enciphered data under the seed pair.
     static std::vector<std::uint8_t> EncodeSaved(const std::string& text, std::uint32_t seedA, std::uint32_t seedB);
+    // The same for resource kDefaultCatalogueResource: no marker, the built-in
+    // seed pair.
+    static std::vector<std::uint8_t> EncodeDefault(const std::string& text);
+    // Whether text is a catalogue at all: a JSON object with an "items" array.
+    static bool IsCatalogue(const std::string& text);
     // Reads such bytes (withMarker false: the resource's form); false for a
     // wrong marker, damaged lengths or a text that is not JSON.
     static bool DecodeSaved(const std::vector<std::uint8_t>& bytes, bool withMarker, std::uint32_t seedA,
@@ -70,6 +95,7 @@ private:
 
     bool m_loaded = false;
     StoreCatalogue m_catalogue;
+    std::unique_ptr<PriceListClient> m_priceList;
     std::map<std::int32_t, std::vector<std::int32_t>> m_promotionsByItem;
     // One per catalogue promotion, in its order.
     std::vector<Dates> m_dates;

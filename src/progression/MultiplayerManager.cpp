@@ -6,6 +6,7 @@
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
+#include "progression/LotteryMP.h"
 #include "progression/WeaponUpgradeSP.h"
 
 namespace {
@@ -41,6 +42,7 @@ MultiplayerManager::~MultiplayerManager()
     Release(m_experience);
     Release(m_errors);
     Release(m_ranks);
+    Release(m_lottery);
     Release(m_armoryPresets);
     Release(m_boosts);
     Release(m_armorUpgrades);
@@ -61,6 +63,7 @@ void MultiplayerManager::Init()
     // conditions), grenades, weapons, kill signatures and lottery; the
     // killstreaks made, the armoury presets made, then the killstreaks'
     // Init; then the single-player tables, and the errors last:
+    Make(m_lottery);
     Make(m_armoryPresets);
     Make(m_boosts);
     Make(m_armorUpgrades);

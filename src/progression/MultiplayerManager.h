@@ -11,6 +11,7 @@ class ArmoryPresetMP;
 class BoostSP;
 class ErrorkMP;
 class Experience;
+class LotteryMP;
 class RanksMP;
 class WeaponUpgradeSP;
 
@@ -56,6 +57,7 @@ public:
     Experience* m_experience = nullptr;
     RanksMP* m_ranks = nullptr;
     ErrorkMP* m_errors = nullptr;
+    LotteryMP* m_lottery = nullptr;
     ArmoryPresetMP* m_armoryPresets = nullptr;
     BoostSP* m_boosts = nullptr;
     ArmorUpgradeSP* m_armorUpgrades = nullptr;

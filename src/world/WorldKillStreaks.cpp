@@ -15,7 +15,7 @@
 #include "hud/Hud.h"
 #include "standin/KillStreakMP.h"
 #include "progression/LocalStoreMP.h"
-#include "standin/LotteryMP.h"
+#include "progression/LotteryMP.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
@@ -227,9 +227,11 @@ bool World::ReceiveLotteryCrate(Character* player, std::int32_t value)
     }
     // The crate costs its store item's price of the moment.
     const LocalStoreMP* store = LocalStoreMP::s_instance;
-    if (const Structs::MPLottery* lottery = LotteryMP::GetLottery(kCrateLottery); lottery && store)
-        profile->RemoveCredits(store->GetDiscountedPrice(lottery->storeItem, 0));
-    const Structs::MPLotteryLot* lot = LotteryMP::GetLotteryLot(entry);
+    const LotteryMP* lotteries = LotteryMP::Get();
+    if (const Structs::MPLottery* lottery = lotteries ? lotteries->GetLottery(kCrateLottery) : nullptr;
+        lottery && store)
+        profile->RemoveCredits(store->GetDiscountedPrice(lottery->storeId, 0));
+    const Structs::MPLotteryItem* lot = lotteries ? lotteries->GetLotteryLot(entry) : nullptr;
     if (!lot) {
         close();
         return true;
@@ -247,8 +249,8 @@ bool World::ReceiveLotteryCrate(Character* player, std::int32_t value)
         }
         prize = record->displayValue;
     }
-    if (prize != -1 && lot->displayItem != -1 && hud)
-        hud->ShowLotteryPrize(lot->displayItem, prize);
+    if (prize != -1 && lot->message != -1 && hud)
+        hud->ShowLotteryPrize(lot->message, prize);
     close();
     return true;
 }

@@ -49,6 +49,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
 #include "support/ResourceFixtures.h"
+#include "support/SettingsFixtures.h"
 #include "weapons/ObjectiveEngine.h"
 #include "weapons/ObjectiveList.h"
 #include "weapons/TriggerZone.h"
@@ -65,6 +66,8 @@
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
+#include "progression/LocalStoreMP.h"
+#include "progression/LotteryMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/WeaponUpgradeSP.h"
 
@@ -678,6 +681,34 @@ TEST_F(ContentReadBack, TheMultiplayerManagerReadsItsTablesFromTheSources)
     EXPECT_NE(manager.m_armorUpgrades->GetArmorUpgrade(0)->storeItemId,
               manager.m_armorUpgrades->GetArmorUpgrade(7)->storeItemId);
     EXPECT_EQ(1, manager.m_weaponUpgrades->GetWeaponUpgradeCount());
+    // The lotteries, the fourth a match's crate, and prizes with one chance
+    // per lottery.
+    ASSERT_EQ(4, manager.m_lottery->GetLotteryCount());
+    EXPECT_STREQ("DailyLottery", manager.m_lottery->GetLottery(0)->kind);
+    ASSERT_GE(manager.m_lottery->GetLotteryLotCount(), 1);
+    for (std::int32_t i = 0; i < manager.m_lottery->GetLotteryLotCount(); ++i)
+        EXPECT_EQ(4, manager.m_lottery->GetLotteryLot(i)->chances.count) << i;
+    EXPECT_EQ(std::string::npos, out.find("chances for")) << out;
+}
+
+// Without a saved catalogue the store reads the default one the tool made
+// from its JSON source: the checkpoints' refills and the crate have prices,
+// the first loadout slot is free.
+TEST_F(ContentReadBack, TheStoreReadsTheDefaultCatalogueFromTheSources)
+{
+    gametest::SettingsScope scope;
+    GameSettings settings;
+    gametest::LogFilterScope everything;
+    gametest::ConsoleCapture console;
+    LocalStoreMP store;
+    store.Init();
+    const std::string printed = console.Take();
+    EXPECT_EQ(std::string::npos, printed.find("Unable to read default local store data")) << printed;
+    ASSERT_TRUE(store.IsLoaded());
+    EXPECT_EQ(100, store.GetDiscountedPrice(2001, 0));
+    EXPECT_EQ(100, store.GetDiscountedPrice(2002, 0));
+    EXPECT_EQ(400, store.GetDiscountedPrice(2303, 0));
+    EXPECT_EQ(0, store.GetDiscountedPrice(2200, 0));
 }
 
 // The blob shadows' database, shaders and texture are the game's own: the

@@ -17,7 +17,6 @@
 #include "standin/GrenadeMP.h"
 #include "standin/KillStreakMP.h"
 #include "support/StoreFixtures.h"
-#include "standin/LotteryMP.h"
 #include "standin/PerkMP.h"
 #include "standin/WeaponMP.h"
 #include "support/LevelKit.h"
@@ -74,7 +73,6 @@ protected:
         GrenadeMP::s_records.clear();
         PerkMP::s_records.clear();
         WeaponMP::s_icons.clear();
-        LotteryMP::s_lotteries.clear();
         gametest::ClearStore();
     }
 

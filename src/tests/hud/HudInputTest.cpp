@@ -19,7 +19,7 @@
 #include "standin/CallLog.h"
 #include "standin/KillStreakMP.h"
 #include "support/StoreFixtures.h"
-#include "standin/LotteryMP.h"
+#include "support/ProgressionTables.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileBase.h"
@@ -590,15 +590,16 @@ protected:
             records[k].hudSlot = k;
         }
         KillStreakMP::s_records = {&records[0], &records[1], &records[2]};
-        LotteryMP::s_lotteries.assign(4, {});
-        LotteryMP::s_lotteries[3].storeItem = 7;
+        // The spin is lottery 3, whose ticket is store item 7.
+        contentkit::LotterySource spin;
+        spin.storeId = 7;
+        tables.SetLottery({{}, {}, {}, spin}, {});
         gametest::SetStorePrices({{7, 50}});
         CallLog::Clear();
     }
     void TearDown() override
     {
         KillStreakMP::s_records.clear();
-        LotteryMP::s_lotteries.clear();
         gametest::ClearStore();
         ClearSyncRole();
         Gameplay::s_instance = nullptr;
@@ -619,6 +620,7 @@ protected:
     WorldSynchronizer sync;
     MultiplayerStatsManager stats;
     Structs::MPKillStreak records[3];
+    gametest::ProgressionTables tables;
 };
 
 constexpr const char* kRefused = "Hud, SA_HUD_Event,killchain - It is actually impossible to launch a killstreak "

@@ -349,8 +349,10 @@ TEST_F(HudMessages, PurchaseRefusalsShowTheirStrings)
                       {{157, "Wait %d spins (100%%)"}, {158, "Costs %s"}, {159, "Not now"}, {160, "No credits"}}),
                   Pack("Empty", 0, {}), Pack("More", 1238, {{1237, "Refused %n"}})});
     LoadStrings();
-    LotteryMP::s_lotteries.resize(4);
-    LotteryMP::s_lotteries[3].storeItem = 31;
+    gametest::ProgressionTables tables;
+    contentkit::LotterySource spin;
+    spin.storeId = 31;
+    tables.SetLottery({{}, {}, {}, spin}, {});
     gametest::SetStorePrices({{31, 200}}, 75);
     PlayerProfileBase* profile = hudinput::CurrentProfile();
     ASSERT_NE(profile, nullptr);

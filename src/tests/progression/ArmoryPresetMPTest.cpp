@@ -3,28 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "contentkit/GameTableWriter.h"
 #include "progression/ArmoryPresetMP.h"
 #include "records/RecordReader.h"
-#include "resources/AKLogger.h"
-#include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
-#include "support/LogFilterScope.h"
+#include "support/TableLog.h"
 
 namespace {
-
-std::string Logged(const std::function<void()>& action)
-{
-    gametest::LogFilterScope filters(false, 3);
-    AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
-    AKLogger::SetCategoryEnabled(AKLP_GENERAL, true);
-    gametest::ConsoleCapture console;
-    action();
-    return console.Take();
-}
 
 std::size_t Count(const std::string& text, const std::string& what)
 {
@@ -42,7 +29,7 @@ TEST(ArmoryPresetMP, RecordsInOrderAndTheUntitledSlotLogged)
     resources.Set(ArmoryPresetMP::kResource, bytes);
     resources.Mount();
     ArmoryPresetMP* table = nullptr;
-    const std::string printed = Logged([&] { table = new ArmoryPresetMP(); });
+    const std::string printed = gametest::TableLog([&] { table = new ArmoryPresetMP(); });
     ASSERT_EQ(3, table->GetArmoryPresetCount());
     EXPECT_STREQ("free", table->GetArmoryPreset(0)->profileTitle);
     EXPECT_EQ(91, table->GetArmoryPreset(1)->storeItemId);
@@ -51,7 +38,7 @@ TEST(ArmoryPresetMP, RecordsInOrderAndTheUntitledSlotLogged)
     EXPECT_EQ(1u, Count(printed, "Invalid profileTitle for arrmory preset 2")) << printed;
 
     for (const std::int32_t bad : {-1, table->GetArmoryPresetCount()}) {
-        const std::string line = Logged([&] { EXPECT_EQ(nullptr, table->GetArmoryPreset(bad)); });
+        const std::string line = gametest::TableLog([&] { EXPECT_EQ(nullptr, table->GetArmoryPreset(bad)); });
         EXPECT_NE(std::string::npos,
                   line.find("Error in : ArmoryPresetMP::GetArmoryPreset(int preset = " + std::to_string(bad) +
                             "). Invalid preset"))

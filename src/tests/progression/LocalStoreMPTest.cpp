@@ -25,6 +25,8 @@
 #include "support/LevelKit.h"
 #include "support/SettingsFixtures.h"
 #include "support/StoreFixtures.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/PlayerProfileBase.h"
 
 namespace {
 
@@ -220,6 +222,38 @@ TEST(LocalStore, DatesAreLocalTimeAcrossADaylightSavingChange)
     ::tzset();
 }
 
+// Online, promotions run on the server's clock, not the local one: while the
+// server's time is not known nothing is on sale and no time is left; once it
+// is known, its moment decides.
+TEST(LocalStore, OnlineThePromotionsWaitForTheServerClock)
+{
+    gametest::StandinScope standins;
+    gametest::TestApplication app;
+    app.m_onlineServices.online = true;
+    GameSettings settings;
+    const PromotionText sale = {1, "2026-06-01 00:00:00", "2026-06-30 00:00:00", "25", "[5]"};
+    PinnedNow local("2026-06-15 00:00:00");
+    LocalStoreMP store;
+    store.Load(CatalogueText({{5, 1000}}, {sale}), 0);
+    PlayerProfileBase online;
+    const struct { const char* what; PlayerProfileBase* profile; std::int64_t serverTime; std::int32_t discount;
+                   std::uint32_t left; } cases[] = {
+        {"no online profile", nullptr, -1, 0, 0},
+        {"no server time yet", &online, -1, 0, 0},
+        {"server inside the promotion", &online, LocalStoreMP::ParseDate("2026-06-29 00:00:00"), 25, 86400},
+        {"server past it", &online, LocalStoreMP::ParseDate("2026-07-01 00:00:00"), 0, 0},
+    };
+    for (const auto& c : cases) {
+        OnlineProfileHolder::s_profile = c.profile;
+        online.serverTime = c.serverTime;
+        EXPECT_EQ(c.discount, store.GetDiscount(5, 0)) << c.what;
+        EXPECT_EQ(1000 - 10 * c.discount, store.GetDiscountedPrice(5, 0)) << c.what;
+        EXPECT_EQ(c.left, store.GetPromotionTimeLeft(5)) << c.what;
+        EXPECT_EQ(1000, store.GetPrice(5, 0)) << c.what;
+    }
+    OnlineProfileHolder::s_profile = nullptr;
+}
+
 // The saved catalogue and the default one.
 class StoreFiles : public ::testing::Test
 {
@@ -236,10 +270,7 @@ protected:
     }
     void SetDefault(const std::string& text)
     {
-        std::vector<std::uint8_t> bytes = LocalStoreMP::EncodeSaved(text, builtinkeys::kStoreCatalogueSeedA,
-                                                                    builtinkeys::kStoreCatalogueSeedB);
-        bytes.erase(bytes.begin(), bytes.begin() + 4); // the resource has no marker
-        resources.Set(LocalStoreMP::kDefaultCatalogueResource, bytes);
+        resources.Set(LocalStoreMP::kDefaultCatalogueResource, LocalStoreMP::EncodeDefault(text));
         resources.Mount();
     }
     std::string Init(LocalStoreMP& store)

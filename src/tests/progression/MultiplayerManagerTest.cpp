@@ -17,6 +17,7 @@
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
+#include "progression/LotteryMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/WeaponUpgradeSP.h"
 #include "support/ConsoleCapture.h"
@@ -61,6 +62,7 @@ TEST(MultiplayerManager, ConstructionReadsModesAndEventsAndInitMakesTheTablesInO
     EXPECT_EQ(nullptr, manager.m_experience);
     EXPECT_EQ(nullptr, manager.m_ranks);
     EXPECT_EQ(nullptr, manager.m_errors);
+    EXPECT_EQ(nullptr, manager.m_lottery);
     EXPECT_EQ(nullptr, manager.m_armoryPresets);
     EXPECT_EQ(nullptr, manager.m_boosts);
     EXPECT_EQ(nullptr, manager.m_armorUpgrades);
@@ -73,6 +75,8 @@ TEST(MultiplayerManager, ConstructionReadsModesAndEventsAndInitMakesTheTablesInO
                   "ERROR: the experience table (resource 6328) could not be opened",
                   "ERROR: the rank table (resource 6348) could not be opened",
                   "ERROR: the veteran rank table (resource 6350) could not be opened",
+                  "ERROR: the lottery table (resource 6344) could not be opened",
+                  "ERROR: the lottery prize table (resource 6343) could not be opened",
                   "ERROR: the armory preset table (resource 6329) could not be opened",
                   "ERROR: the single-player boost table (resource 6354) could not be opened",
                   "ERROR: the single-player armour upgrade table (resource 6353) could not be opened",
@@ -104,6 +108,10 @@ TEST(MultiplayerManager, TablesReadTheirResourcesAndADamagedOneIsRefusedWhole)
     resources.Set(RanksMP::kVeteranResource, contentkit::BuildRankRecords(std::vector<Structs::MPVeteran>{{3, 900}}));
     resources.Set(BoostSP::kResource, contentkit::BuildShopItemRecords(ShopTable::kBoosts, items));
     resources.Set(ArmoryPresetMP::kResource, contentkit::BuildArmoryPresetRecords({{"free", 700}, {"second", 701}}));
+    contentkit::LotteryPrizeSource prize;
+    prize.chances = {5, 6};
+    resources.Set(LotteryMP::kLotteryResource, contentkit::BuildLotteryRecords({{}, {}}));
+    resources.Set(LotteryMP::kPrizeResource, contentkit::BuildLotteryPrizeRecords({prize}));
     resources.Set(ArmorUpgradeSP::kResource, contentkit::BuildShopItemRecords(ShopTable::kArmorUpgrades, items));
     contentkit::Bytes cut = contentkit::BuildShopItemRecords(ShopTable::kWeaponUpgrades, items);
     cut.resize(cut.size() - 3);
@@ -125,6 +133,7 @@ TEST(MultiplayerManager, TablesReadTheirResourcesAndADamagedOneIsRefusedWhole)
         EXPECT_EQ(900, manager.m_ranks->GetVeteranXP(0));
         EXPECT_EQ(9, manager.m_boosts->GetBoostCount());
         EXPECT_EQ(701, manager.m_armoryPresets->GetArmoryPreset(1)->storeItemId);
+        EXPECT_EQ(6, manager.m_lottery->GetLotteryLot(0)->GetChance(1));
         EXPECT_EQ(708, manager.m_armorUpgrades->GetArmorUpgrade(8)->storeItemId);
         EXPECT_EQ(0, manager.m_weaponUpgrades->GetWeaponUpgradeCount());
         EXPECT_EQ(1, manager.m_errors->GetError(1)->keepState);

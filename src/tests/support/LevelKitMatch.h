@@ -29,7 +29,6 @@
 #include "hud/Hud.h"
 #include "standin/KillStreakMP.h"
 #include "support/StoreFixtures.h"
-#include "standin/LotteryMP.h"
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"
 #include "standin/MenuBase.h"
@@ -164,8 +163,6 @@ public:
         hud.m_menuMultiMessage = nullptr;
         MovieClipHandle::RemoveClips();
         KillStreakMP::s_records.clear();
-        LotteryMP::s_lotteries.clear();
-        LotteryMP::s_lots.clear();
         gametest::ClearStore();
         OnlineProfileHolder::s_profile = nullptr;
         gametest::RecordingSoundManager::Get().plays.clear();
@@ -259,6 +256,15 @@ public:
             modeTables = std::make_unique<gametest::ProgressionTables>();
         modeTables->SetEvents(events);
     }
+    // The multiplayer manager's lottery table (made with the manager when
+    // there is none yet).
+    void SetLottery(const std::vector<contentkit::LotterySource>& lotteries,
+                    const std::vector<contentkit::LotteryPrizeSource>& prizes)
+    {
+        if (!modeTables)
+            modeTables = std::make_unique<gametest::ProgressionTables>();
+        modeTables->SetLottery(lotteries, prizes);
+    }
     // The mode-event messages the HUD took since the last call, as "<player>
     // <event> ally|enemy" by their texts and sounds, in order (other
     // messages aside).
@@ -286,7 +292,8 @@ public:
     World world;
     Hud hud;
     MenuBase messages{"MenuMultiMessage"};
-    // The multiplayer manager with the mode events' table, once named.
+    // The multiplayer manager with the mode events' and the lottery's
+    // tables, once named.
     std::unique_ptr<gametest::ProgressionTables> modeTables;
     Gameplay gameplay;
     WorldSynchronizer sync;

@@ -16,6 +16,7 @@
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
+#include "progression/LotteryMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/WeaponUpgradeSP.h"
 #include "records/RecordReader.h"
@@ -75,6 +76,18 @@ public:
     {
         Replace(m_manager->m_armorUpgrades,
                 contentkit::BuildShopItemRecords(contentkit::ShopTable::kArmorUpgrades, upgrades));
+    }
+
+    // The lottery table: the lotteries' resource, then the prizes', read as
+    // one and completed.
+    void SetLottery(const std::vector<contentkit::LotterySource>& lotteries,
+                    const std::vector<contentkit::LotteryPrizeSource>& prizes)
+    {
+        contentkit::Bytes bytes = contentkit::BuildLotteryRecords(lotteries);
+        const contentkit::Bytes more = contentkit::BuildLotteryPrizeRecords(prizes);
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        Replace(m_manager->m_lottery, bytes);
+        m_manager->m_lottery->Init();
     }
 
 private:

@@ -244,8 +244,19 @@ class LotteryLevel : public KillStreakLevel
 public:
     LotteryLevel()
     {
-        LotteryMP::s_lotteries = {{10}, {20}, {30}, {400, 93}};
-        LotteryMP::s_lots = {{5, 1, 77}, {20, 1, 78}, {2, 1, 79}, {6, 1, -1}};
+        // The crate is lottery 3, whose ticket is store item 93; each prize's
+        // killstreak and message.
+        contentkit::LotterySource crate;
+        crate.storeId = 93;
+        std::vector<contentkit::LotteryPrizeSource> prizes(4);
+        const std::int32_t prizeFields[4][2] = {{5, 77}, {20, 78}, {2, 79}, {6, -1}};
+        for (std::size_t i = 0; i < prizes.size(); ++i) {
+            prizes[i].killStreak = prizeFields[i][0];
+            prizes[i].amount = 1;
+            prizes[i].message = prizeFields[i][1];
+            prizes[i].chances = {25, 25, 25, 25};
+        }
+        SetLottery({{}, {}, {}, crate}, prizes);
         records[5].displayValue = 500;
         KillStreakMP::s_records.clear();
         for (std::int32_t i = 0; i < 9; ++i)
