@@ -9,42 +9,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "online/PortalOwner.h"
 #include "online/ProfileOperations.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
 #include "standin/PlayerProfileOnline.h"
+#include "support/PortalOperationsFixtures.h"
 #include "webmoor/Webmoor.h"
-
-namespace {
-
-class Owner : public PortalOwner
-{
-public:
-    const std::string& GetGamePortalUrl() const override { return location; }
-    const std::string& GetCredential() const override { return credential; }
-    std::uint32_t GetDirtyPresets() const override { return dirty; }
-    void ClearDirtyPreset(std::int32_t preset) override
-    {
-        if (preset >= 0 && preset < 32)
-            dirty &= ~(1u << static_cast<std::uint32_t>(preset));
-    }
-    void OnLoginFailed(std::int32_t) override {}
-
-    std::string location = "127.0.0.1:9/linux/7/public/scripts";
-    std::string credential = "orbnet:fuzz";
-    std::uint32_t dirty = 0;
-};
-
-class Operations : public ProfileOperations
-{
-public:
-    using ProfileOperations::HandleAnswer;
-    using ProfileOperations::ProfileOperations;
-    using ProfileOperations::Queue;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -61,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t status = (data[1] & 2) != 0 ? 200 : 500;
     const std::string answer(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-    Owner owner;
+    gametest::TestPortalOwner owner;
+    owner.m_gamePortalUrl = "127.0.0.1:9/linux/7/public/scripts";
     PlayerProfileOnline profile;
-    Operations operations(webmoor::Webmoor(), &owner);
+    gametest::OpenProfileOperations operations(webmoor::Webmoor(), &owner);
     operations.SetState(ProfileOperations::kReady);
     if (!operations.Queue(&profile, type, 3, false))
         std::abort();

@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     for (char type = 1; type <= 9; ++type)
         for (const std::string& text : answers) {
             const std::string seed = std::string(1, type) + std::string(1, '\x03') + text;
-            ok &= gametest::WriteSeedFile(folder, "answer" + std::to_string(n++), static_cast<const void*>(seed.data()), seed.size());
+            ok &= gametest::WriteSeedFile(folder, "answer" + std::to_string(n++), static_cast<const void*>(seed.data()),
+                                          seed.size());
         }
     return ok ? 0 : 1;
 }

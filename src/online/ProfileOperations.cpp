@@ -214,7 +214,10 @@ bool ProfileOperations::Queue(PlayerProfileOnline* profile, std::int32_t type, s
     return true;
 }
 
-bool ProfileOperations::CreateProfile(PlayerProfileOnline* profile) { return Queue(profile, kCreateProfile, -1, false); }
+bool ProfileOperations::CreateProfile(PlayerProfileOnline* profile)
+{
+    return Queue(profile, kCreateProfile, -1, false);
+}
 
 bool ProfileOperations::SavePreset(PlayerProfileOnline* profile, std::int32_t preset)
 {
@@ -235,13 +238,25 @@ bool ProfileOperations::Loto(PlayerProfileOnline* profile, std::int32_t lottery)
     return Queue(profile, kLoto, lottery, false);
 }
 
-bool ProfileOperations::GetServerTime(PlayerProfileOnline* profile) { return Queue(profile, kGetServerTime, -1, false); }
+bool ProfileOperations::GetServerTime(PlayerProfileOnline* profile)
+{
+    return Queue(profile, kGetServerTime, -1, false);
+}
 
-bool ProfileOperations::GiveAllCCGift(PlayerProfileOnline* profile) { return Queue(profile, kGiveAllCCGift, -1, false); }
+bool ProfileOperations::GiveAllCCGift(PlayerProfileOnline* profile)
+{
+    return Queue(profile, kGiveAllCCGift, -1, false);
+}
 
-bool ProfileOperations::GiveFreeItems(PlayerProfileOnline* profile) { return Queue(profile, kGiveFreeItems, -1, false); }
+bool ProfileOperations::GiveFreeItems(PlayerProfileOnline* profile)
+{
+    return Queue(profile, kGiveFreeItems, -1, false);
+}
 
-bool ProfileOperations::AcceptVeteran(PlayerProfileOnline* profile) { return Queue(profile, kAcceptVeteran, -1, false); }
+bool ProfileOperations::AcceptVeteran(PlayerProfileOnline* profile)
+{
+    return Queue(profile, kAcceptVeteran, -1, false);
+}
 
 bool ProfileOperations::LinkAccount(const char* credential1, const char* password1, const char* credential2,
                                     const char* password2)
@@ -361,9 +376,9 @@ void ProfileOperations::SendRequest()
 
     m_request = m_web.CreateUrlRequest();
     const std::string url = base + script;
+    const std::uint32_t method = request.type == kSavePreset ? webmoor::UrlRequest::kPost : webmoor::UrlRequest::kGet;
     const bool made = m_request.IsValid() && m_request.SetUrl(url) == webmoor::kSuccess &&
-                      m_request.SetMethod(request.type == kSavePreset ? webmoor::UrlRequest::kPost
-                                                                      : webmoor::UrlRequest::kGet) == webmoor::kSuccess &&
+                      m_request.SetMethod(method) == webmoor::kSuccess &&
                       m_request.SetData(data.data(), static_cast<std::uint32_t>(data.size())) == webmoor::kSuccess;
     Wipe(data);
     // A request that cannot start counts as a failed transfer at the next
@@ -379,7 +394,8 @@ bool ProfileOperations::AddTypeParameters(ProfileRequest& request, std::string& 
     switch (request.type) {
     case kSavePreset: {
         MultiplayerGameSettings* settings = request.profile ? request.profile->GetMultiplayerGameSettings() : nullptr;
-        const ArmoryPreset* preset = settings && request.argument >= 0 ? settings->GetPreset(request.argument) : nullptr;
+        const ArmoryPreset* preset =
+            settings && request.argument >= 0 ? settings->GetPreset(request.argument) : nullptr;
         if (preset == nullptr) {
             AKLogger::Log(AKLP_ONLINE_PROFILE, 3, "ERROR : ProfileOperations::SendRequest has no preset %d to save",
                           request.argument);

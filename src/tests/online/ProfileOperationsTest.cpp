@@ -19,7 +19,6 @@
 #include "kolvane/Client.h"
 #include "menus/MenuManager.h"
 #include "online/LinkAccountCredentials.h"
-#include "online/PortalOwner.h"
 #include "online/ProfileOperations.h"
 #include "progression/ArmoryPresetMP.h"
 #include "resources/FileManager.h"
@@ -31,9 +30,11 @@
 #include "standin/PlayerProfileOnline.h"
 #include "support/ConsoleCapture.h"
 #include "support/FakePortal.h"
+#include "support/LanguagePacks.h"
 #include "support/LevelKit.h"
 #include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
+#include "support/PortalOperationsFixtures.h"
 #include "webmoor/Thread.h"
 #include "webmoor/Webmoor.h"
 
@@ -48,46 +49,8 @@ constexpr std::int32_t kLanguageFile = 90;
 constexpr const char* kToken = "T+1/x";
 constexpr const char* kEncodedToken = "T%2B1%2Fx";
 
-// The session's side the operations read and tell.
-class Owner : public PortalOwner
-{
-public:
-    const std::string& GetGamePortalUrl() const override { return location; }
-    const std::string& GetCredential() const override { return credential; }
-    std::uint32_t GetDirtyPresets() const override { return dirty; }
-    void ClearDirtyPreset(std::int32_t preset) override
-    {
-        if (preset >= 0 && preset < 32)
-            dirty &= ~(1u << static_cast<std::uint32_t>(preset));
-    }
-    void OnLoginFailed(std::int32_t error) override { loginErrors.push_back(error); }
-
-    std::string location;
-    std::string credential = "orbnet:ann";
-    std::uint32_t dirty = 0;
-    std::vector<std::int32_t> loginErrors;
-};
-
-// The operations with their answer handling and any request type in reach.
-class Operations : public ProfileOperations
-{
-public:
-    using ProfileOperations::HandleAnswer;
-    using ProfileOperations::ProfileOperations;
-    using ProfileOperations::Queue;
-};
-
-// A pack of count empty entries but the texts given by entry.
-contentkit::LanguagePack Pack(const char* name, std::int32_t count,
-                              const std::vector<std::pair<std::int32_t, std::string>>& texts)
-{
-    contentkit::LanguagePack pack{name, {}};
-    for (std::int32_t i = 0; i < count; ++i)
-        pack.entries.push_back({std::string(name) + std::to_string(i), ""});
-    for (const auto& [entry, text] : texts)
-        pack.entries[static_cast<std::size_t>(entry)].second = text;
-    return pack;
-}
+using Owner = gametest::TestPortalOwner;
+using Operations = gametest::OpenProfileOperations;
 
 class PortalOperations : public testing::Test
 {
@@ -127,10 +90,10 @@ protected:
         resources = std::make_unique<gametest::LevelResources>();
         resources->Set(ArmoryPresetMP::kResource,
                        contentkit::BuildArmoryPresetRecords({{"free", 90}, {"second", 91}, {"third", 92}}));
-        resources->SetNamed(kLanguageFile, "text_en_lang",
-                            contentkit::BuildLanguageFile({Pack("A", 1, {}), Pack("B", 1, {}),
-                                                           Pack("Store", 1240, {{1237, "Purchase failed"},
-                                                                                {1239, "Not enough credits"}})}));
+        const std::vector<contentkit::LanguagePack> packs = {
+            gametest::SparseLanguagePack("A", 1, {}), gametest::SparseLanguagePack("B", 1, {}),
+            gametest::SparseLanguagePack("Store", 1240, {{1237, "Purchase failed"}, {1239, "Not enough credits"}})};
+        resources->SetNamed(kLanguageFile, "text_en_lang", contentkit::BuildLanguageFile(packs));
         resources->Mount();
         multiplayer = std::make_unique<MultiplayerManager>();
         multiplayer->m_armoryPresets = new ArmoryPresetMP();
@@ -152,7 +115,7 @@ protected:
         ASSERT_TRUE(Run([&] { return !session.IsLoggingIn(); }));
         ASSERT_TRUE(session.IsLoggedIn());
 
-        owner.location = portal.ScriptsLocation();
+        owner.m_gamePortalUrl = portal.ScriptsLocation();
         profile.credential = "orbnet:ann";
         operations = std::make_unique<Operations>(web, &owner);
     }
@@ -311,7 +274,7 @@ TEST_F(PortalOperations, DirtyPresetsAreSavedBeforeAReloadingRequest)
     KillSignaturesMP::s_pictures = {{"skull#"}};
     KillSignaturesMP::s_soundIds = {12};
     KillSignaturesMP::s_soundTexts = {"boom"};
-    owner.dirty = (1u << 0) | (1u << 2);
+    owner.m_dirtyPresets = (1u << 0) | (1u << 2);
     // Slot 2 is saved; slot 0 is refused every time.
     portal.AnswerScriptBy("SavePreset.php", [](const RecordedRequest& request) {
         return request.body.find("&slot=2&") != std::string::npos ? "0" : "9";
@@ -335,7 +298,7 @@ TEST_F(PortalOperations, DirtyPresetsAreSavedBeforeAReloadingRequest)
               sent[0].body);
     for (std::size_t i = 1; i < 4; ++i)
         EXPECT_NE(std::string::npos, sent[i].body.find("&preset=%7B%22primary%22%3A4%7D%0A&slot=0&")) << i;
-    EXPECT_EQ(0u, owner.dirty) << "saved and refused presets alike are no longer dirty";
+    EXPECT_EQ(0u, owner.m_dirtyPresets) << "saved and refused presets alike are no longer dirty";
     EXPECT_EQ(std::vector<std::string>{"ON_BUY_ITEM_CONFIRMED data=true success=true"}, answers->Lines());
 }
 
@@ -490,7 +453,7 @@ TEST_F(PortalOperations, RefusalsQueueNothingAndErrorsStopTheQueue)
         operations->Reset();
         EXPECT_EQ(ProfileOperations::kUninitialized, operations->GetState());
         Start();
-        owner.location = c.location;
+        owner.m_gamePortalUrl = c.location;
         const std::size_t before = portal.ScriptRequests().size();
         ASSERT_TRUE(operations->Queue(&profile, c.type, -1, false));
         const std::string logged = gametest::LoggedLines(AKLP_ONLINE_PROFILE, 0, [&] { operations->Update(); });
