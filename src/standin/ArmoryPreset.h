@@ -5,12 +5,14 @@
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
 #include "standin/PerkSet.h"
+#include "webmoor/Json.h"
 
 class PlayerProfileBase;
 
 // Stand-in for a multiplayer loadout preset: its weapons, their six
 // attachments each, grenade, perks and killstreak mask (set by tests; -1
-// none). The check against the profile's unlocks is recorded.
+// none). The check against the profile's unlocks is recorded. Its JSON object
+// is the value tests set.
 class ArmoryPreset
 {
 public:
@@ -50,6 +52,9 @@ public:
         CallLog::Record(profile != nullptr ? "ArmoryPreset::ValidateAgainstProfile profile"
                                            : "ArmoryPreset::ValidateAgainstProfile null");
     }
+
+    void Serialize(webmoor::Json::Value& out) const { out = json; }
+    webmoor::Json::Value json;
 
     PerkSet perks;
     std::int32_t primaryWeapon = -1;

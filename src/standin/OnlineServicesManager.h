@@ -1,15 +1,35 @@
 #pragma once
 
+#include "online/PortalOwner.h"
 #include "standin/CallLog.h"
 
 #include <cstdint>
 #include <string>
 
 // Stand-in for the online-services manager the application holds by value:
-// its per-frame update is recorded.
-class OnlineServicesManager
+// its per-frame update is recorded. As the game-portal operations' owner it
+// holds the portal's location, the player's credential and the dirty-preset
+// mask (set by tests; the operations clear bits), and records a login
+// failure.
+class OnlineServicesManager : public PortalOwner
 {
 public:
+    const std::string& GetGamePortalUrl() const override { return m_gamePortalUrl; }
+    const std::string& GetCredential() const override { return m_credential; }
+    std::uint32_t GetDirtyPresets() const override { return m_dirtyPresets; }
+    void ClearDirtyPreset(std::int32_t preset) override
+    {
+        if (preset >= 0 && preset < 32)
+            m_dirtyPresets &= ~(1u << static_cast<std::uint32_t>(preset));
+    }
+    void OnLoginFailed(std::int32_t error) override
+    {
+        CallLog::Record("OnlineServicesManager::OnLoginFailed " + std::to_string(error));
+    }
+    std::string m_gamePortalUrl;
+    std::string m_credential;
+    std::uint32_t m_dirtyPresets = 0;
+
     void Update(std::int32_t dt) { CallLog::Record("OnlineServicesManager::Update " + std::to_string(dt)); }
     void OpenSupportPage() { CallLog::Record("OnlineServicesManager::OpenSupportPage"); }
     void OpenSocialPage() { CallLog::Record("OnlineServicesManager::OpenSocialPage"); }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LanguagePacks.h"
 #include "support/StoreFixtures.h"
 
 #include <functional>
@@ -82,12 +83,7 @@ protected:
     static contentkit::LanguagePack Pack(const char* name, std::int32_t count,
                                          const std::vector<std::pair<std::int32_t, std::string>>& texts)
     {
-        contentkit::LanguagePack pack{name, {}};
-        for (std::int32_t i = 0; i < count; ++i)
-            pack.entries.push_back({std::string(name) + std::to_string(i), ""});
-        for (const auto& [entry, text] : texts)
-            pack.entries[static_cast<std::size_t>(entry)].second = text;
-        return pack;
+        return gametest::SparseLanguagePack(name, count, texts);
     }
     // The one message queued; null unless exactly one is.
     const InGameMessage* Only() const
