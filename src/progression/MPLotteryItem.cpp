@@ -11,6 +11,10 @@ MPLotteryItem::ProfilePath::~ProfilePath() { DeleteArray(keys, count); }
 bool MPLotteryItem::ProfilePath::Read(RecordReader& in)
 {
     in.ReadStringArray(keys, count);
+    // The reader takes a negative count for an empty list: a path without
+    // keys, whose count says so to whoever walks it.
+    if (count < 0)
+        count = 0;
     return !in.IsBad();
 }
 
