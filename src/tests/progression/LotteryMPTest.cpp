@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -151,3 +152,17 @@ TEST(LotteryMP, ADamagedOrMissingResourceLeavesItsTableEmpty)
 }
 
 } // namespace
+
+// The reader takes a negative count for an empty list: a prize's key path of
+// count -1 is a path with no keys, counted 0.
+TEST(LotteryMP, AKeyPathOfNegativeCountIsEmpty)
+{
+    const std::vector<std::int32_t> words = {4, 0, 0, 1, -1, 250, -1};
+    RecordReader in(words.data(), static_cast<std::int32_t>(words.size() * sizeof(std::int32_t)));
+    Structs::MPLotteryItem prize;
+    ASSERT_TRUE(prize.Read(in));
+    ASSERT_EQ(1, prize.profilePathCount);
+    EXPECT_EQ(0, prize.profilePaths[0].count);
+    EXPECT_EQ(nullptr, prize.profilePaths[0].keys);
+    EXPECT_EQ(250, prize.amount);
+}
