@@ -14,12 +14,10 @@
 
 #include "hud/Hud.h"
 #include "hud/HudMovieFixture.h"
-#include "standin/GrenadeMP.h"
 #include "standin/KillStreakMP.h"
 #include "support/StoreFixtures.h"
 #include "standin/LotteryMP.h"
 #include "standin/PerkMP.h"
-#include "standin/WeaponMP.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCombat.h"
 #include "zanith/core/quaternion.h"
@@ -71,9 +69,7 @@ protected:
     static void ClearTables()
     {
         KillStreakMP::s_records.clear();
-        GrenadeMP::s_records.clear();
         PerkMP::s_records.clear();
-        WeaponMP::s_icons.clear();
         LotteryMP::s_lotteries.clear();
         gametest::ClearStore();
     }
