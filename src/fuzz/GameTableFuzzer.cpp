@@ -73,6 +73,9 @@ void AskWeaponFamily(int table, const std::uint8_t* data, std::size_t size)
     gametest::LevelResources resources;
     constexpr std::int32_t kMetatypes = 1;
     resources.Set(kMetatypes, gametest::Bytes(data + 2 + half, data + size));
+    // Stored as it is (the kit packs other members compressed), which keeps
+    // every input quick.
+    resources.SetPath(kMetatypes, "data/kit/metatypes.bsdb");
     resources.Mount();
     GameObjectManager::OpenMetatypesFile(kMetatypes);
     RecordReader in(resource.data(), static_cast<std::int32_t>(resource.size()));

@@ -16,9 +16,7 @@ contentkit::Bytes WithBasic(std::int32_t type, const contentkit::Bytes& fields)
     basic.metatype = 3;
     basic.name = "Seed";
     basic.lodDistances = {98304};
-    contentkit::Bytes bytes = contentkit::BuildBasicRecord(basic);
-    bytes.insert(bytes.end(), fields.begin(), fields.end());
-    return bytes;
+    return contentkit::RecordWriter().Raw(contentkit::BuildBasicRecord(basic)).Raw(fields).Get();
 }
 
 } // namespace

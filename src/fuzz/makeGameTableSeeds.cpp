@@ -21,9 +21,7 @@ bool WriteWeaponFamilySeeds(const std::string& folder)
         BasicFields basic;
         basic.type = type;
         basic.metatype = metatype;
-        Bytes bytes = BuildBasicRecord(basic);
-        bytes.insert(bytes.end(), fields.begin(), fields.end());
-        return bytes;
+        return RecordWriter().Raw(BuildBasicRecord(basic)).Raw(fields).Get();
     };
     WeaponRecordFields rifle;
     rifle.defaultAttachments = {2};

@@ -24,11 +24,14 @@
 #include "makecontent/LevelGeometry.h"
 #include "makecontent/LevelObjects.h"
 #include "objects/GameObjectManager.h"
+#include "profile/WeaponMP.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/ArmoryPresetMP.h"
+#include "progression/AttachmentsMP.h"
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
+#include "progression/GrenadeMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/WeaponUpgradeSP.h"
 #include "records/MPGamePreset.h"
@@ -143,6 +146,19 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     resources.push_back({"data/game/sp_weapon_upgrades.bin", "sp_weapon_upgrades_bin", WeaponUpgradeSP::kResource,
                          contentkit::BuildShopItemRecords(ShopTable::kWeaponUpgrades, sources.weaponUpgrades),
                          origin});
+    // The weapon family's tables (their paths sort with their ids: the
+    // grenades between the presets and the ranks, the weapons' roster between
+    // the veteran ranks and the scoring events): the game's content makes one
+    // weapon kind, the rifle, and no attachment or grenade kinds yet.
+    std::vector<contentkit::WeaponSource> mpWeapons = sources.mpWeapons;
+    for (contentkit::WeaponSource& weapon : mpWeapons)
+        weapon.metatype = kMetatypeRifle;
+    resources.push_back({"data/game/attachments.bin", "attachments_bin", AttachmentsMP::kResource,
+                         contentkit::BuildAttachmentRecords({}), origin});
+    resources.push_back({"data/game/projectile_grenades.bin", "projectile_grenades_bin", GrenadeMP::kResource,
+                         contentkit::BuildGrenadeRecords({}), origin});
+    resources.push_back({"data/game/roster_weapons.bin", "roster_weapons_bin", WeaponMP::kResource,
+                         contentkit::BuildMPWeaponRecords(mpWeapons), origin});
     // The story's bytes wait for the levels' ids.
     resources.push_back({"data/game/story.bin", "story_bin", Structs::Story::kResourceId, {}, sources.storyOrigin});
     resources.push_back({"data/states/application.automat", "application_automat", iFPS::kStateMachineResource,

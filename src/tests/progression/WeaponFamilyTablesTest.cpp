@@ -40,9 +40,7 @@ Bytes ArmouryRecord(std::int32_t type, std::int32_t metatype, const Bytes& field
     basic.type = type;
     basic.metatype = metatype;
     basic.name = "Item" + std::to_string(metatype);
-    Bytes bytes = contentkit::BuildBasicRecord(basic);
-    bytes.insert(bytes.end(), fields.begin(), fields.end());
-    return bytes;
+    return contentkit::RecordWriter().Raw(contentkit::BuildBasicRecord(basic)).Raw(fields).Get();
 }
 
 Bytes ArmouryWeapon(std::int32_t metatype, std::vector<std::int32_t> allowed, std::vector<std::int32_t> defaults)

@@ -29,10 +29,9 @@ Bytes DescriptorBasic(std::int32_t type, std::int32_t metatype)
     return contentkit::BuildBasicRecord(basic);
 }
 
-Bytes DescriptorJoined(Bytes head, const Bytes& tail)
+Bytes DescriptorJoined(const Bytes& head, const Bytes& tail)
 {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
+    return contentkit::RecordWriter().Raw(head).Raw(tail).Get();
 }
 
 // Every word field n holds 1000 + n, so a field read one place off shows.
