@@ -19,7 +19,8 @@
 #include "standin/AchievementsManager.h"
 #include "progression/MultiplayerManager.h"
 #include "weapons/Grenade.h"
-#include "standin/GrenadeMP.h"
+#include "progression/GrenadeMP.h"
+#include "records/Grenade.h"
 #include "standin/KillStreakMP.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileBase.h"
@@ -58,6 +59,7 @@ constexpr std::int32_t kRegenDelayByDifficulty[4] = {3000, 4000, 5000, 6000};
 constexpr std::int32_t kRegenDelayMatch = 5000;
 constexpr std::int32_t kMetatypeSlowMotionBlast = 1309;
 constexpr std::int32_t kKillStreakSentry = 8;
+// The grenade id (the grenade record's class) whose blasts pierce armour.
 constexpr std::int32_t kGrenadeClassArmourPiercing = 4;
 constexpr std::int32_t kLowHealthPostEffect = 2;
 constexpr std::int32_t kLowHealthHintPercent = 45;
@@ -127,6 +129,22 @@ bool IsGrenadeObject(GameObject* object)
     return object && object->m_type == GameObject::kTypeGrenade;
 }
 
+// The run's grenade table, null without one.
+const GrenadeMP* Grenades()
+{
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr ? manager->m_grenades : nullptr;
+}
+
+// The table index of a grenade object's kind, from the multiplayer id of its
+// record; -1 for none.
+std::int32_t GrenadeIndexOf(const GameObject* grenade)
+{
+    const auto* record = dynamic_cast<const Structs::Grenade*>(grenade->m_record);
+    const GrenadeMP* grenades = Grenades();
+    return record != nullptr && grenades != nullptr ? grenades->GetGrenadeIndex(record->multiplayerGrenadeId) : -1;
+}
+
 } // namespace
 
 GameObject* Character::GetGrenadeThrower(GameObject* object)
@@ -188,7 +206,7 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
             sourceId = type;
         } else if (IsGrenadeObject(attacker)) {
             sourceKind = kSourceGrenade;
-            sourceId = GrenadeMP::GetGrenadeIndex(attacker->m_metatype);
+            sourceId = GrenadeIndexOf(attacker);
             source = GetGrenadeThrower(attacker);
             selfHit = true;
         } else if (dispatching && lastDamageKind == kSourceGrenade) {
@@ -320,11 +338,13 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
                     percent = true;
                 }
             } else if (lastDamageKind == kSourceGrenade) {
-                const GrenadeMP::Grenade* grenade = GrenadeMP::GetGrenade(lastDamageType);
+                const GrenadeMP* grenades = Grenades();
+                const Structs::MPGrenade* grenade =
+                    grenades != nullptr ? grenades->GetGrenade(lastDamageType) : nullptr;
                 if (!grenade)
                     AKLogger::Log(AKLP_MULTIPLAYER, 3, "Character::DamageHealth - GrenadeMP not found for type %i",
                                   lastDamageType);
-                else if (grenade->grenadeClass == kGrenadeClassArmourPiercing)
+                else if (grenade->grenadeId == kGrenadeClassArmourPiercing)
                     percent = true;
             }
             if (flat && perks.HasPerk(kPerkFlatArmour))

@@ -10,10 +10,11 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
+#include "progression/AttachmentsMP.h"
+#include "progression/GrenadeMP.h"
+#include "progression/MultiplayerManager.h"
 #include "shell/Gameplay.h"
 #include "standin/ArmoryPreset.h"
-#include "standin/AttachmentsMP.h"
-#include "standin/GrenadeMP.h"
 #include "standin/KillStreakMP.h"
 #include "standin/MultiplayerGameSettings.h"
 #include "standin/PerkMP.h"
@@ -133,6 +134,8 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
         for (std::int32_t type = 0; type < kGrenadeTypes; ++type)
             grenadeCounts[type] = 0;
 
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    const AttachmentsMP* attachments = manager != nullptr ? manager->m_attachments : nullptr;
     const std::int32_t primary = FindWeaponIndexById(preset->GetPrimaryWeapon());
     const std::int32_t secondary = FindWeaponIndexById(preset->GetSecondaryWeapon());
     for (const std::int32_t index : {primary, secondary})
@@ -147,8 +150,11 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
             for (std::int32_t slot = 0; slot < ArmoryPreset::kAttachmentSlots; ++slot) {
                 const std::int32_t id =
                     i == primary ? preset->GetPrimaryAttachment(slot) : preset->GetSecondaryAttachment(slot);
-                if (id != -1)
-                    weapon->AddAttachment(AttachmentsMP::GetMetatype(id), false);
+                if (id == -1)
+                    continue;
+                const Structs::MPAttachment* attachment =
+                    attachments != nullptr ? attachments->GetMetatype(id) : nullptr;
+                weapon->AddAttachment(attachment != nullptr ? attachment->metatype : -1, false);
             }
         } else {
             const Structs::WordArray& defaults = weapon->GetWeaponDescriptor().defaultAttachments;
@@ -186,9 +192,12 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
         }
     }
     const std::int32_t grenadeId = preset->GetGrenade();
-    const Structs::MPGrenade* grenade = GrenadeMP::GetGrenade(grenadeId);
-    const std::int32_t type = grenade ? grenade->typeIndex : 0;
-    const std::int32_t count = GrenadeMP::GetGrenadeCount(grenadeId);
+    // The preset holds the grenade's table index; its grenade id is the
+    // inventory's grenade type.
+    const GrenadeMP* grenades = manager != nullptr ? manager->m_grenades : nullptr;
+    const Structs::MPGrenade* grenade = grenades != nullptr ? grenades->GetGrenade(grenadeId) : nullptr;
+    const std::int32_t type = grenade ? grenade->grenadeId : 0;
+    const std::int32_t count = grenades != nullptr ? grenades->GetCount(grenadeId) : 1;
     // The grenade table is content: a type outside the inventory's is dropped.
     if (grenadeCounts && type >= 0 && type < kGrenadeTypes) {
         grenadeCounts[type] = count + bonus;

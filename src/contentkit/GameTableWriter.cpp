@@ -88,4 +88,34 @@ Bytes BuildLotteryPrizeRecords(const std::vector<LotteryPrizeSource>& prizes)
     });
 }
 
+Bytes BuildAttachmentRecords(const std::vector<AttachmentSource>& attachments)
+{
+    return Build(attachments, [](RecordWriter& out, const AttachmentSource& a) {
+        out.Word(a.accuracy).Word(a.damage).Word(a.unnamed3).Word(a.handling).Word(a.portability);
+        out.Word(a.rateOfFire).Word(a.range).Word(a.effectText).Word(a.stealth).Word(a.metatype);
+        out.Word(a.subtitle).Word(a.description).Word(a.imageIndex).Word(a.name).String(a.profileTitle);
+        out.Word(a.storeItemId).Word(a.trackingId).Word(a.unlockRank);
+    });
+}
+
+Bytes BuildGrenadeRecords(const std::vector<GrenadeSource>& grenades)
+{
+    return Build(grenades, [](RecordWriter& out, const GrenadeSource& g) {
+        out.Word(g.category).Word(g.count).Word(g.description).Word(g.grenadeId).Word(g.unnamed5);
+        out.Word(g.killFeedIcon).Word(g.name).String(g.profileTitle).Word(g.storeItemId).Word(g.trackingId);
+        out.Word(g.unlockRank);
+    });
+}
+
+Bytes BuildMPWeaponRecords(const std::vector<WeaponSource>& weapons)
+{
+    return Build(weapons, [](RecordWriter& out, const WeaponSource& w) {
+        for (const std::int32_t stat : w.stats)
+            out.Word(stat);
+        out.Word(w.category).Word(w.description).Word(w.killFeedIcon).Word(w.name).Word(w.isPrimary);
+        out.String(w.profileTitle).Word(w.storeItemId).Word(w.trackingId).Word(w.unlockRank);
+        out.Word(w.weaponId).Word(w.metatype);
+    });
+}
+
 } // namespace contentkit

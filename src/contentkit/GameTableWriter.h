@@ -118,4 +118,66 @@ Bytes BuildArmoryPresetRecords(const std::vector<ArmoryPresetSource>& presets);
 Bytes BuildLotteryRecords(const std::vector<LotterySource>& lotteries);
 Bytes BuildLotteryPrizeRecords(const std::vector<LotteryPrizeSource>& prizes);
 
+// The weapon family's multiplayer tables: attachments (resource 6331),
+// grenades (6337) and weapons (6351), each record naming the metatype or the
+// multiplayer id of its object record.
+struct AttachmentSource
+{
+    std::int32_t accuracy = 0;
+    std::int32_t damage = 0;
+    std::int32_t unnamed3 = 0;
+    std::int32_t handling = 0;
+    std::int32_t portability = 0;
+    std::int32_t rateOfFire = 0;
+    std::int32_t range = 0;
+    std::int32_t effectText = -1;
+    std::int32_t stealth = 0;
+    std::int32_t metatype = 0;
+    std::int32_t subtitle = 0;
+    std::int32_t description = 0;
+    std::int32_t imageIndex = 0;
+    std::int32_t name = 0;
+    std::string profileTitle;
+    std::int32_t storeItemId = 0;
+    std::int32_t trackingId = 0;
+    std::int32_t unlockRank = 0;
+};
+
+struct GrenadeSource
+{
+    std::int32_t category = 0;
+    std::int32_t count = 1;
+    std::int32_t description = 0;
+    std::int32_t grenadeId = 0;
+    std::int32_t unnamed5 = 0;
+    std::int32_t killFeedIcon = 0;
+    std::int32_t name = 0;
+    std::string profileTitle;
+    std::int32_t storeItemId = 0;
+    std::int32_t trackingId = 0;
+    std::int32_t unlockRank = 0;
+};
+
+struct WeaponSource
+{
+    // accuracy, damage, fireRateText, handling, portability, rateOfFire,
+    // range, stealth
+    std::int32_t stats[8] = {};
+    std::int32_t category = 0;
+    std::int32_t description = 0;
+    std::int32_t killFeedIcon = 0;
+    std::int32_t name = 0;
+    std::int32_t isPrimary = 1;
+    std::string profileTitle;
+    std::int32_t storeItemId = 0;
+    std::int32_t trackingId = 0;
+    std::int32_t unlockRank = 0;
+    std::int32_t weaponId = 0;
+    std::int32_t metatype = 0;
+};
+
+Bytes BuildAttachmentRecords(const std::vector<AttachmentSource>& attachments);
+Bytes BuildGrenadeRecords(const std::vector<GrenadeSource>& grenades);
+Bytes BuildMPWeaponRecords(const std::vector<WeaponSource>& weapons);
+
 } // namespace contentkit

@@ -162,4 +162,19 @@ Bytes BuildWeaponRackFields(const WeaponRackFields& fields)
     return out.Get();
 }
 
+Bytes BuildGrenadeFields(const GrenadeFields& fields)
+{
+    RecordWriter out;
+    out.Word(fields.settleOnCharacterHit).Word(fields.fuseTime).Word(fields.multiplayerGrenadeId);
+    return out.Get();
+}
+
+Bytes BuildArmoryRecord(const std::vector<std::int32_t>& grenadeMetatypes,
+                        const std::vector<std::int32_t>& weaponMetatypes)
+{
+    RecordWriter out;
+    out.Words(grenadeMetatypes).Words(weaponMetatypes);
+    return out.Get();
+}
+
 } // namespace contentkit

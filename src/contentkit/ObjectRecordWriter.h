@@ -190,4 +190,20 @@ struct WeaponRackFields
 
 Bytes BuildWeaponRackFields(const WeaponRackFields& fields);
 
+// The grenade's own fields: whether it settles on a character, its fuse in
+// ms (negative: it goes off at rest) and its multiplayer grenade id.
+struct GrenadeFields
+{
+    std::int32_t settleOnCharacterHit = 0;
+    std::int32_t fuseTime = 3000;
+    std::int32_t multiplayerGrenadeId = 0;
+};
+
+Bytes BuildGrenadeFields(const GrenadeFields& fields);
+
+// The armory viewer's record (resource 6330, no count): the grenade
+// metatypes, then the weapon metatypes it offers.
+Bytes BuildArmoryRecord(const std::vector<std::int32_t>& grenadeMetatypes,
+                        const std::vector<std::int32_t>& weaponMetatypes);
+
 } // namespace contentkit

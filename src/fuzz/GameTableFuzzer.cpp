@@ -1,26 +1,33 @@
 // Reads arbitrary bytes as a game-data table resource: the first byte
 // chooses the table (the experience, error, rank and veteran, boost, armour
 // and weapon upgrade tables, the game modes, the events, the armory
-// presets and the lottery), the rest is the resource. The table is made and completed, and
+// presets and the lottery; the weapon family's tables with a metatypes file
+// beside them), the rest is the resource. The table is made and completed, and
 // every accessor is asked below, at and around its bounds. No read may leave the input; a refused
 // resource leaves an empty table.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include "objects/GameObjectManager.h"
 #include "profile/RanksMP.h"
+#include "profile/WeaponMP.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/ArmoryPresetMP.h"
+#include "progression/AttachmentsMP.h"
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
 #include "progression/LotteryMP.h"
 #include "progression/GameTable.h"
+#include "progression/GrenadeMP.h"
 #include "progression/MPGameMode.h"
 #include "progression/MultiplayerEvent.h"
 #include "progression/WeaponUpgradeSP.h"
 #include "records/RecordReader.h"
+#include "support/LevelKit.h"
 
 namespace {
 
@@ -53,6 +60,73 @@ template <class Record> void AskRecords(RecordReader& in)
         Check((table.Get(i) != nullptr) == (i >= 0 && i < n));
 }
 
+// The weapon family's tables read the metatypes file at their Init: their
+// input is a 16-bit length, that many bytes of table resource, then the
+// metatypes file, which is mounted and opened before the table is made.
+constexpr std::uint8_t kWeaponFamilyFirst = 0xF0;
+
+void AskWeaponFamily(int table, const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return;
+    const std::size_t half = std::min<std::size_t>(data[0] | data[1] << 8, size - 2);
+    const std::vector<std::uint8_t> resource(data + 2, data + 2 + half);
+    gametest::LevelResources resources;
+    constexpr std::int32_t kMetatypes = 1;
+    resources.Set(kMetatypes, gametest::Bytes(data + 2 + half, data + size));
+    // Stored as it is (the kit packs other members compressed), which keeps
+    // every input quick.
+    resources.SetPath(kMetatypes, "data/kit/metatypes.bsdb");
+    resources.Mount();
+    GameObjectManager::OpenMetatypesFile(kMetatypes);
+    RecordReader in(resource.data(), static_cast<std::int32_t>(resource.size()));
+    if (table == 0) {
+        AttachmentsMP attachments(in);
+        attachments.Init();
+        const std::int32_t n = attachments.GetMetatypeCount();
+        for (const std::int32_t i : Probes(n)) {
+            const Structs::MPAttachment* record = attachments.GetMetatype(i);
+            Check((record != nullptr) == (i >= 0 && i < n));
+            const std::int32_t index = record != nullptr ? attachments.GetIndex(record->metatype) : -1;
+            Check(index >= -1 && index < n);
+            Check(record == nullptr || attachments.GetMetatype(index)->metatype == record->metatype);
+            attachments.GetCategory(i);
+        }
+    } else if (table == 1) {
+        GrenadeMP grenades(in);
+        grenades.Init();
+        const std::int32_t n = grenades.GetGrenadeCount();
+        Check(n >= 0 && n <= GrenadeMP::kGrenadeIds);
+        for (const std::int32_t i : Probes(n)) {
+            Check((grenades.GetGrenade(i) != nullptr) == (i >= 0 && i < n));
+            grenades.GetCount(i);
+        }
+        for (std::int32_t id = -1; id <= GrenadeMP::kGrenadeIds; ++id) {
+            const std::int32_t index = grenades.GetGrenadeIndex(id);
+            Check(index >= -1 && index < n && (index < 0 || grenades.GetGrenade(index)->grenadeId == id));
+        }
+    } else {
+        WeaponMP weapons(in);
+        weapons.Init();
+        const std::int32_t n = weapons.GetWeaponCount();
+        Check(n >= 0 && n <= WeaponMP::kWeaponIds);
+        for (const std::int32_t i : Probes(n)) {
+            weapons.GetWeapon(i);
+            weapons.IsPrimary(i);
+        }
+        for (std::int32_t id = -1; id <= WeaponMP::kWeaponIds; ++id) {
+            const std::int32_t index = weapons.GetWeaponIndex(id);
+            Check(index >= -1 && index < n && (index < 0 || weapons.GetWeapon(index)->weaponId == id));
+            for (const std::int32_t metatype : weapons.GetDefaultAttachments(id))
+                weapons.AcceptsAttachment(metatype, id);
+        }
+        const std::int32_t primary = weapons.GetDefaultPrimaryWeaponIndex();
+        Check(primary >= -1 && primary < n);
+        Check(weapons.GetDefaultSecondaryWeaponIndex() < n);
+    }
+    GameObjectManager::CloseMetatypesFile(true);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -61,6 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // Exactly the input, so that the sanitizer sees any byte read past it.
     const std::vector<std::uint8_t> bytes(data + 1, data + size);
+    if (data[0] >= kWeaponFamilyFirst && data[0] < kWeaponFamilyFirst + 3) {
+        AskWeaponFamily(data[0] - kWeaponFamilyFirst, bytes.data(), bytes.size());
+        return 0;
+    }
     RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     switch (data[0] % 10) {
     case 0:

@@ -4,9 +4,64 @@
 #include <string>
 #include <vector>
 
+#include "contentkit/FramedRecords.h"
 #include "contentkit/GameTableWriter.h"
+#include "contentkit/ObjectRecordWriter.h"
 #include "contentkit/RankTableWriter.h"
 #include "support/SeedFile.h"
+
+namespace {
+
+// The weapon family's tables: a 16-bit length, the table, then a metatypes
+// file of two weapons (metatypes 0 and 1) and two attachments (2 and 3).
+bool WriteWeaponFamilySeeds(const std::string& folder)
+{
+    using namespace contentkit;
+    auto record = [](std::int32_t type, std::int32_t metatype, const Bytes& fields) {
+        BasicFields basic;
+        basic.type = type;
+        basic.metatype = metatype;
+        return RecordWriter().Raw(BuildBasicRecord(basic)).Raw(fields).Get();
+    };
+    WeaponRecordFields rifle;
+    rifle.defaultAttachments = {2};
+    rifle.permittedAttachments = {2, 3};
+    WeaponAttachmentFields scope, grip;
+    scope.words = {{9, 0}};
+    grip.words = {{9, 1}};
+    const Bytes metatypes = BuildFramedRecords({record(11, 0, BuildWeaponFields(rifle)),
+                                                record(11, 1, BuildWeaponFields({})),
+                                                record(21, 2, BuildWeaponAttachmentFields(scope)),
+                                                record(21, 3, BuildWeaponAttachmentFields(grip))});
+    AttachmentSource a0, a1;
+    a0.metatype = 2;
+    a0.profileTitle = "scope";
+    a1.metatype = 3;
+    GrenadeSource g0, g1;
+    g0.grenadeId = 3;
+    g0.unlockRank = 2;
+    g0.profileTitle = "frag";
+    g1.grenadeId = 12;
+    WeaponSource w0, w1;
+    w0.weaponId = 4;
+    w0.profileTitle = "rifle";
+    w1.weaponId = 5;
+    w1.metatype = 1;
+    w1.isPrimary = 0;
+    const Bytes tables[] = {BuildAttachmentRecords({a0, a1}), BuildGrenadeRecords({g0, g1}),
+                            BuildMPWeaponRecords({w0, w1})};
+    const char* names[] = {"attachments", "grenades", "mp_weapons"};
+    bool ok = true;
+    for (int i = 0; i < 3; ++i) {
+        Bytes input = {static_cast<std::uint8_t>(tables[i].size()), static_cast<std::uint8_t>(tables[i].size() >> 8)};
+        input.insert(input.end(), tables[i].begin(), tables[i].end());
+        input.insert(input.end(), metatypes.begin(), metatypes.end());
+        ok &= gametest::WriteSeedFile(folder, names[i], input, 0xF0 + i);
+    }
+    return ok;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -49,5 +104,6 @@ int main(int argc, char** argv)
     const Bytes prizes = BuildLotteryPrizeRecords({prize, LotteryPrizeSource()});
     lottery.insert(lottery.end(), prizes.begin(), prizes.end());
     ok &= gametest::WriteSeedFile(folder, "lottery", lottery, 9);
+    ok &= WriteWeaponFamilySeeds(folder);
     return ok ? 0 : 1;
 }

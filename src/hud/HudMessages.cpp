@@ -19,7 +19,6 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
-#include "standin/GrenadeMP.h"
 #include "standin/HUDControlServices.h"
 #include "standin/InGameMessage.h"
 #include "standin/KillStreakMP.h"
@@ -27,9 +26,10 @@
 #include "progression/LotteryMP.h"
 #include "standin/MenuBase.h"
 #include "progression/Experience.h"
+#include "progression/GrenadeMP.h"
 #include "progression/MultiplayerManager.h"
+#include "profile/WeaponMP.h"
 #include "standin/PerkMP.h"
-#include "standin/WeaponMP.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"
 #include "weapons/Objective.h"
@@ -139,16 +139,24 @@ std::string FormatWithValue(const char* format, const std::string& value)
 std::int32_t KillIcon(const Character& killer, const Character& victim)
 {
     const std::int32_t id = victim.lastDamageType;
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
     switch (victim.lastDamageKind) {
     case kDamageByWeapon: {
         if (id == kFixedIconWeapon)
             return kFixedWeaponIcon;
+        // The weapon's multiplayer id finds its record.
         const Weapon* weapon = killer.GetCurrentWeapon();
-        return weapon ? WeaponMP::GetWeaponIcon(weapon->m_metatype) : -1;
+        const WeaponMP* weapons = manager != nullptr ? manager->m_weapons : nullptr;
+        if (weapon == nullptr || weapons == nullptr)
+            return -1;
+        const std::int32_t index = weapons->GetWeaponIndex(weapon->GetWeaponDescriptor().weaponId);
+        const Structs::MPWeapon* record = index >= 0 ? weapons->GetWeapon(index) : nullptr;
+        return record != nullptr ? record->killFeedIcon : -1;
     }
     case kDamageByGrenade: {
-        const Structs::MPGrenade* grenade = GrenadeMP::GetGrenade(id);
-        return grenade ? grenade->icon : -1;
+        const Structs::MPGrenade* grenade =
+            manager != nullptr && manager->m_grenades != nullptr ? manager->m_grenades->GetGrenade(id) : nullptr;
+        return grenade != nullptr ? grenade->killFeedIcon : -1;
     }
     case kDamageByKillstreak: {
         const Structs::MPKillStreak* streak = KillStreakMP::GetKillStreak(id);

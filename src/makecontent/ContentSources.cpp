@@ -1548,10 +1548,14 @@ bool ContentSources::ReadProgression(const SourceText& source, std::vector<std::
     std::set<std::string> names;
     for (const SourceText::Section& section : source.Sections()) {
         if (!Admit(source, section, {"mode", "event", "action", "error", "armory_preset", "boost", "armour",
-                                         "weapon_upgrade", "lottery", "lottery_prize"},
+                                         "weapon_upgrade", "lottery", "lottery_prize", "mp_weapon"},
                    "the progression tables", names, errors))
             continue;
         const std::string& kind = section.kind;
+        if (kind == "mp_weapon") {
+            ReadMultiplayerWeapon(source, section, errors);
+            continue;
+        }
         const auto rules = kRules.find(kind);
         const Checked checked(source, section,
                               rules != kRules.end() ? rules->second
@@ -1694,6 +1698,61 @@ bool ContentSources::ReadStoreCatalogue(const fs::path& path, std::vector<std::s
         errors.push_back(storeCatalogueOrigin + "the store catalogue is a JSON object with an \"items\" array");
         return false;
     }
+    return true;
+}
+
+bool ContentSources::ReadMultiplayerWeapon(const SourceText& source, const SourceText::Section& section,
+                                           std::vector<std::string>& errors)
+{
+    static const std::vector<Rule> rules = {
+        {"title", Type::Text, true, false},          {"object", Type::Name, true, false},
+        {"weapon", Type::Integer, true, false},      {"primary", Type::Integer, true, false},
+        {"name", Type::StringRef, true, false},      {"description", Type::StringRef, true, false},
+        {"category", Type::StringRef, true, false},  {"fire_rate", Type::StringRef, true, false},
+        {"stats", Type::Integers, true, false},      {"kill_icon", Type::Integer, true, false},
+        {"item", Type::Integer, true, false},        {"rank", Type::Integer, true, false},
+        {"tracking", Type::Integer, false, false}};
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return false;
+    const SourceText::Entry* object = checked.Find("object");
+    if (std::find(std::begin(kWeaponNames), std::end(kWeaponNames), object->value) == std::end(kWeaponNames)) {
+        errors.push_back(source.Where(object->line, "no weapon \"" + object->value + "\" is made (rifle)"));
+        return false;
+    }
+    contentkit::WeaponSource weapon;
+    weapon.weaponId = checked.Integer("weapon", 0);
+    // The weapon table maps ids 0 to 24 and holds no more weapons.
+    if (weapon.weaponId < 0 || weapon.weaponId > 24 || mpWeapons.size() >= 25) {
+        errors.push_back(source.Where(checked.Find("weapon")->line,
+                                      "a multiplayer weapon's id is 0 to 24, and there are at most 25 of them"));
+        return false;
+    }
+    // accuracy, damage, handling, portability, rate of fire, range, stealth
+    const std::vector<std::int32_t> stats = checked.Integers("stats");
+    if (stats.size() != 7) {
+        errors.push_back(source.Where(checked.Find("stats")->line,
+                                      "a multiplayer weapon's stats are seven numbers: accuracy, damage, handling, "
+                                      "portability, rate of fire, range and stealth"));
+        return false;
+    }
+    const std::size_t kStatSlots[7] = {0, 1, 3, 4, 5, 6, 7};
+    for (std::size_t k = 0; k < 7; ++k)
+        weapon.stats[kStatSlots[k]] = stats[k];
+    weapon.profileTitle = checked.Text("title");
+    weapon.isPrimary = checked.Integer("primary", 1);
+    weapon.killFeedIcon = checked.Integer("kill_icon", 0);
+    weapon.storeItemId = checked.Integer("item", 0);
+    weapon.unlockRank = checked.Integer("rank", 1);
+    weapon.trackingId = checked.Integer("tracking", 0);
+    const std::size_t i = mpWeapons.size();
+    mpWeapons.push_back(weapon);
+    RefString(source, checked.Find("name"), 0, [this, i]() -> std::int32_t& { return mpWeapons[i].name; });
+    RefString(source, checked.Find("description"), 0,
+              [this, i]() -> std::int32_t& { return mpWeapons[i].description; });
+    RefString(source, checked.Find("category"), 0, [this, i]() -> std::int32_t& { return mpWeapons[i].category; });
+    RefString(source, checked.Find("fire_rate"), 0,
+              [this, i]() -> std::int32_t& { return mpWeapons[i].stats[2]; });
     return true;
 }
 

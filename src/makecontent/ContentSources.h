@@ -45,7 +45,8 @@
 //                      single-player shop's boosts, armour and weapon
 //                      upgrades ("[boost name]", "[armour name]",
 //                      "[weapon_upgrade name]"), each numbered in its kind
-//                      in the order given
+//                      in the order given; the multiplayer weapons ("[mp_weapon
+//                      name]")
 //   levels/<name>.txt  one level each: its world record, then its rooms
 //                      ("[room name]", a box), the portals joining them
 //                      ("[portal name]", a box and two rooms), the
@@ -322,6 +323,9 @@ public:
     std::vector<contentkit::ShopItemSource> boosts;
     std::vector<contentkit::ShopItemSource> armorUpgrades;
     std::vector<contentkit::ShopItemSource> weaponUpgrades;
+    // The multiplayer weapons ("[mp_weapon name]"); each names the weapon
+    // kind it is (the rifle), whose metatype the data folder's writer gives.
+    std::vector<contentkit::WeaponSource> mpWeapons;
     std::string progressionOrigin;
     std::vector<Level> levels;
     Rifle rifle;
@@ -407,6 +411,8 @@ private:
     bool ReadPresets(const SourceText& source, std::vector<std::string>& errors);
     bool ReadRanks(const SourceText& source, std::vector<std::string>& errors);
     bool ReadProgression(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadMultiplayerWeapon(const SourceText& source, const SourceText::Section& section,
+                               std::vector<std::string>& errors);
     // The string reference of key (if given) into the field that target
     // answers, resolved with the other references; fallback until then.
     void RefString(const SourceText& source, const SourceText::Entry* entry, std::int32_t fallback,

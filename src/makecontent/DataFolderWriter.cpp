@@ -24,11 +24,14 @@
 #include "makecontent/LevelGeometry.h"
 #include "makecontent/LevelObjects.h"
 #include "objects/GameObjectManager.h"
+#include "profile/WeaponMP.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/ArmoryPresetMP.h"
+#include "progression/AttachmentsMP.h"
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
+#include "progression/GrenadeMP.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/LotteryMP.h"
 #include "progression/MultiplayerManager.h"
@@ -138,11 +141,11 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                          contentkit::BuildErrorRecords(sources.errorCodes), origin});
     resources.push_back({"data/game/armory_presets.bin", "armory_presets_bin", ArmoryPresetMP::kResource,
                          contentkit::BuildArmoryPresetRecords(sources.armoryPresets), origin});
-    // The lottery's prizes and tickets: names that sort between the presets'
-    // and the ranks' ids.
-    resources.push_back({"data/game/prize_lots.bin", "prize_lots_bin", LotteryMP::kPrizeResource,
+    // The lottery's prizes and tickets: names that sort between the
+    // grenades' and the ranks' ids.
+    resources.push_back({"data/game/raffle_prizes.bin", "raffle_prizes_bin", LotteryMP::kPrizeResource,
                          contentkit::BuildLotteryPrizeRecords(sources.lotteryPrizes), origin});
-    resources.push_back({"data/game/prize_tickets.bin", "prize_tickets_bin", LotteryMP::kLotteryResource,
+    resources.push_back({"data/game/raffle_tickets.bin", "raffle_tickets_bin", LotteryMP::kLotteryResource,
                          contentkit::BuildLotteryRecords(sources.lotteries), origin});
     resources.push_back({"data/game/sp_boosts.bin", "sp_boosts_bin", BoostSP::kResource,
                          contentkit::BuildShopItemRecords(ShopTable::kBoosts, sources.boosts), origin});
@@ -154,6 +157,19 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     // The store's default catalogue, enciphered as the store reads it.
     resources.push_back({"data/store/catalogue.bin", "store_catalogue_bin", LocalStoreMP::kDefaultCatalogueResource,
                          LocalStoreMP::EncodeDefault(sources.storeCatalogue), sources.storeCatalogueOrigin});
+    // The weapon family's tables (their paths sort with their ids: the
+    // grenades between the presets and the ranks, the weapons' roster between
+    // the veteran ranks and the scoring events): the game's content makes one
+    // weapon kind, the rifle, and no attachment or grenade kinds yet.
+    std::vector<contentkit::WeaponSource> mpWeapons = sources.mpWeapons;
+    for (contentkit::WeaponSource& weapon : mpWeapons)
+        weapon.metatype = kMetatypeRifle;
+    resources.push_back({"data/game/attachments.bin", "attachments_bin", AttachmentsMP::kResource,
+                         contentkit::BuildAttachmentRecords({}), origin});
+    resources.push_back({"data/game/projectile_grenades.bin", "projectile_grenades_bin", GrenadeMP::kResource,
+                         contentkit::BuildGrenadeRecords({}), origin});
+    resources.push_back({"data/game/roster_weapons.bin", "roster_weapons_bin", WeaponMP::kResource,
+                         contentkit::BuildMPWeaponRecords(mpWeapons), origin});
     // The story's bytes wait for the levels' ids.
     resources.push_back({"data/game/story.bin", "story_bin", Structs::Story::kResourceId, {}, sources.storyOrigin});
     resources.push_back({"data/states/application.automat", "application_automat", iFPS::kStateMachineResource,

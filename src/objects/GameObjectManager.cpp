@@ -121,6 +121,19 @@ void GameObjectManager::CloseMetatypesFile(bool freeTable)
     }
 }
 
+bool GameObjectManager::ReadMetatypeRecord(std::int32_t metatype, Structs::Record& record)
+{
+    OpenMetatypesFile(kMetatypesResource);
+    RecordReader* in = OpenMetatypeStream(metatype);
+    if (!in)
+        return false;
+    const bool read = record.Read(*in);
+    if (!read)
+        AKLogger::Log(AKLP_GENERAL, 3, "ERROR: the record of metatype %d is refused: %s\n", metatype, in->GetError());
+    delete in;
+    return read;
+}
+
 std::int32_t GameObjectManager::FindMetatypeByPrefix(const char* name)
 {
     if (!name || !s_metatypesFile || !s_metatypesFilePos)

@@ -16,6 +16,7 @@ class World;
 
 namespace Structs {
 class GameObjectBasic;
+class Record;
 }
 
 namespace zanith::scene {
@@ -119,6 +120,12 @@ public:
     static RecordReader* OpenMetatypeStream(std::int32_t metatype);
     // Closes the stream; freeTable also drops the position table.
     static void CloseMetatypesFile(bool freeTable);
+    // Reads metatype's record of the game's metatypes file into record,
+    // opening the file first (nothing when it is open already), so that no
+    // reader relies on another having opened it. The read is bounded by the
+    // record's length; false, with one log line, for a metatype without a
+    // record and for a record its Read cannot finish.
+    static bool ReadMetatypeRecord(std::int32_t metatype, Structs::Record& record);
     // The metatype field of the first record (type id not -1) whose name
     // begins with the part of name before its first "_" (all of name without
     // one); -1 when none does.

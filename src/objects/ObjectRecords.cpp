@@ -15,7 +15,7 @@
 #include "records/Turret.h"
 #include "records/Vehicle.h"
 #include "records/WeaponRackZone.h"
-#include "standin/StructsGrenade.h"
+#include "records/Grenade.h"
 #include "records/Weapon.h"
 #include "records/WeaponAttachment.h"
 

@@ -1,12 +1,15 @@
 #include "progression/MultiplayerManager.h"
 
 #include "profile/RanksMP.h"
+#include "profile/WeaponMP.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/ArmoryPresetMP.h"
+#include "progression/AttachmentsMP.h"
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
 #include "progression/LotteryMP.h"
+#include "progression/GrenadeMP.h"
 #include "progression/WeaponUpgradeSP.h"
 
 namespace {
@@ -39,9 +42,13 @@ MultiplayerManager::~MultiplayerManager()
     // challenges, unlock conditions, grenades, weapons, kill signatures,
     // lottery, killstreaks and armoury presets after the ranks), then the
     // events and, last, the game modes.
+    Release(m_attachments);
     Release(m_experience);
     Release(m_errors);
     Release(m_ranks);
+    // The grenades and weapons after the perks, challenges and unlock conditions.
+    Release(m_grenades);
+    Release(m_weapons);
     Release(m_lottery);
     Release(m_armoryPresets);
     Release(m_boosts);
@@ -53,12 +60,17 @@ MultiplayerManager::~MultiplayerManager()
 
 void MultiplayerManager::Init()
 {
+    Make(m_attachments);
     // The fixed order of the tables (the attachments first, then):
     Make(m_experience);
     delete m_ranks;
     m_ranks = new RanksMP();
     m_ranks->Load();
     m_ranks->Init();
+    // The grenades and weapons after the perks, unlock conditions and
+    // challenges; the weapons read the metatypes file after the attachments.
+    Make(m_grenades);
+    Make(m_weapons);
     // ... the perks, unlock conditions, challenges (which need the unlock
     // conditions), grenades, weapons, kill signatures and lottery; the
     // killstreaks made, the armoury presets made, then the killstreaks'

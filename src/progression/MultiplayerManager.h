@@ -8,11 +8,14 @@
 
 class ArmorUpgradeSP;
 class ArmoryPresetMP;
+class AttachmentsMP;
 class BoostSP;
 class ErrorkMP;
 class Experience;
 class LotteryMP;
+class GrenadeMP;
 class RanksMP;
+class WeaponMP;
 class WeaponUpgradeSP;
 
 // The holder of the game's fixed progression and multiplayer data: the
@@ -54,10 +57,13 @@ public:
     // record (logged by the table).
     static std::int32_t GetArmorUpgradeItem(std::int32_t upgrade);
 
+    AttachmentsMP* m_attachments = nullptr;
     Experience* m_experience = nullptr;
     RanksMP* m_ranks = nullptr;
     ErrorkMP* m_errors = nullptr;
     LotteryMP* m_lottery = nullptr;
+    GrenadeMP* m_grenades = nullptr;
+    WeaponMP* m_weapons = nullptr;
     ArmoryPresetMP* m_armoryPresets = nullptr;
     BoostSP* m_boosts = nullptr;
     ArmorUpgradeSP* m_armorUpgrades = nullptr;

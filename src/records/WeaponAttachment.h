@@ -71,6 +71,8 @@ public:
     std::int32_t coneKickMaxAdd = 0;
     std::int32_t field66Add = 0;
     std::int32_t coneKickMinAdd = 0;
+    // Not used by the weapon; the armory viewer shows this model (a resource
+    // id) in place of the basic record's when it is not negative.
     std::int32_t reservedB = 0;
     std::int32_t valueAAdd = 0;
     std::int32_t recoilRecoveryRateAdd = 0;

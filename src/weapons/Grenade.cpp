@@ -15,7 +15,7 @@
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
 #include "shell/Gameplay.h"
-#include "standin/StructsGrenade.h"
+#include "records/Grenade.h"
 #include "world/RayCast.h"
 #include "world/World.h"
 
@@ -27,9 +27,6 @@ constexpr const char* kStickyNode = "sticky_hold";
 constexpr std::int32_t kNoiseGrenade = 3;
 // Thrower flag: its grenades alert its enemies.
 constexpr std::uint32_t kFlagAlertsWithGrenades = 0x1000;
-// The record's three words.
-constexpr int kRecordSettleOnCharacterHit = 0;
-constexpr int kRecordFuseTime = 1;
 
 // An arms object stands for the character that carries it; arms without one
 // are nothing.
@@ -75,8 +72,8 @@ void Grenade::Load(DataStream* stream)
 {
     GameObject::Load(stream);
     if (const Structs::Grenade* record = GetGrenadeRecord()) {
-        m_defaultFuse = m_fuseTime = record->values[kRecordFuseTime];
-        m_settleOnCharacterHit = record->values[kRecordSettleOnCharacterHit] != 0;
+        m_defaultFuse = m_fuseTime = record->fuseTime;
+        m_settleOnCharacterHit = record->settleOnCharacterHit != 0;
     }
 }
 

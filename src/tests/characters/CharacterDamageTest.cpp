@@ -8,7 +8,6 @@
 #include "characters/Character.h"
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
-#include "standin/GrenadeMP.h"
 #include "standin/KillStreakMP.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileLocal.h"
@@ -45,8 +44,6 @@ protected:
     ~CharacterDamage() override
     {
         level.Offline();
-        GrenadeMP::s_indices.clear();
-        GrenadeMP::s_records.clear();
         PerkMP::s_syncIds.clear();
         KillStreakMP::s_records.clear();
         AchievementsManager* achievements = AchievementsManager::GetInstance();
@@ -405,7 +402,14 @@ TEST_F(CharacterDamage, ClientLeavesItsHitsToTheServer)
 TEST_F(CharacterDamage, ServerResolvesTheSourceOfAHit)
 {
     Match(true);
-    GrenadeMP::s_indices[1303] = 2;
+    // Grenade id 8 sorts to index 2 (the highest rank).
+    gametest::ProgressionTables tables;
+    contentkit::GrenadeSource first, second, third;
+    first.grenadeId = 1;
+    second.grenadeId = 8;
+    second.unlockRank = 9;
+    third.grenadeId = 2;
+    tables.SetGrenades({first, second, third});
     static const Structs::MPKillStreak streak = [] {
         Structs::MPKillStreak record;
         record.metatype = 1400;
@@ -413,8 +417,7 @@ TEST_F(CharacterDamage, ServerResolvesTheSourceOfAHit)
     }();
     KillStreakMP::s_records = {nullptr, &streak};
     PerkMP::s_syncIds[1500] = 7;
-    Grenade* grenade = level.AddGrenade({0, 0, 100}, player);
-    grenade->m_metatype = 1303;
+    Grenade* grenade = level.AddMatchGrenade({0, 0, 100}, player, 8);
     auto* drone = level.AddKind<GameObject>("Drone", 0, 1400, {0, 0, 100});
     drone->m_launcher = player;
     auto* device = level.AddKind<GameObject>("Device", 0, 1500, {0, 0, 100});
@@ -470,13 +473,20 @@ TEST_F(CharacterDamage, ServerArmourPerksByTheSource)
         EXPECT_EQ(enemy->health, c.health) << c.type;
     }
 
+    // Grenade id 4 pierces armour (both reductions); id 6 has no record.
+    gametest::ProgressionTables tables;
+    contentkit::GrenadeSource piercing;
+    piercing.grenadeId = 4;
+    tables.SetGrenades({piercing});
     enemy->health = 100.0f;
-    Grenade* grenade = level.AddGrenade({0, 0, 100}, player);
-    GrenadeMP::s_indices[grenade->m_metatype] = 4;
+    enemy->DamageHealth(level.AddMatchGrenade({0, 0, 100}, player, 4), 20.0f, 0, false);
+    EXPECT_EQ(enemy->health, 92.5f);
+    enemy->health = 100.0f;
+    Grenade* grenade = level.AddMatchGrenade({0, 0, 100}, player, 6);
     gametest::LogFilterScope logs(true, 0);
     gametest::ConsoleCapture console;
     enemy->DamageHealth(grenade, 20.0f, 0, false);
-    EXPECT_TRUE(gametest::Contains(console.Take(), "Character::DamageHealth - GrenadeMP not found for type 4"));
+    EXPECT_TRUE(gametest::Contains(console.Take(), "Character::DamageHealth - GrenadeMP not found for type -1"));
     EXPECT_EQ(enemy->health, 85.0f);
 
     // A flashed or stunned victim takes the attacker's perk-26 bonus; one

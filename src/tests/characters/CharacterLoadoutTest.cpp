@@ -14,9 +14,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/ArmoryPreset.h"
-#include "standin/AttachmentsMP.h"
 #include "standin/CallLog.h"
-#include "standin/GrenadeMP.h"
 #include "standin/KillStreakMP.h"
 #include "standin/PerkMP.h"
 #include "standin/PlayerProfileBase.h"
@@ -24,6 +22,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitWeapons.h"
 #include "support/LogFilterScope.h"
+#include "support/ProgressionTables.h"
 #include "support/SyncRole.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAttachment.h"
@@ -40,12 +39,13 @@ constexpr std::int32_t kWeaponId = 87;
 // knife (id 9) that carries a default attachment.
 constexpr std::int32_t kRifle = 12;
 constexpr std::int32_t kPistol = 4;
-// Attachment metatypes in the pool, and the multiplayer ids that name them.
+// Attachment metatypes in the pool, and the attachment table indexes that
+// name them.
 constexpr std::int32_t kSightMetatype = 500;
 constexpr std::int32_t kGripMetatype = 501;
 constexpr std::int32_t kKnifeTagMetatype = 502;
-constexpr std::int32_t kSightId = 40;
-constexpr std::int32_t kGripId = 41;
+constexpr std::int32_t kSightId = 1;
+constexpr std::int32_t kGripId = 2;
 
 // Attachment fields of a slot, changing nothing.
 gametest::WeaponAttachmentFields Slot(std::int32_t slot)
@@ -96,8 +96,19 @@ protected:
                 world, gametest::MakeWeaponAttachment("Part" + std::to_string(metatype), metatype, Slot(slot), "", &world));
             pooled->Deactivate(0);
         }
-        AttachmentsMP::s_metatypes = {{kSightId, kSightMetatype}, {kGripId, kGripMetatype}};
-        GrenadeMP::s_records = {{3, {4, 2}}};
+        std::vector<contentkit::AttachmentSource> attachments(3);
+        attachments[kSightId].metatype = kSightMetatype;
+        attachments[kGripId].metatype = kGripMetatype;
+        tables.SetAttachments(attachments);
+        // Table index 3 (the highest rank): grenade id 4, two a loadout.
+        std::vector<contentkit::GrenadeSource> grenades(4);
+        for (std::size_t i = 0; i < grenades.size(); ++i) {
+            grenades[i].grenadeId = static_cast<std::int32_t>(i);
+            grenades[i].unlockRank = static_cast<std::int32_t>(grenades.size() - i);
+        }
+        grenades[0].grenadeId = 4;
+        grenades[0].count = 2;
+        tables.SetGrenades(grenades);
         PerkMP::s_perkCount = 20;
         PerkMP::s_quantities = {{5, 3}, {14, 1}};
         streaks.resize(3);
@@ -122,8 +133,6 @@ protected:
     ~CharacterLoadout() override
     {
         Gameplay::s_instance = previous;
-        AttachmentsMP::s_metatypes.clear();
-        GrenadeMP::s_records.clear();
         PerkMP::s_perkCount = 64;
         PerkMP::s_quantities.clear();
         KillStreakMP::s_records.clear();
@@ -139,6 +148,7 @@ protected:
     }
 
     gametest::LogFilterScope filters{false, 0};
+    gametest::ProgressionTables tables;
     GameSettings settings;
     World world;
     WorldSynchronizer synchronizer;

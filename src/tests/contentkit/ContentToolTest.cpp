@@ -69,6 +69,9 @@
 #include "progression/LocalStoreMP.h"
 #include "progression/LotteryMP.h"
 #include "progression/MultiplayerManager.h"
+#include "profile/WeaponMP.h"
+#include "progression/AttachmentsMP.h"
+#include "progression/GrenadeMP.h"
 #include "progression/WeaponUpgradeSP.h"
 
 #include <png.h>
@@ -634,7 +637,7 @@ TEST_F(ContentReadBack, TheMultiplayerManagerReadsItsTablesFromTheSources)
     std::string out;
     auto console = std::make_unique<gametest::ConsoleCapture>();
     MultiplayerManager manager;
-    std::string first, sixth, veteran, modeName;
+    std::string first, sixth, veteran, modeName, weaponName;
     {
         manager.Init();
         StringTable strings;
@@ -643,6 +646,8 @@ TEST_F(ContentReadBack, TheMultiplayerManagerReadsItsTablesFromTheSources)
         sixth = strings.GetString(manager.m_ranks->GetRankTitle(6));
         veteran = strings.GetString(manager.m_ranks->GetVeteranTitle(15));
         modeName = strings.GetString(manager.GetGameMode(2)->name);
+        const Structs::MPWeapon* rifle = manager.m_weapons->GetWeapon(0);
+        weaponName = rifle != nullptr ? strings.GetString(rifle->name) : "";
         out = console->Take();
         console.reset();
     }
@@ -681,6 +686,16 @@ TEST_F(ContentReadBack, TheMultiplayerManagerReadsItsTablesFromTheSources)
     EXPECT_NE(manager.m_armorUpgrades->GetArmorUpgrade(0)->storeItemId,
               manager.m_armorUpgrades->GetArmorUpgrade(7)->storeItemId);
     EXPECT_EQ(1, manager.m_weaponUpgrades->GetWeaponUpgradeCount());
+    // The rifle is the one multiplayer weapon, free and primary, found by the
+    // multiplayer id its object record carries; no attachment or grenade
+    // kinds yet.
+    ASSERT_EQ(1, manager.m_weapons->GetWeaponCount());
+    EXPECT_EQ("Rifle", weaponName);
+    EXPECT_EQ(0, manager.m_weapons->GetWeaponIndex(0));
+    EXPECT_EQ(0, manager.m_weapons->GetDefaultPrimaryWeaponIndex());
+    EXPECT_TRUE(manager.m_weapons->IsPrimary(0));
+    EXPECT_EQ(0, manager.m_attachments->GetMetatypeCount());
+    EXPECT_EQ(0, manager.m_grenades->GetGrenadeCount());
     // The lotteries, the fourth a match's crate, and prizes with one chance
     // per lottery.
     ASSERT_EQ(4, manager.m_lottery->GetLotteryCount());

@@ -14,11 +14,9 @@
 
 #include "hud/Hud.h"
 #include "hud/HudMovieFixture.h"
-#include "standin/GrenadeMP.h"
 #include "standin/KillStreakMP.h"
 #include "support/StoreFixtures.h"
 #include "standin/PerkMP.h"
-#include "standin/WeaponMP.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCombat.h"
 #include "zanith/core/quaternion.h"
@@ -70,9 +68,7 @@ protected:
     static void ClearTables()
     {
         KillStreakMP::s_records.clear();
-        GrenadeMP::s_records.clear();
         PerkMP::s_records.clear();
-        WeaponMP::s_icons.clear();
         gametest::ClearStore();
     }
 

@@ -298,10 +298,23 @@ TEST_F(HudMessages, KillMessagesShowTheIconOfWhatKilled)
     Character* killer = MatchPlayer("Hawk", 0);
     Character* victim = MatchPlayer("Dove", 1);
     std::unique_ptr<Weapon> rifle = gametest::MakeWeapon("rifle", {}, killer);
-    rifle->m_metatype = 640;
+    rifle->GetWeaponDescriptor().weaponId = 7;
     gametest::HandWeapon(killer, rifle.get());
-    WeaponMP::s_icons[640] = 11;
-    GrenadeMP::s_records[2].icon = 12;
+    // The weapon found by its multiplayer id; the grenade by its table index
+    // (sorted by rank: the rank-1 grenade comes first).
+    gametest::ProgressionTables tables;
+    contentkit::WeaponSource pistol, carbine;
+    pistol.weaponId = 3;
+    pistol.killFeedIcon = 10;
+    carbine.weaponId = 7;
+    carbine.killFeedIcon = 11;
+    tables.SetWeapons({pistol, carbine});
+    contentkit::GrenadeSource late, early, middle;
+    late.unlockRank = 9;
+    late.killFeedIcon = 12;
+    early.unlockRank = 1;
+    middle.unlockRank = 5;
+    tables.SetGrenades({late, early, middle});
     Structs::MPKillStreak streak;
     streak.icon = 13;
     KillStreakMP::s_records = {nullptr, &streak};

@@ -12,11 +12,14 @@
 #include "contentkit/GameTableWriter.h"
 #include "contentkit/RankTableWriter.h"
 #include "profile/RanksMP.h"
+#include "profile/WeaponMP.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/ArmoryPresetMP.h"
+#include "progression/AttachmentsMP.h"
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
+#include "progression/GrenadeMP.h"
 #include "progression/LotteryMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/WeaponUpgradeSP.h"
@@ -72,9 +75,12 @@ TEST(MultiplayerManager, ConstructionReadsModesAndEventsAndInitMakesTheTablesInO
     console = std::make_unique<gametest::ConsoleCapture>();
     manager.Init();
     EXPECT_EQ((std::vector<std::string>{
+                  "ERROR: the attachment table (resource 6331) could not be opened",
                   "ERROR: the experience table (resource 6328) could not be opened",
                   "ERROR: the rank table (resource 6348) could not be opened",
                   "ERROR: the veteran rank table (resource 6350) could not be opened",
+                  "ERROR: the grenade table (resource 6337) could not be opened",
+                  "ERROR: the weapon table (resource 6351) could not be opened",
                   "ERROR: the lottery table (resource 6344) could not be opened",
                   "ERROR: the lottery prize table (resource 6343) could not be opened",
                   "ERROR: the armory preset table (resource 6329) could not be opened",
@@ -119,6 +125,9 @@ TEST(MultiplayerManager, TablesReadTheirResourcesAndADamagedOneIsRefusedWhole)
     resources.Set(ErrorkMP::kResource, contentkit::BuildErrorRecords({{10, 0}, {11, 1}}));
     resources.Set(MultiplayerManager::kGameModeResource, contentkit::BuildGameModeRecords({}));
     resources.Set(MultiplayerManager::kEventResource, contentkit::BuildEventRecords({}));
+    resources.Set(AttachmentsMP::kResource, contentkit::BuildAttachmentRecords({}));
+    resources.Set(GrenadeMP::kResource, contentkit::BuildGrenadeRecords({}));
+    resources.Set(WeaponMP::kResource, contentkit::BuildMPWeaponRecords({}));
     resources.Mount();
     gametest::LogFilterScope filters(true, 0);
     gametest::ConsoleCapture console;

@@ -191,6 +191,26 @@ public:
         grenade->m_thrower = thrower;
         return grenade;
     }
+    // A grenade over a grenade record of its own, which names its kind in
+    // the multiplayer grenade table.
+    Grenade* AddMatchGrenade(const vector3df& position, GameObject* thrower, std::int32_t grenadeId)
+    {
+        BasicFields basic;
+        basic.type = GameObject::kTypeGrenade;
+        basic.name = "Grenade";
+        RecordBytes bytes;
+        bytes.Raw(BuildBasicRecord(basic));
+        contentkit::GrenadeFields fields;
+        fields.multiplayerGrenadeId = grenadeId;
+        bytes.Raw(contentkit::BuildGrenadeFields(fields));
+        std::unique_ptr<Structs::GameObjectBasic> record = ReadObjectRecord(bytes.Get());
+        auto made = std::make_unique<Grenade>(GameObject::kTypeGrenade, record.release(), thrower, &world);
+        made->m_initialFlags = made->m_flags = made->m_record->flags;
+        Grenade* grenade = Join(std::move(made));
+        grenade->m_position = position;
+        grenade->m_thrower = thrower;
+        return grenade;
+    }
     // A rocket over a record of its kind: the kit's rockets fly 1000 units a
     // second straight ahead, unless the test gives other fields.
     template <typename T = Rocket>

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "contentkit/GameTableWriter.h"
+#include "profile/WeaponMP.h"
 #include "progression/ArmorUpgradeSP.h"
+#include "progression/AttachmentsMP.h"
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
+#include "progression/GrenadeMP.h"
 #include "progression/LotteryMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/WeaponUpgradeSP.h"
@@ -88,6 +91,23 @@ public:
         bytes.insert(bytes.end(), more.begin(), more.end());
         Replace(m_manager->m_lottery, bytes);
         m_manager->m_lottery->Init();
+    }
+    // The weapon family's tables, completed by their Init (which reads the
+    // metatypes file the test mounted, if any).
+    void SetAttachments(const std::vector<contentkit::AttachmentSource>& attachments)
+    {
+        Replace(m_manager->m_attachments, contentkit::BuildAttachmentRecords(attachments));
+        m_manager->m_attachments->Init();
+    }
+    void SetGrenades(const std::vector<contentkit::GrenadeSource>& grenades)
+    {
+        Replace(m_manager->m_grenades, contentkit::BuildGrenadeRecords(grenades));
+        m_manager->m_grenades->Init();
+    }
+    void SetWeapons(const std::vector<contentkit::WeaponSource>& weapons)
+    {
+        Replace(m_manager->m_weapons, contentkit::BuildMPWeaponRecords(weapons));
+        m_manager->m_weapons->Init();
     }
 
 private:

@@ -14,7 +14,7 @@
 #include "physics/PhysicsEnvironmentMesh.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsObject.h"
-#include "standin/StructsGrenade.h"
+#include "records/Grenade.h"
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
 #include "support/ConsoleCapture.h"

@@ -1,4 +1,4 @@
-#include "standin/StructsGrenade.h"
+#include "records/Grenade.h"
 
 #include "records/RecordReader.h"
 
@@ -7,7 +7,9 @@ namespace Structs {
 bool Grenade::Read(RecordReader& in)
 {
     GameObjectBasic::Read(in);
-    in.ReadWords(values, 3);
+    settleOnCharacterHit = in.ReadInt();
+    fuseTime = in.ReadInt();
+    multiplayerGrenadeId = in.ReadInt();
     return !in.IsBad();
 }
 
