@@ -206,6 +206,11 @@ void LeaderboardManager::WaitFriends()
     }
     std::string body;
     m_service.GetResponse(body);
+    HandleFriendsPage(body);
+}
+
+void LeaderboardManager::HandleFriendsPage(const std::string& body)
+{
     AKLogger::Log(AKLP_LEADERBOARD, 0, "Retrieval top friend request sucessful : %s", QuoteRemoteText(body).c_str());
     kolvane::leaderboard::EntryPage fresh;
     if (!kolvane::IsOperationSuccess(ReadLeaderboardPage(webmoor::ParseJson(body), fresh))) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kolvane/Client.h"
 #include "kolvane/LeaderboardRecords.h"
@@ -60,6 +61,11 @@ public:
     std::int32_t GetState() const { return m_state; }
     const kolvane::leaderboard::EntryPage& GetPage() const { return m_page; }
     std::int32_t GetOffset() const { return m_offset; }
+
+    // The body of a friends page that came with status 200: read, merged
+    // into the page (the first page answered to the menus), then the next
+    // page asked for (state 5) or the manager idle.
+    void HandleFriendsPage(const std::string& body);
 
     // A parsed answer read into a page: 0x80000003 for a null value (text
     // that was not JSON), else the page reader's code.

@@ -7,57 +7,25 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "menus/MenuManager.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "standin/UIEventHandlers.h"
 #include "support/ConsoleCapture.h"
-#include "support/MenuTestMovie.h"
+#include "support/MenuStage.h"
+#include "support/OnlinePages.h"
 #include "support/ServiceClient.h"
-#include "support/StageAnswers.h"
 
 namespace {
 
-constexpr std::int32_t kMenus = 3;
+using gametest::AtomEntry;
+using gametest::AtomFeed;
 
-struct AtomEntry
-{
-    std::string title;
-    std::string updated;
-    std::string published;
-    std::string summary;
-    std::string link = "https://news.example/item";
-};
-
-// An Atom document of the entries, as the feeds service answers it.
-std::string AtomFeed(const std::vector<AtomEntry>& entries)
-{
-    std::string text = R"(<?xml version="1.0" encoding="utf-8"?>)"
-                       R"(<feed xmlns="http://www.w3.org/2005/Atom"><title>News</title>)";
-    for (const AtomEntry& entry : entries) {
-        text += "<entry><id>urn:" + entry.title + "</id><title>" + entry.title + "</title>";
-        if (!entry.link.empty())
-            text += R"(<link href=")" + entry.link + R"("/>)";
-        text += "<updated>" + entry.updated + "</updated><published>" + entry.published +
-                "</published><author><name>Desk</name></author><summary>" + entry.summary + "</summary></entry>";
-    }
-    return text + "</feed>";
-}
-
-// Ten entries of one day, hour first .. first + 9, published at the hour.
 std::vector<AtomEntry> Page(int day, int firstHour)
 {
-    std::vector<AtomEntry> entries;
-    for (int hour = firstHour; hour < firstHour + 10; ++hour) {
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "2013-04-%02dT%02d:30:00Z", day, hour);
-        entries.push_back({"n" + std::to_string(day) + "-" + std::to_string(hour), stamp, stamp, "S"});
-    }
-    return entries;
+    return gametest::AtomDay(day, firstHour);
 }
 
 kolvanetest::ScriptedAnswer AtomAnswer(const std::string& body, int status = 200)
@@ -75,26 +43,17 @@ protected:
     void SetUp() override
     {
         ServiceClient::SetUp();
-        ASSERT_TRUE(m_files.Loaded());
-        m_menus.LoadMovie(kMenus, false, true, true, false);
-        m_answers = std::make_unique<gametest::StageAnswers>(m_menus.GetMovie(kMenus)->Player(),
-                                                             std::vector<std::string>{"VANTOREL_FEED_READY"});
+        ASSERT_TRUE(m_stage.IsReady());
         m_feeds.Init(m_client);
     }
-    void TearDown() override
-    {
-        m_answers.reset();
-        ServiceClient::TearDown();
-    }
-
     // The menus' request (the handler's index), then frames until it was
     // handled.
     bool Ask(int index)
     {
         // The event's data as a movie would send it; without a movie, none.
         vantle::ASValue value;
-        if (MenuManager::Movie* movie = m_menus.GetMovie(kMenus)) {
-            auto* data = new vantle::ASObject(movie->Player()->getPlayer());
+        if (vantle::Player* player = m_stage.Player()) {
+            auto* data = new vantle::ASObject(player);
             value.setObject(data);
             data->setMember(vantle::String("index"), vantle::ASValue(index));
         }
@@ -120,7 +79,7 @@ protected:
     {
         return record.Find(key) ? record.Find(key)->value : "-";
     }
-    const std::vector<gametest::StageAnswers::Answer>& Answers() const { return m_answers->Answers(); }
+    const std::vector<gametest::StageAnswers::Answer>& Answers() const { return m_stage.Answers(); }
     std::vector<std::string> Titles(std::size_t answer) const
     {
         std::vector<std::string> titles;
@@ -129,9 +88,7 @@ protected:
         return titles;
     }
 
-    gametest::MenuTestFiles m_files{{{kMenus, gametest::BuildMenuTestMovie({{"menu_news"}, {}, {}, true})}}};
-    MenuManager m_menus{nullptr, true};
-    std::unique_ptr<gametest::StageAnswers> m_answers;
+    gametest::MenuStage m_stage{{"VANTOREL_FEED_READY"}};
     FeedsManager m_feeds;
 };
 
@@ -236,7 +193,7 @@ TEST_F(FeedsManagerTest, AnswersWithoutAFeedGiveThePlaceholderOnTheFirstPageOnly
         deep += "<feed>";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_answers->Clear();
+        m_stage.Clear();
         m_backend.Script("/feeds", AtomAnswer(c.body ? c.body : deep, c.status));
         const std::string lines = gametest::LoggedLines(AKLP_MULTIPLAYER, 3, [this] { ASSERT_TRUE(Ask(0)); });
         if (c.status != 200) {
@@ -257,7 +214,7 @@ TEST_F(FeedsManagerTest, AnswersWithoutAFeedGiveThePlaceholderOnTheFirstPageOnly
     // After a first page the same answer holds nothing.
     m_backend.Script("/feeds", AtomAnswer(AtomFeed(Page(2, 0))));
     ASSERT_TRUE(Ask(0));
-    m_answers->Clear();
+    m_stage.Clear();
     m_backend.Script("/feeds", AtomAnswer("<html>busy</html>", 503));
     ASSERT_TRUE(Ask(1));
     ASSERT_EQ(1u, Answers().size());
@@ -267,8 +224,7 @@ TEST_F(FeedsManagerTest, AnswersWithoutAFeedGiveThePlaceholderOnTheFirstPageOnly
 
 TEST_F(FeedsManagerTest, WithoutAMenuMovieTheEntriesStayAndTheSamePageIsAskedAgain)
 {
-    m_answers.reset();
-    m_menus.UnloadMovie(kMenus);
+    m_stage.Unload();
     m_backend.Script("/feeds", AtomAnswer(AtomFeed(Page(2, 0))));
     ASSERT_TRUE(Ask(0));
     EXPECT_EQ(10u, m_feeds.GetEntries().size());

@@ -8,35 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "menus/MenuManager.h"
 #include "support/ConsoleCapture.h"
-#include "support/MenuTestMovie.h"
+#include "support/MenuStage.h"
+#include "support/OnlinePages.h"
 #include "support/ServiceClient.h"
-#include "support/StageAnswers.h"
 
 namespace {
 
-constexpr std::int32_t kMenus = 3;
-constexpr const char* kFriendsPath = "/leaderboards/desc/AKW_XP/me/friends";
+using gametest::FriendsPage;
 
-// A page of entries first .. first + count - 1: credential "p:i", display
-// name "Player i", score 5000 - i, rank i + 1, "VeteranRank" i % 7.
-std::string FriendsPage(int first, int count)
-{
-    std::string text = R"({"id":"AKW_XP","created":"2026-01-01","total_entries":9999,"data":[)";
-    for (int i = first; i < first + count; ++i) {
-        const std::string n = std::to_string(i);
-        text += (i == first ? "{" : ",{");
-        text += R"("index":)" + n + R"(,"rank":)" + std::to_string(i + 1) + R"(,"score":)" +
-                std::to_string(5000 - i) + R"(,"display_name":"Player )" + n + R"(","credential":"p:)" + n +
-                R"(","VeteranRank":)" + std::to_string(i % 7) + "}";
-    }
-    return text + "]}";
-}
+constexpr const char* kFriendsPath = "/leaderboards/desc/AKW_XP/me/friends";
 
 webmoortest::Route PagesByOffset(std::function<std::string(int offset)> page)
 {
@@ -56,17 +40,13 @@ protected:
     void SetUp() override
     {
         ServiceClient::SetUp();
-        ASSERT_TRUE(m_files.Loaded());
-        m_menus.LoadMovie(kMenus, false, true, true, false);
-        m_answers = std::make_unique<gametest::StageAnswers>(m_menus.GetMovie(kMenus)->Player(),
-                                                             std::vector<std::string>{"USER_TOP_FRIENDS_READY"});
+        ASSERT_TRUE(m_stage.IsReady());
         m_leaderboards.Initialize(m_client);
         ASSERT_EQ(LeaderboardManager::kIdle, m_leaderboards.GetState());
     }
     void TearDown() override
     {
         m_leaderboards.Uninitialize();
-        m_answers.reset();
         ServiceClient::TearDown();
     }
 
@@ -93,11 +73,9 @@ protected:
             offsets.push_back(record.Find("offset") ? record.Find("offset")->value : "-");
         return offsets;
     }
-    const std::vector<gametest::StageAnswers::Answer>& Answers() const { return m_answers->Answers(); }
+    const std::vector<gametest::StageAnswers::Answer>& Answers() const { return m_stage.Answers(); }
 
-    gametest::MenuTestFiles m_files{{{kMenus, gametest::BuildMenuTestMovie({{"menu_friends"}, {}, {}, true})}}};
-    MenuManager m_menus{nullptr, true};
-    std::unique_ptr<gametest::StageAnswers> m_answers;
+    gametest::MenuStage m_stage{{"USER_TOP_FRIENDS_READY"}};
     LeaderboardManager m_leaderboards;
 };
 
@@ -161,7 +139,7 @@ TEST_F(LeaderboardManagerTest, FullPagesAskForTheNextUntilAPageIsShortAddsNothin
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_answers->Clear();
+        m_stage.Clear();
         const std::size_t before = Requests(kFriendsPath).size();
         m_backend.Script(kFriendsPath, PagesByOffset(c.page));
         m_leaderboards.LeaderboardRetrievalTopFriends();
@@ -200,7 +178,7 @@ TEST_F(LeaderboardManagerTest, FailedAnswersAreLoggedAndAnErrorStatusStillAnswer
     EXPECT_TRUE(Answers()[0].success.asBool());
 
     // A body that is not JSON: logged, idle, no answer.
-    m_answers->Clear();
+    m_stage.Clear();
     m_backend.Script(kFriendsPath, kolvanetest::JsonAnswer("<html>busy</html>"));
     lines = gametest::LoggedLines(AKLP_LEADERBOARD, 3, [this] {
         m_leaderboards.LeaderboardRetrievalTopFriends();
