@@ -142,17 +142,23 @@ void LeaderboardManager::StartRequest()
     }
 }
 
-bool LeaderboardManager::TakePending()
+bool LeaderboardManager::TakeAnswer(std::uint32_t& status)
 {
-    if (!m_pending)
+    if (!m_service.IsResponseReady()) {
+        // A request that vanished without an answer: a friends retrieval
+        // still tells the menus what it holds.
+        if (!m_service.IsRequestRunning()) {
+            if (m_state == kWaitingFriends)
+                sendUserTopFriends(m_page);
+            m_state = kIdle;
+        }
         return false;
-    m_state = m_pendingRequest;
-    m_pending = false;
-    return true;
-}
-
-bool LeaderboardManager::ReadStatus(std::uint32_t& status)
-{
+    }
+    if (m_pending) {
+        m_state = m_pendingRequest;
+        m_pending = false;
+        return false;
+    }
     if (kolvane::IsOperationSuccess(m_service.GetResponseCode(status)))
         return true;
     AKLogger::Log(AKLP_LEADERBOARD, 3, "Failed to get response code");
@@ -162,13 +168,8 @@ bool LeaderboardManager::ReadStatus(std::uint32_t& status)
 
 void LeaderboardManager::WaitTopOrAround()
 {
-    if (!m_service.IsResponseReady()) {
-        if (!m_service.IsRequestRunning())
-            m_state = kIdle;
-        return;
-    }
     std::uint32_t status = 0;
-    if (TakePending() || !ReadStatus(status))
+    if (!TakeAnswer(status))
         return;
     if (status != kHttpOk) {
         AKLogger::Log(AKLP_LEADERBOARD, 3, "Retrieval Around request failed with code : %d",
@@ -187,15 +188,8 @@ void LeaderboardManager::WaitTopOrAround()
 
 void LeaderboardManager::WaitFriends()
 {
-    if (!m_service.IsResponseReady()) {
-        if (!m_service.IsRequestRunning()) {
-            sendUserTopFriends(m_page);
-            m_state = kIdle;
-        }
-        return;
-    }
     std::uint32_t status = 0;
-    if (TakePending() || !ReadStatus(status))
+    if (!TakeAnswer(status))
         return;
     if (status != kHttpOk) {
         AKLogger::Log(AKLP_LEADERBOARD, 3, "Retrieval top friend request failed with code : %d",

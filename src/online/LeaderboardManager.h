@@ -81,12 +81,11 @@ private:
     void StartRequest();
     void WaitTopOrAround();
     void WaitFriends();
-    // A ready answer while a request is pending: the pending one runs
-    // instead. True when it did.
-    bool TakePending();
-    // The answer's HTTP status; false, with the log line, idle, when it
-    // cannot be read.
-    bool ReadStatus(std::uint32_t& status);
+    // The running request's answer: true with its HTTP status when it is
+    // to be handled. Otherwise the request vanished (idle), a pending
+    // request replaces it (the answer dropped), or its status cannot be read
+    // (logged, idle).
+    bool TakeAnswer(std::uint32_t& status);
 
     kolvane::Client m_client;
     kolvane::leaderboard::EntryPage m_page;

@@ -1,16 +1,30 @@
 #pragma once
 
+#include "kolvane/Client.h"
+#include "online/FeedsManager.h"
+#include "online/LeaderboardManager.h"
 #include "standin/CallLog.h"
 
 #include <cstdint>
 #include <string>
 
 // Stand-in for the online-services manager the application holds by value:
-// its per-frame update is recorded.
+// its per-frame update is recorded. It owns the real leaderboard and news
+// feed managers and steps them as the manager's frame does (the feeds only
+// while its online client is initialised, which the stand-in's never is
+// until a login is built); a logout uninitialises and resets them.
 class OnlineServicesManager
 {
 public:
-    void Update(std::int32_t dt) { CallLog::Record("OnlineServicesManager::Update " + std::to_string(dt)); }
+    void Update(std::int32_t dt)
+    {
+        CallLog::Record("OnlineServicesManager::Update " + std::to_string(dt));
+        if (m_client.IsInitialized())
+            m_feedsManager.Update(dt);
+        m_leaderboardManager.Update();
+    }
+    LeaderboardManager& GetLeaderboardManager() { return m_leaderboardManager; }
+    FeedsManager& GetFeedsManager() { return m_feedsManager; }
     void OpenSupportPage() { CallLog::Record("OnlineServicesManager::OpenSupportPage"); }
     void OpenSocialPage() { CallLog::Record("OnlineServicesManager::OpenSocialPage"); }
     // Brought up over the web library at start-up.
@@ -45,11 +59,18 @@ public:
     {
         CallLog::Record("OnlineServicesManager::Logout");
         loggedIn = false;
+        m_feedsManager.Reset();
+        m_leaderboardManager.Uninitialize();
     }
     void ProcessAutoStart() { CallLog::Record("OnlineServicesManager::ProcessAutoStart"); }
     bool loggedIn = false;
     bool ready = false;
     std::string m_roomName;
+
+private:
+    kolvane::Client m_client;
+    FeedsManager m_feedsManager;
+    LeaderboardManager m_leaderboardManager;
 };
 
 // The online features' hook when a main-menu section opens: empty.
