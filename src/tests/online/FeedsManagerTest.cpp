@@ -286,4 +286,31 @@ TEST(FeedsManagerRules, TheLanguageCodesAndTheOrderOfEntries)
     EXPECT_EQ("13024", order);
 }
 
+TEST(FeedsManagerRules, DeepDocumentsAreRefusedAndTheEntriesHeldAreBounded)
+{
+    const auto nested = [](int depth, const std::string& inner) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<e a=\"/>\">";
+        text += inner;
+        for (int i = 0; i < depth; ++i)
+            text += "</e>";
+        return text;
+    };
+    // Only elements that open count: closed, self-closing, comments,
+    // character data, declarations and a quoted "/>" do not.
+    const std::string noise = "<!-- <a><a> --><![CDATA[<b><b>]]><?pi <c>?><!DOCTYPE d><f/><g></g>";
+    EXPECT_FALSE(FeedsManager::NestsDeeperThan(nested(63, noise), 64)) << "<g> is the 64th";
+    EXPECT_TRUE(FeedsManager::NestsDeeperThan(nested(65, ""), 64));
+    EXPECT_FALSE(FeedsManager::NestsDeeperThan("<a><b></b><c></c></a>" + nested(60, ""), 64));
+
+    // Entries beyond the limit are left out; the feed is still a feed.
+    std::vector<FeedEntry> entries(2);
+    EXPECT_TRUE(FeedsManager::ReadFeed(gametest::AtomFeed(gametest::AtomDay(2, 0, 5)), entries, 4));
+    ASSERT_EQ(4u, entries.size());
+    EXPECT_EQ("n2-1", entries[3].title);
+    EXPECT_FALSE(FeedsManager::ReadFeed("<feed><entry>", entries, 100)) << "text that is not XML holds no feed";
+    EXPECT_EQ(4u, entries.size());
+}
+
 } // namespace
