@@ -1,5 +1,8 @@
 #pragma once
 
+#include "kolvane/Client.h"
+#include "online/FeedsManager.h"
+#include "online/LeaderboardManager.h"
 #include "online/PortalOwner.h"
 #include "standin/CallLog.h"
 
@@ -7,10 +10,13 @@
 #include <string>
 
 // Stand-in for the online-services manager the application holds by value:
-// its per-frame update is recorded. As the game-portal operations' owner it
-// holds the portal's location, the player's credential and the dirty-preset
-// mask (set by tests; the operations clear bits), and records a login
-// failure.
+// its per-frame update is recorded. It owns the real leaderboard and news
+// feed managers and steps them as the manager's frame does (the feeds only
+// while its online client is initialised, which the stand-in's never is
+// until a login is built); a logout uninitialises and resets them. As the
+// game-portal operations' owner it holds the portal's location, the
+// player's credential and the dirty-preset mask (set by tests; the
+// operations clear bits), and records a login failure.
 class OnlineServicesManager : public PortalOwner
 {
 public:
@@ -30,7 +36,15 @@ public:
     std::string m_credential;
     std::uint32_t m_dirtyPresets = 0;
 
-    void Update(std::int32_t dt) { CallLog::Record("OnlineServicesManager::Update " + std::to_string(dt)); }
+    void Update(std::int32_t dt)
+    {
+        CallLog::Record("OnlineServicesManager::Update " + std::to_string(dt));
+        if (m_client.IsInitialized())
+            m_feedsManager.Update(dt);
+        m_leaderboardManager.Update();
+    }
+    LeaderboardManager& GetLeaderboardManager() { return m_leaderboardManager; }
+    FeedsManager& GetFeedsManager() { return m_feedsManager; }
     void OpenSupportPage() { CallLog::Record("OnlineServicesManager::OpenSupportPage"); }
     void OpenSocialPage() { CallLog::Record("OnlineServicesManager::OpenSocialPage"); }
     // Brought up over the web library at start-up.
@@ -65,11 +79,18 @@ public:
     {
         CallLog::Record("OnlineServicesManager::Logout");
         loggedIn = false;
+        m_feedsManager.Reset();
+        m_leaderboardManager.Uninitialize();
     }
     void ProcessAutoStart() { CallLog::Record("OnlineServicesManager::ProcessAutoStart"); }
     bool loggedIn = false;
     bool ready = false;
     std::string m_roomName;
+
+private:
+    kolvane::Client m_client;
+    FeedsManager m_feedsManager;
+    LeaderboardManager m_leaderboardManager;
 };
 
 // The online features' hook when a main-menu section opens: empty.

@@ -176,6 +176,10 @@ public:
         Server().SetRoute(path, route);
     }
 
+    // Every request of that path answered by a route of the loopback server
+    // (its body or status made from the request).
+    void Script(const std::string& path, const webmoortest::Route& route) { Server().SetRoute(path, route); }
+
     // The requests of the operations (everything but the configuration, the
     // locator and the token grants), in the order they came.
     std::vector<WireRecord> Wire() const
