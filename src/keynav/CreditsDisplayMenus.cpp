@@ -28,6 +28,32 @@ const char* DeathItem(std::int32_t focus)
 
 } // namespace
 
+void CreditsDisplayMenus::FocusCreditsFromBack(TopMenu& top, std::int32_t& focus)
+{
+    top.GotoAndStop(kBackButton, kResting);
+    focus = kCredits;
+    top.GotoAndPlay(kCreditsDisplay, kFocused);
+}
+
+void CreditsDisplayMenus::FocusBackFromCredits(TopMenu& top, std::int32_t& focus)
+{
+    top.GotoAndPlay(kCreditsDisplay, kResting);
+    focus = kBack;
+    top.GotoAndStop(kBackButton, kFocused);
+}
+
+void CreditsDisplayMenus::RefreshBackAndCredits(TopMenu& top, std::int32_t focus, const char* backFramePath)
+{
+    if (focus != kCredits && top.GetCurrentFrame(kCreditsDisplay) != kRestingFrame)
+        top.GotoAndStop(kCreditsDisplay, kResting);
+    if (focus != kBack && top.GetCurrentFrame(backFramePath) != kRestingFrame)
+        top.GotoAndStop(kBackButton, kResting);
+    if (focus == kBack)
+        top.GotoAndStop(kBackButton, kFocused);
+    else if (focus == kCredits)
+        top.GotoAndStop(kCreditsDisplay, kFocused);
+}
+
 void CreditsDisplayMenus::MoveDeathFocus(std::int32_t to)
 {
     TopMenu top(m_host);
@@ -81,18 +107,12 @@ void CreditsDisplayMenus::NavigateBackPage(std::int32_t& focus, std::int32_t key
         return;
     switch (KeyRoles::Of(key)) {
     case KeyRoles::Role::Up:
-        if (focus == kBack && top.IsVisible(kCreditsDisplay)) {
-            top.GotoAndStop(kBackButton, kResting);
-            focus = kCredits;
-            top.GotoAndPlay(kCreditsDisplay, kFocused);
-        }
+        if (focus == kBack && top.IsVisible(kCreditsDisplay))
+            FocusCreditsFromBack(top, focus);
         break;
     case KeyRoles::Role::Down:
-        if (focus == kCredits && top.IsVisible(kCreditsDisplay)) {
-            top.GotoAndPlay(kCreditsDisplay, kResting);
-            focus = kBack;
-            top.GotoAndStop(kBackButton, kFocused);
-        }
+        if (focus == kCredits && top.IsVisible(kCreditsDisplay))
+            FocusBackFromCredits(top, focus);
         break;
     case KeyRoles::Role::Select:
         if (focus == kBack) {
@@ -106,14 +126,7 @@ void CreditsDisplayMenus::NavigateBackPage(std::int32_t& focus, std::int32_t key
         top.DispatchEvent(kBackButton, "release");
         break;
     case KeyRoles::Role::FrameTick:
-        if (focus != kCredits && top.GetCurrentFrame(kCreditsDisplay) != kRestingFrame)
-            top.GotoAndStop(kCreditsDisplay, kResting);
-        if (focus != kBack && top.GetCurrentFrame(kBackButton) != kRestingFrame)
-            top.GotoAndStop(kBackButton, kResting);
-        if (focus == kBack)
-            top.GotoAndStop(kBackButton, kFocused);
-        else if (focus == kCredits)
-            top.GotoAndStop(kCreditsDisplay, kFocused);
+        RefreshBackAndCredits(top, focus, kBackButton);
         break;
     default:
         break;

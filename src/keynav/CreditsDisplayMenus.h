@@ -4,6 +4,7 @@
 
 struct KeyNavigationState;
 class KeyNavHost;
+class TopMenu;
 
 // The menus whose items include the credits display
 // "root.right_infos.credits_mc" (focus 111): the death menu "root.menu_death"
@@ -20,6 +21,14 @@ public:
     void NavigateMenuDeath(std::int32_t key);
     void NavigateMenuLegal(std::int32_t key);
     void NavigateMenuCredits(std::int32_t key);
+
+    // The back button and the credits display as every menu with both works
+    // them: the focus handed up from the back button to the display and
+    // down again, and the frame tick's refresh of the two, the back button
+    // judged by the frame of the clip at backFramePath.
+    static void FocusCreditsFromBack(TopMenu& top, std::int32_t& focus);
+    static void FocusBackFromCredits(TopMenu& top, std::int32_t& focus);
+    static void RefreshBackAndCredits(TopMenu& top, std::int32_t focus, const char* backFramePath);
 
 private:
     void NavigateBackPage(std::int32_t& focus, std::int32_t key);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "brum/Console.h"
+#include "keynav/CreditsDisplayMenus.h"
 #include "keynav/KeyNavHost.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/KeyRoles.h"
@@ -27,7 +28,6 @@ constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr const char* kFocused = "29";
 constexpr const char* kResting = "24";
-constexpr std::int32_t kRestingFrame = 23;
 // The details panel's difficulty label is its fifth child.
 constexpr std::size_t kDifficultyLabel = 4;
 
@@ -128,9 +128,7 @@ void LevelSelection::Up(const Values& values)
     std::int32_t& focus = m_state.m_selectLevelFocus;
     switch (focus) {
     case kBack:
-        top.GotoAndStop(kBackButton, kResting);
-        focus = kCredits;
-        top.GotoAndPlay(kCreditsDisplay, kFocused);
+        CreditsDisplayMenus::FocusCreditsFromBack(top, focus);
         break;
     case kList:
         if (values.currentMap < 1) {
@@ -165,9 +163,7 @@ void LevelSelection::Down(const Values& values)
     std::int32_t& focus = m_state.m_selectLevelFocus;
     switch (focus) {
     case kCredits:
-        top.GotoAndPlay(kCreditsDisplay, kResting);
-        focus = kBack;
-        top.GotoAndStop(kBackButton, kFocused);
+        CreditsDisplayMenus::FocusBackFromCredits(top, focus);
         break;
     case kBack:
         if (values.length == 0)
@@ -207,21 +203,6 @@ void LevelSelection::Down(const Values& values)
     }
 }
 
-void LevelSelection::Refresh()
-{
-    TopMenu top(m_host);
-    const std::int32_t focus = m_state.m_selectLevelFocus;
-    if (focus != kCredits && top.GetCurrentFrame(kCreditsDisplay) != kRestingFrame)
-        top.GotoAndStop(kCreditsDisplay, kResting);
-    // The back button's frame is read from its text child.
-    if (focus != kBack && top.GetCurrentFrame(kBackButtonText) != kRestingFrame)
-        top.GotoAndStop(kBackButton, kResting);
-    if (focus == kBack)
-        top.GotoAndStop(kBackButton, kFocused);
-    else if (focus == kCredits)
-        top.GotoAndStop(kCreditsDisplay, kFocused);
-}
-
 void LevelSelection::NavigateMenuSelectLevel(std::int32_t key)
 {
     TopMenu top(m_host);
@@ -257,7 +238,8 @@ void LevelSelection::NavigateMenuSelectLevel(std::int32_t key)
         top.GotoAndStop(kBackButton, kResting);
         break;
     case KeyRoles::Role::FrameTick:
-        Refresh();
+        // The back button's frame is read from its text child.
+        CreditsDisplayMenus::RefreshBackAndCredits(top, m_state.m_selectLevelFocus, kBackButtonText);
         break;
     default:
         break;

@@ -43,7 +43,6 @@ private:
     void Left(const Values& values);
     void Up(const Values& values);
     void Down(const Values& values);
-    void Refresh();
 
     KeyNavigationState& m_state;
     KeyNavHost& m_host;
