@@ -152,4 +152,36 @@ TEST(VantleMenuClipPortChildren, ChildrenByPositionAndEventsToAClipValue)
     EXPECT_EQ(1, taps);
 }
 
+// The application drives the main menu of its current component movie
+// through its own host, which has no GameCircle service: from btn1 down, a
+// shown GameCircle button is passed over for opt2.
+TEST(VantleMenuClipPortApplication, TheMainMenuThroughTheApplicationsHost)
+{
+    gametest::StandinScope standins;
+    vantle_test::MovieSession session;
+    gametest::MenuTestMovieSpec spec;
+    spec.states = {"menu_startThree"};
+    spec.clips = {"menu_startThree.btn0", "menu_startThree.btn1", "menu_startThree.game_circle_btn"};
+    session.host.files["main.swf"] = gametest::BuildMenuTestMovie(spec);
+    vantle::RenderFX fx;
+    fx.load("main.swf", nullptr);
+    ASSERT_TRUE(fx.find("root.menu_startThree.game_circle_btn").isVisible());
+    MenuManager* menus = MenuManager::GetInstance();
+    MenuManager::Movie& entry = menus->m_movies[7];
+    entry.fx = &fx;
+    entry.component = true;
+    menus->m_currentMovie = 7;
+
+    gametest::TestApplication app;
+    app.m_keyNavigation.m_mainMenuFocus = 3;
+    app.NavigateMenuStartThree(20);
+    EXPECT_EQ(1, app.m_keyNavigation.m_mainMenuFocus);
+
+    // The menu tick on btn0 readies the campaign menu and clears the focus.
+    app.m_keyNavigation.m_mainMenuFocus = 2;
+    app.NavigateMenuStartThree(666);
+    EXPECT_EQ(-1, app.m_keyNavigation.m_mainMenuFocus);
+    EXPECT_EQ(0, app.m_keyNavigation.m_campaignMenuFocus);
+}
+
 } // namespace
