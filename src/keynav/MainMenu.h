@@ -33,7 +33,7 @@ private:
     // service is active).
     bool Exists(std::int32_t index);
     // The first candidate that may take the focus (shown, and for
-    // GameCircle active); otherwise.
+    // GameCircle active), or otherwise when none may.
     std::int32_t FirstShown(std::initializer_list<std::int32_t> candidates, std::int32_t otherwise);
     // The leaving button's label, the new index, the arriving button's
     // label, in this order; the service buttons' labels played or stopped
