@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -40,8 +41,29 @@ private:
     std::size_t m_at = 0;
 };
 
+// The clips of the single-player road's menus whose members and
+// visibility the handlers read.
+const char* const kRoadClips[] = {
+    "root.menu_selectLevel",
+    "root.menu_selectLevel.listHolder.levels_list",
+    "root.menu_selectLevel.listHolder.title_mc",
+    "root.menu_selectLevel.details_mc",
+    "root.menu_selectLevel.details_mc.diff1_mc",
+    "root.menu_selectLevel.details_mc.diff2_mc",
+    "root.menu_selectLevel.details_mc.diff3_mc",
+    "root.menu_selectLevel.details_mc.diff4_mc",
+    "root.menu_selectLevel.start_btn",
+    "root.back_btn.txt",
+    "root.right_infos.credits_mc",
+    "root.menu_startThree.orbnet_btn",
+    "root.menu_startThree.xpr_btn",
+    "root.menu_startThree.game_circle_btn",
+};
+
 std::string ClipPath(std::uint8_t index)
 {
+    if (index >= 0xC0)
+        return kRoadClips[index % std::size(kRoadClips)];
     // The row buttons and a few past them, the back button and a title.
     if (index % 12 == 10)
         return "root.back_btn";
@@ -82,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes in(data, size);
     gametest::RecordingMenuMovie movie;
     movie.AddRow(7);
+    // The level selection's column titles and details panel, their text
+    // fields among other children.
+    movie.Add("root.menu_selectLevel.listHolder.title_mc").children = {{true, {}}, {false, {}}, {true, {}}};
+    movie.Add("root.menu_selectLevel.details_mc").children = {{}, {}, {}, {}, {true, {}}};
     gametest::FakeKeyNavHost host(&movie);
     KeyNavigationState state;
     state.Init();
@@ -110,7 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 4: {
             const std::string path = ClipPath(in.Byte());
-            const char* member = (in.Byte() & 1) != 0 ? "textColor" : "value";
+            static const char* const kMembers[] = {"textColor", "value", "_selectedDiff", "_currentMap",
+                                                   "dataLength", "alpha"};
+            const char* member = kMembers[in.Byte() % std::size(kMembers)];
             if (auto* clip = movie.Find(path))
                 clip->members[member] = Value(in);
             break;

@@ -21,6 +21,13 @@ int main(int argc, char** argv)
         {6, 0, 1, 9, 0, 0, 0, 2, 0, 0, 0, 0, 0, 8, 0, 0, 23},
         {6, 5, 0, 4, 0, 5, 0, 7, 0, 5, 0, 7, 0, 1, 0xFF, 0x7F, 0, 0, 0},
         {4, 11, 1, 0, 4, 11, 0, 1, 3, 6, 0, 1, 6, 0, 1, 8, 0, 2, 0},
+        // The main menu walked down, right and left with a tick; the level
+        // list's current level put at the top of the 32-bit range before a
+        // down; the death menu walked up and ticked.
+        {0, 11, 2, 0, 11, 2, 0, 11, 6, 0, 11, 4, 0, 11, 23},
+        {2, 0xC4, 2, 0xC5, 4, 0xC4, 3, 4, 0xFF, 0xFF, 0xFF, 0x7F, 4, 0xC5, 4, 4, 0xFF, 0xFF, 0xFF, 0x7F, 0, 12, 2, 0, 12, 2,
+         0, 12, 2},
+        {0, 19, 0, 0, 19, 0, 0, 19, 23, 5, 0xC0, 23, 0, 0, 0, 0, 19, 23},
     };
     for (std::size_t i = 0; i < seeds.size(); ++i)
         if (!gametest::WriteSeedFile(folder, "seed" + std::to_string(i), seeds[i].data(), seeds[i].size(), -1))

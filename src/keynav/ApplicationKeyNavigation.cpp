@@ -7,6 +7,10 @@
 
 #include "keynav/BackKey.h"
 #include "keynav/ButtonRows.h"
+#include "keynav/CreditsDisplayMenus.h"
+#include "keynav/LevelSelection.h"
+#include "keynav/MainMenu.h"
+#include "keynav/NotificationPopUps.h"
 #include "keynav/SplashAndHudDialog.h"
 
 void Application::InitKeyNavigationState() { m_keyNavigation.Init(); }
@@ -59,6 +63,61 @@ void Application::NavigateMenuSplashScreen(std::int32_t key)
 void Application::NavigateMenuCustomizeHudDialog(std::int32_t key)
 {
     SplashAndHudDialog(m_keyNavigation, m_keyNavHost).NavigateMenuCustomizeHudDialog(key);
+}
+
+void Application::NavigateMenuStartThree(std::int32_t key)
+{
+    MainMenu(m_keyNavigation, m_keyNavHost).NavigateMenuStartThree(key);
+}
+
+void Application::NavigateMenuSelectLevel(std::int32_t key)
+{
+    LevelSelection(m_keyNavigation, m_keyNavHost).NavigateMenuSelectLevel(key);
+}
+
+void Application::NavigatePopError(std::int32_t key)
+{
+    NotificationPopUps(m_keyNavigation, m_keyNavHost).NavigatePopError(key);
+}
+
+void Application::NavigatePopConfirm(std::int32_t key)
+{
+    NotificationPopUps(m_keyNavigation, m_keyNavHost).NavigatePopConfirm(key);
+}
+
+void Application::NavigatePopConfirmInGame(std::int32_t key)
+{
+    NotificationPopUps(m_keyNavigation, m_keyNavHost).NavigatePopConfirmInGame(key);
+}
+
+void Application::NavigatePopRate(std::int32_t key)
+{
+    NotificationPopUps(m_keyNavigation, m_keyNavHost).NavigatePopRate(key);
+}
+
+void Application::NavigatePopBuy(std::int32_t key)
+{
+    NotificationPopUps(m_keyNavigation, m_keyNavHost).NavigatePopBuy(key);
+}
+
+void Application::NavigatePopPlayerOptions(std::int32_t key)
+{
+    NotificationPopUps(m_keyNavigation, m_keyNavHost).NavigatePopPlayerOptions(key);
+}
+
+void Application::NavigateMenuDeath(std::int32_t key)
+{
+    CreditsDisplayMenus(m_keyNavigation, m_keyNavHost).NavigateMenuDeath(key);
+}
+
+void Application::NavigateMenuLegal(std::int32_t key)
+{
+    CreditsDisplayMenus(m_keyNavigation, m_keyNavHost).NavigateMenuLegal(key);
+}
+
+void Application::NavigateMenuCredits(std::int32_t key)
+{
+    CreditsDisplayMenus(m_keyNavigation, m_keyNavHost).NavigateMenuCredits(key);
 }
 
 // Keys and game-controller buttons turn game-pad mode on, so that their

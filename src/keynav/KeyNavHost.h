@@ -42,4 +42,7 @@ public:
     virtual GamePadMode GetGamePadMode() = 0;
     // The application's back handler, as the back key of a dialog calls it.
     virtual void HandleBackKey(std::int32_t key) = 0;
+    // Whether the GameCircle achievement service is active: the main menu
+    // offers its button only then.
+    virtual bool IsGameCircleActive() = 0;
 };

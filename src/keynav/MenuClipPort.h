@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "vantle/script/ASValue.h"
 
@@ -33,6 +34,18 @@ public:
     virtual void SetClassMember(const char* package, const char* name, const char* member,
                                 const vantle::ASValue& value) = 0;
     virtual vantle::ASValue InvokeClassMethod(const char* package, const char* name, const char* method) = 0;
+
+    // The children of a clip by position, one entry each: true where the
+    // child is a text field. Empty for a path that names no clip.
+    virtual std::vector<bool> GetChildTextFields(const char* path) = 0;
+    // A member of the child at that position (found afresh); nothing when
+    // there is no such child.
+    virtual void SetChildMember(const char* path, std::int32_t position, const char* name,
+                                const vantle::ASValue& value) = 0;
+    // An event of that type, with no data, sent from the clip a script value
+    // refers to (what a list's "getItemByDataIndex" answers); nothing when
+    // the value refers to no clip.
+    virtual void DispatchEventTo(const vantle::ASValue& clip, const char* type) = 0;
 
     // A frame change: the label as the one string argument of the
     // timeline method.

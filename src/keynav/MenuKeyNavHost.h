@@ -22,6 +22,8 @@ public:
     std::string GetString(std::int32_t id) override;
     GamePadMode GetGamePadMode() override;
     void HandleBackKey(std::int32_t key) override;
+    // This platform has no GameCircle service.
+    bool IsGameCircleActive() override { return false; }
 
 private:
     bool CanPause() override;

@@ -1,6 +1,7 @@
 #include "keynav/VantleMenuClipPort.h"
 
 #include "vantle/core/String.h"
+#include "vantle/core/array.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASClass.h"
@@ -79,4 +80,32 @@ vantle::ASValue VantleMenuClipPort::InvokeClassMethod(const char* package, const
 {
     vantle::weak_ptr<vantle::ASObject> found(FindClass(m_movie, package, name).get());
     return found.get() != nullptr ? vantle::invokeMethod(found, vantle::String(method), nullptr, 0) : vantle::ASValue();
+}
+
+std::vector<bool> VantleMenuClipPort::GetChildTextFields(const char* path)
+{
+    vantle::array<vantle::CharacterHandle> children;
+    Find(m_movie, path).getChildren(children);
+    std::vector<bool> textFields;
+    textFields.reserve(static_cast<std::size_t>(children.size()));
+    for (std::int32_t i = 0; i < children.size(); ++i)
+        textFields.push_back(children[i].isValid() && children[i].isEditText());
+    return textFields;
+}
+
+void VantleMenuClipPort::SetChildMember(const char* path, std::int32_t position, const char* name,
+                                        const vantle::ASValue& value)
+{
+    vantle::array<vantle::CharacterHandle> children;
+    Find(m_movie, path).getChildren(children);
+    if (position < 0 || position >= children.size() || !children[position].isValid())
+        return;
+    children[position].setMember(vantle::String(name), value);
+}
+
+void VantleMenuClipPort::DispatchEventTo(const vantle::ASValue& clip, const char* type)
+{
+    vantle::CharacterHandle item(clip);
+    if (item.isValid())
+        item.dispatchEvent(vantle::String(type), nullptr, 0);
 }

@@ -29,6 +29,10 @@ public:
     void SetClassMember(const char* package, const char* name, const char* member,
                         const vantle::ASValue& value) override;
     vantle::ASValue InvokeClassMethod(const char* package, const char* name, const char* method) override;
+    std::vector<bool> GetChildTextFields(const char* path) override;
+    void SetChildMember(const char* path, std::int32_t position, const char* name,
+                        const vantle::ASValue& value) override;
+    void DispatchEventTo(const vantle::ASValue& clip, const char* type) override;
 
 private:
     vantle::RenderFX* m_movie;

@@ -198,6 +198,19 @@ public:
     void NavigateBackOnlyPage(std::int32_t key);
     void NavigateMenuSplashScreen(std::int32_t key);
     void NavigateMenuCustomizeHudDialog(std::int32_t key);
+    // The single-player road: the main menu, the level selection, the
+    // notification pop-ups, and the death, legal and credits menus.
+    void NavigateMenuStartThree(std::int32_t key);
+    void NavigateMenuSelectLevel(std::int32_t key);
+    void NavigatePopError(std::int32_t key);
+    void NavigatePopConfirm(std::int32_t key);
+    void NavigatePopConfirmInGame(std::int32_t key);
+    void NavigatePopRate(std::int32_t key);
+    void NavigatePopBuy(std::int32_t key);
+    void NavigatePopPlayerOptions(std::int32_t key);
+    void NavigateMenuDeath(std::int32_t key);
+    void NavigateMenuLegal(std::int32_t key);
+    void NavigateMenuCredits(std::int32_t key);
     // Clears the two HUD-button flags and the two HUD counters, so that the
     // next frame lays the HUD's buttons out anew.
     void ResetHudButtonState();

@@ -7,10 +7,13 @@
 #include "keynav/VantleMenuClipPort.h"
 #include "support/ApplicationFixture.h"
 #include "support/ButtonRowMovie.h"
+#include "support/MenuTestMovie.h"
 #include "support/MovieSession.h"
 #include "vantle/core/String.h"
+#include "vantle/display/Character.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
+#include "vantle/script/ASNativeEventState.h"
 
 namespace {
 
@@ -104,6 +107,81 @@ TEST_F(VantleMenuClipPortTest, OperationsOnMissingClipsDoNothing)
     app.m_keyNavigation.m_pauseRowFocus = 3;
     app.FocusPauseRowFirstButton();
     EXPECT_EQ(3, app.m_keyNavigation.m_pauseRowFocus);
+}
+
+// A panel's children by position, text fields told apart from other clips;
+// a member written into a child by its position; an event sent to the clip
+// a script value refers to, and to nothing for a value that is no clip.
+TEST(VantleMenuClipPortChildren, ChildrenByPositionAndEventsToAClipValue)
+{
+    gametest::StandinScope standins;
+    vantle_test::MovieSession session;
+    gametest::MenuTestMovieSpec spec;
+    spec.states = {"menu_selectLevel"};
+    spec.clips = {"menu_selectLevel.diff1_mc"};
+    spec.texts = {"menu_selectLevel.label_tf"};
+    session.host.files["panel.swf"] = gametest::BuildMenuTestMovie(spec);
+    vantle::RenderFX fx;
+    fx.load("panel.swf", nullptr);
+    VantleMenuClipPort port(&fx);
+
+    EXPECT_EQ((std::vector<bool>{false, true}), port.GetChildTextFields("root.menu_selectLevel"));
+    EXPECT_TRUE(port.GetChildTextFields("root.missing").empty());
+    EXPECT_TRUE(port.GetChildTextFields("root.menu_selectLevel.label_tf").empty());
+
+    port.SetChildMember("root.menu_selectLevel", 1, "textColor", vantle::ASValue(255.0));
+    EXPECT_EQ(255, port.GetMember("root.menu_selectLevel.label_tf", "textColor").toInt());
+    for (const std::int32_t position : {-1, 2, 1 << 30})
+        port.SetChildMember("root.menu_selectLevel", position, "textColor", vantle::ASValue(1.0));
+    port.SetChildMember("root.missing", 0, "textColor", vantle::ASValue(1.0));
+    EXPECT_EQ(255, port.GetMember("root.menu_selectLevel.label_tf", "textColor").toInt());
+
+    std::int32_t taps = 0;
+    vantle::CharacterHandle choice = fx.find("root.menu_selectLevel.diff1_mc");
+    ASSERT_TRUE(choice.isValid());
+    choice.addEventListener(
+        vantle::String("tap"), [](const vantle::ASNativeEventState& state) { ++*static_cast<std::int32_t*>(state.userData); },
+        &taps, false, 0);
+    vantle::ASValue clip;
+    clip.setObject(choice.getCharacter());
+    port.DispatchEventTo(clip, "tap");
+    vantle::ASValue text;
+    text.setString("root.menu_selectLevel.diff1_mc");
+    port.DispatchEventTo(text, "tap");
+    port.DispatchEventTo(vantle::ASValue(), "tap");
+    EXPECT_EQ(1, taps);
+}
+
+// The application drives the main menu of its current component movie
+// through its own host, which has no GameCircle service: from btn1 down, a
+// shown GameCircle button is passed over for opt2.
+TEST(VantleMenuClipPortApplication, TheMainMenuThroughTheApplicationsHost)
+{
+    gametest::StandinScope standins;
+    vantle_test::MovieSession session;
+    gametest::MenuTestMovieSpec spec;
+    spec.states = {"menu_startThree"};
+    spec.clips = {"menu_startThree.btn0", "menu_startThree.btn1", "menu_startThree.game_circle_btn"};
+    session.host.files["main.swf"] = gametest::BuildMenuTestMovie(spec);
+    vantle::RenderFX fx;
+    fx.load("main.swf", nullptr);
+    ASSERT_TRUE(fx.find("root.menu_startThree.game_circle_btn").isVisible());
+    MenuManager* menus = MenuManager::GetInstance();
+    MenuManager::Movie& entry = menus->m_movies[7];
+    entry.fx = &fx;
+    entry.component = true;
+    menus->m_currentMovie = 7;
+
+    gametest::TestApplication app;
+    app.m_keyNavigation.m_mainMenuFocus = 3;
+    app.NavigateMenuStartThree(20);
+    EXPECT_EQ(1, app.m_keyNavigation.m_mainMenuFocus);
+
+    // The menu tick on btn0 readies the campaign menu and clears the focus.
+    app.m_keyNavigation.m_mainMenuFocus = 2;
+    app.NavigateMenuStartThree(666);
+    EXPECT_EQ(-1, app.m_keyNavigation.m_mainMenuFocus);
+    EXPECT_EQ(0, app.m_keyNavigation.m_campaignMenuFocus);
 }
 
 } // namespace

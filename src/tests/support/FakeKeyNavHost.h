@@ -56,6 +56,7 @@ public:
         if (backHandler)
             backHandler(key);
     }
+    bool IsGameCircleActive() override { return gameCircleActive; }
 
     MenuClipPort* top;
     std::int32_t stateType = 0;
@@ -65,6 +66,7 @@ public:
     std::map<std::int32_t, std::string> strings;
     GamePadMode mode;
     std::function<void(std::int32_t)> backHandler;
+    bool gameCircleActive = false;
 };
 
 } // namespace gametest

@@ -5,6 +5,10 @@
 
 #include "keynav/BackKey.h"
 #include "keynav/ButtonRows.h"
+#include "keynav/CreditsDisplayMenus.h"
+#include "keynav/LevelSelection.h"
+#include "keynav/MainMenu.h"
+#include "keynav/NotificationPopUps.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/SplashAndHudDialog.h"
 
@@ -26,6 +30,13 @@ inline bool LobbyRowFocusMode1(std::int32_t f) { return f >= 0 && f <= 4; }
 inline bool PauseRowFocus(std::int32_t f) { return (f >= 0 && f <= 5) || f == 111 || f == 123; }
 inline bool HudDialogFocus(std::int32_t f) { return f == 0 || f == 1; }
 inline bool BackButtonFocus(std::int32_t f) { return f == KeyNavigationState::kBackButtonFocus; }
+// The main menu without the GameCircle service: index 6 is never reached.
+inline bool MainMenuFocus(std::int32_t f) { return f >= -1 && f <= 5; }
+inline bool TwoButtonFocus(std::int32_t f) { return f == 0 || f == 1; }
+inline bool ThreeButtonFocus(std::int32_t f) { return f >= 0 && f <= 2; }
+inline bool SelectLevelFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111 || f == 123; }
+inline bool DeathMenuFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111; }
+inline bool BackPageFocus(std::int32_t f) { return f == 111 || f == 123; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -59,6 +70,40 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
          SplashAndHudDialog(s, h).NavigateMenuCustomizeHudDialog(k);
      },
      &KeyNavigationState::m_customizeHudDialogFocus, HudDialogFocus},
+    // The single-player road.
+    {"NavigateMenuStartThree",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { MainMenu(s, h).NavigateMenuStartThree(k); },
+     &KeyNavigationState::m_mainMenuFocus, MainMenuFocus},
+    {"NavigateMenuSelectLevel",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { LevelSelection(s, h).NavigateMenuSelectLevel(k); },
+     &KeyNavigationState::m_selectLevelFocus, SelectLevelFocus},
+    {"NavigatePopError",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { NotificationPopUps(s, h).NavigatePopError(k); },
+     &KeyNavigationState::m_popConfirmFocus, TwoButtonFocus},
+    {"NavigatePopConfirm",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { NotificationPopUps(s, h).NavigatePopConfirm(k); },
+     &KeyNavigationState::m_popConfirmFocus, TwoButtonFocus},
+    {"NavigatePopConfirmInGame",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { NotificationPopUps(s, h).NavigatePopConfirmInGame(k); },
+     &KeyNavigationState::m_popConfirmInGameFocus, TwoButtonFocus},
+    {"NavigatePopRate",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { NotificationPopUps(s, h).NavigatePopRate(k); },
+     &KeyNavigationState::m_popRateFocus, ThreeButtonFocus},
+    {"NavigatePopBuy",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { NotificationPopUps(s, h).NavigatePopBuy(k); },
+     &KeyNavigationState::m_popBuyFocus, TwoButtonFocus},
+    {"NavigatePopPlayerOptions",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { NotificationPopUps(s, h).NavigatePopPlayerOptions(k); },
+     &KeyNavigationState::m_popPlayerOptionsFocus, ThreeButtonFocus},
+    {"NavigateMenuDeath",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { CreditsDisplayMenus(s, h).NavigateMenuDeath(k); },
+     &KeyNavigationState::m_deathMenuFocus, DeathMenuFocus},
+    {"NavigateMenuLegal",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { CreditsDisplayMenus(s, h).NavigateMenuLegal(k); },
+     &KeyNavigationState::m_legalMenuFocus, BackPageFocus},
+    {"NavigateMenuCredits",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { CreditsDisplayMenus(s, h).NavigateMenuCredits(k); },
+     &KeyNavigationState::m_creditsMenuFocus, BackPageFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));

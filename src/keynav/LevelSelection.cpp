@@ -1,0 +1,247 @@
+#include "keynav/LevelSelection.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "brum/Console.h"
+#include "keynav/CreditsDisplayMenus.h"
+#include "keynav/KeyNavHost.h"
+#include "keynav/KeyNavigationState.h"
+#include "keynav/KeyRoles.h"
+#include "keynav/TopMenu.h"
+
+namespace {
+
+constexpr const char* kMenu = "root.menu_selectLevel";
+constexpr const char* kListPath = "root.menu_selectLevel.listHolder.levels_list";
+constexpr const char* kTitles = "root.menu_selectLevel.listHolder.title_mc";
+constexpr const char* kDetails = "root.menu_selectLevel.details_mc";
+constexpr const char* kChoices[] = {
+    "root.menu_selectLevel.details_mc.diff1_mc", "root.menu_selectLevel.details_mc.diff2_mc",
+    "root.menu_selectLevel.details_mc.diff3_mc", "root.menu_selectLevel.details_mc.diff4_mc"};
+constexpr const char* kStartButtonPath = "root.menu_selectLevel.start_btn";
+constexpr const char* kBackButton = "root.back_btn";
+constexpr const char* kBackButtonText = "root.back_btn.txt";
+constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
+
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr const char* kFocused = "29";
+constexpr const char* kResting = "24";
+// The details panel's difficulty label is its fifth child.
+constexpr std::size_t kDifficultyLabel = 4;
+
+constexpr std::int32_t kCredits = KeyNavigationState::kCreditsDisplayFocus;
+constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
+
+vantle::ASValue Number(double number)
+{
+    vantle::ASValue value;
+    value.setNumber(number);
+    return value;
+}
+
+// Whether a choice's "alpha" shows it undimmed: above one half once
+// narrowed to single precision. Not a number fails; values beyond single
+// precision's range are decided before the narrowing.
+bool Undimmed(double alpha)
+{
+    if (!(alpha > 0.5))
+        return false;
+    if (alpha >= 1.0)
+        return true;
+    return static_cast<float>(alpha) > 0.5f;
+}
+
+} // namespace
+
+void LevelSelection::PaintTitles(std::uint32_t color)
+{
+    TopMenu top(m_host);
+    const std::vector<bool> textFields = top.GetChildTextFields(kTitles);
+    for (std::size_t p = 0; p < textFields.size(); ++p) {
+        if (!textFields[p])
+            continue;
+        brum::Print("textfield at %d\n", static_cast<int>(p));
+        top.SetChildMember(kTitles, static_cast<std::int32_t>(p), "textColor", Number(color));
+    }
+}
+
+void LevelSelection::PaintDifficultyLabel(std::uint32_t color)
+{
+    TopMenu top(m_host);
+    const std::vector<bool> textFields = top.GetChildTextFields(kDetails);
+    // A panel with fewer children has no label to paint.
+    if (textFields.size() > kDifficultyLabel && textFields[kDifficultyLabel])
+        top.SetChildMember(kDetails, static_cast<std::int32_t>(kDifficultyLabel), "textColor", Number(color));
+}
+
+void LevelSelection::ShowEntry(std::int32_t index)
+{
+    TopMenu top(m_host);
+    const vantle::ASValue argument = Number(index);
+    const vantle::ASValue item = top.InvokeMethod(kListPath, "getItemByDataIndex", &argument, 1);
+    top.SetMember(kListPath, "value", argument);
+    top.DispatchEventTo(item, "tap");
+}
+
+void LevelSelection::TryDifficulty(std::int32_t choice)
+{
+    TopMenu top(m_host);
+    const char* clip = kChoices[choice - 1];
+    if (Undimmed(top.GetMember(clip, "alpha").toNumber()))
+        top.DispatchEvent(clip, "mouseUp");
+}
+
+void LevelSelection::Right(const Values& values)
+{
+    std::int32_t& focus = m_state.m_selectLevelFocus;
+    if (focus == kDifficultyRow) {
+        if (values.difficulty >= 0 && values.difficulty <= 2)
+            TryDifficulty(values.difficulty + 2);
+    } else if (focus == kList) {
+        PaintTitles(kWhite);
+        focus = kDifficultyRow;
+        PaintDifficultyLabel(kRed);
+        // Entering the row always takes the first choice, dimmed or not.
+        TopMenu(m_host).DispatchEvent(kChoices[0], "mouseUp");
+    }
+}
+
+void LevelSelection::Left(const Values& values)
+{
+    std::int32_t& focus = m_state.m_selectLevelFocus;
+    if (focus != kDifficultyRow)
+        return;
+    if (values.difficulty >= 1 && values.difficulty <= 3) {
+        TryDifficulty(values.difficulty);
+    } else if (values.difficulty == 0) {
+        PaintDifficultyLabel(kWhite);
+        focus = kList;
+        PaintTitles(kRed);
+    }
+}
+
+void LevelSelection::Up(const Values& values)
+{
+    TopMenu top(m_host);
+    std::int32_t& focus = m_state.m_selectLevelFocus;
+    switch (focus) {
+    case kBack:
+        CreditsDisplayMenus::FocusCreditsFromBack(top, focus);
+        break;
+    case kList:
+        if (values.currentMap < 1) {
+            PaintTitles(kWhite);
+            top.InvokeMethod(kListPath, "resetSelected", nullptr, 0);
+            focus = kBack;
+            top.GotoAndStop(kBackButton, kFocused);
+        } else {
+            // The previous entry is shown without asking whether it is
+            // locked; above 0, one less stays inside 32 bits.
+            ShowEntry(values.currentMap - 1);
+        }
+        break;
+    case kDifficultyRow:
+        PaintDifficultyLabel(kWhite);
+        focus = kBack;
+        top.GotoAndStop(kBackButton, kFocused);
+        break;
+    case kStartButton:
+        top.GotoAndStop(kStartButtonPath, kResting);
+        focus = kDifficultyRow;
+        PaintDifficultyLabel(kRed);
+        break;
+    default:
+        break;
+    }
+}
+
+void LevelSelection::Down(const Values& values)
+{
+    TopMenu top(m_host);
+    std::int32_t& focus = m_state.m_selectLevelFocus;
+    switch (focus) {
+    case kCredits:
+        CreditsDisplayMenus::FocusBackFromCredits(top, focus);
+        break;
+    case kBack:
+        if (values.length == 0)
+            break;
+        PaintTitles(kRed);
+        top.GotoAndStop(kBackButton, kResting);
+        focus = kList;
+        {
+            const vantle::ASValue first = Number(0);
+            top.DispatchEventTo(top.InvokeMethod(kListPath, "getItemByDataIndex", &first, 1), "tap");
+        }
+        break;
+    case kList: {
+        // The next entry, only when it is one of the list's entries and not
+        // locked.
+        const std::int64_t next = std::int64_t(values.currentMap) + 1;
+        if (next < 0 || next >= values.length)
+            break;
+        const vantle::ASValue argument = Number(static_cast<double>(next));
+        if (top.InvokeMethod(kMenu, "getMapLockedByIndex", &argument, 1).toBool()) {
+            brum::Print("next item is locked\n");
+        } else {
+            brum::Print("next item is NOT locked\n");
+            ShowEntry(static_cast<std::int32_t>(next));
+        }
+        break;
+    }
+    case kDifficultyRow:
+        if (top.IsVisible(kStartButtonPath)) {
+            PaintDifficultyLabel(kWhite);
+            focus = kStartButton;
+            top.GotoAndStop(kStartButtonPath, kFocused);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void LevelSelection::NavigateMenuSelectLevel(std::int32_t key)
+{
+    TopMenu top(m_host);
+    if (!top.Present())
+        return;
+    const Values values = {top.GetMember(kMenu, "_selectedDiff").toInt(), top.GetMember(kMenu, "_currentMap").toInt(),
+                           top.GetMember(kListPath, "dataLength").toInt()};
+    switch (KeyRoles::Of(key)) {
+    case KeyRoles::Role::Right:
+        Right(values);
+        break;
+    case KeyRoles::Role::Left:
+        Left(values);
+        break;
+    case KeyRoles::Role::Up:
+        Up(values);
+        break;
+    case KeyRoles::Role::Down:
+        Down(values);
+        break;
+    case KeyRoles::Role::Select:
+        if (m_state.m_selectLevelFocus == kBack) {
+            top.DispatchEvent(kBackButton, "release");
+            top.GotoAndStop(kBackButton, kResting);
+        } else if (m_state.m_selectLevelFocus == kCredits) {
+            top.DispatchEvent(kCreditsDisplay, "tap");
+        } else if (m_state.m_selectLevelFocus == kStartButton) {
+            top.DispatchEvent(kStartButtonPath, "release");
+        }
+        break;
+    case KeyRoles::Role::Back:
+        top.DispatchEvent(kBackButton, "release");
+        top.GotoAndStop(kBackButton, kResting);
+        break;
+    case KeyRoles::Role::FrameTick:
+        // The back button's frame is read from its text child.
+        CreditsDisplayMenus::RefreshBackAndCredits(top, m_state.m_selectLevelFocus, kBackButtonText);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,80 @@
+#include "keynav/TopMenu.h"
+
+#include "keynav/KeyNavHost.h"
+#include "keynav/MenuClipPort.h"
+
+bool TopMenu::Present() { return m_host.GetTopMenu() != nullptr; }
+
+bool TopMenu::IsVisible(const char* path)
+{
+    MenuClipPort* top = m_host.GetTopMenu();
+    return top != nullptr && top->IsVisible(path);
+}
+
+std::int32_t TopMenu::GetCurrentFrame(const char* path)
+{
+    MenuClipPort* top = m_host.GetTopMenu();
+    return top != nullptr ? top->GetCurrentFrame(path) : 0;
+}
+
+vantle::ASValue TopMenu::GetMember(const char* path, const char* name)
+{
+    MenuClipPort* top = m_host.GetTopMenu();
+    return top != nullptr ? top->GetMember(path, name) : vantle::ASValue();
+}
+
+void TopMenu::SetMember(const char* path, const char* name, const vantle::ASValue& value)
+{
+    if (MenuClipPort* top = m_host.GetTopMenu())
+        top->SetMember(path, name, value);
+}
+
+vantle::ASValue TopMenu::InvokeMethod(const char* path, const char* method, const vantle::ASValue* arguments,
+                                      std::int32_t count)
+{
+    MenuClipPort* top = m_host.GetTopMenu();
+    return top != nullptr ? top->InvokeMethod(path, method, arguments, count) : vantle::ASValue();
+}
+
+void TopMenu::DispatchEvent(const char* path, const char* type)
+{
+    if (MenuClipPort* top = m_host.GetTopMenu())
+        top->DispatchEvent(path, type);
+}
+
+void TopMenu::DispatchEventTo(const vantle::ASValue& clip, const char* type)
+{
+    if (MenuClipPort* top = m_host.GetTopMenu())
+        top->DispatchEventTo(clip, type);
+}
+
+void TopMenu::GotoAndPlay(const char* path, const char* label)
+{
+    if (MenuClipPort* top = m_host.GetTopMenu())
+        top->GotoAndPlay(path, label);
+}
+
+void TopMenu::GotoAndStop(const char* path, const char* label)
+{
+    if (MenuClipPort* top = m_host.GetTopMenu())
+        top->GotoAndStop(path, label);
+}
+
+void TopMenu::SetTextColor(const char* path, std::uint32_t color)
+{
+    if (MenuClipPort* top = m_host.GetTopMenu())
+        top->SetTextColor(path, color);
+}
+
+std::vector<bool> TopMenu::GetChildTextFields(const char* path)
+{
+    MenuClipPort* top = m_host.GetTopMenu();
+    return top != nullptr ? top->GetChildTextFields(path) : std::vector<bool>();
+}
+
+void TopMenu::SetChildMember(const char* path, std::int32_t position, const char* name,
+                             const vantle::ASValue& value)
+{
+    if (MenuClipPort* top = m_host.GetTopMenu())
+        top->SetChildMember(path, position, name, value);
+}
