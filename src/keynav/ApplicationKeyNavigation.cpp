@@ -8,6 +8,9 @@
 #include "keynav/BackKey.h"
 #include "keynav/ButtonRows.h"
 #include "keynav/SplashAndHudDialog.h"
+#include "keynav/AdvancedOptions.h"
+#include "keynav/LanguageMenu.h"
+#include "keynav/OptionLists.h"
 
 void Application::InitKeyNavigationState() { m_keyNavigation.Init(); }
 
@@ -59,6 +62,26 @@ void Application::NavigateMenuSplashScreen(std::int32_t key)
 void Application::NavigateMenuCustomizeHudDialog(std::int32_t key)
 {
     SplashAndHudDialog(m_keyNavigation, m_keyNavHost).NavigateMenuCustomizeHudDialog(key);
+}
+
+void Application::NavigateMenuSounds(std::int32_t key)
+{
+    OptionLists(m_keyNavigation, m_keyNavHost).NavigateMenuSounds(key);
+}
+
+void Application::NavigateMenuCheats(std::int32_t key)
+{
+    OptionLists(m_keyNavigation, m_keyNavHost).NavigateMenuCheats(key);
+}
+
+void Application::NavigateMenuLanguage(std::int32_t key)
+{
+    LanguageMenu(m_keyNavigation, m_keyNavHost).NavigateMenuLanguage(key);
+}
+
+void Application::NavigateMenuAdvanced(std::int32_t key)
+{
+    AdvancedOptions(m_keyNavigation, m_keyNavHost).NavigateMenuAdvanced(key);
 }
 
 // Keys and game-controller buttons turn game-pad mode on, so that their

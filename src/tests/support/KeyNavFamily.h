@@ -7,6 +7,9 @@
 #include "keynav/ButtonRows.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/SplashAndHudDialog.h"
+#include "keynav/AdvancedOptions.h"
+#include "keynav/LanguageMenu.h"
+#include "keynav/OptionLists.h"
 
 namespace gametest {
 
@@ -26,6 +29,10 @@ inline bool LobbyRowFocusMode1(std::int32_t f) { return f >= 0 && f <= 4; }
 inline bool PauseRowFocus(std::int32_t f) { return (f >= 0 && f <= 5) || f == 111 || f == 123; }
 inline bool HudDialogFocus(std::int32_t f) { return f == 0 || f == 1; }
 inline bool BackButtonFocus(std::int32_t f) { return f == KeyNavigationState::kBackButtonFocus; }
+inline bool SoundsListFocus(std::int32_t f) { return f >= 0 && f <= 2; }
+inline bool CheatsListFocus(std::int32_t f) { return f >= 0 && f < OptionLists::kCheatsPositions; }
+inline bool LanguageGridFocus(std::int32_t f) { return f >= 0 && f < LanguageMenu::kButtons; }
+inline bool AdvancedListFocus(std::int32_t f) { return f >= 0 && f < AdvancedOptions::kRows; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -59,6 +66,16 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
          SplashAndHudDialog(s, h).NavigateMenuCustomizeHudDialog(k);
      },
      &KeyNavigationState::m_customizeHudDialogFocus, HudDialogFocus},
+    {"NavigateMenuSounds", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { OptionLists(s, h).NavigateMenuSounds(k); },
+     &KeyNavigationState::m_soundsListFocus, SoundsListFocus},
+    {"NavigateMenuCheats", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { OptionLists(s, h).NavigateMenuCheats(k); },
+     &KeyNavigationState::m_cheatsListFocus, CheatsListFocus},
+    {"NavigateMenuLanguage",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { LanguageMenu(s, h).NavigateMenuLanguage(k); },
+     &KeyNavigationState::m_languageGridFocus, LanguageGridFocus},
+    {"NavigateMenuAdvanced",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { AdvancedOptions(s, h).NavigateMenuAdvanced(k); },
+     &KeyNavigationState::m_advancedListFocus, AdvancedListFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));
