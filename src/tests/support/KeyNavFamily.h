@@ -66,9 +66,11 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
          SplashAndHudDialog(s, h).NavigateMenuCustomizeHudDialog(k);
      },
      &KeyNavigationState::m_customizeHudDialogFocus, HudDialogFocus},
-    {"NavigateMenuSounds", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { OptionLists(s, h).NavigateMenuSounds(k); },
+    {"NavigateMenuSounds",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { OptionLists(s, h).NavigateMenuSounds(k); },
      &KeyNavigationState::m_soundsListFocus, SoundsListFocus},
-    {"NavigateMenuCheats", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { OptionLists(s, h).NavigateMenuCheats(k); },
+    {"NavigateMenuCheats",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { OptionLists(s, h).NavigateMenuCheats(k); },
      &KeyNavigationState::m_cheatsListFocus, CheatsListFocus},
     {"NavigateMenuLanguage",
      [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { LanguageMenu(s, h).NavigateMenuLanguage(k); },
