@@ -2,8 +2,8 @@
 // are outside data: bytes choose a handler and a key (a listed code or any
 // 32-bit value), and between keys flip a clip's visibility, remove or add
 // one, write a member (NaN, huge numbers, strings, undefined), set a clip's
-// current frame or put a focus field anywhere, or take the movie off the
-// top. No handler may crash, and a focus field inside its handler's
+// current frame, put a focus field anywhere, flip a main-menu option
+// page's flag, or take the movie off the top. No handler may crash, and a focus field inside its handler's
 // declared values stays inside them.
 #include <cmath>
 #include <cstdint>
@@ -62,9 +62,13 @@ const char* const kRoadClips[] = {
 
 std::string ClipPath(std::uint8_t index)
 {
+    // The top bytes the sounds page's optional row, whose visibility its
+    // handler reads, the bytes below them the single-player road's clips;
+    // then the row buttons and a few past them, the back button and a title.
+    if (index >= 0xF0)
+        return "root.menu_sounds.options_list.item_2";
     if (index >= 0xC0)
         return kRoadClips[index % std::size(kRoadClips)];
-    // The row buttons and a few past them, the back button and a title.
     if (index % 12 == 10)
         return "root.back_btn";
     if (index % 12 == 11)
@@ -114,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t roleCount = 0;
     const KeyRoles::Entry* roles = KeyRoles::Table(&roleCount);
     for (int steps = 0; in.More() && steps < 4096; ++steps) {
-        switch (in.Byte() % 8) {
+        switch (in.Byte() % 9) {
         case 0:
         case 1: {
             const gametest::KeyNavFamilyHandler& handler = gametest::kKeyNavFamily[in.Byte() % gametest::kKeyNavFamilySize];
@@ -149,6 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 6: {
             const gametest::KeyNavFamilyHandler& handler = gametest::kKeyNavFamily[in.Byte() % gametest::kKeyNavFamilySize];
             state.*(handler.focus) = (in.Byte() & 1) != 0 ? in.Word() : in.Byte() % 8;
+            break;
+        }
+        case 8: {
+            auto& flags = state.m_optionPageEntered;
+            const std::size_t page = in.Byte() % flags.size();
+            flags[page] = !flags[page];
             break;
         }
         default:

@@ -1,12 +1,29 @@
 // Writes the starting corpus of the key-navigation family's fuzz target:
 // the lobby row walked right and back with a select, a frame tick over a
 // hidden button, a focus put past the row before a select, and the pause
-// row refocused with the movie taken off the top.
+// row refocused with the movie taken off the top; and each main-menu
+// option page entered, walked to its ends, worked and left.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "support/KeyNavFamily.h"
 #include "support/SeedFile.h"
+
+namespace {
+
+// A handler's byte by its name, so that a seed keeps its handler as the
+// family grows.
+std::uint8_t Handler(const char* name)
+{
+    for (std::int32_t i = 0; i < gametest::kKeyNavFamilySize; ++i)
+        if (std::strcmp(gametest::kKeyNavFamily[i].name, name) == 0)
+            return static_cast<std::uint8_t>(i);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -31,6 +48,28 @@ int main(int argc, char** argv)
     };
     for (std::size_t i = 0; i < seeds.size(); ++i)
         if (!gametest::WriteSeedFile(folder, "seed" + std::to_string(i), seeds[i].data(), seeds[i].size(), -1))
+            return 1;
+    // Option pages: 8 flips a main-menu page flag (2 sounds, 6 cheats, 4
+    // language, 0 advanced); role-table indexes 0 up, 2 down, 4 left, 6
+    // right, 8 select, 10 and 11 back, 23 the frame tick. The sounds seed
+    // shows its optional row first (added, hidden, shown).
+    const std::uint8_t sounds = Handler("NavigateMenuSounds");
+    const std::uint8_t cheats = Handler("NavigateMenuCheats");
+    const std::uint8_t language = Handler("NavigateMenuLanguage");
+    const std::uint8_t advanced = Handler("NavigateMenuAdvanced");
+    const std::vector<std::vector<std::uint8_t>> optionPageSeeds = {
+        {8, 2, 2, 0xF0, 2, 0xF0, 0, sounds, 23, 0, sounds, 2, 0, sounds, 2, 0, sounds, 4, 0, sounds, 6, 0, sounds,
+         0, 0, sounds, 10, 0, sounds, 23},
+        {8, 6, 0, cheats, 2, 0, cheats, 2, 0, cheats, 2, 0, cheats, 2, 0, cheats, 2, 0, cheats, 2, 0, cheats, 2, 0,
+         cheats, 2, 0, cheats, 4, 0, cheats, 6, 0, cheats, 0, 0, cheats, 11, 0, cheats, 23},
+        {8, 4, 0, language, 2, 0, language, 6, 0, language, 6, 0, language, 0, 0, language, 4, 0, language, 8, 0,
+         language, 23, 0, language, 10},
+        {8, 0, 0, advanced, 2, 0, advanced, 2, 0, advanced, 2, 0, advanced, 2, 0, advanced, 2, 0, advanced, 4, 0,
+         advanced, 6, 0, advanced, 0, 0, advanced, 23, 0, advanced, 11, 6, advanced, 1, 0x7F, 0, 0, 0, 0, advanced, 2},
+    };
+    for (std::size_t i = 0; i < optionPageSeeds.size(); ++i)
+        if (!gametest::WriteSeedFile(folder, "option_page" + std::to_string(i), optionPageSeeds[i].data(),
+                                     optionPageSeeds[i].size(), -1))
             return 1;
     return 0;
 }

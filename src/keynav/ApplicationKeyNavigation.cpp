@@ -12,6 +12,9 @@
 #include "keynav/MainMenu.h"
 #include "keynav/NotificationPopUps.h"
 #include "keynav/SplashAndHudDialog.h"
+#include "keynav/AdvancedOptions.h"
+#include "keynav/LanguageMenu.h"
+#include "keynav/OptionLists.h"
 
 void Application::InitKeyNavigationState() { m_keyNavigation.Init(); }
 
@@ -118,6 +121,26 @@ void Application::NavigateMenuLegal(std::int32_t key)
 void Application::NavigateMenuCredits(std::int32_t key)
 {
     CreditsDisplayMenus(m_keyNavigation, m_keyNavHost).NavigateMenuCredits(key);
+}
+
+void Application::NavigateMenuSounds(std::int32_t key)
+{
+    OptionLists(m_keyNavigation, m_keyNavHost).NavigateMenuSounds(key);
+}
+
+void Application::NavigateMenuCheats(std::int32_t key)
+{
+    OptionLists(m_keyNavigation, m_keyNavHost).NavigateMenuCheats(key);
+}
+
+void Application::NavigateMenuLanguage(std::int32_t key)
+{
+    LanguageMenu(m_keyNavigation, m_keyNavHost).NavigateMenuLanguage(key);
+}
+
+void Application::NavigateMenuAdvanced(std::int32_t key)
+{
+    AdvancedOptions(m_keyNavigation, m_keyNavHost).NavigateMenuAdvanced(key);
 }
 
 // Keys and game-controller buttons turn game-pad mode on, so that their

@@ -211,6 +211,12 @@ public:
     void NavigateMenuDeath(std::int32_t key);
     void NavigateMenuLegal(std::int32_t key);
     void NavigateMenuCredits(std::int32_t key);
+    // The main menu's option pages that are lists and grids: sounds,
+    // cheats, language and advanced, each while its page flag is set.
+    void NavigateMenuSounds(std::int32_t key);
+    void NavigateMenuCheats(std::int32_t key);
+    void NavigateMenuLanguage(std::int32_t key);
+    void NavigateMenuAdvanced(std::int32_t key);
     // Clears the two HUD-button flags and the two HUD counters, so that the
     // next frame lays the HUD's buttons out anew.
     void ResetHudButtonState();

@@ -11,6 +11,9 @@
 #include "keynav/NotificationPopUps.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/SplashAndHudDialog.h"
+#include "keynav/AdvancedOptions.h"
+#include "keynav/LanguageMenu.h"
+#include "keynav/OptionLists.h"
 
 namespace gametest {
 
@@ -37,6 +40,10 @@ inline bool ThreeButtonFocus(std::int32_t f) { return f >= 0 && f <= 2; }
 inline bool SelectLevelFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111 || f == 123; }
 inline bool DeathMenuFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111; }
 inline bool BackPageFocus(std::int32_t f) { return f == 111 || f == 123; }
+inline bool SoundsListFocus(std::int32_t f) { return f >= 0 && f <= 2; }
+inline bool CheatsListFocus(std::int32_t f) { return f >= 0 && f < OptionLists::kCheatsPositions; }
+inline bool LanguageGridFocus(std::int32_t f) { return f >= 0 && f < LanguageMenu::kButtons; }
+inline bool AdvancedListFocus(std::int32_t f) { return f >= 0 && f < AdvancedOptions::kRows; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -104,6 +111,18 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateMenuCredits",
      [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { CreditsDisplayMenus(s, h).NavigateMenuCredits(k); },
      &KeyNavigationState::m_creditsMenuFocus, BackPageFocus},
+    {"NavigateMenuSounds",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { OptionLists(s, h).NavigateMenuSounds(k); },
+     &KeyNavigationState::m_soundsListFocus, SoundsListFocus},
+    {"NavigateMenuCheats",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { OptionLists(s, h).NavigateMenuCheats(k); },
+     &KeyNavigationState::m_cheatsListFocus, CheatsListFocus},
+    {"NavigateMenuLanguage",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { LanguageMenu(s, h).NavigateMenuLanguage(k); },
+     &KeyNavigationState::m_languageGridFocus, LanguageGridFocus},
+    {"NavigateMenuAdvanced",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { AdvancedOptions(s, h).NavigateMenuAdvanced(k); },
+     &KeyNavigationState::m_advancedListFocus, AdvancedListFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));
