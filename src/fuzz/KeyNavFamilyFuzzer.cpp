@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -40,8 +41,31 @@ private:
     std::size_t m_at = 0;
 };
 
+// The clips of the shop, the armory's weapon selection and the
+// specialisation menus, with the members their handlers read.
+const char* const kStoreClips[] = {
+    "root.menu_shop.shop_mc",
+    "root.menu_shop.shop_mc.shop_list",
+    "root.menu_shop.shop_mc.buy_btn",
+    "root.menu_shop.promo_mc",
+    "root.menu_shop.promo_mc.details_window.buy_btn",
+    "root.mc_notifications.pop_buy",
+    "root.menu_ArmorySelect.guns_mc",
+    "root.menu_ArmorySelect.guns_mc.mc_armory_arrows.btn_next",
+    "root.menu_ArmorySelect.attachments_mc",
+    "root.menu_ArmorySelect.attachments_mc.buy_btn",
+    "root.menu_specialization.spec1",
+    "root.menu_specDetails.item2.rank_txt",
+    "root.menu_specDetails.save_btn",
+    "root.back_btn.txt",
+};
+const char* const kStoreMembers[] = {"_currentType", "dataLength", "_selectedIndex", "_isShowingAttachments",
+                                     "textColor"};
+
 std::string ClipPath(std::uint8_t index)
 {
+    if (index >= 0x80 && index < 0xC0)
+        return kStoreClips[index % std::size(kStoreClips)];
     // The row buttons and a few past them, the back button and a title.
     if (index % 12 == 10)
         return "root.back_btn";
@@ -82,6 +106,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes in(data, size);
     gametest::RecordingMenuMovie movie;
     movie.AddRow(7);
+    // The shop's list answers a row clip for any index, and nothing for a
+    // negative one.
+    movie.Add("root.menu_shop.shop_mc.shop_list").methods["getItemByDataIndex"] = [](const vantle::ASValue* arguments,
+                                                                                     std::int32_t count) {
+        vantle::ASValue item;
+        if (count == 1 && arguments[0].toNumber() >= 0)
+            item.setString("root.menu_shop.shop_mc.shop_list.row");
+        return item;
+    };
     gametest::FakeKeyNavHost host(&movie);
     KeyNavigationState state;
     state.Init();
@@ -111,6 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4: {
             const std::string path = ClipPath(in.Byte());
             const char* member = (in.Byte() & 1) != 0 ? "textColor" : "value";
+            if (path.find("menu_") != std::string::npos || path.find("notifications") != std::string::npos)
+                member = kStoreMembers[in.Byte() % std::size(kStoreMembers)];
             if (auto* clip = movie.Find(path))
                 clip->members[member] = Value(in);
             break;

@@ -34,6 +34,11 @@ public:
                                 const vantle::ASValue& value) = 0;
     virtual vantle::ASValue InvokeClassMethod(const char* package, const char* name, const char* method) = 0;
 
+    // An event of that type, with no data, sent from the clip a script value
+    // refers to (what a list's "getItemByDataIndex" answers); nothing when
+    // the value refers to no clip.
+    virtual void DispatchEventTo(const vantle::ASValue& clip, const char* type) = 0;
+
     // A frame change: the label as the one string argument of the
     // timeline method.
     void GotoAndPlay(const char* path, const char* label) { GotoLabel(path, "gotoAndPlay", label); }

@@ -80,3 +80,10 @@ vantle::ASValue VantleMenuClipPort::InvokeClassMethod(const char* package, const
     vantle::weak_ptr<vantle::ASObject> found(FindClass(m_movie, package, name).get());
     return found.get() != nullptr ? vantle::invokeMethod(found, vantle::String(method), nullptr, 0) : vantle::ASValue();
 }
+
+void VantleMenuClipPort::DispatchEventTo(const vantle::ASValue& clip, const char* type)
+{
+    vantle::CharacterHandle item(clip);
+    if (item.isValid())
+        item.dispatchEvent(vantle::String(type), nullptr, 0);
+}

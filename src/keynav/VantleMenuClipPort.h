@@ -29,6 +29,7 @@ public:
     void SetClassMember(const char* package, const char* name, const char* member,
                         const vantle::ASValue& value) override;
     vantle::ASValue InvokeClassMethod(const char* package, const char* name, const char* method) override;
+    void DispatchEventTo(const vantle::ASValue& clip, const char* type) override;
 
 private:
     vantle::RenderFX* m_movie;

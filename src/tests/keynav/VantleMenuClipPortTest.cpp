@@ -106,4 +106,26 @@ TEST_F(VantleMenuClipPortTest, OperationsOnMissingClipsDoNothing)
     EXPECT_EQ(3, app.m_keyNavigation.m_pauseRowFocus);
 }
 
+// An event sent to the clip a script value refers to, as a list's row is
+// tapped: it reaches that clip's listeners; a value that is no clip takes
+// nothing.
+TEST_F(VantleMenuClipPortTest, DispatchEventToReachesTheClipAValueNames)
+{
+    struct Heard
+    {
+        static void Count(const vantle::ASNativeEventState& state) { ++*static_cast<int*>(state.userData); }
+    };
+    int taps = 0;
+    vantle::CharacterHandle row = fx.find("root.btn2");
+    ASSERT_TRUE(row.isValid());
+    row.addEventListener(vantle::String("tap"), &Heard::Count, &taps, false, 0);
+    VantleMenuClipPort port(&fx);
+    port.DispatchEventTo(row.toASValue(), "tap");
+    EXPECT_EQ(1, taps);
+    port.DispatchEventTo(vantle::ASValue(), "tap");
+    port.DispatchEventTo(vantle::ASValue(2.0), "tap");
+    port.DispatchEventTo(row.toASValue(), "release");
+    EXPECT_EQ(1, taps);
+}
+
 } // namespace

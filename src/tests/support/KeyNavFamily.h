@@ -8,6 +8,10 @@
 #include "keynav/KeyNavigationState.h"
 #include "keynav/SplashAndHudDialog.h"
 
+#include "keynav/ArmorySelect.h"
+#include "keynav/ItemShop.h"
+#include "keynav/Specializations.h"
+
 namespace gametest {
 
 // The key-navigation handlers, each with the focus field it owns and the
@@ -26,6 +30,11 @@ inline bool LobbyRowFocusMode1(std::int32_t f) { return f >= 0 && f <= 4; }
 inline bool PauseRowFocus(std::int32_t f) { return (f >= 0 && f <= 5) || f == 111 || f == 123; }
 inline bool HudDialogFocus(std::int32_t f) { return f == 0 || f == 1; }
 inline bool BackButtonFocus(std::int32_t f) { return f == KeyNavigationState::kBackButtonFocus; }
+// The shop and the armory's weapon selection own no focus field; the
+// specialisation menus own theirs.
+inline bool AnyFocus(std::int32_t) { return true; }
+inline bool SpecializationFocus(std::int32_t f) { return (f >= 0 && f <= 3) || f == 123; }
+inline bool SpecDetailsFocus(std::int32_t f) { return (f >= 0 && f <= 4) || f == 123; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -59,6 +68,18 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
          SplashAndHudDialog(s, h).NavigateMenuCustomizeHudDialog(k);
      },
      &KeyNavigationState::m_customizeHudDialogFocus, HudDialogFocus},
+    // The shop, the armory's weapon selection and the specialisation menus.
+    {"NavigateMenuShop", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ItemShop(s, h).NavigateMenuShop(k); },
+     &KeyNavigationState::m_militaryShopFocus, AnyFocus},
+    {"NavigateMenuArmorySelect",
+     [](KeyNavigationState&, KeyNavHost& h, std::int32_t k) { ArmorySelect(h).NavigateMenuArmorySelect(k); },
+     &KeyNavigationState::m_militaryShopFocus, AnyFocus},
+    {"NavigateMenuSpecialization",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { Specializations(s, h).NavigateMenuSpecialization(k); },
+     &KeyNavigationState::m_specializationFocus, SpecializationFocus},
+    {"NavigateMenuSpecDetails",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { Specializations(s, h).NavigateMenuSpecDetails(k); },
+     &KeyNavigationState::m_specDetailsFocus, SpecDetailsFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));

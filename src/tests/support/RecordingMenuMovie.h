@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ public:
         std::int32_t frame = 1;
         std::string label;
         std::map<std::string, vantle::ASValue> members;
+        // Script methods that answer: the method's result for its arguments
+        // (the others answer undefined).
+        std::map<std::string, std::function<vantle::ASValue(const vantle::ASValue*, std::int32_t)>> methods;
     };
 
     Clip& Add(const std::string& path) { return clips[path]; }
@@ -91,9 +95,20 @@ public:
         Clip* clip = Find(Path(path));
         if (clip != nullptr && timeline)
             clip->label = arguments[0].toString().c_str();
+        if (clip != nullptr && !timeline) {
+            auto answer = clip->methods.find(name);
+            if (answer != clip->methods.end())
+                return answer->second(arguments, count);
+        }
         return vantle::ASValue();
     }
     void DispatchEvent(const char* path, const char* type) override { Log("event", path, Text(type)); }
+    // A clip value is the clip's path as a string, as the methods a test
+    // gives answer it.
+    void DispatchEventTo(const vantle::ASValue& clip, const char* type) override
+    {
+        Log("event", Describe(clip).c_str(), Text(type));
+    }
     void DispatchStageEvent(const char* type) override { Log("event", "stage", Text(type)); }
 
     // Script classes are kept as clips named by package and class
@@ -145,5 +160,16 @@ private:
         log.push_back(std::string(what) + " " + Text(path) + (detail.empty() ? "" : " " + detail));
     }
 };
+
+// The log's lines, for the expected logs of the tests.
+namespace movielog {
+
+inline std::string Play(const std::string& path, const char* label) { return "play " + path + " " + label; }
+inline std::string Stop(const std::string& path, const char* label) { return "stop " + path + " " + label; }
+inline std::string Event(const std::string& path, const char* type) { return "event " + path + " " + type; }
+inline std::string Visible(const std::string& path) { return "visible " + path; }
+inline std::string Frame(const std::string& path) { return "frame " + path; }
+
+} // namespace movielog
 
 } // namespace gametest
