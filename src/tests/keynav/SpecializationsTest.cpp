@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +69,25 @@ RecordingMenuMovie Scene(const Row& row)
     return movie;
 }
 
+using Field = std::int32_t KeyNavigationState::*;
+
+// Runs one row on a fresh record: the handler's focus ends where the row
+// says, the other menu's focus stays at its starting value.
+void Check(const Row& row, void (Specializations::*handler)(std::int32_t), Field focus, Field other)
+{
+    SCOPED_TRACE(row.name);
+    RecordingMenuMovie movie = Scene(row);
+    FakeKeyNavHost host(&movie);
+    KeyNavigationState state;
+    state.Init();
+    state.*focus = row.focus;
+    Specializations menus(state, host);
+    (menus.*handler)(row.key);
+    EXPECT_EQ(row.log, movie.Take());
+    EXPECT_EQ(row.endFocus, state.*focus);
+    EXPECT_EQ(B, state.*other);
+}
+
 // The grid of specialisation buttons: one row per (focus, key); moves send
 // nothing, the frame tick lights the focus and rests the rest.
 TEST(Specializations, GridKeysMoveTheFocusAndTheTickShowsIt)
@@ -111,18 +129,9 @@ TEST(Specializations, GridKeysMoveTheFocusAndTheTickShowsIt)
          {Frame(kBackText), Frame(Spec(0)), Frame(Spec(1)), Frame(Spec(2)), Frame(Spec(3))}, -4},
         {"a code no one lists", 0, 4242, {}, {}, {}, {}, 0},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        RecordingMenuMovie movie = Scene(row);
-        FakeKeyNavHost host(&movie);
-        KeyNavigationState state;
-        state.Init();
-        state.m_specializationFocus = row.focus;
-        Specializations(state, host).NavigateMenuSpecialization(row.key);
-        EXPECT_EQ(row.log, movie.Take());
-        EXPECT_EQ(row.endFocus, state.m_specializationFocus);
-        EXPECT_EQ(B, state.m_specDetailsFocus);
-    }
+    for (const Row& row : rows)
+        Check(row, &Specializations::NavigateMenuSpecialization, &KeyNavigationState::m_specializationFocus,
+              &KeyNavigationState::m_specDetailsFocus);
 }
 
 // The details column: one row per (focus, movie, key).
@@ -160,18 +169,9 @@ TEST(Specializations, DetailsKeysTapZonesMoveTheFocusAndTheTickShowsIt)
           Stop(kSave, "24"), Stop(kBack, "29")},
          B},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        RecordingMenuMovie movie = Scene(row);
-        FakeKeyNavHost host(&movie);
-        KeyNavigationState state;
-        state.Init();
-        state.m_specDetailsFocus = row.focus;
-        Specializations(state, host).NavigateMenuSpecDetails(row.key);
-        EXPECT_EQ(row.log, movie.Take());
-        EXPECT_EQ(row.endFocus, state.m_specDetailsFocus);
-        EXPECT_EQ(B, state.m_specializationFocus);
-    }
+    for (const Row& row : rows)
+        Check(row, &Specializations::NavigateMenuSpecDetails, &KeyNavigationState::m_specDetailsFocus,
+              &KeyNavigationState::m_specializationFocus);
 }
 
 // A moved focus shows at the next tick: the old row turns white, the new
