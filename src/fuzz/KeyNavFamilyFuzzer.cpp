@@ -60,15 +60,39 @@ const char* const kRoadClips[] = {
     "root.menu_startThree.game_circle_btn",
 };
 
+// The clips of the shop, the armory's weapon selection and the
+// specialisation menus, with the members their handlers read.
+const char* const kStoreClips[] = {
+    "root.menu_shop.shop_mc",
+    "root.menu_shop.shop_mc.shop_list",
+    "root.menu_shop.shop_mc.buy_btn",
+    "root.menu_shop.promo_mc",
+    "root.menu_shop.promo_mc.details_window.buy_btn",
+    "root.mc_notifications.pop_buy",
+    "root.menu_ArmorySelect.guns_mc",
+    "root.menu_ArmorySelect.guns_mc.mc_armory_arrows.btn_next",
+    "root.menu_ArmorySelect.attachments_mc",
+    "root.menu_ArmorySelect.attachments_mc.buy_btn",
+    "root.menu_specialization.spec1",
+    "root.menu_specDetails.item2.rank_txt",
+    "root.menu_specDetails.save_btn",
+    "root.back_btn.txt",
+};
+const char* const kStoreMembers[] = {"_currentType", "dataLength", "_selectedIndex", "_isShowingAttachments",
+                                     "textColor"};
+
 std::string ClipPath(std::uint8_t index)
 {
     // The top bytes the sounds page's optional row, whose visibility its
-    // handler reads, the bytes below them the single-player road's clips;
-    // then the row buttons and a few past them, the back button and a title.
+    // handler reads, the bytes below them the single-player road's clips,
+    // below those the shop's, the armory's and the specialisations'; then
+    // the row buttons and a few past them, the back button and a title.
     if (index >= 0xF0)
         return "root.menu_sounds.options_list.item_2";
     if (index >= 0xC0)
         return kRoadClips[index % std::size(kRoadClips)];
+    if (index >= 0x80)
+        return kStoreClips[index % std::size(kStoreClips)];
     if (index % 12 == 10)
         return "root.back_btn";
     if (index % 12 == 11)
@@ -112,6 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // fields among other children.
     movie.Add("root.menu_selectLevel.listHolder.title_mc").children = {{true, {}}, {false, {}}, {true, {}}};
     movie.Add("root.menu_selectLevel.details_mc").children = {{}, {}, {}, {}, {true, {}}};
+    // The shop's list answers a row clip for any index, and nothing for a
+    // negative one.
+    movie.Add("root.menu_shop.shop_mc.shop_list").methods["getItemByDataIndex"] = [](const vantle::ASValue* arguments,
+                                                                                     std::int32_t count) {
+        vantle::ASValue item;
+        if (count == 1 && arguments[0].toNumber() >= 0)
+            item.setString("root.menu_shop.shop_mc.shop_list.row");
+        return item;
+    };
     gametest::FakeKeyNavHost host(&movie);
     KeyNavigationState state;
     state.Init();
@@ -142,7 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string path = ClipPath(in.Byte());
             static const char* const kMembers[] = {"textColor", "value", "_selectedDiff", "_currentMap",
                                                    "dataLength", "alpha"};
-            const char* member = kMembers[in.Byte() % std::size(kMembers)];
+            const std::uint8_t pick = in.Byte();
+            const char* member = (pick & 0x80) != 0 ? kStoreMembers[pick % std::size(kStoreMembers)]
+                                                    : kMembers[pick % std::size(kMembers)];
             if (auto* clip = movie.Find(path))
                 clip->members[member] = Value(in);
             break;

@@ -45,6 +45,13 @@ int main(int argc, char** argv)
         {2, 0xC4, 2, 0xC5, 4, 0xC4, 3, 4, 0xFF, 0xFF, 0xFF, 0x7F, 4, 0xC5, 4, 4, 0xFF, 0xFF, 0xFF, 0x7F, 0, 12, 2, 0, 12, 2,
          0, 12, 2},
         {0, 19, 0, 0, 19, 0, 0, 19, 23, 5, 0xC0, 23, 0, 0, 0, 0, 19, 23},
+        // The shop's selected row put at the top of the 32-bit range with
+        // a matching length before a down and a tick; the specialisation
+        // grid walked down and right with a tick; the armory's guns panel
+        // hidden before a next.
+        {4, 0x8D, 0, 2, 4, 0xFF, 0xFF, 0xFF, 0x7F, 4, 0x8D, 0, 1, 4, 0xFF, 0xFF, 0xFF, 0x7F, 0, 11, 2, 0, 11, 23},
+        {0, 13, 2, 0, 13, 2, 0, 13, 6, 0, 13, 23, 0, 14, 2, 0, 14, 23},
+        {2, 0x84, 0, 12, 14, 0, 12, 23},
     };
     for (std::size_t i = 0; i < seeds.size(); ++i)
         if (!gametest::WriteSeedFile(folder, "seed" + std::to_string(i), seeds[i].data(), seeds[i].size(), -1))

@@ -16,6 +16,10 @@
 #include "keynav/LanguageMenu.h"
 #include "keynav/OptionLists.h"
 
+#include "keynav/ArmorySelect.h"
+#include "keynav/ItemShop.h"
+#include "keynav/Specializations.h"
+
 void Application::InitKeyNavigationState() { m_keyNavigation.Init(); }
 
 void Application::ClearLobbyRowPageFlags() { m_keyNavigation.ClearLobbyRowPageFlags(); }
@@ -153,3 +157,17 @@ void Application::OnInputKind(bool keys)
 }
 
 void Application::OnGameControllers(std::int32_t open) { m_mogaState = open > 0 ? 1 : 0; }
+
+void Application::NavigateMenuShop(std::int32_t key) { ItemShop(m_keyNavigation, m_keyNavHost).NavigateMenuShop(key); }
+
+void Application::NavigateMenuArmorySelect(std::int32_t key) { ArmorySelect(m_keyNavHost).NavigateMenuArmorySelect(key); }
+
+void Application::NavigateMenuSpecialization(std::int32_t key)
+{
+    Specializations(m_keyNavigation, m_keyNavHost).NavigateMenuSpecialization(key);
+}
+
+void Application::NavigateMenuSpecDetails(std::int32_t key)
+{
+    Specializations(m_keyNavigation, m_keyNavHost).NavigateMenuSpecDetails(key);
+}

@@ -189,6 +189,12 @@ public:
     void ResetLobbyRowMode1();
     void ResetPauseRow();
     void FocusPauseRowFirstButton();
+    // The multiplayer item shop, the armory's weapon selection and the two
+    // specialisation menus.
+    void NavigateMenuShop(std::int32_t key);
+    void NavigateMenuArmorySelect(std::int32_t key);
+    void NavigateMenuSpecialization(std::int32_t key);
+    void NavigateMenuSpecDetails(std::int32_t key);
     // The back handler, which every released key reaches before the
     // dispatcher (it acts on the system back 54 and the overlay back 56),
     // and the back-only pages, the splash screen and the HUD layout dialog.

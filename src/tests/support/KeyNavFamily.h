@@ -15,6 +15,10 @@
 #include "keynav/LanguageMenu.h"
 #include "keynav/OptionLists.h"
 
+#include "keynav/ArmorySelect.h"
+#include "keynav/ItemShop.h"
+#include "keynav/Specializations.h"
+
 namespace gametest {
 
 // The key-navigation handlers, each with the focus field it owns and the
@@ -44,6 +48,11 @@ inline bool SoundsListFocus(std::int32_t f) { return f >= 0 && f <= 2; }
 inline bool CheatsListFocus(std::int32_t f) { return f >= 0 && f < OptionLists::kCheatsPositions; }
 inline bool LanguageGridFocus(std::int32_t f) { return f >= 0 && f < LanguageMenu::kButtons; }
 inline bool AdvancedListFocus(std::int32_t f) { return f >= 0 && f < AdvancedOptions::kRows; }
+// The shop and the armory's weapon selection own no focus field; the
+// specialisation menus own theirs.
+inline bool AnyFocus(std::int32_t) { return true; }
+inline bool SpecializationFocus(std::int32_t f) { return (f >= 0 && f <= 3) || f == 123; }
+inline bool SpecDetailsFocus(std::int32_t f) { return (f >= 0 && f <= 4) || f == 123; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -123,6 +132,18 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateMenuAdvanced",
      [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { AdvancedOptions(s, h).NavigateMenuAdvanced(k); },
      &KeyNavigationState::m_advancedListFocus, AdvancedListFocus},
+    // The shop, the armory's weapon selection and the specialisation menus.
+    {"NavigateMenuShop", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ItemShop(s, h).NavigateMenuShop(k); },
+     &KeyNavigationState::m_militaryShopFocus, AnyFocus},
+    {"NavigateMenuArmorySelect",
+     [](KeyNavigationState&, KeyNavHost& h, std::int32_t k) { ArmorySelect(h).NavigateMenuArmorySelect(k); },
+     &KeyNavigationState::m_militaryShopFocus, AnyFocus},
+    {"NavigateMenuSpecialization",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { Specializations(s, h).NavigateMenuSpecialization(k); },
+     &KeyNavigationState::m_specializationFocus, SpecializationFocus},
+    {"NavigateMenuSpecDetails",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { Specializations(s, h).NavigateMenuSpecDetails(k); },
+     &KeyNavigationState::m_specDetailsFocus, SpecDetailsFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));
