@@ -253,8 +253,6 @@ vantle::CharacterHandle MenuManager::FindHostedClip(std::int32_t movie, const st
 
 void MenuManager::SetClipText(std::int32_t movie, const std::string& path, const std::string& text, bool html)
 {
-    Record("MenuManager::SetClipText " + std::to_string(movie) + " " + path + " \"" + text + "\"" +
-           (html ? " html" : ""));
     vantle::CharacterHandle clip = FindHostedClip(movie, path);
     if (!clip.isValid())
         return;
@@ -298,7 +296,6 @@ bool MenuManager::ShowPushedMenu(const std::string& name, std::int32_t parameter
 
 void MenuManager::PopMenu(const std::string& name)
 {
-    Record("MenuManager::PopMenu " + name);
     const bool shown = std::any_of(m_pushedMenus.begin(), m_pushedMenus.end(),
                                    [&name](const auto& pushed) { return pushed.second == name; });
     HidePushedMenus(kEveryMovie, name);

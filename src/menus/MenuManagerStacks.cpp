@@ -327,7 +327,6 @@ void MenuManager::AttachMenuStack(std::int32_t movie)
 
 void MenuManager::OnLoadingDone()
 {
-    Record("MenuManager::OnLoadingDone");
     Movie* resident = m_residentMovie == -1 ? nullptr : GetMovie(m_residentMovie);
     if (resident == nullptr)
         return;

@@ -67,10 +67,9 @@ TEST_F(HudObjectivesTest, TheObjectiveListHidesEveryLabelAndFillsOnlyItsOwn)
     const std::int32_t ids[] = {21, 22, 23};
     hud->InitObjectives(ids, 3);
     EXPECT_EQ(Labels(), (Calls{"-incomplete", "-incomplete", "-incomplete", "-complete", "-complete"}));
-    EXPECT_EQ(Logged("MenuManager::SetClipText"),
-              (Calls{"MenuManager::SetClipText 14212 menu_objectives.labels1.lblObjective \"s21\" html",
-                     "MenuManager::SetClipText 14212 menu_objectives.labels2.lblObjective \"s22\" html",
-                     "MenuManager::SetClipText 14212 menu_objectives.labels3.lblObjective \"s23\" html"}));
+    EXPECT_EQ(HtmlAt("menu_objectives.labels1.lblObjective"), "s21");
+    EXPECT_EQ(HtmlAt("menu_objectives.labels2.lblObjective"), "s22");
+    EXPECT_EQ(HtmlAt("menu_objectives.labels3.lblObjective"), "s23");
     ASSERT_EQ(hud->m_objectiveEntryCount, 3);
     EXPECT_EQ(hud->m_objectiveEntries[2], 23);
 

@@ -3,11 +3,13 @@
 // The menu host's test content: a movie of "menu_" state clips (each a
 // 20-frame timeline with the labels "show", "hide", "focus_in" and
 // "focus_out" five frames apart, a stop action closing each segment),
-// plain named clips and edit texts, at the root or inside a state clip;
+// plain named clips and edit texts by path, at the root, inside a state
+// clip or deeper (the owners of a path are clips of their own);
 // a data folder and resource index that serve built movies under resource
 // ids, as the game's content does; and an answer recorder, a host listener
 // on a movie's stage that keeps every event it is given, in order.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -29,7 +31,8 @@
 namespace gametest {
 
 // What the movie holds: state clips at the root, and named clips and edit
-// texts by path ("name" at the root, "menu_x.name" inside a state clip).
+// texts by path ("name" at the root, "menu_x.name" inside a state clip,
+// "menu_x.box.name" inside a clip of it).
 struct MenuTestMovieSpec
 {
     std::vector<std::string> states;
@@ -45,11 +48,49 @@ inline vantle_test::Bytes BuildMenuTestMovie(const MenuTestMovieSpec& spec)
     constexpr std::uint16_t kText = 1;
     constexpr std::uint16_t kClip = 2;
     constexpr std::uint16_t kFirstState = 10;
+    constexpr std::uint16_t kFirstParent = 1000;
     constexpr std::uint16_t kStateFrames = 20;
     BitWriter out;
     vantle_test::writeMovieHeader(out, 1024 * 20, 768 * 20, 30 << 8, 1);
     if (spec.as3)
         vantle_test::writeFileAttributes(out, 0x08);
+
+    const auto ownerOf = [](const std::string& path) {
+        const std::size_t dot = path.rfind('.');
+        return dot == std::string::npos ? std::string() : path.substr(0, dot);
+    };
+    const auto isState = [&spec](const std::string& path) {
+        for (const std::string& state : spec.states)
+            if (state == path)
+                return true;
+        return false;
+    };
+    // Every clip: those named, then the owners of deeper paths that are
+    // neither named nor states ("a.b.c" makes "a.b" and "a" clips).
+    std::vector<std::string> clips = spec.clips;
+    const auto addOwners = [&](const std::string& path) {
+        for (std::string owner = ownerOf(path); !owner.empty(); owner = ownerOf(owner))
+            if (!isState(owner) && std::find(clips.begin(), clips.end(), owner) == clips.end())
+                clips.push_back(owner);
+    };
+    for (const std::string& path : spec.clips)
+        addOwners(path);
+    for (const std::string& path : spec.texts)
+        addOwners(path);
+    const auto hasChildren = [&](const std::string& path) {
+        for (const std::string& clip : clips)
+            if (ownerOf(clip) == path)
+                return true;
+        for (const std::string& text : spec.texts)
+            if (ownerOf(text) == path)
+                return true;
+        return false;
+    };
+    // A clip with children has a sprite of its own; a bare one shares one.
+    std::map<std::string, std::uint16_t> spriteOf;
+    std::uint16_t nextParent = kFirstParent;
+    for (const std::string& clip : clips)
+        spriteOf[clip] = hasChildren(clip) ? nextParent++ : kClip;
 
     vantle_test::EditTextTag field;
     field.id = kText;
@@ -62,30 +103,40 @@ inline vantle_test::Bytes BuildMenuTestMovie(const MenuTestMovieSpec& spec)
         vantle_test::writeDefineSprite(out, kClip, 1, frames.bytes());
     }
     // The children of a parent ("" the root), placed from depth 1.
-    const auto placeChildren = [&spec](BitWriter& into, const std::string& parent) {
+    const auto placeChildren = [&](BitWriter& into, const std::string& parent) {
         std::uint16_t depth = 1;
-        const auto place = [&into, &depth](std::uint16_t id, const std::string& name) {
+        const auto place = [&into, &depth](std::uint16_t id, const std::string& path) {
+            const std::size_t dot = path.rfind('.');
+            const std::string name = dot == std::string::npos ? path : path.substr(dot + 1);
             vantle_test::PlaceRecord record;
             record.depth = depth++;
             record.characterId = id;
             record.name = name.c_str();
             vantle_test::writePlaceObject2(into, record);
         };
-        const auto childName = [&parent](const std::string& path, std::string& name) {
-            const std::size_t dot = path.rfind('.');
-            const std::string owner = dot == std::string::npos ? "" : path.substr(0, dot);
-            name = dot == std::string::npos ? path : path.substr(dot + 1);
-            return owner == parent;
-        };
-        std::string name;
-        for (const std::string& path : spec.clips)
-            if (childName(path, name))
-                place(kClip, name);
+        for (const std::string& path : clips)
+            if (ownerOf(path) == parent)
+                place(spriteOf[path], path);
         for (const std::string& path : spec.texts)
-            if (childName(path, name))
-                place(kText, name);
+            if (ownerOf(path) == parent)
+                place(kText, path);
         return depth;
     };
+    // Deeper clips first: a sprite is defined before a parent places it.
+    std::vector<std::string> parents;
+    for (const std::string& clip : clips)
+        if (spriteOf[clip] != kClip)
+            parents.push_back(clip);
+    const auto depthOf = [](const std::string& path) { return std::count(path.begin(), path.end(), '.'); };
+    std::stable_sort(parents.begin(), parents.end(),
+                     [&depthOf](const std::string& a, const std::string& b) { return depthOf(a) > depthOf(b); });
+    for (const std::string& parent : parents) {
+        BitWriter frames;
+        placeChildren(frames, parent);
+        vantle_test::writeShowFrame(frames);
+        vantle_test::writeTag(frames, 0, {});
+        vantle_test::writeDefineSprite(out, spriteOf[parent], 1, frames.bytes());
+    }
     for (std::size_t i = 0; i < spec.states.size(); ++i) {
         BitWriter frames;
         placeChildren(frames, spec.states[i]);
