@@ -209,8 +209,6 @@ void MenuManager::Update(std::int32_t dt)
 void MenuManager::Render(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                          std::int32_t pass)
 {
-    Record("MenuManager::Render " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) +
-           "," + std::to_string(bottom) + " " + std::to_string(pass));
     DisplayMovies(left, top, right - left, bottom - top, false, pass == 1);
 }
 

@@ -299,6 +299,7 @@ TEST_F(HudPauseTest, AFullPauseStopsTheCampaignsSoundsAndPutsUpThePauseMenu)
         hud->m_pauseSoundCountdown = -1;
         hud->m_scoreToggle = true;
         player->desiredMove = vector3df(1.0f, 0.0f, 1.0f);
+        texts.setControllerEnabled(0, false);
         CallLog::Clear();
         hud->Pause(c.full, c.stopSounds, c.pushMenu);
         // The HUD hides itself where the list says so; the rest are calls.
@@ -314,9 +315,7 @@ TEST_F(HudPauseTest, AFullPauseStopsTheCampaignsSoundsAndPutsUpThePauseMenu)
         EXPECT_FALSE(hud->m_scoreToggle);
         EXPECT_EQ(hud->m_pauseSoundCountdown, c.full && !c.match ? 0 : -1);
         EXPECT_EQ(player->desiredMove, c.match ? vector3df(0.0f, 0.0f, 0.0f) : vector3df(1.0f, 0.0f, 1.0f));
-        EXPECT_EQ(LoggedCalls("RenderFX::setControllerEnabled"),
-                  (std::vector<std::string>{"RenderFX::setControllerEnabled " + std::to_string(kHudMovie) +
-                                            " 0 true"}));
+        EXPECT_TRUE(texts.isControllerEnabled(0)) << "the HUD movie's controller on";
     }
 }
 

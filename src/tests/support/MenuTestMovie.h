@@ -18,15 +18,20 @@
 #include <utility>
 #include <vector>
 
+#include "menus/MenuManager.h"
 #include "resources/FileManager.h"
+#include "standin/CallLog.h"
 #include "support/MovieBuilder.h"
+#include "support/MemoryFileHost.h"
 #include "support/ResourceFixtures.h"
 #include "vantle/core/String.h"
 #include "vantle/render/CharacterHandle.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASNativeEventState.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
+#include "vantle/vantle.h"
 
 namespace gametest {
 
@@ -205,6 +210,83 @@ private:
     FileManager m_index;
     FileManager* m_previous = nullptr;
     bool m_loaded = false;
+};
+
+// A built movie on a player of its own (its file served from memory, a
+// small glyph cache as the game's player has one), for a test that gives a
+// menu host the movie under a key: what the host does to that key's movie
+// happens to this one. For tests whose files the resource index of
+// MenuTestFiles would displace.
+class HeldMenuMovie
+{
+public:
+    explicit HeldMenuMovie(const MenuTestMovieSpec& spec)
+    {
+        m_player.host.files["held.swf"] = BuildMenuTestMovie(spec);
+        fx.load("held.swf", nullptr);
+    }
+    void HandTo(MenuManager& menus, std::int32_t key) { menus.m_movies[key].fx = &fx; }
+
+private:
+    // Started before the movie and shut down after it.
+    struct Player
+    {
+        Player()
+        {
+            vantle::PlayerInitParams params;
+            params.hostInterface = &host;
+            params.alphaCacheWidth = params.alphaCacheHeight = 64;
+            vantle::init(&params);
+        }
+        ~Player() { vantle::shutdown(); }
+        Player(const Player&) = delete;
+        Player& operator=(const Player&) = delete;
+        vantle_test::MemoryFileHost host;
+    };
+    Player m_player;
+
+public:
+    vantle::RenderFX fx;
+};
+
+// A state on the stack of a movie of the menu host, so that a test sees
+// whether a pop reached that movie: an idle movie of its own by default
+// (only popping every movie, idle ones too, reaches it), or a movie the
+// test names. Made and forgotten with the log cleared.
+class StackWitness
+{
+public:
+    static constexpr std::int32_t kIdleMovie = 9999;
+    explicit StackWitness(MenuManager* menus, std::int32_t key = kIdleMovie) : m_menus(menus), m_key(key)
+    {
+        if (key == kIdleMovie)
+            m_menus->m_movies[key].active = false;
+        Push();
+    }
+    ~StackWitness()
+    {
+        // Off every stack, wherever later pushes left it.
+        for (auto& [key, movie] : m_menus->m_movies)
+            movie.stack.erase(std::remove(movie.stack.begin(), movie.stack.end(), &m_state), movie.stack.end());
+        if (m_key == kIdleMovie)
+            m_menus->m_movies.erase(m_key);
+        CallLog::Clear();
+    }
+    StackWitness(const StackWitness&) = delete;
+    StackWitness& operator=(const StackWitness&) = delete;
+
+    // On the stack again (after a pop), the log cleared.
+    void Push()
+    {
+        m_menus->PushState(&m_state, m_key, false);
+        CallLog::Clear();
+    }
+    bool Popped() const { return !m_menus->IsStateOnStack(&m_state); }
+
+private:
+    MenuManager* m_menus;
+    std::int32_t m_key;
+    MenuBase m_state{"menu_witness"};
 };
 
 // Every event of the given types that reaches a movie's stage, in order:
