@@ -17,6 +17,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "hud/Hud.h"
 #include "support/GlyphCacheProbe.h"
+#include "support/MenuTestMovie.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
