@@ -203,7 +203,6 @@ void MenuManager::RefreshStack(std::int32_t movie)
 
 void MenuManager::NotifyStatesLoaded()
 {
-    Record("MenuManager::NotifyStatesLoaded");
     for (const std::unique_ptr<MenuBase>& state : m_addedStates)
         state->OnLoaded();
 }
