@@ -210,8 +210,9 @@ public:
     // popping every menu (active ones too, or not), the loading screen
     // opened, every movie laid out or unloaded, a movie's root children all
     // hidden but one, and a host function registered for an event on the
-    // dispatcher a script class's static method answers (all recorded); whether the top movie has a menu on its stack
-    // or a component movie is what tests set; the briefing flag byte.
+    // dispatcher a script class's static method answers (that one
+    // recorded); whether the top movie has a menu on its stack or a
+    // component movie is what tests set; the briefing flag byte.
     MenuBase* FindState(const std::string& name, std::int32_t /*movie*/)
     {
         auto found = states.find(name);
@@ -221,7 +222,7 @@ public:
     void SetLabelText(std::int32_t movie, const std::string& path, const std::string& text);
     void PopAllMenus(bool activeToo);
     // Every menu of a movie (-1 the current one, -2 every movie), or only
-    // its active ones (recorded); the host hides the pushed menus' clips.
+    // its active ones; the pushed menus' clips are hidden too.
     void PopAllMenus(std::int32_t movie, bool activeOnly);
     void LayoutMovies();
     // The host also stops the movie player, which the next load starts again.
@@ -235,7 +236,7 @@ public:
                                 const char* event, EventHandler handler);
     // A menu state pushed on its movie (-2: the movie that holds it), and an
     // event dispatched on a movie's stage with the named fields of its event
-    // object, each as text (recorded).
+    // object, each as text (the event recorded).
     // The state goes on the stack of the first selected menu movie it
     // belongs to: the old top plays "hide", the state "show".
     void PushState(MenuBase* state, std::int32_t movie, bool liveOnly);
@@ -256,7 +257,8 @@ public:
     // movie, -1 the current one; the value as text), the current movie
     // advanced by some milliseconds, the menu stack's listeners attached to
     // a movie's stage, an on-screen keyboard state added, a state pushed by
-    // name, and every menu state's texts refreshed (all recorded).
+    // name, and every menu state's texts refreshed (all but the keyboard
+    // and the push recorded).
     double CallStaticMethod(std::int32_t movie, const std::string& package, const std::string& className,
                             const std::string& method, const std::string& argument);
     // A variable of the root of the selected live movies (the first for a
@@ -286,8 +288,8 @@ public:
     // Every added state's post-load hook.
     void NotifyStatesLoaded();
     // What the HUD's visibility and notifications call: a movie made active
-    // (its fade 0) or inactive (hidden, fading out for 2000 ms), and a text clip's text (as HTML or
-    // plain) written by its path in a movie (recorded).
+    // (its fade 0) or inactive (hidden, fading out for 2000 ms), and a text
+    // clip's text (as HTML or plain) written by its path in a movie.
     void SetMovieActive(std::int32_t movie, bool active);
     void SetClipText(std::int32_t movie, const std::string& path, const std::string& text, bool html);
     std::vector<std::unique_ptr<MenuBase>> m_addedStates;

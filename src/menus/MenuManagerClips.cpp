@@ -118,7 +118,6 @@ void MenuManager::ShowClipAtLabel(const char* name, const char* label, std::int3
 
 void MenuManager::SetLabelText(std::int32_t movie, const std::string& path, const std::string& text)
 {
-    Record("MenuManager::SetLabelText " + std::to_string(movie) + " " + path + " \"" + text + "\"");
     vantle::CharacterHandle clip = FindHostedClip(movie, path);
     if (!clip.isValid())
         return;
@@ -129,7 +128,6 @@ void MenuManager::SetLabelText(std::int32_t movie, const std::string& path, cons
 
 void MenuManager::ShowOnlyRootChild(std::int32_t movie, const std::string& name)
 {
-    Record("MenuManager::ShowOnlyRootChild " + std::to_string(movie) + " " + name);
     Movie* entry = GetMovie(movie);
     vantle::RenderFX* player = entry ? entry->Player() : nullptr;
     if (player == nullptr)
@@ -142,8 +140,6 @@ void MenuManager::ShowOnlyRootChild(std::int32_t movie, const std::string& name)
 
 void MenuManager::SetControllerEnabled(std::int32_t movie, std::int32_t controller, bool on)
 {
-    Record("RenderFX::setControllerEnabled " + std::to_string(movie) + " " + std::to_string(controller) +
-           (on ? " true" : " false"));
     for (Movie* entry : SelectMovies(movie, false))
         if (vantle::RenderFX* player = entry->Player())
             player->setControllerEnabled(controller, on);
@@ -180,7 +176,6 @@ void MenuManager::RefreshTexts()
 
 void MenuManager::LayoutMovies()
 {
-    Record("MenuManager::LayoutMovies");
     LayOutForScreen();
 }
 
@@ -193,7 +188,6 @@ void MenuManager::LayOutForScreen()
 
 void MenuManager::ClearRedrawFlag()
 {
-    Record("MenuManager::ClearRedrawFlag");
     // Every movie was drawn this frame: nothing waits to be redrawn.
     m_redrawPending = false;
 }

@@ -1,9 +1,9 @@
 #include "menus/MenuManager.h"
 
 #include <cctype>
-#include <cstdio>
 #include <string>
 
+#include "brum/Console.h"
 #include "resources/AKLogger.h"
 #include "resources/FileManager.h"
 #include "resources/YoxFileStream.h"
@@ -42,8 +42,8 @@ std::int32_t Language()
     return strings ? strings->GetLanguage() : 0;
 }
 
-// The font of a language with fonts of its own (the console names it);
-// false for the others.
+// The font of a language with fonts of its own (the console, when it is
+// on, names it); false for the others.
 bool LanguageFont(std::string& name, std::int32_t& id)
 {
     struct Choice
@@ -62,7 +62,7 @@ bool LanguageFont(std::string& name, std::int32_t& id)
     // The language is asked anew for each choice.
     for (const Choice& choice : kChoices)
         if (Language() == choice.language) {
-            std::fputs(choice.line, stdout);
+            brum::Print("%s", choice.line);
             name = choice.font;
             id = choice.id;
             return true;

@@ -209,8 +209,6 @@ void MenuManager::Update(std::int32_t dt)
 void MenuManager::Render(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                          std::int32_t pass)
 {
-    Record("MenuManager::Render " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) +
-           "," + std::to_string(bottom) + " " + std::to_string(pass));
     DisplayMovies(left, top, right - left, bottom - top, false, pass == 1);
 }
 
@@ -253,8 +251,6 @@ vantle::CharacterHandle MenuManager::FindHostedClip(std::int32_t movie, const st
 
 void MenuManager::SetClipText(std::int32_t movie, const std::string& path, const std::string& text, bool html)
 {
-    Record("MenuManager::SetClipText " + std::to_string(movie) + " " + path + " \"" + text + "\"" +
-           (html ? " html" : ""));
     vantle::CharacterHandle clip = FindHostedClip(movie, path);
     if (!clip.isValid())
         return;
@@ -298,7 +294,6 @@ bool MenuManager::ShowPushedMenu(const std::string& name, std::int32_t parameter
 
 void MenuManager::PopMenu(const std::string& name)
 {
-    Record("MenuManager::PopMenu " + name);
     const bool shown = std::any_of(m_pushedMenus.begin(), m_pushedMenus.end(),
                                    [&name](const auto& pushed) { return pushed.second == name; });
     HidePushedMenus(kEveryMovie, name);

@@ -104,8 +104,6 @@ MenuManager::Movie* MenuManager::MovieForState(const MenuBase* state, std::int32
 
 void MenuManager::PushState(MenuBase* state, std::int32_t movie, bool liveOnly)
 {
-    Record("MenuManager::PushState " + (state ? state->GetName() : std::string("(null)")) + " " +
-           std::to_string(movie) + (liveOnly ? " true" : " false"));
     if (state == nullptr)
         return;
     Movie* entry = MovieForState(state, movie, liveOnly);
@@ -121,7 +119,6 @@ void MenuManager::PushState(MenuBase* state, std::int32_t movie, bool liveOnly)
 
 void MenuManager::PushState(const std::string& name, std::int32_t movie, bool liveOnly)
 {
-    Record("MenuManager::PushState " + name + " " + std::to_string(movie) + (liveOnly ? " true" : " false"));
     MenuBase* state = FindState(name, movie);
     if (state == nullptr)
         return;
@@ -153,7 +150,6 @@ void MenuManager::PopState(std::int32_t index, bool liveOnly)
 
 void MenuManager::PopAllMenus(std::int32_t movie, bool activeOnly)
 {
-    Record("MenuManager::PopAllMenus " + std::to_string(movie) + (activeOnly ? " active" : ""));
     PopEveryMenu(movie, activeOnly);
 }
 
@@ -176,7 +172,6 @@ void MenuManager::PopEveryMenu(std::int32_t movie, bool activeOnly)
 
 void MenuManager::PopAllMenus(bool activeToo)
 {
-    Record(std::string("MenuManager::PopAllMenus") + (activeToo ? " all" : ""));
     PopEveryMenu(kEveryMovie, !activeToo);
 }
 
@@ -208,7 +203,6 @@ void MenuManager::RefreshStack(std::int32_t movie)
 
 void MenuManager::NotifyStatesLoaded()
 {
-    Record("MenuManager::NotifyStatesLoaded");
     for (const std::unique_ptr<MenuBase>& state : m_addedStates)
         state->OnLoaded();
 }
@@ -244,7 +238,6 @@ void MenuManager::DispatchStageEvent(std::int32_t movie, const std::string& even
 
 void MenuManager::DispatchEvent(const std::string& path, const std::string& event)
 {
-    Record("MenuManager::DispatchEvent " + event + " " + path);
     // The movies' paths start at their root.
     const std::string below = path.rfind("root.", 0) == 0 ? path.substr(5) : path;
     std::vector<std::int32_t> keys;
@@ -327,7 +320,6 @@ void MenuManager::AttachMenuStack(std::int32_t movie)
 
 void MenuManager::OnLoadingDone()
 {
-    Record("MenuManager::OnLoadingDone");
     Movie* resident = m_residentMovie == -1 ? nullptr : GetMovie(m_residentMovie);
     if (resident == nullptr)
         return;

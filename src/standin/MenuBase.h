@@ -47,8 +47,8 @@ public:
         m_shown = false;
     }
     // The post-load hook, run when every state of the movies was added:
-    // the base state has nothing to prepare.
-    void OnLoaded() {}
+    // the base state has nothing to prepare but notes that it ran.
+    void OnLoaded() { m_loaded = true; }
     // Stops the state's clip (recorded).
     void Freeze() { CallLog::Record("MenuBase::Freeze " + m_name); }
     // Lets the state's clip run again after a pause (recorded).
@@ -219,6 +219,8 @@ public:
     std::string m_clip;
     bool m_visible = false;
     bool m_shown = false;
+    // Whether the post-load hook ran.
+    bool m_loaded = false;
 
 private:
     void SetMarkerVisible(std::int32_t slot, bool visible)

@@ -23,6 +23,7 @@
 #include "support/LevelKitLifecycle.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LogFilterScope.h"
+#include "support/MenuTestMovie.h"
 #include "support/RecordingSoundManager.h"
 
 namespace {
@@ -559,6 +560,11 @@ TEST_F(HandActions, CutscenesStretchTheCameraAndTakeTheArmsOutOfTheFirstPersonVi
     player->sprinting = 1;
     player->sprintTime = 800;
     gametest::RecordingSoundManager::Get().playing = {Character::kSoundSprintBreathing};
+    // The HUD's menu movie, its controller off until the cutscene.
+    MenuManager menus;
+    gametest::HeldMenuMovie menuMovie({});
+    menuMovie.HandTo(menus, 2);
+    menuMovie.fx.setControllerEnabled(0, false);
 
     player->SetInCutscene(true);
     EXPECT_EQ(player->inCutscene, 1);
@@ -570,7 +576,7 @@ TEST_F(HandActions, CutscenesStretchTheCameraAndTakeTheArmsOutOfTheFirstPersonVi
     const Calls stops = LoggedCalls("SoundManager::StopSound");
     ASSERT_FALSE(stops.empty());
     EXPECT_EQ(stops.front(), "SoundManager::StopSound 6810 1000");
-    EXPECT_EQ(LoggedCalls("RenderFX::"), Calls{"RenderFX::setControllerEnabled 2 0 true"});
+    EXPECT_TRUE(menuMovie.fx.isControllerEnabled(0)) << "the cutscene's menus take the controller";
 
     gametest::RecordingSoundManager::Get().playing.clear();
     player->SetInCutscene(false);

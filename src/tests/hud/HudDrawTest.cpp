@@ -51,7 +51,7 @@ TEST_F(HudDrawTest, TheFirstFrameShowsEveryValueAndASteadyFrameCallsTheMovieNeve
     EXPECT_TRUE(Has(first, "weapons setWeapons 7 7")) << "one weapon: the next is the current one again";
     EXPECT_TRUE(Has(first, "weapons setExtendedMag false"));
     EXPECT_TRUE(Has(first, "selector setAmmos 30 60 100 0"));
-    EXPECT_TRUE(Has(first, "MenuManager::SetClipText -1 menu_newHUD.grenades \"3\""));
+    EXPECT_TRUE(Has(first, "text menu_newHUD.grenades \"3\""));
     // Once play runs, the weapon carousel settles its own frame.
     StartPlay();
     for (std::int32_t frame = 0; frame < 10; ++frame)
@@ -144,9 +144,11 @@ TEST_F(HudDrawTest, TheOutOfAmmunitionAlertShowsOnceAndTheNextChangeHidesIt)
     EXPECT_EQ(CountPrefix(calls, "alert setAnim"), 0u) << "an empty clip with rounds in reserve";
     EXPECT_EQ(hud->m_alertState, 0);
 
+    // A stale text in the alert's field: the alert writes its own.
+    PresetText("menu_newHUD.alert.text", "stale");
     player->SetReserveAmmo(weapon->GetAmmoType(), 0);
     calls = FrameCalls();
-    EXPECT_EQ(CountPrefix(calls, "MenuManager::SetClipText -1 menu_newHUD.alert.text"), 1u);
+    EXPECT_EQ(CountPrefix(calls, "text menu_newHUD.alert.text"), 1u);
     EXPECT_TRUE(Has(calls, "alert setAnim show"));
     EXPECT_EQ(hud->m_alertState, 1);
     EXPECT_EQ(FrameCalls(), Calls{}) << "shown once";
@@ -207,9 +209,9 @@ TEST_F(HudDrawTest, ShopGrenadesAddToTheCountShown)
     const std::int32_t type = player->GetSelectedGrenadeType();
     player->SetGrenadeCount(3, type);
     Local()->shopItems[type] = 2;
-    EXPECT_TRUE(Has(FrameCalls(), "MenuManager::SetClipText -1 menu_newHUD.grenades \"5\""));
+    EXPECT_TRUE(Has(FrameCalls(), "text menu_newHUD.grenades \"5\""));
     Local()->shopItems[type] = 0;
-    EXPECT_TRUE(Has(FrameCalls(), "MenuManager::SetClipText -1 menu_newHUD.grenades \"3\""));
+    EXPECT_TRUE(Has(FrameCalls(), "text menu_newHUD.grenades \"3\""));
 }
 
 TEST_F(HudDrawTest, TheTimerShowsMinutesAndSecondsAndOnlyTheirChanges)
@@ -223,12 +225,12 @@ TEST_F(HudDrawTest, TheTimerShowsMinutesAndSecondsAndOnlyTheirChanges)
     // values set here.
     hud->SetMatchTimerFlag(true);
     hud->m_matchTimer = 83999;
-    EXPECT_TRUE(Has(FrameCalls(), "MenuManager::SetClipText -1 menu_newHUD.timer.timetext \"1:23\""));
+    EXPECT_TRUE(Has(FrameCalls(), "text menu_newHUD.timer.timetext \"1:23\""));
     EXPECT_TRUE(timer->m_visible);
     hud->m_matchTimer = 83100;
     EXPECT_EQ(FrameCalls(), Calls{}) << "the same second";
     hud->m_matchTimer = 9000;
-    EXPECT_TRUE(Has(FrameCalls(), "MenuManager::SetClipText -1 menu_newHUD.timer.timetext \"0:09\""));
+    EXPECT_TRUE(Has(FrameCalls(), "text menu_newHUD.timer.timetext \"0:09\""));
     hud->m_matchTimer = -1;
     Frame();
     EXPECT_FALSE(timer->m_visible);
@@ -255,8 +257,8 @@ TEST_F(HudDrawTest, InAMatchUnderTheGunshipTheTimerShowsTheMatchLength)
         hud->m_ac130Mode = c.gunship;
         sync.m_matchState.state = c.state;
         hud->m_shownTimerSeconds = -1;
-        EXPECT_TRUE(Has(FrameCalls(), std::string("MenuManager::SetClipText -1 menu_newHUD.timer.timetext \"") +
-                                          c.text + "\""))
+        PresetText("menu_newHUD.timer.timetext");
+        EXPECT_TRUE(Has(FrameCalls(), std::string("text menu_newHUD.timer.timetext \"") + c.text + "\""))
             << c.text;
     }
     hud->m_ac130Mode = false;

@@ -69,7 +69,7 @@ protected:
         ServeNamed(90, "text_en_lang", BuildLanguageFile({Pack("P0", 0, 151), Pack("P1", 1, 1), Pack("P2", 2, 102)}));
         Mount();
 
-        menus.m_movies[kHudMovie];
+        HostTexts(menus, kHudMovie);
         hud = std::make_unique<Hud>();
         hud->InitForLevel(nullptr);
         hud->m_hudMovieIndex = kHudMovie;

@@ -70,15 +70,14 @@ TEST_F(HudEffectsTest, HealthSetsTheOverlayTheWorldsStrengthAndTheLowHealthAlert
         settings.hints = c.hints;
         settings.currentDifficulty = c.difficulty;
         hud->m_alertState = c.alertBefore;
-        CallLog::Clear();
+        texts.find("menu_newHUD.alert.text").setHtmlText(vantle::String(""));
         hud->UpdateHealthEffects(16);
         EXPECT_EQ(Overlay()->GetAlpha(), c.alpha);
         EXPECT_NEAR(world.m_lowHealthStrength, c.strength, 1e-3f);
         EXPECT_EQ(hud->m_alertState, c.alertAfter);
         EXPECT_EQ(sounds.m_effectUnits[0].enabled, c.muffled);
         const bool shown = c.alertBefore != 2 && c.alertAfter == 2;
-        EXPECT_EQ(Logged("MenuManager::SetClipText"),
-                  shown ? Calls{"MenuManager::SetClipText 14212 menu_newHUD.alert.text \"s150\" html"} : Calls{});
+        EXPECT_EQ(HtmlAt("menu_newHUD.alert.text"), shown ? "s150" : "");
         if (c.alertAfter == 2 || (c.alertBefore == 2 && c.alertAfter == 0)) {
             EXPECT_EQ(Control("alertMessage")->m_visible, c.alertAfter == 2);
         }

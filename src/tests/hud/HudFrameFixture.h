@@ -9,8 +9,10 @@
 // state.
 // The display clips record every script method they are asked with all its
 // arguments, so that a test can count the movie calls of a frame: those and
-// the texts set through the menu manager.
+// the texts that changed in the text fields the menu host holds for the
+// HUD movie.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +105,8 @@ protected:
         Gameplay::s_instance = &gameplay;
         player->health = 100.0f;
         player->maxHealthBase = 100;
+        HostTexts(menus, kHudKey);
+        menus.m_currentMovie = kHudKey;
         TakeMovieCalls();
     }
     void TearDown() override
@@ -129,15 +133,26 @@ protected:
     }
 
     // The movie calls since the last take: the clips' script methods
-    // ("<clip> <method> <arguments>") and the texts set by path.
+    // ("<clip> <method> <arguments>") and the texts that changed
+    // ("text <path> \"<text>\"").
     std::vector<std::string> TakeMovieCalls()
     {
         std::vector<std::string> calls = TakeClipCalls();
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind("MenuManager::SetClipText", 0) == 0)
-                calls.push_back(call);
+        for (const char* path : kHudTexts) {
+            const std::string now = TextAt(path);
+            std::string& was = m_takenTexts[path];
+            if (now != was)
+                calls.push_back(std::string("text ") + path + " \"" + now + "\"");
+            was = now;
+        }
         CallLog::Clear();
         return calls;
+    }
+    // A text field given a text (empty: as a fresh field), taken as seen.
+    void PresetText(const char* path, const char* text = "")
+    {
+        texts.find(path).setText(vantle::String(text));
+        m_takenTexts[path] = TextAt(path);
     }
     // How often the call log holds the call.
     static std::int32_t Logged(const std::string& call)
@@ -157,6 +172,9 @@ protected:
 
     // The application the HUD fixture runs under.
     Application& app() const { return *Application::s_instance; }
+    // The menu host, whose current movie holds the HUD's text fields.
+    static constexpr std::int32_t kHudKey = 14212;
+    MenuManager menus;
     World world;
     Gameplay gameplay;
     // Projects every point to (0, 0) until a test sets a projection.
@@ -196,6 +214,7 @@ private:
     }
 
     std::uint64_t m_clock = 0;
+    std::map<std::string, std::string> m_takenTexts;
 };
 
 } // namespace gametest

@@ -17,6 +17,8 @@
 #include "hud/HUDEngine.h"
 #include "hud/HudFixture.h"
 #include "makecontent/HudMovieMaker.h"
+#include "menus/MenuManager.h"
+#include "support/MenuTestMovie.h"
 #include "support/MovieBuilder.h"
 #include "support/MovieSession.h"
 #include "vantle/display/Character.h"
@@ -86,6 +88,8 @@ protected:
         for (const HudClip& clip : MovieClips())
             InstallRecorders(fx.find(clip.name.c_str()));
         s_clipCalls.clear();
+        session.host.files["texts.swf"] = BuildMenuTestMovie({{}, {}, {std::begin(kHudTexts), std::end(kHudTexts)}});
+        texts.load("texts.swf", nullptr);
     }
     void TearDown() override
     {
@@ -119,8 +123,20 @@ protected:
 
     static inline std::vector<std::string> s_clipCalls;
 
+    // The text fields the HUD writes through the menu host by path, in a
+    // movie of their own that a test gives the host under a key.
+    static constexpr const char* kHudTexts[] = {
+        "menu_newHUD.grenades", "menu_newHUD.alert.text", "menu_newHUD.timer.timetext",
+        "menu_objectives.labels1.lblObjective", "menu_objectives.labels2.lblObjective",
+        "menu_objectives.labels3.lblObjective"};
+    void HostTexts(MenuManager& menus, std::int32_t key) { menus.m_movies[key].fx = &texts; }
+    // A text field's text, and its text as HTML.
+    std::string TextAt(const char* path) { return texts.find(path).getText().c_str(); }
+    std::string HtmlAt(const char* path) { return texts.find(path).getHtmlText().c_str(); }
+
     vantle_test::MovieSession session;
     vantle::RenderFX fx;
+    vantle::RenderFX texts;
 
 private:
     static void Record(const vantle::FunctionCall& fn, const char* method)

@@ -570,7 +570,7 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     h.LoadMovies(false);
     EXPECT_EQ(LoggedCalls("MenuManager::"),
               (std::vector<std::string>{"MenuManager::SetMovieVariable isStandardRatio=true -2",
-                                        "MenuManager::Update 0", "MenuManager::NotifyStatesLoaded"}));
+                                        "MenuManager::Update 0"}));
     // The in-game menus: a component movie fitted to the screen; the HUD's:
     // a menu movie on a fixed stage, its touches off and hidden; the menus
     // current.
@@ -584,8 +584,12 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     EXPECT_FALSE(hudMovie->inputEnabled);
     EXPECT_FALSE(hudMovie->active);
     EXPECT_EQ(menus.m_currentMovie, 14218);
-    for (const char* state : {"ALLIESNAME", "ACHIEVEMENTS", "DIALOG", "HUD"})
-        EXPECT_NE(menus.FindState(state, -2), nullptr) << state;
+    // The states it added, each told that loading is over.
+    for (const char* state : {"ALLIESNAME", "ACHIEVEMENTS", "DIALOG", "HUD"}) {
+        const MenuBase* added = menus.FindState(state, -2);
+        ASSERT_NE(added, nullptr) << state;
+        EXPECT_TRUE(added->m_loaded) << state;
+    }
     EXPECT_EQ(LoggedCalls("RenderFX::precacheBitmaps"), (std::vector<std::string>{"RenderFX::precacheBitmaps 0"}));
     EXPECT_EQ(h.m_hudMovieIndex, kHudMovie);
     EXPECT_EQ(h.m_inGameMenuMovieIndex, 14218);

@@ -39,14 +39,12 @@ protected:
         record->startSoundId = soundId;
         return std::make_unique<Objective>(nullptr, nullptr, record);
     }
-    // The menu-host and resume calls of the log, in order.
+    // The resume calls of the log, in order.
     static Calls GameplayCalls()
     {
         Calls out;
         for (const std::string& call : CallLog::Calls())
-            for (const char* prefix : {"MenuManager::PopAllMenus", "MenuManager::PushState",
-                                       "RenderFX::setControllerEnabled",
-                                       "Hud::ResumeGame", "Hud::CloseInGameMenus"})
+            for (const char* prefix : {"Hud::ResumeGame", "Hud::CloseInGameMenus"})
                 if (call.rfind(prefix, 0) == 0)
                     out.push_back(call);
         return out;
@@ -67,10 +65,9 @@ TEST_F(HudObjectivesTest, TheObjectiveListHidesEveryLabelAndFillsOnlyItsOwn)
     const std::int32_t ids[] = {21, 22, 23};
     hud->InitObjectives(ids, 3);
     EXPECT_EQ(Labels(), (Calls{"-incomplete", "-incomplete", "-incomplete", "-complete", "-complete"}));
-    EXPECT_EQ(Logged("MenuManager::SetClipText"),
-              (Calls{"MenuManager::SetClipText 14212 menu_objectives.labels1.lblObjective \"s21\" html",
-                     "MenuManager::SetClipText 14212 menu_objectives.labels2.lblObjective \"s22\" html",
-                     "MenuManager::SetClipText 14212 menu_objectives.labels3.lblObjective \"s23\" html"}));
+    EXPECT_EQ(HtmlAt("menu_objectives.labels1.lblObjective"), "s21");
+    EXPECT_EQ(HtmlAt("menu_objectives.labels2.lblObjective"), "s22");
+    EXPECT_EQ(HtmlAt("menu_objectives.labels3.lblObjective"), "s23");
     ASSERT_EQ(hud->m_objectiveEntryCount, 3);
     EXPECT_EQ(hud->m_objectiveEntries[2], 23);
 
@@ -183,26 +180,19 @@ TEST_F(HudObjectivesTest, TheDeathMenuOpensInARunningMatchAndAlwaysKeepsTheFrame
     menus.m_movies[14217];
     MenuManager::Movie& hudMovie = menus.m_movies[kHudMovie];
     WorldSynchronizer sync(&world);
-    const std::string push = "MenuManager::PushState menu_deathInterface 14212 false";
-    const Calls opened = {push, "RenderFX::setControllerEnabled 14212 0 true"};
     struct Case
     {
         const char* label;
         bool player, blocked, paused;
         std::uint8_t matchState;
-        Calls calls;
+        bool opens;
     };
     const Case cases[] = {
-        {"a running match", true, false, false, MatchState::kPlaying, opened},
-        {"no player", false, false, false, MatchState::kPlaying, {}},
-        {"the player blocks it", true, true, false, MatchState::kPlaying, {}},
-        {"the match is over", true, false, false, MatchState::kDecided, {}},
-        {"paused over the score board",
-         true,
-         false,
-         true,
-         MatchState::kPlaying,
-         {"MenuManager::PopAllMenus -1 active", opened[0], opened[1]}},
+        {"a running match", true, false, false, MatchState::kPlaying, true},
+        {"no player", false, false, false, MatchState::kPlaying, false},
+        {"the player blocks it", true, true, false, MatchState::kPlaying, false},
+        {"the match is over", true, false, false, MatchState::kDecided, false},
+        {"paused over the score board", true, false, true, MatchState::kPlaying, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -213,13 +203,19 @@ TEST_F(HudObjectivesTest, TheDeathMenuOpensInARunningMatchAndAlwaysKeepsTheFrame
         gameplay.m_paused = gameplay.m_secondPause = c.paused;
         hud->m_aimState.frameTime = 0;
         hudMovie.inputEnabled = false;
-        // An open death menu does not open again: each case starts closed.
+        texts.setControllerEnabled(0, false);
+        // An open death menu does not open again: each case starts closed,
+        // another menu open on the HUD movie.
         menus.PopAllMenus(kHudMovie, false);
-        CallLog::Clear();
+        gametest::StackWitness open(&menus, kHudMovie);
         hud->ShowDeathMenu(40);
-        EXPECT_EQ(GameplayCalls(), c.calls);
-        // The opened menu takes the HUD movie's touches.
-        EXPECT_EQ(!c.calls.empty(), hudMovie.inputEnabled);
+        EXPECT_EQ(GameplayCalls(), Calls{});
+        EXPECT_EQ(c.paused, open.Popped()) << "paused, the current movie's menus are popped first";
+        // The opened menu goes on the HUD movie's stack and takes its touches
+        // and its controller.
+        EXPECT_EQ(c.opens, menus.GetTopState(kHudMovie) == &death);
+        EXPECT_EQ(c.opens, hudMovie.inputEnabled);
+        EXPECT_EQ(c.opens, texts.isControllerEnabled(0));
         EXPECT_EQ(hud->m_aimState.frameTime, 40);
         EXPECT_FLOAT_EQ(hud->m_aimState.frameFactor, 1.2f);
     }
@@ -341,27 +337,31 @@ TEST_F(HudResumeTest, ResumingMakesAnOwnedVisorReady)
 // in-game menus pops them only over the armory but always resumes.
 TEST_F(HudResumeTest, ClosingMenusResumesAsTheirFlagsSay)
 {
-    // Play resuming gives the controls their touches back.
-    const Calls popped = {"MenuManager::PopAllMenus -2 active"};
+    // Play resuming gives the controls their touches back; the menus of the
+    // live movies are popped.
+    gametest::StackWitness open(&menus, kHudMovie);
     hud->SetControlsEnabled(false);
     hud->ClosePauseMenu();
     EXPECT_EQ(GameplayCalls(), Calls{});
+    EXPECT_FALSE(open.Popped());
     EXPECT_FALSE(hud->AreControlsEnabled()) << "no pause menu, no resume";
     gameplay.m_menuOpen[2] = true;
     hud->ClosePauseMenu();
-    EXPECT_EQ(GameplayCalls(), popped);
+    EXPECT_EQ(GameplayCalls(), Calls{});
+    EXPECT_TRUE(open.Popped());
     EXPECT_TRUE(hud->AreControlsEnabled());
 
     gameplay.m_menuOpen[2] = false;
-    CallLog::Clear();
+    open.Push();
     hud->SetControlsEnabled(false);
     hud->CloseInGameMenus();
     EXPECT_EQ(GameplayCalls(), Calls{});
+    EXPECT_FALSE(open.Popped());
     EXPECT_TRUE(hud->AreControlsEnabled());
     gameplay.m_menuOpen[0] = true;
     CallLog::Clear();
     hud->CloseInGameMenus();
-    EXPECT_EQ(GameplayCalls(), popped);
+    EXPECT_TRUE(open.Popped());
     gameplay.m_menuOpen[0] = false;
 }
 

@@ -44,7 +44,7 @@ protected:
     {
         HudLayoutFixture::SetUp();
         MovieClipHandle::RemoveClips();
-        menus.m_movies[kHudMovie];
+        HostTexts(menus, kHudMovie);
         menus.m_movies[kMenuMovie];
         hud->m_hudMovieIndex = kHudMovie;
         hud->m_inGameMenuMovieIndex = kMenuMovie;
@@ -205,13 +205,13 @@ TEST_F(HudVisibilityTest, ANotificationReplacesTheAlertAndHidesOnlyItself)
     HUDControl* alert = Control("alertMessage");
     // A purchase-refusal alert is up: the notification takes its place.
     hud->m_alertState = 1;
+    texts.find("menu_newHUD.alert.text").setHtmlText(vantle::String("refused"));
     TakeClipCalls();
     hud->ShowNotification(1, 153, 5000);
     EXPECT_EQ(hud->m_alertState, 3);
     EXPECT_EQ(hud->m_notificationTimeLeft, 5000);
     EXPECT_TRUE(alert->m_visible);
-    EXPECT_EQ(LoggedCalls("MenuManager::SetClipText"),
-              (std::vector<std::string>{"MenuManager::SetClipText 14212 menu_newHUD.alert.text \"\" html"}));
+    EXPECT_EQ(HtmlAt("menu_newHUD.alert.text"), "") << "the refusal's text went";
     EXPECT_EQ(TakeClipCalls(), (std::vector<std::string>{"alert setAnim show"}));
 
     hud->ShowNotification(0, -1, -1);
@@ -299,6 +299,7 @@ TEST_F(HudPauseTest, AFullPauseStopsTheCampaignsSoundsAndPutsUpThePauseMenu)
         hud->m_pauseSoundCountdown = -1;
         hud->m_scoreToggle = true;
         player->desiredMove = vector3df(1.0f, 0.0f, 1.0f);
+        texts.setControllerEnabled(0, false);
         CallLog::Clear();
         hud->Pause(c.full, c.stopSounds, c.pushMenu);
         // The HUD hides itself where the list says so; the rest are calls.
@@ -314,9 +315,7 @@ TEST_F(HudPauseTest, AFullPauseStopsTheCampaignsSoundsAndPutsUpThePauseMenu)
         EXPECT_FALSE(hud->m_scoreToggle);
         EXPECT_EQ(hud->m_pauseSoundCountdown, c.full && !c.match ? 0 : -1);
         EXPECT_EQ(player->desiredMove, c.match ? vector3df(0.0f, 0.0f, 0.0f) : vector3df(1.0f, 0.0f, 1.0f));
-        EXPECT_EQ(LoggedCalls("RenderFX::setControllerEnabled"),
-                  (std::vector<std::string>{"RenderFX::setControllerEnabled " + std::to_string(kHudMovie) +
-                                            " 0 true"}));
+        EXPECT_TRUE(texts.isControllerEnabled(0)) << "the HUD movie's controller on";
     }
 }
 
@@ -546,9 +545,16 @@ TEST_F(HudVisibilityTest, TheDeathInterfaceComesDownFromTheTopAndHasTheFocusWhen
     menus.menuStackUsable = false;
     EXPECT_FALSE(hud->IsDeathMenuFocused());
 
-    CallLog::Clear();
+    // The loading screen's movie hears that loading is done.
+    session.host.files["loading.swf"] = gametest::BuildMenuTestMovie({{}, {}, {}, true});
+    vantle::RenderFX loading;
+    loading.load("loading.swf", nullptr);
+    menus.m_movies[MenuManager::kResidentMovieId].fx = &loading;
+    menus.m_residentMovie = MenuManager::kResidentMovieId;
+    gametest::AnswerRecorder heard(&loading, {"ON_LOADING_DONE"}, {"data", "success"});
     hud->NotifyLoadingDone();
-    EXPECT_EQ(LoggedCalls("MenuManager::"), (std::vector<std::string>{"MenuManager::OnLoadingDone"}));
+    EXPECT_EQ(heard.Lines(), (std::vector<std::string>{"ON_LOADING_DONE data=true success=true"}));
+    menus.m_movies.erase(MenuManager::kResidentMovieId);
     hud->m_menuDeathInterface = nullptr;
 }
 

@@ -5,6 +5,8 @@
 // menu.
 
 #include "menus/MenuManager.h"
+#include "shell/StringTable.h"
+#include "support/ConsoleCapture.h"
 #include "support/MenuTestMovie.h"
 
 #include "vantle/render/RenderFX.h"
@@ -213,6 +215,66 @@ TEST_F(MenuHostTest, TheFrameStepsLiveMoviesLaysThemOutAndTheBackKeyLeavesAPushe
     EXPECT_TRUE(Clip(kHud, "menu_pause").isVisible());
     EXPECT_TRUE(menus.OnKey(54, true));
     EXPECT_FALSE(Clip(kHud, "menu_pause").isVisible()) << "resumed";
+}
+
+// A movie's font by the language: the default font (5) and any other font
+// of the index become the language's own for the four languages that have
+// one, the fallback font (8) and a font the index lacks the fallback; the
+// language's line goes to the console, never straight to standard output.
+TEST(MenuHostFonts, TheLanguageChoosesTheFontAndNamesItOnTheConsoleOnly)
+{
+    std::vector<contentkit::IndexEntry> entries;
+    for (std::int32_t id = 0; id <= 8; ++id)
+        entries.push_back({"data/unused_" + std::to_string(id), "unused_" + std::to_string(id)});
+    entries[3] = {"data/2d/fonts/other.ttf", "other_ttf"};
+    entries[5] = {"data/2d/fonts/Agency FB.ttf", "agency_fb_ttf"};
+    entries[8] = {"data/2d/fonts/wqyzenhei.ttf", "wqyzenhei_ttf"};
+    const auto bytes = contentkit::BuildResArray(entries);
+    FileManager index;
+    ASSERT_TRUE(index.Load(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+    FileManager* const previous = FileManager::s_mgr;
+    FileManager::s_mgr = &index;
+    MenuManager menus;
+
+    const struct
+    {
+        std::int32_t language;
+        const char* font;
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {StringTable::LANG_EN, "Agency FB", "agency_fb.ttf", nullptr},
+        {StringTable::LANG_KO, "Agency FB", "nanumgothic.ttf", " KOREAN "},
+        {StringTable::LANG_JP, "Agency FB", "cezanneprodb.ttf", " JAPANESE "},
+        {StringTable::LANG_CN, "Agency FB", "wqyzenhei.ttf", " CHINESE "},
+        {StringTable::LANG_RU, "Agency FB", "komatunap.ttf", " RUSSIAN "},
+        {StringTable::LANG_FR, "other", "other.ttf", nullptr},
+        {StringTable::LANG_KO, "other", "nanumgothic.ttf", " KOREAN "},
+        {StringTable::LANG_KO, "wqyzenhei", "wqyzenhei.ttf", nullptr},
+        {StringTable::LANG_RU, "Missing Font", "wqyzenhei.ttf", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + " " + c.font);
+        StringTable strings;
+        // The language counts even without its file.
+        strings.LoadLanguage(c.language);
+        ASSERT_EQ(c.language, strings.GetLanguage());
+        MenuManager::FontFile file;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(menus.getFontFile(vantle::String(c.font), &file));
+        EXPECT_EQ("", testing::internal::GetCapturedStdout()) << "the console is off";
+        EXPECT_EQ(std::string("data/2d/fonts/") + c.file, file.fileName.c_str());
+
+        gametest::ConsoleCapture console;
+        menus.getFontFile(vantle::String(c.font), &file);
+        const std::string shown = console.Take();
+        if (c.line != nullptr) {
+            EXPECT_NE(std::string::npos, shown.find(c.line)) << shown;
+        } else {
+            EXPECT_EQ(std::string::npos, shown.find(" \n\n")) << shown;
+        }
+    }
+    FileManager::s_mgr = previous;
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitSound.h"
 #include "support/LevelSceneFixture.h"
+#include "support/MenuTestMovie.h"
 #include "support/SettingsFixtures.h"
 #include "world/World.h"
 
@@ -396,9 +397,15 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
         {201, false, false, {}},
         // The next section of the mission (its settings saved on the way).
         {200, false, true, {}},
-        {999, false, false, {"RenderFX::setControllerEnabled -1 0 true"}},
-        {999, true, false, {"MenuManager::Update 0", "MenuManager::Update 100", "RenderFX::setControllerEnabled -1 0 true"}},
+        {999, false, false, {}},
+        {999, true, false, {"MenuManager::Update 0", "MenuManager::Update 100"}},
     };
+    // The current movie of the menu host, whose controller a pause outside
+    // the campaign switches on.
+    MenuManager menus;
+    gametest::HeldMenuMovie current({});
+    current.HandTo(menus, 3);
+    menus.m_currentMovie = 3;
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.world);
         level.gameplay.m_currentWorldId = c.world;
@@ -407,6 +414,7 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
         CallLog::Clear();
         level.hud.bannerTimeLeft = 1000;
         gametest::GlyphCacheProbe glyphs;
+        current.fx.setControllerEnabled(0, false);
         Run(c.world == 200 ? 320 : 319, 8);
         // Fast-forwarding, the HUD's menus settle and it steps by 100 ms.
         EXPECT_EQ(level.hud.bannerTimeLeft, c.fastForward ? 900 : 1000);
@@ -415,6 +423,7 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
                                    [](const std::string& call) { return call.rfind("SaveGame", 0) == 0; }),
                     calls.end());
         EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(current.fx.isControllerEnabled(0), c.world == 999) << "paused outside the campaign";
         EXPECT_EQ(level.world.m_hasNextMap, c.hasNextMap);
         // Going on in the campaign empties the glyph caches.
         EXPECT_EQ(glyphs.Cleared(), c.world == 200 || c.world == 201);

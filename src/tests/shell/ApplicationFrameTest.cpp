@@ -18,6 +18,8 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
+#include "support/MenuTestMovie.h"
+#include "vantle/script/ASNativeEventState.h"
 
 namespace {
 
@@ -55,6 +57,51 @@ struct Started
 
 std::vector<std::string> Calls() { return CallLog::Calls(); }
 
+// The menu movie on screen: a menu host whose current movie (key 5) holds
+// the start menu's buttons, each of which keeps the events it hears; the
+// movie starts laid out at 10 x 10, so that a test sees whether a frame
+// laid it out over the screen.
+struct ScreenMovie
+{
+    ScreenMovie()
+    {
+        held.HandTo(menus, 5);
+        menus.m_currentMovie = 5;
+        for (const char* path : {"menu_startThree.btn1", "menu_mpStart.online_btn"}) {
+            buttons.push_back(std::make_unique<Button>(Button{path, {}}));
+            held.fx.find(path).addEventListener(vantle::String("release"), &ScreenMovie::Heard, buttons.back().get(),
+                                                false, 0);
+        }
+        held.fx.setViewport(0, 0, 10, 10, 0);
+    }
+    // The buttons' events, as "<path> <event>", in order.
+    std::vector<std::string> Heard() const
+    {
+        std::vector<std::string> heard;
+        for (const auto& button : buttons)
+            for (const std::string& event : button->heard)
+                heard.push_back(button->path + " " + event);
+        return heard;
+    }
+    bool LaidOutOverTheScreen() const
+    {
+        return held.fx.getViewportWidth() == 1280 && held.fx.getViewportHeight() == 720;
+    }
+
+    struct Button
+    {
+        std::string path;
+        std::vector<std::string> heard;
+    };
+    static void Heard(const vantle::ASNativeEventState& state)
+    {
+        static_cast<Button*>(state.userData)->heard.push_back(state.type.c_str());
+    }
+    MenuManager menus;
+    gametest::HeldMenuMovie held{{{"menu_startThree", "menu_mpStart"}, {"menu_startThree.btn1", "menu_mpStart.online_btn"}, {}}};
+    std::vector<std::unique_ptr<Button>> buttons;
+};
+
 using gametest::Logged;
 
 TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
@@ -71,10 +118,12 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     s.app.m_gyroscopeAiming = true;
     s.app.m_countdown = 2;
     Application::s_LaunchAutoLogin = true;
-    MenuManager::GetInstance()->visibleClips.insert("menu_startThree");
     // The pending error is shown over the menu movie on screen.
-    MenuManager::GetInstance()->m_movies[5];
-    MenuManager::GetInstance()->m_currentMovie = 5;
+    ScreenMovie screen;
+    screen.menus.visibleClips.insert("menu_startThree");
+    // A movie advanced: the frame's drawing is still to come.
+    screen.menus.Update(0);
+    ASSERT_TRUE(screen.menus.NeedsRedraw());
     tables.SetErrors(std::vector<contentkit::ErrorSource>(4));
     // The Null effect current: its pass follows the scene layer.
     PostEffects effects(s.app.GetDevice());
@@ -95,13 +144,10 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
         "state GetClearColor",
         "driver beginScene 0",
         "state UsesPostEffects",
-        "MenuManager::Render 0,0,1280,720 1",
         "state DrawScene 0",
         "driver begin2D",
         "driver end2D",
         "state DrawOverlay 0",
-        "MenuManager::Render 0,0,1280,720 0",
-        "MenuManager::ClearRedrawFlag",
         "driver endScene",
         "driver clear 3 colour FF203040 stencil mask 255",
         // The chain's depth and stencil clear (the null driver makes no
@@ -110,11 +156,15 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
         "driver swapBuffers",
         "SoundManager::Update 20",
         "AvatarsManager::Update 20",
-        "MenuManager::DispatchEvent release root.menu_startThree.btn1",
-        "MenuManager::DispatchEvent release root.menu_mpStart.online_btn",
         "DispatchMenuKey 666",
     };
     EXPECT_EQ(expected, Calls());
+    // The menus laid out over the screen and drawn; the automatic login
+    // pressed the start menu's buttons.
+    EXPECT_TRUE(screen.LaidOutOverTheScreen());
+    EXPECT_FALSE(screen.menus.NeedsRedraw());
+    const std::vector<std::string> pressed = {"menu_startThree.btn1 release", "menu_mpStart.online_btn release"};
+    EXPECT_EQ(pressed, screen.Heard());
     EXPECT_TRUE(hud.IsFireButtonVisible()) << "the touch buttons shown";
     EXPECT_EQ(1, effects.m_passCount) << "counted from 0 for the screen";
     EXPECT_EQ(1, s.app.m_countdown);
@@ -127,7 +177,7 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     CallLog::Clear();
     s.FrameAt(1040);
     EXPECT_TRUE(hud.IsFireButtonVisible());
-    EXPECT_FALSE(Logged("MenuManager::DispatchEvent release root.menu_startThree.btn1"));
+    EXPECT_EQ(pressed, screen.Heard()) << "pressed once";
     // A controller hides them.
     s.app.m_mogaState = 1;
     s.FrameAt(1060);
@@ -351,6 +401,10 @@ TEST(ApplicationFrame, RenderScreenClearsAsTheStencilFlagAndTheStateAsk)
     };
     for (const auto& c : cases) {
         Started s;
+        // Without a scene layer the menus have only their pass after the
+        // overlay, which lays their movie out over the screen.
+        ScreenMovie screen;
+        s.state->postEffects = false;
         enable_Stencil_On_Flash = c.stencil;
         g_mustClearScreen = c.mustClear;
         s.state->clear = c.clear;
@@ -364,7 +418,7 @@ TEST(ApplicationFrame, RenderScreenClearsAsTheStencilFlagAndTheStateAsk)
         EXPECT_EQ(1u, clears.size()) << c.recorded;
         // A forced clear leaves out the overlay and the menus' second pass.
         EXPECT_EQ(!c.mustClear, Logged("state DrawOverlay 0"));
-        EXPECT_EQ(!c.mustClear, Logged("MenuManager::Render 0,0,1280,720 0"));
+        EXPECT_EQ(!c.mustClear, screen.LaidOutOverTheScreen());
     }
 }
 
@@ -384,6 +438,7 @@ TEST(ApplicationFrame, RenderScreenPassesFollowTheDrawMaskAndRestoreTheScale)
     PostEffects effects(s.app.GetDevice());
     effects.SetCurrentEffect(PostEffects::k_null);
     CallLog::Clear();
+    ScreenMovie menuMovie;
     Application::s_drawMask = 0x1000;
     s.state->postEffects = false;
     s.app.RenderScreen(0);
@@ -391,8 +446,7 @@ TEST(ApplicationFrame, RenderScreenPassesFollowTheDrawMaskAndRestoreTheScale)
     EXPECT_FALSE(Logged("state DrawScene 0"));
     EXPECT_FALSE(Logged("driver begin2D")) << "no post-effect pass";
     EXPECT_EQ(0, effects.m_passCount);
-    EXPECT_FALSE(Logged("MenuManager::Render 0,0,1280,720 1"));
-    EXPECT_FALSE(Logged("MenuManager::Render 0,0,1280,720 0"));
+    EXPECT_FALSE(menuMovie.LaidOutOverTheScreen()) << "neither menu pass";
     EXPECT_TRUE(Logged("state DrawOverlay 0"));
 
     // The GUI is drawn in 2D mode only with the debug overlay on: its draw
@@ -501,6 +555,7 @@ TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundr
     level.m_loadingMusicPending = true;
     Gameplay::s_instance = &level;
     s.app.m_transport = new gametest::RecordingTransport();
+    ScreenMovie screen;
     MenuManager::GetInstance()->menuRequest = true;
     MenuManager::GetInstance()->topMovieTime = 1501;
     StandinScope::SetTime(1100);
@@ -513,12 +568,12 @@ TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundr
         "SoundManager::PlaySoundEx 6806 2D",
         "driver beginScene 0",
         "state GetClearColor",
-        "MenuManager::Render 0,0,1280,720 0",
         "driver endScene",
         "driver clear 3 colour 00000000 stencil mask 255",
         "driver swapBuffers",
     };
     EXPECT_EQ(expected, Calls());
+    EXPECT_TRUE(screen.LaidOutOverTheScreen()) << "the menus drawn";
     EXPECT_EQ(1100u, s.app.m_lastFrameTime);
 
     // Both start once per load.

@@ -184,19 +184,18 @@ TEST(FlashMenu, EntryStepsInOrder)
 TEST(FlashMenu, ModesShowTheirMoviesOnTheNextUpdate)
 {
     MenuFixture m;
-    MenuBase background("menu_multiBg");
+    MenuBase background("menu_multiBg"), first("menu_multiplayerstart");
     MenuManager::GetInstance()->states["menu_multiBg"] = &background;
+    MenuManager::GetInstance()->states["menu_multiplayerstart"] = &first;
     FlashMenu& menu = m.Entered();
     menu.RequestMultiplayer();
     EXPECT_EQ(0, menu.m_shownMode) << "not before the update";
     menu.Update(16);
     EXPECT_EQ(1, menu.m_shownMode);
-    const std::vector<std::string> multiplayer = {
-        "RenderFX::update 102 0", "MenuBase::OnShow menu_multiBg",
-        "MenuManager::PushState menu_multiplayerstart -2 true",
-        "MenuManager::SetMovieVariable isStandardRatio=false -1"};
-    EXPECT_EQ(multiplayer, MenuCalls({"RenderFX::", "MenuBase::", "MenuManager::PushState",
-                                      "MenuManager::SetMovieVariable"}));
+    const std::vector<std::string> multiplayer = {"RenderFX::update 102 0", "MenuBase::OnShow menu_multiBg",
+                                                  "MenuBase::OnShow menu_multiplayerstart",
+                                                  "MenuManager::SetMovieVariable isStandardRatio=false -1"};
+    EXPECT_EQ(multiplayer, MenuCalls({"RenderFX::", "MenuBase::", "MenuManager::SetMovieVariable"}));
     // The multiplayer movie, a menu movie, in place of the main one, with
     // the on-screen keyboard's state.
     MenuManager* menus = MenuManager::GetInstance();
@@ -204,6 +203,7 @@ TEST(FlashMenu, ModesShowTheirMoviesOnTheNextUpdate)
     EXPECT_EQ(102, menus->m_currentMovie);
     ASSERT_NE(nullptr, menus->GetMovie(102));
     EXPECT_FALSE(menus->GetMovie(102)->component);
+    EXPECT_EQ(&first, menus->GetTopState(102)) << "its first menu pushed";
     EXPECT_NE(nullptr, menus->FindState("MenuKeyboard", -2));
     EXPECT_TRUE(NativeRegistered("NativeShowInGameScore"));
     EXPECT_TRUE(NativeRegistered("DownloadAvatarsForFriends"));

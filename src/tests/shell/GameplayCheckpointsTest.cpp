@@ -37,6 +37,7 @@ using Calls = std::vector<std::string>;
 TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenus)
 {
     PlayingLevel p;
+    gametest::StackWitness witness(MenuManager::GetInstance());
     p.game().m_reloadCheckpoint = true;
     p.game().m_screenEffect = 4;
     // The HUD comes back from the reload with its inputs cleared and its
@@ -44,14 +45,16 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
     p.game().m_hud->SetInputFlag(5);
     p.game().m_hud->SetControlsEnabled(false);
     p.game().LoadLastCheckpoint();
+    // Every menu popped first, idle movies' too.
     const Calls expected = {
-        "MenuManager::PopAllMenus all",
+        "MenuBase::OnHide menu_witness",
         "SoundManager::RemoveAllAmbientSounds",
         "World::ReloadCheckpoint",
         "MenuManager::DispatchStageEvent 2 LOAD_LAST_CHECKPOINT_FINISH data=true success=true",
     };
-    EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::PopAllMenus", "SoundManager::RemoveAllAmbientSounds",
+    EXPECT_EQ(expected, GameplayKit::Calls({"MenuBase::OnHide menu_witness", "SoundManager::RemoveAllAmbientSounds",
                                             "World::ReloadCheckpoint", "MenuManager::Dispatch"}));
+    EXPECT_TRUE(witness.Popped());
     EXPECT_FALSE(p.game().m_hud->TestInputFlag(5, false));
     EXPECT_TRUE(p.game().m_hud->AreControlsEnabled());
     EXPECT_FALSE(p.game().m_reloadCheckpoint);
@@ -93,12 +96,15 @@ TEST(GameplayCheckpoints, TheCurrentObjectiveShowsItsObjectsAgainAfterTheReload)
 TEST(GameplayCheckpoints, TheCheckpointMenuIsPushedOnItsMovieWhenItExists)
 {
     PlayingLevel p;
+    MenuManager* menus = MenuManager::GetInstance();
     p.game().ShowCheckpointMenu();
-    EXPECT_TRUE(GameplayKit::Calls({"MenuManager::PushState"}).empty());
+    EXPECT_EQ(nullptr, menus->GetTopState(-1));
     MenuBase menu("menu_checkpoint");
-    MenuManager::GetInstance()->states["menu_checkpoint"] = &menu;
+    menus->states["menu_checkpoint"] = &menu;
     p.game().ShowCheckpointMenu();
-    EXPECT_EQ((Calls{"MenuManager::PushState menu_checkpoint -2 true"}), GameplayKit::Calls({"MenuManager::PushState"}));
+    EXPECT_TRUE(menus->IsStateOnStack(&menu));
+    EXPECT_TRUE(menu.IsVisible());
+    menus->PopAllMenus(-2, false);
 }
 
 // A mission completed with the world's result 37.5 and statistics 6 and 9, at
@@ -222,7 +228,6 @@ TEST(GameplayCheckpoints, PausingForAnOverlayFreezesTheHudAndHandsInputToTheMenu
         "MenuBase::Freeze menu_always_visible",
         "MenuBase::Freeze menu_MissionStart",
         "MenuBase::ResetHint HUD",
-        "RenderFX::setControllerEnabled 2 0 true",
     };
     EXPECT_EQ(expected, CallLog::Calls());
     // The progress bar and the hint clip hidden, the menu movie's

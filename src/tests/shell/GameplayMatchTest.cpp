@@ -17,6 +17,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "hud/Hud.h"
 #include "support/GlyphCacheProbe.h"
+#include "support/MenuTestMovie.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ConsoleCapture.h"
 #include "support/GameplayFixture.h"
@@ -113,14 +114,17 @@ TEST(GameplayMatch, TheLobbyStopsTheMatchSoundsPlaysItsMusicAndOpensOnce)
     Application::s_instance->SetLoadingMode(false);
     m.game().m_lobbyFlag = true;
     gametest::GlyphCacheProbe glyphs;
+    gametest::StackWitness witness(MenuManager::GetInstance());
     m.game().OpenMatchLobby();
     EXPECT_TRUE(glyphs.Cleared());
+    // Every menu popped, idle movies' too, before the lobby's is pushed.
     const Calls opened = {"World::StopBombSounds",
                           "World::PlayMusic 8620 0",
-                          "MenuManager::PopAllMenus all",
+                          "MenuBase::OnHide menu_witness",
                           "MenuManager::PushMenu menu_matchLobby",
                           "World::SetTargetTimeScale 1.000000"};
     EXPECT_EQ(opened, CallLog::Calls());
+    EXPECT_TRUE(witness.Popped());
     EXPECT_FALSE(m.game().m_lobbyFlag);
     EXPECT_TRUE(Application::s_instance->IsLoadingMode());
     m.game().m_menuOpen[1] = true;
@@ -136,11 +140,13 @@ TEST(GameplayMatch, TheReportResumesPausesAndIdlesTheCountdown)
     m.game().m_paused = true;
     m.game().m_reportCountdown = 500;
     m.game().m_hud->SetMatchTimer(std::int64_t{60000});
+    gametest::StackWitness witness(MenuManager::GetInstance());
     m.game().ShowMatchReport();
-    const Calls expected = {"SoundManager::SetAmbientSoundsPaused off", "MenuManager::PopAllMenus all",
+    const Calls expected = {"SoundManager::SetAmbientSoundsPaused off", "MenuBase::OnHide menu_witness",
                             "MenuManager::PushMenu menu_report"};
-    EXPECT_EQ(expected, GameplayKit::Calls({"SoundManager::SetAmbientSounds", "MenuManager::PopAllMenus",
+    EXPECT_EQ(expected, GameplayKit::Calls({"SoundManager::SetAmbientSounds", "MenuBase::OnHide menu_witness",
                                             "MenuManager::PushMenu"}));
+    EXPECT_TRUE(witness.Popped()) << "every menu popped, idle movies' too";
     EXPECT_EQ(-1, m.game().m_hud->m_matchTimer) << "the report has no match timer";
     EXPECT_EQ(-1, m.game().m_reportCountdown);
     EXPECT_EQ(-1, m.game().m_menuOpenTimer);
@@ -291,15 +297,17 @@ TEST(GameplayMatch, TheEndPhaseOpensTheLobbyThenTheServerStartsTheVotedMap)
 TEST(GameplayMatch, AnUndecidedMatchLeavesTheLobbyForTheArmory)
 {
     Match m;
+    gametest::StackWitness witness(MenuManager::GetInstance());
     m.game().UpdateEndOfMatchMP(16);
     EXPECT_TRUE(CallLog::Calls().empty());
     m.game().m_menuOpen[1] = true;
     gametest::GlyphCacheProbe glyphs;
     m.game().UpdateEndOfMatchMP(16);
     EXPECT_TRUE(glyphs.Cleared());
-    EXPECT_EQ((Calls{"MenuManager::PopAllMenus all", "MenuManager::PushMenu menu_armory",
+    EXPECT_EQ((Calls{"MenuBase::OnHide menu_witness", "MenuManager::PushMenu menu_armory",
                      "World::SetTargetTimeScale 1.000000"}),
               CallLog::Calls());
+    EXPECT_TRUE(witness.Popped()) << "every menu popped, idle movies' too";
     EXPECT_FALSE(Match::HudMovieActive()) << "the armoury covers the HUD";
 }
 
@@ -461,10 +469,10 @@ TEST(GameplayMatch, TheReportCountdownSendsWholeSecondsThenStartsTheNextMatch)
     m.sync->m_localSlot = 3;
     m.game().m_endOfMatchTimer = 77;
     m.game().m_reportCountdown = 100;
-    CallLog::Clear();
+    gametest::StackWitness witness(MenuManager::GetInstance());
     m.game().UpdateReportCountdown(500);
     EXPECT_EQ(0, m.game().m_endOfMatchTimer);
-    EXPECT_FALSE(Logged("MenuManager::PopAllMenus all"));
+    EXPECT_FALSE(witness.Popped()) << "no menu popped";
     menus->visibleClips.clear();
 }
 

@@ -15,6 +15,7 @@
 #include "support/GameplayFixture.h"
 #include "support/LevelKitObjects.h"
 #include "support/LogFilterScope.h"
+#include "support/MenuTestMovie.h"
 #include "support/RecordingTransport.h"
 #include "vantle/core/String.h"
 #include "vantle/script/BuiltinTables.h"
@@ -223,25 +224,34 @@ TEST(Gameplay, EveryLoadButASectionChangePlaysTheLoadingLoop)
 // the stand-ins saw them.
 TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
 {
+    // The host outlives the level's states.
+    MenuManager menus;
     GameplayKit kit;
     Gameplay& gameplay = kit.Start();
     gameplay.StartMission(0, 0, false);
     CallLog::Clear();
     vantle::clearBuiltinTables();
+    // The HUD's display movie (1), its mission card's title holding a stale
+    // text, laid out at 10 x 10.
+    auto display = std::make_unique<gametest::HeldMenuMovie>(
+        gametest::MenuTestMovieSpec{{"menu_MissionStart"}, {}, {"menu_MissionStart.txtTitle.lbl"}});
+    display->fx.find("menu_MissionStart.txtTitle.lbl").setHtmlText(vantle::String("stale"));
+    display->fx.setViewport(0, 0, 10, 10, 0);
+    display->HandTo(menus, 1);
     EXPECT_TRUE(gameplay.LoadLevel());
     const std::vector<std::string> expected = {
         "MenuManager::Update 0",
         "MenuManager::Update 0",
         "AchievementsManager::ResetFirstMissionFlag true",
         "AchievementsManager::ResetSecondMissionFlag true",
-        "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle.lbl \"\"",
         "MenuManager::Update 0",
-        "MenuManager::LayoutMovies",
     };
-    EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::Update",
-                                            "AchievementsManager::",
-                                            "MenuManager::SetLabelText 1 menu_MissionStart.txtTitle",
-                                            "MenuManager::LayoutMovies", "MenuManager::PushMenu"}));
+    EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::Update", "AchievementsManager::", "MenuManager::PushMenu"}));
+    // The card took the level's title (none in the kit), and the movies were
+    // laid out for the design size at the end.
+    EXPECT_STREQ("", display->fx.find("menu_MissionStart.txtTitle.lbl").getHtmlText().c_str());
+    EXPECT_EQ(MenuManager::kDesignWidth, display->fx.getViewportWidth());
+    EXPECT_EQ(MenuManager::kDesignHeight, display->fx.getViewportHeight());
     // The loading screen's resident movie came up first, over a fresh HUD.
     EXPECT_EQ(MenuManager::kResidentMovieId, MenuManager::GetInstance()->m_residentMovie);
     EXPECT_NE(nullptr, MenuManager::GetInstance()->GetMovie(MenuManager::kResidentMovieId));
@@ -259,6 +269,9 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     // The in-game natives, and not the multiplayer ones.
     EXPECT_TRUE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String("NativePlayOptionsMusic"), nullptr));
     EXPECT_FALSE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String("NativeShowInGameScore"), nullptr));
+    // The display movie goes with the player it was started on.
+    menus.m_movies.erase(1);
+    display.reset();
     vantle::clearBuiltinTables();
     EXPECT_TRUE(gameplay.IsLevelLoaded());
     EXPECT_NE(nullptr, gameplay.m_hud);
@@ -333,7 +346,13 @@ TEST(Gameplay, AWorldWithoutItsRecordGoesBackToTheMainMenu)
 TEST(Gameplay, LoadingAMultiplayerLevel)
 {
     for (const bool host : {true, false}) {
+        // The host outlives the level's states; the HUD's display movie (1)
+        // holds the loading clip among others.
+        MenuManager menus;
         GameplayKit kit;
+        auto display = std::make_unique<gametest::HeldMenuMovie>(
+            gametest::MenuTestMovieSpec{{"menu_LOADING", "menu_newHUD"}, {"shared"}, {}});
+        display->HandTo(menus, 1);
         Gameplay& gameplay = kit.Start();
         auto* transport = new gametest::RecordingTransport();
         transport->m_isServer = host;
@@ -351,17 +370,22 @@ TEST(Gameplay, LoadingAMultiplayerLevel)
         gameplay.LoadLevel();
         const std::string what = host ? "host" : "client";
         EXPECT_TRUE(gameplay.IsMultiplayer()) << what;
-        EXPECT_EQ((std::vector<std::string>{"MenuManager::ShowOnlyRootChild 1 menu_LOADING",
-                                            "SoundManager::LoadSound 59 0", "SoundManager::LoadSound 6805 0",
+        EXPECT_EQ((std::vector<std::string>{"SoundManager::LoadSound 59 0", "SoundManager::LoadSound 6805 0",
                                             "SoundManager::LoadSound 6804 0"}),
-                  GameplayKit::Calls({"MenuManager::ShowOnlyRootChild", "SoundManager::LoadSound",
-                                      "AchievementsManager::"}))
+                  GameplayKit::Calls({"SoundManager::LoadSound", "AchievementsManager::"}))
             << what;
+        // The display movie shows the loading clip alone.
+        EXPECT_TRUE(display->fx.find("menu_LOADING").isVisible()) << what;
+        EXPECT_FALSE(display->fx.find("menu_newHUD").isVisible()) << what;
+        EXPECT_FALSE(display->fx.find("shared").isVisible()) << what;
         ASSERT_NE(gameplay.m_hud, nullptr);
         EXPECT_TRUE(gameplay.m_hud->m_isMultiplayer) << what << ": the match's HUD movies";
         EXPECT_NE(gameplay.m_hud->m_menuMultiMessage, nullptr) << what << ": the players' messages";
         EXPECT_TRUE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String("NativeShowInGameScore"), nullptr))
             << "the multiplayer natives";
+        // The display movie goes with the player it was started on.
+        menus.m_movies.erase(1);
+        display.reset();
         vantle::clearBuiltinTables();
         EXPECT_NE(nullptr, gameplay.m_synchronizer);
         EXPECT_NE(nullptr, gameplay.m_synchronizer->m_stats) << "the match is set up";
@@ -493,9 +517,12 @@ TEST(Gameplay, RestartingAMissionOrAMatch)
         gameplay.m_hud->m_armourPopFlag = true;
         gameplay.m_hud->HideControl(2);
         gameplay.m_hud->m_matchTimer = 5000;
-        CallLog::Clear();
+        auto witness = std::make_unique<gametest::StackWitness>(MenuManager::GetInstance());
         gameplay.RestartMission();
-        EXPECT_EQ((std::vector<std::string>{"MenuManager::PopAllMenus all"}), CallLog::Calls());
+        // Every menu popped, idle movies' too.
+        EXPECT_EQ((std::vector<std::string>{"MenuBase::OnHide menu_witness"}), CallLog::Calls());
+        EXPECT_TRUE(witness->Popped());
+        witness.reset();
         EXPECT_FALSE(gameplay.m_hud->m_armourPopFlag);
         EXPECT_EQ(Hud::kButtonShown, gameplay.m_hud->GetButtonState(2));
         EXPECT_EQ(-1, gameplay.m_hud->m_matchTimer) << "a mission's timer goes with its reset";
@@ -515,10 +542,11 @@ TEST(Gameplay, RestartingAMissionOrAMatch)
         gameplay.LoadLevel();
         gameplay.m_restart = true;
         gameplay.m_endOfMatchTimer = 300;
-        CallLog::Clear();
+        gametest::StackWitness witness(MenuManager::GetInstance());
         gameplay.RestartMission();
-        EXPECT_EQ((std::vector<std::string>{"MenuManager::PopAllMenus all", "MenuBase::ClearMessages MenuMultiMessage"}),
+        EXPECT_EQ((std::vector<std::string>{"MenuBase::OnHide menu_witness", "MenuBase::ClearMessages MenuMultiMessage"}),
                   CallLog::Calls());
+        EXPECT_TRUE(witness.Popped()) << "every menu popped, idle movies' too";
         EXPECT_EQ(-1, gameplay.m_hud->m_matchTimer);
         EXPECT_EQ(-1, gameplay.m_levelAction) << "the match restarts in place";
         EXPECT_FALSE(gameplay.m_restart);

@@ -16,6 +16,7 @@
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
+#include "support/MenuTestMovie.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -72,12 +73,17 @@ TEST(LoadingState, CampaignMissionsWaitForTheTapUnlessGoingOnToTheNextMap)
     for (const Case c : {Case{30, -1, true}, Case{31, 0, true}, Case{31, 2, false}, Case{40, 1, true},
                          Case{77, -1, false}}) {
         Loading l;
+        // The loading screen's movie, hosted, and what reaches its stage.
+        gametest::MenuTestFiles files{{{MenuManager::kResidentMovieId, gametest::BuildMenuTestMovie({{}, {}, {}, true})}}};
+        MenuManager host(nullptr, true);
         l.gameplay.m_currentWorldId = c.world;
         l.gameplay.m_levelAction = c.action;
         // A menu open on the HUD's menu movie, which going on to the next
         // map of the chapter closes.
         MenuManager* menus = MenuManager::GetInstance();
         MenuBase open("menu_open");
+        menus->LoadResidentMovie(false);
+        gametest::AnswerRecorder heard(menus->GetMovie(MenuManager::kResidentMovieId)->Player(), {"ON_LOADING_DONE"});
         const std::int32_t menuMovie = l.gameplay.m_hud ? l.gameplay.m_hud->menuIndex : 2;
         menus->m_movies[menuMovie];
         menus->PushState(&open, menuMovie, false);
@@ -89,7 +95,7 @@ TEST(LoadingState, CampaignMissionsWaitForTheTapUnlessGoingOnToTheNextMap)
         EXPECT_TRUE(l.app.IsLoadingMode());
         EXPECT_TRUE(l.state.m_finished) << what;
         EXPECT_EQ(!c.waits, l.state.m_readyToPlay) << what;
-        EXPECT_EQ(c.waits, Logged("MenuManager::OnLoadingDone")) << what;
+        EXPECT_EQ(c.waits, !heard.Answers().empty()) << what << ": the loading screen told";
         EXPECT_EQ(!c.waits, Logged("World::StartMusic 0 0")) << what;
         EXPECT_EQ(c.action == 2, menus->GetTopState(menuMovie) == nullptr) << what;
         menus->PopAllMenus(-2, false);

@@ -3,11 +3,13 @@
 // The menu host's test content: a movie of "menu_" state clips (each a
 // 20-frame timeline with the labels "show", "hide", "focus_in" and
 // "focus_out" five frames apart, a stop action closing each segment),
-// plain named clips and edit texts, at the root or inside a state clip;
+// plain named clips and edit texts by path, at the root, inside a state
+// clip or deeper (the owners of a path are clips of their own);
 // a data folder and resource index that serve built movies under resource
 // ids, as the game's content does; and an answer recorder, a host listener
 // on a movie's stage that keeps every event it is given, in order.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -16,20 +18,26 @@
 #include <utility>
 #include <vector>
 
+#include "menus/MenuManager.h"
 #include "resources/FileManager.h"
+#include "standin/CallLog.h"
 #include "support/MovieBuilder.h"
+#include "support/MemoryFileHost.h"
 #include "support/ResourceFixtures.h"
 #include "vantle/core/String.h"
 #include "vantle/render/CharacterHandle.h"
+#include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASNativeEventState.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
+#include "vantle/vantle.h"
 
 namespace gametest {
 
 // What the movie holds: state clips at the root, and named clips and edit
-// texts by path ("name" at the root, "menu_x.name" inside a state clip).
+// texts by path ("name" at the root, "menu_x.name" inside a state clip,
+// "menu_x.box.name" inside a clip of it).
 struct MenuTestMovieSpec
 {
     std::vector<std::string> states;
@@ -45,11 +53,49 @@ inline vantle_test::Bytes BuildMenuTestMovie(const MenuTestMovieSpec& spec)
     constexpr std::uint16_t kText = 1;
     constexpr std::uint16_t kClip = 2;
     constexpr std::uint16_t kFirstState = 10;
+    constexpr std::uint16_t kFirstParent = 1000;
     constexpr std::uint16_t kStateFrames = 20;
     BitWriter out;
     vantle_test::writeMovieHeader(out, 1024 * 20, 768 * 20, 30 << 8, 1);
     if (spec.as3)
         vantle_test::writeFileAttributes(out, 0x08);
+
+    const auto ownerOf = [](const std::string& path) {
+        const std::size_t dot = path.rfind('.');
+        return dot == std::string::npos ? std::string() : path.substr(0, dot);
+    };
+    const auto isState = [&spec](const std::string& path) {
+        for (const std::string& state : spec.states)
+            if (state == path)
+                return true;
+        return false;
+    };
+    // Every clip: those named, then the owners of deeper paths that are
+    // neither named nor states ("a.b.c" makes "a.b" and "a" clips).
+    std::vector<std::string> clips = spec.clips;
+    const auto addOwners = [&](const std::string& path) {
+        for (std::string owner = ownerOf(path); !owner.empty(); owner = ownerOf(owner))
+            if (!isState(owner) && std::find(clips.begin(), clips.end(), owner) == clips.end())
+                clips.push_back(owner);
+    };
+    for (const std::string& path : spec.clips)
+        addOwners(path);
+    for (const std::string& path : spec.texts)
+        addOwners(path);
+    const auto hasChildren = [&](const std::string& path) {
+        for (const std::string& clip : clips)
+            if (ownerOf(clip) == path)
+                return true;
+        for (const std::string& text : spec.texts)
+            if (ownerOf(text) == path)
+                return true;
+        return false;
+    };
+    // A clip with children has a sprite of its own; a bare one shares one.
+    std::map<std::string, std::uint16_t> spriteOf;
+    std::uint16_t nextParent = kFirstParent;
+    for (const std::string& clip : clips)
+        spriteOf[clip] = hasChildren(clip) ? nextParent++ : kClip;
 
     vantle_test::EditTextTag field;
     field.id = kText;
@@ -62,30 +108,40 @@ inline vantle_test::Bytes BuildMenuTestMovie(const MenuTestMovieSpec& spec)
         vantle_test::writeDefineSprite(out, kClip, 1, frames.bytes());
     }
     // The children of a parent ("" the root), placed from depth 1.
-    const auto placeChildren = [&spec](BitWriter& into, const std::string& parent) {
+    const auto placeChildren = [&](BitWriter& into, const std::string& parent) {
         std::uint16_t depth = 1;
-        const auto place = [&into, &depth](std::uint16_t id, const std::string& name) {
+        const auto place = [&into, &depth](std::uint16_t id, const std::string& path) {
+            const std::size_t dot = path.rfind('.');
+            const std::string name = dot == std::string::npos ? path : path.substr(dot + 1);
             vantle_test::PlaceRecord record;
             record.depth = depth++;
             record.characterId = id;
             record.name = name.c_str();
             vantle_test::writePlaceObject2(into, record);
         };
-        const auto childName = [&parent](const std::string& path, std::string& name) {
-            const std::size_t dot = path.rfind('.');
-            const std::string owner = dot == std::string::npos ? "" : path.substr(0, dot);
-            name = dot == std::string::npos ? path : path.substr(dot + 1);
-            return owner == parent;
-        };
-        std::string name;
-        for (const std::string& path : spec.clips)
-            if (childName(path, name))
-                place(kClip, name);
+        for (const std::string& path : clips)
+            if (ownerOf(path) == parent)
+                place(spriteOf[path], path);
         for (const std::string& path : spec.texts)
-            if (childName(path, name))
-                place(kText, name);
+            if (ownerOf(path) == parent)
+                place(kText, path);
         return depth;
     };
+    // Deeper clips first: a sprite is defined before a parent places it.
+    std::vector<std::string> parents;
+    for (const std::string& clip : clips)
+        if (spriteOf[clip] != kClip)
+            parents.push_back(clip);
+    const auto depthOf = [](const std::string& path) { return std::count(path.begin(), path.end(), '.'); };
+    std::stable_sort(parents.begin(), parents.end(),
+                     [&depthOf](const std::string& a, const std::string& b) { return depthOf(a) > depthOf(b); });
+    for (const std::string& parent : parents) {
+        BitWriter frames;
+        placeChildren(frames, parent);
+        vantle_test::writeShowFrame(frames);
+        vantle_test::writeTag(frames, 0, {});
+        vantle_test::writeDefineSprite(out, spriteOf[parent], 1, frames.bytes());
+    }
     for (std::size_t i = 0; i < spec.states.size(); ++i) {
         BitWriter frames;
         placeChildren(frames, spec.states[i]);
@@ -154,6 +210,83 @@ private:
     FileManager m_index;
     FileManager* m_previous = nullptr;
     bool m_loaded = false;
+};
+
+// A built movie on a player of its own (its file served from memory, a
+// small glyph cache as the game's player has one), for a test that gives a
+// menu host the movie under a key: what the host does to that key's movie
+// happens to this one. For tests whose files the resource index of
+// MenuTestFiles would displace.
+class HeldMenuMovie
+{
+public:
+    explicit HeldMenuMovie(const MenuTestMovieSpec& spec)
+    {
+        m_player.host.files["held.swf"] = BuildMenuTestMovie(spec);
+        fx.load("held.swf", nullptr);
+    }
+    void HandTo(MenuManager& menus, std::int32_t key) { menus.m_movies[key].fx = &fx; }
+
+private:
+    // Started before the movie and shut down after it.
+    struct Player
+    {
+        Player()
+        {
+            vantle::PlayerInitParams params;
+            params.hostInterface = &host;
+            params.alphaCacheWidth = params.alphaCacheHeight = 64;
+            vantle::init(&params);
+        }
+        ~Player() { vantle::shutdown(); }
+        Player(const Player&) = delete;
+        Player& operator=(const Player&) = delete;
+        vantle_test::MemoryFileHost host;
+    };
+    Player m_player;
+
+public:
+    vantle::RenderFX fx;
+};
+
+// A state on the stack of a movie of the menu host, so that a test sees
+// whether a pop reached that movie: an idle movie of its own by default
+// (only popping every movie, idle ones too, reaches it), or a movie the
+// test names. Made and forgotten with the log cleared.
+class StackWitness
+{
+public:
+    static constexpr std::int32_t kIdleMovie = 9999;
+    explicit StackWitness(MenuManager* menus, std::int32_t key = kIdleMovie) : m_menus(menus), m_key(key)
+    {
+        if (key == kIdleMovie)
+            m_menus->m_movies[key].active = false;
+        Push();
+    }
+    ~StackWitness()
+    {
+        // Off every stack, wherever later pushes left it.
+        for (auto& [key, movie] : m_menus->m_movies)
+            movie.stack.erase(std::remove(movie.stack.begin(), movie.stack.end(), &m_state), movie.stack.end());
+        if (m_key == kIdleMovie)
+            m_menus->m_movies.erase(m_key);
+        CallLog::Clear();
+    }
+    StackWitness(const StackWitness&) = delete;
+    StackWitness& operator=(const StackWitness&) = delete;
+
+    // On the stack again (after a pop), the log cleared.
+    void Push()
+    {
+        m_menus->PushState(&m_state, m_key, false);
+        CallLog::Clear();
+    }
+    bool Popped() const { return !m_menus->IsStateOnStack(&m_state); }
+
+private:
+    MenuManager* m_menus;
+    std::int32_t m_key;
+    MenuBase m_state{"menu_witness"};
 };
 
 // Every event of the given types that reaches a movie's stage, in order:
