@@ -42,4 +42,7 @@ public:
     virtual GamePadMode GetGamePadMode() = 0;
     // The application's back handler, as the back key of a dialog calls it.
     virtual void HandleBackKey(std::int32_t key) = 0;
+    // True while the menus' Facebook buttons are hidden: the handlers then
+    // never focus nor press one.
+    virtual bool AreFacebookButtonsHidden() = 0;
 };

@@ -60,6 +60,14 @@ void MenuKeyNavHost::HandleBackKey(std::int32_t key)
         application->HandleBackKey(key);
 }
 
+// The application's flag that makes every frame hide the Facebook buttons;
+// set when it is built, as a missing application leaves them hidden too.
+bool MenuKeyNavHost::AreFacebookButtonsHidden()
+{
+    const Application* application = Application::s_instance;
+    return application == nullptr || application->m_socialRefresh[0];
+}
+
 bool MenuKeyNavHost::CanPause() { return m_hud != nullptr && m_hud->CanPause(); }
 
 bool MenuKeyNavHost::IsScoreBoardShown() { return m_hud != nullptr && m_hud->IsInGameScoreShown(); }

@@ -22,6 +22,7 @@ public:
     std::string GetString(std::int32_t id) override;
     GamePadMode GetGamePadMode() override;
     void HandleBackKey(std::int32_t key) override;
+    bool AreFacebookButtonsHidden() override;
 
 private:
     bool CanPause() override;

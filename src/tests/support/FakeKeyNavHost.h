@@ -56,6 +56,7 @@ public:
         if (backHandler)
             backHandler(key);
     }
+    bool AreFacebookButtonsHidden() override { return facebookButtonsHidden; }
 
     MenuClipPort* top;
     std::int32_t stateType = 0;
@@ -65,6 +66,8 @@ public:
     std::map<std::int32_t, std::string> strings;
     GamePadMode mode;
     std::function<void(std::int32_t)> backHandler;
+    // Hidden, as the application starts.
+    bool facebookButtonsHidden = true;
 };
 
 } // namespace gametest

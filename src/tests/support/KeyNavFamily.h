@@ -5,6 +5,10 @@
 
 #include "keynav/BackKey.h"
 #include "keynav/ButtonRows.h"
+#include "keynav/ChallengesAndInfos.h"
+#include "keynav/LoginMenu.h"
+#include "keynav/ProfilePages.h"
+#include "keynav/SocialMenu.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/SplashAndHudDialog.h"
 
@@ -26,6 +30,13 @@ inline bool LobbyRowFocusMode1(std::int32_t f) { return f >= 0 && f <= 4; }
 inline bool PauseRowFocus(std::int32_t f) { return (f >= 0 && f <= 5) || f == 111 || f == 123; }
 inline bool HudDialogFocus(std::int32_t f) { return f == 0 || f == 1; }
 inline bool BackButtonFocus(std::int32_t f) { return f == KeyNavigationState::kBackButtonFocus; }
+inline bool SignatureFocus(std::int32_t f) { return (f >= 0 && f <= 4) || f == 123; }
+inline bool StatsFocus(std::int32_t f) { return f == 0 || f == 123; }
+inline bool SocialArea(std::int32_t f) { return f >= 0 && f <= 2; }
+inline bool SocialFocus(std::int32_t f) { return f >= 0 && f <= 4; }
+inline bool LoginFocus(std::int32_t f) { return (f >= 0 && f <= 5) || f == 123; }
+inline bool ChallengeFocus(std::int32_t f) { return (f >= 0 && f <= 3) || f == 123; }
+inline bool InfosFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111 || f == 123; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -59,6 +70,35 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
          SplashAndHudDialog(s, h).NavigateMenuCustomizeHudDialog(k);
      },
      &KeyNavigationState::m_customizeHudDialogFocus, HudDialogFocus},
+    // Profile pages, social panel, login, challenges, infos, loading pop-up
+    // (the details page and the pop-up own no focus).
+    {"NavigateMenuSignature",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ProfilePages(s, h).NavigateMenuSignature(k); },
+     &KeyNavigationState::m_signatureFocus, SignatureFocus},
+    {"NavigateMenuStats",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ProfilePages(s, h).NavigateMenuStats(k); },
+     &KeyNavigationState::m_statsFocus, StatsFocus},
+    {"NavigateMenuChallengeDetails",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ProfilePages(s, h).NavigateMenuChallengeDetails(k); },
+     &KeyNavigationState::m_statsFocus, StatsFocus},
+    {"NavigateMenuSocial",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { SocialMenu(s, h).NavigateMenuSocial(k); },
+     &KeyNavigationState::m_socialFocus, SocialFocus},
+    {"NavigateMenuSocial (area)",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { SocialMenu(s, h).NavigateMenuSocial(k); },
+     &KeyNavigationState::m_socialArea, SocialArea},
+    {"NavigateMenuLogin",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { LoginMenu(s, h).NavigateMenuLogin(k); },
+     &KeyNavigationState::m_loginFocus, LoginFocus},
+    {"NavigateMenuChallenge",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ChallengesAndInfos(s, h).NavigateMenuChallenge(k); },
+     &KeyNavigationState::m_challengeFocus, ChallengeFocus},
+    {"NavigateMenuInfos",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ChallengesAndInfos(s, h).NavigateMenuInfos(k); },
+     &KeyNavigationState::m_infosFocus, InfosFocus},
+    {"NavigatePopLoading",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ChallengesAndInfos(s, h).NavigatePopLoading(k); },
+     &KeyNavigationState::m_challengeFocus, ChallengeFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));
