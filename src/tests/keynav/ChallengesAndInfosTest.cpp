@@ -35,15 +35,7 @@ void BuildScene(RecordingMenuMovie& movie, const SceneTweaks& tweaks)
                          tweaks);
 }
 
-struct Row
-{
-    const char* name;
-    std::int32_t focus;
-    std::int32_t key;
-    SceneTweaks scene;
-    Log log;
-    std::int32_t endFocus;
-};
+using Row = gametest::FocusKeyRow;
 
 // The square's moves change only the focus; the tick repaints.
 TEST(ChallengesMenu, KeysMoveThePressAndTheRefresh)
@@ -92,17 +84,10 @@ TEST(ChallengesMenu, KeysMoveThePressAndTheRefresh)
           "stop " + kChallenge[3] + " focus_out", "stop " + kChallenge[0] + " 29"},
          0},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        RecordingMenuMovie movie;
-        BuildScene(movie, row.scene);
-        FakeKeyNavHost host(&movie);
-        KeyNavigationState state;
-        state.m_challengeFocus = row.focus;
-        ChallengesAndInfos(state, host).NavigateMenuChallenge(row.key);
-        EXPECT_EQ(row.log, movie.Take());
-        EXPECT_EQ(row.endFocus, state.m_challengeFocus);
-    }
+    gametest::CheckFocusKeyRows(rows, &KeyNavigationState::m_challengeFocus, BuildScene,
+                                [](KeyNavigationState& state, FakeKeyNavHost& host, std::int32_t key) {
+                                    ChallengesAndInfos(state, host).NavigateMenuChallenge(key);
+                                });
 }
 
 // Moved from btn0 to btn1 with btn0, btn2 and btn3 lit: the ticks unfocus
@@ -117,19 +102,8 @@ TEST(ChallengesMenu, TicksUnfocusOneButtonEach)
     ChallengesAndInfos menu(state, host);
     menu.NavigateMenuChallenge(22);
     ASSERT_EQ(1, state.m_challengeFocus);
-    Log unfocused;
-    for (int tick = 0; tick < 4; ++tick) {
-        menu.NavigateMenuChallenge(555);
-        for (const std::string& button : kChallenge) {
-            RecordingMenuMovie::Clip& clip = *movie.Find(button);
-            if (clip.label == "focus_out" && clip.frame != 19) {
-                unfocused.push_back(button);
-                clip.frame = 19; // the movie has played the unfocusing out
-            }
-        }
-        EXPECT_EQ("29", movie.Find(kChallenge[1])->label);
-    }
-    EXPECT_EQ((Log{kChallenge[0], kChallenge[2], kChallenge[3]}), unfocused);
+    EXPECT_EQ((Log{kChallenge[0], kChallenge[2], kChallenge[3]}),
+              gametest::SetBackOrder(movie, 4, "focus_out", 19, kChallenge[1], [&] { menu.NavigateMenuChallenge(555); }));
 }
 
 // The ring moves repaint at once: the old item's unfocused frame, then the
@@ -188,26 +162,15 @@ TEST(InfosMenu, KeysMoveAndRepaintAtOnce)
          {"frame " + kCredits, "frame " + kBack, "stop " + kInfos[0] + " 22"},
          0},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        RecordingMenuMovie movie;
-        BuildScene(movie, row.scene);
-        FakeKeyNavHost host(&movie);
-        KeyNavigationState state;
-        state.m_infosFocus = row.focus;
-        ChallengesAndInfos(state, host).NavigateMenuInfos(row.key);
-        EXPECT_EQ(row.log, movie.Take());
-        EXPECT_EQ(row.endFocus, state.m_infosFocus);
-    }
+    gametest::CheckFocusKeyRows(rows, &KeyNavigationState::m_infosFocus, BuildScene,
+                                [](KeyNavigationState& state, FakeKeyNavHost& host, std::int32_t key) {
+                                    ChallengesAndInfos(state, host).NavigateMenuInfos(key);
+                                });
 }
 
 TEST(LoadingPopUp, OnlySelectAndTheTickReachTheCloseButton)
 {
-    const struct
-    {
-        std::int32_t key;
-        Log log;
-    } rows[] = {
+    const gametest::KeyRow rows[] = {
         {23, {"event " + kClose + " release"}},
         {55, {"event " + kClose + " release"}},
         {555, {"stop " + kClose + " 29"}},
@@ -217,15 +180,9 @@ TEST(LoadingPopUp, OnlySelectAndTheTickReachTheCloseButton)
         {19, {}},
         {666, {}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.key);
-        RecordingMenuMovie movie;
-        BuildScene(movie, {});
-        FakeKeyNavHost host(&movie);
-        KeyNavigationState state;
-        ChallengesAndInfos(state, host).NavigatePopLoading(row.key);
-        EXPECT_EQ(row.log, movie.Take());
-    }
+    gametest::CheckKeyRows(rows, BuildScene, [](KeyNavigationState& state, FakeKeyNavHost& host, std::int32_t key) {
+        ChallengesAndInfos(state, host).NavigatePopLoading(key);
+    });
 }
 
 } // namespace challengesandinfostest

@@ -38,15 +38,7 @@ void BuildProfileScene(RecordingMenuMovie& movie, const SceneTweaks& tweaks)
                          tweaks);
 }
 
-struct Row
-{
-    const char* name;
-    std::int32_t focus;
-    std::int32_t key;
-    SceneTweaks scene;
-    Log log;
-    std::int32_t endFocus;
-};
+using Row = gametest::FocusKeyRow;
 
 // Moves change only the focus, so their log is at most the one visibility
 // test of the name button; the frame tick repaints the back button, at
@@ -96,17 +88,10 @@ TEST(SignaturePage, KeysMoveThePressAndTheRepaint)
           "stop " + kAvatar + " 29"},
          0},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        RecordingMenuMovie movie;
-        BuildProfileScene(movie, row.scene);
-        FakeKeyNavHost host(&movie);
-        KeyNavigationState state;
-        state.m_signatureFocus = row.focus;
-        ProfilePages(state, host).NavigateMenuSignature(row.key);
-        EXPECT_EQ(row.log, movie.Take());
-        EXPECT_EQ(row.endFocus, state.m_signatureFocus);
-    }
+    gametest::CheckFocusKeyRows(rows, &KeyNavigationState::m_signatureFocus, BuildProfileScene,
+                                [](KeyNavigationState& state, FakeKeyNavHost& host, std::int32_t key) {
+                                    ProfilePages(state, host).NavigateMenuSignature(key);
+                                });
 }
 
 TEST(StatsPage, KeysMoveThePressAndTheRepaint)
@@ -134,27 +119,16 @@ TEST(StatsPage, KeysMoveThePressAndTheRepaint)
          {"frame " + kBackText, "stop " + kViewProfile + " 29"},
          0},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        RecordingMenuMovie movie;
-        BuildProfileScene(movie, row.scene);
-        FakeKeyNavHost host(&movie);
-        KeyNavigationState state;
-        state.m_statsFocus = row.focus;
-        ProfilePages(state, host).NavigateMenuStats(row.key);
-        EXPECT_EQ(row.log, movie.Take());
-        EXPECT_EQ(row.endFocus, state.m_statsFocus);
-    }
+    gametest::CheckFocusKeyRows(rows, &KeyNavigationState::m_statsFocus, BuildProfileScene,
+                                [](KeyNavigationState& state, FakeKeyNavHost& host, std::int32_t key) {
+                                    ProfilePages(state, host).NavigateMenuStats(key);
+                                });
 }
 
 // The details page has no focus: left and right page the list once each.
 TEST(ChallengeDetailsPage, KeysPageTheListAndPressTheBackButton)
 {
-    const struct
-    {
-        std::int32_t key;
-        Log log;
-    } rows[] = {
+    const gametest::KeyRow rows[] = {
         {22, {"call " + kList + " next"}},
         {37, {"call " + kList + " next"}},
         {21, {"call " + kList + " previous"}},
@@ -168,15 +142,9 @@ TEST(ChallengeDetailsPage, KeysPageTheListAndPressTheBackButton)
         {38, {}},
         {666, {}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.key);
-        RecordingMenuMovie movie;
-        BuildProfileScene(movie, {});
-        FakeKeyNavHost host(&movie);
-        KeyNavigationState state;
-        ProfilePages(state, host).NavigateMenuChallengeDetails(row.key);
-        EXPECT_EQ(row.log, movie.Take());
-    }
+    gametest::CheckKeyRows(rows, BuildProfileScene, [](KeyNavigationState& state, FakeKeyNavHost& host, std::int32_t key) {
+        ProfilePages(state, host).NavigateMenuChallengeDetails(key);
+    });
 }
 
 // A series of moves leaves several buttons lit; each tick sets back one,
@@ -189,17 +157,8 @@ TEST(SignaturePage, TicksSetBackOneButtonEach)
     KeyNavigationState state;
     state.m_signatureFocus = 3;
     ProfilePages pages(state, host);
-    std::vector<std::string> setBack;
-    for (int tick = 0; tick < 4; ++tick) {
-        pages.NavigateMenuSignature(555);
-        for (auto& clip : movie.clips)
-            if (clip.second.label == "24" && clip.second.frame != 23) {
-                setBack.push_back(clip.first);
-                clip.second.frame = 23; // the movie shows the resting frame
-            }
-        EXPECT_EQ("29", movie.Find(kSound)->label);
-    }
-    EXPECT_EQ((Log{kAvatar, kMessage, kBackground}), setBack);
+    EXPECT_EQ((Log{kAvatar, kMessage, kBackground}),
+              gametest::SetBackOrder(movie, 4, "24", 23, kSound, [&] { pages.NavigateMenuSignature(555); }));
 }
 
 } // namespace profilepagestest

@@ -188,19 +188,8 @@ TEST(SocialMenu, TicksSetBackOneButtonEach)
     KeyNavigationState state;
     state.m_socialFocus = 1;
     SocialMenu social(state, host);
-    Log setBack;
-    for (int tick = 0; tick < 4; ++tick) {
-        social.NavigateMenuSocial(555);
-        for (const std::string& button : kButtons) {
-            RecordingMenuMovie::Clip& clip = *movie.Find(button);
-            if (clip.label == "24" && clip.frame != 23) {
-                setBack.push_back(button);
-                clip.frame = 23;
-            }
-        }
-        EXPECT_EQ("29", movie.Find(kButtons[1])->label);
-    }
-    EXPECT_EQ((Log{kButtons[0], kButtons[2], kButtons[3], kButtons[4]}), setBack);
+    EXPECT_EQ((Log{kButtons[0], kButtons[2], kButtons[3], kButtons[4]}),
+              gametest::SetBackOrder(movie, 5, "24", 23, kButtons[1], [&] { social.NavigateMenuSocial(555); }));
 }
 
 } // namespace socialmenutest
