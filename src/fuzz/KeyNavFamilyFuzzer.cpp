@@ -40,8 +40,21 @@ private:
     std::size_t m_at = 0;
 };
 
+// Clips of the pages whose frame tick reads members and frames: the social
+// panel's headers and a button, the login menu's check box, its label and
+// its Facebook button, the back button's label, a signature button, the
+// credits display.
+constexpr const char* kPageClips[] = {"root.menu_social.header_categ.txt", "root.menu_social.header_feed.txt",
+                                      "root.menu_social.facebook_btn",
+                                      "root.menu_login.mc_infos.login_mc.check_cmp",
+                                      "root.menu_login.mc_infos.login_mc.rememberMe_mc.tf",
+                                      "root.menu_login.mc_medias.facebook_btn", "root.back_btn.txt",
+                                      "root.menu_signature.name_btn", "root.right_infos.credits_mc"};
+
 std::string ClipPath(std::uint8_t index)
 {
+    if (index >= 0xF0)
+        return kPageClips[index % (sizeof kPageClips / sizeof kPageClips[0])];
     // The row buttons and a few past them, the back button and a title.
     if (index % 12 == 10)
         return "root.back_btn";
