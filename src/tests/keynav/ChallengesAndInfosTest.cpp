@@ -6,6 +6,9 @@
 
 #include "keynav/ChallengesAndInfos.h"
 #include "keynav/KeyNavigationState.h"
+#include "keynav/LoginMenu.h"
+#include "keynav/ProfilePages.h"
+#include "keynav/SocialMenu.h"
 #include "support/FakeKeyNavHost.h"
 #include "support/KeyNavScene.h"
 #include "support/RecordingMenuMovie.h"
@@ -183,6 +186,44 @@ TEST(LoadingPopUp, OnlySelectAndTheTickReachTheCloseButton)
     gametest::CheckKeyRows(rows, BuildScene, [](KeyNavigationState& state, FakeKeyNavHost& host, std::int32_t key) {
         ChallengesAndInfos(state, host).NavigatePopLoading(key);
     });
+}
+
+// Without a component movie on top, no key of these menus moves a focus or
+// an area (the movie is kept aside to show nothing reaches it either).
+TEST(FocusFollowsTheTickMenus, NoTopMovieNoChange)
+{
+    RecordingMenuMovie movie;
+    BuildScene(movie, {});
+    FakeKeyNavHost host(nullptr);
+    for (std::int32_t key : {19, 20, 21, 22, 23, 11, 31, 87, 555}) {
+        SCOPED_TRACE(key);
+        KeyNavigationState state;
+        state.m_signatureFocus = 2;
+        state.m_statsFocus = 0;
+        state.m_socialArea = 1;
+        state.m_socialFocus = 2;
+        state.m_loginFocus = 1;
+        state.m_challengeFocus = 1;
+        state.m_infosFocus = 1;
+        state.m_lobbyRowPageEntered[KeyNavigationState::kSocialPage] = true;
+        ProfilePages(state, host).NavigateMenuSignature(key);
+        ProfilePages(state, host).NavigateMenuStats(key);
+        ProfilePages(state, host).NavigateMenuChallengeDetails(key);
+        SocialMenu(state, host).NavigateMenuSocial(key);
+        LoginMenu(state, host).NavigateMenuLogin(key);
+        ChallengesAndInfos(state, host).NavigateMenuChallenge(key);
+        ChallengesAndInfos(state, host).NavigateMenuInfos(key);
+        ChallengesAndInfos(state, host).NavigatePopLoading(key);
+        EXPECT_EQ(2, state.m_signatureFocus);
+        EXPECT_EQ(0, state.m_statsFocus);
+        EXPECT_EQ(1, state.m_socialArea);
+        EXPECT_EQ(2, state.m_socialFocus);
+        EXPECT_EQ(1, state.m_loginFocus);
+        EXPECT_EQ(1, state.m_challengeFocus);
+        EXPECT_EQ(1, state.m_infosFocus);
+        EXPECT_TRUE(state.m_lobbyRowPageEntered[KeyNavigationState::kSocialPage]);
+        EXPECT_TRUE(movie.Take().empty());
+    }
 }
 
 } // namespace challengesandinfostest
