@@ -60,8 +60,9 @@ void MenuKeyNavHost::HandleBackKey(std::int32_t key)
         application->HandleBackKey(key);
 }
 
-// The application's flag that makes every frame hide the Facebook buttons;
-// set when it is built, as a missing application leaves them hidden too.
+// The application's flag that hides the Facebook buttons every frame (set
+// when the application is built, never cleared); without an application
+// they count as hidden, the flag's starting value.
 bool MenuKeyNavHost::AreFacebookButtonsHidden()
 {
     const Application* application = Application::s_instance;
