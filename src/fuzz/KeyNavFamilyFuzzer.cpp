@@ -81,14 +81,29 @@ const char* const kStoreClips[] = {
 const char* const kStoreMembers[] = {"_currentType", "dataLength", "_selectedIndex", "_isShowingAttachments",
                                      "textColor"};
 
+// Clips of the pages whose frame tick reads members and frames: the social
+// panel's headers and a button, the login menu's check box, its label and
+// its Facebook button, the back button's label, a signature button, the
+// credits display.
+constexpr const char* kPageClips[] = {"root.menu_social.header_categ.txt", "root.menu_social.header_feed.txt",
+                                      "root.menu_social.facebook_btn",
+                                      "root.menu_login.mc_infos.login_mc.check_cmp",
+                                      "root.menu_login.mc_infos.login_mc.rememberMe_mc.tf",
+                                      "root.menu_login.mc_medias.facebook_btn", "root.back_btn.txt",
+                                      "root.menu_signature.name_btn", "root.right_infos.credits_mc"};
+
 std::string ClipPath(std::uint8_t index)
 {
     // The top bytes the sounds page's optional row, whose visibility its
-    // handler reads, the bytes below them the single-player road's clips,
-    // below those the shop's, the armory's and the specialisations'; then
-    // the row buttons and a few past them, the back button and a title.
-    if (index >= 0xF0)
+    // handler reads, and the clips the profile, social, login and
+    // information pages' ticks read; the bytes below them the single-player
+    // road's clips, below those the shop's, the armory's and the
+    // specialisations'; then the row buttons and a few past them, the back
+    // button and a title.
+    if (index >= 0xFC)
         return "root.menu_sounds.options_list.item_2";
+    if (index >= 0xF0)
+        return kPageClips[index % std::size(kPageClips)];
     if (index >= 0xC0)
         return kRoadClips[index % std::size(kRoadClips)];
     if (index >= 0x80)

@@ -52,6 +52,9 @@ int main(int argc, char** argv)
         {4, 0x8D, 0, 2, 4, 0xFF, 0xFF, 0xFF, 0x7F, 4, 0x8D, 0, 1, 4, 0xFF, 0xFF, 0xFF, 0x7F, 0, 11, 2, 0, 11, 23},
         {0, 13, 2, 0, 13, 2, 0, 13, 6, 0, 13, 23, 0, 14, 2, 0, 14, 23},
         {2, 0x84, 0, 12, 14, 0, 12, 23},
+        // The login menu's tick over a label whose colour is NaN, the social
+        // panel walked to the feed and the information menu's back button.
+        {5, 0xF7, 1, 0, 0, 0, 4, 0xF7, 1, 0, 0, 16, 23, 0, 16, 8, 0, 16, 23, 0, 14, 14, 0, 14, 14, 0, 14, 23, 0, 18, 0, 0, 18, 23},
     };
     for (std::size_t i = 0; i < seeds.size(); ++i)
         if (!gametest::WriteSeedFile(folder, "seed" + std::to_string(i), seeds[i].data(), seeds[i].size(), -1))

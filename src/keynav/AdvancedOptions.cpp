@@ -32,7 +32,7 @@ const AdvancedRow* RowAt(std::int32_t focus)
 void AdvancedOptions::NavigateMenuAdvanced(std::int32_t key)
 {
     OptionPageClips clips(m_host);
-    if (!clips.HasTop())
+    if (!clips.Present())
         return;
     std::int32_t& focus = m_state.m_advancedListFocus;
     bool& entered = m_state.m_optionPageEntered[KeyNavigationState::kAdvancedPage];

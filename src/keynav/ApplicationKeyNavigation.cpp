@@ -11,6 +11,10 @@
 #include "keynav/LevelSelection.h"
 #include "keynav/MainMenu.h"
 #include "keynav/NotificationPopUps.h"
+#include "keynav/ChallengesAndInfos.h"
+#include "keynav/LoginMenu.h"
+#include "keynav/ProfilePages.h"
+#include "keynav/SocialMenu.h"
 #include "keynav/SplashAndHudDialog.h"
 #include "keynav/AdvancedOptions.h"
 #include "keynav/LanguageMenu.h"
@@ -145,6 +149,37 @@ void Application::NavigateMenuLanguage(std::int32_t key)
 void Application::NavigateMenuAdvanced(std::int32_t key)
 {
     AdvancedOptions(m_keyNavigation, m_keyNavHost).NavigateMenuAdvanced(key);
+}
+
+void Application::NavigateMenuSignature(std::int32_t key)
+{
+    ProfilePages(m_keyNavigation, m_keyNavHost).NavigateMenuSignature(key);
+}
+
+void Application::NavigateMenuStats(std::int32_t key) { ProfilePages(m_keyNavigation, m_keyNavHost).NavigateMenuStats(key); }
+
+void Application::NavigateMenuChallengeDetails(std::int32_t key)
+{
+    ProfilePages(m_keyNavigation, m_keyNavHost).NavigateMenuChallengeDetails(key);
+}
+
+void Application::NavigateMenuSocial(std::int32_t key) { SocialMenu(m_keyNavigation, m_keyNavHost).NavigateMenuSocial(key); }
+
+void Application::NavigateMenuLogin(std::int32_t key) { LoginMenu(m_keyNavigation, m_keyNavHost).NavigateMenuLogin(key); }
+
+void Application::NavigateMenuChallenge(std::int32_t key)
+{
+    ChallengesAndInfos(m_keyNavigation, m_keyNavHost).NavigateMenuChallenge(key);
+}
+
+void Application::NavigateMenuInfos(std::int32_t key)
+{
+    ChallengesAndInfos(m_keyNavigation, m_keyNavHost).NavigateMenuInfos(key);
+}
+
+void Application::NavigatePopLoading(std::int32_t key)
+{
+    ChallengesAndInfos(m_keyNavigation, m_keyNavHost).NavigatePopLoading(key);
 }
 
 // Keys and game-controller buttons turn game-pad mode on, so that their

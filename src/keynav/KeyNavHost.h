@@ -45,4 +45,7 @@ public:
     // Whether the GameCircle achievement service is active: the main menu
     // offers its button only then.
     virtual bool IsGameCircleActive() = 0;
+    // True while the menus' Facebook buttons are hidden: the handlers then
+    // never focus nor press one.
+    virtual bool AreFacebookButtonsHidden() = 0;
 };

@@ -33,7 +33,7 @@ void LanguageMenu::MoveFocus(std::int32_t to)
 void LanguageMenu::NavigateMenuLanguage(std::int32_t key)
 {
     OptionPageClips clips(m_host);
-    if (!clips.HasTop())
+    if (!clips.Present())
         return;
     const std::int32_t f = m_state.m_languageGridFocus;
     bool& entered = m_state.m_optionPageEntered[KeyNavigationState::kLanguagePage];

@@ -60,6 +60,15 @@ void MenuKeyNavHost::HandleBackKey(std::int32_t key)
         application->HandleBackKey(key);
 }
 
+// The application's flag that hides the Facebook buttons every frame (set
+// when the application is built, never cleared); without an application
+// they count as hidden, the flag's starting value.
+bool MenuKeyNavHost::AreFacebookButtonsHidden()
+{
+    const Application* application = Application::s_instance;
+    return application == nullptr || application->m_socialRefresh[0];
+}
+
 bool MenuKeyNavHost::CanPause() { return m_hud != nullptr && m_hud->CanPause(); }
 
 bool MenuKeyNavHost::IsScoreBoardShown() { return m_hud != nullptr && m_hud->IsInGameScoreShown(); }

@@ -89,7 +89,7 @@ void OptionLists::NavigateMenuCheats(std::int32_t key)
 void OptionLists::NavigateSoundsList(const SoundsList& list, std::int32_t key)
 {
     OptionPageClips clips(m_host);
-    if (!clips.HasTop())
+    if (!clips.Present())
         return;
     const std::int32_t rows = std::clamp(list.rows, 0, kSoundsRowCount);
     const std::int32_t f = list.focus;
@@ -140,7 +140,7 @@ void OptionLists::NavigateSoundsList(const SoundsList& list, std::int32_t key)
 void OptionLists::NavigateCheatsList(const CheatsList& list, std::int32_t key)
 {
     OptionPageClips clips(m_host);
-    if (!clips.HasTop())
+    if (!clips.Present())
         return;
     const std::int32_t f = list.focus;
     const CheatsPosition* position = CheatsPositionAt(f);

@@ -1,22 +1,5 @@
 #include "keynav/OptionPageClips.h"
 
-#include "keynav/KeyNavHost.h"
-#include "keynav/MenuClipPort.h"
-
-bool OptionPageClips::HasTop() { return m_host.GetTopMenu() != nullptr; }
-
-bool OptionPageClips::IsVisible(const char* path)
-{
-    MenuClipPort* top = m_host.GetTopMenu();
-    return top != nullptr && path != nullptr && top->IsVisible(path);
-}
-
-void OptionPageClips::Paint(const char* label, std::uint32_t color)
-{
-    if (MenuClipPort* top = m_host.GetTopMenu(); top != nullptr && label != nullptr)
-        top->SetTextColor(label, color);
-}
-
 void OptionPageClips::MoveHighlight(std::int32_t& focus, std::int32_t to, const char* from, const char* onto)
 {
     Paint(from, kRestingColor);
@@ -26,39 +9,15 @@ void OptionPageClips::MoveHighlight(std::int32_t& focus, std::int32_t to, const 
 
 void OptionPageClips::Press(const char* button)
 {
-    if (MenuClipPort* top = m_host.GetTopMenu(); top != nullptr && button != nullptr)
-        top->DispatchEvent(button, "press");
+    DispatchEvent(button, "press");
     Release(button);
 }
 
-void OptionPageClips::Release(const char* button)
-{
-    if (MenuClipPort* top = m_host.GetTopMenu(); top != nullptr && button != nullptr)
-        top->DispatchEvent(button, "release");
-}
+void OptionPageClips::Release(const char* button) { DispatchEvent(button, "release"); }
 
 void OptionPageClips::SetSwitch(const char* onOffSwitch, bool on)
 {
     vantle::ASValue value;
     value.setBool(on);
-    if (MenuClipPort* top = m_host.GetTopMenu(); top != nullptr && onOffSwitch != nullptr)
-        top->SetMember(onOffSwitch, "value", value);
-}
-
-void OptionPageClips::Call(const char* clip, const char* method)
-{
-    if (MenuClipPort* top = m_host.GetTopMenu(); top != nullptr && clip != nullptr)
-        top->InvokeMethod(clip, method, nullptr, 0);
-}
-
-void OptionPageClips::GotoAndPlay(const char* clip, const char* label)
-{
-    if (MenuClipPort* top = m_host.GetTopMenu(); top != nullptr && clip != nullptr)
-        top->GotoAndPlay(clip, label);
-}
-
-void OptionPageClips::GotoAndStop(const char* clip, const char* label)
-{
-    if (MenuClipPort* top = m_host.GetTopMenu(); top != nullptr && clip != nullptr)
-        top->GotoAndStop(clip, label);
+    SetMember(onOffSwitch, "value", value);
 }

@@ -223,6 +223,16 @@ public:
     void NavigateMenuCheats(std::int32_t key);
     void NavigateMenuLanguage(std::int32_t key);
     void NavigateMenuAdvanced(std::int32_t key);
+    // The profile pages, the social panel, the login, challenges and
+    // information menus, and the loading pop-up.
+    void NavigateMenuSignature(std::int32_t key);
+    void NavigateMenuStats(std::int32_t key);
+    void NavigateMenuChallengeDetails(std::int32_t key);
+    void NavigateMenuSocial(std::int32_t key);
+    void NavigateMenuLogin(std::int32_t key);
+    void NavigateMenuChallenge(std::int32_t key);
+    void NavigateMenuInfos(std::int32_t key);
+    void NavigatePopLoading(std::int32_t key);
     // Clears the two HUD-button flags and the two HUD counters, so that the
     // next frame lays the HUD's buttons out anew.
     void ResetHudButtonState();

@@ -57,6 +57,7 @@ public:
             backHandler(key);
     }
     bool IsGameCircleActive() override { return gameCircleActive; }
+    bool AreFacebookButtonsHidden() override { return facebookButtonsHidden; }
 
     MenuClipPort* top;
     std::int32_t stateType = 0;
@@ -67,6 +68,8 @@ public:
     GamePadMode mode;
     std::function<void(std::int32_t)> backHandler;
     bool gameCircleActive = false;
+    // Hidden, as the application starts.
+    bool facebookButtonsHidden = true;
 };
 
 } // namespace gametest

@@ -9,6 +9,10 @@
 #include "keynav/LevelSelection.h"
 #include "keynav/MainMenu.h"
 #include "keynav/NotificationPopUps.h"
+#include "keynav/ChallengesAndInfos.h"
+#include "keynav/LoginMenu.h"
+#include "keynav/ProfilePages.h"
+#include "keynav/SocialMenu.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/SplashAndHudDialog.h"
 #include "keynav/AdvancedOptions.h"
@@ -53,6 +57,13 @@ inline bool AdvancedListFocus(std::int32_t f) { return f >= 0 && f < AdvancedOpt
 inline bool AnyFocus(std::int32_t) { return true; }
 inline bool SpecializationFocus(std::int32_t f) { return (f >= 0 && f <= 3) || f == 123; }
 inline bool SpecDetailsFocus(std::int32_t f) { return (f >= 0 && f <= 4) || f == 123; }
+inline bool SignatureFocus(std::int32_t f) { return (f >= 0 && f <= 4) || f == 123; }
+inline bool StatsFocus(std::int32_t f) { return f == 0 || f == 123; }
+inline bool SocialArea(std::int32_t f) { return f >= 0 && f <= 2; }
+inline bool SocialFocus(std::int32_t f) { return f >= 0 && f <= 4; }
+inline bool LoginFocus(std::int32_t f) { return (f >= 0 && f <= 5) || f == 123; }
+inline bool ChallengeFocus(std::int32_t f) { return (f >= 0 && f <= 3) || f == 123; }
+inline bool InfosFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111 || f == 123; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -144,6 +155,35 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateMenuSpecDetails",
      [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { Specializations(s, h).NavigateMenuSpecDetails(k); },
      &KeyNavigationState::m_specDetailsFocus, SpecDetailsFocus},
+    // Profile pages, social panel, login, challenges, infos, loading pop-up
+    // (the details page and the pop-up own no focus).
+    {"NavigateMenuSignature",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ProfilePages(s, h).NavigateMenuSignature(k); },
+     &KeyNavigationState::m_signatureFocus, SignatureFocus},
+    {"NavigateMenuStats",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ProfilePages(s, h).NavigateMenuStats(k); },
+     &KeyNavigationState::m_statsFocus, StatsFocus},
+    {"NavigateMenuChallengeDetails",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ProfilePages(s, h).NavigateMenuChallengeDetails(k); },
+     &KeyNavigationState::m_statsFocus, StatsFocus},
+    {"NavigateMenuSocial",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { SocialMenu(s, h).NavigateMenuSocial(k); },
+     &KeyNavigationState::m_socialFocus, SocialFocus},
+    {"NavigateMenuSocial (area)",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { SocialMenu(s, h).NavigateMenuSocial(k); },
+     &KeyNavigationState::m_socialArea, SocialArea},
+    {"NavigateMenuLogin",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { LoginMenu(s, h).NavigateMenuLogin(k); },
+     &KeyNavigationState::m_loginFocus, LoginFocus},
+    {"NavigateMenuChallenge",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ChallengesAndInfos(s, h).NavigateMenuChallenge(k); },
+     &KeyNavigationState::m_challengeFocus, ChallengeFocus},
+    {"NavigateMenuInfos",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ChallengesAndInfos(s, h).NavigateMenuInfos(k); },
+     &KeyNavigationState::m_infosFocus, InfosFocus},
+    {"NavigatePopLoading",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ChallengesAndInfos(s, h).NavigatePopLoading(k); },
+     &KeyNavigationState::m_challengeFocus, ChallengeFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));
