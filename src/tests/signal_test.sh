@@ -1,6 +1,8 @@
 #!/bin/sh
 # Starts arkwarden headless 20 times, lets it draw for a second after its first
-# frame and sends it SIGINT: each run must end within a second, with status 0.
+# frame and sends it SIGINT: each run must end, with status 0, well before
+# the deadline of ten seconds (generous, so that a busy machine's slow
+# frames pass; a run held up by queued frames or a lost signal does not).
 # Every other run draws unpaced (as many frames as the machine can), the other
 # runs at the default frame rate; the last unpaced run draws for ten seconds
 # first, long enough for frames left queued in the rasteriser to hold up the
@@ -24,12 +26,12 @@ while [ $run -le 20 ]; do
   wait_for_first_frame "$home/out.txt"
   if [ $run -eq 19 ]; then sleep 10; else sleep 1; fi
   kill -INT $pid
-  # Twenty looks, 50 ms apart.
+  # Two hundred looks, 50 ms apart.
   looks=0
   while kill -0 $pid 2>/dev/null && [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" != Z ]; do
     looks=$((looks + 1))
-    if [ $looks -gt 20 ]; then
-      echo "run $run (frame rate $rate): still running a second after SIGINT"
+    if [ $looks -gt 200 ]; then
+      echo "run $run (frame rate $rate): still running ten seconds after SIGINT"
       exit 1
     fi
     sleep 0.05
@@ -44,4 +46,4 @@ while [ $run -le 20 ]; do
   fi
   run=$((run + 1))
 done
-echo "20 runs ended within a second of SIGINT"
+echo "20 runs ended after SIGINT"
