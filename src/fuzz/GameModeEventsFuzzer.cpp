@@ -59,9 +59,7 @@ struct Level : gametest::MatchLevel
         world.m_time = world.m_previousTime = 5000;
         LotteryMP::s_lotteries = {{10}, {20}, {30}, {kCratePrice}};
         LotteryMP::s_lots = {{5, 1, 77}, {2, 1, 78}};
-        for (Structs::MPKillStreak& record : records)
-            KillStreakMP::s_records.push_back(&record);
-        KillStreakMP::s_records[2] = nullptr;
+        tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(9));
         profile.valid = true;
         profile.credits = kStartCredits;
         profile.lotteryEntry = header & 1;
@@ -109,7 +107,6 @@ struct Level : gametest::MatchLevel
 
     std::vector<Character*> people;
     std::vector<GameObject*> others;
-    Structs::MPKillStreak records[9];
     PlayerProfileBase profile;
 };
 

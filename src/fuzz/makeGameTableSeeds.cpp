@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "contentkit/GameTableWriter.h"
+#include "contentkit/LoadoutTableWriter.h"
 #include "contentkit/RankTableWriter.h"
 #include "support/SeedFile.h"
 
@@ -35,5 +36,30 @@ int main(int argc, char** argv)
     ok &= gametest::WriteSeedFile(folder, "events", BuildEventRecords({{1, 2, 3, 4}, {}}), 6);
     ok &= gametest::WriteSeedFile(folder, "ranks", rankTables, 7);
     ok &= gametest::WriteSeedFile(folder, "presets", BuildArmoryPresetRecords({{"slot0", 90}, {"", 91}, {"slot2", 92}}), 8);
+    // The loadout's tables, behind their bytes 0xF0 to 0xF2.
+    {
+        std::vector<PerkSource> perks(3);
+        perks[0].profileTitle = "Marathon";
+        perks[0].values = {5, 6};
+        perks[2].isExplosive = true;
+        Bytes perkTables = BuildPerkRecords(perks);
+        for (const Bytes& part : {BuildPerkCategoryRecords({1, 2}), BuildPerkClassRecords({{3, 4}})})
+            perkTables.insert(perkTables.end(), part.begin(), part.end());
+        ok &= gametest::WriteSeedFile(folder, "perks", perkTables, 0xF0);
+        std::vector<KillStreakSource> streaks(3);
+        streaks[0].metatypes = {900, 901};
+        streaks[2].metatypes = {901};
+        streaks[1].profileTitle = "UAV";
+        ok &= gametest::WriteSeedFile(folder, "killstreaks", BuildKillStreakRecords(streaks), 0xF1);
+        std::vector<KillSignatureSource> items(2);
+        items[1].profileTitle = "skull";
+        Bytes signatures;
+        for (KillSignatureTable table : {KillSignatureTable::kTexts, KillSignatureTable::kPictures,
+                                         KillSignatureTable::kBackgrounds, KillSignatureTable::kSounds}) {
+            const Bytes part = BuildKillSignatureRecords(table, items);
+            signatures.insert(signatures.end(), part.begin(), part.end());
+        }
+        ok &= gametest::WriteSeedFile(folder, "signatures", signatures, 0xF2);
+    }
     return ok ? 0 : 1;
 }

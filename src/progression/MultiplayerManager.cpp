@@ -1,11 +1,15 @@
 #include "progression/MultiplayerManager.h"
 
+#include "profile/PerkMP.h"
 #include "profile/RanksMP.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/ArmoryPresetMP.h"
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
+#include "progression/KillSignaturesMP.h"
+#include "progression/KillStreakMP.h"
+#include "records/RecordReader.h"
 #include "progression/WeaponUpgradeSP.h"
 
 namespace {
@@ -41,6 +45,9 @@ MultiplayerManager::~MultiplayerManager()
     Release(m_experience);
     Release(m_errors);
     Release(m_ranks);
+    Release(m_perks);
+    Release(m_killSignatures);
+    Release(m_killStreaks);
     Release(m_armoryPresets);
     Release(m_boosts);
     Release(m_armorUpgrades);
@@ -57,11 +64,17 @@ void MultiplayerManager::Init()
     m_ranks = new RanksMP();
     m_ranks->Load();
     m_ranks->Init();
-    // ... the perks, unlock conditions, challenges (which need the unlock
-    // conditions), grenades, weapons, kill signatures and lottery; the
-    // killstreaks made, the armoury presets made, then the killstreaks'
-    // Init; then the single-player tables, and the errors last:
+    Make(m_perks);
+    // ... the unlock conditions, challenges (which need the unlock
+    // conditions), grenades, weapons, then:
+    Make(m_killSignatures);
+    // ... the lottery; the killstreaks made, the armoury presets made, then
+    // the killstreaks' Init; then the single-player tables, and the errors
+    // last:
+    delete m_killStreaks;
+    m_killStreaks = new KillStreakMP();
     Make(m_armoryPresets);
+    m_killStreaks->Init();
     Make(m_boosts);
     Make(m_armorUpgrades);
     Make(m_weaponUpgrades);
@@ -87,4 +100,34 @@ std::int32_t MultiplayerManager::GetArmorUpgradeItem(std::int32_t upgrade)
         manager != nullptr && manager->m_armorUpgrades != nullptr ? manager->m_armorUpgrades->GetArmorUpgrade(upgrade)
                                                                   : nullptr;
     return record != nullptr ? record->storeItemId : -1;
+}
+
+namespace {
+
+// An empty table of the kind, for the callers that ask before the manager
+// or the table is made.
+template <class Table> const Table& EmptyTable()
+{
+    static const Table empty = [] {
+        RecordReader none(static_cast<const void*>(nullptr), 0);
+        return Table(none);
+    }();
+    return empty;
+}
+
+template <class Table> const Table& TableOrEmpty(Table* MultiplayerManager::*member)
+{
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr && manager->*member != nullptr ? *(manager->*member) : EmptyTable<Table>();
+}
+
+} // namespace
+
+const PerkMP& MultiplayerManager::GetPerks() { return TableOrEmpty(&MultiplayerManager::m_perks); }
+
+const KillStreakMP& MultiplayerManager::GetKillStreaks() { return TableOrEmpty(&MultiplayerManager::m_killStreaks); }
+
+const KillSignaturesMP& MultiplayerManager::GetKillSignatures()
+{
+    return TableOrEmpty(&MultiplayerManager::m_killSignatures);
 }

@@ -9,8 +9,8 @@
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
 #include "standin/GrenadeMP.h"
-#include "standin/KillStreakMP.h"
-#include "standin/PerkMP.h"
+#include "progression/MultiplayerManager.h"
+#include "support/ProgressionTables.h"
 #include "standin/PlayerProfileLocal.h"
 #include "support/ProgressionTables.h"
 #include "support/LevelKitCombat.h"
@@ -47,8 +47,6 @@ protected:
         level.Offline();
         GrenadeMP::s_indices.clear();
         GrenadeMP::s_records.clear();
-        PerkMP::s_syncIds.clear();
-        KillStreakMP::s_records.clear();
         AchievementsManager* achievements = AchievementsManager::GetInstance();
         achievements->hurtMark = achievements->belowHalfMark = achievements->deathMark = 0;
         achievements->stealthKills = 0;
@@ -406,18 +404,18 @@ TEST_F(CharacterDamage, ServerResolvesTheSourceOfAHit)
 {
     Match(true);
     GrenadeMP::s_indices[1303] = 2;
-    static const Structs::MPKillStreak streak = [] {
-        Structs::MPKillStreak record;
-        record.metatype = 1400;
-        return record;
-    }();
-    KillStreakMP::s_records = {nullptr, &streak};
-    PerkMP::s_syncIds[1500] = 7;
+    // Killstreak 1 brings the drones; the claymore (perk 11) syncs as 7.
+    std::vector<contentkit::KillStreakSource> streaks(2);
+    streaks[1].metatypes = {1400};
+    level.tables.SetKillStreaks(streaks);
+    std::vector<contentkit::PerkSource> perks = gametest::Perks(gametest::kPerkCount);
+    perks[11].syncId = 7;
+    level.tables.SetPerks(perks);
     Grenade* grenade = level.AddGrenade({0, 0, 100}, player);
     grenade->m_metatype = 1303;
     auto* drone = level.AddKind<GameObject>("Drone", 0, 1400, {0, 0, 100});
     drone->m_launcher = player;
-    auto* device = level.AddKind<GameObject>("Device", 0, 1500, {0, 0, 100});
+    auto* device = level.AddKind<GameObject>("Device", 0, 923, {0, 0, 100});
     device->m_launcher = player;
 
     const struct
@@ -454,8 +452,8 @@ TEST_F(CharacterDamage, ServerArmourPerksByTheSource)
 {
     Match(true);
     enemy->characterFlags |= 0x80;
-    enemy->perks.Add(24);
-    enemy->perks.Add(22);
+    enemy->perks.AddPerk(24);
+    enemy->perks.AddPerk(22);
     enemy->m_perkValues[24] = {5, 0, 0};
     enemy->m_perkValues[22] = {50, 0, 0};
     enemy->CreateNetworkState();
@@ -481,9 +479,9 @@ TEST_F(CharacterDamage, ServerArmourPerksByTheSource)
 
     // A flashed or stunned victim takes the attacker's perk-26 bonus; one
     // without a network state is logged and takes none.
-    player->perks.Add(26);
+    player->perks.AddPerk(26);
     player->m_perkValues[26] = {50, 0, 0};
-    enemy->perks = PerkSet(PerkMP::GetPerkCount());
+    enemy->perks = PerkSet(MultiplayerManager::GetPerks().GetPerkCount());
     enemy->GetNetworkState()[Character::kStateByteWeapon] = 0x20;
     enemy->health = 100.0f;
     enemy->DamageHealth(player, 20.0f, 0, false);

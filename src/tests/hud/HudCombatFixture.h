@@ -15,10 +15,9 @@
 #include "hud/Hud.h"
 #include "hud/HudMovieFixture.h"
 #include "standin/GrenadeMP.h"
-#include "standin/KillStreakMP.h"
 #include "support/StoreFixtures.h"
 #include "standin/LotteryMP.h"
-#include "standin/PerkMP.h"
+#include "support/ProgressionTables.h"
 #include "standin/WeaponMP.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCombat.h"
@@ -33,6 +32,8 @@ protected:
     void SetUp() override
     {
         HudMovieFixture::SetUp();
+        // Over the settings' manager, which the base set up.
+        tables.Install();
         player = level.AddPlayer({100.0f, 0.0f, 200.0f});
         hud.SetPlayer(player);
         Look(0.0f);
@@ -70,9 +71,7 @@ protected:
 
     static void ClearTables()
     {
-        KillStreakMP::s_records.clear();
         GrenadeMP::s_records.clear();
-        PerkMP::s_records.clear();
         WeaponMP::s_icons.clear();
         LotteryMP::s_lotteries.clear();
         gametest::ClearStore();
@@ -80,6 +79,9 @@ protected:
 
     static constexpr float kRadians = 3.14159265358979f / 180.0f;
 
+    // The perk and killstreak tables the tests give (installed before the
+    // player is made, whose perk set they size).
+    gametest::ProgressionTables tables;
     CombatLevel level;
     Hud& hud = level.hud;
     Character* player = nullptr;

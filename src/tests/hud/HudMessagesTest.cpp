@@ -306,10 +306,12 @@ TEST_F(HudMessages, KillMessagesShowTheIconOfWhatKilled)
     gametest::HandWeapon(killer, rifle.get());
     WeaponMP::s_icons[640] = 11;
     GrenadeMP::s_records[2].icon = 12;
-    Structs::MPKillStreak streak;
-    streak.icon = 13;
-    KillStreakMP::s_records = {nullptr, &streak};
-    PerkMP::s_records[6].icon = 14;
+    std::vector<contentkit::KillStreakSource> streaks(2);
+    streaks[1].iconNumber = 13;
+    tables.SetKillStreaks(streaks);
+    std::vector<contentkit::PerkSource> perks = gametest::Perks(gametest::kPerkCount);
+    perks[6].iconNumber = 14;
+    tables.SetPerks(perks);
     struct Case
     {
         std::int32_t kind, id, icon;

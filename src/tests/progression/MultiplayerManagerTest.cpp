@@ -10,13 +10,17 @@
 #include <vector>
 
 #include "contentkit/GameTableWriter.h"
+#include "contentkit/LoadoutTableWriter.h"
 #include "contentkit/RankTableWriter.h"
+#include "profile/PerkMP.h"
 #include "profile/RanksMP.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/ArmoryPresetMP.h"
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
+#include "progression/KillSignaturesMP.h"
+#include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/WeaponUpgradeSP.h"
 #include "support/ConsoleCapture.h"
@@ -73,6 +77,14 @@ TEST(MultiplayerManager, ConstructionReadsModesAndEventsAndInitMakesTheTablesInO
                   "ERROR: the experience table (resource 6328) could not be opened",
                   "ERROR: the rank table (resource 6348) could not be opened",
                   "ERROR: the veteran rank table (resource 6350) could not be opened",
+                  "ERROR: the perk table (resource 6347) could not be opened",
+                  "ERROR: the perk category table (resource 6345) could not be opened",
+                  "ERROR: the perk class table (resource 6346) could not be opened",
+                  "ERROR: the kill-signature text table (resource 6341) could not be opened",
+                  "ERROR: the kill-signature picture table (resource 6339) could not be opened",
+                  "ERROR: the kill-signature background table (resource 6338) could not be opened",
+                  "ERROR: the kill-signature sound table (resource 6340) could not be opened",
+                  "ERROR: the killstreak table (resource 6342) could not be opened",
                   "ERROR: the armory preset table (resource 6329) could not be opened",
                   "ERROR: the single-player boost table (resource 6354) could not be opened",
                   "ERROR: the single-player armour upgrade table (resource 6353) could not be opened",
@@ -109,6 +121,22 @@ TEST(MultiplayerManager, TablesReadTheirResourcesAndADamagedOneIsRefusedWhole)
     cut.resize(cut.size() - 3);
     resources.Set(WeaponUpgradeSP::kResource, cut);
     resources.Set(ErrorkMP::kResource, contentkit::BuildErrorRecords({{10, 0}, {11, 1}}));
+    resources.Set(PerkMP::kPerkResource, contentkit::BuildPerkRecords(std::vector<contentkit::PerkSource>(3)));
+    resources.Set(PerkMP::kCategoryResource, contentkit::BuildPerkCategoryRecords({1}));
+    resources.Set(PerkMP::kClassResource, contentkit::BuildPerkClassRecords({{2, 3}}));
+    std::vector<contentkit::KillStreakSource> streaks(2);
+    streaks[1].metatypes = {950};
+    resources.Set(KillStreakMP::kResource, contentkit::BuildKillStreakRecords(streaks));
+    const std::vector<contentkit::KillSignatureSource> signatures(2);
+    using contentkit::KillSignatureTable;
+    resources.Set(KillSignaturesMP::kTextResource,
+                  contentkit::BuildKillSignatureRecords(KillSignatureTable::kTexts, signatures));
+    resources.Set(KillSignaturesMP::kPictureResource,
+                  contentkit::BuildKillSignatureRecords(KillSignatureTable::kPictures, signatures));
+    resources.Set(KillSignaturesMP::kBackgroundResource,
+                  contentkit::BuildKillSignatureRecords(KillSignatureTable::kBackgrounds, signatures));
+    resources.Set(KillSignaturesMP::kSoundResource,
+                  contentkit::BuildKillSignatureRecords(KillSignatureTable::kSounds, signatures));
     resources.Set(MultiplayerManager::kGameModeResource, contentkit::BuildGameModeRecords({}));
     resources.Set(MultiplayerManager::kEventResource, contentkit::BuildEventRecords({}));
     resources.Mount();
@@ -129,6 +157,11 @@ TEST(MultiplayerManager, TablesReadTheirResourcesAndADamagedOneIsRefusedWhole)
         EXPECT_EQ(0, manager.m_weaponUpgrades->GetWeaponUpgradeCount());
         EXPECT_EQ(1, manager.m_errors->GetError(1)->keepState);
         EXPECT_EQ(0, manager.GetGameModeCount());
+        EXPECT_EQ(3, manager.m_perks->GetPerkCount());
+        EXPECT_EQ(1, manager.m_perks->GetCategoryCount());
+        EXPECT_EQ(1, manager.m_perks->GetClassCount());
+        EXPECT_EQ(1, manager.m_killStreaks->GetKillStreakByMetatype(950)) << "completed by its Init";
+        EXPECT_EQ(2, manager.m_killSignatures->GetSoundCount());
 
         // The store item of an armour upgrade through the manager in force.
         MultiplayerManager::s_instance = &manager;

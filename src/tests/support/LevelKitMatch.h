@@ -27,7 +27,6 @@
 #include "standin/MovieClipHandle.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/KillStreakMP.h"
 #include "support/StoreFixtures.h"
 #include "standin/LotteryMP.h"
 #include "progression/MultiplayerManager.h"
@@ -105,6 +104,8 @@ public:
     explicit MatchLevel(std::int32_t mode)
     {
         CallLog::Clear();
+        // Events without sounds or texts until a test names them.
+        tables.SetEvents(std::vector<contentkit::EventSource>(kModeEventCount));
         world.m_objectManager = new GameObjectManager(&world);
         Gameplay::s_instance = &gameplay;
         gameplay.m_hud = &hud;
@@ -163,7 +164,6 @@ public:
     {
         hud.m_menuMultiMessage = nullptr;
         MovieClipHandle::RemoveClips();
-        KillStreakMP::s_records.clear();
         LotteryMP::s_lotteries.clear();
         LotteryMP::s_lots.clear();
         gametest::ClearStore();
@@ -255,9 +255,7 @@ public:
             event.soundOff = kModeEventEnemy + e;
             event.messageOff = kModeEventText + e;
         }
-        if (!modeTables)
-            modeTables = std::make_unique<gametest::ProgressionTables>();
-        modeTables->SetEvents(events);
+        tables.SetEvents(events);
     }
     // The mode-event messages the HUD took since the last call, as "<player>
     // <event> ally|enemy" by their texts and sounds, in order (other
@@ -282,12 +280,13 @@ public:
         return std::find(shown.begin(), shown.end(), line) != shown.end();
     }
 
+    // The multiplayer manager of the match (the test's tables), made before
+    // the characters, whose perk sets it sizes.
+    gametest::ProgressionTables tables;
     GameSettings settings;
     World world;
     Hud hud;
     MenuBase messages{"MenuMultiMessage"};
-    // The multiplayer manager with the mode events' table, once named.
-    std::unique_ptr<gametest::ProgressionTables> modeTables;
     Gameplay gameplay;
     WorldSynchronizer sync;
     MultiplayerStatsManager stats;
