@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "contentkit/GameTableWriter.h"
-#include "contentkit/LoadoutTableWriter.h"
 #include "contentkit/RankTableWriter.h"
 #include "support/SeedFile.h"
 

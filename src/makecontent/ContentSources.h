@@ -4,7 +4,6 @@
 #include "contentkit/GameTableWriter.h"
 #include "bsdb/EffectDatabaseBuilder.h"
 #include "contentkit/LanguageWriter.h"
-#include "contentkit/LoadoutTableWriter.h"
 #include "contentkit/MacroWriter.h"
 #include "contentkit/ReverbBankWriter.h"
 #include "contentkit/SoundPackWriter.h"

@@ -60,11 +60,14 @@
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "profile/PerkMP.h"
 #include "profile/RanksMP.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
+#include "progression/KillSignaturesMP.h"
+#include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/WeaponUpgradeSP.h"
 
@@ -631,7 +634,7 @@ TEST_F(ContentReadBack, TheMultiplayerManagerReadsItsTablesFromTheSources)
     std::string out;
     auto console = std::make_unique<gametest::ConsoleCapture>();
     MultiplayerManager manager;
-    std::string first, sixth, veteran, modeName;
+    std::string first, sixth, veteran, modeName, deviceName, streakName, signature;
     {
         manager.Init();
         StringTable strings;
@@ -640,6 +643,9 @@ TEST_F(ContentReadBack, TheMultiplayerManagerReadsItsTablesFromTheSources)
         sixth = strings.GetString(manager.m_ranks->GetRankTitle(6));
         veteran = strings.GetString(manager.m_ranks->GetVeteranTitle(15));
         modeName = strings.GetString(manager.GetGameMode(2)->name);
+        deviceName = strings.GetString(manager.m_perks->GetPerk(11)->name);
+        streakName = strings.GetString(manager.m_killStreaks->GetKillStreak(8)->name);
+        signature = strings.GetString(manager.m_killSignatures->GetText(0)->text);
         out = console->Take();
         console.reset();
     }
@@ -678,6 +684,23 @@ TEST_F(ContentReadBack, TheMultiplayerManagerReadsItsTablesFromTheSources)
     EXPECT_NE(manager.m_armorUpgrades->GetArmorUpgrade(0)->storeItemId,
               manager.m_armorUpgrades->GetArmorUpgrade(7)->storeItemId);
     EXPECT_EQ(1, manager.m_weaponUpgrades->GetWeaponUpgradeCount());
+
+    // The perks the game names by index (the device perks among them, one
+    // use each), the nine killstreaks with the sentry last, and a text,
+    // picture, background and sound for the kill signature.
+    const PerkMP& perks = *manager.m_perks;
+    ASSERT_EQ(40, perks.GetPerkCount());
+    EXPECT_EQ("Claymore", deviceName);
+    for (const std::int32_t device : {9, 11, 19, 32, 34})
+        EXPECT_EQ(1, perks.GetQuantity(device)) << device;
+    EXPECT_EQ(3, perks.GetClassCount());
+    ASSERT_EQ(9, manager.m_killStreaks->GetKillStreakCount());
+    EXPECT_EQ("Sentry gun", streakName);
+    const KillSignaturesMP& signatures = *manager.m_killSignatures;
+    EXPECT_EQ("Greetings", signature);
+    EXPECT_GT(signatures.GetPictureCount(), 0);
+    EXPECT_GT(signatures.GetBackgroundCount(), 0);
+    EXPECT_GT(signatures.GetSoundCount(), 0);
 }
 
 // The blob shadows' database, shaders and texture are the game's own: the

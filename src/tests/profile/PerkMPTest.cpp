@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "contentkit/LoadoutTableWriter.h"
+#include "contentkit/GameTableWriter.h"
 #include "profile/PerkMP.h"
 #include "records/RecordReader.h"
 #include "support/ConsoleCapture.h"

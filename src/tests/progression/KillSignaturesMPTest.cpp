@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "contentkit/LoadoutTableWriter.h"
+#include "contentkit/GameTableWriter.h"
 #include "progression/KillSignaturesMP.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"

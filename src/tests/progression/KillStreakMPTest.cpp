@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "contentkit/LoadoutTableWriter.h"
+#include "contentkit/GameTableWriter.h"
 #include "progression/KillStreakMP.h"
 #include "support/ConsoleCapture.h"
 #include "records/RecordReader.h"

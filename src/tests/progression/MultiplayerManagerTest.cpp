@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "contentkit/GameTableWriter.h"
-#include "contentkit/LoadoutTableWriter.h"
 #include "contentkit/RankTableWriter.h"
 #include "profile/PerkMP.h"
 #include "profile/RanksMP.h"

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "contentkit/GameTableWriter.h"
-#include "contentkit/LoadoutTableWriter.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/BoostSP.h"
 #include "profile/PerkMP.h"
