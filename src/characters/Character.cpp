@@ -17,7 +17,8 @@
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
 #include "level/CustomSceneManager.h"
-#include "standin/PerkMP.h"
+#include "profile/PerkMP.h"
+#include "progression/MultiplayerManager.h"
 #include "weapons/SpawnPoint.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
@@ -55,7 +56,7 @@ const Character::LimbRecord Character::kLimbRecords[kLimbCount] = {
 const float Character::kLimbPieceVector[3] = {0.5f, 0.5f, 0.5f};
 
 Character::Character(std::int32_t type, Structs::GameObjectBasic* record, GameObject* owner, World* world)
-    : GameObject(type, record, owner, world), perks(PerkMP::GetPerkCount())
+    : GameObject(type, record, owner, world), perks(MultiplayerManager::GetPerks().GetPerkCount())
 {
     ResetRadarSatellites();
     stamina = 10000.0f;

@@ -8,7 +8,7 @@
 
 #include "objects/GameObject.h"
 #include "records/Character.h"
-#include "standin/PerkSet.h"
+#include "profile/PerkSet.h"
 #include "world/RayCast.h"
 #include "tymp_emitter_handle.h"
 #include "zanith/core/vector2d.h"
@@ -542,6 +542,9 @@ public:
     // for a perk the set lacks).
     void SetPerks(const PerkSet& set);
     bool UsePerk(std::int32_t perk);
+    // The perk (table index) whose device objects have the metatype; -1 for
+    // an object that is no perk's device.
+    static std::int32_t FindDevicePerk(std::int32_t metatype);
     // A column of a perk's row of values; -1 for a perk or column without one.
     std::int32_t GetPerkValue(std::int32_t perk, std::int32_t column) const;
     // The devices of perks 11, 32, 19, 9 and 34, dropped near the character;

@@ -20,9 +20,9 @@
 #include "progression/MultiplayerManager.h"
 #include "weapons/Grenade.h"
 #include "progression/GrenadeMP.h"
+#include "progression/KillStreakMP.h"
+#include "profile/PerkMP.h"
 #include "records/Grenade.h"
-#include "standin/KillStreakMP.h"
-#include "standin/PerkMP.h"
 #include "standin/PlayerProfileBase.h"
 #include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
@@ -220,13 +220,16 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
         } else if (character && character->IsHumanoid()) {
             selfHit = dispatching && lastDamageKind == kSourcePerk;
         } else {
-            const std::int32_t streak = KillStreakMP::FindByMetatype(attacker->m_metatype);
+            const std::int32_t streak =
+                MultiplayerManager::GetKillStreaks().GetKillStreakByMetatype(attacker->m_metatype);
             if (streak >= 0) {
                 sourceKind = kSourceKillStreak;
                 sourceId = streak;
                 source = attacker->m_launcher;
             } else if (attacker->m_launcher) {
-                const std::int32_t syncId = PerkMP::FindSyncIdByMetatype(attacker->m_metatype);
+                const std::int32_t device = FindDevicePerk(attacker->m_metatype);
+                const Structs::MPPerk* perk = device >= 0 ? MultiplayerManager::GetPerks().GetPerk(device) : nullptr;
+                const std::int32_t syncId = perk != nullptr ? perk->syncId : -1;
                 sourceKind = syncId >= 0 ? kSourcePerk : kSourceWeapon;
                 sourceId = syncId >= 0 ? syncId : 0;
                 selfHit = syncId >= 0;
@@ -278,11 +281,15 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
                 SetAlertLevel(3, false);
             }
         } else if (sourceKind == kSourceKillStreak && sourceId == kKillStreakSentry) {
-            const Structs::MPKillStreak* streak = KillStreakMP::GetKillStreak(kKillStreakSentry);
+            // The sentry that fired: the attacker's object of the sentry
+            // killstreak's kinds.
+            const KillStreakMP& streaks = MultiplayerManager::GetKillStreaks();
+            const Structs::MPKillStreak* streak = streaks.GetKillStreak(kKillStreakSentry);
             std::int32_t count = 0;
             GameObject** third = m_world ? m_world->GetFaction3Characters(&count) : nullptr;
             for (std::int32_t i = 0; streak && third && i < count; ++i)
-                if (third[i] && third[i]->m_metatype == streak->metatype && third[i]->m_launcher == attacker) {
+                if (third[i] && streaks.GetKillStreakByMetatype(third[i]->m_metatype) == kKillStreakSentry &&
+                    third[i]->m_launcher == attacker) {
                     AddRecentAttacker(third[i]);
                     break;
                 }

@@ -240,7 +240,7 @@ void Character::Load(DataStream* stream)
     damageReactionChance = Field(CharacterRecord::kDamageReactionChance);
     if (!IsHumanoid())
         speedFactor = 1.0f;
-    perks = PerkSet(perks.GetSize());
+    perks = PerkSet(perks.GetBitCount());
 
     if (m_sceneObject && IsHumanoid()) {
         BuildLimbTable();
@@ -550,7 +550,7 @@ void Character::Reset()
             PlayerProfileBase* profile = PlayerProfile();
             if (const ArmoryPreset* preset =
                     profile ? profile->GetMultiplayerGameSettings()->GetPreset(-1) : nullptr)
-                perks.Assign(preset->perks);
+                perks = preset->perks;
             SetMultiPlayerWeaponsAvailable(1, -1);
             if (CustomSceneManager::s_instance)
                 CustomSceneManager::s_instance->SetCurrentRoom(nullptr);

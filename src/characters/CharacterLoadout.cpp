@@ -15,9 +15,9 @@
 #include "progression/MultiplayerManager.h"
 #include "shell/Gameplay.h"
 #include "standin/ArmoryPreset.h"
-#include "standin/KillStreakMP.h"
+#include "progression/KillStreakMP.h"
 #include "standin/MultiplayerGameSettings.h"
-#include "standin/PerkMP.h"
+#include "profile/PerkMP.h"
 #include "standin/PlayerProfileBase.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAttachment.h"
@@ -164,18 +164,19 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
     }
 
     const bool noKillStreaks = MatchGameMode() == kGameModeNoKillStreaks;
-    perks.Assign(preset->perks);
+    perks = preset->perks;
     if (noKillStreaks)
         perks.Clear();
     // Every entry is written here, so the arrays are made afresh with the
     // tables' present counts and can never be shorter than a table.
-    const std::int32_t perkCount = std::max(PerkMP::GetPerkCount(), 0);
+    const std::int32_t perkCount = std::max(MultiplayerManager::GetPerks().GetPerkCount(), 0);
     delete[] m_perksQuantity;
     m_perksQuantity = new std::int32_t[static_cast<std::size_t>(perkCount)]();
     m_perksQuantityCount = perkCount;
     for (std::int32_t perk = 0; perk < perkCount; ++perk)
-        m_perksQuantity[perk] = !noKillStreaks && preset->HasPerk(perk) ? PerkMP::GetQuantity(perk) : 0;
-    const std::int32_t streakCount = std::max(KillStreakMP::GetKillStreakCount(), 0);
+        m_perksQuantity[perk] =
+            !noKillStreaks && preset->HasPerk(perk) ? MultiplayerManager::GetPerks().GetQuantity(perk) : 0;
+    const std::int32_t streakCount = std::max(MultiplayerManager::GetKillStreaks().GetKillStreakCount(), 0);
     delete[] killStreaksEnabled;
     killStreaksEnabled = new std::uint8_t[static_cast<std::size_t>(streakCount)]();
     for (std::int32_t streak = 0; streak < streakCount; ++streak)

@@ -10,7 +10,8 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "resources/AKLogger.h"
 #include "shell/Gameplay.h"
-#include "standin/PerkMP.h"
+#include "profile/PerkMP.h"
+#include "progression/MultiplayerManager.h"
 #include "world/World.h"
 
 namespace {
@@ -62,6 +63,18 @@ const PerkDevice* FindDevice(std::int32_t perk)
 }
 
 const PerkDevice& DeviceOf(std::int32_t perk) { return *FindDevice(perk); }
+
+} // namespace
+
+std::int32_t Character::FindDevicePerk(std::int32_t metatype)
+{
+    for (const PerkDevice& device : kDevices)
+        if (device.metatype == metatype)
+            return device.perk;
+    return -1;
+}
+
+namespace {
 
 NavMeshPathFinding* PathFindingOf(const Character& character)
 {
@@ -122,14 +135,14 @@ bool ThrowDevice(Character& character, const PerkDevice& device)
 
 void Character::SetPerks(const PerkSet& set)
 {
-    const std::int32_t count = std::max(PerkMP::GetPerkCount(), 0);
+    const std::int32_t count = std::max(MultiplayerManager::GetPerks().GetPerkCount(), 0);
     if (!m_perksQuantity) {
         m_perksQuantity = new std::int32_t[static_cast<std::size_t>(count)]();
         m_perksQuantityCount = count;
     }
-    perks.Assign(set);
+    perks = set;
     for (std::int32_t perk = 0; perk < m_perksQuantityCount && perk < count; ++perk)
-        m_perksQuantity[perk] = perks.HasPerk(perk) ? PerkMP::GetQuantity(perk) : 0;
+        m_perksQuantity[perk] = perks.HasPerk(perk) ? MultiplayerManager::GetPerks().GetQuantity(perk) : 0;
 }
 
 bool Character::UsePerk(std::int32_t perk)
@@ -141,7 +154,8 @@ bool Character::UsePerk(std::int32_t perk)
     }
     // The id may come from a peer's request: only entries of the table (and
     // of the array made for it) are read.
-    const bool known = m_perksQuantity && perk >= 0 && perk < m_perksQuantityCount && perk < PerkMP::GetPerkCount();
+    const bool known = m_perksQuantity && perk >= 0 && perk < m_perksQuantityCount &&
+                       perk < MultiplayerManager::GetPerks().GetPerkCount();
     if (!known || m_perksQuantity[perk] <= 0) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "Character::UsePerk - Cannot spawn perk %d, m_perksQuantity is <= 0", perk);
         return false;

@@ -63,9 +63,7 @@ struct Level : gametest::MatchLevel
         prizes[1].killStreak = 2;
         prizes[1].message = 78;
         SetLottery(std::vector<contentkit::LotterySource>(4), prizes);
-        for (Structs::MPKillStreak& record : records)
-            KillStreakMP::s_records.push_back(&record);
-        KillStreakMP::s_records[2] = nullptr;
+        tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(9));
         profile.valid = true;
         profile.credits = kStartCredits;
         profile.lotteryEntry = header & 1;
@@ -113,7 +111,6 @@ struct Level : gametest::MatchLevel
 
     std::vector<Character*> people;
     std::vector<GameObject*> others;
-    Structs::MPKillStreak records[9];
     PlayerProfileBase profile;
 };
 

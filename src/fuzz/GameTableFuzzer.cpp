@@ -2,7 +2,8 @@
 // chooses the table (the experience, error, rank and veteran, boost, armour
 // and weapon upgrade tables, the game modes, the events, the armory
 // presets and the lottery; the weapon family's tables with a metatypes file
-// beside them), the rest is the resource. The table is made and completed, and
+// beside them; the perk, killstreak and kill-signature tables behind bytes
+// of their own), the rest is the resource. The table is made and completed, and
 // every accessor is asked below, at and around its bounds. No read may leave the input; a refused
 // resource leaves an empty table.
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "objects/GameObjectManager.h"
+#include "profile/PerkMP.h"
 #include "profile/RanksMP.h"
 #include "profile/WeaponMP.h"
 #include "progression/ArmorUpgradeSP.h"
@@ -23,6 +25,8 @@
 #include "progression/LotteryMP.h"
 #include "progression/GameTable.h"
 #include "progression/GrenadeMP.h"
+#include "progression/KillSignaturesMP.h"
+#include "progression/KillStreakMP.h"
 #include "progression/MPGameMode.h"
 #include "progression/MultiplayerEvent.h"
 #include "progression/WeaponUpgradeSP.h"
@@ -127,6 +131,65 @@ void AskWeaponFamily(int table, const std::uint8_t* data, std::size_t size)
     GameObjectManager::CloseMetatypesFile(true);
 }
 
+// The loadout's tables, chosen by the three bytes after the weapon family's: the perks
+// (with their categories and classes), the killstreaks and the four
+// kill-signature catalogues, each read from its part of the resource.
+constexpr std::uint8_t kLoadoutTables = kWeaponFamilyFirst + 3;
+
+void AskLoadoutTable(std::uint8_t which, RecordReader& in)
+{
+    if (which == 0) {
+        const PerkMP table(in);
+        const std::int32_t n = table.GetPerkCount();
+        Check(n >= 0 && n <= PerkMP::kMaxPerks);
+        for (const std::int32_t i : Probes(n)) {
+            const Structs::MPPerk* perk = table.GetPerk(i);
+            Check((perk != nullptr) == (i >= 0 && i < n));
+            const std::int32_t values = table.GetPerkValueCount(i);
+            for (const std::int32_t column : Probes(values > 0 ? values : 0))
+                if (perk == nullptr || column < 0 || column >= values)
+                    Check(table.GetPerkValue(i, column) == -1);
+            table.GetQuantity(i);
+            table.GetIconBySyncId(perk != nullptr ? perk->syncId : i);
+            table.GetPerkIndex(perk != nullptr ? perk->perkId : i);
+        }
+        for (const std::int32_t i : Probes(table.GetClassCount()))
+            table.GetPerkClassName(i);
+        for (const std::int32_t i : Probes(table.GetCategoryCount()))
+            table.GetPerkCategoryDescription(i);
+    } else if (which == 1) {
+        KillStreakMP table(in);
+        table.Init();
+        const std::int32_t n = table.GetKillStreakCount();
+        for (const std::int32_t i : Probes(n)) {
+            const Structs::MPKillStreak* streak = table.GetKillStreak(i);
+            Check((streak != nullptr) == (i >= 0 && i < n));
+            if (streak == nullptr)
+                continue;
+            for (std::int32_t m = 0; streak->metatypes.data != nullptr && m < streak->metatypes.count; ++m) {
+                const std::int32_t owner = table.GetKillStreakByMetatype(streak->metatypes.data[m]);
+                Check(owner >= i && owner < n);
+            }
+            Check(table.FindKillStreakByStoreId(streak->storeItemId) != nullptr);
+        }
+    } else {
+        const KillSignaturesMP table(in);
+        Check(table.GetTextCount() <= KillSignaturesMP::kMaxItems &&
+              table.GetPictureCount() <= KillSignaturesMP::kMaxItems &&
+              table.GetBackgroundCount() <= KillSignaturesMP::kMaxSmallItems &&
+              table.GetSoundCount() <= KillSignaturesMP::kMaxSmallItems);
+        for (const std::int32_t i : Probes(table.GetTextCount()))
+            Check((table.GetText(i) != nullptr) == (table.GetTextCount() > 0));
+        for (const std::int32_t i : Probes(table.GetPictureCount()))
+            Check((table.GetPicture(i) != nullptr) == (table.GetPictureCount() > 0));
+        for (const std::int32_t i : Probes(table.GetBackgroundCount()))
+            Check((table.GetBackground(i) != nullptr) == (table.GetBackgroundCount() > 0));
+        for (const std::int32_t i : Probes(table.GetSoundCount()))
+            Check((table.GetSoundDescription(i) != nullptr) == (table.GetSoundCount() > 0));
+        table.GetSoundByStoreId(0);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -140,6 +203,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    if (data[0] >= kLoadoutTables && data[0] < kLoadoutTables + 3) {
+        AskLoadoutTable(static_cast<std::uint8_t>(data[0] - kLoadoutTables), in);
+        return 0;
+    }
     switch (data[0] % 10) {
     case 0:
         Ask(in, &Experience::GetActionCount, &Experience::GetExperience);

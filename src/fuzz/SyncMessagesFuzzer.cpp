@@ -25,8 +25,8 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/KillStreakMP.h"
 #include "support/LevelKitCharacters.h"
+#include "support/ProgressionTables.h"
 #include "support/SyncPeers.h"
 
 namespace {
@@ -112,9 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The killstreak table, and the local player's statistics and preset
     // with killstreaks 0 to 3 selected, which the awards reach.
-    static Structs::MPKillStreak killStreaks[9];
-    for (Structs::MPKillStreak& record : killStreaks)
-        KillStreakMP::s_records.push_back(&record);
+    gametest::ProgressionTables tables;
+    tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(9));
     if (sync.m_stats != nullptr)
         sync.m_stats->AddPlayerStats(peer.main);
     peer.profile.multiplayerGameSettings.presets.resize(1);
@@ -149,6 +148,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     gameplay.m_synchronizer = nullptr;
     Gameplay::s_instance = nullptr;
-    KillStreakMP::s_records.clear();
     return 0;
 }

@@ -105,5 +105,30 @@ int main(int argc, char** argv)
     lottery.insert(lottery.end(), prizes.begin(), prizes.end());
     ok &= gametest::WriteSeedFile(folder, "lottery", lottery, 9);
     ok &= WriteWeaponFamilySeeds(folder);
+    // The loadout's tables, behind their bytes 0xF3 to 0xF5.
+    {
+        std::vector<PerkSource> perks(3);
+        perks[0].profileTitle = "Marathon";
+        perks[0].values = {5, 6};
+        perks[2].isExplosive = true;
+        Bytes perkTables = BuildPerkRecords(perks);
+        for (const Bytes& part : {BuildPerkCategoryRecords({1, 2}), BuildPerkClassRecords({{3, 4}})})
+            perkTables.insert(perkTables.end(), part.begin(), part.end());
+        ok &= gametest::WriteSeedFile(folder, "perks", perkTables, 0xF3);
+        std::vector<KillStreakSource> streaks(3);
+        streaks[0].metatypes = {900, 901};
+        streaks[2].metatypes = {901};
+        streaks[1].profileTitle = "UAV";
+        ok &= gametest::WriteSeedFile(folder, "killstreaks", BuildKillStreakRecords(streaks), 0xF4);
+        std::vector<KillSignatureSource> items(2);
+        items[1].profileTitle = "skull";
+        Bytes signatures;
+        for (KillSignatureTable table : {KillSignatureTable::kTexts, KillSignatureTable::kPictures,
+                                         KillSignatureTable::kBackgrounds, KillSignatureTable::kSounds}) {
+            const Bytes part = BuildKillSignatureRecords(table, items);
+            signatures.insert(signatures.end(), part.begin(), part.end());
+        }
+        ok &= gametest::WriteSeedFile(folder, "signatures", signatures, 0xF5);
+    }
     return ok ? 0 : 1;
 }

@@ -14,11 +14,12 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
-#include "standin/KillStreakMP.h"
+#include "progression/KillStreakMP.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerGameSettings.h"
 #include "standin/MultiplayerPlayerStats.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/PerkMP.h"
+#include "profile/PerkMP.h"
 #include "standin/PlayerProfileBase.h"
 #include "vantle/script/ASValue.h"
 #include "world/World.h"
@@ -271,8 +272,8 @@ void Hud::ShowPerkButton(std::int32_t perkId)
 {
     if (m_ctlPerk) {
         ShowHudControl(m_ctlPerk, true);
-        if (const PerkMP::Record* perk = PerkMP::GetPerk(kPerkButtonIconPerk))
-            m_ctlPerk->SetFrame(perk->icon);
+        if (const Structs::MPPerk* perk = MultiplayerManager::GetPerks().GetPerk(kPerkButtonIconPerk))
+            m_ctlPerk->SetFrame(perk->iconNumber);
         if (hudinput::IsMultiplayerMatch()) {
             const bool alive = m_player && m_player->health > 0.0f;
             m_ctlPerk->SetAlpha(alive ? kPerkLivingAlpha : 255);
@@ -294,14 +295,15 @@ void Hud::RefreshKillchainButtons()
     const MultiplayerPlayerStats* stats =
         sync && sync->m_stats && m_player ? sync->m_stats->GetPlayerStats(m_player) : nullptr;
     const std::uint8_t* owned = m_player ? m_player->killStreaksEnabled : nullptr;
-    for (std::int32_t k = 0; owned && k < KillStreakMP::GetKillStreakCount(); ++k) {
-        const Structs::MPKillStreak* record = owned[k] ? KillStreakMP::GetKillStreak(k) : nullptr;
+    for (std::int32_t k = 0; owned && k < MultiplayerManager::GetKillStreaks().GetKillStreakCount(); ++k) {
+        const Structs::MPKillStreak* record =
+            owned[k] ? MultiplayerManager::GetKillStreaks().GetKillStreak(k) : nullptr;
         // The slot comes from the multiplayer data: one outside the three
         // buttons shows nowhere.
-        if (!record || record->hudSlot < 0 || record->hudSlot > 2)
+        if (!record || record->category < 0 || record->category > 2)
             continue;
-        const auto slot = static_cast<std::size_t>(record->hudSlot);
-        frames[slot] = record->id;
+        const auto slot = static_cast<std::size_t>(record->category);
+        frames[slot] = record->iconNumber;
         if (stats && stats->GetCurrentMilitarySupportCount(k) > 0)
             available[slot] = true;
     }
@@ -346,10 +348,10 @@ void Hud::RefreshLotteryButton()
         return;
     }
     std::int32_t frame = kNoLotteryKillchainFrame;
-    for (std::int32_t k = 0; k < KillStreakMP::GetKillStreakCount(); ++k) {
-        const Structs::MPKillStreak* record = KillStreakMP::GetKillStreak(k);
+    for (std::int32_t k = 0; k < MultiplayerManager::GetKillStreaks().GetKillStreakCount(); ++k) {
+        const Structs::MPKillStreak* record = MultiplayerManager::GetKillStreaks().GetKillStreak(k);
         if (record && profile->OwnsLotteryKillchain(k)) {
-            frame = record->id;
+            frame = record->iconNumber;
             break;
         }
     }

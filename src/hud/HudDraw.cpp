@@ -22,7 +22,8 @@
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
 #include "menus/MenuManager.h"
-#include "standin/PerkMP.h"
+#include "profile/PerkMP.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/PlayerProfileLocal.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"
@@ -500,12 +501,14 @@ void Hud::DrawPerkButton()
     // The first perk the player holds shows its icon.
     bool available = false;
     std::int32_t icon = -1;
-    const std::int32_t count = player->m_perksQuantity ? std::min(PerkMP::GetPerkCount(), player->m_perksQuantityCount) : 0;
+    const std::int32_t count =
+        player->m_perksQuantity ? std::min(MultiplayerManager::GetPerks().GetPerkCount(), player->m_perksQuantityCount)
+                                : 0;
     for (std::int32_t perk = 0; perk < count && !available; ++perk) {
         if (player->m_perksQuantity[perk] > 0) {
             available = true;
-            const PerkMP::Record* record = PerkMP::GetPerk(perk);
-            icon = record ? record->icon : -1;
+            const Structs::MPPerk* record = MultiplayerManager::GetPerks().GetPerk(perk);
+            icon = record ? record->iconNumber : -1;
         }
     }
     if (button->m_visible != available || button->GetFrame() != icon) {

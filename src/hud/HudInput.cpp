@@ -20,13 +20,14 @@
 #include "shell/AccelerometerBase.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "standin/KillStreakMP.h"
+#include "progression/KillStreakMP.h"
+#include "progression/MultiplayerManager.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/LotteryMP.h"
 #include "menus/MenuManager.h"
 #include "standin/MultiplayerPlayerStats.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/PerkMP.h"
+#include "profile/PerkMP.h"
 #include "standin/PlayerProfileBase.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -195,9 +196,9 @@ bool UseLotteryKillchain(Hud& hud, Character& player)
         return false;
     PlayerProfileBase* profile = CurrentProfile();
     std::int32_t index = -1;
-    for (std::int32_t k = 0; profile && k < KillStreakMP::GetKillStreakCount(); ++k) {
-        const Structs::MPKillStreak* record = KillStreakMP::GetKillStreak(k);
-        if (record && record->id == frame) {
+    for (std::int32_t k = 0; profile && k < MultiplayerManager::GetKillStreaks().GetKillStreakCount(); ++k) {
+        const Structs::MPKillStreak* record = MultiplayerManager::GetKillStreaks().GetKillStreak(k);
+        if (record && record->iconNumber == frame) {
             index = k;
             break;
         }
@@ -253,8 +254,8 @@ void BuyLotterySpin(Hud& hud, Character& player)
 void UsePerk(Hud& hud, Character& player)
 {
     if (!IsMultiplayerMatch()) {
-        const PerkMP::Record* armsPerk = PerkMP::GetPerk(kArmsPerk);
-        if (hud.m_ctlPerk && armsPerk && hud.m_ctlPerk->GetFrame() == armsPerk->icon) {
+        const Structs::MPPerk* armsPerk = MultiplayerManager::GetPerks().GetPerk(kArmsPerk);
+        if (hud.m_ctlPerk && armsPerk && hud.m_ctlPerk->GetFrame() == armsPerk->iconNumber) {
             player.ResetWeaponAnimation(0, true);
             hud.HidePerkButton();
         }
@@ -277,7 +278,7 @@ void UsePerk(Hud& hud, Character& player)
             return;
         }
     }
-    const std::int32_t count = std::min(player.m_perksQuantityCount, PerkMP::GetPerkCount());
+    const std::int32_t count = std::min(player.m_perksQuantityCount, MultiplayerManager::GetPerks().GetPerkCount());
     for (std::int32_t perk = 0; player.m_perksQuantity && perk < count; ++perk) {
         if (player.m_perksQuantity[perk] <= 0)
             continue;
@@ -303,9 +304,10 @@ bool LaunchKillstreakSlot(Hud& hud, Character& player, std::int32_t slot)
     WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
     MultiplayerPlayerStats* stats = sync && sync->m_stats ? sync->m_stats->GetPlayerStats(&player) : nullptr;
     std::int32_t index = -1;
-    for (std::int32_t k = 0; stats && player.killStreaksEnabled && k < KillStreakMP::GetKillStreakCount(); ++k) {
-        const Structs::MPKillStreak* record = KillStreakMP::GetKillStreak(k);
-        if (record && record->hudSlot == slot && player.killStreaksEnabled[k] &&
+    for (std::int32_t k = 0;
+         stats && player.killStreaksEnabled && k < MultiplayerManager::GetKillStreaks().GetKillStreakCount(); ++k) {
+        const Structs::MPKillStreak* record = MultiplayerManager::GetKillStreaks().GetKillStreak(k);
+        if (record && record->category == slot && player.killStreaksEnabled[k] &&
             stats->GetCurrentMilitarySupportCount(k) > 0) {
             index = k;
             break;

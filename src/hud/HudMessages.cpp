@@ -21,15 +21,16 @@
 #include "shell/StringTable.h"
 #include "standin/HUDControlServices.h"
 #include "standin/InGameMessage.h"
-#include "standin/KillStreakMP.h"
+#include "progression/KillStreakMP.h"
+#include "progression/MultiplayerManager.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/LotteryMP.h"
 #include "standin/MenuBase.h"
 #include "progression/Experience.h"
 #include "progression/GrenadeMP.h"
 #include "progression/MultiplayerManager.h"
+#include "profile/PerkMP.h"
 #include "profile/WeaponMP.h"
-#include "standin/PerkMP.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"
 #include "weapons/Objective.h"
@@ -159,12 +160,12 @@ std::int32_t KillIcon(const Character& killer, const Character& victim)
         return grenade != nullptr ? grenade->killFeedIcon : -1;
     }
     case kDamageByKillstreak: {
-        const Structs::MPKillStreak* streak = KillStreakMP::GetKillStreak(id);
-        return streak ? streak->icon : -1;
+        const Structs::MPKillStreak* streak = MultiplayerManager::GetKillStreaks().GetKillStreak(id);
+        return streak ? streak->iconNumber : -1;
     }
     case kDamageByPerk: {
-        const PerkMP::Record* perk = PerkMP::GetPerk(id);
-        return perk ? perk->icon : -1;
+        const Structs::MPPerk* perk = MultiplayerManager::GetPerks().GetPerk(id);
+        return perk ? perk->iconNumber : -1;
     }
     default: return -1;
     }
@@ -198,7 +199,9 @@ float Pitch(const zanith::core::vector3df& d) { return std::atan2(d.Y, std::sqrt
 // world's object list; null when none.
 GameObject* KillstreakSource(World* world, const Structs::MPKillStreak& streak)
 {
-    std::size_t types = streak.objectTypes.size();
+    std::size_t types = streak.metatypes.data != nullptr && streak.metatypes.count > 0
+                            ? static_cast<std::size_t>(streak.metatypes.count)
+                            : 0;
     if (types > kMaxKillstreakTypes) {
         // The counts go in as decimal texts: the text's conversions are %s.
         const std::string provided = std::to_string(types);
@@ -210,7 +213,7 @@ GameObject* KillstreakSource(World* world, const Structs::MPKillStreak& streak)
     for (GameObject* object = world && world->m_objectManager ? world->m_objectManager->GetHead() : nullptr; object;
          object = object->m_next) {
         for (std::size_t t = 0; t < types; ++t)
-            if (object->m_metatype == streak.objectTypes[t] && object->IsAlive())
+            if (object->m_metatype == streak.metatypes.data[t] && object->IsAlive())
                 return object;
     }
     return nullptr;
@@ -642,8 +645,9 @@ void Hud::RefreshDamageDirection(std::int32_t elapsedMs)
         for (std::int32_t i = 0; i < m_player->GetRecentAttackerCount(); ++i) {
             GameObject* source = m_player->GetRecentAttacker(i);
             if (m_player->lastDamageKind == kDamageByKillstreak) {
-                const Structs::MPKillStreak* streak = KillStreakMP::GetKillStreak(m_player->lastDamageType);
-                if (streak && streak->showsDamageDirection)
+                const Structs::MPKillStreak* streak =
+                    MultiplayerManager::GetKillStreaks().GetKillStreak(m_player->lastDamageType);
+                if (streak && !streak->isExplosive)
                     if (GameObject* object = KillstreakSource(m_player->m_world, *streak))
                         source = object;
             }

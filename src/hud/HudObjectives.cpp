@@ -14,10 +14,10 @@
 #include "shell/TouchScreenBase.h"
 #include "sound/SoundManager.h"
 #include "standin/HUDControlServices.h"
-#include "standin/KillSignaturesMP.h"
+#include "progression/KillSignaturesMP.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/MenuBase.h"
 #include "menus/MenuManager.h"
-#include "progression/MultiplayerManager.h"
 #include "weapons/Objective.h"
 #include "world/World.h"
 
@@ -108,13 +108,13 @@ void Hud::StartKillSignature(std::int32_t textIndex, std::int32_t backgroundInde
     const Gameplay* gameplay = Gameplay::s_instance;
     if (gameplay && gameplay->m_paused)
         return;
-    if (textIndex < 0 || textIndex >= KillSignaturesMP::GetTextCount() || backgroundIndex < 0 || !killer ||
-        pictureIndex < 0)
+    const KillSignaturesMP& signatures = MultiplayerManager::GetKillSignatures();
+    if (textIndex < 0 || textIndex >= signatures.GetTextCount() || backgroundIndex < 0 || !killer || pictureIndex < 0)
         return;
     WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
     const char* name = sync ? sync->GetPlayerName(killer) : nullptr;
     std::string text =
-        std::string(name ? name : "") + "\n" + hudinput::StringText(KillSignaturesMP::GetTextStringId(textIndex));
+        std::string(name ? name : "") + "\n" + hudinput::StringText(signatures.GetText(textIndex)->text);
     const std::int32_t rank = sync ? sync->GetPlayerRank(killer) : 0;
     const std::int32_t veteranRank = sync ? sync->GetPlayerVeteranRank(killer) : 0;
     StateClip(m_menuDeathInterface, m_hudMovieIndex)
@@ -124,7 +124,9 @@ void Hud::StartKillSignature(std::int32_t textIndex, std::int32_t backgroundInde
     const GameSettings* settings = GameSettings::GetInstance();
     if (!playSound || (settings && settings->muteKillSignAudio))
         return;
-    const std::int32_t sound = KillSignaturesMP::GetSoundDescription(soundIndex).soundId;
+    // A bad index plays the default sound; with no sounds, none.
+    const Structs::MPKillSignatureSound* description = signatures.GetSoundDescription(soundIndex);
+    const std::int32_t sound = description != nullptr ? description->soundId : -1;
     if (sound != -1)
         hudinput::PlayDefaultSound(sound);
 }

@@ -9,6 +9,7 @@
 #include "hud/HudBindings.h"
 #include "keynav/BackKey.h"
 #include "progression/LocalStoreMP.h"
+#include "profile/PerkMP.h"
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
 #include "sound/SoundManagerTymp.h"
@@ -413,6 +414,8 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
         ReadRanks(*source, errors);
     if (const SourceText* source = load("progression.txt", true))
         ReadProgression(*source, errors);
+    if (const SourceText* source = load("loadouts.txt", true))
+        ReadLoadouts(*source, errors);
     if (const SourceText* source = load("desktop.txt", true))
         ReadDesktop(*source, errors);
     ReadStoreCatalogue(base / "store_catalogue.json", errors);
@@ -1754,6 +1757,153 @@ bool ContentSources::ReadMultiplayerWeapon(const SourceText& source, const Sourc
     RefString(source, checked.Find("fire_rate"), 0,
               [this, i]() -> std::int32_t& { return mpWeapons[i].stats[2]; });
     return true;
+}
+
+bool ContentSources::ReadLoadouts(const SourceText& source, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    loadoutsOrigin = source.Where(1, "");
+    // The kill-signature items share their title, store item and rank.
+    const std::vector<Rule> itemRules = {{"title", Type::Text, true, false},
+                                         {"item", Type::Integer, true, false},
+                                         {"rank", Type::Integer, true, false},
+                                         {"tracking", Type::Integer, false, false}};
+    std::vector<Rule> textRules = itemRules;
+    textRules.push_back({"text", Type::StringRef, true, false});
+    std::vector<Rule> namedRules = itemRules;
+    namedRules.push_back({"name", Type::StringRef, true, false});
+    std::vector<Rule> soundRules = namedRules;
+    soundRules.push_back({"sound", Type::Integer, false, false});
+    const std::map<std::string, std::vector<Rule>> rules = {
+        {"perk",
+         {{"title", Type::Text, true, false},
+          {"name", Type::StringRef, true, false},
+          {"description", Type::StringRef, true, false},
+          {"icon", Type::Integer, true, false},
+          {"explosive", Type::Integer, false, false},
+          {"perk_id", Type::Integer, true, false},
+          {"sync_id", Type::Integer, true, false},
+          {"category", Type::Integer, true, false},
+          {"class", Type::Integer, true, false},
+          {"quantity", Type::Integer, false, false},
+          {"item", Type::Integer, true, false},
+          {"rank", Type::Integer, true, false},
+          {"values", Type::Integers, false, false},
+          {"tracking", Type::Integer, false, false}}},
+        {"perk_class", {{"name", Type::StringRef, true, false}, {"description", Type::StringRef, true, false}}},
+        {"perk_category", {{"description", Type::StringRef, true, false}}},
+        {"killstreak",
+         {{"title", Type::Text, true, false},
+          {"name", Type::StringRef, true, false},
+          {"description", Type::StringRef, true, false},
+          {"icon", Type::Integer, true, false},
+          {"category", Type::Integer, true, false},
+          {"explosive", Type::Integer, false, false},
+          {"kills", Type::Integer, true, false},
+          {"match_limit", Type::Integer, false, false},
+          {"metatypes", Type::Integers, false, false},
+          {"player_cooldown", Type::Integer, false, false},
+          {"team_cooldown", Type::Integer, false, false},
+          {"announcement", Type::StringRef, true, false},
+          {"announcement_sound", Type::Integer, false, false},
+          {"item", Type::Integer, true, false},
+          {"value", Type::Integer, false, false}}},
+        {"signature_text", textRules},
+        {"signature_picture", namedRules},
+        {"signature_background", namedRules},
+        {"signature_sound", soundRules},
+    };
+    std::set<std::string> names;
+    for (const SourceText::Section& section : source.Sections()) {
+        if (!Admit(source, section,
+                   {"perk", "perk_class", "perk_category", "killstreak", "signature_text", "signature_picture",
+                    "signature_background", "signature_sound"},
+                   "the loadout tables", names, errors))
+            continue;
+        const std::string& kind = section.kind;
+        const Checked checked(source, section, rules.at(kind), errors);
+        if (!checked.Good())
+            continue;
+        // A string reference resolved into the field the target names.
+        const auto ref = [&](const char* key, auto target) { RefString(source, checked.Find(key), 0, target); };
+        if (kind == "perk") {
+            contentkit::PerkSource perk;
+            perk.profileTitle = checked.Text("title");
+            perk.iconNumber = checked.Integer("icon", 0);
+            perk.isExplosive = checked.Integer("explosive", 0) != 0;
+            perk.perkId = checked.Integer("perk_id", 0);
+            perk.syncId = checked.Integer("sync_id", 0);
+            perk.category = checked.Integer("category", 0);
+            perk.perkClass = checked.Integer("class", 0);
+            perk.quantity = checked.Integer("quantity", 0);
+            perk.storeItemId = checked.Integer("item", 0);
+            perk.unlockRank = checked.Integer("rank", 0);
+            perk.values = checked.Integers("values");
+            perk.trackingId = checked.Integer("tracking", 0);
+            const std::size_t i = perks.size();
+            perks.push_back(perk);
+            ref("name", [this, i]() -> std::int32_t& { return perks[i].name; });
+            ref("description", [this, i]() -> std::int32_t& { return perks[i].description; });
+        } else if (kind == "perk_class") {
+            const std::size_t i = perkClasses.size();
+            perkClasses.emplace_back();
+            ref("name", [this, i]() -> std::int32_t& { return perkClasses[i].name; });
+            ref("description", [this, i]() -> std::int32_t& { return perkClasses[i].description; });
+        } else if (kind == "perk_category") {
+            const std::size_t i = perkCategories.size();
+            perkCategories.push_back(0);
+            ref("description", [this, i]() -> std::int32_t& { return perkCategories[i]; });
+        } else if (kind == "killstreak") {
+            contentkit::KillStreakSource streak;
+            streak.profileTitle = checked.Text("title");
+            streak.iconNumber = checked.Integer("icon", 0);
+            streak.category = checked.Integer("category", 0);
+            streak.isExplosive = checked.Integer("explosive", 0) != 0;
+            streak.killsRequired = checked.Integer("kills", 0);
+            streak.matchLimit = checked.Integer("match_limit", -1);
+            streak.metatypes = checked.Integers("metatypes");
+            streak.playerCooldown = checked.Integer("player_cooldown", -1);
+            streak.teamCooldown = checked.Integer("team_cooldown", -1);
+            streak.announcementSound = checked.Integer("announcement_sound", -1);
+            streak.storeItemId = checked.Integer("item", 0);
+            streak.itemValue = checked.Integer("value", 0);
+            if (streak.category < 0 || streak.category > 2)
+                errors.push_back(source.Where(checked.Find("category")->line,
+                                              "a killstreak's category is its HUD button, 0 to 2"));
+            const std::size_t i = killStreaks.size();
+            killStreaks.push_back(streak);
+            ref("name", [this, i]() -> std::int32_t& { return killStreaks[i].name; });
+            ref("description", [this, i]() -> std::int32_t& { return killStreaks[i].description; });
+            ref("announcement", [this, i]() -> std::int32_t& { return killStreaks[i].announcementText; });
+        } else {
+            std::vector<contentkit::KillSignatureSource>& table = kind == "signature_text"      ? signatureTexts
+                                                                   : kind == "signature_picture" ? signaturePictures
+                                                                   : kind == "signature_background"
+                                                                       ? signatureBackgrounds
+                                                                       : signatureSounds;
+            contentkit::KillSignatureSource item;
+            item.profileTitle = checked.Text("title");
+            item.storeItemId = checked.Integer("item", 0);
+            item.unlockRank = checked.Integer("rank", 0);
+            item.trackingId = checked.Integer("tracking", 0);
+            item.soundId = checked.Integer("sound", -1);
+            const std::size_t i = table.size();
+            table.push_back(item);
+            std::vector<contentkit::KillSignatureSource>* items = &table;
+            if (kind == "signature_text")
+                ref("text", [items, i]() -> std::int32_t& { return (*items)[i].text; });
+            else
+                ref("name", [items, i]() -> std::int32_t& { return (*items)[i].name; });
+        }
+    }
+    // The tables refuse what a perk set or a kill-signature choice cannot
+    // carry: said here, where the source can be mended.
+    if (perks.size() > static_cast<std::size_t>(PerkMP::kMaxPerks))
+        errors.push_back(source.Where(1, "more than 127 perks"));
+    if (signatureTexts.size() > 255 || signaturePictures.size() > 255 || signatureBackgrounds.size() > 64 ||
+        signatureSounds.size() > 64)
+        errors.push_back(source.Where(1, "more than 255 signature texts or pictures, or 64 backgrounds or sounds"));
+    return errors.size() == before;
 }
 
 bool ContentSources::ReadDesktop(const SourceText& source, std::vector<std::string>& errors)

@@ -47,6 +47,13 @@
 //                      "[weapon_upgrade name]"), each numbered in its kind
 //                      in the order given; the multiplayer weapons ("[mp_weapon
 //                      name]")
+//   loadouts.txt       the loadout's tables: the perks ("[perk name]"), their
+//                      classes and categories ("[perk_class name]",
+//                      "[perk_category name]"), the killstreaks
+//                      ("[killstreak name]") and the kill-signature texts,
+//                      pictures, backgrounds and sounds
+//                      ("[signature_text name]" and so on), each numbered
+//                      in its kind in the order given
 //   levels/<name>.txt  one level each: its world record, then its rooms
 //                      ("[room name]", a box), the portals joining them
 //                      ("[portal name]", a box and two rooms), the
@@ -327,6 +334,17 @@ public:
     // kind it is (the rifle), whose metatype the data folder's writer gives.
     std::vector<contentkit::WeaponSource> mpWeapons;
     std::string progressionOrigin;
+    // The loadout's tables: the perks with their classes and categories, the
+    // killstreaks and the kill-signature catalogues, string ids resolved.
+    std::vector<contentkit::PerkSource> perks;
+    std::vector<contentkit::PerkClassSource> perkClasses;
+    std::vector<std::int32_t> perkCategories;
+    std::vector<contentkit::KillStreakSource> killStreaks;
+    std::vector<contentkit::KillSignatureSource> signatureTexts;
+    std::vector<contentkit::KillSignatureSource> signaturePictures;
+    std::vector<contentkit::KillSignatureSource> signatureBackgrounds;
+    std::vector<contentkit::KillSignatureSource> signatureSounds;
+    std::string loadoutsOrigin;
     std::vector<Level> levels;
     Rifle rifle;
     std::vector<Language> languages;
@@ -413,6 +431,7 @@ private:
     bool ReadProgression(const SourceText& source, std::vector<std::string>& errors);
     bool ReadMultiplayerWeapon(const SourceText& source, const SourceText::Section& section,
                                std::vector<std::string>& errors);
+    bool ReadLoadouts(const SourceText& source, std::vector<std::string>& errors);
     // The string reference of key (if given) into the field that target
     // answers, resolved with the other references; fallback until then.
     void RefString(const SourceText& source, const SourceText::Entry* entry, std::int32_t fallback,

@@ -28,6 +28,9 @@
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/ArmoryPresetMP.h"
 #include "progression/AttachmentsMP.h"
+#include "profile/PerkMP.h"
+#include "progression/KillSignaturesMP.h"
+#include "progression/KillStreakMP.h"
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
@@ -142,10 +145,10 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     resources.push_back({"data/game/armory_presets.bin", "armory_presets_bin", ArmoryPresetMP::kResource,
                          contentkit::BuildArmoryPresetRecords(sources.armoryPresets), origin});
     // The lottery's prizes and tickets: names that sort between the
-    // grenades' and the ranks' ids.
-    resources.push_back({"data/game/raffle_prizes.bin", "raffle_prizes_bin", LotteryMP::kPrizeResource,
+    // killstreaks' and the perk categories' ids.
+    resources.push_back({"data/game/pvp_lottery_prizes.bin", "pvp_lottery_prizes_bin", LotteryMP::kPrizeResource,
                          contentkit::BuildLotteryPrizeRecords(sources.lotteryPrizes), origin});
-    resources.push_back({"data/game/raffle_tickets.bin", "raffle_tickets_bin", LotteryMP::kLotteryResource,
+    resources.push_back({"data/game/pvp_lottery_tickets.bin", "pvp_lottery_tickets_bin", LotteryMP::kLotteryResource,
                          contentkit::BuildLotteryRecords(sources.lotteries), origin});
     resources.push_back({"data/game/sp_boosts.bin", "sp_boosts_bin", BoostSP::kResource,
                          contentkit::BuildShopItemRecords(ShopTable::kBoosts, sources.boosts), origin});
@@ -170,6 +173,32 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                          contentkit::BuildGrenadeRecords({}), origin});
     resources.push_back({"data/game/roster_weapons.bin", "roster_weapons_bin", WeaponMP::kResource,
                          contentkit::BuildMPWeaponRecords(mpWeapons), origin});
+    // The loadout's tables, their paths in the order of their ids.
+    {
+        const auto add = [&](const char* path, const char* name, std::int32_t id, contentkit::Bytes bytes) {
+            resources.push_back({path, name, id, std::move(bytes), sources.loadoutsOrigin});
+        };
+        using contentkit::BuildKillSignatureRecords;
+        using contentkit::KillSignatureTable;
+        add("data/game/pvp_kill_signature_backgrounds.bin", "pvp_kill_signature_backgrounds_bin",
+            KillSignaturesMP::kBackgroundResource,
+            BuildKillSignatureRecords(KillSignatureTable::kBackgrounds, sources.signatureBackgrounds));
+        add("data/game/pvp_kill_signature_pictures.bin", "pvp_kill_signature_pictures_bin",
+            KillSignaturesMP::kPictureResource,
+            BuildKillSignatureRecords(KillSignatureTable::kPictures, sources.signaturePictures));
+        add("data/game/pvp_kill_signature_sounds.bin", "pvp_kill_signature_sounds_bin", KillSignaturesMP::kSoundResource,
+            BuildKillSignatureRecords(KillSignatureTable::kSounds, sources.signatureSounds));
+        add("data/game/pvp_kill_signature_texts.bin", "pvp_kill_signature_texts_bin", KillSignaturesMP::kTextResource,
+            BuildKillSignatureRecords(KillSignatureTable::kTexts, sources.signatureTexts));
+        add("data/game/pvp_killstreaks.bin", "pvp_killstreaks_bin", KillStreakMP::kResource,
+            contentkit::BuildKillStreakRecords(sources.killStreaks));
+        add("data/game/pvp_perk_categories.bin", "pvp_perk_categories_bin", PerkMP::kCategoryResource,
+            contentkit::BuildPerkCategoryRecords(sources.perkCategories));
+        add("data/game/pvp_perk_classes.bin", "pvp_perk_classes_bin", PerkMP::kClassResource,
+            contentkit::BuildPerkClassRecords(sources.perkClasses));
+        add("data/game/pvp_perks.bin", "pvp_perks_bin", PerkMP::kPerkResource,
+            contentkit::BuildPerkRecords(sources.perks));
+    }
     // The story's bytes wait for the levels' ids.
     resources.push_back({"data/game/story.bin", "story_bin", Structs::Story::kResourceId, {}, sources.storyOrigin});
     resources.push_back({"data/states/application.automat", "application_automat", iFPS::kStateMachineResource,

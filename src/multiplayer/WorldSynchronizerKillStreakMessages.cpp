@@ -18,7 +18,8 @@
 #include "resources/DataStream.h"
 #include "shell/Gameplay.h"
 #include "standin/ArmoryPreset.h"
-#include "standin/KillStreakMP.h"
+#include "progression/KillStreakMP.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerGameSettings.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PlayerProfileBase.h"
@@ -93,7 +94,8 @@ bool WorldSynchronizer::DecodeAddKillStreak(DataStream& stream, std::int32_t dev
         AKLogger::Log(AKLP_MULTIPLAYER, 2, "DecodeAddKillStreak: flags %d %d dropped", restore, bought);
         return false;
     }
-    if (index < 0 || index >= KillStreakMP::GetKillStreakCount() || index >= kKillStreakRecords) {
+    if (index < 0 || index >= MultiplayerManager::GetKillStreaks().GetKillStreakCount() ||
+        index >= kKillStreakRecords) {
         AKLogger::Log(AKLP_MULTIPLAYER, 2, "DecodeAddKillStreak: killstreak %d is not in the table", index);
         return false;
     }
@@ -111,8 +113,8 @@ bool WorldSynchronizer::DecodeAddKillStreak(DataStream& stream, std::int32_t dev
     if (hud != nullptr) {
         if (restore != 0) {
             hud->ShowNotification(kRestoredNotice, kRestoredNoticeMs);
-        } else if (const Structs::MPKillStreak* record = KillStreakMP::GetKillStreak(index)) {
-            hud->ShowKillstreakMessage(record->icon, record->nameString, record->sound);
+        } else if (const Structs::MPKillStreak* record = MultiplayerManager::GetKillStreaks().GetKillStreak(index)) {
+            hud->ShowKillstreakMessage(record->iconNumber, record->announcementText, record->announcementSound);
         }
     }
     if (bought == 0) {

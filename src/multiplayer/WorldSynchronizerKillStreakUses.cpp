@@ -10,7 +10,8 @@
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "settings/MultiplayerMatchSettings.h"
-#include "standin/KillStreakMP.h"
+#include "progression/KillStreakMP.h"
+#include "progression/MultiplayerManager.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ bool WorldSynchronizer::CanPlayerUseKillStreak(GameObject* player, std::int32_t 
     }
     // An index equal to the count names no record either, and the records
     // hold no more than the character's killstreaks.
-    const std::int32_t count = KillStreakMP::GetKillStreakCount();
+    const std::int32_t count = MultiplayerManager::GetKillStreaks().GetKillStreakCount();
     if (index < 0 || index >= count || index >= kKillStreakRecords) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3,
                       "WorldSynchronizer::CanPlayerUseKillStreak - Problem with the index of the killstreak %i, < 0 "
@@ -84,7 +85,7 @@ bool WorldSynchronizer::CanPlayerUseKillStreak(GameObject* player, std::int32_t 
                       "WorldSynchronizer::CanPlayerUseKillStreak - Problem with player networkId %i", id);
         return false;
     }
-    const Structs::MPKillStreak* record = KillStreakMP::GetKillStreak(index);
+    const Structs::MPKillStreak* record = MultiplayerManager::GetKillStreaks().GetKillStreak(index);
     if (record == nullptr) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3,
                       "WorldSynchronizer::CanPlayerUseKillStreak - Structs::MPKillStreak* can't be found for "

@@ -16,7 +16,8 @@
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "settings/MultiplayerMatchSettings.h"
-#include "standin/KillSignaturesMP.h"
+#include "progression/KillSignaturesMP.h"
+#include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PlayerProfileBase.h"
 #include "world/World.h"
@@ -179,17 +180,19 @@ void WorldSynchronizer::FillLocalPlayerInfo()
 }
 
 // The record's kill-signature fields hold 256 texts and pictures and 64
-// backgrounds and sounds; a larger catalogue is reported and set-up goes on.
+// backgrounds and sounds; a larger catalogue is reported and set-up goes on
+// (the tables refuse one at load already).
 void WorldSynchronizer::CheckKillSignatureCatalogue()
 {
-    if (KillSignaturesMP::GetTextCount() > kMaxKillSignatureTexts)
+    const KillSignaturesMP& signatures = MultiplayerManager::GetKillSignatures();
+    if (signatures.GetTextCount() > kMaxKillSignatureTexts)
         AKLogger::Log(AKLP_MULTIPLAYER, 4, "GetKillSignatureMgr()->GetTextCount() > k_maxKillSignatureString");
-    if (KillSignaturesMP::GetBackgroundCount() > kMaxKillSignatureBackgrounds)
+    if (signatures.GetBackgroundCount() > kMaxKillSignatureBackgrounds)
         AKLogger::Log(AKLP_MULTIPLAYER, 4,
                       "GetKillSignatureMgr()->GetBackgroundCount() <= k_maxKillSignatureBackground");
-    if (KillSignaturesMP::GetSoundCount() > kMaxKillSignatureSounds)
+    if (signatures.GetSoundCount() > kMaxKillSignatureSounds)
         AKLogger::Log(AKLP_MULTIPLAYER, 4, "GetKillSignatureMgr()->GetSoundCount() <= k_maxKillSignatureSounds");
-    if (KillSignaturesMP::GetPictureCount() > kMaxKillSignaturePictures)
+    if (signatures.GetPictureCount() > kMaxKillSignaturePictures)
         AKLogger::Log(AKLP_MULTIPLAYER, 4, "GetKillSignatureMgr()->GetPictureCount() <= k_maxKillSignaturePicture");
 }
 

@@ -18,7 +18,8 @@
 #include "characters/CharacterManager.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/PerkMP.h"
+#include "profile/PerkMP.h"
+#include "progression/MultiplayerManager.h"
 #include "weapons/Rocket.h"
 #include "level/SceneObject.h"
 #include "sound/SoundManager.h"
@@ -476,11 +477,11 @@ std::int32_t GameObject::GetConditionValue(StateAutomat::State* state, std::int3
             return Truth(synchronizer->GetPlayerTeam(m_triggerer) == 1 && bomb && bomb->m_owner == m_triggerer);
         return Truth(synchronizer->GetPlayerTeam(m_triggerer) == 0 && bomb && bomb->m_owner == this);
     }
-    case 435: return PerkMP::GetPerkValue(9, 0);
-    case 436: return PerkMP::GetPerkValue(9, 1);
-    case 437: return PerkMP::GetPerkValue(34, 0);
-    case 439: return PerkMP::GetPerkValue(11, 0);
-    case 440: return PerkMP::GetPerkValue(19, 0);
+    case 435: return MultiplayerManager::GetPerks().GetPerkValue(9, 0);
+    case 436: return MultiplayerManager::GetPerks().GetPerkValue(9, 1);
+    case 437: return MultiplayerManager::GetPerks().GetPerkValue(34, 0);
+    case 439: return MultiplayerManager::GetPerks().GetPerkValue(11, 0);
+    case 440: return MultiplayerManager::GetPerks().GetPerkValue(19, 0);
     default: break;
     }
     if (id >= 53 && id <= 68)

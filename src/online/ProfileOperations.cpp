@@ -16,7 +16,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
-#include "standin/KillSignaturesMP.h"
+#include "progression/KillSignaturesMP.h"
 #include "standin/MultiplayerGameSettings.h"
 #include "standin/PlayerProfileOnline.h"
 #include "standin/UIEventHandlers.h"
@@ -405,13 +405,19 @@ bool ProfileOperations::AddTypeParameters(ProfileRequest& request, std::string& 
         preset->Serialize(json);
         AddParameter(data, "preset", webmoor::WriteJson(json));
         AddParameter(data, "slot", std::to_string(request.argument));
+        // Each choice's entry by its title; outside its table, the table's
+        // default entry.
+        const KillSignaturesMP& signatures = MultiplayerManager::GetKillSignatures();
+        const auto title = [](const Structs::MPKillSignatureItem* item) {
+            return std::string(item != nullptr && item->profileTitle != nullptr ? item->profileTitle : "");
+        };
         AddParameter(data, "KillSignatureBackground",
-                     KillSignaturesMP::GetBackground(settings->GetKillSignatureBackground()).text);
-        AddParameter(data, "KillSignatureString", KillSignaturesMP::GetText(settings->GetKillSignatureText()).text);
+                     title(signatures.GetBackground(settings->GetKillSignatureBackground())));
+        AddParameter(data, "KillSignatureString", title(signatures.GetText(settings->GetKillSignatureText())));
         AddParameter(data, "KillSignaturePicture",
-                     KillSignaturesMP::GetPicture(settings->GetKillSignature().GetPictureId()).text);
+                     title(signatures.GetPicture(settings->GetKillSignature().GetPictureId())));
         AddParameter(data, "KillSignatureSound",
-                     KillSignaturesMP::GetSoundDescription(settings->GetKillSignatureSound()).text);
+                     title(signatures.GetSoundDescription(settings->GetKillSignatureSound())));
         return true;
     }
     case kBuyItem:

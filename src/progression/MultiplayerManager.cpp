@@ -1,5 +1,6 @@
 #include "progression/MultiplayerManager.h"
 
+#include "profile/PerkMP.h"
 #include "profile/RanksMP.h"
 #include "profile/WeaponMP.h"
 #include "progression/ArmorUpgradeSP.h"
@@ -8,8 +9,11 @@
 #include "progression/BoostSP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
-#include "progression/LotteryMP.h"
 #include "progression/GrenadeMP.h"
+#include "progression/KillSignaturesMP.h"
+#include "progression/KillStreakMP.h"
+#include "progression/LotteryMP.h"
+#include "records/RecordReader.h"
 #include "progression/WeaponUpgradeSP.h"
 
 namespace {
@@ -46,10 +50,13 @@ MultiplayerManager::~MultiplayerManager()
     Release(m_experience);
     Release(m_errors);
     Release(m_ranks);
+    Release(m_perks);
     // The grenades and weapons after the perks, challenges and unlock conditions.
     Release(m_grenades);
     Release(m_weapons);
+    Release(m_killSignatures);
     Release(m_lottery);
+    Release(m_killStreaks);
     Release(m_armoryPresets);
     Release(m_boosts);
     Release(m_armorUpgrades);
@@ -67,16 +74,20 @@ void MultiplayerManager::Init()
     m_ranks = new RanksMP();
     m_ranks->Load();
     m_ranks->Init();
-    // The grenades and weapons after the perks, unlock conditions and
-    // challenges; the weapons read the metatypes file after the attachments.
+    Make(m_perks);
+    // ... the unlock conditions, challenges (which need the unlock
+    // conditions), then the grenades and weapons (the weapons read the
+    // metatypes file after the attachments), the kill signatures and the
+    // lottery; the killstreaks made, the armoury presets made, then the
+    // killstreaks' Init; then the single-player tables, and the errors last:
     Make(m_grenades);
     Make(m_weapons);
-    // ... the perks, unlock conditions, challenges (which need the unlock
-    // conditions), grenades, weapons, kill signatures and lottery; the
-    // killstreaks made, the armoury presets made, then the killstreaks'
-    // Init; then the single-player tables, and the errors last:
+    Make(m_killSignatures);
     Make(m_lottery);
+    delete m_killStreaks;
+    m_killStreaks = new KillStreakMP();
     Make(m_armoryPresets);
+    m_killStreaks->Init();
     Make(m_boosts);
     Make(m_armorUpgrades);
     Make(m_weaponUpgrades);
@@ -102,4 +113,34 @@ std::int32_t MultiplayerManager::GetArmorUpgradeItem(std::int32_t upgrade)
         manager != nullptr && manager->m_armorUpgrades != nullptr ? manager->m_armorUpgrades->GetArmorUpgrade(upgrade)
                                                                   : nullptr;
     return record != nullptr ? record->storeItemId : -1;
+}
+
+namespace {
+
+// An empty table of the kind, for the callers that ask before the manager
+// or the table is made.
+template <class Table> const Table& EmptyTable()
+{
+    static const Table empty = [] {
+        RecordReader none(static_cast<const void*>(nullptr), 0);
+        return Table(none);
+    }();
+    return empty;
+}
+
+template <class Table> const Table& TableOrEmpty(Table* MultiplayerManager::*member)
+{
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr && manager->*member != nullptr ? *(manager->*member) : EmptyTable<Table>();
+}
+
+} // namespace
+
+const PerkMP& MultiplayerManager::GetPerks() { return TableOrEmpty(&MultiplayerManager::m_perks); }
+
+const KillStreakMP& MultiplayerManager::GetKillStreaks() { return TableOrEmpty(&MultiplayerManager::m_killStreaks); }
+
+const KillSignaturesMP& MultiplayerManager::GetKillSignatures()
+{
+    return TableOrEmpty(&MultiplayerManager::m_killSignatures);
 }

@@ -14,6 +14,9 @@ class ErrorkMP;
 class Experience;
 class LotteryMP;
 class GrenadeMP;
+class KillSignaturesMP;
+class KillStreakMP;
+class PerkMP;
 class RanksMP;
 class WeaponMP;
 class WeaponUpgradeSP;
@@ -58,6 +61,13 @@ public:
     static std::int32_t GetArmorUpgradeItem(std::int32_t upgrade);
 
     AttachmentsMP* m_attachments = nullptr;
+    // The run's perk, killstreak and kill-signature tables; an empty table
+    // (whose accessors log and answer their fallbacks) without the manager
+    // or before the table is made.
+    static const PerkMP& GetPerks();
+    static const KillStreakMP& GetKillStreaks();
+    static const KillSignaturesMP& GetKillSignatures();
+
     Experience* m_experience = nullptr;
     RanksMP* m_ranks = nullptr;
     ErrorkMP* m_errors = nullptr;
@@ -68,6 +78,9 @@ public:
     BoostSP* m_boosts = nullptr;
     ArmorUpgradeSP* m_armorUpgrades = nullptr;
     WeaponUpgradeSP* m_weaponUpgrades = nullptr;
+    PerkMP* m_perks = nullptr;
+    KillSignaturesMP* m_killSignatures = nullptr;
+    KillStreakMP* m_killStreaks = nullptr;
     GameTable<Structs::MPGameMode> m_gameModes;
     GameTable<Structs::MultiplayerEvent> m_events;
 };

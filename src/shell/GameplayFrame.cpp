@@ -46,7 +46,7 @@ void ChooseLocalMatchLoadout(Character& player)
         return;
     ArmoryPreset preset;
     preset.primaryWeapon = player.weapons[0]->GetWeaponDescriptor().weaponId;
-    preset.perks.Assign(player.perks);
+    preset.perks = player.perks;
     preset.perks.Clear();
     loadouts->presets.push_back(preset);
     loadouts->currentPreset = 0;

@@ -4,7 +4,7 @@
 
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/PerkSet.h"
+#include "profile/PerkSet.h"
 #include "webmoor/Json.h"
 
 class PlayerProfileBase;

@@ -13,7 +13,8 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/KillStreakMP.h"
+#include "progression/KillStreakMP.h"
+#include "progression/MultiplayerManager.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/LotteryMP.h"
 #include "standin/MultiplayerStatsManager.h"
@@ -237,8 +238,8 @@ bool World::ReceiveLotteryCrate(Character* player, std::int32_t value)
         return true;
     }
     std::int32_t prize = lot->killStreak;
-    if (prize >= 0 && prize < KillStreakMP::GetKillStreakCount()) {
-        const Structs::MPKillStreak* record = KillStreakMP::GetKillStreak(prize);
+    if (prize >= 0 && prize < MultiplayerManager::GetKillStreaks().GetKillStreakCount()) {
+        const Structs::MPKillStreak* record = MultiplayerManager::GetKillStreaks().GetKillStreak(prize);
         if (!record) {
             AKLogger::Log(kCategory, 3,
                           "World::ReceiveLotteryCrate - Killstreak with index %i doesn't exist in Multiplayer.xls for "
@@ -247,7 +248,7 @@ bool World::ReceiveLotteryCrate(Character* player, std::int32_t value)
             close();
             return true;
         }
-        prize = record->displayValue;
+        prize = record->iconNumber;
     }
     if (prize != -1 && lot->message != -1 && hud)
         hud->ShowLotteryPrize(lot->message, prize);

@@ -20,7 +20,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/PerkSet.h"
+#include "profile/PerkSet.h"
 #include "weapons/PickableObject.h"
 #include "graphics/PostEffects.h"
 #include "multiplayer/WorldSynchronizer.h"

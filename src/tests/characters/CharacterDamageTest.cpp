@@ -8,8 +8,8 @@
 #include "characters/Character.h"
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
-#include "standin/KillStreakMP.h"
-#include "standin/PerkMP.h"
+#include "progression/MultiplayerManager.h"
+#include "support/ProgressionTables.h"
 #include "standin/PlayerProfileLocal.h"
 #include "support/ProgressionTables.h"
 #include "support/LevelKitCombat.h"
@@ -44,8 +44,6 @@ protected:
     ~CharacterDamage() override
     {
         level.Offline();
-        PerkMP::s_syncIds.clear();
-        KillStreakMP::s_records.clear();
         AchievementsManager* achievements = AchievementsManager::GetInstance();
         achievements->hurtMark = achievements->belowHalfMark = achievements->deathMark = 0;
         achievements->stealthKills = 0;
@@ -403,24 +401,23 @@ TEST_F(CharacterDamage, ServerResolvesTheSourceOfAHit)
 {
     Match(true);
     // Grenade id 8 sorts to index 2 (the highest rank).
-    gametest::ProgressionTables tables;
     contentkit::GrenadeSource first, second, third;
     first.grenadeId = 1;
     second.grenadeId = 8;
     second.unlockRank = 9;
     third.grenadeId = 2;
-    tables.SetGrenades({first, second, third});
-    static const Structs::MPKillStreak streak = [] {
-        Structs::MPKillStreak record;
-        record.metatype = 1400;
-        return record;
-    }();
-    KillStreakMP::s_records = {nullptr, &streak};
-    PerkMP::s_syncIds[1500] = 7;
+    level.tables.SetGrenades({first, second, third});
+    // Killstreak 1 brings the drones; the claymore (perk 11) syncs as 7.
+    std::vector<contentkit::KillStreakSource> streaks(2);
+    streaks[1].metatypes = {1400};
+    level.tables.SetKillStreaks(streaks);
+    std::vector<contentkit::PerkSource> perks = gametest::Perks(gametest::kPerkCount);
+    perks[11].syncId = 7;
+    level.tables.SetPerks(perks);
     Grenade* grenade = level.AddMatchGrenade({0, 0, 100}, player, 8);
     auto* drone = level.AddKind<GameObject>("Drone", 0, 1400, {0, 0, 100});
     drone->m_launcher = player;
-    auto* device = level.AddKind<GameObject>("Device", 0, 1500, {0, 0, 100});
+    auto* device = level.AddKind<GameObject>("Device", 0, 923, {0, 0, 100});
     device->m_launcher = player;
 
     const struct
@@ -457,8 +454,8 @@ TEST_F(CharacterDamage, ServerArmourPerksByTheSource)
 {
     Match(true);
     enemy->characterFlags |= 0x80;
-    enemy->perks.Add(24);
-    enemy->perks.Add(22);
+    enemy->perks.AddPerk(24);
+    enemy->perks.AddPerk(22);
     enemy->m_perkValues[24] = {5, 0, 0};
     enemy->m_perkValues[22] = {50, 0, 0};
     enemy->CreateNetworkState();
@@ -491,9 +488,9 @@ TEST_F(CharacterDamage, ServerArmourPerksByTheSource)
 
     // A flashed or stunned victim takes the attacker's perk-26 bonus; one
     // without a network state is logged and takes none.
-    player->perks.Add(26);
+    player->perks.AddPerk(26);
     player->m_perkValues[26] = {50, 0, 0};
-    enemy->perks = PerkSet(PerkMP::GetPerkCount());
+    enemy->perks = PerkSet(MultiplayerManager::GetPerks().GetPerkCount());
     enemy->GetNetworkState()[Character::kStateByteWeapon] = 0x20;
     enemy->health = 100.0f;
     enemy->DamageHealth(player, 20.0f, 0, false);

@@ -209,7 +209,7 @@ TEST_F(CharacterDeath, DeathGrenadePerkInAMatch)
     grenade->m_runtimeFlags |= GameObject::kRuntimeInactive;
     grenade->m_defaultFuse = 3000;
     level.world.m_isMultiplayer = true;
-    enemy->perks.Add(25);
+    enemy->perks.AddPerk(25);
     CallLog::Clear();
     enemy->OnDeath(player, 10.0f, 0, false);
     EXPECT_EQ(grenade->m_owner, enemy);

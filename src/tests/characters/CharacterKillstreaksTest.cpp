@@ -155,7 +155,7 @@ TEST(CharacterKillstreaks, AnAirstrikeSweepsTheRadarOnlyWithPerk5)
         PerkMatch match;
         match.AddPooled("Airstrike", 298);
         if (perk5)
-            PerkMatch::GivePerks(match.a1, {{5, 0}});
+            match.GivePerks(match.a1, {{5, 0}});
         EXPECT_TRUE(match.a1->PerformAction_CallAirstrike());
         const std::int32_t t = perk5 ? 20000 : 0;
         EXPECT_EQ(SweepOf(match, 2), (std::vector<std::int32_t>{t, t, t, 0, 0, 0})) << perk5;

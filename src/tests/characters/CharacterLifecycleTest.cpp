@@ -960,11 +960,11 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     // (perk 37 would show HUD control 14).
     constexpr std::int32_t kPerkHudControl = 37;
     player->perks = PerkSet(40);
-    player->perks.Add(kPerkHudControl);
+    player->perks.AddPerk(kPerkHudControl);
     MultiplayerGameSettings* loadouts = level.combat.settings.GetLocalProfile()->GetMultiplayerGameSettings();
     loadouts->presets.resize(2);
     loadouts->presets[1].perks = PerkSet(40);
-    loadouts->presets[1].perks.Add(Character::kPerkTimedHealth);
+    loadouts->presets[1].perks.AddPerk(Character::kPerkTimedHealth);
     loadouts->currentPreset = 1;
     level.combat.gameplay.m_spectatedIndex = 3;
     // The world owns its AI manager.
@@ -1037,8 +1037,8 @@ TEST_F(CharacterLifecycleTest, StateEntryAndExitClearTheirMarks)
 TEST_F(CharacterLifecycleTest, MaxHealthForTheVIPAndPerksOnTheServer)
 {
     PerkSet perks(40);
-    perks.Add(Character::kPerkHealthBoost);
-    perks.Add(Character::kPerkTimedHealth);
+    perks.AddPerk(Character::kPerkHealthBoost);
+    perks.AddPerk(Character::kPerkTimedHealth);
     struct Case
     {
         const char* name;

@@ -15,8 +15,6 @@
 #include "shell/Gameplay.h"
 #include "standin/ArmoryPreset.h"
 #include "standin/CallLog.h"
-#include "standin/KillStreakMP.h"
-#include "standin/PerkMP.h"
 #include "standin/PlayerProfileBase.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
@@ -109,11 +107,11 @@ protected:
         grenades[0].grenadeId = 4;
         grenades[0].count = 2;
         tables.SetGrenades(grenades);
-        PerkMP::s_perkCount = 20;
-        PerkMP::s_quantities = {{5, 3}, {14, 1}};
-        streaks.resize(3);
-        for (auto& streak : streaks)
-            KillStreakMP::s_records.push_back(&streak);
+        std::vector<contentkit::PerkSource> perks = gametest::Perks(20);
+        perks[5].quantity = 3;
+        perks[14].quantity = 1;
+        tables.SetPerks(perks);
+        tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(3));
 
         ArmoryPreset preset;
         preset.perks = PerkSet(20);
@@ -124,7 +122,7 @@ protected:
         preset.grenade = 3;
         preset.killStreakMask = 0x5;
         for (std::int32_t perk : {5, 14, 15})
-            preset.perks.Add(perk);
+            preset.perks.AddPerk(perk);
         settings.GetProfile()->GetMultiplayerGameSettings()->presets = {preset, ArmoryPreset()};
         settings.GetProfile()->GetMultiplayerGameSettings()->currentPreset = 0;
         player->m_perkValues[14] = {2, 0};
@@ -133,9 +131,6 @@ protected:
     ~CharacterLoadout() override
     {
         Gameplay::s_instance = previous;
-        PerkMP::s_perkCount = 64;
-        PerkMP::s_quantities.clear();
-        KillStreakMP::s_records.clear();
         // The level's objects go before the world does.
         world.m_mainCharacter = nullptr;
         world.m_objectManager->Clear();
@@ -154,7 +149,6 @@ protected:
     WorldSynchronizer synchronizer;
     Gameplay gameplay;
     Gameplay* previous = nullptr;
-    std::vector<Structs::MPKillStreak> streaks;
     Character* player = nullptr;
     Weapon* rifle = nullptr;
     Weapon* pistol = nullptr;
@@ -268,9 +262,9 @@ TEST_F(CharacterLoadout, APresetOfWeaponsNotCarriedLeavesNoneUsable)
 TEST_F(CharacterLoadout, GameModeEightHasNoPerksUsesOrKillstreaks)
 {
     // A loadout before the tables grew: the arrays follow the tables.
-    KillStreakMP::s_records.pop_back();
+    tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(2));
     player->SetMultiPlayerWeaponsAvailable(0, -1);
-    KillStreakMP::s_records.push_back(&streaks.back());
+    tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(3));
     settings.matchSettings.gameMode = 8;
     player->SetMultiPlayerWeaponsAvailable(0, -1);
     EXPECT_FALSE(player->perks.HasPerk(5));

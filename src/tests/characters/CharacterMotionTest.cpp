@@ -159,7 +159,7 @@ TEST_F(CharacterMotionTest, PerksAndTheBoostRaiseTheSpeedFactor)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AimingCharacter* soldier = Add();
-        soldier->perks.Add(c.perk);
+        soldier->perks.AddPerk(c.perk);
         soldier->m_perkValues[27] = {20, 0};
         soldier->m_perkValues[33] = {10, 0};
         soldier->m_perkValues[10] = {0, 30};
@@ -197,7 +197,7 @@ TEST_F(CharacterMotionTest, TheFlagSpeedPerkFollowsTheFlagOfTheMode)
         SCOPED_TRACE(c.name);
         level.settings.matchSettings.gameMode = c.mode;
         AimingCharacter* carrier = Add();
-        carrier->perks.Add(10);
+        carrier->perks.AddPerk(10);
         carrier->m_perkValues[10] = {0, 30};
         level.synchronizer.m_modeFlags[0] = c.flag0 ? &flagA : nullptr;
         level.synchronizer.m_modeFlags[1] = &flagA;
@@ -225,7 +225,7 @@ TEST_F(CharacterMotionTest, AimingSlowsAndTheUpgradeAndPerksTemperIt)
     level.settings.GetLocalProfile()->items.clear();
 
     level.world.m_isMultiplayer = true;
-    aiming->perks.Add(27);
+    aiming->perks.AddPerk(27);
     aiming->m_perkValues[27] = {20, 1};
     EXPECT_FLOAT_EQ(aiming->GetMoveDistance(kDt), 1.2f * (0.75f + 0.25f) * 0.41666666f * kDt);
     level.world.m_isMultiplayer = false;
@@ -235,7 +235,7 @@ TEST_F(CharacterMotionTest, TheSprintPerkRaisesOnlyTheSprintSpeed)
 {
     level.world.m_isMultiplayer = true;
     AimingCharacter* soldier = Add();
-    soldier->perks.Add(6);
+    soldier->perks.AddPerk(6);
     soldier->m_perkValues[6] = {20, 0};
     EXPECT_FLOAT_EQ(soldier->GetMoveDistance(kDt), 0.41666666f * kDt);
     soldier->sprintTime = 250;

@@ -203,7 +203,7 @@ TEST_F(CharacterNetworkTest, HealthTravelsInTenBitsWithItsScaleBit)
 TEST_F(CharacterNetworkTest, HealthIsSentOnThePerklessScale)
 {
     PerkSet perks(40);
-    perks.Add(Character::kPerkHealthBoost);
+    perks.AddPerk(Character::kPerkHealthBoost);
     soldier->perks = perks;
     soldier->m_perkValues[Character::kPerkHealthBoost] = {50, 0};
     soldier->SetMaxHealthBase(100);

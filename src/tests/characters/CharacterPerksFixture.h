@@ -16,7 +16,7 @@
 #include "multiplayer/SyncContext.h"
 #include "characters/Character.h"
 #include "resources/AKLogger.h"
-#include "standin/PerkMP.h"
+#include "progression/MultiplayerManager.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitNavigation.h"
 
@@ -45,7 +45,6 @@ public:
             for (Character* character : team)
                 character->m_navNode = nullptr;
         world.m_pathFinding = nullptr;
-        PerkMP::s_quantities.clear();
     }
 
     // A plain level object (a way point) at the position.
@@ -55,16 +54,24 @@ public:
         point->m_position = position;
         return point;
     }
-    // Perks with their quantities, given to the character.
-    static void GivePerks(Character* character, const std::vector<std::pair<std::int32_t, std::int32_t>>& perks)
+    // Perks with their quantities in the table, given to the character.
+    void GivePerks(Character* character, const std::vector<std::pair<std::int32_t, std::int32_t>>& given)
     {
-        PerkSet set(PerkMP::GetPerkCount());
-        for (const auto& [perk, quantity] : perks) {
-            set.Add(perk);
-            PerkMP::s_quantities[perk] = quantity;
-        }
+        for (const auto& [perk, quantity] : given)
+            SetQuantity(perk, quantity);
+        PerkSet set(MultiplayerManager::GetPerks().GetPerkCount());
+        for (const auto& entry : given)
+            set.AddPerk(entry.first);
         character->SetPerks(set);
     }
+    // A perk's quantity in the table.
+    void SetQuantity(std::int32_t perk, std::int32_t quantity)
+    {
+        perkSources[static_cast<std::size_t>(perk)].quantity = quantity;
+        tables.SetPerks(perkSources);
+    }
+    // The perk table's records as the match gave them.
+    std::vector<contentkit::PerkSource> perkSources = Perks(kPerkCount);
 
     NavMeshKit grid;
     Character* a1 = nullptr;

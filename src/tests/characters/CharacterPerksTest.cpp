@@ -12,7 +12,7 @@
 #include "standin/CallLog.h"
 #include "support/ConsoleCapture.h"
 #include "support/LogFilterScope.h"
-#include "standin/PerkMP.h"
+#include "progression/MultiplayerManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitNavigation.h"
 #include "support/LevelKitRooms.h"
@@ -48,12 +48,12 @@ TEST(CharacterPerks, SetPerksGivesTheTableQuantitiesOfTheOwnedPerksAndKeepsItsAr
 {
     PerkMatch match;
     Character* a1 = match.a1;
-    PerkMatch::GivePerks(a1, {{11, 2}, {19, 0}});
-    PerkMP::s_quantities[9] = 4;
+    match.GivePerks(a1, {{11, 2}, {19, 0}});
+    match.SetQuantity(9, 4);
     a1->SetPerks(a1->perks);
     const std::int32_t* uses = a1->m_perksQuantity;
     ASSERT_NE(uses, nullptr);
-    EXPECT_EQ(a1->m_perksQuantityCount, PerkMP::GetPerkCount());
+    EXPECT_EQ(a1->m_perksQuantityCount, MultiplayerManager::GetPerks().GetPerkCount());
     EXPECT_TRUE(a1->perks.HasPerk(11));
     EXPECT_EQ(uses[11], 2);
     EXPECT_EQ(uses[19], 0);
@@ -61,7 +61,7 @@ TEST(CharacterPerks, SetPerksGivesTheTableQuantitiesOfTheOwnedPerksAndKeepsItsAr
 
     // A later set without perk 11 clears its uses in the same array.
     a1->m_perksQuantity[11] = 1;
-    PerkMatch::GivePerks(a1, {{9, 4}});
+    match.GivePerks(a1, {{9, 4}});
     EXPECT_EQ(a1->m_perksQuantity, uses);
     EXPECT_EQ(uses[11], 0);
     EXPECT_EQ(uses[9], 4);
@@ -77,7 +77,7 @@ TEST(CharacterPerks, EveryDeviceIsRequestedByAClientAndPlacedByTheServer)
         {
             PerkMatch match;
             gametest::SetSyncRole(false);
-            PerkMatch::GivePerks(match.a1, {{d.perk, 1}});
+            match.GivePerks(match.a1, {{d.perk, 1}});
             gametest::LogFilterScope filters(true, 1);
             gametest::ConsoleCapture console;
             EXPECT_FALSE(match.a1->UsePerk(d.perk)) << d.name;
@@ -88,7 +88,7 @@ TEST(CharacterPerks, EveryDeviceIsRequestedByAClientAndPlacedByTheServer)
         // The server drops a free object of the device's metatype next to
         // the character and spends the use.
         PerkMatch match;
-        PerkMatch::GivePerks(match.a1, {{d.perk, 2}});
+        match.GivePerks(match.a1, {{d.perk, 2}});
         match.a1->m_rotation = {0.0f, 1.25f, 0.0f};
         GameObject* other = match.AddPooled("Other", d.metatype + 1);
         GameObject* device = match.AddPooled("Device", d.metatype);
@@ -142,17 +142,17 @@ TEST(CharacterPerks, UsePerkRefusalsAndOtherPerks)
         {"no synchroniser", true, [](PerkMatch& m) { m.gameplay.m_synchronizer = nullptr; }, 11,
          {{3, "Character::UsePerk - World synchronizer doesn't exist"}}, -1},
         {"no uses array", true, [](PerkMatch&) {}, 11, {{3, noUses + "11, m_perksQuantity is <= 0"}}, -1},
-        {"no uses left", false, [](PerkMatch& m) { PerkMatch::GivePerks(m.a1, {{11, 0}}); }, 11,
+        {"no uses left", false, [](PerkMatch& m) { m.GivePerks(m.a1, {{11, 0}}); }, 11,
          {{3, noUses + "11, m_perksQuantity is <= 0"}}, 0},
         // Ids from a peer's request outside the table are never read.
-        {"id past the table", true, [](PerkMatch& m) { PerkMatch::GivePerks(m.a1, {{11, 1}}); }, 64,
+        {"id past the table", true, [](PerkMatch& m) { m.GivePerks(m.a1, {{11, 1}}); }, 64,
          {{3, noUses + "64, m_perksQuantity is <= 0"}}, 1},
-        {"negative id", true, [](PerkMatch& m) { PerkMatch::GivePerks(m.a1, {{11, 1}}); }, -3,
+        {"negative id", true, [](PerkMatch& m) { m.GivePerks(m.a1, {{11, 1}}); }, -3,
          {{3, noUses + "-3, m_perksQuantity is <= 0"}}, 1},
         {"a table grown after the array was made", true,
          [](PerkMatch& m) {
-             PerkMatch::GivePerks(m.a1, {{11, 1}});
-             PerkMP::s_perkCount = 80;
+             m.GivePerks(m.a1, {{11, 1}});
+             m.tables.SetPerks(gametest::Perks(80));
          },
          70, {{3, noUses + "70, m_perksQuantity is <= 0"}}, 1},
     };
@@ -171,7 +171,6 @@ TEST(CharacterPerks, UsePerkRefusalsAndOtherPerks)
                     EXPECT_EQ(m.a1->m_perksQuantity[11], c.usesAfter) << c.what;
             },
             c.log, c.what);
-        PerkMP::s_perkCount = 64;
     }
 
     // A perk without a device: a client spends a use, the server nothing;
@@ -179,7 +178,7 @@ TEST(CharacterPerks, UsePerkRefusalsAndOtherPerks)
     for (bool server : {false, true}) {
         PerkMatch match;
         gametest::SetSyncRole(server);
-        PerkMatch::GivePerks(match.a1, {{5, 2}});
+        match.GivePerks(match.a1, {{5, 2}});
         EXPECT_FALSE(match.a1->UsePerk(5));
         EXPECT_EQ(match.a1->m_perksQuantity[5], server ? 2 : 1);
         EXPECT_TRUE(CallLog::Calls().empty());
@@ -189,7 +188,7 @@ TEST(CharacterPerks, UsePerkRefusalsAndOtherPerks)
     // refused.
     PerkMatch match;
     gametest::SetSyncRole(false);
-    PerkMatch::GivePerks(match.a1, {{11, 1}});
+    match.GivePerks(match.a1, {{11, 1}});
     EXPECT_FALSE(match.a1->UsePerk(11));
     EXPECT_EQ(match.a1->m_perksQuantity[11], 0);
     EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 3, [&] { EXPECT_FALSE(match.a1->UsePerk(11)); }),
@@ -288,7 +287,7 @@ TEST(CharacterEffects, ImmunityByGameCharacterAndPerk)
         if (c.player)
             a1->characterFlags |= Character::kCharacterPlayer;
         if (c.perk37)
-            PerkMatch::GivePerks(a1, {{37, 0}});
+            match.GivePerks(a1, {{37, 0}});
         ASSERT_EQ(a1->IsInMultiplayerGame(), c.match) << c.what;
         ASSERT_EQ(a1->IsPlayer(), c.player) << c.what;
 

@@ -17,7 +17,7 @@
 #include "ai/AIAwareness.h"
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
-#include "standin/PerkMP.h"
+#include "support/ProgressionTables.h"
 #include "weapons/SpawnPoint.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
@@ -45,9 +45,9 @@ std::unique_ptr<Character> Construct(const CharacterFields& fields = {}, std::in
 TEST(CharacterConstruction, StoresTheConstructionValues)
 {
     gametest::LogFilterScope filters(false);
-    PerkMP::s_perkCount = 40;
+    gametest::ProgressionTables tables;
+    tables.SetPerks(gametest::Perks(40));
     auto c = Construct();
-    PerkMP::s_perkCount = 64;
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->currentWeaponIndex, -1);
     EXPECT_EQ(c->requestedWeaponIndex, -1);
@@ -90,9 +90,9 @@ TEST(CharacterConstruction, StoresTheConstructionValues)
     EXPECT_EQ(c->limbTable, nullptr);
     EXPECT_EQ(c->GetCurrentWeapon(), nullptr);
     // The perk set has a place for every perk of the table.
-    EXPECT_EQ(c->perks.GetSize(), 40);
-    c->perks.Add(39);
-    c->perks.Add(40);
+    EXPECT_EQ(c->perks.GetBitCount(), 40);
+    c->perks.AddPerk(39);
+    c->perks.AddPerk(40);
     EXPECT_TRUE(c->perks.HasPerk(39));
     EXPECT_FALSE(c->perks.HasPerk(40));
     EXPECT_FALSE(c->IsAnyRadarSatelliteActive());

@@ -955,7 +955,7 @@ TEST_F(CharacterUpdate, AwarenessTargetSearchAndRegenerationBoost)
     player->Update(10);
     EXPECT_EQ(player->regenBoost, 0);
     medic->perks = PerkSet(Character::kPerkRegenBoost + 1);
-    medic->perks.Add(Character::kPerkRegenBoost);
+    medic->perks.AddPerk(Character::kPerkRegenBoost);
     player->Update(10);
     EXPECT_EQ(player->regenBoost, 1);
     medic->m_position.Z = 301;

@@ -926,7 +926,7 @@ TEST_F(LoadedArms, SprintingFootstepsSoundByDistanceOrTimeUnlessSilent)
     EXPECT_EQ(arms->timeSinceStep, 0);
     // The silent-footsteps perk plays none.
     player->perks = PerkSet(40);
-    player->perks.Add(36);
+    player->perks.AddPerk(36);
     player->m_previousPosition = player->m_position;
     player->m_position.X += 150.0f;
     arms->Update(16);

@@ -61,6 +61,7 @@
 #include "zanith/collada/CResFileManager.h"
 #include "zanith/scene/CEmptySceneNode.h"
 #include "multiplayer/WorldSynchronizer.h"
+#include "profile/PerkMP.h"
 #include "profile/RanksMP.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/BoostSP.h"
@@ -68,6 +69,8 @@
 #include "progression/Experience.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/LotteryMP.h"
+#include "progression/KillSignaturesMP.h"
+#include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
 #include "profile/WeaponMP.h"
 #include "progression/AttachmentsMP.h"
@@ -637,7 +640,7 @@ TEST_F(ContentReadBack, TheMultiplayerManagerReadsItsTablesFromTheSources)
     std::string out;
     auto console = std::make_unique<gametest::ConsoleCapture>();
     MultiplayerManager manager;
-    std::string first, sixth, veteran, modeName, weaponName;
+    std::string first, sixth, veteran, modeName, weaponName, deviceName, streakName, signature;
     {
         manager.Init();
         StringTable strings;
@@ -648,6 +651,9 @@ TEST_F(ContentReadBack, TheMultiplayerManagerReadsItsTablesFromTheSources)
         modeName = strings.GetString(manager.GetGameMode(2)->name);
         const Structs::MPWeapon* rifle = manager.m_weapons->GetWeapon(0);
         weaponName = rifle != nullptr ? strings.GetString(rifle->name) : "";
+        deviceName = strings.GetString(manager.m_perks->GetPerk(11)->name);
+        streakName = strings.GetString(manager.m_killStreaks->GetKillStreak(8)->name);
+        signature = strings.GetString(manager.m_killSignatures->GetText(0)->text);
         out = console->Take();
         console.reset();
     }
@@ -704,6 +710,22 @@ TEST_F(ContentReadBack, TheMultiplayerManagerReadsItsTablesFromTheSources)
     for (std::int32_t i = 0; i < manager.m_lottery->GetLotteryLotCount(); ++i)
         EXPECT_EQ(4, manager.m_lottery->GetLotteryLot(i)->chances.count) << i;
     EXPECT_EQ(std::string::npos, out.find("chances for")) << out;
+    // The perks the game names by index (the device perks among them, one
+    // use each), the nine killstreaks with the sentry last, and a text,
+    // picture, background and sound for the kill signature.
+    const PerkMP& perks = *manager.m_perks;
+    ASSERT_EQ(40, perks.GetPerkCount());
+    EXPECT_EQ("Claymore", deviceName);
+    for (const std::int32_t device : {9, 11, 19, 32, 34})
+        EXPECT_EQ(1, perks.GetQuantity(device)) << device;
+    EXPECT_EQ(3, perks.GetClassCount());
+    ASSERT_EQ(9, manager.m_killStreaks->GetKillStreakCount());
+    EXPECT_EQ("Sentry gun", streakName);
+    const KillSignaturesMP& signatures = *manager.m_killSignatures;
+    EXPECT_EQ("Greetings", signature);
+    EXPECT_GT(signatures.GetPictureCount(), 0);
+    EXPECT_GT(signatures.GetBackgroundCount(), 0);
+    EXPECT_GT(signatures.GetSoundCount(), 0);
 }
 
 // Without a saved catalogue the store reads the default one the tool made

@@ -15,9 +15,8 @@
 #include "shell/StringTable.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
-#include "standin/KillStreakMP.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/PerkMP.h"
+#include "support/ProgressionTables.h"
 #include "standin/PlayerProfileBase.h"
 #include "standin/PlayerProfileLocal.h"
 
@@ -304,18 +303,17 @@ protected:
         player->killStreaksEnabled = new std::uint8_t[3]{1, 1, 0};
         hud->SetPlayer(player.get());
         stats.AddPlayerStats(player.get()).won[1] = 2;
-        records[0].id = 11;
-        records[1].id = 12;
-        records[1].hudSlot = 1;
-        records[2].id = 13;
-        KillStreakMP::s_records = {&records[0], &records[1], &records[2]};
+        std::vector<contentkit::KillStreakSource> records(3);
+        records[0].iconNumber = 11;
+        records[1].iconNumber = 12;
+        records[1].category = 1;
+        records[2].iconNumber = 13;
+        tables.SetKillStreaks(records);
         match().gameMode = 1;
         match().customGame = false;
     }
     void TearDown() override
     {
-        KillStreakMP::s_records.clear();
-        PerkMP::s_records.clear();
         hud->SetPlayer(nullptr);
         Gameplay::s_instance = nullptr;
         gameplay.m_synchronizer = nullptr;
@@ -328,7 +326,7 @@ protected:
     WorldSynchronizer sync;
     MultiplayerStatsManager stats;
     std::unique_ptr<Character> player;
-    Structs::MPKillStreak records[3];
+    gametest::ProgressionTables tables;
 };
 
 TEST_F(HudMatchButtonsTest, EachKillchainButtonShowsItsSlotsLastOwnedRecordUsableWhileAnyIsLeft)
@@ -414,7 +412,9 @@ TEST_F(HudMatchButtonsTest, TheLotteryButtonShowsTheFirstOwnedLotteryKillchainOr
 
 TEST_F(HudMatchButtonsTest, ThePerkButtonIsDimmedAndUntouchableWhileThePlayerLives)
 {
-    PerkMP::s_records[19].icon = 42;
+    std::vector<contentkit::PerkSource> perks = gametest::Perks(gametest::kPerkCount);
+    perks[19].iconNumber = 42;
+    tables.SetPerks(perks);
     for (const float health : {100.0f, 0.0f}) {
         SCOPED_TRACE(health);
         player->health = health;

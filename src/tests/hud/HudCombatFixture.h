@@ -14,9 +14,8 @@
 
 #include "hud/Hud.h"
 #include "hud/HudMovieFixture.h"
-#include "standin/KillStreakMP.h"
+#include "support/ProgressionTables.h"
 #include "support/StoreFixtures.h"
-#include "standin/PerkMP.h"
 #include "support/LevelKit.h"
 #include "support/LevelKitCombat.h"
 #include "zanith/core/quaternion.h"
@@ -30,6 +29,8 @@ protected:
     void SetUp() override
     {
         HudMovieFixture::SetUp();
+        // Over the settings' manager, which the base set up.
+        tables.Install();
         player = level.AddPlayer({100.0f, 0.0f, 200.0f});
         hud.SetPlayer(player);
         Look(0.0f);
@@ -67,13 +68,14 @@ protected:
 
     static void ClearTables()
     {
-        KillStreakMP::s_records.clear();
-        PerkMP::s_records.clear();
         gametest::ClearStore();
     }
 
     static constexpr float kRadians = 3.14159265358979f / 180.0f;
 
+    // The perk and killstreak tables the tests give (installed before the
+    // player is made, whose perk set they size).
+    gametest::ProgressionTables tables;
     CombatLevel level;
     Hud& hud = level.hud;
     Character* player = nullptr;

@@ -13,7 +13,7 @@
 #include "characters/Character.h"
 #include "hud/HUDControl.h"
 #include "hud/HudCombatFixture.h"
-#include "standin/PerkSet.h"
+#include "profile/PerkSet.h"
 #include "support/ConsoleCapture.h"
 #include "support/ScriptedDraws.h"
 
@@ -186,9 +186,6 @@ TEST_F(HudDirections, KillstreakDamageComesFromTheKillstreaksObject)
     GameObject* third = level.AddKind<GameObject>("Third", GameObject::kTypeGrenade, 702, At(270.5f));
     dead->m_lifeTime = 0;
     drone->m_lifeTime = third->m_lifeTime = 1000;
-    Structs::MPKillStreak streak;
-    streak.objectTypes = {700, 701};
-    KillStreakMP::s_records = {nullptr, &streak};
     player->lastDamageKind = 2;
     player->lastDamageType = 1;
     struct Case
@@ -202,8 +199,10 @@ TEST_F(HudDirections, KillstreakDamageComesFromTheKillstreaksObject)
                           Case{{700, 702}, true, third, false}, Case{{700, 703, 702}, true, caller, true},
                           Case{{700}, true, caller, false}}) {
         SCOPED_TRACE(std::to_string(c.types.size()) + (c.shows ? " shows" : " hides"));
-        streak.objectTypes = c.types;
-        streak.showsDamageDirection = c.shows;
+        std::vector<contentkit::KillStreakSource> streaks(2);
+        streaks[1].metatypes = c.types;
+        streaks[1].isExplosive = !c.shows;
+        tables.SetKillStreaks(streaks);
         hud.ClearDamageEffects();
         player->AddRecentAttacker(caller);
         const std::string log = gametest::LoggedLines(AKLP_MULTIPLAYER, 2, [&] { hud.RefreshDamageDirection(0); });
@@ -266,7 +265,7 @@ TEST_F(HudDirections, AttackerDirectionsNeedPerk35)
     for (std::int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(Child(hud.m_ctlAimDirection, i)->GetAlpha(), 0);
 
-    perks.Add(35);
+    perks.AddPerk(35);
     player->SetPerks(perks);
     hud.DrawAimDirection();
     EXPECT_TRUE(hud.m_ctlAimDirection->m_visible);

@@ -10,7 +10,7 @@
 #include "hud/HudFrameFixture.h"
 #include "hud/TargetDouble.h"
 #include "multiplayer/WorldSynchronizer.h"
-#include "standin/PerkMP.h"
+#include "support/ProgressionTables.h"
 #include "standin/PlayerProfileLocal.h"
 
 namespace {
@@ -355,8 +355,11 @@ TEST_F(HudDrawTest, InAMatchThePerkButtonShowsTheFirstHeldPerkUnlessTheGunshipIs
     HUDControl* perk = Control("perk");
     ASSERT_NE(perk, nullptr);
     hud->m_isMultiplayer = true;
-    PerkMP::s_records[3].icon = 17;
-    PerkMP::s_records[5].icon = 21;
+    gametest::ProgressionTables tables;
+    std::vector<contentkit::PerkSource> perks = gametest::Perks(gametest::kPerkCount);
+    perks[3].iconNumber = 17;
+    perks[5].iconNumber = 21;
+    tables.SetPerks(perks);
     player->m_perksQuantity = new std::int32_t[8]();
     player->m_perksQuantityCount = 8;
     struct Case
@@ -377,7 +380,6 @@ TEST_F(HudDrawTest, InAMatchThePerkButtonShowsTheFirstHeldPerkUnlessTheGunshipIs
             EXPECT_EQ(perk->GetFrame(), c.frame);
         }
     }
-    PerkMP::s_records.clear();
 }
 
 } // namespace

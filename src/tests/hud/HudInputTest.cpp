@@ -17,11 +17,10 @@
 #include "objects/GameObjectManager.h"
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
-#include "standin/KillStreakMP.h"
 #include "support/StoreFixtures.h"
 #include "support/ProgressionTables.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/PerkMP.h"
+#include "support/ProgressionTables.h"
 #include "standin/PlayerProfileBase.h"
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitMatch.h"
@@ -313,7 +312,7 @@ TEST_F(HudInputTest, TheAutomaticMeleePerkStrikesWhenAnEnemyComesInReach)
         SCOPED_TRACE(std::to_string(c.perk) + " " + std::to_string(c.fireShown));
         player->perks = PerkSet(32);
         if (c.perk)
-            player->perks.Add(22);
+            player->perks.AddPerk(22);
         player->ClearPendingAction();
         HUDControl* fire = Control("Fire");
         fire->SetFrame(0);
@@ -536,7 +535,10 @@ using namespace gametest;
 // that perk's icon, and nothing else.
 TEST_F(HudInputTest, ThePerkButtonOutsideAMatchUsesOnlyTheArmsPerk)
 {
-    PerkMP::s_records[19].icon = 5;
+    gametest::ProgressionTables tables;
+    std::vector<contentkit::PerkSource> perks = gametest::Perks(gametest::kPerkCount);
+    perks[19].iconNumber = 5;
+    tables.SetPerks(perks);
     for (const std::int32_t frame : {5, 6}) {
         SCOPED_TRACE(frame);
         hud->ShowHudControl(hud->m_ctlPerk, true);
@@ -549,7 +551,6 @@ TEST_F(HudInputTest, ThePerkButtonOutsideAMatchUsesOnlyTheArmsPerk)
         EXPECT_EQ(hud->m_ctlPerk->m_visible, frame != 5);
         hud->ClearInputFlags();
     }
-    PerkMP::s_records.clear();
 }
 
 } // namespace
@@ -585,11 +586,12 @@ protected:
         MultiplayerPlayerStats& won = stats.AddPlayerStats(player.get());
         won.won[0] = 1;
         won.won[2] = 1;
+        std::vector<contentkit::KillStreakSource> records(3);
         for (std::int32_t k = 0; k < 3; ++k) {
-            records[k].id = 11 + k;
-            records[k].hudSlot = k;
+            records[static_cast<std::size_t>(k)].iconNumber = 11 + k;
+            records[static_cast<std::size_t>(k)].category = k;
         }
-        KillStreakMP::s_records = {&records[0], &records[1], &records[2]};
+        tables.SetKillStreaks(records);
         // The spin is lottery 3, whose ticket is store item 7.
         contentkit::LotterySource spin;
         spin.storeId = 7;
@@ -599,7 +601,6 @@ protected:
     }
     void TearDown() override
     {
-        KillStreakMP::s_records.clear();
         gametest::ClearStore();
         ClearSyncRole();
         Gameplay::s_instance = nullptr;
@@ -619,7 +620,6 @@ protected:
     Gameplay gameplay;
     WorldSynchronizer sync;
     MultiplayerStatsManager stats;
-    Structs::MPKillStreak records[3];
     gametest::ProgressionTables tables;
 };
 

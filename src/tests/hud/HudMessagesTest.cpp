@@ -302,7 +302,6 @@ TEST_F(HudMessages, KillMessagesShowTheIconOfWhatKilled)
     gametest::HandWeapon(killer, rifle.get());
     // The weapon found by its multiplayer id; the grenade by its table index
     // (sorted by rank: the rank-1 grenade comes first).
-    gametest::ProgressionTables tables;
     contentkit::WeaponSource pistol, carbine;
     pistol.weaponId = 3;
     pistol.killFeedIcon = 10;
@@ -315,10 +314,12 @@ TEST_F(HudMessages, KillMessagesShowTheIconOfWhatKilled)
     early.unlockRank = 1;
     middle.unlockRank = 5;
     tables.SetGrenades({late, early, middle});
-    Structs::MPKillStreak streak;
-    streak.icon = 13;
-    KillStreakMP::s_records = {nullptr, &streak};
-    PerkMP::s_records[6].icon = 14;
+    std::vector<contentkit::KillStreakSource> streaks(2);
+    streaks[1].iconNumber = 13;
+    tables.SetKillStreaks(streaks);
+    std::vector<contentkit::PerkSource> perks = gametest::Perks(gametest::kPerkCount);
+    perks[6].iconNumber = 14;
+    tables.SetPerks(perks);
     struct Case
     {
         std::int32_t kind, id, icon;

@@ -9,7 +9,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "records/ObjectivePure.h"
 #include "support/ProgressionTables.h"
-#include "standin/KillSignaturesMP.h"
+#include "support/ProgressionTables.h"
 #include "standin/MenuBase.h"
 #include "standin/PlayerProfileBase.h"
 #include "weapons/Objective.h"
@@ -22,12 +22,6 @@ using Calls = std::vector<std::string>;
 class HudObjectivesTest : public HudEffectsFixture
 {
 protected:
-    void TearDown() override
-    {
-        KillSignaturesMP::s_textIds.clear();
-        KillSignaturesMP::s_soundIds.clear();
-        HudEffectsFixture::TearDown();
-    }
     // An objective of the world whose record has these ids.
     static std::unique_ptr<Objective> MakeObjective(std::int32_t labelId, std::int32_t completesId,
                                                     std::int32_t textId = 0, std::int32_t soundId = -1)
@@ -123,8 +117,13 @@ TEST_F(HudObjectivesTest, ANewObjectiveShowsItsLabelAndCompletesAnother)
 // sound only with the flag, unmuted, and an entry that has one.
 TEST_F(HudObjectivesTest, AKillSignatureShowsOnlyForAValidEntryWhilePlaying)
 {
-    KillSignaturesMP::s_textIds = {30, 31};
-    KillSignaturesMP::s_soundIds = {-1, 8800};
+    gametest::ProgressionTables tables;
+    std::vector<contentkit::KillSignatureSource> texts(2);
+    texts[0].text = 30;
+    texts[1].text = 31;
+    std::vector<contentkit::KillSignatureSource> signatureSounds(2);
+    signatureSounds[1].soundId = 8800;
+    tables.SetKillSignatures(texts, {}, {}, signatureSounds);
     MenuBase death{"menu_deathInterface"};
     hud->m_menuDeathInterface = &death;
     WorldSynchronizer sync(&world);

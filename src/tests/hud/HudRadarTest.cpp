@@ -277,7 +277,7 @@ TEST_F(HudRadarTest, AJamEmptiesTheRadarOnceAndOnlyObjectsAddedAgainReturn)
     // Enemy 0 is exposed, enemy 1 shows only by the sweep.
     Enemy(0)->radarExposed = 1;
     level->main->radarSatelliteTimes[0] = 5000;
-    Enemy(1)->perks.Add(7);
+    Enemy(1)->perks.AddPerk(7);
     Enemy(1)->tagTimer = 3000;
     Frame();
     ASSERT_NE(SlotOf(Enemy(0)), -1);
@@ -315,7 +315,7 @@ TEST_F(HudRadarTest, AnEnemyWithTheJammingPerkJamsOnlyWithinItsRange)
         SCOPED_TRACE(c.distance);
         Hud& h = Start(1, true);
         Character* jammer = c.enemy ? Enemy(0) : Ally(1);
-        jammer->perks.Add(31);
+        jammer->perks.AddPerk(31);
         jammer->m_perkValues[31] = {10, 0, 0};
         jammer->m_position = {c.distance, 0.0f, 0.0f};
         EXPECT_EQ(h.IsPerkEnemyNear(), c.jammed);
@@ -337,7 +337,7 @@ TEST_F(HudRadarTest, ARecentAttackerIsAThreatOnlyWithThePerk)
         SCOPED_TRACE(::testing::Message() << c.timeLeft << (c.perk ? " with the perk" : ""));
         Hud& h = Start(1, true);
         if (c.perk)
-            h.m_player->perks.Add(35);
+            h.m_player->perks.AddPerk(35);
         h.m_threatEvents[2] = {c.timeLeft, Enemy(0)};
         EXPECT_EQ(h.IsRecentAttacker(Enemy(0)), c.recent);
         EXPECT_FALSE(h.IsRecentAttacker(Enemy(1)));
@@ -380,7 +380,7 @@ TEST_F(HudRadarTest, DevicesShowByOwnerPerkAndSweep)
         device->m_lifeTime = c.alive ? 1 : 0;
         (c.network ? level->sync.m_networkObjects : level->sync.m_deployedObjects).push_back(device);
         if (c.perk29)
-            level->main->perks.Add(29);
+            level->main->perks.AddPerk(29);
         if (c.sweep)
             level->main->radarSatelliteTimes[1] = 5000;
         Frame();
@@ -447,7 +447,7 @@ TEST_F(HudRadarTest, HighlightRangesSwitchTheGlowOnAndOff)
         if (rule == "always")
             enemy->m_alwaysHighlighted = 1;
         else if (rule == "perk20")
-            level->main->perks.Add(20);
+            level->main->perks.AddPerk(20);
         else if (rule == "attacker") {
             level->main->lastAttacker = enemy;
             level->main->lastAttackerTime = 500;
@@ -539,7 +539,7 @@ TEST_F(HudRadarTest, TheExposureStrokeShowsWhileTheCountdownRuns)
     EXPECT_EQ(h.m_radarExposureTimer, 500);
     EXPECT_TRUE(h.m_radarStrokeClip.isVisible());
     // Perk 7 keeps the player off the sweeps and the exposure.
-    level->main->perks.Add(7);
+    level->main->perks.AddPerk(7);
     Frame(300);
     EXPECT_EQ(h.m_radarExposureTimer, 200);
     EXPECT_TRUE(h.m_radarStrokeClip.isVisible());

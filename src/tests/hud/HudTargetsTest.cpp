@@ -326,7 +326,7 @@ TEST_F(HudTargetsTest, ThreatsCountDownAndAreAddedOnlyWithTheirPerk)
     hud->RefreshThreats(100);
     EXPECT_EQ(hud->m_threatEvents[0].timeLeft, 500);
     player->perks = PerkSet(40);
-    player->perks.Add(35);
+    player->perks.AddPerk(35);
     hud->RefreshThreats(100);
     EXPECT_EQ(hud->m_threatEvents[0].timeLeft, 400);
 }

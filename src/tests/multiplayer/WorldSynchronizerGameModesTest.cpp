@@ -1068,7 +1068,7 @@ TEST(WorldSynchronizerGameModes, AnObjectIsSpottedWhileANearEnemyHasThePerk)
         spotter->m_team = 0;
         spotter->m_runtimeFlags &= ~GameObject::kRuntimeInactive;
         spotter->perks = PerkSet(64);
-        spotter->perks.Add(GameObject::kPerkReveal);
+        spotter->perks.AddPerk(GameObject::kPerkReveal);
         row.change(*spotter, *holder, *mine);
         fixture.host.Pump();
         EXPECT_EQ(mine->m_spottedByEnemy, row.spotted) << row.what;

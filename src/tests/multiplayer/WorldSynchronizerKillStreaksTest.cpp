@@ -13,7 +13,7 @@
 #include "hud/Hud.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "standin/CallLog.h"
-#include "standin/KillStreakMP.h"
+#include "support/ProgressionTables.h"
 #include "standin/MenuBase.h"
 #include "support/ProgressionTables.h"
 #include "support/SyncModeMatch.h"
@@ -33,12 +33,12 @@ struct KillStreakMatch : ModeMatch
 {
     explicit KillStreakMatch(std::int32_t mode = 1) : ModeMatch(mode)
     {
-        for (Structs::MPKillStreak& record : records) {
-            record.icon = 40 + static_cast<std::int32_t>(&record - records);
-            record.nameString = 500 + static_cast<std::int32_t>(&record - records);
-            record.sound = 7000;
-            KillStreakMP::s_records.push_back(&record);
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            records[k].iconNumber = 40 + static_cast<std::int32_t>(k);
+            records[k].announcementText = 500 + static_cast<std::int32_t>(k);
+            records[k].announcementSound = 7000;
         }
+        SetKillStreaks();
         guestStats = &guest.sync->m_stats->AddPlayerStats(guest.sync->GetPlayer(1));
         guest.profile.multiplayerGameSettings.presets.resize(1);
         guest.profile.multiplayerGameSettings.presets[0].killStreakMask = 0xF;
@@ -49,7 +49,6 @@ struct KillStreakMatch : ModeMatch
     }
     ~KillStreakMatch()
     {
-        KillStreakMP::s_records.clear();
         hud.m_menuMultiMessage = nullptr;
         gameplay.m_hud = nullptr;
     }
@@ -79,7 +78,11 @@ struct KillStreakMatch : ModeMatch
         return std::to_string(won[0]) + " " + std::to_string(won[1]);
     }
 
-    Structs::MPKillStreak records[9];
+    // The killstreak records; a test that changes them gives them again.
+    void SetKillStreaks() { tables.SetKillStreaks(records); }
+
+    gametest::ProgressionTables tables;
+    std::vector<contentkit::KillStreakSource> records = std::vector<contentkit::KillStreakSource>(9);
     MultiplayerPlayerStats* guestStats = nullptr;
     Hud hud;
     MenuBase messages{"MenuMultiMessage"};
@@ -99,6 +102,7 @@ TEST(WorldSynchronizerKillStreaks, ThePlayerCooldownEndsOnTheMillisecond)
 {
     KillStreakMatch m;
     m.records[1].playerCooldown = 30000;
+    m.SetKillStreaks();
     m.Server().UseKillStreak(m.guestOnHost, 1);
     m.match.network.clock.now = 129999;
     EXPECT_TRUE(gametest::Contains(SyncLog([&] { EXPECT_FALSE(m.Allowed(1)); }),
@@ -116,6 +120,7 @@ TEST(WorldSynchronizerKillStreaks, TheTeamCooldownHoldsTeamMatesOnlyInTeamModes)
     for (const std::int32_t mode : {1, 0}) {
         KillStreakMatch m(mode);
         m.records[2].teamCooldown = 10000;
+        m.SetKillStreaks();
         GameObject* hostPlayer = m.Server().GetPlayer(0);
         m.Server().UseKillStreak(hostPlayer, 2);
         m.match.network.clock.now += 9999;
@@ -132,6 +137,7 @@ TEST(WorldSynchronizerKillStreaks, TheMatchLimitCountsLaunchesUntilTheNextMatch)
     KillStreakMatch m;
     m.records[0].matchLimit = 0;
     m.records[3].matchLimit = 2;
+    m.SetKillStreaks();
     EXPECT_FALSE(m.Allowed(0)) << "limit 0: never";
     for (std::int32_t launch = 0; launch < 5; ++launch) {
         EXPECT_EQ(m.Allowed(3), launch < 2) << launch;
@@ -143,6 +149,7 @@ TEST(WorldSynchronizerKillStreaks, TheMatchLimitCountsLaunchesUntilTheNextMatch)
                                    "can't use killStreak 3 because of killstreak match limit 2"));
     // A new match starts with no launches recorded.
     m.records[4].playerCooldown = 60000;
+    m.SetKillStreaks();
     m.Server().ResetGameModeElements();
     EXPECT_TRUE(m.Allowed(3));
     EXPECT_TRUE(m.Allowed(4));
@@ -151,8 +158,6 @@ TEST(WorldSynchronizerKillStreaks, TheMatchLimitCountsLaunchesUntilTheNextMatch)
 TEST(WorldSynchronizerKillStreaks, PermissionsThatCannotBeCheckedAreRefusedWithTheirLog)
 {
     KillStreakMatch m;
-    m.records[5].matchLimit = -1;
-    KillStreakMP::s_records[5] = nullptr;
     GameObject* stranger = m.host.objects[0];
     struct Case
     {
@@ -166,8 +171,6 @@ TEST(WorldSynchronizerKillStreaks, PermissionsThatCannotBeCheckedAreRefusedWithT
                   "Problem with the index of the killstreak -1, < 0 or > KillstreakCount (9)"},
              Case{9, m.guestOnHost, "Problem with the index of the killstreak 9, < 0 or > KillstreakCount (9)"},
              Case{0, stranger, "WorldSynchronizer::CanPlayerUseKillStreak - Problem with player networkId 12"},
-             Case{5, m.guestOnHost,
-                  "WorldSynchronizer::CanPlayerUseKillStreak - Structs::MPKillStreak* can't be found for killstreak 5"},
          }) {
         m.Use(m.host);
         const std::string log = SyncLog([&] { EXPECT_FALSE(m.Server().CanPlayerUseKillStreak(c.player, c.index)); });
@@ -356,12 +359,11 @@ TEST(WorldSynchronizerKillStreaks, LaunchesAndRefusalsReachThePeers)
     KillStreakMatch m;
     m.guest.sync->m_stats->AddPlayerStats(m.guest.sync->GetPlayer(0));
     // The event's text and its ally and enemy sounds.
-    gametest::ProgressionTables tables;
     std::vector<contentkit::EventSource> events(20);
     events[19].messageOff = 819;
     events[19].soundOn = 1901;
     events[19].soundOff = 1902;
-    tables.SetEvents(events);
+    m.tables.SetEvents(events);
     m.messages.messages.clear();
     m.Server().SendKillStreakEvent(m.Server().GetPlayer(0), 19, 0);
     m.Deliver();
@@ -374,6 +376,7 @@ TEST(WorldSynchronizerKillStreaks, LaunchesAndRefusalsReachThePeers)
     // The guest launches one it has won; the server's records hold its
     // last launch, so the server refuses and gives it back.
     m.records[0].playerCooldown = 60000;
+    m.SetKillStreaks();
     m.Server().UseKillStreak(m.guestOnHost, 0);
     m.host.sync->m_stats->AddPlayerStats(m.guestOnHost).won[0] = 1;
     m.guestStats->won[0] = 0;

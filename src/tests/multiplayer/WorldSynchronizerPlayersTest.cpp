@@ -14,7 +14,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
-#include "standin/KillSignaturesMP.h"
+#include "support/ProgressionTables.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/SyncPeers.h"
 #include "weapons/Weapon.h"
@@ -361,14 +361,13 @@ TEST(WorldSynchronizerRecords, TheLocalRecordCarriesTheProfilesKillSignatureCutT
         EXPECT_EQ(row.picture, guest.sync->GetPlayerKillSignaturePicture(hostOnGuest));
     }
 
-    // A catalogue larger than a field reports it; set-up goes on.
-    KillSignaturesMP::s_backgroundCount = 65;
-    KillSignaturesMP::s_pictureCount = 256;
+    // The tables refuse a catalogue larger than a field at load, so
+    // catalogues at the fields' limits are all the check can see.
+    gametest::ProgressionTables tables;
+    using Items = std::vector<contentkit::KillSignatureSource>;
+    tables.SetKillSignatures(Items(255), Items(255), Items(64), Items(64));
     const std::string log = gametest::SyncLog([] { WorldSynchronizer::CheckKillSignatureCatalogue(); });
-    KillSignaturesMP::s_backgroundCount = 0;
-    KillSignaturesMP::s_pictureCount = 0;
-    EXPECT_TRUE(Contains(log, "GetKillSignatureMgr()->GetBackgroundCount() <= k_maxKillSignatureBackground"));
-    EXPECT_FALSE(Contains(log, "GetPictureCount")) << "256 pictures fit";
+    EXPECT_FALSE(Contains(log, "GetKillSignatureMgr()")) << log;
 }
 
 TEST(WorldSynchronizerRecords, TheServerHandsAParticipantItsExperienceRecordsOnce)

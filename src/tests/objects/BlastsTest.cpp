@@ -6,7 +6,7 @@
 
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
-#include "standin/PerkMP.h"
+#include "support/ProgressionTables.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
 
@@ -243,10 +243,10 @@ TEST_F(Blasts, ExplosionDamageFallsOffWithDistance)
         victim->maxHealthBase = 100000;
         victim->health = 100000.0f;
         rocket->SetLinkedObject(c.target ? victim : nullptr);
-        victim->perks = PerkSet(PerkMP::GetPerkCount());
+        victim->perks = PerkSet(gametest::kPerkCount);
         victim->m_perkValues.clear();
         if (c.armour) {
-            victim->perks.Add(4);
+            victim->perks.AddPerk(4);
             victim->m_perkValues[4] = {c.armour, 0};
         }
         std::int32_t hits = 0;

@@ -17,7 +17,7 @@
 #include "characters/FPArms.h"
 #include "characters/CharacterManager.h"
 #include "ai/AIAwareness.h"
-#include "standin/PerkMP.h"
+#include "support/ProgressionTables.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitAnimations.h"
 #include "support/RecordingSoundManager.h"
@@ -446,7 +446,13 @@ struct ConditionScene
         level.world.m_time = 100000;
         box = subject = level.AddKind<PooledObject>("Box", 0, 0, {});
     }
-    ~ConditionScene() { PerkMP::s_values.clear(); }
+    // The perk table with one perk's values.
+    void SetPerkValues(std::int32_t perk, const std::vector<std::int32_t>& values)
+    {
+        std::vector<contentkit::PerkSource> perks = gametest::Perks(gametest::kPerkCount);
+        perks[static_cast<std::size_t>(perk)].values = values;
+        level.tables.SetPerks(perks);
+    }
 
     std::int32_t Ask(std::int32_t id) { return subject->GetConditionValue(state.get(), id); }
     Character* Linked(std::int32_t faction = 2)
@@ -775,11 +781,12 @@ TEST(ConditionTable, EveryRowAnswersItsDefaultAndItsValue)
              s.box->m_triggerer = s.Teammate(0, 1);
              s.level.synchronizer.m_bomb = s.level.AddKind<PooledObject>("Bomb", 0, 0, {}, s.box);
          }},
-        {"perk 9 value 0", 435, 0, 5, [](S&) { PerkMP::s_values = {{9, {5, 6}}}; }},
-        {"perk 9 value 1", 436, 0, 6, [](S&) { PerkMP::s_values = {{9, {5, 6}}}; }},
-        {"perk 34 value 0", 437, 0, 7, [](S&) { PerkMP::s_values = {{34, {7, 1}}}; }},
-        {"perk 11 value 0", 439, 0, 8, [](S&) { PerkMP::s_values = {{11, {8, 1}}}; }},
-        {"perk 19 value 0", 440, 0, 9, [](S&) { PerkMP::s_values = {{19, {9, 1}}}; }},
+        // A perk without values answers the table's -1.
+        {"perk 9 value 0", 435, -1, 5, [](S& s) { s.SetPerkValues(9, {5, 6}); }},
+        {"perk 9 value 1", 436, -1, 6, [](S& s) { s.SetPerkValues(9, {5, 6}); }},
+        {"perk 34 value 0", 437, -1, 7, [](S& s) { s.SetPerkValues(34, {7, 1}); }},
+        {"perk 11 value 0", 439, -1, 8, [](S& s) { s.SetPerkValues(11, {8, 1}); }},
+        {"perk 19 value 0", 440, -1, 9, [](S& s) { s.SetPerkValues(19, {9, 1}); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.id) + ": " + row.what);

@@ -12,7 +12,7 @@
 #include "objects/GameObject.h"
 #include "physics/PhysicsBody.h"
 #include "standin/CallLog.h"
-#include "standin/PerkMP.h"
+#include "support/ProgressionTables.h"
 #include "level/SceneObject.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
@@ -158,10 +158,10 @@ TEST_F(Explosions, PerksRaiseDamageAndRadius)
         {"perk 17", grenade, 17, true, {Damage("Victim", "7", "Gunner")}},
     };
     for (const Case& c : cases) {
-        gunner->perks = PerkSet(PerkMP::GetPerkCount());
+        gunner->perks = PerkSet(gametest::kPerkCount);
         gunner->m_perkValues.clear();
         if (c.perk) {
-            gunner->perks.Add(c.perk);
+            gunner->perks.AddPerk(c.perk);
             gunner->m_perkValues[c.perk] = c.perk == 12 ? std::array<std::int32_t, 3>{20, 10}
                                                          : std::array<std::int32_t, 3>{10, 0};
         }

@@ -350,7 +350,7 @@ TEST_F(NetworkSnapshot, PerkRevealsToNearEnemyPlayers)
     level.Network(true);
     gametest::PutInSlot(level.synchronizer, 11, enemy, -1);
     EXPECT_FALSE(mine->IsRevealedByPerk());
-    enemy->perks.Add(GameObject::kPerkReveal);
+    enemy->perks.AddPerk(GameObject::kPerkReveal);
     EXPECT_TRUE(mine->IsRevealedByPerk());
     enemy->m_position.X = 800;
     EXPECT_FALSE(mine->IsRevealedByPerk());

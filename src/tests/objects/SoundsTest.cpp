@@ -7,7 +7,7 @@
 #include "objects/GameObject.h"
 #include "records/GameObjectBasic.h"
 #include "standin/CallLog.h"
-#include "standin/PerkMP.h"
+#include "support/ProgressionTables.h"
 #include "level/SceneObject.h"
 #include "support/RecordingSoundManager.h"
 #include "support/LevelKitCombat.h"
@@ -192,9 +192,9 @@ TEST_F(Sounds, Footsteps)
         level.world.m_isMultiplayer = c.multiplayer;
         walker->m_flags = c.human ? walker->m_flags | GameObject::kFlagHumanControlled
                                   : walker->m_flags & ~GameObject::kFlagHumanControlled;
-        walker->perks = PerkSet(PerkMP::GetPerkCount());
+        walker->perks = PerkSet(gametest::kPerkCount);
         if (c.silentPerk)
-            walker->perks.Add(36);
+            walker->perks.AddPerk(36);
         walker->PlayFootstep();
         ASSERT_EQ(Plays().size(), c.heard ? 1u : 0u) << c.name;
         if (c.heard) {

@@ -22,7 +22,6 @@
 #include "settings/GameSettings.h"
 #include "support/ProgressionTables.h"
 #include "standin/CallLog.h"
-#include "standin/PerkMP.h"
 #include "standin/PlayerProfileLocal.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
@@ -398,9 +397,9 @@ TEST_F(WeaponStateAnimation, LocalPlayersWeaponSpeed)
         World world;
         world.m_isMultiplayer = c.multiplayer;
         character->m_world = c.multiplayer ? &world : nullptr;
-        character->perks = PerkSet(PerkMP::GetPerkCount());
+        character->perks = PerkSet(gametest::kPerkCount);
         if (c.perk)
-            character->perks.Add(39);
+            character->perks.AddPerk(39);
         character->m_perkValues[39] = {25, 0};
         PlayerProfileLocal* profile = settings.GetLocalProfile();
         profile->items.clear();

@@ -26,7 +26,8 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
-#include "standin/KillSignaturesMP.h"
+#include "progression/KillSignaturesMP.h"
+#include "records/RecordReader.h"
 #include "standin/PlayerProfileOnline.h"
 #include "support/ConsoleCapture.h"
 #include "support/FakePortal.h"
@@ -136,12 +137,6 @@ protected:
         answers.reset();
         menus.reset();
         movies.reset();
-        KillSignaturesMP::s_backgrounds.clear();
-        KillSignaturesMP::s_texts.clear();
-        KillSignaturesMP::s_pictures.clear();
-        KillSignaturesMP::s_soundIds.clear();
-        KillSignaturesMP::s_soundTexts.clear();
-        KillSignaturesMP::s_defaultText = {};
         kolvane::BackendEndpoints::Set(kolvane::BackendEndpoints::Built());
         unsetenv("ARKWARDEN_CA_BUNDLE");
         Application::s_pid = 0;
@@ -199,6 +194,33 @@ protected:
     std::unique_ptr<StringTable> strings;
     GameSettings settings;
     std::unique_ptr<MultiplayerManager> multiplayer;
+
+    // A kill-signature entry of that title (and sound).
+    static contentkit::KillSignatureSource Signature(const char* title, std::int32_t soundId = -1)
+    {
+        contentkit::KillSignatureSource item;
+        item.profileTitle = title;
+        item.soundId = soundId;
+        return item;
+    }
+    // The manager's kill-signature tables read from the four catalogues.
+    void SetKillSignatures(const std::vector<contentkit::KillSignatureSource>& texts,
+                           const std::vector<contentkit::KillSignatureSource>& pictures,
+                           const std::vector<contentkit::KillSignatureSource>& backgrounds,
+                           const std::vector<contentkit::KillSignatureSource>& sounds)
+    {
+        using contentkit::KillSignatureTable;
+        contentkit::Bytes bytes;
+        for (const contentkit::Bytes& part :
+             {contentkit::BuildKillSignatureRecords(KillSignatureTable::kTexts, texts),
+              contentkit::BuildKillSignatureRecords(KillSignatureTable::kPictures, pictures),
+              contentkit::BuildKillSignatureRecords(KillSignatureTable::kBackgrounds, backgrounds),
+              contentkit::BuildKillSignatureRecords(KillSignatureTable::kSounds, sounds)})
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        delete multiplayer->m_killSignatures;
+        multiplayer->m_killSignatures = new KillSignaturesMP(in);
+    }
     std::unique_ptr<gametest::MenuTestFiles> movies;
     std::unique_ptr<MenuManager> menus;
     std::unique_ptr<gametest::AnswerRecorder> answers;
@@ -269,11 +291,9 @@ TEST_F(PortalOperations, DirtyPresetsAreSavedBeforeAReloadingRequest)
     game->killSignatureText = 255;
     game->killSignature.pictureId = 0;
     game->killSignatureSound = 0;
-    KillSignaturesMP::s_backgrounds = {{"bg0"}, {"bg 1"}};
-    KillSignaturesMP::s_defaultText = {"plain"};
-    KillSignaturesMP::s_pictures = {{"skull#"}};
-    KillSignaturesMP::s_soundIds = {12};
-    KillSignaturesMP::s_soundTexts = {"boom"};
+    // The text chosen is none (255): the table's default, its first entry.
+    SetKillSignatures({Signature("plain"), Signature("bold")}, {Signature("skull#")},
+                      {Signature("bg0"), Signature("bg 1")}, {Signature("boom", 12)});
     owner.m_dirtyPresets = (1u << 0) | (1u << 2);
     // Slot 2 is saved; slot 0 is refused every time.
     portal.AnswerScriptBy("SavePreset.php", [](const RecordedRequest& request) {

@@ -11,6 +11,7 @@
 
 #include "contentkit/GameTableWriter.h"
 #include "contentkit/RankTableWriter.h"
+#include "profile/PerkMP.h"
 #include "profile/RanksMP.h"
 #include "profile/WeaponMP.h"
 #include "progression/ArmorUpgradeSP.h"
@@ -21,6 +22,8 @@
 #include "progression/Experience.h"
 #include "progression/GrenadeMP.h"
 #include "progression/LotteryMP.h"
+#include "progression/KillSignaturesMP.h"
+#include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/WeaponUpgradeSP.h"
 #include "support/ConsoleCapture.h"
@@ -79,10 +82,18 @@ TEST(MultiplayerManager, ConstructionReadsModesAndEventsAndInitMakesTheTablesInO
                   "ERROR: the experience table (resource 6328) could not be opened",
                   "ERROR: the rank table (resource 6348) could not be opened",
                   "ERROR: the veteran rank table (resource 6350) could not be opened",
+                  "ERROR: the perk table (resource 6347) could not be opened",
+                  "ERROR: the perk category table (resource 6345) could not be opened",
+                  "ERROR: the perk class table (resource 6346) could not be opened",
                   "ERROR: the grenade table (resource 6337) could not be opened",
                   "ERROR: the weapon table (resource 6351) could not be opened",
+                  "ERROR: the kill-signature text table (resource 6341) could not be opened",
+                  "ERROR: the kill-signature picture table (resource 6339) could not be opened",
+                  "ERROR: the kill-signature background table (resource 6338) could not be opened",
+                  "ERROR: the kill-signature sound table (resource 6340) could not be opened",
                   "ERROR: the lottery table (resource 6344) could not be opened",
                   "ERROR: the lottery prize table (resource 6343) could not be opened",
+                  "ERROR: the killstreak table (resource 6342) could not be opened",
                   "ERROR: the armory preset table (resource 6329) could not be opened",
                   "ERROR: the single-player boost table (resource 6354) could not be opened",
                   "ERROR: the single-player armour upgrade table (resource 6353) could not be opened",
@@ -123,6 +134,22 @@ TEST(MultiplayerManager, TablesReadTheirResourcesAndADamagedOneIsRefusedWhole)
     cut.resize(cut.size() - 3);
     resources.Set(WeaponUpgradeSP::kResource, cut);
     resources.Set(ErrorkMP::kResource, contentkit::BuildErrorRecords({{10, 0}, {11, 1}}));
+    resources.Set(PerkMP::kPerkResource, contentkit::BuildPerkRecords(std::vector<contentkit::PerkSource>(3)));
+    resources.Set(PerkMP::kCategoryResource, contentkit::BuildPerkCategoryRecords({1}));
+    resources.Set(PerkMP::kClassResource, contentkit::BuildPerkClassRecords({{2, 3}}));
+    std::vector<contentkit::KillStreakSource> streaks(2);
+    streaks[1].metatypes = {950};
+    resources.Set(KillStreakMP::kResource, contentkit::BuildKillStreakRecords(streaks));
+    const std::vector<contentkit::KillSignatureSource> signatures(2);
+    using contentkit::KillSignatureTable;
+    resources.Set(KillSignaturesMP::kTextResource,
+                  contentkit::BuildKillSignatureRecords(KillSignatureTable::kTexts, signatures));
+    resources.Set(KillSignaturesMP::kPictureResource,
+                  contentkit::BuildKillSignatureRecords(KillSignatureTable::kPictures, signatures));
+    resources.Set(KillSignaturesMP::kBackgroundResource,
+                  contentkit::BuildKillSignatureRecords(KillSignatureTable::kBackgrounds, signatures));
+    resources.Set(KillSignaturesMP::kSoundResource,
+                  contentkit::BuildKillSignatureRecords(KillSignatureTable::kSounds, signatures));
     resources.Set(MultiplayerManager::kGameModeResource, contentkit::BuildGameModeRecords({}));
     resources.Set(MultiplayerManager::kEventResource, contentkit::BuildEventRecords({}));
     resources.Set(AttachmentsMP::kResource, contentkit::BuildAttachmentRecords({}));
@@ -147,6 +174,11 @@ TEST(MultiplayerManager, TablesReadTheirResourcesAndADamagedOneIsRefusedWhole)
         EXPECT_EQ(0, manager.m_weaponUpgrades->GetWeaponUpgradeCount());
         EXPECT_EQ(1, manager.m_errors->GetError(1)->keepState);
         EXPECT_EQ(0, manager.GetGameModeCount());
+        EXPECT_EQ(3, manager.m_perks->GetPerkCount());
+        EXPECT_EQ(1, manager.m_perks->GetCategoryCount());
+        EXPECT_EQ(1, manager.m_perks->GetClassCount());
+        EXPECT_EQ(1, manager.m_killStreaks->GetKillStreakByMetatype(950)) << "completed by its Init";
+        EXPECT_EQ(2, manager.m_killSignatures->GetSoundCount());
 
         // The store item of an armour upgrade through the manager in force.
         MultiplayerManager::s_instance = &manager;

@@ -22,6 +22,7 @@
 #include "physics/PhysicsUserData.h"
 #include "random/GameRandom.h"
 #include "settings/GameSettings.h"
+#include "support/ProgressionTables.h"
 #include "support/UdpLink.h"
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
@@ -408,6 +409,10 @@ public:
     }
 
     StandinScope standins;
+    // The multiplayer manager with the default tables (after the scope,
+    // which clears the manager, and before the characters, whose perk sets
+    // it sizes).
+    ProgressionTables tables;
     TestApplication app;
     // The network watch never fires: no test here is about the network.
     gametest::UdpTransport transport;

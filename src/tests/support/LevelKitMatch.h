@@ -27,7 +27,6 @@
 #include "standin/MovieClipHandle.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/KillStreakMP.h"
 #include "support/StoreFixtures.h"
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"
@@ -104,6 +103,8 @@ public:
     explicit MatchLevel(std::int32_t mode)
     {
         CallLog::Clear();
+        // Events without sounds or texts until a test names them.
+        tables.SetEvents(std::vector<contentkit::EventSource>(kModeEventCount));
         world.m_objectManager = new GameObjectManager(&world);
         Gameplay::s_instance = &gameplay;
         gameplay.m_hud = &hud;
@@ -162,7 +163,6 @@ public:
     {
         hud.m_menuMultiMessage = nullptr;
         MovieClipHandle::RemoveClips();
-        KillStreakMP::s_records.clear();
         gametest::ClearStore();
         OnlineProfileHolder::s_profile = nullptr;
         gametest::RecordingSoundManager::Get().plays.clear();
@@ -252,18 +252,14 @@ public:
             event.soundOff = kModeEventEnemy + e;
             event.messageOff = kModeEventText + e;
         }
-        if (!modeTables)
-            modeTables = std::make_unique<gametest::ProgressionTables>();
-        modeTables->SetEvents(events);
+        tables.SetEvents(events);
     }
     // The multiplayer manager's lottery table (made with the manager when
     // there is none yet).
     void SetLottery(const std::vector<contentkit::LotterySource>& lotteries,
                     const std::vector<contentkit::LotteryPrizeSource>& prizes)
     {
-        if (!modeTables)
-            modeTables = std::make_unique<gametest::ProgressionTables>();
-        modeTables->SetLottery(lotteries, prizes);
+        tables.SetLottery(lotteries, prizes);
     }
     // The mode-event messages the HUD took since the last call, as "<player>
     // <event> ally|enemy" by their texts and sounds, in order (other
@@ -288,13 +284,13 @@ public:
         return std::find(shown.begin(), shown.end(), line) != shown.end();
     }
 
+    // The multiplayer manager of the match (the test's tables), made before
+    // the characters, whose perk sets it sizes.
+    gametest::ProgressionTables tables;
     GameSettings settings;
     World world;
     Hud hud;
     MenuBase messages{"MenuMultiMessage"};
-    // The multiplayer manager with the mode events' and the lottery's
-    // tables, once named.
-    std::unique_ptr<gametest::ProgressionTables> modeTables;
     Gameplay gameplay;
     WorldSynchronizer sync;
     MultiplayerStatsManager stats;

@@ -5,10 +5,16 @@
 // before is put back), with the game-data tables the test gives, written
 // with the content kit's table writers. Unless the test gives others, the
 // sixteen single-player armour upgrades name store items 1000 + n
-// (ArmorUpgradeItem) and every other table is empty.
+// (ArmorUpgradeItem), the perk table holds kPerkCount perks from Perks and
+// every other table is empty.
+//
+// Perks(n) gives n perks that never displace one another (one class, rank
+// i + 1 for perk i), perk i with perkId, syncId and icon i and title
+// "perk<i>", for tests that change the few fields they need.
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "contentkit/GameTableWriter.h"
@@ -16,10 +22,13 @@
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/AttachmentsMP.h"
 #include "progression/BoostSP.h"
+#include "profile/PerkMP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
 #include "progression/GrenadeMP.h"
 #include "progression/LotteryMP.h"
+#include "progression/KillSignaturesMP.h"
+#include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/WeaponUpgradeSP.h"
 #include "records/RecordReader.h"
@@ -28,9 +37,22 @@ namespace gametest {
 
 inline constexpr std::int32_t kFirstArmorItem = 1000;
 inline constexpr std::int32_t kArmorUpgradeCount = 16;
+inline constexpr std::int32_t kPerkCount = 64;
 
 // The store item of armour upgrade upgrade in the scope's default table.
 inline std::int32_t ArmorUpgradeItem(std::int32_t upgrade) { return kFirstArmorItem + upgrade; }
+
+inline std::vector<contentkit::PerkSource> Perks(std::int32_t count)
+{
+    std::vector<contentkit::PerkSource> perks(static_cast<std::size_t>(count > 0 ? count : 0));
+    for (std::int32_t i = 0; i < count; ++i) {
+        contentkit::PerkSource& perk = perks[static_cast<std::size_t>(i)];
+        perk.perkId = perk.syncId = perk.iconNumber = i;
+        perk.unlockRank = i + 1;
+        perk.profileTitle = "perk" + std::to_string(i);
+    }
+    return perks;
+}
 
 class ProgressionTables
 {
@@ -41,6 +63,7 @@ public:
         for (std::int32_t i = 0; i < kArmorUpgradeCount; ++i)
             upgrades[static_cast<std::size_t>(i)].storeItemId = ArmorUpgradeItem(i);
         SetArmorUpgrades(upgrades);
+        SetPerks(Perks(kPerkCount));
         Install();
     }
     ~ProgressionTables()
@@ -108,6 +131,40 @@ public:
     {
         Replace(m_manager->m_weapons, contentkit::BuildMPWeaponRecords(weapons));
         m_manager->m_weapons->Init();
+    }
+    // The perks with their classes and categories.
+    void SetPerks(const std::vector<contentkit::PerkSource>& perks,
+                  const std::vector<contentkit::PerkClassSource>& classes = {},
+                  const std::vector<std::int32_t>& categories = {})
+    {
+        contentkit::Bytes bytes = contentkit::BuildPerkRecords(perks);
+        const contentkit::Bytes more[] = {contentkit::BuildPerkCategoryRecords(categories),
+                                          contentkit::BuildPerkClassRecords(classes)};
+        for (const contentkit::Bytes& part : more)
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        Replace(m_manager->m_perks, bytes);
+    }
+    // The killstreaks, completed (their metatype map built).
+    void SetKillStreaks(const std::vector<contentkit::KillStreakSource>& killStreaks)
+    {
+        Replace(m_manager->m_killStreaks, contentkit::BuildKillStreakRecords(killStreaks));
+        m_manager->m_killStreaks->Init();
+    }
+    void SetKillSignatures(const std::vector<contentkit::KillSignatureSource>& texts,
+                           const std::vector<contentkit::KillSignatureSource>& pictures = {},
+                           const std::vector<contentkit::KillSignatureSource>& backgrounds = {},
+                           const std::vector<contentkit::KillSignatureSource>& sounds = {})
+    {
+        using contentkit::KillSignatureTable;
+        contentkit::Bytes bytes;
+        const contentkit::Bytes parts[] = {
+            contentkit::BuildKillSignatureRecords(KillSignatureTable::kTexts, texts),
+            contentkit::BuildKillSignatureRecords(KillSignatureTable::kPictures, pictures),
+            contentkit::BuildKillSignatureRecords(KillSignatureTable::kBackgrounds, backgrounds),
+            contentkit::BuildKillSignatureRecords(KillSignatureTable::kSounds, sounds)};
+        for (const contentkit::Bytes& part : parts)
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        Replace(m_manager->m_killSignatures, bytes);
     }
 
 private:

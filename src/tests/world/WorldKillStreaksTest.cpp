@@ -41,8 +41,7 @@ class KillStreakLevel : public MatchLevel
 public:
     explicit KillStreakLevel(std::int32_t mode = 1) : MatchLevel(mode)
     {
-        for (const Structs::MPKillStreak& streak : streaks)
-            KillStreakMP::s_records.push_back(&streak);
+        tables.SetKillStreaks(streaks);
         sync.m_matchState.clock = 5 * 60000 + 10000 - 60000;
         world.m_time = world.m_previousTime = 5000;
         for (auto& team : players)
@@ -54,8 +53,11 @@ public:
     }
     MultiplayerPlayerStats& StatsOf(Character* character) { return *stats.GetPlayerStats(character); }
 
+    // The killstreak records; a test that changes them gives them again.
+    void SetKillStreaks() { tables.SetKillStreaks(streaks); }
+
     PlayerProfileBase profile;
-    Structs::MPKillStreak streaks[9];
+    std::vector<contentkit::KillStreakSource> streaks = std::vector<contentkit::KillStreakSource>(9);
 };
 
 TEST(WorldKillStreaks, IndicesAndEventTypesMapBothWays)
@@ -188,6 +190,7 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
              Case{"player cooldown",
                   [](KillStreakLevel& l, Character* a) {
                       l.streaks[0].playerCooldown = 7000;
+                      l.SetKillStreaks();
                       l.sync.UseKillStreak(a, 0);
                   },
                   "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
@@ -195,6 +198,7 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
              Case{"team cooldown",
                   [](KillStreakLevel& l, Character*) {
                       l.streaks[0].teamCooldown = 3000;
+                      l.SetKillStreaks();
                       l.sync.UseKillStreak(l.players[0][2], 0);
                   },
                   "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
@@ -202,6 +206,7 @@ TEST(WorldKillStreaks, ImpossibleOrFailedLaunchesAreGivenBack)
              Case{"match limit",
                   [](KillStreakLevel& l, Character* a) {
                       l.streaks[0].matchLimit = 1;
+                      l.SetKillStreaks();
                       l.sync.UseKillStreak(a, 0);
                   },
                   "WorldSynchronizer::CanPlayerUseKillStreak - Player with networkId 1 can't use killStreak 0 "
@@ -257,17 +262,15 @@ public:
             prizes[i].chances = {25, 25, 25, 25};
         }
         SetLottery({{}, {}, {}, crate}, prizes);
-        records[5].displayValue = 500;
-        KillStreakMP::s_records.clear();
-        for (std::int32_t i = 0; i < 9; ++i)
-            KillStreakMP::s_records.push_back(i == 2 ? nullptr : &records[i]);
+        streaks[5].iconNumber = 500;
+        streaks[2].iconNumber = 200;
+        SetKillStreaks();
         gametest::SetStorePrices({{93, 400}}, 50);
         profile.credits = 1000;
         profile.currentTime = 12345;
         hud.lotteryPlayer = main;
         hud.lotteryWaiting = true;
     }
-    Structs::MPKillStreak records[9];
 };
 
 TEST(WorldKillStreaks, ALotteryResultOpensTheAwaitedCrateOnce)
@@ -315,9 +318,7 @@ TEST(WorldKillStreaks, CratePrizesComeFromTheKillstreakTable)
         const char* log;
     };
     for (const Case& c : {Case{-1, 1000, -1, -1, ""}, Case{1, 800, 78, 20, ""}, Case{3, 800, -1, -1, ""},
-                          Case{2, 800, -1, -1,
-                               "World::ReceiveLotteryCrate - Killstreak with index 2 doesn't exist in Multiplayer.xls "
-                               "for lottery item with index 2"}}) {
+                          Case{2, 800, 79, 200, ""}}) {
         LotteryLevel level;
         level.profile.lotteryEntry = c.entry;
         level.hud.m_killstreakFlag = true;

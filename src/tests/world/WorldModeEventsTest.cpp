@@ -8,8 +8,8 @@
 
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/PerkMP.h"
-#include "standin/PerkSet.h"
+#include "progression/MultiplayerManager.h"
+#include "profile/PerkSet.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
@@ -70,11 +70,12 @@ TEST(WorldModeEvents, GatesRefuseUntimedMatchesDeadCharactersAndPlayersWithoutRe
     // Without teams (mode 0) the same character may use a perk: a client
     // asks the server for its claymore and waits for its answer.
     level.settings.matchSettings.gameMode = 0;
-    PerkSet claymore(PerkMP::GetPerkCount());
-    claymore.Add(11);
-    PerkMP::s_quantities[11] = 1;
+    std::vector<contentkit::PerkSource> perks = gametest::Perks(gametest::kPerkCount);
+    perks[11].quantity = 1;
+    level.tables.SetPerks(perks);
+    PerkSet claymore(MultiplayerManager::GetPerks().GetPerkCount());
+    claymore.AddPerk(11);
     a1->SetPerks(claymore);
-    PerkMP::s_quantities.clear();
     gametest::SetSyncRole(false);
     EXPECT_EQ(level.world.OnMultiplayerEvent(a1, 35), 0);
     EXPECT_EQ(a1->m_perksQuantity[11], 0);
@@ -665,13 +666,14 @@ TEST(WorldModeEvents, PlacedObjectsAndPerks)
     // Events 35 to 39 use the device perks 11, 32, 19, 9 and 34: a client
     // asks the server for each with the perk's request, and answers what
     // the request answers (the client waits for the server).
-    PerkSet devices(PerkMP::GetPerkCount());
+    std::vector<contentkit::PerkSource> devicePerks = gametest::Perks(gametest::kPerkCount);
+    PerkSet devices(gametest::kPerkCount);
     for (std::int32_t perk : {11, 32, 19, 9, 34}) {
-        devices.Add(perk);
-        PerkMP::s_quantities[perk] = 2;
+        devices.AddPerk(perk);
+        devicePerks[static_cast<std::size_t>(perk)].quantity = 2;
     }
+    level.tables.SetPerks(devicePerks);
     a1->SetPerks(devices);
-    PerkMP::s_quantities.clear();
     gametest::SetSyncRole(false);
     CallLog::Clear();
     // Each asks the server, which places it.

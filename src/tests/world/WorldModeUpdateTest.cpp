@@ -174,7 +174,7 @@ TEST(WorldModeUpdate, ZonesAreCapturedFasterByMoreMembersAndByThePerk)
         for (std::int32_t i = 0; i < c.members; ++i)
             level.sync.AddZoneMember(1, level.players[0][i]);
         if (c.perkValue >= 0) {
-            level.players[0][1]->perks.Add(10);
+            level.players[0][1]->perks.AddPerk(10);
             level.players[0][1]->m_perkValues[10] = {c.perkValue, 0};
         }
         level.Run(c.notYet, 100);
@@ -191,7 +191,7 @@ TEST(WorldModeUpdate, ZonesAreCapturedFasterByMoreMembersAndByThePerk)
     for (std::int32_t value : {150, -20}) {
         MatchLevel level(4);
         level.sync.AddZoneMember(0, level.main);
-        level.main->perks.Add(10);
+        level.main->perks.AddPerk(10);
         level.main->m_perkValues[10] = {value, 0};
         level.Run(value > 100 ? 100 : 10000, 100);
         EXPECT_EQ(level.sync.GetZoneOwnerTeam(0), 0) << value;

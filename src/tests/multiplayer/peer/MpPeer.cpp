@@ -88,7 +88,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "shell/GameplayFields.h"
-#include "standin/KillStreakMP.h"
+#include "support/ProgressionTables.h"
 #include "support/LevelKitMatch.h"
 #include "support/LoopbackRelay.h"
 #include "support/MatchSoakBots.h"
@@ -948,8 +948,8 @@ struct SoakGame
 // preset holds.
 void PrepareSoakPeer(gametest::SyncPeer& peer)
 {
-    static Structs::MPKillStreak killStreak;
-    KillStreakMP::s_records = {&killStreak};
+    static gametest::ProgressionTables tables;
+    tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(1));
     peer.profile.multiplayerGameSettings.presets.resize(1);
     peer.profile.multiplayerGameSettings.presets[0].killStreakMask = 1;
     gametest::PrepareSoakWorld(peer);

@@ -31,7 +31,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
-#include "standin/KillStreakMP.h"
+#include "support/ProgressionTables.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "support/LevelKitMatch.h"
 #include "support/MatchSoakBots.h"
@@ -94,7 +94,7 @@ struct SoakMatch
             gametest::PrepareSoakWorld(*peer);
         }
         match.MakeAll();
-        KillStreakMP::s_records = {&killStreak};
+        tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(1));
         // The client's preset holds the table's killstreak.
         guest.profile.multiplayerGameSettings.presets.resize(1);
         guest.profile.multiplayerGameSettings.presets[0].killStreakMask = 1;
@@ -107,7 +107,6 @@ struct SoakMatch
     }
     ~SoakMatch()
     {
-        KillStreakMP::s_records.clear();
         gameplay.m_synchronizer = nullptr;
         Gameplay::s_instance = nullptr;
         CallLog::SetRecording(true);
@@ -301,7 +300,7 @@ struct SoakMatch
     // The objectives of the matches that ended with the peers apart.
     std::string apart;
     // The killstreak table: one killstreak.
-    Structs::MPKillStreak killStreak;
+    gametest::ProgressionTables tables;
 };
 
 TEST(MatchSoak, BothPeersAgreeOnTheMatchAfterALongDisturbedPlay)

@@ -1,0 +1,18 @@
+#include "progression/MPKillSignatureBackground.h"
+
+#include "records/RecordReader.h"
+
+namespace Structs {
+
+bool MPKillSignatureBackground::Read(RecordReader& in)
+{
+    name = in.ReadInt();
+    in.ReadInt(); // not read by the game
+    profileTitle = in.ReadString();
+    storeItemId = in.ReadInt();
+    in.ReadInt(); // the tracking id, not read by the game
+    unlockRank = in.ReadInt();
+    return !in.IsBad();
+}
+
+} // namespace Structs
