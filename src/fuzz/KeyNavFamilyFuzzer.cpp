@@ -60,6 +60,16 @@ const char* const kRoadClips[] = {
     "root.menu_startThree.game_circle_btn",
 };
 
+// The clips of the in-game options whose members and frames the handlers
+// read: the advanced column's last buttons (their alpha), a shown page's
+// button (its frame) and the controls page's axis switch (its value).
+const char* const kOptionsClips[] = {
+    "root.menu_advanced.mc_btns.opt5_btn",
+    "root.menu_advanced.mc_btns.opt6_btn",
+    "root.menu_sounds.mc_btns.opt3_btn",
+    "root.menu_controls.axis_mc.myOnOffSwitch",
+};
+
 std::string ClipPath(std::uint8_t index)
 {
     // The top bytes the sounds page's optional row, whose visibility its
@@ -67,6 +77,8 @@ std::string ClipPath(std::uint8_t index)
     // then the row buttons and a few past them, the back button and a title.
     if (index >= 0xF0)
         return "root.menu_sounds.options_list.item_2";
+    if (index >= 0xE8)
+        return kOptionsClips[index % std::size(kOptionsClips)];
     if (index >= 0xC0)
         return kRoadClips[index % std::size(kRoadClips)];
     if (index % 12 == 10)
@@ -113,6 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     movie.Add("root.menu_selectLevel.listHolder.title_mc").children = {{true, {}}, {false, {}}, {true, {}}};
     movie.Add("root.menu_selectLevel.details_mc").children = {{}, {}, {}, {}, {true, {}}};
     gametest::FakeKeyNavHost host(&movie);
+    // The options frame's column with and without a gyroscope page.
+    host.gyroscopeSupported = (size & 1) != 0;
     KeyNavigationState state;
     state.Init();
     std::int32_t roleCount = 0;

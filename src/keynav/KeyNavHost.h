@@ -45,4 +45,7 @@ public:
     // Whether the GameCircle achievement service is active: the main menu
     // offers its button only then.
     virtual bool IsGameCircleActive() = 0;
+    // Whether the device has a gyroscope: the in-game options frame's column
+    // has a gyroscope page only then.
+    virtual bool IsGyroscopeSupported() = 0;
 };

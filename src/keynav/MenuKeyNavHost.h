@@ -24,6 +24,7 @@ public:
     void HandleBackKey(std::int32_t key) override;
     // This platform has no GameCircle service.
     bool IsGameCircleActive() override { return false; }
+    bool IsGyroscopeSupported() override;
 
 private:
     bool CanPause() override;

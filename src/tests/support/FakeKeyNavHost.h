@@ -57,6 +57,7 @@ public:
             backHandler(key);
     }
     bool IsGameCircleActive() override { return gameCircleActive; }
+    bool IsGyroscopeSupported() override { return gyroscopeSupported; }
 
     MenuClipPort* top;
     std::int32_t stateType = 0;
@@ -67,6 +68,7 @@ public:
     GamePadMode mode;
     std::function<void(std::int32_t)> backHandler;
     bool gameCircleActive = false;
+    bool gyroscopeSupported = false;
 };
 
 } // namespace gametest
