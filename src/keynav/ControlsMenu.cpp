@@ -78,12 +78,8 @@ void Refresh(OptionPageClips& clips, const ControlsRow* row, bool entered)
 
 void Adjust(OptionPageClips& clips, const ControlsRow* row, bool up)
 {
-    if (row == nullptr)
-        return;
-    if (row->onOffSwitch != nullptr)
-        clips.SetSwitch(row->onOffSwitch, up);
-    else
-        clips.Press(up ? row->increase : row->decrease);
+    if (row != nullptr)
+        clips.Adjust(row->onOffSwitch, row->decrease, row->increase, up);
 }
 
 } // namespace

@@ -52,12 +52,8 @@ void MoveGyroFocus(OptionPageClips& clips, std::int32_t& focus, std::int32_t to)
 
 void AdjustGyroRow(OptionPageClips& clips, const GyroRow* row, bool up)
 {
-    if (row == nullptr)
-        return;
-    if (row->onOffSwitch != nullptr)
-        clips.SetSwitch(row->onOffSwitch, up);
-    else if (row->increase != nullptr)
-        clips.Press(up ? row->increase : row->decrease);
+    if (row != nullptr)
+        clips.Adjust(row->onOffSwitch, row->decrease, row->increase, up);
 }
 
 constexpr const char* kHelpTitle = "root.menu_help.mc_title.title_lbl.tf";

@@ -45,6 +45,14 @@ void OptionPageClips::SetSwitch(const char* onOffSwitch, bool on)
         top->SetMember(onOffSwitch, "value", value);
 }
 
+void OptionPageClips::Adjust(const char* onOffSwitch, const char* decrease, const char* increase, bool up)
+{
+    if (onOffSwitch != nullptr)
+        SetSwitch(onOffSwitch, up);
+    else
+        Press(up ? increase : decrease);
+}
+
 void OptionPageClips::Call(const char* clip, const char* method)
 {
     if (MenuClipPort* top = m_host.GetTopMenu(); top != nullptr && clip != nullptr)

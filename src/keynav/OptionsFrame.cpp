@@ -1,6 +1,7 @@
 #include "keynav/OptionsFrame.h"
 
 #include <cstddef>
+#include <limits>
 #include <string>
 
 #include "keynav/KeyNavHost.h"
@@ -116,7 +117,14 @@ public:
         const char* probe = IsButton(button) ? kAdvancedColumnButtons[button] : nullptr;
         if (probe == nullptr)
             return true;
-        return static_cast<float>(m_top.GetMember(probe, "alpha").toNumber()) > 0.0f;
+        const double alpha = m_top.GetMember(probe, "alpha").toNumber();
+        if (!(alpha > 0.0))
+            return false;
+        // Past the float range the narrowing is not defined; it would give
+        // infinity, which passes.
+        if (alpha >= static_cast<double>(std::numeric_limits<float>::max()))
+            return true;
+        return static_cast<float>(alpha) > 0.0f;
     }
     void Refresh(std::int32_t focus)
     {

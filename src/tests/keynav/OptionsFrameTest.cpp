@@ -178,6 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"DownFrom4BelowFloat", 4, kGyro, kNone,
                   [](RecordingMenuMovie& m) { m.Find(Advanced(5))->members["alpha"] = Number(1e-50); }, 20,
                   {Alpha(5)}, 4, kNone},
+        // Beyond the single-precision range: as good as infinite.
+        FrameCase{"DownFrom4Huge", 4, kGyro, kNone,
+                  [](RecordingMenuMovie& m) { m.Find(Advanced(5))->members["alpha"] = Number(1e300); }, 20,
+                  {Alpha(5), Play(Opt(4), "focus_out"), Play(Opt(5), "pressed")}, 5, kNone},
         FrameCase{"DownFrom5Opaque", 5, kGyro, kNone, Nothing, 20,
                   {Alpha(6), Play(Opt(5), "focus_out"), Play(Opt(6), "pressed")}, 6, kNone},
         FrameCase{"DownFrom5Transparent", 5, kGyro, kNone,
