@@ -91,12 +91,21 @@ constexpr const char* kPageClips[] = {"root.menu_social.header_categ.txt", "root
                                       "root.menu_login.mc_infos.login_mc.rememberMe_mc.tf",
                                       "root.menu_login.mc_medias.facebook_btn", "root.back_btn.txt",
                                       "root.menu_signature.name_btn", "root.right_infos.credits_mc"};
+// The clips of the in-game options whose members and frames the handlers
+// read: the advanced column's last buttons (their alpha), a shown page's
+// button (its frame) and the controls page's axis switch (its value).
+const char* const kOptionsClips[] = {
+    "root.menu_advanced.mc_btns.opt5_btn",
+    "root.menu_advanced.mc_btns.opt6_btn",
+    "root.menu_sounds.mc_btns.opt3_btn",
+    "root.menu_controls.axis_mc.myOnOffSwitch",
+};
 
 std::string ClipPath(std::uint8_t index)
 {
     // The top bytes the sounds page's optional row, whose visibility its
-    // handler reads, and the clips the profile, social, login and
-    // information pages' ticks read; the bytes below them the single-player
+    // handler reads, the clips the profile, social, login and information
+    // pages' ticks read, and the in-game options' clips; the bytes below them the single-player
     // road's clips, below those the shop's, the armory's and the
     // specialisations'; then the row buttons and a few past them, the back
     // button and a title.
@@ -104,6 +113,8 @@ std::string ClipPath(std::uint8_t index)
         return "root.menu_sounds.options_list.item_2";
     if (index >= 0xF0)
         return kPageClips[index % std::size(kPageClips)];
+    if (index >= 0xE8)
+        return kOptionsClips[index % std::size(kOptionsClips)];
     if (index >= 0xC0)
         return kRoadClips[index % std::size(kRoadClips)];
     if (index >= 0x80)
@@ -161,6 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return item;
     };
     gametest::FakeKeyNavHost host(&movie);
+    // The options frame's column with and without a gyroscope page.
+    host.gyroscopeSupported = (size & 1) != 0;
     KeyNavigationState state;
     state.Init();
     std::int32_t roleCount = 0;

@@ -81,5 +81,33 @@ int main(int argc, char** argv)
         if (!gametest::WriteSeedFile(folder, "option_page" + std::to_string(i), optionPageSeeds[i].data(),
                                      optionPageSeeds[i].size(), -1))
             return 1;
+    // The in-game options: the frame walked up to the credits display and
+    // down the column past button 5 once the advanced column's button 5 is
+    // given an alpha of 1 (2 adds it, 4 writes member 5 "alpha" as a word),
+    // a page selected, worked and left by exit (16); the controls, gyroscope
+    // and help pages of both menus walked and worked.
+    const std::uint8_t frame = Handler("NavigateOptionsFrameInGame");
+    const std::uint8_t controls = Handler("NavigateMenuControls");
+    const std::uint8_t controlsInGame = Handler("NavigateMenuControlsInGame");
+    const std::uint8_t gyro = Handler("NavigateMenuGyro");
+    const std::uint8_t helpInGame = Handler("NavigateMenuHelpInGame");
+    const std::uint8_t soundsInGame = Handler("NavigateMenuSoundsInGame");
+    const std::uint8_t cheatsInGame = Handler("NavigateMenuCheatsInGame");
+    const std::vector<std::vector<std::uint8_t>> inGameSeeds = {
+        {2, 0xE8, 4, 0xE8, 5, 4, 1, 0, 0, 0, 0, frame, 0, 0, frame, 0, 0, frame, 2, 0, frame, 2, 0, frame, 2, 0,
+         frame, 2, 0, frame, 2, 0, frame, 2, 0, frame, 2, 0, frame, 23, 0, frame, 8, 0, frame, 23, 0, frame, 16},
+        {0, frame, 2, 0, frame, 8, 0, controlsInGame, 2, 0, controlsInGame, 8, 0, controlsInGame, 6, 0,
+         controlsInGame, 23, 0, controlsInGame, 11, 0, frame, 2, 0, frame, 2, 0, frame, 9, 0, soundsInGame, 2, 0,
+         soundsInGame, 23, 0, soundsInGame, 16},
+        {0, controls, 2, 0, controls, 2, 0, controls, 2, 0, controls, 0, 0, controls, 12, 0, controls, 15, 0,
+         controls, 8, 0, controls, 10, 0, gyro, 2, 0, gyro, 6, 0, gyro, 2, 0, gyro, 4, 0, gyro, 0, 0, gyro, 0, 0,
+         gyro, 8, 0, gyro, 23, 0, gyro, 11},
+        {0, helpInGame, 7, 0, helpInGame, 13, 0, helpInGame, 23, 0, helpInGame, 16, 0, cheatsInGame, 2, 0,
+         cheatsInGame, 6, 0, cheatsInGame, 11, 0, cheatsInGame, 16},
+    };
+    for (std::size_t i = 0; i < inGameSeeds.size(); ++i)
+        if (!gametest::WriteSeedFile(folder, "in_game_options" + std::to_string(i), inGameSeeds[i].data(),
+                                     inGameSeeds[i].size(), -1))
+            return 1;
     return 0;
 }

@@ -19,6 +19,9 @@
 #include "keynav/AdvancedOptions.h"
 #include "keynav/LanguageMenu.h"
 #include "keynav/OptionLists.h"
+#include "keynav/ControlsMenu.h"
+#include "keynav/GyroAndHelpMenus.h"
+#include "keynav/OptionsFrame.h"
 
 #include "keynav/ArmorySelect.h"
 #include "keynav/ItemShop.h"
@@ -180,6 +183,46 @@ void Application::NavigateMenuInfos(std::int32_t key)
 void Application::NavigatePopLoading(std::int32_t key)
 {
     ChallengesAndInfos(m_keyNavigation, m_keyNavHost).NavigatePopLoading(key);
+}
+
+void Application::NavigateOptionsFrameInGame(std::int32_t key, const std::string& menuName, bool pageEntered)
+{
+    OptionsFrame(m_keyNavigation, m_keyNavHost).NavigateOptionsFrameInGame(key, menuName, pageEntered);
+}
+
+void Application::NavigateMenuControls(std::int32_t key)
+{
+    ControlsMenu(m_keyNavigation, m_keyNavHost).NavigateMenuControls(key);
+}
+
+void Application::NavigateMenuControlsInGame(std::int32_t key)
+{
+    ControlsMenu(m_keyNavigation, m_keyNavHost).NavigateMenuControlsInGame(key);
+}
+
+void Application::NavigateMenuGyro(std::int32_t key)
+{
+    GyroAndHelpMenus(m_keyNavigation, m_keyNavHost).NavigateMenuGyro(key);
+}
+
+void Application::NavigateMenuHelp(std::int32_t key)
+{
+    GyroAndHelpMenus(m_keyNavigation, m_keyNavHost).NavigateMenuHelp(key);
+}
+
+void Application::NavigateMenuHelpInGame(std::int32_t key)
+{
+    GyroAndHelpMenus(m_keyNavigation, m_keyNavHost).NavigateMenuHelpInGame(key);
+}
+
+void Application::NavigateMenuSoundsInGame(std::int32_t key)
+{
+    OptionLists(m_keyNavigation, m_keyNavHost).NavigateMenuSoundsInGame(key);
+}
+
+void Application::NavigateMenuCheatsInGame(std::int32_t key)
+{
+    OptionLists(m_keyNavigation, m_keyNavHost).NavigateMenuCheatsInGame(key);
 }
 
 // Keys and game-controller buttons turn game-pad mode on, so that their

@@ -48,4 +48,7 @@ public:
     // True while the menus' Facebook buttons are hidden: the handlers then
     // never focus nor press one.
     virtual bool AreFacebookButtonsHidden() = 0;
+    // Whether the device has a gyroscope: the in-game options frame's column
+    // has a gyroscope page only then.
+    virtual bool IsGyroscopeSupported() = 0;
 };

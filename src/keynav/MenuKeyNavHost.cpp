@@ -86,3 +86,5 @@ bool MenuKeyNavHost::IsPauseMenuFocused() { return m_hud != nullptr && m_hud->Is
 bool MenuKeyNavHost::IsDeathMenuFocused() { return m_hud != nullptr && m_hud->IsDeathMenuFocused(); }
 
 std::int32_t MenuKeyNavHost::GetShownFrames() { return m_hud != nullptr ? m_hud->m_frameCounter : 0; }
+
+bool MenuKeyNavHost::IsGyroscopeSupported() { return Application::IsGyroscopeSupported(); }

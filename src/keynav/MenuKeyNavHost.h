@@ -25,6 +25,7 @@ public:
     // This platform has no GameCircle service.
     bool IsGameCircleActive() override { return false; }
     bool AreFacebookButtonsHidden() override;
+    bool IsGyroscopeSupported() override;
 
 private:
     bool CanPause() override;

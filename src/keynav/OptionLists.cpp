@@ -6,6 +6,7 @@
 #include "keynav/KeyNavigationState.h"
 #include "keynav/KeyRoles.h"
 #include "keynav/OptionPageClips.h"
+#include "keynav/OptionsFrame.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ constexpr std::int32_t kSoundsRowCount = static_cast<std::int32_t>(std::size(kSo
 constexpr std::int32_t kMainMenuOptionalSoundsRow = 2;
 
 constexpr const char* kCheatsList = "root.menu_cheats.options_list";
+constexpr const char* kCheatsTitle = "root.menu_cheats.mc_title.title_lbl.tf";
+constexpr std::int32_t kInGameSoundsRows = 2;
 
 struct CheatsPosition
 {
@@ -193,4 +196,32 @@ void OptionLists::NavigateCheatsList(const CheatsList& list, std::int32_t key)
     default:
         break;
     }
+}
+
+void OptionLists::NavigateMenuSoundsInGame(std::int32_t key)
+{
+    if (KeyRoles::IsExit(key)) {
+        OptionsFrame::LeaveOptions(m_state, m_host);
+        return;
+    }
+    NavigateSoundsList({m_state.m_inGameSoundsListFocus,
+                        m_state.m_inGameOptionPageEntered[KeyNavigationState::kInGameSoundsPage], kInGameSoundsRows,
+                        -1},
+                       key);
+}
+
+void OptionLists::NavigateMenuCheatsInGame(std::int32_t key)
+{
+    if (KeyRoles::IsExit(key)) {
+        OptionsFrame::LeaveOptions(m_state, m_host);
+        return;
+    }
+    bool& entered = m_state.m_inGameOptionPageEntered[KeyNavigationState::kInGameCheatsPage];
+    const bool leaving = entered && KeyRoles::IsBack(key);
+    NavigateCheatsList({m_state.m_inGameCheatsListFocus, entered}, key);
+    // The in-game options frame painted the title red on entry and the
+    // list never paints it: leaving puts it back at rest, as the sounds
+    // page does with its own.
+    if (leaving)
+        OptionPageClips(m_host).Paint(kCheatsTitle, OptionPageClips::kRestingColor);
 }

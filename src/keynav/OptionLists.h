@@ -50,6 +50,11 @@ public:
     void NavigateSoundsList(const SoundsList& list, std::int32_t key);
     void NavigateCheatsList(const CheatsList& list, std::int32_t key);
 
+    // The in-game menu's pages: two sound rows, none optional; exit
+    // leaves the options through the back button.
+    void NavigateMenuSoundsInGame(std::int32_t key);
+    void NavigateMenuCheatsInGame(std::int32_t key);
+
 private:
     KeyNavigationState& m_state;
     KeyNavHost& m_host;

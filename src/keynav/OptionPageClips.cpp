@@ -21,3 +21,11 @@ void OptionPageClips::SetSwitch(const char* onOffSwitch, bool on)
     value.setBool(on);
     SetMember(onOffSwitch, "value", value);
 }
+
+void OptionPageClips::Adjust(const char* onOffSwitch, const char* decrease, const char* increase, bool up)
+{
+    if (onOffSwitch != nullptr)
+        SetSwitch(onOffSwitch, up);
+    else
+        Press(up ? increase : decrease);
+}

@@ -25,4 +25,7 @@ public:
     void Release(const char* button);
     // An on/off switch's boolean member "value", written without reading it.
     void SetSwitch(const char* onOffSwitch, bool on);
+    // A row's control turned up or down: its switch written on or off when
+    // it has one, else its decrease or increase button pressed.
+    void Adjust(const char* onOffSwitch, const char* decrease, const char* increase, bool up);
 };

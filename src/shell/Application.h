@@ -233,6 +233,17 @@ public:
     void NavigateMenuChallenge(std::int32_t key);
     void NavigateMenuInfos(std::int32_t key);
     void NavigatePopLoading(std::int32_t key);
+    // The in-game options frame beside the page named menuName ("menu_sounds"),
+    // and the option pages of both menus' options that the frame hands the
+    // keys to: controls, gyroscope, help and the in-game sounds and cheats.
+    void NavigateOptionsFrameInGame(std::int32_t key, const std::string& menuName, bool pageEntered);
+    void NavigateMenuControls(std::int32_t key);
+    void NavigateMenuControlsInGame(std::int32_t key);
+    void NavigateMenuGyro(std::int32_t key);
+    void NavigateMenuHelp(std::int32_t key);
+    void NavigateMenuHelpInGame(std::int32_t key);
+    void NavigateMenuSoundsInGame(std::int32_t key);
+    void NavigateMenuCheatsInGame(std::int32_t key);
     // Clears the two HUD-button flags and the two HUD counters, so that the
     // next frame lays the HUD's buttons out anew.
     void ResetHudButtonState();

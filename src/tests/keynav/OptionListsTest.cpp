@@ -260,5 +260,82 @@ TEST(OptionListsBack, WithoutAMenuNothingChanges)
     EXPECT_TRUE(state.m_optionPageEntered[KeyNavigationState::kCheatsPage]);
 }
 
+// The in-game menu's pages: the list handlers on the in-game fields, the
+// main menu's left as they were, and exit leaving the options.
+const Log kExitReleases = {"event root.back_btn release", "event root.back_btn release"};
+
+const OptionPage kInGameSounds = {
+    {SoundsRow(0), SoundsRow(1), SoundsRow(2), kSoundsTitle, "root.back_btn"},
+    &KeyNavigationState::m_inGameSoundsListFocus,
+    [](KeyNavigationState& s) -> bool& { return s.m_inGameOptionPageEntered[KeyNavigationState::kInGameSoundsPage]; },
+    [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
+        s.m_soundsListFocus = 2;
+        s.m_optionPageEntered[KeyNavigationState::kSoundsPage] = true;
+        OptionLists(s, h).NavigateMenuSoundsInGame(k);
+        EXPECT_EQ(2, s.m_soundsListFocus);
+        EXPECT_TRUE(s.m_optionPageEntered[KeyNavigationState::kSoundsPage]);
+    }};
+
+class InGameSoundsKeys : public testing::TestWithParam<OptionPageCase>
+{
+};
+
+TEST_P(InGameSoundsKeys, TwoRowsAndExit) { gametest::ExpectOptionPageRow(kInGameSounds, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InGameSoundsKeys,
+    testing::Values(OptionPageCase{"DownUntested", 0, true, {kSoundsRow2}, {}, 20,
+                                   {Paint(SoundsLabel(0), kWhite), Paint(SoundsLabel(1), kRed)}, 1, true},
+                    OptionPageCase{"DownPadOnRow1", 1, true, {}, {}, 38, {}, 1, true},
+                    OptionPageCase{"UpPadFromRow1", 1, true, {}, {}, 36,
+                                   {Paint(SoundsLabel(1), kWhite), Paint(SoundsLabel(0), kRed)}, 0, true},
+                    OptionPageCase{"RightPad", 1, true, {}, {}, 37, Press(1, "btn_inc"), 1, true},
+                    OptionPageCase{"BackPaintsTitleAndTwoRows", 1, true, {}, {}, 87,
+                                   {Paint(kSoundsTitle, kWhite), Paint(SoundsLabel(0), kWhite),
+                                    Paint(SoundsLabel(1), kWhite)},
+                                   1, false},
+                    OptionPageCase{"TickEntered", 0, true, {}, {}, 555,
+                                   {Paint(kSoundsTitle, kRed), Paint(SoundsLabel(0), kRed)}, 0, true},
+                    OptionPageCase{"ExitPaintsNothing", 1, true, {}, {}, 109, kExitReleases, 1, false}),
+    gametest::OptionPageCaseName);
+
+const std::string kCheatsTitle = "root.menu_cheats.mc_title.title_lbl.tf";
+
+const OptionPage kInGameCheats = {
+    CheatsClips(), &KeyNavigationState::m_inGameCheatsListFocus,
+    [](KeyNavigationState& s) -> bool& { return s.m_inGameOptionPageEntered[KeyNavigationState::kInGameCheatsPage]; },
+    [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
+        s.m_cheatsListFocus = 4;
+        OptionLists(s, h).NavigateMenuCheatsInGame(k);
+        EXPECT_EQ(4, s.m_cheatsListFocus);
+        EXPECT_FALSE(s.m_optionPageEntered[KeyNavigationState::kCheatsPage]);
+    }};
+
+Log InGameCheatsBack()
+{
+    Log log = CheatsBack();
+    log.push_back(Paint(kCheatsTitle, kWhite));
+    return log;
+}
+
+class InGameCheatsKeys : public testing::TestWithParam<OptionPageCase>
+{
+};
+
+TEST_P(InGameCheatsKeys, ListAndExit) { gametest::ExpectOptionPageRow(kInGameCheats, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InGameCheatsKeys,
+    testing::Values(OptionPageCase{"Down", 2, true, {}, {}, 20,
+                                   {Paint(CheatsLabel(2), kWhite), Paint(CheatsLabel(3), kRed)}, 3, true},
+                    OptionPageCase{"RightPad", 6, true, {}, {}, 37, {Switch(6, true)}, 6, true},
+                    // The frame painted the title red on entry; leaving
+                    // puts it back after the rows.
+                    OptionPageCase{"BackRestsTheTitleToo", 3, true, {}, {}, 123, InGameCheatsBack(), 3, false},
+                    OptionPageCase{"BackFlagClear", 3, false, {}, {}, 87, {}, 3, false},
+                    OptionPageCase{"TickTestsNoFlag", 5, false, {}, {}, 555, {Paint(CheatsLabel(5), kRed)}, 5, false},
+                    OptionPageCase{"Exit", 7, true, {}, {}, 109, kExitReleases, 7, false}),
+    gametest::OptionPageCaseName);
+
 } // namespace
 } // namespace optionliststest

@@ -58,6 +58,7 @@ public:
     }
     bool IsGameCircleActive() override { return gameCircleActive; }
     bool AreFacebookButtonsHidden() override { return facebookButtonsHidden; }
+    bool IsGyroscopeSupported() override { return gyroscopeSupported; }
 
     MenuClipPort* top;
     std::int32_t stateType = 0;
@@ -70,6 +71,7 @@ public:
     bool gameCircleActive = false;
     // Hidden, as the application starts.
     bool facebookButtonsHidden = true;
+    bool gyroscopeSupported = false;
 };
 
 } // namespace gametest

@@ -18,6 +18,9 @@
 #include "keynav/AdvancedOptions.h"
 #include "keynav/LanguageMenu.h"
 #include "keynav/OptionLists.h"
+#include "keynav/ControlsMenu.h"
+#include "keynav/GyroAndHelpMenus.h"
+#include "keynav/OptionsFrame.h"
 
 #include "keynav/ArmorySelect.h"
 #include "keynav/ItemShop.h"
@@ -64,6 +67,11 @@ inline bool SocialFocus(std::int32_t f) { return f >= 0 && f <= 4; }
 inline bool LoginFocus(std::int32_t f) { return (f >= 0 && f <= 5) || f == 123; }
 inline bool ChallengeFocus(std::int32_t f) { return (f >= 0 && f <= 3) || f == 123; }
 inline bool InfosFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111 || f == 123; }
+inline bool OptionsFrameFocus(std::int32_t f) { return (f >= 0 && f < OptionsFrame::kButtons) || f == 111 || f == 123; }
+// The controls page's rows; the gyroscope row 1 is never the focus.
+inline bool ControlsRowFocus(std::int32_t f) { return f == 0 || (f >= 2 && f <= 4); }
+inline bool GyroRowFocus(std::int32_t f) { return f >= 0 && f < GyroAndHelpMenus::kGyroRows; }
+inline bool InGameSoundsListFocus(std::int32_t f) { return f == 0 || f == 1; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -184,6 +192,33 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigatePopLoading",
      [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ChallengesAndInfos(s, h).NavigatePopLoading(k); },
      &KeyNavigationState::m_challengeFocus, ChallengeFocus},
+    // The in-game options frame and the option pages it hands the keys to.
+    {"NavigateOptionsFrameInGame",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
+         OptionsFrame(s, h).NavigateOptionsFrameInGame(k, "menu_sounds", false);
+     },
+     &KeyNavigationState::m_inGameOptionsFrameFocus, OptionsFrameFocus},
+    {"NavigateMenuControls",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ControlsMenu(s, h).NavigateMenuControls(k); },
+     &KeyNavigationState::m_controlsRowFocus, ControlsRowFocus},
+    {"NavigateMenuControlsInGame",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ControlsMenu(s, h).NavigateMenuControlsInGame(k); },
+     &KeyNavigationState::m_inGameControlsRowFocus, ControlsRowFocus},
+    {"NavigateMenuGyro",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { GyroAndHelpMenus(s, h).NavigateMenuGyro(k); },
+     &KeyNavigationState::m_gyroRowFocus, GyroRowFocus},
+    {"NavigateMenuHelp",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { GyroAndHelpMenus(s, h).NavigateMenuHelp(k); },
+     &KeyNavigationState::m_gyroRowFocus, GyroRowFocus},
+    {"NavigateMenuHelpInGame",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { GyroAndHelpMenus(s, h).NavigateMenuHelpInGame(k); },
+     &KeyNavigationState::m_gyroRowFocus, GyroRowFocus},
+    {"NavigateMenuSoundsInGame",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { OptionLists(s, h).NavigateMenuSoundsInGame(k); },
+     &KeyNavigationState::m_inGameSoundsListFocus, InGameSoundsListFocus},
+    {"NavigateMenuCheatsInGame",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { OptionLists(s, h).NavigateMenuCheatsInGame(k); },
+     &KeyNavigationState::m_inGameCheatsListFocus, CheatsListFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));
