@@ -15,6 +15,8 @@
 #include "keynav/AdvancedOptions.h"
 #include "keynav/LanguageMenu.h"
 #include "keynav/OptionLists.h"
+#include "keynav/CustomGameCreation.h"
+#include "keynav/MilitaryShop.h"
 
 void Application::InitKeyNavigationState() { m_keyNavigation.Init(); }
 
@@ -141,6 +143,16 @@ void Application::NavigateMenuLanguage(std::int32_t key)
 void Application::NavigateMenuAdvanced(std::int32_t key)
 {
     AdvancedOptions(m_keyNavigation, m_keyNavHost).NavigateMenuAdvanced(key);
+}
+
+void Application::NavigateMenuCreateCustom(std::int32_t key)
+{
+    CustomGameCreation(m_keyNavigation, m_keyNavHost).NavigateMenuCreateCustom(key);
+}
+
+void Application::NavigateMenuMilitaryShop(std::int32_t key)
+{
+    MilitaryShop(m_keyNavigation, m_keyNavHost).NavigateMenuMilitaryShop(key);
 }
 
 // Keys and game-controller buttons turn game-pad mode on, so that their

@@ -78,3 +78,15 @@ void TopMenu::SetChildMember(const char* path, std::int32_t position, const char
     if (MenuClipPort* top = m_host.GetTopMenu())
         top->SetChildMember(path, position, name, value);
 }
+
+bool TopMenu::Exists(const char* path)
+{
+    MenuClipPort* top = m_host.GetTopMenu();
+    return top != nullptr && top->Exists(path);
+}
+
+float TopMenu::GetAlpha(const char* path)
+{
+    MenuClipPort* top = m_host.GetTopMenu();
+    return top != nullptr ? top->GetAlpha(path) : 0.0f;
+}

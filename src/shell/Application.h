@@ -217,6 +217,9 @@ public:
     void NavigateMenuCheats(std::int32_t key);
     void NavigateMenuLanguage(std::int32_t key);
     void NavigateMenuAdvanced(std::int32_t key);
+    // The custom game creation menu and the military shop.
+    void NavigateMenuCreateCustom(std::int32_t key);
+    void NavigateMenuMilitaryShop(std::int32_t key);
     // Clears the two HUD-button flags and the two HUD counters, so that the
     // next frame lays the HUD's buttons out anew.
     void ResetHudButtonState();

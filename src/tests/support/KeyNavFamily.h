@@ -14,6 +14,8 @@
 #include "keynav/AdvancedOptions.h"
 #include "keynav/LanguageMenu.h"
 #include "keynav/OptionLists.h"
+#include "keynav/CustomGameCreation.h"
+#include "keynav/MilitaryShop.h"
 
 namespace gametest {
 
@@ -44,6 +46,11 @@ inline bool SoundsListFocus(std::int32_t f) { return f >= 0 && f <= 2; }
 inline bool CheatsListFocus(std::int32_t f) { return f >= 0 && f < OptionLists::kCheatsPositions; }
 inline bool LanguageGridFocus(std::int32_t f) { return f >= 0 && f < LanguageMenu::kButtons; }
 inline bool AdvancedListFocus(std::int32_t f) { return f >= 0 && f < AdvancedOptions::kRows; }
+inline bool CreateCustomFocus(std::int32_t f)
+{
+    return (f >= 0 && f <= CustomGameCreation::kLastRow) || f == KeyNavigationState::kBackButtonFocus;
+}
+inline bool MilitaryShopFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111 || f == 123; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -123,6 +130,12 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateMenuAdvanced",
      [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { AdvancedOptions(s, h).NavigateMenuAdvanced(k); },
      &KeyNavigationState::m_advancedListFocus, AdvancedListFocus},
+    {"NavigateMenuCreateCustom",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { CustomGameCreation(s, h).NavigateMenuCreateCustom(k); },
+     &KeyNavigationState::m_createCustomFocus, CreateCustomFocus},
+    {"NavigateMenuMilitaryShop",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { MilitaryShop(s, h).NavigateMenuMilitaryShop(k); },
+     &KeyNavigationState::m_militaryShopFocus, MilitaryShopFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));
