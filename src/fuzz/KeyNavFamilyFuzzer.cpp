@@ -58,6 +58,21 @@ const char* const kRoadClips[] = {
     "root.menu_startThree.orbnet_btn",
     "root.menu_startThree.xpr_btn",
     "root.menu_startThree.game_circle_btn",
+    // The custom game creation menu's panels, lists and option rows, and the
+    // military shop's list and buttons.
+    "root.menu_createCustom.gameModeInfos.panel1",
+    "root.menu_createCustom.gameModeInfos.panel1.list_cmp",
+    "root.menu_createCustom.mapInfos.panel1.list_cmp",
+    "root.menu_createCustom.gameModeInfos.panel2.opt2.cBox",
+    "root.menu_createCustom.gameModeInfos.panel2.opt2.myOnOffSwitch",
+    "root.menu_createCustom.gameModeInfos.panel2.opt4",
+    "root.menu_createCustom.gameModeInfos.panel2.opt5",
+    "root.menu_createCustom.gameModeInfos.panel2.opt5.cBox",
+    "root.menu_createCustom.gameModeInfos.panel2.opt5.myOnOffSwitch",
+    "root.menu_militaryShop",
+    "root.menu_militaryShop.military_list",
+    "root.menu_militaryShop.buy_btn",
+    "root.menu_militaryShop.equip_btn",
 };
 
 // The clips of the shop, the armory's weapon selection and the
@@ -202,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4: {
             const std::string path = ClipPath(in.Byte());
             static const char* const kMembers[] = {"textColor", "value", "_selectedDiff", "_currentMap",
-                                                   "dataLength", "alpha"};
+                                                   "dataLength", "alpha", "_currentTab", "_currentItem"};
             const std::uint8_t pick = in.Byte();
             const char* member = (pick & 0x80) != 0 ? kStoreMembers[pick % std::size(kStoreMembers)]
                                                     : kMembers[pick % std::size(kMembers)];
@@ -210,9 +225,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 clip->members[member] = Value(in);
             break;
         }
-        case 5:
-            movie.Add(ClipPath(in.Byte())).frame = in.Word();
+        case 5: {
+            auto& clip = movie.Add(ClipPath(in.Byte()));
+            clip.frame = in.Word();
+            // An odd frame also fades the clip out (the game-mode panel's
+            // alpha).
+            clip.alpha = (clip.frame & 1) != 0 ? 0.0f : 1.0f;
             break;
+        }
         case 6: {
             const gametest::KeyNavFamilyHandler& handler = gametest::kKeyNavFamily[in.Byte() % gametest::kKeyNavFamilySize];
             state.*(handler.focus) = (in.Byte() & 1) != 0 ? in.Word() : in.Byte() % 8;

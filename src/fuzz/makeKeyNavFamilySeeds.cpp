@@ -109,5 +109,28 @@ int main(int argc, char** argv)
         if (!gametest::WriteSeedFile(folder, "in_game_options" + std::to_string(i), inGameSeeds[i].data(),
                                      inGameSeeds[i].size(), -1))
             return 1;
+    // The custom game creation menu walked through its rows and buttons,
+    // then with the game-mode panel shown and its list's selection at the
+    // top of the 32-bit range before a previous; the military shop's list
+    // given three entries and walked, its buy button shown and worked, its
+    // tabs stepped. Clip bytes 0xCB to 0xD7 pick the two menus' clips (0xCB
+    // the panel, 0xCC the game-mode list, 0xD4 the shop, 0xD5 its list,
+    // 0xD6 its buy button); member bytes 1 "value", 4 "dataLength", 7
+    // "_currentItem"; value kind 4 takes the next four bytes.
+    const std::uint8_t custom = Handler("NavigateMenuCreateCustom");
+    const std::uint8_t shop = Handler("NavigateMenuMilitaryShop");
+    const std::vector<std::vector<std::uint8_t>> listMenuSeeds = {
+        {0, custom, 23, 0, custom, 2, 0, custom, 2, 0, custom, 2, 0, custom, 2, 0, custom, 2, 0, custom, 0, 0, custom,
+         6, 0, custom, 8, 0, custom, 4, 0, custom, 15, 0, custom, 13, 0, custom, 11},
+        {2, 0xCB, 2, 0xCB, 2, 0xCC, 0, custom, 23, 0, custom, 2, 0, custom, 6, 0, custom, 0, 4, 0xCC, 1, 4, 0xFF, 0xFF,
+         0xFF, 0x7F, 0, custom, 13, 6, custom, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0, custom, 23},
+        {2, 0xD5, 4, 0xD5, 4, 4, 3, 0, 0, 0, 2, 0xD4, 4, 0xD4, 7, 4, 1, 0, 0, 0, 0, shop, 2, 0, shop, 2, 0, shop, 0, 0,
+         shop, 6, 2, 0xD6, 2, 0xD6, 0, shop, 6, 0, shop, 8, 0, shop, 4, 0, shop, 15, 0, shop, 13, 0, shop, 23, 0, shop,
+         0, 0, shop, 2},
+    };
+    for (std::size_t i = 0; i < listMenuSeeds.size(); ++i)
+        if (!gametest::WriteSeedFile(folder, "list_menu" + std::to_string(i), listMenuSeeds[i].data(),
+                                     listMenuSeeds[i].size(), -1))
+            return 1;
     return 0;
 }

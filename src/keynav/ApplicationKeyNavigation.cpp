@@ -26,6 +26,8 @@
 #include "keynav/ArmorySelect.h"
 #include "keynav/ItemShop.h"
 #include "keynav/Specializations.h"
+#include "keynav/CustomGameCreation.h"
+#include "keynav/MilitaryShop.h"
 
 void Application::InitKeyNavigationState() { m_keyNavigation.Init(); }
 
@@ -223,6 +225,16 @@ void Application::NavigateMenuSoundsInGame(std::int32_t key)
 void Application::NavigateMenuCheatsInGame(std::int32_t key)
 {
     OptionLists(m_keyNavigation, m_keyNavHost).NavigateMenuCheatsInGame(key);
+}
+
+void Application::NavigateMenuCreateCustom(std::int32_t key)
+{
+    CustomGameCreation(m_keyNavigation, m_keyNavHost).NavigateMenuCreateCustom(key);
+}
+
+void Application::NavigateMenuMilitaryShop(std::int32_t key)
+{
+    MilitaryShop(m_keyNavigation, m_keyNavHost).NavigateMenuMilitaryShop(key);
 }
 
 // Keys and game-controller buttons turn game-pad mode on, so that their

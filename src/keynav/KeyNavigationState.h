@@ -128,6 +128,8 @@ struct KeyNavigationState
     std::int32_t m_specDetailsFocus = kBackButtonFocus;
     std::int32_t m_challengeFocus = kBackButtonFocus;
     std::int32_t m_infosFocus = 0;
+    // Custom game creation.
+    std::int32_t m_createCustomFocus = kBackButtonFocus;
 
     // Page flags, by group.
     std::array<bool, kLobbyRowPageCount> m_lobbyRowPageEntered{};

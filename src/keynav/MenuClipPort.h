@@ -46,6 +46,11 @@ public:
     // refers to (what a list's "getItemByDataIndex" answers); nothing when
     // the value refers to no clip.
     virtual void DispatchEventTo(const vantle::ASValue& clip, const char* type) = 0;
+    // Whether the path names a clip, visible or not.
+    virtual bool Exists(const char* path) = 0;
+    // The alpha multiplier of the clip's colour transform; 0 for a path that
+    // names no clip.
+    virtual float GetAlpha(const char* path) = 0;
 
     // A frame change: the label as the one string argument of the
     // timeline method.

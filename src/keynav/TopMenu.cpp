@@ -105,3 +105,15 @@ void TopMenu::RestFirstUnfocused(const char* const* buttons, std::int32_t count,
         return;
     }
 }
+
+bool TopMenu::Exists(const char* path)
+{
+    MenuClipPort* top = Top(path);
+    return top != nullptr && top->Exists(path);
+}
+
+float TopMenu::GetAlpha(const char* path)
+{
+    MenuClipPort* top = Top(path);
+    return top != nullptr ? top->GetAlpha(path) : 0.0f;
+}

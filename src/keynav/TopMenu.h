@@ -47,6 +47,8 @@ public:
     void SetTextColor(const char* path, std::uint32_t color);
     std::vector<bool> GetChildTextFields(const char* path);
     void SetChildMember(const char* path, std::int32_t position, const char* name, const vantle::ASValue& value);
+    bool Exists(const char* path);
+    float GetAlpha(const char* path);
 
     // The back button pressed as a touch presses it: "release", then its
     // resting frame.

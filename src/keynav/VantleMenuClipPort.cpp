@@ -109,3 +109,11 @@ void VantleMenuClipPort::DispatchEventTo(const vantle::ASValue& clip, const char
     if (item.isValid())
         item.dispatchEvent(vantle::String(type), nullptr, 0);
 }
+
+bool VantleMenuClipPort::Exists(const char* path) { return Find(m_movie, path).isValid(); }
+
+float VantleMenuClipPort::GetAlpha(const char* path)
+{
+    const vantle::CharacterHandle clip = Find(m_movie, path);
+    return clip.isValid() ? clip.getAlpha() : 0.0f;
+}

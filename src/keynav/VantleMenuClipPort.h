@@ -33,6 +33,8 @@ public:
     void SetChildMember(const char* path, std::int32_t position, const char* name,
                         const vantle::ASValue& value) override;
     void DispatchEventTo(const vantle::ASValue& clip, const char* type) override;
+    bool Exists(const char* path) override;
+    float GetAlpha(const char* path) override;
 
 private:
     vantle::RenderFX* m_movie;

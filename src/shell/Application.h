@@ -244,6 +244,9 @@ public:
     void NavigateMenuHelpInGame(std::int32_t key);
     void NavigateMenuSoundsInGame(std::int32_t key);
     void NavigateMenuCheatsInGame(std::int32_t key);
+    // The custom game creation menu and the military shop.
+    void NavigateMenuCreateCustom(std::int32_t key);
+    void NavigateMenuMilitaryShop(std::int32_t key);
     // Clears the two HUD-button flags and the two HUD counters, so that the
     // next frame lays the HUD's buttons out anew.
     void ResetHudButtonState();

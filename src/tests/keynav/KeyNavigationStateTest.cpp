@@ -65,6 +65,7 @@ const struct
     {"specDetails", &S::m_specDetailsFocus, 123},
     {"challenge", &S::m_challengeFocus, 123},
     {"infos", &S::m_infosFocus, 0},
+    {"createCustom", &S::m_createCustomFocus, 123},
 };
 
 // Every field scrambled: what a record looks like after a long session.

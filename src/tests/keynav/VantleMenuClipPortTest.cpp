@@ -185,3 +185,21 @@ TEST(VantleMenuClipPortApplication, TheMainMenuThroughTheApplicationsHost)
 }
 
 } // namespace
+
+// A clip exists whether it is shown or not; its alpha is its colour
+// transform's multiplier, 0 for a path that names no clip.
+TEST_F(VantleMenuClipPortTest, ExistenceAndAlphaOfClips)
+{
+    VantleMenuClipPort port(&fx);
+    vantle::CharacterHandle button = fx.find("root.btn1");
+    button.setVisible(false);
+    button.setAlpha(0.25f);
+    EXPECT_TRUE(port.Exists("root.btn1"));
+    EXPECT_FALSE(port.IsVisible("root.btn1"));
+    EXPECT_FLOAT_EQ(0.25f, port.GetAlpha("root.btn1"));
+    EXPECT_FLOAT_EQ(1.0f, port.GetAlpha("root.btn0"));
+    EXPECT_FALSE(port.Exists("root.btn6"));
+    EXPECT_EQ(0.0f, port.GetAlpha("root.btn6"));
+    EXPECT_FALSE(VantleMenuClipPort().Exists("root.btn0"));
+    EXPECT_EQ(0.0f, VantleMenuClipPort().GetAlpha("root.btn0"));
+}

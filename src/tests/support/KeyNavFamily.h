@@ -25,6 +25,8 @@
 #include "keynav/ArmorySelect.h"
 #include "keynav/ItemShop.h"
 #include "keynav/Specializations.h"
+#include "keynav/CustomGameCreation.h"
+#include "keynav/MilitaryShop.h"
 
 namespace gametest {
 
@@ -72,6 +74,11 @@ inline bool OptionsFrameFocus(std::int32_t f) { return (f >= 0 && f < OptionsFra
 inline bool ControlsRowFocus(std::int32_t f) { return f == 0 || (f >= 2 && f <= 4); }
 inline bool GyroRowFocus(std::int32_t f) { return f >= 0 && f < GyroAndHelpMenus::kGyroRows; }
 inline bool InGameSoundsListFocus(std::int32_t f) { return f == 0 || f == 1; }
+inline bool CreateCustomFocus(std::int32_t f)
+{
+    return (f >= 0 && f <= CustomGameCreation::kLastRow) || f == KeyNavigationState::kBackButtonFocus;
+}
+inline bool MilitaryShopFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111 || f == 123; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -219,6 +226,12 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateMenuCheatsInGame",
      [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { OptionLists(s, h).NavigateMenuCheatsInGame(k); },
      &KeyNavigationState::m_inGameCheatsListFocus, CheatsListFocus},
+    {"NavigateMenuCreateCustom",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { CustomGameCreation(s, h).NavigateMenuCreateCustom(k); },
+     &KeyNavigationState::m_createCustomFocus, CreateCustomFocus},
+    {"NavigateMenuMilitaryShop",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { MilitaryShop(s, h).NavigateMenuMilitaryShop(k); },
+     &KeyNavigationState::m_militaryShopFocus, MilitaryShopFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));

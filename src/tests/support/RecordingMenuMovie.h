@@ -39,6 +39,8 @@ public:
         // Script methods that answer: the method's result for its arguments
         // (the others answer undefined).
         std::map<std::string, std::function<vantle::ASValue(const vantle::ASValue*, std::int32_t)>> methods;
+        // The alpha multiplier of the clip's colour transform.
+        float alpha = 1.0f;
     };
 
     Clip& Add(const std::string& path) { return clips[path]; }
@@ -135,6 +137,18 @@ public:
         Log("event", Describe(clip).c_str(), Text(type));
     }
     void DispatchStageEvent(const char* type) override { Log("event", "stage", Text(type)); }
+    bool Exists(const char* path) override
+    {
+        Log("exists", path);
+        return Find(Path(path)) != nullptr;
+    }
+    // The colour transform's alpha multiplier is the clip's alpha field.
+    float GetAlpha(const char* path) override
+    {
+        Log("alpha", path);
+        const Clip* clip = Find(Path(path));
+        return clip != nullptr ? clip->alpha : 0.0f;
+    }
 
     // Script classes are kept as clips named by package and class
     // ("scriptsAKW.shared.Overlay"), their static members as the clip's
