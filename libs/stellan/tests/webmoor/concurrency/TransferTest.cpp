@@ -249,6 +249,26 @@ TEST_F(Transfer, StallLimitEndsASilentTransfer)
     EXPECT_EQ("eventually", text);
 }
 
+// An answer whose body stops coming is abandoned after stallSeconds of less
+// than a byte a second, with the time-out code; the progress count is off so
+// that only the time bound can end it.
+TEST_F(Transfer, StallSecondsEndAnAnswerThatStops)
+{
+    Route stopped;
+    stopped.body = "never";
+    stopped.pauseMs = 600000;
+    m_server.SetRoute("/stopped", stopped);
+    UrlConnection::CreationSettings bounded;
+    bounded.stallLimit = 0;
+    bounded.stallSeconds = 1;
+    UrlConnection connection = m_library.CreateUrlConnection(bounded);
+    UrlRequest request = m_library.CreateUrlRequest();
+    request.SetUrl(m_server.Url("/stopped"));
+    ASSERT_EQ(kSuccess, connection.StartRequest(request));
+    ASSERT_TRUE(WaitDone(connection));
+    EXPECT_EQ(kErrorTimedOut, connection.GetLastError());
+}
+
 TEST_F(Transfer, DownloadsReplaceTheFileOnlyWhenComplete)
 {
     const std::filesystem::path folder =
