@@ -56,7 +56,8 @@ public:
 
     // Queue the request and wait for it; the result (-1 at once on "Orrel
     // Thread", which would wait for itself; kTimedOut when no answer came in
-    // time, the request then cancelled and the queue going on). The send takes over the caller's
+    // time, the request then cancelled and the queue going on: the connection's
+    // answerWaitMs passed without a byte of the answer). The send takes over the caller's
     // reference: a caller that reads the record afterwards (its captured
     // headers) takes one more beforehand and releases it when done.
     int SendAndWait(ServiceRequest* request);
@@ -120,6 +121,9 @@ private:
     // kept in `woken` (with a reference) for its callback outside the lock.
     static void CompleteCancelled(ServiceRequest* request, std::vector<ServiceRequest*>& woken);
     int WaitAndFinish(ServiceRequest* request, std::string* response);
+    // Whether the request is in flight and its answer has grown past received
+    // (which it updates) since the last look.
+    bool AnswerArriving(ServiceRequest* request, std::uint32_t& received);
     // Under m_mutex, for a sender whose wait ran out: a queued record leaves
     // the queue, the one in flight is cancelled and left to its completion.
     void GiveUp(ServiceRequest* request);

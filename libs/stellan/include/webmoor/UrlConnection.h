@@ -31,7 +31,8 @@ public:
         // whose streams idle between events, are not bounded by it.
         std::uint32_t stallSeconds = 30;
         // How long a caller blocked on one answer of this connection waits
-        // before it gives up on the request; 0 without a limit.
+        // without a byte of it arriving before it gives up on the request; 0
+        // without a limit.
         std::uint32_t answerWaitMs = 30000;
         std::string taskGroupName = "Webmoor Default TaskGroup";
         std::uint32_t option2 = 1;

@@ -380,25 +380,35 @@ int BaseServiceManager::WaitAndFinish(ServiceRequest* request, std::string* resp
         m_requests.push_back(request);
     }
     // The deadline counts a monotonic clock: a change of the calendar time
-    // neither shortens nor stretches the wait.
+    // neither shortens nor stretches the wait. An answer still arriving (a
+    // large download) starts the wait anew; only answerWaitMs without a byte
+    // of it ends the wait.
     using WaitClock = std::chrono::steady_clock;
-    const WaitClock::time_point deadline = WaitClock::now() + std::chrono::milliseconds(m_answerWaitMs);
+    const std::chrono::milliseconds wait(m_answerWaitMs);
+    WaitClock::time_point deadline = WaitClock::now() + wait;
+    std::uint32_t received = 0;
     bool expired = false;
-    request->condition.Lock();
-    while (request->state != ServiceRequest::kCompleted) {
-        if (m_answerWaitMs == 0) {
-            request->condition.Wait();
-            continue;
+    for (;;) {
+        request->condition.Lock();
+        while (request->state != ServiceRequest::kCompleted) {
+            if (m_answerWaitMs == 0) {
+                request->condition.Wait();
+                continue;
+            }
+            const WaitClock::time_point now = WaitClock::now();
+            if (now >= deadline) {
+                expired = true;
+                break;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+            request->condition.WaitFor(static_cast<std::uint32_t>(std::min<long long>(left, 1000)));
         }
-        const WaitClock::time_point now = WaitClock::now();
-        if (now >= deadline) {
-            expired = true;
+        request->condition.Unlock();
+        if (!expired || !AnswerArriving(request, received))
             break;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
-        request->condition.WaitFor(static_cast<std::uint32_t>(std::min<long long>(left, 1000)));
+        expired = false;
+        deadline = WaitClock::now() + wait;
     }
-    request->condition.Unlock();
     webmoor::LockScope lock(m_mutex);
     // Completion happens under m_mutex: a record completed since the wait
     // ran out has its answer, and is taken as it is.
@@ -420,6 +430,17 @@ int BaseServiceManager::WaitAndFinish(ServiceRequest* request, std::string* resp
     if (--m_senders == 0)
         m_sendersLeft.NotifyAll();
     return result;
+}
+
+bool BaseServiceManager::AnswerArriving(ServiceRequest* request, std::uint32_t& received)
+{
+    webmoor::LockScope lock(m_mutex);
+    if (request->state != ServiceRequest::kSent)
+        return false;
+    const std::uint32_t now = m_connection.GetBytesReceived();
+    const bool moved = now != received;
+    received = now;
+    return moved;
 }
 
 void BaseServiceManager::GiveUp(ServiceRequest* request)

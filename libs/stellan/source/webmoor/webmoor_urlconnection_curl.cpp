@@ -163,7 +163,7 @@ Result UrlConnectionCore::GetLastError()
 std::uint32_t UrlConnectionCore::GetBytesReceived()
 {
     LockScope lock(m_mutex);
-    return m_impl && m_impl->callbacks ? m_impl->callbacks->bytesDelivered : 0;
+    return m_impl && m_impl->callbacks ? m_impl->callbacks->bytesDelivered.load() : 0u;
 }
 
 bool UrlConnectionCore::HasServerSideEvent()

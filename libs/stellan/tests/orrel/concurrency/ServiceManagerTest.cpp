@@ -344,18 +344,21 @@ TEST_F(ServiceManagerTest, SenderGivesUpOnAnAnswerThatNeverComes)
     request->Release();
 }
 
-TEST_F(ServiceManagerTest, AnAnswerWithinTheWaitIsTaken)
+// An answer that keeps arriving is waited for past the wait, which bounds the
+// silence between its bytes, not the whole transfer.
+TEST_F(ServiceManagerTest, AnAnswerThatKeepsComingIsTaken)
 {
     FakeOrrelAnswer slow;
-    slow.body = "slow";
-    slow.delayMs = 200;
+    slow.drips.assign(30, "x");
+    slow.dripPauseMs = 100;
+    slow.body = "end";
     s_backend->Script("/slow", slow);
-    m_manager = ImpatientManager(60000);
+    m_manager = ImpatientManager(2000);
     Drive();
     ServiceRequest* request = NewRequest(s_backend->Url("/slow"));
     std::string response;
     EXPECT_EQ(0, m_manager->SendAndWaitForString(request, response));
-    EXPECT_EQ("slow", response);
+    EXPECT_EQ(std::string(30, 'x') + "end", response);
     request->Release();
 }
 
