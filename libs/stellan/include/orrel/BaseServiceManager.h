@@ -55,9 +55,9 @@ public:
     int GetState();
 
     // Queue the request and wait for it; the result (-1 at once on "Orrel
-    // Thread", which would wait for itself; kTimedOut when no answer came in
-    // time, the request then cancelled and the queue going on: the connection's
-    // answerWaitMs passed without a byte of the answer). The send takes over the caller's
+    // Thread", which would wait for itself; kTimedOut once the connection's
+    // answerWaitMs passed without a byte of the answer, the request then
+    // cancelled and the queue going on). The send takes over the caller's
     // reference: a caller that reads the record afterwards (its captured
     // headers) takes one more beforehand and releases it when done.
     int SendAndWait(ServiceRequest* request);
