@@ -32,10 +32,16 @@ public:
     };
 
     static constexpr int kCancelled = 606;
+    // What a sender hears when no answer came within the connection's
+    // answerWaitMs: the web library's time-out, as for a transfer that timed out.
+    static constexpr int kTimedOut = static_cast<int>(webmoor::kErrorTimedOut);
     static constexpr int kResponsesBeforeExpiry = 15;
     static constexpr std::uint64_t kExpirySeconds = 16;
 
-    explicit BaseServiceManager(const std::string& clientId);
+    // The connection's settings also bound how long a sender waits for an answer.
+    explicit BaseServiceManager(const std::string& clientId,
+                                webmoor::UrlConnection::CreationSettings settings =
+                                    webmoor::UrlConnection::CreationSettings());
     virtual ~BaseServiceManager();
     BaseServiceManager(const BaseServiceManager&) = delete;
     BaseServiceManager& operator=(const BaseServiceManager&) = delete;
@@ -49,7 +55,9 @@ public:
     int GetState();
 
     // Queue the request and wait for it; the result (-1 at once on "Orrel
-    // Thread", which would wait for itself). The send takes over the caller's
+    // Thread", which would wait for itself; kTimedOut once the connection's
+    // answerWaitMs passed without a byte of the answer, the request then
+    // cancelled and the queue going on). The send takes over the caller's
     // reference: a caller that reads the record afterwards (its captured
     // headers) takes one more beforehand and releases it when done.
     int SendAndWait(ServiceRequest* request);
@@ -113,6 +121,12 @@ private:
     // kept in `woken` (with a reference) for its callback outside the lock.
     static void CompleteCancelled(ServiceRequest* request, std::vector<ServiceRequest*>& woken);
     int WaitAndFinish(ServiceRequest* request, std::string* response);
+    // Whether the request is in flight and its answer has grown past received
+    // (which it updates) since the last look.
+    bool AnswerArriving(ServiceRequest* request, std::uint32_t& received);
+    // Under m_mutex, for a sender whose wait ran out: a queued record leaves
+    // the queue, the one in flight is cancelled and left to its completion.
+    void GiveUp(ServiceRequest* request);
 
     int m_state = kIdle;
     std::deque<ServiceRequest*> m_requests;
@@ -127,6 +141,7 @@ private:
     int m_senders = 0;
     webmoor::Condition m_sendersLeft{m_mutex};
     std::string m_clientId;
+    std::uint32_t m_answerWaitMs = 0;
 };
 
 } // namespace orrel

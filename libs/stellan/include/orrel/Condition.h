@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "webmoor/Condition.h"
 #include "webmoor/Mutex.h"
 
@@ -20,6 +22,9 @@ public:
     // Wakes one waiter.
     void Signal() { m_condition.Notify(); }
     void Wait() { m_condition.Wait(0); }
+    // Wakes on a signal or after about timeoutMs (at least 1); the caller
+    // checks its state and its own deadline either way.
+    void WaitFor(std::uint32_t timeoutMs) { m_condition.Wait(timeoutMs > 0 ? timeoutMs : 1); }
 
 private:
     webmoor::Mutex m_mutex;

@@ -38,6 +38,9 @@ public:
     // Signalled when state becomes kCompleted.
     Condition condition;
     bool isAsync = false;
+    // Its waiter gave up while it was in flight: the completion finishes it,
+    // so that the queue drops it and goes on.
+    bool abandoned = false;
     bool isGet = true;
     RequestCallback callback = nullptr;
     void* userData = nullptr;

@@ -26,6 +26,14 @@ public:
         // Progress calls in a row without header or body data before the transfer
         // is abandoned; 0 never.
         std::uint32_t stallLimit = 600;
+        // Seconds in a row in which a transfer moves less than a byte a second
+        // before it is abandoned as timed out (0x80000008); 0 never. Listeners,
+        // whose streams idle between events, are not bounded by it.
+        std::uint32_t stallSeconds = 30;
+        // How long a caller blocked on one answer of this connection waits
+        // without a byte of it arriving before it gives up on the request; 0
+        // without a limit.
+        std::uint32_t answerWaitMs = 30000;
         std::string taskGroupName = "Webmoor Default TaskGroup";
         std::uint32_t option2 = 1;
         bool option3 = true;

@@ -1,5 +1,7 @@
 #include "orrel/BaseServiceManager.h"
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -58,10 +60,10 @@ void ReleaseLibrary(webmoor::Webmoor& handle)
 
 } // namespace
 
-BaseServiceManager::BaseServiceManager(const std::string& clientId)
-    : m_webmoor(AcquireLibrary()), m_clientId(clientId)
+BaseServiceManager::BaseServiceManager(const std::string& clientId, webmoor::UrlConnection::CreationSettings settings)
+    : m_webmoor(AcquireLibrary()), m_clientId(clientId), m_answerWaitMs(settings.answerWaitMs)
 {
-    m_connection = m_webmoor.CreateUrlConnection();
+    m_connection = m_webmoor.CreateUrlConnection(settings);
     m_urlSetTime = GetTimeSeconds();
 }
 
@@ -262,6 +264,8 @@ void BaseServiceManager::ProcessResponse(const char* data, std::size_t size)
                        result);
     } else if (m_connection.HasFailed()) {
         result = static_cast<int>(m_connection.GetLastError());
+        if (result == kTimedOut)
+            Console::Print(2, "[ServiceManager Error]: Request timed out: %s", LoggedUrl(request->url).c_str());
     } else {
         const webmoor::UrlResponse answer = m_connection.GetUrlResponse();
         if (!answer.IsValid() || !answer.HasResponse()) {
@@ -306,6 +310,8 @@ void BaseServiceManager::ProcessResponse(const char* data, std::size_t size)
             request->response = "606";
         }
         MarkCompleted(request);
+        if (request->abandoned)
+            request->state = ServiceRequest::kFinished;
     }
     Notify(request);
     request->Release();
@@ -373,19 +379,87 @@ int BaseServiceManager::WaitAndFinish(ServiceRequest* request, std::string* resp
         request->AddRef();
         m_requests.push_back(request);
     }
-    request->condition.Lock();
-    while (request->state != ServiceRequest::kCompleted)
-        request->condition.Wait();
-    request->condition.Unlock();
+    // The deadline counts a monotonic clock: a change of the calendar time
+    // neither shortens nor stretches the wait. An answer still arriving (a
+    // large download) starts the wait anew; only answerWaitMs without a byte
+    // of it ends the wait.
+    using WaitClock = std::chrono::steady_clock;
+    const std::chrono::milliseconds wait(m_answerWaitMs);
+    WaitClock::time_point deadline = WaitClock::now() + wait;
+    std::uint32_t received = 0;
+    bool expired = false;
+    for (;;) {
+        request->condition.Lock();
+        while (request->state != ServiceRequest::kCompleted) {
+            if (m_answerWaitMs == 0) {
+                request->condition.Wait();
+                continue;
+            }
+            const WaitClock::time_point now = WaitClock::now();
+            if (now >= deadline) {
+                expired = true;
+                break;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+            request->condition.WaitFor(static_cast<std::uint32_t>(std::min<long long>(left, 1000)));
+        }
+        request->condition.Unlock();
+        if (!expired || !AnswerArriving(request, received))
+            break;
+        expired = false;
+        deadline = WaitClock::now() + wait;
+    }
     webmoor::LockScope lock(m_mutex);
-    if (response)
-        *response = request->response;
-    request->state = ServiceRequest::kFinished;
-    const int result = request->result;
+    // Completion happens under m_mutex: a record completed since the wait
+    // ran out has its answer, and is taken as it is.
+    int result = 0;
+    if (expired && request->state != ServiceRequest::kCompleted) {
+        Console::Print(2, "[ServiceManager Error]: No answer within %u ms: %s", m_answerWaitMs,
+                       LoggedUrl(request->url).c_str());
+        GiveUp(request);
+        if (response)
+            response->clear();
+        result = kTimedOut;
+    } else {
+        if (response)
+            *response = request->response;
+        request->state = ServiceRequest::kFinished;
+        result = request->result;
+    }
     request->Release();
     if (--m_senders == 0)
         m_sendersLeft.NotifyAll();
     return result;
+}
+
+bool BaseServiceManager::AnswerArriving(ServiceRequest* request, std::uint32_t& received)
+{
+    webmoor::LockScope lock(m_mutex);
+    if (request->state != ServiceRequest::kSent)
+        return false;
+    const std::uint32_t now = m_connection.GetBytesReceived();
+    const bool moved = now != received;
+    received = now;
+    return moved;
+}
+
+void BaseServiceManager::GiveUp(ServiceRequest* request)
+{
+    if (request->state == ServiceRequest::kSent) {
+        // The queue keeps its reference until the cancelled transfer completes.
+        request->result = kCancelled;
+        request->abandoned = true;
+        m_connection.CancelRequest();
+        return;
+    }
+    const auto queued = std::find(m_requests.begin(), m_requests.end(), request);
+    request->result = kCancelled;
+    request->response = "606";
+    request->state = ServiceRequest::kFinished;
+    if (queued != m_requests.end()) {
+        m_requests.erase(queued);
+        request->Release();
+    }
 }
 
 int BaseServiceManager::SendAndWait(ServiceRequest* request)

@@ -42,7 +42,8 @@ public:
     // Set by a cancelling thread, read by the worker's callbacks.
     std::atomic<bool> abort{false};
     std::vector<std::string> headerLines;
-    std::uint32_t bytesDelivered = 0;
+    // Counted by the worker's callbacks, read by pollers of the connection.
+    std::atomic<std::uint32_t> bytesDelivered{0};
     IOStream* outputStream = nullptr; // owned
     MutableData* bodyBuffer = nullptr;
     std::uint32_t progressLimit = kDefaultProgressLimit;

@@ -163,7 +163,7 @@ Result UrlConnectionCore::GetLastError()
 std::uint32_t UrlConnectionCore::GetBytesReceived()
 {
     LockScope lock(m_mutex);
-    return m_impl && m_impl->callbacks ? m_impl->callbacks->bytesDelivered : 0;
+    return m_impl && m_impl->callbacks ? m_impl->callbacks->bytesDelivered.load() : 0u;
 }
 
 bool UrlConnectionCore::HasServerSideEvent()
@@ -302,6 +302,11 @@ Result UrlConnectionCore::StartRequest()
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, IsSecureUrl(m_request->GetUrl()) ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 30L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_settings.connectTimeoutSeconds));
+    // A peer that stops sending mid-answer ends the transfer instead of holding
+    // the connection for ever.
+    const bool bounded = m_settings.stallSeconds > 0 && !m_settings.serverSideEventListener;
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, bounded ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, bounded ? static_cast<long>(m_settings.stallSeconds) : 0L);
 
     m_request->SetState(UrlRequest::kInUse);
     m_state = UrlConnection::kRunning;

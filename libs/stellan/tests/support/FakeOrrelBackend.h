@@ -30,6 +30,10 @@ struct FakeOrrelAnswer
     int delayMs = 0;
     // Writes this many body bytes, then closes the connection.
     int closeAfterBytes = -1;
+    // Written one by one before the body, each followed by a pause; the body
+    // then ends where the connection does.
+    std::vector<std::string> drips;
+    int dripPauseMs = 0;
     // When set, the status and the body are made from the request (a
     // stateful route, such as a storage entry that a write changes).
     std::function<int(const RecordedRequest&)> makeStatus;
@@ -69,6 +73,12 @@ public:
         route.body = answer.body;
         route.pauseMs = answer.delayMs;
         route.closeAfterBytes = answer.closeAfterBytes;
+        if (!answer.drips.empty()) {
+            route.drips = answer.drips;
+            route.dripPauseMs = answer.dripPauseMs;
+            route.contentLength = false;
+            route.headerLines.push_back("Connection: close");
+        }
         route.makeStatus = answer.makeStatus;
         route.makeBody = answer.makeBody;
         m_server->SetRoute(path, route);

@@ -25,6 +25,10 @@ class TestServiceManager : public BaseServiceManager
 {
 public:
     TestServiceManager() : BaseServiceManager("test-client") {}
+    explicit TestServiceManager(const webmoor::UrlConnection::CreationSettings& settings)
+        : BaseServiceManager("test-client", settings)
+    {
+    }
 };
 
 std::atomic<std::uint64_t> g_nowMs{1000000};
@@ -292,6 +296,70 @@ void Hear(orrel::OpCodes opCode, const std::string& response, int result, void* 
     heard->response = response;
     heard->result = result;
     ++heard->calls;
+}
+
+// A short answer wait for the time-out tests.
+std::unique_ptr<TestServiceManager> ImpatientManager(std::uint32_t waitMs)
+{
+    webmoor::UrlConnection::CreationSettings settings;
+    settings.answerWaitMs = waitMs;
+    return std::make_unique<TestServiceManager>(settings);
+}
+
+TEST_F(ServiceManagerTest, SenderGivesUpOnAnAnswerThatNeverComes)
+{
+    FakeOrrelAnswer never;
+    never.body = "late";
+    never.delayMs = 600000;
+    s_backend->Script("/never", never);
+    FakeOrrelAnswer fine;
+    fine.body = "fine";
+    s_backend->Script("/fine", fine);
+    m_manager = ImpatientManager(300);
+
+    // Nothing ticks the queue yet: the queued record gives up and leaves it.
+    ServiceRequest* request = NewRequest(s_backend->Url("/never"));
+    std::string response = "stale";
+    EXPECT_EQ(BaseServiceManager::kTimedOut, m_manager->SendAndWaitForString(request, response));
+    EXPECT_EQ("", response);
+    EXPECT_EQ(0u, m_manager->GetQueueLength());
+    request->Release();
+
+    // In flight: the transfer is cancelled, and the next request is served.
+    Drive();
+    request = NewRequest(s_backend->Url("/never"));
+    EXPECT_EQ(BaseServiceManager::kTimedOut, m_manager->SendAndWait(request));
+    request->Release();
+    // The next one waits for the cancelled transfer to end, longer than the
+    // short wait: it is heard asynchronously.
+    Heard next;
+    request = NewRequest(s_backend->Url("/fine"));
+    request->callback = Hear;
+    request->userData = &next;
+    m_manager->SendAsync(request);
+    EXPECT_TRUE(WaitFor([&next] { return next.calls.load() == 1; }));
+    EXPECT_EQ(0, next.result);
+    EXPECT_EQ("fine", next.response);
+    EXPECT_TRUE(WaitFor([this] { return m_manager->GetQueueLength() == 0; }));
+    request->Release();
+}
+
+// An answer that keeps arriving is waited for past the wait, which bounds the
+// silence between its bytes, not the whole transfer.
+TEST_F(ServiceManagerTest, AnAnswerThatKeepsComingIsTaken)
+{
+    FakeOrrelAnswer slow;
+    slow.drips.assign(30, "x");
+    slow.dripPauseMs = 100;
+    slow.body = "end";
+    s_backend->Script("/slow", slow);
+    m_manager = ImpatientManager(2000);
+    Drive();
+    ServiceRequest* request = NewRequest(s_backend->Url("/slow"));
+    std::string response;
+    EXPECT_EQ(0, m_manager->SendAndWaitForString(request, response));
+    EXPECT_EQ(std::string(30, 'x') + "end", response);
+    request->Release();
 }
 
 TEST_F(ServiceManagerTest, AsynchronousRequestsHearTheirCallback)

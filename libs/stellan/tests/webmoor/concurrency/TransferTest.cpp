@@ -50,7 +50,12 @@ protected:
     // One transfer of a GET to path, waited for.
     UrlConnection Get(const std::string& path, UrlRequest& request)
     {
-        UrlConnection connection = m_library.CreateUrlConnection();
+        UrlConnection::CreationSettings settings;
+        return Get(path, request, settings);
+    }
+    UrlConnection Get(const std::string& path, UrlRequest& request, UrlConnection::CreationSettings& settings)
+    {
+        UrlConnection connection = m_library.CreateUrlConnection(settings);
         EXPECT_EQ(kSuccess, request.SetUrl(m_server.Url(path)));
         EXPECT_EQ(kSuccess, connection.StartRequest(request));
         EXPECT_TRUE(WaitDone(connection));
@@ -230,23 +235,46 @@ TEST_F(Transfer, StallLimitEndsASilentTransfer)
     m_server.SetRoute("/silent", silent);
     UrlConnection::CreationSettings strict;
     strict.stallLimit = 2;
-    UrlConnection connection = m_library.CreateUrlConnection(strict);
     UrlRequest request = m_library.CreateUrlRequest();
-    request.SetUrl(m_server.Url("/silent"));
-    ASSERT_EQ(kSuccess, connection.StartRequest(request));
-    ASSERT_TRUE(WaitDone(connection));
-    EXPECT_EQ(kErrorTransferFailed, connection.GetLastError());
+    EXPECT_EQ(kErrorTransferFailed, Get("/silent", request, strict).GetLastError());
 
     UrlConnection::CreationSettings patient;
     patient.stallLimit = 0;
-    UrlConnection survivor = m_library.CreateUrlConnection(patient);
-    request.SetUrl(m_server.Url("/silent"));
-    ASSERT_EQ(kSuccess, survivor.StartRequest(request));
-    ASSERT_TRUE(WaitDone(survivor));
+    UrlConnection survivor = Get("/silent", request, patient);
     EXPECT_EQ(kSuccess, survivor.GetLastError());
     std::string text;
     survivor.GetUrlResponse().GetDataAsString(text);
     EXPECT_EQ("eventually", text);
+}
+
+// An answer whose body stops coming is abandoned after stallSeconds of less
+// than a byte a second, with the time-out code; the progress count is off so
+// that only the time bound can end it.
+TEST_F(Transfer, StallSecondsEndAnAnswerThatStops)
+{
+    Route stopped;
+    stopped.body = "never";
+    stopped.pauseMs = 600000;
+    m_server.SetRoute("/stopped", stopped);
+    UrlConnection::CreationSettings bounded;
+    bounded.stallLimit = 0;
+    bounded.stallSeconds = 1;
+    UrlRequest request = m_library.CreateUrlRequest();
+    EXPECT_EQ(kErrorTimedOut, Get("/stopped", request, bounded).GetLastError());
+
+    // A listener's stream idles between events: the bound leaves it alone.
+    Route stream;
+    stream.headerLines = {"Content-Type: text/event-stream; charset=utf-8", "Connection: close"};
+    stream.contentLength = false;
+    stream.pauseMs = 3000;
+    stream.drips = {"data: one\n\n"};
+    stream.closeAfterBytes = 0;
+    m_server.SetRoute("/events", stream);
+    bounded.serverSideEventListener = true;
+    UrlConnection listener = Get("/events", request, bounded);
+    EXPECT_EQ(kSuccess, listener.GetLastError());
+    ServerSideEvent event;
+    EXPECT_EQ(kSuccess, listener.PopServerSideEvent(event));
 }
 
 TEST_F(Transfer, DownloadsReplaceTheFileOnlyWhenComplete)
