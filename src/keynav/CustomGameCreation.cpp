@@ -11,19 +11,11 @@ namespace {
 
 constexpr const char* kSettingsButton = "root.menu_createCustom.settings_btn";
 constexpr const char* kStartButton = "root.menu_createCustom.start_btn";
-constexpr const char* kBackButton = "root.back_btn";
-constexpr const char* kBackButtonText = "root.back_btn.txt";
 constexpr const char* kGameModePanel = "root.menu_createCustom.gameModeInfos.panel1";
 constexpr const char* kGameModeList = "root.menu_createCustom.gameModeInfos.panel1.list_cmp";
 constexpr const char* kMapList = "root.menu_createCustom.mapInfos.panel1.list_cmp";
 constexpr const char* kRowPrefix = "root.menu_createCustom.gameModeInfos.panel2.opt";
 
-constexpr const char* kFocused = "29";
-constexpr const char* kResting = "24";
-// The frame a button already shows at rest, which the frame tick leaves.
-constexpr std::int32_t kRestingFrame = 23;
-constexpr std::uint32_t kRed = 0xFF0000;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 constexpr std::int32_t kSettings = CustomGameCreation::kSettings;
 constexpr std::int32_t kStart = CustomGameCreation::kStart;
@@ -55,12 +47,12 @@ void CustomGameCreation::Show(TopMenu& top, std::int32_t focus, bool focused)
 {
     const char* button = focus == kSettings ? kSettingsButton
                          : focus == kStart  ? kStartButton
-                         : focus == kBack   ? kBackButton
+                         : focus == kBack   ? TopMenu::kBackButton
                                             : nullptr;
     if (button != nullptr)
-        top.GotoAndStop(button, focused ? kFocused : kResting);
+        top.GotoAndStop(button, focused ? TopMenu::kFocused : TopMenu::kResting);
     else if (IsRow(focus))
-        top.SetTextColor(Label(focus - kFirstRow).c_str(), focused ? kRed : kWhite);
+        top.SetTextColor(Label(focus - kFirstRow).c_str(), focused ? TopMenu::kRed : TopMenu::kWhite);
 }
 
 void CustomGameCreation::MoveTo(TopMenu& top, std::int32_t to)
@@ -179,13 +171,13 @@ void CustomGameCreation::Highlight(TopMenu& top)
     if (static_cast<std::uint32_t>(focus) > static_cast<std::uint32_t>(kFirstRow) && PanelShown(top)) {
         focus = kBack;
         for (std::int32_t row = 0; row < kRows; ++row)
-            top.SetTextColor(Label(row).c_str(), kWhite);
+            top.SetTextColor(Label(row).c_str(), TopMenu::kWhite);
     }
-    if (focus != kBack && top.GetCurrentFrame(kBackButtonText) != kRestingFrame)
+    if (focus != kBack && top.GetCurrentFrame(TopMenu::kBackButtonText) != TopMenu::kUntouchedFrame)
         Show(top, kBack, false);
-    if (focus != kSettings && top.GetCurrentFrame(kSettingsButton) != kRestingFrame)
+    if (focus != kSettings && top.GetCurrentFrame(kSettingsButton) != TopMenu::kUntouchedFrame)
         Show(top, kSettings, false);
-    if (focus != kStart && top.GetCurrentFrame(kStartButton) != kRestingFrame)
+    if (focus != kStart && top.GetCurrentFrame(kStartButton) != TopMenu::kUntouchedFrame)
         Show(top, kStart, false);
     Show(top, focus, true);
 }
@@ -223,7 +215,7 @@ void CustomGameCreation::NavigateMenuCreateCustom(std::int32_t key)
         } else if (focus == kStart) {
             top.DispatchEvent(kStartButton, "tap");
         } else if (focus == kBack) {
-            top.DispatchEvent(kBackButton, "release");
+            top.DispatchEvent(TopMenu::kBackButton, "release");
             Show(top, kBack, false);
         } else if (focus == kFirstRow + 2 || focus == kFirstRow + 5) {
             if (top.Exists(Switch(focus - kFirstRow).c_str()))
@@ -233,7 +225,7 @@ void CustomGameCreation::NavigateMenuCreateCustom(std::int32_t key)
         }
         break;
     case KeyRoles::Role::Back:
-        top.DispatchEvent(kBackButton, "release");
+        top.DispatchEvent(TopMenu::kBackButton, "release");
         Show(top, kBack, false);
         break;
     case KeyRoles::Role::Previous:

@@ -14,15 +14,9 @@ constexpr const char* kEquipButtonPath = "root.menu_militaryShop.equip_btn";
 constexpr const char* kTabButtons[] = {"root.menu_militaryShop.nav_mc.btn0", "root.menu_militaryShop.nav_mc.btn1",
                                        "root.menu_militaryShop.nav_mc.btn2"};
 constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
-constexpr const char* kBackButton = "root.back_btn";
-constexpr const char* kBackButtonText = "root.back_btn.txt";
 
-constexpr const char* kFocused = "29";
-constexpr const char* kResting = "24";
 constexpr const char* kButtonFocused = "19";
-// The frame the credits display already shows at rest, which the frame tick
-// leaves; the back button's rest is told by its text's colour.
-constexpr std::int32_t kRestingFrame = 23;
+// The back button's rest is told by its text's colour.
 constexpr std::int32_t kBackRestingColor = 0xD0D0D0;
 // A buy or equip button at this frame offers nothing.
 constexpr std::int32_t kUnusableFrame = 38;
@@ -42,8 +36,8 @@ void ResetSelected(TopMenu& top) { top.InvokeMethod(kListPath, "resetSelected", 
 
 void ReleaseBack(TopMenu& top)
 {
-    top.DispatchEvent(kBackButton, "release");
-    top.GotoAndStop(kBackButton, kResting);
+    top.DispatchEvent(TopMenu::kBackButton, "release");
+    top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
 }
 
 } // namespace
@@ -65,15 +59,15 @@ void MilitaryShop::Up(TopMenu& top, const Values& values)
         ResetSelected(top);
         if (values.item < 1) {
             focus = kBack;
-            top.GotoAndStop(kBackButton, kFocused);
+            top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
         } else {
             // Above 0, one less stays inside 32 bits.
             SelectEntry(top, values.item - 1, true);
         }
     } else if (focus == kBack) {
-        top.GotoAndStop(kBackButton, kResting);
+        top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
         focus = kCredits;
-        top.GotoAndStop(kCreditsDisplay, kFocused);
+        top.GotoAndStop(kCreditsDisplay, TopMenu::kFocused);
     }
 }
 
@@ -81,13 +75,13 @@ void MilitaryShop::Down(TopMenu& top, const Values& values)
 {
     std::int32_t& focus = m_state.m_militaryShopFocus;
     if (focus == kCredits) {
-        top.GotoAndStop(kCreditsDisplay, kResting);
+        top.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
         focus = kBack;
-        top.GotoAndStop(kBackButton, kFocused);
+        top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
     } else if (focus == kBack) {
         if (values.count == 0)
             return;
-        top.GotoAndStop(kBackButton, kResting);
+        top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
         focus = kList;
         SelectEntry(top, 0, false);
     } else if (focus == kList) {
@@ -153,15 +147,15 @@ void MilitaryShop::ChangeTab(TopMenu& top, const char* tabButton)
 void MilitaryShop::Highlight(TopMenu& top)
 {
     const std::int32_t focus = m_state.m_militaryShopFocus;
-    if (focus != kCredits && top.GetCurrentFrame(kCreditsDisplay) != kRestingFrame)
-        top.GotoAndStop(kCreditsDisplay, kResting);
-    if (focus != kBack && top.GetMember(kBackButtonText, "textColor").toInt() != kBackRestingColor)
-        top.GotoAndStop(kBackButton, kResting);
+    if (focus != kCredits && top.GetCurrentFrame(kCreditsDisplay) != TopMenu::kUntouchedFrame)
+        top.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
+    if (focus != kBack && top.GetMember(TopMenu::kBackButtonText, "textColor").toInt() != kBackRestingColor)
+        top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
     // The list and the two buttons keep what the keys showed on them.
     if (focus == kCredits)
-        top.GotoAndStop(kCreditsDisplay, kFocused);
+        top.GotoAndStop(kCreditsDisplay, TopMenu::kFocused);
     else if (focus == kBack)
-        top.GotoAndStop(kBackButton, kFocused);
+        top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
 }
 
 void MilitaryShop::NavigateMenuMilitaryShop(std::int32_t key)
@@ -186,7 +180,7 @@ void MilitaryShop::NavigateMenuMilitaryShop(std::int32_t key)
         // No entry is selected again: the next up or down goes from the
         // entry the movie reports.
         if (focus == kBuy || focus == kEquip) {
-            top.GotoAndPlay(focus == kBuy ? kBuyButtonPath : kEquipButtonPath, kResting);
+            top.GotoAndPlay(focus == kBuy ? kBuyButtonPath : kEquipButtonPath, TopMenu::kResting);
             focus = kList;
         }
         break;
