@@ -17,8 +17,6 @@ constexpr const char* kMapList = "root.menu_createCustom.mapInfos.panel1.list_cm
 constexpr const char* kRowPrefix = "root.menu_createCustom.gameModeInfos.panel2.opt";
 
 constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
-constexpr std::int32_t kSettings = CustomGameCreation::kSettings;
-constexpr std::int32_t kStart = CustomGameCreation::kStart;
 constexpr std::int32_t kFirstRow = CustomGameCreation::kFirstRow;
 constexpr std::int32_t kLastRow = CustomGameCreation::kLastRow;
 
