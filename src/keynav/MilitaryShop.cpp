@@ -21,7 +21,6 @@ constexpr std::int32_t kBackRestingColor = 0xD0D0D0;
 // A buy or equip button at this frame offers nothing.
 constexpr std::int32_t kUnusableFrame = 38;
 
-constexpr std::int32_t kList = MilitaryShop::kList;
 constexpr std::int32_t kBuy = MilitaryShop::kBuyButton;
 constexpr std::int32_t kEquip = MilitaryShop::kEquipButton;
 constexpr std::int32_t kCredits = KeyNavigationState::kCreditsDisplayFocus;
