@@ -343,6 +343,12 @@ const Refusal kRefusals[] = {
      "the rifle's fire_interval is 17 to 10000"},
     {"levels/outpost.txt", "[weapon rifle]\nclip", "[weapon pistol]\nclip", "[weapon pistol]",
      "the one weapon is \"[weapon rifle]\""},
+    {"levels/outpost.txt", "tracer_width = 16", "tracer_width = 101", "tracer_width = 101",
+     "the rifle's tracer_width is 0 to 100"},
+    {"levels/outpost.txt", "tracer_length = 500", "tracer_length = -1", "tracer_length = -1",
+     "the rifle's tracer_length is 0 to 10000"},
+    {"levels/outpost.txt", "tracer_colour = 0xFFFFF8E0", "tracer_colour = pale", "tracer_colour = pale",
+     "\"tracer_colour\" must be a whole number"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = Arkwarden", "title =", "\"title\" must be a quoted text"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = \"Ark\\warden\"", "title =", "\"title\" must be a quoted text"},
     {"desktop.txt", "size = 64", "size = 8", "[icon arkwarden]", "an icon is 16 to 512 pixels a side"},
@@ -1092,6 +1098,22 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
     EXPECT_EQ(34, weapon->farDamage);
     EXPECT_EQ(-1, weapon->falloffStart) << "the same damage at every distance";
     EXPECT_EQ(0, weapon->ammoType);
+    EXPECT_EQ(16, weapon->tracerValue) << "the streak's width";
+    EXPECT_EQ(500, weapon->tracerLength);
+    EXPECT_EQ(0, weapon->tracerInterval) << "every shot draws its streak";
+    {
+        // The picture the tracers sample: the source's pale colour all over.
+        ResStream stream(Id("gunfire_3_tga"));
+        ASSERT_TRUE(stream.IsOpen());
+        std::string bytes(static_cast<std::size_t>(stream.GetSize()), '\0');
+        stream.Read(&bytes[0], static_cast<std::int32_t>(bytes.size()));
+        std::uint32_t width = 0, height = 0;
+        gametest::Bytes pixels;
+        ASSERT_TRUE(DecodePng(bytes, width, height, pixels));
+        ASSERT_EQ(std::size_t{width} * height * 4, pixels.size());
+        for (std::size_t i = 0; i < pixels.size(); i += 4)
+            ASSERT_EQ((gametest::Bytes{0xFF, 0xF8, 0xE0, 0xFF}), gametest::Bytes(&pixels[i], &pixels[i] + 4)) << i;
+    }
     EXPECT_EQ(90, player->initialAmmo.At(0));
     EXPECT_EQ(0u, player->flags & GameObject::kFlagHumanControlled) << "a campaign's player is no match's";
     ASSERT_EQ(1, player->automatonIds.count);
