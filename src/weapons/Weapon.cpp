@@ -46,6 +46,14 @@ constexpr std::int32_t kRocketTrailB = 1860;
 constexpr std::int32_t kRocketExplosion = 1869;
 constexpr std::int32_t kRocketDebris = 1870;
 constexpr std::int32_t kLaunchedGrenade = 1565;
+void UpdateFromRoot(zanith::scene::ISceneNode* node)
+{
+    if (!node)
+        return;
+    UpdateFromRoot(node->getParent());
+    node->updateAbsolutePosition();
+}
+
 // The bone at a weapon model's barrel end.
 constexpr const char* kMuzzleFlashNode = "muzzle_flash";
 // Shotgun tracers: six, 300 units ahead, within 25 units sideways and up.
@@ -281,7 +289,9 @@ zanith::scene::ISceneNode* Weapon::MuzzleNode() const
 void Weapon::GetMuzzlePosition(vector3df& out)
 {
     if (zanith::scene::ISceneNode* muzzle = MuzzleNode()) {
-        muzzle->updateAbsolutePosition();
+        // A hidden flash's bones are skipped by the scene's own update:
+        // the chain is brought up to date from the root.
+        UpdateFromRoot(muzzle);
         out = muzzle->getAbsolutePosition();
         return;
     }

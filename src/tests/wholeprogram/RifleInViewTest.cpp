@@ -158,12 +158,14 @@ TEST(RifleInView, EachShotDrawsAPaleStreak)
     ASSERT_FALSE(before.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames\n" << out;
     const std::size_t pixels = static_cast<std::size_t>(before.width) * static_cast<std::size_t>(before.height);
     // Before the first shot only the HUD's white texts and reticle are as
-    // pale. The first shot's streak shows from the frame after it on, and the
-    // shots after it keep one in view while the trigger is held.
+    // pale. A streak runs out to where its shot lands within a few frames:
+    // the burst's frames show one after more than one shot, and not in
+    // every frame.
     std::size_t streaking = 0;
     for (const wholeprogram::ReadBack& frame : BurstGame::s_burst) {
         ASSERT_FALSE(frame.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames";
         streaking += Streak(frame) > Streak(before) + pixels / 12000;
     }
-    EXPECT_GE(streaking, BurstGame::s_burst.size() / 2);
+    EXPECT_GE(streaking, 2u);
+    EXPECT_LT(streaking, BurstGame::s_burst.size());
 }
