@@ -96,7 +96,11 @@ void CustomSceneManager::SampleAmbientLightProbe(const zanith::core::vector3df& 
 bool CustomSceneManager::GetRayFromScreen(float x, float y, zanith::core::vector3df& start,
                                           zanith::core::vector3df& end)
 {
+    // Without a ray the caller's points stay as they were: a shot keeps
+    // the start it was given rather than the world's origin.
+    if (!m_hasScreenRay)
+        return false;
     start = m_screenRay[0];
     end = m_screenRay[1];
-    return m_hasScreenRay;
+    return true;
 }

@@ -806,7 +806,10 @@ bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Secti
     static const std::vector<Rule> rules = {{"clip", Type::Integer, true, false},
                                             {"reserve", Type::Integer, true, false},
                                             {"damage", Type::Integer, true, false},
-                                            {"fire_interval", Type::Integer, true, false}};
+                                            {"fire_interval", Type::Integer, true, false},
+                                            {"tracer_width", Type::Integer, false, false},
+                                            {"tracer_length", Type::Integer, false, false},
+                                            {"tracer_colour", Type::Integer, false, false}};
     if (section.name != "rifle") {
         errors.push_back(source.Where(section.line, "the one weapon is \"[weapon rifle]\""));
         return false;
@@ -819,7 +822,8 @@ bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Secti
     if (!checked.Good())
         return false;
     // A clip's count is a byte of the weapon settings; a shot interval
-    // below a frame would ask for more shots than frames.
+    // below a frame would ask for more shots than frames; a streak wider
+    // than a doorway would hide the view.
     struct Bound
     {
         const char* key;
@@ -829,7 +833,9 @@ bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Secti
     static const Bound bounds[] = {{"clip", 1, 255, &Rifle::clip},
                                    {"reserve", 0, 9999, &Rifle::reserve},
                                    {"damage", 1, 10000, &Rifle::damage},
-                                   {"fire_interval", 17, 10000, &Rifle::fireInterval}};
+                                   {"fire_interval", 17, 10000, &Rifle::fireInterval},
+                                   {"tracer_width", 0, 100, &Rifle::tracerWidth},
+                                   {"tracer_length", 0, 10000, &Rifle::tracerLength}};
     Rifle made;
     for (const Bound& bound : bounds) {
         const std::int32_t value = checked.Integer(bound.key, 0);
@@ -841,6 +847,7 @@ bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Secti
         }
         made.*bound.field = value;
     }
+    made.tracerColour = static_cast<std::uint32_t>(checked.Integer("tracer_colour", -1));
     made.origin = source.Where(section.line, "");
     rifle = made;
     return true;
@@ -2007,6 +2014,10 @@ bool ContentSources::MakeEffects(const std::string& root, std::vector<std::strin
     const fs::path engineRoot = fs::path(root).parent_path();
     if (fs::is_regular_file(engineRoot / "vantle_effects.json"))
         made.emplace_back(engineRoot.string(), "vantle_effects.json");
+    // So do the engine's built-in materials, which the game's nodes ask for
+    // by kind (the tracers' textured blend among them).
+    if (fs::is_regular_file(engineRoot / "DefaultEffects.json"))
+        made.emplace_back(engineRoot.string(), "DefaultEffects.json");
     // Each description alone, so that its files carry its name; two that
     // make one file (a shared shader) must make it alike.
     for (const auto& [base, description] : made) {

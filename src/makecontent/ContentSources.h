@@ -207,13 +207,18 @@ public:
     // The rifle every character carries, as a level's [weapon rifle] gives
     // it (once among the sources): rounds a clip holds, the player's rounds
     // in reserve at the start, the damage of a hit and the milliseconds
-    // between the player's shots while the trigger is held.
+    // between the player's shots while the trigger is held; and its tracer:
+    // the streak's width and length in units (0: none drawn) and its colour
+    // (0xAARRGGBB), the picture the tracers are drawn with.
     struct Rifle
     {
         std::int32_t clip = 0;
         std::int32_t reserve = 0;
         std::int32_t damage = 0;
         std::int32_t fireInterval = 0;
+        std::int32_t tracerWidth = 0;
+        std::int32_t tracerLength = 0;
+        std::uint32_t tracerColour = 0xFFFFFFFFu;
         std::string origin; // empty: given nowhere
     };
     // A box inside one room that the game watches for the player: a trigger

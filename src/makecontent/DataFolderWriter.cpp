@@ -230,6 +230,16 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     if (!sources.rifle.origin.empty())
         resources.push_back({"data/states/player.automat", kPlayerAutomatonName, -1,
                              PlayerAutomaton(sources.rifle.fireInterval), sources.rifle.origin});
+    // The picture the tracers of every shot are drawn with: the rifle's
+    // tracer colour all over (the tracer's blend takes no alpha from it).
+    if (!sources.rifle.origin.empty()) {
+        contentkit::TextureSpec tracer;
+        tracer.size = 8;
+        tracer.cells = 1;
+        tracer.first = tracer.second = sources.rifle.tracerColour;
+        resources.push_back({"data/3d/textures/gunfire_3.tga", "gunfire_3_tga", -1, contentkit::TexturePng(tracer),
+                             sources.rifle.origin});
+    }
     resources.push_back({"data/3d/models/soldier.bsdb", kSoldierModelName, -1,
                          contentkit::BuildSceneDatabase(
                              SoldierModel(sources.levelSurface, uniform, sources.FindModel("soldier"))),

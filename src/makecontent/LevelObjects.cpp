@@ -61,6 +61,9 @@ constexpr std::int32_t kItemFragGrenades = 9;
 // none), its pellets and its clip.
 constexpr std::int32_t kWeaponAmmoType = 9;
 constexpr std::int32_t kWeaponRearHitPercent = 14;
+// The tracer's streak: its length and its width in units.
+constexpr std::int32_t kWeaponTracerLength = 15;
+constexpr std::int32_t kWeaponTracerWidth = 17;
 constexpr std::int32_t kWeaponDamage = 58;
 constexpr std::int32_t kWeaponFalloffStart = 59;
 constexpr std::int32_t kWeaponFarDamage = 61;
@@ -545,13 +548,16 @@ std::string PatrolRouteName(const std::string& soldier)
 }
 
 // The rifle's record: a clip of its size, the damage of a hit at every
-// distance (no falloff), its rounds of ammunition type 0.
+// distance (no falloff), its rounds of ammunition type 0, and the streak a
+// shot of it draws.
 Bytes RifleRecord(const ContentSources::Rifle& rifle)
 {
     contentkit::WeaponRecordFields fields = RifleFields();
     if (!rifle.origin.empty())
         fields.words = {{kWeaponAmmoType, kItemRifleAmmunition},
                         {kWeaponRearHitPercent, 100},
+                        {kWeaponTracerLength, rifle.tracerLength},
+                        {kWeaponTracerWidth, rifle.tracerWidth},
                         {kWeaponDamage, rifle.damage},
                         {kWeaponFalloffStart, -1},
                         {kWeaponFarDamage, rifle.damage},

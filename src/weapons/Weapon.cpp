@@ -46,6 +46,16 @@ constexpr std::int32_t kRocketTrailB = 1860;
 constexpr std::int32_t kRocketExplosion = 1869;
 constexpr std::int32_t kRocketDebris = 1870;
 constexpr std::int32_t kLaunchedGrenade = 1565;
+void UpdateFromRoot(zanith::scene::ISceneNode* node)
+{
+    if (!node)
+        return;
+    UpdateFromRoot(node->getParent());
+    node->updateAbsolutePosition();
+}
+
+// The bone at a weapon model's barrel end.
+constexpr const char* kMuzzleFlashNode = "muzzle_flash";
 // Shotgun tracers: six, 300 units ahead, within 25 units sideways and up.
 constexpr std::int32_t kShotgunTracers = 6;
 constexpr float kShotgunReach = 300.0f;
@@ -261,11 +271,28 @@ bool Weapon::IsArmsCameraAim() const
            holder->fpArms->GetWeaponCamera() == m_aimCamera;
 }
 
+zanith::scene::ISceneNode* Weapon::MuzzleNode() const
+{
+    if (m_muzzleFlashNode)
+        return m_muzzleFlashNode;
+    // A weapon without a model of its own is drawn in its holder's arms,
+    // whose model carries its flash. The arms keep the node their model
+    // hands out for showing the flash, which may stand in for the bone at
+    // the model's root; the bone itself stands at the barrel's end.
+    const Character* holder = HolderCharacter();
+    if (!holder || !holder->fpArms)
+        return nullptr;
+    zanith::scene::ISceneNode* bone = holder->fpArms->FindSceneNode(kMuzzleFlashNode);
+    return bone ? bone : holder->fpArms->m_muzzleFlashNode;
+}
+
 void Weapon::GetMuzzlePosition(vector3df& out)
 {
-    if (m_muzzleFlashNode) {
-        m_muzzleFlashNode->updateAbsolutePosition();
-        out = m_muzzleFlashNode->getAbsolutePosition();
+    if (zanith::scene::ISceneNode* muzzle = MuzzleNode()) {
+        // A hidden flash's bones are skipped by the scene's own update:
+        // the chain is brought up to date from the root.
+        UpdateFromRoot(muzzle);
+        out = muzzle->getAbsolutePosition();
         return;
     }
     out = m_position;
@@ -789,7 +816,7 @@ bool Weapon::IsEffectShot() const
 
 void Weapon::AddShotTracers(const vector3df& muzzle, const vector3df& shot)
 {
-    zanith::scene::ISceneNode* start = m_muzzleFlashNode;
+    zanith::scene::ISceneNode* start = MuzzleNode();
     if (!start && m_sceneObject)
         start = m_sceneObject->GetRootNode();
     BulletTraceManager* traces = m_world ? m_world->m_bulletTraces.get() : nullptr;

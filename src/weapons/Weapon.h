@@ -265,6 +265,9 @@ protected:
     bool UsesSyncedFeatures(bool fromDescriptor) const;
     // The holder as a character or vehicle; null for any other owner.
     Character* HolderCharacter() const;
+    // The node a shot leaves from: the weapon's flash, else that of the
+    // holder's arms when the weapon is drawn in them; null when neither.
+    zanith::scene::ISceneNode* MuzzleNode() const;
     bool IsHolderLocalPlayer() const;
     // A record time, halved by the single-player speed upgrade.
     std::int32_t HandlingTime(std::int32_t time) const;

@@ -346,6 +346,12 @@ const Refusal kRefusals[] = {
      "the rifle's fire_interval is 17 to 10000"},
     {"levels/outpost.txt", "[weapon rifle]\nclip", "[weapon pistol]\nclip", "[weapon pistol]",
      "the one weapon is \"[weapon rifle]\""},
+    {"levels/outpost.txt", "tracer_width = 16", "tracer_width = 101", "tracer_width = 101",
+     "the rifle's tracer_width is 0 to 100"},
+    {"levels/outpost.txt", "tracer_length = 500", "tracer_length = -1", "tracer_length = -1",
+     "the rifle's tracer_length is 0 to 10000"},
+    {"levels/outpost.txt", "tracer_colour = 0xFFFFF8E0", "tracer_colour = pale", "tracer_colour = pale",
+     "\"tracer_colour\" must be a whole number"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = Arkwarden", "title =", "\"title\" must be a quoted text"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = \"Ark\\warden\"", "title =", "\"title\" must be a quoted text"},
     {"desktop.txt", "size = 64", "size = 8", "[icon arkwarden]", "an icon is 16 to 512 pixels a side"},
@@ -967,6 +973,18 @@ bool DecodePng(const std::string& file, std::uint32_t& width, std::uint32_t& hei
     return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
 }
 
+// The picture resource of that id, decoded; false when it is missing or no
+// PNG.
+bool DecodePngResource(std::int32_t id, std::uint32_t& width, std::uint32_t& height, gametest::Bytes& pixels)
+{
+    ResStream stream(id);
+    if (!stream.IsOpen())
+        return false;
+    std::string bytes(static_cast<std::size_t>(stream.GetSize()), '\0');
+    stream.Read(&bytes[0], static_cast<std::int32_t>(bytes.size()));
+    return DecodePng(bytes, width, height, pixels);
+}
+
 } // namespace
 
 // The outpost's main map and light map as the engine reads them through the
@@ -1114,6 +1132,18 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
     EXPECT_EQ(34, weapon->farDamage);
     EXPECT_EQ(-1, weapon->falloffStart) << "the same damage at every distance";
     EXPECT_EQ(0, weapon->ammoType);
+    EXPECT_EQ(16, weapon->tracerValue) << "the streak's width";
+    EXPECT_EQ(500, weapon->tracerLength);
+    EXPECT_EQ(0, weapon->tracerInterval) << "every shot draws its streak";
+    {
+        // The picture the tracers sample: the source's pale colour all over.
+        std::uint32_t width = 0, height = 0;
+        gametest::Bytes pixels;
+        ASSERT_TRUE(DecodePngResource(Id("gunfire_3_tga"), width, height, pixels));
+        ASSERT_EQ(std::size_t{width} * height * 4, pixels.size());
+        for (std::size_t i = 0; i < pixels.size(); i += 4)
+            ASSERT_EQ((gametest::Bytes{0xFF, 0xF8, 0xE0, 0xFF}), gametest::Bytes(&pixels[i], &pixels[i] + 4)) << i;
+    }
     EXPECT_EQ(90, player->initialAmmo.At(0));
     EXPECT_EQ(0u, player->flags & GameObject::kFlagHumanControlled) << "a campaign's player is no match's";
     ASSERT_EQ(1, player->automatonIds.count);
@@ -1140,13 +1170,9 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
         EXPECT_STREQ("player_arms_8a6e4b-fx", model.getMaterialEffect(furniture).string(0));
         const zanith::res::SRecordTable images = model.getRoot().table(104, 12);
         ASSERT_EQ(5u, images.size()) << "gunmetal, earth, gloves, sleeves, flash";
-        ResStream picture(Id("player_arms_8a6e4b_png"));
-        ASSERT_TRUE(picture.IsOpen());
-        std::string png(static_cast<std::size_t>(picture.GetSize()), '\0');
-        picture.Read(&png[0], static_cast<std::int32_t>(png.size()));
         std::uint32_t width = 0, height = 0;
         gametest::Bytes pixels;
-        ASSERT_TRUE(DecodePng(png, width, height, pixels));
+        ASSERT_TRUE(DecodePngResource(Id("player_arms_8a6e4b_png"), width, height, pixels));
         ASSERT_FALSE(pixels.empty());
         EXPECT_EQ((gametest::Bytes{0x8A, 0x6E, 0x4B, 0xFF}), gametest::Bytes(pixels.begin(), pixels.begin() + 4));
         const zanith::res::SRecord camera = model.getVisualScene(0).table(8, zanith::bsdb::NodeRecordSize)[2];

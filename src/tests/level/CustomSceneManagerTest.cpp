@@ -566,6 +566,17 @@ public:
 // A node's model file: its model root's name up to "_max" (else "_bsdb")
 // becomes "<start>_bsdb", normalised and looked up; the level model stands
 // for the world's dynamic map.
+// A scene without a screen ray says so and leaves the caller's points as
+// they were: a shot that asked for one keeps its muzzle as its start.
+TEST_F(LevelSceneTest, NoScreenRayLeavesThePointsAsGiven)
+{
+    zanith::core::vector3df start(597.0f, 133.0f, 520.0f);
+    zanith::core::vector3df end(1.0f, 2.0f, 3.0f);
+    EXPECT_FALSE(scene.GetRayFromScreen(640.0f, 360.0f, start, end));
+    EXPECT_EQ(zanith::core::vector3df(597.0f, 133.0f, 520.0f), start);
+    EXPECT_EQ(zanith::core::vector3df(1.0f, 2.0f, 3.0f), end);
+}
+
 TEST_F(LevelSceneTest, NodeModelFileIds)
 {
     FileManager files;

@@ -5,7 +5,8 @@
 // above the bricks' and whose blue below the mortar's; what of that brown
 // the second frame lacks is the rifle. Then the fire key held, each frame
 // read back: the muzzle flash, a pale yellow no wall shows, lights up at
-// the barrel's end after shots and is gone before the first.
+// the barrel's end after shots and is gone before the first; and each shot
+// draws a streak of the rifle's pale tracer colour from the muzzle on.
 
 #include "HeadlessRun.h"
 
@@ -82,6 +83,18 @@ std::size_t Flash(const wholeprogram::ReadBack& frame)
     return found;
 }
 
+// The tracer's near-white pixels anywhere in the frame: paler than the
+// flash's yellow and than the lit mortar.
+std::size_t Streak(const wholeprogram::ReadBack& frame)
+{
+    std::size_t found = 0;
+    for (std::size_t i = 0; i + 3 < frame.rgba.size(); i += 4) {
+        const int r = frame.rgba[i], g = frame.rgba[i + 1], b = frame.rgba[i + 2];
+        found += r >= 235 && g >= 225 && b >= 190;
+    }
+    return found;
+}
+
 } // namespace
 
 TEST(RifleInView, TheRifleIsDrawnInTheLowerRightOfThePlayersView)
@@ -128,4 +141,31 @@ TEST(RifleInView, EachShotFlashesAtTheBarrelsEnd)
     }
     EXPECT_GE(flashing, 2u);
     EXPECT_LT(flashing, BurstGame::s_burst.size());
+}
+
+TEST(RifleInView, EachShotDrawsAPaleStreak)
+{
+    using wholeprogram::BurstGame;
+    BurstGame::s_fireStart = kSettleFrames;
+    BurstGame::s_stride = 1;
+    BurstGame::s_before = wholeprogram::ReadBack();
+    BurstGame::s_burst.assign(kFiringFrames, wholeprogram::ReadBack());
+    std::string out;
+    const int status = wholeprogram::RunHeadless<BurstGame>({"arkwarden", "outpost.lvl"}, out);
+
+    ASSERT_EQ(0, status) << out;
+    const wholeprogram::ReadBack& before = BurstGame::s_before;
+    ASSERT_FALSE(before.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames\n" << out;
+    const std::size_t pixels = static_cast<std::size_t>(before.width) * static_cast<std::size_t>(before.height);
+    // Before the first shot only the HUD's white texts and reticle are as
+    // pale. A streak runs out to where its shot lands within a few frames:
+    // the burst's frames show one after more than one shot, and not in
+    // every frame.
+    std::size_t streaking = 0;
+    for (const wholeprogram::ReadBack& frame : BurstGame::s_burst) {
+        ASSERT_FALSE(frame.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames";
+        streaking += Streak(frame) > Streak(before) + pixels / 12000;
+    }
+    EXPECT_GE(streaking, 2u);
+    EXPECT_LT(streaking, BurstGame::s_burst.size());
 }
