@@ -127,24 +127,24 @@ struct Completing
         p.game().SetCurrentWorld(world, false);
         Application::s_instance->SetLoadingMode(false);
         Gameplay::s_isSectionLoading = true;
+        pushes = std::make_unique<gametest::MenuPushWitness>(MenuManager::GetInstance(),
+                                                             std::vector<std::string>{"menu_debrief"});
         CallLog::Clear();
         p.game().CompleteMission(555);
     }
     static Calls Steps()
     {
         return GameplayKit::Calls({"AchievementsManager::Report", "PlayerProfileBase::AddCredits", "Hud::Pause",
-                                   "World::", "SoundManager::Stop", "SoundManager::RemoveAll", "SoundManager::PlayEvent",
-                                   "MenuManager::PushMenu"});
+                                   "World::", "SoundManager::Stop", "SoundManager::RemoveAll",
+                                   "SoundManager::PlayEvent"});
     }
 
-    // The debriefing's steps, rewarded or not.
-    static inline const Calls kDebrief = {"World::StopLevelSounds",
-                                          "SoundManager::StopGroups 0xffffffff 1 0.50",
-                                          "SoundManager::RemoveAllAmbientSounds",
-                                          "SoundManager::PlayEvent 8623",
-                                          "MenuManager::PushMenu menu_debrief"};
+    // The debriefing's steps, rewarded or not (its menu then shown).
+    static inline const Calls kDebrief = {"World::StopLevelSounds", "SoundManager::StopGroups 0xffffffff 1 0.50",
+                                          "SoundManager::RemoveAllAmbientSounds", "SoundManager::PlayEvent 8623"};
 
     PlayingLevel p;
+    std::unique_ptr<gametest::MenuPushWitness> pushes;
     GameSettings* settings = nullptr;
     PlayerProfileLocal* profile = nullptr;
 };
@@ -159,6 +159,7 @@ TEST(GameplayCheckpoints, ACompletedMissionRewardsDebriefsAndStartsTheNextChapte
     expected.insert(expected.end(), Completing::kDebrief.begin(), Completing::kDebrief.end());
     expected.insert(expected.end(), {"AchievementsManager::ReportMissionStats 6 9", "World::SaveCheckPointFile 1 0 0"});
     EXPECT_EQ(expected, Completing::Steps());
+    EXPECT_TRUE(c.pushes->Shown("menu_debrief"));
     EXPECT_EQ(3, c.p.game().m_debriefingId);
     EXPECT_EQ(-1, c.p.game().m_debriefIndex);
     EXPECT_EQ(555, c.p.game().m_nextWorldAfterDebrief);
@@ -177,6 +178,7 @@ TEST(GameplayCheckpoints, WithoutRewardOnlyTheDifficultyAndThePositionAreRecorde
     Calls expected = Completing::kDebrief;
     expected.push_back("World::SaveCheckPointFile 1 0 0");
     EXPECT_EQ(expected, Completing::Steps());
+    EXPECT_TRUE(c.pushes->Shown("menu_debrief"));
     EXPECT_EQ(100, c.profile->credits);
     EXPECT_EQ(2, c.settings->highestDifficulty[0]);
     EXPECT_EQ(0, c.settings->GetBestResult(0));
