@@ -178,24 +178,27 @@ TEST_F(HudVisibilityTest, TheScoreBoardEventIsSentOnlyWhenBoardAndToggleDiffer)
         bool toggle, shown;
         std::vector<std::string> sent;
     };
-    const std::string event = "MenuManager::DispatchStageEvent 14217 ON_TOGGLE_INGAMESCORE ";
+    // The in-game menu movie (a script movie with a stage), heard there.
+    const std::string event = "ON_TOGGLE_INGAMESCORE ";
+    gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {}, {}, true});
+    menuMovie.HandTo(menus, kMenuMovie);
+    gametest::AnswerRecorder heard(&menuMovie.fx, {"ON_TOGGLE_INGAMESCORE"});
     for (const Case& c : {Case{true, false, {event + "data=true success=true"}}, Case{true, true, {}},
                           Case{false, true, {event + "data=false success=true"}}, Case{false, false, {}}}) {
         SCOPED_TRACE(std::to_string(c.toggle) + std::to_string(c.shown));
         MovieClipHandle::AddClip(kMenuMovie, "menu_InGameScore").visible = c.shown;
         hud->m_scoreToggle = c.toggle;
-        CallLog::Clear();
+        heard.Clear();
         hud->SyncInGameScore();
-        EXPECT_EQ(LoggedCalls("MenuManager::DispatchStageEvent"), c.sent);
+        EXPECT_EQ(heard.Lines(), c.sent);
     }
     // Closing clears the toggle and closes a shown board.
     hud->m_scoreToggle = true;
     MovieClipHandle::AddClip(kMenuMovie, "menu_InGameScore").visible = true;
-    CallLog::Clear();
+    heard.Clear();
     hud->CloseInGameScore();
     EXPECT_FALSE(hud->m_scoreToggle);
-    EXPECT_EQ(LoggedCalls("MenuManager::DispatchStageEvent"),
-              (std::vector<std::string>{event + "data=false success=true"}));
+    EXPECT_EQ(heard.Lines(), (std::vector<std::string>{event + "data=false success=true"}));
     // Without the menu movie no board is shown.
     menus.m_movies.erase(kMenuMovie);
     EXPECT_FALSE(hud->IsInGameScoreShown());

@@ -38,6 +38,10 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
 {
     PlayingLevel p;
     gametest::StackWitness witness(MenuManager::GetInstance());
+    // The HUD's menu movie (2), a script movie heard on its stage.
+    gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {}, {}, true});
+    menuMovie.HandTo(*MenuManager::GetInstance(), 2);
+    gametest::AnswerRecorder heard(&menuMovie.fx, {"LOAD_LAST_CHECKPOINT_FINISH"});
     p.game().m_reloadCheckpoint = true;
     p.game().m_screenEffect = 4;
     // The HUD comes back from the reload with its inputs cleared and its
@@ -50,15 +54,18 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
         "MenuBase::OnHide menu_witness",
         "SoundManager::RemoveAllAmbientSounds",
         "World::ReloadCheckpoint",
-        "MenuManager::DispatchStageEvent 2 LOAD_LAST_CHECKPOINT_FINISH data=true success=true",
     };
     EXPECT_EQ(expected, GameplayKit::Calls({"MenuBase::OnHide menu_witness", "SoundManager::RemoveAllAmbientSounds",
-                                            "World::ReloadCheckpoint", "MenuManager::Dispatch"}));
+                                            "World::ReloadCheckpoint"}));
+    EXPECT_EQ((std::vector<std::string>{"LOAD_LAST_CHECKPOINT_FINISH data=true success=true"}), heard.Lines())
+        << "the menus told after the reload";
     EXPECT_TRUE(witness.Popped());
     EXPECT_FALSE(p.game().m_hud->TestInputFlag(5, false));
     EXPECT_TRUE(p.game().m_hud->AreControlsEnabled());
     EXPECT_FALSE(p.game().m_reloadCheckpoint);
     EXPECT_EQ(-1, p.game().m_screenEffect);
+    // The held movie goes before the level's unload.
+    MenuManager::GetInstance()->m_movies[2].fx = nullptr;
 }
 
 // The reload initialises the objectives again (hiding every objective's
