@@ -450,18 +450,18 @@ TEST(GameplayMatch, TheReportCountdownSendsWholeSecondsThenStartsTheNextMatch)
     menus->visibleClips.insert("menu_report");
     m.game().StartReportCountdown();
     EXPECT_EQ(20000, m.game().m_reportCountdown);
-    std::vector<std::string> sent;
-    for (int frame = 0; frame < 41; ++frame) {
-        CallLog::Clear();
+    // The HUD's menu movie (2), a script movie heard on its stage.
+    gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {}, {}, true});
+    menuMovie.HandTo(*menus, 2);
+    gametest::AnswerRecorder heard(&menuMovie.fx, {"END_MATCH_REFRESH_TIMER"});
+    for (int frame = 0; frame < 41; ++frame)
         m.game().UpdateReportCountdown(500);
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind("MenuManager::DispatchStageEvent 2 END_MATCH_REFRESH_TIMER", 0) == 0)
-                sent.push_back(call.substr(call.find("data=")));
-    }
+    const std::vector<std::string> sent = heard.Lines();
+    menus->m_movies[2].fx = nullptr;
     ASSERT_EQ(39u, sent.size());
-    EXPECT_EQ("data=19 success=true", sent.front());
-    EXPECT_EQ("data=18 success=true", sent[2]);
-    EXPECT_EQ("data=0 success=true", sent.back());
+    EXPECT_EQ("END_MATCH_REFRESH_TIMER data=19 success=true", sent.front());
+    EXPECT_EQ("END_MATCH_REFRESH_TIMER data=18 success=true", sent[2]);
+    EXPECT_EQ("END_MATCH_REFRESH_TIMER data=0 success=true", sent.back());
     // It ran out: the host of a custom game starts the next match.
     EXPECT_EQ(-1, m.game().m_reportCountdown);
     m.game().m_endOfMatchTimer = 77;
@@ -486,15 +486,19 @@ TEST(GameplayMatch, TheArmoryTimerIsSentOnlyWhileThePlayerIsDead)
     MenuManager::GetInstance()->visibleClips.insert("menu_armory");
     m.match->timeLimit = 5;
     m.sync->m_matchState.clock = 312500;
+    // The HUD's menu movie (2), a script movie heard on its stage.
+    gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {}, {}, true});
+    menuMovie.HandTo(*MenuManager::GetInstance(), 2);
+    gametest::AnswerRecorder heard(&menuMovie.fx, {"MATCH_LOBBY_REFRESH_TIMER"});
     m.game().UpdateMenuTimers(16);
-    EXPECT_TRUE(GameplayKit::Calls({"MenuManager::DispatchStageEvent"}).empty());
+    EXPECT_TRUE(heard.Lines().empty());
     m.player->health = 0.0f;
     m.game().UpdateMenuTimers(16);
     m.sync->m_matchState.clock = 100000;
     m.game().UpdateMenuTimers(16);
-    EXPECT_EQ((Calls{"MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data=12 success=true",
-                     "MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data=0 success=true"}),
-              GameplayKit::Calls({"MenuManager::DispatchStageEvent"}));
+    EXPECT_EQ((Calls{"MATCH_LOBBY_REFRESH_TIMER data=12 success=true", "MATCH_LOBBY_REFRESH_TIMER data=0 success=true"}),
+              heard.Lines());
+    MenuManager::GetInstance()->m_movies[2].fx = nullptr;
     // The menu-open timer runs only while a menu is on the top movie's stack.
     MenuManager::GetInstance()->topMovieHasMenu = true;
     m.game().m_menuOpenTimer = 0;
