@@ -262,7 +262,6 @@ void MenuManager::SetClipText(std::int32_t movie, const std::string& path, const
 
 void MenuManager::PushMenu(const std::string& name)
 {
-    Record("MenuManager::PushMenu " + name);
     // The first movie that holds the menu's clip; else a component movie on
     // top, which keeps its menus in its script.
     for (auto& [key, entry] : m_movies)
@@ -275,7 +274,6 @@ void MenuManager::PushMenu(const std::string& name)
 
 void MenuManager::PushMenu(const std::string& name, std::int32_t parameter)
 {
-    Record("MenuManager::PushMenu " + name + " " + std::to_string(parameter));
     if (!ShowPushedMenu(name, parameter))
         DispatchComponentMenu(parameter, "PUSH_MENU", name);
 }

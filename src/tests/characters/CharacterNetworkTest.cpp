@@ -21,6 +21,7 @@
 #include "support/LevelKitSound.h"
 #include "support/LogFilterScope.h"
 #include "support/SyncRole.h"
+#include "support/MenuTestMovie.h"
 
 namespace {
 
@@ -521,6 +522,8 @@ protected:
 
     gametest::AudioEngineScope audio;
     Character* player = nullptr;
+    // The menus entering a match may push.
+    gametest::MenuPushWitness pushes{MenuManager::GetInstance(), {"menu_armory", "menu_matchLobby"}};
 };
 
 TEST_F(CharacterMatchEntryTest, DuringTheMatchTheArmouryAndTheMatchMusic)
@@ -532,7 +535,7 @@ TEST_F(CharacterMatchEntryTest, DuringTheMatchTheArmouryAndTheMatchMusic)
     EXPECT_EQ(player->health, 0.0f) << "reset while the maximum was put aside";
     EXPECT_FALSE(player->m_flags & GameObject::kFlagVisible);
     EXPECT_TRUE(level.hud.IsHidden());
-    EXPECT_EQ(Calls("MenuManager::PushMenu"), std::vector<std::string>{"MenuManager::PushMenu menu_armory"});
+    EXPECT_EQ(pushes.Shown(), std::vector<std::string>{"menu_armory"});
     EXPECT_EQ(PlayedSounds(), std::vector<std::int32_t>{8621});
     EXPECT_TRUE(Calls("WorldSynchronizer::").empty()) << "no respawn asked with the maximum put aside";
     EXPECT_EQ(Calls("AchievementsManager::ClearLifeCounters").size(), 1u);
@@ -543,7 +546,7 @@ TEST_F(CharacterMatchEntryTest, AfterTheMatchTheLobbyAndTheEndMusic)
     level.synchronizer.m_matchState.state = static_cast<std::uint8_t>((true) ? 4 : 0);
     level.gameplay.postEffect = 16;
     player->EnterMatch();
-    EXPECT_EQ(Calls("MenuManager::PushMenu"), std::vector<std::string>{"MenuManager::PushMenu menu_matchLobby"});
+    EXPECT_EQ(pushes.Shown(), std::vector<std::string>{"menu_matchLobby"});
     EXPECT_EQ(PlayedSounds(), std::vector<std::int32_t>{8620});
     EXPECT_EQ(level.gameplay.postEffect, -1);
     level.synchronizer.m_matchState.state = static_cast<std::uint8_t>((false) ? 4 : 0);
@@ -553,7 +556,7 @@ TEST_F(CharacterMatchEntryTest, EndingTheGameShowsNoMenuAndOthersOnlyGetReady)
 {
     level.gameplay.gameOver = true;
     player->EnterMatch();
-    EXPECT_TRUE(Calls("MenuManager::PushMenu").empty());
+    EXPECT_TRUE(pushes.Shown().empty());
     level.gameplay.gameOver = false;
 
     CallLog::Clear();

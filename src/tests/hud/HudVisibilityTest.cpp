@@ -19,6 +19,7 @@
 #include "support/LevelKitCombat.h"
 #include "support/RecordingRenderHandler.h"
 #include "support/RecordingSoundManager.h"
+#include "support/MenuTestMovie.h"
 #include "vantle/core/SmartPtr.h"
 #include "vantle/render/PlayerContext.h"
 #include "vantle/render/PlayerInitParams.h"
@@ -177,24 +178,27 @@ TEST_F(HudVisibilityTest, TheScoreBoardEventIsSentOnlyWhenBoardAndToggleDiffer)
         bool toggle, shown;
         std::vector<std::string> sent;
     };
-    const std::string event = "MenuManager::DispatchStageEvent 14217 ON_TOGGLE_INGAMESCORE ";
+    // The in-game menu movie (a script movie with a stage), heard there.
+    const std::string event = "ON_TOGGLE_INGAMESCORE ";
+    gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {}, {}, true});
+    menuMovie.HandTo(menus, kMenuMovie);
+    gametest::AnswerRecorder heard(&menuMovie.fx, {"ON_TOGGLE_INGAMESCORE"});
     for (const Case& c : {Case{true, false, {event + "data=true success=true"}}, Case{true, true, {}},
                           Case{false, true, {event + "data=false success=true"}}, Case{false, false, {}}}) {
         SCOPED_TRACE(std::to_string(c.toggle) + std::to_string(c.shown));
         MovieClipHandle::AddClip(kMenuMovie, "menu_InGameScore").visible = c.shown;
         hud->m_scoreToggle = c.toggle;
-        CallLog::Clear();
+        heard.Clear();
         hud->SyncInGameScore();
-        EXPECT_EQ(LoggedCalls("MenuManager::DispatchStageEvent"), c.sent);
+        EXPECT_EQ(heard.Lines(), c.sent);
     }
     // Closing clears the toggle and closes a shown board.
     hud->m_scoreToggle = true;
     MovieClipHandle::AddClip(kMenuMovie, "menu_InGameScore").visible = true;
-    CallLog::Clear();
+    heard.Clear();
     hud->CloseInGameScore();
     EXPECT_FALSE(hud->m_scoreToggle);
-    EXPECT_EQ(LoggedCalls("MenuManager::DispatchStageEvent"),
-              (std::vector<std::string>{event + "data=false success=true"}));
+    EXPECT_EQ(heard.Lines(), (std::vector<std::string>{event + "data=false success=true"}));
     // Without the menu movie no board is shown.
     menus.m_movies.erase(kMenuMovie);
     EXPECT_FALSE(hud->IsInGameScoreShown());
@@ -279,7 +283,9 @@ TEST_F(HudPauseTest, AFullPauseStopsTheCampaignsSoundsAndPutsUpThePauseMenu)
         bool match, missionOver, full, stopSounds, pushMenu;
         std::vector<std::string> calls;
     };
-    const std::string push = "MenuManager::PushMenu menu_pause " + std::to_string(kMenuMovie);
+    // The pause menu's clip, in the in-game menu movie.
+    const std::string push = "menu_pause";
+    gametest::MenuPushWitness pushes(&menus, {push}, kMenuMovie);
     const std::vector<Case> cases = {
         {"the pause button", false, false, true, true, true,
          {"SoundManager::SetTimeScale 1.00", "SoundManager::PauseAll", "Hud::SetHidden true", push}},
@@ -301,15 +307,20 @@ TEST_F(HudPauseTest, AFullPauseStopsTheCampaignsSoundsAndPutsUpThePauseMenu)
         player->desiredMove = vector3df(1.0f, 0.0f, 1.0f);
         texts.setControllerEnabled(0, false);
         CallLog::Clear();
+        pushes.Reset();
         hud->Pause(c.full, c.stopSounds, c.pushMenu);
-        // The HUD hides itself where the list says so; the rest are calls.
+        // The HUD hides itself and shows the menu where the list says so;
+        // the rest are calls.
         std::vector<std::string> calls = c.calls;
         const auto hiding = std::find(calls.begin(), calls.end(), "Hud::SetHidden true");
         const bool hides = hiding != calls.end();
         if (hides)
             calls.erase(hiding);
-        EXPECT_EQ(GameplayKit::Calls({"SoundManager::SetTimeScale", "SoundManager::PauseAll", "MenuManager::PushMenu"}),
-                  calls);
+        const auto pushing = std::find(calls.begin(), calls.end(), push);
+        EXPECT_EQ(pushes.Shown(push), pushing != calls.end());
+        if (pushing != calls.end())
+            calls.erase(pushing);
+        EXPECT_EQ(GameplayKit::Calls({"SoundManager::SetTimeScale", "SoundManager::PauseAll"}), calls);
         EXPECT_EQ(hud->IsHidden(), hides);
         EXPECT_TRUE(gameplay.m_paused);
         EXPECT_FALSE(hud->m_scoreToggle);

@@ -29,6 +29,7 @@
 #include "weapons/Weapon.h"
 #include "world/World.h"
 #include "zanith/os/Timer.h"
+#include "menus/MenuManager.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,6 +104,9 @@ struct Played
     std::int32_t nextDraw = -1;
     std::int32_t macroFrames = -1;
     std::vector<std::string> menusPushed;
+    // The host's shown pushed menus at the last frame: a push of a menu that
+    // a loaded movie holds shows its clip and stands there until a pop.
+    std::vector<std::pair<std::int32_t, std::string>> pushedBefore;
     std::string out;
 };
 
@@ -118,6 +123,14 @@ struct MissionGame : iFPS
     void UpdateStates(std::int32_t dt) override
     {
         iFPS::UpdateStates(dt);
+        // The menus pushed since the last frame: those past what stayed.
+        const auto& pushed = MenuManager::GetInstance()->m_pushedMenus;
+        std::size_t kept = 0;
+        while (kept < pushed.size() && kept < sRun->pushedBefore.size() && pushed[kept] == sRun->pushedBefore[kept])
+            ++kept;
+        for (std::size_t i = kept; i < pushed.size(); ++i)
+            sRun->menusPushed.push_back(pushed[i].second);
+        sRun->pushedBefore = pushed;
         World* world = Gameplay::s_instance ? Gameplay::s_instance->m_world : nullptr;
         auto* player = world ? dynamic_cast<Character*>(world->m_mainCharacter) : nullptr;
         if (player == nullptr)
@@ -208,10 +221,6 @@ Played PlayTheMission(const char* rate)
     testing::internal::CaptureStdout();
     run.status = brum::Main(static_cast<int>(words.size()), argv.data(), &MissionGame::Create);
     run.out = testing::internal::GetCapturedStdout();
-    const std::string push = "MenuManager::PushMenu ";
-    for (const std::string& call : CallLog::Calls())
-        if (call.compare(0, push.size(), push) == 0)
-            run.menusPushed.push_back(call.substr(push.size()));
     CallLog::Clear();
     run.nextDraw = GameRandom::Next();
     sRun = nullptr;

@@ -20,6 +20,7 @@
 #include "support/LevelKit.h"
 #include "support/LevelKitCheckPoint.h"
 #include "support/LevelKitSound.h"
+#include "support/MenuTestMovie.h"
 #include "world/World.h"
 
 namespace {
@@ -304,16 +305,17 @@ TEST_F(ScriptHudActions, TheDeathMenuOpensOnceAndSilencesTheLevel)
     gametest::RecordingSoundManager::Get().plays.clear();
     // The pause that comes with the menu sees the mission over.
     level.gameplay.m_world = &level.world;
+    // The death menu's clip, in the movie the parameter names.
+    gametest::MenuPushWitness pushes(MenuManager::GetInstance(), {"menu_death"}, 3);
     CallLog::Clear();
     Run(315, 12);
     level.gameplay.m_world = nullptr;
     EXPECT_FALSE(audio.IsPlaying(level.gameplay.m_levelMusicEmitter)) << "the music stops";
     EXPECT_TRUE(level.world.m_missionFailed);
     EXPECT_EQ(level.world.m_scriptObjectValue, 12);
-    EXPECT_EQ(CallsStartingWith({"MenuManager::PushMenu", "SoundManager::StopGroups",
-                                 "SoundManager::RemoveAllAmbientSounds"}),
-              (std::vector<std::string>{"MenuManager::PushMenu menu_death 3",
-                                        "SoundManager::StopGroups 0xffffffff 1 0.50",
+    EXPECT_TRUE(pushes.Shown("menu_death"));
+    EXPECT_EQ(CallsStartingWith({"SoundManager::StopGroups", "SoundManager::RemoveAllAmbientSounds"}),
+              (std::vector<std::string>{"SoundManager::StopGroups 0xffffffff 1 0.50",
                                         "SoundManager::RemoveAllAmbientSounds"}));
     const std::vector<gametest::RecordedSounds::Play>& plays = gametest::RecordingSoundManager::Get().plays;
     ASSERT_EQ(plays.size(), 1u);
@@ -322,8 +324,10 @@ TEST_F(ScriptHudActions, TheDeathMenuOpensOnceAndSilencesTheLevel)
 
     // Once the mission has failed, another death changes nothing.
     CallLog::Clear();
+    pushes.Reset();
     Run(315, 20);
     EXPECT_TRUE(CallLog::Calls().empty());
+    EXPECT_TRUE(pushes.Shown().empty());
     EXPECT_EQ(level.world.m_scriptObjectValue, 12);
     EXPECT_EQ(gametest::RecordingSoundManager::Get().plays.size(), 1u);
 }

@@ -13,6 +13,7 @@
 #include "hud/Hud.h"
 #include "vantle/text/EditTextCharacter.h"
 #include "support/ApplicationFixture.h"
+#include "support/MenuTestMovie.h"
 
 namespace {
 
@@ -156,23 +157,26 @@ TEST(ApplicationNetworkPlay, AutoStartAndDeepLinks)
     {
         const char* target;
         const char* postLogin;
-        std::vector<std::string> calls;
+        bool login;
         bool linkTable;
     };
     const Case cases[] = {
-        {"shop_multiplayer", "menu_shop", {"MenuManager::PushMenu menu_login"}, true},
-        {"profile", "menu_playerLobby", {"MenuManager::PushMenu menu_login"}, true},
-        {"armory", "menu_playerLobby", {}, false},
-        {"challenge", "menu_playerLobby", {}, false},
-        {"Profile", "menu_playerLobby", {}, false},
+        {"shop_multiplayer", "menu_shop", true, true},
+        {"profile", "menu_playerLobby", true, true},
+        {"armory", "menu_playerLobby", false, false},
+        {"challenge", "menu_playerLobby", false, false},
+        {"Profile", "menu_playerLobby", false, false},
     };
+    gametest::MenuPushWitness pushes(MenuManager::GetInstance(), {"menu_login"});
     for (const Case& c : cases) {
         CallLog::Clear();
+        pushes.Reset();
         app.m_linkTable = false;
         app.m_deepLinkTarget = c.target;
         app.HandleDeepLink();
         EXPECT_EQ(c.postLogin, app.m_postLoginMenu) << c.target;
-        EXPECT_EQ(c.calls, CallLog::Calls()) << c.target;
+        EXPECT_EQ(c.login, pushes.Shown("menu_login")) << c.target << ": the login menu";
+        EXPECT_TRUE(CallLog::Calls().empty()) << c.target;
         EXPECT_EQ(c.linkTable, app.m_linkTable) << c.target;
     }
 

@@ -19,6 +19,7 @@
 #include "support/GlyphCacheProbe.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
+#include "support/MenuTestMovie.h"
 #include "support/ConsoleCapture.h"
 #include "support/RecordingTransport.h"
 #include "support/TympSoundManagerScope.h"
@@ -125,20 +126,31 @@ TEST(FlashMenu, StartsWithItsInitialValuesAndStartsTheUpdateCheck)
 // installed, and a return from a level is reported.
 TEST(FlashMenu, EntryStepsInOrder)
 {
+    {
+        // The main movie alone: a component movie fitted to the screen.
+        MenuFixture m;
+        MenuManager* menus = MenuManager::GetInstance();
+        menus->LoadMovie(500, false, true, true, false);
+        m.menu->OnEnter();
+        EXPECT_EQ(nullptr, menus->GetMovie(500));
+        EXPECT_EQ(101, menus->m_currentMovie);
+        ASSERT_NE(nullptr, menus->GetMovie(101));
+        EXPECT_TRUE(menus->GetMovie(101)->component && menus->GetMovie(101)->fitToScreen);
+    }
     const std::string stage = "MenuManager::DispatchStageEvent 101 ";
     const struct
     {
         std::int32_t reason;
         std::int32_t levelAction;
         std::vector<std::string> told;
+        // The menus of movie 101 pushed, in order.
+        std::vector<std::string> pushed;
     } cases[] = {
-        {1, -1, {stage + "PUSH_LOGIN"}},
-        {2, 4, {stage + "PUSH_WIFI", stage + "RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}},
-        {0, 4,
-         {"MenuManager::PushMenu menu_startThree 101", "MenuManager::PushMenu menu_credits 101",
-          stage + "RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}},
-        {0, 1, {stage + "RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}},
-        {0, -1, {}},
+        {1, -1, {stage + "PUSH_LOGIN"}, {}},
+        {2, 4, {stage + "PUSH_WIFI", stage + "RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}, {}},
+        {0, 4, {stage + "RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}, {"menu_startThree", "menu_credits"}},
+        {0, 1, {stage + "RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}, {}},
+        {0, -1, {}, {}},
     };
     for (const auto& c : cases) {
         MenuFixture m;
@@ -148,14 +160,11 @@ TEST(FlashMenu, EntryStepsInOrder)
         m.level.m_levelAction = c.levelAction;
         Gameplay::s_isSectionLoading = true;
         MenuManager* menus = MenuManager::GetInstance();
-        menus->LoadMovie(500, false, true, true, false);
+        // The main movie, held with the menus it may push.
+        gametest::HeldMenuMovie main(gametest::MenuTestMovieSpec{{}, {"menu_startThree", "menu_credits"}, {}});
+        main.HandTo(*menus, 101);
         CallLog::Clear();
         m.menu->OnEnter();
-        // The main movie alone: a component movie fitted to the screen.
-        EXPECT_EQ(nullptr, menus->GetMovie(500));
-        EXPECT_EQ(101, menus->m_currentMovie);
-        ASSERT_NE(nullptr, menus->GetMovie(101));
-        EXPECT_TRUE(menus->GetMovie(101)->component && menus->GetMovie(101)->fitToScreen);
         std::vector<std::string> expected = {"CWlanIPhone::update",
                                              "CWlanIPhone::~CWlanIPhone",
                                              "RenderFX::update 101 0",
@@ -165,6 +174,11 @@ TEST(FlashMenu, EntryStepsInOrder)
                                              "OnlineServicesManager::Logout"};
         expected.insert(expected.end(), c.told.begin(), c.told.end());
         EXPECT_EQ(expected, CallLog::Calls()) << c.reason << " " << c.levelAction;
+        std::vector<std::string> pushed;
+        for (const auto& [key, menu] : menus->m_pushedMenus)
+            if (key == 101 && main.fx.find(menu.c_str()).isVisible())
+                pushed.push_back(menu);
+        EXPECT_EQ(c.pushed, pushed) << c.reason << " " << c.levelAction;
         EXPECT_EQ(nullptr, m.app.m_transport);
         EXPECT_FALSE(Gameplay::s_isSectionLoading);
         EXPECT_EQ(0, m.app.m_returnReason);
@@ -175,6 +189,9 @@ TEST(FlashMenu, EntryStepsInOrder)
         EXPECT_TRUE(m.menu->m_checkUpdateInMainMenu) << "first visit";
         EXPECT_TRUE(NativeRegistered("NativeGetTouchValues"));
         EXPECT_FALSE(NativeRegistered("NativeShowInGameScore")) << "not the multiplayer list";
+        // The held movie goes with its player.
+        menus->m_movies.erase(101);
+        menus->m_pushedMenus.clear();
     }
 }
 

@@ -38,6 +38,10 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
 {
     PlayingLevel p;
     gametest::StackWitness witness(MenuManager::GetInstance());
+    // The HUD's menu movie (2), a script movie heard on its stage.
+    gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {}, {}, true});
+    menuMovie.HandTo(*MenuManager::GetInstance(), 2);
+    gametest::AnswerRecorder heard(&menuMovie.fx, {"LOAD_LAST_CHECKPOINT_FINISH"});
     p.game().m_reloadCheckpoint = true;
     p.game().m_screenEffect = 4;
     // The HUD comes back from the reload with its inputs cleared and its
@@ -50,15 +54,18 @@ TEST(GameplayCheckpoints, ReloadingTheLastCheckpointRunsItsStepsThenTellsTheMenu
         "MenuBase::OnHide menu_witness",
         "SoundManager::RemoveAllAmbientSounds",
         "World::ReloadCheckpoint",
-        "MenuManager::DispatchStageEvent 2 LOAD_LAST_CHECKPOINT_FINISH data=true success=true",
     };
     EXPECT_EQ(expected, GameplayKit::Calls({"MenuBase::OnHide menu_witness", "SoundManager::RemoveAllAmbientSounds",
-                                            "World::ReloadCheckpoint", "MenuManager::Dispatch"}));
+                                            "World::ReloadCheckpoint"}));
+    EXPECT_EQ((std::vector<std::string>{"LOAD_LAST_CHECKPOINT_FINISH data=true success=true"}), heard.Lines())
+        << "the menus told after the reload";
     EXPECT_TRUE(witness.Popped());
     EXPECT_FALSE(p.game().m_hud->TestInputFlag(5, false));
     EXPECT_TRUE(p.game().m_hud->AreControlsEnabled());
     EXPECT_FALSE(p.game().m_reloadCheckpoint);
     EXPECT_EQ(-1, p.game().m_screenEffect);
+    // The held movie goes before the level's unload.
+    MenuManager::GetInstance()->m_movies[2].fx = nullptr;
 }
 
 // The reload initialises the objectives again (hiding every objective's
@@ -127,24 +134,24 @@ struct Completing
         p.game().SetCurrentWorld(world, false);
         Application::s_instance->SetLoadingMode(false);
         Gameplay::s_isSectionLoading = true;
+        pushes = std::make_unique<gametest::MenuPushWitness>(MenuManager::GetInstance(),
+                                                             std::vector<std::string>{"menu_debrief"});
         CallLog::Clear();
         p.game().CompleteMission(555);
     }
     static Calls Steps()
     {
         return GameplayKit::Calls({"AchievementsManager::Report", "PlayerProfileBase::AddCredits", "Hud::Pause",
-                                   "World::", "SoundManager::Stop", "SoundManager::RemoveAll", "SoundManager::PlayEvent",
-                                   "MenuManager::PushMenu"});
+                                   "World::", "SoundManager::Stop", "SoundManager::RemoveAll",
+                                   "SoundManager::PlayEvent"});
     }
 
-    // The debriefing's steps, rewarded or not.
-    static inline const Calls kDebrief = {"World::StopLevelSounds",
-                                          "SoundManager::StopGroups 0xffffffff 1 0.50",
-                                          "SoundManager::RemoveAllAmbientSounds",
-                                          "SoundManager::PlayEvent 8623",
-                                          "MenuManager::PushMenu menu_debrief"};
+    // The debriefing's steps, rewarded or not (its menu then shown).
+    static inline const Calls kDebrief = {"World::StopLevelSounds", "SoundManager::StopGroups 0xffffffff 1 0.50",
+                                          "SoundManager::RemoveAllAmbientSounds", "SoundManager::PlayEvent 8623"};
 
     PlayingLevel p;
+    std::unique_ptr<gametest::MenuPushWitness> pushes;
     GameSettings* settings = nullptr;
     PlayerProfileLocal* profile = nullptr;
 };
@@ -159,6 +166,7 @@ TEST(GameplayCheckpoints, ACompletedMissionRewardsDebriefsAndStartsTheNextChapte
     expected.insert(expected.end(), Completing::kDebrief.begin(), Completing::kDebrief.end());
     expected.insert(expected.end(), {"AchievementsManager::ReportMissionStats 6 9", "World::SaveCheckPointFile 1 0 0"});
     EXPECT_EQ(expected, Completing::Steps());
+    EXPECT_TRUE(c.pushes->Shown("menu_debrief"));
     EXPECT_EQ(3, c.p.game().m_debriefingId);
     EXPECT_EQ(-1, c.p.game().m_debriefIndex);
     EXPECT_EQ(555, c.p.game().m_nextWorldAfterDebrief);
@@ -177,6 +185,7 @@ TEST(GameplayCheckpoints, WithoutRewardOnlyTheDifficultyAndThePositionAreRecorde
     Calls expected = Completing::kDebrief;
     expected.push_back("World::SaveCheckPointFile 1 0 0");
     EXPECT_EQ(expected, Completing::Steps());
+    EXPECT_TRUE(c.pushes->Shown("menu_debrief"));
     EXPECT_EQ(100, c.profile->credits);
     EXPECT_EQ(2, c.settings->highestDifficulty[0]);
     EXPECT_EQ(0, c.settings->GetBestResult(0));

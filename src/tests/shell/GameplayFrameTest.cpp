@@ -13,6 +13,7 @@
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LogFilterScope.h"
+#include "support/MenuTestMovie.h"
 
 #include <cstdio>
 #include <cstring>
@@ -148,11 +149,16 @@ TEST(GameplayFrame, TheArmoryIsOfferedUntilThePlayerLives)
 {
     Playing p(901);
     std::vector<std::int32_t> offers;
-    for (std::int32_t t = 0; t <= 6000; t += 250) {
-        CallLog::Clear();
-        p.game().Update(250);
-        if (Logged("MenuManager::PushMenu menu_armory"))
-            offers.push_back(t);
+    {
+        // Each offer closed before the next frame.
+        gametest::MenuPushWitness pushes(MenuManager::GetInstance(), {"menu_armory"});
+        for (std::int32_t t = 0; t <= 6000; t += 250) {
+            p.game().Update(250);
+            // The match lobby that the frame opens pops it again at once.
+            if (pushes.Pushed("menu_armory"))
+                offers.push_back(t);
+            pushes.Reset();
+        }
     }
     EXPECT_EQ((std::vector<std::int32_t>{3000, 4000, 5000, 6000}), offers);
 

@@ -73,7 +73,7 @@ struct Match
     {
         for (std::int32_t frame = 1; frame <= limit; ++frame) {
             game().UpdateEndOfMatchMP(dt);
-            if (Logged("MenuManager::PushMenu menu_report"))
+            if (pushes.Shown("menu_report"))
                 return frame;
         }
         return -1;
@@ -83,6 +83,8 @@ struct Match
     WorldSynchronizer* sync = nullptr;
     std::unique_ptr<Character> player;
     MultiplayerMatchSettings* match = nullptr;
+    // The menus the match's phases push.
+    gametest::MenuPushWitness pushes{MenuManager::GetInstance(), {"menu_armory", "menu_matchLobby", "menu_report"}};
 };
 
 TEST(GameplayMatch, TheArmoryOpensUnlessBlockedOrOpenAndAlwaysResetsTheTimeScale)
@@ -93,8 +95,8 @@ TEST(GameplayMatch, TheArmoryOpensUnlessBlockedOrOpenAndAlwaysResetsTheTimeScale
     m.game().OpenArmory();
     EXPECT_TRUE(glyphs.Cleared());
     glyphs.Fill();
-    const Calls opened = {"MenuManager::PushMenu menu_armory", "World::SetTargetTimeScale 1.000000"};
-    EXPECT_EQ(opened, CallLog::Calls());
+    EXPECT_EQ((Calls{"World::SetTargetTimeScale 1.000000"}), CallLog::Calls());
+    EXPECT_EQ((Calls{"menu_armory"}), m.pushes.Shown());
     EXPECT_FALSE(Match::HudMovieActive());
     EXPECT_TRUE(m.game().m_hud->IsHidden()) << "the armoury covers the HUD";
     EXPECT_EQ(-1, m.game().m_menuOpenTimer);
@@ -102,8 +104,10 @@ TEST(GameplayMatch, TheArmoryOpensUnlessBlockedOrOpenAndAlwaysResetsTheTimeScale
         m.game().m_armoryBlocked = blocked;
         m.game().m_menuOpen[0] = !blocked;
         CallLog::Clear();
+        m.pushes.Reset();
         m.game().OpenArmory();
         EXPECT_EQ((Calls{"World::SetTargetTimeScale 1.000000"}), CallLog::Calls()) << blocked;
+        EXPECT_TRUE(m.pushes.Shown().empty()) << blocked;
         EXPECT_TRUE(glyphs.HasGlyph()) << blocked;
     }
 }
@@ -121,16 +125,17 @@ TEST(GameplayMatch, TheLobbyStopsTheMatchSoundsPlaysItsMusicAndOpensOnce)
     const Calls opened = {"World::StopBombSounds",
                           "World::PlayMusic 8620 0",
                           "MenuBase::OnHide menu_witness",
-                          "MenuManager::PushMenu menu_matchLobby",
                           "World::SetTargetTimeScale 1.000000"};
     EXPECT_EQ(opened, CallLog::Calls());
+    EXPECT_EQ((Calls{"menu_matchLobby"}), m.pushes.Shown());
     EXPECT_TRUE(witness.Popped());
     EXPECT_FALSE(m.game().m_lobbyFlag);
     EXPECT_TRUE(Application::s_instance->IsLoadingMode());
     m.game().m_menuOpen[1] = true;
     CallLog::Clear();
+    m.pushes.Reset();
     m.game().OpenMatchLobby();
-    EXPECT_FALSE(Logged("MenuManager::PushMenu menu_matchLobby"));
+    EXPECT_FALSE(m.pushes.Shown("menu_matchLobby"));
     EXPECT_TRUE(Logged("World::PlayMusic 8620 0"));
 }
 
@@ -142,10 +147,9 @@ TEST(GameplayMatch, TheReportResumesPausesAndIdlesTheCountdown)
     m.game().m_hud->SetMatchTimer(std::int64_t{60000});
     gametest::StackWitness witness(MenuManager::GetInstance());
     m.game().ShowMatchReport();
-    const Calls expected = {"SoundManager::SetAmbientSoundsPaused off", "MenuBase::OnHide menu_witness",
-                            "MenuManager::PushMenu menu_report"};
-    EXPECT_EQ(expected, GameplayKit::Calls({"SoundManager::SetAmbientSounds", "MenuBase::OnHide menu_witness",
-                                            "MenuManager::PushMenu"}));
+    const Calls expected = {"SoundManager::SetAmbientSoundsPaused off", "MenuBase::OnHide menu_witness"};
+    EXPECT_EQ(expected, GameplayKit::Calls({"SoundManager::SetAmbientSounds", "MenuBase::OnHide menu_witness"}));
+    EXPECT_EQ((Calls{"menu_report"}), m.pushes.Shown());
     EXPECT_TRUE(witness.Popped()) << "every menu popped, idle movies' too";
     EXPECT_EQ(-1, m.game().m_hud->m_matchTimer) << "the report has no match timer";
     EXPECT_EQ(-1, m.game().m_reportCountdown);
@@ -243,7 +247,7 @@ TEST(GameplayMatch, TheEndPhaseOpensTheLobbyThenTheServerStartsTheVotedMap)
     Match m;
     m.sync->m_matchState.state = static_cast<std::uint8_t>(4);
     m.game().UpdateEndOfMatchMP(16);
-    EXPECT_TRUE(Logged("MenuManager::PushMenu menu_matchLobby"));
+    EXPECT_TRUE(m.pushes.Shown("menu_matchLobby"));
     EXPECT_FALSE(Logged("WorldSynchronizer::StartNextMatch"));
 
     struct Case
@@ -304,9 +308,8 @@ TEST(GameplayMatch, AnUndecidedMatchLeavesTheLobbyForTheArmory)
     gametest::GlyphCacheProbe glyphs;
     m.game().UpdateEndOfMatchMP(16);
     EXPECT_TRUE(glyphs.Cleared());
-    EXPECT_EQ((Calls{"MenuBase::OnHide menu_witness", "MenuManager::PushMenu menu_armory",
-                     "World::SetTargetTimeScale 1.000000"}),
-              CallLog::Calls());
+    EXPECT_EQ((Calls{"MenuBase::OnHide menu_witness", "World::SetTargetTimeScale 1.000000"}), CallLog::Calls());
+    EXPECT_EQ((Calls{"menu_armory"}), m.pushes.Shown());
     EXPECT_TRUE(witness.Popped()) << "every menu popped, idle movies' too";
     EXPECT_FALSE(Match::HudMovieActive()) << "the armoury covers the HUD";
 }
@@ -447,18 +450,18 @@ TEST(GameplayMatch, TheReportCountdownSendsWholeSecondsThenStartsTheNextMatch)
     menus->visibleClips.insert("menu_report");
     m.game().StartReportCountdown();
     EXPECT_EQ(20000, m.game().m_reportCountdown);
-    std::vector<std::string> sent;
-    for (int frame = 0; frame < 41; ++frame) {
-        CallLog::Clear();
+    // The HUD's menu movie (2), a script movie heard on its stage.
+    gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {}, {}, true});
+    menuMovie.HandTo(*menus, 2);
+    gametest::AnswerRecorder heard(&menuMovie.fx, {"END_MATCH_REFRESH_TIMER"});
+    for (int frame = 0; frame < 41; ++frame)
         m.game().UpdateReportCountdown(500);
-        for (const std::string& call : CallLog::Calls())
-            if (call.rfind("MenuManager::DispatchStageEvent 2 END_MATCH_REFRESH_TIMER", 0) == 0)
-                sent.push_back(call.substr(call.find("data=")));
-    }
+    const std::vector<std::string> sent = heard.Lines();
+    menus->m_movies[2].fx = nullptr;
     ASSERT_EQ(39u, sent.size());
-    EXPECT_EQ("data=19 success=true", sent.front());
-    EXPECT_EQ("data=18 success=true", sent[2]);
-    EXPECT_EQ("data=0 success=true", sent.back());
+    EXPECT_EQ("END_MATCH_REFRESH_TIMER data=19 success=true", sent.front());
+    EXPECT_EQ("END_MATCH_REFRESH_TIMER data=18 success=true", sent[2]);
+    EXPECT_EQ("END_MATCH_REFRESH_TIMER data=0 success=true", sent.back());
     // It ran out: the host of a custom game starts the next match.
     EXPECT_EQ(-1, m.game().m_reportCountdown);
     m.game().m_endOfMatchTimer = 77;
@@ -483,15 +486,19 @@ TEST(GameplayMatch, TheArmoryTimerIsSentOnlyWhileThePlayerIsDead)
     MenuManager::GetInstance()->visibleClips.insert("menu_armory");
     m.match->timeLimit = 5;
     m.sync->m_matchState.clock = 312500;
+    // The HUD's menu movie (2), a script movie heard on its stage.
+    gametest::HeldMenuMovie menuMovie(gametest::MenuTestMovieSpec{{}, {}, {}, true});
+    menuMovie.HandTo(*MenuManager::GetInstance(), 2);
+    gametest::AnswerRecorder heard(&menuMovie.fx, {"MATCH_LOBBY_REFRESH_TIMER"});
     m.game().UpdateMenuTimers(16);
-    EXPECT_TRUE(GameplayKit::Calls({"MenuManager::DispatchStageEvent"}).empty());
+    EXPECT_TRUE(heard.Lines().empty());
     m.player->health = 0.0f;
     m.game().UpdateMenuTimers(16);
     m.sync->m_matchState.clock = 100000;
     m.game().UpdateMenuTimers(16);
-    EXPECT_EQ((Calls{"MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data=12 success=true",
-                     "MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data=0 success=true"}),
-              GameplayKit::Calls({"MenuManager::DispatchStageEvent"}));
+    EXPECT_EQ((Calls{"MATCH_LOBBY_REFRESH_TIMER data=12 success=true", "MATCH_LOBBY_REFRESH_TIMER data=0 success=true"}),
+              heard.Lines());
+    MenuManager::GetInstance()->m_movies[2].fx = nullptr;
     // The menu-open timer runs only while a menu is on the top movie's stack.
     MenuManager::GetInstance()->topMovieHasMenu = true;
     m.game().m_menuOpenTimer = 0;

@@ -246,7 +246,7 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
         "AchievementsManager::ResetSecondMissionFlag true",
         "MenuManager::Update 0",
     };
-    EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::Update", "AchievementsManager::", "MenuManager::PushMenu"}));
+    EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::Update", "AchievementsManager::"}));
     // The card took the level's title (none in the kit), and the movies were
     // laid out for the design size at the end.
     EXPECT_STREQ("", display->fx.find("menu_MissionStart.txtTitle.lbl").getHtmlText().c_str());
@@ -309,11 +309,12 @@ TEST(Gameplay, ANextSectionOpensTheCheckpointMenuAndSavesTheCheckpoint)
     gameplay.m_levelAction = 2;
     gametest::LogFilterScope filters(true, 1);
     gametest::ConsoleCapture console;
+    gametest::MenuPushWitness pushes(MenuManager::GetInstance(), {"menu_checkpoint"});
     CallLog::Clear();
     gameplay.LoadLevel();
     const std::string out = console.Take();
     EXPECT_NE(std::string::npos, out.find("New_Section_Loading")) << out;
-    EXPECT_TRUE(Logged("MenuManager::PushMenu menu_checkpoint"));
+    EXPECT_TRUE(pushes.Shown("menu_checkpoint"));
     // The checkpoint is saved at once (forced): the scripted level has no
     // player, so the world says it wrote nothing.
     EXPECT_NE(std::string::npos, out.find("SaveCheckPointFile - no main character")) << out;

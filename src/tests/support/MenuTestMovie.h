@@ -213,8 +213,9 @@ private:
 };
 
 // A built movie on a player of its own (its file served from memory, a
-// small glyph cache as the game's player has one), for a test that gives a
-// menu host the movie under a key: what the host does to that key's movie
+// small glyph cache as the game's player has one), or on the player a test
+// already runs on files served from memory, for a test that gives a menu
+// host the movie under a key: what the host does to that key's movie
 // happens to this one. For tests whose files the resource index of
 // MenuTestFiles would displace.
 class HeldMenuMovie
@@ -222,8 +223,16 @@ class HeldMenuMovie
 public:
     explicit HeldMenuMovie(const MenuTestMovieSpec& spec)
     {
-        m_player.host.files["held.swf"] = BuildMenuTestMovie(spec);
-        fx.load("held.swf", nullptr);
+        auto* running = dynamic_cast<vantle_test::MemoryFileHost*>(vantle::getHostInterface());
+        if (running == nullptr) {
+            m_player = std::make_unique<Player>();
+            running = &m_player->host;
+        }
+        // A name of its own beside the other held movies' files.
+        static int s_held = 0;
+        const std::string name = "held_" + std::to_string(s_held++) + ".swf";
+        running->files[name] = BuildMenuTestMovie(spec);
+        fx.load(name.c_str(), nullptr);
     }
     void HandTo(MenuManager& menus, std::int32_t key) { menus.m_movies[key].fx = &fx; }
 
@@ -243,7 +252,7 @@ private:
         Player& operator=(const Player&) = delete;
         vantle_test::MemoryFileHost host;
     };
-    Player m_player;
+    std::unique_ptr<Player> m_player;
 
 public:
     vantle::RenderFX fx;
@@ -287,6 +296,72 @@ private:
     MenuManager* m_menus;
     std::int32_t m_key;
     MenuBase m_state{"menu_witness"};
+};
+
+// Menu clips, hidden until a push shows them, in a held movie handed to the
+// menu host under a key (an idle key of its own by default, so that a push
+// by name alone finds them there): which of them a caller pushed. Made
+// after the caller's movies are loaded (a load that unloads the others
+// takes this one too), and before any other player is started.
+class MenuPushWitness
+{
+public:
+    static constexpr std::int32_t kOwnMovie = 9998;
+    MenuPushWitness(MenuManager* menus, const std::vector<std::string>& names, std::int32_t key = kOwnMovie)
+        : m_menus(menus), m_key(key), m_names(names), m_movie(MenuTestMovieSpec{{}, names, {}})
+    {
+        m_keyWasLoaded = m_menus->m_movies.count(m_key) != 0;
+        m_movie.HandTo(*m_menus, m_key);
+        Reset();
+    }
+    ~MenuPushWitness()
+    {
+        Reset();
+        // The movie goes with the player it was started on; a key the
+        // caller loaded stays, without it.
+        const auto entry = m_menus->m_movies.find(m_key);
+        if (entry != m_menus->m_movies.end() && m_keyWasLoaded)
+            entry->second.fx = nullptr;
+        else if (entry != m_menus->m_movies.end())
+            m_menus->m_movies.erase(entry);
+    }
+    MenuPushWitness(const MenuPushWitness&) = delete;
+    MenuPushWitness& operator=(const MenuPushWitness&) = delete;
+
+    // The menus shown, in the order they were named.
+    std::vector<std::string> Shown()
+    {
+        std::vector<std::string> shown;
+        for (const std::string& name : m_names)
+            if (m_movie.fx.find(name.c_str()).isVisible())
+                shown.push_back(name);
+        return shown;
+    }
+    bool Shown(const std::string& name) { return m_movie.fx.find(name.c_str()).isVisible(); }
+    // Whether a push showed the menu since the last reset, even if a pop has
+    // hidden it again since: a shown menu is made opaque, and a pop leaves
+    // its opacity.
+    bool Pushed(const std::string& name) { return m_movie.fx.find(name.c_str()).getAlpha() > 0.5f; }
+    // Every menu closed again and transparent, as if the player had left it.
+    void Reset()
+    {
+        for (const std::string& name : m_names) {
+            vantle::CharacterHandle clip = m_movie.fx.find(name.c_str());
+            clip.setVisible(false);
+            clip.setAlpha(0.0f);
+        }
+        auto& pushed = m_menus->m_pushedMenus;
+        pushed.erase(std::remove_if(pushed.begin(), pushed.end(),
+                                    [this](const auto& menu) { return menu.first == m_key; }),
+                     pushed.end());
+    }
+
+private:
+    MenuManager* m_menus;
+    std::int32_t m_key;
+    std::vector<std::string> m_names;
+    bool m_keyWasLoaded = false;
+    HeldMenuMovie m_movie;
 };
 
 // Every event of the given types that reaches a movie's stage, in order:

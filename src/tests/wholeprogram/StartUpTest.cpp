@@ -588,7 +588,7 @@ TEST(WholeProgram, TheOutpostsMissionIsWonByKillingBothSoldiersThenReachingTheWa
     {
         std::int32_t indexAtStart = -9, indexAfterKills = -9, rootState = -1;
         bool closedAtStart = false, openAfterKills = false, completedEarly = false;
-        std::int32_t debriefs = 0, wonAt = -1;
+        std::int32_t debriefs = 0, debriefsShown = 0, wonAt = -1;
     } seen;
     const zanith::core::vector3df wayOut(1100.0f, 400.0f, 100.0f);
     sPlay = [&](std::int32_t frame) {
@@ -622,8 +622,13 @@ TEST(WholeProgram, TheOutpostsMissionIsWonByKillingBothSoldiersThenReachingTheWa
             CallLog::SetRecording(true);
         }
         player->SetPosition(wayOut);
-        for (const std::string& call : CallLog::Calls())
-            seen.debriefs += call == "MenuManager::PushMenu menu_debrief" ? 1 : 0;
+        // Each push of the debriefing shows its clip and stands in the
+        // host's list of pushed menus until a pop.
+        const auto& pushed = MenuManager::GetInstance()->m_pushedMenus;
+        const auto debriefs = static_cast<std::int32_t>(std::count_if(
+            pushed.begin(), pushed.end(), [](const auto& menu) { return menu.second == "menu_debrief"; }));
+        seen.debriefs += std::max(0, debriefs - seen.debriefsShown);
+        seen.debriefsShown = debriefs;
         CallLog::Clear();
         seen.rootState = objectives->GetRoot()->m_state;
         if (seen.rootState == Objective::kStateDone && seen.wonAt < 0)
