@@ -95,6 +95,21 @@ std::size_t Streak(const wholeprogram::ReadBack& frame)
     return found;
 }
 
+// The outpost played headless with the fire key held from the settling
+// frames on: the frame before the first shot and each frame of the burst.
+void PlayBurst()
+{
+    using wholeprogram::BurstGame;
+    BurstGame::s_fireStart = kSettleFrames;
+    BurstGame::s_stride = 1;
+    BurstGame::s_before = wholeprogram::ReadBack();
+    BurstGame::s_burst.assign(kFiringFrames, wholeprogram::ReadBack());
+    std::string out;
+    const int status = wholeprogram::RunHeadless<BurstGame>({"arkwarden", "outpost.lvl"}, out);
+    ASSERT_EQ(0, status) << out;
+    ASSERT_FALSE(BurstGame::s_before.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames\n" << out;
+}
+
 } // namespace
 
 TEST(RifleInView, TheRifleIsDrawnInTheLowerRightOfThePlayersView)
@@ -120,16 +135,8 @@ TEST(RifleInView, TheRifleIsDrawnInTheLowerRightOfThePlayersView)
 TEST(RifleInView, EachShotFlashesAtTheBarrelsEnd)
 {
     using wholeprogram::BurstGame;
-    BurstGame::s_fireStart = kSettleFrames;
-    BurstGame::s_stride = 1;
-    BurstGame::s_before = wholeprogram::ReadBack();
-    BurstGame::s_burst.assign(kFiringFrames, wholeprogram::ReadBack());
-    std::string out;
-    const int status = wholeprogram::RunHeadless<BurstGame>({"arkwarden", "outpost.lvl"}, out);
-
-    ASSERT_EQ(0, status) << out;
+    ASSERT_NO_FATAL_FAILURE(PlayBurst());
     const wholeprogram::ReadBack& before = BurstGame::s_before;
-    ASSERT_FALSE(before.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames\n" << out;
     const std::size_t pixels = static_cast<std::size_t>(before.width) * static_cast<std::size_t>(before.height);
     EXPECT_LT(Flash(before), pixels / 2000);
     // The rifle fires every 150 ms and a flash lasts a frame or two: the
@@ -146,16 +153,8 @@ TEST(RifleInView, EachShotFlashesAtTheBarrelsEnd)
 TEST(RifleInView, EachShotDrawsAPaleStreak)
 {
     using wholeprogram::BurstGame;
-    BurstGame::s_fireStart = kSettleFrames;
-    BurstGame::s_stride = 1;
-    BurstGame::s_before = wholeprogram::ReadBack();
-    BurstGame::s_burst.assign(kFiringFrames, wholeprogram::ReadBack());
-    std::string out;
-    const int status = wholeprogram::RunHeadless<BurstGame>({"arkwarden", "outpost.lvl"}, out);
-
-    ASSERT_EQ(0, status) << out;
+    ASSERT_NO_FATAL_FAILURE(PlayBurst());
     const wholeprogram::ReadBack& before = BurstGame::s_before;
-    ASSERT_FALSE(before.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames\n" << out;
     const std::size_t pixels = static_cast<std::size_t>(before.width) * static_cast<std::size_t>(before.height);
     // Before the first shot only the HUD's white texts and reticle are as
     // pale. A streak runs out to where its shot lands within a few frames:
