@@ -1,6 +1,7 @@
 #include "keynav/ArmorySelect.h"
 
 #include "keynav/KeyNavHost.h"
+#include "keynav/TopMenu.h"
 #include "keynav/KeyRoles.h"
 #include "keynav/MenuClipPort.h"
 
@@ -27,9 +28,6 @@ constexpr Panel kAttachments = {"root.menu_ArmorySelect.attachments_mc",
                                  "root.menu_ArmorySelect.attachments_mc.buy_btn"},
                                 "tap"};
 
-constexpr const char* kBackButton = "root.back_btn";
-constexpr const char* kFocused = "29";
-constexpr const char* kResting = "24";
 
 } // namespace
 
@@ -80,17 +78,17 @@ void ArmorySelect::NavigateMenuArmorySelect(std::int32_t key)
         break;
     case KeyRoles::Role::Select:
         if (MenuClipPort* top = m_host.GetTopMenu())
-            top->DispatchEvent(kBackButton, "release");
+            top->DispatchEvent(TopMenu::kBackButton, "release");
         if (MenuClipPort* top = m_host.GetTopMenu())
-            top->GotoAndStop(kBackButton, kResting);
+            top->GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
         break;
     case KeyRoles::Role::Back:
         if (MenuClipPort* top = m_host.GetTopMenu())
-            top->DispatchEvent(kBackButton, "release");
+            top->DispatchEvent(TopMenu::kBackButton, "release");
         break;
     case KeyRoles::Role::FrameTick:
         if (MenuClipPort* top = m_host.GetTopMenu())
-            top->GotoAndStop(kBackButton, kFocused);
+            top->GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
         break;
     default:
         break;

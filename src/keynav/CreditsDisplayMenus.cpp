@@ -8,13 +8,8 @@
 namespace {
 
 constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
-constexpr const char* kBackButton = "root.back_btn";
 constexpr const char* kDeathButtons[] = {"root.menu_death.btn_reload", "root.menu_death.btn_restart",
                                          "root.menu_death.btn_quit"};
-constexpr const char* kFocused = "29";
-constexpr const char* kResting = "24";
-// The frame an item already shows at rest, which the frame tick leaves.
-constexpr std::int32_t kRestingFrame = 23;
 constexpr std::int32_t kCredits = KeyNavigationState::kCreditsDisplayFocus;
 constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 
@@ -30,37 +25,37 @@ const char* DeathItem(std::int32_t focus)
 
 void CreditsDisplayMenus::FocusCreditsFromBack(TopMenu& top, std::int32_t& focus)
 {
-    top.GotoAndStop(kBackButton, kResting);
+    top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
     focus = kCredits;
-    top.GotoAndPlay(kCreditsDisplay, kFocused);
+    top.GotoAndPlay(kCreditsDisplay, TopMenu::kFocused);
 }
 
 void CreditsDisplayMenus::FocusBackFromCredits(TopMenu& top, std::int32_t& focus)
 {
-    top.GotoAndPlay(kCreditsDisplay, kResting);
+    top.GotoAndPlay(kCreditsDisplay, TopMenu::kResting);
     focus = kBack;
-    top.GotoAndStop(kBackButton, kFocused);
+    top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
 }
 
 void CreditsDisplayMenus::RefreshBackAndCredits(TopMenu& top, std::int32_t focus, const char* backFramePath)
 {
-    if (focus != kCredits && top.GetCurrentFrame(kCreditsDisplay) != kRestingFrame)
-        top.GotoAndStop(kCreditsDisplay, kResting);
-    if (focus != kBack && top.GetCurrentFrame(backFramePath) != kRestingFrame)
-        top.GotoAndStop(kBackButton, kResting);
+    if (focus != kCredits && top.GetCurrentFrame(kCreditsDisplay) != TopMenu::kUntouchedFrame)
+        top.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
+    if (focus != kBack && top.GetCurrentFrame(backFramePath) != TopMenu::kUntouchedFrame)
+        top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
     if (focus == kBack)
-        top.GotoAndStop(kBackButton, kFocused);
+        top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
     else if (focus == kCredits)
-        top.GotoAndStop(kCreditsDisplay, kFocused);
+        top.GotoAndStop(kCreditsDisplay, TopMenu::kFocused);
 }
 
 void CreditsDisplayMenus::MoveDeathFocus(std::int32_t to)
 {
     TopMenu top(m_host);
     std::int32_t& focus = m_state.m_deathMenuFocus;
-    top.GotoAndStop(DeathItem(focus), kResting);
+    top.GotoAndStop(DeathItem(focus), TopMenu::kResting);
     focus = to;
-    top.GotoAndStop(DeathItem(focus), kFocused);
+    top.GotoAndStop(DeathItem(focus), TopMenu::kFocused);
 }
 
 void CreditsDisplayMenus::NavigateMenuDeath(std::int32_t key)
@@ -90,10 +85,10 @@ void CreditsDisplayMenus::NavigateMenuDeath(std::int32_t key)
             top.DispatchEvent(button, "release");
         break;
     case KeyRoles::Role::FrameTick:
-        if (f != kCredits && top.GetCurrentFrame(kCreditsDisplay) != kRestingFrame)
-            top.GotoAndStop(kCreditsDisplay, kResting);
+        if (f != kCredits && top.GetCurrentFrame(kCreditsDisplay) != TopMenu::kUntouchedFrame)
+            top.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
         if (const char* item = DeathItem(f))
-            top.GotoAndStop(item, kFocused);
+            top.GotoAndStop(item, TopMenu::kFocused);
         break;
     default:
         break;
@@ -116,17 +111,17 @@ void CreditsDisplayMenus::NavigateBackPage(std::int32_t& focus, std::int32_t key
         break;
     case KeyRoles::Role::Select:
         if (focus == kBack) {
-            top.GotoAndStop(kBackButton, kResting);
-            top.DispatchEvent(kBackButton, "release");
+            top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
+            top.DispatchEvent(TopMenu::kBackButton, "release");
         } else if (focus == kCredits && top.IsVisible(kCreditsDisplay)) {
             top.DispatchEvent(kCreditsDisplay, "tap");
         }
         break;
     case KeyRoles::Role::Back:
-        top.DispatchEvent(kBackButton, "release");
+        top.DispatchEvent(TopMenu::kBackButton, "release");
         break;
     case KeyRoles::Role::FrameTick:
-        RefreshBackAndCredits(top, focus, kBackButton);
+        RefreshBackAndCredits(top, focus, TopMenu::kBackButton);
         break;
     default:
         break;

@@ -20,14 +20,8 @@ constexpr const char* kChoices[] = {
     "root.menu_selectLevel.details_mc.diff1_mc", "root.menu_selectLevel.details_mc.diff2_mc",
     "root.menu_selectLevel.details_mc.diff3_mc", "root.menu_selectLevel.details_mc.diff4_mc"};
 constexpr const char* kStartButtonPath = "root.menu_selectLevel.start_btn";
-constexpr const char* kBackButton = "root.back_btn";
-constexpr const char* kBackButtonText = "root.back_btn.txt";
 constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
 
-constexpr std::uint32_t kRed = 0xFF0000;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr const char* kFocused = "29";
-constexpr const char* kResting = "24";
 // The details panel's difficulty label is its fifth child.
 constexpr std::size_t kDifficultyLabel = 4;
 
@@ -100,9 +94,9 @@ void LevelSelection::Right(const Values& values)
         if (values.difficulty >= 0 && values.difficulty <= 2)
             TryDifficulty(values.difficulty + 2);
     } else if (focus == kList) {
-        PaintTitles(kWhite);
+        PaintTitles(TopMenu::kWhite);
         focus = kDifficultyRow;
-        PaintDifficultyLabel(kRed);
+        PaintDifficultyLabel(TopMenu::kRed);
         // Entering the row always takes the first choice, dimmed or not.
         TopMenu(m_host).DispatchEvent(kChoices[0], "mouseUp");
     }
@@ -116,9 +110,9 @@ void LevelSelection::Left(const Values& values)
     if (values.difficulty >= 1 && values.difficulty <= 3) {
         TryDifficulty(values.difficulty);
     } else if (values.difficulty == 0) {
-        PaintDifficultyLabel(kWhite);
+        PaintDifficultyLabel(TopMenu::kWhite);
         focus = kList;
-        PaintTitles(kRed);
+        PaintTitles(TopMenu::kRed);
     }
 }
 
@@ -132,10 +126,10 @@ void LevelSelection::Up(const Values& values)
         break;
     case kList:
         if (values.currentMap < 1) {
-            PaintTitles(kWhite);
+            PaintTitles(TopMenu::kWhite);
             top.InvokeMethod(kListPath, "resetSelected", nullptr, 0);
             focus = kBack;
-            top.GotoAndStop(kBackButton, kFocused);
+            top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
         } else {
             // The previous entry is shown without asking whether it is
             // locked; above 0, one less stays inside 32 bits.
@@ -143,14 +137,14 @@ void LevelSelection::Up(const Values& values)
         }
         break;
     case kDifficultyRow:
-        PaintDifficultyLabel(kWhite);
+        PaintDifficultyLabel(TopMenu::kWhite);
         focus = kBack;
-        top.GotoAndStop(kBackButton, kFocused);
+        top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
         break;
     case kStartButton:
-        top.GotoAndStop(kStartButtonPath, kResting);
+        top.GotoAndStop(kStartButtonPath, TopMenu::kResting);
         focus = kDifficultyRow;
-        PaintDifficultyLabel(kRed);
+        PaintDifficultyLabel(TopMenu::kRed);
         break;
     default:
         break;
@@ -168,8 +162,8 @@ void LevelSelection::Down(const Values& values)
     case kBack:
         if (values.length == 0)
             break;
-        PaintTitles(kRed);
-        top.GotoAndStop(kBackButton, kResting);
+        PaintTitles(TopMenu::kRed);
+        top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
         focus = kList;
         {
             const vantle::ASValue first = Number(0);
@@ -193,9 +187,9 @@ void LevelSelection::Down(const Values& values)
     }
     case kDifficultyRow:
         if (top.IsVisible(kStartButtonPath)) {
-            PaintDifficultyLabel(kWhite);
+            PaintDifficultyLabel(TopMenu::kWhite);
             focus = kStartButton;
-            top.GotoAndStop(kStartButtonPath, kFocused);
+            top.GotoAndStop(kStartButtonPath, TopMenu::kFocused);
         }
         break;
     default:
@@ -225,8 +219,8 @@ void LevelSelection::NavigateMenuSelectLevel(std::int32_t key)
         break;
     case KeyRoles::Role::Select:
         if (m_state.m_selectLevelFocus == kBack) {
-            top.DispatchEvent(kBackButton, "release");
-            top.GotoAndStop(kBackButton, kResting);
+            top.DispatchEvent(TopMenu::kBackButton, "release");
+            top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
         } else if (m_state.m_selectLevelFocus == kCredits) {
             top.DispatchEvent(kCreditsDisplay, "tap");
         } else if (m_state.m_selectLevelFocus == kStartButton) {
@@ -234,12 +228,12 @@ void LevelSelection::NavigateMenuSelectLevel(std::int32_t key)
         }
         break;
     case KeyRoles::Role::Back:
-        top.DispatchEvent(kBackButton, "release");
-        top.GotoAndStop(kBackButton, kResting);
+        top.DispatchEvent(TopMenu::kBackButton, "release");
+        top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
         break;
     case KeyRoles::Role::FrameTick:
         // The back button's frame is read from its text child.
-        CreditsDisplayMenus::RefreshBackAndCredits(top, m_state.m_selectLevelFocus, kBackButtonText);
+        CreditsDisplayMenus::RefreshBackAndCredits(top, m_state.m_selectLevelFocus, TopMenu::kBackButtonText);
         break;
     default:
         break;

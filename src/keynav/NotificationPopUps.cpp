@@ -20,8 +20,6 @@ struct NotificationPopUps::PopUp
 
 namespace {
 
-constexpr const char* kFocused = "29";
-constexpr const char* kResting = "24";
 constexpr const char* kRelease = "release";
 
 constexpr NotificationPopUps::PopUp kConfirm = {
@@ -53,14 +51,14 @@ void NotificationPopUps::Move(const PopUp& popUp, std::int32_t& focus, std::int3
 {
     TopMenu top(m_host);
     if (popUp.playMoves)
-        top.GotoAndPlay(popUp.buttons[focus], kResting);
+        top.GotoAndPlay(popUp.buttons[focus], TopMenu::kResting);
     else
-        top.GotoAndStop(popUp.buttons[focus], kResting);
+        top.GotoAndStop(popUp.buttons[focus], TopMenu::kResting);
     focus = to;
     if (popUp.playMoves)
-        top.GotoAndPlay(popUp.buttons[focus], kFocused);
+        top.GotoAndPlay(popUp.buttons[focus], TopMenu::kFocused);
     else
-        top.GotoAndStop(popUp.buttons[focus], kFocused);
+        top.GotoAndStop(popUp.buttons[focus], TopMenu::kFocused);
 }
 
 void NotificationPopUps::Navigate(const PopUp& popUp, std::int32_t& focus, std::int32_t key)
@@ -84,7 +82,7 @@ void NotificationPopUps::Navigate(const PopUp& popUp, std::int32_t& focus, std::
         top.DispatchEvent(popUp.buttons[popUp.backButton], popUp.backEvent);
     } else if (role == KeyRoles::Role::FrameTick) {
         if (Inside(popUp, focus))
-            top.GotoAndStop(popUp.buttons[focus], kFocused);
+            top.GotoAndStop(popUp.buttons[focus], TopMenu::kFocused);
     }
 }
 
@@ -97,7 +95,7 @@ void NotificationPopUps::NavigatePopError(std::int32_t key)
     if (role == KeyRoles::Role::Select || role == KeyRoles::Role::Back)
         top.DispatchEvent(kErrorButton, kRelease);
     else if (role == KeyRoles::Role::FrameTick)
-        top.GotoAndStop(kErrorButton, kFocused);
+        top.GotoAndStop(kErrorButton, TopMenu::kFocused);
 }
 
 void NotificationPopUps::NavigatePopConfirm(std::int32_t key) { Navigate(kConfirm, m_state.m_popConfirmFocus, key); }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* kBackButton = "root.back_btn";
-constexpr const char* kBackButtonText = "root.back_btn.txt";
 constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
 // Whether buttons 5 and 6 are reachable is asked of the advanced page's
 // column, whichever page is shown.
@@ -23,9 +21,6 @@ constexpr const char* kAdvancedColumnButtons[OptionsFrame::kButtons] = {
 
 constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 constexpr std::int32_t kCredits = KeyNavigationState::kCreditsDisplayFocus;
-// A frame the movie shows while an item is at rest or greyed out; the frame
-// tick leaves such an item alone.
-constexpr std::int32_t kRestingFrame = 23;
 // The back button's label colour while the button is disabled.
 constexpr std::int32_t kBackDisabledColor = 0xD0D0D0;
 
@@ -90,7 +85,7 @@ public:
         if (IsButton(focus))
             m_top.GotoAndPlay(ButtonPath(m_menuName, focus).c_str(), "focus_out");
         else if (focus == kBack)
-            m_top.GotoAndStop(kBackButton, "24");
+            m_top.GotoAndStop(TopMenu::kBackButton, "24");
         else if (focus == kCredits)
             m_top.GotoAndPlay(kCreditsDisplay, "24");
     }
@@ -99,7 +94,7 @@ public:
         if (IsButton(focus))
             m_top.GotoAndPlay(ButtonPath(m_menuName, focus).c_str(), "pressed");
         else if (focus == kBack)
-            m_top.GotoAndStop(kBackButton, "29");
+            m_top.GotoAndStop(TopMenu::kBackButton, "29");
         else if (focus == kCredits)
             m_top.GotoAndPlay(kCreditsDisplay, "29");
     }
@@ -128,19 +123,19 @@ public:
     }
     void Refresh(std::int32_t focus)
     {
-        if (focus != kCredits && m_top.GetCurrentFrame(kCreditsDisplay) != kRestingFrame)
+        if (focus != kCredits && m_top.GetCurrentFrame(kCreditsDisplay) != TopMenu::kUntouchedFrame)
             m_top.GotoAndStop(kCreditsDisplay, "24");
-        if (focus != kBack && m_top.GetMember(kBackButtonText, "textColor").toInt() != kBackDisabledColor)
-            m_top.GotoAndStop(kBackButton, "24");
+        if (focus != kBack && m_top.GetMember(TopMenu::kBackButtonText, "textColor").toInt() != kBackDisabledColor)
+            m_top.GotoAndStop(TopMenu::kBackButton, "24");
         for (std::int32_t n = 0; n < OptionsFrame::kButtons; ++n) {
             const std::string button = ButtonPath(m_menuName, n);
-            if (focus != n && m_top.GetCurrentFrame(button.c_str()) != kRestingFrame)
+            if (focus != n && m_top.GetCurrentFrame(button.c_str()) != TopMenu::kUntouchedFrame)
                 m_top.GotoAndStop(button.c_str(), "24");
         }
         if (IsButton(focus))
             m_top.GotoAndStop(ButtonPath(m_menuName, focus).c_str(), "19");
         else if (focus == kBack)
-            m_top.GotoAndStop(kBackButton, "29");
+            m_top.GotoAndStop(TopMenu::kBackButton, "29");
         else if (focus == kCredits)
             m_top.GotoAndStop(kCreditsDisplay, "29");
     }
@@ -158,8 +153,8 @@ void OptionsFrame::LeaveOptions(KeyNavigationState& state, KeyNavHost& host)
     if (!top.Present())
         return;
     state.ClearInGameOptionPageFlags();
-    top.DispatchEvent(kBackButton, "release");
-    top.DispatchEvent(kBackButton, "release");
+    top.DispatchEvent(TopMenu::kBackButton, "release");
+    top.DispatchEvent(TopMenu::kBackButton, "release");
 }
 
 void OptionsFrame::NavigateOptionsFrameInGame(std::int32_t key, const std::string& menuName, bool /*pageEntered*/)
@@ -201,9 +196,9 @@ void OptionsFrame::NavigateOptionsFrameInGame(std::int32_t key, const std::strin
                 action.title != nullptr ? std::string(action.title) : "root." + menuName + ".mc_title.title_lbl.tf";
             top.SetTextColor(title.c_str(), OptionPageClips::kFocusedColor);
         } else if (f == kBack) {
-            top.DispatchEvent(kBackButton, "release");
+            top.DispatchEvent(TopMenu::kBackButton, "release");
             m_state.ClearInGameOptionPageFlags();
-            top.GotoAndStop(kBackButton, "24");
+            top.GotoAndStop(TopMenu::kBackButton, "24");
         } else if (f == kCredits) {
             top.DispatchEvent(kCreditsDisplay, "tap");
             m_state.ClearInGameOptionPageFlags();
@@ -214,8 +209,8 @@ void OptionsFrame::NavigateOptionsFrameInGame(std::int32_t key, const std::strin
         if (m_state.m_inGameOptionPageEntered[KeyNavigationState::kInGameAdvancedPage])
             break;
         m_state.ClearInGameOptionPageFlags();
-        top.DispatchEvent(kBackButton, "release");
-        top.GotoAndStop(kBackButton, "24");
+        top.DispatchEvent(TopMenu::kBackButton, "release");
+        top.GotoAndStop(TopMenu::kBackButton, "24");
         break;
     case KeyRoles::Role::Exit:
         LeaveOptions(m_state, m_host);

@@ -1,6 +1,7 @@
 #include "keynav/Specializations.h"
 
 #include "keynav/KeyNavHost.h"
+#include "keynav/TopMenu.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/KeyRoles.h"
 #include "keynav/MenuClipPort.h"
@@ -16,19 +17,11 @@ constexpr const char* kLeftZones[] = {"root.menu_specDetails.item0.zone_0", "roo
 constexpr const char* kRightZones[] = {"root.menu_specDetails.item0.zone_1", "root.menu_specDetails.item1.zone_1",
                                        "root.menu_specDetails.item2.zone_1", "root.menu_specDetails.item3.zone_1"};
 constexpr const char* kSaveButton = "root.menu_specDetails.save_btn";
-constexpr const char* kBackButton = "root.back_btn";
-// The back button's frame is told by its text child.
-constexpr const char* kBackButtonText = "root.back_btn.txt";
 
 constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 constexpr std::int32_t kSave = Specializations::kSaveButtonFocus;
 constexpr std::int32_t kItems = 4;
 
-constexpr const char* kFocused = "29";
-constexpr const char* kResting = "24";
-constexpr std::int32_t kRestingFrame = 23;
-constexpr std::uint32_t kRed = 0xFF0000;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 bool IsItem(std::int32_t focus) { return focus >= 0 && focus < kItems; }
 
@@ -56,18 +49,18 @@ std::int32_t GridMove(KeyRoles::Role role, std::int32_t f)
 void Specializations::ReleaseBackButton(bool rest)
 {
     if (MenuClipPort* top = m_host.GetTopMenu())
-        top->DispatchEvent(kBackButton, "release");
+        top->DispatchEvent(TopMenu::kBackButton, "release");
     if (!rest)
         return;
     if (MenuClipPort* top = m_host.GetTopMenu())
-        top->GotoAndStop(kBackButton, kResting);
+        top->GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
 }
 
 void Specializations::Rest(const char* clip, const char* frameOf)
 {
     MenuClipPort* top = m_host.GetTopMenu();
-    if (top != nullptr && top->GetCurrentFrame(frameOf) != kRestingFrame)
-        top->GotoAndStop(clip, kResting);
+    if (top != nullptr && top->GetCurrentFrame(frameOf) != TopMenu::kUntouchedFrame)
+        top->GotoAndStop(clip, TopMenu::kResting);
 }
 
 void Specializations::NavigateMenuSpecialization(std::int32_t key)
@@ -105,14 +98,14 @@ void Specializations::NavigateMenuSpecialization(std::int32_t key)
 void Specializations::RefreshSpecialization(std::int32_t focus)
 {
     if (focus != kBack)
-        Rest(kBackButton, kBackButtonText);
+        Rest(TopMenu::kBackButton, TopMenu::kBackButtonText);
     for (std::int32_t n = 0; n < kItems; ++n)
         if (focus != n)
             Rest(kSpecs[n], kSpecs[n]);
-    const char* lit = focus == kBack ? kBackButton : IsItem(focus) ? kSpecs[focus] : nullptr;
+    const char* lit = focus == kBack ? TopMenu::kBackButton : IsItem(focus) ? kSpecs[focus] : nullptr;
     MenuClipPort* top = m_host.GetTopMenu();
     if (lit != nullptr && top != nullptr)
-        top->GotoAndStop(lit, kFocused);
+        top->GotoAndStop(lit, TopMenu::kFocused);
 }
 
 void Specializations::NavigateMenuSpecDetails(std::int32_t key)
@@ -171,15 +164,15 @@ void Specializations::NavigateMenuSpecDetails(std::int32_t key)
 void Specializations::RefreshSpecDetails(std::int32_t focus)
 {
     if (focus != kBack)
-        Rest(kBackButton, kBackButtonText);
+        Rest(TopMenu::kBackButton, TopMenu::kBackButtonText);
     for (std::int32_t n = 0; n < kItems; ++n) {
         if (focus == n)
             continue;
         MenuClipPort* top = m_host.GetTopMenu();
         if (top == nullptr)
             return;
-        if (top->GetMember(kRankTexts[n], "textColor").toInt() != static_cast<std::int32_t>(kWhite))
-            top->SetTextColor(kRankTexts[n], kWhite);
+        if (top->GetMember(kRankTexts[n], "textColor").toInt() != static_cast<std::int32_t>(TopMenu::kWhite))
+            top->SetTextColor(kRankTexts[n], TopMenu::kWhite);
     }
     if (focus != kSave)
         Rest(kSaveButton, kSaveButton);
@@ -187,9 +180,9 @@ void Specializations::RefreshSpecDetails(std::int32_t focus)
     if (top == nullptr)
         return;
     if (focus == kBack)
-        top->GotoAndStop(kBackButton, kFocused);
+        top->GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
     else if (IsItem(focus))
-        top->SetTextColor(kRankTexts[focus], kRed);
+        top->SetTextColor(kRankTexts[focus], TopMenu::kRed);
     else if (focus == kSave)
-        top->GotoAndStop(kSaveButton, kFocused);
+        top->GotoAndStop(kSaveButton, TopMenu::kFocused);
 }
