@@ -29,6 +29,12 @@
 #include "keynav/CustomGameCreation.h"
 #include "keynav/MilitaryShop.h"
 
+#include "keynav/CustomGamesList.h"
+#include "keynav/HeadquartersAndPlaylists.h"
+#include "keynav/LobbyPlayAndArmory.h"
+#include "keynav/MatchLobby.h"
+#include "keynav/ReportAndDebrief.h"
+
 void Application::InitKeyNavigationState() { m_keyNavigation.Init(); }
 
 void Application::ClearLobbyRowPageFlags() { m_keyNavigation.ClearLobbyRowPageFlags(); }
@@ -260,4 +266,54 @@ void Application::NavigateMenuSpecialization(std::int32_t key)
 void Application::NavigateMenuSpecDetails(std::int32_t key)
 {
     Specializations(m_keyNavigation, m_keyNavHost).NavigateMenuSpecDetails(key);
+}
+
+void Application::NavigateMenuPlayerLobbyPlay(std::int32_t key)
+{
+    LobbyPlayAndArmory(m_keyNavigation, m_keyNavHost).NavigateMenuPlayerLobbyPlay(key);
+}
+
+void Application::NavigateMenuArmoryLoadoutsMode0(std::int32_t key)
+{
+    LobbyPlayAndArmory(m_keyNavigation, m_keyNavHost).NavigateMenuArmoryLoadoutsMode0(key);
+}
+
+void Application::NavigateMenuArmoryLoadoutsMode1(std::int32_t key)
+{
+    LobbyPlayAndArmory(m_keyNavigation, m_keyNavHost).NavigateMenuArmoryLoadoutsMode1(key);
+}
+
+void Application::NavigateMenuArmory(std::int32_t key)
+{
+    LobbyPlayAndArmory(m_keyNavigation, m_keyNavHost).NavigateMenuArmory(key);
+}
+
+void Application::NavigateMenuMatchLobby(std::int32_t key)
+{
+    MatchLobby(m_keyNavigation, m_keyNavHost).NavigateMenuMatchLobby(key);
+}
+
+void Application::NavigateMenuJoinCustom(std::int32_t key)
+{
+    CustomGamesList(m_keyNavigation, m_keyNavHost).NavigateMenuJoinCustom(key);
+}
+
+void Application::NavigateMenuHeadquarters(std::int32_t key)
+{
+    HeadquartersAndPlaylists(m_keyNavigation, m_keyNavHost).NavigateMenuHeadquarters(key);
+}
+
+void Application::NavigateMenuLobbySelectPlaylist(std::int32_t key)
+{
+    HeadquartersAndPlaylists(m_keyNavigation, m_keyNavHost).NavigateMenuLobbySelectPlaylist(key);
+}
+
+void Application::NavigateMenuReport(std::int32_t key)
+{
+    ReportAndDebrief(m_keyNavigation, m_keyNavHost).NavigateMenuReport(key);
+}
+
+void Application::NavigateMenuDebrief(std::int32_t key)
+{
+    ReportAndDebrief(m_keyNavigation, m_keyNavHost).NavigateMenuDebrief(key);
 }

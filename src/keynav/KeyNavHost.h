@@ -51,4 +51,8 @@ public:
     // Whether the device has a gyroscope: the in-game options frame's column
     // has a gyroscope page only then.
     virtual bool IsGyroscopeSupported() = 0;
+    // The clips of the movie the menu manager holds under its loading-screen
+    // index: while no loading screen is loaded (index -1) that is the top
+    // movie's entry. Null when there is no such entry or it has no player.
+    virtual MenuClipPort* GetLoadingScreenMovie() = 0;
 };

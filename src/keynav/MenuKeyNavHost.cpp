@@ -88,3 +88,14 @@ bool MenuKeyNavHost::IsDeathMenuFocused() { return m_hud != nullptr && m_hud->Is
 std::int32_t MenuKeyNavHost::GetShownFrames() { return m_hud != nullptr ? m_hud->m_frameCounter : 0; }
 
 bool MenuKeyNavHost::IsGyroscopeSupported() { return Application::IsGyroscopeSupported(); }
+
+MenuClipPort* MenuKeyNavHost::GetLoadingScreenMovie()
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    MenuManager::Movie* entry = menus != nullptr ? menus->GetMovie(menus->m_residentMovie) : nullptr;
+    vantle::RenderFX* player = entry != nullptr ? entry->Player() : nullptr;
+    if (player == nullptr)
+        return nullptr;
+    m_loadingScreenPort.SetMovie(player);
+    return &m_loadingScreenPort;
+}

@@ -26,6 +26,7 @@ public:
     bool IsGameCircleActive() override { return false; }
     bool AreFacebookButtonsHidden() override;
     bool IsGyroscopeSupported() override;
+    MenuClipPort* GetLoadingScreenMovie() override;
 
 private:
     bool CanPause() override;
@@ -37,6 +38,7 @@ private:
     std::int32_t GetShownFrames() override;
 
     VantleMenuClipPort m_port;
+    VantleMenuClipPort m_loadingScreenPort;
     // The HUD GetHud answered last; the queries go to it.
     Hud* m_hud = nullptr;
 };

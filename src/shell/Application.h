@@ -247,6 +247,20 @@ public:
     // The custom game creation menu and the military shop.
     void NavigateMenuCreateCustom(std::int32_t key);
     void NavigateMenuMilitaryShop(std::int32_t key);
+    // The multiplayer lobby's play page, the armory's loadouts in both lobby
+    // navigation modes and during a match, the match lobby, the custom-games
+    // list, the headquarters, the playlist choice, the match report and the
+    // debriefing.
+    void NavigateMenuPlayerLobbyPlay(std::int32_t key);
+    void NavigateMenuArmoryLoadoutsMode0(std::int32_t key);
+    void NavigateMenuArmoryLoadoutsMode1(std::int32_t key);
+    void NavigateMenuArmory(std::int32_t key);
+    void NavigateMenuMatchLobby(std::int32_t key);
+    void NavigateMenuJoinCustom(std::int32_t key);
+    void NavigateMenuHeadquarters(std::int32_t key);
+    void NavigateMenuLobbySelectPlaylist(std::int32_t key);
+    void NavigateMenuReport(std::int32_t key);
+    void NavigateMenuDebrief(std::int32_t key);
     // Clears the two HUD-button flags and the two HUD counters, so that the
     // next frame lays the HUD's buttons out anew.
     void ResetHudButtonState();

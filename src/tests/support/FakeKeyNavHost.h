@@ -59,6 +59,14 @@ public:
     bool IsGameCircleActive() override { return gameCircleActive; }
     bool AreFacebookButtonsHidden() override { return facebookButtonsHidden; }
     bool IsGyroscopeSupported() override { return gyroscopeSupported; }
+    // The movies by index; the loading-screen index -1 answers the top.
+    MenuClipPort* GetLoadingScreenMovie() override
+    {
+        if (loadingScreenIndex == -1)
+            return top;
+        auto found = movies.find(loadingScreenIndex);
+        return found != movies.end() ? found->second : nullptr;
+    }
 
     MenuClipPort* top;
     std::int32_t stateType = 0;
@@ -72,6 +80,8 @@ public:
     // Hidden, as the application starts.
     bool facebookButtonsHidden = true;
     bool gyroscopeSupported = false;
+    std::int32_t loadingScreenIndex = -1;
+    std::map<std::int32_t, MenuClipPort*> movies;
 };
 
 } // namespace gametest

@@ -28,6 +28,12 @@
 #include "keynav/CustomGameCreation.h"
 #include "keynav/MilitaryShop.h"
 
+#include "keynav/CustomGamesList.h"
+#include "keynav/HeadquartersAndPlaylists.h"
+#include "keynav/LobbyPlayAndArmory.h"
+#include "keynav/MatchLobby.h"
+#include "keynav/ReportAndDebrief.h"
+
 namespace gametest {
 
 // The key-navigation handlers, each with the focus field it owns and the
@@ -79,6 +85,16 @@ inline bool CreateCustomFocus(std::int32_t f)
     return (f >= 0 && f <= CustomGameCreation::kLastRow) || f == KeyNavigationState::kBackButtonFocus;
 }
 inline bool MilitaryShopFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111 || f == 123; }
+// The lobby's play page, loadouts, match lobby, custom games, headquarters,
+// playlists, report and debriefing (the armory during a match owns no
+// focus).
+inline bool LoadoutFocus(std::int32_t f) { return f >= 0 && f < LobbyPlayAndArmory::kLoadoutBlocks; }
+inline bool MatchLobbyFocus(std::int32_t f) { return f == 0 || f == 1 || f == 123; }
+inline bool JoinCustomFocus(std::int32_t f) { return (f >= 0 && f <= CustomGamesList::kJoin) || f == 123; }
+inline bool HeadquartersFocus(std::int32_t f) { return f >= 0 && f <= HeadquartersAndPlaylists::kHistory; }
+inline bool PlaylistFocus(std::int32_t f) { return (f >= 0 && f <= HeadquartersAndPlaylists::kFindMatch) || f == 123; }
+inline bool ReportFocus(std::int32_t f) { return f >= 0 && f <= ReportAndDebrief::kReportBack; }
+inline bool DebriefFocus(std::int32_t f) { return (f >= 0 && f <= ReportAndDebrief::kDebriefQuit) || f == 111; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -232,6 +248,44 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateMenuMilitaryShop",
      [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { MilitaryShop(s, h).NavigateMenuMilitaryShop(k); },
      &KeyNavigationState::m_militaryShopFocus, MilitaryShopFocus},
+    {"NavigateMenuPlayerLobbyPlay",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { LobbyPlayAndArmory(s, h).NavigateMenuPlayerLobbyPlay(k); },
+     &KeyNavigationState::m_lobbyPlayFocus, ThreeButtonFocus},
+    {"NavigateMenuArmoryLoadoutsMode0",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
+         LobbyPlayAndArmory(s, h).NavigateMenuArmoryLoadoutsMode0(k);
+     },
+     &KeyNavigationState::m_armoryLoadoutFocusMode0, LoadoutFocus},
+    {"NavigateMenuArmoryLoadoutsMode1",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
+         LobbyPlayAndArmory(s, h).NavigateMenuArmoryLoadoutsMode1(k);
+     },
+     &KeyNavigationState::m_armoryLoadoutFocusMode1, LoadoutFocus},
+    {"NavigateMenuArmory",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { LobbyPlayAndArmory(s, h).NavigateMenuArmory(k); },
+     &KeyNavigationState::m_lobbyPlayFocus, AnyFocus},
+    {"NavigateMenuMatchLobby",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { MatchLobby(s, h).NavigateMenuMatchLobby(k); },
+     &KeyNavigationState::m_matchLobbyFocus, MatchLobbyFocus},
+    {"NavigateMenuJoinCustom",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { CustomGamesList(s, h).NavigateMenuJoinCustom(k); },
+     &KeyNavigationState::m_joinCustomFocus, JoinCustomFocus},
+    {"NavigateMenuHeadquarters",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
+         HeadquartersAndPlaylists(s, h).NavigateMenuHeadquarters(k);
+     },
+     &KeyNavigationState::m_headquartersFocus, HeadquartersFocus},
+    {"NavigateMenuLobbySelectPlaylist",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
+         HeadquartersAndPlaylists(s, h).NavigateMenuLobbySelectPlaylist(k);
+     },
+     &KeyNavigationState::m_lobbySelectPlaylistFocus, PlaylistFocus},
+    {"NavigateMenuReport",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ReportAndDebrief(s, h).NavigateMenuReport(k); },
+     &KeyNavigationState::m_reportFocus, ReportFocus},
+    {"NavigateMenuDebrief",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ReportAndDebrief(s, h).NavigateMenuDebrief(k); },
+     &KeyNavigationState::m_debriefFocus, DebriefFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));
