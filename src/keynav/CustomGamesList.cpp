@@ -17,6 +17,10 @@ constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 
 bool IsItem(std::int32_t focus) { return focus >= 0 && focus < CustomGamesList::kItems; }
 
+// The number of item clips a scan may look at: the movie's length held to
+// 0 .. kScanLimit, the same for any list a menu shows.
+std::int32_t ScanLength(std::int32_t length) { return std::clamp(length, 0, CustomGamesList::kScanLimit); }
+
 } // namespace
 
 std::string CustomGamesList::ItemPath(std::int32_t n) { return std::string(kList) + ".item_" + std::to_string(n); }
@@ -33,7 +37,7 @@ void CustomGamesList::RestAllItems(TopMenu& top)
 void CustomGamesList::ScanDown(TopMenu& top, std::int32_t length)
 {
     std::int32_t& focus = m_state.m_joinCustomFocus;
-    const std::int32_t last = std::min(length, kScanLimit) - 1;
+    const std::int32_t last = ScanLength(length) - 1;
     for (std::int32_t p = focus; p <= last; ++p) {
         if (p == last) {
             top.GotoAndPlay(ItemPath(p).c_str(), TopMenu::kResting);
@@ -82,7 +86,7 @@ void CustomGamesList::UpFromRefresh(TopMenu& top, std::int32_t length)
         focus = kBack;
         return;
     }
-    for (std::int32_t j = std::min(length, kScanLimit) - 1; j >= 0; --j) {
+    for (std::int32_t j = ScanLength(length) - 1; j >= 0; --j) {
         const std::string item = ItemPath(j);
         if (top.IsVisible(item.c_str()) && IsItem(j)) {
             top.GotoAndStop(kRefreshButton, kRefreshResting);

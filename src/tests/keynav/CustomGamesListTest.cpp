@@ -159,6 +159,7 @@ TEST(CustomGamesList, MovesInAndOutOfTheList)
         {"up from refresh, empty list", 8, 0, 36, {}, {Stop(kRefresh, "25")}, 123},
         {"up from refresh, nothing shown", 8, 2, 19, allHidden, {Visible(Item(1)), Visible(Item(0))}, 8},
         {"up from refresh, negative length", 8, -1, 19, {}, {}, 8},
+        {"up from refresh, the lowest length", 8, -2147483648.0, 19, {}, {}, 8},
         {"up on join", 9, 3, 19, {}, {}, 9},
         {"up on back", 123, 3, 19, {}, {}, 123},
         {"right from an item to join", 5, 6, 22, {}, Join({RestAll(), {Stop(kJoin, "29")}}), 9},

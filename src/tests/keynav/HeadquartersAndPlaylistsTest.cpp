@@ -110,13 +110,15 @@ TEST(Headquarters, MovesSkipTheButtonsTheMovieDisabled)
 
 TEST(Headquarters, SelectPressesEvenADisabledButton)
 {
-    RecordingMenuMovie movie;
-    BuildHeadquarters(movie, Bool(true), Bool(true));
-    FakeKeyNavHost host(&movie);
-    KeyNavigationState state;
-    state.m_headquartersFocus = 1;
-    HeadquartersAndPlaylists(state, host).NavigateMenuHeadquarters(23);
-    EXPECT_EQ((Log{Event(kStats, "release")}), movie.Take());
+    for (std::int32_t key : {23, 55}) {
+        RecordingMenuMovie movie;
+        BuildHeadquarters(movie, Bool(true), Bool(true));
+        FakeKeyNavHost host(&movie);
+        KeyNavigationState state;
+        state.m_headquartersFocus = 1;
+        HeadquartersAndPlaylists(state, host).NavigateMenuHeadquarters(key);
+        EXPECT_EQ((Log{Event(kStats, "release")}), movie.Take());
+    }
 }
 
 // Back asks the movie's lobby navigation mode and clears that mode's flag
@@ -235,6 +237,7 @@ TEST(PlaylistSelection, KeysAndSelect)
         {"select on find match", 8, 23, {}, {Event(kFindMatch, "tap")}, 8},
         {"select on back", 123, 23, {}, pressBack, 123},
         {"back keeps the focus", 6, 87, {}, pressBack, 6},
+        {"back button key on find match", 8, 123, {}, pressBack, 8},
     };
     gametest::CheckFocusKeyRows(rows, &KeyNavigationState::m_lobbySelectPlaylistFocus, BuildPlaylists,
                                 [](KeyNavigationState& s, FakeKeyNavHost& h, std::int32_t k) {

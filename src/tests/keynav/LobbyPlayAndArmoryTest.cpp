@@ -180,7 +180,9 @@ TEST(ArmoryInMatch, SelectAcceptsAndTheTickLightsAccept)
         {55, {Event(kAccept, "release")}},
         {555, {Stop(kAccept, "29")}},
         {103, {Visible(kNext), Event(kNext, "mouseUp")}},
+        {11, {Visible(kNext), Event(kNext, "mouseUp")}},
         {31, {Visible(kPrev), Event(kPrev, "mouseUp")}},
+        {102, {Visible(kPrev), Event(kPrev, "mouseUp")}},
         {19, {}},
         {123, {}},
     };
