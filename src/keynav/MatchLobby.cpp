@@ -13,12 +13,14 @@ constexpr const char* kAcceptButton = "root.menu_matchLobby.accept_btn";
 constexpr const char* kGamePadBadge = "mc_moga";
 constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 
+// The button of a focus value; null for a value that names none.
 const char* Button(std::int32_t focus)
 {
-    return focus == kBack               ? TopMenu::kBackButton
-           : focus == MatchLobby::kOptions ? kOptionsButton
-           : focus == MatchLobby::kAccept  ? kAcceptButton
-                                           : nullptr;
+    if (focus == kBack)
+        return TopMenu::kBackButton;
+    if (focus == MatchLobby::kOptions)
+        return kOptionsButton;
+    return focus == MatchLobby::kAccept ? kAcceptButton : nullptr;
 }
 
 } // namespace
