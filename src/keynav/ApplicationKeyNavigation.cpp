@@ -29,6 +29,12 @@
 #include "keynav/CustomGameCreation.h"
 #include "keynav/MilitaryShop.h"
 
+#include "keynav/DifficultySelection.h"
+#include "keynav/LoadingScreen.h"
+#include "keynav/LobbyPlayMode1.h"
+#include "keynav/MilitarySupport.h"
+#include "keynav/StartMenus.h"
+
 void Application::InitKeyNavigationState() { m_keyNavigation.Init(); }
 
 void Application::ClearLobbyRowPageFlags() { m_keyNavigation.ClearLobbyRowPageFlags(); }
@@ -260,4 +266,28 @@ void Application::NavigateMenuSpecialization(std::int32_t key)
 void Application::NavigateMenuSpecDetails(std::int32_t key)
 {
     Specializations(m_keyNavigation, m_keyNavHost).NavigateMenuSpecDetails(key);
+}
+
+void Application::NavigateMenuMpStart(std::int32_t key) { StartMenus(m_keyNavigation, m_keyNavHost).NavigateMenuMpStart(key); }
+
+void Application::NavigateMenuCampaign(std::int32_t key)
+{
+    StartMenus(m_keyNavigation, m_keyNavHost).NavigateMenuCampaign(key);
+}
+
+void Application::NavigateMenuPlayerLobbyPlayMode1(std::int32_t key)
+{
+    LobbyPlayMode1(m_keyNavigation, m_keyNavHost).NavigateMenuPlayerLobbyPlayMode1(key);
+}
+
+void Application::NavigateMenuLoadingScreen(std::int32_t key) { LoadingScreen(m_keyNavHost).NavigateMenuLoadingScreen(key); }
+
+void Application::NavigateMenuMilitarySupport(std::int32_t key)
+{
+    MilitarySupport(m_keyNavigation, m_keyNavHost).NavigateMenuMilitarySupport(key);
+}
+
+void Application::NavigateMenuSelectDiff(std::int32_t key)
+{
+    DifficultySelection(m_keyNavigation, m_keyNavHost).NavigateMenuSelectDiff(key);
 }

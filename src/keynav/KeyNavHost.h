@@ -51,4 +51,10 @@ public:
     // Whether the device has a gyroscope: the in-game options frame's column
     // has a gyroscope page only then.
     virtual bool IsGyroscopeSupported() = 0;
+    // The menu manager's resident loading-screen movie, its clips found from
+    // its root; null while there is none.
+    virtual MenuClipPort* GetLoadingMovie() = 0;
+    // The released flag of a key code cleared, so that the frame does not
+    // take that release again.
+    virtual void ClearKeyReleased(std::int32_t code) = 0;
 };

@@ -51,6 +51,8 @@ public:
     // The alpha multiplier of the clip's colour transform; 0 for a path that
     // names no clip.
     virtual float GetAlpha(const char* path) = 0;
+    // The clip shown or hidden; nothing for a path that names no clip.
+    virtual void SetVisible(const char* path, bool visible) = 0;
 
     // A frame change: the label as the one string argument of the
     // timeline method.

@@ -88,3 +88,23 @@ bool MenuKeyNavHost::IsDeathMenuFocused() { return m_hud != nullptr && m_hud->Is
 std::int32_t MenuKeyNavHost::GetShownFrames() { return m_hud != nullptr ? m_hud->m_frameCounter : 0; }
 
 bool MenuKeyNavHost::IsGyroscopeSupported() { return Application::IsGyroscopeSupported(); }
+
+// The resident movie's key is its resource id; the keys 0 and -1 name no
+// loading screen (-1 would be the current movie).
+MenuClipPort* MenuKeyNavHost::GetLoadingMovie()
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    if (menus == nullptr || menus->m_residentMovie == 0 || menus->m_residentMovie == -1)
+        return nullptr;
+    const MenuManager::Movie* entry = menus->GetMovie(menus->m_residentMovie);
+    if (entry == nullptr || entry->Player() == nullptr)
+        return nullptr;
+    m_loadingPort.SetMovie(entry->Player());
+    return &m_loadingPort;
+}
+
+void MenuKeyNavHost::ClearKeyReleased(std::int32_t code)
+{
+    if (Application* application = Application::s_instance)
+        application->ClearKeyReleased(code);
+}

@@ -26,6 +26,8 @@ public:
     bool IsGameCircleActive() override { return false; }
     bool AreFacebookButtonsHidden() override;
     bool IsGyroscopeSupported() override;
+    MenuClipPort* GetLoadingMovie() override;
+    void ClearKeyReleased(std::int32_t code) override;
 
 private:
     bool CanPause() override;
@@ -37,6 +39,7 @@ private:
     std::int32_t GetShownFrames() override;
 
     VantleMenuClipPort m_port;
+    VantleMenuClipPort m_loadingPort;
     // The HUD GetHud answered last; the queries go to it.
     Hud* m_hud = nullptr;
 };

@@ -117,3 +117,10 @@ float VantleMenuClipPort::GetAlpha(const char* path)
     const vantle::CharacterHandle clip = Find(m_movie, path);
     return clip.isValid() ? clip.getAlpha() : 0.0f;
 }
+
+void VantleMenuClipPort::SetVisible(const char* path, bool visible)
+{
+    vantle::CharacterHandle clip = Find(m_movie, path);
+    if (clip.isValid())
+        clip.setVisible(visible);
+}

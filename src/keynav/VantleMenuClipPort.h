@@ -35,6 +35,7 @@ public:
     void DispatchEventTo(const vantle::ASValue& clip, const char* type) override;
     bool Exists(const char* path) override;
     float GetAlpha(const char* path) override;
+    void SetVisible(const char* path, bool visible) override;
 
 private:
     vantle::RenderFX* m_movie;

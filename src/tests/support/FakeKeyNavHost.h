@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "keynav/KeyNavHost.h"
@@ -59,6 +60,8 @@ public:
     bool IsGameCircleActive() override { return gameCircleActive; }
     bool AreFacebookButtonsHidden() override { return facebookButtonsHidden; }
     bool IsGyroscopeSupported() override { return gyroscopeSupported; }
+    MenuClipPort* GetLoadingMovie() override { return loading; }
+    void ClearKeyReleased(std::int32_t code) override { releasedKeys.erase(code); }
 
     MenuClipPort* top;
     std::int32_t stateType = 0;
@@ -72,6 +75,10 @@ public:
     // Hidden, as the application starts.
     bool facebookButtonsHidden = true;
     bool gyroscopeSupported = false;
+    // The loading-screen movie (none by default) and the codes whose release
+    // is still pending.
+    MenuClipPort* loading = nullptr;
+    std::set<std::int32_t> releasedKeys;
 };
 
 } // namespace gametest

@@ -28,6 +28,12 @@
 #include "keynav/CustomGameCreation.h"
 #include "keynav/MilitaryShop.h"
 
+#include "keynav/DifficultySelection.h"
+#include "keynav/LoadingScreen.h"
+#include "keynav/LobbyPlayMode1.h"
+#include "keynav/MilitarySupport.h"
+#include "keynav/StartMenus.h"
+
 namespace gametest {
 
 // The key-navigation handlers, each with the focus field it owns and the
@@ -79,6 +85,10 @@ inline bool CreateCustomFocus(std::int32_t f)
     return (f >= 0 && f <= CustomGameCreation::kLastRow) || f == KeyNavigationState::kBackButtonFocus;
 }
 inline bool MilitaryShopFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111 || f == 123; }
+inline bool MpStartFocus(std::int32_t f) { return f == 0 || f == 1 || f == 111 || f == 123; }
+inline bool CampaignFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111 || f == 123; }
+inline bool MilitarySupportFocus(std::int32_t f) { return (f >= 0 && f <= 9) || f == 123; }
+inline bool SelectDiffFocus(std::int32_t f) { return (f >= 0 && f <= 3) || f == 111 || f == 123; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -232,6 +242,28 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateMenuMilitaryShop",
      [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { MilitaryShop(s, h).NavigateMenuMilitaryShop(k); },
      &KeyNavigationState::m_militaryShopFocus, MilitaryShopFocus},
+    // The start menus, the mode-1 lobby's play page, the loading screen (no
+    // focus), military support and difficulty selection.
+    {"NavigateMenuMpStart",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { StartMenus(s, h).NavigateMenuMpStart(k); },
+     &KeyNavigationState::m_mpStartFocus, MpStartFocus},
+    {"NavigateMenuCampaign",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { StartMenus(s, h).NavigateMenuCampaign(k); },
+     &KeyNavigationState::m_campaignMenuFocus, CampaignFocus},
+    {"NavigateMenuPlayerLobbyPlayMode1",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
+         LobbyPlayMode1(s, h).NavigateMenuPlayerLobbyPlayMode1(k);
+     },
+     &KeyNavigationState::m_lobbyPlayFocusMode1, TwoButtonFocus},
+    {"NavigateMenuLoadingScreen",
+     [](KeyNavigationState&, KeyNavHost& h, std::int32_t k) { LoadingScreen(h).NavigateMenuLoadingScreen(k); },
+     &KeyNavigationState::m_mpStartFocus, AnyFocus},
+    {"NavigateMenuMilitarySupport",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { MilitarySupport(s, h).NavigateMenuMilitarySupport(k); },
+     &KeyNavigationState::m_militarySupportFocus, MilitarySupportFocus},
+    {"NavigateMenuSelectDiff",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { DifficultySelection(s, h).NavigateMenuSelectDiff(k); },
+     &KeyNavigationState::m_selectDiffFocus, SelectDiffFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));
