@@ -34,6 +34,11 @@
 #include "keynav/LobbyPlayAndArmory.h"
 #include "keynav/MatchLobby.h"
 #include "keynav/ReportAndDebrief.h"
+#include "keynav/DifficultySelection.h"
+#include "keynav/LoadingScreen.h"
+#include "keynav/LobbyPlayMode1.h"
+#include "keynav/MilitarySupport.h"
+#include "keynav/StartMenus.h"
 
 void Application::InitKeyNavigationState() { m_keyNavigation.Init(); }
 
@@ -316,4 +321,26 @@ void Application::NavigateMenuReport(std::int32_t key)
 void Application::NavigateMenuDebrief(std::int32_t key)
 {
     ReportAndDebrief(m_keyNavigation, m_keyNavHost).NavigateMenuDebrief(key);
+void Application::NavigateMenuMpStart(std::int32_t key) { StartMenus(m_keyNavigation, m_keyNavHost).NavigateMenuMpStart(key); }
+
+void Application::NavigateMenuCampaign(std::int32_t key)
+{
+    StartMenus(m_keyNavigation, m_keyNavHost).NavigateMenuCampaign(key);
+}
+
+void Application::NavigateMenuPlayerLobbyPlayMode1(std::int32_t key)
+{
+    LobbyPlayMode1(m_keyNavigation, m_keyNavHost).NavigateMenuPlayerLobbyPlayMode1(key);
+}
+
+void Application::NavigateMenuLoadingScreen(std::int32_t key) { LoadingScreen(m_keyNavHost).NavigateMenuLoadingScreen(key); }
+
+void Application::NavigateMenuMilitarySupport(std::int32_t key)
+{
+    MilitarySupport(m_keyNavigation, m_keyNavHost).NavigateMenuMilitarySupport(key);
+}
+
+void Application::NavigateMenuSelectDiff(std::int32_t key)
+{
+    DifficultySelection(m_keyNavigation, m_keyNavHost).NavigateMenuSelectDiff(key);
 }

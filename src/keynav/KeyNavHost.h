@@ -55,4 +55,10 @@ public:
     // index: while no loading screen is loaded (index -1) that is the top
     // movie's entry. Null when there is no such entry or it has no player.
     virtual MenuClipPort* GetLoadingScreenMovie() = 0;
+    // The menu manager's resident loading-screen movie, its clips found from
+    // its root; null while there is none.
+    virtual MenuClipPort* GetLoadingMovie() = 0;
+    // The released flag of a key code cleared, so that the frame does not
+    // take that release again.
+    virtual void ClearKeyReleased(std::int32_t code) = 0;
 };

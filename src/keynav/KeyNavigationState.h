@@ -130,6 +130,13 @@ struct KeyNavigationState
     std::int32_t m_infosFocus = 0;
     // Custom game creation.
     std::int32_t m_createCustomFocus = kBackButtonFocus;
+    // Multiplayer start, the mode-1 lobby's play page (its page flag is the
+    // mode-1 row's kLobbyPlayPageMode1), military support and difficulty
+    // selection; the campaign page's focus is the main menu's above.
+    std::int32_t m_mpStartFocus = kBackButtonFocus;
+    std::int32_t m_lobbyPlayFocusMode1 = 0;
+    std::int32_t m_militarySupportFocus = kBackButtonFocus;
+    std::int32_t m_selectDiffFocus = 0;
 
     // Page flags, by group.
     std::array<bool, kLobbyRowPageCount> m_lobbyRowPageEntered{};

@@ -36,3 +36,22 @@ const KeyRoles::Entry* KeyRoles::Table(std::int32_t* count)
         *count = static_cast<std::int32_t>(std::size(kTable));
     return kTable;
 }
+
+bool KeyRoles::GoesOn(std::int32_t code)
+{
+    switch (code) {
+    case 23:
+    case 55:
+    case 82:
+    case 99:
+    case 100:
+    case 102:
+    case 103:
+    case 108:
+    case 109:
+    case 123:
+        return true;
+    default:
+        return false;
+    }
+}

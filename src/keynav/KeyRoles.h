@@ -52,4 +52,8 @@ public:
     static bool IsExit(std::int32_t code) { return Of(code) == Role::Exit; }
     static bool IsFrameTick(std::int32_t code) { return code == kFrameTick; }
     static bool IsMenuTick(std::int32_t code) { return code == kMenuTick; }
+    // The keys that go on from the splash and loading screens: select, the
+    // splash-only keys, previous, next, start, exit and the back key 123
+    // (87, the other back key, does not).
+    static bool GoesOn(std::int32_t code);
 };

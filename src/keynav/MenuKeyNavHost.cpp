@@ -98,4 +98,22 @@ MenuClipPort* MenuKeyNavHost::GetLoadingScreenMovie()
         return nullptr;
     m_loadingScreenPort.SetMovie(player);
     return &m_loadingScreenPort;
+// The resident movie's key is its resource id; the keys 0 and -1 name no
+// loading screen (-1 would be the current movie).
+MenuClipPort* MenuKeyNavHost::GetLoadingMovie()
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    if (menus == nullptr || menus->m_residentMovie == 0 || menus->m_residentMovie == -1)
+        return nullptr;
+    const MenuManager::Movie* entry = menus->GetMovie(menus->m_residentMovie);
+    if (entry == nullptr || entry->Player() == nullptr)
+        return nullptr;
+    m_loadingPort.SetMovie(entry->Player());
+    return &m_loadingPort;
+}
+
+void MenuKeyNavHost::ClearKeyReleased(std::int32_t code)
+{
+    if (Application* application = Application::s_instance)
+        application->ClearKeyReleased(code);
 }

@@ -27,6 +27,8 @@ public:
     bool AreFacebookButtonsHidden() override;
     bool IsGyroscopeSupported() override;
     MenuClipPort* GetLoadingScreenMovie() override;
+    MenuClipPort* GetLoadingMovie() override;
+    void ClearKeyReleased(std::int32_t code) override;
 
 private:
     bool CanPause() override;
@@ -39,6 +41,7 @@ private:
 
     VantleMenuClipPort m_port;
     VantleMenuClipPort m_loadingScreenPort;
+    VantleMenuClipPort m_loadingPort;
     // The HUD GetHud answered last; the queries go to it.
     Hud* m_hud = nullptr;
 };

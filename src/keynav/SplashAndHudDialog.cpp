@@ -16,28 +16,6 @@ constexpr const char* kDialogButtons[] = {"root.menu_customizeHudDialog.btn_rese
 constexpr const char* kFocused = "29";
 constexpr const char* kResting = "24";
 
-// The keys that go on from the splash screen: select, the splash-only keys,
-// previous, next, start, exit and the back button's back key (87, the other
-// back key, does not).
-bool GoesOn(std::int32_t key)
-{
-    switch (key) {
-    case 23:
-    case 55:
-    case 82:
-    case 99:
-    case 100:
-    case 102:
-    case 103:
-    case 108:
-    case 109:
-    case 123:
-        return true;
-    default:
-        return false;
-    }
-}
-
 const char* DialogButton(std::int32_t focus) { return focus == 0 || focus == 1 ? kDialogButtons[focus] : nullptr; }
 
 } // namespace
@@ -57,7 +35,7 @@ void SplashAndHudDialog::NavigateMenuSplashScreen(std::int32_t key)
     MenuClipPort* top = m_host.GetTopMenu();
     if (top == nullptr)
         return;
-    if (GoesOn(key)) {
+    if (KeyRoles::GoesOn(key)) {
         top->DispatchStageEvent("mouseUp");
     } else if (KeyRoles::IsFrameTick(key)) {
         // Copied out of the table before the movie sees it.

@@ -261,6 +261,14 @@ public:
     void NavigateMenuLobbySelectPlaylist(std::int32_t key);
     void NavigateMenuReport(std::int32_t key);
     void NavigateMenuDebrief(std::int32_t key);
+    // The multiplayer start and campaign menus, the mode-1 lobby's play page,
+    // the loading screen, military support and difficulty selection.
+    void NavigateMenuMpStart(std::int32_t key);
+    void NavigateMenuCampaign(std::int32_t key);
+    void NavigateMenuPlayerLobbyPlayMode1(std::int32_t key);
+    void NavigateMenuLoadingScreen(std::int32_t key);
+    void NavigateMenuMilitarySupport(std::int32_t key);
+    void NavigateMenuSelectDiff(std::int32_t key);
     // Clears the two HUD-button flags and the two HUD counters, so that the
     // next frame lays the HUD's buttons out anew.
     void ResetHudButtonState();
@@ -307,6 +315,8 @@ public:
     bool IsKeyReleased(std::int32_t code) const;
     void ClearKeysDown();
     void ClearKeysReleased();
+    // One code's released flag; codes outside 0-127 change nothing.
+    void ClearKeyReleased(std::int32_t code);
     void SetLoadingMode(bool on);
     bool IsLoadingMode() const { return m_loadingMode; }
     // The framework's display-mode value: 3 while loading or fixed, else 0.

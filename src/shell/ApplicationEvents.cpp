@@ -346,6 +346,12 @@ void Application::ClearKeysReleased()
         key = false;
 }
 
+void Application::ClearKeyReleased(std::int32_t code)
+{
+    if (code >= 0 && static_cast<std::uint32_t>(code) < kKeyCount)
+        m_keysReleased[code] = false;
+}
+
 void Application::SetLoadingMode(bool on)
 {
     m_displayMode = (on || m_fixedDisplay) ? 3 : 0;

@@ -66,6 +66,10 @@ const struct
     {"challenge", &S::m_challengeFocus, 123},
     {"infos", &S::m_infosFocus, 0},
     {"createCustom", &S::m_createCustomFocus, 123},
+    {"mpStart", &S::m_mpStartFocus, 123},
+    {"lobbyPlayMode1", &S::m_lobbyPlayFocusMode1, 0},
+    {"militarySupport", &S::m_militarySupportFocus, 123},
+    {"selectDiff", &S::m_selectDiffFocus, 0},
 };
 
 // Every field scrambled: what a record looks like after a long session.

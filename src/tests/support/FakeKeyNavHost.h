@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "keynav/KeyNavHost.h"
@@ -67,6 +68,8 @@ public:
         auto found = movies.find(loadingScreenIndex);
         return found != movies.end() ? found->second : nullptr;
     }
+    MenuClipPort* GetLoadingMovie() override { return loading; }
+    void ClearKeyReleased(std::int32_t code) override { releasedKeys.erase(code); }
 
     MenuClipPort* top;
     std::int32_t stateType = 0;
@@ -82,6 +85,10 @@ public:
     bool gyroscopeSupported = false;
     std::int32_t loadingScreenIndex = -1;
     std::map<std::int32_t, MenuClipPort*> movies;
+    // The loading-screen movie (none by default) and the codes whose release
+    // is still pending.
+    MenuClipPort* loading = nullptr;
+    std::set<std::int32_t> releasedKeys;
 };
 
 } // namespace gametest

@@ -33,6 +33,11 @@
 #include "keynav/LobbyPlayAndArmory.h"
 #include "keynav/MatchLobby.h"
 #include "keynav/ReportAndDebrief.h"
+#include "keynav/DifficultySelection.h"
+#include "keynav/LoadingScreen.h"
+#include "keynav/LobbyPlayMode1.h"
+#include "keynav/MilitarySupport.h"
+#include "keynav/StartMenus.h"
 
 namespace gametest {
 
@@ -95,6 +100,10 @@ inline bool HeadquartersFocus(std::int32_t f) { return f >= 0 && f <= Headquarte
 inline bool PlaylistFocus(std::int32_t f) { return (f >= 0 && f <= HeadquartersAndPlaylists::kFindMatch) || f == 123; }
 inline bool ReportFocus(std::int32_t f) { return f >= 0 && f <= ReportAndDebrief::kReportBack; }
 inline bool DebriefFocus(std::int32_t f) { return (f >= 0 && f <= ReportAndDebrief::kDebriefQuit) || f == 111; }
+inline bool MpStartFocus(std::int32_t f) { return f == 0 || f == 1 || f == 111 || f == 123; }
+inline bool CampaignFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111 || f == 123; }
+inline bool MilitarySupportFocus(std::int32_t f) { return (f >= 0 && f <= 9) || f == 123; }
+inline bool SelectDiffFocus(std::int32_t f) { return (f >= 0 && f <= 3) || f == 111 || f == 123; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -286,6 +295,28 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateMenuDebrief",
      [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ReportAndDebrief(s, h).NavigateMenuDebrief(k); },
      &KeyNavigationState::m_debriefFocus, DebriefFocus},
+    // The start menus, the mode-1 lobby's play page, the loading screen (no
+    // focus), military support and difficulty selection.
+    {"NavigateMenuMpStart",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { StartMenus(s, h).NavigateMenuMpStart(k); },
+     &KeyNavigationState::m_mpStartFocus, MpStartFocus},
+    {"NavigateMenuCampaign",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { StartMenus(s, h).NavigateMenuCampaign(k); },
+     &KeyNavigationState::m_campaignMenuFocus, CampaignFocus},
+    {"NavigateMenuPlayerLobbyPlayMode1",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
+         LobbyPlayMode1(s, h).NavigateMenuPlayerLobbyPlayMode1(k);
+     },
+     &KeyNavigationState::m_lobbyPlayFocusMode1, TwoButtonFocus},
+    {"NavigateMenuLoadingScreen",
+     [](KeyNavigationState&, KeyNavHost& h, std::int32_t k) { LoadingScreen(h).NavigateMenuLoadingScreen(k); },
+     &KeyNavigationState::m_mpStartFocus, AnyFocus},
+    {"NavigateMenuMilitarySupport",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { MilitarySupport(s, h).NavigateMenuMilitarySupport(k); },
+     &KeyNavigationState::m_militarySupportFocus, MilitarySupportFocus},
+    {"NavigateMenuSelectDiff",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { DifficultySelection(s, h).NavigateMenuSelectDiff(k); },
+     &KeyNavigationState::m_selectDiffFocus, SelectDiffFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));
