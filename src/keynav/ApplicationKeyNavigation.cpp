@@ -29,6 +29,9 @@
 #include "keynav/CustomGameCreation.h"
 #include "keynav/MilitaryShop.h"
 
+#include "keynav/MainMenuOptionsFrame.h"
+#include "keynav/PauseMenu.h"
+
 void Application::InitKeyNavigationState() { m_keyNavigation.Init(); }
 
 void Application::ClearLobbyRowPageFlags() { m_keyNavigation.ClearLobbyRowPageFlags(); }
@@ -260,4 +263,21 @@ void Application::NavigateMenuSpecialization(std::int32_t key)
 void Application::NavigateMenuSpecDetails(std::int32_t key)
 {
     Specializations(m_keyNavigation, m_keyNavHost).NavigateMenuSpecDetails(key);
+}
+
+void Application::NavigatePauseRow(std::int32_t key) { PauseMenu(m_keyNavigation, m_keyNavHost).NavigatePauseRow(key); }
+
+void Application::NavigateMenuAdvancedInGame(std::int32_t key)
+{
+    AdvancedOptions(m_keyNavigation, m_keyNavHost).NavigateMenuAdvancedInGame(key);
+}
+
+void Application::NavigateMenuGyroInGame(std::int32_t key)
+{
+    GyroAndHelpMenus(m_keyNavigation, m_keyNavHost).NavigateMenuGyroInGame(key);
+}
+
+void Application::NavigateOptionsFrame(std::int32_t key, const std::string& menuName, bool pageEntered)
+{
+    MainMenuOptionsFrame(m_keyNavigation, m_keyNavHost).NavigateOptionsFrame(key, menuName, pageEntered);
 }

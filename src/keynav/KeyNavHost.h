@@ -51,4 +51,8 @@ public:
     // Whether the device has a gyroscope: the in-game options frame's column
     // has a gyroscope page only then.
     virtual bool IsGyroscopeSupported() = 0;
+    // Forgets that the key of that code was released (the application's
+    // per-key flags, codes 0..127; nothing for any other code), so that
+    // nothing else acts on the same release.
+    virtual void ClearKeyReleased(std::int32_t code) = 0;
 };

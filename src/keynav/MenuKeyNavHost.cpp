@@ -1,5 +1,7 @@
 #include "keynav/MenuKeyNavHost.h"
 
+#include <iterator>
+
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
 #include "shell/Application.h"
@@ -88,3 +90,10 @@ bool MenuKeyNavHost::IsDeathMenuFocused() { return m_hud != nullptr && m_hud->Is
 std::int32_t MenuKeyNavHost::GetShownFrames() { return m_hud != nullptr ? m_hud->m_frameCounter : 0; }
 
 bool MenuKeyNavHost::IsGyroscopeSupported() { return Application::IsGyroscopeSupported(); }
+
+void MenuKeyNavHost::ClearKeyReleased(std::int32_t code)
+{
+    Application* application = Application::s_instance;
+    if (application != nullptr && code >= 0 && code < static_cast<std::int32_t>(std::size(application->m_keysReleased)))
+        application->m_keysReleased[code] = false;
+}

@@ -26,6 +26,7 @@ public:
     bool IsGameCircleActive() override { return false; }
     bool AreFacebookButtonsHidden() override;
     bool IsGyroscopeSupported() override;
+    void ClearKeyReleased(std::int32_t code) override;
 
 private:
     bool CanPause() override;

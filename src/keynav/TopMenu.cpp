@@ -1,5 +1,7 @@
 #include "keynav/TopMenu.h"
 
+#include <limits>
+
 #include "keynav/KeyNavHost.h"
 #include "keynav/MenuClipPort.h"
 
@@ -116,4 +118,16 @@ float TopMenu::GetAlpha(const char* path)
 {
     MenuClipPort* top = Top(path);
     return top != nullptr ? top->GetAlpha(path) : 0.0f;
+}
+
+bool TopMenu::HasPositiveAlpha(const char* path)
+{
+    const double alpha = GetMember(path, "alpha").toNumber();
+    if (!(alpha > 0.0))
+        return false;
+    // Past the float range the narrowing is not defined; it would give
+    // infinity, which passes.
+    if (alpha >= static_cast<double>(std::numeric_limits<float>::max()))
+        return true;
+    return static_cast<float>(alpha) > 0.0f;
 }

@@ -49,6 +49,10 @@ public:
     void SetChildMember(const char* path, std::int32_t position, const char* name, const vantle::ASValue& value);
     bool Exists(const char* path);
     float GetAlpha(const char* path);
+    // Whether the clip's member "alpha", as a number narrowed to single
+    // precision as the movie stores it, is above 0: a transparent,
+    // missing or unreadable alpha (undefined, text, NaN) is not.
+    bool HasPositiveAlpha(const char* path);
 
     // The back button pressed as a touch presses it: "release", then its
     // resting frame.

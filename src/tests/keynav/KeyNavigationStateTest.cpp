@@ -66,6 +66,9 @@ const struct
     {"challenge", &S::m_challengeFocus, 123},
     {"infos", &S::m_infosFocus, 0},
     {"createCustom", &S::m_createCustomFocus, 123},
+    {"inGameAdvancedList", &S::m_inGameAdvancedListFocus, 0},
+    {"inGameGyroRow", &S::m_inGameGyroRowFocus, 0},
+    {"optionsFrame", &S::m_optionsFrameFocus, 0},
 };
 
 // Every field scrambled: what a record looks like after a long session.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "keynav/KeyNavHost.h"
@@ -59,6 +60,7 @@ public:
     bool IsGameCircleActive() override { return gameCircleActive; }
     bool AreFacebookButtonsHidden() override { return facebookButtonsHidden; }
     bool IsGyroscopeSupported() override { return gyroscopeSupported; }
+    void ClearKeyReleased(std::int32_t code) override { keysReleased.erase(code); }
 
     MenuClipPort* top;
     std::int32_t stateType = 0;
@@ -72,6 +74,8 @@ public:
     // Hidden, as the application starts.
     bool facebookButtonsHidden = true;
     bool gyroscopeSupported = false;
+    // The codes whose release is still noted.
+    std::set<std::int32_t> keysReleased;
 };
 
 } // namespace gametest

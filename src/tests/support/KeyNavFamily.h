@@ -28,6 +28,9 @@
 #include "keynav/CustomGameCreation.h"
 #include "keynav/MilitaryShop.h"
 
+#include "keynav/MainMenuOptionsFrame.h"
+#include "keynav/PauseMenu.h"
+
 namespace gametest {
 
 // The key-navigation handlers, each with the focus field it owns and the
@@ -79,6 +82,7 @@ inline bool CreateCustomFocus(std::int32_t f)
     return (f >= 0 && f <= CustomGameCreation::kLastRow) || f == KeyNavigationState::kBackButtonFocus;
 }
 inline bool MilitaryShopFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111 || f == 123; }
+inline bool OptionTabFocus(std::int32_t f) { return (f >= 0 && f < MainMenuOptionsFrame::kTabs) || f == 111 || f == 123; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -232,6 +236,21 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateMenuMilitaryShop",
      [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { MilitaryShop(s, h).NavigateMenuMilitaryShop(k); },
      &KeyNavigationState::m_militaryShopFocus, MilitaryShopFocus},
+    // The pause menu's row, the in-game advanced and gyroscope pages and
+    // the main menu's options frame.
+    {"NavigatePauseRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { PauseMenu(s, h).NavigatePauseRow(k); },
+     &KeyNavigationState::m_pauseRowFocus, PauseRowFocus},
+    {"NavigateMenuAdvancedInGame",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { AdvancedOptions(s, h).NavigateMenuAdvancedInGame(k); },
+     &KeyNavigationState::m_inGameAdvancedListFocus, AdvancedListFocus},
+    {"NavigateMenuGyroInGame",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { GyroAndHelpMenus(s, h).NavigateMenuGyroInGame(k); },
+     &KeyNavigationState::m_inGameGyroRowFocus, GyroRowFocus},
+    {"NavigateOptionsFrame",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
+         MainMenuOptionsFrame(s, h).NavigateOptionsFrame(k, "menu_sounds", false);
+     },
+     &KeyNavigationState::m_optionsFrameFocus, OptionTabFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));
