@@ -14,7 +14,7 @@ namespace {
 
 using S = KeyNavigationState;
 
-constexpr const char* kCreditsDisplay = OptionColumn::kCreditsDisplay;
+constexpr const char* kCreditsDisplay = TopMenu::kCreditsDisplay;
 constexpr std::int32_t kBack = S::kBackButtonFocus;
 constexpr std::int32_t kCredits = S::kCreditsDisplayFocus;
 // Down from the first tabs always moves; from tab 4 on, the tab below must
@@ -38,11 +38,11 @@ struct TabAction
 };
 
 constexpr const char* kShownPanelTitle = "";
-constexpr const char* kControlsTitle = "root.menu_controls.mc_title.title_lbl.tf";
-constexpr const char* kSoundsTitle = "root.menu_sounds.mc_title.title_lbl.tf";
-constexpr const char* kHelpTitle = "root.menu_help.mc_title.title_lbl.tf";
-constexpr const char* kLanguageTitle = "root.menu_language.mc_title.title_lbl.tf";
-constexpr const char* kGyroTitle = "root.menu_gyro.mc_title.title_lbl.tf";
+constexpr const char* kControlsTitle = OptionColumn::kControlsTitle;
+constexpr const char* kSoundsTitle = OptionColumn::kSoundsTitle;
+constexpr const char* kHelpTitle = OptionColumn::kHelpTitle;
+constexpr const char* kLanguageTitle = OptionColumn::kLanguageTitle;
+constexpr const char* kGyroTitle = OptionColumn::kGyroTitle;
 
 // The column without a gyroscope page and with one. Without one, tab 7
 // presses tab 8 and opens the cheats page.
@@ -71,8 +71,7 @@ constexpr TabAction kWithGyroscope[MainMenuOptionsFrame::kTabs] = {
 
 void Refresh(TopMenu& top, const OptionColumn& column, std::int32_t focus)
 {
-    if (focus != kCredits && top.GetCurrentFrame(kCreditsDisplay) != TopMenu::kUntouchedFrame)
-        top.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
+    top.RestCreditsDisplayUnlessFocused(focus == kCredits);
     top.RestBackButtonUnlessFocused(focus == kBack);
     for (std::int32_t n = 0; n < kTickedTabs; ++n) {
         const std::string tab = column.ButtonPath(n);

@@ -14,7 +14,7 @@ void OptionColumn::Up(std::int32_t& focus)
         Move(focus, f - 1);
     else if (f == 0)
         Move(focus, kBack);
-    else if (f == kBack && m_top.IsVisible(kCreditsDisplay))
+    else if (f == kBack && m_top.IsVisible(TopMenu::kCreditsDisplay))
         Move(focus, kCredits);
 }
 
@@ -25,7 +25,7 @@ void OptionColumn::Leave(std::int32_t focus)
     else if (focus == kBack)
         m_top.GotoAndStop(TopMenu::kBackButton, TopMenu::kResting);
     else if (focus == kCredits)
-        m_top.GotoAndPlay(kCreditsDisplay, TopMenu::kResting);
+        m_top.GotoAndPlay(TopMenu::kCreditsDisplay, TopMenu::kResting);
 }
 
 void OptionColumn::Arrive(std::int32_t focus)
@@ -35,7 +35,7 @@ void OptionColumn::Arrive(std::int32_t focus)
     else if (focus == kBack)
         m_top.GotoAndStop(TopMenu::kBackButton, TopMenu::kFocused);
     else if (focus == kCredits)
-        m_top.GotoAndPlay(kCreditsDisplay, TopMenu::kFocused);
+        m_top.GotoAndPlay(TopMenu::kCreditsDisplay, TopMenu::kFocused);
 }
 
 void OptionColumn::Move(std::int32_t& focus, std::int32_t to)

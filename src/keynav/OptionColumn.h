@@ -16,7 +16,13 @@ class TopMenu;
 class OptionColumn
 {
 public:
-    static constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
+    // The titles of the pages the columns open, marked red on entry.
+    static constexpr const char* kControlsTitle = "root.menu_controls.mc_title.title_lbl.tf";
+    static constexpr const char* kSoundsTitle = "root.menu_sounds.mc_title.title_lbl.tf";
+    static constexpr const char* kHelpTitle = "root.menu_help.mc_title.title_lbl.tf";
+    static constexpr const char* kLanguageTitle = "root.menu_language.mc_title.title_lbl.tf";
+    static constexpr const char* kGyroTitle = "root.menu_gyro.mc_title.title_lbl.tf";
+    static constexpr const char* kCheatsTitle = "root.menu_cheats.mc_title.title_lbl.tf";
 
     // menuName is the shown page without "root." ("menu_sounds"); buttons
     // the number of buttons in its column.

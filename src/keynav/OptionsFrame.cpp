@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kCreditsDisplay = OptionColumn::kCreditsDisplay;
+constexpr const char* kCreditsDisplay = TopMenu::kCreditsDisplay;
 // Whether buttons 5 and 6 are reachable is asked of the advanced page's
 // column, whichever page is shown.
 constexpr const char* kAdvancedColumnButtons[OptionsFrame::kButtons] = {
@@ -42,11 +42,11 @@ constexpr ButtonAction kPage(std::int32_t page, const char* title) { return {But
 constexpr ButtonAction kPressOnly = {ButtonKind::PressOnly, 0, nullptr};
 constexpr ButtonAction kPressAndReset = {ButtonKind::PressAndReset, 0, nullptr};
 
-constexpr const char* kControlsTitle = "root.menu_controls.mc_title.title_lbl.tf";
-constexpr const char* kSoundsTitle = "root.menu_sounds.mc_title.title_lbl.tf";
-constexpr const char* kHelpTitle = "root.menu_help.mc_title.title_lbl.tf";
-constexpr const char* kGyroTitle = "root.menu_gyro.mc_title.title_lbl.tf";
-constexpr const char* kCheatsTitle = "root.menu_cheats.mc_title.title_lbl.tf";
+constexpr const char* kControlsTitle = OptionColumn::kControlsTitle;
+constexpr const char* kSoundsTitle = OptionColumn::kSoundsTitle;
+constexpr const char* kHelpTitle = OptionColumn::kHelpTitle;
+constexpr const char* kGyroTitle = OptionColumn::kGyroTitle;
+constexpr const char* kCheatsTitle = OptionColumn::kCheatsTitle;
 
 // The column with a gyroscope page and without one.
 constexpr ButtonAction kWithGyroscope[OptionsFrame::kButtons] = {
@@ -84,8 +84,7 @@ public:
     }
     void Refresh(std::int32_t focus)
     {
-        if (focus != kCredits && m_top.GetCurrentFrame(kCreditsDisplay) != TopMenu::kUntouchedFrame)
-            m_top.GotoAndStop(kCreditsDisplay, "24");
+        m_top.RestCreditsDisplayUnlessFocused(focus == kCredits);
         if (focus != kBack && m_top.GetMember(TopMenu::kBackButtonText, "textColor").toInt() != kBackDisabledColor)
             m_top.GotoAndStop(TopMenu::kBackButton, "24");
         for (std::int32_t n = 0; n < OptionsFrame::kButtons; ++n) {

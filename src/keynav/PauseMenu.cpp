@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
+constexpr const char* kCreditsDisplay = TopMenu::kCreditsDisplay;
 constexpr std::int32_t kBack = KeyNavigationState::kBackButtonFocus;
 constexpr std::int32_t kCredits = KeyNavigationState::kCreditsDisplayFocus;
 // Buttons 3 to 5 may be hidden by the movie (the menus of some modes have
@@ -42,8 +42,7 @@ void PressBack(TopMenu& top)
 
 void Refresh(TopMenu& top, std::int32_t focus)
 {
-    if (focus != kCredits && top.GetCurrentFrame(kCreditsDisplay) != TopMenu::kUntouchedFrame)
-        top.GotoAndStop(kCreditsDisplay, TopMenu::kResting);
+    top.RestCreditsDisplayUnlessFocused(focus == kCredits);
     top.RestBackButtonUnlessFocused(focus == kBack);
     for (std::int32_t n = 0; n < ButtonRows::kPauseRowButtons; ++n)
         if (n != focus && top.GetCurrentFrame(Button(n)) != ButtonRows::kRestingFrame)

@@ -97,6 +97,12 @@ void TopMenu::RestBackButtonUnlessFocused(bool focused)
         GotoAndStop(kBackButton, kResting);
 }
 
+void TopMenu::RestCreditsDisplayUnlessFocused(bool focused)
+{
+    if (!focused && GetCurrentFrame(kCreditsDisplay) != kUntouchedFrame)
+        GotoAndStop(kCreditsDisplay, kResting);
+}
+
 void TopMenu::RestFirstUnfocused(const char* const* buttons, std::int32_t count, std::int32_t focus,
                                  std::int32_t restFrame, const char* label)
 {
