@@ -10,8 +10,14 @@
 #include "keynav/AdvancedOptions.h"
 #include "keynav/KeyNavigationState.h"
 #include "keynav/MainMenuOptionsFrame.h"
+#include "support/ApplicationFixture.h"
 #include "support/FakeKeyNavHost.h"
+#include "support/MenuTestMovie.h"
+#include "support/MovieSession.h"
 #include "support/RecordingMenuMovie.h"
+#include "vantle/core/String.h"
+#include "vantle/render/CharacterHandle.h"
+#include "vantle/render/RenderFX.h"
 
 namespace mainmenuoptionsframetest {
 namespace {
@@ -293,6 +299,54 @@ TEST(MainMenuOptionsFrame, HandsTheKeysToThePageAndBack)
 
     EXPECT_EQ(kNone, scene.state.m_optionPageEntered);
     EXPECT_EQ(1, scene.state.m_optionsFrameFocus);
+}
+
+// The application drives the options frame of its current component
+// movie, a built sounds page with its nine tabs, through its own host: down
+// the column while the next tab is opaque, and the advanced tab (the same
+// with or without a gyroscope) marking the title under the shown page's
+// panel.
+TEST(MainMenuOptionsFrameApplication, TheTabsOfABuiltPageThroughTheApplicationsHost)
+{
+    gametest::StandinScope standins;
+    vantle_test::MovieSession session;
+    gametest::MenuTestMovieSpec spec;
+    spec.states = {"menu_sounds"};
+    for (int n = 0; n < MainMenuOptionsFrame::kTabs; ++n)
+        spec.clips.push_back("menu_sounds.mc_btns.opt" + std::to_string(n) + "_btn");
+    spec.clips.push_back("back_btn");
+    spec.texts = {"menu_sounds.mc_panel.mc_title.title_lbl.tf"};
+    session.host.files["options.swf"] = gametest::BuildMenuTestMovie(spec);
+    vantle::RenderFX fx;
+    fx.load("options.swf", nullptr);
+    MenuManager* menus = MenuManager::GetInstance();
+    MenuManager::Movie& entry = menus->m_movies[7];
+    entry.fx = &fx;
+    entry.component = true;
+    menus->m_currentMovie = 7;
+    ASSERT_TRUE(fx.find(Opt(8).c_str()).isValid());
+    fx.find(Opt(6).c_str()).setAlpha(0.0f);
+
+    gametest::TestApplication app;
+    for (int n = 0; n < 8; ++n)
+        app.NavigateOptionsFrame(20, "menu_sounds", false);
+    EXPECT_EQ(5, app.m_keyNavigation.m_optionsFrameFocus) << "tab 6 is transparent";
+    fx.find(Opt(6).c_str()).setAlpha(1.0f);
+    app.NavigateOptionsFrame(20, "menu_sounds", false);
+    EXPECT_EQ(6, app.m_keyNavigation.m_optionsFrameFocus);
+
+    for (int n = 0; n < 5; ++n)
+        app.NavigateOptionsFrame(19, "menu_sounds", false);
+    ASSERT_EQ(1, app.m_keyNavigation.m_optionsFrameFocus);
+    app.NavigateOptionsFrame(23, "menu_sounds", false);
+    EXPECT_EQ(Only(S::kAdvancedPage), app.m_keyNavigation.m_optionPageEntered);
+    EXPECT_EQ(16711680, fx.find(kShownPanelTitle.c_str()).getMember(vantle::String("textColor")).toInt());
+
+    // The menu has no credits display: up stops on the back button.
+    app.NavigateOptionsFrame(19, "menu_sounds", false);
+    app.NavigateOptionsFrame(19, "menu_sounds", false);
+    app.NavigateOptionsFrame(36, "menu_sounds", false);
+    EXPECT_EQ(123, app.m_keyNavigation.m_optionsFrameFocus);
 }
 
 } // namespace
