@@ -132,5 +132,32 @@ int main(int argc, char** argv)
         if (!gametest::WriteSeedFile(folder, "list_menu" + std::to_string(i), listMenuSeeds[i].data(),
                                      listMenuSeeds[i].size(), -1))
             return 1;
+    // The pause menu's row walked right, with button 4 given an alpha (clip
+    // byte 4, member 5 "alpha", value kind 4 and its word), up to the
+    // credits display and back, pressed, left and ticked; the in-game
+    // advanced page entered through the frame's first button, walked,
+    // toggled and left by exit (16); the in-game gyroscope page walked and
+    // adjusted; the main menu's options frame walked down its tabs, up past
+    // the back button, confirmed, backed out and ticked (17 is start, 24
+    // the menu tick).
+    const std::uint8_t pause = Handler("NavigatePauseRow");
+    const std::uint8_t advancedInGame = Handler("NavigateMenuAdvancedInGame");
+    const std::uint8_t gyroInGame = Handler("NavigateMenuGyroInGame");
+    const std::uint8_t tabs = Handler("NavigateOptionsFrame");
+    const std::vector<std::vector<std::uint8_t>> pauseMenuSeeds = {
+        {4, 4, 5, 4, 1, 0, 0, 0, 0, pause, 6, 0, pause, 6, 0, pause, 6, 0, pause, 6, 0, pause, 6, 0, pause, 23, 0,
+         pause, 0, 0, pause, 0, 0, pause, 0, 0, pause, 23, 0, pause, 2, 0, pause, 2, 0, pause, 8, 0, pause, 10, 0,
+         pause, 17, 0, pause, 24, 0, pause, 16},
+        {0, frame, 8, 0, advancedInGame, 2, 0, advancedInGame, 2, 0, advancedInGame, 8, 0, advancedInGame, 4, 0,
+         advancedInGame, 6, 0, advancedInGame, 23, 0, advancedInGame, 11, 0, advancedInGame, 16},
+        {0, gyroInGame, 2, 0, gyroInGame, 6, 0, gyroInGame, 2, 0, gyroInGame, 4, 0, gyroInGame, 8, 0, gyroInGame, 0,
+         0, gyroInGame, 0, 0, gyroInGame, 8, 0, gyroInGame, 23, 0, gyroInGame, 10, 0, gyroInGame, 16},
+        {0, tabs, 2, 0, tabs, 2, 0, tabs, 2, 0, tabs, 2, 0, tabs, 2, 0, tabs, 23, 0, tabs, 8, 0, tabs, 0, 0, tabs, 0,
+         0, tabs, 0, 0, tabs, 0, 0, tabs, 0, 0, tabs, 0, 0, tabs, 23, 0, tabs, 3, 0, tabs, 8, 0, tabs, 10},
+    };
+    for (std::size_t i = 0; i < pauseMenuSeeds.size(); ++i)
+        if (!gametest::WriteSeedFile(folder, "pause_menu" + std::to_string(i), pauseMenuSeeds[i].data(),
+                                     pauseMenuSeeds[i].size(), -1))
+            return 1;
     return 0;
 }

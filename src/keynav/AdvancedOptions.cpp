@@ -3,6 +3,7 @@
 #include "keynav/KeyNavigationState.h"
 #include "keynav/KeyRoles.h"
 #include "keynav/OptionPageClips.h"
+#include "keynav/OptionsFrame.h"
 
 namespace {
 
@@ -31,11 +32,20 @@ const AdvancedRow* RowAt(std::int32_t focus)
 
 void AdvancedOptions::NavigateMenuAdvanced(std::int32_t key)
 {
+    Navigate(m_state.m_advancedListFocus, m_state.m_optionPageEntered[KeyNavigationState::kAdvancedPage], false, key);
+}
+
+void AdvancedOptions::NavigateMenuAdvancedInGame(std::int32_t key)
+{
+    Navigate(m_state.m_inGameAdvancedListFocus,
+             m_state.m_inGameOptionPageEntered[KeyNavigationState::kInGameAdvancedPage], true, key);
+}
+
+void AdvancedOptions::Navigate(std::int32_t& focus, bool& entered, bool inGame, std::int32_t key)
+{
     OptionPageClips clips(m_host);
     if (!clips.Present())
         return;
-    std::int32_t& focus = m_state.m_advancedListFocus;
-    bool& entered = m_state.m_optionPageEntered[KeyNavigationState::kAdvancedPage];
     const std::int32_t f = focus;
     const AdvancedRow* row = RowAt(f);
     switch (KeyRoles::Of(key)) {
@@ -55,6 +65,10 @@ void AdvancedOptions::NavigateMenuAdvanced(std::int32_t key)
         if (row != nullptr)
             clips.SetSwitch(row->onOffSwitch, true);
         break;
+    case KeyRoles::Role::Select:
+        if (inGame && row != nullptr)
+            clips.ToggleSwitch(row->onOffSwitch);
+        break;
     case KeyRoles::Role::Back:
         if (!entered)
             break;
@@ -68,6 +82,10 @@ void AdvancedOptions::NavigateMenuAdvanced(std::int32_t key)
             clips.Paint(kTitle, OptionPageClips::kFocusedColor);
         if (row != nullptr)
             clips.Paint(row->label, OptionPageClips::kFocusedColor);
+        break;
+    case KeyRoles::Role::Exit:
+        if (inGame)
+            OptionsFrame::LeaveOptions(m_state, m_host);
         break;
     default:
         break;

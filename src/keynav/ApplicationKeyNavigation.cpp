@@ -39,6 +39,8 @@
 #include "keynav/LobbyPlayMode1.h"
 #include "keynav/MilitarySupport.h"
 #include "keynav/StartMenus.h"
+#include "keynav/MainMenuOptionsFrame.h"
+#include "keynav/PauseMenu.h"
 
 void Application::InitKeyNavigationState() { m_keyNavigation.Init(); }
 
@@ -321,6 +323,8 @@ void Application::NavigateMenuReport(std::int32_t key)
 void Application::NavigateMenuDebrief(std::int32_t key)
 {
     ReportAndDebrief(m_keyNavigation, m_keyNavHost).NavigateMenuDebrief(key);
+}
+
 void Application::NavigateMenuMpStart(std::int32_t key) { StartMenus(m_keyNavigation, m_keyNavHost).NavigateMenuMpStart(key); }
 
 void Application::NavigateMenuCampaign(std::int32_t key)
@@ -343,4 +347,21 @@ void Application::NavigateMenuMilitarySupport(std::int32_t key)
 void Application::NavigateMenuSelectDiff(std::int32_t key)
 {
     DifficultySelection(m_keyNavigation, m_keyNavHost).NavigateMenuSelectDiff(key);
+}
+
+void Application::NavigatePauseRow(std::int32_t key) { PauseMenu(m_keyNavigation, m_keyNavHost).NavigatePauseRow(key); }
+
+void Application::NavigateMenuAdvancedInGame(std::int32_t key)
+{
+    AdvancedOptions(m_keyNavigation, m_keyNavHost).NavigateMenuAdvancedInGame(key);
+}
+
+void Application::NavigateMenuGyroInGame(std::int32_t key)
+{
+    GyroAndHelpMenus(m_keyNavigation, m_keyNavHost).NavigateMenuGyroInGame(key);
+}
+
+void Application::NavigateOptionsFrame(std::int32_t key, const std::string& menuName, bool pageEntered)
+{
+    MainMenuOptionsFrame(m_keyNavigation, m_keyNavHost).NavigateOptionsFrame(key, menuName, pageEntered);
 }

@@ -13,17 +13,10 @@ namespace {
 constexpr const char* kButtonPaths[] = {"root.btn0", "root.btn1", "root.btn2", "root.btn3",
                                         "root.btn4", "root.btn5", "root.btn6"};
 
-constexpr const char* kFocused = "43";
-constexpr const char* kResting = "51";
-constexpr const char* kFocusOut = "focus_out";
 constexpr const char* kRelease = "release";
-// The frame a button rests on; the frame tick sends "51" only to a button
-// that is not there already.
-constexpr std::int32_t kRestingFrame = 50;
 
 constexpr std::int32_t kLobbyRowButtons = 7;
 constexpr std::int32_t kLobbyRowButtonsMode1 = 5;
-constexpr std::int32_t kPauseRowButtons = 6;
 
 bool InRow(std::int32_t index, std::int32_t buttons) { return index >= 0 && index < buttons; }
 

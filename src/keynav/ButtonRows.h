@@ -14,6 +14,14 @@ class MenuClipPort;
 class ButtonRows
 {
 public:
+    static constexpr const char* kFocused = "43";
+    static constexpr const char* kResting = "51";
+    static constexpr const char* kFocusOut = "focus_out";
+    // The frame a button rests on; the frame tick sends "51" only to a
+    // button that is not there already.
+    static constexpr std::int32_t kRestingFrame = 50;
+    static constexpr std::int32_t kPauseRowButtons = 6;
+
     ButtonRows(KeyNavigationState& state, KeyNavHost& host) : m_state(state), m_host(host) {}
 
     void NavigateLobbyRow(std::int32_t key);

@@ -138,11 +138,7 @@ void ControlsMenu::Navigate(std::int32_t& focus, bool& entered, bool inGame, std
         if (!inGame) {
             Refresh(clips, row, entered);
         } else if (f == kAxisRow) {
-            // Script equality, as the movie's own code compares: the number
-            // 1 counts as on too.
-            vantle::ASValue on;
-            on.setBool(true);
-            clips.SetSwitch(kAxisSwitch, !TopMenu(m_host).GetMember(kAxisSwitch, "value").equals(on));
+            clips.ToggleSwitch(kAxisSwitch);
         }
         break;
     case KeyRoles::Role::Exit:

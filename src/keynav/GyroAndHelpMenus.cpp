@@ -64,11 +64,20 @@ constexpr const char* kHelpIncrease = "root.menu_help.help_cb.btn_inc";
 
 void GyroAndHelpMenus::NavigateMenuGyro(std::int32_t key)
 {
+    NavigateGyro(m_state.m_gyroRowFocus, m_state.m_optionPageEntered[KeyNavigationState::kGyroPage], false, key);
+}
+
+void GyroAndHelpMenus::NavigateMenuGyroInGame(std::int32_t key)
+{
+    NavigateGyro(m_state.m_inGameGyroRowFocus, m_state.m_inGameOptionPageEntered[KeyNavigationState::kInGameGyroPage],
+                 true, key);
+}
+
+void GyroAndHelpMenus::NavigateGyro(std::int32_t& focus, bool& entered, bool inGame, std::int32_t key)
+{
     OptionPageClips clips(m_host);
     if (!clips.Present())
         return;
-    std::int32_t& focus = m_state.m_gyroRowFocus;
-    bool& entered = m_state.m_optionPageEntered[KeyNavigationState::kGyroPage];
     const std::int32_t f = focus;
     const GyroRow* row = GyroRowAt(f);
     switch (KeyRoles::Of(key)) {
@@ -104,6 +113,10 @@ void GyroAndHelpMenus::NavigateMenuGyro(std::int32_t key)
             clips.Paint(kGyroTitle, OptionPageClips::kFocusedColor);
         if (row != nullptr)
             ShowFocus(clips, *row, true);
+        break;
+    case KeyRoles::Role::Exit:
+        if (inGame)
+            OptionsFrame::LeaveOptions(m_state, m_host);
         break;
     default:
         break;

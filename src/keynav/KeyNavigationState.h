@@ -137,6 +137,11 @@ struct KeyNavigationState
     std::int32_t m_lobbyPlayFocusMode1 = 0;
     std::int32_t m_militarySupportFocus = kBackButtonFocus;
     std::int32_t m_selectDiffFocus = 0;
+    // The in-game advanced and gyroscope pages, and the main menu's options
+    // frame (its tabs 0..8, 123 its back button, 111 the credits display).
+    std::int32_t m_inGameAdvancedListFocus = 0;
+    std::int32_t m_inGameGyroRowFocus = 0;
+    std::int32_t m_optionsFrameFocus = 0;
 
     // Page flags, by group.
     std::array<bool, kLobbyRowPageCount> m_lobbyRowPageEntered{};

@@ -1,5 +1,7 @@
 #include "keynav/MenuKeyNavHost.h"
 
+#include <iterator>
+
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
 #include "shell/Application.h"
@@ -98,6 +100,8 @@ MenuClipPort* MenuKeyNavHost::GetLoadingScreenMovie()
         return nullptr;
     m_loadingScreenPort.SetMovie(player);
     return &m_loadingScreenPort;
+}
+
 // The resident movie's key is its resource id; the keys 0 and -1 name no
 // loading screen (-1 would be the current movie).
 MenuClipPort* MenuKeyNavHost::GetLoadingMovie()

@@ -22,6 +22,13 @@ void OptionPageClips::SetSwitch(const char* onOffSwitch, bool on)
     SetMember(onOffSwitch, "value", value);
 }
 
+void OptionPageClips::ToggleSwitch(const char* onOffSwitch)
+{
+    vantle::ASValue on;
+    on.setBool(true);
+    SetSwitch(onOffSwitch, !GetMember(onOffSwitch, "value").equals(on));
+}
+
 void OptionPageClips::Adjust(const char* onOffSwitch, const char* decrease, const char* increase, bool up)
 {
     if (onOffSwitch != nullptr)

@@ -25,6 +25,10 @@ public:
     void Release(const char* button);
     // An on/off switch's boolean member "value", written without reading it.
     void SetSwitch(const char* onOffSwitch, bool on);
+    // The switch turned off when its "value" equals true under script
+    // equality (the number 1 counts as on too, as the movie's own code
+    // compares), else on: off, undefined and any other value turn it on.
+    void ToggleSwitch(const char* onOffSwitch);
     // A row's control turned up or down: its switch written on or off when
     // it has one, else its decrease or increase button pressed.
     void Adjust(const char* onOffSwitch, const char* decrease, const char* increase, bool up);

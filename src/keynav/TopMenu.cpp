@@ -1,5 +1,7 @@
 #include "keynav/TopMenu.h"
 
+#include <limits>
+
 #include "keynav/KeyNavHost.h"
 #include "keynav/MenuClipPort.h"
 
@@ -95,6 +97,12 @@ void TopMenu::RestBackButtonUnlessFocused(bool focused)
         GotoAndStop(kBackButton, kResting);
 }
 
+void TopMenu::RestCreditsDisplayUnlessFocused(bool focused)
+{
+    if (!focused && GetCurrentFrame(kCreditsDisplay) != kUntouchedFrame)
+        GotoAndStop(kCreditsDisplay, kResting);
+}
+
 void TopMenu::RestFirstUnfocused(const char* const* buttons, std::int32_t count, std::int32_t focus,
                                  std::int32_t restFrame, const char* label)
 {
@@ -116,4 +124,16 @@ float TopMenu::GetAlpha(const char* path)
 {
     MenuClipPort* top = Top(path);
     return top != nullptr ? top->GetAlpha(path) : 0.0f;
+}
+
+bool TopMenu::HasPositiveAlpha(const char* path)
+{
+    const double alpha = GetMember(path, "alpha").toNumber();
+    if (!(alpha > 0.0))
+        return false;
+    // Past the float range the narrowing is not defined; it would give
+    // infinity, which passes.
+    if (alpha >= static_cast<double>(std::numeric_limits<float>::max()))
+        return true;
+    return static_cast<float>(alpha) > 0.0f;
 }

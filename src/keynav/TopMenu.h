@@ -19,6 +19,8 @@ class TopMenu
 public:
     static constexpr const char* kBackButton = "root.back_btn";
     static constexpr const char* kBackButtonText = "root.back_btn.txt";
+    // The credits display of the right-hand information panel.
+    static constexpr const char* kCreditsDisplay = "root.right_infos.credits_mc";
     // The frames of a button with and without the focus, and the current
     // frame that a frame tick leaves alone.
     static constexpr const char* kFocused = "29";
@@ -49,6 +51,10 @@ public:
     void SetChildMember(const char* path, std::int32_t position, const char* name, const vantle::ASValue& value);
     bool Exists(const char* path);
     float GetAlpha(const char* path);
+    // Whether the clip's member "alpha", as a number narrowed to single
+    // precision as the movie stores it, is above 0: a transparent,
+    // missing or unreadable alpha (undefined, text, NaN) is not.
+    bool HasPositiveAlpha(const char* path);
 
     // The back button pressed as a touch presses it: "release", then its
     // resting frame.
@@ -56,6 +62,8 @@ public:
     // The back button set to rest unless it has the focus or its label is
     // on the frame a tick leaves alone.
     void RestBackButtonUnlessFocused(bool focused);
+    // The credits display likewise, unless it is on that frame itself.
+    void RestCreditsDisplayUnlessFocused(bool focused);
     // Of the buttons other than the focused one, in order, the first whose
     // current frame is not restFrame is sent the label; the others wait for
     // later ticks, so one tick sets back at most one button.

@@ -269,6 +269,12 @@ public:
     void NavigateMenuLoadingScreen(std::int32_t key);
     void NavigateMenuMilitarySupport(std::int32_t key);
     void NavigateMenuSelectDiff(std::int32_t key);
+    // The pause menu's row, the in-game advanced and gyroscope pages, and
+    // the main menu's options frame beside the page named menuName.
+    void NavigatePauseRow(std::int32_t key);
+    void NavigateMenuAdvancedInGame(std::int32_t key);
+    void NavigateMenuGyroInGame(std::int32_t key);
+    void NavigateOptionsFrame(std::int32_t key, const std::string& menuName, bool pageEntered);
     // Clears the two HUD-button flags and the two HUD counters, so that the
     // next frame lays the HUD's buttons out anew.
     void ResetHudButtonState();

@@ -70,6 +70,9 @@ const struct
     {"lobbyPlayMode1", &S::m_lobbyPlayFocusMode1, 0},
     {"militarySupport", &S::m_militarySupportFocus, 123},
     {"selectDiff", &S::m_selectDiffFocus, 0},
+    {"inGameAdvancedList", &S::m_inGameAdvancedListFocus, 0},
+    {"inGameGyroRow", &S::m_inGameGyroRowFocus, 0},
+    {"optionsFrame", &S::m_optionsFrameFocus, 0},
 };
 
 // Every field scrambled: what a record looks like after a long session.

@@ -30,7 +30,7 @@ struct Scene
         host.loading = &movie;
         host.top = &top;
         host.strings[LoadingScreen::kPromptString] = "Press a key";
-        host.releasedKeys = {108, 23};
+        host.keysReleased = {108, 23};
     }
     void Key(std::int32_t key) { LoadingScreen(host).NavigateMenuLoadingScreen(key); }
 
@@ -52,7 +52,7 @@ TEST(LoadingScreen, ContinueKeysTapTheStageAndTakeTheStartKeysRelease)
                 scene.host.loading = nullptr;
             scene.Key(key);
             EXPECT_EQ(present ? Log{"event stage mouseUp"} : Log{}, scene.movie.Take());
-            EXPECT_EQ((std::set<std::int32_t>{23}), scene.host.releasedKeys);
+            EXPECT_EQ((std::set<std::int32_t>{23}), scene.host.keysReleased);
             EXPECT_TRUE(scene.top.Take().empty());
         }
     for (const std::int32_t key : {87, 19, 20, 21, 22, 36, 31, 11, 54, 0, -1}) {
@@ -60,7 +60,7 @@ TEST(LoadingScreen, ContinueKeysTapTheStageAndTakeTheStartKeysRelease)
         Scene scene;
         scene.Key(key);
         EXPECT_TRUE(scene.movie.Take().empty());
-        EXPECT_EQ((std::set<std::int32_t>{23, 108}), scene.host.releasedKeys);
+        EXPECT_EQ((std::set<std::int32_t>{23, 108}), scene.host.keysReleased);
     }
 }
 
@@ -106,7 +106,7 @@ TEST(LoadingScreen, TicksRewriteThePromptAndHideTheBadges)
             scene.movie.Remove(kPrompt);
         scene.Key(row.key);
         EXPECT_EQ(row.log, scene.movie.Take());
-        EXPECT_EQ((std::set<std::int32_t>{23, 108}), scene.host.releasedKeys);
+        EXPECT_EQ((std::set<std::int32_t>{23, 108}), scene.host.keysReleased);
     }
 }
 

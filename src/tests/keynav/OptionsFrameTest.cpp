@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "keynav/AdvancedOptions.h"
 #include "keynav/ControlsMenu.h"
 #include "keynav/GyroAndHelpMenus.h"
 #include "keynav/KeyNavigationState.h"
@@ -350,6 +351,8 @@ TEST_P(ExitKey, ClearsEveryInGameFlagAndReleasesTwoBackButtons)
     state.m_inGameSoundsListFocus = 1;
     state.m_inGameCheatsListFocus = 5;
     state.m_inGameOptionsFrameFocus = 4;
+    state.m_inGameAdvancedListFocus = 2;
+    state.m_inGameGyroRowFocus = 1;
     const KeyNavigationState before = state;
 
     GetParam().run(state, host, 109);
@@ -361,6 +364,8 @@ TEST_P(ExitKey, ClearsEveryInGameFlagAndReleasesTwoBackButtons)
     EXPECT_EQ(before.m_inGameSoundsListFocus, state.m_inGameSoundsListFocus);
     EXPECT_EQ(before.m_inGameCheatsListFocus, state.m_inGameCheatsListFocus);
     EXPECT_EQ(before.m_inGameOptionsFrameFocus, state.m_inGameOptionsFrameFocus);
+    EXPECT_EQ(before.m_inGameAdvancedListFocus, state.m_inGameAdvancedListFocus);
+    EXPECT_EQ(before.m_inGameGyroRowFocus, state.m_inGameGyroRowFocus);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -385,6 +390,14 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"Cheats",
                  [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
                      OptionLists(s, h).NavigateMenuCheatsInGame(k);
+                 }},
+        ExitCase{"Advanced",
+                 [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
+                     AdvancedOptions(s, h).NavigateMenuAdvancedInGame(k);
+                 }},
+        ExitCase{"Gyro",
+                 [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
+                     GyroAndHelpMenus(s, h).NavigateMenuGyroInGame(k);
                  }}),
     [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 

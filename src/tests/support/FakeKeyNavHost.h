@@ -69,7 +69,7 @@ public:
         return found != movies.end() ? found->second : nullptr;
     }
     MenuClipPort* GetLoadingMovie() override { return loading; }
-    void ClearKeyReleased(std::int32_t code) override { releasedKeys.erase(code); }
+    void ClearKeyReleased(std::int32_t code) override { keysReleased.erase(code); }
 
     MenuClipPort* top;
     std::int32_t stateType = 0;
@@ -88,7 +88,7 @@ public:
     // The loading-screen movie (none by default) and the codes whose release
     // is still pending.
     MenuClipPort* loading = nullptr;
-    std::set<std::int32_t> releasedKeys;
+    std::set<std::int32_t> keysReleased;
 };
 
 } // namespace gametest

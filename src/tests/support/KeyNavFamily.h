@@ -38,6 +38,8 @@
 #include "keynav/LobbyPlayMode1.h"
 #include "keynav/MilitarySupport.h"
 #include "keynav/StartMenus.h"
+#include "keynav/MainMenuOptionsFrame.h"
+#include "keynav/PauseMenu.h"
 
 namespace gametest {
 
@@ -104,6 +106,7 @@ inline bool MpStartFocus(std::int32_t f) { return f == 0 || f == 1 || f == 111 |
 inline bool CampaignFocus(std::int32_t f) { return (f >= 0 && f <= 2) || f == 111 || f == 123; }
 inline bool MilitarySupportFocus(std::int32_t f) { return (f >= 0 && f <= 9) || f == 123; }
 inline bool SelectDiffFocus(std::int32_t f) { return (f >= 0 && f <= 3) || f == 111 || f == 123; }
+inline bool OptionTabFocus(std::int32_t f) { return (f >= 0 && f < MainMenuOptionsFrame::kTabs) || f == 111 || f == 123; }
 
 inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateLobbyRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { ButtonRows(s, h).NavigateLobbyRow(k); },
@@ -317,6 +320,21 @@ inline const KeyNavFamilyHandler kKeyNavFamily[] = {
     {"NavigateMenuSelectDiff",
      [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { DifficultySelection(s, h).NavigateMenuSelectDiff(k); },
      &KeyNavigationState::m_selectDiffFocus, SelectDiffFocus},
+    // The pause menu's row, the in-game advanced and gyroscope pages and
+    // the main menu's options frame.
+    {"NavigatePauseRow", [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { PauseMenu(s, h).NavigatePauseRow(k); },
+     &KeyNavigationState::m_pauseRowFocus, PauseRowFocus},
+    {"NavigateMenuAdvancedInGame",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { AdvancedOptions(s, h).NavigateMenuAdvancedInGame(k); },
+     &KeyNavigationState::m_inGameAdvancedListFocus, AdvancedListFocus},
+    {"NavigateMenuGyroInGame",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) { GyroAndHelpMenus(s, h).NavigateMenuGyroInGame(k); },
+     &KeyNavigationState::m_inGameGyroRowFocus, GyroRowFocus},
+    {"NavigateOptionsFrame",
+     [](KeyNavigationState& s, KeyNavHost& h, std::int32_t k) {
+         MainMenuOptionsFrame(s, h).NavigateOptionsFrame(k, "menu_sounds", false);
+     },
+     &KeyNavigationState::m_optionsFrameFocus, OptionTabFocus},
 };
 
 inline constexpr std::int32_t kKeyNavFamilySize = static_cast<std::int32_t>(std::size(kKeyNavFamily));

@@ -156,13 +156,6 @@ public:
             clip->visible = visible;
     }
 
-    void SetVisible(const char* path, bool visible) override
-    {
-        Log(visible ? "show" : "hide", path);
-        if (Clip* clip = Find(Path(path)))
-            clip->visible = visible;
-    }
-
     // Script classes are kept as clips named by package and class
     // ("scriptsAKW.shared.Overlay"), their static members as the clip's
     // members; a method call is logged and answers undefined.
