@@ -5,6 +5,12 @@
 
 #include "shell/Application.h"
 
+#include "brum/Console.h"
+#include "hud/Hud.h"
+#include "keynav/GameMenuScreen.h"
+#include "keynav/MenuKeyRouter.h"
+#include "shell/Gameplay.h"
+
 #include "keynav/BackKey.h"
 #include "keynav/ButtonRows.h"
 #include "keynav/CreditsDisplayMenus.h"
@@ -364,4 +370,97 @@ void Application::NavigateMenuGyroInGame(std::int32_t key)
 void Application::NavigateOptionsFrame(std::int32_t key, const std::string& menuName, bool pageEntered)
 {
     MainMenuOptionsFrame(m_keyNavigation, m_keyNavHost).NavigateOptionsFrame(key, menuName, pageEntered);
+}
+
+void Application::DispatchMenuKey(std::int32_t key)
+{
+    using Handler = MenuKeyRouter::Handler;
+    using Reset = MenuKeyRouter::Reset;
+    GameMenuScreen screen(m_keyNavHost);
+    const MenuKeyRouter::Route route = MenuKeyRouter::RouteMenuKey(screen, m_keyNavigation);
+    switch (route.reset) {
+    case Reset::None: break;
+    case Reset::LobbyRow: ResetLobbyRow(); break;
+    case Reset::LobbyRowMode1: ResetLobbyRowMode1(); break;
+    case Reset::PauseRow: ResetPauseRow(); break;
+    }
+    const std::string page = route.page != nullptr ? route.page : "";
+    switch (route.handler) {
+    case Handler::None: break;
+    case Handler::PopPlayerOptions: NavigatePopPlayerOptions(key); break;
+    case Handler::PopLoading: NavigatePopLoading(key); break;
+    case Handler::PopError: NavigatePopError(key); break;
+    case Handler::PopConfirm: NavigatePopConfirm(key); break;
+    case Handler::PopRate: NavigatePopRate(key); break;
+    case Handler::PopBuy: NavigatePopBuy(key); break;
+    case Handler::LoadingScreen: NavigateMenuLoadingScreen(key); break;
+    case Handler::Armory: NavigateMenuArmory(key); break;
+    case Handler::MilitaryShop: NavigateMenuMilitaryShop(key); break;
+    case Handler::PauseRow: NavigatePauseRow(key); break;
+    case Handler::OptionsFrameInGame: NavigateOptionsFrameInGame(key, page, false); break;
+    case Handler::GyroInGame: NavigateMenuGyroInGame(key); break;
+    case Handler::SoundsInGame: NavigateMenuSoundsInGame(key); break;
+    case Handler::ControlsInGame: NavigateMenuControlsInGame(key); break;
+    case Handler::AdvancedInGame: NavigateMenuAdvancedInGame(key); break;
+    case Handler::HelpInGame: NavigateMenuHelpInGame(key); break;
+    case Handler::CheatsInGame: NavigateMenuCheatsInGame(key); break;
+    case Handler::ChallengeDetails: NavigateMenuChallengeDetails(key); break;
+    case Handler::Challenge: NavigateMenuChallenge(key); break;
+    case Handler::Stats: NavigateMenuStats(key); break;
+    case Handler::LobbySelectPlaylist: NavigateMenuLobbySelectPlaylist(key); break;
+    case Handler::Login: NavigateMenuLogin(key); break;
+    case Handler::History: NavigateMenuHistory(key); break;
+    case Handler::ChangeName: NavigateMenuChangeName(key); break;
+    case Handler::Signature: NavigateMenuSignature(key); break;
+    case Handler::MilitarySupport: NavigateMenuMilitarySupport(key); break;
+    case Handler::SpecDetails: NavigateMenuSpecDetails(key); break;
+    case Handler::Specialization: NavigateMenuSpecialization(key); break;
+    case Handler::ArmorySelect: NavigateMenuArmorySelect(key); break;
+    case Handler::JoinCustom: NavigateMenuJoinCustom(key); break;
+    case Handler::MatchLobby: NavigateMenuMatchLobby(key); break;
+    case Handler::CreateCustom: NavigateMenuCreateCustom(key); break;
+    case Handler::Report: NavigateMenuReport(key); break;
+    case Handler::SplashScreen: NavigateMenuSplashScreen(key); break;
+    case Handler::MpStart: NavigateMenuMpStart(key); break;
+    case Handler::Legal: NavigateMenuLegal(key); break;
+    case Handler::SelectLevel: NavigateMenuSelectLevel(key); break;
+    case Handler::Death: NavigateMenuDeath(key); break;
+    case Handler::CustomizeHudDialog: NavigateMenuCustomizeHudDialog(key); break;
+    case Handler::Credits: NavigateMenuCredits(key); break;
+    case Handler::Debrief: NavigateMenuDebrief(key); break;
+    case Handler::SelectDiff: NavigateMenuSelectDiff(key); break;
+    case Handler::Campaign: NavigateMenuCampaign(key); break;
+    case Handler::StartThree: NavigateMenuStartThree(key); break;
+    case Handler::Infos: NavigateMenuInfos(key); break;
+    case Handler::LobbyRow: NavigateLobbyRow(key); break;
+    case Handler::LobbyRowMode1: NavigateLobbyRowMode1(key); break;
+    case Handler::ArmoryLoadoutsMode0: NavigateMenuArmoryLoadoutsMode0(key); break;
+    case Handler::ArmoryLoadoutsMode1: NavigateMenuArmoryLoadoutsMode1(key); break;
+    case Handler::Social: NavigateMenuSocial(key); break;
+    case Handler::Shop: NavigateMenuShop(key); break;
+    case Handler::Headquarters: NavigateMenuHeadquarters(key); break;
+    case Handler::PlayerLobbyPlay: NavigateMenuPlayerLobbyPlay(key); break;
+    case Handler::PlayerLobbyPlayMode1: NavigateMenuPlayerLobbyPlayMode1(key); break;
+    case Handler::OptionsFrame: NavigateOptionsFrame(key, page, false); break;
+    case Handler::Cheats: NavigateMenuCheats(key); break;
+    case Handler::Gyro: NavigateMenuGyro(key); break;
+    case Handler::Help: NavigateMenuHelp(key); break;
+    case Handler::Advanced: NavigateMenuAdvanced(key); break;
+    case Handler::Controls: NavigateMenuControls(key); break;
+    case Handler::Sounds: NavigateMenuSounds(key); break;
+    case Handler::Language: NavigateMenuLanguage(key); break;
+    case Handler::CutsceneKey: OnCutsceneKey(key); break;
+    }
+}
+
+void Application::OnCutsceneKey(std::int32_t key)
+{
+    constexpr std::int32_t kStartKey = 108;
+    if (key == 23 || key == 55 || key == kStartKey) {
+        Gameplay* gameplay = Gameplay::s_instance;
+        if (gameplay != nullptr && gameplay->IsLevelLoaded() && gameplay->m_hud != nullptr)
+            gameplay->m_hud->RequestCutsceneSkip();
+    }
+    m_keysReleased[kStartKey] = false;
+    brum::Print("om\n");
 }

@@ -275,6 +275,13 @@ public:
     void NavigateMenuAdvancedInGame(std::int32_t key);
     void NavigateMenuGyroInGame(std::int32_t key);
     void NavigateOptionsFrame(std::int32_t key, const std::string& menuName, bool pageEntered);
+    // The single entry of the menus' keys: the handler of the pop-up or menu
+    // on screen gets the key (a released key's code, or the frame's 555 and
+    // 666), or none does.
+    void DispatchMenuKey(std::int32_t key);
+    // A key while the player is in a cutscene: select, confirm and start ask
+    // the HUD to skip it; start's release is then forgotten.
+    void OnCutsceneKey(std::int32_t key);
     // Clears the two HUD-button flags and the two HUD counters, so that the
     // next frame lays the HUD's buttons out anew.
     void ResetHudButtonState();

@@ -19,7 +19,6 @@
 #include "shell/GyroscopeAndroid.h"
 #include "hud/Hud.h"
 #include "hud/HudBindings.h"
-#include "standin/KeyNavigation.h"
 #include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"
 #include "sound/SoundManager.h"

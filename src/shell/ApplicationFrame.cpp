@@ -20,7 +20,6 @@
 #include "hud/HudBindings.h"
 #include "world/World.h"
 #include "shell/GyroscopeAndroid.h"
-#include "standin/KeyNavigation.h"
 #include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"
 #include "graphics/PostEffects.h"

@@ -6,74 +6,12 @@
 
 #include "keynav/KeyNavigationState.h"
 #include "support/ApplicationFixture.h"
+#include "support/KeyNavigationFields.h"
 
 namespace {
 
 using S = KeyNavigationState;
-
-// Every focus field with the value a freshly built application gives it.
-const struct
-{
-    const char* name;
-    std::int32_t S::*field;
-    std::int32_t start;
-} kFocusFields[] = {
-    {"lobbyRow", &S::m_lobbyRowFocus, 0},
-    {"lobbyRowMode1", &S::m_lobbyRowFocusMode1, 0},
-    {"pauseRow", &S::m_pauseRowFocus, 0},
-    {"mainMenu", &S::m_mainMenuFocus, 2},
-    {"campaignMenu", &S::m_campaignMenuFocus, 123},
-    {"popPlayerOptions", &S::m_popPlayerOptionsFocus, 0},
-    {"popConfirm", &S::m_popConfirmFocus, 0},
-    {"popConfirmInGame", &S::m_popConfirmInGameFocus, 0},
-    {"popRate", &S::m_popRateFocus, 0},
-    {"popBuy", &S::m_popBuyFocus, 0},
-    {"customizeHudDialog", &S::m_customizeHudDialogFocus, 0},
-    {"signature", &S::m_signatureFocus, 123},
-    {"stats", &S::m_statsFocus, 123},
-    {"history", &S::m_historyFocus, 123},
-    {"changeName", &S::m_changeNameFocus, 123},
-    {"backOnlyPage", &S::m_backOnlyPageFocus, 123},
-    {"lobbyPlay", &S::m_lobbyPlayFocus, 0},
-    {"matchLobby", &S::m_matchLobbyFocus, 123},
-    {"armoryLoadoutMode0", &S::m_armoryLoadoutFocusMode0, 0},
-    {"armoryLoadoutMode1", &S::m_armoryLoadoutFocusMode1, 0},
-    {"deathMenu", &S::m_deathMenuFocus, 0},
-    {"legalMenu", &S::m_legalMenuFocus, 123},
-    {"creditsMenu", &S::m_creditsMenuFocus, 123},
-    {"militaryShop", &S::m_militaryShopFocus, 123},
-    {"controlsRow", &S::m_controlsRowFocus, 0},
-    {"inGameControlsRow", &S::m_inGameControlsRowFocus, 0},
-    {"gyroRow", &S::m_gyroRowFocus, 0},
-    {"soundsList", &S::m_soundsListFocus, 0},
-    {"cheatsList", &S::m_cheatsListFocus, 0},
-    {"languageGrid", &S::m_languageGridFocus, 0},
-    {"advancedList", &S::m_advancedListFocus, 0},
-    {"inGameOptionsFrame", &S::m_inGameOptionsFrameFocus, 0},
-    {"inGameSoundsList", &S::m_inGameSoundsListFocus, 0},
-    {"inGameCheatsList", &S::m_inGameCheatsListFocus, 0},
-    {"socialArea", &S::m_socialArea, 0},
-    {"social", &S::m_socialFocus, 0},
-    {"joinCustom", &S::m_joinCustomFocus, 123},
-    {"headquarters", &S::m_headquartersFocus, 0},
-    {"lobbySelectPlaylist", &S::m_lobbySelectPlaylistFocus, 123},
-    {"report", &S::m_reportFocus, 0},
-    {"debrief", &S::m_debriefFocus, 0},
-    {"selectLevel", &S::m_selectLevelFocus, 123},
-    {"login", &S::m_loginFocus, 123},
-    {"specialization", &S::m_specializationFocus, 123},
-    {"specDetails", &S::m_specDetailsFocus, 123},
-    {"challenge", &S::m_challengeFocus, 123},
-    {"infos", &S::m_infosFocus, 0},
-    {"createCustom", &S::m_createCustomFocus, 123},
-    {"mpStart", &S::m_mpStartFocus, 123},
-    {"lobbyPlayMode1", &S::m_lobbyPlayFocusMode1, 0},
-    {"militarySupport", &S::m_militarySupportFocus, 123},
-    {"selectDiff", &S::m_selectDiffFocus, 0},
-    {"inGameAdvancedList", &S::m_inGameAdvancedListFocus, 0},
-    {"inGameGyroRow", &S::m_inGameGyroRowFocus, 0},
-    {"optionsFrame", &S::m_optionsFrameFocus, 0},
-};
+using gametest::kFocusFields;
 
 // Every field scrambled: what a record looks like after a long session.
 void Scramble(S& state)

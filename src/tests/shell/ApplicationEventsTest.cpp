@@ -90,19 +90,34 @@ TEST(ApplicationEvents, KeysAreRecordedAndReachTheMenus)
     e.Send(Key(brum::IET_KEY_PRESSED, 40));
     EXPECT_FALSE(e.app.IsKeyReleased(12));
 
-    // In game-key mode releases also drive the key navigation.
+    // In game-key mode releases also drive the key navigation: down moves
+    // the main menu on top from its first large button, its press alone
+    // does not.
+    gametest::HeldMenuMovie mainMenu({{}, {"menu_startThree", "menu_startThree.btn0", "menu_startThree.btn1"}, {}});
+    MenuManager* menus = MenuManager::GetInstance();
+    mainMenu.HandTo(*menus, 5);
+    menus->m_movies[5].component = true;
+    menus->m_currentMovie = 5;
     e.app.m_xperiaDevice = 1;
-    CallLog::Clear();
-    e.Send(Key(brum::IET_KEY_RELEASED, 40));
-    EXPECT_TRUE(Logged("DispatchMenuKey 40"));
+    ASSERT_EQ(2, e.app.m_keyNavigation.m_mainMenuFocus);
+    e.Send(Key(brum::IET_KEY_PRESSED, 20));
+    EXPECT_EQ(2, e.app.m_keyNavigation.m_mainMenuFocus);
+    e.Send(Key(brum::IET_KEY_RELEASED, 20));
+    EXPECT_EQ(3, e.app.m_keyNavigation.m_mainMenuFocus);
+    e.app.m_xperiaDevice = 0;
+    e.Send(Key(brum::IET_KEY_RELEASED, 19));
+    EXPECT_EQ(3, e.app.m_keyNavigation.m_mainMenuFocus) << "not in game-key mode";
+    e.app.m_xperiaDevice = 1;
 
     // Codes outside the arrays are not recorded, whatever their sign as a
-    // 32-bit value; the release still drives the key navigation.
+    // 32-bit value; their release reaches the key navigation, which takes
+    // none of them.
     for (const std::uint32_t code : {128u, 0xFFFFFFFFu, 0x80000000u}) {
         CallLog::Clear();
         e.Send(Key(brum::IET_KEY_PRESSED, code));
         e.Send(Key(brum::IET_KEY_RELEASED, code));
-        EXPECT_EQ(1u, CallLog::Calls().size()) << code;
+        EXPECT_TRUE(CallLog::Calls().empty()) << code;
+        EXPECT_EQ(3, e.app.m_keyNavigation.m_mainMenuFocus) << code;
         EXPECT_FALSE(e.app.IsKeyDown(static_cast<std::int32_t>(code)));
         EXPECT_FALSE(e.app.IsKeyReleased(static_cast<std::int32_t>(code)));
     }

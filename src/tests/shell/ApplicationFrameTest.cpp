@@ -156,7 +156,6 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
         "driver swapBuffers",
         "SoundManager::Update 20",
         "AvatarsManager::Update 20",
-        "DispatchMenuKey 666",
     };
     EXPECT_EQ(expected, Calls());
     // The menus laid out over the screen and drawn; the automatic login
@@ -305,37 +304,50 @@ TEST(ApplicationFrame, LostTransportBecomesAMultiplayerErrorShownInTheNextFrame)
     }
 }
 
+// The frame's ticks reach the main menu on top: the frame tick lights its
+// first large button when nothing is focused, the menu tick takes the focus
+// away (and hands the campaign page its first item).
 TEST(ApplicationFrame, KeyNavigationFollowsTheGameKeyModeAndTheController)
 {
     Started s;
+    gametest::HeldMenuMovie held({{}, {"menu_startThree", "menu_startThree.btn1"}, {}});
+    MenuManager* menus = MenuManager::GetInstance();
+    held.HandTo(*menus, 5);
+    menus->m_movies[5].component = true;
+    menus->m_currentMovie = 5;
     Hud hud;
     hud.controlScheme = 3;
     hud.fireButtonVisible = true;
     Gameplay level;
     level.m_hud = &hud;
     Gameplay::s_instance = &level;
+    KeyNavigationState& keys = s.app.m_keyNavigation;
 
     s.app.m_xperiaDevice = 1;
     s.app.m_gameKeysActive = true;
+    keys.m_mainMenuFocus = -1;
     s.FrameAt(1020);
-    EXPECT_TRUE(Logged("DispatchMenuKey 555"));
     EXPECT_EQ(1, hud.controlScheme);
+    EXPECT_EQ(-1, keys.m_mainMenuFocus) << "no menu takes a key while the HUD can pause";
+    hud.canPause = false;
+    s.FrameAt(1030);
+    EXPECT_EQ(2, keys.m_mainMenuFocus) << "the frame tick";
 
-    CallLog::Clear();
     s.app.m_gameKeysActive = false;
+    keys.m_mainMenuFocus = -1;
     s.FrameAt(1040);
     EXPECT_EQ(3, hud.controlScheme) << "the remembered scheme comes back";
-    EXPECT_FALSE(Logged("DispatchMenuKey 555"));
-    EXPECT_FALSE(Logged("DispatchMenuKey 666"));
+    EXPECT_EQ(-1, keys.m_mainMenuFocus) << "no frame tick";
 
-    CallLog::Clear();
     s.app.m_xperiaDevice = 0;
-    s.app.m_keyNavigation.m_mainMenuFocus = -1;
+    keys.m_campaignMenuFocus = 123;
     s.FrameAt(1060);
-    EXPECT_FALSE(Logged("DispatchMenuKey 666")) << "no menu tick while the main menu's focus is negative";
+    EXPECT_EQ(-1, keys.m_mainMenuFocus);
+    EXPECT_EQ(123, keys.m_campaignMenuFocus) << "no menu tick while the main menu's focus is negative";
     s.app.InitKeyNavigationState();
     s.FrameAt(1080);
-    EXPECT_TRUE(Logged("DispatchMenuKey 666"));
+    EXPECT_EQ(-1, keys.m_mainMenuFocus) << "the menu tick";
+    EXPECT_EQ(0, keys.m_campaignMenuFocus);
     Gameplay::s_instance = nullptr;
 }
 

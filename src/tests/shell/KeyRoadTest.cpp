@@ -1,11 +1,13 @@
 // The menus' keys in the running game: SDL's keyboard and a virtual game
 // controller, read by the platform layer's event pump in the frame, reach
-// the application as key events with the navigation codes; the game-pad
-// mode follows the player's last input kind, and the frame's tick follows
-// the game-pad mode.
+// the application as key events with the navigation codes and drive the
+// main menu on top; the game-pad mode follows the player's last input
+// kind, and the frame's tick follows the game-pad mode.
 
 #include "SdlEventSource.h"
+#include "menus/MenuManager.h"
 #include "support/ApplicationFixture.h"
+#include "support/MenuTestMovie.h"
 
 #include "brum/InputManager.h"
 #include "brum/input/Keyboard.h"
@@ -18,8 +20,6 @@
 
 namespace {
 
-using gametest::Logged;
-
 struct KeyRoadTest : testing::Test
 {
     void SetUp() override
@@ -29,6 +29,10 @@ struct KeyRoadTest : testing::Test
         testing::internal::CaptureStdout();
         gametest::StartUp(app);
         testing::internal::GetCapturedStdout();
+        MenuManager* menus = MenuManager::GetInstance();
+        mainMenu.HandTo(*menus, 5);
+        menus->m_movies[5].component = true;
+        menus->m_currentMovie = 5;
         state = new gametest::RecordingState(&app);
         app.SetCurrentState(state);
         app.SetRunning();
@@ -64,6 +68,8 @@ struct KeyRoadTest : testing::Test
     }
 
     gametest::StandinScope standins;
+    gametest::HeldMenuMovie mainMenu{
+        {{}, {"menu_startThree", "menu_startThree.btn0", "menu_startThree.btn1"}, {}}};
     gametest::TestApplication app;
     gametest::RecordingState* state = nullptr;
     brum::InputManager* input = nullptr;
@@ -71,30 +77,34 @@ struct KeyRoadTest : testing::Test
     std::uint32_t time = 1000;
 };
 
-// Before any key only the menu tick runs. Down pressed prints its code; let
-// go, it reaches the dispatcher (the back handler leaves it alone); from
-// then on the frame tick runs every frame, until a mouse click brings the
-// menu tick back.
+// Before any key only the menu tick runs: it took the main menu's focus
+// away in the first frame. Down pressed prints its code and, game-pad mode
+// on, the frame tick lights the first large button; let go, it reaches the
+// main menu (the back handler leaves it alone) and moves the focus down;
+// from then on the frame tick runs every frame, until a mouse click brings
+// the menu tick back.
 TEST_F(KeyRoadTest, KeysTurnGamePadModeOnAndTheMouseTurnsItOff)
 {
+    KeyNavigationState& keys = app.m_keyNavigation;
     EXPECT_EQ(0, app.m_xperiaDevice);
+    EXPECT_EQ(-1, keys.m_mainMenuFocus);
     Frame();
-    EXPECT_TRUE(Logged("DispatchMenuKey 666"));
-    EXPECT_FALSE(Logged("DispatchMenuKey 555"));
+    EXPECT_EQ(-1, keys.m_mainMenuFocus);
 
     Push(SDL_KEYDOWN, SDLK_DOWN);
     EXPECT_NE(std::string::npos, Frame().find("\nIET_KEY_PRESSED: 20"));
     EXPECT_EQ(1, app.m_xperiaDevice);
     EXPECT_TRUE(app.m_gameKeysActive);
     EXPECT_TRUE(app.IsKeyDown(20));
+    EXPECT_EQ(2, keys.m_mainMenuFocus) << "a press does not move the menu";
     Push(SDL_KEYUP, SDLK_DOWN);
     Frame();
-    EXPECT_TRUE(Logged("DispatchMenuKey 20"));
+    EXPECT_EQ(3, keys.m_mainMenuFocus);
     EXPECT_TRUE(app.IsKeyReleased(20));
     for (int frame = 0; frame < 3; ++frame) {
+        keys.m_mainMenuFocus = -1;
         Frame();
-        EXPECT_TRUE(Logged("DispatchMenuKey 555")) << frame;
-        EXPECT_FALSE(Logged("DispatchMenuKey 666")) << frame;
+        EXPECT_EQ(2, keys.m_mainMenuFocus) << frame;
     }
 
     SDL_Event click = {};
@@ -104,9 +114,9 @@ TEST_F(KeyRoadTest, KeysTurnGamePadModeOnAndTheMouseTurnsItOff)
     Frame();
     EXPECT_EQ(0, app.m_xperiaDevice);
     EXPECT_FALSE(app.m_gameKeysActive);
+    EXPECT_EQ(-1, keys.m_mainMenuFocus) << "the menu tick";
     Frame();
-    EXPECT_TRUE(Logged("DispatchMenuKey 666"));
-    EXPECT_FALSE(Logged("DispatchMenuKey 555"));
+    EXPECT_EQ(-1, keys.m_mainMenuFocus) << "no frame tick";
 }
 
 // A game controller plugged in is the external controller; its A button is
@@ -125,12 +135,16 @@ TEST_F(KeyRoadTest, AControllerIsTheExternalControllerAndItsButtonsAreKeys)
     Frame();
     EXPECT_EQ(1, app.m_mogaState);
 
+    // Select on the first large button opens the campaign page on its
+    // first item.
+    app.m_keyNavigation.m_campaignMenuFocus = 123;
     SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
     EXPECT_NE(std::string::npos, Frame().find("\nIET_KEY_PRESSED: 23"));
     EXPECT_EQ(1, app.m_xperiaDevice);
+    EXPECT_EQ(123, app.m_keyNavigation.m_campaignMenuFocus);
     SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 0);
     Frame();
-    EXPECT_TRUE(Logged("DispatchMenuKey 23"));
+    EXPECT_EQ(0, app.m_keyNavigation.m_campaignMenuFocus);
 
     SDL_JoystickClose(joystick);
     SDL_JoystickDetachVirtual(index);
