@@ -280,7 +280,8 @@ public:
     // 666), or none does.
     void DispatchMenuKey(std::int32_t key);
     // A key while the player is in a cutscene: select, confirm and start ask
-    // the HUD to skip it; start's release is then forgotten.
+    // the HUD to skip it; every key forgets start's release, so that the
+    // frame does not take it as well.
     void OnCutsceneKey(std::int32_t key);
     // Clears the two HUD-button flags and the two HUD counters, so that the
     // next frame lays the HUD's buttons out anew.
