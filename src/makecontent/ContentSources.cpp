@@ -13,6 +13,8 @@
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
 #include "sound/SoundManagerTymp.h"
+#include "zanith/io/CMemoryReadFile.h"
+#include "zanith/video/material/CTechniqueMapsLoader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -412,6 +414,8 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
         ReadPresets(*source, errors);
     if (const SourceText* source = load("ranks.txt", true))
         ReadRanks(*source, errors);
+    if (const SourceText* source = load("performance.txt", true))
+        ReadPerformance(*source, errors);
     if (const SourceText* source = load("progression.txt", true))
         ReadProgression(*source, errors);
     if (const SourceText* source = load("loadouts.txt", true))
@@ -1441,6 +1445,63 @@ bool ContentSources::ReadPresets(const SourceText& source, std::vector<std::stri
     return errors.size() == before;
 }
 
+bool ContentSources::ReadPerformance(const SourceText& source, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    profilesOrigin = source.Where(1, "");
+    // The options by their numbers: value_1 to value_6, integer_1 to
+    // integer_7, flag_1 to flag_41.
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> made;
+        const std::pair<const char*, int> kinds[] = {{"value_", 6}, {"integer_", 7}, {"flag_", 41}};
+        for (const auto& [prefix, count] : kinds)
+            for (int n = 1; n <= count; ++n)
+                made.push_back(prefix + std::to_string(n));
+        return made;
+    }();
+    static const std::vector<Rule> rules = [] {
+        std::vector<Rule> made = {{"name", Type::Text, true, false}};
+        for (const std::string& key : keys)
+            made.push_back({key.c_str(), key[0] == 'v' ? Type::Number : Type::Integer, false, false});
+        return made;
+    }();
+    std::set<std::string> names;
+    for (const SourceText::Section& section : source.Sections()) {
+        if (!Admit(source, section, {"profile"}, "the performance profiles", names, errors))
+            continue;
+        const Checked checked(source, section, rules, errors);
+        if (!checked.Good())
+            continue;
+        contentkit::ProfileRecord profile;
+        profile.name = checked.Text("name");
+        for (const SourceText::Entry& entry : section.entries) {
+            if (entry.key == "name")
+                continue;
+            const std::size_t cut = entry.key.rfind('_');
+            const int n = std::stoi(entry.key.substr(cut + 1));
+            if (entry.key[0] == 'v') {
+                // A 16.16 fixed-point value.
+                const double value = checked.Numbers(entry.key.c_str()).at(0);
+                if (value < -32768.0 || value >= 32768.0)
+                    errors.push_back(source.Where(entry.line, "\"" + entry.key + "\" lies outside -32768 to 32767"));
+                else
+                    profile.values[n - 1] = static_cast<std::int32_t>(std::lround(value * 65536.0));
+            } else if (entry.key[0] == 'i') {
+                profile.integers[n - 1] = checked.Integer(entry.key.c_str(), 0);
+            } else {
+                const std::int32_t flag = checked.Integer(entry.key.c_str(), 0);
+                if (flag != 0 && flag != 1)
+                    errors.push_back(source.Where(entry.line, "\"" + entry.key + "\" is 0 or 1"));
+                profile.flags[n - 1] = static_cast<std::uint8_t>(flag);
+            }
+        }
+        profiles.push_back(profile);
+    }
+    if (profiles.empty())
+        errors.push_back(source.Where(0, "the performance profiles hold no profile"));
+    return errors.size() == before;
+}
+
 bool ContentSources::ReadRanks(const SourceText& source, std::vector<std::string>& errors)
 {
     const std::size_t before = errors.size();
@@ -2040,6 +2101,24 @@ bool ContentSources::MakeEffects(const std::string& root, std::vector<std::strin
                 return false;
             }
         }
+    }
+    // The technique maps the level's renderer switches between, checked as
+    // the engine reads them.
+    const fs::path maps = fs::path(root) / "effects" / "TechniqueMaps.xml";
+    if (fs::is_regular_file(maps)) {
+        std::string text;
+        if (!ReadFile(maps, text) || text.size() > 0x7FFFFFFF) {
+            errors.push_back(maps.string() + ":0: the source cannot be read");
+            return false;
+        }
+        const zanith::io::IReadFilePtr file(new zanith::io::CMemoryReadFile(
+            text.data(), static_cast<std::int32_t>(text.size()), "TechniqueMaps.xml", false));
+        std::unique_ptr<zanith::video::STechniqueMaps> compiled;
+        if (!zanith::video::CTechniqueMapsLoader::load(file, compiled)) {
+            errors.push_back(maps.string() + ":1: the engine cannot read these technique maps (its lines above say why)");
+            return false;
+        }
+        effectFiles.emplace("TechniqueMaps.xml", Made{text, maps.string() + ":1: "});
     }
     return true;
 }

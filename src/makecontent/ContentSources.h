@@ -5,6 +5,7 @@
 #include "bsdb/EffectDatabaseBuilder.h"
 #include "contentkit/LanguageWriter.h"
 #include "contentkit/MacroWriter.h"
+#include "contentkit/PerformanceProfileWriter.h"
 #include "contentkit/ReverbBankWriter.h"
 #include "contentkit/SoundPackWriter.h"
 #include "contentkit/ProceduralTextures.h"
@@ -321,6 +322,9 @@ public:
     std::vector<Structs::MPRank> ranks;
     std::vector<Structs::MPVeteran> veterans;
     std::string ranksOrigin;
+    // The performance profiles the program chooses from by device.
+    std::vector<contentkit::ProfileRecord> profiles;
+    std::string profilesOrigin;
     // The multiplayer manager's tables, their string ids resolved.
     std::vector<contentkit::GameModeSource> gameModes;
     std::vector<contentkit::EventSource> events;
@@ -433,6 +437,7 @@ private:
     bool ReadStory(const SourceText& source, std::vector<std::string>& errors);
     bool ReadPresets(const SourceText& source, std::vector<std::string>& errors);
     bool ReadRanks(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadPerformance(const SourceText& source, std::vector<std::string>& errors);
     bool ReadProgression(const SourceText& source, std::vector<std::string>& errors);
     bool ReadMultiplayerWeapon(const SourceText& source, const SourceText::Section& section,
                                std::vector<std::string>& errors);

@@ -102,8 +102,9 @@ contentkit::Bytes ToBytes(const std::string& text) { return contentkit::Bytes(te
 
 // A file of an effect description as a resource. The engine opens it by its
 // base name (the game's file system looks that up in the index), so the
-// folders of the description are dropped: databases under "data/3d/effects",
-// shaders under "data/3d/shaders", pictures under "data/3d/textures".
+// folders of the description are dropped: databases and the technique maps
+// under "data/3d/effects", shaders under "data/3d/shaders", pictures under
+// "data/3d/textures".
 DataFolderWriter::Resource EffectResource(const std::string& file, const ContentSources::Made& made)
 {
     const std::size_t slash = file.rfind('/');
@@ -112,7 +113,7 @@ DataFolderWriter::Resource EffectResource(const std::string& file, const Content
         const std::size_t n = std::strlen(suffix);
         return base.size() >= n && base.compare(base.size() - n, n, suffix) == 0;
     };
-    const char* folder = endsWith(".bsdb")                        ? "data/3d/effects/"
+    const char* folder = endsWith(".bsdb") || endsWith(".xml")   ? "data/3d/effects/"
                          : endsWith(".vsh") || endsWith(".fsh") ? "data/3d/shaders/"
                                                                 : "data/3d/textures/";
     std::string name = base;
@@ -199,6 +200,12 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         add("data/game/pvp_perks.bin", "pvp_perks_bin", PerkMP::kPerkResource,
             contentkit::BuildPerkRecords(sources.perks));
     }
+    // The application opens the profiles by their path, whose capitals sort
+    // it before the metatypes in its folder; the index's names must sort
+    // alike, so its name is not the path's.
+    if (!sources.profiles.empty())
+        resources.push_back({"data/structs/PerformanceProfiles.gmap", "device_profiles_gmap", -1,
+                             contentkit::BuildPerformanceProfiles(sources.profiles), sources.profilesOrigin});
     // The story's bytes wait for the levels' ids.
     resources.push_back({"data/game/story.bin", "story_bin", Structs::Story::kResourceId, {}, sources.storyOrigin});
     resources.push_back({"data/states/application.automat", "application_automat", iFPS::kStateMachineResource,
@@ -239,6 +246,15 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         tracer.first = tracer.second = sources.rifle.tracerColour;
         resources.push_back({"data/3d/textures/gunfire_3.tga", "gunfire_3_tga", -1, contentkit::TexturePng(tracer),
                              sources.rifle.origin});
+    }
+    // The scene's generic alpha picture, which the level's renderer loads
+    // at start: white, opaque.
+    {
+        contentkit::TextureSpec white;
+        white.size = 8;
+        white.cells = 1;
+        white.first = white.second = 0xFFFFFFFFu;
+        resources.push_back({"data/3d/textures/white.tga", "white_tga", -1, contentkit::TexturePng(white), ""});
     }
     resources.push_back({"data/3d/models/soldier.bsdb", kSoldierModelName, -1,
                          contentkit::BuildSceneDatabase(

@@ -61,7 +61,7 @@ const char* Application::DetectDeviceGeneration()
     }
     iDeviceGeneration = static_cast<float>(m_forcedGeneration);
     std::printf("\n");
-    std::printf("renderer: %s, generation: %f", renderer, static_cast<double>(iDeviceGeneration));
+    std::printf("renderer: %s, generation: %f\n", renderer, static_cast<double>(iDeviceGeneration));
     std::fflush(stdout);
     return kProfileName;
 }

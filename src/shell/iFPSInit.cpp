@@ -37,9 +37,12 @@ namespace {
 // The expansion archive opened before the numbered ones.
 const char* const ExpansionArchive = "main.arkwarden.obb";
 
+// A start-up step on standard output, its line ended so that what the next
+// writer prints starts a line of its own.
 void Step(const char* line)
 {
-    std::printf("%s", line);
+    const std::size_t length = std::strlen(line);
+    std::printf(length == 0 || line[length - 1] != '\n' ? "%s\n" : "%s", line);
     std::fflush(stdout);
 }
 
@@ -49,7 +52,7 @@ void iFPS::OpenArchives()
 {
     const std::string folder = (m_archiveDebugFolder.empty() ? std::string(m_dataFolder) : m_archiveDebugFolder) + "/";
     AKLogger::LogGeneral("WARNING OBB debug paths %s", folder.c_str());
-    std::printf("--WARNING OBB debug paths %s", folder.c_str());
+    std::printf("--WARNING OBB debug paths %s\n", folder.c_str());
     const bool wasUsing = brum::fs::IsUsingAlternateDataDirs();
     char savedSlot[brum::fs::kAlternateDataDirSize] = {};
     if (const char* slot = brum::fs::GetAlternateDataDir(0))

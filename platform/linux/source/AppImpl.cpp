@@ -48,6 +48,8 @@ constexpr std::size_t kFolderBufferSize = 1024;
 char gDataFolder[kFolderBufferSize] = "";
 char gHomeDataFolder[kFolderBufferSize] = "";
 
+// A start-up step on standard output. The steps' texts begin their line, so
+// each also ends it: what the next writer prints starts a line of its own.
 void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Say(const char* format, ...)
 {
@@ -55,6 +57,9 @@ void Say(const char* format, ...)
     va_start(arguments, format);
     std::vprintf(format, arguments);
     va_end(arguments);
+    const std::size_t length = std::strlen(format);
+    if (length == 0 || format[length - 1] != '\n')
+        std::putchar('\n');
     std::fflush(stdout);
 }
 
@@ -290,9 +295,9 @@ bool App::Impl::Init(CreationSettings& settings)
             gyroscope = i;
     }
     if (accelerometer < 0)
-        Say("Accelerometer not supported by device!");
+        Say("\nAccelerometer not supported by device!");
     if (gyroscope < 0)
-        Say("Gyroscope not supported by device!");
+        Say("\nGyroscope not supported by device!");
     else
         mGyroscope = SDL_SensorOpen(gyroscope);
 

@@ -44,6 +44,7 @@
 #include "resources/FileManager.h"
 #include "resources/ResStream.h"
 #include "shell/GameplayFields.h"
+#include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "shell/iFPS.h"
 #include "support/ConsoleCapture.h"
@@ -287,6 +288,12 @@ const Refusal kRefusals[] = {
     {"levels/training.txt", "",
      "[multiplayer training_mp]\nname = levels.training_name\ndescription = levels.training_description\n",
      "[multiplayer training_mp]", "a multiplayer map is played in its level's rooms"},
+    {"performance.txt", "", "flag_12 = 2\n", "flag_12 = 2", "\"flag_12\" is 0 or 1"},
+    {"performance.txt", "", "value_7 = 1\n", "value_7 = 1", "unknown key \"value_7\" in a profile"},
+    {"performance.txt", "", "value_2 = 40000\n", "value_2 = 40000", "\"value_2\" lies outside -32768 to 32767"},
+    {"performance.txt", "", "integer_3 = many\n", "integer_3 = many", "\"integer_3\" must be a whole number"},
+    {"effects/TechniqueMaps.xml", "<map id=\"Outline\"/>", "<map id=\"Out*\"/>", "<?xml",
+     "the engine cannot read these technique maps"},
     {"presets.txt", "values = 0 10", "values = 0 10 20", "values =", "a preset holds two values"},
     {"progression.txt", "defaults = 15 3 12 1 0 1 1 0", "defaults = 15 3 12 1 0 1 1", "defaults = 15 3 12 1 0 1 1",
      "a mode's defaults are a time limit of 1 to 31, a score limit of 1 to 511, 2 to 15 players and five rules of 0 "
@@ -452,6 +459,19 @@ protected:
     void TearDown() override { FileManager::Destroy(); }
 
     static std::int32_t Id(const char* name) { return FileManager::s_mgr->FindFile(name); }
+    // A made resource's bytes, empty when the index lacks it.
+    static std::string ResourceBytes(std::int32_t id)
+    {
+        std::string bytes;
+        if (id < 0)
+            return bytes;
+        ResStream stream(id);
+        if (stream.IsOpen()) {
+            bytes.resize(static_cast<std::size_t>(stream.GetSize()));
+            stream.Read(&bytes[0], static_cast<std::int32_t>(bytes.size()));
+        }
+        return bytes;
+    }
 
     gametest::GameFiles m_files;
 };
@@ -775,6 +795,42 @@ TEST_F(ContentReadBack, TheBlobShadowEffectIsTheGamesOwn)
     zanith::collada::CResFileManager::Inst = previous;
     for (const auto& line : log.lines)
         EXPECT_LT(line.second, 3) << line.first;
+}
+
+// The files the level's renderer and the application open by name at start
+// are the game's own: the generic alpha picture, the technique maps, the
+// effect library every material draws from, and the performance profile
+// the application loads on this platform.
+TEST_F(ContentReadBack, TheFilesTheRendererOpensAtStartAreMade)
+{
+    for (const char* name : {"white_tga", "techniquemaps_xml", "shadowmap_bsdb", "shadowcaster_vsh", "shadowcaster_fsh"})
+        EXPECT_GE(Id(name), 0) << name;
+    EXPECT_NE(ResourceBytes(Id("techniquemaps_xml")).find("<map id=\"ShadowMap\"/>"), std::string::npos);
+
+    zanith::test::RecordingLogger log;
+    boost::intrusive_ptr<zanith::collada::CResFileManager> resources(
+        new zanith::collada::CResFileManager(&m_files.FileSystem()));
+    zanith::collada::CResFileManager* const previous = zanith::collada::CResFileManager::Inst;
+    zanith::collada::CResFileManager::Inst = resources.get();
+    {
+        zanith::collada::CColladaDatabase database("ShadowMap.bsdb");
+        ASSERT_NE(database.getResFile(), nullptr);
+        EXPECT_TRUE(database.findEffect("ShadowCaster-fx"));
+    }
+    zanith::collada::CResFileManager::Inst = previous;
+    for (const auto& line : log.lines)
+        EXPECT_LT(line.second, 3) << line.first;
+
+    const std::string profiles =
+        ResourceBytes(FileManager::s_mgr->FindFileByPath("data/structs/PerformanceProfiles.gmap"));
+    Structs::PerformanceProfile profile;
+    profile.SetFlag(1, true);
+    ASSERT_TRUE(Application::ReadPerformanceProfile(profiles.data(), static_cast<std::int32_t>(profiles.size()),
+                                                    "Generation1", profile));
+    // The source gives no option: the program's defaults, all 0.
+    for (int n = 1; n <= Structs::PerformanceProfile::kFlagCount; ++n)
+        EXPECT_FALSE(profile.Flag(n)) << n;
+    EXPECT_EQ(profile.Value(5), 0.0f);
 }
 
 // The post effects' database is the game's own: the manager made over it

@@ -58,7 +58,7 @@ TEST(DeviceClass, RendererNamesSetTheProcessorFamily)
         const std::string printed = testing::internal::GetCapturedStdout();
         const std::string name = c.renderer ? c.renderer : "";
         EXPECT_EQ("\ngpu renderer: " + name + "\nnum processors: " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) +
-                      "\nrenderer: " + name + ", generation: 2.000000",
+                      "\nrenderer: " + name + ", generation: 2.000000\n",
                   printed);
         EXPECT_EQ(2.0f, Application::GetDeviceGeneration());
         const bool got[] = {g_adrenoGPU, g_powerVRGPU, g_nvidiaGPU, g_maliGPU,

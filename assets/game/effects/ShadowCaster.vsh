@@ -1,0 +1,8 @@
+// A shadow caster: its positions in the light's clip space.
+attribute highp vec4 Vertex;
+uniform highp mat4 WorldViewProjectionMatrix;
+
+void main(void)
+{
+    gl_Position = WorldViewProjectionMatrix * Vertex;
+}

@@ -1,0 +1,148 @@
+// Each level of the content started headless with the console on and played
+// for a few seconds of game time without input: a player who starts the game
+// should see no error, no missing file, and no line said over and over. The
+// lines said at start are checked for errors; those said during play are
+// also counted, and a line said more than once a second of play is a fault
+// (a lookup that fails every frame, for example).
+
+#include "HeadlessRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kPlaySeconds = 5;
+constexpr std::int32_t kFramesPerSecond = 60;
+// The first frames of play still load and place the level's objects.
+constexpr std::int32_t kSettleFrames = kFramesPerSecond;
+constexpr const char* kPlayMark = "-- play settled --";
+constexpr const char* kEndMark = "-- play ends --";
+
+struct QuietGame : wholeprogram::PlayedGame
+{
+    using PlayedGame::PlayedGame;
+    void Play(Character&, std::int32_t frame) override
+    {
+        if (frame == kSettleFrames) {
+            std::printf("\n%s\n", kPlayMark);
+            std::fflush(stdout);
+        }
+        if (frame == kSettleFrames + kPlaySeconds * kFramesPerSecond) {
+            std::printf("\n%s\n", kEndMark);
+            std::fflush(stdout);
+            Shutdown(true);
+        }
+    }
+};
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// What a player reads as something gone wrong.
+bool SaysSomethingWentWrong(const std::string& line)
+{
+    static const char* const kWords[] = {"error", "missing", "not found", "could not", "can't", "cannot",
+                                         "failed", "invalid", "not supported", "no available"};
+    const std::string lower = Lower(line);
+    return std::any_of(std::begin(kWords), std::end(kWords),
+                       [&](const char* word) { return lower.find(word) != std::string::npos; });
+}
+
+// Lines still said today, each until the piece of the game that removes it
+// lands: the menu movies of the logo, the loading screen and the in-game
+// multiplayer menus, and the font path the movie host answers for them; the
+// engine files and object kinds the content does not make yet (the technique
+// maps, the shadow-map effect library, the performance profiles, the pool
+// list, grenades, the impact and effect objects, the player's props); the
+// sounds the content does not make; and the engine's note that the game's
+// file system refuses a shader header and pak index. A line not listed here
+// fails the test.
+const char* const kKnownLines[] = {
+    "data/_unused/r14196", "data/_unused/r14203", "data/_unused/r14217", "MovieDefImpl::read()",
+    "dejavu_sans_bold.ttf", "TechniqueMaps.xml", "techniquemaps_xml", "ShadowMap.bsdb", "shadowmap_bsdb",
+    "PerformanceProfiles.gmap", "resource 6326", "data/_unused/r06326", "ERROR: no metatype ",
+    "SoundManagerTymp::PlaySoundEx(int id = ", "SoundManagerTymp::StopSound(int id = ",
+    "FileManager::GetName(int id = -1)", "glsl.config not found", "GLSL/file.map not found",
+    "render target multisampling not supported",
+    // A desktop without motion sensors says so, once each.
+    "Accelerometer not supported by device!", "Gyroscope not supported by device!",
+};
+
+bool IsKnown(const std::string& line)
+{
+    return std::any_of(std::begin(kKnownLines), std::end(kKnownLines),
+                       [&](const char* known) { return line.find(known) != std::string::npos; });
+}
+
+struct Level
+{
+    const char* name;
+    std::vector<std::string> words;
+};
+
+class CleanStart : public ::testing::TestWithParam<Level>
+{
+};
+
+TEST_P(CleanStart, SaysNothingWrongAndRepeatsNothing)
+{
+    setenv("ARKWARDEN_CONSOLE", "1", 1);
+    setenv("ARKWARDEN_AUDIO", "null", 1);
+    setenv("ARKWARDEN_MP_SECRET", "clean-start", 1);
+    setenv("ARKWARDEN_MP_PORT", "0", 1);
+    std::string out;
+    const int status = wholeprogram::RunHeadless<QuietGame>(GetParam().words, out);
+    unsetenv("ARKWARDEN_CONSOLE");
+    unsetenv("ARKWARDEN_MP_SECRET");
+    unsetenv("ARKWARDEN_MP_PORT");
+    ASSERT_EQ(status, 0) << out;
+    const std::size_t mark = out.find(kPlayMark);
+    ASSERT_NE(mark, std::string::npos) << "play never settled:\n" << out;
+    const std::size_t end = out.find(kEndMark, mark);
+    ASSERT_NE(end, std::string::npos) << "play never ended:\n" << out;
+
+    std::vector<std::string> wrong;
+    std::map<std::string, std::int32_t> saidInPlay;
+    std::istringstream lines(out);
+    std::size_t at = 0;
+    for (std::string line; std::getline(lines, line); at += line.size() + 1) {
+        if (line.empty() || line == kPlayMark || line == kEndMark)
+            continue;
+        if (SaysSomethingWentWrong(line) && !IsKnown(line))
+            wrong.push_back(line);
+        if (at > mark && at < end && !IsKnown(line))
+            ++saidInPlay[line];
+    }
+    std::string repeated;
+    for (const auto& [line, count] : saidInPlay)
+        if (count > kPlaySeconds)
+            repeated += "  " + std::to_string(count) + "x " + line + "\n";
+    std::sort(wrong.begin(), wrong.end());
+    wrong.erase(std::unique(wrong.begin(), wrong.end()), wrong.end());
+    std::string said;
+    for (const std::string& line : wrong)
+        said += "  " + line + "\n";
+    EXPECT_TRUE(wrong.empty()) << "lines that say something went wrong:\n" << said;
+    EXPECT_TRUE(repeated.empty()) << "lines said more than once a second of play:\n" << repeated;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CleanStart,
+                         ::testing::Values(Level{"Outpost", {"arkwarden", "outpost.lvl"}},
+                                           Level{"Range", {"arkwarden", "range.lvl"}},
+                                           Level{"OutpostMatch", {"arkwarden", "outpost_mp.lvl"}}),
+                         [](const ::testing::TestParamInfo<Level>& info) { return std::string(info.param.name); });
+
+} // namespace
