@@ -595,6 +595,10 @@ bool ContentSources::ReadLevel(const SourceText& source, std::vector<std::string
         levels.push_back(std::move(level));
     }
     finish();
+    // An empty file (or one of comments only) in the levels' folder is a
+    // level lost, not a level less.
+    if (source.Sections().empty())
+        errors.push_back(source.Where(1, "a level source holds a [level] and what belongs to it"));
     return errors.size() == before;
 }
 
@@ -2593,6 +2597,15 @@ bool ContentSources::ReadHud(const SourceText& source, std::vector<std::string>&
     return errors.size() == before;
 }
 
+namespace {
+
+// A recorded run's step is held for at most ten minutes of play at 60 frames
+// a second; a larger count is a slip of the keyboard, and the run would not
+// end in any test's time.
+constexpr std::int32_t kMaxStepFrames = 36000;
+
+} // namespace
+
 bool ContentSources::ReadMacro(const SourceText& source, const std::string& name, std::vector<std::string>& errors)
 {
     const std::size_t before = errors.size();
@@ -2624,8 +2637,10 @@ bool ContentSources::ReadMacro(const SourceText& source, const std::string& name
             continue;
         contentkit::MacroStep step;
         step.frames = checked.Integer("frames", 0);
-        if (step.frames < 1)
-            errors.push_back(source.Where(checked.Find("frames")->line, "a step lasts 1 frame or more"));
+        if (step.frames < 1 || step.frames > kMaxStepFrames)
+            errors.push_back(source.Where(checked.Find("frames")->line,
+                                          "a step lasts 1 to " + std::to_string(kMaxStepFrames) +
+                                              " frames (ten minutes of play)"));
         if (const SourceText::Entry* hold = checked.Find("hold"))
             for (const std::string& key : Split(hold->value)) {
                 const auto known = kKeys.find(key);

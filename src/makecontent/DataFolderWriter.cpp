@@ -41,6 +41,7 @@
 #include "progression/WeaponUpgradeSP.h"
 #include "records/MPGamePreset.h"
 #include "records/Story.h"
+#include "resources/ArchiveRecord.h"
 #include "resources/FileManager.h"
 #include "resources/FileStream.h"
 #include "shell/Application.h"
@@ -64,9 +65,6 @@ namespace {
 
 // The resource index's own path, kept compressed in "data_5".
 const char* const kIndexPath = "data/Res.array";
-// The game's archives this writer fills; "data_1" is the audio engine's,
-// which holds everything under the sounds' folder.
-const char* const kArchives[] = {"data_1", "data_2", "data_3", "data_4", "data_5", "data_6"};
 // The sounds' folder: the pack (resource 13545) sorts last in it, just
 // before the state machine's 13546, and the reverb bank (12048) first.
 const char* const kSoundFolder = "data/sounds/";
@@ -541,7 +539,9 @@ bool DataFolderWriter::CheckFolders(std::vector<std::string>& errors) const
 void DataFolderWriter::Pack()
 {
     std::map<std::string, std::vector<zanith::bsdb::SArchiveMember>> members;
-    for (const char* archive : kArchives)
+    // Every game archive is written, empty or not; "data_1" is the audio
+    // engine's, which holds everything under the sounds' folder.
+    for (const std::string& archive : ArchiveRecord::GameArchives())
         members[archive];
     const auto text = [](const contentkit::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
     for (const auto& [id, resource] : m_resources) {
@@ -562,8 +562,15 @@ void DataFolderWriter::Pack()
     }
     members["data_5"].push_back(
         {contentkit::CompressedMember(kIndexPath), text(contentkit::CompressedEntry(text(contentkit::BuildResArray(m_index))))});
-    for (const auto& [archive, list] : members)
-        m_dataFiles[archive] = zanith::bsdb::buildIndexedZip(list);
+    std::vector<ArchiveRecord::Entry> record;
+    for (const auto& [archive, list] : members) {
+        contentkit::Bytes& bytes = m_dataFiles[archive];
+        bytes = zanith::bsdb::buildIndexedZip(list);
+        record.push_back(ArchiveRecord::Of(archive, bytes.data(), bytes.size()));
+    }
+    // The archives' sizes and checksums beside them, which the program checks
+    // before it opens them.
+    m_dataFiles[ArchiveRecord::kFileName] = ToBytes(ArchiveRecord::Text(record));
 }
 
 bool DataFolderWriter::Write(const std::string& dataFolder, const std::string& shareFolder,

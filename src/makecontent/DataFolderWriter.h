@@ -16,8 +16,9 @@ class ContentSources;
 // paths, unused ids as entries that name no file), and lies, plain or
 // compressed as its path asks, in the numbered archives "data_2" to "data_6"
 // of the data folder (the sounds, their pack and the reverb bank plain in
-// the audio archive "data_1"); the desktop entry and the icon go to the share
-// folder.
+// the audio archive "data_1"), with the archives' record of sizes and
+// checksums beside them (ArchiveRecord); the desktop entry and the icon go to
+// the share folder.
 // Nothing is written unless the whole layout holds.
 class DataFolderWriter
 {

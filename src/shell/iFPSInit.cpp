@@ -2,6 +2,7 @@
 // each numbered step printed.
 #include "shell/iFPS.h"
 
+#include "brum/Console.h"
 #include "brum/Fs.h"
 #include "brum/Globals.h"
 #include "brum/InputManager.h"
@@ -11,6 +12,7 @@
 #include "level/CustomSceneManager.h"
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
+#include "resources/ArchiveRecord.h"
 #include "resources/CustomFileSystem.h"
 #include "resources/FileManager.h"
 #include "settings/GameSettings.h"
@@ -46,11 +48,32 @@ void Step(const char* line)
     std::fflush(stdout);
 }
 
+// The folder the numbered archives are opened from: the debug folder when
+// one is set, else the data folder.
+std::string ArchiveFolder(const std::string& debugFolder, const char* dataFolder)
+{
+    return debugFolder.empty() ? std::string(dataFolder) : debugFolder;
+}
+
+// False, with the damaged or missing file named on standard error and the
+// console, when the folder holds the game's archives but not all of them
+// whole as their record says. Said before the log filters load, so not
+// through the logger.
+bool ArchivesUsable(const std::string& folder)
+{
+    std::string damage;
+    if (ArchiveRecord::CheckFolder(folder, damage) != ArchiveRecord::Folder::kDamaged)
+        return true;
+    std::fprintf(stderr, "ERROR: the game's content cannot be used: %s\n", damage.c_str());
+    brum::Println("ERROR: the game's content cannot be used: %s", damage.c_str());
+    return false;
+}
+
 } // namespace
 
 void iFPS::OpenArchives()
 {
-    const std::string folder = (m_archiveDebugFolder.empty() ? std::string(m_dataFolder) : m_archiveDebugFolder) + "/";
+    const std::string folder = ArchiveFolder(m_archiveDebugFolder, m_dataFolder) + "/";
     AKLogger::LogGeneral("WARNING OBB debug paths %s", folder.c_str());
     std::printf("--WARNING OBB debug paths %s\n", folder.c_str());
     const bool wasUsing = brum::fs::IsUsingAlternateDataDirs();
@@ -113,6 +136,11 @@ bool iFPS::Init(const boost::intrusive_ptr<zanith::IDevice>& device)
     MakeContextCurrent();
     savemanager::SaveGameManager::GetInstance()->Initialize(GetClientId());
     m_device = device;
+    // A data folder with the game's archives must hold them all, whole: the
+    // game does not start on part of its content (the engine's data alone
+    // shows the demo scene).
+    if (!ArchivesUsable(ArchiveFolder(m_archiveDebugFolder, m_dataFolder)))
+        return false;
     OpenArchives();
     AKLogger::LoadFilters();
     Application::Init(device);

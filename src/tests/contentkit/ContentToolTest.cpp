@@ -9,6 +9,7 @@
 #include "ai/NavMeshEdge.h"
 #include "ai/NavMeshPathFindingNode.h"
 #include "level/SceneRoomMap.h"
+#include "resources/ArchiveRecord.h"
 #include "resources/DataStream.h"
 #include "automat/SA_State.h"
 #include "automat/StateAutomat.h"
@@ -141,7 +142,8 @@ protected:
 struct Refusal
 {
     const char* file;
-    // The text replaced (empty: the replacement is appended).
+    // The text replaced (empty: the replacement is appended; null: the whole
+    // text is).
     const char* old;
     const char* replacement;
     // The line named: the first that holds this text after the edit.
@@ -367,7 +369,13 @@ const Refusal kRefusals[] = {
     {"macros/mission.txt", "hold = space", "hold = space fire", "hold = space fire",
      "\"fire\" is no key of play (w a s d c r space shift escape)"},
     {"macros/mission.txt", "look = 441 0\n", "look = 441\n", "look = 441\n", "a look is the mouse's motion x y, in pixels"},
-    {"macros/mission.txt", "frames = 120", "frames = 0", "frames = 0", "a step lasts 1 frame or more"},
+    {"macros/mission.txt", "frames = 120", "frames = 0", "frames = 0", "a step lasts 1 to 36000 frames"},
+    {"macros/mission.txt", "frames = 120", "frames = 36001", "frames = 36001", "a step lasts 1 to 36000 frames"},
+    {"macros/mission.txt", "frames = 120", "frames = 99999999999", "frames = 9999", "\"frames\" must be a whole number"},
+    {"levels/range.txt", nullptr, "", "", "a level source holds a [level]"},
+    {"levels/range.txt", nullptr, "# nothing yet\n", "# nothing", "a level source holds a [level]"},
+    {"effects/ShadowBlob.json", "\"effects/ShadowBlob.fsh\"", "\"effects/Shadow.fsh\"", "\"effects/Shadow.fsh\"",
+     "shader effects/Shadow.fsh cannot be read"},
     {"macros/mission.txt", "[step hall]", "[walk hall]", "[walk hall]", "unknown kind \"walk\" of a macro"},
     {"macros/mission.txt", "[step corridor]", "[step hall]", "[step hall]\nhold = w\nframes = 195",
      "the step \"hall\" is given twice"},
@@ -397,7 +405,9 @@ TEST_P(ContentToolRefusal, NamesFileAndLineAndLeavesTheOldOutput)
     const Refusal& refusal = GetParam();
     const fs::path file = Sources() / refusal.file;
     std::string text = ReadText(file);
-    if (*refusal.old == '\0') {
+    if (refusal.old == nullptr) {
+        text = refusal.replacement;
+    } else if (*refusal.old == '\0') {
         text += refusal.replacement;
     } else {
         const std::size_t at = text.find(refusal.old);
@@ -448,7 +458,8 @@ protected:
         std::vector<std::string> errors;
         ASSERT_TRUE(Make(errors)) << (errors.empty() ? "" : errors.front());
         for (const auto& entry : fs::directory_iterator(Data())) {
-            if (!entry.is_regular_file())
+            // The archives, without their record.
+            if (!entry.is_regular_file() || entry.path().filename() == ArchiveRecord::kFileName)
                 continue;
             const std::string text = ReadText(entry.path());
             m_files.Write(entry.path().filename().string(), gametest::Bytes(text.begin(), text.end()));

@@ -5,10 +5,12 @@
 // data folder holding the numbered archives "data_1" to "data_6" and OBB
 // containers, served by an engine device whose file system is the game's.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "ArchiveBuilders.h"
 #include "brum/Fs.h"
 #include "contentkit/ResourceFiles.h"
+#include "resources/ArchiveRecord.h"
 #include "resources/CustomFileSystem.h"
 #include "resources/FileStream.h"
 #include "shell/Application.h"
@@ -85,9 +88,24 @@ public:
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
+    // A game archive gets its line in the archives' record beside it, as the
+    // content tool writes it, so that the start-up's check passes.
     void WriteArchive(const std::string& name, const Members& members) const
     {
-        Write(name, zanith::test::buildIndexedZip(members));
+        const Bytes bytes = zanith::test::buildIndexedZip(members);
+        Write(name, bytes);
+        const std::vector<std::string>& archives = ArchiveRecord::GameArchives();
+        if (std::find(archives.begin(), archives.end(), name) == archives.end())
+            return;
+        std::vector<ArchiveRecord::Entry> record;
+        for (const std::string& archive : archives) {
+            std::ifstream in(std::filesystem::path(m_root) / archive, std::ios::binary);
+            const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (in.is_open())
+                record.push_back(ArchiveRecord::Of(archive, written.data(), written.size()));
+        }
+        const std::string text = ArchiveRecord::Text(record);
+        Write(ArchiveRecord::kFileName, Bytes(text.begin(), text.end()));
     }
     // Writes the archive and adds it to the file system.
     bool AddArchive(const std::string& name, const Members& members)

@@ -127,8 +127,8 @@ TEST(DataGenerator, RefusedSourcesNameTheirFileAndLineAndLeaveTheDataFolder)
          "\n\"techniques\": []}]}",
          "fx.json:1: ", "needs a \"value\" of 3 numbers"},
         {"{\"effects\": [{\"id\": \"a\", \"techniques\": [{\"name\": \"t\", \"passes\": [{\"vertexShader\": "
-         "\"missing.vsh\", \"fragmentShader\": \"f.fsh\"}]}]}]}",
-         "fx.json: ", "shader missing.vsh cannot be read"},
+         "\"v.vsh\",\n\"fragmentShader\": \"missing.fsh\"}]}]}]}",
+         "fx.json:2: ", "shader missing.fsh cannot be read"},
         {std::string(100000, '['), "fx.json:1: ", "not JSON"},
     };
     for (const auto& c : cases) {

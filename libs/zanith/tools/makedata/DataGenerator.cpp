@@ -117,10 +117,13 @@ bool DataGenerator::build(const std::string& sourceRoot, const std::vector<std::
         bsdb::SceneDatabaseBuilder database;
         description.effects.write(database);
         m_files[name.substr(0, name.size() - 5) + ".bsdb"] = database.buildText();
-        for (const std::string& shader : description.shaders) {
+        for (std::size_t i = 0; i < description.shaders.size(); ++i) {
+            const std::string& shader = description.shaders[i];
             std::string source;
             if (!readFile(sourceRoot + "/" + shader, source)) {
-                m_error = sourceRoot + "/" + name + ": shader " + shader + " cannot be read from " + sourceRoot;
+                // "file:line: what", the line that names the shader.
+                m_error = sourceRoot + "/" + name + ":" + std::to_string(description.shaderLines[i]) + ": shader " +
+                          shader + " cannot be read from " + sourceRoot;
                 return false;
             }
             m_files[shader] = source;

@@ -27,6 +27,8 @@ struct SDatabaseDescription
     bsdb::EffectDatabaseBuilder effects;
     // Data-folder names of the shader sources, in order of first use.
     std::vector<std::string> shaders;
+    // The description's line that names each of them first.
+    std::vector<long> shaderLines;
     std::vector<SCheckerImage> images;
 };
 

@@ -76,11 +76,15 @@ bool parseColor(const Json::Value& value, std::uint32_t& out)
 
 } // namespace
 
-bool DescriptionReader::fail(const Json::Value& where, const std::string& what)
+long DescriptionReader::lineOf(const Json::Value& where) const
 {
     const std::size_t offset = std::min<std::size_t>(static_cast<std::size_t>(where.getOffsetStart()), m_text.size());
-    const long line = 1 + std::count(m_text.begin(), m_text.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
-    m_error = m_fileName + ":" + std::to_string(line) + ": " + what;
+    return 1 + std::count(m_text.begin(), m_text.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
+}
+
+bool DescriptionReader::fail(const Json::Value& where, const std::string& what)
+{
+    m_error = m_fileName + ":" + std::to_string(lineOf(where)) + ": " + what;
     return false;
 }
 
@@ -223,9 +227,13 @@ bool DescriptionReader::readTechnique(const Json::Value& value, FX::Effect& effe
             !readName(passValue, "vertexDefines", false, pass.vertexDefines) ||
             !readName(passValue, "fragmentDefines", false, pass.fragmentDefines))
             return false;
-        for (const std::string* shader : {&pass.vertex, &pass.fragment})
-            if (std::find(out.shaders.begin(), out.shaders.end(), *shader) == out.shaders.end())
+        const std::pair<const std::string*, const char*> named[] = {{&pass.vertex, "vertexShader"},
+                                                                    {&pass.fragment, "fragmentShader"}};
+        for (const auto& [shader, key] : named)
+            if (std::find(out.shaders.begin(), out.shaders.end(), *shader) == out.shaders.end()) {
                 out.shaders.push_back(*shader);
+                out.shaderLines.push_back(lineOf(passValue[key]));
+            }
         if (!readRenderStates(passValue.isMember("renderStates") ? passValue["renderStates"]
                                                                  : Json::Value(Json::objectValue),
                               pass.states))

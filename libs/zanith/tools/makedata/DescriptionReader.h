@@ -28,6 +28,8 @@ public:
 
 private:
     bool fail(const Json::Value& where, const std::string& what);
+    // The line of the text (from 1) where a value starts.
+    long lineOf(const Json::Value& where) const;
     bool checkKeys(const Json::Value& object, std::initializer_list<const char*> allowed, const char* what);
     bool readEffect(const Json::Value& value, SDatabaseDescription& out);
     bool readTechnique(const Json::Value& value, bsdb::EffectDatabaseBuilder::Effect& effect,
