@@ -17,23 +17,23 @@ start host "$secret" ARKWARDEN_MP_BIND=0.0.0.0 ARKWARDEN_MP_PORT=0 -- outpost_mp
 host=$last
 open_port "$root/host.txt"
 
-start first "$secret" $search ARKWARDEN_MP_PORT="$port" -- outpost_mp.lvl -join
+start first "$secret" "$search" ARKWARDEN_MP_PORT="$port" -- outpost_mp.lvl -join
 first=$last
 wait_for "$root/host.txt" "DecodeConfirmRespawn - networkId 1"
-kill -KILL $first
-wait $first 2>/dev/null
+kill -KILL "$first"
+wait "$first" 2>/dev/null
 
 wait_for "$root/host.txt" \
   "arkwarden: a player left the match or stopped answering (1 in it now): the match stays open for the next player" \
   $patience
-kill -0 $host 2>/dev/null || fail "the host ended when its player went"
+kill -0 "$host" 2>/dev/null || fail "the host ended when its player went"
 
 # The match is still open: a second program finds it, joins and is deployed.
 # It ends by itself, through the program's whole teardown (a signal ends the
 # others at once), where a shared library that the teardown unloads leaves
 # 240 bytes that the leak checker cannot trace: its leak check is off, the
 # other checks stay.
-start second "$secret" $search ARKWARDEN_MP_PORT="$port" "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" -- \
+start second "$secret" "$search" ARKWARDEN_MP_PORT="$port" "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" -- \
   outpost_mp.lvl -join
 second=$last
 wait_for "$root/second.txt" "Received match settings"
@@ -45,10 +45,10 @@ until [ "$(grep -a -c -F "DecodeConfirmRespawn - networkId" "$root/host.txt")" -
   sleep 0.1
 done
 
-kill -KILL $host
-wait $host 2>/dev/null
+kill -KILL "$host"
+wait "$host" 2>/dev/null
 wait_for "$root/second.txt" "arkwarden: the match's host left or stopped answering: leaving the match" $patience
-ended $second "the second player" 1
+ended "$second" "the second player" 1
 grep -a -q -F "a player left the match" "$root/second.txt" && fail "the joining program spoke as a host"
 sanitized
 echo "the host kept its match open when its player vanished; the player whose host vanished ended with status 1"
