@@ -231,9 +231,7 @@ bool CWlanIPhone::Connect(std::uint32_t device)
         return false;
     }
     Connected(device);
-    const std::uint64_t now = Now();
-    m_joinTime[device] = now;
-    m_lastReceiveTime[device] = now;
+    StartPeerTimers(device);
     m_state = WLAN_STATE_CONNECTED;
     return true;
 }
@@ -380,6 +378,22 @@ void CWlanIPhone::ResetPeerTimers()
 {
     const std::uint64_t now = Now();
     std::fill(std::begin(m_joinTime), std::end(m_joinTime), now);
+    // A new load: every peer loads again.
+    std::fill(std::begin(m_inMatch), std::end(m_inMatch), false);
+}
+
+void CWlanIPhone::MarkPeerInMatch(std::uint32_t device)
+{
+    if (device < DEVICE_MAX)
+        m_inMatch[device] = true;
+}
+
+void CWlanIPhone::StartPeerTimers(std::uint32_t slot)
+{
+    const std::uint64_t now = Now();
+    m_joinTime[slot] = now;
+    m_lastReceiveTime[slot] = now;
+    m_inMatch[slot] = false;
 }
 
 bool CWlanIPhone::IsAnySlotConnected() const
@@ -396,7 +410,7 @@ bool CWlanIPhone::CheckTimeouts(std::uint64_t now)
         if (!m_bDevicesCnx[slot])
             continue;
         std::uint64_t limit = kSilenceTimeoutMs;
-        if (identified && now - m_joinTime[slot] <= kLoadTimeoutMs)
+        if (identified && !m_inMatch[slot] && now - m_joinTime[slot] <= kLoadTimeoutMs)
             limit = kLoadTimeoutMs;
         if (now - m_lastReceiveTime[slot] <= limit)
             continue;
@@ -572,9 +586,7 @@ bool CWlanIPhone::HandleUnknownOnServer(const SocketAddress& sender, const std::
         return false;
     }
     Connected(static_cast<std::uint32_t>(slot));
-    const std::uint64_t now = Now();
-    m_joinTime[slot] = now;
-    m_lastReceiveTime[slot] = now;
+    StartPeerTimers(static_cast<std::uint32_t>(slot));
     // The response ends the handshake in the new slot: the session starts
     // and the peer hears it in the first tagged datagram.
     AdoptStatelessChallenge(static_cast<std::uint32_t>(slot), data);

@@ -41,6 +41,10 @@ public:
     // Lines about datagrams from unknown senders: at most one per period,
     // with the count of those since the last.
     static constexpr std::uint64_t kUnknownSenderLogPeriodMs = 1000;
+    // A connected peer silent for longer than this is gone. A peer that
+    // joined (or whose match began loading) less than kLoadTimeoutMs ago
+    // and has not yet been seen in the match may stay silent that long,
+    // as a peer loading a level reads nothing.
     static constexpr std::uint64_t kSilenceTimeoutMs = 100000;
     static constexpr std::uint64_t kLoadTimeoutMs = 1200000;
     static constexpr const char* kBindVariable = "ARKWARDEN_MP_BIND";
@@ -62,6 +66,7 @@ public:
     bool Connect(std::uint32_t device) override;
     void Disconnect(std::uint32_t device) override;
     void ResetPeerTimers() override;
+    void MarkPeerInMatch(std::uint32_t device) override;
     void RemoveDevice(std::uint32_t slot) override;
     void CloseSocket() override;
     bool IsDeviceResponsive(std::uint32_t device) override;
@@ -110,6 +115,9 @@ private:
     std::uint32_t CountAdmitted(std::int32_t slot) const;
     bool IsFull(std::int32_t slot) const;
     bool IsAnySlotConnected() const;
+    // A slot's timers as its peer connects: joined and heard now, not yet
+    // in the match.
+    void StartPeerTimers(std::uint32_t slot);
     // Time-outs of connected slots; false when the session ended.
     bool CheckTimeouts(std::uint64_t now);
     void WatchNetwork(std::uint64_t now);
@@ -121,6 +129,7 @@ private:
     std::uint64_t m_lastNetworkCheck = 0;
     std::uint64_t m_failedNetworkChecks = 0;
     std::uint64_t m_joinTime[DEVICE_MAX] = {};
+    bool m_inMatch[DEVICE_MAX] = {};
     char m_bindAddress[64] = {};
     char m_broadcastAddress[64] = {};
     bool m_unknownLogged = false;

@@ -61,6 +61,9 @@ public:
     virtual void Disconnect(std::uint32_t device);
     virtual void ClearDeviceConnection(std::uint32_t device);
     virtual void ResetPeerTimers() {}
+    // The peer on this device has loaded the match's world and plays: its
+    // silence no longer gets the grace of a peer still loading.
+    virtual void MarkPeerInMatch(std::uint32_t /*device*/) {}
     virtual bool AddDevice(CommsDevice* device, std::int32_t slot, bool replace, bool matchByName);
     virtual void RemoveDevice(std::uint32_t slot);
     virtual void CloseSocket() {}

@@ -392,6 +392,10 @@ void WorldSynchronizer::ProcessMessages(std::int32_t dt)
             continue;
         if (const char* text = ReceiptText(id))
             AKLogger::Log(AKLP_MULTIPLAYER, 1, "%s", text);
+        // A client reads its host here only once its own world has loaded:
+        // both play, and the link holds the host to the short silence.
+        if (!server)
+            comms->MarkPeerInMatch(device);
         switch (id) {
         case kRequestSettings: DecodeRequestSettings(stream, device); break;
         case kSyncSettings: {
@@ -404,6 +408,9 @@ void WorldSynchronizer::ProcessMessages(std::int32_t dt)
             const bool waiting = IsWaitingForPlayers();
             if (!DecodeSyncPlayerInfo(stream, device, nullptr))
                 break;
+            // A client sends its player once its world has loaded.
+            if (server)
+                comms->MarkPeerInMatch(device);
             if (Context().IsGameOver()) {
                 Context().RefreshLobbyMenus();
                 Context().RefreshVoteMenus();

@@ -224,8 +224,18 @@ void Application::UpdateTransport()
     else if (status == Comms::HOST_DISCONNECTED)
     {
         AKLogger::Log(9, 1, "HOST_DISCONNECTED application::update");
+        // A program started to join a match has no menu to go back to: once
+        // the host admitted it, the host's loss ends it as failed, saying so.
+        const bool admitted = m_transport->m_connectionId != -1;
         ShowErrorMP(11, true);
         DestroyComms();
+        const Gameplay* gameplay = Gameplay::s_instance;
+        if (admitted && gameplay != nullptr && gameplay->m_localMatch)
+        {
+            AKLogger::Log(AKLP_MULTIPLAYER, 3, "local match: the host left or stopped answering: leaving the match\n");
+            std::fprintf(stderr, "arkwarden: the match's host left or stopped answering: leaving the match\n");
+            StopWithFailure();
+        }
     }
 }
 

@@ -127,6 +127,9 @@ public:
     bool GetClearColor(std::uint32_t& colour) override;
     bool ShouldRender() override;
     virtual void UpdateMultiplayer(std::int32_t dt);
+    // The players of a match hosted from the command line, each frame: one
+    // fewer is told, and a host left alone begins play again with the next.
+    void WatchLocalMatchPlayers(std::uint32_t players);
 
     bool IsMissionStartCardShowing(bool ignoreLeaving);
     void ShowMissionStartCard();
@@ -270,8 +273,10 @@ public:
     // Armory, match lobby, pause menu, report: kept by the menu-stack handler.
     bool m_menuOpen[4] = {};
     // A match hosted from the command line has no lobby to start it from:
-    // its host begins play once a second player is in (once per run).
+    // its host begins play once a second player is in, and again when it
+    // was left alone (m_localMatchPlayers: the players of the last frame).
     bool m_beginsLocalMatch = false;
+    std::uint32_t m_localMatchPlayers = 0;
     // A match hosted or joined from the command line has no armoury to
     // deploy from: the player is deployed as play begins (m_deployed: in
     // this play).

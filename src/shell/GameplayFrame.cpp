@@ -21,6 +21,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -163,6 +164,8 @@ void Gameplay::UpdateMultiplayer(std::int32_t dt)
     // A match hosted from the command line has no lobby to start it from:
     // its host begins play once a second player is in.
     WorldSynchronizer* sync = m_synchronizer;
+    if (m_localMatch && sync != nullptr && sync->IsServer())
+        WatchLocalMatchPlayers(sync->GetPlayerCount());
     if (m_beginsLocalMatch && sync != nullptr && sync->IsServer() && sync->IsMatchEnded() &&
         !sync->IsWaitingForPlayers() && sync->GetPlayerCount() >= 2) {
         m_beginsLocalMatch = false;
@@ -185,6 +188,24 @@ void Gameplay::UpdateMultiplayer(std::int32_t dt)
     if (!playing)
         m_deployed = false;
     UpdateEndOfMatchMP(dt);
+}
+
+// A host keeps its match open when a player leaves or stops answering (the
+// link's silence time-out): it says so, and once it is alone again the next
+// player to come in begins play anew, as the first did.
+void Gameplay::WatchLocalMatchPlayers(std::uint32_t players)
+{
+    if (players < m_localMatchPlayers) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 2, "local match: a player left (%u in the match): the match stays open\n",
+                      players);
+        std::fprintf(stderr,
+                     "arkwarden: a player left the match or stopped answering (%u in it now): the match stays open "
+                     "for the next player\n",
+                     players);
+        if (players < 2)
+            m_beginsLocalMatch = true;
+    }
+    m_localMatchPlayers = players;
 }
 
 // ---- The mission-start card.

@@ -524,24 +524,39 @@ TEST(WlanTimers, SilentPeersTimeOut)
 {
     gametest::StandinScope standins;
     gametest::TestApplication app;
+    // The peer's mark: none, seen in the match, or seen and then a new load
+    // began (which every peer loads again).
+    enum Mark
+    {
+        kLoading,
+        kInMatch,
+        kInMatchThenLoad
+    };
     const struct
     {
         bool server;
         std::int32_t connectionId;
+        Mark mark;
         std::uint64_t sinceJoin;
         std::uint64_t quiet;
         bool timedOut;
     } cases[] = {
         // Within 1,200,000 ms of the join (or of a load) 1,200,000 ms of silence are allowed...
-        {true, 0, 1199999, 1199999, false},
-        {false, 3, 1000000, 1000000, false},
+        {true, 0, kLoading, 1199999, 1199999, false},
+        {false, 3, kLoading, 1000000, 1000000, false},
         // ...later only 100,000 ms.
-        {true, 0, 2000000, 100000, false},
-        {true, 0, 2000000, 100001, true},
-        {false, 3, 2000000, 100001, true},
+        {true, 0, kLoading, 2000000, 100000, false},
+        {true, 0, kLoading, 2000000, 100001, true},
+        {false, 3, kLoading, 2000000, 100001, true},
+        // A peer seen in the match has only 100,000 ms at once, on either
+        // side, until a new load.
+        {true, 0, kInMatch, 150000, 100000, false},
+        {true, 0, kInMatch, 150000, 100001, true},
+        {false, 3, kInMatch, 150000, 100001, true},
+        {true, 0, kInMatchThenLoad, 150000, 100001, false},
         // A client without its id always has 100,000 ms.
-        {false, -1, 200000, 100001, true},
-        {false, -1, 200000, 99000, false},
+        {false, -1, kLoading, 200000, 100001, true},
+        {false, -1, kLoading, 200000, 99000, false},
     };
     for (const auto& c : cases) {
         app.m_pendingMPError = -1;
@@ -549,10 +564,15 @@ TEST(WlanTimers, SilentPeersTimeOut)
         slot.transport.m_connectionId = c.connectionId;
         slot.clock.now = 5000000;
         slot.transport.ResetPeerTimers();
+        if (c.mark != kLoading)
+            slot.transport.MarkPeerInMatch(0);
+        if (c.mark == kInMatchThenLoad)
+            slot.transport.ResetPeerTimers();
         slot.clock.now += c.sinceJoin;
         slot.transport.m_lastReceiveTime[0] = slot.clock.now - c.quiet;
         slot.transport.update();
-        EXPECT_EQ(c.timedOut, !slot.transport.IsDeviceConnected(0)) << c.server << " " << c.sinceJoin << " " << c.quiet;
+        EXPECT_EQ(c.timedOut, !slot.transport.IsDeviceConnected(0))
+            << c.server << " " << c.mark << " " << c.sinceJoin << " " << c.quiet;
         // Without its id the client gives up on the session at once.
         EXPECT_EQ(c.timedOut && c.connectionId == -1 ? 12 : -1, app.m_pendingMPError);
     }

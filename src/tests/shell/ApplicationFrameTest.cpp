@@ -304,6 +304,37 @@ TEST(ApplicationFrame, LostTransportBecomesAMultiplayerErrorShownInTheNextFrame)
     }
 }
 
+// A program that joined a match from the command line has no menu to go
+// back to: once admitted, the loss of its host ends the run as failed,
+// saying so; a program the host never admitted (its secret refused), or a
+// match not joined from the command line, goes on.
+TEST(ApplicationFrame, AJoinedLocalMatchEndsAsFailedWhenItsHostIsLost)
+{
+    const struct
+    {
+        bool localMatch;
+        std::int32_t connectionId;
+        bool ends;
+    } cases[] = {{true, 1, true}, {true, -1, false}, {false, 1, false}};
+    for (const auto& c : cases) {
+        Started s;
+        Gameplay level;
+        level.m_localMatch = c.localMatch;
+        Gameplay::s_instance = &level;
+        auto* transport = new gametest::RecordingTransport();
+        transport->m_error = Comms::HOST_DISCONNECTED;
+        transport->m_connectionId = c.connectionId;
+        s.app.m_transport = transport;
+        testing::internal::CaptureStderr();
+        s.FrameAt(1100);
+        const std::string said = testing::internal::GetCapturedStderr();
+        Gameplay::s_instance = nullptr;
+        EXPECT_EQ(nullptr, s.app.m_transport);
+        EXPECT_EQ(c.ends, s.app.HasFailed()) << c.localMatch << " " << c.connectionId;
+        EXPECT_EQ(c.ends ? "arkwarden: the match's host left or stopped answering: leaving the match\n" : "", said);
+    }
+}
+
 // The frame's ticks reach the main menu on top: the frame tick lights its
 // first large button when nothing is focused, the menu tick takes the focus
 // away (and hands the campaign page its first item).

@@ -14,14 +14,9 @@
 # duplicates and reorders datagrams, and must have done each. Every program
 # ends with status 0 on SIGTERM.
 #   local_deathmatch_test.sh <arkwarden> <data folder> clean|disturbed <loopback_relay>
-set -u
-program=$1
+. "$(dirname "$0")/match_programs.sh"
 link=$3
 relay_program=$4
-root=$(mktemp -d)
-. "$(dirname "$0")/match_programs.sh"
-trap cleanup EXIT
-export ARKWARDEN_DATA="$2"
 
 secret=ARKWARDEN_MP_SECRET=loopback-deathmatch-secret
 case $link in
@@ -33,9 +28,7 @@ esac
 start host "$secret" ARKWARDEN_MP_BIND=$bind ARKWARDEN_MP_PORT=0 -- outpost_mp.lvl -timeLimit 2 -scoreLimit 1 \
   -startDataMacro macros/duel_host.macro
 host=$last
-wait_for "$root/host.txt" "match open on port "
-port=$(grep -a -o "match open on port [0-9]*" "$root/host.txt" | head -n 1 | grep -o "[0-9]*$")
-[ -n "$port" ] && [ "$port" -gt 0 ] || fail "the host named no port"
+open_port "$root/host.txt"
 
 if [ "$link" = disturbed ]; then
   # The client's search goes to the relay's address alone, and the relay

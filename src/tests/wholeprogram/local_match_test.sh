@@ -10,12 +10,7 @@
 # and the host begins play, which deploys both players; one with another
 # secret is never admitted and gives up, saying so. Every program ends with status 0 on SIGTERM.
 #   local_match_test.sh <arkwarden> <data folder>
-set -u
-program=$1
-root=$(mktemp -d)
 . "$(dirname "$0")/match_programs.sh"
-trap cleanup EXIT
-export ARKWARDEN_DATA="$2"
 
 # A host without a secret refuses to open a match and says why.
 start lone -- outpost_mp.lvl -timeLimit 1
@@ -28,9 +23,7 @@ stop $lone "the host without a secret"
 secret=ARKWARDEN_MP_SECRET=loopback-match-secret
 start host "$secret" ARKWARDEN_MP_BIND=0.0.0.0 ARKWARDEN_MP_PORT=0 -- outpost_mp.lvl -timeLimit 1 -scoreLimit 3
 host=$last
-wait_for "$root/host.txt" "match open on port "
-port=$(grep -a -o "match open on port [0-9]*" "$root/host.txt" | head -n 1 | grep -o "[0-9]*$")
-[ -n "$port" ] && [ "$port" -gt 0 ] || fail "the host named no port"
+open_port "$root/host.txt"
 
 start client "$secret" ARKWARDEN_MP_BROADCAST=127.255.255.255 ARKWARDEN_MP_PORT="$port" -- outpost_mp.lvl -join
 client=$last

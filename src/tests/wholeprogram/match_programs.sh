@@ -1,13 +1,18 @@
 # The shell side of the tests that run arkwarden programs in a local match
-# on loopback, sourced by them: each program headless with a home folder
-# and an output file of its own under $root, waiting for what a program
-# prints, and its end. The sourcing script sets program (the arkwarden
-# program) and root (a fresh folder) first and calls cleanup on exit.
+# on loopback, sourced by them with their arguments (<arkwarden> <data
+# folder> first): each program headless with a home folder and an output
+# file of its own under $root (a fresh folder, removed with every program
+# left at the end), waiting for what a program prints, and its end.
+set -u
+program=$1
+root=$(mktemp -d)
+export ARKWARDEN_DATA="$2"
 pids=""
 cleanup() {
   for pid in $pids; do kill -KILL "$pid" 2>/dev/null; done
   rm -rf "$root"
 }
+trap cleanup EXIT
 export ARKWARDEN_CONSOLE=1 ARKWARDEN_HEADLESS=1 ARKWARDEN_AUDIO=null
 # Fewer frames a second leave the machine to the other program.
 export ARKWARDEN_HEADLESS_RATE=30
@@ -59,6 +64,28 @@ stop() {
   wait "$1"
   status=$?
   [ $status -eq 0 ] || fail "$2 ended with status $status"
+}
+
+# ended <pid> <name> <status>: the program ends by itself, within two
+# minutes, with that status.
+ended() {
+  (
+    sleep 120
+    kill -KILL "$1"
+  ) > /dev/null 2>&1 &
+  watchdog=$!
+  wait "$1"
+  status=$?
+  kill "$watchdog" 2> /dev/null
+  [ $status -eq "$3" ] || fail "$2 ended with status $status, not $3"
+}
+
+# open_port <file>: waits for the host's line naming its match's port, and
+# sets port.
+open_port() {
+  wait_for "$1" "match open on port "
+  port=$(grep -a -o "match open on port [0-9]*" "$1" | head -n 1 | grep -o "[0-9]*$")
+  [ -n "$port" ] && [ "$port" -gt 0 ] || fail "the host named no port"
 }
 
 sanitized() {
