@@ -495,8 +495,7 @@ void Character::SetReserveAmmo(std::int32_t type, std::int32_t count)
 
 std::int32_t Character::GetPerkValue(std::int32_t perk, std::int32_t column) const
 {
-    auto row = m_perkValues.find(perk);
-    return row != m_perkValues.end() && column >= 0 && column < 3 ? row->second[std::size_t(column)] : -1;
+    return MultiplayerManager::GetPerks().GetPerkValue(perk, column);
 }
 
 void Character::StopSprint(bool reset)

@@ -545,7 +545,8 @@ public:
     // The perk (table index) whose device objects have the metatype; -1 for
     // an object that is no perk's device.
     static std::int32_t FindDevicePerk(std::int32_t metatype);
-    // A column of a perk's row of values; -1 for a perk or column without one.
+    // A column of the perk's row of values in the perk table; -1 (logged by
+    // the table) for a perk or column without one.
     std::int32_t GetPerkValue(std::int32_t perk, std::int32_t column) const;
     // The devices of perks 11, 32, 19, 9 and 34, dropped near the character;
     // server only.
@@ -1743,9 +1744,8 @@ public:
     GameObject* m_lastSpawnPoint = nullptr;
     bool m_targetable = true;
 
-    // Blasts and sounds: the perks' rows of values, the current enemy and
-    // the two values of a victim that the match statistics record.
-    std::map<std::int32_t, std::array<std::int32_t, 3>> m_perkValues;
+    // Blasts and sounds: the current enemy and the two values of a victim
+    // that the match statistics record.
     GameObject* m_enemy = nullptr;
     std::int32_t m_statValues[2] = {};
 

@@ -456,8 +456,10 @@ TEST_F(CharacterDamage, ServerArmourPerksByTheSource)
     enemy->characterFlags |= 0x80;
     enemy->perks.AddPerk(24);
     enemy->perks.AddPerk(22);
-    enemy->m_perkValues[24] = {5, 0, 0};
-    enemy->m_perkValues[22] = {50, 0, 0};
+    // The armour perks' values and the attacker's perk-26 bonus.
+    const std::map<std::int32_t, std::vector<std::int32_t>> values = {
+        {24, {5, 0, 0}}, {22, {50, 0, 0}}, {26, {50, 0, 0}}};
+    level.tables.SetPerkValues(values);
     enemy->CreateNetworkState();
     const struct
     {
@@ -475,6 +477,7 @@ TEST_F(CharacterDamage, ServerArmourPerksByTheSource)
     contentkit::GrenadeSource piercing;
     piercing.grenadeId = 4;
     tables.SetGrenades({piercing});
+    tables.SetPerkValues(values);
     enemy->health = 100.0f;
     enemy->DamageHealth(level.AddMatchGrenade({0, 0, 100}, player, 4), 20.0f, 0, false);
     EXPECT_EQ(enemy->health, 92.5f);
@@ -489,7 +492,6 @@ TEST_F(CharacterDamage, ServerArmourPerksByTheSource)
     // A flashed or stunned victim takes the attacker's perk-26 bonus; one
     // without a network state is logged and takes none.
     player->perks.AddPerk(26);
-    player->m_perkValues[26] = {50, 0, 0};
     enemy->perks = PerkSet(MultiplayerManager::GetPerks().GetPerkCount());
     enemy->GetNetworkState()[Character::kStateByteWeapon] = 0x20;
     enemy->health = 100.0f;

@@ -1066,8 +1066,8 @@ TEST_F(CharacterLifecycleTest, MaxHealthForTheVIPAndPerksOnTheServer)
         soldier->SetMaxHealthBase(100);
         soldier->m_team = 0;
         soldier->perks = perks;
-        soldier->m_perkValues[Character::kPerkHealthBoost] = {20, 0};
-        soldier->m_perkValues[Character::kPerkTimedHealth] = {10, 0};
+        level.combat.tables.SetPerkValues(
+            {{Character::kPerkHealthBoost, {20, 0}}, {Character::kPerkTimedHealth, {10, 0}}});
         soldier->perkHealthTime = c.perkTime;
         level.combat.synchronizer.SetVIP(0, c.vip ? soldier : nullptr);
         if (!c.server) {
@@ -1157,7 +1157,7 @@ TEST_F(CharacterLifecycleTest, HealthRegenRateByDifficultyMovementAndBoost)
         level.combat.hud.moveInput = c.move;
         Character* character = Add("Someone", Soldier(), c.player);
         character->regenBoost = c.boost ? 1 : 0;
-        character->m_perkValues[Character::kPerkRegenBoost] = {0, 50};
+        level.combat.tables.SetPerkValues({{Character::kPerkRegenBoost, {0, 50}}});
         EXPECT_FLOAT_EQ(character->GetHealthRegenRate(), c.expected);
     }
     level.world.m_isMultiplayer = false;

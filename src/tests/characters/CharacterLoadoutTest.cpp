@@ -110,6 +110,8 @@ protected:
         std::vector<contentkit::PerkSource> perks = gametest::Perks(20);
         perks[5].quantity = 3;
         perks[14].quantity = 1;
+        perks[14].values = {2, 0};
+        perks[15].values = {5, 0};
         tables.SetPerks(perks);
         tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(3));
 
@@ -125,8 +127,6 @@ protected:
             preset.perks.AddPerk(perk);
         settings.GetProfile()->GetMultiplayerGameSettings()->presets = {preset, ArmoryPreset()};
         settings.GetProfile()->GetMultiplayerGameSettings()->currentPreset = 0;
-        player->m_perkValues[14] = {2, 0};
-        player->m_perkValues[15] = {5, 0};
     }
     ~CharacterLoadout() override
     {

@@ -160,9 +160,7 @@ TEST_F(CharacterMotionTest, PerksAndTheBoostRaiseTheSpeedFactor)
         SCOPED_TRACE(c.name);
         AimingCharacter* soldier = Add();
         soldier->perks.AddPerk(c.perk);
-        soldier->m_perkValues[27] = {20, 0};
-        soldier->m_perkValues[33] = {10, 0};
-        soldier->m_perkValues[10] = {0, 30};
+        level.tables.SetPerkValues({{27, {20, 0}}, {33, {10, 0}}, {10, {0, 30}}});
         soldier->perkHealthTime = c.healthTime;
         EXPECT_FLOAT_EQ(soldier->GetMoveDistance(kDt), c.factor * 0.41666666f * kDt);
     }
@@ -198,7 +196,7 @@ TEST_F(CharacterMotionTest, TheFlagSpeedPerkFollowsTheFlagOfTheMode)
         level.settings.matchSettings.gameMode = c.mode;
         AimingCharacter* carrier = Add();
         carrier->perks.AddPerk(10);
-        carrier->m_perkValues[10] = {0, 30};
+        level.tables.SetPerkValues({{10, {0, 30}}});
         level.synchronizer.m_modeFlags[0] = c.flag0 ? &flagA : nullptr;
         level.synchronizer.m_modeFlags[1] = &flagA;
         level.synchronizer.m_flagHolders[0] = level.synchronizer.m_flagHolders[1] =
@@ -226,7 +224,7 @@ TEST_F(CharacterMotionTest, AimingSlowsAndTheUpgradeAndPerksTemperIt)
 
     level.world.m_isMultiplayer = true;
     aiming->perks.AddPerk(27);
-    aiming->m_perkValues[27] = {20, 1};
+    tables.SetPerkValues({{27, {20, 1}}});
     EXPECT_FLOAT_EQ(aiming->GetMoveDistance(kDt), 1.2f * (0.75f + 0.25f) * 0.41666666f * kDt);
     level.world.m_isMultiplayer = false;
 }
@@ -236,7 +234,7 @@ TEST_F(CharacterMotionTest, TheSprintPerkRaisesOnlyTheSprintSpeed)
     level.world.m_isMultiplayer = true;
     AimingCharacter* soldier = Add();
     soldier->perks.AddPerk(6);
-    soldier->m_perkValues[6] = {20, 0};
+    level.tables.SetPerkValues({{6, {20, 0}}});
     EXPECT_FLOAT_EQ(soldier->GetMoveDistance(kDt), 0.41666666f * kDt);
     soldier->sprintTime = 250;
     EXPECT_FLOAT_EQ(soldier->GetMoveDistance(kDt), (0.41666666f + (1.2f * 0.625f - 0.41666666f) * 0.5f) * kDt);
@@ -439,7 +437,7 @@ TEST_F(CharacterMotionTest, MoveRequestsMapToTheWorldAndSlowDown)
     EXPECT_FLOAT_EQ(player->moveVelocity.getLength(), 0.2f);
     player->stunTime = 0;
     player->slowdownTime = 10;
-    player->m_perkValues[8] = {0, 25};
+    level.tables.SetPerkValues({{8, {0, 25}}});
     player->SetMoveInput(vector3df(0.3f, 0.0f, 0.4f));
     EXPECT_FLOAT_EQ(player->moveVelocity.getLength(), 0.375f);
 

@@ -206,7 +206,7 @@ TEST_F(CharacterNetworkTest, HealthIsSentOnThePerklessScale)
     PerkSet perks(40);
     perks.AddPerk(Character::kPerkHealthBoost);
     soldier->perks = perks;
-    soldier->m_perkValues[Character::kPerkHealthBoost] = {50, 0};
+    level.tables.SetPerkValues({{Character::kPerkHealthBoost, {50, 0}}});
     soldier->SetMaxHealthBase(100);
     soldier->health = 150.0f;
     // 100 / 150 x (150 + 0.5).

@@ -949,7 +949,7 @@ TEST_F(CharacterUpdate, AwarenessTargetSearchAndRegenerationBoost)
     level.Network(true);
     Character* medic = level.AddCharacter("Medic", 1, {200, GameObject::kEyeHeight, 260});
     medic->m_flags |= GameObject::kFlagEnabled;
-    player->m_perkValues[Character::kPerkRegenBoost] = {1, 0};
+    level.tables.SetPerkValues({{Character::kPerkRegenBoost, {1, 0}}});
     player->m_team = medic->m_team = 0;
     player->regenBoost = 1;
     player->Update(10);

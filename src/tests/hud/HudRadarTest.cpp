@@ -316,7 +316,7 @@ TEST_F(HudRadarTest, AnEnemyWithTheJammingPerkJamsOnlyWithinItsRange)
         Hud& h = Start(1, true);
         Character* jammer = c.enemy ? Enemy(0) : Ally(1);
         jammer->perks.AddPerk(31);
-        jammer->m_perkValues[31] = {10, 0, 0};
+        level->tables.SetPerkValues({{31, {10, 0, 0}}});
         jammer->m_position = {c.distance, 0.0f, 0.0f};
         EXPECT_EQ(h.IsPerkEnemyNear(), c.jammed);
         EXPECT_EQ(h.IsRadarJammed(), c.jammed);
@@ -440,7 +440,7 @@ TEST_F(HudRadarTest, HighlightRangesSwitchTheGlowOnAndOff)
         SCOPED_TRACE(rule + " " + std::to_string(c.distance));
         Hud& h = Start(1, true);
         level->main->radarSatelliteTimes[1] = 5000;
-        level->main->m_perkValues[20] = {10, 0, 0};
+        level->tables.SetPerkValues({{20, {10, 0, 0}}});
         Character* enemy = Enemy(0);
         enemy->m_position = {c.distance, 0.0f, 0.0f};
         std::unique_ptr<Weapon> weapon;

@@ -244,11 +244,9 @@ TEST_F(Blasts, ExplosionDamageFallsOffWithDistance)
         victim->health = 100000.0f;
         rocket->SetLinkedObject(c.target ? victim : nullptr);
         victim->perks = PerkSet(gametest::kPerkCount);
-        victim->m_perkValues.clear();
-        if (c.armour) {
+        level.tables.SetPerkValues({{4, {c.armour, 0}}});
+        if (c.armour)
             victim->perks.AddPerk(4);
-            victim->m_perkValues[4] = {c.armour, 0};
-        }
         std::int32_t hits = 0;
         const gametest::HealthWatch watch({victim});
         EXPECT_EQ(c.exploding->DamageByExplosion(hits, c.damage, c.extra, 450, victim, bomb, c.flag), c.result)

@@ -159,12 +159,9 @@ TEST_F(Explosions, PerksRaiseDamageAndRadius)
     };
     for (const Case& c : cases) {
         gunner->perks = PerkSet(gametest::kPerkCount);
-        gunner->m_perkValues.clear();
-        if (c.perk) {
+        level.tables.SetPerkValues({{12, {20, 10}}, {17, {10, 0}}});
+        if (c.perk)
             gunner->perks.AddPerk(c.perk);
-            gunner->m_perkValues[c.perk] = c.perk == 12 ? std::array<std::int32_t, 3>{20, 10}
-                                                         : std::array<std::int32_t, 3>{10, 0};
-        }
         if (c.match)
             level.Play({gunner, victim});
         else

@@ -400,7 +400,7 @@ TEST_F(WeaponStateAnimation, LocalPlayersWeaponSpeed)
         character->perks = PerkSet(gametest::kPerkCount);
         if (c.perk)
             character->perks.AddPerk(39);
-        character->m_perkValues[39] = {25, 0};
+        tables.SetPerkValues({{39, {25, 0}}});
         PlayerProfileLocal* profile = settings.GetLocalProfile();
         profile->items.clear();
         if (c.upgrade)

@@ -13,6 +13,7 @@
 // "perk<i>", for tests that change the few fields they need.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,16 @@ public:
         for (const contentkit::Bytes& part : more)
             bytes.insert(bytes.end(), part.begin(), part.end());
         Replace(m_manager->m_perks, bytes);
+    }
+    // The default perks (Perks(kPerkCount)), those named given their rows of
+    // values, for the tests of what a perk's values change.
+    void SetPerkValues(const std::map<std::int32_t, std::vector<std::int32_t>>& values)
+    {
+        std::vector<contentkit::PerkSource> perks = Perks(kPerkCount);
+        for (const auto& [perk, row] : values)
+            if (perk >= 0 && perk < kPerkCount)
+                perks[static_cast<std::size_t>(perk)].values = row;
+        SetPerks(perks);
     }
     // The killstreaks, completed (their metatype map built).
     void SetKillStreaks(const std::vector<contentkit::KillStreakSource>& killStreaks)

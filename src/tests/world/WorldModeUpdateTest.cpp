@@ -175,7 +175,7 @@ TEST(WorldModeUpdate, ZonesAreCapturedFasterByMoreMembersAndByThePerk)
             level.sync.AddZoneMember(1, level.players[0][i]);
         if (c.perkValue >= 0) {
             level.players[0][1]->perks.AddPerk(10);
-            level.players[0][1]->m_perkValues[10] = {c.perkValue, 0};
+            level.tables.SetPerkValues({{10, {c.perkValue, 0}}});
         }
         level.Run(c.notYet, 100);
         EXPECT_EQ(level.sync.GetZoneOwnerTeam(1), -1) << c.members << " " << c.perkValue;
@@ -192,7 +192,7 @@ TEST(WorldModeUpdate, ZonesAreCapturedFasterByMoreMembersAndByThePerk)
         MatchLevel level(4);
         level.sync.AddZoneMember(0, level.main);
         level.main->perks.AddPerk(10);
-        level.main->m_perkValues[10] = {value, 0};
+        level.tables.SetPerkValues({{10, {value, 0}}});
         level.Run(value > 100 ? 100 : 10000, 100);
         EXPECT_EQ(level.sync.GetZoneOwnerTeam(0), 0) << value;
     }
