@@ -1378,8 +1378,10 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersRunTheAutomatonOfTheirBehaviourWithTh
         const char* route;
         std::vector<std::int32_t> stateTypes;
     };
-    const Expected expected[] = {{"soldier_guard_automat", "guard", "", {21, 14, 21, 21}},
-                                 {"soldier_patrol_automat", "patrol", "gallery_guard_patrol%d", {14, 14, 14, 14, 21, 21}}};
+    // Each behaviour's states, then dead and gone.
+    const Expected expected[] = {{"soldier_guard_automat", "guard", "", {21, 14, 21, 21, 21, 21}},
+                                 {"soldier_patrol_automat", "patrol", "gallery_guard_patrol%d",
+                                  {14, 14, 14, 14, 21, 21, 21, 21}}};
     for (std::size_t i = 0; i < 2; ++i) {
         const auto* soldier = dynamic_cast<const Structs::Character*>(placed[i + 1].get());
         ASSERT_NE(soldier, nullptr) << i;
