@@ -29,7 +29,7 @@ constexpr std::int32_t kFireOnce = 53;
 constexpr std::int32_t kHealth = 173;
 constexpr std::int32_t kHideSelf = 145;
 
-// A dead soldier's body stays where it fell this long, then goes from view.
+// A dead soldier's body stays in view this long, then goes.
 constexpr std::int32_t kBodyStaysMs = 1500;
 
 // A leg of a patrol counts as walked once its move order is done, and not
