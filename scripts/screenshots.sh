@@ -6,8 +6,9 @@
 # way (its health bar shorter than at the start), the pause menu after the
 # Escape key, the debriefing once the recorded mission
 # ("macros/mission.macro") is won, the rifle's muzzle flash while the fire
-# key is held at the start, and the hit marker once a shot of the mission
-# hits the store's guard. Each run plays a
+# key is held at the start, the hit marker once a shot of the mission
+# hits the store's guard, and the marks a burst leaves on the wall ahead.
+# Each run plays a
 # recorded input macro, from its own home folder or the data folder; Xvfb
 # keeps its screen in a file, which is copied at each point and written as
 # a PNG.
@@ -69,8 +70,10 @@ export ARKWARDEN_DATA="$data" ARKWARDEN_CONSOLE=1 ARKWARDEN_AUDIO=null
 # far more of it than in the lower left, the debriefing's gold
 # rule, the menus' veil darkening the frame, the health bar's green fill
 # (bottom left) full at the start and shorter once the player is hurt, the
-# muzzle flash's pale yellow (which no wall shows) in the lower right, and
-# the hit marker's white corners around the crosshair, off its strokes.
+# muzzle flash's pale yellow (which no wall shows) in the lower right, the
+# hit marker's white corners around the crosshair, off its strokes, and the
+# impact marks' soot (a grey darker than any wall, the rifle's gunmetal and
+# the HUD's panels) about the crosshair, none of it at the start.
 # "debriefing <name>" answers whether that screen file shows the
 # debriefing's rule, "uniform <name>" prints a count of the uniform's pixels
 # in the middle of its view, "bar <name>" the length in pixels of its
@@ -162,7 +165,7 @@ if mode == "uniform":
 if mode == "bar":
     print(bar(read(sys.argv[4])))
     sys.exit(0)
-names = ("hud", "enemy", "hurt", "pause", "debriefing", "flash", "marker")
+names = ("hud", "enemy", "hurt", "pause", "debriefing", "flash", "marker", "impact")
 shots = {}
 for name in names:
     shots[name] = read(name)
@@ -176,6 +179,16 @@ def band(name):
     width, height, rows = shots[name]
     values = [sum(rows[y][x * 3:x * 3 + 3]) for y in range(height // 7, height * 2 // 7, 4) for x in range(0, width, 4)]
     return sum(values) / len(values)
+# The soot about the crosshair: the middle two fifths across, from a fifth
+# of the way down to above the rifle.
+def soot(shot):
+    width, height, rows = shot
+    found = 0
+    for row in rows[height // 5:height * 11 // 20]:
+        for x in range(width * 3 // 10, width * 7 // 10):
+            r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
+            found += max(r, g, b) < 36 and max(r, g, b) - min(r, g, b) < 12
+    return found
 def furniture(shot, left):
     width, height, rows = shot
     found = 0
@@ -203,6 +216,9 @@ if flash(shots["hud"]) >= 200 or flash(shots["flash"]) < 200:
                   (flash(shots["flash"]), flash(shots["hud"])))
 if marker(shots["hud"]) > 0 or marker(shots["marker"]) < 4:
     failed.append("no hit marker around the crosshair after a hit: %d of its 4 corners" % marker(shots["marker"]))
+if soot(shots["hud"]) >= 4 or soot(shots["impact"]) < 20:
+    failed.append("no impact marks about the crosshair after a burst: %d soot pixels, %d at the start" %
+                  (soot(shots["impact"]), soot(shots["hud"])))
 if rule(shots["debriefing"]) < 60:
     failed.append("no gold rule of the debriefing: %d of 80 pixels" % rule(shots["debriefing"]))
 for menu in ("pause", "debriefing"):
@@ -349,4 +365,7 @@ mkdir -p "$work/home_flash/arkwarden"
 run flash 0.02 "" flash -startHomeMacro fire.macro
 # The mission's shots at the store's guard hit him.
 run marker 0.02 "" marker -startDataMacro macros/mission.macro
+# A burst at the wall ahead, well after the level's loading: its marks stay
+# where the shots landed.
+shot impact 2 "IET_KEY_PRESSED: 73" "NEW_FRAME 99 400" "$(press 73)" "NEW_FRAME 99 30" "$(release 73)" "NEW_FRAME 99 10"
 screens pictures || exit 1

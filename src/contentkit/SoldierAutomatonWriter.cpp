@@ -26,6 +26,11 @@ constexpr std::int32_t kHasTarget = 156;
 constexpr std::int32_t kUnawareOfTarget = 193;
 constexpr std::int32_t kFaceTarget = 91;
 constexpr std::int32_t kFireOnce = 53;
+constexpr std::int32_t kHealth = 173;
+constexpr std::int32_t kHideSelf = 145;
+
+// A dead soldier's body stays in view this long, then goes.
+constexpr std::int32_t kBodyStaysMs = 1500;
 
 // A leg of a patrol counts as walked once its move order is done, and not
 // in its first moments, while the move order still names the leg before.
@@ -68,32 +73,44 @@ Bytes BuildSoldierAutomaton(const SoldierAutomatonSpec& spec)
     const Expr lost = or_(not_(var(kHasTarget)), var(kUnawareOfTarget));
     const Expr arrived = and_(var(kMoveOrderDone), ge(var(kMsInState), k(kLegSettleMs)));
 
+    const std::int32_t dead = fire + 1;
+    const std::int32_t gone = dead + 1;
+    // Death ends whatever the soldier was doing: every living state leaves
+    // for the dead one first.
+    const Expr dies = to(le(var(kHealth), k(0)), dead);
+
     std::vector<StateSpec> states;
     if (!spec.patrols) {
-        states.push_back(State("post", kIdleState, {}, {to(sees, engage)}));
+        states.push_back(State("post", kIdleState, {}, {dies, to(sees, engage)}));
     } else {
         // "initial" makes the route the target list and heads for its first
         // point; each leg then takes the next, the list looping.
         states.push_back(State("post", kMovingState, Targeting("initial"),
-                               {to(sees, engage), to(arrived, kSoldierWalk)}));
+                               {dies, to(sees, engage), to(arrived, kSoldierWalk)}));
         states.push_back(State("walk", kMovingState, Targeting("next"),
-                               {to(sees, engage), to(arrived, kSoldierWalkOn)}));
+                               {dies, to(sees, engage), to(arrived, kSoldierWalkOn)}));
         states.push_back(State("walk_on", kMovingState, Targeting("next"),
-                               {to(sees, engage), to(arrived, kSoldierWalk)}));
+                               {dies, to(sees, engage), to(arrived, kSoldierWalk)}));
     }
     // The target becomes the linked object, so the move order walks towards
     // it (stopping within the record's reach) while the soldier faces it.
     states.push_back(State("engage", kMovingState, Targeting("shoot"),
-                           {to(lost, kSoldierPost), to(ge(var(kMsInState), k(spec.shotInterval)), aim)}));
+                           {dies, to(lost, kSoldierPost), to(ge(var(kMsInState), k(spec.shotInterval)), aim)}));
     // A shot leaves the moving state for a frame: the soldier stands, its
     // body turned to the target with its facing (a shot from a body that
     // lags its facing goes astray), and fires once.
     ObjectStateFields facing;
     facing.action = kFaceTarget;
-    states.push_back(State("aim", kIdleState, facing, {to(k(1), fire)}));
+    states.push_back(State("aim", kIdleState, facing, {dies, to(k(1), fire)}));
     ObjectStateFields shot;
     shot.action = kFireOnce;
-    states.push_back(State("fire", kIdleState, shot, {to(k(1), engage)}));
+    states.push_back(State("fire", kIdleState, shot, {dies, to(k(1), engage)}));
+    // The dead soldier stands still, neither walking nor firing, then its
+    // body is hidden; it stays there, dead, until the level resets it.
+    states.push_back(State("dead", kIdleState, {}, {to(ge(var(kMsInState), k(kBodyStaysMs)), gone)}));
+    ObjectStateFields hide;
+    hide.action = kHideSelf;
+    states.push_back(State("gone", kIdleState, hide, {}));
     return BuildAutomaton(states);
 }
 

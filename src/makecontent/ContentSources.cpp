@@ -12,6 +12,7 @@
 #include "profile/PerkMP.h"
 #include "records/WorldDescriptor.h"
 #include "shell/StringTable.h"
+#include "world/World.h"
 #include "sound/SoundManagerTymp.h"
 #include "zanith/io/CMemoryReadFile.h"
 #include "zanith/video/material/CTechniqueMapsLoader.h"
@@ -439,6 +440,8 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
     for (const fs::path& file : listed("models"))
         if (const SourceText* source = load(file, true))
             ReadModel(*source, file.stem().string(), errors);
+    if (rifle.impactMarks > 0 && !FindModel(kImpactModel))
+        errors.push_back(rifle.origin + "the rifle's impact_marks need the model \"models/" + kImpactModel + ".txt\"");
 
     for (const LevelRef& ref : m_levelRefs) {
         const auto level = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return l.name == ref.name; });
@@ -817,7 +820,8 @@ bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Secti
                                             {"fire_interval", Type::Integer, true, false},
                                             {"tracer_width", Type::Integer, false, false},
                                             {"tracer_length", Type::Integer, false, false},
-                                            {"tracer_colour", Type::Integer, false, false}};
+                                            {"tracer_colour", Type::Integer, false, false},
+                                            {"impact_marks", Type::Integer, false, false}};
     if (section.name != "rifle") {
         errors.push_back(source.Where(section.line, "the one weapon is \"[weapon rifle]\""));
         return false;
@@ -831,7 +835,8 @@ bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Secti
         return false;
     // A clip's count is a byte of the weapon settings; a shot interval
     // below a frame would ask for more shots than frames; a streak wider
-    // than a doorway would hide the view.
+    // than a doorway would hide the view; a level pools as many marks as
+    // the World makes of one kind at most.
     struct Bound
     {
         const char* key;
@@ -843,7 +848,8 @@ bool ContentSources::ReadRifle(const SourceText& source, const SourceText::Secti
                                    {"damage", 1, 10000, &Rifle::damage},
                                    {"fire_interval", 17, 10000, &Rifle::fireInterval},
                                    {"tracer_width", 0, 100, &Rifle::tracerWidth},
-                                   {"tracer_length", 0, 10000, &Rifle::tracerLength}};
+                                   {"tracer_length", 0, 10000, &Rifle::tracerLength},
+                                   {"impact_marks", 0, World::kMaxPoolCount, &Rifle::impactMarks}};
     Rifle made;
     for (const Bound& bound : bounds) {
         const std::int32_t value = checked.Integer(bound.key, 0);

@@ -162,6 +162,8 @@ public:
     // bodies are drawn with (the first level giving one dresses the
     // soldiers' shared model).
     static constexpr const char* kSoldierSurface = "soldier";
+    // The model of the mark a shot leaves where it lands.
+    static constexpr const char* kImpactModel = "impact";
     // A soldier the level places: where it stands (a point in a room) and
     // faces (degrees about y, 0 along +z), its weapon, its team (the game's
     // factions: 1 the player's side, 2 its enemies, 3 neither), its
@@ -210,7 +212,9 @@ public:
     // in reserve at the start, the damage of a hit and the milliseconds
     // between the player's shots while the trigger is held; and its tracer:
     // the streak's width and length in units (0: none drawn) and its colour
-    // (0xAARRGGBB), the picture the tracers are drawn with.
+    // (0xAARRGGBB), the picture the tracers are drawn with; and how many
+    // marks of its shots (the model "models/impact.txt") each level keeps
+    // where they landed, the oldest taken for a new one (0: none left).
     struct Rifle
     {
         std::int32_t clip = 0;
@@ -220,6 +224,7 @@ public:
         std::int32_t tracerWidth = 0;
         std::int32_t tracerLength = 0;
         std::uint32_t tracerColour = 0xFFFFFFFFu;
+        std::int32_t impactMarks = 0;
         std::string origin; // empty: given nowhere
     };
     // A box inside one room that the game watches for the player: a trigger

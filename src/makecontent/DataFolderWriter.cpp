@@ -85,9 +85,12 @@ constexpr std::int32_t kStartMetatype = 98;
 // Its list of pools, (count, metatype) pairs of objects its World makes
 // inactive for the level to hand out.
 constexpr std::int32_t kPoolList = 88;
+// The World's default impact: the metatype a shot places where it lands.
+constexpr std::int32_t kDefaultImpactWord = 95;
 // The player's arms, a model of the game's own rather than of one level.
 const char* const kArmsModelName = "player_arms_bsdb";
 const char* const kSoldierModelName = "soldier_bsdb";
+const char* const kImpactModelName = "impact_bsdb";
 const char* const kGuardAutomatonName = "soldier_guard_automat";
 const char* const kPatrolAutomatonName = "soldier_patrol_automat";
 const char* const kWeaponPickupAutomatonName = "weapon_pickup_automat";
@@ -258,6 +261,13 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                          contentkit::BuildSceneDatabase(
                              SoldierModel(sources.levelSurface, uniform, sources.FindModel("soldier"))),
                          ""});
+    // The mark the rifle's shots leave, when they leave any and a surface
+    // effect draws it.
+    const ContentSources::Model* impact = sources.FindModel(ContentSources::kImpactModel);
+    if (impact && sources.rifle.impactMarks > 0 && !sources.levelSurface.name.empty())
+        resources.push_back({"data/3d/models/impact.bsdb", kImpactModelName, -1,
+                             contentkit::BuildSceneDatabase(ImpactModel(*impact, sources.levelSurface)),
+                             impact->origin});
     const ContentSources::Model* arms = sources.FindModel("player_arms");
     resources.push_back({"data/3d/models/player_arms.bsdb", kArmsModelName, -1,
                          contentkit::BuildSceneDatabase(PlayerArmsModel(arms, sources.levelSurface)),
@@ -382,6 +392,9 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     player.rifle = sources.rifle;
     if (const auto automaton = levelIds.find(kPlayerAutomatonName); automaton != levelIds.end())
         player.automaton = automaton->second;
+    const auto impactModel = levelIds.find(kImpactModelName);
+    if (impactModel != levelIds.end())
+        player.impactModel = impactModel->second;
     std::vector<std::string> multiplayerMaps;
     for (const ContentSources::Level& level : sources.levels) {
         contentkit::WorldSpec world = level.world;
@@ -393,6 +406,14 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
             for (std::int32_t outfit = 0; outfit < WorldSynchronizer::kOutfitCount; ++outfit)
                 world.metatypePools[kPoolList].emplace_back(1, OutfitMetatype(multiplayerMaps.size(), outfit));
             multiplayerMaps.push_back(level.name);
+        }
+        // A level of rooms keeps the rifle's marks where its shots land: its
+        // World pools them and places them where no other impact is chosen,
+        // unless the level's source names another default.
+        if (player.impactModel >= 0 && !level.rooms.empty()) {
+            world.metatypePools[kPoolList].emplace_back(sources.rifle.impactMarks, kMetatypeImpact);
+            if (world.words[kDefaultImpactWord] == -1)
+                world.words[kDefaultImpactWord] = kMetatypeImpact;
         }
         const auto navMesh = levelIds.find(level.name + "_nav");
         if (navMesh != levelIds.end())

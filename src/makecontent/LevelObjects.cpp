@@ -64,6 +64,8 @@ constexpr std::int32_t kWeaponRearHitPercent = 14;
 // The tracer's streak: its length and its width in units.
 constexpr std::int32_t kWeaponTracerLength = 15;
 constexpr std::int32_t kWeaponTracerWidth = 17;
+// Every how many shots one places its impact (0: none).
+constexpr std::int32_t kWeaponEffectInterval = 42;
 constexpr std::int32_t kWeaponDamage = 58;
 constexpr std::int32_t kWeaponFalloffStart = 59;
 constexpr std::int32_t kWeaponFarDamage = 61;
@@ -249,6 +251,16 @@ Bytes PatrolPointRecord(const std::string& name, const std::int32_t (&at)[3])
 {
     contentkit::BasicFields basic = Placed(GameObject::kTypePlain, kMetatypePatrolPoint, name, at);
     basic.flags &= ~GameObject::kFlagVisible;
+    return contentkit::BuildBasicRecord(basic);
+}
+
+// An impact mark: a plain object drawn with its own model, made only into
+// the level's pool.
+Bytes ImpactRecord(std::int32_t model)
+{
+    contentkit::BasicFields basic = Basic(GameObject::kTypePlain, kMetatypeImpact, "Impact");
+    basic.modelResourceId = model;
+    basic.flags |= GameObject::kFlagNotPooledModel;
     return contentkit::BuildBasicRecord(basic);
 }
 
@@ -537,6 +549,14 @@ contentkit::SceneSpec SoldierModel(const zanith::bsdb::EffectDatabaseBuilder::Ef
     return model;
 }
 
+contentkit::SceneSpec ImpactModel(const ContentSources::Model& source,
+                                  const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect)
+{
+    contentkit::SceneSpec model;
+    AddModelParts(source, surfaceEffect, model);
+    return model;
+}
+
 std::string PatrolPointName(const std::string& soldier, std::size_t i)
 {
     return soldier + "_patrol" + std::to_string(i);
@@ -548,8 +568,8 @@ std::string PatrolRouteName(const std::string& soldier)
 }
 
 // The rifle's record: a clip of its size, the damage of a hit at every
-// distance (no falloff), its rounds of ammunition type 0, and the streak a
-// shot of it draws.
+// distance (no falloff), its rounds of ammunition type 0, the streak a
+// shot of it draws, and a mark where every shot lands when it leaves marks.
 Bytes RifleRecord(const ContentSources::Rifle& rifle)
 {
     contentkit::WeaponRecordFields fields = RifleFields();
@@ -558,6 +578,7 @@ Bytes RifleRecord(const ContentSources::Rifle& rifle)
                         {kWeaponRearHitPercent, 100},
                         {kWeaponTracerLength, rifle.tracerLength},
                         {kWeaponTracerWidth, rifle.tracerWidth},
+                        {kWeaponEffectInterval, rifle.impactMarks > 0 ? 1 : 0},
                         {kWeaponDamage, rifle.damage},
                         {kWeaponFalloffStart, -1},
                         {kWeaponFarDamage, rifle.damage},
@@ -599,6 +620,7 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources
     ContentSources::WeaponPickup weapon;
     weapon.name = "WeaponPickup";
     records[kMetatypeWeaponPickup] = WeaponPickupRecord(weapon, -1);
+    records[kMetatypeImpact] = ImpactRecord(player.impactModel);
     for (std::size_t map = 0; map < multiplayerMaps.size(); ++map)
         for (std::int32_t outfit = 0; outfit < WorldSynchronizer::kOutfitCount; ++outfit) {
             char name[16];

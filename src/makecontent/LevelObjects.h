@@ -28,6 +28,9 @@ enum LevelMetatype : std::int32_t
     kMetatypePatrolPoint = 7,
     // A weapon lying on the ground: the single weapon pick-up.
     kMetatypeWeaponPickup = 8,
+    // The mark a shot leaves where it lands: each level pools the rifle's
+    // count of them, and its World places them as its default impact.
+    kMetatypeImpact = 9,
     kMetatypeCount,
 };
 
@@ -64,12 +67,14 @@ struct SoldierResources
     std::int32_t model = -1;
 };
 
-// What the player starts with: the rifle's fields and the automaton that
-// fires it (resource id, -1 for none).
+// What the player starts with: the rifle's fields, the automaton that
+// fires it and the model of the marks its shots leave (resource ids, -1 for
+// none).
 struct PlayerResources
 {
     ContentSources::Rifle rifle;
     std::int32_t automaton = -1;
+    std::int32_t impactModel = -1;
 };
 
 // The soldier's model: the bones the game finds on a humanoid, the head
@@ -83,6 +88,11 @@ struct PlayerResources
 // joints of the hit zones.
 contentkit::SceneSpec SoldierModel(const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect,
                                    const std::string& picture, const ContentSources::Model* source = nullptr);
+
+// The model of an impact mark: the bones and boxes of its source, drawn
+// over copies of the surface effect.
+contentkit::SceneSpec ImpactModel(const ContentSources::Model& source,
+                                  const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect);
 
 // The name of point i of a soldier's patrol, and the numbered name of them
 // all that the soldier's record gives as its initial target.

@@ -361,6 +361,8 @@ const Refusal kRefusals[] = {
      "the rifle's tracer_length is 0 to 10000"},
     {"levels/outpost.txt", "tracer_colour = 0xFFFFF8E0", "tracer_colour = pale", "tracer_colour = pale",
      "\"tracer_colour\" must be a whole number"},
+    {"levels/outpost.txt", "impact_marks = 24", "impact_marks = 257", "impact_marks = 257",
+     "the rifle's impact_marks is 0 to 256"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = Arkwarden", "title =", "\"title\" must be a quoted text"},
     {"strings/en.txt", "title = \"Arkwarden\"", "title = \"Ark\\warden\"", "title =", "\"title\" must be a quoted text"},
     {"desktop.txt", "size = 64", "size = 8", "[icon arkwarden]", "an icon is 16 to 512 pixels a side"},
@@ -445,6 +447,28 @@ TEST_F(ContentTool, AMissingSourceOrLanguageIsNamed)
         all += error + "\n";
     EXPECT_NE(std::string::npos, all.find((Sources() / "strings/en.txt").string() + ":0: the source is missing")) << all;
     EXPECT_NE(std::string::npos, all.find((Sources() / "presets.txt").string() + ":0: the source is missing")) << all;
+    EXPECT_FALSE(fs::exists(Data()));
+}
+
+// Marks asked of the rifle need their model: without it the rifle's section
+// is named.
+TEST_F(ContentTool, TheRiflesImpactMarksNeedTheirModel)
+{
+    fs::remove(Sources() / "models/impact.txt");
+    const std::string text = ReadText(Sources() / "levels/outpost.txt");
+    // The section's own line, not the header comment's mention of it.
+    const std::size_t at = text.find("\n[weapon rifle]");
+    ASSERT_NE(std::string::npos, at);
+    const auto line = 2 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    std::vector<std::string> errors;
+    EXPECT_FALSE(Make(errors));
+    std::string all;
+    for (const std::string& error : errors)
+        all += error + "\n";
+    EXPECT_NE(std::string::npos,
+              all.find((Sources() / "levels/outpost.txt").string() + ":" + std::to_string(line) +
+                       ": the rifle's impact_marks need the model \"models/impact.txt\""))
+        << all;
     EXPECT_FALSE(fs::exists(Data()));
 }
 
@@ -1281,6 +1305,54 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
     zanith::collada::CResFileManager::Inst = previous;
 }
 
+// Every level of rooms pools the rifle's impact marks and names them its
+// World's default impact; the rifle places one at every shot, and the mark
+// is a plain kind drawn with its own model, the soot box of its source.
+TEST_F(ContentReadBack, TheRiflesShotsLeaveMarksEveryLevelOfRoomsPools)
+{
+    for (const char* level : {"outpost_lvl", "outpost_mp_lvl", "range_lvl"}) {
+        const Structs::WorldDescriptor world(Id(level));
+        EXPECT_EQ(kMetatypeImpact, world.GetWord(95)) << level;
+        std::int32_t count = 0;
+        const Structs::PoolEntryM_* pools = world.GetMetatypePools(88, count);
+        ASSERT_GE(count, 1) << level;
+        EXPECT_EQ(kMetatypeImpact, pools[count - 1].metatype) << level;
+        EXPECT_EQ(24, pools[count - 1].count) << level;
+    }
+    {
+        const Structs::WorldDescriptor training(Id("training_lvl"));
+        EXPECT_EQ(-1, training.GetWord(95)) << "a level without rooms has no walls to mark";
+    }
+    const auto kinds = FramedObjectRecords(GameObjectManager::kMetatypesResource);
+    ASSERT_GT(kinds.size(), static_cast<std::size_t>(kMetatypeImpact));
+    const Structs::GameObjectBasic& mark = *kinds[kMetatypeImpact];
+    EXPECT_EQ(GameObject::kTypePlain, mark.typeId);
+    EXPECT_EQ(Id("impact_bsdb"), mark.modelResourceId);
+    EXPECT_NE(0u, mark.flags & GameObject::kFlagVisible);
+    EXPECT_NE(0u, mark.flags & GameObject::kFlagNotPooledModel) << "drawn with a model of its own";
+    const auto* rifle = dynamic_cast<const Structs::Weapon*>(kinds[kMetatypeRifle].get());
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_EQ(1, rifle->effectInterval) << "every shot places its impact";
+
+    boost::intrusive_ptr<zanith::collada::CResFileManager> resources(
+        new zanith::collada::CResFileManager(&m_files.FileSystem()));
+    zanith::collada::CResFileManager* const previous = zanith::collada::CResFileManager::Inst;
+    zanith::collada::CResFileManager::Inst = resources.get();
+    {
+        zanith::collada::CColladaDatabase model("impact.bsdb");
+        ASSERT_NE(model.getResFile(), nullptr);
+        EXPECT_EQ((std::vector<std::string>{"impact_mark"}), TopNodeNames(model));
+        EXPECT_TRUE(model.findGeometry("impact_mark-geo"));
+        EXPECT_TRUE(model.findMaterial("impact_141210"));
+    }
+    zanith::collada::CResFileManager::Inst = previous;
+    std::uint32_t width = 0, height = 0;
+    gametest::Bytes pixels;
+    ASSERT_TRUE(DecodePngResource(Id("impact_141210_png"), width, height, pixels));
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ((gametest::Bytes{0x14, 0x12, 0x10, 0xFF}), gametest::Bytes(pixels.begin(), pixels.begin() + 4));
+}
+
 // The soldiers' model: the head and the spine of its source, each bone
 // carrying its part of the figure (a geometry of boxes in the bone's own
 // space), drawn with a material per colour over the surface effect.
@@ -1373,8 +1445,10 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersRunTheAutomatonOfTheirBehaviourWithTh
         const char* route;
         std::vector<std::int32_t> stateTypes;
     };
-    const Expected expected[] = {{"soldier_guard_automat", "guard", "", {21, 14, 21, 21}},
-                                 {"soldier_patrol_automat", "patrol", "gallery_guard_patrol%d", {14, 14, 14, 14, 21, 21}}};
+    // Each behaviour's states, then dead and gone.
+    const Expected expected[] = {{"soldier_guard_automat", "guard", "", {21, 14, 21, 21, 21, 21}},
+                                 {"soldier_patrol_automat", "patrol", "gallery_guard_patrol%d",
+                                  {14, 14, 14, 14, 21, 21, 21, 21}}};
     for (std::size_t i = 0; i < 2; ++i) {
         const auto* soldier = dynamic_cast<const Structs::Character*>(placed[i + 1].get());
         ASSERT_NE(soldier, nullptr) << i;
@@ -1699,11 +1773,13 @@ TEST_F(ContentReadBack, TheOutpostsMultiplayerMapHandsOutOneCharacterPerOutfit)
     const Structs::WorldDescriptor record(Id("outpost_mp_lvl"));
     std::int32_t count = 0;
     const Structs::PoolEntryM_* pools = record.GetMetatypePools(88, count);
-    ASSERT_EQ(WorldSynchronizer::kOutfitCount, count);
+    // The outfits' characters, then the rifle's impact marks.
+    ASSERT_EQ(WorldSynchronizer::kOutfitCount + 1, count);
+    EXPECT_EQ(kMetatypeImpact, pools[count - 1].metatype);
     GameObjectManager::OpenMetatypesFile(GameObjectManager::kMetatypesResource);
     world.m_slaveMetatype = GameObjectManager::FindMetatypeByPrefix("SlaveMPoutpost_mp_00");
     ASSERT_GE(world.m_slaveMetatype, kMetatypeCount);
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::int32_t i = 0; i < WorldSynchronizer::kOutfitCount; ++i) {
         EXPECT_EQ(1, pools[i].count) << i;
         EXPECT_EQ(world.m_slaveMetatype + i, pools[i].metatype) << i;
         world.m_objectManager->CreatePooledObject(pools[i].metatype);

@@ -3,7 +3,8 @@
 // the middle target in the crosshair brings it down and counts as a kill,
 // and Escape pauses play there as on any level. Each frame of the first
 // shots read back: a hit on the target shows the HUD's hit marker, the
-// white corners of an X around the crosshair.
+// white corners of an X around the crosshair. A fallen target stands still
+// where it died, and a moment later its body goes from view.
 
 #include "HeadlessRun.h"
 
@@ -103,7 +104,99 @@ std::size_t MarkerPixels(const wholeprogram::ReadBack& frame)
     return found;
 }
 
+Character* CharacterNamed(World& world, const char* name)
+{
+    std::int32_t count = 0;
+    GameObject** characters = world.GetCharacters(&count);
+    for (std::int32_t i = 0; i < count; ++i)
+        if (auto* target = dynamic_cast<Character*>(characters[i]); target && std::string(target->GetName()) == name)
+            return target;
+    return nullptr;
+}
+
+// Game time after the middle target's death: while it lies dead, and once
+// its body is gone.
+constexpr std::int32_t kStillMs = 1000;
+constexpr std::int32_t kGoneMs = 2500;
+
+// The middle target alone (the others are taken from the range first, so
+// that no other body walks into view) shot until it falls, then watched:
+// the view as it falls, where it stands a second after, and the view once
+// its body has gone.
+struct FallenTarget
+{
+    wholeprogram::ReadBack fell;
+    wholeprogram::ReadBack gone;
+    zanith::core::vector3df fellAt;
+    zanith::core::vector3df stillAt;
+    std::int32_t diedAt = -1;
+    bool watched = false;
+};
+FallenTarget sFallen;
+
+struct FallenTargetGame : wholeprogram::CapturingGame
+{
+    using CapturingGame::CapturingGame;
+    void Play(Character&, std::int32_t frame) override
+    {
+        World& world = *Gameplay::s_instance->m_world;
+        Character* middle = CharacterNamed(world, "target_middle");
+        if (!middle) {
+            Shutdown(true);
+            return;
+        }
+        if (frame == 1) {
+            for (const char* other : {"target_west", "target_east"})
+                if (Character* target = CharacterNamed(world, other))
+                    target->Deactivate(0);
+        } else if (frame == kSettleFrames) {
+            PushKey(SDLK_SPACE, true);
+        } else if (frame > kSettleFrames && sFallen.diedAt < 0 && middle->health <= 0.0f) {
+            PushKey(SDLK_SPACE, false);
+            sFallen.diedAt = world.m_time;
+            sFallen.fellAt = middle->GetPosition();
+            capture = &sFallen.fell;
+        } else if (sFallen.diedAt >= 0 && !sFallen.watched && world.m_time - sFallen.diedAt >= kStillMs) {
+            sFallen.watched = true;
+            sFallen.stillAt = middle->GetPosition();
+        } else if (sFallen.diedAt >= 0 && world.m_time - sFallen.diedAt >= kGoneMs) {
+            if (sFallen.gone.rgba.empty() && !capture)
+                capture = &sFallen.gone;
+            else if (!sFallen.gone.rgba.empty())
+                Shutdown(true);
+        }
+    }
+};
+
+// The uniform's green, shaded deep at the range's far end, anywhere in the
+// view: a purer green than the HUD's health bar.
+std::size_t Uniform(const wholeprogram::ReadBack& frame)
+{
+    std::size_t found = 0;
+    for (std::size_t i = 0; i + 3 < frame.rgba.size(); i += 4) {
+        const int r = frame.rgba[i], g = frame.rgba[i + 1], b = frame.rgba[i + 2];
+        found += g >= 30 && g > r * 3 && g > b * 3;
+    }
+    return found;
+}
+
 } // namespace
+
+TEST(FiringRange, AFallenTargetStandsStillThenGoesFromView)
+{
+    sFallen = FallenTarget();
+    std::string out;
+    ASSERT_EQ(0, wholeprogram::RunHeadless<FallenTargetGame>({"arkwarden", "range.lvl"}, out)) << out;
+    ASSERT_GE(sFallen.diedAt, 0) << "play ran " << FallenTargetGame::s_playFrames << " frames\n" << out;
+    ASSERT_TRUE(sFallen.watched);
+    // Dead, it neither walks on towards the player nor turns away.
+    EXPECT_LT(sFallen.fellAt.getDistanceFrom(sFallen.stillAt), 1.0f);
+    ASSERT_FALSE(sFallen.fell.rgba.empty());
+    ASSERT_FALSE(sFallen.gone.rgba.empty()) << "play ran " << FallenTargetGame::s_playFrames << " frames";
+    const std::size_t pixels = static_cast<std::size_t>(sFallen.fell.width) * sFallen.fell.height;
+    EXPECT_GT(Uniform(sFallen.fell), pixels / 1000) << "the body is in view as it falls";
+    EXPECT_LT(Uniform(sFallen.gone), Uniform(sFallen.fell) / 10) << "its body has gone";
+}
 
 TEST(FiringRange, ATargetInTheCrosshairGoesDownAndEscapePauses)
 {

@@ -5,8 +5,9 @@
 // above the bricks' and whose blue below the mortar's; what of that brown
 // the second frame lacks is the rifle. Then the fire key held, each frame
 // read back: the muzzle flash, a pale yellow no wall shows, lights up at
-// the barrel's end after shots and is gone before the first; and each shot
-// draws a streak of the rifle's pale tracer colour from the muzzle on.
+// the barrel's end after shots and is gone before the first; each shot
+// draws a streak of the rifle's pale tracer colour from the muzzle on; and
+// where the shots land on the wall ahead, sooty marks stay.
 
 #include "HeadlessRun.h"
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -95,6 +97,21 @@ std::size_t Streak(const wholeprogram::ReadBack& frame)
     return found;
 }
 
+// The marks' soot about the middle of the view, where the shots land: a
+// grey darker than the bricks, the mortar and the rifle's gunmetal, which
+// stays low on the right.
+std::size_t Soot(const wholeprogram::ReadBack& frame)
+{
+    std::size_t found = 0;
+    for (std::int32_t y = frame.height * 9 / 20; y < frame.height * 4 / 5; ++y)
+        for (std::int32_t x = frame.width * 3 / 10; x < frame.width * 7 / 10; ++x) {
+            const std::uint8_t* pixel = &frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4];
+            const int r = pixel[0], g = pixel[1], b = pixel[2];
+            found += std::max({r, g, b}) < 36 && std::max({r, g, b}) - std::min({r, g, b}) < 12;
+        }
+    return found;
+}
+
 // The outpost played headless with the fire key held from the settling
 // frames on: the frame before the first shot and each frame of the burst.
 void PlayBurst()
@@ -167,4 +184,17 @@ TEST(RifleInView, EachShotDrawsAPaleStreak)
     }
     EXPECT_GE(streaking, 2u);
     EXPECT_LT(streaking, BurstGame::s_burst.size());
+}
+
+TEST(RifleInView, TheShotsLeaveMarksWhereTheyLand)
+{
+    using wholeprogram::BurstGame;
+    ASSERT_NO_FATAL_FAILURE(PlayBurst());
+    const wholeprogram::ReadBack& before = BurstGame::s_before;
+    const wholeprogram::ReadBack& after = BurstGame::s_burst.back();
+    ASSERT_FALSE(after.rgba.empty()) << "play ran " << BurstGame::s_playFrames << " frames";
+    // The wall ahead shows no soot before the first shot; the marks of the
+    // burst's shots stay on it after them, a few pixels a side each.
+    EXPECT_LT(Soot(before), 4u);
+    EXPECT_GT(Soot(after), Soot(before) + 20u);
 }
