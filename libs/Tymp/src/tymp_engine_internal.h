@@ -3,6 +3,7 @@
 #include "tymp_data_handle.h"
 #include "tymp_decoder_interface.h"
 #include "tymp_emitter_handle.h"
+#include "tymp_id_map.h"
 #include "tymp_mutex.h"
 #include "tymp_random.h"
 #include "tymp_rwlock.h"
@@ -267,10 +268,10 @@ private:
     std::int32_t m_streamFactoryCount = 0;
     std::int32_t m_decoderFactoryCount = 0;
 
-    std::map<std::uint64_t, EmitterObj*> m_emitters;
-    std::map<std::uint64_t, EmitterObj*> m_pendingEmitters;
-    std::map<std::uint64_t, DataObj*> m_dataSources;
-    std::map<std::uint64_t, DataObj*> m_pendingDataSources;
+    IdMap<EmitterObj> m_emitters;
+    IdMap<EmitterObj> m_pendingEmitters;
+    IdMap<DataObj> m_dataSources;
+    IdMap<DataObj> m_pendingDataSources;
     std::deque<DataObj*> m_dataQueue;
 
     std::atomic<std::uint64_t> m_nextEmitterId{1};
