@@ -329,13 +329,23 @@ bool NavMeshPathFindingNode::HasNeighbourAbove(float y, std::int32_t depth) cons
     return false;
 }
 
-bool NavMeshPathFindingNode::IntersectRay(const vector3df& origin, const vector3df& direction, vector3df& hit) const
+vector3df NavMeshPathFindingNode::GetRayNormal() const
 {
     const vector3df a = GetCorner(0);
-    const vector3df b = GetCorner(1);
-    const vector3df c = GetCorner(2);
-    vector3df normal = (b - a).crossProduct(c - a);
+    vector3df normal = (GetCorner(1) - a).crossProduct(GetCorner(2) - a);
     normal.normalize();
+    return normal;
+}
+
+bool NavMeshPathFindingNode::IntersectRay(const vector3df& origin, const vector3df& direction, vector3df& hit) const
+{
+    return IntersectRay(GetCorner(0), GetCorner(1), GetCorner(2), GetRayNormal(), origin, direction, hit);
+}
+
+bool NavMeshPathFindingNode::IntersectRay(const vector3df& a, const vector3df& b, const vector3df& c,
+                                          const vector3df& normal, const vector3df& origin,
+                                          const vector3df& direction, vector3df& hit)
+{
     const float along = normal.dotProduct(direction);
     if (std::fabs(along) <= 1e-6f)
         return false;
