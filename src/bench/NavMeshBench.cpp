@@ -284,31 +284,6 @@ void BM_FindNodeNear(benchmark::State& state)
     state.SetLabel("peer=BM_DetourFindNearestPolyHinted");
 }
 
-void BM_DetourFindNearestPoly(benchmark::State& state)
-{
-    Scene& s = TheScene();
-    if (!s.query) {
-        state.SkipWithError("Detour mesh could not be made");
-        return;
-    }
-    // Nearest polygon within 50 units above and 100 below: the same
-    // vertical reach as our probe line over both storeys.
-    const float extents[3] = {1.0f, 100.0f, 1.0f};
-    for (auto _ : state) {
-        std::int32_t found = 0;
-        for (const vector3df& p : s.points) {
-            const float centre[3] = {p.X, p.Y, p.Z};
-            dtPolyRef ref = 0;
-            float nearest[3];
-            s.query->findNearestPoly(centre, extents, &s.filter, &ref, nearest);
-            found += ref != 0;
-        }
-        benchmark::DoNotOptimize(found);
-        state.counters["found"] = found;
-    }
-    state.SetItemsProcessed(state.iterations() * kPoints);
-}
-
 // The hinted search a Detour user writes with its public queries: the
 // previous polygon, then its neighbours across its edges, each taken when the
 // point lies over it within the same vertical reach as ours, and otherwise
@@ -337,20 +312,24 @@ dtPolyRef DetourNearHinted(const Scene& s, dtPolyRef hint, const float* centre, 
     return ref ? ref : hint;
 }
 
-void BM_DetourFindNearestPolyHinted(benchmark::State& state)
+// Detour locating every point of the walk, with the previous answer as the
+// hint or without one.
+void RunDetourNearest(benchmark::State& state, bool hinted)
 {
     Scene& s = TheScene();
     if (!s.query) {
         state.SkipWithError("Detour mesh could not be made");
         return;
     }
+    // Nearest polygon within 50 units above and 100 below: the same
+    // vertical reach as our probe line over both storeys.
     const float extents[3] = {1.0f, 100.0f, 1.0f};
     for (auto _ : state) {
         dtPolyRef hint = 0;
         std::int32_t found = 0;
         for (const vector3df& p : s.points) {
             const float centre[3] = {p.X, p.Y, p.Z};
-            hint = DetourNearHinted(s, hint, centre, extents);
+            hint = DetourNearHinted(s, hinted ? hint : 0, centre, extents);
             found += hint != 0;
         }
         benchmark::DoNotOptimize(found);
@@ -358,6 +337,10 @@ void BM_DetourFindNearestPolyHinted(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
+
+void BM_DetourFindNearestPoly(benchmark::State& state) { RunDetourNearest(state, false); }
+
+void BM_DetourFindNearestPolyHinted(benchmark::State& state) { RunDetourNearest(state, true); }
 
 void BM_BuildGraph(benchmark::State& state)
 {

@@ -10,6 +10,7 @@ namespace brum {
 
 namespace {
 
+// Fetched once: a fetch looks the algorithm up in the provider tables.
 EVP_MAC* HmacAlgorithm()
 {
     static EVP_MAC* const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
@@ -61,6 +62,7 @@ bool MessageTag::SetKey(const void* key, std::size_t keySize)
     char digestName[] = "SHA256";
     const OSSL_PARAM parameters[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digestName, 0),
                                      OSSL_PARAM_construct_end()};
+    // An empty key is still a key; libcrypto wants a non-null pointer for it.
     static const unsigned char kEmpty = 0;
     if (EVP_MAC_init(context, keySize ? static_cast<const unsigned char*>(key) : &kEmpty, keySize, parameters) != 1) {
         EVP_MAC_CTX_free(context);

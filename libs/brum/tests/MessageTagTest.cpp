@@ -38,6 +38,24 @@ TEST(MessageTag, EachMessageTagsAsAFreshHmacUnderTheKey)
     }
 }
 
+// RFC 4231 test case 2, tagged after other messages under the same key.
+TEST(MessageTag, KnownDigestAfterOtherMessages)
+{
+    const std::string key = "Jefe";
+    const std::string text = "what do ya want for nothing?";
+    const ChallengeResponse::Digest expected = {0x5b, 0xdc, 0xc1, 0x46, 0xbf, 0x60, 0x75, 0x4e, 0x6a, 0x04, 0x24,
+                                                0x26, 0x08, 0x95, 0x75, 0xc7, 0x5a, 0x00, 0x3f, 0x08, 0x9d, 0x27,
+                                                0x39, 0x83, 0x9d, 0xec, 0x58, 0xb9, 0x64, 0xec, 0x38, 0x43};
+    MessageTag tag;
+    ASSERT_TRUE(tag.SetKey(key.data(), key.size()));
+    ChallengeResponse::Digest digest;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(tag.Compute({{"other", 5}}, digest));
+        ASSERT_TRUE(tag.Compute({{text.data(), 10}, {text.data() + 10, text.size() - 10}}, digest));
+        EXPECT_EQ(digest, expected);
+    }
+}
+
 TEST(MessageTag, CopiesKeepTheKeyAndMovedFromOrClearedTagsHaveNone)
 {
     const std::string key = "session key";

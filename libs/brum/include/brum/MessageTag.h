@@ -11,7 +11,8 @@ namespace brum {
 // HMAC-SHA-256 under one key for many messages: the key is set up once (its
 // inner and outer pads hashed), and each message then costs only its own
 // hashing. A link tags every datagram with one of these; the result is the
-// same digest ChallengeResponse::Compute gives for the same key and inputs.
+// same digest ChallengeResponse::Compute gives for the same key and inputs
+// (which makes one of these for each call).
 // Copies hold the same key; a moved-from or default tag has no key.
 class MessageTag
 {
