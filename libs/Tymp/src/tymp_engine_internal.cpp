@@ -23,13 +23,11 @@ namespace tymp {
 std::atomic<TympEngineInternal*> TympEngineInternal::s_tympEngineInternal{nullptr};
 
 namespace {
-// Finds an object by handle when its cached pointer could not be confirmed:
-// the main map, then the pending map (under its own lock), re-confirming the
-// handle when found. Kept out of line so that the confirmed path below stays
-// a few loads with no frame to set up.
+// Finds an object by handle in the main map, then the pending map (under its
+// own lock), re-confirming the handle when found.
 template <typename Obj>
-[[gnu::noinline]] Obj* FindObjectInMaps(const Handle& handle, const IdMap<Obj>& main, const IdMap<Obj>& pending,
-                                        RWLock& pendingLock, const std::atomic<std::uint32_t>* serials)
+Obj* FindObjectById(const Handle& handle, const IdMap<Obj>& main, const IdMap<Obj>& pending, RWLock& pendingLock,
+                    const std::atomic<std::uint32_t>* serials)
 {
     Obj* found = main.Find(handle.GetId());
     if (!found) {
@@ -41,22 +39,6 @@ template <typename Obj>
         return nullptr;
     handle.SetUserData(serials[found->GetSlot()].load(std::memory_order_acquire), found->GetSlot());
     return found;
-}
-
-// Finds an object by handle: the cached pointer while its slot's serial is the
-// one the handle saw, otherwise through the maps.
-template <typename Obj>
-Obj* FindObject(const Handle& handle, const IdMap<Obj>& main, const IdMap<Obj>& pending, RWLock& pendingLock,
-                const std::atomic<std::uint32_t>* serials)
-{
-    std::uint32_t serial = 0;
-    std::uint32_t slot = 0;
-    handle.GetUserData(&serial, &slot);
-    if (slot < TympEngineInternal::kSlotCount && serials[slot].load(std::memory_order_acquire) == serial) {
-        if (Handlable* cached = handle.GetCachedObject())
-            return static_cast<Obj*>(cached);
-    }
-    return FindObjectInMaps(handle, main, pending, pendingLock, serials);
 }
 
 template <typename Obj, typename HandleType, typename Filter>
@@ -467,14 +449,14 @@ DecoderFactory TympEngineInternal::GetDecoderFactory(std::int32_t type) const
     return type >= 0 && type < m_decoderFactoryCount ? m_decoderFactories[type] : nullptr;
 }
 
-EmitterObj* TympEngineInternal::FindEmitter(const Handle& handle)
+EmitterObj* TympEngineInternal::FindEmitterById(const Handle& handle)
 {
-    return FindObject(handle, m_emitters, m_pendingEmitters, m_pendingEmitterLock, m_slotSerials);
+    return FindObjectById(handle, m_emitters, m_pendingEmitters, m_pendingEmitterLock, m_slotSerials);
 }
 
-DataObj* TympEngineInternal::FindDataSource(const Handle& handle)
+DataObj* TympEngineInternal::FindDataSourceById(const Handle& handle)
 {
-    return FindObject(handle, m_dataSources, m_pendingDataSources, m_pendingDataLock, m_slotSerials);
+    return FindObjectById(handle, m_dataSources, m_pendingDataSources, m_pendingDataLock, m_slotSerials);
 }
 
 std::uint32_t TympEngineInternal::NextSlot()
