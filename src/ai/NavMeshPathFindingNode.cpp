@@ -165,6 +165,17 @@ bool NavMeshPathFindingNode::AddEdge(std::int16_t edge)
 
 std::int32_t NavMeshPathFindingNode::GetEdgeSlotTo(const NavMeshPathFindingNode* node) const
 {
+    // A node that its mesh lists under its number is matched by that number:
+    // the edges' node numbers are compared without looking each node up.
+    if (node && m_mesh && node->m_mesh == m_mesh && m_mesh->GetNode(node->m_number) == node) {
+        const std::int32_t number = node->m_number;
+        for (std::int32_t k = 0; k < 3; ++k) {
+            const NavMeshEdge* edge = GetEdge(k);
+            if (edge && (edge->nodeA == number || edge->nodeB == number))
+                return k;
+        }
+        return -1;
+    }
     for (std::int32_t k = 0; k < 3; ++k) {
         const NavMeshEdge* edge = GetEdge(k);
         if (edge && (m_mesh->GetNode(edge->nodeA) == node || m_mesh->GetNode(edge->nodeB) == node))
