@@ -244,26 +244,6 @@ bool NavMesh::Save(const char* path) const
     return brum::ReplaceFileAtomically(path, buffer.GetBuffer(), static_cast<std::size_t>(size));
 }
 
-vector3df NavMesh::GetVertex(std::int32_t i) const
-{
-    return i >= 0 && i < GetVertexCount() ? m_vertices[static_cast<std::size_t>(i)] : vector3df();
-}
-
-const NavMeshEdge* NavMesh::GetEdge(std::int32_t i) const
-{
-    return i >= 0 && i < GetEdgeCount() ? &m_edges[static_cast<std::size_t>(i)] : nullptr;
-}
-
-NavMeshEdge* NavMesh::GetEdge(std::int32_t i)
-{
-    return i >= 0 && i < GetEdgeCount() ? &m_edges[static_cast<std::size_t>(i)] : nullptr;
-}
-
-NavMeshPathFindingNode* NavMesh::GetNode(std::int32_t i) const
-{
-    return i >= 0 && i < GetNodeCount() ? m_nodes[static_cast<std::size_t>(i)].get() : nullptr;
-}
-
 std::int32_t NavMesh::GetNodeNumber(const NavMeshPathFindingNode* node) const
 {
     return node && node->GetMesh() == this ? node->GetNumber() : -1;

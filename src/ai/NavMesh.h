@@ -74,11 +74,24 @@ public:
     std::int32_t GetVertexCount() const { return static_cast<std::int32_t>(m_vertices.size()); }
     std::int32_t GetEdgeCount() const { return static_cast<std::int32_t>(m_edges.size()); }
     std::int32_t GetNodeCount() const { return static_cast<std::int32_t>(m_nodes.size()); }
-    // Out of range: the zero vector, or null.
-    vector3df GetVertex(std::int32_t i) const;
-    const NavMeshEdge* GetEdge(std::int32_t i) const;
-    NavMeshEdge* GetEdge(std::int32_t i);
-    NavMeshPathFindingNode* GetNode(std::int32_t i) const;
+    // Out of range: the zero vector, or null. Inline: the path search and
+    // the point tests ask them at every step.
+    vector3df GetVertex(std::int32_t i) const
+    {
+        return i >= 0 && i < GetVertexCount() ? m_vertices[static_cast<std::size_t>(i)] : vector3df();
+    }
+    const NavMeshEdge* GetEdge(std::int32_t i) const
+    {
+        return i >= 0 && i < GetEdgeCount() ? &m_edges[static_cast<std::size_t>(i)] : nullptr;
+    }
+    NavMeshEdge* GetEdge(std::int32_t i)
+    {
+        return i >= 0 && i < GetEdgeCount() ? &m_edges[static_cast<std::size_t>(i)] : nullptr;
+    }
+    NavMeshPathFindingNode* GetNode(std::int32_t i) const
+    {
+        return i >= 0 && i < GetNodeCount() ? m_nodes[static_cast<std::size_t>(i)].get() : nullptr;
+    }
     // The node's number in this mesh, -1 when it is not one of its nodes.
     std::int32_t GetNodeNumber(const NavMeshPathFindingNode* node) const;
 

@@ -52,6 +52,7 @@ void NavMeshPathFinding::BuildGraph(NavMesh* mesh)
     m_mesh = mesh;
     m_root.reset();
     m_nodes.clear();
+    m_shapes.clear();
     // The sets may hold nodes of a mesh that is gone.
     m_open.clear();
     m_closed.clear();
@@ -68,9 +69,12 @@ void NavMeshPathFinding::BuildGraph(NavMesh* mesh)
     m_root = std::make_unique<PathFindingQuadTreeNode<NavMeshPathFindingNode*>>(0, minX - 1.0f, minZ - 1.0f,
                                                                                maxX + 1.0f, maxZ + 1.0f);
     m_nodes.reserve(static_cast<std::size_t>(mesh->GetNodeCount()));
+    m_shapes.reserve(static_cast<std::size_t>(mesh->GetNodeCount()));
     for (std::int32_t i = 0; i < mesh->GetNodeCount(); ++i) {
-        m_root->Add(mesh->GetNode(i));
-        m_nodes.push_back(mesh->GetNode(i));
+        NavMeshPathFindingNode* node = mesh->GetNode(i);
+        m_root->Add(node);
+        m_nodes.push_back(node);
+        m_shapes.push_back({node->GetCorner(0), node->GetCorner(1), node->GetCorner(2), node->GetRayNormal()});
     }
     m_root->Split();
     AKLogger::LogGeneral("NavMeshPathFinding Graph: Number of nodes = %d", static_cast<int>(m_nodes.size()));
@@ -89,8 +93,18 @@ NavMeshPathFindingNode* NavMeshPathFinding::FindNodeBelow(const vector3df& p, st
 
 bool NavMeshPathFinding::IsNodeUnder(const NavMeshPathFindingNode* node, const vector3df& p) const
 {
+    if (!node)
+        return false;
     vector3df hit;
-    return node && node->IntersectRay(p, kDown, hit) && std::fabs(p.Y - hit.Y) < k_underLimit;
+    // A node of the graph's mesh is tested through its kept shape (the same
+    // test); any other through its own corners.
+    const std::int32_t number = m_mesh ? m_mesh->GetNodeNumber(node) : -1;
+    const bool met = number >= 0 && static_cast<std::size_t>(number) < m_shapes.size()
+                         ? NavMeshPathFindingNode::IntersectRay(m_shapes[number].a, m_shapes[number].b,
+                                                                m_shapes[number].c, m_shapes[number].normal, p, kDown,
+                                                                hit)
+                         : node->IntersectRay(p, kDown, hit);
+    return met && std::fabs(p.Y - hit.Y) < k_underLimit;
 }
 
 NavMeshPathFindingNode* NavMeshPathFinding::FindNodeAmongNeighbours(NavMeshPathFindingNode* hint,

@@ -135,6 +135,8 @@ public:
     std::int32_t GetNodeListSize() const { return static_cast<std::int32_t>(m_nodes.size()); }
 
 private:
+    using Shape = PathFindingQuadTreeNode<NavMeshPathFindingNode*>::Shape;
+
     void ResetSets();
     // The node's set fields made this search's own.
     void Touch(NavMeshPathFindingNode* node) const;
@@ -153,6 +155,9 @@ private:
 
     World* m_world = nullptr;
     NavMesh* m_mesh = nullptr;
+    // The ray shape of every node of the mesh, by node number, for the
+    // point tests of the hinted searches.
+    std::vector<Shape> m_shapes;
     vector3df m_target;
     // The current search's stamp, unique among all path finders.
     std::uint32_t m_stamp = 0;

@@ -165,6 +165,17 @@ bool NavMeshPathFindingNode::AddEdge(std::int16_t edge)
 
 std::int32_t NavMeshPathFindingNode::GetEdgeSlotTo(const NavMeshPathFindingNode* node) const
 {
+    // A node that its mesh lists under its number is matched by that number:
+    // the edges' node numbers are compared without looking each node up.
+    if (node && m_mesh && node->m_mesh == m_mesh && m_mesh->GetNode(node->m_number) == node) {
+        const std::int32_t number = node->m_number;
+        for (std::int32_t k = 0; k < 3; ++k) {
+            const NavMeshEdge* edge = GetEdge(k);
+            if (edge && (edge->nodeA == number || edge->nodeB == number))
+                return k;
+        }
+        return -1;
+    }
     for (std::int32_t k = 0; k < 3; ++k) {
         const NavMeshEdge* edge = GetEdge(k);
         if (edge && (m_mesh->GetNode(edge->nodeA) == node || m_mesh->GetNode(edge->nodeB) == node))
@@ -329,13 +340,23 @@ bool NavMeshPathFindingNode::HasNeighbourAbove(float y, std::int32_t depth) cons
     return false;
 }
 
-bool NavMeshPathFindingNode::IntersectRay(const vector3df& origin, const vector3df& direction, vector3df& hit) const
+vector3df NavMeshPathFindingNode::GetRayNormal() const
 {
     const vector3df a = GetCorner(0);
-    const vector3df b = GetCorner(1);
-    const vector3df c = GetCorner(2);
-    vector3df normal = (b - a).crossProduct(c - a);
+    vector3df normal = (GetCorner(1) - a).crossProduct(GetCorner(2) - a);
     normal.normalize();
+    return normal;
+}
+
+bool NavMeshPathFindingNode::IntersectRay(const vector3df& origin, const vector3df& direction, vector3df& hit) const
+{
+    return IntersectRay(GetCorner(0), GetCorner(1), GetCorner(2), GetRayNormal(), origin, direction, hit);
+}
+
+bool NavMeshPathFindingNode::IntersectRay(const vector3df& a, const vector3df& b, const vector3df& c,
+                                          const vector3df& normal, const vector3df& origin,
+                                          const vector3df& direction, vector3df& hit)
+{
     const float along = normal.dotProduct(direction);
     if (std::fabs(along) <= 1e-6f)
         return false;

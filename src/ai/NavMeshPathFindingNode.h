@@ -76,6 +76,12 @@ public:
     bool IsAbove(float y) const { return m_centre.Y > y; }
     bool HasNeighbourAbove(float y, std::int32_t depth) const;
     bool IntersectRay(const vector3df& origin, const vector3df& direction, vector3df& hit) const;
+    // The unit normal IntersectRay tests against, (b - a) x (c - a) normalised.
+    vector3df GetRayNormal() const;
+    // IntersectRay over kept corners and their unit normal, for callers that
+    // probe many points: the same arithmetic, so the same answers.
+    static bool IntersectRay(const vector3df& a, const vector3df& b, const vector3df& c, const vector3df& normal,
+                             const vector3df& origin, const vector3df& direction, vector3df& hit);
     // Queues the triangle's lines in the level scene's debug-line list.
     void DebugDraw(bool withNeighbours, bool onlyMarked) const;
     void DebugDraw(bool withNeighbours, bool onlyMarked, NavDebugLines& lines) const;

@@ -1,6 +1,7 @@
 #include "ai/PathFindingQuadTreeNode.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "ai/NavMeshPathFindingNode.h"
 
@@ -46,11 +47,23 @@ void PathFindingQuadTreeNode<NodeT>::Add(NodeT node)
 }
 
 template <typename NodeT>
+void PathFindingQuadTreeNode<NodeT>::KeepShapes()
+{
+    m_shapes.clear();
+    m_shapes.reserve(m_items.size());
+    for (NodeT item : m_items)
+        m_shapes.push_back(item ? Shape{item->GetCorner(0), item->GetCorner(1), item->GetCorner(2), item->GetRayNormal()}
+                                : Shape{});
+}
+
+template <typename NodeT>
 void PathFindingQuadTreeNode<NodeT>::Split()
 {
     const std::size_t n = m_items.size();
-    if (n <= static_cast<std::size_t>(k_capacity) || m_depth >= k_maxDepth)
+    if (n <= static_cast<std::size_t>(k_capacity) || m_depth >= k_maxDepth) {
+        KeepShapes();
         return;
+    }
     std::stable_sort(m_items.begin(), m_items.end(), SortX);
     const float medX = m_items[n / 2]->GetPosition().X;
     const float minX0 = m_items[0]->GetPosition().X;
@@ -75,8 +88,10 @@ void PathFindingQuadTreeNode<NodeT>::Split()
     // Items that the rule cannot separate stay in this leaf: splitting them
     // again would never end.
     for (std::int32_t count : target)
-        if (count == static_cast<std::int32_t>(n))
+        if (count == static_cast<std::int32_t>(n)) {
+            KeepShapes();
             return;
+        }
 
     m_children = std::make_unique<PathFindingQuadTreeNode[]>(4);
     const std::int32_t d = m_depth + 1;
@@ -102,11 +117,20 @@ void PathFindingQuadTreeNode<NodeT>::FindNodeBelow(const vector3df& p, NodeT& be
         return;
     }
     const vector3df start(p.X, p.Y + kProbeHeight, p.Z);
-    for (NodeT item : m_items) {
-        if (!item || (item->GetFlags() & mask) != (mask & value))
+    // A leaf that was filled after its split has no shapes yet: its items
+    // answer for themselves.
+    const bool kept = m_shapes.size() == m_items.size();
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        NodeT item = m_items[i];
+        // Flags change at run time; with no mask every item passes.
+        if (!item || (mask != 0 && (item->GetFlags() & mask) != (mask & value)))
             continue;
         vector3df hit;
-        if (!item->IntersectRay(start, kDown, hit))
+        const Shape* shape = kept ? &m_shapes[i] : nullptr;
+        const bool met = shape ? std::remove_pointer_t<NodeT>::IntersectRay(shape->a, shape->b, shape->c, shape->normal,
+                                                                            start, kDown, hit)
+                               : item->IntersectRay(start, kDown, hit);
+        if (!met)
             continue;
         const float d = hit.Y - start.Y;
         const bool take = !best || (bestDistance > 0.0f ? (d <= 0.0f || d < bestDistance)

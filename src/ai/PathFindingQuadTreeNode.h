@@ -15,6 +15,14 @@ class PathFindingQuadTreeNode
 public:
     using vector3df = zanith::core::vector3df;
 
+    // An item's corners and unit normal as its ray test uses them: kept
+    // beside the items of a final leaf, so that the probes of FindNodeBelow
+    // test them without going through the item and its mesh.
+    struct Shape
+    {
+        vector3df a, b, c, normal;
+    };
+
     static constexpr std::int32_t k_capacity = 4;
     // Splitting stops here, and where a split would separate nothing.
     static constexpr std::int32_t k_maxDepth = 24;
@@ -57,9 +65,12 @@ private:
         return p.X >= m_minX && p.X <= m_maxX && p.Z >= m_minZ && p.Z <= m_maxZ;
     }
 
+    void KeepShapes();
+
     std::int32_t m_depth;
     std::unique_ptr<PathFindingQuadTreeNode[]> m_children;
     std::vector<NodeT> m_items;
+    std::vector<Shape> m_shapes;
 };
 
 class NavMeshPathFindingNode;

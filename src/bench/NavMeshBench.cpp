@@ -1,7 +1,9 @@
-// Point location on a two-storey mesh of 20,000 triangles: FindNodeBelow and
-// FindNodeNear (hinted by the previous answer) for 100,000 points along a
-// walk, beside Detour's findNearestPoly on a one-tile dtNavMesh made from the
-// same triangles (3 vertices per polygon, neighbours from our edge table);
+// Point location on a two-storey mesh of 20,000 triangles: FindNodeBelow for
+// 100,000 points along a walk, beside Detour's findNearestPoly on a one-tile
+// dtNavMesh made from the same triangles (3 vertices per polygon, neighbours
+// from our edge table); FindNodeNear hinted by the previous answer beside
+// Detour given the same hint (the previous polygon and its neighbours tried
+// with getPolyHeight, then findNearestPoly);
 // the graph set-up over the mesh; FindPath (search and smoothing) for 1,000
 // point pairs on one storey beside Detour's findNearestPoly, findPath and
 // findStraightPath; and PushOutOfWalls (radius 50) at the walk's points
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -64,10 +67,19 @@ struct Scene
         BuildDetour();
         NavMeshPathFindingNode::m_pathFinding = &search;
         MakePairs();
+        // Polygon i of the Detour mesh is our node i: the share of points the
+        // two place on different triangles is printed once.
+        std::int32_t differ = 0;
         for (const vector3df& p : points) {
             nodes.push_back(search.FindNodeBelow(p));
             refs.push_back(NearestPoly(p));
+            const std::int32_t ours = nodes.back() ? mesh.GetNodeNumber(nodes.back()) : -1;
+            const std::int32_t theirs =
+                refs.back() && detour ? static_cast<std::int32_t>(detour->decodePolyIdPoly(refs.back())) : -1;
+            differ += ours != theirs;
         }
+        std::fprintf(stderr, "FindNodeBelow points: %d of %d on a different triangle from Detour's (%.2f %%)\n", differ,
+                     kPoints, 100.0 * differ / kPoints);
     }
     ~Scene()
     {
@@ -269,10 +281,40 @@ void BM_FindNodeNear(benchmark::State& state)
         state.counters["found"] = found;
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
-    state.SetLabel("peer=BM_DetourFindNearestPoly");
+    state.SetLabel("peer=BM_DetourFindNearestPolyHinted");
 }
 
-void BM_DetourFindNearestPoly(benchmark::State& state)
+// The hinted search a Detour user writes with its public queries: the
+// previous polygon, then its neighbours across its edges, each taken when the
+// point lies over it within the same vertical reach as ours, and otherwise
+// the nearest polygon.
+dtPolyRef DetourNearHinted(const Scene& s, dtPolyRef hint, const float* centre, const float* extents)
+{
+    if (hint) {
+        float height = 0.0f;
+        const auto over = [&](dtPolyRef ref) {
+            return dtStatusSucceed(s.query->getPolyHeight(ref, centre, &height)) &&
+                   std::fabs(centre[1] - height) < NavMeshPathFinding::k_underLimit;
+        };
+        if (over(hint))
+            return hint;
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusSucceed(s.detour->getTileAndPolyByRef(hint, &tile, &poly))) {
+            for (unsigned int link = poly->firstLink; link != DT_NULL_LINK; link = tile->links[link].next)
+                if (const dtPolyRef next = tile->links[link].ref; next && over(next))
+                    return next;
+        }
+    }
+    dtPolyRef ref = 0;
+    float nearest[3];
+    s.query->findNearestPoly(centre, extents, &s.filter, &ref, nearest);
+    return ref ? ref : hint;
+}
+
+// Detour locating every point of the walk, with the previous answer as the
+// hint or without one.
+void RunDetourNearest(benchmark::State& state, bool hinted)
 {
     Scene& s = TheScene();
     if (!s.query) {
@@ -283,19 +325,22 @@ void BM_DetourFindNearestPoly(benchmark::State& state)
     // vertical reach as our probe line over both storeys.
     const float extents[3] = {1.0f, 100.0f, 1.0f};
     for (auto _ : state) {
+        dtPolyRef hint = 0;
         std::int32_t found = 0;
         for (const vector3df& p : s.points) {
             const float centre[3] = {p.X, p.Y, p.Z};
-            dtPolyRef ref = 0;
-            float nearest[3];
-            s.query->findNearestPoly(centre, extents, &s.filter, &ref, nearest);
-            found += ref != 0;
+            hint = DetourNearHinted(s, hinted ? hint : 0, centre, extents);
+            found += hint != 0;
         }
         benchmark::DoNotOptimize(found);
         state.counters["found"] = found;
     }
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
+
+void BM_DetourFindNearestPoly(benchmark::State& state) { RunDetourNearest(state, false); }
+
+void BM_DetourFindNearestPolyHinted(benchmark::State& state) { RunDetourNearest(state, true); }
 
 void BM_BuildGraph(benchmark::State& state)
 {
@@ -389,6 +434,7 @@ void BM_DetourFindDistanceToWall(benchmark::State& state)
 BENCHMARK(BM_FindNodeBelow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindNodeNear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetourFindNearestPoly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetourFindNearestPolyHinted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildGraph)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetourFindPath)->Unit(benchmark::kMillisecond);

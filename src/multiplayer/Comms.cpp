@@ -39,8 +39,10 @@ Comms::~Comms()
         device = nullptr;
     }
     std::fill(m_secret.begin(), m_secret.end(), std::uint8_t{0});
-    for (LinkAuth& link : m_link)
+    for (LinkAuth& link : m_link) {
         link.sessionKey.fill(0);
+        link.tag.Clear();
+    }
     AKLogger::Log(AKLP_MULTIPLAYER, 0, "~Comms()\n");
 }
 
@@ -244,8 +246,7 @@ void Comms::Transmit(const std::uint8_t* packet, std::uint32_t length, std::uint
     WriteU32(datagram + length, counter);
     const std::uint8_t direction = m_isServer ? kFromServer : kFromClient;
     brum::ChallengeResponse::Digest tag;
-    if (!brum::ChallengeResponse::Compute(link.sessionKey.data(), link.sessionKey.size(),
-                                          {{&direction, 1}, {datagram + length, 4}, {packet, length}}, tag))
+    if (!link.tag.Compute({{&direction, 1}, {datagram + length, 4}, {packet, length}}, tag))
         return;
     std::memcpy(datagram + length + 4, tag.data(), kTagSize);
     DeviceSend(datagram, length + kTrailerSize, device, reliable);
@@ -326,8 +327,7 @@ bool Comms::OnDataRecv(const std::uint8_t* datagram, std::uint32_t length, std::
     const std::uint8_t* trailer = datagram + packetLength;
     const std::uint8_t direction = m_isServer ? kFromClient : kFromServer;
     brum::ChallengeResponse::Digest tag;
-    if (!brum::ChallengeResponse::Compute(link.sessionKey.data(), link.sessionKey.size(),
-                                          {{&direction, 1}, {trailer, 4}, {datagram, packetLength}}, tag) ||
+    if (!link.tag.Compute({{&direction, 1}, {trailer, 4}, {datagram, packetLength}}, tag) ||
         !brum::ChallengeResponse::Matches(tag.data(), trailer + 4, kTagSize)) {
         DropUnchecked(device);
         return true;
@@ -1060,7 +1060,8 @@ bool Comms::StartSession(LinkAuth& link)
                                           {{kSessionLabel, sizeof(kSessionLabel) - 1},
                                            {link.clientNonce, kNonceSize},
                                            {link.serverNonce, kNonceSize}},
-                                          link.sessionKey))
+                                          link.sessionKey) ||
+        !link.tag.SetKey(link.sessionKey.data(), link.sessionKey.size()))
         return false;
     link.state = AuthState::Authenticated;
     link.sendCounter = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brum/ChallengeResponse.h"
+#include "brum/MessageTag.h"
 #include "multiplayer/CommsDevice.h"
 #include "multiplayer/LinkProtocol.h"
 
@@ -237,6 +238,8 @@ private:
         std::uint8_t clientNonce[linkwire::kNonceSize] = {};
         std::uint8_t serverNonce[linkwire::kNonceSize] = {};
         brum::ChallengeResponse::Digest sessionKey{};
+        // The session key set up once for the tags of every datagram.
+        brum::MessageTag tag;
         std::uint64_t since = 0;
         std::uint64_t lastHandshake = 0;
         bool handshakeSent = false;

@@ -22,11 +22,23 @@ public:
     }
     virtual ~Handle() = default;
 
-    virtual std::uint64_t GetId() const { return m_id; }
-    virtual Handlable* GetCachedObject() const { return m_object; }
-    virtual void GetUserData(std::uint32_t* serial, std::uint32_t* slot) const;
+    // Inline and not virtual: every engine call resolves a handle through
+    // these, and the confirmed-pointer path is only a few loads.
+    std::uint64_t GetId() const { return m_id; }
+    Handlable* GetCachedObject() const { return m_object; }
+    void GetUserData(std::uint32_t* serial, std::uint32_t* slot) const
+    {
+        if (serial)
+            *serial = m_serial;
+        if (slot)
+            *slot = m_slot;
+    }
     // The cache words change on lookups through a const handle.
-    virtual void SetUserData(std::uint32_t serial, std::uint32_t slot) const;
+    void SetUserData(std::uint32_t serial, std::uint32_t slot) const
+    {
+        m_serial = serial;
+        m_slot = slot;
+    }
 
     bool IsValid() const { return m_id != kInvalidId; }
     bool operator==(const Handle& other) const { return m_id == other.m_id; }

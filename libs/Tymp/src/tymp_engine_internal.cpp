@@ -23,30 +23,16 @@ namespace tymp {
 std::atomic<TympEngineInternal*> TympEngineInternal::s_tympEngineInternal{nullptr};
 
 namespace {
-// Finds an object by handle: the cached pointer while its slot's serial is the
-// one the handle saw, otherwise the main map, then the pending map (under its
+// Finds an object by handle in the main map, then the pending map (under its
 // own lock), re-confirming the handle when found.
 template <typename Obj>
-Obj* FindObject(const Handle& handle, const std::map<std::uint64_t, Obj*>& main,
-                const std::map<std::uint64_t, Obj*>& pending, RWLock& pendingLock,
-                const std::atomic<std::uint32_t>* serials)
+Obj* FindObjectById(const Handle& handle, const IdMap<Obj>& main, const IdMap<Obj>& pending, RWLock& pendingLock,
+                    const std::atomic<std::uint32_t>* serials)
 {
-    std::uint32_t serial = 0;
-    std::uint32_t slot = 0;
-    handle.GetUserData(&serial, &slot);
-    if (slot < TympEngineInternal::kSlotCount && serials[slot].load(std::memory_order_acquire) == serial) {
-        if (Handlable* cached = handle.GetCachedObject())
-            return static_cast<Obj*>(cached);
-    }
-    Obj* found = nullptr;
-    auto it = main.find(handle.GetId());
-    if (it != main.end()) {
-        found = it->second;
-    } else {
+    Obj* found = main.Find(handle.GetId());
+    if (!found) {
         pendingLock.ReadLock();
-        auto pit = pending.find(handle.GetId());
-        if (pit != pending.end())
-            found = pit->second;
+        found = pending.Find(handle.GetId());
         pendingLock.ReadUnlock();
     }
     if (!found)
@@ -56,7 +42,7 @@ Obj* FindObject(const Handle& handle, const std::map<std::uint64_t, Obj*>& main,
 }
 
 template <typename Obj, typename HandleType, typename Filter>
-std::int32_t ListObjects(const std::map<std::uint64_t, Obj*>& main, const std::map<std::uint64_t, Obj*>& pending,
+std::int32_t ListObjects(const IdMap<Obj>& main, const IdMap<Obj>& pending,
                          const std::atomic<std::uint32_t>* serials, HandleType* out, std::int32_t maximum,
                          Filter keep)
 {
@@ -326,19 +312,14 @@ void TympEngineInternal::DeleteDataSource(DataObj* data)
 
 EmitterObj* TympEngineInternal::TakeEmitter(std::uint64_t id)
 {
-    auto it = m_emitters.find(id);
-    if (it != m_emitters.end()) {
-        EmitterObj* emitter = it->second;
-        m_emitters.erase(it);
+    if (EmitterObj* emitter = m_emitters.Find(id)) {
+        m_emitters.erase(id);
         return emitter;
     }
     m_pendingEmitterLock.WriteLock();
-    EmitterObj* emitter = nullptr;
-    auto pit = m_pendingEmitters.find(id);
-    if (pit != m_pendingEmitters.end()) {
-        emitter = pit->second;
-        m_pendingEmitters.erase(pit);
-    }
+    EmitterObj* emitter = m_pendingEmitters.Find(id);
+    if (emitter)
+        m_pendingEmitters.erase(id);
     m_pendingEmitterLock.WriteUnlock();
     return emitter;
 }
@@ -369,7 +350,7 @@ void TympEngineInternal::AdmitPendingDataSources()
     m_dataLock.WriteLock();
     m_pendingDataLock.WriteLock();
     for (auto& [id, data] : m_pendingDataSources)
-        m_dataSources[id] = data;
+        m_dataSources.Set(id, data);
     m_pendingDataSources.clear();
     m_pendingDataLock.WriteUnlock();
     m_dataLock.WriteUnlock();
@@ -468,14 +449,14 @@ DecoderFactory TympEngineInternal::GetDecoderFactory(std::int32_t type) const
     return type >= 0 && type < m_decoderFactoryCount ? m_decoderFactories[type] : nullptr;
 }
 
-EmitterObj* TympEngineInternal::FindEmitter(const Handle& handle)
+EmitterObj* TympEngineInternal::FindEmitterById(const Handle& handle)
 {
-    return FindObject(handle, m_emitters, m_pendingEmitters, m_pendingEmitterLock, m_slotSerials);
+    return FindObjectById(handle, m_emitters, m_pendingEmitters, m_pendingEmitterLock, m_slotSerials);
 }
 
-DataObj* TympEngineInternal::FindDataSource(const Handle& handle)
+DataObj* TympEngineInternal::FindDataSourceById(const Handle& handle)
 {
-    return FindObject(handle, m_dataSources, m_pendingDataSources, m_pendingDataLock, m_slotSerials);
+    return FindObjectById(handle, m_dataSources, m_pendingDataSources, m_pendingDataLock, m_slotSerials);
 }
 
 std::uint32_t TympEngineInternal::NextSlot()
@@ -598,7 +579,7 @@ EmitterHandle TympEngineInternal::AddEmitter(EmitterObj* emitter, bool pending)
     EmitterHandle handle(emitter->GetId(), &s_tympEngineInternal, emitter, GetSlotSerial(slot), slot);
     RWLock& lock = pending ? m_pendingEmitterLock : m_emitterLock;
     lock.WriteLock();
-    (pending ? m_pendingEmitters : m_emitters)[emitter->GetId()] = emitter;
+    (pending ? m_pendingEmitters : m_emitters).Set(emitter->GetId(), emitter);
     lock.WriteUnlock();
     return handle;
 }
@@ -612,7 +593,7 @@ DataHandle TympEngineInternal::AddDataSource(DataObj* data, bool pending)
     DataHandle handle(data->GetId(), &s_tympEngineInternal, data, GetSlotSerial(slot), slot);
     RWLock& lock = pending ? m_pendingDataLock : m_dataLock;
     lock.WriteLock();
-    (pending ? m_pendingDataSources : m_dataSources)[data->GetId()] = data;
+    (pending ? m_pendingDataSources : m_dataSources).Set(data->GetId(), data);
     lock.WriteUnlock();
     return handle;
 }
@@ -1127,7 +1108,7 @@ void TympEngineInternal::UpdateEmitters(float dt)
     m_emitterLock.WriteLock();
     m_pendingEmitterLock.WriteLock();
     for (auto& [id, emitter] : m_pendingEmitters)
-        m_emitters[id] = emitter;
+        m_emitters.Set(id, emitter);
     m_pendingEmitters.clear();
     m_pendingEmitterLock.WriteUnlock();
     m_emitterLock.WriteUnlock();

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "tymp_data_handle.h"
+#include "tymp_data_obj.h"
 #include "tymp_decoder_interface.h"
 #include "tymp_emitter_handle.h"
+#include "tymp_emitter_obj.h"
+#include "tymp_id_map.h"
 #include "tymp_mutex.h"
 #include "tymp_random.h"
 #include "tymp_rwlock.h"
@@ -170,9 +173,34 @@ public:
     void SetDriver(DriverInterface* driver);
     DriverInterface* GetDriver() const { return m_driver; }
 
-    // The caller holds the object's lookup lock (emitter or data lock) for reading.
-    EmitterObj* FindEmitter(const Handle& handle);
-    DataObj* FindDataSource(const Handle& handle);
+    // The caller holds the object's lookup lock (emitter or data lock) for
+    // reading. Inline: a handle whose slot serial still confirms its cached
+    // pointer is answered with a few loads; any other is looked up by id.
+    EmitterObj* FindEmitter(const Handle& handle)
+    {
+        Handlable* cached = ConfirmedObject(handle);
+        return cached ? static_cast<EmitterObj*>(cached) : FindEmitterById(handle);
+    }
+    DataObj* FindDataSource(const Handle& handle)
+    {
+        Handlable* cached = ConfirmedObject(handle);
+        return cached ? static_cast<DataObj*>(cached) : FindDataSourceById(handle);
+    }
+
+    // The cached pointer of a handle while its slot's serial is the one the
+    // handle saw, else null.
+    Handlable* ConfirmedObject(const Handle& handle) const
+    {
+        std::uint32_t serial = 0;
+        std::uint32_t slot = 0;
+        handle.GetUserData(&serial, &slot);
+        if (slot >= kSlotCount || m_slotSerials[slot].load(std::memory_order_acquire) != serial)
+            return nullptr;
+        return handle.GetCachedObject();
+    }
+    // The registries' answers for a handle, which is confirmed again when found.
+    EmitterObj* FindEmitterById(const Handle& handle);
+    DataObj* FindDataSourceById(const Handle& handle);
 
     std::uint64_t NextEmitterId() { return m_nextEmitterId.fetch_add(1); }
     std::uint64_t NextDataId() { return m_nextDataId.fetch_add(1); }
@@ -267,10 +295,10 @@ private:
     std::int32_t m_streamFactoryCount = 0;
     std::int32_t m_decoderFactoryCount = 0;
 
-    std::map<std::uint64_t, EmitterObj*> m_emitters;
-    std::map<std::uint64_t, EmitterObj*> m_pendingEmitters;
-    std::map<std::uint64_t, DataObj*> m_dataSources;
-    std::map<std::uint64_t, DataObj*> m_pendingDataSources;
+    IdMap<EmitterObj> m_emitters;
+    IdMap<EmitterObj> m_pendingEmitters;
+    IdMap<DataObj> m_dataSources;
+    IdMap<DataObj> m_pendingDataSources;
     std::deque<DataObj*> m_dataQueue;
 
     std::atomic<std::uint64_t> m_nextEmitterId{1};

@@ -3,21 +3,16 @@
 #include "tymp_utils.h"
 
 namespace tymp {
-void RWLock::ReadLock()
+void RWLock::WaitToRead()
 {
-    // Enter, and step back out to wait while a writer is inside: a writer
-    // only enters from a word with no reader, so it never sees this one.
-    while (static_cast<std::uint32_t>(m_state.fetch_add(kReader, std::memory_order_acquire)) != 0) {
+    // Step back out and wait while a writer is inside: a writer only enters
+    // from a word with no reader, so it never sees this one.
+    do {
         m_state.fetch_sub(kReader, std::memory_order_relaxed);
         do {
             SleepMs(1);
         } while (static_cast<std::uint32_t>(m_state.load(std::memory_order_relaxed)) != 0);
-    }
-}
-
-void RWLock::ReadUnlock()
-{
-    m_state.fetch_sub(kReader, std::memory_order_release);
+    } while (static_cast<std::uint32_t>(m_state.fetch_add(kReader, std::memory_order_acquire)) != 0);
 }
 
 void RWLock::WriteLock()

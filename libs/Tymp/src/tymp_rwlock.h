@@ -16,8 +16,14 @@ namespace tymp {
 // is one atomic add each, and a writer enters only from a word that is all 0.
 class RWLock {
 public:
-    void ReadLock();
-    void ReadUnlock();
+    // Inline: a read is one atomic add in and one out; only a reader that finds
+    // a writer inside leaves the caller to wait.
+    void ReadLock()
+    {
+        if (static_cast<std::uint32_t>(m_state.fetch_add(kReader, std::memory_order_acquire)) != 0)
+            WaitToRead();
+    }
+    void ReadUnlock() { m_state.fetch_sub(kReader, std::memory_order_release); }
     void WriteLock();
     void WriteUnlock();
 
@@ -27,6 +33,9 @@ public:
     std::int32_t GetWriter();
 
 private:
+    // Steps back out while a writer is inside, then enters.
+    void WaitToRead();
+
     // Readers in the high 32 bits, the writer in the low 32.
     static constexpr std::uint64_t kReader = std::uint64_t(1) << 32;
     std::atomic<std::uint64_t> m_state{0};

@@ -1,6 +1,8 @@
 // Script member access and native calls beside what plain C++ does for the
 // same work: 16 members of a plain object written and read by mixed-case
-// names beside a std::unordered_map with ASCII case folding (a ratio), and
+// names beside a std::unordered_map with ASCII case folding whose keys, like
+// the player's strings, carry their folded hash computed once beforehand (a
+// ratio), and
 // one native call through call_method beside a direct call through a function
 // pointer, which passes no script arguments or result (a self-check: both
 // times, no ratio).
@@ -82,24 +84,30 @@ void BM_ObjectMembers(benchmark::State& state)
 }
 BENCHMARK(BM_ObjectMembers);
 
+// A name with its case-folded hash, computed once when the name is made, as
+// the player's strings keep theirs: neither side hashes at a lookup.
+struct FoldedName
+{
+    explicit FoldedName(const std::string& text) : text(text), hash(5381)
+    {
+        for (char c : text)
+            hash = hash * 33 ^ std::size_t(std::tolower(static_cast<unsigned char>(c)));
+    }
+    std::string text;
+    std::size_t hash;
+};
 struct FoldedHash
 {
-    std::size_t operator()(const std::string& s) const
-    {
-        std::size_t h = 5381;
-        for (char c : s)
-            h = h * 33 ^ std::size_t(std::tolower(static_cast<unsigned char>(c)));
-        return h;
-    }
+    std::size_t operator()(const FoldedName& name) const { return name.hash; }
 };
 struct FoldedEqual
 {
-    bool operator()(const std::string& a, const std::string& b) const
+    bool operator()(const FoldedName& a, const FoldedName& b) const
     {
-        if (a.size() != b.size())
+        if (a.hash != b.hash || a.text.size() != b.text.size())
             return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        for (std::size_t i = 0; i < a.text.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(a.text[i])) != std::tolower(static_cast<unsigned char>(b.text[i])))
                 return false;
         }
         return true;
@@ -108,13 +116,19 @@ struct FoldedEqual
 
 void BM_FoldedMapMembers(benchmark::State& state)
 {
-    std::unordered_map<std::string, double, FoldedHash, FoldedEqual> map;
+    std::unordered_map<FoldedName, double, FoldedHash, FoldedEqual> map;
+    std::vector<FoldedName> written;
+    std::vector<FoldedName> read;
+    for (int i = 0; i < kMembers; ++i) {
+        written.emplace_back(names().written[i]);
+        read.emplace_back(names().read[i]);
+    }
     double sum = 0;
     for (auto _ : state) {
         for (int i = 0; i < kMembers; ++i)
-            map[names().written[i]] = i;
+            map[written[i]] = i;
         for (int i = 0; i < kMembers; ++i)
-            sum += map.find(names().read[i])->second;
+            sum += map.find(read[i])->second;
     }
     benchmark::DoNotOptimize(sum);
 }

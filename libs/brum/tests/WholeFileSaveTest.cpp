@@ -122,11 +122,11 @@ TEST_F(WholeFileSaveTest, EverySaveKeepsTheOldFileWhenTheDiskFails)
     }
 }
 
-int gStepsLeft = 0;
+int gSaveStepsLeft = 0;
 
-bool KillingHook(ReplaceStep, void*)
+bool KillingSaveHook(ReplaceStep, void*)
 {
-    if (gStepsLeft-- == 0)
+    if (gSaveStepsLeft-- == 0)
         ::raise(SIGKILL);
     return true;
 }
@@ -146,8 +146,8 @@ TEST_F(WholeFileSaveTest, PropertiesKilledDuringASaveAreOldOrNew)
         if (child == 0) {
             brum::PropertyMap map;
             map.Load();
-            gStepsLeft = step;
-            brum::SetReplaceHook(KillingHook, nullptr);
+            gSaveStepsLeft = step;
+            brum::SetReplaceHook(KillingSaveHook, nullptr);
             map.SetProperty("name", std::string(1000, 'n'), true);
             ::_exit(0);
         }

@@ -10,7 +10,8 @@ namespace brum {
 // The one place where links that authenticate their peers with a shared
 // secret get their cryptography (OpenSSL's libcrypto): random challenges,
 // HMAC-SHA-256 answers and message tags, and constant-time comparison. The
-// remote controller and the multiplayer link both use it. A secret never
+// remote controller and the multiplayer link both use it; MessageTag beside
+// it keys one HMAC for the many datagrams of a link. A secret never
 // goes into an answer in the clear: only HMACs under it leave a side.
 class ChallengeResponse
 {
