@@ -174,8 +174,10 @@ void PlainPelletLoop(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("Combat/FireWeapon_8_pellets_5_targets", PelletShot, "Combat/pellet_damage_loop", nullptr,
-                           benchmark::kMicrosecond);
+    // The plain loop does only the pellets' damage arithmetic, none of the
+    // shot's ray casts, events and records: a reference, not a peer.
+    benchsupport::RegisterCheck("Combat/FireWeapon_8_pellets_5_targets", PelletShot, "Combat/pellet_damage_loop",
+                                nullptr, benchmark::kMicrosecond);
     benchsupport::Register("Combat/pellet_damage_loop", PlainPelletLoop, "", nullptr, benchmark::kMicrosecond);
     benchsupport::RegisterCheck("Combat/ApplyAreaDamage_64", AreaDamage, "Combat/falloff_loop_64", nullptr,
                                 benchmark::kMicrosecond);

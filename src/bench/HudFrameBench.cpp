@@ -160,8 +160,10 @@ void EngineFrame(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchsupport::Register("HudFrame/Update_Draw_60_controls_steady", HudFrame,
-                           "HudFrame/HUDEngine_Update_UpdateVisual_60_controls", nullptr, benchmark::kMicrosecond);
+    // The engine's update and visual pass are part of the HUD frame's own
+    // work: a reference for scale, not a peer.
+    benchsupport::RegisterCheck("HudFrame/Update_Draw_60_controls_steady", HudFrame,
+                                "HudFrame/HUDEngine_Update_UpdateVisual_60_controls", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("HudFrame/HUDEngine_Update_UpdateVisual_60_controls", EngineFrame, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

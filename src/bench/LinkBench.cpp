@@ -88,7 +88,8 @@ void PlainRing(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterLabelled("Link/reliable_64B_tagged", TaggedLink,
-                                   "peer=Link/reliable_64B_untagged;check=Link/plain_ring_copy_64B", nullptr,
+                                   // The untagged link is the same link without the tag's work.
+                                   "check=Link/reliable_64B_untagged,Link/plain_ring_copy_64B", nullptr,
                                    benchmark::kNanosecond);
     benchsupport::RegisterCheck("Link/reliable_64B_untagged", UntaggedLink, "Link/plain_ring_copy_64B", nullptr,
                                 benchmark::kNanosecond);

@@ -1,13 +1,17 @@
-// One frame of the outpost as the program plays it: `arkwarden outpost.lvl`
+// One frame of a level as the program plays it: `arkwarden <level>.lvl`
 // started headless on the data folder the build made, drawing through the
-// OpenGL ES 2.0 driver on Mesa's off-screen surface. Once play has settled,
-// with the player in the hall looking through the doorway into the
-// corridor, each case runs whole frames: the game's update at
-// a fixed 33 ms, then its drawing (the level scene, the HUD movie) submitted
+// OpenGL ES 2.0 driver on Mesa's off-screen surface. The level is the
+// outpost (six rooms; the player in the hall looking through the doorway
+// into the corridor) or, built with ARKWARDEN_BENCH_LEVEL_WARREN, the warren
+// (50 rooms in a grid; the player in a corner room looking across it). Once
+// play has settled, each case runs whole frames: the game's update at a
+// fixed 33 ms, then its drawing (the level scene, the HUD movie) submitted
 // to the driver, and glFinish, so that no frame's drawing runs on into the
 // next one's time. The portal-culled frame is printed beside the same frame
 // with portal culling off (every room registered) as a ratio; each case
-// counts the rooms it registered.
+// counts the rooms it registered and the 3D draw calls of its last frame.
+// The level scene's own part (cull, register, submit: RenderFrame) is also
+// timed alone, both ways, beside each other as a ratio.
 
 #include "EGLTestContext.h"
 #include "RegisterCase.h"
@@ -21,6 +25,7 @@
 #include "shell/Gameplay.h"
 #include "shell/iFPS.h"
 #include "world/World.h"
+#include "zanith/video/IVideoDriver.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -36,18 +41,37 @@ namespace {
 using zanith::core::vector3df;
 
 constexpr std::int32_t kStepMs = 33;
+// Submissions of the level scene a run of the cull-and-submit cases times.
+constexpr std::int32_t kSubmissions = 40;
 constexpr std::int32_t kGameplayState = 2;
 // Frames of play before the player is placed, and before the cases run.
 constexpr std::int32_t kSettleFrames = 30;
 // A start that never reaches play ends after this many frames.
 constexpr std::int32_t kFrameLimit = 1800;
+#ifdef ARKWARDEN_BENCH_LEVEL_WARREN
+const char* const kLevel = "warren.lvl";
+const char* const kCulledCase = "WarrenFrame/portal_culled";
+const char* const kAllRoomsCase = "WarrenFrame/all_rooms";
+const char* const kCulledSubmitCase = "WarrenFrame/cull_and_submit_portal_culled";
+const char* const kAllRoomsSubmitCase = "WarrenFrame/cull_and_submit_all_rooms";
+// In the south-west corner room, looking north-east across the grid: a few
+// rooms are seen through the doorways, most lie behind walls.
+const vector3df kPlace(250.0f, 0.0f, 250.0f);
+const float kYaw = std::atan2(600.0f, -400.0f);
+#else
+const char* const kLevel = "outpost.lvl";
+const char* const kCulledCase = "OutpostFrame/portal_culled";
+const char* const kAllRoomsCase = "OutpostFrame/all_rooms";
+const char* const kCulledSubmitCase = "OutpostFrame/cull_and_submit_portal_culled";
+const char* const kAllRoomsSubmitCase = "OutpostFrame/cull_and_submit_all_rooms";
 // In the hall's south-west part, looking at the doorway to the corridor
 // (the view goes along the yaw's sine and minus its cosine on the ground): the
 // corridor is seen through it, and the store's guard, whose
 // line of sight the hall's wall beside the doorway cuts, does not see the
 // player, so that every frame shows the same quiet level.
-const vector3df kInTheHall(300.0f, 0.0f, 150.0f);
-const float kTowardsTheDoorway = std::atan2(700.0f, -350.0f);
+const vector3df kPlace(300.0f, 0.0f, 150.0f);
+const float kYaw = std::atan2(700.0f, -350.0f);
+#endif
 
 int s_benchArgc = 0;
 char** s_benchArgv = nullptr;
@@ -74,7 +98,7 @@ struct OutpostGame : iFPS
         Character* player = Player();
         if (!player || GetCurrentStateType() != kGameplayState) {
             if (++frames == kFrameLimit) {
-                s_skip = "the outpost never reached play";
+                s_skip = std::string(kLevel) + " never reached play";
                 RunCases();
             }
             return;
@@ -84,13 +108,13 @@ struct OutpostGame : iFPS
             if (GameSettings* settings = GameSettings::GetInstance())
                 settings->aimAssist = false;
         if (playFrames == kSettleFrames) {
-            player->SetPosition(kInTheHall);
-            player->SetRotation(vector3df(0.0f, kTowardsTheDoorway, 0.0f));
+            player->SetPosition(kPlace);
+            player->SetRotation(vector3df(0.0f, kYaw, 0.0f));
         } else if (playFrames > kSettleFrames && playFrames < kSettleFrames + 5) {
             // The camera's room follows the camera only through portals; a
             // placed camera starts in the room it is placed in.
             if (CustomSceneManager* scene = CustomSceneManager::s_instance)
-                scene->SetCurrentRoom(scene->GetRoomAt(kInTheHall + vector3df(0.0f, 100.0f, 0.0f)));
+                scene->SetCurrentRoom(scene->GetRoomAt(kPlace + vector3df(0.0f, 100.0f, 0.0f)));
         } else if (playFrames == kSettleFrames + 5) {
             RunCases();
         }
@@ -125,14 +149,49 @@ void OutpostFrame(benchmark::State& state, bool allRooms)
     for (auto _ : state)
         game->Frame();
     state.counters["rooms"] = static_cast<double>(scene->m_visibleRooms.size());
+    if (zanith::video::IVideoDriver* driver = scene->getVideoDriver())
+        state.counters["draws"] = static_cast<double>(driver->FrameCounters[1]);
     scene->SetRegisterAllRooms(false);
     // A fight would make the frames unlike one another.
     if (!player || player != Player() || player->health != health)
         state.SkipWithError("the player was hit or left play: the frames were not alike");
 }
 
+// The level scene's own part of the frame: its culling, registration and
+// submission to the driver (RenderFrame), timed without the rasteriser's
+// work, which glFinish does outside the time. Counts the rooms and the 3D
+// draw calls and triangles one submission sends.
+void CullAndSubmit(benchmark::State& state, bool allRooms)
+{
+    CustomSceneManager* scene = CustomSceneManager::s_instance;
+    zanith::video::IVideoDriver* driver = scene ? scene->getVideoDriver() : nullptr;
+    if (!s_skip.empty() || !OutpostGame::s_running || !driver) {
+        state.SkipWithError(s_skip.empty() ? "no level scene" : s_skip.c_str());
+        return;
+    }
+    scene->SetRegisterAllRooms(allRooms);
+    std::uint32_t draws = 0;
+    std::uint32_t triangles = 0;
+    for (auto _ : state) {
+        const std::uint32_t drawsBefore = driver->FrameCounters[1];
+        const std::uint32_t trianglesBefore = driver->FrameCounters[0];
+        scene->RenderFrame(nullptr);
+        draws = driver->FrameCounters[1] - drawsBefore;
+        triangles = driver->FrameCounters[0] - trianglesBefore;
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    state.counters["rooms"] = static_cast<double>(scene->m_visibleRooms.size());
+    state.counters["draws"] = static_cast<double>(draws);
+    state.counters["triangles"] = static_cast<double>(triangles);
+    scene->SetRegisterAllRooms(false);
+}
+
 void PortalCulled(benchmark::State& state) { OutpostFrame(state, false); }
 void AllRooms(benchmark::State& state) { OutpostFrame(state, true); }
+void CulledSubmit(benchmark::State& state) { CullAndSubmit(state, false); }
+void AllRoomsSubmit(benchmark::State& state) { CullAndSubmit(state, true); }
 
 brum::App* CreateGame(int argc, char** argv)
 {
@@ -146,9 +205,21 @@ brum::App* CreateGame(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    benchsupport::Register("OutpostFrame/portal_culled", PortalCulled, "OutpostFrame/all_rooms", nullptr,
-                           benchmark::kMillisecond);
-    benchsupport::Register("OutpostFrame/all_rooms", AllRooms, "", nullptr, benchmark::kMillisecond);
+    benchsupport::Register(kCulledCase, PortalCulled, kAllRoomsCase, nullptr, benchmark::kMillisecond);
+    benchsupport::Register(kAllRoomsCase, AllRooms, "", nullptr, benchmark::kMillisecond);
+    // A fixed count of submissions: the rasteriser's work between them is
+    // outside the time, and a count set by the timed part alone would run it
+    // for minutes.
+    const std::string submitPeer = std::string("peer=") + kAllRoomsSubmitCase;
+    benchmark::RegisterBenchmark(kCulledSubmitCase, [submitPeer](benchmark::State& state) {
+        CulledSubmit(state);
+        state.SetLabel(submitPeer);
+    })->Iterations(kSubmissions)->Repetitions(benchsupport::kRepetitions)->DisplayAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(kAllRoomsSubmitCase, AllRoomsSubmit)
+        ->Iterations(kSubmissions)
+        ->Repetitions(benchsupport::kRepetitions)
+        ->DisplayAggregatesOnly(true)
+        ->Unit(benchmark::kMicrosecond);
     s_benchArgc = argc;
     s_benchArgv = argv;
 
@@ -176,7 +247,7 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", root.c_str(), 1);
     setenv("TMPDIR", root.c_str(), 1);
     setenv("ARKWARDEN_DATA", ARKWARDEN_DATA_DIR, 1);
-    std::vector<std::string> words = {"arkwarden", "outpost.lvl"};
+    std::vector<std::string> words = {"arkwarden", kLevel};
     std::vector<char*> args;
     for (std::string& word : words)
         args.push_back(word.data());

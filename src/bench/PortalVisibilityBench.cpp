@@ -3,7 +3,10 @@
 // every portal of the room behind it except the way back), the camera in a
 // corner room looking across the grid, each room's node counting its
 // registrations instead of drawing; beside a brute-force pass that tests
-// every room's box against the six planes of the camera's full view.
+// every room's box against the six planes of the camera's full view. The
+// two give different answers (the walk reaches the rooms seen through the
+// doorways, the boxes every room inside the view), so the pass is a
+// self-check beside it, printed without a ratio; both count their rooms.
 
 #include <benchmark/benchmark.h>
 
@@ -130,7 +133,7 @@ bool OutsideView(const zanith::scene::SViewFrustum& view, const aabbox3df& box)
 void BM_UpdatePortalVisibility(benchmark::State& state)
 {
     Grid grid;
-    state.SetLabel("peer=BM_BruteForceRoomBoxes");
+    state.SetLabel("check=BM_BruteForceRoomBoxes");
     for (auto _ : state) {
         grid.kit.scene.UpdatePortalVisibility(nullptr);
         benchmark::DoNotOptimize(grid.kit.scene.m_visibleRooms.data());
@@ -145,6 +148,7 @@ void BM_BruteForceRoomBoxes(benchmark::State& state)
 {
     Grid grid;
     const zanith::scene::SViewFrustum& view = grid.kit.scene.getActiveCamera()->getViewFrustum();
+    std::size_t rooms = 0;
     for (auto _ : state) {
         std::size_t seen = 0;
         for (SceneRoom* room : grid.rooms)
@@ -153,7 +157,9 @@ void BM_BruteForceRoomBoxes(benchmark::State& state)
                 ++seen;
             }
         benchmark::DoNotOptimize(seen);
+        rooms = seen;
     }
+    state.counters["rooms"] = static_cast<double>(rooms);
     state.counters["registrations"] =
         benchmark::Counter(static_cast<double>(grid.registrations), benchmark::Counter::kAvgIterations);
 }

@@ -213,8 +213,10 @@ void RegisterCase(const std::string& kind)
     const std::string tagged = base + "_wlan";
     const std::string untagged = base + "_wlan_untagged";
     const std::string enet = base + "_enet";
-    benchsupport::Register(tagged.c_str(), WlanTagged<Size, Reliable>, enet + "," + untagged, nullptr,
-                           benchmark::kMicrosecond);
+    // ENet is the peer; the same link without the tag is our own path less
+    // the tag's work, shown beside it without a ratio.
+    benchsupport::RegisterLabelled(tagged.c_str(), WlanTagged<Size, Reliable>, "peer=" + enet + ";check=" + untagged,
+                                   nullptr, benchmark::kMicrosecond);
     benchsupport::Register(untagged.c_str(), WlanUntagged<Size, Reliable>, enet, nullptr, benchmark::kMicrosecond);
     benchsupport::Register(enet.c_str(), Enet<Size, Reliable>, "", nullptr, benchmark::kMicrosecond);
 }

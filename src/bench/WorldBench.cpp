@@ -152,11 +152,13 @@ const bool kRegistered = [] {
                                 benchmark::kMicrosecond);
     benchsupport::Register("World/SeatTransforms_direct_32", SeatTransformsDirectly, "", nullptr,
                            benchmark::kMicrosecond);
-    benchsupport::Register("World/CastRay_cached_10000", CastsCached, "World/CastRay_uncached_10000", nullptr,
-                           benchmark::kMicrosecond);
+    // Cached beside uncached is our own path against itself: what the cache
+    // saves, shown without a ratio.
+    benchsupport::RegisterCheck("World/CastRay_cached_10000", CastsCached, "World/CastRay_uncached_10000", nullptr,
+                                benchmark::kMicrosecond);
     benchsupport::Register("World/CastRay_uncached_10000", CastsUncached, "", nullptr, benchmark::kMicrosecond);
-    benchsupport::Register("World/GetFreeObjectOfMetatype_cached_5000", FreeObjectCached,
-                           "World/GetFreeObjectOfMetatype_uncached_5000", nullptr, benchmark::kMicrosecond);
+    benchsupport::RegisterCheck("World/GetFreeObjectOfMetatype_cached_5000", FreeObjectCached,
+                                "World/GetFreeObjectOfMetatype_uncached_5000", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("World/GetFreeObjectOfMetatype_uncached_5000", FreeObjectUncached, "", nullptr,
                            benchmark::kMicrosecond);
     return true;

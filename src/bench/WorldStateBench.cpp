@@ -135,7 +135,8 @@ void CopyBytes(benchmark::State& state)
 
 const bool kRegistered = [] {
     benchsupport::RegisterLabelled("WorldState/encode_decode_12_players_64_objects", EncodeAndDecode,
-                                   "peer=WorldState/copy_bytes;limit=50ms", nullptr, benchmark::kMicrosecond);
+                                   // A copy of the bytes writes and reads no record: a reference.
+                                   "check=WorldState/copy_bytes;limit=50ms", nullptr, benchmark::kMicrosecond);
     benchsupport::Register("WorldState/copy_bytes", CopyBytes, "", nullptr, benchmark::kMicrosecond);
     return true;
 }();

@@ -245,20 +245,24 @@ void CustomSceneManager::DrawRenderList(std::uint32_t pass, std::vector<Entry>& 
     m_nextEntry = cursorOf(list[0]);
 
     bool previousNotSame = true;
+    // Each entry is asked once whether it can batch: as the next entry, the
+    // answer carried to its own turn.
+    bool nextCanBatch = count > 0 && list[0].node && CanBatchDraw(list[0].node, list[0].renderData);
     for (std::size_t i = 0; i < count; ++i) {
         const bool batchingWasOn = driver && (driver->getFeatures() & batching);
         const boost::intrusive_ptr<CMaterial> material(MaterialOf(list[i]));
         m_currentEntry = m_nextEntry;
         m_nextEntry = cursorOf(list[i + 1]);
+        const Entry& next = list[i + 1];
+        const bool canBatch = nextCanBatch;
+        nextCanBatch = next.node && CanBatchDraw(next.node, next.renderData);
         ISceneNode* node = m_currentEntry.node;
         if (!node)
             continue;
         const std::uint32_t part = m_currentEntry.renderData;
 
-        const Entry& next = list[i + 1];
         CMaterial* nextMaterial = MaterialOf(next);
-        const bool canBatch = CanBatchDraw(node, part);
-        const bool sameAsNext = canBatch && next.node && CanBatchDraw(next.node, next.renderData) && material &&
+        const bool sameAsNext = canBatch && nextCanBatch && material &&
                                 nextMaterial &&
                                 (material.get() == nextMaterial ||
                                  GetMaterialStateKey(material.get()) == GetMaterialStateKey(nextMaterial));

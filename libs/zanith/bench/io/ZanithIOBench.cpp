@@ -621,6 +621,7 @@ void AttributesFilePugiDurable(benchmark::State& state)
 
 
 using benchsupport::Register;
+using benchsupport::RegisterCheck;
 
 } // namespace
 
@@ -656,7 +657,8 @@ int main(int argc, char** argv)
                                 benchmark::kMillisecond);
     Register("XML/create_wide_reader_20MiB/reference_one_conversion", XMLWideConversion, "", nullptr,
              benchmark::kMillisecond);
-    Register("Attributes/find_by_name_per_lookup/ours", FindIn10000, "Attributes/find_by_name_per_lookup/limit_same_in_set_of_1000", nullptr, benchmark::kMicrosecond);
+    // The same lookups in a set a tenth the size: our own path against itself.
+    RegisterCheck("Attributes/find_by_name_per_lookup/ours", FindIn10000, "Attributes/find_by_name_per_lookup/limit_same_in_set_of_1000", nullptr, benchmark::kMicrosecond);
     Register("Attributes/find_by_name_per_lookup/limit_same_in_set_of_1000", FindIn1000, "", nullptr, benchmark::kMicrosecond);
     Register("Attributes/write_read_10000_in_memory/ours", AttributesMemoryOurs, "Attributes/write_read_10000_in_memory/peer_pugixml", nullptr, benchmark::kMillisecond);
     Register("Attributes/write_read_10000_in_memory/peer_pugixml", AttributesMemoryPugi, "", nullptr, benchmark::kMillisecond);

@@ -210,8 +210,9 @@ public:
     std::uint8_t suspended3D = 1;
     std::int32_t stageWidth = 0;
     std::int32_t stageHeight = 0;
-    // x-min, x-max, y-min, y-max.
-    float clipRect[4] = {};
+    // x-min, x-max, y-min, y-max. Until a host sets one, nothing is culled:
+    // a handler that is only given its frame (beginDisplay) draws all of it.
+    float clipRect[4] = {-3.4028235e38f, 3.4028235e38f, -3.4028235e38f, 3.4028235e38f};
     Root* currentRoot = nullptr;
 
     // Non-null while drawing goes into a bitmap instead of the screen.

@@ -33,18 +33,35 @@ protected:
         EngineHandlerTest::TearDown();
     }
 
-    // The shape drawn in one frame of the whole pbuffer on black.
-    void drawFrame()
+    // The shape drawn in one frame of the whole pbuffer on black; without
+    // setClip, the frame is drawn as a host that only begins and ends the
+    // display draws it.
+    void drawFrame(bool setClip = true)
     {
         clear(0xFF000000u);
         begin();
-        vantle::Rect frame;
-        frame.xMax = float(kWidth);
-        frame.yMax = float(kHeight);
-        handler->resetClipRects(frame);
+        if (setClip) {
+            vantle::Rect frame;
+            frame.xMax = float(kWidth);
+            frame.yMax = float(kHeight);
+            handler->resetClipRects(frame);
+        }
         shape->displayWithStyles(vantle::Matrix::identity, vantle::CxForm::identity, 1.0f, shape->getFillStyles(),
             shape->getLineStyles());
         handler->endDisplay();
+    }
+
+    // Pixels of the pbuffer that are not black.
+    int litPixels()
+    {
+        const boost::intrusive_ptr<zanith::video::CImage> image = driver->readPixels(zanith::core::recti(0, 0, 0, 0));
+        if (!image)
+            return -1;
+        const auto* bytes = static_cast<const std::uint8_t*>(image->getData());
+        int lit = 0;
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            lit += (bytes[4 * i] | bytes[4 * i + 1] | bytes[4 * i + 2]) != 0;
+        return lit;
     }
 
     vantle::SmartPtr<vantle::Player> player{new vantle::Player()};
@@ -108,6 +125,34 @@ TEST_F(EngineShapeDrawingTest, StrokedSquareShowsItsOutline)
     // Inside and outside stay black.
     for (const auto& at : {std::make_pair(31, 31), std::make_pair(24, 24), std::make_pair(8, 8), std::make_pair(56, 56)})
         EXPECT_TRUE(near(probe(at.first, at.second), 0, 0, 0)) << at.first << "," << at.second;
+}
+
+TEST_F(EngineShapeDrawingTest, ShapesAnywhereInTheFrameDrawWithoutAClipOfTheHost)
+{
+    // A 20-pixel square at the frame's corner, half outside it, and moved
+    // inwards: a handler given no clip by its host culls nothing, so each
+    // lights the pixels of its part inside the frame, as the same frame does
+    // when the host clips to the whole frame.
+    const struct
+    {
+        float x, y;
+        int lit;
+    } cases[] = {{0, 0, 400}, {-10, -10, 100}, {22, 22, 400}, {40, 30, 400}, {54, 50, 140}};
+    draw.fill();
+    shape->getFillStyles()[0].color = vantle::RGBA{255, 0, 0, 255};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "square at " << c.x << "," << c.y);
+        shape->getPaths().resize(0);
+        shape->clearMeshes();
+        draw.square(20.0f * c.x, 20.0f * c.y, 400, 0, 1);
+        // A handler fresh from its making, its host having set no clip yet.
+        makeHandler();
+        vantle::s_render_handler = handler.get();
+        drawFrame(false);
+        EXPECT_EQ(litPixels(), c.lit);
+        drawFrame(true);
+        EXPECT_EQ(litPixels(), c.lit);
+    }
 }
 
 } // namespace

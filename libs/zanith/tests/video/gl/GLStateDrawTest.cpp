@@ -352,6 +352,75 @@ TEST_F(GLStateDrawTest, AttributeBindingDefaultsAndArrayMask)
     EXPECT_EQ(probe(10, 50), 0xFF0000FFu);
 }
 
+// A program keeps its uniforms and GL keeps each attribute's array: a draw
+// whose values GL already holds sends none of them again, while every change,
+// a new link, a new buffer and a restore of GL's state still reach the pixels.
+TEST_F(GLStateDrawTest, DrawsSendOnlyTheUniformsAndAttributesGLDoesNotHold)
+{
+    makeMaterial();
+    driver->setMaterial(material, nullptr);
+    boost::intrusive_ptr<CVertexStreams> s = streamsOf(square(0.5f, 255, 255, 255), EBU_STATIC);
+    const CPrimitiveStream p = arrays(0, 4, EPT_QUADS);
+    // The calls from the last gl->clear() on are what the change and the
+    // draw sent.
+    const auto drawOn = [&](std::uint32_t background) {
+        clearTo(background);
+        driver->drawPrimitives(*s, p);
+        return probe(32, 32);
+    };
+    const auto sent = [&](const char* call) { return gl->starting(call).size(); };
+
+    EXPECT_EQ(drawOn(0xFF000000u), 0xFFFFFFFFu);
+    gl->clear();
+    EXPECT_EQ(drawOn(0xFF000000u), 0xFFFFFFFFu);
+    EXPECT_EQ(sent("uniform4fv"), 0u);
+    EXPECT_EQ(sent("uniformMatrix4fv"), 0u);
+    EXPECT_EQ(sent("vertexAttribPointer"), 0u);
+
+    // A new colour and a new world matrix are sent, once.
+    gl->clear();
+    setColor(0, 0, 1, 1);
+    driver->setMaterial(material, nullptr);
+    core::CMatrix4 moved;
+    moved.setTranslation(core::vector3df(0.25f, 0, 0));
+    driver->setTransform(ETS_WORLD, moved);
+    EXPECT_EQ(drawOn(0xFF000000u), 0xFFFF0000u);
+    EXPECT_EQ(sent("uniform4fv"), 1u);
+    EXPECT_EQ(sent("uniformMatrix4fv"), 1u);
+    EXPECT_EQ(probe(12, 32), 0xFF000000u);
+    driver->setTransform(ETS_WORLD, core::CMatrix4());
+
+    // Linking again resets the program's uniforms: the colour is sent again.
+    ASSERT_TRUE(shader->relink());
+    gl->clear();
+    EXPECT_EQ(drawOn(0xFF000000u), 0xFFFF0000u);
+    EXPECT_EQ(sent("uniform4fv"), 1u);
+
+    // The buffer deleted and another one made (its name may be the old one's):
+    // the attributes point at the new one.
+    s.reset();
+    vertexBuffer.reset();
+    test::drainGraphicsQueue();
+    setColor(1, 1, 1, 1);
+    driver->setMaterial(material, nullptr);
+    s = streamsOf(square(0.5f, 255, 0, 0), EBU_STATIC);
+    gl->clear();
+    EXPECT_EQ(drawOn(0xFF000000u), 0xFF0000FFu);
+    EXPECT_GE(sent("vertexAttribPointer"), 1u);
+
+    // After GL's state is restored nothing kept is trusted.
+    gl->clear();
+    driver->restoreStates();
+    EXPECT_EQ(drawOn(0xFF000000u), 0xFF0000FFu);
+    EXPECT_GE(sent("vertexAttribPointer"), 1u);
+    EXPECT_EQ(sent("uniform4fv"), 1u);
+    EXPECT_EQ(sent("uniformMatrix4fv"), 1u);
+    // GL buffers go while the driver is still there.
+    s.reset();
+    vertexBuffer.reset();
+    test::drainGraphicsQueue();
+}
+
 TEST_F(GLStateDrawTest, PolygonModesAndQuadEmulation)
 {
     makeMaterial();

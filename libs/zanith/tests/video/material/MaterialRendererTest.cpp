@@ -212,7 +212,7 @@ TEST_F(MaterialRendererTest, TechniqueKeyHashesPassZeroStates)
     }
 }
 
-TEST_F(MaterialRendererTest, SinglePassKeysAreCachedAndMultiPassKeysRecomputed)
+TEST_F(MaterialRendererTest, KeysAreCachedUntilPassZeroChanges)
 {
     auto renderer = buildRenderer(driver.get(), "r", {},
                                   {{"one", {{shader(1, {}, 0), {}}}}, {"two", {{shader(2, {}, 0), {}}, {shader(3, {}, 0), {}}}}});
@@ -222,14 +222,17 @@ TEST_F(MaterialRendererTest, SinglePassKeysAreCachedAndMultiPassKeysRecomputed)
     EXPECT_EQ(one >> 16, 1u);
     EXPECT_EQ(two >> 16, 2u);
 
-    // Blocks changed behind the renderer's back: only the two-pass key notices.
+    // Blocks changed behind the renderer's back: neither key is rebuilt, one
+    // technique of one pass or of two alike (a key is hashed once per change,
+    // not at every ask).
     SRenderPass* first[2] = {renderer->getTechnique(0)->Passes, renderer->getTechnique(1)->Passes};
     for (SRenderPass* pass : first)
         pass->RenderStates.LineWidth = 3.0f;
     EXPECT_EQ(renderer->getTechniqueKey(0), one);
-    EXPECT_NE(renderer->getTechniqueKey(1), two);
+    EXPECT_EQ(renderer->getTechniqueKey(1), two);
 
-    // An equal block leaves both flags alone; another one sets them.
+    // An equal block leaves both flags alone; another one sets them and the
+    // key follows it, for either technique.
     first[0]->FirstMark = 0;
     renderer->setRenderState(0, 0, first[0]->RenderStates);
     EXPECT_EQ(first[0]->FirstMark, 0);
@@ -240,6 +243,13 @@ TEST_F(MaterialRendererTest, SinglePassKeysAreCachedAndMultiPassKeysRecomputed)
     EXPECT_EQ(first[0]->FirstMark, 1);
     EXPECT_EQ(first[0]->RenderStateHashMark, 1);
     EXPECT_NE(renderer->getTechniqueKey(0), one);
+    renderer->setRenderState(1, 0, other);
+    EXPECT_NE(renderer->getTechniqueKey(1), two);
+    // The second pass's block is not part of the key.
+    const std::uint32_t changed = renderer->getTechniqueKey(1);
+    other.PointSize = 4.0f;
+    renderer->setRenderState(1, 1, other);
+    EXPECT_EQ(renderer->getTechniqueKey(1), changed);
 }
 
 TEST_F(MaterialRendererTest, RefusesWhatItCannotHold)

@@ -308,6 +308,12 @@ public:
     // Points the program's attributes at the streams (constant defaults where
     // the map names none) and enables exactly the arrays used.
     void setVertexAttributes(IShader* shader, CVertexStreams& streams, const SAttributeStreamMap& map);
+    // GL's attribute state may have changed behind the driver: the next draw
+    // sends every attribute again.
+    void forgetVertexAttributes();
+    // Called where buffer names are deleted (which unbinds them from the
+    // attributes that read them): every driver sends its attributes again.
+    static void noteBuffersDeleted();
 
     boost::intrusive_ptr<CImage> readPixels(const core::recti& rectangle) override;
     bool begin2D() override;
@@ -362,6 +368,36 @@ protected:
 private:
     void setCapabilities(std::int32_t textureUnits);
     void logDriverInformation();
+    // Sends an attribute's array pointer, or the constant value it reads
+    // while its array is off, unless the location holds it already (GL keeps
+    // the two apart).
+    void pointAttribute(std::uint32_t location, std::uint32_t buffer, const void* pointer, std::int32_t components,
+                        std::uint32_t type, bool normalised, std::int32_t stride);
+    void setAttributeDefault(std::uint32_t location, std::uint32_t semantic);
+
+    // What each attribute location was last given, valid while the epoch is
+    // the current one (buffer deletions and forgets move it).
+    struct SAttributeSource
+    {
+        enum EKnown : std::uint8_t
+        {
+            EK_ARRAY = 1,
+            EK_CONSTANT = 2
+        };
+        std::uint8_t Known = 0;
+        std::uint8_t Normalised = 0;
+        std::int32_t Components = 0;
+        std::uint32_t Type = 0;
+        std::int32_t Stride = 0;
+        std::uint32_t Buffer = 0;
+        const void* Pointer = nullptr;
+        float Constant[4] = {0, 0, 0, 0};
+    };
+    // The record of a location (null past the table), emptied first when the
+    // epoch has moved.
+    SAttributeSource* attributeSource(std::uint32_t location);
+    SAttributeSource m_attributeSources[32];
+    std::uint32_t m_attributeEpoch = 0;
 };
 
 } // namespace video

@@ -89,6 +89,7 @@ struct SDeleteBuffer
             Driver->setBoundBuffer(Type, 0);
         }
         glsl().deleteBuffers(static_cast<GLsizei>(Count), Names);
+        CCommonGLDriver::noteBuffersDeleted();
     }
 };
 
@@ -189,6 +190,7 @@ void CCommonGLDriver::CBuffer::create()
     }
     if (!ok) {
         glsl().deleteBuffers(static_cast<GLsizei>(count), m_names);
+        CCommonGLDriver::noteBuffersDeleted();
         for (std::uint32_t& name : m_names)
             name = 0;
         m_state |= EBS_HOST_FAILED;
@@ -436,6 +438,7 @@ void CCommonGLDriver::CBuffer::resetHostImpl(std::uint32_t, std::uint32_t)
             driver->setBoundBuffer(getType(), 0);
         }
         glsl().deleteBuffers(static_cast<GLsizei>(count), m_names);
+        CCommonGLDriver::noteBuffersDeleted();
     } else {
         SDeleteBuffer body{boost::intrusive_ptr<CCommonGLDriver>(driver), getType(), {m_names[0], m_names[1], m_names[2]}, count, m_current};
         submitGraphicsTask(new brum::Task(new brum::task_detail::TRunnable<SDeleteBuffer>(body), true));

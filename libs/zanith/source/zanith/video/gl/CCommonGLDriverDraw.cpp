@@ -11,6 +11,7 @@
 #include "zanith/video/material/SShaderVertexAttributeDef.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 namespace zanith {
@@ -49,11 +50,9 @@ bool glValueType(std::uint32_t valueType, GLenum& type)
 
 bool isNormalisedSemantic(std::uint32_t semantic) { return (semantic >= 16 && semantic <= 27) || semantic == 30 || semantic == 31; }
 
-void setDefault(GLuint location, std::uint32_t semantic)
-{
-    const float* d = AttributeDefaults[semantic < EVA_COUNT ? semantic : EVA_COUNT - 1];
-    glsl().vertexAttrib4f(location, d[0], d[1], d[2], d[3]);
-}
+// Moved by every deletion of buffer names and every forget: attribute state
+// kept from before it is not trusted.
+std::atomic<std::uint32_t> AttributeEpoch{1};
 
 const void* address(const std::uint8_t* base, std::uint64_t offset)
 {
@@ -284,7 +283,7 @@ void CCommonGLDriver::setVertexAttributes(IShader* shader, CVertexStreams& strea
         const GLuint location = a.Index;
         const std::uint32_t index = map.Map[a.Type];
         if (index == 0xFF || index >= streams.streams.size()) {
-            setDefault(location, a.Type);
+            setAttributeDefault(location, a.Type);
             continue;
         }
         const SVertexStream& s = streams.streams[index];
@@ -295,14 +294,14 @@ void CCommonGLDriver::setVertexAttributes(IShader* shader, CVertexStreams& strea
         }
         GLenum type = 0;
         if (!hasData || !glValueType(s.valueType, type) || s.componentCount == 0) {
-            setDefault(location, a.Type);
+            setAttributeDefault(location, a.Type);
             continue;
         }
         const GLint components = static_cast<GLint>(std::min<std::uint32_t>(std::max<std::uint16_t>(a.ArraySize, 1),
                                                                             std::min<std::uint16_t>(s.componentCount, 4)));
         const bool normalised = s.valueType != EVAVT_FLOAT && isNormalisedSemantic(a.Type);
-        glsl().vertexAttribPointer(location, components, type, normalised ? GL_TRUE : GL_FALSE, s.stride,
-                                   address(base, s.offset));
+        pointAttribute(location, m_boundBuffer[EBT_VERTEX], address(base, s.offset), components, type, normalised,
+                       static_cast<std::int32_t>(s.stride));
         if (location < 32)
             mask |= 1u << location;
     }
@@ -316,6 +315,52 @@ void CCommonGLDriver::setVertexAttributes(IShader* shader, CVertexStreams& strea
             glsl().disableVertexAttribArray(location);
     }
     m_enabledVertexArrays = mask;
+}
+
+void CCommonGLDriver::forgetVertexAttributes() { AttributeEpoch.fetch_add(1, std::memory_order_relaxed); }
+
+void CCommonGLDriver::noteBuffersDeleted() { AttributeEpoch.fetch_add(1, std::memory_order_relaxed); }
+
+CCommonGLDriver::SAttributeSource* CCommonGLDriver::attributeSource(std::uint32_t location)
+{
+    const std::uint32_t epoch = AttributeEpoch.load(std::memory_order_relaxed);
+    if (epoch != m_attributeEpoch) {
+        for (SAttributeSource& source : m_attributeSources)
+            source.Known = 0;
+        m_attributeEpoch = epoch;
+    }
+    return location < 32 ? &m_attributeSources[location] : nullptr;
+}
+
+void CCommonGLDriver::pointAttribute(std::uint32_t location, std::uint32_t buffer, const void* pointer,
+                                     std::int32_t components, std::uint32_t type, bool normalised, std::int32_t stride)
+{
+    if (SAttributeSource* source = attributeSource(location)) {
+        if ((source->Known & SAttributeSource::EK_ARRAY) && source->Buffer == buffer && source->Pointer == pointer &&
+            source->Components == components && source->Type == type &&
+            source->Normalised == (normalised ? 1 : 0) && source->Stride == stride)
+            return;
+        source->Known |= SAttributeSource::EK_ARRAY;
+        source->Buffer = buffer;
+        source->Pointer = pointer;
+        source->Components = components;
+        source->Type = type;
+        source->Normalised = normalised ? 1 : 0;
+        source->Stride = stride;
+    }
+    glsl().vertexAttribPointer(location, components, type, normalised ? GL_TRUE : GL_FALSE, stride, pointer);
+}
+
+void CCommonGLDriver::setAttributeDefault(std::uint32_t location, std::uint32_t semantic)
+{
+    const float* d = AttributeDefaults[semantic < EVA_COUNT ? semantic : EVA_COUNT - 1];
+    if (SAttributeSource* source = attributeSource(location)) {
+        if ((source->Known & SAttributeSource::EK_CONSTANT) && std::equal(d, d + 4, source->Constant))
+            return;
+        source->Known |= SAttributeSource::EK_CONSTANT;
+        std::copy(d, d + 4, source->Constant);
+    }
+    glsl().vertexAttrib4f(location, d[0], d[1], d[2], d[3]);
 }
 
 } // namespace video

@@ -255,6 +255,8 @@ void CCommonGLDriver::resetGLStates()
 void CCommonGLDriver::restoreStates()
 {
     resetGLStates();
+    forgetUniformValues();
+    forgetVertexAttributes();
     if (m_currentShader) {
         const auto* program = dynamic_cast<const CGLSLShader*>(m_currentShader.get());
         glsl().useProgram(program ? program->getProgram() : 0);
@@ -279,6 +281,7 @@ void CCommonGLDriver::useShader(IShader* shader)
     const auto* program = dynamic_cast<const CGLSLShader*>(shader);
     glsl().useProgram(program ? program->getProgram() : 0);
     m_currentShader = shader;
+    setUniformProgram(shader);
 }
 
 std::uint8_t CCommonGLDriver::currentTechniqueOf(const CMaterial& material) const

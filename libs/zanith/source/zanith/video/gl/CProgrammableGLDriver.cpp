@@ -15,6 +15,7 @@
 #include "zanith/video/material/shaderParameterValues.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -105,11 +106,8 @@ const SVertexStream* streamOf(const CVertexStreams* streams, const SAttributeStr
 
 GLint locationOf(const SShaderParameterDef& parameter) { return static_cast<GLint>(parameter.Index); }
 
-void upload4(GLint location, float x, float y, float z, float w)
-{
-    const float v[4] = {x, y, z, w};
-    glsl().uniform4fv(location, 1, v);
-}
+// Moved whenever GL's state may have changed behind the drivers.
+std::atomic<std::uint32_t> UniformEpoch{1};
 
 // Scratch floats from the thread's process-buffer heap, released with the scope.
 struct SScratchFloats
@@ -125,6 +123,87 @@ struct SScratchFloats
 };
 
 } // namespace
+
+// Uniform uploads -----------------------------------------------------------------
+
+void CProgrammableGLDriver::setUniformProgram(IShader* shader)
+{
+    if (shader == m_uniformShader.get())
+        return;
+    m_uniformShader = shader;
+    m_uniformProgram = dynamic_cast<CGLSLShader*>(shader);
+}
+
+void CProgrammableGLDriver::forgetUniformValues() { UniformEpoch.fetch_add(1, std::memory_order_relaxed); }
+
+bool CProgrammableGLDriver::sendsUniform(std::int32_t location, CUniformValueCache::EKind kind, const void* data,
+                                         std::uint32_t bytes)
+{
+    // Only useShader changes GL's program, and it names that program here:
+    // the uploads go to m_uniformProgram's uniforms.
+    if (!m_uniformProgram)
+        return true;
+    return m_uniformProgram->getUniformValues().change(location, kind, data, bytes,
+                                                        UniformEpoch.load(std::memory_order_relaxed));
+}
+
+namespace {
+
+std::uint32_t bytesOf(std::int32_t count, std::uint32_t each)
+{
+    return count > 0 ? static_cast<std::uint32_t>(count) * each : 0;
+}
+
+} // namespace
+
+void CProgrammableGLDriver::sendUniform1i(std::int32_t location, std::int32_t value)
+{
+    if (sendsUniform(location, CUniformValueCache::EK_INT1, &value, sizeof value))
+        glsl().uniform1i(location, value);
+}
+
+void CProgrammableGLDriver::sendUniform1f(std::int32_t location, float value)
+{
+    if (sendsUniform(location, CUniformValueCache::EK_FLOAT1, &value, sizeof value))
+        glsl().uniform1f(location, value);
+}
+
+#define ZANITH_SEND_VECTOR(NAME, KIND, TYPE, EACH)                                                                   \
+    void CProgrammableGLDriver::sendUniform##NAME(std::int32_t location, std::int32_t count, const TYPE* values)     \
+    {                                                                                                                \
+        if (sendsUniform(location, CUniformValueCache::KIND, values, bytesOf(count, EACH * sizeof(TYPE))))           \
+            glsl().uniform##NAME(location, count, values);                                                          \
+    }
+ZANITH_SEND_VECTOR(1iv, EK_INT1, std::int32_t, 1)
+ZANITH_SEND_VECTOR(2iv, EK_INT2, std::int32_t, 2)
+ZANITH_SEND_VECTOR(3iv, EK_INT3, std::int32_t, 3)
+ZANITH_SEND_VECTOR(4iv, EK_INT4, std::int32_t, 4)
+ZANITH_SEND_VECTOR(1fv, EK_FLOAT1, float, 1)
+ZANITH_SEND_VECTOR(2fv, EK_FLOAT2, float, 2)
+ZANITH_SEND_VECTOR(3fv, EK_FLOAT3, float, 3)
+ZANITH_SEND_VECTOR(4fv, EK_FLOAT4, float, 4)
+#undef ZANITH_SEND_VECTOR
+
+void CProgrammableGLDriver::sendUniform4(std::int32_t location, float x, float y, float z, float w)
+{
+    const float v[4] = {x, y, z, w};
+    sendUniform4fv(location, 1, v);
+}
+
+// A transposed upload is sent and not kept (the flag is not part of the
+// value): the location then holds nothing known.
+#define ZANITH_SEND_MATRIX(N)                                                                                        \
+    void CProgrammableGLDriver::sendUniformMatrix##N##fv(std::int32_t location, std::int32_t count,                  \
+                                                         unsigned char transpose, const float* values)              \
+    {                                                                                                                \
+        if (sendsUniform(location, CUniformValueCache::EK_MATRIX##N, values,                                        \
+                         transpose ? 0 : bytesOf(count, N * N * sizeof(float))))                                     \
+            glsl().uniformMatrix##N##fv(location, count, transpose, values);                                        \
+    }
+ZANITH_SEND_MATRIX(2)
+ZANITH_SEND_MATRIX(3)
+ZANITH_SEND_MATRIX(4)
+#undef ZANITH_SEND_MATRIX
 
 // Transforms ------------------------------------------------------------------
 
@@ -219,7 +298,7 @@ void CProgrammableGLDriver::bindTextureParameter(const SShaderParameterDef& para
     const std::uint32_t type = texture ? static_cast<std::uint32_t>(texture->getType())
                                        : static_cast<std::uint32_t>(parameter.ValueType == ESPVT_SAMPLER_CUBE ? 3 : 1);
     bindTexture(unit, texture, type);
-    glsl().uniform1i(location, unit);
+    sendUniform1i(location, unit);
 }
 
 void CProgrammableGLDriver::commitTextureValue(const SShaderParameterDef& p, ITexture* texture, std::uint16_t& unit)
@@ -241,42 +320,42 @@ void CProgrammableGLDriver::commitTextureValue(const SShaderParameterDef& p, ITe
         texture->getUVTransform(scale, offset);
     const std::uint32_t alpha = texture ? texture->getAlphaChannel() : 3;
     switch (semantic) {
-    case 59: glsl().uniform1f(location, texture ? texture->getState().LODBias : 0.0f); break;
+    case 59: sendUniform1f(location, texture ? texture->getState().LODBias : 0.0f); break;
     case 60: {
         const float v[3] = {width, height, depth};
-        volume ? glsl().uniform3fv(location, 1, v) : glsl().uniform2fv(location, 1, v);
+        volume ? sendUniform3fv(location, 1, v) : sendUniform2fv(location, 1, v);
         break;
     }
     case 61: {
         const float v[3] = {1.0f / width, 1.0f / height, 1.0f / depth};
-        volume ? glsl().uniform3fv(location, 1, v) : glsl().uniform2fv(location, 1, v);
+        volume ? sendUniform3fv(location, 1, v) : sendUniform2fv(location, 1, v);
         break;
     }
-    case 62: upload4(location, width, height, 1.0f / width, 1.0f / height); break;
-    case 63: glsl().uniform1f(location, width); break;
-    case 64: glsl().uniform1f(location, 1.0f / width); break;
-    case 65: glsl().uniform1f(location, height); break;
-    case 66: glsl().uniform1f(location, 1.0f / height); break;
-    case 67: glsl().uniform1f(location, depth); break;
-    case 68: glsl().uniform1f(location, 1.0f / depth); break;
-    case 70: glsl().uniform1i(location, static_cast<GLint>(alpha)); break;
+    case 62: sendUniform4(location, width, height, 1.0f / width, 1.0f / height); break;
+    case 63: sendUniform1f(location, width); break;
+    case 64: sendUniform1f(location, 1.0f / width); break;
+    case 65: sendUniform1f(location, height); break;
+    case 66: sendUniform1f(location, 1.0f / height); break;
+    case 67: sendUniform1f(location, depth); break;
+    case 68: sendUniform1f(location, 1.0f / depth); break;
+    case 70: sendUniform1i(location, static_cast<GLint>(alpha)); break;
     case 71: {
         float v[4] = {0, 0, 0, 0};
         v[alpha & 3] = 1.0f;
-        glsl().uniform4fv(location, 1, v);
+        sendUniform4fv(location, 1, v);
         break;
     }
     case 72: {
         const float v[3] = {offset.X, offset.Y, offset.Z};
-        glsl().uniform3fv(location, 1, v);
+        sendUniform3fv(location, 1, v);
         break;
     }
     case 73: {
         const float v[3] = {scale.X, scale.Y, scale.Z};
-        glsl().uniform3fv(location, 1, v);
+        sendUniform3fv(location, 1, v);
         break;
     }
-    case 74: upload4(location, scale.X, scale.Y, offset.X, offset.Y); break;
+    case 74: sendUniform4(location, scale.X, scale.Y, offset.X, offset.Y); break;
     default: break;
     }
 }
@@ -304,19 +383,19 @@ std::uint16_t CProgrammableGLDriver::commitValue(IShader*, const SShaderParamete
     const auto* floats = reinterpret_cast<const GLfloat*>(value);
 
     switch (type) {
-    case ESPVT_INT: glsl().uniform1iv(location, count, ints); break;
-    case ESPVT_INT2: glsl().uniform2iv(location, count, ints); break;
-    case ESPVT_INT3: glsl().uniform3iv(location, count, ints); break;
-    case ESPVT_INT4: glsl().uniform4iv(location, count, ints); break;
-    case ESPVT_FLOAT: glsl().uniform1fv(location, count, floats); break;
-    case ESPVT_COLORF: glsl().uniform4fv(location, count, floats); break;
+    case ESPVT_INT: sendUniform1iv(location, count, ints); break;
+    case ESPVT_INT2: sendUniform2iv(location, count, ints); break;
+    case ESPVT_INT3: sendUniform3iv(location, count, ints); break;
+    case ESPVT_INT4: sendUniform4iv(location, count, ints); break;
+    case ESPVT_FLOAT: sendUniform1fv(location, count, floats); break;
+    case ESPVT_COLORF: sendUniform4fv(location, count, floats); break;
     case ESPVT_COLOR: {
         SScratchFloats scratch(static_cast<std::uint32_t>(count) * 4);
         if (!scratch.Data)
             break; // no scratch memory: the upload is skipped
         for (GLsizei i = 0; i < count * 4; ++i)
             scratch.Data[i] = static_cast<float>(value[i]) / 255.0f;
-        glsl().uniform4fv(location, count, scratch.Data);
+        sendUniform4fv(location, count, scratch.Data);
         break;
     }
     case ESPVT_FLOAT2:
@@ -328,13 +407,13 @@ std::uint16_t CProgrammableGLDriver::commitValue(IShader*, const SShaderParamete
                                                                          : nullptr;
         if (!so) {
             if (type == ESPVT_FLOAT3 && p.ValueType == ESPVT_FLOAT2)
-                glsl().uniform2fv(location, 1, floats);
+                sendUniform2fv(location, 1, floats);
             else if (components == 2)
-                glsl().uniform2fv(location, count, floats);
+                sendUniform2fv(location, count, floats);
             else if (components == 3)
-                glsl().uniform3fv(location, count, floats);
+                sendUniform3fv(location, count, floats);
             else
-                glsl().uniform4fv(location, count, floats);
+                sendUniform4fv(location, count, floats);
             break;
         }
         const float* S = so;
@@ -359,11 +438,11 @@ std::uint16_t CProgrammableGLDriver::commitValue(IShader*, const SShaderParamete
             out[3] = floats[3] + O[1] * floats[1];
         }
         if (components == 2)
-            glsl().uniform2fv(location, 1, out);
+            sendUniform2fv(location, 1, out);
         else if (components == 3)
-            glsl().uniform3fv(location, 1, out);
+            sendUniform3fv(location, 1, out);
         else
-            glsl().uniform4fv(location, 1, out);
+            sendUniform4fv(location, 1, out);
         break;
     }
     case ESPVT_FLOAT4X4: {
@@ -381,7 +460,7 @@ std::uint16_t CProgrammableGLDriver::commitValue(IShader*, const SShaderParamete
                 matrix[4] *= S[1];
                 matrix[5] *= S[1];
             }
-            glsl().uniformMatrix4fv(location, 1, GL_FALSE, matrix.pointer());
+            sendUniformMatrix4fv(location, 1, GL_FALSE, matrix.pointer());
             break;
         }
         SScratchFloats scratch(static_cast<std::uint32_t>(count) * 16);
@@ -392,7 +471,7 @@ std::uint16_t CProgrammableGLDriver::commitValue(IShader*, const SShaderParamete
                 detail::loadSlotPointer(value + static_cast<std::size_t>(i) * Inspect::ValueTypeSize[type]));
             std::memcpy(scratch.Data + 16 * i, (m ? *m : Identity).pointer(), 16 * sizeof(float));
         }
-        glsl().uniformMatrix4fv(location, count, GL_FALSE, scratch.Data);
+        sendUniformMatrix4fv(location, count, GL_FALSE, scratch.Data);
         break;
     }
     case ESPVT_LIGHT:
@@ -499,9 +578,9 @@ void CProgrammableGLDriver::commitLightParameter(CLight* light, const SShaderPar
     const auto send = [&](float x, float y, float z, float w) {
         const float v[4] = {x, y, z, w};
         if (p.ValueType == ESPVT_FLOAT3)
-            glsl().uniform3fv(location, 1, v);
+            sendUniform3fv(location, 1, v);
         else
-            glsl().uniform4fv(location, 1, v);
+            sendUniform4fv(location, 1, v);
     };
     const auto color = [&](const SColorf& c, float factor) {
         send(c.r * factor, c.g * factor, c.b * factor, c.a * factor);
@@ -533,29 +612,29 @@ void CProgrammableGLDriver::commitLightParameter(CLight* light, const SShaderPar
     case 30: send(direction.X, direction.Y, direction.Z, 0.0f); break;
     case 32: {
         const float v[3] = {light->Attenuation.X, light->Attenuation.Y, light->Attenuation.Z};
-        glsl().uniform3fv(location, 1, v);
+        sendUniform3fv(location, 1, v);
         break;
     }
-    case 33: glsl().uniform1f(location, light->Intensity); break;
+    case 33: sendUniform1f(location, light->Intensity); break;
     case 34: color(light->AmbientColor, 1.0f); break;
     case 35: color(light->DiffuseColor, 1.0f); break;
     case 36: color(light->SpecularColor, 1.0f); break;
     case 38: color(light->AmbientColor, light->Intensity); break;
     case 39: color(light->DiffuseColor, light->Intensity); break;
     case 40: color(light->SpecularColor, light->Intensity); break;
-    case 43: glsl().uniform1f(location, light->getFalloff()); break;
-    case 44: glsl().uniform1f(location, light->OuterConeAngle); break;
+    case 43: sendUniform1f(location, light->getFalloff()); break;
+    case 44: sendUniform1f(location, light->OuterConeAngle); break;
     case 46:
         if (light->getFlags() & CLight::ELF_ATTENUATION_TABLE_STALE)
             light->updateAttenuationLookupTable(this);
         bindTexture(p.SubID, light->getAttenuationLookupTable().get(), 1);
-        glsl().uniform1i(location, p.SubID);
+        sendUniform1i(location, p.SubID);
         break;
     case 47:
         if (light->getFlags() & CLight::ELF_SPOT_TABLE_STALE)
             light->releaseSpotLookupTable(this);
         bindTextureUnit(p.SubID, light->getSpotLookupTable().get(), 1);
-        glsl().uniform1i(location, p.SubID);
+        sendUniform1i(location, p.SubID);
         break;
     default: break;
     }
@@ -601,23 +680,23 @@ void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(IShader* sh
 
         if (semantic == 55) {
             const float* so = dequantisation(streams, map, p.SubID);
-            so ? upload4(location, so[0], so[1], so[3], so[4]) : glsl().uniform4fv(location, 1, NoScaleOffset);
+            so ? sendUniform4(location, so[0], so[1], so[3], so[4]) : sendUniform4fv(location, 1, NoScaleOffset);
         } else if (semantic == 56 || semantic == 57) {
             const float* so = dequantisation(streams, map, p.SubID);
             const float* v = so ? (semantic == 56 ? so : so + 3) : (semantic == 56 ? NoScale : NoOffset);
-            type == ESPVT_FLOAT2 ? glsl().uniform2fv(location, 1, v) : glsl().uniform3fv(location, 1, v);
+            type == ESPVT_FLOAT2 ? sendUniform2fv(location, 1, v) : sendUniform3fv(location, 1, v);
         } else if (semantic == 75) {
-            glsl().uniform1f(location, m_renderStateCache.PointSize);
+            sendUniform1f(location, m_renderStateCache.PointSize);
         } else if (semantic >= 76 && semantic <= 103) {
             const core::CMatrix4& m = getTransform(semantic);
             if (type == ESPVT_FLOAT2X2) {
                 const float v[4] = {m[0], m[1], m[4], m[5]};
-                glsl().uniformMatrix2fv(location, 1, GL_FALSE, v);
+                sendUniformMatrix2fv(location, 1, GL_FALSE, v);
             } else if (type == ESPVT_FLOAT3X3) {
                 const float v[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
-                glsl().uniformMatrix3fv(location, 1, GL_FALSE, v);
+                sendUniformMatrix3fv(location, 1, GL_FALSE, v);
             } else if (type == ESPVT_FLOAT4X4) {
-                glsl().uniformMatrix4fv(location, 1, GL_FALSE, m.pointer());
+                sendUniformMatrix4fv(location, 1, GL_FALSE, m.pointer());
             }
         } else if (semantic == 104) {
             const core::CMatrix4& P = m_matrices[ETS_PROJECTION];
@@ -625,55 +704,55 @@ void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(IShader* sh
             const float farPlane = P[14] / (P[10] + 1.0f);
             if (type == ESPVT_FLOAT2) {
                 const float v[2] = {nearPlane, farPlane};
-                glsl().uniform2fv(location, 1, v);
+                sendUniform2fv(location, 1, v);
             } else if (type == ESPVT_INT2) {
                 // Rounded: the planes come out a hair off their whole values, and
                 // truncation turned a near plane of 1 into 0.
                 const GLint v[2] = {static_cast<GLint>(std::lround(nearPlane)), static_cast<GLint>(std::lround(farPlane))};
-                glsl().uniform2iv(location, 1, v);
+                sendUniform2iv(location, 1, v);
             }
         } else if (semantic == 105 || semantic == 106) {
             const core::CMatrix4& m = getTransform(semantic == 105 ? 84 : 86);
             if (type == ESPVT_FLOAT4)
-                glsl().uniform4fv(location, 1, m.pointer() + 12);
+                sendUniform4fv(location, 1, m.pointer() + 12);
             else if (type == ESPVT_FLOAT3)
-                glsl().uniform3fv(location, 1, m.pointer() + 12);
+                sendUniform3fv(location, 1, m.pointer() + 12);
         } else if (semantic >= 107 && semantic <= 109) {
             IRenderTarget* target = getCurrentRenderTarget();
             const core::recti viewport = target ? target->getViewPort() : core::recti(0, 0, 0, 0);
             const std::int32_t w = viewport.getWidth(), h = viewport.getHeight();
             if (semantic == 107) {
                 if (type == ESPVT_FLOAT4)
-                    upload4(location, static_cast<float>(viewport.UpperLeftCorner.X),
+                    sendUniform4(location, static_cast<float>(viewport.UpperLeftCorner.X),
                             static_cast<float>(viewport.UpperLeftCorner.Y), static_cast<float>(w), static_cast<float>(h));
                 else if (type == ESPVT_INT4) {
                     const GLint v[4] = {viewport.UpperLeftCorner.X, viewport.UpperLeftCorner.Y, w, h};
-                    glsl().uniform4iv(location, 1, v);
+                    sendUniform4iv(location, 1, v);
                 }
             } else if (semantic == 108) {
                 if (type == ESPVT_FLOAT2) {
                     const float v[2] = {static_cast<float>(w), static_cast<float>(h)};
-                    glsl().uniform2fv(location, 1, v);
+                    sendUniform2fv(location, 1, v);
                 } else if (type == ESPVT_INT2) {
                     const GLint v[2] = {w, h};
-                    glsl().uniform2iv(location, 1, v);
+                    sendUniform2iv(location, 1, v);
                 }
             } else if (type == ESPVT_FLOAT2) {
                 // An empty viewport has no inverse size: 0 instead of a division by zero.
                 const float v[2] = {w ? 1.0f / static_cast<float>(w) : 0.0f, h ? 1.0f / static_cast<float>(h) : 0.0f};
-                glsl().uniform2fv(location, 1, v);
+                sendUniform2fv(location, 1, v);
             }
         } else if (semantic == 110) {
             const std::uint32_t ms = m_device && m_device->getTimer()
                                          ? m_device->getTimer()->getTime()
                                          : static_cast<std::uint32_t>(getRealTime());
             if (type == ESPVT_FLOAT)
-                glsl().uniform1f(location, static_cast<float>(ms) * 0.001f);
+                sendUniform1f(location, static_cast<float>(ms) * 0.001f);
             else if (type == ESPVT_INT)
-                glsl().uniform1i(location, static_cast<GLint>(ms));
+                sendUniform1i(location, static_cast<GLint>(ms));
         } else if (semantic >= 111 && semantic <= 132) {
             const SVertexStream* s = streamOf(streams, map, NormaliserAttributes[semantic - 111]);
-            glsl().uniform1f(location, s && s->buffer ? normaliserFactor(s->valueType) : 1.0f);
+            sendUniform1f(location, s && s->buffer ? normaliserFactor(s->valueType) : 1.0f);
         } else if (semantic >= 133 && semantic <= 141) {
             if (!irradianceRead) {
                 getIrradiance(six, three);
@@ -689,11 +768,11 @@ void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(IShader* sh
                     v[4 * i + 2] = c.Z;
                     v[4 * i + 3] = c.W;
                 }
-                glsl().uniform4fv(location, n, v);
+                sendUniform4fv(location, n, v);
             } else {
                 const core::vector3df& c = three[semantic - 139];
                 const float v[3] = {c.X, c.Y, c.Z};
-                glsl().uniform3fv(location, 1, v);
+                sendUniform3fv(location, 1, v);
             }
         }
     }

@@ -2,12 +2,16 @@
 
 #include "zanith/video/gl/CCommonGLDriverBase.h"
 #include "zanith/video/material/CMaterialRenderer.h"
+#include "zanith/video/shader/CUniformValueCache.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
 
 namespace zanith {
 namespace video {
 
+class CGLSLShader;
 class CGlobalMaterialParameterManager;
 class CLight;
 class CMaterial;
@@ -77,6 +81,12 @@ protected:
     }
     // Marks what depends on stored matrix k (76 + k) dirty.
     void markDependants(std::uint32_t stored);
+    // The program in use, whose uniforms the uploads below go to (null: a
+    // program that keeps no values, or none).
+    void setUniformProgram(IShader* shader);
+    // GL's state may have changed behind the driver: every program's kept
+    // uniform values are forgotten, and the next upload of each is sent.
+    static void forgetUniformValues();
 
     // Derived entries are filled in by const readers.
     mutable core::CMatrix4 m_transforms[MatrixCount];
@@ -101,6 +111,27 @@ private:
                               const SShaderParameterDef& valueDef, const std::uint8_t* block, CVertexStreams* streams,
                               const SAttributeStreamMap* map, std::uint16_t unit);
     void commitTextureValue(const SShaderParameterDef& programParameter, ITexture* texture, std::uint16_t& unit);
+
+    // Uniform uploads into the program in use, left out when the location
+    // already holds the value.
+    bool sendsUniform(std::int32_t location, CUniformValueCache::EKind kind, const void* data, std::uint32_t bytes);
+    void sendUniform1i(std::int32_t location, std::int32_t value);
+    void sendUniform1f(std::int32_t location, float value);
+    void sendUniform1iv(std::int32_t location, std::int32_t count, const std::int32_t* values);
+    void sendUniform2iv(std::int32_t location, std::int32_t count, const std::int32_t* values);
+    void sendUniform3iv(std::int32_t location, std::int32_t count, const std::int32_t* values);
+    void sendUniform4iv(std::int32_t location, std::int32_t count, const std::int32_t* values);
+    void sendUniform1fv(std::int32_t location, std::int32_t count, const float* values);
+    void sendUniform2fv(std::int32_t location, std::int32_t count, const float* values);
+    void sendUniform3fv(std::int32_t location, std::int32_t count, const float* values);
+    void sendUniform4fv(std::int32_t location, std::int32_t count, const float* values);
+    void sendUniform4(std::int32_t location, float x, float y, float z, float w);
+    void sendUniformMatrix2fv(std::int32_t location, std::int32_t count, unsigned char transpose, const float* values);
+    void sendUniformMatrix3fv(std::int32_t location, std::int32_t count, unsigned char transpose, const float* values);
+    void sendUniformMatrix4fv(std::int32_t location, std::int32_t count, unsigned char transpose, const float* values);
+
+    boost::intrusive_ptr<IShader> m_uniformShader;
+    CGLSLShader* m_uniformProgram = nullptr;
 
     // Per call of a commit: the texture-coordinate scale parameter last
     // uploaded for each attribute, for the offset parameter that follows.

@@ -469,7 +469,10 @@ std::uint32_t CMaterialRenderer::getTechniqueKey(std::uint8_t technique)
     if (technique >= m_techniqueCount || m_techniques[technique].PassCount == 0)
         return 0;
     const STechnique& entry = m_techniques[technique];
-    if (entry.PassCount < 2 && !entry.Passes[0].RenderStateHashMark)
+    // The key reads pass 0 alone (its program and its block), whose every
+    // change marks it stale: it is rebuilt once per change, however many
+    // passes follow.
+    if (!entry.Passes[0].RenderStateHashMark)
         return m_techniqueKeys[technique];
     const IShader* program = entry.Passes[0].Shader.get();
     m_techniqueKeys[technique] = static_cast<std::uint32_t>(program ? program->getID() : 0xFFFF) << 16;

@@ -111,12 +111,11 @@ public:
     void setRenderState(std::uint8_t technique, std::uint8_t pass, const detail::renderpass::SRenderState& states);
     // Hashes pass 0's block into the low half of the technique's key word.
     void updateTechniqueHash(std::uint8_t technique);
-    // Pass-0 program id << 16 | the hash of pass 0's block; cached for
-    // single-pass techniques until their block changes.
+    // Pass-0 program id << 16 | the hash of pass 0's block; cached until
+    // that block changes.
     std::uint32_t getTechniqueKey(std::uint8_t technique);
     // The name the game's render-queue sort reads the same word by: the
-    // cached key word of the technique, rebuilt first when it is stale or
-    // the technique has several passes.
+    // cached key word of the technique, rebuilt first when it is stale.
     std::uint32_t getTechniqueHashWord(std::uint8_t technique) { return getTechniqueKey(technique); }
 
     const char* getName() const { return m_name; }

@@ -146,6 +146,8 @@ void CGLSLShader::resetTables(bool all)
 bool CGLSLShader::link()
 {
     m_ready = 0;
+    // A linked program starts with uniforms of its own.
+    m_uniformValues.clear();
     glsl().linkProgram(m_program);
     GLint status = GL_FALSE;
     glsl().getProgramiv(m_program, GL_LINK_STATUS, &status);
@@ -358,6 +360,7 @@ void CGLSLShader::unload()
     if (m_program)
         glsl().deleteProgram(m_program);
     m_program = 0;
+    m_uniformValues.clear();
     m_vertexCode.reset();
     m_fragmentCode.reset();
 }

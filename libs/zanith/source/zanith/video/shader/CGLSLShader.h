@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zanith/video/shader/CGLSLShaderCode.h"
+#include "zanith/video/shader/CUniformValueCache.h"
 #include "zanith/video/shader/IShader.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -45,6 +46,8 @@ public:
     // Word i (i < attribute count) is the index of attribute i's list of
     // dependent parameters; the word after them ends the last list.
     const std::uint16_t* getAttributeParameterTable() const { return m_attributeParameters; }
+    // What the program's uniforms hold, as the driver last sent them.
+    CUniformValueCache& getUniformValues() { return m_uniformValues; }
 
 private:
     struct STables
@@ -64,6 +67,7 @@ private:
     boost::intrusive_ptr<CGLSLShaderCode> m_fragmentCode;
     std::uint32_t m_program = 0;
     std::uint8_t m_linked = 0;
+    CUniformValueCache m_uniformValues;
     STables m_tables;
     STables m_kept;
 };
