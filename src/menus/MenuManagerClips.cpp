@@ -43,7 +43,6 @@ vantle::ASValue MenuManager::TextValue(const std::string& text)
 
 void MenuManager::SetMovieVariable(const std::string& name, const std::string& value, std::int32_t movie)
 {
-    Record("MenuManager::SetMovieVariable " + name + "=" + value + " " + std::to_string(movie));
     const vantle::ASValue made = TextValue(value);
     for (Movie* entry : SelectMovies(movie, true)) {
         vantle::RenderFX* player = entry->Player();
@@ -147,7 +146,6 @@ void MenuManager::SetControllerEnabled(std::int32_t movie, std::int32_t controll
 
 void MenuManager::PrecacheBitmaps(bool draw)
 {
-    Record(std::string("RenderFX::precacheBitmaps ") + (draw ? "1" : "0"));
     if (Movie* entry = GetMovie(-1))
         if (vantle::RenderFX* player = entry->Player())
             player->preloadBitmaps(draw);
@@ -155,15 +153,15 @@ void MenuManager::PrecacheBitmaps(bool draw)
 
 void MenuManager::UpdateCurrentMovie(std::int32_t ms)
 {
-    Record("RenderFX::update " + std::to_string(m_currentMovie) + " " + std::to_string(ms));
     if (Movie* entry = GetMovie(-1))
-        if (vantle::RenderFX* player = entry->Player())
+        if (vantle::RenderFX* player = entry->Player()) {
+            MovieRun run(*this, *entry);
             player->update(ms, 0);
+        }
 }
 
 void MenuManager::RefreshTexts()
 {
-    Record("MenuManager::RefreshTexts");
     // The fields rebuild their glyphs, which a changed font or glyph cache
     // made stale.
     for (Movie* entry : SelectMovies(kEveryMovie, false))

@@ -33,8 +33,22 @@ bool IsLive(const MenuManager::Movie& movie) { return movie.active || movie.fade
 
 } // namespace
 
+MenuManager::MovieRun::MovieRun(MenuManager& host, const Movie& movie) : m_host(host), m_held(movie.movie)
+{
+    ++m_host.m_runDepth;
+}
+
+MenuManager::MovieRun::~MovieRun()
+{
+    m_held.reset();
+    if (--m_host.m_runDepth == 0 && m_host.m_stopPending)
+        m_host.StopPlayer();
+}
+
 void MenuManager::StartPlayer()
 {
+    // A stop that waited for a running movie is no longer wanted.
+    m_stopPending = false;
     if (m_playerStarted)
         return;
     const std::int32_t width = m_driver ? static_cast<std::int32_t>(m_driver->getScreenWidth()) : 0;
@@ -55,6 +69,11 @@ void MenuManager::StopPlayer()
 {
     if (!m_playerStarted)
         return;
+    if (m_runDepth > 0) {
+        m_stopPending = true;
+        return;
+    }
+    m_stopPending = false;
     vantle::shutdown();
     vantle::setRenderHandlerMaker(nullptr);
     m_playerStarted = false;
@@ -131,6 +150,16 @@ void MenuManager::UnloadResidentMovie()
     m_residentMovie = -1;
 }
 
+std::vector<std::int32_t> MenuManager::SelectKeys(std::int32_t index, bool liveOnly)
+{
+    std::vector<std::int32_t> keys;
+    for (auto& [key, entry] : m_movies)
+        if ((index == kEveryMovie || key == (index == kCurrentMovie ? m_currentMovie : index)) &&
+            (!liveOnly || IsLive(entry)))
+            keys.push_back(key);
+    return keys;
+}
+
 std::vector<MenuManager::Movie*> MenuManager::SelectMovies(std::int32_t index, bool liveOnly)
 {
     std::vector<Movie*> selected;
@@ -188,8 +217,12 @@ void MenuManager::SetInputEnabled(bool enabled, std::int32_t index, bool liveOnl
 
 void MenuManager::Update(std::int32_t dt)
 {
-    Record("MenuManager::Update " + std::to_string(dt));
-    for (auto& [key, entry] : m_movies) {
+    // A movie's step may load or unload movies: each key is looked up again.
+    for (const std::int32_t key : SelectKeys(kEveryMovie, false)) {
+        const auto found = m_movies.find(key);
+        if (found == m_movies.end())
+            continue;
+        Movie& entry = found->second;
         ++entry.stackAge;
         if (!IsLive(entry))
             continue;
@@ -200,6 +233,7 @@ void MenuManager::Update(std::int32_t dt)
                 return;
         }
         if (vantle::RenderFX* movie = entry.Player()) {
+            MovieRun run(*this, entry);
             movie->update(dt, 0);
             m_redrawPending = true;
         }

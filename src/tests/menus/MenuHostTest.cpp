@@ -10,6 +10,7 @@
 #include "support/MenuTestMovie.h"
 
 #include "vantle/render/RenderFX.h"
+#include "vantle/script/ASNativeEventState.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,38 @@ TEST_F(MenuHostTest, ComponentMoviesHearTheirStackEventsOnTheStage)
     answers.Clear();
     menus.OnLoadingDone();
     EXPECT_TRUE(answers.Lines().empty());
+}
+
+// A listener of the movie's own event unloads every movie: the entries go
+// at once, the running movie and the player only once the dispatch is over,
+// and the host loads again afterwards.
+TEST_F(MenuHostTest, AMovieUnloadedFromItsOwnDispatchGoesWhenTheDispatchReturns)
+{
+    menus.LoadMovie(kComponent, false, true, true, true);
+    struct Unloader
+    {
+        MenuManager* menus;
+        bool goneAtOnce = false;
+        static void Heard(const vantle::ASNativeEventState& state)
+        {
+            auto* self = static_cast<Unloader*>(state.userData);
+            self->menus->UnloadAllMovies();
+            self->goneAtOnce = self->menus->m_movies.empty() && self->menus->GetMovie(kComponent) == nullptr;
+            // The running movie still answers what is asked of it.
+            self->goneAtOnce = self->goneAtOnce && state.event.toObject() != nullptr;
+        }
+    } unloader{&menus};
+    Player(kComponent)->getStageHandle().addEventListener(vantle::String("ON_ERROR"), &Unloader::Heard, &unloader,
+                                                          false, 0);
+    menus.DispatchStageEvent(kComponent, "ON_ERROR", {{"data", "false"}, {"errorID", "-1"}});
+    EXPECT_TRUE(unloader.goneAtOnce);
+    EXPECT_TRUE(menus.m_movies.empty());
+    EXPECT_EQ(-1, menus.m_currentMovie);
+
+    menus.LoadMovie(kMenus, false, true, true, false);
+    ASSERT_NE(nullptr, Player(kMenus)->getRoot()) << "the player starts again";
+    menus.SetLabelText(kMenus, "caption", "again");
+    EXPECT_STREQ("again", Clip(kMenus, "caption").getHtmlText().c_str());
 }
 
 TEST_F(MenuHostTest, TheFrameStepsLiveMoviesLaysThemOutAndTheBackKeyLeavesAPushedMenu)
