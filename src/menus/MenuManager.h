@@ -287,6 +287,15 @@ public:
     void SetInputEnabled(bool enabled, std::int32_t index, bool liveOnly);
     // Every added state's post-load hook.
     void NotifyStatesLoaded();
+    // The key of the loaded movie an added state of that name belongs to,
+    // live or not; -1 when none.
+    std::int32_t FindMovieOfState(const char* name) const;
+    // Whether a menu shows: always while the current movie is a component
+    // movie, else whether an added state of the selected live movies (-1
+    // the current one, -2 every one) is visible.
+    bool HasVisibleMenu(std::int32_t index);
+    // Every visible added state hidden.
+    void HideAllStates();
     // What the HUD's visibility and notifications call: a movie made active
     // (its fade 0) or inactive (hidden, fading out for 2000 ms), and a text
     // clip's text (as HTML or plain) written by its path in a movie.

@@ -163,10 +163,8 @@ std::vector<std::int32_t> MenuManager::SelectKeys(std::int32_t index, bool liveO
 std::vector<MenuManager::Movie*> MenuManager::SelectMovies(std::int32_t index, bool liveOnly)
 {
     std::vector<Movie*> selected;
-    for (auto& [key, entry] : m_movies)
-        if ((index == kEveryMovie || key == (index == kCurrentMovie ? m_currentMovie : index)) &&
-            (!liveOnly || IsLive(entry)))
-            selected.push_back(&entry);
+    for (const std::int32_t key : SelectKeys(index, liveOnly))
+        selected.push_back(&m_movies.find(key)->second);
     return selected;
 }
 
@@ -202,6 +200,37 @@ void MenuManager::AddState(MenuBase* state, std::int32_t movie)
         }
     }
     m_stateMovies[state] = owner;
+}
+
+std::int32_t MenuManager::FindMovieOfState(const char* name) const
+{
+    if (name == nullptr)
+        return -1;
+    const auto state = states.find(name);
+    if (state == states.end())
+        return -1;
+    const auto owner = m_stateMovies.find(state->second);
+    if (owner == m_stateMovies.end() || m_movies.count(owner->second) == 0)
+        return -1;
+    return owner->second;
+}
+
+bool MenuManager::HasVisibleMenu(std::int32_t index)
+{
+    if (const Movie* current = GetMovie(kCurrentMovie); current != nullptr && current->component)
+        return true;
+    for (const std::int32_t key : SelectKeys(index, true))
+        for (const auto& [state, owner] : m_stateMovies)
+            if (owner == key && state->IsVisible())
+                return true;
+    return false;
+}
+
+void MenuManager::HideAllStates()
+{
+    for (const std::unique_ptr<MenuBase>& state : m_addedStates)
+        if (state->IsVisible())
+            state->SetVisible(false);
 }
 
 void MenuManager::AddKeyboardState() { AddState(new MenuBase("MenuKeyboard"), kEveryMovie); }

@@ -151,6 +151,40 @@ TEST_F(MenuHostTest, StatesGoOnTheirMoviesStackAndPlayTheirTransitions)
     menus.PopState(kAllMovies, true);
 }
 
+// A state is found by the movie that holds its clip, live or not; a menu
+// shows while a state of a selected live movie is visible, or while a
+// component movie is current; hiding them all hides every state.
+TEST_F(MenuHostTest, StatesAreFoundByTheirMovieAndShowAsMenus)
+{
+    auto* hud = new MenuBase("menu_hud");
+    auto* a = new MenuBase("menu_a");
+    menus.AddState(hud, kAllMovies);
+    menus.AddState(a, kAllMovies);
+    menus.AddState(new MenuBase("menu_nowhere"), kAllMovies);
+    EXPECT_EQ(kHud, menus.FindMovieOfState("menu_hud"));
+    EXPECT_EQ(kMenus, menus.FindMovieOfState("menu_a"));
+    EXPECT_EQ(-1, menus.FindMovieOfState("menu_nowhere")) << "a clip no movie has";
+    EXPECT_EQ(-1, menus.FindMovieOfState("menu_unknown"));
+    EXPECT_EQ(-1, menus.FindMovieOfState(nullptr));
+
+    EXPECT_FALSE(menus.HasVisibleMenu(kAllMovies));
+    hud->SetVisible(true);
+    EXPECT_TRUE(menus.HasVisibleMenu(kAllMovies));
+    EXPECT_TRUE(menus.HasVisibleMenu(kHud));
+    EXPECT_FALSE(menus.HasVisibleMenu(kMenus));
+    menus.SetMovieActive(kHud, false);
+    menus.Update(2000);
+    EXPECT_EQ(kHud, menus.FindMovieOfState("menu_hud")) << "an idle movie still holds it";
+    EXPECT_FALSE(menus.HasVisibleMenu(kAllMovies)) << "idle movies are left out";
+    menus.LoadMovie(kComponent, false, true, true, true);
+    EXPECT_TRUE(menus.HasVisibleMenu(kMenus)) << "a component movie is current";
+
+    a->SetVisible(true);
+    menus.HideAllStates();
+    EXPECT_FALSE(hud->IsVisible());
+    EXPECT_FALSE(a->IsVisible());
+}
+
 TEST_F(MenuHostTest, ComponentMoviesHearTheirStackEventsOnTheStage)
 {
     menus.LoadMovie(kComponent, false, true, true, true);
