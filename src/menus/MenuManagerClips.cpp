@@ -91,19 +91,27 @@ void MenuManager::HideCharacter(const char* name, std::int32_t menu)
 
 void MenuManager::ShowCharacter(const char* name, std::int32_t menu)
 {
-    vantle::CharacterHandle clip = FindLiveClip(name, menu);
-    if (!clip.isValid())
+    if (name == nullptr)
         return;
-    // Twice through the first frames, so that the clip's first frame
-    // actions have run and its second frame shows.
-    vantle::RenderFX* player = clip.getOwner();
-    clip.setVisible(true);
-    clip.gotoAndPlay(0);
-    if (player)
+    for (Movie* entry : SelectMovies(menu, true)) {
+        vantle::RenderFX* player = entry->Player();
+        if (player == nullptr)
+            continue;
+        // The clip's frame actions run in the steps below and may unload
+        // movies.
+        MovieRun run(*this, *entry);
+        vantle::CharacterHandle clip = player->find(name);
+        if (!clip.isValid())
+            continue;
+        // Twice through the first frames, so that the clip's first frame
+        // actions have run and its second frame shows.
+        clip.setVisible(true);
+        clip.gotoAndPlay(0);
         player->update(0, 0);
-    clip.gotoAndPlay(1);
-    if (player)
+        clip.gotoAndPlay(1);
         player->update(0, 0);
+        return;
+    }
 }
 
 void MenuManager::ShowClipAtLabel(const char* name, const char* label, std::int32_t menu)
