@@ -9,7 +9,6 @@
 #include "shell/Application.h"
 #include "shell/CommandLine.h"
 #include "shell/iFPS.h"
-#include "standin/CallLog.h"
 
 #include <cstdio>
 #include <string>
@@ -28,6 +27,5 @@ int main(int argc, char** argv)
         break;
     }
     iFPS::s_stateFactory = &DemoState::Create;
-    CallLog::SetRecording(false);
     return brum::Main(argc, argv, &Application::CreateApplication);
 }

@@ -40,8 +40,7 @@ class IVideoDriver;
 // host movies, it loads and plays them without drawing. The menu stacks
 // live on the movies' entries; stage events, root variables, clip texts and
 // script calls act on the loaded movies. The pending menu request, the top
-// movie's time, the visible clips, the top menu and the answers of script
-// classes a movie lacks are what tests set.
+// movie's time, the visible clips and the top menu are what tests set.
 class MenuManager : public vantle::HostInterface
 {
 public:
@@ -210,9 +209,9 @@ public:
     // popping every menu (active ones too, or not), the loading screen
     // opened, every movie laid out or unloaded, a movie's root children all
     // hidden but one, and a host function registered for an event on the
-    // dispatcher a script class's static method answers (that one
-    // recorded); whether the top movie has a menu on its stack or a
-    // component movie is what tests set; the briefing flag byte.
+    // dispatcher a script class's static method answers; whether the top
+    // movie has a menu on its stack or a component movie is what tests set;
+    // the briefing flag byte.
     MenuBase* FindState(const std::string& name, std::int32_t /*movie*/)
     {
         auto found = states.find(name);
@@ -236,29 +235,28 @@ public:
                                 const char* event, EventHandler handler);
     // A menu state pushed on its movie (-2: the movie that holds it), and an
     // event dispatched on a movie's stage with the named fields of its event
-    // object, each as text (the event recorded).
+    // object, each as text.
     // The state goes on the stack of the first selected menu movie it
     // belongs to: the old top plays "hide", the state "show".
     void PushState(MenuBase* state, std::int32_t movie, bool liveOnly);
     // The fields' texts become values: "true" and "false" booleans, a
-    // decimal number a number, any other text a string.
+    // decimal number a number, any other text a string; a dotted name
+    // ("data.nbTime") is a member of a script object under the name before
+    // the dot.
     using EventFields = std::vector<std::pair<std::string, std::string>>;
     void DispatchStageEvent(std::int32_t movie, const std::string& event, const EventFields& fields);
     // The static method of a script class of a movie, answered as a number
-    // (0 when the movie, the class or the method is missing; else the
-    // answers tests set), and the movie's controller input switched on or
-    // off.
+    // (0 when the movie, the class or the method is missing or the answer is
+    // undefined), and the movie's controller input switched on or off.
     double CallStaticMethod(std::int32_t movie, const std::string& package, const std::string& className,
                             const std::string& method);
-    std::map<std::string, double> staticAnswers;
     void SetControllerEnabled(std::int32_t movie, std::int32_t controller, bool on);
     // What the main menu calls: a static method of a script class with one
-    // text argument (recorded, answered as above), a movie variable (-2 every
-    // movie, -1 the current one; the value as text), the current movie
-    // advanced by some milliseconds, the menu stack's listeners attached to
-    // a movie's stage, an on-screen keyboard state added, a state pushed by
-    // name, and every menu state's texts refreshed (all but the keyboard
-    // and the push recorded).
+    // text argument (answered as above), a movie variable (-2 every movie, -1
+    // the current one; the value as text), the current movie advanced by
+    // some milliseconds, the menu stack's listeners attached to a movie, an
+    // on-screen keyboard state added, a state pushed by name, and every
+    // movie's texts laid out again.
     double CallStaticMethod(std::int32_t movie, const std::string& package, const std::string& className,
                             const std::string& method, const std::string& argument);
     // A variable of the root of the selected live movies (the first for a
@@ -268,7 +266,9 @@ public:
     void SetMovieVariable(const std::string& name, const std::string& value, std::int32_t movie);
     vantle::ASValue GetRootVariable(const std::string& name, std::int32_t movie);
     void UpdateCurrentMovie(std::int32_t ms);
-    // The script menu stack's pushes and pops listened to on a movie.
+    // The script menu stack's pushes and pops listened to on a movie: the
+    // host's two listeners, which take no action, on the dispatcher its
+    // "MenusStack" class answers.
     void AttachMenuStack(std::int32_t movie);
     // The on-screen keyboard's state, "MenuKeyboard", added to the movies.
     void AddKeyboardState();
@@ -287,6 +287,15 @@ public:
     void SetInputEnabled(bool enabled, std::int32_t index, bool liveOnly);
     // Every added state's post-load hook.
     void NotifyStatesLoaded();
+    // The key of the loaded movie an added state of that name belongs to,
+    // live or not; -1 when none.
+    std::int32_t FindMovieOfState(const char* name) const;
+    // Whether a menu shows: always while the current movie is a component
+    // movie, else whether an added state of the selected live movies (-1
+    // the current one, -2 every one) is visible.
+    bool HasVisibleMenu(std::int32_t index);
+    // Every visible added state hidden.
+    void HideAllStates();
     // What the HUD's visibility and notifications call: a movie made active
     // (its fade 0) or inactive (hidden, fading out for 2000 ms), and a text
     // clip's text (as HTML or plain) written by its path in a movie.
@@ -345,10 +354,12 @@ private:
     std::map<const MenuBase*, std::int32_t> m_stateMovies;
     // An event field's text as a script value (see DispatchStageEvent).
     static vantle::ASValue TextValue(const std::string& text);
-    // An event with its named values on a movie's stage; a new script
-    // object of the movie's player (with one text member when named).
+    // An event with its named values on a movie's stage (the caller holds a
+    // MovieRun of the movie from before it makes the values until they are
+    // gone); a new script object of the movie's player (with one text
+    // member when named).
     using StageField = std::pair<std::string, vantle::ASValue>;
-    static void DispatchOnStage(Movie& movie, const char* event, const std::vector<StageField>& fields);
+    void DispatchOnStage(Movie& movie, const char* event, const std::vector<StageField>& fields);
     static vantle::ASValue NewStageObject(Movie& movie, const char* member, const std::string& text);
     // "PUSH_MENU" or "POP_MENU" with the menu's name, when the key is a
     // loaded component movie.
@@ -367,9 +378,29 @@ private:
         EventHandler handler;
     };
     std::vector<std::unique_ptr<ScriptListener>> m_scriptListeners;
-    // A call kept in the stand-ins' call log.
-    static void Record(const std::string& line);
     bool m_redrawPending = false;
+
+    // A movie's own code runs (its frame step, its input, an event or a
+    // static method of its scripts): the movie is held until it returns,
+    // whatever the code unloads meanwhile, and a stop of the player asked
+    // for meanwhile waits until the outermost run is over. The map entry of
+    // an unloaded movie goes at once.
+    class MovieRun
+    {
+    public:
+        MovieRun(MenuManager& host, const Movie& movie);
+        ~MovieRun();
+        MovieRun(const MovieRun&) = delete;
+        MovieRun& operator=(const MovieRun&) = delete;
+
+    private:
+        MenuManager& m_host;
+        std::shared_ptr<vantle::RenderFX> m_held;
+    };
+    std::int32_t m_runDepth = 0;
+    bool m_stopPending = false;
+    // The keys a selector picks, for loops whose movies may unload others.
+    std::vector<std::int32_t> SelectKeys(std::int32_t index, bool liveOnly);
 
     zanith::video::IVideoDriver* m_driver = nullptr;
     bool m_hostMovies = false;

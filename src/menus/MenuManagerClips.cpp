@@ -43,7 +43,6 @@ vantle::ASValue MenuManager::TextValue(const std::string& text)
 
 void MenuManager::SetMovieVariable(const std::string& name, const std::string& value, std::int32_t movie)
 {
-    Record("MenuManager::SetMovieVariable " + name + "=" + value + " " + std::to_string(movie));
     const vantle::ASValue made = TextValue(value);
     for (Movie* entry : SelectMovies(movie, true)) {
         vantle::RenderFX* player = entry->Player();
@@ -92,19 +91,27 @@ void MenuManager::HideCharacter(const char* name, std::int32_t menu)
 
 void MenuManager::ShowCharacter(const char* name, std::int32_t menu)
 {
-    vantle::CharacterHandle clip = FindLiveClip(name, menu);
-    if (!clip.isValid())
+    if (name == nullptr)
         return;
-    // Twice through the first frames, so that the clip's first frame
-    // actions have run and its second frame shows.
-    vantle::RenderFX* player = clip.getOwner();
-    clip.setVisible(true);
-    clip.gotoAndPlay(0);
-    if (player)
+    for (Movie* entry : SelectMovies(menu, true)) {
+        vantle::RenderFX* player = entry->Player();
+        if (player == nullptr)
+            continue;
+        // The clip's frame actions run in the steps below and may unload
+        // movies.
+        MovieRun run(*this, *entry);
+        vantle::CharacterHandle clip = player->find(name);
+        if (!clip.isValid())
+            continue;
+        // Twice through the first frames, so that the clip's first frame
+        // actions have run and its second frame shows.
+        clip.setVisible(true);
+        clip.gotoAndPlay(0);
         player->update(0, 0);
-    clip.gotoAndPlay(1);
-    if (player)
+        clip.gotoAndPlay(1);
         player->update(0, 0);
+        return;
+    }
 }
 
 void MenuManager::ShowClipAtLabel(const char* name, const char* label, std::int32_t menu)
@@ -147,7 +154,6 @@ void MenuManager::SetControllerEnabled(std::int32_t movie, std::int32_t controll
 
 void MenuManager::PrecacheBitmaps(bool draw)
 {
-    Record(std::string("RenderFX::precacheBitmaps ") + (draw ? "1" : "0"));
     if (Movie* entry = GetMovie(-1))
         if (vantle::RenderFX* player = entry->Player())
             player->preloadBitmaps(draw);
@@ -155,15 +161,15 @@ void MenuManager::PrecacheBitmaps(bool draw)
 
 void MenuManager::UpdateCurrentMovie(std::int32_t ms)
 {
-    Record("RenderFX::update " + std::to_string(m_currentMovie) + " " + std::to_string(ms));
     if (Movie* entry = GetMovie(-1))
-        if (vantle::RenderFX* player = entry->Player())
+        if (vantle::RenderFX* player = entry->Player()) {
+            MovieRun run(*this, *entry);
             player->update(ms, 0);
+        }
 }
 
 void MenuManager::RefreshTexts()
 {
-    Record("MenuManager::RefreshTexts");
     // The fields rebuild their glyphs, which a changed font or glyph cache
     // made stale.
     for (Movie* entry : SelectMovies(kEveryMovie, false))

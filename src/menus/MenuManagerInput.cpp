@@ -72,11 +72,11 @@ void MenuManager::OnEvent(const brum::CoreEvent& event)
         const auto found = m_movies.find(key);
         if (found == m_movies.end())
             continue;
-        // Held, so that an unload during the handling frees it afterwards.
-        const std::shared_ptr<vantle::RenderFX> held = found->second.movie;
         vantle::RenderFX* movie = found->second.Player();
-        if (movie != nullptr)
-            movie->handleInputEvent(event);
+        if (movie == nullptr)
+            continue;
+        MovieRun run(*this, found->second);
+        movie->handleInputEvent(event);
     }
 }
 
@@ -92,7 +92,10 @@ bool MenuManager::OnTouch(Touch phase, float x, float y, std::int32_t id)
     input.y = y;
     input.buttonDown = phase != Touch::kUp;
     input.touchId = id;
-    entry->Player()->onInput(input, 0);
+    {
+        MovieRun run(*this, *entry);
+        entry->Player()->onInput(input, 0);
+    }
     const MenuButtonPresses::Click click = m_buttonPresses.TakeClick();
     if (!click.button.empty())
         PressMenuButton(click.menu, click.button);

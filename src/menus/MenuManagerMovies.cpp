@@ -33,8 +33,22 @@ bool IsLive(const MenuManager::Movie& movie) { return movie.active || movie.fade
 
 } // namespace
 
+MenuManager::MovieRun::MovieRun(MenuManager& host, const Movie& movie) : m_host(host), m_held(movie.movie)
+{
+    ++m_host.m_runDepth;
+}
+
+MenuManager::MovieRun::~MovieRun()
+{
+    m_held.reset();
+    if (--m_host.m_runDepth == 0 && m_host.m_stopPending)
+        m_host.StopPlayer();
+}
+
 void MenuManager::StartPlayer()
 {
+    // A stop that waited for a running movie is no longer wanted.
+    m_stopPending = false;
     if (m_playerStarted)
         return;
     const std::int32_t width = m_driver ? static_cast<std::int32_t>(m_driver->getScreenWidth()) : 0;
@@ -55,6 +69,11 @@ void MenuManager::StopPlayer()
 {
     if (!m_playerStarted)
         return;
+    if (m_runDepth > 0) {
+        m_stopPending = true;
+        return;
+    }
+    m_stopPending = false;
     vantle::shutdown();
     vantle::setRenderHandlerMaker(nullptr);
     m_playerStarted = false;
@@ -131,13 +150,21 @@ void MenuManager::UnloadResidentMovie()
     m_residentMovie = -1;
 }
 
-std::vector<MenuManager::Movie*> MenuManager::SelectMovies(std::int32_t index, bool liveOnly)
+std::vector<std::int32_t> MenuManager::SelectKeys(std::int32_t index, bool liveOnly)
 {
-    std::vector<Movie*> selected;
+    std::vector<std::int32_t> keys;
     for (auto& [key, entry] : m_movies)
         if ((index == kEveryMovie || key == (index == kCurrentMovie ? m_currentMovie : index)) &&
             (!liveOnly || IsLive(entry)))
-            selected.push_back(&entry);
+            keys.push_back(key);
+    return keys;
+}
+
+std::vector<MenuManager::Movie*> MenuManager::SelectMovies(std::int32_t index, bool liveOnly)
+{
+    std::vector<Movie*> selected;
+    for (const std::int32_t key : SelectKeys(index, liveOnly))
+        selected.push_back(&m_movies.find(key)->second);
     return selected;
 }
 
@@ -175,6 +202,37 @@ void MenuManager::AddState(MenuBase* state, std::int32_t movie)
     m_stateMovies[state] = owner;
 }
 
+std::int32_t MenuManager::FindMovieOfState(const char* name) const
+{
+    if (name == nullptr)
+        return -1;
+    const auto state = states.find(name);
+    if (state == states.end())
+        return -1;
+    const auto owner = m_stateMovies.find(state->second);
+    if (owner == m_stateMovies.end() || m_movies.count(owner->second) == 0)
+        return -1;
+    return owner->second;
+}
+
+bool MenuManager::HasVisibleMenu(std::int32_t index)
+{
+    if (const Movie* current = GetMovie(kCurrentMovie); current != nullptr && current->component)
+        return true;
+    for (const std::int32_t key : SelectKeys(index, true))
+        for (const auto& [state, owner] : m_stateMovies)
+            if (owner == key && state->IsVisible())
+                return true;
+    return false;
+}
+
+void MenuManager::HideAllStates()
+{
+    for (const std::unique_ptr<MenuBase>& state : m_addedStates)
+        if (state->IsVisible())
+            state->SetVisible(false);
+}
+
 void MenuManager::AddKeyboardState() { AddState(new MenuBase("MenuKeyboard"), kEveryMovie); }
 
 void MenuManager::SetInputEnabled(bool enabled, std::int32_t index, bool liveOnly)
@@ -188,8 +246,12 @@ void MenuManager::SetInputEnabled(bool enabled, std::int32_t index, bool liveOnl
 
 void MenuManager::Update(std::int32_t dt)
 {
-    Record("MenuManager::Update " + std::to_string(dt));
-    for (auto& [key, entry] : m_movies) {
+    // A movie's step may load or unload movies: each key is looked up again.
+    for (const std::int32_t key : SelectKeys(kEveryMovie, false)) {
+        const auto found = m_movies.find(key);
+        if (found == m_movies.end())
+            continue;
+        Movie& entry = found->second;
         ++entry.stackAge;
         if (!IsLive(entry))
             continue;
@@ -200,6 +262,7 @@ void MenuManager::Update(std::int32_t dt)
                 return;
         }
         if (vantle::RenderFX* movie = entry.Player()) {
+            MovieRun run(*this, entry);
             movie->update(dt, 0);
             m_redrawPending = true;
         }

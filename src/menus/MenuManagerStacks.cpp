@@ -156,8 +156,14 @@ void MenuManager::PopAllMenus(std::int32_t movie, bool activeOnly)
 void MenuManager::PopEveryMenu(std::int32_t movie, bool activeOnly)
 {
     HidePushedMenus(movie == -1 ? m_currentMovie : movie);
-    for (Movie* entry : SelectMovies(movie, activeOnly)) {
+    // A component movie's answer may unload movies: each key is looked up
+    // again.
+    for (const std::int32_t key : SelectKeys(movie, activeOnly)) {
+        Movie* entry = GetMovie(key);
+        if (entry == nullptr)
+            continue;
         if (entry->component) {
+            MovieRun run(*this, *entry);
             DispatchOnStage(*entry, "POP_ALL", {{"data", NewStageObject(*entry, nullptr, "")}, {"success", True()}});
             continue;
         }
@@ -223,17 +229,33 @@ void MenuManager::DispatchOnStage(Movie& movie, const char* event, const std::ve
 
 void MenuManager::DispatchStageEvent(std::int32_t movie, const std::string& event, const EventFields& fields)
 {
-    std::string line = "MenuManager::DispatchStageEvent " + std::to_string(movie) + " " + event;
-    for (const auto& field : fields)
-        line += " " + field.first + "=" + field.second;
-    Record(line);
+    Movie* entry = GetMovie(movie);
+    if (entry == nullptr)
+        return;
+    MovieRun run(*this, *entry);
     std::vector<StageField> values;
     values.reserve(fields.size());
-    for (const auto& field : fields)
-        values.emplace_back(field.first, TextValue(field.second));
-    Movie* entry = GetMovie(movie);
-    if (entry != nullptr)
-        DispatchOnStage(*entry, event.c_str(), values);
+    for (const auto& [name, text] : fields) {
+        // "data.nbTime" is the member "nbTime" of the event's object "data",
+        // made on its first field.
+        const std::size_t dot = name.find('.');
+        if (dot == std::string::npos) {
+            values.emplace_back(name, TextValue(text));
+            continue;
+        }
+        const std::string owner = name.substr(0, dot);
+        auto found = std::find_if(values.begin(), values.end(),
+                                  [&owner](const StageField& value) { return value.first == owner; });
+        if (found == values.end() || found->second.toObject() == nullptr) {
+            if (found != values.end())
+                values.erase(found);
+            values.emplace_back(owner, NewStageObject(*entry, nullptr, ""));
+            found = values.end() - 1;
+        }
+        if (vantle::ASObject* object = found->second.toObject())
+            object->setMember(vantle::String(name.substr(dot + 1).c_str()), TextValue(text));
+    }
+    DispatchOnStage(*entry, event.c_str(), values);
 }
 
 void MenuManager::DispatchEvent(const std::string& path, const std::string& event)
@@ -248,6 +270,7 @@ void MenuManager::DispatchEvent(const std::string& path, const std::string& even
         vantle::RenderFX* player = entry ? entry->Player() : nullptr;
         if (player == nullptr)
             continue;
+        MovieRun run(*this, *entry);
         vantle::CharacterHandle clip = player->find(below.c_str());
         if (clip.isValid())
             clip.dispatchEvent(vantle::String(event.c_str()), nullptr, 0);
@@ -258,39 +281,34 @@ double MenuManager::CallStaticMethod(std::int32_t movie, const std::string& pack
                                      const std::string& method)
 {
     Movie* entry = GetMovie(movie);
-    const vantle::ASValue answer =
-        InvokeStatic(entry ? entry->Player() : nullptr, package, className, method, nullptr, 0);
-    if (!answer.isUndefined())
-        return answer.toNumber();
-    auto found = staticAnswers.find(package + "." + className + "." + method);
-    return movie >= 0 && found != staticAnswers.end() ? found->second : 0.0;
+    if (entry == nullptr)
+        return 0.0;
+    MovieRun run(*this, *entry);
+    const vantle::ASValue answer = InvokeStatic(entry->Player(), package, className, method, nullptr, 0);
+    return answer.isUndefined() ? 0.0 : answer.toNumber();
 }
 
 double MenuManager::CallStaticMethod(std::int32_t movie, const std::string& package, const std::string& className,
                                      const std::string& method, const std::string& argument)
 {
-    Record("MenuManager::CallStaticMethod " + std::to_string(movie) + " " + package + "." + className + "." + method +
-           " " + argument);
     Movie* entry = GetMovie(movie);
+    if (entry == nullptr)
+        return 0.0;
+    MovieRun run(*this, *entry);
     vantle::ASValue text;
     text.setString(vantle::String(argument.c_str()));
-    const vantle::ASValue answer =
-        InvokeStatic(entry ? entry->Player() : nullptr, package, className, method, &text, 1);
-    if (!answer.isUndefined())
-        return answer.toNumber();
-    auto found = staticAnswers.find(package + "." + className + "." + method);
-    return movie >= 0 && found != staticAnswers.end() ? found->second : 0.0;
+    const vantle::ASValue answer = InvokeStatic(entry->Player(), package, className, method, &text, 1);
+    return answer.isUndefined() ? 0.0 : answer.toNumber();
 }
 
 void MenuManager::AddScriptEventListener(std::int32_t movie, const char* package, const char* className,
                                          const char* method, const char* event, EventHandler handler)
 {
-    Record("MenuManager::AddScriptEventListener " + std::to_string(movie) + " " + package + " " + className + " " +
-           method + " " + event + (handler ? "" : " (null)"));
     Movie* entry = GetMovie(movie);
     if (entry == nullptr || package == nullptr || className == nullptr || method == nullptr || event == nullptr ||
         handler == nullptr)
         return;
+    MovieRun run(*this, *entry);
     vantle::CharacterHandle dispatcher(InvokeStatic(entry->Player(), package, className, method, nullptr, 0));
     if (!dispatcher.isValid())
         return;
@@ -306,10 +324,10 @@ void MenuManager::AddScriptEventListener(std::int32_t movie, const char* package
 
 void MenuManager::AttachMenuStack(std::int32_t movie)
 {
-    Record("MenuManager::AttachMenuStack " + std::to_string(movie));
     Movie* entry = GetMovie(movie);
     if (entry == nullptr)
         return;
+    MovieRun run(*this, *entry);
     vantle::CharacterHandle dispatcher(
         InvokeStatic(entry->Player(), kMenusPackage, kMenusStack, "getEventDispatcher", nullptr, 0));
     if (!dispatcher.isValid())
@@ -323,6 +341,7 @@ void MenuManager::OnLoadingDone()
     Movie* resident = m_residentMovie == -1 ? nullptr : GetMovie(m_residentMovie);
     if (resident == nullptr)
         return;
+    MovieRun run(*this, *resident);
     DispatchOnStage(*resident, "ON_LOADING_DONE", {{"data", True()}, {"success", True()}});
 }
 
@@ -331,6 +350,7 @@ bool MenuManager::DispatchComponentMenu(std::int32_t movie, const char* event, c
     Movie* entry = GetMovie(movie);
     if (entry == nullptr || !entry->component)
         return false;
+    MovieRun run(*this, *entry);
     DispatchOnStage(*entry, event, {{"data", NewStageObject(*entry, "menu", name)}, {"success", True()}});
     return true;
 }

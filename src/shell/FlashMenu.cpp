@@ -375,9 +375,9 @@ void FlashMenu::SendUpdateNotice()
         if (message.empty())
             message = Text(kMandatoryUpdateText);
     }
-    const std::string data = "{updateStatus=" + std::to_string(type) + ",updateMessage=" + message + "}";
     DispatchFromStage(m_menus, m_menus != nullptr && m_menus->GetMovie(m_movieIds[0]) != nullptr ? m_movieIds[0] : -1,
-                      "GET_UPDATE_AVAILABLE", {{"data", data}, {"success", "true"}});
+                      "GET_UPDATE_AVAILABLE",
+                      {{"data.updateStatus", std::to_string(type)}, {"data.updateMessage", message}, {"success", "true"}});
     m_updateNoticePending = false;
 }
 

@@ -8,7 +8,9 @@ std::vector<std::string>& Entries()
     return entries;
 }
 
-bool g_recording = true;
+// Off unless a test program switches it on: the program's stand-ins are
+// called every frame and nothing reads the log there.
+bool g_recording = false;
 
 } // namespace
 

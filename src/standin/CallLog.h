@@ -5,9 +5,9 @@
 
 // The one ordered log of the stand-ins' calls: every stand-in records what
 // it was asked, so that tests can check the order in which the game reached
-// subsystems that are not built yet. Main thread only. The program switches
-// recording off: its stand-ins are called every frame and nothing reads the
-// log there.
+// subsystems that are not built yet. Main thread only. Recording is off
+// until a test program switches it on: the program's stand-ins are called
+// every frame and nothing reads the log there.
 class CallLog
 {
 public:

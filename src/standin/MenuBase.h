@@ -155,6 +155,7 @@ public:
     // A state's per-frame step: the stand-in's states have no timeline to run.
     void Update(std::int32_t) {}
     bool IsVisible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
     bool IsShown() const { return m_shown; }
 
     // ---- What the HUD asks of its message, hint, dialog, name and trophy

@@ -13,6 +13,7 @@
 #include "settings/GameSettings.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileBase.h"
+#include "support/MenuTestMovie.h"
 #include "support/ProgressionTables.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
@@ -530,6 +531,7 @@ class HudMoviesTest : public HudObjectTest
 {
 protected:
     static constexpr std::int32_t kHudMovie = 14212;
+    static constexpr std::int32_t kOtherMovie = 9996;
 
     void SetUp() override
     {
@@ -566,11 +568,15 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
 {
     services.screenSize = {1024.0f, 768.0f};
     Hud& h = Make();
-    CallLog::Clear();
+    // Another live movie of the host hears what every movie is told.
+    auto other = std::make_unique<gametest::HeldMenuMovie>(gametest::MenuTestMovieSpec{});
+    other->HandTo(menus, kOtherMovie);
+    menus.ClearRedrawFlag();
     h.LoadMovies(false);
-    EXPECT_EQ(LoggedCalls("MenuManager::"),
-              (std::vector<std::string>{"MenuManager::SetMovieVariable isStandardRatio=true -2",
-                                        "MenuManager::Update 0"}));
+    EXPECT_TRUE(menus.GetRootVariable("isStandardRatio", kOtherMovie).toBool());
+    EXPECT_TRUE(menus.NeedsRedraw()) << "the movies stepped once";
+    menus.m_movies.erase(kOtherMovie);
+    other.reset();
     // The in-game menus: a component movie fitted to the screen; the HUD's:
     // a menu movie on a fixed stage, its touches off and hidden; the menus
     // current.
@@ -590,7 +596,6 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
         ASSERT_NE(added, nullptr) << state;
         EXPECT_TRUE(added->m_loaded) << state;
     }
-    EXPECT_EQ(LoggedCalls("RenderFX::precacheBitmaps"), (std::vector<std::string>{"RenderFX::precacheBitmaps 0"}));
     EXPECT_EQ(h.m_hudMovieIndex, kHudMovie);
     EXPECT_EQ(h.m_inGameMenuMovieIndex, 14218);
     for (const MenuBase* state : {&newHud, &alwaysVisible, &skipAnim, &checkpoint, &missionStart, &progressBar})
@@ -630,14 +635,17 @@ TEST_F(HudMoviesTest, AMatchGetsTheDeathMenuAndTwoPlainBarsButNoDialog)
         if (!withDeathMenu)
             menus.states.erase("menu_deathInterface");
         Hud& h = Make();
-        CallLog::Clear();
+        auto other = std::make_unique<gametest::HeldMenuMovie>(gametest::MenuTestMovieSpec{});
+        other->HandTo(menus, kOtherMovie);
         h.LoadMovies(true);
+        const vantle::ASValue ratio = menus.GetRootVariable("isStandardRatio", kOtherMovie);
+        EXPECT_TRUE(ratio.isBool() && !ratio.toBool());
+        menus.m_movies.erase(kOtherMovie);
+        other.reset();
         ASSERT_NE(menus.GetMovie(14217), nullptr);
         EXPECT_TRUE(menus.GetMovie(14217)->component);
         ASSERT_NE(menus.GetMovie(kHudMovie), nullptr);
         EXPECT_FALSE(menus.GetMovie(kHudMovie)->component);
-        EXPECT_EQ(LoggedCalls("MenuManager::SetMovieVariable"),
-                  (std::vector<std::string>{"MenuManager::SetMovieVariable isStandardRatio=false -2"}));
         EXPECT_TRUE(h.m_isMultiplayer);
         EXPECT_EQ(h.m_menuDeathInterface, withDeathMenu ? &deathInterface : nullptr);
         EXPECT_NE(h.m_progressBar2, nullptr);

@@ -145,9 +145,9 @@ TEST_F(HudVisibilityTest, ASecondCutsceneRestoresTheHudBeforeKeepingWhatWasShown
 {
     hud->HideHudForCutscene(false);
     Hud::s_playerInCutscene = true;
-    CallLog::Clear();
+    gametest::MenuUpdateWitness updates(&menus);
     hud->HideHudForCutscene(false);
-    EXPECT_EQ(LoggedCalls("MenuManager::Update"), (std::vector<std::string>{"MenuManager::Update 33"}));
+    EXPECT_EQ(updates.Elapsed(), 33) << "the menus stepped by one frame";
     Hud::s_playerInCutscene = false;
     hud->ShowHudAfterCutscene();
     // Kept from the normal HUD, not from the first cutscene's.
@@ -163,12 +163,18 @@ TEST_F(HudVisibilityTest, ThePauseMenuHasTheFocusWhenEitherPauseClassSaysSo)
         double single, multi;
         bool focused;
     };
+    gametest::ScriptMenuMovie pauses({{"scriptsAKW.ingamemenu.singleplayer", "MenuPause", {"hasFocus"}},
+                                      {"scriptsAKW.ingamemenu.multiplayer", "MenuPauseMP", {"hasFocus"}}});
+    ASSERT_TRUE(pauses.Class("MenuPause").Bound() && pauses.Class("MenuPauseMP").Bound());
+    pauses.HandTo(menus, kMenuMovie);
     menus.m_currentMovie = kMenuMovie;
+    EXPECT_FALSE(hud->IsPauseMenuFocused()) << "classes that answer nothing";
     for (const Case& c : {Case{0, 0, false}, Case{1, 0, true}, Case{0, 1, true}}) {
-        menus.staticAnswers["scriptsAKW.ingamemenu.singleplayer.MenuPause.hasFocus"] = c.single;
-        menus.staticAnswers["scriptsAKW.ingamemenu.multiplayer.MenuPauseMP.hasFocus"] = c.multi;
+        pauses.Class("MenuPause").Answer("hasFocus", c.single);
+        pauses.Class("MenuPauseMP").Answer("hasFocus", c.multi);
         EXPECT_EQ(hud->IsPauseMenuFocused(), c.focused) << c.single << " " << c.multi;
     }
+    menus.m_movies[kMenuMovie].fx = nullptr;
 }
 
 TEST_F(HudVisibilityTest, TheScoreBoardEventIsSentOnlyWhenBoardAndToggleDiffer)
@@ -550,11 +556,16 @@ TEST_F(HudVisibilityTest, TheDeathInterfaceComesDownFromTheTopAndHasTheFocusWhen
     EXPECT_FALSE(death.IsVisible());
     EXPECT_TRUE(other.IsVisible()) << "the state below shown again";
 
-    menus.m_currentMovie = kMenuMovie;
-    menus.staticAnswers["scriptsAKW.ingamemenu.singleplayer.MenuDeath.hasFocus"] = 1.0;
-    EXPECT_TRUE(hud->IsDeathMenuFocused());
-    menus.menuStackUsable = false;
-    EXPECT_FALSE(hud->IsDeathMenuFocused());
+    {
+        gametest::ScriptMenuMovie death({{"scriptsAKW.ingamemenu.singleplayer", "MenuDeath", {"hasFocus"}}});
+        death.HandTo(menus, kMenuMovie);
+        menus.m_currentMovie = kMenuMovie;
+        death.Class("MenuDeath").Answer("hasFocus", 1.0);
+        EXPECT_TRUE(hud->IsDeathMenuFocused());
+        menus.menuStackUsable = false;
+        EXPECT_FALSE(hud->IsDeathMenuFocused());
+        menus.m_movies[kMenuMovie].fx = nullptr;
+    }
 
     // The loading screen's movie hears that loading is done.
     session.host.files["loading.swf"] = gametest::BuildMenuTestMovie({{}, {}, {}, true});

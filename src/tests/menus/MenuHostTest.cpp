@@ -10,6 +10,7 @@
 #include "support/MenuTestMovie.h"
 
 #include "vantle/render/RenderFX.h"
+#include "vantle/script/ASNativeEventState.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,40 @@ TEST_F(MenuHostTest, StatesGoOnTheirMoviesStackAndPlayTheirTransitions)
     menus.PopState(kAllMovies, true);
 }
 
+// A state is found by the movie that holds its clip, live or not; a menu
+// shows while a state of a selected live movie is visible, or while a
+// component movie is current; hiding them all hides every state.
+TEST_F(MenuHostTest, StatesAreFoundByTheirMovieAndShowAsMenus)
+{
+    auto* hud = new MenuBase("menu_hud");
+    auto* a = new MenuBase("menu_a");
+    menus.AddState(hud, kAllMovies);
+    menus.AddState(a, kAllMovies);
+    menus.AddState(new MenuBase("menu_nowhere"), kAllMovies);
+    EXPECT_EQ(kHud, menus.FindMovieOfState("menu_hud"));
+    EXPECT_EQ(kMenus, menus.FindMovieOfState("menu_a"));
+    EXPECT_EQ(-1, menus.FindMovieOfState("menu_nowhere")) << "a clip no movie has";
+    EXPECT_EQ(-1, menus.FindMovieOfState("menu_unknown"));
+    EXPECT_EQ(-1, menus.FindMovieOfState(nullptr));
+
+    EXPECT_FALSE(menus.HasVisibleMenu(kAllMovies));
+    hud->SetVisible(true);
+    EXPECT_TRUE(menus.HasVisibleMenu(kAllMovies));
+    EXPECT_TRUE(menus.HasVisibleMenu(kHud));
+    EXPECT_FALSE(menus.HasVisibleMenu(kMenus));
+    menus.SetMovieActive(kHud, false);
+    menus.Update(2000);
+    EXPECT_EQ(kHud, menus.FindMovieOfState("menu_hud")) << "an idle movie still holds it";
+    EXPECT_FALSE(menus.HasVisibleMenu(kAllMovies)) << "idle movies are left out";
+    menus.LoadMovie(kComponent, false, true, true, true);
+    EXPECT_TRUE(menus.HasVisibleMenu(kMenus)) << "a component movie is current";
+
+    a->SetVisible(true);
+    menus.HideAllStates();
+    EXPECT_FALSE(hud->IsVisible());
+    EXPECT_FALSE(a->IsVisible());
+}
+
 TEST_F(MenuHostTest, ComponentMoviesHearTheirStackEventsOnTheStage)
 {
     menus.LoadMovie(kComponent, false, true, true, true);
@@ -173,6 +208,38 @@ TEST_F(MenuHostTest, ComponentMoviesHearTheirStackEventsOnTheStage)
     answers.Clear();
     menus.OnLoadingDone();
     EXPECT_TRUE(answers.Lines().empty());
+}
+
+// A listener of the movie's own event unloads every movie: the entries go
+// at once, the running movie and the player only once the dispatch is over,
+// and the host loads again afterwards.
+TEST_F(MenuHostTest, AMovieUnloadedFromItsOwnDispatchGoesWhenTheDispatchReturns)
+{
+    menus.LoadMovie(kComponent, false, true, true, true);
+    struct Unloader
+    {
+        MenuManager* menus;
+        bool goneAtOnce = false;
+        static void Heard(const vantle::ASNativeEventState& state)
+        {
+            auto* self = static_cast<Unloader*>(state.userData);
+            self->menus->UnloadAllMovies();
+            self->goneAtOnce = self->menus->m_movies.empty() && self->menus->GetMovie(kComponent) == nullptr;
+            // The running movie still answers what is asked of it.
+            self->goneAtOnce = self->goneAtOnce && state.event.toObject() != nullptr;
+        }
+    } unloader{&menus};
+    Player(kComponent)->getStageHandle().addEventListener(vantle::String("ON_ERROR"), &Unloader::Heard, &unloader,
+                                                          false, 0);
+    menus.DispatchStageEvent(kComponent, "ON_ERROR", {{"data", "false"}, {"errorID", "-1"}});
+    EXPECT_TRUE(unloader.goneAtOnce);
+    EXPECT_TRUE(menus.m_movies.empty());
+    EXPECT_EQ(-1, menus.m_currentMovie);
+
+    menus.LoadMovie(kMenus, false, true, true, false);
+    ASSERT_NE(nullptr, Player(kMenus)->getRoot()) << "the player starts again";
+    menus.SetLabelText(kMenus, "caption", "again");
+    EXPECT_STREQ("again", Clip(kMenus, "caption").getHtmlText().c_str());
 }
 
 TEST_F(MenuHostTest, TheFrameStepsLiveMoviesLaysThemOutAndTheBackKeyLeavesAPushedMenu)

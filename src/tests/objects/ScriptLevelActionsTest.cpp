@@ -387,18 +387,19 @@ struct EndCase
     std::int32_t world;
     bool fastForward;
     bool hasNextMap;
-    std::vector<std::string> calls;
+    // The milliseconds the menus were stepped by.
+    std::int32_t menuStep;
 };
 
 TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
 {
     const EndCase cases[] = {
         // The last mission of the campaign's last chapter: the campaign ends.
-        {201, false, false, {}},
+        {201, false, false, 0},
         // The next section of the mission (its settings saved on the way).
-        {200, false, true, {}},
-        {999, false, false, {}},
-        {999, true, false, {"MenuManager::Update 0", "MenuManager::Update 100"}},
+        {200, false, true, 0},
+        {999, false, false, 0},
+        {999, true, false, 100},
     };
     // The current movie of the menu host, whose controller a pause outside
     // the campaign switches on.
@@ -415,6 +416,7 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
         level.hud.bannerTimeLeft = 1000;
         gametest::GlyphCacheProbe glyphs;
         current.fx.setControllerEnabled(0, false);
+        gametest::MenuUpdateWitness updates(&menus);
         Run(c.world == 200 ? 320 : 319, 8);
         // Fast-forwarding, the HUD's menus settle and it steps by 100 ms.
         EXPECT_EQ(level.hud.bannerTimeLeft, c.fastForward ? 900 : 1000);
@@ -422,7 +424,8 @@ TEST_F(ScriptLevelActions, TheEndOfAMissionGoesOnInTheCampaignOrPausesOutsideIt)
         calls.erase(std::remove_if(calls.begin(), calls.end(),
                                    [](const std::string& call) { return call.rfind("SaveGame", 0) == 0; }),
                     calls.end());
-        EXPECT_EQ(calls, c.calls);
+        EXPECT_TRUE(calls.empty()) << calls.front();
+        EXPECT_EQ(updates.Elapsed(), c.menuStep);
         EXPECT_EQ(current.fx.isControllerEnabled(0), c.world == 999) << "paused outside the campaign";
         EXPECT_EQ(level.world.m_hasNextMap, c.hasNextMap);
         // Going on in the campaign empties the glyph caches.

@@ -7,6 +7,7 @@
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "progression/ErrorkMP.h"
+#include "support/MenuTestMovie.h"
 #include "support/ProgressionTables.h"
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
@@ -18,6 +19,7 @@
 #include "support/RecordingTransport.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,17 +28,22 @@ namespace {
 using gametest::Logged;
 
 constexpr std::int32_t kErrorMovie = 7;
-const std::string kErrorStage = "MenuManager::DispatchStageEvent 7 ";
-const std::string kRestoreButton = kErrorStage + "RESTORE_POPUP_CANCEL_BUTTON data=false success=true";
+const std::string kRestoreButton = "RESTORE_POPUP_CANCEL_BUTTON data=false success=true";
+// An error's event with its text, as the movie's stage hears it.
+std::string Told(const std::string& event, const std::string& text = "")
+{
+    return event + " data=false errorID=-1 errorMSG=" + text + " success=false";
+}
 
 // An application with a menu movie on screen (unless cleared) and an error
 // table of codes 0 to 19: code 10 + i interrupts, codes below 10 do not;
-// code n shows string id 0 except where a test sets one.
+// code n shows string id 0 except where a test sets one. What the movie's
+// stage hears is kept in order.
 struct ErrorPopup
 {
     ErrorPopup()
     {
-        MenuManager::GetInstance()->m_movies[kErrorMovie];
+        ShowMovie();
         MenuManager::GetInstance()->m_currentMovie = kErrorMovie;
         for (std::size_t i = 10; i < 20; ++i)
             errors[i].keepState = 1;
@@ -45,9 +52,17 @@ struct ErrorPopup
     }
     ~ErrorPopup()
     {
+        MenuManager::GetInstance()->m_movies.erase(kErrorMovie);
         MovieClipHandle::RemoveClips();
     }
     static void NoMovie() { MenuManager::GetInstance()->m_movies.clear(); }
+    void ShowMovie() { movie.HandTo(*MenuManager::GetInstance(), kErrorMovie); }
+    std::vector<std::string> Told() const { return stage.Lines(); }
+    void Clear()
+    {
+        CallLog::Clear();
+        stage.Clear();
+    }
     // Code code shows string id message.
     void SetMessage(std::size_t code, std::int32_t message)
     {
@@ -60,6 +75,8 @@ struct ErrorPopup
     gametest::TestApplication app;
     std::vector<contentkit::ErrorSource> errors = std::vector<contentkit::ErrorSource>(20);
     gametest::ProgressionTables tables;
+    gametest::HeldMenuMovie movie{gametest::MenuTestMovieSpec{{}, {}, {}, true}};
+    gametest::AnswerRecorder stage{&movie.fx, {"RESTORE_POPUP_CANCEL_BUTTON", "ON_ERROR", "POP_MENU", "ON_INTERRUPT"}};
 };
 
 TEST(ApplicationErrors, TheAlertTextLosesItsBarsAndIsCut)
@@ -80,12 +97,11 @@ TEST(ApplicationErrors, ShowErrorReachesOnlyAMovieOnScreen)
 {
     ErrorPopup e;
     e.app.ShowError("Lost");
-    EXPECT_EQ((std::vector<std::string>{kErrorStage + "ON_ERROR data=false success=false errorID=-1 errorMSG=Lost"}),
-              ErrorPopup::Calls());
-    CallLog::Clear();
+    EXPECT_EQ((std::vector<std::string>{Told("ON_ERROR", "Lost")}), e.Told());
+    e.Clear();
     ErrorPopup::NoMovie();
     e.app.ShowError("Lost");
-    EXPECT_TRUE(ErrorPopup::Calls().empty());
+    EXPECT_TRUE(e.Told().empty());
 }
 
 // A deferred code waits as the pending error (the cancel button restored,
@@ -97,21 +113,21 @@ TEST(ApplicationErrors, DeferredCodesWaitAndCustomMatchRequestsComeFirst)
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(e.app.ShowErrorMP(5, true));
     EXPECT_EQ("FAIL Reason: 5", ::testing::internal::GetCapturedStdout());
-    EXPECT_EQ((std::vector<std::string>{kRestoreButton}), ErrorPopup::Calls());
+    EXPECT_EQ((std::vector<std::string>{kRestoreButton}), e.Told());
     EXPECT_EQ(5, e.app.m_pendingMPError);
 
-    CallLog::Clear();
+    e.Clear();
     EXPECT_TRUE(e.app.ShowErrorMP(e.app.m_pendingMPError, false));
-    EXPECT_EQ((std::vector<std::string>{kRestoreButton, kErrorStage + "ON_ERROR data=false success=false errorID=-1 errorMSG="}),
-              ErrorPopup::Calls());
+    EXPECT_EQ((std::vector<std::string>{kRestoreButton, Told("ON_ERROR")}), e.Told());
     EXPECT_EQ(-1, e.app.m_pendingMPError);
 
-    CallLog::Clear();
+    e.Clear();
     e.app.m_pendingCustomMatch = 4;
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(e.app.ShowErrorMP(5, false));
     EXPECT_EQ("", ::testing::internal::GetCapturedStdout()) << "not tracked";
-    EXPECT_EQ((std::vector<std::string>{kRestoreButton, "ProcessCustomMatchRequest 4 1"}), ErrorPopup::Calls());
+    EXPECT_EQ((std::vector<std::string>{kRestoreButton}), e.Told());
+    EXPECT_EQ((std::vector<std::string>{"ProcessCustomMatchRequest 4 1"}), ErrorPopup::Calls());
 }
 
 // Without a movie the code stays pending and the level is asked to return
@@ -134,14 +150,15 @@ TEST(ApplicationErrors, NoMovieOrAnUnknownCode)
     EXPECT_EQ(3, e.app.m_pendingMPError);
     EXPECT_EQ(0, level.m_levelAction) << "back to the main menu";
     EXPECT_TRUE(ErrorPopup::Calls().empty());
+    EXPECT_TRUE(e.Told().empty());
 
-    MenuManager::GetInstance()->m_movies[kErrorMovie];
+    e.ShowMovie();
     gametest::ConsoleCapture console;
     EXPECT_TRUE(e.app.ShowErrorMP(99, false));
     const std::string out = console.Take();
     EXPECT_NE(std::string::npos, out.find("Error in : ErrorkMP::GetError(int error = 99). Invalid error ")) << out;
     EXPECT_EQ(-1, e.app.m_pendingMPError);
-    EXPECT_EQ((std::vector<std::string>{kRestoreButton}), ErrorPopup::Calls());
+    EXPECT_EQ((std::vector<std::string>{kRestoreButton}), e.Told());
     Gameplay::s_instance = nullptr;
 }
 
@@ -155,10 +172,10 @@ TEST(ApplicationErrors, PlainErrorsCloseTheirMenusByStringIdAndInterruptingOnesP
         e.SetMessage(2, stringId);
         e.app.ShowErrorMP(2, false);
         const bool closes = stringId != 0 && stringId != 132566;
-        std::vector<std::string> expected = {kRestoreButton, kErrorStage + "ON_ERROR data=false success=false errorID=-1 errorMSG="};
+        std::vector<std::string> expected = {kRestoreButton, Told("ON_ERROR")};
         if (closes)
-            expected.push_back(kErrorStage + "POP_MENU data=false success=false errorID=-1 errorMSG=");
-        EXPECT_EQ(expected, ErrorPopup::Calls()) << stringId;
+            expected.push_back(Told("POP_MENU"));
+        EXPECT_EQ(expected, e.Told()) << stringId;
     }
 
     ErrorPopup e;
@@ -173,14 +190,8 @@ TEST(ApplicationErrors, PlainErrorsCloseTheirMenusByStringIdAndInterruptingOnesP
     e.app.ShowErrorMP(12, false);
     // The level pauses fully under the error (the pause sound waits).
     EXPECT_EQ(hud.m_pauseSoundCountdown, 0);
-    const std::string fields = " data=false success=false errorID=-1 errorMSG=";
-    std::vector<std::string> popup;
-    for (const std::string& call : ErrorPopup::Calls())
-        if (call.rfind("MenuManager::DispatchStageEvent", 0) == 0 || call.rfind("OnlineServicesManager::", 0) == 0)
-            popup.push_back(call);
-    EXPECT_EQ((std::vector<std::string>{kRestoreButton, kErrorStage + "ON_INTERRUPT" + fields,
-                                        kErrorStage + "POP_MENU" + fields, "OnlineServicesManager::Logout"}),
-              popup);
+    EXPECT_EQ((std::vector<std::string>{kRestoreButton, Told("ON_INTERRUPT"), Told("POP_MENU")}), e.Told());
+    EXPECT_TRUE(Logged("OnlineServicesManager::Logout"));
     EXPECT_FALSE(e.app.m_onlineServices.IsLoggedIn());
 
     // The text is the record's localised string.
@@ -191,9 +202,10 @@ TEST(ApplicationErrors, PlainErrorsCloseTheirMenusByStringIdAndInterruptingOnesP
     StringTable table;
     ASSERT_TRUE(table.LoadLanguage(StringTable::kNoLanguage));
     e.SetMessage(3, 0x10001);
-    CallLog::Clear();
+    e.Clear();
     e.app.ShowErrorMP(3, false);
-    EXPECT_TRUE(Logged(kErrorStage + "ON_ERROR data=false success=false errorID=-1 errorMSG=Host left"));
+    const std::vector<std::string> told = e.Told();
+    EXPECT_NE(std::find(told.begin(), told.end(), Told("ON_ERROR", "Host left")), told.end());
     level.m_world = nullptr;
     Gameplay::s_instance = nullptr;
 }

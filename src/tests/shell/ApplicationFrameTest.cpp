@@ -134,8 +134,6 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
     s.FrameAt(1020);
     const std::vector<std::string> expected = {
         "AchievementsManager::Update",
-        "MenuManager::DispatchStageEvent 5 RESTORE_POPUP_CANCEL_BUTTON data=false success=true",
-        "MenuManager::DispatchStageEvent 5 ON_ERROR data=false success=false errorID=-1 errorMSG=",
         "CWlanIPhone::update",
         "OnlineServicesManager::Update 20",
         "state Update 20",
@@ -602,10 +600,11 @@ TEST(ApplicationFrame, LoadingPumpRunsOnlyWhileLoadingAndRedrawsAtMostEveryHundr
     MenuManager::GetInstance()->menuRequest = true;
     MenuManager::GetInstance()->topMovieTime = 1501;
     StandinScope::SetTime(1100);
+    gametest::MenuUpdateWitness updates(MenuManager::GetInstance());
     Application::PumpWhileLoading();
+    EXPECT_EQ(100, updates.Elapsed());
     const std::vector<std::string> expected = {
         "CWlanIPhone::update",
-        "MenuManager::Update 100",
         "SoundManager::LoadSound 55 0",
         "SoundManager::PlayEvent 55",
         "SoundManager::PlaySoundEx 6806 2D",

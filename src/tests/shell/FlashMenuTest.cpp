@@ -27,6 +27,7 @@
 #include "vantle/script/BuiltinTables.h"
 #include "vantle/text/drawTextRecords.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,27 @@ namespace {
 
 using gametest::Logged;
 
-constexpr const char* kMenusStackClass = "quorin.components.menus.MenusStack.";
+// The main movie's script menu stack, whose event dispatcher is the movie's
+// clip "stack".
+const gametest::ScriptClassSpec kMenusStack{
+    "quorin.components.menus",
+    "MenusStack",
+    {"getMenuIndexInStack", "getIsMenuOnTopOfStack", "popAllAbove", "getEventDispatcher"}};
+
+std::unique_ptr<gametest::ScriptClassAnswers> AnswerMenusStack(vantle::RenderFX& movie)
+{
+    auto stack = std::make_unique<gametest::ScriptClassAnswers>(movie, kMenusStack);
+    stack->Answer("getEventDispatcher", gametest::ClipValue(movie, "stack"));
+    return stack;
+}
+
+// Whether the host listens to the script stack's pushes and pops.
+bool StackListened(vantle::RenderFX& movie)
+{
+    const vantle::Character* dispatcher = movie.find("stack").getCharacter();
+    return dispatcher != nullptr && dispatcher->hasListener(vantle::String("PUSH_MENU")) &&
+           dispatcher->hasListener(vantle::String("POP_MENU"));
+}
 
 bool g_menuNetwork = true;
 bool MenuNetwork() { return g_menuNetwork; }
@@ -76,6 +97,8 @@ struct MenuFixture
     }
     ~MenuFixture()
     {
+        if (main)
+            MenuManager::GetInstance()->m_movies.erase(101);
         menu.reset();
         Gameplay::s_instance = nullptr;
         Application::s_networkProbe = nullptr;
@@ -83,6 +106,19 @@ struct MenuFixture
         MovieClipHandle::RemoveClips();
         vantle::clearBuiltinTables();
         vantle::g_disableEffectsOnText = false;
+    }
+    // Movie 101 held, so that what its stage hears is kept in order, with
+    // its script menu stack.
+    gametest::AnswerRecorder& HoldMain()
+    {
+        main = std::make_unique<gametest::HeldMenuMovie>(gametest::MenuTestMovieSpec{{}, {"stack"}, {}, true},
+                                                         std::vector<gametest::ScriptClassSpec>{kMenusStack});
+        main->HandTo(*MenuManager::GetInstance(), 101);
+        stack = AnswerMenusStack(main->fx);
+        told = std::make_unique<gametest::AnswerRecorder>(
+            &main->fx, std::vector<std::string>{"GET_UPDATE_AVAILABLE", "POP_MENU", "ON_ERROR"},
+            std::vector<std::string>{"data", "success", "errorID", "errorMSG", "updateStatus", "updateMessage"});
+        return *told;
     }
     // Entered, with the log cleared after the entry.
     FlashMenu& Entered()
@@ -98,6 +134,9 @@ struct MenuFixture
     Gameplay level;
     Structs::FlashMenu record;
     std::unique_ptr<FlashMenu> menu;
+    std::unique_ptr<gametest::HeldMenuMovie> main;
+    std::unique_ptr<gametest::AnswerRecorder> told;
+    std::unique_ptr<gametest::ScriptClassAnswers> stack;
 };
 
 TEST(FlashMenu, StartsWithItsInitialValuesAndStartsTheUpdateCheck)
@@ -137,7 +176,6 @@ TEST(FlashMenu, EntryStepsInOrder)
         ASSERT_NE(nullptr, menus->GetMovie(101));
         EXPECT_TRUE(menus->GetMovie(101)->component && menus->GetMovie(101)->fitToScreen);
     }
-    const std::string stage = "MenuManager::DispatchStageEvent 101 ";
     const struct
     {
         std::int32_t reason;
@@ -146,10 +184,10 @@ TEST(FlashMenu, EntryStepsInOrder)
         // The menus of movie 101 pushed, in order.
         std::vector<std::string> pushed;
     } cases[] = {
-        {1, -1, {stage + "PUSH_LOGIN"}, {}},
-        {2, 4, {stage + "PUSH_WIFI", stage + "RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}, {}},
-        {0, 4, {stage + "RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}, {"menu_startThree", "menu_credits"}},
-        {0, 1, {stage + "RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}, {}},
+        {1, -1, {"PUSH_LOGIN"}, {}},
+        {2, 4, {"PUSH_WIFI", "RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}, {}},
+        {0, 4, {"RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}, {"menu_startThree", "menu_credits"}},
+        {0, 1, {"RETURN_TO_MM_FROM_INGAME_FINISH data=true success=true"}, {}},
         {0, -1, {}, {}},
     };
     for (const auto& c : cases) {
@@ -161,19 +199,23 @@ TEST(FlashMenu, EntryStepsInOrder)
         Gameplay::s_isSectionLoading = true;
         MenuManager* menus = MenuManager::GetInstance();
         // The main movie, held with the menus it may push.
-        gametest::HeldMenuMovie main(gametest::MenuTestMovieSpec{{}, {"menu_startThree", "menu_credits"}, {}});
+        gametest::HeldMenuMovie main(gametest::MenuTestMovieSpec{{}, {"menu_startThree", "menu_credits", "stack"}, {}, true},
+                                     {kMenusStack});
         main.HandTo(*menus, 101);
+        const auto stack = AnswerMenusStack(main.fx);
+        gametest::AnswerRecorder stage(&main.fx, {"PUSH_LOGIN", "PUSH_WIFI", "RETURN_TO_MM_FROM_INGAME_FINISH"});
         CallLog::Clear();
         m.menu->OnEnter();
-        std::vector<std::string> expected = {"CWlanIPhone::update",
-                                             "CWlanIPhone::~CWlanIPhone",
-                                             "RenderFX::update 101 0",
-                                             "MenuManager::AttachMenuStack 101",
-                                             "MenuManager::SetMovieVariable isStandardRatio=false -1",
-                                             "MenuManager::SetMovieVariable isGyroAvailable=false -1",
-                                             "OnlineServicesManager::Logout"};
-        expected.insert(expected.end(), c.told.begin(), c.told.end());
+        const std::vector<std::string> expected = {"CWlanIPhone::update", "CWlanIPhone::~CWlanIPhone",
+                                                   "OnlineServicesManager::Logout"};
         EXPECT_EQ(expected, CallLog::Calls()) << c.reason << " " << c.levelAction;
+        EXPECT_EQ(c.told, stage.Lines()) << c.reason << " " << c.levelAction;
+        EXPECT_TRUE(StackListened(main.fx)) << "the script stack's pushes and pops listened to";
+        // The screen's ratio (1280 x 720) and the gyroscope told.
+        for (const char* variable : {"isStandardRatio", "isGyroAvailable"}) {
+            const vantle::ASValue value = menus->GetRootVariable(variable, 101);
+            EXPECT_TRUE(value.isBool() && !value.toBool()) << variable;
+        }
         std::vector<std::string> pushed;
         for (const auto& [key, menu] : menus->m_pushedMenus)
             if (key == 101 && main.fx.find(menu.c_str()).isVisible())
@@ -209,10 +251,9 @@ TEST(FlashMenu, ModesShowTheirMoviesOnTheNextUpdate)
     EXPECT_EQ(0, menu.m_shownMode) << "not before the update";
     menu.Update(16);
     EXPECT_EQ(1, menu.m_shownMode);
-    const std::vector<std::string> multiplayer = {"RenderFX::update 102 0", "MenuBase::OnShow menu_multiBg",
-                                                  "MenuBase::OnShow menu_multiplayerstart",
-                                                  "MenuManager::SetMovieVariable isStandardRatio=false -1"};
-    EXPECT_EQ(multiplayer, MenuCalls({"RenderFX::", "MenuBase::", "MenuManager::SetMovieVariable"}));
+    const std::vector<std::string> multiplayer = {"MenuBase::OnShow menu_multiBg",
+                                                  "MenuBase::OnShow menu_multiplayerstart"};
+    EXPECT_EQ(multiplayer, MenuCalls({"MenuBase::"}));
     // The multiplayer movie, a menu movie, in place of the main one, with
     // the on-screen keyboard's state.
     MenuManager* menus = MenuManager::GetInstance();
@@ -229,8 +270,6 @@ TEST(FlashMenu, ModesShowTheirMoviesOnTheNextUpdate)
     menu.RequestThirdMenu();
     menu.Update(16);
     EXPECT_EQ(2, menu.m_shownMode);
-    EXPECT_EQ((std::vector<std::string>{"MenuManager::AttachMenuStack 103"}),
-              MenuCalls({"MenuManager::AttachMenuStack"}));
     EXPECT_EQ(nullptr, menus->GetMovie(102));
     EXPECT_EQ(103, menus->m_currentMovie);
     ASSERT_NE(nullptr, menus->GetMovie(103));
@@ -259,8 +298,11 @@ TEST(FlashMenu, StandardRatioIsFourToThreeWithinHalfAHundredth)
 
     MenuFixture m;
     m.app.SetScreenSize(1024, 768);
+    gametest::HeldMenuMovie main(gametest::MenuTestMovieSpec{});
+    main.HandTo(*MenuManager::GetInstance(), 101);
     m.menu->OnEnter();
-    EXPECT_TRUE(Logged("MenuManager::SetMovieVariable isStandardRatio=true -1"));
+    EXPECT_TRUE(MenuManager::GetInstance()->GetRootVariable("isStandardRatio", 101).toBool());
+    MenuManager::GetInstance()->m_movies.erase(101);
 }
 
 // With a language chosen, every menu state refreshes its texts; the main
@@ -272,19 +314,21 @@ TEST(FlashMenu, LanguageEffectsFollowTheChosenLanguage)
     for (std::int32_t language = 0; language <= GameSettings::kLanguageNotChosen; ++language) {
         for (const bool cacheOff : {false, true}) {
             MenuFixture m;
+            gametest::HeldMenuMovie main(gametest::MenuTestMovieSpec{});
+            main.HandTo(*MenuManager::GetInstance(), 101);
             gametest::GlyphCacheProbe glyphs;
             m.settings.language = static_cast<std::uint32_t>(language);
             g_disableGlyphTextureCache = cacheOff;
             m.menu->OnEnter();
             g_disableGlyphTextureCache = false;
             const bool chosen = language != GameSettings::kLanguageNotChosen;
-            EXPECT_EQ(chosen, Logged("MenuManager::RefreshTexts")) << language;
+            const vantle::ASValue korean = MenuManager::GetInstance()->GetRootVariable("isKorean", 101);
+            MenuManager::GetInstance()->m_movies.erase(101);
             EXPECT_EQ(chosen, glyphs.Cleared()) << language;
+            EXPECT_EQ(chosen, korean.isBool()) << language;
             if (!chosen)
                 continue;
-            EXPECT_TRUE(Logged(std::string("MenuManager::SetMovieVariable isKorean=") +
-                               (language == 6 ? "true" : "false") + " -1"))
-                << language;
+            EXPECT_EQ(language == 6, korean.toBool()) << language;
             const bool off = language == 5 || language == 6 || language == 7 || language == 9 || cacheOff;
             EXPECT_EQ(off, vantle::g_disableEffectsOnText) << language << " cache off " << cacheOff;
         }
@@ -296,7 +340,6 @@ TEST(FlashMenu, LanguageEffectsFollowTheChosenLanguage)
     gametest::GlyphCacheProbe glyphs;
     menu.RequestMultiplayer();
     menu.Update(16);
-    EXPECT_TRUE(Logged("MenuManager::RefreshTexts"));
     EXPECT_TRUE(glyphs.HasGlyph());
     EXPECT_TRUE(vantle::g_disableEffectsOnText);
 }
@@ -437,46 +480,49 @@ TEST(FlashMenu, NetworkCheckPopsTheMultiplayerMenusWhenTheNetworkIsGone)
     } cases[] = {{false, 2, 0, true}, {false, 2, 1, false}, {false, -1, 0, false}, {true, 2, 0, false}};
     for (const auto& c : cases) {
         MenuFixture m;
+        gametest::AnswerRecorder& told = m.HoldMain();
         FlashMenu& menu = m.Entered();
         g_menuNetwork = c.network;
-        MenuManager* menus = MenuManager::GetInstance();
-        menus->staticAnswers[std::string(kMenusStackClass) + "getMenuIndexInStack"] = c.index;
-        menus->staticAnswers[std::string(kMenusStackClass) + "getIsMenuOnTopOfStack"] = c.onTop;
+        gametest::ScriptClassAnswers& stack = *m.stack;
+        stack.Answer("getMenuIndexInStack", c.index);
+        stack.Answer("getIsMenuOnTopOfStack", c.onTop);
+        stack.Clear();
         m.app.m_transport = new gametest::RecordingTransport();
         m.app.m_onlineServices.loggedIn = true;
         menu.Update(16);
-        std::vector<std::string> expected = {
-            "MenuManager::CallStaticMethod 101 " + std::string(kMenusStackClass) + "getMenuIndexInStack menu_mpStart",
-            "MenuManager::CallStaticMethod 101 " + std::string(kMenusStackClass) + "getIsMenuOnTopOfStack menu_mpStart"};
+        std::vector<std::string> asked = {"getMenuIndexInStack menu_mpStart", "getIsMenuOnTopOfStack menu_mpStart"};
+        std::vector<std::string> expected;
         if (c.popped) {
-            expected.push_back("MenuManager::CallStaticMethod 101 " + std::string(kMenusStackClass) + "popAllAbove menu_mpStart");
-            expected.push_back("MenuManager::DispatchStageEvent 101 ON_ERROR data=false success=false errorID=-1 "
-                               "errorMSG=");
-            expected.push_back("OnlineServicesManager::Logout");
-            expected.push_back("CWlanIPhone::update");
-            expected.push_back("CWlanIPhone::~CWlanIPhone");
+            asked.push_back("popAllAbove menu_mpStart");
+            expected = {"OnlineServicesManager::Logout", "CWlanIPhone::update", "CWlanIPhone::~CWlanIPhone"};
         }
-        EXPECT_EQ(expected, MenuCalls({"MenuManager::CallStaticMethod", "MenuManager::DispatchStageEvent",
-                                   "OnlineServicesManager::", "CWlanIPhone::"}))
+        EXPECT_EQ(asked, stack.Calls()) << c.network << " " << c.index << " " << c.onTop;
+        EXPECT_EQ(expected, MenuCalls({"OnlineServicesManager::", "CWlanIPhone::"}))
             << c.network << " " << c.index << " " << c.onTop;
+        EXPECT_EQ(c.popped ? std::vector<std::string>{"ON_ERROR data=false errorID=-1 errorMSG= success=false"}
+                           : std::vector<std::string>{},
+                  told.Lines())
+            << "the lost connection shown";
         EXPECT_EQ(c.popped, m.app.m_transport == nullptr);
         if (!c.popped)
             continue;
         // Once per check while the condition lasts.
-        CallLog::Clear();
+        stack.Clear();
         menu.Update(4999);
-        EXPECT_TRUE(MenuCalls({"MenuManager::CallStaticMethod"}).empty());
+        EXPECT_TRUE(stack.Calls().empty());
         menu.Update(2);
-        EXPECT_EQ(3u, MenuCalls({"MenuManager::CallStaticMethod"}).size());
+        EXPECT_EQ(3u, stack.Calls().size());
     }
     // No movie on screen: no stack to ask, nothing dropped.
     MenuFixture m;
+    m.HoldMain();
     FlashMenu& menu = m.Entered();
     g_menuNetwork = false;
     MenuManager::GetInstance()->m_movies.clear();
     m.app.m_transport = new gametest::RecordingTransport();
+    m.stack->Clear();
     menu.Update(16);
-    EXPECT_TRUE(MenuCalls({"MenuManager::CallStaticMethod"}).empty());
+    EXPECT_TRUE(m.stack->Calls().empty());
     EXPECT_NE(nullptr, m.app.m_transport);
 }
 
@@ -495,8 +541,9 @@ TEST(FlashMenu, MainMenuWidgetsAndTheUpdateNotice)
     updater->updateType = 2;
     updater->updateMessage = "Version 2 is out";
     m.app.SetInMenuSection(true);
+    gametest::AnswerRecorder& told = m.HoldMain();
     FlashMenu& menu = m.Entered();
-    const std::string notice = "MenuManager::DispatchStageEvent 101 GET_UPDATE_AVAILABLE data={updateStatus=2,";
+    const std::string notice = "GET_UPDATE_AVAILABLE data={updateMessage=";
 
     menu.Update(16);
     EXPECT_FALSE(check.visible);
@@ -504,21 +551,19 @@ TEST(FlashMenu, MainMenuWidgetsAndTheUpdateNotice)
     EXPECT_FALSE(remember.visible);
     EXPECT_FALSE(button.enabled);
     EXPECT_EQ(0.5f, button.alpha);
-    EXPECT_EQ((std::vector<std::string>{notice + "updateMessage=Version 2 is out} success=true"}),
-              MenuCalls({"MenuManager::DispatchStageEvent"}));
+    EXPECT_EQ((std::vector<std::string>{notice + "Version 2 is out,updateStatus=2} success=true"}), told.Lines());
     EXPECT_FALSE(menu.m_updateNoticePending);
     EXPECT_FALSE(menu.m_checkUpdateInMainMenu) << "an optional update clears the check";
-    CallLog::Clear();
+    told.Clear();
     menu.Update(16);
-    EXPECT_TRUE(MenuCalls({"MenuManager::DispatchStageEvent"}).empty()) << "sent once";
+    EXPECT_TRUE(told.Lines().empty()) << "sent once";
 
     for (const char* mandatoryText : {"Update to play online", ""}) {
         updater->mandatoryMessage = mandatoryText;
         menu.OnEnteringMultiplayer();
-        CallLog::Clear();
+        told.Clear();
         menu.Update(16);
-        EXPECT_EQ((std::vector<std::string>{notice + "updateMessage=" + mandatoryText + "} success=true"}),
-                  MenuCalls({"MenuManager::DispatchStageEvent"}))
+        EXPECT_EQ((std::vector<std::string>{notice + mandatoryText + ",updateStatus=2} success=true"}), told.Lines())
             << "the localised fall-back is empty without a string table: " << mandatoryText;
         EXPECT_FALSE(menu.m_checkUpdateInMultiplayer);
     }
@@ -527,10 +572,10 @@ TEST(FlashMenu, MainMenuWidgetsAndTheUpdateNotice)
     menu.OnEnteringMultiplayer();
     Application::s_LaunchAutoLogin = true;
     m.app.SetInMenuSection(false);
-    CallLog::Clear();
+    told.Clear();
     menu.Update(16);
     EXPECT_TRUE(m.app.IsInMenuSection());
-    EXPECT_TRUE(MenuCalls({"MenuManager::DispatchStageEvent"}).empty());
+    EXPECT_TRUE(told.Lines().empty());
     Application::s_LaunchAutoLogin = false;
 }
 
@@ -542,13 +587,14 @@ TEST(FlashMenu, MandatoryAndAbsentUpdates)
         MenuFixture m;
         VersionUpdater::GetInstance()->updateType = 3;
         m.app.SetInMenuSection(true);
+        gametest::AnswerRecorder& told = m.HoldMain();
         FlashMenu& menu = m.Entered();
         menu.RequestMultiplayer();
         menu.Update(16);
         // The multiplayer movie replaced the main one, which the notice is
         // for: the check is spent without a movie to tell.
         EXPECT_EQ(nullptr, MenuManager::GetInstance()->GetMovie(menu.GetMainMovie()));
-        EXPECT_TRUE(MenuCalls({"MenuManager::DispatchStageEvent"}).empty());
+        EXPECT_TRUE(told.Lines().empty());
         EXPECT_FALSE(menu.m_checkUpdateInMainMenu);
     }
     {
@@ -562,23 +608,23 @@ TEST(FlashMenu, MandatoryAndAbsentUpdates)
     }
     MenuFixture m;
     m.app.SetInMenuSection(true);
+    gametest::AnswerRecorder& told = m.HoldMain();
     FlashMenu& menu = m.Entered();
     menu.Update(16);
-    EXPECT_TRUE(MenuCalls({"MenuManager::DispatchStageEvent"}).empty());
+    EXPECT_TRUE(told.Lines().empty());
     EXPECT_TRUE(menu.m_updateNoticePending);
 
     // The player's answer to the prompt: a mandatory update asks again; an
     // optional one shown for multiplayer closes the prompt.
     menu.m_updateNoticePending = false;
     menu.OnUpdatePromptResponse();
-    EXPECT_TRUE(MenuCalls({"MenuManager::DispatchStageEvent"}).empty()) << "not entering multiplayer";
+    EXPECT_TRUE(told.Lines().empty()) << "not entering multiplayer";
     menu.OnEnteringMultiplayer();
     menu.m_updateNoticePending = false;
     VersionUpdater::GetInstance()->updateType = 2;
     menu.OnUpdatePromptResponse();
     EXPECT_FALSE(menu.m_updateNoticePending);
-    EXPECT_EQ((std::vector<std::string>{"MenuManager::DispatchStageEvent 101 POP_MENU"}),
-              MenuCalls({"MenuManager::DispatchStageEvent"}));
+    EXPECT_EQ((std::vector<std::string>{"POP_MENU"}), told.Lines());
     VersionUpdater::GetInstance()->updateType = 3;
     menu.OnUpdatePromptResponse();
     EXPECT_TRUE(menu.m_updateNoticePending);
@@ -603,23 +649,24 @@ TEST(FlashMenu, TheLostConnectionAndTheUpdateFallBackAreLocalisedTexts)
     StringTable table;
     ASSERT_TRUE(table.LoadLanguage(StringTable::kNoLanguage));
 
+    gametest::AnswerRecorder& told = m.HoldMain();
     FlashMenu& menu = m.Entered();
     g_menuNetwork = false;
-    MenuManager* menus = MenuManager::GetInstance();
-    menus->staticAnswers[std::string(kMenusStackClass) + "getMenuIndexInStack"] = 1;
+    m.stack->Answer("getMenuIndexInStack", 1);
     menu.Update(16);
-    EXPECT_TRUE(Logged("MenuManager::DispatchStageEvent 101 ON_ERROR data=false success=false errorID=-1 "
-                       "errorMSG=Connection lost"));
+    EXPECT_EQ((std::vector<std::string>{"ON_ERROR data=false errorID=-1 errorMSG=Connection lost success=false"}),
+              told.Lines());
 
     g_menuNetwork = true;
     VersionUpdater::GetInstance()->updateType = 2;
     m.app.SetInMenuSection(true);
     menu.m_checkUpdateInMainMenu = false;
     menu.OnEnteringMultiplayer();
-    CallLog::Clear();
+    told.Clear();
     menu.Update(16);
-    EXPECT_TRUE(Logged("MenuManager::DispatchStageEvent 101 GET_UPDATE_AVAILABLE "
-                       "data={updateStatus=2,updateMessage=Update to play} success=true"));
+    EXPECT_EQ((std::vector<std::string>{"GET_UPDATE_AVAILABLE data={updateMessage=Update to play,updateStatus=2} "
+                                        "success=true"}),
+              told.Lines());
 }
 
 TEST(FlashMenu, AutomaticStartAndTheGyroscopeReference)

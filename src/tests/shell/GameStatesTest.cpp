@@ -9,6 +9,7 @@
 #include "shell/VantorelLogoState.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
+#include "support/MenuTestMovie.h"
 #include "support/ApplicationFixture.h"
 #include "vantle/script/ASEnvironment.h"
 #include "vantle/script/ASValue.h"
@@ -50,9 +51,10 @@ TEST(VantorelLogoState, PlaysUntilTheMovieHidesItsVideoClip)
     EXPECT_FALSE(menus->GetMovie(-1)->component);
     for (const char* name : {"NativeGetVideoPath", "NativeGetVideoSubtitle", "NativeStartVideoAudio"})
         EXPECT_TRUE(vantle::getBuiltinMember(vantle::BUILTIN_OBJECT, vantle::String(name), nullptr)) << name;
+    gametest::MenuUpdateWitness updates(menus);
     logo.Update(16);
     EXPECT_FALSE(logo.IsFinished());
-    EXPECT_TRUE(Logged("MenuManager::Update 16"));
+    EXPECT_EQ(16, updates.Elapsed());
     clip.visible = false;
     logo.Update(16);
     EXPECT_TRUE(logo.IsFinished());

@@ -253,7 +253,9 @@ TEST(GameplayCheckpoints, TheMenuStackIsOpenForTwoMenusOrForTheDeathMenuAlone)
 {
     PlayingLevel p;
     MenuManager* menus = MenuManager::GetInstance();
-    const std::string method = "quorin.components.menus.MenusStack.getStackLength";
+    // The HUD's menu movie, whose script stack says how many menus it holds.
+    gametest::ScriptMenuMovie stack({{"quorin.components.menus", "MenusStack", {"getStackLength"}}});
+    stack.HandTo(*menus, p.game().m_hud->menuIndex);
     struct Case
     {
         bool loaded;
@@ -267,13 +269,14 @@ TEST(GameplayCheckpoints, TheMenuStackIsOpenForTwoMenusOrForTheDeathMenuAlone)
     };
     for (const Case& c : cases) {
         p.game().m_hud->menuMovieLoaded = c.loaded;
-        menus->staticAnswers[method] = c.length;
+        stack.Class("MenusStack").Answer("getStackLength", c.length);
         menus->visibleClips.clear();
         if (c.deathVisible)
             menus->visibleClips.insert("menu_death");
         EXPECT_EQ(c.open, p.game().IsMenuStackOpen()) << c.loaded << " " << c.length << " " << c.deathVisible;
     }
     menus->visibleClips.clear();
+    menus->m_movies.erase(p.game().m_hud->menuIndex);
 }
 
 TEST(GameplayCheckpoints, TheShopRefillsArePaidThroughTheDiscountOrRefused)

@@ -63,13 +63,14 @@ TEST(GameplayFrame, TheUpdateRunsItsStepsInOrder)
     p.HudTime();
     // The HUD's reset for the mission start takes the script's look away.
     p.game().m_hud->m_scriptLook.yawRange = 1.0f;
+    gametest::MenuUpdateWitness updates(MenuManager::GetInstance());
     p.game().Update(16);
     const std::vector<std::string> expected = {
         "MenuBase::OnShow menu_MissionStart",
         "World::Update 16",
-        "MenuManager::Update 16",
     };
     EXPECT_EQ(expected, CallLog::Calls());
+    EXPECT_EQ(16, updates.Elapsed()) << "the menus stepped after the world";
     EXPECT_EQ(16, p.HudTime());
     EXPECT_EQ(-1.0f, p.game().m_hud->m_scriptLook.yawRange);
     EXPECT_FALSE(p.game().m_hudRefreshRequest);

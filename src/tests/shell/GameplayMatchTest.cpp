@@ -515,15 +515,17 @@ TEST(GameplayMatch, TheLobbyTimerIsSentWhenItsSecondChanges)
     Match m;
     m.game().m_hud->menuMovieLoaded = true;
     m.game().m_menuOpen[1] = true;
+    // The HUD's menu movie, whose stage hears the timer as an object.
+    gametest::HeldMenuMovie menus(gametest::MenuTestMovieSpec{{}, {}, {}, true});
+    menus.HandTo(*MenuManager::GetInstance(), m.game().m_hud->menuIndex);
+    gametest::AnswerRecorder stage(&menus.fx, {"MATCH_LOBBY_REFRESH_TIMER"}, {"data", "success", "nbTime", "strTime"});
     for (const std::int64_t time : {61500, 61900, 62000, -1})
         m.sync->m_matchState.clock = time, m.game().SendLobbyTimer();
-    EXPECT_EQ((Calls{"MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data.nbTime=61 data.strTime=1:01 "
-                     "success=true",
-                     "MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data.nbTime=62 data.strTime=1:02 "
-                     "success=true",
-                     "MenuManager::DispatchStageEvent 2 MATCH_LOBBY_REFRESH_TIMER data.nbTime=-1 data.strTime= "
-                     "success=true"}),
-              GameplayKit::Calls({"MenuManager::DispatchStageEvent"}));
+    EXPECT_EQ((Calls{"MATCH_LOBBY_REFRESH_TIMER data={nbTime=61,strTime=1:01} success=true",
+                     "MATCH_LOBBY_REFRESH_TIMER data={nbTime=62,strTime=1:02} success=true",
+                     "MATCH_LOBBY_REFRESH_TIMER data={nbTime=-1,strTime=} success=true"}),
+              stage.Lines());
+    MenuManager::GetInstance()->m_movies.erase(m.game().m_hud->menuIndex);
 }
 
 TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)

@@ -238,15 +238,14 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     display->fx.find("menu_MissionStart.txtTitle.lbl").setHtmlText(vantle::String("stale"));
     display->fx.setViewport(0, 0, 10, 10, 0);
     display->HandTo(menus, 1);
+    menus.ClearRedrawFlag();
     EXPECT_TRUE(gameplay.LoadLevel());
     const std::vector<std::string> expected = {
-        "MenuManager::Update 0",
-        "MenuManager::Update 0",
         "AchievementsManager::ResetFirstMissionFlag true",
         "AchievementsManager::ResetSecondMissionFlag true",
-        "MenuManager::Update 0",
     };
-    EXPECT_EQ(expected, GameplayKit::Calls({"MenuManager::Update", "AchievementsManager::"}));
+    EXPECT_EQ(expected, GameplayKit::Calls({"AchievementsManager::"}));
+    EXPECT_TRUE(menus.NeedsRedraw()) << "the display movie stepped while the level loaded";
     // The card took the level's title (none in the kit), and the movies were
     // laid out for the design size at the end.
     EXPECT_STREQ("", display->fx.find("menu_MissionStart.txtTitle.lbl").getHtmlText().c_str());
@@ -410,13 +409,28 @@ TEST(Gameplay, EnteringStartsPlayAndLeavingUnloads)
     gameplay.m_multiplayerStartTimer = 500;
     gameplay.m_menuOpen[2] = true;
     gameplay.m_speedSamples[3].value = 9;
+    // The HUD's menu movie, whose script stack dispatches its changes from
+    // the clip "stack".
+    MenuManager* menus = MenuManager::GetInstance();
+    gametest::HeldMenuMovie movie(gametest::MenuTestMovieSpec{{}, {"stack"}, {}, true},
+                                  {{"quorin.components.menus", "MenusStack", {"getEventDispatcher"}}});
+    const bool loaded = menus->GetMovie(gameplay.m_hud->menuIndex) != nullptr;
+    movie.HandTo(*menus, gameplay.m_hud->menuIndex);
+    gametest::ScriptClassAnswers stack(movie.fx, {"quorin.components.menus", "MenusStack", {"getEventDispatcher"}});
+    stack.Answer("getEventDispatcher", gametest::ClipValue(movie.fx, "stack"));
     CallLog::Clear();
     gameplay.OnEnter();
     EXPECT_EQ((std::vector<std::string>{"SoundManager::StopSound 77 0", "SoundManager::StopSound 6806 500",
-                                        "MenuManager::AddScriptEventListener 2 quorin.components.menus MenusStack "
-                                        "getEventDispatcher stack_changed",
                                         "onMenuStackChanged stack_changed"}),
               CallLog::Calls());
+    // The stack's changes reach the game from then on.
+    CallLog::Clear();
+    movie.fx.find("stack").dispatchEvent(vantle::String("stack_changed"), nullptr, 0);
+    EXPECT_EQ((std::vector<std::string>{"onMenuStackChanged stack_changed"}), CallLog::Calls());
+    if (loaded)
+        menus->m_movies[gameplay.m_hud->menuIndex].fx = nullptr;
+    else
+        menus->m_movies.erase(gameplay.m_hud->menuIndex);
     EXPECT_EQ(-1, gameplay.m_levelAction);
     EXPECT_EQ(2, gameplay.m_touchClearFrames);
     EXPECT_EQ(-2000, gameplay.m_multiplayerStartTimer);

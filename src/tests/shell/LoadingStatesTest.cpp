@@ -141,18 +141,20 @@ TEST(LoadingState, UpdatesRetryUntilLoadedThenClearToBlackAndRestoreTheDriver)
     l.gameplay.loadCallsToFinish = 2;
     l.state.OnEnter();
     ASSERT_FALSE(l.state.m_finished);
-    CallLog::Clear();
+    gametest::MenuUpdateWitness updates(MenuManager::GetInstance());
     l.state.Update(20);
     EXPECT_TRUE(l.state.m_finished);
     EXPECT_TRUE(l.state.m_readyToPlay);
-    EXPECT_EQ(1, l.Count("MenuManager::Update")) << "finished: the same update goes on to the menus";
+    EXPECT_EQ(20, updates.Elapsed()) << "finished: the same update goes on to the menus";
 
     zanith::video::IVideoDriver& driver = l.app.device->Driver();
     driver.setClearColor(0xFF203040u);
     driver.clearOutputStateDirty();
     CallLog::Clear();
+    updates.Restart();
     l.state.Update(20);
-    EXPECT_EQ(std::vector<std::string>{"MenuManager::Update 20"}, CallLog::Calls());
+    EXPECT_EQ(20, updates.Elapsed());
+    EXPECT_TRUE(CallLog::Calls().empty());
     EXPECT_EQ(0u, driver.getOutputState().ClearColor);
     EXPECT_TRUE(driver.isOutputStateDirty());
     driver.clearOutputStateDirty();
@@ -205,11 +207,10 @@ TEST(PreloadingState, BringsUpTheMoviesOnItsFirstUpdateAndSwallowsTheBackKey)
     EXPECT_EQ(MenuManager::kResidentMovieId, menus->m_residentMovie);
     ASSERT_NE(nullptr, menus->GetMovie(MenuManager::kResidentMovieId));
     EXPECT_TRUE(menus->GetMovie(MenuManager::kResidentMovieId)->component);
-    const std::vector<std::string> expected = {"RenderFX::precacheBitmaps 0"};
-    EXPECT_EQ(expected, CallLog::Calls());
+    EXPECT_TRUE(CallLog::Calls().empty());
     state.Update(25);
     state.Update(25);
-    EXPECT_EQ(expected, CallLog::Calls()) << "once";
+    EXPECT_TRUE(CallLog::Calls().empty()) << "once";
     EXPECT_EQ(2u, menus->m_movies.size()) << "once";
     EXPECT_EQ(50, state.m_time);
     std::int32_t argument = 7;

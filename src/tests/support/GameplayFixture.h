@@ -102,7 +102,6 @@ public:
     {
         gametest::ClearStore();
         MultiplayerProfileManager::GetInstance()->profiles.clear();
-        MenuManager::GetInstance()->staticAnswers.clear();
         if (gameplay != nullptr) {
             gameplay->m_levelAction = -1;
             gameplay->UnloadLevel();

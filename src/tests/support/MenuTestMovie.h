@@ -21,14 +21,18 @@
 #include "menus/MenuManager.h"
 #include "resources/FileManager.h"
 #include "standin/CallLog.h"
+#include "support/AbcBuilder.h"
 #include "support/MovieBuilder.h"
 #include "support/MemoryFileHost.h"
 #include "support/ResourceFixtures.h"
 #include "vantle/core/String.h"
+#include "vantle/display/Character.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/RenderFX.h"
+#include "vantle/script/ASClass.h"
 #include "vantle/script/ASNativeEventState.h"
+#include "vantle/script/FunctionCall.h"
 #include "vantle/script/ASObject.h"
 #include "vantle/script/ASValue.h"
 #include "vantle/vantle.h"
@@ -47,7 +51,45 @@ struct MenuTestMovieSpec
     bool as3 = false;
 };
 
-inline vantle_test::Bytes BuildMenuTestMovie(const MenuTestMovieSpec& spec)
+// A script class of a version-3 test movie by package and name, with the
+// static methods a test answers through ScriptClassAnswers.
+struct ScriptClassSpec
+{
+    std::string package;
+    std::string name;
+    std::vector<std::string> methods;
+};
+
+// The code block of the script classes: empty initialisers and static
+// methods with empty bodies, for host functions to be bound to.
+inline vantle_test::Bytes BuildScriptClasses(const std::vector<ScriptClassSpec>& classes)
+{
+    vantle_test::AbcBuilder b;
+    std::vector<std::uint32_t> methods;
+    for (const ScriptClassSpec& spec : classes) {
+        vantle_test::AbcClass cls;
+        cls.name = b.qname(spec.package, spec.name);
+        cls.iinit = b.method();
+        cls.cinit = b.method();
+        methods.push_back(cls.iinit);
+        methods.push_back(cls.cinit);
+        for (const std::string& name : spec.methods) {
+            vantle_test::AbcMethod method;
+            method.paramCount = 1;
+            method.flags = 0x04; // the rest of the arguments ignored
+            const std::uint32_t id = b.method(method);
+            methods.push_back(id);
+            cls.classTraits.push_back(vantle_test::AbcTrait::method(b.qname("", name), id));
+        }
+        b.addClass(cls);
+    }
+    for (const std::uint32_t method : methods)
+        b.body(method);
+    return b.doAbcBody("classes");
+}
+
+inline vantle_test::Bytes BuildMenuTestMovie(const MenuTestMovieSpec& spec,
+                                             const std::vector<ScriptClassSpec>& classes = {})
 {
     using vantle_test::BitWriter;
     constexpr std::uint16_t kText = 1;
@@ -59,6 +101,8 @@ inline vantle_test::Bytes BuildMenuTestMovie(const MenuTestMovieSpec& spec)
     vantle_test::writeMovieHeader(out, 1024 * 20, 768 * 20, 30 << 8, 1);
     if (spec.as3)
         vantle_test::writeFileAttributes(out, 0x08);
+    if (spec.as3 && !classes.empty())
+        vantle_test::writeTag(out, 82, BuildScriptClasses(classes), true);
 
     const auto ownerOf = [](const std::string& path) {
         const std::size_t dot = path.rfind('.');
@@ -221,7 +265,7 @@ private:
 class HeldMenuMovie
 {
 public:
-    explicit HeldMenuMovie(const MenuTestMovieSpec& spec)
+    explicit HeldMenuMovie(const MenuTestMovieSpec& spec, const std::vector<ScriptClassSpec>& classes = {})
     {
         auto* running = dynamic_cast<vantle_test::MemoryFileHost*>(vantle::getHostInterface());
         if (running == nullptr) {
@@ -231,7 +275,7 @@ public:
         // A name of its own beside the other held movies' files.
         static int s_held = 0;
         const std::string name = "held_" + std::to_string(s_held++) + ".swf";
-        running->files[name] = BuildMenuTestMovie(spec);
+        running->files[name] = BuildMenuTestMovie(spec, classes);
         fx.load(name.c_str(), nullptr);
     }
     void HandTo(MenuManager& menus, std::int32_t key) { menus.m_movies[key].fx = &fx; }
@@ -256,6 +300,99 @@ private:
 
 public:
     vantle::RenderFX fx;
+};
+
+// The static methods of a script class of a held movie, answered as the
+// test says: each call kept as its method's name and its arguments as text
+// ("getMenuIndexInStack menu_mpStart"), its answer the value the test set
+// (undefined until then). Bound once the movie is loaded.
+class ScriptClassAnswers
+{
+public:
+    ScriptClassAnswers(vantle::RenderFX& movie, const ScriptClassSpec& spec)
+    {
+        vantle::weak_ptr<vantle::ASClass> cls = movie.findClass(spec.package.c_str(), spec.name.c_str());
+        m_class = cls.get();
+        if (m_class == nullptr)
+            return;
+        Registry()[m_class] = this;
+        m_bound = true;
+        for (const std::string& method : spec.methods)
+            m_bound = vantle::ASClass::setNativeMethod(cls, vantle::String(method.c_str()), &Called) && m_bound;
+    }
+    ~ScriptClassAnswers()
+    {
+        if (m_class != nullptr)
+            Registry().erase(m_class);
+    }
+    ScriptClassAnswers(const ScriptClassAnswers&) = delete;
+    ScriptClassAnswers& operator=(const ScriptClassAnswers&) = delete;
+
+    bool Bound() const { return m_bound; }
+    void Answer(const std::string& method, double number) { m_answers[method].setNumber(number); }
+    void Answer(const std::string& method, const vantle::ASValue& value) { m_answers[method] = value; }
+    const std::vector<std::string>& Calls() const { return m_calls; }
+    void Clear() { m_calls.clear(); }
+
+private:
+    static std::map<const vantle::ASObject*, ScriptClassAnswers*>& Registry()
+    {
+        static std::map<const vantle::ASObject*, ScriptClassAnswers*> registry;
+        return registry;
+    }
+    static void Called(const vantle::FunctionCall& fn)
+    {
+        const auto found = Registry().find(fn.thisPtr);
+        if (found == Registry().end() || fn.name == nullptr)
+            return;
+        ScriptClassAnswers* self = found->second;
+        std::string call = fn.name;
+        for (std::int32_t i = 0; i < fn.nargs; ++i)
+            call += std::string(" ") + fn.arg(i).toString().c_str();
+        self->m_calls.push_back(call);
+        const auto answer = self->m_answers.find(fn.name);
+        if (fn.result != nullptr && answer != self->m_answers.end())
+            *fn.result = answer->second;
+    }
+
+    const vantle::ASObject* m_class = nullptr;
+    bool m_bound = false;
+    std::map<std::string, vantle::ASValue> m_answers;
+    std::vector<std::string> m_calls;
+};
+
+// A clip of a movie as a script value (the event dispatcher a script
+// class's static method answers, say); undefined when there is none. A
+// version-3 movie places its first frame's clips on its first step, which
+// this takes when it has not been taken.
+inline vantle::ASValue ClipValue(vantle::RenderFX& movie, const char* path)
+{
+    if (!movie.find(path).isValid())
+        movie.update(0, 0);
+    vantle::ASValue value;
+    if (vantle::Character* clip = movie.find(path).getCharacter())
+        value.setObject(clip);
+    return value;
+}
+
+// A held version-3 movie whose script classes answer their static methods
+// as the test says (see ScriptClassAnswers), by class name.
+class ScriptMenuMovie
+{
+public:
+    explicit ScriptMenuMovie(const std::vector<ScriptClassSpec>& classes)
+        : m_movie(MenuTestMovieSpec{{}, {}, {}, true}, classes)
+    {
+        for (const ScriptClassSpec& spec : classes)
+            m_classes[spec.name] = std::make_unique<ScriptClassAnswers>(m_movie.fx, spec);
+    }
+    void HandTo(MenuManager& menus, std::int32_t key) { m_movie.HandTo(menus, key); }
+    ScriptClassAnswers& Class(const std::string& name) { return *m_classes.at(name); }
+    vantle::RenderFX& Fx() { return m_movie.fx; }
+
+private:
+    HeldMenuMovie m_movie;
+    std::map<std::string, std::unique_ptr<ScriptClassAnswers>> m_classes;
 };
 
 // A state on the stack of a movie of the menu host, so that a test sees
@@ -296,6 +433,36 @@ private:
     MenuManager* m_menus;
     std::int32_t m_key;
     MenuBase m_state{"menu_witness"};
+};
+
+// A movie of the menu host under an idle key of its own, made inactive so
+// that it fades out: the milliseconds of menu updates that reached the host
+// since it was made are what its fade lost. Forgotten with its key.
+class MenuUpdateWitness
+{
+public:
+    static constexpr std::int32_t kIdleMovie = 9997;
+    static constexpr std::int32_t kFadeMs = 2000;
+    explicit MenuUpdateWitness(MenuManager* menus) : m_menus(menus)
+    {
+        m_menus->m_movies[kIdleMovie];
+        m_menus->SetMovieActive(kIdleMovie, false);
+    }
+    ~MenuUpdateWitness() { m_menus->m_movies.erase(kIdleMovie); }
+    MenuUpdateWitness(const MenuUpdateWitness&) = delete;
+    MenuUpdateWitness& operator=(const MenuUpdateWitness&) = delete;
+
+    // -1 once the key is gone (a load that unloaded the others).
+    std::int32_t Elapsed() const
+    {
+        const MenuManager::Movie* movie = m_menus->GetMovie(kIdleMovie);
+        return movie == nullptr ? -1 : kFadeMs - movie->fadeDelay;
+    }
+    // Made to fade from the start again.
+    void Restart() { m_menus->SetMovieActive(kIdleMovie, false); }
+
+private:
+    MenuManager* m_menus;
 };
 
 // Menu clips, hidden until a push shows them, in a held movie handed to the
