@@ -1,17 +1,24 @@
 // One frame of a level as the program plays it: `arkwarden <level>.lvl`
 // started headless on the data folder the build made, drawing through the
 // OpenGL ES 2.0 driver on Mesa's off-screen surface. The level is the
-// outpost (six rooms; the player in the hall looking through the doorway
-// into the corridor) or, built with ARKWARDEN_BENCH_LEVEL_WARREN, the warren
-// (50 rooms in a grid; the player in a corner room looking across it). Once
-// play has settled, each case runs whole frames: the game's update at a
-// fixed 33 ms, then its drawing (the level scene, the HUD movie) submitted
-// to the driver, and glFinish, so that no frame's drawing runs on into the
-// next one's time. The portal-culled frame is printed beside the same frame
-// with portal culling off (every room registered) as a ratio; each case
-// counts the rooms it registered and the 3D draw calls of its last frame.
-// The level scene's own part (cull, register, submit: RenderFrame) is also
-// timed alone, both ways, beside each other as a ratio.
+// outpost (six rooms; the view from the hall through the doorway into the
+// corridor) or, built with ARKWARDEN_BENCH_LEVEL_WARREN, the warren (50
+// rooms in a grid of 10 by 5; the view from the west end of its middle row
+// along the row's doorways, which sees the ten rooms of that row and, through
+// their side doorways, a few of the rows beside it, while the view's wedge
+// holds most of the grid). The player stands out of every soldier's sight;
+// the view is the level scene's own free camera, placed at eye height and
+// made the active one before every frame, as the whole-program test of the
+// portals places its views: a place given to the player does not settle
+// the player's first-person camera there. Once play has
+// settled, each case runs whole frames: the game's update at a fixed 33 ms,
+// then its drawing (the level scene, the HUD movie) submitted to the driver,
+// and glFinish, so that no frame's drawing runs on into the next one's time.
+// The portal-culled frame is printed beside the same frame with portal
+// culling off (every room registered through the camera's whole view) as a
+// ratio; each case counts the rooms it registered and the 3D draw calls of
+// its last frame. The level scene's own part (cull, register, submit:
+// RenderFrame) is also timed alone, both ways, beside each other as a ratio.
 
 #include "EGLTestContext.h"
 #include "RegisterCase.h"
@@ -25,6 +32,7 @@
 #include "shell/Gameplay.h"
 #include "shell/iFPS.h"
 #include "world/World.h"
+#include "zanith/os/Timer.h"
 #include "zanith/video/IVideoDriver.h"
 
 #include <GLES2/gl2.h>
@@ -54,10 +62,13 @@ const char* const kCulledCase = "WarrenFrame/portal_culled";
 const char* const kAllRoomsCase = "WarrenFrame/all_rooms";
 const char* const kCulledSubmitCase = "WarrenFrame/cull_and_submit_portal_culled";
 const char* const kAllRoomsSubmitCase = "WarrenFrame/cull_and_submit_all_rooms";
-// In the south-west corner room, looking north-east across the grid: a few
-// rooms are seen through the doorways, most lie behind walls.
+// The player in the south-west corner room, looking north-east.
 const vector3df kPlace(250.0f, 0.0f, 250.0f);
 const float kYaw = std::atan2(600.0f, -400.0f);
+// The view: in the west room of the middle row (c0r2, z 1200 to 1800), at eye
+// height, looking east along the row's doorways (z 1400 to 1600, 200 high).
+const vector3df kEye(50.0f, 170.0f, 1500.0f);
+const vector3df kTarget(6000.0f, 150.0f, 1500.0f);
 #else
 const char* const kLevel = "outpost.lvl";
 const char* const kCulledCase = "OutpostFrame/portal_culled";
@@ -71,6 +82,10 @@ const char* const kAllRoomsSubmitCase = "OutpostFrame/cull_and_submit_all_rooms"
 // player, so that every frame shows the same quiet level.
 const vector3df kPlace(300.0f, 0.0f, 150.0f);
 const float kYaw = std::atan2(700.0f, -350.0f);
+// The view: in the hall at eye height, looking east at the doorway to the
+// corridor, which it sees through the doorway.
+const vector3df kEye(500.0f, 170.0f, 500.0f);
+const vector3df kTarget(1500.0f, 150.0f, 500.0f);
 #endif
 
 int s_benchArgc = 0;
@@ -110,14 +125,30 @@ struct OutpostGame : iFPS
         if (playFrames == kSettleFrames) {
             player->SetPosition(kPlace);
             player->SetRotation(vector3df(0.0f, kYaw, 0.0f));
-        } else if (playFrames > kSettleFrames && playFrames < kSettleFrames + 5) {
-            // The camera's room follows the camera only through portals; a
-            // placed camera starts in the room it is placed in.
-            if (CustomSceneManager* scene = CustomSceneManager::s_instance)
-                scene->SetCurrentRoom(scene->GetRoomAt(kPlace + vector3df(0.0f, 100.0f, 0.0f)));
         } else if (playFrames == kSettleFrames + 5) {
             RunCases();
         }
+    }
+    void UpdateAndDraw(std::int32_t dt) override
+    {
+        if (playFrames >= kSettleFrames)
+            PlaceView();
+        iFPS::UpdateAndDraw(dt);
+    }
+    // Makes the level scene's free camera the active one at the view. The
+    // camera's room follows the camera only through portals; a placed camera
+    // starts in the room it is placed in.
+    static void PlaceView()
+    {
+        CustomSceneManager* scene = CustomSceneManager::s_instance;
+        if (!scene || !scene->m_interpolatedCamera)
+            return;
+        scene->m_interpolatedCamera->setPosition(kEye);
+        scene->m_interpolatedCamera->setTarget(kTarget);
+        scene->m_interpolatedCamera->updateAbsolutePosition();
+        if (scene->getActiveCamera() != scene->m_interpolatedCamera.get())
+            scene->SetActiveCamera(scene->m_interpolatedCamera);
+        scene->SetCurrentRoom(scene->GetRoomAt(kEye));
     }
     void RunCases()
     {
@@ -170,6 +201,8 @@ void CullAndSubmit(benchmark::State& state, bool allRooms)
         return;
     }
     scene->SetRegisterAllRooms(allRooms);
+    OutpostGame::PlaceView();
+    zanith::os::Timer::tick();
     std::uint32_t draws = 0;
     std::uint32_t triangles = 0;
     for (auto _ : state) {
@@ -180,6 +213,9 @@ void CullAndSubmit(benchmark::State& state, bool allRooms)
         triangles = driver->FrameCounters[0] - trianglesBefore;
         state.PauseTiming();
         glFinish();
+        // A new frame's tick, as the device gives each frame: the batched
+        // geometry registers its segments once a tick.
+        zanith::os::Timer::tick();
         state.ResumeTiming();
     }
     state.counters["rooms"] = static_cast<double>(scene->m_visibleRooms.size());
