@@ -142,6 +142,7 @@ TEST_P(CleanStart, SaysNothingWrongAndRepeatsNothing)
 INSTANTIATE_TEST_SUITE_P(EveryLevel, CleanStart,
                          ::testing::Values(Level{"Outpost", {"arkwarden", "outpost.lvl"}},
                                            Level{"Range", {"arkwarden", "range.lvl"}},
+                                           Level{"Warren", {"arkwarden", "warren.lvl"}},
                                            Level{"OutpostMatch", {"arkwarden", "outpost_mp.lvl"}}),
                          [](const ::testing::TestParamInfo<Level>& info) { return std::string(info.param.name); });
 
