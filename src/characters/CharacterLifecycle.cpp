@@ -550,7 +550,7 @@ void Character::Reset()
             PlayerProfileBase* profile = PlayerProfile();
             if (const ArmoryPreset* preset =
                     profile ? profile->GetMultiplayerGameSettings()->GetPreset(-1) : nullptr)
-                perks = preset->perks;
+                perks = preset->GetPerks();
             SetMultiPlayerWeaponsAvailable(1, -1);
             if (CustomSceneManager::s_instance)
                 CustomSceneManager::s_instance->SetCurrentRoom(nullptr);

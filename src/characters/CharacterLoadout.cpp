@@ -14,9 +14,9 @@
 #include "progression/GrenadeMP.h"
 #include "progression/MultiplayerManager.h"
 #include "shell/Gameplay.h"
-#include "standin/ArmoryPreset.h"
+#include "progression/ArmoryPreset.h"
 #include "progression/KillStreakMP.h"
-#include "standin/MultiplayerGameSettings.h"
+#include "progression/MultiplayerGameSettings.h"
 #include "profile/PerkMP.h"
 #include "standin/PlayerProfileBase.h"
 #include "weapons/Weapon.h"
@@ -118,14 +118,14 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
     }
     MultiplayerGameSettings* settings = profile->GetMultiplayerGameSettings();
     if (presetIndex != -1)
-        settings->currentPreset = static_cast<std::int8_t>(presetIndex);
+        settings->SetCurrentPreset(presetIndex);
     ArmoryPreset* preset = settings->GetPreset(-1);
     if (!preset) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "Character::SetMultiPlayerWeaponsAvailable - no preset %d in the profile",
-                      static_cast<std::int32_t>(settings->currentPreset));
+                      settings->GetCurrentPreset());
         return;
     }
-    preset->ValidateAgainstProfile(profile);
+    preset->Validate(profile);
 
     if (reserveAmmo)
         for (std::int32_t type = 0; type < kAmmoTypes; ++type)
@@ -164,7 +164,7 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
     }
 
     const bool noKillStreaks = MatchGameMode() == kGameModeNoKillStreaks;
-    perks = preset->perks;
+    perks = preset->GetPerks();
     if (noKillStreaks)
         perks.Clear();
     // Every entry is written here, so the arrays are made afresh with the

@@ -16,7 +16,7 @@
 #include "shell/StringTable.h"
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/MultiplayerGameSettings.h"
+#include "progression/MultiplayerGameSettings.h"
 #include "standin/MultiplayerPlayerStats.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "profile/PerkMP.h"

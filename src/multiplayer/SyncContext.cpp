@@ -16,7 +16,7 @@
 #include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/AvatarsManager.h"
-#include "standin/MultiplayerGameSettings.h"
+#include "progression/MultiplayerGameSettings.h"
 #include "standin/PlayerProfileBase.h"
 #include "world/World.h"
 
@@ -225,7 +225,7 @@ SyncContext::KillSignatureChoice SyncContext::GetProfileKillSignature()
     choice.text = game->GetKillSignatureText();
     choice.background = game->GetKillSignatureBackground();
     choice.sound = game->GetKillSignatureSound();
-    choice.picture = game->GetKillSignature().GetPictureId();
+    choice.picture = game->GetKillSignaturePicture();
     return choice;
 }
 

@@ -17,10 +17,10 @@
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "shell/Gameplay.h"
-#include "standin/ArmoryPreset.h"
+#include "progression/ArmoryPreset.h"
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/MultiplayerGameSettings.h"
+#include "progression/MultiplayerGameSettings.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/PlayerProfileBase.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "standin/CallLog.h"
-#include "standin/MultiplayerGameSettings.h"
+#include "progression/MultiplayerGameSettings.h"
 #include "webmoor/Json.h"
 
 // Stand-in for a player profile: its content is one JSON object that
@@ -120,6 +120,8 @@ public:
 
     // Owned items and the boost flag (set by tests).
     bool HasItem(std::int32_t item) const { return items.count(item) != 0; }
+    // Whether the profile's rank is at least the given one.
+    bool HasReachedRank(std::int32_t wanted) const { return rank >= wanted; }
     bool IsBoostActive() const { return boostActive; }
     void ClearDamageBoost() { boostActive = false; }
     std::set<std::int32_t> items;

@@ -962,10 +962,9 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     player->perks = PerkSet(40);
     player->perks.AddPerk(kPerkHudControl);
     MultiplayerGameSettings* loadouts = level.combat.settings.GetLocalProfile()->GetMultiplayerGameSettings();
-    loadouts->presets.resize(2);
-    loadouts->presets[1].perks = PerkSet(40);
-    loadouts->presets[1].perks.AddPerk(Character::kPerkTimedHealth);
-    loadouts->currentPreset = 1;
+    level.combat.tables.SetLoadouts(*loadouts, 2);
+    loadouts->GetPreset(1)->AddPerk(Character::kPerkTimedHealth);
+    loadouts->SetCurrentPreset(1);
     level.combat.gameplay.m_spectatedIndex = 3;
     // The world owns its AI manager.
     level.world.m_aiManager = new AIManager(&level.world);
