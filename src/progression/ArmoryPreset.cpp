@@ -7,6 +7,7 @@
 #include "profile/PerkMP.h"
 #include "profile/WeaponMP.h"
 #include "progression/AttachmentsMP.h"
+#include "progression/JsonFields.h"
 #include "progression/GrenadeMP.h"
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
@@ -206,16 +207,18 @@ void ArmoryPreset::Serialize(Value& object) const
     Value streaks;
     const KillStreakMP& table = MultiplayerManager::GetKillStreaks();
     const std::int32_t count = std::min(table.GetKillStreakCount(), kKillStreakBits);
-    for (std::int32_t i = 0; i < count; ++i)
-        if (HasKillStreak(i))
-            streaks.append(Title(table.GetKillStreak(i)->profileTitle));
+    for (std::int32_t i = 0; i < count; ++i) {
+        const Structs::MPKillStreak* record = table.GetKillStreak(i);
+        if (HasKillStreak(i) && record != nullptr)
+            streaks.append(Title(record->profileTitle));
+    }
     object["KillStreaks"] = streaks;
 }
 
 void ArmoryPreset::Deserialize(const Value& object)
 {
-    const Value primary = webmoor::GetJsonMember(object, "PrimaryWeapon");
-    const Value secondary = webmoor::GetJsonMember(object, "SecondaryWeapon");
+    const Value& primary = JsonMemberRef(object, "PrimaryWeapon");
+    const Value& secondary = JsonMemberRef(object, "SecondaryWeapon");
     if (const WeaponMP* weapons = Weapons()) {
         for (std::int32_t i = 0; i < weapons->GetWeaponCount(); ++i) {
             const Structs::MPWeapon* record = weapons->GetWeapon(i);
@@ -227,7 +230,7 @@ void ArmoryPreset::Deserialize(const Value& object)
                 m_secondaryWeapon = record->weaponId;
         }
     }
-    const Value grenade = webmoor::GetJsonMember(object, "GrenadeId");
+    const Value& grenade = JsonMemberRef(object, "GrenadeId");
     if (const GrenadeMP* grenades = Grenades()) {
         for (std::int32_t i = 0; i < grenades->GetGrenadeCount(); ++i) {
             const Structs::MPGrenade* record = grenades->GetGrenade(i);
@@ -235,20 +238,23 @@ void ArmoryPreset::Deserialize(const Value& object)
                 m_grenade = i;
         }
     }
-    m_perks.Deserialize(webmoor::GetJsonMember(object, "Perks"));
-    DeSerializeAttachments(webmoor::GetJsonMember(object, "PrimaryAttachments"), m_primaryAttachments);
-    DeSerializeAttachments(webmoor::GetJsonMember(object, "SecondaryAttachments"), m_secondaryAttachments);
+    m_perks.Deserialize(JsonMemberRef(object, "Perks"));
+    DeSerializeAttachments(JsonMemberRef(object, "PrimaryAttachments"), m_primaryAttachments);
+    DeSerializeAttachments(JsonMemberRef(object, "SecondaryAttachments"), m_secondaryAttachments);
 
     m_killStreaks = 0;
-    const Value streaks = webmoor::GetJsonMember(object, "KillStreaks");
+    const Value& streaks = JsonMemberRef(object, "KillStreaks");
     if (!streaks.isArray())
         return;
     const KillStreakMP& table = MultiplayerManager::GetKillStreaks();
     const std::int32_t count = std::min(table.GetKillStreakCount(), kKillStreakBits);
-    for (webmoor::Json::ArrayIndex e = 0; e < streaks.size(); ++e)
-        for (std::int32_t i = 0; i < count; ++i)
-            if (Named(table.GetKillStreak(i)->profileTitle, TextOf(streaks[e])))
+    for (webmoor::Json::ArrayIndex e = 0; e < streaks.size(); ++e) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            const Structs::MPKillStreak* record = table.GetKillStreak(i);
+            if (record != nullptr && Named(record->profileTitle, TextOf(streaks[e])))
                 AddKillStreak(i);
+        }
+    }
 }
 
 void ArmoryPreset::DeSerializeAttachments(const Value& array, std::int32_t* slots)

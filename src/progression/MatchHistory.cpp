@@ -5,7 +5,7 @@
 
 #include "profile/RanksMP.h"
 #include "profile/WallClock.h"
-#include "progression/JsonNumber.h"
+#include "progression/JsonFields.h"
 #include "progression/MultiplayerManager.h"
 #include "settings/GameSettings.h"
 

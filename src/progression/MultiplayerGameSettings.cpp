@@ -4,6 +4,7 @@
 #include <string>
 
 #include "progression/ArmoryPresetMP.h"
+#include "progression/JsonFields.h"
 #include "progression/KillSignaturesMP.h"
 #include "progression/MultiplayerManager.h"
 #include "resources/AKLogger.h"
@@ -45,7 +46,7 @@ std::uint8_t FindByTitle(const std::string& text, std::int32_t count, Get get)
 
 std::string TextMember(const Value& in, const char* name)
 {
-    const Value value = webmoor::GetJsonMember(in, name);
+    const Value& value = JsonMemberRef(in, name);
     return value.isString() ? value.asString() : std::string();
 }
 
@@ -161,13 +162,13 @@ void MultiplayerGameSettings::Deserialize(const Value& in)
     m_picture = FindByTitle(TextMember(in, "KillSignaturePicture"), signatures.GetPictureCount(),
                             [&signatures](std::int32_t i) { return signatures.GetPicture(i); });
 
-    const Value presets = webmoor::GetJsonMember(in, "Presets");
+    const Value& presets = JsonMemberRef(in, "Presets");
     std::int32_t current = -1;
-    webmoor::ReadJsonValue(webmoor::GetJsonMember(presets, "CurrentPreset"), current);
+    webmoor::ReadJsonValue(JsonMemberRef(presets, "CurrentPreset"), current);
     m_current = static_cast<std::int8_t>(current);
     if (m_current < 0 || m_current >= GetPresetCount())
         m_current = 0;
-    const Value list = webmoor::GetJsonMember(presets, "Presets");
+    const Value& list = JsonMemberRef(presets, "Presets");
     if (!list.isArray())
         return;
     for (std::size_t i = 0; i < m_presets.size() && i < list.size(); ++i) {

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "progression/JsonNumber.h"
+#include "progression/JsonFields.h"
 #include "webmoor/Json.h"
 
 namespace {

@@ -1,4 +1,6 @@
-#include "progression/JsonNumber.h"
+#include "progression/JsonFields.h"
+
+#include <cstring>
 
 std::int64_t JsonNumber(const webmoor::Json::Value& value)
 {
@@ -13,4 +15,12 @@ std::int64_t JsonNumber(const webmoor::Json::Value& value)
         return static_cast<std::int64_t>(real);
     }
     return 0;
+}
+
+const webmoor::Json::Value& JsonMemberRef(const webmoor::Json::Value& object, const char* name)
+{
+    static const webmoor::Json::Value none;
+    const webmoor::Json::Value* member =
+        object.isObject() && name != nullptr ? object.find(name, name + std::strlen(name)) : nullptr;
+    return member != nullptr ? *member : none;
 }
