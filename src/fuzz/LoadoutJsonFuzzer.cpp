@@ -12,7 +12,7 @@
 #include "progression/ArmoryPreset.h"
 #include "progression/MatchHistory.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "support/ProgressionTables.h"
 #include "webmoor/Json.h"
 
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.Serialize(written);
     Check(written["Presets"]["Presets"].size() >= 3u);
 
-    PlayerProfileBase profile;
+    StandInProfileBase profile;
     profile.rank = 3;
     profile.items = {0};
     ArmoryPreset preset;

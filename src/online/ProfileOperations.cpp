@@ -79,7 +79,7 @@ std::int32_t ArmoryPresetCount()
     return manager && manager->m_armoryPresets ? manager->m_armoryPresets->GetArmoryPresetCount() : 0;
 }
 
-PlayerProfileBase* CurrentProfile()
+StandInProfileBase* CurrentProfile()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetProfile() : nullptr;
@@ -87,7 +87,7 @@ PlayerProfileBase* CurrentProfile()
 
 MultiplayerGameSettings* CurrentGameSettings()
 {
-    PlayerProfileBase* profile = CurrentProfile();
+    StandInProfileBase* profile = CurrentProfile();
     return profile ? profile->GetMultiplayerGameSettings() : nullptr;
 }
 

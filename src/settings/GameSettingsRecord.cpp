@@ -22,7 +22,7 @@
 #include "profile/SaveGame.h"
 #include "profile/SaveGameManager.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "sound/SoundManager.h"
 #include "webmoor/Codecs.h"
 #include "webmoor/Json.h"

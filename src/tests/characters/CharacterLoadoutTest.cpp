@@ -16,7 +16,7 @@
 #include "progression/ArmoryPreset.h"
 #include "progression/MultiplayerGameSettings.h"
 #include "standin/CallLog.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitWeapons.h"
@@ -128,7 +128,7 @@ protected:
             weapons[i].profileTitle = "weapon" + std::to_string(i);
         }
         tables.SetWeapons(weapons);
-        PlayerProfileBase* profile = settings.GetProfile();
+        StandInProfileBase* profile = settings.GetProfile();
         profile->items = {0, 600, 601, 602, 603};
         profile->rank = 100;
 

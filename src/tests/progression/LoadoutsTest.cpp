@@ -13,7 +13,7 @@
 #include "objects/GameObjectManager.h"
 #include "progression/ArmoryPreset.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "support/ArmouryFixtures.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
@@ -106,7 +106,7 @@ protected:
     gametest::LogFilterScope filters{false, 0};
     gametest::LevelResources resources;
     gametest::ProgressionTables tables;
-    PlayerProfileBase profile;
+    StandInProfileBase profile;
 };
 
 const std::vector<std::int32_t> kEmpty(ArmoryPreset::kAttachmentSlots, -1);

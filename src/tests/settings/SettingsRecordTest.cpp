@@ -9,7 +9,7 @@
 
 #include "brum/Fs.h"
 #include "settings/GameSettings.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"

@@ -32,6 +32,7 @@
 #include "progression/KillSignaturesMP.h"
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerGameSettings.h"
+#include "profile/RanksMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/WeaponUpgradeSP.h"
 #include "records/RecordReader.h"
@@ -100,6 +101,16 @@ public:
     void SetBoosts(const std::vector<contentkit::ShopItemSource>& boosts)
     {
         Replace(m_manager->m_boosts, contentkit::BuildShopItemRecords(contentkit::ShopTable::kBoosts, boosts));
+    }
+    void SetWeaponUpgrades(const std::vector<contentkit::ShopItemSource>& upgrades)
+    {
+        Replace(m_manager->m_weaponUpgrades,
+                contentkit::BuildShopItemRecords(contentkit::ShopTable::kWeaponUpgrades, upgrades));
+    }
+    void SetRanks(std::vector<Structs::MPRank> ranks, std::vector<Structs::MPVeteran> veterans)
+    {
+        delete m_manager->m_ranks;
+        m_manager->m_ranks = new RanksMP(std::move(ranks), std::move(veterans));
     }
     void SetArmorUpgrades(const std::vector<contentkit::ShopItemSource>& upgrades)
     {
