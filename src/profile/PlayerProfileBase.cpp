@@ -74,60 +74,6 @@ void AddAt(std::vector<std::int32_t>& values, std::int32_t index, std::int32_t n
         LogBadIndex(logged, what, index);
 }
 
-// The JSON library's integer conversion as profiles read it: integers as
-// they are (an unsigned above the int32 range turns negative), reals cut
-// toward zero, booleans 0 and 1, anything else 0.
-std::int32_t JsonInt(const Value& value)
-{
-    switch (value.type()) {
-    case webmoor::Json::intValue:
-        return static_cast<std::int32_t>(value.asLargestInt());
-    case webmoor::Json::uintValue:
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.asLargestUInt()));
-    case webmoor::Json::realValue: {
-        const double real = value.asDouble();
-        if (!(real > -2147483649.0 && real < 2147483648.0))
-            return 0;
-        return static_cast<std::int32_t>(real);
-    }
-    case webmoor::Json::booleanValue:
-        return value.asBool() ? 1 : 0;
-    default:
-        return 0;
-    }
-}
-
-// The JSON library's boolean conversion: null false, numbers when not 0,
-// strings, arrays and objects when not empty.
-bool JsonBool(const Value& value)
-{
-    switch (value.type()) {
-    case webmoor::Json::nullValue:
-        return false;
-    case webmoor::Json::intValue:
-    case webmoor::Json::uintValue:
-        return value.asLargestInt() != 0;
-    case webmoor::Json::realValue:
-        return value.asDouble() != 0.0;
-    case webmoor::Json::booleanValue:
-        return value.asBool();
-    case webmoor::Json::stringValue:
-        return !value.asString().empty();
-    default:
-        return value.size() != 0;
-    }
-}
-
-// A member of object, null when object is not an object or lacks it.
-const Value& Member(const Value& object, const char* name)
-{
-    static const Value null;
-    if (!object.isObject() || name == nullptr)
-        return null;
-    const Value* found = object.find(name, name + std::strlen(name));
-    return found != nullptr ? *found : null;
-}
-
 // A date string of decimal digits; a value without leading digits leaves
 // out unchanged.
 void ReadDate(const Value& value, const char* fallback, std::uint32_t& out)
@@ -144,9 +90,6 @@ std::string DecimalText(std::uint32_t value)
     std::snprintf(text, sizeof text, "%u", value);
     return text;
 }
-
-// A copy of a nested object of the document, an empty value when absent.
-Value Working(const Value& json, const char* name) { return Member(json, name); }
 
 const char* Title(const char* title) { return title != nullptr ? title : ""; }
 
@@ -771,6 +714,55 @@ const char* PlayerProfileBase::GetLastOnlineDateText() const { return FormatLast
 
 // ---- JSON
 
+std::int32_t PlayerProfileBase::JsonInt(const Value& value)
+{
+    switch (value.type()) {
+    case webmoor::Json::intValue:
+        return static_cast<std::int32_t>(value.asLargestInt());
+    case webmoor::Json::uintValue:
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.asLargestUInt()));
+    case webmoor::Json::realValue: {
+        const double real = value.asDouble();
+        if (!(real > -2147483649.0 && real < 2147483648.0))
+            return 0;
+        return static_cast<std::int32_t>(real);
+    }
+    case webmoor::Json::booleanValue:
+        return value.asBool() ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+bool PlayerProfileBase::JsonBool(const Value& value)
+{
+    switch (value.type()) {
+    case webmoor::Json::nullValue:
+        return false;
+    case webmoor::Json::intValue:
+    case webmoor::Json::uintValue:
+        return value.asLargestInt() != 0;
+    case webmoor::Json::realValue:
+        return value.asDouble() != 0.0;
+    case webmoor::Json::booleanValue:
+        return value.asBool();
+    case webmoor::Json::stringValue:
+        return !value.asString().empty();
+    default:
+        return value.size() != 0;
+    }
+}
+
+const Value& PlayerProfileBase::Member(const Value& object, const char* name)
+{
+    static const Value null;
+    if (!object.isObject() || name == nullptr)
+        return null;
+    const Value* found = object.find(name, name + std::strlen(name));
+    return found != nullptr ? *found : null;
+}
+
+
 void PlayerProfileBase::ReadJsonInt(const char* key, std::int32_t& out, const Value& object)
 {
     out = JsonInt(Member(object, key));
@@ -816,7 +808,7 @@ Value& PlayerProfileBase::Serialize()
     m_json["LastOnlineDate"] = DecimalText(m_lastOnlineDate);
 
     auto writeCounts = [this](const char* name, const std::vector<std::int32_t>& values, bool maps) {
-        Value object = Working(m_json, name);
+        Value object = Member(m_json, name);
         if (!object.isObject())
             object = Value(webmoor::Json::objectValue);
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -830,14 +822,14 @@ Value& PlayerProfileBase::Serialize()
     writeCounts("MapWins", m_mapWins, true);
     writeCounts("MapLoses", m_mapLoses, true);
 
-    Value itemsBought = Working(m_json, "ItemsBought");
-    Value kills = Working(m_json, "Kills");
-    Value killStreaks = Working(m_json, "KillStreaks");
+    Value itemsBought = Member(m_json, "ItemsBought");
+    Value kills = Member(m_json, "Kills");
+    Value killStreaks = Member(m_json, "KillStreaks");
     for (Value* object : {&itemsBought, &kills, &killStreaks})
         if (!object->isObject())
             *object = Value(webmoor::Json::objectValue);
 
-    Value lottery = Working(m_json, "Lottery");
+    Value lottery = Member(m_json, "Lottery");
     if (!lottery.isObject())
         lottery = Value(webmoor::Json::objectValue);
     // The next lottery time is written here too, so that a profile read
@@ -849,7 +841,7 @@ Value& PlayerProfileBase::Serialize()
 
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     const Experience* experience = manager != nullptr ? manager->m_experience : nullptr;
-    Value actions = Working(m_json, Experience::GetName());
+    Value actions = Member(m_json, Experience::GetName());
     if (!actions.isObject())
         actions = Value(webmoor::Json::objectValue);
     for (std::size_t i = 0; experience != nullptr && i < m_actionCounts.size(); ++i) {
@@ -860,10 +852,10 @@ Value& PlayerProfileBase::Serialize()
 
     for (const Category& category :
          Categories(&m_weaponKills, &m_grenadeKills, &m_attachmentKills, &m_killStreakKills)) {
-        Value bought = Working(itemsBought, category.name);
+        Value bought = Member(itemsBought, category.name);
         if (!bought.isObject())
             bought = Value(webmoor::Json::objectValue);
-        Value killCounts = Working(kills, category.name);
+        Value killCounts = Member(kills, category.name);
         if (category.kills != nullptr && !killCounts.isObject())
             killCounts = Value(webmoor::Json::objectValue);
         const bool isKillStreaks = std::strcmp(category.name, KillStreakMP::GetName()) == 0;
@@ -886,7 +878,7 @@ Value& PlayerProfileBase::Serialize()
     m_json["ItemsBought"] = itemsBought;
     m_json["Kills"] = kills;
 
-    Value graph = Working(m_json, "GraphValues");
+    Value graph = Member(m_json, "GraphValues");
     if (!graph.isObject())
         graph = Value(webmoor::Json::objectValue);
     Value values(webmoor::Json::arrayValue);
@@ -896,10 +888,10 @@ Value& PlayerProfileBase::Serialize()
     graph["LatestGraphValueIndex"] = static_cast<std::int32_t>(m_latestGraphValueIndex);
     m_json["GraphValues"] = graph;
 
-    Value settings = Working(m_json, "MultiplayerGameSettings");
+    Value settings = Member(m_json, "MultiplayerGameSettings");
     m_multiplayerGameSettings->Serialize(settings);
     m_json["MultiplayerGameSettings"] = settings;
-    Value history = Working(m_json, "MatchHistory");
+    Value history = Member(m_json, "MatchHistory");
     m_matchHistory->ToJson(history);
     m_json["MatchHistory"] = history;
     return m_json;

@@ -163,6 +163,14 @@ public:
     static char s_buffer[kBufferSize];
 
 protected:
+    // The JSON library's conversions as profiles read them: integers as
+    // they are (an unsigned above the int32 range turns negative), reals cut
+    // toward zero, booleans 0 and 1, anything else 0; booleans false for
+    // null, zero and empty strings, arrays and objects. Member is null when
+    // object is not an object or lacks the member.
+    static std::int32_t JsonInt(const webmoor::Json::Value& value);
+    static bool JsonBool(const webmoor::Json::Value& value);
+    static const webmoor::Json::Value& Member(const webmoor::Json::Value& object, const char* name);
     // The multiplayer map list (resource 6357); empty lists without it.
     static std::unique_ptr<Structs::Story> LoadMultiplayerMaps();
     // The key of map i in the profile's JSON.

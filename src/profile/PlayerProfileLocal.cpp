@@ -32,26 +32,6 @@ const char* UpgradeKey(const WeaponUpgradeSP& upgrades, std::int32_t i)
     return record != nullptr && record->profileTitle != nullptr ? record->profileTitle : "";
 }
 
-const Value& Member(const Value& object, const char* name)
-{
-    static const Value null;
-    if (!object.isObject())
-        return null;
-    const Value* found = object.find(name, name + std::strlen(name));
-    return found != nullptr ? *found : null;
-}
-
-std::int32_t Element(const Value& array, std::uint32_t i)
-{
-    std::int32_t out = 0;
-    if (array.isArray() && i < array.size()) {
-        Value holder(webmoor::Json::objectValue);
-        holder["v"] = array[static_cast<Value::ArrayIndex>(i)];
-        PlayerProfileBase::ReadJsonInt("v", out, holder);
-    }
-    return out;
-}
-
 // A mission index from a member name: the whole name in decimal, within
 // the campaign.
 bool MissionIndex(const std::string& name, std::int32_t& out)
@@ -349,11 +329,12 @@ bool PlayerProfileLocal::Deserialize(const Value& json, bool merge)
     const Value& hints = Member(p, "shopHintShow");
     for (std::int32_t i = 0; i < kShopHints; ++i)
         m_shopHints[i] = hints.isArray() && static_cast<std::uint32_t>(i) < hints.size() &&
-                         hints[static_cast<Value::ArrayIndex>(i)].isConvertibleTo(webmoor::Json::booleanValue) &&
-                         hints[static_cast<Value::ArrayIndex>(i)].asBool();
+                         JsonBool(hints[static_cast<Value::ArrayIndex>(i)]);
     const Value& grenades = Member(p, "extraGrenades");
     for (std::int32_t i = 0; i < kGrenadeSlots; ++i)
-        m_extraGrenades[i] = Element(grenades, static_cast<std::uint32_t>(i));
+        m_extraGrenades[i] = grenades.isArray() && static_cast<std::uint32_t>(i) < grenades.size()
+                                 ? JsonInt(grenades[static_cast<Value::ArrayIndex>(i)])
+                                 : 0;
     ReadJsonInt("extraArmorHP", m_extraArmor, p);
     return true;
 }
