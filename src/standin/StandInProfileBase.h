@@ -9,7 +9,10 @@
 #include "progression/MultiplayerGameSettings.h"
 #include "webmoor/Json.h"
 
-// Stand-in for a player profile: its content is one JSON object that
+// Stand-in for the player profile that the game settings, the HUD, the
+// characters and the match code still reach, until they move to the real
+// record (profile/PlayerProfileBase). Named apart from it so both link.
+// Its content is one JSON object that
 // serialises as it was given (tests set it); validation logs
 // "ValidateProfile" and marks it valid; the time-stamp refresh is recorded.
 class StandInProfileBase
