@@ -12,7 +12,7 @@
 #include "level/SceneObject.h"
 #include "random/GameRandom.h"
 #include "settings/GameSettings.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -76,7 +76,7 @@ float Character::GetHitChance()
     if (pendingReaction == kReactionLastStand && !IsPlayer())
         chance *= static_cast<float>(Field(CharacterRecord::kLyingAccuracy)) * kPercent;
     const GameSettings* settings = GameSettings::GetInstance();
-    const PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr;
+    const StandInProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr;
     if (profile && profile->IsBoostActive())
         chance *= kBoostFactor;
     return chance;

@@ -23,7 +23,7 @@
 #include "progression/KillStreakMP.h"
 #include "profile/PerkMP.h"
 #include "records/Grenade.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -95,7 +95,7 @@ constexpr std::int32_t kReactionMeleeAttacker = 4;
 constexpr float kHalfPi = 1.5707963f;
 constexpr float kSideReach = 0.5235988f;
 
-PlayerProfileBase* SettingsProfile()
+StandInProfileBase* SettingsProfile()
 {
     GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetProfile() : nullptr;
@@ -109,7 +109,7 @@ std::int32_t Difficulty()
 
 bool ProfileOwnsUpgrade(std::int32_t upgrade)
 {
-    const PlayerProfileBase* profile = SettingsProfile();
+    const StandInProfileBase* profile = SettingsProfile();
     return profile && profile->HasItem(MultiplayerManager::GetArmorUpgradeItem(upgrade));
 }
 
@@ -195,7 +195,7 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
         if (type == kDamageSplash && !match)
             type = kDamageOrdinary;
         if (attacker && attacker->IsPlayer())
-            if (const PlayerProfileBase* profile = SettingsProfile(); profile && profile->IsBoostActive())
+            if (const StandInProfileBase* profile = SettingsProfile(); profile && profile->IsBoostActive())
                 damage *= kDamageBoostFactor;
     } else if (damage > 0.0f) {
         // 3. A match: who really dealt the hit.
@@ -370,7 +370,7 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
 
     // 11. The player's armour points take what they can.
     if (!match && player)
-        if (PlayerProfileBase* profile = SettingsProfile()) {
+        if (StandInProfileBase* profile = SettingsProfile()) {
             const std::int32_t points = profile->GetArmorPoints();
             if (points > 0) {
                 if (damage <= static_cast<float>(points)) {

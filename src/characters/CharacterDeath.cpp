@@ -19,7 +19,7 @@
 #include "shell/Gameplay.h"
 #include "standin/AchievementsManager.h"
 #include "weapons/Grenade.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
 #include "world/GameModes.h"
@@ -99,7 +99,7 @@ void Character::OnDeath(GameObject* killer, float damage, std::int32_t type, boo
     const bool server = synchronizer && WorldSynchronizer::IsServer();
     const std::int32_t mode = World::GetGameMode();
     GameSettings* settings = GameSettings::GetInstance();
-    PlayerProfileBase* profile = settings ? settings->GetProfile() : nullptr;
+    StandInProfileBase* profile = settings ? settings->GetProfile() : nullptr;
     Hud* hud = Gameplay::CurrentHud();
     Character* killerCharacter = killer && killer->IsCharacterOrVehicle() ? killer->AsCharacter() : nullptr;
 

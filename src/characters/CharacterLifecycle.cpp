@@ -27,7 +27,7 @@
 #include "shell/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/AchievementsManager.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
@@ -64,7 +64,7 @@ std::int32_t CurrentDifficulty()
 }
 
 // The player's profile: the settings' current one.
-PlayerProfileBase* PlayerProfile()
+StandInProfileBase* PlayerProfile()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetProfile() : nullptr;
@@ -547,10 +547,10 @@ void Character::Reset()
             return;
         if (player) {
             // The player's perks are its current loadout's.
-            PlayerProfileBase* profile = PlayerProfile();
+            StandInProfileBase* profile = PlayerProfile();
             if (const ArmoryPreset* preset =
                     profile ? profile->GetMultiplayerGameSettings()->GetPreset(-1) : nullptr)
-                perks = preset->perks;
+                perks = preset->GetPerks();
             SetMultiPlayerWeaponsAvailable(1, -1);
             if (CustomSceneManager::s_instance)
                 CustomSceneManager::s_instance->SetCurrentRoom(nullptr);
@@ -574,7 +574,7 @@ void Character::Reset()
                 }
                 if (respawned) {
                     hud->EndRespawnPresentation();
-                    if (PlayerProfileBase* profile = PlayerProfile())
+                    if (StandInProfileBase* profile = PlayerProfile())
                         profile->ClearLastDeath();
                 }
             }
@@ -768,7 +768,7 @@ void Character::Reset()
     }
 }
 
-PlayerProfileBase* Character::GetProfile()
+StandInProfileBase* Character::GetProfile()
 {
     if (IsPlayer())
         return PlayerProfile();

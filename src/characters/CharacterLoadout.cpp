@@ -14,11 +14,11 @@
 #include "progression/GrenadeMP.h"
 #include "progression/MultiplayerManager.h"
 #include "shell/Gameplay.h"
-#include "standin/ArmoryPreset.h"
+#include "progression/ArmoryPreset.h"
 #include "progression/KillStreakMP.h"
-#include "standin/MultiplayerGameSettings.h"
+#include "progression/MultiplayerGameSettings.h"
 #include "profile/PerkMP.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAttachment.h"
 #include "world/World.h"
@@ -111,21 +111,21 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
     availableWeaponCount = 0;
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "num unlock weapon for player : %s is %d", printed, 0);
 
-    PlayerProfileBase* profile = GetProfile();
+    StandInProfileBase* profile = GetProfile();
     if (!profile) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "PlayerProfile invalid for player ");
         return;
     }
     MultiplayerGameSettings* settings = profile->GetMultiplayerGameSettings();
     if (presetIndex != -1)
-        settings->currentPreset = static_cast<std::int8_t>(presetIndex);
+        settings->SetCurrentPreset(presetIndex);
     ArmoryPreset* preset = settings->GetPreset(-1);
     if (!preset) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "Character::SetMultiPlayerWeaponsAvailable - no preset %d in the profile",
-                      static_cast<std::int32_t>(settings->currentPreset));
+                      settings->GetCurrentPreset());
         return;
     }
-    preset->ValidateAgainstProfile(profile);
+    preset->Validate(profile);
 
     if (reserveAmmo)
         for (std::int32_t type = 0; type < kAmmoTypes; ++type)
@@ -164,7 +164,7 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
     }
 
     const bool noKillStreaks = MatchGameMode() == kGameModeNoKillStreaks;
-    perks = preset->perks;
+    perks = preset->GetPerks();
     if (noKillStreaks)
         perks.Clear();
     // Every entry is written here, so the arrays are made afresh with the

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "support/LevelKitMatch.h"
 #include "support/SyncRole.h"
 
@@ -111,7 +111,7 @@ struct Level : gametest::MatchLevel
 
     std::vector<Character*> people;
     std::vector<GameObject*> others;
-    PlayerProfileBase profile;
+    StandInProfileBase profile;
 };
 
 } // namespace

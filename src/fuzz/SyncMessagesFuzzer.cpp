@@ -116,8 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(9));
     if (sync.m_stats != nullptr)
         sync.m_stats->AddPlayerStats(peer.main);
-    peer.profile.multiplayerGameSettings.presets.resize(1);
-    peer.profile.multiplayerGameSettings.presets[0].killStreakMask = 0xF;
+    tables.SetLoadouts(peer.profile.multiplayerGameSettings, 1, 0xF);
 
     std::vector<std::vector<std::uint8_t>> messages;
     std::vector<std::uint8_t> devices;

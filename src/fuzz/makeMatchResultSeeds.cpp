@@ -36,9 +36,5 @@ int main(int argc, char** argv)
         return 2;
     const std::vector<std::vector<std::uint8_t>> seeds = {Result(4, 4, 4), Result(3, 0, 3), Result(255, 2, 12),
                                                           Result(6, 0, 1)};
-    bool ok = true;
-    int n = 0;
-    for (const std::vector<std::uint8_t>& seed : seeds)
-        ok &= gametest::WriteSeedFile(folder, "result" + std::to_string(n++), seed);
-    return ok ? 0 : 1;
+    return gametest::WriteSeedFiles(folder, "result", seeds) ? 0 : 1;
 }

@@ -16,11 +16,11 @@
 #include "shell/StringTable.h"
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/MultiplayerGameSettings.h"
+#include "progression/MultiplayerGameSettings.h"
 #include "standin/MultiplayerPlayerStats.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "profile/PerkMP.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "vantle/script/ASValue.h"
 #include "world/World.h"
 
@@ -286,7 +286,7 @@ void Hud::ShowPerkButton(std::int32_t perkId)
 void Hud::RefreshKillchainButtons()
 {
     // The armoury's current preset is only fetched (which settles its index).
-    if (PlayerProfileBase* profile = CurrentProfile())
+    if (StandInProfileBase* profile = CurrentProfile())
         profile->GetMultiplayerGameSettings()->GetPreset(-1);
 
     std::int32_t frames[3] = {-1, -1, -1};
@@ -336,7 +336,7 @@ void Hud::RefreshLotteryButton()
     HUDControl* button = m_ctlLottery;
     if (!button)
         return;
-    PlayerProfileBase* profile = CurrentProfile();
+    StandInProfileBase* profile = CurrentProfile();
     const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
     if (!profile || !profile->IsOnline() || MatchGameMode() == kNoMilitarySupportMode || (match && match->customGame)) {
         button->Release();

@@ -28,7 +28,7 @@
 #include "standin/MultiplayerPlayerStats.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "profile/PerkMP.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -194,7 +194,7 @@ bool UseLotteryKillchain(Hud& hud, Character& player)
     }
     if (!MayLaunchKillstreak(hud, player))
         return false;
-    PlayerProfileBase* profile = CurrentProfile();
+    StandInProfileBase* profile = CurrentProfile();
     std::int32_t index = -1;
     for (std::int32_t k = 0; profile && k < MultiplayerManager::GetKillStreaks().GetKillStreakCount(); ++k) {
         const Structs::MPKillStreak* record = MultiplayerManager::GetKillStreaks().GetKillStreak(k);
@@ -227,7 +227,7 @@ void BuyLotterySpin(Hud& hud, Character& player)
 {
     if (!hud.m_ctlLottery || hud.m_ctlLottery->GetFrame() != kNoLotteryKillchainFrame)
         return;
-    PlayerProfileBase* profile = CurrentProfile();
+    StandInProfileBase* profile = CurrentProfile();
     if (!profile)
         return;
     if (!profile->IsOnline() || LotteryCount(profile->lotteryCounter) < profile->lotteryThreshold) {

@@ -8,7 +8,7 @@
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
 #include "sound/SoundManager.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "vantle/script/ASValue.h"
 #include "zanith/IDevice.h"
 #include "zanith/ITimer.h"
@@ -55,7 +55,7 @@ inline const char* StringText(std::int32_t id)
 inline bool IsMultiplayerMatch() { return Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer(); }
 
 // The settings' current player profile; null without settings.
-inline PlayerProfileBase* CurrentProfile()
+inline StandInProfileBase* CurrentProfile()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetProfile() : nullptr;

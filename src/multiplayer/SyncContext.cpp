@@ -16,8 +16,8 @@
 #include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/AvatarsManager.h"
-#include "standin/MultiplayerGameSettings.h"
-#include "standin/PlayerProfileBase.h"
+#include "progression/MultiplayerGameSettings.h"
+#include "standin/StandInProfileBase.h"
 #include "world/World.h"
 
 SyncContext* SyncContext::s_current = nullptr;
@@ -124,7 +124,7 @@ const RanksMP& SyncContext::GetRanks()
     return manager != nullptr && manager->m_ranks != nullptr ? *manager->m_ranks : none;
 }
 
-PlayerProfileBase* SyncContext::GetProfile()
+StandInProfileBase* SyncContext::GetProfile()
 {
     GameSettings* settings = GameSettings::GetInstance();
     return settings != nullptr ? settings->GetProfile() : nullptr;
@@ -132,7 +132,7 @@ PlayerProfileBase* SyncContext::GetProfile()
 
 std::int32_t SyncContext::GetProfileRank()
 {
-    const PlayerProfileBase* profile = GetProfile();
+    const StandInProfileBase* profile = GetProfile();
     return profile != nullptr ? profile->GetRank() : 0;
 }
 
@@ -218,14 +218,14 @@ SyncContext::KillSignatureChoice SyncContext::GetProfileKillSignature()
 {
     KillSignatureChoice choice;
     GameSettings* settings = GameSettings::GetInstance();
-    PlayerProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
+    StandInProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
     MultiplayerGameSettings* game = profile != nullptr ? profile->GetMultiplayerGameSettings() : nullptr;
     if (game == nullptr)
         return choice;
     choice.text = game->GetKillSignatureText();
     choice.background = game->GetKillSignatureBackground();
     choice.sound = game->GetKillSignatureSound();
-    choice.picture = game->GetKillSignature().GetPictureId();
+    choice.picture = game->GetKillSignaturePicture();
     return choice;
 }
 

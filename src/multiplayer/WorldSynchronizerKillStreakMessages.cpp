@@ -17,12 +17,12 @@
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "shell/Gameplay.h"
-#include "standin/ArmoryPreset.h"
+#include "progression/ArmoryPreset.h"
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/MultiplayerGameSettings.h"
+#include "progression/MultiplayerGameSettings.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ bool WorldSynchronizer::DecodeAddKillStreak(DataStream& stream, std::int32_t dev
     GameObject* player = LookUpNetworkObject(id);
     if (player == nullptr || !player->IsPlayer())
         return true;
-    PlayerProfileBase* profile = Context().GetProfile();
+    StandInProfileBase* profile = Context().GetProfile();
     if (bought == 0) {
         MultiplayerGameSettings* settings = profile != nullptr ? profile->GetMultiplayerGameSettings() : nullptr;
         const ArmoryPreset* preset = settings != nullptr ? settings->GetPreset(-1) : nullptr;

@@ -19,7 +19,7 @@
 #include "progression/KillSignaturesMP.h"
 #include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "world/World.h"
 
 namespace {
@@ -692,7 +692,7 @@ bool WorldSynchronizer::DecodeSyncPlayerXp(DataStream& stream, std::int32_t devi
     stream.ReadU8();
     const std::int32_t count = static_cast<std::int8_t>(stream.ReadU8());
     const bool online = IsOnline();
-    PlayerProfileBase* profile = Context().GetProfile();
+    StandInProfileBase* profile = Context().GetProfile();
     const RanksMP& ranks = Context().GetRanks();
     for (std::int32_t i = 0; i < count && BytesLeft(stream) >= kExperienceRecordSize; ++i) {
         std::uint8_t entry[kExperienceRecordSize];

@@ -19,9 +19,9 @@
 #include "settings/GameSettings.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/ArmoryPreset.h"
-#include "standin/MultiplayerGameSettings.h"
-#include "standin/PlayerProfileBase.h"
+#include "progression/ArmoryPreset.h"
+#include "progression/MultiplayerGameSettings.h"
+#include "standin/StandInProfileBase.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -43,7 +43,7 @@ Character* AsFighter(GameObject* object)
 MultiplayerGameSettings* ProfileSettings()
 {
     const GameSettings* settings = GameSettings::GetInstance();
-    PlayerProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
+    StandInProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
     return profile != nullptr ? profile->GetMultiplayerGameSettings() : nullptr;
 }
 
@@ -149,7 +149,7 @@ void WorldSynchronizer::EncodeRespawnRequest(DataStream& stream, GameObject* obj
     if (character == nullptr)
         return;
     const MultiplayerGameSettings* settings = ProfileSettings();
-    stream.WriteU8(static_cast<std::uint8_t>(settings != nullptr ? settings->currentPreset : 0));
+    stream.WriteU8(static_cast<std::uint8_t>(settings != nullptr ? settings->GetCurrentPreset() : 0));
     character->perks.Write(stream);
     EncodeLoadout(stream, object);
 }

@@ -17,7 +17,7 @@
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "progression/KillSignaturesMP.h"
-#include "standin/MultiplayerGameSettings.h"
+#include "progression/MultiplayerGameSettings.h"
 #include "standin/PlayerProfileOnline.h"
 #include "standin/UIEventHandlers.h"
 #include "webmoor/Json.h"
@@ -79,7 +79,7 @@ std::int32_t ArmoryPresetCount()
     return manager && manager->m_armoryPresets ? manager->m_armoryPresets->GetArmoryPresetCount() : 0;
 }
 
-PlayerProfileBase* CurrentProfile()
+StandInProfileBase* CurrentProfile()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetProfile() : nullptr;
@@ -87,7 +87,7 @@ PlayerProfileBase* CurrentProfile()
 
 MultiplayerGameSettings* CurrentGameSettings()
 {
-    PlayerProfileBase* profile = CurrentProfile();
+    StandInProfileBase* profile = CurrentProfile();
     return profile ? profile->GetMultiplayerGameSettings() : nullptr;
 }
 
@@ -229,7 +229,7 @@ bool ProfileOperations::BuyItem(PlayerProfileOnline* profile, std::int32_t store
     if (!Queue(profile, kBuyItem, storeItem, false))
         return false;
     const MultiplayerGameSettings* settings = CurrentGameSettings();
-    m_savedPreset = settings ? settings->currentPreset : -1;
+    m_savedPreset = settings ? settings->GetCurrentPreset() : -1;
     return true;
 }
 
@@ -395,7 +395,9 @@ bool ProfileOperations::AddTypeParameters(ProfileRequest& request, std::string& 
     case kSavePreset: {
         MultiplayerGameSettings* settings = request.profile ? request.profile->GetMultiplayerGameSettings() : nullptr;
         const ArmoryPreset* preset =
-            settings && request.argument >= 0 ? settings->GetPreset(request.argument) : nullptr;
+            settings && request.argument >= 0 && request.argument < settings->GetPresetCount()
+                ? settings->GetPreset(request.argument)
+                : nullptr;
         if (preset == nullptr) {
             AKLogger::Log(AKLP_ONLINE_PROFILE, 3, "ERROR : ProfileOperations::SendRequest has no preset %d to save",
                           request.argument);
@@ -415,7 +417,7 @@ bool ProfileOperations::AddTypeParameters(ProfileRequest& request, std::string& 
                      title(signatures.GetBackground(settings->GetKillSignatureBackground())));
         AddParameter(data, "KillSignatureString", title(signatures.GetText(settings->GetKillSignatureText())));
         AddParameter(data, "KillSignaturePicture",
-                     title(signatures.GetPicture(settings->GetKillSignature().GetPictureId())));
+                     title(signatures.GetPicture(settings->GetKillSignaturePicture())));
         AddParameter(data, "KillSignatureSound",
                      title(signatures.GetSoundDescription(settings->GetKillSignatureSound())));
         return true;
@@ -524,7 +526,7 @@ void ProfileOperations::RestoreSavedPreset()
 {
     MultiplayerGameSettings* settings = CurrentGameSettings();
     if (m_savedPreset != -1 && settings != nullptr)
-        settings->currentPreset = static_cast<std::int8_t>(m_savedPreset);
+        settings->SetCurrentPreset(m_savedPreset);
 }
 
 void ProfileOperations::RunSuccessStep(ProfileRequest& request)

@@ -22,8 +22,8 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
-#include "standin/PlayerProfileBase.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileBase.h"
+#include "standin/StandInProfileLocal.h"
 #include "webmoor/Json.h"
 
 const char* const LocalStoreMP::s_invalidProiceValue = "-";
@@ -136,7 +136,7 @@ bool LocalStoreMP::Now(std::uint32_t& now)
     const Application* app = Application::s_instance;
     if (app != nullptr && app->IsOnlineMode()) {
         const GameSettings* settings = GameSettings::GetInstance();
-        const PlayerProfileBase* online = settings != nullptr ? settings->GetOnlineProfile() : nullptr;
+        const StandInProfileBase* online = settings != nullptr ? settings->GetOnlineProfile() : nullptr;
         if (online == nullptr || online->serverTime < 0)
             return false;
         now = static_cast<std::uint32_t>(online->serverTime);

@@ -1,11 +1,11 @@
 #include "progression/MatchHistory.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "profile/RanksMP.h"
 #include "profile/WallClock.h"
+#include "progression/JsonFields.h"
 #include "progression/MultiplayerManager.h"
 #include "settings/GameSettings.h"
 
@@ -13,24 +13,9 @@ namespace {
 
 using webmoor::Json::Value;
 
-// A number as the history reads it: a number truncated (held to the 64-bit
-// range), a boolean as 0 or 1, anything else 0.
-std::int64_t LenientInt(const Value& value)
-{
-    if (value.isBool())
-        return value.asBool() ? 1 : 0;
-    if (value.isInt64())
-        return value.asInt64();
-    if (value.isUInt64())
-        return static_cast<std::int64_t>(value.asUInt64());
-    if (value.isDouble()) {
-        const double real = value.asDouble();
-        if (std::isnan(real))
-            return 0;
-        return static_cast<std::int64_t>(std::clamp(real, -9.2e18, 9.2e18));
-    }
-    return 0;
-}
+// A number as the history reads it: a boolean as 0 or 1, otherwise as the
+// progression's lenient readers take it.
+std::int64_t LenientInt(const Value& value) { return value.isBool() ? (value.asBool() ? 1 : 0) : JsonNumber(value); }
 
 // The low bits a field keeps.
 std::uint32_t Low(std::int64_t value, std::int32_t bits)

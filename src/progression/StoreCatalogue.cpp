@@ -5,32 +5,16 @@
 #include <climits>
 #include <cstdlib>
 
+#include "progression/JsonFields.h"
 #include "webmoor/Json.h"
 
 namespace {
 
 using webmoor::Json::Value;
 
-// A number's value; 0 for any other type (null included). Reals are cut
-// toward zero within the 64-bit range.
-std::int64_t Number(const Value& value)
-{
-    if (value.isInt64())
-        return value.asInt64();
-    if (value.isUInt64())
-        return static_cast<std::int64_t>(value.asUInt64());
-    if (value.isDouble()) {
-        const double real = value.asDouble();
-        if (!(real > -9.2e18 && real < 9.2e18))
-            return 0;
-        return static_cast<std::int64_t>(real);
-    }
-    return 0;
-}
-
 std::int32_t Int32(const Value& value)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(Number(value))));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(JsonNumber(value))));
 }
 
 // A number read as unsigned: absent (or null) is -1 as the id field holds it.

@@ -10,7 +10,7 @@
 #include "hud/Hud.h"
 #include "progression/MultiplayerManager.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "sound/SoundManager.h"
 
 GameSettings* GameSettings::s_gameSettings = nullptr;
@@ -31,7 +31,7 @@ std::uint32_t Percent(float value) { return static_cast<std::uint32_t>(static_ca
 
 } // namespace
 
-GameSettings::GameSettings() : m_localProfile(std::make_unique<PlayerProfileLocal>())
+GameSettings::GameSettings() : m_localProfile(std::make_unique<StandInProfileLocal>())
 {
     for (std::int32_t& difficulty : highestDifficulty)
         difficulty = -1;
@@ -321,9 +321,9 @@ void GameSettings::ClearMainCharacterWeaponAttachments()
 
 // Profiles and game modes.
 
-PlayerProfileBase* GameSettings::GetOnlineProfile() const { return OnlineProfileHolder::GetProfile(); }
+StandInProfileBase* GameSettings::GetOnlineProfile() const { return OnlineProfileHolder::GetProfile(); }
 
-PlayerProfileBase* GameSettings::GetProfile() const
+StandInProfileBase* GameSettings::GetProfile() const
 {
     const Application* app = Application::s_instance;
     if (app != nullptr && app->IsOnlineMode())

@@ -10,8 +10,8 @@
 #include "progression/MultiplayerManager.h"
 
 class DataStream;
-class PlayerProfileBase;
-class PlayerProfileLocal;
+class StandInProfileBase;
+class StandInProfileLocal;
 
 // The player's options, campaign progress, name and login, the multiplayer
 // match settings and a few debug switches: one object for the whole run
@@ -136,11 +136,11 @@ public:
     static std::int32_t m_mainCharacterGrenadeId;
 
     // Profiles and game modes.
-    PlayerProfileLocal* GetLocalProfile() const { return m_localProfile.get(); }
+    StandInProfileLocal* GetLocalProfile() const { return m_localProfile.get(); }
     // The online profile holder's profile; null without one.
-    PlayerProfileBase* GetOnlineProfile() const;
+    StandInProfileBase* GetOnlineProfile() const;
     // The online profile in online mode, else the local one.
-    PlayerProfileBase* GetProfile() const;
+    StandInProfileBase* GetProfile() const;
     const char* GetGameModeKey(std::int32_t mode) const;
     const char* GetGameModeName(std::int32_t mode) const;
     const char* GetGameModeDescription(std::int32_t mode) const;
@@ -210,6 +210,9 @@ public:
     bool loadProfileFromRecord = true;
     std::uint32_t carriedValueB = 0;
     std::int32_t nextWorldId = 0;
+    // Debug switch "StatsX50": the profiles' statistics and credits count
+    // fifty times.
+    bool m_statsX50 = false;
 
 private:
     void Toggle(bool& option);
@@ -220,7 +223,7 @@ private:
     // The reset of a record that cannot be read and of a fresh start.
     void StartFresh(std::uint32_t newLanguage);
 
-    std::unique_ptr<PlayerProfileLocal> m_localProfile;
+    std::unique_ptr<StandInProfileLocal> m_localProfile;
     std::string m_password;
     std::string m_loginType;
     std::string m_userName;

@@ -21,8 +21,8 @@
 #include "shell/Gameplay.h"
 #include "profile/SaveGame.h"
 #include "profile/SaveGameManager.h"
-#include "standin/MultiplayerGameSettings.h"
-#include "standin/PlayerProfileLocal.h"
+#include "progression/MultiplayerGameSettings.h"
+#include "standin/StandInProfileLocal.h"
 #include "sound/SoundManager.h"
 #include "webmoor/Codecs.h"
 #include "webmoor/Json.h"
@@ -236,7 +236,7 @@ void GameSettings::StartFresh(std::uint32_t newLanguage)
     if (Application::s_instance != nullptr)
         Application::s_instance->ChangeLanguage(static_cast<std::int32_t>(language));
     m_localProfile->ValidateProfile();
-    MultiplayerGameSettings::Validate(nullptr);
+    m_localProfile->GetMultiplayerGameSettings()->Validate(nullptr);
     FileStream::Remove("flex.data");
 }
 
@@ -409,7 +409,7 @@ bool GameSettings::ReadRecord(DataStream& stream)
         stream.ReadInt();
         stream.ReadInt();
     }
-    MultiplayerGameSettings::Validate(m_localProfile.get());
+    m_localProfile->GetMultiplayerGameSettings()->Validate(m_localProfile.get());
     return true;
 }
 

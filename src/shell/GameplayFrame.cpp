@@ -14,9 +14,6 @@
 #include "level/SceneObject.h"
 #include "multiplayer/MatchState.h"
 #include "settings/GameSettings.h"
-#include "standin/ArmoryPreset.h"
-#include "standin/MultiplayerGameSettings.h"
-#include "standin/PlayerProfileBase.h"
 #include "weapons/Weapon.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
@@ -31,26 +28,6 @@ std::int32_t FastForwardStep()
 {
     static const auto step = static_cast<std::int32_t>(SceneObject::k_animExportDT * 16.0f);
     return step;
-}
-
-// A profile that never chose an armoury preset (the armoury is where one is
-// chosen) deploys with the player's first weapon as its loadout, rather than
-// unarmed, and with no perk (a set of the player's own size, which is what
-// the peers' placements carry).
-void ChooseLocalMatchLoadout(Character& player)
-{
-    GameSettings* settings = GameSettings::GetInstance();
-    PlayerProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
-    MultiplayerGameSettings* loadouts = profile != nullptr ? profile->GetMultiplayerGameSettings() : nullptr;
-    if (loadouts == nullptr || !loadouts->presets.empty() || player.weapons == nullptr || player.weaponCount < 1 ||
-        player.weapons[0] == nullptr)
-        return;
-    ArmoryPreset preset;
-    preset.primaryWeapon = player.weapons[0]->GetWeaponDescriptor().weaponId;
-    preset.perks = player.perks;
-    preset.perks.Clear();
-    loadouts->presets.push_back(preset);
-    loadouts->currentPreset = 0;
 }
 
 } // namespace
@@ -173,15 +150,13 @@ void Gameplay::UpdateMultiplayer(std::int32_t dt)
         sync->BeginMatch();
     }
     // Nor does it have the armoury that deploys the player: as play begins
-    // the player, armed with its preset's loadout (or its first weapon),
-    // resets, which asks for its place (the server places its own at once,
+    // the player, armed with its current loadout, resets, which asks for its place (the server places its own at once,
     // a client's waits for the server's answer).
     const bool playing =
         sync != nullptr && sync->GetMatchState() == MatchState::kPlaying && !sync->IsWaitingForPlayers();
     if (m_localMatch && playing && !m_deployed) {
         m_deployed = true;
         if (auto* player = dynamic_cast<Character*>(GetPlayer())) {
-            ChooseLocalMatchLoadout(*player);
             player->Reset();
         }
     }

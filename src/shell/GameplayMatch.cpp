@@ -18,7 +18,7 @@
 #include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerProfileManager.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "graphics/PostEffects.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "sound/SoundManager.h"
@@ -396,10 +396,10 @@ void Gameplay::RecordMatchStatistics(bool won)
 {
     WorldSynchronizer& sync = *m_synchronizer;
     GameSettings* settings = GameSettings::GetInstance();
-    PlayerProfileBase* current = settings != nullptr ? settings->GetProfile() : nullptr;
+    StandInProfileBase* current = settings != nullptr ? settings->GetProfile() : nullptr;
     const std::int32_t map = WorldSynchronizer::GetMapIndexFromWorldId(m_currentWorldId);
     const std::int32_t mode = GameMode();
-    const auto recordOutcome = [map, mode](PlayerProfileBase& profile, bool winner) {
+    const auto recordOutcome = [map, mode](StandInProfileBase& profile, bool winner) {
         if (winner) {
             profile.AddModeWin(mode);
             profile.AddMapWin(map);
@@ -424,7 +424,7 @@ void Gameplay::RecordMatchStatistics(bool won)
         const bool winner = player == local ? won : (sync.GetPlayerTeam(player) == sync.GetPlayerTeam(local)) == won;
         if (sync.IsServer() && winner)
             sync.m_stats->AwardWin(player);
-        PlayerProfileBase* profile = nullptr;
+        StandInProfileBase* profile = nullptr;
         if (player == local)
             profile = current;
         else if (app != nullptr && app->IsOnlineMode() && sync.IsServer())

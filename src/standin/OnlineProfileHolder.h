@@ -1,12 +1,12 @@
 #pragma once
 
-class PlayerProfileBase;
+class StandInProfileBase;
 
 // Stand-in for the holder of the online player profile: the profile tests
 // set, null while none is held.
 class OnlineProfileHolder
 {
 public:
-    static PlayerProfileBase* GetProfile() { return s_profile; }
-    static inline PlayerProfileBase* s_profile = nullptr;
+    static StandInProfileBase* GetProfile() { return s_profile; }
+    static inline StandInProfileBase* s_profile = nullptr;
 };

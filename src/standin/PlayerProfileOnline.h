@@ -5,13 +5,13 @@
 #include <string>
 
 #include "resources/AKLogger.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 
 // Stand-in for the online player profile: the credential it was made for,
 // its loading state (tests set it; 5 is loaded), the reload that logs
 // "LoadOnlineProfile %s" and enters state 6, the server clock with its
 // validity and the gift messages waiting to be shown.
-class PlayerProfileOnline : public PlayerProfileBase
+class PlayerProfileOnline : public StandInProfileBase
 {
 public:
     static constexpr std::int32_t kLoaded = 5;

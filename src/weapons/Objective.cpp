@@ -5,7 +5,7 @@
 #include "objects/GameObjectManager.h"
 #include "records/ObjectivePure.h"
 #include "settings/GameSettings.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "weapons/TriggerZone.h"
 #include "weapons/ObjectiveEngine.h"
 #include "world/World.h"
@@ -81,7 +81,7 @@ void Objective::Complete()
     if (m_engine)
         m_engine->MarkChanged();
     const GameSettings* settings = GameSettings::GetInstance();
-    if (PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr)
+    if (StandInProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr)
         profile->AddCredits(0);
 }
 

@@ -19,7 +19,7 @@
 #include "progression/LotteryMP.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
@@ -140,7 +140,7 @@ std::int32_t World::KillStreak(Character* character, std::int32_t eventType, std
     // whose purchases this machine can see (its own).
     const bool won = stats->GetCurrentMilitarySupportCount(index) > 0;
     const bool fromBought = param == kFromBought;
-    const PlayerProfileBase* profile = OnlineProfileHolder::GetProfile();
+    const StandInProfileBase* profile = OnlineProfileHolder::GetProfile();
     const bool bought = character == m_mainCharacter && profile && profile->IsKillStreakBought(index);
     if (mode == kModeNoObjective || (!won && !fromBought) || (fromBought && !bought)) {
         AKLogger::Log(kCategory, 2,
@@ -212,7 +212,7 @@ bool World::ReceiveLotteryResult(Character* player, std::int32_t value)
 
 bool World::ReceiveLotteryCrate(Character* player, std::int32_t value)
 {
-    PlayerProfileBase* profile = OnlineProfileHolder::GetProfile();
+    StandInProfileBase* profile = OnlineProfileHolder::GetProfile();
     if (!profile)
         return false;
     Hud* hud = CurrentHud();

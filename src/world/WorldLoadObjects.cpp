@@ -30,7 +30,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "render/LightSwitch.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "graphics/PostEffects.h"
 #include "level/SceneAnimationSet.h"
 #include "sound/SoundManager.h"

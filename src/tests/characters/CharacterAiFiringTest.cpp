@@ -10,7 +10,7 @@
 #include "objects/AnimationList.h"
 #include "objects/CoverZone.h"
 #include "ai/AIAwareness.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitCharacters.h"

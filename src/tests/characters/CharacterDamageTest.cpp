@@ -10,7 +10,7 @@
 #include "standin/AchievementsManager.h"
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "support/ProgressionTables.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
@@ -49,7 +49,7 @@ protected:
         achievements->stealthKills = 0;
     }
 
-    PlayerProfileLocal* Profile() { return level.settings.GetLocalProfile(); }
+    StandInProfileLocal* Profile() { return level.settings.GetLocalProfile(); }
     static std::int32_t Plays(std::int32_t sound)
     {
         std::int32_t count = 0;

@@ -9,7 +9,7 @@
 #include "records/Weapon.h"
 #include "settings/GameSettings.h"
 #include "standin/AchievementsManager.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
@@ -89,10 +89,10 @@ TEST_F(CharacterDeath, PlayerKillsEarnCredits)
         bool multiplayerWorld;
         Calls credits;
     } cases[] = {
-        {player, 0, false, false, {"PlayerProfileBase::AddCredits 45"}},
-        {player, 3, false, false, {"PlayerProfileBase::AddCredits 67"}},
-        {grenade, 0, false, false, {"PlayerProfileBase::AddCredits 45"}},
-        {player, 0, false, true, {"PlayerProfileBase::AddCredits 50"}},
+        {player, 0, false, false, {"StandInProfileBase::AddCredits 45"}},
+        {player, 3, false, false, {"StandInProfileBase::AddCredits 67"}},
+        {grenade, 0, false, false, {"StandInProfileBase::AddCredits 45"}},
+        {player, 0, false, true, {"StandInProfileBase::AddCredits 50"}},
         {zone, 0, false, false, {}},
         {player, 2, true, false, {}},
     };
@@ -101,7 +101,7 @@ TEST_F(CharacterDeath, PlayerKillsEarnCredits)
         level.world.m_isMultiplayer = c.multiplayerWorld;
         enemy->health = 100.0f;
         enemy->OnDeath(c.killer, 10.0f, c.type, c.scripted);
-        EXPECT_EQ(gametest::LoggedCalls("PlayerProfileBase::AddCredits"), c.credits) << c.killer->GetName();
+        EXPECT_EQ(gametest::LoggedCalls("StandInProfileBase::AddCredits"), c.credits) << c.killer->GetName();
         EXPECT_EQ(enemy->health, 0.0f);
     }
     level.world.m_isMultiplayer = false;

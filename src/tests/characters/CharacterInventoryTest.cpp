@@ -12,7 +12,7 @@
 #include "support/ProgressionTables.h"
 #include "standin/CallLog.h"
 #include "weapons/Grenade.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "weapons/WeaponRack.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCharacters.h"
@@ -678,9 +678,9 @@ TEST_F(Inventory, HeldGrenadesComeOffTheStockOrTheShop)
     CallLog::Clear();
     c->ConsumeHeldGrenade();
     EXPECT_EQ(level.settings.GetLocalProfile()->GetShopItemCount(7), 0);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"PlayerProfileLocal::Save"});
+    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"StandInProfileLocal::Save"});
     c->ConsumeHeldGrenade();
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"PlayerProfileLocal::Save"});
+    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"StandInProfileLocal::Save"});
 
     auto crate = gametest::MakePooledObject("Crate", 42);
     c->heldObject = crate.get();

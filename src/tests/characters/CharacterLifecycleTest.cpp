@@ -19,7 +19,7 @@
 #include "ai/AIManager.h"
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "shell/Gameplay.h"
 #include "level/SceneObject.h"
 #include "weapons/SpawnPoint.h"
@@ -871,7 +871,7 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
     // of it and forgets the last death; before the match starts it also
     // closes the in-game menus (play resumes under them).
     EXPECT_TRUE(level.combat.hud.AreControlsEnabled());
-    EXPECT_EQ(CallsStarting("PlayerProfileBase::ClearLastDeath").size(), 1u);
+    EXPECT_EQ(CallsStarting("StandInProfileBase::ClearLastDeath").size(), 1u);
     // A plain respawn before the start closes only the respawn menu; once
     // the match runs, none.
     for (const std::int32_t matchState : {0, 1}) {
@@ -881,7 +881,7 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
         level.combat.hud.SetControlsEnabled(false);
         player->Reset();
         EXPECT_FALSE(level.combat.hud.AreControlsEnabled()) << "the in-game menus stay";
-        EXPECT_TRUE(CallsStarting("PlayerProfileBase::ClearLastDeath").empty());
+        EXPECT_TRUE(CallsStarting("StandInProfileBase::ClearLastDeath").empty());
     }
     level.combat.synchronizer.m_matchState.state = static_cast<std::uint8_t>(1);
     level.combat.Offline();
@@ -962,10 +962,9 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     player->perks = PerkSet(40);
     player->perks.AddPerk(kPerkHudControl);
     MultiplayerGameSettings* loadouts = level.combat.settings.GetLocalProfile()->GetMultiplayerGameSettings();
-    loadouts->presets.resize(2);
-    loadouts->presets[1].perks = PerkSet(40);
-    loadouts->presets[1].perks.AddPerk(Character::kPerkTimedHealth);
-    loadouts->currentPreset = 1;
+    level.combat.tables.SetLoadouts(*loadouts, 2);
+    loadouts->GetPreset(1)->AddPerk(Character::kPerkTimedHealth);
+    loadouts->SetCurrentPreset(1);
     level.combat.gameplay.m_spectatedIndex = 3;
     // The world owns its AI manager.
     level.world.m_aiManager = new AIManager(&level.world);

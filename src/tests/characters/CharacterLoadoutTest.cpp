@@ -13,9 +13,10 @@
 #include "objects/GameObjectManager.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/ArmoryPreset.h"
+#include "progression/ArmoryPreset.h"
+#include "progression/MultiplayerGameSettings.h"
 #include "standin/CallLog.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitWeapons.h"
@@ -115,18 +116,37 @@ protected:
         tables.SetPerks(perks);
         tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(3));
 
-        ArmoryPreset preset;
-        preset.perks = PerkSet(20);
-        preset.primaryWeapon = kRifle;
-        preset.secondaryWeapon = kPistol;
-        preset.primaryAttachments[0] = kSightId;
-        preset.secondaryAttachments[3] = kGripId;
-        preset.grenade = 3;
-        preset.killStreakMask = 0x5;
+        // The multiplayer weapons the loadouts name (the rifle and the pistol
+        // the defaults, 20 and 21 carried by no one), all owned by the
+        // profile, whose rank reaches every item.
+        std::vector<contentkit::WeaponSource> weapons(4);
+        const std::int32_t ids[] = {kRifle, kPistol, 20, 21};
+        for (std::size_t i = 0; i < weapons.size(); ++i) {
+            weapons[i].weaponId = ids[i];
+            weapons[i].isPrimary = i % 2 == 0 ? 1 : 0;
+            weapons[i].storeItemId = 600 + static_cast<std::int32_t>(i);
+            weapons[i].profileTitle = "weapon" + std::to_string(i);
+        }
+        tables.SetWeapons(weapons);
+        StandInProfileBase* profile = settings.GetProfile();
+        profile->items = {0, 600, 601, 602, 603};
+        profile->rank = 100;
+
+        MultiplayerGameSettings* loadouts = profile->GetMultiplayerGameSettings();
+        tables.SetLoadouts(*loadouts, 2, 0x5);
+        ArmoryPreset& preset = *loadouts->GetPreset(0);
+        preset.SetPrimaryWeapon(kRifle);
+        preset.SetSecondaryWeapon(kPistol);
+        preset.SetPrimaryAttachment(0, kSightId);
+        preset.SetSecondaryAttachment(3, kGripId);
+        preset.SetGrenade(3);
         for (std::int32_t perk : {5, 14, 15})
-            preset.perks.AddPerk(perk);
-        settings.GetProfile()->GetMultiplayerGameSettings()->presets = {preset, ArmoryPreset()};
-        settings.GetProfile()->GetMultiplayerGameSettings()->currentPreset = 0;
+            preset.AddPerk(perk);
+        ArmoryPreset& uncarried = *loadouts->GetPreset(1);
+        uncarried.SetPrimaryWeapon(20);
+        uncarried.SetPrimaryAttachment(0, kSightId);
+        uncarried.SetSecondaryWeapon(21);
+        uncarried.SetSecondaryAttachment(0, kGripId);
     }
     ~CharacterLoadout() override
     {
@@ -197,7 +217,6 @@ TEST_F(CharacterLoadout, TheMatchPlayerTakesRecordReservesAndTheArmourysLoadout)
     // first of 13 to 16 owned; 15 is owned too).
     EXPECT_EQ(player->selectedGrenadeType, 4);
     EXPECT_EQ(player->grenadeCounts[4], 4);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"ArmoryPreset::ValidateAgainstProfile profile"});
 }
 
 TEST_F(CharacterLoadout, OthersAreStockedFromTheirRecord)
@@ -251,12 +270,13 @@ TEST_F(CharacterLoadout, APresetOfWeaponsNotCarriedLeavesNoneUsable)
 {
     // The second preset names no weapons; refresh re-attaches at the end.
     player->SetMultiPlayerWeaponsAvailable(1, 1);
-    EXPECT_EQ(settings.GetProfile()->GetMultiplayerGameSettings()->currentPreset, 1);
+    EXPECT_EQ(settings.GetProfile()->GetMultiplayerGameSettings()->GetCurrentPreset(), 1);
     EXPECT_EQ(player->availableWeaponCount, 0);
     EXPECT_EQ(player->currentWeaponIndex, -1);
     EXPECT_EQ(rifle->GetAttachment(2), nullptr) << "the previous loadout's attachments are taken off";
-    EXPECT_EQ(player->selectedGrenadeType, 0);
-    EXPECT_EQ(player->grenadeCounts[0], 1) << "an unknown grenade id gives one grenade of the first type";
+    // Its grenade is table index 0 (the lowest rank): type 3, one of them.
+    EXPECT_EQ(player->selectedGrenadeType, 3);
+    EXPECT_EQ(player->grenadeCounts[3], 1);
 }
 
 TEST_F(CharacterLoadout, GameModeEightHasNoPerksUsesOrKillstreaks)

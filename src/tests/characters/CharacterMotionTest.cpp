@@ -22,7 +22,7 @@
 #include "support/LevelKitObjectives.h"
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"

@@ -11,7 +11,7 @@
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/RecordingSoundManager.h"
@@ -571,7 +571,7 @@ TEST_F(CharacterMatchEntryTest, EndingTheGameShowsNoMenuAndOthersOnlyGetReady)
 
 TEST_F(CharacterMatchEntryTest, ThePlayersCurrentLifeStartsAfreshUnlessOnAnUnplacedHost)
 {
-    PlayerProfileLocal* profile = level.settings.GetLocalProfile();
+    StandInProfileLocal* profile = level.settings.GetLocalProfile();
     ASSERT_NE(profile, nullptr);
     struct Case
     {
@@ -603,7 +603,7 @@ TEST_F(CharacterMatchEntryTest, ThePlayersCurrentLifeStartsAfreshUnlessOnAnUnpla
 
 TEST_F(CharacterMatchEntryTest, OnAnUnplacedHostOthersFindNoProfile)
 {
-    PlayerProfileLocal* profile = level.settings.GetLocalProfile();
+    StandInProfileLocal* profile = level.settings.GetLocalProfile();
     profile->currentLife[0] = 5;
     gametest::SetSyncRole(true);
     level.synchronizer.m_localSlot = -1;

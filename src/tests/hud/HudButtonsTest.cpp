@@ -17,8 +17,8 @@
 #include "support/LevelKitCharacters.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "support/ProgressionTables.h"
-#include "standin/PlayerProfileBase.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileBase.h"
+#include "standin/StandInProfileLocal.h"
 
 namespace {
 
@@ -320,7 +320,7 @@ protected:
         HudLayoutFixture::TearDown();
     }
     static MultiplayerMatchSettings& match() { return *Gameplay::MatchSettings(); }
-    PlayerProfileBase& profile() { return *settings.GetProfile(); }
+    StandInProfileBase& profile() { return *settings.GetProfile(); }
 
     Gameplay gameplay;
     WorldSynchronizer sync;

@@ -11,7 +11,7 @@
 #include "hud/TargetDouble.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ProgressionTables.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
             n += call.rfind(prefix, 0) == 0 ? 1 : 0;
         return n;
     }
-    PlayerProfileLocal* Local() { return dynamic_cast<PlayerProfileLocal*>(settings.GetProfile()); }
+    StandInProfileLocal* Local() { return dynamic_cast<StandInProfileLocal*>(settings.GetProfile()); }
 };
 
 TEST_F(HudDrawTest, TheFirstFrameShowsEveryValueAndASteadyFrameCallsTheMovieNever)

@@ -21,7 +21,7 @@
 #include "support/ProgressionTables.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "support/ProgressionTables.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitRooms.h"
@@ -615,7 +615,7 @@ protected:
         const auto& calls = CallLog::Calls();
         return std::find(calls.begin(), calls.end(), call) != calls.end();
     }
-    PlayerProfileBase& profile() { return *settings.GetProfile(); }
+    StandInProfileBase& profile() { return *settings.GetProfile(); }
 
     Gameplay gameplay;
     WorldSynchronizer sync;

@@ -18,7 +18,7 @@
 #include "hud/HudInputSupport.h"
 #include "shell/StringTable.h"
 #include "standin/MenuBase.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "support/ConsoleCapture.h"
 #include "support/ProgressionTables.h"
 #include "support/SyncRole.h"
@@ -364,7 +364,7 @@ TEST_F(HudMessages, PurchaseRefusalsShowTheirStrings)
     spin.storeId = 31;
     tables.SetLottery({{}, {}, {}, spin}, {});
     gametest::SetStorePrices({{31, 200}}, 75);
-    PlayerProfileBase* profile = hudinput::CurrentProfile();
+    StandInProfileBase* profile = hudinput::CurrentProfile();
     ASSERT_NE(profile, nullptr);
     profile->lotteryThreshold = 5;
     const std::string price = std::string("Costs ") + formatTAmount<int>(150, false, true);

@@ -12,7 +12,7 @@
 #include "records/RecordReader.h"
 #include "settings/GameSettings.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "support/MenuTestMovie.h"
 #include "support/ProgressionTables.h"
 #include "support/GameplayFixture.h"
@@ -361,7 +361,7 @@ TEST_F(HudLevelTest, TheVisorIsReadyInTheCampaignOnlyWithTheFirstArmourUpgrade)
         bool multiplayer;
         std::int32_t state;
     };
-    PlayerProfileBase profile;
+    StandInProfileBase profile;
     OnlineProfileHolder::s_profile = &profile;
     for (const Case& c : {Case{true, false, 1}, Case{false, false, 0}, Case{true, true, 0}}) {
         SCOPED_TRACE(testing::Message() << c.owned << c.multiplayer);

@@ -11,7 +11,7 @@
 #include "support/ProgressionTables.h"
 #include "support/ProgressionTables.h"
 #include "standin/MenuBase.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "weapons/Objective.h"
 
 namespace {

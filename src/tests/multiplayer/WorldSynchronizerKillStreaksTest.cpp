@@ -40,8 +40,7 @@ struct KillStreakMatch : ModeMatch
         }
         SetKillStreaks();
         guestStats = &guest.sync->m_stats->AddPlayerStats(guest.sync->GetPlayer(1));
-        guest.profile.multiplayerGameSettings.presets.resize(1);
-        guest.profile.multiplayerGameSettings.presets[0].killStreakMask = 0xF;
+        tables.SetLoadouts(guest.profile.multiplayerGameSettings, 1, 0xF);
         hud.m_menuMultiMessage = &messages;
         gameplay.m_hud = &hud;
         match.network.clock.now = 100000;

@@ -15,9 +15,10 @@
 #include "resources/DataStream.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/ArmoryPreset.h"
-#include "standin/MultiplayerGameSettings.h"
-#include "standin/PlayerProfileBase.h"
+#include "progression/ArmoryPreset.h"
+#include "support/ProgressionTables.h"
+#include "progression/MultiplayerGameSettings.h"
+#include "standin/StandInProfileBase.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitObjects.h"
@@ -281,13 +282,15 @@ TEST(WorldSynchronizerRespawn, TheLoadoutCarriesTheWeaponsAttachments)
     fixture.guestOnHost->weapons[0] = fixture.guestOnHost->weapons[1] = nullptr;
 
     // The local player's own weapons are its profile's current preset's.
+    gametest::ProgressionTables tables;
     GameSettings settings;
-    ArmoryPreset preset;
-    preset.primaryWeapon = 31;
-    preset.secondaryWeapon = 99; // not carried
-    rifle->GetWeaponDescriptor().weaponId = 31;
-    settings.GetProfile()->GetMultiplayerGameSettings()->presets = {ArmoryPreset(), preset};
-    settings.GetProfile()->GetMultiplayerGameSettings()->currentPreset = 1;
+    MultiplayerGameSettings* loadouts = settings.GetProfile()->GetMultiplayerGameSettings();
+    tables.SetLoadouts(*loadouts, 2);
+    ArmoryPreset& preset = *loadouts->GetPreset(1);
+    preset.SetPrimaryWeapon(21);
+    preset.SetSecondaryWeapon(24); // not carried
+    rifle->GetWeaponDescriptor().weaponId = 21;
+    loadouts->SetCurrentPreset(1);
     gametest::GiveWeapons(host.main, {pistol.get(), rifle.get()});
     BufferStream own(BufferStream::kWrite, sizeof written, written);
     DataStream ownOut(&own, 0);

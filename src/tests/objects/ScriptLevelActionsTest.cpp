@@ -362,12 +362,12 @@ TEST_F(ScriptLevelActions, ACheckpointStoresThisObjectsPlaceOrThePlayersAndCount
     level.AddRifles(1);
     Run(321, 1);
     EXPECT_EQ(gametest::WordAt(gametest::CheckPointLevel::FileBytes(), 146), 300);
-    EXPECT_TRUE(Logged("PlayerProfileBase::AddCredits 0"));
+    EXPECT_TRUE(Logged("StandInProfileBase::AddCredits 0"));
     CallLog::Clear();
     level.world.m_isMultiplayer = true;
     Run(321, 0);
     EXPECT_EQ(gametest::WordAt(gametest::CheckPointLevel::FileBytes(), 146), -800);
-    EXPECT_FALSE(Logged("PlayerProfileBase::AddCredits 0"));
+    EXPECT_FALSE(Logged("StandInProfileBase::AddCredits 0"));
 }
 
 // A target signal with 99 saves the checkpoint as 321 with 0 does (the
@@ -379,7 +379,7 @@ TEST_F(ScriptLevelActions, ATargetSignalWith99SavesTheCheckpointWithoutATarget)
     CallLog::Clear();
     object->ExecuteScriptAction(360, 99);
     EXPECT_EQ(gametest::WordAt(gametest::CheckPointLevel::FileBytes(), 146), -800);
-    EXPECT_TRUE(Logged("PlayerProfileBase::AddCredits 0"));
+    EXPECT_TRUE(Logged("StandInProfileBase::AddCredits 0"));
 }
 
 struct EndCase

@@ -22,7 +22,7 @@
 #include "settings/GameSettings.h"
 #include "support/ProgressionTables.h"
 #include "standin/CallLog.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
@@ -401,7 +401,7 @@ TEST_F(WeaponStateAnimation, LocalPlayersWeaponSpeed)
         if (c.perk)
             character->perks.AddPerk(39);
         tables.SetPerkValues({{39, {25, 0}}});
-        PlayerProfileLocal* profile = settings.GetLocalProfile();
+        StandInProfileLocal* profile = settings.GetLocalProfile();
         profile->items.clear();
         if (c.upgrade)
             profile->items.insert(gametest::ArmorUpgradeItem(6));

@@ -27,6 +27,7 @@
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "progression/KillSignaturesMP.h"
+#include "profile/WeaponMP.h"
 #include "records/RecordReader.h"
 #include "standin/PlayerProfileOnline.h"
 #include "support/ConsoleCapture.h"
@@ -36,6 +37,7 @@
 #include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
 #include "support/PortalOperationsFixtures.h"
+#include "webmoor/TextEncoding.h"
 #include "webmoor/Thread.h"
 #include "webmoor/Webmoor.h"
 
@@ -195,6 +197,27 @@ protected:
     GameSettings settings;
     std::unique_ptr<MultiplayerManager> multiplayer;
 
+    // A primary multiplayer weapon of that id and title.
+    static contentkit::WeaponSource Weapon(std::int32_t weaponId, const char* title)
+    {
+        contentkit::WeaponSource weapon;
+        weapon.weaponId = weaponId;
+        weapon.profileTitle = title;
+        return weapon;
+    }
+    // The JSON text a loadout of that primary weapon alone is sent as, and
+    // a text as a request carries it.
+    static std::string Loadout(const char* primary)
+    {
+        return std::string(R"({"GrenadeId":"","KillStreaks":null,"Perks":[],"PrimaryAttachments":null,)") +
+               R"("PrimaryWeapon":")" + primary + R"(","SecondaryAttachments":null,"SecondaryWeapon":""})" + "\n";
+    }
+    static std::string Encoded(const std::string& text)
+    {
+        std::string out;
+        webmoor::EncodeRfc3986(text, out);
+        return out;
+    }
     // A kill-signature entry of that title (and sound).
     static contentkit::KillSignatureSource Signature(const char* title, std::int32_t soundId = -1)
     {
@@ -256,11 +279,11 @@ TEST_F(PortalOperations, BuyItemSendsEveryValueEncodedAndConfirmsAfterTheReload)
 {
     Start();
     portal.AnswerScript("BuyItem.php", "0");
-    CurrentGameSettings()->currentPreset = 2;
+    CurrentGameSettings()->SetCurrentPreset(2);
     holdProfile = true;
     ASSERT_TRUE(operations->BuyItem(&profile, 42));
     // The loadout may change while the purchase runs; the saved one comes back.
-    CurrentGameSettings()->currentPreset = 0;
+    CurrentGameSettings()->SetCurrentPreset(0);
     ASSERT_TRUE(Run([&] { return operations->GetState() == ProfileOperations::kWaitingForProfile; }));
 
     const auto sent = portal.ScriptRequests();
@@ -277,20 +300,26 @@ TEST_F(PortalOperations, BuyItemSendsEveryValueEncodedAndConfirmsAfterTheReload)
     operations->Update();
     EXPECT_EQ(ProfileOperations::kReady, operations->GetState());
     EXPECT_EQ(std::vector<std::string>{"ON_BUY_ITEM_CONFIRMED data=true success=true"}, answers->Lines());
-    EXPECT_EQ(2, CurrentGameSettings()->currentPreset);
+    EXPECT_EQ(2, CurrentGameSettings()->GetCurrentPreset());
 }
 
 TEST_F(PortalOperations, DirtyPresetsAreSavedBeforeAReloadingRequest)
 {
     Start();
+    // Two primary weapons; loadout 0 takes the second, loadout 2 keeps the
+    // default (the first).
+    const contentkit::Bytes weapons = contentkit::BuildMPWeaponRecords({Weapon(4, "a&b=c"), Weapon(5, "rifle")});
+    RecordReader weaponsIn(weapons.data(), static_cast<std::int32_t>(weapons.size()));
+    multiplayer->m_weapons = new WeaponMP(weaponsIn);
+    multiplayer->m_weapons->Init();
     MultiplayerGameSettings* game = profile.GetMultiplayerGameSettings();
-    game->presets.resize(3);
-    game->presets[0].json["primary"] = 4;
-    game->presets[2].json["name"] = "a&b=c";
-    game->killSignatureBackground = 1;
-    game->killSignatureText = 255;
-    game->killSignature.pictureId = 0;
-    game->killSignatureSound = 0;
+    *game = MultiplayerGameSettings();
+    ASSERT_EQ(3, game->GetPresetCount());
+    game->GetPreset(0)->SetPrimaryWeapon(5);
+    game->SetKillSignatureBackground(1);
+    game->SetKillSignatureText(255);
+    game->SetKillSignaturePicture(0);
+    game->SetKillSignatureSound(0);
     // The text chosen is none (255): the table's default, its first entry.
     SetKillSignatures({Signature("plain"), Signature("bold")}, {Signature("skull#")},
                       {Signature("bg0"), Signature("bg 1")}, {Signature("boom", 12)});
@@ -312,12 +341,12 @@ TEST_F(PortalOperations, DirtyPresetsAreSavedBeforeAReloadingRequest)
     EXPECT_EQ(portal.ScriptPath("SavePreset.php"), sent[0].target);
     EXPECT_EQ("access_token=" + std::string(kEncodedToken) +
                   "&client_id=7%3A9%3A1.0.0%3Alinux%3Alinux&credentials=orbnet%3Aann"
-                  "&preset=%7B%22name%22%3A%22a%26b%3Dc%22%7D%0A&slot=2"
+                  "&preset=" + Encoded(Loadout("a&b=c")) + "&slot=2"
                   "&KillSignatureBackground=bg%201&KillSignatureString=plain&KillSignaturePicture=skull%23"
                   "&KillSignatureSound=boom",
               sent[0].body);
     for (std::size_t i = 1; i < 4; ++i)
-        EXPECT_NE(std::string::npos, sent[i].body.find("&preset=%7B%22primary%22%3A4%7D%0A&slot=0&")) << i;
+        EXPECT_NE(std::string::npos, sent[i].body.find("&preset=" + Encoded(Loadout("rifle")) + "&slot=0&")) << i;
     EXPECT_EQ(0u, owner.m_dirtyPresets) << "saved and refused presets alike are no longer dirty";
     EXPECT_EQ(std::vector<std::string>{"ON_BUY_ITEM_CONFIRMED data=true success=true"}, answers->Lines());
 }
@@ -405,16 +434,16 @@ TEST_F(PortalOperations, FailureStepsTellTheMenusTheOwnerAndTheLog)
          std::vector<std::pair<std::string, std::string>>{{"8", "Not enough credits"}, {"3", "Purchase failed"}}) {
         SCOPED_TRACE(code);
         answers->Clear();
-        CurrentGameSettings()->currentPreset = 1;
+        CurrentGameSettings()->SetCurrentPreset(1);
         portal.AnswerScript("BuyItem.php", code);
         const std::size_t before = portal.ScriptRequests().size();
         ASSERT_TRUE(operations->BuyItem(&profile, 42));
-        CurrentGameSettings()->currentPreset = 0;
+        CurrentGameSettings()->SetCurrentPreset(0);
         ASSERT_TRUE(Settle(before + 3));
         EXPECT_EQ(std::vector<std::string>{"ON_BUY_ITEM_CONFIRMED data=false errorID=" + code + " errorMSG=" + text +
                                            " success=false"},
                   answers->Lines());
-        EXPECT_EQ(1, CurrentGameSettings()->currentPreset);
+        EXPECT_EQ(1, CurrentGameSettings()->GetCurrentPreset());
     }
 
     portal.AnswerScript("CreateProfile.php", "2");

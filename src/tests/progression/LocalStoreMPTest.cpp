@@ -26,7 +26,7 @@
 #include "support/SettingsFixtures.h"
 #include "support/StoreFixtures.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 
 namespace {
 
@@ -235,8 +235,8 @@ TEST(LocalStore, OnlineThePromotionsWaitForTheServerClock)
     PinnedNow local("2026-06-15 00:00:00");
     LocalStoreMP store;
     store.Load(CatalogueText({{5, 1000}}, {sale}), 0);
-    PlayerProfileBase online;
-    const struct { const char* what; PlayerProfileBase* profile; std::int64_t serverTime; std::int32_t discount;
+    StandInProfileBase online;
+    const struct { const char* what; StandInProfileBase* profile; std::int64_t serverTime; std::int32_t discount;
                    std::uint32_t left; } cases[] = {
         {"no online profile", nullptr, -1, 0, 0},
         {"no server time yet", &online, -1, 0, 0},
@@ -347,7 +347,7 @@ TEST_F(StoreFiles, ABackendCatalogueIsSavedAndAnAnswerThatIsNoneIsRefused)
     CallLog::Clear();
     store.Load(saved, 1);
     EXPECT_EQ(111, store.GetPrice(1, 0));
-    EXPECT_TRUE(gametest::Logged("PlayerProfileBase::GrantFreeItems"));
+    EXPECT_TRUE(gametest::Logged("StandInProfileBase::GrantFreeItems"));
     std::string text;
     ASSERT_TRUE(LocalStoreMP::DecodeSaved(ReadFlex(), true, settings.cipherSeedA, settings.cipherSeedB, text));
     EXPECT_EQ(saved, text);

@@ -20,6 +20,7 @@
 #include "progression/MultiplayerManager.h"
 #include "records/RecordReader.h"
 #include "resources/AKLogger.h"
+#include "support/ArmouryFixtures.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
 #include "support/LogFilterScope.h"
@@ -29,73 +30,12 @@ namespace {
 
 using contentkit::Bytes;
 
-// Metatypes of the armoury: weapons 0 to 2, attachments 3 to 7 (categories
-// 0, 0, 1, 2, 2), grenades 8 to 10, and 11, a weapon record cut short.
-constexpr std::int32_t kArmouryShortWeapon = 11;
-constexpr std::int32_t kArmouryCategories[] = {0, 0, 1, 2, 2};
-
-Bytes ArmouryRecord(std::int32_t type, std::int32_t metatype, const Bytes& fields)
-{
-    contentkit::BasicFields basic;
-    basic.type = type;
-    basic.metatype = metatype;
-    basic.name = "Item" + std::to_string(metatype);
-    return contentkit::RecordWriter().Raw(contentkit::BuildBasicRecord(basic)).Raw(fields).Get();
-}
-
-Bytes ArmouryWeapon(std::int32_t metatype, std::vector<std::int32_t> allowed, std::vector<std::int32_t> defaults)
-{
-    contentkit::WeaponRecordFields fields;
-    fields.words = {{87, metatype}};
-    fields.permittedAttachments = std::move(allowed);
-    fields.defaultAttachments = std::move(defaults);
-    return ArmouryRecord(11, metatype, contentkit::BuildWeaponFields(fields));
-}
-
-Bytes ArmouryMetatypes()
-{
-    std::vector<Bytes> records = {ArmouryWeapon(0, {3, 5, 6}, {3}), ArmouryWeapon(1, {4, 7}, {}),
-                                  ArmouryWeapon(2, {}, {})};
-    for (std::int32_t i = 0; i < 5; ++i) {
-        contentkit::WeaponAttachmentFields fields;
-        fields.words = {{9, kArmouryCategories[i]}};
-        records.push_back(ArmouryRecord(21, 3 + i, contentkit::BuildWeaponAttachmentFields(fields)));
-    }
-    for (std::int32_t i = 0; i < 3; ++i)
-        records.push_back(ArmouryRecord(13, 8 + i, contentkit::BuildGrenadeFields({0, 3000, i})));
-    Bytes cut = ArmouryWeapon(kArmouryShortWeapon, {3}, {3});
-    cut.resize(cut.size() - 6);
-    records.push_back(cut);
-    return contentkit::BuildFramedRecords(records);
-}
-
-contentkit::AttachmentSource AttachmentRow(std::int32_t metatype, const std::string& title)
-{
-    contentkit::AttachmentSource a;
-    a.metatype = metatype;
-    a.profileTitle = title;
-    return a;
-}
-
-contentkit::GrenadeSource GrenadeRow(std::int32_t id, std::int32_t rank, const std::string& title)
-{
-    contentkit::GrenadeSource g;
-    g.grenadeId = id;
-    g.unlockRank = rank;
-    g.profileTitle = title;
-    return g;
-}
-
-contentkit::WeaponSource WeaponRow(std::int32_t id, std::int32_t metatype, bool primary, std::int32_t item)
-{
-    contentkit::WeaponSource w;
-    w.weaponId = id;
-    w.metatype = metatype;
-    w.isPrimary = primary ? 1 : 0;
-    w.storeItemId = item;
-    w.profileTitle = "weapon" + std::to_string(id);
-    return w;
-}
+using gametest::ArmouryMetatypes;
+using gametest::AttachmentRow;
+using gametest::GrenadeRow;
+using gametest::kArmouryCategories;
+using gametest::kArmouryShortWeapon;
+using gametest::WeaponRow;
 
 std::size_t Occurrences(const std::string& text, const std::string& what)
 {

@@ -11,7 +11,7 @@
 #include "hud/Hud.h"
 #include "world/World.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
@@ -149,7 +149,7 @@ TEST(GameSettings, PlayerNameLoginAndLanguage)
         app.m_transport = new gametest::RecordingTransport(true);
         EXPECT_STREQ("ada", settings.GetPlayerName());
         // Online, the profile is the online holder's.
-        PlayerProfileBase online;
+        StandInProfileBase online;
         OnlineProfileHolder::s_profile = &online;
         EXPECT_EQ(&online, settings.GetProfile());
         OnlineProfileHolder::s_profile = nullptr;

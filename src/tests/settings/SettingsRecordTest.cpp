@@ -9,7 +9,7 @@
 
 #include "brum/Fs.h"
 #include "settings/GameSettings.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
@@ -238,7 +238,9 @@ TEST(SettingsRecord, FirstRunStartsAFreshRecordAndSavesIt)
     EXPECT_NE(0u, settings.cipherSeedA);
     EXPECT_NE(0u, settings.cipherSeedB);
     EXPECT_TRUE(gametest::Logged("AchievementsManager::Init"));
-    EXPECT_TRUE(gametest::Logged("MultiplayerGameSettings::Validate null"));
+    // The loadouts were set to their defaults: the kill signature's text is
+    // the (empty) table's default, no longer none.
+    EXPECT_EQ(0, settings.GetLocalProfile()->GetMultiplayerGameSettings()->GetKillSignatureText());
     const std::vector<std::uint8_t> saved = scope.SavedBytes();
     ASSERT_GE(saved.size(), 700u);
     EXPECT_EQ(102, WordAt(saved, 0));

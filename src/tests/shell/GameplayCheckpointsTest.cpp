@@ -14,7 +14,7 @@
 #include "characters/Character.h"
 #include "shell/Application.h"
 #include "standin/MenuBase.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "support/GameplayFixture.h"
 #include "support/ProgressionTables.h"
 #include "support/LevelKitCharacters.h"
@@ -141,7 +141,7 @@ struct Completing
     }
     static Calls Steps()
     {
-        return GameplayKit::Calls({"AchievementsManager::Report", "PlayerProfileBase::AddCredits", "Hud::Pause",
+        return GameplayKit::Calls({"AchievementsManager::Report", "StandInProfileBase::AddCredits", "Hud::Pause",
                                    "World::", "SoundManager::Stop", "SoundManager::RemoveAll",
                                    "SoundManager::PlayEvent"});
     }
@@ -153,7 +153,7 @@ struct Completing
     PlayingLevel p;
     std::unique_ptr<gametest::MenuPushWitness> pushes;
     GameSettings* settings = nullptr;
-    PlayerProfileLocal* profile = nullptr;
+    StandInProfileLocal* profile = nullptr;
 };
 
 TEST(GameplayCheckpoints, ACompletedMissionRewardsDebriefsAndStartsTheNextChapterAtItsFirstSection)
@@ -162,7 +162,7 @@ TEST(GameplayCheckpoints, ACompletedMissionRewardsDebriefsAndStartsTheNextChapte
     // section, not at the index after this one.
     Completing c(101, false);
     Calls expected = {"AchievementsManager::ReportMissionComplete 0 37.500000 2",
-                      "AchievementsManager::ReportDifficulty 2", "PlayerProfileBase::AddCredits 2000"};
+                      "AchievementsManager::ReportDifficulty 2", "StandInProfileBase::AddCredits 2000"};
     expected.insert(expected.end(), Completing::kDebrief.begin(), Completing::kDebrief.end());
     expected.insert(expected.end(), {"AchievementsManager::ReportMissionStats 6 9", "World::SaveCheckPointFile 1 0 0"});
     EXPECT_EQ(expected, Completing::Steps());
@@ -287,7 +287,7 @@ TEST(GameplayCheckpoints, TheShopRefillsArePaidThroughTheDiscountOrRefused)
     const float maxHealth = player->GetMaxHealth(false);
     ASSERT_GT(maxHealth, 1.0f);
     GameSettings* settings = GameSettings::GetInstance();
-    PlayerProfileLocal* profile = settings->GetLocalProfile();
+    StandInProfileLocal* profile = settings->GetLocalProfile();
     profile->valid = true;
     gametest::ProgressionTables tables;
     std::vector<contentkit::ShopItemSource> boosts(3);

@@ -12,7 +12,7 @@
 #include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "hud/Hud.h"
@@ -333,9 +333,9 @@ TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
     };
     EXPECT_FALSE(sendsMatchState(m)) << "a client";
     const Calls expected = {"AchievementsManager::ReportModeZeroWin", "AchievementsManager::ReportMatchTime 5 120000",
-                            "AchievementsManager::ReportMatchResult true", "PlayerProfileBase::AddModeWin 0",
-                            "PlayerProfileBase::AddMapWin 1"};
-    EXPECT_EQ(expected, GameplayKit::Calls({"AchievementsManager::Report", "PlayerProfileBase::"}));
+                            "AchievementsManager::ReportMatchResult true", "StandInProfileBase::AddModeWin 0",
+                            "StandInProfileBase::AddMapWin 1"};
+    EXPECT_EQ(expected, GameplayKit::Calls({"AchievementsManager::Report", "StandInProfileBase::"}));
 
     Match lost;
     WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
@@ -344,9 +344,9 @@ TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
     gametest::SetSyncRole(true);
     lost.match->gameMode = 7;
     EXPECT_TRUE(sendsMatchState(lost));
-    const Calls lostCalls = {"AchievementsManager::ReportMatchResult false", "PlayerProfileBase::AddModeLoss 7",
-                             "PlayerProfileBase::AddMapLoss 1"};
-    EXPECT_EQ(lostCalls, GameplayKit::Calls({"AchievementsManager::Report", "PlayerProfileBase::"}));
+    const Calls lostCalls = {"AchievementsManager::ReportMatchResult false", "StandInProfileBase::AddModeLoss 7",
+                             "StandInProfileBase::AddMapLoss 1"};
+    EXPECT_EQ(lostCalls, GameplayKit::Calls({"AchievementsManager::Report", "StandInProfileBase::"}));
 }
 
 TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreLogged)
@@ -369,10 +369,10 @@ TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreL
     gametest::PutInSlot(*m.sync, 1, mate.get(), 0);
     gametest::PutInSlot(*m.sync, 2, rival.get(), 1);
     gametest::PutInSlot(*m.sync, 3, other.get(), 1);
-    PlayerProfileBase ownProfile;
+    StandInProfileBase ownProfile;
     OnlineProfileHolder::s_profile = &ownProfile;
-    PlayerProfileBase mateProfile;
-    PlayerProfileBase rivalProfile;
+    StandInProfileBase mateProfile;
+    StandInProfileBase rivalProfile;
     rivalProfile.rank = 4;
     MultiplayerProfileManager::GetInstance()->profiles = {{mate.get(), &mateProfile}, {rival.get(), &rivalProfile}};
     m.sync->m_matchResult.players = {{0, {true, 3100}}, {2, {false, 0}}};
@@ -385,19 +385,19 @@ TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreL
               out.find("Gameplay::UpdateEndOfMatchMP - Player stats are null for player with networkId 2"));
     const Calls expected = {
         "MultiplayerStatsManager::AwardWin Player",
-        "PlayerProfileBase::PushRecentScore 3100",
-        "PlayerProfileBase::AddModeWin 2",
-        "PlayerProfileBase::AddMapWin 1",
-        "PlayerProfileBase::RecordMatch 1 2 0 0",
+        "StandInProfileBase::PushRecentScore 3100",
+        "StandInProfileBase::AddModeWin 2",
+        "StandInProfileBase::AddMapWin 1",
+        "StandInProfileBase::RecordMatch 1 2 0 0",
         "MultiplayerStatsManager::AwardWin Mate",
-        "PlayerProfileBase::AddModeWin 2",
-        "PlayerProfileBase::AddMapWin 1",
-        "PlayerProfileBase::RecordMatch 1 2 0 1",
-        "PlayerProfileBase::AddModeLoss 2",
-        "PlayerProfileBase::AddMapLoss 1",
-        "PlayerProfileBase::RecordMatch 1 2 4 2",
+        "StandInProfileBase::AddModeWin 2",
+        "StandInProfileBase::AddMapWin 1",
+        "StandInProfileBase::RecordMatch 1 2 0 1",
+        "StandInProfileBase::AddModeLoss 2",
+        "StandInProfileBase::AddMapLoss 1",
+        "StandInProfileBase::RecordMatch 1 2 4 2",
     };
-    EXPECT_EQ(expected, GameplayKit::Calls({"MultiplayerStatsManager::AwardWin", "PlayerProfileBase::"}));
+    EXPECT_EQ(expected, GameplayKit::Calls({"MultiplayerStatsManager::AwardWin", "StandInProfileBase::"}));
     EXPECT_EQ(std::vector<std::int32_t>{3100}, ownProfile.recentScores);
     OnlineProfileHolder::s_profile = nullptr;
     Application::s_instance->m_onlineServices.online = false;

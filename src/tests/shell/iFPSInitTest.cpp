@@ -132,7 +132,6 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
         // The settings created and loaded: no record yet, so a first run's
         // settings are checked and saved at once.
         "AchievementsManager::Init",
-        "MultiplayerGameSettings::Validate null",
         "AchievementsManager::singleton",
         "AchievementsManager::singleton",
     };

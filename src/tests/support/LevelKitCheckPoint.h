@@ -17,7 +17,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCampaign.h"

@@ -21,6 +21,7 @@
 #include "contentkit/GameTableWriter.h"
 #include "profile/WeaponMP.h"
 #include "progression/ArmorUpgradeSP.h"
+#include "progression/ArmoryPresetMP.h"
 #include "progression/AttachmentsMP.h"
 #include "progression/BoostSP.h"
 #include "profile/PerkMP.h"
@@ -30,6 +31,8 @@
 #include "progression/LotteryMP.h"
 #include "progression/KillSignaturesMP.h"
 #include "progression/KillStreakMP.h"
+#include "progression/MultiplayerGameSettings.h"
+#include "profile/RanksMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/WeaponUpgradeSP.h"
 #include "records/RecordReader.h"
@@ -99,6 +102,16 @@ public:
     {
         Replace(m_manager->m_boosts, contentkit::BuildShopItemRecords(contentkit::ShopTable::kBoosts, boosts));
     }
+    void SetWeaponUpgrades(const std::vector<contentkit::ShopItemSource>& upgrades)
+    {
+        Replace(m_manager->m_weaponUpgrades,
+                contentkit::BuildShopItemRecords(contentkit::ShopTable::kWeaponUpgrades, upgrades));
+    }
+    void SetRanks(std::vector<Structs::MPRank> ranks, std::vector<Structs::MPVeteran> veterans)
+    {
+        delete m_manager->m_ranks;
+        m_manager->m_ranks = new RanksMP(std::move(ranks), std::move(veterans));
+    }
     void SetArmorUpgrades(const std::vector<contentkit::ShopItemSource>& upgrades)
     {
         Replace(m_manager->m_armorUpgrades,
@@ -132,6 +145,25 @@ public:
     {
         Replace(m_manager->m_weapons, contentkit::BuildMPWeaponRecords(weapons));
         m_manager->m_weapons->Init();
+    }
+    // The armoury preset slots, which size the loadouts of multiplayer game
+    // settings made after them.
+    void SetArmoryPresets(const std::vector<contentkit::ArmoryPresetSource>& presets)
+    {
+        Replace(m_manager->m_armoryPresets, contentkit::BuildArmoryPresetRecords(presets));
+    }
+    // count armoury preset slots, and settings made afresh over them with the
+    // killstreaks of mask (bit i: killstreak i) in loadout 0.
+    void SetLoadouts(MultiplayerGameSettings& settings, std::int32_t count, std::uint32_t mask = 0)
+    {
+        std::vector<contentkit::ArmoryPresetSource> presets(static_cast<std::size_t>(count > 0 ? count : 0));
+        for (std::size_t i = 0; i < presets.size(); ++i)
+            presets[i].profileTitle = "slot" + std::to_string(i);
+        SetArmoryPresets(presets);
+        settings = MultiplayerGameSettings();
+        for (std::int32_t i = 0; i < 32; ++i)
+            if ((mask >> i & 1u) != 0)
+                settings.GetPreset(0)->AddKillStreak(i);
     }
     // The perks with their classes and categories.
     void SetPerks(const std::vector<contentkit::PerkSource>& perks,

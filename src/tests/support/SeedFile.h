@@ -44,4 +44,15 @@ bool WriteSeedFile(const std::string& folder, const std::string& name, const Byt
     return WriteSeedFile(folder, name, bytes.data(), bytes.size(), reader);
 }
 
+// The seeds in order as seed files prefix0, prefix1, ...; false when one of
+// them could not be written whole.
+template <typename Seeds> bool WriteSeedFiles(const std::string& folder, const std::string& prefix, const Seeds& seeds)
+{
+    bool ok = true;
+    int n = 0;
+    for (const auto& seed : seeds)
+        ok &= WriteSeedFile(folder, prefix + std::to_string(n++), seed);
+    return ok;
+}
+
 } // namespace gametest

@@ -248,7 +248,7 @@ TEST_F(Objectives, InitStartAndCompleteShowAndHideTheLinkedObjects)
     EXPECT_EQ(engine.m_time, 0);
     EXPECT_TRUE(Hidden(doors[0]));
     EXPECT_TRUE(Shown(doors[1]));
-    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"PlayerProfileBase::AddCredits 0"}));
+    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"StandInProfileBase::AddCredits 0"}));
 
     // The last one done completes the list.
     soldiers[1]->health = -5.0f;
@@ -369,8 +369,8 @@ TEST_F(Objectives, AShootObjectiveCompletesOnceAfterAShotThroughItsTarget)
     fire();
     engine.Update(16);
     EXPECT_EQ(engine.GetCurrentIndex(), 1);
-    EXPECT_EQ(gametest::LoggedCalls("PlayerProfileBase::AddCredits"),
-              (std::vector<std::string>{"PlayerProfileBase::AddCredits 0"}));
+    EXPECT_EQ(gametest::LoggedCalls("StandInProfileBase::AddCredits"),
+              (std::vector<std::string>{"StandInProfileBase::AddCredits 0"}));
 
     muzzle->remove();
 }

@@ -10,7 +10,7 @@
 #include "records/Weapon.h"
 #include "settings/GameSettings.h"
 #include "support/ProgressionTables.h"
-#include "standin/PlayerProfileLocal.h"
+#include "standin/StandInProfileLocal.h"
 #include "weapons/BulletTraceManager.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitCharacters.h"

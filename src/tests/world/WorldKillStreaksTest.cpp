@@ -12,7 +12,7 @@
 #include "physics/PhysicsManager.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
@@ -56,7 +56,7 @@ public:
     // The killstreak records; a test that changes them gives them again.
     void SetKillStreaks() { tables.SetKillStreaks(streaks); }
 
-    PlayerProfileBase profile;
+    StandInProfileBase profile;
     std::vector<contentkit::KillStreakSource> streaks = std::vector<contentkit::KillStreakSource>(9);
 };
 
@@ -290,7 +290,7 @@ TEST(WorldKillStreaks, ALotteryResultOpensTheAwaitedCrateOnce)
     EXPECT_FALSE(level.hud.lotteryWaiting);
     EXPECT_EQ(level.profile.nextLotteryTime, 12345 + 90);
     EXPECT_EQ(level.profile.credits, 800);
-    EXPECT_TRUE(gametest::Logged("PlayerProfileBase::DrawLottery 9 12435"));
+    EXPECT_TRUE(gametest::Logged("StandInProfileBase::DrawLottery 9 12435"));
     EXPECT_EQ(level.hud.lotteryDisplayItem, 77);
     EXPECT_EQ(level.hud.lotteryPrize, 500);
     EXPECT_FALSE(level.hud.m_killstreakFlag) << "the purchase is over";

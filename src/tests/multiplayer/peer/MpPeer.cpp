@@ -946,12 +946,20 @@ struct SoakGame
 // A soak peer's world: the soak's world, a spawn point for each team, and
 // a killstreak table of one killstreak without limits, which the player's
 // preset holds.
-void PrepareSoakPeer(gametest::SyncPeer& peer)
+// The soak's progression tables: made before a peer's characters, whose
+// perk sets take the perk table's size when they are made (a set of another
+// size in a respawn request is refused).
+gametest::ProgressionTables& SoakTables()
 {
     static gametest::ProgressionTables tables;
+    return tables;
+}
+
+void PrepareSoakPeer(gametest::SyncPeer& peer)
+{
+    gametest::ProgressionTables& tables = SoakTables();
     tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(1));
-    peer.profile.multiplayerGameSettings.presets.resize(1);
-    peer.profile.multiplayerGameSettings.presets[0].killStreakMask = 1;
+    tables.SetLoadouts(peer.profile.multiplayerGameSettings, 1, 1);
     gametest::PrepareSoakWorld(peer);
     for (std::int32_t team = 0; team < 2; ++team)
         gametest::AddSpawnPoint(peer.world, "Spawn", {-300.0f + 600.0f * static_cast<float>(team), 0.0f, 120.0f},
@@ -1009,6 +1017,7 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
     gametest::UdpTransport transport(Secret());
     if (!OpenHost(transport, timer))
         return 3;
+    SoakTables();
     gametest::SyncPeer peer(&transport, "Host");
     PrepareSoakPeer(peer);
     SoakGame game(peer);
@@ -1183,6 +1192,7 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
     SteadyTimer timer;
     gametest::UdpTransport transport(Secret());
     FindHost(transport, timer, port);
+    SoakTables();
     gametest::SyncPeer peer(&transport, "Guest" + std::to_string(seed));
     PrepareSoakPeer(peer);
     SoakGame game(peer);

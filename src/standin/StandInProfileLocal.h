@@ -5,12 +5,12 @@
 #include <string>
 
 #include "standin/CallLog.h"
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 
 // Stand-in for the profile kept on the device: the shop's counts of the
 // items bought (by item, set by tests); consuming one saves the profile
 // (recorded).
-class PlayerProfileLocal : public PlayerProfileBase
+class StandInProfileLocal : public StandInProfileBase
 {
 public:
     std::int32_t GetShopItemCount(std::int32_t item) const
@@ -24,7 +24,7 @@ public:
         if (found == shopItems.end() || found->second < 1)
             return;
         --found->second;
-        CallLog::Record("PlayerProfileLocal::Save");
+        CallLog::Record("StandInProfileLocal::Save");
     }
     std::map<std::int32_t, std::int32_t> shopItems;
 };

@@ -1,8 +1,8 @@
-#include "standin/PlayerProfileBase.h"
+#include "standin/StandInProfileBase.h"
 
 #include "resources/AKLogger.h"
 
-void PlayerProfileBase::ValidateProfile()
+void StandInProfileBase::ValidateProfile()
 {
     AKLogger::Log(AKLP_ONLINE_PROFILE, 2, "ValidateProfile");
     valid = true;

@@ -6,24 +6,27 @@
 #include <vector>
 
 #include "standin/CallLog.h"
-#include "standin/MultiplayerGameSettings.h"
+#include "progression/MultiplayerGameSettings.h"
 #include "webmoor/Json.h"
 
-// Stand-in for a player profile: its content is one JSON object that
+// Stand-in for the player profile that the game settings, the HUD, the
+// characters and the match code still reach, until they move to the real
+// record (profile/PlayerProfileBase). Named apart from it so both link.
+// Its content is one JSON object that
 // serialises as it was given (tests set it); validation logs
 // "ValidateProfile" and marks it valid; the time-stamp refresh is recorded.
-class PlayerProfileBase
+class StandInProfileBase
 {
 public:
-    virtual ~PlayerProfileBase() = default;
+    virtual ~StandInProfileBase() = default;
     void Serialize(webmoor::Json::Value& out) const { out = data; }
     void Deserialize(const webmoor::Json::Value& value, int)
     {
-        CallLog::Record("PlayerProfileBase::Deserialize");
+        CallLog::Record("StandInProfileBase::Deserialize");
         data = value;
     }
     void ValidateProfile();
-    void RefreshTimeStamps() { CallLog::Record("PlayerProfileBase::RefreshTimeStamps"); }
+    void RefreshTimeStamps() { CallLog::Record("StandInProfileBase::RefreshTimeStamps"); }
 
     // ---- Killstreaks and lottery (set by tests): the credits (removal
     // keeps them at 0 or more, and only a valid profile changes), the
@@ -37,27 +40,27 @@ public:
     // Credits earned in play (recorded; a valid profile adds them).
     void AddCredits(std::int32_t amount)
     {
-        CallLog::Record("PlayerProfileBase::AddCredits " + std::to_string(amount));
+        CallLog::Record("StandInProfileBase::AddCredits " + std::to_string(amount));
         if (valid && amount > 0)
             credits += amount;
     }
     std::int32_t GetCredits() const { return credits; }
     // A match's statistics: wins and losses by game mode and by map, the last
     // ten scores and the match history (recorded; the scores are kept).
-    void AddModeWin(std::int32_t mode) { CallLog::Record("PlayerProfileBase::AddModeWin " + std::to_string(mode)); }
-    void AddModeLoss(std::int32_t mode) { CallLog::Record("PlayerProfileBase::AddModeLoss " + std::to_string(mode)); }
-    void AddMapWin(std::int32_t map) { CallLog::Record("PlayerProfileBase::AddMapWin " + std::to_string(map)); }
-    void AddMapLoss(std::int32_t map) { CallLog::Record("PlayerProfileBase::AddMapLoss " + std::to_string(map)); }
+    void AddModeWin(std::int32_t mode) { CallLog::Record("StandInProfileBase::AddModeWin " + std::to_string(mode)); }
+    void AddModeLoss(std::int32_t mode) { CallLog::Record("StandInProfileBase::AddModeLoss " + std::to_string(mode)); }
+    void AddMapWin(std::int32_t map) { CallLog::Record("StandInProfileBase::AddMapWin " + std::to_string(map)); }
+    void AddMapLoss(std::int32_t map) { CallLog::Record("StandInProfileBase::AddMapLoss " + std::to_string(map)); }
     void PushRecentScore(std::int32_t score)
     {
-        CallLog::Record("PlayerProfileBase::PushRecentScore " + std::to_string(score));
+        CallLog::Record("StandInProfileBase::PushRecentScore " + std::to_string(score));
         recentScores.push_back(score);
         if (recentScores.size() > 10)
             recentScores.erase(recentScores.begin());
     }
     void RecordMatch(std::int32_t map, std::int32_t mode, std::int32_t rank, std::int32_t slot)
     {
-        CallLog::Record("PlayerProfileBase::RecordMatch " + std::to_string(map) + " " + std::to_string(mode) + " " +
+        CallLog::Record("StandInProfileBase::RecordMatch " + std::to_string(map) + " " + std::to_string(mode) + " " +
                         std::to_string(rank) + " " + std::to_string(slot));
     }
     std::int32_t GetRank() const { return rank; }
@@ -66,7 +69,7 @@ public:
     std::int32_t GetCurrentXP() const { return valid ? currentXP : 0; }
     void AddXP(std::int32_t experience)
     {
-        CallLog::Record("PlayerProfileBase::AddXP " + std::to_string(experience));
+        CallLog::Record("StandInProfileBase::AddXP " + std::to_string(experience));
         if (valid)
             currentXP += experience;
     }
@@ -77,7 +80,7 @@ public:
     void SetKillStreakBought(std::int32_t index) { boughtKillStreaks.insert(index); }
     std::int32_t DrawLottery(std::int32_t value, std::int64_t time)
     {
-        CallLog::Record("PlayerProfileBase::DrawLottery " + std::to_string(value) + " " + std::to_string(time));
+        CallLog::Record("StandInProfileBase::DrawLottery " + std::to_string(value) + " " + std::to_string(time));
         return lotteryEntry;
     }
     std::int32_t credits = 0;
@@ -102,14 +105,14 @@ public:
     // (set by tests).
     std::int64_t serverTime = -1;
     // Marks every free multiplayer item as bought (recorded).
-    void GrantFreeItems() { CallLog::Record("PlayerProfileBase::GrantFreeItems"); }
+    void GrantFreeItems() { CallLog::Record("StandInProfileBase::GrantFreeItems"); }
     std::int32_t lotteryEntry = -1;
 
     // The profile's multiplayer loadouts.
     MultiplayerGameSettings* GetMultiplayerGameSettings() { return &multiplayerGameSettings; }
     MultiplayerGameSettings multiplayerGameSettings;
     // A respawn forgets the last death (recorded).
-    void ClearLastDeath() { CallLog::Record("PlayerProfileBase::ClearLastDeath"); }
+    void ClearLastDeath() { CallLog::Record("StandInProfileBase::ClearLastDeath"); }
     // The current life's record: entering a match starts it afresh.
     void ResetCurrentLife()
     {
@@ -120,6 +123,8 @@ public:
 
     // Owned items and the boost flag (set by tests).
     bool HasItem(std::int32_t item) const { return items.count(item) != 0; }
+    // Whether the profile's rank is at least the given one.
+    bool HasReachedRank(std::int32_t wanted) const { return rank >= wanted; }
     bool IsBoostActive() const { return boostActive; }
     void ClearDamageBoost() { boostActive = false; }
     std::set<std::int32_t> items;
