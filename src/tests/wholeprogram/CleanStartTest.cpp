@@ -64,19 +64,23 @@ bool SaysSomethingWentWrong(const std::string& line)
 // Lines still said today, each until the piece of the game that removes it
 // lands: the menu movies of the logo, the loading screen and the in-game
 // multiplayer menus, and the font path the movie host answers for them; the
-// engine files and object kinds the content does not make yet (the technique
-// maps, the shadow-map effect library, the performance profiles, the pool
-// list, grenades, the impact and effect objects, the player's props); the
-// sounds the content does not make; and the engine's note that the game's
-// file system refuses a shader header and pak index. A line not listed here
-// fails the test.
+// object kinds the content does not make yet (the pool list, grenades, the
+// effect objects, the player's props); the sounds the content does not make;
+// and the engine's notes that the game's file system refuses a shader header
+// and pak index and that multisampled targets fall back to none. A line not
+// listed here fails the test.
 const char* const kKnownLines[] = {
     "data/_unused/r14196", "data/_unused/r14203", "data/_unused/r14217", "MovieDefImpl::read()",
-    "dejavu_sans_bold.ttf", "TechniqueMaps.xml", "techniquemaps_xml", "ShadowMap.bsdb", "shadowmap_bsdb",
-    "PerformanceProfiles.gmap", "resource 6326", "data/_unused/r06326", "ERROR: no metatype ",
+    "dejavu_sans_bold.ttf", "resource 6326", "data/_unused/r06326", "ERROR: no metatype ",
     "SoundManagerTymp::PlaySoundEx(int id = ", "SoundManagerTymp::StopSound(int id = ",
     "FileManager::GetName(int id = -1)", "glsl.config not found", "GLSL/file.map not found",
     "render target multisampling not supported",
+    // The content's multiplayer weapons hold no secondary weapon, so a new
+    // loadout finds no default one; the profile stand-in owns no item, not
+    // even a free one, so the loadout's defaults are found not free (the
+    // real local profile replaces it).
+    "WeaponMP::GetDefaultWeaponIndex(bool isPrimary = false)", "WeaponMP::GetWeapon(int weaponIndex = -1)",
+    "must be FREE !", "must be free !",
     // A desktop without motion sensors says so, once each.
     "Accelerometer not supported by device!", "Gyroscope not supported by device!",
 };
