@@ -8,8 +8,6 @@
 #include "menus/MenuManager.h"
 #include "shell/TouchScreenAndroid.h"
 #include "standin/CallLog.h"
-#include "standin/MenuBase.h"
-#include "vantle/render/RenderFX.h"
 
 HUDControlServices* HUDControlServices::s_instance = nullptr;
 
@@ -128,35 +126,13 @@ bool HUDControlServices::HasSecondOutput()
     return s_instance && (s_instance->secondOutput[0] || s_instance->secondOutput[1]);
 }
 
-vantle::RenderFX* HUDControlServices::GetHudMovie()
-{
-    if (s_instance)
-        return s_instance->hudMovie;
-    // The level's HUD movie as the menu host plays it.
-    const Hud* hud = LevelHud();
-    MenuManager* menus = MenuManager::GetInstance();
-    if (hud == nullptr || menus == nullptr || hud->m_hudMovieIndex < 0)
-        return nullptr;
-    MenuManager::Movie* movie = menus->GetMovie(hud->m_hudMovieIndex);
-    return movie ? movie->Player() : nullptr;
-}
+vantle::RenderFX* HUDControlServices::GetHudMovie() { return s_instance ? s_instance->hudMovie : nullptr; }
 
 bool HUDControlServices::IsTopLevelClip(const vantle::CharacterHandle& clip)
 {
-    if (!clip.isValid())
+    if (!s_instance || !clip.isValid())
         return false;
-    if (s_instance)
-        return clip == s_instance->topLevelClips[0] || clip == s_instance->topLevelClips[1];
-    // The clips of the level HUD's "menu_newHUD" and "menu_always_visible"
-    // states in its movie.
-    const Hud* hud = LevelHud();
-    vantle::RenderFX* movie = GetHudMovie();
-    if (hud == nullptr || movie == nullptr)
-        return false;
-    for (const MenuBase* state : {hud->m_menuNewHud, hud->m_menuAlwaysVisible})
-        if (state != nullptr && clip == movie->find(state->GetClip().c_str()))
-            return true;
-    return false;
+    return clip == s_instance->topLevelClips[0] || clip == s_instance->topLevelClips[1];
 }
 
 void HUDControlServices::SetCurrentMovie(bool hudMovie)

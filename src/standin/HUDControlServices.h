@@ -26,9 +26,8 @@ class RenderFX;
 // make one current (s_instance); without one the level's Hud answers what is
 // its own (input flags, throwback list, design size, screen-to-design
 // factors, HUD scales, layout index, current movie, placement test, editor
-// mode) and the menu host its HUD movie and the clips of its two top-level
-// states, the other answers are neutral (placement free, factors 1, no dual
-// screen, no second output; 960 x 640, no flag and no movie without a Hud
+// mode), the other answers are neutral (placement free, factors 1, no movie,
+// no dual screen, no second output; 960 x 640 and no flag without a Hud
 // either) and the tracker is the application's.
 class HUDControlServices
 {
