@@ -272,6 +272,12 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                 picture.first = picture.second = colour;
                 resources.push_back({path, name, -1, contentkit::TexturePng(picture), model.origin});
             }
+    // The models' clips, a loose animation folder per model: the game finds
+    // a clip by its file's name ("tp_die.bsdb" is "tp_die_bsdb").
+    for (const ContentSources::Model& model : sources.models)
+        for (const ContentSources::ModelClip& clip : model.clips)
+            resources.push_back({"data/3d/animations/" + model.name + "/" + clip.name + ".bsdb", clip.name + "_bsdb", -1,
+                                 contentkit::BuildAnimationClip(ModelClipSpec(model, clip)), model.origin});
     // A level's record waits for the ids of the files its geometry makes.
     for (const ContentSources::Level& level : sources.levels) {
         const std::string folder = "data/levels/" + level.name + "/" + level.name;
