@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::size_t bone : clip.bones)
             if (bone >= model.bones.size())
                 std::abort();
-        if (contentkit::BuildAnimationClip(ModelClipSpec(model, clip)).empty())
+        if (contentkit::BuildAnimationClip(ModelClipSpec(model, clip, ImpactModel(model, {}))).empty())
             std::abort();
     }
     return 0;

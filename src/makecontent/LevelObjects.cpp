@@ -557,7 +557,8 @@ contentkit::SceneSpec ImpactModel(const ContentSources::Model& source,
     return model;
 }
 
-contentkit::ClipSpec ModelClipSpec(const ContentSources::Model& model, const ContentSources::ModelClip& clip)
+contentkit::ClipSpec ModelClipSpec(const ContentSources::Model& model, const ContentSources::ModelClip& clip,
+                                   const contentkit::SceneSpec& written)
 {
     contentkit::ClipSpec spec;
     for (const ContentSources::ModelKey& key : clip.keys)
@@ -565,7 +566,9 @@ contentkit::ClipSpec ModelClipSpec(const ContentSources::Model& model, const Con
     for (const std::size_t b : clip.bones) {
         const ContentSources::ModelBone& bone = model.bones[b];
         contentkit::ClipTrack track;
-        track.node = bone.node;
+        track.node = contentkit::SceneNodeUid(written, bone.node);
+        if (track.node.empty())
+            continue;
         for (const ContentSources::ModelKey& key : clip.keys)
             track.positions.push_back({static_cast<float>(bone.at[0]) + static_cast<float>(key.offset[0]),
                                        static_cast<float>(bone.at[1]) + static_cast<float>(key.offset[1]),

@@ -83,6 +83,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <filesystem>
 #include <numeric>
 #include <fstream>
@@ -1300,8 +1301,8 @@ TEST_F(ContentReadBack, TheRiflesShotsLeaveMarksEveryLevelOfRoomsPools)
 }
 
 // The models' clips, as the game's animation sets read a loose animation
-// folder: each found by its name, lasting to its last key (ms), moving its
-// bones' nodes from their points by the source's offsets.
+// folder: each found by its name, lasting to its last key (ms), moving the
+// nodes of its bones in the model.
 TEST_F(ContentReadBack, TheModelsClipsAreAnimationFoldersOfPositionTracks)
 {
     boost::intrusive_ptr<zanith::collada::CResFileManager> resources(
@@ -1310,16 +1311,28 @@ TEST_F(ContentReadBack, TheModelsClipsAreAnimationFoldersOfPositionTracks)
     zanith::collada::CResFileManager::Inst = resources.get();
     const struct
     {
+        const char* model;
         const char* folderOf;
         std::vector<std::pair<const char*, float>> clips;
         std::vector<std::string> nodes;
     } models[] = {
-        {"fp_reload_bsdb", {{"fp_idle_bsdb", 2000.0f}, {"fp_shoot_bsdb", 150.0f}, {"fp_reload_bsdb", 2000.0f}},
+        {"player_arms.bsdb", "fp_reload_bsdb",
+         {{"fp_idle_bsdb", 2000.0f}, {"fp_shoot_bsdb", 150.0f}, {"fp_reload_bsdb", 2000.0f}},
          {"fp_hands", "muzzle_flash"}},
-        {"tp_die_bsdb", {{"tp_idle_bsdb", 3000.0f}, {"tp_hit_bsdb", 250.0f}, {"tp_die_bsdb", 700.0f}},
+        {"soldier.bsdb", "tp_die_bsdb", {{"tp_idle_bsdb", 3000.0f}, {"tp_hit_bsdb", 250.0f}, {"tp_die_bsdb", 700.0f}},
          {"Bip01_Head", "Bip01_Spine"}},
     };
     for (const auto& model : models) {
+        // The tracks bind by the uids of the model's nodes.
+        std::map<std::string, std::string> nodeNames;
+        {
+            zanith::collada::CColladaDatabase database(model.model);
+            ASSERT_NE(database.getResFile(), nullptr) << model.model;
+            const zanith::res::SRecordTable nodes = database.getVisualScene(0).table(8, zanith::bsdb::NodeRecordSize);
+            for (std::uint32_t i = 0; i < nodes.size(); ++i)
+                if (nodes[i].string(0) && nodes[i].string(4))
+                    nodeNames[nodes[i].string(0)] = nodes[i].string(4);
+        }
         SceneAnimationSet* set = SceneAnimationSet::GetOrCreate(model.folderOf);
         ASSERT_NE(set, nullptr) << model.folderOf;
         EXPECT_FALSE(set->IsPacked());
@@ -1335,7 +1348,7 @@ TEST_F(ContentReadBack, TheModelsClipsAreAnimationFoldersOfPositionTracks)
         std::vector<std::string> targets;
         for (std::uint32_t t = 0; t < set->GetEngineSet()->TrackCount; ++t)
             if (const char* target = set->GetEngineSet()->getTrackTarget(t).string(0))
-                targets.push_back(target);
+                targets.push_back(nodeNames.count(target) ? nodeNames[target] : target);
         std::sort(targets.begin(), targets.end());
         EXPECT_EQ(model.nodes, targets) << model.folderOf;
     }
