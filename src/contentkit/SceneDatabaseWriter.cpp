@@ -120,6 +120,10 @@ void WriteGeometryInstance(SceneDatabaseBuilder& b, Record data, const std::stri
     }
 }
 
+// The uid of the scene's top node n: nodes, then lights, cameras and
+// markers, in order.
+std::string TopNodeUid(std::size_t n) { return "node" + std::to_string(n); }
+
 } // namespace
 
 Bytes BuildSceneDatabase(const SceneSpec& spec)
@@ -144,7 +148,7 @@ Bytes BuildSceneDatabase(const SceneSpec& spec)
     std::uint32_t counter = 0;
     const auto nodeSpec = [&](const std::string& name) {
         zanith::bsdb::SceneNodeSpec node;
-        node.id = "node" + std::to_string(counter++);
+        node.id = TopNodeUid(counter++);
         node.name = name;
         return node;
     };
@@ -219,6 +223,23 @@ Bytes BuildSceneDatabase(const SceneSpec& spec)
         top += zanith::bsdb::NodeRecordSize;
     }
     return b.build();
+}
+
+std::string SceneNodeUid(const SceneSpec& spec, const std::string& name)
+{
+    std::vector<const std::string*> names;
+    for (const SceneTopNode& node : spec.nodes)
+        names.push_back(&node.name);
+    for (const SceneLight& light : spec.lights)
+        names.push_back(&light.name);
+    for (const SceneCamera& camera : spec.cameras)
+        names.push_back(&camera.name);
+    for (const SceneMarker& marker : spec.markers)
+        names.push_back(&marker.name);
+    for (std::size_t n = 0; n < names.size(); ++n)
+        if (*names[n] == name)
+            return TopNodeUid(n);
+    return {};
 }
 
 } // namespace contentkit

@@ -93,4 +93,9 @@ struct SceneSpec
 // effects of it (the caller checks).
 Bytes BuildSceneDatabase(const SceneSpec& spec);
 
+// The uid the database gives the first top node of that name (a node, light,
+// camera or marker), by which an animation's tracks bind to it; empty when
+// the scene has none of the name.
+std::string SceneNodeUid(const SceneSpec& spec, const std::string& name);
+
 } // namespace contentkit

@@ -1,14 +1,18 @@
 // Reads arbitrary bytes as a model source. Nothing may read outside the input
 // or hang; a model that is taken has a part or more, each carried by one of
 // its bones, each box with its low ends below its high ends and each colour
-// opaque, and no two bones share a node.
+// opaque, and no two bones share a node; each clip moves bones of the model
+// through two keys or more whose times rise from 0, and writes as an
+// animation file.
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "contentkit/AnimationClipWriter.h"
 #include "makecontent/ContentSources.h"
+#include "makecontent/LevelObjects.h"
 #include "makecontent/SourceText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -37,6 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int axis = 0; axis < 3; ++axis)
             if (part.box.low[axis] >= part.box.high[axis])
                 std::abort();
+    }
+    for (const ContentSources::ModelClip& clip : model.clips) {
+        if (clip.keys.size() < 2 || clip.keys.front().time != 0)
+            std::abort();
+        for (std::size_t k = 1; k < clip.keys.size(); ++k)
+            if (clip.keys[k].time <= clip.keys[k - 1].time)
+                std::abort();
+        for (const std::size_t bone : clip.bones)
+            if (bone >= model.bones.size())
+                std::abort();
+        if (contentkit::BuildAnimationClip(ModelClipSpec(model, clip, ImpactModel(model, {}))).empty())
+            std::abort();
     }
     return 0;
 }

@@ -2673,6 +2673,60 @@ bool ContentSources::ReadMacro(const SourceText& source, const std::string& name
     return true;
 }
 
+namespace {
+
+// Reads a clip section of model into its clips; others are the models read
+// before it.
+void ReadModelClip(const SourceText& source, const SourceText::Section& section,
+                   const std::vector<ContentSources::Model>& others, ContentSources::Model& model,
+                   std::vector<std::string>& errors)
+{
+    using ModelClip = ContentSources::ModelClip;
+    using ModelKey = ContentSources::ModelKey;
+    using ModelBone = ContentSources::ModelBone;
+    static const std::vector<Rule> rules = {{"bones", Type::Names, true, false}, {"keys", Type::Integers, true, false}};
+    const Checked checked(source, section, rules, errors);
+    if (!checked.Good())
+        return;
+    ModelClip clip;
+    clip.name = section.name;
+    // The game finds a clip by its name among every model's clips.
+    for (const ContentSources::Model& other : others)
+        for (const ModelClip& taken : other.clips)
+            if (taken.name == clip.name) {
+                errors.push_back(source.Where(section.line, "the clip \"" + clip.name + "\" is also a clip of the model \"" +
+                                                                other.name + "\""));
+                return;
+            }
+    for (const std::string& bone : Split(checked.Find("bones")->value)) {
+        const auto moved = std::find_if(model.bones.begin(), model.bones.end(),
+                                        [&](const ModelBone& b) { return b.name == bone; });
+        if (moved == model.bones.end()) {
+            errors.push_back(source.Where(checked.Find("bones")->line, "no bone \"" + bone + "\" is given before the clip"));
+            return;
+        }
+        clip.bones.push_back(static_cast<std::size_t>(moved - model.bones.begin()));
+    }
+    const std::vector<std::int32_t> keys = checked.Integers("keys");
+    bool rising = keys.size() >= 8 && keys.size() % 4 == 0 && keys[0] == 0;
+    for (std::size_t k = 0; rising && k < keys.size(); k += 4) {
+        ModelKey key;
+        key.time = keys[k];
+        std::copy(keys.begin() + static_cast<std::ptrdiff_t>(k) + 1, keys.begin() + static_cast<std::ptrdiff_t>(k) + 4,
+                  key.offset);
+        rising = clip.keys.empty() || key.time > clip.keys.back().time;
+        clip.keys.push_back(key);
+    }
+    if (!rising) {
+        errors.push_back(source.Where(checked.Find("keys")->line,
+                                      "a clip's keys are two or more of time x y z, the times rising from 0"));
+        return;
+    }
+    model.clips.push_back(std::move(clip));
+}
+
+} // namespace
+
 bool ContentSources::ReadModel(const SourceText& source, const std::string& name, std::vector<std::string>& errors)
 {
     const std::size_t before = errors.size();
@@ -2691,8 +2745,12 @@ bool ContentSources::ReadModel(const SourceText& source, const std::string& name
     std::set<std::string> names;
     std::set<std::string> nodes;
     for (const SourceText::Section& section : source.Sections()) {
-        if (!Admit(source, section, {"bone", "part"}, "a model", names, errors))
+        if (!Admit(source, section, {"bone", "part", "clip"}, "a model", names, errors))
             continue;
+        if (section.kind == "clip") {
+            ReadModelClip(source, section, models, model, errors);
+            continue;
+        }
         if (section.kind == "bone") {
             const Checked checked(source, section, boneRules, errors);
             if (!checked.Good())

@@ -416,11 +416,26 @@ public:
         Box box;
         std::uint32_t colour = 0xFFFFFFFF;
     };
+    // A clip moves its bones together: at each key (a time in ms, from 0,
+    // each after the one before) they stand offset from their own points by
+    // the key's x y z, in world units; between keys they glide.
+    struct ModelKey
+    {
+        std::int32_t time = 0;
+        std::int32_t offset[3] = {0, 0, 0};
+    };
+    struct ModelClip
+    {
+        std::string name;
+        std::vector<std::size_t> bones; // indices into the model's bones
+        std::vector<ModelKey> keys;
+    };
     struct Model
     {
         std::string name;
         std::vector<ModelBone> bones;
         std::vector<ModelPart> parts;
+        std::vector<ModelClip> clips;
         std::string origin;
     };
     std::vector<Model> models;

@@ -257,21 +257,24 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         white.first = white.second = 0xFFFFFFFFu;
         resources.push_back({"data/3d/textures/white.tga", "white_tga", -1, contentkit::TexturePng(white), ""});
     }
+    // The models as written, by their sources' names: their clips bind to
+    // the nodes these give.
+    std::map<std::string, contentkit::SceneSpec> written;
+    written["soldier"] = SoldierModel(sources.levelSurface, uniform, sources.FindModel("soldier"));
     resources.push_back({"data/3d/models/soldier.bsdb", kSoldierModelName, -1,
-                         contentkit::BuildSceneDatabase(
-                             SoldierModel(sources.levelSurface, uniform, sources.FindModel("soldier"))),
-                         ""});
+                         contentkit::BuildSceneDatabase(written["soldier"]), ""});
     // The mark the rifle's shots leave, when they leave any and a surface
     // effect draws it.
     const ContentSources::Model* impact = sources.FindModel(ContentSources::kImpactModel);
-    if (impact && sources.rifle.impactMarks > 0 && !sources.levelSurface.name.empty())
+    if (impact && sources.rifle.impactMarks > 0 && !sources.levelSurface.name.empty()) {
+        written[impact->name] = ImpactModel(*impact, sources.levelSurface);
         resources.push_back({"data/3d/models/impact.bsdb", kImpactModelName, -1,
-                             contentkit::BuildSceneDatabase(ImpactModel(*impact, sources.levelSurface)),
-                             impact->origin});
+                             contentkit::BuildSceneDatabase(written[impact->name]), impact->origin});
+    }
     const ContentSources::Model* arms = sources.FindModel("player_arms");
+    written["player_arms"] = PlayerArmsModel(arms, sources.levelSurface);
     resources.push_back({"data/3d/models/player_arms.bsdb", kArmsModelName, -1,
-                         contentkit::BuildSceneDatabase(PlayerArmsModel(arms, sources.levelSurface)),
-                         arms ? arms->origin : ""});
+                         contentkit::BuildSceneDatabase(written["player_arms"]), arms ? arms->origin : ""});
     // The models' pictures, one of each colour of their parts, when a
     // surface effect draws them.
     if (!sources.levelSurface.name.empty())
@@ -286,6 +289,18 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                 picture.first = picture.second = colour;
                 resources.push_back({path, name, -1, contentkit::TexturePng(picture), model.origin});
             }
+    // The clips of the models written, a loose animation folder per model:
+    // the game finds a clip by its file's name ("tp_die.bsdb" is
+    // "tp_die_bsdb").
+    for (const ContentSources::Model& model : sources.models) {
+        const auto scene = written.find(model.name);
+        if (scene != written.end())
+            for (const ContentSources::ModelClip& clip : model.clips)
+                resources.push_back({"data/3d/animations/" + model.name + "/" + clip.name + ".bsdb",
+                                     clip.name + "_bsdb", -1,
+                                     contentkit::BuildAnimationClip(ModelClipSpec(model, clip, scene->second)),
+                                     model.origin});
+    }
     // A level's record waits for the ids of the files its geometry makes.
     for (const ContentSources::Level& level : sources.levels) {
         const std::string folder = "data/levels/" + level.name + "/" + level.name;

@@ -557,6 +557,27 @@ contentkit::SceneSpec ImpactModel(const ContentSources::Model& source,
     return model;
 }
 
+contentkit::ClipSpec ModelClipSpec(const ContentSources::Model& model, const ContentSources::ModelClip& clip,
+                                   const contentkit::SceneSpec& written)
+{
+    contentkit::ClipSpec spec;
+    for (const ContentSources::ModelKey& key : clip.keys)
+        spec.times.push_back(key.time);
+    for (const std::size_t b : clip.bones) {
+        const ContentSources::ModelBone& bone = model.bones[b];
+        contentkit::ClipTrack track;
+        track.node = contentkit::SceneNodeUid(written, bone.node);
+        if (track.node.empty())
+            continue;
+        for (const ContentSources::ModelKey& key : clip.keys)
+            track.positions.push_back({static_cast<float>(bone.at[0]) + static_cast<float>(key.offset[0]),
+                                       static_cast<float>(bone.at[1]) + static_cast<float>(key.offset[1]),
+                                       static_cast<float>(bone.at[2]) + static_cast<float>(key.offset[2])});
+        spec.tracks.push_back(track);
+    }
+    return spec;
+}
+
 std::string PatrolPointName(const std::string& soldier, std::size_t i)
 {
     return soldier + "_patrol" + std::to_string(i);

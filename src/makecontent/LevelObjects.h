@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contentkit/AnimationClipWriter.h"
 #include "contentkit/ObjectivesWriter.h"
 #include "contentkit/RecordWriter.h"
 #include "contentkit/SceneDatabaseWriter.h"
@@ -93,6 +94,13 @@ contentkit::SceneSpec SoldierModel(const zanith::bsdb::EffectDatabaseBuilder::Ef
 // over copies of the surface effect.
 contentkit::SceneSpec ImpactModel(const ContentSources::Model& source,
                                   const zanith::bsdb::EffectDatabaseBuilder::Effect& surfaceEffect);
+
+// A clip of a model as the engine's animation file holds it: a position
+// track per bone the clip moves, bound to the bone's node in the model as
+// written (a bone written as no node has none), the bone's point plus each
+// key's offset.
+contentkit::ClipSpec ModelClipSpec(const ContentSources::Model& model, const ContentSources::ModelClip& clip,
+                                   const contentkit::SceneSpec& written);
 
 // The name of point i of a soldier's patrol, and the numbered name of them
 // all that the soldier's record gives as its initial target.

@@ -8,6 +8,7 @@
 #include "ai/NavMesh.h"
 #include "ai/NavMeshEdge.h"
 #include "ai/NavMeshPathFindingNode.h"
+#include "level/SceneAnimationSet.h"
 #include "level/SceneRoomMap.h"
 #include "resources/ArchiveRecord.h"
 #include "resources/DataStream.h"
@@ -84,6 +85,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <filesystem>
 #include <numeric>
 #include <fstream>
@@ -396,6 +398,18 @@ const Refusal kRefusals[] = {
     {"models/soldier.txt", "[part helmet]", "[part face]", "[part face]\nbone = head\nbox = -12 166",
      "the part \"face\" is given twice"},
     {"models/soldier.txt", "colour = 0xFFC89A78\n", "", "[part face]", "the part \"face\" lacks \"colour\""},
+    {"models/soldier.txt", "[clip tp_hit]\nbones = head spine", "[clip tp_hit]\nbones = head feet", "bones = head feet",
+     "no bone \"feet\" is given before the clip"},
+    {"models/soldier.txt", "[clip tp_idle]", "[clip fp_idle]", "[clip fp_idle]",
+     "the clip \"fp_idle\" is also a clip of the model \"player_arms\""},
+    {"models/player_arms.txt", "keys = 0 0 0 0  40 0 1 -4  150 0 0 0", "keys = 0 0 0 0  40 0 1 -4  40 0 0 0",
+     "keys = 0 0 0 0  40 0 1 -4  40", "a clip's keys are two or more of time x y z, the times rising from 0"},
+    {"models/player_arms.txt", "keys = 0 0 0 0  40 0 1 -4  150 0 0 0", "keys = 0 0 0 0  40 0 1",
+     "keys = 0 0 0 0  40 0 1", "a clip's keys are two or more of time x y z, the times rising from 0"},
+    {"models/player_arms.txt", "keys = 0 0 0 0  40 0 1 -4  150 0 0 0", "keys = 10 0 0 0  40 0 1 -4",
+     "keys = 10 0 0 0", "a clip's keys are two or more of time x y z, the times rising from 0"},
+    {"models/player_arms.txt", "[clip fp_shoot]\nbones = hands flash", "[clip fp_shoot]\nbones = hands flash\nspeed = 2",
+     "speed = 2", "unknown key \"speed\" in a clip"},
 };
 
 class ContentToolRefusal : public ContentTool, public ::testing::WithParamInterface<Refusal>
@@ -1351,6 +1365,62 @@ TEST_F(ContentReadBack, TheRiflesShotsLeaveMarksEveryLevelOfRoomsPools)
     ASSERT_TRUE(DecodePngResource(Id("impact_141210_png"), width, height, pixels));
     ASSERT_FALSE(pixels.empty());
     EXPECT_EQ((gametest::Bytes{0x14, 0x12, 0x10, 0xFF}), gametest::Bytes(pixels.begin(), pixels.begin() + 4));
+}
+
+// The models' clips, as the game's animation sets read a loose animation
+// folder: each found by its name, lasting to its last key (ms), moving the
+// nodes of its bones in the model.
+TEST_F(ContentReadBack, TheModelsClipsAreAnimationFoldersOfPositionTracks)
+{
+    boost::intrusive_ptr<zanith::collada::CResFileManager> resources(
+        new zanith::collada::CResFileManager(&m_files.FileSystem()));
+    zanith::collada::CResFileManager* const previous = zanith::collada::CResFileManager::Inst;
+    zanith::collada::CResFileManager::Inst = resources.get();
+    const struct
+    {
+        const char* model;
+        const char* folderOf;
+        std::vector<std::pair<const char*, float>> clips;
+        std::vector<std::string> nodes;
+    } models[] = {
+        {"player_arms.bsdb", "fp_reload_bsdb",
+         {{"fp_idle_bsdb", 2000.0f}, {"fp_shoot_bsdb", 150.0f}, {"fp_reload_bsdb", 2000.0f}},
+         {"fp_hands", "muzzle_flash"}},
+        {"soldier.bsdb", "tp_die_bsdb", {{"tp_idle_bsdb", 3000.0f}, {"tp_hit_bsdb", 250.0f}, {"tp_die_bsdb", 700.0f}},
+         {"Bip01_Head", "Bip01_Spine"}},
+    };
+    for (const auto& model : models) {
+        // The tracks bind by the uids of the model's nodes.
+        std::map<std::string, std::string> nodeNames;
+        {
+            zanith::collada::CColladaDatabase database(model.model);
+            ASSERT_NE(database.getResFile(), nullptr) << model.model;
+            const zanith::res::SRecordTable nodes = database.getVisualScene(0).table(8, zanith::bsdb::NodeRecordSize);
+            for (std::uint32_t i = 0; i < nodes.size(); ++i)
+                if (nodes[i].string(0) && nodes[i].string(4))
+                    nodeNames[nodes[i].string(0)] = nodes[i].string(4);
+        }
+        SceneAnimationSet* set = SceneAnimationSet::GetOrCreate(model.folderOf);
+        ASSERT_NE(set, nullptr) << model.folderOf;
+        EXPECT_FALSE(set->IsPacked());
+        std::vector<std::int32_t> indices;
+        for (const auto& [name, length] : model.clips) {
+            indices.push_back(set->FindAnimationIndexByName(name, false));
+            ASSERT_GE(indices.back(), 0) << name;
+            set->LoadAnimation(indices.back());
+        }
+        set->Finalize();
+        for (std::size_t c = 0; c < model.clips.size(); ++c)
+            EXPECT_FLOAT_EQ(model.clips[c].second, set->GetAnimationLength(indices[c])) << model.clips[c].first;
+        std::vector<std::string> targets;
+        for (std::uint32_t t = 0; t < set->GetEngineSet()->TrackCount; ++t)
+            if (const char* target = set->GetEngineSet()->getTrackTarget(t).string(0))
+                targets.push_back(nodeNames.count(target) ? nodeNames[target] : target);
+        std::sort(targets.begin(), targets.end());
+        EXPECT_EQ(model.nodes, targets) << model.folderOf;
+    }
+    SceneAnimationSet::DestroyAll();
+    zanith::collada::CResFileManager::Inst = previous;
 }
 
 // The soldiers' model: the head and the spine of its source, each bone
