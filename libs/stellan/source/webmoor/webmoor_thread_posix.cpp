@@ -22,11 +22,17 @@ namespace {
 std::atomic<ThreadCreateFunction> g_create{&pthread_create};
 
 // The library's own record of its live threads: started and not yet joined.
-std::mutex g_liveMutex;
+// Neither the record nor its lock is ever destroyed: a thread still running
+// while the process exits (a worker starting another) must find both whole.
+std::mutex& LiveMutex()
+{
+    static std::mutex* const mutex = new std::mutex;
+    return *mutex;
+}
 std::vector<const Thread*>& LiveThreads()
 {
-    static std::vector<const Thread*> live;
-    return live;
+    static std::vector<const Thread*>* const live = new std::vector<const Thread*>;
+    return *live;
 }
 
 } // namespace
@@ -57,7 +63,7 @@ void Thread::Join()
         return;
     pthread_join(*static_cast<pthread_t*>(m_threadId), nullptr);
     m_joinable = false;
-    std::lock_guard<std::mutex> lock(g_liveMutex);
+    std::lock_guard<std::mutex> lock(LiveMutex());
     auto& live = LiveThreads();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
@@ -74,7 +80,7 @@ void Thread::Start(std::uint32_t)
     pthread_attr_destroy(&attributes);
     if (result == 0) {
         m_joinable = true;
-        std::lock_guard<std::mutex> lock(g_liveMutex);
+        std::lock_guard<std::mutex> lock(LiveMutex());
         LiveThreads().push_back(this);
     } else {
         m_state.store(kRefused);
@@ -85,7 +91,7 @@ bool Thread::Exists(const char* name)
 {
     if (!name)
         return false;
-    std::lock_guard<std::mutex> lock(g_liveMutex);
+    std::lock_guard<std::mutex> lock(LiveMutex());
     for (const Thread* thread : LiveThreads())
         if (thread->m_name && std::strcmp(thread->m_name, name) == 0)
             return true;
