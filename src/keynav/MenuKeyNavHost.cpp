@@ -106,14 +106,10 @@ MenuClipPort* MenuKeyNavHost::GetLoadingScreenMovie()
 // loading screen (-1 would be the current movie).
 MenuClipPort* MenuKeyNavHost::GetLoadingMovie()
 {
-    MenuManager* menus = MenuManager::GetInstance();
+    const MenuManager* menus = MenuManager::GetInstance();
     if (menus == nullptr || menus->m_residentMovie == 0 || menus->m_residentMovie == -1)
         return nullptr;
-    const MenuManager::Movie* entry = menus->GetMovie(menus->m_residentMovie);
-    if (entry == nullptr || entry->Player() == nullptr)
-        return nullptr;
-    m_loadingPort.SetMovie(entry->Player());
-    return &m_loadingPort;
+    return GetLoadingScreenMovie();
 }
 
 void MenuKeyNavHost::ClearKeyReleased(std::int32_t code)

@@ -41,7 +41,6 @@ private:
 
     VantleMenuClipPort m_port;
     VantleMenuClipPort m_loadingScreenPort;
-    VantleMenuClipPort m_loadingPort;
     // The HUD GetHud answered last; the queries go to it.
     Hud* m_hud = nullptr;
 };

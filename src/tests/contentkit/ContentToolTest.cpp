@@ -99,6 +99,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The whole resource of that id as the game reads it; false when it does
+// not open.
+bool ReadResource(std::int32_t id, std::string& bytes)
+{
+    bytes.clear();
+    if (id < 0)
+        return false;
+    ResStream stream(id);
+    if (!stream.IsOpen())
+        return false;
+    bytes.resize(static_cast<std::size_t>(stream.GetSize()));
+    stream.Read(&bytes[0], static_cast<std::int32_t>(bytes.size()));
+    return true;
+}
+
 std::string ReadText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -512,13 +527,7 @@ protected:
     static std::string ResourceBytes(std::int32_t id)
     {
         std::string bytes;
-        if (id < 0)
-            return bytes;
-        ResStream stream(id);
-        if (stream.IsOpen()) {
-            bytes.resize(static_cast<std::size_t>(stream.GetSize()));
-            stream.Read(&bytes[0], static_cast<std::int32_t>(bytes.size()));
-        }
+        ReadResource(id, bytes);
         return bytes;
     }
 
@@ -1082,12 +1091,8 @@ bool DecodePng(const std::string& file, std::uint32_t& width, std::uint32_t& hei
 // PNG.
 bool DecodePngResource(std::int32_t id, std::uint32_t& width, std::uint32_t& height, gametest::Bytes& pixels)
 {
-    ResStream stream(id);
-    if (!stream.IsOpen())
-        return false;
-    std::string bytes(static_cast<std::size_t>(stream.GetSize()), '\0');
-    stream.Read(&bytes[0], static_cast<std::int32_t>(bytes.size()));
-    return DecodePng(bytes, width, height, pixels);
+    std::string bytes;
+    return ReadResource(id, bytes) && DecodePng(bytes, width, height, pixels);
 }
 
 } // namespace
@@ -1171,11 +1176,9 @@ TEST_F(ContentReadBack, TheOutpostsMapsHoldItsRoomsPortalsSurfacesAndLights)
 std::vector<std::unique_ptr<Structs::GameObjectBasic>> FramedObjectRecords(std::int32_t id)
 {
     std::vector<std::unique_ptr<Structs::GameObjectBasic>> records;
-    ResStream stream(id);
-    if (!stream.IsOpen())
+    std::string bytes;
+    if (!ReadResource(id, bytes))
         return records;
-    std::string bytes(static_cast<std::size_t>(stream.GetSize()), '\0');
-    stream.Read(&bytes[0], static_cast<std::int32_t>(bytes.size()));
     RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     FramedRecordIndex index;
     if (!index.Read(in))
