@@ -1,6 +1,7 @@
 // Messages per second over loopback UDP: a server and one client in one
 // process, pumped in a loop, the server sending batches of 16 messages of 64
-// or 512 bytes, reliable or not, which the client reads out of its ring
+// or 512 bytes, reliable or not (one link batch each, packed into datagrams
+// of at most 1,400 bytes), which the client reads out of its ring
 // (reliable batches stay inside the 32-packet window, so every batch is
 // acknowledged before the next). CWlanIPhone with the datagram tag beside
 // ENet doing the same (its reliable channel, and unsequenced packets) with
@@ -75,8 +76,13 @@ void RunWlan(benchmark::State& state, std::size_t size, bool reliable, bool tagg
     std::uint64_t received = 0;
     std::uint64_t sum = 0;
     for (auto _ : state) {
+        // One batch, as the synchroniser sends a frame's messages: they
+        // leave packed into datagrams when it ends, as ENet's flush sends
+        // what was queued.
+        server.BeginBatch();
         for (std::uint32_t i = 0; i < kBatch; ++i)
             server.SendCustomMessage(payload.data(), static_cast<std::uint32_t>(size), 0, reliable);
+        server.EndBatch();
         std::uint32_t got = 0;
         for (int round = 0; round < kMaxRounds && got < kBatch; ++round) {
             // Acknowledgements go out at most every 200 ms of link time.

@@ -107,23 +107,28 @@ bool Comms::SendCustomMessage(const std::uint8_t* data, std::uint32_t length, st
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "Comms::SendCustomMessage - message of %u bytes refused\n", length);
         return false;
     }
-    std::uint8_t copy[kMaxPayload];
-    if (length)
-        std::memcpy(copy, data, length);
     if (device == kAllDevices) {
+        // Each device scrambles its own copy.
+        std::uint8_t copy[kMaxPayload];
+        if (length)
+            std::memcpy(copy, data, length);
         for (std::uint32_t slot = 0; slot < DeviceLimit(m_iDevicesCount); ++slot)
             SendCustomMessage(copy, length, static_cast<std::uint8_t>(slot), reliable);
         return true;
     }
-    if (m_mode == COMMS_MODE_ONLINE)
-        ScramblePayload(copy, length, device);
-    std::uint8_t frame[3 + kMaxPayload];
+    if (device >= DEVICE_MAX || !m_bDevicesCnx[device])
+        return true;
+    // The packet is built in place: header, frame, payload.
+    std::uint8_t packet[kHeaderSize + 3 + kMaxPayload];
+    std::uint8_t* frame = packet + kHeaderSize;
     frame[0] = BT_MESSAGE_CUSTOM;
     frame[1] = static_cast<std::uint8_t>(length + 3);
     frame[2] = static_cast<std::uint8_t>((length + 3) >> 8);
     if (length)
-        std::memcpy(frame + 3, copy, length);
-    SendMessage(frame, length + 3, device, reliable);
+        std::memcpy(frame + 3, data, length);
+    if (m_mode == COMMS_MODE_ONLINE)
+        ScramblePayload(frame + 3, length, device);
+    SendPacket(packet, kHeaderSize + 3 + length, device, reliable);
     return true;
 }
 
@@ -136,15 +141,25 @@ void Comms::SendMessage(const std::uint8_t* body, std::uint32_t size, std::uint8
     }
     if (device >= DEVICE_MAX || !m_bDevicesCnx[device])
         return;
-    if (size > kMaxPayload + 3 || (reliable && kHeaderSize + size > kPacketCapacity)) {
+    if (size > kMaxPayload + 3) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "Comms::SendMessage - link message of %u bytes refused\n", size);
         return;
     }
-    std::uint8_t packet[kHeaderSize + kMaxPayload + 3] = {};
-    packet[0] = reliable ? 1 : 0;
+    std::uint8_t packet[kHeaderSize + kMaxPayload + 3];
     std::memcpy(packet + kHeaderSize, body, size);
-    const std::uint32_t length = kHeaderSize + size;
+    SendPacket(packet, kHeaderSize + size, device, reliable);
+}
+
+void Comms::SendPacket(std::uint8_t* packet, std::uint32_t length, std::uint8_t device, bool reliable)
+{
+    if (reliable && length > kPacketCapacity) {
+        AKLogger::Log(AKLP_MULTIPLAYER, 3, "Comms::SendMessage - link message of %u bytes refused\n",
+                      length - kHeaderSize);
+        return;
+    }
+    packet[0] = reliable ? 1 : 0;
     if (!reliable) {
+        std::memset(packet + 1, 0, kHeaderSize - 1);
         Transmit(packet, length, device, false);
         return;
     }
@@ -163,12 +178,16 @@ void Comms::SendMessage(const std::uint8_t* body, std::uint32_t size, std::uint8
     WriteU32(packet + 1, sequence);
     WriteU32(packet + 5, m_remoteSequence[device]);
     WriteU32(packet + 9, BuildAckBits(device));
-    sent.emplace_back();
+    if (m_spareRecords.empty())
+        sent.emplace_back();
+    else
+        sent.splice(sent.end(), m_spareRecords, m_spareRecords.begin());
     PacketRecord& record = sent.back();
     record.sequence = sequence;
     record.time = now;
     record.length = length;
     record.device = device;
+    record.sent = false;
     std::memcpy(record.bytes, packet, length);
     if (LinkOpen(device) && (sent.size() == 1 || sequence - sent.front().sequence < kWindowSize)) {
         Transmit(record.bytes, record.length, device, true);
@@ -231,25 +250,63 @@ void Comms::Transmit(const std::uint8_t* packet, std::uint32_t length, std::uint
 {
     if (device >= DEVICE_MAX || !LinkOpen(device))
         return;
+    const std::uint32_t room = kBatchDatagramSize - kTrailerSize;
+    if (m_batchDepth > 0 && length <= room) {
+        if (m_batchLength[device] + length > room)
+            FlushBatch(device);
+        std::memcpy(m_batch[device] + m_batchLength[device], packet, length);
+        m_batchLength[device] += length;
+        m_batchReliable[device] = m_batchReliable[device] || reliable;
+        return;
+    }
+    // What waits in the batch leaves first, so that packets keep their order.
+    FlushBatch(device);
+    std::uint8_t datagram[kHeaderSize + kMaxPayload + 3 + kTrailerSize];
+    if (length > kHeaderSize + kMaxPayload + 3)
+        return;
+    std::memcpy(datagram, packet, length);
+    SealAndSend(datagram, length, device, reliable);
+}
+
+void Comms::SealAndSend(std::uint8_t* datagram, std::uint32_t length, std::uint8_t device, bool reliable)
+{
     LinkAuth& link = m_link[device];
     if (link.untagged) {
-        DeviceSend(packet, length, device, reliable);
+        DeviceSend(datagram, length, device, reliable);
         return;
     }
     // The counter never wraps: an old datagram could pass for a new one.
     // The frame step drops a link whose counter is used up.
     if (link.sendCounter == kCounterUsedUp)
         return;
-    std::uint8_t datagram[kHeaderSize + kMaxPayload + 3 + kTrailerSize];
-    std::memcpy(datagram, packet, length);
     const std::uint32_t counter = link.sendCounter++;
     WriteU32(datagram + length, counter);
     const std::uint8_t direction = m_isServer ? kFromServer : kFromClient;
     brum::ChallengeResponse::Digest tag;
-    if (!link.tag.Compute({{&direction, 1}, {datagram + length, 4}, {packet, length}}, tag))
+    if (!link.tag.Compute({{&direction, 1}, {datagram + length, 4}, {datagram, length}}, tag))
         return;
     std::memcpy(datagram + length + 4, tag.data(), kTagSize);
     DeviceSend(datagram, length + kTrailerSize, device, reliable);
+}
+
+void Comms::FlushBatch(std::uint32_t device)
+{
+    const std::uint32_t length = m_batchLength[device];
+    if (length == 0)
+        return;
+    const bool reliable = m_batchReliable[device];
+    m_batchLength[device] = 0;
+    m_batchReliable[device] = false;
+    if (LinkOpen(device))
+        SealAndSend(m_batch[device], length, static_cast<std::uint8_t>(device), reliable);
+}
+
+void Comms::EndBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    for (std::uint32_t device = 0; device < DEVICE_MAX; ++device)
+        FlushBatch(device);
 }
 
 // Acknowledgements.
@@ -303,7 +360,11 @@ void Comms::RemoveSentPacket(std::uint32_t device, std::uint32_t sequence)
                       sequence);
         return;
     }
-    sent.erase(it);
+    // A few records are kept for the next sends; the rest are freed.
+    if (m_spareRecords.size() < kWindowSize)
+        m_spareRecords.splice(m_spareRecords.begin(), sent, it);
+    else
+        sent.erase(it);
 }
 
 // Receiving.
@@ -1336,6 +1397,8 @@ void Comms::ResetSlot(std::uint32_t slot)
     m_receiveWindow[slot] = 0;
     m_receiveBase[slot] = 0;
     m_sentPackets[slot].clear();
+    m_batchLength[slot] = 0;
+    m_batchReliable[slot] = false;
     m_lastReceiveTime[slot] = 0;
     m_remoteSequence[slot] = 0;
     m_localSequence[slot] = 0;

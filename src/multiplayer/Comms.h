@@ -84,6 +84,14 @@ public:
     std::uint8_t* GetCustomMessageInQueue(std::uint32_t* length, std::uint8_t* device);
     void PutCustomMessageInQueue(std::uint8_t* data, std::uint32_t length, std::uint8_t device);
     void SendMessage(const std::uint8_t* body, std::uint32_t size, std::uint8_t device, bool reliable);
+    // Packets sent to one device between BeginBatch and the matching
+    // EndBatch share datagrams (each at most kBatchDatagramSize bytes with
+    // its trailer), which leave as EndBatch returns or as one fills up; a
+    // receiver parses the packets of a datagram one after the other.
+    // Batches nest: the outermost EndBatch sends. Outside a batch every
+    // packet leaves at once in a datagram of its own.
+    void BeginBatch() { ++m_batchDepth; }
+    void EndBatch();
     // One received datagram: handshake messages, or packets behind a checked
     // trailer. False only when a custom message could not be queued.
     bool OnDataRecv(const std::uint8_t* datagram, std::uint32_t length, std::uint32_t device);
@@ -256,7 +264,16 @@ private:
     };
 
     std::uint32_t DeviceLimit(std::uint32_t device) const;
+    // A packet (header and link message) built in place, length bytes:
+    // numbered and kept for resending when reliable, then transmitted.
+    void SendPacket(std::uint8_t* packet, std::uint32_t length, std::uint8_t device, bool reliable);
+    // One packet to a device: into the device's open batch, or at once in a
+    // datagram of its own.
     void Transmit(const std::uint8_t* packet, std::uint32_t length, std::uint8_t device, bool reliable);
+    // Appends the trailer (counter and tag) to a datagram's length bytes,
+    // which have kTrailerSize bytes of room after them, and sends it.
+    void SealAndSend(std::uint8_t* datagram, std::uint32_t length, std::uint8_t device, bool reliable);
+    void FlushBatch(std::uint32_t device);
     // An acknowledgement message of what has been received from the device.
     void TransmitAck(std::uint32_t device);
     bool LinkOpen(std::uint32_t device) const;
@@ -301,5 +318,14 @@ private:
     std::array<std::vector<std::uint8_t>, linkwire::kWindowSize> m_held[DEVICE_MAX];
     std::uint32_t m_droppedDatagrams = 0;
     std::uint64_t m_lastDropLog = 0;
+    // The open batches: their depth, and per device the packets waiting for
+    // their datagram (room is kept for the trailer).
+    std::uint32_t m_batchDepth = 0;
+    std::uint8_t m_batch[DEVICE_MAX][linkwire::kBatchDatagramSize] = {};
+    std::uint32_t m_batchLength[DEVICE_MAX] = {};
+    bool m_batchReliable[DEVICE_MAX] = {};
+    // Acknowledged packet records kept for the next reliable sends, so that a
+    // steady stream of messages allocates none.
+    std::list<PacketRecord> m_spareRecords;
     bool m_dropLogged = false;
 };

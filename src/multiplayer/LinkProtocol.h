@@ -98,6 +98,10 @@ constexpr std::uint32_t kTrailerSize = 4 + kTagSize;
 // The direction byte the tag covers: who sent the datagram.
 constexpr std::uint8_t kFromServer = 'S';
 constexpr std::uint8_t kFromClient = 'C';
+// A datagram that packs several packets stays within this many bytes, its
+// trailer included, so that it crosses a common network path unfragmented;
+// a packet that does not fit beside others travels alone.
+constexpr std::uint32_t kBatchDatagramSize = 1400;
 // Datagram counters remembered behind the newest one, for reordered arrivals.
 constexpr std::uint32_t kReplayWindow = 64;
 

@@ -611,12 +611,20 @@ bool WorldSynchronizer::ProcessPreMatchMessages()
 
 void WorldSynchronizer::Update(std::int32_t dt)
 {
+    // The answers and broadcasts of one update go to each peer packed in as
+    // few datagrams as fit, sent as the update ends; a transport replaced
+    // meanwhile has no batch of this one's to end.
+    Comms* comms = Transport();
+    if (comms != nullptr)
+        comms->BeginBatch();
     ProcessMessages(dt);
     if (m_stats != nullptr)
         m_stats->Update(dt);
     UpdateAvatarFlags();
     CheckFlagHolders();
     UpdateSpottedObjects();
+    if (comms != nullptr && Transport() == comms)
+        comms->EndBatch();
 }
 
 // Online, a participant's avatar may be asked for while the avatar

@@ -251,6 +251,66 @@ TEST(CommsSend, EveryDeviceSkipsTheUnconnectedOneAndLongMessagesAreRefused)
     EXPECT_TRUE(server.SendCustomMessage(big.data(), 1008, 0, false));
 }
 
+// A batch packs the packets to each device into datagrams of at most 1,400
+// bytes (trailer included), sent when the outermost batch ends; the other side
+// checks each datagram's tag once and gets every message, in order.
+TEST(CommsSend, BatchesPackPacketsIntoFewDatagrams)
+{
+    PipeNetwork network;
+    network.AddClient();
+    network.AddClient();
+    network.Settle();
+    PipeDevice& server = network.Server();
+    for (auto& sent : server.sent)
+        sent.clear();
+    const Bytes payload(200, 7);
+    server.BeginBatch();
+    server.BeginBatch();
+    for (std::uint8_t i = 0; i < 16; ++i) {
+        Bytes message = payload;
+        message[0] = i;
+        server.SendCustomMessage(message.data(), static_cast<std::uint32_t>(message.size()), 0, i % 2 == 0);
+    }
+    server.SendCustomMessage(Bytes{99}.data(), 1, 1, true);
+    server.EndBatch();
+    // Six 216-byte packets fill a datagram; the seventh would not fit.
+    ASSERT_EQ(2u, server.sent[0].size()) << "the inner batch's end sends nothing but what filled up";
+    EXPECT_TRUE(server.sent[1].empty());
+    server.EndBatch();
+    ASSERT_EQ(3u, server.sent[0].size());
+    ASSERT_EQ(1u, server.sent[1].size());
+    for (const Bytes& datagram : server.sent[0]) {
+        EXPECT_LE(datagram.size(), 1400u);
+        EXPECT_EQ(0u, (datagram.size() - 20) % 216);
+    }
+    EXPECT_EQ(6u * 216 + 20, server.sent[0][0].size());
+
+    network.Settle();
+    const std::vector<Bytes> first = DrainMessages(network.Client(0));
+    ASSERT_EQ(16u, first.size());
+    for (std::uint8_t i = 0; i < 16; ++i)
+        EXPECT_EQ(i, first[i][0]);
+    EXPECT_EQ(0u, network.Client(0).GetDroppedDatagramCount());
+    const std::vector<Bytes> second = DrainMessages(network.Client(1));
+    ASSERT_EQ(1u, second.size());
+    EXPECT_EQ(99, second[0][0]);
+    // The eight reliable ones were acknowledged.
+    network.Run(300);
+    EXPECT_TRUE(server.m_sentPackets[0].empty());
+
+    // Outside a batch a packet leaves at once, alone; a device removed while
+    // its batch is open sends nothing of it to the slot's next peer.
+    server.sent[0].clear();
+    server.SendCustomMessage(Bytes{1}.data(), 1, 0, false);
+    EXPECT_EQ(1u, server.sent[0].size());
+    server.sent[1].clear();
+    server.BeginBatch();
+    server.SendCustomMessage(Bytes{2}.data(), 1, 1, true);
+    server.RemoveDevice(1);
+    server.EndBatch();
+    EXPECT_TRUE(server.sent[1].empty());
+}
+
 TEST(CommsDevices, CountsCompactionAndDiscoveredServers)
 {
     gametest::FakeTimer clock;
