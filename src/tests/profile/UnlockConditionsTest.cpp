@@ -211,9 +211,11 @@ TEST_F(UnlockConditions, AProfileThatIsNotValidReadsZeroEverywhere)
 {
     // The base's own: the local profile keeps itself valid.
     profile->PlayerProfileBase::InvalidateProfile();
-    for (std::int32_t id = 0; id <= UnlockConditionsMP::kLastCondition; ++id)
-        if (id != 97)
+    for (std::int32_t id = 0; id <= UnlockConditionsMP::kLastCondition; ++id) {
+        if (id != 97) {
             ASSERT_EQ(UnlockConditionsMP::GetCurrentValueForCondition(id, profile.get()), 0) << "condition " << id;
+        }
+    }
     EXPECT_TRUE(UnlockConditionsMP::IsConditionMet(0, 0, profile.get()));
     EXPECT_FALSE(UnlockConditionsMP::IsConditionMet(0, 1, profile.get()));
 }
