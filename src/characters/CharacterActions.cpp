@@ -22,7 +22,7 @@
 #include "resources/AKLogger.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "weapons/SpawnPoint.h"
 #include "weapons/Weapon.h"
@@ -87,7 +87,7 @@ void Character::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
         if (world)
             ++world->m_stealthKillCount;
         if (!Gameplay::IsMultiplayerGame(world))
-            ++AchievementsManager::GetInstance()->stealthKills;
+            AchievementsManager::singleton()->AddTally();
         OnDeath(main, 1.0f, kDamageHeadshot, false);
         return;
     }
@@ -422,7 +422,7 @@ void Character::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
     // object's update derives it from the frame's displacement).
     case 121: StartAirborne(GameObject::m_velocity); return;
     // The achievements manager takes the script event on its creation.
-    case 122: AchievementsManager::GetInstance(); return;
+    case 122: AchievementsManager::singleton(); return;
     case 123: {
         vector3df horizontal(GameObject::m_velocity.X, 0.0f, GameObject::m_velocity.Z);
         if (m_stance & kFallLedgeBits) {

@@ -16,7 +16,7 @@
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "progression/MultiplayerManager.h"
 #include "weapons/Grenade.h"
 #include "progression/GrenadeMP.h"
@@ -391,15 +391,17 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
     // 13. What the player hears and what it counts.
     if (player) {
         PlaySound(kSoundPlayerHit, 0, 0, 0, 1.0f, nullptr, nullptr, nullptr);
-        AchievementsManager* achievements = AchievementsManager::GetInstance();
-        achievements->hurtMark = 1;
+        AchievementsManager* achievements = AchievementsManager::singleton();
+        // Being hurt, and falling below half health, spoil the mission's
+        // unhurt trophies.
+        achievements->SetMissionFlagE(false);
         const bool fromScenery = attacker && (attacker->m_type == kTypeTriggerZone ||
                                               attacker->m_type == kTypeWeaponRack ||
                                               attacker->m_type == kTypeWeaponRackAlt || attacker->m_type == kTypePickableObject);
         if (painSound && !(!match && type == kDamageScriptedTarget && fromScenery))
             PlaySound(kSoundPain, 0, 0, 0, 1.0f, nullptr, nullptr, nullptr);
         if (health < maximum * 0.5f && before >= maximum * 0.5f) {
-            achievements->belowHalfMark = 1;
+            achievements->SetMissionFlagF(false);
             if (GameObject* ally = m_world ? m_world->GetNearestAlly(this) : nullptr)
                 ally->PlaySound(kSoundBelowHalf, 0, 0, 0, 1.0f, nullptr, nullptr, nullptr);
         }
@@ -557,7 +559,7 @@ void Character::ApplyMeleeHit()
     if (killed && IsPlayer() && m_world) {
         m_world->m_missionStats.AddStat4();
         if (!IsInMultiplayerGame() && alertBefore < 3)
-            AchievementsManager::GetInstance()->stealthKills += 1;
+            AchievementsManager::singleton()->AddTally();
     }
     if (killed && m_world)
         m_world->m_missionStats.AddStat7();

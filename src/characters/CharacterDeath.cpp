@@ -17,7 +17,7 @@
 #include "records/Weapon.h"
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "weapons/Grenade.h"
 #include "standin/StandInProfileBase.h"
 #include "weapons/Rocket.h"
@@ -105,7 +105,7 @@ void Character::OnDeath(GameObject* killer, float damage, std::int32_t type, boo
 
     // 1. The player's death is counted.
     if (player) {
-        AchievementsManager::GetInstance()->deathMark = 1;
+        AchievementsManager::singleton()->SetMissionFlagD();
         if (hud)
             hud->HideControl(kHudControlDeath);
         if (m_world)

@@ -19,7 +19,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "tymp_engine.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -205,7 +205,7 @@ void Character::FireWeapon(std::int32_t soundId, bool loopSound)
                 anyReticleHit = true;
             if (!anyReticleHit && hud)
                 hud->HideHitMarker();
-            AchievementsManager::GetInstance()->OnMultiHit(hitCount);
+            AchievementsManager::singleton()->CheckMultiHit(hitCount);
             if (hitCount > 0) {
                 for (std::int32_t i = 0; i < hitCount; ++i)
                     if (Character* c = hits[i].object ? hits[i].object->AsCharacter() : nullptr; c && c->IsHumanoid())
@@ -337,7 +337,7 @@ void Character::FireWeapon(std::int32_t soundId, bool loopSound)
         if (player && fpArms && weapon && !weapon->IsSpecialClass())
             fpArms->OnKill(c, false);
         if (type == kDamageHeadshot)
-            AchievementsManager::GetInstance()->OnHeadshotKill(match);
+            AchievementsManager::singleton()->AddModeCount(match);
     }
 
     FireShotRays(shot, weapon);

@@ -26,7 +26,7 @@
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "standin/StandInProfileBase.h"
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
@@ -536,7 +536,7 @@ void Character::Reset()
         if (hud)
             hud->ShowControl(kHudControlWeapons);
         if (match)
-            AchievementsManager::GetInstance()->SetTimer(0);
+            AchievementsManager::singleton()->StartTimer(0);
     }
     if (synchronizer && !IsRemotePlayerOnClient() && !IsRemotePlayerOnHost()) {
         if (synchronizer->IsServer() && m_world && m_world->m_objectManager)

@@ -11,7 +11,7 @@
 #include "characters/Character.h"
 #include "standin/StandInProfileBase.h"
 #include "shell/Application.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
@@ -332,7 +332,13 @@ void Character::EnterMatch()
     }
     respawned = 1;
     if (player)
-        AchievementsManager::GetInstance()->ClearLifeCounters();
+    {
+        AchievementsManager* achievements = AchievementsManager::singleton();
+        achievements->ResetLifeKills();
+        achievements->ClearLifeAssists();
+        achievements->SetMatchFlagG(false);
+        achievements->SetMatchFlagH(false);
+    }
 
     if (synchronizer && (synchronizer->IsWaitingForPlayers() || ended))
         return;

@@ -20,7 +20,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "characters/FPArms.h"
 #include "hud/Hud.h"
 #include "multiplayer/Comms.h"
@@ -468,7 +468,7 @@ void Character::Update(std::int32_t dt)
     if (stunTime > 0) {
         stunTime -= dt;
         if (player && match)
-            AchievementsManager::GetInstance()->CountDownTimer(dt);
+            AchievementsManager::singleton()->TickTimer(dt);
         stunTime = std::max(0, stunTime);
     }
     if (tagTimer > 0)
@@ -776,8 +776,8 @@ void Character::UpdateAirborneStep(std::int32_t dt, bool player, bool match)
     }
     if (fallStartHeight - m_position.Y >= kHurtingFall) {
         if (match) {
-            AchievementsManager::GetInstance()->AddLandingPoints(kLandingPoints);
-            AchievementsManager::GetInstance()->SetTimer(kLandingTimer);
+            AchievementsManager::singleton()->AddAccumulated(kLandingPoints);
+            AchievementsManager::singleton()->StartTimer(kLandingTimer);
         }
         // A fall never takes the last point of health.
         const float damage = health <= kFallDamage ? health - 1.0f : kFallDamage;

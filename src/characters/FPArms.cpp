@@ -19,7 +19,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 #include "zanith/collada/CCameraFreeSceneNode.h"
@@ -435,7 +435,7 @@ void FPArms::ExecuteScriptAction(std::int32_t action, std::int32_t argument)
         if (auto* vehicle = owner ? dynamic_cast<Vehicle*>(owner->m_attachParent) : nullptr)
             vehicle->Wreck();
         return;
-    case 413: AchievementsManager::GetInstance(); return;
+    case 413: AchievementsManager::singleton()->OnArmsAction(); return;
     case 454: {
         GameObject* victim = GetFirstTarget();
         if (!victim && owner)

@@ -16,10 +16,11 @@
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
 #include "settings/GameSettings.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "progression/MultiplayerManager.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/SettingsFixtures.h"
+#include "support/TrophyTable.h"
 #include "world/World.h"
 
 namespace {
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (data[0] == 2) {
         static const std::vector<std::uint8_t> record = [] {
-            AchievementsManager::GetInstance()->Init();
+            gametest::LoadTrophies();
             GameSettings writer;
             return gametest::WriteSettingsRecord(writer);
         }();

@@ -3,7 +3,8 @@
 // and weapon upgrade tables, the game modes, the events, the armory
 // presets and the lottery; the weapon family's tables with a metatypes file
 // beside them; the perk, killstreak and kill-signature tables behind bytes
-// of their own), the rest is the resource. The table is made and completed, and
+// of their own; the unlock conditions with the challenge categories and
+// levels behind the byte after those), the rest is the resource. The table is made and completed, and
 // every accessor is asked below, at and around its bounds. No read may leave the input; a refused
 // resource leaves an empty table.
 #include <algorithm>
@@ -15,11 +16,13 @@
 #include "objects/GameObjectManager.h"
 #include "profile/PerkMP.h"
 #include "profile/RanksMP.h"
+#include "profile/UnlockConditionsMP.h"
 #include "profile/WeaponMP.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/ArmoryPresetMP.h"
 #include "progression/AttachmentsMP.h"
 #include "progression/BoostSP.h"
+#include "progression/ChallengesMP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
 #include "progression/LotteryMP.h"
@@ -190,6 +193,44 @@ void AskLoadoutTable(std::uint8_t which, RecordReader& in)
     }
 }
 
+// The unlock conditions, then the challenge categories and levels, from one
+// reader: the challenges are built over the conditions read and every
+// accessor is asked around its bounds.
+constexpr std::uint8_t kChallengeTables = kLoadoutTables + 3;
+
+void AskChallenges(RecordReader& in)
+{
+    const UnlockConditionsMP conditions(in);
+    const std::int32_t n = conditions.GetConditionCount();
+    Check(n >= 0);
+    for (const std::int32_t i : Probes(n))
+        Check((conditions.GetConditionString(i) == 0) || (i >= 0 && i < n));
+    ChallengesMP challenges(in);
+    challenges.Init(n);
+    const std::int32_t count = challenges.GetChallengeCount();
+    Check(count >= 0 && count <= n);
+    for (const std::int32_t c : Probes(count)) {
+        const std::int32_t levels = challenges.GetLevelCount(c);
+        Check(levels >= 0 && (levels > 0) == (c >= 0 && c < count));
+        const std::int32_t id = challenges.GetCondition(c);
+        Check(c < 0 || c >= count || challenges.GetChallengeIndex(id) == c);
+        std::int32_t previous = INT32_MIN;
+        for (const std::int32_t l : Probes(levels)) {
+            const std::int32_t target = challenges.GetConditionValue(c, l);
+            if (l >= 0 && l < levels) {
+                Check(target >= previous);
+                previous = target;
+            }
+            challenges.GetXp(c, l);
+            challenges.GetCredits(c, l);
+            challenges.GetImageId(c, l);
+        }
+        challenges.GetCategory(c);
+    }
+    for (const std::int32_t k : Probes(challenges.GetCategoryCount()))
+        challenges.GetCategoryDescription(k);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -205,6 +246,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RecordReader in(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     if (data[0] >= kLoadoutTables && data[0] < kLoadoutTables + 3) {
         AskLoadoutTable(static_cast<std::uint8_t>(data[0] - kLoadoutTables), in);
+        return 0;
+    }
+    if (data[0] == kChallengeTables) {
+        AskChallenges(in);
         return 0;
     }
     switch (data[0] % 10) {

@@ -11,6 +11,7 @@
 #include "support/SeedFile.h"
 #include "world/CheckPointRecord.h"
 #include "support/SettingsFixtures.h"
+#include "support/TrophyTable.h"
 
 int main(int argc, char** argv)
 {
@@ -29,11 +30,11 @@ int main(int argc, char** argv)
     settings.SetLoginType("mail");
     settings.SetUserName("ada");
     GameSettings::m_mainCharacterWeaponAttachmentList = {{3, {1, 2}}, {9, {4}}};
-    AchievementsManager::GetInstance()->Init();
+    gametest::LoadTrophies();
     const std::vector<std::uint8_t> record = gametest::WriteSettingsRecord(settings);
     ok &= gametest::WriteSeedFile(folder, "record102", record, 1);
     ok &= gametest::WriteSeedFile(folder, "record100",
-                                  gametest::ToVersion100(record, AchievementsManager::GetInstance()->achievementCount),
+                                  gametest::ToVersion100(record, AchievementsManager::singleton()->GetTrophyCount()),
                                   1);
     std::vector<std::uint8_t> damaged = record;
     gametest::PutWord(damaged, 696, 1000);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "contentkit/ChallengeTableWriter.h"
 #include "contentkit/FramedRecords.h"
 #include "contentkit/GameTableWriter.h"
 #include "contentkit/ObjectRecordWriter.h"
@@ -129,6 +130,20 @@ int main(int argc, char** argv)
             signatures.insert(signatures.end(), part.begin(), part.end());
         }
         ok &= gametest::WriteSeedFile(folder, "signatures", signatures, 0xF5);
+    }
+    {
+        // The unlock conditions, then the challenges' categories and levels,
+        // one level out of its category and one out of the conditions.
+        Bytes challenges = BuildUnlockConditionRecords({7001, 7002, 7003});
+        const Bytes parts[] = {BuildChallengeCategoryRecords({8001, 8002}),
+                               BuildChallengeRecords({{0, 1, 10, 5, 9001, 100, 50},
+                                                      {0, 1, 2, 5, 9001, 10, 5},
+                                                      {1, 2, 0, 6, 9002, 3, 1},
+                                                      {5, 0, 0, 0, 9003, 1, 1},
+                                                      {0, 9, 0, 0, 0, 1, 1}})};
+        for (const Bytes& part : parts)
+            challenges.insert(challenges.end(), part.begin(), part.end());
+        ok &= gametest::WriteSeedFile(folder, "challenges", challenges, 0xF6);
     }
     return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "hud/Hud.h"
 #include "hud/HudBindings.h"
 #include "keynav/BackKey.h"
+#include "progression/AchievementsManager.h"
 #include "progression/LocalStoreMP.h"
 #include "profile/PerkMP.h"
 #include "records/WorldDescriptor.h"
@@ -419,6 +420,8 @@ bool ContentSources::Read(const std::string& root, std::vector<std::string>& err
         ReadPerformance(*source, errors);
     if (const SourceText* source = load("progression.txt", true))
         ReadProgression(*source, errors);
+    if (const SourceText* source = load("achievements.txt", false))
+        ReadAchievements(*source, errors);
     if (const SourceText* source = load("loadouts.txt", true))
         ReadLoadouts(*source, errors);
     if (const SourceText* source = load("desktop.txt", true))
@@ -1759,6 +1762,76 @@ bool ContentSources::ReadProgression(const SourceText& source, std::vector<std::
                       [items, i]() -> std::int32_t& { return (*items)[i].subtitle; });
         }
     }
+    return errors.size() == before;
+}
+
+bool ContentSources::ReadAchievements(const SourceText& source, std::vector<std::string>& errors)
+{
+    const std::size_t before = errors.size();
+    achievementsOrigin = source.Where(1, "");
+    static const std::map<std::string, std::vector<Rule>> kRules = {
+        {"condition", {{"text", Type::StringRef, true, false}}},
+        {"challenge_category", {{"name", Type::StringRef, true, false}}},
+        {"challenge",
+         {{"category", Type::Integer, true, false},
+          {"condition", Type::Integer, true, false},
+          {"target", Type::Integer, true, false},
+          {"title", Type::StringRef, true, false},
+          {"xp", Type::Integer, true, false},
+          {"credits", Type::Integer, true, false},
+          {"image", Type::Integer, false, false}}},
+        {"trophy",
+         {{"id", Type::Integer, true, false},
+          {"external", Type::Integer, true, false},
+          {"name", Type::StringRef, true, false},
+          {"description", Type::StringRef, false, false}}},
+    };
+    std::set<std::string> names;
+    for (const SourceText::Section& section : source.Sections()) {
+        if (!Admit(source, section, {"condition", "challenge_category", "challenge", "trophy"}, "the achievements",
+                   names, errors))
+            continue;
+        const std::string& kind = section.kind;
+        const Checked checked(source, section, kRules.at(kind), errors);
+        if (!checked.Good())
+            continue;
+        if (kind == "condition") {
+            const std::size_t i = unlockConditions.size();
+            unlockConditions.push_back(0);
+            RefString(source, checked.Find("text"), 0, [this, i]() -> std::int32_t& { return unlockConditions[i]; });
+        } else if (kind == "challenge_category") {
+            const std::size_t i = challengeCategories.size();
+            challengeCategories.push_back(0);
+            RefString(source, checked.Find("name"), 0,
+                      [this, i]() -> std::int32_t& { return challengeCategories[i]; });
+        } else if (kind == "challenge") {
+            contentkit::ChallengeSource level;
+            level.category = checked.Integer("category", -1);
+            level.condition = checked.Integer("condition", -1);
+            level.targetValue = checked.Integer("target", 0);
+            level.xp = checked.Integer("xp", 0);
+            level.credits = checked.Integer("credits", 0);
+            level.imageId = checked.Integer("image", 0);
+            const std::size_t i = challenges.size();
+            challenges.push_back(level);
+            RefString(source, checked.Find("title"), 0, [this, i]() -> std::int32_t& { return challenges[i].title; });
+        } else {
+            contentkit::TrophySource trophy;
+            trophy.id = checked.Integer("id", 0);
+            trophy.externalId = checked.Integer("external", 0);
+            const std::size_t i = trophies.size();
+            trophies.push_back(trophy);
+            RefString(source, checked.Find("name"), 0, [this, i]() -> std::int32_t& { return trophies[i].name; });
+            RefString(source, checked.Find("description"), -1,
+                      [this, i]() -> std::int32_t& { return trophies[i].description; });
+        }
+    }
+    // The achievements' rules address trophies 0 to 48; the game refuses a
+    // smaller table.
+    if (!trophies.empty() && trophies.size() < static_cast<std::size_t>(AchievementsManager::kMinTrophies))
+        errors.push_back(source.Where(1, "the achievements give " + std::to_string(trophies.size()) +
+                                             " trophies, fewer than " +
+                                             std::to_string(AchievementsManager::kMinTrophies)));
     return errors.size() == before;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contentkit/AutomatonWriter.h"
+#include "contentkit/ChallengeTableWriter.h"
 #include "contentkit/GameTableWriter.h"
 #include "bsdb/EffectDatabaseBuilder.h"
 #include "contentkit/LanguageWriter.h"
@@ -348,6 +349,13 @@ public:
     // kind it is (the rifle), whose metatype the data folder's writer gives.
     std::vector<contentkit::WeaponSource> mpWeapons;
     std::string progressionOrigin;
+    // The unlock conditions' texts, the challenge categories' names, the
+    // challenge levels and the trophies ("achievements.txt").
+    std::vector<std::int32_t> unlockConditions;
+    std::vector<std::int32_t> challengeCategories;
+    std::vector<contentkit::ChallengeSource> challenges;
+    std::vector<contentkit::TrophySource> trophies;
+    std::string achievementsOrigin;
     // The loadout's tables: the perks with their classes and categories, the
     // killstreaks and the kill-signature catalogues, string ids resolved.
     std::vector<contentkit::PerkSource> perks;
@@ -459,6 +467,7 @@ private:
     bool ReadRanks(const SourceText& source, std::vector<std::string>& errors);
     bool ReadPerformance(const SourceText& source, std::vector<std::string>& errors);
     bool ReadProgression(const SourceText& source, std::vector<std::string>& errors);
+    bool ReadAchievements(const SourceText& source, std::vector<std::string>& errors);
     bool ReadMultiplayerWeapon(const SourceText& source, const SourceText::Section& section,
                                std::vector<std::string>& errors);
     bool ReadLoadouts(const SourceText& source, std::vector<std::string>& errors);

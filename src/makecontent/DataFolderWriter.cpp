@@ -25,6 +25,9 @@
 #include "makecontent/LevelObjects.h"
 #include "objects/GameObjectManager.h"
 #include "profile/WeaponMP.h"
+#include "profile/UnlockConditionsMP.h"
+#include "progression/AchievementsManager.h"
+#include "progression/ChallengesMP.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/ArmoryPresetMP.h"
 #include "progression/AttachmentsMP.h"
@@ -159,6 +162,19 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     resources.push_back({"data/game/sp_weapon_upgrades.bin", "sp_weapon_upgrades_bin", WeaponUpgradeSP::kResource,
                          contentkit::BuildShopItemRecords(ShopTable::kWeaponUpgrades, sources.weaponUpgrades),
                          origin});
+    // The unlock conditions, the challenges and the trophies (their paths
+    // sort with their ids: beside the ranks, after the attachments, after
+    // the story).
+    const std::string& achievements = sources.achievementsOrigin;
+    resources.push_back({"data/game/ranks_unlock_conditions.bin", "ranks_unlock_conditions_bin", UnlockConditionsMP::kResource,
+                         contentkit::BuildUnlockConditionRecords(sources.unlockConditions), achievements});
+    resources.push_back({"data/game/challenge_categories.bin", "challenge_categories_bin",
+                         ChallengesMP::kCategoryResource,
+                         contentkit::BuildChallengeCategoryRecords(sources.challengeCategories), achievements});
+    resources.push_back({"data/game/challenges.bin", "challenges_bin", ChallengesMP::kLevelResource,
+                         contentkit::BuildChallengeRecords(sources.challenges), achievements});
+    resources.push_back({"data/game/story_trophies.bin", "story_trophies_bin", AchievementsManager::kResource,
+                         contentkit::BuildTrophyRecords(sources.trophies), achievements});
     // The store's default catalogue, enciphered as the store reads it.
     resources.push_back({"data/store/catalogue.bin", "store_catalogue_bin", LocalStoreMP::kDefaultCatalogueResource,
                          LocalStoreMP::EncodeDefault(sources.storeCatalogue), sources.storeCatalogueOrigin});

@@ -12,7 +12,7 @@
 #include "random/GameRandom.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "shell/Gameplay.h"
 #include "weapons/Grenade.h"
 #include "standin/MultiplayerStatsManager.h"
@@ -170,7 +170,7 @@ void GameObject::ApplyAreaDamage(std::int32_t damage, std::int32_t radius, std::
     if (!multiplayer && IsRocket()) {
         const auto* rocket = dynamic_cast<Rocket*>(this);
         if (rocket && rocket->m_shooter && rocket->m_shooter->IsPlayer() && kills >= kMultiKillCount)
-            AchievementsManager::singleton()->OnMultiKill(kills);
+            AchievementsManager::singleton()->CheckCount2(kills);
     }
 
     if (GameObject* mainCharacter = m_world->m_mainCharacter) {

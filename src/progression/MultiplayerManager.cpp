@@ -2,11 +2,13 @@
 
 #include "profile/PerkMP.h"
 #include "profile/RanksMP.h"
+#include "profile/UnlockConditionsMP.h"
 #include "profile/WeaponMP.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/ArmoryPresetMP.h"
 #include "progression/AttachmentsMP.h"
 #include "progression/BoostSP.h"
+#include "progression/ChallengesMP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
 #include "progression/GrenadeMP.h"
@@ -51,6 +53,8 @@ MultiplayerManager::~MultiplayerManager()
     Release(m_errors);
     Release(m_ranks);
     Release(m_perks);
+    Release(m_challenges);
+    Release(m_unlockConditions);
     // The grenades and weapons after the perks, challenges and unlock conditions.
     Release(m_grenades);
     Release(m_weapons);
@@ -75,6 +79,8 @@ void MultiplayerManager::Init()
     m_ranks->Load();
     m_ranks->Init();
     Make(m_perks);
+    Make(m_unlockConditions);
+    Make(m_challenges);
     // ... the unlock conditions, challenges (which need the unlock
     // conditions), then the grenades and weapons (the weapons read the
     // metatypes file after the attachments), the kill signatures and the

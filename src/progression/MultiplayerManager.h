@@ -10,6 +10,7 @@ class ArmorUpgradeSP;
 class ArmoryPresetMP;
 class AttachmentsMP;
 class BoostSP;
+class ChallengesMP;
 class ErrorkMP;
 class Experience;
 class LotteryMP;
@@ -18,6 +19,7 @@ class KillSignaturesMP;
 class KillStreakMP;
 class PerkMP;
 class RanksMP;
+class UnlockConditionsMP;
 class WeaponMP;
 class WeaponUpgradeSP;
 
@@ -79,6 +81,8 @@ public:
     ArmorUpgradeSP* m_armorUpgrades = nullptr;
     WeaponUpgradeSP* m_weaponUpgrades = nullptr;
     PerkMP* m_perks = nullptr;
+    UnlockConditionsMP* m_unlockConditions = nullptr;
+    ChallengesMP* m_challenges = nullptr;
     KillSignaturesMP* m_killSignatures = nullptr;
     KillStreakMP* m_killStreaks = nullptr;
     GameTable<Structs::MPGameMode> m_gameModes;

@@ -17,7 +17,7 @@
 #include "resources/DataStream.h"
 #include "resources/FileStream.h"
 #include "shell/Application.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "shell/Gameplay.h"
 #include "profile/SaveGame.h"
 #include "profile/SaveGameManager.h"
@@ -219,7 +219,7 @@ void GameSettings::WriteRecord(DataStream& stream)
     stream.WriteString32(m_loginType.c_str());
     stream.WriteString32(m_userName.c_str());
     stream.WriteU8(rememberLogin ? 1 : 0);
-    AchievementsManager::GetInstance()->Write(stream);
+    AchievementsManager::singleton()->Save(stream);
     stream.WriteInt(static_cast<std::int32_t>(gyroSensitivity));
     stream.WriteInt(0);
     stream.WriteInt(0);
@@ -243,7 +243,7 @@ void GameSettings::StartFresh(std::uint32_t newLanguage)
 void GameSettings::Load()
 {
     std::snprintf(seedText, sizeof seedText, "%s", kSeedText);
-    AchievementsManager::GetInstance()->Init();
+    AchievementsManager::singleton()->Init();
     savemanager::SaveGameManager* manager = savemanager::SaveGameManager::GetInstance();
     // The manager reads the backup when the save is damaged or missing, and
     // moves a damaged save aside itself.
@@ -401,10 +401,12 @@ bool GameSettings::ReadRecord(DataStream& stream)
     m_credential = m_loginType + ":" + m_userName;
     rememberLogin = stream.ReadU8() != 0;
 
-    AchievementsManager* achievements = AchievementsManager::GetInstance();
-    achievements->recordVersion = version;
-    achievements->Read(stream);
-    if (version == kRecordVersion) {
+    // The achievements' block is as long as the trophy table makes it; a
+    // record too short for it and its tail keeps the trophies as they are.
+    constexpr std::int32_t kTailBytes = 12;
+    const bool achievementsRead =
+        AchievementsManager::singleton()->Load(stream, version, version == kRecordVersion ? kTailBytes : 0);
+    if (achievementsRead && version == kRecordVersion) {
         gyroSensitivity = static_cast<std::uint32_t>(stream.ReadInt());
         stream.ReadInt();
         stream.ReadInt();

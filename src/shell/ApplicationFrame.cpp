@@ -12,7 +12,7 @@
 #include "shell/AccelerometerBase.h"
 #include "shell/LoadingState.h"
 #include "shell/TouchScreenAndroid.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "standin/AvatarsManager.h"
 #include "multiplayer/CWlanIPhone.h"
 #include "shell/Gameplay.h"
@@ -110,7 +110,7 @@ void Application::Frame()
         HandleDeepLink();
         m_deepLinkPending = false;
     }
-    AchievementsManager::GetInstance()->Update();
+    AchievementsManager::singleton()->Update();
     brum::App::Update();
 
     const std::uint64_t now = Now();

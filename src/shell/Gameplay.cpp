@@ -16,7 +16,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/GameplayFields.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "shell/FlashMenu.h"
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
@@ -323,8 +323,8 @@ void Gameplay::LoadLevelWith(Structs::WorldDescriptor& descriptor)
             if (GameSettings* settings = GameSettings::GetInstance())
                 settings->SetCampaignPosition(chapter, map);
             if (!m_resumeAtCheckpoint && map == 0) {
-                AchievementsManager::GetInstance()->ResetFirstMissionFlag(true);
-                AchievementsManager::GetInstance()->ResetSecondMissionFlag(true);
+                AchievementsManager::singleton()->SetMissionFlagF(true);
+                AchievementsManager::singleton()->SetMissionFlagE(true);
             }
         }
         ShowMissionStartCard();

@@ -10,7 +10,7 @@
 #include "records/Chapter.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "progression/BoostSP.h"
 #include "progression/MultiplayerManager.h"
 #include "hud/Hud.h"
@@ -93,10 +93,10 @@ void Gameplay::CompleteMission(std::int32_t nextWorldId)
         settings->RecordDifficultyCompleted(chapter);
 
     const float result = m_world != nullptr ? m_world->m_missionResult : 0.0f;
-    AchievementsManager* achievements = AchievementsManager::GetInstance();
+    AchievementsManager* achievements = AchievementsManager::singleton();
     if (!m_noReward) {
-        achievements->ReportMissionComplete(chapter, result, difficulty);
-        achievements->ReportDifficulty(difficulty);
+        achievements->OnMissionCompleted(chapter, result, difficulty);
+        achievements->CheckCampaignDifficulty();
         if (!IsMultiplayer() && settings != nullptr && settings->GetLocalProfile() != nullptr)
             settings->GetLocalProfile()->AddCredits(kMissionCredits);
     }
@@ -118,7 +118,7 @@ void Gameplay::CompleteMission(std::int32_t nextWorldId)
         if (settings != nullptr)
             settings->RecordBestResult(chapter, static_cast<std::int32_t>(result));
         const std::int32_t* stats = m_world != nullptr ? m_world->m_missionResultStats : nullptr;
-        achievements->ReportMissionStats(stats != nullptr ? stats[0] : 0, stats != nullptr ? stats[1] : 0);
+        achievements->CheckRatio90(stats != nullptr ? stats[0] : 0, stats != nullptr ? stats[1] : 0);
     }
 
     // The next chapter starts at its first section whatever section this

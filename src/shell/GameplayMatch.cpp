@@ -5,13 +5,17 @@
 
 #include "shell/Gameplay.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "characters/Character.h"
 #include "records/Story.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Application.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "hud/Hud.h"
 #include "menus/MenuManager.h"
 #include "vantle/vantle.h"
@@ -322,18 +326,20 @@ void Gameplay::HandleMatchResult()
         m_hud->ShowPlayerMessage(-1, 131208, 7948);
 
     const Application* app = Application::s_instance;
-    AchievementsManager* achievements = AchievementsManager::GetInstance();
+    AchievementsManager* achievements = AchievementsManager::singleton();
     if (active && app != nullptr && app->IsRankedOnlineMode() && !sync.IsServer()) {
         const WorldSynchronizer::MatchResultView& result = sync.GetMatchResultView();
         if (mode == kModeTeamScores && won)
-            achievements->ReportTeamScores(result.teamScores[0], result.teamScores[1]);
+            achievements->CheckShutout(result.teamScores[0], result.teamScores[1]);
         if (mode == kModeThree) {
             const std::int32_t team = TeamOf(player) == 1 ? 1 : 0;
-            achievements->ReportModeThreeResult(result.winningValue & 0x3FF, result.teamScores[team],
-                                                result.teamScores[1 - team]);
+            achievements->CheckTopScore(result.winningValue & 0x3FF, result.teamScores[team],
+                                        result.teamScores[1 - team]);
         }
+        // The settings hand out no multiplayer player profile here; without
+        // one the every-map rule is not met.
         if (won)
-            achievements->ReportWin();
+            achievements->CheckAllMapsWon(nullptr, WorldSynchronizer::GetMapIndexFromWorldId(m_currentWorldId));
     }
 
     if (sync.m_stats != nullptr && mode == kModeBomb) {
@@ -362,12 +368,13 @@ void Gameplay::HandleMatchResult()
     if (active) {
         const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
         if (won && mode == kModeFree)
-            achievements->ReportModeZeroWin();
+            achievements->CheckMatchFlagH();
         if (won)
-            achievements->ReportMatchTime(match != nullptr ? match->timeLimit : 0, sync.GetMatchTime());
+            achievements->CheckMatchTime(match != nullptr ? match->timeLimit : 0,
+                                         static_cast<std::int32_t>(std::min<std::int64_t>(sync.GetMatchTime(), INT32_MAX)));
         if (won && mode == kModeSeven)
-            achievements->ReportModeSevenWin();
-        achievements->ReportMatchResult(won);
+            achievements->CheckMatchFlagG();
+        achievements->OnMatchResult(won);
         RecordMatchStatistics(won);
     }
     if (sync.IsServer())

@@ -12,7 +12,7 @@
 #include "shell/LoadingState.h"
 #include "shell/PreloadingState.h"
 #include "shell/WaitConnection.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "shell/BriefingState.h"
 #include "shell/DebriefingState.h"
 #include "shell/FlashMenu.h"
@@ -70,7 +70,7 @@ iFPS::~iFPS()
             MultiplayerManager::s_instance = nullptr;
         delete m_multiplayerManager;
         m_multiplayerManager = nullptr;
-        AchievementsManager::Destroy();
+        AchievementsManager::DestroyInstance();
         delete LocalStoreMP::s_instance;
         LocalStoreMP::s_instance = nullptr;
         savemanager::SaveGameManager::FreeInstance();

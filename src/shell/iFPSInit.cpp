@@ -17,7 +17,7 @@
 #include "resources/FileManager.h"
 #include "settings/GameSettings.h"
 #include "shell/GameState.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "progression/LocalStoreMP.h"
 #include "menus/MenuManager.h"
 #include "progression/MultiplayerManager.h"

@@ -16,7 +16,7 @@
 #include "records/AssignOwnedString.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "progression/MultiplayerManager.h"
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
@@ -690,7 +690,7 @@ void Weapon::OnShot()
     m_spread += static_cast<float>(m_descriptor.spreadPerShot);
     const float bound = SpreadBound();
     if (IsHolderLocalPlayer() && Application::s_instance && Application::s_instance->IsRankedOnlineMode())
-        AchievementsManager::GetInstance()->ClearShotCounter();
+        AchievementsManager::singleton()->SetMatchFlagH(true);
     m_spread = std::min(m_spread, bound);
     ShowMuzzleFlash();
     // A weapon without a model of its own is drawn in its holder's arms,

@@ -12,7 +12,7 @@
 #include "objects/GameObject.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "standin/MovieClipHandle.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
@@ -499,7 +499,7 @@ std::int32_t World::KillVIP(Character* character, GameObject* killer)
         if (MultiplayerStatsManager* stats = Stats(synchronizer))
             stats->IncKillVIP(killer);
         if (killer == m_mainCharacter)
-            AchievementsManager::singleton()->vipMark = 1;
+            AchievementsManager::singleton()->SetMatchFlagG(true);
     } else {
         synchronizer.AddTeamScore(1 - victimTeam, 5);
     }

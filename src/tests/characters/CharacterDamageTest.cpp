@@ -7,7 +7,7 @@
 
 #include "characters/Character.h"
 #include "settings/GameSettings.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"
 #include "standin/StandInProfileLocal.h"
@@ -44,9 +44,7 @@ protected:
     ~CharacterDamage() override
     {
         level.Offline();
-        AchievementsManager* achievements = AchievementsManager::GetInstance();
-        achievements->hurtMark = achievements->belowHalfMark = achievements->deathMark = 0;
-        achievements->stealthKills = 0;
+        AchievementsManager::DestroyInstance();
     }
 
     StandInProfileLocal* Profile() { return level.settings.GetLocalProfile(); }
@@ -184,9 +182,10 @@ TEST_F(CharacterDamage, BelowHalfIsNoticedWhenCrossed)
     Character* ally = level.AddCharacter("Ally", 1, {0, 0, 200});
     player->health = 60.0f;
     player->DamageHealth(enemy, 20.0f, 0, false);
-    AchievementsManager* achievements = AchievementsManager::GetInstance();
-    EXPECT_EQ(achievements->belowHalfMark, 1);
-    EXPECT_EQ(achievements->hurtMark, 1);
+    AchievementsManager* achievements = AchievementsManager::singleton();
+    // Hurt and below half health: both of the mission's unhurt flags are spoilt.
+    EXPECT_TRUE(achievements->GetMissionFlag(AchievementsManager::kFlagE));
+    EXPECT_TRUE(achievements->GetMissionFlag(AchievementsManager::kFlagF));
     ASSERT_EQ(Plays(7012), 1);
     for (const auto& play : gametest::RecordingSoundManager::Get().plays)
         if (play.soundId == 7012) {
@@ -195,10 +194,10 @@ TEST_F(CharacterDamage, BelowHalfIsNoticedWhenCrossed)
     EXPECT_EQ(Plays(6809), 1);
     EXPECT_EQ(Plays(8601), 1);
 
-    achievements->belowHalfMark = 0;
+    achievements->SetMissionFlagF(true);
     player->DamageHealth(enemy, 10.0f, 0, false);
     EXPECT_EQ(player->health, 30.0f);
-    EXPECT_EQ(achievements->belowHalfMark, 0);
+    EXPECT_FALSE(achievements->GetMissionFlag(AchievementsManager::kFlagF)) << "already below half";
     EXPECT_EQ(Plays(7012), 1);
 }
 
@@ -373,7 +372,7 @@ TEST_F(CharacterDamage, MeleeStrikesOnlyInFront)
     enemy->alertLevel = 0;
     player->ApplyMeleeHit();
     EXPECT_EQ(enemy->health, 0.0f);
-    EXPECT_EQ(AchievementsManager::GetInstance()->stealthKills, 1);
+    EXPECT_EQ(AchievementsManager::singleton()->GetTally(), 1);
 }
 
 // A client does not lower health for its own hits: it sends "kHit" to the

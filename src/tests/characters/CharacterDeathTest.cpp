@@ -8,7 +8,7 @@
 #include "characters/Character.h"
 #include "records/Weapon.h"
 #include "settings/GameSettings.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "standin/StandInProfileLocal.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
@@ -49,7 +49,7 @@ protected:
     ~CharacterDeath() override
     {
         level.Offline();
-        AchievementsManager::GetInstance()->deathMark = 0;
+        AchievementsManager::DestroyInstance();
     }
 
     static std::int32_t Plays(std::int32_t sound)
@@ -159,7 +159,7 @@ TEST_F(CharacterDeath, PlayerDeathSetsTheDeathCamera)
     EXPECT_EQ(Plays(6807), 1);
     EXPECT_EQ(level.world.m_missionStats.m_totalDeaths, 1);
     EXPECT_FALSE(level.settings.GetLocalProfile()->boostActive);
-    EXPECT_EQ(AchievementsManager::GetInstance()->deathMark, 1);
+    EXPECT_TRUE(AchievementsManager::singleton()->GetMissionFlag(AchievementsManager::kFlagD));
     EXPECT_EQ(player->flashTime, 0);
     EXPECT_EQ(player->killerKnown, 1);
     EXPECT_EQ(player->killer, enemy);

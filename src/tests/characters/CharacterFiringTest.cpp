@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "progression/AchievementsManager.h"
 #include "characters/CharacterManager.h"
 #include "characters/Character.h"
 #include "characters/FPArms.h"
@@ -151,14 +152,15 @@ TEST_F(CharacterFiring, HeadHitsCountAsHeadshotsOnlyWhereTheWeaponSaysSo)
     {
         std::int32_t headshotKills;
         const char* call;
-        std::vector<std::string> achievements;
+        // Single-player headshot kills the achievements count.
+        std::int32_t counted;
     } cases[] = {
-        {0, "Enemy 5 from Player", {"AchievementsManager::OnMultiHit 1"}},
-        {1, "Enemy 5 from Player",
-         {"AchievementsManager::OnMultiHit 1", "AchievementsManager::OnHeadshotKill false"}},
+        {0, "Enemy 5 from Player", 0},
+        {1, "Enemy 5 from Player", 1},
     };
     for (const auto& c : cases) {
         CallLog::Clear();
+        AchievementsManager::DestroyInstance();
         TargetDouble* enemy = AddEnemy("Enemy", 500);
         enemy->health = 5.0f;
         gun->GetWeaponDescriptor().headshotKills = c.headshotKills;
@@ -168,7 +170,7 @@ TEST_F(CharacterFiring, HeadHitsCountAsHeadshotsOnlyWhereTheWeaponSaysSo)
         Watch();
         player->FireWeapon(-1, false);
         EXPECT_EQ(Damage(), std::vector<std::string>{c.call});
-        EXPECT_EQ(gametest::LoggedCalls("AchievementsManager::"), c.achievements);
+        EXPECT_EQ(AchievementsManager::singleton()->GetSinglePlayerCount(), c.counted);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "progression/AchievementsManager.h"
 #include "automat/SA_State.h"
 #include "characters/Character.h"
 #include "characters/LocomotionBlendSet.h"
@@ -991,18 +992,13 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     EXPECT_NEAR(player->fpArms->m_position.X, eye.X, 1e-3f);
     EXPECT_NEAR(player->fpArms->m_position.Z, eye.Z, 1e-3f);
     EXPECT_FALSE(player->weapons[0]->m_flags & GameObject::kFlagEnabled) << "a match's weapons start put away";
-    const std::vector<std::string> expected = {"AchievementsManager::SetTimer 0"};
+    EXPECT_EQ(AchievementsManager::singleton()->GetTimer(), 0) << "the respawn stops the achievements' timer";
     EXPECT_EQ(nullptr, menus->GetTopState(level.combat.hud.menuIndex)) << "the respawn closes it";
     // The HUD shows the respawned player afresh: the weapon display redrawn,
     // no pause sound pending, the held perk's indicator.
     EXPECT_EQ(level.combat.hud.m_shownWeaponValues[2], -1);
     EXPECT_EQ(level.combat.hud.m_pauseSoundCountdown, -1);
     EXPECT_EQ(level.combat.hud.m_perkShown, 33);
-    std::vector<std::string> seen;
-    for (const std::string& call : CallLog::Calls())
-        if (std::find(expected.begin(), expected.end(), call) != expected.end())
-            seen.push_back(call);
-    EXPECT_EQ(seen, expected);
     level.combat.Offline();
 }
 

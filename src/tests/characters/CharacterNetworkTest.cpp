@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "progression/AchievementsManager.h"
 #include "characters/Character.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
@@ -529,6 +530,9 @@ protected:
 TEST_F(CharacterMatchEntryTest, DuringTheMatchTheArmouryAndTheMatchMusic)
 {
     player->SetVisible(true);
+    AchievementsManager* achievements = AchievementsManager::singleton();
+    achievements->SetMatchFlagG(true);
+    achievements->SetMatchFlagH(true);
     player->EnterMatch();
     EXPECT_EQ(player->respawned, 1);
     EXPECT_EQ(player->maxHealthBase, 100);
@@ -538,7 +542,9 @@ TEST_F(CharacterMatchEntryTest, DuringTheMatchTheArmouryAndTheMatchMusic)
     EXPECT_EQ(pushes.Shown(), std::vector<std::string>{"menu_armory"});
     EXPECT_EQ(PlayedSounds(), std::vector<std::int32_t>{8621});
     EXPECT_TRUE(Calls("WorldSynchronizer::").empty()) << "no respawn asked with the maximum put aside";
-    EXPECT_EQ(Calls("AchievementsManager::ClearLifeCounters").size(), 1u);
+    // A new life: the match flags start afresh.
+    EXPECT_FALSE(achievements->GetMatchFlagG());
+    EXPECT_FALSE(achievements->GetMatchFlagH());
 }
 
 TEST_F(CharacterMatchEntryTest, AfterTheMatchTheLobbyAndTheEndMusic)
@@ -560,13 +566,14 @@ TEST_F(CharacterMatchEntryTest, EndingTheGameShowsNoMenuAndOthersOnlyGetReady)
     level.gameplay.gameOver = false;
 
     CallLog::Clear();
+    AchievementsManager::singleton()->SetMatchFlagG(true);
     soldier->SetMaxHealthBase(80);
     soldier->EnterMatch();
     EXPECT_EQ(soldier->respawned, 1);
     EXPECT_EQ(soldier->maxHealthBase, 80);
     EXPECT_FALSE(soldier->m_flags & GameObject::kFlagVisible);
     EXPECT_TRUE(Calls("MenuManager::").empty());
-    EXPECT_TRUE(Calls("AchievementsManager::").empty());
+    EXPECT_TRUE(AchievementsManager::singleton()->GetMatchFlagG()) << "only the player's life counts";
 }
 
 TEST_F(CharacterMatchEntryTest, ThePlayersCurrentLifeStartsAfreshUnlessOnAnUnplacedHost)

@@ -14,7 +14,7 @@
 #include "records/Weapon.h"
 #include "ai/AIAwareness.h"
 #include "ai/AIManager.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "support/LevelKitAnimations.h"
 #include "support/RecordingSoundManager.h"
 #include "support/LevelKitCombat.h"
@@ -401,9 +401,7 @@ TEST_F(CharacterUpdate, LandingAndFallDamage)
     player->m_position = vector3df(200, GameObject::kEyeHeight + 1.5f, 200);
     player->fallStartHeight = GameObject::kEyeHeight + 500.0f;
     player->Update(100);
-    EXPECT_EQ(gametest::LoggedCalls("AchievementsManager::"),
-              (std::vector<std::string>{"AchievementsManager::AddLandingPoints 60", "AchievementsManager::SetTimer 800",
-                                        "AchievementsManager::CountDownTimer 100"}));
+    EXPECT_EQ(AchievementsManager::singleton()->GetTimer(), 700) << "800 started, 100 counted down";
 }
 
 // A dead body that has fallen more than 150 units off its node's floor, or

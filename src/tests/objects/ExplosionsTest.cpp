@@ -17,6 +17,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
+#include "support/TrophyTable.h"
 #include "zanith/scene/CEmptySceneNode.h"
 
 namespace {
@@ -206,22 +207,22 @@ TEST_F(Explosions, RocketMultiKill)
         const char* name;
         GameObject* shooter;
         float sentryHealth;
-        Calls award;
+        // Trophy 31, for two kills by one of the player's explosions.
+        bool award;
     };
     const Case cases[] = {
-        {"two kills", player, 50, {"AchievementsManager::singleton", "AchievementsManager::OnMultiKill 2",
-                                   "AchievementsManager::Award 31"}},
-        {"one dead already", player, 0, {}},
-        {"not the player's", gunman, 50, {}},
+        {"two kills", player, 50, true},
+        {"one dead already", player, 0, false},
+        {"not the player's", gunman, 50, false},
     };
     for (const Case& c : cases) {
         guard->health = 50;
         sentry->health = c.sentryHealth;
         ally->health = 50;
         Rocket* rocket = level.AddRocket({}, c.shooter);
-        CallLog::Clear();
+        ASSERT_TRUE(gametest::LoadTrophies());
         rocket->ApplyAreaDamage(100, 500, 0, true);
-        EXPECT_EQ(LoggedCalls("AchievementsManager::"), c.award) << c.name;
+        EXPECT_EQ(AchievementsManager::singleton()->IsTrophyUnlocked(31), c.award) << c.name;
     }
 }
 

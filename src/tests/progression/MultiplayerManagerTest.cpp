@@ -9,15 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "contentkit/ChallengeTableWriter.h"
 #include "contentkit/GameTableWriter.h"
 #include "contentkit/RankTableWriter.h"
 #include "profile/PerkMP.h"
 #include "profile/RanksMP.h"
+#include "profile/UnlockConditionsMP.h"
 #include "profile/WeaponMP.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/ArmoryPresetMP.h"
 #include "progression/AttachmentsMP.h"
 #include "progression/BoostSP.h"
+#include "progression/ChallengesMP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
 #include "progression/GrenadeMP.h"
@@ -85,6 +88,9 @@ TEST(MultiplayerManager, ConstructionReadsModesAndEventsAndInitMakesTheTablesInO
                   "ERROR: the perk table (resource 6347) could not be opened",
                   "ERROR: the perk category table (resource 6345) could not be opened",
                   "ERROR: the perk class table (resource 6346) could not be opened",
+                  "ERROR: the unlock condition table (resource 6349) could not be opened",
+                  "ERROR: the challenge category table (resource 6332) could not be opened",
+                  "ERROR: the challenge table (resource 6333) could not be opened",
                   "ERROR: the grenade table (resource 6337) could not be opened",
                   "ERROR: the weapon table (resource 6351) could not be opened",
                   "ERROR: the kill-signature text table (resource 6341) could not be opened",
@@ -155,6 +161,9 @@ TEST(MultiplayerManager, TablesReadTheirResourcesAndADamagedOneIsRefusedWhole)
     resources.Set(AttachmentsMP::kResource, contentkit::BuildAttachmentRecords({}));
     resources.Set(GrenadeMP::kResource, contentkit::BuildGrenadeRecords({}));
     resources.Set(WeaponMP::kResource, contentkit::BuildMPWeaponRecords({}));
+    resources.Set(UnlockConditionsMP::kResource, contentkit::BuildUnlockConditionRecords({}));
+    resources.Set(ChallengesMP::kCategoryResource, contentkit::BuildChallengeCategoryRecords({}));
+    resources.Set(ChallengesMP::kLevelResource, contentkit::BuildChallengeRecords({}));
     resources.Mount();
     gametest::LogFilterScope filters(true, 0);
     gametest::ConsoleCapture console;

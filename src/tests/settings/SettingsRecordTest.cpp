@@ -15,6 +15,8 @@
 #include "support/ConsoleCapture.h"
 #include "support/SaveFiles.h"
 #include "support/SettingsFixtures.h"
+#include "support/LevelKit.h"
+#include "support/TrophyTable.h"
 #include "webmoor/Codecs.h"
 
 namespace {
@@ -226,6 +228,9 @@ TEST(SettingsRecord, FirstRunStartsAFreshRecordAndSavesIt)
     SettingsScope scope;
     gametest::StandinScope standins;
     gametest::TestApplication app;
+    gametest::LevelResources resources;
+    resources.Set(AchievementsManager::kResource, contentkit::BuildTrophyRecords(gametest::Trophies()));
+    resources.Mount();
     brum::Fs::sFs->SetDataPath(scope.Home().c_str());
     std::ofstream(scope.Home() / "flex.data") << "x";
     // An empty save holds no record.
@@ -237,7 +242,8 @@ TEST(SettingsRecord, FirstRunStartsAFreshRecordAndSavesIt)
     EXPECT_EQ(0u, settings.language);
     EXPECT_NE(0u, settings.cipherSeedA);
     EXPECT_NE(0u, settings.cipherSeedB);
-    EXPECT_TRUE(gametest::Logged("AchievementsManager::Init"));
+    // The trophy table is loaded before the record is read.
+    EXPECT_EQ(AchievementsManager::kMinTrophies, AchievementsManager::singleton()->GetTrophyCount());
     // The loadouts were set to their defaults: the kill signature's text is
     // the (empty) table's default, no longer none.
     EXPECT_EQ(0, settings.GetLocalProfile()->GetMultiplayerGameSettings()->GetKillSignatureText());
@@ -253,25 +259,29 @@ TEST(SettingsRecord, FirstRunStartsAFreshRecordAndSavesIt)
 TEST(SettingsRecord, OlderAndUnknownVersions)
 {
     SettingsScope scope;
-    AchievementsManager* achievements = AchievementsManager::GetInstance();
-    achievements->achievementCount = 6;
-    achievements->Init();
+    AchievementsManager* achievements = AchievementsManager::singleton();
+    ASSERT_TRUE(gametest::LoadTrophies());
+    const std::int32_t n = achievements->GetTrophyCount();
     std::vector<std::uint8_t> record;
     {
         GameSettings writer;
         Fill(writer);
         writer.ratePrompt = false;
-        achievements->progress = {1, 2, 3, 4, 5, 6};
+        for (const std::int32_t trophy : {0, 1, 2, n - 3, n - 2, n - 1})
+            achievements->UnlockTrophy(trophy);
         record = gametest::WriteSettingsRecord(writer);
     }
+    ASSERT_TRUE(gametest::LoadTrophies());
     // Version 100: no tail, the last three achievements absent, the rate
     // prompt offered again; the next save is version 102.
     GameSettings settings;
     settings.gyroSensitivity = 0;
-    ASSERT_TRUE(gametest::ReadSettingsRecord(settings, gametest::ToVersion100(record, 6)));
+    ASSERT_TRUE(gametest::ReadSettingsRecord(settings, gametest::ToVersion100(record, n)));
     EXPECT_TRUE(settings.ratePrompt);
     EXPECT_EQ(70u, settings.gyroSensitivity);
-    EXPECT_EQ((std::vector<std::int32_t>{1, 2, 3, 0, 0, 0}), achievements->progress);
+    EXPECT_EQ(achievements->GetUnlockedCount(), 3);
+    EXPECT_TRUE(achievements->IsTrophyUnlocked(2));
+    EXPECT_FALSE(achievements->IsTrophyUnlocked(n - 3));
     EXPECT_STREQ("mail:ada@example.invalid", settings.GetCredential());
     EXPECT_EQ(102, WordAt(gametest::WriteSettingsRecord(settings), 0));
 

@@ -133,7 +133,6 @@ TEST(ApplicationFrame, AFullFrameReachesEverySubsystemInOrder)
 
     s.FrameAt(1020);
     const std::vector<std::string> expected = {
-        "AchievementsManager::Update",
         "CWlanIPhone::update",
         "OnlineServicesManager::Update 20",
         "state Update 20",

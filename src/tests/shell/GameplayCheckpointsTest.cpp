@@ -20,6 +20,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjectives.h"
 #include "support/LevelKitSound.h"
+#include "support/TrophyTable.h"
 #include "records/RecordReader.h"
 #include "weapons/ObjectiveEngine.h"
 #include "objects/GameObjectManager.h"
@@ -121,6 +122,7 @@ struct Completing
     explicit Completing(std::int32_t world, bool noReward)
     {
         settings = GameSettings::GetInstance();
+        gametest::LoadTrophies();
         settings->currentDifficulty = 2;
         settings->continueChapter = 7;
         settings->continueMap = 7;
@@ -141,7 +143,7 @@ struct Completing
     }
     static Calls Steps()
     {
-        return GameplayKit::Calls({"AchievementsManager::Report", "StandInProfileBase::AddCredits", "Hud::Pause",
+        return GameplayKit::Calls({"StandInProfileBase::AddCredits", "Hud::Pause",
                                    "World::", "SoundManager::Stop", "SoundManager::RemoveAll",
                                    "SoundManager::PlayEvent"});
     }
@@ -161,11 +163,17 @@ TEST(GameplayCheckpoints, ACompletedMissionRewardsDebriefsAndStartsTheNextChapte
     // The second world of chapter 0: the next chapter starts at its first
     // section, not at the index after this one.
     Completing c(101, false);
-    Calls expected = {"AchievementsManager::ReportMissionComplete 0 37.500000 2",
-                      "AchievementsManager::ReportDifficulty 2", "StandInProfileBase::AddCredits 2000"};
+    Calls expected = {"StandInProfileBase::AddCredits 2000"};
     expected.insert(expected.end(), Completing::kDebrief.begin(), Completing::kDebrief.end());
-    expected.insert(expected.end(), {"AchievementsManager::ReportMissionStats 6 9", "World::SaveCheckPointFile 1 0 0"});
+    expected.insert(expected.end(), {"World::SaveCheckPointFile 1 0 0"});
     EXPECT_EQ(expected, Completing::Steps());
+    // Mission 0 in 37.5 seconds, unhurt, with statistics 6 and 9: its time
+    // trophy, the two unhurt ones and the ratio's; not the hardest level's.
+    const AchievementsManager& achievements = *AchievementsManager::singleton();
+    for (const std::int32_t trophy : {33, 29, 30, 28})
+        EXPECT_TRUE(achievements.IsTrophyUnlocked(trophy)) << trophy;
+    EXPECT_FALSE(achievements.IsTrophyUnlocked(45));
+    EXPECT_FALSE(achievements.IsTrophyUnlocked(48));
     EXPECT_TRUE(c.pushes->Shown("menu_debrief"));
     EXPECT_EQ(3, c.p.game().m_debriefingId);
     EXPECT_EQ(-1, c.p.game().m_debriefIndex);
@@ -185,6 +193,7 @@ TEST(GameplayCheckpoints, WithoutRewardOnlyTheDifficultyAndThePositionAreRecorde
     Calls expected = Completing::kDebrief;
     expected.push_back("World::SaveCheckPointFile 1 0 0");
     EXPECT_EQ(expected, Completing::Steps());
+    EXPECT_EQ(AchievementsManager::singleton()->GetUnlockedCount(), 0);
     EXPECT_TRUE(c.pushes->Shown("menu_debrief"));
     EXPECT_EQ(100, c.profile->credits);
     EXPECT_EQ(2, c.settings->highestDifficulty[0]);

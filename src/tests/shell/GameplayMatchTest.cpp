@@ -332,10 +332,8 @@ TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
         return console.Take().find("message: kSyncMatchState") != std::string::npos;
     };
     EXPECT_FALSE(sendsMatchState(m)) << "a client";
-    const Calls expected = {"AchievementsManager::ReportModeZeroWin", "AchievementsManager::ReportMatchTime 5 120000",
-                            "AchievementsManager::ReportMatchResult true", "StandInProfileBase::AddModeWin 0",
-                            "StandInProfileBase::AddMapWin 1"};
-    EXPECT_EQ(expected, GameplayKit::Calls({"AchievementsManager::Report", "StandInProfileBase::"}));
+    const Calls expected = {"StandInProfileBase::AddModeWin 0", "StandInProfileBase::AddMapWin 1"};
+    EXPECT_EQ(expected, GameplayKit::Calls({"StandInProfileBase::"}));
 
     Match lost;
     WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
@@ -344,9 +342,8 @@ TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
     gametest::SetSyncRole(true);
     lost.match->gameMode = 7;
     EXPECT_TRUE(sendsMatchState(lost));
-    const Calls lostCalls = {"AchievementsManager::ReportMatchResult false", "StandInProfileBase::AddModeLoss 7",
-                             "StandInProfileBase::AddMapLoss 1"};
-    EXPECT_EQ(lostCalls, GameplayKit::Calls({"AchievementsManager::Report", "StandInProfileBase::"}));
+    const Calls lostCalls = {"StandInProfileBase::AddModeLoss 7", "StandInProfileBase::AddMapLoss 1"};
+    EXPECT_EQ(lostCalls, GameplayKit::Calls({"StandInProfileBase::"}));
 }
 
 TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreLogged)

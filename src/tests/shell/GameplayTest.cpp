@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "progression/AchievementsManager.h"
 #include "objects/GameObjectManager.h"
 #include "shell/LoadingState.h"
 #include "random/GameRandom.h"
@@ -239,12 +240,13 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
     display->fx.setViewport(0, 0, 10, 10, 0);
     display->HandTo(menus, 1);
     menus.ClearRedrawFlag();
+    // The mission's unhurt flags, spoilt before, are cleared by its first map.
+    AchievementsManager* achievements = AchievementsManager::singleton();
+    achievements->SetMissionFlagE(false);
+    achievements->SetMissionFlagF(false);
     EXPECT_TRUE(gameplay.LoadLevel());
-    const std::vector<std::string> expected = {
-        "AchievementsManager::ResetFirstMissionFlag true",
-        "AchievementsManager::ResetSecondMissionFlag true",
-    };
-    EXPECT_EQ(expected, GameplayKit::Calls({"AchievementsManager::"}));
+    EXPECT_FALSE(achievements->GetMissionFlag(AchievementsManager::kFlagE));
+    EXPECT_FALSE(achievements->GetMissionFlag(AchievementsManager::kFlagF));
     EXPECT_TRUE(menus.NeedsRedraw()) << "the display movie stepped while the level loaded";
     // The card took the level's title (none in the kit), and the movies were
     // laid out for the design size at the end.
@@ -292,8 +294,9 @@ TEST(Gameplay, LoadingASinglePlayerMissionRunsItsStepsInOrder)
         gameplay.UnloadLevel();
         gameplay.StartMission(0, map, resume);
         CallLog::Clear();
+        AchievementsManager::singleton()->SetMissionFlagF(false);
         gameplay.LoadLevel();
-        EXPECT_FALSE(Logged("AchievementsManager::ResetFirstMissionFlag true")) << map;
+        EXPECT_TRUE(AchievementsManager::singleton()->GetMissionFlag(AchievementsManager::kFlagF)) << map;
         EXPECT_EQ(kept, gameplay.m_hud) << "the HUD is kept for a restart";
         EXPECT_EQ(map, kit.app->m_gameSettings->continueMap);
         EXPECT_FALSE(gameplay.m_resumeAtCheckpoint) << "handed to the world and cleared";
@@ -372,7 +375,7 @@ TEST(Gameplay, LoadingAMultiplayerLevel)
         EXPECT_TRUE(gameplay.IsMultiplayer()) << what;
         EXPECT_EQ((std::vector<std::string>{"SoundManager::LoadSound 59 0", "SoundManager::LoadSound 6805 0",
                                             "SoundManager::LoadSound 6804 0"}),
-                  GameplayKit::Calls({"SoundManager::LoadSound", "AchievementsManager::"}))
+                  GameplayKit::Calls({"SoundManager::LoadSound"}))
             << what;
         // The display movie shows the loading clip alone.
         EXPECT_TRUE(display->fx.find("menu_LOADING").isVisible()) << what;

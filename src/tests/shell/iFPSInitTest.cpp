@@ -129,12 +129,9 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
         // Application::Init's.
         "AvatarsManager::AvatarsManager",
         "OnlineServicesManager::Init",
-        // The settings created and loaded: no record yet, so a first run's
-        // settings are checked and saved at once.
-        "AchievementsManager::Init",
-        "AchievementsManager::singleton",
-        "AchievementsManager::singleton",
     };
+    // The settings created and loaded: no record yet, so a first run's
+    // settings are checked and saved at once.
     EXPECT_EQ(expected, Services());
     EXPECT_TRUE(gametest::TakeSettingsSave()) << "the first run's settings are in the save folder";
 
@@ -171,8 +168,7 @@ TEST(iFPSInit, StepsRunInTheirOrderAndTheApplicationGoesInItsOwn)
     kit.app = nullptr;
     EXPECT_EQ(nullptr, PostEffects::s_instance) << "the post effects go with the application";
     EXPECT_EQ(nullptr, MenuManager::s_instance) << "the menus and their movies go with it";
-    EXPECT_EQ((std::vector<std::string>{"AchievementsManager::Destroy",
-                                        "FrameDevice::~FrameDevice"}),
+    EXPECT_EQ((std::vector<std::string>{"FrameDevice::~FrameDevice"}),
               Services());
     EXPECT_EQ(nullptr, MultiplayerManager::s_instance);
     EXPECT_EQ(nullptr, SoundManager::s_instance);

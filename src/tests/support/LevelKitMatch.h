@@ -22,7 +22,7 @@
 #include "objects/GameObjectManager.h"
 #include "resources/AKLogger.h"
 #include "settings/GameSettings.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "standin/CallLog.h"
 #include "standin/MovieClipHandle.h"
 #include "shell/Gameplay.h"
@@ -166,7 +166,7 @@ public:
         gametest::ClearStore();
         OnlineProfileHolder::s_profile = nullptr;
         gametest::RecordingSoundManager::Get().plays.clear();
-        *AchievementsManager::GetInstance() = AchievementsManager();
+        AchievementsManager::DestroyInstance();
         Gameplay::s_instance = nullptr;
         CallLog::Clear();
     }

@@ -18,12 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "contentkit/ChallengeTableWriter.h"
 #include "contentkit/GameTableWriter.h"
 #include "profile/WeaponMP.h"
 #include "progression/ArmorUpgradeSP.h"
 #include "progression/ArmoryPresetMP.h"
 #include "progression/AttachmentsMP.h"
 #include "progression/BoostSP.h"
+#include "progression/ChallengesMP.h"
+#include "profile/UnlockConditionsMP.h"
 #include "profile/PerkMP.h"
 #include "progression/ErrorkMP.h"
 #include "progression/Experience.h"
@@ -208,6 +211,27 @@ public:
         for (const contentkit::Bytes& part : parts)
             bytes.insert(bytes.end(), part.begin(), part.end());
         Replace(m_manager->m_killSignatures, bytes);
+    }
+
+    // The unlock conditions' texts (record i for condition i).
+    void SetUnlockConditions(const std::vector<std::int32_t>& texts)
+    {
+        Replace(m_manager->m_unlockConditions, contentkit::BuildUnlockConditionRecords(texts));
+    }
+    // count unlock conditions (texts 5000 + i) and the challenges: the
+    // categories' resource, then the levels', completed over them.
+    void SetChallenges(std::int32_t conditions, const std::vector<std::int32_t>& categories,
+                       const std::vector<contentkit::ChallengeSource>& levels)
+    {
+        std::vector<std::int32_t> texts(static_cast<std::size_t>(conditions > 0 ? conditions : 0));
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = 5000 + static_cast<std::int32_t>(i);
+        SetUnlockConditions(texts);
+        contentkit::Bytes bytes = contentkit::BuildChallengeCategoryRecords(categories);
+        const contentkit::Bytes more = contentkit::BuildChallengeRecords(levels);
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        Replace(m_manager->m_challenges, bytes);
+        m_manager->m_challenges->Init();
     }
 
 private:

@@ -9,7 +9,7 @@
 #include "resources/DataStream.h"
 #include "settings/GameSettings.h"
 #include "settings/NextMapVote.h"
-#include "standin/AchievementsManager.h"
+#include "progression/AchievementsManager.h"
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
 #include "progression/MultiplayerManager.h"
@@ -101,7 +101,7 @@ private:
         GameSettings::m_mainCharacterGrenadeId = -1;
         NextMapVote::Clear();
         WorldSynchronizer::s_mapWorldIds.clear();
-        *AchievementsManager::GetInstance() = AchievementsManager();
+        AchievementsManager::DestroyInstance();
         Gameplay::s_instance = nullptr;
     }
 

@@ -598,7 +598,7 @@ TEST(WorldModeEvents, VIPKillsScoreForTheKillersTeamOrTheOtherOne)
     EXPECT_EQ(level.sync.GetTeamScore(0), 5);
     EXPECT_EQ(level.sync.GetVIP(1), nullptr);
     EXPECT_EQ(level.sync.m_vipTimers[1], 0);
-    EXPECT_EQ(AchievementsManager::GetInstance()->vipMark, 1);
+    EXPECT_TRUE(AchievementsManager::singleton()->GetMatchFlagG());
     EXPECT_EQ(level.stats.GetCount("IncKillVIP", level.main), 1);
 
     // Killed by its own team: the other team scores, nobody's statistic.
