@@ -405,8 +405,9 @@ TEST_F(WeaponStateAnimation, LocalPlayersWeaponSpeed)
         PlayerProfileLocal* profile = &gametest::FreshLocalProfile(*settings.GetLocalProfile());
         if (c.upgrade)
             profile->SetItemBought(gametest::ArmorUpgradeItem(6));
-        if (c.boost)
+        if (c.boost) {
             ASSERT_TRUE(gametest::StartTimedBoost(*profile));
+        }
         model.m_currentAnimation = -1;
         weaponModel.m_currentAnimation = -1;
         CallLog::Clear();

@@ -222,6 +222,43 @@ TEST(SettingsRecord, SaveAndLoadKeepEverythingButThePassword)
     EXPECT_EQ(1, loaded.GetLocalProfile()->GetCredits());
 }
 
+// The local profile lives in the settings file: what a save writes, the
+// next start reads back. A save damaged on disk is refused whole and the
+// backup (the save before it) is read instead.
+TEST(SettingsRecord, TheLocalProfileRoundTripsThroughTheFileAndFallsBackToTheBackup)
+{
+    SettingsScope scope;
+    {
+        GameSettings settings;
+        settings.Load();
+        PlayerProfileLocal& profile = *settings.GetLocalProfile();
+        gametest::SetCredits(profile, 300);
+        gametest::SetExtraArmor(profile, 25);
+        ASSERT_TRUE(settings.Save());
+        gametest::SetCredits(profile, 400);
+        gametest::SetExtraArmor(profile, 60);
+        ASSERT_TRUE(settings.Save());
+    }
+    {
+        GameSettings settings;
+        settings.Load();
+        const PlayerProfileLocal& profile = *settings.GetLocalProfile();
+        EXPECT_TRUE(profile.IsValid());
+        EXPECT_EQ(400, profile.GetCredits());
+        EXPECT_EQ(60, profile.GetExtraArmorHP());
+    }
+    std::vector<std::uint8_t> file = scope.SavedFile();
+    ASSERT_GT(file.size(), 64u);
+    file[file.size() / 2] ^= 0x5A;
+    std::ofstream(scope.SavePath(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    GameSettings settings;
+    settings.Load();
+    const PlayerProfileLocal& profile = *settings.GetLocalProfile();
+    EXPECT_EQ(300, profile.GetCredits());
+    EXPECT_EQ(25, profile.GetExtraArmorHP());
+}
+
 TEST(SettingsRecord, FirstRunStartsAFreshRecordAndSavesIt)
 {
     SettingsScope scope;
