@@ -19,7 +19,7 @@ class CoverZone;
 class CustomSceneManager;
 class FPArms;
 class LocomotionBlendSet;
-class StandInProfileBase;
+class PlayerProfileBase;
 class SceneObject;
 class SpawnPoint;
 class Weapon;
@@ -1239,7 +1239,7 @@ public:
     void StartAirborne(const vector3df& velocity);
     // The whole health dealt as type 0 (ordinary) or 2 (scripted death).
     void Kill(GameObject* killer, bool ordinary);
-    StandInProfileBase* GetProfile();
+    PlayerProfileBase* GetProfile();
     // ---- Death.
     // Runs once, when the health runs out (or a script kills): the death's
     // bookkeeping, credits, death kind and what the body lets go of.

@@ -12,7 +12,7 @@
 #include "level/SceneObject.h"
 #include "random/GameRandom.h"
 #include "settings/GameSettings.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -76,8 +76,8 @@ float Character::GetHitChance()
     if (pendingReaction == kReactionLastStand && !IsPlayer())
         chance *= static_cast<float>(Field(CharacterRecord::kLyingAccuracy)) * kPercent;
     const GameSettings* settings = GameSettings::GetInstance();
-    const StandInProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr;
-    if (profile && profile->IsBoostActive())
+    const PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr;
+    if (profile && profile->IsTimedBoostActive())
         chance *= kBoostFactor;
     return chance;
 }

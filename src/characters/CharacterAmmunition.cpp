@@ -13,8 +13,8 @@
 #include "progression/MultiplayerManager.h"
 #include "weapons/Grenade.h"
 #include "weapons/GrenadeRack.h"
-#include "standin/StandInProfileBase.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileBase.h"
+#include "profile/PlayerProfileLocal.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -27,7 +27,7 @@ constexpr float kUpgradeFactor = 1.5f;
 std::int32_t ShopGrenades(std::int32_t type)
 {
     const GameSettings* settings = GameSettings::GetInstance();
-    const StandInProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr;
+    const PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr;
     return profile ? profile->GetShopItemCount(type) : 0;
 }
 
@@ -50,7 +50,7 @@ bool Character::HasAmmoUpgrade() const
         return false;
     const std::int32_t item = MultiplayerManager::GetArmorUpgradeItem(kAmmoUpgrade);
     const GameSettings* settings = GameSettings::GetInstance();
-    const StandInProfileBase* profile = settings ? settings->GetProfile() : nullptr;
+    const PlayerProfileBase* profile = settings ? settings->GetProfile() : nullptr;
     return profile && profile->HasItem(item);
 }
 
@@ -233,9 +233,9 @@ void Character::ConsumeHeldGrenade()
     if (IsInMultiplayerGame())
         return;
     const GameSettings* settings = GameSettings::GetInstance();
-    if (StandInProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr)
+    if (PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr)
         if (profile->GetShopItemCount(type) >= 1) {
-            profile->ConsumeShopItem(type);
+            profile->UseExtraGrenade(type);
             heldGrenadeTaken = heldObject;
         }
 }

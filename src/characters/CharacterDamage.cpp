@@ -23,7 +23,7 @@
 #include "progression/KillStreakMP.h"
 #include "profile/PerkMP.h"
 #include "records/Grenade.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileLocal.h"
 #include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -95,10 +95,18 @@ constexpr std::int32_t kReactionMeleeAttacker = 4;
 constexpr float kHalfPi = 1.5707963f;
 constexpr float kSideReach = 0.5235988f;
 
-StandInProfileBase* SettingsProfile()
+PlayerProfileBase* SettingsProfile()
 {
     GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetProfile() : nullptr;
+}
+
+// The single-player shop's items (the timed boost, the extra armour) live
+// in the local profile.
+PlayerProfileLocal* SettingsLocalProfile()
+{
+    GameSettings* settings = GameSettings::GetInstance();
+    return settings ? settings->GetLocalProfile() : nullptr;
 }
 
 std::int32_t Difficulty()
@@ -109,7 +117,7 @@ std::int32_t Difficulty()
 
 bool ProfileOwnsUpgrade(std::int32_t upgrade)
 {
-    const StandInProfileBase* profile = SettingsProfile();
+    const PlayerProfileBase* profile = SettingsProfile();
     return profile && profile->HasItem(MultiplayerManager::GetArmorUpgradeItem(upgrade));
 }
 
@@ -195,7 +203,7 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
         if (type == kDamageSplash && !match)
             type = kDamageOrdinary;
         if (attacker && attacker->IsPlayer())
-            if (const StandInProfileBase* profile = SettingsProfile(); profile && profile->IsBoostActive())
+            if (const PlayerProfileLocal* profile = SettingsLocalProfile(); profile && profile->IsTimedBoostActive())
                 damage *= kDamageBoostFactor;
     } else if (damage > 0.0f) {
         // 3. A match: who really dealt the hit.
@@ -370,15 +378,15 @@ bool Character::DamageHealth(GameObject* attacker, float damage, std::int32_t ty
 
     // 11. The player's armour points take what they can.
     if (!match && player)
-        if (StandInProfileBase* profile = SettingsProfile()) {
-            const std::int32_t points = profile->GetArmorPoints();
+        if (PlayerProfileLocal* profile = SettingsLocalProfile()) {
+            const std::int32_t points = profile->GetExtraArmorHP();
             if (points > 0) {
                 if (damage <= static_cast<float>(points)) {
-                    profile->UseArmorPoints(static_cast<std::int32_t>(damage));
+                    profile->DamageExtraArmor(static_cast<std::int32_t>(damage));
                     damage = 0.0f;
                 } else {
                     damage -= static_cast<float>(points);
-                    profile->UseArmorPoints(points);
+                    profile->DamageExtraArmor(points);
                 }
             }
         }

@@ -19,7 +19,7 @@
 #include "shell/Gameplay.h"
 #include "progression/AchievementsManager.h"
 #include "weapons/Grenade.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileLocal.h"
 #include "weapons/Rocket.h"
 #include "weapons/Weapon.h"
 #include "world/GameModes.h"
@@ -99,7 +99,7 @@ void Character::OnDeath(GameObject* killer, float damage, std::int32_t type, boo
     const bool server = synchronizer && WorldSynchronizer::IsServer();
     const std::int32_t mode = World::GetGameMode();
     GameSettings* settings = GameSettings::GetInstance();
-    StandInProfileBase* profile = settings ? settings->GetProfile() : nullptr;
+    PlayerProfileBase* profile = settings ? settings->GetProfile() : nullptr;
     Hud* hud = Gameplay::CurrentHud();
     Character* killerCharacter = killer && killer->IsCharacterOrVehicle() ? killer->AsCharacter() : nullptr;
 
@@ -110,8 +110,8 @@ void Character::OnDeath(GameObject* killer, float damage, std::int32_t type, boo
             hud->HideControl(kHudControlDeath);
         if (m_world)
             ++m_world->m_missionStats.m_totalDeaths;
-        if (profile)
-            profile->ClearDamageBoost();
+        if (PlayerProfileLocal* local = settings ? settings->GetLocalProfile() : nullptr)
+            local->ShortenTimedBoost();
         if (IsAimingDownSights()) {
             const Weapon* weapon = GetCurrentWeapon();
             const Structs::Weapon* record = weapon ? weapon->GetBaseDescriptor() : nullptr;

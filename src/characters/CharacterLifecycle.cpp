@@ -27,7 +27,8 @@
 #include "shell/StringTable.h"
 #include "shell/TouchScreenAndroid.h"
 #include "progression/AchievementsManager.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
+#include "progression/MultiplayerGameSettings.h"
 #include "characters/FPArms.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
@@ -64,7 +65,7 @@ std::int32_t CurrentDifficulty()
 }
 
 // The player's profile: the settings' current one.
-StandInProfileBase* PlayerProfile()
+PlayerProfileBase* PlayerProfile()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetProfile() : nullptr;
@@ -547,7 +548,7 @@ void Character::Reset()
             return;
         if (player) {
             // The player's perks are its current loadout's.
-            StandInProfileBase* profile = PlayerProfile();
+            PlayerProfileBase* profile = PlayerProfile();
             if (const ArmoryPreset* preset =
                     profile ? profile->GetMultiplayerGameSettings()->GetPreset(-1) : nullptr)
                 perks = preset->GetPerks();
@@ -572,11 +573,10 @@ void Character::Reset()
                         hud->CloseInGameMenus();
                     hud->CloseRespawnMenu();
                 }
-                if (respawned) {
+                // The profile record keeps no last-death marker: the end of
+                // the presentation is all a respawn changes here.
+                if (respawned)
                     hud->EndRespawnPresentation();
-                    if (StandInProfileBase* profile = PlayerProfile())
-                        profile->ClearLastDeath();
-                }
             }
             respawned = 0;
         }
@@ -768,7 +768,7 @@ void Character::Reset()
     }
 }
 
-StandInProfileBase* Character::GetProfile()
+PlayerProfileBase* Character::GetProfile()
 {
     if (IsPlayer())
         return PlayerProfile();

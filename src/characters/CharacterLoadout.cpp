@@ -18,7 +18,7 @@
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerGameSettings.h"
 #include "profile/PerkMP.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponAttachment.h"
 #include "world/World.h"
@@ -111,7 +111,7 @@ void Character::SetMultiPlayerWeaponsAvailable(std::int32_t refresh, std::int32_
     availableWeaponCount = 0;
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "num unlock weapon for player : %s is %d", printed, 0);
 
-    StandInProfileBase* profile = GetProfile();
+    PlayerProfileBase* profile = GetProfile();
     if (!profile) {
         AKLogger::Log(AKLP_MULTIPLAYER, 3, "PlayerProfile invalid for player ");
         return;

@@ -24,7 +24,7 @@
 #include "hud/Hud.h"
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "weapons/Weapon.h"
@@ -77,7 +77,7 @@ float Percent(std::int32_t value)
     return static_cast<float>(value) * 0.01f;
 }
 
-const StandInProfileLocal* LocalProfile()
+const PlayerProfileLocal* LocalProfile()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetLocalProfile() : nullptr;
@@ -146,8 +146,8 @@ float Character::GetMoveDistance(std::int32_t dt)
                 f += Percent(GetPerkValue(kPerkFlagSpeed, 1));
         }
     }
-    const StandInProfileLocal* profile = LocalProfile();
-    if (profile && profile->IsBoostActive())
+    const PlayerProfileLocal* profile = LocalProfile();
+    if (profile && profile->IsTimedBoostActive())
         f += 0.5f;
     if (IsAimingDownSights()) {
         float b = 0.75f;

@@ -9,7 +9,7 @@
 #include "Memory/CustomAlloc.h"
 #include "ai/NavMeshPathFinding.h"
 #include "characters/Character.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 #include "shell/Application.h"
 #include "progression/AchievementsManager.h"
 #include "characters/FPArms.h"
@@ -347,6 +347,6 @@ void Character::EnterMatch()
     const bool unplacedHost = synchronizer && synchronizer->IsServer() && synchronizer->m_localSlot == -1;
     if (player == unplacedHost)
         return;
-    if (StandInProfileBase* profile = GetProfile())
-        profile->ResetCurrentLife();
+    if (PlayerProfileBase* profile = GetProfile())
+        profile->ResetMatchState();
 }

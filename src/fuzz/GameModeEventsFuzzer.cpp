@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "standin/StandInProfileBase.h"
+#include "standin/PlayerProfileOnline.h"
 #include "support/LevelKitMatch.h"
 #include "support/SyncRole.h"
 
@@ -64,8 +64,8 @@ struct Level : gametest::MatchLevel
         prizes[1].message = 78;
         SetLottery(std::vector<contentkit::LotterySource>(4), prizes);
         tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(9));
-        profile.valid = true;
-        profile.credits = kStartCredits;
+        profile.ValidateProfile();
+        profile.AddCredits(kStartCredits);
         profile.lotteryEntry = header & 1;
         profile.boughtKillStreaks = {3};
         OnlineProfileHolder::s_profile = &profile;
@@ -106,12 +106,12 @@ struct Level : gametest::MatchLevel
                 for (std::int32_t count : stats.GetPlayerStats(person)->won)
                     if (count < 0 || count > kWonPerKillStreak)
                         return false;
-        return profile.credits >= kStartCredits - kCratePrice;
+        return profile.GetCredits() >= kStartCredits - kCratePrice;
     }
 
     std::vector<Character*> people;
     std::vector<GameObject*> others;
-    StandInProfileBase profile;
+    PlayerProfileOnline profile;
 };
 
 } // namespace

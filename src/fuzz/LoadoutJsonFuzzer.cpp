@@ -12,7 +12,7 @@
 #include "progression/ArmoryPreset.h"
 #include "progression/MatchHistory.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileLocal.h"
 #include "support/ProgressionTables.h"
 #include "webmoor/Json.h"
 
@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.Serialize(written);
     Check(written["Presets"]["Presets"].size() >= 3u);
 
-    StandInProfileBase profile;
-    profile.rank = 3;
-    profile.items = {0};
+    // The local profile has reached every rank.
+    PlayerProfileLocal profile;
+    profile.SetItemBought(0);
     ArmoryPreset preset;
     preset.Deserialize(value);
     preset.Validate(&profile);

@@ -18,7 +18,7 @@
 #include "orrel/Orrel.h"
 #include "orrel/Vardis.h"
 #include "support/FakeOrrelBackend.h"
-#include "standin/StandInProfileBase.h"
+#include "standin/PlayerProfileOnline.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void StripAlert(const std::uint8_t* data, std::size_t size)
 
 void CountLottery(const std::uint8_t* data, std::size_t size)
 {
-    StandInProfileBase profile;
+    PlayerProfileOnline profile;
     profile.lotteryRunning = true;
     profile.lotterySecondsLeft = Word(data, size, 0);
     OnlineProfileHolder::s_profile = &profile;

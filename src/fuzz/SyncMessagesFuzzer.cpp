@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(9));
     if (sync.m_stats != nullptr)
         sync.m_stats->AddPlayerStats(peer.main);
-    tables.SetLoadouts(peer.profile.multiplayerGameSettings, 1, 0xF);
+    tables.SetLoadouts(*peer.profile.GetMultiplayerGameSettings(), 1, 0xF);
 
     std::vector<std::vector<std::uint8_t>> messages;
     std::vector<std::uint8_t> devices;

@@ -20,7 +20,7 @@
 #include "standin/MultiplayerPlayerStats.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "profile/PerkMP.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 #include "vantle/script/ASValue.h"
 #include "world/World.h"
 
@@ -59,6 +59,7 @@ constexpr std::int32_t kLotteryUnavailableAlpha = 63;
 bool IsEntry(std::int32_t entry) { return entry >= 0 && entry < Hud::kHideableCount; }
 
 using hudinput::CurrentProfile;
+using hudinput::CurrentOnlineProfile;
 using hudinput::MatchGameMode;
 
 } // namespace
@@ -286,7 +287,7 @@ void Hud::ShowPerkButton(std::int32_t perkId)
 void Hud::RefreshKillchainButtons()
 {
     // The armoury's current preset is only fetched (which settles its index).
-    if (StandInProfileBase* profile = CurrentProfile())
+    if (PlayerProfileBase* profile = CurrentProfile())
         profile->GetMultiplayerGameSettings()->GetPreset(-1);
 
     std::int32_t frames[3] = {-1, -1, -1};
@@ -336,7 +337,7 @@ void Hud::RefreshLotteryButton()
     HUDControl* button = m_ctlLottery;
     if (!button)
         return;
-    StandInProfileBase* profile = CurrentProfile();
+    PlayerProfileOnline* profile = CurrentOnlineProfile();
     const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
     if (!profile || !profile->IsOnline() || MatchGameMode() == kNoMilitarySupportMode || (match && match->customGame)) {
         button->Release();

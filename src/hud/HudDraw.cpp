@@ -24,7 +24,7 @@
 #include "menus/MenuManager.h"
 #include "profile/PerkMP.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/script/ASValue.h"
 #include "weapons/Turret.h"
@@ -453,7 +453,7 @@ void Hud::DrawAmmunition()
     const std::int32_t grenades = player->GetGrenadeCount(type);
     std::int32_t shop = 0;
     if (!IsMultiplayerMatch())
-        if (const auto* local = dynamic_cast<const StandInProfileLocal*>(hudinput::CurrentProfile()))
+        if (const auto* local = dynamic_cast<const PlayerProfileLocal*>(hudinput::CurrentProfile()))
             shop = local->GetShopItemCount(type);
     if (grenades != m_shownGrenadeValues[1] || shop != m_shownGrenadeValues[2]) {
         m_shownGrenadeValues[1] = grenades;
@@ -468,10 +468,10 @@ void Hud::DrawAmmunition()
 
 void Hud::DrawArmour()
 {
-    const StandInProfileBase* profile = hudinput::CurrentProfile();
+    const auto* profile = dynamic_cast<const PlayerProfileLocal*>(hudinput::CurrentProfile());
     if (!m_ctlArmor || !profile)
         return;
-    const std::int32_t value = profile->GetArmorPoints();
+    const std::int32_t value = profile->GetExtraArmorHP();
     if (value == m_shownArmour)
         return;
     if (value < 1) {

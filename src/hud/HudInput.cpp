@@ -28,7 +28,7 @@
 #include "standin/MultiplayerPlayerStats.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "profile/PerkMP.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -39,6 +39,7 @@
 namespace {
 
 using hudinput::CurrentProfile;
+using hudinput::CurrentOnlineProfile;
 using hudinput::IsMultiplayerMatch;
 using hudinput::MatchGameMode;
 using hudinput::PlayDefaultSound;
@@ -194,7 +195,7 @@ bool UseLotteryKillchain(Hud& hud, Character& player)
     }
     if (!MayLaunchKillstreak(hud, player))
         return false;
-    StandInProfileBase* profile = CurrentProfile();
+    PlayerProfileOnline* profile = CurrentOnlineProfile();
     std::int32_t index = -1;
     for (std::int32_t k = 0; profile && k < MultiplayerManager::GetKillStreaks().GetKillStreakCount(); ++k) {
         const Structs::MPKillStreak* record = MultiplayerManager::GetKillStreaks().GetKillStreak(k);
@@ -227,10 +228,11 @@ void BuyLotterySpin(Hud& hud, Character& player)
 {
     if (!hud.m_ctlLottery || hud.m_ctlLottery->GetFrame() != kNoLotteryKillchainFrame)
         return;
-    StandInProfileBase* profile = CurrentProfile();
+    PlayerProfileBase* profile = CurrentProfile();
     if (!profile)
         return;
-    if (!profile->IsOnline() || LotteryCount(profile->lotteryCounter) < profile->lotteryThreshold) {
+    const PlayerProfileOnline* online = CurrentOnlineProfile();
+    if (online == nullptr || !online->IsOnline() || LotteryCount(online->lotteryCounter) < online->lotteryThreshold) {
         hud.ShowPurchaseRefusal(kRefusalNotYet);
         return;
     }

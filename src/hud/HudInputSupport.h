@@ -8,7 +8,8 @@
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
 #include "sound/SoundManager.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
+#include "standin/PlayerProfileOnline.h"
 #include "vantle/script/ASValue.h"
 #include "zanith/IDevice.h"
 #include "zanith/ITimer.h"
@@ -55,11 +56,14 @@ inline const char* StringText(std::int32_t id)
 inline bool IsMultiplayerMatch() { return Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer(); }
 
 // The settings' current player profile; null without settings.
-inline StandInProfileBase* CurrentProfile()
+inline PlayerProfileBase* CurrentProfile()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetProfile() : nullptr;
 }
+
+// The current profile when it is the online one (the lottery lives there).
+inline PlayerProfileOnline* CurrentOnlineProfile() { return dynamic_cast<PlayerProfileOnline*>(CurrentProfile()); }
 
 // The running match's game mode; 0 outside a match.
 inline std::int32_t MatchGameMode()

@@ -14,7 +14,7 @@
 #include "standin/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/StandInProfileBase.h"
+#include "standin/PlayerProfileOnline.h"
 #include "vantle/render/RenderFX.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
@@ -282,7 +282,7 @@ void Hud::BindControls()
             m_ctlCreditsCounter->SetVisible(true);
         m_creditsFadeTimer = 0;
         m_creditsShown = -1;
-        const StandInProfileBase* profile = OnlineProfileHolder::GetProfile();
+        const PlayerProfileOnline* profile = OnlineProfileHolder::GetProfile();
         SetCreditsValue(profile ? profile->GetCredits() : 0, 0);
     } else {
         if (m_ctlShowMpStats) {
@@ -344,7 +344,7 @@ void Hud::InitForLevel(World* world)
     // The enhanced visor is ready in the campaign once the profile owns the
     // first armour upgrade.
     m_visorState = 0;
-    const StandInProfileBase* profile = OnlineProfileHolder::GetProfile();
+    const PlayerProfileOnline* profile = OnlineProfileHolder::GetProfile();
     if (!m_isMultiplayer && profile && profile->HasItem(MultiplayerManager::GetArmorUpgradeItem(0))) {
         m_visorState = 1;
         if (m_ctlEnhancedVisor) {

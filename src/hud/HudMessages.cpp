@@ -439,7 +439,7 @@ void Hud::ShowPurchaseRefusal(std::int32_t code)
     case -2: {
         // The spins still to wait for: the threshold less the spins the
         // counter holds (a counter that is not a finite count holds none).
-        const StandInProfileBase* profile = hudinput::CurrentProfile();
+        const PlayerProfileOnline* profile = hudinput::CurrentOnlineProfile();
         std::int64_t left = kNoLotteryCount;
         if (profile) {
             const double counter = profile->lotteryCounter;

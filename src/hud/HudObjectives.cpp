@@ -201,7 +201,7 @@ void Hud::ResumeGame(bool fromPause)
         }
 
     if (m_visorState == 0 && !m_isMultiplayer) {
-        const StandInProfileBase* profile = hudinput::CurrentProfile();
+        const PlayerProfileBase* profile = hudinput::CurrentProfile();
         const std::int32_t item = MultiplayerManager::GetArmorUpgradeItem(0);
         if (profile && item != -1 && profile->HasItem(item)) {
             m_visorState = 1;

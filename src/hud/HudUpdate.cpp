@@ -188,7 +188,7 @@ void Hud::Update(std::int32_t dt)
     }
 
     if (!match) {
-        if (StandInProfileBase* profile = hudinput::CurrentProfile())
+        if (PlayerProfileBase* profile = hudinput::CurrentProfile())
             SetCreditsValue(profile->GetCredits(), dt);
     } else {
         UpdateMenu(m_menuMultiMessage, dt);

@@ -17,7 +17,7 @@
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/AvatarsManager.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 #include "world/World.h"
 
 SyncContext* SyncContext::s_current = nullptr;
@@ -124,7 +124,7 @@ const RanksMP& SyncContext::GetRanks()
     return manager != nullptr && manager->m_ranks != nullptr ? *manager->m_ranks : none;
 }
 
-StandInProfileBase* SyncContext::GetProfile()
+PlayerProfileBase* SyncContext::GetProfile()
 {
     GameSettings* settings = GameSettings::GetInstance();
     return settings != nullptr ? settings->GetProfile() : nullptr;
@@ -132,11 +132,15 @@ StandInProfileBase* SyncContext::GetProfile()
 
 std::int32_t SyncContext::GetProfileRank()
 {
-    const StandInProfileBase* profile = GetProfile();
+    const PlayerProfileBase* profile = GetProfile();
     return profile != nullptr ? profile->GetRank() : 0;
 }
 
-std::int32_t SyncContext::GetProfileVeteranRank() { return 0; }
+std::int32_t SyncContext::GetProfileVeteranRank()
+{
+    const PlayerProfileBase* profile = GetProfile();
+    return profile != nullptr ? profile->GetVeteranRank() : 0;
+}
 
 const char* SyncContext::GetPlayerName()
 {
@@ -212,13 +216,22 @@ void SyncContext::RefreshLobbyMenus() {}
 
 void SyncContext::RefreshVoteMenus() {}
 
-void SyncContext::RecordMatchHistory(std::int32_t, std::int32_t) {}
+void SyncContext::RecordMatchHistory(std::int32_t mapIndex, std::int32_t gameMode)
+{
+    // The match's record goes to the slot the profile chose for this match;
+    // the synchroniser's record names no local player.
+    WorldSynchronizer* sync = GetSynchronizer();
+    PlayerProfileBase* profile = GetProfile();
+    if (sync == nullptr || profile == nullptr)
+        return;
+    profile->AddMatchToHistory(sync->GetMatchResult(), mapIndex, gameMode, profile->GetMatchSlot(), -1);
+}
 
 SyncContext::KillSignatureChoice SyncContext::GetProfileKillSignature()
 {
     KillSignatureChoice choice;
     GameSettings* settings = GameSettings::GetInstance();
-    StandInProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
+    PlayerProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
     MultiplayerGameSettings* game = profile != nullptr ? profile->GetMultiplayerGameSettings() : nullptr;
     if (game == nullptr)
         return choice;

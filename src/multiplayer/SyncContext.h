@@ -6,7 +6,7 @@ class Comms;
 class GameObject;
 class MultiplayerMatchSettings;
 class MultiplayerStatsManager;
-class StandInProfileBase;
+class PlayerProfileBase;
 class RanksMP;
 class ProgressBar;
 class World;
@@ -72,7 +72,7 @@ public:
     // The multiplayer manager's rank table (an empty one without a manager).
     virtual const RanksMP& GetRanks();
     // The current profile; null without settings.
-    virtual StandInProfileBase* GetProfile();
+    virtual PlayerProfileBase* GetProfile();
     virtual std::int32_t GetProfileRank();
     virtual std::int32_t GetProfileVeteranRank();
     virtual const char* GetPlayerName();

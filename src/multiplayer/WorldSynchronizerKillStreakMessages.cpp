@@ -22,7 +22,8 @@
 #include "progression/MultiplayerManager.h"
 #include "progression/MultiplayerGameSettings.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
+#include "standin/PlayerProfileOnline.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ bool WorldSynchronizer::DecodeAddKillStreak(DataStream& stream, std::int32_t dev
     GameObject* player = LookUpNetworkObject(id);
     if (player == nullptr || !player->IsPlayer())
         return true;
-    StandInProfileBase* profile = Context().GetProfile();
+    PlayerProfileBase* profile = Context().GetProfile();
     if (bought == 0) {
         MultiplayerGameSettings* settings = profile != nullptr ? profile->GetMultiplayerGameSettings() : nullptr;
         const ArmoryPreset* preset = settings != nullptr ? settings->GetPreset(-1) : nullptr;
@@ -123,8 +124,9 @@ bool WorldSynchronizer::DecodeAddKillStreak(DataStream& stream, std::int32_t dev
             stats->AddKillStreak(index);
         return true;
     }
-    if (profile != nullptr)
-        profile->SetKillStreakBought(index);
+    // Bought killstreaks are the online profile's.
+    if (auto* online = dynamic_cast<PlayerProfileOnline*>(profile))
+        online->SetKillStreakBought(index);
     AKLogger::Log(AKLP_MULTIPLAYER, 1, "WorldSynchronizer::DecodeAddKillStreak - Killstreak %i - true", index);
     if (hud != nullptr)
         hud->RefreshKillchainButtons();

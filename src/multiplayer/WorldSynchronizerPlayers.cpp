@@ -19,7 +19,7 @@
 #include "progression/KillSignaturesMP.h"
 #include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 #include "world/World.h"
 
 namespace {
@@ -692,7 +692,7 @@ bool WorldSynchronizer::DecodeSyncPlayerXp(DataStream& stream, std::int32_t devi
     stream.ReadU8();
     const std::int32_t count = static_cast<std::int8_t>(stream.ReadU8());
     const bool online = IsOnline();
-    StandInProfileBase* profile = Context().GetProfile();
+    PlayerProfileBase* profile = Context().GetProfile();
     const RanksMP& ranks = Context().GetRanks();
     for (std::int32_t i = 0; i < count && BytesLeft(stream) >= kExperienceRecordSize; ++i) {
         std::uint8_t entry[kExperienceRecordSize];
@@ -708,7 +708,7 @@ bool WorldSynchronizer::DecodeSyncPlayerXp(DataStream& stream, std::int32_t devi
         if (online || profile == nullptr)
             continue;
         const std::int32_t before = ranks.GetRankForXp(profile->GetCurrentXP());
-        profile->AddXP(experience);
+        profile->AddXp(experience);
         profile->AddCredits(credits);
         if (m_stats != nullptr && ranks.GetRankForXp(profile->GetCurrentXP()) > before)
             m_stats->AddExperience(kRankUpExperience, 0, 0, 0, 1);

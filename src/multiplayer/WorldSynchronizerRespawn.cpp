@@ -21,7 +21,7 @@
 #include "shell/Gameplay.h"
 #include "progression/ArmoryPreset.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 
@@ -43,7 +43,7 @@ Character* AsFighter(GameObject* object)
 MultiplayerGameSettings* ProfileSettings()
 {
     const GameSettings* settings = GameSettings::GetInstance();
-    StandInProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
+    PlayerProfileBase* profile = settings != nullptr ? settings->GetProfile() : nullptr;
     return profile != nullptr ? profile->GetMultiplayerGameSettings() : nullptr;
 }
 

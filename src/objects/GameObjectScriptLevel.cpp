@@ -12,7 +12,7 @@
 #include "records/Chapter.h"
 #include "hud/Hud.h"
 #include "render/LightSwitch.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "level/SceneObject.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundManagerTymp.h"
@@ -151,7 +151,7 @@ void SaveCheckpoint(GameObject& object, std::int32_t argument)
     if (object.IsInMultiplayerGame())
         return;
     const GameSettings* settings = GameSettings::GetInstance();
-    if (StandInProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr)
+    if (PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr)
         profile->AddCredits(0);
 }
 

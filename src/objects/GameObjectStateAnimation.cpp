@@ -21,7 +21,7 @@
 #include "characters/Character.h"
 #include "shell/Gameplay.h"
 #include "world/World.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
@@ -89,10 +89,10 @@ void GameObject::PlayStateAnimation(StateAutomat::State* state)
             if (character->perks.HasPerk(kPerkWeaponSpeed))
                 speed += speed * static_cast<float>(character->GetPerkValue(kPerkWeaponSpeed, 0)) * 0.01f;
         } else if (GameSettings* settings = GameSettings::GetInstance()) {
-            if (const StandInProfileLocal* profile = settings->GetLocalProfile()) {
+            if (const PlayerProfileLocal* profile = settings->GetLocalProfile()) {
                 if (profile->HasItem(MultiplayerManager::GetArmorUpgradeItem(kUpgradeWeaponSpeed)))
                     speed *= kWeaponSpeedBoost;
-                if (profile->IsBoostActive())
+                if (profile->IsTimedBoostActive())
                     speed *= kWeaponSpeedBoost;
             }
         }

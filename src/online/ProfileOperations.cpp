@@ -79,7 +79,7 @@ std::int32_t ArmoryPresetCount()
     return manager && manager->m_armoryPresets ? manager->m_armoryPresets->GetArmoryPresetCount() : 0;
 }
 
-StandInProfileBase* CurrentProfile()
+PlayerProfileBase* CurrentProfile()
 {
     const GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetProfile() : nullptr;
@@ -87,7 +87,7 @@ StandInProfileBase* CurrentProfile()
 
 MultiplayerGameSettings* CurrentGameSettings()
 {
-    StandInProfileBase* profile = CurrentProfile();
+    PlayerProfileBase* profile = CurrentProfile();
     return profile ? profile->GetMultiplayerGameSettings() : nullptr;
 }
 

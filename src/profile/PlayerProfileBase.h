@@ -70,6 +70,8 @@ public:
     std::int32_t GetAssists() const;
     std::int32_t GetCredits() const;
     std::int32_t GetTotalCreditsEarned() const;
+    // A checkpoint's total of the level's earned credits, restored with it.
+    void SetTotalCreditsEarned(std::int32_t credits) { m_creditsEarned = credits; }
     std::int32_t GetTotalWins() const;
     std::int32_t GetTotalLoses() const;
     std::int32_t GetWinsPlusLoses() const;

@@ -12,7 +12,7 @@
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
 #include "resources/AKLogger.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 
 namespace {
 
@@ -281,7 +281,7 @@ void ArmoryPreset::DeSerializeAttachments(const Value& array, std::int32_t* slot
     }
 }
 
-void ArmoryPreset::FillDefaultAttachments(std::int32_t weaponId, std::int32_t* slots, const StandInProfileBase* profile)
+void ArmoryPreset::FillDefaultAttachments(std::int32_t weaponId, std::int32_t* slots, const PlayerProfileBase* profile)
 {
     const WeaponMP* weapons = Weapons();
     const AttachmentsMP* attachments = Attachments();
@@ -300,7 +300,7 @@ void ArmoryPreset::FillDefaultAttachments(std::int32_t weaponId, std::int32_t* s
 }
 
 void ArmoryPreset::TakeDefaultWeapon(bool primary, std::int32_t& weapon, std::int32_t* slots,
-                                     const StandInProfileBase* profile)
+                                     const PlayerProfileBase* profile)
 {
     const WeaponMP* weapons = Weapons();
     const std::int32_t index =
@@ -313,7 +313,7 @@ void ArmoryPreset::TakeDefaultWeapon(bool primary, std::int32_t& weapon, std::in
         LogNotFree("ERROR, default weapon %s must be FREE !", record->profileTitle);
 }
 
-void ArmoryPreset::Validate(const StandInProfileBase* profile)
+void ArmoryPreset::Validate(const PlayerProfileBase* profile)
 {
     // Whether the profile may use a record: rank reached and item owned.
     const auto usable = [profile](const auto* record) {

@@ -5,7 +5,7 @@
 #include "profile/PerkSet.h"
 #include "webmoor/Json.h"
 
-class StandInProfileBase;
+class PlayerProfileBase;
 
 // One multiplayer loadout: a primary and a secondary weapon (multiplayer
 // weapon ids 0 to 24, -1 none) with six attachment slots each (attachment
@@ -67,16 +67,16 @@ public:
     // defaults in place of the rest, logging every default the profile does
     // not own. Without one: the defaults, grenade 0 and no perks, silently;
     // the killstreaks are kept.
-    void Validate(const StandInProfileBase* profile);
+    void Validate(const PlayerProfileBase* profile);
 
 private:
     // Reads an array of attachment titles into six slots.
     static void DeSerializeAttachments(const webmoor::Json::Value& array, std::int32_t* slots);
     // The weapon's default attachments into the first slots.
-    static void FillDefaultAttachments(std::int32_t weaponId, std::int32_t* slots, const StandInProfileBase* profile);
+    static void FillDefaultAttachments(std::int32_t weaponId, std::int32_t* slots, const PlayerProfileBase* profile);
     // Puts the default weapon of the kind and its attachments in place.
     static void TakeDefaultWeapon(bool primary, std::int32_t& weapon, std::int32_t* slots,
-                                  const StandInProfileBase* profile);
+                                  const PlayerProfileBase* profile);
 
     std::int32_t m_primaryWeapon = -1;
     std::int32_t m_primaryAttachments[kAttachmentSlots];

@@ -22,8 +22,9 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
-#include "standin/StandInProfileBase.h"
-#include "standin/StandInProfileLocal.h"
+#include "standin/OnlineProfileHolder.h"
+#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileLocal.h"
 #include "webmoor/Json.h"
 
 const char* const LocalStoreMP::s_invalidProiceValue = "-";
@@ -136,10 +137,10 @@ bool LocalStoreMP::Now(std::uint32_t& now)
     const Application* app = Application::s_instance;
     if (app != nullptr && app->IsOnlineMode()) {
         const GameSettings* settings = GameSettings::GetInstance();
-        const StandInProfileBase* online = settings != nullptr ? settings->GetOnlineProfile() : nullptr;
-        if (online == nullptr || online->serverTime < 0)
+        const PlayerProfileOnline* online = settings != nullptr ? OnlineProfileHolder::GetProfile() : nullptr;
+        if (online == nullptr || !online->IsServerTimeValid() || online->GetServerTime() < 0.0)
             return false;
-        now = static_cast<std::uint32_t>(online->serverTime);
+        now = static_cast<std::uint32_t>(online->GetServerTime());
         return true;
     }
     now = static_cast<std::uint32_t>(WallClock::Now());

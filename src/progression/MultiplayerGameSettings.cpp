@@ -8,7 +8,7 @@
 #include "progression/KillSignaturesMP.h"
 #include "progression/MultiplayerManager.h"
 #include "resources/AKLogger.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ std::string TextMember(const Value& in, const char* name)
 // Takes the default item for a part not chosen; with a profile, logs when
 // the profile does not own it.
 template <class Get>
-void TakeDefault(std::uint8_t& index, std::int32_t chosen, Get get, const StandInProfileBase* profile,
+void TakeDefault(std::uint8_t& index, std::int32_t chosen, Get get, const PlayerProfileBase* profile,
                  const char* format)
 {
     if (index != MultiplayerGameSettings::kNone)
@@ -91,7 +91,7 @@ void MultiplayerGameSettings::CopyPreset(std::int32_t from, std::int32_t to)
     m_presets[static_cast<std::size_t>(to)] = m_presets[static_cast<std::size_t>(from)];
 }
 
-void MultiplayerGameSettings::Validate(const StandInProfileBase* profile)
+void MultiplayerGameSettings::Validate(const PlayerProfileBase* profile)
 {
     const KillSignaturesMP& signatures = MultiplayerManager::GetKillSignatures();
     TakeDefault(m_text, signatures.GetDefaultText(), [&](std::int32_t i) { return signatures.GetText(i); },

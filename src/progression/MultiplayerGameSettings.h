@@ -6,7 +6,7 @@
 #include "progression/ArmoryPreset.h"
 #include "webmoor/Json.h"
 
-class StandInProfileBase;
+class PlayerProfileBase;
 
 // A profile's multiplayer set-up: one loadout per armoury preset slot, the
 // current loadout's index, and the kill signature chosen from the four
@@ -51,7 +51,7 @@ public:
     // 0 for a current index outside the slots, makes the loadouts if there
     // are none, and validates each. With a profile, every default it does
     // not own is logged.
-    void Validate(const StandInProfileBase* profile);
+    void Validate(const PlayerProfileBase* profile);
 
     // Writes into out (made an object if it is not one), reusing the
     // loadout objects already there so that their other members stay.

@@ -9,8 +9,9 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "progression/MultiplayerManager.h"
+#include "profile/PlayerProfileLocal.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/StandInProfileLocal.h"
+#include "standin/PlayerProfileOnline.h"
 #include "sound/SoundManager.h"
 
 GameSettings* GameSettings::s_gameSettings = nullptr;
@@ -31,7 +32,7 @@ std::uint32_t Percent(float value) { return static_cast<std::uint32_t>(static_ca
 
 } // namespace
 
-GameSettings::GameSettings() : m_localProfile(std::make_unique<StandInProfileLocal>())
+GameSettings::GameSettings() : m_localProfile(std::make_unique<PlayerProfileLocal>())
 {
     for (std::int32_t& difficulty : highestDifficulty)
         difficulty = -1;
@@ -321,9 +322,9 @@ void GameSettings::ClearMainCharacterWeaponAttachments()
 
 // Profiles and game modes.
 
-StandInProfileBase* GameSettings::GetOnlineProfile() const { return OnlineProfileHolder::GetProfile(); }
+PlayerProfileBase* GameSettings::GetOnlineProfile() const { return OnlineProfileHolder::GetProfile(); }
 
-StandInProfileBase* GameSettings::GetProfile() const
+PlayerProfileBase* GameSettings::GetProfile() const
 {
     const Application* app = Application::s_instance;
     if (app != nullptr && app->IsOnlineMode())

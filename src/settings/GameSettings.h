@@ -10,8 +10,8 @@
 #include "progression/MultiplayerManager.h"
 
 class DataStream;
-class StandInProfileBase;
-class StandInProfileLocal;
+class PlayerProfileBase;
+class PlayerProfileLocal;
 
 // The player's options, campaign progress, name and login, the multiplayer
 // match settings and a few debug switches: one object for the whole run
@@ -136,11 +136,11 @@ public:
     static std::int32_t m_mainCharacterGrenadeId;
 
     // Profiles and game modes.
-    StandInProfileLocal* GetLocalProfile() const { return m_localProfile.get(); }
+    PlayerProfileLocal* GetLocalProfile() const { return m_localProfile.get(); }
     // The online profile holder's profile; null without one.
-    StandInProfileBase* GetOnlineProfile() const;
+    PlayerProfileBase* GetOnlineProfile() const;
     // The online profile in online mode, else the local one.
-    StandInProfileBase* GetProfile() const;
+    PlayerProfileBase* GetProfile() const;
     const char* GetGameModeKey(std::int32_t mode) const;
     const char* GetGameModeName(std::int32_t mode) const;
     const char* GetGameModeDescription(std::int32_t mode) const;
@@ -223,7 +223,7 @@ private:
     // The reset of a record that cannot be read and of a fresh start.
     void StartFresh(std::uint32_t newLanguage);
 
-    std::unique_ptr<StandInProfileLocal> m_localProfile;
+    std::unique_ptr<PlayerProfileLocal> m_localProfile;
     std::string m_password;
     std::string m_loginType;
     std::string m_userName;

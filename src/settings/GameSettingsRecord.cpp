@@ -20,9 +20,9 @@
 #include "progression/AchievementsManager.h"
 #include "shell/Gameplay.h"
 #include "profile/SaveGame.h"
+#include "profile/PlayerProfileLocal.h"
 #include "profile/SaveGameManager.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/StandInProfileLocal.h"
 #include "sound/SoundManager.h"
 #include "webmoor/Codecs.h"
 #include "webmoor/Json.h"
@@ -206,9 +206,7 @@ void GameSettings::WriteRecord(DataStream& stream)
     stream.WriteU8(match.gameMode != MultiplayerMatchSettings::kFlagFiveOffMode ? 1 : 0);
     stream.WriteInt(match.maxPlayers);
 
-    webmoor::Json::Value profile;
-    m_localProfile->Serialize(profile);
-    std::string text = webmoor::WriteJson(profile);
+    std::string text = webmoor::WriteJson(m_localProfile->Serialize());
     // The compact form without the writer's closing line feed.
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
@@ -451,10 +449,10 @@ bool GameSettings::ReadProfileBlob(DataStream& stream)
     } else {
         webmoor::Json::Value profile;
         if (webmoor::ParseJson(text.data(), profile) == 0)
-            m_localProfile->Deserialize(profile, 0);
+            m_localProfile->Deserialize(profile, false);
     }
     m_localProfile->ValidateProfile();
-    m_localProfile->RefreshTimeStamps();
+    m_localProfile->StampOnlineNow();
     loadProfileFromRecord = false;
     return true;
 }

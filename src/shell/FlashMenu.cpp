@@ -18,7 +18,7 @@
 #include "vantle/vantle.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/OnlineServicesManager.h"
-#include "standin/StandInProfileBase.h"
+#include "standin/PlayerProfileOnline.h"
 #include "sound/SoundManager.h"
 #include "standin/UIEventHandlers.h"
 #include "standin/VersionUpdater.h"
@@ -256,7 +256,7 @@ void FlashMenu::UpdateLottery(std::int32_t dt)
 {
     if (!m_lotteryTimerOn)
         return;
-    const StandInProfileBase* profile = OnlineProfileHolder::GetProfile();
+    const PlayerProfileOnline* profile = OnlineProfileHolder::GetProfile();
     if (profile == nullptr || !profile->IsLotteryRunning()) {
         m_lotteryTimerOn = false;
         return;

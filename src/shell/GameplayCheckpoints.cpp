@@ -18,7 +18,7 @@
 #include "standin/MenuBase.h"
 #include "menus/MenuManager.h"
 #include "weapons/ObjectiveEngine.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "sound/SoundManager.h"
 #include "world/World.h"
 
@@ -180,7 +180,7 @@ bool Gameplay::IsMenuStackOpen() const
 bool Gameplay::BuyBoost(std::int32_t boost, void (*apply)(Character& player), std::int32_t& price)
 {
     GameSettings* settings = GameSettings::GetInstance();
-    StandInProfileBase* profile = settings != nullptr ? settings->GetLocalProfile() : nullptr;
+    PlayerProfileBase* profile = settings != nullptr ? settings->GetLocalProfile() : nullptr;
     const std::int32_t credits = profile != nullptr ? profile->GetCredits() : 0;
     const MultiplayerManager* manager = MultiplayerManager::s_instance;
     const Structs::SPBoost* record =

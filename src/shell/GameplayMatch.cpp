@@ -22,13 +22,15 @@
 #include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerProfileManager.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 #include "graphics/PostEffects.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "sound/SoundManager.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace {
@@ -336,10 +338,11 @@ void Gameplay::HandleMatchResult()
             achievements->CheckTopScore(result.winningValue & 0x3FF, result.teamScores[team],
                                         result.teamScores[1 - team]);
         }
-        // The settings hand out no multiplayer player profile here; without
-        // one the every-map rule is not met.
-        if (won)
-            achievements->CheckAllMapsWon(nullptr, WorldSynchronizer::GetMapIndexFromWorldId(m_currentWorldId));
+        if (won) {
+            const GameSettings* settings = GameSettings::GetInstance();
+            achievements->CheckAllMapsWon(settings != nullptr ? settings->GetProfile() : nullptr,
+                                          WorldSynchronizer::GetMapIndexFromWorldId(m_currentWorldId));
+        }
     }
 
     if (sync.m_stats != nullptr && mode == kModeBomb) {
@@ -403,16 +406,16 @@ void Gameplay::RecordMatchStatistics(bool won)
 {
     WorldSynchronizer& sync = *m_synchronizer;
     GameSettings* settings = GameSettings::GetInstance();
-    StandInProfileBase* current = settings != nullptr ? settings->GetProfile() : nullptr;
+    PlayerProfileBase* current = settings != nullptr ? settings->GetProfile() : nullptr;
     const std::int32_t map = WorldSynchronizer::GetMapIndexFromWorldId(m_currentWorldId);
     const std::int32_t mode = GameMode();
-    const auto recordOutcome = [map, mode](StandInProfileBase& profile, bool winner) {
+    const auto recordOutcome = [map, mode](PlayerProfileBase& profile, bool winner) {
         if (winner) {
-            profile.AddModeWin(mode);
-            profile.AddMapWin(map);
+            profile.AddWins(mode, 1);
+            profile.AddMapWins(map, 1);
         } else {
-            profile.AddModeLoss(mode);
-            profile.AddMapLoss(map);
+            profile.AddLoses(mode, 1);
+            profile.AddMapLoses(map, 1);
         }
     };
     if (sync.m_stats == nullptr) {
@@ -422,6 +425,8 @@ void Gameplay::RecordMatchStatistics(bool won)
     }
     const Application* app = Application::s_instance;
     GameObject* local = GetPlayer();
+    const MatchResult& ranking = sync.GetMatchResult();
+    const std::int32_t localNetworkId = sync.GetNetworkId(local);
     for (std::int32_t slot = 0; slot < kPlayerSlots; ++slot) {
         GameObject* player = sync.GetPlayer(slot);
         if (player == nullptr || !player->IsCharacterOrVehicle())
@@ -431,7 +436,7 @@ void Gameplay::RecordMatchStatistics(bool won)
         const bool winner = player == local ? won : (sync.GetPlayerTeam(player) == sync.GetPlayerTeam(local)) == won;
         if (sync.IsServer() && winner)
             sync.m_stats->AwardWin(player);
-        StandInProfileBase* profile = nullptr;
+        PlayerProfileBase* profile = nullptr;
         if (player == local)
             profile = current;
         else if (app != nullptr && app->IsOnlineMode() && sync.IsServer())
@@ -448,9 +453,10 @@ void Gameplay::RecordMatchStatistics(bool won)
                           "Gameplay::UpdateEndOfMatchMP - Player stats are null for player with networkId %i",
                           networkId);
         else
-            profile->PushRecentScore(result->score);
+            profile->AddGraphValue(static_cast<std::int16_t>(std::clamp<std::int32_t>(
+                result->score, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max())));
         recordOutcome(*profile, winner);
-        profile->RecordMatch(map, mode, profile->GetRank(), slot);
+        profile->AddMatchToHistory(ranking, map, mode, profile->GetMatchSlot(), localNetworkId);
     }
 }
 

@@ -4,7 +4,7 @@
 #include <map>
 
 class GameObject;
-class StandInProfileBase;
+class PlayerProfileBase;
 
 // Stand-in for the online profiles of the human players of a match, as the
 // server's end of match reaches them: a profile per player character (what
@@ -17,10 +17,10 @@ public:
         static MultiplayerProfileManager manager;
         return &manager;
     }
-    StandInProfileBase* GetPlayerProfile(const GameObject* player) const
+    PlayerProfileBase* GetPlayerProfile(const GameObject* player) const
     {
         auto found = profiles.find(player);
         return found == profiles.end() ? nullptr : found->second;
     }
-    std::map<const GameObject*, StandInProfileBase*> profiles;
+    std::map<const GameObject*, PlayerProfileBase*> profiles;
 };

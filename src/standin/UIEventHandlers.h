@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-class StandInProfileBase;
+class PlayerProfileBase;
 
 // Stand-in for the menu-stack handler of the UI event handlers: the HUD
 // movie's "stack_changed" event (recorded with the event's name).
@@ -41,7 +41,7 @@ inline void PushLotteryTimer(bool ready, const char* text)
 // player's own statistics ("USER_STATS_READY"; a friend's credential asks
 // "STRANGER_STATS_READY"), "ON_REFRESH_FREEMIUM_BAR" then
 // "VETERAN_RANK_ACCEPTED", and "PARTY_FORCE_REFRESH".
-inline void AnswerPlayerStats(StandInProfileBase*, const std::string& credential)
+inline void AnswerPlayerStats(PlayerProfileBase*, const std::string& credential)
 {
     if (MenuManager* menus = MenuManager::GetInstance())
         menus->DispatchStageEvent(-1, credential.empty() ? "USER_STATS_READY" : "STRANGER_STATS_READY",

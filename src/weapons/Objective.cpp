@@ -5,7 +5,7 @@
 #include "objects/GameObjectManager.h"
 #include "records/ObjectivePure.h"
 #include "settings/GameSettings.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "weapons/TriggerZone.h"
 #include "weapons/ObjectiveEngine.h"
 #include "world/World.h"
@@ -81,7 +81,7 @@ void Objective::Complete()
     if (m_engine)
         m_engine->MarkChanged();
     const GameSettings* settings = GameSettings::GetInstance();
-    if (StandInProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr)
+    if (PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr)
         profile->AddCredits(0);
 }
 

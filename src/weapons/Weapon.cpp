@@ -22,7 +22,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "render/LODSelector.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "level/SceneObject.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "weapons/WeaponAttachment.h"
@@ -194,7 +194,7 @@ bool HasSpeedUpgrade(const World* world)
         return false;
     const std::int32_t item = MultiplayerManager::GetArmorUpgradeItem(Weapon::kSpeedUpgrade);
     GameSettings* settings = GameSettings::GetInstance();
-    const StandInProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr;
+    const PlayerProfileLocal* profile = settings ? settings->GetLocalProfile() : nullptr;
     return profile && profile->HasItem(item);
 }
 

@@ -17,7 +17,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "weapons/ObjectiveEngine.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "weapons/Weapon.h"
 #include "world/CheckPointRecord.h"
 
@@ -76,7 +76,7 @@ void ResetObjective()
         game->m_hud->ShowObjective(0);
 }
 
-StandInProfileBase* LocalProfile()
+PlayerProfileBase* LocalProfile()
 {
     GameSettings* settings = GameSettings::GetInstance();
     return settings ? settings->GetLocalProfile() : nullptr;
@@ -91,7 +91,7 @@ void FillHeader(CheckPointRecord& record)
         record.map = settings->continueMap;
         record.difficulty = settings->currentDifficulty;
     }
-    if (const StandInProfileBase* profile = LocalProfile())
+    if (const PlayerProfileBase* profile = LocalProfile())
         record.creditsEarned = profile->GetTotalCreditsEarned();
 }
 
@@ -375,7 +375,7 @@ void World::LoadCheckPointFile(bool headerOnly)
     }
 
     // The file can be edited: credits never count below zero.
-    if (StandInProfileBase* profile = LocalProfile())
+    if (PlayerProfileBase* profile = LocalProfile())
         profile->SetTotalCreditsEarned(std::max(record.creditsEarned, 0));
     Gameplay* game = Gameplay::s_instance;
     std::int32_t chapter = -1;

@@ -19,7 +19,7 @@
 #include "progression/LotteryMP.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/StandInProfileBase.h"
+#include "standin/PlayerProfileOnline.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
@@ -140,7 +140,7 @@ std::int32_t World::KillStreak(Character* character, std::int32_t eventType, std
     // whose purchases this machine can see (its own).
     const bool won = stats->GetCurrentMilitarySupportCount(index) > 0;
     const bool fromBought = param == kFromBought;
-    const StandInProfileBase* profile = OnlineProfileHolder::GetProfile();
+    const PlayerProfileOnline* profile = OnlineProfileHolder::GetProfile();
     const bool bought = character == m_mainCharacter && profile && profile->IsKillStreakBought(index);
     if (mode == kModeNoObjective || (!won && !fromBought) || (fromBought && !bought)) {
         AKLogger::Log(kCategory, 2,
@@ -212,7 +212,7 @@ bool World::ReceiveLotteryResult(Character* player, std::int32_t value)
 
 bool World::ReceiveLotteryCrate(Character* player, std::int32_t value)
 {
-    StandInProfileBase* profile = OnlineProfileHolder::GetProfile();
+    PlayerProfileOnline* profile = OnlineProfileHolder::GetProfile();
     if (!profile)
         return false;
     Hud* hud = CurrentHud();

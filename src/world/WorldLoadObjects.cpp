@@ -30,7 +30,7 @@
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
 #include "render/LightSwitch.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "graphics/PostEffects.h"
 #include "level/SceneAnimationSet.h"
 #include "sound/SoundManager.h"
@@ -465,7 +465,7 @@ void World::LoadGameObjects(const Structs::WorldDescriptor& record, bool fromChe
     if (!m_isMultiplayer) {
         if (!fromCheckpoint) {
             if (settings && settings->GetLocalProfile())
-                settings->GetLocalProfile()->ResetCreditsEarned();
+                settings->GetLocalProfile()->ResetMatchState();
             SaveCheckPointFile(true, nullptr, false);
         } else {
             LoadCheckPointFile(false);

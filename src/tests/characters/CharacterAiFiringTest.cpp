@@ -10,7 +10,7 @@
 #include "objects/AnimationList.h"
 #include "objects/CoverZone.h"
 #include "ai/AIAwareness.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "support/LevelKitAnimations.h"
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitCharacters.h"
@@ -18,6 +18,7 @@
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ScriptedDraws.h"
+#include "support/LocalProfileKit.h"
 #include "weapons/Weapon.h"
 
 namespace {
@@ -88,9 +89,9 @@ TEST_F(CharacterAiFiring, TheChanceFollowsTheTableAndTheSituation)
     soldier->pendingReaction = Character::kReactionLastStand;
     EXPECT_FLOAT_EQ(soldier->GetHitChance(), 30);
     soldier->pendingReaction = 0;
-    level.settings.GetLocalProfile()->boostActive = true;
+    ASSERT_TRUE(gametest::StartTimedBoost(*level.settings.GetLocalProfile()));
     EXPECT_FLOAT_EQ(soldier->GetHitChance(), 90);
-    level.settings.GetLocalProfile()->boostActive = false;
+    gametest::FreshLocalProfile(*level.settings.GetLocalProfile());
 
     soldier->target = nullptr;
     EXPECT_EQ(soldier->GetHitChance(), 0.0f);

@@ -10,7 +10,7 @@
 #include "progression/AchievementsManager.h"
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "support/ProgressionTables.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
@@ -19,6 +19,7 @@
 #include "multiplayer/MatchState.h"
 #include "support/ConsoleCapture.h"
 #include "support/SyncPeers.h"
+#include "support/LocalProfileKit.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 
@@ -47,7 +48,7 @@ protected:
         AchievementsManager::DestroyInstance();
     }
 
-    StandInProfileLocal* Profile() { return level.settings.GetLocalProfile(); }
+    PlayerProfileLocal* Profile() { return level.settings.GetLocalProfile(); }
     static std::int32_t Plays(std::int32_t sound)
     {
         std::int32_t count = 0;
@@ -216,16 +217,16 @@ TEST_F(CharacterDamage, RegenerationWaitsByDifficultyAndStopsAtTheMaximum)
     } cases[] = {{0, false, 3000}, {1, false, 4000}, {2, false, 5000}, {3, false, 6000}, {3, true, 3000}};
     for (const auto& c : cases) {
         level.settings.currentDifficulty = c.difficulty;
-        Profile()->items.clear();
+        gametest::FreshLocalProfile(*Profile());
         if (c.upgrade)
-            Profile()->items.insert(gametest::ArmorUpgradeItem(1));
+            Profile()->SetItemBought(gametest::ArmorUpgradeItem(1));
         player->health = 100.0f;
         player->DamageHealth(enemy, 10.0f, 0, false);
         EXPECT_EQ(player->healthRegenDelay, c.delay) << c.difficulty;
     }
 
     level.settings.currentDifficulty = 0;
-    Profile()->items.clear();
+    gametest::FreshLocalProfile(*Profile());
     player->health = 50.0f;
     player->healthRegenDelay = 3000.0f;
     player->UpdateHealthRegeneration(2999);
@@ -297,17 +298,17 @@ TEST_F(CharacterDamage, ArmourAndBoostChangeTheDamage)
         std::int32_t pointsLeft;
     } cases[] = {{0, false, 80.0f, 0}, {30, false, 100.0f, 10}, {10, false, 90.0f, 0}, {0, true, 85.0f, 0}};
     for (const auto& c : cases) {
-        Profile()->armorPoints = c.points;
-        Profile()->items.clear();
+        gametest::FreshLocalProfile(*Profile());
+        gametest::SetExtraArmor(*Profile(), c.points);
         if (c.upgrade)
-            Profile()->items.insert(gametest::ArmorUpgradeItem(7));
+            Profile()->SetItemBought(gametest::ArmorUpgradeItem(7));
         player->health = 100.0f;
         player->DamageHealth(enemy, 20.0f, 0, false);
         EXPECT_EQ(player->health, c.health) << c.points;
-        EXPECT_EQ(Profile()->armorPoints, c.pointsLeft) << c.points;
+        EXPECT_EQ(Profile()->GetExtraArmorHP(), c.pointsLeft) << c.points;
     }
 
-    Profile()->boostActive = true;
+    ASSERT_TRUE(gametest::StartTimedBoost(*Profile()));
     enemy->DamageHealth(player, 10.0f, 1, false);
     EXPECT_EQ(enemy->health, 85.0f);
 }

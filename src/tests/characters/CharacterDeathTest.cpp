@@ -9,11 +9,12 @@
 #include "records/Weapon.h"
 #include "settings/GameSettings.h"
 #include "progression/AchievementsManager.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ScriptedDraws.h"
+#include "support/LocalProfileKit.h"
 #include "weapons/Weapon.h"
 
 namespace {
@@ -87,21 +88,18 @@ TEST_F(CharacterDeath, PlayerKillsEarnCredits)
         std::int32_t type;
         bool scripted;
         bool multiplayerWorld;
-        Calls credits;
+        std::int32_t credits;
     } cases[] = {
-        {player, 0, false, false, {"StandInProfileBase::AddCredits 45"}},
-        {player, 3, false, false, {"StandInProfileBase::AddCredits 67"}},
-        {grenade, 0, false, false, {"StandInProfileBase::AddCredits 45"}},
-        {player, 0, false, true, {"StandInProfileBase::AddCredits 50"}},
-        {zone, 0, false, false, {}},
-        {player, 2, true, false, {}},
+        {player, 0, false, false, 45}, {player, 3, false, false, 67}, {grenade, 0, false, false, 45},
+        {player, 0, false, true, 50},  {zone, 0, false, false, 0},    {player, 2, true, false, 0},
     };
+    PlayerProfileLocal& profile = gametest::FreshLocalProfile(*level.settings.GetLocalProfile());
     for (const auto& c : cases) {
-        CallLog::Clear();
+        const std::int32_t before = profile.GetCredits();
         level.world.m_isMultiplayer = c.multiplayerWorld;
         enemy->health = 100.0f;
         enemy->OnDeath(c.killer, 10.0f, c.type, c.scripted);
-        EXPECT_EQ(gametest::LoggedCalls("StandInProfileBase::AddCredits"), c.credits) << c.killer->GetName();
+        EXPECT_EQ(profile.GetCredits() - before, c.credits) << c.killer->GetName();
         EXPECT_EQ(enemy->health, 0.0f);
     }
     level.world.m_isMultiplayer = false;
@@ -148,7 +146,7 @@ TEST_F(CharacterDeath, DeathKindFollowsDamageAndKiller)
 // camera looks at the killer (a grenade's owner), never at itself.
 TEST_F(CharacterDeath, PlayerDeathSetsTheDeathCamera)
 {
-    level.settings.GetLocalProfile()->boostActive = true;
+    ASSERT_TRUE(gametest::StartTimedBoost(*level.settings.GetLocalProfile()));
     player->flashTime = 500;
     Grenade* grenade = level.AddGrenade({0, 0, 100}, enemy);
     grenade->m_owner = enemy;
@@ -158,7 +156,7 @@ TEST_F(CharacterDeath, PlayerDeathSetsTheDeathCamera)
     EXPECT_EQ(level.world.m_targetTimeScale, 0.5f);
     EXPECT_EQ(Plays(6807), 1);
     EXPECT_EQ(level.world.m_missionStats.m_totalDeaths, 1);
-    EXPECT_FALSE(level.settings.GetLocalProfile()->boostActive);
+    EXPECT_EQ(level.settings.GetLocalProfile()->GetTimedBoostRemaining(), PlayerProfileLocal::kBoostFadeMs);
     EXPECT_TRUE(AchievementsManager::singleton()->GetMissionFlag(AchievementsManager::kFlagD));
     EXPECT_EQ(player->flashTime, 0);
     EXPECT_EQ(player->killerKnown, 1);

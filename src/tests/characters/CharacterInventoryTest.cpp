@@ -12,12 +12,13 @@
 #include "support/ProgressionTables.h"
 #include "standin/CallLog.h"
 #include "weapons/Grenade.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "weapons/WeaponRack.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
+#include "support/LocalProfileKit.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ protected:
     // Owning the ammunition upgrade in the settings' profile.
     void OwnUpgrade()
     {
-        level.settings.GetLocalProfile()->items.insert(
+        level.settings.GetLocalProfile()->SetItemBought(
             gametest::ArmorUpgradeItem(Character::kAmmoUpgrade));
     }
 
@@ -570,7 +571,7 @@ TEST_F(Inventory, StockingFromTheRecord)
             EXPECT_EQ(c->maxReserveAmmo[t], k.maxReserve[t]) << "type " << t;
             EXPECT_EQ(c->weapons[t]->GetClipAmmo(), k.clips[t]) << "weapon " << t;
         }
-        level.settings.GetLocalProfile()->items.clear();
+        gametest::FreshLocalProfile(*level.settings.GetLocalProfile());
     }
 }
 
@@ -589,17 +590,17 @@ TEST_F(Inventory, GrenadeStockingChoosesTheFirstStockedOrTheRememberedType)
     const Case cases[] = {
         {"the first stocked", {0, 0, 3, 1}, false, false, -1, 0, 2},
         {"nothing stocked", {0, 0}, false, false, -1, 0, 0},
-        {"nothing stocked in a match", {}, true, true, 6, 1, 0},
-        {"the remembered type in stock", {0, 0, 3, 0, 0, 0, 2}, true, false, 6, 0, 6},
-        {"the remembered type in the shop", {0, 0, 3}, true, false, 6, 1, 6},
-        {"the remembered type nowhere", {0, 0, 3}, true, false, 6, 0, 2},
-        {"only for the player", {0, 0, 3, 0, 0, 0, 2}, false, false, 6, 1, 2},
+        {"nothing stocked in a match", {}, true, true, 4, 1, 0},
+        {"the remembered type in stock", {0, 0, 3, 0, 2}, true, false, 4, 0, 4},
+        {"the remembered type in the shop", {0, 0, 3}, true, false, 4, 1, 4},
+        {"the remembered type nowhere", {0, 0, 3}, true, false, 4, 0, 2},
+        {"only for the player", {0, 0, 3, 0, 2}, false, false, 4, 1, 2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         level.world.m_isMultiplayer = k.match;
         GameSettings::SetMainCharacterGrenadeId(k.remembered);
-        level.settings.GetLocalProfile()->shopItems[6] = k.shop;
+        gametest::SetExtraGrenades(*level.settings.GetLocalProfile(), 4, k.shop);
         CharacterFields fields;
         fields.initialGrenades = k.grenades;
         Character* c = Arm({{}}, fields, k.player);
@@ -620,17 +621,17 @@ TEST_F(Inventory, NextStockedGrenadeTypeWrapsFromTheSelectedOne)
     c->SelectNextStockedGrenadeType();
     EXPECT_EQ(c->GetSelectedGrenadeType(), 3);
     // The shop counts in single player only.
-    level.settings.GetLocalProfile()->shopItems[8] = 2;
+    gametest::SetExtraGrenades(*level.settings.GetLocalProfile(), 1, 2);
     c->selectedGrenadeType = 5;
     c->SelectNextStockedGrenadeType();
-    EXPECT_EQ(c->GetSelectedGrenadeType(), 8);
+    EXPECT_EQ(c->GetSelectedGrenadeType(), 1);
     level.world.m_isMultiplayer = true;
     c->selectedGrenadeType = 5;
     c->SelectNextStockedGrenadeType();
     EXPECT_EQ(c->GetSelectedGrenadeType(), 3);
     level.world.m_isMultiplayer = false;
     c->grenadeCounts[3] = 0;
-    level.settings.GetLocalProfile()->shopItems.clear();
+    gametest::FreshLocalProfile(*level.settings.GetLocalProfile());
     c->selectedGrenadeType = 5;
     c->SelectNextStockedGrenadeType();
     EXPECT_EQ(c->GetSelectedGrenadeType(), 5);
@@ -649,12 +650,12 @@ TEST_F(Inventory, EndingAGrenadeActionRearmsTheAiTimerAndMovesOnWhenEmpty)
     EXPECT_EQ(c->GetSelectedGrenadeType(), 1);
 
     c->grenadeCounts[1] = 0;
-    level.settings.GetLocalProfile()->shopItems[1] = 1;
+    gametest::SetExtraGrenades(*level.settings.GetLocalProfile(), 1, 1);
     c->pendingAction = 13;
     c->EndGrenadeAction();
     EXPECT_EQ(c->pendingAction, 13);
     EXPECT_EQ(c->GetSelectedGrenadeType(), 1);
-    level.settings.GetLocalProfile()->shopItems.clear();
+    gametest::FreshLocalProfile(*level.settings.GetLocalProfile());
     c->EndGrenadeAction();
     EXPECT_EQ(c->GetSelectedGrenadeType(), 4);
 }
@@ -672,15 +673,16 @@ TEST_F(Inventory, HeldGrenadesComeOffTheStockOrTheShop)
     c->ConsumeHeldGrenade();
     EXPECT_EQ(c->grenadeCounts[0], 1);
 
-    auto smoke = gametest::MakePooledObject("Smoke", 1316);
-    c->heldObject = smoke.get();
-    level.settings.GetLocalProfile()->shopItems[7] = 1;
-    CallLog::Clear();
+    // A shop grenade (type 1) comes off the shop's count, saved at once.
+    auto shopGrenade = gametest::MakePooledObject("Flash", 1306);
+    c->heldObject = shopGrenade.get();
+    gametest::SetExtraGrenades(*level.settings.GetLocalProfile(), 1, 1);
+    gametest::SettingsSaveWatch saves;
     c->ConsumeHeldGrenade();
-    EXPECT_EQ(level.settings.GetLocalProfile()->GetShopItemCount(7), 0);
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"StandInProfileLocal::Save"});
+    EXPECT_EQ(level.settings.GetLocalProfile()->GetShopItemCount(1), 0);
+    EXPECT_TRUE(saves.Saved());
     c->ConsumeHeldGrenade();
-    EXPECT_EQ(CallLog::Calls(), std::vector<std::string>{"StandInProfileLocal::Save"});
+    EXPECT_FALSE(saves.Saved());
 
     auto crate = gametest::MakePooledObject("Crate", 42);
     c->heldObject = crate.get();

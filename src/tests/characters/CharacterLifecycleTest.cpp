@@ -20,7 +20,7 @@
 #include "ai/AIManager.h"
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"
 #include "level/SceneObject.h"
 #include "weapons/SpawnPoint.h"
@@ -869,10 +869,9 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
     EXPECT_EQ(player->respawned, 0);
     EXPECT_EQ(player->crouched, 0);
     // The respawn that went on after a refusal ends the HUD's presentation
-    // of it and forgets the last death; before the match starts it also
-    // closes the in-game menus (play resumes under them).
+    // of it; before the match starts it also closes the in-game menus
+    // (play resumes under them).
     EXPECT_TRUE(level.combat.hud.AreControlsEnabled());
-    EXPECT_EQ(CallsStarting("StandInProfileBase::ClearLastDeath").size(), 1u);
     // A plain respawn before the start closes only the respawn menu; once
     // the match runs, none.
     for (const std::int32_t matchState : {0, 1}) {
@@ -882,7 +881,6 @@ TEST_F(CharacterLifecycleTest, ResetInAMatchStopsWhenEndingOrRefusedAndKeepsResp
         level.combat.hud.SetControlsEnabled(false);
         player->Reset();
         EXPECT_FALSE(level.combat.hud.AreControlsEnabled()) << "the in-game menus stay";
-        EXPECT_TRUE(CallsStarting("StandInProfileBase::ClearLastDeath").empty());
     }
     level.combat.synchronizer.m_matchState.state = static_cast<std::uint8_t>(1);
     level.combat.Offline();

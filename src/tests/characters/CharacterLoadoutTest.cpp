@@ -16,7 +16,7 @@
 #include "progression/ArmoryPreset.h"
 #include "progression/MultiplayerGameSettings.h"
 #include "standin/CallLog.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitWeapons.h"
@@ -118,7 +118,7 @@ protected:
 
         // The multiplayer weapons the loadouts name (the rifle and the pistol
         // the defaults, 20 and 21 carried by no one), all owned by the
-        // profile, whose rank reaches every item.
+        // local profile, which reaches every rank.
         std::vector<contentkit::WeaponSource> weapons(4);
         const std::int32_t ids[] = {kRifle, kPistol, 20, 21};
         for (std::size_t i = 0; i < weapons.size(); ++i) {
@@ -128,9 +128,9 @@ protected:
             weapons[i].profileTitle = "weapon" + std::to_string(i);
         }
         tables.SetWeapons(weapons);
-        StandInProfileBase* profile = settings.GetProfile();
-        profile->items = {0, 600, 601, 602, 603};
-        profile->rank = 100;
+        PlayerProfileBase* profile = settings.GetProfile();
+        for (const std::uint32_t item : {0u, 600u, 601u, 602u, 603u})
+            profile->SetItemBought(item);
 
         MultiplayerGameSettings* loadouts = profile->GetMultiplayerGameSettings();
         tables.SetLoadouts(*loadouts, 2, 0x5);

@@ -22,7 +22,7 @@
 #include "support/LevelKitObjectives.h"
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "weapons/TriggerZone.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/LevelKitCharacters.h"
@@ -31,6 +31,7 @@
 #include "support/LevelKitNavigation.h"
 #include "support/LogFilterScope.h"
 #include "support/NavMeshSoup.h"
+#include "support/LocalProfileKit.h"
 
 namespace {
 
@@ -167,9 +168,9 @@ TEST_F(CharacterMotionTest, PerksAndTheBoostRaiseTheSpeedFactor)
     level.world.m_isMultiplayer = false;
 
     AimingCharacter* boosted = Add();
-    level.settings.GetLocalProfile()->boostActive = true;
+    ASSERT_TRUE(gametest::StartTimedBoost(*level.settings.GetLocalProfile()));
     EXPECT_FLOAT_EQ(boosted->GetMoveDistance(kDt), 1.5f * 0.4027778f * kDt);
-    level.settings.GetLocalProfile()->boostActive = false;
+    gametest::FreshLocalProfile(*level.settings.GetLocalProfile());
 }
 
 TEST_F(CharacterMotionTest, TheFlagSpeedPerkFollowsTheFlagOfTheMode)
@@ -218,9 +219,9 @@ TEST_F(CharacterMotionTest, AimingSlowsAndTheUpgradeAndPerksTemperIt)
     aiming->speedFactorCopy = 1.0f;
     // Aiming is walking pace for a non-player only by its speed factor.
     EXPECT_FLOAT_EQ(aiming->GetMoveDistance(kDt), 0.75f * 0.4027778f * kDt);
-    level.settings.GetLocalProfile()->items.insert(gametest::ArmorUpgradeItem(4));
+    level.settings.GetLocalProfile()->SetItemBought(gametest::ArmorUpgradeItem(4));
     EXPECT_FLOAT_EQ(aiming->GetMoveDistance(kDt), (1.0f + 0.4f) * 0.75f * 0.4027778f * kDt);
-    level.settings.GetLocalProfile()->items.clear();
+    gametest::FreshLocalProfile(*level.settings.GetLocalProfile());
 
     level.world.m_isMultiplayer = true;
     aiming->perks.AddPerk(27);

@@ -12,7 +12,7 @@
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "shell/Gameplay.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/RecordingSoundManager.h"
@@ -576,10 +576,13 @@ TEST_F(CharacterMatchEntryTest, EndingTheGameShowsNoMenuAndOthersOnlyGetReady)
     EXPECT_TRUE(AchievementsManager::singleton()->GetMatchFlagG()) << "only the player's life counts";
 }
 
+// The profile's match state (its credits earned, its match slot) starts
+// afresh.
 TEST_F(CharacterMatchEntryTest, ThePlayersCurrentLifeStartsAfreshUnlessOnAnUnplacedHost)
 {
-    StandInProfileLocal* profile = level.settings.GetLocalProfile();
+    PlayerProfileLocal* profile = level.settings.GetLocalProfile();
     ASSERT_NE(profile, nullptr);
+    profile->ValidateProfile();
     struct Case
     {
         bool server;
@@ -598,11 +601,10 @@ TEST_F(CharacterMatchEntryTest, ThePlayersCurrentLifeStartsAfreshUnlessOnAnUnpla
         gametest::SetSyncRole(c.server);
         level.synchronizer.m_localSlot = c.connectionId;
         level.synchronizer.m_waitingForPlayers = c.waiting;
-        profile->currentLife[0] = 5;
-        profile->currentLife[1] = 7;
+        profile->ResetMatchState();
+        profile->AddCredits(7);
         player->EnterMatch();
-        EXPECT_EQ(profile->currentLife[0], c.reset ? -1 : 5);
-        EXPECT_EQ(profile->currentLife[1], c.reset ? 0 : 7);
+        EXPECT_EQ(profile->GetTotalCreditsEarned(), c.reset ? 0 : 7);
     }
     gametest::SetSyncRole(false);
     level.synchronizer.m_waitingForPlayers = false;
@@ -610,8 +612,10 @@ TEST_F(CharacterMatchEntryTest, ThePlayersCurrentLifeStartsAfreshUnlessOnAnUnpla
 
 TEST_F(CharacterMatchEntryTest, OnAnUnplacedHostOthersFindNoProfile)
 {
-    StandInProfileLocal* profile = level.settings.GetLocalProfile();
-    profile->currentLife[0] = 5;
+    PlayerProfileLocal* profile = level.settings.GetLocalProfile();
+    profile->ValidateProfile();
+    profile->ResetMatchState();
+    profile->AddCredits(5);
     gametest::SetSyncRole(true);
     level.synchronizer.m_localSlot = -1;
     gametest::LogFilterScope only(false, 3);
@@ -619,7 +623,7 @@ TEST_F(CharacterMatchEntryTest, OnAnUnplacedHostOthersFindNoProfile)
     gametest::ConsoleCapture console;
     soldier->EnterMatch();
     EXPECT_EQ(console.Take(), "ERROR in Character::GetProfile(). No credential for player. Return null profile.");
-    EXPECT_EQ(profile->currentLife[0], 5);
+    EXPECT_EQ(profile->GetTotalCreditsEarned(), 5);
     gametest::SetSyncRole(false);
 }
 

@@ -17,8 +17,10 @@
 #include "support/LevelKitCharacters.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "support/ProgressionTables.h"
-#include "standin/StandInProfileBase.h"
-#include "standin/StandInProfileLocal.h"
+#include "support/LocalProfileKit.h"
+#include "support/OnlineProfileScope.h"
+#include "profile/PlayerProfileBase.h"
+#include "profile/PlayerProfileLocal.h"
 
 namespace {
 
@@ -320,7 +322,9 @@ protected:
         HudLayoutFixture::TearDown();
     }
     static MultiplayerMatchSettings& match() { return *Gameplay::MatchSettings(); }
-    StandInProfileBase& profile() { return *settings.GetProfile(); }
+    PlayerProfileOnline& profile() { return online.profile; }
+
+    gametest::OnlineProfileScope online;
 
     Gameplay gameplay;
     WorldSynchronizer sync;
@@ -369,7 +373,8 @@ TEST_F(HudMatchButtonsTest, EachKillchainButtonShowsItsSlotsLastOwnedRecordUsabl
 TEST_F(HudMatchButtonsTest, TheLotteryButtonShowsTheFirstOwnedLotteryKillchainOrWaitsForTheCounter)
 {
     HUDControl* button = Control("lottery");
-    profile().online = true;
+    online.SetOnline(true);
+    ASSERT_EQ(settings.GetProfile(), &profile());
     profile().lotteryThreshold = 500;
     profile().lotteryCounter = 499.0;
     hud->RefreshLotteryButton();
@@ -399,7 +404,7 @@ TEST_F(HudMatchButtonsTest, TheLotteryButtonShowsTheFirstOwnedLotteryKillchainOr
     hud->m_killstreakFlag = false;
     // Offline, a custom match or the mode without military support: hidden.
     for (const auto& change : std::vector<std::function<void(bool)>>{
-             [&](bool on) { profile().online = !on; }, [&](bool on) { match().customGame = on; },
+             [&](bool on) { online.SetOnline(!on); }, [&](bool on) { match().customGame = on; },
              [&](bool on) { match().gameMode = on ? 8 : 1; }}) {
         change(true);
         hud->RefreshLotteryButton();

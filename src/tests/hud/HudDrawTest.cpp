@@ -11,7 +11,8 @@
 #include "hud/TargetDouble.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "support/ProgressionTables.h"
-#include "standin/StandInProfileLocal.h"
+#include "support/LocalProfileKit.h"
+#include "profile/PlayerProfileLocal.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
             n += call.rfind(prefix, 0) == 0 ? 1 : 0;
         return n;
     }
-    StandInProfileLocal* Local() { return dynamic_cast<StandInProfileLocal*>(settings.GetProfile()); }
+    PlayerProfileLocal* Local() { return dynamic_cast<PlayerProfileLocal*>(settings.GetProfile()); }
 };
 
 TEST_F(HudDrawTest, TheFirstFrameShowsEveryValueAndASteadyFrameCallsTheMovieNever)
@@ -193,7 +194,7 @@ TEST_F(HudDrawTest, TheArmourCounterPopsInForTheFirstValueAndForAFullOne)
                           Step{0, false, 5, nullptr}}) {
         armour->SetClipState(1, 0);
         hud->m_armourPopFlag = false;
-        Local()->armorPoints = s.value;
+        gametest::SetExtraArmor(*Local(), s.value);
         const Calls calls = FrameCalls();
         EXPECT_EQ(hud->m_armourPopFlag, s.pops) << s.value;
         EXPECT_EQ(armour->GetClipState(), s.state) << s.value;
@@ -208,9 +209,9 @@ TEST_F(HudDrawTest, ShopGrenadesAddToTheCountShown)
 {
     const std::int32_t type = player->GetSelectedGrenadeType();
     player->SetGrenadeCount(3, type);
-    Local()->shopItems[type] = 2;
+    gametest::SetExtraGrenades(*Local(), type, 2);
     EXPECT_TRUE(Has(FrameCalls(), "text menu_newHUD.grenades \"5\""));
-    Local()->shopItems[type] = 0;
+    gametest::SetExtraGrenades(*Local(), type, 0);
     EXPECT_TRUE(Has(FrameCalls(), "text menu_newHUD.grenades \"3\""));
 }
 

@@ -21,12 +21,14 @@
 #include "support/ProgressionTables.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "support/ProgressionTables.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 #include "support/LevelKitAwareness.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitRooms.h"
 #include "weapons/WeaponRack.h"
 #include "support/SyncRole.h"
+#include "support/LocalProfileKit.h"
+#include "support/OnlineProfileScope.h"
 #include "world/World.h"
 
 namespace {
@@ -615,7 +617,9 @@ protected:
         const auto& calls = CallLog::Calls();
         return std::find(calls.begin(), calls.end(), call) != calls.end();
     }
-    StandInProfileBase& profile() { return *settings.GetProfile(); }
+    PlayerProfileOnline& profile() { return online.profile; }
+
+    gametest::OnlineProfileScope online;
 
     Gameplay gameplay;
     WorldSynchronizer sync;
@@ -731,12 +735,12 @@ TEST_F(HudMatchInputTest, PerkAndLotteryButtonsActInTheirPlaceInTheOrder)
          [this] { profile().lotteryKillchains = {1}; sync.m_matchState.state = MatchState::kDecided; }, kRefused, true,
          false, 2},
         {"spin bought", 44, 100, [] {}, nullptr, false, true, 2},
-        {"spin offline", 44, 100, [this] { profile().online = false; }, nullptr, false, false, 2},
+        {"spin offline", 44, 100, [this] { online.SetOnline(false); }, nullptr, false, false, 2},
         {"spin before the counter reaches the threshold", 44, 100, [this] { profile().lotteryCounter = 499.9; },
          nullptr, false, false, 2},
         {"spin with a counter gone negative", 44, 100,
          [this] { profile().lotteryThreshold = 1; profile().lotteryCounter = -1.0e30; }, nullptr, false, false, 2},
-        {"spin with too few credits", 44, 100, [this] { profile().credits = 49; }, nullptr, false, false, 2},
+        {"spin with too few credits", 44, 100, [this] { gametest::SetCredits(profile(), 49); }, nullptr, false, false, 2},
         {"spin while a lottery killchain is owned", 44, 12, [] {}, nullptr, false, false, 2},
     };
     for (const Case& c : cases) {
@@ -749,11 +753,11 @@ TEST_F(HudMatchInputTest, PerkAndLotteryButtonsActInTheirPlaceInTheOrder)
         player->m_perksQuantity[3] = 2;
         player->characterFlags |= Character::kCharacterPlayer;
         sync.m_matchState.state = MatchState::kPlaying;
-        profile().online = true;
+        online.SetOnline(true);
         profile().lotteryKillchains.clear();
         profile().lotteryThreshold = 500;
         profile().lotteryCounter = 500.0;
-        profile().credits = 50;
+        gametest::SetCredits(profile(), 50);
         Control("lottery")->SetFrame(c.lotteryFrame);
         c.arrange();
         hud->SetInputFlag(c.flag);

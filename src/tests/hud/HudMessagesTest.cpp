@@ -18,7 +18,7 @@
 #include "hud/HudInputSupport.h"
 #include "shell/StringTable.h"
 #include "standin/MenuBase.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 #include "support/ConsoleCapture.h"
 #include "support/ProgressionTables.h"
 #include "support/SyncRole.h"
@@ -28,6 +28,8 @@
 #include "records/RecordReader.h"
 #include "support/LevelKitObjectives.h"
 #include "support/LevelKitWeapons.h"
+#include "support/OnlineProfileScope.h"
+#include "profile/WallClock.h"
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
 #include "weapons/Weapon.h"
@@ -364,8 +366,12 @@ TEST_F(HudMessages, PurchaseRefusalsShowTheirStrings)
     spin.storeId = 31;
     tables.SetLottery({{}, {}, {}, spin}, {});
     gametest::SetStorePrices({{31, 200}}, 75);
-    StandInProfileBase* profile = hudinput::CurrentProfile();
-    ASSERT_NE(profile, nullptr);
+    gametest::OnlineProfileScope online;
+    // On line the store's sale runs on the server's clock.
+    online.profile.SetServerTime(static_cast<double>(WallClock::Now()));
+    online.profile.SetServerTimeValid(true);
+    PlayerProfileOnline* profile = hudinput::CurrentOnlineProfile();
+    ASSERT_EQ(profile, &online.profile);
     profile->lotteryThreshold = 5;
     const std::string price = std::string("Costs ") + formatTAmount<int>(150, false, true);
     struct Case

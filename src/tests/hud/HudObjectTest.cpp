@@ -12,7 +12,7 @@
 #include "records/RecordReader.h"
 #include "settings/GameSettings.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/StandInProfileBase.h"
+#include "standin/PlayerProfileOnline.h"
 #include "support/MenuTestMovie.h"
 #include "support/ProgressionTables.h"
 #include "support/GameplayFixture.h"
@@ -361,21 +361,20 @@ TEST_F(HudLevelTest, TheVisorIsReadyInTheCampaignOnlyWithTheFirstArmourUpgrade)
         bool multiplayer;
         std::int32_t state;
     };
-    StandInProfileBase profile;
-    OnlineProfileHolder::s_profile = &profile;
     for (const Case& c : {Case{true, false, 1}, Case{false, false, 0}, Case{true, true, 0}}) {
         SCOPED_TRACE(testing::Message() << c.owned << c.multiplayer);
-        profile.items.clear();
+        PlayerProfileOnline profile;
+        OnlineProfileHolder::s_profile = &profile;
         if (c.owned)
-            profile.items.insert(gametest::ArmorUpgradeItem(0));
+            profile.SetItemBought(gametest::ArmorUpgradeItem(0));
         Hud& h = Make();
         h.m_isMultiplayer = c.multiplayer;
         h.m_visorState = 3;
         h.InitForLevel(nullptr);
         EXPECT_EQ(h.m_visorState, c.state);
         EXPECT_EQ(h.m_ctlEnhancedVisor->m_visible, c.state == 1);
+        OnlineProfileHolder::s_profile = nullptr;
     }
-    OnlineProfileHolder::s_profile = nullptr;
 }
 
 TEST_F(HudLevelTest, BindingFindsTheRadarStrokeOnlyBelowTheRadarClip)

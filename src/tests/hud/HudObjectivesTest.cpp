@@ -10,8 +10,9 @@
 #include "records/ObjectivePure.h"
 #include "support/ProgressionTables.h"
 #include "support/ProgressionTables.h"
+#include "support/LocalProfileKit.h"
 #include "standin/MenuBase.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 #include "weapons/Objective.h"
 
 namespace {
@@ -317,9 +318,9 @@ TEST_F(HudResumeTest, ResumingMakesAnOwnedVisorReady)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         hud->m_isMultiplayer = c.multiplayer;
-        settings.GetProfile()->items.clear();
+        gametest::FreshLocalProfile(*settings.GetLocalProfile());
         if (c.owned)
-            settings.GetProfile()->items.insert(gametest::ArmorUpgradeItem(0));
+            settings.GetProfile()->SetItemBought(gametest::ArmorUpgradeItem(0));
         hud->m_visorState = c.before;
         visor->SetAlpha(10);
         visor->SetVisible(false);

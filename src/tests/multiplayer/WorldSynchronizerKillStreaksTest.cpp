@@ -40,7 +40,7 @@ struct KillStreakMatch : ModeMatch
         }
         SetKillStreaks();
         guestStats = &guest.sync->m_stats->AddPlayerStats(guest.sync->GetPlayer(1));
-        tables.SetLoadouts(guest.profile.multiplayerGameSettings, 1, 0xF);
+        tables.SetLoadouts(*guest.profile.GetMultiplayerGameSettings(), 1, 0xF);
         hud.m_menuMultiMessage = &messages;
         gameplay.m_hud = &hud;
         match.network.clock.now = 100000;

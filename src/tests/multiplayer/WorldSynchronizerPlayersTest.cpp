@@ -421,8 +421,8 @@ TEST(WorldSynchronizerRecords, OffLineTheHandedOverExperienceIsTheProfiles)
         SyncPeer& host = *match.server;
         SyncPeer& guest = *match.clients[0];
         guest.ranks = RanksMP({{0, 0}, {0, 100}, {0, 300}}, {});
-        guest.profile.valid = true;
-        guest.profile.currentXP = 50;
+        guest.profile.ValidateProfile();
+        guest.profile.AddXp(50);
         match.MakeAll();
         match.Exchange();
         guest.online = online;

@@ -18,7 +18,7 @@
 #include "progression/ArmoryPreset.h"
 #include "support/ProgressionTables.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileBase.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitMatch.h"
 #include "support/LevelKitObjects.h"

@@ -31,6 +31,7 @@
 #include "support/LevelSceneFixture.h"
 #include "support/MenuTestMovie.h"
 #include "support/SettingsFixtures.h"
+#include "support/LocalProfileKit.h"
 #include "world/World.h"
 
 namespace {
@@ -360,14 +361,12 @@ TEST_F(ScriptLevelActions, ACheckpointStoresThisObjectsPlaceOrThePlayersAndCount
 {
     // One weapon, as the checkpoint kit's place offsets assume.
     level.AddRifles(1);
-    Run(321, 1);
+    EXPECT_TRUE(gametest::AddsCredits([&] { Run(321, 1); }));
     EXPECT_EQ(gametest::WordAt(gametest::CheckPointLevel::FileBytes(), 146), 300);
-    EXPECT_TRUE(Logged("StandInProfileBase::AddCredits 0"));
     CallLog::Clear();
     level.world.m_isMultiplayer = true;
-    Run(321, 0);
+    EXPECT_FALSE(gametest::AddsCredits([&] { Run(321, 0); }));
     EXPECT_EQ(gametest::WordAt(gametest::CheckPointLevel::FileBytes(), 146), -800);
-    EXPECT_FALSE(Logged("StandInProfileBase::AddCredits 0"));
 }
 
 // A target signal with 99 saves the checkpoint as 321 with 0 does (the
@@ -377,9 +376,8 @@ TEST_F(ScriptLevelActions, ATargetSignalWith99SavesTheCheckpointWithoutATarget)
     level.AddRifles(1);
     object->SetLinkedObject(nullptr);
     CallLog::Clear();
-    object->ExecuteScriptAction(360, 99);
+    EXPECT_TRUE(gametest::AddsCredits([&] { object->ExecuteScriptAction(360, 99); }));
     EXPECT_EQ(gametest::WordAt(gametest::CheckPointLevel::FileBytes(), 146), -800);
-    EXPECT_TRUE(Logged("StandInProfileBase::AddCredits 0"));
 }
 
 struct EndCase

@@ -22,7 +22,7 @@
 #include "settings/GameSettings.h"
 #include "support/ProgressionTables.h"
 #include "standin/CallLog.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "level/SceneObject.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
@@ -31,6 +31,7 @@
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
 #include "support/LogFilterScope.h"
+#include "support/LocalProfileKit.h"
 
 namespace {
 
@@ -401,11 +402,12 @@ TEST_F(WeaponStateAnimation, LocalPlayersWeaponSpeed)
         if (c.perk)
             character->perks.AddPerk(39);
         tables.SetPerkValues({{39, {25, 0}}});
-        StandInProfileLocal* profile = settings.GetLocalProfile();
-        profile->items.clear();
+        PlayerProfileLocal* profile = &gametest::FreshLocalProfile(*settings.GetLocalProfile());
         if (c.upgrade)
-            profile->items.insert(gametest::ArmorUpgradeItem(6));
-        profile->boostActive = c.boost;
+            profile->SetItemBought(gametest::ArmorUpgradeItem(6));
+        if (c.boost) {
+            ASSERT_TRUE(gametest::StartTimedBoost(*profile));
+        }
         model.m_currentAnimation = -1;
         weaponModel.m_currentAnimation = -1;
         CallLog::Clear();

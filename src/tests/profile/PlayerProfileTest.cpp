@@ -21,6 +21,7 @@
 #include "support/LogFilterScope.h"
 #include "support/ProgressionTables.h"
 #include "support/StoreFixtures.h"
+#include "support/LocalProfileKit.h"
 #include "webmoor/Json.h"
 
 namespace profiletest {
@@ -442,6 +443,30 @@ TEST_F(PlayerProfile, ShopPurchasesPayTheStorePriceAndRefuseWithoutChange)
     LocalStoreMP::s_instance = nullptr;
     EXPECT_FALSE(profile.BuyExtraArmor(price));
     EXPECT_EQ(price, -1);
+}
+
+// Every purchase and every shop item used up saves the settings at once
+// (seen in the settings file); a refused purchase and armour still left
+// save nothing.
+TEST_F(PlayerProfile, PurchasesAndUsedUpItemsSaveTheSettings)
+{
+    PriceStore();
+    GameSettings settings;
+    gametest::SettingsSaveWatch saves;
+    PlayerProfileLocal profile;
+    profile.ValidateProfile();
+    profile.Deserialize(Parse("{\"Credits\":1000,\"extraGrenades\":[1,0,0]}"), false);
+    std::int32_t price = 0;
+    EXPECT_TRUE(profile.BuyExtraArmor(price));
+    EXPECT_TRUE(saves.Saved());
+    EXPECT_FALSE(profile.BuyExtraGrenades(2, price));
+    EXPECT_FALSE(saves.Saved());
+    profile.UseExtraGrenade(0);
+    EXPECT_TRUE(saves.Saved());
+    profile.DamageExtraArmor(60);
+    EXPECT_FALSE(saves.Saved());
+    profile.DamageExtraArmor(40);
+    EXPECT_TRUE(saves.Saved());
 }
 
 TEST_F(PlayerProfile, TheTimedBoostFadesOverItsLastSecondsAndPausesInCutScenes)

@@ -13,7 +13,7 @@
 #include "objects/GameObjectManager.h"
 #include "progression/ArmoryPreset.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/StandInProfileBase.h"
+#include "standin/PlayerProfileOnline.h"
 #include "support/ArmouryFixtures.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
@@ -76,10 +76,16 @@ protected:
             texts[i].storeItemId = 1100 + static_cast<std::int32_t>(i);
         }
         tables.SetKillSignatures(texts, Titled("picture"), Titled("background"), Titled("sound"));
-        // The profile owns everything above and has rank 10.
-        for (std::int32_t item : {700, 701, 702, 703, 800, 801, 802, 803, 804, 900, 901, 1000, 1001, 1002})
-            profile.items.insert(item);
-        profile.rank = 10;
+        // The (online) profile owns everything above and has rank 10: ranks
+        // are 100 XP apart.
+        for (std::uint32_t item : {700, 701, 702, 703, 800, 801, 802, 803, 804, 900, 901, 1000, 1001, 1002})
+            profile.SetItemBought(item);
+        std::vector<Structs::MPRank> ranks;
+        for (std::int32_t rank = 0; rank < 30; ++rank)
+            ranks.push_back({0, 100 * rank});
+        tables.SetRanks(ranks, {});
+        profile.ValidateProfile();
+        profile.AddXp(900);
     }
     ~Loadouts() override { GameObjectManager::CloseMetatypesFile(true); }
 
@@ -106,7 +112,7 @@ protected:
     gametest::LogFilterScope filters{false, 0};
     gametest::LevelResources resources;
     gametest::ProgressionTables tables;
-    StandInProfileBase profile;
+    PlayerProfileOnline profile;
 };
 
 const std::vector<std::int32_t> kEmpty(ArmoryPreset::kAttachmentSlots, -1);
@@ -238,6 +244,7 @@ TEST_F(Loadouts, ValidationWithAProfileKeepsWhatItAllowsAndReplacesTheRest)
     // Primary slots empty: the default primary with its default attachment,
     // the secondary slots emptied, and a secondary that has default
     // attachments replaced by the default secondary.
+    ASSERT_EQ(profile.GetRank(), 10);
     ArmoryPreset preset;
     preset.SetPrimaryWeapon(kOtherPrimary);
     preset.SetSecondaryWeapon(kSecondaryWithDefaults);
@@ -270,21 +277,20 @@ TEST_F(Loadouts, ValidationWithAProfileKeepsWhatItAllowsAndReplacesTheRest)
     EXPECT_EQ(legal.GetSecondaryAttachment(0), kScope);
     EXPECT_EQ(legal.GetGrenade(), 1);
 
-    // Defaults the profile does not own are logged, each with its title.
-    profile.items.clear();
-    profile.rank = 0;
+    // Defaults a profile does not own are logged, each with its title.
+    PlayerProfileOnline bare;
     ArmoryPreset unowned;
     unowned.SetPrimaryWeapon(kOtherPrimary);
     unowned.SetPrimaryAttachment(0, kGrip);
     unowned.AddPerk(1);
-    const std::string lines = Logged(4, [&] { unowned.Validate(&profile); });
+    const std::string lines = Logged(4, [&] { unowned.Validate(&bare); });
     for (const char* line :
          {"ERROR, default weapon weapon0 must be FREE !", "ERROR, default weapon weapon2 must be FREE !",
           "ERROR, default attachments scope must be FREE !", "ERROR, default greanade frag must be FREE !",
           "ERROR, default perk perk1 must be FREE !"})
         EXPECT_TRUE(Has(lines, line)) << line << " in " << lines;
     EXPECT_EQ(unowned.GetPrimaryWeapon(), kDefaultPrimary) << "weapon 1 is not owned";
-    EXPECT_FALSE(unowned.HasPerk(1)) << "rank 0 does not reach perk 1";
+    EXPECT_FALSE(unowned.HasPerk(1)) << "a profile that is not valid is at rank 1, below perk 1";
 }
 
 TEST_F(Loadouts, ValidationWithoutAProfileGivesTheDefaultsSilently)

@@ -23,10 +23,12 @@
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
+#include "support/ProgressionTables.h"
 #include "support/SettingsFixtures.h"
 #include "support/StoreFixtures.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileLocal.h"
+#include "standin/PlayerProfileOnline.h"
 
 namespace {
 
@@ -235,8 +237,8 @@ TEST(LocalStore, OnlineThePromotionsWaitForTheServerClock)
     PinnedNow local("2026-06-15 00:00:00");
     LocalStoreMP store;
     store.Load(CatalogueText({{5, 1000}}, {sale}), 0);
-    StandInProfileBase online;
-    const struct { const char* what; StandInProfileBase* profile; std::int64_t serverTime; std::int32_t discount;
+    PlayerProfileOnline online;
+    const struct { const char* what; PlayerProfileOnline* profile; std::int64_t serverTime; std::int32_t discount;
                    std::uint32_t left; } cases[] = {
         {"no online profile", nullptr, -1, 0, 0},
         {"no server time yet", &online, -1, 0, 0},
@@ -245,13 +247,33 @@ TEST(LocalStore, OnlineThePromotionsWaitForTheServerClock)
     };
     for (const auto& c : cases) {
         OnlineProfileHolder::s_profile = c.profile;
-        online.serverTime = c.serverTime;
+        online.SetServerTimeValid(c.serverTime >= 0);
+        online.SetServerTime(static_cast<double>(c.serverTime));
         EXPECT_EQ(c.discount, store.GetDiscount(5, 0)) << c.what;
         EXPECT_EQ(1000 - 10 * c.discount, store.GetDiscountedPrice(5, 0)) << c.what;
         EXPECT_EQ(c.left, store.GetPromotionTimeLeft(5)) << c.what;
         EXPECT_EQ(1000, store.GetPrice(5, 0)) << c.what;
     }
     OnlineProfileHolder::s_profile = nullptr;
+}
+
+// A loaded catalogue makes the local profile the owner of the items it
+// prices at 0, so they stay owned once the store is gone.
+TEST(LocalStore, ALoadedCatalogueGivesItsFreeItemsToTheLocalProfile)
+{
+    gametest::SettingsScope scope;
+    GameSettings settings;
+    gametest::ProgressionTables tables;
+    std::vector<contentkit::ShopItemSource> boosts(2);
+    boosts[0].storeItemId = 5;
+    boosts[1].storeItemId = 6;
+    tables.SetBoosts(boosts);
+    LocalStoreMP store;
+    LocalStoreMP::s_instance = &store;
+    store.Load(CatalogueText({{5, 0}, {6, 40}}), 0);
+    LocalStoreMP::s_instance = nullptr;
+    EXPECT_TRUE(settings.GetLocalProfile()->HasItem(5));
+    EXPECT_FALSE(settings.GetLocalProfile()->HasItem(6));
 }
 
 // The saved catalogue and the default one.
@@ -344,10 +366,8 @@ TEST_F(StoreFiles, ABackendCatalogueIsSavedAndAnAnswerThatIsNoneIsRefused)
 {
     settings.MakeCipherSeeds();
     LocalStoreMP store;
-    CallLog::Clear();
     store.Load(saved, 1);
     EXPECT_EQ(111, store.GetPrice(1, 0));
-    EXPECT_TRUE(gametest::Logged("StandInProfileBase::GrantFreeItems"));
     std::string text;
     ASSERT_TRUE(LocalStoreMP::DecodeSaved(ReadFlex(), true, settings.cipherSeedA, settings.cipherSeedB, text));
     EXPECT_EQ(saved, text);

@@ -11,7 +11,8 @@
 #include "hud/Hud.h"
 #include "world/World.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
+#include "standin/PlayerProfileOnline.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
@@ -149,7 +150,7 @@ TEST(GameSettings, PlayerNameLoginAndLanguage)
         app.m_transport = new gametest::RecordingTransport(true);
         EXPECT_STREQ("ada", settings.GetPlayerName());
         // Online, the profile is the online holder's.
-        StandInProfileBase online;
+        PlayerProfileOnline online;
         OnlineProfileHolder::s_profile = &online;
         EXPECT_EQ(&online, settings.GetProfile());
         OnlineProfileHolder::s_profile = nullptr;

@@ -9,7 +9,7 @@
 
 #include "brum/Fs.h"
 #include "settings/GameSettings.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
@@ -17,6 +17,7 @@
 #include "support/SettingsFixtures.h"
 #include "support/LevelKit.h"
 #include "support/TrophyTable.h"
+#include "support/LocalProfileKit.h"
 #include "webmoor/Codecs.h"
 
 namespace {
@@ -58,7 +59,7 @@ void Fill(GameSettings& settings)
     settings.matchSettings.SetGameMode(8);
     settings.matchSettings.SetScoreLimit(40);
     settings.matchSettings.SetMaxPlayers(6);
-    settings.GetLocalProfile()->data["credits"] = 250;
+    gametest::SetCredits(*settings.GetLocalProfile(), 250);
     settings.SetLoginType("mail");
     settings.SetUserName("ada@example.invalid");
     settings.SetPassword("secret");
@@ -106,9 +107,9 @@ TEST(SettingsRecord, LayoutOfAVersion102Record)
     // The profile blob: padded length, length, enciphered JSON.
     const std::int32_t padded = WordAt(bytes, at);
     const std::int32_t length = WordAt(bytes, at + 4);
-    EXPECT_EQ(std::string("{\"credits\":250}").size(), static_cast<std::size_t>(length));
-    EXPECT_EQ(16, padded);
-    EXPECT_EQ(std::string::npos, std::string(bytes.begin(), bytes.end()).find("credits"));
+    EXPECT_GT(length, 0);
+    EXPECT_EQ((length + 7) / 8 * 8, padded);
+    EXPECT_EQ(std::string::npos, std::string(bytes.begin(), bytes.end()).find("Credits"));
     at += 8 + static_cast<std::size_t>(padded);
     // The password is never stored: its blob is empty.
     EXPECT_EQ(0, WordAt(bytes, at));
@@ -210,7 +211,7 @@ TEST(SettingsRecord, SaveAndLoadKeepEverythingButThePassword)
     EXPECT_EQ(8, loaded.matchSettings.gameMode);
     EXPECT_EQ(40, loaded.matchSettings.scoreLimit);
     EXPECT_EQ(6, loaded.matchSettings.maxPlayers);
-    EXPECT_EQ(250, loaded.GetLocalProfile()->data["credits"].asInt());
+    EXPECT_EQ(250, loaded.GetLocalProfile()->GetCredits());
     EXPECT_FALSE(loaded.loadProfileFromRecord);
     EXPECT_STREQ("mail:ada@example.invalid", loaded.GetCredential());
     EXPECT_STREQ("", loaded.GetPassword());
@@ -218,9 +219,46 @@ TEST(SettingsRecord, SaveAndLoadKeepEverythingButThePassword)
     EXPECT_EQ(0x01020304u, loaded.cipherSeedA);
 
     // A second read keeps the profile it has.
-    loaded.GetLocalProfile()->data["credits"] = 1;
+    gametest::SetCredits(*loaded.GetLocalProfile(), 1);
     loaded.Load();
-    EXPECT_EQ(1, loaded.GetLocalProfile()->data["credits"].asInt());
+    EXPECT_EQ(1, loaded.GetLocalProfile()->GetCredits());
+}
+
+// The local profile lives in the settings file: what a save writes, the
+// next start reads back. A save damaged on disk is refused whole and the
+// backup (the save before it) is read instead.
+TEST(SettingsRecord, TheLocalProfileRoundTripsThroughTheFileAndFallsBackToTheBackup)
+{
+    SettingsScope scope;
+    {
+        GameSettings settings;
+        settings.Load();
+        PlayerProfileLocal& profile = *settings.GetLocalProfile();
+        gametest::SetCredits(profile, 300);
+        gametest::SetExtraArmor(profile, 25);
+        ASSERT_TRUE(settings.Save());
+        gametest::SetCredits(profile, 400);
+        gametest::SetExtraArmor(profile, 60);
+        ASSERT_TRUE(settings.Save());
+    }
+    {
+        GameSettings settings;
+        settings.Load();
+        const PlayerProfileLocal& profile = *settings.GetLocalProfile();
+        EXPECT_TRUE(profile.IsValid());
+        EXPECT_EQ(400, profile.GetCredits());
+        EXPECT_EQ(60, profile.GetExtraArmorHP());
+    }
+    std::vector<std::uint8_t> file = scope.SavedFile();
+    ASSERT_GT(file.size(), 64u);
+    file[file.size() / 2] ^= 0x5A;
+    std::ofstream(scope.SavePath(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    GameSettings settings;
+    settings.Load();
+    const PlayerProfileLocal& profile = *settings.GetLocalProfile();
+    EXPECT_EQ(300, profile.GetCredits());
+    EXPECT_EQ(25, profile.GetExtraArmorHP());
 }
 
 TEST(SettingsRecord, FirstRunStartsAFreshRecordAndSavesIt)
@@ -334,7 +372,8 @@ TEST(SettingsRecord, DamagedRecordsAreRefusedWithoutOverreading)
     SettingsScope scope;
     std::vector<std::uint8_t> record = FilledRecord();
     const std::size_t profileAt = kAttachmentCount + 4 + 4 * 7 + 16 + 5 + 21;
-    const std::size_t passwordAt = profileAt + 8 + 16;
+    const std::int32_t profilePadded = WordAt(record, profileAt);
+    const std::size_t passwordAt = profileAt + 8 + static_cast<std::size_t>(profilePadded);
     struct Damage
     {
         const char* what;
@@ -351,7 +390,7 @@ TEST(SettingsRecord, DamagedRecordsAreRefusedWithoutOverreading)
         {"password beyond the record", passwordAt, 1 << 20, nullptr},
         // A blob whose length passes its padding is skipped; the fields after
         // it still line up.
-        {"profile length above padding", profileAt + 4, 17, "Unable to read profile data. Buffer to small"},
+        {"profile length above padding", profileAt + 4, profilePadded + 1, "Unable to read profile data. Buffer to small"},
         {"password length above padding", passwordAt + 4, 1, "Unable to read password data. Buffer to small"},
     };
     for (const Damage& d : damages) {
@@ -418,7 +457,11 @@ TEST(SettingsRecord, ARecordCutAtAnyLengthLoadsOrStartsFresh)
 {
     SettingsScope scope;
     std::vector<std::uint8_t> record = FilledRecord();
-    for (std::size_t size = 0; size <= record.size(); ++size) {
+    // Inside the profile's enciphered text every cut takes the same path:
+    // there, one cut in 61 is enough.
+    const std::size_t profileAt = kAttachmentCount + 4 + 4 * 7 + 16 + 5 + 21;
+    const std::size_t profileEnd = profileAt + 8 + static_cast<std::size_t>(WordAt(record, profileAt));
+    for (std::size_t size = 0; size <= record.size(); size += size > profileAt + 8 && size + 61 < profileEnd ? 61 : 1) {
         GameSettings::ClearMainCharacterWeaponAttachments();
         scope.WriteSave(std::vector<std::uint8_t>(record.begin(), record.begin() + size));
         GameSettings settings;

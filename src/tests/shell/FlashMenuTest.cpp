@@ -14,7 +14,7 @@
 #include "standin/MenuBase.h"
 #include "standin/MovieClipHandle.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/StandInProfileBase.h"
+#include "standin/PlayerProfileOnline.h"
 #include "standin/VersionUpdater.h"
 #include "support/GlyphCacheProbe.h"
 #include "support/ApplicationFixture.h"
@@ -350,7 +350,7 @@ TEST(FlashMenu, LanguageEffectsFollowTheChosenLanguage)
 TEST(FlashMenu, LotteryCountdownPushesOnSecondBoundaries)
 {
     MenuFixture m;
-    StandInProfileBase profile;
+    PlayerProfileOnline profile;
     profile.lotteryRunning = true;
     profile.lotterySecondsLeft = 3726;
     OnlineProfileHolder::s_profile = &profile;

@@ -14,13 +14,14 @@
 #include "characters/Character.h"
 #include "shell/Application.h"
 #include "standin/MenuBase.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "support/GameplayFixture.h"
 #include "support/ProgressionTables.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjectives.h"
 #include "support/LevelKitSound.h"
 #include "support/TrophyTable.h"
+#include "support/LocalProfileKit.h"
 #include "records/RecordReader.h"
 #include "weapons/ObjectiveEngine.h"
 #include "objects/GameObjectManager.h"
@@ -127,8 +128,7 @@ struct Completing
         settings->continueChapter = 7;
         settings->continueMap = 7;
         profile = settings->GetLocalProfile();
-        profile->valid = true;
-        profile->credits = 100;
+        gametest::SetCredits(*profile, 100);
         p.world().m_missionResult = 37.5f;
         p.world().m_missionResultStats[0] = 6;
         p.world().m_missionResultStats[1] = 9;
@@ -143,7 +143,7 @@ struct Completing
     }
     static Calls Steps()
     {
-        return GameplayKit::Calls({"StandInProfileBase::AddCredits", "Hud::Pause",
+        return GameplayKit::Calls({"Hud::Pause",
                                    "World::", "SoundManager::Stop", "SoundManager::RemoveAll",
                                    "SoundManager::PlayEvent"});
     }
@@ -155,7 +155,7 @@ struct Completing
     PlayingLevel p;
     std::unique_ptr<gametest::MenuPushWitness> pushes;
     GameSettings* settings = nullptr;
-    StandInProfileLocal* profile = nullptr;
+    PlayerProfileLocal* profile = nullptr;
 };
 
 TEST(GameplayCheckpoints, ACompletedMissionRewardsDebriefsAndStartsTheNextChapterAtItsFirstSection)
@@ -163,7 +163,7 @@ TEST(GameplayCheckpoints, ACompletedMissionRewardsDebriefsAndStartsTheNextChapte
     // The second world of chapter 0: the next chapter starts at its first
     // section, not at the index after this one.
     Completing c(101, false);
-    Calls expected = {"StandInProfileBase::AddCredits 2000"};
+    Calls expected;
     expected.insert(expected.end(), Completing::kDebrief.begin(), Completing::kDebrief.end());
     expected.insert(expected.end(), {"World::SaveCheckPointFile 1 0 0"});
     EXPECT_EQ(expected, Completing::Steps());
@@ -180,7 +180,7 @@ TEST(GameplayCheckpoints, ACompletedMissionRewardsDebriefsAndStartsTheNextChapte
     EXPECT_EQ(555, c.p.game().m_nextWorldAfterDebrief);
     EXPECT_FALSE(Gameplay::s_isSectionLoading);
     EXPECT_TRUE(Application::s_instance->IsLoadingMode());
-    EXPECT_EQ(2100, c.profile->credits);
+    EXPECT_EQ(2100, c.profile->GetCredits());
     EXPECT_EQ(2, c.settings->highestDifficulty[0]);
     EXPECT_EQ(37, c.settings->GetBestResult(0));
     EXPECT_EQ(1, c.settings->continueChapter);
@@ -195,7 +195,7 @@ TEST(GameplayCheckpoints, WithoutRewardOnlyTheDifficultyAndThePositionAreRecorde
     EXPECT_EQ(expected, Completing::Steps());
     EXPECT_EQ(AchievementsManager::singleton()->GetUnlockedCount(), 0);
     EXPECT_TRUE(c.pushes->Shown("menu_debrief"));
-    EXPECT_EQ(100, c.profile->credits);
+    EXPECT_EQ(100, c.profile->GetCredits());
     EXPECT_EQ(2, c.settings->highestDifficulty[0]);
     EXPECT_EQ(0, c.settings->GetBestResult(0));
     EXPECT_EQ(1, c.settings->continueChapter);
@@ -296,8 +296,8 @@ TEST(GameplayCheckpoints, TheShopRefillsArePaidThroughTheDiscountOrRefused)
     const float maxHealth = player->GetMaxHealth(false);
     ASSERT_GT(maxHealth, 1.0f);
     GameSettings* settings = GameSettings::GetInstance();
-    StandInProfileLocal* profile = settings->GetLocalProfile();
-    profile->valid = true;
+    PlayerProfileLocal* profile = settings->GetLocalProfile();
+    profile->ValidateProfile();
     gametest::ProgressionTables tables;
     std::vector<contentkit::ShopItemSource> boosts(3);
     boosts[2].storeItemId = 41;
@@ -314,18 +314,18 @@ TEST(GameplayCheckpoints, TheShopRefillsArePaidThroughTheDiscountOrRefused)
     };
     const Case cases[] = {{150, 200, true, 100}, {100, 200, true, 100}, {99, 200, false, 100}, {500, -40, false, -20}};
     for (const Case& c : cases) {
-        profile->credits = c.credits;
+        gametest::SetCredits(*profile, c.credits);
         prices[41] = c.storePrice;
         gametest::SetStorePrices(prices, 50);
         player->health = 1.0f;
         std::int32_t price = 0;
         EXPECT_EQ(c.bought, p.game().BuyHealthRefill(price)) << c.credits << " " << c.storePrice;
         EXPECT_EQ(c.price, price);
-        EXPECT_EQ(c.bought ? c.credits - c.price : c.credits, profile->credits);
+        EXPECT_EQ(c.bought ? c.credits - c.price : c.credits, profile->GetCredits());
         EXPECT_EQ(c.bought ? maxHealth : 1.0f, player->health);
     }
     // An item the store does not hold is refused, its price reported as -1.
-    profile->credits = 1000;
+    gametest::SetCredits(*profile, 1000);
     std::int32_t price = 0;
     EXPECT_FALSE(p.game().BuyAmmoRefill(price));
     EXPECT_EQ(-1, price);
@@ -333,7 +333,7 @@ TEST(GameplayCheckpoints, TheShopRefillsArePaidThroughTheDiscountOrRefused)
     gametest::SetStorePrices(prices, 50);
     EXPECT_TRUE(p.game().BuyAmmoRefill(price));
     EXPECT_EQ(15, price);
-    EXPECT_EQ(985, profile->credits);
+    EXPECT_EQ(985, profile->GetCredits());
     gametest::ClearStore();
     p.world().m_mainCharacter = nullptr;
 }

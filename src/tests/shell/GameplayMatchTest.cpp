@@ -12,7 +12,8 @@
 #include "progression/MultiplayerManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/StandInProfileBase.h"
+#include "profile/PlayerProfileLocal.h"
+#include "standin/PlayerProfileOnline.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "hud/Hud.h"
@@ -30,6 +31,8 @@
 #include <string>
 #include <vector>
 #include "support/SyncRole.h"
+#include "support/LocalProfileKit.h"
+#include "support/ProgressionTables.h"
 
 namespace {
 
@@ -317,6 +320,10 @@ TEST(GameplayMatch, AnUndecidedMatchLeavesTheLobbyForTheArmory)
 TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
 {
     Match m;
+    // Eight game modes, so that profiles count outcomes by mode.
+    gametest::ProgressionTables tables;
+    tables.SetGameModes(std::vector<contentkit::GameModeSource>(8));
+    PlayerProfileLocal& profile = gametest::FreshLocalProfile(*GameSettings::GetInstance()->GetLocalProfile());
     WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
     m.sync->m_stats = nullptr;
     m.sync->m_matchState.state = static_cast<std::uint8_t>(1);
@@ -332,18 +339,21 @@ TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
         return console.Take().find("message: kSyncMatchState") != std::string::npos;
     };
     EXPECT_FALSE(sendsMatchState(m)) << "a client";
-    const Calls expected = {"StandInProfileBase::AddModeWin 0", "StandInProfileBase::AddMapWin 1"};
-    EXPECT_EQ(expected, GameplayKit::Calls({"StandInProfileBase::"}));
+    // The win counts for the mode (the profile has no map list here).
+    EXPECT_EQ(1, profile.GetWins(0));
+    EXPECT_EQ(0, profile.GetLoses(0));
 
     Match lost;
+    tables.Install();
+    PlayerProfileLocal& lostProfile = gametest::FreshLocalProfile(*GameSettings::GetInstance()->GetLocalProfile());
     WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
     lost.sync->m_stats = nullptr;
     lost.sync->m_matchState.state = static_cast<std::uint8_t>(3);
     gametest::SetSyncRole(true);
     lost.match->gameMode = 7;
     EXPECT_TRUE(sendsMatchState(lost));
-    const Calls lostCalls = {"StandInProfileBase::AddModeLoss 7", "StandInProfileBase::AddMapLoss 1"};
-    EXPECT_EQ(lostCalls, GameplayKit::Calls({"StandInProfileBase::"}));
+    EXPECT_EQ(1, lostProfile.GetLoses(7));
+    EXPECT_EQ(0, lostProfile.GetWins(7));
 }
 
 TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreLogged)
@@ -366,11 +376,14 @@ TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreL
     gametest::PutInSlot(*m.sync, 1, mate.get(), 0);
     gametest::PutInSlot(*m.sync, 2, rival.get(), 1);
     gametest::PutInSlot(*m.sync, 3, other.get(), 1);
-    StandInProfileBase ownProfile;
+    gametest::ProgressionTables tables;
+    tables.SetGameModes(std::vector<contentkit::GameModeSource>(8));
+    PlayerProfileOnline ownProfile;
     OnlineProfileHolder::s_profile = &ownProfile;
-    StandInProfileBase mateProfile;
-    StandInProfileBase rivalProfile;
-    rivalProfile.rank = 4;
+    PlayerProfileOnline mateProfile;
+    PlayerProfileOnline rivalProfile;
+    for (PlayerProfileOnline* profile : {&ownProfile, &mateProfile, &rivalProfile})
+        profile->ValidateProfile();
     MultiplayerProfileManager::GetInstance()->profiles = {{mate.get(), &mateProfile}, {rival.get(), &rivalProfile}};
     m.sync->m_matchResult.players = {{0, {true, 3100}}, {2, {false, 0}}};
     gametest::LogFilterScope filters(true, 3);
@@ -380,22 +393,24 @@ TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreL
     EXPECT_NE(std::string::npos, out.find("Gameplay::UpdateEndOfMatchMP - networkId invalid for player i = 1"));
     EXPECT_NE(std::string::npos,
               out.find("Gameplay::UpdateEndOfMatchMP - Player stats are null for player with networkId 2"));
-    const Calls expected = {
-        "MultiplayerStatsManager::AwardWin Player",
-        "StandInProfileBase::PushRecentScore 3100",
-        "StandInProfileBase::AddModeWin 2",
-        "StandInProfileBase::AddMapWin 1",
-        "StandInProfileBase::RecordMatch 1 2 0 0",
-        "MultiplayerStatsManager::AwardWin Mate",
-        "StandInProfileBase::AddModeWin 2",
-        "StandInProfileBase::AddMapWin 1",
-        "StandInProfileBase::RecordMatch 1 2 0 1",
-        "StandInProfileBase::AddModeLoss 2",
-        "StandInProfileBase::AddMapLoss 1",
-        "StandInProfileBase::RecordMatch 1 2 4 2",
-    };
-    EXPECT_EQ(expected, GameplayKit::Calls({"MultiplayerStatsManager::AwardWin", "StandInProfileBase::"}));
-    EXPECT_EQ(std::vector<std::int32_t>{3100}, ownProfile.recentScores);
+    EXPECT_EQ((Calls{"MultiplayerStatsManager::AwardWin Player", "MultiplayerStatsManager::AwardWin Mate"}),
+              GameplayKit::Calls({"MultiplayerStatsManager::AwardWin"}));
+    // Only the local player's score reached its graph; every profile has
+    // its outcome for the mode and the match in its history.
+    EXPECT_EQ(1, ownProfile.GetGraphValueCount());
+    EXPECT_EQ(3100, ownProfile.GetGraphValue(0));
+    EXPECT_EQ(0, mateProfile.GetGraphValueCount());
+    EXPECT_EQ(0, rivalProfile.GetGraphValueCount());
+    EXPECT_EQ(1, ownProfile.GetWins(2));
+    EXPECT_EQ(1, mateProfile.GetWins(2));
+    EXPECT_EQ(1, rivalProfile.GetLoses(2));
+    for (const PlayerProfileOnline* profile : {&ownProfile, &mateProfile, &rivalProfile}) {
+        const MatchHistoryRecord* latest = profile->GetLatestMatch();
+        ASSERT_NE(nullptr, latest);
+        EXPECT_NE(0, latest->header.date);
+        EXPECT_EQ(1u, latest->header.mapIndex);
+        EXPECT_EQ(2u, latest->header.gameMode);
+    }
     OnlineProfileHolder::s_profile = nullptr;
     Application::s_instance->m_onlineServices.online = false;
     m.sync->m_stats = nullptr;

@@ -17,7 +17,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Gameplay.h"
 #include "hud/Hud.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "records/Weapon.h"
 #include "weapons/Weapon.h"
 #include "support/LevelKitCampaign.h"
@@ -95,7 +95,7 @@ public:
 
     CheckPointLevel()
     {
-        settings.GetLocalProfile()->valid = true;
+        settings.GetLocalProfile()->ValidateProfile();
         settings.continueChapter = 1;
         settings.continueMap = 1;
         settings.currentDifficulty = 2;

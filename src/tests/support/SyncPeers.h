@@ -20,7 +20,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/ProgressBar.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/StandInProfileBase.h"
+#include "standin/PlayerProfileOnline.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
@@ -123,7 +123,7 @@ public:
     }
     MultiplayerStatsManager* CreateStatsManager() override { return new MultiplayerStatsManager(); }
     const RanksMP& GetRanks() override { return ranks; }
-    StandInProfileBase* GetProfile() override { return &profile; }
+    PlayerProfileBase* GetProfile() override { return &profile; }
     std::int32_t GetProfileRank() override { return rank; }
     std::int32_t GetProfileVeteranRank() override { return veteranRank; }
     const char* GetPlayerName() override { return playerName.c_str(); }
@@ -175,7 +175,7 @@ public:
     bool held = false;
     // Fifty ranks, all reached at once, unless a test sets its own.
     RanksMP ranks{std::vector<Structs::MPRank>(50), {}};
-    StandInProfileBase profile;
+    PlayerProfileOnline profile;
     std::int32_t rank = 7;
     std::int32_t veteranRank = 0;
     std::int64_t hudClock = -1;

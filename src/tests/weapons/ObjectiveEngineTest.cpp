@@ -18,6 +18,7 @@
 #include "support/LevelKitWeapons.h"
 #include "support/LogFilterScope.h"
 #include "support/ScriptedDraws.h"
+#include "support/LocalProfileKit.h"
 #include "weapons/Objective.h"
 #include "weapons/ObjectiveEngine.h"
 #include "weapons/ObjectiveList.h"
@@ -241,14 +242,15 @@ TEST_F(Objectives, InitStartAndCompleteShowAndHideTheLinkedObjects)
     EXPECT_FALSE(engine.HasChanged());
     soldiers[0]->health = 0.0f;
     CallLog::Clear();
-    engine.Update(16);
+    // The objective's credits (0 here) go to the local profile.
+    EXPECT_TRUE(gametest::AddsCredits([&] { engine.Update(16); }));
     EXPECT_EQ(root->GetChild(0)->m_state, Objective::kStateDone);
     EXPECT_EQ(engine.GetCurrentIndex(), 1);
     EXPECT_TRUE(engine.HasChanged());
     EXPECT_EQ(engine.m_time, 0);
     EXPECT_TRUE(Hidden(doors[0]));
     EXPECT_TRUE(Shown(doors[1]));
-    EXPECT_EQ(CallLog::Calls(), (std::vector<std::string>{"StandInProfileBase::AddCredits 0"}));
+    EXPECT_TRUE(CallLog::Calls().empty());
 
     // The last one done completes the list.
     soldiers[1]->health = -5.0f;
@@ -361,16 +363,14 @@ TEST_F(Objectives, AShootObjectiveCompletesOnceAfterAShotThroughItsTarget)
     CallLog::Clear();
     fire();
     ASSERT_EQ(target->m_hitFlags, GameObject::kHitFlagShot);
-    engine.Update(16);
+    EXPECT_TRUE(gametest::AddsCredits([&] { engine.Update(16); }));
     EXPECT_EQ(root->GetChild(0)->m_state, Objective::kStateDone);
     EXPECT_EQ(engine.GetCurrentIndex(), 1);
     // The check took the flags; a later shot does not complete it again.
     EXPECT_EQ(target->m_hitFlags, 0u);
     fire();
-    engine.Update(16);
+    EXPECT_FALSE(gametest::AddsCredits([&] { engine.Update(16); }));
     EXPECT_EQ(engine.GetCurrentIndex(), 1);
-    EXPECT_EQ(gametest::LoggedCalls("StandInProfileBase::AddCredits"),
-              (std::vector<std::string>{"StandInProfileBase::AddCredits 0"}));
 
     muzzle->remove();
 }

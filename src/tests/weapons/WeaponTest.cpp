@@ -10,12 +10,13 @@
 #include "records/Weapon.h"
 #include "settings/GameSettings.h"
 #include "support/ProgressionTables.h"
-#include "standin/StandInProfileLocal.h"
+#include "profile/PlayerProfileLocal.h"
 #include "weapons/BulletTraceManager.h"
 #include "level/SceneObject.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
 #include "support/ScriptedDraws.h"
+#include "support/LocalProfileKit.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"
 #include "zanith/scene/CEmptySceneNode.h"
@@ -333,7 +334,7 @@ TEST_F(WeaponTest, TheSinglePlayerSpeedUpgradeHalvesHandlingTimes)
     Weapon& gun = Held(fields);
     EXPECT_EQ(gun.GetSwitchTime(), 301);
     EXPECT_EQ(gun.GetAimTime(), 201);
-    settings.GetLocalProfile()->items.insert(gametest::ArmorUpgradeItem(Weapon::kSpeedUpgrade));
+    settings.GetLocalProfile()->SetItemBought(gametest::ArmorUpgradeItem(Weapon::kSpeedUpgrade));
     EXPECT_EQ(gun.GetSwitchTime(), 150);
     EXPECT_EQ(gun.GetAimTime(), 100);
     world.m_isMultiplayer = true;

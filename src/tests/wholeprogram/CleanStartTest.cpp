@@ -76,11 +76,8 @@ const char* const kKnownLines[] = {
     "FileManager::GetName(int id = -1)", "glsl.config not found", "GLSL/file.map not found",
     "render target multisampling not supported",
     // The content's multiplayer weapons hold no secondary weapon, so a new
-    // loadout finds no default one; the profile stand-in owns no item, not
-    // even a free one, so the loadout's defaults are found not free (the
-    // real local profile replaces it).
+    // loadout finds no default one.
     "WeaponMP::GetDefaultWeaponIndex(bool isPrimary = false)", "WeaponMP::GetWeapon(int weaponIndex = -1)",
-    "must be FREE !", "must be free !",
     // A desktop without motion sensors says so, once each.
     "Accelerometer not supported by device!", "Gyroscope not supported by device!",
 };

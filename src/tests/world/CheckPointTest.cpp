@@ -72,7 +72,7 @@ TEST_F(CheckPoint, BothRecordsLieAtTheirOffsetsAndReadBackWhole)
         for (std::int32_t t = 0; t < Character::kAmmoTypes; ++t)
             player.SetReserveAmmo(t, 40 + t);
         player.m_specialAction = true;
-        fresh.settings.GetLocalProfile()->creditsEarned = 275;
+        fresh.settings.GetLocalProfile()->SetTotalCreditsEarned(275);
         MissionStats& stats = fresh.world.m_missionStats;
         // Each word its own value: words 0, 1, 2, 5, 6, 7, 8, 9, 11, 4, 12.
         std::int32_t* const words[] = {&stats.m_kills, &stats.m_specialKills, &stats.m_headshots,
@@ -484,7 +484,7 @@ TEST_F(CheckPoint, ARecordOfAnotherChapterOrAFirstMapStartRestoresOnlyTheCredits
         fresh.objectives.StartAt(5);
         CallLog::Clear();
         fresh.world.LoadCheckPointFile(false);
-        EXPECT_EQ(fresh.settings.GetLocalProfile()->creditsEarned, otherVersion ? 0 : 350);
+        EXPECT_EQ(fresh.settings.GetLocalProfile()->GetTotalCreditsEarned(), otherVersion ? 0 : 350);
         EXPECT_EQ(fresh.objectives.GetCurrentIndex(), otherVersion ? 5 : 0);
         EXPECT_EQ(fresh.hud.shownObjective, otherVersion ? -1 : 0);
         EXPECT_EQ(fresh.player->m_slots[0].weapon->GetClipAmmo(), 5) << "loadout untouched";
@@ -536,7 +536,7 @@ TEST_F(CheckPoint, AMissionStartCarriesTheLoadoutIntoTheNextMap)
     edited.creditsEarned = -50;
     CheckPointLevel::WriteFile(edited.ToBytes());
     level.world.LoadCheckPointFile(false);
-    EXPECT_EQ(level.settings.GetLocalProfile()->creditsEarned, 0) << "never below zero";
+    EXPECT_EQ(level.settings.GetLocalProfile()->GetTotalCreditsEarned(), 0) << "never below zero";
 }
 
 TEST_F(CheckPoint, GrenadesOfTheSecondTypeAloneSelectThatType)
@@ -681,7 +681,7 @@ TEST_F(CheckPoint, MoreSlotsThanThePlayerHasRestoreNoLoadout)
     EXPECT_EQ(level.player->m_slotCount, 2);
     EXPECT_EQ(level.player->m_slots[0].weapon->GetClipAmmo(), 5);
     EXPECT_EQ(level.objectives.GetCurrentIndex(), 0);
-    EXPECT_EQ(level.settings.GetLocalProfile()->creditsEarned, 350);
+    EXPECT_EQ(level.settings.GetLocalProfile()->GetTotalCreditsEarned(), 350);
 
     // As many as it can hold is fine.
     CheckPointLevel::WriteFile(gametest::SampleCheckPointRecord(CheckPointLevel::kSlotCapacity).ToBytes());
@@ -705,7 +705,7 @@ TEST(CheckPointPath, TheHomeFolderOrElseTheCurrentOne)
 // writes it.
 TEST_F(CheckPoint, TheHeaderReaderTakesFiveWordsOrNothing)
 {
-    level.settings.GetLocalProfile()->creditsEarned = 350;
+    level.settings.GetLocalProfile()->SetTotalCreditsEarned(350);
     std::vector<std::uint8_t> bytes(20);
     BufferStream out(BufferStream::kWrite, 20, bytes.data());
     DataStream header(&out, 0);

@@ -12,7 +12,7 @@
 #include "physics/PhysicsManager.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/StandInProfileBase.h"
+#include "standin/PlayerProfileOnline.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
@@ -21,6 +21,7 @@
 #include "support/ScriptedDraws.h"
 #include "world/World.h"
 #include "support/SyncRole.h"
+#include "support/LocalProfileKit.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ public:
         for (auto& team : players)
             for (Character* character : team)
                 stats.AddPlayerStats(character);
-        profile.valid = true;
+        profile.ValidateProfile();
         profile.boughtKillStreaks = {3};
         OnlineProfileHolder::s_profile = &profile;
     }
@@ -56,7 +57,7 @@ public:
     // The killstreak records; a test that changes them gives them again.
     void SetKillStreaks() { tables.SetKillStreaks(streaks); }
 
-    StandInProfileBase profile;
+    PlayerProfileOnline profile;
     std::vector<contentkit::KillStreakSource> streaks = std::vector<contentkit::KillStreakSource>(9);
 };
 
@@ -266,7 +267,7 @@ public:
         streaks[2].iconNumber = 200;
         SetKillStreaks();
         gametest::SetStorePrices({{93, 400}}, 50);
-        profile.credits = 1000;
+        gametest::SetCredits(profile, 1000);
         profile.currentTime = 12345;
         hud.lotteryPlayer = main;
         hud.lotteryWaiting = true;
@@ -282,21 +283,21 @@ TEST(WorldKillStreaks, ALotteryResultOpensTheAwaitedCrateOnce)
     level.hud.m_killstreakFlag = true;
     EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 66, level.main, 9));
     EXPECT_TRUE(level.hud.lotteryWaiting);
-    EXPECT_EQ(level.profile.credits, 1000);
+    EXPECT_EQ(level.profile.GetCredits(), 1000);
     EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.players[0][1], 9));
     EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, nullptr, 9));
     EXPECT_TRUE(level.hud.lotteryWaiting);
     EXPECT_TRUE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.main, 9));
     EXPECT_FALSE(level.hud.lotteryWaiting);
     EXPECT_EQ(level.profile.nextLotteryTime, 12345 + 90);
-    EXPECT_EQ(level.profile.credits, 800);
-    EXPECT_TRUE(gametest::Logged("StandInProfileBase::DrawLottery 9 12435"));
+    EXPECT_EQ(level.profile.GetCredits(), 800);
+    EXPECT_TRUE(gametest::Logged("PlayerProfileOnline::DrawLottery 9 12435"));
     EXPECT_EQ(level.hud.lotteryDisplayItem, 77);
     EXPECT_EQ(level.hud.lotteryPrize, 500);
     EXPECT_FALSE(level.hud.m_killstreakFlag) << "the purchase is over";
     // The same message again pays nothing more.
     EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.main, 9));
-    EXPECT_EQ(level.profile.credits, 800);
+    EXPECT_EQ(level.profile.GetCredits(), 800);
 
     level.hud.lotteryWaiting = true;
     level.hud.m_killstreakFlag = true;
@@ -317,15 +318,17 @@ TEST(WorldKillStreaks, CratePrizesComeFromTheKillstreakTable)
         std::int32_t prize;
         const char* log;
     };
-    for (const Case& c : {Case{-1, 1000, -1, -1, ""}, Case{1, 800, 78, 20, ""}, Case{3, 800, -1, -1, ""},
-                          Case{2, 800, 79, 200, ""}}) {
+    // The crate's price leaves the profile with its console lines.
+    const char* const paid = "RemoveCredits: balance 1000, removing 200\nRemoveCredits: new balance 800\n";
+    for (const Case& c : {Case{-1, 1000, -1, -1, ""}, Case{1, 800, 78, 20, paid}, Case{3, 800, -1, -1, paid},
+                          Case{2, 800, 79, 200, paid}}) {
         LotteryLevel level;
         level.profile.lotteryEntry = c.entry;
         level.hud.m_killstreakFlag = true;
         bool result = false;
         EXPECT_EQ(Logged(3, [&] { result = level.world.ReceiveLotteryCrate(level.main, 4); }), c.log) << c.entry;
         EXPECT_TRUE(result);
-        EXPECT_EQ(level.profile.credits, c.credits) << c.entry;
+        EXPECT_EQ(level.profile.GetCredits(), c.credits) << c.entry;
         EXPECT_FALSE(level.hud.m_killstreakFlag) << c.entry;
         EXPECT_EQ(level.hud.lotteryDisplayItem, c.item) << c.entry;
         EXPECT_EQ(level.hud.lotteryPrize, c.prize) << c.entry;

@@ -959,7 +959,7 @@ void PrepareSoakPeer(gametest::SyncPeer& peer)
 {
     gametest::ProgressionTables& tables = SoakTables();
     tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(1));
-    tables.SetLoadouts(peer.profile.multiplayerGameSettings, 1, 1);
+    tables.SetLoadouts(*peer.profile.GetMultiplayerGameSettings(), 1, 1);
     gametest::PrepareSoakWorld(peer);
     for (std::int32_t team = 0; team < 2; ++team)
         gametest::AddSpawnPoint(peer.world, "Spawn", {-300.0f + 600.0f * static_cast<float>(team), 0.0f, 120.0f},

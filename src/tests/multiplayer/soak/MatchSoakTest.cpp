@@ -96,7 +96,7 @@ struct SoakMatch
         match.MakeAll();
         tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(1));
         // The client's preset holds the table's killstreak.
-        tables.SetLoadouts(guest.profile.multiplayerGameSettings, 1, 1);
+        tables.SetLoadouts(*guest.profile.GetMultiplayerGameSettings(), 1, 1);
         Gameplay::s_instance = &gameplay;
         for (std::int32_t team = 0; team < 2; ++team)
             gametest::AddSpawnPoint(host.world, "Spawn", {-300.0f + 600.0f * static_cast<float>(team), 0.0f, 120.0f},
