@@ -10,7 +10,7 @@
 #include "records/ObjectivePure.h"
 #include "support/ProgressionTables.h"
 #include "support/ProgressionTables.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "standin/StandInProfileBase.h"
 #include "weapons/Objective.h"
 
@@ -102,7 +102,7 @@ TEST_F(HudObjectivesTest, ANewObjectiveShowsItsLabelAndCompletesAnother)
         hud->m_currentObjective = nullptr;
     }
 
-    MenuBase hint{"HUD"};
+    MenuStateRecords hint{"HUD"};
     hud->m_menuHud = &hint;
     const std::unique_ptr<Objective> spoken = MakeObjective(12, -1, 40, 7700);
     CallLog::Clear();
@@ -124,7 +124,7 @@ TEST_F(HudObjectivesTest, AKillSignatureShowsOnlyForAValidEntryWhilePlaying)
     std::vector<contentkit::KillSignatureSource> signatureSounds(2);
     signatureSounds[1].soundId = 8800;
     tables.SetKillSignatures(texts, {}, {}, signatureSounds);
-    MenuBase death{"menu_deathInterface"};
+    MenuStateRecords death{"menu_deathInterface"};
     hud->m_menuDeathInterface = &death;
     WorldSynchronizer sync(&world);
     gameplay.m_synchronizer = &sync;
@@ -173,7 +173,7 @@ TEST_F(HudObjectivesTest, AKillSignatureShowsOnlyForAValidEntryWhilePlaying)
 // game resumes first. In every case the frame time is kept for the aim.
 TEST_F(HudObjectivesTest, TheDeathMenuOpensInARunningMatchAndAlwaysKeepsTheFrameTime)
 {
-    MenuBase death{"menu_deathInterface"};
+    MenuStateRecords death{"menu_deathInterface"};
     hud->m_menuDeathInterface = &death;
     hud->m_inGameMenuMovieIndex = 14217;
     menus.m_movies[14217];
@@ -245,7 +245,7 @@ protected:
         sounds.SetPaused(false);
         HudObjectivesTest::TearDown();
     }
-    MenuBase dialog{"DIALOG"}, names{"ALLIESNAME"};
+    MenuStateRecords dialog{"DIALOG"}, names{"ALLIESNAME"};
 };
 
 // Resuming from the pause in single player resumes the sound and the
