@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -63,8 +64,10 @@ void BM_MenuFindState(benchmark::State& state)
     const std::vector<std::string> names = StateNames();
     for (std::int32_t movie = 0; movie < kMovies; ++movie)
         menus.LoadMovie(movie, false, true, false, false);
+    // The states as the movies would have taken them from their clips.
     for (std::size_t i = 0; i < names.size(); ++i)
-        menus.AddState(new MenuBase(names[i]), static_cast<std::int32_t>(i) / kStatesPerMovie);
+        menus.m_movies[static_cast<std::int32_t>(i) / kStatesPerMovie].states.emplace_back(
+            std::make_unique<MenuBase>(names[i].c_str()));
     std::size_t next = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(menus.FindState(names[next], -2));
@@ -76,12 +79,11 @@ void BM_MenuFindState(benchmark::State& state)
 void BM_UnorderedMapFind(benchmark::State& state)
 {
     const std::vector<std::string> names = StateNames();
-    std::vector<MenuBase> states;
-    states.reserve(names.size());
+    std::vector<std::unique_ptr<MenuBase>> states;
     std::unordered_map<std::string, MenuBase*> byName;
     for (const std::string& name : names) {
-        states.emplace_back(name);
-        byName[name] = &states.back();
+        states.push_back(std::make_unique<MenuBase>(name.c_str()));
+        byName[name] = states.back().get();
     }
     std::size_t next = 0;
     for (auto _ : state) {

@@ -1,7 +1,8 @@
 // Puts arbitrary names (cut at the first zero), as movies ask for them,
 // through the menu host's file and font callbacks over a small resource
 // index: a file opens only inside the data folder, a font's file is always
-// one of the data folder's fonts, and nothing reads or writes past a name.
+// one of the data folder's fonts, an image's variant name stays the name's
+// own, and nothing reads or writes past a name.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::unique_ptr<brum::IOStream> file(host.openFile(name.c_str()));
     if (file != nullptr && !vantle::isContainedPath(name.c_str()))
+        std::abort();
+
+    // An image's variant is the name's own letters with the screen's suffix.
+    const std::string image = MenuManager::ImageVariantName(name.c_str(), size);
+    if (!image.empty() && image.size() > name.size() + 4)
+        std::abort();
+    if (host.getImage(name.c_str(), nullptr) != nullptr)
         std::abort();
 
     MenuManager::FontFile font;

@@ -12,7 +12,7 @@
 #include "shell/Application.h"
 #include "shell/TouchScreenBase.h"
 #include "standin/HUDControlServices.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "vantle/geometry/Point.h"
 #include "vantle/render/RenderFX.h"

@@ -17,7 +17,7 @@ class GameObject;
 class HUDControl;
 class HUDEngine;
 class HudBindings;
-class MenuBase;
+class MenuStateRecords;
 class MenuManager;
 class NavMeshPathFindingNode;
 class Weapon;
@@ -555,7 +555,7 @@ public:
     std::unique_ptr<std::int32_t[]> m_objectiveEntries;
     std::int32_t m_objectiveEntryCount = 0;
     Objective* m_currentObjective = nullptr;
-    MenuBase* m_menuObjectives = nullptr;
+    MenuStateRecords* m_menuObjectives = nullptr;
     // The damage overlay's alpha (0 to 255), the dead state's rise-and-fall
     // value (0 to 255), the milliseconds since the player died in a match
     // (up to 150) and the stage the damage overlay shows next.
@@ -703,19 +703,19 @@ public:
     // The movie host and the menu states the HUD shows and hides; the
     // states belong to the movie host.
     MenuManager* m_menuManager = nullptr;
-    MenuBase* m_menuNewHud = nullptr;
-    MenuBase* m_menuAlwaysVisible = nullptr;
-    MenuBase* m_menuSkipAnim = nullptr;
-    MenuBase* m_menuCheckpoint = nullptr;
-    MenuBase* m_menuMissionStart = nullptr;
-    MenuBase* m_menuDisplayName = nullptr;
-    MenuBase* m_menuTrophy = nullptr;
-    MenuBase* m_menuDialog = nullptr;
-    MenuBase* m_menuHud = nullptr;
-    MenuBase* m_menuDeathInterface = nullptr;
-    MenuBase* m_menuMultiMessage = nullptr;
+    MenuStateRecords* m_menuNewHud = nullptr;
+    MenuStateRecords* m_menuAlwaysVisible = nullptr;
+    MenuStateRecords* m_menuSkipAnim = nullptr;
+    MenuStateRecords* m_menuCheckpoint = nullptr;
+    MenuStateRecords* m_menuMissionStart = nullptr;
+    MenuStateRecords* m_menuDisplayName = nullptr;
+    MenuStateRecords* m_menuTrophy = nullptr;
+    MenuStateRecords* m_menuDialog = nullptr;
+    MenuStateRecords* m_menuHud = nullptr;
+    MenuStateRecords* m_menuDeathInterface = nullptr;
+    MenuStateRecords* m_menuMultiMessage = nullptr;
     // The in-game statistics state, refreshed when the scoreboard changes.
-    MenuBase* m_menuInGameStats = nullptr;
+    MenuStateRecords* m_menuInGameStats = nullptr;
     vantle::CharacterHandle m_radarStrokeClip;
     // The radar's "contour" clip, found when the markers are bound; the
     // player's exposure on the enemy radar (ms left).

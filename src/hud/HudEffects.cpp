@@ -13,7 +13,7 @@
 #include "random/GameRandom.h"
 #include "shell/StringTable.h"
 #include "sound/SoundManager.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "progression/MultiplayerManager.h"
@@ -261,7 +261,7 @@ void Hud::StartTopHealthBar(std::int32_t total)
 void Hud::SetTopHealthBarText(std::int32_t stringId)
 {
     MenuManager* menus = MenuManager::GetInstance();
-    const MenuBase* bar = menus ? menus->FindState(kProgressBarState, kEveryMovie) : nullptr;
+    const MenuStateRecords* bar = menus ? menus->FindStateRecords(kProgressBarState, kEveryMovie) : nullptr;
     if (!bar)
         return;
     const char* text = hudinput::StringText(stringId);
@@ -272,7 +272,7 @@ void Hud::SetTopHealthBarText(std::int32_t stringId)
 void Hud::ShowTopHealthBar(bool show)
 {
     MenuManager* menus = MenuManager::GetInstance();
-    MenuBase* bar = menus ? menus->FindState(kProgressBarState, kEveryMovie) : nullptr;
+    MenuStateRecords* bar = menus ? menus->FindStateRecords(kProgressBarState, kEveryMovie) : nullptr;
     if (bar)
         show ? bar->OnShow() : bar->OnHide();
     if (m_progressBar)

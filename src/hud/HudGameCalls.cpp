@@ -12,7 +12,7 @@
 #include "shell/TouchScreenBase.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "standin/HUDControlServices.h"
 #include "menus/MenuManager.h"
 #include "vantle/script/ASValue.h"

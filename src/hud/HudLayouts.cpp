@@ -11,7 +11,7 @@
 #include "shell/Gameplay.h"
 #include "progression/MultiplayerManager.h"
 #include "standin/HUDControlServices.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileOnline.h"

@@ -25,7 +25,7 @@
 #include "progression/MultiplayerManager.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/LotteryMP.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "progression/Experience.h"
 #include "progression/GrenadeMP.h"
 #include "progression/MultiplayerManager.h"
@@ -83,7 +83,7 @@ std::unique_ptr<InGameMessage> MakeMessage(const char* className, std::int32_t s
 // The message state takes the message; without one (single player) the
 // message is dropped here, so a stray call neither leaks nor reaches a null
 // state.
-void Post(MenuBase* state, std::unique_ptr<InGameMessage> message, std::int32_t channel, bool atFront = false)
+void Post(MenuStateRecords* state, std::unique_ptr<InGameMessage> message, std::int32_t channel, bool atFront = false)
 {
     if (state)
         state->AddMessage(std::move(message), channel, atFront);

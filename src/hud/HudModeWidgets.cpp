@@ -15,7 +15,7 @@
 #include "hud/HudInputSupport.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "world/World.h"
 
@@ -39,7 +39,7 @@ constexpr std::int32_t kLabelZoneDefend = 131271;
 constexpr std::int32_t kLabelZoneContested = 131272;
 
 constexpr std::int32_t kSabotageWidgetDevices = 4;
-constexpr std::int32_t kMarkerSlots = MenuBase::kMarkerCount;
+constexpr std::int32_t kMarkerSlots = MenuStateRecords::kMarkerCount;
 
 std::string Text(bool value) { return value ? "true" : "false"; }
 
@@ -224,7 +224,7 @@ void Hud::UpdateFlagIndicators()
     if (m_menuMultiMessage)
         m_menuMultiMessage->m_visible = true;
     WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();
-    MenuBase* markers = m_menuDisplayName;
+    MenuStateRecords* markers = m_menuDisplayName;
     const auto show = [markers](std::int32_t slot, bool shown) {
         if (markers)
             shown ? markers->ShowMarker(slot) : markers->HideMarker(slot);
@@ -261,7 +261,7 @@ void Hud::UpdateFlagIndicators()
 
 void Hud::UpdateObjectiveIndicators()
 {
-    MenuBase* markers = m_menuDisplayName;
+    MenuStateRecords* markers = m_menuDisplayName;
     if (markers)
         markers->ResetMarkers();
     WorldSynchronizer* sync = Gameplay::CurrentSynchronizer();

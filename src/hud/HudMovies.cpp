@@ -7,7 +7,7 @@
 #include "resources/AKLogger.h"
 #include "shell/ProgressBarSWF.h"
 #include "standin/HUDControlServices.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 
@@ -20,16 +20,16 @@ constexpr std::int32_t kInGameMenusSinglePlayer = 14218;
 // Every movie of the movie host.
 constexpr std::int32_t kEveryMovie = -2;
 
-void HideState(MenuBase* state)
+void HideState(MenuStateRecords* state)
 {
     if (state)
         state->m_visible = false;
 }
 
 // A state of the game's own, added to every movie and hidden.
-MenuBase* AddHudState(MenuManager& menus, const char* name)
+MenuStateRecords* AddHudState(MenuManager& menus, const char* name)
 {
-    auto* state = new MenuBase(name);
+    auto* state = new MenuStateRecords(name);
     menus.AddState(state, kEveryMovie);
     return state;
 }
@@ -62,7 +62,7 @@ void Hud::LoadMovies(bool multiplayer)
         if (m_menuHud)
             m_menuHud->CloseHint();
         menus->SetCurrentMovie(m_inGameMenuMovieIndex);
-        HideState(menus->FindState("menu_ProgressBar", kEveryMovie));
+        HideState(menus->FindStateRecords("menu_ProgressBar", kEveryMovie));
         return;
     }
     m_isMultiplayer = multiplayer;
@@ -78,12 +78,12 @@ void Hud::LoadMovies(bool multiplayer)
     menus->SetInputEnabled(false, m_hudMovieIndex, true);
     menus->SetMovieVariable("isStandardRatio", standardRatio ? "true" : "false", kEveryMovie);
 
-    MenuBase** const named[] = {&m_menuNewHud, &m_menuAlwaysVisible, &m_menuSkipAnim, &m_menuCheckpoint,
+    MenuStateRecords** const named[] = {&m_menuNewHud, &m_menuAlwaysVisible, &m_menuSkipAnim, &m_menuCheckpoint,
                                 &m_menuMissionStart};
     const char* const names[] = {"menu_newHUD", "menu_always_visible", "menu_SkipAnim", "menu_checkpoint",
                                  "menu_MissionStart"};
     for (std::size_t i = 0; i < std::size(named); ++i) {
-        *named[i] = menus->FindState(names[i], kEveryMovie);
+        *named[i] = menus->FindStateRecords(names[i], kEveryMovie);
         HideState(*named[i]);
     }
 
@@ -95,7 +95,7 @@ void Hud::LoadMovies(bool multiplayer)
 
     if (!multiplayer) {
         m_menuDialog = AddHudState(*menus, "DIALOG");
-        MenuBase* bar = menus->FindState("menu_ProgressBar", kEveryMovie);
+        MenuStateRecords* bar = menus->FindStateRecords("menu_ProgressBar", kEveryMovie);
         if (bar) {
             // The top health bar: "Bar" and the label "lbl" below "Text".
             const std::string top = bar->GetClip() + ".topHealthBar";
@@ -110,7 +110,7 @@ void Hud::LoadMovies(bool multiplayer)
             AKLogger::Log(AKLP_HUD, 3, "Hud, SA_HUD_Event: the HUD movie has no \"menu_ProgressBar\"\n");
         }
     } else {
-        m_menuDeathInterface = menus->FindState("menu_deathInterface", kEveryMovie);
+        m_menuDeathInterface = menus->FindStateRecords("menu_deathInterface", kEveryMovie);
         m_progressBar2 = std::make_unique<ProgressBar>();
         m_progressBar3 = std::make_unique<ProgressBar>();
     }

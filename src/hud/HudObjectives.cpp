@@ -16,7 +16,7 @@
 #include "standin/HUDControlServices.h"
 #include "progression/KillSignaturesMP.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "weapons/Objective.h"
 #include "world/World.h"
@@ -33,7 +33,7 @@ constexpr std::int32_t kEveryMovie = -2;
 const char* const kProgressBarState = "menu_ProgressBar";
 
 // The clip of a menu state in a movie; an empty handle without the state.
-MovieClipHandle StateClip(const MenuBase* state, std::int32_t movie)
+MovieClipHandle StateClip(const MenuStateRecords* state, std::int32_t movie)
 {
     return state ? MovieClipHandle(movie, state->GetClip().c_str()) : MovieClipHandle();
 }
@@ -177,7 +177,7 @@ void Hud::ResumeGame(bool fromPause)
     if (m_menuHud)
         m_menuHud->OnResume();
     if (m_progressBar && m_progressBar->IsVisible(ProgressBar::kBar | ProgressBar::kText))
-        if (MenuBase* bar = menus ? menus->FindState(kProgressBarState, kEveryMovie) : nullptr)
+        if (MenuStateRecords* bar = menus ? menus->FindStateRecords(kProgressBarState, kEveryMovie) : nullptr)
             bar->m_visible = true;
     const bool match = hudinput::IsMultiplayerMatch();
     if (!match && m_menuDialog)

@@ -11,7 +11,7 @@
 #include "shell/ProgressBar.h"
 #include "shell/StringTable.h"
 #include "sound/SoundManager.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "world/World.h"
@@ -38,7 +38,7 @@ constexpr std::int32_t kAlertNotification = 3;
 using hudinput::EngineClock;
 
 // Stops a menu state's clip (a state that is not there is skipped).
-void Freeze(MenuBase* state)
+void Freeze(MenuStateRecords* state)
 {
     if (state)
         state->Freeze();
@@ -82,7 +82,7 @@ void Hud::Pause(bool full, bool stopSounds, bool pushMenu)
     Freeze(m_menuHud);
     if (m_progressBar && m_progressBar->IsVisible(ProgressBar::kBar | ProgressBar::kText))
         if (MenuManager* menus = MenuManager::GetInstance())
-            if (MenuBase* bar = menus->FindState("menu_ProgressBar", -2))
+            if (MenuStateRecords* bar = menus->FindStateRecords("menu_ProgressBar", -2))
                 bar->m_visible = false;
     if (!match)
         Freeze(m_menuDialog);

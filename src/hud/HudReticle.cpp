@@ -11,7 +11,7 @@
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
 #include "standin/HUDControlServices.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "weapons/Weapon.h"
 
 // The reticle's frame: which on-screen target the reticle locks, what it is

@@ -15,7 +15,7 @@
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
 #include "standin/HUDControlServices.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "weapons/Grenade.h"
 #include "weapons/Weapon.h"
 #include "world/RayCast.h"

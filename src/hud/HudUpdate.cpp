@@ -16,7 +16,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "sound/SoundManager.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "world/World.h"
 
@@ -66,7 +66,7 @@ bool IsPaused()
     return gameplay && gameplay->m_paused;
 }
 
-void UpdateMenu(MenuBase* state, std::int32_t dt)
+void UpdateMenu(MenuStateRecords* state, std::int32_t dt)
 {
     if (state)
         state->Update(dt);
@@ -148,7 +148,7 @@ void Hud::Update(std::int32_t dt)
                 }
                 const bool aimAssist = GameSettings::GetInstance() && GameSettings::GetInstance()->IsAimAssistEnabled();
                 if ((TestInputFlag(kFlagSkipAnimation, true) || (IsPlayerInCutscene() && aimAssist)) && menus)
-                    menus->PushState(menus->FindState("menu_SkipAnim", -2), -2, true);
+                    menus->PushState(menus->FindStateRecords("menu_SkipAnim", -2), -2, true);
                 ClearInputFlags();
             }
             ++m_frameCounter;

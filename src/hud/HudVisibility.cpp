@@ -5,7 +5,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/UIEventHandlers.h"
 #include "vantle/player/Player.h"
@@ -30,7 +30,7 @@ constexpr std::int32_t kEntryFire = 6;
 constexpr std::int32_t kEntryGrenades = 7;
 constexpr std::int32_t kEntrySprint = 9;
 
-void Show(MenuBase* state)
+void Show(MenuStateRecords* state)
 {
     if (state)
         state->OnShow();
@@ -210,20 +210,20 @@ void Hud::RebuildGlyphCaches()
     if (!application || application->IsNullVideoDriver())
         return;
     const bool match = Gameplay::s_instance && Gameplay::s_instance->IsMultiplayer();
-    MenuBase* const states[] = {m_menuHud, m_menuDisplayName, m_menuNewHud, match ? m_menuMultiMessage : m_menuDialog,
+    MenuStateRecords* const states[] = {m_menuHud, m_menuDisplayName, m_menuNewHud, match ? m_menuMultiMessage : m_menuDialog,
                                 match ? m_menuDeathInterface : nullptr};
 
     // The texts go aside while the caches empty, so that redrawing the
     // fields builds every glyph they show anew.
-    MenuBase::TextFieldRecord kept;
-    for (MenuBase* state : states)
+    MenuStateRecords::TextFieldRecord kept;
+    for (MenuStateRecords* state : states)
         if (state)
             state->SaveTextFields(kept, true);
     vantle::clearGlyphCaches(nullptr);
-    for (MenuBase* state : states)
+    for (MenuStateRecords* state : states)
         if (state)
             state->RedrawTextFields();
-    for (MenuBase* state : states)
+    for (MenuStateRecords* state : states)
         if (state)
             state->SaveTextFields(kept, false);
 

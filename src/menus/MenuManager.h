@@ -1,7 +1,9 @@
 #pragma once
 
 #include "menus/MenuButtonPresses.h"
-#include "standin/MenuBase.h"
+#include "menus/MenuBase.h"
+#include "menus/MenuFlashBase.h"
+#include "standin/MenuStateRecords.h"
 #include "standin/MenuMovie.h"
 #include "vantle/HostInterface.h"
 #include "vantle/render/CharacterHandle.h"
@@ -19,7 +21,9 @@ namespace brum {
 struct CoreEvent;
 }
 namespace vantle {
+class MenuFX;
 class RenderFX;
+struct RenderState;
 }
 namespace zanith::video {
 class IVideoDriver;
@@ -61,6 +65,14 @@ public:
         // The movie's root render flag, and whether touches reach it.
         bool rootFlag = false;
         bool inputEnabled = true;
+        // The movie as a menu movie (its menu stack holds the states) or as
+        // a component movie; null for the other kind.
+        vantle::MenuFX* menuMovie = nullptr;
+        MenuFlashBase* componentMovie = nullptr;
+        // The states the movie took, in attach order (owned; they go before
+        // the movie), and its "tvBorder" clip (empty when it has none).
+        std::vector<std::unique_ptr<MenuBase>> states;
+        vantle::CharacterHandle tvBorder;
         // The menu movie's state stack (top last) and the frames since it
         // last changed.
         std::vector<MenuBase*> stack;
@@ -204,19 +216,15 @@ public:
     // Movies are laid out but not drawn (the briefing sets it).
     bool m_suppressDraw = false;
 
-    // ---- What the game states call: menu states by name in a movie (-2
-    // every movie; the states tests register), a label's text in a movie,
-    // popping every menu (active ones too, or not), the loading screen
-    // opened, every movie laid out or unloaded, a movie's root children all
-    // hidden but one, and a host function registered for an event on the
-    // dispatcher a script class's static method answers; whether the top
-    // movie has a menu on its stack or a component movie is what tests set;
-    // the briefing flag byte.
-    MenuBase* FindState(const std::string& name, std::int32_t /*movie*/)
-    {
-        auto found = states.find(name);
-        return found == states.end() ? nullptr : found->second;
-    }
+    // ---- What the game states call: menu states by name over the selected
+    // live movies (-2 every movie; key order, then attach order), a label's
+    // text in a movie, popping every menu (active ones too, or not), the
+    // loading screen opened, every movie laid out or unloaded, a movie's
+    // root children all hidden but one, and a host function registered for
+    // an event on the dispatcher a script class's static method answers;
+    // whether the top movie has a menu on its stack or a component movie is
+    // what tests set; the briefing flag byte.
+    MenuBase* FindState(const std::string& name, std::int32_t movie);
     // A text field's HTML text, made ready by FormatText.
     void SetLabelText(std::int32_t movie, const std::string& path, const std::string& text);
     void PopAllMenus(bool activeToo);
@@ -276,14 +284,25 @@ public:
     // Every movie's text fields laid out again (a changed language or font).
     void RefreshTexts();
     bool TopMovieHasMenu() const { return topMovieHasMenu || !m_pushedMenus.empty(); }
-    std::map<std::string, MenuBase*> states;
+    // The stand-in states by name (what tests register).
+    std::map<std::string, MenuStateRecords*> states;
     // What the HUD's movie set-up calls: a loaded movie (not -1) made
-    // current; a state added to the movies (owned from then on
-    // and found by its name); touches to the selected movies (-1 the
-    // current one, -2 every one; with liveOnly the live ones) switched on or
-    // off, their focus cleared; and every state's post-load hook (recorded).
+    // current; a state added to the movies: the first selected live movie
+    // that has a clip of its name takes it (owned from then on, attached and
+    // known to a menu movie's stack), else it stays unattached; touches to
+    // the selected movies (-1 the current one, -2 every one; with liveOnly
+    // the live ones) switched on or off, their focus cleared; and every
+    // stand-in state's post-load hook.
     void SetCurrentMovie(std::int32_t index);
     void AddState(MenuBase* state, std::int32_t movie);
+    // A stand-in state: added as above and kept in the stand-ins' registry
+    // by name, where FindStateRecords finds it, live movie or not.
+    void AddState(MenuStateRecords* state, std::int32_t movie);
+    MenuStateRecords* FindStateRecords(const std::string& name, std::int32_t /*movie*/)
+    {
+        auto found = states.find(name);
+        return found == states.end() ? nullptr : found->second;
+    }
     void SetInputEnabled(bool enabled, std::int32_t index, bool liveOnly);
     // Every added state's post-load hook.
     void NotifyStatesLoaded();
@@ -296,11 +315,26 @@ public:
     bool HasVisibleMenu(std::int32_t index);
     // Every visible added state hidden.
     void HideAllStates();
+
+    // ---- The movies' states and host callbacks: every state of every
+    // movie writes its texts again (key order, then attach order), after a
+    // change of language; the render callback of the "flush_text" clips,
+    // which puts the text drawn so far on the screen before what follows.
+    void LocalizeAllStates();
+    static void FlushTextCallback(const vantle::RenderState& state, void* userData);
+    // The texture of a movie's image, by the device's variant of its name;
+    // null when there is none.
+    boost::intrusive_ptr<zanith::video::ITexture> getImage(const char* name, ImageRequest* request) override;
+    // The index's name of the device's variant of a movie's image ("" when
+    // the name has no such variant).
+    static std::string ImageVariantName(const char* imageName, std::uint32_t screenWidth);
     // What the HUD's visibility and notifications call: a movie made active
     // (its fade 0) or inactive (hidden, fading out for 2000 ms), and a text
     // clip's text (as HTML or plain) written by its path in a movie.
     void SetMovieActive(std::int32_t movie, bool active);
     void SetClipText(std::int32_t movie, const std::string& path, const std::string& text, bool html);
+    // The states no movie took: the host keeps them until it goes, since
+    // their makers (the HUD's own states) do not free them.
     std::vector<std::unique_ptr<MenuBase>> m_addedStates;
     bool topMovieHasMenu = false;
     std::uint8_t m_briefing = 0;
@@ -350,8 +384,13 @@ private:
     Movie* MovieForState(const MenuBase* state, std::int32_t index, bool liveOnly);
     // A state's clip played from a transition label.
     static void PlayStateLabel(Movie& movie, MenuBase* state, const char* label);
-    // The key of the movie each added state belongs to (-2: none).
-    std::map<const MenuBase*, std::int32_t> m_stateMovies;
+    // The key of the movie whose states hold the state; -2 when none.
+    std::int32_t OwnerOf(const MenuBase* state) const;
+    // The movie's states made from its "menu_" clips, and its "flush_text"
+    // clips and "tvBorder" clip found, once it has loaded.
+    void TakeMovieClips(Movie& entry);
+    // The stand-ins' registry forgets the states that go with a movie.
+    void ForgetStates(const Movie& entry);
     // An event field's text as a script value (see DispatchStageEvent).
     static vantle::ASValue TextValue(const std::string& text);
     // An event with its named values on a movie's stage (the caller holds a

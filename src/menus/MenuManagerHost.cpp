@@ -1,6 +1,7 @@
 #include "menus/MenuManager.h"
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "brum/Console.h"
@@ -9,6 +10,9 @@
 #include "resources/YoxFileStream.h"
 #include "shell/Application.h"
 #include "shell/StringTable.h"
+#include "standin/AvatarsManager.h"
+#include "zanith/video/IVideoDriver.h"
+#include "zanith/video/texture/CTextureManager.h"
 #include "vantle/player/loadIntoTarget.h"
 
 // The movie player's host callbacks: a movie's font is a TrueType file of
@@ -120,6 +124,61 @@ brum::IOStream* MenuManager::openFile(const char* fileName)
     if (!path || !*path)
         return nullptr;
     return new YoxFileStream(path);
+}
+
+std::string MenuManager::ImageVariantName(const char* imageName, std::uint32_t screenWidth)
+{
+    if (imageName == nullptr)
+        return {};
+    const std::string path = imageName;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    // "icon.tga" is "icon_hd_tga" on a screen of 512 pixels or more, else
+    // "icon_ld_tga"; the images of the weapons, grenades, supports and perks
+    // have only their HD variant.
+    std::string name = base;
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (const std::size_t dot = name.find('.'); dot != std::string::npos)
+        name[dot] = '_';
+    const std::size_t kind = name.find("_tga");
+    if (kind == std::string::npos)
+        return {};
+    const bool onlyHd = base.rfind("support_", 0) == 0 || base.rfind("grenade_", 0) == 0 ||
+                        base.rfind("weapon_", 0) == 0 || base.rfind("perk_", 0) == 0;
+    name.replace(kind, std::string::npos, onlyHd || screenWidth >= 512 ? "_hd_tga" : "_ld_tga");
+    return name;
+}
+
+boost::intrusive_ptr<zanith::video::ITexture> MenuManager::getImage(const char* imageName, ImageRequest*)
+{
+    if (imageName == nullptr)
+        return nullptr;
+    const char* slash = std::strrchr(imageName, '/');
+    if (std::strncmp(slash != nullptr ? slash + 1 : imageName, "avatar_", 7) == 0)
+        return AvatarsManager::GetAvatarTexture(imageName);
+    zanith::video::CTextureManager* textures = m_driver ? m_driver->getTextureManager() : nullptr;
+    const std::string name = ImageVariantName(imageName, m_driver ? m_driver->getScreenWidth() : 0);
+    if (textures == nullptr || name.empty())
+        return nullptr;
+
+    // The movies' images load without the driver's feature 1, which is
+    // restored as it was.
+    const bool featureOn = (m_driver->getFeatures() & 1u) != 0;
+    m_driver->setFeatureEnabled(1, false);
+    boost::intrusive_ptr<zanith::video::ITexture> texture = textures->getTexture(name.c_str());
+    if (texture) {
+        // A separate alpha image, "<name>_alpha_tga", goes with it when the
+        // index has one.
+        std::string alpha = texture->getName();
+        alpha = alpha.substr(0, alpha.find_last_of('_') == std::string::npos ? alpha.size() : alpha.find_last_of('_')) +
+                "_alpha_tga";
+        if (FindResource(alpha) >= 0)
+            if (boost::intrusive_ptr<zanith::video::ITexture> companion = textures->getTexture(alpha.c_str()))
+                texture->setAlphaTexture(companion, 0);
+    }
+    m_driver->setFeatureEnabled(1, featureOn);
+    return texture;
 }
 
 void MenuManager::log(int, const char* text)

@@ -1,10 +1,14 @@
 #include "menus/MenuManager.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
+#include "vantle/core/array.h"
+#include "vantle/render/MenuFX.h"
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/RenderFX.h"
 #include "vantle/render/render_handler_zanith.h"
@@ -97,7 +101,15 @@ std::int32_t MenuManager::LoadMovie(std::int32_t id, bool unloadOthers, bool roo
     if (!IsMovieHost())
         return id;
     StartPlayer();
-    entry.movie = std::make_shared<vantle::RenderFX>();
+    if (componentMovie) {
+        auto component = std::make_shared<MenuFlashBase>();
+        entry.componentMovie = component.get();
+        entry.movie = std::move(component);
+    } else {
+        auto menu = std::make_shared<vantle::MenuFX>();
+        entry.menuMovie = menu.get();
+        entry.movie = std::move(menu);
+    }
     entry.fx = entry.movie.get();
     entry.movie->setMode(componentMovie ? kComponentMovieMode : kMenuMovieMode);
     entry.movie->setEventListener(&m_buttonPresses);
@@ -109,12 +121,50 @@ std::int32_t MenuManager::LoadMovie(std::int32_t id, bool unloadOthers, bool roo
     if (entry.movie->getRoot() == nullptr)
         AKLogger::Log(AKLP_MENU, 3, "error: movie %d (%s) did not load\n", static_cast<int>(id), path ? path : "");
     entry.movie->setRootFlag(rootFlag);
+    TakeMovieClips(entry);
     LayOutForScreen();
     return id;
 }
 
+void MenuManager::TakeMovieClips(Movie& entry)
+{
+    vantle::RenderFX* movie = entry.Player();
+    const vantle::CharacterHandle root = movie->getRootMovieHandle();
+    if (!root.isValid())
+        return;
+    // Every clip named "menu_..." below the root is a state of the movies
+    // (of this one unless a live movie of a lower key has the same clip).
+    vantle::array<vantle::CharacterHandle> found;
+    movie->findCharacters(found, root, "menu_", 0);
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < found.size(); ++i) {
+        const char* name = found[i].getName().c_str();
+        if (std::strncmp(name, "menu_", 5) == 0)
+            names.emplace_back(name);
+    }
+    for (const std::string& name : names)
+        AddState(new MenuBase(name.c_str()), kEveryMovie);
+    movie->findCharacters(found, root, "flush_text", vantle::RenderFX::EXACT_NAME);
+    for (std::int32_t i = 0; i < found.size(); ++i)
+        found[i].setRenderCallback(&MenuManager::FlushTextCallback, nullptr);
+    entry.tvBorder = movie->find("tvBorder");
+}
+
+void MenuManager::FlushTextCallback(const vantle::RenderState&, void*) { vantle::flushRendering(); }
+
+void MenuManager::ForgetStates(const Movie& entry)
+{
+    for (auto named = states.begin(); named != states.end();) {
+        const bool going = std::any_of(entry.states.begin(), entry.states.end(),
+                                       [&named](const auto& state) { return state.get() == named->second; });
+        named = going ? states.erase(named) : std::next(named);
+    }
+}
+
 void MenuManager::UnloadAllMovies()
 {
+    for (const auto& [key, entry] : m_movies)
+        ForgetStates(entry);
     m_movies.clear();
     m_currentMovie = -1;
     // The resident movie went with the others: a later load loads it again.
@@ -125,8 +175,11 @@ void MenuManager::UnloadAllMovies()
 
 void MenuManager::UnloadMovie(std::int32_t key)
 {
-    if (m_movies.erase(key) == 0)
+    const auto found = m_movies.find(key);
+    if (found == m_movies.end())
         return;
+    ForgetStates(found->second);
+    m_movies.erase(found);
     if (key == m_currentMovie)
         m_currentMovie = -1;
     if (key == m_residentMovie)
@@ -187,53 +240,100 @@ void MenuManager::SetCurrentMovie(std::int32_t index)
 
 void MenuManager::AddState(MenuBase* state, std::int32_t movie)
 {
-    states[state->GetName()] = state;
-    m_addedStates.emplace_back(state);
-    // It belongs to the first movie of the selection, lower key first, that
-    // holds its clip; a state of no such movie may go on any stack.
-    std::int32_t owner = kEveryMovie;
-    for (auto& [key, entry] : m_movies) {
-        vantle::RenderFX* player = entry.Player();
-        if ((movie == kEveryMovie || movie == key) && player && player->find(state->GetClip().c_str()).isValid()) {
-            owner = key;
-            break;
+    if (state == nullptr)
+        return;
+    // The first selected live movie, lower key first, that has a clip of
+    // the state's name takes it; a menu movie's stack knows it from then on.
+    for (Movie* entry : SelectMovies(movie, true)) {
+        vantle::RenderFX* player = entry->Player();
+        if (player == nullptr || !player->find(state->GetName()).isValid())
+            continue;
+        entry->states.emplace_back(state);
+        state->SetAttached(true);
+        if (entry->menuMovie != nullptr) {
+            // The stack hides a state's clip as it takes the state; until
+            // the in-game states show their own clips, the movie's clips
+            // keep the visibility the movie gave them.
+            const bool visible = player->find(state->GetName()).isVisible();
+            entry->menuMovie->addState(state, state->GetName());
+            state->SetVisible(visible);
         }
+        return;
     }
-    m_stateMovies[state] = owner;
+    state->SetAttached(false);
+    m_addedStates.emplace_back(state);
+}
+
+void MenuManager::AddState(MenuStateRecords* state, std::int32_t movie)
+{
+    if (state == nullptr)
+        return;
+    states[state->GetName()] = state;
+    AddState(static_cast<MenuBase*>(state), movie);
+}
+
+MenuBase* MenuManager::FindState(const std::string& name, std::int32_t movie)
+{
+    for (Movie* entry : SelectMovies(movie, true))
+        for (const std::unique_ptr<MenuBase>& state : entry->states)
+            if (name == state->GetName())
+                return state.get();
+    return nullptr;
 }
 
 std::int32_t MenuManager::FindMovieOfState(const char* name) const
 {
     if (name == nullptr)
         return -1;
-    const auto state = states.find(name);
-    if (state == states.end())
-        return -1;
-    const auto owner = m_stateMovies.find(state->second);
-    if (owner == m_stateMovies.end() || m_movies.count(owner->second) == 0)
-        return -1;
-    return owner->second;
+    for (const auto& [key, entry] : m_movies)
+        for (const std::unique_ptr<MenuBase>& state : entry.states)
+            if (std::strcmp(name, state->GetName()) == 0)
+                return key;
+    return -1;
+}
+
+std::int32_t MenuManager::OwnerOf(const MenuBase* state) const
+{
+    for (const auto& [key, entry] : m_movies)
+        for (const std::unique_ptr<MenuBase>& owned : entry.states)
+            if (owned.get() == state)
+                return key;
+    return kEveryMovie;
 }
 
 bool MenuManager::HasVisibleMenu(std::int32_t index)
 {
     if (const Movie* current = GetMovie(kCurrentMovie); current != nullptr && current->component)
         return true;
-    for (const std::int32_t key : SelectKeys(index, true))
-        for (const auto& [state, owner] : m_stateMovies)
-            if (owner == key && state->IsVisible())
+    for (Movie* entry : SelectMovies(index, true))
+        for (const std::unique_ptr<MenuBase>& state : entry->states)
+            if (state->IsVisible())
                 return true;
     return false;
 }
 
 void MenuManager::HideAllStates()
 {
-    for (const std::unique_ptr<MenuBase>& state : m_addedStates)
-        if (state->IsVisible())
-            state->SetVisible(false);
+    for (auto& [key, entry] : m_movies)
+        for (const std::unique_ptr<MenuBase>& state : entry.states)
+            if (state->IsVisible())
+                state->SetVisible(false);
 }
 
-void MenuManager::AddKeyboardState() { AddState(new MenuBase("MenuKeyboard"), kEveryMovie); }
+void MenuManager::LocalizeAllStates()
+{
+    // A state's texts may reach the movies: each key is looked up again.
+    for (const std::int32_t key : SelectKeys(kEveryMovie, false)) {
+        Movie* entry = GetMovie(key);
+        for (std::size_t i = 0; entry != nullptr && i < entry->states.size(); ++i) {
+            MovieRun run(*this, *entry);
+            entry->states[i]->LocalizeTexts();
+            entry = GetMovie(key);
+        }
+    }
+}
+
+void MenuManager::AddKeyboardState() { AddState(new MenuStateRecords("MenuKeyboard"), kEveryMovie); }
 
 void MenuManager::SetInputEnabled(bool enabled, std::int32_t index, bool liveOnly)
 {

@@ -75,7 +75,7 @@ vantle::ASValue MenuManager::NewStageObject(Movie& movie, const char* member, co
 void MenuManager::PlayStateLabel(Movie& movie, MenuBase* state, const char* label)
 {
     vantle::RenderFX* player = movie.Player();
-    vantle::CharacterHandle clip = player ? player->find(state->GetClip().c_str()) : vantle::CharacterHandle();
+    vantle::CharacterHandle clip = player ? player->find(state->GetName()) : vantle::CharacterHandle();
     if (label == kShowLabel)
         state->OnShow();
     else
@@ -91,8 +91,7 @@ void MenuManager::PlayStateLabel(Movie& movie, MenuBase* state, const char* labe
 
 MenuManager::Movie* MenuManager::MovieForState(const MenuBase* state, std::int32_t index, bool liveOnly)
 {
-    const auto owner = m_stateMovies.find(state);
-    const std::int32_t key = owner == m_stateMovies.end() ? kEveryMovie : owner->second;
+    const std::int32_t key = OwnerOf(state);
     for (auto& [movieKey, entry] : m_movies) {
         std::vector<Movie*> selected = SelectMovies(index, liveOnly);
         const bool inSelection = std::find(selected.begin(), selected.end(), &entry) != selected.end();
@@ -120,6 +119,8 @@ void MenuManager::PushState(MenuBase* state, std::int32_t movie, bool liveOnly)
 void MenuManager::PushState(const std::string& name, std::int32_t movie, bool liveOnly)
 {
     MenuBase* state = FindState(name, movie);
+    if (state == nullptr)
+        state = FindStateRecords(name, movie);
     if (state == nullptr)
         return;
     Movie* entry = MovieForState(state, movie, liveOnly);
@@ -209,7 +210,7 @@ void MenuManager::RefreshStack(std::int32_t movie)
 
 void MenuManager::NotifyStatesLoaded()
 {
-    for (const std::unique_ptr<MenuBase>& state : m_addedStates)
+    for (const auto& [name, state] : states)
         state->OnLoaded();
 }
 

@@ -12,7 +12,7 @@
 #include "shell/StringTable.h"
 #include "standin/Armory3D.h"
 #include "shell/GyroscopeAndroid.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "vantle/vantle.h"
@@ -135,7 +135,7 @@ void FlashMenu::ShowModeMovie()
         m_movieIds[1] = m_menus->LoadMovie(m_movieIds[1], true, true, true, false);
         m_menus->AddKeyboardState();
         m_menus->UpdateCurrentMovie(0);
-        if (MenuBase* background = m_menus->FindState("menu_multiBg", -2))
+        if (MenuStateRecords* background = m_menus->FindStateRecords("menu_multiBg", -2))
             background->OnShow();
         m_menus->PushState("menu_multiplayerstart", -2, true);
         InstallMultiplayerNatives();

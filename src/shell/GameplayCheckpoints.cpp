@@ -15,7 +15,7 @@
 #include "progression/MultiplayerManager.h"
 #include "hud/Hud.h"
 #include "progression/LocalStoreMP.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "weapons/ObjectiveEngine.h"
 #include "profile/PlayerProfileLocal.h"
@@ -70,7 +70,7 @@ void Gameplay::LoadLastCheckpoint()
 void Gameplay::ShowCheckpointMenu()
 {
     MenuManager* menus = MenuManager::GetInstance();
-    if (MenuBase* state = menus->FindState("menu_checkpoint", -2))
+    if (MenuStateRecords* state = menus->FindStateRecords("menu_checkpoint", -2))
         menus->PushState(state, -2, true);
 }
 
@@ -147,15 +147,15 @@ void Gameplay::PauseForOverlay()
     m_hud->SetControlsEnabled(false);
 
     MenuManager* menus = MenuManager::GetInstance();
-    if (MenuBase* main = menus->FindState("menu_newHUD", -2))
+    if (MenuStateRecords* main = menus->FindStateRecords("menu_newHUD", -2))
         main->Freeze();
     if (m_hud->GetProgressBarState() == kProgressBarShowing)
         menus->HideCharacter("menu_ProgressBar", -2);
     if (!multiplayer) {
         for (const char* name : {"menu_always_visible", "menu_MissionStart"})
-            if (MenuBase* state = menus->FindState(name, -2))
+            if (MenuStateRecords* state = menus->FindStateRecords(name, -2))
                 state->Freeze();
-        if (menus->FindState("menu_skip", -2) != nullptr)
+        if (menus->FindStateRecords("menu_skip", -2) != nullptr)
             m_hud->HideSkipAnimationMenu();
     }
     menus->HideCharacter("HUD.mc_hint", m_hud->displayMovieIndex);

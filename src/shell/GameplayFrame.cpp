@@ -8,7 +8,7 @@
 #include "shell/GameplayFields.h"
 #include "shell/StringTable.h"
 #include "hud/Hud.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "graphics/PostEffects.h"
 #include "level/SceneObject.h"
@@ -199,7 +199,7 @@ void Gameplay::ShowMissionStartCard()
 {
     using namespace GameplayFields;
     MenuManager* menus = MenuManager::GetInstance();
-    m_missionStartCard = menus->FindState("menu_MissionStart", -2);
+    m_missionStartCard = menus->FindStateRecords("menu_MissionStart", -2);
     if (m_missionStartCard == nullptr || m_levelDescriptor == nullptr)
         return;
     static const char* const kLabels[] = {"txtTitle.lbl", "txtPosition.lbl", "txtPerso.lbl", "txtTime.lbl"};
@@ -291,7 +291,10 @@ bool Gameplay::DrawScene(std::int32_t)
 void Gameplay::SetOverlayMenus(bool main, bool alwaysVisible)
 {
     MenuManager* menus = MenuManager::GetInstance();
-    const auto apply = [](MenuBase* menu, bool show) {
+    const auto apply = [menus](const char* name, bool show) {
+        // The states the in-game state was given; the HUD movie's clips of
+        // those names keep the visibility the movie gave them.
+        MenuStateRecords* menu = menus->FindStateRecords(name, -2);
         if (menu == nullptr || !menu->IsShown())
             return;
         if (show)
@@ -299,8 +302,8 @@ void Gameplay::SetOverlayMenus(bool main, bool alwaysVisible)
         else
             menu->OnHide();
     };
-    apply(menus->FindState("menu_newHUD", -2), main);
-    apply(menus->FindState("menu_always_visible", -2), alwaysVisible);
+    apply("menu_newHUD", main);
+    apply("menu_always_visible", alwaysVisible);
 }
 
 bool Gameplay::DrawOverlay(std::int32_t)

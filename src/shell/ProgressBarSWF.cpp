@@ -1,6 +1,6 @@
 #include "shell/ProgressBarSWF.h"
 
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 
 ProgressBarSWF::ProgressBarSWF(std::int32_t movieIndex, const char* barClip, const char* textClip)
     : m_movieIndex(movieIndex), m_barClip(movieIndex, barClip), m_textClip(movieIndex, textClip)
@@ -13,7 +13,7 @@ void ProgressBarSWF::Show(std::uint32_t flags)
 {
     if (flags & kBar) {
         m_barClip.setVisible(true);
-        m_barClip.gotoAndPlay(MenuBase::s_isIpadRes ? "Show_Ipad" : "show");
+        m_barClip.gotoAndPlay(MenuStateRecords::s_isIpadRes ? "Show_Ipad" : "show");
     }
     if ((flags & kText) && m_textClip.isValid())
         m_textClip.setVisible(true);
@@ -22,7 +22,7 @@ void ProgressBarSWF::Show(std::uint32_t flags)
 void ProgressBarSWF::Hide(std::uint32_t flags)
 {
     if (flags & kBar)
-        m_barClip.gotoAndPlay(MenuBase::s_isIpadRes ? "Hide_Ipad" : "hide");
+        m_barClip.gotoAndPlay(MenuStateRecords::s_isIpadRes ? "Hide_Ipad" : "hide");
     if ((flags & kText) && m_textClip.isValid())
         m_textClip.setVisible(false);
 }

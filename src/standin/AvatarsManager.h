@@ -1,6 +1,9 @@
 #pragma once
 
 #include "standin/CallLog.h"
+#include "zanith/video/texture/ITexture.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
 #include <string>
@@ -19,4 +22,6 @@ public:
         CallLog::Record("AvatarsManager::RemoveAvatar " + std::to_string(category) + " " + (name ? name : ""));
     }
     std::int32_t pendingCount = 0;
+    // The texture of a player's avatar image: none yet.
+    static boost::intrusive_ptr<zanith::video::ITexture> GetAvatarTexture(const char*) { return nullptr; }
 };

@@ -970,7 +970,7 @@ TEST_F(CharacterLifecycleTest, ThePlayersResetInAMatch)
     ASSERT_EQ(level.world.m_aiManager->AssignAwareness(player), level.world.m_aiManager->GetAwareness(0));
     // A menu open on the HUD's menu movie.
     MenuManager* menus = MenuManager::GetInstance();
-    MenuBase open("menu_open");
+    MenuStateRecords open("menu_open");
     menus->m_movies[level.combat.hud.menuIndex];
     menus->PushState(&open, level.combat.hud.menuIndex, false);
     ASSERT_EQ(&open, menus->GetTopState(level.combat.hud.menuIndex));

@@ -20,7 +20,7 @@
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
 #include "standin/CallLog.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "support/LevelKit.h"
@@ -164,7 +164,7 @@ protected:
     RecordingSoundManager& sounds = RecordingSoundManager::Get();
     std::unique_ptr<Hud> hud;
     std::unique_ptr<Character> player;
-    MenuBase objectivesState{"menu_objectives"};
+    MenuStateRecords objectivesState{"menu_objectives"};
 
 private:
     std::int32_t m_labelClips = 0;

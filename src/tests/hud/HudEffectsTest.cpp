@@ -12,7 +12,7 @@
 #include "random/GameRandom.h"
 #include "records/RecordReader.h"
 #include "shell/ProgressBar.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "progression/MultiplayerManager.h"
 #include "support/LevelKitObjectives.h"
 #include "support/ProgressionTables.h"
@@ -249,7 +249,7 @@ TEST_F(HudEffectsTest, RestoredLabelsAreWhatTheFirstObjectivesLeft)
 // without text gives both the empty text); hidden again as a whole.
 TEST_F(HudEffectsTest, TheTopHealthBarStartsWithItsTextsAndHides)
 {
-    MenuBase barState{"menu_ProgressBar"};
+    MenuStateRecords barState{"menu_ProgressBar"};
     menus.states["menu_ProgressBar"] = &barState;
     hud->m_progressBar = std::make_unique<ProgressBar>();
     const std::string top = "menu_ProgressBar.topHealthBar";
@@ -281,9 +281,9 @@ TEST_F(HudEffectsTest, TheTopHealthBarStartsWithItsTextsAndHides)
 // name, the team and the team's intro text, and the team's announcement.
 TEST_F(HudEffectsTest, TheMatchIntroShowsWaitingOrTheModeAndTeam)
 {
-    MenuBase messages{"MenuMultiMessage"};
+    MenuStateRecords messages{"MenuMultiMessage"};
     hud->m_menuMultiMessage = &messages;
-    MenuBase hints{"HUD"};
+    MenuStateRecords hints{"HUD"};
     hud->m_menuHud = &hints;
     gametest::ProgressionTables tables;
     contentkit::GameModeSource mode;

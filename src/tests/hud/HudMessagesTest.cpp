@@ -17,7 +17,7 @@
 #include "hud/HudCombatFixture.h"
 #include "hud/HudInputSupport.h"
 #include "shell/StringTable.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "profile/PlayerProfileBase.h"
 #include "support/ConsoleCapture.h"
 #include "support/ProgressionTables.h"
@@ -93,8 +93,8 @@ protected:
         return messages.messages.size() == 1 ? messages.messages[0].message.get() : nullptr;
     }
 
-    MenuBase messages{"MenuMultiMessage"};
-    MenuBase hints{"HUD"};
+    MenuStateRecords messages{"MenuMultiMessage"};
+    MenuStateRecords hints{"HUD"};
     std::unique_ptr<StringTable> strings;
 };
 
@@ -508,7 +508,7 @@ TEST_F(HudMessages, TheObjectiveMarkerNeedsATargetATextAndTheWish)
 {
     ServeStrings({Pack("Hud", 13, {{12, "Reach the tower"}})});
     LoadStrings();
-    MenuBase names("ALLIESNAME");
+    MenuStateRecords names("ALLIESNAME");
     hud.m_menuDisplayName = &names;
     ObjectiveEngine objectives(&level.world);
     gametest::ObjectiveSpec spec;

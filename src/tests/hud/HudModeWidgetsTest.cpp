@@ -11,7 +11,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "objects/GameObject.h"
 #include "standin/CallLog.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitMatch.h"
 
@@ -86,13 +86,13 @@ protected:
     std::string Shown() const
     {
         std::string shown;
-        for (std::int32_t i = 0; i < MenuBase::kMarkerCount; ++i)
+        for (std::int32_t i = 0; i < MenuStateRecords::kMarkerCount; ++i)
             shown += names.GetMarker(i).visible ? '1' : '0';
         return shown;
     }
 
-    MenuBase messages{"MenuMultiMessage"};
-    MenuBase names{"ALLIESNAME"};
+    MenuStateRecords messages{"MenuMultiMessage"};
+    MenuStateRecords names{"ALLIESNAME"};
     std::unique_ptr<MatchLevel> level;
 };
 
@@ -203,7 +203,7 @@ TEST_F(HudModeWidgetsTest, ZoneStatesFeedTheConquestWidgetAndTheZoneMarkers)
             EXPECT_EQ(words[4 + zone], std::to_string(c.state));
             EXPECT_EQ(words[7 + zone], "450");
             hud.UpdateObjectiveIndicators();
-            const MenuBase::Marker& marker = names.GetMarker(zone);
+            const MenuStateRecords::Marker& marker = names.GetMarker(zone);
             EXPECT_EQ(marker.target, level->zones[zone]);
             EXPECT_EQ(marker.icon, (mode == 4 ? 8 : 26) + c.iconOffset + 6 * zone);
             EXPECT_EQ(marker.label, c.label);
@@ -358,7 +358,7 @@ TEST_F(HudModeWidgetsTest, ObjectiveMarkersWaitForTheOverlayAndMarkOnlyFiveBombS
 
     level->gameplay.m_overlayMode = 2;
     hud.UpdateObjectiveIndicators();
-    for (std::int32_t i = 0; i < MenuBase::kMarkerCount; ++i)
+    for (std::int32_t i = 0; i < MenuStateRecords::kMarkerCount; ++i)
         EXPECT_EQ(names.GetMarker(i).target, sites[static_cast<std::size_t>(i)]) << i;
     EXPECT_EQ(Shown(), "11111");
     EXPECT_EQ(Last("bombIndicatorVisibility"), "true");

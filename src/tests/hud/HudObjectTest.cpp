@@ -20,7 +20,7 @@
 #include "support/LevelKitCombat.h"
 #include "standin/CallLog.h"
 #include "standin/HUDControlServices.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 
@@ -308,7 +308,7 @@ TEST_F(HudLevelTest, TheGameKindPicksItsWidgetsAndAMatchsResetKeepsItsTimer)
         settings.controlScheme = 0;
         Hud& h = Make();
         h.m_isMultiplayer = c.multiplayer;
-        MenuBase messages("MenuMultiMessage");
+        MenuStateRecords messages("MenuMultiMessage");
         h.m_menuMultiMessage = &messages;
         h.InitForLevel(nullptr);
         EXPECT_FLOAT_EQ(h.m_ctlTimer->m_position.X, c.x);
@@ -448,7 +448,7 @@ TEST_F(HudLevelTest, TheMovieRectangleIsTheScreenAsTheHudMoviesRootPlacesIt)
     fx.getRootMovieHandle().setMatrix(root);
     h.SetInputFlag(12);
     MenuManager* menus = MenuManager::GetInstance();
-    MenuBase open("menu_open");
+    MenuStateRecords open("menu_open");
     if (menus->GetMovie(-1) == nullptr)
         menus->LoadMovie(14299, false, true, false, false);
     menus->PushState(&open, -1, false);
@@ -537,7 +537,7 @@ protected:
         HudObjectTest::SetUp();
         CallLog::Clear();
         MovieClipHandle::RemoveClips();
-        for (MenuBase* state : {&newHud, &alwaysVisible, &skipAnim, &checkpoint, &missionStart, &progressBar,
+        for (MenuStateRecords* state : {&newHud, &alwaysVisible, &skipAnim, &checkpoint, &missionStart, &progressBar,
                                 &deathInterface}) {
             state->m_visible = true;
             menus.states[state->GetName()] = state;
@@ -558,7 +558,7 @@ protected:
     }
 
     MenuManager menus;
-    MenuBase newHud{"menu_newHUD"}, alwaysVisible{"menu_always_visible"}, skipAnim{"menu_SkipAnim"},
+    MenuStateRecords newHud{"menu_newHUD"}, alwaysVisible{"menu_always_visible"}, skipAnim{"menu_SkipAnim"},
         checkpoint{"menu_checkpoint"}, missionStart{"menu_MissionStart"}, progressBar{"menu_ProgressBar"},
         deathInterface{"menu_deathInterface"};
 };
@@ -591,13 +591,13 @@ TEST_F(HudMoviesTest, TheFirstCampaignLoadSetsUpTheMoviesStatesAndTopHealthBar)
     EXPECT_EQ(menus.m_currentMovie, 14218);
     // The states it added, each told that loading is over.
     for (const char* state : {"ALLIESNAME", "ACHIEVEMENTS", "DIALOG", "HUD"}) {
-        const MenuBase* added = menus.FindState(state, -2);
+        const MenuStateRecords* added = menus.FindStateRecords(state, -2);
         ASSERT_NE(added, nullptr) << state;
         EXPECT_TRUE(added->m_loaded) << state;
     }
     EXPECT_EQ(h.m_hudMovieIndex, kHudMovie);
     EXPECT_EQ(h.m_inGameMenuMovieIndex, 14218);
-    for (const MenuBase* state : {&newHud, &alwaysVisible, &skipAnim, &checkpoint, &missionStart, &progressBar})
+    for (const MenuStateRecords* state : {&newHud, &alwaysVisible, &skipAnim, &checkpoint, &missionStart, &progressBar})
         EXPECT_FALSE(state->IsVisible()) << state->GetName();
     EXPECT_EQ(h.m_menuNewHud, &newHud);
     ASSERT_NE(h.m_menuHud, nullptr);

@@ -11,7 +11,7 @@
 #include "support/ProgressionTables.h"
 #include "support/ProgressionTables.h"
 #include "support/LocalProfileKit.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "profile/PlayerProfileBase.h"
 #include "weapons/Objective.h"
 
@@ -103,7 +103,7 @@ TEST_F(HudObjectivesTest, ANewObjectiveShowsItsLabelAndCompletesAnother)
         hud->m_currentObjective = nullptr;
     }
 
-    MenuBase hint{"HUD"};
+    MenuStateRecords hint{"HUD"};
     hud->m_menuHud = &hint;
     const std::unique_ptr<Objective> spoken = MakeObjective(12, -1, 40, 7700);
     CallLog::Clear();
@@ -125,7 +125,7 @@ TEST_F(HudObjectivesTest, AKillSignatureShowsOnlyForAValidEntryWhilePlaying)
     std::vector<contentkit::KillSignatureSource> signatureSounds(2);
     signatureSounds[1].soundId = 8800;
     tables.SetKillSignatures(texts, {}, {}, signatureSounds);
-    MenuBase death{"menu_deathInterface"};
+    MenuStateRecords death{"menu_deathInterface"};
     hud->m_menuDeathInterface = &death;
     WorldSynchronizer sync(&world);
     gameplay.m_synchronizer = &sync;
@@ -174,7 +174,7 @@ TEST_F(HudObjectivesTest, AKillSignatureShowsOnlyForAValidEntryWhilePlaying)
 // game resumes first. In every case the frame time is kept for the aim.
 TEST_F(HudObjectivesTest, TheDeathMenuOpensInARunningMatchAndAlwaysKeepsTheFrameTime)
 {
-    MenuBase death{"menu_deathInterface"};
+    MenuStateRecords death{"menu_deathInterface"};
     hud->m_menuDeathInterface = &death;
     hud->m_inGameMenuMovieIndex = 14217;
     menus.m_movies[14217];
@@ -246,7 +246,7 @@ protected:
         sounds.SetPaused(false);
         HudObjectivesTest::TearDown();
     }
-    MenuBase dialog{"DIALOG"}, names{"ALLIESNAME"};
+    MenuStateRecords dialog{"DIALOG"}, names{"ALLIESNAME"};
 };
 
 // Resuming from the pause in single player resumes the sound and the

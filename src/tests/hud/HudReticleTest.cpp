@@ -9,7 +9,7 @@
 
 #include "hud/HUDControl.h"
 #include "hud/HudTargetFixture.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "world/World.h"
 
 namespace gametest {
@@ -48,7 +48,7 @@ TEST_F(HudReticleTest, ALauncherFromItsRecordLocksALevelKitSoldierAndMarksItsNam
     ASSERT_NE(launcher, nullptr);
     ASSERT_EQ(launcher->GetAmmoType(), 2);
     HandWeapon(player, launcher.get());
-    MenuBase names("ALLIESNAME");
+    MenuStateRecords names("ALLIESNAME");
     hud->m_menuDisplayName = &names;
 
     hud->UpdateReticleTargeting(16);

@@ -9,7 +9,7 @@
 #include "hud/HudFrameFixture.h"
 #include "hud/TargetDouble.h"
 #include "multiplayer/WorldSynchronizer.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "support/ConsoleCapture.h"
 
 namespace {
@@ -141,7 +141,7 @@ TEST_F(HudUpdateTest, OnlyTheSabotageAndBombModesRefreshTheirScoreWidgetsHere)
     WorldSynchronizer sync;
     sync.m_world = &world;
     gameplay.m_synchronizer = &sync;
-    MenuBase messages{"MenuMultiMessage"};
+    MenuStateRecords messages{"MenuMultiMessage"};
     hud->m_menuMultiMessage = &messages;
     hud->m_progressBar2 = std::make_unique<ProgressBar>();
     hud->m_progressBar3 = std::make_unique<ProgressBar>();

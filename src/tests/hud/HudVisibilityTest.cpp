@@ -7,7 +7,7 @@
 
 #include "hud/HudLayoutFixture.h"
 #include "standin/CallLog.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/MovieClipHandle.h"
 #include "characters/Character.h"
@@ -61,7 +61,7 @@ protected:
     }
 
     MenuManager menus;
-    MenuBase hint{"HUD"}, names{"ALLIESNAME"};
+    MenuStateRecords hint{"HUD"}, names{"ALLIESNAME"};
 };
 
 TEST_F(HudVisibilityTest, HidingTwiceChangesTheMovieHostOnceAndTheHostSaysIfAMenuMovieIsCurrent)
@@ -91,14 +91,14 @@ TEST_F(HudVisibilityTest, HidingTwiceChangesTheMovieHostOnceAndTheHostSaysIfAMen
 // movie's stack.
 TEST_F(HudVisibilityTest, TheHudIsOnTopWhenShownAndNoOtherStateTopsTheCurrentMovie)
 {
-    MenuBase newHud{"menu_newHUD"}, pause{"menu_pause"};
+    MenuStateRecords newHud{"menu_newHUD"}, pause{"menu_pause"};
     hud->m_menuNewHud = &newHud;
     menus.m_currentMovie = kMenuMovie;
     struct Case
     {
         const char* label;
         bool hidden;
-        MenuBase* top;
+        MenuStateRecords* top;
         bool onTop;
     };
     const Case cases[] = {
@@ -389,7 +389,7 @@ TEST_F(HudPauseTest, AControllerPutsThePauseRowsFocusOnItsFirstButton)
 
 TEST_F(HudPauseTest, APauseUnderTheIntroCardOnlyReleasesTheTriggerAndPausesTheBar)
 {
-    MenuBase card{"menu_MissionStart"};
+    MenuStateRecords card{"menu_MissionStart"};
     card.m_visible = true;
     gameplay.m_cardShown = true;
     gameplay.m_missionStartCard = &card;
@@ -405,7 +405,7 @@ TEST_F(HudPauseTest, APauseUnderTheIntroCardOnlyReleasesTheTriggerAndPausesTheBa
 // there and hidden, the game neither paused nor over.
 TEST_F(HudPauseTest, TheScoreBoardShowsOnlyInARunningMatchOverAHiddenDeathInterface)
 {
-    MenuBase death{"menu_DeathInterface"};
+    MenuStateRecords death{"menu_DeathInterface"};
     WorldSynchronizer sync(&world);
     struct Case
     {
@@ -494,7 +494,7 @@ TEST_F(HudPauseTest, AFullPauseResetsTheEffectsTheSecondScreensButtonsAndTheSeco
 // first of the score board, the death interface and the statistics that shows.
 TEST_F(HudPauseTest, AScoreboardChangeReachesTheOnePlaceThatShowsTheScores)
 {
-    MenuBase death{"menu_DeathInterface"}, stats{"menu_InGameStats"};
+    MenuStateRecords death{"menu_DeathInterface"}, stats{"menu_InGameStats"};
     WorldSynchronizer sync(&world);
     hud->m_menuDeathInterface = &death;
     hud->m_menuInGameStats = &stats;
@@ -544,7 +544,7 @@ TEST_F(HudPauseTest, AScoreboardChangeReachesTheOnePlaceThatShowsTheScores)
 // reaches the movies.
 TEST_F(HudVisibilityTest, TheDeathInterfaceComesDownFromTheTopAndHasTheFocusWhenItSaysSo)
 {
-    MenuBase death{"menu_DeathInterface"}, other{"menu_Other"};
+    MenuStateRecords death{"menu_DeathInterface"}, other{"menu_Other"};
     hud->m_menuDeathInterface = &death;
     menus.PushState(&other, kHudMovie, false);
     hud->PopDeathInterface();
@@ -663,7 +663,7 @@ protected:
     MenuManager menus;
     World world;
     Gameplay gameplay;
-    MenuBase hint{"HUD"}, names{"ALLIESNAME"}, newHud{"menu_newHUD"}, dialog{"DIALOG"},
+    MenuStateRecords hint{"HUD"}, names{"ALLIESNAME"}, newHud{"menu_newHUD"}, dialog{"DIALOG"},
         messages{"menu_multiMessage"}, death{"menu_deathInterface"};
     std::unique_ptr<Hud> hud;
 };

@@ -8,8 +8,13 @@
 #include "shell/StringTable.h"
 #include "support/ConsoleCapture.h"
 #include "support/MenuTestMovie.h"
+#include "support/RecordingRenderHandler.h"
 
+#include "vantle/core/array.h"
+#include "vantle/display/Character.h"
+#include "vantle/display/CharacterExtras.h"
 #include "vantle/render/RenderFX.h"
+#include "vantle/render/RenderState.h"
 #include "vantle/script/ASNativeEventState.h"
 
 #include <gtest/gtest.h>
@@ -118,10 +123,14 @@ TEST_F(MenuHostTest, ClipsShowAndHideInTheFirstLiveMovieThatHasThem)
 
 TEST_F(MenuHostTest, StatesGoOnTheirMoviesStackAndPlayTheirTransitions)
 {
-    auto* a = new MenuBase("menu_a");
-    auto* b = new MenuBase("menu_b");
-    menus.AddState(a, kAllMovies);
-    menus.AddState(b, kAllMovies);
+    // The movie made its "menu_" clips its states.
+    MenuBase* a = menus.FindState("menu_a", kAllMovies);
+    MenuBase* b = menus.FindState("menu_b", kAllMovies);
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    EXPECT_TRUE(a->IsAttached());
+    a->SetVisible(false);
+    EXPECT_FALSE(Clip(kMenus, "menu_a").isVisible());
 
     menus.PushState(a, kAllMovies, true);
     EXPECT_EQ(a, menus.GetTopState(kMenus));
@@ -140,14 +149,14 @@ TEST_F(MenuHostTest, StatesGoOnTheirMoviesStackAndPlayTheirTransitions)
     // A pop shows the state below again.
     menus.PopState(kAllMovies, true);
     EXPECT_EQ(a, menus.GetTopState(kMenus));
-    EXPECT_FALSE(b->IsVisible());
+    EXPECT_EQ(Clip(kMenus, "menu_b").getLabelFrame("hide"), Clip(kMenus, "menu_b").getCurrentFrame());
     EXPECT_EQ(Clip(kMenus, "menu_a").getLabelFrame("show"), Clip(kMenus, "menu_a").getCurrentFrame());
     // Popping everything leaves the stack empty, its last state hiding.
     menus.PushState(b, kMenus, true);
     menus.PopAllMenus(kAllMovies, true);
     EXPECT_EQ(nullptr, menus.GetTopState(kMenus));
     EXPECT_FALSE(menus.IsStateOnStack(a));
-    EXPECT_FALSE(b->IsVisible());
+    EXPECT_EQ(Clip(kMenus, "menu_b").getLabelFrame("hide"), Clip(kMenus, "menu_b").getCurrentFrame());
     menus.PopState(kAllMovies, true);
 }
 
@@ -156,17 +165,25 @@ TEST_F(MenuHostTest, StatesGoOnTheirMoviesStackAndPlayTheirTransitions)
 // component movie is current; hiding them all hides every state.
 TEST_F(MenuHostTest, StatesAreFoundByTheirMovieAndShowAsMenus)
 {
-    auto* hud = new MenuBase("menu_hud");
-    auto* a = new MenuBase("menu_a");
-    menus.AddState(hud, kAllMovies);
-    menus.AddState(a, kAllMovies);
-    menus.AddState(new MenuBase("menu_nowhere"), kAllMovies);
+    MenuBase* hud = menus.FindState("menu_hud", kAllMovies);
+    MenuBase* a = menus.FindState("menu_a", kAllMovies);
+    ASSERT_NE(nullptr, hud);
+    ASSERT_NE(nullptr, a);
+    // A state whose clip no movie has is not attached and stays hidden.
+    auto* nowhere = new MenuBase("menu_nowhere");
+    menus.AddState(nowhere, kAllMovies);
+    EXPECT_FALSE(nowhere->IsAttached());
+    nowhere->SetVisible(true);
+    EXPECT_FALSE(nowhere->IsVisible());
+    EXPECT_EQ(nullptr, menus.FindState("menu_nowhere", kAllMovies));
     EXPECT_EQ(kHud, menus.FindMovieOfState("menu_hud"));
     EXPECT_EQ(kMenus, menus.FindMovieOfState("menu_a"));
     EXPECT_EQ(-1, menus.FindMovieOfState("menu_nowhere")) << "a clip no movie has";
     EXPECT_EQ(-1, menus.FindMovieOfState("menu_unknown"));
     EXPECT_EQ(-1, menus.FindMovieOfState(nullptr));
 
+    // The movies show their state clips as they made them, until hidden.
+    menus.HideAllStates();
     EXPECT_FALSE(menus.HasVisibleMenu(kAllMovies));
     hud->SetVisible(true);
     EXPECT_TRUE(menus.HasVisibleMenu(kAllMovies));
@@ -282,6 +299,134 @@ TEST_F(MenuHostTest, TheFrameStepsLiveMoviesLaysThemOutAndTheBackKeyLeavesAPushe
     EXPECT_TRUE(Clip(kHud, "menu_pause").isVisible());
     EXPECT_TRUE(menus.OnKey(54, true));
     EXPECT_FALSE(Clip(kHud, "menu_pause").isVisible()) << "resumed";
+}
+
+// The names of a movie's states, in attach order.
+std::vector<std::string> StateNames(const MenuManager::Movie& movie)
+{
+    std::vector<std::string> names;
+    for (const auto& state : movie.states)
+        names.emplace_back(state->GetName());
+    return names;
+}
+
+// A state of the test's own whose texts, written again, add its name to a
+// caption of its movie, so that the caption shows the order they came in.
+struct CaptionState : MenuBase
+{
+    CaptionState(const char* name, vantle::CharacterHandle caption) : MenuBase(name), caption(caption) {}
+    void LocalizeTexts() override
+    {
+        caption.setText(vantle::String((std::string(caption.getText().c_str()) + " " + GetName()).c_str()));
+    }
+    vantle::CharacterHandle caption;
+};
+
+// Loading makes every "menu_" clip a state of the first live movie that has
+// it, lower key first, known to that movie's menu stack; a reload only makes the movie current; the
+// "flush_text" clips flush the renderer when they draw, and "tvBorder" is
+// the movie's border.
+TEST(MenuHostLoading, MenuClipsBecomeStatesOfTheFirstMovieThatHasThem)
+{
+    constexpr std::int32_t kFirst = 3;
+    constexpr std::int32_t kSecond = 5;
+    constexpr std::int32_t kComponentMovie = 7;
+    MenuTestFiles files{
+        {{kFirst, BuildMenuTestMovie({{"menu_a", "menu_shared"}, {"flush_text", "tvBorder", "menu_a.flush_text",
+                                                                   "my_menu_x"}, {"caption"}})},
+         {kSecond, BuildMenuTestMovie({{"menu_b", "menu_shared"}, {"panel"}, {}})},
+         {kComponentMovie, BuildMenuTestMovie({{}, {}, {}, true})}}};
+    ASSERT_TRUE(files.Loaded());
+    MenuManager menus{nullptr, true};
+    EXPECT_EQ(kFirst, menus.LoadMovie(kFirst, false, true, true, false));
+    EXPECT_EQ(kSecond, menus.LoadMovie(kSecond, false, true, true, false));
+    MenuManager::Movie& first = *menus.GetMovie(kFirst);
+    MenuManager::Movie& second = *menus.GetMovie(kSecond);
+    ASSERT_NE(nullptr, first.menuMovie);
+    EXPECT_EQ(nullptr, first.componentMovie);
+
+    // The second movie's "menu_shared" went to the first, which has one too;
+    // a name with "menu_" inside is no state.
+    EXPECT_EQ((std::vector<std::string>{"menu_a", "menu_shared", "menu_shared"}), StateNames(first));
+    EXPECT_EQ((std::vector<std::string>{"menu_b"}), StateNames(second));
+    EXPECT_EQ(kFirst, menus.FindMovieOfState("menu_shared"));
+    for (const char* name : {"menu_a", "menu_shared"})
+        EXPECT_NE(nullptr, first.menuMovie->findState(name)) << name << " is on the movie's menu stack";
+
+    // A reload of an inactive movie makes it current and nothing more.
+    menus.SetMovieActive(kFirst, false);
+    EXPECT_EQ(kFirst, menus.LoadMovie(kFirst, false, true, true, false));
+    EXPECT_EQ(kFirst, menus.m_currentMovie);
+    EXPECT_FALSE(menus.GetMovie(kFirst)->active);
+    EXPECT_EQ(3u, menus.GetMovie(kFirst)->states.size());
+    // An inactive movie's states are found while it fades, not after.
+    EXPECT_NE(nullptr, menus.FindState("menu_a", -2));
+    menus.Update(2000);
+    EXPECT_EQ(nullptr, menus.FindState("menu_a", -2));
+    EXPECT_EQ(kFirst, menus.FindMovieOfState("menu_a"));
+    menus.SetMovieActive(kFirst, true);
+
+    EXPECT_TRUE(first.tvBorder.isValid());
+    EXPECT_FALSE(second.tvBorder.isValid());
+    // (The handles go before the movies.)
+    {
+        vantle::array<vantle::CharacterHandle> flushes;
+        ASSERT_EQ(2, first.Player()->findCharacters(flushes, first.Player()->getRootMovieHandle(), "flush_text",
+                                                     vantle::RenderFX::EXACT_NAME));
+        vantle_test::RecordingRenderHandler renderer;
+        for (std::int32_t i = 0; i < flushes.size(); ++i) {
+            const vantle::CharacterExtras* extras = flushes[i].getCharacter()->findExtras();
+            ASSERT_TRUE(extras != nullptr && extras->renderCallback != nullptr);
+            extras->renderCallback(vantle::RenderState(), nullptr);
+        }
+        EXPECT_EQ((std::vector<std::string>{"flush", "flush"}), renderer.log());
+
+        // Texts are written again movie by movie, then in attach order.
+        vantle::CharacterHandle caption = first.Player()->find("caption");
+        caption.setText(vantle::String("order:"));
+        menus.AddState(new CaptionState("menu_b", caption), -2);
+        menus.AddState(new CaptionState("menu_a", caption), -2);
+        menus.LocalizeAllStates();
+        EXPECT_STREQ("order: menu_a menu_b", caption.getText().c_str());
+    }
+
+    // A component movie is one of its own kind.
+    menus.UnloadAllMovies();
+    menus.LoadMovie(kComponentMovie, false, true, true, true);
+    EXPECT_NE(nullptr, menus.GetMovie(kComponentMovie)->componentMovie);
+    EXPECT_EQ(nullptr, menus.GetMovie(kComponentMovie)->menuMovie);
+}
+
+// A movie's image is the index's variant for the screen: HD from 512
+// pixels, and always for the weapons, grenades, supports and perks; a name
+// without "_tga" once its first '.' became '_' has none.
+TEST(MenuHostImages, AnImageIsTheVariantOfItsScreen)
+{
+    const struct
+    {
+        const char* image;
+        std::uint32_t width;
+        const char* name;
+    } cases[] = {
+        {"weapon_ak.tga", 480, "weapon_ak_hd_tga"},
+        {"perk_speed.tga", 0, "perk_speed_hd_tga"},
+        {"icon.tga", 480, "icon_ld_tga"},
+        {"icon.tga", 512, "icon_hd_tga"},
+        {"menus/2d/Icon.TGA", 1024, "icon_hd_tga"},
+        {"Weapon_ak.tga", 480, "weapon_ak_ld_tga"},
+        {"icon_tga_old.png", 480, "icon_ld_tga"},
+        {"icon.png", 1024, ""},
+        {"a.b.tga", 1024, ""},
+        {"", 1024, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.name, MenuManager::ImageVariantName(c.image, c.width)) << c.image << " " << c.width;
+    EXPECT_EQ("", MenuManager::ImageVariantName(nullptr, 1024));
+    // Without a screen there is no texture to give; avatars come from the
+    // avatar manager.
+    MenuManager menus;
+    EXPECT_EQ(nullptr, menus.getImage("icon.tga", nullptr));
+    EXPECT_EQ(nullptr, menus.getImage("cache/avatar_42.png", nullptr));
 }
 
 // A movie's font by the language: the default font (5) and any other font

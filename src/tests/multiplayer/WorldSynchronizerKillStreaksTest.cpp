@@ -14,7 +14,7 @@
 #include "multiplayer/WorldSynchronizer.h"
 #include "standin/CallLog.h"
 #include "support/ProgressionTables.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "support/ProgressionTables.h"
 #include "support/SyncModeMatch.h"
 #include "support/SyncPeers.h"
@@ -84,7 +84,7 @@ struct KillStreakMatch : ModeMatch
     std::vector<contentkit::KillStreakSource> records = std::vector<contentkit::KillStreakSource>(9);
     MultiplayerPlayerStats* guestStats = nullptr;
     Hud hud;
-    MenuBase messages{"MenuMultiMessage"};
+    MenuStateRecords messages{"MenuMultiMessage"};
 };
 
 Bytes AddKillStreak(std::int32_t match, std::uint8_t id, std::int8_t index, std::uint8_t restore,

@@ -13,7 +13,7 @@
 #include "standin/CallLog.h"
 #include "shell/Gameplay.h"
 #include "shell/ProgressBar.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "support/RecordingSoundManager.h"
 #include "hud/Hud.h"
 #include "support/ApplicationFixture.h"
@@ -163,7 +163,7 @@ struct EffectCase
 
 TEST_F(ScriptHudActions, ControlTextAndTimerActionsPassTheirArgumentsOn)
 {
-    MenuBase hints{"HUD"};
+    MenuStateRecords hints{"HUD"};
     level.hud.m_menuHud = &hints;
     level.hud.m_progressBar = std::make_unique<ProgressBar>();
     const ProgressBar& bar = *level.hud.m_progressBar;

@@ -11,7 +11,7 @@
 #include "shell/StringTable.h"
 #include "standin/Armory3D.h"
 #include "shell/GyroscopeAndroid.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "standin/MovieClipHandle.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileOnline.h"
@@ -243,7 +243,7 @@ TEST(FlashMenu, EntryStepsInOrder)
 TEST(FlashMenu, ModesShowTheirMoviesOnTheNextUpdate)
 {
     MenuFixture m;
-    MenuBase background("menu_multiBg"), first("menu_multiplayerstart");
+    MenuStateRecords background("menu_multiBg"), first("menu_multiplayerstart");
     MenuManager::GetInstance()->states["menu_multiBg"] = &background;
     MenuManager::GetInstance()->states["menu_multiplayerstart"] = &first;
     FlashMenu& menu = m.Entered();
@@ -262,7 +262,7 @@ TEST(FlashMenu, ModesShowTheirMoviesOnTheNextUpdate)
     ASSERT_NE(nullptr, menus->GetMovie(102));
     EXPECT_FALSE(menus->GetMovie(102)->component);
     EXPECT_EQ(&first, menus->GetTopState(102)) << "its first menu pushed";
-    EXPECT_NE(nullptr, menus->FindState("MenuKeyboard", -2));
+    EXPECT_NE(nullptr, menus->FindStateRecords("MenuKeyboard", -2));
     EXPECT_TRUE(NativeRegistered("NativeShowInGameScore"));
     EXPECT_TRUE(NativeRegistered("DownloadAvatarsForFriends"));
 

@@ -13,7 +13,7 @@
 #include "automat/StateAutomat.h"
 #include "characters/Character.h"
 #include "shell/Application.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "profile/PlayerProfileLocal.h"
 #include "support/GameplayFixture.h"
 #include "support/ProgressionTables.h"
@@ -108,7 +108,7 @@ TEST(GameplayCheckpoints, TheCheckpointMenuIsPushedOnItsMovieWhenItExists)
     MenuManager* menus = MenuManager::GetInstance();
     p.game().ShowCheckpointMenu();
     EXPECT_EQ(nullptr, menus->GetTopState(-1));
-    MenuBase menu("menu_checkpoint");
+    MenuStateRecords menu("menu_checkpoint");
     menus->states["menu_checkpoint"] = &menu;
     p.game().ShowCheckpointMenu();
     EXPECT_TRUE(menus->IsStateOnStack(&menu));
@@ -223,13 +223,13 @@ TEST(GameplayCheckpoints, TheLastChapterAndAWorldOutsideTheCampaignRecordNoPosit
 TEST(GameplayCheckpoints, PausingForAnOverlayFreezesTheHudAndHandsInputToTheMenu)
 {
     PlayingLevel p;
-    MenuBase main("menu_newHUD");
-    MenuBase visible("menu_always_visible");
-    MenuBase skip("menu_skip");
+    MenuStateRecords main("menu_newHUD");
+    MenuStateRecords visible("menu_always_visible");
+    MenuStateRecords skip("menu_skip");
     // The HUD's display movie (1) and menu movie (2), hosted.
     gametest::MenuTestFiles files{{{1, gametest::BuildMenuTestMovie({{"HUD"}, {"HUD.mc_hint", "menu_ProgressBar"}, {}})},
                                    {2, gametest::BuildMenuTestMovie({})}}};
-    const std::map<std::string, MenuBase*> programStates = MenuManager::GetInstance()->states;
+    const std::map<std::string, MenuStateRecords*> programStates = MenuManager::GetInstance()->states;
     MenuManager host(nullptr, true);
     host.states = programStates;
     host.LoadMovie(1, false, true, false, false);

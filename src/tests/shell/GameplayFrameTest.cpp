@@ -292,8 +292,8 @@ TEST(GameplayFrame, DrawingTheSceneThroughThePostEffects)
 TEST(GameplayFrame, TheOverlayShowsTheHudMenusOncePerModeChange)
 {
     Playing p;
-    MenuBase main("menu_newHUD");
-    MenuBase always("menu_always_visible");
+    MenuStateRecords main("menu_newHUD");
+    MenuStateRecords always("menu_always_visible");
     main.m_shown = always.m_shown = true;
     MenuManager::GetInstance()->states["menu_newHUD"] = &main;
     MenuManager::GetInstance()->states["menu_always_visible"] = &always;

@@ -557,7 +557,7 @@ TEST(GameplayMatch, GameEventMessagesTakeTheirPointsFromTheEventTable)
     m.sync->m_playerNames[m.player.get()] = "Player";
     m.sync->m_playerNames[bot.get()] = "Bot";
     ASSERT_NE(m.game().m_hud, nullptr);
-    MenuBase* messages = m.game().m_hud->m_menuMultiMessage;
+    MenuStateRecords* messages = m.game().m_hud->m_menuMultiMessage;
     ASSERT_NE(messages, nullptr);
     // The event's message on the HUD's queue: its string, whose it is and
     // its points (-1: none); the bonus notice comes first when there is one.

@@ -81,7 +81,7 @@ TEST(LoadingState, CampaignMissionsWaitForTheTapUnlessGoingOnToTheNextMap)
         // A menu open on the HUD's menu movie, which going on to the next
         // map of the chapter closes.
         MenuManager* menus = MenuManager::GetInstance();
-        MenuBase open("menu_open");
+        MenuStateRecords open("menu_open");
         menus->LoadResidentMovie(false);
         gametest::AnswerRecorder heard(menus->GetMovie(MenuManager::kResidentMovieId)->Player(), {"ON_LOADING_DONE"});
         const std::int32_t menuMovie = l.gameplay.m_hud ? l.gameplay.m_hud->menuIndex : 2;

@@ -5,7 +5,7 @@
 #include "shell/ProgressBar.h"
 #include "shell/ProgressBarSWF.h"
 #include "standin/MovieClipHandle.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "support/ClockDevice.h"
 
 namespace {
@@ -30,7 +30,7 @@ protected:
     ~ProgressBarTest() override
     {
         MovieClipHandle::RemoveClips();
-        MenuBase::s_isIpadRes = false;
+        MenuStateRecords::s_isIpadRes = false;
     }
 
     double Shown() const { return m_bar.members.at("TimeBarValue").number; }
@@ -163,7 +163,7 @@ TEST_F(ProgressBarTest, ShowHideAndVisibilityByFlags)
     bar.Hide(ProgressBar::kBar | ProgressBar::kText);
     // Hiding the bar plays its hide label; the clip's script hides it.
     EXPECT_TRUE(m_bar.visible);
-    MenuBase::s_isIpadRes = true;
+    MenuStateRecords::s_isIpadRes = true;
     bar.Show(ProgressBar::kBar | ProgressBar::kText);
     bar.Hide(ProgressBar::kBar);
     EXPECT_EQ(m_bar.played, (std::vector<std::string>{"show", "hide", "Show_Ipad", "Hide_Ipad"}));

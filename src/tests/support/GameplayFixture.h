@@ -13,7 +13,7 @@
 #include "progression/BoostSP.h"
 #include "standin/CallLog.h"
 #include "hud/Hud.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "support/StoreFixtures.h"
 #include "menus/MenuManager.h"
 #include "standin/MultiplayerProfileManager.h"
@@ -153,7 +153,7 @@ public:
     LevelResources resources;
     TestApplication* app = nullptr;
     Gameplay* gameplay = nullptr;
-    MenuBase card{"menu_MissionStart"};
+    MenuStateRecords card{"menu_MissionStart"};
 };
 
 // A loaded level of the kit that has been entered, with the call log

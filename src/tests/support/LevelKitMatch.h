@@ -30,7 +30,7 @@
 #include "support/StoreFixtures.h"
 #include "progression/MultiplayerManager.h"
 #include "support/ProgressionTables.h"
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "weapons/PickableObject.h"
@@ -267,7 +267,7 @@ public:
     std::vector<std::string> ModeMessages()
     {
         std::vector<std::string> shown;
-        for (const MenuBase::QueuedMessage& queued : messages.messages) {
+        for (const MenuStateRecords::QueuedMessage& queued : messages.messages) {
             const InGameMessage& m = *queued.message;
             if (m.stringId < kModeEventText || m.stringId >= kModeEventText + kModeEventCount)
                 continue;
@@ -290,7 +290,7 @@ public:
     GameSettings settings;
     World world;
     Hud hud;
-    MenuBase messages{"MenuMultiMessage"};
+    MenuStateRecords messages{"MenuMultiMessage"};
     Gameplay gameplay;
     WorldSynchronizer sync;
     MultiplayerStatsManager stats;

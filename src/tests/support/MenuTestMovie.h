@@ -432,7 +432,7 @@ public:
 private:
     MenuManager* m_menus;
     std::int32_t m_key;
-    MenuBase m_state{"menu_witness"};
+    MenuStateRecords m_state{"menu_witness"};
 };
 
 // A movie of the menu host under an idle key of its own, made inactive so

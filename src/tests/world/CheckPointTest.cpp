@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "standin/MenuBase.h"
+#include "standin/MenuStateRecords.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -254,7 +254,7 @@ TEST_F(CheckPoint, ASelfRefillingClipBelowCapacityRestartsItsCountdown)
 
 TEST_F(CheckPoint, SavingLogsItsStepsAndWaitsOutTheDelayUnlessForced)
 {
-    MenuBase notice{"menu_checkpoint"};
+    MenuStateRecords notice{"menu_checkpoint"};
     level.hud.m_menuCheckpoint = &notice;
     level.AddRifles(2);
     level.world.m_checkpointSaveDelay = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menus/MenuBase.h"
 #include "standin/CallLog.h"
 #include "standin/InGameMessage.h"
 
@@ -12,12 +13,15 @@
 
 class GameObject;
 
-// Stand-in for the menus' base class until the menu system is built: the
-// large-tablet resolution switch, and a menu state as the in-game state
-// reaches it: its name, its clip path in its movie, whether it is visible and
-// whether it is shown; showing and hiding it are recorded and change both;
-// its texts kept aside and redrawn around a glyph-cache rebuild.
-class MenuBase
+// Stand-in for the in-game menu states (the HUD's message, hint, dialog,
+// name and trophy states, and the states the HUD and the in-game state find
+// by name) until they are built on the menu state base: the large-tablet
+// resolution switch, and a state as the in-game state reaches it: its name,
+// its clip path in its movie, whether it is visible and whether it is
+// shown; showing and hiding it are recorded and change both; its texts kept
+// aside and redrawn around a glyph-cache rebuild. The movie host finds these
+// by name in a registry of their own (MenuManager::FindStateRecords).
+class MenuStateRecords : public MenuBase
 {
 public:
     // Clips then play "Show_Ipad" and "Hide_Ipad" in place of "show" and
@@ -31,16 +35,16 @@ public:
         std::vector<std::string> states;
     };
 
-    MenuBase() = default;
-    explicit MenuBase(std::string name) : m_name(std::move(name)), m_clip(m_name) {}
+    MenuStateRecords() : MenuBase("") {}
+    explicit MenuStateRecords(std::string name) : MenuBase(name.c_str()), m_name(std::move(name)), m_clip(m_name) {}
 
-    void OnShow()
+    void OnShow() override
     {
         CallLog::Record("MenuBase::OnShow " + m_name);
         m_visible = true;
         m_shown = true;
     }
-    void OnHide()
+    void OnHide() override
     {
         CallLog::Record("MenuBase::OnHide " + m_name);
         m_visible = false;

@@ -1,0 +1,5 @@
+#include "menus/MenuFlashBase.h"
+
+MenuFlashBase::MenuFlashBase() = default;
+
+MenuFlashBase::~MenuFlashBase() = default;

@@ -1,3 +1,0 @@
-#include "standin/MenuBase.h"
-
-bool MenuBase::s_isIpadRes = false;

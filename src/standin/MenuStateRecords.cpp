@@ -1,0 +1,3 @@
+#include "standin/MenuStateRecords.h"
+
+bool MenuStateRecords::s_isIpadRes = false;
