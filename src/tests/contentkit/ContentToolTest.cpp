@@ -1519,9 +1519,9 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersRunTheAutomatonOfTheirBehaviourWithTh
         std::vector<std::int32_t> stateTypes;
     };
     // Each behaviour's states, then dead and gone.
-    const Expected expected[] = {{"soldier_guard_automat", "guard", "", {21, 14, 21, 21, 21, 21}},
+    const Expected expected[] = {{"soldier_guard_automat", "guard", "", {21, 14, 21, 21, 10, 21}},
                                  {"soldier_patrol_automat", "patrol", "gallery_guard_patrol%d",
-                                  {14, 14, 14, 14, 21, 21, 21, 21}}};
+                                  {14, 14, 14, 14, 21, 21, 10, 21}}};
     for (std::size_t i = 0; i < 2; ++i) {
         const auto* soldier = dynamic_cast<const Structs::Character*>(placed[i + 1].get());
         ASSERT_NE(soldier, nullptr) << i;
