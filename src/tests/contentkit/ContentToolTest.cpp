@@ -1532,6 +1532,8 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersRunTheAutomatonOfTheirBehaviourWithTh
         ASSERT_EQ(1, soldier->automatonIds.count) << i;
         EXPECT_EQ(Id(expected[i].automaton), soldier->automatonIds.data[0]) << i;
         EXPECT_STREQ(expected[i].profile, soldier->automatonProfileName) << i;
+        // Its states' animations are its model's third-person clips.
+        EXPECT_STREQ("tp_", soldier->automatonName) << i;
         EXPECT_STREQ(expected[i].route, soldier->initialTargetName ? soldier->initialTargetName : "") << i;
         EXPECT_EQ(*expected[i].route != '\0' ? 1 : 0, soldier->targetListLoops) << i;
         EXPECT_EQ(2500, soldier->words[Structs::Character::kSightRange]) << i;
