@@ -7,7 +7,8 @@
 # Escape key, the debriefing once the recorded mission
 # ("macros/mission.macro") is won, the rifle's muzzle flash while the fire
 # key is held at the start, the hit marker once a shot of the mission
-# hits the store's guard, and the marks a burst leaves on the wall ahead.
+# hits the store's guard, the guard standing as he is hit and falling once
+# he dies, and the marks a burst leaves on the wall ahead.
 # Each run plays a
 # recorded input macro, from its own home folder or the data folder; Xvfb
 # keeps its screen in a file, which is copied at each point and written as
@@ -73,12 +74,16 @@ export ARKWARDEN_DATA="$data" ARKWARDEN_CONSOLE=1 ARKWARDEN_AUDIO=null
 # muzzle flash's pale yellow (which no wall shows) in the lower right, the
 # hit marker's white corners around the crosshair, off its strokes, and the
 # impact marks' soot (a grey darker than any wall, the rifle's gunmetal and
-# the HUD's panels) about the crosshair, none of it at the start.
+# the HUD's panels) about the crosshair, none of it at the start, and the
+# store's guard fallen: the top of his uniform in the middle of the view
+# well below where it stood as he was hit.
 # "debriefing <name>" answers whether that screen file shows the
 # debriefing's rule, "uniform <name>" prints a count of the uniform's pixels
 # in the middle of its view, "bar <name>" the length in pixels of its
 # health bar's fill, "flashes <names>" the first of them that shows the
-# muzzle flash, and "marker <name>" whether it shows the hit marker.
+# muzzle flash, "marker <name>" whether it shows the hit marker, and
+# "fallen <standing> <name>" whether the uniform's top in the second stands
+# well below its top in the first.
 screens() {
   python3 - "$work" "$out" "$@" << 'EOF'
 import os, struct, sys, zlib
@@ -152,6 +157,29 @@ def marker(shot):
             y = height // 2 + int(sy * 11 * scale)
             found += min(rows[y][x * 3:x * 3 + 3]) > 200
     return found
+# The uniform's pixels in the middle half across, above the HUD's bottom
+# row of panels, and the highest row that shows some (the frame's height
+# when none).
+def figure(shot):
+    width, height, rows = shot
+    found, top = 0, height
+    for y in range(0, height * 85 // 100, 2):
+        row = rows[y]
+        here = 0
+        for x in range(width // 4, 3 * width // 4, 2):
+            r, g, b = row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
+            here += g > r + 30 and g > b + 30
+        found += here
+        if here >= 2 and top == height:
+            top = y
+    return found, top
+# Fallen: some of the body still in view, its top a tenth of the frame and
+# more below the top of the standing one.
+def fallen(standing, shot):
+    up, down = figure(standing), figure(shot)
+    return down[0] >= 100 and up[0] >= 100 and down[1] - up[1] >= shot[1] // 10
+if mode == "fallen":
+    sys.exit(0 if fallen(read(sys.argv[4]), read(sys.argv[5])) else 1)
 if mode == "flashes":
     print(next((name for name in sys.argv[4:] if flash(read(name)) >= 200), ""))
     sys.exit(0)
@@ -165,7 +193,7 @@ if mode == "uniform":
 if mode == "bar":
     print(bar(read(sys.argv[4])))
     sys.exit(0)
-names = ("hud", "enemy", "hurt", "pause", "debriefing", "flash", "marker", "impact")
+names = ("hud", "enemy", "hurt", "pause", "debriefing", "flash", "marker", "impact", "standing", "fall")
 shots = {}
 for name in names:
     shots[name] = read(name)
@@ -219,6 +247,10 @@ if marker(shots["hud"]) > 0 or marker(shots["marker"]) < 4:
 if soot(shots["hud"]) >= 4 or soot(shots["impact"]) < 20:
     failed.append("no impact marks about the crosshair after a burst: %d soot pixels, %d at the start" %
                   (soot(shots["impact"]), soot(shots["hud"])))
+if not fallen(shots["standing"], shots["fall"]):
+    failed.append("the store's guard does not fall: his uniform's top at row %d of %d pixels, %d of %d as he was hit" %
+                  (figure(shots["fall"])[1], figure(shots["fall"])[0], figure(shots["standing"])[1],
+                   figure(shots["standing"])[0]))
 if rule(shots["debriefing"]) < 60:
     failed.append("no gold rule of the debriefing: %d of 80 pixels" % rule(shots["debriefing"]))
 for menu in ("pause", "debriefing"):
@@ -237,8 +269,9 @@ EOF
 # of the soldier's uniform until the mark shows a second time ("sweep"), or
 # the first that shows the debriefing ("debriefing"), the muzzle flash
 # ("flash") or the hit marker ("marker"), or the first whose health bar
-# is shorter than the start's ("hurt"); the looking gives up
-# after three minutes.
+# is shorter than the start's ("hurt"), or the first after the hit marker
+# (kept as "standing") that shows the soldier fallen ("fall"); the looking
+# gives up after three minutes.
 run() {
   name=$1
   seconds=$2
@@ -279,6 +312,13 @@ run() {
         lit=$(screens flashes look look1 look2 look3 look4 look5 look6 look7 look8)
         if [ -n "$lit" ]; then
           mv "$work/$lit.xwd" "$work/$name.xwd"
+          break
+        fi
+      elif [ "$picture" = fall ]; then
+        if [ ! -f "$work/standing.xwd" ]; then
+          screens marker look && mv "$work/look.xwd" "$work/standing.xwd"
+        elif screens fallen standing look; then
+          mv "$work/look.xwd" "$work/$name.xwd"
           break
         fi
       elif [ "$picture" = debriefing ] || [ "$picture" = marker ]; then
@@ -365,6 +405,8 @@ mkdir -p "$work/home_flash/arkwarden"
 run flash 0.02 "" flash -startHomeMacro fire.macro
 # The mission's shots at the store's guard hit him.
 run marker 0.02 "" marker -startDataMacro macros/mission.macro
+# The store's guard, hit by the mission's shots, then fallen.
+run fall 0.05 "" fall -startDataMacro macros/mission.macro
 # A burst at the wall ahead, well after the level's loading: its marks stay
 # where the shots landed.
 shot impact 2 "IET_KEY_PRESSED: 73" "NEW_FRAME 99 400" "$(press 73)" "NEW_FRAME 99 30" "$(release 73)" "NEW_FRAME 99 10"

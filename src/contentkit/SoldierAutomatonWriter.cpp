@@ -18,6 +18,8 @@ using namespace cond;
 // the target it is aware of.
 constexpr std::int32_t kIdleState = 21;
 constexpr std::int32_t kMovingState = 14;
+// The plain object state plays its own animation.
+constexpr std::int32_t kPlainState = 10;
 
 // The character's condition and action ids the soldier uses.
 constexpr std::int32_t kMsInState = 12;
@@ -28,9 +30,17 @@ constexpr std::int32_t kFaceTarget = 91;
 constexpr std::int32_t kFireOnce = 53;
 constexpr std::int32_t kHealth = 173;
 constexpr std::int32_t kHideSelf = 145;
+// The state's own animation has played to its end; asking also stops its
+// loop, so that it plays once and holds its last pose.
+constexpr std::int32_t kStateAnimationDone = 22;
 
-// A dead soldier's body stays in view this long, then goes.
-constexpr std::int32_t kBodyStaysMs = 1500;
+// The fall, played once as the soldier dies: the clip of its model's
+// animation folder ("tp_die" with the record's set prefix).
+constexpr const char* kFallAnimation = "die";
+
+// A dead soldier's body stays in view this long, its fall among it, then
+// goes.
+constexpr std::int32_t kBodyStaysMs = 2000;
 
 // A leg of a patrol counts as walked once its move order is done, and not
 // in its first moments, while the move order still names the leg before.
@@ -105,9 +115,14 @@ Bytes BuildSoldierAutomaton(const SoldierAutomatonSpec& spec)
     ObjectStateFields shot;
     shot.action = kFireOnce;
     states.push_back(State("fire", kIdleState, shot, {dies, to(k(1), engage)}));
-    // The dead soldier stands still, neither walking nor firing, then its
-    // body is hidden; it stays there, dead, until the level resets it.
-    states.push_back(State("dead", kIdleState, {}, {to(ge(var(kMsInState), k(kBodyStaysMs)), gone)}));
+    // The dead soldier neither walks nor fires: its body falls once and lies
+    // where it fell, then is hidden; it stays there, dead, until the level
+    // resets it. The fall's end is asked first, every frame, for its loop.
+    ObjectStateFields fall;
+    fall.animation = kFallAnimation;
+    fall.blendTime = 0;
+    states.push_back(State("dead", kPlainState, fall,
+                           {to(and_(var(kStateAnimationDone), ge(var(kMsInState), k(kBodyStaysMs))), gone)}));
     ObjectStateFields hide;
     hide.action = kHideSelf;
     states.push_back(State("gone", kIdleState, hide, {}));

@@ -31,9 +31,9 @@ enum SoldierState : std::int32_t
 // The engaging states follow the behaviour's own: engage (walk towards the
 // target, facing it), then, every shot interval, aim (turn to the target,
 // standing) and fire (one shot, then engage again). Last come dead, which
-// every other state leaves for once the soldier's health is gone (it
-// stands still, neither walking nor firing), and gone, where its body is
-// hidden after a while.
+// every other state leaves for once the soldier's health is gone (neither
+// walking nor firing, its body falls once and lies as it fell), and gone,
+// where it is hidden after a while.
 std::int32_t SoldierEngageState(const SoldierAutomatonSpec& spec);
 std::int32_t SoldierFireState(const SoldierAutomatonSpec& spec);
 

@@ -15,6 +15,7 @@
 #include "zanith/collada/animation/CAnimationStreamingManager.h"
 
 std::map<std::string, SceneAnimationSet*> SceneAnimationSet::s_animationSets;
+bool SceneAnimationSet::s_allFinalized = false;
 
 namespace {
 
@@ -165,8 +166,11 @@ SceneAnimationSet* SceneAnimationSet::GetOrCreateForFolder(std::string folder)
     while (!folder.empty() && folder.back() == '/')
         folder.pop_back();
     SceneAnimationSet*& set = s_animationSets[folder];
-    if (!set)
+    if (!set) {
         set = new SceneAnimationSet(folder);
+        if (s_allFinalized)
+            set->Finalize();
+    }
     return set;
 }
 
@@ -196,6 +200,7 @@ void SceneAnimationSet::FinalizeAll()
 {
     for (auto& [folder, set] : s_animationSets)
         set->Finalize();
+    s_allFinalized = true;
 }
 
 void SceneAnimationSet::DestroyAll()
@@ -203,6 +208,7 @@ void SceneAnimationSet::DestroyAll()
     for (auto& [folder, set] : s_animationSets)
         delete set;
     s_animationSets.clear();
+    s_allFinalized = false;
 }
 
 std::int32_t SceneAnimationSet::AddAnimation(const Animation& entry, const std::string& name, std::int32_t variant)
@@ -333,6 +339,9 @@ void SceneAnimationSet::LoadAnimation(std::int32_t index)
             return;
         zanith::collada::CColladaDatabase database(file, CustomColladaFactory::factory);
         entry.setIndex = m_engineSet->addAnimationLibrary(database);
+        // A clip loaded after the compile is compiled at once.
+        if (m_finalized)
+            CompileLoose();
         return;
     }
     const char* resourceName = FileManager::s_mgr ? FileManager::s_mgr->GetName(entry.resourceId) : nullptr;
@@ -405,19 +414,30 @@ void SceneAnimationSet::Finalize()
 {
     m_prefixCache.clear();
     if (!m_packed) {
-        if (m_finalized)
-            return;
-        // The engine's option 1: tracks that only some databases animate
-        // are kept, so every loose file plays whole.
-        m_engineSet->setKeepIncompleteTracks(1);
-        m_engineSet->compile();
-        UpdateLengths();
+        // Every clip of the folder, loaded before the compile: LoadAnimation
+        // leaves the compile to this while the set is not finalized.
+        for (std::int32_t i = 3; i < GetAnimationCount(); ++i)
+            if (m_animations[static_cast<std::size_t>(i)].resourceId >= 0)
+                LoadAnimation(i);
         m_finalized = true;
+        CompileLoose();
         return;
     }
     m_finalized = true;
     UpdateLengths();
     PinPackedFamilies();
+}
+
+void SceneAnimationSet::CompileLoose()
+{
+    if (m_compiledLibraries == m_engineSet->Libraries.size() && m_compiledLibraries > 0)
+        return;
+    // The engine's option 1: tracks that only some databases animate are
+    // kept, so every loose file plays whole.
+    m_engineSet->setKeepIncompleteTracks(1);
+    m_engineSet->compile();
+    m_compiledLibraries = m_engineSet->Libraries.size();
+    UpdateLengths();
 }
 
 void SceneAnimationSet::PinPackedFamilies()

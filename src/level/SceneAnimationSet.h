@@ -84,7 +84,11 @@ public:
     boost::intrusive_ptr<zanith::collada::ISceneNodeAnimator> CreateSetAnimator() const;
     std::int32_t GetMixedAnimation(std::int32_t first, std::int32_t second);
     // Lengths of the loaded entries; a packed set also pins the first block of
-    // the idle, run and shooting clips its first entry's family uses.
+    // the idle, run and shooting clips its first entry's family uses. A loose
+    // set loads every clip of its folder first and compiles them together:
+    // its animators read only compiled clips, and a state may first ask for
+    // one in play (a soldier's fall). A set made once its world's sets are
+    // finalized is finalized as it is made.
     void Finalize();
     // Pins the first blocks of the first-person weapon clips whose names hold
     // one of the fragments (each weapon's name as its animations carry it),
@@ -120,6 +124,8 @@ private:
     // false when either lies outside the engine set.
     bool ClipLength(std::int32_t setIndex, std::int32_t clip, float& length) const;
     void UpdateLengths();
+    // Compiles a loose set's libraries when some were added since the last.
+    void CompileLoose();
     // Keeps resident the block covering the entry's first frame.
     void PinClip(const Animation& entry, BlockList& list);
     void PinPackedFamilies();
@@ -132,7 +138,11 @@ private:
     std::map<IdPair, std::int32_t> m_mixedByPair;
     boost::intrusive_ptr<zanith::collada::CAnimationSet> m_engineSet;
     bool m_finalized = false;
+    // The engine set's libraries at its last compile (a loose set's).
+    std::size_t m_compiledLibraries = 0;
     bool m_packed = false;
+    // FinalizeAll has run since the last DestroyAll.
+    static bool s_allFinalized;
     boost::intrusive_ptr<zanith::collada::CAnimationPackage> m_package;
     std::int32_t m_graphResourceId = -1;
     std::map<std::string, PrefixResult> m_prefixCache;

@@ -2225,6 +2225,9 @@ const char* const kReverbKeys[15] = {
 constexpr std::int32_t kLongestSoundMs = 60000;
 constexpr std::int32_t kLowestRate = 8000;
 constexpr std::int32_t kHighestRate = 48000;
+// The highest number a sound may take: the sound manager's ids go on from
+// the sounds to the events, and the game's own numbers stay below this.
+constexpr std::int32_t kHighestSoundId = 16383;
 // The world record's field of the level's music.
 constexpr std::int32_t kLevelMusicWord = 51;
 
@@ -2257,7 +2260,7 @@ bool ContentSources::ReadSounds(const SourceText& source, std::vector<std::strin
         {"loop", Type::Name, false, false},      {"positioned", Type::Name, false, false},
         {"priority", Type::Integer, false, false}, {"kind", Type::Integer, false, false},
         {"max_distance", Type::Integer, false, false}, {"reverb", Type::Name, false, false},
-        {"music", Type::Name, false, false},
+        {"music", Type::Name, false, false},     {"id", Type::Integer, false, false},
     };
     static const std::vector<Rule> layerRules = {
         {"wave", Type::Name, true, false},       {"pitch", Type::Numbers, false, false},
@@ -2311,6 +2314,15 @@ bool ContentSources::ReadSounds(const SourceText& source, std::vector<std::strin
             sound.synth.lengthMs = checked.Integer("length", 0);
             sound.synth.rate = static_cast<std::uint32_t>(checked.Integer("rate", 22050));
             sound.record.label = section.name;
+            // Numbered in order: the number after the sound's before it, or
+            // the one its id gives, above that sound's.
+            const std::int32_t next = sounds.empty() ? 0 : sounds.back().id + 1;
+            sound.id = checked.Integer("id", next);
+            if (checked.Good() && (sound.id < next || sound.id > kHighestSoundId))
+                refuse(section.line, "a sound's id is " + std::to_string(next) + " to " +
+                                         std::to_string(kHighestSoundId) + ", above the sound's before it");
+            if (section.name == ContentSources::kUnheldSound)
+                refuse(section.line, "the sound name \"" + section.name + "\" holds the numbers no sound takes");
             const SourceText::Entry* group = checked.Find("group");
             sound.record.group = group ? group->value : "";
             const SourceText::Entry* bank = checked.Find("bank");
@@ -2458,9 +2470,9 @@ bool ContentSources::CheckSounds(std::vector<std::string>& errors)
 {
     const std::size_t before = errors.size();
     const auto soundIndex = [&](const std::string& name) {
-        for (std::size_t i = 0; i < sounds.size(); ++i)
-            if (sounds[i].record.label == name)
-                return static_cast<std::int32_t>(i);
+        for (const Sound& sound : sounds)
+            if (sound.record.label == name)
+                return sound.id;
         return -1;
     };
     for (const SoundRef& ref : m_soundRefs)
@@ -2476,7 +2488,7 @@ bool ContentSources::CheckSounds(std::vector<std::string>& errors)
         if (!sounds.empty() && std::none_of(reverbPresets.begin(), reverbPresets.end(),
                                             [&](const contentkit::FxbProgram& p) { return p.name == name; }))
             errors.push_back(soundsOrigin + "no reverb preset \"" + name + "\" is given");
-    // A level's music is its sound's id: sounds are numbered in order.
+    // A level's music is its sound's number.
     for (const auto& [level, music] : m_levelMusic)
         if (soundIndex(music) >= 0)
             levels[level].world.words[kLevelMusicWord] = soundIndex(music);

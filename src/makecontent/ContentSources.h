@@ -391,8 +391,14 @@ public:
         std::string origin;
         std::int32_t line = 0;
         const SourceText* source = nullptr;
+        // Its number among the pack's sounds: rising in the order given,
+        // each the one after the sound's before it unless its "id" says.
+        std::int32_t id = 0;
     };
     std::vector<Sound> sounds;
+    // The pack holds every number below the last sound's: the numbers no
+    // sound takes play this silent one, which no source may name.
+    static constexpr const char* kUnheldSound = "unheld";
     std::vector<contentkit::FxbProgram> reverbPresets;
     std::string soundsOrigin;
     // The effect of levels/surfaces.json, when a level has rooms; its shaders

@@ -71,6 +71,18 @@ const char* const kIndexPath = "data/Res.array";
 // The sounds' folder: the pack (resource 13545) sorts last in it, just
 // before the state machine's 13546, and the reverb bank (12048) first.
 const char* const kSoundFolder = "data/sounds/";
+// The silence of the numbers no sound takes: a tenth of a second.
+constexpr std::uint32_t kUnheldRate = 22050;
+constexpr std::size_t kUnheldSamples = 2205;
+
+// Whether some sound's number leaves a gap below it.
+bool UnheldSounds(const ContentSources& sources)
+{
+    for (std::size_t i = 0; i < sources.sounds.size(); ++i)
+        if (sources.sounds[i].id != static_cast<std::int32_t>(i))
+            return true;
+    return false;
+}
 // The HUD's folder, between the state machine (13546) and the metatypes
 // (19935): its layout, the two HUD lists (14182, 14183), then its movies
 // (14212, 14218).
@@ -375,6 +387,13 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
                                  sound.origin});
         }
     }
+    // The numbers no sound takes, when some sound's id leaves a gap, hold a
+    // short silence: the game may ask for any number below the last.
+    if (UnheldSounds(sources))
+        resources.push_back({std::string(kSoundFolder) + "sfx/" + ContentSources::kUnheldSound + ".wav",
+                             std::string(ContentSources::kUnheldSound) + "_wav", -1,
+                             contentkit::BuildWaveFile(std::vector<std::int16_t>(kUnheldSamples, 0), kUnheldRate),
+                             sources.soundsOrigin});
     if (!sources.sounds.empty()) {
         resources.push_back({std::string(kSoundFolder) + "reverb.fxb", "reverb_fxb",
                              SoundManagerTymp::kReverbPresetResource, contentkit::FxbBankBytes(sources.reverbPresets),
@@ -473,6 +492,17 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         // The sound manager loads a sound by the resource id its pack names.
         contentkit::SoundPackSpec pack = sources.soundPack;
         for (const ContentSources::Sound& sound : sources.sounds) {
+            // The numbers before this sound's that no sound takes.
+            while (static_cast<std::int32_t>(pack.sounds.size()) < sound.id) {
+                contentkit::SoundPackSpec::Sound unheld;
+                unheld.label = std::string(ContentSources::kUnheldSound) + "_" + std::to_string(pack.sounds.size());
+                unheld.group = pack.groups.empty() ? "" : pack.groups.front().name;
+                unheld.fileName = std::to_string(levelIds[std::string(ContentSources::kUnheldSound) + "_wav"]);
+                unheld.flat = true;
+                // Loaded only when asked for.
+                unheld.kind = 1;
+                pack.sounds.push_back(unheld);
+            }
             pack.sounds.push_back(sound.record);
             pack.sounds.back().fileName =
                 std::to_string(levelIds[sound.record.label + (sound.record.format == "vud" ? "_vud" : "_wav")]);

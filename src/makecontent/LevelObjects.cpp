@@ -52,6 +52,8 @@ constexpr std::int32_t kSoldierShotDamage = 8;
 constexpr std::int32_t kSoldierApproach = 500;
 constexpr float kSoldierSpineHeight = 110.0f;
 constexpr std::int32_t kSoldierTargetSearchMs[2] = {200, 400};
+// The prefix of the soldier's clips, which finds its model's animation folder.
+constexpr const char* kSoldierAnimationPrefix = "tp_";
 // A pick-up's item kinds: ammunition of a type (the rifle's is the first),
 // and frag grenades.
 constexpr std::int32_t kItemRifleAmmunition = 0;
@@ -215,6 +217,9 @@ Bytes SoldierRecord(const ContentSources::Enemy& enemy, const SoldierResources& 
     if (automaton >= 0)
         basic.automatonIds = {automaton};
     basic.automatonProfileName = enemy.patrols ? "patrol" : "guard";
+    // Its states' animations are the third-person clips of its model's
+    // animation folder ("die" is "tp_die").
+    basic.automatonName = kSoldierAnimationPrefix;
     if (enemy.patrols) {
         basic.initialTargetName = PatrolRouteName(enemy.name);
         basic.targetListLoops = 1;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "characters/Character.h"
 #include "contentkit/MadeContent.h"
 #include "makecontent/SoundSynth.h"
 #include "records/RecordReader.h"
@@ -233,20 +234,23 @@ protected:
 
 TEST_F(MadeSounds, TheSoundManagerStartsOnThemAndEverySoundDecodesAsItsDescriptionSays)
 {
+    ASSERT_FALSE(m_sources.sounds.empty());
     SoundManagerTymp::ProfileSwitches profile;
     profile.reverbBus = true;
     SoundManagerTymp sound(profile);
     std::string out;
     {
         gametest::ConsoleCapture console;
-        for (int step = 0; step < 20 && !sound.InitStep(); ++step) {
+        // The manager reads the pack's records a batch a step.
+        const int steps = 20 + m_sources.sounds.back().id / SoundManagerTymp::kRecordBatch;
+        for (int step = 0; step < steps && !sound.InitStep(); ++step) {
         }
         out = console.Take();
     }
     EXPECT_NE(out.find("DATA_1 result Success"), std::string::npos) << out;
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     EXPECT_EQ(sound.GetStep(), 4);
-    ASSERT_EQ(sound.GetSoundCount(), static_cast<std::int32_t>(m_sources.sounds.size()));
+    ASSERT_EQ(sound.GetSoundCount(), m_sources.sounds.back().id + 1);
     EXPECT_EQ(sound.GetEventCount(), static_cast<std::int32_t>(m_sources.soundPack.events.size()));
     EXPECT_EQ(sound.GetGroupCount(), 10);
     // The reverb bus has every preset the manager changes to.
@@ -257,8 +261,8 @@ TEST_F(MadeSounds, TheSoundManagerStartsOnThemAndEverySoundDecodesAsItsDescripti
     // The pack as the audio engine reads it, for the loop flags and labels.
     tymp::TympSoundPackXML pack;
     ASSERT_TRUE(pack.LoadXML(Application::GetResourcePath(SoundManagerTymp::kSoundPackResource)));
-    for (std::int32_t id = 0; id < sound.GetSoundCount(); ++id) {
-        const ContentSources::Sound& source = m_sources.sounds[static_cast<std::size_t>(id)];
+    for (const ContentSources::Sound& source : m_sources.sounds) {
+        const std::int32_t id = source.id;
         SCOPED_TRACE(source.record.label);
         EXPECT_EQ(pack.GetSoundIndex(source.record.label.c_str()), id);
         EmitterParams params;
@@ -300,6 +304,24 @@ TEST_F(MadeSounds, TheSoundManagerStartsOnThemAndEverySoundDecodesAsItsDescripti
             EXPECT_LT(Rms(samples, samples.size() - samples.size() / 50), Rms(samples) / 4.0);
         }
     }
+    // The numbers the game plays by its own count are the pack's: the slide
+    // and the trigger's release; the numbers between are the silence, loaded
+    // only when asked for.
+    EXPECT_EQ(pack.GetSoundIndex("slide"), Character::kSoundSlide);
+    EXPECT_EQ(pack.GetSoundIndex("trigger_release"), Character::kSoundReleaseOther);
+    const std::int32_t silence = FileManager::s_mgr->FindFile("unheld_wav");
+    ASSERT_GE(silence, 0);
+    for (const std::int32_t id : {0, Character::kSoundSlide - 1, Character::kSoundSlide + 1,
+                                  Character::kSoundReleaseOther - 1}) {
+        if (std::any_of(m_sources.sounds.begin(), m_sources.sounds.end(),
+                        [id](const ContentSources::Sound& source) { return source.id == id; }))
+            continue;
+        const SoundManagerTymp::SoundRecord* record = sound.GetSound(id);
+        ASSERT_NE(record, nullptr) << id;
+        EXPECT_EQ(record->resourceId, silence) << id;
+        EXPECT_NE(record->kind, 0) << id;
+        EXPECT_FALSE(record->data.IsValid()) << id;
+    }
     // Every event's members are sounds of the pack.
     for (std::int32_t e = 0; e < sound.GetEventCount(); ++e) {
         const SoundManagerTymp::EventRecord* event = sound.GetEvent(e);
@@ -320,8 +342,10 @@ TEST_F(MadeSounds, TheOutpostsWorldRecordNamesItsMusicLoop)
     ASSERT_TRUE(world.Read(in));
     const std::int32_t music = world.GetWord(51);
     ASSERT_GE(music, 0);
-    ASSERT_LT(static_cast<std::size_t>(music), m_sources.sounds.size());
-    const ContentSources::Sound& sound = m_sources.sounds[static_cast<std::size_t>(music)];
+    const auto found = std::find_if(m_sources.sounds.begin(), m_sources.sounds.end(),
+                                    [music](const ContentSources::Sound& source) { return source.id == music; });
+    ASSERT_NE(found, m_sources.sounds.end());
+    const ContentSources::Sound& sound = *found;
     EXPECT_EQ(sound.record.label, "outpost_music");
     // Native music: the World starts it once and its playlist plays on.
     EXPECT_TRUE(sound.record.loop);

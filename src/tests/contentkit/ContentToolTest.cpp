@@ -346,6 +346,10 @@ const Refusal kRefusals[] = {
     {"sounds/sounds.txt", "group = footsteps", "group = steps", "group = steps", "no group \"steps\" is given before it"},
     {"sounds/sounds.txt", "sounds = footstep_a footstep_b", "sounds = footstep_a footstep_c", "sounds = footstep_a",
      "no sound is named \"footstep_c\""},
+    {"sounds/sounds.txt", "id = 8578", "id = 823", "[sound trigger_release]",
+     "a sound's id is 824 to 16383, above the sound's before it"},
+    {"sounds/sounds.txt", "[sound slide]", "[sound unheld]", "[sound unheld]",
+     "the sound name \"unheld\" holds the numbers no sound takes"},
     {"sounds/sounds.txt", "[level outpost]", "[level cellar]", "[level cellar]", "no level is named \"cellar\""},
     {"sounds/sounds.txt", "loop = yes\nmusic = yes", "loop = no\nmusic = yes", "[sound outpost_music]",
      "music is a loop"},
@@ -1519,15 +1523,17 @@ TEST_F(ContentReadBack, TheOutpostsSoldiersRunTheAutomatonOfTheirBehaviourWithTh
         std::vector<std::int32_t> stateTypes;
     };
     // Each behaviour's states, then dead and gone.
-    const Expected expected[] = {{"soldier_guard_automat", "guard", "", {21, 14, 21, 21, 21, 21}},
+    const Expected expected[] = {{"soldier_guard_automat", "guard", "", {21, 14, 21, 21, 10, 21}},
                                  {"soldier_patrol_automat", "patrol", "gallery_guard_patrol%d",
-                                  {14, 14, 14, 14, 21, 21, 21, 21}}};
+                                  {14, 14, 14, 14, 21, 21, 10, 21}}};
     for (std::size_t i = 0; i < 2; ++i) {
         const auto* soldier = dynamic_cast<const Structs::Character*>(placed[i + 1].get());
         ASSERT_NE(soldier, nullptr) << i;
         ASSERT_EQ(1, soldier->automatonIds.count) << i;
         EXPECT_EQ(Id(expected[i].automaton), soldier->automatonIds.data[0]) << i;
         EXPECT_STREQ(expected[i].profile, soldier->automatonProfileName) << i;
+        // Its states' animations are its model's third-person clips.
+        EXPECT_STREQ("tp_", soldier->automatonName) << i;
         EXPECT_STREQ(expected[i].route, soldier->initialTargetName ? soldier->initialTargetName : "") << i;
         EXPECT_EQ(*expected[i].route != '\0' ? 1 : 0, soldier->targetListLoops) << i;
         EXPECT_EQ(2500, soldier->words[Structs::Character::kSightRange]) << i;

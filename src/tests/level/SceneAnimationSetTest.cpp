@@ -152,6 +152,33 @@ TEST_F(LooseFolder, LoadAnimationLoadsOnceAndOnlyUnloadedEntries)
     EXPECT_EQ(set->GetAnimationLength(5), 0.0f);
 }
 
+// The animators read only what the engine set compiled: every clip of a
+// loose folder is in the tables once the world's sets are finalized, those
+// no state asked for yet among them, and so are the clips of a set first
+// made after that.
+TEST_F(LooseFolder, FinalizingCompilesEveryClipOfTheFolderAndOfSetsMadeLater)
+{
+    SceneAnimationSet* soldier = SceneAnimationSet::GetOrCreate("walk_bsdb");
+    ASSERT_NE(soldier, nullptr);
+    soldier->LoadAnimation(3);
+    SceneAnimationSet::FinalizeAll();
+    const auto compiled = [](const SceneAnimationSet& set, std::size_t clips) {
+        const auto& engine = *set.GetEngineSet();
+        EXPECT_EQ(engine.Libraries.size(), clips);
+        EXPECT_EQ(engine.Sources.size(), engine.Libraries.size() * engine.TrackCount);
+        EXPECT_EQ(engine.LibraryLengths.size(), clips);
+    };
+    EXPECT_TRUE(soldier->IsFinalized());
+    compiled(*soldier, 3);
+    for (std::int32_t i = 3; i < 6; ++i)
+        EXPECT_EQ(soldier->GetAnimation(i).state, 1) << i;
+
+    SceneAnimationSet* zombie = SceneAnimationSet::GetOrCreate("zombie_walk_bsdb");
+    ASSERT_NE(zombie, nullptr);
+    EXPECT_TRUE(zombie->IsFinalized());
+    compiled(*zombie, 1);
+}
+
 TEST_F(LooseFolder, PrefixQueriesAreCachedUntilFinalizeAndNeverOverrunTheCaller)
 {
     SceneAnimationSet* set = SceneAnimationSet::GetOrCreate("walk_bsdb");

@@ -72,7 +72,6 @@ bool SaysSomethingWentWrong(const std::string& line)
 const char* const kKnownLines[] = {
     "data/_unused/r14196", "data/_unused/r14203", "data/_unused/r14217", "MovieDefImpl::read()",
     "dejavu_sans_bold.ttf", "resource 6326", "data/_unused/r06326", "ERROR: no metatype ",
-    "SoundManagerTymp::PlaySoundEx(int id = ", "SoundManagerTymp::StopSound(int id = ",
     "FileManager::GetName(int id = -1)", "glsl.config not found", "GLSL/file.map not found",
     "render target multisampling not supported",
     // The content's multiplayer weapons hold no secondary weapon, so a new

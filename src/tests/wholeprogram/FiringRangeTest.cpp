@@ -3,8 +3,8 @@
 // the middle target in the crosshair brings it down and counts as a kill,
 // and Escape pauses play there as on any level. Each frame of the first
 // shots read back: a hit on the target shows the HUD's hit marker, the
-// white corners of an X around the crosshair. A fallen target stands still
-// where it died, and a moment later its body goes from view.
+// white corners of an X around the crosshair. A fallen target falls where it
+// died, lies still there, and a moment later its body goes from view.
 
 #include "HeadlessRun.h"
 
@@ -114,18 +114,19 @@ Character* CharacterNamed(World& world, const char* name)
     return nullptr;
 }
 
-// Game time after the middle target's death: while it lies dead, and once
-// its body is gone.
+// Game time after the middle target's death: once its fall (0.7 seconds)
+// has played, while it lies dead, and once its body is gone.
 constexpr std::int32_t kStillMs = 1000;
 constexpr std::int32_t kGoneMs = 2500;
 
 // The middle target alone (the others are taken from the range first, so
 // that no other body walks into view) shot until it falls, then watched:
-// the view as it falls, where it stands a second after, and the view once
-// its body has gone.
+// the view as it dies, the view and where it lies a second after, and the
+// view once its body has gone.
 struct FallenTarget
 {
     wholeprogram::ReadBack fell;
+    wholeprogram::ReadBack lying;
     wholeprogram::ReadBack gone;
     zanith::core::vector3df fellAt;
     zanith::core::vector3df stillAt;
@@ -159,6 +160,7 @@ struct FallenTargetGame : wholeprogram::CapturingGame
         } else if (sFallen.diedAt >= 0 && !sFallen.watched && world.m_time - sFallen.diedAt >= kStillMs) {
             sFallen.watched = true;
             sFallen.stillAt = middle->GetPosition();
+            capture = &sFallen.lying;
         } else if (sFallen.diedAt >= 0 && world.m_time - sFallen.diedAt >= kGoneMs) {
             if (sFallen.gone.rgba.empty() && !capture)
                 capture = &sFallen.gone;
@@ -180,9 +182,25 @@ std::size_t Uniform(const wholeprogram::ReadBack& frame)
     return found;
 }
 
+// The highest row of the view with a few of the uniform's pixels (the
+// frame's rows run from the bottom up); -1 when none.
+std::int32_t UniformTop(const wholeprogram::ReadBack& frame)
+{
+    for (std::int32_t y = frame.height - 1; y >= 0; --y) {
+        std::int32_t found = 0;
+        for (std::int32_t x = 0; x < frame.width; ++x) {
+            const std::uint8_t* pixel = &frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4];
+            found += pixel[1] >= 30 && pixel[1] > pixel[0] * 3 && pixel[1] > pixel[2] * 3;
+        }
+        if (found >= 3)
+            return y;
+    }
+    return -1;
+}
+
 } // namespace
 
-TEST(FiringRange, AFallenTargetStandsStillThenGoesFromView)
+TEST(FiringRange, AFallenTargetFallsLiesStillThenGoesFromView)
 {
     sFallen = FallenTarget();
     std::string out;
@@ -194,7 +212,15 @@ TEST(FiringRange, AFallenTargetStandsStillThenGoesFromView)
     ASSERT_FALSE(sFallen.fell.rgba.empty());
     ASSERT_FALSE(sFallen.gone.rgba.empty()) << "play ran " << FallenTargetGame::s_playFrames << " frames";
     const std::size_t pixels = static_cast<std::size_t>(sFallen.fell.width) * sFallen.fell.height;
-    EXPECT_GT(Uniform(sFallen.fell), pixels / 1000) << "the body is in view as it falls";
+    EXPECT_GT(Uniform(sFallen.fell), pixels / 1000) << "the body is in view as it dies";
+    // A body that fell shows its top nearer the floor, the head and torso
+    // sunk (some 130 units at the range's far end, a twentieth of the
+    // frame and more).
+    ASSERT_FALSE(sFallen.lying.rgba.empty());
+    EXPECT_GT(Uniform(sFallen.lying), pixels / 2000) << "the body lies in view";
+    EXPECT_GT(UniformTop(sFallen.fell) - UniformTop(sFallen.lying), sFallen.fell.height / 20)
+        << "its top stands at row " << UniformTop(sFallen.lying) << " from the bottom, at "
+        << UniformTop(sFallen.fell) << " as it died";
     EXPECT_LT(Uniform(sFallen.gone), Uniform(sFallen.fell) / 10) << "its body has gone";
 }
 
