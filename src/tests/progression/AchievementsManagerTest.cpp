@@ -15,6 +15,7 @@
 #include "progression/AchievementsManager.h"
 #include "resources/BufferStream.h"
 #include "resources/DataStream.h"
+#include "standin/MenuStateRecords.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCombat.h"
 #include "support/LogFilterScope.h"
@@ -74,7 +75,7 @@ protected:
 
     gametest::TempHome home;
     gametest::CombatLevel level;
-    MenuBase trophyMenu{"MenuTrophy"};
+    MenuStateRecords trophyMenu{"MenuTrophy"};
     AchievementsManager& manager = Fresh();
 
 private:
