@@ -85,15 +85,21 @@ void MenuManager::Update(std::int32_t dt)
 bool MenuManager::UpdateMovie(std::int32_t key, std::int32_t dt, bool catchUp)
 {
     const auto found = m_movies.find(key);
-    if (found == m_movies.end() || !IsLive(found->second) || found->second.Player() == nullptr)
+    if (found == m_movies.end() || !IsLive(found->second))
         return true;
     Movie& entry = found->second;
+    // The fade counts for every entry, one without a movie too (a host that
+    // keeps the map alone).
     if (!entry.active) {
         entry.fadeDelay = std::max(0, entry.fadeDelay - dt);
         // Only the movie whose fade ran out stops here; the movies after it
         // still take their step in this frame.
         if (entry.fadeDelay == 0)
             return false;
+    }
+    if (entry.Player() == nullptr) {
+        entry.stackAge += dt;
+        return true;
     }
     UpdateTextEffects(entry);
     {
