@@ -469,11 +469,6 @@ private:
     // The screen size the application keeps (the driver's without one).
     void DeviceScreenSize(std::int32_t& width, std::int32_t& height) const;
     void SecondScreenModeSize(std::int32_t& width, std::int32_t& height) const;
-    // The stage of the fixed-stage movies for a screen, kept from the last
-    // screen whose size it could be computed for.
-    void LogicalStageSize(std::int32_t& width, std::int32_t& height);
-    std::int32_t m_logicalWidth = 1024;
-    std::int32_t m_logicalHeight = 682;
     // One movie placed and scaled for the second screen.
     void PlaceOnSecondScreen(Movie& entry, Movie::SecondScreenClip& record, bool& ratioKnown, std::int32_t& offset);
 

@@ -77,34 +77,6 @@ void MenuManager::SecondScreenModeSize(std::int32_t& width, std::int32_t& height
     height = m_driver ? static_cast<std::int32_t>(m_driver->getSecondaryScreenHeight()) : 0;
 }
 
-void MenuManager::LogicalStageSize(std::int32_t& width, std::int32_t& height)
-{
-    // The screen drawn on (the driver's screen rectangle the renderer
-    // passes) in logical units, at most 3:2 wide and at most 2:3 high.
-    // Asked every frame, so that a resized window takes effect at once; a
-    // screen without a size (a minimised window) keeps the last stage.
-    const std::int32_t screenWidth = width;
-    const std::int32_t screenHeight = height;
-    const Application* application = Application::s_instance;
-    const float scaleX = application ? application->m_pixelScale[0] : 1.0f;
-    const float scaleY = application ? application->m_pixelScale[1] : 1.0f;
-    if (scaleX > 0.0f && scaleY > 0.0f && screenWidth > 0 && screenHeight > 0) {
-        std::int32_t lw = static_cast<std::int32_t>(static_cast<float>(screenWidth) / scaleX);
-        std::int32_t lh = static_cast<std::int32_t>(static_cast<float>(screenHeight) / scaleY);
-        if (lw > 0 && lh > 0) {
-            const float aspect = static_cast<float>(lw) / static_cast<float>(lh);
-            if (aspect > 1.5f)
-                lw = static_cast<std::int32_t>(static_cast<float>(lh) * 1.5f);
-            else if (aspect < 1.5f)
-                lh = static_cast<std::int32_t>(static_cast<float>(lw) * 0.6666667f);
-            m_logicalWidth = lw;
-            m_logicalHeight = lh;
-        }
-    }
-    width = m_logicalWidth;
-    height = m_logicalHeight;
-}
-
 void MenuManager::SizeHudOverlays() const
 {
     const Hud* hud = Gameplay::CurrentHud();
@@ -143,9 +115,6 @@ void MenuManager::SizeHudOverlays() const
 void MenuManager::DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                                 bool secondScreen, bool layoutOnly, bool armoryBackgroundPass)
 {
-    std::int32_t stageWidth = width;
-    std::int32_t stageHeight = height;
-    LogicalStageSize(stageWidth, stageHeight);
     SizeHudOverlays();
     const bool secondReported =
         m_driver != nullptr && (m_driver->getSecondaryScreenWidth() != 0 || m_driver->getSecondaryScreenHeight() != 0);
@@ -179,12 +148,11 @@ void MenuManager::DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t wid
             entry.deviceViewport.stageHeight = entry.fitToScreen ? height : kFixedStageHeight;
         }
         // The screen rectangle the movie draws into, then its stage within
-        // it: the whole screen, or the fixed 3:2 stage.
+        // it: the whole screen for every movie. The fixed-stage movies keep
+        // their kind's scale mode over it, their stored stage 960 x 640;
+        // the game's HUD content places itself over the whole screen.
         movie->setViewport(x, y, width, height, mode);
-        if (entry.fitToScreen)
-            movie->setViewportUnchecked(x, y, width, height, mode);
-        else
-            movie->setViewportUnchecked(x, y, stageWidth, stageHeight, mode);
+        movie->setViewportUnchecked(x, y, width, height, mode);
         if (skipDraw)
             continue;
         if (!armoryBackgroundPass) {

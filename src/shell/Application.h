@@ -614,9 +614,6 @@ public:
     // menu's push lets go.
     bool m_secondScreen = false;
     std::int32_t m_secondScreenCount = 0;
-    // Device pixels per logical unit of the screen (x, y), by which the
-    // menus' fixed stages are sized; one pixel per unit on a desktop window.
-    float m_pixelScale[2] = {1.0f, 1.0f};
     std::uint32_t m_secondScreenButtons = 0;
     bool DrivesSecondScreen() const { return m_secondScreen || m_secondScreenCount > 0; }
     void ResetSecondScreenButtons() { m_secondScreenButtons = 0; }

@@ -417,7 +417,7 @@ TEST_F(HeadlessFrame, InputSwitchesOnlyTheSelectedLiveMoviesAndKeysReachEveryMov
 
 // ---- Layout.
 
-TEST_F(MenuFrame, FixedStagesKeepThreeToTwoAndEachKindGetsItsScaleMode)
+TEST_F(MenuFrame, EachKindGetsItsScaleModeAndTheDeviceViewportIsKeptForTheSecondScreen)
 {
     ASSERT_NO_FATAL_FAILURE(Serve(
         {{kMenus, BoxMovie(kRed)}, {kHud, BoxMovie(kGreen, 960, 640)}, {kFaded, BoxMovie(kRed)}}));
@@ -427,7 +427,7 @@ TEST_F(MenuFrame, FixedStagesKeepThreeToTwoAndEachKindGetsItsScaleMode)
     const struct
     {
         int width, height, stageWidth, stageHeight;
-    } screens[] = {{1280, 720, 1080, 720}, {1024, 768, 1024, 682}};
+    } screens[] = {{1280, 720, 1280, 720}, {1024, 768, 1024, 768}};
     for (const auto& screen : screens) {
         menus->DisplayMovies(0, 0, screen.width, screen.height, false, true, false);
         const vantle::Root* hud = Fx(kHud)->getRoot();
