@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class TouchScreenBase;
 namespace brum {
 struct CoreEvent;
 }
@@ -79,6 +80,38 @@ public:
         std::int32_t stackAge = 0;
         // The movie that plays: the host's own, else the one a test set.
         vantle::RenderFX* Player() const { return movie ? movie.get() : fx; }
+
+        // ---- Frame, screens and input: the pointer record fed last, the
+        // viewport of the last device-screen layout, and the clips a second screen shows, places or hides, with the
+        // visibility they had before a screen's pass.
+        struct Pointer
+        {
+            float x = 0.0f;
+            float y = 0.0f;
+            bool down = false;
+        } pointer;
+        struct DeviceViewport
+        {
+            std::int32_t width = 0;
+            std::int32_t height = 0;
+            std::int32_t y = 0;
+            std::int32_t stageWidth = 0;
+            std::int32_t stageHeight = 0;
+        } deviceViewport;
+        struct SecondScreenClip
+        {
+            vantle::CharacterHandle clip;
+            float x = 0.0f;
+            float y = 0.0f;
+            vantle::ASValue xScale;
+            vantle::ASValue yScale;
+            std::int32_t depth = 0;
+        };
+        std::vector<SecondScreenClip> secondScreenClips;
+        std::vector<vantle::CharacterHandle> deviceShownClips;
+        std::vector<vantle::CharacterHandle> deviceHiddenClips;
+        std::vector<std::pair<vantle::CharacterHandle, bool>> savedVisibility;
+        std::vector<vantle::CharacterHandle> keptHidden;
     };
 
     // The glyph caches the menu manager starts the movie player with: an
@@ -115,9 +148,6 @@ public:
     // The movie of an index, -1 for the current one; null when absent.
     Movie* GetMovie(std::int32_t index);
 
-    // Pass 0 draws the movies over the frame; pass 1, before the scene,
-    // draws only their "armoryBG" clips.
-    void Render(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t pass);
     void Update(std::int32_t dt);
     // Whether a movie advanced since the last drawn frame; the frame's
     // drawing is over when the flag is cleared.
@@ -140,16 +170,6 @@ public:
     // movie, active or not, in key order: the focused field of a movie
     // edits its text with it.
     void OnEvent(const brum::CoreEvent& event);
-    // A finger or the mouse's button on the screen (pixels), as it goes
-    // down, moves and lifts: while the host shows a pushed menu, the
-    // pointer of the movie that holds it, and true (taken).
-    enum class Touch
-    {
-        kDown,
-        kMove,
-        kUp
-    };
-    bool OnTouch(Touch phase, float x, float y, std::int32_t id);
     // A menu pushed by its clip's name, in every movie or in one; a
     // component movie is told on its stage instead ("PUSH_MENU").
     void PushMenu(const std::string& name);
@@ -356,6 +376,40 @@ public:
     bool IsMovieHost() const { return m_hostMovies; }
     std::vector<std::pair<std::int32_t, std::string>> m_pushedMenus;
 
+    // ---- Frame, screens and input: the movies laid out for a screen of
+    // that origin and size and, unless layoutOnly, drawn (or only their
+    // "armoryBG" clips, before the scene); every movie given its device
+    // viewport back after a second screen; the fixed-stage movies told the
+    // size of the screen they are drawn on; the second screen attached and
+    // left. Touches reach every movie with input from the frame step; the
+    // multi-touch feed (the 3D armory) sends each finger with its id.
+    void DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool secondScreen,
+                       bool layoutOnly, bool armoryBackgroundPass);
+    void RestoreViewports();
+    void ResetHudPosition(bool secondScreen);
+    void ComputeSecondScreenScale();
+    void LeaveSecondScreen();
+    void SetMultiTouch(bool enabled);
+    // The second screen's clips (a "DualScreen" member on a child or a
+    // grandchild of a root) collected once until every movie is unloaded,
+    // hidden and shown around each screen's pass, placed for the second
+    // screen, and given back their visibility, places and scales.
+    void CollectSecondScreenClips();
+    void CollectDualScreenClips(Movie* entry, vantle::CharacterHandle& clip, std::int32_t depth);
+    void PrepareDeviceScreen();
+    void HideForSecondScreen(Movie* entry, vantle::CharacterHandle& clip, std::int32_t depth);
+    void PrepareSecondScreen();
+    void RestoreAfterScreens();
+    // The touch tracker the movies' pointers come from: the application's
+    // unless one is set here.
+    TouchScreenBase* m_touchTracker = nullptr;
+    bool m_multiTouch = false;
+    bool m_secondScreen = false;
+    float m_secondScreenScale = 0.0f;
+    bool m_scalesChanged = false;
+    bool m_clipsCollected = false;
+    std::int32_t m_tvMarginPercent = 2;
+
 private:
     // The movie player started once for the first movie, and stopped with
     // every movie gone; the movies laid out over a screen and, unless
@@ -365,8 +419,6 @@ private:
     // The movies a selector picks: a key (-1 the current one), -2 every
     // one in key order; with liveOnly only the live ones.
     std::vector<Movie*> SelectMovies(std::int32_t index, bool liveOnly);
-    void DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool layoutOnly,
-                       bool armoryBackgroundPass);
     // Hides the clips of the menus pushed on a movie (-2 every movie), or
     // of the one of that name alone, and forgets them.
     void HidePushedMenus(std::int32_t key, const std::string& name = {});
@@ -440,6 +492,22 @@ private:
     bool m_stopPending = false;
     // The keys a selector picks, for loops whose movies may unload others.
     std::vector<std::int32_t> SelectKeys(std::int32_t index, bool liveOnly);
+
+    // ---- Frame, screens and input (private part).
+    // The movies' own frame step: the fade, the catch-up switch, the text
+    // effects and the touch feed of one movie; false when its fade ran out
+    // in this frame, which leaves it out of the rest of the step.
+    bool UpdateMovie(std::int32_t key, std::int32_t dt, bool catchUp);
+    void FeedTouches(Movie& entry);
+    bool CatchUpFrames() const;
+    void UpdateTextEffects(const Movie& entry) const;
+    // The HUD overlays' backgrounds sized over the whole screen.
+    void SizeHudOverlays() const;
+    // The screen size the application keeps (the driver's without one).
+    void DeviceScreenSize(std::int32_t& width, std::int32_t& height) const;
+    void SecondScreenModeSize(std::int32_t& width, std::int32_t& height) const;
+    // One movie placed and scaled for the second screen.
+    void PlaceOnSecondScreen(Movie& entry, Movie::SecondScreenClip& record, bool& ratioKnown, std::int32_t& offset);
 
     zanith::video::IVideoDriver* m_driver = nullptr;
     bool m_hostMovies = false;

@@ -189,7 +189,7 @@ void MenuManager::LayOutForScreen()
 {
     const std::int32_t width = m_driver ? static_cast<std::int32_t>(m_driver->getScreenWidth()) : kDesignWidth;
     const std::int32_t height = m_driver ? static_cast<std::int32_t>(m_driver->getScreenHeight()) : kDesignHeight;
-    DisplayMovies(0, 0, width, height, true, false);
+    DisplayMovies(0, 0, width, height, false, true, false);
 }
 
 void MenuManager::ClearRedrawFlag()

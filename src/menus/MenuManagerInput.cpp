@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-// The pushed menus' input: the pointer goes to the movie that shows the
-// menu on top, whose clicked buttons then act, and the back key presses
-// that menu's way back. What a button does is what the menu's movie would
-// ask of the game through its natives. Every key event also reaches every
-// movie, where a focused text field types and edits with it.
+// The keys of the movies: every key event reaches every loaded movie, active
+// or not, in key order, where a focused text field types and edits with it;
+// the back key presses a pushed menu's way back. A pushed menu's buttons,
+// clicked through the frame's touch feed, do what the menu's movie would
+// ask of the game through its natives.
 
 namespace {
 
@@ -78,28 +78,6 @@ void MenuManager::OnEvent(const brum::CoreEvent& event)
         MovieRun run(*this, found->second);
         movie->handleInputEvent(event);
     }
-}
-
-bool MenuManager::OnTouch(Touch phase, float x, float y, std::int32_t id)
-{
-    if (!IsMovieHost() || m_pushedMenus.empty())
-        return false;
-    Movie* entry = GetMovie(m_pushedMenus.back().first);
-    if (entry == nullptr || entry->Player() == nullptr)
-        return true;
-    vantle::RenderFX::PointerInput input;
-    input.x = x;
-    input.y = y;
-    input.buttonDown = phase != Touch::kUp;
-    input.touchId = id;
-    {
-        MovieRun run(*this, *entry);
-        entry->Player()->onInput(input, 0);
-    }
-    const MenuButtonPresses::Click click = m_buttonPresses.TakeClick();
-    if (!click.button.empty())
-        PressMenuButton(click.menu, click.button);
-    return true;
 }
 
 void MenuManager::PressMenuButton(const std::string& menu, const std::string& button)

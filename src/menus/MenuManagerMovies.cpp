@@ -170,6 +170,8 @@ void MenuManager::UnloadAllMovies()
     // The resident movie went with the others: a later load loads it again.
     m_residentMovie = -1;
     m_pushedMenus.clear();
+    // The next level collects its second-screen clips again.
+    m_clipsCollected = false;
     StopPlayer();
 }
 
@@ -334,76 +336,6 @@ void MenuManager::LocalizeAllStates()
 }
 
 void MenuManager::AddKeyboardState() { AddState(new MenuStateRecords("MenuKeyboard"), kEveryMovie); }
-
-void MenuManager::SetInputEnabled(bool enabled, std::int32_t index, bool liveOnly)
-{
-    for (Movie* entry : SelectMovies(index, liveOnly)) {
-        entry->inputEnabled = enabled;
-        if (vantle::RenderFX* movie = entry->Player())
-            movie->clearFocus(0);
-    }
-}
-
-void MenuManager::Update(std::int32_t dt)
-{
-    // A movie's step may load or unload movies: each key is looked up again.
-    for (const std::int32_t key : SelectKeys(kEveryMovie, false)) {
-        const auto found = m_movies.find(key);
-        if (found == m_movies.end())
-            continue;
-        Movie& entry = found->second;
-        ++entry.stackAge;
-        if (!IsLive(entry))
-            continue;
-        if (!entry.active) {
-            entry.fadeDelay = std::max(0, entry.fadeDelay - dt);
-            // A fade that runs out ends this frame's pass.
-            if (entry.fadeDelay == 0)
-                return;
-        }
-        if (vantle::RenderFX* movie = entry.Player()) {
-            MovieRun run(*this, entry);
-            movie->update(dt, 0);
-            m_redrawPending = true;
-        }
-    }
-}
-
-void MenuManager::Render(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                         std::int32_t pass)
-{
-    DisplayMovies(left, top, right - left, bottom - top, false, pass == 1);
-}
-
-void MenuManager::DisplayMovies(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                                bool layoutOnly, bool armoryBackgroundPass)
-{
-    for (auto& [key, entry] : m_movies) {
-        vantle::RenderFX* movie = entry.Player();
-        if (!movie)
-            continue;
-        // Scale modes: a component movie 1, a fitted menu movie 2, a fixed
-        // one 0 (its stage stretched over the screen, so that the HUD's
-        // centre is the screen's).
-        movie->refreshViewport(0);
-        movie->setViewport(x, y, width, height, entry.component ? 1 : entry.fitToScreen ? 2 : 0);
-        // Without a screen there is nothing to draw on.
-        if (layoutOnly || !IsLive(entry) || m_driver == nullptr)
-            continue;
-        if (!armoryBackgroundPass) {
-            movie->display(0);
-            continue;
-        }
-        vantle::CharacterHandle background = movie->find("armoryBG");
-        if (!background.isValid())
-            continue;
-        background.setVisible(true);
-        movie->beginDisplay();
-        background.display();
-        movie->endDisplay();
-        background.setVisible(false);
-    }
-}
 
 vantle::CharacterHandle MenuManager::FindHostedClip(std::int32_t movie, const std::string& path)
 {

@@ -148,14 +148,9 @@ bool Application::OnEvent(const brum::CoreEvent& event)
     case brum::IET_TOUCHPAD_ENDED: {
         if (!m_touchInputEnabled || m_touchScreen == nullptr)
             return false;
+        // The tracker keeps the touch; the HUD and then the movies read it
+        // in their frame step.
         const auto& touch = static_cast<const brum::TouchEvent&>(event);
-        // A pushed menu takes the pointer first.
-        const MenuManager::Touch phase = event.type == brum::IET_TOUCHPAD_BEGAN   ? MenuManager::Touch::kDown
-                                         : event.type == brum::IET_TOUCHPAD_MOVED ? MenuManager::Touch::kMove
-                                                                                  : MenuManager::Touch::kUp;
-        if (MenuManager* menus = MenuManager::GetInstance();
-            menus && menus->OnTouch(phase, touch.position.x, touch.position.y, touch.touchId))
-            return false;
         const zanith::core::vector2df point(static_cast<float>(touch.position.x), static_cast<float>(touch.position.y));
         if (event.type == brum::IET_TOUCHPAD_BEGAN)
             m_touchScreen->OnTouchBegan(point, touch.touchId);

@@ -441,6 +441,10 @@ void Application::RenderScreen(std::int32_t screen)
     const std::int32_t height = m_screenHeight;
     const bool menusOver = m_menusOverScene && (s_drawMask & 0x2000) != 0;
     MenuManager* menus = MenuManager::GetInstance();
+    const bool secondScreen = screen == 1;
+    const bool secondAttached = menus->m_secondScreen;
+    if (secondAttached)
+        menus->ResetHudPosition(secondScreen);
     const bool sceneLayer = HasSceneLayer(screen);
     DrawCounts menuPass;
     if (sceneLayer)
@@ -453,7 +457,7 @@ void Application::RenderScreen(std::int32_t screen)
             const float scaleY = driver->Scale2D[1];
             driver->Scale2D[0] = driver->Scale2D[1] = 1.0f;
             const DrawCounts before = Counts(driver);
-            menus->Render(0, 0, width, height, 1);
+            menus->DisplayMovies(0, 0, width, height, secondScreen, false, true);
             menuPass = Since(before, Counts(driver), 0);
             driver->Scale2D[0] = scaleX;
             driver->Scale2D[1] = scaleY;
@@ -479,7 +483,23 @@ void Application::RenderScreen(std::int32_t screen)
         if (levelScene)
             levelScene->DrawDebugShapes2D();
         if (menusOver)
-            menus->Render(0, 0, width, height, 0);
+        {
+            // While a second screen is attached each screen shows its own
+            // share of the movies' clips, given back after its pass.
+            if (secondAttached)
+            {
+                if (secondScreen)
+                    menus->PrepareSecondScreen();
+                else
+                    menus->PrepareDeviceScreen();
+            }
+            menus->DisplayMovies(0, 0, width, height, secondScreen, false, false);
+            if (secondAttached)
+                menus->RestoreAfterScreens();
+        }
+        menus->m_scalesChanged = false;
+        if (secondScreen)
+            menus->RestoreViewports();
     }
     menus->ClearRedrawFlag();
 
@@ -543,7 +563,7 @@ void Application::UpdateWhileLoading()
         m_driver->setClearColor(0);
         m_driver->clearBuffers(3);
     }
-    menus->Render(0, 0, m_screenWidth, m_screenHeight, 0);
+    menus->DisplayMovies(0, 0, m_screenWidth, m_screenHeight, false, false, false);
     m_driver->endScene();
     m_driver->endFrame(0);
 }

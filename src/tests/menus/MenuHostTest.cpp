@@ -274,7 +274,7 @@ TEST_F(MenuHostTest, TheFrameStepsLiveMoviesLaysThemOutAndTheBackKeyLeavesAPushe
     // rectangle, laid out for it.
     menus.LayoutMovies();
     EXPECT_EQ(MenuManager::kDesignWidth, Player(kMenus)->getViewportWidth());
-    menus.Render(0, 0, 1280, 720, 0);
+    menus.DisplayMovies(0, 0, 1280, 720, false, false, false);
     EXPECT_EQ(1280, Player(kHud)->getViewportWidth());
     EXPECT_EQ(720, Player(kHud)->getViewportHeight());
 

@@ -272,6 +272,10 @@ public:
     void setMode(std::int32_t mode) { m_mode = mode; }
     std::int32_t getMode() const { return m_mode; }
     void setControllerEnabled(int index, bool enabled);
+    // The movie's input flag (on after construction): while it is off the
+    // movie takes no pointer samples and no framework input events.
+    void setInputEnabled(bool enabled) { m_inputEnabled = enabled; }
+    bool isInputEnabled() const { return m_inputEnabled; }
     bool isControllerEnabled(int index) const;
     Root* getRoot() const { return m_root.get(); }
     Player* getPlayer() const { return m_player.get(); }
