@@ -185,6 +185,13 @@ function(ark_write_test_group path)
   file(CONFIGURE OUTPUT "${path}" CONTENT "${content}" @ONLY)
 endfunction()
 
+# Options for the test programs' own code only, not for the libraries they
+# link. The test command's release pass compiles that code without
+# optimisation (-O0): what it is there for is the libraries and the program
+# as they ship, optimised by GCC, under the whole suite, and optimising the
+# test code itself took a fifth of that build's time and showed nothing more.
+set(ARKWARDEN_TEST_CODE_OPTIONS "" CACHE STRING "Compile options of the test programs' own code (for example -O0)")
+
 # ark_add_tests(<name> SOURCES ... LIBS ... [INCLUDES ...] [LABELS ...] [ISOLATED <suite>...] [SEPARATE <file>...])
 # One GoogleTest executable. Each test suite becomes one CTest entry, named
 # after the suite, that runs the suite's tests in one process; each test of an
@@ -207,6 +214,7 @@ function(ark_add_tests name)
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
   ark_no_fuzz_coverage(${name})
+  target_compile_options(${name} PRIVATE ${ARKWARDEN_TEST_CODE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${T_INCLUDES})
   ark_fixed_address(${name})
@@ -380,8 +388,13 @@ endfunction()
 # runs its cases through benchsupport::RunBenchmarks (libs/brum/bench/RegisterCase.h:
 # nine repetitions each, in random order): the shared BenchMain.cpp calls it, or,
 # with OWN_MAIN, the program's own main does after registering its cases.
+# The test command's sanitizer pass leaves them out: it never runs them, an
+# instrumented benchmark measures nothing, and their instrumented links are
+# nearly a fifth of that build. Its release pass compiles them (with GCC, warnings as
+# errors), and scripts/bench.sh builds and runs them on a build of its own.
+option(ARKWARDEN_BENCHMARKS "Build the benchmarks (with ARKWARDEN_TESTS)" ON)
 function(ark_add_bench name)
-  if(NOT ARKWARDEN_TESTS)
+  if(NOT ARKWARDEN_TESTS OR NOT ARKWARDEN_BENCHMARKS)
     return()
   endif()
   cmake_parse_arguments(B "OWN_MAIN" "" "SOURCES;LIBS;INCLUDES" ${ARGN})

@@ -270,8 +270,11 @@ EOF
 # the first that shows the debriefing ("debriefing"), the muzzle flash
 # ("flash") or the hit marker ("marker"), or the first whose health bar
 # is shorter than the start's ("hurt"), or the first after the hit marker
-# (kept as "standing") that shows the soldier fallen ("fall"); the looking
-# gives up after three minutes.
+# (kept as "standing") that shows the soldier fallen ("fall"). A recorded run
+# goes by frames of game time, however slowly a busy machine draws them, so
+# the looking is not timed: it gives up when the program ends, when its
+# console (which shows the macro's keys as they are played) has said nothing
+# for two minutes, or after a quarter of an hour.
 run() {
   name=$1
   seconds=$2
@@ -286,7 +289,7 @@ run() {
   until [ "$(grep -o 'iFPS->' "$work/$name.txt" | wc -l)" -ge 4 ] &&
         { [ -z "$mark" ] || grep -q "$mark" "$work/$name.txt"; }; do
     tries=$((tries + 1))
-    if [ $tries -gt 1200 ] || ! kill -0 $pid 2>/dev/null; then
+    if [ $tries -gt 3000 ] || ! kill -0 $pid 2>/dev/null; then
       kill -KILL $pid 2>/dev/null
       cat "$work/$name.txt"
       echo "the outpost's play did not reach the point of $name"
@@ -300,6 +303,8 @@ run() {
   else
     best=-1
     started=$(date +%s)
+    said=$(wc -c < "$work/$name.txt")
+    saidAt=$started
     while :; do
       cp "$work/screen/Xvfb_screen0" "$work/look.xwd"
       if [ "$picture" = flash ]; then
@@ -340,7 +345,12 @@ run() {
         fi
         [ "$(grep -c "$mark" "$work/$name.txt")" -ge 2 ] && break
       fi
-      if [ $(($(date +%s) - started)) -gt 180 ] || ! kill -0 $pid 2>/dev/null; then
+      now=$(date +%s)
+      if [ "$(wc -c < "$work/$name.txt")" -ne "$said" ]; then
+        said=$(wc -c < "$work/$name.txt")
+        saidAt=$now
+      fi
+      if [ $((now - saidAt)) -gt 120 ] || [ $((now - started)) -gt 900 ] || ! kill -0 $pid 2>/dev/null; then
         kill -KILL $pid 2>/dev/null
         cat "$work/$name.txt"
         echo "no picture of $name came up"

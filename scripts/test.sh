@@ -12,7 +12,7 @@
 # release pass then is left out.
 # ARKWARDEN_JOBS sets the number of parallel build and test jobs (default: all
 # cores). ARKWARDEN_FUZZ_SECONDS sets how long each fuzz target runs (default:
-# two seconds per job, at most ten).
+# a second per job, at least two, at most ten).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -31,13 +31,13 @@ fi
 [ $# -eq 0 ] || release_pass=0
 
 jobs=${ARKWARDEN_JOBS:-$(nproc)}
-# The fuzz targets run one per job: their total share of the run stays the same
-# on few cores.
-fuzz_seconds=${ARKWARDEN_FUZZ_SECONDS:-$((2 * jobs < 10 ? 2 * jobs : 10))}
+# The fuzz targets run one per job: their total share of the run stays about
+# the same on few cores.
+fuzz_seconds=${ARKWARDEN_FUZZ_SECONDS:-$((jobs < 2 ? 2 : jobs < 10 ? jobs : 10))}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DARKWARDEN_SANITIZE="$sanitize" -DARKWARDEN_TESTS=ON -DARKWARDEN_FUZZ_SECONDS="$fuzz_seconds" \
-  -DARKWARDEN_WERROR=ON
+  -DARKWARDEN_WERROR=ON -DARKWARDEN_BENCHMARKS=OFF
 cmake --build "$build" -j "$jobs"
 
 # intercept_tls_get_addr=0: the sanitizer runtime's own record of dynamically

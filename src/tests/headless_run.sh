@@ -11,7 +11,8 @@ export ARKWARDEN_HEADLESS=1
 # nothing within a minute, it is killed and the test fails with its output.
 wait_for_first_frame() {
   tries=0
-  until grep -q "^First frame drawn" "$1"; do
+  # The file may not be there yet: the program's job makes it once it runs.
+  until grep -q "^First frame drawn" "$1" 2>/dev/null; do
     tries=$((tries + 1))
     if [ $tries -gt 600 ] || ! kill -0 $pid 2>/dev/null; then
       kill -KILL $pid 2>/dev/null

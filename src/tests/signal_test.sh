@@ -21,9 +21,13 @@ while [ $run -le 20 ]; do
   if [ $((run % 2)) -eq 1 ]; then rate=0; else rate=60; fi
   # A shell script's background jobs start with SIGINT ignored: the program
   # starts with it at its default, as from a terminal.
-  ARKWARDEN_HEADLESS_RATE=$rate env --default-signal=INT "$program" > "$home/out.txt" 2>&1 &
+  # Each run writes a file of its own: the background job truncates its file
+  # only once it runs, and a busy machine may let the wait below read the last
+  # run's "First frame drawn" first, and signal a program not yet started.
+  out="$home/out$run.txt"
+  ARKWARDEN_HEADLESS_RATE=$rate env --default-signal=INT "$program" > "$out" 2>&1 &
   pid=$!
-  wait_for_first_frame "$home/out.txt"
+  wait_for_first_frame "$out"
   if [ $run -eq 19 ]; then sleep 10; else sleep 1; fi
   kill -INT $pid
   # Two hundred looks, 50 ms apart.
@@ -40,7 +44,7 @@ while [ $run -le 20 ]; do
   status=$?
   pid=
   if [ $status -ne 0 ]; then
-    cat "$home/out.txt"
+    cat "$out"
     echo "run $run (frame rate $rate): exit status $status"
     exit 1
   fi

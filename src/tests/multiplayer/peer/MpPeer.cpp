@@ -101,7 +101,11 @@ namespace {
 
 using gametest::SteadyTimer;
 
-constexpr int kGiveUpMs = 30000;
+// A peer waits this long (wall time) for what another process must do (start,
+// answer, join, end): generous, so that a machine whose cores are all busy
+// passes, while a lost event still fails. Play itself is counted in frames of
+// match time (see kMatchGiveUpMs), never in wall time.
+constexpr int kGiveUpMs = 240000;
 
 std::string Secret()
 {
@@ -445,6 +449,10 @@ constexpr std::int32_t kScriptedKills = static_cast<std::int32_t>(std::size(kKil
 // also until the client has acknowledged every reliable message, so that
 // its last messages arrive, before it says what its link dropped.
 constexpr std::uint64_t kLingerMs = 1500;
+// A side whose match has not ended after this much match time of its own
+// frames (the match is ten seconds and a minute) gives up, however fast or
+// slow the machine runs them.
+constexpr std::int64_t kMatchGiveUpMs = 120000;
 // The client's slot (its connection id); the host's is 0.
 constexpr std::int32_t kGuestSlot = 1;
 
@@ -593,11 +601,14 @@ int MatchHost(const std::string& link)
     bool placed = false;
     std::int32_t kills = 0;
     MatchEnd end(true);
+    std::int64_t playedMs = 0;
     const std::uint64_t start = timer.getRealTime();
-    while (timer.getRealTime() - start < kGiveUpMs) {
+    while (timer.getRealTime() - start < kGiveUpMs && playedMs < kMatchGiveUpMs) {
         transport.update();
         peer.Pump(kStepMs);
         RunFrame(peer);
+        if (begun && !end.Reported())
+            playedMs += kStepMs;
         if (!begun && sync.GetPlayerCount() == 2 && sync.IsMatchEnded()) {
             sync.BeginMatch();
             begun = true;
@@ -626,8 +637,8 @@ int MatchHost(const std::string& link)
             return 0;
         gametest::Sleep();
     }
-    std::fprintf(stderr, "match host: gave up (begun %d, placed %d, kills %d, state %d)\n", begun, placed, kills,
-                 sync.GetMatchState());
+    std::fprintf(stderr, "match host: gave up (begun %d, placed %d, kills %d, state %d, %lld ms of play)\n", begun,
+                 placed, kills, sync.GetMatchState(), static_cast<long long>(playedMs));
     return 2;
 }
 
@@ -659,9 +670,10 @@ int MatchClient(std::uint16_t port, const std::string& link)
     bool joined = false;
     bool played = false;
     MatchEnd end(false);
+    std::int64_t playedMs = 0;
     std::uint64_t searchedAt = timer.getRealTime();
     const std::uint64_t start = timer.getRealTime();
-    while (timer.getRealTime() - start < kGiveUpMs) {
+    while (timer.getRealTime() - start < kGiveUpMs && playedMs < kMatchGiveUpMs) {
         transport.update();
         if (transport.m_error != Comms::COMMS_ERROR_NONE) {
             std::fprintf(stderr, "match client: link error %d\n", transport.m_error);
@@ -688,6 +700,8 @@ int MatchClient(std::uint16_t port, const std::string& link)
         }
         peer.Pump(kStepMs);
         RunFrame(peer);
+        if (!end.Reported())
+            playedMs += kStepMs;
         WorldSynchronizer& sync = *peer.sync;
         if (!played && sync.GetMatchState() == MatchState::kPlaying) {
             PrintDropped("playing ", transport);
@@ -698,7 +712,8 @@ int MatchClient(std::uint16_t port, const std::string& link)
             return 0;
         gametest::Sleep();
     }
-    std::fprintf(stderr, "match client: gave up (joined %d, played %d)\n", joined, played);
+    std::fprintf(stderr, "match client: gave up (joined %d, played %d, %lld ms of play)\n", joined, played,
+                 static_cast<long long>(playedMs));
     return 2;
 }
 
@@ -895,6 +910,16 @@ constexpr std::int32_t kSoakAirstrikeMetatype = 298;
 constexpr std::int32_t kSoakAircraft = 32;
 // Past the length of play, a soak peer gives up after this much more.
 constexpr std::uint64_t kSoakSpareMs = 60000;
+// The server plays its schedule (the matches' lengths, their objectives'
+// windows, the length of play) in match time, by its frames; a busy machine
+// runs those frames slower than they are due, so the peers and the run wait
+// in wall time for up to this many times the length of play (and the spare).
+constexpr std::uint64_t kSoakSlowness = 5;
+
+std::uint64_t SoakWallDeadlineMs(std::uint64_t lengthMs)
+{
+    return kSoakSlowness * lengthMs + kSoakSpareMs;
+}
 // The digests' positions travel packed: they agree within the packing's step.
 constexpr float kSoakPositionTolerance = 2.0f;
 // The run's default length of play, in seconds: the whole chain once, its
@@ -1038,6 +1063,8 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
     gametest::Draws draws(seed);
     gametest::BombBot bomb;
     std::uint64_t playStart = 0, matchStart = 0, quietAt = 0, lastFrame = 0;
+    // The match time of the frames played so far: the clock of the schedule.
+    std::uint64_t clock = 0;
     std::int32_t matches = 0, kills = 0, captures = 0, flags = 0, vips = 0, bombs = 0;
     bool toldAgain = false;
     std::int32_t killStreakAwards = 0;
@@ -1046,9 +1073,9 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
     // the slot is emptied).
     std::vector<std::int64_t> accepted(static_cast<std::size_t>(players)), recorded(accepted);
     const std::uint64_t start = timer.getRealTime();
-    while (timer.getRealTime() - start < lengthMs + kSoakSpareMs) {
+    while (timer.getRealTime() - start < SoakWallDeadlineMs(lengthMs)) {
         transport.update();
-        const std::uint64_t now = timer.getRealTime();
+        const std::uint64_t wall = timer.getRealTime();
         if (g_soakDump) {
             std::printf("matches %d kills %d captures %d flags %d\n", matches, kills, captures, flags);
             std::printf("killstreaks awarded %d\n", killStreakAwards);
@@ -1060,12 +1087,14 @@ int SoakServer(std::int32_t clients, std::uint32_t seed, std::uint64_t lengthMs)
             PrintSoakDigest(peer, players, transport);
             return 0;
         }
-        if (now - lastFrame < static_cast<std::uint64_t>(kSoakFrameMs)) {
+        if (wall - lastFrame < static_cast<std::uint64_t>(kSoakFrameMs)) {
             gametest::Sleep();
             continue;
         }
-        lastFrame = now;
+        lastFrame = wall;
         SoakFrame(peer, game, players);
+        clock += static_cast<std::uint64_t>(kSoakFrameMs);
+        const std::uint64_t now = clock;
         const bool vipMatch = peer.settings.gameMode == kSoakVipMode;
         const bool electing = vipMatch && playStart != 0 && quietAt == 0 && now - matchStart < kSoakVipObjectivesMs;
         // The world's step of the VIP mode elects the VIPs.
@@ -1211,7 +1240,8 @@ int SoakClient(std::uint16_t port, std::int32_t players, std::uint32_t seed)
     std::uint64_t lifeStarted = 0;
     std::int32_t killStreakLaunches = 0;
     const std::uint64_t start = timer.getRealTime();
-    const std::uint64_t giveUp = static_cast<std::uint64_t>(gametest::SoakMilliseconds(kSoakDefaultSeconds)) + kSoakSpareMs;
+    const std::uint64_t giveUp =
+        SoakWallDeadlineMs(static_cast<std::uint64_t>(gametest::SoakMilliseconds(kSoakDefaultSeconds)));
     while (timer.getRealTime() - start < giveUp) {
         transport.update();
         const Joining joining = JoinStep(transport, peer, "soak client " + std::to_string(seed));
@@ -1373,7 +1403,7 @@ int Soak(const char* self, std::int32_t clients)
     bool garbage = false, dumped = false;
     const std::uint64_t start = clock.getRealTime();
     while (std::find(ended.begin(), ended.end(), false) != ended.end() &&
-           clock.getRealTime() - start < lengthMs + kSoakSpareMs) {
+           clock.getRealTime() - start < SoakWallDeadlineMs(lengthMs) + kSoakSpareMs) {
         const std::uint64_t now = clock.getRealTime();
         for (auto& relay : relays)
             relay->Pump(now);
