@@ -85,11 +85,12 @@ void MenuManager::SizeHudOverlays() const
     const auto clipOf = [this](const MenuBase* state) {
         if (state == nullptr || !state->IsVisible())
             return vantle::CharacterHandle();
-        const std::int32_t key = FindMovieOfState(state->GetName().c_str());
+        const std::int32_t key = FindMovieOfState(state->GetName());
         const auto movie = m_movies.find(key);
         if (movie == m_movies.end() || movie->second.Player() == nullptr)
             return vantle::CharacterHandle();
-        return movie->second.Player()->find(state->GetClip().c_str());
+        // A state is named after its clip.
+        return movie->second.Player()->find(state->GetName());
     };
     const auto coverScreen = [](vantle::CharacterHandle& clip) {
         vantle::RenderFX* player = clip.getOwner();
