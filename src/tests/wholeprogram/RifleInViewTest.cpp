@@ -22,7 +22,10 @@ namespace {
 
 constexpr std::int32_t kSettleFrames = 30;
 
-constexpr std::size_t kFiringFrames = 24;
+// Eight tenths of a second of fire at 60 frames a second: five or six shots,
+// each flash drawn at a size and frame of its own picked at random, so that
+// more than one of them shows plainly whatever the draws.
+constexpr std::size_t kFiringFrames = 48;
 
 wholeprogram::ReadBack sArmed;
 wholeprogram::ReadBack sBare;
