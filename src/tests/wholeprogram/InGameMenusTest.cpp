@@ -25,6 +25,9 @@ using wholeprogram::ReadBack;
 // to settle; frames a menu is given to come up or go.
 constexpr std::int32_t kSettleFrames = 30;
 constexpr std::int32_t kMenuFrames = 20;
+// The frames from a click's press to the game ending through the button it
+// pressed: its release, the menus' step that reads it, the end.
+constexpr std::int32_t kClickFrames = 3;
 
 // The menus' stage (960 x 640) over the 1280 x 720 frame: its width over
 // the frame's, its middle rows shown. A stage point on the screen.
@@ -124,7 +127,10 @@ TEST(InGameMenus, AWonMissionShowsTheDebriefingOverTheLevel)
     EXPECT_GT(Count(sDebriefing, 230, 228, 730, 260, Gold), 100);
     EXPECT_GT(Count(sDebriefing, 400, 308, 560, 340, White), 40);
     EXPECT_GT(Count(sDebriefing, 400, 372, 560, 404, White), 40);
-    EXPECT_LE(WonGame::s_playFrames, WonGame::kQuit + 2);
+    // The menus read the pointer in their own frame step, so the click's
+    // release reaches the button a frame after the platform's event; the
+    // game ends long before the run's own shutdown.
+    EXPECT_LE(WonGame::s_playFrames, WonGame::kQuit + kClickFrames);
 }
 
 // ---- The pause menu's answers.
@@ -223,7 +229,7 @@ TEST_P(PauseMenuAnswers, ThePauseMenuAnswers)
         EXPECT_LT(Count(sSeen.after, 380, 200, 580, 248, White), Count(sSeen.paused, 380, 200, 580, 248, White) - 40);
     } else {
         EXPECT_TRUE(sSeen.after.rgba.empty());
-        EXPECT_LE(PausedGame::s_playFrames, PausedGame::kAnswer + 2);
+        EXPECT_LE(PausedGame::s_playFrames, PausedGame::kAnswer + kClickFrames);
     }
 }
 
