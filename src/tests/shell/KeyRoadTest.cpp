@@ -7,6 +7,7 @@
 #include "SdlEventSource.h"
 #include "menus/MenuManager.h"
 #include "support/ApplicationFixture.h"
+#include "support/LogFilterScope.h"
 #include "support/MenuTestMovie.h"
 
 #include "brum/InputManager.h"
@@ -67,6 +68,9 @@ struct KeyRoadTest : testing::Test
         ASSERT_EQ(1, SDL_PushEvent(&sdl)) << SDL_GetError();
     }
 
+    // Starting the application loads the log's filters, which may switch
+    // categories on; they go back as they were when the test ends.
+    gametest::LogFilterScope filters{false, 0};
     gametest::StandinScope standins;
     gametest::HeldMenuMovie mainMenu{
         {{}, {"menu_startThree", "menu_startThree.btn0", "menu_startThree.btn1"}, {}}};
