@@ -109,33 +109,6 @@ const char* LocalisedText(std::int32_t stringId)
     return strings ? strings->GetString(stringId) : "";
 }
 
-// A localised text with one value in place of its first conversion ("%s",
-// "%d" or "%i"; "%%" is a percent sign). The text comes from the string
-// packs, so it is never handed to printf as a format.
-std::string FormatWithValue(const char* format, const std::string& value)
-{
-    std::string out;
-    bool placed = false;
-    for (const char* c = format ? format : ""; *c; ++c) {
-        if (*c != '%') {
-            out += *c;
-            continue;
-        }
-        const char next = c[1];
-        if (next == '%') {
-            out += '%';
-            ++c;
-        } else if (!placed && (next == 's' || next == 'd' || next == 'i')) {
-            out += value;
-            placed = true;
-            ++c;
-        } else {
-            out += '%';
-        }
-    }
-    return out;
-}
-
 // The icon of what killed the victim, by its last damage kind and id.
 std::int32_t KillIcon(const Character& killer, const Character& victim)
 {
@@ -430,7 +403,7 @@ void Hud::ShowPurchaseRefusal(std::int32_t code)
         const Structs::MPLottery* lottery = lotteries ? lotteries->GetLottery(kSpinLottery) : nullptr;
         const LocalStoreMP* store = LocalStoreMP::s_instance;
         const std::int32_t price = lottery && store ? store->GetDiscountedPrice(lottery->storeId, 0) : -1;
-        text = FormatWithValue(LocalisedText(158), formatTAmount<int>(price, false, true));
+        text = StringTable::FormatWithValue(LocalisedText(158), formatTAmount<int>(price, false, true));
         break;
     }
     case -4: text = LocalisedText(160); break;
@@ -450,7 +423,7 @@ void Hud::ShowPurchaseRefusal(std::int32_t code)
             if (left < 0)
                 left = kNoLotteryCount;
         }
-        text = FormatWithValue(LocalisedText(157), std::to_string(left));
+        text = StringTable::FormatWithValue(LocalisedText(157), std::to_string(left));
         break;
     }
     default: text = LocalisedText(132309); break;

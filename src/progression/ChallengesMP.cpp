@@ -1,7 +1,7 @@
 #include "progression/ChallengesMP.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 
 #include "profile/PlayerProfileBase.h"
 #include "profile/UnlockConditionsMP.h"
@@ -16,34 +16,6 @@ const char* Text(std::int32_t id)
 {
     StringTable* strings = StringTable::GetInstance();
     return strings != nullptr ? strings->GetString(id) : "";
-}
-
-// Writes format into out (size bytes, always terminated, cut when longer)
-// with its first "%s" replaced by value and "%%" by "%". The format is data
-// from the string packs: any other conversion is copied as it stands, never
-// handed to a printf.
-void FormatOne(char* out, std::size_t size, const char* format, const char* value)
-{
-    std::size_t n = 0;
-    auto put = [&](char c) {
-        if (n + 1 < size)
-            out[n++] = c;
-    };
-    bool substituted = false;
-    for (const char* c = format; *c != '\0'; ++c) {
-        if (c[0] == '%' && c[1] == '%') {
-            put('%');
-            ++c;
-        } else if (c[0] == '%' && c[1] == 's' && !substituted) {
-            for (const char* v = value; *v != '\0'; ++v)
-                put(*v);
-            substituted = true;
-            ++c;
-        } else {
-            put(*c);
-        }
-    }
-    out[n] = '\0';
 }
 
 } // namespace
@@ -182,8 +154,8 @@ const char* ChallengesMP::GetDescription(std::int32_t challenge) const
 
 const char* ChallengesMP::Format(std::int32_t textId, std::int32_t value) const
 {
-    FormatOne(s_buffer, sizeof s_buffer, Text(textId), formatTAmount<int>(value, false, false, 0));
-    return s_buffer;
+    const std::string text = StringTable::FormatWithValue(Text(textId), formatTAmount<int>(value, false, false, 0));
+    return StringTable::TruncateText(s_buffer, text.c_str(), static_cast<std::int32_t>(sizeof s_buffer) - 1);
 }
 
 const char* ChallengesMP::GetDescription(std::int32_t challenge, std::int32_t level) const

@@ -277,6 +277,30 @@ const char* StringTable::FormatDuration(std::int32_t seconds, bool forceHours)
     return buffer;
 }
 
+std::string StringTable::FormatWithValue(const char* format, const std::string& value)
+{
+    std::string out;
+    bool placed = false;
+    for (const char* c = format ? format : ""; *c; ++c) {
+        if (*c != '%') {
+            out += *c;
+            continue;
+        }
+        const char next = c[1];
+        if (next == '%') {
+            out += '%';
+            ++c;
+        } else if (!placed && (next == 's' || next == 'd' || next == 'i')) {
+            out += value;
+            placed = true;
+            ++c;
+        } else {
+            out += '%';
+        }
+    }
+    return out;
+}
+
 char* StringTable::TruncateText(char* destination, const char* source, std::int32_t n)
 {
     if (!destination)

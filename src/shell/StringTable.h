@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class StringPack;
@@ -76,6 +77,11 @@ public:
     // " 5", " 1:05", " 1:00:05"; with forceHours " 00:00:05". Negative
     // durations count as 0.
     static const char* FormatDuration(std::int32_t seconds, bool forceHours);
+    // A localised text with value in place of its first conversion ("%s",
+    // "%d" or "%i"; "%%" is a percent sign, any other "%" stays as it is).
+    // The text comes from the string packs, so it is never handed to printf
+    // as a format.
+    static std::string FormatWithValue(const char* format, const std::string& value);
     // Copies at most n characters of source into destination (which holds n + 1
     // bytes) and always terminates it; answers destination.
     static char* TruncateText(char* destination, const char* source, std::int32_t n);
