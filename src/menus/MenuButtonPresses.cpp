@@ -1,6 +1,9 @@
 #include "menus/MenuButtonPresses.h"
 
+#include "vantle/player/Player.h"
 #include "vantle/render/CharacterHandle.h"
+#include "vantle/render/FlashFX.h"
+#include "vantle/script/ASClass.h"
 
 #include <utility>
 
@@ -15,3 +18,11 @@ void MenuButtonPresses::onInputEvent(vantle::RenderFX::InputEvent& event, int)
 }
 
 MenuButtonPresses::Click MenuButtonPresses::TakeClick() { return std::exchange(m_click, Click()); }
+
+void MenuButtonPresses::onClassInitialized(vantle::ASClass* cls)
+{
+    vantle::Player* player = cls != nullptr ? cls->getPlayer() : nullptr;
+    auto* movie = player != nullptr ? dynamic_cast<vantle::FlashFX*>(player->getRenderFX()) : nullptr;
+    if (movie != nullptr)
+        movie->onClassInitialized(cls);
+}

@@ -20,6 +20,9 @@ public:
     };
 
     void onInputEvent(vantle::RenderFX::InputEvent& event, int reserved) override;
+    // A script class of a component movie is initialised: the notice goes on
+    // to the movie itself, which wires its natives and event listeners.
+    void onClassInitialized(vantle::ASClass* cls) override;
     // The click since the last call (the last one when there were several);
     // empty names for none.
     Click TakeClick();

@@ -410,6 +410,13 @@ public:
     bool m_clipsCollected = false;
     std::int32_t m_tvMarginPercent = 2;
 
+    // ---- Event table and component movies: a handler of the event
+    // table's kind added as host listener for an event on the dispatcher
+    // that a script class's static method answers (nothing when the movie,
+    // the class or a dispatcher is missing).
+    void AddScriptEventListener(std::int32_t movie, const char* package, const char* className, const char* method,
+                                const char* event, vantle::NativeEventHandler handler);
+
 private:
     // The movie player started once for the first movie, and stopped with
     // every movie gone; the movies laid out over a screen and, unless

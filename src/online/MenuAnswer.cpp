@@ -1,5 +1,6 @@
 #include "online/MenuAnswer.h"
 
+#include "menus/EventAnswer.h"
 #include "menus/MenuManager.h"
 #include "vantle/render/CharacterHandle.h"
 #include "vantle/render/RenderFX.h"
@@ -16,10 +17,7 @@ vantle::RenderFX* TopMenuMovie()
 
 void DispatchMenuAnswer(vantle::RenderFX& movie, const char* event, const vantle::ASValue& data)
 {
-    vantle::ASValue success;
-    success.setBool(true);
-    vantle::EventArgument arguments[] = {{vantle::String("data"), data}, {vantle::String("success"), success}};
-    vantle::CharacterHandle stage = movie.getStageHandle();
-    if (stage.isValid())
-        stage.dispatchEvent(vantle::String(event), arguments, 2);
+    EventAnswer answer(&movie);
+    answer.SetData(data);
+    answer.Succeed(event);
 }

@@ -19,6 +19,7 @@
 #include "progression/KillSignaturesMP.h"
 #include "progression/MultiplayerGameSettings.h"
 #include "standin/PlayerProfileOnline.h"
+#include "menus/ASEvents.h"
 #include "standin/UIEventHandlers.h"
 #include "webmoor/Json.h"
 #include "webmoor/TextEncoding.h"
@@ -569,8 +570,8 @@ void ProfileOperations::RunSuccessStep(ProfileRequest& request)
     case kAcceptVeteran:
         AKLogger::LogGeneral("Veteran rank accepted successfully");
         AnswerPlayerStats(CurrentProfile(), std::string());
-        AnswerVeteranRankAccepted();
-        SendPartyForceRefresh();
+        PushVeteranRankAccepted();
+        PushPartyForceRefresh();
         break;
     default: break;
     }

@@ -19,12 +19,12 @@
 #include "progression/AchievementsManager.h"
 #include "shell/FlashMenu.h"
 #include "hud/Hud.h"
+#include "menus/ASEvents.h"
 #include "menus/MenuManager.h"
 #include "vantle/vantle.h"
 #include "weapons/ObjectiveEngine.h"
 #include "graphics/PostEffects.h"
 #include "sound/SoundManager.h"
-#include "standin/UIEventHandlers.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/World.h"
 #include "zanith/video/IVideoDriver.h"
@@ -509,8 +509,9 @@ void Gameplay::RegisterMenuStackListener()
     if (m_hud == nullptr || !m_hud->IsMenuMovieLoaded())
         return;
     MenuManager::GetInstance()->AddScriptEventListener(m_hud->menuIndex, "quorin.components.menus", "MenusStack",
-                                                       "getEventDispatcher", "stack_changed", onMenuStackChanged);
-    onMenuStackChanged("stack_changed");
+                                                       "getEventDispatcher", "stack_changed", &onMenuStackChanged);
+    // Once at once, so that the open-menu flags start right.
+    onMenuStackChanged(vantle::ASNativeEventState());
 }
 
 void Gameplay::OnExit()

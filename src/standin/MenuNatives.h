@@ -43,4 +43,34 @@ struct FunctionCall;
 
 #define ARKWARDEN_DECLARE_MENU_NATIVE(name) void name(const vantle::FunctionCall& fn);
 ARKWARDEN_STANDIN_MENU_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
+
+// Stand-in for the natives the component movies' classes "Natives" and
+// "NativesMultiplayer" take: each body records its own name and answers
+// nothing, until the menu natives are built.
+#define ARKWARDEN_STANDIN_COMPONENT_NATIVES(X) \
+    X(NativeArmory3DGetListAttachmentsForZone) X(NativeEnterCustomizeHud) X(NativeEquipArmory3DWeapon) X(NativeExitCustomizeHud) \
+    X(NativeFindGame) X(NativeFlushText) X(NativeGetAllGameModes) X(NativeGetGameConstants) \
+    X(NativeGetGameMode) X(NativeGetIsReward) X(NativeGetLisPromos) X(NativeGetLotteryList) \
+    X(NativeGetMilitarySupportInfos) X(NativeGetNumFriendsOnlinePlayers) X(NativeGetNumOnlinePlayers) X(NativeGetNumPlayersOnline) \
+    X(NativeGetPartyInfos) X(NativeGetPlayerInfos) X(NativeGetPlayerStats) X(NativeGetPresetInfos) \
+    X(NativeGetSPShopItems) X(NativeGetSpecClass) X(NativeGetSpecClassInfos) X(NativeGetSpecInfos) \
+    X(NativeGetUserLoginInfos) X(NativeGetWeaponsForCategory) X(NativeGetWeaponsPerSlot) X(NativeGetWeeklyChallenges) \
+    X(NativeGoBackToMM) X(NativeGooglePlus_Pressed) X(NativeHasFundForItem) X(NativeIsDebug) \
+    X(NativeIsFirstTimeInMainMenu) X(NativeIsFlashHD) X(NativeIsHost) X(NativeIsKorean) \
+    X(NativeIsMatchmaking) X(NativeIsOnline) X(NativeIsSPShopEnabled) X(NativeIsSuperWidescreen) \
+    X(NativeListGetWeaponsCategory) X(NativeMutePlayer) X(NativeMuteSelf) X(NativeOpenGooglePlus) \
+    X(NativeOpenGooglePlusLeaderboard) X(NativeOpenOrbnet) X(NativeOpenURLFeed) X(NativeOpenUserFullProfile) \
+    X(NativePlayerHasVoted) X(NativeResetCustomizeHud) X(NativeResumeGame) X(NativeSetCreditMusic) \
+    X(NativeSetDefaultMusic) X(NativeSetLoadout) X(NativeStartGameCircle) X(NativeStartUpdatingLotteryTimer) \
+    X(NativeStartXPR) X(NativeStopUpdatingLotteryTimer) X(NativeSupportGyro) X(NativeUseSPShopItem)
+
+ARKWARDEN_STANDIN_COMPONENT_NATIVES(ARKWARDEN_DECLARE_MENU_NATIVE)
+
+// Stand-ins that do what their callers rely on: the network's availability
+// as a boolean (the optional argument is not read); a string id's localised
+// text, made ready for a movie's text field (the empty text for an unknown
+// id); a sound id played once with gain and pitch 1 (-1 plays nothing).
+void NativeTestWiFi(const vantle::FunctionCall& fn);
+void NativeGetString(const vantle::FunctionCall& fn);
+void NativePlaySound(const vantle::FunctionCall& fn);
 #undef ARKWARDEN_DECLARE_MENU_NATIVE

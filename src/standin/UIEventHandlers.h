@@ -8,13 +8,6 @@
 
 class PlayerProfileBase;
 
-// Stand-in for the menu-stack handler of the UI event handlers: the HUD
-// movie's "stack_changed" event (recorded with the event's name).
-inline void onMenuStackChanged(const char* event)
-{
-    CallLog::Record(std::string("onMenuStackChanged ") + (event ? event : ""));
-}
-
 // Stand-in for the custom-match handler that sets up the custom online match
 // of a pending request (recorded with its two values).
 inline void ProcessCustomMatchRequest(std::int32_t request, std::int32_t flag)
@@ -36,28 +29,15 @@ inline void PushLotteryTimer(bool ready, const char* text)
     CallLog::Record(std::string("PushLotteryTimer ") + (ready ? "true" : "false") + (text ? std::string(" ") + text : ""));
 }
 
-// Stand-ins for the handlers' answers after an accepted veteran rank, on the
-// stage of the menu manager's current movie (nothing without one): the
-// player's own statistics ("USER_STATS_READY"; a friend's credential asks
-// "STRANGER_STATS_READY"), "ON_REFRESH_FREEMIUM_BAR" then
-// "VETERAN_RANK_ACCEPTED", and "PARTY_FORCE_REFRESH".
+// Stand-in for the handlers' statistics answer on the stage of the menu
+// manager's current movie (nothing without one): the player's own
+// statistics ("USER_STATS_READY"; a friend's credential asks
+// "STRANGER_STATS_READY").
 inline void AnswerPlayerStats(PlayerProfileBase*, const std::string& credential)
 {
     if (MenuManager* menus = MenuManager::GetInstance())
         menus->DispatchStageEvent(-1, credential.empty() ? "USER_STATS_READY" : "STRANGER_STATS_READY",
                                   {{"success", "true"}});
-}
-inline void AnswerVeteranRankAccepted()
-{
-    if (MenuManager* menus = MenuManager::GetInstance()) {
-        menus->DispatchStageEvent(-1, "ON_REFRESH_FREEMIUM_BAR", {});
-        menus->DispatchStageEvent(-1, "VETERAN_RANK_ACCEPTED", {});
-    }
-}
-inline void SendPartyForceRefresh()
-{
-    if (MenuManager* menus = MenuManager::GetInstance())
-        menus->DispatchStageEvent(-1, "PARTY_FORCE_REFRESH", {});
 }
 // What the online managers' menu events reach until the UI event handlers
 // are built: the friends' ranking answer and the two menu requests, as their

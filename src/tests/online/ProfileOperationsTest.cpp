@@ -29,6 +29,8 @@
 #include "progression/KillSignaturesMP.h"
 #include "profile/WeaponMP.h"
 #include "records/RecordReader.h"
+#include "records/StructsFlashMenu.h"
+#include "shell/FlashMenu.h"
 #include "standin/PlayerProfileOnline.h"
 #include "support/ConsoleCapture.h"
 #include "support/FakePortal.h"
@@ -81,6 +83,8 @@ protected:
         menus->LoadMovie(kMenuMovie, false, true, true, true);
         ASSERT_NE(nullptr, menus->GetMovie(-1));
         ASSERT_NE(nullptr, menus->GetMovie(-1)->Player());
+        mainMenuRecord.movieIds[0] = kMenuMovie;
+        mainMenu = std::make_unique<FlashMenu>(nullptr, &mainMenuRecord);
         answers = std::make_unique<gametest::AnswerRecorder>(
             menus->GetMovie(-1)->Player(),
             std::vector<std::string>{"ON_BUY_ITEM_CONFIRMED", "USER_STATS_READY", "ON_REFRESH_FREEMIUM_BAR",
@@ -246,6 +250,9 @@ protected:
     }
     std::unique_ptr<gametest::MenuTestFiles> movies;
     std::unique_ptr<MenuManager> menus;
+    // The main menu, whose movie the pushes go to, over the same movie.
+    Structs::FlashMenu mainMenuRecord;
+    std::unique_ptr<FlashMenu> mainMenu;
     std::unique_ptr<gametest::AnswerRecorder> answers;
     webmoor::Webmoor web;
     kolvane::Client client;

@@ -423,13 +423,13 @@ TEST(Gameplay, EnteringStartsPlayAndLeavingUnloads)
     stack.Answer("getEventDispatcher", gametest::ClipValue(movie.fx, "stack"));
     CallLog::Clear();
     gameplay.OnEnter();
-    EXPECT_EQ((std::vector<std::string>{"SoundManager::StopSound 77 0", "SoundManager::StopSound 6806 500",
-                                        "onMenuStackChanged stack_changed"}),
+    EXPECT_EQ((std::vector<std::string>{"SoundManager::StopSound 77 0", "SoundManager::StopSound 6806 500"}),
               CallLog::Calls());
-    // The stack's changes reach the game from then on.
-    CallLog::Clear();
+    // The stack's changes reach the game from then on: its watcher sets the
+    // open-menu flags again, all false outside a multiplayer match.
+    gameplay.m_menuOpen[2] = true;
     movie.fx.find("stack").dispatchEvent(vantle::String("stack_changed"), nullptr, 0);
-    EXPECT_EQ((std::vector<std::string>{"onMenuStackChanged stack_changed"}), CallLog::Calls());
+    EXPECT_FALSE(gameplay.IsPauseMenuOpen());
     if (loaded)
         menus->m_movies[gameplay.m_hud->menuIndex].fx = nullptr;
     else

@@ -1,0 +1,38 @@
+// Writes event sequences as the starting corpus of the menu events fuzz
+// target: registrations by name (known, lower-case, empty), an
+// unregistration, the sound request with numbers in and out of range, the
+// clearing of every listener, and requests without data or with an array.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/SeedFile.h"
+
+int main(int argc, char** argv)
+{
+    std::string folder;
+    if (!gametest::SeedFolder(argc, argv, &folder))
+        return 2;
+    // Table positions: 0 PLAY_SOUND, 1 REGISTER_EVENT, 2 UNREGISTER_EVENT,
+    // 3 CLEAR_ALL_LISTENERS, 62 ON_START_GAME; 125 "PlaySound".
+    const std::vector<std::vector<std::uint8_t>> seeds = {
+        // REGISTER_EVENT {eventName: "ON_START_GAME"} twice, then ON_START_GAME.
+        {1, 4, 1, 0, 3, 62, 1, 4, 1, 0, 3, 62, 62, 0},
+        // REGISTER_EVENT {eventName: "play_sound"} and an empty name.
+        {1, 4, 1, 0, 3, 200, 10, 'p', 'l', 'a', 'y', '_', 's', 'o', 'u', 'n', 'd', 1, 4, 1, 0, 3, 200, 0},
+        // UNREGISTER_EVENT PLAY_SOUND, PLAY_SOUND {id: 1e300}, PlaySound {id: NaN}.
+        {2, 4, 1, 0, 3, 0, 0, 4, 1, 1, 2, 3, 125, 4, 1, 1, 2, 0xFF},
+        // CLEAR_ALL_LISTENERS, then REGISTER_EVENT again.
+        {3, 0, 1, 4, 1, 0, 3, 0, 0, 4, 1, 1, 2, 1},
+        // Every registration with an array and with a number as data.
+        {1, 5, 3, 3, 1, 3, 2, 2, 2, 4, 3, 1},
+        // A name of bytes.
+        {220, 9, 'S', 'T', 'A', 'C', 'K', '_', 'x', 'y', 'z', 1, 1},
+    };
+    bool ok = true;
+    int index = 0;
+    for (const auto& seed : seeds)
+        ok &= gametest::WriteSeedFile(folder, "events" + std::to_string(index++), seed);
+    return ok ? 0 : 1;
+}
