@@ -1,7 +1,6 @@
 #include "menus/ASEvents.h"
 
 #include "hud/Hud.h"
-#include "menus/EventAnswer.h"
 #include "menus/MenuManager.h"
 #include "shell/FlashMenu.h"
 #include "shell/Gameplay.h"
@@ -14,34 +13,33 @@
 
 namespace {
 
-// The movie of the main-menu state when it is loaded and plays; null
-// otherwise.
-vantle::RenderFX* MainMenuMovie()
+// An event on the main-menu state's movie; nothing without the state, or
+// when its movie is not loaded.
+void PushToMainMenu(const char* event)
 {
     MenuManager* menus = MenuManager::GetInstance();
-    if (menus == nullptr || FlashMenu::s_instance == nullptr)
-        return nullptr;
-    MenuManager::Movie* movie = menus->GetMovie(FlashMenu::s_instance->GetMainMovie());
-    return movie != nullptr ? movie->Player() : nullptr;
+    if (menus != nullptr && FlashMenu::s_instance != nullptr)
+        menus->PushStageEvent(FlashMenu::s_instance->GetMainMovie(), event);
 }
 
 } // namespace
 
 void PushLobby()
 {
-    EventAnswer::Push(MainMenuMovie(), "PUSH_LOBBY");
+    PushToMainMenu("PUSH_LOBBY");
 }
 
 void PushPartyForceRefresh()
 {
-    EventAnswer::Push(MainMenuMovie(), "PARTY_FORCE_REFRESH");
+    PushToMainMenu("PARTY_FORCE_REFRESH");
 }
 
 void PushVeteranRankAccepted()
 {
-    EventAnswer::Push(MainMenuMovie(), "ON_REFRESH_FREEMIUM_BAR");
-    // The first push's listeners may have unloaded the movie: look it up again.
-    EventAnswer::Push(MainMenuMovie(), "VETERAN_RANK_ACCEPTED");
+    PushToMainMenu("ON_REFRESH_FREEMIUM_BAR");
+    // The first push's listeners may have unloaded the movie: it is looked
+    // up again.
+    PushToMainMenu("VETERAN_RANK_ACCEPTED");
 }
 
 void onMenuStackChanged(const vantle::ASNativeEventState&)

@@ -416,6 +416,10 @@ public:
     // the class or a dispatcher is missing).
     void AddScriptEventListener(std::int32_t movie, const char* package, const char* className, const char* method,
                                 const char* event, vantle::NativeEventHandler handler);
+    // An event with no arguments on the stage of a loaded movie (by key;
+    // nothing for a key not loaded), the movie held until its listeners
+    // return, whatever they unload.
+    void PushStageEvent(std::int32_t movie, const char* event);
 
 private:
     // The movie player started once for the first movie, and stopped with

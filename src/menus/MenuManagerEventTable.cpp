@@ -1,5 +1,7 @@
 #include "menus/MenuManager.h"
 
+#include "menus/EventAnswer.h"
+
 #include "vantle/core/String.h"
 #include "vantle/core/weak_ptr.h"
 #include "vantle/render/CharacterHandle.h"
@@ -21,4 +23,13 @@ void MenuManager::AddScriptEventListener(std::int32_t movie, const char* package
         return;
     vantle::CharacterHandle dispatcher(vantle::invokeMethod(cls, vantle::String(method), nullptr, 0));
     dispatcher.addEventListener(vantle::String(event), handler, nullptr, false, 0);
+}
+
+void MenuManager::PushStageEvent(std::int32_t movie, const char* event)
+{
+    Movie* entry = movie < 0 ? nullptr : GetMovie(movie);
+    if (entry == nullptr || entry->Player() == nullptr)
+        return;
+    MovieRun run(*this, *entry);
+    EventAnswer::Push(entry->Player(), event);
 }

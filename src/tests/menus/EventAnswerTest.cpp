@@ -148,9 +148,23 @@ TEST_F(EventAnswerTest, PushesReachTheMainMenuMovieAloneWithoutArguments)
     ASSERT_EQ(1u, bare.heard.size());
     EXPECT_TRUE(bare.heard[0].arguments.empty());
 
-    // The main menu's movie gone, or no main menu: nothing, and no fault.
+    // A listener that unloads the main menu's movie: the movie outlives the
+    // dispatch, and the second push finds no movie.
     main.Clear();
-    menus.UnloadMovie(kMain);
+    struct Unloader
+    {
+        static void Heard(const vantle::ASNativeEventState& state)
+        {
+            static_cast<MenuManager*>(state.userData)->UnloadMovie(kMain);
+        }
+    };
+    Movie(kMain).getStageHandle().addEventListener(vantle::String("ON_REFRESH_FREEMIUM_BAR"), &Unloader::Heard,
+                                                   &menus, false, 0);
+    PushVeteranRankAccepted();
+    EXPECT_EQ((std::vector<std::string>{"ON_REFRESH_FREEMIUM_BAR"}), main.Lines());
+    EXPECT_EQ(nullptr, menus.GetMovie(kMain));
+
+    // The main menu's movie gone, or no main menu: nothing, and no fault.
     PushLobby();
     PushVeteranRankAccepted();
     mainMenu.reset();
