@@ -306,6 +306,11 @@ Armory3D::Entry* Armory3D::FindWeapon(std::int32_t weaponId) const
 
 Armory3D::Entry* Armory3D::ShownWeapon() const { return m_current && m_current->weapon ? m_current : nullptr; }
 
+zanith::video::IVideoDriver* Armory3D::GetVideoDriver() const
+{
+    return Driver(m_sceneManager ? m_sceneManager : CustomSceneManager::s_instance);
+}
+
 SceneObject* Armory3D::GetShownModel() const { return m_current ? m_current->model.get() : nullptr; }
 
 float Armory3D::GetShownBaseFov() const { return m_current ? m_current->baseFov : 1.0f; }

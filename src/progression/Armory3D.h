@@ -27,6 +27,9 @@ namespace zanith::scene {
 class ICameraSceneNode;
 class ISceneNode;
 } // namespace zanith::scene
+namespace zanith::video {
+class IVideoDriver;
+} // namespace zanith::video
 
 // The armory menu's 3D weapon viewer: a small scene of its own inside the
 // engine's scene manager (the armory room, the shown weapon or grenade with
@@ -137,6 +140,9 @@ public:
     zanith::scene::ICameraSceneNode* GetActiveCamera() const { return m_activeCamera; }
     zanith::scene::ICameraSceneNode* GetFreeCamera() const { return m_freeCamera; }
     SceneObject* GetShownModel() const;
+    // The driver the viewer draws with: the scene manager's, else the
+    // application's; null without either.
+    zanith::video::IVideoDriver* GetVideoDriver() const;
     float GetShownBaseFov() const;
 
     // The turntable arithmetic of a yaw in -pi..pi, in single precision.

@@ -3,7 +3,8 @@
 // database's factory would make them), the viewer's weapons and grenades
 // from its list resource and the metatypes file, the loadout's mounted
 // attachments, the turntable arithmetic, spin, zoom, the camera flights, the
-// queries and ratings the armory lists, and the save into the loadout.
+// queries and ratings the armory lists, the save into the loadout, and the
+// natives the armory movie drives the viewer with.
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,19 @@
 #include "records/Weapon.h"
 #include "records/WeaponAttachment.h"
 #include "settings/GameSettings.h"
+#include "shell/ArmoryNatives.h"
+#include "shell/FlashMenu.h"
 #include "support/LevelSceneFixture.h"
 #include "support/LogFilterScope.h"
 #include "support/ProgressionTables.h"
 #include "support/SceneObjectModels.h"
 #include "zanith/collada/CCameraFreeSceneNode.h"
 #include "zanith/scene/CCameraSceneNode.h"
+#include "vantle/core/String.h"
+#include "vantle/script/ASArray.h"
+#include "vantle/script/ASEnvironment.h"
+#include "vantle/script/ASValue.h"
+#include "vantle/script/FunctionCall.h"
 #include "zanith/video/CNullDriver.h"
 
 namespace armory3d {
@@ -172,9 +180,12 @@ protected:
                    gametest::ModelFile({ModelNode("room_view"), ModelNode("dummy_left"), ModelNode("dummy_center"),
                                         ModelNode("base_camera"), ModelNode("free_camera"), target, loop,
                                         ModelNode("bbox")}));
-        ModelNode master("position_master",
-                         {ModelNode("scope_node", {ModelNode("scope_builtin")}), ModelNode("scope_nodeArmory"),
-                          ModelNode("scope_nodeZoom"), ModelNode("grip_node", {ModelNode("grip_builtin")})});
+        ModelNode mark("scope_nodeArmory");
+        mark.position[1] = 2.0f;
+        ModelNode grip("grip_node", {ModelNode("grip_builtin")});
+        grip.position[0] = 4.0f;
+        ModelNode master("position_master", {ModelNode("scope_node", {ModelNode("scope_builtin")}), mark,
+                                             ModelNode("scope_nodeZoom"), grip});
         models.Add(kRifleModel, "rifle_bsdb", gametest::ModelFile({ModelNode("rifle", {master})}, true));
         models.Add(kPistolModel, "pistol_bsdb", gametest::ModelFile({ModelNode("pistol")}, true));
         models.Add(kGrenadeModel, "grenade_bsdb", gametest::ModelFile({ModelNode("frag")}, true));
@@ -261,11 +272,13 @@ protected:
         EXPECT_FALSE(viewer->IsTransitionRunning());
         return *viewer;
     }
+    // The viewer the helpers look at: the fixture's, or the one a test names.
+    const Armory3D& Looked() const { return looked ? *looked : *viewer; }
     std::vector<std::int32_t> Mounted(std::int32_t weaponId) const
     {
         std::vector<std::int32_t> out;
-        for (std::int32_t i = 0; i < viewer->GetMountedAttachmentCount(weaponId); ++i)
-            out.push_back(viewer->GetMountedAttachment(weaponId, i));
+        for (std::int32_t i = 0; i < Looked().GetMountedAttachmentCount(weaponId); ++i)
+            out.push_back(Looked().GetMountedAttachment(weaponId, i));
         return out;
     }
     std::vector<std::int32_t> Compatible() const
@@ -276,7 +289,7 @@ protected:
     }
     zanith::scene::ISceneNode* RifleNode(const char* name) const
     {
-        return viewer->GetShownModel() ? viewer->GetShownModel()->FindNode(name) : nullptr;
+        return Looked().GetShownModel() ? Looked().GetShownModel()->FindNode(name) : nullptr;
     }
     std::size_t Children(const char* name) const
     {
@@ -295,6 +308,7 @@ protected:
     CustomSceneManager* m_previousScene = CustomSceneManager::s_instance;
     boost::intrusive_ptr<gametest::ProjectingSceneManager> scene{new gametest::ProjectingSceneManager()};
     std::unique_ptr<Armory3D> viewer = std::make_unique<Armory3D>();
+    const Armory3D* looked = nullptr;
 };
 
 TEST_F(Armory3DTest, CreateSceneBuildsTheWeaponsWithTheLoadoutsAttachmentsAndTheDefaults)
@@ -599,16 +613,10 @@ TEST_F(Armory3DTest, AttachmentMarksAreProjectedPerCategoryAndNormalisedByTheVie
     Armory3D& armory = ShowRifle();
     // The scope's mark node projects to (200, 100); the grip (no mark node)
     // lies behind the camera.
-    scene->m_projection = [](const vector3df&, std::int32_t& x, std::int32_t& y) {
-        x = 200;
-        y = 100;
-        return true;
-    };
-    const zanith::scene::ISceneNode* mark = RifleNode("scope_nodeArmory");
     const zanith::scene::ISceneNode* grip = RifleNode("grip_node");
-    ASSERT_NE(mark, nullptr);
-    scene->m_projection = [mark, grip](const vector3df& point, std::int32_t& x, std::int32_t& y) {
-        if (point == grip->getAbsolutePosition() && point != mark->getAbsolutePosition())
+    ASSERT_NE(grip, nullptr);
+    scene->m_projection = [grip](const vector3df& point, std::int32_t& x, std::int32_t& y) {
+        if (point == grip->getAbsolutePosition())
             return false;
         x = 200;
         y = 100;
@@ -749,6 +757,130 @@ TEST_F(Armory3DTest, ClearingTearsTheSceneDownAndTheMetatypesReopenForTheNextRea
     ShowRifle();
     EXPECT_EQ(armory.GetShownItemId(), kRifleId);
     EXPECT_EQ(Mounted(kRifleId), (std::vector<std::int32_t>{kScope, kGrip}));
+}
+
+// A native called with movie values, as the movie player calls it: the
+// arguments on the environment's stack, the first on top.
+vantle::ASValue CallNative(void (*native)(const vantle::FunctionCall&), std::vector<vantle::ASValue> args)
+{
+    vantle::ASEnvironment env(nullptr);
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        env.push(*it);
+    vantle::ASValue result;
+    vantle::FunctionCall fn;
+    fn.result = &result;
+    fn.env = &env;
+    fn.nargs = static_cast<std::int32_t>(args.size());
+    fn.firstArgBottomIndex = env.getTopIndex();
+    native(fn);
+    return result;
+}
+
+double Member(const vantle::ASValue& object, const char* name)
+{
+    vantle::ASValue value;
+    object.getMember(vantle::String(name), &value);
+    return value.toNumber();
+}
+
+// The natives reach the main menu's viewer; numbers, names and flags come
+// from the movie and are checked before the viewer sees them.
+TEST_F(Armory3DTest, NativesDriveTheMainMenusViewer)
+{
+    const boost::intrusive_ptr<zanith::video::IVideoDriver> driver = zanith::video::createNullDriver(nullptr);
+    driver->onResize(400, 200);
+    scene = new gametest::ProjectingSceneManager(driver);
+    CustomSceneManager::s_instance = scene.get();
+    FlashMenu menu(nullptr, nullptr);
+    Armory3D& armory = *menu.m_armory;
+    looked = &armory;
+
+    CallNative(NativeCreateArmory3DScene, {});
+    ASSERT_TRUE(armory.HasScene());
+    for (const char* name : {"knife", "Primary", ""}) {
+        CallNative(NativeSetArmory3DWeapon, {vantle::ASValue(name), vantle::ASValue(kRifleId)});
+        EXPECT_EQ(armory.GetShownItemId(), -1) << name;
+    }
+    CallNative(NativeSetArmory3DWeapon, {vantle::ASValue(), vantle::ASValue(kRifleId)});
+    EXPECT_EQ(armory.GetShownItemId(), -1) << "no name";
+    CallNative(NativeSetArmory3DWeapon, {vantle::ASValue("grenade"), vantle::ASValue(kFragId)});
+    EXPECT_EQ(armory.GetShownItemId(), kFragId);
+    CallNative(NativeSetArmory3DWeapon, {vantle::ASValue("primary"), vantle::ASValue(kRifleId)});
+    EXPECT_EQ(armory.GetShownItemId(), kRifleId);
+    CallNative(NativeSetArmory3DWeapon, {vantle::ASValue("primary"), vantle::ASValue(1e12)});
+    EXPECT_EQ(armory.GetShownItemId(), kRifleId) << "an id out of every range shows nothing new";
+
+    CallNative(NativeArmory3DAddAttachment, {vantle::ASValue(kIronSight)});
+    EXPECT_TRUE(armory.IsAttachmentMounted(kIronSight));
+    CallNative(NativeArmory3DRemoveAttachment, {vantle::ASValue(kIronSight)});
+    EXPECT_FALSE(armory.IsAttachmentMounted(kIronSight));
+    CallNative(NativeArmory3DAddAttachment, {vantle::ASValue(-40.0)});
+    CallNative(NativeArmory3DAddAttachment, {vantle::ASValue("scope")});
+    EXPECT_EQ(Mounted(kRifleId), std::vector<std::int32_t>{kGrip}) << "no such metatypes";
+
+    // The marks: the scope's at (100, 50) of 400 x 200; the grip behind.
+    const zanith::scene::ISceneNode* grip = RifleNode("grip_node");
+    scene->m_projection = [grip](const vector3df& point, std::int32_t& x, std::int32_t& y) {
+        if (point == grip->getAbsolutePosition())
+            return false;
+        x = 100;
+        y = 50;
+        return true;
+    };
+    CallNative(NativeArmory3DAddAttachment, {vantle::ASValue(kScope)});
+    const vantle::ASValue marks = CallNative(NativeArmory3DGetAttachmentPositions, {});
+    auto* array = dynamic_cast<vantle::ASArray*>(marks.toObject());
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(array->size(), 2) << "the scope's and the grip's categories";
+    vantle::ASValue first;
+    ASSERT_TRUE(array->getAt(0, &first));
+    EXPECT_EQ(Member(first, "id"), 0.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(Member(first, "x")), 0.25f);
+    EXPECT_FLOAT_EQ(static_cast<float>(Member(first, "y")), 0.25f);
+    vantle::ASValue second;
+    ASSERT_TRUE(array->getAt(1, &second));
+    EXPECT_EQ(Member(second, "id"), 1.0);
+
+    // The close-up and back.
+    CallNative(NativeArmory3DZoomToAttachment, {vantle::ASValue(0)});
+    EXPECT_TRUE(armory.IsTransitionRunning());
+    CallNative(NativeArmory3DResetZoomToAttachment, {});
+    armory.Update(Armory3D::kTransitionMs);
+    EXPECT_FALSE(armory.IsTransitionRunning());
+
+    // Free mode answers whether it changed.
+    EXPECT_TRUE(CallNative(NativeArmory3DEnableFreeMode, {vantle::ASValue(1)}).toBool());
+    EXPECT_FALSE(CallNative(NativeArmory3DEnableFreeMode, {vantle::ASValue(true)}).toBool()) << "in flight";
+    armory.Update(Armory3D::kTransitionMs);
+    ASSERT_TRUE(armory.IsFreeMode());
+
+    // A swipe across the whole width turns by 200 degrees (wrapped), one
+    // down the whole height by -200 (held to a quarter turn).
+    CallNative(NativeRotateArmory3DWeapon, {vantle::ASValue(400.0), vantle::ASValue(0.0)});
+    EXPECT_NEAR(armory.GetYaw(), (200.0f - 360.0f) * 0.017453292f, 1e-5f);
+    CallNative(NativeRotateArmory3DWeapon, {vantle::ASValue(0.0), vantle::ASValue(20.0)});
+    EXPECT_NEAR(armory.GetPitch(), -20.0f * 0.017453292f, 1e-5f);
+    // A viewport of no size turns nothing.
+    driver->onResize(0, 0);
+    const float yaw = armory.GetYaw();
+    CallNative(NativeRotateArmory3DWeapon, {vantle::ASValue(400.0), vantle::ASValue(400.0)});
+    EXPECT_EQ(armory.GetYaw(), yaw);
+    armory.Update(Armory3D::kSpinMs * 2);
+
+    // Zoom n: 0.5 n + 0.5.
+    zanith::scene::ICameraSceneNode* camera = armory.GetFreeCamera();
+    const float base = armory.GetShownBaseFov();
+    CallNative(NativeZoomArmory3DWeapon, {vantle::ASValue(1)});
+    EXPECT_FLOAT_EQ(camera->getFOV(), base) << "n = 1 keeps the view";
+    CallNative(NativeZoomArmory3DWeapon, {vantle::ASValue(3)});
+    EXPECT_FLOAT_EQ(camera->getFOV(), base / 2.0f);
+    CallNative(NativeZoomArmory3DWeapon, {vantle::ASValue(0)});
+    EXPECT_FLOAT_EQ(camera->getFOV(), base) << "n = 0 doubles it";
+
+    CallNative(NativeRemoveArmory3DWeapon, {});
+    EXPECT_EQ(armory.GetShownItemId(), -1);
+    CallNative(NativeClearArmory3DScene, {});
+    EXPECT_FALSE(armory.HasScene());
 }
 
 } // namespace armory3d
