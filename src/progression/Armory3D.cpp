@@ -267,7 +267,9 @@ void Armory3D::AddDefaultAttachments(Entry& entry)
 
 void Armory3D::ClearScene()
 {
-    zanith::video::IVideoDriver* driver = Driver(m_sceneManager);
+    // Kept across the release of the scene manager, which may take its
+    // driver with it.
+    const boost::intrusive_ptr<zanith::video::IVideoDriver> driver(Driver(m_sceneManager.get()));
     if (m_sceneManager) {
         for (auto* map : {&m_weapons, &m_grenades})
             for (auto& [id, entry] : *map) {
@@ -294,7 +296,7 @@ void Armory3D::ClearScene()
 
 void Armory3D::DropUnusedResources() const
 {
-    if (zanith::video::IVideoDriver* driver = Driver(m_sceneManager))
+    if (zanith::video::IVideoDriver* driver = Driver(m_sceneManager.get()))
         driver->releaseUnusedResources();
 }
 
@@ -308,7 +310,7 @@ Armory3D::Entry* Armory3D::ShownWeapon() const { return m_current && m_current->
 
 zanith::video::IVideoDriver* Armory3D::GetVideoDriver() const
 {
-    return Driver(m_sceneManager ? m_sceneManager : CustomSceneManager::s_instance);
+    return Driver(m_sceneManager ? m_sceneManager.get() : CustomSceneManager::s_instance);
 }
 
 SceneObject* Armory3D::GetShownModel() const { return m_current ? m_current->model.get() : nullptr; }
@@ -810,7 +812,7 @@ void Armory3D::Update(std::int32_t dtMs)
         m_activeCamera->setNearValue(kCameraNear);
         m_activeCamera->setFarValue(kCameraFar);
     }
-    if (zanith::video::IVideoDriver* driver = Driver(m_sceneManager))
+    if (zanith::video::IVideoDriver* driver = Driver(m_sceneManager.get()))
         driver->setDepthRange(RANGE_NORMAL_NEAR, RANGE_NORMAL_FAR);
     m_sceneManager->animate(0.0f, false);
 }
@@ -828,7 +830,7 @@ std::int32_t Armory3D::GetAttachmentScreenPositions(std::map<std::int32_t, Scree
     Entry* weapon = ShownWeapon();
     if (!weapon || !weapon->model || m_transitionRunning || !m_sceneManager)
         return 0;
-    zanith::video::IVideoDriver* driver = Driver(m_sceneManager);
+    zanith::video::IVideoDriver* driver = Driver(m_sceneManager.get());
     const float width = driver ? static_cast<float>(driver->getScreenWidth()) : 0.0f;
     const float height = driver ? static_cast<float>(driver->getScreenHeight()) : 0.0f;
     bool seen[kCategories] = {};

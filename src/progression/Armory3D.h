@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include <boost/intrusive_ptr.hpp>
+
+#include "level/CustomSceneManager.h"
 #include "zanith/core/CMatrix4.h"
 #include "zanith/core/aabbox3d.h"
 #include "zanith/core/quaternion.h"
@@ -12,7 +15,6 @@
 
 class ArmoryPreset;
 class AttachmentsMP;
-class CustomSceneManager;
 class SceneObject;
 
 namespace Structs {
@@ -200,7 +202,9 @@ private:
     void DropUnusedResources() const;
 
     std::unique_ptr<AttachmentsMP> m_attachments;
-    CustomSceneManager* m_sceneManager = nullptr;
+    // Held while the scene exists, so that a scene torn down late (by the
+    // destructor at exit) still has its scene manager.
+    boost::intrusive_ptr<CustomSceneManager> m_sceneManager;
     std::unique_ptr<SceneObject> m_room;
     Entry* m_current = nullptr;
     std::int32_t m_equippedPrimary = -1;

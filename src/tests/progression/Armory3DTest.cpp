@@ -759,6 +759,17 @@ TEST_F(Armory3DTest, ClearingTearsTheSceneDownAndTheMetatypesReopenForTheNextRea
     EXPECT_EQ(Mounted(kRifleId), (std::vector<std::int32_t>{kScope, kGrip}));
 }
 
+// The main menu's viewer is torn down by its destructor when the menu never
+// left: the scene manager's owner may have let go of it by then.
+TEST_F(Armory3DTest, AViewerDestroyedAfterTheSceneManagersOwnerLetGoClearsSafely)
+{
+    ShowRifle();
+    ASSERT_TRUE(viewer->HasScene());
+    CustomSceneManager::s_instance = nullptr;
+    scene.reset();
+    viewer.reset();
+}
+
 // A native called with movie values, as the movie player calls it: the
 // arguments on the environment's stack, the first on top.
 vantle::ASValue CallNative(void (*native)(const vantle::FunctionCall&), std::vector<vantle::ASValue> args)
