@@ -10,7 +10,7 @@
 #include "render/CustomMaterialUserData.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
-#include "standin/Armory3D.h"
+#include "progression/Armory3D.h"
 #include "characters/FPArms.h"
 #include "graphics/PostEffects.h"
 #include "weapons/Weapon.h"
@@ -120,7 +120,7 @@ void CustomSceneManager::PrepareMaterial(const boost::intrusive_ptr<zanith::vide
     }
 
     if (present(Ids::kArmoryLightMatrix) && FlashMenu::s_instance && FlashMenu::s_instance->m_armory) {
-        float angle = FlashMenu::s_instance->m_armory->weaponRotation;
+        float angle = FlashMenu::s_instance->m_armory->GetYaw();
         if (angle < 0.0f)
             angle += kTwoPi;
         zanith::core::CMatrix4 rotation;

@@ -10,7 +10,7 @@
 #include "shell/Application.h"
 #include "shell/Gameplay.h"
 #include "shell/StringTable.h"
-#include "standin/Armory3D.h"
+#include "progression/Armory3D.h"
 #include "shell/GyroscopeAndroid.h"
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
@@ -403,7 +403,9 @@ void FlashMenu::OnExit()
 
 bool FlashMenu::DrawScene(std::int32_t)
 {
-    m_armory->Draw();
+    // Without a shown item the viewer draws nothing and the frame keeps
+    // only the menus.
+    m_armory->Render();
     return true;
 }
 

@@ -6,7 +6,8 @@ struct FunctionCall;
 
 // Stand-in for the menus' native functions until the menu natives are
 // built: each body records its own name in the call log and answers
-// nothing. The video natives are the game's own (shell/VideoNatives).
+// nothing. The video natives and the armory viewer's are the game's own
+// (shell/VideoNatives, shell/ArmoryNatives).
 #define ARKWARDEN_STANDIN_MENU_NATIVES(X) \
     X(NativeGetListMissions) X(NativeLoadLevel) X(NativeGoToMultiplayer) X(NativeIsLanguageSet) \
     X(NativeUpdateAvailable) X(NativeMessageForUpdate) X(NativeWSOption) X(NativeAppStoreUpdate) \
@@ -14,11 +15,7 @@ struct FunctionCall;
     X(NativeOpenGooglePlusMulti) X(NativeOpenGooglePlusLeaderboardMulti) X(NativeOpenLeaderboards) X(NativeGetGyro) \
     X(NativeIsMPEnable) X(NativeReleaseUnusedTexture) X(NativeSetInfraEffectInverted) X(NativeAddFunds) \
     X(NativeSetMultiplayerHubInfos) X(NativePlayOptionsSFX) X(NativeIsAndroid) X(NativeExitApp) \
-    X(NativeGetVersionText) X(NativeCreateArmory3DScene) X(NativeClearArmory3DScene) X(NativeSetArmory3DWeapon) \
-    X(NativeRemoveArmory3DWeapon) X(NativeRotateArmory3DWeapon) X(NativeZoomArmory3DWeapon) \
-    X(NativeArmory3DGetListAttachments) X(NativeArmory3DAddAttachment) X(NativeArmory3DRemoveAttachment) \
-    X(NativeArmory3DGetAttachmentPositions) X(NativeArmory3DZoomToAttachment) X(NativeArmory3DResetZoomToAttachment) \
-    X(NativeArmory3DEnableFreeMode) X(NativeGetTouchValues) X(NativeGoToMainMenu) X(NativeGetKillSignatureStrings) \
+    X(NativeGetVersionText) X(NativeArmory3DGetListAttachments) X(NativeGetTouchValues) X(NativeGoToMainMenu) X(NativeGetKillSignatureStrings) \
     X(NativeSetKillSignatureString) X(NativeGetFriendsList) X(DownloadAvatarsForFriends) X(NativeGetFriendIsJoinable) \
     X(NativeGetFriendRank) X(NativeGetKillSignatureSounds) X(NativeSetKillSignatureSound) \
     X(NativeGetKillSignatureBackgrounds) X(NativeSetKillSignatureBackground) X(NativeGetKillSignaturePicture) \

@@ -20,7 +20,7 @@
 #include "render/IrradianceTestConstants.h"
 #include "shell/Application.h"
 #include "shell/FlashMenu.h"
-#include "standin/Armory3D.h"
+#include "progression/Armory3D.h"
 #include "standin/CallLog.h"
 #include "characters/FPArms.h"
 #include "graphics/PostEffects.h"
@@ -294,7 +294,7 @@ TEST_F(MaterialPreparationTest, FixedProbesAreWrittenOnce)
 }
 
 // The outline colour from the parent's bytes over 255, the armory light's
-// rotation, the water maps on their own samplers; parameters a material
+// rotation (the viewer's yaw), the water maps on their own samplers; parameters a material
 // does not have are skipped.
 TEST_F(MaterialPreparationTest, OutlineArmoryAndWaterParameters)
 {
@@ -305,8 +305,8 @@ TEST_F(MaterialPreparationTest, OutlineArmoryAndWaterParameters)
     SceneObject::UserData::Of(parent.get())->m_outlineColour = 0x80FF3300u;
     const auto child = Node("child");
     parent->addChild(child);
+    // The viewer of a new menu shows no turn: the light is not rotated.
     FlashMenu menu(nullptr, nullptr);
-    menu.m_armory->weaponRotation = -1.0f;
     scene.EnsureWaterManager();
     ASSERT_NE(scene.GetWaterManager(), nullptr);
 
@@ -318,7 +318,7 @@ TEST_F(MaterialPreparationTest, OutlineArmoryAndWaterParameters)
     CMatrix4 armory;
     ASSERT_TRUE(material->getParameter(data.GetParameterId(CustomMaterialUserData::kArmoryLightMatrix), armory));
     CMatrix4 expected;
-    expected.setRotationRadians(vector3df(0, -(6.2831855f - 1.0f), 0));
+    expected.setRotationRadians(vector3df(0, -0.0f, 0));
     for (unsigned i = 0; i < 16; ++i)
         EXPECT_EQ(armory[i], expected[i]) << i;
     zanith::video::ITexture* high = nullptr;

@@ -9,7 +9,8 @@
 #include "settings/GameSettings.h"
 #include "shell/FlashMenu.h"
 #include "shell/StringTable.h"
-#include "standin/Armory3D.h"
+#include "progression/Armory3D.h"
+#include "level/CustomSceneManager.h"
 #include "shell/GyroscopeAndroid.h"
 #include "standin/MenuStateRecords.h"
 #include "standin/MovieClipHandle.h"
@@ -712,19 +713,24 @@ TEST(FlashMenu, ExitAndRendering)
 {
     MenuFixture m;
     FlashMenu& menu = m.Entered();
-    menu.m_armory->hasScene = true;
+    boost::intrusive_ptr<CustomSceneManager> scene(new CustomSceneManager(nullptr, nullptr));
+    CustomSceneManager* const previousScene = CustomSceneManager::s_instance;
+    CustomSceneManager::s_instance = scene.get();
+    menu.m_armory->CreateScene();
+    ASSERT_TRUE(menu.m_armory->HasScene());
     EXPECT_TRUE(menu.UsesPostEffects(0));
     EXPECT_TRUE(menu.DrawsSceneOnScreen(0));
     EXPECT_FALSE(menu.DrawsSceneOnScreen(1));
     std::uint32_t colour = 0xFFFFFFFF;
     EXPECT_TRUE(menu.GetClearColor(colour));
     EXPECT_EQ(0u, colour);
-    menu.DrawScene(0);
-    EXPECT_TRUE(Logged("Armory3D::Draw"));
+    EXPECT_TRUE(menu.DrawScene(0)) << "a scene without a shown item draws only the menus";
+    EXPECT_FALSE(menu.m_armory->Render());
     menu.RequestThirdMenu();
     menu.OnExit();
+    CustomSceneManager::s_instance = previousScene;
     EXPECT_TRUE(m.app.IsInMenuSection());
-    EXPECT_EQ((std::vector<std::string>{"Armory3D::Draw", "Armory3D::ClearScene"}), CallLog::Calls());
+    EXPECT_FALSE(menu.m_armory->HasScene()) << "leaving clears the armoury's scene";
     EXPECT_TRUE(MenuManager::GetInstance()->m_movies.empty()) << "the movies went";
     EXPECT_FALSE(menu.IsActive());
     EXPECT_FALSE(menu.m_firstVisit);

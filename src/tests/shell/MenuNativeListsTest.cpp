@@ -46,6 +46,13 @@ std::vector<std::string> Names(const FlashMenu::NativeList& list)
 
 void TestNative(const vantle::FunctionCall&) { CallLog::Record("TestNative"); }
 
+// The natives that drive the armory's 3D viewer, which are the game's own
+// (the list natives of the armory are not among them).
+bool IsArmoryViewerNative(const std::string& name)
+{
+    return name.find("Armory3D") != std::string::npos && name.find("GetListAttachments") == std::string::npos;
+}
+
 struct TableScope
 {
     TableScope()
@@ -58,7 +65,8 @@ struct TableScope
 
 // Sizes and places that the movies depend on; each entry runs the stand-in
 // body of its own name, except the attachments-for-zone name, which runs the
-// attachments list, and the video natives, which are the game's own.
+// attachments list, and the video and armory viewer natives, which are the
+// game's own.
 TEST(MenuNativeLists, EachListHoldsItsNamesInOrderWithTheirOwnFunctions)
 {
     const std::vector<std::string> single = Names(FlashMenu::GetSinglePlayerNatives());
@@ -81,6 +89,16 @@ TEST(MenuNativeLists, EachListHoldsItsNamesInOrderWithTheirOwnFunctions)
         for (std::size_t i = 0; i < list.count; ++i) {
             const std::string name = list.entries[i].name;
             ASSERT_NE(nullptr, list.entries[i].function) << name;
+            if (IsArmoryViewerNative(name)) {
+                // Without the main menu they do nothing, and record nothing.
+                CallLog::Clear();
+                vantle::ASValue result;
+                vantle::FunctionCall fn;
+                fn.result = &result;
+                list.entries[i].function(fn);
+                EXPECT_TRUE(CallLog::Calls().empty()) << name;
+                continue;
+            }
             if (name == "NativeGetVideoPath" || name == "NativeGetVideoSubtitle") {
                 EXPECT_EQ(name == "NativeGetVideoPath" ? NativeGetVideoPath : NativeGetVideoSubtitle,
                           list.entries[i].function);
