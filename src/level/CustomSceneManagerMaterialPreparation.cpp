@@ -29,7 +29,6 @@ using Ids = CustomMaterialUserData;
 
 constexpr std::uint32_t kFlagFirstPerson = SceneObject::kGameDataFirstPersonOverlay;
 constexpr std::uint32_t kFlagMarked = SceneObject::kGameDataMarked;
-constexpr float kTwoPi = 6.2831855f;
 
 ISceneNode* RootOf(const GameObject* object)
 {
@@ -120,9 +119,7 @@ void CustomSceneManager::PrepareMaterial(const boost::intrusive_ptr<zanith::vide
     }
 
     if (present(Ids::kArmoryLightMatrix) && FlashMenu::s_instance && FlashMenu::s_instance->m_armory) {
-        float angle = FlashMenu::s_instance->m_armory->GetYaw();
-        if (angle < 0.0f)
-            angle += kTwoPi;
+        const float angle = FlashMenu::s_instance->m_armory->GetLightAngle();
         zanith::core::CMatrix4 rotation;
         rotation.setRotationRadians(vector3df(0.0f, -angle, 0.0f));
         material->setParameter(id(Ids::kArmoryLightMatrix), rotation);

@@ -544,6 +544,11 @@ Armory3D::TurntableStep Armory3D::TurntableFor(float yaw)
     return {d, frame, static_cast<std::int32_t>(extra)};
 }
 
+float Armory3D::GetLightAngle() const
+{
+    return m_yaw < 0.0f ? m_yaw + kTwoPi : m_yaw;
+}
+
 void Armory3D::RotateBy(float dxDegrees, float dyDegrees)
 {
     if (!m_current || !m_freeMode || m_transitionRunning)

@@ -132,6 +132,8 @@ public:
 
     // ---- What the menus and the light read.
     float GetYaw() const { return m_yaw; }
+    // The armory light turns with the weapon: the yaw as 0 to 2 pi.
+    float GetLightAngle() const;
     float GetPitch() const { return m_pitch; }
     bool IsFreeMode() const { return m_freeMode; }
     bool IsTransitionRunning() const { return m_transitionRunning != 0; }

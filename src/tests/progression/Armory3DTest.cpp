@@ -475,6 +475,7 @@ TEST_F(Armory3DTest, RotationSeeksTheTurntableAndKeepsItsAnglesInRange)
     // A quarter turn back: frame 45 of the turntable.
     armory.RotateBy(-90.0f, 0.0f);
     EXPECT_NEAR(armory.GetYaw(), -1.5707964f, 1e-6f);
+    EXPECT_NEAR(armory.GetLightAngle(), 4.712389f, 1e-6f) << "the light's angle wraps into 0 to 2 pi";
     EXPECT_NEAR(TurntableTime(), 45.0f * SceneObject::k_animExportDT, 0.01f);
 
     armory.RotateBy(0.0f, 57.29578f);
