@@ -12,8 +12,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
 #include "support/LevelKitMatch.h"
+#include "support/ScriptedProfileStorage.h"
 #include "support/SyncRole.h"
 
 namespace {
@@ -62,11 +63,13 @@ struct Level : gametest::MatchLevel
         prizes[0].message = 77;
         prizes[1].killStreak = 2;
         prizes[1].message = 78;
+        // Both pay into the credits, so a crate's code names a prize that pays.
+        for (contentkit::LotteryPrizeSource& prize : prizes)
+            prize.profilePaths = {{"_inventory", "gold"}};
         SetLottery(std::vector<contentkit::LotterySource>(4), prizes);
         tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(9));
         profile.ValidateProfile();
         profile.AddCredits(kStartCredits);
-        profile.lotteryEntry = header & 1;
         profile.boughtKillStreaks = {3};
         OnlineProfileHolder::s_profile = &profile;
         hud.lotteryPlayer = main;
@@ -111,7 +114,8 @@ struct Level : gametest::MatchLevel
 
     std::vector<Character*> people;
     std::vector<GameObject*> others;
-    PlayerProfileOnline profile;
+    gametest::FakeOnlineProfile online;
+    PlayerProfileOnline& profile = online.profile;
 };
 
 } // namespace

@@ -12,8 +12,9 @@
 #include "online/ProfileOperations.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
 #include "support/PortalOperationsFixtures.h"
+#include "support/ScriptedProfileStorage.h"
 #include "webmoor/Webmoor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     gametest::TestPortalOwner owner;
     owner.m_gamePortalUrl = "127.0.0.1:9/linux/7/public/scripts";
-    PlayerProfileOnline profile;
+    gametest::FakeOnlineProfile online;
+    PlayerProfileOnline& profile = online.profile;
     gametest::OpenProfileOperations operations(webmoor::Webmoor(), &owner);
     operations.SetState(ProfileOperations::kReady);
     if (!operations.Queue(&profile, type, 3, false))
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     operations.SetState(ProfileOperations::kInFlight);
     operations.HandleAnswer(transferred, status, answer);
     if (operations.GetState() == ProfileOperations::kWaitingForProfile) {
-        profile.state = PlayerProfileOnline::kLoaded;
+        profile.SetState(PlayerProfileOnline::PS_LOADED);
         operations.Update();
         if (operations.GetState() != ProfileOperations::kReady)
             std::abort();
@@ -52,9 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t bars = 0;
     for (const char c : answer)
         bars += c == '|';
-    if (!profile.giftMessages.empty() && !(type == ProfileOperations::kGiveAllCCGift && accepted))
+    std::size_t messages = 0;
+    for (; profile.HasMessages(); ++messages)
+        profile.PopMessage();
+    if (messages != 0 && !(type == ProfileOperations::kGiveAllCCGift && accepted))
         std::abort();
-    if (type == ProfileOperations::kGiveAllCCGift && accepted && profile.giftMessages.size() != bars)
+    if (type == ProfileOperations::kGiveAllCCGift && accepted && messages != bars)
         std::abort();
     if (profile.IsServerTimeValid()) {
         double seconds = -1.0;

@@ -18,7 +18,8 @@
 #include "orrel/Orrel.h"
 #include "orrel/Vardis.h"
 #include "support/FakeOrrelBackend.h"
-#include "standin/PlayerProfileOnline.h"
+#include "support/ScriptedProfileStorage.h"
+#include "profile/PlayerProfileOnline.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ void StripAlert(const std::uint8_t* data, std::size_t size)
 
 void CountLottery(const std::uint8_t* data, std::size_t size)
 {
-    PlayerProfileOnline profile;
+    gametest::FakeOnlineProfile online;
+    PlayerProfileOnline& profile = online.profile;
     profile.lotteryRunning = true;
     profile.lotterySecondsLeft = Word(data, size, 0);
     OnlineProfileHolder::s_profile = &profile;

@@ -9,7 +9,7 @@
 #include "shell/StringTable.h"
 #include "sound/SoundManager.h"
 #include "profile/PlayerProfileBase.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
 #include "vantle/script/ASValue.h"
 #include "zanith/IDevice.h"
 #include "zanith/ITimer.h"

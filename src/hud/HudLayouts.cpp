@@ -14,7 +14,7 @@
 #include "standin/MenuStateRecords.h"
 #include "menus/MenuManager.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
 #include "vantle/render/RenderFX.h"
 #include "weapons/Weapon.h"
 #include "world/World.h"

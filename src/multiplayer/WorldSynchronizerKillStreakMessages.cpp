@@ -23,7 +23,7 @@
 #include "progression/MultiplayerGameSettings.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "profile/PlayerProfileBase.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "shell/StringTable.h"
 #include "progression/KillSignaturesMP.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
 #include "menus/ASEvents.h"
 #include "standin/UIEventHandlers.h"
 #include "webmoor/Json.h"
@@ -305,7 +305,7 @@ void ProfileOperations::Update()
             break;
         }
         if (m_queue.front().profile == nullptr ||
-            m_queue.front().profile->GetState() == PlayerProfileOnline::kLoaded) {
+            m_queue.front().profile->GetState() == PlayerProfileOnline::PS_LOADED) {
             RunSuccessStep(m_queue.front());
             FinishFront();
             m_state = kReady;
@@ -488,7 +488,7 @@ void ProfileOperations::HandleAnswer(bool transferred, std::int32_t status, cons
     const bool answered = transferred && status == 200 && read.numeric;
     if (answered && (read.code == 0 || read.code == 21)) {
         if (read.code == 0 && request.reload && request.profile != nullptr) {
-            request.profile->LoadOnlineProfile(0);
+            request.profile->LoadOnlineProfile(false);
             m_state = kWaitingForProfile;
         } else {
             RunSuccessStep(request);
@@ -561,7 +561,7 @@ void ProfileOperations::RunSuccessStep(ProfileRequest& request)
         std::size_t bar = request.answer.find('|');
         while (bar != std::string::npos) {
             const std::size_t next = request.answer.find('|', bar + 1);
-            request.profile->AddGiftMessage(
+            request.profile->PushMessage(
                 request.answer.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1));
             bar = next;
         }

@@ -77,6 +77,8 @@ public:
     void CancelRequests();
 
     bool IsReady() const { return m_state == kReady; }
+    // Ready with no request in flight.
+    bool IsIdle() const { return m_state == kReady; }
     bool IsError() const { return m_state == kError; }
     std::int32_t GetState() const { return m_state; }
     void SetState(std::int32_t state);

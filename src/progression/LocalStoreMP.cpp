@@ -23,7 +23,7 @@
 #include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
 #include "profile/PlayerProfileLocal.h"
 #include "webmoor/Json.h"
 

@@ -11,7 +11,7 @@
 #include "progression/MultiplayerManager.h"
 #include "profile/PlayerProfileLocal.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
 #include "sound/SoundManager.h"
 
 GameSettings* GameSettings::s_gameSettings = nullptr;

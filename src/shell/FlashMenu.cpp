@@ -18,7 +18,7 @@
 #include "vantle/vantle.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/OnlineServicesManager.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
 #include "sound/SoundManager.h"
 #include "standin/UIEventHandlers.h"
 #include "standin/VersionUpdater.h"

@@ -20,7 +20,8 @@
 #include "menus/MenuManager.h"
 #include "vantle/vantle.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/MultiplayerProfileManager.h"
+#include "profile/PlayerProfileOnline.h"
+#include "progression/MultiplayerProfileManager.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "profile/PlayerProfileBase.h"
 #include "graphics/PostEffects.h"
@@ -440,7 +441,7 @@ void Gameplay::RecordMatchStatistics(bool won)
         if (player == local)
             profile = current;
         else if (app != nullptr && app->IsOnlineMode() && sync.IsServer())
-            profile = MultiplayerProfileManager::GetInstance()->GetPlayerProfile(player);
+            profile = app->m_onlineServices.GetMultiplayerProfileManager().GetPlayerProfile(player);
         if (profile == nullptr)
             continue;
         const std::int32_t networkId = sync.GetNetworkId(player);

@@ -4,6 +4,7 @@
 #include "online/FeedsManager.h"
 #include "online/LeaderboardManager.h"
 #include "online/PortalOwner.h"
+#include "progression/MultiplayerProfileManager.h"
 #include "standin/CallLog.h"
 
 #include <cstdint>
@@ -42,7 +43,12 @@ public:
         if (m_client.IsInitialized())
             m_feedsManager.Update(dt);
         m_leaderboardManager.Update();
+        m_profileManager.Update(dt);
     }
+    // The online profiles of the players (the real manager): the logged-in
+    // player's is the current one once a login gives it.
+    MultiplayerProfileManager& GetMultiplayerProfileManager() { return m_profileManager; }
+    const MultiplayerProfileManager& GetMultiplayerProfileManager() const { return m_profileManager; }
     LeaderboardManager& GetLeaderboardManager() { return m_leaderboardManager; }
     FeedsManager& GetFeedsManager() { return m_feedsManager; }
     void OpenSupportPage() { CallLog::Record("OnlineServicesManager::OpenSupportPage"); }
@@ -81,6 +87,7 @@ public:
         loggedIn = false;
         m_feedsManager.Reset();
         m_leaderboardManager.Uninitialize();
+        m_profileManager.UnloadAll();
     }
     void ProcessAutoStart() { CallLog::Record("OnlineServicesManager::ProcessAutoStart"); }
     bool loggedIn = false;
@@ -91,6 +98,7 @@ private:
     kolvane::Client m_client;
     FeedsManager m_feedsManager;
     LeaderboardManager m_leaderboardManager;
+    MultiplayerProfileManager m_profileManager{webmoor::Webmoor()};
 };
 
 // The online features' hook when a main-menu section opens: empty.

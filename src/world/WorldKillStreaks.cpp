@@ -5,6 +5,7 @@
 
 #include "world/World.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "characters/Character.h"
@@ -19,7 +20,7 @@
 #include "progression/LotteryMP.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "world/GameModes.h"
 
@@ -36,7 +37,7 @@ constexpr std::int32_t kLastKillStreakEvent = 23;
 constexpr std::int32_t kFromBought = 1;
 constexpr std::int32_t kRestoredNotice = 153;
 constexpr std::int32_t kCrateLottery = 3;
-constexpr std::int64_t kLotteryDelaySeconds = 90;
+constexpr std::uint32_t kLotteryDelaySeconds = 90;
 
 const char* Word(bool value) { return value ? "true" : "false"; }
 
@@ -220,8 +221,11 @@ bool World::ReceiveLotteryCrate(Character* player, std::int32_t value)
         if (hud)
             hud->CloseLottery();
     };
-    profile->nextLotteryTime = profile->currentTime + kLotteryDelaySeconds;
-    const std::int32_t entry = profile->DrawLottery(value, profile->nextLotteryTime);
+    // The next crate may come once the delay has passed on the server's clock.
+    profile->SetNextSupplyCrateTime(static_cast<std::uint32_t>(std::max(0.0, profile->GetServerTime())) +
+                                    kLotteryDelaySeconds);
+    const std::int32_t entry =
+        value >= 0 && value <= 0xffff ? profile->ReceiveLotteryLot(static_cast<std::uint16_t>(value)) : -1;
     if (entry == -1) {
         close();
         return true;

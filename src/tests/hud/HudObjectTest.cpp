@@ -12,7 +12,8 @@
 #include "records/RecordReader.h"
 #include "settings/GameSettings.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
+#include "support/ScriptedProfileStorage.h"
 #include "support/MenuTestMovie.h"
 #include "support/ProgressionTables.h"
 #include "support/GameplayFixture.h"
@@ -363,7 +364,8 @@ TEST_F(HudLevelTest, TheVisorIsReadyInTheCampaignOnlyWithTheFirstArmourUpgrade)
     };
     for (const Case& c : {Case{true, false, 1}, Case{false, false, 0}, Case{true, true, 0}}) {
         SCOPED_TRACE(testing::Message() << c.owned << c.multiplayer);
-        PlayerProfileOnline profile;
+        gametest::FakeOnlineProfile profileOnline;
+        PlayerProfileOnline& profile = profileOnline.profile;
         OnlineProfileHolder::s_profile = &profile;
         if (c.owned)
             profile.SetItemBought(gametest::ArmorUpgradeItem(0));

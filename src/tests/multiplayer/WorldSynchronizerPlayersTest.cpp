@@ -446,7 +446,9 @@ TEST(WorldSynchronizerRecords, OffLineTheHandedOverExperienceIsTheProfiles)
             expected.push_back("MultiplayerStatsManager::AddExperience 255 0 0 0 1");
         EXPECT_EQ(expected, experience) << online;
         EXPECT_EQ(online ? 50 : 350, guest.profile.GetCurrentXP()) << online;
-        EXPECT_EQ(online ? 0 : 5, guest.profile.GetCredits()) << online;
+        // The peer's profile holds an online profile's credits before its
+        // inventory is read.
+        EXPECT_EQ(PlayerProfileOnline::kDefaultCredits + (online ? 0 : 5), guest.profile.GetCredits()) << online;
     }
 }
 

@@ -31,7 +31,9 @@
 #include "records/RecordReader.h"
 #include "records/StructsFlashMenu.h"
 #include "shell/FlashMenu.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
+#include "progression/MultiplayerGameSettings.h"
+#include "support/ScriptedProfileStorage.h"
 #include "support/ConsoleCapture.h"
 #include "support/FakePortal.h"
 #include "support/LanguagePacks.h"
@@ -123,7 +125,6 @@ protected:
         ASSERT_TRUE(session.IsLoggedIn());
 
         owner.m_gamePortalUrl = portal.ScriptsLocation();
-        profile.credential = "orbnet:ann";
         operations = std::make_unique<Operations>(web, &owner);
     }
 
@@ -158,8 +159,8 @@ protected:
             client.Update();
             if (operations)
                 operations->Update();
-            if (!holdProfile && profile.state == PlayerProfileOnline::kLoading)
-                profile.state = PlayerProfileOnline::kLoaded;
+            if (!holdProfile && profile.GetState() == PlayerProfileOnline::PS_LOAD_PROFILE)
+                profile.SetState(PlayerProfileOnline::PS_LOADED);
             if (done())
                 return true;
             webmoor::SleepMs(5);
@@ -257,7 +258,8 @@ protected:
     webmoor::Webmoor web;
     kolvane::Client client;
     Owner owner;
-    PlayerProfileOnline profile;
+    gametest::FakeOnlineProfile profileOnline{"orbnet:ann"};
+    PlayerProfileOnline& profile = profileOnline.profile;
     std::unique_ptr<Operations> operations;
     bool holdProfile = false;
 };
@@ -299,11 +301,11 @@ TEST_F(PortalOperations, BuyItemSendsEveryValueEncodedAndConfirmsAfterTheReload)
     EXPECT_EQ(portal.ScriptPath("BuyItem.php") + "?access_token=" + kEncodedToken +
                   "&client_id=7%3A9%3A1.0.0%3Alinux%3Alinux&credentials=orbnet%3Aann&store_id=42",
               sent[0].target);
-    EXPECT_EQ(PlayerProfileOnline::kLoading, profile.GetState());
+    EXPECT_EQ(PlayerProfileOnline::PS_LOAD_PROFILE, profile.GetState());
     EXPECT_FALSE(operations->BuyItem(&profile, 43)) << "no request while the profile reloads";
     EXPECT_TRUE(answers->Lines().empty()) << "nothing is confirmed before the profile is back";
 
-    profile.state = PlayerProfileOnline::kLoaded;
+    profile.SetState(PlayerProfileOnline::PS_LOADED);
     operations->Update();
     EXPECT_EQ(ProfileOperations::kReady, operations->GetState());
     EXPECT_EQ(std::vector<std::string>{"ON_BUY_ITEM_CONFIRMED data=true success=true"}, answers->Lines());
@@ -390,8 +392,8 @@ TEST_F(PortalOperations, AnswersCountOnlyWhenThePortalAcceptedThem)
         const std::size_t before = portal.ScriptRequests().size();
         const std::size_t tokens = portal.Requests("/authorize").size();
         portal.AnswerScript("GetServerTime.php", c.answer);
-        profile.serverClock = -1.0;
-        profile.serverClockValid = !c.valid;
+        profile.SetServerTime(-1.0);
+        profile.SetServerTimeValid(!c.valid);
         ASSERT_TRUE(operations->GetServerTime(&profile));
         ASSERT_TRUE(Settle(before + c.sends));
         EXPECT_EQ(ProfileOperations::kReady, operations->GetState());
@@ -413,12 +415,16 @@ TEST_F(PortalOperations, GiftMessagesComeFromTheFieldsAfterTheCode)
     Start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        profile.giftMessages.clear();
+        while (profile.HasMessages())
+            profile.PopMessage();
         portal.AnswerScript("GiveAllCCGift.php", c.answer);
         const std::size_t before = portal.ScriptRequests().size();
         ASSERT_TRUE(operations->GiveAllCCGift(&profile));
         ASSERT_TRUE(Settle(before + 1));
-        EXPECT_EQ(c.messages, std::vector<std::string>(profile.giftMessages.begin(), profile.giftMessages.end()));
+        std::vector<std::string> messages;
+        while (profile.HasMessages())
+            messages.push_back(profile.PopMessage());
+        EXPECT_EQ(c.messages, messages);
     }
 }
 
@@ -427,10 +433,11 @@ TEST_F(PortalOperations, Code21CompletesAReloadingRequestWithoutAReload)
     Start();
     portal.AnswerScript("BuyItem.php", "21");
     holdProfile = true;
+    profile.SetState(PlayerProfileOnline::PS_LOADED);
     ASSERT_TRUE(operations->BuyItem(&profile, 5));
     ASSERT_TRUE(Settle(1));
     EXPECT_EQ(ProfileOperations::kReady, operations->GetState());
-    EXPECT_EQ(0, profile.GetState()) << "no reload was asked";
+    EXPECT_EQ(PlayerProfileOnline::PS_LOADED, profile.GetState()) << "no reload was asked";
     EXPECT_EQ(std::vector<std::string>{"ON_BUY_ITEM_CONFIRMED data=true success=true"}, answers->Lines());
 }
 

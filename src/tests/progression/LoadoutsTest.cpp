@@ -13,7 +13,8 @@
 #include "objects/GameObjectManager.h"
 #include "progression/ArmoryPreset.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
+#include "support/ScriptedProfileStorage.h"
 #include "support/ArmouryFixtures.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKit.h"
@@ -112,7 +113,8 @@ protected:
     gametest::LogFilterScope filters{false, 0};
     gametest::LevelResources resources;
     gametest::ProgressionTables tables;
-    PlayerProfileOnline profile;
+    gametest::FakeOnlineProfile profileOnline;
+    PlayerProfileOnline& profile = profileOnline.profile;
 };
 
 const std::vector<std::int32_t> kEmpty(ArmoryPreset::kAttachmentSlots, -1);
@@ -278,7 +280,8 @@ TEST_F(Loadouts, ValidationWithAProfileKeepsWhatItAllowsAndReplacesTheRest)
     EXPECT_EQ(legal.GetGrenade(), 1);
 
     // Defaults a profile does not own are logged, each with its title.
-    PlayerProfileOnline bare;
+    gametest::FakeOnlineProfile bareOnline;
+    PlayerProfileOnline& bare = bareOnline.profile;
     ArmoryPreset unowned;
     unowned.SetPrimaryWeapon(kOtherPrimary);
     unowned.SetPrimaryAttachment(0, kGrip);

@@ -28,7 +28,8 @@
 #include "support/StoreFixtures.h"
 #include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileLocal.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
+#include "support/ScriptedProfileStorage.h"
 
 namespace {
 
@@ -237,7 +238,8 @@ TEST(LocalStore, OnlineThePromotionsWaitForTheServerClock)
     PinnedNow local("2026-06-15 00:00:00");
     LocalStoreMP store;
     store.Load(CatalogueText({{5, 1000}}, {sale}), 0);
-    PlayerProfileOnline online;
+    gametest::FakeOnlineProfile onlineOnline;
+    PlayerProfileOnline& online = onlineOnline.profile;
     const struct { const char* what; PlayerProfileOnline* profile; std::int64_t serverTime; std::int32_t discount;
                    std::uint32_t left; } cases[] = {
         {"no online profile", nullptr, -1, 0, 0},

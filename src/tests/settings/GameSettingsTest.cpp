@@ -12,7 +12,8 @@
 #include "world/World.h"
 #include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileLocal.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
+#include "support/ScriptedProfileStorage.h"
 #include "support/RecordingSoundManager.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKit.h"
@@ -150,7 +151,8 @@ TEST(GameSettings, PlayerNameLoginAndLanguage)
         app.m_transport = new gametest::RecordingTransport(true);
         EXPECT_STREQ("ada", settings.GetPlayerName());
         // Online, the profile is the online holder's.
-        PlayerProfileOnline online;
+        gametest::FakeOnlineProfile onlineOnline;
+        PlayerProfileOnline& online = onlineOnline.profile;
         OnlineProfileHolder::s_profile = &online;
         EXPECT_EQ(&online, settings.GetProfile());
         OnlineProfileHolder::s_profile = nullptr;

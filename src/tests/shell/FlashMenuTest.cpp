@@ -15,7 +15,8 @@
 #include "standin/MenuStateRecords.h"
 #include "standin/MovieClipHandle.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
+#include "support/ScriptedProfileStorage.h"
 #include "standin/VersionUpdater.h"
 #include "support/GlyphCacheProbe.h"
 #include "support/ApplicationFixture.h"
@@ -351,7 +352,8 @@ TEST(FlashMenu, LanguageEffectsFollowTheChosenLanguage)
 TEST(FlashMenu, LotteryCountdownPushesOnSecondBoundaries)
 {
     MenuFixture m;
-    PlayerProfileOnline profile;
+    gametest::FakeOnlineProfile profileOnline;
+    PlayerProfileOnline& profile = profileOnline.profile;
     profile.lotteryRunning = true;
     profile.lotterySecondsLeft = 3726;
     OnlineProfileHolder::s_profile = &profile;

@@ -13,7 +13,8 @@
 #include "standin/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileLocal.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
+#include "support/ScriptedProfileStorage.h"
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "hud/Hud.h"
@@ -356,7 +357,7 @@ TEST(GameplayMatch, TheResultIsReportedAndRecordedOnTheCurrentProfile)
     EXPECT_EQ(0, lostProfile.GetWins(7));
 }
 
-TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreLogged)
+TEST(GameplayMatch, WithStatisticsOnlyTheLocalPlayersProfileTakesTheMatch)
 {
     Match m;
     WorldSynchronizer::s_mapWorldIds = {900, 901, 902};
@@ -367,9 +368,10 @@ TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreL
     gametest::SetSyncRole(true);
     m.match->gameMode = 2;
     Application::s_instance->m_onlineServices.online = true;
-    // Slot 1: a team mate with an online profile but no entry in the result;
-    // slot 2: an opponent with an entry without a score; slot 3 has no
-    // profile.
+    // Slot 1: a team mate, slot 2: an opponent, slot 3 a third player. The
+    // profile manager has profiles loaded for the other players, but only
+    // the local player's character has one: the others' results are theirs
+    // to record on their own devices.
     auto mate = gametest::MakeCharacter("Mate", 1);
     auto rival = gametest::MakeCharacter("Rival", 2);
     auto other = gametest::MakeCharacter("Other", 2);
@@ -378,39 +380,34 @@ TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreL
     gametest::PutInSlot(*m.sync, 3, other.get(), 1);
     gametest::ProgressionTables tables;
     tables.SetGameModes(std::vector<contentkit::GameModeSource>(8));
-    PlayerProfileOnline ownProfile;
+    gametest::FakeOnlineProfileHost host;
+    MultiplayerProfileManager& profiles = Application::s_instance->m_onlineServices.GetMultiplayerProfileManager();
+    PlayerProfileOnline* mateProfile = profiles.GetProfile("mate");
+    ASSERT_NE(nullptr, mateProfile);
+    mateProfile->ValidateProfile();
+    gametest::FakeOnlineProfile ownProfileOnline;
+    PlayerProfileOnline& ownProfile = ownProfileOnline.profile;
     OnlineProfileHolder::s_profile = &ownProfile;
-    PlayerProfileOnline mateProfile;
-    PlayerProfileOnline rivalProfile;
-    for (PlayerProfileOnline* profile : {&ownProfile, &mateProfile, &rivalProfile})
-        profile->ValidateProfile();
-    MultiplayerProfileManager::GetInstance()->profiles = {{mate.get(), &mateProfile}, {rival.get(), &rivalProfile}};
     m.sync->m_matchResult.players = {{0, {true, 3100}}, {2, {false, 0}}};
     gametest::LogFilterScope filters(true, 3);
     gametest::ConsoleCapture console;
     m.game().UpdateEndOfMatchMP(16);
     const std::string out = console.Take();
-    EXPECT_NE(std::string::npos, out.find("Gameplay::UpdateEndOfMatchMP - networkId invalid for player i = 1"));
-    EXPECT_NE(std::string::npos,
-              out.find("Gameplay::UpdateEndOfMatchMP - Player stats are null for player with networkId 2"));
+    EXPECT_EQ(std::string::npos, out.find("Gameplay::UpdateEndOfMatchMP - networkId invalid"));
     EXPECT_EQ((Calls{"MultiplayerStatsManager::AwardWin Player", "MultiplayerStatsManager::AwardWin Mate"}),
               GameplayKit::Calls({"MultiplayerStatsManager::AwardWin"}));
-    // Only the local player's score reached its graph; every profile has
-    // its outcome for the mode and the match in its history.
     EXPECT_EQ(1, ownProfile.GetGraphValueCount());
     EXPECT_EQ(3100, ownProfile.GetGraphValue(0));
-    EXPECT_EQ(0, mateProfile.GetGraphValueCount());
-    EXPECT_EQ(0, rivalProfile.GetGraphValueCount());
     EXPECT_EQ(1, ownProfile.GetWins(2));
-    EXPECT_EQ(1, mateProfile.GetWins(2));
-    EXPECT_EQ(1, rivalProfile.GetLoses(2));
-    for (const PlayerProfileOnline* profile : {&ownProfile, &mateProfile, &rivalProfile}) {
-        const MatchHistoryRecord* latest = profile->GetLatestMatch();
-        ASSERT_NE(nullptr, latest);
-        EXPECT_NE(0, latest->header.date);
-        EXPECT_EQ(1u, latest->header.mapIndex);
-        EXPECT_EQ(2u, latest->header.gameMode);
-    }
+    const MatchHistoryRecord* latest = ownProfile.GetLatestMatch();
+    ASSERT_NE(nullptr, latest);
+    EXPECT_NE(0, latest->header.date);
+    EXPECT_EQ(1u, latest->header.mapIndex);
+    EXPECT_EQ(2u, latest->header.gameMode);
+    EXPECT_EQ(0, mateProfile->GetWins(2));
+    const MatchHistoryRecord* mateLatest = mateProfile->GetLatestMatch();
+    EXPECT_TRUE(mateLatest == nullptr || mateLatest->header.date == 0) << "no match in the mate's history";
+    profiles.UnloadAll();
     OnlineProfileHolder::s_profile = nullptr;
     Application::s_instance->m_onlineServices.online = false;
     m.sync->m_stats = nullptr;

@@ -16,7 +16,6 @@
 #include "standin/MenuStateRecords.h"
 #include "support/StoreFixtures.h"
 #include "menus/MenuManager.h"
-#include "standin/MultiplayerProfileManager.h"
 #include "graphics/PostEffects.h"
 #include "support/ApplicationFixture.h"
 #include "support/LevelKitCampaign.h"
@@ -101,7 +100,8 @@ public:
     ~GameplayKit()
     {
         gametest::ClearStore();
-        MultiplayerProfileManager::GetInstance()->profiles.clear();
+        if (Application::s_instance != nullptr)
+            Application::s_instance->m_onlineServices.GetMultiplayerProfileManager().UnloadAll();
         if (gameplay != nullptr) {
             gameplay->m_levelAction = -1;
             gameplay->UnloadLevel();

@@ -8,7 +8,8 @@
 
 #include "shell/Application.h"
 #include "standin/OnlineProfileHolder.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
+#include "support/ScriptedProfileStorage.h"
 #include "support/ApplicationFixture.h"
 
 namespace gametest {
@@ -40,7 +41,8 @@ public:
             Application::s_instance->m_onlineServices.online = on;
     }
 
-    PlayerProfileOnline profile;
+    gametest::FakeOnlineProfile profileOnline;
+    PlayerProfileOnline& profile = profileOnline.profile;
 
 private:
     std::unique_ptr<TestApplication> m_app;

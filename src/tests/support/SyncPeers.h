@@ -20,7 +20,8 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/ProgressBar.h"
 #include "standin/MultiplayerStatsManager.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
+#include "support/ScriptedProfileStorage.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"
 #include "support/LevelKitObjects.h"
@@ -175,7 +176,8 @@ public:
     bool held = false;
     // Fifty ranks, all reached at once, unless a test sets its own.
     RanksMP ranks{std::vector<Structs::MPRank>(50), {}};
-    PlayerProfileOnline profile;
+    gametest::FakeOnlineProfile profileOnline;
+    PlayerProfileOnline& profile = profileOnline.profile;
     std::int32_t rank = 7;
     std::int32_t veteranRank = 0;
     std::int64_t hudClock = -1;

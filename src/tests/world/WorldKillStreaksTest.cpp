@@ -12,7 +12,8 @@
 #include "physics/PhysicsManager.h"
 #include "resources/AKLogger.h"
 #include "standin/CallLog.h"
-#include "standin/PlayerProfileOnline.h"
+#include "profile/PlayerProfileOnline.h"
+#include "support/ScriptedProfileStorage.h"
 #include "support/ApplicationFixture.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitMatch.h"
@@ -57,7 +58,8 @@ public:
     // The killstreak records; a test that changes them gives them again.
     void SetKillStreaks() { tables.SetKillStreaks(streaks); }
 
-    PlayerProfileOnline profile;
+    gametest::FakeOnlineProfile profileOnline;
+    PlayerProfileOnline& profile = profileOnline.profile;
     std::vector<contentkit::KillStreakSource> streaks = std::vector<contentkit::KillStreakSource>(9);
 };
 
@@ -261,14 +263,18 @@ public:
             prizes[i].amount = 1;
             prizes[i].message = prizeFields[i][1];
             prizes[i].chances = {25, 25, 25, 25};
+            // Each grants one store item: the code of prize i is i * 1024.
+            prizes[i].storeItems = {static_cast<std::int32_t>(100 + i)};
         }
         SetLottery({{}, {}, {}, crate}, prizes);
+        // The profile's own document is written when a crate pays.
+        tables.SetGameModes(std::vector<contentkit::GameModeSource>(8));
         streaks[5].iconNumber = 500;
         streaks[2].iconNumber = 200;
         SetKillStreaks();
         gametest::SetStorePrices({{93, 400}}, 50);
         gametest::SetCredits(profile, 1000);
-        profile.currentTime = 12345;
+        profile.SetServerTime(12345.0);
         hud.lotteryPlayer = main;
         hud.lotteryWaiting = true;
     }
@@ -277,26 +283,26 @@ public:
 TEST(WorldKillStreaks, ALotteryResultOpensTheAwaitedCrateOnce)
 {
     LotteryLevel level;
-    level.profile.lotteryEntry = 0;
     // A peer's request changes nothing; a result for a lottery the HUD
     // does not show is ignored.
     level.hud.m_killstreakFlag = true;
-    EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 66, level.main, 9));
+    EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 66, level.main, 0));
     EXPECT_TRUE(level.hud.lotteryWaiting);
     EXPECT_EQ(level.profile.GetCredits(), 1000);
-    EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.players[0][1], 9));
-    EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, nullptr, 9));
+    EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.players[0][1], 0));
+    EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, nullptr, 0));
     EXPECT_TRUE(level.hud.lotteryWaiting);
-    EXPECT_TRUE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.main, 9));
+    EXPECT_FALSE(level.profile.HasItem(100));
+    EXPECT_TRUE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.main, 0));
     EXPECT_FALSE(level.hud.lotteryWaiting);
-    EXPECT_EQ(level.profile.nextLotteryTime, 12345 + 90);
+    EXPECT_EQ(level.profile.GetNextSupplyCrateTime(), 12345u + 90u);
     EXPECT_EQ(level.profile.GetCredits(), 800);
-    EXPECT_TRUE(gametest::Logged("PlayerProfileOnline::DrawLottery 9 12435"));
+    EXPECT_TRUE(level.profile.HasItem(100)) << "the crate's prize is paid";
     EXPECT_EQ(level.hud.lotteryDisplayItem, 77);
     EXPECT_EQ(level.hud.lotteryPrize, 500);
     EXPECT_FALSE(level.hud.m_killstreakFlag) << "the purchase is over";
     // The same message again pays nothing more.
-    EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.main, 9));
+    EXPECT_FALSE(level.sync.ReceiveLotteryMessage(&level.world, 67, level.main, 0));
     EXPECT_EQ(level.profile.GetCredits(), 800);
 
     level.hud.lotteryWaiting = true;
@@ -320,13 +326,15 @@ TEST(WorldKillStreaks, CratePrizesComeFromTheKillstreakTable)
     };
     // The crate's price leaves the profile with its console lines.
     const char* const paid = "RemoveCredits: balance 1000, removing 200\nRemoveCredits: new balance 800\n";
-    for (const Case& c : {Case{-1, 1000, -1, -1, ""}, Case{1, 800, 78, 20, paid}, Case{3, 800, -1, -1, paid},
+    // A code that names no prize pays nothing and costs nothing.
+    const char* const refused = "ERROR PlayerProfileOnline::ApplyLotteryLot refused code 64512: no prize 63";
+    for (const Case& c : {Case{-1, 1000, -1, -1, refused}, Case{1, 800, 78, 20, paid}, Case{3, 800, -1, -1, paid},
                           Case{2, 800, 79, 200, paid}}) {
         LotteryLevel level;
-        level.profile.lotteryEntry = c.entry;
         level.hud.m_killstreakFlag = true;
         bool result = false;
-        EXPECT_EQ(Logged(3, [&] { result = level.world.ReceiveLotteryCrate(level.main, 4); }), c.log) << c.entry;
+        const std::int32_t code = (c.entry >= 0 ? c.entry : 63) * 1024;
+        EXPECT_EQ(Logged(3, [&] { result = level.world.ReceiveLotteryCrate(level.main, code); }), c.log) << c.entry;
         EXPECT_TRUE(result);
         EXPECT_EQ(level.profile.GetCredits(), c.credits) << c.entry;
         EXPECT_FALSE(level.hud.m_killstreakFlag) << c.entry;
