@@ -1,6 +1,7 @@
 #include "menus/MenuFlashBase.h"
 
 #include "menus/ASEvents.h"
+#include "shell/ArmoryNatives.h"
 #include "standin/MenuNatives.h"
 #include "vantle/core/String.h"
 #include "vantle/core/weak_ptr.h"
