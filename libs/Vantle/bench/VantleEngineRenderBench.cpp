@@ -7,12 +7,20 @@
 // blur filter is timed beside the same quad drawn without one. A 640 x 360
 // 4:2:0 video frame handed to a video handler and displayed is timed beside
 // uploading the same three planes with glTexSubImage2D and drawing one quad
-// that converts them.
+// that converts them. A vector-movie frame of 500 shapes (about 50,000
+// triangles in eight colours) drawn through their warm mesh sets and the
+// handler is timed beside the same triangles drawn raw, and the same frame
+// with every shape tessellated again is shown beside it.
 #include "vantle/core/ImageRGBA.h"
 #include "vantle/core/SmartPtr.h"
 #include "vantle/display/DrawRecord.h"
 #include "vantle/display/Effect.h"
+#include "vantle/geometry/CxForm.h"
+#include "vantle/geometry/Matrix.h"
+#include "vantle/geometry/Point.h"
 #include "vantle/geometry/Rect.h"
+#include "vantle/geometry/ShapeCharacterDef.h"
+#include "vantle/player/Player.h"
 #include "vantle/render/BitmapInfoImpl.h"
 #include "vantle/render/PlayerInitParams.h"
 #include "vantle/render/VideoHandler.h"
@@ -32,6 +40,8 @@
 #include <benchmark/benchmark.h>
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -301,6 +311,273 @@ void BM_RawGLFrame(benchmark::State& state)
     glDeleteProgram(program);
 }
 BENCHMARK(BM_RawGLFrame)->Unit(benchmark::kMicrosecond);
+
+// A vector-movie frame: 500 closed shapes of 68 edges (every other one a
+// curve) on a 25 x 20 grid over a 512 x 512 stage in twips, in eight solid
+// colours, each drawn through its shape definition as a movie's display list
+// draws it: the mesh set for the frame's scale (built on the first frame and
+// kept), the batch list, the handler's vertices and its draws.
+constexpr int kStageSide = 512;
+constexpr float kTwips = 20.0f;
+constexpr int kShapes = 500;
+constexpr int kShapeEdges = 68;
+constexpr float kShapeRadius = 9.0f * kTwips;
+
+vantle::Player* benchPlayer()
+{
+    static vantle::SmartPtr<vantle::Player> s_player(new vantle::Player());
+    return s_player.get();
+}
+
+vantle::SmartPtr<vantle::ShapeCharacterDef> vectorShape(int index)
+{
+    vantle::SmartPtr<vantle::ShapeCharacterDef> shape(new vantle::ShapeCharacterDef(benchPlayer()));
+    shape->getFillStyles().resize(1);
+    const std::uint8_t k = std::uint8_t(index % 8);
+    shape->getFillStyles()[0].color =
+        vantle::RGBA{std::uint8_t(40 + 25 * k), std::uint8_t(220 - 20 * k), std::uint8_t(90 + 15 * k), 255};
+    auto point = [](int i, float radius, float* x, float* y) {
+        const float angle = 6.2831853f * float(i) / float(2 * kShapeEdges);
+        *x = radius * std::cos(angle);
+        *y = radius * std::sin(angle);
+    };
+    vantle::Path path;
+    path.fill0 = 1;
+    point(0, kShapeRadius, &path.startX, &path.startY);
+    for (int i = 1; i <= kShapeEdges; ++i) {
+        float ax, ay;
+        point(2 * (i % kShapeEdges), (i & 2) ? 0.8f * kShapeRadius : kShapeRadius, &ax, &ay);
+        if (i == kShapeEdges)
+            point(0, kShapeRadius, &ax, &ay);
+        if (i & 1) {
+            float cx, cy;
+            point(2 * i - 1, 1.25f * kShapeRadius, &cx, &cy);
+            path.edges.push_back(vantle::Edge(cx, cy, ax, ay));
+        } else {
+            path.edges.push_back(vantle::Edge(ax, ay, ax, ay));
+        }
+    }
+    shape->getPaths().push_back(path);
+    vantle::Rect bound;
+    vantle::ShapeCharacterDef::computeBound(shape->getPaths(), &bound);
+    // Curves bulge past their anchors.
+    bound.xMin -= kShapeRadius / 4.0f;
+    bound.xMax += kShapeRadius / 4.0f;
+    bound.yMin -= kShapeRadius / 4.0f;
+    bound.yMax += kShapeRadius / 4.0f;
+    shape->setBound(bound);
+    return shape;
+}
+
+// Where shape i stands on the stage (twips).
+vantle::Matrix placeOfShape(int i)
+{
+    vantle::Matrix m;
+    m.m[0][2] = (float(i % 25) * 20.0f + 12.0f) * kTwips;
+    m.m[1][2] = (float(i / 25) * 20.0f + 12.0f) * kTwips;
+    return m;
+}
+
+struct VectorScene
+{
+    VectorScene()
+    {
+        for (int i = 0; i < kShapes; ++i)
+            shapes.push_back(vectorShape(i));
+    }
+    // One frame's draws, in the order of the display list; the player's
+    // pixel scale is one twip's share of a pixel.
+    void draw()
+    {
+        for (int i = 0; i < kShapes; ++i) {
+            vantle::ShapeCharacterDef& shape = *shapes[std::size_t(i)];
+            shape.displayWithStyles(placeOfShape(i), vantle::CxForm::identity, 1.0f / kTwips, shape.getFillStyles(),
+                shape.getLineStyles());
+        }
+    }
+    std::vector<vantle::SmartPtr<vantle::ShapeCharacterDef>> shapes;
+};
+
+vantle::Rect stageRect()
+{
+    return vantle::Rect{0, kStageSide * kTwips, 0, kStageSide * kTwips};
+}
+
+// The triangles a frame hands over, each vertex placed by the shape's matrix
+// and coloured by its fill, as the handler would make them.
+struct CapturingHandler : vantle::RenderHandler
+{
+    void flush() override {}
+    void beginSubmitMask() override {}
+    void endSubmitMask() override {}
+    void disableMask() override {}
+    void drawIndexed(const vantle::DrawRecord& record) override
+    {
+        const auto base = std::uint16_t(vertices.size());
+        for (int i = 0; i < record.vertexCount; ++i) {
+            vantle::Point p;
+            p.x = record.vertices[2 * i];
+            p.y = record.vertices[2 * i + 1];
+            currentMatrix.transform(&p);
+            vantle::MovieVertex v;
+            v.x = p.x;
+            v.y = p.y;
+            v.color[0] = currentColor.r;
+            v.color[1] = currentColor.g;
+            v.color[2] = currentColor.b;
+            v.color[3] = record.coverage && record.coverage[i] == 0 ? 0 : currentColor.a;
+            vertices.push_back(v);
+        }
+        if (record.kind == vantle::DrawRecord::TRIANGLE_STRIP) {
+            for (int i = 2; i < record.vertexCount; ++i)
+                for (int k : {i - 2, i - 1, i})
+                    indices.push_back(std::uint16_t(base + k));
+        } else if (record.indices) {
+            for (int i = 0; i < record.indexCount; ++i)
+                indices.push_back(std::uint16_t(base + record.indices[i]));
+        }
+    }
+    std::vector<vantle::MovieVertex> vertices;
+    std::vector<std::uint16_t> indices;
+};
+
+// Runs of the frame's triangles whose indices fit 16 bits.
+struct RawRun
+{
+    std::vector<vantle::MovieVertex> vertices;
+    std::vector<std::uint16_t> indices;
+};
+
+std::vector<RawRun> captureVectorFrame(std::size_t& triangles)
+{
+    VectorScene scene;
+    std::vector<RawRun> runs;
+    CapturingHandler capture;
+    vantle::RenderHandler* installed = vantle::s_render_handler;
+    vantle::s_render_handler = &capture;
+    for (int i = 0; i < kShapes; ++i) {
+        capture.vertices.clear();
+        capture.indices.clear();
+        vantle::ShapeCharacterDef& shape = *scene.shapes[std::size_t(i)];
+        shape.displayWithStyles(placeOfShape(i), vantle::CxForm::identity, 1.0f / kTwips, shape.getFillStyles(),
+            shape.getLineStyles());
+        if (runs.empty() || runs.back().vertices.size() + capture.vertices.size() > 65535)
+            runs.emplace_back();
+        RawRun& run = runs.back();
+        const auto base = std::uint16_t(run.vertices.size());
+        run.vertices.insert(run.vertices.end(), capture.vertices.begin(), capture.vertices.end());
+        for (std::uint16_t index : capture.indices)
+            run.indices.push_back(std::uint16_t(base + index));
+    }
+    vantle::s_render_handler = installed;
+    triangles = 0;
+    for (const RawRun& run : runs)
+        triangles += run.indices.size() / 3;
+    return runs;
+}
+
+// One frame through the handler: warm keeps the mesh sets the first frame
+// built, cold throws them away so that every shape is tessellated again.
+void vectorFrame(benchmark::State& state, bool warm)
+{
+    EngineRig rig(kStageSide);
+    if (!rig.handler) {
+        state.SkipWithError(rig.error.c_str());
+        return;
+    }
+    std::size_t triangles = 0;
+    captureVectorFrame(triangles);
+    vantle::RenderHandler* installed = vantle::s_render_handler;
+    vantle::s_render_handler = rig.handler.get();
+    {
+        VectorScene scene;
+        const float side = kStageSide * kTwips;
+        auto frame = [&] {
+            rig.handler->beginDisplay(vantle::RGBA{}, 0, 0, kStageSide, kStageSide, 0, side, 0, side);
+            rig.handler->resetClipRects(stageRect());
+            scene.draw();
+            rig.handler->endDisplay();
+            glFinish();
+        };
+        frame();
+        for (auto _ : state) {
+            if (!warm)
+                for (auto& shape : scene.shapes)
+                    shape->clearMeshes();
+            frame();
+        }
+    }
+    vantle::s_render_handler = installed;
+    state.counters["triangles"] = double(triangles);
+}
+
+void BM_VectorFrameWarm(benchmark::State& state)
+{
+    vectorFrame(state, true);
+    state.SetLabel("peer=BM_RawGLVectorFrame");
+}
+BENCHMARK(BM_VectorFrameWarm)->Unit(benchmark::kMicrosecond);
+
+void BM_VectorFrameTessellated(benchmark::State& state)
+{
+    vectorFrame(state, false);
+    state.SetLabel("check=BM_RawGLVectorFrame");
+}
+BENCHMARK(BM_VectorFrameTessellated)->Unit(benchmark::kMicrosecond);
+
+// The same triangles, already placed and coloured, drawn by a minimal
+// OpenGL ES 2.0 loop: one program over a white texture, each run's vertices
+// and indices filled into its buffers every frame and drawn in one call.
+void BM_RawGLVectorFrame(benchmark::State& state)
+{
+    std::size_t triangles = 0;
+    std::vector<RawRun> runs = captureVectorFrame(triangles);
+    platform::test::EGLTestContext egl;
+    const char* why = nullptr;
+    if (!egl.make(why, kStageSide, kStageSide, true)) {
+        state.SkipWithError(why);
+        return;
+    }
+    const GLuint program = useProgram(kVertexShader, kFragmentShader, {"Vertex", "Color", "TexCoord0"});
+    // Stage twips to clip space, y down.
+    const float side = kStageSide * kTwips;
+    const GLfloat projection[16] = {2.0f / side, 0, 0, 0, 0, -2.0f / side, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    glUniformMatrix4fv(glGetUniformLocation(program, "Projection"), 1, GL_FALSE, projection);
+    glUniform1i(glGetUniformLocation(program, "Texture"), 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, kStageSide, kStageSide);
+    GLuint white = 0;
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    const std::vector<std::uint32_t> texels(16 * 16, 0xFFFFFFFFu);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    for (GLuint a = 0; a < 3; ++a)
+        glEnableVertexAttribArray(a);
+    for (auto _ : state) {
+        for (const RawRun& run : runs) {
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(run.vertices.size() * sizeof(vantle::MovieVertex)),
+                run.vertices.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(run.indices.size() * 2), run.indices.data(),
+                GL_STREAM_DRAW);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
+            glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<const void*>(8));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(0));
+            glDrawElements(GL_TRIANGLES, GLsizei(run.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        }
+        glFinish();
+    }
+    glDeleteBuffers(2, buffers);
+    glDeleteTextures(1, &white);
+    glDeleteProgram(program);
+    state.counters["triangles"] = double(triangles);
+}
+BENCHMARK(BM_RawGLVectorFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -234,6 +234,18 @@ bool render_handler_zanith::growBuffers(std::int32_t count)
     return true;
 }
 
+void render_handler_zanith::growAfterFullRun(bool full)
+{
+    // A frame that fills the buffers is drawn in fewer, longer runs from
+    // then on: each draw call costs the driver far more than the vertices
+    // it carries. Only a handler that keeps no drawn run (batch kind 0) has
+    // nothing in the buffers once it has flushed.
+    if (!full || m_batchKind != 0 || m_runs[std::size_t(m_currentRun)].vertexCount != 0 ||
+        m_vertexCapacity >= kRunVertexLimit)
+        return;
+    growBuffers(std::min(2 * m_vertexCapacity, kRunVertexLimit));
+}
+
 const render_handler_zanith::Vertex* render_handler_zanith::getBatchVertices() const
 {
     return m_vertexBuffer ? static_cast<const Vertex*>(m_vertexBuffer->getClientData()) : nullptr;
@@ -524,7 +536,9 @@ void render_handler_zanith::appendTriangles(const Vertex* vertices, std::int32_t
             end + need <= kRunVertexLimit;
     };
     if (!fits() || run->kind != kind) {
+        const bool full = !fits();
         flush();
+        growAfterFullRun(full);
         run = &startRun(kind, need);
         end = run->firstVertex + run->vertexCount;
         if (end + need > m_vertexCapacity && !growBuffers(std::min(end + need, kRunVertexLimit)))
@@ -565,10 +579,12 @@ void render_handler_zanith::appendIndexed(const Vertex* vertices, std::int32_t v
         if (indices[i] >= vertexCount)
             return;
     Run* run = &m_runs[std::size_t(m_currentRun)];
-    if (run->kind != kPrimitiveTriangleList || run->firstVertex + run->vertexCount + vertexCount >= m_vertexCapacity ||
-        run->firstIndex + run->indexCount + indexCount > m_vertexCapacity ||
+    const bool full = run->firstVertex + run->vertexCount + vertexCount >= m_vertexCapacity ||
+        run->firstIndex + run->indexCount + indexCount > m_vertexCapacity;
+    if (run->kind != kPrimitiveTriangleList || full ||
         run->firstVertex + run->vertexCount + vertexCount > kRunVertexLimit) {
         flush();
+        growAfterFullRun(full);
         run = &startRun(kPrimitiveTriangleList, std::max(vertexCount + 1, indexCount));
         const std::int32_t needed = std::max(run->firstVertex + run->vertexCount + vertexCount + 1,
             run->firstIndex + run->indexCount + indexCount);

@@ -195,6 +195,9 @@ public:
 private:
     void buildBatch();
     bool growBuffers(std::int32_t count);
+    // After a flush forced by full buffers: doubles them, up to one run's
+    // 16-bit range.
+    void growAfterFullRun(bool full);
     void loadEffects();
     void fillEntries(const zanith::collada::CColladaDatabase& database, const char* effectId,
         const std::int32_t* numbers, const char* const* techniques, std::int32_t count);

@@ -119,6 +119,33 @@ TEST_F(EngineDrawingTest, StripsJoinWithDegenerateVerticesAndLineStripsDrawAtOnc
     handler->endDisplay();
 }
 
+TEST_F(EngineDrawingTest, AFrameThatFillsTheBuffersIsDrawnInFewerRunsFromThenOn)
+{
+    // 4,096 one-pixel quads over the whole pbuffer (16,384 vertices, past
+    // the buffers' first size): every pixel red in each frame, the later
+    // frames in fewer draws, the last in one.
+    auto red = bitmap(2, kRed, kRed);
+    std::vector<std::uint32_t> drawsOfFrame;
+    for (int frame = 0; frame < 3; ++frame) {
+        clear(0xFF000000u);
+        begin();
+        const std::uint32_t start = draws();
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            const float x = float(i % kWidth);
+            const float y = float(i / kWidth);
+            drawQuad(red.get(), x, y, x + 1, y + 1);
+        }
+        handler->endDisplay();
+        drawsOfFrame.push_back(draws() - start);
+        for (int y = 0; y < kHeight; y += 9)
+            for (int x = 0; x < kWidth; x += 7)
+                ASSERT_TRUE(near(probe(x, y), 255, 0, 0)) << frame << ": " << x << ", " << y;
+        ASSERT_TRUE(near(probe(kWidth - 1, kHeight - 1), 255, 0, 0)) << frame;
+    }
+    EXPECT_LT(drawsOfFrame[1], drawsOfFrame[0]);
+    EXPECT_EQ(drawsOfFrame[2], 1u);
+}
+
 TEST_F(EngineDrawingTest, ARunNeverPassesTheSixteenBitIndexRange)
 {
     begin();
