@@ -119,7 +119,27 @@ brum::IOStream* MenuManager::openFile(const char* fileName)
     std::string base = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
     for (char& c : base)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::int32_t id = FindResource(LookupName(base));
+    // A base name and its "_HD" form fit in 63 characters; a longer name
+    // is refused rather than cut to another file's name.
+    constexpr std::size_t kLongestName = 63;
+    if (base.size() > kLongestName) {
+        AKLogger::Log(AKLP_MENU, 0, "error: file name '%s' is too long\n", fileName);
+        return nullptr;
+    }
+    // The high-definition menus open a movie's "_HD" variant when the index
+    // has one.
+    std::int32_t id = -1;
+    const std::size_t dot = base.find('.');
+    if (Application::s_flashHD && dot != std::string::npos) {
+        const std::string hd = base.substr(0, dot) + "_HD." + base.substr(dot + 1);
+        if (hd.size() <= kLongestName)
+            id = FindResource(LookupName(hd));
+    }
+    if (id < 0)
+        id = FindResource(LookupName(base));
+    // The resource's stored name ("data/%u.sobfs") for the kinds the
+    // archives hold plain; a file the content keeps compressed opens by its
+    // path, which the stream turns into its compressed stored name.
     const char* path = id >= 0 ? Application::GetResourcePath(id) : nullptr;
     if (!path || !*path)
         return nullptr;

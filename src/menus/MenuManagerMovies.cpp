@@ -7,6 +7,7 @@
 
 #include "resources/AKLogger.h"
 #include "shell/Application.h"
+#include "shell/StringTable.h"
 #include "vantle/core/array.h"
 #include "vantle/render/MenuFX.h"
 #include "vantle/render/PlayerInitParams.h"
@@ -113,6 +114,10 @@ std::int32_t MenuManager::LoadMovie(std::int32_t id, bool unloadOthers, bool roo
     entry.fx = entry.movie.get();
     entry.movie->setMode(componentMovie ? kComponentMovieMode : kMenuMovieMode);
     entry.movie->setEventListener(&m_buttonPresses);
+    // The texts of the languages with fonts of their own are drawn smaller
+    // and closer; the movie's fields take the style as it is now.
+    const StringTable* strings = StringTable::GetInstance();
+    Application::ApplyLanguageTextStyle(strings ? strings->GetLanguage() : 0);
     // The file's stored name; the player opens it through openFile. A movie
     // that does not load stays in the map with an empty root, so that later
     // operations on its key stay safe.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <string>
 
 #include "brum/Console.h"
 #include "brum/FileStream.h"
+#include "brum/Formatter.h"
 #include "brum/Fs.h"
 #include "brum/ReplaceFile.h"
 #include "resources/BufferStream.h"
@@ -62,6 +64,25 @@ bool FilterFilePath(char* out, std::uint32_t size)
     return home && *home && brum::fs::JoinPaths(out, size, 2, home, AKLogger::fileName);
 }
 
+// The console's line limit: 1022 characters of text and the line feed.
+constexpr std::uint32_t kLineBufferSize = 1024;
+
+// Prints one formatted line, ending it with a line feed when the text has
+// none, so that the next line starts on a line of its own. An empty text
+// prints nothing.
+void PrintLine(const char* format, va_list arguments)
+{
+    char buffer[kLineBufferSize];
+    const int length = brum::VsnprintfTruncate(buffer, kLineBufferSize, kLineBufferSize - 2, format, arguments);
+    if (length <= 0)
+        return;
+    if (buffer[length - 1] != '\n') {
+        buffer[length] = '\n';
+        buffer[length + 1] = 0;
+    }
+    brum::PrintMarkup(buffer);
+}
+
 } // namespace
 
 bool AKLogger::IsLogged(int category, int level)
@@ -76,7 +97,7 @@ void AKLogger::Log(int category, int level, const char* format, ...)
         return;
     va_list arguments;
     va_start(arguments, format);
-    brum::VPrint(format, arguments);
+    PrintLine(format, arguments);
     va_end(arguments);
 }
 
@@ -86,7 +107,7 @@ void AKLogger::LogCategory(int category, const char* format, ...)
         return;
     va_list arguments;
     va_start(arguments, format);
-    brum::VPrint(format, arguments);
+    PrintLine(format, arguments);
     va_end(arguments);
 }
 
@@ -96,15 +117,23 @@ void AKLogger::LogGeneral(const char* format, ...)
         return;
     va_list arguments;
     va_start(arguments, format);
-    brum::VPrint(format, arguments);
+    PrintLine(format, arguments);
     va_end(arguments);
 }
 
 void AKLogger::LogText(const char* text, int level, int category)
 {
-    if (!text || !IsLogged(category, level))
+    if (!text || !*text || !IsLogged(category, level))
         return;
-    brum::PrintMarkup(text);
+    const std::size_t length = std::strlen(text);
+    if (text[length - 1] == '\n') {
+        brum::PrintMarkup(text);
+        return;
+    }
+    std::string line;
+    line.reserve(length + 1);
+    line.append(text, length).push_back('\n');
+    brum::PrintMarkup(line.c_str());
 }
 
 int AKLogger::GetCategoryIndex(const char* name)

@@ -37,9 +37,11 @@ enum AKLogCategory
 
 // The game's categorised logger. A line is printed through the framework
 // console only when its category is on and its level is not below the
-// minimum level; both are tested before anything is formatted. No prefix and
-// no line end are added. Until the filters are loaded every category is off
-// and the level is 0, so nothing is printed.
+// minimum level; both are tested before anything is formatted. No prefix is
+// added; a line whose text does not end with a line feed gets one, so every
+// line stands on its own (an empty text prints nothing). Formatted lines are
+// cut to 1022 characters before the line feed. Until the filters are loaded
+// every category is off and the level is 0, so nothing is printed.
 //
 // Levels: 0 to 3, 3 for errors. A category outside 0 to 27 prints nothing.
 // The switches and the level are written on the main thread and read by every
@@ -54,7 +56,7 @@ public:
     static void LogCategory(int category, const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Category 0 ("AKLP_GENERAL"), level 0.
     static void LogGeneral(const char* format, ...) __attribute__((format(printf, 1, 2)));
-    // The text as it is, without formatting.
+    // The text as it is, without formatting (a line feed added as above).
     static void LogText(const char* text, int level, int category);
 
     // Whether a line of this category and level would be printed.

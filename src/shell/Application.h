@@ -102,6 +102,10 @@ public:
     // larger map, and maps that move).
     static inline std::int32_t s_graphicsLevel = 1;
     static inline bool s_highQualityWater = true;
+    // The high-definition menus: a movie file opens as its "_HD" variant
+    // when the resource index has one. Off: the content makes one form of
+    // each movie.
+    static inline bool s_flashHD = false;
 
     // The factory main hands the framework: builds the one game application
     // (a second call constructs nothing), keeps the command line in the

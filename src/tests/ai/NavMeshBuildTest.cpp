@@ -134,7 +134,7 @@ TEST_F(NavMeshBuild, TJunctionSplitsTheLargeTriangleAndLinksBothHalves)
     const std::string printed = Build(floor);
     EXPECT_NE(printed.find("Warning:: Invalid triangle in the floor. Will cause problems with PF.\nposition:\t[(0.000000, "
                            "0.000000, 0.000000),\n\t\t(0.000000, -2.000000, 0.000000),\n\t\t(2.000000, 0.000000, "
-                           "0.000000)]Warning:: Failed trying to split an invalid node. Check the floor."),
+                           "0.000000)]\nWarning:: Failed trying to split an invalid node. Check the floor."),
               std::string::npos)
         << printed;
 }
@@ -151,7 +151,7 @@ TEST_F(NavMeshBuild, LogsTheNodesThatLostAnEdgeAndNotTheBoundary)
     shared.Add({0, 0, 0}, {0, 0, 100}, {100, 0, 0});
     shared.Add({0, 0, 0}, {0, 0, 100}, {-100, 0, 50});
     shared.Add({0, 0, 0}, {0, 0, 100}, {50, 10, 50});
-    EXPECT_EQ(Build(shared), "WARNING:: Invalid Node near: -0.333333, -0.500000, 0.000000");
+    EXPECT_EQ(Build(shared), "WARNING:: Invalid Node near: -0.333333, -0.500000, 0.000000\n");
 
     // A corner beyond the vertex table drops its triangle.
     Floor bad;

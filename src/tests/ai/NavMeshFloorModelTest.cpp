@@ -81,11 +81,11 @@ TEST_F(NavMeshFloorModel, ReportsWhatItCannotUseAndBuildsFromTheFirstBuffer)
         std::int32_t nodeCount;
     };
     const Case cases[] = {
-        {"no mesh node", {}, "ERROR: no floor mesh found", 0},
+        {"no mesh node", {}, "ERROR: no floor mesh found\n", 0},
         {"two mesh nodes", {{"floor_a", {Square()}}, {"floor_b", {OneTriangle()}}},
-         "WARNING: floor contains more than one mesh", 2},
+         "WARNING: floor contains more than one mesh\n", 2},
         {"two buffers", {{"floor_a", {OneTriangle(), Square()}}},
-         "ERROR: floor_a has more than one material: not supported", 1},
+         "ERROR: floor_a has more than one material: not supported\n", 1},
         {"an empty mesh", {{"floor_a", {}}}, "ERROR: floor mesh floor_a cannot be read: no mesh buffer\n", 0},
         {"a wide index list", {{"floor_a", {wide}}},
          "WARNING: floor triangle 1 refers to a vertex beyond 3: dropped\n", 1},
@@ -122,7 +122,7 @@ TEST_F(NavMeshFloorModel, MessagesAreGeneralAtLevelZero)
         AKLogger::SetCategoryEnabled(AKLP_GENERAL, c.general);
         gametest::ConsoleCapture console;
         NavMesh mesh(kFloorModel, scene.get());
-        EXPECT_EQ(WithoutModelError(console.Take()), c.printed ? "ERROR: no floor mesh found" : "")
+        EXPECT_EQ(WithoutModelError(console.Take()), c.printed ? "ERROR: no floor mesh found\n" : "")
             << c.general << c.others << c.level;
     }
 }
@@ -149,7 +149,7 @@ TEST_F(NavMeshFloorModel, BuildsTheFloorAtItsNodesPlaceAndPrintsEditorUnits)
     fan.AddNode("floor", offset,
                 {gametest::FloorBuffer({{0, 0, 0}, {300, 0, 0}, {0, 0, 300}, {0, 0, -300}, {150, 0, 600}},
                                        {0, 1, 2, 0, 1, 3, 0, 1, 4})});
-    EXPECT_EQ(Build(mesh), "WARNING:: Invalid Node near: 11.000000, 3.000000, 0.500000");
+    EXPECT_EQ(Build(mesh), "WARNING:: Invalid Node near: 11.000000, 3.000000, 0.500000\n");
     EXPECT_EQ(mesh->GetNodeCount(), 3);
 }
 

@@ -248,7 +248,7 @@ TEST(NavMeshNodeLinks, SecondaryLinksStopAtSixteenWithAWarning)
     EXPECT_EQ(node->GetNeighbourIndex(15), 16);
     std::string warnings;
     for (int i = 0; i < 16; ++i)
-        warnings += "WARNING:: too many neighbors for a node.";
+        warnings += "WARNING:: too many neighbors for a node.\n";
     EXPECT_EQ(printed, warnings);
     // A disabled node builds none.
     mesh.GetNode(1)->BuildSecondaryLinks(1);

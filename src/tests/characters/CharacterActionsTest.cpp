@@ -723,14 +723,16 @@ TEST_F(CharacterActions, ShootTargetWarningAndTheBarksMaskNotice)
     {
         gametest::ConsoleCapture console;
         soldier->ExecuteScriptAction(22, 0);
-        EXPECT_EQ(console.Take(), "WARNING: Calling SetWantedShootTarget without a targetting a character");
+        EXPECT_EQ(gametest::WithoutLineEnds(console.Take()),
+                  "WARNING: Calling SetWantedShootTarget without a targetting a character");
     }
     EXPECT_EQ(soldier->scriptTarget, other);
     soldier->m_linkedObject = nullptr;
     {
         gametest::ConsoleCapture console;
         soldier->ExecuteScriptAction(22, 0);
-        EXPECT_EQ(console.Take(), "WARNING: Calling SetWantedShootTarget without a targetting a character");
+        EXPECT_EQ(gametest::WithoutLineEnds(console.Take()),
+                  "WARNING: Calling SetWantedShootTarget without a targetting a character");
     }
     soldier->m_linkedObject = player;
     {
@@ -742,7 +744,7 @@ TEST_F(CharacterActions, ShootTargetWarningAndTheBarksMaskNotice)
     {
         gametest::ConsoleCapture console;
         soldier->ExecuteScriptAction(418, 6);
-        EXPECT_EQ(console.Take(), "change barks mask used for 6");
+        EXPECT_EQ(gametest::WithoutLineEnds(console.Take()), "change barks mask used for 6");
     }
 }
 
@@ -774,7 +776,7 @@ TEST_F(CharacterActions, MatchEventNeedsASynchroniserAndACharacterAsLastAttacker
         CallLog::Clear();
         gametest::ConsoleCapture console;
         soldier->ExecuteScriptAction(403, 7);
-        EXPECT_EQ(console.Take(), test.line);
+        EXPECT_EQ(gametest::WithoutLineEnds(console.Take()), test.line);
         EXPECT_EQ(LoggedCalls("MultiplayerStatsManager::AddEvent").size(), *test.line ? 0u : 1u);
     }
     EXPECT_EQ(level.stats.GetCount("AddEvent 7", player), 1);

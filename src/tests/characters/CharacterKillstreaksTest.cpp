@@ -91,7 +91,7 @@ TEST(CharacterKillstreaks, ArtilleryAndStrikesArePlacedAndHeldUntilReleased)
         // Still in use: a second call finds nothing free.
         EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 2,
                                        [&] { EXPECT_FALSE((match.players[1][0]->*c.call.launch)()) << c.call.name; }),
-                  std::string("Character::") + c.call.name + " - Killstreak not available.");
+                  std::string("Character::") + c.call.name + " - Killstreak not available.\n");
     }
 
     // A strike whose target the level lacks stays in the pool.
@@ -99,7 +99,7 @@ TEST(CharacterKillstreaks, ArtilleryAndStrikesArePlacedAndHeldUntilReleased)
         PerkMatch match;
         GameObject* bomber = match.AddPooled("Bomber", 893, target);
         EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 2, [&] { EXPECT_FALSE(match.a1->PerformAction_CallBomber()); }),
-                  "Character::PerformAction_CallBomber - Killstreak not available.")
+                  "Character::PerformAction_CallBomber - Killstreak not available.\n")
             << target;
         EXPECT_TRUE(bomber->IsInactive()) << target;
     }
@@ -145,7 +145,7 @@ TEST(CharacterKillstreaks, DronesFollowARouteOfTheDrawnLetter)
     GameObject* drone = match.AddPooled("Drone", 1375);
     EXPECT_EQ(
         gametest::CaptureLog(AKLP_MULTIPLAYER, 2, [&] { EXPECT_FALSE(match.a1->PerformAction_CallHoverDrone()); }),
-        "Character::PerformAction_CallHoverDrone - Killstreak not available.");
+        "Character::PerformAction_CallHoverDrone - Killstreak not available.\n");
     EXPECT_TRUE(drone->IsInactive());
 }
 
@@ -207,7 +207,7 @@ TEST(CharacterKillstreaks, AReconPlaneStartsAtItsPointAndSweepsForTheLaunchersTe
     // Without a start point the plane stays in the pool.
     ReconMatch bare(1, false);
     EXPECT_EQ(bare.Launch(bare.a1, false, false),
-              "Character::PerformAction_CallReconPlane - Killstreak not available.");
+              "Character::PerformAction_CallReconPlane - Killstreak not available.\n");
     EXPECT_TRUE(bare.planes[1846]->IsInactive());
     EXPECT_EQ(SweepOf(bare, 0), (std::vector<std::int32_t>(6, 0)));
 }
@@ -220,9 +220,9 @@ TEST(CharacterKillstreaks, OneReconPlaneFliesAtATime)
         EXPECT_EQ(match.Launch(match.players[0][2], !advancedFirst, false),
                   advancedFirst
                       ? "Character::PerformAction_CallReconPlane - Killstreak not available because recon plane "
-                        "advanced is launched."
+                        "advanced is launched.\n"
                       : "Character::PerformAction_CallReconPlaneAdvanced - Killstreak not available because recon "
-                        "plane is launched.");
+                        "plane is launched.\n");
     }
 }
 
@@ -246,7 +246,7 @@ TEST(CharacterKillstreaks, AFlyingReconPlaneIsRenewedByItsSide)
         CallLog::Clear();
         Character* second = match.players[c.team][c.member];
         const std::string log = match.Launch(second, false, c.renewed);
-        EXPECT_EQ(log, c.renewed ? "" : "Character::PerformAction_CallReconPlane - Killstreak not available.")
+        EXPECT_EQ(log, c.renewed ? "" : "Character::PerformAction_CallReconPlane - Killstreak not available.\n")
             << c.what;
         const std::int32_t renewal = c.renewed ? 20000 : 0;
         const std::int32_t a = 20000 + renewal;
@@ -314,7 +314,7 @@ TEST(CharacterRadarSatellites, StartsExtendStopsEndAndOtherKindsAreRefused)
     match.a1->radarSatelliteTimes[0] = 7;
     match.a1->radarSatelliteTimes[2] = -3;
     EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 0, [&] { match.a1->ResetRadarSatellites(); }),
-              "Character::ResetRadarSatellites");
+              "Character::ResetRadarSatellites\n");
     EXPECT_FALSE(match.a1->IsAnyRadarSatelliteActive());
     EXPECT_EQ(match.a1->radarSatelliteTimes[2], 0);
 }
@@ -362,17 +362,17 @@ TEST(CharacterRadarSatellites, TheSynchroniserChecksOwnerKindAndRole)
         EXPECT_EQ(SweepOf(match, 1), mode ? (std::vector<std::int32_t>{0, 0, 0, 900, 900, 900})
                                           : (std::vector<std::int32_t>{900, 0, 900, 900, 900, 900}));
         EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 3, [&] { EXPECT_FALSE(match.sync.StopRadarSatellite(match.a1, 3)); }),
-                  "WorldSynchronizer::StopRadarSatellite - satellite type 3 not allowed");
+                  "WorldSynchronizer::StopRadarSatellite - satellite type 3 not allowed\n");
     }
 
     // Placement: only on the server, never a null object.
     PerkMatch match;
     EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 3, [&] { match.sync.SpawnNetworkObject({}, nullptr, match.a1); }),
-              "Character::SpawnNetworkObject - Unable to spawn a game object null");
+              "Character::SpawnNetworkObject - Unable to spawn a game object null\n");
     GameObject* object = match.AddPooled("Object", 325);
     gametest::SetSyncRole(false);
     EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 3, [&] { match.sync.SpawnNetworkObject({1, 2, 3}, object, match.a1); }),
-              "Character::SpawnNetworkObject - Can by called on server only");
+              "Character::SpawnNetworkObject - Can by called on server only\n");
     EXPECT_TRUE(object->IsInactive());
     EXPECT_EQ(object->m_launcher, nullptr);
 }

@@ -1100,7 +1100,8 @@ TEST_F(CharacterLifecycleTest, MaxAmmoMultiNeedsTheSynchroniserAndQuartersInMode
         AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
         gametest::ConsoleCapture console;
         EXPECT_EQ(soldier->GetMaxAmmoMulti(2, -1), 0);
-        EXPECT_EQ(console.Take(), "Character::GetMaxAmmoMulti - World synchronizer should exist");
+        EXPECT_EQ(gametest::WithoutLineEnds(console.Take()),
+                  "Character::GetMaxAmmoMulti - World synchronizer should exist");
     }
     {
         gametest::LogFilterScope above(true, 4);

@@ -159,7 +159,7 @@ protected:
     // Only multiplayer lines from the level given on.
     std::string Logged(int minimumLevel, const std::function<void()>& action)
     {
-        return gametest::LoggedLines(AKLP_MULTIPLAYER, minimumLevel, action);
+        return gametest::WithoutLineEnds(gametest::LoggedLines(AKLP_MULTIPLAYER, minimumLevel, action));
     }
 
     gametest::LogFilterScope filters{false, 0};

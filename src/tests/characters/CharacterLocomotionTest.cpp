@@ -486,7 +486,7 @@ TEST(LocomotionSampling, FrameCountsAreHeldBetweenOneAndTheLimit)
         const char* names[] = {"front_bsdb", "", "", "", "", ""};
         ASSERT_TRUE(character->FillLocomotionBlendSet(&set, &model, names));
         EXPECT_EQ(set.frameCount, c.frames);
-        EXPECT_EQ(console.Take(), c.frames == Character::kMaxLocomotionFrames
+        EXPECT_EQ(gametest::WithoutLineEnds(console.Take()), c.frames == Character::kMaxLocomotionFrames
                                       ? "Character::FillLocomotionBlendSet - front_bsdb: 12000 frames held to 10000"
                                       : "");
     }

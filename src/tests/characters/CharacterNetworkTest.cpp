@@ -622,7 +622,8 @@ TEST_F(CharacterMatchEntryTest, OnAnUnplacedHostOthersFindNoProfile)
     AKLogger::SetCategoryEnabled(AKLP_ONLINE_PROFILE, true);
     gametest::ConsoleCapture console;
     soldier->EnterMatch();
-    EXPECT_EQ(console.Take(), "ERROR in Character::GetProfile(). No credential for player. Return null profile.");
+    EXPECT_EQ(gametest::WithoutLineEnds(console.Take()),
+              "ERROR in Character::GetProfile(). No credential for player. Return null profile.");
     EXPECT_EQ(profile->GetTotalCreditsEarned(), 5);
     gametest::SetSyncRole(false);
 }

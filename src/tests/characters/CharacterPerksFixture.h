@@ -98,7 +98,8 @@ inline void ExpectMultiplayerLog(const std::function<void(PerkMatch&)>& arrange,
         for (const LogLine& line : expected)
             if (line.level >= level)
                 want += line.text;
-        EXPECT_EQ(CaptureLog(AKLP_MULTIPLAYER, level, [&] { act(match); }), want) << what << " at level " << level;
+        EXPECT_EQ(WithoutLineEnds(CaptureLog(AKLP_MULTIPLAYER, level, [&] { act(match); })), WithoutLineEnds(want))
+            << what << " at level " << level;
     }
 }
 

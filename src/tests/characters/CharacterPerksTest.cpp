@@ -192,7 +192,7 @@ TEST(CharacterPerks, UsePerkRefusalsAndOtherPerks)
     EXPECT_FALSE(match.a1->UsePerk(11));
     EXPECT_EQ(match.a1->m_perksQuantity[11], 0);
     EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 3, [&] { EXPECT_FALSE(match.a1->UsePerk(11)); }),
-              noUses + "11, m_perksQuantity is <= 0");
+              noUses + "11, m_perksQuantity is <= 0\n");
 }
 
 // A flat grid from (0, 0) to (400, 400) whose rooms split it at z 200: B

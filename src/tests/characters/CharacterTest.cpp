@@ -123,7 +123,7 @@ TEST(CharacterConstruction, ClearingTheRadarSweepsLogsAsMultiplayerAtLevelZero)
         EXPECT_TRUE(character->IsAnyRadarSatelliteActive());
         character->ResetRadarSatellites();
         EXPECT_FALSE(character->IsAnyRadarSatelliteActive());
-        EXPECT_EQ(console.Take(), std::string(c.printed) + c.printed);
+        EXPECT_EQ(gametest::WithoutLineEnds(console.Take()), std::string(c.printed) + c.printed);
     }
 }
 

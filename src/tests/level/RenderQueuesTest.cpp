@@ -293,11 +293,11 @@ TEST_F(RenderQueuesTest, SpecialLayersWaitForThePreparedBatchNode)
     bool answer = true;
     std::string log = gametest::CaptureLog(AKLP_GENERAL, 0, [&] { answer = Register(node.get(), nullptr, 4); });
     EXPECT_FALSE(answer);
-    EXPECT_EQ(log, "ERROR: Special layer is not supported on batched meshes (\"weapon\" is using layer 2)");
+    EXPECT_EQ(log, "ERROR: Special layer is not supported on batched meshes (\"weapon\" is using layer 2)\n");
     const auto sky = Node("sky", 0x810);
     log = gametest::CaptureLog(AKLP_GENERAL, 0, [&] { answer = Register(sky.get(), nullptr, 4); });
     EXPECT_FALSE(answer);
-    EXPECT_EQ(log, "ERROR: Special layer is not supported on batched meshes (\"sky\" is using layer 0)");
+    EXPECT_EQ(log, "ERROR: Special layer is not supported on batched meshes (\"sky\" is using layer 0)\n");
     // Nodes without a game layer are not concerned.
     EXPECT_TRUE(Register(Node("plain").get(), nullptr, 4));
     EXPECT_EQ(Where(), "solidx1");

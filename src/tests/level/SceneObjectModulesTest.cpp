@@ -98,7 +98,7 @@ TEST_F(SceneObjectModules, ACategoryWithoutAllowedModulesSaysSoAndTakesModule0)
 {
     gametest::ConsoleCapture console;
     EXPECT_EQ(object.ChooseModules(Mask(0x30, 0x00, 0x01)), 0x000);
-    EXPECT_EQ(console.Take(),
+    EXPECT_EQ(gametest::WithoutLineEnds(console.Take()),
               "ERROR: Module mask invalid for category 0 ( supports modules from 0 to 3 for this category)"
               "ERROR: Module mask invalid for category 1 ( supports modules from 0 to 1 for this category)");
     EXPECT_EQ(g_drawCount, 0);

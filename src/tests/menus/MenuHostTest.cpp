@@ -5,10 +5,12 @@
 // menu.
 
 #include "menus/MenuManager.h"
+#include "shell/Application.h"
 #include "shell/StringTable.h"
 #include "support/ConsoleCapture.h"
 #include "support/MenuTestMovie.h"
 #include "support/RecordingRenderHandler.h"
+#include "support/ResourceFixtures.h"
 
 #include "vantle/core/array.h"
 #include "vantle/display/Character.h"
@@ -16,9 +18,12 @@
 #include "vantle/render/RenderFX.h"
 #include "vantle/render/RenderState.h"
 #include "vantle/script/ASNativeEventState.h"
+#include "vantle/text/EditTextCharacter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -487,6 +492,83 @@ TEST(MenuHostFonts, TheLanguageChoosesTheFontAndNamesItOnTheConsoleOnly)
         }
     }
     FileManager::s_mgr = previous;
+}
+
+// A movie names its files by their base names: the index's "_HD" variant
+// first when the menus are high-definition, then the name itself, each
+// opened as its resource's stored name; a stored name opens as it is.
+// Names that leave the data folder or do not fit are refused.
+TEST(MenuHostFiles, AFileOpensAsTheStoredFormOfItsResource)
+{
+    gametest::GameFiles files;
+    ASSERT_TRUE(files.AddArchive("data_6", {{contentkit::PlainMember("data/menus/menu.swf"), "menu"},
+                                            {contentkit::PlainMember("data/menus/menu_hd.swf"), "menu HD"},
+                                            {contentkit::PlainMember("data/menus/other.swf"), "other"},
+                                            {contentkit::PlainMember("data/2d/fonts/agency_fb.ttf"), "font"}}));
+    const auto bytes = contentkit::BuildResArray({{"data/menus/menu.swf", "menu_swf"},
+                                                  {"data/menus/menu_hd.swf", "menu_hd_swf"},
+                                                  {"data/menus/other.swf", "other_swf"},
+                                                  {"data/2d/fonts/agency_fb.ttf", "agency_fb_ttf"}});
+    FileManager index;
+    ASSERT_TRUE(index.Load(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+    FileManager* const previous = FileManager::s_mgr;
+    FileManager::s_mgr = &index;
+    MenuManager menus;
+    const auto content = [&](const std::string& name) {
+        std::unique_ptr<brum::IOStream> stream(menus.openFile(name.c_str()));
+        if (!stream || !stream->IsOpen())
+            return std::string("(none)");
+        std::string read(stream->GetSize(), '\0');
+        read.resize(static_cast<std::size_t>(std::max(0, stream->Read(read.data(), read.size()))));
+        return read;
+    };
+
+    const struct
+    {
+        bool hd;
+        std::string name;
+        const char* content;
+    } cases[] = {
+        {false, "menu.swf", "menu"},
+        {true, "menu.swf", "menu HD"},
+        {true, "flash/Menus/MENU.SWF", "menu HD"},
+        {true, "other.swf", "other"},
+        {false, "menu_hd.swf", "menu HD"},
+        {false, "no_such.swf", "(none)"},
+        {false, contentkit::PlainName("data/menus/other.swf"), "other"},
+        {false, "../" + contentkit::PlainName("data/menus/other.swf"), "(none)"},
+        {false, "/" + contentkit::PlainName("data/menus/other.swf"), "(none)"},
+        {false, std::string(60, 'a') + ".swf", "(none)"},
+    };
+    for (const auto& c : cases) {
+        Application::s_flashHD = c.hd;
+        EXPECT_EQ(c.content, content(c.name)) << c.name << (c.hd ? " (HD)" : "");
+    }
+    Application::s_flashHD = false;
+
+    // The font's file is the one the same opener reads.
+    MenuManager::FontFile font;
+    ASSERT_TRUE(menus.getFontFile(vantle::String("Agency FB"), &font));
+    EXPECT_EQ("font", content(font.fileName.c_str()));
+    FileManager::s_mgr = previous;
+}
+
+// Each movie's texts take the style of the language in force when it loads.
+TEST(MenuHostLoading, AMovieTakesTheTextStyleOfTheLanguage)
+{
+    MenuTestFiles files{{{1, BuildMenuTestMovie({{}, {}, {"caption"}})},
+                         {2, BuildMenuTestMovie({{}, {}, {"caption"}})}}};
+    ASSERT_TRUE(files.Loaded());
+    StringTable strings;
+    MenuManager menus{nullptr, true};
+    strings.LoadLanguage(StringTable::LANG_KO);
+    menus.LoadMovie(1, false, true, true, false);
+    EXPECT_EQ("<font size='-3'>", vantle::EditTextCharacter::s_fontRescalePrev);
+    EXPECT_EQ(-60.0f, vantle::EditTextCharacter::s_forceLetterSpacing);
+    strings.LoadLanguage(StringTable::LANG_EN);
+    menus.LoadMovie(2, false, true, true, false);
+    EXPECT_EQ("", vantle::EditTextCharacter::s_fontRescalePrev);
+    EXPECT_EQ(0.0f, vantle::EditTextCharacter::s_forceLetterSpacing);
 }
 
 } // namespace

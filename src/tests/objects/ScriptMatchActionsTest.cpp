@@ -236,10 +236,10 @@ TEST_F(ScriptEmp, WithoutSynchroniserOrOwnerThePulseOnlyLogs)
 {
     emitter->m_ownerMP = nullptr;
     EXPECT_EQ(gametest::CaptureLog(kMatchCategory, 0, [&] { emitter->ExecuteMatchAction(95, -1); }),
-              "GameObject/SA_Script,EmpRange - Owner MP is null for game object with metatype 77");
+              "GameObject/SA_Script,EmpRange - Owner MP is null for game object with metatype 77\n");
     level.gameplay.m_synchronizer = nullptr;
     EXPECT_EQ(gametest::CaptureLog(kMatchCategory, 0, [&] { emitter->ExecuteMatchAction(95, -1); }),
-              "GameObject/SA_Script,EmpRange - World synchronizer is null");
+              "GameObject/SA_Script,EmpRange - World synchronizer is null\n");
     EXPECT_EQ(JamTimes(), (std::vector<std::int32_t>{0, 0, 9000, 0, 0, 0}));
 }
 
@@ -266,8 +266,8 @@ protected:
     }
     std::string Run(std::int32_t action, std::int32_t argument)
     {
-        return gametest::CaptureLog(kMatchCategory, 0,
-                                    [&] { EXPECT_TRUE(zone->ExecuteMatchAction(action, argument)); });
+        return gametest::WithoutLineEnds(gametest::CaptureLog(
+            kMatchCategory, 0, [&] { EXPECT_TRUE(zone->ExecuteMatchAction(action, argument)); }));
     }
 
     MatchLevel level;

@@ -255,7 +255,7 @@ TEST_F(LeaderboardManagerTest, InitializingAndUninitializingTwiceChangeNothingTh
     m_leaderboards.Uninitialize();
     EXPECT_EQ(LeaderboardManager::kNotInitialized, m_leaderboards.GetState());
     lines = gametest::LoggedLines(AKLP_LEADERBOARD, 3, [this] { m_leaderboards.Uninitialize(); });
-    EXPECT_EQ("LeaderboardManager::Uninitialize - The leaderboard is not initialized, please initialize it before.",
+    EXPECT_EQ("LeaderboardManager::Uninitialize - The leaderboard is not initialized, please initialize it before.\n",
               lines);
     EXPECT_EQ(LeaderboardManager::kNotInitialized, m_leaderboards.GetState());
 

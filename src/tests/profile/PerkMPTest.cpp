@@ -23,7 +23,7 @@ using contentkit::PerkSource;
 
 std::string Logged(const std::function<void()>& action)
 {
-    return gametest::LoggedLines(AKLP_MULTIPLAYER, 3, action);
+    return gametest::WithoutLineEnds(gametest::LoggedLines(AKLP_MULTIPLAYER, 3, action));
 }
 
 // Two perks that share sync id 40; the second has no values and no title.

@@ -35,7 +35,7 @@ std::string LoggedIn(int category, int level, const std::function<void()>& actio
     AKLogger::SetCategoryEnabled(category, true);
     gametest::ConsoleCapture console;
     action();
-    return console.Take();
+    return gametest::WithoutLineEnds(console.Take());
 }
 
 template <class Table> Table Read(const Bytes& bytes)

@@ -25,7 +25,7 @@ using Items = std::vector<KillSignatureSource>;
 
 std::string Logged(const std::function<void()>& action)
 {
-    return gametest::LoggedLines(AKLP_MULTIPLAYER, 3, action);
+    return gametest::WithoutLineEnds(gametest::LoggedLines(AKLP_MULTIPLAYER, 3, action));
 }
 
 // Items sold by store items first, first + 1, ...

@@ -75,7 +75,7 @@ TEST(KillStreakMP, ABadIndexIsLoggedAndUnknownIdsAreQuiet)
     for (const std::int32_t index : {-1, 3}) {
         const Structs::MPKillStreak* record = table.GetKillStreak(0);
         EXPECT_EQ("Error in : KillStreamMP::GetKillStreak(int killStreak = " + std::to_string(index) +
-                      "). Invalid kill streak",
+                      "). Invalid kill streak\n",
                   gametest::LoggedLines(AKLP_MULTIPLAYER, 3, [&] { record = table.GetKillStreak(index); }));
         EXPECT_EQ(nullptr, record);
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "brum/HashString.h"
@@ -43,7 +44,37 @@ TEST(AKLogger, LevelAndCategoryDecideBeforeAnythingIsFormatted)
     AKLogger::s_akLogLevel = 0;
     AKLogger::LogCategory(AKLP_WEAPON, "category %s;", "line");
     AKLogger::LogGeneral("general %u", 5u);
-    EXPECT_EQ(console.Take(), "reload 7;%d as it is;category line;general 5");
+    // Every line ends with its line end, whether the text had one or not.
+    EXPECT_EQ(console.Take(), "reload 7;\n%d as it is;\ncategory line;\ngeneral 5\n");
+}
+
+TEST(AKLogger, EveryLineEndsWithOneLineEnd)
+{
+    gametest::LogFilterScope filters(false, 0);
+    AKLogger::SetCategoryEnabled(AKLP_AI, true);
+    const std::string longText(1500, 'x');
+    struct Case
+    {
+        const char* what;
+        std::function<void()> log;
+        std::string printed;
+    } cases[] = {
+        {"a line with its end", [] { AKLogger::Log(AKLP_AI, 0, "ended %d\n", 1); }, "ended 1\n"},
+        {"a line without", [] { AKLogger::LogCategory(AKLP_AI, "open %s", "end"); }, "open end\n"},
+        {"a text with its end", [] { AKLogger::LogText("as it is\n", 0, AKLP_AI); }, "as it is\n"},
+        {"a text without", [] { AKLogger::LogText("as {push:red}it{pop} is", 0, AKLP_AI); }, "as it is\n"},
+        {"an empty line", [] { AKLogger::Log(AKLP_AI, 0, "%s", ""); }, ""},
+        {"an empty text", [] { AKLogger::LogText("", 0, AKLP_AI); }, ""},
+        {"two lines in one text", [] { AKLogger::Log(AKLP_AI, 0, "first\nsecond"); }, "first\nsecond\n"},
+        // A line past the console's limit is cut and still ended.
+        {"a long line", [&] { AKLogger::Log(AKLP_AI, 0, "%s", longText.c_str()); },
+         std::string(1022, 'x') + "\n"},
+    };
+    for (const Case& c : cases) {
+        gametest::ConsoleCapture console;
+        c.log();
+        EXPECT_EQ(console.Take(), c.printed) << c.what;
+    }
 }
 
 TEST(AKLogger, CategoryNamesAndTheSaveAfterASwitch)

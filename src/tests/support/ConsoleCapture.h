@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -62,6 +63,15 @@ private:
     bool m_previous = false;
     bool m_taken = false;
 };
+
+// A captured log with the line end the logger puts after each line taken
+// off, its lines' texts kept in order: for tests that compare what was said
+// rather than how the console broke it into lines.
+inline std::string WithoutLineEnds(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    return text;
+}
 
 // What the action logs in the one category from the minimum level on.
 inline std::string LoggedLines(int category, int minimumLevel, const std::function<void()>& action)

@@ -505,7 +505,7 @@ TEST_F(SpawnPoints, GroupLookUpAndRangeOverrides)
     gametest::LogFilterScope on(true, 0);
     gametest::ConsoleCapture console;
     EXPECT_EQ(point->FindGroup(), nullptr);
-    EXPECT_EQ(console.Take(), "WARNING: Spawn can't find Nobody");
+    EXPECT_EQ(gametest::WithoutLineEnds(console.Take()), "WARNING: Spawn can't find Nobody");
     EXPECT_FLOAT_EQ(point->GetAwarenessRangeSquared(), 1300.0f * 1300.0f);
     EXPECT_FLOAT_EQ(point->GetAlertRangeSquared(), 90000.0f);
     // Its soldiers use the point's ranges instead of their record's.

@@ -466,7 +466,7 @@ std::string SensorLog(TriggerZone* zone, int minLevel)
     AKLogger::SetCategoryEnabled(AKLP_MULTIPLAYER, true);
     gametest::ConsoleCapture console;
     zone->ExecuteScriptAction(TriggerZone::kActionUpdateSensors, 0);
-    return console.Take();
+    return gametest::WithoutLineEnds(console.Take());
 }
 
 TEST_F(TriggerZones, UpdateSensorsLogsItsFailuresAndMarksTheCharactersInside)

@@ -238,7 +238,7 @@ TEST_F(WeaponAttachments, RefusalsAreLoggedAndLeaveTheWeaponUnchanged)
         Capture(3);
         gametest::ConsoleCapture console;
         EXPECT_FALSE(gun.MountAttachment(other, false));
-        EXPECT_EQ(console.Take(), c.logged);
+        EXPECT_EQ(gametest::WithoutLineEnds(console.Take()), c.logged);
         EXPECT_EQ(gun.GetWeaponDescriptor().cameraKickScaleA, 15);
         EXPECT_EQ(gun.GetAttachment(2), first);
     }
@@ -372,7 +372,8 @@ TEST_F(WeaponAttachments, AddingCreatesInSinglePlayerAndTakesPooledOnesInMultipl
     {
         gametest::ConsoleCapture console;
         EXPECT_FALSE(gun.AddAttachment(kForeign, false));
-        EXPECT_EQ(console.Take(), "Trying to add attachment Foreign to weapon Gun, which does not permit it!");
+        EXPECT_EQ(gametest::WithoutLineEnds(console.Take()),
+                  "Trying to add attachment Foreign to weapon Gun, which does not permit it!");
     }
     for (GameObject* o = level.world.m_objectManager->GetHead(); o; o = o->m_next)
         EXPECT_STRNE(o->GetName(), "Foreign");

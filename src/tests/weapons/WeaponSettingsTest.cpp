@@ -156,7 +156,7 @@ TEST_F(WeaponSettings, EncodesTheFieldsInOrderWithTheirWidths)
     AKLogger::SetCategoryEnabled(AKLP_WEAPON, true);
     gametest::ConsoleCapture console;
     const std::vector<std::uint8_t> bytes = Encode(*weapon);
-    EXPECT_EQ(console.Take(), "Encode Weapon Settings");
+    EXPECT_EQ(gametest::WithoutLineEnds(console.Take()), "Encode Weapon Settings");
     const std::vector<std::uint8_t> expected = {
         12, 200, 3, 40, 60,               // id, capacity, ammo, aim and crouch cones
         0xE8, 0x03,                       // recoil recovery 1000
@@ -185,7 +185,8 @@ TEST_F(WeaponSettings, EncodingSaturatesValuesOutsideTheirFieldsWithOneLine)
     AKLogger::s_akLogLevel = 2;
     gametest::ConsoleCapture console;
     const std::vector<std::uint8_t> bytes = Encode(*weapon);
-    EXPECT_EQ(console.Take(), "Encode Weapon Settings: Rifle has values outside their fields, sent saturated");
+    EXPECT_EQ(gametest::WithoutLineEnds(console.Take()),
+              "Encode Weapon Settings: Rifle has values outside their fields, sent saturated");
     ASSERT_EQ(static_cast<std::int32_t>(bytes.size()), Weapon::kSettingsBlockBytes);
     EXPECT_EQ(bytes[1], 255);
     EXPECT_EQ(bytes[8], 0xFF);
@@ -250,7 +251,8 @@ TEST_F(WeaponSettings, DecodingBoundsWhatAPeerSendsAndRefusesAShortBlock)
     BufferStream buffer(BufferStream::kRead, static_cast<std::int32_t>(bytes.size()) - 2, bytes.data() + 1);
     DataStream in(&buffer, 0);
     EXPECT_FALSE(fresh->DecodeSettings(in));
-    EXPECT_EQ(console.Take(), "DecodeSettings: short weapon settings dropped (42 bytes of 43)");
+    EXPECT_EQ(gametest::WithoutLineEnds(console.Take()),
+              "DecodeSettings: short weapon settings dropped (42 bytes of 43)");
     EXPECT_EQ(fresh->GetWeaponDescriptor().clipCapacity, 0);
     EXPECT_EQ(fresh->GetClipAmmo(), 3);
 }
@@ -385,7 +387,7 @@ TEST_F(WeaponVariantFiles, ResourcesMapToTheVariantOneFile)
     EXPECT_EQ(Weapon::RemapVariantResource(40), -1);
     // The remapped name need not exist.
     EXPECT_EQ(Weapon::RemapVariantResource(3), -1);
-    EXPECT_EQ(console.Take(), "Remapping rifle_03_bdae to rifle_01_bdae"
+    EXPECT_EQ(gametest::WithoutLineEnds(console.Take()), "Remapping rifle_03_bdae to rifle_01_bdae"
                               "Remapping pistol_04_bdae to pistol_01_bdae");
 }
 

@@ -63,15 +63,15 @@ bool SaysSomethingWentWrong(const std::string& line)
 
 // Lines still said today, each until the piece of the game that removes it
 // lands: the menu movies of the logo, the loading screen and the in-game
-// multiplayer menus, and the font path the movie host answers for them; the
-// object kinds the content does not make yet (the pool list, grenades, the
+// multiplayer menus; the object kinds the content does not make yet (the
+// pool list, grenades, the
 // effect objects, the player's props); the sounds the content does not make;
 // and the engine's notes that the game's file system refuses a shader header
 // and pak index and that multisampled targets fall back to none. A line not
 // listed here fails the test.
 const char* const kKnownLines[] = {
     "data/_unused/r14196", "data/_unused/r14203", "data/_unused/r14217", "MovieDefImpl::read()",
-    "dejavu_sans_bold.ttf", "resource 6326", "data/_unused/r06326", "ERROR: no metatype ",
+    "resource 6326", "data/_unused/r06326", "ERROR: no metatype ",
     "FileManager::GetName(int id = -1)", "glsl.config not found", "GLSL/file.map not found",
     "render target multisampling not supported",
     // The content's multiplayer weapons hold no secondary weapon, so a new

@@ -71,9 +71,9 @@ TEST(WorldKillStreaks, IndicesAndEventTypesMapBothWays)
         EXPECT_EQ(World::KillStreakEventTypeToKillStreakIndex(events[index]), index);
     }
     EXPECT_EQ(Logged(3, [] { EXPECT_EQ(World::KillStreakEventTypeToKillStreakIndex(14), -1); }),
-              "World::KillStreakEventTypeToKillStreakIndex - Killstreak event 14 doesn't exist");
+              "World::KillStreakEventTypeToKillStreakIndex - Killstreak event 14 doesn't exist\n");
     EXPECT_EQ(Logged(3, [] { EXPECT_EQ(World::KillStreakIndexToKillStreakEventType(9), -1); }),
-              "World::KillStreakIndexToKillStreakEventType - Killstreak index 9 doesn't exist");
+              "World::KillStreakIndexToKillStreakEventType - Killstreak index 9 doesn't exist\n");
 }
 
 TEST(WorldKillStreaks, RequestsThatCannotBeCheckedAreRefusedWithTheirLog)
@@ -86,20 +86,20 @@ TEST(WorldKillStreaks, RequestsThatCannotBeCheckedAreRefusedWithTheirLog)
         EXPECT_TRUE(Contains(Logged(2, [&] { EXPECT_EQ(level.world.HandleKillStreakEvent(a1, event, 0), 0); }),
                              "World::KillStreak - Killstreak with event type " + std::to_string(event) +
                                  " doesn't exist"));
-    EXPECT_EQ(Logged(3, [&] { level.world.KillStreak(nullptr, 15, 0); }), "World::KillStreak - Player is null");
+    EXPECT_EQ(Logged(3, [&] { level.world.KillStreak(nullptr, 15, 0); }), "World::KillStreak - Player is null\n");
 
     Character* stranger = gametest::AddToLevel(
         level.world, gametest::MakeCharacter("Stranger", 1, 0, GameObject::kTypeCharacter, nullptr, &level.world));
     EXPECT_EQ(Logged(3, [&] { EXPECT_EQ(level.world.KillStreak(stranger, 15, 0), 0); }),
-              "World::KillStreak - Problem with player networkId -1");
+              "World::KillStreak - Problem with player networkId -1\n");
     stranger->m_flags |= WorldSynchronizer::kNetworkObjectFlag;
     level.sync.m_networkObjects.push_back(stranger);
     EXPECT_EQ(Logged(3, [&] { EXPECT_EQ(level.world.KillStreak(stranger, 15, 0), 0); }),
               "World::KillStreak - Player stats not found for player with networkId 12 (who tries to launch "
-              "killstreak of event type 15)");
+              "killstreak of event type 15)\n");
     level.gameplay.m_synchronizer = nullptr;
     EXPECT_EQ(Logged(3, [&] { EXPECT_EQ(level.world.KillStreak(a1, 15, 0), 0); }),
-              "World::KillStreak - World synchronizer doesn't exist");
+              "World::KillStreak - World synchronizer doesn't exist\n");
     level.gameplay.m_synchronizer = &level.sync;
 }
 
@@ -109,8 +109,8 @@ TEST(WorldKillStreaks, AClientShowsWhatTheServerLaunched)
     level.NameModeEvents();
     gametest::SetSyncRole(false);
     EXPECT_EQ(Logged(1, [&] { EXPECT_EQ(level.world.KillStreak(level.players[1][0], 19, 0), 1); }),
-              "World::KillStreak - eventType 19 - param 0"
-              "World::KillStreak - Killstreak 2 launched with success by server and received by client");
+              "World::KillStreak - eventType 19 - param 0\n"
+              "World::KillStreak - Killstreak 2 launched with success by server and received by client\n");
     EXPECT_TRUE(level.ShowedModeMessage("B0 19 enemy"));
     EXPECT_EQ(level.world.KillStreak(level.players[0][1], 17, 0), 1);
     EXPECT_TRUE(level.ShowedModeMessage("A1 17 ally"));

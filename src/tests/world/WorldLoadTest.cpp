@@ -155,14 +155,14 @@ TEST_F(WorldLoadTest, StepsRunInOrderWithTheNullDriversCollisionFromTheMeshFile)
                                             "Mesh Compile END 2",
                                             "World loading: game objects",
                                             "World loading: initializing objects",
-                                            // The path finder's line has no line end of its own.
-                                            "NavMeshPathFinding Graph: Number of nodes = 2World loading: game objects"};
+                                            // The path finder's line stands on a line of its own.
+                                            "NavMeshPathFinding Graph: Number of nodes = 2"};
     EXPECT_EQ(LinesAmong(console.Take(), steps),
               (std::vector<std::string>{"World loading: graphical maps", "World loading: graphical pool",
                                         "World loading: physics", "Load Resource = lvl_one_hkt",
                                         "Load Resource END", "Load 1", "Load Meshes", "Load Meshes END",
                                         "Mesh Compile 1", "Mesh Compile END 2",
-                                        "NavMeshPathFinding Graph: Number of nodes = 2World loading: game objects",
+                                        "NavMeshPathFinding Graph: Number of nodes = 2", "World loading: game objects",
                                         "World loading: initializing objects"}));
     SceneObject::s_onCreate = nullptr;
     World& world = *level.world;

@@ -24,7 +24,12 @@ namespace {
 using gametest::MatchLevel;
 using Calls = std::vector<std::string>;
 
-using gametest::CaptureLog;
+// What an action logs, its lines' texts in order without their line ends
+// (the events' lines are compared as the words they say).
+std::string CaptureLog(int category, int minLevel, const std::function<void()>& action)
+{
+    return gametest::WithoutLineEnds(gametest::CaptureLog(category, minLevel, action));
+}
 
 bool CalledWithPrefix(const std::string& prefix)
 {

@@ -367,7 +367,7 @@ TEST(WorldModeUpdate, StartingAMatchResetsTheWorld)
     level.hud.centreText = 77;
     level.settings.matchSettings.worldId = 4751;
     EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 1, [&] { level.world.StartMP(); }),
-              "World::StartMP - Current world id 4751");
+              "World::StartMP - Current world id 4751\n");
     EXPECT_FALSE(level.world.m_matchFlag);
     EXPECT_EQ(level.world.m_countdownBeepTimer, -1);
     EXPECT_EQ(level.hud.centreText, -1);

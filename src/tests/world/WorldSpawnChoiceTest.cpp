@@ -90,7 +90,7 @@ TEST(WorldSpawnChoice, RegistrationAnchorAndTeamPoints)
     // A team without points, and a count beyond the mask's 32 bits.
     EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 3,
                                    [&] { EXPECT_EQ(level.world.TakeTeamSpawnPoint(0, 0), nullptr); }),
-              "World::TakeTeamSpawnPoint - Team 0 has no spawn point");
+              "World::TakeTeamSpawnPoint - Team 0 has no spawn point\n");
     EXPECT_EQ(World::TeamSpawnBits(40), 0xffffffffu);
     EXPECT_EQ(World::TeamSpawnBits(0), 0u);
 }
@@ -116,12 +116,12 @@ TEST(WorldSpawnChoice, TheStrictChoiceDropsPointsWithATeamMateOnThem)
     // Every table entry is listed; the entries cut below the mean hold
     // spawn point 0 (Q1) from then on.
     const std::string log = level.Logged(a2, false, &chosen);
-    EXPECT_EQ(log.rfind("Choosing spawn point\n------------------------"
-                        "  Q1 : 0.000000  Q2 : 0.000000  Q1 : 0.000000=>Q4 : 100.000",
+    EXPECT_EQ(log.rfind("Choosing spawn point\n------------------------\n"
+                        "  Q1 : 0.000000\n  Q2 : 0.000000\n  Q1 : 0.000000\n=>Q4 : 100.000",
                         0),
               0u)
         << log;
-    EXPECT_EQ(log.substr(log.size() - 24), "------------------------");
+    EXPECT_EQ(log.substr(log.size() - 25), "------------------------\n");
     EXPECT_EQ(chosen, q4);
     EXPECT_EQ(a2->m_lastSpawnPoint, q4);
     EXPECT_EQ(level.world.m_lastChosenSpawnPoint, q4);
@@ -197,7 +197,7 @@ TEST(WorldSpawnChoice, AloneOrWithoutPointsTheChoiceIsRandomOrNull)
     Character* a1 = level.players[0][1];
     EXPECT_EQ(gametest::CaptureLog(AKLP_MULTIPLAYER, 3,
                                    [&] { EXPECT_EQ(level.world.ChooseSpawnPoint(a1, false), nullptr); }),
-              "World::ChooseSpawnPoint - No spawn point to choose from");
+              "World::ChooseSpawnPoint - No spawn point to choose from\n");
     level.AddSpawnPoint("T1a", {0, 0, 0}, 0x3ff, 1);
     GameObject* a = level.AddSpawnPoint("T0a", {1000, 0, 0}, 0x3ff, 0);
     GameObject* b = level.AddSpawnPoint("T0b", {2000, 0, 0}, 0x3ff, 0);
