@@ -157,7 +157,7 @@ public:
     }
     void RedrawTextFields() { CallLog::Record("MenuBase::RedrawTextFields " + m_name); }
     // A state's per-frame step: the stand-in's states have no timeline to run.
-    void Update(std::int32_t) {}
+    void Update(std::int32_t) override {}
     bool IsVisible() const { return m_visible; }
     void SetVisible(bool visible) { m_visible = visible; }
     bool IsShown() const { return m_shown; }
