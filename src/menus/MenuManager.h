@@ -22,6 +22,7 @@ namespace brum {
 struct CoreEvent;
 }
 namespace vantle {
+struct ASNativeEventState;
 class MenuFX;
 class RenderFX;
 struct RenderState;
@@ -376,6 +377,13 @@ public:
     bool IsMovieHost() const { return m_hostMovies; }
     std::vector<std::pair<std::int32_t, std::string>> m_pushedMenus;
 
+    // ---- Menu stacks: the listeners put on a component movie's script
+    // menu stack (the dispatcher its "MenusStack" class answers), which
+    // take no action.
+    void RegisterMenusStackListeners(vantle::RenderFX* movie);
+    static void OnMenuPushed(const vantle::ASNativeEventState& state);
+    static void OnMenuPoped(const vantle::ASNativeEventState& state);
+
     // ---- Frame, screens and input: the movies laid out for a screen of
     // that origin and size and, unless layoutOnly, drawn (or only their
     // "armoryBG" clips, before the scene); every movie given its device
@@ -462,6 +470,9 @@ private:
     void LayOutForScreen();
     // The pops of PopAllMenus.
     void PopEveryMenu(std::int32_t movie, bool activeOnly);
+    // ---- Menu stacks (private part): a movie a test set without a menu
+    // stack of its own keeps the states pushed on it in its entry's stack.
+    void PushOnTestStack(MenuBase* state, std::int32_t movie, bool liveOnly);
     // The host handlers added to script dispatchers, kept for their
     // listeners' lifetime.
     struct ScriptListener
