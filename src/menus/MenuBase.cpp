@@ -136,7 +136,10 @@ void MenuBase::OnHide()
     if (!m_attached || m_paused)
         return;
     status = STATUS_HIDING;
-    clip.gotoAndPlay(HideIphone);
+    // A clip without a hide animation has nothing to wait for: it goes at
+    // once.
+    if (!clip.gotoAndPlay(HideIphone))
+        SetVisible(false);
 }
 
 void MenuBase::OnConfirm()

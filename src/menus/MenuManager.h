@@ -44,7 +44,7 @@ class IVideoDriver;
 // it is popped, and gives the pushed menu the pointer and the keys, its
 // buttons doing what the menu's are for. Made without a screen but asked to
 // host movies, it loads and plays them without drawing. The menu stacks
-// live on the movies' entries; stage events, root variables, clip texts and
+// are the menu movies' own; stage events, root variables, clip texts and
 // script calls act on the loaded movies. The pending menu request, the top
 // movie's time, the visible clips and the top menu are what tests set.
 class MenuManager : public vantle::HostInterface
@@ -75,8 +75,9 @@ public:
         // the movie), and its "tvBorder" clip (empty when it has none).
         std::vector<std::unique_ptr<MenuBase>> states;
         vantle::CharacterHandle tvBorder;
-        // The menu movie's state stack (top last) and the frames since it
-        // last changed.
+        // The state stack (top last) of a movie a test set without a menu
+        // stack of its own, and the frames since the movie's stack last
+        // changed.
         std::vector<MenuBase*> stack;
         std::int32_t stackAge = 0;
         // The movie that plays: the host's own, else the one a test set.

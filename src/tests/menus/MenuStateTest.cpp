@@ -155,6 +155,13 @@ TEST_F(MenuStateTest, ShowAndHidePlayTheirLabelsOnlyWhileAttachedAndRunning)
         Fx()->update(34, 0);
     EXPECT_FALSE(a->IsVisible());
     Fx()->popMenu();
+    // A clip without a hide animation goes at once.
+    auto* plain = new MenuBase("state_Y");
+    menus.AddState(plain, kMenus);
+    plain->OnShow();
+    EXPECT_TRUE(plain->IsVisible());
+    plain->OnHide();
+    EXPECT_FALSE(plain->IsVisible());
 
     // Paused, it neither shows nor hides; a second pause stops nothing more,
     // and resuming a running state plays nothing.
