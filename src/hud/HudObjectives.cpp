@@ -175,15 +175,15 @@ void Hud::ResumeGame(bool fromPause)
 
     MenuManager* menus = MenuManager::GetInstance();
     if (m_menuHud)
-        m_menuHud->OnResume();
+        m_menuHud->Resume();
     if (m_progressBar && m_progressBar->IsVisible(ProgressBar::kBar | ProgressBar::kText))
         if (MenuStateRecords* bar = menus ? menus->FindStateRecords(kProgressBarState, kEveryMovie) : nullptr)
             bar->m_visible = true;
     const bool match = hudinput::IsMultiplayerMatch();
     if (!match && m_menuDialog)
-        m_menuDialog->OnResume();
+        m_menuDialog->Resume();
     if (m_menuDisplayName)
-        m_menuDisplayName->OnResume();
+        m_menuDisplayName->Resume();
     if (m_menuMultiMessage) {
         m_menuMultiMessage->m_visible = true;
         UpdateGameModeScores();

@@ -1,5 +1,7 @@
 #include "hud/Hud.h"
 
+#include <memory>
+
 #include "characters/Character.h"
 #include "hud/HUDControl.h"
 #include "multiplayer/WorldSynchronizer.h"
@@ -215,17 +217,18 @@ void Hud::RebuildGlyphCaches()
 
     // The texts go aside while the caches empty, so that redrawing the
     // fields builds every glyph they show anew.
-    MenuStateRecords::TextFieldRecord kept;
+    auto kept = std::make_unique<MenuBase::TextStore>();
     for (MenuStateRecords* state : states)
         if (state)
-            state->SaveTextFields(kept, true);
+            state->SwapGlyphTexts(*kept, true);
     vantle::clearGlyphCaches(nullptr);
     for (MenuStateRecords* state : states)
         if (state)
-            state->RedrawTextFields();
+            state->RefreshTexts();
+    kept->Rewind();
     for (MenuStateRecords* state : states)
         if (state)
-            state->SaveTextFields(kept, false);
+            state->SwapGlyphTexts(*kept, false);
 
     MenuManager* menus = MenuManager::GetInstance();
     UnlockMovieGlyphCaches(menus, m_hudMovieIndex);

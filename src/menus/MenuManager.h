@@ -22,6 +22,7 @@ namespace brum {
 struct CoreEvent;
 }
 namespace vantle {
+struct ASNativeEventState;
 class MenuFX;
 class RenderFX;
 struct RenderState;
@@ -43,7 +44,7 @@ class IVideoDriver;
 // it is popped, and gives the pushed menu the pointer and the keys, its
 // buttons doing what the menu's are for. Made without a screen but asked to
 // host movies, it loads and plays them without drawing. The menu stacks
-// live on the movies' entries; stage events, root variables, clip texts and
+// are the menu movies' own; stage events, root variables, clip texts and
 // script calls act on the loaded movies. The pending menu request, the top
 // movie's time, the visible clips and the top menu are what tests set.
 class MenuManager : public vantle::HostInterface
@@ -74,8 +75,9 @@ public:
         // the movie), and its "tvBorder" clip (empty when it has none).
         std::vector<std::unique_ptr<MenuBase>> states;
         vantle::CharacterHandle tvBorder;
-        // The menu movie's state stack (top last) and the frames since it
-        // last changed.
+        // The state stack (top last) of a movie a test set without a menu
+        // stack of its own, and the frames since the movie's stack last
+        // changed.
         std::vector<MenuBase*> stack;
         std::int32_t stackAge = 0;
         // The movie that plays: the host's own, else the one a test set.
@@ -376,6 +378,13 @@ public:
     bool IsMovieHost() const { return m_hostMovies; }
     std::vector<std::pair<std::int32_t, std::string>> m_pushedMenus;
 
+    // ---- Menu stacks: the listeners put on a component movie's script
+    // menu stack (the dispatcher its "MenusStack" class answers), which
+    // take no action.
+    void RegisterMenusStackListeners(vantle::RenderFX* movie);
+    static void OnMenuPushed(const vantle::ASNativeEventState& state);
+    static void OnMenuPoped(const vantle::ASNativeEventState& state);
+
     // ---- Frame, screens and input: the movies laid out for a screen of
     // that origin and size and, unless layoutOnly, drawn (or only their
     // "armoryBG" clips, before the scene); every movie given its device
@@ -473,6 +482,9 @@ private:
     void LayOutForScreen();
     // The pops of PopAllMenus.
     void PopEveryMenu(std::int32_t movie, bool activeOnly);
+    // ---- Menu stacks (private part): a movie a test set without a menu
+    // stack of its own keeps the states pushed on it in its entry's stack.
+    void PushOnTestStack(MenuBase* state, std::int32_t movie, bool liveOnly);
     // The host handlers added to script dispatchers, kept for their
     // listeners' lifetime.
     struct ScriptListener

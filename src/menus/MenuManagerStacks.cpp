@@ -28,11 +28,6 @@ constexpr const char* kHideLabel = "hide";
 constexpr const char* kMenusPackage = "quorin.components.menus";
 constexpr const char* kMenusStack = "MenusStack";
 
-// The listeners of the script menu stack: hooks for its notifications,
-// which the game takes no action on.
-void OnMenuPushed(const vantle::ASNativeEventState&) {}
-void OnMenuPopped(const vantle::ASNativeEventState&) {}
-
 // The answer of a static method of a movie's script class; undefined when
 // the movie or the class is missing.
 vantle::ASValue InvokeStatic(vantle::RenderFX* player, const std::string& package, const std::string& className,
@@ -95,16 +90,56 @@ MenuManager::Movie* MenuManager::MovieForState(const MenuBase* state, std::int32
     for (auto& [movieKey, entry] : m_movies) {
         std::vector<Movie*> selected = SelectMovies(index, liveOnly);
         const bool inSelection = std::find(selected.begin(), selected.end(), &entry) != selected.end();
-        if (inSelection && !entry.component && (key == kEveryMovie || key == movieKey))
+        if (inSelection && !entry.component && entry.menuMovie == nullptr && (key == kEveryMovie || key == movieKey))
             return &entry;
     }
     return nullptr;
 }
 
+namespace {
+
+// The clip of a menu stack's top state; empty when the stack is empty.
+vantle::CharacterHandle TopClip(const vantle::MenuFX& stack)
+{
+    const vantle::MenuFX::State* top = stack.getTopState();
+    return top != nullptr ? top->clip : vantle::CharacterHandle();
+}
+
+// After a change of a menu stack: the clip that was on top plays "hide",
+// the state now on top "show".
+void PlayTransition(vantle::MenuFX& stack, vantle::CharacterHandle& previous)
+{
+    if (previous.isValid())
+        previous.gotoAndPlay(MenuBase::HideIphone);
+    vantle::CharacterHandle top = TopClip(stack);
+    if (top.isValid())
+        top.gotoAndPlay(MenuBase::ShowIphone);
+}
+
+} // namespace
+
 void MenuManager::PushState(MenuBase* state, std::int32_t movie, bool liveOnly)
 {
     if (state == nullptr)
         return;
+    // The first selected menu movie whose stack knows a state of that name.
+    for (const std::int32_t key : SelectKeys(movie, liveOnly)) {
+        Movie* entry = GetMovie(key);
+        if (entry == nullptr || entry->menuMovie == nullptr || entry->menuMovie->findState(state->GetName()) == nullptr)
+            continue;
+        MovieRun run(*this, *entry);
+        vantle::MenuFX& stack = *entry->menuMovie;
+        vantle::CharacterHandle covered = TopClip(stack);
+        stack.pushMenu(state->GetName());
+        entry->stackAge = 0;
+        PlayTransition(stack, covered);
+        return;
+    }
+    PushOnTestStack(state, movie, liveOnly);
+}
+
+void MenuManager::PushOnTestStack(MenuBase* state, std::int32_t movie, bool liveOnly)
+{
     Movie* entry = MovieForState(state, movie, liveOnly);
     if (entry == nullptr)
         return;
@@ -121,23 +156,28 @@ void MenuManager::PushState(const std::string& name, std::int32_t movie, bool li
     MenuBase* state = FindState(name, movie);
     if (state == nullptr)
         state = FindStateRecords(name, movie);
-    if (state == nullptr)
-        return;
-    Movie* entry = MovieForState(state, movie, liveOnly);
-    if (entry == nullptr)
-        return;
-    MenuBase* covered = entry->stack.empty() ? nullptr : entry->stack.back();
-    entry->stack.push_back(state);
-    entry->stackAge = 0;
-    if (covered != nullptr)
-        PlayStateLabel(*entry, covered, kHideLabel);
-    PlayStateLabel(*entry, state, kShowLabel);
+    PushState(state, movie, liveOnly);
 }
 
 void MenuManager::PopState(std::int32_t index, bool liveOnly)
 {
-    for (Movie* entry : SelectMovies(index, liveOnly)) {
-        if (entry->component || entry->stack.empty())
+    // The first selected menu movie whose stack holds a state.
+    for (const std::int32_t key : SelectKeys(index, liveOnly)) {
+        Movie* entry = GetMovie(key);
+        if (entry == nullptr || entry->component)
+            continue;
+        if (entry->menuMovie != nullptr) {
+            vantle::MenuFX& stack = *entry->menuMovie;
+            if (stack.getStackSize() == 0)
+                continue;
+            MovieRun run(*this, *entry);
+            vantle::CharacterHandle popped = TopClip(stack);
+            stack.popMenu();
+            entry->stackAge = 0;
+            PlayTransition(stack, popped);
+            return;
+        }
+        if (entry->stack.empty())
             continue;
         MenuBase* popped = entry->stack.back();
         entry->stack.pop_back();
@@ -168,6 +208,16 @@ void MenuManager::PopEveryMenu(std::int32_t movie, bool activeOnly)
             DispatchOnStage(*entry, "POP_ALL", {{"data", NewStageObject(*entry, nullptr, "")}, {"success", True()}});
             continue;
         }
+        if (entry->menuMovie != nullptr) {
+            MovieRun run(*this, *entry);
+            vantle::MenuFX& stack = *entry->menuMovie;
+            vantle::CharacterHandle top = TopClip(stack);
+            while (stack.getStackSize() > 0)
+                stack.popMenu();
+            entry->stackAge = 0;
+            PlayTransition(stack, top);
+            continue;
+        }
         if (entry->stack.empty())
             continue;
         MenuBase* top = entry->stack.back();
@@ -185,6 +235,9 @@ void MenuManager::PopAllMenus(bool activeToo)
 MenuBase* MenuManager::GetTopState(std::int32_t movie) const
 {
     const auto entry = m_movies.find(movie == -1 ? m_currentMovie : movie);
+    if (entry != m_movies.end() && entry->second.menuMovie != nullptr)
+        // The host puts only its own states on a movie's menu stack.
+        return static_cast<MenuBase*>(entry->second.menuMovie->getTopState());
     if (entry != m_movies.end() && !entry->second.stack.empty())
         return entry->second.stack.back();
     const auto found = topStates.find(movie);
@@ -193,16 +246,30 @@ MenuBase* MenuManager::GetTopState(std::int32_t movie) const
 
 bool MenuManager::IsStateOnStack(const MenuBase* state) const
 {
-    for (const auto& [key, entry] : m_movies)
+    for (const auto& [key, entry] : m_movies) {
+        if (entry.menuMovie != nullptr && entry.menuMovie->isInStack(state))
+            return true;
         if (std::find(entry.stack.begin(), entry.stack.end(), state) != entry.stack.end())
             return true;
+    }
     return false;
 }
 
 void MenuManager::RefreshStack(std::int32_t movie)
 {
     Movie* entry = GetMovie(movie);
-    if (entry == nullptr || entry->stack.empty())
+    if (entry == nullptr)
+        return;
+    if (entry->menuMovie != nullptr) {
+        vantle::CharacterHandle top = TopClip(*entry->menuMovie);
+        if (!top.isValid())
+            return;
+        entry->stackAge = 0;
+        top.setVisible(true);
+        top.gotoAndPlay(MenuBase::ShowIphone);
+        return;
+    }
+    if (entry->stack.empty())
         return;
     entry->stackAge = 0;
     PlayStateLabel(*entry, entry->stack.back(), kShowLabel);
@@ -329,13 +396,22 @@ void MenuManager::AttachMenuStack(std::int32_t movie)
     if (entry == nullptr)
         return;
     MovieRun run(*this, *entry);
-    vantle::CharacterHandle dispatcher(
-        InvokeStatic(entry->Player(), kMenusPackage, kMenusStack, "getEventDispatcher", nullptr, 0));
+    RegisterMenusStackListeners(entry->Player());
+}
+
+void MenuManager::RegisterMenusStackListeners(vantle::RenderFX* movie)
+{
+    vantle::CharacterHandle dispatcher(InvokeStatic(movie, kMenusPackage, kMenusStack, "getEventDispatcher", nullptr, 0));
     if (!dispatcher.isValid())
         return;
-    dispatcher.addEventListener(vantle::String("PUSH_MENU"), OnMenuPushed, nullptr, false, 0);
-    dispatcher.addEventListener(vantle::String("POP_MENU"), OnMenuPopped, nullptr, false, 0);
+    dispatcher.addEventListener(vantle::String("PUSH_MENU"), &MenuManager::OnMenuPushed, nullptr, false, 0);
+    dispatcher.addEventListener(vantle::String("POP_MENU"), &MenuManager::OnMenuPoped, nullptr, false, 0);
 }
+
+// Hooks for the script stack's notifications: the game takes no action.
+void MenuManager::OnMenuPushed(const vantle::ASNativeEventState&) {}
+
+void MenuManager::OnMenuPoped(const vantle::ASNativeEventState&) {}
 
 void MenuManager::OnLoadingDone()
 {

@@ -28,13 +28,6 @@ public:
     // "hide".
     static bool s_isIpadRes;
 
-    // The texts a glyph-cache rebuild keeps aside while the caches are
-    // emptied: here, the names of the states whose texts it holds.
-    struct TextFieldRecord
-    {
-        std::vector<std::string> states;
-    };
-
     MenuStateRecords() : MenuBase("") {}
     explicit MenuStateRecords(std::string name) : MenuBase(name.c_str()), m_name(std::move(name)), m_clip(m_name) {}
 
@@ -56,7 +49,7 @@ public:
     // Stops the state's clip (recorded).
     void Freeze() { CallLog::Record("MenuBase::Freeze " + m_name); }
     // Lets the state's clip run again after a pause (recorded).
-    void OnResume() { CallLog::Record("MenuBase::OnResume " + m_name); }
+    void Resume() override { CallLog::Record("MenuBase::Resume " + m_name); }
     // A method of the state's clip called without arguments, and the
     // state's command operation (both recorded).
     void InvokeClipMethod(const std::string& method)
@@ -138,26 +131,15 @@ public:
     {
         CallLog::Record("MenuBase::Command " + m_name + " " + command + " \"" + argument + "\"");
     }
-    // The state's displayed texts stored into the record (true) or taken
-    // back from it (false, "nothing kept" when the record does not hold
-    // them), and its text fields redrawn (all recorded).
-    void SaveTextFields(TextFieldRecord& record, bool store)
+    // The state's glyph texts swapped in (save) or its texts taken back,
+    // and its text fields laid out again (both recorded).
+    void SwapGlyphTexts(TextStore&, bool save) override
     {
-        std::string line = "MenuBase::SaveTextFields " + m_name + (store ? " true" : " false");
-        if (store) {
-            record.states.push_back(m_name);
-        } else {
-            auto kept = std::find(record.states.begin(), record.states.end(), m_name);
-            if (kept == record.states.end())
-                line += " nothing kept";
-            else
-                record.states.erase(kept);
-        }
-        CallLog::Record(line);
+        CallLog::Record("MenuBase::SwapGlyphTexts " + m_name + (save ? " true" : " false"));
     }
-    void RedrawTextFields() { CallLog::Record("MenuBase::RedrawTextFields " + m_name); }
+    void RefreshTexts() override { CallLog::Record("MenuBase::RefreshTexts " + m_name); }
     // A state's per-frame step: the stand-in's states have no timeline to run.
-    void Update(std::int32_t) {}
+    void Update(std::int32_t) override {}
     bool IsVisible() const { return m_visible; }
     void SetVisible(bool visible) { m_visible = visible; }
     bool IsShown() const { return m_shown; }

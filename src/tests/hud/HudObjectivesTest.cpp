@@ -262,10 +262,10 @@ TEST_F(HudResumeTest, ResumingFromThePauseResumesTheSoundOnlyInSinglePlayer)
     };
     const Case cases[] = {
         {"single player from the pause", false, true,
-         {"MenuBase::OnResume DIALOG", "MenuBase::OnResume ALLIESNAME", "SoundManager::ResumeAll"}, true},
+         {"MenuBase::Resume DIALOG", "MenuBase::Resume ALLIESNAME", "SoundManager::ResumeAll"}, true},
         {"single player from the death menu", false, false,
-         {"MenuBase::OnResume DIALOG", "MenuBase::OnResume ALLIESNAME"}, false},
-        {"a match from the pause", true, true, {"MenuBase::OnResume ALLIESNAME"}, false},
+         {"MenuBase::Resume DIALOG", "MenuBase::Resume ALLIESNAME"}, false},
+        {"a match from the pause", true, true, {"MenuBase::Resume ALLIESNAME"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -275,7 +275,7 @@ TEST_F(HudResumeTest, ResumingFromThePauseResumesTheSoundOnlyInSinglePlayer)
         CallLog::Clear();
         hud->ResumeGame(c.fromPause);
         EXPECT_FALSE(gameplay.m_paused);
-        Calls calls = Logged("MenuBase::OnResume");
+        Calls calls = Logged("MenuBase::Resume");
         for (const std::string& call : Logged("SoundManager::ResumeAll"))
             calls.push_back(call);
         EXPECT_EQ(calls, c.calls);

@@ -695,8 +695,8 @@ TEST_F(HudGlyphCacheTest, TheStatesKeepTheirTextsAcrossTheClearAndTheMoviesCache
         hud->RebuildGlyphCaches();
 
         std::vector<std::string> expected;
-        for (const char* step : {"MenuBase::SaveTextFields %s true", "MenuBase::RedrawTextFields %s",
-                                 "MenuBase::SaveTextFields %s false"})
+        for (const char* step : {"MenuBase::SwapGlyphTexts %s true", "MenuBase::RefreshTexts %s",
+                                 "MenuBase::SwapGlyphTexts %s false"})
             for (const std::string& state : c.states) {
                 std::string line = step;
                 line.replace(line.find("%s"), 2, state);

@@ -223,7 +223,10 @@ inline vantle_test::Bytes BuildMenuTestMovie(const MenuTestMovieSpec& spec,
 class MenuTestFiles
 {
 public:
-    explicit MenuTestFiles(const std::map<std::int32_t, vantle_test::Bytes>& movies)
+    // Named resources (a language file, glyph texts) follow the movies in
+    // the index, in name order, each answered by NamedId.
+    explicit MenuTestFiles(const std::map<std::int32_t, vantle_test::Bytes>& movies,
+                           const std::map<std::string, std::string>& named = {})
     {
         const std::int32_t last = movies.empty() ? 0 : movies.rbegin()->first;
         std::vector<contentkit::IndexEntry> entries;
@@ -236,6 +239,16 @@ public:
         for (const auto& [id, bytes] : movies)
             members.push_back({contentkit::PlainMember(entries[static_cast<std::size_t>(id)].path),
                                std::string(bytes.begin(), bytes.end())});
+        // Other resources are compressed members of the fifth.
+        Members compressed;
+        for (const auto& [name, bytes] : named) {
+            m_named[name] = static_cast<std::int32_t>(entries.size());
+            entries.push_back({"data/named/" + name + ".bin", name});
+            const Bytes entry = contentkit::CompressedEntry(bytes);
+            compressed.push_back({contentkit::CompressedMember(entries.back().path), std::string(entry.begin(), entry.end())});
+        }
+        if (!compressed.empty())
+            m_files.AddArchive("data_5", compressed);
         m_files.AddArchive("data_4", members);
         const Bytes index = contentkit::BuildResArray(entries);
         m_loaded = m_index.Load(index.data(), static_cast<std::int32_t>(index.size()));
@@ -248,8 +261,14 @@ public:
 
     bool Loaded() const { return m_loaded; }
     GameFiles& Files() { return m_files; }
+    std::int32_t NamedId(const std::string& name) const
+    {
+        const auto found = m_named.find(name);
+        return found == m_named.end() ? -1 : found->second;
+    }
 
 private:
+    std::map<std::string, std::int32_t> m_named;
     GameFiles m_files;
     FileManager m_index;
     FileManager* m_previous = nullptr;

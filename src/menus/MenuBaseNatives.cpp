@@ -1,0 +1,51 @@
+#include "menus/MenuBaseNatives.h"
+
+#include "standin/MenuNatives.h"
+#include "standin/MenuStateNatives.h"
+#include "vantle/script/BuiltinTables.h"
+#include "vantle/script/FunctionCall.h"
+
+namespace {
+
+struct NamedNative
+{
+    const char* name;
+    vantle::NativeFunction function;
+};
+
+// The names are literals: the table keeps its own copies of them.
+constexpr NamedNative kNatives[] = {
+    {"NativePlaySound", NativePlaySound},
+    {"NativeStopSound", NativeStopSound},
+    {"NativePlaySong", NativePlaySong},
+    {"NativePauseSong", NativePauseSong},
+    {"NativeGoToNextPlayList", NativeGoToNextPlayList},
+    {"NativeGoToPreviousPlayList", NativeGoToPreviousPlayList},
+    {"NativeGoToNextSong", NativeGoToNextSong},
+    {"NativeGoToPreviousSong", NativeGoToPreviousSong},
+    {"NativeGetString", NativeGetString},
+    {"NativeGetGyro", NativeGetGyro},
+    {"NativeSetDebug", NativeSetDebug},
+    {"NativeIsActiveDebug", NativeIsActiveDebug},
+    {"NativeReleaseUnusedTexture", NativeReleaseUnusedTexture},
+    {"NativeGetViewPort", NativeGetViewPort},
+    {"NativeCloseHints", NativeCloseHints},
+    {"NativeTestWiFi", NativeTestWiFi},
+    {"NativeWSOption", NativeWSOption},
+    {"NativeShouldShowAskReview", NativeShouldShowAskReview},
+    {"NativeNoMoreAskingForReview", NativeNoMoreAskingForReview},
+    {"NativeUseSPShopItem", NativeUseSPShopItem},
+    {"NativeIntroScreenIsFading", NativeIntroScreenIsFading},
+    {"NativeSetCreditMusic", NativeSetCreditMusic},
+    {"NativeSetDefaultMusic", NativeSetDefaultMusic},
+    {"NativeIsKorean", NativeIsKorean},
+    {"NativeNotEnoughFunds", NativeNotEnoughFunds},
+};
+
+} // namespace
+
+void RegisterMenuBaseNatives()
+{
+    for (const NamedNative& native : kNatives)
+        vantle::registerNativeFunction(native.name, native.function);
+}
