@@ -15,6 +15,7 @@
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCampaign.h"
 #include "support/MenuTestMovie.h"
+#include "support/RecordingTransport.h"
 #include "vantle/script/ASArray.h"
 #include "vantle/script/ASObject.h"
 #include "world/World.h"
@@ -112,7 +113,7 @@ struct CampaignHandlers : testing::Test
     std::vector<vantle::ASObject*> heard;
 };
 
-TEST_F(CampaignHandlers, SectionsAndMainMenuShowings)
+TEST_F(CampaignHandlers, SectionsMainMenuShowingsAndExit)
 {
     Application& app = *Application::s_instance;
     for (const char* section : {"ON_ENTERING_CAMPAIGN", "ON_ENTERING_OPTIONS", "ON_ENTERING_INFO_SECTION"}) {
@@ -127,6 +128,12 @@ TEST_F(CampaignHandlers, SectionsAndMainMenuShowings)
     Raise("ON_MM_SHOWN");
     EXPECT_EQ("", app.m_pendingStartOption);
     EXPECT_EQ(2, GetMainMenuShowings());
+
+    // Leaving: the frame loop's running flag drops, so the loop returns after
+    // this frame.
+    kit.app->SetRunning();
+    Raise("EXIT_GAME");
+    EXPECT_FALSE(app.IsRunning());
 }
 
 TEST_F(CampaignHandlers, ReturnToTheMainMenuFromSinglePlayerOnlineAndLocalPlay)
@@ -153,9 +160,12 @@ TEST_F(CampaignHandlers, ReturnToTheMainMenuFromSinglePlayerOnlineAndLocalPlay)
     EXPECT_FALSE(app.m_onlineServices.IsLoggedIn());
     EXPECT_EQ(-1, game().m_levelAction) << "the logout's completion requests the main menu";
 
-    // A local match: no answer, return mode 2, the main menu requested.
+    // A local match: no answer, the transport gone, return mode 2, the main
+    // menu requested.
     answers.Clear();
     app.m_onlineServices.online = false;
+    game().m_levelAction = -1;
+    app.m_transport = new gametest::RecordingTransport(false);
     Raise("RETURN_TO_MM_FROM_INGAME");
     EXPECT_TRUE(answers.Lines().empty());
     EXPECT_EQ(2, app.m_multiplayerReturnMode);
