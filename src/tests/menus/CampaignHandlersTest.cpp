@@ -10,6 +10,7 @@
 #include "profile/PlayerProfileLocal.h"
 #include "settings/GameSettings.h"
 #include "shell/Application.h"
+#include "shell/StringTable.h"
 #include "standin/VersionUpdater.h"
 #include "support/ComponentTestMovie.h"
 #include "support/GameplayFixture.h"
@@ -351,6 +352,17 @@ TEST_F(CampaignHandlers, DebriefComparesWithTheBestsBeforeUpdatingThem)
     debrief = ArrayAnswer("MISSION_DEBRIEF_INFOS_READY", "ASK_FOR_MISSION_DEBRIEF_INFOS");
     ASSERT_EQ(1u, debrief.size());
     EXPECT_EQ("596523:14:07", Member(debrief[0], "time"));
+
+    // French writes a space before the percent sign.
+    {
+        StringTable french;
+        french.LoadLanguage(StringTable::LANG_FR);
+        game().m_world->m_missionStats.m_shots = 4;
+        game().m_world->m_missionStats.m_hits = 1;
+        debrief = ArrayAnswer("MISSION_DEBRIEF_INFOS_READY", "ASK_FOR_MISSION_DEBRIEF_INFOS");
+        ASSERT_EQ(1u, debrief.size());
+        EXPECT_EQ("25 %", Member(debrief[0], "accuracy"));
+    }
 
     // A world outside the campaign gets no answer.
     Load(900);
