@@ -640,6 +640,13 @@ public:
     // The post-login menu and the pending deep link's target.
     std::string m_postLoginMenu;
     std::string m_deepLinkTarget;
+    // The menu a deep link leaves for the main menu's first showing (the
+    // movies read it through NativeWSOption); emptied from the second
+    // showing on.
+    std::string m_pendingStartOption;
+    // How the last multiplayer match was left: 1 an online match, 2 a local
+    // one, 0 otherwise (the movies read it through NativeShouldAutoLogin).
+    std::int32_t m_multiplayerReturnMode = 0;
     bool m_linkTable = false;
     // Set by the launch words: an automated load test runs, and levels load
     // without their optional game objects.

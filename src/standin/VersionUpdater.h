@@ -17,6 +17,9 @@ public:
     }
     void Start() { ++starts; }
     std::int32_t starts = 0;
+    // Builds the update link and opens it (counted here).
+    void OpenUpdateLink() { ++linksOpened; }
+    std::int32_t linksOpened = 0;
     std::int32_t GetUpdateType() const { return updateType; }
     const char* GetUpdateMessage() const { return updateMessage.c_str(); }
     const char* GetTypedMessage(std::int32_t kind) const

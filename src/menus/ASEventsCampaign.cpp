@@ -1,0 +1,351 @@
+#include "menus/ASEvents.h"
+#include "menus/EventAnswer.h"
+#include "menus/EventRequest.h"
+
+#include "hud/Hud.h"
+#include "profile/PlayerProfileLocal.h"
+#include "records/Chapter.h"
+#include "resources/AKLogger.h"
+#include "settings/GameSettings.h"
+#include "shell/Application.h"
+#include "shell/Gameplay.h"
+#include "shell/LoadingState.h"
+#include "shell/StringTable.h"
+#include "sound/SoundManager.h"
+#include "vantle/render/RenderFX.h"
+#include "vantle/script/ASArray.h"
+#include "vantle/script/ASObject.h"
+#include "world/MissionStats.h"
+#include "world/World.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+// The handlers that drive the single-player campaign from the menus: the
+// chapters and their results, the saved campaign, the starts of a mission
+// (recorded in the in-game state, loaded by the automaton at its next
+// update), the checkpoint reload and restart, and the debrief screen.
+
+namespace {
+
+// The sounds a checkpoint reload stops, and their fade.
+constexpr std::int32_t kReloadStoppedSounds[] = {903, 904};
+constexpr std::int32_t kReloadSoundFadeMs = 1000;
+// Mission names and descriptions are at most this long.
+constexpr std::size_t kMissionTextMax = 127;
+
+// The campaign difficulties a movie may choose (0 Easy to 3 Extreme); any
+// other value would index past the per-difficulty results.
+bool IsCampaignDifficulty(std::int32_t difficulty)
+{
+    return difficulty >= 0 && difficulty < GameSettings::kDifficultyCount;
+}
+
+// The in-game state with a loaded level; null without one.
+Gameplay* LoadedLevel()
+{
+    Gameplay* gameplay = Gameplay::s_instance;
+    return gameplay != nullptr && gameplay->IsLevelLoaded() ? gameplay : nullptr;
+}
+
+std::string LocalisedText(std::int32_t id)
+{
+    StringTable* strings = StringTable::GetInstance();
+    const char* text = strings != nullptr ? strings->GetString(id) : nullptr;
+    std::string copy = text != nullptr ? text : "";
+    if (copy.size() > kMissionTextMax)
+        copy.resize(kMissionTextMax);
+    return copy;
+}
+
+vantle::ASValue ObjectValue(vantle::ASObject* object)
+{
+    vantle::ASValue value;
+    value.setObject(object);
+    return value;
+}
+
+void SetMember(vantle::ASObject& object, const char* name, const vantle::ASValue& value)
+{
+    object.setMember(vantle::String(name), value);
+}
+
+void SetNumber(vantle::ASObject& object, const char* name, double number)
+{
+    vantle::ASValue value;
+    value.setNumber(number);
+    SetMember(object, name, value);
+}
+
+void SetBool(vantle::ASObject& object, const char* name, bool flag)
+{
+    vantle::ASValue value;
+    value.setBool(flag);
+    SetMember(object, name, value);
+}
+
+void SetText(vantle::ASObject& object, const char* name, const std::string& text)
+{
+    vantle::ASValue value;
+    value.setString(vantle::String(text.c_str()));
+    SetMember(object, name, value);
+}
+
+// The chapter's rating: 4, 3, 2 or 1 for the highest difficulty (3 to 0) it
+// was completed at, 0 when none.
+std::int32_t ChapterRating(const GameSettings& settings, std::int32_t chapter)
+{
+    for (std::int32_t difficulty = GameSettings::kDifficultyCount - 1; difficulty >= 0; --difficulty)
+        if (settings.GetBestResult(chapter, difficulty) > 0)
+            return difficulty + 1;
+    return 0;
+}
+
+// The percentage of value against reference when value is the smaller,
+// else 100 (also against a reference of 0).
+std::int64_t ShareOf(std::int64_t value, std::int64_t reference)
+{
+    if (reference == 0 || value > reference)
+        return 100;
+    return 100 * value / reference;
+}
+
+// Hits per shot in whole percent; 0 without shots or hits.
+std::int64_t Accuracy(const MissionStats& stats)
+{
+    if (stats.m_shots == 0 || stats.m_hits == 0)
+        return 0;
+    return 100 * static_cast<std::int64_t>(stats.m_hits) / stats.m_shots;
+}
+
+std::string AccuracyText(const MissionStats& stats, std::int64_t accuracy)
+{
+    if (stats.m_shots == 0 || stats.m_hits == 0)
+        return "--";
+    const StringTable* strings = StringTable::GetInstance();
+    const bool french = strings != nullptr && strings->GetLanguage() == 1;
+    char text[32];
+    std::snprintf(text, sizeof text, french ? "%lld %%" : "%lld%%", static_cast<long long>(accuracy));
+    return text;
+}
+
+// A play time as "h:mm:ss", the seconds held to 0 to 2^31 - 1 first (the
+// record is a float a checkpoint file carries).
+std::string TimeText(float seconds)
+{
+    const double highest = std::numeric_limits<std::int32_t>::max();
+    double clamped = std::isnan(seconds) ? 0.0 : static_cast<double>(seconds);
+    clamped = clamped < 0.0 ? 0.0 : (clamped > highest ? highest : clamped);
+    const auto t = static_cast<std::int32_t>(clamped);
+    char text[32];
+    std::snprintf(text, sizeof text, "%i:%02i:%02i", t / 3600, t % 3600 / 60, t % 60);
+    return text;
+}
+
+} // namespace
+
+void onAskForCampaignMaps(const vantle::ASNativeEventState& state)
+{
+    vantle::Player* player = state.fx != nullptr ? state.fx->getPlayer() : nullptr;
+    const GameSettings* settings = GameSettings::GetInstance();
+    if (player == nullptr || settings == nullptr)
+        return;
+    const Gameplay* gameplay = Gameplay::s_instance;
+    const std::int32_t chapters = gameplay != nullptr ? gameplay->GetCampaignChapterCount() : 0;
+    const std::int32_t unlocked = settings->GetUnlockedMissionCount(0);
+    vantle::ASArray* list = vantle::ASArray::create(player);
+    const vantle::ASValue data = ObjectValue(list);
+    for (std::int32_t i = 0; i < chapters; ++i) {
+        auto* entry = new vantle::ASObject(player);
+        const vantle::ASValue entryValue = ObjectValue(entry);
+        const std::int32_t nameId = gameplay->GetChapterNameId(i);
+        if (nameId < 0) {
+            SetText(*entry, "name", "Mission" + std::to_string(i + 1));
+            SetText(*entry, "desc", " ");
+        } else {
+            SetText(*entry, "name", LocalisedText(nameId));
+            SetText(*entry, "desc", LocalisedText(gameplay->GetChapterDescriptionId(i)));
+        }
+        SetBool(*entry, "locked", i > unlocked);
+        SetNumber(*entry, "id", i);
+        SetNumber(*entry, "rating", ChapterRating(*settings, i));
+        const Structs::Chapter* chapter = gameplay->GetCampaignChapter(i);
+        SetText(*entry, "image", chapter != nullptr && chapter->imageName != nullptr ? chapter->imageName : "");
+        const std::int32_t best = i < GameSettings::kMissionCount ? settings->highestDifficulty[i] : 0;
+        SetNumber(*entry, "lastDiff", best > 0 ? best : 1);
+        list->setAt(i, entryValue);
+    }
+    EventAnswer answer(state);
+    answer.SetData(data);
+    answer.Succeed("CAMPAIGN_MAPS_READY");
+}
+
+void onAskForSave(const vantle::ASNativeEventState& state)
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    if (settings == nullptr)
+        return;
+    EventAnswer answer(state);
+    answer.SetBool("hasSave", settings->continueChapter != -1 && settings->continueMap != -1 &&
+                                  settings->currentDifficulty != -1);
+    answer.Succeed("SAVE_EXISTS_READY");
+}
+
+void onAskForSPDiffUnlocks(const vantle::ASNativeEventState& state)
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    if (settings == nullptr)
+        return;
+    vantle::ASValue unlocked;
+    unlocked.setBool(settings->IsDifficultyUnlocked(3));
+    EventAnswer answer(state);
+    answer.SetData(unlocked);
+    answer.Succeed("SP_DIFF_UNLOCKS_READY");
+}
+
+void onStartNewCampaign(const vantle::ASNativeEventState& state)
+{
+    const std::int32_t difficulty = EventRequest::Int(state, "diff");
+    GameSettings* settings = GameSettings::GetInstance();
+    Gameplay* gameplay = Gameplay::s_instance;
+    if (settings == nullptr || gameplay == nullptr)
+        return;
+    if (!IsCampaignDifficulty(difficulty)) {
+        AKLogger::Log(AKLP_MENU, 2, "ASEvents/onStartNewCampaign: refused difficulty %d", difficulty);
+        return;
+    }
+    // Saved with the progress, not here.
+    settings->currentDifficulty = difficulty;
+    settings->gyroscopicAiming = EventRequest::Bool(state, "useGyro");
+    gameplay->StartMission(0, 0, false);
+}
+
+void onContinueCampaign(const vantle::ASNativeEventState&)
+{
+    const GameSettings* settings = GameSettings::GetInstance();
+    Gameplay* gameplay = Gameplay::s_instance;
+    if (settings == nullptr || gameplay == nullptr)
+        return;
+    if (settings->continueChapter == -1 || settings->continueMap == -1 ||
+        gameplay->GetCampaignChapter(settings->continueChapter) == nullptr) {
+        AKLogger::Log(AKLP_MENU, 2, "ASEvents/onContinueCampaign: no saved campaign");
+        return;
+    }
+    gameplay->StartMission(settings->continueChapter, settings->continueMap, true);
+}
+
+void onStartSpecificMap(const vantle::ASNativeEventState& state)
+{
+    const std::int32_t chapter = EventRequest::Int(state, "mapID");
+    const std::int32_t difficulty = EventRequest::Int(state, "diff");
+    GameSettings* settings = GameSettings::GetInstance();
+    Gameplay* gameplay = Gameplay::s_instance;
+    if (settings == nullptr || gameplay == nullptr)
+        return;
+    if (gameplay->GetCampaignChapter(chapter) == nullptr || !IsCampaignDifficulty(difficulty)) {
+        AKLogger::Log(AKLP_MENU, 2, "ASEvents/onStartSpecificMap: refused chapter %d at difficulty %d", chapter,
+                      difficulty);
+        return;
+    }
+    settings->currentDifficulty = difficulty;
+    gameplay->StartMission(chapter, 0, false);
+}
+
+void onStartGame(const vantle::ASNativeEventState&)
+{
+    Gameplay* gameplay = LoadedLevel();
+    if (gameplay == nullptr)
+        return;
+    // After a campaign load the loading state waits for this tap.
+    Application* app = Application::s_instance;
+    if (app != nullptr && app->GetCurrentStateType() == 4 && LoadingState::s_instance != nullptr)
+        LoadingState::s_instance->m_readyToPlay = true;
+    gameplay->m_world->StartMusic(false, 0);
+}
+
+void onLoadLastCheckpoint(const vantle::ASNativeEventState&)
+{
+    Gameplay* gameplay = LoadedLevel();
+    if (gameplay == nullptr)
+        return;
+    // The next in-game update reloads the checkpoint and tells the menus.
+    gameplay->m_reloadCheckpoint = true;
+    if (SoundManager* sounds = SoundManager::s_instance)
+        for (const std::int32_t sound : kReloadStoppedSounds)
+            sounds->StopSound(sound, kReloadSoundFadeMs);
+}
+
+void onRestartMission(const vantle::ASNativeEventState&)
+{
+    Gameplay* gameplay = LoadedLevel();
+    if (gameplay == nullptr)
+        return;
+    if (gameplay->m_hud != nullptr)
+        gameplay->m_hud->ResetForRestart();
+    gameplay->RestartMission();
+}
+
+void onAskForMissionDebrief(const vantle::ASNativeEventState& state)
+{
+    const bool setNewStats = EventRequest::Bool(state, "setNewStats");
+    Gameplay* gameplay = LoadedLevel();
+    GameSettings* settings = GameSettings::GetInstance();
+    vantle::Player* player = state.fx != nullptr ? state.fx->getPlayer() : nullptr;
+    PlayerProfileLocal* profile = settings != nullptr ? settings->GetLocalProfile() : nullptr;
+    if (gameplay == nullptr || profile == nullptr || player == nullptr)
+        return;
+    std::int32_t chapter = -1;
+    std::int32_t map = -1;
+    if (!gameplay->FindWorldInCampaign(gameplay->m_currentWorldId, chapter, map))
+        return;
+    if (setNewStats && chapter == gameplay->GetCampaignChapterCount() - 1)
+        settings->SetCampaignCompleted();
+
+    const MissionStats cur = gameplay->m_world->m_missionStats;
+    MissionStats best = profile->GetBestMissionStats(chapter);
+    if (best.m_totalTime <= 0.0f)
+        best = cur;
+
+    auto* debrief = new vantle::ASObject(player);
+    const vantle::ASValue debriefValue = ObjectValue(debrief);
+    SetText(*debrief, "chapterName", LocalisedText(gameplay->GetChapterNameId(chapter)));
+    SetNumber(*debrief, "sectionName", gameplay->GetWorldNameId(chapter, map));
+    SetNumber(*debrief, "kills", cur.m_kills);
+    SetNumber(*debrief, "killsPercent", static_cast<double>(ShareOf(cur.m_kills, best.m_kills)));
+    SetNumber(*debrief, "bestKills", best.m_kills);
+    SetNumber(*debrief, "bestKillsPercent", static_cast<double>(ShareOf(best.m_kills, cur.m_kills)));
+    SetNumber(*debrief, "headshots", cur.m_headshots);
+    SetNumber(*debrief, "headshotsPercent", static_cast<double>(ShareOf(cur.m_headshots, best.m_headshots)));
+    SetNumber(*debrief, "bestHeadshots", best.m_headshots);
+    SetNumber(*debrief, "bestHeadshotsPercent", static_cast<double>(ShareOf(best.m_headshots, cur.m_headshots)));
+    const std::int64_t a = Accuracy(cur);
+    const std::int64_t b = Accuracy(best);
+    SetText(*debrief, "accuracy", AccuracyText(cur, a));
+    SetText(*debrief, "bestAccuracy", AccuracyText(best, b));
+    SetNumber(*debrief, "accuracyPercent", static_cast<double>(b != 0 && a <= b ? 100 * a / b : 100));
+    SetNumber(*debrief, "bestAccuracyPercent", static_cast<double>(a != 0 && a > b ? 100 * b / a : 100));
+    SetText(*debrief, "time", TimeText(cur.m_totalTime));
+    SetNumber(*debrief, "timePercent", 0);
+    SetText(*debrief, "bestTime", TimeText(best.m_totalTime));
+    SetNumber(*debrief, "bestTimePercent", 0);
+    SetNumber(*debrief, "difficulty", settings->currentDifficulty);
+    const char* credits = formatTAmount<int>(profile->GetTotalCreditsEarned(), false, false);
+    SetText(*debrief, "creditsEarned", credits != nullptr ? credits : "");
+    SetNumber(*debrief, "deaths", cur.m_totalDeaths);
+
+    // The object above shows the previous bests.
+    if (setNewStats)
+        profile->UpdateBestMissionStats(chapter, cur);
+
+    vantle::ASArray* list = vantle::ASArray::create(player);
+    const vantle::ASValue data = ObjectValue(list);
+    list->setAt(0, debriefValue);
+    EventAnswer answer(state);
+    answer.SetData(data);
+    answer.Succeed("MISSION_DEBRIEF_INFOS_READY");
+}
+
+void onRestoreCloudSave(const vantle::ASNativeEventState&) {}

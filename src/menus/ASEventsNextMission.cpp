@@ -1,0 +1,60 @@
+#include "menus/ASEvents.h"
+#include "menus/NextMissionOrMatch.h"
+
+#include "multiplayer/MatchPlayerStats.h"
+#include "multiplayer/WorldSynchronizer.h"
+#include "settings/MultiplayerMatchSettings.h"
+#include "shell/Gameplay.h"
+
+#include <cstdint>
+
+namespace {
+
+// The ranking value of a match line in a game mode.
+std::int32_t RankingValue(const MatchPlayerStats& stats, std::int32_t mode)
+{
+    switch (mode) {
+    case 0:
+    case 1:
+    case 4:
+    case 8:
+    case 9: {
+        const std::int32_t kills = stats.GetKills();
+        return kills < 0 ? 0 : kills;
+    }
+    default:
+        return stats.GetObjectivePoints();
+    }
+}
+
+} // namespace
+
+void GoToNextMissionOrMatch()
+{
+    Gameplay* gameplay = Gameplay::s_instance;
+    if (gameplay == nullptr)
+        return;
+    WorldSynchronizer* synchronizer = gameplay->m_synchronizer;
+    if (synchronizer == nullptr) {
+        gameplay->ClearEndOfMatchTimer();
+        // The world keeps no carry-over mark of its own: the loadout is not
+        // carried, as after a completed chapter.
+        gameplay->GoToNextMission(gameplay->m_nextWorldAfterDebrief, false);
+        return;
+    }
+    if (WorldSynchronizer::IsServer()) {
+        synchronizer->StartNewMatch();
+        return;
+    }
+    if (synchronizer->m_localSlot == -1 || WorldSynchronizer::IsMatchHost())
+        synchronizer->RequestNextMatch();
+}
+
+bool CompareEndMatchPlayers(const MatchPlayerStats& a, const MatchPlayerStats& b)
+{
+    const MultiplayerMatchSettings* match = Gameplay::MatchSettings();
+    const std::int32_t mode = match != nullptr ? match->gameMode : 0;
+    return RankingValue(a, mode) > RankingValue(b, mode);
+}
+
+void onNextMission(const vantle::ASNativeEventState&) { GoToNextMissionOrMatch(); }
