@@ -226,6 +226,18 @@ TEST(VantleMenuFX, SwitchHidesTheOldScreenOnceItStops)
     EXPECT_TRUE(f.b.clip.isVisible());
 }
 
+TEST(VantleMenuFX, TheLastScreenPoppedLeavesOnceItsHideStops)
+{
+    MenuFixture f(104);
+    f.fx.pushMenu("A");
+    f.fx.popMenu();
+    EXPECT_EQ(f.fx.getStackSize(), 0);
+    EXPECT_EQ(f.a.status, MenuFX::State::STATUS_HIDING);
+    EXPECT_TRUE(f.a.clip.isVisible());
+    f.settle();
+    EXPECT_FALSE(f.a.clip.isVisible());
+}
+
 TEST(VantleMenuFX, FlashModePlaysNoLabelsButShowsAndCalls)
 {
     MenuFixture f(RenderFX::MODE_FLASH_INPUT);

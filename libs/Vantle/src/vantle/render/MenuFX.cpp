@@ -49,13 +49,15 @@ void MenuFX::update(std::int32_t milliseconds, std::int32_t advanceFlag)
     RenderFX::update(milliseconds, advanceFlag);
     // A screen's update may push or pop: the walk goes over a copy.
     const array<State*> open = m_stack;
-    if (open.size() == 0)
-        return;
-    open.back()->update(milliseconds, advanceFlag);
-    for (std::int32_t i = open.size() - 1; i-- > 0;) {
-        if (isInStack(open[i]) && open[i]->clip.isVisible())
-            open[i]->updateCovered(milliseconds, advanceFlag);
+    if (open.size() > 0) {
+        open.back()->update(milliseconds, advanceFlag);
+        for (std::int32_t i = open.size() - 1; i-- > 0;) {
+            if (isInStack(open[i]) && open[i]->clip.isVisible())
+                open[i]->updateCovered(milliseconds, advanceFlag);
+        }
     }
+    // Hiding screens leave once their timeline stops, the last one popped
+    // from the stack too.
     // A pending click is delivered to its clip before the clip disappears.
     for (int c = 0; c < kControllers; ++c) {
         if (getController(c)->pendingClick)
