@@ -257,12 +257,6 @@ public:
     // The host also stops the movie player, which the next load starts again.
     void UnloadAllMovies();
     void ShowOnlyRootChild(std::int32_t movie, const std::string& name);
-    // The handler added for an event on the dispatcher that a script class's
-    // static method answers (a character); it is called with the event's
-    // type.
-    using EventHandler = void (*)(const char* event);
-    void AddScriptEventListener(std::int32_t movie, const char* package, const char* className, const char* method,
-                                const char* event, EventHandler handler);
     // A menu state pushed on its movie (-2: the movie that holds it), and an
     // event dispatched on a movie's stage with the named fields of its event
     // object, each as text.
@@ -485,13 +479,6 @@ private:
     // ---- Menu stacks (private part): a movie a test set without a menu
     // stack of its own keeps the states pushed on it in its entry's stack.
     void PushOnTestStack(MenuBase* state, std::int32_t movie, bool liveOnly);
-    // The host handlers added to script dispatchers, kept for their
-    // listeners' lifetime.
-    struct ScriptListener
-    {
-        EventHandler handler;
-    };
-    std::vector<std::unique_ptr<ScriptListener>> m_scriptListeners;
     bool m_redrawPending = false;
 
     // A movie's own code runs (its frame step, its input, an event or a

@@ -369,27 +369,6 @@ double MenuManager::CallStaticMethod(std::int32_t movie, const std::string& pack
     return answer.isUndefined() ? 0.0 : answer.toNumber();
 }
 
-void MenuManager::AddScriptEventListener(std::int32_t movie, const char* package, const char* className,
-                                         const char* method, const char* event, EventHandler handler)
-{
-    Movie* entry = GetMovie(movie);
-    if (entry == nullptr || package == nullptr || className == nullptr || method == nullptr || event == nullptr ||
-        handler == nullptr)
-        return;
-    MovieRun run(*this, *entry);
-    vantle::CharacterHandle dispatcher(InvokeStatic(entry->Player(), package, className, method, nullptr, 0));
-    if (!dispatcher.isValid())
-        return;
-    m_scriptListeners.push_back(std::make_unique<ScriptListener>(ScriptListener{handler}));
-    dispatcher.addEventListener(
-        vantle::String(event),
-        [](const vantle::ASNativeEventState& state) {
-            if (const auto* listener = static_cast<const ScriptListener*>(state.userData))
-                listener->handler(state.type.c_str());
-        },
-        m_scriptListeners.back().get(), false, 0);
-}
-
 void MenuManager::AttachMenuStack(std::int32_t movie)
 {
     Movie* entry = GetMovie(movie);
