@@ -251,10 +251,10 @@ void Character::Load(DataStream* stream)
 
 void Character::StartAutomaton()
 {
-    // The base load leaves a character's machine unbound: it binds here,
-    // then the arms start theirs once.
+    // The base load leaves the machines of a character and of its arms
+    // unbound: the character's binds here, then the arms'.
     BindAutomatonStates();
-    if (fpArms && !fpArms->m_automaton)
+    if (fpArms)
         fpArms->StartAutomaton();
 }
 

@@ -129,6 +129,13 @@ void FPArms::FindCameras()
 void FPArms::Load(DataStream* stream)
 {
     GameObject::Load(stream);
+    // The arms' clips are those of the animation folder their record's
+    // prefix names. The model takes that set before the shake clips are
+    // looked up by resource number, which would otherwise give it the
+    // folder of whatever resource has those numbers, without the clips.
+    const char* prefix = GetAnimationPrefix();
+    if (m_sceneObject && prefix && *prefix)
+        m_sceneObject->UseAnimationSetByPrefix(prefix);
     FindModelNodes();
     // The view cannot be drawn without its camera and spine: such a model
     // leaves the arms inert rather than failing later in the update.

@@ -503,6 +503,10 @@ public:
     void DrawWeaponSelector();
     void DrawAmmunition();
     void DrawArmour();
+    // The damage direction's clip in the HUD movie: turned toward the
+    // source of the newest hit that is still shown, as opaque as its time
+    // left; transparent without one.
+    void DrawDamageDirectionClip();
     void DrawPerkButton();
     void DrawReticleTargetter();
 
@@ -1283,6 +1287,9 @@ public:
     bool menuMovieLoaded = false;
     // The index of the HUD's display movie.
     std::int32_t displayMovieIndex = 1;
+    // The damage direction's clip last shown: its alpha and rotation.
+    std::int32_t m_shownDamageAlpha = -1;
+    std::int32_t m_shownDamageRotation = 0;
 
     // Sets an entry's state and hides, shows or pulses its control when the
     // layout has it.

@@ -216,10 +216,31 @@ void Hud::Draw()
         m_ctlAirstrikeSelector->SetFrame(static_cast<std::int32_t>((kAirstrikeMs - m_airstrikeTimer) * 0.01f));
     DrawReticleTargetter();
     DrawDamageDirection();
+    DrawDamageDirectionClip();
     DrawAimDirection();
     DrawGrenadeDirection();
     // The radar hides itself when the settings turn it off.
     DrawRadar();
+}
+
+void Hud::DrawDamageDirectionClip()
+{
+    if (!m_ctlDamageDirection)
+        return;
+    const DamageEvent* newest = nullptr;
+    for (const DamageEvent& event : m_damageEvents)
+        if (event.source && event.timeLeft > 0 && (!newest || event.timeLeft > newest->timeLeft))
+            newest = &event;
+    // A full second of time left shows the mark opaque.
+    const std::int32_t alpha = newest ? std::clamp(newest->timeLeft / 10, 0, 100) : 0;
+    const std::int32_t rotation =
+        newest ? static_cast<std::int32_t>(std::lround(GetDirectionAngle(newest->source->m_position))) : 0;
+    if (alpha == m_shownDamageAlpha && (alpha == 0 || rotation == m_shownDamageRotation))
+        return;
+    m_shownDamageAlpha = alpha;
+    m_shownDamageRotation = rotation;
+    SetControlClipMember(m_ctlDamageDirection, m_hudMovieIndex, nullptr, "_rotation", static_cast<double>(rotation));
+    SetControlClipMember(m_ctlDamageDirection, m_hudMovieIndex, nullptr, "_alpha", static_cast<double>(alpha));
 }
 
 void Hud::DrawReticleAndLockOn(std::int32_t frameTime)

@@ -567,8 +567,11 @@ float Hud::GetDirectionAngle(const Vector3& point) const
     const zanith::scene::ICameraSceneNode* camera = DestinationCamera(m_player);
     if (!camera)
         return 0.0f;
-    const zanith::core::quaternion q(camera->getAbsoluteTransformation());
-    const float yaw = std::atan2(2.0f * (q.X * q.Z - q.Y * q.W), -1.0f + 2.0f * q.Y * q.Y + 2.0f * q.Z * q.Z);
+    // The view's heading measured as the point's, from the way the camera
+    // looks: read from the camera's rotation it would depend on which axis
+    // the camera looks down, and this one looks down +z unturned.
+    const Vector3 look = camera->getTarget() - camera->getAbsolutePosition();
+    const float yaw = std::atan2(look.Z, look.X) - kPi * 0.5f;
     const Vector3& from = m_player->m_position;
     const float target = std::atan2(point.Z - from.Z, point.X - from.X) - kPi * 0.5f;
     return ToCompassDegrees(Application::GetAngleDelta(yaw, target));

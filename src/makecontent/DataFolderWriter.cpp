@@ -110,6 +110,7 @@ const char* const kGuardAutomatonName = "soldier_guard_automat";
 const char* const kPatrolAutomatonName = "soldier_patrol_automat";
 const char* const kWeaponPickupAutomatonName = "weapon_pickup_automat";
 const char* const kPlayerAutomatonName = "player_automat";
+const char* const kArmsAutomatonName = "arms_automat";
 
 // The resource name of a HUD button's automaton.
 std::string HudAutomatonName(const HudSpec::Control& control) { return control.id + "_automat"; }
@@ -262,6 +263,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
         for (const ContentSources::Surface& surface : level.surfaces)
             if (uniform.empty() && surface.name == ContentSources::kSoldierSurface)
                 uniform = LevelSurfaceImage(level, surface);
+    // The arms play their clips by an automaton of their own.
+    resources.push_back({"data/states/arms.automat", kArmsAutomatonName, -1, ArmsAutomaton(), ""});
     // The player fires the rifle by its automaton, at the rifle's pace.
     if (!sources.rifle.origin.empty())
         resources.push_back({"data/states/player.automat", kPlayerAutomatonName, -1,
@@ -442,6 +445,8 @@ bool DataFolderWriter::Build(const ContentSources& sources, std::vector<std::str
     player.rifle = sources.rifle;
     if (const auto automaton = levelIds.find(kPlayerAutomatonName); automaton != levelIds.end())
         player.automaton = automaton->second;
+    if (const auto automaton = levelIds.find(kArmsAutomatonName); automaton != levelIds.end())
+        player.armsAutomaton = automaton->second;
     const auto impactModel = levelIds.find(kImpactModelName);
     if (impactModel != levelIds.end())
         player.impactModel = impactModel->second;

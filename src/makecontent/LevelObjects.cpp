@@ -87,6 +87,8 @@ constexpr std::int32_t kConditionReloading = 317;
 constexpr std::int32_t kActionRefillClip = 55;
 constexpr std::int32_t kActionEndReload = 66;
 constexpr std::int32_t kReloadMs = 500;
+// The state's own clip has played to its end (which also stops its loop).
+constexpr std::int32_t kConditionAnimationDone = 22;
 constexpr std::int32_t kPickupRadius = 60;
 // A zone's fixed event that is no number: its events count who is inside.
 constexpr std::int32_t kEventIsInsideCount = -1;
@@ -627,6 +629,10 @@ std::vector<Bytes> LevelMetatypes(std::int32_t armsModel, const SoldierResources
     contentkit::BasicFields arms = Basic(GameObject::kTypeFPArms, kMetatypePlayerArms, "PlayerArms");
     arms.modelResourceId = armsModel;
     arms.flags |= GameObject::kFlagNotPooledModel;
+    if (player.armsAutomaton >= 0) {
+        arms.automatonIds = {player.armsAutomaton};
+        arms.automatonName = kArmsAnimationPrefix;
+    }
     contentkit::FPArmsFields armsFields;
     std::copy(std::begin(kArmsWords), std::end(kArmsWords), armsFields.words);
     records[kMetatypePlayerArms] = Record(arms, contentkit::BuildFPArmsFields(armsFields));
@@ -757,6 +763,35 @@ Bytes PlayerAutomaton(std::int32_t fireInterval)
     reloaded.name = "reloaded";
     return contentkit::BuildAutomaton(
         {ready, shotState("fire", kFireAgain), shotState("fire_again", kFire), reload, refill, reloaded});
+}
+
+Bytes ArmsAutomaton()
+{
+    namespace cond = contentkit::cond;
+    // What the arms ask is their owner's: the trigger firing rounds and the
+    // reload under way; the clip's end is the arms' own.
+    const auto firing = cond::and_(cond::var(kConditionTriggerHeld), cond::gt(cond::var(kConditionClipAmmo), cond::k(0)));
+    const auto reloading = cond::var(kConditionReloading);
+    const auto played = cond::var(kConditionAnimationDone);
+    enum : std::int32_t { kIdle, kShoot, kShootAgain, kReload };
+    const auto clipState = [](const char* name, const char* clip, std::vector<std::vector<std::int32_t>> transitions) {
+        contentkit::ObjectStateFields fields;
+        fields.animation = clip;
+        contentkit::StateSpec state = contentkit::ObjectState(kStateRunsAction, fields, std::move(transitions));
+        state.name = name;
+        return state;
+    };
+    // Two shoot states in turn, so that each kick plays from its start: the
+    // next once the kick is over with the trigger still firing.
+    const auto shootState = [&](const char* name, std::int32_t next) {
+        return clipState(name, "shoot",
+                         {cond::to(reloading, kReload), cond::to(cond::and_(played, firing), next),
+                          cond::to(cond::and_(played, cond::not_(firing)), kIdle)});
+    };
+    return contentkit::BuildAutomaton(
+        {clipState("idle", "idle", {cond::to(reloading, kReload), cond::to(firing, kShoot)}),
+         shootState("shoot", kShootAgain), shootState("shoot_again", kShoot),
+         clipState("reload", "reload", {cond::to(cond::not_(reloading), kIdle)})});
 }
 
 contentkit::ObjectiveSpec LevelObjectives(const ContentSources::Level& level)

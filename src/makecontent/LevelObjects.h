@@ -76,6 +76,8 @@ struct PlayerResources
     ContentSources::Rifle rifle;
     std::int32_t automaton = -1;
     std::int32_t impactModel = -1;
+    // The automaton of the player's first-person arms (-1 none).
+    std::int32_t armsAutomaton = -1;
 };
 
 // The soldier's model: the bones the game finds on a humanoid, the head
@@ -144,6 +146,15 @@ contentkit::Bytes WeaponPickupAutomaton();
 // The automaton of the player's firing: ready until the trigger is held,
 // then a shot, and another every fireInterval ms while it stays held.
 contentkit::Bytes PlayerAutomaton(std::int32_t fireInterval);
+
+// The automaton of the player's first-person arms, which plays the arms'
+// clips (named with the arms' record prefix "fp_"): "idle" at rest, "shoot"
+// once for each shot while the trigger fires rounds, "reload" while the
+// player reloads.
+contentkit::Bytes ArmsAutomaton();
+
+// The prefix of the arms' clips, which their record names.
+constexpr const char* kArmsAnimationPrefix = "fp_";
 
 // The name every zone watches for: the player's.
 constexpr const char* kPlayerName = "Player";

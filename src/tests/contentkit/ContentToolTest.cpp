@@ -1231,6 +1231,11 @@ TEST_F(ContentReadBack, TheOutpostsPlayerStandsAtItsStartWithArmsAndARifle)
     EXPECT_EQ(GameObject::kTypeFPArms, arms->typeId);
     EXPECT_EQ(armsMetatype, arms->metatype);
     EXPECT_EQ(Id("player_arms_bsdb"), arms->modelResourceId);
+    // The arms play their clips, named with the record's prefix, by their
+    // own automaton.
+    ASSERT_EQ(1, arms->automatonIds.count);
+    EXPECT_EQ(Id("arms_automat"), arms->automatonIds.data[0]);
+    EXPECT_STREQ("fp_", arms->automatonName);
     ASSERT_EQ(1, player->weaponMetatypes.count);
     const Structs::GameObjectBasic* rifle = kind(player->weaponMetatypes.data[0]);
     ASSERT_NE(rifle, nullptr);
@@ -1391,7 +1396,7 @@ TEST_F(ContentReadBack, TheModelsClipsAreAnimationFoldersOfPositionTracks)
         std::vector<std::string> nodes;
     } models[] = {
         {"player_arms.bsdb", "fp_reload_bsdb",
-         {{"fp_idle_bsdb", 2000.0f}, {"fp_shoot_bsdb", 150.0f}, {"fp_reload_bsdb", 2000.0f}},
+         {{"fp_idle_bsdb", 2000.0f}, {"fp_shoot_bsdb", 150.0f}, {"fp_reload_bsdb", 500.0f}},
          {"fp_hands", "muzzle_flash"}},
         {"soldier.bsdb", "tp_die_bsdb", {{"tp_idle_bsdb", 3000.0f}, {"tp_hit_bsdb", 250.0f}, {"tp_die_bsdb", 700.0f}},
          {"Bip01_Head", "Bip01_Spine"}},

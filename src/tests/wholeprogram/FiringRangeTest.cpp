@@ -8,6 +8,8 @@
 
 #include "HeadlessRun.h"
 
+#include "hud/Hud.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -260,4 +262,101 @@ TEST(FiringRange, AHitOnATargetShowsTheHitMarker)
     // Four corners of 6 stage pixels a side.
     const float scale = static_cast<float>(before.width) / 960.0f;
     EXPECT_GT(static_cast<float>(most), 4.0f * 36.0f * scale * scale * 0.5f);
+}
+
+namespace {
+
+// The damage direction shown for hits from the player's right and from
+// behind: the frame before any, and a frame after each hit's event.
+struct DamageDirections
+{
+    wholeprogram::ReadBack none;
+    wholeprogram::ReadBack right;
+    wholeprogram::ReadBack behind;
+};
+DamageDirections sDirections;
+
+struct DamageDirectionGame : wholeprogram::CapturingGame
+{
+    using CapturingGame::CapturingGame;
+    void Play(Character& player, std::int32_t frame) override
+    {
+        World& world = *Gameplay::s_instance->m_world;
+        Hud* hud = Gameplay::CurrentHud();
+        Character* source = CharacterNamed(world, "target_east");
+        if (!hud || !source) {
+            Shutdown(true);
+            return;
+        }
+        // The start faces north (+z), its right on -x. A hit every frame
+        // keeps the mark opaque however long a busy machine's frames last.
+        const zanith::core::vector3df at = player.GetPosition();
+        if (frame == kSettleFrames) {
+            capture = &sDirections.none;
+        } else if (frame > kSettleFrames && frame <= kSettleFrames + 4) {
+            source->SetPosition(at + zanith::core::vector3df(-500.0f, 0.0f, 0.0f));
+            hud->AddDamageEvent(source);
+            if (frame == kSettleFrames + 4)
+                capture = &sDirections.right;
+        } else if (frame > kSettleFrames + 4 && frame <= kSettleFrames + 10) {
+            source->SetPosition(at + zanith::core::vector3df(0.0f, 0.0f, -500.0f));
+            hud->AddDamageEvent(source);
+            if (frame == kSettleFrames + 10)
+                capture = &sDirections.behind;
+        } else if (frame == kSettleFrames + 11) {
+            Shutdown(true);
+        }
+    }
+};
+
+// The indicator's red pixels within a quarter of the frame's height of its
+// centre, and their mean offset from it (x to the right, y up).
+struct Mark
+{
+    std::size_t count = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+Mark FindMark(const wholeprogram::ReadBack& frame)
+{
+    Mark mark;
+    const std::int32_t reach = frame.height / 4;
+    for (std::int32_t dy = -reach; dy <= reach; ++dy)
+        for (std::int32_t dx = -reach; dx <= reach; ++dx) {
+            const std::size_t at =
+                (static_cast<std::size_t>(frame.height / 2 + dy) * frame.width + frame.width / 2 + dx) * 4;
+            const int r = frame.rgba[at], g = frame.rgba[at + 1], b = frame.rgba[at + 2];
+            if (r > 150 && g < 100 && b < 100) {
+                ++mark.count;
+                mark.x += static_cast<float>(dx);
+                mark.y += static_cast<float>(dy);
+            }
+        }
+    if (mark.count > 0) {
+        mark.x /= static_cast<float>(mark.count);
+        mark.y /= static_cast<float>(mark.count);
+    }
+    return mark;
+}
+
+} // namespace
+
+TEST(FiringRange, TheDamageDirectionPointsWhereTheHitCameFrom)
+{
+    sDirections = DamageDirections();
+    std::string out;
+    ASSERT_EQ(0, wholeprogram::RunHeadless<DamageDirectionGame>({"arkwarden", "range.lvl"}, out)) << out;
+    ASSERT_FALSE(sDirections.behind.rgba.empty()) << "play ran " << DamageDirectionGame::s_playFrames << " frames\n"
+                                                  << out;
+    const float reach = static_cast<float>(sDirections.none.height) / 20.0f;
+    EXPECT_EQ(0u, FindMark(sDirections.none).count) << "no mark before a hit";
+    const Mark right = FindMark(sDirections.right);
+    ASSERT_GT(right.count, 50u) << "a mark after the hit from the right";
+    EXPECT_GT(right.x, reach) << "right of the centre";
+    EXPECT_LT(std::abs(right.y), right.x / 2.0f);
+    const Mark behind = FindMark(sDirections.behind);
+    ASSERT_GT(behind.count, 50u) << "a mark after the hit from behind";
+    EXPECT_LT(behind.y, -reach) << "below the centre";
+    EXPECT_LT(std::abs(behind.x), -behind.y / 2.0f);
 }

@@ -7,7 +7,8 @@
 // read back: the muzzle flash, a pale yellow no wall shows, lights up at
 // the barrel's end after shots and is gone before the first; each shot
 // draws a streak of the rifle's pale tracer colour from the muzzle on; and
-// where the shots land on the wall ahead, sooty marks stay.
+// where the shots land on the wall ahead, sooty marks stay. A reload
+// lowers the rifle out of the view and brings it back.
 
 #include "HeadlessRun.h"
 
@@ -47,6 +48,45 @@ struct SettledGame : wholeprogram::CapturingGame
             capture = &sBare;
         } else if (frame == kSettleFrames + 4) {
             Shutdown(true);
+        }
+    }
+};
+
+// Game time from the reload's start: the rifle lowered, then back in the
+// hands once the reload is over.
+constexpr std::int32_t kLoweredMs = 250;
+constexpr std::int32_t kBackMs = 900;
+
+struct Reload
+{
+    wholeprogram::ReadBack resting;
+    wholeprogram::ReadBack lowered;
+    wholeprogram::ReadBack back;
+    std::int32_t startedAt = -1;
+};
+Reload sReload;
+
+struct ReloadGame : wholeprogram::CapturingGame
+{
+    using CapturingGame::CapturingGame;
+    void Play(Character& player, std::int32_t frame) override
+    {
+        const std::int32_t now = Gameplay::s_instance->m_world->m_time;
+        if (frame == kSettleFrames) {
+            capture = &sReload.resting;
+        } else if (frame == kSettleFrames + 1) {
+            if (player.StartReload())
+                sReload.startedAt = now;
+            else
+                Shutdown(true);
+        } else if (sReload.startedAt >= 0 && sReload.lowered.rgba.empty() && now - sReload.startedAt >= kLoweredMs) {
+            if (!capture)
+                capture = &sReload.lowered;
+        } else if (sReload.startedAt >= 0 && now - sReload.startedAt >= kBackMs) {
+            if (sReload.back.rgba.empty() && !capture)
+                capture = &sReload.back;
+            else if (!sReload.back.rgba.empty())
+                Shutdown(true);
         }
     }
 };
@@ -200,4 +240,22 @@ TEST(RifleInView, TheShotsLeaveMarksWhereTheyLand)
     // burst's shots stay on it after them, a few pixels a side each.
     EXPECT_LT(Soot(before), 4u);
     EXPECT_GT(Soot(after), Soot(before) + 20u);
+}
+
+TEST(RifleInView, AReloadLowersTheRifleOutOfViewAndBringsItBack)
+{
+    sReload = Reload();
+    std::string out;
+    ASSERT_EQ(0, wholeprogram::RunHeadless<ReloadGame>({"arkwarden", "outpost.lvl"}, out)) << out;
+    ASSERT_GE(sReload.startedAt, 0) << "play ran " << ReloadGame::s_playFrames << " frames\n" << out;
+    ASSERT_FALSE(sReload.resting.rgba.empty());
+    ASSERT_FALSE(sReload.lowered.rgba.empty()) << "play ran " << ReloadGame::s_playFrames << " frames";
+    ASSERT_FALSE(sReload.back.rgba.empty()) << "play ran " << ReloadGame::s_playFrames << " frames";
+    const std::size_t resting = Count(sReload.resting).count[0][1];
+    const std::size_t lowered = Count(sReload.lowered).count[0][1];
+    const std::size_t back = Count(sReload.back).count[0][1];
+    const std::size_t pixels = static_cast<std::size_t>(sReload.resting.width) * sReload.resting.height;
+    ASSERT_GT(resting, pixels / 200) << "the rifle rests in the lower right";
+    EXPECT_LT(lowered, resting / 2) << "the reload lowers it: " << lowered << " of " << resting << " brown pixels";
+    EXPECT_GT(back, resting * 3 / 4) << "and brings it back: " << back << " of " << resting;
 }
