@@ -14,6 +14,7 @@
 
 #include "standin/PlayerProfileOnline.h"
 #include "support/LevelKitMatch.h"
+#include "support/MatchKit.h"
 #include "support/SyncRole.h"
 
 namespace {
@@ -21,6 +22,7 @@ namespace {
 constexpr std::int32_t kStartCredits = 1000;
 constexpr std::int32_t kCratePrice = 400;
 constexpr std::int32_t kWonPerKillStreak = 1;
+constexpr std::int32_t kKillStreaks = 9;
 
 // The match with its players' statistics, a profile awaiting a lottery
 // result and the tables the crate reads.
@@ -33,11 +35,14 @@ struct Level : gametest::MatchLevel
         if (header & 0x40)
             sync.m_matchState.clock = -1;
         sync.m_matchState.state = static_cast<std::uint8_t>(((header & 0x80) != 0) ? 1 : 0);
+        // Every player has earned each killstreak (the records sized by
+        // the killstreak table).
+        tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(kKillStreaks));
         for (auto& team : players)
             for (Character* character : team) {
-                MultiplayerPlayerStats& won = stats.AddPlayerStats(character);
-                for (std::int32_t& count : won.won)
-                    count = kWonPerKillStreak;
+                MultiplayerPlayerStats& earned = stats.AddPlayerStats(character);
+                for (std::int32_t k = 0; k < kKillStreaks; ++k)
+                    gametest::SetMilitarySupport(earned, k, kWonPerKillStreak);
                 people.push_back(character);
             }
         people.push_back(nullptr);
@@ -63,7 +68,6 @@ struct Level : gametest::MatchLevel
         prizes[1].killStreak = 2;
         prizes[1].message = 78;
         SetLottery(std::vector<contentkit::LotterySource>(4), prizes);
-        tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(9));
         profile.ValidateProfile();
         profile.AddCredits(kStartCredits);
         profile.lotteryEntry = header & 1;
@@ -103,9 +107,11 @@ struct Level : gametest::MatchLevel
             return false;
         for (const Character* person : people)
             if (person)
-                for (std::int32_t count : stats.GetPlayerStats(person)->won)
+                for (std::int32_t k = 0; k < kKillStreaks; ++k) {
+                    const std::int32_t count = stats.GetPlayerStats(person)->GetCurrentMilitarySupportCount(k);
                     if (count < 0 || count > kWonPerKillStreak)
                         return false;
+                }
         return profile.GetCredits() >= kStartCredits - kCratePrice;
     }
 

@@ -17,7 +17,7 @@
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/MultiplayerPlayerStats.h"
+#include "progression/MultiplayerPlayerStats.h"
 #include "standin/MultiplayerStatsManager.h"
 #include "profile/PerkMP.h"
 #include "profile/PlayerProfileBase.h"

@@ -59,7 +59,17 @@ void MultiplayerStatsManager::RegisterPlayer(GameObject* player)
 {
     Count("RegisterPlayer", player);
     if (player)
-        m_playerStats.try_emplace(player);
+        AddPlayerStats(player);
+}
+
+MultiplayerPlayerStats& MultiplayerStatsManager::AddPlayerStats(GameObject* player)
+{
+    std::unique_ptr<MultiplayerPlayerStats>& record = m_playerStats[player];
+    if (!record) {
+        record = std::make_unique<MultiplayerPlayerStats>(player, nullptr);
+        record->Reset();
+    }
+    return *record;
 }
 
 void MultiplayerStatsManager::UnregisterPlayer(GameObject* player)

@@ -2,13 +2,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "standin/CallLog.h"
-#include "standin/MultiplayerPlayerStats.h"
+#include "progression/MultiplayerPlayerStats.h"
 
 class GameObject;
 
@@ -52,9 +53,9 @@ public:
     MultiplayerPlayerStats* GetPlayerStats(const GameObject* player)
     {
         auto it = m_playerStats.find(player);
-        return it != m_playerStats.end() ? &it->second : nullptr;
+        return it != m_playerStats.end() ? it->second.get() : nullptr;
     }
-    MultiplayerPlayerStats& AddPlayerStats(const GameObject* player) { return m_playerStats[player]; }
+    MultiplayerPlayerStats& AddPlayerStats(GameObject* player);
 
     // The end of a match: the bomb events awarded on a client, the win award
     // of a player on the server (recorded).
@@ -95,6 +96,6 @@ private:
 
     std::map<std::pair<std::string, const GameObject*>, std::int32_t> m_counts;
     std::set<const GameObject*> m_inConquestZone;
-    std::map<const GameObject*, MultiplayerPlayerStats> m_playerStats;
+    std::map<const GameObject*, std::unique_ptr<MultiplayerPlayerStats>> m_playerStats;
     std::map<const GameObject*, std::vector<std::uint8_t>> m_experience;
 };

@@ -177,7 +177,7 @@ std::int32_t World::KillStreak(Character* character, std::int32_t eventType, std
             AKLogger::Log(kCategory, 1,
                           "World::KillStreak - Player with networkId %i - RemoveMilitarySupport - killstreak %i", id,
                           index);
-            stats->RemoveMilitarySupport(index);
+            stats->DecMilitarySupport(index);
         }
         synchronizer->UseKillStreak(character, index);
         synchronizer->SendKillStreakEvent(character, eventType, param);
