@@ -216,7 +216,8 @@ void MultiplayerPlayerStats::SetCurrentMilitarySupport(std::int32_t killStreak)
         ++*count;
         return;
     }
-    AKLogger::Log(AKLP_MULTIPLAYER, 3, "Error in SetCurrentMilitarySupport. military support count must be greater then 0");
+    AKLogger::Log(AKLP_MULTIPLAYER, 3,
+                  "Error in SetCurrentMilitarySupport. military support count must be greater then 0");
 }
 
 bool MultiplayerPlayerStats::WasZoneAwardedRecently() const

@@ -45,7 +45,8 @@ public:
         settings.matchSettings.gameMode = 1;
         settings.matchSettings.customGame = false;
         for (std::int32_t i = 0; i < kPlayers; ++i) {
-            players.push_back(MakeCharacter("P" + std::to_string(i), 1, 0, GameObject::kTypeCharacter, nullptr, &world));
+            players.push_back(
+                MakeCharacter("P" + std::to_string(i), 1, 0, GameObject::kTypeCharacter, nullptr, &world));
             players.back()->m_team = i % 2;
             players.back()->health = 100.0f;
         }
