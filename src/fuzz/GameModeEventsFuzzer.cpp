@@ -40,7 +40,7 @@ struct Level : gametest::MatchLevel
         tables.SetKillStreaks(std::vector<contentkit::KillStreakSource>(kKillStreaks));
         for (auto& team : players)
             for (Character* character : team) {
-                MultiplayerPlayerStats& earned = stats.AddPlayerStats(character);
+                MultiplayerPlayerStats& earned = *stats.GetPlayerStats(character);
                 for (std::int32_t k = 0; k < kKillStreaks; ++k)
                     gametest::SetMilitarySupport(earned, k, kWonPerKillStreak);
                 people.push_back(character);
@@ -105,10 +105,10 @@ struct Level : gametest::MatchLevel
         }
         if (sync.GetTeamScore(0) < 0 || sync.GetTeamScore(1) < 0)
             return false;
-        for (const Character* person : people)
-            if (person)
+        for (Character* person : people)
+            if (MultiplayerPlayerStats* record = stats.GetPlayerStats(person))
                 for (std::int32_t k = 0; k < kKillStreaks; ++k) {
-                    const std::int32_t count = stats.GetPlayerStats(person)->GetCurrentMilitarySupportCount(k);
+                    const std::int32_t count = record->GetCurrentMilitarySupportCount(k);
                     if (count < 0 || count > kWonPerKillStreak)
                         return false;
                 }

@@ -18,7 +18,7 @@
 #include "progression/MultiplayerManager.h"
 #include "progression/MultiplayerGameSettings.h"
 #include "progression/MultiplayerPlayerStats.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "profile/PerkMP.h"
 #include "profile/PlayerProfileBase.h"
 #include "vantle/script/ASValue.h"

@@ -26,7 +26,7 @@
 #include "progression/LotteryMP.h"
 #include "menus/MenuManager.h"
 #include "progression/MultiplayerPlayerStats.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "profile/PerkMP.h"
 #include "profile/PlayerProfileBase.h"
 #include "weapons/Weapon.h"

@@ -21,7 +21,7 @@
 #include "progression/KillStreakMP.h"
 #include "progression/MultiplayerManager.h"
 #include "progression/MultiplayerGameSettings.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "profile/PlayerProfileBase.h"
 #include "standin/PlayerProfileOnline.h"
 

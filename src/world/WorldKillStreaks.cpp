@@ -17,7 +17,7 @@
 #include "progression/MultiplayerManager.h"
 #include "progression/LocalStoreMP.h"
 #include "progression/LotteryMP.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "standin/PlayerProfileOnline.h"
 #include "multiplayer/WorldSynchronizer.h"

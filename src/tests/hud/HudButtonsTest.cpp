@@ -15,7 +15,7 @@
 #include "shell/StringTable.h"
 #include "support/GameplayFixture.h"
 #include "support/LevelKitCharacters.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "support/MatchKit.h"
 #include "support/ProgressionTables.h"
 #include "support/LocalProfileKit.h"
@@ -313,7 +313,7 @@ protected:
         tables.SetKillStreaks(records);
         match().gameMode = 1;
         match().customGame = false;
-        gametest::SetMilitarySupport(stats.AddPlayerStats(player.get()), 1, 2);
+        gametest::SetMilitarySupport(*stats.GetPlayerStats(player.get()), 1, 2);
     }
     void TearDown() override
     {
@@ -356,14 +356,14 @@ TEST_F(HudMatchButtonsTest, EachKillchainButtonShowsItsSlotsLastOwnedRecordUsabl
     // The unowned record of slot 0 is owned now, with a call left: the slot
     // shows it and can be used.
     player->killStreaksEnabled[2] = 1;
-    gametest::SetMilitarySupport(stats.AddPlayerStats(player.get()), 2, 1);
+    gametest::SetMilitarySupport(*stats.GetPlayerStats(player.get()), 2, 1);
     hud->RefreshKillchainButtons();
     EXPECT_EQ(Control("killchain1")->m_frame, 13);
     EXPECT_TRUE(Control("killchain1")->m_touchable);
 
     // Without military support the buttons only go (a disappearing button
     // cannot be touched): the frame and alpha they showed stay.
-    gametest::SetMilitarySupport(stats.AddPlayerStats(player.get()), 1, 0);
+    gametest::SetMilitarySupport(*stats.GetPlayerStats(player.get()), 1, 0);
     match().gameMode = 8;
     hud->RefreshKillchainButtons();
     EXPECT_EQ(Control("killchain2")->m_frame, 12);

@@ -20,7 +20,7 @@
 #include "support/StoreFixtures.h"
 #include "support/MatchKit.h"
 #include "support/ProgressionTables.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "support/ProgressionTables.h"
 #include "profile/PlayerProfileBase.h"
 #include "support/LevelKitAwareness.h"
@@ -611,11 +611,11 @@ protected:
     }
     void EarnSlotsZeroAndTwo()
     {
-        MultiplayerPlayerStats& earned = stats.AddPlayerStats(player.get());
+        MultiplayerPlayerStats& earned = *stats.GetPlayerStats(player.get());
         SetMilitarySupport(earned, 0, 1);
         SetMilitarySupport(earned, 2, 1);
     }
-    std::int32_t Earned(std::int32_t k) { return stats.AddPlayerStats(player.get()).GetCurrentMilitarySupportCount(k); }
+    std::int32_t Earned(std::int32_t k) { return stats.GetPlayerStats(player.get())->GetCurrentMilitarySupportCount(k); }
     // The frame's input with the multiplayer log lines it writes.
     std::string Frame() { return CaptureLog(AKLP_MULTIPLAYER, 1, [this] { hud->ProcessInput(16); }); }
     static bool Called(const std::string& call)

@@ -55,7 +55,7 @@ struct KillStreakMatch : KillStreakTables, ModeMatch
 {
     explicit KillStreakMatch(std::int32_t mode = 1) : ModeMatch(mode)
     {
-        guestStats = &guest.sync->m_stats->AddPlayerStats(guest.sync->GetPlayer(1));
+        guestStats = guest.sync->m_stats->GetPlayerStats(guest.sync->GetPlayer(1));
         tables.SetLoadouts(*guest.profile.GetMultiplayerGameSettings(), 1, 0xF);
         hud.m_menuMultiMessage = &messages;
         gameplay.m_hud = &hud;
@@ -78,7 +78,7 @@ struct KillStreakMatch : KillStreakTables, ModeMatch
     void Award(std::int32_t index)
     {
         Use(host);
-        host.sync->m_stats->AddPlayerStats(Server().GetPlayer(1)).IncMilitarySupport(index);
+        host.sync->m_stats->GetPlayerStats(Server().GetPlayer(1))->IncMilitarySupport(index);
         Server().SendAddKillStreak(Server().GetPlayer(1), index, false, false);
         Deliver();
     }
@@ -367,7 +367,7 @@ TEST(WorldSynchronizerKillStreaks, HostileAwardsAreRefused)
 TEST(WorldSynchronizerKillStreaks, LaunchesAndRefusalsReachThePeers)
 {
     KillStreakMatch m;
-    m.guest.sync->m_stats->AddPlayerStats(m.guest.sync->GetPlayer(0));
+    m.guest.sync->m_stats->GetPlayerStats(m.guest.sync->GetPlayer(0));
     // The event's text and its ally and enemy sounds.
     std::vector<contentkit::EventSource> events(20);
     events[19].messageOff = 819;
@@ -388,7 +388,7 @@ TEST(WorldSynchronizerKillStreaks, LaunchesAndRefusalsReachThePeers)
     m.records[0].playerCooldown = 60000;
     m.SetKillStreaks();
     m.Server().UseKillStreak(m.guestOnHost, 0);
-    gametest::SetMilitarySupport(m.host.sync->m_stats->AddPlayerStats(m.guestOnHost), 0, 1);
+    gametest::SetMilitarySupport(*m.host.sync->m_stats->GetPlayerStats(m.guestOnHost), 0, 1);
     gametest::SetMilitarySupport(*m.guestStats, 0, 0);
     m.Use(m.guest);
     EXPECT_FALSE(m.guest.sync->RequestKillStreakMessage(m.guest.sync->GetPlayer(1), 15, 0, false));
@@ -400,7 +400,7 @@ TEST(WorldSynchronizerKillStreaks, LaunchesAndRefusalsReachThePeers)
     EXPECT_EQ(m.host.sync->m_stats->GetPlayerStats(m.guestOnHost)->GetCurrentMilitarySupportCount(0), 1);
 
     // A client launches only for its own character.
-    gametest::SetMilitarySupport(m.host.sync->m_stats->AddPlayerStats(m.Server().GetPlayer(0)), 0, 1);
+    gametest::SetMilitarySupport(*m.host.sync->m_stats->GetPlayerStats(m.Server().GetPlayer(0)), 0, 1);
     Queue(*m.host.comms, {52, 0, 0, 0}, 0);
     const std::string log = SyncLog([&] {
         m.Use(m.host);

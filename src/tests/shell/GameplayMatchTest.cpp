@@ -10,7 +10,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Application.h"
 #include "progression/MultiplayerManager.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "standin/OnlineProfileHolder.h"
 #include "profile/PlayerProfileLocal.h"
 #include "standin/PlayerProfileOnline.h"
@@ -378,6 +378,9 @@ TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreL
     gametest::PutInSlot(*m.sync, 3, other.get(), 1);
     gametest::ProgressionTables tables;
     tables.SetGameModes(std::vector<contentkit::GameModeSource>(8));
+    tables.SetActions(std::vector<contentkit::ActionSource>(10));
+    for (std::int32_t slot = 0; slot < 4; ++slot)
+        stats.PlayerConnected(m.sync->m_playerSlots[slot].player);
     PlayerProfileOnline ownProfile;
     OnlineProfileHolder::s_profile = &ownProfile;
     PlayerProfileOnline mateProfile;
@@ -393,8 +396,17 @@ TEST(GameplayMatch, WithStatisticsEveryPlayerSlotIsRecordedAndMissingEntriesAreL
     EXPECT_NE(std::string::npos, out.find("Gameplay::UpdateEndOfMatchMP - networkId invalid for player i = 1"));
     EXPECT_NE(std::string::npos,
               out.find("Gameplay::UpdateEndOfMatchMP - Player stats are null for player with networkId 2"));
-    EXPECT_EQ((Calls{"MultiplayerStatsManager::AwardWin Player", "MultiplayerStatsManager::AwardWin Mate"}),
-              GameplayKit::Calls({"MultiplayerStatsManager::AwardWin"}));
+    // The host paid the win (action 9) to the local player and its mate.
+    for (std::int32_t slot = 0; slot < 4; ++slot) {
+        GameObject* player = m.sync->m_playerSlots[slot].player;
+        std::int32_t queued = 0;
+        const std::uint8_t* events = stats.GetXPEvents(player, &queued);
+        const bool winner = player != nullptr && (slot == 0 || player == mate.get());
+        ASSERT_EQ(queued, winner ? 1 : 0) << slot;
+        if (queued > 0) {
+            EXPECT_EQ(events[0], 9) << slot;
+        }
+    }
     // Only the local player's score reached its graph; every profile has
     // its outcome for the mode and the match in its history.
     EXPECT_EQ(1, ownProfile.GetGraphValueCount());
@@ -444,7 +456,6 @@ TEST(GameplayMatch, TheBombModeEndsWithItsSoundsAndTheLosersObjectAtTheBomb)
     won.sync->m_winner = true;
     won.match->gameMode = 6;
     won.game().UpdateEndOfMatchMP(16);
-    EXPECT_TRUE(Logged("MultiplayerStatsManager::AwardBombEvents"));
     EXPECT_EQ(nullptr, won.game().m_endOfMatchObject);
     won.FramesUntilReport(1000, 6);
     EXPECT_TRUE(Logged("SoundManager::PlayEvent 6805"));

@@ -19,7 +19,7 @@
 #include "profile/RanksMP.h"
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/ProgressBar.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "standin/PlayerProfileOnline.h"
 #include "support/ConsoleCapture.h"
 #include "support/LevelKitCharacters.h"

@@ -46,9 +46,11 @@ public:
         tables.SetKillStreaks(streaks);
         sync.m_matchState.clock = 5 * 60000 + 10000 - 60000;
         world.m_time = world.m_previousTime = 5000;
+        // The records again, sized by these killstreaks.
+        stats.Reset();
         for (auto& team : players)
             for (Character* character : team)
-                stats.AddPlayerStats(character);
+                stats.GetPlayerStats(character);
         profile.ValidateProfile();
         profile.boughtKillStreaks = {3};
         OnlineProfileHolder::s_profile = &profile;
@@ -93,7 +95,13 @@ TEST(WorldKillStreaks, RequestsThatCannotBeCheckedAreRefusedWithTheirLog)
               "World::KillStreak - Problem with player networkId -1");
     stranger->m_flags |= WorldSynchronizer::kNetworkObjectFlag;
     level.sync.m_networkObjects.push_back(stranger);
+    // With every slot of the statistics taken the stranger gets no record.
+    for (std::int32_t i = 0; i < MultiplayerStatsManager::kSlots; ++i)
+        level.stats.PlayerConnected(gametest::AddToLevel(
+            level.world, gametest::MakeCharacter("Filler" + std::to_string(i), 1, 0, GameObject::kTypeCharacter,
+                                                 nullptr, &level.world)));
     EXPECT_EQ(Logged(3, [&] { EXPECT_EQ(level.world.KillStreak(stranger, 15, 0), 0); }),
+              "ERROR in MultiplayerStatsManager::PlayerConnected invalid PlayerId"
               "World::KillStreak - Player stats not found for player with networkId 12 (who tries to launch "
               "killstreak of event type 15)");
     level.gameplay.m_synchronizer = nullptr;

@@ -32,7 +32,7 @@
 #include "shell/Gameplay.h"
 #include "standin/CallLog.h"
 #include "support/ProgressionTables.h"
-#include "standin/MultiplayerStatsManager.h"
+#include "progression/MultiplayerStatsManager.h"
 #include "support/LevelKitMatch.h"
 #include "support/MatchSoakBots.h"
 #include "support/SyncPeers.h"
