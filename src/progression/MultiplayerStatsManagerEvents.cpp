@@ -11,7 +11,11 @@
 #include "profile/MPPerk.h"
 #include "profile/PerkMP.h"
 #include "profile/PlayerProfileBase.h"
+#include "profile/WeaponMP.h"
+#include "records/Weapon.h"
 #include "progression/ArmoryPreset.h"
+#include "progression/AttachmentsMP.h"
+#include "progression/MPAttachment.h"
 #include "progression/KillStreakMP.h"
 #include "progression/MPKillStreak.h"
 #include "progression/MultiplayerGameSettings.h"
@@ -20,6 +24,7 @@
 #include "settings/MultiplayerMatchSettings.h"
 #include "shell/Gameplay.h"
 #include "weapons/TriggerZone.h"
+#include "weapons/Weapon.h"
 #include "world/World.h"
 
 namespace {
@@ -47,6 +52,10 @@ constexpr std::int32_t kFiveKillsLocalText = 132408;
 constexpr std::int32_t kFiveKillsLocalSound = 7624;
 constexpr std::int32_t kFiveKillsEnemyText = 132407;
 constexpr std::int32_t kFiveKillsEnemySound = 7615;
+// The grenade launcher's weapon id and its three projectiles, each with the
+// attachment that fires it.
+constexpr std::int32_t kGrenadeLauncherWeapon = 18;
+constexpr std::int32_t kLauncherProjectiles[][2] = {{1566, 368}, {1570, 385}, {1568, 386}};
 
 std::int32_t GameMode() { return SyncContext::Current().GetMatchSettings().gameMode & 0xF; }
 bool IsTeamMode() { return GameMode() != kModeNoTeams; }
@@ -62,6 +71,27 @@ bool HasPerk(GameObject* object, std::int32_t perk)
 {
     const Character* character = AsCharacter(object);
     return character != nullptr && character->perks.HasPerk(perk);
+}
+
+const WeaponMP* Weapons()
+{
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr ? manager->m_weapons : nullptr;
+}
+const AttachmentsMP* Attachments()
+{
+    const MultiplayerManager* manager = MultiplayerManager::s_instance;
+    return manager != nullptr ? manager->m_attachments : nullptr;
+}
+
+// A kill with the multiplayer weapon of that id; an id without a record
+// counts nothing.
+void AddWeaponKill(PlayerProfileBase* profile, std::int32_t weaponId)
+{
+    const WeaponMP* weapons = Weapons();
+    const std::int32_t index = weapons != nullptr ? weapons->GetWeaponIndex(weaponId) : -1;
+    if (index != -1)
+        profile->AddWeaponKills(index, 1);
 }
 
 // The null and non-character checks of a hit or a kill: false, logged.
@@ -87,6 +117,25 @@ bool IsInBombZone(WorldSynchronizer* synchronizer, const GameObject* character)
     if (owner == nullptr || owner->m_type != GameObject::kTypeTriggerZone)
         return false;
     return static_cast<const TriggerZone*>(owner)->IsObjectInside(character);
+}
+
+// The weapon and attachment counters of a weapon or perk kill: damage types
+// 0 and 3 count the weapon in hand, and a headshot or type 0 each of its
+// attachments.
+void CountWeaponKill(const Character* killer, PlayerProfileBase* profile, bool headshot, std::int32_t damageType)
+{
+    const Weapon* weapon = killer->GetCurrentWeapon();
+    if (profile == nullptr || weapon == nullptr || (damageType != 0 && damageType != 3))
+        return;
+    AddWeaponKill(profile, weapon->GetWeaponDescriptor().weaponId);
+    if (!headshot && damageType != 0)
+        return;
+    const AttachmentsMP* attachments = Attachments();
+    for (std::int32_t i = 0; attachments != nullptr && i < attachments->GetMetatypeCount(); ++i) {
+        const Structs::MPAttachment* attachment = attachments->GetMetatype(i);
+        if (attachment != nullptr && weapon->HasAttachmentOfMetatype(attachment->metatype))
+            profile->AddAttachmentKills(i, 1);
+    }
 }
 
 } // namespace
@@ -157,11 +206,29 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
     };
     const bool headshot = (flags & 0xFF) != 0;
     switch (sourceKind) {
-    case kSourceGrenade:
-        if (attackerProfile != nullptr)
+    case kSourceGrenade: {
+        // A grenade launcher's projectile is a kill with the launcher and the
+        // attachment that fired it, not a grenade kill.
+        std::int32_t attachmentMetatype = -1;
+        for (const auto& projectile : kLauncherProjectiles)
+            if (object != nullptr && object->m_metatype == projectile[0])
+                attachmentMetatype = projectile[1];
+        if (attackerProfile != nullptr && attachmentMetatype != -1) {
+            AddWeaponKill(attackerProfile, kGrenadeLauncherWeapon);
+            const AttachmentsMP* attachments = Attachments();
+            for (std::int32_t i = 0; attachments != nullptr && i < attachments->GetMetatypeCount(); ++i) {
+                const Structs::MPAttachment* attachment = attachments->GetMetatype(i);
+                if (attachment != nullptr && attachment->metatype == attachmentMetatype) {
+                    attackerProfile->AddAttachmentKills(i, 1);
+                    break;
+                }
+            }
+        } else if (attackerProfile != nullptr) {
             attackerProfile->AddGrenadeKills(sourceIndex, 1);
+        }
         award(kActionKill, true);
         break;
+    }
     case kSourceKillStreak: {
         if (attackerProfile != nullptr)
             attackerProfile->AddKillStreakKills(sourceIndex, 1);
@@ -173,6 +240,7 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
         break;
     }
     case kSourcePerk: {
+        CountWeaponKill(killer, attackerProfile, headshot, sourceIndex);
         bool explosive = false;
         const PerkMP& perks = MultiplayerManager::GetPerks();
         const std::int32_t index = perks.GetPerkIndexBySyncId(sourceIndex);
@@ -190,6 +258,7 @@ void MultiplayerStatsManager::IncKill(GameObject* attacker, GameObject* victim, 
         break;
     }
     case kSourceWeapon:
+        CountWeaponKill(killer, attackerProfile, headshot, sourceIndex);
         if (headshot) {
             award(kActionHeadshot, false);
         } else if (sourceIndex == kDamageMelee) {

@@ -351,6 +351,43 @@ TEST_F(KillTest, TheKindOfKillDecidesItsActionAndOnlyTheFirstDeathIsFirstBlood)
     EXPECT_EQ(host.profile->GetMeleeKills() - melee, 1);
 }
 
+TEST_F(KillTest, ALauncherProjectileCountsTheLauncherAndItsAttachmentNotAGrenade)
+{
+    std::vector<contentkit::WeaponSource> weapons(2);
+    weapons[0].weaponId = 3;
+    weapons[0].profileTitle = "rifle";
+    weapons[1].weaponId = 18;
+    weapons[1].profileTitle = "launcher";
+    kit.tables.SetWeapons(weapons);
+    std::vector<contentkit::AttachmentSource> attachments(2);
+    attachments[0].metatype = 300;
+    attachments[0].profileTitle = "scope";
+    attachments[1].metatype = 368;
+    attachments[1].profileTitle = "tube";
+    kit.tables.SetAttachments(attachments);
+    // A profile sized by these tables.
+    host.profile = std::make_unique<PlayerProfileLocal>();
+    host.profile->ValidateProfile();
+    const std::int32_t launcher = kit.tables.Manager().m_weapons->GetWeaponIndex(18);
+    ASSERT_NE(launcher, -1);
+
+    auto projectile = gametest::MakeWeapon("Projectile");
+    projectile->m_metatype = 1566;
+    stats.IncKill(kit.Player(0), kit.Player(1), 0, 2, 1, projectile.get());
+    EXPECT_EQ(host.profile->GetWeaponKills(launcher), 1);
+    EXPECT_EQ(host.profile->GetAttachmentKills(1), 1);
+    EXPECT_EQ(host.profile->GetAttachmentKills(0), 0);
+    EXPECT_EQ(host.profile->GetGrenadeKills(2), 0);
+    ASSERT_FALSE(Queued(0).empty());
+    EXPECT_EQ(Queued(0)[0][0], 0);
+
+    // Another object is a grenade kill.
+    projectile->m_metatype = 1000;
+    stats.IncKill(kit.Player(0), kit.Player(3), 0, 2, 1, projectile.get());
+    EXPECT_EQ(host.profile->GetGrenadeKills(2), 1);
+    EXPECT_EQ(host.profile->GetWeaponKills(launcher), 1);
+}
+
 TEST_F(KillTest, WrongParticipantsScriptDamageAndNoWeaponChangeNothing)
 {
     EXPECT_NE(Logged(3, [&] { stats.IncKill(nullptr, kit.Player(2), 0, 0, 0, nullptr); })
