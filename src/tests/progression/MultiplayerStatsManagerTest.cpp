@@ -14,6 +14,7 @@
 #include "multiplayer/SyncContext.h"
 #include "multiplayer/WorldSynchronizer.h"
 #include "profile/PlayerProfileLocal.h"
+#include "profile/RanksMP.h"
 #include "progression/MultiplayerStatsManager.h"
 #include "resources/AKLogger.h"
 #include "support/LevelKitMatch.h"
@@ -38,9 +39,10 @@ class HostContext : public SyncContext
 public:
     Comms* GetComms() override { return &comms; }
     PlayerProfileBase* GetProfile() override { return profile.get(); }
-    bool IsOnline() override { return false; }
+    bool IsOnline() override { return online; }
     WorldSynchronizer* GetSynchronizer() override { return &sync; }
 
+    bool online = false;
     Comms comms;
     // Made once the tables it is sized by are in place.
     std::unique_ptr<PlayerProfileLocal> profile;
@@ -282,6 +284,56 @@ TEST_F(StatsManagerTest, AChallengeWhoseActionByteWouldWrapIsNotQueued)
         EXPECT_NE(Logged(3, [&] { stats.AddChallengeEvent(kit.Player(1), challenge, 1, 100, 10); }), "");
         EXPECT_TRUE(Queued(1).empty()) << challenge;
     }
+}
+
+TEST_F(StatsManagerTest, TheUnlockMasksNameWhatTheMatchsRankChangeUnlocked)
+{
+    // A fresh profile's experience lies below the second rank here.
+    kit.tables.SetRanks({{0, 0}, {0, 1000000}, {0, 1000100}, {0, 1000200}, {0, 1000300}, {0, 1000400}}, {});
+    std::vector<contentkit::GrenadeSource> grenades(3);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        grenades[static_cast<std::size_t>(i)].grenadeId = i;
+        grenades[static_cast<std::size_t>(i)].unlockRank = 2 * i;
+        grenades[static_cast<std::size_t>(i)].profileTitle = "grenade" + std::to_string(i);
+    }
+    kit.tables.SetGrenades(grenades);
+    const RanksMP& ranks = *kit.tables.Manager().m_ranks;
+    host.profile = std::make_unique<PlayerProfileLocal>();
+    host.profile->ValidateProfile();
+    const std::int32_t start = ranks.GetRankForXp(host.profile->GetCurrentXP());
+    stats.Reset();
+    stats.PlayerConnected(kit.Player(0));
+    host.online = true;
+    EXPECT_EQ(stats.GetNewPerkMask(), 0u) << "no rank change";
+    host.profile->AddXp(1000250 - host.profile->GetCurrentXP());
+    const std::int32_t current = host.profile->GetRank();
+    ASSERT_GT(current, start);
+
+    // Perk i unlocks at rank i + 1: the perks of the ranks passed in the
+    // match. Grenades: every one the profile has reached, old or new.
+    std::uint32_t perks = 0;
+    for (std::int32_t rank = start + 1; rank <= current; ++rank)
+        perks |= 1u << (rank - 1);
+    std::uint32_t reached = 0;
+    for (std::int32_t i = 0; i < 3; ++i)
+        if (host.profile->HasReachedRank(2 * i))
+            reached |= 1u << i;
+    EXPECT_EQ(stats.GetNewPerkMask(), perks);
+    EXPECT_EQ(stats.GetNewGrenadeMask(), reached);
+    EXPECT_NE(reached, 0u);
+
+    // Off line, in a custom match and without a local slot: nothing.
+    host.online = false;
+    EXPECT_EQ(stats.GetNewPerkMask(), 0u);
+    EXPECT_EQ(stats.GetNewGrenadeMask(), 0u);
+    host.online = true;
+    kit.settings.matchSettings.customGame = true;
+    EXPECT_EQ(stats.GetNewPerkMask(), 0u);
+    kit.settings.matchSettings.customGame = false;
+    stats.PlayerDisconnected(kit.Player(0));
+    EXPECT_EQ(stats.GetNewPerkMask(), 0u);
+    EXPECT_EQ(stats.GetNewGrenadeMask(), 0u);
+    EXPECT_EQ(stats.GetNewWeaponMask(), 0u);
 }
 
 // ---- Kills. Even players are on team 0, odd ones on team 1.
